@@ -1,0 +1,236 @@
+#include "uFileNameUtils.h"
+#include "uFileUtils.h"
+#include "uRegistry.h"
+#include "uRegistryUtils.h"
+#include "uSystemUtils.h"
+#include "uZipUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& data) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(data);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every registry test works on its own settings folder.
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+  }
+  void TearDown() override { qputenv("XDG_CONFIG_HOME", oldConfig); }
+  QTemporaryDir dir;
+  QByteArray oldConfig;
+};
+
+}  // namespace
+
+TEST(FileUtils, PathCombinationAndNames) {
+  struct {
+    QString base, name, expected;
+  } combine[] = {
+      {"/data/proj", "\\out.sql", "/data/proj/out.sql"},
+      {"/data/proj/", "out.sql", "/data/proj/out.sql"},
+      {"/data/proj", "/abs/out.sql", "/abs/out.sql"},
+      {"", "out.sql", "out.sql"},
+  };
+  for (const auto& c : combine) EXPECT_EQ(CombinePath(c.base, c.name), c.expected) << c.name.toStdString();
+  EXPECT_EQ(CombinePaths({"/a", "b", "c.txt"}), "/a/b/c.txt");
+  EXPECT_EQ(AddFileNameSuffix("/r/report.pdf", "_1"), "/r/report_1.pdf");
+  EXPECT_EQ(GetFileExtension("a.b/c.tar", true), ".tar");
+  EXPECT_EQ(GetFileExtension("c.tar", false), "tar");
+  EXPECT_EQ(ToFileNamePart("sales.order items"), "sales_order_items");
+  EXPECT_EQ(ToFileNamePart("a/b:c*?\"<>|d"), "abcd");
+  EXPECT_EQ(ToFileNamePart("..$BACKSLASH$etc"), "__etc");  // no separators survive
+}
+
+TEST(FileUtils, TemporaryFilesAreCreatedByTheRoutineThatNamesThem) {
+  const QString f = CreateTempFileWithExt("csv");
+  EXPECT_TRUE(f.endsWith(".csv"));
+  EXPECT_TRUE(QFile::exists(f));
+  QFile::remove(f);
+  const QString dir = CreateTempFolder();
+  EXPECT_TRUE(QDir(dir).exists());
+  EXPECT_EQ(QFileInfo(dir).fileName().size(), 8);
+  EXPECT_TRUE(DeleteFolderTree(dir));
+}
+
+TEST(FileUtils, FolderListingFiltersAndLogRestart) {
+  QTemporaryDir dir;
+  for (const char* d : {"CVS", ".svn", "sub"}) QDir(dir.path()).mkdir(d);
+  WriteFile(dir.filePath("a.txt"), "x");
+  QStringList entries;
+  ListFolderEntries(dir.path(), entries, fekFiles | fekFolders);
+  entries.sort();
+  EXPECT_EQ(entries, QStringList({"a.txt", "sub"}));
+  EXPECT_EQ(GetFileSize64(dir.filePath("a.txt")), 1);
+  EXPECT_EQ(GetFileSize64(dir.filePath("sub")), -1);
+  EXPECT_EQ(MakeUniqueFileName(dir.path(), "a", ".txt"), "a0.txt");
+
+  const QString log = dir.filePath("run.log");
+  const QString line(600, 'x');
+  AppendTextToLogFile(log, line, 1);
+  AppendTextToLogFile(log, line, 1);  // 1200 bytes would reach 1 KB: restart
+  EXPECT_EQ(GetFileSize64(log), 600);
+  AppendTextToLogFile("  ", line, 1);  // a blank name does nothing and never raises
+}
+
+TEST(FileNameUtils, FileReferencesRoundTrip) {
+  QTemporaryDir dir;
+  const QString text = QString::fromUtf8("0123456789\xC3\xA9");  // 12 UTF-8 bytes
+  const QString ref = StoreLargeTextAsFileReference(text, dir.path(), "value", 10, ".txt");
+  EXPECT_TRUE(IsFileReference(ref));
+  EXPECT_EQ(FileReferenceName(ref), dir.filePath("value0.txt"));
+  EXPECT_EQ(ResolveFileReference(ref, true), text);
+  const QString second = StoreLargeTextAsFileReference(text, dir.path(), "value", 10, ".txt");
+  EXPECT_EQ(FileReferenceName(second), dir.filePath("value1.txt"));
+  EXPECT_EQ(StoreLargeTextAsFileReference("short", dir.path(), "value", 10, ".txt"), "short");
+  EXPECT_TRUE(IsFileReference("$$$file$$$=/x"));
+  EXPECT_EQ(ResolveFileReference("plain", true), "plain");
+}
+
+TEST(FileNameUtils, SmallHelpers) {
+  const QString sql = "SELECT 'from' /* from */ -- from\r\nFROM t";
+  EXPECT_EQ(FindSQLWordInDialect(sql, "from", " \r\n", true, "--", "*/", "/*", "\"", "\""), 35);
+  EXPECT_EQ(FindSQLWordInDialect("select fromage", "from", " ", true, "--", "*/", "/*", "\"", "\""), 0);
+  EXPECT_EQ(SplitAtFirstDot("s.t.c", true), "s");
+  EXPECT_EQ(SplitAtFirstDot("s.t.c", false), "t.c");
+  EXPECT_EQ(CutAtFirstOfSet("abc;d", ";,"), "abc");
+  EXPECT_EQ(CutAtText("a -- b", "--"), "a ");
+  EXPECT_EQ(FormatIfBoth("COLLATE %s", "C"), "COLLATE C");
+  EXPECT_EQ(FormatIfBoth("COLLATE %s", ""), "");
+  QStringList styles;
+  FillIdentifierQuoteStyles(styles);
+  EXPECT_EQ(styles.size(), 5);
+  EXPECT_EQ(styles[2], "Backticks (`table_name`)");
+}
+
+TEST_F(RegistryTest, TypedValuesKeysAndOwnerOnlyFile) {
+  {
+    TRegistry reg;
+    ASSERT_FALSE(reg.OpenKey("\\Software\\Test\\Options", false));
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Test\\Options", true));
+    reg.WriteString("Name", "a/b\\c, \"x\"");
+    reg.WriteInteger("Colour", static_cast<qint32>(0x80000005u));
+    reg.WriteInt64("Big", 1LL << 40);
+    reg.WriteFloat("Ratio", 0.1);
+    reg.WriteBool("Flag", true);
+    ASSERT_TRUE(reg.OpenKey("Empty", true));  // relative to the current key
+    EXPECT_EQ(reg.CurrentPath(), "\\Software\\Test\\Options\\Empty");
+  }
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Test\\Options"));
+  EXPECT_EQ(reg.ReadString("Name"), "a/b\\c, \"x\"");
+  EXPECT_EQ(static_cast<quint32>(reg.ReadInteger("Colour")), 0x80000005u);
+  EXPECT_EQ(reg.ReadInt64("Big"), 1LL << 40);
+  EXPECT_EQ(reg.ReadFloat("Ratio"), 0.1);
+  EXPECT_TRUE(reg.ReadBool("Flag"));
+  EXPECT_EQ(reg.GetKeyNames(), QStringList{"Empty"});  // an empty key still exists
+  EXPECT_THROW(reg.ReadInteger("Name"), ERegistryException);
+  EXPECT_THROW(reg.ReadString("Colour"), ERegistryException);
+  EXPECT_THROW(reg.ReadInteger("Missing"), ERegistryException);
+  EXPECT_EQ(reg.ReadString("Missing"), "");
+  EXPECT_TRUE(reg.DeleteKey("Empty"));
+  EXPECT_FALSE(reg.KeyExists("Empty"));
+  EXPECT_EQ(QFileInfo(TRegistry::StorageFile(TRegRootKey::CurrentUser)).permissions() &
+                (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+            0);
+}
+
+TEST_F(RegistryTest, RecentStringsAndEscapedKeyNames) {
+  QStringList recent;
+  for (char c = 'a'; c <= 'j'; ++c) recent << QString(QChar(c));
+  SaveRecentStrings(&recent, "new", "Software\\Test\\Recents");
+  EXPECT_EQ(recent.size(), 10);
+  EXPECT_EQ(recent.first(), "new");
+  EXPECT_FALSE(recent.contains("j"));
+  SaveRecentStrings(&recent, "c", "Software\\Test\\Recents");
+  EXPECT_EQ(recent.mid(0, 3), QStringList({"c", "new", "a"}));
+  EXPECT_EQ(recent.count("c"), 1);
+  QStringList loaded;
+  LoadRegistryStrings(loaded, "Software\\Test\\Recents");
+  EXPECT_EQ(loaded, recent);
+
+  EXPECT_EQ(EscapeRegistryKeyName(QString(300, 'k')).size(), 254);
+  const QString name = "C:\\data\\proj.xml";
+  EXPECT_EQ(EscapeRegistryKeyName(name), "C:$BACKSLASH$data$BACKSLASH$proj.xml");
+  EXPECT_EQ(UnescapeRegistryKeyName(EscapeRegistryKeyName(name).toLower()), "c:\\data\\proj.xml");
+
+  WriteRegistryInteger("Software\\Test", "Count", 7);
+  EXPECT_EQ(ReadRegistryInteger("Software\\Test", "Count", -1), 7);
+  WriteRegistryString("Software\\Test", "Text", "t", false);
+  EXPECT_EQ(ReadRegistryInteger("Software\\Test", "Text", -1), -1);  // wrong type: the default
+  EXPECT_TRUE(OpenRegistryKeyOnly("Software\\Test"));
+  DeleteRegistryKey("Software\\Test");
+  EXPECT_FALSE(OpenRegistryKeyOnly("Software\\Test"));
+}
+
+TEST(ZipUtils, ExtractsArchiveOfTheZipTool) {
+  QTemporaryDir dir;
+  QDir(dir.path()).mkpath("src/sub");
+  WriteFile(dir.filePath("src/a.txt"), "alpha");
+  WriteFile(dir.filePath("src/sub/b.txt"), "beta");
+  QProcess zip;
+  zip.setWorkingDirectory(dir.filePath("src"));
+  zip.start("zip", {"-qr", dir.filePath("x.zip"), "."});
+  ASSERT_TRUE(zip.waitForFinished()) << "the zip tool is needed (scripts/install-deps)";
+  ASSERT_EQ(zip.exitCode(), 0);
+  ExtractArchive(dir.filePath("x.zip"), dir.filePath("out"));
+  EXPECT_EQ(ReadFile(dir.filePath("out/a.txt")), "alpha");
+  EXPECT_EQ(ReadFile(dir.filePath("out/sub/b.txt")), "beta");
+  EXPECT_THROW(ExtractArchive(dir.filePath("missing.zip"), dir.filePath("out")), EArchiveError);
+}
+
+TEST(ZipUtils, RefusesEntriesOutsideTheFolder) {
+  for (const char* evil : {"../x", "/tmp/x", "a/../../x"}) {
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("evil.zip"));
+    int err = 0;
+    zip_t* z = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    ASSERT_NE(z, nullptr);
+    static const char ok[] = "fine", bad[] = "owned";
+    zip_file_add(z, "good.txt", zip_source_buffer(z, ok, 4, 0), 0);
+    zip_file_add(z, evil, zip_source_buffer(z, bad, 5, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+    const QString out = dir.filePath("out/inner");
+    EXPECT_THROW(ExtractArchive(dir.filePath("evil.zip"), out), EArchiveError) << evil;
+    EXPECT_FALSE(QFile::exists(dir.filePath("out/x"))) << evil;
+    EXPECT_FALSE(QFile::exists(out + "/good.txt")) << "nothing is written from a refused archive";
+  }
+}
+
+TEST(SystemUtils, OpensOnlyDocumentsAndWebAddresses) {
+  QTemporaryDir dir;
+  WriteFile(dir.filePath("report.pdf"), "%PDF-1.4");
+  WriteFile(dir.filePath("run.sh"), "#!/bin/sh\n");
+  WriteFile(dir.filePath("app.desktop"), "[Desktop Entry]\n");
+  QFile::setPermissions(dir.filePath("tool"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  WriteFile(dir.filePath("tool"), "x");
+  QFile::setPermissions(dir.filePath("tool"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  EXPECT_TRUE(IsSafeToOpen("https://example.org/help"));
+  EXPECT_TRUE(IsSafeToOpen(dir.filePath("report.pdf")));
+  EXPECT_TRUE(IsPdfFile(dir.filePath("report.pdf")));
+  for (const char* name : {"run.sh", "app.desktop", "tool", "missing.txt"})
+    EXPECT_FALSE(IsSafeToOpen(dir.filePath(name))) << name;
+  EXPECT_FALSE(IsSafeToOpen("javascript:alert(1)"));
+  EXPECT_EQ(ShellOpenFile(dir.filePath("run.sh")), 0);
+  EXPECT_FALSE(AreClassesRegistered(QUuid::createUuid()));
+  EXPECT_EQ(GetSchemaRowsetId(0xc8b52229).toString(), "{c8b52229-5cf3-11ce-ade5-00aa0044773d}");
+}
