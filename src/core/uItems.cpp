@@ -23,11 +23,6 @@ void WithinUpdate(L& list, F&& work) {
 
 }  // namespace
 
-void RaiseAssignError(const TObject* source, const TObject* target) {
-  const QString sourceName = source ? source->ClassName() : QStringLiteral("nil");
-  throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2").arg(sourceName, target->ClassName()));
-}
-
 // TVGItem
 
 TVGItem::TVGItem(const QString& name) : FName(name), FChangeNotifier(this) {}

@@ -17,9 +17,6 @@
 class TVGItem;
 class TVGItemEnumerator;
 
-// Raises the platform's assignment error, "Cannot assign a <source class> to a <target class>".
-[[noreturn]] void RaiseAssignError(const TObject* source, const TObject* target);
-
 // A method taking the list (or collection) and the item concerned.
 using TVGItemEvent = TMethod<TObject*, TVGItem*>;
 

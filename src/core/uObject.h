@@ -55,6 +55,10 @@ class TObject {
   bool InheritsFrom(const TClass* cls) const { return ClassType()->InheritsFrom(cls); }
 };
 
+// The refusal of an Assign between unrelated classes: EConvertError
+// "Cannot assign a <source class> to a <target class>" ("nil" for no source).
+[[noreturn]] void RaiseAssignError(const TObject* source, const TObject* target);
+
 // A class reference that can also create instances: the virtual constructor of a hierarchy.
 // Two references are equal when they name the same class.
 template <typename Base, typename... Args>

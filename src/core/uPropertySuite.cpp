@@ -2,11 +2,6 @@
 
 #include "uException.h"
 
-void RaiseStorageAssignError(const TObject* source, const TObject* target) {
-  const QString sourceName = source ? source->ClassName() : QStringLiteral("nil");
-  throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2").arg(sourceName, target->ClassName()));
-}
-
 TPropertySuite::TPropertySuite() = default;
 
 TPropertySuite::~TPropertySuite() = default;
@@ -144,7 +139,7 @@ void TPropertySuite::Clear() {
 
 void TPropertySuite::Assign(const TObject* source) {
   const auto* suite = dynamic_cast<const TPropertySuite*>(source);
-  if (!suite) RaiseStorageAssignError(source, this);
+  if (!suite) RaiseAssignError(source, this);
   if (suite == this) return;
   Clear();
   FItems.reserve(suite->FItems.size());

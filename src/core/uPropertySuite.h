@@ -87,6 +87,4 @@ class TPropertySuite : public TObject {
   std::vector<std::unique_ptr<TStorageItemProperty>> FItems;
 };
 
-// The platform's refusal of an Assign between unrelated classes: EConvertError
-// "Cannot assign a %s to a %s" with the source's class name ("nil" for none) and the target's.
-[[noreturn]] void RaiseStorageAssignError(const TObject* source, const TObject* target);
+

@@ -62,7 +62,7 @@ void TStorageItem::Assign(const TObject* source) {
   }
   Clear();
   if (!source) return;
-  if (!item) RaiseStorageAssignError(source, this);
+  if (!item) RaiseAssignError(source, this);
   CopyFrom(*item);
 }
 
