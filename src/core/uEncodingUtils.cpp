@@ -8,9 +8,13 @@
 #include <iconv.h>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+
+// iconv is fed and read in little-endian UTF-32 and UTF-16, QString's and toUcs4's own order here.
+static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
