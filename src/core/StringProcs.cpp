@@ -24,6 +24,22 @@ QStringList StringProcsDetail::TextToLines(const QString& text) {
   return lines;
 }
 
+qsizetype StringProcsDetail::ClosingQuoteIndex(const QString& text, qsizetype open, QChar close) {
+  const qsizetype n = text.size();
+  qsizetype j = open + 1;
+  while (j < n) {
+    if (text[j] == close) {
+      if (j + 1 < n && text[j + 1] == close) {  // a doubled closing character stands for itself
+        j += 2;
+        continue;
+      }
+      break;
+    }
+    ++j;
+  }
+  return qMin(j, n);
+}
+
 namespace {
 
 // The text a string list writes: every line followed by CR LF.
@@ -181,7 +197,8 @@ QString Concat3(const QString& a, const QString& b, const QString& c) {
 
 bool TextMatchesAny(const QStringList& values, const QString& text, bool exact) {
   for (const QString& value : values) {
-    if (exact ? value == text : text.contains(value)) return true;
+    // An empty value occurs in no text, as with a plain substring search.
+    if (exact ? value == text : !value.isEmpty() && text.contains(value)) return true;
   }
   return false;
 }
@@ -302,17 +319,7 @@ QString QuoteQualifiedNameWith(const QString& dottedName, QChar open, QChar clos
   const qsizetype n = dottedName.size();
   for (qsizetype i = 0; i <= n; ++i) {
     if (i == start && i < n && dottedName[i] == open) {
-      qsizetype j = i + 1;
-      while (j < n) {
-        if (dottedName[j] == close) {
-          if (open == close && j + 1 < n && dottedName[j + 1] == close) {
-            j += 2;
-            continue;
-          }
-          break;
-        }
-        ++j;
-      }
+      const qsizetype j = ClosingQuoteIndex(dottedName, i, close);
       if (j < n && (j + 1 == n || dottedName[j + 1] == u'.')) i = j;  // a well-formed quoted part
     }
     if (i == n || dottedName[i] == u'.') {

@@ -305,4 +305,7 @@ inline bool IsBlankOrControl(QChar c) {
 }
 // Lines as a string list loads them: CR, LF and CR LF each end a line; a final break adds no line.
 QStringList TextToLines(const QString& text);
+// The index of the character that closes the quote opened at index open (doubled closing characters
+// skipped); the text's length when the quote is not closed.
+qsizetype ClosingQuoteIndex(const QString& text, qsizetype open, QChar close);
 }  // namespace StringProcsDetail

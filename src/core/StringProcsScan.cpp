@@ -147,18 +147,7 @@ struct TCleanSQL {
       const QChar c = sql[i];
       const QChar next = i + 1 < n ? sql[i + 1] : QChar();
       if (c == u'\'' || c == u'"') {
-        qsizetype j = i + 1;
-        while (j < n) {
-          if (sql[j] == c) {
-            if (j + 1 < n && sql[j + 1] == c) {
-              j += 2;
-              continue;
-            }
-            break;
-          }
-          ++j;
-        }
-        const qsizetype end = qMin(j, n - 1);
+        const qsizetype end = qMin(ClosingQuoteIndex(sql, i, c), n - 1);
         if (c == u'\'') {
           add(u' ', false);
         } else {
@@ -411,18 +400,7 @@ QString StripSQLCommentsW(const QString& text) {
     const QChar c = text[i];
     const QChar next = i + 1 < n ? text[i + 1] : QChar();
     if (c == u'\'' || c == u'"' || c == u'`') {
-      qsizetype j = i + 1;
-      while (j < n) {
-        if (text[j] == c) {
-          if (j + 1 < n && text[j + 1] == c) {
-            j += 2;
-            continue;
-          }
-          break;
-        }
-        ++j;
-      }
-      const qsizetype end = qMin(j, n - 1);
+      const qsizetype end = qMin(ClosingQuoteIndex(text, i, c), n - 1);
       result += QStringView(text).mid(i, end - i + 1);
       i = end + 1;
     } else if (c == u'/' && next == u'*') {

@@ -35,6 +35,10 @@ TEST(StringProcsAppend, SeparatorOnlyBetweenNonEmptyParts) {
   EXPECT_EQ(S(JoinNonEmpty({"", ""}, QStringLiteral(","))), "");
   EXPECT_EQ(S(JoinStrings({"a", "", "b"}, QStringLiteral(","))), "a,,b");
   EXPECT_EQ(S(LinesToCommaText(QStringLiteral("a\r\nb\r\n"))), "a,b");
+  EXPECT_TRUE(TextMatchesAny({"x", "b"}, QStringLiteral("abc"), false));
+  EXPECT_FALSE(TextMatchesAny({"", "B"}, QStringLiteral("abc"), false));
+  EXPECT_FALSE(TextMatchesAny({"b"}, QStringLiteral("abc"), true));
+  EXPECT_TRUE(TextMatchesAny({"b", "abc"}, QStringLiteral("abc"), true));
 
   QString info;
   AppendInfoLine(info, QStringLiteral("Host"), QString());
