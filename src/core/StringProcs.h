@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "uCharSet.h"
+
 #include <bitset>
 #include <climits>
 #include <initializer_list>
@@ -24,23 +26,6 @@ class QIODevice;
 // A dynamic array of strings (arrays of names and values).
 using TStringArray = QStringList;
 
-// A set of characters, as callers pass delimiter and quote sets to the scanners. Codes below 256 are
-// looked up in a bit set; other characters may be added too and are kept in a short text.
-class TCharSet {
- public:
-  TCharSet() = default;
-  TCharSet(const QString& chars) { Add(chars); }  // NOLINT: implicit on purpose, sets read as texts
-  TCharSet(const char* chars) { Add(QString::fromLatin1(chars)); }  // NOLINT
-
-  TCharSet& Add(QChar c);
-  TCharSet& Add(const QString& chars);
-  TCharSet& AddRange(char16_t first, char16_t last);
-  bool Contains(QChar c) const { return c.unicode() < 256 ? FLow.test(c.unicode()) : FHigh.contains(c); }
-
- private:
-  std::bitset<256> FLow;
-  QString FHigh;
-};
 
 // ---------------------------------------------------------------------------------------------------
 // Appending and joining (a separator is placed only between non-empty parts)

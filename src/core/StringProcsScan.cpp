@@ -4,6 +4,8 @@
 
 #include "StringProcs.h"
 
+#include "uEncodingUtils.h"
+
 #include "uCoreExceptions.h"
 
 #include <QFile>
@@ -970,62 +972,7 @@ QString DecodeUTF8Stream(const QByteArray& bytes) {
   return QString::fromUtf8(bytes);
 }
 
-QByteArray WideToCodePage(const QString& text, int codePage) {
-  if (text.isEmpty()) return QByteArray();
-  QByteArray name;
-  switch (codePage) {
-    case 0:  // the system code page, UTF-8 here
-    case 65001:
-      name = "UTF-8";
-      break;
-    case 1200:
-      name = "UTF-16LE";
-      break;
-    case 1201:
-      name = "UTF-16BE";
-      break;
-    case 20127:
-      name = "US-ASCII";
-      break;
-    case 28591:
-      name = "ISO-8859-1";
-      break;
-    default:
-      if (codePage >= 1250 && codePage <= 1258)
-        name = "windows-" + QByteArray::number(codePage);
-      else if (codePage > 28591 && codePage <= 28605)
-        name = "ISO-8859-" + QByteArray::number(codePage - 28590);
-      else if (codePage == 437 || codePage == 850 || codePage == 852 || codePage == 866)
-        name = "IBM" + QByteArray::number(codePage);
-      else
-        return QByteArray();
-  }
-  // Composed forms first, so that a letter followed by a combining accent maps to the accented letter.
-  const QString composed = text.normalized(QString::NormalizationForm_C);
-  if (name == "ISO-8859-1" || name == "US-ASCII") {
-    const char16_t limit = name == "US-ASCII" ? 0x7F : 0xFF;
-    QByteArray result(composed.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < composed.size(); ++i) {
-      const char16_t u = composed[i].unicode();
-      result[i] = u <= limit ? char(u) : '?';  // "?" stands for what the code page lacks
-    }
-    return result;
-  }
-  QStringEncoder encoder(name.constData());
-  if (!encoder.isValid()) return QByteArray();
-  QByteArray result = encoder.encode(composed);
-  if (!encoder.hasError()) return result;
-  // Some character is missing from the code page: convert one character at a time.
-  result.clear();
-  for (qsizetype i = 0; i < composed.size(); ++i) {
-    const qsizetype length = composed[i].isHighSurrogate() && i + 1 < composed.size() ? 2 : 1;
-    QStringEncoder single(name.constData());
-    const QByteArray bytes = single.encode(QStringView(composed).mid(i, length));
-    result += single.hasError() ? QByteArray("?") : bytes;
-    i += length - 1;
-  }
-  return result;
-}
+QByteArray WideToCodePage(const QString& text, int codePage) { return EncodeWithCodePage(text, codePage); }
 
 // ---------------------------------------------------------------------------------------------------
 // Scrambling of stored secrets (obfuscation only; see the header)

@@ -6,13 +6,11 @@
 // Windows-1251 Cyrillic letters. On QString, routines that ignore case use Unicode case folding,
 // which pairs those same letters and those of every other script.
 
-#include <QSet>
 #include <QString>
 
-#include <limits>
+#include "uCharSet.h"
 
-// A set of characters (delimiters, characters to keep).
-using TCharSet = QSet<QChar>;
+#include <limits>
 
 // Stands for "anywhere" in FindLastOccurrence and ReplaceLastOccurrence.
 inline constexpr int MaxPosition = std::numeric_limits<int>::max();

@@ -1,6 +1,10 @@
 #include "uFileUtils.h"
 
+#include "StringProcs.h"
+#include "WideCharStream.h"
+#include "uEncodingUtils.h"
 #include "uException.h"
+#include "uWideStringBuilder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -193,4 +197,37 @@ void AppendTextToLogFile(const QString& fileName, const QString& text, int maxKB
     file.write(bytes);
   } catch (...) {
   }
+}
+
+QString ReadStreamText(QIODevice* stream, int codePage) {
+  constexpr qsizetype kBufferChars = 1048576;
+  TGpWideCharStream chars(stream, kBufferChars, codePage);
+  TWideStringBuilder text;
+  for (; !chars.Eof(); chars.Next()) text.AppendChar(chars.Current());
+  return text.GetText();
+}
+
+QString ReadStreamTextEnc(QIODevice* stream, TVGTextFileEncoding encoding) {
+  return ReadStreamText(stream, EncodingCodePageEx(encoding));
+}
+
+QString LoadWideTextFile(const QString& fileName, int codePage) {
+  QFile file(StripDoubleQuotes(fileName));
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(file.fileName(), file.errorString()));
+  return ReadStreamText(&file, codePage);
+}
+
+QString LoadWideTextFileEnc(const QString& fileName, TVGTextFileEncoding encoding) {
+  return LoadWideTextFile(fileName, EncodingCodePageEx(encoding));
+}
+
+int EncodingCodePageEx(TVGTextFileEncoding encoding) {
+  const int codePage = EncodingToCodePage(encoding);
+  return codePage == 0 ? ThreadAnsiCodePage() : codePage;
+}
+
+bool CanEncodeAs(const QString& text, TVGTextFileEncoding encoding) {
+  if (encoding == teUTF8 || encoding == teUTF16 || encoding == teUTF32) return true;
+  return CanEncodeText(text, EncodingCodePageEx(encoding));
 }

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "uCoreTypes.h"
+
 class QIODevice;
 
 QString CombinePath(const QString& base, const QString& name);
@@ -48,6 +50,16 @@ qint64 GetFileSize64(const QString& fileName);
 QDateTime GetFileDateTime(const QString& fileName);
 bool IsPdfFile(const QString& fileName);
 void SaveStreamToFile(QIODevice* stream, const QString& fileName);
+
+// Text in an encoding. A byte-order mark at the start decides the encoding and is skipped.
+QString ReadStreamText(QIODevice* stream, int codePage);
+QString ReadStreamTextEnc(QIODevice* stream, TVGTextFileEncoding encoding);
+// The file name may be given in double quotes. Raises EFileError naming the file.
+QString LoadWideTextFile(const QString& fileName, int codePage);
+QString LoadWideTextFileEnc(const QString& fileName, TVGTextFileEncoding encoding);
+// The code page of an encoding; ANSI and unknown values give the thread's ANSI code page.
+int EncodingCodePageEx(TVGTextFileEncoding encoding);
+bool CanEncodeAs(const QString& text, TVGTextFileEncoding encoding);
 
 // Appends a line of text to a log file; with a maximum above 0 (KB) the file restarts when it
 // would reach the maximum. Never raises.

@@ -1,4 +1,5 @@
 #include "uFileNameUtils.h"
+#include "uEncodingUtils.h"
 #include "uFileUtils.h"
 #include "uRegistry.h"
 #include "uRegistryUtils.h"
@@ -233,4 +234,18 @@ TEST(SystemUtils, OpensOnlyDocumentsAndWebAddresses) {
   EXPECT_EQ(ShellOpenFile(dir.filePath("run.sh")), 0);
   EXPECT_FALSE(AreClassesRegistered(QUuid::createUuid()));
   EXPECT_EQ(GetSchemaRowsetId(0xc8b52229).toString(), "{c8b52229-5cf3-11ce-ade5-00aa0044773d}");
+}
+
+TEST(FileUtils, TextFilesByByteOrderMarkAndCodePage) {
+  QTemporaryDir dir;
+  const QString bom16 = dir.filePath("u16.txt"), legacy = dir.filePath("w1252.txt");
+  WriteFile(bom16, QByteArray("\xFF\xFE" "a\0\xE9\0", 6));
+  WriteFile(legacy, QByteArray("caf\xE9"));
+  // The mark decides over the code page asked for.
+  EXPECT_EQ(LoadWideTextFile(bom16, CP_UTF8), QString::fromUtf8("a\xC3\xA9"));
+  EXPECT_EQ(LoadWideTextFile('"' + legacy + '"', 1252), QString::fromUtf8("caf\xC3\xA9"));
+  EXPECT_EQ(LoadWideTextFileEnc(bom16, teAnsi), QString::fromUtf8("a\xC3\xA9"));
+  EXPECT_THROW(LoadWideTextFile(dir.filePath("missing.txt"), CP_UTF8), EFileError);
+  EXPECT_TRUE(CanEncodeAs(QString::fromUtf8("\xE2\x82\xAC"), teUTF16));
+  EXPECT_EQ(EncodingCodePageEx(teUTF8), CP_UTF8);
 }
