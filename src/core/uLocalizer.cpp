@@ -1,0 +1,6 @@
+#include "uLocalizer.h"
+
+QString LocalizeText(const QString& key, const QString& defaultText) {
+  Q_UNUSED(key);
+  return defaultText;
+}
