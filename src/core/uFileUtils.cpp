@@ -29,7 +29,9 @@ bool IsFolderFiltered(const QString& name) {
 
 }  // namespace
 
-bool IsAbsolutePath(const QString& name) { return name.startsWith(kDelimiter); }
+bool IsAbsolutePath(const QString& name) {
+  return name.startsWith(kDelimiter);
+}
 
 QString StripLeadingBackslash(const QString& name) {
   if (!name.isEmpty() && name.front() == u'\\') return name.mid(1);
@@ -111,18 +113,23 @@ QString MakeUniqueFileName(const QString& folder, const QString& baseName, const
   }
 }
 
-QString GetTempFolder() { return AddTrailingBackslash(QDir::tempPath()); }
+QString GetTempFolder() {
+  return AddTrailingBackslash(QDir::tempPath());
+}
 
 QString CreateTempFileWithExt(const QString& extension) {
   QString templ = GetTempFolder() + QStringLiteral("db2pcpXXXXXX");
   if (!extension.isEmpty()) templ += u'.' + extension;
   QTemporaryFile file(templ);
   file.setAutoRemove(false);
-  if (!file.open()) RaiseLastError(QStringLiteral("Cannot create a temporary file in %1").arg(GetTempFolder()));
+  if (!file.open())
+    RaiseLastError(QStringLiteral("Cannot create a temporary file in %1").arg(GetTempFolder()));
   return file.fileName();
 }
 
-QString CreateTempFileName() { return CreateTempFileWithExt(QStringLiteral("tmp")); }
+QString CreateTempFileName() {
+  return CreateTempFileWithExt(QStringLiteral("tmp"));
+}
 
 QString RandomDigits8() {
   return QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(99999999), 8, 10, QLatin1Char('0'));
@@ -138,7 +145,9 @@ QString CreateTempFolder() {
   RaiseLastError(QStringLiteral("Cannot create a temporary folder in %1").arg(GetTempFolder()));
 }
 
-bool DeleteFolderTree(const QString& folder) { return QDir(folder).removeRecursively(); }
+bool DeleteFolderTree(const QString& folder) {
+  return QDir(folder).removeRecursively();
+}
 
 void ListFolderEntries(const QString& folder, QStringList& list, int kinds) {
   QDir::Filters filters = QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
@@ -152,9 +161,8 @@ void ListFolderEntries(const QString& folder, QStringList& list, int kinds) {
 void FindFiles(QStringList& list, const QString& mask, bool withPath) {
   const QFileInfo info(mask);
   const QString folder = info.path();
-  const QStringList entries =
-      QDir(folder).entryList({info.fileName()}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                             QDir::Name);
+  const QStringList entries = QDir(folder).entryList(
+      {info.fileName()}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
   for (const QString& name : entries) list << (withPath ? CombinePath(folder, name) : name);
 }
 
@@ -192,7 +200,8 @@ void AppendTextToLogFile(const QString& fileName, const QString& text, int maxKB
     QFile file(fileName);
     const QByteArray bytes = text.toUtf8();
     QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Append;
-    if (maxKB > 0 && (file.size() + bytes.size()) / 1024 >= maxKB) mode = QIODevice::WriteOnly | QIODevice::Truncate;
+    if (maxKB > 0 && (file.size() + bytes.size()) / 1024 >= maxKB)
+      mode = QIODevice::WriteOnly | QIODevice::Truncate;
     if (!file.open(mode)) return;
     file.write(bytes);
   } catch (...) {
@@ -230,4 +239,8 @@ int EncodingCodePageEx(TVGTextFileEncoding encoding) {
 bool CanEncodeAs(const QString& text, TVGTextFileEncoding encoding) {
   if (encoding == teUTF8 || encoding == teUTF16 || encoding == teUTF32) return true;
   return CanEncodeText(text, EncodingCodePageEx(encoding));
+}
+
+bool IsDirectoryEntry(const QFileInfo& entry) {
+  return entry.isDir();
 }

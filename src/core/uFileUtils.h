@@ -13,6 +13,10 @@
 #include "uCoreTypes.h"
 
 class QIODevice;
+class QFileInfo;
+
+// True when a folder listing entry is a folder.
+bool IsDirectoryEntry(const QFileInfo& entry);
 
 QString CombinePath(const QString& base, const QString& name);
 QString CombinePaths(const QStringList& parts);

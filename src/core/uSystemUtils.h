@@ -1,6 +1,7 @@
 #pragma once
 // Opening documents with the desktop, variant helpers and class-registration checks.
 
+#include <QObject>
 #include <QStringList>
 #include <QUuid>
 #include <QVariant>
@@ -10,8 +11,14 @@
 bool IsSafeToOpen(const QString& target);
 // Asks the desktop to open a document or a web address. Returns a value above 32 on success (as
 // callers test) and 0 when the target is refused or the desktop helper cannot be started.
-int ShellExecuteOpen(const QString& file, const QString& parameters = QString(), const QString& folder = QString());
+int ShellExecuteOpen(const QString& file, const QString& parameters = QString(),
+                     const QString& folder = QString());
 int ShellOpenFile(const QString& file);
+// The same on behalf of a window; the window only parents dialogs the desktop might show, so it is
+// not needed here.
+int ShellOpen(const QObject* owner, const QString& file);
+
+using TClassIdArray = QList<QUuid>;
 
 // Collects the class identifiers without a registered type library; True when none is missing.
 // No component classes are registered on this platform.

@@ -1,8 +1,10 @@
 #include "VGClipbrd.h"
 
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -38,6 +40,17 @@ TEST_F(Clipboard, TextRoundTripReachesTheSystemClipboard) {
 
   clip->SetAsText(QStringLiteral("ansi"));
   EXPECT_EQ(clip->GetAsText(), QStringLiteral("ansi"));
+}
+
+TEST_F(Clipboard, TextSavedToFileInTheEncoding) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("clip.txt");
+  clip->SetWideText(QStringLiteral("\u00e9"));
+  SaveClipboardTextToFile(path, teUTF16, true);
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("\xFF\xFE\xE9\x00", 4));
+  EXPECT_THROW(SaveClipboardTextToFile(dir.filePath("no/such/folder/x.txt"), teUTF8, false), EFileError);
 }
 
 TEST_F(Clipboard, EmptyClipboardAndEmptyText) {

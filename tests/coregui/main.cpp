@@ -1,11 +1,12 @@
-// The clipboard needs a QGuiApplication; without a display the offscreen platform serves.
-#include <QGuiApplication>
+// The clipboard and the widget helpers need an application object; without a display the offscreen platform
+// serves.
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,5 +1,7 @@
 #include "VGClipbrd.h"
 
+#include "StreamWriter.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -127,4 +129,8 @@ void TClipboard::Assign(const QImage& source) {
 TClipboard* GetClipboard() {
   if (!gClipboard) gClipboard = new TClipboard;
   return gClipboard;
+}
+
+void SaveClipboardTextToFile(const QString& fileName, TVGTextFileEncoding encoding, bool writeBOM) {
+  SaveWideTextToFile(fileName, GetClipboard()->GetAsText(), encoding, writeBOM);
 }

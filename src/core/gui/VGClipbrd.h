@@ -6,6 +6,7 @@
 // stay on the clipboard; a write outside an outer pair replaces what the clipboard held.
 // Needs a QGuiApplication and runs on its thread only.
 
+#include "uCoreTypes.h"
 #include "uException.h"
 #include "uObject.h"
 
@@ -78,3 +79,7 @@ class TClipboard : public TObject {
 
 // The shared clipboard object, created on first use and freed at the end of the program.
 TClipboard* GetClipboard();
+
+// Writes the clipboard's text to a file in the encoding (with a byte-order mark when asked).
+// Raises EFileError naming the file when it cannot be written.
+void SaveClipboardTextToFile(const QString& fileName, TVGTextFileEncoding encoding, bool writeBOM);
