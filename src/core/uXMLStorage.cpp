@@ -134,8 +134,7 @@ QString DecodeXMLFile(const QByteArray& bytes) {
 // QXmlStreamReader is strict where stored files are not: it stops at control characters, folds
 // CR LF in text to LF and turns line breaks in attributes into blanks, refuses undeclared
 // entities, repeated attribute names, mismatched or missing end tags and a second top-level
-// element. TScannerInput
-// rewrites the text first so the scanner accepts it and loses nothing:
+// element. TScannerInput rewrites the text first so the scanner accepts it and loses nothing:
 // - characters XML cannot carry (control characters, CR in text, tab, CR and LF in attribute
 //   values, U+FFFE, U+FFFF) are replaced by characters of a private-use block the input does not
 //   use, and put back in the values afterwards (Restore);
@@ -188,7 +187,8 @@ class TScannerInput {
 
   QChar Protected(int slot, QChar original) const { return FBase ? QChar(char16_t(FBase + slot)) : original; }
 
-  // Text keeps tab and LF; attribute values keep neither, the scanner would turn them into blanks.
+  // The scanner keeps tab and LF in text as they are, but would turn them into blanks in an
+  // attribute value.
   QChar Protect(QChar c, bool attribute) const {
     const char16_t u = c.unicode();
     if (u < 0x20) return (!attribute && (u == '\t' || u == '\n')) ? c : Protected(u, c);

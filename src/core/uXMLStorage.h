@@ -12,9 +12,9 @@
 // The reader is lenient, as files edited by hand and answers of other programs need: it takes
 // UTF-8 files and files in the legacy 8-bit code page that older versions wrote, keeps every
 // character of values and attributes (line breaks and control characters included) and every
-// attribute of a tag (a node's property names may repeat), closes
-// what a truncated file left open, lets an end tag close the current element whatever its name,
-// and takes a second top-level element as a child of the first. Element text is trimmed of
+// attribute of a tag (a node's property names may repeat), closes what a truncated file left
+// open, lets an end tag close the current element whatever its name, and takes a second
+// top-level element as a child of the first. Element text is trimmed of
 // leading and trailing blanks and control characters, which drops the layout's indent.
 
 #include "uException.h"
