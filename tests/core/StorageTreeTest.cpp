@@ -1,3 +1,4 @@
+#include "StorageDump.h"
 #include "uException.h"
 #include "uStorer.h"
 
@@ -35,21 +36,6 @@ QStringList Names(const TPropertySuite& suite) {
   for (int i = 0; i < suite.GetCount(); ++i)
     names << suite.GetProperty(i)->GetName() + "=" + suite.GetProperty(i)->GetValue();
   return names;
-}
-
-// Renders a subtree as "name(value)[children]" so a whole tree compares in one check.
-QString Dump(const TStorageItem* item) {
-  QString text = item->GetName();
-  for (int i = 0; i < item->GetProperties()->GetCount(); ++i)
-    text += " " + item->GetProperties()->GetProperty(i)->GetName() + "=" +
-            item->GetProperties()->GetProperty(i)->GetValue();
-  if (item->HasValue()) text += "(" + item->GetValue() + ")";
-  if (item->GetChildCount() > 0) {
-    text += "[";
-    for (int i = 0; i < item->GetChildCount(); ++i) text += (i ? "," : "") + Dump(item->GetChild(i));
-    text += "]";
-  }
-  return text;
 }
 
 }  // namespace
