@@ -240,9 +240,10 @@ void TQLanguageSource::OpenLanguage() {
     return;
   }
   auto file = std::make_unique<TQLanguageFile>(GetLanguageFileName(GetActiveLanguage()));
-  CloseLanguage();
+  // One step from the old file to the new: a text looked up meanwhile comes from either.
+  std::unique_ptr<TQLanguageFile> closed;
   const QWriteLocker lock(&FLock);
-  FLanguageFile = std::move(file);
+  closed = std::exchange(FLanguageFile, std::move(file));
 }
 
 void TQLanguageSource::CloseLanguage() {

@@ -108,8 +108,8 @@ class TQLanguageSource : public TQFileLanguageSource {
   // The open file; null while no language is active.
   const TQLanguageFile* GetLanguageFile() const { return FLanguageFile.get(); }
 
-  // Reads the new language's file before the open one is closed: a file that cannot be read leaves
-  // the open one in place.
+  // Reads the new language's file before the open one is closed and replaced by it: a file that
+  // cannot be read leaves the open one in place.
   void OpenLanguage() override;
   void CloseLanguage() override;
   bool IsReadOnly() const override { return false; }

@@ -11,8 +11,10 @@
 #include <QObject>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -483,6 +485,27 @@ TEST(LocalizeText, TranslationsOfTheActiveLanguage) {
   EXPECT_EQ(LocalizeText("langTables", "%s tables"), "%s tables");
   EXPECT_EQ(LocalizeFormat("langOfTotal", "%1 of %2", 3, QStringLiteral("%2 tables")), "%2 tables von 3");
   EXPECT_EQ(source->GetCurrentSection(), "frmOptions") << "code texts leave the current section alone";
+}
+
+TEST(LocalizeText, WorkerThreadsReadWhileTheLanguageChanges) {
+  auto source = MakeSource();
+  const TCurrentSourceScope scope(source.get());
+  source->SetActiveLanguage(0);
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrong{0};
+  std::thread worker([&] {
+    while (!stop) {
+      const QString text = LocalizeText("langGeneral", "General");
+      if (text != "Allgemein" && text != "Allgemein (Deutsch)") ++wrong;
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    source->SetActiveLanguage(1 - source->GetActiveLanguage());
+    source->SetCurrentSection(i % 2 ? "frmOptions" : "General Settings");  // what the form localizer does
+  }
+  stop = true;
+  worker.join();
+  EXPECT_EQ(wrong, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------
