@@ -9,4 +9,6 @@ void TPersistent::Assign(const TPersistent* source) {
   source->AssignTo(this);
 }
 
-void TPersistent::AssignTo(TPersistent* dest) const { RaiseAssignError(this, dest); }
+void TPersistent::AssignTo(TPersistent* dest) const {
+  RaiseAssignError(this, dest);
+}

@@ -15,83 +15,96 @@
 
 namespace {
 
-bool HasFlag(QMetaType type, QMetaType::TypeFlag flag) { return (type.flags() & flag) != 0; }
+bool HasFlag(QMetaType type, QMetaType::TypeFlag flag) {
+  return (type.flags() & flag) != 0;
+}
 
 // Enumerations and flags of any underlying size, through their bytes: Qt's conversions of
 // enumeration variants depend on how the type was registered, the bytes do not.
+template <typename T>
+qint64 BytesAs(const void* data) {
+  T value;
+  std::memcpy(&value, data, sizeof(T));
+  return value;
+}
+
+template <typename T>
+QVariant VariantOfBytes(QMetaType type, qint64 ordinal) {
+  const T value = static_cast<T>(ordinal);
+  return QVariant(type, &value);
+}
+
 qint64 EnumOrdinal(const QVariant& value) {
   switch (value.metaType().sizeOf()) {
-    case 1: {
-      qint8 v;
-      std::memcpy(&v, value.constData(), 1);
-      return v;
-    }
-    case 2: {
-      qint16 v;
-      std::memcpy(&v, value.constData(), 2);
-      return v;
-    }
-    case 8: {
-      qint64 v;
-      std::memcpy(&v, value.constData(), 8);
-      return v;
-    }
-    default: {
-      qint32 v;
-      std::memcpy(&v, value.constData(), 4);
-      return v;
-    }
+    case 1:
+      return BytesAs<qint8>(value.constData());
+    case 2:
+      return BytesAs<qint16>(value.constData());
+    case 8:
+      return BytesAs<qint64>(value.constData());
+    default:
+      return BytesAs<qint32>(value.constData());
   }
 }
 
 QVariant EnumVariant(QMetaType type, qint64 ordinal) {
   switch (type.sizeOf()) {
-    case 1: {
-      const qint8 v = static_cast<qint8>(ordinal);
-      return QVariant(type, &v);
-    }
-    case 2: {
-      const qint16 v = static_cast<qint16>(ordinal);
-      return QVariant(type, &v);
-    }
+    case 1:
+      return VariantOfBytes<qint8>(type, ordinal);
+    case 2:
+      return VariantOfBytes<qint16>(type, ordinal);
     case 8:
-      return QVariant(type, &ordinal);
-    default: {
-      const qint32 v = static_cast<qint32>(ordinal);
-      return QVariant(type, &v);
-    }
+      return VariantOfBytes<qint64>(type, ordinal);
+    default:
+      return VariantOfBytes<qint32>(type, ordinal);
   }
 }
 
 // An integer of the property's own type, cut to its width as a typed assignment would.
 QVariant IntegerVariant(QMetaType type, qint64 v) {
   switch (type.id()) {
-    case QMetaType::UInt: return QVariant::fromValue(static_cast<uint>(v));
-    case QMetaType::Short: return QVariant::fromValue(static_cast<short>(v));
-    case QMetaType::UShort: return QVariant::fromValue(static_cast<ushort>(v));
-    case QMetaType::SChar: return QVariant::fromValue(static_cast<signed char>(v));
-    case QMetaType::UChar: return QVariant::fromValue(static_cast<uchar>(v));
-    case QMetaType::Long: return QVariant::fromValue(static_cast<long>(v));
-    case QMetaType::ULong: return QVariant::fromValue(static_cast<ulong>(v));
-    case QMetaType::LongLong: return QVariant::fromValue(static_cast<qlonglong>(v));
-    case QMetaType::ULongLong: return QVariant::fromValue(static_cast<qulonglong>(v));
-    default: return QVariant::fromValue(static_cast<int>(v));
+    case QMetaType::UInt:
+      return QVariant::fromValue(static_cast<uint>(v));
+    case QMetaType::Short:
+      return QVariant::fromValue(static_cast<short>(v));
+    case QMetaType::UShort:
+      return QVariant::fromValue(static_cast<ushort>(v));
+    case QMetaType::SChar:
+      return QVariant::fromValue(static_cast<signed char>(v));
+    case QMetaType::UChar:
+      return QVariant::fromValue(static_cast<uchar>(v));
+    case QMetaType::Long:
+      return QVariant::fromValue(static_cast<long>(v));
+    case QMetaType::ULong:
+      return QVariant::fromValue(static_cast<ulong>(v));
+    case QMetaType::LongLong:
+      return QVariant::fromValue(static_cast<qlonglong>(v));
+    case QMetaType::ULongLong:
+      return QVariant::fromValue(static_cast<qulonglong>(v));
+    default:
+      return QVariant::fromValue(static_cast<int>(v));
   }
 }
 
 qint64 WideCharCode(const QVariant& value) {
   switch (value.metaType().id()) {
-    case QMetaType::Char16: return value.value<char16_t>();
-    case QMetaType::Char32: return value.value<char32_t>();
-    default: return value.value<QChar>().unicode();
+    case QMetaType::Char16:
+      return value.value<char16_t>();
+    case QMetaType::Char32:
+      return value.value<char32_t>();
+    default:
+      return value.value<QChar>().unicode();
   }
 }
 
 QVariant WideCharVariant(QMetaType type, qint64 code) {
   switch (type.id()) {
-    case QMetaType::Char16: return QVariant::fromValue(static_cast<char16_t>(code));
-    case QMetaType::Char32: return QVariant::fromValue(static_cast<char32_t>(code));
-    default: return QVariant::fromValue(QChar(static_cast<char16_t>(code)));
+    case QMetaType::Char16:
+      return QVariant::fromValue(static_cast<char16_t>(code));
+    case QMetaType::Char32:
+      return QVariant::fromValue(static_cast<char32_t>(code));
+    default:
+      return QVariant::fromValue(QChar(static_cast<char16_t>(code)));
   }
 }
 
@@ -121,28 +134,40 @@ TTypeKind GetPropertyKind(const QMetaProperty& property) {
   if (property.isEnumType()) return tkEnumeration;
   const QMetaType type = property.metaType();
   switch (type.id()) {
-    case QMetaType::Bool: return tkEnumeration;
+    case QMetaType::Bool:
+      return tkEnumeration;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::SChar:
-    case QMetaType::UChar: return tkInteger;
+    case QMetaType::UChar:
+      return tkInteger;
     case QMetaType::Long:
-    case QMetaType::ULong: return type.sizeOf() == 8 ? tkInt64 : tkInteger;
+    case QMetaType::ULong:
+      return type.sizeOf() == 8 ? tkInt64 : tkInteger;
     case QMetaType::LongLong:
-    case QMetaType::ULongLong: return tkInt64;
-    case QMetaType::Char: return tkChar;
+    case QMetaType::ULongLong:
+      return tkInt64;
+    case QMetaType::Char:
+      return tkChar;
     case QMetaType::QChar:
     case QMetaType::Char16:
-    case QMetaType::Char32: return tkWChar;
+    case QMetaType::Char32:
+      return tkWChar;
     case QMetaType::Float:
-    case QMetaType::Double: return tkFloat;
-    case QMetaType::QByteArray: return tkLString;
-    case QMetaType::QString: return tkWString;
-    case QMetaType::QStringList: return tkClass;
-    case QMetaType::QVariant: return tkVariant;
-    default: break;
+    case QMetaType::Double:
+      return tkFloat;
+    case QMetaType::QByteArray:
+      return tkLString;
+    case QMetaType::QString:
+      return tkWString;
+    case QMetaType::QStringList:
+      return tkClass;
+    case QMetaType::QVariant:
+      return tkVariant;
+    default:
+      break;
   }
   if (HasFlag(type, QMetaType::IsEnumeration)) return tkEnumeration;
   if (HasFlag(type, QMetaType::PointerToQObject) || HasFlag(type, QMetaType::PointerToGadget) ||
@@ -234,7 +259,9 @@ std::vector<TStoringListHandler>& ListHandlers() {
 
 }  // namespace
 
-void RegisterStoringListHandler(TStoringListHandler handler) { ListHandlers().push_back(std::move(handler)); }
+void RegisterStoringListHandler(TStoringListHandler handler) {
+  ListHandlers().push_back(std::move(handler));
+}
 
 std::unique_ptr<IStoringList> GetStoringList(const TPublishedObject& object) {
   if (object.IsNull()) return nullptr;
@@ -250,7 +277,9 @@ std::unique_ptr<IStoringList> GetStoringList(const TPublishedObject& object) {
 
 namespace {
 
-QString AbsoluteKey(const QString& key) { return key.startsWith(u'\\') ? key : u'\\' + key; }
+QString AbsoluteKey(const QString& key) {
+  return key.startsWith(u'\\') ? key : u'\\' + key;
+}
 
 // Reopens the key that was current when it was made, also when the walk below it failed.
 class TKeyReturn {
@@ -273,8 +302,8 @@ TRegistryStorage::~TRegistryStorage() = default;
 
 TTypeKinds TRegistryStorage::DefaultStoredKinds() {
   TTypeKinds kinds = 0;
-  for (TTypeKind kind : {tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkWChar, tkLString,
-                         tkWString, tkInt64})
+  for (TTypeKind kind : {tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkWChar,
+                         tkLString, tkWString, tkInt64})
     kinds |= TypeKindBit(kind);
   return kinds;
 }
@@ -362,7 +391,8 @@ void TRegistryStorage::LoadProperty(const TPublishedObject& object, const QMetaP
   }
 }
 
-void TRegistryStorage::SaveValue(const TPublishedObject& object, const QMetaProperty& property, TTypeKind kind) {
+void TRegistryStorage::SaveValue(const TPublishedObject& object, const QMetaProperty& property,
+                                 TTypeKind kind) {
   const QVariant value = object.Read(property);
   if (!value.isValid()) return;
   const QString name = QString::fromLatin1(property.name());
@@ -380,7 +410,7 @@ void TRegistryStorage::SaveValue(const TPublishedObject& object, const QMetaProp
     case tkLString:
     case tkWString: {
       QString text = value.metaType().id() == QMetaType::QByteArray ? QString::fromUtf8(value.toByteArray())
-                                                                      : value.toString();
+                                                                    : value.toString();
       if (FOnWriteString) FOnWriteString(object, name, text);
       FRegistry->WriteString(name, text);
       break;
@@ -409,11 +439,13 @@ void TRegistryStorage::SaveValue(const TPublishedObject& object, const QMetaProp
   }
 }
 
-void TRegistryStorage::LoadValue(const TPublishedObject& object, const QMetaProperty& property, TTypeKind kind) {
+void TRegistryStorage::LoadValue(const TPublishedObject& object, const QMetaProperty& property,
+                                 TTypeKind kind) {
   const QString name = QString::fromLatin1(property.name());
   const QMetaType type = property.metaType();
   if (kind == tkSet) {
-    if (FRegistry->KeyExists(name)) object.Write(property, EnumVariant(type, LoadSet(name, property.enumerator())));
+    if (FRegistry->KeyExists(name))
+      object.Write(property, EnumVariant(type, LoadSet(name, property.enumerator())));
     return;
   }
   if (kind == tkClass && type.id() != QMetaType::QStringList) {
@@ -431,7 +463,8 @@ void TRegistryStorage::LoadValue(const TPublishedObject& object, const QMetaProp
       break;
     case tkFloat: {
       const double value = FRegistry->ReadFloat(name);
-      object.Write(property, type.id() == QMetaType::Float ? QVariant(static_cast<float>(value)) : QVariant(value));
+      object.Write(property,
+                   type.id() == QMetaType::Float ? QVariant(static_cast<float>(value)) : QVariant(value));
       break;
     }
     case tkString:
@@ -520,7 +553,9 @@ bool TRegStoringPersistent::Save() {
   return Finishes([this] { FStorage.Save(); });
 }
 
-TUniStoringPersistent::TUniStoringPersistent(QObject* parent) : TPersistent(parent) { FStorage.SetObject(this); }
+TUniStoringPersistent::TUniStoringPersistent(QObject* parent) : TPersistent(parent) {
+  FStorage.SetObject(this);
+}
 
 TUniStoringPersistent::~TUniStoringPersistent() = default;
 

@@ -56,8 +56,12 @@ enum TTypeKind {
 };
 
 using TTypeKinds = quint32;
-constexpr TTypeKinds TypeKindBit(TTypeKind kind) { return TTypeKinds(1) << kind; }
-constexpr bool TypeKindIn(TTypeKind kind, TTypeKinds kinds) { return (kinds & TypeKindBit(kind)) != 0; }
+constexpr TTypeKinds TypeKindBit(TTypeKind kind) {
+  return TTypeKinds(1) << kind;
+}
+constexpr bool TypeKindIn(TTypeKind kind, TTypeKinds kinds) {
+  return (kinds & TypeKindBit(kind)) != 0;
+}
 
 // The kind of a property by its type:
 //   bool and Q_ENUM enumerations                  tkEnumeration (bool is "the Boolean type")
@@ -143,9 +147,15 @@ class IStoringList {
 // Answers the list face of an object, or nullptr when the object is no list it knows.
 using TStoringListHandler = std::function<std::unique_ptr<IStoringList>(const TPublishedObject& object)>;
 
-// Makes another kind of list storable, for instance the framework object lists: the handler
-// is asked (after those registered before it) about every object the storer walks. Register
-// at start-up, before any settings are loaded.
+// Makes another kind of list storable: the handler is asked (after those registered before
+// it) about every object the storer walks. Register at start-up, before any settings are
+// loaded.
+//
+// Framework object lists (TVGObjectList) are made storable here: their handler answers an
+// IStoringList whose GetCount and GetItem are the list's count and item accessors, whose
+// InsertNew is the list's InsertNew (a null object when it created none), and whose Clear,
+// BeginUpdate and EndUpdate are the list's own. A list held by a property of a pointer type
+// without a meta-object is recognised by the property's value (TPublishedObject::GetValue).
 void RegisterStoringListHandler(TStoringListHandler handler);
 
 // The list face of the object, or nullptr when it is no list.
@@ -156,7 +166,8 @@ std::unique_ptr<IStoringList> GetStoringList(const TPublishedObject& object);
 
 // A hook applied to string values: the object, the property name and the text, which the
 // hook may change.
-using TStorageStringEvent = std::function<void(const TPublishedObject& object, const QString& name, QString& text)>;
+using TStorageStringEvent =
+    std::function<void(const TPublishedObject& object, const QString& name, QString& text)>;
 
 // Stores one object's published properties under a registry key and reads them back. Each
 // Save and Load opens its own registry connection and frees it at its end.

@@ -13,7 +13,9 @@ const QString kSpace = QStringLiteral("SPACE");
 
 }  // namespace
 
-QChar LocaleListSeparator() { return LocaleDecimalSeparator() == u',' ? QChar(u';') : QChar(u','); }
+QChar LocaleListSeparator() {
+  return LocaleDecimalSeparator() == u',' ? QChar(u';') : QChar(u',');
+}
 
 TCSVOptions::TCSVOptions(QObject* parent)
     : TPersistent(parent),
@@ -23,7 +25,9 @@ TCSVOptions::TCSVOptions(QObject* parent)
 
 TCSVOptions::~TCSVOptions() = default;
 
-void TCSVOptions::Changed() { FChangeNotifier->Notify(); }
+void TCSVOptions::Changed() {
+  FChangeNotifier->Notify();
+}
 
 void TCSVOptions::SetQuoteStrings(bool value) {
   if (value == FQuoteStrings) return;
@@ -58,14 +62,16 @@ void TCSVOptions::Store(TStorageItem* item) {
   TPropertySuite* properties = item->GetProperties();
   if (!FQuoteStrings) properties->Add(QStringLiteral("quote_strings"), TPropertySuite::BoolToText(false));
   if (FQuoteChar != kDoubleQuote) properties->Add(QStringLiteral("quote_char"), CharToText(FQuoteChar));
-  if (FDelimiter != LocaleListSeparator()) properties->Add(QStringLiteral("delimiter"), CharToText(FDelimiter));
+  if (FDelimiter != LocaleListSeparator())
+    properties->Add(QStringLiteral("delimiter"), CharToText(FDelimiter));
 }
 
 void TCSVOptions::Restore(TStorageItem* item) {
   const TPropertySuite* properties = item->GetProperties();
   SetQuoteStrings(properties->GetBool(QStringLiteral("quote_strings"), true));
   SetQuoteChar(CharFromText(properties->GetValue(QStringLiteral("quote_char"), QString(kDoubleQuote))));
-  SetDelimiter(CharFromText(properties->GetValue(QStringLiteral("delimiter"), QString(LocaleListSeparator()))));
+  SetDelimiter(
+      CharFromText(properties->GetValue(QStringLiteral("delimiter"), QString(LocaleListSeparator()))));
 }
 
 void FillQuoteChars(QStringList* list) {

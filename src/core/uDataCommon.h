@@ -73,7 +73,9 @@ QChar DelimiterFromText(const QString& text);
 QString GetEncodingName(TVGTextFileEncoding encoding);
 // ANSI 0, UTF8 65001, UTF16 1200, UTF32 12000, OEM 1, Mac 2 (0, 1 and 2 stand for the
 // system's ANSI, OEM and Macintosh code pages).
-inline int GetEncodingCodePage(TVGTextFileEncoding encoding) { return EncodingToCodePage(encoding); }
+inline int GetEncodingCodePage(TVGTextFileEncoding encoding) {
+  return EncodingToCodePage(encoding);
+}
 
 // Adds the localized names of the two ways of writing XML export rows: "Attributes" and
 // "Subnodes".

@@ -11,7 +11,9 @@ const QString kFalse = QStringLiteral("False");
 const QString kImportNullString = QStringLiteral(";NULL");
 
 // A separator as a one-character text; "none" (code 0) as the empty text.
-QString SeparatorText(QChar c) { return c.isNull() ? QString() : QString(c); }
+QString SeparatorText(QChar c) {
+  return c.isNull() ? QString() : QString(c);
+}
 
 }  // namespace
 
@@ -68,11 +70,20 @@ void TDataFormats::SetExportDefaults() {
   FFloatFormat = kFloatFormat;
   const QString symbol = locale.currencySymbol(QLocale::CurrencySymbol);
   switch (LocaleCurrencyPlacement(locale)) {
-    case 0: FCurrencyFormat = symbol + kFloatFormat; break;
-    case 1: FCurrencyFormat = kFloatFormat + symbol; break;
-    case 2: FCurrencyFormat = symbol + u' ' + kFloatFormat; break;
-    case 3: FCurrencyFormat = kFloatFormat + u' ' + symbol; break;
-    default: break;
+    case 0:
+      FCurrencyFormat = symbol + kFloatFormat;
+      break;
+    case 1:
+      FCurrencyFormat = kFloatFormat + symbol;
+      break;
+    case 2:
+      FCurrencyFormat = symbol + u' ' + kFloatFormat;
+      break;
+    case 3:
+      FCurrencyFormat = kFloatFormat + u' ' + symbol;
+      break;
+    default:
+      break;
   }
   FNullString.clear();
   FBooleanTrue = kTrue;
@@ -125,8 +136,8 @@ void TDataFormats::Restore(TStorageItem* item) {
   FDateFormat = properties->GetValue(QStringLiteral("date"));
   FTimeFormat = properties->GetValue(QStringLiteral("time"));
   FDateTimeFormat = properties->GetValue(QStringLiteral("datetime"));
-  FDecimalSeparator =
-      CharFromText(properties->GetValue(QStringLiteral("decimal_separator"), QString(LocaleDecimalSeparator())));
+  FDecimalSeparator = CharFromText(
+      properties->GetValue(QStringLiteral("decimal_separator"), QString(LocaleDecimalSeparator())));
   FThousandSeparator = CharFromText(
       properties->GetValue(QStringLiteral("thousand_separator"), SeparatorText(LocaleThousandSeparator())));
   FBooleanTrue = properties->GetValue(QStringLiteral("boolean_true"), kTrue);

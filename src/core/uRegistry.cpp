@@ -70,7 +70,9 @@ QString RootFileName(TRegRootKey root) {
 TRegistry::TRegistry(TRegRootKey root)
     : FRoot(root), FSettings(std::make_unique<QSettings>(StorageFile(root), QSettings::IniFormat)) {}
 
-TRegistry::~TRegistry() { SyncFile(); }
+TRegistry::~TRegistry() {
+  SyncFile();
+}
 
 bool TRegistry::SyncFile() {
   if (!FWritten) return true;
@@ -84,7 +86,8 @@ bool TRegistry::SyncFile() {
 
 void TRegistry::Flush() {
   if (!SyncFile())
-    throw ERegistryException(QStringLiteral("Cannot write the settings file '%1'").arg(FSettings->fileName()));
+    throw ERegistryException(
+        QStringLiteral("Cannot write the settings file '%1'").arg(FSettings->fileName()));
 }
 
 QString TRegistry::StorageFolder() {

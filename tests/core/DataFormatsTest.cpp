@@ -32,7 +32,8 @@ const QLocale kGerman(QLocale::German, QLocale::Germany);
 QStringList Pairs(const TStorageItem& item) {
   QStringList pairs;
   for (int i = 0; i < item.GetProperties()->GetCount(); ++i)
-    pairs << item.GetProperties()->GetProperty(i)->GetName() + "=" + item.GetProperties()->GetProperty(i)->GetValue();
+    pairs << item.GetProperties()->GetProperty(i)->GetName() + "=" +
+                 item.GetProperties()->GetProperty(i)->GetValue();
   return pairs;
 }
 
@@ -97,10 +98,10 @@ TEST(DataFormats, StoreAndRestoreThroughAStorageItem) {
   TStorageItem item("formats");
   item.GetProperties()->Add("date", "old");
   source->Store(&item);
-  EXPECT_EQ(Pairs(item), QStringList({"date=yyyy-MM-dd", "time=" + source->GetTimeFormat(),
-                                      "datetime=" + source->GetDateTimeFormat(), "decimal_separator=,",
-                                      "thousand_separator=.", "boolean_true=ja", "boolean_false=False",
-                                      "null_values=-"}));
+  EXPECT_EQ(Pairs(item),
+            QStringList({"date=yyyy-MM-dd", "time=" + source->GetTimeFormat(),
+                         "datetime=" + source->GetDateTimeFormat(), "decimal_separator=,",
+                         "thousand_separator=.", "boolean_true=ja", "boolean_false=False", "null_values=-"}));
 
   TDataFormats target;
   target.SetIntegerFormat("kept");
@@ -223,8 +224,8 @@ TEST(DataCommon, ChoiceListsAndConversions) {
     TVGTextFileEncoding encoding;
     const char* name;
     int codePage;
-  } encodings[] = {{teAnsi, "ANSI", 0},     {teUTF8, "UTF8", 65001}, {teUTF16, "UTF16", 1200},
-                   {teUTF32, "UTF32", 12000}, {teOEM, "OEM", 1},      {teMAC, "Mac", 2}};
+  } encodings[] = {{teAnsi, "ANSI", 0},       {teUTF8, "UTF8", 65001}, {teUTF16, "UTF16", 1200},
+                   {teUTF32, "UTF32", 12000}, {teOEM, "OEM", 1},       {teMAC, "Mac", 2}};
   for (const auto& e : encodings) {
     EXPECT_EQ(GetEncodingName(e.encoding), e.name);
     EXPECT_EQ(GetEncodingCodePage(e.encoding), e.codePage);

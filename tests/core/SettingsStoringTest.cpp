@@ -60,7 +60,8 @@ class TTestGroup : public TSettingGroup {
   Q_PROPERTY(TTestSubGroup* Missing READ GetMissing CONSTANT)
 
  public:
-  Q_INVOKABLE explicit TTestGroup(QObject* parent = nullptr) : TSettingGroup(parent), FSub(new TTestSubGroup(this)) {}
+  Q_INVOKABLE explicit TTestGroup(QObject* parent = nullptr)
+      : TSettingGroup(parent), FSub(new TTestSubGroup(this)) {}
   void SetDefaults() override {
     Count = 3;
     Enabled = true;
@@ -123,7 +124,8 @@ class TTestSettings : public TUniStoringPersistent {
   Q_PROPERTY(TTestGroup* Group READ GetGroup CONSTANT)
   Q_PROPERTY(TTestItems* Items READ GetItems CONSTANT)
  public:
-  explicit TTestSettings(QObject* parent = nullptr) : TUniStoringPersistent(parent), FGroup(new TTestGroup(this)) {
+  explicit TTestSettings(QObject* parent = nullptr)
+      : TUniStoringPersistent(parent), FGroup(new TTestGroup(this)) {
     SetStoragePath("Software\\Test\\Settings");
   }
   TTestGroup* GetGroup() const { return FGroup; }
@@ -267,12 +269,12 @@ TEST_F(SettingsStoringTest, RegistryLayoutOfEachKind) {
   struct {
     const char* name;
     TRegDataType type;
-  } types[] = {{"Count", TRegDataType::rdInteger},  {"Colour", TRegDataType::rdInteger},
-               {"Enabled", TRegDataType::rdInteger}, {"Mode", TRegDataType::rdInteger},
-               {"Ratio", TRegDataType::rdBinary},    {"Scale", TRegDataType::rdBinary},
-               {"Title", TRegDataType::rdString},    {"Raw", TRegDataType::rdString},
+  } types[] = {{"Count", TRegDataType::rdInteger},     {"Colour", TRegDataType::rdInteger},
+               {"Enabled", TRegDataType::rdInteger},   {"Mode", TRegDataType::rdInteger},
+               {"Ratio", TRegDataType::rdBinary},      {"Scale", TRegDataType::rdBinary},
+               {"Title", TRegDataType::rdString},      {"Raw", TRegDataType::rdString},
                {"Separator", TRegDataType::rdInteger}, {"Letter", TRegDataType::rdInteger},
-               {"Big", TRegDataType::rdInt64},       {"Names", TRegDataType::rdString}};
+               {"Big", TRegDataType::rdInt64},         {"Names", TRegDataType::rdString}};
   for (const auto& t : types) EXPECT_EQ(reg->GetDataType(t.name), t.type) << t.name;
   EXPECT_EQ(reg->ReadInteger("Enabled"), 1);
   EXPECT_EQ(reg->ReadInteger("Mode"), 2);
@@ -298,15 +300,15 @@ TEST_F(SettingsStoringTest, RegistryLayoutOfEachKind) {
 TEST_F(SettingsStoringTest, LoadingKeepsWhatItCannotReadAndReadsWhatItCan) {
   {
     auto reg = OpenTestKey("\\Software\\Test\\Settings\\Group", true);
-    reg->WriteInteger("Enabled", 5);     // any non-zero value is true
-    reg->WriteString("Visible", "1");    // wrong type: unchanged
-    reg->WriteString("Count", "7");      // wrong type: unchanged
+    reg->WriteInteger("Enabled", 5);   // any non-zero value is true
+    reg->WriteString("Visible", "1");  // wrong type: unchanged
+    reg->WriteString("Count", "7");    // wrong type: unchanged
     reg->WriteInteger("Colour", static_cast<qint32>(0x80FF0001u));
-    reg->WriteInteger("Big", 12);        // a DWORD is no 64-bit value: unchanged
-    reg->WriteFloat("Title", 1.0);       // wrong type: unchanged
+    reg->WriteInteger("Big", 12);   // a DWORD is no 64-bit value: unchanged
+    reg->WriteFloat("Title", 1.0);  // wrong type: unchanged
     reg->WriteString("Names", "one, \"t\"\"wo\" ,");
     ASSERT_TRUE(reg->OpenKey("Options", true));
-    reg->WriteBool("opBold", true);      // opItalic is missing: it leaves the set
+    reg->WriteBool("opBold", true);        // opItalic is missing: it leaves the set
     reg->WriteString("opUnderline", "1");  // not a Boolean: counts as absent
   }
   TTestSettings settings;
