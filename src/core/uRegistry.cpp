@@ -71,10 +71,23 @@ TRegistry::TRegistry(TRegRootKey root)
     : FRoot(root), FSettings(std::make_unique<QSettings>(StorageFile(root), QSettings::IniFormat)) {}
 
 TRegistry::~TRegistry() {
-  if (!FWritten) return;
+  SyncFile();
+}
+
+bool TRegistry::SyncFile() {
+  if (!FWritten) return true;
   FSettings->sync();
+  if (FSettings->status() != QSettings::NoError) return false;
+  FWritten = false;
   // Settings may hold (scrambled) secrets: keep the file to its owner.
   QFile::setPermissions(FSettings->fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return true;
+}
+
+void TRegistry::Flush() {
+  if (!SyncFile())
+    throw ERegistryException(
+        QStringLiteral("Cannot write the settings file '%1'").arg(FSettings->fileName()));
 }
 
 QString TRegistry::StorageFolder() {

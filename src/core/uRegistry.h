@@ -40,6 +40,9 @@ class TRegistry {
   bool OpenKey(const QString& key, bool canCreate);
   bool OpenKeyReadOnly(const QString& key) { return OpenKey(key, false); }
   void CloseKey();
+  // Writes what was changed to the settings file now (the destructor does so as well). A file
+  // that cannot be written raises ERegistryException naming it.
+  void Flush();
   bool HasCurrentKey() const { return FHasKey; }
   // The current key's full path, with a leading backslash ("\Software\Velmora").
   QString CurrentPath() const;
@@ -77,6 +80,9 @@ class TRegistry {
   QString RawValue(const QString& name, TRegDataType expected) const;
   void WriteRaw(const QString& name, const QString& raw);
   void CheckKey() const;
+  // Writes pending changes and keeps the file to its owner; false when the file could not be
+  // written.
+  bool SyncFile();
 
   TRegRootKey FRoot;
   std::unique_ptr<QSettings> FSettings;

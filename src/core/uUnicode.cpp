@@ -573,6 +573,56 @@ QString QuoteWideText(const QString& s, QChar quote) {
   return result;
 }
 
+QString GetCommaText(const QStringList& strings) {
+  if (strings.size() == 1 && strings.first().isEmpty()) return QStringLiteral("\"\"");
+  QString result;
+  for (qsizetype i = 0; i < strings.size(); ++i) {
+    if (i > 0) result += u',';
+    const QString& item = strings[i];
+    const bool quote = std::any_of(item.begin(), item.end(),
+                                   [](QChar c) { return c.unicode() <= 32 || c == u'"' || c == u','; });
+    result += quote ? QuoteWideText(item, u'"') : item;
+  }
+  return result;
+}
+
+QStringList ParseCommaText(const QString& text) {
+  QStringList result;
+  const qsizetype end = text.contains(QChar()) ? text.indexOf(QChar()) : text.size();
+  auto isBlank = [&](qsizetype i) { return i < end && text[i].unicode() <= 32; };
+  qsizetype i = 0;
+  while (isBlank(i)) ++i;
+  while (i < end) {
+    QString item;
+    if (text[i] == u'"') {
+      for (++i; i < end; ++i) {
+        if (text[i] == u'"') {
+          if (i + 1 < end && text[i + 1] == u'"') {
+            ++i;
+          } else {
+            ++i;
+            break;
+          }
+        }
+        item += text[i];
+      }
+    } else {
+      const qsizetype start = i;
+      while (i < end && text[i].unicode() > 32 && text[i] != u',') ++i;
+      item = text.mid(start, i - start);
+    }
+    result << item;
+    while (isBlank(i)) ++i;
+    if (i < end && text[i] == u',') {
+      if (i + 1 == end) result << QString();
+      do {
+        ++i;
+      } while (isBlank(i));
+    }
+  }
+  return result;
+}
+
 QString ExtractQuotedWideText(const QString& s, QChar quote) {
   if (s.isEmpty() || s.at(0) != quote) return {};
   QString result;

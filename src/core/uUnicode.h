@@ -204,6 +204,17 @@ QString ExtractQuotedWideText(const QString& s, QChar quote);
 // 1-based position of the first ch at or after start; 0 when none or start lies outside.
 int FindWideChar(const QString& s, QChar ch, int start = 1);
 
+// The comma text of a list, the form in which string lists are stored as one value: the items
+// joined by ","; an item holding a character with a code of 32 or less, a double quote or a
+// comma is put in double quotes with inner quotes doubled (an empty item among others stays
+// bare). A list of exactly one empty item is written as two double quotes.
+QString GetCommaText(const QStringList& strings);
+// The items of a comma text. Blanks and control characters around items are skipped; a quoted
+// item runs to its closing quote (doubled quotes become one), a bare one to the next blank,
+// control character or comma; a comma that ends the text adds an empty item. The text ends at
+// its first NUL character.
+QStringList ParseCommaText(const QString& text);
+
 // Two wide strings compared by the rules of a locale: -1, 0 or 1.
 int LocaleCompareWide(const QLocale& locale, const QString& s1, const QString& s2,
                       Qt::CaseSensitivity cs = Qt::CaseSensitive);
