@@ -422,7 +422,7 @@ TEST(AppSettingsProgram, NamesDateAndVersionOfTheRunningProgram) {
   EXPECT_TRUE(date.isValid());
   EXPECT_LE(date, QDateTime::currentDateTime());
   ScopedLocale german(QLocale(QLocale::German, QLocale::Germany));
-  EXPECT_EQ(settings.GetReleaseDateText(), QLocale().toString(date.date(), QLocale::ShortFormat));
+  EXPECT_EQ(settings.GetReleaseDateText(), date.date().toString("dd.MM.yy"));
 }
 
 #include "AppSettingsTest.moc"
