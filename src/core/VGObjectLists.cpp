@@ -17,7 +17,8 @@ void CheckItemAssigned(TVGObject* item) {
 }
 
 bool MatchesAnyMask(const QString& name, const QStringList& masks) {
-  return std::any_of(masks.begin(), masks.end(), [&](const QString& mask) { return MatchWildcard(name, mask); });
+  return std::any_of(masks.begin(), masks.end(),
+                     [&](const QString& mask) { return MatchWildcard(name, mask); });
 }
 
 struct TListCaptionTemplate {
@@ -38,7 +39,8 @@ constexpr TListCaptionTemplate kListCaptions[] = {
 
 }  // namespace
 
-QString MakeUniqueNameWith(const QString& base, int start, const std::function<bool(const QString&)>& exists) {
+QString MakeUniqueNameWith(const QString& base, int start,
+                           const std::function<bool(const QString&)>& exists) {
   auto numbered = [&](int n) {
     return base + (n <= 99 ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : QString::number(n));
   };
@@ -288,8 +290,8 @@ int TVGObjectList::IndexOf(TVGObject* item) {
   return it == FItems.end() ? -1 : int(it - FItems.begin());
 }
 
-std::pair<TVGObjectList::TNameIndex::iterator, TVGObjectList::TNameIndex::iterator> TVGObjectList::IndexedUnder(
-    const QString& name) {
+std::pair<TVGObjectList::TNameIndex::iterator, TVGObjectList::TNameIndex::iterator>
+TVGObjectList::IndexedUnder(const QString& name) {
   return FNameIndex->equal_range(name);
 }
 
@@ -394,7 +396,8 @@ QString TVGObjectList::MakeUniqueName(const QString& base, int start) {
   const TVGObjectClass itemClass = GetItemClass();
   if (name.isEmpty() && itemClass)
     name = itemClass->GetClassActionCaption(akLocalizedTypeName).replace(u' ', u'_');
-  return MakeUniqueNameWith(name, start, [this](const QString& candidate) { return FindByName(candidate) != nullptr; });
+  return MakeUniqueNameWith(name, start,
+                            [this](const QString& candidate) { return FindByName(candidate) != nullptr; });
 }
 
 QString TVGObjectList::GenerateUniqueName(const QString& base, int start, bool asIs) {
@@ -468,7 +471,8 @@ QString TVGObjectList::BuildNameList(bool displayNames, const QString& prefix, i
 }
 
 QString TVGObjectList::GetColumnListText(const TVGObjectTextFilter& filter) {
-  return BuildNameList(true, QStringLiteral("  "), -1, true, QStringLiteral(",\r\n"), QStringLiteral("  "), filter);
+  return BuildNameList(true, QStringLiteral("  "), -1, true, QStringLiteral(",\r\n"), QStringLiteral("  "),
+                       filter);
 }
 
 void TVGObjectList::CountVisibleAndFiltered(int& visible, int& filteredOut) {
@@ -678,7 +682,8 @@ bool TVGObjectList::CanPaste(const QString& className) {
 
 bool TVGObjectList::CanAcceptAnyOf(TVGLinkList* linkList) {
   const TVGObjectClass itemClass = GetItemClass();
-  return linkList && itemClass && CanAcceptItems() && linkList->GetClasses().ContainsClassOrAncestor(itemClass);
+  return linkList && itemClass && CanAcceptItems() &&
+         linkList->GetClasses().ContainsClassOrAncestor(itemClass);
 }
 
 void TVGObjectList::PasteObjects(TVGLinkList* links) {

@@ -161,8 +161,9 @@ QString TVGObjectMeta::GetClassActionCaption(int kind) const {
     case akTypeName:
       return GetTypeName();
     case akCreateNew:
-      return UseAddNewCaption() ? FormatCaption(Localize("langAddNewObject", "Add New %s..."), typeName)
-                                : FormatCaption(Localize("langCreateNewObject", "Create New %s..."), typeName);
+      return UseAddNewCaption()
+                 ? FormatCaption(Localize("langAddNewObject", "Add New %s..."), typeName)
+                 : FormatCaption(Localize("langCreateNewObject", "Create New %s..."), typeName);
     default:
       break;
   }
@@ -399,7 +400,8 @@ QString TVGObject::GetPropertyText(const QString& propertyName, bool forDisplay)
 }
 
 void TVGObject::GetInfoText(QString& text) {
-  AppendInfoLine(text, LocalizeText(QStringLiteral("langName"), QStringLiteral("Name")), GetFullName(1, false));
+  AppendInfoLine(text, LocalizeText(QStringLiteral("langName"), QStringLiteral("Name")),
+                 GetFullName(1, false));
   AppendInfoLine(text, LocalizeText(QStringLiteral("langType"), QStringLiteral("Type")),
                  GetActionCaption(akLocalizedTypeName));
 }

@@ -90,27 +90,29 @@ class TVGClassBinding final : public Meta {
   }
 };
 
-#define VG_CLASS_REF(Name, Ref)                                                       \
- public:                                                                              \
-  static Ref ClassRef() {                                                             \
-    static const TVGClassBinding<Name, Name::TClassMethods> binding;                  \
-    return Ref(&binding);                                                             \
-  }                                                                                   \
-                                                                                      \
+#define VG_CLASS_REF(Name, Ref)                                      \
+ public:                                                             \
+  static Ref ClassRef() {                                            \
+    static const TVGClassBinding<Name, Name::TClassMethods> binding; \
+    return Ref(&binding);                                            \
+  }                                                                  \
+                                                                     \
  private:
 
 // Inside the body of every TVGObject descendant.
-#define VG_OBJECT(Name, Base)                                                         \
-  VG_CLASS(Name, Base)                                                                \
-  VG_CLASS_REF(Name, TVGObjectClass)                                                  \
- public:                                                                              \
-  TVGObjectClass GetObjectClass() const override { return Name::ClassRef(); }          \
-                                                                                      \
+#define VG_OBJECT(Name, Base)                      \
+  VG_CLASS(Name, Base)                             \
+  VG_CLASS_REF(Name, TVGObjectClass)               \
+ public:                                           \
+  TVGObjectClass GetObjectClass() const override { \
+    return Name::ClassRef();                       \
+  }                                                \
+                                                   \
  private:
 
 // Inside the body of every TVGDisplayProperties descendant.
-#define VG_DISPLAY_PROPERTIES(Name, Base)                                             \
-  VG_CLASS(Name, Base)                                                                \
+#define VG_DISPLAY_PROPERTIES(Name, Base) \
+  VG_CLASS(Name, Base)                    \
   VG_CLASS_REF(Name, TVGDisplayPropertiesClass)
 
 using TVGObjectKeeperClass = TMetaClass<TVGObjectKeeper, TObject*>;

@@ -71,7 +71,9 @@ class TTestField : public TVGObject {
 class TFieldList : public TVGObjectList {
   VG_OBJECT(TFieldList, TVGObjectList)
  public:
-  explicit TFieldList(TVGObject* parent = nullptr) : TVGObjectList(parent) { SetItemClass(TTestField::ClassRef()); }
+  explicit TFieldList(TVGObject* parent = nullptr) : TVGObjectList(parent) {
+    SetItemClass(TTestField::ClassRef());
+  }
   bool IsPositionSignificant() override { return true; }
 };
 
@@ -100,7 +102,9 @@ class TTableList : public TVGObjectList {
   };
   VG_OBJECT(TTableList, TVGObjectList)
  public:
-  explicit TTableList(TVGObject* parent = nullptr) : TVGObjectList(parent) { SetItemClass(TTestTable::ClassRef()); }
+  explicit TTableList(TVGObject* parent = nullptr) : TVGObjectList(parent) {
+    SetItemClass(TTestTable::ClassRef());
+  }
 };
 
 class TTestSchema : public TVGObject {
@@ -115,7 +119,9 @@ class TTestSchema : public TVGObject {
 class TSchemaList : public TVGObjectList {
   VG_OBJECT(TSchemaList, TVGObjectList)
  public:
-  explicit TSchemaList(TVGObject* parent = nullptr) : TVGObjectList(parent) { SetItemClass(TTestSchema::ClassRef()); }
+  explicit TSchemaList(TVGObject* parent = nullptr) : TVGObjectList(parent) {
+    SetItemClass(TTestSchema::ClassRef());
+  }
 };
 
 // The root: it takes no part in object paths.
@@ -142,7 +148,8 @@ inline TTestSchema* AddSchema(TTestDatabase& db, const QString& name, const QStr
 
 inline QString Names(TVGObjectList& list) {
   QStringList names;
-  for (int i = 0; i < list.GetCount(); ++i) names << (list.GetItem(i) ? list.GetItem(i)->GetName() : "<null>");
+  for (int i = 0; i < list.GetCount(); ++i)
+    names << (list.GetItem(i) ? list.GetItem(i)->GetName() : "<null>");
   return names.join(u',');
 }
 
@@ -163,7 +170,9 @@ struct ChangeLog : TObject {
     log += item ? item->GetName().toStdString() : std::string("*");
     log += ';';
   }
-  void Watch(TVGObjectList& list) { list.AddChangeListener(this, TVGListChangeEvent::Bind<&ChangeLog::Changed>(this)); }
+  void Watch(TVGObjectList& list) {
+    list.AddChangeListener(this, TVGListChangeEvent::Bind<&ChangeLog::Changed>(this));
+  }
 };
 
 }  // namespace vgfixture

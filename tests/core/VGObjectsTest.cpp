@@ -1,6 +1,6 @@
+#include "SelectedObjectsSource.h"
 #include "VGMisc.h"
 #include "VGObjectsFixture.h"
-#include "SelectedObjectsSource.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,9 @@ class TCaselessList : public TVGObjectList {
   explicit TCaselessList(TVGObject* parent = nullptr) : TVGObjectList(parent) {
     SetItemClass(TRecordingObject::ClassRef());
   }
-  int CompareNames(const QString& a, const QString& b) override { return QString::compare(a, b, Qt::CaseInsensitive); }
+  int CompareNames(const QString& a, const QString& b) override {
+    return QString::compare(a, b, Qt::CaseInsensitive);
+  }
 };
 
 class TPackage : public TVGObject {
@@ -143,10 +145,8 @@ TEST(VGObject, TypeNamesComeFromTheDisplayPropertiesOrTheClassName) {
     TVGObjectClass cls;
     const char* typeName;
   } cases[] = {
-      {TPackage::ClassRef(), "Package"},
-      {Package::ClassRef(), "Package"},
-      {TTestTable::ClassRef(), "Table"},
-      {TTableList::ClassRef(), "Tables"},
+      {TPackage::ClassRef(), "Package"},     {Package::ClassRef(), "Package"},
+      {TTestTable::ClassRef(), "Table"},     {TTableList::ClassRef(), "Tables"},
       {TFieldList::ClassRef(), "FieldList"},
   };
   for (const Case& c : cases) {
@@ -158,7 +158,8 @@ TEST(VGObject, TypeNamesComeFromTheDisplayPropertiesOrTheClassName) {
   EXPECT_EQ(TTestTable::ClassRef()->GetClassImageIndex(ikDropCommand), 203);
   EXPECT_EQ(TVGObject::ClassRef()->GetClassImageIndex(ikObject), iiGenericObject);
   EXPECT_EQ(TVGObjectList::ClassRef()->GetClassImageIndex(ikObject), iiGenericObjectList);
-  EXPECT_EQ(TVGObjectList::ListMethodsOf(TVGObjectList::ClassRef())->GetCollectionImageIndex(), iiGenericObject);
+  EXPECT_EQ(TVGObjectList::ListMethodsOf(TVGObjectList::ClassRef())->GetCollectionImageIndex(),
+            iiGenericObject);
 }
 
 TEST(VGObject, ActionCaptionsQuoteTheObjectName) {
@@ -219,16 +220,17 @@ TEST(VGObject, ObjectPathsResolveBackToTheSameObject) {
   EXPECT_EQ(orders->Fields->FindByPath(Path("TTestField", "ID")), id);
 
   // Malformed or unknown paths find nothing.
-  for (const QString& path : {QString(), QStringLiteral("ORDERS"), Path("", "ORDERS"), Path("TTestTable", ""),
-                              Path("TTestField", "ORDERS"), Path("TTestTable", "NOPE"),
-                              "\r" + Path("TTestTable", "ORDERS")})
+  for (const QString& path :
+       {QString(), QStringLiteral("ORDERS"), Path("", "ORDERS"), Path("TTestTable", ""),
+        Path("TTestField", "ORDERS"), Path("TTestTable", "NOPE"), "\r" + Path("TTestTable", "ORDERS")})
     EXPECT_EQ(schema->FindByPath(path), nullptr) << path.toStdString();
 
   // Only selected (or visible) objects give a path; a list joins its items' paths.
   schema->Tables->GetFirst()->SetSelected(true);
   orders->SetVisible(false);
   EXPECT_EQ(orders->GetObjectPath(false, true), "");
-  EXPECT_EQ(schema->Tables->GetObjectPath(true, false), Path("TTestSchema", "PUBLIC") + level + Path("TTestTable", "CUSTOMERS"));
+  EXPECT_EQ(schema->Tables->GetObjectPath(true, false),
+            Path("TTestSchema", "PUBLIC") + level + Path("TTestTable", "CUSTOMERS"));
   EXPECT_EQ(schema->Tables->GetObjectPath(false, false).count(QChar(13)), 1);
 }
 
@@ -527,7 +529,7 @@ TEST(VGClassList, AssignOperationsAndLookups) {
     TListAssignOp op;
     const char* result;
   } cases[] = {
-      {laCopy, "Field,Schema"}, {laAnd, "Field"},          {laOr, "Table,Field,Schema"},
+      {laCopy, "Field,Schema"}, {laAnd, "Field"},        {laOr, "Table,Field,Schema"},
       {laXor, "Table,Schema"},  {laSrcUnique, "Schema"}, {laDestUnique, "Table"},
   };
   const TVGClassList source{f, s};
@@ -551,8 +553,9 @@ TEST(VGEnvironmentInfo, ShowsObjectsAndConfiguresFonts) {
   struct Case {
     bool visible, passes, selected, onlySelected, shown;
   } cases[] = {
-      {true, true, false, false, true},  {false, true, false, false, false}, {true, false, false, false, false},
-      {true, true, false, true, false},  {true, true, true, true, true},
+      {true, true, false, false, true},   {false, true, false, false, false},
+      {true, false, false, false, false}, {true, true, false, true, false},
+      {true, true, true, true, true},
   };
   for (const Case& c : cases) {
     table->SetVisible(c.visible);
