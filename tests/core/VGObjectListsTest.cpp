@@ -188,6 +188,12 @@ TEST(VGObjectList, AddRemoveAndIndexErrors) {
   EXPECT_EQ(MessageOf([&] { a->MoveUp(); }), "List index out of bounds (-1)");
   EXPECT_EQ(tables.Remove(a), 0);
   EXPECT_EQ(tables.GetCount(), 0);
+  AddTable(tables, "LAST");
+  tables.InsertNew(0)->SetObjectName("FIRST");
+  EXPECT_EQ(Names(tables), "FIRST,LAST");
+  EXPECT_EQ(MessageOf([&] { tables.InsertNew(3); }),
+            "List index out of bounds (3)");  // the new item is freed
+  tables.Clear();
 
   // An owning list takes an item from its previous owner.
   TTableList other;
@@ -256,17 +262,18 @@ TEST(VGObjectList, UnionConcatenatesMemberListsAndFollowsThem) {
   db.CollectUnions();  // members are not added twice
   EXPECT_EQ(tables->GetCount(), 7);
 
+  TCoreObject::Free(db.Schemas->GetItem(1));
+  EXPECT_EQ(tables->GetCount(), 3);
+  EXPECT_EQ(tables->GetMemberListCount(), 1);
+
   ChangeLog log;
   log.Watch(*tables);
   auto* h = new TTestTable(first);
   h->SetObjectName("H");
   first->Tables->Add(h);
   EXPECT_EQ(log.log, "H;");
+  EXPECT_EQ(tables->GetItem(3), h);
   tables->RemoveChangeListener(&log);  // listeners leave before they go
-
-  TCoreObject::Free(db.Schemas->GetItem(1));
-  EXPECT_EQ(tables->GetCount(), 4);
-  EXPECT_EQ(tables->GetMemberListCount(), 1);
 
   // A union that goes first stops watching its members.
   TTableList loose;
