@@ -3,6 +3,7 @@
 #include "MySQLVGToken.h"
 #include "OracleVGToken.h"
 #include "PgSQLVGToken.h"
+#include "QStringPrinter.h"
 #include "SQLiteVGToken.h"
 #include "SybaseVGToken.h"
 #include "VGTokenizer.h"
