@@ -15,11 +15,7 @@ bool TZInterbaseWordState::IsWordChar(QChar c) const {
 }
 
 void TFirebirdVGTokenizer::InitStates() {
-  MakeSymbolState<TZInterbaseSymbolState>();
-  FWhitespaceState = std::make_unique<TVGWhitespaceState>(this, FStream);
-  FWordState = std::make_unique<TZInterbaseWordState>(this, FStream);
-  FNumberState = std::make_unique<TZInterbaseNumberState>(this, FStream);
-  FQuoteState = std::make_unique<TZInterbaseQuoteState>(this, FStream);
-  FCommentState = std::make_unique<TZInterbaseCommentState>(this, FStream);
+  MakeStates<TZInterbaseSymbolState, TVGWhitespaceState, TZInterbaseWordState, TZInterbaseNumberState,
+             TZInterbaseQuoteState, TZInterbaseCommentState>();
   FillDialectTable(false, "$", "\"'", "/-");
 }

@@ -37,10 +37,7 @@ bool TZGenericSQLWordState::IsWordChar(QChar c) const {
 }
 
 void TZGenericSQLQuoteState::NextToken(QChar firstChar, IToken& token) {
-  QString text(firstChar);
-  ReadQuoted(text, firstChar, true, false);
-  token.SetText(text);
-  token.SetKind(firstChar == u'"' ? tkWord : tkQuoted);
+  ReadQuotedToken(firstChar, token, firstChar, true, false, firstChar == u'"');
 }
 
 QString TZGenericSQLQuoteState::EncodeString(const QString& text, QChar quoteChar) const {

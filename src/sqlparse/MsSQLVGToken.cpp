@@ -9,11 +9,7 @@ bool TMsSQLVGTokenizer::DelimiterFits(const QString& delimiter, bool ahead) {
 }
 
 void TMsSQLVGTokenizer::InitStates() {
-  MakeSymbolState<TMsSQLVGSymbolState>();
-  FWhitespaceState = std::make_unique<TVGWhitespaceState>(this, FStream);
-  FWordState = std::make_unique<TMsSQLVGWordState>(this, FStream);
-  FNumberState = std::make_unique<TMsSQLVGNumberState>(this, FStream);
-  FQuoteState = std::make_unique<TMsSQLVGQuoteState>(this, FStream);
-  FCommentState = std::make_unique<TMsSQLVGCommentState>(this, FStream);
+  MakeStates<TMsSQLVGSymbolState, TVGWhitespaceState, TMsSQLVGWordState, TMsSQLVGNumberState,
+             TMsSQLVGQuoteState, TMsSQLVGCommentState>();
   FillDialectTable(false, "", "\"'[]", "/-");
 }

@@ -7,10 +7,7 @@ void TZMySQLNumberState::NextToken(QChar firstChar, IToken& token) {
 }
 
 void TVGMySQLQuoteState::NextToken(QChar firstChar, IToken& token) {
-  QString text(firstChar);
-  ReadQuoted(text, firstChar, true, true);
-  token.SetText(text);
-  token.SetKind(firstChar == u'`' ? tkWord : tkQuoted);
+  ReadQuotedToken(firstChar, token, firstChar, true, true, firstChar == u'`');
 }
 
 QString TVGMySQLQuoteState::EncodeString(const QString& text, QChar quoteChar) const {
@@ -35,11 +32,7 @@ void TZMySQLSymbolState::InitSymbols() {
 }
 
 void TMySQLVGTokenizer::InitStates() {
-  MakeSymbolState<TZMySQLSymbolState>();
-  FWhitespaceState = std::make_unique<TVGWhitespaceState>(this, FStream);
-  FWordState = std::make_unique<TZMySQLWordState>(this, FStream);
-  FNumberState = std::make_unique<TZMySQLNumberState>(this, FStream);
-  FQuoteState = std::make_unique<TVGMySQLQuoteState>(this, FStream);
-  FCommentState = std::make_unique<TZMySQLCommentState>(this, FStream);
+  MakeStates<TZMySQLSymbolState, TVGWhitespaceState, TZMySQLWordState, TZMySQLNumberState, TVGMySQLQuoteState,
+             TZMySQLCommentState>();
   FillDialectTable(true, "$", "\"'`", "/#-");
 }

@@ -38,12 +38,8 @@ bool TOracleWordState::IsWordChar(QChar c) const {
 }
 
 void TOracleVGTokenizer::InitStates() {
-  MakeSymbolState<TOracleSymbolState>();
-  FWhitespaceState = std::make_unique<TOracleWhitespaceState>(this, FStream);
-  FWordState = std::make_unique<TOracleWordState>(this, FStream);
-  FNumberState = std::make_unique<TOracleNumberState>(this, FStream);
-  FQuoteState = std::make_unique<TOracleQuoteState>(this, FStream);
-  FCommentState = std::make_unique<TOracleCommentState>(this, FStream);
+  MakeStates<TOracleSymbolState, TOracleWhitespaceState, TOracleWordState, TOracleNumberState,
+             TOracleQuoteState, TOracleCommentState>();
   FillDialectTable(false, "_$#", "\"'", "/-");
 }
 

@@ -59,10 +59,7 @@ void TZPostgreSQLQuoteState::NextToken(QChar firstChar, IToken& token) {
   const QChar prefix = CharBefore(1);
   const bool escapes =
       firstChar == u'\'' && (prefix == u'E' || prefix == u'e') && !IsGenericSQLWordChar(CharBefore(2));
-  QString text(firstChar);
-  ReadQuoted(text, firstChar, true, escapes);
-  token.SetText(text);
-  token.SetKind(firstChar == u'"' ? tkWord : tkQuoted);
+  ReadQuotedToken(firstChar, token, firstChar, true, escapes, firstChar == u'"');
 }
 
 void TZPostgreSQLCommentState::NextToken(QChar firstChar, IToken& token) {
@@ -74,11 +71,7 @@ void TZPostgreSQLSymbolState::InitSymbols() {
 }
 
 void TPgSQLVGTokenizer::InitStates() {
-  MakeSymbolState<TZPostgreSQLSymbolState>();
-  FWhitespaceState = std::make_unique<TVGWhitespaceState>(this, FStream);
-  FWordState = std::make_unique<TZPostgreSQLWordState>(this, FStream);
-  FNumberState = std::make_unique<TVGPostgreSQLNumberState>(this, FStream);
-  FQuoteState = std::make_unique<TZPostgreSQLQuoteState>(this, FStream);
-  FCommentState = std::make_unique<TZPostgreSQLCommentState>(this, FStream);
+  MakeStates<TZPostgreSQLSymbolState, TVGWhitespaceState, TZPostgreSQLWordState, TVGPostgreSQLNumberState,
+             TZPostgreSQLQuoteState, TZPostgreSQLCommentState>();
   FillDialectTable(true, "", "\"'$", "/-");
 }

@@ -11,11 +11,7 @@ bool TZSQLiteWordState::IsWordChar(QChar c) const {
 }
 
 void TSQLiteVGTokenizer::InitStates() {
-  MakeSymbolState<TZSQLiteSymbolState>();
-  FWhitespaceState = std::make_unique<TVGWhitespaceState>(this, FStream);
-  FWordState = std::make_unique<TZSQLiteWordState>(this, FStream);
-  FNumberState = std::make_unique<TZSQLiteNumberState>(this, FStream);
-  FQuoteState = std::make_unique<TZSQLiteQuoteState>(this, FStream);
-  FCommentState = std::make_unique<TZSQLiteCommentState>(this, FStream);
+  MakeStates<TZSQLiteSymbolState, TVGWhitespaceState, TZSQLiteWordState, TZSQLiteNumberState,
+             TZSQLiteQuoteState, TZSQLiteCommentState>();
   FillDialectTable(false, "", "\"'[]", "/-");
 }

@@ -3,14 +3,10 @@
 using namespace VGTokenDetail;
 
 void TZSybaseQuoteState::NextToken(QChar firstChar, IToken& token) {
-  QString text(firstChar);
-  if (firstChar == u'[' || firstChar == u']') {
-    ReadQuoted(text, u']', false, false);
-  } else {
-    ReadQuoted(text, firstChar, true, false);
-  }
-  token.SetText(text);
-  token.SetKind(firstChar == u'"' || firstChar == u'[' ? tkWord : tkQuoted);
+  // "[" reads to the first "]" without escapes; so does a "]" that starts a token.
+  const bool bracket = firstChar == u'[' || firstChar == u']';
+  ReadQuotedToken(firstChar, token, bracket ? QChar(u']') : firstChar, !bracket, false,
+                  firstChar == u'"' || firstChar == u'[');
 }
 
 QString TZSybaseQuoteState::EncodeString(const QString& text, QChar quoteChar) const {
@@ -42,11 +38,7 @@ bool TSybaseVGTokenizer::DelimiterFits(const QString& delimiter, bool ahead) {
 }
 
 void TSybaseVGTokenizer::InitStates() {
-  MakeSymbolState<TZSybaseSymbolState>();
-  FWhitespaceState = std::make_unique<TVGWhitespaceState>(this, FStream);
-  FWordState = std::make_unique<TZSybaseWordState>(this, FStream);
-  FNumberState = std::make_unique<TVGSybaseNumberState>(this, FStream);
-  FQuoteState = std::make_unique<TZSybaseQuoteState>(this, FStream);
-  FCommentState = std::make_unique<TZSybaseCommentState>(this, FStream);
+  MakeStates<TZSybaseSymbolState, TVGWhitespaceState, TZSybaseWordState, TVGSybaseNumberState,
+             TZSybaseQuoteState, TZSybaseCommentState>();
   FillDialectTable(true, "$@#", "\"'[]", "/-");
 }

@@ -224,6 +224,14 @@ bool TVGQuoteState::ReadQuoted(QString& text, QChar closeChar, bool doubling, bo
   }
 }
 
+void TVGQuoteState::ReadQuotedToken(QChar firstChar, IToken& token, QChar closeChar, bool doubling,
+                                    bool escapes, bool isName) {
+  QString text(firstChar);
+  ReadQuoted(text, closeChar, doubling, escapes);
+  token.SetText(text);
+  token.SetKind(isName ? tkWord : tkQuoted);
+}
+
 void TVGQuoteState::NextToken(QChar firstChar, IToken& token) {
   QString text(firstChar);
   if (!ReadQuoted(text, firstChar, false, false)) text += firstChar;
@@ -481,14 +489,9 @@ void TVGTokenizer::SetStateFor(TVGTokenizerState* state, const char* characters)
 }
 
 void TVGTokenizer::InitStates() {
-  FSymbolState = std::make_unique<TZSymbolState>(this, FStream);
-  FSymbolState->InitSymbols();
+  MakeStates<TZSymbolState, TVGWhitespaceState, TVGWordState, TVGNumberState, TVGQuoteState,
+             TVGCppCommentState>();
   FSymbolState->AddSymbols({"<>", "<=", ">="});
-  FWhitespaceState = std::make_unique<TVGWhitespaceState>(this, FStream);
-  FWordState = std::make_unique<TVGWordState>(this, FStream);
-  FNumberState = std::make_unique<TVGNumberState>(this, FStream);
-  FQuoteState = std::make_unique<TVGQuoteState>(this, FStream);
-  FCommentState = std::make_unique<TVGCppCommentState>(this, FStream);
 
   SetState(FSymbolState.get(), 0, 255);
   SetState(FWhitespaceState.get(), 0, 32);

@@ -191,6 +191,10 @@ class TVGQuoteState : public TVGTokenizerState {
   // when escapes is set. False when the text ended first (the stream then stands on the last
   // character).
   bool ReadQuoted(QString& text, QChar closeChar, bool doubling, bool escapes);
+  // The token from firstChar up to closeChar read by ReadQuoted: a name (kind word) when isName,
+  // else a string (kind quoted).
+  void ReadQuotedToken(QChar firstChar, IToken& token, QChar closeChar, bool doubling, bool escapes,
+                       bool isName);
 };
 
 class TVGCommentState : public TVGTokenizerState {
@@ -359,11 +363,17 @@ class TVGTokenizer : public TVGAbstractTokenizer {
   // DelimiterFits for dialects whose batch separator is a word (GO): such a delimiter counts
   // only as a whole word on a line of its own, never ahead of a token's characters.
   bool BatchSeparatorFits(const QString& delimiter, bool ahead);
-  // Creates a symbol state and lets it add its symbols.
-  template <typename T>
-  void MakeSymbolState() {
-    FSymbolState = std::make_unique<T>(this, FStream);
+  // Creates a dialect's states; the symbol state adds its symbols.
+  template <typename Symbol, typename Whitespace, typename Word, typename Number, typename Quote,
+            typename Comment>
+  void MakeStates() {
+    FSymbolState = std::make_unique<Symbol>(this, FStream);
     FSymbolState->InitSymbols();
+    FWhitespaceState = std::make_unique<Whitespace>(this, FStream);
+    FWordState = std::make_unique<Word>(this, FStream);
+    FNumberState = std::make_unique<Number>(this, FStream);
+    FQuoteState = std::make_unique<Quote>(this, FStream);
+    FCommentState = std::make_unique<Comment>(this, FStream);
   }
   // True when only blanks and tabs stand between the last line break (or the start of the text)
   // and the current character.
