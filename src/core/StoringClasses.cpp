@@ -1,5 +1,6 @@
 #include "StoringClasses.h"
 
+#include "VGObjectListStoring.h"
 #include "uItems.h"
 #include "uUnicode.h"
 
@@ -252,8 +253,9 @@ class TCollectionStoringList : public IStoringList {
   TVGCollection* FCollection;
 };
 
+// Framework object lists are known from the start.
 std::vector<TStoringListHandler>& ListHandlers() {
-  static std::vector<TStoringListHandler> handlers;
+  static std::vector<TStoringListHandler> handlers{&GetVGObjectStoringList};
   return handlers;
 }
 

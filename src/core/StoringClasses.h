@@ -130,8 +130,9 @@ class TPublishedObject {
 // Lists stored item by item
 
 // The face of a list whose items are stored as numbered subkeys. Collections (TVGCollection
-// descendants that are also QObjects, with QObject items) are recognised by the storer itself;
-// other list classes are made known through RegisterStoringListHandler.
+// descendants that are also QObjects, with QObject items) and framework object lists
+// (TVGObjectList, see VGObjectListStoring.h) are recognised by the storer itself; other list
+// classes are made known through RegisterStoringListHandler.
 class IStoringList {
  public:
   virtual ~IStoringList() = default;
@@ -149,13 +150,8 @@ using TStoringListHandler = std::function<std::unique_ptr<IStoringList>(const TP
 
 // Makes another kind of list storable: the handler is asked (after those registered before
 // it) about every object the storer walks. Register at start-up, before any settings are
-// loaded.
-//
-// Framework object lists (TVGObjectList) are made storable here: their handler answers an
-// IStoringList whose GetCount and GetItem are the list's count and item accessors, whose
-// InsertNew is the list's InsertNew (a null object when it created none), and whose Clear,
-// BeginUpdate and EndUpdate are the list's own. A list held by a property of a pointer type
-// without a meta-object is recognised by the property's value (TPublishedObject::GetValue).
+// loaded. A list held by a property of a pointer type without a meta-object is recognised by
+// the property's value (TPublishedObject::GetValue).
 void RegisterStoringListHandler(TStoringListHandler handler);
 
 // The list face of the object, or nullptr when it is no list.

@@ -198,13 +198,6 @@ namespace {
 
 class SettingsStoringTest : public ConfigFolderTest {};
 
-// The registry opened at a key below the test settings.
-std::unique_ptr<TRegistry> OpenTestKey(const QString& key, bool canCreate = false) {
-  auto reg = std::make_unique<TRegistry>();
-  if (!reg->OpenKey(key, canCreate)) return nullptr;
-  return reg;
-}
-
 void FillGroup(TTestGroup* group) {
   group->Count = -42;
   group->Colour = 0xFF0000F0u;

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 // Points the user's configuration folder (and so the registry files) at a fresh temporary
@@ -24,6 +26,13 @@ class ConfigFolderTest : public ::testing::Test {
   QTemporaryDir FDir;
   QByteArray FOldConfig;
 };
+
+// The registry opened at a key of the test settings; null when the key cannot be opened.
+inline std::unique_ptr<TRegistry> OpenTestKey(const QString& key, bool canCreate = false) {
+  auto reg = std::make_unique<TRegistry>();
+  if (!reg->OpenKey(key, canCreate)) return nullptr;
+  return reg;
+}
 
 // Makes a locale Qt's default for the life of the object.
 class ScopedLocale {

@@ -1,0 +1,6 @@
+#include "uViewInfo.h"
+
+IVGViewInfo* GetNullViewInfo() {
+  static TNullViewInfo instance;
+  return &instance;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The MS SQL Server script tokenizer: [bracketed] names, "@" and "#" in names, "--" and "//"
+// line comments, and GO as a batch separator on a line of its own.
+
+#include "SybaseVGToken.h"
+
+class TMsSQLVGNumberState : public TVGSybaseNumberState {
+  VG_CLASS(TMsSQLVGNumberState, TVGSybaseNumberState)
+ public:
+  using TVGSybaseNumberState::TVGSybaseNumberState;
+};
+
+class TMsSQLVGQuoteState : public TZSybaseQuoteState {
+  VG_CLASS(TMsSQLVGQuoteState, TZSybaseQuoteState)
+ public:
+  using TZSybaseQuoteState::TZSybaseQuoteState;
+};
+
+class TMsSQLVGCommentState : public TZSybaseCommentState {
+  VG_CLASS(TMsSQLVGCommentState, TZSybaseCommentState)
+ public:
+  using TZSybaseCommentState::TZSybaseCommentState;
+};
+
+class TMsSQLVGSymbolState : public TZSymbolState {
+  VG_CLASS(TMsSQLVGSymbolState, TZSymbolState)
+ public:
+  using TZSymbolState::TZSymbolState;
+  void InitSymbols() override;
+};
+
+class TMsSQLVGWordState : public TZSybaseWordState {
+  VG_CLASS(TMsSQLVGWordState, TZSybaseWordState)
+ public:
+  using TZSybaseWordState::TZSybaseWordState;
+};
+
+class TMsSQLVGTokenizer : public TVGTokenizer {
+  VG_CLASS(TMsSQLVGTokenizer, TVGTokenizer)
+ public:
+  using TVGTokenizer::TVGTokenizer;
+  bool DelimiterFits(const QString& delimiter, bool ahead) override;
+
+ protected:
+  void InitStates() override;
+};
