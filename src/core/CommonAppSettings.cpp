@@ -1,6 +1,7 @@
 #include "CommonAppSettings.h"
 
 #include "QLocalSource.h"
+#include "VGClassManager.h"
 #include "duCommon.h"
 #include "uEnvironment.h"
 #include "uException.h"
@@ -432,6 +433,9 @@ void SaveSettings(TCommonAppSettings* settings) {
 }
 
 QString GetServerKindIdOfClassManager() {
-  // Wired to the current class manager once the command units are in.
-  AssertionFailed("No class manager", __FILE__, __LINE__);
+  TCommonClassManager* manager = GetCurrentClassManager();
+  VG_ASSERT(manager, "No class manager");
+  QString id;
+  manager->GetServerKindId(id);
+  return id;
 }

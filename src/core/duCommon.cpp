@@ -31,6 +31,7 @@ TdmCommon::~TdmCommon() {
   FLocalizer.reset();
   if (AppSettings == FSettings.get()) AppSettings = nullptr;
   FSettings.reset();
+  FClassManager.reset();
   if (GetCurrentLanguageSource() == FLanguageSource.get()) SetCurrentLanguageSource(nullptr);
   FLanguageSource.reset();
   if (CommonDataModule == this) CommonDataModule = nullptr;
@@ -39,12 +40,31 @@ TdmCommon::~TdmCommon() {
 void TdmCommon::AfterConstruction() {
   if (FConstructed) return;
   FConstructed = true;
+  FClassManager = CreateClassManager();
+  SetCurrentClassManager(FClassManager.get());
   FSettings = CreateSettings();
   AppSettings = FSettings.get();
 }
 
+TVGCommandRegistryClass TdmCommon::GetCommandRegistryClass() const {
+  return CommandRegistryClassOf<TVGCommandRegistry>();
+}
+
 std::unique_ptr<TCommonAppSettings> TdmCommon::CreateSettings() const {
   return CreateAppSettings(GetSettingsClass());
+}
+
+std::unique_ptr<TCommonClassManager> TdmCommon::CreateClassManager() const {
+  const TCommonClassManagerClass managerClass = GetClassManagerClass();
+  VG_ASSERT(managerClass, "No class manager class");
+  return std::unique_ptr<TCommonClassManager>(managerClass.Create());
+}
+
+std::unique_ptr<TVGCommandRegistry> TdmCommon::CreateCommandRegistry() const {
+  const TVGCommandRegistryClass registryClass = GetCommandRegistryClass();
+  VG_ASSERT(registryClass, "No command registry class");
+  return std::unique_ptr<TVGCommandRegistry>(
+      registryClass.Create(LocalizeText(QStringLiteral("langGeneral"), QStringLiteral("General"))));
 }
 
 void TdmCommon::LoadLanguages() {

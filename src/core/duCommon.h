@@ -12,6 +12,8 @@
 
 #include "CommonAppSettings.h"
 #include "QLocalSource.h"
+#include "VGClassManager.h"
+#include "VGCommands.h"
 #include "uLocalizer.h"
 
 #include <QObject>
@@ -38,8 +40,8 @@ class TdmCommon : public QObject, public TObject {
   // program's current ones (SetCurrentLanguageSource, SetCurrentLocalizer). The module
   // becomes the CommonDataModule.
   explicit TdmCommon(QObject* owner = nullptr);
-  // Unregisters and releases the localizer, frees the settings and the class manager (and
-  // clears AppSettings and the current class manager), then the language source.
+  // Unregisters and releases the localizer, frees the settings (clearing AppSettings) and the
+  // class manager it created (which stops being the current one), then the language source.
   ~TdmCommon() override;
 
   // The module of the class, constructed and made ready (AfterConstruction): the way every
@@ -55,7 +57,10 @@ class TdmCommon : public QObject, public TObject {
   // from GetClassManagerClass, then AppSettings from GetSettingsClass. Runs once.
   void AfterConstruction();
 
+  // The class of command registries; TVGCommandRegistry here.
+  virtual TVGCommandRegistryClass GetCommandRegistryClass() const;
   virtual const QMetaObject* GetSettingsClass() const = 0;
+  virtual TCommonClassManagerClass GetClassManagerClass() const = 0;
   // Lists the settings' languages in the language source, activates the chosen one when it is
   // within the list (a stored choice outside it leaves the built-in texts), lists the
   // languages again as the source holds them, and localizes the controls' own texts. Nothing
@@ -67,13 +72,21 @@ class TdmCommon : public QObject, public TObject {
   TQLanguageSource* GetLanguageSource() const { return FLanguageSource.get(); }
   const ILocalizerPtr& GetLocalizer() const { return FLocalizer; }
   TCommonAppSettings* GetSettings() const { return FSettings.get(); }
+  // The class manager the module created (owned); the current one until an environment
+  // switch makes another current.
+  TCommonClassManager* GetClassManager() const { return FClassManager.get(); }
 
   // The settings object of GetSettingsClass, made ready.
   std::unique_ptr<TCommonAppSettings> CreateSettings() const;
+  std::unique_ptr<TCommonClassManager> CreateClassManager() const;
+  // A registry of GetCommandRegistryClass whose default group is named by the localized
+  // "langGeneral" ("General").
+  std::unique_ptr<TVGCommandRegistry> CreateCommandRegistry() const;
 
  private:
   TOwned<TQLanguageSource> FLanguageSource;
   ILocalizerPtr FLocalizer;
+  std::unique_ptr<TCommonClassManager> FClassManager;
   std::unique_ptr<TCommonAppSettings> FSettings;
   bool FConstructed = false;
 };

@@ -55,10 +55,28 @@ class TTestAppSettings : public TCommonAppSettings {
   QString GetRegistryPartName() const override { return QStringLiteral("Q"); }
 };
 
+class TTestClassManager : public TCommonClassManager {
+  VG_CLASS(TTestClassManager, TCommonClassManager)
+ public:
+  void GetServerKindId(QString& id) override { id = QStringLiteral("db2"); }
+};
+
+class TTestCommandRegistry : public TVGCommandRegistry {
+  VG_CLASS(TTestCommandRegistry, TVGCommandRegistry)
+ public:
+  using TVGCommandRegistry::TVGCommandRegistry;
+};
+
 class TTestDataModule : public TdmCommon {
   Q_OBJECT
  public:
   const QMetaObject* GetSettingsClass() const override { return &TTestAppSettings::staticMetaObject; }
+  TCommonClassManagerClass GetClassManagerClass() const override {
+    return TCommonClassManagerClass::Of<TTestClassManager>();
+  }
+  TVGCommandRegistryClass GetCommandRegistryClass() const override {
+    return CommandRegistryClassOf<TTestCommandRegistry>();
+  }
 };
 
 namespace {
@@ -338,14 +356,30 @@ TEST_F(DataModuleTest, TheModuleOwnsTheGlobalsForItsLifetime) {
     EXPECT_EQ(GetCurrentLanguageSource(), module->GetLanguageSource());
     EXPECT_EQ(GetCurrentLocalizer(), module->GetLocalizer());
     EXPECT_EQ(module->GetLanguageSource()->GetActiveLanguage(), -1);
-    EXPECT_EQ(GetRecentsPath(), "\\Software\\db2pcp\\P\\Q\\Recents") << "the program's settings by default";
+    ASSERT_TRUE(module->GetClassManager());
+    EXPECT_EQ(GetCurrentClassManager(), module->GetClassManager());
+    EXPECT_TRUE(module->GetClassManager()->InheritsFrom(TTestClassManager::StaticClass()));
+
+    // The program's settings and class manager by default.
+    EXPECT_EQ(GetRecentsPath(), "\\Software\\db2pcp\\P\\Q\\Recents");
+    EXPECT_EQ(GetServerKindIdOfClassManager(), "db2");
+    EXPECT_EQ(GetHomePageAddress(), "https://www.db2pcp.example");
+    EXPECT_EQ(GetProductPageAddress(), "https://www.db2pcp.example/products/db2/testproduct/");
+    EXPECT_EQ(GetDownloadPageAddress(), "https://www.db2pcp.example/products/db2/testproduct/download/");
+
+    const std::unique_ptr<TVGCommandRegistry> registry = module->CreateCommandRegistry();
+    EXPECT_TRUE(registry->InheritsFrom(TTestCommandRegistry::StaticClass()));
+    ASSERT_TRUE(registry->GetDefaultGroup());
+    EXPECT_EQ(registry->GetDefaultGroup()->GetCaption(), "General");
   }
   EXPECT_EQ(CommonDataModule, nullptr);
   EXPECT_EQ(AppSettings, nullptr);
+  EXPECT_EQ(GetCurrentClassManager(), nullptr);
   EXPECT_EQ(GetCurrentLanguageSource(), nullptr);
   EXPECT_EQ(GetCurrentLocalizer(), GetNullLocalizer());
   EXPECT_THROW(GetRecentsPath(), EAssertionFailed);
   EXPECT_THROW(LoadSettings(), EAssertionFailed);
+  EXPECT_THROW(GetServerKindIdOfClassManager(), EAssertionFailed);
 }
 
 TEST_F(DataModuleTest, TheStoredLanguageIsAppliedAtStartUp) {
@@ -360,6 +394,7 @@ TEST_F(DataModuleTest, TheStoredLanguageIsAppliedAtStartUp) {
       QStringList({"Deutsch=" + kLanguagesFixtures + "deutsch.txt",
                    "German=" + kLanguagesFixtures + "german.txt", "Pt=" + kLanguagesFixtures + "pt.br.txt"}));
   EXPECT_EQ(LocalizeText("langGeneral", "General"), "Allgemein");
+  EXPECT_EQ(module->CreateCommandRegistry()->GetDefaultGroup()->GetCaption(), "Allgemein");
   EXPECT_EQ(FPackLocalizations, 1);
   EXPECT_EQ(LanguageEntries(AppSettings->GetLanguages()),
             QStringList({"Deutsch=deutsch.txt", "German=german.txt", "Pt=pt.br.txt"}));
