@@ -1,0 +1,131 @@
+#include "ZDbcIntfs.h"
+
+#include <algorithm>
+
+// ---------------------------------------------------------------------------------------------------
+// TZProperties
+
+int TZProperties::IndexOfName(const QString& name) const {
+  for (int i = 0; i < FLines.size(); ++i) {
+    const QString& line = FLines.at(i);
+    const qsizetype eq = line.indexOf(u'=');
+    const QStringView key = eq < 0 ? QStringView(line) : QStringView(line).left(eq);
+    if (key.compare(name, Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
+QString TZProperties::Value(const QString& name) const {
+  const int i = IndexOfName(name);
+  if (i < 0) return QString();
+  const QString& line = FLines.at(i);
+  const qsizetype eq = line.indexOf(u'=');
+  return eq < 0 ? QString() : line.mid(eq + 1);
+}
+
+void TZProperties::SetValue(const QString& name, const QString& value) {
+  const QString line = name + u'=' + value;
+  const int i = IndexOfName(name);
+  if (i < 0)
+    FLines.append(line);
+  else
+    FLines[i] = line;
+}
+
+void TZProperties::Remove(const QString& name) {
+  for (int i = IndexOfName(name); i >= 0; i = IndexOfName(name)) FLines.removeAt(i);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// IZResultSet
+
+int IZResultSet::FindColumn(const QString& name) const {
+  const int n = GetColumnCount();
+  for (int i = 0; i < n; ++i)
+    if (GetColumnName(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TZDriverManager
+
+TZDriverManager::TZDriverManager() = default;
+TZDriverManager::~TZDriverManager() = default;
+
+void TZDriverManager::RegisterDriver(std::unique_ptr<IZDriver> driver) {
+  if (driver) FDrivers.push_back(std::move(driver));
+}
+
+void TZDriverManager::DeregisterDriver(IZDriver* driver) {
+  std::erase_if(FDrivers, [driver](const std::unique_ptr<IZDriver>& d) { return d.get() == driver; });
+}
+
+IZDriver* TZDriverManager::GetDriver(const QString& protocol) const {
+  for (const auto& driver : FDrivers)
+    for (const QString& p : driver->GetSupportedProtocols())
+      if (p.compare(protocol, Qt::CaseInsensitive) == 0) return driver.get();
+  return nullptr;
+}
+
+std::unique_ptr<IZConnection> TZDriverManager::GetConnection(const TZConnectionInfo& info) const {
+  IZDriver* driver = GetDriver(info.Protocol);
+  if (!driver) {
+    if (info.Protocol.isEmpty()) throw EZSQLException(QStringLiteral("No database protocol is given"));
+    throw EZSQLException(QStringLiteral("No database driver for protocol \"%1\"").arg(info.Protocol));
+  }
+  return driver->Connect(info);
+}
+
+QStringList TZDriverManager::GetProtocols() const {
+  QStringList result;
+  for (const auto& driver : FDrivers) result += driver->GetSupportedProtocols();
+  return result;
+}
+
+void TZDriverManager::AddLoggingListener(IZLoggingListener* listener) {
+  std::lock_guard lock(FListenerLock);
+  if (listener && std::find(FListeners.begin(), FListeners.end(), listener) == FListeners.end())
+    FListeners.push_back(listener);
+}
+
+void TZDriverManager::RemoveLoggingListener(IZLoggingListener* listener) {
+  std::lock_guard lock(FListenerLock);
+  std::erase(FListeners, listener);
+}
+
+bool TZDriverManager::HasLoggingListener() const {
+  std::lock_guard lock(FListenerLock);
+  return !FListeners.empty();
+}
+
+void TZDriverManager::LogMessage(TZLoggingCategory category, const QString& protocol,
+                                 const QString& message) {
+  LogError(category, protocol, message, 0, QString());
+}
+
+void TZDriverManager::LogError(TZLoggingCategory category, const QString& protocol, const QString& message,
+                               int errorCode, const QString& error) {
+  if (!HasLoggingListener()) return;
+  TZLoggingEvent event;
+  event.Category = category;
+  event.Protocol = protocol;
+  event.Message = message;
+  event.ErrorCode = errorCode;
+  event.Error = error;
+  event.Timestamp = QDateTime::currentDateTime();
+  Notify(event);
+}
+
+void TZDriverManager::Notify(const TZLoggingEvent& event) {
+  // Held while listeners run, so a listener being removed on another thread is not called after
+  // its removal returned.
+  std::lock_guard lock(FListenerLock);
+  for (IZLoggingListener* listener : FListeners) listener->LogEvent(event);
+}
+
+TZDriverManager& DriverManager() {
+  static TZDriverManager manager;
+  static const bool registered = (RegisterBuiltInDrivers(manager), true);
+  (void)registered;
+  return manager;
+}

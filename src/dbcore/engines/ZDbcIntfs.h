@@ -1,0 +1,223 @@
+#pragma once
+// The driver layer under the engine connections: one driver per client library, found by
+// protocol name in the driver manager; a driver opens connections, a connection runs statements
+// and gives forward-only result sets. Every statement a connection runs is reported to the
+// manager's logging listeners (the SQL monitor listens there).
+
+#include "uException.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// Errors of the driver layer. EZSQLException carries the client library's result code.
+VG_DECLARE_EXCEPTION(EZSQLThrowable, Exception);
+
+class EZSQLException : public EZSQLThrowable {
+ public:
+  explicit EZSQLException(const QString& message = QString(), int errorCode = 0)
+      : EZSQLThrowable(message), FErrorCode(errorCode) {}
+  QString ClassName() const override { return QStringLiteral("EZSQLException"); }
+  int GetErrorCode() const { return FErrorCode; }
+
+ private:
+  int FErrorCode;
+};
+
+// Errors of the SQLite key, backup and user wrappers; creating over an existing database.
+VG_DECLARE_EXCEPTION(EDatabaseEncryptionError, EZSQLThrowable);
+VG_DECLARE_EXCEPTION(EDatabaseAlreadyExistsError, EZSQLThrowable);
+
+// "Can not open a Resultset": a statement without result columns was opened as a query.
+inline const QString sCanNotOpenResultSet = QStringLiteral("Can not open a Resultset");
+
+// A list of name=value lines (connection properties); names compare without regard to case.
+class TZProperties {
+ public:
+  TZProperties() = default;
+  explicit TZProperties(const QStringList& lines) : FLines(lines) {}
+
+  int IndexOfName(const QString& name) const;
+  QString Value(const QString& name) const;
+  bool Has(const QString& name) const { return IndexOfName(name) >= 0; }
+  // Replaces the value of the named line, or adds the line name=value when the name is absent.
+  void SetValue(const QString& name, const QString& value);
+  void Remove(const QString& name);
+  void Clear() { FLines.clear(); }
+  const QStringList& Lines() const { return FLines; }
+  void SetLines(const QStringList& lines) { FLines = lines; }
+  bool operator==(const TZProperties& other) const { return FLines == other.FLines; }
+
+ private:
+  QStringList FLines;
+};
+
+// What a driver needs to open a connection, carried as fields (never pasted into a URL text, so
+// a file name with ";" or "?" reaches the driver as it is).
+struct TZConnectionInfo {
+  QString Protocol;
+  QString HostName;
+  int Port = 0;
+  QString Database;
+  QString User;
+  QString Password;
+  TZProperties Properties;
+};
+
+// Column types of a result set.
+enum class TZSQLType {
+  stUnknown,
+  stBoolean,
+  stInteger,
+  stLong,
+  stDouble,
+  stBigDecimal,
+  stCurrency,
+  stString,
+  stDate,
+  stTime,
+  stTimestamp,
+  stGUID,
+  stBytes
+};
+
+// Categories of the log events a connection reports.
+enum class TZLoggingCategory {
+  lcConnect,
+  lcDisconnect,
+  lcTransaction,
+  lcExecute,
+  lcOther,
+  lcPrepStmt,
+  lcBindPrepStmt,
+  lcExecPrepStmt,
+  lcUnprepStmt,
+  lcFetch
+};
+
+struct TZLoggingEvent {
+  TZLoggingCategory Category = TZLoggingCategory::lcOther;
+  QString Protocol;
+  QString Message;
+  int ErrorCode = 0;
+  QString Error;  // empty for a success
+  QDateTime Timestamp;
+};
+
+// Receives log events on the thread that runs the statement.
+class IZLoggingListener {
+ public:
+  virtual ~IZLoggingListener() = default;
+  virtual void LogEvent(const TZLoggingEvent& event) = 0;
+};
+
+// A forward-only result set. Column indexes are 0-based.
+class IZResultSet {
+ public:
+  virtual ~IZResultSet() = default;
+  // Moves to the next row; False past the last one.
+  virtual bool Next() = 0;
+  // 1-based number of the current row; 0 before the first.
+  virtual qint64 GetRow() const = 0;
+  virtual bool IsAfterLast() const = 0;
+  virtual int GetColumnCount() const = 0;
+  virtual QString GetColumnName(int column) const = 0;
+  // The column's declared type name; empty for an expression.
+  virtual QString GetColumnTypeName(int column) const = 0;
+  virtual TZSQLType GetColumnType(int column) const = 0;
+  // Where the column comes from: table and column name, empty for an expression.
+  virtual QString GetTableName(int column) const = 0;
+  virtual QString GetOriginColumnName(int column) const = 0;
+  virtual bool IsNull(int column) = 0;
+  virtual QString GetString(int column) = 0;
+  virtual qint64 GetLong(int column) = 0;
+  virtual double GetDouble(int column) = 0;
+  virtual bool GetBoolean(int column) = 0;
+  virtual QByteArray GetBytes(int column) = 0;
+  // The value in its column type's natural form; a null QVariant for NULL.
+  virtual QVariant GetValue(int column) = 0;
+  virtual void Close() = 0;
+  // Index of the column with that name (case ignored); -1 when none.
+  int FindColumn(const QString& name) const;
+};
+
+// An open connection of one driver.
+class IZConnection {
+ public:
+  virtual ~IZConnection() = default;
+  virtual QString GetProtocol() const = 0;
+  virtual void Open() = 0;
+  virtual void Close() = 0;
+  virtual bool IsClosed() const = 0;
+  // Runs one statement that returns no rows, or a script of several, through the library's own
+  // script call; errors raise EZSQLException.
+  virtual void ExecuteImmediate(const QString& sql) = 0;
+  // Opens one statement as a result set; a statement without result columns raises
+  // "Can not open a Resultset" before it runs.
+  virtual std::unique_ptr<IZResultSet> ExecuteQuery(const QString& sql, const QVariantList& params = {}) = 0;
+  // Runs one statement (rows it returns are read and dropped); answers the affected-row count.
+  virtual qint64 ExecuteUpdate(const QString& sql, const QVariantList& params = {}) = 0;
+  virtual bool GetAutoCommit() const = 0;
+  virtual void SetAutoCommit(bool value) = 0;
+  virtual void StartTransaction() = 0;
+  virtual bool InTransaction() const = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+  // Whether Interrupt can stop a running statement; Interrupt may be called from another thread.
+  virtual bool SupportsInterrupt() const { return false; }
+  virtual void Interrupt() {}
+  virtual QString GetServerVersion() const = 0;
+  virtual const TZConnectionInfo& GetInfo() const = 0;
+};
+
+// A driver: opens connections for the protocols it names.
+class IZDriver {
+ public:
+  virtual ~IZDriver() = default;
+  virtual QStringList GetSupportedProtocols() const = 0;
+  // A new connection, already open.
+  virtual std::unique_ptr<IZConnection> Connect(const TZConnectionInfo& info) = 0;
+};
+
+// The registry of drivers by protocol and the hub of log events.
+class TZDriverManager {
+ public:
+  TZDriverManager();
+  ~TZDriverManager();
+  TZDriverManager(const TZDriverManager&) = delete;
+  TZDriverManager& operator=(const TZDriverManager&) = delete;
+
+  // Drivers are registered and deregistered by instance; the manager owns registered drivers.
+  void RegisterDriver(std::unique_ptr<IZDriver> driver);
+  void DeregisterDriver(IZDriver* driver);
+  // The driver of a protocol (case ignored); null when none is registered.
+  IZDriver* GetDriver(const QString& protocol) const;
+  // Opens a connection through the protocol's driver; raises when no driver knows the protocol.
+  std::unique_ptr<IZConnection> GetConnection(const TZConnectionInfo& info) const;
+  QStringList GetProtocols() const;
+
+  void AddLoggingListener(IZLoggingListener* listener);
+  void RemoveLoggingListener(IZLoggingListener* listener);
+  bool HasLoggingListener() const;
+  void LogMessage(TZLoggingCategory category, const QString& protocol, const QString& message);
+  void LogError(TZLoggingCategory category, const QString& protocol, const QString& message, int errorCode,
+                const QString& error);
+
+ private:
+  void Notify(const TZLoggingEvent& event);
+
+  std::vector<std::unique_ptr<IZDriver>> FDrivers;
+  mutable std::recursive_mutex FListenerLock;
+  std::vector<IZLoggingListener*> FListeners;
+};
+
+// The process-wide manager, with every built-in driver registered on first use.
+TZDriverManager& DriverManager();
+// Registers the drivers this program ships (defined beside the drivers).
+void RegisterBuiltInDrivers(TZDriverManager& manager);

@@ -1,0 +1,679 @@
+#include "ZDbcSqLite.h"
+
+#include "StringProcs.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace {
+
+const QString kMemoryDatabase = QStringLiteral(":memory:");
+
+QString QuoteIdentifier(const QString& name) {
+  QString result = name;
+  result.replace(u'"', QStringLiteral("\"\""));
+  return u'"' + result + u'"';
+}
+
+bool IsYes(const QString& value) {
+  return value == u"Y";
+}
+
+int ToIntDef(const QString& value, int def) {
+  bool ok = false;
+  const int result = value.trimmed().toInt(&ok);
+  return ok ? result : def;
+}
+
+// The encodings a new database can be given, in the spelling of the encoding pragma.
+QString CanonicalEncoding(const QString& encoding) {
+  static const char* const names[] = {"UTF-8", "UTF-16", "UTF-16le", "UTF-16be"};
+  for (const char* name : names)
+    if (encoding.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return QString::fromLatin1(name);
+  throw EInvalidArgument(QStringLiteral("Unknown database encoding \"%1\"").arg(encoding));
+}
+
+[[noreturn]] void RaiseNoSuchFile(const QString& fileName) {
+  throw EZSQLException(QStringLiteral("Database file \"%1\" does not exist").arg(fileName), SQLITE_CANTOPEN);
+}
+
+bool FileIsMissing(const QString& fileName) {
+  return fileName != kMemoryDatabase && !QFileInfo::exists(fileName);
+}
+
+}  // namespace
+
+TZSQLType SQLiteDeclaredType(const QString& declaredType, const QStringList& blobTypes) {
+  QString base = declaredType.trimmed().toUpper();
+  if (base.isEmpty()) return TZSQLType::stUnknown;
+  const qsizetype paren = base.indexOf(u'(');
+  if (paren >= 0) base = base.left(paren).trimmed();
+  if (blobTypes.contains(base, Qt::CaseInsensitive)) return TZSQLType::stBytes;
+  if (base.startsWith(u"BOOL")) return TZSQLType::stBoolean;
+  if (base.contains(u"INT")) {
+    static const QStringList longNames = {"INTEGER", "BIGINT", "INT8", "INT64", "UNSIGNED BIG INT"};
+    return longNames.contains(base) ? TZSQLType::stLong : TZSQLType::stInteger;
+  }
+  if (base.contains(u"REAL") || base.contains(u"FLOA") || base.contains(u"DOUB")) return TZSQLType::stDouble;
+  if (base == u"NUMERIC" || base == u"DECIMAL") return TZSQLType::stBigDecimal;
+  if (base == u"MONEY" || base == u"CURRENCY") return TZSQLType::stCurrency;
+  if (base == u"DATE") return TZSQLType::stDate;
+  if (base == u"TIME") return TZSQLType::stTime;
+  if (base == u"DATETIME" || base == u"TIMESTAMP") return TZSQLType::stTimestamp;
+  return TZSQLType::stString;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TZSQLiteConnection
+
+TZSQLiteConnection::TZSQLiteConnection(const TZConnectionInfo& info,
+                                       std::unique_ptr<IZSQLitePlainDriver> plainDriver)
+    : FInfo(info), FPlainDriver(std::move(plainDriver)) {}
+
+TZSQLiteConnection::~TZSQLiteConnection() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void TZSQLiteConnection::LogMessage(TZLoggingCategory category, const QString& message) {
+  DriverManager().LogMessage(category, FInfo.Protocol, message);
+}
+
+void TZSQLiteConnection::CheckError(int code, TZLoggingCategory category, const QString& logMessage) {
+  if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) return;
+  QString error = FHandle ? FPlainDriver->ErrorMessage(FHandle) : QString();
+  if (error.isEmpty() || error == SQLiteErrorString(0)) error = FPlainDriver->GetErrorString(code);
+  const QString message = QStringLiteral("SQL Error: %1").arg(error);
+  DriverManager().LogError(category, FInfo.Protocol, logMessage, code, message);
+  throw EZSQLException(message, code);
+}
+
+void TZSQLiteConnection::CheckOpen() const {
+  if (!FHandle)
+    throw EZSQLException(QStringLiteral("The connection to \"%1\" is closed").arg(FInfo.Database));
+}
+
+void TZSQLiteConnection::Open() {
+  if (FHandle) return;
+  const QString& database = FInfo.Database;
+  const QString logText = QStringLiteral("CONNECT TO \"%1\" AS USER \"%2\"").arg(database, FInfo.User);
+  auto fail = [&](const QString& message, int code) {
+    DriverManager().LogError(TZLoggingCategory::lcConnect, FInfo.Protocol, logText, code, message);
+    throw EZSQLException(message, code);
+  };
+  // A database that is not there is never made on the way: a mistyped source path would
+  // otherwise open as an empty database. Creating one is CreateSQLiteDatabase's.
+  if (database.isEmpty()) fail(QStringLiteral("No database file is given"), SQLITE_CANTOPEN);
+  if (FileIsMissing(database))
+    fail(QStringLiteral("Database file \"%1\" does not exist").arg(database), SQLITE_CANTOPEN);
+
+  const bool readOnly = IsYes(FInfo.Properties.Value(QStringLiteral("READ_ONLY")));
+  sqlite3* handle = nullptr;
+  const int rc =
+      FPlainDriver->Open(database, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, &handle);
+  if (!handle || rc != SQLITE_OK) {
+    const QString error = handle ? FPlainDriver->ErrorMessage(handle) : FPlainDriver->GetErrorString(rc);
+    if (handle) FPlainDriver->Close(handle);
+    fail(QStringLiteral("SQL Error: %1: \"%2\"").arg(error, database),
+         rc == SQLITE_OK ? SQLITE_CANTOPEN : rc);
+  }
+  {
+    std::lock_guard lock(FHandleLock);
+    FHandle = handle;
+  }
+  LogMessage(TZLoggingCategory::lcConnect, logText);
+  try {
+    // Libraries with the cipher extension get their cipher set; others have nothing to set.
+    if (FPlainDriver->SupportsCipherConfiguration()) {
+      QString ignored;
+      FPlainDriver->Exec(FHandle, "SELECT wxsqlite3_config('cipher', 'ldd814eor')", &ignored);
+    }
+    const QString key = FInfo.Properties.Value(QStringLiteral("DATABASE_KEY"));
+    if (!key.isEmpty())
+      CheckError(FPlainDriver->Key(FHandle, key.toUtf8()), TZLoggingCategory::lcConnect, logText);
+    if (FPlainDriver->SupportsUserAuthentication())
+      CheckError(FPlainDriver->UserAuthenticate(FHandle, FInfo.User, FInfo.Password),
+                 TZLoggingCategory::lcConnect, logText);
+    ExecuteImmediate(QStringLiteral("PRAGMA show_datatypes = ON"));
+    ReadSettings();
+    if (!FAutoCommit) StartTransaction();
+  } catch (...) {
+    ForgetHandle();
+    throw;
+  }
+}
+
+void TZSQLiteConnection::ReadSettings() {
+  const TZProperties& p = FInfo.Properties;
+  FAllFieldsUnicode = IsYes(p.Value(QStringLiteral("ALLFIELDSUNICODE")));
+  {
+    auto rs = ExecuteQuery(QStringLiteral("PRAGMA encoding"));
+    FEncodingIndex = rs->Next() ? GetSQLiteEncodingIndex(rs->GetString(0)) : 0;
+  }
+  FUseBinaryGUIDs = IsYes(p.Value(QStringLiteral("USE_BINARY_GUIDS")));
+  FDateTimeStorageFormat = ToIntDef(p.Value(QStringLiteral("DATE_TIME_STORAGE_FORMAT")), 0);
+  FDateStorageFormat = ToIntDef(p.Value(QStringLiteral("DATE_STORAGE_FORMAT")), 0);
+  FTimeStorageFormat = ToIntDef(p.Value(QStringLiteral("TIME_STORAGE_FORMAT")), 0);
+  FBlobTypes.clear();
+  AddBlobTypes(FBlobTypes);
+}
+
+void TZSQLiteConnection::ForgetHandle() {
+  for (TZSQLiteResultSet* rs : FResultSets) {
+    if (rs->FStatement) FPlainDriver->Finalize(rs->FStatement);
+    rs->FStatement = nullptr;
+    rs->FConnection = nullptr;
+  }
+  FResultSets.clear();
+  std::lock_guard lock(FHandleLock);
+  if (FHandle) FPlainDriver->Close(FHandle);
+  FHandle = nullptr;
+}
+
+void TZSQLiteConnection::Close() {
+  if (!FHandle) return;
+  ForgetHandle();
+  LogMessage(TZLoggingCategory::lcDisconnect, QStringLiteral("DISCONNECT FROM \"%1\"").arg(FInfo.Database));
+}
+
+void TZSQLiteConnection::Unregister(TZSQLiteResultSet* resultSet) {
+  FResultSets.erase(resultSet);
+}
+
+void TZSQLiteConnection::ExecuteImmediate(const QString& sql) {
+  CheckOpen();
+  QString error;
+  const int rc = FPlainDriver->Exec(FHandle, sql.toUtf8(), &error);
+  if (rc != SQLITE_OK) {
+    if (error.isEmpty()) error = FPlainDriver->GetErrorString(rc);
+    const QString message = QStringLiteral("SQL Error: %1").arg(error);
+    DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, sql, rc, message);
+    throw EZSQLException(message, rc);
+  }
+  LogMessage(TZLoggingCategory::lcExecute, sql);
+}
+
+void TZSQLiteConnection::BindParams(sqlite3_stmt* statement, const QVariantList& params,
+                                    const QString& logText) {
+  for (int i = 0; i < params.size(); ++i) {
+    const QVariant& v = params.at(i);
+    const int index = i + 1;
+    int rc;
+    if (v.isNull()) {
+      rc = sqlite3_bind_null(statement, index);
+    } else {
+      switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+          rc = sqlite3_bind_int64(statement, index, v.toLongLong());
+          break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+          rc = sqlite3_bind_double(statement, index, v.toDouble());
+          break;
+        case QMetaType::QByteArray: {
+          const QByteArray bytes = v.toByteArray();
+          rc = sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                   SQLITE_TRANSIENT);
+          break;
+        }
+        default: {
+          const QByteArray text = v.toString().toUtf8();
+          rc = sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+      }
+    }
+    if (rc != SQLITE_OK) {
+      FPlainDriver->Finalize(statement);
+      CheckError(rc, TZLoggingCategory::lcBindPrepStmt, logText);
+    }
+  }
+}
+
+sqlite3_stmt* TZSQLiteConnection::PrepareOne(const QString& sql, const QVariantList& params,
+                                             const QString& logText) {
+  CheckOpen();
+  const QByteArray utf8 = sql.toUtf8();
+  sqlite3_stmt* statement = nullptr;
+  const char* tail = nullptr;
+  CheckError(FPlainDriver->Prepare(FHandle, utf8.constData(), int(utf8.size()), &statement, &tail),
+             TZLoggingCategory::lcExecute, logText);
+  // The library compiles the first statement only; a second one in the text would silently be
+  // left out, so it is an error (scripts run through a batch).
+  const qsizetype rest = utf8.constData() + utf8.size() - tail;
+  if (statement && tail && rest > 0) {
+    sqlite3_stmt* next = nullptr;
+    const int rc = FPlainDriver->Prepare(FHandle, tail, int(rest), &next, nullptr);
+    if (next || rc != SQLITE_OK) {
+      if (next) FPlainDriver->Finalize(next);
+      FPlainDriver->Finalize(statement);
+      const QString message =
+          QStringLiteral("SQL Error: the text holds more than one statement; run it as a script");
+      DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, logText, SQLITE_MISUSE, message);
+      throw EZSQLException(message, SQLITE_MISUSE);
+    }
+  }
+  if (statement) BindParams(statement, params, logText);
+  return statement;
+}
+
+std::unique_ptr<IZResultSet> TZSQLiteConnection::ExecuteQuery(const QString& sql,
+                                                              const QVariantList& params) {
+  sqlite3_stmt* statement = PrepareOne(sql, params, sql);
+  if (!statement || sqlite3_column_count(statement) == 0) {
+    if (statement) FPlainDriver->Finalize(statement);
+    DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, sql, 0, sCanNotOpenResultSet);
+    throw EZSQLException(sCanNotOpenResultSet);
+  }
+  LogMessage(TZLoggingCategory::lcExecute, sql);
+  return std::make_unique<TZSQLiteResultSet>(this, statement, sql);
+}
+
+qint64 TZSQLiteConnection::ExecuteUpdate(const QString& sql, const QVariantList& params) {
+  sqlite3_stmt* statement = PrepareOne(sql, params, sql);
+  if (!statement) return 0;
+  const qint64 before = sqlite3_total_changes64(FHandle);
+  int rc;
+  do {
+    rc = FPlainDriver->Step(statement);
+  } while (rc == SQLITE_ROW);
+  if (rc != SQLITE_DONE) {
+    // The message belongs to the failed step; finalizing does not clear it.
+    QString error = FPlainDriver->ErrorMessage(FHandle);
+    FPlainDriver->Finalize(statement);
+    if (error.isEmpty()) error = FPlainDriver->GetErrorString(rc);
+    const QString message = QStringLiteral("SQL Error: %1").arg(error);
+    DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, sql, rc, message);
+    throw EZSQLException(message, rc);
+  }
+  FPlainDriver->Finalize(statement);
+  LogMessage(TZLoggingCategory::lcExecute, sql);
+  // sqlite3_changes keeps the count of the last data change, which a DDL statement leaves as it
+  // was; the total count tells whether this statement changed rows at all.
+  return sqlite3_total_changes64(FHandle) > before ? FPlainDriver->Changes(FHandle) : 0;
+}
+
+void TZSQLiteConnection::SetAutoCommit(bool value) {
+  if (value == FAutoCommit) return;
+  FAutoCommit = value;
+  if (!FHandle) return;
+  if (value && InTransaction())
+    Commit();
+  else if (!value && !InTransaction())
+    StartTransaction();
+}
+
+void TZSQLiteConnection::StartTransaction() {
+  CheckOpen();
+  ExecuteImmediate(QStringLiteral("BEGIN TRANSACTION"));
+}
+
+bool TZSQLiteConnection::InTransaction() const {
+  return FHandle && !FPlainDriver->GetAutoCommit(FHandle);
+}
+
+bool TZSQLiteConnection::IsAutoCommit() const {
+  return !FHandle || FPlainDriver->GetAutoCommit(FHandle);
+}
+
+void TZSQLiteConnection::Commit() {
+  CheckOpen();
+  ExecuteImmediate(QStringLiteral("COMMIT TRANSACTION"));
+  if (!FAutoCommit) StartTransaction();
+}
+
+void TZSQLiteConnection::Rollback() {
+  CheckOpen();
+  ExecuteImmediate(QStringLiteral("ROLLBACK TRANSACTION"));
+  if (!FAutoCommit) StartTransaction();
+}
+
+void TZSQLiteConnection::Interrupt() {
+  std::lock_guard lock(FHandleLock);
+  if (FHandle && FPlainDriver->SupportsInterrupt()) FPlainDriver->Interrupt(FHandle);
+}
+
+void TZSQLiteConnection::AttachDatabase(const QString& fileName, const QString& alias, const QString& key) {
+  CheckOpen();
+  // ATTACH would create a missing file, as an open would.
+  if (!fileName.isEmpty() && FileIsMissing(fileName)) RaiseNoSuchFile(fileName);
+  QString sql =
+      QStringLiteral("ATTACH DATABASE %1 AS %2").arg(QuoteSQLString(fileName), QuoteIdentifier(alias));
+  QVariantList params;
+  if (!key.isEmpty()) {
+    // A library without encryption parses KEY and ignores it, which would attach the file as
+    // plain data while the user believes it keyed.
+    if (!FPlainDriver->SupportsEncryption()) throw EDatabaseEncryptionError(sSQLiteNoEncryption);
+    sql += QStringLiteral(" KEY ?");
+    params.append(key);
+  }
+  ExecuteUpdate(sql, params);
+}
+
+void TZSQLiteConnection::DetachDatabase(const QString& alias) {
+  ExecuteUpdate(QStringLiteral("DETACH DATABASE %1").arg(QuoteSQLString(alias)));
+}
+
+void TZSQLiteConnection::EncryptDatabase(const QString& key) {
+  CheckOpen();
+  CheckError(FPlainDriver->ReKey(FHandle, key.toUtf8()), TZLoggingCategory::lcExecute,
+             QStringLiteral("Database encryption"));
+  LogMessage(TZLoggingCategory::lcExecute,
+             QStringLiteral("Database %1 encrypted successfully").arg(FInfo.Database));
+  FInfo.Properties.SetValue(QStringLiteral("DATABASE_KEY"), key);
+}
+
+void TZSQLiteConnection::DecryptDatabase() {
+  EncryptDatabase(QString());
+}
+
+void TZSQLiteConnection::AddUser(const QString& user, const QString& password, bool isAdmin) {
+  CheckOpen();
+  CheckError(FPlainDriver->UserAdd(FHandle, user, password, isAdmin), TZLoggingCategory::lcOther,
+             QStringLiteral("Add user \"%1\"").arg(user));
+}
+
+void TZSQLiteConnection::ChangeUser(const QString& user, const QString& password, bool isAdmin) {
+  CheckOpen();
+  CheckError(FPlainDriver->UserChange(FHandle, user, password, isAdmin), TZLoggingCategory::lcOther,
+             QStringLiteral("Change user \"%1\"").arg(user));
+}
+
+void TZSQLiteConnection::DeleteUser(const QString& user) {
+  CheckOpen();
+  CheckError(FPlainDriver->UserDelete(FHandle, user), TZLoggingCategory::lcOther,
+             QStringLiteral("Delete user \"%1\"").arg(user));
+}
+
+void TZSQLiteConnection::LoadExtension(const QString& fileName) {
+  CheckOpen();
+  const QString logText = QStringLiteral("Load extension \"%1\"").arg(fileName);
+  if (!FLoadExtensionAllowed) {
+    const QString message = QStringLiteral("Loading extensions is not enabled on this connection");
+    DriverManager().LogError(TZLoggingCategory::lcOther, FInfo.Protocol, logText, SQLITE_MISUSE, message);
+    throw EZSQLException(message, SQLITE_MISUSE);
+  }
+  CheckError(FPlainDriver->EnableLoadExtension(FHandle, true), TZLoggingCategory::lcOther, logText);
+  QString error;
+  const int rc = FPlainDriver->LoadExtension(FHandle, fileName, &error);
+  FPlainDriver->EnableLoadExtension(FHandle, false);
+  if (rc != SQLITE_OK) {
+    if (error.isEmpty()) error = FPlainDriver->GetErrorString(rc);
+    const QString message = QStringLiteral("SQL Error: %1").arg(error);
+    DriverManager().LogError(TZLoggingCategory::lcOther, FInfo.Protocol, logText, rc, message);
+    throw EZSQLException(message, rc);
+  }
+  LogMessage(TZLoggingCategory::lcOther, logText);
+}
+
+void TZSQLiteConnection::InitializeDatabase(const QString& encoding) {
+  CheckOpen();
+  if (!encoding.isEmpty())
+    ExecuteImmediate(QStringLiteral("PRAGMA encoding = \"%1\"").arg(CanonicalEncoding(encoding)));
+  ExecuteImmediate(QStringLiteral("create table t1(f1 integer)"));
+  ExecuteImmediate(QStringLiteral("drop table t1"));
+  ReadSettings();
+}
+
+void TZSQLiteConnection::Backup(IZSQLiteConnection* destination, const TZSQLiteBackupProgress& progress) {
+  CheckOpen();
+  const QString action = QStringLiteral("Database backup");
+  if (!destination || !destination->GetConnectionHandle())
+    throw EZSQLException(QStringLiteral("The backup destination is not connected"));
+  sqlite3* target = destination->GetConnectionHandle();
+  sqlite3_backup* backup = FPlainDriver->BackupInit(target, "main", FHandle, "main");
+  if (!backup) {
+    const int code = sqlite3_errcode(target);
+    const QString message = QStringLiteral("SQL Error: %1").arg(FPlainDriver->ErrorMessage(target));
+    DriverManager().LogError(TZLoggingCategory::lcOther, FInfo.Protocol, action, code, message);
+    throw EZSQLException(message, code);
+  }
+  try {
+    int rc;
+    do {
+      rc = FPlainDriver->BackupStep(backup, 5);
+      if (rc != SQLITE_OK && rc != SQLITE_DONE) {
+        const QString message = QStringLiteral("SQL Error: %1").arg(FPlainDriver->GetErrorString(rc));
+        DriverManager().LogError(TZLoggingCategory::lcOther, FInfo.Protocol, action, rc, message);
+        throw EZSQLException(message, rc);
+      }
+      if (progress) {
+        bool cancel = false;
+        progress(this, FPlainDriver->BackupPageCount(backup), FPlainDriver->BackupRemaining(backup), cancel);
+        if (cancel) break;
+      }
+    } while (rc == SQLITE_OK);
+  } catch (...) {
+    FPlainDriver->BackupFinish(backup);
+    throw;
+  }
+  FPlainDriver->BackupFinish(backup);
+}
+
+void TZSQLiteConnection::AddBlobTypes(QStringList& types) const {
+  types.append(QStringLiteral("BLOB"));
+  if (FUseBinaryGUIDs) types.append(QStringLiteral("GUID"));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TZSQLiteResultSet
+
+TZSQLiteResultSet::TZSQLiteResultSet(TZSQLiteConnection* connection, sqlite3_stmt* statement,
+                                     const QString& sql)
+    : FConnection(connection), FStatement(statement), FSQL(sql) {
+  connection->FResultSets.insert(this);
+  const int count = sqlite3_column_count(statement);
+  FColumns.resize(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    TColumn& c = FColumns[size_t(i)];
+    c.Name = QString::fromUtf8(sqlite3_column_name(statement, i));
+    c.TypeName = QString::fromUtf8(sqlite3_column_decltype(statement, i));
+    c.Table = QString::fromUtf8(sqlite3_column_table_name(statement, i));
+    c.Origin = QString::fromUtf8(sqlite3_column_origin_name(statement, i));
+    c.Type = SQLiteDeclaredType(c.TypeName, connection->FBlobTypes);
+  }
+}
+
+TZSQLiteResultSet::~TZSQLiteResultSet() {
+  Close();
+}
+
+void TZSQLiteResultSet::Detach() {
+  if (FStatement && FConnection) FConnection->GetPlainDriver()->Finalize(FStatement);
+  FStatement = nullptr;
+  if (FConnection) FConnection->Unregister(this);
+  FConnection = nullptr;
+}
+
+void TZSQLiteResultSet::Close() {
+  Detach();
+}
+
+bool TZSQLiteResultSet::Next() {
+  if (!FStatement || FAfterLast) return false;
+  const int rc = FConnection->GetPlainDriver()->Step(FStatement);
+  if (rc == SQLITE_ROW) {
+    if (++FRow == 1) {
+      // Expressions declare no type: the first row's storage class decides.
+      for (int i = 0; i < GetColumnCount(); ++i) {
+        TColumn& c = FColumns[size_t(i)];
+        if (c.Type != TZSQLType::stUnknown) continue;
+        switch (sqlite3_column_type(FStatement, i)) {
+          case SQLITE_INTEGER:
+            c.Type = TZSQLType::stLong;
+            break;
+          case SQLITE_FLOAT:
+            c.Type = TZSQLType::stDouble;
+            break;
+          case SQLITE_BLOB:
+            c.Type = TZSQLType::stBytes;
+            break;
+          default:
+            c.Type = TZSQLType::stString;
+        }
+      }
+    }
+    return true;
+  }
+  FAfterLast = true;
+  if (rc == SQLITE_DONE) return false;
+  FConnection->CheckError(rc, TZLoggingCategory::lcFetch, FSQL);
+  return false;
+}
+
+void TZSQLiteResultSet::CheckRow(int column) const {
+  if (!FStatement || FRow == 0 || FAfterLast)
+    throw EZSQLException(QStringLiteral("The result set has no current row"));
+  if (column < 0 || column >= GetColumnCount())
+    throw EZSQLException(QStringLiteral("Column index %1 is out of range").arg(column));
+}
+
+QString TZSQLiteResultSet::GetColumnName(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].Name : QString();
+}
+
+QString TZSQLiteResultSet::GetColumnTypeName(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].TypeName : QString();
+}
+
+TZSQLType TZSQLiteResultSet::GetColumnType(int column) const {
+  if (column < 0 || column >= GetColumnCount()) return TZSQLType::stUnknown;
+  const TZSQLType type = FColumns[size_t(column)].Type;
+  return type == TZSQLType::stUnknown ? TZSQLType::stString : type;
+}
+
+QString TZSQLiteResultSet::GetTableName(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].Table : QString();
+}
+
+QString TZSQLiteResultSet::GetOriginColumnName(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].Origin : QString();
+}
+
+bool TZSQLiteResultSet::IsNull(int column) {
+  CheckRow(column);
+  return sqlite3_column_type(FStatement, column) == SQLITE_NULL;
+}
+
+QString TZSQLiteResultSet::GetString(int column) {
+  CheckRow(column);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStatement, column));
+  if (!text) return QString();
+  return QString::fromUtf8(text, sqlite3_column_bytes(FStatement, column));
+}
+
+qint64 TZSQLiteResultSet::GetLong(int column) {
+  CheckRow(column);
+  return sqlite3_column_int64(FStatement, column);
+}
+
+double TZSQLiteResultSet::GetDouble(int column) {
+  CheckRow(column);
+  return sqlite3_column_double(FStatement, column);
+}
+
+bool TZSQLiteResultSet::GetBoolean(int column) {
+  CheckRow(column);
+  switch (sqlite3_column_type(FStatement, column)) {
+    case SQLITE_INTEGER:
+      return sqlite3_column_int64(FStatement, column) != 0;
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(FStatement, column) != 0;
+    case SQLITE_NULL:
+      return false;
+    default: {
+      static const QStringList yes = {"TRUE", "T", "Y", "YES", "ON", "1"};
+      return yes.contains(GetString(column).trimmed(), Qt::CaseInsensitive);
+    }
+  }
+}
+
+QByteArray TZSQLiteResultSet::GetBytes(int column) {
+  CheckRow(column);
+  const void* data = sqlite3_column_blob(FStatement, column);
+  const int size = sqlite3_column_bytes(FStatement, column);
+  return data ? QByteArray(static_cast<const char*>(data), size) : QByteArray();
+}
+
+QVariant TZSQLiteResultSet::GetValue(int column) {
+  CheckRow(column);
+  switch (sqlite3_column_type(FStatement, column)) {
+    case SQLITE_NULL:
+      return QVariant();
+    case SQLITE_INTEGER:
+      if (GetColumnType(column) == TZSQLType::stBoolean) return QVariant(GetLong(column) != 0);
+      return QVariant(GetLong(column));
+    case SQLITE_FLOAT:
+      return QVariant(GetDouble(column));
+    case SQLITE_BLOB:
+      return QVariant(GetBytes(column));
+    default:
+      if (GetColumnType(column) == TZSQLType::stBytes) return QVariant(GetBytes(column));
+      return QVariant(GetString(column));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TZSQLiteDriver
+
+QStringList TZSQLiteDriver::GetSupportedProtocols() const {
+  return {QStringLiteral("sqlite"), QStringLiteral("sqlite-2.8"), QStringLiteral("sqlite-3")};
+}
+
+std::unique_ptr<IZSQLitePlainDriver> TZSQLiteDriver::GetPlainDriver(const TZConnectionInfo& info) const {
+  std::unique_ptr<IZSQLitePlainDriver> driver;
+  if (info.Protocol.compare(u"sqlite-3", Qt::CaseInsensitive) == 0)
+    driver = std::make_unique<TZSQLite3PlainDriver>();
+  else
+    driver = std::make_unique<TZSQLite28PlainDriver>();
+  if (info.Properties.Has(QStringLiteral("LibraryPath")))
+    driver->SetLibraryPath(info.Properties.Value(QStringLiteral("LibraryPath")));
+  driver->Initialize();
+  return driver;
+}
+
+std::unique_ptr<IZConnection> TZSQLiteDriver::Connect(const TZConnectionInfo& info) {
+  auto connection = std::make_unique<TZSQLiteConnection>(info, GetPlainDriver(info));
+  connection->Open();
+  return connection;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+void CreateSQLiteDatabase(const QString& fileName, const QString& encoding, const QString& key) {
+  const QString already = QStringLiteral("Database %1 already exists").arg(fileName);
+  if (QFileInfo::exists(fileName)) throw EDatabaseAlreadyExistsError(already);
+  if (!encoding.isEmpty()) CanonicalEncoding(encoding);
+  {
+    // Made here, exclusively, so a file that appears meanwhile is never written over.
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      if (QFileInfo::exists(fileName)) throw EDatabaseAlreadyExistsError(already);
+      throw EZSQLException(
+          QStringLiteral("Cannot create database file \"%1\": %2").arg(fileName, file.errorString()));
+    }
+  }
+  try {
+    TZConnectionInfo info;
+    info.Protocol = QStringLiteral("sqlite-3");
+    info.Database = fileName;
+    std::unique_ptr<IZConnection> connection = DriverManager().GetConnection(info);
+    if (auto* sqlite = dynamic_cast<IZSQLiteConnection*>(connection.get())) {
+      sqlite->InitializeDatabase(encoding);
+      if (!key.isEmpty()) sqlite->EncryptDatabase(key);
+    }
+    connection->Close();
+  } catch (...) {
+    QFile::remove(fileName);
+    QFile::remove(fileName + QStringLiteral("-journal"));
+    throw;
+  }
+}
