@@ -1,0 +1,86 @@
+// A forward-only read of 1,000,000 rows from a SQLite file must keep memory flat: the cursor
+// holds one row at a time. The benchmark reports rows per second and the peak resident memory
+// during the read, next to the resident memory before it, for the driver's own result set and
+// for the engine query on top of it.
+
+#include "ZDbcSqLite.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int kRows = 1000000;
+
+// A value in kB from /proc/self/status ("VmRSS", "VmHWM").
+double StatusKB(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(key) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size()));
+  return 0;
+}
+
+// Sets the peak resident memory back to the current one, so the next peak is the read's own.
+void ResetPeak() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+}
+
+// One database of kRows rows for all benchmarks of the run.
+const QString& DatabaseFile() {
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    const QString file = dir.filePath(QStringLiteral("read.db"));
+    CreateSQLiteDatabase(file, QString(), QString());
+    TZConnectionInfo info;
+    info.Protocol = QStringLiteral("sqlite-3");
+    info.Database = file;
+    auto c = DriverManager().GetConnection(info);
+    c->ExecuteImmediate(QStringLiteral("create table t (id integer primary key, name text, amount real)"));
+    c->ExecuteUpdate(
+        QStringLiteral(
+            "insert into t with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+            "select i, 'name ' || i, i * 0.25 from n")
+            .arg(kRows));
+    return file;
+  }();
+  return path;
+}
+
+void Report(benchmark::State& state, qint64 rows, double rssBefore) {
+  state.counters["rows_per_second"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+  state.counters["rss_before_MB"] = rssBefore / 1024;
+  state.counters["peak_rss_MB"] = StatusKB("VmHWM") / 1024;
+  state.counters["peak_growth_MB"] = (StatusKB("VmHWM") - rssBefore) / 1024;
+}
+
+void BM_DriverRead(benchmark::State& state) {
+  TZConnectionInfo info;
+  info.Protocol = QStringLiteral("sqlite-3");
+  info.Database = DatabaseFile();
+  auto c = DriverManager().GetConnection(info);
+  const double before = StatusKB("VmRSS");
+  ResetPeak();
+  qint64 rows = 0;
+  for (auto _ : state) {
+    auto rs = c->ExecuteQuery(QStringLiteral("select id, name, amount from t order by id"));
+    while (rs->Next()) {
+      benchmark::DoNotOptimize(rs->GetLong(0));
+      benchmark::DoNotOptimize(rs->GetString(1));
+      benchmark::DoNotOptimize(rs->GetDouble(2));
+      ++rows;
+    }
+  }
+  if (rows / state.iterations() != kRows) state.SkipWithError("wrong row count");
+  Report(state, rows, before);
+}
+BENCHMARK(BM_DriverRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
