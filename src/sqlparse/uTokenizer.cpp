@@ -44,6 +44,46 @@ bool IsBreakChar(QChar c) {
   return c.unicode() < 128 && table[c.unicode()];
 }
 
+// --- Memo ---------------------------------------------------------------------------------------
+
+size_t TTokenMemo::HashText(const QString& text) {
+  size_t hash = 0xcbf29ce484222325ull;
+  for (QChar c : text) {
+    char16_t u = c.unicode();
+    if (u >= 'A' && u <= 'Z')
+      u = char16_t(u + ('a' - 'A'));
+    else if (u >= 0x80)
+      u = QChar::toCaseFolded(u);
+    hash = (hash ^ u) * 0x100000001b3ull;
+  }
+  return hash;
+}
+
+const TTokenMemo::TEntry* TTokenMemo::Find(const QString& text, size_t hash) const {
+  for (const TEntry& entry : FEntries)
+    if (entry.Hash == hash && entry.Text.compare(text, Qt::CaseInsensitive) == 0) return &entry;
+  return nullptr;
+}
+
+void TTokenMemo::Add(const QString& text, size_t hash, TSymbol* symbol, bool matched) {
+  if (FEntries.empty()) FEntries.reserve(8);
+  FEntries.push_back({text, hash, symbol, matched});
+}
+
+TSymbol* TTokenMemo::FindMatched(const QString& text) const {
+  const TEntry* entry = Find(text, HashText(text));
+  return entry && entry->Matched ? entry->Symbol : nullptr;
+}
+
+bool TTokenMemo::HasFailed(const QString& text) const {
+  const TEntry* entry = Find(text, HashText(text));
+  return entry && !entry->Matched;
+}
+
+int TTokenMemo::MatchedCount() const {
+  return int(std::count_if(FEntries.begin(), FEntries.end(), [](const TEntry& e) { return e.Matched; }));
+}
+
 // --- Tokens -------------------------------------------------------------------------------------
 
 TToken::TToken(TCompositeToken* parent) : FParent(parent) {}

@@ -16,7 +16,6 @@
 #include "uException.h"
 #include "uObject.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -45,33 +44,35 @@ bool IsBreakChar(QChar c);
 // The parser's memo at one token: the symbols that matched or failed when tried here, keyed by
 // symbol text without regard to case, and the terminals that were expected here but failed.
 // It refers to symbols of the grammar that matched; the grammar clears it before it frees them.
+//
+// A token sees a few dozen keys at most, so the memo is a short list searched by a case-folded
+// hash of the key: cheaper to fill and to free than a hash table per token.
 class TTokenMemo {
  public:
-  TSymbol* FindMatched(const QString& text) const { return FMatched.value(TKey{text}, nullptr); }
-  bool HasFailed(const QString& text) const { return FFailed.contains(TKey{text}); }
-  void AddMatched(const QString& text, TSymbol* symbol) { FMatched.insert(TKey{text}, symbol); }
-  void AddFailed(const QString& text, TSymbol* symbol) { FFailed.insert(TKey{text}, symbol); }
+  struct TEntry {
+    QString Text;
+    size_t Hash;
+    TSymbol* Symbol;
+    bool Matched;
+  };
+  // The hash of a text with its case folded, as the lookups compare it.
+  static size_t HashText(const QString& text);
+
+  // The entry of the text; none when no symbol of that text was tried here.
+  const TEntry* Find(const QString& text, size_t hash) const;
+  void Add(const QString& text, size_t hash, TSymbol* symbol, bool matched);
+
+  TSymbol* FindMatched(const QString& text) const;
+  bool HasFailed(const QString& text) const;
+  void AddMatched(const QString& text, TSymbol* symbol) { Add(text, HashText(text), symbol, true); }
+  void AddFailed(const QString& text, TSymbol* symbol) { Add(text, HashText(text), symbol, false); }
   void AddFailedTerminal(TSymbol* terminal) { FFailedTerminals.append(terminal); }
   const QList<TSymbol*>& FailedTerminals() const { return FFailedTerminals; }
-  int MatchedCount() const { return int(FMatched.size()); }
-  int FailedCount() const { return int(FFailed.size()); }
+  int MatchedCount() const;
+  int FailedCount() const { return int(FEntries.size()) - MatchedCount(); }
 
  private:
-  // A text compared and hashed without regard to case.
-  struct TKey {
-    QString text;
-    friend bool operator==(const TKey& a, const TKey& b) {
-      return a.text.compare(b.text, Qt::CaseInsensitive) == 0;
-    }
-    // Folds each character as the comparison does, without building a folded copy.
-    friend size_t qHash(const TKey& key, size_t seed = 0) noexcept {
-      size_t h = seed ^ 0x9e3779b97f4a7c15ull;
-      for (QChar c : key.text) h = (h ^ QChar::toCaseFolded(c.unicode())) * 0x100000001b3ull;
-      return h;
-    }
-  };
-  QHash<TKey, TSymbol*> FMatched;
-  QHash<TKey, TSymbol*> FFailed;
+  std::vector<TEntry> FEntries;
   QList<TSymbol*> FFailedTerminals;
 };
 
