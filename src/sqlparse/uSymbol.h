@@ -72,7 +72,8 @@ using TGrammarClass = TMetaClass<TGrammar>;
                               \
  private:
 
-// A list of symbols; it frees them only when created owning.
+// A list of symbols; it frees them only when created owning. Symbols of a grammar are also
+// held by the grammar (a freed symbol leaves it), so an owning list must go before its grammar.
 class TSymbols {
  public:
   explicit TSymbols(bool ownsSymbols = false) : FOwns(ownsSymbols) {}

@@ -349,13 +349,18 @@ class TTokenReader : public TObject {
   TTokenizer* FTokenizer;
 };
 
-class TWhiteSpaceReader : public TTokenReader {
-  VG_CLASS(TWhiteSpaceReader, TTokenReader)
- public:
-  using TTokenReader::TTokenReader;
-  bool CanRead(TCompositeToken* root, TSourceFeeder& feeder) override;
-  TToken* ReadToken(TCompositeToken* root, TSourceFeeder& feeder) override;
-};
+// Declares a reader whose behaviour is its two operations alone.
+#define VG_SIMPLE_TOKEN_READER(Name)                                          \
+  class Name : public TTokenReader {                                          \
+    VG_CLASS(Name, TTokenReader)                                              \
+   public:                                                                    \
+    using TTokenReader::TTokenReader;                                         \
+    bool CanRead(TCompositeToken* root, TSourceFeeder& feeder) override;      \
+    TToken* ReadToken(TCompositeToken* root, TSourceFeeder& feeder) override; \
+  }
+
+// A run of white space.
+VG_SIMPLE_TOKEN_READER(TWhiteSpaceReader);
 
 // A comment from its start text to the end of the line; the token text ends in one LF whatever
 // ended the line.
@@ -402,47 +407,19 @@ class TCompositeReader : public TTokenReader {
 };
 
 // Text in a string or identifier quote pair; a doubled closing quote stays inside.
-class TQuotedStringReader : public TTokenReader {
-  VG_CLASS(TQuotedStringReader, TTokenReader)
- public:
-  using TTokenReader::TTokenReader;
-  bool CanRead(TCompositeToken* root, TSourceFeeder& feeder) override;
-  TToken* ReadToken(TCompositeToken* root, TSourceFeeder& feeder) override;
-};
+VG_SIMPLE_TOKEN_READER(TQuotedStringReader);
 
 // Digits with one optional full stop, or hexadecimal after one x (upper-case A to F only).
-class TNumberReader : public TTokenReader {
-  VG_CLASS(TNumberReader, TTokenReader)
- public:
-  using TTokenReader::TTokenReader;
-  bool CanRead(TCompositeToken* root, TSourceFeeder& feeder) override;
-  TToken* ReadToken(TCompositeToken* root, TSourceFeeder& feeder) override;
-};
+VG_SIMPLE_TOKEN_READER(TNumberReader);
 
 // Anything up to the next white-space or break character; a reserved word or a text token.
-class TWordReader : public TTokenReader {
-  VG_CLASS(TWordReader, TTokenReader)
- public:
-  using TTokenReader::TTokenReader;
-  bool CanRead(TCompositeToken* root, TSourceFeeder& feeder) override;
-  TToken* ReadToken(TCompositeToken* root, TSourceFeeder& feeder) override;
-};
+VG_SIMPLE_TOKEN_READER(TWordReader);
 
-class TCompositeOperatorReader : public TTokenReader {
-  VG_CLASS(TCompositeOperatorReader, TTokenReader)
- public:
-  using TTokenReader::TTokenReader;
-  bool CanRead(TCompositeToken* root, TSourceFeeder& feeder) override;
-  TToken* ReadToken(TCompositeToken* root, TSourceFeeder& feeder) override;
-};
+// The first entry of the tokenizer's operator list that the text continues with.
+VG_SIMPLE_TOKEN_READER(TCompositeOperatorReader);
 
-class TBreakCharReader : public TTokenReader {
-  VG_CLASS(TBreakCharReader, TTokenReader)
- public:
-  using TTokenReader::TTokenReader;
-  bool CanRead(TCompositeToken* root, TSourceFeeder& feeder) override;
-  TToken* ReadToken(TCompositeToken* root, TSourceFeeder& feeder) override;
-};
+// One break character.
+VG_SIMPLE_TOKEN_READER(TBreakCharReader);
 
 // --- Iterator ---------------------------------------------------------------------------------
 
