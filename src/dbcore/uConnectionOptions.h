@@ -121,9 +121,7 @@ class TSSHConnectionOptions : public TSecureConnectionOptions {
   Q_PROPERTY(QString SSHHost READ GetSSHHost WRITE SetSSHHost)
   Q_PROPERTY(int SSHPort READ GetSSHPort WRITE SetSSHPort)
   Q_PROPERTY(QString SSHLogin READ GetSSHLogin WRITE SetSSHLogin)
-  Q_PROPERTY(QString SSHPassword READ GetSSHPassword WRITE SetSSHPassword)
   Q_PROPERTY(QString SSHPrivateKeyFileName READ GetSSHPrivateKeyFileName WRITE SetSSHPrivateKeyFileName)
-  Q_PROPERTY(QString SSHPrivateKeyPassphrase READ GetSSHPrivateKeyPassphrase WRITE SetSSHPrivateKeyPassphrase)
   Q_PROPERTY(QString RemoteHost READ GetRemoteHost WRITE SetRemoteHost)
   Q_PROPERTY(int RemotePort READ GetRemotePort WRITE SetRemotePort)
   Q_PROPERTY(TSSHAuthenticationType AuthenticationType READ GetAuthenticationType WRITE SetAuthenticationType)
@@ -142,6 +140,8 @@ class TSSHConnectionOptions : public TSecureConnectionOptions {
   void SetSSHPort(int value) { UpdateValue(FSSHPort, value); }
   const QString& GetSSHLogin() const { return FSSHLogin; }
   void SetSSHLogin(const QString& value) { UpdateValue(FSSHLogin, value); }
+  // The password and the key's pass phrase are not published properties: published properties
+  // are what the settings storers write, and these must not reach a settings file in the clear.
   const QString& GetSSHPassword() const { return FSSHPassword; }
   void SetSSHPassword(const QString& value) { UpdateValue(FSSHPassword, value); }
   const QString& GetSSHPrivateKeyFileName() const { return FSSHPrivateKeyFileName; }

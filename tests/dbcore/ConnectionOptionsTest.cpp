@@ -439,6 +439,11 @@ TEST(ConnectionOptions, PublishedPasswordsAreScrambled) {
   auth.SetEncodedPassword(ScrambleText("a"));
   EXPECT_EQ(auth.GetPassword(), "a");
   EXPECT_EQ(auth.GetEncodedPassword(), ScrambleText("a"));
+  // The SSH secrets are not published at all.
+  TSSHConnectionOptions ssh;
+  EXPECT_LT(ssh.metaObject()->indexOfProperty("SSHPassword"), 0);
+  EXPECT_LT(ssh.metaObject()->indexOfProperty("SSHPrivateKeyPassphrase"), 0);
+  EXPECT_GE(ssh.metaObject()->indexOfProperty("SSHLogin"), 0);
 }
 
 TEST(URLRoutines, NormalizeAndExtract) {
