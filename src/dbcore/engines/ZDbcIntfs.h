@@ -4,6 +4,7 @@
 // and gives forward-only result sets. Every statement a connection runs is reported to the
 // manager's logging listeners (the SQL monitor listens there).
 
+#include "uDataFields.h"
 #include "uException.h"
 
 #include <QByteArray>
@@ -16,14 +17,16 @@
 #include <mutex>
 #include <vector>
 
-// Errors of the driver layer. EZSQLException carries the client library's result code.
-VG_DECLARE_EXCEPTION(EZSQLThrowable, Exception);
+// Errors of the driver layer, database errors of the platform. EZSQLException carries the client
+// library's result code.
+VG_DECLARE_EXCEPTION(EZSQLThrowable, EDatabaseError);
 
 class EZSQLException : public EZSQLThrowable {
  public:
   explicit EZSQLException(const QString& message = QString(), int errorCode = 0)
       : EZSQLThrowable(message), FErrorCode(errorCode) {}
   QString ClassName() const override { return QStringLiteral("EZSQLException"); }
+  Exception* Clone() const override { return new EZSQLException(*this); }
   int GetErrorCode() const { return FErrorCode; }
 
  private:
