@@ -668,6 +668,14 @@ class TEngDataset : public TEngQueryObject {
   // The driver dataset, made from GetNativeDatasetClass on first use.
   TDataSet* GetNativeDataset();
   virtual TDataSetClass GetNativeDatasetClass() const;
+  // Master/detail links: EOperationNotImplemented "Operation not implemented" unless an engine
+  // offers them.
+  virtual TDataSet* GetMasterSource();
+  virtual void SetMasterSource(TDataSet* value);
+  virtual void GetMasterFields(QString& value);
+  virtual void SetMasterFields(const QString& value);
+  virtual void GetLinkedFields(QString& value);
+  virtual void SetLinkedFields(const QString& value);
   virtual bool IsSingleTableResult();
   virtual bool GetEditable() const { return FEditable; }
   virtual void SetEditable(bool value);

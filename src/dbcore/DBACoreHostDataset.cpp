@@ -178,6 +178,30 @@ TDataSetClass TEngDataset::GetNativeDatasetClass() const {
   return TDataSetClass::Of<TEngNativeDataset>();
 }
 
+TDataSet* TEngDataset::GetMasterSource() {
+  RaiseOperationNotImplemented();
+}
+
+void TEngDataset::SetMasterSource(TDataSet*) {
+  RaiseOperationNotImplemented();
+}
+
+void TEngDataset::GetMasterFields(QString&) {
+  RaiseOperationNotImplemented();
+}
+
+void TEngDataset::SetMasterFields(const QString&) {
+  RaiseOperationNotImplemented();
+}
+
+void TEngDataset::GetLinkedFields(QString&) {
+  RaiseOperationNotImplemented();
+}
+
+void TEngDataset::SetLinkedFields(const QString&) {
+  RaiseOperationNotImplemented();
+}
+
 bool TEngDataset::IsSingleTableResult() {
   if (GetFieldCount() == 0) return false;
   TVGFieldInfo first;

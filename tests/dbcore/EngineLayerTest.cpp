@@ -2,6 +2,7 @@
 
 #include "FakeEngine.h"
 #include "ZDbcWideFields.h"
+#include "uDataEmptier.h"
 
 #include <QDeadlineTimer>
 
@@ -444,6 +445,48 @@ TEST(EngineErrors, CloneKeepsClassAndMessage) {
   EXPECT_NE(dynamic_cast<ELostConnection*>(copy.get()), nullptr);
   EXPECT_EQ(copy->Message(), sConnectionLost);
   EXPECT_EQ(copy->ClassName(), "ELostConnection");
+}
+
+}  // namespace
+
+namespace {
+
+using DataContainers = FakeEngineTest;
+
+TEST_F(DataContainers, WorkTableTextsAndEmptiers) {
+  auto table = std::make_shared<TCoreDataContainerImp>("odd \"name\"");
+  QString text;
+  table->GetSelectAllSQL(text);
+  EXPECT_EQ(text, "select * from \"odd \"\"name\"\"\"");
+  table->GetEmptySelectSQL(text);
+  EXPECT_EQ(text, "select * from \"odd \"\"name\"\"\" where 1 = 0");
+  TCoreDataContainerImp backticked("t", u'`', u'`');
+  backticked.GetCountSQL(text);
+  EXPECT_EQ(text, "select count(*) from `t`");
+  backticked.GetDeleteAllSQL(true, text);
+  EXPECT_EQ(text, "delete from `t`");
+  backticked.GetDataCaption(text);
+  EXPECT_EQ(text, "Data");
+
+  ISQLStatementPtr statement = CreateSQLStatement("select 1", false, table);
+  IDataContainerPtr container;
+  statement->GetDataContainer(container);
+  EXPECT_EQ(container, table);
+  EXPECT_FALSE(statement->IsDataModification());
+
+  auto connection = Connected();
+  TDataContainerEmptier emptier(connection.get(), std::make_shared<TCoreDataContainerImp>("T"));
+  emptier.Empty(true);
+  EXPECT_EQ(Server.Log, QStringList({"delete from \"T\""}));
+  EXPECT_THROW(TDataContainerEmptier(nullptr, table), EAssertionFailed);
+
+  EXPECT_EQ(GetNullDataEmptier(), GetNullDataEmptier());
+  IDataEmptinessAbilityPtr ability = CreateDataEmptinessAbility(false, GetNullDataEmptier());
+  IDataEmptierPtr handed;
+  ability->GetEmptier(handed);
+  EXPECT_EQ(handed, GetNullDataEmptier());
+  EXPECT_FALSE(ability->CanEmpty());
+  EXPECT_THROW(CreateDataEmptinessAbility(true, nullptr), EAssertionFailed);
 }
 
 }  // namespace
