@@ -166,6 +166,10 @@ class IZConnection {
   virtual std::unique_ptr<IZResultSet> ExecuteQuery(const QString& sql, const QVariantList& params = {}) = 0;
   // Runs one statement (rows it returns are read and dropped); answers the affected-row count.
   virtual qint64 ExecuteUpdate(const QString& sql, const QVariantList& params = {}) = 0;
+  // Runs one statement with its parameters bound by name (may be null): the result set of a
+  // statement with result columns, or null after a statement without, with rowsAffected set.
+  virtual std::unique_ptr<IZResultSet> Execute(const QString& sql, const TParams* params,
+                                               qint64& rowsAffected) = 0;
   virtual bool GetAutoCommit() const = 0;
   virtual void SetAutoCommit(bool value) = 0;
   virtual void StartTransaction() = 0;

@@ -197,49 +197,67 @@ void TZSQLiteConnection::ExecuteImmediate(const QString& sql) {
   LogMessage(TZLoggingCategory::lcExecute, sql);
 }
 
-void TZSQLiteConnection::BindParams(sqlite3_stmt* statement, const QVariantList& params,
-                                    const QString& logText) {
-  for (int i = 0; i < params.size(); ++i) {
-    const QVariant& v = params.at(i);
-    const int index = i + 1;
-    int rc;
-    if (v.isNull()) {
-      rc = sqlite3_bind_null(statement, index);
-    } else {
-      switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-          rc = sqlite3_bind_int64(statement, index, v.toLongLong());
-          break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-          rc = sqlite3_bind_double(statement, index, v.toDouble());
-          break;
-        case QMetaType::QByteArray: {
-          const QByteArray bytes = v.toByteArray();
-          rc = sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                   SQLITE_TRANSIENT);
-          break;
-        }
-        default: {
-          const QByteArray text = v.toString().toUtf8();
-          rc = sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
-                                   SQLITE_TRANSIENT, SQLITE_UTF8);
-        }
+void TZSQLiteConnection::BindValue(sqlite3_stmt* statement, int index, const QVariant& v,
+                                   const QString& logText) {
+  int rc;
+  if (v.isNull()) {
+    rc = sqlite3_bind_null(statement, index);
+  } else {
+    switch (v.typeId()) {
+      case QMetaType::Bool:
+      case QMetaType::Int:
+      case QMetaType::UInt:
+      case QMetaType::LongLong:
+      case QMetaType::ULongLong:
+      case QMetaType::Short:
+      case QMetaType::UShort:
+        rc = sqlite3_bind_int64(statement, index, v.toLongLong());
+        break;
+      case QMetaType::Double:
+      case QMetaType::Float:
+        rc = sqlite3_bind_double(statement, index, v.toDouble());
+        break;
+      case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        rc = sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                 SQLITE_TRANSIENT);
+        break;
+      }
+      default: {
+        const QByteArray text = v.toString().toUtf8();
+        rc = sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
+                                 SQLITE_TRANSIENT, SQLITE_UTF8);
       }
     }
-    if (rc != SQLITE_OK) {
-      FPlainDriver->Finalize(statement);
-      CheckError(rc, TZLoggingCategory::lcBindPrepStmt, logText);
+  }
+  if (rc != SQLITE_OK) {
+    FPlainDriver->Finalize(statement);
+    CheckError(rc, TZLoggingCategory::lcBindPrepStmt, logText);
+  }
+}
+
+void TZSQLiteConnection::BindParams(sqlite3_stmt* statement, const QVariantList& params,
+                                    const QString& logText) {
+  for (int i = 0; i < params.size(); ++i) BindValue(statement, i + 1, params.at(i), logText);
+}
+
+void TZSQLiteConnection::BindNamedParams(sqlite3_stmt* statement, const TParams* params,
+                                         const QString& logText) {
+  if (!params) return;
+  for (int i = 0; i < params->Count(); ++i) {
+    const TParam* param = params->Items(i);
+    // The library knows the name with its prefix, in the spelling of the text; names compare
+    // without regard to case, as parameter lists do.
+    const int count = sqlite3_bind_parameter_count(statement);
+    for (int index = 1; index <= count; ++index) {
+      const char* name = sqlite3_bind_parameter_name(statement, index);
+      if (name && QString::fromUtf8(name + 1).compare(param->Name(), Qt::CaseInsensitive) == 0)
+        BindValue(statement, index, param->Value(), logText);
     }
   }
 }
 
-sqlite3_stmt* TZSQLiteConnection::PrepareOne(const QString& sql, const QVariantList& params,
-                                             const QString& logText) {
+sqlite3_stmt* TZSQLiteConnection::PrepareOne(const QString& sql, const QString& logText) {
   CheckOpen();
   const QByteArray utf8 = sql.toUtf8();
   sqlite3_stmt* statement = nullptr;
@@ -261,25 +279,47 @@ sqlite3_stmt* TZSQLiteConnection::PrepareOne(const QString& sql, const QVariantL
       throw EZSQLException(message, SQLITE_MISUSE);
     }
   }
-  if (statement) BindParams(statement, params, logText);
   return statement;
 }
 
 std::unique_ptr<IZResultSet> TZSQLiteConnection::ExecuteQuery(const QString& sql,
                                                               const QVariantList& params) {
-  sqlite3_stmt* statement = PrepareOne(sql, params, sql);
+  sqlite3_stmt* statement = PrepareOne(sql, sql);
   if (!statement || sqlite3_column_count(statement) == 0) {
     if (statement) FPlainDriver->Finalize(statement);
     DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, sql, 0, sCanNotOpenResultSet);
     throw EZSQLException(sCanNotOpenResultSet);
   }
+  BindParams(statement, params, sql);
   LogMessage(TZLoggingCategory::lcExecute, sql);
   return std::make_unique<TZSQLiteResultSet>(this, statement, sql);
 }
 
 qint64 TZSQLiteConnection::ExecuteUpdate(const QString& sql, const QVariantList& params) {
-  sqlite3_stmt* statement = PrepareOne(sql, params, sql);
+  sqlite3_stmt* statement = PrepareOne(sql, sql);
   if (!statement) return 0;
+  BindParams(statement, params, sql);
+  return RunToEnd(statement, sql);
+}
+
+std::unique_ptr<IZResultSet> TZSQLiteConnection::Execute(const QString& sql, const TParams* params,
+                                                         qint64& rowsAffected) {
+  rowsAffected = -1;
+  sqlite3_stmt* statement = PrepareOne(sql, sql);
+  if (!statement) {
+    rowsAffected = 0;
+    return nullptr;
+  }
+  BindNamedParams(statement, params, sql);
+  if (sqlite3_column_count(statement) == 0) {
+    rowsAffected = RunToEnd(statement, sql);
+    return nullptr;
+  }
+  LogMessage(TZLoggingCategory::lcExecute, sql);
+  return std::make_unique<TZSQLiteResultSet>(this, statement, sql);
+}
+
+qint64 TZSQLiteConnection::RunToEnd(sqlite3_stmt* statement, const QString& sql) {
   const qint64 before = sqlite3_total_changes64(FHandle);
   int rc;
   do {

@@ -63,6 +63,8 @@ class TZSQLiteConnection : public IZSQLiteConnection {
   void ExecuteImmediate(const QString& sql) override;
   std::unique_ptr<IZResultSet> ExecuteQuery(const QString& sql, const QVariantList& params = {}) override;
   qint64 ExecuteUpdate(const QString& sql, const QVariantList& params = {}) override;
+  std::unique_ptr<IZResultSet> Execute(const QString& sql, const TParams* params,
+                                       qint64& rowsAffected) override;
   bool GetAutoCommit() const override { return FAutoCommit; }
   void SetAutoCommit(bool value) override;
   void StartTransaction() override;
@@ -108,8 +110,12 @@ class TZSQLiteConnection : public IZSQLiteConnection {
 
  private:
   friend class TZSQLiteResultSet;
-  sqlite3_stmt* PrepareOne(const QString& sql, const QVariantList& params, const QString& logText);
+  sqlite3_stmt* PrepareOne(const QString& sql, const QString& logText);
   void BindParams(sqlite3_stmt* statement, const QVariantList& params, const QString& logText);
+  void BindNamedParams(sqlite3_stmt* statement, const TParams* params, const QString& logText);
+  void BindValue(sqlite3_stmt* statement, int index, const QVariant& value, const QString& logText);
+  // Steps a statement without result columns to its end, finalizes it, answers the changed rows.
+  qint64 RunToEnd(sqlite3_stmt* statement, const QString& sql);
   void CheckOpen() const;
   void ForgetHandle();
   void ReadSettings();

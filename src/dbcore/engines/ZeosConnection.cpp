@@ -1,0 +1,260 @@
+#include "ZeosConnection.h"
+
+namespace {
+
+// The characters a declared type gives its text columns ("varchar(20)"); 0 when it names none.
+int DeclaredSize(const QString& typeName) {
+  const qsizetype open = typeName.indexOf(u'(');
+  if (open < 0) return 0;
+  const qsizetype close = typeName.indexOf(u')', open);
+  const qsizetype comma = typeName.indexOf(u',', open);
+  const qsizetype end = comma >= 0 && comma < close ? comma : close;
+  bool ok = false;
+  const int size = typeName.mid(open + 1, end - open - 1).trimmed().toInt(&ok);
+  return ok && size > 0 ? size : 0;
+}
+
+TFieldType FieldTypeOfSQLType(TZSQLType type) {
+  switch (type) {
+    case TZSQLType::stBoolean:
+      return ftBoolean;
+    case TZSQLType::stInteger:
+      return ftInteger;
+    case TZSQLType::stLong:
+      return ftLargeint;
+    case TZSQLType::stDouble:
+    case TZSQLType::stBigDecimal:
+      return ftFloat;
+    case TZSQLType::stCurrency:
+      return ftCurrency;
+    case TZSQLType::stBytes:
+    case TZSQLType::stGUID:
+      return ftBlob;
+    default:
+      // Dates and times stay text: the file keeps them in the storage format its creator chose.
+      return ftWideString;
+  }
+}
+
+// The rows of a driver result set; a statement without result set has no columns.
+class TZeosCursor : public TEngCursor {
+ public:
+  explicit TZeosCursor(std::unique_ptr<IZResultSet> resultSet) : FResultSet(std::move(resultSet)) {
+    if (!FResultSet) return;
+    const int count = FResultSet->GetColumnCount();
+    // Columns without a declared type (expressions) take their kind from the first row.
+    for (int i = 0; i < count; ++i) {
+      if (FResultSet->GetColumnTypeName(i).isEmpty()) {
+        FPrefetched = true;
+        FHasPrefetchedRow = FResultSet->Next();
+        break;
+      }
+    }
+    Columns.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+      TEngColumn column(FResultSet->GetColumnName(i), FieldTypeOfSQLType(FResultSet->GetColumnType(i)));
+      if (column.DataType == ftWideString) column.Size = DeclaredSize(FResultSet->GetColumnTypeName(i));
+      column.Origin.TableName = FResultSet->GetTableName(i);
+      column.Origin.ColumnName = FResultSet->GetOriginColumnName(i);
+      Columns.push_back(std::move(column));
+    }
+  }
+
+  bool Fetch(TDataRecord& values) override {
+    if (!FResultSet) return false;
+    if (FPrefetched) {
+      FPrefetched = false;
+      if (!FHasPrefetchedRow) return false;
+    } else if (!FResultSet->Next()) {
+      return false;
+    }
+    const int count = std::min(int(values.size()), GetColumnCount());
+    for (int i = 0; i < count; ++i) values[size_t(i)] = Value(i);
+    return true;
+  }
+
+ private:
+  // The value in its column's field kind: a text column gives text, a Boolean column a Boolean,
+  // whatever the file stored (a SQLite column may hold any kind of value).
+  QVariant Value(int i) {
+    if (FResultSet->IsNull(i)) return QVariant();
+    switch (Columns[size_t(i)].DataType) {
+      case ftBoolean:
+        return FResultSet->GetBoolean(i);
+      case ftWideString:
+        return FResultSet->GetString(i);
+      case ftBlob:
+        return FResultSet->GetBytes(i);
+      case ftFloat:
+      case ftCurrency: {
+        const QVariant value = FResultSet->GetValue(i);
+        return value.typeId() == QMetaType::LongLong ? QVariant(value.toDouble()) : value;
+      }
+      default:
+        return FResultSet->GetValue(i);
+    }
+  }
+
+  std::unique_ptr<IZResultSet> FResultSet;
+  bool FPrefetched = false;
+  bool FHasPrefetchedRow = false;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TZeosConnection
+
+TZeosConnection::TZeosConnection(TEngSQLMonitor* monitor)
+    : TEngConnection(monitor), FComponent(std::make_unique<TZConnection>()) {
+  FComponent->OnAfterImmediateConnect = [this] { DoAfterImmediateConnect(); };
+}
+
+TZeosConnection::~TZeosConnection() {
+  FComponent->OnAfterImmediateConnect = nullptr;
+}
+
+TEngConnectionClass TZeosConnection::GetConnectionClass() const {
+  return TEngConnectionClass::Of<TZeosConnection>();
+}
+
+void TZeosConnection::Assign(const TObject* source) {
+  TEngConnection::Assign(source);
+  if (const auto* other = dynamic_cast<const TZeosConnection*>(source); other && other != this) {
+    SetProtocol(other->GetProtocolName());
+    FComponent->Properties() = other->GetProperties();
+    FTunnelRequested = other->FTunnelRequested;
+  }
+}
+
+QString TZeosConnection::GetProtocol(const TConnectionOptions*) const {
+  return QString();
+}
+
+void TZeosConnection::AssignOptions(const TConnectionOptions* options) {
+  TEngConnection::AssignOptions(options);
+  THTTPTunnelOptions* tunnel =
+      options && options->SupportsHTTPTunnel() ? options->GetHTTPTunnelOptions() : nullptr;
+  FTunnelRequested = tunnel && tunnel->GetTunneling();
+  if (FTunnelRequested) {
+    // The tunnel driver reads exactly these names.
+    SetProtocol(GetHTTPTunnelProtocol());
+    const THTTPProxyServerOptions* proxy = tunnel->GetHTTPProxyServerOptions();
+    const THTTPAuthOptions* auth = tunnel->GetHTTPAuthOptions();
+    SetProperty(QStringLiteral("url"), tunnel->GetURL());
+    SetProperty(QStringLiteral("useproxy"),
+                proxy->GetUseProxy() ? QStringLiteral("True") : QStringLiteral("False"));
+    SetProperty(QStringLiteral("proxyaddr"), proxy->GetAddress());
+    SetProperty(QStringLiteral("proxyport"), QString::number(proxy->GetPort()));
+    SetProperty(QStringLiteral("proxyuser"), proxy->GetLogin());
+    SetProperty(QStringLiteral("proxypass"), proxy->GetPassword());
+    SetProperty(QStringLiteral("authuser"), auth->GetLogin());
+    SetProperty(QStringLiteral("authpass"), auth->GetPassword());
+  } else {
+    SetProtocol(GetProtocol(options));
+    // The other tunnel lines stay (the direct driver ignores them); its passwords do not outlive
+    // the tunnel, as Assign copies every line to clones.
+    FComponent->Properties().Remove(QStringLiteral("proxypass"));
+    FComponent->Properties().Remove(QStringLiteral("authpass"));
+  }
+}
+
+bool TZeosConnection::IsHTTPTunneling() const {
+  const QString tunnelProtocol = GetHTTPTunnelProtocol();
+  return !tunnelProtocol.isEmpty() && GetProtocolName().compare(tunnelProtocol, Qt::CaseInsensitive) == 0;
+}
+
+void TZeosConnection::DoConnect() {
+  if ((FTunnelRequested || IsHTTPTunneling()) && !DriverManager().GetDriver(GetProtocolName())) {
+    throw EZSQLException(
+        QStringLiteral("Connecting through the HTTP tunnel is not supported: no tunnel driver for \"%1\"")
+            .arg(GetProtocolName()));
+  }
+  FComponent->Connect();
+}
+
+void TZeosConnection::DoDisconnect() {
+  FComponent->Disconnect();
+}
+
+std::unique_ptr<TEngCursor> TZeosConnection::ExecuteCursor(const QString& sql, const TParams* params) {
+  IZConnection* connection = GetDbcConnection();
+  if (!connection) throw EInvalidConnectionState(sConnectionNotEstablished);
+  qint64 rowsAffected = -1;
+  std::unique_ptr<IZResultSet> resultSet = connection->Execute(sql, params, rowsAffected);
+  auto cursor = std::make_unique<TZeosCursor>(std::move(resultSet));
+  cursor->RowsAffected = rowsAffected;
+  return cursor;
+}
+
+void TZeosConnection::CancelRunningStatement() {
+  if (IZConnection* connection = GetDbcConnection()) connection->Interrupt();
+}
+
+bool TZeosConnection::CanCancelQuery() const {
+  IZConnection* connection = GetDbcConnection();
+  return connection && connection->SupportsInterrupt();
+}
+
+TEngQueryKillerClass TZeosConnection::GetQueryKillerClass() const {
+  return TEngQueryKillerClass::Of<TNativeQueryKiller>();
+}
+
+TEngQueryClass TZeosConnection::GetQueryClass() const {
+  return TEngQueryClass::Of<TZeosQuery>();
+}
+
+TEngDatasetClass TZeosConnection::GetDatasetClass() const {
+  return TEngDatasetClass::Of<TZeosDataset>();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TZeosQuery
+
+void TZeosQuery::Assign(const TObject* source) {
+  TEngQuery::Assign(source);
+  if (const auto* other = dynamic_cast<const TZeosQuery*>(source)) FParamCheck = other->FParamCheck;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TZeosDataset
+
+TDataSetClass TZeosDataset::GetNativeDatasetClass() const {
+  return TDataSetClass::Of<TZQuery>();
+}
+
+bool TZeosDataset::GetEditable() const {
+  auto* self = const_cast<TZeosDataset*>(this);
+  return !self->GetNativeDataset()->ReadOnly();
+}
+
+void TZeosDataset::SetParamCheck(bool value) {
+  if (value != FParamCheck) FParamCheck = value;
+}
+
+bool TZeosDataset::IsNoResultSetError(const Exception& error) const {
+  if (TEngDataset::IsNoResultSetError(error)) return true;
+  const TEngConnection* connection = GetConnection();
+  return connection && connection->IsHTTPTunneling() &&
+         error.Message().compare(sCanNotOpenResultSet, Qt::CaseInsensitive) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TZeosSQLMonitor
+
+TZeosSQLMonitor::TZeosSQLMonitor() : FComponent(std::make_unique<TZSQLMonitor>()) {
+  FComponent->OnTrace = [this](const TZLoggingEvent& event) {
+    QString statement = event.Message;
+    QString result = event.Error;
+    DoTrace(statement, result);
+  };
+}
+
+TZeosSQLMonitor::~TZeosSQLMonitor() {
+  FComponent->SetActive(false);
+}
+
+void TZeosSQLMonitor::UpdateActive() {
+  FComponent->SetActive(GetActive());
+  TEngSQLMonitor::UpdateActive();
+}
