@@ -4,6 +4,7 @@
 // for the engine query on top of it.
 
 #include "ZDbcSqLite.h"
+#include "ZeosConnection.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -82,5 +83,62 @@ void BM_DriverRead(benchmark::State& state) {
   Report(state, rows, before);
 }
 BENCHMARK(BM_DriverRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The engine query the comparison reads with: a forward cursor holding one row.
+void BM_EngineQueryRead(benchmark::State& state) {
+  auto c = MakeOwned<TZeosConnection>();
+  c->SetProtocol(QStringLiteral("sqlite-3"));
+  c->SetDatabase(DatabaseFile());
+  c->Connect();
+  auto q = c->CreateQuery();
+  q->SetSQL(QStringLiteral("select id, name, amount from t order by id"));
+  const double before = StatusKB("VmRSS");
+  ResetPeak();
+  qint64 rows = 0;
+  for (auto _ : state) {
+    q->Open();
+    while (!q->GetEof()) {
+      benchmark::DoNotOptimize(q->GetFieldValue(0));
+      benchmark::DoNotOptimize(q->GetFieldValue(1));
+      benchmark::DoNotOptimize(q->GetFieldValue(2));
+      ++rows;
+      q->Next();
+    }
+    q->Close();
+  }
+  if (rows / state.iterations() != kRows) state.SkipWithError("wrong row count");
+  Report(state, rows, before);
+}
+BENCHMARK(BM_EngineQueryRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The grid dataset read forward only (unidirectional): one record at a time.
+void BM_EngineDatasetRead(benchmark::State& state) {
+  auto c = MakeOwned<TZeosConnection>();
+  c->SetProtocol(QStringLiteral("sqlite-3"));
+  c->SetDatabase(DatabaseFile());
+  c->Connect();
+  auto d = c->CreateDataset();
+  d->SetSQL(QStringLiteral("select id, name, amount from t order by id"));
+  d->SetUniDirectional(true);
+  const double before = StatusKB("VmRSS");
+  ResetPeak();
+  qint64 rows = 0;
+  for (auto _ : state) {
+    d->Execute(emOpen);
+    if (d->HasError()) {
+      state.SkipWithError("open failed");
+      return;
+    }
+    TDataSet* data = d->GetNativeDataset();
+    for (; !data->Eof(); data->Next()) {
+      benchmark::DoNotOptimize(data->Fields(1)->GetAsString());
+      ++rows;
+    }
+    d->Close();
+  }
+  if (rows / state.iterations() != kRows) state.SkipWithError("wrong row count");
+  Report(state, rows, before);
+}
+BENCHMARK(BM_EngineDatasetRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
