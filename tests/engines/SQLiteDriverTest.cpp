@@ -95,10 +95,9 @@ TEST_F(SQLiteDriverTest, CreateSetsEncodingAndLeavesNothingOnFailure) {
   EXPECT_FALSE(QFile::exists(bad));
   // A key on a library without encryption fails rather than making an unencrypted file.
   const QString keyed = Path(QStringLiteral("keyed.db"));
-  auto* plain = new TZSQLite3PlainDriver();
-  plain->Initialize();
-  const bool canEncrypt = plain->SupportsEncryption();
-  delete plain;
+  TZSQLite3PlainDriver plain;
+  plain.Initialize();
+  const bool canEncrypt = plain.SupportsEncryption();
   if (!canEncrypt) {
     EXPECT_THROW(CreateSQLiteDatabase(keyed, QString(), QStringLiteral("k")), EDatabaseEncryptionError);
     EXPECT_FALSE(QFile::exists(keyed));
