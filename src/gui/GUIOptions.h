@@ -405,5 +405,5 @@ TGUIAppSettings* GetGUIAppSettings();
 
 // What applies the active scheme after the settings are loaded: the GUI common data module
 // installs its own at creation and removes it (an empty handler) when it goes.
-using TAppearanceSchemeHandler = std::function<void(TAppearanceScheme* scheme)>;
+using TAppearanceSchemeHandler = std::function<void(const TAppearanceScheme* scheme)>;
 void SetAppearanceSchemeHandler(TAppearanceSchemeHandler handler);

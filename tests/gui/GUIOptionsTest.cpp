@@ -1,6 +1,8 @@
 #include "../core/SettingsTestSupport.h"
 
 #include "GUIOptions.h"
+
+#include <QFile>
 #include "uException.h"
 #include "uRegistry.h"
 
@@ -301,7 +303,8 @@ TEST_F(GUIOptionsTest, OnlyUserSchemesAreStoredAndTheyFollowThePredefinedOnes) {
   EXPECT_EQ(reg->GetKeyNames().size(), 2) << "only the user's schemes reach the store";
 
   QStringList applied;
-  SetAppearanceSchemeHandler([&applied](TAppearanceScheme* scheme) { applied << scheme->GetSchemeName(); });
+  SetAppearanceSchemeHandler(
+      [&applied](const TAppearanceScheme* scheme) { applied << scheme->GetSchemeName(); });
   auto removeHandler = qScopeGuard([] { SetAppearanceSchemeHandler(nullptr); });
 
   TTestGUIAppSettings settings;
@@ -340,6 +343,16 @@ TEST_F(GUIOptionsTest, AStoredActiveSchemeOutOfRangeLoadsAsTheDefault) {
   TTestGUIAppSettings settings;
   ASSERT_TRUE(settings.Load());
   EXPECT_EQ(settings.GetActiveScheme()->GetSchemeName(), "Two");
+}
+
+TEST_F(GUIOptionsTest, AFailedSaveKeepsEverySchemeInPlace) {
+  QFile blocker(TRegistry::StorageFolder());  // a file where the settings folder should be
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  TTestGUIAppSettings settings;
+  AddUserScheme(settings, "Mine", bmsXP, cxAllBorders);
+  EXPECT_THROW(settings.Save(), ERegistryException);
+  EXPECT_EQ(SchemeNames(settings.GetSchemes()), kPredefinedNames + QStringList({"Mine"}));
 }
 
 #include "GUIOptionsTest.moc"
