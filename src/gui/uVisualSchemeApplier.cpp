@@ -61,17 +61,6 @@ TcxLookAndFeelKind KindOfCheckBoxBorder(TcxEditBorderStyle style) {
   }
 }
 
-TcxEditBorderStyle BorderOfGroupBoxKind(TcxLookAndFeelKind kind) {
-  switch (kind) {
-    case lfFlat:
-      return ebsFlat;
-    case lfStandard:
-      return ebs3D;
-    default:
-      return ebsUltraFlat;
-  }
-}
-
 TdxStatusBarPaintStyle PaintStyleOfBarStyle(TdxBarManagerStyle style) {
   switch (style) {
     case bmsFlat:
@@ -248,7 +237,7 @@ void TVisualSchemeApplier::VisitCxGroupBox(QGroupBox* groupBox) {
   TcxControlVisitor::VisitCxGroupBox(groupBox);
   ApplyFont(groupBox);
   const TAppearanceGroupBoxOptions* options = FScheme->GetGroupBoxOptions();
-  groupBox->setProperty(LookProperty::kBorderStyle, int(BorderOfGroupBoxKind(options->Kind)));
+  groupBox->setProperty(LookProperty::kBorderStyle, int(EditBorderStyleOfKind(options->Kind)));
   groupBox->setProperty(LookProperty::kNativeStyle, options->NativeStyle);
   FEditStyleController->Link(groupBox);
 }

@@ -28,27 +28,27 @@ QFont Bold(QFont font) {
   return font;
 }
 
-void CopyEditOptions(TcxEditStyleController* controller, const TAppearanceEditCtrlOptions* options) {
+// The options that edits and check boxes share; the caller announces the change.
+void CopyCtrlOptions(TcxEditStyleController* controller, const TAppearanceCtrlOptions* options) {
   controller->BorderColor = options->BorderColor;
   controller->BorderStyle = options->BorderStyle;
+  controller->HotTrack = options->HotTrack;
+  controller->NativeStyle = options->NativeStyle;
+  controller->Shadow = options->Shadow;
+  controller->TransparentBorder = options->TransparentBorder;
+}
+
+void CopyEditOptions(TcxEditStyleController* controller, const TAppearanceEditCtrlOptions* options) {
+  CopyCtrlOptions(controller, options);
   controller->ButtonStyle = options->ButtonStyle;
   controller->ButtonTransparency = options->ButtonTransparency;
   controller->Edges = options->Edges;
-  controller->HotTrack = options->HotTrack;
-  controller->NativeStyle = options->NativeStyle;
   controller->PopupBorderStyle = options->PopupBorderStyle;
-  controller->Shadow = options->Shadow;
-  controller->TransparentBorder = options->TransparentBorder;
   controller->Changed();
 }
 
 void CopyCheckBoxOptions(TcxEditStyleController* controller, const TAppearanceCheckBoxOptions* options) {
-  controller->BorderColor = options->BorderColor;
-  controller->BorderStyle = options->BorderStyle;
-  controller->HotTrack = options->HotTrack;
-  controller->NativeStyle = options->NativeStyle;
-  controller->Shadow = options->Shadow;
-  controller->TransparentBorder = options->TransparentBorder;
+  CopyCtrlOptions(controller, options);
   controller->Changed();
 }
 
@@ -89,20 +89,6 @@ TStylesModule& Module() {
 
 const TAppearanceScheme* SchemeOrCurrent(const TAppearanceScheme* scheme) {
   return scheme ? scheme : GetCurrentScheme();
-}
-
-TcxEditBorderStyle BorderStyleOfKind(TcxLookAndFeelKind kind) {
-  switch (kind) {
-    case lfFlat:
-      return ebsFlat;
-    case lfStandard:
-      return ebs3D;
-    case lfOffice11:
-      return ebsOffice11;
-    case lfUltraFlat:
-      break;
-  }
-  return ebsUltraFlat;
 }
 
 void ApplyStyleTo(QTreeWidgetItem* row, int column, const TcxStyle* style) {
@@ -256,10 +242,21 @@ void ApplyStandardFontTo(QWidget* control, int charset) {
   SetFont(control, font);
 }
 
+TcxEditBorderStyle EditBorderStyleOfKind(TcxLookAndFeelKind kind) {
+  switch (kind) {
+    case lfFlat:
+      return ebsFlat;
+    case lfStandard:
+      return ebs3D;
+    default:
+      return ebsUltraFlat;
+  }
+}
+
 void SetControlLookAndFeel(QWidget* control, TcxLookAndFeelKind kind, bool nativeStyle) {
   control->setProperty(LookProperty::kLookAndFeelKind, int(kind));
   control->setProperty(LookProperty::kNativeStyle, nativeStyle);
-  ApplyEditBorderStyle(control, BorderStyleOfKind(kind), nativeStyle);
+  ApplyEditBorderStyle(control, EditBorderStyleOfKind(kind), nativeStyle);
 }
 
 void ApplyEditBorderStyle(QWidget* control, TcxEditBorderStyle borderStyle, bool nativeStyle) {

@@ -134,6 +134,8 @@ void ApplySecondStandardFont(QFont* font, int charset);
 // The control's font with ApplyStandardFont; set on the control only when it changes.
 void ApplyStandardFontTo(QWidget* control, int charset);
 
+// The border style that stands for a look-and-feel kind: flat, 3D (standard) or ultra-flat.
+TcxEditBorderStyle EditBorderStyleOfKind(TcxLookAndFeelKind kind);
 // Keeps kind and native style on the control; the frame of a view or memo follows them (native:
 // the style's own frame; standard: a sunken panel; the flat kinds: a plain frame).
 void SetControlLookAndFeel(QWidget* control, TcxLookAndFeelKind kind, bool nativeStyle);
