@@ -14,18 +14,18 @@
 // ---------------------------------------------------------------------------------------------------
 // A GUI program's settings: the options publish the properties group under a name of their own.
 
-class TTestGUIOptions : public TGUIOptions {
+class TOptionsTestGUIOptions : public TGUIOptions {
   Q_OBJECT
   Q_PROPERTY(TGUIAppProperties* Application READ GetProperties CONSTANT)
  public:
-  Q_INVOKABLE explicit TTestGUIOptions(QObject* parent = nullptr) : TGUIOptions(parent) {}
+  Q_INVOKABLE explicit TOptionsTestGUIOptions(QObject* parent = nullptr) : TGUIOptions(parent) {}
 };
 
-class TTestGUIAppSettings : public TGUIAppSettings {
+class TOptionsTestAppSettings : public TGUIAppSettings {
   Q_OBJECT
  public:
-  Q_INVOKABLE explicit TTestGUIAppSettings(QObject* parent = nullptr) : TGUIAppSettings(parent) {}
-  const QMetaObject* GetOptionsClass() const override { return &TTestGUIOptions::staticMetaObject; }
+  Q_INVOKABLE explicit TOptionsTestAppSettings(QObject* parent = nullptr) : TGUIAppSettings(parent) {}
+  const QMetaObject* GetOptionsClass() const override { return &TOptionsTestGUIOptions::staticMetaObject; }
   QString GetProductName() const override { return QStringLiteral("GUI Product"); }
   QString GetProductTitleName() const override { return QStringLiteral("GUI Product Title"); }
   QString GetFullProductName() const override { return QStringLiteral("GUI Product for Tests"); }
@@ -203,7 +203,7 @@ TEST(GUIAppPropertiesTest, DefaultsAndCopyingLeaveTheRibbonAlone) {
 }
 
 TEST_F(GUIOptionsTest, HelpTopicsKeysAndTheActiveScheme) {
-  TTestGUIAppSettings settings;
+  TOptionsTestAppSettings settings;
   for (const auto& [context, topic] : {std::pair{130, "00_06_00_getting_started"},
                                        {140, "01_06_00_WhatsNew"},
                                        {50070, "06_12_01_dialog_find_text"},
@@ -239,7 +239,7 @@ TEST_F(GUIOptionsTest, HelpTopicsKeysAndTheActiveScheme) {
 
 TEST_F(GUIOptionsTest, SettingsRoundTripThroughTheConfigFolder) {
   {
-    TTestGUIAppSettings settings;
+    TOptionsTestAppSettings settings;
     TAppGrids* grids = settings.GetGrids();
     grids->SetAutofitColumns(true);
     grids->SetBestFitMaxWidth(250);
@@ -254,7 +254,7 @@ TEST_F(GUIOptionsTest, SettingsRoundTripThroughTheConfigFolder) {
     settings.GetGUIProperties()->TipIndex = 12;
     ASSERT_TRUE(settings.Save());
   }
-  TTestGUIAppSettings settings;
+  TOptionsTestAppSettings settings;
   ASSERT_TRUE(settings.Load());
   TAppGrids* grids = settings.GetGrids();
   EXPECT_TRUE(settings.GetAutofitColumns());
@@ -274,7 +274,7 @@ TEST_F(GUIOptionsTest, SettingsRoundTripThroughTheConfigFolder) {
 
 TEST_F(GUIOptionsTest, StoredGridValuesOutsideTheRulesAreMendedOnLoad) {
   {
-    TTestGUIAppSettings settings;
+    TOptionsTestAppSettings settings;
     ASSERT_TRUE(settings.Save());
   }
   WriteStoredInteger(kGridsKey, "BestFitMaxWidth", -5);
@@ -282,7 +282,7 @@ TEST_F(GUIOptionsTest, StoredGridValuesOutsideTheRulesAreMendedOnLoad) {
   WriteStoredInteger(kGridsKey, "AutofitColumns", 1);
   WriteStoredInteger(kGridsKey, "SaveColumns", 1);
 
-  TTestGUIAppSettings settings;
+  TOptionsTestAppSettings settings;
   ASSERT_TRUE(settings.Load());
   EXPECT_EQ(settings.GetBestFitMaxWidth(), 500);
   EXPECT_TRUE(settings.GetSaveColumns());
@@ -291,7 +291,7 @@ TEST_F(GUIOptionsTest, StoredGridValuesOutsideTheRulesAreMendedOnLoad) {
 
 TEST_F(GUIOptionsTest, OnlyUserSchemesAreStoredAndTheyFollowThePredefinedOnes) {
   {
-    TTestGUIAppSettings settings;
+    TOptionsTestAppSettings settings;
     AddUserScheme(settings, "Mine", bmsXP, TcxBorders(bLeft | bBottom));
     AddUserScheme(settings, "Theirs", bmsStandard, TcxBorders());
     settings.SetActiveScheme(6);
@@ -307,7 +307,7 @@ TEST_F(GUIOptionsTest, OnlyUserSchemesAreStoredAndTheyFollowThePredefinedOnes) {
       [&applied](const TAppearanceScheme* scheme) { applied << scheme->GetSchemeName(); });
   auto removeHandler = qScopeGuard([] { SetAppearanceSchemeHandler(nullptr); });
 
-  TTestGUIAppSettings settings;
+  TOptionsTestAppSettings settings;
   ASSERT_TRUE(settings.Load());
   EXPECT_EQ(SchemeNames(settings.GetSchemes()), kPredefinedNames + QStringList({"Mine", "Theirs"}));
   EXPECT_EQ(settings.GetActiveSchemeIndex(), 6);
@@ -327,20 +327,20 @@ TEST_F(GUIOptionsTest, OnlyUserSchemesAreStoredAndTheyFollowThePredefinedOnes) {
 
 TEST_F(GUIOptionsTest, AStoredActiveSchemeOutOfRangeLoadsAsTheDefault) {
   {
-    TTestGUIAppSettings settings;
+    TOptionsTestAppSettings settings;
     AddUserScheme(settings, "One", bmsFlat, cxAllBorders);
     AddUserScheme(settings, "Two", bmsFlat, cxAllBorders);
     ASSERT_TRUE(settings.Save());
   }
   for (int stored : {9, 7, 99}) {
     WriteStoredInteger(kAppearanceKey, "ActiveScheme", stored);
-    TTestGUIAppSettings settings;
+    TOptionsTestAppSettings settings;
     ASSERT_TRUE(settings.Load());
     EXPECT_EQ(settings.GetSchemes()->GetCount(), 7);
     EXPECT_EQ(settings.GetActiveSchemeIndex(), 0) << stored;
   }
   WriteStoredInteger(kAppearanceKey, "ActiveScheme", 6);
-  TTestGUIAppSettings settings;
+  TOptionsTestAppSettings settings;
   ASSERT_TRUE(settings.Load());
   EXPECT_EQ(settings.GetActiveScheme()->GetSchemeName(), "Two");
 }
@@ -349,7 +349,7 @@ TEST_F(GUIOptionsTest, AFailedSaveKeepsEverySchemeInPlace) {
   QFile blocker(TRegistry::StorageFolder());  // a file where the settings folder should be
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
-  TTestGUIAppSettings settings;
+  TOptionsTestAppSettings settings;
   AddUserScheme(settings, "Mine", bmsXP, cxAllBorders);
   EXPECT_THROW(settings.Save(), ERegistryException);
   EXPECT_EQ(SchemeNames(settings.GetSchemes()), kPredefinedNames + QStringList({"Mine"}));
