@@ -52,6 +52,19 @@ void CopyCheckBoxOptions(TcxEditStyleController* controller, const TAppearanceCh
   controller->Changed();
 }
 
+// The light selection colour of selected rows: the highlight blended with the window and the
+// button face.
+TColor LightSelectionColor() {
+  const QColor highlight = ToQColor(clHighlight);
+  const QColor face = ToQColor(clBtnFace);
+  const QColor window = ToQColor(clWindow);
+  // Mostly window and button face, tinted by a third of the highlight.
+  auto blend = [](int h, int f, int w) { return (h + f + w + 1) / 3; };
+  return TColor::FromRgb(blend(highlight.red(), face.red(), window.red()),
+                         blend(highlight.green(), face.green(), window.green()),
+                         blend(highlight.blue(), face.blue(), window.blue()));
+}
+
 // The module's state, made on first use in the order the styles depend on each other: the five
 // styles, the two controllers, the current scheme (and the controllers brought in line with it).
 struct TStylesModule {
@@ -69,7 +82,7 @@ struct TStylesModule {
     ReadOnlyRowHeader.Font = StandardFont();
     ReadOnlyRowContent.TextColor = clGrayText;
     ReadOnlyRowContent.Font = SecondStandardFont();
-    VerticalGridSelection.Color = GetLightSelectionColor();
+    VerticalGridSelection.Color = LightSelectionColor();
     VerticalGridSelection.TextColor = clWindowText;
     VerticalGridSelection.Font = StandardFont();
     Category.Color = clBtnFace;
@@ -202,17 +215,6 @@ TcxStyle* GetCategoryStyle() {
 
 TcxStyle* GetBoldBarItemStyle() {
   return &Module().BoldBarItem;
-}
-
-TColor GetLightSelectionColor() {
-  const QColor highlight = ToQColor(clHighlight);
-  const QColor face = ToQColor(clBtnFace);
-  const QColor window = ToQColor(clWindow);
-  // Mostly window and button face, tinted by a third of the highlight.
-  auto blend = [](int h, int f, int w) { return (h + f + w + 1) / 3; };
-  return TColor::FromRgb(blend(highlight.red(), face.red(), window.red()),
-                         blend(highlight.green(), face.green(), window.green()),
-                         blend(highlight.blue(), face.blue(), window.blue()));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -113,15 +113,13 @@ void UpdateStyleControllers();
 TcxStyle* GetReadOnlyRowHeaderStyle();
 // Grey text in the second standard font.
 TcxStyle* GetReadOnlyRowContentStyle();
-// The light selection colour with window text, standard font.
+// The light selection colour (highlight, window and button face blended) with window text,
+// standard font.
 TcxStyle* GetVerticalGridSelectionStyle();
 // Button face with button text, standard font in bold.
 TcxStyle* GetCategoryStyle();
 // The standard font in bold.
 TcxStyle* GetBoldBarItemStyle();
-
-// The light selection colour: the highlight colour blended with the button face and the window.
-TColor GetLightSelectionColor();
 
 // ---------------------------------------------------------------------------------------------------
 // Fonts and looks

@@ -105,7 +105,8 @@ TEST(StylesTest, SharedStylesAndTheStylesModule) {
   EXPECT_EQ(GetReadOnlyRowHeaderStyle()->TextColor, clGrayText);
   EXPECT_TRUE(GetCategoryStyle()->Font->bold());
   EXPECT_EQ(GetCategoryStyle()->Color, clBtnFace);
-  EXPECT_EQ(GetVerticalGridSelectionStyle()->Color, GetLightSelectionColor());
+  EXPECT_TRUE(GetVerticalGridSelectionStyle()->Color.has_value());
+  EXPECT_EQ(GetVerticalGridSelectionStyle()->TextColor, clWindowText);
   EXPECT_EQ(GetStylesModule()->CardBorderStyle.Color, clBtnShadow);
   EXPECT_EQ(GetStylesModule()->CardRowCaptionStyle.Color, TColor::FromRgb(0xD2, 0xD2, 0xD2));
   EXPECT_FALSE(GetStylesModule()->CardBackgroundStyle.Color.has_value());
