@@ -42,7 +42,10 @@ TfmReorderItems::TfmReorderItems(QWidget* owner, bool showSortButtons, IItemFont
   setWindowTitle(FCaption);
 }
 
-TfmReorderItems::~TfmReorderItems() = default;
+TfmReorderItems::~TfmReorderItems() {
+  // The rows may still be measured while the widgets go; the chooser must not be asked then.
+  FList->SetFontCallback(nullptr);
+}
 
 bool TfmReorderItems::Execute() {
   return exec() == QDialog::Accepted;
