@@ -473,13 +473,13 @@ TPromptReply TPromptReply::Escape() {
   return reply;
 }
 
-TPromptReply TPromptReply::Choose(const QString& fileName) {
+TPromptReply TPromptReply::ChooseFile(const QString& fileName) {
   TPromptReply reply = Press(tdrOk);
   reply.Text = fileName;
   return reply;
 }
 
-TPromptReply TPromptReply::Choose(const QColor& colour) {
+TPromptReply TPromptReply::ChooseColour(const QColor& colour) {
   TPromptReply reply = Press(tdrOk);
   reply.Colour = colour;
   return reply;

@@ -148,8 +148,8 @@ struct TPromptReply {
   // Escape, or the window's close button; cancels a file or colour dialog.
   static TPromptReply Escape();
   // Accepts a file dialog with the name, or a colour dialog with the colour.
-  static TPromptReply Choose(const QString& fileName);
-  static TPromptReply Choose(const QColor& colour);
+  static TPromptReply ChooseFile(const QString& fileName);
+  static TPromptReply ChooseColour(const QColor& colour);
 
   // Leaves the verification box in that state.
   TPromptReply& Check(bool state);

@@ -283,7 +283,17 @@ void ArrangeTabOrder(QWidget* form) {
   QList<QWidget*> order;
   CollectByPosition(form, order);
   order.removeIf([](const QWidget* w) { return w->focusPolicy() == Qt::NoFocus; });
-  for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order.at(i - 1), order.at(i));
+  // The chain is anchored at the form itself: Qt keeps only the cyclic order of a chain, so
+  // without the anchor the first control could end up anywhere in the cycle. setTabOrder takes
+  // only focusable widgets, hence the passing focus policy.
+  const Qt::FocusPolicy policy = form->focusPolicy();
+  form->setFocusPolicy(Qt::TabFocus);
+  QWidget* previous = form;
+  for (QWidget* control : order) {
+    QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
+  form->setFocusPolicy(policy);
 }
 
 // ---------------------------------------------------------------------------------------------------
