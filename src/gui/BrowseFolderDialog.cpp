@@ -16,11 +16,24 @@ struct TRootInfo {
 };
 
 constexpr TRootInfo kRoots[] = {
-    {bfControlPanel, 3},   {bfDesktop, 0},    {bfDesktopExpanded, -1},      {bfDesktopDirectory, 0x10},
-    {bfFavorites, 6},      {bfFonts, 0x14},   {bfMyComputer, 0x11},         {bfNetwork, 0x12},
-    {bfNetworkNeighborhood, 0x13}, {bfPersonal, 5}, {bfPrograms, 2},        {bfPrinters, 4},
-    {bfRecent, 8},         {bfRecycleBin, 0xA}, {bfSendto, 9},              {bfStartMenu, 0xB},
-    {bfStartup, 7},        {bfTemplates, 0x15},
+    {bfControlPanel, 3},
+    {bfDesktop, 0},
+    {bfDesktopExpanded, -1},
+    {bfDesktopDirectory, 0x10},
+    {bfFavorites, 6},
+    {bfFonts, 0x14},
+    {bfMyComputer, 0x11},
+    {bfNetwork, 0x12},
+    {bfNetworkNeighborhood, 0x13},
+    {bfPersonal, 5},
+    {bfPrograms, 2},
+    {bfPrinters, 4},
+    {bfRecent, 8},
+    {bfRecycleBin, 0xA},
+    {bfSendto, 9},
+    {bfStartMenu, 0xB},
+    {bfStartup, 7},
+    {bfTemplates, 0x15},
 };
 
 QString StandardFolder(QStandardPaths::StandardLocation location) {

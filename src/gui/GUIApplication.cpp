@@ -22,8 +22,10 @@ void SetApplicationExceptionHandler(TExceptionEvent handler) {
 
 void HandleApplicationException(QObject* sender, const std::exception& exception) {
   if (dynamic_cast<const EAbort*>(&exception)) return;
-  if (const TExceptionEvent handler = ExceptionHandler()) handler(sender, exception);
-  else ShowExceptionMessage(&exception);
+  if (const TExceptionEvent handler = ExceptionHandler())
+    handler(sender, exception);
+  else
+    ShowExceptionMessage(&exception);
 }
 
 void HandleCurrentException(QObject* sender) {

@@ -25,8 +25,7 @@ int ScaleComponent(int component, int percent) {
 int GetScreenPixelsPerInch() {
   if (const int value = PixelsPerInchOverride.load()) return value;
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      return qRound(screen->logicalDotsPerInch());
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) return qRound(screen->logicalDotsPerInch());
   return kDesignPixelsPerInch;
 }
 

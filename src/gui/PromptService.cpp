@@ -77,18 +77,21 @@ QWidget* DialogParent() {
 
 // The content as rich text: links <a href="...">text</a> kept, everything else plain.
 QString ContentToHtml(const QString& content) {
-  static const QRegularExpression link(QStringLiteral(R"re(<a\s+href\s*=\s*"([^"]*)"\s*>(.*?)</a>)re"),
-                                       QRegularExpression::CaseInsensitiveOption |
-                                           QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression link(
+      QStringLiteral(R"re(<a\s+href\s*=\s*"([^"]*)"\s*>(.*?)</a>)re"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
   const auto plain = [](const QString& text) {
-    return text.toHtmlEscaped().replace(QStringLiteral("\r\n"), QStringLiteral("<br>")).replace(u'\n', QStringLiteral("<br>"));
+    return text.toHtmlEscaped()
+        .replace(QStringLiteral("\r\n"), QStringLiteral("<br>"))
+        .replace(u'\n', QStringLiteral("<br>"));
   };
   QString html;
   qsizetype position = 0;
   for (QRegularExpressionMatchIterator it = link.globalMatch(content); it.hasNext();) {
     const QRegularExpressionMatch match = it.next();
     html += plain(content.mid(position, match.capturedStart() - position));
-    html += QStringLiteral("<a href=\"%1\">%2</a>").arg(match.captured(1).toHtmlEscaped(), plain(match.captured(2)));
+    html += QStringLiteral("<a href=\"%1\">%2</a>")
+                .arg(match.captured(1).toHtmlEscaped(), plain(match.captured(2)));
     position = match.capturedEnd();
   }
   html += plain(content.mid(position));
@@ -178,7 +181,9 @@ void ConnectLinks(QMessageBox& box, const char* labelName, const TTaskDialog& di
 
 // "Description (*.a *.b)" of one filter pair; a description that already ends in its patterns keeps them.
 QString NameFilter(QString description, const QString& patterns) {
-  const QString list = patterns.split(u';', Qt::SkipEmptyParts).replaceInStrings(QRegularExpression(QStringLiteral("^\\s+|\\s+$")), QString()).join(u' ');
+  const QString list = patterns.split(u';', Qt::SkipEmptyParts)
+                           .replaceInStrings(QRegularExpression(QStringLiteral("^\\s+|\\s+$")), QString())
+                           .join(u' ');
   description = description.trimmed();
   static const QRegularExpression trailing(QStringLiteral(R"re(\s*\([^()]*\)$)re"));
   description.remove(trailing);
@@ -264,7 +269,8 @@ int TWidgetPromptService::ExecuteHere(TTaskDialog& dialog) {
     QInputDialog input(DialogParent());
     input.setWindowTitle(dialog.ShownTitle());
     QString label = dialog.GetInstruction();
-    if (!dialog.GetContent().isEmpty()) label += (label.isEmpty() ? QString() : QStringLiteral("\n")) + dialog.GetContent();
+    if (!dialog.GetContent().isEmpty())
+      label += (label.isEmpty() ? QString() : QStringLiteral("\n")) + dialog.GetContent();
     input.setLabelText(label);
     input.setInputMode(QInputDialog::TextInput);
     input.setTextValue(dialog.GetInputText());
@@ -283,7 +289,8 @@ int TWidgetPromptService::ExecuteHere(TTaskDialog& dialog) {
   if (dialog.GetInstruction().isEmpty()) {
     box.setText(shown(dialog.GetContent()));
   } else {
-    box.setText(links ? QStringLiteral("<b>%1</b>").arg(dialog.GetInstruction().toHtmlEscaped()) : dialog.GetInstruction());
+    box.setText(links ? QStringLiteral("<b>%1</b>").arg(dialog.GetInstruction().toHtmlEscaped())
+                      : dialog.GetInstruction());
     box.setInformativeText(shown(dialog.GetContent()));
   }
   if (links) {
@@ -311,7 +318,8 @@ int TWidgetPromptService::ExecuteHere(TTaskDialog& dialog) {
 
   box.exec();
   if (verification) dialog.SetVerificationChecked(verification->isChecked());
-  if (box.Escaped() || !box.clickedButton()) return dialog.EscapeResult() != 0 ? dialog.EscapeResult() : tdrCancel;
+  if (box.Escaped() || !box.clickedButton())
+    return dialog.EscapeResult() != 0 ? dialog.EscapeResult() : tdrCancel;
   return ids.value(box.clickedButton(), tdrCancel);
 }
 
@@ -358,10 +366,12 @@ bool TWidgetPromptService::ExecuteFileDialogHere(TFileDialogRequest& request) {
         encodings = new QComboBox(&fileDialog);
         encodings->setObjectName(QStringLiteral("encodingCombo"));
         encodings->addItems(request.Encodings);
-        encodings->setCurrentIndex(request.EncodingIndex >= 0 && request.EncodingIndex < request.Encodings.size()
+        encodings->setCurrentIndex(request.EncodingIndex >= 0 &&
+                                           request.EncodingIndex < request.Encodings.size()
                                        ? request.EncodingIndex
                                        : 0);
-        auto* label = new QLabel(LocalizeText(QStringLiteral("langEncoding"), QStringLiteral("Encoding")), &fileDialog);
+        auto* label =
+            new QLabel(LocalizeText(QStringLiteral("langEncoding"), QStringLiteral("Encoding")), &fileDialog);
         label->setObjectName(QStringLiteral("encodingLabel"));
         label->setBuddy(encodings);
         int row = grid ? grid->rowCount() : 0, column = 1;
@@ -380,7 +390,8 @@ bool TWidgetPromptService::ExecuteFileDialogHere(TFileDialogRequest& request) {
   }
   if (request.OnSelectionChanged) {
     const auto changed = request.OnSelectionChanged;
-    QObject::connect(&fileDialog, &QFileDialog::currentChanged, &fileDialog, [changed](const QString& path) { changed(path); });
+    QObject::connect(&fileDialog, &QFileDialog::currentChanged, &fileDialog,
+                     [changed](const QString& path) { changed(path); });
   }
   if (request.OnShown) QTimer::singleShot(0, &fileDialog, request.OnShown);
   if (FormHook()) FormHook()(&fileDialog);
@@ -435,7 +446,8 @@ int TConsolePromptService::Execute(TTaskDialog& dialog) {
 }
 
 bool TConsolePromptService::ExecuteFileDialog(TFileDialogRequest& request) {
-  const QString what = request.Kind == TFileDialogKind::Folder ? QStringLiteral("folder") : QStringLiteral("file");
+  const QString what =
+      request.Kind == TFileDialogKind::Folder ? QStringLiteral("folder") : QStringLiteral("file");
   Write(QStringLiteral("%1: (no interactive session: no %2 chosen)")
             .arg(request.Title.isEmpty() ? GetApplicationTitle() : request.Title, what));
   return false;
@@ -518,9 +530,10 @@ int TScriptedPromptService::Execute(TTaskDialog& dialog) {
       break;
     case TPromptReply::TKind::Button:
       if (!dialog.ButtonIds().contains(reply.Button))
-        throw EInvalidArgument(QStringLiteral("The scripted answer presses button %1, which the dialog \"%2\" does not show")
-                                   .arg(reply.Button)
-                                   .arg(title));
+        throw EInvalidArgument(
+            QStringLiteral("The scripted answer presses button %1, which the dialog \"%2\" does not show")
+                .arg(reply.Button)
+                .arg(title));
       result = reply.Button;
       break;
     case TPromptReply::TKind::Caption: {
@@ -531,8 +544,9 @@ int TScriptedPromptService::Execute(TTaskDialog& dialog) {
           break;
         }
       if (result == 0)
-        throw EInvalidArgument(QStringLiteral("The scripted answer presses \"%1\", which the dialog \"%2\" does not show")
-                                   .arg(reply.Caption, title));
+        throw EInvalidArgument(
+            QStringLiteral("The scripted answer presses \"%1\", which the dialog \"%2\" does not show")
+                .arg(reply.Caption, title));
       break;
     }
     case TPromptReply::TKind::Escape:

@@ -15,7 +15,7 @@ struct TCommonButtonInfo {
 
 // In the order the buttons are shown.
 constexpr TCommonButtonInfo kCommonButtons[] = {
-    {tcbOk, tdrOk, "OK"},         {tcbYes, tdrYes, "&Yes"},          {tcbNo, tdrNo, "&No"},
+    {tcbOk, tdrOk, "OK"},           {tcbYes, tdrYes, "&Yes"},         {tcbNo, tdrNo, "&No"},
     {tcbRetry, tdrRetry, "&Retry"}, {tcbCancel, tdrCancel, "Cancel"}, {tcbClose, tdrClose, "&Close"},
 };
 

@@ -17,11 +17,8 @@ struct TCustomButtonInfo {
 
 // In the order they are appended.
 constexpr TCustomButtonInfo kCustomButtons[] = {
-    {mbIgnore, "&Ignore", mrIgnore},
-    {mbAll, "&All", mrAll},
-    {mbNoToAll, "N&o to All", mrNoToAll},
-    {mbYesToAll, "Yes to &All", mrYesToAll},
-    {mbHelp, "&Help", mrNone},
+    {mbIgnore, "&Ignore", mrIgnore},         {mbAll, "&All", mrAll},    {mbNoToAll, "N&o to All", mrNoToAll},
+    {mbYesToAll, "Yes to &All", mrYesToAll}, {mbHelp, "&Help", mrNone},
 };
 
 }  // namespace
@@ -146,8 +143,9 @@ bool ShowTaskMessage(const QString& title, const QString& instruction, const QSt
   return !verificationText.isEmpty() && dialog.GetVerificationChecked();
 }
 
-int TaskMessageDlg(const QString& /*title*/, const QString& text, TMsgDlgType dialogType, TMsgDlgButtons buttons,
-                   int helpContext, int /*x*/, int /*y*/, const THyperlinkEvent& onHyperlink) {
+int TaskMessageDlg(const QString& /*title*/, const QString& text, TMsgDlgType dialogType,
+                   TMsgDlgButtons buttons, int helpContext, int /*x*/, int /*y*/,
+                   const THyperlinkEvent& onHyperlink) {
   TTaskDialog dialog;
   dialog.SetContent(text);
   dialog.SetEnableHyperlinks(true);

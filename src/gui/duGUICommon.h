@@ -45,7 +45,8 @@ class TdmGUICommon : public TdmCommon {
   virtual TFormManagerClass GetFormManagerClass() const;
   // Decides, for an uncaught exception, whether it is shown and with which message; the base
   // changes nothing.
-  virtual void FilterException(QObject* sender, const std::exception& exception, bool& show, QString& message);
+  virtual void FilterException(QObject* sender, const std::exception& exception, bool& show,
+                               QString& message);
   // The class of the options dialog; none until the options dialog exists.
   virtual const QMetaObject* GetOptionsDialogClass() const;
   // Gives a highlighter the colours of the program; nothing here (and nothing for null).
@@ -68,8 +69,8 @@ class TdmGUICommon : public TdmCommon {
   void ShowPlainMessage(const QString& text);
   int ShowMessageBox(const QString& text, TMsgDlgType dialogType, int helpContext, TMsgDlgButtons buttons);
   bool AskYesNo(const QString& text);
-  int ShowMessageBoxWithCheck(const QString& text, TMsgDlgType dialogType, bool& checkState, const QString& checkText,
-                              TMsgDlgButtons buttons, TMsgDlgBtn defaultButton);
+  int ShowMessageBoxWithCheck(const QString& text, TMsgDlgType dialogType, bool& checkState,
+                              const QString& checkText, TMsgDlgButtons buttons, TMsgDlgBtn defaultButton);
 
   // Opens the product's home page.
   bool OpenHomePage();

@@ -24,17 +24,15 @@ QToolButton* MakeButton(QWidget* parent, const char* name, QAction* action) {
 TfrmCoreSingleList::TfrmCoreSingleList(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("frmCoreSingleList"));
   QStyle* look = style();
-  aMoveItemUp = new QAction(look->standardIcon(QStyle::SP_ArrowUp),
-                            QStringLiteral("Move Up"), this);
+  aMoveItemUp = new QAction(look->standardIcon(QStyle::SP_ArrowUp), QStringLiteral("Move Up"), this);
   aMoveItemUp->setObjectName(QStringLiteral("aMoveItemUp"));
-  aMoveItemDown = new QAction(look->standardIcon(QStyle::SP_ArrowDown),
-                              QStringLiteral("Move Down"), this);
+  aMoveItemDown = new QAction(look->standardIcon(QStyle::SP_ArrowDown), QStringLiteral("Move Down"), this);
   aMoveItemDown->setObjectName(QStringLiteral("aMoveItemDown"));
-  aAscendingSort = new QAction(look->standardIcon(QStyle::SP_TitleBarShadeButton),
-                               QStringLiteral("Sort A to Z"), this);
+  aAscendingSort =
+      new QAction(look->standardIcon(QStyle::SP_TitleBarShadeButton), QStringLiteral("Sort A to Z"), this);
   aAscendingSort->setObjectName(QStringLiteral("aAscendingSort"));
-  aDescendingSort = new QAction(look->standardIcon(QStyle::SP_TitleBarUnshadeButton),
-                                QStringLiteral("Sort Z to A"), this);
+  aDescendingSort =
+      new QAction(look->standardIcon(QStyle::SP_TitleBarUnshadeButton), QStringLiteral("Sort Z to A"), this);
   aDescendingSort->setObjectName(QStringLiteral("aDescendingSort"));
   connect(aMoveItemUp, &QAction::triggered, this, [this] { MoveItemUp(); });
   connect(aMoveItemDown, &QAction::triggered, this, [this] { MoveItemDown(); });
@@ -154,8 +152,10 @@ void TfrmCoreSingleList::MoveItemDown() {
   } else {
     // The last row goes in front of the focused one.
     QTreeWidgetItem* last = tlItems->takeTopLevelItem(Count() - 1);
-    if (last != focused) tlItems->insertTopLevelItem(index, last);
-    else tlItems->addTopLevelItem(last);
+    if (last != focused)
+      tlItems->insertTopLevelItem(index, last);
+    else
+      tlItems->addTopLevelItem(last);
   }
   FocusRow(focused);
 }

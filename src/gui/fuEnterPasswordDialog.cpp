@@ -131,10 +131,12 @@ void TfmEnterPasswordDialog::done(int result) {
   if (result == QDialog::Accepted && !IsValid()) {
     const QString text =
         !edPassword->text().isEmpty() || FAllowEmpty
-            ? LocalizeText(QStringLiteral("langPasswordsDoNotMatch"),
-                           QStringLiteral("The passwords you typed do not match. Type the new password in both text "
-                                          "boxes."))
-            : LocalizeText(QStringLiteral("langPasswordCantBeEmpty"), QStringLiteral("The password can`t be empty."));
+            ? LocalizeText(
+                  QStringLiteral("langPasswordsDoNotMatch"),
+                  QStringLiteral("The passwords you typed do not match. Type the new password in both text "
+                                 "boxes."))
+            : LocalizeText(QStringLiteral("langPasswordCantBeEmpty"),
+                           QStringLiteral("The password can`t be empty."));
     ShowMessageDlg(text, mtError, mbOKOnly);
     return;
   }

@@ -11,8 +11,9 @@
 #include <QVBoxLayout>
 
 TfmReorderItems::TfmReorderItems(QWidget* owner, bool showSortButtons, IItemFontChooser* fontChooser,
-                                 const QString& columnCaption, const QString& caption, const QList<QIcon>* images,
-                                 TVGReorderStrategy* target, IEnumerator* items, const ILocalizerPtr& localizer)
+                                 const QString& columnCaption, const QString& caption,
+                                 const QList<QIcon>* images, TVGReorderStrategy* target, IEnumerator* items,
+                                 const ILocalizerPtr& localizer)
     : QDialog(owner), FCaption(caption), FItems(items), FFontChooser(fontChooser), FTarget(target) {
   VG_ASSERT(items, "TfmReorderItems: no item source");
   VG_ASSERT(target, "TfmReorderItems: no reorder target");

@@ -26,9 +26,9 @@ class TfmReorderItems : public QDialog {
  public:
   // The font chooser, the reorder target and the item source are required (not owned); so is the
   // localizer, which translates the dialog.
-  TfmReorderItems(QWidget* owner, bool showSortButtons, IItemFontChooser* fontChooser, const QString& columnCaption,
-                  const QString& caption, const QList<QIcon>* images, TVGReorderStrategy* target, IEnumerator* items,
-                  const ILocalizerPtr& localizer);
+  TfmReorderItems(QWidget* owner, bool showSortButtons, IItemFontChooser* fontChooser,
+                  const QString& columnCaption, const QString& caption, const QList<QIcon>* images,
+                  TVGReorderStrategy* target, IEnumerator* items, const ILocalizerPtr& localizer);
   ~TfmReorderItems() override;
 
   // Shows the dialog modally; True when it closed with OK.

@@ -1,8 +1,8 @@
 #include "fuSelectItems.h"
 
-#include "ucxGUIUtils.h"
 #include "uLocalizer.h"
 #include "uVCLUtils.h"
+#include "ucxGUIUtils.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -19,7 +19,8 @@ constexpr int clSelected = 1;
 
 TfmSelectItems::TfmSelectItems(QWidget* owner, bool allowEmpty, const QString& selectedCaption,
                                const QString& nameCaption, int imageIndex, const QList<QIcon>* images,
-                               const QStringList& items, const QStringList& selectedItems, const QString& caption)
+                               const QStringList& items, const QStringList& selectedItems,
+                               const QString& caption)
     : QDialog(owner), FCaption(caption), FAllowEmpty(allowEmpty) {
   setObjectName(QStringLiteral("fmSelectItems"));
   tlItems = new QTreeWidget(this);
@@ -38,7 +39,8 @@ TfmSelectItems::TfmSelectItems(QWidget* owner, bool allowEmpty, const QString& s
     auto* row = new QTreeWidgetItem(tlItems, {name});
     if (hasImage) row->setIcon(clName, images->at(imageIndex));
     row->setFlags((row->flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
-    row->setCheckState(clSelected, selectedItems.contains(name, Qt::CaseInsensitive) ? Qt::Checked : Qt::Unchecked);
+    row->setCheckState(clSelected,
+                       selectedItems.contains(name, Qt::CaseInsensitive) ? Qt::Checked : Qt::Unchecked);
   }
   // A tick takes effect at once, so OK follows every click.
   connect(tlItems, &QTreeWidget::itemChanged, this, [this] { BaseActionsUpdate(); });

@@ -114,9 +114,11 @@ bool ExecuteFileDialog(int kind, QString& fileName, const QString& filter, const
   if (kind == dkOpen) {
     request.Kind = TFileDialogKind::Open;
     if (fileName.trimmed().isEmpty())
-      request.FileName = AddTrailingBackslash(initialFolder) +
-                         (defaultExtension.isEmpty() ? QStringLiteral("*.*") : QStringLiteral("*.") + defaultExtension);
-    else request.FileName = fileName;
+      request.FileName =
+          AddTrailingBackslash(initialFolder) +
+          (defaultExtension.isEmpty() ? QStringLiteral("*.*") : QStringLiteral("*.") + defaultExtension);
+    else
+      request.FileName = fileName;
     request.InitialFolder = WithoutTrailingDelimiter(initialFolder);
   } else {
     request.Kind = TFileDialogKind::Save;
@@ -135,8 +137,9 @@ bool ExecuteFilteredFileDialog(int kind, QString& fileName, const QList<TFileDia
 }
 
 bool ExecuteStyleSheetDialog(int kind, QString& fileName) {
-  return ExecuteFileDialog(kind, fileName, QStringLiteral("Style sheets files (*.css)|*.css|All Files (*.*)|*.*"),
-                           QString(), QStringLiteral("css"));
+  return ExecuteFileDialog(kind, fileName,
+                           QStringLiteral("Style sheets files (*.css)|*.css|All Files (*.*)|*.*"), QString(),
+                           QStringLiteral("css"));
 }
 
 bool ExecuteImageFileDialog(int kind, QString& fileName) {
@@ -152,11 +155,10 @@ bool ExecuteImageFileDialog(int kind, QString& fileName) {
 }
 
 bool ExecuteLogFileDialog(int kind, QString& fileName) {
-  return ExecuteFilteredFileDialog(
-      kind, fileName,
-      {MakeFileFilterItem(QStringLiteral("Log files"), QStringLiteral("log")),
-       MakeFileFilterItem(QStringLiteral("Text files"), QStringLiteral("txt"))},
-      QString(), QStringLiteral("log"));
+  return ExecuteFilteredFileDialog(kind, fileName,
+                                   {MakeFileFilterItem(QStringLiteral("Log files"), QStringLiteral("log")),
+                                    MakeFileFilterItem(QStringLiteral("Text files"), QStringLiteral("txt"))},
+                                   QString(), QStringLiteral("log"));
 }
 
 bool ExecuteTextFileDialog(int kind, QString& fileName, int& encodingIndex, const QString& initialFolder,
@@ -179,8 +181,9 @@ bool ExecuteTextFileDialog(int kind, QString& fileName, int& encodingIndex, cons
   return true;
 }
 
-bool ExecuteFilteredTextFileDialog(int kind, QString& fileName, int& encodingIndex, const QString& initialFolder,
-                                   const QString& defaultExtension, const QList<TFileDialogFilterItem>& fileTypes) {
+bool ExecuteFilteredTextFileDialog(int kind, QString& fileName, int& encodingIndex,
+                                   const QString& initialFolder, const QString& defaultExtension,
+                                   const QList<TFileDialogFilterItem>& fileTypes) {
   return ExecuteTextFileDialog(kind, fileName, encodingIndex, initialFolder, defaultExtension,
                                BuildFileFilter(fileTypes));
 }
@@ -350,8 +353,10 @@ QFrame* AddSpacerBevel(QObject* owner, QWidget* parent, TAlign alignment, int si
   spacer->setFrameShape(QFrame::NoFrame);
   if (owner && owner != parent) QObject::connect(owner, &QObject::destroyed, spacer, &QObject::deleteLater);
   const bool vertical = alignment == alTop || alignment == alBottom;
-  if (vertical) spacer->setFixedHeight(size);
-  else spacer->setFixedWidth(size);
+  if (vertical)
+    spacer->setFixedHeight(size);
+  else
+    spacer->setFixedWidth(size);
 
   auto* layout = qobject_cast<QBoxLayout*>(parent->layout());
   if (!layout) {
@@ -383,8 +388,10 @@ QWidget* EmbedControl(QWidget* control, QWidget* parent, TAlign alignment) {
                                                          : new QVBoxLayout(parent);
     layout->setContentsMargins(0, 0, 0, 0);
   }
-  if (auto* box = qobject_cast<QBoxLayout*>(layout)) box->addWidget(control, alignment == alClient ? 1 : 0);
-  else layout->addWidget(control);
+  if (auto* box = qobject_cast<QBoxLayout*>(layout))
+    box->addWidget(control, alignment == alClient ? 1 : 0);
+  else
+    layout->addWidget(control);
   control->show();
   return control;
 }
@@ -423,15 +430,19 @@ void RegisterFrameActionLists(QWidget* control, int mode) {
   QList<QActionGroup*> lists;
   provider->GetActionLists(lists);
   for (QActionGroup* list : lists) {
-    if (mode == ralAdd) host->AddActionList(list);
-    else if (mode == ralRemove) host->RemoveActionList(list);
+    if (mode == ralAdd)
+      host->AddActionList(list);
+    else if (mode == ralRemove)
+      host->RemoveActionList(list);
   }
   // Frames inside the frame; other controls are searched for frames further down.
   QList<QWidget*> pending = control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   while (!pending.isEmpty()) {
     QWidget* child = pending.takeFirst();
-    if (dynamic_cast<IActionListProvider*>(child)) RegisterFrameActionLists(child, mode);
-    else pending << child->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (dynamic_cast<IActionListProvider*>(child))
+      RegisterFrameActionLists(child, mode);
+    else
+      pending << child->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
   }
 }
 
@@ -518,7 +529,8 @@ void TComponentLink::SetComponent(QObject* component) {
 }
 
 TWaitCursor::TWaitCursor() {
-  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 TWaitCursor::~TWaitCursor() {

@@ -52,8 +52,9 @@ bool ExecuteLogFileDialog(int kind, QString& fileName);
 // A text file with its encoding: the list offers FillEncodingNames; encodingIndex in and out.
 bool ExecuteTextFileDialog(int kind, QString& fileName, int& encodingIndex, const QString& initialFolder,
                            const QString& defaultExtension, const QString& filter);
-bool ExecuteFilteredTextFileDialog(int kind, QString& fileName, int& encodingIndex, const QString& initialFolder,
-                                   const QString& defaultExtension, const QList<TFileDialogFilterItem>& fileTypes);
+bool ExecuteFilteredTextFileDialog(int kind, QString& fileName, int& encodingIndex,
+                                   const QString& initialFolder, const QString& defaultExtension,
+                                   const QList<TFileDialogFilterItem>& fileTypes);
 // The colour dialog, starting at the colour; True when one was chosen.
 bool ExecuteColorDialog(TColor& colour);
 

@@ -32,8 +32,10 @@ QTreeWidgetItem* TakeItem(QTreeWidget* tree, QTreeWidgetItem* item) {
 }
 
 void InsertItem(QTreeWidget* tree, QTreeWidgetItem* parent, int index, QTreeWidgetItem* item) {
-  if (parent) parent->insertChild(index, item);
-  else tree->insertTopLevelItem(index, item);
+  if (parent)
+    parent->insertChild(index, item);
+  else
+    tree->insertTopLevelItem(index, item);
 }
 
 int Lighten(int component) {
@@ -87,8 +89,10 @@ void ReorderTreeListNodeByDrag(QObject* sender, QTreeWidget* tree, int x, int y)
   QTreeWidgetItem* parent = dragged->parent();
   bool after = false;
   if (IndexInParent(target) > IndexInParent(dragged)) {
-    if (QTreeWidgetItem* next = SiblingAt(tree, parent, IndexInParent(target) + 1)) target = next;
-    else after = true;
+    if (QTreeWidgetItem* next = SiblingAt(tree, parent, IndexInParent(target) + 1))
+      target = next;
+    else
+      after = true;
   }
   if (target == dragged) return;
 
@@ -108,7 +112,8 @@ void ReorderTreeListNodeByDrag(QObject* sender, QTreeWidget* tree, int x, int y)
 QTabWidget* PageControlOf(const QWidget* page) {
   if (!page) return nullptr;
   for (QWidget* parent = page->parentWidget(); parent; parent = parent->parentWidget())
-    if (auto* tabs = qobject_cast<QTabWidget*>(parent)) return tabs->indexOf(const_cast<QWidget*>(page)) >= 0 ? tabs : nullptr;
+    if (auto* tabs = qobject_cast<QTabWidget*>(parent))
+      return tabs->indexOf(const_cast<QWidget*>(page)) >= 0 ? tabs : nullptr;
   return nullptr;
 }
 
@@ -146,8 +151,10 @@ bool IsFocusedState(const QWidget* control, int kind) {
 TSelectionColours GetSelectionColours(bool active, std::optional<TColor> baseColour) {
   if (!baseColour) {
     if (active)
-      return {TColor::FromRgb(0xF2, 0xF9, 0xFD), TColor::FromRgb(0xC4, 0xE8, 0xFA), TColor::FromRgb(0x99, 0xDE, 0xFD)};
-    return {TColor::FromRgb(0xFA, 0xFA, 0xFA), TColor::FromRgb(0xE5, 0xE5, 0xE5), TColor::FromRgb(0xC9, 0xC9, 0xC9)};
+      return {TColor::FromRgb(0xF2, 0xF9, 0xFD), TColor::FromRgb(0xC4, 0xE8, 0xFA),
+              TColor::FromRgb(0x99, 0xDE, 0xFD)};
+    return {TColor::FromRgb(0xFA, 0xFA, 0xFA), TColor::FromRgb(0xE5, 0xE5, 0xE5),
+            TColor::FromRgb(0xC9, 0xC9, 0xC9)};
   }
   TSelectionColours colours;
   TColor middle;
@@ -197,8 +204,10 @@ TColor GetOfficeSelectionColor() {
 
 TCellColours GetTreeListCellColours(bool selected, bool focused, bool enabled) {
   TCellColours colours;
-  if (!selected) colours.Background = ToQColor(clWindow);
-  else colours.Background = focused ? ToQColor(GetLightSelectionColor()) : QColor(0xC0, 0xC0, 0xC0);
+  if (!selected)
+    colours.Background = ToQColor(clWindow);
+  else
+    colours.Background = focused ? ToQColor(GetLightSelectionColor()) : QColor(0xC0, 0xC0, 0xC0);
   colours.Text = ToQColor(enabled ? clWindowText : clGrayText);
   return colours;
 }
@@ -220,8 +229,10 @@ void TTreeListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
   const bool selected = cell.state & QStyle::State_Selected;
   const bool focused = cell.widget && IsFocusedState(cell.widget, FFocusKind);
   const TCellColours colours = GetTreeListCellColours(selected, focused, cell.state & QStyle::State_Enabled);
-  if (selected) DrawSelectionRect(painter, cell.rect, focused, std::nullopt, true);
-  else painter->fillRect(cell.rect, colours.Background);
+  if (selected)
+    DrawSelectionRect(painter, cell.rect, focused, std::nullopt, true);
+  else
+    painter->fillRect(cell.rect, colours.Background);
 
   // The text, icon and check box on the background painted above.
   cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
@@ -246,8 +257,8 @@ void DrawTreeListCaptionWithComment(QPainter* painter, const QRect& rect, const 
     plain.setBold(false);
     painter->setFont(plain);
     painter->setPen(ToQColor(GetLinkColor()));
-    painter->drawText(rect.adjusted(used.width() + 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                      comment);
+    painter->drawText(rect.adjusted(used.width() + 2, 0, 0, 0),
+                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, comment);
   }
   painter->restore();
 }

@@ -76,22 +76,23 @@ int ShowMessageWithCheck(const QString& text, TMsgDlgType dialogType, TMsgDlgBut
 
 bool ConfirmWithCheck(const QString& text, bool& checkState, const QString& checkText,
                       const THyperlinkEvent& onHyperlink) {
-  return ShowMessageWithCheck(text, mtConfirmation, mbYesNo, onHyperlink, checkState, checkText, mbYes) == mrYes;
+  return ShowMessageWithCheck(text, mtConfirmation, mbYesNo, onHyperlink, checkState, checkText, mbYes) ==
+         mrYes;
 }
 
 bool ConfirmWithDontShowAgain(const QString& text, bool& askAgain, const THyperlinkEvent& onHyperlink) {
   if (!askAgain) return true;
   bool dontShowAgain = false;
-  const bool confirmed = ConfirmWithCheck(
-      text, dontShowAgain,
-      LocalizeText(QStringLiteral("langDontShowThisMessageAgain"), QStringLiteral("Don't show this message again")),
-      onHyperlink);
+  const bool confirmed = ConfirmWithCheck(text, dontShowAgain,
+                                          LocalizeText(QStringLiteral("langDontShowThisMessageAgain"),
+                                                       QStringLiteral("Don't show this message again")),
+                                          onHyperlink);
   askAgain = !dontShowAgain;
   return confirmed;
 }
 
-int ShowCustomButtonsDlg(const QString& instruction, const QString& text, TMsgDlgType dialogType, int defaultButton,
-                         const QStringList& captions) {
+int ShowCustomButtonsDlg(const QString& instruction, const QString& text, TMsgDlgType dialogType,
+                         int defaultButton, const QStringList& captions) {
   TTaskDialog dialog;
   SetDialogType(&dialog, dialogType);
   SetCustomButtons(&dialog, captions, defaultButton);

@@ -53,8 +53,8 @@ bool ConfirmWithDontShowAgain(const QString& text, bool& askAgain, const THyperl
 // A question with buttons of its own (captions in order); defaultButton is a task-dialog
 // identifier (kTaskDialogCustomBase + position). Answers the position of the pressed button,
 // negative when the dialog was closed otherwise.
-int ShowCustomButtonsDlg(const QString& instruction, const QString& text, TMsgDlgType dialogType, int defaultButton,
-                         const QStringList& captions);
+int ShowCustomButtonsDlg(const QString& instruction, const QString& text, TMsgDlgType dialogType,
+                         int defaultButton, const QStringList& captions);
 int ShowCustomButtonsDlgWithCheck(const QString& text, TMsgDlgType dialogType, const QStringList& captions,
                                   bool& checkState, const QString& checkText, int defaultButton);
 

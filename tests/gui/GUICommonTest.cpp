@@ -44,7 +44,8 @@ class TTestGUIModule : public TdmGUICommon {
   TCommonClassManagerClass GetClassManagerClass() const override {
     return TCommonClassManagerClass::Of<TTestGUIClassManager>();
   }
-  void FilterException(QObject* sender, const std::exception& exception, bool& show, QString& message) override {
+  void FilterException(QObject* sender, const std::exception& exception, bool& show,
+                       QString& message) override {
     TdmGUICommon::FilterException(sender, exception, show, message);
     if (Filter) Filter(show, message);
   }
@@ -104,8 +105,10 @@ TEST_F(GUICommonModule, UncaughtExceptionsShowTheirMessageUnlessSilent) {
 
     // The filter decides last.
     module->Filter = [](bool& show, QString& message) {
-      if (message.startsWith("Lost")) show = false;
-      else message = "Filtered: " + message;
+      if (message.startsWith("Lost"))
+        show = false;
+      else
+        message = "Filtered: " + message;
     };
     HandleApplicationException(nullptr, EFileError("Lost connection"));
     HandleApplicationException(nullptr, std::runtime_error("boom"));
@@ -146,7 +149,8 @@ TEST_F(GUICommonModule, MessageRoutines) {
   EXPECT_EQ(module->ShowMessageBox("M", mtInformation, 77, mbOKCancel), mrCancel);
   bool check = true;
   FScript.Push(TPromptReply::Press(tdrRetry).Check(false));
-  EXPECT_EQ(module->ShowMessageBoxWithCheck("C", mtWarning, check, "Always", {mbRetry, mbCancel}, mbCancel), mrRetry);
+  EXPECT_EQ(module->ShowMessageBoxWithCheck("C", mtWarning, check, "Always", {mbRetry, mbCancel}, mbCancel),
+            mrRetry);
   EXPECT_FALSE(check);
 
   ASSERT_EQ(FScript.Asked().size(), 6);
@@ -238,7 +242,8 @@ TEST(GUICommonDocuments, OnlyFilesAndWebAddressesAreOpened) {
   EXPECT_TRUE(module->OpenDocument("mailto:support@db2pcp.example"));
   EXPECT_FALSE(module->OpenDocument("javascript:alert(1)"));
   EXPECT_FALSE(module->OpenDocument("smb://server/share"));
-  for (const char* scheme : {"https", "file", "mailto", "javascript", "smb"}) QDesktopServices::unsetUrlHandler(scheme);
+  for (const char* scheme : {"https", "file", "mailto", "javascript", "smb"})
+    QDesktopServices::unsetUrlHandler(scheme);
 
   ASSERT_EQ(catcher.Opened.size(), 3);
   EXPECT_EQ(catcher.Opened.at(0), QUrl("https://www.db2pcp.example"));

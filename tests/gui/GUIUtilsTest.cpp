@@ -411,7 +411,8 @@ TEST(ControlPlacement, TextsFittedToAWidth) {
 
   const QString path = "/home/user/projects/comparer/scripts/sync.sql";
   EXPECT_EQ(TruncatePathToWidth(metrics, 10000, path), path);
-  const QString shortened = TruncatePathToWidth(metrics, metrics.horizontalAdvance("/home/use.../sync.sql"), path);
+  const QString shortened =
+      TruncatePathToWidth(metrics, metrics.horizontalAdvance("/home/use.../sync.sql"), path);
   EXPECT_TRUE(shortened.endsWith(".../sync.sql")) << shortened.toStdString();
   EXPECT_EQ(TruncatePathToWidth(metrics, 1, path), "sync.sql");
 }
@@ -446,14 +447,15 @@ TEST(TreeLists, DraggingReordersSiblings) {
   tree.show();
   const auto dropOn = [&](const char* dragged, const char* target) {
     tree.setCurrentItem(tree.findItems(dragged, Qt::MatchExactly | Qt::MatchRecursive).first());
-    const QPoint point = target ? tree.visualItemRect(tree.findItems(target, Qt::MatchExactly).first()).center()
-                                : QPoint(5, 290);
+    const QPoint point = target
+                             ? tree.visualItemRect(tree.findItems(target, Qt::MatchExactly).first()).center()
+                             : QPoint(5, 290);
     ReorderTreeListNodeByDrag(&tree, &tree, point.x(), point.y());
     return TopRows(tree);
   };
   EXPECT_EQ(dropOn("a", "c"), (QStringList{"b", "c", "a", "d"}));
   EXPECT_EQ(dropOn("d", "b"), (QStringList{"d", "b", "c", "a"}));
-  EXPECT_EQ(dropOn("d", "a"), (QStringList{"b", "c", "a", "d"}));  // after the last row
+  EXPECT_EQ(dropOn("d", "a"), (QStringList{"b", "c", "a", "d"}));      // after the last row
   EXPECT_EQ(dropOn("b", nullptr), (QStringList{"c", "a", "d", "b"}));  // below the rows: the last row
   EXPECT_EQ(tree.currentItem()->text(0), "b");
   EXPECT_EQ(dropOn("a1", "c"), (QStringList{"c", "a", "d", "b"}));  // another parent: nothing

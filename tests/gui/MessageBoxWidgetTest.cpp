@@ -45,15 +45,17 @@ TEST_F(WidgetDialogs, MessageBoxShowsTheButtonsAndAnswersThePressedOne) {
     SaveGrab(box, "message_yes_no_to_all");
     QTest::mouseClick(TaskButton(box, kTaskDialogCustomBase + 1), Qt::LeftButton);
   });
-  EXPECT_EQ(ShowMessageDlg("Replace the existing rows?", mtConfirmation, {mbYes, mbNo, mbNoToAll, mbYesToAll}),
-            mrYesToAll);
+  EXPECT_EQ(
+      ShowMessageDlg("Replace the existing rows?", mtConfirmation, {mbYes, mbNo, mbNoToAll, mbYesToAll}),
+      mrYesToAll);
   EXPECT_EQ(title, "Confirm");
   EXPECT_TRUE(captions.contains("N&o to All"));
   EXPECT_TRUE(captions.contains("Yes to &All"));
   EXPECT_EQ(captions.size(), 4);
   EXPECT_TRUE(yesIsDefault);
 
-  WhenModal<QMessageBox>([&](QMessageBox* box) { QTest::mouseClick(TaskButton(box, tdrNo), Qt::LeftButton); });
+  WhenModal<QMessageBox>(
+      [&](QMessageBox* box) { QTest::mouseClick(TaskButton(box, tdrNo), Qt::LeftButton); });
   EXPECT_EQ(ShowMessageDlg("Replace?", mtConfirmation, mbYesNo), mrNo);
 }
 
@@ -80,9 +82,8 @@ TEST_F(WidgetDialogs, EscapeClosesOnlyWhereTheDialogAllowsIt) {
 TEST_F(WidgetDialogs, HelpButtonClosesTheBoxAndShowsTheHelp) {
   int helpShown = 0;
   SetHelpContextHandler([&](int context) { helpShown = context; });
-  WhenModal<QMessageBox>([](QMessageBox* box) {
-    QTest::mouseClick(TaskButton(box, kTaskDialogCustomBase), Qt::LeftButton);
-  });
+  WhenModal<QMessageBox>(
+      [](QMessageBox* box) { QTest::mouseClick(TaskButton(box, kTaskDialogCustomBase), Qt::LeftButton); });
   EXPECT_EQ(ShowMessageDlg("Read the help", mtInformation, {mbOK, mbHelp}, {}, 50070), mrNone);
   EXPECT_EQ(helpShown, 50070);
   SetHelpContextHandler(nullptr);
@@ -97,9 +98,8 @@ TEST_F(WidgetDialogs, LinksInTheTextCallTheHandlerAndNothingElse) {
     emit label->linkActivated("https://www.db2pcp.example/help");
     box->accept();
   });
-  ShowInformation("See <a href=\"https://www.db2pcp.example/help\">the help</a> & more <b>", [&](const QString& link) {
-    clicked = link;
-  });
+  ShowInformation("See <a href=\"https://www.db2pcp.example/help\">the help</a> & more <b>",
+                  [&](const QString& link) { clicked = link; });
   EXPECT_EQ(clicked, "https://www.db2pcp.example/help");
   // Only the link is markup; the rest of the text is shown as written.
   EXPECT_TRUE(shownText.contains("<a href=\"https://www.db2pcp.example/help\">the help</a>"));
@@ -179,7 +179,8 @@ TEST_F(WidgetDialogs, TextFileDialogOffersTheEncodingsBelowTheFileTypes) {
 }
 
 TEST(WidgetPromptFilters, PairsBecomeNameFilters) {
-  EXPECT_EQ(TWidgetPromptService::NameFilters("SQL Files (*.sql)|*.sql|Text Files|*.txt;*.log|All Files (*.*)|*.*"),
-            (QStringList{"SQL Files (*.sql)", "Text Files (*.txt *.log)", "All Files (*.*)"}));
+  EXPECT_EQ(
+      TWidgetPromptService::NameFilters("SQL Files (*.sql)|*.sql|Text Files|*.txt;*.log|All Files (*.*)|*.*"),
+      (QStringList{"SQL Files (*.sql)", "Text Files (*.txt *.log)", "All Files (*.*)"}));
   EXPECT_TRUE(TWidgetPromptService::NameFilters(QString()).isEmpty());
 }

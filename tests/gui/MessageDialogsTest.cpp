@@ -159,7 +159,8 @@ TEST_F(ScriptedDialogs, DontShowAgainIsNotAskedTheSecondTime) {
 TEST_F(ScriptedDialogs, CustomButtonDialogsAnswerThePosition) {
   const QStringList choices{"Ignore", "Skip current table", "Abort"};
   FScript.Push(TPromptReply::Press("Skip current table"));
-  EXPECT_EQ(ShowCustomButtonsDlg("Transfer failed", "Details", mtError, kTaskDialogCustomBase + 2, choices), 1);
+  EXPECT_EQ(ShowCustomButtonsDlg("Transfer failed", "Details", mtError, kTaskDialogCustomBase + 2, choices),
+            1);
   EXPECT_EQ(Asked().GetInstruction(), "Transfer failed");
   EXPECT_EQ(Asked().EffectiveDefaultButton(), kTaskDialogCustomBase + 2);
   // The application title replaces the type's title.
@@ -243,7 +244,8 @@ TEST(ConsolePrompts, QuestionsGetTheirDefaultAnswerAndGoToStandardErrorAndTheLog
 
   EXPECT_TRUE(ConfirmYesNo("Overwrite the script?"));
   EXPECT_EQ(ShowMessageDlg("Go on?", mtWarning, mbOKCancel), mrOk);
-  EXPECT_EQ(ShowCustomButtonsDlg("Failed", "Details", mtError, kTaskDialogCustomBase + 1, {"Ignore", "Abort"}), 1);
+  EXPECT_EQ(
+      ShowCustomButtonsDlg("Failed", "Details", mtError, kTaskDialogCustomBase + 1, {"Ignore", "Abort"}), 1);
   ShowErrorMessage("Cannot connect");
   QString password = "s3cret-value";
   EXPECT_TRUE(InputQuery("Login", "Password:", password));

@@ -81,8 +81,8 @@ class TBoldChooser : public IItemFontChooser {
 
 TEST(SelectItemsDialog, OkFollowsTheTicksUnlessEmptyIsAllowed) {
   const QList<QIcon> images{QIcon()};
-  TfmSelectItems dialog(nullptr, false, "Selected", "Name", 0, &images, {"customers", "orders", "items"}, {"ORDERS"},
-                        "Select tables");
+  TfmSelectItems dialog(nullptr, false, "Selected", "Name", 0, &images, {"customers", "orders", "items"},
+                        {"ORDERS"}, "Select tables");
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), "Select tables");
   EXPECT_EQ(dialog.GetFormCaption(), "Select tables");
@@ -190,10 +190,12 @@ TEST(ReorderItemsDialog, OkHandsTheNewOrderToTheTarget) {
   EXPECT_EQ(target.Steps, (QStringList{"begin", "apply customers,orders", "end"}));
   EXPECT_TRUE(failing.isVisible());
 
-  EXPECT_THROW(TfmReorderItems(nullptr, false, &chooser, "", "", nullptr, nullptr, &source, GetCurrentLocalizer()),
-               EAssertionFailed);
-  EXPECT_THROW(TfmReorderItems(nullptr, false, nullptr, "", "", nullptr, &target, &source, GetCurrentLocalizer()),
-               EAssertionFailed);
+  EXPECT_THROW(
+      TfmReorderItems(nullptr, false, &chooser, "", "", nullptr, nullptr, &source, GetCurrentLocalizer()),
+      EAssertionFailed);
+  EXPECT_THROW(
+      TfmReorderItems(nullptr, false, nullptr, "", "", nullptr, &target, &source, GetCurrentLocalizer()),
+      EAssertionFailed);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -298,5 +300,6 @@ TEST_F(PasswordDialogs, ChangingAPasswordAsksForTheOldOneFirst) {
   EXPECT_EQ(old, "old-secret");
   EXPECT_EQ(password, "new-secret");
   const auto labels = dialog.findChildren<QLabel*>();
-  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "&Old Password"; }));
+  EXPECT_TRUE(
+      std::any_of(labels.begin(), labels.end(), [](QLabel* l) { return l->text() == "&Old Password"; }));
 }
