@@ -6,10 +6,15 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPixmap>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 
 #include <cmath>
@@ -263,6 +268,22 @@ void DrawTreeListCaptionWithComment(QPainter* painter, const QRect& rect, const 
   painter->restore();
 }
 
+void DrawGroupCell(QPainter* painter, const QRect& rect, const QString& text, int childCount) {
+  VG_ASSERT(painter, "DrawGroupCell: no painter");
+  painter->save();
+  QRect used;
+  painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text, &used);
+  QFont plain = painter->font();
+  plain.setBold(false);
+  painter->setFont(plain);
+  painter->setPen(ToQColor(GetLinkColor()));
+  const int blank = painter->fontMetrics().horizontalAdvance(u' ');
+  painter->drawText(rect.adjusted(used.width() + blank, 0, 0, 0),
+                    Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    QStringLiteral("(%1)").arg(childCount));
+  painter->restore();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Row numbers of grids
 
@@ -283,4 +304,61 @@ QString GetRowNumberFormat(int digits, bool show) {
 
 QString FormatRowNumber(int number, const QString& format) {
   return QStringLiteral("%1").arg(number, static_cast<int>(format.size()), 10, QLatin1Char('0'));
+}
+
+void UpdateIndicatorWidth(QTableView* view, bool showNumbers, int digits) {
+  VG_ASSERT(view, "UpdateIndicatorWidth: no view");
+  QFont font = view->verticalHeader()->font(), saved;
+  SetIndicatorFont(font, saved);
+  view->verticalHeader()->setFixedWidth(GetIndicatorWidth(QFontMetrics(font), showNumbers, digits));
+}
+
+void DrawIndicatorCell(QPainter* painter, const QRect& rect, bool selected, bool current, int recordNumber,
+                       const QString& numberFormat) {
+  VG_ASSERT(painter, "DrawIndicatorCell: no painter");
+  painter->save();
+  if (selected)
+    DrawSelectionRect(painter, rect, true, GetOfficeSelectionColor(), true);
+  else
+    painter->fillRect(rect, QColor(0xE5, 0xE5, 0xE5));
+  const QRect glyph(rect.right() - 11, rect.top(), 12, rect.height());
+  if (current) {
+    // The current-row arrow.
+    const int middle = glyph.center().y();
+    const QPoint arrow[] = {
+        {glyph.left() + 3, middle - 4}, {glyph.left() + 3, middle + 4}, {glyph.left() + 7, middle}};
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(ToQColor(clWindowText));
+    painter->drawPolygon(arrow, 3);
+  }
+  if (recordNumber >= 0) {
+    painter->setPen(QColor(0xC0, 0xC0, 0xC0));
+    painter->drawLine(glyph.left() - 1, rect.top(), glyph.left() - 1, rect.bottom());
+    QFont font = painter->font(), saved;
+    SetIndicatorFont(font, saved);
+    painter->setFont(font);
+    painter->setPen(ToQColor(clWindowText));
+    const QRect text(rect.left(), rect.top(), glyph.left() - 1 - rect.left() - 3, rect.height());
+    painter->drawText(text, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                      FormatRowNumber(recordNumber + 1, numberFormat));
+  }
+  painter->restore();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Image lists
+
+void AssignImageListImage(QPixmap& graphic, const QList<QIcon>* images, int index, const QSize& size) {
+  if (!images || index < 0 || index >= images->size()) return;
+  QPixmap picture(size);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  images->at(index).paint(&painter, picture.rect());
+  painter.end();
+  graphic = picture;
+}
+
+void AssignImageListIcon(QLabel* image, const QList<QIcon>* images, int index, const QSize& size) {
+  if (!image || !images || index < 0 || index >= images->size()) return;
+  image->setPixmap(images->at(index).pixmap(size));
 }

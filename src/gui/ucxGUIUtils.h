@@ -5,6 +5,8 @@
 #include "uColors.h"
 
 #include <QColor>
+#include <QList>
+#include <QSize>
 #include <QString>
 #include <QStyledItemDelegate>
 
@@ -13,9 +15,13 @@
 
 class QFont;
 class QFontMetrics;
+class QIcon;
+class QLabel;
 class QPainter;
+class QPixmap;
 class QRect;
 class QTabWidget;
+class QTableView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -103,6 +109,10 @@ class TTreeListCellDelegate : public QStyledItemDelegate {
   int FFocusKind = fkActiveControl;
 };
 
+// Writes the group's text and, one blank further, the number of its rows as "(%d)" in the link colour
+// without bold.
+void DrawGroupCell(QPainter* painter, const QRect& rect, const QString& text, int childCount);
+
 // Writes the text in bold and, when there is a comment, the comment 2 pixels after it in the link
 // colour without bold.
 void DrawTreeListCaptionWithComment(QPainter* painter, const QRect& rect, const QString& text,
@@ -119,3 +129,21 @@ int GetIndicatorWidth(const QFontMetrics& metrics, bool showNumbers, int digits)
 QString GetRowNumberFormat(int digits, bool show);
 // The number in the format: "0000" gives 0042 for 42; an empty format gives the plain number.
 QString FormatRowNumber(int number, const QString& format);
+// Gives the view's row indicator (its vertical header) the indicator width, measured with the
+// indicator font.
+void UpdateIndicatorWidth(QTableView* view, bool showNumbers, int digits);
+// Paints a row indicator: the selection gradient on the Office selection colour for a selected data
+// row, grey otherwise; the current-row glyph in the right-most 12 pixels; and, for a record number
+// that is not negative, a separator line and the number + 1 in the format, right-aligned 3 pixels
+// inside, in the indicator font.
+void DrawIndicatorCell(QPainter* painter, const QRect& rect, bool selected, bool current, int recordNumber,
+                       const QString& numberFormat);
+
+// ---------------------------------------------------------------------------------------------------
+// Image lists
+
+// A picture of the list's size (transparent where the image is) holding the image at the index;
+// nothing for no list or a bad index.
+void AssignImageListImage(QPixmap& graphic, const QList<QIcon>* images, int index, const QSize& size);
+// The image at the index as the label's picture.
+void AssignImageListIcon(QLabel* image, const QList<QIcon>* images, int index, const QSize& size);

@@ -15,11 +15,13 @@
 #include <QEnterEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -560,4 +562,32 @@ TEST(RowNumbers, IndicatorWidthAndFormat) {
   EXPECT_EQ(font.family(), "Courier New");
   EXPECT_EQ(font.pointSize(), 8);
   EXPECT_EQ(saved.pointSize(), 12);
+
+  QTableView view;
+  UpdateIndicatorWidth(&view, false, 6);
+  EXPECT_EQ(view.verticalHeader()->width(), 12);
+  UpdateIndicatorWidth(&view, true, 6);
+  EXPECT_GT(view.verticalHeader()->width(), 12);
+
+  // A plain indicator is grey; a selected one carries the Office selection gradient.
+  QImage image(60, 18, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  {
+    QPainter painter(&image);
+    DrawIndicatorCell(&painter, QRect(0, 0, 30, 18), false, false, 41, "0000");
+    DrawIndicatorCell(&painter, QRect(30, 0, 30, 18), true, true, -1, "0000");
+  }
+  EXPECT_EQ(QColor(image.pixel(1, 1)), QColor(0xE5, 0xE5, 0xE5));
+  EXPECT_EQ(QColor(image.pixel(17, 9)), QColor(0xC0, 0xC0, 0xC0));  // the separator before the glyph
+  EXPECT_EQ(QColor(image.pixel(30, 0)), Rgb(ScaleColor(GetOfficeSelectionColor(), 80)));
+  EXPECT_NE(QColor(image.pixel(47, 9)), QColor(0xC0, 0xC0, 0xC0));  // no number, no separator
+
+  QPixmap picture;
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  const QList<QIcon> images{QIcon(red)};
+  AssignImageListImage(picture, &images, 1, QSize(16, 16));
+  EXPECT_TRUE(picture.isNull());
+  AssignImageListImage(picture, &images, 0, QSize(16, 16));
+  EXPECT_EQ(picture.toImage().pixelColor(8, 8), QColor(Qt::red));
 }
