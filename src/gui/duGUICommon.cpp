@@ -1,7 +1,10 @@
 #include "duGUICommon.h"
 
+#include "GUIOptions.h"
 #include "GUIStandards.h"
 #include "QLocal.h"
+#include "uVisualSchemeApplier.h"
+#include "ucxStyles.h"
 #include "vgDialogs.h"
 
 #include <QApplication>
@@ -45,11 +48,15 @@ TdmGUICommon::TdmGUICommon(QObject* owner, const QMetaObject* propertiesFactoryC
   CreateFormManager(propertiesFactoryClass);
   SetMessageFormHook([this](QWidget* form) { ApplySchemeToControl(form); });
   SetStandardCharset(ActiveLanguageCharset(this));
+  if (!SchemeSetter()) SetVisualSchemeHooks(&SetCurrentScheme, &ApplyVisualScheme);
+  // Loaded settings bring their active scheme to the open windows.
+  SetAppearanceSchemeHandler([this](const TAppearanceScheme* scheme) { ApplyScheme(scheme); });
 }
 
 TdmGUICommon::~TdmGUICommon() {
   // Nothing may call back into a module that is going away.
   SetMessageFormHook(nullptr);
+  SetAppearanceSchemeHandler(nullptr);
   FFormManager.reset();
   SetApplicationExceptionHandler(FPreviousExceptionHandler);
 }

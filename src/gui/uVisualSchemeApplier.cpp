@@ -1,5 +1,7 @@
 #include "uVisualSchemeApplier.h"
 
+#include "uVCLUtils.h"
+
 #include "GUIStandards.h"
 #include "QLocalUtils.h"
 #include "uException.h"
@@ -309,4 +311,11 @@ void ApplyVisualScheme(QWidget* control) {
                                GetStandardCharset(), GetDefaultTreeViewItemDrawer(),
                                GetDefaultTreeListCellDrawer());
   Traverse(&applier, control);
+}
+
+void PrepareDialogForm(QWidget* form) {
+  if (!form) return;
+  ScaleFormForLargeFonts(form);
+  ArrangeTabOrder(form);
+  ApplyVisualScheme(form);
 }

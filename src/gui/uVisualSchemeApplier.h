@@ -80,3 +80,6 @@ class TVisualSchemeApplier : public TcxControlVisitor {
 // Applies the current scheme to the control and everything inside it, with the default drawers,
 // the standard charset and the two shared style controllers.
 void ApplyVisualScheme(QWidget* control);
+// Readies a dialog when it is shown: scaled for large fonts, tab order by position (top, then
+// left), and the visual scheme applied.
+void PrepareDialogForm(QWidget* form);

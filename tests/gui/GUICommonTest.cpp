@@ -11,6 +11,7 @@
 #include "uException.h"
 #include "vgDialogs.h"
 
+#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QMessageBox>
@@ -139,6 +140,7 @@ TEST_F(GUICommonModule, ExceptionsEscapingAnEventHandlerAreReportedByTheApplicat
 
 TEST_F(GUICommonModule, MessageRoutines) {
   QCoreApplication::setApplicationName("Comparer Test");
+  QGuiApplication::setApplicationDisplayName("Comparer Test");  // other tests may have set one
   const std::unique_ptr<TTestGUIModule> module = TdmCommon::Create<TTestGUIModule>();
   module->ShowErrorBox("E");
   module->ShowWarningBox("W");

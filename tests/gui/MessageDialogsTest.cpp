@@ -5,6 +5,7 @@
 #include "uException.h"
 #include "vgDialogs.h"
 
+#include <QGuiApplication>
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QProcess>
@@ -102,6 +103,7 @@ TEST_F(ScriptedDialogs, HelpButtonClosesShowsTheHelpAndAnswersNone) {
 
 TEST_F(ScriptedDialogs, DialogTypeGivesIconAndTitle) {
   QCoreApplication::setApplicationName("Comparer Test");
+  QGuiApplication::setApplicationDisplayName("Comparer Test");  // other tests may have set one
   ShowMessageDlg("Careful", mtWarning, mbOKOnly);
   EXPECT_EQ(Asked(0).ShownTitle(), "Warning");
   EXPECT_EQ(Asked(0).GetIcon(), TTaskDialogIcon::Warning);
