@@ -8,6 +8,18 @@ class TCustomWideStringField : public TWideStringField {
   VG_CLASS(TCustomWideStringField, TWideStringField)
  public:
   using TWideStringField::TWideStringField;
+
+  // The value as wide text, as it is stored.
+  virtual QString GetAsWideText() const { return GetData().toString(); }
+  // Stores the text as it is.
+  virtual void SetAsWideText(const QString& value) { SetData(value); }
+  // Any value is converted to wide text and stored through SetAsWideText; NULL clears the field.
+  void SetAsVariant(const QVariant& value) override {
+    if (value.isNull())
+      Clear();
+    else
+      SetAsWideText(value.typeId() == QMetaType::QString ? value.toString() : VariantToFieldText(value));
+  }
 };
 
 class TSimpleWideStringField : public TCustomWideStringField {

@@ -10,12 +10,15 @@
 class Exception : public std::exception {
  public:
   explicit Exception(const QString& message = QString());
+  Exception(const Exception&) = default;
   ~Exception() override;
 
   const QString& Message() const { return FMessage; }
   void SetMessage(const QString& message);
   // The class name as the exception's own code names it (for log lines such as "EFoo - bar").
   virtual QString ClassName() const { return QStringLiteral("Exception"); }
+  // A new exception of the same class with the same message; the caller owns it.
+  virtual Exception* Clone() const { return new Exception(*this); }
   const char* what() const noexcept override { return FWhat.c_str(); }
 
  private:
@@ -24,11 +27,12 @@ class Exception : public std::exception {
 };
 
 // Declares an exception class with its own class name; the base's constructors are inherited.
-#define VG_DECLARE_EXCEPTION(Name, Base)                                     \
-  class Name : public Base {                                                 \
-   public:                                                                   \
-    using Base::Base;                                                        \
-    QString ClassName() const override { return QStringLiteral(#Name); }     \
+#define VG_DECLARE_EXCEPTION(Name, Base)                                 \
+  class Name : public Base {                                             \
+   public:                                                               \
+    using Base::Base;                                                    \
+    QString ClassName() const override { return QStringLiteral(#Name); } \
+    Exception* Clone() const override { return new Name(*this); }        \
   }
 
 VG_DECLARE_EXCEPTION(EAbort, Exception);

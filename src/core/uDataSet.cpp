@@ -1,0 +1,361 @@
+#include "uDataSet.h"
+
+TDataSet::TDataSet() = default;
+
+TDataSet::~TDataSet() {
+  TDataSet::BeforeDestruction();
+}
+
+void TDataSet::BeforeDestruction() {
+  // Subclasses release their sources in InternalClose, which must run while they are whole.
+  if (Active()) Close();
+  TCoreObject::BeforeDestruction();
+}
+
+// --- Fields
+
+TField* TDataSet::Fields(int index) const {
+  if (index < 0 || index >= FieldCount()) RaiseListIndexError(index);
+  return FFields[size_t(index)].get();
+}
+
+TField* TDataSet::FindField(const QString& name) const {
+  for (const auto& field : FFields)
+    if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0) return field.get();
+  return nullptr;
+}
+
+TField* TDataSet::FieldByName(const QString& name) const {
+  TField* field = FindField(name);
+  if (!field) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+  return field;
+}
+
+int TDataSet::IndexOfField(const TField* field) const {
+  for (size_t i = 0; i < FFields.size(); ++i)
+    if (FFields[i].get() == field) return int(i);
+  return -1;
+}
+
+void TDataSet::GetFieldNames(QStringList& names) const {
+  names.clear();
+  for (const auto& field : FFields) names.append(field->FieldName());
+}
+
+TField* TDataSet::AddField(std::unique_ptr<TField> field) {
+  VG_ASSERT(field, "AddField: no field");
+  CheckInactive();
+  if (field->FDataSet && field->FDataSet != this)
+    throw EDatabaseError(QStringLiteral("Field '%1' belongs to another dataset").arg(field->FieldName()));
+  field->FDataSet = this;
+  FFields.push_back(std::move(field));
+  FDefaultField.push_back(false);
+  return FFields.back().get();
+}
+
+void TDataSet::RemoveField(TField* field) {
+  CheckInactive();
+  const int index = IndexOfField(field);
+  if (index < 0) return;
+  FFields.erase(FFields.begin() + index);
+  FDefaultField.erase(FDefaultField.begin() + index);
+}
+
+void TDataSet::CreateDefaultFields() {
+  for (const TFieldDef& def : FFieldDefs) {
+    std::unique_ptr<TField> field(GetFieldClass(def).Create());
+    field->SetFieldName(def.Name);
+    if (def.Size > 0) field->SetSize(def.Size);
+    if (def.Precision > 0) field->SetPrecision(def.Precision);
+    field->SetRequired(def.Required);
+    field->FDataSet = this;
+    FFields.push_back(std::move(field));
+    FDefaultField.push_back(true);
+  }
+  AfterCreateFields();
+}
+
+void TDataSet::FreeDefaultFields() {
+  for (size_t i = FFields.size(); i-- > 0;) {
+    if (!FDefaultField[i]) continue;
+    FFields.erase(FFields.begin() + qsizetype(i));
+    FDefaultField.erase(FDefaultField.begin() + qsizetype(i));
+  }
+}
+
+TFieldClass TDataSet::GetFieldClass(const TFieldDef& def) const {
+  return DefaultFieldClass(def.DataType);
+}
+
+// --- Opening and closing
+
+void TDataSet::Open() {
+  if (Active()) return;
+  FRecords.clear();
+  FEditRecord.clear();
+  FCurrent = -1;
+  FPassed = 0;
+  FFetchedAll = false;
+  try {
+    InternalOpen();
+    if (FFields.empty()) CreateDefaultFields();
+    FState = dsBrowse;
+    FetchNext();
+    FCurrent = FRecords.empty() ? -1 : 0;
+    FBof = true;
+    FEof = FRecords.empty();
+  } catch (...) {
+    FState = dsInactive;
+    FreeDefaultFields();
+    FRecords.clear();
+    InternalClose();
+    throw;
+  }
+}
+
+void TDataSet::Close() {
+  if (!Active()) return;
+  FState = dsInactive;
+  FEditRecord.clear();
+  FRecords.clear();
+  FCurrent = -1;
+  FEof = FBof = true;
+  // The source goes first: its cursor may refer to nothing of the fields, but the fields may be
+  // what a subclass reads while closing.
+  InternalClose();
+  FreeDefaultFields();
+}
+
+void TDataSet::CheckActive() const {
+  if (!Active()) throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TDataSet::CheckInactive() const {
+  if (Active()) throw EDatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"));
+}
+
+void TDataSet::CheckBrowseMode() {
+  CheckActive();
+  if (FState == dsEdit || FState == dsInsert) Post();
+}
+
+void TDataSet::RaiseUniDirectional() const {
+  throw EDatabaseError(QStringLiteral("Operation not allowed on a unidirectional dataset"));
+}
+
+// --- Reading records
+
+bool TDataSet::FetchRecord(TDataRecord&) {
+  return false;
+}
+
+bool TDataSet::FetchNext() {
+  if (FFetchedAll) return false;
+  TDataRecord record(FFields.size());
+  if (!FetchRecord(record)) {
+    FFetchedAll = true;
+    return false;
+  }
+  record.resize(FFields.size());
+  if (FUniDirectional) {
+    if (!FRecords.empty()) {
+      ++FPassed;
+      FRecords.front() = std::move(record);
+    } else {
+      FRecords.push_back(std::move(record));
+    }
+  } else {
+    FRecords.push_back(std::move(record));
+  }
+  return true;
+}
+
+void TDataSet::FetchAll() {
+  CheckActive();
+  if (FUniDirectional) RaiseUniDirectional();
+  while (FetchNext()) {
+  }
+}
+
+const TDataRecord* TDataSet::CurrentRecord() const {
+  if (FState == dsEdit || FState == dsInsert) return &FEditRecord;
+  if (FCurrent < 0 || FCurrent >= int(FRecords.size())) return nullptr;
+  return &FRecords[size_t(FCurrent)];
+}
+
+TDataRecord TDataSet::CurrentValues() const {
+  const TDataRecord* record = CurrentRecord();
+  return record ? *record : TDataRecord(FFields.size());
+}
+
+// --- Navigation
+
+void TDataSet::First() {
+  CheckBrowseMode();
+  if (FUniDirectional) {
+    if (FPassed > 0) RaiseUniDirectional();
+  } else if (FRecords.empty()) {
+    FetchNext();
+  }
+  FCurrent = FRecords.empty() ? -1 : 0;
+  FBof = true;
+  FEof = FRecords.empty();
+}
+
+void TDataSet::Next() {
+  CheckBrowseMode();
+  if (FUniDirectional) {
+    if (FEof) return;
+    if (FetchNext()) {
+      FCurrent = 0;
+      FBof = false;
+    } else {
+      FEof = true;
+    }
+    return;
+  }
+  if (FCurrent + 1 < int(FRecords.size()) || FetchNext()) {
+    ++FCurrent;
+    FBof = false;
+  } else {
+    FEof = true;
+  }
+}
+
+void TDataSet::Prior() {
+  CheckBrowseMode();
+  if (FUniDirectional) RaiseUniDirectional();
+  if (FCurrent > 0) {
+    --FCurrent;
+    FEof = false;
+  } else {
+    FBof = true;
+  }
+}
+
+void TDataSet::Last() {
+  CheckBrowseMode();
+  while (FetchNext()) {
+  }
+  FCurrent = FUniDirectional ? (FRecords.empty() ? -1 : 0) : int(FRecords.size()) - 1;
+  FEof = true;
+  FBof = FRecords.empty();
+}
+
+int TDataSet::RecNo() const {
+  if (FState == dsInsert) return 0;
+  if (FCurrent < 0) return 0;
+  return FPassed + FCurrent + 1;
+}
+
+int TDataSet::RecordCount() const {
+  return FPassed + int(FRecords.size());
+}
+
+bool TDataSet::IsEmpty() const {
+  return FRecords.empty() && FPassed == 0;
+}
+
+void TDataSet::SetUniDirectional(bool value) {
+  CheckInactive();
+  FUniDirectional = value;
+}
+
+// --- Editing
+
+void TDataSet::Edit() {
+  CheckActive();
+  if (FState == dsEdit || FState == dsInsert) return;
+  if (!CanModify()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+  if (FCurrent < 0) {
+    Append();
+    return;
+  }
+  FEditRecord = FRecords[size_t(FCurrent)];
+  FState = dsEdit;
+}
+
+void TDataSet::Insert() {
+  CheckBrowseMode();
+  if (!CanModify()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+  FInsertAt = FCurrent < 0 ? int(FRecords.size()) : FCurrent;
+  FEditRecord = TDataRecord(FFields.size());
+  FState = dsInsert;
+}
+
+void TDataSet::Append() {
+  CheckBrowseMode();
+  if (!CanModify()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+  if (!FUniDirectional) {
+    while (FetchNext()) {
+    }
+  }
+  FInsertAt = int(FRecords.size());
+  FEditRecord = TDataRecord(FFields.size());
+  FState = dsInsert;
+}
+
+void TDataSet::Post() {
+  CheckActive();
+  if (FState != dsEdit && FState != dsInsert) return;
+  for (size_t i = 0; i < FFields.size(); ++i)
+    if (FFields[i]->Required() && FEditRecord[i].isNull())
+      throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(FFields[i]->FieldName()));
+  const bool inserting = FState == dsInsert;
+  InternalPost(FEditRecord, inserting);
+  if (inserting) {
+    if (FUniDirectional) {
+      FPassed += FRecords.empty() ? 0 : 1;
+      FRecords.assign(1, std::move(FEditRecord));
+      FCurrent = 0;
+    } else {
+      FRecords.insert(FRecords.begin() + FInsertAt, std::move(FEditRecord));
+      FCurrent = FInsertAt;
+    }
+  } else {
+    FRecords[size_t(FCurrent)] = std::move(FEditRecord);
+  }
+  FEditRecord.clear();
+  FState = dsBrowse;
+  FEof = FBof = false;
+}
+
+void TDataSet::Cancel() {
+  if (FState != dsEdit && FState != dsInsert) return;
+  FEditRecord.clear();
+  FState = dsBrowse;
+}
+
+void TDataSet::Delete() {
+  CheckActive();
+  Cancel();
+  if (FCurrent < 0) throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  if (!CanModify()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+  InternalDelete(FRecords[size_t(FCurrent)]);
+  FRecords.erase(FRecords.begin() + FCurrent);
+  if (FCurrent >= int(FRecords.size()) && !FetchNext()) FCurrent = int(FRecords.size()) - 1;
+  FEof = FRecords.empty();
+}
+
+void TDataSet::InternalPost(const TDataRecord&, bool) {}
+
+void TDataSet::InternalDelete(const TDataRecord&) {}
+
+// --- Values
+
+QVariant TDataSet::GetFieldValue(const TField* field) const {
+  const int index = IndexOfField(field);
+  const TDataRecord* record = CurrentRecord();
+  if (index < 0 || !record || index >= int(record->size())) return QVariant();
+  return (*record)[size_t(index)];
+}
+
+void TDataSet::SetFieldValue(const TField* field, const QVariant& value) {
+  const int index = IndexOfField(field);
+  VG_ASSERT(index >= 0, "SetFieldValue: field of another dataset");
+  if (FState != dsEdit && FState != dsInsert)
+    throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+  if (field->ReadOnly())
+    throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->FieldName()));
+  FEditRecord[size_t(index)] = value;
+}

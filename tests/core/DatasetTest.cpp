@@ -1,0 +1,250 @@
+#include "ZDbcWideFields.h"
+#include "uDataSet.h"
+#include "uDatasetUtils.h"
+#include "uSQLiteLiterals.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A dataset over generated rows 1..count with an id and a name, read one at a time.
+class TCountingDataSet : public TDataSet {
+ public:
+  explicit TCountingDataSet(int count) : FCount(count) {}
+  int Fetched = 0;
+
+ protected:
+  void InternalOpen() override {
+    Fetched = 0;
+    FieldDefs() = {{"ID", ftLargeint}, {"NAME", ftWideString, 20}};
+  }
+  bool FetchRecord(TDataRecord& record) override {
+    if (Fetched == FCount) return false;
+    ++Fetched;
+    record[0] = qint64(Fetched);
+    record[1] = QStringLiteral("row %1").arg(Fetched);
+    return true;
+  }
+
+ private:
+  int FCount;
+};
+
+// A work table with an id (large integer), a name, a flag and a memo.
+struct WorkTable {
+  TDataSet data;
+  TField* id;
+  TField* name;
+  TField* flag;
+  TField* notes;
+  WorkTable() {
+    id = CreateFieldOfType(&data, ftLargeint, "ID", "Id", true);
+    name = CreateWideStringField(&data, "NAME", "Name", 40, true);
+    flag = CreateBooleanField(&data, "FLAG", "", false);
+    notes = CreateFieldOfType(&data, ftMemo, "NOTES", "Notes", true);
+    data.Open();
+  }
+  void Add(qint64 idValue, const QString& nameValue) {
+    data.Append();
+    id->SetAsLargeInt(idValue);
+    name->SetAsString(nameValue);
+    data.Post();
+  }
+};
+
+TEST(SQLiteLiterals, EncodeAndDecode) {
+  struct {
+    QByteArray text, encoded;
+  } const cases[] = {
+      {"", "''"},
+      {"50%", "'50%%'"},
+      {"it's", "'it''s'"},
+      {QByteArray("a\0b", 3), "'a%0b'"},
+  };
+  for (const auto& c : cases) {
+    const QByteArray encoded = EncodeSQLiteText(c.text);
+    EXPECT_EQ(encoded, c.encoded);
+    EXPECT_EQ(encoded.size(),
+              2 + c.text.size() + c.text.count('%') + c.text.count('\'') + c.text.count('\0'));
+  }
+  EXPECT_EQ(DecodeSQLiteText("a%%b%0c"), QByteArray("a%b\0c", 5));
+  EXPECT_EQ(DecodeSQLiteText("x%"), QByteArray("x\0", 2));
+  EXPECT_EQ(DecodeSQLiteText("'it''s'"), "'it''s'");  // quotes are the caller's
+
+  EXPECT_EQ(EncodeSQLiteBlob(QByteArray("\x0A\xFF", 2)), "x'0AFF'");
+  EXPECT_EQ(EncodeSQLiteBlob(QByteArray()), "NULL");
+  EXPECT_EQ(BytesToHexText(nullptr, 4), "");
+  EXPECT_EQ(BytesToHexText("ab", 0), "");
+  EXPECT_EQ(StringToHexText("\x01z"), "017A");
+}
+
+TEST(DataSet, WorkTableKeepsPostedRecordsAndChecksRequiredFields) {
+  WorkTable t;
+  EXPECT_TRUE(t.data.IsEmpty());
+  EXPECT_TRUE(t.data.Eof());
+  t.Add(2, "two");
+  t.Add(3, "three");
+  t.data.First();
+  t.data.Insert();  // before the first record
+  t.id->SetAsString("1");
+  t.name->SetAsString(QStringLiteral("ein\u00DF"));
+  t.data.Post();
+
+  QStringList names;
+  for (t.data.First(); !t.data.Eof(); t.data.Next()) names << t.name->GetAsString();
+  EXPECT_EQ(names, QStringList({QStringLiteral("ein\u00DF"), "two", "three"}));
+  EXPECT_EQ(t.data.RecordCount(), 3);
+
+  t.data.Last();
+  EXPECT_EQ(t.data.RecNo(), 3);
+  t.data.Edit();
+  t.name->SetAsString("changed");
+  t.data.Cancel();
+  EXPECT_EQ(t.name->GetAsString(), "three");
+  t.data.Delete();
+  EXPECT_EQ(t.data.RecordCount(), 2);
+  EXPECT_EQ(t.id->GetAsLargeInt(), 2);
+
+  t.name->SetRequired(true);
+  t.data.Append();
+  EXPECT_THROW(t.data.Post(), EDatabaseError);
+  t.data.Cancel();
+  EXPECT_THROW(t.name->SetAsString("x"), EDatabaseError);  // not in edit mode
+  EXPECT_THROW(t.data.FieldByName("missing"), EDatabaseError);
+  EXPECT_EQ(t.data.FieldByName("name"), t.name);
+
+  t.data.Close();
+  EXPECT_EQ(t.data.FieldCount(), 4);  // fields made before opening stay
+}
+
+TEST(DataSet, FieldsConvertValuesToTheirKind) {
+  WorkTable t;
+  t.data.Append();
+  EXPECT_THROW(t.id->SetAsString("12x"), EConvertError);
+  t.id->SetAsString("9007199254740993");  // beyond a double's precision
+  EXPECT_EQ(t.id->GetAsLargeInt(), Q_INT64_C(9007199254740993));
+  t.flag->SetAsString("yes");
+  EXPECT_TRUE(t.flag->GetAsBoolean());
+  EXPECT_EQ(t.flag->GetAsString(), "True");
+  t.notes->SetAsVariant(QByteArray("caf\xC3\xA9"));
+  EXPECT_EQ(t.notes->GetAsString(), QStringLiteral("caf\u00E9"));
+
+  TDataSet other;
+  TField* amount = CreateFieldOfType(&other, ftFMTBcd, "AMOUNT", "", true);
+  TField* when = CreateFieldOfType(&other, ftDateTime, "WHEN", "", true);
+  TField* data = CreateFieldOfType(&other, ftBlob, "DATA", "", true);
+  TField* price = CreateFieldOfType(&other, ftFloat, "PRICE", "", true);
+  other.Open();
+  other.Append();
+  amount->SetAsString("12345678901234567890.123456789");
+  EXPECT_EQ(amount->GetAsString(), "12345678901234567890.123456789");
+  EXPECT_THROW(amount->SetAsString("twelve"), EConvertError);
+  when->SetAsString("2024-02-29T13:14:15.250");
+  EXPECT_EQ(when->GetAsString(), "2024-02-29 13:14:15.250");
+  data->SetAsBytes(QByteArray("\x00\xFF", 2));
+  EXPECT_EQ(data->GetAsString().toLatin1(), QByteArray("\x00\xFF", 2));
+  price->SetAsFloat(0.1);
+  EXPECT_EQ(price->GetAsString(), "0.1");
+}
+
+TEST(DataSet, UnidirectionalReadingHoldsOneRecordAtATime) {
+  TCountingDataSet rows(1000);
+  rows.SetUniDirectional(true);
+  rows.Open();
+  EXPECT_EQ(rows.FieldCount(), 2);
+  EXPECT_TRUE(rows.Fields(1)->InheritsFrom(TWideStringField::StaticClass()));
+  EXPECT_EQ(rows.Fetched, 1);  // opening reads the first record only
+  qint64 sum = 0;
+  for (; !rows.Eof(); rows.Next()) sum += rows.Fields(0)->GetAsLargeInt();
+  EXPECT_EQ(sum, 500500);
+  EXPECT_EQ(rows.RecNo(), 1000);
+  EXPECT_THROW(rows.Prior(), EDatabaseError);
+  EXPECT_THROW(rows.First(), EDatabaseError);
+  rows.Close();
+  EXPECT_EQ(rows.FieldCount(), 0);  // default fields go with Close
+
+  TCountingDataSet buffered(3);
+  buffered.Open();
+  buffered.Next();
+  EXPECT_EQ(buffered.Fetched, 2);
+  buffered.Prior();
+  EXPECT_EQ(buffered.Fields(1)->GetAsString(), "row 1");
+  buffered.Last();
+  EXPECT_EQ(buffered.RecordCount(), 3);
+}
+
+TEST(DatasetUtils, EditingHelpers) {
+  WorkTable t;
+  EXPECT_TRUE(EnsureDatasetEditing(&t.data));  // empty: a new record is appended
+  EXPECT_EQ(t.data.State(), dsInsert);
+  EXPECT_FALSE(EnsureDatasetEditing(&t.data));
+  EXPECT_EQ(t.data.State(), dsInsert);
+  t.data.Cancel();
+
+  t.Add(9007199254740993, "big");
+  EXPECT_TRUE(EnsureDatasetEditing(&t.data));
+  EXPECT_EQ(t.data.State(), dsEdit);
+  SetFieldValue(t.id, QVariant());
+  EXPECT_TRUE(t.id->IsNull());
+  SetFieldValue(t.id, QStringLiteral("9007199254740995"));
+  EXPECT_EQ(t.id->GetAsLargeInt(), Q_INT64_C(9007199254740995));
+  SetFieldValue(t.name, 42);
+  EXPECT_EQ(t.name->GetAsString(), "42");
+  t.data.Post();
+
+  DuplicateCurrentRecord(&t.data);
+  EXPECT_EQ(t.data.State(), dsInsert);
+  EXPECT_EQ(t.id->GetAsLargeInt(), Q_INT64_C(9007199254740995));
+  EXPECT_EQ(t.name->GetAsString(), "42");
+  t.data.Post();
+  EXPECT_EQ(t.data.RecordCount(), 2);
+
+  EXPECT_EQ(FieldValuesToVariant({t.name}), QVariant("42"));
+  const QVariant both = FieldValuesToVariant({t.id, t.name});
+  ASSERT_EQ(both.typeId(), QMetaType::QVariantList);
+  EXPECT_EQ(both.toList(), QVariantList({Q_INT64_C(9007199254740995), "42"}));
+
+  QStringList names{"stale"};
+  GetFieldNames(&t.data, &names);
+  EXPECT_EQ(names, QStringList({"ID", "NAME", "FLAG", "NOTES"}));
+  EXPECT_EQ(t.flag->DisplayLabel(), "FLAG");
+  EXPECT_FALSE(t.flag->Visible());
+  EXPECT_THROW(GetFieldNames(nullptr, &names), EAssertionFailed);
+}
+
+TEST(DatasetUtils, BlobAndTextFields) {
+  TDataSet data;
+  CreateDatasetField(&data, TFieldClass::Of<TMemoWideStringField>(), "WIDE_MEMO", "", true);
+  TField* memo = CreateFieldOfType(&data, ftMemo, "MEMO", "", true);
+  CreateFieldOfType(&data, ftBlob, "DATA", "", true);
+  EXPECT_FALSE(IsBlobObjectField(data.Fields(0)));  // a BLOB by its answer, not by its class
+  EXPECT_EQ(FindFirstBlobField(&data), memo);
+  EXPECT_TRUE(HasBlobField(&data));
+  EXPECT_FALSE(IsBlobObjectField(nullptr));
+
+  TDataSet plain;
+  TField* text = CreateStringField(&plain, "S", "", 255, true);
+  TField* number = CreateIntegerField(&plain, "N", "", true);
+  EXPECT_FALSE(HasBlobField(&plain));
+  EXPECT_EQ(text->Size(), 255);
+  EXPECT_TRUE(IsTextField(text));
+  EXPECT_TRUE(IsTextField(memo));
+  EXPECT_FALSE(IsTextField(number));
+  EXPECT_FALSE(IsTextField(nullptr));
+}
+
+TEST(DatasetUtils, WideFieldsStoreVariantsAsWideText) {
+  TDataSet data;
+  auto* wide = static_cast<TCustomWideStringField*>(
+      CreateDatasetField(&data, TFieldClass::Of<TSimpleWideStringField>(), "W", "", true));
+  data.Open();
+  data.Append();
+  wide->SetAsVariant(QStringLiteral("\u65E5\u672C"));
+  EXPECT_EQ(wide->GetAsWideText(), QStringLiteral("\u65E5\u672C"));
+  wide->SetAsVariant(7);
+  EXPECT_EQ(wide->GetAsWideText(), "7");
+  wide->SetAsVariant(QVariant());
+  EXPECT_TRUE(wide->IsNull());
+}
+
+}  // namespace
