@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034
 # Shared by the loopback test servers in this folder; sourced, not run.
 #
 # Every server is a throwaway instance: its files live in one folder under $SERVICES_DIR that
