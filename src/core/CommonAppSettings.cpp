@@ -15,27 +15,6 @@
 
 namespace {
 
-// A group of the class, made through its invokable constructor. A class that is not a T, or
-// cannot be made, is a programming error of the class that named it.
-template <typename T>
-std::unique_ptr<T> CreateOfClass(const QMetaObject* cls) {
-  const char* name = cls ? cls->className() : "nil";
-  if (!cls || !cls->inherits(&T::staticMetaObject))
-    throw EInvalidArgument(
-        QStringLiteral("%1 is not a %2")
-            .arg(QString::fromLatin1(name), QString::fromLatin1(T::staticMetaObject.className())));
-  std::unique_ptr<QObject> object(cls->newInstance());
-  if (!object)
-    throw EInvalidArgument(QStringLiteral("%1 has no invokable constructor").arg(QString::fromLatin1(name)));
-  return std::unique_ptr<T>(static_cast<T*>(object.release()));
-}
-
-// The typed source of an Assign, or null when the source is of another class.
-template <typename T>
-const T* SourceAs(const TPersistent* source) {
-  return source && source->InheritsFrom(T::StaticClass()) ? static_cast<const T*>(source) : nullptr;
-}
-
 TCommonAppSettings* CheckSettings(TCommonAppSettings* settings) {
   VG_ASSERT(settings, "No application settings");
   return settings;
@@ -51,7 +30,7 @@ TAppLanguage::TAppLanguage(QObject* parent) : TPersistent(parent) {}
 TAppLanguage::~TAppLanguage() = default;
 
 void TAppLanguage::Assign(const TPersistent* source) {
-  if (const auto* language = SourceAs<TAppLanguage>(source)) {
+  if (const auto* language = AssignSourceAs<TAppLanguage>(source)) {
     FName = language->FName;
     FFileName = language->FFileName;
     return;
@@ -84,7 +63,7 @@ int TAppLanguages::IndexOfFileName(const QString& fileName) const {
 }
 
 void TAppLanguages::Assign(const TPersistent* source) {
-  if (const auto* languages = SourceAs<TAppLanguages>(source)) {
+  if (const auto* languages = AssignSourceAs<TAppLanguages>(source)) {
     if (languages == this) return;
     Clear();
     for (const auto& item : languages->FItems) Add()->Assign(item.get());
@@ -109,7 +88,7 @@ void TAppLocalization::SetDefaults() {
 }
 
 void TAppLocalization::Assign(const TPersistent* source) {
-  if (const auto* localization = SourceAs<TAppLocalization>(source)) {
+  if (const auto* localization = AssignSourceAs<TAppLocalization>(source)) {
     FActiveLanguage = localization->FActiveLanguage;
     FLanguages->Assign(localization->FLanguages.get());
     FLanguagesFolder = localization->FLanguagesFolder;
@@ -151,7 +130,7 @@ std::unique_ptr<TDataFormats> TAppDataTransfer::CreateFormats() const {
 }
 
 void TAppDataTransfer::Assign(const TPersistent* source) {
-  if (const auto* transfer = SourceAs<TAppDataTransfer>(source)) {
+  if (const auto* transfer = AssignSourceAs<TAppDataTransfer>(source)) {
     GetFormats()->Assign(transfer->GetFormats());
     return;
   }
@@ -170,7 +149,7 @@ void TAppDataExport::SetDefaults() {
 
 void TAppDataExport::Assign(const TPersistent* source) {
   TAppDataTransfer::Assign(source);
-  if (const auto* dataExport = SourceAs<TAppDataExport>(source))
+  if (const auto* dataExport = AssignSourceAs<TAppDataExport>(source))
     FAutoSaveFormat = dataExport->FAutoSaveFormat;
 }
 
@@ -186,7 +165,7 @@ void TAppDataImport::SetDefaults() {
 
 void TAppDataImport::Assign(const TPersistent* source) {
   TAppDataTransfer::Assign(source);
-  if (const auto* dataImport = SourceAs<TAppDataImport>(source))
+  if (const auto* dataImport = AssignSourceAs<TAppDataImport>(source))
     FEmptyValuesInterpretedAsNull = dataImport->FEmptyValuesInterpretedAsNull;
 }
 
@@ -233,7 +212,7 @@ void TCommonAppProperties::SetDefaults() {
 }
 
 void TCommonAppProperties::Assign(const TPersistent* source) {
-  if (const auto* properties = SourceAs<TCommonAppProperties>(source)) {
+  if (const auto* properties = AssignSourceAs<TCommonAppProperties>(source)) {
     GetMultilingual()->Assign(properties->GetMultilingual());
     GetDataExport()->Assign(properties->GetDataExport());
     GetDataImport()->Assign(properties->GetDataImport());
@@ -261,7 +240,7 @@ void TCommonOptions::SetDefaults() {
 }
 
 void TCommonOptions::Assign(const TPersistent* source) {
-  if (const auto* options = SourceAs<TCommonOptions>(source)) {
+  if (const auto* options = AssignSourceAs<TCommonOptions>(source)) {
     GetProperties()->Assign(options->GetProperties());
     return;
   }

@@ -12,6 +12,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class TPersistent : public QObject, public TObject {
   Q_OBJECT
   VG_CLASS(TPersistent, TObject)
@@ -29,3 +31,19 @@ class TPersistent : public QObject, public TObject {
   // The reverse direction: the base refuses.
   virtual void AssignTo(TPersistent* dest) const;
 };
+
+// The typed source of an Assign, or null when the source is of another class.
+template <typename T>
+const T* AssignSourceAs(const TPersistent* source) {
+  return source && source->InheritsFrom(T::StaticClass()) ? static_cast<const T*>(source) : nullptr;
+}
+
+// A new object of the class, made through its invokable constructor: the virtual constructor of
+// option groups and settings. A class that is not a T, or cannot be made, raises
+// EInvalidArgument naming it (a programming error of the class that named it).
+std::unique_ptr<QObject> CreateQObjectOfClass(const QMetaObject* cls, const QMetaObject* base);
+
+template <typename T>
+std::unique_ptr<T> CreateOfClass(const QMetaObject* cls) {
+  return std::unique_ptr<T>(static_cast<T*>(CreateQObjectOfClass(cls, &T::staticMetaObject).release()));
+}

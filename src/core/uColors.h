@@ -17,6 +17,8 @@ class TColor {
     scHighlightText = 4,
     scBtnFace = 5,
     scBtnShadow = 6,
+    scWindowFrame = 7,
+    scBtnText = 8,
   };
 
   constexpr TColor() = default;
@@ -24,6 +26,8 @@ class TColor {
     return TColor((quint32(red) << 16) | (quint32(green) << 8) | blue);
   }
   static constexpr TColor System(TSystemColor role) { return TColor(kSystemBit | role); }
+  // The colour of a stored value (Value()).
+  static constexpr TColor FromValue(quint32 value) { return TColor(value); }
 
   constexpr bool IsSystem() const { return (FValue & kSystemBit) != 0; }
   constexpr TSystemColor SystemRole() const { return TSystemColor(FValue & 0xFF); }
@@ -61,6 +65,8 @@ inline constexpr TColor clHighlight = TColor::System(TColor::scHighlight);
 inline constexpr TColor clHighlightText = TColor::System(TColor::scHighlightText);
 inline constexpr TColor clBtnFace = TColor::System(TColor::scBtnFace);
 inline constexpr TColor clBtnShadow = TColor::System(TColor::scBtnShadow);
+inline constexpr TColor clWindowFrame = TColor::System(TColor::scWindowFrame);
+inline constexpr TColor clBtnText = TColor::System(TColor::scBtnText);
 
 enum TFontStyle : quint8 { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 Q_DECLARE_FLAGS(TFontStyles, TFontStyle)

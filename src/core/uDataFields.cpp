@@ -26,6 +26,15 @@ QString ParseText(const QVariant& value) {
                                                  : value.toString().trimmed();
 }
 
+// Numbers from numbers, texts and bytes; ok tells whether the value converted.
+qint64 VariantToInt64(const QVariant& value, bool& ok) {
+  return IsTextVariant(value) ? ParseText(value).toLongLong(&ok) : value.toLongLong(&ok);
+}
+
+double VariantToDouble(const QVariant& value, bool& ok) {
+  return IsTextVariant(value) ? ParseText(value).toDouble(&ok) : value.toDouble(&ok);
+}
+
 }  // namespace
 
 QString VariantToFieldText(const QVariant& value) {
@@ -108,42 +117,51 @@ void TField::SetAsString(const QString& value) {
   SetAsVariant(value);
 }
 
+qint64 TField::Int64Of(const QVariant& value) const {
+  bool ok = false;
+  const qint64 result = VariantToInt64(value, ok);
+  if (!ok || value.typeId() == QMetaType::Bool) RaiseConvertError(value, "integer");
+  return result;
+}
+
+double TField::DoubleOf(const QVariant& value) const {
+  bool ok = false;
+  const double result = VariantToDouble(value, ok);
+  if (!ok || value.typeId() == QMetaType::Bool) RaiseConvertError(value, "floating point");
+  return result;
+}
+
+bool TField::BoolOf(const QVariant& value) const {
+  if (value.typeId() == QMetaType::Bool) return value.toBool();
+  if (!IsTextVariant(value)) return DoubleOf(value) != 0;
+  try {
+    return StrToBoolEx(ParseText(value));
+  } catch (const EConvertError&) {
+    RaiseConvertError(value, "boolean");
+  }
+}
+
 int TField::GetAsInteger() const {
   const QVariant value = GetData();
   if (value.isNull()) return 0;
-  bool ok = false;
-  const int result = IsTextVariant(value) ? ParseText(value).toInt(&ok) : value.toInt(&ok);
-  if (!ok) RaiseConvertError(value, "integer");
-  return result;
+  const qint64 result = Int64Of(value);
+  if (result < INT_MIN || result > INT_MAX) RaiseConvertError(value, "integer");
+  return int(result);
 }
 
 qint64 TField::GetAsLargeInt() const {
   const QVariant value = GetData();
-  if (value.isNull()) return 0;
-  bool ok = false;
-  const qint64 result = IsTextVariant(value) ? ParseText(value).toLongLong(&ok) : value.toLongLong(&ok);
-  if (!ok) RaiseConvertError(value, "integer");
-  return result;
+  return value.isNull() ? 0 : Int64Of(value);
 }
 
 double TField::GetAsFloat() const {
   const QVariant value = GetData();
-  if (value.isNull()) return 0;
-  bool ok = false;
-  const double result = IsTextVariant(value) ? ParseText(value).toDouble(&ok) : value.toDouble(&ok);
-  if (!ok) RaiseConvertError(value, "floating point");
-  return result;
+  return value.isNull() ? 0 : DoubleOf(value);
 }
 
 bool TField::GetAsBoolean() const {
   const QVariant value = GetData();
-  if (value.isNull()) return false;
-  if (IsTextVariant(value)) return StrToBoolEx(ParseText(value));
-  if (value.typeId() == QMetaType::Bool) return value.toBool();
-  bool ok = false;
-  const double number = value.toDouble(&ok);
-  if (!ok) RaiseConvertError(value, "boolean");
-  return number != 0;
+  return value.isNull() ? false : BoolOf(value);
 }
 
 QDateTime TField::GetAsDateTime() const {
@@ -183,48 +201,30 @@ QVariant TStringField::ConvertValue(const QVariant& value) const {
 }
 
 QVariant TIntegerField::ConvertValue(const QVariant& value) const {
-  bool ok = false;
-  const int result = IsTextVariant(value) ? ParseText(value).toInt(&ok) : value.toInt(&ok);
-  if (!ok || value.typeId() == QMetaType::Bool) RaiseConvertError(value, "integer");
-  return result;
+  const qint64 result = Int64Of(value);
+  if (result < INT_MIN || result > INT_MAX) RaiseConvertError(value, "integer");
+  return int(result);
 }
 
 QVariant TLargeintField::ConvertValue(const QVariant& value) const {
-  bool ok = false;
-  const qint64 result = IsTextVariant(value) ? ParseText(value).toLongLong(&ok) : value.toLongLong(&ok);
-  if (!ok || value.typeId() == QMetaType::Bool) RaiseConvertError(value, "integer");
-  return result;
+  return Int64Of(value);
 }
 
 QVariant TFloatField::ConvertValue(const QVariant& value) const {
-  bool ok = false;
-  const double result = IsTextVariant(value) ? ParseText(value).toDouble(&ok) : value.toDouble(&ok);
-  if (!ok || value.typeId() == QMetaType::Bool) RaiseConvertError(value, "floating point");
-  return result;
+  return DoubleOf(value);
 }
 
 QVariant TBCDField::ConvertValue(const QVariant& value) const {
   // The decimal text is kept as it is, so that digits beyond a double's precision survive.
   const QString text = IsTextVariant(value) ? ParseText(value) : VariantToFieldText(value);
   bool ok = false;
-  text.toDouble(&ok);
+  VariantToDouble(text, ok);
   if (!ok || value.typeId() == QMetaType::Bool) RaiseConvertError(value, "decimal");
   return text;
 }
 
 QVariant TBooleanField::ConvertValue(const QVariant& value) const {
-  if (value.typeId() == QMetaType::Bool) return value;
-  if (IsTextVariant(value)) {
-    try {
-      return StrToBoolEx(ParseText(value));
-    } catch (const EConvertError&) {
-      RaiseConvertError(value, "boolean");
-    }
-  }
-  bool ok = false;
-  const double number = value.toDouble(&ok);
-  if (!ok) RaiseConvertError(value, "boolean");
-  return number != 0;
+  return BoolOf(value);
 }
 
 QVariant TDateTimeField::ConvertValue(const QVariant& value) const {

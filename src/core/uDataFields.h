@@ -104,6 +104,11 @@ class TField : public TObject {
   QVariant GetData() const;
   void SetData(const QVariant& value);
   [[noreturn]] void RaiseConvertError(const QVariant& value, const char* kind) const;
+  // A value as a number or a Boolean; EConvertError when it is none. A Boolean is no number, and
+  // texts are read as numbers, or as the Boolean words of StrToBoolEx.
+  qint64 Int64Of(const QVariant& value) const;
+  double DoubleOf(const QVariant& value) const;
+  bool BoolOf(const QVariant& value) const;
 
  private:
   friend class TDataSet;

@@ -294,9 +294,13 @@ void TEngConnection::CheckConnection() {
     DisconnectImpl(false);
   } catch (const Exception&) {
   }
-  bool reconnect = false;
-  DoConnectionLost(reconnect);
-  if (reconnect) ReconnectLoop();
+  // On a dataset's worker thread the loss is an error: the owner's handler may ask the user, and
+  // that belongs to the thread that waits.
+  if (!dynamic_cast<TExecThread*>(QThread::currentThread())) {
+    bool reconnect = false;
+    DoConnectionLost(reconnect);
+    if (reconnect) ReconnectLoop();
+  }
   if (!GetConnected()) throw ELostConnection(sConnectionLost);
 }
 

@@ -283,7 +283,8 @@ class TEngConnection : public TCoreObject {
   // EInvalidConnectionState "Connection is not established" when not connected.
   void CheckConnected() const;
   // Pings when due; a dead connection is disconnected, the owner is asked whether to reconnect
-  // (OnConnectionLost), and ELostConnection "Connection lost" is raised when it is still down.
+  // (OnConnectionLost; never on a TExecThread worker), and ELostConnection "Connection lost" is
+  // raised when it is still down.
   void CheckConnection();
   bool IsCheckDue() const;
   bool IsAlive() const { return GetConnected() && Ping(); }

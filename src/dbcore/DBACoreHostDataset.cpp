@@ -32,16 +32,7 @@ QStringList GetSQLParamNames(const QString& sql) {
     const QChar c = sql[i];
     const QChar next = i + 1 < n ? sql[i + 1] : QChar();
     if (c == u'\'' || c == u'"' || c == u'`') {
-      // A quoted text or identifier; a doubled quote stays inside.
-      for (++i; i < n; ++i) {
-        if (sql[i] != c) continue;
-        if (i + 1 < n && sql[i + 1] == c) {
-          ++i;
-          continue;
-        }
-        break;
-      }
-      ++i;
+      i = StringProcsDetail::ClosingQuoteIndex(sql, i, c) + 1;
     } else if (c == u'-' && next == u'-') {
       while (i < n && sql[i] != u'\n' && sql[i] != u'\r') ++i;
     } else if (c == u'/' && next == u'*') {

@@ -127,14 +127,7 @@ void TEngQuery::First() {
 }
 
 void TEngQuery::Last() {
-  if (!FCursor || FEof) return;
-  TDataRecord next(FRow.size());
-  while (FetchRow(*FCursor, next)) {
-    FRow.swap(next);
-    ++FRecNo;
-    FBof = false;
-  }
-  FEof = true;
+  while (FCursor && !FEof) Next();
 }
 
 void TEngQuery::Prior() {

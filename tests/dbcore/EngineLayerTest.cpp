@@ -418,6 +418,22 @@ TEST_F(EngineCancel, CancelsADatasetRunningOnAWorker) {
   }
 }
 
+TEST_F(EngineCancel, AWorkerTurnsALostConnectionIntoAnError) {
+  auto connection = Connected();
+  int asked = 0;
+  connection->OnConnectionLost = [&](TEngConnection*, bool& reconnect) {
+    ++asked;
+    reconnect = true;
+  };
+  TOwned<TEngDataset> dataset = connection->CreateDataset();
+  dataset->SetSQL("SELECT 1");
+  Server.Alive = false;
+  dataset->ExecuteInThread(emOpen)->wait();
+  EXPECT_EQ(asked, 0);
+  EXPECT_THROW(dataset->CheckError(), ELostConnection);
+  EXPECT_FALSE(connection->GetConnected());
+}
+
 TEST_F(EngineCancel, SQLKillerRunsItsStatementOnAClone) {
   struct TKiller : TSQLQueryKiller {
     void GetKillStatement(TEngQueryObject* object, QString& statement) override {

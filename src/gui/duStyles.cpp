@@ -1,0 +1,55 @@
+#include "duStyles.h"
+
+#include "GUIStandards.h"
+#include "uException.h"
+#include "uLocalizer.h"
+
+#include <QPainter>
+
+TdmStyles::TdmStyles() {
+  const QFont tahoma(QStringLiteral("Tahoma"), 8);
+  CardBorderStyle.Color = clBtnShadow;
+  CardSelectionStyle.Font = tahoma;
+  CardSelectionStyle.TextColor = clWindowText;
+  CardRowCaptionStyle.Color = TColor::FromRgb(0xD2, 0xD2, 0xD2);
+  CardRowCaptionStyle.Font = tahoma;
+  CardRowCaptionStyle.TextColor = clWindowText;
+}
+
+TdmStyles::~TdmStyles() = default;
+
+TdmStyles* GetStylesModule() {
+  static TdmStyles module;
+  return &module;
+}
+
+void GetAssembliesFilter(QString& filter) {
+  filter = LocalizeText(QStringLiteral("langAssemblies"), QStringLiteral("Assemblies")) +
+           QStringLiteral(" (*.dll; *.exe)|*.dll; *.exe|");
+}
+
+void SetPropertyRowEditable(QTreeWidgetItem* row, bool editable) {
+  SetEditorRowEditable(row, editable);
+}
+
+void SetPropertyMultiRowEditable(QTreeWidgetItem* row, bool editable) {
+  SetMultiEditorRowEditable(row, editable);
+}
+
+void DrawRowValueText(const QString& text, QPainter* painter, const TRowValueInfo& valueInfo, TColor colour,
+                      const QString& fontName, TFontStyles fontStyle) {
+  VG_ASSERT(painter, "No painter");
+  painter->save();
+  painter->fillRect(valueInfo.ClipRect, ToQColor(valueInfo.BackgroundColor));
+  QFont font = painter->font();
+  font.setFamily(fontName);
+  font.setBold(fontStyle.testFlag(fsBold));
+  font.setItalic(fontStyle.testFlag(fsItalic));
+  font.setUnderline(fontStyle.testFlag(fsUnderline));
+  font.setStrikeOut(fontStyle.testFlag(fsStrikeOut));
+  painter->setFont(font);
+  painter->setPen(ToQColor(colour));
+  const QRect textRect = valueInfo.ClipRect.adjusted(2, 2, 0, 0);
+  painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  painter->restore();
+}

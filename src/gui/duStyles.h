@@ -1,0 +1,49 @@
+#pragma once
+// The styles data module: the card styles of data grids, and helpers of the object property
+// frames (editable rows, the value text of a row, the file filter of assemblies).
+
+#include "uColors.h"
+#include "ucxStyles.h"
+
+#include <QRect>
+#include <QString>
+
+class QPainter;
+class QTreeWidgetItem;
+
+class TdmStyles : public TObject {
+  VG_CLASS(TdmStyles, TObject)
+ public:
+  TdmStyles();
+  ~TdmStyles() override;
+
+  // Button-shadow card borders.
+  TcxStyle CardBorderStyle;
+  // Nothing of its own.
+  TcxStyle CardBackgroundStyle;
+  // Tahoma 8 pt in window text.
+  TcxStyle CardSelectionStyle;
+  // A light grey (0xD2D2D2) behind Tahoma 8 pt in window text.
+  TcxStyle CardRowCaptionStyle;
+};
+
+// The program's styles module, made on first use.
+TdmStyles* GetStylesModule();
+
+// "Assemblies" (localized by "langAssemblies") followed by " (*.dll; *.exe)|*.dll; *.exe|".
+void GetAssembliesFilter(QString& filter);
+
+// SetEditorRowEditable and SetMultiEditorRowEditable of the property rows.
+void SetPropertyRowEditable(QTreeWidgetItem* row, bool editable);
+void SetPropertyMultiRowEditable(QTreeWidgetItem* row, bool editable);
+
+// Where a row's value is painted and on what.
+struct TRowValueInfo {
+  QRect ClipRect;
+  TColor BackgroundColor = clWindow;
+};
+
+// Fills the clip rectangle with the row's background and writes the text in the colour, the font
+// name and style, 2 pixels in from the left and the top.
+void DrawRowValueText(const QString& text, QPainter* painter, const TRowValueInfo& valueInfo, TColor colour,
+                      const QString& fontName, TFontStyles fontStyle);

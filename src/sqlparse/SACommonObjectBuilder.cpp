@@ -1,0 +1,11 @@
+#include "SACommonObjectBuilder.h"
+
+#include "uSACommonClasses.h"
+
+TSymbolClass TSACommonObjectBuilder::GetStatementProductionClass() const {
+  return TSymbolClass::Of<TSASQLStatement>();
+}
+
+TSymbolClass TSACommonObjectBuilder::GetIdentifierClass() const {
+  return TSymbolClass::Of<TSAIdentifier>();
+}
