@@ -214,11 +214,8 @@ TEST(CommonSQLGrammar, ReservedWordsAreCollectedFromTheRules) {
   G grammar;
   QStringList words;
   grammar.FillReservedWords(words);
-  EXPECT_EQ(words.join(u' '),
-            "ALL AND ANY AS ASC BETWEEN BY CASE CAST CROSS DEFAULT DELETE DESC DISTINCT DIV ELSE END ESCAPE "
-            "EXCEPT EXISTS FALSE FROM FULL GROUP HAVING IN INNER INSERT INTERSECT INTO IS JOIN LEFT LIKE "
-            "NATURAL NOT NULL ON OR ORDER OUTER RIGHT SELECT SET SOME THEN TRUE UNION UNKNOWN USING VALUES "
-            "WHEN WHERE WITH");
+  EXPECT_EQ(words.size(), 54);
+  EXPECT_EQ(words.join(u' '), kCommonReservedWords);
   // Collecting made and freed its own symbols.
   EXPECT_EQ(grammar.OwnedSymbolCount(), 0);
 }

@@ -102,41 +102,19 @@ TEST(MySqlGrammar, TreeCarriesMySqlClasses) {
 }
 
 TEST(MySqlGrammar, ReservedWordsAndTokenizer) {
-  G grammar;
-  QStringList words;
-  grammar.FillReservedWords(words);
-  EXPECT_EQ(words.size(), 109);
-  // IGNORE and DISTINCT are also constants, but their reserved uses are collected first.
-  for (const char* word : {"COLLATE",
-                           "CONVERT",
-                           "DELAYED",
-                           "DISTINCTROW",
-                           "FORCE",
-                           "HIGH_PRIORITY",
-                           "IGNORE",
-                           "INDEX",
-                           "INTERVAL",
-                           "LIMIT",
-                           "LOW_PRIORITY",
-                           "OFFSET",
-                           "QUICK",
-                           "SQL_BIG_RESULT",
-                           "SQL_BUFFER_RESULT",
-                           "SQL_CALC_FOUND_ROWS",
-                           "SQL_SMALL_RESULT",
-                           "STRAIGHT_JOIN",
-                           "USE",
-                           "_BIG5",
-                           "_EUCJPMS",
-                           "_UTF8",
-                           "DISTINCT",
-                           "SELECT",
-                           "WITH"})
-    EXPECT_TRUE(words.contains(word)) << word;
-  for (const char* word : {"KEY", "DUPLICATE", "ROLLUP", "SEPARATOR", "GROUP_CONCAT", "SQL_CACHE",
-                           "SQL_NO_CACHE", "DAY", "YEAR_MONTH", "UPDATE"})
-    EXPECT_FALSE(words.contains(word)) << word;
+  // IGNORE and DISTINCT are also constants, but their reserved uses are collected first; KEY,
+  // DUPLICATE, ROLLUP, SEPARATOR, GROUP_CONCAT, SQL_CACHE, SQL_NO_CACHE and the interval units are
+  // constants only.
+  EXPECT_EQ(
+      ReservedWordsOf<G>(),
+      CommonReservedWordsAnd(
+          "COLLATE CONVERT DELAYED DISTINCTROW FORCE HIGH_PRIORITY IGNORE INDEX INTERVAL LIMIT LOW_PRIORITY "
+          "OFFSET QUICK SQL_BIG_RESULT SQL_BUFFER_RESULT SQL_CALC_FOUND_ROWS SQL_SMALL_RESULT STRAIGHT_JOIN "
+          "USE _BIG5 _DEC8 _CP850 _HP8 _KOI8R _LATIN1 _LATIN2 _SWE7 _ASCII _UJIS _SJIS _HEBREW _TIS620 "
+          "_EUCKR _KOI8U _GB2312 _GREEK _CP1250 _GBK _LATIN5 _ARMSCII8 _UTF8 _UCS2 _CP866 _KEYBCS2 _MACCE "
+          "_MACROMAN _CP852 _LATIN7 _CP1251 _CP1256 _CP1257 _BINARY _GEOSTD8 _CP932 _EUCJPMS"));
 
+  G grammar;
   QStringList operators;
   grammar.GetCompositeOperators(operators);
   EXPECT_EQ(operators.join(u' '), "<=> <> != :: >= <= -> ==");

@@ -96,13 +96,8 @@ TEST(PgSQLGrammar, TreeCarriesPostgreSQLClasses) {
 }
 
 TEST(PgSQLGrammar, ReservedWordsAndTokenizer) {
-  G grammar;
-  QStringList words;
-  grammar.FillReservedWords(words);
-  EXPECT_EQ(words.size(), 63);
-  for (const char* word :
-       {"ARRAY", "ILIKE", "LATERAL", "LIMIT", "OFFSET", "RECURSIVE", "RETURNING", "SIMILAR", "TO"})
-    EXPECT_TRUE(words.contains(word)) << word;
+  EXPECT_EQ(ReservedWordsOf<G>(),
+            CommonReservedWordsAnd("ARRAY ILIKE LATERAL LIMIT OFFSET RECURSIVE RETURNING SIMILAR TO"));
 
   TTokenizer& tokenizer = *GrammarParserCache()->GetParser(TGrammarClass::Of<G>())->Tokenizer();
   EXPECT_EQ(tokenizer.CompositeOperators().Texts().join(u' '), "<> != :: >= <= -> == !~~* !~~ ~~* ~~");

@@ -139,6 +139,31 @@ void CheckParseCases(std::initializer_list<TParseCase> cases) {
   }
 }
 
+// The reserved words of the common grammar.
+inline const char* kCommonReservedWords =
+    "ALL AND ANY AS ASC BETWEEN BY CASE CAST CROSS DEFAULT DELETE DESC DISTINCT DIV ELSE END ESCAPE EXCEPT "
+    "EXISTS "
+    "FALSE FROM FULL GROUP HAVING IN INNER INSERT INTERSECT INTO IS JOIN LEFT LIKE NATURAL NOT NULL ON OR "
+    "ORDER "
+    "OUTER RIGHT SELECT SET SOME THEN TRUE UNION UNKNOWN USING VALUES WHEN WHERE WITH";
+
+// The reserved words of a grammar class, sorted as the tokenizer keeps them.
+template <class G>
+QStringList ReservedWordsOf() {
+  G grammar;
+  QStringList words;
+  grammar.FillReservedWords(words);
+  return words;
+}
+
+// The common reserved words and more, sorted as the tokenizer keeps them.
+inline QStringList CommonReservedWordsAnd(const QString& more) {
+  QStringList words =
+      QString::fromLatin1(kCommonReservedWords).split(u' ') + more.split(u' ', Qt::SkipEmptyParts);
+  words.sort(Qt::CaseInsensitive);
+  return words;
+}
+
 template <class T>
 const TClass* ClassOf() {
   return T::StaticClass();
