@@ -263,4 +263,17 @@ TEST(FormatterEngineTest, TextOutsideTheGrammarIsAnEngineError) {
   EXPECT_EQ(Formatted(*engine, "select a from t"), "select |  a |from t|");
 }
 
+// An engine whose grammar cannot be made.
+class TNoGrammarEngine : public TVGFormatterEngine {
+  VG_CLASS(TNoGrammarEngine, TVGFormatterEngine)
+ public:
+  std::unique_ptr<TGrammar> CreateGrammar() const override { return nullptr; }
+};
+
+TEST(FormatterEngineTest, AnEngineWithoutGrammarFailsAnAssertion) {
+  auto engine = NewFormatterEngine<TNoGrammarEngine>();
+  QString result;
+  EXPECT_THROW(engine->Format("select a from t", result), EAssertionFailed);
+}
+
 }  // namespace
