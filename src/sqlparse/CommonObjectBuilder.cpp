@@ -3,242 +3,66 @@
 #include "uCommonClasses.h"
 #include "uCommonExpression.h"
 
-TSymbolClass TCommonObjectBuilder::GetSelectStatementClass() const {
-  return TSymbolClass::Of<TSelectStatement>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetInsertStatementClass() const {
-  return TSymbolClass::Of<TInsertStatement>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetUpdateStatementClass() const {
-  return TSymbolClass::Of<TUpdateStatement>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetDeleteStatementClass() const {
-  return TSymbolClass::Of<TDeleteStatement>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetStatementClass() const {
-  return TSymbolClass::Of<TSQLStatement>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetUnionChainClass() const {
-  return TSymbolClass::Of<TUnionChain>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetOrderClauseClass() const {
-  return TSymbolClass::Of<TOrderClause>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetRestrictionClass() const {
-  return TSymbolClass::Of<TSimpleRestriction>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetRestrictionValueClass() const {
-  return TSymbolClass::Of<TSimpleRestrictionValue>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetCaseWhenClass() const {
-  return TSymbolClass::Of<TCaseWhen>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetOrderTypeClass() const {
-  return TSymbolClass::Of<TOrderType>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetExpressionClass() const {
-  return TSymbolClass::Of<TExpression>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetMultExpClass() const {
-  return TSymbolClass::Of<TMultExp>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetOrOperatorClass() const {
-  return TSymbolClass::Of<TOrOperator>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetAndOperatorClass() const {
-  return TSymbolClass::Of<TAndOperator>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetNotOperatorClass() const {
-  return TSymbolClass::Of<TNotOperator>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetBitBinaryOperatorClass() const {
-  return TSymbolClass::Of<TBitBinaryOperator>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetConstantValueClass() const {
-  return TSymbolClass::Of<TConstantValue>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetTupleClass() const {
-  return TSymbolClass::Of<TTuple>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetComparisonOperatorClass() const {
-  return TSymbolClass::Of<TComparsionOperator>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetAddBinaryOperatorClass() const {
-  return TSymbolClass::Of<TAddBinaryOperator>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetMultBinaryOperatorClass() const {
-  return TSymbolClass::Of<TMultBinaryOperator>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetFunctionClass() const {
-  return TSymbolClass::Of<TFunction>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetCastClass() const {
-  return TSymbolClass::Of<TCast>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetDataTypeClass() const {
-  return TSymbolClass::Of<TDataType>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetCaseClauseClass() const {
-  return TSymbolClass::Of<TCaseClause>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetSubQueryClass() const {
-  return TSymbolClass::Of<TSubQuery>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetColumnReferenceClass() const {
-  return TSymbolClass::Of<TColumnReference>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetColumnsClass() const {
-  return TSymbolClass::Of<TColumns>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetFromClauseClass() const {
-  return TSymbolClass::Of<TStandardFromClause>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetWhereClauseClass() const {
-  return TSymbolClass::Of<TWhereClause>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetGroupClauseClass() const {
-  return TSymbolClass::Of<TGroupClause>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetHavingClauseClass() const {
-  return TSymbolClass::Of<THavingClause>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetTableReferenceClass() const {
-  return TSymbolClass::Of<TTableReference>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetFromTableReferenceClass() const {
-  return TSymbolClass::Of<TFromTableReference>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetTableFactorClass() const {
-  return TSymbolClass::Of<TTableFactor>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetInsertTableNameClass() const {
-  return TSymbolClass::Of<TInsertTableName>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetAliasIdOptClass() const {
-  return TSymbolClass::Of<TAliasIdOpt>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetInsertTargetClass() const {
-  return TSymbolClass::Of<TInsertTarget>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetInsertColumnListClass() const {
-  return TSymbolClass::Of<TInsertColumnList>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetInsertVariantsClass() const {
-  return TSymbolClass::Of<TInsertVariants>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetInsertValuesExpressionListClass() const {
-  return TSymbolClass::Of<TInsertValuesExpressionList>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetDeleteWhereClauseClass() const {
-  return TSymbolClass::Of<TWhereClause>();
-}
-
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetSelectStatementClass, TSelectStatement)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetInsertStatementClass, TInsertStatement)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetUpdateStatementClass, TUpdateStatement)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetDeleteStatementClass, TDeleteStatement)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetStatementClass, TSQLStatement)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetUnionChainClass, TUnionChain)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetOrderClauseClass, TOrderClause)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetRestrictionClass, TSimpleRestriction)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetRestrictionValueClass, TSimpleRestrictionValue)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetCaseWhenClass, TCaseWhen)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetOrderTypeClass, TOrderType)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetExpressionClass, TExpression)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetMultExpClass, TMultExp)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetOrOperatorClass, TOrOperator)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetAndOperatorClass, TAndOperator)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetNotOperatorClass, TNotOperator)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetBitBinaryOperatorClass, TBitBinaryOperator)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetConstantValueClass, TConstantValue)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetTupleClass, TTuple)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetComparisonOperatorClass, TComparsionOperator)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetAddBinaryOperatorClass, TAddBinaryOperator)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetMultBinaryOperatorClass, TMultBinaryOperator)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetFunctionClass, TFunction)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetCastClass, TCast)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetDataTypeClass, TDataType)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetCaseClauseClass, TCaseClause)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetSubQueryClass, TSubQuery)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetColumnReferenceClass, TColumnReference)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetColumnsClass, TColumns)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetFromClauseClass, TStandardFromClause)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetWhereClauseClass, TWhereClause)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetGroupClauseClass, TGroupClause)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetHavingClauseClass, THavingClause)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetTableReferenceClass, TTableReference)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetFromTableReferenceClass, TFromTableReference)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetTableFactorClass, TTableFactor)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetInsertTableNameClass, TInsertTableName)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetAliasIdOptClass, TAliasIdOpt)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetInsertTargetClass, TInsertTarget)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetInsertColumnListClass, TInsertColumnList)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetInsertVariantsClass, TInsertVariants)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetInsertValuesExpressionListClass, TInsertValuesExpressionList)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetDeleteWhereClauseClass, TWhereClause)
 TSymbolClass TCommonObjectBuilder::GetDeleteFromClauseClass() const {
   return GetFromClauseClass();
 }
 
-TSymbolClass TCommonObjectBuilder::GetUpdateWhereClauseClass() const {
-  return TSymbolClass::Of<TUpdateWhereClause>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetJoinClass() const {
-  return TSymbolClass::Of<TJoin>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetOuterJoinVariantClass() const {
-  return TSymbolClass::Of<TOuterJoinVariant>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetInnerJoinVariantClass() const {
-  return TSymbolClass::Of<TInnerJoinVariant>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetCrossJoinVariantClass() const {
-  return TSymbolClass::Of<TCrossJoinVariant>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetNaturalJoinVariantClass() const {
-  return TSymbolClass::Of<TNaturalJoinVariant>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetJoinTypeClass() const {
-  return TSymbolClass::Of<TJoinType>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetJoinConditionClass() const {
-  return TSymbolClass::Of<TJoinCondition>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetSubSelectStatementClass() const {
-  return TSymbolClass::Of<TSubSelectStatement>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetValueClass() const {
-  return TSymbolClass::Of<TValue>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetStringLiteralClass() const {
-  return TSymbolClass::Of<TStringLiteral>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetBuiltinDataTypeClass() const {
-  return TSymbolClass::Of<TBuiltinDataType>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetIdentifierClass() const {
-  return TSymbolClass::Of<TIdentifier>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetSubQueryOperatorClass() const {
-  return TSymbolClass::Of<TSubQueryOperator>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetStringMatchOperatorClass() const {
-  return TSymbolClass::Of<TStandardStringMatchOperator>();
-}
-
-TSymbolClass TCommonObjectBuilder::GetUnionOperatorTypeClass() const {
-  return TSymbolClass::Of<TUnionOperatorType>();
-}
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetUpdateWhereClauseClass, TUpdateWhereClause)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetJoinClass, TJoin)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetOuterJoinVariantClass, TOuterJoinVariant)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetInnerJoinVariantClass, TInnerJoinVariant)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetCrossJoinVariantClass, TCrossJoinVariant)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetNaturalJoinVariantClass, TNaturalJoinVariant)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetJoinTypeClass, TJoinType)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetJoinConditionClass, TJoinCondition)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetSubSelectStatementClass, TSubSelectStatement)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetValueClass, TValue)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetStringLiteralClass, TStringLiteral)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetBuiltinDataTypeClass, TBuiltinDataType)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetIdentifierClass, TIdentifier)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetSubQueryOperatorClass, TSubQueryOperator)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetStringMatchOperatorClass, TStandardStringMatchOperator)
+VG_BUILDER_ROLE(TCommonObjectBuilder, GetUnionOperatorTypeClass, TUnionOperatorType)

@@ -74,3 +74,9 @@ class TCommonObjectBuilder : public TObjectBuilder {
 };
 
 using TCommonObjectBuilderClass = TMetaClass<TCommonObjectBuilder>;
+
+// Defines the role operation of a builder class as the answer of a production class.
+#define VG_BUILDER_ROLE(Builder, Operation, Class) \
+  TSymbolClass Builder::Operation() const {        \
+    return TSymbolClass::Of<Class>();              \
+  }

@@ -6,31 +6,24 @@
 #include "uMySqlSelectStm.h"
 #include "uMySqlUpdateStatement.h"
 
-#define VG_MY_ROLE(Operation, Class)                    \
-  TSymbolClass TMySqlObjectBuilder::Operation() const { \
-    return TSymbolClass::Of<Class>();                   \
-  }
-
-VG_MY_ROLE(GetSelectStatementClass, TMySelectStatement)
-VG_MY_ROLE(GetInsertStatementClass, TMyInsertStatement)
-VG_MY_ROLE(GetUpdateStatementClass, TMyUpdateStatement)
-VG_MY_ROLE(GetDeleteStatementClass, TMyDeleteStatement)
-VG_MY_ROLE(GetStatementClass, TMySQLStatement)
-VG_MY_ROLE(GetRestrictionClass, TMySqlRestriction)
-VG_MY_ROLE(GetComparisonOperatorClass, TMyComparsionOperator)
-VG_MY_ROLE(GetCastClass, TMySqlCast)
-VG_MY_ROLE(GetDataTypeClass, TMySqlType)
-VG_MY_ROLE(GetGroupClauseClass, TMySqlGroupClause)
-VG_MY_ROLE(GetTableFactorClass, TMyTableFactor)
-VG_MY_ROLE(GetAliasIdOptClass, TMyAliasIDOpt)
-VG_MY_ROLE(GetInsertVariantsClass, TMySqlInsertVariants)
-VG_MY_ROLE(GetDeleteFromClauseClass, TMyDeleteFromClause)
-VG_MY_ROLE(GetJoinClass, TMyJoin)
-VG_MY_ROLE(GetSubSelectStatementClass, TMySubSelectStatement)
-VG_MY_ROLE(GetValueClass, TMyValue)
-VG_MY_ROLE(GetStringLiteralClass, TMyStringLiteral)
-
-#undef VG_MY_ROLE
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetSelectStatementClass, TMySelectStatement)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetInsertStatementClass, TMyInsertStatement)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetUpdateStatementClass, TMyUpdateStatement)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetDeleteStatementClass, TMyDeleteStatement)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetStatementClass, TMySQLStatement)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetRestrictionClass, TMySqlRestriction)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetComparisonOperatorClass, TMyComparsionOperator)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetCastClass, TMySqlCast)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetDataTypeClass, TMySqlType)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetGroupClauseClass, TMySqlGroupClause)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetTableFactorClass, TMyTableFactor)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetAliasIdOptClass, TMyAliasIDOpt)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetInsertVariantsClass, TMySqlInsertVariants)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetDeleteFromClauseClass, TMyDeleteFromClause)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetJoinClass, TMyJoin)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetSubSelectStatementClass, TMySubSelectStatement)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetValueClass, TMyValue)
+VG_BUILDER_ROLE(TMySqlObjectBuilder, GetStringLiteralClass, TMyStringLiteral)
 
 void TMySqlGrammar::SetupTokenizer(TTokenizer& tokenizer) {
   TCommonSQLGrammar::SetupTokenizer(tokenizer);

@@ -7,27 +7,20 @@
 #include "uPostgreSQLUpdateStatement.h"
 #include "uPostgresSQLCommon.h"
 
-#define VG_PG_ROLE(Operation, Class)                 \
-  TSymbolClass TPgObjectBuilder::Operation() const { \
-    return TSymbolClass::Of<Class>();                \
-  }
-
-VG_PG_ROLE(GetSelectStatementClass, TPgSelectStatement)
-VG_PG_ROLE(GetInsertStatementClass, TPgInsertStatement)
-VG_PG_ROLE(GetUpdateStatementClass, TPgUpdateStatement)
-VG_PG_ROLE(GetDeleteStatementClass, TPgDeleteStatement)
-VG_PG_ROLE(GetStatementClass, TPgStatement)
-VG_PG_ROLE(GetMultExpClass, TPgMultExp)
-VG_PG_ROLE(GetDataTypeClass, TPgDataType)
-VG_PG_ROLE(GetFromClauseClass, TPgFromClause)
-VG_PG_ROLE(GetTableFactorClass, TPgTableFactor)
-VG_PG_ROLE(GetInsertVariantsClass, TPgInsertVariants)
-VG_PG_ROLE(GetValueClass, TPgValue)
-VG_PG_ROLE(GetIdentifierClass, TPgIdentifier)
-VG_PG_ROLE(GetSubQueryOperatorClass, TPgSubQueryOperator)
-VG_PG_ROLE(GetStringMatchOperatorClass, TPgStringMatchOperator)
-
-#undef VG_PG_ROLE
+VG_BUILDER_ROLE(TPgObjectBuilder, GetSelectStatementClass, TPgSelectStatement)
+VG_BUILDER_ROLE(TPgObjectBuilder, GetInsertStatementClass, TPgInsertStatement)
+VG_BUILDER_ROLE(TPgObjectBuilder, GetUpdateStatementClass, TPgUpdateStatement)
+VG_BUILDER_ROLE(TPgObjectBuilder, GetDeleteStatementClass, TPgDeleteStatement)
+VG_BUILDER_ROLE(TPgObjectBuilder, GetStatementClass, TPgStatement)
+VG_BUILDER_ROLE(TPgObjectBuilder, GetMultExpClass, TPgMultExp)
+VG_BUILDER_ROLE(TPgObjectBuilder, GetDataTypeClass, TPgDataType)
+VG_BUILDER_ROLE(TPgObjectBuilder, GetFromClauseClass, TPgFromClause)
+VG_BUILDER_ROLE(TPgObjectBuilder, GetTableFactorClass, TPgTableFactor)
+VG_BUILDER_ROLE(TPgObjectBuilder, GetInsertVariantsClass, TPgInsertVariants)
+VG_BUILDER_ROLE(TPgObjectBuilder, GetValueClass, TPgValue)
+VG_BUILDER_ROLE(TPgObjectBuilder, GetIdentifierClass, TPgIdentifier)
+VG_BUILDER_ROLE(TPgObjectBuilder, GetSubQueryOperatorClass, TPgSubQueryOperator)
+VG_BUILDER_ROLE(TPgObjectBuilder, GetStringMatchOperatorClass, TPgStringMatchOperator)
 
 void TPgSQLGrammar::SetupTokenizer(TTokenizer& tokenizer) {
   TCommonSQLGrammar::SetupTokenizer(tokenizer);

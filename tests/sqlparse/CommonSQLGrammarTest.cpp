@@ -274,14 +274,20 @@ TEST(CommonSQLGrammar, RepeatedParsesKeepABoundedNumberOfSymbols) {
 
 // --- Visitors -----------------------------------------------------------------------------------
 
-// Records the terminals it reaches, and the productions whose own operations it is given.
-class TRecordingVisitor : public TSQLProductionVisitor {
+// Records the texts of the terminals it reaches.
+template <class Base>
+class TTerminalRecorder : public Base {
  public:
   QStringList Terminals;
-  QStringList Visits;
   void VisitSymbol(TSymbol* symbol) override {
     if (auto* terminal = dynamic_cast<TTerminal*>(symbol)) Terminals << terminal->GetText();
   }
+};
+
+// Also records the productions whose own operations it is given.
+class TRecordingVisitor : public TTerminalRecorder<TSQLProductionVisitor> {
+ public:
+  QStringList Visits;
   void VisitExpression(TProduction* p) override {
     Visits << "Expression";
     TSQLProductionVisitor::VisitExpression(p);
@@ -302,25 +308,11 @@ class TRecordingVisitor : public TSQLProductionVisitor {
   void VisitColumnReference(TProduction*) override { Visits << "Column"; }
 };
 
-class TPlainVisitor : public TSymbolVisitor {
- public:
-  QStringList Terminals;
-  void VisitSymbol(TSymbol* symbol) override {
-    if (auto* terminal = dynamic_cast<TTerminal*>(symbol)) Terminals << terminal->GetText();
-  }
-};
-
 TEST(CommonSQLGrammar, ProductionVisitorReachesEveryTerminalInOrder) {
   TSQLParse<G> parse;
   ASSERT_TRUE(parse.Parse("SELECT a FROM t JOIN u ON x = 1 WHERE b = 2"));
   TRecordingVisitor visitor;
-  class TAll : public TSQLProductionVisitor {
-   public:
-    QStringList Terminals;
-    void VisitSymbol(TSymbol* symbol) override {
-      if (auto* terminal = dynamic_cast<TTerminal*>(symbol)) Terminals << terminal->GetText();
-    }
-  } all;
+  TTerminalRecorder<TSQLProductionVisitor> all;
   parse.Grammar().Accept(all);
   // The children of the ON condition are visited twice: once generically, once through its own
   // operation.
@@ -336,7 +328,7 @@ TEST(CommonSQLGrammar, ProductionVisitorReachesEveryTerminalInOrder) {
 TEST(CommonSQLGrammar, PlainVisitorStopsAtProductionsWithOperationsOfTheirOwn) {
   TSQLParse<G> parse;
   ASSERT_TRUE(parse.Parse("SELECT a FROM t JOIN u ON x = 1 WHERE b = 2"));
-  TPlainVisitor visitor;
+  TTerminalRecorder<TSymbolVisitor> visitor;
   parse.Grammar().Accept(visitor);
   // SELECT stands directly in the head; the columns, the FROM clause and WHERE have their own
   // operations, so nothing below them is reached.
@@ -346,7 +338,7 @@ TEST(CommonSQLGrammar, PlainVisitorStopsAtProductionsWithOperationsOfTheirOwn) {
   TJoinCondition_01* on =
       static_cast<TJoinCondition_01*>(parse.Grammar().FindSymbol(ClassOf<TJoinCondition_01>()));
   ASSERT_TRUE(on);
-  TPlainVisitor below;
+  TTerminalRecorder<TSymbolVisitor> below;
   on->Accept(below);
   EXPECT_EQ(below.Terminals.join(u' '), "ON");
 }

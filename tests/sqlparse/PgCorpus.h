@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 #include <QString>
 
@@ -34,6 +35,8 @@ struct TCorpus {
   std::vector<TStatement> Statements;
   int Files = 0;
   int ScriptStatements = 0;  // every statement the splitter returned
+  // The statements not kept, by their first two words.
+  QMap<QString, int> Others;
 };
 
 // True when the corpus folder exists. Without it the calling test fails under CI (CI=true), where
@@ -116,6 +119,10 @@ inline TCorpus LoadCorpus() {
         corpus.Statements.push_back({relative, text, false});
       } else if (const QString query = ViewQuery(text); !query.isEmpty()) {
         corpus.Statements.push_back({relative, query, true});
+      } else {
+        ++corpus.Others[StripLeadingComments(text)
+                            .section(QRegularExpression(QStringLiteral("\\s+")), 0, 1)
+                            .toUpper()];
       }
     }
   }

@@ -35,6 +35,23 @@ QString StuckAt(TGrammar& grammar, int reached) {
   return text.toUpper().left(30);
 }
 
+// The entries, most frequent first.
+QList<QPair<int, QString>> ByCount(const QMap<QString, int>& counts) {
+  QList<QPair<int, QString>> sorted;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) sorted.append({it.value(), it.key()});
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  return sorted;
+}
+
+QString TopCounts(const QMap<QString, int>& counts, int most) {
+  QString text;
+  for (const auto& [count, key] : ByCount(counts).mid(0, most))
+    text += QStringLiteral(" %1 %2,").arg(key).arg(count);
+  text.chop(1);
+  return text;
+}
+
 QString Around(TGrammar& grammar, int reached) {
   TCompositeToken* tokens = grammar.RootToken();
   QString text;
@@ -72,16 +89,14 @@ TEST(PgCorpus, ShareOfRealStatementsThePostgreSQLGrammarParses) {
   std::cout << "PostgreSQL corpus: " << corpus.Files << " files, " << corpus.ScriptStatements
             << " statements, of which " << dml.Total << " DML statements and " << views.Total
             << " view queries\n"
+            << "  not read by the grammar (no DML):" << TopCounts(corpus.Others, 8).toStdString() << "\n"
             << "  parsed: DML " << dml.Parsed << "/" << dml.Total << " (" << dml.Percent() << "%), views "
             << views.Parsed << "/" << views.Total << " (" << views.Percent() << "%), together " << all.Parsed
             << "/" << all.Total << " (" << all.Percent() << "%)\n"
             << "  where the others stop (token reached, count, first example):\n";
-  QList<QPair<int, QString>> sorted;
-  for (auto it = reasons.cbegin(); it != reasons.cend(); ++it) sorted.append({it.value(), it.key()});
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  for (int i = 0; i < std::min<qsizetype>(15, sorted.size()); ++i)
-    std::cout << "    " << sorted[i].second.toStdString() << ": " << sorted[i].first << "  ("
-              << examples[sorted[i].second].toStdString() << ")\n";
+  for (const auto& [count, reason] : ByCount(reasons).mid(0, 15))
+    std::cout << "    " << reason.toStdString() << ": " << count << "  (" << examples[reason].toStdString()
+              << ")\n";
 
   // Measured when written (PostgreSQL 15 scripts): DML 46 of 47 (97.9%), view queries 118 of 152
   // (77.6%). The rest stop at syntax the grammar does not have: field selection from a composite
