@@ -1,0 +1,7 @@
+#include "uMySQLFormatterEngine.h"
+
+#include "uMySql.h"
+
+TGrammarClass TMySQLFormatterEngine::GetGrammarClass() const {
+  return TGrammarClass::Of<TMySqlGrammar>();
+}
