@@ -62,7 +62,14 @@ void TCustomForm::done(int modalResult) {
   } reset{FClosing};
   // The close query sees the result the form is closing with; a refused close clears it.
   setResult(modalResult);
-  if (!CloseQuery()) {
+  bool canClose = false;
+  try {
+    canClose = CloseQuery();
+  } catch (...) {
+    setResult(mrNone);
+    throw;
+  }
+  if (!canClose) {
     setResult(mrNone);
     return;
   }

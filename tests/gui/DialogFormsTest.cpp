@@ -308,6 +308,7 @@ TEST(DialogFormsTest, TitleFrameLinkImageAndSpacers) {
   title->SetImage(&images, 0);
   EXPECT_EQ(title->GetImage()->width(), 20);
   title->SetTitle("Columns");
+  QApplication::processEvents();
   SaveGrab(title.get(), "TitleFrame");
 
   const int height = title->height();
