@@ -12,8 +12,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -22,7 +20,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QProcess>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -94,10 +91,6 @@ QString TruncatePath(const QString& path, int maxLength) {
   const qsizetype room = maxLength - name.size() - 3;
   if (room <= 0 || folder.isEmpty()) return QString();
   return folder.left(room - 1) + QStringLiteral(".../") + name;
-}
-
-int HelpContextOf(const QWidget* control) {
-  return control ? control->property("helpContext").toInt() : 0;
 }
 
 }  // namespace
@@ -473,12 +466,20 @@ bool LoadPictureFromResource(QPixmap& picture, const QString& resourceName) {
   return true;
 }
 
+int GetHelpContext(const QWidget* control) {
+  return control ? control->property("helpContext").toInt() : 0;
+}
+
+void SetHelpContext(QWidget* control, int helpContext) {
+  if (control) control->setProperty("helpContext", helpContext);
+}
+
 void ShowFormHelp(QWidget* form) {
   if (!form) return;
-  int context = HelpContextOf(form);
+  int context = GetHelpContext(form);
   if (context == 0)
     for (QWidget* w = form->focusWidget(); w && w != form && context == 0; w = w->parentWidget())
-      context = HelpContextOf(w);
+      context = GetHelpContext(w);
   if (context != 0) ShowHelpContext(context);
 }
 
@@ -535,15 +536,4 @@ TWaitCursor::TWaitCursor() {
 
 TWaitCursor::~TWaitCursor() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::restoreOverrideCursor();
-}
-
-QDialogButtonBox* CreateOkCancelButtons(QDialog* dialog) {
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-  buttons->setObjectName(QStringLiteral("pnlButtons"));
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("buOk"));
-  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("buCancel"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  return buttons;
 }
