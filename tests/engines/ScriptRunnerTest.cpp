@@ -7,10 +7,13 @@
 #include "ZDbcSqLite.h"
 #include "ZeosConnection.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -39,7 +42,10 @@ class TScriptSQLiteConnection : public TZeosConnection, public IServerOutput {
   void GetLines(QStringList& lines) override { lines += FOutput; }
   bool HasLines() override { return !FOutput.isEmpty(); }
 
+  void SetExplicitTransactions(bool value) override { ExplicitRequests << value; }
+
   QList<bool> EnabledLog;
+  QList<bool> ExplicitRequests;
 
  protected:
   TEngConnectionClass GetConnectionClass() const override {
@@ -319,6 +325,9 @@ TEST_F(ScriptProcessorTest, OneFailureIsCountedAndRolledBackWhenAskedOtherwiseCo
       EXPECT_FALSE(run.raised);
       EXPECT_EQ(run.errorCount, 1);
       EXPECT_EQ(run.events, events);
+      if (shared) {
+        EXPECT_TRUE(c->ExplicitRequests.isEmpty());
+      }
       // A shared connection stays open, out of the transaction; a private one is closed.
       EXPECT_EQ(processor->GetConnection()->GetConnected(), shared);
       EXPECT_FALSE(c->InTransaction());
@@ -343,6 +352,8 @@ TEST_F(ScriptProcessorTest, AbortOnErrorStopsAtTheFailureAndEndsTheTransaction) 
     EXPECT_TRUE(run.raised);
     EXPECT_EQ(run.errorCount, 1);
     EXPECT_EQ(run.events.size(), 3);  // the third statement never ran
+    // Explicit transactions are asked for only when both settings are on.
+    EXPECT_EQ(c->ExplicitRequests, rollback ? QList<bool>{true} : QList<bool>{});
     EXPECT_FALSE(c->InTransaction());
     EXPECT_EQ(Count("select count(*) from t"), rollback ? 0 : 1);
 
@@ -443,6 +454,31 @@ TEST_F(ScriptProcessorTest, ServerOutputIsOnForTheRunWhenShown) {
   processor->GetServerOutputLines(lines);
   EXPECT_TRUE(name.isEmpty());
   EXPECT_EQ(lines, QStringList{"kept"});
+}
+
+int gBusyCalls = 0;
+int gIdleCalls = 0;
+
+void CountCursor(bool busy) {
+  ++(busy ? gBusyCalls : gIdleCalls);
+}
+
+TEST_F(ScriptProcessorTest, WaitCursorIsShownOnTheMainThreadOnly) {
+  int argc = 1;
+  char name[] = "engines_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  SetSQLWaitCursorHook(&CountCursor);
+  auto processor = Processor();
+  processor->SetConnection(Connection(false).get(), false);
+  processor->ExecuteText(script);
+  EXPECT_EQ(gBusyCalls, 1);
+  EXPECT_EQ(gIdleCalls, 1);
+  std::thread worker([&] { processor->ExecuteText(script); });
+  worker.join();
+  EXPECT_EQ(gBusyCalls, 1);
+  EXPECT_EQ(Count("select count(*) from t"), 4);
+  SetSQLWaitCursorHook(nullptr);
 }
 
 }  // namespace
