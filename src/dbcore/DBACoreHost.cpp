@@ -1,6 +1,7 @@
 #include "DBACoreHost.h"
 
 #include "uCoreExceptions.h"
+#include "uEncodingUtils.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -529,8 +530,8 @@ void TEngConnection::RunScriptText(const QString& script) {
 
 void TEngConnection::ExecuteCopyFromText(const QString& statement, const QString& text, bool rawText,
                                          int chunkSize) {
-  // Raw text carries its bytes one per character.
-  QByteArray bytes = rawText ? text.toLatin1() : text.toUtf8();
+  // Raw text was read in the system code page and goes back to the server in it, byte for byte.
+  QByteArray bytes = rawText ? EncodeWithCodePage(text, ThreadAnsiCodePage()) : text.toUtf8();
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   ExecuteCopyFromStream(statement, &buffer, chunkSize > 0 ? chunkSize : int(bytes.size()));

@@ -319,6 +319,8 @@ class TEngConnection : public TCoreObject {
   // Runs the script on the internal batch, statement by statement; nothing when not connected or
   // empty. The first error raises.
   void RunScriptText(const QString& script);
+  // The data go to ExecuteCopyFromStream as UTF-8 or, when raw, in the system code page they were
+  // read in.
   void ExecuteCopyFromText(const QString& statement, const QString& text, bool rawText, int chunkSize);
   virtual void ExecuteCopyFromStream(const QString& statement, QIODevice* stream, int chunkSize);
 
@@ -596,7 +598,8 @@ class TEngBatch : public TEngQueryObject {
   void DoStatementEvent(int index, const QString& sql);
   void DoErrorEvent(int index, const QString& sql, const Exception& error);
 
-  // Fired before each statement with its 0-based index.
+  // Fired for each statement with its 0-based index once it has run, also when it failed (then
+  // before OnError).
   TStatementEvent OnStatement;
   // Fired for a failing statement with its index; the listener may clear AbortOnError to go on.
   TErrorEvent OnError;
@@ -604,16 +607,110 @@ class TEngBatch : public TEngQueryObject {
   bool AbortOnError = true;
 };
 
-// Splits its script with the statement parser of its server kind and runs the statements one by
-// one: empty statements are skipped and take no index; statements with inline data (COPY FROM
-// STDIN) go through the connection's copy operation.
+class TVGBatchSQL;
+
+// Runs its script through the script runner (TVGBatchSQL) with the statement parser of its server
+// kind: statements holding only blanks and comments are skipped and take no index; statements with
+// inline data (COPY FROM STDIN) go through the connection's copy operation. The runner's
+// notifications become the batch's statement and error events. The script text is kept as given.
 class TCommonEngBatch : public TEngBatch {
   VG_CLASS(TCommonEngBatch, TEngBatch)
  public:
-  using TEngBatch::TEngBatch;
+  explicit TCommonEngBatch(TEngConnection* connection);
+  ~TCommonEngBatch() override;
+
+  bool IsUTF8() const override { return false; }
+  // EInvalidConnectionState when the connection is not open; the first failing statement raises
+  // its error while AbortOnError is set.
   void ExecuteScript() override;
-  // The generic splitter in the base.
+  // The splitter of the server kind; the generic one in the base, for engines without a server
+  // module of their own.
   virtual TStatementParserClass GetStatementParserClass() const;
+
+ protected:
+  // The runner, made on first use with GetStatementParserClass.
+  TVGBatchSQL* GetRunner();
+
+ private:
+  std::unique_ptr<TVGBatchSQL> FRunner;
+  // Statements reported so far in this run.
+  int FStatementCounter = 0;
+};
+
+// The batches of the server kinds: each splits with its dialect's statement parser.
+class TMySQLEngBatch : public TCommonEngBatch {
+  VG_CLASS(TMySQLEngBatch, TCommonEngBatch)
+ public:
+  using TCommonEngBatch::TCommonEngBatch;
+  TStatementParserClass GetStatementParserClass() const override;
+};
+
+class TPgSQLEngBatch : public TCommonEngBatch {
+  VG_CLASS(TPgSQLEngBatch, TCommonEngBatch)
+ public:
+  using TCommonEngBatch::TCommonEngBatch;
+  TStatementParserClass GetStatementParserClass() const override;
+};
+
+class TSQLiteEngBatch : public TCommonEngBatch {
+  VG_CLASS(TSQLiteEngBatch, TCommonEngBatch)
+ public:
+  using TCommonEngBatch::TCommonEngBatch;
+  TStatementParserClass GetStatementParserClass() const override;
+};
+
+class TFirebirdEngBatch : public TCommonEngBatch {
+  VG_CLASS(TFirebirdEngBatch, TCommonEngBatch)
+ public:
+  using TCommonEngBatch::TCommonEngBatch;
+  TStatementParserClass GetStatementParserClass() const override;
+};
+
+class TDB2EngBatch : public TCommonEngBatch {
+  VG_CLASS(TDB2EngBatch, TCommonEngBatch)
+ public:
+  using TCommonEngBatch::TCommonEngBatch;
+  TStatementParserClass GetStatementParserClass() const override;
+};
+
+class TASAEngBatch : public TCommonEngBatch {
+  VG_CLASS(TASAEngBatch, TCommonEngBatch)
+ public:
+  using TCommonEngBatch::TCommonEngBatch;
+  TStatementParserClass GetStatementParserClass() const override;
+};
+
+class TOracleEngBatch : public TCommonEngBatch {
+  VG_CLASS(TOracleEngBatch, TCommonEngBatch)
+ public:
+  using TCommonEngBatch::TCommonEngBatch;
+  TStatementParserClass GetStatementParserClass() const override;
+};
+
+class TMaxDBEngBatch : public TCommonEngBatch {
+  VG_CLASS(TMaxDBEngBatch, TCommonEngBatch)
+ public:
+  using TCommonEngBatch::TCommonEngBatch;
+  TStatementParserClass GetStatementParserClass() const override;
+};
+
+// The optional capability of an engine connection that collects the text server code prints
+// (a server output package, notices, warnings). A connection offers it by implementing this
+// interface; callers ask for it with dynamic_cast.
+class IServerOutput {
+ public:
+  virtual ~IServerOutput() = default;
+  virtual bool GetEnabled() = 0;
+  // Starts or stops collecting on the server.
+  virtual void SetEnabled(bool value) = 0;
+  // The name of the output channel, put before each line shown; may be empty.
+  virtual void GetOutputName(QString& name) = 0;
+  // Drops the collected lines.
+  virtual void Clear() = 0;
+  // Appends the collected lines (an implementation may first fetch pending lines from the server).
+  virtual void GetLines(QStringList& lines) = 0;
+  // Whether lines may be waiting.
+  virtual bool HasLines() = 0;
 };
 
 // The names of the parameters (":name") of an SQL text in order of first appearance, each once

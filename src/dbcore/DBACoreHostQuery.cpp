@@ -4,7 +4,7 @@
 #include "DBACoreHost.h"
 
 #include "StringProcs.h"
-#include "WideCharStream.h"
+#include "VGBatchSQL.h"
 
 // ---------------------------------------------------------------------------------------------------
 // TEngQueryObject
@@ -286,34 +286,75 @@ void TEngBatch::DoErrorEvent(int index, const QString& sql, const Exception& err
   if (OnError) OnError(this, index, sql, error);
 }
 
+TCommonEngBatch::TCommonEngBatch(TEngConnection* connection) : TEngBatch(connection) {}
+
+TCommonEngBatch::~TCommonEngBatch() = default;
+
 TStatementParserClass TCommonEngBatch::GetStatementParserClass() const {
   return TStatementParserClass::Of<TGenericSQLStatementParser>();
+}
+
+TVGBatchSQL* TCommonEngBatch::GetRunner() {
+  if (FRunner) return FRunner.get();
+  FRunner = std::make_unique<TVGBatchSQL>(GetConnection(), GetStatementParserClass());
+  FRunner->OnStatement = [this](TVGBatchSQL*, const IScriptStatement& statement, bool&) {
+    DoStatementEvent(FStatementCounter, statement.GetText().trimmed());
+    ++FStatementCounter;
+  };
+  FRunner->OnError = [this](TVGBatchSQL* runner, const IScriptStatement* statement, const Exception& error) {
+    // The statement event has counted a statement that ran; a script that could not be read
+    // fails at the statement it was reading.
+    if (statement)
+      DoErrorEvent(FStatementCounter - 1, statement->GetText().trimmed(), error);
+    else
+      DoErrorEvent(FStatementCounter, QString(), error);
+    // The listener may have cleared AbortOnError to go on.
+    runner->StopOnError = AbortOnError;
+  };
+  return FRunner.get();
 }
 
 void TCommonEngBatch::ExecuteScript() {
   TEngConnection* connection = GetConnection();
   VG_ASSERT(connection, "DBACoreHost: batch without connection");
   connection->CheckConnected();
-  TWideStringCharStream stream(SQL());
-  std::unique_ptr<TStatementParser> parser(GetStatementParserClass().Create(&stream, 0));
-  int index = 0;
-  while (!parser->Eof()) {
-    IScriptStatementPtr statement;
-    parser->GetNextStatement(statement);
-    if (!statement || statement->IsEmpty()) continue;
-    const QString sql = statement->GetText().trimmed();
-    DoStatementEvent(index, sql);
-    try {
-      if (statement->HasData())
-        connection->ExecuteCopyFromText(sql, statement->GetData(), GetRawText(), 0);
-      else
-        connection->ExecSQL(sql, GetRawText());
-    } catch (const Exception& error) {
-      DoErrorEvent(index, sql, error);
-      if (AbortOnError) throw;
-    }
-    ++index;
-  }
+  FStatementCounter = 0;
+  TVGBatchSQL* runner = GetRunner();
+  runner->SetConnection(connection);
+  runner->StopOnError = AbortOnError;
+  runner->ExecuteText(SQL());
+}
+
+TStatementParserClass TMySQLEngBatch::GetStatementParserClass() const {
+  return TStatementParserClass::Of<TMySQLStatementParser>();
+}
+
+TStatementParserClass TPgSQLEngBatch::GetStatementParserClass() const {
+  return TStatementParserClass::Of<TPgSQLStatementParser>();
+}
+
+TStatementParserClass TSQLiteEngBatch::GetStatementParserClass() const {
+  return TStatementParserClass::Of<TSQLiteStatementParser>();
+}
+
+TStatementParserClass TFirebirdEngBatch::GetStatementParserClass() const {
+  return TStatementParserClass::Of<TFirebirdStatementParser>();
+}
+
+TStatementParserClass TDB2EngBatch::GetStatementParserClass() const {
+  return TStatementParserClass::Of<TDB2StatementParser>();
+}
+
+TStatementParserClass TASAEngBatch::GetStatementParserClass() const {
+  return TStatementParserClass::Of<TSybaseStatementParser>();
+}
+
+TStatementParserClass TOracleEngBatch::GetStatementParserClass() const {
+  return TStatementParserClass::Of<TOracleStatementParser>();
+}
+
+TStatementParserClass TMaxDBEngBatch::GetStatementParserClass() const {
+  return TStatementParserClass::Of<TMaxDBStatementParser>();
 }
 
 // ---------------------------------------------------------------------------------------------------

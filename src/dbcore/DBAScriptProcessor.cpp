@@ -1,0 +1,242 @@
+#include "DBAScriptProcessor.h"
+
+#include "uCatalogText.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <exception>
+
+namespace {
+
+std::atomic<TSQLWaitCursorHook> gWaitCursorHook{nullptr};
+
+quint32 TickCount() {
+  using namespace std::chrono;
+  return quint32(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The SQL-wait cursor while it lives; only the main thread touches the cursor.
+class TWaitCursor {
+ public:
+  TWaitCursor() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    FHook = app && QThread::currentThread() == app->thread() ? gWaitCursorHook.load() : nullptr;
+    if (FHook) FHook(true);
+  }
+  ~TWaitCursor() { Release(); }
+  void Release() {
+    if (FHook) FHook(false);
+    FHook = nullptr;
+  }
+
+ private:
+  TSQLWaitCursorHook FHook;
+};
+
+// Runs the step; its error is kept when none is kept yet, so that the first error of a run is the
+// one that propagates and every later step still runs.
+template <typename Step>
+void RunStep(std::exception_ptr& failure, Step step) {
+  try {
+    step();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+}
+
+}  // namespace
+
+void SetSQLWaitCursorHook(TSQLWaitCursorHook hook) {
+  gWaitCursorHook.store(hook);
+}
+
+TDBAScriptProcessor::TDBAScriptProcessor(bool showServerOutput, TDBAStatementParserClass parserClass,
+                                         TEngBatchClass batchClass)
+    : ShowServerOutput(showServerOutput) {
+  VG_ASSERT(parserClass && batchClass, "DBAScriptProcessor: parser and batch classes are required");
+  FParser.reset(parserClass.Create(nullptr));
+  FBatch.reset(batchClass.Create(nullptr));
+  FBatch->OnStatement = [this](TEngBatch*, int index, const QString&) { HandleBatchStatement(index); };
+  FBatch->OnError = [this](TEngBatch*, int index, const QString&, const Exception& error) {
+    HandleBatchError(index, error);
+  };
+  FBatch->AbortOnError = false;
+}
+
+TDBAScriptProcessor::~TDBAScriptProcessor() {
+  FParser.reset();
+  FBatch.reset();
+  ReleaseConnection();
+}
+
+// --- Connection --------------------------------------------------------------------------------
+
+void TDBAScriptProcessor::ReleaseConnection() {
+  if (FBatch) FBatch->SetConnection(nullptr);
+  if (FParser) FParser->SetConnection(nullptr);
+  if (FConnection && FShared)
+    FConnection->GetNotifier()->Unsubscribe(
+        TNotifyEvent::Bind<&TDBAScriptProcessor::ConnectionDestroyed>(this));
+  FConnection = nullptr;
+  FOwnedConnection.reset();
+}
+
+void TDBAScriptProcessor::ConnectionDestroyed(TObject*) {
+  // A shared connection freed by its owner is forgotten (the batch lets go of it by itself).
+  FConnection = nullptr;
+  if (FParser) FParser->SetConnection(nullptr);
+}
+
+void TDBAScriptProcessor::SetConnection(TEngConnection* connection, bool shared) {
+  ReleaseConnection();
+  FShared = shared;
+  if (!connection) return;
+  if (shared) {
+    FConnection = connection;
+    FConnection->GetNotifier()->Subscribe(
+        TNotifyEvent::Bind<&TDBAScriptProcessor::ConnectionDestroyed>(this));
+  } else {
+    FOwnedConnection = connection->Clone();
+    FConnection = FOwnedConnection.get();
+    TryPrepare();
+  }
+  FBatch->SetConnection(FConnection);
+  FParser->SetConnection(FConnection);
+}
+
+bool TDBAScriptProcessor::IsConnected() {
+  return FConnection && FConnection->GetConnected();
+}
+
+void TDBAScriptProcessor::Prepare() {
+  try {
+    if (!IsConnected()) FConnection->Connect();
+    EnableServerOutput();
+  } catch (...) {
+    try {
+      Finish();
+    } catch (...) {
+      // The error that stopped the preparation is the one to report.
+    }
+    throw;
+  }
+}
+
+void TDBAScriptProcessor::Finish() {
+  if (!FShared && FConnection) FConnection->Disconnect();
+}
+
+void TDBAScriptProcessor::TryPrepare() {
+  try {
+    Prepare();
+  } catch (...) {
+    PrepareFailed();
+    throw;
+  }
+}
+
+// --- Running -----------------------------------------------------------------------------------
+
+void TDBAScriptProcessor::SetAbortOnError(bool value) {
+  if (value == FAbortOnError) return;
+  FAbortOnError = value;
+  FBatch->AbortOnError = value;
+}
+
+void TDBAScriptProcessor::Execute(const TWideStrings& lines) {
+  RunScript(lines.GetTextStr());
+}
+
+void TDBAScriptProcessor::ExecuteText(const QString& text) {
+  RunScript(text);
+}
+
+void TDBAScriptProcessor::RunScript(const QString& script) {
+  if (!FConnection) throw EInvalidConnectionState(sConnectionNotEstablished);
+  if (FAbortOnError && RollbackOnError) FConnection->SetExplicitTransactions(true);
+  TryPrepare();
+  if (!IsConnected()) return;
+  TWaitCursor cursor;
+  const quint32 start = TickCount();
+  std::exception_ptr failure;
+  RunStep(failure, [&] {
+    EnableServerOutput();
+    ExecuteStatements(script);
+  });
+  FElapsedTime = TickCount() - start;
+  RunStep(failure, [this] { DisableServerOutput(); });
+  cursor.Release();
+  RunStep(failure, [this] { Finish(); });
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TDBAScriptProcessor::ExecuteStatements(const QString& script) {
+  FErrorCount = 0;
+  FBatch->SetSQL(script);
+  TEngConnection* connection = FBatch->GetConnection();
+  VG_ASSERT(connection, "DBAScriptProcessor: batch without connection");
+  if (StartTransactionBeforeExecute && !connection->InTransaction()) connection->StartTransaction();
+  std::exception_ptr failure;
+  RunStep(failure, [this] { FBatch->ExecuteScript(); });
+  if (connection->InTransaction()) {
+    // A run the batch broke off failed too, whether or not its statement was in the parser's list.
+    if (RollbackOnError && (FErrorCount > 0 || failure)) {
+      RunStep(failure, [connection] { connection->Rollback(); });
+    } else {
+      try {
+        connection->Commit();
+      } catch (...) {
+        // A transaction that could not be committed is not left open for a later commit.
+        if (!failure) failure = std::current_exception();
+        RunStep(failure, [connection] {
+          if (connection->InTransaction()) connection->Rollback();
+        });
+      }
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TDBAScriptProcessor::HandleBatchStatement(int index) {
+  if (index < 0 || index >= FParser->GetCount()) return;
+  if (OnStatement) OnStatement(FParser.get(), FParser->GetStatement(index));
+}
+
+void TDBAScriptProcessor::HandleBatchError(int index, const Exception& error) {
+  if (index < 0 || index >= FParser->GetCount()) return;
+  if (OnError) OnError(FParser.get(), FParser->GetStatement(index), error.Message());
+  ++FErrorCount;
+}
+
+void TDBAScriptProcessor::GetElapsedTimeText(QString& text) const {
+  text = FormatElapsedTime(FElapsedTime);
+}
+
+// --- Server output -----------------------------------------------------------------------------
+
+IServerOutput* TDBAScriptProcessor::ServerOutput() const {
+  return dynamic_cast<IServerOutput*>(FConnection);
+}
+
+void TDBAScriptProcessor::EnableServerOutput() {
+  if (IServerOutput* output = ServerOutput(); output && ShowServerOutput) output->SetEnabled(true);
+}
+
+void TDBAScriptProcessor::DisableServerOutput() {
+  if (IServerOutput* output = ServerOutput()) output->SetEnabled(false);
+}
+
+void TDBAScriptProcessor::GetServerOutputLines(QStringList& lines) {
+  IServerOutput* output = ServerOutput();
+  if (!output || !output->HasLines()) return;
+  output->GetLines(lines);
+  output->Clear();
+}
+
+void TDBAScriptProcessor::GetServerOutputName(QString& text) {
+  text.clear();
+  if (IServerOutput* output = ServerOutput()) output->GetOutputName(text);
+}

@@ -1,0 +1,78 @@
+#include "VGBatchSQL.h"
+
+#include "DBACoreHost.h"
+#include "StringProcs.h"
+#include "VGTokenizer.h"
+#include "WideCharStream.h"
+#include "uUnicode.h"
+
+#include <QFile>
+
+bool IsBlankScriptStatement(const IScriptStatement& statement) {
+  if (statement.IsEmpty()) return true;
+  if (statement.HasData()) return false;
+  return StripSQLCommentsW(statement.GetText()).trimmed().isEmpty();
+}
+
+TVGBatchSQL::TVGBatchSQL(TEngConnection* connection, TStatementParserClass parserClass)
+    : FConnection(connection), FParserClass(parserClass) {}
+
+TVGBatchSQL::~TVGBatchSQL() = default;
+
+void TVGBatchSQL::ExecuteText(const QString& text) {
+  TWideStringCharStream stream(text);
+  Execute(&stream, false);
+}
+
+void TVGBatchSQL::ExecuteFile(const QString& fileName, int codePage) {
+  QFile file(StripDoubleQuotes(fileName));
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(file.fileName(), file.errorString()));
+  ExecuteStream(&file, codePage);
+}
+
+void TVGBatchSQL::ExecuteStream(QIODevice* stream, int codePage) {
+  TGpWideCharStream chars(stream, cChunkSize, codePage);
+  Execute(&chars, codePage == 0 && !chars.UsesForeignCodePage());
+}
+
+void TVGBatchSQL::Execute(TWideCharStream* stream, bool rawText) {
+  VG_ASSERT(FParserClass, "VGBatchSQL: no statement parser class");
+  std::unique_ptr<TStatementParser> parser(FParserClass.Create(stream, spoDiscardDelimiterCommands));
+  bool stop = false;
+  while (!stop && !parser->Eof()) {
+    IScriptStatementPtr statement;
+    try {
+      parser->GetNextStatement(statement);
+    } catch (const Exception& error) {
+      // A script that cannot be read cannot be run any further.
+      if (OnError) OnError(this, nullptr, error);
+      throw;
+    }
+    if (!statement || IsBlankScriptStatement(*statement)) continue;
+    try {
+      ExecuteStatement(*statement, rawText);
+    } catch (const Exception& error) {
+      if (OnStatement) OnStatement(this, *statement, stop);
+      if (OnError) OnError(this, statement.get(), error);
+      if (StopOnError || dynamic_cast<const EVGTokenizerException*>(&error)) throw;
+      continue;
+    }
+    if (OnStatement) OnStatement(this, *statement, stop);
+  }
+}
+
+void TVGBatchSQL::ExecuteStatement(const IScriptStatement& statement, bool rawText) {
+  const QString sql = TrimLeftWide(statement.GetText());
+  if (OnExecuteStatement) {
+    OnExecuteStatement(this, sql, rawText);
+    return;
+  }
+  VG_ASSERT(FConnection, "VGBatchSQL: no connection");
+  // A closed connection would run nothing and report nothing: every statement fails instead.
+  FConnection->CheckConnected();
+  if (statement.HasData())
+    FConnection->ExecuteCopyFromText(sql, statement.GetData(), rawText, cChunkSize);
+  else
+    FConnection->ExecSQL(sql, rawText);
+}
