@@ -293,6 +293,30 @@ TEST_F(PostgreSQLDriverTest, CopyDataGoesThroughTheCopyProtocol) {
   EXPECT_EQ(Single(*c, QStringLiteral("select 6")), QStringLiteral("6"));
 }
 
+TEST_F(PostgreSQLDriverTest, CancelStopsRowsInFlightAndALostSessionShows) {
+  auto c = Open();
+  auto rs = c->ExecuteQuery(QStringLiteral("select n from generate_series(1, 2000000000) n"));
+  ASSERT_TRUE(rs->Next());
+  c->Interrupt();
+  try {
+    while (rs->Next()) {
+    }
+    FAIL() << "all rows read";
+  } catch (const EZSQLException& e) {
+    EXPECT_EQ(e.GetSQLState(), sPgQueryCanceledState) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Single(*c, QStringLiteral("select 'after'")), QStringLiteral("after"));
+  // Nothing runs now: an interrupt is not kept for the next statement.
+  c->Interrupt();
+  EXPECT_EQ(Single(*c, QStringLiteral("select 'still'")), QStringLiteral("still"));
+
+  auto other = Open();
+  EXPECT_TRUE(c->Ping());
+  other->ExecuteUpdate(QStringLiteral("select pg_terminate_backend($1)"), {c->GetBackendPID()});
+  EXPECT_THROW(Single(*c, QStringLiteral("select 1")), EZSQLException);
+  EXPECT_FALSE(c->Ping());
+}
+
 TEST_F(PostgreSQLDriverTest, NoticesReachTheHandler) {
   auto c = Open();
   QStringList notices;
