@@ -1,0 +1,26 @@
+#include "VGBackground.h"
+
+#include <QPainter>
+
+TVGBackground::TVGBackground(QWidget* parent, TColor baseColour) : QFrame(parent) {
+  setFrameShape(QFrame::NoFrame);
+  SetBaseColor(baseColour);
+}
+
+TVGBackground::~TVGBackground() = default;
+
+void TVGBackground::SetBaseColor(TColor colour) {
+  TColor top, middle, frame;
+  GetColourShades(colour, top, middle, frame);
+  SetColours(top, middle, frame);
+}
+
+void TVGBackground::SetColours(TColor top, TColor bottom, TColor frame) {
+  FColours = {top, bottom, frame};
+  update();
+}
+
+void TVGBackground::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  DrawSelectionRect(&painter, rect(), FColours, true);
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The pages of a wizard: a stack of pages, one shown at a time, each with a caption and a "tab
+// visible" mark. Back and Next walk only the pages whose mark is set, so a wizard skips a step by
+// hiding its page. Changing the page can be refused by the page-changing handler.
+
+#include <QStackedWidget>
+#include <QString>
+
+#include <functional>
+
+class TWizardPageControl : public QStackedWidget {
+  Q_OBJECT
+ public:
+  // Asked before another page becomes the active one; clearing allow keeps the current page.
+  using TPageChangingEvent = std::function<void(QWidget* newPage, bool& allow)>;
+
+  explicit TWizardPageControl(QWidget* parent = nullptr);
+  ~TWizardPageControl() override;
+
+  // Appends a page (taking it over) with its caption; the page is visible in the walk.
+  int AddPage(QWidget* page, const QString& caption);
+  int GetPageCount() const { return count(); }
+  QWidget* GetPage(int index) const { return widget(index); }
+
+  QString GetPageCaption(int index) const;
+  void SetPageCaption(int index, const QString& caption);
+  bool IsTabVisible(int index) const;
+  void SetTabVisible(int index, bool visible);
+  // The help context of the page (its "helpContext" property); 0 for no page.
+  int GetPageHelpContext(int index) const;
+
+  int GetActivePageIndex() const { return currentIndex(); }
+  QWidget* GetActivePage() const { return currentWidget(); }
+  // Makes the page at the index active when the page-changing handler allows it; True when the
+  // page is the active one afterwards. The change is reported by currentChanged.
+  bool SetActivePageIndex(int index);
+  bool SetActivePage(QWidget* page);
+
+  void SetOnPageChanging(TPageChangingEvent handler) { FOnPageChanging = std::move(handler); }
+
+  // The index of the next page with a visible tab after the active page; the page count when
+  // there is none.
+  int NextVisiblePageIndex() const;
+  // The index of the previous page with a visible tab; -1 when there is none.
+  int PrevVisiblePageIndex() const;
+
+ private:
+  TPageChangingEvent FOnPageChanging;
+};
