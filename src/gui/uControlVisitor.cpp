@@ -52,15 +52,6 @@ bool IsEdit(QWidget* control) {
          qobject_cast<QAbstractSpinBox*>(control) || IsMemo(control);
 }
 
-// A group box that holds radio buttons and nothing else.
-bool IsRadioGroup(QGroupBox* box) {
-  const QList<QWidget*> children = box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-  if (children.isEmpty()) return false;
-  for (QWidget* child : children)
-    if (!qobject_cast<QRadioButton*>(child)) return false;
-  return true;
-}
-
 // Controls whose children are parts of their own.
 bool IsSingleControl(QWidget* control) {
   return qobject_cast<QAbstractButton*>(control) || qobject_cast<QLabel*>(control) || IsEdit(control) ||
@@ -289,6 +280,15 @@ QList<QWidget*> GetChildControls(QWidget* control) {
     AddChildWidgets(children, control);
   }
   return children;
+}
+
+bool IsRadioGroup(QGroupBox* box) {
+  if (!box) return false;
+  const QList<QWidget*> children = box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  if (children.isEmpty()) return false;
+  for (QWidget* child : children)
+    if (!qobject_cast<QRadioButton*>(child)) return false;
+  return true;
 }
 
 void Traverse(TControlVisitor* visitor, QWidget* control) {

@@ -104,5 +104,8 @@ class TcxControlVisitor : public TControlVisitor {
 // child order. Without a control: an assertion failure.
 void Traverse(TControlVisitor* visitor, QWidget* control);
 
+// A group box that holds radio buttons and nothing else (the radio group kind).
+bool IsRadioGroup(QGroupBox* box);
+
 // The controls Traverse descends into from the control, in child order.
 QList<QWidget*> GetChildControls(QWidget* control);

@@ -96,10 +96,6 @@ QString TruncatePath(const QString& path, int maxLength) {
   return folder.left(room - 1) + QStringLiteral(".../") + name;
 }
 
-int HelpContextOf(const QWidget* control) {
-  return control ? control->property("helpContext").toInt() : 0;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -473,12 +469,20 @@ bool LoadPictureFromResource(QPixmap& picture, const QString& resourceName) {
   return true;
 }
 
+int GetHelpContext(const QWidget* control) {
+  return control ? control->property("helpContext").toInt() : 0;
+}
+
+void SetHelpContext(QWidget* control, int helpContext) {
+  if (control) control->setProperty("helpContext", helpContext);
+}
+
 void ShowFormHelp(QWidget* form) {
   if (!form) return;
-  int context = HelpContextOf(form);
+  int context = GetHelpContext(form);
   if (context == 0)
     for (QWidget* w = form->focusWidget(); w && w != form && context == 0; w = w->parentWidget())
-      context = HelpContextOf(w);
+      context = GetHelpContext(w);
   if (context != 0) ShowHelpContext(context);
 }
 

@@ -173,6 +173,9 @@ void SetMenuItemCaption(QAction* item, const QString& caption);
 
 // The picture of a resource of the program (":/" followed by the name); False when there is none.
 bool LoadPictureFromResource(QPixmap& picture, const QString& resourceName);
+// The help context of a control (its "helpContext" property; 0 for none).
+int GetHelpContext(const QWidget* control);
+void SetHelpContext(QWidget* control, int helpContext);
 // The help of the form's help context (the "helpContext" property), else of the focused control
 // or its nearest parent with one; nothing for 0.
 void ShowFormHelp(QWidget* form);

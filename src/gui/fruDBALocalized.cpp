@@ -1,0 +1,5 @@
+#include "fruDBALocalized.h"
+
+TfrmDBALocalized::TfrmDBALocalized(QWidget* owner) : TfrmLocalized(owner) {}
+
+TfrmDBALocalized::~TfrmDBALocalized() = default;

@@ -1,0 +1,106 @@
+#include "fuCoreOkDialog.h"
+
+#include "GUIStandards.h"
+#include "uActionList.h"
+#include "uVCLUtils.h"
+#include "uVisualSchemeApplier.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kButtonPanelHeight = 41;
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+
+}  // namespace
+
+TfmCoreOkDialog::TfmCoreOkDialog(QWidget* owner, ILocalizerPtr localizer)
+    : TfmModalForm(owner, std::move(localizer)) {
+  setFont(QFont(GetStandardFontName(), GetStandardFontSize()));
+  FContentArea = new QWidget(this);
+  bvBottom = new QFrame(this);
+  bvBottom->setObjectName(QStringLiteral("bvBottom"));
+  bvBottom->setFrameShape(QFrame::HLine);
+  bvBottom->setFrameShadow(QFrame::Sunken);
+  bvBottom->setFixedHeight(2);
+  pnlButtons = new QWidget(this);
+  pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
+  pnlButtons->setFixedHeight(kButtonPanelHeight);
+
+  alForm = new TActionList(this);
+  alForm->setObjectName(QStringLiteral("alForm"));
+  alForm->SetOnUpdate([this](QAction* action) { alFormUpdate(action); });
+  aOk = AddListAction(alForm, QStringLiteral("OK"));
+  aOk->setObjectName(QStringLiteral("aOk"));
+  connect(aOk, &QAction::triggered, this, [this] { aOkExecute(); });
+
+  buOk = new QPushButton(pnlButtons);
+  buOk->setObjectName(QStringLiteral("buOk"));
+  buOk->setDefault(true);
+  buOk->setFixedSize(kButtonWidth, kButtonHeight);
+  BindButtonToAction(buOk, aOk);
+  buCancel = new QPushButton(QStringLiteral("Cancel"), pnlButtons);
+  buCancel->setObjectName(QStringLiteral("buCancel"));
+  buCancel->setFixedSize(kButtonWidth, kButtonHeight);
+  buCancel->setAutoDefault(false);
+  SetButtonCancel(buCancel);
+  SetButtonModalResult(buCancel, mrCancel);
+
+  auto* buttons = new QHBoxLayout(pnlButtons);
+  buttons->setContentsMargins(8, 8, 8, 8);
+  buttons->setSpacing(6);
+  buttons->addStretch(1);
+  buttons->addWidget(buOk);
+  buttons->addWidget(buCancel);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FContentArea, 1);
+  layout->addWidget(bvBottom);
+  layout->addWidget(pnlButtons);
+}
+
+TfmCoreOkDialog::~TfmCoreOkDialog() = default;
+
+bool TfmCoreOkDialog::Execute() {
+  return ShowModal() == mrOk;
+}
+
+int TfmCoreOkDialog::ButtonsHeight() const {
+  return pnlButtons->height() + bvBottom->height();
+}
+
+bool TfmCoreOkDialog::CanAccept() {
+  return true;
+}
+
+QWidget* TfmCoreOkDialog::GetDefaultFocusControl() {
+  return nullptr;
+}
+
+void TfmCoreOkDialog::aOkExecute() {
+  SetModalResult(mrOk);
+}
+
+void TfmCoreOkDialog::alFormUpdate(QAction* action) {
+  if (action == aOk) aOk->setEnabled(CanAccept());
+}
+
+void TfmCoreOkDialog::FormShow(QObject* /*sender*/) {
+  PrepareDialogForm(this);
+  FocusControlSafely(GetDefaultFocusControl());
+  alForm->UpdateActions();
+  // The layout puts OK where Cancel stood.
+  buCancel->setVisible(FShowCancel);
+}
+
+void TfmCoreOkDialog::DoShow() {
+  TfmModalForm::DoShow();
+  FormShow(this);
+}

@@ -1,0 +1,139 @@
+#include "uCustomForm.h"
+
+#include "uVCLUtils.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QShowEvent>
+
+namespace {
+
+const char* const kModalResultProperty = "modalResult";
+const char* const kCancelProperty = "cancel";
+const char* const kModalResultConnected = "modalResultConnected";
+
+QPointer<QWidget>& MainForm() {
+  static QPointer<QWidget> form;
+  return form;
+}
+
+}  // namespace
+
+TCustomForm::TCustomForm(QWidget* owner) : QDialog(owner) {}
+
+TCustomForm::~TCustomForm() = default;
+
+int TCustomForm::ShowModal() {
+  return exec();
+}
+
+void TCustomForm::SetModalResult(int modalResult) {
+  if (modalResult != mrNone) done(modalResult);
+}
+
+void TCustomForm::SetBorder(bool sizeable, const QSize& minimumSize) {
+  Qt::WindowFlags flags = windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (sizeable) {
+    setWindowFlags(flags | Qt::WindowMaximizeButtonHint);
+    setMinimumSize(minimumSize);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (QWidget* mainForm = GetApplicationMainForm(); mainForm && mainForm != this)
+      setWindowIcon(mainForm->windowIcon());
+  } else {
+    setWindowFlags(flags & ~Qt::WindowMaximizeButtonHint);
+    setFixedSize(size());
+  }
+}
+
+bool TCustomForm::CloseQuery() {
+  bool canClose = true;
+  if (OnCloseQuery) OnCloseQuery(this, canClose);
+  return canClose;
+}
+
+void TCustomForm::done(int modalResult) {
+  // A close started from a close handler is the one already under way.
+  if (FClosing) return;
+  FClosing = true;
+  struct TReset {
+    bool& Flag;
+    ~TReset() { Flag = false; }
+  } reset{FClosing};
+  // The close query sees the result the form is closing with; a refused close clears it.
+  setResult(modalResult);
+  if (!CloseQuery()) {
+    setResult(mrNone);
+    return;
+  }
+  DoClose();
+  QDialog::done(modalResult);
+}
+
+void TCustomForm::reject() {
+  done(mrCancel);
+}
+
+void TCustomForm::accept() {
+  done(mrOk);
+}
+
+void TCustomForm::DoClose() {
+  if (OnClose) OnClose(this);
+}
+
+void TCustomForm::DoShow() {
+  if (OnShow) OnShow(this);
+}
+
+void TCustomForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) DoShow();
+}
+
+void TCustomForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    for (QAbstractButton* button : findChildren<QAbstractButton*>())
+      if (IsButtonCancel(button) && FindParentForm(button) == this && IsShowingRecursively(button) &&
+          IsEnabledRecursively(button)) {
+        button->click();
+        return;
+      }
+    event->ignore();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void SetApplicationMainForm(QWidget* form) {
+  MainForm() = form;
+}
+
+QWidget* GetApplicationMainForm() {
+  return MainForm();
+}
+
+void SetButtonModalResult(QAbstractButton* button, int modalResult) {
+  if (!button) return;
+  button->setProperty(kModalResultProperty, modalResult);
+  if (button->property(kModalResultConnected).toBool()) return;
+  button->setProperty(kModalResultConnected, true);
+  // Connected after the button's other click handlers, so they run before the form closes.
+  QObject::connect(button, &QAbstractButton::clicked, button, [button] {
+    const int result = GetButtonModalResult(button);
+    if (auto* form = qobject_cast<TCustomForm*>(FindParentForm(button)); form && result != mrNone)
+      form->SetModalResult(result);
+  });
+}
+
+int GetButtonModalResult(const QAbstractButton* button) {
+  return button ? button->property(kModalResultProperty).toInt() : mrNone;
+}
+
+void SetButtonCancel(QAbstractButton* button, bool cancel) {
+  if (button) button->setProperty(kCancelProperty, cancel);
+}
+
+bool IsButtonCancel(const QAbstractButton* button) {
+  return button && button->property(kCancelProperty).toBool();
+}
