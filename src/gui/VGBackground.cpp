@@ -7,6 +7,13 @@ TVGBackground::TVGBackground(QWidget* parent, TColor baseColour) : QFrame(parent
   SetBaseColor(baseColour);
 }
 
+TVGBackground::TVGBackground(QWidget* parent, TColor top, TColor bottom, TColor frame, int borderWidth)
+    : QFrame(parent) {
+  setFrameShape(QFrame::NoFrame);
+  SetColours(top, bottom, frame);
+  SetBorderWidth(borderWidth);
+}
+
 TVGBackground::~TVGBackground() = default;
 
 void TVGBackground::SetBaseColor(TColor colour) {

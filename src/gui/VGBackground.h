@@ -12,7 +12,11 @@ class TVGBackground : public QFrame {
  public:
   // The colours derived from the base colour (SetBaseColor).
   TVGBackground(QWidget* parent, TColor baseColour);
+  // The three colours as given, the children kept the border width inside the edges.
+  TVGBackground(QWidget* parent, TColor top, TColor bottom, TColor frame, int borderWidth = 0);
   ~TVGBackground() override;
+
+  void SetBorderWidth(int width) { setContentsMargins(width, width, width, width); }
 
   // top := the base lightened to 20 %, bottom := the base, frame := the base darkened to 80 %.
   void SetBaseColor(TColor colour);

@@ -6,18 +6,12 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
-
-void SetBackground(QWidget* control, TColor colour) {
-  QPalette palette = control->palette();
-  palette.setColor(QPalette::Window, ToQColor(colour));
-  control->setPalette(palette);
-  control->setAutoFillBackground(true);
-}
 
 QVBoxLayout* FillingLayout(QWidget* control, int margin) {
   auto* layout = new QVBoxLayout(control);
@@ -28,13 +22,25 @@ QVBoxLayout* FillingLayout(QWidget* control, int margin) {
 
 }  // namespace
 
-TVGPanel::TVGPanel(QWidget* parent) : QFrame(parent), FInnerPanel(new QFrame(this)) {
-  // The outer panel shows only as the one-pixel border around the inner one.
+TFilledPanel::TFilledPanel(QWidget* parent, TColor colour) : QFrame(parent), FColor(colour) {
   setFrameShape(QFrame::NoFrame);
-  SetBackground(this, clBtnShadow);
+}
+
+void TFilledPanel::SetColor(TColor colour) {
+  if (colour == FColor) return;
+  FColor = colour;
+  update();
+}
+
+void TFilledPanel::paintEvent(QPaintEvent* event) {
+  QPainter(this).fillRect(rect(), ToQColor(FColor));
+  QFrame::paintEvent(event);
+}
+
+TVGPanel::TVGPanel(QWidget* parent)
+    : TFilledPanel(parent, clBtnShadow), FInnerPanel(new TFilledPanel(this, clWindow)) {
+  // The outer panel shows only as the one-pixel border around the inner one.
   FillingLayout(this, 1)->addWidget(FInnerPanel);
-  FInnerPanel->setFrameShape(QFrame::NoFrame);
-  SetBackground(FInnerPanel, clWindow);
   ForwardDrags(FInnerPanel);
 }
 
@@ -67,7 +73,7 @@ void TVGPanel::UpdateAcceptDrops() {
 bool TVGPanel::eventFilter(QObject* watched, QEvent* event) {
   const auto forwards = [watched](const QPointer<QWidget>& control) { return control == watched; };
   if (std::none_of(FForwarders.cbegin(), FForwarders.cend(), forwards))
-    return QFrame::eventFilter(watched, event);
+    return TFilledPanel::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove: {
@@ -89,7 +95,7 @@ bool TVGPanel::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     default:
-      return QFrame::eventFilter(watched, event);
+      return TFilledPanel::eventFilter(watched, event);
   }
 }
 

@@ -26,14 +26,31 @@ using TPanelDragOverEvent = std::function<void(QObject* sender, QObject* source,
 using TPanelDragDropEvent =
     std::function<void(QObject* sender, QObject* source, const QPoint& point, QDropEvent* event)>;
 
-class TVGPanel : public QFrame {
+// A panel that paints itself in its colour (a system colour follows the palette). It paints
+// rather than fills its background, so the visual scheme, which makes panels see-through, keeps
+// its colour.
+class TFilledPanel : public QFrame {
+  Q_OBJECT
+ public:
+  TFilledPanel(QWidget* parent, TColor colour);
+  TColor GetColor() const { return FColor; }
+  void SetColor(TColor colour);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  TColor FColor;
+};
+
+class TVGPanel : public TFilledPanel {
   Q_OBJECT
  public:
   explicit TVGPanel(QWidget* parent = nullptr);
   ~TVGPanel() override;
 
   // The client-aligned panel inside the frame (window-coloured); content goes there.
-  QFrame* GetInnerPanel() const { return FInnerPanel; }
+  TFilledPanel* GetInnerPanel() const { return FInnerPanel; }
 
   // Drag handlers of the panel; its inner parts hand their drags to them.
   void SetOnDragOver(TPanelDragOverEvent handler);
@@ -49,7 +66,7 @@ class TVGPanel : public QFrame {
  private:
   void UpdateAcceptDrops();
 
-  QFrame* FInnerPanel;
+  TFilledPanel* FInnerPanel;
   QList<QPointer<QWidget>> FForwarders;
   TPanelDragOverEvent FOnDragOver;
   TPanelDragDropEvent FOnDragDrop;

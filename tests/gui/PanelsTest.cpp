@@ -9,6 +9,7 @@
 #include "WizardInfoPanel.h"
 #include "dmImages.h"
 #include "uException.h"
+#include "uVisualSchemeApplier.h"
 
 #include <QDropEvent>
 #include <QImage>
@@ -111,6 +112,7 @@ TEST(WizardInfoPanel, BitmapTransparentByItsBottomLeftPixel) {
 TEST(VGPanel, OnePixelShadowFrameAroundTheWindowColour) {
   TVGPanel panel;
   panel.resize(50, 30);
+  ApplyVisualScheme(&panel);  // the scheme makes panels see-through; these paint their colours
   const QImage picture = Picture(&panel);
   EXPECT_EQ(picture.pixel(0, 0), ToQColor(clBtnShadow).rgb());
   EXPECT_EQ(picture.pixel(49, 29), ToQColor(clBtnShadow).rgb());
@@ -147,7 +149,7 @@ TEST(VGPanel, InnerPartsHandTheirDragsToThePanel) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(panel->GetLabel(), &drop);
-  EXPECT_EQ(log, QStringList({"over QFrame", "over QLabel", "drop QLabel CARGO"}));
+  EXPECT_EQ(log, QStringList({"over TFilledPanel", "over QLabel", "drop QLabel CARGO"}));
 }
 
 TEST(VGBackground, GradientBetweenTheShadesOfTheBaseColour) {
