@@ -8,6 +8,10 @@
 
 #include <functional>
 
+class QHBoxLayout;
+class QPushButton;
+class TWizardInfoPanel;
+
 class TWizardPageControl : public QStackedWidget {
   Q_OBJECT
  public:
@@ -19,6 +23,8 @@ class TWizardPageControl : public QStackedWidget {
 
   // Appends a page (taking it over) with its caption; the page is visible in the walk.
   int AddPage(QWidget* page, const QString& caption);
+  // Inserts the page before another one; its index.
+  int InsertPage(QWidget* page, const QString& caption, QWidget* before);
   int GetPageCount() const { return count(); }
   QWidget* GetPage(int index) const { return widget(index); }
 
@@ -47,3 +53,21 @@ class TWizardPageControl : public QStackedWidget {
  private:
   TPageChangingEvent FOnPageChanging;
 };
+
+// The parts every wizard form is made of: the panel of the side picture at the left, the
+// information panel ("[Wizard Caption]") over the pages, which start with the begin and the finish
+// page, and the button panel (41 pixels) under a bevel along the bottom.
+struct TWizardParts {
+  QWidget* ImagePanel;
+  QWidget* ContentPanel;
+  TWizardInfoPanel* InfoPanel;
+  TWizardPageControl* Pages;
+  QWidget* BeginPage;
+  QWidget* FinishPage;
+  QWidget* ButtonPanel;
+  QHBoxLayout* ButtonRow;
+};
+// Lays the parts out on the form (which must have no layout yet).
+TWizardParts BuildWizardParts(QWidget* form);
+// A 77 x 25 button of the wizard, appended to the button row.
+QPushButton* AddWizardButton(const TWizardParts& parts, const char* name);

@@ -7,21 +7,8 @@
 #include "uVCLUtils.h"
 #include "uVisualSchemeApplier.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QVBoxLayout>
-
-namespace {
-
-QPushButton* WizardButton(QWidget* parent, const char* name) {
-  auto* button = new QPushButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setFixedSize(77, 25);
-  return button;
-}
-
-}  // namespace
 
 TfmCoreWizard::TfmCoreWizard(QWidget* owner, int helpContext, TWizardImageFrameClass imageFrameClass,
                              ILocalizerPtr localizer)
@@ -30,57 +17,20 @@ TfmCoreWizard::TfmCoreWizard(QWidget* owner, int helpContext, TWizardImageFrameC
   FFormStorer = CreateFormStorer(this, true, true, 0);
   resize(592, 360);
 
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  auto* body = new QHBoxLayout();
-  body->setSpacing(0);
-  root->addLayout(body, 1);
-
-  pnlImage = new QWidget(this);
-  pnlImage->setObjectName(QStringLiteral("pnlImage"));
-  new QHBoxLayout(pnlImage);
-  pnlImage->layout()->setContentsMargins(0, 0, 0, 0);
-  body->addWidget(pnlImage);
-
-  pnlContent = new QWidget(this);
-  pnlContent->setObjectName(QStringLiteral("pnlContent"));
-  auto* content = new QVBoxLayout(pnlContent);
-  content->setContentsMargins(0, 0, 0, 0);
-  content->setSpacing(0);
-  body->addWidget(pnlContent, 1);
-  wipWizard = new TWizardInfoPanel(pnlContent);
-  wipWizard->setObjectName(QStringLiteral("wipWizard"));
-  wipWizard->SetCaption(QStringLiteral("[Wizard Caption]"));
-  content->addWidget(wipWizard);
-  pcWizard = new TWizardPageControl(pnlContent);
-  pcWizard->setObjectName(QStringLiteral("pcWizard"));
-  content->addWidget(pcWizard, 1);
-  tsBegin = new QWidget();
-  tsBegin->setObjectName(QStringLiteral("tsBegin"));
-  pcWizard->AddPage(tsBegin, QString());
-  tsFinish = new QWidget();
-  tsFinish->setObjectName(QStringLiteral("tsFinish"));
-  pcWizard->AddPage(tsFinish, QString());
-
-  auto* bevel = new QFrame(this);
-  bevel->setFrameShape(QFrame::HLine);
-  bevel->setFrameShadow(QFrame::Sunken);
-  root->addWidget(bevel);
-  paButtons = new QWidget(this);
-  paButtons->setObjectName(QStringLiteral("paButtons"));
-  paButtons->setFixedHeight(41);
-  root->addWidget(paButtons);
-  auto* buttons = new QHBoxLayout(paButtons);
-  buttons->setContentsMargins(8, 8, 8, 8);
-  buHelp = WizardButton(paButtons, "buHelp");
-  buttons->addWidget(buHelp);
-  buttons->addStretch();
-  buBack = WizardButton(paButtons, "buBack");
-  buNext = WizardButton(paButtons, "buNext");
-  buReady = WizardButton(paButtons, "buReady");
-  buCancel = WizardButton(paButtons, "buCancel");
-  for (QPushButton* button : {buBack, buNext, buReady, buCancel}) buttons->addWidget(button);
+  const TWizardParts parts = BuildWizardParts(this);
+  pnlImage = parts.ImagePanel;
+  pnlContent = parts.ContentPanel;
+  wipWizard = parts.InfoPanel;
+  pcWizard = parts.Pages;
+  tsBegin = parts.BeginPage;
+  tsFinish = parts.FinishPage;
+  paButtons = parts.ButtonPanel;
+  buHelp = AddWizardButton(parts, "buHelp");
+  parts.ButtonRow->addStretch();
+  buBack = AddWizardButton(parts, "buBack");
+  buNext = AddWizardButton(parts, "buNext");
+  buReady = AddWizardButton(parts, "buReady");
+  buCancel = AddWizardButton(parts, "buCancel");
 
   WizardActions = new TActionList(this);
   WizardActions->setObjectName(QStringLiteral("WizardActions"));
@@ -131,10 +81,7 @@ void TfmCoreWizard::AfterConstruction() {
 }
 
 int TfmCoreWizard::InsertPage(QWidget* page, const QString& caption) {
-  const int index = pcWizard->indexOf(tsFinish);
-  pcWizard->insertWidget(index, page);
-  pcWizard->SetPageCaption(index, caption);
-  return index;
+  return pcWizard->InsertPage(page, caption, tsFinish);
 }
 
 bool TfmCoreWizard::CanFinish() {
@@ -148,13 +95,11 @@ int TfmCoreWizard::GetWizardHelpContext() {
 }
 
 void TfmCoreWizard::GoNext() {
-  const int index = pcWizard->NextVisiblePageIndex();
-  if (index < pcWizard->GetPageCount()) pcWizard->SetActivePageIndex(index);
+  pcWizard->SetActivePageIndex(pcWizard->NextVisiblePageIndex());
 }
 
 void TfmCoreWizard::GoBack() {
-  const int index = pcWizard->PrevVisiblePageIndex();
-  if (index >= 0) pcWizard->SetActivePageIndex(index);
+  pcWizard->SetActivePageIndex(pcWizard->PrevVisiblePageIndex());
 }
 
 void TfmCoreWizard::FillPageComments() {

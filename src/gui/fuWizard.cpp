@@ -7,7 +7,6 @@
 #include "uActionList.h"
 #include "uRegistry.h"
 
-#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,47 +15,20 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton* WizardButton(QWidget* parent, const char* name) {
-  auto* button = new QPushButton(parent);
-  button->setObjectName(QString::fromLatin1(name));
-  button->setFixedSize(77, 25);
-  return button;
-}
-
-}  // namespace
-
 TfmWizard::TfmWizard(QWidget* owner) : TfmDialog(owner) {
   FFormStorer = CreateFormStorer(this, true, true, 0);
   resize(592, 325);
 
-  auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(0, 0, 0, 0);
-  root->setSpacing(0);
-  auto* body = new QHBoxLayout();
-  body->setSpacing(0);
-  root->addLayout(body, 1);
-
-  pnlImage = new QWidget(this);
-  pnlImage->setObjectName(QStringLiteral("pnlImage"));
+  const TWizardParts parts = BuildWizardParts(this);
+  pnlImage = parts.ImagePanel;
   pnlImage->setFixedWidth(123);
-  body->addWidget(pnlImage);
-
-  auto* pages = new QVBoxLayout();
-  pages->setSpacing(0);
-  body->addLayout(pages, 1);
-  wipWizard = new TWizardInfoPanel(this);
-  wipWizard->setObjectName(QStringLiteral("wipWizard"));
-  wipWizard->SetCaption(QStringLiteral("[Wizard Caption]"));
-  pages->addWidget(wipWizard);
-  pcWizard = new TWizardPageControl(this);
-  pcWizard->setObjectName(QStringLiteral("pcWizard"));
-  pages->addWidget(pcWizard, 1);
+  wipWizard = parts.InfoPanel;
+  pcWizard = parts.Pages;
+  tsBegin = parts.BeginPage;
+  tsFinish = parts.FinishPage;
+  paButtons = parts.ButtonPanel;
 
   // The first page: what the wizard will do.
-  tsBegin = new QWidget();
-  tsBegin->setObjectName(QStringLiteral("tsBegin"));
   auto* begin = new QVBoxLayout(tsBegin);
   laWill = new QLabel(QStringLiteral("The wizard will %s."), tsBegin);
   laWill->setObjectName(QStringLiteral("laWill"));
@@ -66,11 +38,8 @@ TfmWizard::TfmWizard(QWidget* owner) : TfmDialog(owner) {
   begin->addWidget(laWelcome);
   begin->addWidget(laWill);
   begin->addStretch();
-  pcWizard->AddPage(tsBegin, QString());
 
   // The last page: the ready text at its bottom, after an indent.
-  tsFinish = new QWidget();
-  tsFinish->setObjectName(QStringLiteral("tsFinish"));
   auto* finish = new QVBoxLayout(tsFinish);
   finish->addStretch();
   pnllaReady = new QWidget(tsFinish);
@@ -83,24 +52,12 @@ TfmWizard::TfmWizard(QWidget* owner) : TfmDialog(owner) {
   laReady->setWordWrap(true);
   ready->addWidget(laReady, 1);
   finish->addWidget(pnllaReady);
-  pcWizard->AddPage(tsFinish, QString());
 
-  auto* bevel = new QFrame(this);
-  bevel->setFrameShape(QFrame::HLine);
-  bevel->setFrameShadow(QFrame::Sunken);
-  root->addWidget(bevel);
-  paButtons = new QWidget(this);
-  paButtons->setObjectName(QStringLiteral("paButtons"));
-  paButtons->setFixedHeight(41);
-  root->addWidget(paButtons);
-  auto* buttons = new QHBoxLayout(paButtons);
-  buttons->setContentsMargins(8, 8, 8, 8);
-  buttons->addStretch();
-  buBack = WizardButton(paButtons, "buBack");
-  buNext = WizardButton(paButtons, "buNext");
-  buCancel = WizardButton(paButtons, "buCancel");
-  buHelp = WizardButton(paButtons, "buHelp");
-  for (QPushButton* button : {buBack, buNext, buCancel, buHelp}) buttons->addWidget(button);
+  parts.ButtonRow->addStretch();
+  buBack = AddWizardButton(parts, "buBack");
+  buNext = AddWizardButton(parts, "buNext");
+  buCancel = AddWizardButton(parts, "buCancel");
+  buHelp = AddWizardButton(parts, "buHelp");
 
   aReady = AddListAction(BaseActions, QStringLiteral("&Ready"));
   aNext = AddListAction(BaseActions, QStringLiteral("&Next >"));
@@ -166,10 +123,7 @@ TWizardImageFrameClass TfmWizard::GetImageFrameClass() {
 }
 
 int TfmWizard::InsertPage(QWidget* page, const QString& caption) {
-  const int index = pcWizard->indexOf(tsFinish);
-  pcWizard->insertWidget(index, page);
-  pcWizard->SetPageCaption(index, caption);
-  return index;
+  return pcWizard->InsertPage(page, caption, tsFinish);
 }
 
 int TfmWizard::GetHelpContextId() {
@@ -192,14 +146,13 @@ int TfmWizard::GetPrevPageIndex() {
   return pcWizard->PrevVisiblePageIndex();
 }
 
+// An index outside the pages (none before or after) changes nothing.
 void TfmWizard::GoNext() {
-  const int index = GetNextPageIndex();
-  if (index < pcWizard->GetPageCount()) pcWizard->SetActivePageIndex(index);
+  pcWizard->SetActivePageIndex(GetNextPageIndex());
 }
 
 void TfmWizard::GoBack() {
-  const int index = GetPrevPageIndex();
-  if (index >= 0) pcWizard->SetActivePageIndex(index);
+  pcWizard->SetActivePageIndex(GetPrevPageIndex());
 }
 
 void TfmWizard::pcWizardChange() {

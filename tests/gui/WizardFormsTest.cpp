@@ -112,6 +112,7 @@ TEST_F(WizardFormsTest, HiddenPagesAreSkippedBothWays) {
 TEST_F(WizardFormsTest, NextTurnsIntoReadyOnTheLastPage) {
   auto wizard = CreateForm<TTestWizard>();
   wizard->show();
+  SaveGrab(wizard.get(), "wizard_begin");
   QPushButton* next = wizard->GetNextButton();
   EXPECT_EQ(next->text(), "&Next >");
   EXPECT_FALSE(wizard->GetReadyAction()->isEnabled());
