@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kButtonPanelHeight = 41;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 
@@ -22,15 +21,10 @@ constexpr int kButtonHeight = 25;
 TfmCoreOkDialog::TfmCoreOkDialog(QWidget* owner, ILocalizerPtr localizer)
     : TfmModalForm(owner, std::move(localizer)) {
   setFont(QFont(GetStandardFontName(), GetStandardFontSize()));
-  FContentArea = new QWidget(this);
-  bvBottom = new QFrame(this);
-  bvBottom->setObjectName(QStringLiteral("bvBottom"));
-  bvBottom->setFrameShape(QFrame::HLine);
-  bvBottom->setFrameShadow(QFrame::Sunken);
-  bvBottom->setFixedHeight(2);
-  pnlButtons = new QWidget(this);
-  pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-  pnlButtons->setFixedHeight(kButtonPanelHeight);
+  const TDialogParts parts = CreateDialogParts(this, QStringLiteral("bvBottom"));
+  FContentArea = parts.Client;
+  bvBottom = parts.Line;
+  pnlButtons = parts.Buttons;
 
   alForm = new TActionList(this);
   alForm->setObjectName(QStringLiteral("alForm"));
@@ -57,13 +51,6 @@ TfmCoreOkDialog::TfmCoreOkDialog(QWidget* owner, ILocalizerPtr localizer)
   buttons->addStretch(1);
   buttons->addWidget(buOk);
   buttons->addWidget(buCancel);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(FContentArea, 1);
-  layout->addWidget(bvBottom);
-  layout->addWidget(pnlButtons);
 }
 
 TfmCoreOkDialog::~TfmCoreOkDialog() = default;

@@ -5,7 +5,6 @@
 #include "uVCLUtils.h"
 #include "vgDialogs.h"
 
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,20 +37,21 @@ QPixmap PasswordPicture(const QString& caption, const QFont& font) {
 }  // namespace
 
 TfmEnterPasswordDialog::TfmEnterPasswordDialog(bool allowEmpty, QWidget* parent)
-    : QDialog(parent), FAllowEmpty(allowEmpty) {
+    : TfmOKDialog(parent), FAllowEmpty(allowEmpty) {
   setObjectName(QStringLiteral("fmEnterPasswordDialog"));
-  imgPass = new QLabel(this);
+  QWidget* client = GetClientArea();
+  imgPass = new QLabel(client);
   imgPass->setObjectName(QStringLiteral("imgPass"));
   imgPass->setFixedSize(kImageWidth, kImageHeight);
-  imgPass->setPixmap(PasswordPicture(GetDefaultCaption(), font()));
+  imgPass->setPixmap(PasswordPicture(GetFormClassDefaultCaption(&staticMetaObject), font()));
 
   FFields = new QGridLayout;
   edPassword = MakePasswordEdit("edPassword");
   edConfirmPassword = MakePasswordEdit("edConfirmPassword");
-  auto* laPassword = new QLabel(QStringLiteral("&New Password"), this);
+  auto* laPassword = new QLabel(QStringLiteral("&New Password"), client);
   laPassword->setObjectName(QStringLiteral("laPassword"));
   laPassword->setBuddy(edPassword);
-  auto* laConfirmPassword = new QLabel(QStringLiteral("&Confirm New Password"), this);
+  auto* laConfirmPassword = new QLabel(QStringLiteral("&Confirm New Password"), client);
   laConfirmPassword->setObjectName(QStringLiteral("laConfirmPassword"));
   laConfirmPassword->setBuddy(edConfirmPassword);
   FFields->addWidget(laPassword, 0, 0);
@@ -59,29 +59,23 @@ TfmEnterPasswordDialog::TfmEnterPasswordDialog(bool allowEmpty, QWidget* parent)
   FFields->addWidget(laConfirmPassword, 1, 0);
   FFields->addWidget(edConfirmPassword, 1, 1);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 8);
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(imgPass);
-  auto* fields = new QWidget(this);
+  auto* fields = new QWidget(client);
   fields->setLayout(FFields);
   layout->addWidget(fields);
   layout->addStretch();
-  auto* buttons = CreateOkCancelButtons(this);
-  buttons->setContentsMargins(8, 0, 8, 0);
-  layout->addWidget(buttons);
+  ShowButtonsBevel(true);
   // As wide as the picture.
   setFixedWidth(kImageWidth);
   resize(kImageWidth, 190);
-
-  GetCurrentLocalizer()->LocalizeObject(this);
-  setWindowTitle(GetDefaultCaption());
-  edPassword->setFocus();
 }
 
 TfmEnterPasswordDialog::~TfmEnterPasswordDialog() = default;
 
 QLineEdit* TfmEnterPasswordDialog::MakePasswordEdit(const char* name) {
-  auto* edit = new QLineEdit(this);
+  auto* edit = new QLineEdit(GetClientArea());
   edit->setObjectName(QLatin1String(name));
   edit->setEchoMode(QLineEdit::Password);
   // Nothing typed here may reach the clipboard or be completed from earlier input.
@@ -101,17 +95,13 @@ QLineEdit* TfmEnterPasswordDialog::InsertPasswordField(const QString& caption, c
         FFields->addWidget(widget, row + 1, column);
       }
   QLineEdit* edit = MakePasswordEdit(name);
-  auto* label = new QLabel(caption, this);
+  auto* label = new QLabel(caption, GetClientArea());
   label->setBuddy(edit);
   FFields->addWidget(label, 0, 0);
   FFields->addWidget(edit, 0, 1);
   setTabOrder(edit, edPassword);
   setTabOrder(edPassword, edConfirmPassword);
   return edit;
-}
-
-QString TfmEnterPasswordDialog::GetDefaultCaption() {
-  return LocalizeText(QStringLiteral("langPassword"), QStringLiteral("Password"));
 }
 
 void TfmEnterPasswordDialog::GetPassword(QString& password) const {
@@ -127,20 +117,26 @@ bool TfmEnterPasswordDialog::IsValid() const {
   return password == edConfirmPassword->text() && (FAllowEmpty || !password.isEmpty());
 }
 
-void TfmEnterPasswordDialog::done(int result) {
-  if (result == QDialog::Accepted && !IsValid()) {
-    const QString text =
-        !edPassword->text().isEmpty() || FAllowEmpty
-            ? LocalizeText(
-                  QStringLiteral("langPasswordsDoNotMatch"),
-                  QStringLiteral("The passwords you typed do not match. Type the new password in both text "
-                                 "boxes."))
-            : LocalizeText(QStringLiteral("langPasswordCantBeEmpty"),
-                           QStringLiteral("The password can`t be empty."));
-    ShowMessageDlg(text, mtError, mbOKOnly);
-    return;
+void TfmEnterPasswordDialog::FormCloseQuery(QObject* sender, bool& canClose) {
+  if (GetModalResult() == mrOk) {
+    canClose = IsValid();
+    if (!canClose) {
+      const QString text =
+          !edPassword->text().isEmpty() || FAllowEmpty
+              ? LocalizeText(
+                    QStringLiteral("langPasswordsDoNotMatch"),
+                    QStringLiteral("The passwords you typed do not match. Type the new password in both text "
+                                   "boxes."))
+              : LocalizeText(QStringLiteral("langPasswordCantBeEmpty"),
+                             QStringLiteral("The password can`t be empty."));
+      ShowMessageDlg(text, mtError, mbOKOnly);
+    }
   }
-  QDialog::done(result);
+  TfmOKDialog::FormCloseQuery(sender, canClose);
+}
+
+QWidget* TfmEnterPasswordDialog::GetDefaultFocusControl() {
+  return edPassword;
 }
 
 TfmChangePasswordDialog::TfmChangePasswordDialog(bool allowEmpty, QWidget* parent)
@@ -148,9 +144,10 @@ TfmChangePasswordDialog::TfmChangePasswordDialog(bool allowEmpty, QWidget* paren
   setObjectName(QStringLiteral("fmChangePasswordDialog"));
   edOldPassword = InsertPasswordField(QStringLiteral("&Old Password"), "edOldPassword");
   resize(width(), height() + edOldPassword->sizeHint().height() + 6);
-  GetCurrentLocalizer()->LocalizeObject(this);
-  setWindowTitle(GetDefaultCaption());
-  edOldPassword->setFocus();
+}
+
+QWidget* TfmChangePasswordDialog::GetDefaultFocusControl() {
+  return edOldPassword;
 }
 
 void TfmChangePasswordDialog::GetOldPassword(QString& password) const {

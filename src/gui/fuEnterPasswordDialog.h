@@ -4,14 +4,16 @@
 // empty password (unless allowed) keeps the dialog open with an error message that never shows the
 // passwords.
 
-#include <QDialog>
+#include "fuOKDialog.h"
 
 class QGridLayout;
 class QLabel;
 class QLineEdit;
 
-class TfmEnterPasswordDialog : public QDialog {
+class TfmEnterPasswordDialog : public TfmOKDialog {
   Q_OBJECT
+  Q_CLASSINFO("DefaultCaption", "Password")
+  Q_CLASSINFO("DefaultCaptionKey", "langPassword")
  public:
   explicit TfmEnterPasswordDialog(bool allowEmpty, QWidget* parent = nullptr);
   ~TfmEnterPasswordDialog() override;
@@ -21,15 +23,15 @@ class TfmEnterPasswordDialog : public QDialog {
   virtual void GetOldPassword(QString& password) const;
   // Both new passwords are equal, and not empty unless empty ones are allowed.
   bool IsValid() const;
-  // The localized "Password".
-  static QString GetDefaultCaption();
+  // Closing with OK needs valid passwords: otherwise an error message says what is wrong and the
+  // dialog stays open. Then the base hook.
+  void FormCloseQuery(QObject* sender, bool& canClose) override;
+  QWidget* GetDefaultFocusControl() override;
 
   QLineEdit* PasswordEdit() const { return edPassword; }
   QLineEdit* ConfirmPasswordEdit() const { return edConfirmPassword; }
 
  protected:
-  // Closing with OK asks IsValid first.
-  void done(int result) override;
   // Adds a masked field with its label at the top of the fields.
   QLineEdit* InsertPasswordField(const QString& caption, const char* name);
 
@@ -48,6 +50,7 @@ class TfmChangePasswordDialog : public TfmEnterPasswordDialog {
  public:
   explicit TfmChangePasswordDialog(bool allowEmpty, QWidget* parent = nullptr);
   void GetOldPassword(QString& password) const override;
+  QWidget* GetDefaultFocusControl() override;
   QLineEdit* OldPasswordEdit() const { return edOldPassword; }
 
  private:

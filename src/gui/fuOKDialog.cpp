@@ -8,23 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr int kButtonPanelHeight = 41;
-
-}  // namespace
-
 TfmOKDialog::TfmOKDialog(QWidget* owner) : TfmDialog(owner) {
-  FClientArea = new QWidget(this);
+  const TDialogParts parts = CreateDialogParts(this, QStringLiteral("bvButtons"));
+  FClientArea = parts.Client;
   FClientArea->setObjectName(QStringLiteral("pnlClient"));
-  bvButtons = new QFrame(this);
-  bvButtons->setObjectName(QStringLiteral("bvButtons"));
-  bvButtons->setFrameShape(QFrame::HLine);
-  bvButtons->setFrameShadow(QFrame::Sunken);
-  bvButtons->setFixedHeight(2);
-  pnlButtons = new QWidget(this);
-  pnlButtons->setObjectName(QStringLiteral("pnlButtons"));
-  pnlButtons->setFixedHeight(kButtonPanelHeight);
+  bvButtons = parts.Line;
+  pnlButtons = parts.Buttons;
   frmOkCancel = CreateFrame<TfrmOkCancel>(pnlButtons);
   frmOkCancel->setObjectName(QStringLiteral("frmOkCancel"));
   auto* buttons = new QVBoxLayout(pnlButtons);
@@ -33,12 +22,6 @@ TfmOKDialog::TfmOKDialog(QWidget* owner) : TfmDialog(owner) {
   // OK also runs the base close action (which closes child windows).
   connect(frmOkCancel->GetOKButton(), &QPushButton::clicked, this, [this] { ExecuteAction(aClose); });
 
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(FClientArea, 1);
-  layout->addWidget(bvButtons);
-  layout->addWidget(pnlButtons);
   ShowButtonsBevel(false);
 }
 

@@ -6,7 +6,6 @@
 #include "uItems.h"
 #include "uVCLUtils.h"
 
-#include <QDialogButtonBox>
 #include <QFont>
 #include <QVBoxLayout>
 
@@ -14,14 +13,18 @@ TfmReorderItems::TfmReorderItems(QWidget* owner, bool showSortButtons, IItemFont
                                  const QString& columnCaption, const QString& caption,
                                  const QList<QIcon>* images, TVGReorderStrategy* target, IEnumerator* items,
                                  const ILocalizerPtr& localizer)
-    : QDialog(owner), FCaption(caption), FItems(items), FFontChooser(fontChooser), FTarget(target) {
+    : TfmCoreOkDialog(owner, localizer),
+      FCaption(caption),
+      FItems(items),
+      FFontChooser(fontChooser),
+      FTarget(target) {
   VG_ASSERT(items, "TfmReorderItems: no item source");
   VG_ASSERT(target, "TfmReorderItems: no reorder target");
   VG_ASSERT(fontChooser, "TfmReorderItems: no font chooser");
-  VG_ASSERT(localizer, "TfmReorderItems: no localizer");
   setObjectName(QStringLiteral("fmReorderItems"));
+  OnCloseQuery = [this](QObject* sender, bool& canClose) { FormCloseQuery(sender, canClose); };
 
-  auto* pnlContent = new QWidget(this);
+  QWidget* pnlContent = ContentArea();
   pnlContent->setObjectName(QStringLiteral("pnlContent"));
   FList = new TfrmCoreSingleList(pnlContent);
   auto* content = new QVBoxLayout(pnlContent);
@@ -34,12 +37,7 @@ TfmReorderItems::TfmReorderItems(QWidget* owner, bool showSortButtons, IItemFont
   FList->SetColumnCaption(columnCaption);
   FList->SetSortActionsVisible(showSortButtons);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(pnlContent, 1);
-  layout->addWidget(CreateOkCancelButtons(this));
   resize(360, 420);
-
-  localizer->LocalizeObject(this);
   setWindowTitle(FCaption);
 }
 
@@ -48,12 +46,18 @@ TfmReorderItems::~TfmReorderItems() {
   FList->SetFontCallback(nullptr);
 }
 
-bool TfmReorderItems::Execute() {
-  return exec() == QDialog::Accepted;
+void TfmReorderItems::AfterConstruction() {
+  if (IsConstructed()) return;
+  TfmCoreOkDialog::AfterConstruction();
+  setWindowTitle(FCaption);
 }
 
-void TfmReorderItems::showEvent(QShowEvent* event) {
-  QDialog::showEvent(event);
+void TfmReorderItems::DoShow() {
+  TfmCoreOkDialog::DoShow();
+  FormShow(this);
+}
+
+void TfmReorderItems::FormShow(QObject* /*sender*/) {
   if (!FFilled) FillItems();
 }
 
@@ -68,16 +72,14 @@ void TfmReorderItems::FillItems() {
   }
 }
 
-void TfmReorderItems::done(int result) {
-  if (result == QDialog::Accepted) {
-    TWaitCursor wait;
-    QStringList names;
-    for (int i = 0; i < FList->Count(); ++i) {
-      QString name;
-      FList->GetItemText(i, name);
-      names << name;
-    }
-    ExecuteReorder(FTarget, names);
+void TfmReorderItems::FormCloseQuery(QObject* /*sender*/, bool& /*canClose*/) {
+  if (GetModalResult() != mrOk) return;
+  TWaitCursor wait;
+  QStringList names;
+  for (int i = 0; i < FList->Count(); ++i) {
+    QString name;
+    FList->GetItemText(i, name);
+    names << name;
   }
-  QDialog::done(result);
+  ExecuteReorder(FTarget, names);
 }

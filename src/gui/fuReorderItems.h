@@ -2,9 +2,8 @@
 // A dialog that puts the items of a list in order. The rows come from the item source when the
 // dialog shows; OK hands the names in their new order to the reorder strategy.
 
-#include "uLocalizer.h"
+#include "fuCoreOkDialog.h"
 
-#include <QDialog>
 #include <QIcon>
 #include <QList>
 
@@ -21,7 +20,7 @@ class IItemFontChooser {
   virtual void ChooseFont(const QString& text, TCoreObject* item, QFont& font) = 0;
 };
 
-class TfmReorderItems : public QDialog {
+class TfmReorderItems : public TfmCoreOkDialog {
   Q_OBJECT
  public:
   // The font chooser, the reorder target and the item source are required (not owned); so is the
@@ -31,17 +30,19 @@ class TfmReorderItems : public QDialog {
                   TVGReorderStrategy* target, IEnumerator* items, const ILocalizerPtr& localizer);
   ~TfmReorderItems() override;
 
-  // Shows the dialog modally; True when it closed with OK.
-  bool Execute();
+  // The translation, then the window caption as given.
+  void AfterConstruction() override;
+  // After the base steps, the rows come from the item source (once).
+  void FormShow(QObject* sender);
+  // With OK, the row texts in their order go to the reorder target.
+  void FormCloseQuery(QObject* sender, bool& canClose);
 
   TfrmCoreSingleList* List() const { return FList; }
   // The image of items whose own index is negative (-1: none).
   void SetDefaultImageIndex(int value) { FDefaultImageIndex = value; }
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  // With OK, the row texts in their order go to the reorder target.
-  void done(int result) override;
+  void DoShow() override;
 
  private:
   void FillItems();

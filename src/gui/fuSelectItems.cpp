@@ -1,10 +1,8 @@
 #include "fuSelectItems.h"
 
-#include "uLocalizer.h"
-#include "uVCLUtils.h"
+#include "fruOkCancel.h"
 #include "ucxGUIUtils.h"
 
-#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -21,9 +19,9 @@ TfmSelectItems::TfmSelectItems(QWidget* owner, bool allowEmpty, const QString& s
                                const QString& nameCaption, int imageIndex, const QList<QIcon>* images,
                                const QStringList& items, const QStringList& selectedItems,
                                const QString& caption)
-    : QDialog(owner), FCaption(caption), FAllowEmpty(allowEmpty) {
+    : TfmOKDialog(owner), FCaption(caption), FAllowEmpty(allowEmpty) {
   setObjectName(QStringLiteral("fmSelectItems"));
-  tlItems = new QTreeWidget(this);
+  tlItems = new QTreeWidget(GetClientArea());
   tlItems->setObjectName(QStringLiteral("tlItems"));
   tlItems->setColumnCount(2);
   tlItems->setHeaderLabels({nameCaption, selectedCaption});
@@ -43,18 +41,13 @@ TfmSelectItems::TfmSelectItems(QWidget* owner, bool allowEmpty, const QString& s
                        selectedItems.contains(name, Qt::CaseInsensitive) ? Qt::Checked : Qt::Unchecked);
   }
   // A tick takes effect at once, so OK follows every click.
-  connect(tlItems, &QTreeWidget::itemChanged, this, [this] { BaseActionsUpdate(); });
+  connect(tlItems, &QTreeWidget::itemChanged, this, [this] { UpdateOkButton(); });
 
-  QDialogButtonBox* buttons = CreateOkCancelButtons(this);
-  FOkButton = buttons->button(QDialogButtonBox::Ok);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(tlItems, 1);
-  layout->addWidget(buttons);
+  auto* layout = new QVBoxLayout(GetClientArea());
+  layout->addWidget(tlItems);
   resize(360, 400);
-
-  GetCurrentLocalizer()->LocalizeObject(this);
-  setWindowTitle(FCaption);
-  BaseActionsUpdate();
+  UpdateCaption();
+  UpdateOkButton();
 }
 
 TfmSelectItems::~TfmSelectItems() = default;
@@ -73,6 +66,19 @@ bool TfmSelectItems::HasSelection() const {
   return false;
 }
 
-void TfmSelectItems::BaseActionsUpdate() {
-  FOkButton->setEnabled(FAllowEmpty || HasSelection());
+void TfmSelectItems::GetFormCaption(QString& caption) {
+  caption = FCaption;
+}
+
+void TfmSelectItems::BaseActionsUpdate(QAction* action) {
+  TfmOKDialog::BaseActionsUpdate(action);
+  UpdateOkButton();
+}
+
+QPushButton* TfmSelectItems::OkButton() const {
+  return GetButtonsFrame()->GetOKButton();
+}
+
+void TfmSelectItems::UpdateOkButton() {
+  EnableOK(FAllowEmpty || HasSelection());
 }

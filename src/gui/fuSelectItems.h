@@ -2,7 +2,8 @@
 // A dialog that lists names with a check box each; the user ticks the ones to take. OK stays
 // disabled while nothing is ticked unless an empty selection is allowed.
 
-#include <QDialog>
+#include "fuOKDialog.h"
+
 #include <QIcon>
 #include <QList>
 #include <QStringList>
@@ -10,7 +11,7 @@
 class QPushButton;
 class QTreeWidget;
 
-class TfmSelectItems : public QDialog {
+class TfmSelectItems : public TfmOKDialog {
   Q_OBJECT
  public:
   // One row per item, in order, with the image at imageIndex and ticked when selectedItems holds the
@@ -23,16 +24,18 @@ class TfmSelectItems : public QDialog {
   // The names of the ticked rows, in row order; the list is cleared first.
   void GetSelectedItems(QStringList& list) const;
   bool HasSelection() const;
-  QString GetFormCaption() const { return FCaption; }
-  // OK is enabled when an empty selection is allowed or a row is ticked.
-  void BaseActionsUpdate();
+  // The caption given.
+  void GetFormCaption(QString& caption) override;
+  // After the base handling, OK is enabled when an empty selection is allowed or a row is ticked.
+  void BaseActionsUpdate(QAction* action) override;
 
   QTreeWidget* Items() const { return tlItems; }
-  QPushButton* OkButton() const { return FOkButton; }
+  QPushButton* OkButton() const;
 
  private:
+  void UpdateOkButton();
+
   QTreeWidget* tlItems;
-  QPushButton* FOkButton;
   QString FCaption;
   bool FAllowEmpty;
 };

@@ -3,9 +3,11 @@
 #include "uVCLUtils.h"
 
 #include <QAbstractButton>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QShowEvent>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -62,7 +64,14 @@ void TCustomForm::done(int modalResult) {
   } reset{FClosing};
   // The close query sees the result the form is closing with; a refused close clears it.
   setResult(modalResult);
-  if (!CloseQuery()) {
+  bool canClose = false;
+  try {
+    canClose = CloseQuery();
+  } catch (...) {
+    setResult(mrNone);
+    throw;
+  }
+  if (!canClose) {
     setResult(mrNone);
     return;
   }
@@ -103,6 +112,26 @@ void TCustomForm::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+TDialogParts CreateDialogParts(QWidget* form, const QString& lineName) {
+  TDialogParts parts{};
+  parts.Client = new QWidget(form);
+  parts.Line = new QFrame(form);
+  parts.Line->setObjectName(lineName);
+  parts.Line->setFrameShape(QFrame::HLine);
+  parts.Line->setFrameShadow(QFrame::Sunken);
+  parts.Line->setFixedHeight(2);
+  parts.Buttons = new QWidget(form);
+  parts.Buttons->setObjectName(QStringLiteral("pnlButtons"));
+  parts.Buttons->setFixedHeight(41);
+  auto* layout = new QVBoxLayout(form);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(parts.Client, 1);
+  layout->addWidget(parts.Line);
+  layout->addWidget(parts.Buttons);
+  return parts;
 }
 
 void SetApplicationMainForm(QWidget* form) {

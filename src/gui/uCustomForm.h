@@ -16,6 +16,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QFrame;
 
 // (sender, canClose): clearing canClose keeps the form open.
 using TCloseQueryEvent = std::function<void(QObject* sender, bool& canClose)>;
@@ -60,6 +61,15 @@ class TCustomForm : public QDialog {
  private:
   bool FClosing = false;
 };
+
+// The parts of a dialog, top to bottom: the client area, which takes the room; a sunken line named
+// lineName; the button panel ("pnlButtons", 41 pixels high). The form's new layout holds them.
+struct TDialogParts {
+  QWidget* Client;
+  QFrame* Line;
+  QWidget* Buttons;
+};
+TDialogParts CreateDialogParts(QWidget* form, const QString& lineName);
 
 // The program's main form (not owned); null while there is none.
 void SetApplicationMainForm(QWidget* form);

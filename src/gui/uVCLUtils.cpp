@@ -12,8 +12,6 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QBoxLayout>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -22,7 +20,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QProcess>
-#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -539,15 +536,4 @@ TWaitCursor::TWaitCursor() {
 
 TWaitCursor::~TWaitCursor() {
   if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::restoreOverrideCursor();
-}
-
-QDialogButtonBox* CreateOkCancelButtons(QDialog* dialog) {
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-  buttons->setObjectName(QStringLiteral("pnlButtons"));
-  buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("buOk"));
-  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-  buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("buCancel"));
-  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-  return buttons;
 }

@@ -19,8 +19,6 @@
 
 class QAction;
 class QActionGroup;
-class QDialog;
-class QDialogButtonBox;
 class QFontMetrics;
 class QFrame;
 class QGroupBox;
@@ -221,7 +219,3 @@ class TWaitCursor {
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
-
-// The OK and Cancel buttons at the bottom of a modal dialog: OK accepts (the default button),
-// Cancel rejects.
-QDialogButtonBox* CreateOkCancelButtons(QDialog* dialog);

@@ -51,16 +51,6 @@ class ScopedLocalizer {
   ILocalizerPtr FSaved;
 };
 
-// Records the help contexts asked for.
-class ScopedHelpRecorder {
- public:
-  ScopedHelpRecorder() {
-    SetHelpContextHandler([this](int context) { Contexts << context; });
-  }
-  ~ScopedHelpRecorder() { SetHelpContextHandler({}); }
-  QList<int> Contexts;
-};
-
 class TStepFrame : public TfrmAppBase {
   Q_OBJECT
  public:

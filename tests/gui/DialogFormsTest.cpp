@@ -49,15 +49,6 @@ class TRecordingLocalizer : public ILocalizer {
   QList<QObject*> Localized;
 };
 
-class ScopedHelpRecorder {
- public:
-  ScopedHelpRecorder() {
-    SetHelpContextHandler([this](int context) { Contexts << context; });
-  }
-  ~ScopedHelpRecorder() { SetHelpContextHandler({}); }
-  QList<int> Contexts;
-};
-
 // The right edge of the button in the coordinates of its window.
 int RightEdge(const QWidget* button) {
   return button->mapTo(button->window(), QPoint(button->width(), 0)).x();
@@ -308,6 +299,7 @@ TEST(DialogFormsTest, TitleFrameLinkImageAndSpacers) {
   title->SetImage(&images, 0);
   EXPECT_EQ(title->GetImage()->width(), 20);
   title->SetTitle("Columns");
+  QApplication::processEvents();
   SaveGrab(title.get(), "TitleFrame");
 
   const int height = title->height();

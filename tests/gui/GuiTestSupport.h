@@ -1,6 +1,8 @@
 #pragma once
-// Helpers of the GUI tests: answering a modal window from inside its own event loop, and saving a
-// picture of a form for reviewers.
+// Helpers of the GUI tests: answering a modal window from inside its own event loop, saving a
+// picture of a form for reviewers, and recording the help asked for.
+
+#include "TaskDialogUtils.h"
 
 #include <QApplication>
 #include <QDir>
@@ -8,6 +10,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+
+#include <QList>
 
 #include <functional>
 
@@ -40,3 +44,15 @@ inline bool SaveGrab(QWidget* widget, const QString& name) {
   QDir().mkpath(folder);
   return widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }
+
+// Records the help contexts the application help is asked for while it lives.
+class ScopedHelpRecorder {
+ public:
+  ScopedHelpRecorder() {
+    SetHelpContextHandler([this](int context) { Contexts << context; });
+  }
+  ~ScopedHelpRecorder() { SetHelpContextHandler({}); }
+  ScopedHelpRecorder(const ScopedHelpRecorder&) = delete;
+  ScopedHelpRecorder& operator=(const ScopedHelpRecorder&) = delete;
+  QList<int> Contexts;
+};

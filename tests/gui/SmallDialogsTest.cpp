@@ -85,7 +85,9 @@ TEST(SelectItemsDialog, OkFollowsTheTicksUnlessEmptyIsAllowed) {
                         {"ORDERS"}, "Select tables");
   dialog.show();
   EXPECT_EQ(dialog.windowTitle(), "Select tables");
-  EXPECT_EQ(dialog.GetFormCaption(), "Select tables");
+  QString caption;
+  dialog.GetFormCaption(caption);
+  EXPECT_EQ(caption, "Select tables");
   QStringList selected;
   dialog.GetSelectedItems(selected);
   EXPECT_EQ(selected, QStringList{"orders"});
