@@ -4,7 +4,11 @@
 #include "uException.h"
 #include "uLocalizer.h"
 
+#include "ucxGUIUtils.h"
+
 #include <QPainter>
+#include <QTabWidget>
+#include <QTreeWidget>
 
 TdmStyles::TdmStyles() {
   const QFont tahoma(QStringLiteral("Tahoma"), 8);
@@ -52,4 +56,19 @@ void DrawRowValueText(const QString& text, QPainter* painter, const TRowValueInf
   const QRect textRect = valueInfo.ClipRect.adjusted(2, 2, 0, 0);
   painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
   painter->restore();
+}
+
+QTreeWidgetItem* AddOptionsCategoryNode(QTreeWidget* tree, QWidget* sheet, int imageIndex,
+                                        QTreeWidgetItem* parentNode) {
+  if (!tree) return nullptr;
+  auto* node = parentNode ? new QTreeWidgetItem(parentNode) : new QTreeWidgetItem(tree);
+  if (sheet) {
+    QTabWidget* pages = PageControlOf(sheet);
+    const int pageIndex = pages ? pages->indexOf(sheet) : -1;
+    node->setText(0, pages ? pages->tabText(pageIndex) : sheet->windowTitle());
+    const QList<QIcon>* images = GetTreeListImages(tree);
+    SetTreeListNodeImages(node, imageIndex, images ? imageIndex + images->size() / 2 : -1);
+    SetTreeListNodeStateIndex(node, pageIndex);
+  }
+  return node;
 }

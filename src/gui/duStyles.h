@@ -9,7 +9,9 @@
 #include <QString>
 
 class QPainter;
+class QTreeWidget;
 class QTreeWidgetItem;
+class QWidget;
 
 class TdmStyles : public TObject {
   VG_CLASS(TdmStyles, TObject)
@@ -47,3 +49,10 @@ struct TRowValueInfo {
 // name and style, 2 pixels in from the left and the top.
 void DrawRowValueText(const QString& text, QPainter* painter, const TRowValueInfo& valueInfo, TColor colour,
                       const QString& fontName, TFontStyles fontStyle);
+
+// A new category node of an options tree under the parent node (top level without one); none
+// without a tree. With a tab sheet: the node's text is the sheet's caption, its image the image
+// index and, when the tree has images, its selected image the matching one of the second half of
+// the list (image index + count div 2); its state index is the sheet's page index.
+QTreeWidgetItem* AddOptionsCategoryNode(QTreeWidget* tree, QWidget* sheet, int imageIndex,
+                                        QTreeWidgetItem* parentNode);

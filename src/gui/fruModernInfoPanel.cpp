@@ -1,7 +1,7 @@
 #include "fruModernInfoPanel.h"
 
 #include "GUIStandards.h"
-#include "uGradientBackground.h"
+#include "VGBackground.h"
 
 #include <QLabel>
 #include <QRegularExpression>
@@ -25,7 +25,7 @@ QString Escaped(const QString& text) {
 
 TfrmModernInfoPanel::TfrmModernInfoPanel(QWidget* owner, const QString& text) : QWidget(owner) {
   setObjectName(QStringLiteral("frmModernInfoPanel"));
-  FBackground = new TGradientBackground(this, kTopColour, kBottomColour, kFrameColour, kBorderWidth);
+  FBackground = new TVGBackground(this, kTopColour, kBottomColour, kFrameColour, kBorderWidth);
   FLabel = new QLabel(FBackground);
   FLabel->setObjectName(QStringLiteral("llInfo"));
   FLabel->setTextFormat(Qt::RichText);

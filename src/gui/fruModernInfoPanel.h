@@ -8,7 +8,7 @@
 #include <functional>
 
 class QLabel;
-class TGradientBackground;
+class TVGBackground;
 class TfrmModernInfoPanel;
 
 // (panel, the link's number from 0 in text order, the link's text).
@@ -34,10 +34,10 @@ class TfrmModernInfoPanel : public QWidget {
   TInfoPanelLinkEvent OnLinkClick;
 
   QLabel* GetLinkLabel() const { return FLabel; }
-  TGradientBackground* GetBackground() const { return FBackground; }
+  TVGBackground* GetBackground() const { return FBackground; }
 
  private:
-  TGradientBackground* FBackground;
+  TVGBackground* FBackground;
   QLabel* FLabel;
   QString FText;
   QStringList FLinks;

@@ -2,8 +2,8 @@
 
 #include "GUIStandards.h"
 #include "QLocalUtils.h"
+#include "VGBackground.h"
 #include "uException.h"
-#include "uGradientBackground.h"
 #include "uVisualSchemeApplier.h"
 #include "ucxGUIUtils.h"
 
@@ -34,8 +34,7 @@ TfrmTitle::TfrmTitle(QWidget* owner) : QWidget(owner) {
   palette.setColor(QPalette::Window, ToQColor(GetButtonFaceColor()));
   setPalette(palette);
 
-  FBackground =
-      new TGradientBackground(this, GetButtonFaceColor(), GetButtonFaceShade90(), GetButtonFaceShade70());
+  FBackground = new TVGBackground(this, GetButtonFaceColor(), GetButtonFaceShade90(), GetButtonFaceShade70());
   imTitle = MakeLabel(FBackground, QString(), "imTitle");
   imTitle->setAlignment(Qt::AlignCenter);
   laImageSpace = MakeLabel(FBackground, QStringLiteral(" "), "laImageSpace");

@@ -12,7 +12,7 @@
 #include <functional>
 
 class QLabel;
-class TGradientBackground;
+class TVGBackground;
 class TfrmTitle;
 
 // Called with the title frame whose link was clicked.
@@ -43,7 +43,7 @@ class TfrmTitle : public QWidget {
   QLabel* GetTitleLabel() const { return laTitle; }
   QLabel* GetLinkLabel() const { return laLink; }
   QLabel* GetImage() const { return imTitle; }
-  TGradientBackground* GetBackground() const { return FBackground; }
+  TVGBackground* GetBackground() const { return FBackground; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,7 +52,7 @@ class TfrmTitle : public QWidget {
   // 1 pixel without a picture, 20 with one.
   void UpdateImageWidth();
 
-  TGradientBackground* FBackground;
+  TVGBackground* FBackground;
   QLabel* imTitle;
   QLabel* laImageSpace;
   QLabel* laTitle;

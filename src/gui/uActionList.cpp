@@ -118,11 +118,17 @@ void BindButtonToAction(QAbstractButton* button, QAction* action) {
   if (!button || !action) return;
   // The caption goes over only when the action's changes, so a caption given to the button
   // itself (a translation, say) stays until then.
+  // A button follows one action at a time: binding it again drops the link to the previous one
+  // (wizards turn Next into Ready and Cancel into Close this way).
+  const QString linkName = QStringLiteral("vgActionLink");
+  delete button->findChild<QObject*>(linkName, Qt::FindDirectChildrenOnly);
+  auto* link = new QObject(button);
+  link->setObjectName(linkName);
   auto lastText = std::make_shared<QString>(action->text());
   button->setText(action->text());
   button->setEnabled(action->isEnabled());
   button->setVisible(action->isVisible());
-  QObject::connect(action, &QAction::changed, button, [button, action, lastText] {
+  QObject::connect(action, &QAction::changed, link, [button, action, lastText] {
     if (action->text() != *lastText) {
       *lastText = action->text();
       button->setText(action->text());
@@ -130,7 +136,7 @@ void BindButtonToAction(QAbstractButton* button, QAction* action) {
     button->setEnabled(action->isEnabled());
     button->setVisible(action->isVisible());
   });
-  QObject::connect(button, &QAbstractButton::clicked, action, [action] { ExecuteAction(action); });
+  QObject::connect(button, &QAbstractButton::clicked, link, [action] { ExecuteAction(action); });
 }
 
 QString GetActionCategory(const QAction* action) {

@@ -49,7 +49,8 @@ bool ExecuteAction(QAction* action);
 void UpdateAllActionLists();
 
 // Binds the button to the action: the button shows the action's caption (when it changes), enabled
-// and visible state, and a click executes the action (ExecuteAction).
+// and visible state, and a click executes the action (ExecuteAction). Binding the button again
+// replaces the action it follows.
 void BindButtonToAction(QAbstractButton* button, QAction* action);
 
 // The category of an action; empty by default.

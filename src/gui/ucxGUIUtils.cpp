@@ -111,6 +111,45 @@ void ReorderTreeListNodeByDrag(QObject* sender, QTreeWidget* tree, int x, int y)
   dragged->setSelected(true);
 }
 
+void SetTreeListImages(QTreeWidget* tree, const QList<QIcon>* images) {
+  VG_ASSERT(tree, "SetTreeListImages: no tree list");
+  tree->setProperty("vgImages", QVariant::fromValue(reinterpret_cast<quintptr>(images)));
+}
+
+const QList<QIcon>* GetTreeListImages(const QTreeWidget* tree) {
+  return tree ? reinterpret_cast<const QList<QIcon>*>(tree->property("vgImages").value<quintptr>()) : nullptr;
+}
+
+void SetTreeListNodeImages(QTreeWidgetItem* node, int imageIndex, int selectedIndex) {
+  VG_ASSERT(node, "SetTreeListNodeImages: no node");
+  node->setData(0, kNodeImageIndexRole, imageIndex);
+  node->setData(0, kNodeSelectedIndexRole, selectedIndex);
+  const QList<QIcon>* images = GetTreeListImages(node->treeWidget());
+  const auto valid = [images](int index) { return images && index >= 0 && index < images->size(); };
+  QIcon icon;
+  if (valid(imageIndex)) {
+    icon = images->at(imageIndex);
+    if (valid(selectedIndex) && selectedIndex != imageIndex) {
+      const QSize size =
+          node->treeWidget()->iconSize().isValid() ? node->treeWidget()->iconSize() : QSize(16, 16);
+      icon = QIcon();
+      icon.addPixmap(images->at(imageIndex).pixmap(size), QIcon::Normal);
+      icon.addPixmap(images->at(selectedIndex).pixmap(size), QIcon::Selected);
+    }
+  }
+  node->setIcon(0, icon);
+}
+
+int GetTreeListNodeStateIndex(const QTreeWidgetItem* node) {
+  const QVariant value = node ? node->data(0, kNodeStateIndexRole) : QVariant();
+  return value.isValid() ? value.toInt() : -1;
+}
+
+void SetTreeListNodeStateIndex(QTreeWidgetItem* node, int stateIndex) {
+  VG_ASSERT(node, "SetTreeListNodeStateIndex: no node");
+  node->setData(0, kNodeStateIndexRole, stateIndex);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Page controls
 
@@ -170,8 +209,11 @@ TSelectionColours GetSelectionColours(bool active, std::optional<TColor> baseCol
 
 void DrawSelectionRect(QPainter* painter, const QRect& rect, bool active, std::optional<TColor> baseColour,
                        bool framed) {
+  DrawSelectionRect(painter, rect, GetSelectionColours(active, baseColour), framed);
+}
+
+void DrawSelectionRect(QPainter* painter, const QRect& rect, const TSelectionColours& colours, bool framed) {
   VG_ASSERT(painter, "DrawSelectionRect: no painter");
-  const TSelectionColours colours = GetSelectionColours(active, baseColour);
   painter->save();
   painter->fillRect(rect, ToQColor(colours.Top));
   const int inset = framed ? 2 : 1;

@@ -40,6 +40,19 @@ int CountLeafNodes(const QTreeWidgetItem* node);
 // the sender is the tree itself and the target is another node of the same parent.
 void ReorderTreeListNodeByDrag(QObject* sender, QTreeWidget* tree, int x, int y);
 
+// The image list of a tree list's nodes (not owned; null for none) and the image indexes a node
+// keeps: its image, its image while selected, and its state index (a number of the caller's).
+void SetTreeListImages(QTreeWidget* tree, const QList<QIcon>* images);
+const QList<QIcon>* GetTreeListImages(const QTreeWidget* tree);
+inline constexpr int kNodeImageIndexRole = Qt::UserRole + 1001;
+inline constexpr int kNodeSelectedIndexRole = Qt::UserRole + 1002;
+inline constexpr int kNodeStateIndexRole = Qt::UserRole + 1003;
+// Gives the node its image and selected image from the tree's image list (none for -1 or without
+// images).
+void SetTreeListNodeImages(QTreeWidgetItem* node, int imageIndex, int selectedIndex);
+int GetTreeListNodeStateIndex(const QTreeWidgetItem* node);
+void SetTreeListNodeStateIndex(QTreeWidgetItem* node, int stateIndex);
+
 // ---------------------------------------------------------------------------------------------------
 // Page controls
 
@@ -75,6 +88,8 @@ TSelectionColours GetSelectionColours(bool active, std::optional<TColor> baseCol
 // frame.
 void DrawSelectionRect(QPainter* painter, const QRect& rect, bool active, std::optional<TColor> baseColour,
                        bool framed);
+// The same with the three colours given.
+void DrawSelectionRect(QPainter* painter, const QRect& rect, const TSelectionColours& colours, bool framed);
 // top := base lightened to 20 %, middle := base, frame := base darkened to 80 %.
 void GetColourShades(TColor baseColour, TColor& top, TColor& middle, TColor& frame);
 // The light selection colour: the highlight blended into the window and button-face colours.

@@ -12,7 +12,7 @@
 #include "fuOKDialog.h"
 #include "uActionList.h"
 #include "uException.h"
-#include "uGradientBackground.h"
+#include "VGBackground.h"
 
 #include <QAction>
 #include <QCheckBox>

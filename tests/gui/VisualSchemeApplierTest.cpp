@@ -1,6 +1,7 @@
 #include "GUIStandards.h"
 #include "GuiTestSupport.h"
 #include "QLocalUtils.h"
+#include "WizardInfoPanel.h"
 #include "uException.h"
 #include "uVisualSchemeApplier.h"
 
@@ -34,14 +35,6 @@ class TcxVerticalGrid : public QTreeWidget {
   Q_OBJECT
  public:
   using QTreeWidget::QTreeWidget;
-};
-
-class TWizardInfoPanel : public QFrame {
-  Q_OBJECT
-  Q_PROPERTY(QFont CommentsFont MEMBER CommentsFont)
- public:
-  using QFrame::QFrame;
-  QFont CommentsFont;
 };
 
 // A frame class of the program (a plain container) and a panel class (a QFrame).
@@ -371,7 +364,7 @@ TEST_F(VisualSchemeApplierTest, ButtonsRadioButtonsGroupBoxesAndTheRest) {
   auto* nav = new QToolBox(&form);
   nav->setAcceptDrops(true);
   auto* info = new TWizardInfoPanel(&form);
-  info->CommentsFont = kOwnFont;
+  info->SetCommentsFont(kOwnFont);
 
   ApplyVisualScheme(&form);
   EXPECT_EQ(Kind(radio), lfFlat) << "a thick check-box border";
@@ -387,8 +380,8 @@ TEST_F(VisualSchemeApplierTest, ButtonsRadioButtonsGroupBoxesAndTheRest) {
   EXPECT_FALSE(nav->acceptDrops());
   EXPECT_EQ(nav->frameShape(), QFrame::Box);
   EXPECT_TRUE(HasStandardFont(info));
-  EXPECT_EQ(info->CommentsFont.family(), GetStandardFontName());
-  EXPECT_EQ(info->CommentsFont.pointSize(), GetStandardFontSize());
+  EXPECT_EQ(info->GetCommentsFont().family(), GetStandardFontName());
+  EXPECT_EQ(info->GetCommentsFont().pointSize(), GetStandardFontSize());
   for (QWidget* control : std::initializer_list<QWidget*>{radio, check, group, button, status, nav})
     EXPECT_TRUE(HasStandardFont(control)) << control->metaObject()->className();
 
