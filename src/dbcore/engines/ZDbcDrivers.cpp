@@ -2,8 +2,10 @@
 // client library adds its driver here.
 
 #include "ZDbcIntfs.h"
+#include "ZDbcMySql.h"
 #include "ZDbcSqLite.h"
 
 void RegisterBuiltInDrivers(TZDriverManager& manager) {
   manager.RegisterDriver(std::make_unique<TZSQLiteDriver>());
+  manager.RegisterDriver(std::make_unique<TZMySQLDriver>());
 }
