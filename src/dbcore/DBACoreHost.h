@@ -620,6 +620,16 @@ class TCommonEngBatch : public TEngBatch {
 // (case ignored). Quoted texts and identifiers, comments and "::" casts are passed over.
 QStringList GetSQLParamNames(const QString& sql);
 
+// A parameter reference in an SQL text: the index of its ":", its length with the ":", its name.
+struct TSQLParamRef {
+  qsizetype Pos = 0;
+  qsizetype Length = 0;
+  QString Name;
+};
+// Every parameter reference of an SQL text in order of appearance, repeats included; what
+// GetSQLParamNames passes over is passed over here too.
+std::vector<TSQLParamRef> FindSQLParamRefs(const QString& sql);
+
 enum TEngExecuteMode : int { emOpenOrExecute = 0, emOpen = 1, emExecute = 2 };
 
 // The driver dataset of the neutral TEngDataset: reads the rows of the engine's cursor as
