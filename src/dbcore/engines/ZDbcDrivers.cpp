@@ -2,10 +2,12 @@
 // client library adds its driver here.
 
 #include "ZDbcIntfs.h"
+#include "ZDbcMySql.h"
 #include "ZDbcPostgreSql.h"
 #include "ZDbcSqLite.h"
 
 void RegisterBuiltInDrivers(TZDriverManager& manager) {
   manager.RegisterDriver(std::make_unique<TZSQLiteDriver>());
+  manager.RegisterDriver(std::make_unique<TZMySQLDriver>());
   manager.RegisterDriver(std::make_unique<TZPostgreSQLDriver>());
 }

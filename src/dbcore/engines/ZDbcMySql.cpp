@@ -1,0 +1,824 @@
+#include "ZDbcMySql.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <mysql.h>
+#include <mysqld_error.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <tuple>
+
+namespace {
+
+// The character set number of binary strings: BINARY, VARBINARY and BLOB columns carry it.
+constexpr unsigned int kBinaryCharset = 63;
+
+void EnsureLibrary() {
+  // The library's global set-up is not thread-safe; connections may open on several threads.
+  static std::once_flag once;
+  std::call_once(once, [] { mysql_library_init(0, nullptr, nullptr); });
+}
+
+EZSQLException LastError(MYSQL* handle) {
+  const unsigned int code = mysql_errno(handle);
+  QString text = QString::fromUtf8(mysql_error(handle));
+  if (text.isEmpty()) text = QStringLiteral("Unknown error %1").arg(code);
+  return EZSQLException(QStringLiteral("SQL Error: %1").arg(text), int(code));
+}
+
+[[noreturn]] void Fail(const EZSQLException& error, TZLoggingCategory category, const QString& protocol,
+                       const QString& logMessage) {
+  DriverManager().LogError(category, protocol, logMessage, error.GetErrorCode(), error.Message());
+  throw error;
+}
+
+// A new session with the connection's settings; null with the error set when it fails. The
+// session speaks utf8mb4 over TCP, reads no option files and never lets the server ask for a
+// local file (LOAD DATA LOCAL would hand any client file to the server).
+MYSQL* OpenSession(const TZConnectionInfo& info, std::optional<EZSQLException>& error) {
+  EnsureLibrary();
+  MYSQL* handle = mysql_init(nullptr);
+  if (!handle) {
+    error.emplace(QStringLiteral("SQL Error: out of memory for a MySQL session"));
+    return nullptr;
+  }
+  const unsigned int protocol = MYSQL_PROTOCOL_TCP;
+  const unsigned int localInfile = 0;
+  mysql_optionsv(handle, MYSQL_OPT_PROTOCOL, &protocol);
+  mysql_optionsv(handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+  mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  bool ok = false;
+  const unsigned int timeout = info.Properties.Value(QStringLiteral("timeout")).trimmed().toUInt(&ok);
+  if (ok && timeout > 0) mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+
+  const QByteArray host = info.HostName.toUtf8();
+  const QByteArray user = info.User.toUtf8();
+  const QByteArray password = info.Password.toUtf8();
+  const QByteArray database = info.Database.toUtf8();
+  if (!mysql_real_connect(handle, host.isEmpty() ? nullptr : host.constData(), user.constData(),
+                          password.constData(), database.isEmpty() ? nullptr : database.constData(),
+                          unsigned(std::max(info.Port, 0)), nullptr, CLIENT_MULTI_RESULTS)) {
+    error.emplace(LastError(handle));
+    mysql_close(handle);
+    return nullptr;
+  }
+  return handle;
+}
+
+bool IsNameStart(QChar c) {
+  return c.isLetter() || c == u'_';
+}
+
+bool IsNameChar(QChar c) {
+  return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+// Index just after the quoted text that starts at from (the quote itself); a quote character
+// doubled inside stays inside, and so does one after a backslash where backslashes escape.
+qsizetype SkipQuoted(const QString& sql, qsizetype from, bool backslashEscapes) {
+  const QChar quote = sql[from];
+  const qsizetype n = sql.size();
+  qsizetype i = from + 1;
+  while (i < n) {
+    const QChar c = sql[i];
+    if (backslashEscapes && c == u'\\' && quote != u'`') {
+      i += 2;
+    } else if (c == quote) {
+      if (i + 1 < n && sql[i + 1] == quote)
+        i += 2;
+      else
+        return i + 1;
+    } else {
+      ++i;
+    }
+  }
+  return n;
+}
+
+// Calls mark for every parameter mark of a MySQL text ("?" or ":name", outside quoted texts,
+// quoted names and comments; ":=" is an assignment); the text it answers replaces the mark.
+QString ReplaceMarks(const QString& sql, bool backslashEscapes,
+                     const std::function<std::optional<QString>(const QString& mark)>& mark) {
+  QString result;
+  result.reserve(sql.size());
+  const qsizetype n = sql.size();
+  qsizetype done = 0;
+  qsizetype i = 0;
+  auto replace = [&](qsizetype end) {
+    if (std::optional<QString> text = mark(sql.mid(i, end - i))) {
+      result += QStringView(sql).mid(done, i - done);
+      result += *text;
+      done = end;
+    }
+    i = end;
+  };
+  while (i < n) {
+    const QChar c = sql[i];
+    const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+    if (c == u'\'' || c == u'"' || c == u'`') {
+      i = SkipQuoted(sql, i, backslashEscapes);
+    } else if (c == u'#' || (c == u'-' && next == u'-' && (i + 2 >= n || sql[i + 2].isSpace()))) {
+      while (i < n && sql[i] != u'\n') ++i;
+    } else if (c == u'/' && next == u'*') {
+      const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? n : end + 2;
+    } else if (c == u'?') {
+      replace(i + 1);
+    } else if (c == u':' && IsNameStart(next) &&
+               (i == 0 || (!IsNameChar(sql[i - 1]) && sql[i - 1] != u':'))) {
+      qsizetype j = i + 1;
+      while (j < n && IsNameChar(sql[j])) ++j;
+      replace(j);
+    } else {
+      ++i;
+    }
+  }
+  if (done == 0) return sql;
+  result += QStringView(sql).mid(done);
+  return result;
+}
+
+QString HexLiteral(const QByteArray& bytes) {
+  return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + u'\'';
+}
+
+unsigned int CharMaxLen(unsigned int charset) {
+  const MARIADB_CHARSET_INFO* info = mariadb_get_charset_by_nr(charset);
+  return info && info->char_maxlen > 0 ? info->char_maxlen : 1;
+}
+
+QString WithSize(const char* name, unsigned long size) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(size);
+}
+
+QString BlobTypeName(unsigned long length, bool binary) {
+  const char* prefix = length <= 255 ? "TINY" : length <= 65535 ? "" : length <= 16777215 ? "MEDIUM" : "LONG";
+  return QLatin1String(prefix) + (binary ? QLatin1String("BLOB") : QLatin1String("TEXT"));
+}
+
+// The column's kind and the type name it would be declared with.
+std::pair<TZSQLType, QString> ColumnType(const MYSQL_FIELD& f) {
+  const bool binary = f.charsetnr == kBinaryCharset;
+  const bool isUnsigned = (f.flags & UNSIGNED_FLAG) != 0;
+  const QString sign = isUnsigned ? QStringLiteral(" UNSIGNED") : QString();
+  const unsigned long chars = f.length / (binary ? 1 : CharMaxLen(f.charsetnr));
+  switch (f.type) {
+    case MYSQL_TYPE_TINY:
+      return {TZSQLType::stInteger, QStringLiteral("TINYINT") + sign};
+    case MYSQL_TYPE_SHORT:
+      return {TZSQLType::stInteger, QStringLiteral("SMALLINT") + sign};
+    case MYSQL_TYPE_INT24:
+      return {TZSQLType::stInteger, QStringLiteral("MEDIUMINT") + sign};
+    case MYSQL_TYPE_LONG:
+      return {isUnsigned ? TZSQLType::stLong : TZSQLType::stInteger, QStringLiteral("INT") + sign};
+    case MYSQL_TYPE_LONGLONG:
+      return {TZSQLType::stLong, QStringLiteral("BIGINT") + sign};
+    case MYSQL_TYPE_YEAR:
+      return {TZSQLType::stInteger, QStringLiteral("YEAR")};
+    case MYSQL_TYPE_FLOAT:
+      return {TZSQLType::stDouble, QStringLiteral("FLOAT")};
+    case MYSQL_TYPE_DOUBLE:
+      return {TZSQLType::stDouble, QStringLiteral("DOUBLE")};
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: {
+      // The display length counts the sign and the point.
+      const long digits = long(f.length) - (f.decimals > 0 ? 1 : 0) - (isUnsigned ? 0 : 1);
+      return {TZSQLType::stBigDecimal,
+              QStringLiteral("DECIMAL(%1,%2)").arg(std::max(digits, 1L)).arg(f.decimals) + sign};
+    }
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+      return {TZSQLType::stDate, QStringLiteral("DATE")};
+    case MYSQL_TYPE_TIME:
+    case MYSQL_TYPE_TIME2:
+      return {TZSQLType::stTime, QStringLiteral("TIME")};
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_DATETIME2:
+      return {TZSQLType::stTimestamp, QStringLiteral("DATETIME")};
+    case MYSQL_TYPE_TIMESTAMP:
+    case MYSQL_TYPE_TIMESTAMP2:
+      return {TZSQLType::stTimestamp, QStringLiteral("TIMESTAMP")};
+    case MYSQL_TYPE_BIT:
+      return {f.length == 1 ? TZSQLType::stBoolean : TZSQLType::stLong, WithSize("BIT", f.length)};
+    case MYSQL_TYPE_NULL:
+      return {TZSQLType::stString, QStringLiteral("NULL")};
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_VAR_STRING:
+      if (binary) return {TZSQLType::stBytes, WithSize("VARBINARY", chars)};
+      return {TZSQLType::stString, WithSize("VARCHAR", chars)};
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_ENUM:
+    case MYSQL_TYPE_SET:
+      if (f.type == MYSQL_TYPE_ENUM || (f.flags & ENUM_FLAG))
+        return {TZSQLType::stString, QStringLiteral("ENUM")};
+      if (f.type == MYSQL_TYPE_SET || (f.flags & SET_FLAG))
+        return {TZSQLType::stString, QStringLiteral("SET")};
+      if (binary) return {TZSQLType::stBytes, WithSize("BINARY", chars)};
+      return {TZSQLType::stString, WithSize("CHAR", chars)};
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+      return {binary ? TZSQLType::stBytes : TZSQLType::stString, BlobTypeName(chars, binary)};
+    case MYSQL_TYPE_JSON:
+      return {TZSQLType::stString, QStringLiteral("JSON")};
+    case MYSQL_TYPE_GEOMETRY:
+      return {TZSQLType::stBytes, QStringLiteral("GEOMETRY")};
+    default:
+      return {binary ? TZSQLType::stBytes : TZSQLType::stString,
+              binary ? QStringLiteral("BLOB") : QStringLiteral("TEXT")};
+  }
+}
+
+// A BIT value arrives as its bytes, most significant first.
+quint64 BitValue(const char* data, qsizetype size) {
+  quint64 value = 0;
+  for (qsizetype i = 0; i < size; ++i) value = (value << 8) | quint8(data[i]);
+  return value;
+}
+
+}  // namespace
+
+QString MySQLClientVersion() {
+  return QString::fromLatin1(mysql_get_client_info());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TZMySQLConnection
+
+TZMySQLConnection::TZMySQLConnection(const TZConnectionInfo& info) : FInfo(info) {}
+
+TZMySQLConnection::~TZMySQLConnection() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void TZMySQLConnection::LogMessage(TZLoggingCategory category, const QString& message) {
+  DriverManager().LogMessage(category, FInfo.Protocol, message);
+}
+
+void TZMySQLConnection::RaiseError(TZLoggingCategory category, const QString& logMessage) {
+  Fail(LastError(FHandle), category, FInfo.Protocol, logMessage);
+}
+
+void TZMySQLConnection::CheckOpen() const {
+  if (!FHandle)
+    throw EZSQLException(QStringLiteral("The connection to \"%1\" is closed").arg(FInfo.Database));
+}
+
+void TZMySQLConnection::Open() {
+  if (FHandle) return;
+  // The password never reaches the log.
+  const QString logText = QStringLiteral("CONNECT TO \"%1\" ON \"%2:%3\" AS USER \"%4\"")
+                              .arg(FInfo.Database, FInfo.HostName)
+                              .arg(FInfo.Port)
+                              .arg(FInfo.User);
+  std::optional<EZSQLException> error;
+  MYSQL* handle = OpenSession(FInfo, error);
+  if (!handle) Fail(*error, TZLoggingCategory::lcConnect, FInfo.Protocol, logText);
+  FHandle = handle;
+  FThreadId = mysql_thread_id(handle);
+  LogMessage(TZLoggingCategory::lcConnect, logText);
+  if (!FAutoCommit && mysql_autocommit(FHandle, false)) {
+    const EZSQLException failure = LastError(FHandle);
+    Close();
+    Fail(failure, TZLoggingCategory::lcTransaction, FInfo.Protocol, QStringLiteral("SET autocommit=0"));
+  }
+}
+
+void TZMySQLConnection::Close() {
+  if (!FHandle) return;
+  if (FStreaming) {
+    // Rows still on the way are not read: closing the session ends the statement on the server.
+    TZMySQLResultSet* rs = FStreaming;
+    FStreaming = nullptr;
+    rs->FResult->handle = nullptr;
+    mysql_free_result(rs->FResult);
+    rs->FResult = nullptr;
+    rs->FConnection = nullptr;
+    rs->FAfterLast = true;
+  }
+  FThreadId = 0;
+  mysql_close(FHandle);
+  FHandle = nullptr;
+  LogMessage(TZLoggingCategory::lcDisconnect, QStringLiteral("DISCONNECT FROM \"%1\"").arg(FInfo.Database));
+}
+
+QString TZMySQLConnection::GetServerVersion() const {
+  return FHandle ? QString::fromUtf8(mysql_get_server_info(FHandle)) : QString();
+}
+
+unsigned int TZMySQLConnection::ServerStatus() const {
+  unsigned int status = 0;
+  if (FHandle) mariadb_get_infov(FHandle, MARIADB_CONNECTION_SERVER_STATUS, &status);
+  return status;
+}
+
+void TZMySQLConnection::ReleaseStreamingResult() {
+  if (FStreaming) FStreaming->StoreRest();
+}
+
+void TZMySQLConnection::SendQuery(const QString& text, const QString& logText) {
+  CheckOpen();
+  ReleaseStreamingResult();
+  const QByteArray utf8 = text.toUtf8();
+  if (mysql_real_query(FHandle, utf8.constData(), static_cast<unsigned long>(utf8.size())) != 0)
+    RaiseError(TZLoggingCategory::lcExecute, logText);
+}
+
+std::unique_ptr<TZMySQLResultSet> TZMySQLConnection::TakeResult(const QString& logText) {
+  if (mysql_field_count(FHandle) == 0) return nullptr;
+  MYSQL_RES* result = mysql_use_result(FHandle);
+  if (!result) RaiseError(TZLoggingCategory::lcExecute, logText);
+  auto rs = std::make_unique<TZMySQLResultSet>(this, result, logText);
+  FStreaming = rs.get();
+  return rs;
+}
+
+void TZMySQLConnection::DrainResults(const QString& logText) {
+  while (mysql_more_results(FHandle)) {
+    const int rc = mysql_next_result(FHandle);
+    if (rc > 0) RaiseError(TZLoggingCategory::lcExecute, logText);
+    if (rc < 0) break;
+    if (mysql_field_count(FHandle) > 0) {
+      MYSQL_RES* result = mysql_use_result(FHandle);
+      if (!result) RaiseError(TZLoggingCategory::lcExecute, logText);
+      mysql_free_result(result);
+    }
+  }
+}
+
+void TZMySQLConnection::ExecuteImmediate(const QString& sql) {
+  CheckOpen();
+  ReleaseStreamingResult();
+  if (mysql_set_server_option(FHandle, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0)
+    RaiseError(TZLoggingCategory::lcExecute, sql);
+  // Several statements in one text are allowed for this call only: a statement text elsewhere
+  // can never carry a second one along.
+  std::optional<EZSQLException> error;
+  const QByteArray utf8 = sql.toUtf8();
+  if (mysql_real_query(FHandle, utf8.constData(), static_cast<unsigned long>(utf8.size())) != 0) {
+    error.emplace(LastError(FHandle));
+  } else {
+    for (;;) {
+      if (mysql_field_count(FHandle) > 0) {
+        MYSQL_RES* result = mysql_use_result(FHandle);
+        if (!result) {
+          error.emplace(LastError(FHandle));
+          break;
+        }
+        mysql_free_result(result);
+      }
+      const int rc = mysql_next_result(FHandle);
+      if (rc > 0) error.emplace(LastError(FHandle));
+      if (rc != 0) break;
+    }
+  }
+  if (mysql_set_server_option(FHandle, MYSQL_OPTION_MULTI_STATEMENTS_OFF) != 0) {
+    // A session that keeps multi-statements on is not used further.
+    const EZSQLException failure = error ? *error : LastError(FHandle);
+    Close();
+    Fail(failure, TZLoggingCategory::lcExecute, FInfo.Protocol, sql);
+  }
+  if (error) Fail(*error, TZLoggingCategory::lcExecute, FInfo.Protocol, sql);
+  LogMessage(TZLoggingCategory::lcExecute, sql);
+}
+
+std::unique_ptr<IZResultSet> TZMySQLConnection::ExecuteQuery(const QString& sql, const QVariantList& params) {
+  SendQuery(ApplyParams(sql, params), sql);
+  std::unique_ptr<TZMySQLResultSet> rs = TakeResult(sql);
+  if (!rs) {
+    DrainResults(sql);
+    DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, sql, 0, sCanNotOpenResultSet);
+    throw EZSQLException(sCanNotOpenResultSet);
+  }
+  LogMessage(TZLoggingCategory::lcExecute, sql);
+  return rs;
+}
+
+qint64 TZMySQLConnection::RunUpdate(const QString& text, const QString& logText) {
+  SendQuery(text, logText);
+  qint64 affected = 0;
+  if (std::unique_ptr<TZMySQLResultSet> rs = TakeResult(logText)) {
+    // Rows are read and dropped; an error among them is the statement's error.
+    while (rs->Next()) {
+    }
+  } else {
+    affected = qint64(mysql_affected_rows(FHandle));
+    DrainResults(logText);
+  }
+  LogMessage(TZLoggingCategory::lcExecute, logText);
+  return affected;
+}
+
+qint64 TZMySQLConnection::ExecuteUpdate(const QString& sql, const QVariantList& params) {
+  return RunUpdate(ApplyParams(sql, params), sql);
+}
+
+std::unique_ptr<IZResultSet> TZMySQLConnection::Execute(const QString& sql, const TParams* params,
+                                                        qint64& rowsAffected) {
+  rowsAffected = -1;
+  SendQuery(ApplyNamedParams(sql, params), sql);
+  std::unique_ptr<TZMySQLResultSet> rs = TakeResult(sql);
+  if (!rs) {
+    rowsAffected = qint64(mysql_affected_rows(FHandle));
+    DrainResults(sql);
+  }
+  LogMessage(TZLoggingCategory::lcExecute, sql);
+  return rs;
+}
+
+void TZMySQLConnection::SetAutoCommit(bool value) {
+  if (value == FAutoCommit) return;
+  if (FHandle) {
+    ReleaseStreamingResult();
+    const QString logText = value ? QStringLiteral("SET autocommit=1") : QStringLiteral("SET autocommit=0");
+    if (mysql_autocommit(FHandle, value)) RaiseError(TZLoggingCategory::lcTransaction, logText);
+    LogMessage(TZLoggingCategory::lcTransaction, logText);
+  }
+  FAutoCommit = value;
+}
+
+void TZMySQLConnection::StartTransaction() {
+  SendQuery(QStringLiteral("START TRANSACTION"), QStringLiteral("START TRANSACTION"));
+  LogMessage(TZLoggingCategory::lcTransaction, QStringLiteral("START TRANSACTION"));
+}
+
+bool TZMySQLConnection::InTransaction() const {
+  return FHandle && (!FAutoCommit || (ServerStatus() & SERVER_STATUS_IN_TRANS) != 0);
+}
+
+void TZMySQLConnection::Commit() {
+  SendQuery(QStringLiteral("COMMIT"), QStringLiteral("COMMIT"));
+  LogMessage(TZLoggingCategory::lcTransaction, QStringLiteral("COMMIT"));
+}
+
+void TZMySQLConnection::Rollback() {
+  SendQuery(QStringLiteral("ROLLBACK"), QStringLiteral("ROLLBACK"));
+  LogMessage(TZLoggingCategory::lcTransaction, QStringLiteral("ROLLBACK"));
+}
+
+void TZMySQLConnection::Interrupt() {
+  const unsigned long id = FThreadId.load();
+  if (id == 0) return;
+  // The busy session cannot take a command while its statement runs; a second session asks the
+  // server to stop it. The id is a number of the server's, never outside text.
+  const QString statement = QStringLiteral("KILL QUERY %1").arg(id);
+  std::optional<EZSQLException> error;
+  MYSQL* killer = OpenSession(FInfo, error);
+  if (killer) {
+    const QByteArray sql = statement.toLatin1();
+    // A session that ended meanwhile has nothing left to stop.
+    if (mysql_real_query(killer, sql.constData(), static_cast<unsigned long>(sql.size())) != 0 &&
+        mysql_errno(killer) != ER_NO_SUCH_THREAD)
+      error.emplace(LastError(killer));
+    mysql_close(killer);
+  }
+  if (error) Fail(*error, TZLoggingCategory::lcOther, FInfo.Protocol, statement);
+  LogMessage(TZLoggingCategory::lcOther, statement);
+}
+
+QString TZMySQLConnection::GetLiteral(const QVariant& value) const {
+  if (value.isNull()) return QStringLiteral("NULL");
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::SChar:
+      return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+      return QString::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      const double d = value.toDouble();
+      if (!std::isfinite(d)) throw EZSQLException(QStringLiteral("The value %1 has no SQL literal").arg(d));
+      return QString::number(d, 'g', std::numeric_limits<double>::max_digits10);
+    }
+    case QMetaType::QByteArray:
+      return HexLiteral(value.toByteArray());
+    case QMetaType::QDate:
+      return GetLiteral(value.toDate().toString(Qt::ISODate));
+    case QMetaType::QTime:
+      return GetLiteral(value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")));
+    case QMetaType::QDateTime:
+      return GetLiteral(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    default:
+      break;
+  }
+  CheckOpen();
+  const QByteArray text = value.toString().toUtf8();
+  QByteArray escaped(text.size() * 2 + 1, Qt::Uninitialized);
+  // The library escapes for the session's character set, and doubles quotes instead of writing
+  // backslashes when the server runs with NO_BACKSLASH_ESCAPES.
+  const unsigned long size = mysql_real_escape_string(FHandle, escaped.data(), text.constData(),
+                                                      static_cast<unsigned long>(text.size()));
+  escaped.truncate(qsizetype(size));
+  return u'\'' + QString::fromUtf8(escaped) + u'\'';
+}
+
+QString TZMySQLConnection::ApplyParams(const QString& sql, const QVariantList& params) const {
+  if (params.isEmpty()) return sql;
+  const bool backslashes = (ServerStatus() & SERVER_STATUS_NO_BACKSLASH_ESCAPES) == 0;
+  qsizetype index = 0;
+  QString text = ReplaceMarks(sql, backslashes, [&](const QString& mark) -> std::optional<QString> {
+    if (mark != u"?") return std::nullopt;
+    if (index >= params.size())
+      throw EZSQLException(QStringLiteral("The statement has more parameter marks than the %1 values given")
+                               .arg(params.size()));
+    return GetLiteral(params.at(index++));
+  });
+  if (index != params.size())
+    throw EZSQLException(
+        QStringLiteral("The statement has %1 parameter marks for %2 values").arg(index).arg(params.size()));
+  return text;
+}
+
+QString TZMySQLConnection::ApplyNamedParams(const QString& sql, const TParams* params) const {
+  if (!params || params->Count() == 0) return sql;
+  const bool backslashes = (ServerStatus() & SERVER_STATUS_NO_BACKSLASH_ESCAPES) == 0;
+  return ReplaceMarks(sql, backslashes, [&](const QString& mark) -> std::optional<QString> {
+    if (!mark.startsWith(u':')) return std::nullopt;
+    const TParam* param = params->FindParam(mark.mid(1));
+    if (!param) return std::nullopt;
+    return GetLiteral(param->Value());
+  });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TZMySQLResultSet
+
+TZMySQLResultSet::TZMySQLResultSet(TZMySQLConnection* connection, st_mysql_res* result, const QString& sql)
+    : FConnection(connection), FResult(result), FSQL(sql) {
+  const unsigned int count = mysql_num_fields(result);
+  const MYSQL_FIELD* fields = mysql_fetch_fields(result);
+  FColumns.resize(count);
+  FCells.resize(count);
+  for (unsigned int i = 0; i < count; ++i) {
+    const MYSQL_FIELD& f = fields[i];
+    TColumn& c = FColumns[i];
+    c.Name = QString::fromUtf8(f.name, qsizetype(f.name_length));
+    c.Table = QString::fromUtf8(f.org_table, qsizetype(f.org_table_length));
+    c.Origin = QString::fromUtf8(f.org_name, qsizetype(f.org_name_length));
+    std::tie(c.Type, c.TypeName) = ColumnType(f);
+    c.Unsigned = (f.flags & UNSIGNED_FLAG) != 0;
+    c.Bit = f.type == MYSQL_TYPE_BIT;
+  }
+}
+
+TZMySQLResultSet::~TZMySQLResultSet() {
+  Close();
+}
+
+void TZMySQLResultSet::FinishStreaming() {
+  if (!FResult) return;
+  TZMySQLConnection* connection = FConnection;
+  // Unread rows are read and dropped by the library, so the session is ready for its next
+  // command.
+  mysql_free_result(FResult);
+  FResult = nullptr;
+  FConnection = nullptr;
+  if (connection->FStreaming == this) connection->FStreaming = nullptr;
+  connection->DrainResults(FSQL);
+}
+
+void TZMySQLResultSet::Close() {
+  FAfterLast = true;
+  FStored.clear();
+  FPendingError.reset();
+  try {
+    FinishStreaming();
+  } catch (const Exception&) {
+    // An error of a result after this one: the reader left before it, and the session is ready.
+  }
+}
+
+void TZMySQLResultSet::PointAt(const TStoredRow& row) {
+  for (size_t i = 0; i < FCells.size(); ++i) {
+    const std::optional<QByteArray>& value = row[i];
+    FCells[i] = value ? TCell{value->constData(), value->size()} : TCell{};
+  }
+}
+
+void TZMySQLResultSet::StoreRest() {
+  if (!FResult) return;
+  auto store = [this](const TCell* cells) {
+    TStoredRow row(FCells.size());
+    for (size_t i = 0; i < FCells.size(); ++i)
+      if (cells[i].Data) row[i] = QByteArray(cells[i].Data, cells[i].Size);
+    return row;
+  };
+  if (FRow > 0 && !FAfterLast) {
+    FCurrentStored = store(FCells.data());
+    PointAt(FCurrentStored);
+  }
+  MYSQL* handle = FConnection->FHandle;
+  std::vector<TCell> cells(FCells.size());
+  while (MYSQL_ROW row = mysql_fetch_row(FResult)) {
+    const unsigned long* lengths = mysql_fetch_lengths(FResult);
+    for (size_t i = 0; i < cells.size(); ++i) cells[i] = TCell{row[i], qsizetype(row[i] ? lengths[i] : 0)};
+    FStored.push_back(store(cells.data()));
+  }
+  if (mysql_errno(handle) != 0) FPendingError.emplace(LastError(handle));
+  try {
+    FinishStreaming();
+  } catch (const EZSQLException& error) {
+    if (!FPendingError) FPendingError.emplace(error);
+  }
+}
+
+bool TZMySQLResultSet::Next() {
+  if (FAfterLast) return false;
+  if (FResult) {
+    if (MYSQL_ROW row = mysql_fetch_row(FResult)) {
+      const unsigned long* lengths = mysql_fetch_lengths(FResult);
+      for (size_t i = 0; i < FCells.size(); ++i)
+        FCells[i] = TCell{row[i], qsizetype(row[i] ? lengths[i] : 0)};
+      ++FRow;
+      return true;
+    }
+    FAfterLast = true;
+    MYSQL* handle = FConnection->FHandle;
+    const QString protocol = FConnection->FInfo.Protocol;
+    if (mysql_errno(handle) != 0) {
+      // The statement failed while its rows came (it was killed, for one).
+      const EZSQLException error = LastError(handle);
+      Close();
+      Fail(error, TZLoggingCategory::lcFetch, protocol, FSQL);
+    }
+    FinishStreaming();
+    return false;
+  }
+  if (!FStored.empty()) {
+    FCurrentStored = std::move(FStored.front());
+    FStored.pop_front();
+    PointAt(FCurrentStored);
+    ++FRow;
+    return true;
+  }
+  FAfterLast = true;
+  if (FPendingError) {
+    const EZSQLException error = *FPendingError;
+    FPendingError.reset();
+    throw error;
+  }
+  return false;
+}
+
+void TZMySQLResultSet::CheckRow(int column) const {
+  if (FRow == 0 || FAfterLast) throw EZSQLException(QStringLiteral("The result set has no current row"));
+  if (column < 0 || column >= GetColumnCount())
+    throw EZSQLException(QStringLiteral("Column index %1 is out of range").arg(column));
+}
+
+QString TZMySQLResultSet::GetColumnName(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].Name : QString();
+}
+
+QString TZMySQLResultSet::GetColumnTypeName(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].TypeName : QString();
+}
+
+TZSQLType TZMySQLResultSet::GetColumnType(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].Type : TZSQLType::stUnknown;
+}
+
+QString TZMySQLResultSet::GetTableName(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].Table : QString();
+}
+
+QString TZMySQLResultSet::GetOriginColumnName(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].Origin : QString();
+}
+
+bool TZMySQLResultSet::IsNull(int column) {
+  CheckRow(column);
+  return FCells[size_t(column)].Data == nullptr;
+}
+
+QByteArray TZMySQLResultSet::Bytes(int column) const {
+  const TCell& cell = FCells[size_t(column)];
+  return cell.Data ? QByteArray(cell.Data, cell.Size) : QByteArray();
+}
+
+QString TZMySQLResultSet::GetString(int column) {
+  CheckRow(column);
+  const TCell& cell = FCells[size_t(column)];
+  if (!cell.Data) return QString();
+  const TColumn& c = FColumns[size_t(column)];
+  if (c.Bit) return QString::number(BitValue(cell.Data, cell.Size));
+  if (c.Type == TZSQLType::stBytes) return TZMySQLUnicodeEnabledBLOB(Bytes(column)).GetUnicodeString();
+  return QString::fromUtf8(cell.Data, cell.Size);
+}
+
+qint64 TZMySQLResultSet::GetLong(int column) {
+  CheckRow(column);
+  const TCell& cell = FCells[size_t(column)];
+  if (!cell.Data) return 0;
+  if (FColumns[size_t(column)].Bit) return qint64(BitValue(cell.Data, cell.Size));
+  const QByteArrayView text(cell.Data, cell.Size);
+  bool ok = false;
+  const qint64 value = text.toLongLong(&ok);
+  if (ok) return value;
+  const quint64 big = text.toULongLong(&ok);
+  if (ok) return qint64(big);
+  return qint64(text.toDouble());
+}
+
+double TZMySQLResultSet::GetDouble(int column) {
+  CheckRow(column);
+  const TCell& cell = FCells[size_t(column)];
+  if (!cell.Data) return 0;
+  if (FColumns[size_t(column)].Bit) return double(BitValue(cell.Data, cell.Size));
+  return QByteArrayView(cell.Data, cell.Size).toDouble();
+}
+
+bool TZMySQLResultSet::GetBoolean(int column) {
+  CheckRow(column);
+  const TCell& cell = FCells[size_t(column)];
+  if (!cell.Data) return false;
+  if (FColumns[size_t(column)].Bit) return BitValue(cell.Data, cell.Size) != 0;
+  bool ok = false;
+  const double number = QByteArrayView(cell.Data, cell.Size).toDouble(&ok);
+  if (ok) return number != 0;
+  static const QStringList yes = {"TRUE", "T", "Y", "YES", "ON"};
+  return yes.contains(GetString(column).trimmed(), Qt::CaseInsensitive);
+}
+
+QByteArray TZMySQLResultSet::GetBytes(int column) {
+  CheckRow(column);
+  return Bytes(column);
+}
+
+std::unique_ptr<TZAbstractBlob> TZMySQLResultSet::GetBlob(int column) {
+  CheckRow(column);
+  if (!FCells[size_t(column)].Data) return nullptr;
+  return std::make_unique<TZMySQLUnicodeEnabledBLOB>(Bytes(column));
+}
+
+QVariant TZMySQLResultSet::GetValue(int column) {
+  if (IsNull(column)) return QVariant();
+  const TColumn& c = FColumns[size_t(column)];
+  switch (c.Type) {
+    case TZSQLType::stBoolean:
+      return GetBoolean(column);
+    case TZSQLType::stInteger:
+    case TZSQLType::stLong: {
+      if (c.Unsigned && !c.Bit) {
+        const quint64 value =
+            QByteArrayView(FCells[size_t(column)].Data, FCells[size_t(column)].Size).toULongLong();
+        if (value > quint64(std::numeric_limits<qint64>::max())) return QVariant(qulonglong(value));
+      }
+      return QVariant(qlonglong(GetLong(column)));
+    }
+    case TZSQLType::stDouble:
+    case TZSQLType::stBigDecimal:
+      return GetDouble(column);
+    case TZSQLType::stDate: {
+      const QString text = GetString(column);
+      const QDate date = QDate::fromString(text, Qt::ISODate);
+      return date.isValid() ? QVariant(date) : QVariant(text);
+    }
+    case TZSQLType::stTime: {
+      const QString text = GetString(column);
+      const QTime time = QTime::fromString(text, Qt::ISODateWithMs);
+      return time.isValid() ? QVariant(time) : QVariant(text);
+    }
+    case TZSQLType::stTimestamp: {
+      // Zero dates and the like have no date-time value: their text stays.
+      const QString text = GetString(column);
+      const QDateTime stamp = QDateTime::fromString(QString(text).replace(u' ', u'T'), Qt::ISODateWithMs);
+      return stamp.isValid() ? QVariant(stamp) : QVariant(text);
+    }
+    case TZSQLType::stBytes:
+      return GetBytes(column);
+    default:
+      return GetString(column);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TZMySQLDriver
+
+QStringList TZMySQLDriver::GetSupportedProtocols() const {
+  return {QStringLiteral("mysql"), QStringLiteral("mysql-5"), QStringLiteral("mariadb")};
+}
+
+std::unique_ptr<IZConnection> TZMySQLDriver::Connect(const TZConnectionInfo& info) {
+  auto connection = std::make_unique<TZMySQLConnection>(info);
+  connection->Open();
+  return connection;
+}

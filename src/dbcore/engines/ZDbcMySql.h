@@ -1,0 +1,181 @@
+#pragma once
+// The MySQL driver of the driver layer, over MariaDB Connector/C (libmariadb): protocols "mysql",
+// "mysql-5" and "mariadb". A connection talks to the server over TCP in utf8mb4; statements go
+// through the text protocol, their parameters written as literals the library escapes; the rows
+// of a result stream from the server as they are read (mysql_use_result), never gathered first;
+// a running statement is stopped from another thread by KILL QUERY over a second connection.
+
+#include "ZDbcIntfs.h"
+#include "ZDbcMySQLBlob.h"
+
+#include <atomic>
+#include <deque>
+#include <optional>
+
+struct st_mysql;
+struct st_mysql_res;
+
+class TZMySQLResultSet;
+
+// The operations a MySQL connection offers beyond the common ones.
+class IZMySQLConnection : public IZConnection {
+ public:
+  virtual st_mysql* GetConnectionHandle() const = 0;
+  // The server's id of this session (what KILL takes); 0 when closed.
+  virtual unsigned long GetThreadId() const = 0;
+  // A value as an SQL literal of this connection: NULL, a number, X'..' for bytes, or a quoted
+  // string escaped by the library for the connection's character set and SQL mode.
+  virtual QString GetLiteral(const QVariant& value) const = 0;
+};
+
+class TZMySQLConnection : public IZMySQLConnection {
+ public:
+  explicit TZMySQLConnection(const TZConnectionInfo& info);
+  ~TZMySQLConnection() override;
+
+  // IZConnection
+  QString GetProtocol() const override { return FInfo.Protocol; }
+  void Open() override;
+  void Close() override;
+  bool IsClosed() const override { return FHandle == nullptr; }
+  // One statement, or a script of several (the library runs it with multi-statements switched on
+  // for this call only); rows the statements return are read and dropped.
+  void ExecuteImmediate(const QString& sql) override;
+  // "?" marks stand for the parameters in order. A statement without result columns has run
+  // when it raises "Can not open a Resultset": the server tells only then.
+  std::unique_ptr<IZResultSet> ExecuteQuery(const QString& sql, const QVariantList& params = {}) override;
+  qint64 ExecuteUpdate(const QString& sql, const QVariantList& params = {}) override;
+  // ":name" marks of the listed parameters become their values; other marks stay as written.
+  std::unique_ptr<IZResultSet> Execute(const QString& sql, const TParams* params,
+                                       qint64& rowsAffected) override;
+  bool GetAutoCommit() const override { return FAutoCommit; }
+  void SetAutoCommit(bool value) override;
+  void StartTransaction() override;
+  // A transaction is open on the server, or auto-commit is off (every statement then runs in one).
+  bool InTransaction() const override;
+  void Commit() override;
+  void Rollback() override;
+  bool SupportsInterrupt() const override { return true; }
+  // Connects a second session with the same settings and kills this session's running
+  // statement there; nothing when no statement runs. Safe to call from another thread.
+  void Interrupt() override;
+  QString GetServerVersion() const override;
+  const TZConnectionInfo& GetInfo() const override { return FInfo; }
+
+  // IZMySQLConnection
+  st_mysql* GetConnectionHandle() const override { return FHandle; }
+  unsigned long GetThreadId() const override { return FThreadId.load(); }
+  QString GetLiteral(const QVariant& value) const override;
+
+  // The text with its "?" marks (positional) or its ":name" marks (named) replaced by literals.
+  // Quoted texts, quoted names and comments are passed over.
+  QString ApplyParams(const QString& sql, const QVariantList& params) const;
+  QString ApplyNamedParams(const QString& sql, const TParams* params) const;
+
+  void LogMessage(TZLoggingCategory category, const QString& message);
+  // Raises the library's last error of this connection; the statement or action goes to the log
+  // with it.
+  [[noreturn]] void RaiseError(TZLoggingCategory category, const QString& logMessage);
+
+ private:
+  friend class TZMySQLResultSet;
+  void CheckOpen() const;
+  // Sends one statement text; a result set still streaming is first read to its end into memory,
+  // as the session carries one result at a time.
+  void SendQuery(const QString& text, const QString& logText);
+  // The rows the statement returns as a streaming result set; null when it has no result columns.
+  std::unique_ptr<TZMySQLResultSet> TakeResult(const QString& logText);
+  // Reads and drops every result that follows the current one (a CALL ends with a status result).
+  void DrainResults(const QString& logText);
+  // The side of a result set that still streams on this connection.
+  void ReleaseStreamingResult();
+  unsigned int ServerStatus() const;
+  qint64 RunUpdate(const QString& text, const QString& logText);
+
+  TZConnectionInfo FInfo;
+  st_mysql* FHandle = nullptr;
+  std::atomic<unsigned long> FThreadId{0};
+  TZMySQLResultSet* FStreaming = nullptr;
+  bool FAutoCommit = true;
+};
+
+// A forward-only result set. While it streams, each row comes from the server as it is read; when
+// its connection needs the session for another statement, the rows left are read into memory
+// first, so the result set stays readable to its end.
+class TZMySQLResultSet : public IZResultSet {
+ public:
+  TZMySQLResultSet(TZMySQLConnection* connection, st_mysql_res* result, const QString& sql);
+  ~TZMySQLResultSet() override;
+
+  bool Next() override;
+  qint64 GetRow() const override { return FRow; }
+  bool IsAfterLast() const override { return FAfterLast; }
+  int GetColumnCount() const override { return int(FColumns.size()); }
+  QString GetColumnName(int column) const override;
+  QString GetColumnTypeName(int column) const override;
+  TZSQLType GetColumnType(int column) const override;
+  QString GetTableName(int column) const override;
+  QString GetOriginColumnName(int column) const override;
+  bool IsNull(int column) override;
+  // A binary column gives its bytes as UTF-8 text (TZMySQLUnicodeEnabledBLOB).
+  QString GetString(int column) override;
+  qint64 GetLong(int column) override;
+  double GetDouble(int column) override;
+  bool GetBoolean(int column) override;
+  QByteArray GetBytes(int column) override;
+  QVariant GetValue(int column) override;
+  void Close() override;
+
+  // The value of a column as a BLOB object; null for NULL.
+  std::unique_ptr<TZAbstractBlob> GetBlob(int column);
+  // True while rows still come from the server as they are read.
+  bool IsStreaming() const { return FResult != nullptr; }
+
+ private:
+  friend class TZMySQLConnection;
+  struct TColumn {
+    QString Name;
+    QString TypeName;
+    QString Table;
+    QString Origin;
+    TZSQLType Type = TZSQLType::stUnknown;
+    bool Unsigned = false;
+    bool Bit = false;
+  };
+  // One value of the current row: its bytes, or null data for NULL.
+  struct TCell {
+    const char* Data = nullptr;
+    qsizetype Size = 0;
+  };
+  using TStoredRow = std::vector<std::optional<QByteArray>>;
+
+  void CheckRow(int column) const;
+  QByteArray Bytes(int column) const;
+  // Reads the rest of the rows into memory and gives the session back (see the class comment).
+  void StoreRest();
+  // Ends the streaming side: frees the library's result and reads what follows it.
+  void FinishStreaming();
+  void PointAt(const TStoredRow& row);
+
+  TZMySQLConnection* FConnection;
+  st_mysql_res* FResult;
+  QString FSQL;
+  std::vector<TColumn> FColumns;
+  std::vector<TCell> FCells;
+  // Rows read ahead when the session was needed, the current one first once stored.
+  std::deque<TStoredRow> FStored;
+  TStoredRow FCurrentStored;
+  // An error met while the rest was read ahead; raised when reading reaches it.
+  std::optional<EZSQLException> FPendingError;
+  qint64 FRow = 0;
+  bool FAfterLast = false;
+};
+
+class TZMySQLDriver : public IZDriver {
+ public:
+  QStringList GetSupportedProtocols() const override;
+  std::unique_ptr<IZConnection> Connect(const TZConnectionInfo& info) override;
+};
+
+// The version of the client library ("3.3.20").
+QString MySQLClientVersion();

@@ -1,0 +1,468 @@
+// The MySQL driver against a real MariaDB server on loopback (scripts/services/mariadb).
+
+#include "EngineTestSupport.h"
+#include "StringProcs.h"
+#include "WideCharStream.h"
+#include "ZDbcMySql.h"
+#include "ZeosConnection.h"
+#include "uStatementParser.h"
+
+#include <QCoreApplication>
+#include <QtNumeric>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// The test server's settings; empty when the environment names none.
+std::optional<TZConnectionInfo> ServerInfo() {
+  const QString host = qEnvironmentVariable("DB2PCP_TEST_MYSQL_HOST");
+  if (host.isEmpty()) return std::nullopt;
+  TZConnectionInfo info;
+  info.Protocol = QStringLiteral("mariadb");
+  info.HostName = host;
+  info.Port = qEnvironmentVariableIntValue("DB2PCP_TEST_MYSQL_PORT");
+  info.Database = qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE");
+  info.User = qEnvironmentVariable("DB2PCP_TEST_MYSQL_USER");
+  info.Password = qEnvironmentVariable("DB2PCP_TEST_MYSQL_PASSWORD");
+  return info;
+}
+
+// A name of its own for each object a test creates, as other runs may share the server.
+QString UniqueName(const char* stem) {
+  static std::atomic<int> counter = 0;
+  return QStringLiteral("%1_%2_%3")
+      .arg(QLatin1String(stem))
+      .arg(QCoreApplication::applicationPid())
+      .arg(++counter);
+}
+
+class MariaDBDriverTest : public ::testing::Test {
+ protected:
+  TZConnectionInfo info;
+  QStringList dropAtEnd;
+
+  void SetUp() override {
+    std::optional<TZConnectionInfo> server = ServerInfo();
+    if (!server) {
+      if (qEnvironmentVariable("CI") == u"true") FAIL() << "DB2PCP_TEST_MYSQL_HOST is not set";
+      GTEST_SKIP() << "no MariaDB test server (DB2PCP_TEST_MYSQL_HOST)";
+    }
+    info = *server;
+  }
+
+  void TearDown() override {
+    if (dropAtEnd.isEmpty()) return;
+    auto c = Open();
+    for (const QString& statement : dropAtEnd) c->ExecuteUpdate(statement);
+  }
+
+  std::unique_ptr<TZMySQLConnection> Open() {
+    std::unique_ptr<IZConnection> c = DriverManager().GetConnection(info);
+    auto* mysql = dynamic_cast<TZMySQLConnection*>(c.get());
+    EXPECT_NE(mysql, nullptr);
+    c.release();
+    return std::unique_ptr<TZMySQLConnection>(mysql);
+  }
+
+  QString NewTable(const char* stem, const QString& columns, TZMySQLConnection& c) {
+    const QString name = UniqueName(stem);
+    c.ExecuteUpdate(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, columns));
+    dropAtEnd << QStringLiteral("DROP TABLE IF EXISTS %1").arg(name);
+    return name;
+  }
+
+  TOwned<TZeosConnection> Engine(TEngSQLMonitor* monitor = nullptr) {
+    auto c = MakeOwned<TZeosConnection>(monitor);
+    c->SetProtocol(info.Protocol);
+    c->SetHost(info.HostName);
+    c->SetPort(info.Port);
+    c->SetDatabase(info.Database);
+    c->SetUserName(info.User);
+    c->SetPassword(info.Password);
+    c->Connect();
+    return c;
+  }
+};
+
+TEST_F(MariaDBDriverTest, ColumnsComeWithTheirKindsAndValues) {
+  auto c = Open();
+  ASSERT_TRUE(c->GetServerVersion().contains(u"MariaDB")) << c->GetServerVersion().toStdString();
+  const QString t = NewTable("types",
+                             "id INT PRIMARY KEY, big BIGINT UNSIGNED, amount DECIMAL(10,2), ratio DOUBLE, "
+                             "name VARCHAR(20), body TEXT, raw VARBINARY(8), flag BIT(1), day DATE, "
+                             "stamp DATETIME(3), kind ENUM('a','b')",
+                             *c);
+  c->ExecuteUpdate(
+      QStringLiteral("INSERT INTO %1 VALUES (1, 18446744073709551615, 12.50, 0.25, 'Zoë', 'long', "
+                     "X'00FF', b'1', '2024-02-29', '2024-02-29 13:14:15.678', 'b'), "
+                     "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)")
+          .arg(t));
+  auto rs = c->ExecuteQuery(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(t));
+  struct Column {
+    const char* name;
+    TZSQLType type;
+    const char* typeName;
+    QVariant value;
+    const char* text;
+  };
+  const Column columns[] = {
+      {"id", TZSQLType::stInteger, "INT", qlonglong(1), "1"},
+      {"big", TZSQLType::stLong, "BIGINT UNSIGNED", qulonglong(18446744073709551615ULL),
+       "18446744073709551615"},
+      {"amount", TZSQLType::stBigDecimal, "DECIMAL(10,2)", 12.5, "12.50"},
+      {"ratio", TZSQLType::stDouble, "DOUBLE", 0.25, "0.25"},
+      {"name", TZSQLType::stString, "VARCHAR(20)", QStringLiteral("Zoë"), "Zoë"},
+      {"body", TZSQLType::stString, "TEXT", QStringLiteral("long"), "long"},
+      {"raw", TZSQLType::stBytes, "VARBINARY(8)", QByteArray("\x00\xff", 2), nullptr},
+      {"flag", TZSQLType::stBoolean, "BIT(1)", true, "1"},
+      {"day", TZSQLType::stDate, "DATE", QDate(2024, 2, 29), "2024-02-29"},
+      {"stamp", TZSQLType::stTimestamp, "DATETIME", QDateTime(QDate(2024, 2, 29), QTime(13, 14, 15, 678)),
+       "2024-02-29 13:14:15.678"},
+      {"kind", TZSQLType::stString, "ENUM", QStringLiteral("b"), "b"},
+  };
+  ASSERT_EQ(rs->GetColumnCount(), int(std::size(columns)));
+  ASSERT_TRUE(rs->Next());
+  for (int i = 0; i < rs->GetColumnCount(); ++i) {
+    const Column& expected = columns[i];
+    SCOPED_TRACE(expected.name);
+    EXPECT_EQ(rs->GetColumnName(i), QLatin1String(expected.name));
+    EXPECT_EQ(rs->FindColumn(QString::fromLatin1(expected.name).toUpper()), i);
+    EXPECT_EQ(rs->GetTableName(i), t);
+    EXPECT_EQ(rs->GetOriginColumnName(i), QLatin1String(expected.name));
+    EXPECT_EQ(rs->GetColumnType(i), expected.type);
+    EXPECT_EQ(rs->GetColumnTypeName(i), QLatin1String(expected.typeName));
+    EXPECT_FALSE(rs->IsNull(i));
+    EXPECT_EQ(rs->GetValue(i), expected.value);
+    // Binary values that are no UTF-8 come as text byte by byte.
+    const QString text =
+        expected.text ? QString::fromUtf8(expected.text) : QString::fromLatin1(expected.value.toByteArray());
+    EXPECT_EQ(rs->GetString(i), text);
+  }
+  ASSERT_TRUE(rs->Next());
+  for (int i = 1; i < rs->GetColumnCount(); ++i) {
+    EXPECT_TRUE(rs->IsNull(i)) << i;
+    EXPECT_TRUE(rs->GetValue(i).isNull()) << i;
+  }
+  EXPECT_FALSE(rs->Next());
+  EXPECT_TRUE(rs->IsAfterLast());
+  EXPECT_THROW(rs->GetString(0), EZSQLException);
+}
+
+TEST_F(MariaDBDriverTest, ParametersBecomeEscapedLiteralsOutsideQuotesAndComments) {
+  auto c = Open();
+  const QString t = NewTable("params", "id INT, txt TEXT, bin BLOB", *c);
+  const QString hostile = QStringLiteral("O'Reilly \\' \"x\" ; DROP TABLE %1; -- ? :id \x00 end").arg(t);
+  const QByteArray bytes("\x00\x27\x5c\xff", 4);
+  TParams params;
+  params.CreateParam(QStringLiteral("ID"), ptInput)->SetValue(7);
+  params.CreateParam(QStringLiteral("txt"), ptInput)->SetValue(hostile);
+  params.CreateParam(QStringLiteral("bin"), ptInput)->SetValue(bytes);
+  qint64 affected = -1;
+  // Marks in quotes and comments and the ":=" of an assignment stay as written.
+  EXPECT_EQ(c->Execute(QStringLiteral("INSERT INTO %1 /* :id */ VALUES (:id, :txt, :bin) # :txt").arg(t),
+                       &params, affected),
+            nullptr);
+  EXPECT_EQ(affected, 1);
+  c->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?)").arg(t),
+                   {8, QStringLiteral(":id ?"), QVariant()});
+  auto rs = c->Execute(
+      QStringLiteral("SELECT id, txt, bin, ':id', '?', @v := :id FROM %1 WHERE id >= :id ORDER BY id").arg(t),
+      &params, affected);
+  ASSERT_NE(rs, nullptr);
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetLong(0), 7);
+  EXPECT_EQ(rs->GetString(1), hostile);
+  EXPECT_EQ(rs->GetBytes(2), bytes);
+  EXPECT_EQ(rs->GetString(3), QStringLiteral(":id"));
+  EXPECT_EQ(rs->GetString(4), QStringLiteral("?"));
+  EXPECT_EQ(rs->GetLong(5), 7);
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetString(1), QStringLiteral(":id ?"));
+  EXPECT_TRUE(rs->IsNull(2));
+  rs.reset();
+
+  // With NO_BACKSLASH_ESCAPES a backslash is an ordinary character, in the text and in literals.
+  c->ExecuteUpdate(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"));
+  c->ExecuteUpdate(QStringLiteral("INSERT INTO %1 (id, bin, txt) VALUES (9, 'a\\', ?)").arg(t),
+                   {QStringLiteral("b\\'c")});
+  rs = c->ExecuteQuery(QStringLiteral("SELECT txt, bin FROM %1 WHERE id = 9").arg(t));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetString(0), QStringLiteral("b\\'c"));
+  EXPECT_EQ(rs->GetString(1), QStringLiteral("a\\"));
+  rs.reset();
+
+  EXPECT_THROW(c->ExecuteUpdate(QStringLiteral("SELECT ?, ?"), {1}), EZSQLException);
+  EXPECT_THROW(c->ExecuteUpdate(QStringLiteral("SELECT ?"), {1, 2}), EZSQLException);
+  EXPECT_THROW(c->GetLiteral(qQNaN()), EZSQLException);
+  // One statement per text: a second one is never chained on.
+  EXPECT_THROW(c->ExecuteUpdate(QStringLiteral("SELECT 1; DROP TABLE %1").arg(t)), EZSQLException);
+  EXPECT_EQ(c->ExecuteQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t))->Next(), true);
+}
+
+TEST_F(MariaDBDriverTest, Utf8BlobComesBackAsText) {
+  const QString text = QStringLiteral("Ἀθῆναι · Москва · 東京 · 😀");
+  // The BLOB object on its own: text in and out as UTF-8, invalid bytes widened, clones alike.
+  TZMySQLUnicodeEnabledBLOB blob;
+  blob.SetUnicodeString(text);
+  EXPECT_EQ(blob.GetBytes(), text.toUtf8());
+  EXPECT_EQ(blob.GetUnicodeString(), text);
+  const std::unique_ptr<TZAbstractBlob> clone = blob.Clone();
+  ASSERT_NE(dynamic_cast<TZMySQLUnicodeEnabledBLOB*>(clone.get()), nullptr);
+  EXPECT_EQ(clone->GetUnicodeString(), text);
+  blob.SetUnicodeString(QStringLiteral("changed"));
+  EXPECT_EQ(clone->GetUnicodeString(), text);
+  const QByteArray invalid("caf\xe9 \xff\xc3", 7);
+  EXPECT_EQ(TZMySQLUnicodeEnabledBLOB(invalid).GetUnicodeString(), QString::fromLatin1(invalid));
+  EXPECT_EQ(TZMySQLUnicodeEnabledBLOB().GetUnicodeString(), QString());
+
+  // And as the server gives it back.
+  auto c = Open();
+  const QString t = NewTable("blobs", "id INT, data LONGBLOB", *c);
+  c->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (1, ?), (2, ?), (3, NULL)").arg(t),
+                   {text.toUtf8(), invalid});
+  auto rs = c->ExecuteQuery(QStringLiteral("SELECT data FROM %1 ORDER BY id").arg(t));
+  auto* mysql = dynamic_cast<TZMySQLResultSet*>(rs.get());
+  ASSERT_NE(mysql, nullptr);
+  EXPECT_EQ(rs->GetColumnType(0), TZSQLType::stBytes);
+  EXPECT_EQ(rs->GetColumnTypeName(0), QStringLiteral("LONGBLOB"));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetString(0), text);
+  EXPECT_EQ(rs->GetBytes(0), text.toUtf8());
+  EXPECT_EQ(mysql->GetBlob(0)->GetUnicodeString(), text);
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetString(0), QString::fromLatin1(invalid));
+  EXPECT_EQ(rs->GetBytes(0), invalid);
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(mysql->GetBlob(0), nullptr);
+  EXPECT_EQ(rs->GetString(0), QString());
+}
+
+TEST_F(MariaDBDriverTest, RowsStreamAndStayReadableWhenTheSessionIsNeeded) {
+  auto c = Open();
+  auto rs = c->ExecuteQuery(QStringLiteral("SELECT seq, CONCAT('r', seq) FROM seq_1_to_5000"));
+  auto* mysql = dynamic_cast<TZMySQLResultSet*>(rs.get());
+  ASSERT_NE(mysql, nullptr);
+  for (int i = 1; i <= 10; ++i) ASSERT_TRUE(rs->Next());
+  EXPECT_TRUE(mysql->IsStreaming());
+  // Another statement on the same session: the rest is read ahead, the current row kept.
+  auto other = c->ExecuteQuery(QStringLiteral("SELECT 'other'"));
+  EXPECT_FALSE(mysql->IsStreaming());
+  EXPECT_EQ(rs->GetLong(0), 10);
+  EXPECT_EQ(rs->GetString(1), QStringLiteral("r10"));
+  ASSERT_TRUE(other->Next());
+  EXPECT_EQ(other->GetString(0), QStringLiteral("other"));
+  qint64 last = 10;
+  while (rs->Next()) EXPECT_EQ(rs->GetLong(0), ++last);
+  EXPECT_EQ(last, 5000);
+  EXPECT_EQ(rs->GetRow(), 5000);
+
+  // A result left half read is dropped without disturbing the next statement.
+  rs = c->ExecuteQuery(QStringLiteral("SELECT seq FROM seq_1_to_5000"));
+  ASSERT_TRUE(rs->Next());
+  rs.reset();
+  other.reset();
+  EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("DO 1")), 0);
+
+  // Closing the connection under a streaming result leaves the result empty and harmless.
+  rs = c->ExecuteQuery(QStringLiteral("SELECT seq FROM seq_1_to_100000"));
+  ASSERT_TRUE(rs->Next());
+  c->Close();
+  EXPECT_FALSE(rs->Next());
+  c.reset();
+  rs.reset();
+}
+
+TEST_F(MariaDBDriverTest, ScriptsRunWholeAndProcedureCallsLeaveTheSessionReady) {
+  auto c = Open();
+  const QString t = UniqueName("script");
+  dropAtEnd << QStringLiteral("DROP TABLE IF EXISTS %1").arg(t);
+  c->ExecuteImmediate(
+      QStringLiteral("CREATE TABLE %1 (a INT); INSERT INTO %1 VALUES (1), (2); SELECT * FROM %1; "
+                     "UPDATE %1 SET a = a + 10")
+          .arg(t));
+  auto rs = c->ExecuteQuery(QStringLiteral("SELECT SUM(a) FROM %1").arg(t));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetLong(0), 23);
+  rs.reset();
+  // The script's error is raised; the statements before it have run.
+  EXPECT_THROW(c->ExecuteImmediate(
+                   QStringLiteral("INSERT INTO %1 VALUES (5); INSERT INTO nowhere_at_all VALUES (1)").arg(t)),
+               EZSQLException);
+  // Multi-statements were on for the script only.
+  EXPECT_THROW(c->ExecuteUpdate(QStringLiteral("DO 1; DO 2")), EZSQLException);
+  rs = c->ExecuteQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetLong(0), 3);
+  rs.reset();
+  EXPECT_THROW(c->ExecuteQuery(QStringLiteral("DO 1")), EZSQLException);
+}
+
+TEST_F(MariaDBDriverTest, DelimiterScriptCreatesAProcedureThatCanBeCalled) {
+  auto c = Engine();
+  const QString proc = UniqueName("doubled");
+  dropAtEnd << QStringLiteral("DROP PROCEDURE IF EXISTS %1").arg(proc);
+  const QString script = QStringLiteral(
+                             "DROP PROCEDURE IF EXISTS %1;\n"
+                             "DELIMITER $$\n"
+                             "CREATE PROCEDURE %1(IN a INT)\n"
+                             "BEGIN\n"
+                             "  DECLARE x INT DEFAULT 0;\n"
+                             "  SET x = a * 2;\n"
+                             "  SELECT x AS doubled, 'a;b$$' AS note;\n"
+                             "  SELECT 'second result';\n"
+                             "END$$\n"
+                             "DELIMITER ;\n"
+                             "SELECT 1;\n")
+                             .arg(proc);
+  TWideStringCharStream stream(script);
+  TMySQLStatementParser splitter(&stream, spoDiscardDelimiterCommands);
+  QStringList statements;
+  while (!splitter.Eof()) {
+    IScriptStatementPtr statement;
+    splitter.GetNextStatement(statement);
+    if (statement->IsEmpty()) continue;
+    statements << statement->GetText().trimmed();
+    c->ExecSQL(statements.last());
+  }
+  ASSERT_EQ(statements.size(), 3) << statements.join(u'|').toStdString();
+
+  for (int a : {21, 5}) {
+    auto q = c->CreateQuery();
+    q->SetSQL(QStringLiteral("CALL %1(:a)").arg(proc));
+    q->Params().CreateParam(QStringLiteral("a"), ptInput)->SetValue(a);
+    q->Open();
+    ASSERT_FALSE(q->GetEof());
+    EXPECT_EQ(q->GetString(QStringLiteral("DOUBLED")), QString::number(2 * a));
+    EXPECT_EQ(q->GetString(QStringLiteral("note")), QStringLiteral("a;b$$"));
+  }
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT 'ready'")), QStringLiteral("ready"));
+}
+
+TEST_F(MariaDBDriverTest, ALongStatementIsCancelledFromAnotherThread) {
+  auto c = Engine();
+  ASSERT_TRUE(c->CanCancelQueries());
+  auto q = c->CreateQuery();
+  q->SetSQL(QStringLiteral("SELECT SLEEP(60)"));
+  // A cancel that comes before the statement reaches the server is lost: it is repeated.
+  std::atomic<bool> done = false;
+  std::thread canceller([&] {
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      q->Cancel();
+    }
+  });
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    q->Open();
+    ADD_FAILURE() << "not cancelled";
+  } catch (const EQueryCancel& e) {
+    EXPECT_EQ(e.Message(), sQueryExecutionCanceled);
+  }
+  done = true;
+  canceller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT 7")), QStringLiteral("7"));
+
+  // A dataset opened on a worker thread, cancelled from this one.
+  auto d = c->CreateDataset();
+  d->SetSQL(QStringLiteral("SELECT SLEEP(60)"));
+  auto thread = d->ExecuteInThread(emOpen);
+  while (!thread->wait(100)) d->Cancel();
+  EXPECT_TRUE(d->HasError());
+  EXPECT_EQ(d->GetLastErrorMessage(), sQueryExecutionCanceled);
+}
+
+TEST_F(MariaDBDriverTest, AStatementKilledWhileItsRowsStreamFailsAtTheFetch) {
+  auto c = Open();
+  auto rs = c->ExecuteQuery(QStringLiteral("SELECT seq, IF(seq = 50000, SLEEP(60), 0) FROM seq_1_to_60000"));
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(rs->Next());
+  std::atomic<bool> done = false;
+  std::thread canceller([&] {
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      c->Interrupt();
+    }
+  });
+  int code = 0;
+  try {
+    while (rs->Next()) {
+    }
+    ADD_FAILURE() << "not interrupted";
+  } catch (const EZSQLException& e) {
+    code = e.GetErrorCode();
+  }
+  done = true;
+  canceller.join();
+  EXPECT_EQ(code, 1317) << "ER_QUERY_INTERRUPTED";
+  EXPECT_LE(rs->GetRow(), 49999);
+  rs = c->ExecuteQuery(QStringLiteral("SELECT 'still usable'"));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetString(0), QStringLiteral("still usable"));
+}
+
+TEST_F(MariaDBDriverTest, TransactionsFollowTheServer) {
+  auto c = Open();
+  const QString t = NewTable("tx", "a INT", *c);
+  auto count = [&] {
+    auto rs = c->ExecuteQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t));
+    return rs->Next() ? rs->GetLong(0) : -1;
+  };
+  EXPECT_FALSE(c->InTransaction());
+  c->StartTransaction();
+  EXPECT_TRUE(c->InTransaction());
+  c->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(t));
+  c->Rollback();
+  EXPECT_FALSE(c->InTransaction());
+  EXPECT_EQ(count(), 0);
+
+  c->SetAutoCommit(false);
+  EXPECT_TRUE(c->InTransaction());
+  c->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(t));
+  {
+    auto other = Open();
+    auto rs = other->ExecuteQuery(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t));
+    ASSERT_TRUE(rs->Next());
+    EXPECT_EQ(rs->GetLong(0), 0);
+  }
+  c->Commit();
+  EXPECT_EQ(count(), 1);
+  c->SetAutoCommit(true);
+  EXPECT_FALSE(c->InTransaction());
+}
+
+TEST_F(MariaDBDriverTest, TheMonitorNeverSeesThePassword) {
+  TZeosSQLMonitor monitor;
+  QStringList trace;
+  monitor.OnTrace = [&](QString& statement, QString& result) { trace << statement + " -> " + result; };
+  monitor.SetActive(true);
+  {
+    auto c = Engine(&monitor);
+    c->ExecSQL("DO 1");
+    EXPECT_THROW(c->ExecSQL("SELECT * FROM nowhere_at_all"), EZSQLException);
+  }
+  info.Password += QStringLiteral("-wrong");
+  try {
+    DriverManager().GetConnection(info);
+    ADD_FAILURE() << "connected with a wrong password";
+  } catch (const EZSQLException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Access denied"))) << e.Message().toStdString();
+    EXPECT_FALSE(e.Message().contains(info.Password));
+  }
+  monitor.SetActive(false);
+  const QString all = trace.join(u'\n');
+  EXPECT_TRUE(all.contains(QStringLiteral("CONNECT TO \"%1\" ON \"%2:%3\" AS USER \"%4\" -> OK")
+                               .arg(info.Database, info.HostName)
+                               .arg(info.Port)
+                               .arg(info.User)))
+      << all.toStdString();
+  EXPECT_TRUE(all.contains(QStringLiteral("DO 1 -> OK")));
+  EXPECT_TRUE(all.contains(QStringLiteral("SELECT * FROM nowhere_at_all -> SQL Error: Table")));
+  EXPECT_TRUE(all.contains(QStringLiteral("Access denied")));
+  EXPECT_FALSE(all.contains(qEnvironmentVariable("DB2PCP_TEST_MYSQL_PASSWORD"))) << all.toStdString();
+}
+
+}  // namespace
