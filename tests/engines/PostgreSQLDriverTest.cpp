@@ -295,7 +295,8 @@ TEST_F(PostgreSQLDriverTest, CopyDataGoesThroughTheCopyProtocol) {
 
 TEST_F(PostgreSQLDriverTest, CancelStopsRowsInFlightAndALostSessionShows) {
   auto c = Open();
-  auto rs = c->ExecuteQuery(QStringLiteral("select n from generate_series(1, 2000000000) n"));
+  // In the select list the series streams; in FROM the server would build it whole first.
+  auto rs = c->ExecuteQuery(QStringLiteral("select generate_series(1, 2000000000) as n"));
   ASSERT_TRUE(rs->Next());
   c->Interrupt();
   try {
