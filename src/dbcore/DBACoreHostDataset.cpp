@@ -24,8 +24,8 @@ bool IsNameChar(QChar c) {
 
 }  // namespace
 
-QStringList GetSQLParamNames(const QString& sql) {
-  QStringList names;
+std::vector<TSQLParamRef> FindSQLParamRefs(const QString& sql) {
+  std::vector<TSQLParamRef> refs;
   const qsizetype n = sql.size();
   qsizetype i = 0;
   while (i < n) {
@@ -54,13 +54,19 @@ QStringList GetSQLParamNames(const QString& sql) {
     } else if (c == u':' && IsNameStart(next) && (i == 0 || !IsNameChar(sql[i - 1]))) {
       qsizetype j = i + 1;
       while (j < n && IsNameChar(sql[j])) ++j;
-      const QString name = sql.mid(i + 1, j - i - 1);
-      if (!names.contains(name, Qt::CaseInsensitive)) names.append(name);
+      refs.push_back({i, j - i, sql.mid(i + 1, j - i - 1)});
       i = j;
     } else {
       ++i;
     }
   }
+  return refs;
+}
+
+QStringList GetSQLParamNames(const QString& sql) {
+  QStringList names;
+  for (const TSQLParamRef& ref : FindSQLParamRefs(sql))
+    if (!names.contains(ref.Name, Qt::CaseInsensitive)) names.append(ref.Name);
   return names;
 }
 

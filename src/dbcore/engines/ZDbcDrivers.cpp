@@ -1,9 +1,11 @@
 // The drivers this program ships, registered with the driver manager on its first use. A new
 // client library adds its driver here.
 
+#include "ZDbcInterbase6.h"
 #include "ZDbcIntfs.h"
 #include "ZDbcSqLite.h"
 
 void RegisterBuiltInDrivers(TZDriverManager& manager) {
   manager.RegisterDriver(std::make_unique<TZSQLiteDriver>());
+  manager.RegisterDriver(std::make_unique<TZInterbase6Driver>());
 }
