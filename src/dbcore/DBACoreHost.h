@@ -616,20 +616,19 @@ class TCommonEngBatch : public TEngBatch {
   virtual TStatementParserClass GetStatementParserClass() const;
 };
 
-// One parameter reference (":name") of an SQL text: the position of its colon, its length with
-// the colon, and the name.
+// The names of the parameters (":name") of an SQL text in order of first appearance, each once
+// (case ignored). Quoted texts and identifiers, comments and "::" casts are passed over.
+QStringList GetSQLParamNames(const QString& sql);
+
+// A parameter reference in an SQL text: the index of its ":", its length with the ":", its name.
 struct TSQLParamRef {
-  qsizetype Position = 0;
+  qsizetype Pos = 0;
   qsizetype Length = 0;
   QString Name;
 };
-
-// Every parameter reference of an SQL text, in order. Quoted texts and identifiers, comments,
-// dollar-quoted bodies and "::" casts are passed over.
+// Every parameter reference of an SQL text in order of appearance, repeats included; what
+// GetSQLParamNames passes over is passed over here too.
 std::vector<TSQLParamRef> FindSQLParamRefs(const QString& sql);
-// The names of the parameters (":name") of an SQL text in order of first appearance, each once
-// (case ignored).
-QStringList GetSQLParamNames(const QString& sql);
 
 enum TEngExecuteMode : int { emOpenOrExecute = 0, emOpen = 1, emExecute = 2 };
 

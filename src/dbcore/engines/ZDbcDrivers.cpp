@@ -3,9 +3,11 @@
 
 #include "ZDbcInterbase6.h"
 #include "ZDbcIntfs.h"
+#include "ZDbcPostgreSql.h"
 #include "ZDbcSqLite.h"
 
 void RegisterBuiltInDrivers(TZDriverManager& manager) {
   manager.RegisterDriver(std::make_unique<TZSQLiteDriver>());
+  manager.RegisterDriver(std::make_unique<TZPostgreSQLDriver>());
   manager.RegisterDriver(std::make_unique<TZInterbase6Driver>());
 }

@@ -715,10 +715,10 @@ std::unique_ptr<IZResultSet> TZInterbase6Connection::Execute(const QString& sql,
   QStringList names;
   qsizetype last = 0;
   for (const TSQLParamRef& ref : FindSQLParamRefs(sql)) {
-    text += QStringView(sql).mid(last, ref.Position - last);
+    text += QStringView(sql).mid(last, ref.Pos - last);
     text += u'?';
     names.append(ref.Name);
-    last = ref.Position + ref.Length;
+    last = ref.Pos + ref.Length;
   }
   text += QStringView(sql).mid(last);
   return Run(

@@ -35,15 +35,13 @@ class EZIBSQLException : public EZSQLException {
  public:
   explicit EZIBSQLException(const QString& message = QString(), int errorCode = 0, int sqlCode = 0,
                             const QString& sqlState = QString())
-      : EZSQLException(message, errorCode), FSQLCode(sqlCode), FSQLState(sqlState) {}
+      : EZSQLException(message, errorCode, sqlState), FSQLCode(sqlCode) {}
   QString ClassName() const override { return QStringLiteral("EZIBSQLException"); }
   Exception* Clone() const override { return new EZIBSQLException(*this); }
   int GetSQLCode() const { return FSQLCode; }
-  QString GetSQLState() const { return FSQLState; }
 
  private:
   int FSQLCode;
-  QString FSQLState;
 };
 
 // A statement stopped by a cancel request: fb_cancel_operation from another thread, or its row

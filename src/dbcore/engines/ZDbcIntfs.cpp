@@ -47,6 +47,16 @@ int IZResultSet::FindColumn(const QString& name) const {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// IZConnection
+
+qint64 IZConnection::CopyFromStream(const QString& sql, QIODevice*, int) {
+  const QString message =
+      QStringLiteral("Inline statement data is not supported by protocol \"%1\"").arg(GetProtocol());
+  DriverManager().LogError(TZLoggingCategory::lcExecute, GetProtocol(), sql, 0, message);
+  throw EZSQLException(message);
+}
+
+// ---------------------------------------------------------------------------------------------------
 // TZDriverManager
 
 TZDriverManager::TZDriverManager() = default;

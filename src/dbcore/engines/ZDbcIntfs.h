@@ -15,22 +15,27 @@
 
 #include <memory>
 #include <mutex>
+
+class QIODevice;
 #include <vector>
 
 // Errors of the driver layer, database errors of the platform. EZSQLException carries the client
-// library's result code.
+// library's result code and, where the server gives one, the five-character SQL state.
 VG_DECLARE_EXCEPTION(EZSQLThrowable, EDatabaseError);
 
 class EZSQLException : public EZSQLThrowable {
  public:
-  explicit EZSQLException(const QString& message = QString(), int errorCode = 0)
-      : EZSQLThrowable(message), FErrorCode(errorCode) {}
+  explicit EZSQLException(const QString& message = QString(), int errorCode = 0,
+                          const QString& sqlState = QString())
+      : EZSQLThrowable(message), FErrorCode(errorCode), FSQLState(sqlState) {}
   QString ClassName() const override { return QStringLiteral("EZSQLException"); }
   Exception* Clone() const override { return new EZSQLException(*this); }
   int GetErrorCode() const { return FErrorCode; }
+  const QString& GetSQLState() const { return FSQLState; }
 
  private:
   int FErrorCode;
+  QString FSQLState;
 };
 
 // Errors of the SQLite key, backup and user wrappers; creating over an existing database.
@@ -176,6 +181,10 @@ class IZConnection {
   virtual bool InTransaction() const = 0;
   virtual void Commit() = 0;
   virtual void Rollback() = 0;
+  // Runs a statement that reads inline data (PostgreSQL COPY ... FROM STDIN) and sends it the
+  // stream's bytes from the current position; answers the rows loaded. Drivers without such a
+  // protocol raise EZSQLException.
+  virtual qint64 CopyFromStream(const QString& sql, QIODevice* stream, int chunkSize);
   // Whether Interrupt can stop a running statement; Interrupt may be called from another thread.
   virtual bool SupportsInterrupt() const { return false; }
   virtual void Interrupt() {}

@@ -187,6 +187,12 @@ std::unique_ptr<TEngCursor> TZeosConnection::ExecuteCursor(const QString& sql, c
   return cursor;
 }
 
+void TZeosConnection::ExecuteCopyFromStream(const QString& statement, QIODevice* stream, int chunkSize) {
+  IZConnection* connection = GetDbcConnection();
+  if (!connection) throw EInvalidConnectionState(sConnectionNotEstablished);
+  connection->CopyFromStream(statement, stream, chunkSize);
+}
+
 void TZeosConnection::CancelRunningStatement() {
   if (IZConnection* connection = GetDbcConnection()) connection->Interrupt();
 }

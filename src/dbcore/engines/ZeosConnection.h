@@ -47,6 +47,8 @@ class TZeosConnection : public TEngConnection {
   void Rollback() override { FComponent->Rollback(); }
 
   std::unique_ptr<TEngCursor> ExecuteCursor(const QString& sql, const TParams* params) override;
+  // The driver connection runs the statement and sends it the stream's bytes as its inline data.
+  void ExecuteCopyFromStream(const QString& statement, QIODevice* stream, int chunkSize) override;
   // The driver connection stops its running statement (SQLite: sqlite3_interrupt).
   void CancelRunningStatement() override;
   bool CanCancelQuery() const override;

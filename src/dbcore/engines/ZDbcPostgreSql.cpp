@@ -1,0 +1,870 @@
+#include "ZDbcPostgreSql.h"
+
+#include "DBACoreHost.h"
+
+#include <QIODevice>
+
+#include <libpq-fe.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Settings the connection sets from its own fields, never from property lines.
+const QStringList kOwnSettings = {"host", "port", "dbname", "user", "password", "client_encoding"};
+
+// The settings libpq knows, once.
+const QStringList& LibpqSettingNames() {
+  static const QStringList names = [] {
+    QStringList result;
+    if (PQconninfoOption* options = PQconndefaults()) {
+      for (PQconninfoOption* o = options; o->keyword; ++o) result.append(QString::fromLatin1(o->keyword));
+      PQconninfoFree(options);
+    }
+    return result;
+  }();
+  return names;
+}
+
+// The connection's settings in order, as name and value; the property lines that name libpq
+// settings follow the connection's own fields.
+QList<std::pair<QString, QString>> ConnSettings(const TZConnectionInfo& info) {
+  QList<std::pair<QString, QString>> settings;
+  if (!info.HostName.isEmpty()) settings.append({QStringLiteral("host"), info.HostName});
+  if (info.Port > 0) settings.append({QStringLiteral("port"), QString::number(info.Port)});
+  if (!info.Database.isEmpty()) settings.append({QStringLiteral("dbname"), info.Database});
+  if (!info.User.isEmpty()) settings.append({QStringLiteral("user"), info.User});
+  if (!info.Password.isEmpty()) settings.append({QStringLiteral("password"), info.Password});
+  settings.append({QStringLiteral("client_encoding"), QStringLiteral("UTF8")});
+  for (const QString& line : info.Properties.Lines()) {
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq <= 0) continue;
+    const QString name = line.left(eq).trimmed().toLower();
+    if (kOwnSettings.contains(name) || !LibpqSettingNames().contains(name)) continue;
+    settings.append({name, line.mid(eq + 1)});
+  }
+  return settings;
+}
+
+QString FromServer(const char* text) {
+  return text ? QString::fromUtf8(text) : QString();
+}
+
+// The server's error of a result: the primary message with its detail; the connection's message
+// when the result has none.
+QString ErrorText(const PGresult* result, PGconn* handle, QString& sqlState) {
+  QString text;
+  if (result) {
+    sqlState = FromServer(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    text = FromServer(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
+    const QString detail = FromServer(PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL));
+    if (!detail.isEmpty()) text += u'\n' + detail;
+    if (text.isEmpty()) text = FromServer(PQresultErrorMessage(result)).trimmed();
+  }
+  if (text.isEmpty() && handle) text = FromServer(PQerrorMessage(handle)).trimmed();
+  if (text.isEmpty()) text = QStringLiteral("unknown error");
+  return QStringLiteral("SQL Error: %1").arg(text);
+}
+
+bool IsErrorStatus(ExecStatusType status) {
+  return status == PGRES_BAD_RESPONSE || status == PGRES_NONFATAL_ERROR || status == PGRES_FATAL_ERROR;
+}
+
+qint64 AffectedRows(PGresult* result) {
+  bool ok = false;
+  const qint64 rows = QByteArray(PQcmdTuples(result)).toLongLong(&ok);
+  return ok ? rows : 0;
+}
+
+// The type a value is sent as: numbers, Booleans and bytes as theirs; anything else untyped, so
+// the server reads it as the type the statement needs there (a date, an enumeration label, ...).
+Oid ParamType(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+      return PG_OID_BOOL;
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+      return PG_OID_INT4;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      return PG_OID_INT8;
+    case QMetaType::Float:
+    case QMetaType::Double:
+      return PG_OID_FLOAT8;
+    case QMetaType::QByteArray:
+      return PG_OID_BYTEA;
+    default:
+      return 0;
+  }
+}
+
+// The values sent for parameters: text in the server's input syntax, bytes as binary.
+struct TPgParamValues {
+  std::vector<QByteArray> Data;
+  std::vector<const char*> Pointers;
+  std::vector<int> Lengths;
+  std::vector<int> Formats;
+  std::vector<Oid> Types;
+
+  explicit TPgParamValues(const QVariantList& values) {
+    Data.reserve(size_t(values.size()));
+    for (const QVariant& v : values) {
+      Types.push_back(v.isNull() ? 0 : ParamType(v));
+      int format = 0;
+      if (v.isNull())
+        Data.emplace_back();
+      else if (v.typeId() == QMetaType::QByteArray) {
+        Data.push_back(v.toByteArray());
+        format = 1;
+      } else if (v.typeId() == QMetaType::Bool)
+        Data.push_back(v.toBool() ? "true" : "false");
+      else if (v.typeId() == QMetaType::QDateTime)
+        Data.push_back(v.toDateTime().toString(Qt::ISODateWithMs).toUtf8());
+      else
+        Data.push_back(v.toString().toUtf8());
+      Pointers.push_back(v.isNull() ? nullptr : Data.back().constData());
+      Lengths.push_back(int(Data.back().size()));
+      Formats.push_back(format);
+    }
+  }
+};
+
+// The text with the named parameters found in the list written as $1, $2, ... (a name used twice
+// keeps its number); their values in number order.
+QString NumberParams(const QString& sql, const TParams& params, QVariantList& values) {
+  QString result;
+  QStringList names;
+  qsizetype last = 0;
+  for (const TSQLParamRef& ref : FindSQLParamRefs(sql)) {
+    const TParam* param = params.FindParam(ref.Name);
+    if (!param) continue;
+    int number = -1;
+    for (int i = 0; i < names.size() && number < 0; ++i)
+      if (names[i].compare(ref.Name, Qt::CaseInsensitive) == 0) number = i + 1;
+    if (number < 0) {
+      names.append(ref.Name);
+      values.append(param->Value());
+      number = int(names.size());
+    }
+    result += QStringView(sql).mid(last, ref.Pos - last);
+    result += u'$' + QString::number(number);
+    last = ref.Pos + ref.Length;
+  }
+  result += QStringView(sql).mid(last);
+  return result;
+}
+
+}  // namespace
+
+QString QuotePgConnInfoValue(const QString& value) {
+  bool plain = !value.isEmpty();
+  for (const QChar c : value)
+    if (!(c.isLetterOrNumber() || c == u'_' || c == u'.' || c == u'-' || c == u'/' || c == u':'))
+      plain = false;
+  if (plain) return value;
+  QString result = QStringLiteral("'");
+  for (const QChar c : value) {
+    if (c == u'\\' || c == u'\'') result += u'\\';
+    result += c;
+  }
+  return result + u'\'';
+}
+
+QString PgConnInfo(const TZConnectionInfo& info, bool maskPassword) {
+  QStringList parts;
+  for (const auto& [name, value] : ConnSettings(info)) {
+    const bool secret = name == u"password" || name == u"sslpassword";
+    parts.append(name + u'=' +
+                 (secret && maskPassword ? QStringLiteral("***") : QuotePgConnInfoValue(value)));
+  }
+  return parts.join(u' ');
+}
+
+TZSQLType PgSQLType(unsigned oid) {
+  switch (oid) {
+    case PG_OID_BOOL:
+      return TZSQLType::stBoolean;
+    case PG_OID_INT2:
+    case PG_OID_INT4:
+      return TZSQLType::stInteger;
+    case PG_OID_INT8:
+    case PG_OID_OID:
+      return TZSQLType::stLong;
+    case PG_OID_FLOAT4:
+    case PG_OID_FLOAT8:
+      return TZSQLType::stDouble;
+    case PG_OID_NUMERIC:
+      return TZSQLType::stBigDecimal;
+    case PG_OID_DATE:
+      return TZSQLType::stDate;
+    case PG_OID_TIME:
+    case PG_OID_TIMETZ:
+      return TZSQLType::stTime;
+    case PG_OID_TIMESTAMP:
+    case PG_OID_TIMESTAMPTZ:
+      return TZSQLType::stTimestamp;
+    case PG_OID_BYTEA:
+      return TZSQLType::stBytes;
+    default:
+      // Money keeps its currency sign; uuid, json, intervals and the rest read as text.
+      return TZSQLType::stString;
+  }
+}
+
+QString PgTypeName(unsigned oid, int typeModifier) {
+  switch (oid) {
+    case PG_OID_BOOL:
+      return QStringLiteral("bool");
+    case PG_OID_BYTEA:
+      return QStringLiteral("bytea");
+    case PG_OID_CHAR:
+      return QStringLiteral("char");
+    case PG_OID_NAME:
+      return QStringLiteral("name");
+    case PG_OID_INT8:
+      return QStringLiteral("int8");
+    case PG_OID_INT2:
+      return QStringLiteral("int2");
+    case PG_OID_INT4:
+      return QStringLiteral("int4");
+    case PG_OID_TEXT:
+      return QStringLiteral("text");
+    case PG_OID_OID:
+      return QStringLiteral("oid");
+    case PG_OID_JSON:
+      return QStringLiteral("json");
+    case PG_OID_XML:
+      return QStringLiteral("xml");
+    case PG_OID_FLOAT4:
+      return QStringLiteral("float4");
+    case PG_OID_FLOAT8:
+      return QStringLiteral("float8");
+    case PG_OID_MONEY:
+      return QStringLiteral("money");
+    case PG_OID_BPCHAR:
+    case PG_OID_VARCHAR: {
+      // The modifier of a sized text type is its length plus 4.
+      const QString base = oid == PG_OID_BPCHAR ? QStringLiteral("bpchar") : QStringLiteral("varchar");
+      return typeModifier >= 4 ? QStringLiteral("%1(%2)").arg(base).arg(typeModifier - 4) : base;
+    }
+    case PG_OID_DATE:
+      return QStringLiteral("date");
+    case PG_OID_TIME:
+      return QStringLiteral("time");
+    case PG_OID_TIMESTAMP:
+      return QStringLiteral("timestamp");
+    case PG_OID_TIMESTAMPTZ:
+      return QStringLiteral("timestamptz");
+    case PG_OID_INTERVAL:
+      return QStringLiteral("interval");
+    case PG_OID_TIMETZ:
+      return QStringLiteral("timetz");
+    case PG_OID_NUMERIC:
+      // The modifier packs precision and scale, plus 4.
+      if (typeModifier >= 4)
+        return QStringLiteral("numeric(%1,%2)")
+            .arg((typeModifier - 4) >> 16)
+            .arg((typeModifier - 4) & 0xffff);
+      return QStringLiteral("numeric");
+    case PG_OID_UUID:
+      return QStringLiteral("uuid");
+    case PG_OID_JSONB:
+      return QStringLiteral("jsonb");
+    default:
+      return QString();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TZPostgreSQLConnection
+
+TZPostgreSQLConnection::TZPostgreSQLConnection(const TZConnectionInfo& info) : FInfo(info) {}
+
+TZPostgreSQLConnection::~TZPostgreSQLConnection() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void TZPostgreSQLConnection::LogMessage(TZLoggingCategory category, const QString& message) {
+  DriverManager().LogMessage(category, FInfo.Protocol, message);
+}
+
+void TZPostgreSQLConnection::CheckOpen() const {
+  if (!FHandle)
+    throw EZSQLException(QStringLiteral("The connection to \"%1\" is closed").arg(FInfo.Database));
+}
+
+void TZPostgreSQLConnection::Open() {
+  if (FHandle) return;
+  // The monitor sees the settings with the password masked.
+  const QString logText = QStringLiteral("CONNECT TO %1").arg(PgConnInfo(FInfo, true));
+  // The values go to libpq one by one, never through a connection string, so none is parsed.
+  std::vector<QByteArray> names, values;
+  for (const auto& [name, value] : ConnSettings(FInfo)) {
+    names.push_back(name.toUtf8());
+    values.push_back(value.toUtf8());
+  }
+  std::vector<const char*> namePointers, valuePointers;
+  for (size_t i = 0; i < names.size(); ++i) {
+    namePointers.push_back(names[i].constData());
+    valuePointers.push_back(values[i].constData());
+  }
+  namePointers.push_back(nullptr);
+  valuePointers.push_back(nullptr);
+  PGconn* handle = PQconnectdbParams(namePointers.data(), valuePointers.data(), 0);
+  if (!handle || PQstatus(handle) != CONNECTION_OK) {
+    const QString message =
+        QStringLiteral("SQL Error: %1")
+            .arg(handle ? FromServer(PQerrorMessage(handle)).trimmed() : QStringLiteral("out of memory"));
+    if (handle) PQfinish(handle);
+    DriverManager().LogError(TZLoggingCategory::lcConnect, FInfo.Protocol, logText, 0, message);
+    throw EZSQLException(message);
+  }
+  PQsetNoticeReceiver(handle, &TZPostgreSQLConnection::NoticeReceiver, this);
+  {
+    std::lock_guard lock(FCancelLock);
+    FCancel = PQgetCancel(handle);
+    FHandle = handle;
+  }
+  LogMessage(TZLoggingCategory::lcConnect, logText);
+  try {
+    if (!FAutoCommit) StartTransaction();
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
+void TZPostgreSQLConnection::Close() {
+  if (!FHandle) return;
+  if (FOpenResultSet) {
+    // The connection goes; the result set's rows with it.
+    TZPostgreSQLResultSet* rs = FOpenResultSet;
+    FOpenResultSet = nullptr;
+    if (rs->FCurrent) PQclear(rs->FCurrent);
+    rs->FCurrent = nullptr;
+    rs->FConnection = nullptr;
+    rs->FAfterLast = true;
+  }
+  {
+    std::lock_guard lock(FCancelLock);
+    if (FCancel) PQfreeCancel(FCancel);
+    FCancel = nullptr;
+    PQfinish(FHandle);
+    FHandle = nullptr;
+    FBusy = false;
+  }
+  LogMessage(TZLoggingCategory::lcDisconnect, QStringLiteral("DISCONNECT FROM \"%1\"").arg(FInfo.Database));
+}
+
+void TZPostgreSQLConnection::NoticeReceiver(void* self, const PGresult* result) {
+  auto* connection = static_cast<TZPostgreSQLConnection*>(self);
+  if (connection->FNoticeHandler)
+    connection->FNoticeHandler(FromServer(PQresultErrorMessage(result)).trimmed());
+}
+
+void TZPostgreSQLConnection::SetNoticeHandler(std::function<void(const QString&)> handler) {
+  FNoticeHandler = std::move(handler);
+}
+
+void TZPostgreSQLConnection::SetBusy(bool value) {
+  FBusy = value;
+}
+
+void TZPostgreSQLConnection::FinishOpenResultSet() {
+  if (FOpenResultSet) FOpenResultSet->Finish();
+}
+
+PGresult* TZPostgreSQLConnection::NextResult() {
+  PGresult* result = PQgetResult(FHandle);
+  if (!result) SetBusy(false);
+  return result;
+}
+
+void TZPostgreSQLConnection::RaiseError(PGresult* result, TZLoggingCategory category,
+                                        const QString& logText) {
+  QString sqlState;
+  const QString message = ErrorText(result, FHandle, sqlState);
+  if (result) PQclear(result);
+  // The command's further results, if any, go unread otherwise and block the next command.
+  if (FBusy && FHandle) {
+    while (PGresult* rest = NextResult()) {
+      if (PQresultStatus(rest) == PGRES_COPY_IN) PQputCopyEnd(FHandle, "statement failed");
+      PQclear(rest);
+    }
+  }
+  SetBusy(false);
+  DriverManager().LogError(category, FInfo.Protocol, logText, 0, message);
+  throw EZSQLException(message, 0, sqlState);
+}
+
+void TZPostgreSQLConnection::DrainResults(const QString& logText) {
+  PGresult* failed = nullptr;
+  while (PGresult* result = NextResult()) {
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_COPY_IN) {
+      // Inline data belongs to CopyFromStream; here the copy is refused, which fails the
+      // statement with this text.
+      PQputCopyEnd(FHandle, "COPY FROM STDIN needs its data: run the statement with its data");
+    } else if (status == PGRES_COPY_OUT) {
+      char* buffer = nullptr;
+      while (PQgetCopyData(FHandle, &buffer, 0) > 0) PQfreemem(buffer);
+    }
+    if (IsErrorStatus(status) && !failed)
+      failed = result;
+    else
+      PQclear(result);
+  }
+  if (failed) RaiseError(failed, TZLoggingCategory::lcExecute, logText);
+}
+
+void TZPostgreSQLConnection::Send(const QString& sql, const QVariantList& values, const QString& logText) {
+  CheckOpen();
+  FinishOpenResultSet();
+  const QByteArray text = sql.toUtf8();
+  const TPgParamValues params(values);
+  const int count = int(values.size());
+  SetBusy(true);
+  // The extended protocol: one statement only, its values apart from its text.
+  if (!PQsendQueryParams(FHandle, text.constData(), count, count ? params.Types.data() : nullptr,
+                         count ? params.Pointers.data() : nullptr, count ? params.Lengths.data() : nullptr,
+                         count ? params.Formats.data() : nullptr, 0))
+    RaiseError(nullptr, TZLoggingCategory::lcExecute, logText);
+  PQsetSingleRowMode(FHandle);
+}
+
+std::unique_ptr<IZResultSet> TZPostgreSQLConnection::TakeResult(const QString& logText,
+                                                                qint64& rowsAffected) {
+  rowsAffected = 0;
+  PGresult* result = NextResult();
+  if (!result) {
+    LogMessage(TZLoggingCategory::lcExecute, logText);
+    return nullptr;
+  }
+  const ExecStatusType status = PQresultStatus(result);
+  if (status == PGRES_SINGLE_TUPLE || (status == PGRES_TUPLES_OK && PQnfields(result) > 0)) {
+    LogMessage(TZLoggingCategory::lcExecute, logText);
+    return std::make_unique<TZPostgreSQLResultSet>(this, result, logText);
+  }
+  if (IsErrorStatus(status)) RaiseError(result, TZLoggingCategory::lcExecute, logText);
+  rowsAffected = status == PGRES_COMMAND_OK ? AffectedRows(result) : 0;
+  // A copy's status stays in the drained result: DrainResults finishes it.
+  if (status == PGRES_COPY_IN || status == PGRES_COPY_OUT) {
+    PQclear(result);
+    result = nullptr;
+    if (status == PGRES_COPY_IN)
+      PQputCopyEnd(FHandle, "COPY FROM STDIN needs its data: run the statement with its data");
+    else {
+      char* buffer = nullptr;
+      while (PQgetCopyData(FHandle, &buffer, 0) > 0) PQfreemem(buffer);
+    }
+  }
+  if (result) PQclear(result);
+  DrainResults(logText);
+  LogMessage(TZLoggingCategory::lcExecute, logText);
+  return nullptr;
+}
+
+void TZPostgreSQLConnection::ExecuteImmediate(const QString& sql) {
+  CheckOpen();
+  FinishOpenResultSet();
+  SetBusy(true);
+  // The simple protocol, which takes several statements in one text.
+  if (!PQsendQuery(FHandle, sql.toUtf8().constData())) RaiseError(nullptr, TZLoggingCategory::lcExecute, sql);
+  DrainResults(sql);
+  LogMessage(TZLoggingCategory::lcExecute, sql);
+}
+
+std::unique_ptr<IZResultSet> TZPostgreSQLConnection::ExecuteQuery(const QString& sql,
+                                                                  const QVariantList& params) {
+  CheckOpen();
+  FinishOpenResultSet();
+  // The unnamed statement is described before it runs: one without result columns never runs.
+  const QByteArray text = sql.toUtf8();
+  const TPgParamValues values(params);
+  const int count = int(params.size());
+  PGresult* prepared = PQprepare(FHandle, "", text.constData(), count, count ? values.Types.data() : nullptr);
+  if (!prepared || PQresultStatus(prepared) != PGRES_COMMAND_OK)
+    RaiseError(prepared, TZLoggingCategory::lcExecute, sql);
+  PQclear(prepared);
+  PGresult* description = PQdescribePrepared(FHandle, "");
+  if (!description || PQresultStatus(description) != PGRES_COMMAND_OK)
+    RaiseError(description, TZLoggingCategory::lcExecute, sql);
+  const int columns = PQnfields(description);
+  PQclear(description);
+  if (columns == 0) {
+    DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, sql, 0, sCanNotOpenResultSet);
+    throw EZSQLException(sCanNotOpenResultSet);
+  }
+  SetBusy(true);
+  if (!PQsendQueryPrepared(FHandle, "", count, count ? values.Pointers.data() : nullptr,
+                           count ? values.Lengths.data() : nullptr, count ? values.Formats.data() : nullptr,
+                           0))
+    RaiseError(nullptr, TZLoggingCategory::lcExecute, sql);
+  PQsetSingleRowMode(FHandle);
+  qint64 rows = 0;
+  std::unique_ptr<IZResultSet> rs = TakeResult(sql, rows);
+  if (!rs) throw EZSQLException(sCanNotOpenResultSet);
+  return rs;
+}
+
+qint64 TZPostgreSQLConnection::ExecuteUpdate(const QString& sql, const QVariantList& params) {
+  Send(sql, params, sql);
+  qint64 rows = 0;
+  if (std::unique_ptr<IZResultSet> rs = TakeResult(sql, rows)) {
+    // Rows it returns are read and dropped, one at a time.
+    rs->Close();
+    return 0;
+  }
+  return rows;
+}
+
+std::unique_ptr<IZResultSet> TZPostgreSQLConnection::Execute(const QString& sql, const TParams* params,
+                                                             qint64& rowsAffected) {
+  rowsAffected = -1;
+  QVariantList values;
+  const QString text = params && params->Count() > 0 ? NumberParams(sql, *params, values) : sql;
+  Send(text, values, sql);
+  return TakeResult(sql, rowsAffected);
+}
+
+qint64 TZPostgreSQLConnection::CopyFromStream(const QString& sql, QIODevice* stream, int chunkSize) {
+  Send(sql, {}, sql);
+  PGresult* result = NextResult();
+  const ExecStatusType status = result ? PQresultStatus(result) : PGRES_EMPTY_QUERY;
+  if (status != PGRES_COPY_IN) {
+    if (!result || IsErrorStatus(status)) RaiseError(result, TZLoggingCategory::lcExecute, sql);
+    // It ran, but it was no copy from the client: the data would silently go nowhere.
+    PQclear(result);
+    DrainResults(sql);
+    const QString message = QStringLiteral("The statement reads no data from STDIN; its data was not sent");
+    DriverManager().LogError(TZLoggingCategory::lcExecute, FInfo.Protocol, sql, 0, message);
+    throw EZSQLException(message);
+  }
+  PQclear(result);
+  LogMessage(TZLoggingCategory::lcExecute, sql);
+  // Pieces of at most 64 KB, whatever the caller offers: the stream is never held whole.
+  const int size = chunkSize > 0 && chunkSize < 65536 ? chunkSize : 65536;
+  QByteArray buffer(size, Qt::Uninitialized);
+  qint64 sent = 0;
+  QByteArray failure;
+  while (stream && failure.isEmpty()) {
+    const qint64 read = stream->read(buffer.data(), size);
+    if (read < 0) {
+      failure = QStringLiteral("Cannot read the COPY data: %1").arg(stream->errorString()).toUtf8();
+    } else if (read == 0) {
+      break;
+    } else if (PQputCopyData(FHandle, buffer.constData(), int(read)) != 1) {
+      failure = PQerrorMessage(FHandle);
+      if (failure.isEmpty()) failure = "Sending copy data failed";
+    } else {
+      sent += read;
+    }
+  }
+  // A failure ends the copy with an error, so the server loads none of it.
+  PQputCopyEnd(FHandle, failure.isEmpty() ? nullptr : failure.constData());
+  result = NextResult();
+  if (!result || PQresultStatus(result) != PGRES_COMMAND_OK)
+    RaiseError(result, TZLoggingCategory::lcExecute, QStringLiteral("End copy data: %1").arg(sql));
+  const qint64 rows = AffectedRows(result);
+  PQclear(result);
+  DrainResults(sql);
+  LogMessage(TZLoggingCategory::lcOther,
+             QStringLiteral("End copy data: %1 bytes, %2 rows").arg(sent).arg(rows));
+  return rows;
+}
+
+void TZPostgreSQLConnection::SetAutoCommit(bool value) {
+  if (value == FAutoCommit) return;
+  FAutoCommit = value;
+  if (!FHandle) return;
+  if (value && InTransaction())
+    Commit();
+  else if (!value && !InTransaction())
+    StartTransaction();
+}
+
+void TZPostgreSQLConnection::StartTransaction() {
+  ExecuteImmediate(QStringLiteral("BEGIN"));
+}
+
+int TZPostgreSQLConnection::GetTransactionStatus() const {
+  return FHandle ? int(PQtransactionStatus(FHandle)) : int(PQTRANS_UNKNOWN);
+}
+
+bool TZPostgreSQLConnection::InTransaction() const {
+  const int status = GetTransactionStatus();
+  return status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+}
+
+void TZPostgreSQLConnection::Commit() {
+  CheckOpen();
+  FinishOpenResultSet();
+  const QString sql = QStringLiteral("COMMIT");
+  SetBusy(true);
+  PGresult* result = PQexec(FHandle, "COMMIT");
+  if (!result || PQresultStatus(result) != PGRES_COMMAND_OK)
+    RaiseError(result, TZLoggingCategory::lcTransaction, sql);
+  // The server ends a failed transaction on COMMIT by rolling it back, and says so only here.
+  const bool rolledBack = qstrcmp(PQcmdStatus(result), "ROLLBACK") == 0;
+  PQclear(result);
+  DrainResults(sql);
+  if (rolledBack) {
+    const QString message =
+        QStringLiteral("SQL Error: the transaction was rolled back, not committed: a statement in it failed");
+    DriverManager().LogError(TZLoggingCategory::lcTransaction, FInfo.Protocol, sql, 0, message);
+    if (!FAutoCommit) StartTransaction();
+    throw EZSQLException(message, 0, QStringLiteral("40000"));
+  }
+  LogMessage(TZLoggingCategory::lcTransaction, sql);
+  if (!FAutoCommit) StartTransaction();
+}
+
+void TZPostgreSQLConnection::Rollback() {
+  ExecuteImmediate(QStringLiteral("ROLLBACK"));
+  if (!FAutoCommit) StartTransaction();
+}
+
+void TZPostgreSQLConnection::Interrupt() {
+  std::lock_guard lock(FCancelLock);
+  if (!FCancel || !FBusy) return;
+  char error[256];
+  PQcancel(FCancel, error, int(sizeof error));
+}
+
+QString TZPostgreSQLConnection::GetServerVersion() const {
+  return FHandle ? FromServer(PQparameterStatus(FHandle, "server_version")) : QString();
+}
+
+bool TZPostgreSQLConnection::Ping() {
+  if (!FHandle) return false;
+  if (FBusy) return PQstatus(FHandle) == CONNECTION_OK;
+  // An empty statement is the cheapest round trip.
+  PGresult* result = PQexec(FHandle, "");
+  const bool alive = result && PQresultStatus(result) == PGRES_EMPTY_QUERY;
+  if (result) PQclear(result);
+  return alive && PQstatus(FHandle) == CONNECTION_OK;
+}
+
+QString TZPostgreSQLConnection::GetClientEncoding() const {
+  return FHandle ? FromServer(PQparameterStatus(FHandle, "client_encoding")) : QString();
+}
+
+QString TZPostgreSQLConnection::GetServerEncoding() const {
+  return FHandle ? FromServer(PQparameterStatus(FHandle, "server_encoding")) : QString();
+}
+
+int TZPostgreSQLConnection::GetBackendPID() const {
+  return FHandle ? PQbackendPID(FHandle) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TZPostgreSQLResultSet
+
+TZPostgreSQLResultSet::TZPostgreSQLResultSet(TZPostgreSQLConnection* connection, PGresult* first,
+                                             const QString& sql)
+    : FConnection(connection), FCurrent(first), FSQL(sql) {
+  connection->FOpenResultSet = this;
+  const int count = PQnfields(first);
+  FColumns.resize(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    TColumn& c = FColumns[size_t(i)];
+    c.Name = FromServer(PQfname(first, i));
+    c.TypeOid = PQftype(first, i);
+    c.TypeName = PgTypeName(c.TypeOid, PQfmod(first, i));
+    c.TableOid = PQftable(first, i);
+    c.TableColumn = PQftablecol(first, i);
+    c.Type = PgSQLType(c.TypeOid);
+  }
+}
+
+TZPostgreSQLResultSet::~TZPostgreSQLResultSet() {
+  Close();
+}
+
+void TZPostgreSQLResultSet::Finish() {
+  if (FCurrent) PQclear(FCurrent);
+  FCurrent = nullptr;
+  FAfterLast = true;
+  if (!FConnection) return;
+  TZPostgreSQLConnection* connection = FConnection;
+  FConnection = nullptr;
+  connection->FOpenResultSet = nullptr;
+  // The rows left are read and dropped; the statement has run, so an error among them is moot.
+  while (PGresult* rest = connection->NextResult()) PQclear(rest);
+}
+
+void TZPostgreSQLResultSet::Close() {
+  Finish();
+}
+
+bool TZPostgreSQLResultSet::Next() {
+  for (;;) {
+    if (FAfterLast) return false;
+    // In single-row mode each result holds one row; the closing result holds none.
+    if (FCurrent && FIndex + 1 < PQntuples(FCurrent)) {
+      ++FIndex;
+      ++FRow;
+      return true;
+    }
+    if (!FConnection) {
+      Finish();
+      return false;
+    }
+    if (FCurrent) PQclear(FCurrent);
+    FIndex = -1;
+    FCurrent = FConnection->NextResult();
+    if (!FCurrent) {
+      Finish();
+      return false;
+    }
+    if (IsErrorStatus(PQresultStatus(FCurrent))) {
+      PGresult* failed = FCurrent;
+      FCurrent = nullptr;
+      TZPostgreSQLConnection* connection = FConnection;
+      FConnection = nullptr;
+      connection->FOpenResultSet = nullptr;
+      FAfterLast = true;
+      connection->RaiseError(failed, TZLoggingCategory::lcFetch, FSQL);
+    }
+  }
+}
+
+const char* TZPostgreSQLResultSet::Value(int column) const {
+  if (!FCurrent || FIndex < 0 || FAfterLast)
+    throw EZSQLException(QStringLiteral("The result set has no current row"));
+  if (column < 0 || column >= GetColumnCount())
+    throw EZSQLException(QStringLiteral("Column index %1 is out of range").arg(column));
+  return PQgetisnull(FCurrent, FIndex, column) ? nullptr : PQgetvalue(FCurrent, FIndex, column);
+}
+
+QString TZPostgreSQLResultSet::GetColumnName(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].Name : QString();
+}
+
+QString TZPostgreSQLResultSet::GetColumnTypeName(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].TypeName : QString();
+}
+
+TZSQLType TZPostgreSQLResultSet::GetColumnType(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].Type : TZSQLType::stUnknown;
+}
+
+QString TZPostgreSQLResultSet::GetTableName(int) const {
+  // The server names the column's table by OID only (GetColumnTableOid).
+  return QString();
+}
+
+QString TZPostgreSQLResultSet::GetOriginColumnName(int) const {
+  return QString();
+}
+
+unsigned TZPostgreSQLResultSet::GetColumnTypeOid(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].TypeOid : 0;
+}
+
+unsigned TZPostgreSQLResultSet::GetColumnTableOid(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].TableOid : 0;
+}
+
+int TZPostgreSQLResultSet::GetColumnTableColumn(int column) const {
+  return column >= 0 && column < GetColumnCount() ? FColumns[size_t(column)].TableColumn : 0;
+}
+
+bool TZPostgreSQLResultSet::IsNull(int column) {
+  return Value(column) == nullptr;
+}
+
+QString TZPostgreSQLResultSet::GetString(int column) {
+  const char* value = Value(column);
+  return value ? QString::fromUtf8(value, PQgetlength(FCurrent, FIndex, column)) : QString();
+}
+
+qint64 TZPostgreSQLResultSet::GetLong(int column) {
+  const char* value = Value(column);
+  if (!value) return 0;
+  if (GetColumnType(column) == TZSQLType::stBoolean) return value[0] == 't' ? 1 : 0;
+  bool ok = false;
+  const qint64 result = QByteArray(value).toLongLong(&ok);
+  return ok ? result : qint64(GetDouble(column));
+}
+
+double TZPostgreSQLResultSet::GetDouble(int column) {
+  const char* value = Value(column);
+  if (!value) return 0;
+  const QByteArray text(value);
+  if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
+  if (text == "Infinity") return std::numeric_limits<double>::infinity();
+  if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
+  if (GetColumnType(column) == TZSQLType::stBoolean) return value[0] == 't' ? 1 : 0;
+  return text.toDouble();
+}
+
+bool TZPostgreSQLResultSet::GetBoolean(int column) {
+  const char* value = Value(column);
+  if (!value) return false;
+  switch (GetColumnType(column)) {
+    case TZSQLType::stBoolean:
+      return value[0] == 't';
+    case TZSQLType::stInteger:
+    case TZSQLType::stLong:
+    case TZSQLType::stDouble:
+    case TZSQLType::stBigDecimal:
+      return GetDouble(column) != 0;
+    default: {
+      static const QStringList yes = {"TRUE", "T", "Y", "YES", "ON", "1"};
+      return yes.contains(GetString(column).trimmed(), Qt::CaseInsensitive);
+    }
+  }
+}
+
+QByteArray TZPostgreSQLResultSet::GetBytes(int column) {
+  const char* value = Value(column);
+  if (!value) return QByteArray();
+  if (GetColumnTypeOid(column) != PG_OID_BYTEA)
+    return QByteArray(value, PQgetlength(FCurrent, FIndex, column));
+  size_t length = 0;
+  unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(value), &length);
+  if (!bytes) throw EZSQLException(QStringLiteral("Out of memory reading a bytea value"));
+  QByteArray result(reinterpret_cast<const char*>(bytes), qsizetype(length));
+  PQfreemem(bytes);
+  return result;
+}
+
+QVariant TZPostgreSQLResultSet::GetValue(int column) {
+  if (!Value(column)) return QVariant();
+  switch (GetColumnType(column)) {
+    case TZSQLType::stBoolean:
+      return GetBoolean(column);
+    case TZSQLType::stInteger:
+    case TZSQLType::stLong:
+      return GetLong(column);
+    case TZSQLType::stDouble:
+    case TZSQLType::stBigDecimal:
+      return GetDouble(column);
+    case TZSQLType::stBytes:
+      return GetBytes(column);
+    default:
+      // Dates and times keep the server's text, time zone included.
+      return GetString(column);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TZPostgreSQLDriver
+
+QStringList TZPostgreSQLDriver::GetSupportedProtocols() const {
+  return {QStringLiteral("postgresql"), QStringLiteral("postgresql-7"), QStringLiteral("postgresql-8"),
+          QStringLiteral("postgresql-9")};
+}
+
+std::unique_ptr<IZConnection> TZPostgreSQLDriver::Connect(const TZConnectionInfo& info) {
+  auto connection = std::make_unique<TZPostgreSQLConnection>(info);
+  connection->Open();
+  return connection;
+}

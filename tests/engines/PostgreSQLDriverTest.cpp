@@ -1,0 +1,333 @@
+// The PostgreSQL driver against the loopback test server (scripts/services/postgresql), and its
+// connection-string texts.
+
+#include "EngineConformance.h"
+#include "EngineTestSupport.h"
+#include "ZDbcPostgreSql.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+TEST(PostgreSQLConnInfo, ValuesAreQuotedAndThePasswordMasked) {
+  const std::pair<const char*, const char*> cases[] = {{"db2pcp_test", "db2pcp_test"},
+                                                       {"127.0.0.1", "127.0.0.1"},
+                                                       {"", "''"},
+                                                       {"two words", "'two words'"},
+                                                       {"it's", "'it\\'s'"},
+                                                       {"back\\slash", "'back\\\\slash'"},
+                                                       {"x' host='evil", "'x\\' host=\\'evil'"},
+                                                       {"a=b", "'a=b'"}};
+  for (const auto& [value, quoted] : cases)
+    EXPECT_EQ(QuotePgConnInfoValue(QString::fromUtf8(value)), QString::fromUtf8(quoted)) << value;
+
+  TZConnectionInfo info;
+  info.HostName = QStringLiteral("127.0.0.1");
+  info.Port = 5432;
+  info.Database = QStringLiteral("my db");
+  info.User = QStringLiteral("me");
+  info.Password = QStringLiteral("pw' sslmode='disable");
+  info.Properties.SetLines({"codepage=utf8", "application_name=my app", "PASSWORD=other", "sslmode=prefer"});
+  EXPECT_EQ(
+      PgConnInfo(info, true),
+      QStringLiteral("host=127.0.0.1 port=5432 dbname='my db' user=me password=*** client_encoding=UTF8 "
+                     "application_name='my app' sslmode=prefer"));
+  EXPECT_TRUE(PgConnInfo(info, false).contains(QStringLiteral("password='pw\\' sslmode=\\'disable'")));
+}
+
+class PostgreSQLDriverTest : public ::testing::Test {
+ protected:
+  TZConnectionInfo info;
+  QStringList tables;
+
+  void SetUp() override {
+    info.Protocol = QStringLiteral("postgresql");
+    info.HostName = EnvironmentValue("DB2PCP_TEST_PG_HOST");
+    if (info.HostName.isEmpty()) {
+      if (EnvironmentValue("CI") == u"true") FAIL() << "no PostgreSQL test server";
+      GTEST_SKIP() << "DB2PCP_TEST_PG_HOST is not set";
+    }
+    info.Port = EnvironmentValue("DB2PCP_TEST_PG_PORT").toInt();
+    info.Database = EnvironmentValue("DB2PCP_TEST_PG_DATABASE");
+    info.User = EnvironmentValue("DB2PCP_TEST_PG_USER");
+    info.Password = EnvironmentValue("DB2PCP_TEST_PG_PASSWORD");
+  }
+
+  void TearDown() override {
+    if (tables.isEmpty()) return;
+    auto c = Open();
+    for (const QString& t : tables)
+      c->ExecuteImmediate(QStringLiteral("drop table if exists %1 cascade").arg(t));
+  }
+
+  std::unique_ptr<TZPostgreSQLConnection> Open(const TZConnectionInfo& settings) {
+    auto connection = DriverManager().GetConnection(settings);
+    auto* pg = dynamic_cast<TZPostgreSQLConnection*>(connection.get());
+    EXPECT_NE(pg, nullptr);
+    connection.release();
+    return std::unique_ptr<TZPostgreSQLConnection>(pg);
+  }
+  std::unique_ptr<TZPostgreSQLConnection> Open() { return Open(info); }
+
+  QString Table() {
+    static int counter = 0;
+    tables << QStringLiteral("pgd_%1_%2").arg(getpid()).arg(++counter);
+    return tables.last();
+  }
+
+  static QString Single(IZConnection& c, const QString& sql) {
+    auto rs = c.ExecuteQuery(sql);
+    return rs->Next() ? rs->GetString(0) : QStringLiteral("<no row>");
+  }
+};
+
+TEST_F(PostgreSQLDriverTest, SettingsCannotSmuggleInOtherSettings) {
+  // Each would reach the test database if its text were read as connection settings.
+  for (const QString& database : {QStringLiteral("nowhere' dbname='%1").arg(info.Database),
+                                  QStringLiteral("dbname=%1 host=%2").arg(info.Database, info.HostName)}) {
+    TZConnectionInfo bad = info;
+    bad.Database = database;
+    TLogCapture log;
+    try {
+      Open(bad);
+      ADD_FAILURE() << "connected with database " << database.toStdString();
+    } catch (const EZSQLException& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("does not exist"))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(log.Contains(info.Password));
+  }
+  TZConnectionInfo wrong = info;
+  wrong.Password = info.Password + QStringLiteral("' user='postgres");
+  TLogCapture log;
+  EXPECT_THROW(Open(wrong), EZSQLException);
+  EXPECT_TRUE(log.Contains(QStringLiteral("password=***")));
+  EXPECT_FALSE(log.Contains(wrong.Password));
+  EXPECT_FALSE(log.Contains(info.Password));
+}
+
+TEST_F(PostgreSQLDriverTest, ReadsTypedValuesAndColumnFacts) {
+  auto c = Open();
+  const QString t = Table();
+  c->ExecuteImmediate(QStringLiteral("create table %1 (i integer, v varchar(20), n numeric(10,2), b boolean, "
+                                     "d bytea, f double precision, ts timestamp)")
+                          .arg(t));
+  EXPECT_EQ(
+      c->ExecuteUpdate(QStringLiteral("insert into %1 values (42, 'Grüße', 12.5, true, '\\x00ff', 'NaN', "
+                                      "'2024-01-02 03:04:05'), (null, null, null, false, null, 1, null)")
+                           .arg(t)),
+      2);
+  auto rs =
+      c->ExecuteQuery(QStringLiteral("select i, v, n, b, d, f, ts, 1 + 1 as e from %1 order by i").arg(t));
+  auto* pg = dynamic_cast<IZPostgreSQLResultSet*>(rs.get());
+  ASSERT_NE(pg, nullptr);
+  EXPECT_EQ(rs->GetColumnTypeName(1), QStringLiteral("varchar(20)"));
+  EXPECT_EQ(rs->GetColumnTypeName(2), QStringLiteral("numeric(10,2)"));
+  EXPECT_EQ(rs->GetColumnType(0), TZSQLType::stInteger);
+  EXPECT_EQ(rs->GetColumnType(3), TZSQLType::stBoolean);
+  EXPECT_EQ(rs->GetColumnType(4), TZSQLType::stBytes);
+  EXPECT_EQ(rs->GetColumnType(6), TZSQLType::stTimestamp);
+  EXPECT_EQ(pg->GetColumnTypeOid(3), unsigned(PG_OID_BOOL));
+  EXPECT_NE(pg->GetColumnTableOid(0), 0u);
+  EXPECT_EQ(pg->GetColumnTableColumn(1), 2);
+  EXPECT_EQ(pg->GetColumnTableOid(7), 0u);
+  EXPECT_THROW(rs->GetString(0), EZSQLException) << "no row yet";
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetValue(0), QVariant(qint64(42)));
+  EXPECT_EQ(rs->GetString(1), QStringLiteral("Grüße"));
+  EXPECT_EQ(rs->GetValue(2).toDouble(), 12.5);
+  EXPECT_EQ(rs->GetValue(3), QVariant(true));
+  EXPECT_EQ(rs->GetBytes(4), QByteArray("\x00\xff", 2));
+  EXPECT_TRUE(std::isnan(rs->GetDouble(5)));
+  EXPECT_EQ(rs->GetString(6), QStringLiteral("2024-01-02 03:04:05"));
+  EXPECT_EQ(rs->GetLong(7), 2);
+  ASSERT_TRUE(rs->Next());
+  EXPECT_TRUE(rs->IsNull(0));
+  EXPECT_TRUE(rs->GetValue(1).isNull());
+  EXPECT_FALSE(rs->GetBoolean(3));
+  EXPECT_FALSE(rs->Next());
+  EXPECT_TRUE(rs->IsAfterLast());
+}
+
+TEST_F(PostgreSQLDriverTest, NamedParametersAreBoundNotPasted) {
+  auto c = Open();
+  const QString t = Table();
+  c->ExecuteImmediate(QStringLiteral("create table %1 (id integer, name text)").arg(t));
+  TParams params;
+  params.CreateParam(QStringLiteral("ID"), ptInput)->SetValue(7);
+  params.CreateParam(QStringLiteral("name"), ptInput)
+      ->SetValue(QStringLiteral("O'Brien'); drop table %1; --").arg(t));
+  qint64 rows = -1;
+  EXPECT_EQ(c->Execute(QStringLiteral("insert into %1 values (:id, :NAME)").arg(t), &params, rows), nullptr);
+  EXPECT_EQ(rows, 1);
+  // A name used twice, a cast and texts that only look like parameters.
+  auto rs = c->Execute(
+      QStringLiteral("select name, ':id', $$:id$$, :id::text || '/' || :id from %1 where id = :id").arg(t),
+      &params, rows);
+  ASSERT_NE(rs, nullptr);
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetString(0), params.Items(1)->Value().toString());
+  EXPECT_EQ(rs->GetString(1), QStringLiteral(":id"));
+  EXPECT_EQ(rs->GetString(2), QStringLiteral(":id"));
+  EXPECT_EQ(rs->GetString(3), QStringLiteral("7/7"));
+  rs.reset();
+  // Positional values, bytes among them.
+  auto bytes = c->ExecuteQuery(QStringLiteral("select $1::bytea, $2::int + 1, $3::text is null"),
+                               {QByteArray("\x01\x00\x02", 3), 41, QVariant()});
+  ASSERT_TRUE(bytes->Next());
+  EXPECT_EQ(bytes->GetBytes(0), QByteArray("\x01\x00\x02", 3));
+  EXPECT_EQ(bytes->GetLong(1), 42);
+  EXPECT_TRUE(bytes->GetBoolean(2));
+}
+
+TEST_F(PostgreSQLDriverTest, StatementsThatCannotRunAsAskedAreRefused) {
+  auto c = Open();
+  const QString t = Table();
+  c->ExecuteImmediate(
+      QStringLiteral("create table %1 (a integer primary key); insert into %1 values (1)").arg(t));
+  // Described before it runs: the insert never happens.
+  try {
+    c->ExecuteQuery(QStringLiteral("insert into %1 values (2)").arg(t));
+    FAIL();
+  } catch (const EZSQLException& e) {
+    EXPECT_EQ(e.Message(), sCanNotOpenResultSet);
+  }
+  EXPECT_EQ(Single(*c, QStringLiteral("select count(*) from %1").arg(t)), QStringLiteral("1"));
+  // One statement at a time outside a script.
+  qint64 rows = 0;
+  EXPECT_THROW(c->Execute(QStringLiteral("select 1; select 2"), nullptr, rows), EZSQLException);
+  // The server's SQL state travels with the error.
+  try {
+    c->ExecuteUpdate(QStringLiteral("insert into %1 values (1)").arg(t));
+    FAIL();
+  } catch (const EZSQLException& e) {
+    EXPECT_EQ(e.GetSQLState(), QStringLiteral("23505"));
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("SQL Error: duplicate key")))
+        << e.Message().toStdString();
+  }
+  // COPY FROM STDIN without its data fails instead of waiting for data forever.
+  EXPECT_THROW(c->Execute(QStringLiteral("copy %1 from stdin").arg(t), nullptr, rows), EZSQLException);
+  EXPECT_EQ(Single(*c, QStringLiteral("select 5")), QStringLiteral("5"));
+}
+
+TEST_F(PostgreSQLDriverTest, ANewStatementFinishesTheOpenResultSet) {
+  auto c = Open();
+  auto rs = c->ExecuteQuery(QStringLiteral("select n from generate_series(1, 10000) n"));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetLong(0), 1);
+  EXPECT_EQ(Single(*c, QStringLiteral("select 'next'")), QStringLiteral("next"));
+  EXPECT_FALSE(rs->Next());
+  EXPECT_TRUE(rs->IsAfterLast());
+  // Closing the connection under an open result set leaves the result set closed, not dangling.
+  auto open = c->ExecuteQuery(QStringLiteral("select n from generate_series(1, 10) n"));
+  ASSERT_TRUE(open->Next());
+  c->Close();
+  EXPECT_FALSE(open->Next());
+}
+
+TEST_F(PostgreSQLDriverTest, CommitOfAFailedTransactionIsNoSuccess) {
+  auto c = Open();
+  const QString t = Table();
+  c->ExecuteImmediate(QStringLiteral("create table %1 (a integer primary key)").arg(t));
+  c->StartTransaction();
+  EXPECT_EQ(c->GetTransactionStatus(), 2);
+  c->ExecuteUpdate(QStringLiteral("insert into %1 values (1)").arg(t));
+  EXPECT_THROW(c->ExecuteUpdate(QStringLiteral("insert into %1 values (1)").arg(t)), EZSQLException);
+  EXPECT_TRUE(c->InTransaction());
+  EXPECT_EQ(c->GetTransactionStatus(), 3);
+  try {
+    c->Commit();
+    FAIL() << "the rolled-back transaction was reported committed";
+  } catch (const EZSQLException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("rolled back"))) << e.Message().toStdString();
+  }
+  EXPECT_FALSE(c->InTransaction());
+  EXPECT_EQ(Single(*c, QStringLiteral("select count(*) from %1").arg(t)), QStringLiteral("0"));
+
+  // Without auto-commit a transaction is always open, also after a commit.
+  c->SetAutoCommit(false);
+  EXPECT_TRUE(c->InTransaction());
+  c->ExecuteUpdate(QStringLiteral("insert into %1 values (2)").arg(t));
+  c->Commit();
+  EXPECT_TRUE(c->InTransaction());
+  c->SetAutoCommit(true);
+  EXPECT_FALSE(c->InTransaction());
+  EXPECT_EQ(Single(*c, QStringLiteral("select sum(a) from %1").arg(t)), QStringLiteral("2"));
+}
+
+TEST_F(PostgreSQLDriverTest, CopyDataGoesThroughTheCopyProtocol) {
+  auto c = Open();
+  const QString t = Table();
+  c->ExecuteImmediate(QStringLiteral("create table %1 (id integer primary key, name text)").arg(t));
+  // More than one piece of data, so the pieces are sent one after another.
+  QByteArray data;
+  for (int i = 1; i <= 5000; ++i) data += QByteArray::number(i) + "\tname " + QByteArray::number(i) + "\n";
+  data += "5001\t\\N\n";
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  TLogCapture log;
+  EXPECT_EQ(c->CopyFromStream(QStringLiteral("copy %1 (id, name) from stdin").arg(t), &buffer, 1000), 5001);
+  EXPECT_TRUE(log.Contains(QStringLiteral("End copy data: %1 bytes, 5001 rows").arg(data.size())));
+  EXPECT_EQ(Single(*c, QStringLiteral("select count(*) from %1 where name is null").arg(t)),
+            QStringLiteral("1"));
+
+  // Bad data fails the whole copy; nothing of it stays.
+  QByteArray bad = "6000\tok\nnot a number\tx\n";
+  QBuffer badBuffer(&bad);
+  badBuffer.open(QIODevice::ReadOnly);
+  try {
+    c->CopyFromStream(QStringLiteral("copy %1 (id, name) from stdin").arg(t), &badBuffer, 0);
+    FAIL();
+  } catch (const EZSQLException& e) {
+    EXPECT_EQ(e.GetSQLState(), QStringLiteral("22P02")) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Single(*c, QStringLiteral("select count(*) from %1").arg(t)), QStringLiteral("5001"));
+
+  // Data for a statement that reads none is an error, not a silent loss.
+  QBuffer none;
+  none.open(QIODevice::ReadOnly);
+  EXPECT_THROW(c->CopyFromStream(QStringLiteral("select 1"), &none, 0), EZSQLException);
+  EXPECT_EQ(Single(*c, QStringLiteral("select 6")), QStringLiteral("6"));
+}
+
+TEST_F(PostgreSQLDriverTest, CancelStopsRowsInFlightAndALostSessionShows) {
+  auto c = Open();
+  auto rs = c->ExecuteQuery(QStringLiteral("select n from generate_series(1, 2000000000) n"));
+  ASSERT_TRUE(rs->Next());
+  c->Interrupt();
+  try {
+    while (rs->Next()) {
+    }
+    FAIL() << "all rows read";
+  } catch (const EZSQLException& e) {
+    EXPECT_EQ(e.GetSQLState(), sPgQueryCanceledState) << e.Message().toStdString();
+  }
+  EXPECT_EQ(Single(*c, QStringLiteral("select 'after'")), QStringLiteral("after"));
+  // Nothing runs now: an interrupt is not kept for the next statement.
+  c->Interrupt();
+  EXPECT_EQ(Single(*c, QStringLiteral("select 'still'")), QStringLiteral("still"));
+
+  auto other = Open();
+  EXPECT_TRUE(c->Ping());
+  other->ExecuteUpdate(QStringLiteral("select pg_terminate_backend($1)"), {c->GetBackendPID()});
+  EXPECT_THROW(Single(*c, QStringLiteral("select 1")), EZSQLException);
+  EXPECT_FALSE(c->Ping());
+}
+
+TEST_F(PostgreSQLDriverTest, NoticesReachTheHandler) {
+  auto c = Open();
+  QStringList notices;
+  c->SetNoticeHandler([&](const QString& text) { notices << text; });
+  c->ExecuteImmediate(QStringLiteral("do $$ begin raise notice 'hello %', 42; end $$"));
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_TRUE(notices[0].contains(QStringLiteral("hello 42"))) << notices[0].toStdString();
+  EXPECT_EQ(c->GetClientEncoding(), QStringLiteral("UTF8"));
+  EXPECT_GT(c->GetBackendPID(), 0);
+  EXPECT_TRUE(c->Ping());
+  EXPECT_FALSE(c->GetServerVersion().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// A PostgreSQL script split by the PostgreSQL splitter and run by the engine batch on the
+// PostgreSQL driver: a dollar-quoted function body and COPY data with delimiters of their own.
+
+#include "EngineConformance.h"
+#include "EngineTestSupport.h"
+#include "uStatementParser.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+class TPgScriptBatch : public TCommonEngBatch {
+ public:
+  using TCommonEngBatch::TCommonEngBatch;
+  TStatementParserClass GetStatementParserClass() const override {
+    return TStatementParserClass::Of<TPgSQLStatementParser>();
+  }
+};
+
+TEST(PostgreSQLScript, DollarQuotedFunctionAndCopyDataRun) {
+  TZConnectionInfo info;
+  info.HostName = EnvironmentValue("DB2PCP_TEST_PG_HOST");
+  if (info.HostName.isEmpty()) {
+    if (EnvironmentValue("CI") == u"true") FAIL() << "no PostgreSQL test server";
+    GTEST_SKIP() << "DB2PCP_TEST_PG_HOST is not set";
+  }
+  auto c = MakeOwned<TZeosConnection>();
+  c->SetProtocol(QStringLiteral("postgresql-8"));
+  c->SetHost(info.HostName);
+  c->SetPort(EnvironmentValue("DB2PCP_TEST_PG_PORT").toInt());
+  c->SetDatabase(EnvironmentValue("DB2PCP_TEST_PG_DATABASE"));
+  c->SetUserName(EnvironmentValue("DB2PCP_TEST_PG_USER"));
+  c->SetPassword(EnvironmentValue("DB2PCP_TEST_PG_PASSWORD"));
+  c->Connect();
+
+  const QString t = QStringLiteral("pgs_%1").arg(getpid());
+  const QString script = QStringLiteral(
+                             "create table %1 (id integer primary key, name text);\n"
+                             "create function %1_twice(a integer) returns integer as $body$\n"
+                             "begin\n"
+                             "  -- a ; inside the body ends nothing\n"
+                             "  return a * 2;\n"
+                             "end;\n"
+                             "$body$ language plpgsql;\n"
+                             "copy %1 (id, name) from stdin;\n"
+                             "1\tone\n"
+                             "2\ttwo; no delimiter\n"
+                             "3\t\\N\n"
+                             "\\.\n"
+                             "insert into %1 values (4, $$it's $x$ four$$);\n")
+                             .arg(t);
+  auto batch = MakeOwned<TPgScriptBatch>(c.get());
+  batch->SetSQL(script);
+  QStringList statements;
+  batch->OnStatement = [&](TEngBatch*, int, const QString& sql) { statements << sql; };
+  TLogCapture log;
+  try {
+    batch->Execute();
+  } catch (const Exception& e) {
+    ADD_FAILURE() << e.Message().toStdString();
+  }
+  EXPECT_EQ(statements.size(), 4) << statements.join(u'\n').toStdString();
+  // The rows went through the copy protocol, not as statements.
+  EXPECT_TRUE(log.Contains(QStringLiteral("End copy data"))) << log.Messages().join(u'\n').toStdString();
+  EXPECT_EQ(c->GetSingleInt64(QStringLiteral("select count(*) from %1").arg(t)), 4);
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("select name from %1 where id = 2").arg(t)),
+            QStringLiteral("two; no delimiter"));
+  EXPECT_EQ(c->GetSingleInt64(QStringLiteral("select count(*) from %1 where name is null").arg(t)), 1);
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("select name from %1 where id = 4").arg(t)),
+            QStringLiteral("it's $x$ four"));
+  EXPECT_EQ(c->GetSingleInt64(QStringLiteral("select %1_twice(21)").arg(t)), 42);
+
+  c->ExecSQL(QStringLiteral("drop function if exists %1_twice(integer)").arg(t));
+  c->ExecSQL(QStringLiteral("drop table if exists %1").arg(t));
+}
+
+}  // namespace
