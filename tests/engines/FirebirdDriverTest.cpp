@@ -1,0 +1,515 @@
+// The Firebird driver against the loopback test server (scripts/services/firebird) and, where a
+// test needs only a database file, the embedded engine.
+
+#include "EngineTestSupport.h"
+#include "WideCharStream.h"
+#include "ZDbcInterbase6.h"
+#include "uStatementParser.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The test server's settings from the environment; empty when they are not there.
+TZConnectionInfo ServerInfo() {
+  TZConnectionInfo info;
+  info.Protocol = QStringLiteral("firebird-3.0");
+  info.HostName = qEnvironmentVariable("DB2PCP_TEST_FB_HOST");
+  info.Port = qEnvironmentVariableIntValue("DB2PCP_TEST_FB_PORT");
+  info.Database = qEnvironmentVariable("DB2PCP_TEST_FB_DATABASE");
+  info.User = qEnvironmentVariable("DB2PCP_TEST_FB_USER");
+  info.Password = qEnvironmentVariable("DB2PCP_TEST_FB_PASSWORD");
+  return info;
+}
+
+// Names no other test (or helper sharing the server) uses at the same time.
+QString UniqueName(const char* stem) {
+  static std::atomic<int> counter{0};
+  return QStringLiteral("%1_%2_%3")
+      .arg(QLatin1String(stem))
+      .arg(QCoreApplication::applicationPid())
+      .arg(++counter);
+}
+
+std::unique_ptr<TZInterbase6Connection> Connect(TZConnectionInfo info) {
+  std::unique_ptr<IZConnection> connection = DriverManager().GetConnection(info);
+  auto* fb = dynamic_cast<TZInterbase6Connection*>(connection.get());
+  EXPECT_NE(fb, nullptr);
+  connection.release();
+  return std::unique_ptr<TZInterbase6Connection>(fb);
+}
+
+QString SingleString(IZConnection& c, const QString& sql, const QVariantList& params = {}) {
+  auto rs = c.ExecuteQuery(sql, params);
+  return rs->Next() ? rs->GetString(0) : QStringLiteral("<no row>");
+}
+
+class FirebirdDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    info = ServerInfo();
+    if (info.Database.isEmpty() || info.HostName.isEmpty()) {
+      if (qEnvironmentVariable("CI") == u"true") FAIL() << "DB2PCP_TEST_FB_* is not set";
+      GTEST_SKIP() << "no Firebird test server (DB2PCP_TEST_FB_*)";
+    }
+    db = Connect(info);
+  }
+
+  void TearDown() override {
+    if (!db) return;
+    if (db->IsClosed()) db = Connect(info);
+    if (db->InTransaction()) db->Rollback();
+    db->SetAutoCommit(true);
+    for (auto it = drops.rbegin(); it != drops.rend(); ++it) {
+      try {
+        db->ExecuteImmediate(*it);
+      } catch (const Exception& e) {
+        ADD_FAILURE() << "clean-up failed: " << e.Message().toStdString();
+      }
+    }
+  }
+
+  // A table made for this test and dropped after it.
+  QString MakeTable(const QString& columns) {
+    const QString name = UniqueName("FBT");
+    db->ExecuteImmediate(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, columns));
+    drops.push_back(QStringLiteral("DROP TABLE %1").arg(name));
+    return name;
+  }
+
+  qint64 Count(IZConnection& c, const QString& table) {
+    return SingleString(c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+  }
+
+  TZConnectionInfo info;
+  std::unique_ptr<TZInterbase6Connection> db;
+  std::vector<QString> drops;
+};
+
+TEST_F(FirebirdDriverTest, ConnectsWithoutLoggingThePasswordAndReportsTheDatabase) {
+  TLogCapture log;
+  auto c = Connect(info);
+  EXPECT_TRUE(log.Contains(
+      QStringLiteral("CONNECT TO \"%1/%2:%3\"").arg(info.HostName).arg(info.Port).arg(info.Database)));
+  EXPECT_FALSE(log.Contains(info.Password));
+  EXPECT_TRUE(c->GetServerVersion().contains(u"Firebird")) << c->GetServerVersion().toStdString();
+  EXPECT_EQ(c->GetDialect(), 3);
+  EXPECT_EQ(c->GetCharacterSet(), u"UTF8");
+  EXPECT_EQ(c->GetDBIntegerInfo(ibInfoDBSQLDialect), 3);
+  EXPECT_GE(c->GetDBIntegerInfo(ibInfoODSVersion), 12);
+  EXPECT_GE(c->GetDBIntegerInfo(ibInfoPageSize), 4096);
+  c->Close();
+  EXPECT_TRUE(c->IsClosed());
+  EXPECT_TRUE(log.Contains(QStringLiteral("DISCONNECT FROM")));
+  EXPECT_THROW(c->ExecuteImmediate(QStringLiteral("SELECT 1 FROM RDB$DATABASE")), EZSQLException);
+
+  // A wrong password is refused, and its text appears nowhere.
+  TZConnectionInfo wrong = info;
+  wrong.Password = QStringLiteral("Wr0ng-pw");
+  try {
+    Connect(wrong);
+    FAIL() << "connected with a wrong password";
+  } catch (const EZIBSQLException& e) {
+    EXPECT_FALSE(e.Message().contains(wrong.Password));
+  }
+  EXPECT_FALSE(log.Contains(wrong.Password));
+
+  for (const auto& [name, value] : {std::pair{"codepage", "KLINGON"}, std::pair{"dialect", "4"}}) {
+    TZConnectionInfo bad = info;
+    bad.Properties.SetValue(QLatin1String(name), QLatin1String(value));
+    try {
+      Connect(bad);
+      ADD_FAILURE() << "connected with " << name << "=" << value;
+    } catch (const EZSQLException& e) {
+      EXPECT_TRUE(e.Message().contains(QLatin1String(value))) << e.Message().toStdString();
+    }
+  }
+}
+
+// Every column type of the server, written through bound parameters and read back as text, as a
+// typed value, and as NULL.
+TEST_F(FirebirdDriverTest, ValuesOfEveryTypeTravelThroughParameters) {
+  const QString t = MakeTable(QStringLiteral(
+      "id INTEGER NOT NULL PRIMARY KEY, sm SMALLINT, i INTEGER, bi BIGINT, n NUMERIC(18,4), d9 DECIMAL(9,2), "
+      "f FLOAT, dp DOUBLE PRECISION, c CHAR(5), vc VARCHAR(20), dt DATE, tm TIME, ts TIMESTAMP, "
+      "b BOOLEAN, bt BLOB SUB_TYPE TEXT, bb BLOB SUB_TYPE BINARY, oc CHAR(4) CHARACTER SET OCTETS"));
+  const QString longText = QString(40000, u'ä') + QStringLiteral("end");
+  QByteArray binary;
+  for (int i = 0; i < 70000; ++i) binary.append(char(i % 256));
+
+  TParams params;
+  const QList<std::pair<QString, QVariant>> values = {{"id", 1},
+                                                      {"sm", -7},
+                                                      {"i", 2147483647},
+                                                      {"bi", Q_INT64_C(-9223372036854775807)},
+                                                      {"n", QStringLiteral("-12345678901234.0005")},
+                                                      {"d9", -0.05},
+                                                      {"f", 1.5},
+                                                      {"dp", 0.1},
+                                                      {"c", QStringLiteral("äb")},
+                                                      {"vc", QStringLiteral("Grüße, 'quoted'")},
+                                                      {"dt", QDate(1858, 11, 16)},
+                                                      {"tm", QTime(23, 59, 58, 125)},
+                                                      {"ts", QDateTime(QDate(2024, 2, 29), QTime(12, 0, 1))},
+                                                      {"b", true},
+                                                      {"bt", longText},
+                                                      {"bb", binary},
+                                                      {"oc", QByteArray("\x00\x01\xfe\xff", 4)}};
+  QStringList names, markers;
+  for (const auto& [name, value] : values) {
+    params.CreateParam(name, ptInput)->SetValue(value);
+    names.append(name);
+    markers.append(u':' + name);
+  }
+  qint64 rows = -1;
+  EXPECT_EQ(
+      db->Execute(
+          QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, names.join(u','), markers.join(u',')),
+          &params, rows),
+      nullptr);
+  EXPECT_EQ(rows, 1);
+  EXPECT_EQ(db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 (id) VALUES (?)").arg(t), {2}), 1);
+
+  auto rs = db->ExecuteQuery(QStringLiteral("SELECT %1 FROM %2 ORDER BY id").arg(names.join(u','), t));
+  struct Expect {
+    const char* typeName;
+    TZSQLType type;
+    QString text;
+    QVariant value;
+  };
+  const std::vector<Expect> expected = {
+      {"INTEGER", TZSQLType::stInteger, "1", 1},
+      {"SMALLINT", TZSQLType::stInteger, "-7", -7},
+      {"INTEGER", TZSQLType::stInteger, "2147483647", 2147483647},
+      {"BIGINT", TZSQLType::stLong, "-9223372036854775807", Q_INT64_C(-9223372036854775807)},
+      {"NUMERIC(18,4)", TZSQLType::stBigDecimal, "-12345678901234.0005", -12345678901234.0005},
+      {"NUMERIC(9,2)", TZSQLType::stBigDecimal, "-0.05", -0.05},
+      {"FLOAT", TZSQLType::stDouble, "1.5", 1.5},
+      {"DOUBLE PRECISION", TZSQLType::stDouble, "0.1", 0.1},
+      // CHAR values keep their padding, in characters, not in the four bytes UTF-8 reserves.
+      {"CHAR(5)", TZSQLType::stString, "äb   ", QStringLiteral("äb   ")},
+      {"VARCHAR(20)", TZSQLType::stString, "Grüße, 'quoted'", QStringLiteral("Grüße, 'quoted'")},
+      {"DATE", TZSQLType::stDate, "1858-11-16", QDate(1858, 11, 16)},
+      {"TIME", TZSQLType::stTime, "23:59:58.125", QTime(23, 59, 58, 125)},
+      {"TIMESTAMP", TZSQLType::stTimestamp, "2024-02-29 12:00:01",
+       QDateTime(QDate(2024, 2, 29), QTime(12, 0, 1))},
+      {"BOOLEAN", TZSQLType::stBoolean, "TRUE", true},
+      {"BLOB SUB_TYPE TEXT", TZSQLType::stString, longText, longText},
+      {"BLOB SUB_TYPE BINARY", TZSQLType::stBytes, QString(), binary},
+      {"CHAR(4)", TZSQLType::stBytes, QString(), QByteArray("\x00\x01\xfe\xff", 4)}};
+  ASSERT_EQ(rs->GetColumnCount(), int(expected.size()));
+  ASSERT_TRUE(rs->Next());
+  for (int i = 0; i < rs->GetColumnCount(); ++i) {
+    SCOPED_TRACE(names.at(i).toStdString());
+    const Expect& e = expected[size_t(i)];
+    EXPECT_EQ(rs->GetColumnName(i), names.at(i).toUpper());
+    EXPECT_EQ(rs->GetTableName(i), t);
+    EXPECT_EQ(rs->GetColumnTypeName(i), QLatin1String(e.typeName));
+    EXPECT_EQ(rs->GetColumnType(i), e.type);
+    EXPECT_FALSE(rs->IsNull(i));
+    if (!e.text.isNull()) {
+      EXPECT_EQ(rs->GetString(i), e.text);
+    }
+    EXPECT_EQ(rs->GetValue(i), e.value);
+  }
+  EXPECT_EQ(rs->GetLong(4), -12345678901234);
+  EXPECT_EQ(rs->FindColumn(QStringLiteral("Vc")), 9);
+  ASSERT_TRUE(rs->Next());
+  for (int i = 1; i < rs->GetColumnCount(); ++i) {
+    SCOPED_TRACE(names.at(i).toStdString());
+    EXPECT_TRUE(rs->IsNull(i));
+    EXPECT_FALSE(rs->GetValue(i).isValid());
+    EXPECT_TRUE(rs->GetString(i).isNull());
+  }
+  EXPECT_FALSE(rs->Next());
+  EXPECT_TRUE(rs->IsAfterLast());
+  EXPECT_THROW(rs->GetString(0), EZSQLException);
+
+  // A NULL bound to every column, and a text bound to a number column the server converts.
+  TParams nulls;
+  nulls.CreateParam(QStringLiteral("id"), ptInput)->SetValue(QStringLiteral("3"));
+  for (int i = 1; i < names.size(); ++i) nulls.CreateParam(names.at(i), ptInput);
+  db->Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t, names.join(u','), markers.join(u',')),
+              &nulls, rows);
+  EXPECT_EQ(
+      SingleString(
+          *db, QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = 3 AND vc IS NULL AND bb IS NULL").arg(t)),
+      u"1");
+}
+
+TEST_F(FirebirdDriverTest, ErrorsCarryTheServerMessageAndLeaveTheConnectionUsable) {
+  TLogCapture log;
+  const QString missing = UniqueName("NO_SUCH_TABLE");
+  try {
+    db->ExecuteQuery(QStringLiteral("SELECT * FROM %1").arg(missing));
+    FAIL();
+  } catch (const EZIBSQLException& e) {
+    EXPECT_TRUE(e.Message().contains(u"Table unknown")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(missing));
+    EXPECT_EQ(e.GetSQLCode(), -204);
+    EXPECT_EQ(e.GetSQLState(), u"42S02");
+  }
+  EXPECT_TRUE(log.Contains(QStringLiteral("SELECT * FROM %1").arg(missing)));
+  EXPECT_EQ(SingleString(*db, QStringLiteral("SELECT 1 FROM RDB$DATABASE")), u"1");
+
+  // Statements without a result set are refused as queries before they run.
+  const QString t = MakeTable(QStringLiteral("id INTEGER"));
+  try {
+    db->ExecuteQuery(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(t));
+    FAIL();
+  } catch (const EZSQLException& e) {
+    EXPECT_EQ(e.Message(), sCanNotOpenResultSet);
+  }
+  EXPECT_EQ(Count(*db, t), 0);
+  // Parameters counted against the markers.
+  EXPECT_THROW(db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (?)").arg(t)), EZSQLException);
+  EXPECT_THROW(db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (?)").arg(t), {1, 2}), EZSQLException);
+  TParams params;
+  params.CreateParam(QStringLiteral("other"), ptInput)->SetValue(1);
+  qint64 rows;
+  EXPECT_THROW(db->Execute(QStringLiteral("INSERT INTO %1 VALUES (:id)").arg(t), &params, rows),
+               EDatabaseError);
+  EXPECT_EQ(Count(*db, t), 0);
+}
+
+TEST_F(FirebirdDriverTest, TransactionsCommitRollBackAndEndTheirResultSets) {
+  const QString t = MakeTable(QStringLiteral("id INTEGER"));
+  auto other = Connect(info);
+  EXPECT_FALSE(db->InTransaction());
+
+  db->StartTransaction();
+  EXPECT_TRUE(db->InTransaction());
+  EXPECT_THROW(db->StartTransaction(), EZSQLException);
+  db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (1)").arg(t));
+  EXPECT_EQ(Count(*db, t), 1);
+  EXPECT_EQ(Count(*other, t), 0);
+  db->Rollback();
+  EXPECT_FALSE(db->InTransaction());
+  EXPECT_EQ(Count(*db, t), 0);
+
+  db->StartTransaction();
+  db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (2)").arg(t));
+  db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (3)").arg(t));
+  auto rs = db->ExecuteQuery(QStringLiteral("SELECT id FROM %1 ORDER BY id").arg(t));
+  ASSERT_TRUE(rs->Next());
+  db->Commit();
+  EXPECT_EQ(Count(*other, t), 2);
+  // The cursor belonged to the committed transaction: reading on is an error, not an early end.
+  EXPECT_THROW(rs->Next(), EZSQLException);
+  rs.reset();
+  // Without a transaction commit and rollback have nothing to do.
+  EXPECT_NO_THROW(db->Commit());
+  EXPECT_NO_THROW(db->Rollback());
+
+  // Auto-commit off: one transaction after the other, always open.
+  db->SetAutoCommit(false);
+  EXPECT_TRUE(db->InTransaction());
+  db->ExecuteUpdate(QStringLiteral("DELETE FROM %1").arg(t));
+  EXPECT_EQ(Count(*other, t), 2);
+  db->Commit();
+  EXPECT_TRUE(db->InTransaction());
+  EXPECT_EQ(Count(*other, t), 0);
+  db->SetAutoCommit(true);
+  EXPECT_FALSE(db->InTransaction());
+
+  // The statements of a script act on the connection's transaction.
+  db->ExecuteImmediate(QStringLiteral("SET TRANSACTION"));
+  EXPECT_TRUE(db->InTransaction());
+  db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (4)").arg(t));
+  db->ExecuteImmediate(QStringLiteral("COMMIT RETAIN"));
+  EXPECT_TRUE(db->InTransaction());
+  db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (5)").arg(t));
+  db->ExecuteImmediate(QStringLiteral("ROLLBACK"));
+  EXPECT_FALSE(db->InTransaction());
+  EXPECT_EQ(SingleString(*other, QStringLiteral("SELECT LIST(id) FROM %1").arg(t)), u"4");
+
+  // Closing the connection rolls back what it did not commit.
+  db->StartTransaction();
+  db->ExecuteUpdate(QStringLiteral("INSERT INTO %1 VALUES (6)").arg(t));
+  db->Close();
+  EXPECT_EQ(Count(*other, t), 1);
+}
+
+// A script with SET TERM, split as the script runner splits it, creates a procedure that is then
+// called, both as a procedure with output parameters and as a selectable one.
+TEST_F(FirebirdDriverTest, SetTermScriptCreatesACallableProcedure) {
+  const QString proc = UniqueName("FBP");
+  const QString script = QStringLiteral(
+                             "SET TERM ^ ;\n"
+                             "CREATE PROCEDURE %1 (n INTEGER)\n"
+                             "RETURNS (i INTEGER, sq INTEGER)\n"
+                             "AS\n"
+                             "BEGIN\n"
+                             "  i = 1;\n"
+                             "  WHILE (i <= n) DO\n"
+                             "  BEGIN\n"
+                             "    sq = i * i; -- a terminator inside: ;\n"
+                             "    SUSPEND;\n"
+                             "    i = i + 1;\n"
+                             "  END\n"
+                             "END^\n"
+                             "SET TERM ; ^\n"
+                             "COMMENT ON PROCEDURE %1 IS 'squares; one per row';\n")
+                             .arg(proc);
+  TWideStringCharStream stream(script);
+  TFirebirdStatementParser parser(&stream, spoDiscardDelimiterCommands);
+  QStringList statements;
+  while (!parser.Eof()) {
+    IScriptStatementPtr statement;
+    parser.GetNextStatement(statement);
+    if (!statement->IsEmpty()) statements.append(statement->GetText());
+  }
+  ASSERT_EQ(statements.size(), 2);
+  drops.push_back(QStringLiteral("DROP PROCEDURE %1").arg(proc));
+  for (const QString& statement : statements) db->ExecuteImmediate(statement);
+
+  auto rs = db->ExecuteQuery(QStringLiteral("SELECT i, sq FROM %1(?)").arg(proc), {4});
+  QStringList squares;
+  while (rs->Next()) squares.append(rs->GetString(1));
+  EXPECT_EQ(squares, (QStringList{"1", "4", "9", "16"}));
+  rs.reset();
+  // EXECUTE PROCEDURE answers its output parameters as one row.
+  qint64 rows;
+  rs = db->Execute(QStringLiteral("EXECUTE PROCEDURE %1 3").arg(proc), nullptr, rows);
+  ASSERT_NE(rs, nullptr);
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetLong(rs->FindColumn(QStringLiteral("SQ"))), 1);
+  EXPECT_FALSE(rs->Next());
+  rs.reset();
+  EXPECT_EQ(
+      SingleString(*db,
+                   QStringLiteral("SELECT RDB$DESCRIPTION FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = ?"),
+                   {proc.toUpper()}),
+      u"squares; one per row");
+}
+
+// The forward cursor reads rows as they come; the statement's transaction ends with the last one.
+TEST_F(FirebirdDriverTest, ReadsALargeResultRowByRow) {
+  auto rs = db->ExecuteQuery(
+      QStringLiteral("EXECUTE BLOCK RETURNS (n INTEGER, txt VARCHAR(40)) AS BEGIN n = 0; "
+                     "WHILE (n < 200000) DO BEGIN n = n + 1; txt = 'row ' || n; SUSPEND; END END"));
+  qint64 count = 0, sum = 0;
+  while (rs->Next()) {
+    ++count;
+    sum += rs->GetLong(0);
+    if (count == 123456) {
+      EXPECT_EQ(rs->GetString(1), u"row 123456");
+    }
+  }
+  EXPECT_EQ(count, 200000);
+  EXPECT_EQ(sum, Q_INT64_C(200000) * 200001 / 2);
+  EXPECT_EQ(rs->GetRow(), 200000);
+}
+
+TEST_F(FirebirdDriverTest, CancelFromAnotherThreadStopsTheRunningStatement) {
+  // Idle: nothing to cancel, and nothing is left pending for the next statement.
+  db->Interrupt();
+  EXPECT_EQ(SingleString(*db, QStringLiteral("SELECT 1 FROM RDB$DATABASE")), u"1");
+
+  std::atomic<bool> done{false};
+  std::thread canceller([&] {
+    // The statement may not have reached the server yet: ask until it is stopped.
+    while (!done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      db->Interrupt();
+    }
+  });
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    auto rs =
+        db->ExecuteQuery(QStringLiteral("EXECUTE BLOCK RETURNS (n BIGINT) AS BEGIN n = 0; WHILE (n < "
+                                        "2000000000) DO n = n + 1; SUSPEND; END"));
+    rs->Next();
+    ADD_FAILURE() << "the statement ran to its end";
+  } catch (const EZIBQueryCanceled& e) {
+    EXPECT_EQ(e.Message(), sQueryExecutionCanceled);
+    const EQueryCancel& engineError = e;
+    (void)engineError;
+  }
+  done = true;
+  canceller.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::minutes(1));
+  EXPECT_EQ(SingleString(*db, QStringLiteral("SELECT 2 FROM RDB$DATABASE")), u"2");
+}
+
+// The embedded engine on a database file made for each test: created from a CREATE DATABASE
+// statement while connecting.
+class FirebirdEmbeddedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    file = dir.filePath(QStringLiteral("embedded test.fdb"));
+    info.Protocol = QStringLiteral("firebirdd-3.0");
+    info.Database = file;
+    info.User = QStringLiteral("SYSDBA");
+    info.Password = QStringLiteral("secret-pw");
+    TZConnectionInfo create = info;
+    create.Properties.SetValue(QStringLiteral("createNewDatabase"),
+                               QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' PASSWORD 'secret-pw' "
+                                              "PAGE_SIZE = 8192 DEFAULT CHARACTER SET UTF8")
+                                   .arg(file));
+    try {
+      db = Connect(create);
+    } catch (const EZSQLException& e) {
+      if (qEnvironmentVariable("CI") == u"true") FAIL() << e.Message().toStdString();
+      GTEST_SKIP() << "the embedded engine is not available: " << e.Message().toStdString();
+    }
+  }
+
+  QTemporaryDir dir;
+  QString file;
+  TZConnectionInfo info;
+  TLogCapture log;
+  std::unique_ptr<TZInterbase6Connection> db;
+};
+
+TEST_F(FirebirdEmbeddedTest, CreatesUsesAndDropsADatabaseFile) {
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_FALSE(log.Contains(info.Password));
+  EXPECT_TRUE(log.Contains(QStringLiteral("CREATE DATABASE '%1'").arg(file)));
+  EXPECT_EQ(db->GetDBIntegerInfo(ibInfoPageSize), 8192);
+  db->ExecuteImmediate(QStringLiteral("CREATE TABLE t (v VARCHAR(10))"));
+  db->ExecuteUpdate(QStringLiteral("INSERT INTO t VALUES (?)"), {QStringLiteral("ok")});
+  EXPECT_EQ(SingleString(*db, QStringLiteral("SELECT v FROM t")), u"ok");
+  db->DropDatabase();
+  EXPECT_TRUE(db->IsClosed());
+  EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(FirebirdEmbeddedTest, ClientCharacterSetConvertsTextBothWays) {
+  db->ExecuteImmediate(
+      QStringLiteral("CREATE TABLE t (id INTEGER, vc VARCHAR(10) CHARACTER SET WIN1252, "
+                     "u VARCHAR(10), bt BLOB SUB_TYPE TEXT CHARACTER SET WIN1252)"));
+  TZConnectionInfo latin = info;
+  latin.Properties.SetValue(QStringLiteral("codepage"), QStringLiteral("WIN1252"));
+  auto c = Connect(latin);
+  EXPECT_EQ(c->GetCharacterSet(), u"WIN1252");
+  c->ExecuteUpdate(QStringLiteral("INSERT INTO t VALUES (1, ?, ?, ?)"),
+                   {QStringLiteral("é€"), QStringLiteral("ü"), QStringLiteral("blob é")});
+  c->ExecuteUpdate(QStringLiteral("INSERT INTO t VALUES (2, 'é', 'ä', 'ö')"));
+  const QString query = QStringLiteral("SELECT vc, u, bt FROM t ORDER BY id");
+  for (TZInterbase6Connection* reader : {db.get(), c.get()}) {
+    SCOPED_TRACE(reader->GetCharacterSet().toStdString());
+    auto rs = reader->ExecuteQuery(query);
+    QStringList texts;
+    while (rs->Next())
+      for (int i = 0; i < 3; ++i) texts.append(rs->GetString(i));
+    EXPECT_EQ(texts, (QStringList{"é€", "ü", "blob é", "é", "ä", "ö"}));
+  }
+  // A character the client character set lacks is an error, never a silent "?".
+  EXPECT_THROW(
+      c->ExecuteUpdate(QStringLiteral("INSERT INTO t VALUES (3, ?, NULL, NULL)"), {QStringLiteral("Ж")}),
+      EZSQLException);
+  EXPECT_EQ(SingleString(*db, QStringLiteral("SELECT COUNT(*) FROM t")), u"2");
+}
+
+}  // namespace
