@@ -488,7 +488,7 @@ TEST_F(FirebirdEmbeddedTest, CreatesUsesAndDropsADatabaseFile) {
 TEST_F(FirebirdEmbeddedTest, ClientCharacterSetConvertsTextBothWays) {
   db->ExecuteImmediate(
       QStringLiteral("CREATE TABLE t (id INTEGER, vc VARCHAR(10) CHARACTER SET WIN1252, "
-                     "u VARCHAR(10), bt BLOB SUB_TYPE TEXT CHARACTER SET WIN1252)"));
+                     "\"Größe\" VARCHAR(10), bt BLOB SUB_TYPE TEXT CHARACTER SET WIN1252)"));
   TZConnectionInfo latin = info;
   latin.Properties.SetValue(QStringLiteral("codepage"), QStringLiteral("WIN1252"));
   auto c = Connect(latin);
@@ -496,10 +496,11 @@ TEST_F(FirebirdEmbeddedTest, ClientCharacterSetConvertsTextBothWays) {
   c->ExecuteUpdate(QStringLiteral("INSERT INTO t VALUES (1, ?, ?, ?)"),
                    {QStringLiteral("é€"), QStringLiteral("ü"), QStringLiteral("blob é")});
   c->ExecuteUpdate(QStringLiteral("INSERT INTO t VALUES (2, 'é', 'ä', 'ö')"));
-  const QString query = QStringLiteral("SELECT vc, u, bt FROM t ORDER BY id");
+  const QString query = QStringLiteral("SELECT vc, \"Größe\", bt FROM t ORDER BY id");
   for (TZInterbase6Connection* reader : {db.get(), c.get()}) {
     SCOPED_TRACE(reader->GetCharacterSet().toStdString());
     auto rs = reader->ExecuteQuery(query);
+    EXPECT_EQ(rs->GetColumnName(1), u"Größe");
     QStringList texts;
     while (rs->Next())
       for (int i = 0; i < 3; ++i) texts.append(rs->GetString(i));

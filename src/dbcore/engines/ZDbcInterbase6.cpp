@@ -807,6 +807,17 @@ TZInterbase6ResultSet::TZInterbase6ResultSet(TZInterbase6Connection* connection,
       FSQL(sql),
       FSingleton(singleton) {
   connection->FResultSets.insert(this);
+  // Names come in the client character set; they stay readable after the connection closed.
+  const int count = FColumns->Count();
+  FNames.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    const XSQLVAR& var = FColumns->Var(i);
+    TColumnNames names;
+    names.Name = connection->DecodeText(var.aliasname, var.aliasname_length);
+    names.Table = connection->DecodeText(var.relname, var.relname_length);
+    if (!names.Table.isEmpty()) names.Origin = connection->DecodeText(var.sqlname, var.sqlname_length);
+    FNames.push_back(std::move(names));
+  }
 }
 
 TZInterbase6ResultSet::~TZInterbase6ResultSet() {
@@ -876,9 +887,7 @@ int TZInterbase6ResultSet::GetColumnCount() const {
 }
 
 QString TZInterbase6ResultSet::GetColumnName(int column) const {
-  if (column < 0 || column >= GetColumnCount()) return QString();
-  const XSQLVAR& var = FColumns->Var(column);
-  return QString::fromUtf8(var.aliasname, var.aliasname_length);
+  return column >= 0 && column < GetColumnCount() ? FNames[size_t(column)].Name : QString();
 }
 
 QString TZInterbase6ResultSet::GetColumnTypeName(int column) const {
@@ -954,15 +963,11 @@ TZSQLType TZInterbase6ResultSet::GetColumnType(int column) const {
 }
 
 QString TZInterbase6ResultSet::GetTableName(int column) const {
-  if (column < 0 || column >= GetColumnCount()) return QString();
-  const XSQLVAR& var = FColumns->Var(column);
-  return QString::fromUtf8(var.relname, var.relname_length);
+  return column >= 0 && column < GetColumnCount() ? FNames[size_t(column)].Table : QString();
 }
 
 QString TZInterbase6ResultSet::GetOriginColumnName(int column) const {
-  if (GetTableName(column).isEmpty()) return QString();
-  const XSQLVAR& var = FColumns->Var(column);
-  return QString::fromUtf8(var.sqlname, var.sqlname_length);
+  return column >= 0 && column < GetColumnCount() ? FNames[size_t(column)].Origin : QString();
 }
 
 void TZInterbase6ResultSet::CheckRow(int column) const {
