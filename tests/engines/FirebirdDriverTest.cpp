@@ -485,6 +485,29 @@ TEST_F(FirebirdEmbeddedTest, CreatesUsesAndDropsADatabaseFile) {
   EXPECT_FALSE(QFile::exists(file));
 }
 
+// The settings of the property lines reach the attachment: the role, and database triggers
+// switched off.
+TEST_F(FirebirdEmbeddedTest, RoleAndDatabaseTriggerSettingsReachTheAttachment) {
+  db->ExecuteImmediate(QStringLiteral("CREATE TABLE connects (who VARCHAR(63))"));
+  db->ExecuteImmediate(
+      QStringLiteral("CREATE TRIGGER log_connect ON CONNECT AS BEGIN "
+                     "INSERT INTO connects VALUES (CURRENT_USER); END"));
+  db->ExecuteImmediate(QStringLiteral("CREATE ROLE auditor"));
+  db->ExecuteImmediate(QStringLiteral("GRANT auditor TO SYSDBA"));
+  const QString count = QStringLiteral("SELECT COUNT(*) FROM connects");
+
+  TZConnectionInfo settings = info;
+  settings.Properties.SetValue(QStringLiteral("rolename"), QStringLiteral("AUDITOR"));
+  settings.Properties.SetValue(QStringLiteral("skip_database_triggers"), QStringLiteral("-1"));
+  auto c = Connect(settings);
+  EXPECT_EQ(SingleString(*c, QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")), u"AUDITOR");
+  EXPECT_EQ(SingleString(*c, count), u"0");
+  c.reset();
+  settings.Properties.SetValue(QStringLiteral("skip_database_triggers"), QStringLiteral("0"));
+  Connect(settings).reset();
+  EXPECT_EQ(SingleString(*db, count), u"1");
+}
+
 TEST_F(FirebirdEmbeddedTest, ClientCharacterSetConvertsTextBothWays) {
   db->ExecuteImmediate(
       QStringLiteral("CREATE TABLE t (id INTEGER, vc VARCHAR(10) CHARACTER SET WIN1252, "
