@@ -392,6 +392,32 @@ TEST_F(FirebirdDriverTest, SetTermScriptCreatesACallableProcedure) {
       u"squares; one per row");
 }
 
+// In PSQL, ":name" is a variable of the module: named parameters bind in an EXECUTE BLOCK's
+// parameter list only, and never in a module definition (a dataset hands its parameters along).
+TEST_F(FirebirdDriverTest, NamedParametersStopWherePSQLVariablesBegin) {
+  TParams params;
+  params.CreateParam(QStringLiteral("x"), ptInput)->SetValue(21);
+  params.CreateParam(QStringLiteral("z"), ptInput);
+  qint64 rows;
+  auto rs = db->Execute(QStringLiteral("-- doubled\nEXECUTE BLOCK (x INTEGER = :x) RETURNS (y INTEGER) AS "
+                                       "DECLARE z INTEGER; BEGIN z = :x * 2; y = :z; SUSPEND; END"),
+                        &params, rows);
+  ASSERT_NE(rs, nullptr);
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetLong(0), 42);
+  rs.reset();
+
+  const QString proc = UniqueName("FBP");
+  TParams variables;
+  variables.CreateParam(QStringLiteral("n"), ptInput);
+  drops.push_back(QStringLiteral("DROP PROCEDURE %1").arg(proc));
+  db->Execute(QStringLiteral("/* twice */ CREATE OR ALTER PROCEDURE %1 (n INTEGER) RETURNS (d INTEGER) AS "
+                             "BEGIN d = :n * 2; SUSPEND; END")
+                  .arg(proc),
+              &variables, rows);
+  EXPECT_EQ(SingleString(*db, QStringLiteral("SELECT d FROM %1(5)").arg(proc)), u"10");
+}
+
 // The forward cursor reads rows as they come; the statement's transaction ends with the last one.
 TEST_F(FirebirdDriverTest, ReadsALargeResultRowByRow) {
   auto rs = db->ExecuteQuery(

@@ -117,6 +117,39 @@ qint64 RoundScaled(qint64 value, int scale) {
   return quotient;
 }
 
+// Where the parameter markers of a statement end. In the body of a PSQL module (procedure,
+// function, trigger, package) and of an EXECUTE BLOCK, ":name" names the module's own variables:
+// a module definition takes no markers, an EXECUTE BLOCK takes them in its parameter list only.
+qsizetype ParameterMarkersEnd(const QString& sql) {
+  qsizetype start = 0;
+  for (;;) {
+    while (start < sql.size() && sql.at(start).isSpace()) ++start;
+    if (sql.mid(start, 2) == u"--") {
+      const qsizetype eol = sql.indexOf(u'\n', start);
+      start = eol < 0 ? sql.size() : eol + 1;
+    } else if (sql.mid(start, 2) == u"/*") {
+      const qsizetype close = sql.indexOf(QLatin1String("*/"), start + 2);
+      start = close < 0 ? sql.size() : close + 2;
+    } else {
+      break;
+    }
+  }
+  static const QRegularExpression module(
+      QStringLiteral(
+          "(CREATE\\s+OR\\s+ALTER|CREATE|ALTER|RECREATE)\\s+(PROCEDURE|FUNCTION|TRIGGER|PACKAGE)\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression block(QStringLiteral("EXECUTE\\s+BLOCK\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression as(QStringLiteral("\\bAS\\b"), QRegularExpression::CaseInsensitiveOption);
+  const auto anchored = QRegularExpression::AnchorAtOffsetMatchOption;
+  if (module.match(sql, start, QRegularExpression::NormalMatch, anchored).hasMatch()) return start;
+  if (block.match(sql, start, QRegularExpression::NormalMatch, anchored).hasMatch()) {
+    const QRegularExpressionMatch body = as.match(sql, start);
+    return body.hasMatch() ? body.capturedStart() : sql.size();
+  }
+  return sql.size();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -714,7 +747,9 @@ std::unique_ptr<IZResultSet> TZInterbase6Connection::Execute(const QString& sql,
   QString text;
   QStringList names;
   qsizetype last = 0;
+  const qsizetype end = ParameterMarkersEnd(sql);
   for (const TSQLParamRef& ref : FindSQLParamRefs(sql)) {
+    if (ref.Pos >= end) break;
     text += QStringView(sql).mid(last, ref.Pos - last);
     text += u'?';
     names.append(ref.Name);
