@@ -392,6 +392,32 @@ TEST_F(FirebirdDriverTest, SetTermScriptCreatesACallableProcedure) {
       u"squares; one per row");
 }
 
+// In PSQL, ":name" is a variable of the module: named parameters bind in an EXECUTE BLOCK's
+// parameter list only, and never in a module definition (a dataset hands its parameters along).
+TEST_F(FirebirdDriverTest, NamedParametersStopWherePSQLVariablesBegin) {
+  TParams params;
+  params.CreateParam(QStringLiteral("x"), ptInput)->SetValue(21);
+  params.CreateParam(QStringLiteral("z"), ptInput);
+  qint64 rows;
+  auto rs = db->Execute(QStringLiteral("-- doubled\nEXECUTE BLOCK (x INTEGER = :x) RETURNS (y INTEGER) AS "
+                                       "DECLARE z INTEGER; BEGIN z = :x * 2; y = :z; SUSPEND; END"),
+                        &params, rows);
+  ASSERT_NE(rs, nullptr);
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetLong(0), 42);
+  rs.reset();
+
+  const QString proc = UniqueName("FBP");
+  TParams variables;
+  variables.CreateParam(QStringLiteral("n"), ptInput);
+  drops.push_back(QStringLiteral("DROP PROCEDURE %1").arg(proc));
+  db->Execute(QStringLiteral("/* twice */ CREATE OR ALTER PROCEDURE %1 (n INTEGER) RETURNS (d INTEGER) AS "
+                             "BEGIN d = :n * 2; SUSPEND; END")
+                  .arg(proc),
+              &variables, rows);
+  EXPECT_EQ(SingleString(*db, QStringLiteral("SELECT d FROM %1(5)").arg(proc)), u"10");
+}
+
 // The forward cursor reads rows as they come; the statement's transaction ends with the last one.
 TEST_F(FirebirdDriverTest, ReadsALargeResultRowByRow) {
   auto rs = db->ExecuteQuery(
@@ -485,10 +511,33 @@ TEST_F(FirebirdEmbeddedTest, CreatesUsesAndDropsADatabaseFile) {
   EXPECT_FALSE(QFile::exists(file));
 }
 
+// The settings of the property lines reach the attachment: the role, and database triggers
+// switched off.
+TEST_F(FirebirdEmbeddedTest, RoleAndDatabaseTriggerSettingsReachTheAttachment) {
+  db->ExecuteImmediate(QStringLiteral("CREATE TABLE connects (who VARCHAR(63))"));
+  db->ExecuteImmediate(
+      QStringLiteral("CREATE TRIGGER log_connect ON CONNECT AS BEGIN "
+                     "INSERT INTO connects VALUES (CURRENT_USER); END"));
+  db->ExecuteImmediate(QStringLiteral("CREATE ROLE auditor"));
+  db->ExecuteImmediate(QStringLiteral("GRANT auditor TO SYSDBA"));
+  const QString count = QStringLiteral("SELECT COUNT(*) FROM connects");
+
+  TZConnectionInfo settings = info;
+  settings.Properties.SetValue(QStringLiteral("rolename"), QStringLiteral("AUDITOR"));
+  settings.Properties.SetValue(QStringLiteral("skip_database_triggers"), QStringLiteral("-1"));
+  auto c = Connect(settings);
+  EXPECT_EQ(SingleString(*c, QStringLiteral("SELECT CURRENT_ROLE FROM RDB$DATABASE")), u"AUDITOR");
+  EXPECT_EQ(SingleString(*c, count), u"0");
+  c.reset();
+  settings.Properties.SetValue(QStringLiteral("skip_database_triggers"), QStringLiteral("0"));
+  Connect(settings).reset();
+  EXPECT_EQ(SingleString(*db, count), u"1");
+}
+
 TEST_F(FirebirdEmbeddedTest, ClientCharacterSetConvertsTextBothWays) {
   db->ExecuteImmediate(
       QStringLiteral("CREATE TABLE t (id INTEGER, vc VARCHAR(10) CHARACTER SET WIN1252, "
-                     "u VARCHAR(10), bt BLOB SUB_TYPE TEXT CHARACTER SET WIN1252)"));
+                     "\"Größe\" VARCHAR(10), bt BLOB SUB_TYPE TEXT CHARACTER SET WIN1252)"));
   TZConnectionInfo latin = info;
   latin.Properties.SetValue(QStringLiteral("codepage"), QStringLiteral("WIN1252"));
   auto c = Connect(latin);
@@ -496,10 +545,11 @@ TEST_F(FirebirdEmbeddedTest, ClientCharacterSetConvertsTextBothWays) {
   c->ExecuteUpdate(QStringLiteral("INSERT INTO t VALUES (1, ?, ?, ?)"),
                    {QStringLiteral("é€"), QStringLiteral("ü"), QStringLiteral("blob é")});
   c->ExecuteUpdate(QStringLiteral("INSERT INTO t VALUES (2, 'é', 'ä', 'ö')"));
-  const QString query = QStringLiteral("SELECT vc, u, bt FROM t ORDER BY id");
+  const QString query = QStringLiteral("SELECT vc, \"Größe\", bt FROM t ORDER BY id");
   for (TZInterbase6Connection* reader : {db.get(), c.get()}) {
     SCOPED_TRACE(reader->GetCharacterSet().toStdString());
     auto rs = reader->ExecuteQuery(query);
+    EXPECT_EQ(rs->GetColumnName(1), u"Größe");
     QStringList texts;
     while (rs->Next())
       for (int i = 0; i < 3; ++i) texts.append(rs->GetString(i));

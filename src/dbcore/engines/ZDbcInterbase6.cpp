@@ -117,6 +117,39 @@ qint64 RoundScaled(qint64 value, int scale) {
   return quotient;
 }
 
+// Where the parameter markers of a statement end. In the body of a PSQL module (procedure,
+// function, trigger, package) and of an EXECUTE BLOCK, ":name" names the module's own variables:
+// a module definition takes no markers, an EXECUTE BLOCK takes them in its parameter list only.
+qsizetype ParameterMarkersEnd(const QString& sql) {
+  qsizetype start = 0;
+  for (;;) {
+    while (start < sql.size() && sql.at(start).isSpace()) ++start;
+    if (sql.mid(start, 2) == u"--") {
+      const qsizetype eol = sql.indexOf(u'\n', start);
+      start = eol < 0 ? sql.size() : eol + 1;
+    } else if (sql.mid(start, 2) == u"/*") {
+      const qsizetype close = sql.indexOf(QLatin1String("*/"), start + 2);
+      start = close < 0 ? sql.size() : close + 2;
+    } else {
+      break;
+    }
+  }
+  static const QRegularExpression module(
+      QStringLiteral(
+          "(CREATE\\s+OR\\s+ALTER|CREATE|ALTER|RECREATE)\\s+(PROCEDURE|FUNCTION|TRIGGER|PACKAGE)\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression block(QStringLiteral("EXECUTE\\s+BLOCK\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression as(QStringLiteral("\\bAS\\b"), QRegularExpression::CaseInsensitiveOption);
+  const auto anchored = QRegularExpression::AnchorAtOffsetMatchOption;
+  if (module.match(sql, start, QRegularExpression::NormalMatch, anchored).hasMatch()) return start;
+  if (block.match(sql, start, QRegularExpression::NormalMatch, anchored).hasMatch()) {
+    const QRegularExpressionMatch body = as.match(sql, start);
+    return body.hasMatch() ? body.capturedStart() : sql.size();
+  }
+  return sql.size();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -714,7 +747,9 @@ std::unique_ptr<IZResultSet> TZInterbase6Connection::Execute(const QString& sql,
   QString text;
   QStringList names;
   qsizetype last = 0;
+  const qsizetype end = ParameterMarkersEnd(sql);
   for (const TSQLParamRef& ref : FindSQLParamRefs(sql)) {
+    if (ref.Pos >= end) break;
     text += QStringView(sql).mid(last, ref.Pos - last);
     text += u'?';
     names.append(ref.Name);
@@ -807,6 +842,17 @@ TZInterbase6ResultSet::TZInterbase6ResultSet(TZInterbase6Connection* connection,
       FSQL(sql),
       FSingleton(singleton) {
   connection->FResultSets.insert(this);
+  // Names come in the client character set; they stay readable after the connection closed.
+  const int count = FColumns->Count();
+  FNames.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) {
+    const XSQLVAR& var = FColumns->Var(i);
+    TColumnNames names;
+    names.Name = connection->DecodeText(var.aliasname, var.aliasname_length);
+    names.Table = connection->DecodeText(var.relname, var.relname_length);
+    if (!names.Table.isEmpty()) names.Origin = connection->DecodeText(var.sqlname, var.sqlname_length);
+    FNames.push_back(std::move(names));
+  }
 }
 
 TZInterbase6ResultSet::~TZInterbase6ResultSet() {
@@ -876,9 +922,7 @@ int TZInterbase6ResultSet::GetColumnCount() const {
 }
 
 QString TZInterbase6ResultSet::GetColumnName(int column) const {
-  if (column < 0 || column >= GetColumnCount()) return QString();
-  const XSQLVAR& var = FColumns->Var(column);
-  return QString::fromUtf8(var.aliasname, var.aliasname_length);
+  return column >= 0 && column < GetColumnCount() ? FNames[size_t(column)].Name : QString();
 }
 
 QString TZInterbase6ResultSet::GetColumnTypeName(int column) const {
@@ -954,15 +998,11 @@ TZSQLType TZInterbase6ResultSet::GetColumnType(int column) const {
 }
 
 QString TZInterbase6ResultSet::GetTableName(int column) const {
-  if (column < 0 || column >= GetColumnCount()) return QString();
-  const XSQLVAR& var = FColumns->Var(column);
-  return QString::fromUtf8(var.relname, var.relname_length);
+  return column >= 0 && column < GetColumnCount() ? FNames[size_t(column)].Table : QString();
 }
 
 QString TZInterbase6ResultSet::GetOriginColumnName(int column) const {
-  if (GetTableName(column).isEmpty()) return QString();
-  const XSQLVAR& var = FColumns->Var(column);
-  return QString::fromUtf8(var.sqlname, var.sqlname_length);
+  return column >= 0 && column < GetColumnCount() ? FNames[size_t(column)].Origin : QString();
 }
 
 void TZInterbase6ResultSet::CheckRow(int column) const {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <mutex>
 #include <set>
+#include <vector>
 
 // The handle type of the 64-bit client library (FB_API_HANDLE).
 using TZIBHandle = unsigned int;
@@ -195,11 +196,18 @@ class TZInterbase6ResultSet : public IZResultSet {
   // Frees the statement; ends an own transaction (committed when asked).
   void Release(bool commit);
 
+  struct TColumnNames {
+    QString Name;
+    QString Table;
+    QString Origin;
+  };
+
   TZInterbase6Connection* FConnection;
   TZIBHandle FStatement;
   TZIBHandle FTransaction;
   bool FOwnTransaction;
   std::unique_ptr<TZSQLDA> FColumns;
+  std::vector<TColumnNames> FNames;
   QString FSQL;
   bool FSingleton;
   qint64 FRow = 0;
