@@ -1157,10 +1157,8 @@ bool TZInterbase6ResultSet::GetBoolean(int column) {
     case SQL_DOUBLE:
     case SQL_D_FLOAT:
       return GetDouble(column) != 0;
-    default: {
-      static const QStringList yes = {"TRUE", "T", "Y", "YES", "ON", "1"};
-      return yes.contains(GetString(column).trimmed(), Qt::CaseInsensitive);
-    }
+    default:
+      return ZTextMeansTrue(GetString(column));
   }
 }
 

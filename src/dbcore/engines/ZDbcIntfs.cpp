@@ -139,3 +139,8 @@ TZDriverManager& DriverManager() {
   (void)registered;
   return manager;
 }
+
+bool ZTextMeansTrue(const QString& text) {
+  static const QStringList yes = {"TRUE", "T", "Y", "YES", "ON", "1"};
+  return yes.contains(text.trimmed(), Qt::CaseInsensitive);
+}

@@ -125,6 +125,10 @@ class IZLoggingListener {
   virtual void LogEvent(const TZLoggingEvent& event) = 0;
 };
 
+// Whether the text of a non-numeric column reads as true: TRUE, T, Y, YES, ON or 1, any case,
+// blanks around ignored. Every driver's GetBoolean falls back to it.
+bool ZTextMeansTrue(const QString& text);
+
 // A forward-only result set. Column indexes are 0-based.
 class IZResultSet {
  public:

@@ -754,8 +754,7 @@ bool TZMySQLResultSet::GetBoolean(int column) {
   bool ok = false;
   const double number = QByteArrayView(cell.Data, cell.Size).toDouble(&ok);
   if (ok) return number != 0;
-  static const QStringList yes = {"TRUE", "T", "Y", "YES", "ON"};
-  return yes.contains(GetString(column).trimmed(), Qt::CaseInsensitive);
+  return ZTextMeansTrue(GetString(column));
 }
 
 QByteArray TZMySQLResultSet::GetBytes(int column) {

@@ -816,10 +816,8 @@ bool TZPostgreSQLResultSet::GetBoolean(int column) {
     case TZSQLType::stDouble:
     case TZSQLType::stBigDecimal:
       return GetDouble(column) != 0;
-    default: {
-      static const QStringList yes = {"TRUE", "T", "Y", "YES", "ON", "1"};
-      return yes.contains(GetString(column).trimmed(), Qt::CaseInsensitive);
-    }
+    default:
+      return ZTextMeansTrue(GetString(column));
   }
 }
 

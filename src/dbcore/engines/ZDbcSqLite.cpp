@@ -629,10 +629,8 @@ bool TZSQLiteResultSet::GetBoolean(int column) {
       return sqlite3_column_double(FStatement, column) != 0;
     case SQLITE_NULL:
       return false;
-    default: {
-      static const QStringList yes = {"TRUE", "T", "Y", "YES", "ON", "1"};
-      return yes.contains(GetString(column).trimmed(), Qt::CaseInsensitive);
-    }
+    default:
+      return ZTextMeansTrue(GetString(column));
   }
 }
 
