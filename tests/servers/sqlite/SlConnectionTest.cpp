@@ -77,6 +77,26 @@ TEST_F(SlConnectionTest, TheForeignKeyModeIsSetOnEveryConnect) {
   }
 }
 
+TEST_F(SlConnectionTest, OldLibrariesGetNoForeignKeyPragmaAndNothingRunsUnconnected) {
+  auto c = MakeOwned<TSlConnection>();
+  EXPECT_THROW(c->SetForeignKeyMode(fkmEnabled), EInvalidConnectionState);
+  try {
+    c->Interrupt();
+    FAIL() << "no assertion";
+  } catch (const EAssertionFailed& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("DBASQLiteConnection"))) << e.Message().toStdString();
+  }
+  c->SetDatabase(NewDatabase("old-library.db"));
+  c->Connect();
+  c->GetVersion()->SetVersion(3, 6, 18, 0);
+  EXPECT_FALSE(c->SupportsForeignKeyPragma());
+  c->SetForeignKeyMode(fkmEnabled);
+  EXPECT_EQ(c->GetSingleValue("PRAGMA foreign_keys"), QStringLiteral("0"));
+  c->GetVersion()->SetVersion(3, 6, 19, 0);
+  c->SetForeignKeyMode(fkmEnabled);
+  EXPECT_EQ(c->GetSingleValue("PRAGMA foreign_keys"), QStringLiteral("1"));
+}
+
 TEST_F(SlConnectionTest, VersionsComeFromTheLibrary) {
   auto c = MakeOwned<TSlConnection>();
   // Before the first connect a SQLite 3 library is assumed.
