@@ -193,6 +193,17 @@ TEST_F(SlConnectionTest, AFailingAttachNamesItsAliasAndFailsTheConnect) {
   }
   EXPECT_FALSE(c->GetConnected());
 
+  // A library without encryption never attaches a keyed file as plain data.
+  options.GetAutoAttachedDatabases()->Items(1)->SetDatabase(NewDatabase("keyed.db"));
+  options.GetAutoAttachedDatabases()->Items(1)->SetPassword(QStringLiteral("attach-key"));
+  c = ConnectionFor(options);
+  const QString keyError = ConnectError(*c);
+  EXPECT_TRUE(
+      keyError.startsWith(QStringLiteral("EAttachDatabaseError:Attaching database \"notes\" failed.")))
+      << keyError.toStdString();
+  EXPECT_FALSE(keyError.contains(QStringLiteral("attach-key")));
+  EXPECT_FALSE(c->GetConnected());
+
   // A missing file is not created by the attach either.
   const QString missing = Path("missing.db");
   options.GetAutoAttachedDatabases()->Clear();
@@ -338,6 +349,18 @@ TEST_F(SlConnectionTest, TransactionsAreTheDriversAndTheDifferencesStoreRunsOnTh
   c->Commit();
   EXPECT_FALSE(c->InTransaction());
   EXPECT_EQ(c->GetRecordCount("d"), 1);
+  // Grid columns know the table and column they come from.
+  auto d = c->CreateDataset();
+  d->SetSQL("SELECT v AS shown, k + 1 AS computed FROM d");
+  d->Open();
+  ASSERT_FALSE(d->HasError()) << d->GetLastErrorMessage().toStdString();
+  TVGFieldInfo origin;
+  d->GetFieldOriginInfo(d->GetField(0), origin);
+  EXPECT_EQ(origin.TableName, QStringLiteral("d"));
+  EXPECT_EQ(origin.ColumnName, QStringLiteral("v"));
+  d->GetFieldOriginInfo(d->GetField(1), origin);
+  EXPECT_TRUE(origin.TableName.isEmpty());
+  d->Close();
   c->Disconnect();
   EXPECT_FALSE(c->InTransaction());
 }
