@@ -52,6 +52,8 @@ TEST_F(SlConnectionTest, APlainProfileSendsOnlyTheEncodingAndForeignKeyPragmas) 
   ASSERT_GE(own, 0) << trace.join(u'\n').toStdString();
   EXPECT_EQ(trace.mid(own), QStringList({"PRAGMA encoding;", "PRAGMA foreign_keys = 0"}));
   EXPECT_EQ(c->GetEncodingText(), QStringLiteral("UTF-8"));
+  // Constructed options leave all fields not Unicode, which a UTF-8 file does not override.
+  EXPECT_FALSE(c->IsUTF8());
   EXPECT_EQ(c->GetSingleValue("PRAGMA foreign_keys"), QStringLiteral("0"));
   monitor.SetActive(false);
 }
