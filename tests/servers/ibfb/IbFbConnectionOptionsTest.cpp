@@ -4,6 +4,7 @@
 #include "uIbFbConnectionOptions.h"
 #include "uODBC.h"
 #include "uPropertySuite.h"
+#include "uRegistry.h"
 #include "uStorer.h"
 #include "uXMLStorage.h"
 
@@ -68,6 +69,26 @@ TEST(IbFbConnectionOptions, DefaultsOfANewOptionSet) {
   EXPECT_EQ(changes.Count, 1) << "an unchanged value fires nothing";
   fb->SetServerType(stEmbedded25);
   EXPECT_EQ(changes.Count, 2);
+}
+
+// The administrator password of new option sets is a setting, not a secret built into the program.
+TEST(IbFbConnectionOptions, DefaultPasswordIsASetting) {
+  QTemporaryDir config;
+  ASSERT_TRUE(config.isValid());
+  const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  {
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey(sIbFbSettingsKey, true));
+    registry.WriteString("DefaultPassword", "site-pw");
+    registry.Flush();
+  }
+  EXPECT_EQ(TIbFbConnectionOptions().GetPassword(), "site-pw");
+  EXPECT_EQ(IbFbDefaultAdministratorPassword(), "site-pw");
+  if (oldConfig.isEmpty())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 TEST(IbFbConnectionOptions, RoundTripThroughAnXMLFileAndCopies) {

@@ -285,47 +285,51 @@ TEST_F(IbFbServerTest, CreatesADatabaseOnTheServerAndDropsIt) {
 // ---------------------------------------------------------------------------------------------------
 // The embedded engine on a database file
 
+// Both embedded kinds run on the embedded engine of the client library installed here.
 TEST(IbFbEmbedded, CreatesConnectsAndDropsADatabaseFileWithoutTheServer) {
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  // A quote in the path must reach the engine as part of the name.
-  const QString file = dir.filePath("it's embedded.fdb");
-  TIbFbConnectionOptions options;
-  options.SetServerType(stEmbedded30);
-  options.SetDatabase(file);
-  options.SetHost("ignored.example.org");
-  options.SetLogin("SOMEONE");
-  options.SetPassword("not-sent");
-  auto c = ConnectionFor(options);
-  c->SetCharacterSet("UTF8");
-  try {
-    c->CreateDatabase();
-  } catch (const Exception& e) {
-    if (qEnvironmentVariable("CI") == u"true") FAIL() << e.Message().toStdString();
-    GTEST_SKIP() << "the embedded engine is not available: " << e.Message().toStdString();
+  for (TFirebirdServerType type : {stEmbedded30, stEmbedded25}) {
+    SCOPED_TRACE(int(type));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A quote in the path must reach the engine as part of the name.
+    const QString file = dir.filePath("it's embedded.fdb");
+    TIbFbConnectionOptions options;
+    options.SetServerType(type);
+    options.SetDatabase(file);
+    options.SetHost("ignored.example.org");
+    options.SetLogin("SOMEONE");
+    options.SetPassword("not-sent");
+    auto c = ConnectionFor(options);
+    c->SetCharacterSet("UTF8");
+    try {
+      c->CreateDatabase();
+    } catch (const Exception& e) {
+      if (qEnvironmentVariable("CI") == u"true") FAIL() << e.Message().toStdString();
+      GTEST_SKIP() << "the embedded engine is not available: " << e.Message().toStdString();
+    }
+    ASSERT_TRUE(QFile::exists(file));
+    c->Connect();
+    QString host, user, password;
+    c->GetHost(host);
+    c->GetUserName(user);
+    c->GetPassword(password);
+    EXPECT_TRUE(host.isEmpty());
+    EXPECT_EQ(user, "SYSDBA");
+    EXPECT_TRUE(password.isEmpty()) << "the embedded engine gets no password";
+    EXPECT_EQ(c->GetSingleValue("SELECT CURRENT_USER FROM RDB$DATABASE").trimmed(), "SYSDBA");
+    EXPECT_EQ(c->GetSingleValue("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE "
+                                "MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
+              "")
+        << "no network protocol: the engine runs in this process";
+    EXPECT_EQ(c->GetCharacterSet(), "UTF8");
+    EXPECT_EQ(c->GetDatabaseDialect(), 3);
+    EXPECT_GE(c->GetODSVersion()->GetMajor(), 12);
+    c->ExecSQL("CREATE TABLE t (v VARCHAR(10))");
+    c->ExecSQL("INSERT INTO t VALUES ('ok')");
+    EXPECT_EQ(c->GetSingleValue("SELECT v FROM t"), "ok");
+    c->DropDatabase();
+    EXPECT_FALSE(QFile::exists(file));
   }
-  ASSERT_TRUE(QFile::exists(file));
-  c->Connect();
-  QString host, user, password;
-  c->GetHost(host);
-  c->GetUserName(user);
-  c->GetPassword(password);
-  EXPECT_TRUE(host.isEmpty());
-  EXPECT_EQ(user, "SYSDBA");
-  EXPECT_TRUE(password.isEmpty()) << "the embedded engine gets no password";
-  EXPECT_EQ(c->GetSingleValue("SELECT CURRENT_USER FROM RDB$DATABASE").trimmed(), "SYSDBA");
-  EXPECT_EQ(c->GetSingleValue("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE "
-                              "MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
-            "")
-      << "no network protocol: the engine runs in this process";
-  EXPECT_EQ(c->GetCharacterSet(), "UTF8");
-  EXPECT_EQ(c->GetDatabaseDialect(), 3);
-  EXPECT_GE(c->GetODSVersion()->GetMajor(), 12);
-  c->ExecSQL("CREATE TABLE t (v VARCHAR(10))");
-  c->ExecSQL("INSERT INTO t VALUES ('ok')");
-  EXPECT_EQ(c->GetSingleValue("SELECT v FROM t"), "ok");
-  c->DropDatabase();
-  EXPECT_FALSE(QFile::exists(file));
 }
 
 }  // namespace
