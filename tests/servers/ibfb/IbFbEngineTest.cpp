@@ -257,12 +257,25 @@ TEST_F(IbFbServerTest, CreatesADatabaseOnTheServerAndDropsIt) {
   TIbFbConnectionOptions target;
   target.Assign(&options);
   target.SetDatabase(file);
-  auto c = ConnectionFor(target);
+  // What the SQL monitor shows of the statement.
+  TIbFbSQLMonitor monitor;
+  QStringList traced;
+  monitor.OnTrace = [&traced](QString& statement, QString&) { traced.append(statement); };
+  monitor.SetActive(true);
+  auto c = MakeOwned<TIbFbConnection>(&monitor);
+  c->ApplyOptions(&target);
   c->SetPageSize(8192);
   c->SetCharacterSet("WIN1252");
   c->CreateDatabase();
+  monitor.SetActive(false);
   EXPECT_FALSE(c->GetConnected()) << "left disconnected";
   EXPECT_FALSE(c->GetProperties().Has("createNewDatabase")) << "the statement names the password";
+  const QString shown = traced.join(u'\n');
+  EXPECT_TRUE(shown.contains(
+      QStringLiteral("CREATE DATABASE '%1/%2:%3'").arg(target.GetHost()).arg(target.GetPort()).arg(file)))
+      << shown.toStdString();
+  EXPECT_TRUE(shown.contains("PAGE_SIZE = 8192")) << shown.toStdString();
+  EXPECT_FALSE(shown.contains(target.GetPassword())) << "the password never reaches the monitor";
   c->Connect();
   EXPECT_EQ(c->GetPageSize(), 8192);
   EXPECT_EQ(c->GetCharacterSet(), "WIN1252");
