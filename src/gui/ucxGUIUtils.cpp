@@ -285,21 +285,51 @@ void TTreeListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                                   const QModelIndex& index) const {
   QStyleOptionViewItem cell = option;
   initStyleOption(&cell, index);
-  const bool selected = cell.state & QStyle::State_Selected;
-  const bool focused = cell.widget && IsFocusedState(cell.widget, FFocusKind);
-  const TCellColours colours = GetTreeListCellColours(selected, focused, cell.state & QStyle::State_Enabled);
-  if (selected)
-    DrawSelectionRect(painter, cell.rect, focused, std::nullopt, true);
-  else
-    painter->fillRect(cell.rect, colours.Background);
+  bool done = false;
+  DrawTreeListCell(painter, cell, done, FFocusKind, cell.state & QStyle::State_Enabled);
+}
 
-  // The text, icon and check box on the background painted above.
-  cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-  cell.backgroundBrush = Qt::NoBrush;
+namespace {
+
+bool IsCellFocused(const QStyleOptionViewItem& cell, int focusKind) {
+  return focusKind == fkAlwaysFocused || (cell.widget && IsFocusedState(cell.widget, focusKind));
+}
+
+}  // namespace
+
+void SetTreeListCellColours(QStyleOptionViewItem& cell, int focusKind, bool enabled) {
+  const TCellColours colours =
+      GetTreeListCellColours(cell.state & QStyle::State_Selected, IsCellFocused(cell, focusKind), enabled);
+  cell.backgroundBrush = colours.Background;
   cell.palette.setColor(QPalette::Text, colours.Text);
-  cell.palette.setColor(QPalette::HighlightedText, colours.Text);
-  const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
-  style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+}
+
+void DrawTreeListCellBackground(QPainter* painter, const QStyleOptionViewItem& cell, int focusKind,
+                                std::optional<TColor> baseColour) {
+  VG_ASSERT(painter, "No painter");
+  if (cell.state & QStyle::State_Selected)
+    DrawSelectionRect(painter, cell.rect, IsCellFocused(cell, focusKind), baseColour, true);
+  else
+    painter->fillRect(cell.rect, cell.backgroundBrush);
+}
+
+void PaintTreeListCell(QPainter* painter, const QStyleOptionViewItem& cell, bool& done, int focusKind,
+                       std::optional<TColor> baseColour) {
+  DrawTreeListCellBackground(painter, cell, focusKind, baseColour);
+  // The text, icon and check box on the background painted above; highlighted text is written
+  // in the cell's text colour.
+  QStyleOptionViewItem content = cell;
+  content.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+  content.backgroundBrush = Qt::NoBrush;
+  content.palette.setColor(QPalette::HighlightedText, cell.palette.color(QPalette::Text));
+  const QStyle* style = content.widget ? content.widget->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &content, painter, content.widget);
+  done = true;
+}
+
+void DrawTreeListCell(QPainter* painter, QStyleOptionViewItem cell, bool& done, int focusKind, bool enabled) {
+  SetTreeListCellColours(cell, focusKind, enabled);
+  PaintTreeListCell(painter, cell, done, focusKind, std::nullopt);
 }
 
 void DrawTreeListCaptionWithComment(QPainter* painter, const QRect& rect, const QString& text,
@@ -681,6 +711,11 @@ bool IsSelectedDataRecord(const QAbstractItemView* view, int row) {
   if (!view || !view->model() || row < 0 || row >= view->model()->rowCount(view->rootIndex())) return false;
   const QItemSelectionModel* selection = view->selectionModel();
   return selection && selection->rowIntersectsSelection(row, view->rootIndex());
+}
+
+int GetRecordNumber(const QModelIndex& row) {
+  if (!row.isValid() || row.model()->hasChildren(row.siblingAtColumn(0))) return -1;
+  return row.row();
 }
 
 namespace {

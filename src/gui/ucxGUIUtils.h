@@ -117,6 +117,20 @@ struct TCellColours {
 };
 TCellColours GetTreeListCellColours(bool selected, bool focused, bool enabled);
 
+// The cell's background brush and text colour from GetTreeListCellColours: its selection, the
+// focus of its view in the focus kind, and enabled.
+void SetTreeListCellColours(QStyleOptionViewItem& cell, int focusKind, bool enabled);
+// A selected cell on the selection gradient (framed; on the base colour, the light blue or grey
+// shades without one, by the focus), any other filled with its background brush.
+void DrawTreeListCellBackground(QPainter* painter, const QStyleOptionViewItem& cell, int focusKind,
+                                std::optional<TColor> baseColour);
+// The background, then the cell's text, icon and check box in its text colour (highlighted text
+// too); done becomes True.
+void PaintTreeListCell(QPainter* painter, const QStyleOptionViewItem& cell, bool& done, int focusKind,
+                       std::optional<TColor> baseColour);
+// SetTreeListCellColours, then PaintTreeListCell without a base colour.
+void DrawTreeListCell(QPainter* painter, QStyleOptionViewItem cell, bool& done, int focusKind, bool enabled);
+
 // Paints tree-list cells with the standard colours: a selected row on the selection gradient, the
 // text in the row's font. The font callback may change the font for a row's text.
 class TTreeListCellDelegate : public QStyledItemDelegate {
@@ -327,6 +341,11 @@ inline constexpr int kRowNumberColumnTag = -100;
 QString GetColumnFieldName(const QAbstractItemModel* model, int column);
 // The row exists in the view's model and is selected.
 bool IsSelectedDataRecord(const QAbstractItemView* view, int row);
+
+// The number of a grid row among the records: its position within its group (its parent in a
+// grouped view, the whole grid otherwise); -1 for a group row (a row with rows below it) and for no
+// row.
+int GetRecordNumber(const QModelIndex& row);
 
 // Stores the layout of the grid's columns (order, widths, hidden columns, sort) in the registry key
 // storageName\section, and restores it. The option flags (bits 0 and 1) are those of the callers'

@@ -10,6 +10,7 @@
 #include "ucxGUIUtils.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QImage>
@@ -386,4 +387,48 @@ TEST(TreeViews, SelectedNodesOnTheSelectionGradient) {
   tree.clearFocus();
   picture = tree.viewport()->grab().toImage();
   EXPECT_GT(CountPixels(picture.copy(row(1)), ToQColor(GetSelectionColours(false, std::nullopt).Frame)), 0);
+}
+
+TEST(TreeListCells, ColoursBackgroundAndText) {
+  QImage image(60, 20, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  QStyleOptionViewItem cell;
+  cell.rect = image.rect();
+  cell.state = QStyle::State_Enabled;
+  cell.features = QStyleOptionViewItem::HasDisplay;
+  cell.text = "x";
+  cell.font = QApplication::font();
+
+  SetTreeListCellColours(cell, fkAlwaysFocused, false);
+  EXPECT_EQ(cell.backgroundBrush.color(), ToQColor(clWindow));
+  EXPECT_EQ(cell.palette.color(QPalette::Text), ToQColor(clGrayText));
+  bool done = false;
+  DrawTreeListCell(&painter, cell, done, fkAlwaysFocused, true);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(image.pixelColor(50, 10), ToQColor(clWindow));
+
+  // Selected: the gradient of the focus, or of the base colour.
+  cell.state |= QStyle::State_Selected;
+  DrawTreeListCell(&painter, cell, done, fkAlwaysFocused, true);
+  EXPECT_EQ(image.pixelColor(0, 10), ToQColor(GetSelectionColours(true, std::nullopt).Frame));
+  EXPECT_EQ(image.pixelColor(1, 1), ToQColor(GetSelectionColours(true, std::nullopt).Top));
+  const TColor base = TColor::FromRgb(0x40, 0x80, 0xC0);
+  DrawTreeListCellBackground(&painter, cell, fkAlwaysFocused, base);
+  EXPECT_EQ(image.pixelColor(0, 10), ToQColor(GetSelectionColours(true, base).Frame));
+  SetTreeListCellColours(cell, fkAlwaysFocused, true);
+  EXPECT_EQ(cell.backgroundBrush.color(), ToQColor(GetLightSelectionColor()));
+}
+
+TEST(DataGrids, RecordNumbersCountWithinTheGroup) {
+  QStandardItemModel model;
+  auto* group = new QStandardItem("2024");
+  group->appendRow(new QStandardItem("a"));
+  group->appendRow(new QStandardItem("b"));
+  model.appendRow(group);
+  model.appendRow(new QStandardItem("plain"));
+  EXPECT_EQ(GetRecordNumber(model.index(0, 0)), -1);
+  EXPECT_EQ(GetRecordNumber(model.index(1, 0, model.index(0, 0))), 1);
+  EXPECT_EQ(GetRecordNumber(model.index(1, 0)), 1);
+  EXPECT_EQ(GetRecordNumber(QModelIndex()), -1);
 }
