@@ -353,6 +353,14 @@ TEST(DataGrids, ColumnLayoutIsStoredAndRestored) {
   EXPECT_EQ(other.horizontalHeader()->sectionSize(0), 55);
   EXPECT_EQ(other.horizontalHeader()->count(), 2);
   EXPECT_FALSE(other.isColumnHidden(1));
+  // A damaged layout is ignored as well.
+  {
+    TRegistry registry;
+    ASSERT_TRUE(registry.OpenKey("Software\\GridTest\\Damaged\\UnicodeGridView", true));
+    registry.WriteBinaryData("ColumnLayout", QByteArray::fromHex("000000ff") + "garbage");
+  }
+  EXPECT_FALSE(RestoreGridViewLayout(&fresh, "Software\\GridTest\\Damaged", "UnicodeGridView"));
+  EXPECT_EQ(fresh.horizontalHeader()->sectionSize(0), 55);
   TRegistry().DeleteKey("Software\\GridTest");
 }
 
