@@ -251,6 +251,41 @@ INSTANTIATE_TEST_SUITE_P(Engines, MetaLookup,
                            return info.param == TMetaTestDatabase::SQLite ? "SQLite" : "PostgreSQL";
                          });
 
+// A database with a list of types, held in memory.
+class TTypesDatabase : public TMetaTestDatabase {
+  VG_OBJECT(TTypesDatabase, TMetaTestDatabase)
+ public:
+  explicit TTypesDatabase(TVGObject* parent = nullptr) : TMetaTestDatabase(parent) {
+    SetupChildList(true, FTypes, -1, false, TMetaTypes::ClassRef(), TMetaType::ClassRef());
+  }
+  ~TTypesDatabase() override { SetupChildList(false, FTypes, -1, false, {}, {}); }
+  TMetaObject* AddType(const QString& name, qint64 oid) {
+    auto* type = static_cast<TMetaObject*>(FTypes->AddNew());
+    type->SetObjectName(name);
+    type->SetOID(oid);
+    return type;
+  }
+  TMetaObjectList* Types() { return FTypes.get(); }
+
+ private:
+  TOwned<TMetaObjectList> FTypes;
+};
+
+TEST(MetaTypeCache, TypesFoundByIdentifierAreCachedUntilTheyAreFreed) {
+  TCurrentServerKind kind{TMetaTestClassManager::ClassRef()};
+  auto database = MakeOwned<TTypesDatabase>();
+  TMetaObject* point = database->AddType("point", 600);
+  TMetaObject* big = database->AddType("big", 3000000000LL);
+  EXPECT_EQ(database->FindTypeByOID(600), point);
+  EXPECT_EQ(database->FindTypeByOID(3000000000LL), big) << "identifiers above 2^31 - 1 are found too";
+  EXPECT_EQ(database->FindTypeByOID(600), point);
+  EXPECT_EQ(database->FindTypeByOID(7), nullptr);
+  // A refresh that frees a cached type must not leave the cache answering it.
+  database->Types()->Remove(point);
+  EXPECT_EQ(database->FindTypeByOID(600), nullptr);
+  EXPECT_EQ(database->FindTypeByOID(3000000000LL), big);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Two schemas on PostgreSQL
 
