@@ -5,6 +5,8 @@
 namespace {
 
 const qsizetype MinBuilderCapacity = 1024;
+// A kept buffer may be this many times the starting capacity before Clear releases it.
+const qsizetype KeptBufferFactor = 16;
 
 // Doubles capacity until, less the bytes kept for the terminator, it holds needed bytes.
 qsizetype GrownCapacity(qsizetype capacity, qsizetype kept, qsizetype needed) {
@@ -15,8 +17,16 @@ qsizetype GrownCapacity(qsizetype capacity, qsizetype kept, qsizetype needed) {
 }  // namespace
 
 TWideStringBuilder::TWideStringBuilder(qsizetype capacity)
-    : FCapacity(std::max(capacity, MinBuilderCapacity)) {
+    : FCapacity(std::max(capacity, MinBuilderCapacity)), FInitialCapacity(FCapacity) {
   FText.reserve(FCapacity / 2);
+}
+
+void TWideStringBuilder::Clear() {
+  FCapacity = FInitialCapacity;
+  if (FText.capacity() > FInitialCapacity / 2 * KeptBufferFactor)
+    FText = QString();
+  else
+    FText.truncate(0);
 }
 
 void TWideStringBuilder::Reserve(qsizetype added) {

@@ -20,8 +20,10 @@ class TWideStringBuilder : public TObject {
   void Append(const QString& s);
   void Append(QStringView s);
   void AppendChar(QChar c);
-  // Length 0; the buffer is kept for reuse.
-  void Clear() { FText.truncate(0); }
+  // Length 0. The buffer is kept for reuse, and the capacity goes back to the one the builder
+  // was made with: one long text must not make every later text reserve its size again. A
+  // buffer much larger than that capacity is released.
+  void Clear();
   QString GetText() const { return FText; }
   // In characters.
   qsizetype GetLength() const { return FText.size(); }
@@ -33,6 +35,7 @@ class TWideStringBuilder : public TObject {
 
   QString FText;
   qsizetype FCapacity;
+  qsizetype FInitialCapacity;
 };
 
 class TStringBuilder : public TObject {

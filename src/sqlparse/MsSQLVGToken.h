@@ -16,10 +16,12 @@ class TMsSQLVGQuoteState : public TZSybaseQuoteState {
   using TZSybaseQuoteState::TZSybaseQuoteState;
 };
 
+// As Sybase's, but block comments nest.
 class TMsSQLVGCommentState : public TZSybaseCommentState {
   VG_CLASS(TMsSQLVGCommentState, TZSybaseCommentState)
  public:
   using TZSybaseCommentState::TZSybaseCommentState;
+  void NextToken(QChar firstChar, IToken& token) override;
 };
 
 class TMsSQLVGSymbolState : public TZSymbolState {

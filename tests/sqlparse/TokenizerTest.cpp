@@ -88,7 +88,7 @@ TEST(ScriptTokenizer, ReadsTheTokensOfEveryDialect) {
        Cls<TVGTokenizer>(),
        "-5 -a 5. .",
        {I("-5"), B(" "), S("-"), W("a"), B(" "), F("5."), B(" "), S(".")}},
-      {"unclosed string gets its quote", Cls<TVGTokenizer>(), "'ab", {Q("'ab'")}},
+      {"unclosed string stays as written", Cls<TVGTokenizer>(), "'ab", {Q("'ab")}},
       {"no -- comments in generic SQL",
        Cls<TVGTokenizer>(),
        "--x /*y*/",
