@@ -5,8 +5,6 @@
 namespace {
 
 const qsizetype MinBuilderCapacity = 1024;
-// A kept buffer may be this many times the starting capacity before Clear releases it.
-const qsizetype KeptBufferFactor = 16;
 
 // Doubles capacity until, less the bytes kept for the terminator, it holds needed bytes.
 qsizetype GrownCapacity(qsizetype capacity, qsizetype kept, qsizetype needed) {
@@ -22,11 +20,14 @@ TWideStringBuilder::TWideStringBuilder(qsizetype capacity)
 }
 
 void TWideStringBuilder::Clear() {
-  FCapacity = FInitialCapacity;
-  if (FText.capacity() > FInitialCapacity / 2 * KeptBufferFactor)
-    FText = QString();
-  else
+  if (FText.isDetached()) {
     FText.truncate(0);
+    return;
+  }
+  // The buffer was handed out with a text that still lives: start afresh at the starting
+  // capacity instead of reserving the largest size again for the next text.
+  FText = QString();
+  FCapacity = FInitialCapacity;
 }
 
 void TWideStringBuilder::Reserve(qsizetype added) {

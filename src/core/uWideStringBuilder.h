@@ -20,9 +20,9 @@ class TWideStringBuilder : public TObject {
   void Append(const QString& s);
   void Append(QStringView s);
   void AppendChar(QChar c);
-  // Length 0. The buffer is kept for reuse, and the capacity goes back to the one the builder
-  // was made with: one long text must not make every later text reserve its size again. A
-  // buffer much larger than that capacity is released.
+  // Length 0; the buffer is kept for reuse. When a text handed out by GetText still shares the
+  // buffer, the builder starts a new one at the capacity it was made with: one long text must not
+  // make every later text reserve its size again.
   void Clear();
   QString GetText() const { return FText; }
   // In characters.

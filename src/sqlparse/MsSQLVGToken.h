@@ -1,6 +1,7 @@
 #pragma once
 // The MS SQL Server script tokenizer: [bracketed] names, "@" and "#" in names, "--" and "//"
-// line comments, and GO as a batch separator on a line of its own.
+// line comments, nesting "/* */" comments, and GO as a batch separator on a line of its own
+// (with an optional repeat count: GO 5).
 
 #include "SybaseVGToken.h"
 
