@@ -349,13 +349,33 @@ TEST_P(EngineValueFidelity, AnErrorAfterRowsNobodyReadRaisesThroughExecSQL) {
   EXPECT_EQ(c->GetSingleInt64(QStringLiteral("select count(*) from %1").arg(t)), 0);
 }
 
-TEST_P(EngineValueFidelity, ATextOfSeveralStatementsWhoseLastFailsRaises) {
+TEST_P(EngineValueFidelity, ATextOfSeveralStatementsRunsWholeOrRaises) {
   if (!GetParam().ODBC) GTEST_SKIP() << "the native drivers run one statement per call";
   const QString t = NewTable(QStringLiteral("id integer not null"));
   EXPECT_THROW(c->ExecSQL(QStringLiteral("insert into %1 (id) values (1); insert into %1 (id) values (2); "
                                          "insert into %1_missing (id) values (3)")
                               .arg(t)),
                Exception);
+  // A driver that takes one statement per call refuses the text rather than drop the rest.
+  c->ExecSQL(QStringLiteral("delete from %1").arg(t));
+  try {
+    c->ExecSQL(QStringLiteral("insert into %1 (id) values (1); insert into %1 (id) values (2); "
+                              "insert into %1 (id) values (3)")
+                   .arg(t));
+  } catch (const Exception&) {
+    return;
+  }
+  EXPECT_EQ(c->GetSingleInt64(QStringLiteral("select count(*) from %1").arg(t)), 3);
+}
+
+TEST_P(EngineValueFidelity, AnErrorOfAFurtherResultSetReachesTheDataset) {
+  if (!GetParam().ODBC) GTEST_SKIP() << "the native drivers run one statement per call";
+  auto d = c->CreateDataset();
+  d->SetSQL(QStringLiteral("select 1 as a; select 2 as b; select * from vf_missing_table"));
+  d->Execute(emOpen);
+  if (!d->HasError()) d->OpenAdditionalResultSets();
+  EXPECT_TRUE(d->HasError()) << "the failing statement went unreported";
+  d->Close();
 }
 
 std::string EngineName(const ::testing::TestParamInfo<TFidelityEngine>& info) {

@@ -401,8 +401,10 @@ void TEngADODataset::OpenAdditionalResultSets() {
       }
       AddResultSet(query.release());
     }
-  } catch (const Exception&) {
-    // The sets collected so far stay.
+  } catch (const Exception& error) {
+    // The sets collected so far stay; the failing statement's error is kept for CheckError, as
+    // a failure that shows no grid must not pass for success.
+    SetLastError(&error);
   }
 }
 

@@ -204,8 +204,9 @@ class TEngADODataset : public TEngDataset {
   void SetUniDirectional(bool value) override;
   // Reads the first result whole (the driver leaves it when it steps on), then wraps every further
   // result that has columns in a TADOQueryEx read whole: special ones go to
-  // ProcessSpecialResultSet and are freed, the others are added as extra result sets. Any error
-  // ends the collection silently; the sets collected so far stay.
+  // ProcessSpecialResultSet and are freed, the others are added as extra result sets. An error
+  // ends the collection: the sets collected so far stay, and the error is kept as the dataset's
+  // last error (HasError, CheckError).
   void OpenAdditionalResultSets() override;
   // Frees the dataset.
   void FreeAdditionalResultSet(TDataSet*& dataset) override;
