@@ -1,8 +1,8 @@
 #pragma once
-// The ODBC engine: the engine connection, query, dataset, SQL monitor, query killer and output
-// delegate of the server kinds that reach their servers through an ODBC driver (MS SQL Server,
-// MaxDB, SQL Anywhere, Oracle, DB2 and any ODBC source). Runs on unixODBC through the client layer
-// of uODBC; the class names are those the server modules build on.
+// The ODBC engine: the engine connection, query, batch, dataset, SQL monitor, query killer and
+// output delegate of the server kinds that reach their servers through an ODBC driver (MS SQL
+// Server, MaxDB, SQL Anywhere, Oracle, DB2 and any ODBC source). Runs on unixODBC through the
+// client layer of uODBC; the class names are those the server modules build on.
 //
 // A server kind fills three points: GetConnectionString (the driver or DSN and its attributes,
 // built from the engine's host, port and database, each value quoted with ODBCQuoteValue),
