@@ -76,24 +76,46 @@ TEST(DataDumper, SingleStatementDumpersWriteOneBatchPerRecord) {
   TInsertDataDumper insert(&g);
   TUpdateDataDumper update(&g);
   TDeleteDataDumper del(&g);
-  TUpsertDataDumper upsert(&g);
-  TCollector i, u, d, s;
+  TCollector i, u, d;
   i.Attach(&insert);
   u.Attach(&update);
   d.Attach(&del);
-  s.Attach(&upsert);
   insert.Dump(rows.Source(2), QStringLiteral("T"));
   update.Dump(rows.Source(2), QStringLiteral("T"));
   del.Dump(rows.Source(2), QStringLiteral("T"));
-  upsert.Dump(rows.Source(2), QStringLiteral("T"));
   EXPECT_EQ(i.Batches, (QStringList{"INSERT INTO T (ID, A, B) VALUES (1, 10, 'r1')",
                                     "INSERT INTO T (ID, A, B) VALUES (2, 20, NULL)"}));
   EXPECT_EQ(u.Batches, (QStringList{"UPDATE T SET\r\n  A = 10,\r\n  B = 'r1'\r\nWHERE\r\n  (ID = 1)",
                                     "UPDATE T SET\r\n  A = 20,\r\n  B = NULL\r\nWHERE\r\n  (ID = 2)"}));
   EXPECT_EQ(d.Batches, (QStringList{"DELETE FROM T WHERE (ID = 1)", "DELETE FROM T WHERE (ID = 2)"}));
-  // The base dialect has no upsert: an empty statement is no batch at all.
-  EXPECT_TRUE(s.Batches.isEmpty());
-  for (const TCollector* c : {&i, &u, &d, &s}) EXPECT_EQ(c->Progress, (QList<int>{1, 2}));
+  for (const TCollector* c : {&i, &u, &d}) EXPECT_EQ(c->Progress, (QList<int>{1, 2}));
+}
+
+TEST(DataDumper, RecordsWhoseStatementCannotBeWrittenStopTheDump) {
+  TRows rows(2);
+  TExtractImp g(nullptr, nullptr);
+  TUpdateDataDumper update(&g);
+  TDeleteDataDumper del(&g);
+  // The base dialect has no upsert.
+  TUpsertDataDumper upsert(&g);
+  for (TDataDumper* dumper : std::initializer_list<TDataDumper*>{&update, &del, &upsert}) {
+    TCollector c;
+    c.Attach(dumper);
+    TDatasetExtractSource* source = rows.Source(2);
+    // Without a key an UPDATE or DELETE cannot find its row.
+    if (dumper != &upsert) source->GetColumnDef(0)->IsKey = false;
+    try {
+      dumper->Dump(source, QStringLiteral("\"T\""));
+      ADD_FAILURE() << dumper->ClassName().toStdString() << " dropped its records";
+    } catch (const EDMLGenerationError& e) {
+      EXPECT_TRUE(e.Message().contains(u"table \"T\"")) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(c.Batches.isEmpty());
+    EXPECT_TRUE(c.Progress.isEmpty());
+  }
+  // An empty source has nothing to lose.
+  TRows none(0);
+  upsert.Dump(none.Source(0), QStringLiteral("T"));
 }
 
 TEST(DataDumper, UpdateLeavesOutFilteredColumnsAndRecordsWithNothingToSet) {
@@ -428,11 +450,14 @@ TEST(SingleStatementDMLDataExtractor, ErrorsAndUnsupportedUpserts) {
     EXPECT_FALSE(Text(out).contains(QStringLiteral("COMMIT;")));
   }
   {
-    // The base dialect writes no upsert: no lone terminators, no commit.
+    // The base dialect writes no upsert: the script says so and the error comes out, no lone
+    // terminators, no commit.
     TUpsertDataExtractor extractor(&g, 1, QString());
     TOutput out;
-    extractor.Extract(rows.Source(4), &out, QStringLiteral("T"), teUTF8);
-    EXPECT_TRUE(out.data().isEmpty());
+    EXPECT_THROW(extractor.Extract(rows.Source(4), &out, QStringLiteral("T"), teUTF8), EDMLGenerationError);
+    EXPECT_TRUE(Text(out).startsWith(QStringLiteral("-- ERROR: "))) << Text(out).toStdString();
+    EXPECT_TRUE(Text(out).contains(QStringLiteral("insert-or-update statement for table T")));
+    EXPECT_FALSE(Text(out).contains(QStringLiteral(";")));
   }
 }
 

@@ -17,7 +17,11 @@
 //   - no formatting reads or changes a process-wide setting (locale, separators).
 //
 // Names reach the generators already quoted (QuoteIdentifier quotes them for the caller).
+//
+// A statement that cannot be written as asked raises EDMLGenerationError instead of answering an
+// empty text: a writer that dropped it would lose the change without a word.
 
+#include "uException.h"
 #include "uExtractSource.h"
 #include "uObject.h"
 
@@ -30,6 +34,10 @@
 class TPropertySuite;
 class TVGVersion;
 class TExtractImp;
+
+// A record's statement cannot be written (no key for an UPDATE or DELETE, no upsert in the
+// dialect); the message names the table.
+VG_DECLARE_EXCEPTION(EDMLGenerationError, Exception);
 
 using TExtractImpClass = TMetaClass<TExtractImp, const TVGVersion*, const TPropertySuite*>;
 
@@ -187,11 +195,12 @@ QString BuildInsertStatement(TExtractSource* source, const QString& tableName, T
 // multi-line form sep is CR LF and indent two blanks; in the one-line form sep is one blank and
 // indent empty. Assignments of the non-key columns the filter keeps, joined by "," sep indent;
 // conditions "(<key condition>)" joined by " AND" sep indent. Empty text when no column is left to
-// assign or (full form) when there is no key column: no statement is written then.
+// assign (nothing to change, no statement is written). The full form of a source without key
+// columns raises EDMLGenerationError: its WHERE clause could not single out the record.
 QString BuildUpdateStatement(TExtractSource* source, const QString& tableName, TExtractImp* generator,
                              bool oneLine = false, const TColumnFilterEvent& columnFilter = nullptr,
                              bool fullForm = true);
 // The key conditions "(<condition>)" joined by " AND ".
 QString BuildKeyCondition(TExtractSource* source, TExtractImp* generator);
-// "DELETE FROM <table> WHERE <key conditions>"; empty text without key columns.
+// "DELETE FROM <table> WHERE <key conditions>"; EDMLGenerationError without key columns.
 QString BuildDeleteStatement(TExtractSource* source, const QString& tableName, TExtractImp* generator);

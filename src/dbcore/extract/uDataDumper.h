@@ -8,9 +8,11 @@
 // Transaction controllers tell a script writer where to put BEGIN and COMMIT: the plain one
 // never does, the block controller commits after every block of statements.
 //
-// A batch with no statement text in it (an UPDATE whose columns were all filtered out, an
-// upsert the dialect cannot write) is never handed out: an empty statement would be written
-// as a lone terminator and fail when run.
+// A batch with no statement text in it (an UPDATE whose columns were all filtered out: nothing
+// to change) is never handed out: an empty statement would be written as a lone terminator and
+// fail when run. A record whose statement cannot be written (an UPDATE or DELETE without key
+// columns, an upsert the dialect cannot write) raises EDMLGenerationError: the change is never
+// dropped without a word.
 
 #include "ExtractImp.h"
 #include "uExtractSource.h"
@@ -103,6 +105,7 @@ class TDeleteDataDumper : public TDataDumper {
   QString GetRecordStatement(TExtractSource* source, const QString& tableName, int statementNo) override;
 };
 
+// EDMLGenerationError for a record when the generator writes no upsert (SupportsUpsert off).
 class TUpsertDataDumper : public TDataDumper {
   VG_CLASS(TUpsertDataDumper, TDataDumper)
  public:

@@ -98,7 +98,12 @@ QString TDeleteDataDumper::GetRecordStatement(TExtractSource* source, const QStr
 }
 
 QString TUpsertDataDumper::GetRecordStatement(TExtractSource* source, const QString& tableName, int) {
-  return FGenerator->GetUpsertStatementIfSupported(source, tableName);
+  const QString statement = FGenerator->GetUpsertStatementIfSupported(source, tableName);
+  if (statement.isEmpty())
+    throw EDMLGenerationError(
+        QStringLiteral("Cannot write the insert-or-update statement for table %1: the SQL dialect gives none")
+            .arg(tableName));
+  return statement;
 }
 
 // ---------------------------------------------------------------------------------------------

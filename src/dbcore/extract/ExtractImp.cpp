@@ -415,6 +415,13 @@ QString JoinKeyConditions(TExtractSource* source, TExtractImp* generator, const 
   return result;
 }
 
+// A statement without WHERE clause would change or remove every row of the table.
+[[noreturn]] void RaiseNoKey(const QString& verb, const QString& tableName) {
+  throw EDMLGenerationError(
+      QStringLiteral("Cannot write the %1 statement for table %2: it has no key columns to find the row by")
+          .arg(verb, tableName));
+}
+
 }  // namespace
 
 QString BuildUpdateStatement(TExtractSource* source, const QString& tableName, TExtractImp* generator,
@@ -440,9 +447,8 @@ QString BuildUpdateStatement(TExtractSource* source, const QString& tableName, T
   if (!any) return QString();
 
   if (!fullForm) return QStringLiteral("UPDATE SET") + sep + indent + assignments.GetText();
-  // Without a key the statement would change every row of the table: none is written.
   const QString conditions = JoinKeyConditions(source, generator, QStringLiteral(" AND") + sep + indent);
-  if (conditions.isEmpty()) return QString();
+  if (conditions.isEmpty()) RaiseNoKey(QStringLiteral("UPDATE"), tableName);
   return QStringLiteral("UPDATE ") + tableName + QStringLiteral(" SET") + sep + indent +
          assignments.GetText() + sep + QStringLiteral("WHERE") + sep + indent + conditions;
 }
@@ -453,6 +459,6 @@ QString BuildKeyCondition(TExtractSource* source, TExtractImp* generator) {
 
 QString BuildDeleteStatement(TExtractSource* source, const QString& tableName, TExtractImp* generator) {
   const QString conditions = BuildKeyCondition(source, generator);
-  if (conditions.isEmpty()) return QString();
+  if (conditions.isEmpty()) RaiseNoKey(QStringLiteral("DELETE"), tableName);
   return QStringLiteral("DELETE FROM ") + tableName + QStringLiteral(" WHERE ") + conditions;
 }

@@ -4,6 +4,7 @@
 #include "ExtractImp.h"
 #include "ZDbcSqLite.h"
 #include "ZeosConnection.h"
+#include "uDataDumper.h"
 
 #include <QTemporaryDir>
 
@@ -122,6 +123,35 @@ TEST_F(ExtractSourceSQLite, UpdatesAndDeletesFromAnEngineDataset) {
   EXPECT_EQ(del, "DELETE FROM \"dst\" WHERE (\"id\" = 5)");
   c->ExecSQL(del);
   EXPECT_EQ(c->GetRecordCount(table), 4);
+}
+
+// Writes that cannot do what they were asked raise instead of passing for done: a record without
+// key columns has no UPDATE or DELETE, and a closed connection runs nothing.
+TEST_F(ExtractSourceSQLite, WritesThatCannotRunRaiseAndChangeNothing) {
+  TSQLiteLiteralImp imp(nullptr, nullptr);
+  c->ExecSQL("insert into dst select * from src");
+  const QStringList before = Rows("dst");
+  auto q = c->CreateQuery();
+  q->SetSQL(QStringLiteral("select * from src where id = 1"));
+  q->Open();
+  TDatasetExtractSource source(q.get());
+  AddColumns(source, imp);
+  source.GetColumnDef(0)->IsKey = false;
+  const QString table = imp.QuoteIdentifier(QStringLiteral("dst"));
+  TUpdateDataDumper update(&imp);
+  TDeleteDataDumper del(&imp);
+  for (TDataDumper* dumper : std::initializer_list<TDataDumper*>{&update, &del}) {
+    dumper->OnOutput = [&](TAbstractDataDumper*, const QString& text) { c->ExecSQL(text); };
+    EXPECT_THROW(dumper->Dump(&source, table), EDMLGenerationError);
+  }
+  q->Close();
+  EXPECT_EQ(Rows("dst"), before);
+
+  c->Disconnect();
+  EXPECT_THROW(c->ExecSQL("delete from dst"), EInvalidConnectionState);
+  EXPECT_THROW(c->RunScriptText("delete from dst;\ndelete from src;"), EInvalidConnectionState);
+  c->Connect();
+  EXPECT_EQ(Rows("dst"), before);
 }
 
 // A NUMERIC column keeps what the file stores: integers as digits, REAL values (which SQLite prints

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -215,10 +216,24 @@ TEST(ExtractImp, InsertUpdateAndDeleteStatements) {
   EXPECT_EQ(BuildUpdateStatement(s, "T", &imp, true),
             "UPDATE T SET A = NULL, B = '' WHERE (ID = 6) AND (K2 IS NULL)");
 
-  // Without key columns no DELETE and no UPDATE: either would hit every row of the table.
+  // Without key columns no DELETE and no full UPDATE: either would hit every row of the table,
+  // and an empty text would let a writer drop the change unseen.
   for (int i = 0; i < 2; ++i) s->GetColumnDef(i)->IsKey = false;
-  EXPECT_EQ(BuildDeleteStatement(s, "T", &imp), "");
-  EXPECT_EQ(BuildUpdateStatement(s, "T", &imp), "");
+  for (const auto& build :
+       std::vector<std::function<QString()>>{[&] { return BuildDeleteStatement(s, "\"T\"", &imp); },
+                                             [&] { return BuildUpdateStatement(s, "\"T\"", &imp); },
+                                             [&] { return BuildUpdateStatement(s, "\"T\"", &imp, true); }}) {
+    try {
+      build();
+      ADD_FAILURE() << "a keyless statement was written";
+    } catch (const EDMLGenerationError& e) {
+      EXPECT_TRUE(e.Message().contains(u"table \"T\"")) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(u"no key columns")) << e.Message().toStdString();
+    }
+  }
+  // The short form for merge statements has no WHERE clause of its own.
+  EXPECT_EQ(BuildUpdateStatement(s, "T", &imp, true, nullptr, false),
+            "UPDATE SET ID = 6, K2 = NULL, A = NULL, B = ''");
   // No column left to assign.
   for (int i = 0; i < 4; ++i) s->GetColumnDef(i)->IsKey = true;
   EXPECT_EQ(BuildUpdateStatement(s, "T", &imp), "");
