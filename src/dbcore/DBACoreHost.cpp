@@ -15,6 +15,12 @@ std::unique_ptr<Exception> CloneException(const Exception* exception) {
 
 TEngCursor::~TEngCursor() = default;
 
+void TEngCursor::FinishStatement() {
+  TDataRecord row(Columns.size());
+  while (!Columns.empty() && Fetch(row)) {
+  }
+}
+
 TProcessRecordStrategy::~TProcessRecordStrategy() = default;
 
 void TAddToStringsStrategy::ProcessRecord(TEngQuery* query) {
