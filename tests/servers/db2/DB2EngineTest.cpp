@@ -1,0 +1,150 @@
+// The DB2 engine against the DB2 stand-in: connecting through the data source, the server
+// version, the directory listing, the parameters that never reach the driver, Unicode text.
+
+#include "DB2Host.h"
+#include "DB2StandIn.h"
+#include "uODBC.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Puts SYSIBM.SYSVERSIONS back as the fixture made it, whatever a test left.
+struct VersionRowsGuard {
+  TDB2Connection* Connection;
+  ~VersionRowsGuard() {
+    Connection->ExecSQL(QStringLiteral("DELETE FROM SYSIBM.SYSVERSIONS"));
+    Connection->ExecSQL(
+        QStringLiteral("INSERT INTO SYSIBM.SYSVERSIONS VALUES (9070000, '2012-05-01 10:00:00', 'DB2INST1'), "
+                       "(11010000, '2019-06-01 10:00:00', 'DB2INST1')"));
+  }
+};
+
+QString VersionOfNewConnection() {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  return connection->GetVersion()->GetText();
+}
+
+}  // namespace
+
+TEST(DB2Engine, VersionIsTheNewestSysVersionsRow) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  // The upgraded database holds 9.7 first and 11.1 after it.
+  EXPECT_EQ(connection->GetVersion()->GetText(), "v11.1");
+  EXPECT_EQ(connection->GetVersion()->GetValue(), 11010000);
+
+  VersionRowsGuard guard{connection.get()};
+  connection->ExecSQL(QStringLiteral("DELETE FROM SYSIBM.SYSVERSIONS"));
+  EXPECT_EQ(VersionOfNewConnection(), "v8.0");
+
+  struct Case {
+    const char* number;
+    int major, minor;
+  } const cases[] = {{"9070000", 9, 7}, {"11010000", 11, 1}, {"", 8, 0}, {"abc", 8, 0}, {"10050000", 10, 5}};
+  for (const Case& c : cases) {
+    int major = -1, minor = -1;
+    DB2VersionFromNumber(c.number, major, minor);
+    EXPECT_EQ(major, c.major) << c.number;
+    EXPECT_EQ(minor, c.minor) << c.number;
+  }
+}
+
+TEST(DB2Engine, ParametersAndConnectionStrings) {
+  DB2StandInConfigDir();
+  TDB2Connection connection;
+  connection.SetHost(QStringLiteral("db2.example.com"));
+  connection.SetPort(50000);
+  connection.SetUserName(QStringLiteral("U"));
+  connection.SetPassword(QStringLiteral("p;w}d"));
+  connection.SetDatabase(QStringLiteral("SAMPLE"));
+  QString value;
+  connection.GetHost(value);
+  EXPECT_EQ(value, "localhost");
+  EXPECT_EQ(connection.GetPort(), 0);
+  connection.GetConnectionString(value);
+  EXPECT_EQ(value, "DSN=SAMPLE");  // no credentials in the string
+  connection.GetUserName(value);
+  EXPECT_EQ(value, "U");
+  EXPECT_FALSE(connection.InTransaction());
+  EXPECT_THROW(connection.ExecSQL(QStringLiteral("DELETE FROM HR.EMP")), Exception);
+
+  TDB2ConnectionOptions options;
+  EXPECT_FALSE(options.HasHost());
+  EXPECT_FALSE(options.HasPort());
+  EXPECT_TRUE(options.UsesDatabaseAlias());
+  options.SetLogin(QStringLiteral("U"));
+  options.SetDatabase(QStringLiteral("SAMPLE"));
+  EXPECT_EQ(options.GetOLEDBConnectionString(), "Provider=IBMDADB2;User ID=U;Password=;Data Source=SAMPLE");
+  // A password that would add attributes stays one value.
+  options.SetPassword(QStringLiteral("a;Data Source=\"X"));
+  EXPECT_EQ(options.GetOLEDBConnectionString(),
+            "Provider=IBMDADB2;User ID=U;Password=\"a;Data Source=\"\"X\";Data Source=SAMPLE");
+  options.SetDatabase(QStringLiteral("MY;DB"));
+  EXPECT_EQ(options.GetADOConnectionString(), "DSN={MY;DB}");
+}
+
+TEST(DB2Engine, WrongPasswordFailsTheConnect) {
+  DB2StandInConfigDir();
+  if (qEnvironmentVariable("DB2PCP_TEST_DB2_DATABASE").isEmpty()) GTEST_SKIP() << "no DB2 stand-in";
+  TDB2Connection connection;
+  connection.SetDatabase(QStringLiteral("DB2SAMPLE"));
+  connection.SetUserName(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
+  connection.SetPassword(QStringLiteral("wrong"));
+  try {
+    connection.Connect();
+    FAIL() << "connected with a wrong password";
+  } catch (const Exception& error) {
+    EXPECT_FALSE(error.Message().contains(QStringLiteral("wrong"))) << error.Message().toStdString();
+  }
+  EXPECT_FALSE(connection.GetConnected());
+}
+
+TEST(DB2Engine, DirectoryIsTheDataSourceList) {
+  DB2StandInConfigDir();
+  QStringList aliases{QStringLiteral("stale")};
+  TDB2PlainDriver::Instance().GetDatabaseAliases(aliases);
+  EXPECT_EQ(aliases, QStringList({"DB2SAMPLE", "TOOLSDB"}));
+
+  QStringList names{QStringLiteral("stale")};
+  QList<int> packed{1};
+  DB2SupportedVersions(names, packed);
+  EXPECT_EQ(names, QStringList({"DB2 9", "DB2 10", "DB2 11"}));
+  EXPECT_EQ(packed, QList<int>({9000000, 10000000, 11000000}));
+}
+
+TEST(DB2Engine, UnicodeTextRoundTrip) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  const QString name = QString::fromUtf8("Ωμέγα Łódź 日本 \xF0\x9F\x98\x80");
+  connection->ExecSQL(QStringLiteral("DELETE FROM \"HR\".\"EMP\" WHERE \"ID\" = 900"));
+  connection->ExecSQL(
+      QStringLiteral("INSERT INTO \"HR\".\"EMP\" (\"ID\", \"NAME\") VALUES (900, '%1')").arg(name));
+  // Through the unquoted DB2 spelling and back.
+  EXPECT_EQ(
+      connection->GetSingleValue(QStringLiteral("SELECT NAME FROM HR.EMP WHERE ID = 900 FOR FETCH ONLY")),
+      name);
+  EXPECT_EQ(
+      connection->GetSingleValue(
+          QStringLiteral("SELECT COUNT(*) FROM HR.EMP WHERE NAME = '%1' FOR READ ONLY WITH UR").arg(name)),
+      "1");
+  connection->ExecSQL(QStringLiteral("DELETE FROM \"HR\".\"EMP\" WHERE \"ID\" = 900"));
+}
+
+TEST(DB2Engine, QueryBooleansAndCatalog) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  TOwned<TEngQuery> query = connection->CreateQuery();
+  query->SetSQL(
+      QStringLiteral("SELECT TABNAME, TYPE, TRUE AS YES, FALSE AS NO FROM SYSCAT.TABLES WHERE "
+                     "UPPER(TABSCHEMA) = 'HR' AND UPPER(TABNAME) = 'EMP' FOR FETCH ONLY"));
+  query->Open();
+  ASSERT_FALSE(query->GetEof());
+  EXPECT_EQ(query->GetString(QStringLiteral("TABNAME")), "EMP");
+  EXPECT_TRUE(query->GetBoolean(QStringLiteral("YES")));
+  EXPECT_FALSE(query->GetBoolean(QStringLiteral("NO")));
+  EXPECT_FALSE(query->GetBoolean(QStringLiteral("TYPE")));     // a character column
+  EXPECT_FALSE(query->GetBoolean(QStringLiteral("MISSING")));  // no such column
+  query->Next();
+  EXPECT_TRUE(query->GetEof());  // the lower-case view hr.emp is not listed
+}
