@@ -148,3 +148,55 @@ TEST(DB2Engine, QueryBooleansAndCatalog) {
   query->Next();
   EXPECT_TRUE(query->GetEof());  // the lower-case view hr.emp is not listed
 }
+
+// The stand-in's catalog answers the DB2 catalog queries with the upper-case objects only.
+TEST(DB2Engine, StandInCatalog) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  // Every row of the query, its columns joined by "|", the rows by ";".
+  const auto rows = [&](const QString& sql) {
+    TOwned<TEngQuery> query = connection->CreateQuery();
+    query->SetSQL(sql);
+    query->Open();
+    QStringList lines;
+    for (; !query->GetEof(); query->Next()) {
+      QStringList values;
+      for (int i = 0; i < query->GetFieldCount(); ++i) {
+        QString value;
+        query->GetFieldAsStringByIndex(i, value);
+        values.append(value.trimmed());
+      }
+      lines.append(values.join(u'|'));
+    }
+    return lines.join(u';').toStdString();
+  };
+  EXPECT_EQ(rows("SELECT SCHEMANAME FROM SYSCAT.SCHEMATA WHERE SCHEMANAME NOT LIKE 'SYS%' FOR FETCH ONLY"),
+            "HR");
+  EXPECT_EQ(
+      rows("SELECT TABNAME, TYPE FROM SYSCAT.TABLES WHERE TABSCHEMA = 'HR' ORDER BY TABNAME FOR FETCH ONLY "
+           "WITH UR"),
+      "DEPT|T;EMP|T;EMPVIEW|V");
+  EXPECT_EQ(
+      rows("SELECT COLNAME, TYPENAME, LENGTH, SCALE, NULLS FROM SYSCAT.COLUMNS WHERE TABSCHEMA = 'HR' AND "
+           "TABNAME = 'EMP' ORDER BY COLNO FOR READ ONLY"),
+      "ID|INTEGER|4|0|N;NAME|VARCHAR|50|0|N;SALARY|DECIMAL|31|2|Y;HIRED|TIMESTAMP|10|6|Y;"
+      "PHOTO|BLOB|1048576|0|Y;NOTES|CLOB|1048576|0|Y;WORKDEPT|CHARACTER|3|0|Y");
+  EXPECT_EQ(
+      rows("SELECT K.CONSTNAME, K.COLNAME, C.TYPE FROM SYSCAT.KEYCOLUSE K JOIN SYSCAT.TABCONST C ON "
+           "C.CONSTNAME = K.CONSTNAME AND C.TABSCHEMA = K.TABSCHEMA WHERE K.TABNAME = 'EMP' ORDER BY 1"),
+      "FK_EMP_DEPT|WORKDEPT|F;PK_EMP|ID|P");
+  EXPECT_EQ(
+      rows("SELECT INDNAME, COLNAME, COLORDER FROM SYSCAT.INDEXCOLUSE WHERE INDNAME = 'XEMP_NAME' ORDER BY "
+           "COLSEQ"),
+      "XEMP_NAME|NAME|D;XEMP_NAME|SALARY|I");
+  EXPECT_EQ(
+      rows("SELECT REFTABNAME, REFKEYNAME, DELETERULE FROM SYSCAT.REFERENCES REF WHERE TABNAME = 'EMP'"),
+      "DEPT|PK_DEPT|N");
+  EXPECT_EQ(rows("SELECT VIEWNAME, READONLY FROM SYSCAT.VIEWS"), "EMPVIEW|N");
+  EXPECT_EQ(rows("SELECT SEQNAME, START, INCREMENT FROM SYSCAT.SEQUENCES"), "EMPSEQ|100|1");
+  EXPECT_EQ(rows("SELECT IBMREQD FROM SYSIBM.SYSDUMMY1"), "Y");
+  // The unquoted DB2 spelling reaches the same rows as the quoted one.
+  EXPECT_EQ(rows("SELECT ID, NAME FROM HR.EMP WHERE ID IN (1, 2) ORDER BY ID"), "1|Ann;2|Bob");
+  EXPECT_EQ(rows("SELECT \"ID\", \"NAME\" FROM \"HR\".\"EMP\" WHERE \"ID\" IN (1, 2) ORDER BY \"ID\""),
+            "1|Ann;2|Bob");
+}
