@@ -463,7 +463,8 @@ qint64 TEngConnection::ExecSQL(const QString& statement, bool rawText) {
 int TEngConnection::GetFirstRowValues(const QString& sql, QStringList& values, std::vector<bool>& nulls) {
   values.clear();
   nulls.clear();
-  if (!GetConnected()) return 0;
+  // A read on a closed connection would pass for "no row" (a version of -1, an empty setting).
+  CheckConnected();
   TOwned<TEngQuery> query = CreateQuery();
   query->SetSQL(sql);
   query->Open();
