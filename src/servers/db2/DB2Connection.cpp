@@ -88,3 +88,9 @@ bool TDB2Query::GetBoolean(const QString& name) const {
   const QVariant value = GetFieldValue(index);
   return value.typeId() == QMetaType::Bool && value.toBool();
 }
+
+void TDB2Query::GetFieldAsString(const QString& name, QString& text) const {
+  const int index = GetFieldIndex(name);
+  if (index < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(name));
+  GetFieldAsStringByIndex(index, text);
+}

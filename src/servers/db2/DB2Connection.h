@@ -94,6 +94,9 @@ class TDB2Query : public TEngADOQuery {
   using TEngADOQuery::TEngADOQuery;
   // True only for a Boolean column that holds true; False for a missing column or any other kind.
   bool GetBoolean(const QString& name) const override;
+  // The column's text; a column the result does not have raises EDatabaseError "Field '<name>'
+  // not found" (a catalog reader must not take a missing column for an empty value).
+  void GetFieldAsString(const QString& name, QString& text) const override;
 };
 
 class TDB2Dataset : public TEngADODataset {

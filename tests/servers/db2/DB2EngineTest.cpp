@@ -145,6 +145,10 @@ TEST(DB2Engine, QueryBooleansAndCatalog) {
   EXPECT_FALSE(query->GetBoolean(QStringLiteral("NO")));
   EXPECT_FALSE(query->GetBoolean(QStringLiteral("TYPE")));     // a character column
   EXPECT_FALSE(query->GetBoolean(QStringLiteral("MISSING")));  // no such column
+  QString text;
+  query->GetFieldAsString(QStringLiteral("tabname"), text);  // names without regard to case
+  EXPECT_EQ(text, "EMP");
+  EXPECT_THROW(query->GetFieldAsString(QStringLiteral("MISSING"), text), EDatabaseError);
   query->Next();
   EXPECT_TRUE(query->GetEof());  // the lower-case view hr.emp is not listed
 }
