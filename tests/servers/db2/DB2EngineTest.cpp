@@ -204,3 +204,26 @@ TEST(DB2Engine, StandInCatalog) {
   EXPECT_EQ(rows("SELECT \"ID\", \"NAME\" FROM \"HR\".\"EMP\" WHERE \"ID\" IN (1, 2) ORDER BY \"ID\""),
             "1|Ann;2|Bob");
 }
+
+TEST(DB2Engine, DatasetBindsNamedParameters) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  TOwned<TEngDataset> dataset = connection->CreateDataset();
+  ASSERT_NE(dynamic_cast<TDB2Dataset*>(dataset.get()), nullptr);
+  dataset->SetSQLText("SELECT NAME FROM HR.EMP WHERE ID = :A OR ID = :B ORDER BY ID FOR FETCH ONLY");
+  ASSERT_EQ(dataset->GetParamCount(), 2);
+  dataset->GetParams()->ParamByName("A")->SetValue(2);
+  dataset->GetParams()->ParamByName("B")->SetValue(1);
+  dataset->Open();
+  dataset->CheckError();
+  TDataSet* rows = dataset->GetNativeDataset();
+  QStringList names;
+  for (; !rows->Eof(); rows->Next()) names.append(rows->FieldByName("NAME")->GetAsString());
+  EXPECT_EQ(names, QStringList({"Ann", "Bob"}));
+
+  // Opened or else executed: a statement without a result set runs.
+  dataset->SetSQLText("UPDATE \"HR\".\"EMP\" SET \"NAME\" = \"NAME\" WHERE \"ID\" = 1");
+  dataset->Execute(emOpenOrExecute);
+  dataset->CheckError();
+  EXPECT_EQ(dataset->GetRowsAffected(), 1);
+}
