@@ -58,11 +58,7 @@ class DB2DatabaseTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(DB2DatabaseTest, DialectFollowsTheConnectedServerVersion) {
-  DB2StandInConfigDir();
-  if (qEnvironmentVariable("DB2PCP_TEST_DB2_DATABASE").isEmpty()) {
-    if (qEnvironmentVariable("CI") == u"true") FAIL() << "no DB2 stand-in server";
-    GTEST_SKIP() << "no DB2 stand-in in the environment";
-  }
+  DB2_REQUIRE_STANDIN_ENV();
   TOwned<TMetaDatabase> owned(static_cast<TMetaDatabase*>(TDB2Database::ClassRef()->Create(nullptr)));
   auto* database = dynamic_cast<TDB2Database*>(owned.get());
   ASSERT_NE(database, nullptr);

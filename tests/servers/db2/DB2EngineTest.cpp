@@ -85,8 +85,7 @@ TEST(DB2Engine, ParametersAndConnectionStrings) {
 }
 
 TEST(DB2Engine, WrongPasswordFailsTheConnect) {
-  DB2StandInConfigDir();
-  if (qEnvironmentVariable("DB2PCP_TEST_DB2_DATABASE").isEmpty()) GTEST_SKIP() << "no DB2 stand-in";
+  DB2_REQUIRE_STANDIN_ENV();
   TDB2Connection connection;
   connection.SetDatabase(QStringLiteral("DB2SAMPLE"));
   connection.SetUserName(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));

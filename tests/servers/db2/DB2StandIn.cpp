@@ -13,12 +13,12 @@ void WriteFile(const QString& path, const QString& text) {
     throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-bool HasStandIn() {
+}  // namespace
+
+bool HasDB2StandIn() {
   return !qEnvironmentVariable("DB2PCP_TEST_PG_HOST").isEmpty() &&
          !qEnvironmentVariable("DB2PCP_TEST_DB2_DATABASE").isEmpty();
 }
-
-}  // namespace
 
 const QString& DB2StandInConfigDir() {
   static QTemporaryDir dir;
@@ -28,7 +28,7 @@ const QString& DB2StandInConfigDir() {
     // The system list stays empty: the user list below is the whole directory.
     WriteFile(dir.filePath(QStringLiteral("odbc.ini")), QString());
     const QString database =
-        HasStandIn() ? qEnvironmentVariable("DB2PCP_TEST_DB2_DATABASE") : QStringLiteral("db2pcp_db2");
+        HasDB2StandIn() ? qEnvironmentVariable("DB2PCP_TEST_DB2_DATABASE") : QStringLiteral("db2pcp_db2");
     const QString server = QStringLiteral("Servername=%1\nPort=%2\n")
                                .arg(qEnvironmentVariable("DB2PCP_TEST_PG_HOST", QStringLiteral("127.0.0.1")),
                                     qEnvironmentVariable("DB2PCP_TEST_PG_PORT", QStringLiteral("5432")));
@@ -55,7 +55,7 @@ QString DB2StandInFilter(const QString& sql) {
 
 TOwned<TDB2Connection> ConnectDB2StandIn() {
   DB2StandInConfigDir();
-  if (!HasStandIn()) return nullptr;
+  if (!HasDB2StandIn()) return nullptr;
   auto connection = MakeOwned<TDB2Connection>();
   connection->SetStatementFilter(DB2StandInFilter);
   connection->SetDatabase(QStringLiteral("DB2SAMPLE"));

@@ -23,9 +23,23 @@ TOwned<TDB2Connection> ConnectDB2StandIn();
 // The filter itself.
 QString DB2StandInFilter(const QString& sql);
 
+// Whether the environment names the stand-in (DB2PCP_TEST_PG_HOST, DB2PCP_TEST_DB2_DATABASE).
+bool HasDB2StandIn();
+
+// Skips the test without the stand-in (under CI a failure); the connection is null then.
 #define DB2_REQUIRE_STANDIN(connection)                                                \
   do {                                                                                 \
     if (!(connection)) {                                                               \
+      if (qEnvironmentVariable("CI") == u"true") FAIL() << "no DB2 stand-in server";   \
+      GTEST_SKIP() << "no DB2 stand-in (DB2PCP_TEST_DB2_DATABASE) in the environment"; \
+    }                                                                                  \
+  } while (false)
+
+// The same for tests that connect by other ways.
+#define DB2_REQUIRE_STANDIN_ENV()                                                      \
+  do {                                                                                 \
+    DB2StandInConfigDir();                                                             \
+    if (!HasDB2StandIn()) {                                                            \
       if (qEnvironmentVariable("CI") == u"true") FAIL() << "no DB2 stand-in server";   \
       GTEST_SKIP() << "no DB2 stand-in (DB2PCP_TEST_DB2_DATABASE) in the environment"; \
     }                                                                                  \
