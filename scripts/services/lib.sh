@@ -20,6 +20,7 @@ PG_PORT=$((55432 + PORT_OFFSET))
 PG_DATABASE=db2pcp_test
 PG_USER=db2pcp_test
 PG_PASSWORD='pg-Test-4711'
+PG_DB2_DATABASE=db2pcp_db2 # the DB2 stand-in on the same server
 
 MYSQL_PORT=$((53306 + PORT_OFFSET))
 MYSQL_DATABASE=db2pcp_test

@@ -1,0 +1,58 @@
+#pragma once
+// The root of a DB2 database in the metadata model and the server node above it. The database
+// answers the DB2 dialect (TDB2SQLDialect) to the DB2 classes and script generators: names
+// quoted only where DB2 would fold or refuse them, statements ended by "@", block comments and
+// the XML type from server version 9.0, COMMENT ON statements, and the token a DB2 error message
+// points at. New object names are upper-cased, as DB2 folds unquoted names.
+//
+// The database-level lists of DB2 (variables, buffer pools, event monitors, wrappers, partition
+// groups) and the grant loaders come with the DB2 object classes; until then the framework's
+// answers stand.
+//
+// Threads: the metadata model's (one thread at a time).
+
+#include "MetaDatabase.h"
+#include "MetaServer.h"
+
+class TDB2Database : public TMetaDatabase {
+  VG_OBJECT(TDB2Database, TMetaDatabase)
+ public:
+  explicit TDB2Database(TVGObject* parent = nullptr);
+
+  // Profile setting "Use uncommitted read": catalog queries then read with WITH UR.
+  bool UseUncommittedRead = false;
+
+  void GetStatementTerminator(QString& text) override { text = QStringLiteral("@"); }
+  // Schema and name joined by ".", each quoted only when it needs it.
+  void GetObjectSQLName(TMetaObject* object, QString& text) override;
+  // Each dot-separated part quoted only when it needs it; PUBLIC never.
+  QString QuoteName(const QString& name) const;
+
+  // The server version of the host, packed; 0 before the first connect.
+  int GetPackedServerVersion();
+  bool SupportsBlockComments();
+  QString GetBlockCommentStart();
+  QString GetBlockCommentEnd();
+  // The built-in type names appended to the list, XML from 9.0 on.
+  void GetDataTypeNames(QStringList& list);
+  // The name a failed statement's error message points at; DB2 gives no line or column.
+  QString GetErrorToken(const QString& statement, const QString& message) const;
+
+  bool HasNameSpaces() override { return true; }
+  bool HasUsers() override { return true; }
+  bool HasGroups() override { return true; }
+  bool HasTableSpaces() override { return true; }
+  bool SupportsSQLDump() override { return true; }
+  bool CanCreateViewFromSQL() override { return true; }
+  bool CanCreate(int) override { return false; }
+};
+
+class TDB2Server : public TMetaServer {
+  VG_OBJECT(TDB2Server, TMetaServer)
+ public:
+  using TMetaServer::TMetaServer;
+  // Users and variables live in the database, not on the server; databases are never created.
+  bool HasUsers() override { return false; }
+  bool HasVariables() override { return false; }
+  bool CanCreate(int) override { return false; }
+};

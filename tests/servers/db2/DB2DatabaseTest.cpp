@@ -1,0 +1,125 @@
+// The DB2 database root: its dialect answers through a database connected to the DB2 stand-in,
+// under a class manager of the DB2 classes built so far.
+
+#include "DB2Connection.h"
+#include "DB2Database.h"
+#include "DB2Host.h"
+#include "DB2StandIn.h"
+#include "DBACoreClassManager.h"
+#include "DBACoreQueryManager.h"
+#include "Host.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TDB2TestQueryManager : public TDBACoreQueryManager {
+ public:
+  struct TClassMethods : TDBACoreQueryManager::TClassMethods {};
+  VG_QUERY_MANAGER(TDB2TestQueryManager, TDBACoreQueryManager)
+};
+
+// The DB2 classes built so far, with the framework's answers for the rest.
+class TDB2TestClassManager : public TDBACoreClassManager {
+ public:
+  struct TClassMethods : TDBACoreClassManager::TClassMethods {
+    void GetServerKindId(QString& id) const override { id = QStringLiteral("db2"); }
+    TEngConnectionClass GetConnectionClass() const override {
+      return TEngConnectionClass::Of<TDB2Connection>();
+    }
+    TEngSQLMonitorClass GetSQLMonitorClass() const override {
+      return TEngSQLMonitorClass::Of<TDB2SQLMonitor>();
+    }
+    TConnectionOptionsClass GetConnectionOptionsClass() const override {
+      return &TDB2ConnectionOptions::staticMetaObject;
+    }
+    TVGObjectClass GetHostClass() const override { return TDB2Host::ClassRef(); }
+    TVGObjectClass GetDatabaseClass() const override { return TDB2Database::ClassRef(); }
+    TVGObjectClass GetServerClass() const override { return TDB2Server::ClassRef(); }
+    TDBACoreQueryManagerClass GetQueryManagerClass() const override {
+      return TDB2TestQueryManager::ClassRef();
+    }
+    TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass) const override {
+      return TMetaDataType::ClassRef();
+    }
+    void GetDatabaseObjectClasses(TVGClassList&) const override {}
+    void GetServerDisplayName(QString& name) const override { name = QStringLiteral("DB2"); }
+  };
+  VG_CLASS_MANAGER(TDB2TestClassManager, TDBACoreClassManager)
+};
+
+class DB2DatabaseTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetCurrentClassManager(Manager.get()); }
+  void TearDown() override { SetCurrentClassManager(nullptr); }
+  std::unique_ptr<TDBACoreClassManager> Manager = CreateClassManager(TDB2TestClassManager::ClassRef());
+};
+
+}  // namespace
+
+TEST_F(DB2DatabaseTest, DialectFollowsTheConnectedServerVersion) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TOwned<TMetaDatabase> owned(static_cast<TMetaDatabase*>(TDB2Database::ClassRef()->Create(nullptr)));
+  auto* database = dynamic_cast<TDB2Database*>(owned.get());
+  ASSERT_NE(database, nullptr);
+  EXPECT_TRUE(database->UseUpperCase);
+  EXPECT_FALSE(database->UseUncommittedRead);
+  THost* host = database->GetHost();
+  ASSERT_NE(dynamic_cast<TDB2Host*>(host), nullptr);
+  host->SetDatabaseName(QStringLiteral("DB2SAMPLE"));
+  host->SetLogin(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
+  host->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
+  host->SetConnected(true);
+  ASSERT_TRUE(host->GetConnected());
+  EXPECT_EQ(database->GetPackedServerVersion(), 11010000);
+  EXPECT_TRUE(database->SupportsBlockComments());
+  EXPECT_EQ(database->GetBlockCommentStart(), "/*");
+  QStringList types;
+  database->GetDataTypeNames(types);
+  EXPECT_EQ(types.last(), "XML");
+
+  QStringList names;
+  host->GetDatabaseNames(names, false);
+  EXPECT_EQ(names, QStringList({"DB2SAMPLE", "TOOLSDB"}));
+  host->GetSupportedVersions(names);
+  EXPECT_EQ(names, QStringList({"DB2 9", "DB2 10", "DB2 11"}));
+  EXPECT_EQ(host->GetLatestKnownVersion(), 11000000);
+  host->SetConnected(false);
+
+  // A DB2 8.2 server: no block comments, no XML.
+  host->SetServerVersion(8020000);
+  EXPECT_FALSE(database->SupportsBlockComments());
+  EXPECT_EQ(database->GetBlockCommentEnd(), "");
+  types.clear();
+  database->GetDataTypeNames(types);
+  EXPECT_FALSE(types.contains("XML"));
+}
+
+TEST_F(DB2DatabaseTest, StatementsNameObjectsTheDB2Way) {
+  TOwned<TMetaDatabase> database(static_cast<TMetaDatabase*>(TDB2Database::ClassRef()->Create(nullptr)));
+  QString text;
+  database->GetStatementTerminator(text);
+  EXPECT_EQ(text, "@");
+  TOwned<TMetaObject> table(static_cast<TMetaObject*>(TMetaTable::ClassRef()->Create(database.get())));
+  for (const auto& [name, sqlName] : {std::pair{"EMP", "EMP"},
+                                      {"emp", "\"emp\""},
+                                      {"MY-TAB", "\"MY-TAB\""},
+                                      {"1ST", "\"1ST\""},
+                                      {"SELECT", "\"SELECT\""},
+                                      {"PUBLIC", "PUBLIC"}}) {
+    table->SetObjectName(name);
+    database->GetObjectSQLName(table.get(), text);
+    EXPECT_EQ(text.toStdString(), sqlName) << name;
+  }
+  table->SetObjectName("EMP");
+  table->SetComment("O'Brien");
+  database->BuildCommentStatement(table.get(), text);
+  // The keyword is the object class's (the framework's table answers none).
+  QString keyword;
+  table->GetTypeKeyword(kpComment, keyword);
+  EXPECT_EQ(text, "COMMENT ON " + keyword + " EMP\r\n  IS 'O''Brien'@");
+  EXPECT_EQ(static_cast<TDB2Database*>(database.get())
+                ->GetErrorToken("SELECT * FROM ABC.T1",
+                                "SQL0204N  \"ABC.T1\" is an undefined name.  SQLSTATE=42704"),
+            "ABC.T1");
+}

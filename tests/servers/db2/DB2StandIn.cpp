@@ -1,0 +1,66 @@
+#include "DB2StandIn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace {
+
+void WriteFile(const QString& path, const QString& text) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
+    throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+}  // namespace
+
+bool HasDB2StandIn() {
+  return !qEnvironmentVariable("DB2PCP_TEST_PG_HOST").isEmpty() &&
+         !qEnvironmentVariable("DB2PCP_TEST_DB2_DATABASE").isEmpty();
+}
+
+const QString& DB2StandInConfigDir() {
+  static QTemporaryDir dir;
+  static const QString path = [] {
+    WriteFile(dir.filePath(QStringLiteral("odbcinst.ini")),
+              QStringLiteral("[db2pcp DB2 stand-in]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n"));
+    // The system list stays empty: the user list below is the whole directory.
+    WriteFile(dir.filePath(QStringLiteral("odbc.ini")), QString());
+    const QString database =
+        HasDB2StandIn() ? qEnvironmentVariable("DB2PCP_TEST_DB2_DATABASE") : QStringLiteral("db2pcp_db2");
+    const QString server = QStringLiteral("Servername=%1\nPort=%2\n")
+                               .arg(qEnvironmentVariable("DB2PCP_TEST_PG_HOST", QStringLiteral("127.0.0.1")),
+                                    qEnvironmentVariable("DB2PCP_TEST_PG_PORT", QStringLiteral("5432")));
+    // BoolsAsChar=0: Boolean columns arrive as Booleans, as DB2's do.
+    WriteFile(dir.filePath(QStringLiteral("user-odbc.ini")),
+              QStringLiteral("[DB2SAMPLE]\nDriver=db2pcp DB2 stand-in\n%1Database=%2\n"
+                             "BoolsAsChar=0\nUseDeclareFetch=1\nFetch=1000\n\n"
+                             "[TOOLSDB]\nDriver=db2pcp DB2 stand-in\n%1Database=db2pcp_no_such_db\n")
+                  .arg(server, database));
+    qputenv("ODBCSYSINI", QFile::encodeName(dir.path()));
+    qputenv("ODBCINI", QFile::encodeName(dir.filePath(QStringLiteral("user-odbc.ini"))));
+    return dir.path();
+  }();
+  return path;
+}
+
+QString DB2StandInFilter(const QString& sql) {
+  static const QRegularExpression tail(
+      QStringLiteral("(\\s+FOR\\s+(FETCH|READ)\\s+ONLY)?(\\s+WITH\\s+UR)?\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  QString text = sql;
+  return text.remove(tail);
+}
+
+TOwned<TDB2Connection> ConnectDB2StandIn() {
+  DB2StandInConfigDir();
+  if (!HasDB2StandIn()) return nullptr;
+  auto connection = MakeOwned<TDB2Connection>();
+  connection->SetStatementFilter(DB2StandInFilter);
+  connection->SetDatabase(QStringLiteral("DB2SAMPLE"));
+  connection->SetUserName(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
+  connection->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
+  connection->Connect();
+  return connection;
+}
