@@ -15,7 +15,12 @@
 // attribute of a tag (a node's property names may repeat), closes what a truncated file left
 // open, lets an end tag close the current element whatever its name, and takes a second
 // top-level element as a child of the first. Element text is trimmed of
-// leading and trailing blanks and control characters, which drops the layout's indent.
+// leading and trailing blanks and control characters, which drops the layout's indent. What it
+// cannot repair (a name XML does not allow, elements nested deeper than MaxXMLDepth) it refuses
+// with EInvalidXML naming the file, line and column, never with a tree cut short.
+//
+// Secrets: project and option files hold scrambled passwords, so every file is written readable
+// by its owner alone.
 
 #include "uException.h"
 #include "uStorer.h"
