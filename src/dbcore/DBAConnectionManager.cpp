@@ -64,7 +64,13 @@ TSSHConnectionTuner::TSSHConnectionTuner(TEngSecureTunnel* tunnel) : FTunnel(tun
 
 void TSSHConnectionTuner::PrepareMainConnection(TLogicalConnection* connection) {
   FTunnel->Connect();
-  Tune(connection);
+  try {
+    Tune(connection);
+  } catch (...) {
+    // The main connection will not connect: its tunnel does not stay open behind it.
+    FTunnel->Disconnect();
+    throw;
+  }
 }
 
 void TSSHConnectionTuner::ReleaseMainConnection() {
@@ -75,6 +81,9 @@ void TSSHConnectionTuner::Tune(TLogicalConnection* connection) {
   const TConnectionOptions* options = connection->GetOptions();
   VG_ASSERT(options && options->GetSSHOptions() && options->GetSSHOptions()->GetSecure(),
             "DBAConnectionManager: SSH Connection tuner routines are applicable for secure connections only");
+  // Port 0 would send the connection to the default port on this machine, to whatever listens
+  // there, past the tunnel.
+  if (!FTunnel->GetConnected() || FTunnel->GetLocalPort() <= 0) throw ESSHError(sSSHTunnelNotConnected);
   TEngConnection* engine = connection->GetEngineConnection();
   engine->SetPort(FTunnel->GetLocalPort());
   engine->SetHost(QStringLiteral("localhost"));

@@ -92,7 +92,9 @@ class TSSHConnectionTuner : public TConnectionTuner {
   void PrepareConnection(TLogicalConnection* connection) override { Tune(connection); }
   // The engine connection's port becomes the tunnel's local port and its host "localhost". The
   // connection's SSH options must be Secure ("SSH Connection tuner routines are applicable for
-  // secure connections only").
+  // secure connections only"). While the tunnel is down (the main connection is not connected, or
+  // the SSH session ended) ESSHError sSSHTunnelNotConnected: the connection is refused rather than
+  // sent to a local port where no tunnel listens.
   void Tune(TLogicalConnection* connection);
   TEngSecureTunnel* GetTunnel() const { return FTunnel; }
 

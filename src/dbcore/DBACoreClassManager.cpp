@@ -467,13 +467,20 @@ TOwned<TCustomObjectProperties> TDBACoreClassManagerMeta::CreateConstraint(TMeta
   return CreateProperties(GetConstraintClass(ownerClass), owner);
 }
 
+// A data type starts with its kind's default name and bounds.
+static TOwned<TCustomObjectProperties> InitializedDataType(TOwned<TCustomObjectProperties> made) {
+  if (made && made->InheritsFrom(TMetaDataType::StaticClass()))
+    static_cast<TMetaDataType*>(made.get())->Initialize();
+  return made;
+}
+
 TOwned<TCustomObjectProperties> TDBACoreClassManagerMeta::CreateDataType(TMetaObject* owner) const {
   const TVGObjectClass ownerClass = owner ? owner->GetObjectClass() : TVGObjectClass();
-  return CreateProperties(GetDataTypeClass(ownerClass), owner);
+  return InitializedDataType(CreateProperties(GetDataTypeClass(ownerClass), owner));
 }
 
 TOwned<TCustomObjectProperties> TDBACoreClassManagerMeta::CreateDataType(TVGObjectClass ownerClass) const {
-  return CreateProperties(GetDataTypeClass(ownerClass), nullptr);
+  return InitializedDataType(CreateProperties(GetDataTypeClass(ownerClass), nullptr));
 }
 
 TOwned<TMetaDatabase> TDBACoreClassManagerMeta::CreateDatabase() const {

@@ -257,7 +257,8 @@ void TEngConnection::Disconnect() {
 
 void TEngConnection::DisconnectImpl(bool runScript) {
   try {
-    if (runScript) RunScriptText(BeforeDisconnectScript);
+    // A connection that is already closed has no session left to say goodbye to.
+    if (runScript && GetConnected()) RunScriptText(BeforeDisconnectScript);
     // Cursors hold client resources that must go before the client connection does.
     const std::vector<TEngQueryObject*> objects = FQueryObjects;
     for (TEngQueryObject* object : objects) object->ConnectionClosing();
@@ -451,7 +452,8 @@ std::unique_ptr<TEngCursor> TEngConnection::RunCursor(const QString& sql, const 
 }
 
 qint64 TEngConnection::ExecSQL(const QString& statement, bool rawText) {
-  if (!GetConnected()) return 0;
+  // A write that runs nothing must not pass for done.
+  CheckConnected();
   if (!FInternalQuery) FInternalQuery = CreateQuery();
   FInternalQuery->SetRawText(rawText);
   FInternalQuery->SetSQL(statement);
@@ -461,7 +463,8 @@ qint64 TEngConnection::ExecSQL(const QString& statement, bool rawText) {
 int TEngConnection::GetFirstRowValues(const QString& sql, QStringList& values, std::vector<bool>& nulls) {
   values.clear();
   nulls.clear();
-  if (!GetConnected()) return 0;
+  // A read on a closed connection would pass for "no row" (a version of -1, an empty setting).
+  CheckConnected();
   TOwned<TEngQuery> query = CreateQuery();
   query->SetSQL(sql);
   query->Open();
@@ -522,7 +525,8 @@ void TEngConnection::GetValueList(const QString& sql, const QString& columnName,
 }
 
 void TEngConnection::RunScriptText(const QString& script) {
-  if (!GetConnected() || script.isEmpty()) return;
+  if (script.isEmpty()) return;
+  CheckConnected();
   if (!FInternalBatch) FInternalBatch = CreateBatch();
   FInternalBatch->SetSQL(script);
   FInternalBatch->Execute();
@@ -537,4 +541,8 @@ void TEngConnection::ExecuteCopyFromText(const QString& statement, const QString
   ExecuteCopyFromStream(statement, &buffer, chunkSize > 0 ? chunkSize : int(bytes.size()));
 }
 
-void TEngConnection::ExecuteCopyFromStream(const QString&, QIODevice*, int) {}
+void TEngConnection::ExecuteCopyFromStream(const QString& statement, QIODevice*, int) {
+  // Inline data dropped here would be rows lost without a word.
+  throw EOperationNotSupported(
+      QStringLiteral("This connection cannot load the inline data of the statement: %1").arg(statement));
+}

@@ -303,8 +303,9 @@ class TEngConnection : public TCoreObject {
   virtual bool IsReconnectError(const QString&) const { return false; }
 
   // --- Running statements
-  // Runs one statement on the internal query and answers its affected-row count; 0 without doing
-  // anything when not connected. Errors raise.
+  // Runs one statement on the internal query and answers its affected-row count. Not connected:
+  // EInvalidConnectionState "Connection is not established" (a write never passes for done
+  // without running). Errors raise.
   qint64 ExecSQL(const QString& statement, bool rawText = false);
   // The first row's texts and NULL flags, one per column; answers the rows read (0 or 1): the
   // rest of the result is never read. 0 when not connected.
@@ -322,12 +323,15 @@ class TEngConnection : public TCoreObject {
   void ForEachRecord(const QString& sql, TProcessRecordStrategy& strategy);
   // The text of one column (the first when the name is empty) of every row.
   void GetValueList(const QString& sql, const QString& columnName, QStringList& strings);
-  // Runs the script on the internal batch, statement by statement; nothing when not connected or
-  // empty. The first error raises.
+  // Runs the script on the internal batch, statement by statement; nothing for an empty text,
+  // EInvalidConnectionState "Connection is not established" when not connected. The first error
+  // raises.
   void RunScriptText(const QString& script);
   // The data go to ExecuteCopyFromStream as UTF-8 or, when raw, in the system code page they were
   // read in.
   void ExecuteCopyFromText(const QString& statement, const QString& text, bool rawText, int chunkSize);
+  // Runs a statement with inline data (COPY ... FROM STDIN) fed from the stream. The base, for
+  // engines without a bulk copy, refuses with EOperationNotSupported rather than drop the data.
   virtual void ExecuteCopyFromStream(const QString& statement, QIODevice* stream, int chunkSize);
 
   // --- What engines supply for statements
@@ -908,6 +912,8 @@ VG_DECLARE_EXCEPTION(ESSHHostKeyError, ESSHError);
 
 inline const QString sCannotChangeTunnelOptions =
     QStringLiteral("Cannot change options while tunnel is connected");
+inline const QString sSSHTunnelNotConnected = QStringLiteral(
+    "Cannot connect through the SSH tunnel: the tunnel is not connected (connect the main connection first)");
 
 // An SSH server's host key that the known-hosts file does not list yet.
 struct TSSHHostKeyInfo {

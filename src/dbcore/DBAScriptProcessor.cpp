@@ -1,5 +1,6 @@
 #include "DBAScriptProcessor.h"
 
+#include "StringProcs.h"
 #include "uCatalogText.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,15 @@ void RunStep(std::exception_ptr& failure, Step step) {
   }
 }
 
+// A statement as an error message shows it: its first line, at most 200 characters.
+QString ShortStatementText(const QString& sql) {
+  constexpr int kMaxLength = 200;
+  const QString text = sql.trimmed();
+  const qsizetype lineEnd = text.indexOf(u'\n');
+  if (lineEnd < 0) return TruncateText(text, kMaxLength, true);
+  return AddEllipsis(TruncateText(text.left(lineEnd).trimmed(), kMaxLength - 3, false));
+}
+
 }  // namespace
 
 void SetSQLWaitCursorHook(TSQLWaitCursorHook hook) {
@@ -60,8 +70,8 @@ TDBAScriptProcessor::TDBAScriptProcessor(bool showServerOutput, TDBAStatementPar
   FParser.reset(parserClass.Create(nullptr));
   FBatch.reset(batchClass.Create(nullptr));
   FBatch->OnStatement = [this](TEngBatch*, int index, const QString&) { HandleBatchStatement(index); };
-  FBatch->OnError = [this](TEngBatch*, int index, const QString&, const Exception& error) {
-    HandleBatchError(index, error);
+  FBatch->OnError = [this](TEngBatch*, int index, const QString& sql, const Exception& error) {
+    HandleBatchError(index, sql, error);
   };
   FBatch->AbortOnError = false;
 }
@@ -205,10 +215,20 @@ void TDBAScriptProcessor::HandleBatchStatement(int index) {
   if (OnStatement) OnStatement(FParser.get(), FParser->GetStatement(index));
 }
 
-void TDBAScriptProcessor::HandleBatchError(int index, const Exception& error) {
-  if (index < 0 || index >= FParser->GetCount()) return;
-  if (OnError) OnError(FParser.get(), FParser->GetStatement(index), error.Message());
+void TDBAScriptProcessor::HandleBatchError(int index, const QString& sql, const Exception& error) {
+  // Every failure counts, whether or not the parser's list holds the statement: a run with an
+  // error must never pass for clean and be committed where it was to be rolled back.
   ++FErrorCount;
+  if (!OnError) return;
+  if (index >= 0 && index < FParser->GetCount()) {
+    OnError(FParser.get(), FParser->GetStatement(index), error.Message());
+    return;
+  }
+  // Without a statement of the list, the message itself says which statement failed.
+  QString message = error.Message();
+  if (!sql.isEmpty())
+    message += QStringLiteral("\nStatement %1: %2").arg(index + 1).arg(ShortStatementText(sql));
+  OnError(FParser.get(), nullptr, message);
 }
 
 void TDBAScriptProcessor::GetElapsedTimeText(QString& text) const {

@@ -37,7 +37,9 @@ class TDBAScriptProcessor : public TObject {
  public:
   // Fired when the batch reports a statement of the parser's list (after it ran).
   using TStatementEvent = std::function<void(TDBAStatementParser* parser, TMetaStatement* statement)>;
-  // Fired for a failing statement of the parser's list, with the error's message.
+  // Fired for every failing statement, with the error's message. The statement is null when the
+  // parser's list does not hold it (the script was not parsed, or the batch cut it differently);
+  // the message then ends with a line naming the statement's number and text.
   using TErrorEvent =
       std::function<void(TDBAStatementParser* parser, TMetaStatement* statement, const QString& message)>;
 
@@ -69,6 +71,7 @@ class TDBAScriptProcessor : public TObject {
   // The text runs as it is (its line breaks are kept).
   void ExecuteText(const QString& text);
 
+  // The failing statements of the last run, each counted whether or not the parser's list holds it.
   int GetErrorCount() const { return FErrorCount; }
   // Milliseconds of the last run that got past connecting.
   quint32 GetElapsedTime() const { return FElapsedTime; }
@@ -105,7 +108,7 @@ class TDBAScriptProcessor : public TObject {
   void EnableServerOutput();
   void DisableServerOutput();
   void HandleBatchStatement(int index);
-  void HandleBatchError(int index, const Exception& error);
+  void HandleBatchError(int index, const QString& sql, const Exception& error);
 
   quint32 FElapsedTime = 0;
   TEngConnection* FConnection = nullptr;

@@ -64,7 +64,9 @@ void TVGBatchSQL::Execute(TWideCharStream* stream, bool rawText) {
 
 void TVGBatchSQL::ExecuteStatement(const IScriptStatement& statement, bool rawText) {
   const QString sql = TrimLeftWide(statement.GetText());
-  if (OnExecuteStatement) {
+  // The handler takes the statement text only: inline data handed to it would be lost, so it goes
+  // to the connection's copy operation in any case.
+  if (OnExecuteStatement && !statement.HasData()) {
     OnExecuteStatement(this, sql, rawText);
     return;
   }

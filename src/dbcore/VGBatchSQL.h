@@ -34,7 +34,8 @@ class TVGBatchSQL : public TObject {
   // For a failing statement; the statement is null when the script could not be read.
   using TErrorEvent =
       std::function<void(TVGBatchSQL* sender, const IScriptStatement* statement, const Exception& error)>;
-  // Runs a statement in place of the runner's own execution (statement text, raw flag).
+  // Runs a statement in place of the runner's own execution (statement text, raw flag); a
+  // statement with inline data still goes through the connection's copy operation.
   using TExecuteStatementEvent = std::function<void(TVGBatchSQL* sender, const QString& sql, bool rawText)>;
 
   // Bulk data goes to the server in chunks of this many bytes; character streams read buffers of

@@ -33,9 +33,12 @@ TEST_F(EngineConnection, ConnectsAndDisconnectsInOrderWithScripts) {
   EXPECT_EQ(connection->GetSessionIDCached(), -1);
   EXPECT_EQ(monitor.GetConnectionCount(), 0);
   EXPECT_THROW(connection->CheckConnected(), EInvalidConnectionState);
-  // Nothing runs on a closed connection.
-  EXPECT_EQ(connection->ExecSQL("DELETE"), 0);
-  connection->RunScriptText("DELETE");
+  // Nothing runs on a closed connection, and no write passes for done there; a second
+  // disconnect has no session to run its script on.
+  EXPECT_THROW(connection->ExecSQL("DELETE"), EInvalidConnectionState);
+  EXPECT_THROW(connection->RunScriptText("DELETE"), EInvalidConnectionState);
+  connection->RunScriptText(QString());
+  connection->Disconnect();
   EXPECT_EQ(Server.Log.size(), 5);
 
   Server.ConnectFailures = 1;

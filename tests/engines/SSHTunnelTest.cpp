@@ -337,6 +337,38 @@ TEST_F(SSHTunnelTest, KeyboardInteractiveLoginAnswersTheServersQuestions) {
   ExpectAllClosed(manager.get(), 0);
 }
 
+TEST_F(SSHTunnelTest, ExtraConnectionsAreRefusedWhileTheTunnelIsDown) {
+  auto manager = MakeManager();
+  TLogicalConnection* early = manager->AddConnection();
+  // Not through a tunnel that is not there, and not to the default port of this machine either.
+  const auto expectRefused = [&](TLogicalConnection* extra) {
+    EXPECT_EQ(ErrorOf<ESSHError>([&] { extra->Connect(); }), sSSHTunnelNotConnected);
+    EXPECT_FALSE(extra->IsConnected());
+    EXPECT_FALSE(manager->GetTunnel()->GetConnected());
+    EXPECT_NE(extra->GetEngineConnection()->GetPort(), 0);
+  };
+  expectRefused(early);
+
+  manager->ConnectMain();
+  const int port = manager->GetTunnel()->GetLocalPort();
+  early->Connect();
+  EXPECT_EQ(early->GetEngineConnection()->GetPort(), port);
+  EXPECT_EQ(SelectOne(early), QStringLiteral("1"));
+
+  // The main connection took the tunnel down: neither the old extra connection nor a new one
+  // reconnects.
+  manager->DisconnectAll();
+  ExpectAllClosed(manager.get(), port);
+  expectRefused(early);
+  expectRefused(manager->AddConnection());
+
+  // Up again, on a port of its own: both follow it.
+  manager->ConnectMain();
+  early->Connect();
+  EXPECT_EQ(early->GetEngineConnection()->GetPort(), manager->GetTunnel()->GetLocalPort());
+  EXPECT_EQ(SelectOne(early), QStringLiteral("1"));
+}
+
 TEST_F(SSHTunnelTest, TwoManagersGetPortsOfTheirOwn) {
   auto first = MakeManager();
   auto second = MakeManager();

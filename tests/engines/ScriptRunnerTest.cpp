@@ -200,6 +200,23 @@ TEST_F(ScriptRunnerTest, RunnerEndsABrokenScriptAndFailsOnAClosedConnection) {
   EXPECT_EQ(messages, QStringList(2, sConnectionNotEstablished));
 }
 
+TEST_F(ScriptRunnerTest, InlineDataIsNeverDroppedByAStatementHandler) {
+  auto c = Connection();
+  TVGBatchSQL runner(c.get(), TStatementParserClass::Of<TPgSQLStatementParser>());
+  QStringList handled;
+  runner.OnExecuteStatement = [&](TVGBatchSQL*, const QString& sql, bool) { handled << sql; };
+  QStringList errors;
+  runner.OnError = [&](TVGBatchSQL*, const IScriptStatement*, const Exception& error) {
+    errors << error.Message();
+  };
+  // The handler could only run the COPY without its rows: the connection's copy gets them, and
+  // SQLite, which has none, refuses.
+  runner.ExecuteText(QStringLiteral("select 1;\ncopy t (a) from stdin;\n1\n2\n\\.\nselect 2;"));
+  EXPECT_EQ(handled, (QStringList{"select 1", "select 2"}));
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(u"Inline statement data is not supported")) << errors[0].toStdString();
+}
+
 // --- Engine batches ------------------------------------------------------------------------------
 
 TEST_F(ScriptRunnerTest, EngineBatchNumbersStatementsAndReportsTheFailingOne) {
@@ -268,6 +285,10 @@ struct TProcessorRun {
   bool raised = false;
 };
 
+// The failure of the processor's script as reported when the parser's list does not hold it.
+const QString kUnlistedFailure =
+    QStringLiteral("error -: SQL Error: no such table: missing\nStatement 2: insert into missing values (2)");
+
 class ScriptProcessorTest : public ScriptRunnerTest {
  protected:
   const QString script = QStringLiteral(
@@ -293,7 +314,9 @@ class ScriptProcessorTest : public ScriptRunnerTest {
       run.events << QStringLiteral("%1 %2").arg(statement->GetIndex()).arg(statement->GetText());
     };
     processor.OnError = [&](TDBAStatementParser*, TMetaStatement* statement, const QString& message) {
-      run.events << QStringLiteral("error %1: %2").arg(statement->GetIndex()).arg(message);
+      run.events << QStringLiteral("error %1: %2")
+                        .arg(statement ? QString::number(statement->GetIndex()) : QStringLiteral("-"))
+                        .arg(message);
     };
     if (parse)
       processor.Parse(script);
@@ -357,31 +380,54 @@ TEST_F(ScriptProcessorTest, AbortOnErrorStopsAtTheFailureAndEndsTheTransaction) 
     EXPECT_FALSE(c->InTransaction());
     EXPECT_EQ(Count("select count(*) from t"), rollback ? 0 : 1);
 
-    // The same on a script that was not parsed: nothing is reported or counted, and the run that
-    // broke off is still rolled back when asked.
+    // The same on a script that was not parsed: the failure is still counted and reported, and
+    // the run that broke off is still rolled back when asked.
     Connection()->ExecSQL("delete from t");
     const TProcessorRun unparsed = Run(*processor, false);
     EXPECT_TRUE(unparsed.raised);
-    EXPECT_EQ(unparsed.errorCount, 0);
-    EXPECT_TRUE(unparsed.events.isEmpty());
+    EXPECT_EQ(unparsed.errorCount, 1);
+    EXPECT_EQ(unparsed.events, QStringList{kUnlistedFailure});
     EXPECT_EQ(Count("select count(*) from t"), rollback ? 0 : 1);
   }
 }
 
-TEST_F(ScriptProcessorTest, UnparsedScriptsAndAutocommitRunsEndNoTransaction) {
+TEST_F(ScriptProcessorTest, FailuresOutsideTheParsersListAreCountedAndRolledBack) {
+  for (const bool rollback : {true, false}) {
+    SCOPED_TRACE(rollback);
+    Connection()->ExecSQL("delete from t");
+    auto processor = Processor();
+    auto c = Connection();
+    processor->RollbackOnError = rollback;
+    processor->SetConnection(c.get(), true);
+    // Not parsed: every statement runs and no statement event fires, but the failure is counted
+    // and reported with the statement it names, and a run to be rolled back on error is.
+    const TProcessorRun unparsed = Run(*processor, false);
+    EXPECT_FALSE(unparsed.raised);
+    EXPECT_EQ(unparsed.events, QStringList{kUnlistedFailure});
+    EXPECT_EQ(unparsed.errorCount, 1);
+    EXPECT_FALSE(c->InTransaction());
+    EXPECT_EQ(Count("select count(*) from t"), rollback ? 0 : 2);
+
+    // A list shorter than the script: the statements it holds are reported as such, the failure
+    // beyond it still counts.
+    Connection()->ExecSQL("delete from t");
+    processor->Parse(QStringLiteral("insert into t values (1);"));
+    processor->OnStatement = nullptr;
+    processor->OnError = nullptr;
+    processor->ExecuteText(
+        QStringLiteral("insert into t values (1);\ninsert into t values (2);\n"
+                       "insert into missing values (3);\ninsert into missing values (4);"));
+    EXPECT_EQ(processor->GetErrorCount(), 2);
+    EXPECT_EQ(Count("select count(*) from t"), rollback ? 0 : 2);
+  }
+}
+
+TEST_F(ScriptProcessorTest, AutocommitRunsEndNoTransaction) {
   auto processor = Processor();
   auto c = Connection();
   processor->RollbackOnError = true;
   processor->SetConnection(c.get(), true);
-  // Not parsed: every statement runs, nothing is reported or counted, so the run is committed.
-  const TProcessorRun unparsed = Run(*processor, false);
-  EXPECT_FALSE(unparsed.raised);
-  EXPECT_TRUE(unparsed.events.isEmpty());
-  EXPECT_EQ(unparsed.errorCount, 0);
-  EXPECT_EQ(Count("select count(*) from t"), 2);
-
   // Without a transaction of its own, each statement stays as autocommit left it.
-  c->ExecSQL("delete from t");
   processor->StartTransactionBeforeExecute = false;
   const TProcessorRun autocommit = Run(*processor);
   EXPECT_EQ(autocommit.errorCount, 1);

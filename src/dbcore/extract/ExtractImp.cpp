@@ -1,0 +1,464 @@
+#include "ExtractImp.h"
+
+#include "StringProcs.h"
+#include "uException.h"
+#include "uPropertySuite.h"
+#include "uWideStringBuilder.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+const QString kCRLF = QStringLiteral("\r\n");
+// Long values and wide rows should not reallocate per character or column.
+constexpr qsizetype kBuilderCapacity = 4096;
+
+// The string literal of a value that has no numeric literal (NaN, the infinities); empty for a
+// finite value.
+QString NonFiniteLiteral(double value) {
+  if (std::isnan(value)) return QStringLiteral("'NaN'");
+  if (std::isinf(value)) return value > 0 ? QStringLiteral("'Infinity'") : QStringLiteral("'-Infinity'");
+  return QString();
+}
+
+QString FloatText(double value) {
+  // QLocale::FloatingPointShortest: the fewest digits that read back to the same double, "." always.
+  return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// The text enclosed in the quote character, inner occurrences doubled.
+QString EncloseDoubling(const QString& text, QChar quote) {
+  QString result;
+  result.reserve(text.size() + 2);
+  result += quote;
+  for (const QChar c : text) {
+    if (c == quote) result += quote;
+    result += c;
+  }
+  result += quote;
+  return result;
+}
+
+}  // namespace
+
+TExtractImp::TExtractImp(const TVGVersion* serverVersion, const TPropertySuite* properties)
+    : FServerVersion(serverVersion), FProperties(std::make_unique<TPropertySuite>()) {
+  if (properties) FProperties->Assign(properties);
+}
+
+TExtractImp::~TExtractImp() = default;
+
+// --- Virtual operations
+
+QString TExtractImp::QuoteString(const QString& text) {
+  // Sized to the text: most values need no escape, and a fixed large buffer per value would cost
+  // more than it saves.
+  QString result;
+  result.reserve(text.size() + 2);
+  result += u'\'';
+  for (const QChar c : text) {
+    if (c == u'\'')
+      result += QStringLiteral("''");
+    else
+      result += EscapeChar(c);
+  }
+  result += u'\'';
+  return result;
+}
+
+QString TExtractImp::EscapeChar(QChar c) {
+  return QString(c);
+}
+
+QString TExtractImp::FormatBinary(const QByteArray& bytes) {
+  return HexDigits(bytes);
+}
+
+QString TExtractImp::FormatMemo(const QString& text) {
+  return FormatAnsiString(text);
+}
+
+QString TExtractImp::FormatBulkBinary(const QByteArray&) {
+  return GetBulkLobNullValue();
+}
+
+QString TExtractImp::FormatBulkMemo(const QString&) {
+  return GetBulkLobNullValue();
+}
+
+QString TExtractImp::FormatBulkWideMemo(const QString&) {
+  return GetBulkLobNullValue();
+}
+
+QChar TExtractImp::GetBulkQuoteChar() {
+  return u'"';
+}
+
+QString TExtractImp::GetUpsertStatement(TExtractSource*, const QString&) {
+  return QString();
+}
+
+QString TExtractImp::GetBatchTerminator() {
+  return QStringLiteral(";");
+}
+
+QString TExtractImp::GetBeginTransactionStatement() {
+  return QStringLiteral("BEGIN TRANSACTION");
+}
+
+QChar TExtractImp::GetOpenQuoteChar() {
+  return u'"';
+}
+
+QChar TExtractImp::GetCloseQuoteChar() {
+  return GetOpenQuoteChar();
+}
+
+QString TExtractImp::GetBulkFieldSeparator() {
+  return QStringLiteral(";");
+}
+
+QString TExtractImp::FormatDateTime(const TExtractDateTime& value) {
+  return QuoteString(value.DateTimeText());
+}
+
+QString TExtractImp::FormatDate(const TExtractDateTime& value) {
+  return QuoteString(value.DateText());
+}
+
+QString TExtractImp::FormatTime(const TExtractDateTime& value) {
+  return QuoteString(value.TimeText());
+}
+
+QString TExtractImp::FormatAnsiString(const QString& text) {
+  return QuoteString(text);
+}
+
+QString TExtractImp::FormatWideString(const QString& text) {
+  return QuoteString(text);
+}
+
+QString TExtractImp::FormatInteger(int value) {
+  return QString::number(value);
+}
+
+QString TExtractImp::FormatInt64(qint64 value) {
+  return QString::number(value);
+}
+
+QString TExtractImp::FormatFloat(double value) {
+  const QString special = NonFiniteLiteral(value);
+  return special.isEmpty() ? FloatText(value) : special;
+}
+
+QString TExtractImp::FormatDecimal(const QString& text) {
+  static const QRegularExpression number(QStringLiteral(R"(^[+-]?(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?$)"));
+  QString digits = text.trimmed();
+  if (number.match(digits).hasMatch()) {
+    if (digits.startsWith(u'+')) digits.remove(0, 1);
+    return digits;
+  }
+  if (digits.compare(QStringLiteral("NaN"), Qt::CaseInsensitive) == 0) return QStringLiteral("'NaN'");
+  if (digits.compare(QStringLiteral("Infinity"), Qt::CaseInsensitive) == 0 ||
+      digits.compare(QStringLiteral("+Infinity"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("'Infinity'");
+  if (digits.compare(QStringLiteral("-Infinity"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("'-Infinity'");
+  throw EConvertError(QStringLiteral("'%1' is not a valid decimal number").arg(text));
+}
+
+QString TExtractImp::FormatBoolean(bool value) {
+  return value ? QStringLiteral("'1'") : QStringLiteral("'0'");
+}
+
+QString TExtractImp::GetNullLiteral() {
+  return QStringLiteral("NULL");
+}
+
+bool TExtractImp::IsBulkRawColumn(const TExtractColumnDef&) {
+  return false;
+}
+
+QString TExtractImp::GetBulkNullValue() {
+  return QStringLiteral("\"\"");
+}
+
+QString TExtractImp::GetBulkLobNullValue() {
+  return QStringLiteral("\"\"");
+}
+
+QString TExtractImp::FormatBulkBoolean(bool value) {
+  return FormatBoolean(value);
+}
+
+bool TExtractImp::IsExternalFileColumn(const TExtractColumnDef&) {
+  return false;
+}
+
+QString TExtractImp::GetStatementTerminator() {
+  return GetBatchTerminator();
+}
+
+QString TExtractImp::GetMultiInsertHeader(const QString& tableName, const QString& columnList) {
+  return QStringLiteral("INSERT INTO %1 (%2) VALUES").arg(tableName, columnList);
+}
+
+QString TExtractImp::FormatMultiInsertRow(const QString&, const QString&, const QString& valueList) {
+  return u'(' + valueList + u')';
+}
+
+QString TExtractImp::GetMultiInsertFooter() {
+  return QString();
+}
+
+QString TExtractImp::GetMultiInsertRowSeparator() {
+  return QStringLiteral(",");
+}
+
+QString TExtractImp::GetScriptTerminator() {
+  return GetBatchTerminator();
+}
+
+bool TExtractImp::SupportsUpsert() {
+  return false;
+}
+
+bool TExtractImp::UseUpsertInDump() {
+  return SupportsUpsert();
+}
+
+bool TExtractImp::IsUpsertMultiStatement() {
+  return false;
+}
+
+// --- Non-virtual operations
+
+QString TExtractImp::GetValueLiteral(TExtractSource* source, int index) {
+  if (source->GetIsNull(index)) return GetNullLiteral();
+  switch (source->GetColumnDef(index)->DataType) {
+    case ftString:
+    case ftFixedChar:
+    case ftGuid:
+      return FormatAnsiString(source->GetAsString(index));
+    case ftWideString:
+    case ftFixedWideChar:
+      return FormatWideString(source->GetAsWideString(index));
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+      return FormatInteger(source->GetAsInteger(index));
+    case ftLargeint:
+      return FormatInt64(source->GetAsInt64(index));
+    case ftBoolean:
+      return FormatBoolean(source->GetAsBoolean(index));
+    case ftFloat:
+    case ftCurrency:
+      return FormatFloat(source->GetAsFloat(index));
+    case ftBCD:
+    case ftFMTBcd:
+      return FormatDecimal(source->GetAsDecimalText(index));
+    case ftDate:
+      return FormatDate(source->GetAsDate(index));
+    case ftTime:
+      return FormatTime(source->GetAsTime(index));
+    case ftDateTime:
+    case ftTimeStamp:
+      return FormatDateTime(source->GetAsDateTime(index));
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftOraBlob:
+      return FormatBinary(source->GetAsBytes(index));
+    case ftMemo:
+    case ftFmtMemo:
+    case ftOraClob:
+    case ftWideMemo:
+      return FormatMemo(source->GetAsString(index));
+    default:
+      break;
+  }
+  // A type that says nothing of its values: the value's own kind decides.
+  const QVariant value = source->GetAsVariant(index);
+  switch (value.typeId()) {
+    case QMetaType::QByteArray:
+      return FormatBinary(value.toByteArray());
+    case QMetaType::Bool:
+      return FormatBoolean(value.toBool());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return value.toString();
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return FormatFloat(value.toDouble());
+    case QMetaType::QDate:
+      return FormatDate(TExtractDateTime::FromDate(value.toDate()));
+    case QMetaType::QTime:
+      return FormatTime(TExtractDateTime::FromTime(value.toTime()));
+    case QMetaType::QDateTime:
+      return FormatDateTime(TExtractDateTime::FromDateTime(value.toDateTime()));
+    default:
+      return FormatWideString(source->GetAsWideString(index));
+  }
+}
+
+QString TExtractImp::FormatCondition(TExtractSource* source, int index) {
+  const bool isNull = source->GetIsNull(index);
+  return QStringLiteral("%1 %2 %3")
+      .arg(source->GetColumnDef(index)->SQLName, isNull ? QStringLiteral("IS") : QStringLiteral("="),
+           GetValueLiteral(source, index));
+}
+
+QString TExtractImp::QuoteIdentifier(const QString& name) {
+  return QuoteQualifiedNameWith(name, GetOpenQuoteChar(), GetCloseQuoteChar());
+}
+
+QString TExtractImp::FormatBulkString(const QString& text) {
+  return EncloseDoubling(text, GetBulkQuoteChar());
+}
+
+QString TExtractImp::FormatBulkWideString(const QString& text) {
+  return EncloseDoubling(text, GetBulkQuoteChar());
+}
+
+QString TExtractImp::FormatBulkDate(const TExtractDateTime& value) {
+  return EncloseDoubling(value.DateText(), GetBulkQuoteChar());
+}
+
+QString TExtractImp::FormatBulkTime(const TExtractDateTime& value) {
+  return EncloseDoubling(value.TimeText(), GetBulkQuoteChar());
+}
+
+QString TExtractImp::FormatBulkDateTime(const TExtractDateTime& value) {
+  return EncloseDoubling(value.DateTimeText(), GetBulkQuoteChar());
+}
+
+QString TExtractImp::FormatBulkFloat(double value) {
+  return EncloseDoubling(FormatFloat(value), GetBulkQuoteChar());
+}
+
+QString TExtractImp::FormatBulkDecimal(const QString& text) {
+  return EncloseDoubling(FormatDecimal(text), GetBulkQuoteChar());
+}
+
+QString TExtractImp::GetUpsertStatementIfSupported(TExtractSource* source, const QString& tableName) {
+  return SupportsUpsert() ? GetUpsertStatement(source, tableName) : QString();
+}
+
+QString TExtractImp::GetCommitStatement() {
+  return QStringLiteral("COMMIT");
+}
+
+QString TExtractImp::HexDigits(const QByteArray& bytes) {
+  return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Statement builders
+
+QString BuildColumnList(TExtractSource* source) {
+  TWideStringBuilder builder(kBuilderCapacity);
+  const int count = source->GetColumnCount();
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) builder.Append(QStringLiteral(", "));
+    builder.Append(source->GetColumnDef(i)->SQLName);
+  }
+  return builder.GetText();
+}
+
+QString BuildValueList(TExtractSource* source, TExtractImp* generator) {
+  TWideStringBuilder builder(kBuilderCapacity);
+  const int count = source->GetColumnCount();
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) builder.Append(QStringLiteral(", "));
+    builder.Append(generator->GetValueLiteral(source, i));
+  }
+  return builder.GetText();
+}
+
+QString BuildInsertStatement(TExtractSource* source, const QString& tableName, TExtractImp* generator,
+                             bool withInto, const QString& verb) {
+  TWideStringBuilder builder(kBuilderCapacity);
+  builder.Append(verb);
+  if (withInto) builder.Append(QStringLiteral(" INTO "));
+  builder.Append(tableName);
+  builder.Append(QStringLiteral(" ("));
+  builder.Append(BuildColumnList(source));
+  builder.Append(QStringLiteral(") VALUES ("));
+  builder.Append(BuildValueList(source, generator));
+  builder.AppendChar(u')');
+  return builder.GetText();
+}
+
+namespace {
+
+// The key conditions, each in parentheses, joined by separator.
+QString JoinKeyConditions(TExtractSource* source, TExtractImp* generator, const QString& separator) {
+  QString result;
+  const int count = source->GetColumnCount();
+  for (int i = 0; i < count; ++i) {
+    if (!source->GetColumnDef(i)->IsKey) continue;
+    if (!result.isEmpty()) result += separator;
+    result += u'(' + generator->FormatCondition(source, i) + u')';
+  }
+  return result;
+}
+
+// A statement without WHERE clause would change or remove every row of the table.
+[[noreturn]] void RaiseNoKey(const QString& verb, const QString& tableName) {
+  throw EDMLGenerationError(
+      QStringLiteral("Cannot write the %1 statement for table %2: it has no key columns to find the row by")
+          .arg(verb, tableName));
+}
+
+}  // namespace
+
+QString BuildUpdateStatement(TExtractSource* source, const QString& tableName, TExtractImp* generator,
+                             bool oneLine, const TColumnFilterEvent& columnFilter, bool fullForm) {
+  const QString indent = oneLine ? QString() : QStringLiteral("  ");
+  const QString sep = oneLine ? QStringLiteral(" ") : kCRLF;
+
+  TWideStringBuilder assignments(kBuilderCapacity);
+  bool any = false;
+  const int count = source->GetColumnCount();
+  for (int i = 0; i < count; ++i) {
+    const TExtractColumnDef* column = source->GetColumnDef(i);
+    if (column->IsKey) continue;
+    if (columnFilter) {
+      bool include = true;
+      columnFilter(source, i, include);
+      if (!include) continue;
+    }
+    if (any) assignments.Append(u',' + sep + indent);
+    assignments.Append(column->SQLName + QStringLiteral(" = ") + generator->GetValueLiteral(source, i));
+    any = true;
+  }
+  if (!any) return QString();
+
+  if (!fullForm) return QStringLiteral("UPDATE SET") + sep + indent + assignments.GetText();
+  const QString conditions = JoinKeyConditions(source, generator, QStringLiteral(" AND") + sep + indent);
+  if (conditions.isEmpty()) RaiseNoKey(QStringLiteral("UPDATE"), tableName);
+  return QStringLiteral("UPDATE ") + tableName + QStringLiteral(" SET") + sep + indent +
+         assignments.GetText() + sep + QStringLiteral("WHERE") + sep + indent + conditions;
+}
+
+QString BuildKeyCondition(TExtractSource* source, TExtractImp* generator) {
+  return JoinKeyConditions(source, generator, QStringLiteral(" AND "));
+}
+
+QString BuildDeleteStatement(TExtractSource* source, const QString& tableName, TExtractImp* generator) {
+  const QString conditions = BuildKeyCondition(source, generator);
+  if (conditions.isEmpty()) RaiseNoKey(QStringLiteral("DELETE"), tableName);
+  return QStringLiteral("DELETE FROM ") + tableName + QStringLiteral(" WHERE ") + conditions;
+}

@@ -1,0 +1,206 @@
+#pragma once
+// DML text generation for one server kind: the literal of every column value of an extract
+// source's current record, the INSERT, UPDATE and DELETE statements of the record, the pieces of a
+// multi-row INSERT and of an insert-or-update statement, the texts that frame a script
+// (terminators, begin and commit), and the value forms of bulk-load data files. It executes nothing.
+//
+// TExtractImp is the generic dialect; each server module derives a class that overrides single
+// operations (identifier quotes, escapes, binary literals, terminators, upsert) and hands it out
+// through its class manager.
+//
+// What the literals keep, so that a synchronization makes the target equal to the source:
+//   - texts are written from QString (UTF-8 end to end), binary values from their bytes;
+//   - binary floats in the shortest text that reads back to the same double; decimals digit for
+//     digit from the driver's text, never through a double;
+//   - dates and times with their fraction of a second;
+//   - an empty text, memo or binary value is an empty value; only a NULL value is NULL;
+//   - no formatting reads or changes a process-wide setting (locale, separators).
+//
+// Names reach the generators already quoted (QuoteIdentifier quotes them for the caller).
+//
+// A statement that cannot be written as asked raises EDMLGenerationError instead of answering an
+// empty text: a writer that dropped it would lose the change without a word.
+
+#include "uException.h"
+#include "uExtractSource.h"
+#include "uObject.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TPropertySuite;
+class TVGVersion;
+class TExtractImp;
+
+// A record's statement cannot be written (no key for an UPDATE or DELETE, no upsert in the
+// dialect); the message names the table.
+VG_DECLARE_EXCEPTION(EDMLGenerationError, Exception);
+
+using TExtractImpClass = TMetaClass<TExtractImp, const TVGVersion*, const TPropertySuite*>;
+
+class TExtractImp : public TObject {
+  VG_CLASS(TExtractImp, TObject)
+ public:
+  // The version is not owned (it may be null); the properties are copied (null: an empty suite).
+  TExtractImp(const TVGVersion* serverVersion, const TPropertySuite* properties);
+  ~TExtractImp() override;
+
+  const TVGVersion* GetServerVersion() const { return FServerVersion; }
+  TPropertySuite* GetProperties() const { return FProperties.get(); }
+
+  // --- Virtual operations
+
+  // The string literal of a text: "''" for every "'", EscapeChar for every other character, the
+  // whole in single quotes.
+  virtual QString QuoteString(const QString& text);
+  // The character itself in the base.
+  virtual QString EscapeChar(QChar c);
+  // Bare upper-case hexadecimal digits (HexDigits) in the base; a server whose SQL needs a binary
+  // literal syntax overrides it. An empty value is handed over too (it is no NULL).
+  virtual QString FormatBinary(const QByteArray& bytes);
+  // FormatAnsiString in the base.
+  virtual QString FormatMemo(const QString& text);
+  // Bulk-file forms of large objects: GetBulkLobNullValue in the base (no LOBs in base bulk files).
+  virtual QString FormatBulkBinary(const QByteArray& bytes);
+  virtual QString FormatBulkMemo(const QString& text);
+  virtual QString FormatBulkWideMemo(const QString& text);
+  // '"'.
+  virtual QChar GetBulkQuoteChar();
+  // The insert-or-update statement of the current record; empty in the base.
+  virtual QString GetUpsertStatement(TExtractSource* source, const QString& tableName);
+  // ";".
+  virtual QString GetBatchTerminator();
+  // "BEGIN TRANSACTION"; empty text: no begin statement is written.
+  virtual QString GetBeginTransactionStatement();
+  // '"'; the close quote is the open quote in the base.
+  virtual QChar GetOpenQuoteChar();
+  virtual QChar GetCloseQuoteChar();
+  // ";".
+  virtual QString GetBulkFieldSeparator();
+  // 'YYYY-MM-DD hh:mm:ss[.fraction]', 'YYYY-MM-DD', 'hh:mm:ss[.fraction]' in single quotes.
+  virtual QString FormatDateTime(const TExtractDateTime& value);
+  virtual QString FormatDate(const TExtractDateTime& value);
+  virtual QString FormatTime(const TExtractDateTime& value);
+  // QuoteString.
+  virtual QString FormatAnsiString(const QString& text);
+  virtual QString FormatWideString(const QString& text);
+  // Decimal digits, "-" in front when negative.
+  virtual QString FormatInteger(int value);
+  virtual QString FormatInt64(qint64 value);
+  // The shortest text that reads back to the same double (at most 17 significant digits; exponent
+  // form where shorter), "." as decimal point. NaN and the infinities, which have no numeric
+  // literal, are written as the string literals 'NaN', 'Infinity' and '-Infinity'.
+  virtual QString FormatFloat(double value);
+  // An exact decimal from its digit text, digit for digit ("+" and blanks around dropped). The
+  // texts NaN, Infinity and -Infinity become string literals as for FormatFloat. Any other text
+  // raises EConvertError "'<text>' is not a valid decimal number".
+  virtual QString FormatDecimal(const QString& text);
+  // '1' or '0', in single quotes.
+  virtual QString FormatBoolean(bool value);
+  // "NULL".
+  virtual QString GetNullLiteral();
+  // False: values of this column are written as text in the file's encoding.
+  virtual bool IsBulkRawColumn(const TExtractColumnDef& column);
+  // Two double-quote characters.
+  virtual QString GetBulkNullValue();
+  virtual QString GetBulkLobNullValue();
+  // FormatBoolean.
+  virtual QString FormatBulkBoolean(bool value);
+  // False: the value is written into the data file, not into a file of its own.
+  virtual bool IsExternalFileColumn(const TExtractColumnDef& column);
+  // GetBatchTerminator.
+  virtual QString GetStatementTerminator();
+  // "INSERT INTO <table> (<columns>) VALUES".
+  virtual QString GetMultiInsertHeader(const QString& tableName, const QString& columnList);
+  // "(" + values + ")".
+  virtual QString FormatMultiInsertRow(const QString& tableName, const QString& columnList,
+                                       const QString& valueList);
+  // Empty.
+  virtual QString GetMultiInsertFooter();
+  // ",".
+  virtual QString GetMultiInsertRowSeparator();
+  // GetBatchTerminator.
+  virtual QString GetScriptTerminator();
+  // False.
+  virtual bool SupportsUpsert();
+  // SupportsUpsert: whether the SQL dump writes upserts.
+  virtual bool UseUpsertInDump();
+  // False: the upsert text is one statement, not a compound block.
+  virtual bool IsUpsertMultiStatement();
+
+  // --- Non-virtual operations
+
+  // The literal of the current value of a column: GetNullLiteral for NULL, else by the column's
+  // data type:
+  //   string (ftString, ftFixedChar, ftGuid) -> FormatAnsiString; wide string (ftWideString,
+  //   ftFixedWideChar) -> FormatWideString; integer (ftSmallint, ftInteger, ftWord, ftAutoInc) ->
+  //   FormatInteger; ftLargeint -> FormatInt64; ftBoolean -> FormatBoolean; float (ftFloat,
+  //   ftCurrency) -> FormatFloat; decimal (ftBCD, ftFMTBcd) -> FormatDecimal of the exact text;
+  //   ftDate -> FormatDate; ftTime -> FormatTime; ftDateTime, ftTimeStamp -> FormatDateTime;
+  //   binary (ftBytes, ftVarBytes, ftBlob, ftGraphic, ftTypedBinary, ftParadoxOle, ftDBaseOle,
+  //   ftOraBlob) -> FormatBinary; memo (ftMemo, ftFmtMemo, ftOraClob, ftWideMemo) -> FormatMemo;
+  //   every other type by the kind of the value itself (bytes as binary, numbers, Booleans, dates
+  //   as such, anything else as wide string).
+  QString GetValueLiteral(TExtractSource* source, int index);
+  // "<SQL name> = <literal>", or "<SQL name> IS NULL" for a NULL value.
+  QString FormatCondition(TExtractSource* source, int index);
+  // Every dot-separated part enclosed in the open and close quote characters (a part already
+  // enclosed is not enclosed again; with equal quote characters inner ones are doubled).
+  QString QuoteIdentifier(const QString& name);
+
+  // Bulk-file value forms. NULL is the caller's business (GetBulkNullValue, GetBulkLobNullValue);
+  // empty values are written as empty values.
+  // The text enclosed in GetBulkQuoteChar, inner occurrences doubled.
+  QString FormatBulkString(const QString& text);
+  QString FormatBulkWideString(const QString& text);
+  // "YYYY-MM-DD", "hh:mm:ss[.fraction]", "YYYY-MM-DD hh:mm:ss[.fraction]", FormatFloat's and
+  // FormatDecimal's texts, each enclosed in the bulk quote character the same way.
+  QString FormatBulkDate(const TExtractDateTime& value);
+  QString FormatBulkTime(const TExtractDateTime& value);
+  QString FormatBulkDateTime(const TExtractDateTime& value);
+  QString FormatBulkFloat(double value);
+  QString FormatBulkDecimal(const QString& text);
+  QChar GetBulkQuoteCharValue() { return GetBulkQuoteChar(); }
+
+  // GetUpsertStatement when SupportsUpsert, else empty text.
+  QString GetUpsertStatementIfSupported(TExtractSource* source, const QString& tableName);
+
+  // "COMMIT".
+  static QString GetCommitStatement();
+  // Two upper-case hexadecimal digits per byte: the digits of the dialects' binary literals.
+  static QString HexDigits(const QByteArray& bytes);
+
+ private:
+  const TVGVersion* FServerVersion;
+  std::unique_ptr<TPropertySuite> FProperties;
+};
+
+// (source, column index, var include): clear include to leave the column out of a SET list.
+using TColumnFilterEvent = std::function<void(TExtractSource* source, int index, bool& include)>;
+
+// The SQL names of all columns joined by ", ".
+QString BuildColumnList(TExtractSource* source);
+// The literals of all columns of the current record joined by ", ".
+QString BuildValueList(TExtractSource* source, TExtractImp* generator);
+
+// verb [" INTO "] table " (" columns ") VALUES (" literals ")": every column in column order, key
+// flags play no part. The dumpers pass the verb "INSERT"; upserts pass "REPLACE" and the like.
+QString BuildInsertStatement(TExtractSource* source, const QString& tableName, TExtractImp* generator,
+                             bool withInto = true, const QString& verb = QStringLiteral("INSERT"));
+// The full form: "UPDATE <table> SET" sep indent assignments sep "WHERE" sep indent conditions;
+// the short form (fullForm off, for merge statements): "UPDATE SET" sep indent assignments. In the
+// multi-line form sep is CR LF and indent two blanks; in the one-line form sep is one blank and
+// indent empty. Assignments of the non-key columns the filter keeps, joined by "," sep indent;
+// conditions "(<key condition>)" joined by " AND" sep indent. Empty text when no column is left to
+// assign (nothing to change, no statement is written). The full form of a source without key
+// columns raises EDMLGenerationError: its WHERE clause could not single out the record.
+QString BuildUpdateStatement(TExtractSource* source, const QString& tableName, TExtractImp* generator,
+                             bool oneLine = false, const TColumnFilterEvent& columnFilter = nullptr,
+                             bool fullForm = true);
+// The key conditions "(<condition>)" joined by " AND ".
+QString BuildKeyCondition(TExtractSource* source, TExtractImp* generator);
+// "DELETE FROM <table> WHERE <key conditions>"; EDMLGenerationError without key columns.
+QString BuildDeleteStatement(TExtractSource* source, const QString& tableName, TExtractImp* generator);

@@ -1,0 +1,299 @@
+#include "SQLMetadataLoader.h"
+
+#include "DBACoreClassManager.h"
+#include "DBACoreHost.h"
+#include "DBACoreQueryManager.h"
+#include "MetaDatabase.h"
+#include "MetaUnion.h"
+#include "uCoreObjectList.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace {
+
+TMetaObjectList* AsMetaList(TVGObject* object) {
+  return object && object->InheritsFrom(TMetaObjectList::StaticClass())
+             ? static_cast<TMetaObjectList*>(object)
+             : nullptr;
+}
+
+// Whether the query-info list refreshes one object: one level whose container is of its class.
+bool IsSingleObjectLoad(TQueryInfoList* list) {
+  if (list->Count() != 1) return false;
+  const TQueryInfo& info = list->GetInfo(0);
+  return info.Container && info.ItemClass && info.Container->InheritsFrom(info.ItemClass.Info());
+}
+
+// Walks the target lists of the last level: for each object of a level's target list, the next
+// level's container is that object. The visitor gets each last-level target list; above the last
+// level, the object visitor gets each object passed through.
+void WalkTargetLists(TQueryInfoList* list, int level, const std::function<void(TMetaObjectList*)>& visit,
+                     const std::function<void(TMetaObject*)>& passThrough = {}) {
+  TMetaObjectList* target = list->GetInfo(level).GetTargetList();
+  if (!target) return;
+  if (level == list->Count() - 1) {
+    visit(target);
+    return;
+  }
+  TQueryInfo& next = list->GetInfo(level + 1);
+  for (int i = 0; i < target->GetCount(); ++i) {
+    next.Container = target->GetMetaItem(i);
+    if (!next.Container) continue;
+    WalkTargetLists(list, level + 1, visit, passThrough);
+    if (passThrough) passThrough(next.Container);
+  }
+  next.Container = nullptr;
+}
+
+QString LoadedKindName(TQueryInfoList* list) {
+  const TVGObjectClass cls = list->GetLastItemClass();
+  if (!cls) return QString();
+  const TVGObjectClass owner = cls->GetOwnerClass();
+  return owner ? owner->GetClassActionCaption(akLocalizedTypeName) : cls->GetLocalizedTypeName();
+}
+
+}  // namespace
+
+// What one load keeps: the objects it created and loaded (both lists follow the destruction of
+// their objects), the stamps it cleared, and the errors of single rows.
+struct TSQLMetadataLoader::TLoadState {
+  TCoreObjectList Created{false};
+  TCoreObjectList Loaded{false};
+  struct TListStamps {
+    TMetaObjectList* List;
+    qint64 Rows;
+    qint64 Refresh;
+  };
+  std::vector<TListStamps> Stamps;
+  TMetaObject* SingleObject = nullptr;
+  qint64 SingleStamp = 0;
+  QStringList RowErrors;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// TQueryInfo and TQueryInfoList
+
+TMetaObjectList* TQueryInfo::GetTargetList() const {
+  if (!Container) return nullptr;
+  return AsMetaList(Container->FindChildListByItemClass(ItemClass, false));
+}
+
+TMetaDatabase* TQueryInfoList::GetDatabase() {
+  if (FInfos.empty() || !FInfos.front().Container) return nullptr;
+  return FInfos.front().Container->GetDatabase();
+}
+
+TQueryInfo* TQueryInfoList::GetCurrentInfo() {
+  if (Level < 0 || Level >= Count()) return nullptr;
+  TQueryInfo* info = &GetInfo(Level);
+  if (FLoader && info->Container && info->Container->GetDatabase())
+    FLoader->FillKeyColumn(info, this, Count() - Level);
+  return info;
+}
+
+void TQueryInfoList::FillKeyColumns() {
+  TMetaDatabase* database = GetDatabase();
+  if (!FLoader || !database) return;
+  for (int i = 0; i < Count(); ++i) FLoader->FillKeyColumn(&GetInfo(i), this, Count() - i);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TSQLMetadataLoader
+
+void TSQLMetadataLoader::FillKeyColumn(TQueryInfo* info, TQueryInfoList* list, int nestingLevel) {
+  const TVGObjectClass loadedClass = list->GetLastItemClass();
+  const TMetaObject::TClassMethods* methods = TMetaObject::MetaMethodsOf(loadedClass);
+  TMetaDatabase* database = list->GetDatabase();
+  if (!methods || !database) return;
+  TMetaObject* container = info->Container;
+  const bool exact = container && info->ItemClass && container->GetObjectClass() == info->ItemClass;
+  if (database->ClassHasOID(info->ItemClass, exact)) {
+    info->KeyKind = kkOID;
+    methods->GetOIDParamName(container, nestingLevel, info->KeyColumn);
+  } else {
+    info->KeyKind = kkName;
+    methods->GetNameParamName(container, nestingLevel, info->KeyColumn);
+  }
+}
+
+TMetaObject* TSQLMetadataLoader::FindObject(TQueryInfo* info, TEngQuery* query, TMetaObjectList* list) {
+  switch (info->KeyKind) {
+    case kkName: {
+      QString name;
+      query->GetFieldAsString(info->KeyColumn, name);
+      return list->FindObject(name);
+    }
+    case kkOID:
+      // The whole 64-bit value: server identifiers above 2^31 (PostgreSQL OIDs) match as well.
+      return list->FindByOID(query->GetInt64Def(info->KeyColumn, 0), false);
+    default:
+      return nullptr;
+  }
+}
+
+TMetaObject* TSQLMetadataLoader::FindOrCreate(TQueryInfoList* list, TMetaDatabase* database, TEngQuery* query,
+                                              TLoadState& state) {
+  TQueryInfo* info = list->GetCurrentInfo();
+  if (!info) return nullptr;
+  if (info->Container && info->ItemClass && info->Container->InheritsFrom(info->ItemClass.Info()))
+    return info->Container;
+  return Resolve(list, info, query, database, state);
+}
+
+TMetaObject* TSQLMetadataLoader::Resolve(TQueryInfoList* list, TQueryInfo* info, TEngQuery* query,
+                                         TMetaDatabase* database, TLoadState& state) {
+  TMetaObjectList* target = info->GetTargetList();
+  if (!target) return nullptr;
+  const bool search = !list->IsAtLastLevel() || !database->IsFirstRetrieval() || database->GetLoaderFlag();
+  TMetaObject* object = search ? FindObject(info, query, target) : nullptr;
+  if (list->IsAtLastLevel()) {
+    if (!object && target->AcceptQueryRow(query)) {
+      TVGObject* made = target->AddNew();
+      object =
+          made && made->InheritsFrom(TMetaObject::StaticClass()) ? static_cast<TMetaObject*>(made) : nullptr;
+      if (object) state.Created.Add(object);
+    }
+    return object;
+  }
+  ++list->Level;
+  list->GetInfo(list->Level).Container = object;
+  return FindOrCreate(list, database, query, state);
+}
+
+void TSQLMetadataLoader::BeginLoad(TQueryInfoList* list, TLoadState& state) {
+  if (IsSingleObjectLoad(list)) {
+    state.SingleObject = list->GetInfo(0).Container;
+    state.SingleStamp = state.SingleObject->GetRefreshStamp();
+    state.SingleObject->SetRefreshStamp(0);
+    return;
+  }
+  WalkTargetLists(list, 0, [&](TMetaObjectList* target) {
+    state.Stamps.push_back({target, target->GetRowsStamp(), target->GetRefreshStamp()});
+    target->SetStamps(0, 0);
+    target->BeginRefresh();
+  });
+}
+
+void TSQLMetadataLoader::EndLoad(TQueryInfoList* list, TLoadState& state, bool succeeded) {
+  if (state.SingleObject) {
+    if (!succeeded) state.SingleObject->SetRefreshStamp(state.SingleStamp);
+    return;
+  }
+  TDBACoreClassManager* manager = GetClassManager();
+  const int flags = list->Flags;
+  for (const TLoadState::TListStamps& stamps : state.Stamps) {
+    TMetaObjectList* target = stamps.List;
+    WithinUpdateOf(*target, [&] {
+      for (int i = target->GetCount() - 1; i >= 0; --i) {
+        TMetaObject* item = target->GetMetaItem(i);
+        if (!item) continue;
+        if (!succeeded) {
+          // A failed load takes back what it created and keeps everything else.
+          if (state.Created.Contains(item)) target->Delete(i);
+          continue;
+        }
+        const bool keep = (state.Loaded.Contains(item) || (manager && manager->IsObjectLocked(item)) ||
+                           item->IsPredefined()) &&
+                          !item->IsVoid();
+        if (!keep) {
+          target->Delete(i);
+          continue;
+        }
+        // The object's own lists may no longer match the row just read: they count as stale.
+        if (state.Loaded.Contains(item))
+          for (TVGObjectList* child : item->GetChildLists())
+            if (TMetaObjectList* childList = AsMetaList(child)) childList->ResetRefreshTime(false);
+      }
+    });
+    target->EndRefresh(succeeded ? flags : 0);
+    if (!succeeded) target->SetStamps(stamps.Rows, stamps.Refresh);
+  }
+  if (!succeeded || list->Count() < 2) return;
+  // The objects above the loaded level: their unions join the lists just loaded and count as
+  // refreshed with them.
+  WalkTargetLists(
+      list, 0, [](TMetaObjectList*) {},
+      [flags](TMetaObject* object) {
+        object->CollectUnions();
+        StampMetaUnions(object, flags);
+      });
+}
+
+void TSQLMetadataLoader::Load(TQueryInfoList* list, TMetaDatabase* database) {
+  TDBACoreClassManager* manager = GetClassManager();
+  const TVGObjectClass loadedClass = list ? list->GetLastItemClass() : TVGObjectClass();
+  if (manager && !manager->IsObjectClassEnabled(loadedClass)) return;
+  VG_ASSERT(database != nullptr, "SQLMetadataLoader: a catalog load needs a database");
+  VG_ASSERT(list != nullptr, "SQLMetadataLoader: a catalog load needs its query-info list");
+  if (!manager) return;
+  std::unique_ptr<TDBACoreQueryManager> queryManager = manager->ClassMethods()->CreateQueryManager();
+  queryManager->BuildListQuery(list);
+  if (list->SQL.trimmed().isEmpty()) return;
+  // A load without a live connection would leave the lists as they were and stamp them as
+  // refreshed: the caller learns that nothing was read.
+  TEngConnection* connection = database->GetCatalogConnection();
+  if (!connection || !connection->GetConnected())
+    throw EInvalidConnectionState(
+        QStringLiteral("Could not refresh %1: the database is not connected").arg(LoadedKindName(list)));
+
+  const TMetaObject::TClassMethods* methods = TMetaObject::MetaMethodsOf(loadedClass);
+  TOwned<TEngQuery> query = connection->CreateQuery();
+  query->SetSQL(list->SQL);
+  TLoadState state;
+  bool begun = false;
+  try {
+    query->Open();
+    BeginLoad(list, state);
+    begun = true;
+    const bool keepOrder = !database->IsFirstRetrieval() && methods && methods->KeepLoadOrder();
+    TVGObject* lastParent = nullptr;
+    TCoreObjectList seen(false);
+    while (!query->GetEof()) {
+      list->Level = 0;
+      TMetaObject* object = FindOrCreate(list, database, query.get(), state);
+      if (object && manager->IsObjectLocked(object)) object = nullptr;
+      if (object) {
+        if (keepOrder && object->GetParent() != lastParent) {
+          lastParent = object->GetParent();
+          seen.Clear();
+        }
+        try {
+          object->LoadRow(query.get(), list->Flags);
+          object->SetRefreshStamp(MetaTickCount());
+          state.Loaded.Add(object);
+        } catch (const Exception& error) {
+          state.RowErrors << QStringLiteral("Refreshing error: type: \"%1\", name: \"%2\": %3")
+                                 .arg(object->ClassName(), object->GetName(), error.Message());
+        }
+        const bool isRoot = list->Count() == 1 && object == list->GetInfo(0).Container;
+        if (keepOrder && !seen.Contains(object) && !isRoot) {
+          object->MoveToIndex(seen.Count());
+          seen.Add(object);
+        }
+      }
+      query->Next();
+    }
+  } catch (const ELostConnection&) {
+    if (begun) EndLoad(list, state, false);
+    throw;
+  } catch (const Exception& error) {
+    if (begun) EndLoad(list, state, false);
+    throw EQueryOpenError(
+        QStringLiteral("Could not refresh %1: %2").arg(LoadedKindName(list), error.Message()));
+  } catch (...) {
+    // Any other error (a failed allocation, a library's own exception) puts the lists back too,
+    // so none of them stays refreshing.
+    if (begun) EndLoad(list, state, false);
+    throw;
+  }
+  // An object that could not read its row fails the whole load, so the list is never left half
+  // refreshed.
+  if (!state.RowErrors.isEmpty()) {
+    EndLoad(list, state, false);
+    throw EQueryOpenError(QStringLiteral("Could not refresh %1: %2")
+                              .arg(LoadedKindName(list), state.RowErrors.join(QStringLiteral("; "))));
+  }
+  EndLoad(list, state, true);
+}
