@@ -44,6 +44,10 @@ constexpr int DEFAULT_CHARSET = 1;
 int FontCharSetFromName(const QString& name);
 // The name of a character set number; "DEFAULT_CHARSET" for numbers outside the table.
 QString FontCharSetToName(int charSet);
+// The 8-bit code page texts of a character set are written in (RUSSIAN_CHARSET 1251,
+// EASTEUROPE_CHARSET 1250, ANSI_CHARSET 1252, ...); 0 for DEFAULT_CHARSET, SYMBOL_CHARSET and
+// numbers outside the table.
+int CodePageOfFontCharSet(int charSet);
 
 // The key and value pairs of one section, in file order.
 using TQSectionValues = QList<std::pair<QString, QString>>;

@@ -6,7 +6,7 @@
 
 #include <QFileInfo>
 #include <QReadLocker>
-#include <QStringDecoder>
+#include <QRegularExpression>
 #include <QWriteLocker>
 
 #include <algorithm>
@@ -17,16 +17,25 @@ QString FoldedKey(const QString& name) {
   return name.toCaseFolded();
 }
 
-// UTF-8 unless a byte-order mark says otherwise; bytes that are not valid UTF-8 are taken to be a
-// file written in the ANSI code page.
+// The code page of the character set an 8-bit language file names for its fonts ("FontCharSet"
+// in any section, the first one counting, as the reader takes the first of equal keys); 0 when
+// it names none or one without a code page. The key and the names are ASCII, so the bytes can be
+// searched before their code page is known.
+int NamedCodePageOf(const QByteArray& bytes) {
+  static const QRegularExpression key(
+      QStringLiteral(R"(^[ \t]*FontCharSet[ \t]*=[ \t]*([A-Za-z0-9_]+))"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch match = key.match(QString::fromLatin1(bytes));
+  return match.hasMatch() ? CodePageOfFontCharSet(FontCharSetFromName(match.captured(1))) : 0;
+}
+
+// UTF-8 unless a byte-order mark says otherwise; a file that is not valid UTF-8 was written by an
+// older version in an 8-bit code page: the one of its font character set, else the legacy one.
 QString DecodeLanguageFileBytes(const QByteArray& bytes) {
   int markLength = 0;
   const int codePage = DetectByteOrderMark(bytes, &markLength);
   if (codePage != 0) return DecodeWithCodePage(bytes.sliced(markLength), codePage);
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8(bytes);
-  if (!utf8.hasError()) return text;
-  return DecodeWithCodePage(bytes, CP_ACP);
+  return DecodeUTF8OrLegacy(bytes, NamedCodePageOf(bytes));
 }
 
 bool PairLess(const std::pair<QString, QString>& a, const std::pair<QString, QString>& b) {

@@ -1,9 +1,8 @@
 #include "StreamWriter.h"
 
+#include "StringProcs.h"
 #include "uEncodingUtils.h"
 #include "uException.h"
-
-#include <QFile>
 
 TStreamWriter::TStreamWriter(QIODevice* stream, TVGTextFileEncoding encoding, bool writeBOM)
     : FStream(stream), FEncoding(encoding), FWriteBOM(writeBOM) {}
@@ -59,10 +58,7 @@ QByteArray TStreamWriter::ByteOrderMark(TVGTextFileEncoding encoding) {
 
 void SaveWideTextToFile(const QString& fileName, const QString& text, TVGTextFileEncoding encoding,
                         bool writeBOM) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-  WriteWideTextToStream(&file, text, encoding, writeBOM);
+  ReplaceFile(fileName, [&](QIODevice& file) { WriteWideTextToStream(&file, text, encoding, writeBOM); });
 }
 
 void WriteWideTextToStream(QIODevice* stream, const QString& text, TVGTextFileEncoding encoding,

@@ -49,8 +49,9 @@ class TStreamWriter : public TObject {
   bool FWritten = false;  // this writer wrote to a sequential target already
 };
 
-// Creates the file (an existing one is overwritten) and writes the text in the encoding.
-// Raises EFileError when the file cannot be created.
+// Writes the text in the encoding to a new file that replaces an existing one only once it is
+// whole on disk. Raises EFileError naming the file when it cannot be created or written; an
+// earlier file is then left as it was.
 void SaveWideTextToFile(const QString& fileName, const QString& text, TVGTextFileEncoding encoding,
                         bool writeBOM);
 // Writes the text in the encoding to the stream.

@@ -288,9 +288,12 @@ void SplitQualifiedName(const QString& fullName, QString* qualifier, QString* na
 }
 
 QString QuoteNameWith(const QString& name, QChar open, QChar close) {
-  const QString bare = StripEnclosing(name, open, close);
-  if (open == close) return open + Doubled(bare, open) + close;
-  return open + bare + close;
+  // A name that is already quoted (enclosed, every close character inside doubled) stays as it
+  // is; anything else is enclosed with its close characters doubled, so no character of the name
+  // can end the quoted name early, between brackets as between like quotes.
+  if (name.size() >= 2 && name.front() == open && ClosingQuoteIndex(name, 0, close) == name.size() - 1)
+    return name;
+  return open + Doubled(name, close) + close;
 }
 
 QString QuoteQualifiedNameWith(const QString& dottedName, QChar open, QChar close) {

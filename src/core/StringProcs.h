@@ -19,13 +19,13 @@
 
 #include <bitset>
 #include <climits>
+#include <functional>
 #include <initializer_list>
 
 class QIODevice;
 
 // A dynamic array of strings (arrays of names and values).
 using TStringArray = QStringList;
-
 
 // ---------------------------------------------------------------------------------------------------
 // Appending and joining (a separator is placed only between non-empty parts)
@@ -79,7 +79,10 @@ QString FormatSQLDate(bool quote, const QDate& date);
 QString QualifyName(const QString& qualifier, const QString& name);
 // Splits at the first "."; either output may be null.
 void SplitQualifiedName(const QString& fullName, QString* qualifier, QString* name);
+// The name enclosed in open and close with every close character inside doubled ("a]b" gives
+// "[a]]b]"); a name that is already quoted that way is returned as it is.
 QString QuoteNameWith(const QString& name, QChar open, QChar close);
+// Every part between dots through QuoteNameWith; a part that is already quoted keeps its dots.
 QString QuoteQualifiedNameWith(const QString& dottedName, QChar open, QChar close);
 // Adds every part between separators (empty parts included); returns the number of separators.
 int SplitByString(QStringList& list, const QString& text, const QString& separator);
@@ -257,11 +260,22 @@ QString BuildFileFilter(const QList<TFileDialogFilterItem>& items);
 
 // All bytes of the file, undecoded; raises EFileError naming the file when it cannot be read.
 QByteArray LoadTextFile(const QString& fileName, bool skipUtf8Mark = false);
+// Who may read a file that is written: whoever the umask lets, or the owner alone (0600), for
+// files that can hold scrambled secrets (project and option files). An owner-only file never
+// exists readable by others, not even while it is being written.
+enum class TFileAccess { Shared, OwnerOnly };
+// Replaces the file with what write puts into the device it is given: the bytes go to a temporary
+// file beside it, which is renamed over the file only once every byte, the last flush included,
+// is on disk. Any failure (write raising included) leaves an earlier file untouched and raises
+// EFileError naming the file ("Cannot create file ..." or "Cannot write file ...").
+void ReplaceFile(const QString& fileName, const std::function<void(QIODevice&)>& write,
+                 TFileAccess access = TFileAccess::Shared);
 // Replaces the file; a failure leaves any earlier file untouched and raises EFileError naming it.
-void SaveTextFile(const QString& fileName, const QByteArray& bytes);
-void SaveTextFile(const QString& fileName, const QString& text);  // UTF-8
-void WriteTextToStream(QIODevice* stream, const QString& text);   // UTF-8; nothing for null or empty
-QString StreamToWideString(const QByteArray& bytes);              // UTF-16 code units in host order
+void SaveTextFile(const QString& fileName, const QByteArray& bytes, TFileAccess access = TFileAccess::Shared);
+void SaveTextFile(const QString& fileName, const QString& text,
+                  TFileAccess access = TFileAccess::Shared);     // UTF-8
+void WriteTextToStream(QIODevice* stream, const QString& text);  // UTF-8; nothing for null or empty
+QString StreamToWideString(const QByteArray& bytes);             // UTF-16 code units in host order
 QString DecodeUTF8Stream(const QByteArray& bytes);
 // The text in a code page (65001 UTF-8, 1200/1201 UTF-16, 28591 Latin-1, 125x, ...); "?" stands for
 // characters the code page lacks; empty when the code page is unknown.

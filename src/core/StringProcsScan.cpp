@@ -943,17 +943,38 @@ QByteArray LoadTextFile(const QString& fileName, bool skipUtf8Mark) {
   return bytes;
 }
 
-void SaveTextFile(const QString& fileName, const QByteArray& bytes) {
+void ReplaceFile(const QString& fileName, const std::function<void(QIODevice&)>& write, TFileAccess access) {
   // Written to a temporary file and renamed over the target, so a failure leaves no half-written file.
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly))
     throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-  if (file.write(bytes) != bytes.size() || !file.commit())
+  // The temporary file takes the target's permissions or the umask's; narrowed before a byte is
+  // written, it carries them into the rename.
+  if (access == TFileAccess::OwnerOnly &&
+      !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+  try {
+    write(file);
+  } catch (const Exception& e) {
+    throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, e.Message()));
+  }
+  // The last buffered bytes reach the disk in this flush; commit would rename the file over the
+  // target even when that failed.
+  if (!file.flush() || !file.commit())
     throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
 }
 
-void SaveTextFile(const QString& fileName, const QString& text) {
-  SaveTextFile(fileName, text.toUtf8());
+void SaveTextFile(const QString& fileName, const QByteArray& bytes, TFileAccess access) {
+  ReplaceFile(
+      fileName,
+      [&](QIODevice& file) {
+        if (file.write(bytes) != bytes.size()) throw EWriteError(file.errorString());
+      },
+      access);
+}
+
+void SaveTextFile(const QString& fileName, const QString& text, TFileAccess access) {
+  SaveTextFile(fileName, text.toUtf8(), access);
 }
 
 void WriteTextToStream(QIODevice* stream, const QString& text) {
@@ -972,7 +993,9 @@ QString DecodeUTF8Stream(const QByteArray& bytes) {
   return QString::fromUtf8(bytes);
 }
 
-QByteArray WideToCodePage(const QString& text, int codePage) { return EncodeWithCodePage(text, codePage); }
+QByteArray WideToCodePage(const QString& text, int codePage) {
+  return EncodeWithCodePage(text, codePage);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Scrambling of stored secrets (obfuscation only; see the header)

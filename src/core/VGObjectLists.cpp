@@ -86,6 +86,8 @@ TVGObjectList::TVGObjectList(TVGObject* parent)
 
 TVGObjectList::~TVGObjectList() {
   if (!FListDestroying) TVGObjectList::BeforeDestruction();
+  // A descendant's Clear may have left entries: their items must not name this list any more.
+  DropNameIndex();
 }
 
 void TVGObjectList::BeforeDestruction() {
@@ -141,7 +143,7 @@ void TVGObjectList::SetNameIndexed(bool flag) {
 }
 
 void TVGObjectList::RebuildNameIndex() {
-  FNameIndex->clear();
+  DropNameIndex();
   if (!IsNameIndexed()) return;
   for (TVGObject* item : FItems) IndexName(item);
 }
@@ -223,7 +225,7 @@ void TVGObjectList::Move(int currentIndex, int newIndex) {
 }
 
 void TVGObjectList::Clear() {
-  if (FNameIndex) FNameIndex->clear();
+  DropNameIndex();
   if (FItems.empty()) return;
   if (!FOwnsItems) {
     ClearWithoutFreeing();
@@ -371,24 +373,51 @@ int TVGObjectList::CompareNames(const QString& a, const QString& b) {
   return QString::compare(a, b, Qt::CaseSensitive);
 }
 
+namespace {
+
+void EraseOne(std::vector<TVGObjectList*>& lists, TVGObjectList* list) {
+  const auto it = std::find(lists.begin(), lists.end(), list);
+  if (it != lists.end()) lists.erase(it);
+}
+
+}  // namespace
+
 void TVGObjectList::IndexName(TVGObject* item) {
-  if (item && IsNameIndexed()) FNameIndex->emplace(item->GetName(), item);
+  if (!item || !IsNameIndexed()) return;
+  FNameIndex->emplace(item->GetName(), item);
+  item->FNameIndexes.push_back(this);
+}
+
+TVGObjectList::TNameIndex::iterator TVGObjectList::IndexEntryOf(TVGObject* item, const QString& name) {
+  const auto [from, to] = IndexedUnder(name);
+  for (auto it = from; it != to; ++it)
+    if (it->second == item) return it;
+  // Not under that name: wherever it is.
+  for (auto it = FNameIndex->begin(); it != FNameIndex->end(); ++it)
+    if (it->second == item) return it;
+  return FNameIndex->end();
 }
 
 void TVGObjectList::UnindexName(TVGObject* item) {
   if (!item || FNameIndex->empty()) return;
-  const auto [from, to] = IndexedUnder(item->GetName());
-  for (auto it = from; it != to; ++it)
-    if (it->second == item) {
-      FNameIndex->erase(it);
-      return;
-    }
-  // An item renamed while its owner was another list is indexed here under its old name.
-  for (auto it = FNameIndex->begin(); it != FNameIndex->end(); ++it)
-    if (it->second == item) {
-      FNameIndex->erase(it);
-      return;
-    }
+  const auto it = IndexEntryOf(item, item->GetName());
+  if (it == FNameIndex->end()) return;
+  FNameIndex->erase(it);
+  EraseOne(item->FNameIndexes, this);
+}
+
+void TVGObjectList::RekeyName(TVGObject* item, const QString& oldName) {
+  const auto it = IndexEntryOf(item, oldName);
+  if (it == FNameIndex->end()) return;
+  auto entry = FNameIndex->extract(it);
+  entry.key() = item->GetName();
+  FNameIndex->insert(std::move(entry));
+}
+
+void TVGObjectList::DropNameIndex() {
+  if (!FNameIndex) return;
+  for (const auto& [name, item] : *FNameIndex) EraseOne(item->FNameIndexes, this);
+  FNameIndex->clear();
 }
 
 QString TVGObjectList::MakeUniqueName(const QString& base, int start) {

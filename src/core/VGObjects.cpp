@@ -8,6 +8,7 @@
 #include "uLocalizer.h"
 
 #include <algorithm>
+#include <utility>
 
 void RaiseAbstractClassCreate(const TClass* info) {
   throw EOperationNotSupported(QStringLiteral("Cannot create an instance of the abstract class %1")
@@ -190,6 +191,9 @@ TVGObject::~TVGObject() {
     FOwnerList = nullptr;
     owner->Extract(this);
   }
+  // Lists that hold the object without owning it drop it from their indexes.
+  const std::vector<TVGObjectList*> indexes = std::exchange(FNameIndexes, {});
+  for (TVGObjectList* list : indexes) list->UnindexName(this);
   FUnions.reset();
   for (TVGObjectList* list : FChildLists) list->RemoveDestroyListener(this);
   FChildLists.clear();
@@ -228,28 +232,18 @@ void TVGObject::SetObjectName(const QString& value) {
   QString newName = value;
   NameChanging(newName);
   BeforeNameChange();
-  FName = newName;
-  try {
-    DoNameChanged();
-  } catch (...) {
-    // The owner list must get the object back into its index whatever a listener did.
-    AfterNameChange();
-    throw;
-  }
+  const QString oldName = std::exchange(FName, newName);
+  // Every index holding the object follows before anyone hears of the rename, so a listener
+  // looking the object up finds it by its new name.
+  const std::vector<TVGObjectList*> indexes = FNameIndexes;
+  for (TVGObjectList* list : indexes) list->RekeyName(this, oldName);
+  DoNameChanged();
   AfterNameChange();
 }
 
 void TVGObject::NameChanging(QString&) {}
 
 void TVGObject::GetNameChoices(TWideStrings*) {}
-
-void TVGObject::BeforeNameChange() {
-  if (FOwnerList) FOwnerList->UnindexName(this);
-}
-
-void TVGObject::AfterNameChange() {
-  if (FOwnerList) FOwnerList->IndexName(this);
-}
 
 bool TVGObject::IsSameName(const QString& value) {
   return FOwnerList ? FOwnerList->CompareNames(FName, value) == 0 : FName == value;

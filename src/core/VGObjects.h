@@ -409,14 +409,18 @@ class TVGObjectMeta {
   virtual bool CanUseKeeper() const { return true; }
 };
 
-// Runs work inside the bracket of the target's BeginUpdate/EndUpdate, closing it also on errors.
+// Runs work inside the bracket of the target's BeginUpdate/EndUpdate, closing it also on errors;
+// the work's error stays the one reported when closing the bracket raises too.
 template <typename T, typename F>
 void WithinUpdateOf(T& target, F&& work) {
   target.BeginUpdate();
   try {
     work();
   } catch (...) {
-    target.EndUpdate();
+    try {
+      target.EndUpdate();
+    } catch (...) {
+    }
     throw;
   }
   target.EndUpdate();
@@ -452,15 +456,16 @@ class TVGObject : public TCoreObject, public INamed, public ITreeNode, public IP
   const QString& GetName() const { return FName; }
   QString GetObjectName() override { return FName; }
   // Nothing when IsSameName; otherwise NameChanging (which may change the new name),
-  // BeforeNameChange, the new name, DoNameChanged, AfterNameChange.
+  // BeforeNameChange, the new name (every list whose name index holds the object, owning it or
+  // not, moves it to the new name), DoNameChanged, AfterNameChange.
   virtual void SetObjectName(const QString& value);
   virtual void NameChanging(QString& value);
   virtual void NameChanged() {}
   virtual bool HasNameChoices() { return false; }
   virtual void GetNameChoices(TWideStrings* strings);
-  // The owner list takes the object out of (and back into) its name index around a rename.
-  virtual void BeforeNameChange();
-  virtual void AfterNameChange();
+  // Hooks around a rename; the name indexes follow the rename without them.
+  virtual void BeforeNameChange() {}
+  virtual void AfterNameChange() {}
   // As the owner list compares names; exactly without one.
   virtual bool IsSameName(const QString& value);
   // Name equals text, case ignored.
@@ -618,6 +623,9 @@ class TVGObject : public TCoreObject, public INamed, public ITreeNode, public IP
 
   QString FName;
   TVGObjectList* FOwnerList = nullptr;
+  // The lists whose name index holds the object, once per entry: a list that does not own the
+  // object must learn of its renames and its destruction as well as the owner list.
+  std::vector<TVGObjectList*> FNameIndexes;
   bool FParentFromList = false;
   std::unique_ptr<TVGDisplayProperties> FDisplayProperties;
   bool FDisplayPropertiesMade = false;
@@ -884,6 +892,7 @@ class TVGObjectList : public TVGObject, public IPropertyTextSourceList, public I
   void CheckIndex(int index) const;
 
  private:
+  friend class TVGObject;  // moves its entries around a rename
   struct TNameLess {
     TVGObjectList* List;
     bool operator()(const QString& a, const QString& b) const { return List->CompareNames(a, b) < 0; }
@@ -891,6 +900,12 @@ class TVGObjectList : public TVGObject, public IPropertyTextSourceList, public I
   using TNameIndex = std::multimap<QString, TVGObject*, TNameLess>;
 
   void RebuildNameIndex();
+  // Empties the index, telling every indexed item that it is no longer in it.
+  void DropNameIndex();
+  // Moves the item's entry from its old name to its present one.
+  void RekeyName(TVGObject* item, const QString& oldName);
+  // The item's entry, looked for under the name first; end() when the index lacks it.
+  TNameIndex::iterator IndexEntryOf(TVGObject* item, const QString& name);
   // The items that the index holds under the name.
   std::pair<TNameIndex::iterator, TNameIndex::iterator> IndexedUnder(const QString& name);
   // Removes the item from the store without any notification; the position or -1.

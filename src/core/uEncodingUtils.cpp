@@ -484,6 +484,22 @@ QString DecodeUTF8OrLatin1(const QByteArray& bytes) {
   return text;
 }
 
+int LegacyCodePage() {
+  const int chosen = ResolveCodePage(CP_ACP);
+  if (!IsUnicodeCodePage(chosen)) return chosen;
+  const int ofLocale = AnsiCodePageOfLocale(QLocale::system());
+  return ofLocale ? ofLocale : 1252;
+}
+
+QString DecodeUTF8OrLegacy(const QByteArray& bytes, int fileCodePage) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decoder.decode(bytes);
+  if (!decoder.hasError()) return text;
+  const int named = fileCodePage ? ResolveCodePage(fileCodePage) : 0;
+  const bool usable = named && !IsUnicodeCodePage(named) && IsCodePageSupported(named);
+  return DecodeWithCodePage(bytes, usable ? named : LegacyCodePage());
+}
+
 qsizetype DecodeCodePageChunk(const char* data, qsizetype size, int codePage, bool atEnd, QString& out) {
   codePage = ResolveCodePage(codePage);
   if (auto enc = QtEncoding(codePage)) {

@@ -73,6 +73,17 @@ QString DecodeWithCodePage(const QByteArray& bytes, int codePage);
 // byte instead (Latin-1), so no byte is lost to a replacement character.
 QString DecodeUTF8OrLatin1(const QByteArray& bytes);
 
+// The 8-bit code page files of older versions were written in: the legacy code page chosen with
+// SetAnsiCodePage, else the one the user's language traditionally used, else Windows-1252.
+int LegacyCodePage();
+
+// The text of a file that is UTF-8 now but was 8-bit text when older versions wrote it: the
+// bytes as UTF-8 when they are valid UTF-8, else in the code page the file names for itself
+// (fileCodePage, when it is an 8-bit code page this system converts), else in LegacyCodePage.
+// Every reader that falls back from UTF-8 decodes through here, so an old file's letters
+// survive the reading and the rewrite that follows it.
+QString DecodeUTF8OrLegacy(const QByteArray& bytes, int fileCodePage = 0);
+
 // Decodes the longest prefix of data that holds whole characters and appends it to out;
 // returns the number of bytes used. With atEnd, a trailing incomplete sequence is decoded too
 // (as U+FFFD), so every byte is used. Returns -1 for an unknown code page. Chunked readers use

@@ -185,13 +185,9 @@ bool IsPdfFile(const QString& fileName) {
 
 void SaveStreamToFile(QIODevice* stream, const QString& fileName) {
   VG_ASSERT(stream != nullptr, "uFileUtils: stream is not assigned");
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw EFileError(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
-  stream->seek(0);
+  if (!stream->seek(0)) throw EReadError(QStringLiteral("Stream read error"));
   const QByteArray data = stream->readAll();
-  if (file.write(data) != data.size())
-    throw EFileError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+  SaveTextFile(fileName, data);
 }
 
 void AppendTextToLogFile(const QString& fileName, const QString& text, int maxKB) {

@@ -53,6 +53,8 @@ void FindFiles(QStringList& list, const QString& mask, bool withPath);
 qint64 GetFileSize64(const QString& fileName);
 QDateTime GetFileDateTime(const QString& fileName);
 bool IsPdfFile(const QString& fileName);
+// The whole stream, from its start, as a new file that replaces an existing one only once it is
+// whole on disk; EFileError naming the file on failure, an earlier file then left as it was.
 void SaveStreamToFile(QIODevice* stream, const QString& fileName);
 
 // Text in an encoding. A byte-order mark at the start decides the encoding and is skipped.

@@ -8,14 +8,18 @@ namespace {
 
 const QString sCannotAssignCollection = QStringLiteral("Cannot assign collection with different item class.");
 
-// Runs work inside the list's update bracket, closing the bracket also when work raises.
+// Runs work inside the list's update bracket, closing the bracket also when work raises; the
+// work's error stays the one reported when closing the bracket raises too.
 template <typename L, typename F>
 void WithinUpdate(L& list, F&& work) {
   list.BeginUpdate();
   try {
     work();
   } catch (...) {
-    list.EndUpdate();
+    try {
+      list.EndUpdate();
+    } catch (...) {
+    }
     throw;
   }
   list.EndUpdate();
@@ -122,11 +126,14 @@ void TVGItemList::DoItemRemoved(TVGItem* item) {
 }
 
 void TVGItemList::Remove(TVGItem* item) {
+  // An item of another list is no business of this one: no event, nothing freed.
+  if (!FItems.Contains(item)) return;
   DoItemRemoved(item);
   FItems.Remove(item);
 }
 
 void TVGItemList::Extract(TVGItem* item) {
+  if (!FItems.Contains(item)) return;
   DoItemRemoved(item);
   FItems.Extract(item);
 }

@@ -109,9 +109,11 @@ class TVGItemList : public TVGItemEnumerator {
   using TVGItemEnumerator::Remove;
   // Appends the item, then OnItemAdded.
   virtual void Add(TVGItem* item);
-  // OnItemRemoved, then the item leaves the list (freed when the list owns its items).
+  // OnItemRemoved, then the item leaves the list (freed when the list owns its items). An item
+  // the list does not hold is left alone, without an event.
   virtual void Remove(TVGItem* item);
-  // OnItemRemoved, then the item leaves the list without being freed.
+  // OnItemRemoved, then the item leaves the list without being freed; as Remove for an item the
+  // list does not hold.
   virtual void Extract(TVGItem* item);
   // Removes every item from the last to the first, signalling one change.
   void Clear();

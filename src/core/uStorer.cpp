@@ -7,12 +7,27 @@ TStorageItem::TStorageItem(const QString& name, const QString& value) : TStorage
 TStorageItem::TStorageItem(const QString& name, const QString& value, TStorageItem* parent)
     : FName(name), FValue(value), FProperties(std::make_unique<TPropertySuite>()), FParent(parent) {}
 
-TStorageItem::~TStorageItem() = default;
+TStorageItem::~TStorageItem() {
+  FreeChildren();
+}
+
+void TStorageItem::FreeChildren() {
+  // The subtree is taken apart into a list of its own, a node at a time, so that freeing a deep
+  // tree never recurses once per level.
+  std::vector<std::unique_ptr<TStorageItem>> doomed = std::move(FChildren);
+  FChildren.clear();
+  while (!doomed.empty()) {
+    const std::unique_ptr<TStorageItem> node = std::move(doomed.back());
+    doomed.pop_back();
+    for (auto& child : node->FChildren) doomed.push_back(std::move(child));
+    node->FChildren.clear();
+  }
+}
 
 void TStorageItem::SetValue(const QString& value) {
   if (value == FValue) return;
   FValue = value;
-  FChildren.clear();
+  FreeChildren();
 }
 
 TStorageItem* TStorageItem::AddChild(const QString& name, const QString& value) {
@@ -38,7 +53,7 @@ QString TStorageItem::GetChildValue(const QString& name, const QString& defaultV
 }
 
 void TStorageItem::Clear() {
-  FChildren.clear();
+  FreeChildren();
   FValue.clear();
   FProperties->Clear();
 }
@@ -66,13 +81,19 @@ void TStorageItem::Assign(const TObject* source) {
   CopyFrom(*item);
 }
 
-// Copies into a cleared node.
+// Copies into a cleared node, one node at a time from a list of pending ones, so that copying a
+// deep tree never recurses once per level.
 void TStorageItem::CopyFrom(const TStorageItem& source) {
-  FName = source.FName;
-  FProperties->Assign(source.FProperties.get());
-  SetValue(source.FValue);
-  FChildren.reserve(source.FChildren.size());
-  for (const auto& child : source.FChildren) AddChild(child->FName)->CopyFrom(*child);
+  std::vector<std::pair<const TStorageItem*, TStorageItem*>> pending{{&source, this}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    to->FName = from->FName;
+    to->FProperties->Assign(from->FProperties.get());
+    to->SetValue(from->FValue);
+    to->FChildren.reserve(from->FChildren.size());
+    for (const auto& child : from->FChildren) pending.emplace_back(child.get(), to->AddChild(child->FName));
+  }
 }
 
 void TStorageItem::Accept(TStorageItemVisitor* visitor) {

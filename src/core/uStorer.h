@@ -13,7 +13,8 @@
 
 class TStorageItemVisitor;
 
-// One node: a name, a text value, its properties and its children, which it owns.
+// One node: a name, a text value, its properties and its children, which it owns. Freeing and
+// copying walk the tree without recursion, so a tree of any depth can be freed and copied.
 // A node carries either a value or children, never both: adding a child empties the value and
 // setting a different value frees the children. Properties live beside either.
 class TStorageItem : public TObject {
@@ -57,6 +58,7 @@ class TStorageItem : public TObject {
  private:
   TStorageItem(const QString& name, const QString& value, TStorageItem* parent);
   void CopyFrom(const TStorageItem& source);
+  void FreeChildren();
   bool IsAncestorOf(const TStorageItem* node) const;
 
   QString FName;

@@ -7,19 +7,35 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
 // Keeps an update bracket open for the life of a block, also when the block raises.
+// Closing the bracket announces the change, and an OnChange handler may raise: its error reaches
+// the caller, unless the bracket closes because of another error, which then stays the one
+// reported (two errors at once would end the program).
 class TUpdateBracket {
  public:
-  explicit TUpdateBracket(TWideStrings& list) : FList(list) { FList.BeginUpdate(); }
-  ~TUpdateBracket() { FList.EndUpdate(); }
+  explicit TUpdateBracket(TWideStrings& list) : FList(list), FErrors(std::uncaught_exceptions()) {
+    FList.BeginUpdate();
+  }
+  ~TUpdateBracket() noexcept(false) {
+    if (std::uncaught_exceptions() == FErrors) {
+      FList.EndUpdate();
+      return;
+    }
+    try {
+      FList.EndUpdate();
+    } catch (...) {
+    }
+  }
   TUpdateBracket(const TUpdateBracket&) = delete;
   TUpdateBracket& operator=(const TUpdateBracket&) = delete;
 
  private:
   TWideStrings& FList;
+  int FErrors;
 };
 
 [[noreturn]] void RaiseStringListIndexError(int index) {

@@ -8,10 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <bitset>
@@ -100,15 +98,6 @@ int CodePageOfEncodingName(const QString& name) {
   return named.value(n, 0);
 }
 
-// The 8-bit code page older versions wrote their files in: the one chosen for the program, else
-// the one the user's language traditionally used.
-int LegacyCodePage() {
-  const int chosen = ResolveCodePage(CP_ACP);
-  if (!IsUnicodeCodePage(chosen)) return chosen;
-  const int ofLocale = AnsiCodePageOfLocale(QLocale::system());
-  return ofLocale ? ofLocale : 1252;
-}
-
 QString DecodeXMLFile(const QByteArray& bytes) {
   int markLength = 0;
   if (const int marked = DetectByteOrderMark(bytes, &markLength))
@@ -116,15 +105,10 @@ QString DecodeXMLFile(const QByteArray& bytes) {
   const QByteArray input = CutAtNul(bytes);
   const QString declared = DeclaredEncoding(input);
   const int codePage = declared.isEmpty() ? CP_UTF8 : CodePageOfEncodingName(declared);
-  if (codePage == CP_UTF8) {
-    // Files without a declaration are UTF-8 now, and 8-bit text of the legacy code page when
-    // an older version wrote them; only the latter holds byte sequences UTF-8 does not allow.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = decoder.decode(input);
-    if (!decoder.hasError()) return text;
-  } else if (codePage && IsCodePageSupported(codePage)) {
-    return DecodeWithCodePage(input, codePage);
-  }
+  // Files without a declaration are UTF-8 now, and 8-bit text of the legacy code page when an
+  // older version wrote them; only the latter holds byte sequences UTF-8 does not allow.
+  if (codePage == CP_UTF8) return DecodeUTF8OrLegacy(input);
+  if (codePage && IsCodePageSupported(codePage)) return DecodeWithCodePage(input, codePage);
   return DecodeWithCodePage(input, LegacyCodePage());
 }
 
@@ -138,19 +122,25 @@ QString DecodeXMLFile(const QByteArray& bytes) {
 // - characters XML cannot carry (control characters, CR in text, tab, CR and LF in attribute
 //   values, U+FFFE, U+FFFF) are replaced by characters of a private-use block the input does not
 //   use, and put back in the values afterwards (Restore);
-// - an '&' that starts no known reference and a '<' that starts no markup stand for themselves;
-// - a repeated attribute name in one tag is read under a stand-in name (AttributeName), and an
-//   attribute value without quotes or without a value at all is taken as it stands;
+// - an '&' that starts no known reference, a '<' that starts no markup and a '>' in text stand for
+//   themselves;
+// - the second and later repeats of an attribute name in one tag are read under stand-in names
+//   (AttributeName), and an attribute value without quotes or without a value at all is taken as
+//   it stands;
 // - an end tag closes the current element whatever its name, a stray one is dropped, and
 //   elements still open at the end are closed;
 // - text, comments and processing instructions outside the top-level element are dropped, and
 //   each further top-level element starts a document of its own;
 // - comments inside elements are kept empty, so they still split the text around them.
+// What the scanner cannot repair (a name XML does not allow, a broken document type declaration)
+// the reader refuses; Position tells where that stands in the input.
 
 constexpr int sProtectedSlots = 0x22;  // C0 controls, U+FFFE, U+FFFF
 constexpr int sBlockSize = 0x40;
 constexpr char16_t sPrivateUseFirst = 0xE000;
 constexpr int sPrivateUseBlocks = (0xF900 - sPrivateUseFirst) / sBlockSize;
+
+}  // namespace
 
 class TScannerInput {
  public:
@@ -169,7 +159,17 @@ class TScannerInput {
 
   const QStringList& Documents() const { return FDocuments; }
   // The name an attribute had in the input.
-  QString AttributeName(const QString& name) const { return FRenamed.value(name, name); }
+  QString AttributeName(const QString& name) const {
+    const qsizetype marker = FMarker.isEmpty() ? -1 : name.indexOf(FMarker);
+    return marker < 0 ? name : name.left(marker);
+  }
+
+  // The line and column (both from 1) in the input of an offset into a document.
+  std::pair<qsizetype, qsizetype> Position(qsizetype document, qsizetype offset) const {
+    const qsizetype at = InputOffset(document, offset);
+    const qsizetype lineStart = at > 0 ? FIn.first(at).lastIndexOf(u'\n') + 1 : 0;
+    return {FIn.first(lineStart).count(u'\n') + 1, at - lineStart + 1};
+  }
 
   // The text with the replaced characters put back.
   QString Restore(QString text) const {
@@ -185,6 +185,43 @@ class TScannerInput {
   bool At(QStringView s) const { return FIn.mid(FPos).startsWith(s); }
   bool Inside() const { return !FOpen.isEmpty(); }
 
+  // Where the output stops following the input one character for one, a mark ties the output's
+  // position to the input's, so an offset the XML reader names can be found in the input.
+  struct TMark {
+    qsizetype Out;
+    qsizetype In;
+  };
+
+  void Mark() {
+    if (!FMarks.empty()) {
+      TMark& last = FMarks.back();
+      if (last.Out == FOut.size()) {  // input dropped since: the later position counts
+        last.In = FPos;
+        return;
+      }
+      if (FOut.size() - last.Out == FPos - last.In) return;  // copied one for one since
+    }
+    FMarks.push_back({FOut.size(), FPos});
+  }
+
+  void EndDocument() {
+    FDocuments << FOut;
+    FDocumentMarks.push_back(std::move(FMarks));
+    FMarks.clear();
+  }
+
+  qsizetype InputOffset(qsizetype document, qsizetype offset) const {
+    if (document < 0 || document >= qsizetype(FDocumentMarks.size())) return 0;
+    const std::vector<TMark>& marks = FDocumentMarks[document];
+    auto next = std::upper_bound(marks.begin(), marks.end(), offset,
+                                 [](qsizetype value, const TMark& mark) { return value < mark.Out; });
+    if (next == marks.begin()) return 0;
+    const TMark& mark = *std::prev(next);
+    qsizetype at = mark.In + (offset - mark.Out);
+    if (next != marks.end()) at = std::min(at, next->In);
+    return std::min(at, FIn.size());
+  }
+
   QChar Protected(int slot, QChar original) const { return FBase ? QChar(char16_t(FBase + slot)) : original; }
 
   // The scanner keeps tab and LF in text as they are, but would turn them into blanks in an
@@ -199,18 +236,28 @@ class TScannerInput {
 
   void Scan() {
     while (FPos < FIn.size()) {
+      Mark();
       const QChar c = FIn[FPos];
       if (c == u'<') {
         Markup();
-      } else if (c == u'&' && Inside()) {
+      } else if (!Inside()) {
+        const qsizetype next = FIn.indexOf(u'<', FPos);
+        FPos = next < 0 ? FIn.size() : next;
+      } else if (c == u'&') {
         Reference(false);
       } else {
-        if (Inside()) FOut += Protect(c, false);
+        // A '>' in text would end a "]]>" the reader refuses.
+        if (c == u'>')
+          FOut += u"&gt;";
+        else
+          FOut += Protect(c, false);
         ++FPos;
       }
     }
+    Mark();
     for (auto it = FOpen.crbegin(); it != FOpen.crend(); ++it) FOut += QStringLiteral("</") + *it + u'>';
-    if (FStarted) FDocuments << FOut;
+    // A further top-level element whose tag the input cut off leaves no document.
+    if (FElementInDocument) EndDocument();
   }
 
   // Skips to the end of a construct; answers the skipped text without its delimiters.
@@ -291,35 +338,38 @@ class TScannerInput {
   void StartTag() {
     if (!Inside() && FStarted) {
       // A further top-level element: a document of its own, read into the same tree.
-      FDocuments << FOut;
+      if (FElementInDocument) EndDocument();
+      FElementInDocument = false;
       FOut = FProlog;
+      FMarks.clear();
+      Mark();
     }
     const qsizetype outStart = FOut.size();
     ++FPos;
     const QString name = ReadName();
     FOut += u'<' + name;
-    QStringList attributes;
+    QHash<QString, int> attributes;
     while (FPos < FIn.size()) {
+      Mark();
       const QChar c = FIn[FPos];
       if (c.isSpace()) {
-        ++FPos;
+        SkipBlanks();
       } else if (c == u'>' || c == u'<') {
         // A tag that lacks its '>' ends where the next markup starts.
         FOut += u'>';
         if (c == u'>') ++FPos;
         FOpen << name;
-        FStarted = true;
+        FStarted = FElementInDocument = true;
         return;
       } else if (At(u"/>")) {
         FOut += u"/>";
         FPos += 2;
-        FStarted = true;
+        FStarted = FElementInDocument = true;
         return;
       } else if (const QString attribute = ReadName(); attribute.isEmpty()) {
         ++FPos;  // a stray '/', '=' or quote
       } else {
         FOut += QStringLiteral(" ") + UniqueAttributeName(attribute, attributes) + u'=';
-        attributes << attribute;
         SkipBlanks();
         if (FPos < FIn.size() && FIn[FPos] == u'=') {
           ++FPos;
@@ -334,16 +384,38 @@ class TScannerInput {
     FOut.truncate(outStart);
   }
 
-  // Names of a tag must differ, while a node's properties need not: a repeated name is read
-  // under a name the input does not hold and put back by AttributeName.
-  QString UniqueAttributeName(const QString& name, const QStringList& taken) {
-    if (!taken.contains(name)) return name;
-    for (int n = 2;; ++n) {
-      const QString unique = name + u'.' + QString::number(n);
-      if (taken.contains(unique) || FIn.contains(unique)) continue;
-      FRenamed.insert(unique, name);
-      return unique;
-    }
+  // Names of a tag must differ, while a node's properties need not: the n-th repeat of a name is
+  // read as the name, a marker no name of the input holds, and n; AttributeName cuts the marker
+  // and the number off again.
+  QString UniqueAttributeName(const QString& name, QHash<QString, int>& seen) {
+    const int repeat = ++seen[name];
+    if (repeat == 1) return name;
+    if (FMarker.isEmpty()) FMarker = UnusedNameMarker(FIn);
+    return name + FMarker + QString::number(repeat);
+  }
+
+  // One or two ideographs (letters in every edition of XML's name rules) that the text does not
+  // hold, found in one pass over it.
+  static QString UnusedNameMarker(QStringView text) {
+    constexpr char16_t first = 0x4E00;
+    constexpr char16_t last = 0x9FA5;
+    const auto inRange = [&](QChar c) { return c.unicode() >= first && c.unicode() <= last; };
+    std::vector<bool> used(last - first + 1);
+    for (QChar c : text)
+      if (inRange(c)) used[c.unicode() - first] = true;
+    for (char16_t u = first; u <= last; ++u)
+      if (!used[u - first]) return QString(QChar(u));
+    // Every single one occurs (a long text in Chinese): a pair that does not.
+    QSet<quint32> pairs;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+      if (inRange(text[i]) && inRange(text[i + 1]))
+        pairs.insert(quint32(text[i].unicode()) << 16 | text[i + 1].unicode());
+    for (char16_t u = first; u <= last; ++u)
+      for (char16_t v = first; v <= last; ++v)
+        if (!pairs.contains(quint32(u) << 16 | v)) return QString(QChar(u)) + QChar(v);
+    // A text holding all 440 million pairs would need as many characters.
+    VG_ASSERT(false, "uXMLStorage: no unused name marker");
+    return QString();
   }
 
   // Copies an attribute value, quoted or not; false when the input ends inside quotes.
@@ -421,9 +493,14 @@ class TScannerInput {
   QStringList FDocuments;
   QStringList FOpen;
   QSet<QString> FEntities;
-  QHash<QString, QString> FRenamed;
-  bool FStarted = false;  // the first top-level element was seen
+  QString FMarker;  // of repeated attribute names; empty until one repeats
+  std::vector<TMark> FMarks;
+  std::vector<std::vector<TMark>> FDocumentMarks;
+  bool FStarted = false;            // the first top-level element was seen
+  bool FElementInDocument = false;  // the current document holds an element
 };
+
+namespace {
 
 // Element text loses leading and trailing blanks and control characters.
 QString TrimmedText(const QString& text) {
@@ -509,7 +586,8 @@ void TXMLStorer::Store(TStorageItem* root) {
   const QString folder = QFileInfo(FFileName).path();
   if (!folder.isEmpty() && folder != u"." && !QDir().mkpath(folder))
     throw EFileError(QStringLiteral("Unable to create directory"));
-  SaveTextFile(FFileName, FVisitor->GetText());
+  // Project and option files can hold scrambled passwords: they are the owner's alone.
+  SaveTextFile(FFileName, FVisitor->GetText(), TFileAccess::OwnerOnly);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -524,11 +602,11 @@ void TXMLRestorer::LoadFromFile(const QString& fileName) {
   if (!file.open(QIODevice::ReadOnly)) return;
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) return;
-  Parse(DecodeXMLFile(bytes));
+  Parse(DecodeXMLFile(bytes), fileName);
 }
 
 void TXMLRestorer::LoadFromText(const QString& text) {
-  Parse(CutAtNul(text));
+  Parse(CutAtNul(text), QString());
 }
 
 void TXMLRestorer::Flush(QString& pending, bool trimmed) {
@@ -537,13 +615,15 @@ void TXMLRestorer::Flush(QString& pending, bool trimmed) {
   if (!text.isEmpty() && FCurrent) FCurrent->SetValue(text);
 }
 
-void TXMLRestorer::Parse(const QString& text) {
+void TXMLRestorer::Parse(const QString& text, const QString& fileName) {
   const TScannerInput input(text);
-  for (const QString& document : input.Documents()) {
-    QXmlStreamReader reader(document);
+  const QStringList& documents = input.Documents();
+  for (qsizetype d = 0; d < documents.size(); ++d) {
+    QXmlStreamReader reader(documents[d]);
     reader.setNamespaceProcessing(false);
     QString pending;
     while (!reader.atEnd()) {
+      const qint64 tokenStart = reader.characterOffset();
       const QXmlStreamReader::TokenType token = reader.readNext();
       if (token == QXmlStreamReader::Characters && !reader.isCDATA()) {
         // Adjacent pieces of one text run are one text.
@@ -557,21 +637,47 @@ void TXMLRestorer::Parse(const QString& text) {
       } else if (token == QXmlStreamReader::StartElement) {
         const QString name = reader.qualifiedName().toString();
         if (FCurrent) {
+          if (FDepth >= MaxXMLDepth)
+            RaiseInvalid(input, d, tokenStart, fileName,
+                         QStringLiteral("elements nested deeper than %1 levels").arg(MaxXMLDepth));
           FCurrent = FCurrent->AddChild(name);
+          ++FDepth;
         } else {
           FRoot = std::make_unique<TStorageItem>(name);
           FCurrent = FRoot.get();
+          FDepth = 1;
         }
         for (const QXmlStreamAttribute& attribute : reader.attributes())
           if (!attribute.isDefault())
             FCurrent->GetProperties()->Add(input.AttributeName(attribute.qualifiedName().toString()),
                                            input.Restore(attribute.value().toString()));
       } else if (token == QXmlStreamReader::EndElement) {
-        if (FCurrent) FCurrent = FCurrent->GetParent() ? FCurrent->GetParent() : FRoot.get();
+        if (FCurrent && FCurrent->GetParent()) {
+          FCurrent = FCurrent->GetParent();
+          --FDepth;
+        } else if (FCurrent) {
+          FCurrent = FRoot.get();
+        }
       }
     }
+    if (reader.hasError()) RaiseInvalid(input, d, reader.characterOffset(), fileName, reader.errorString());
     Flush(pending, true);
   }
+}
+
+void TXMLRestorer::RaiseInvalid(const TScannerInput& input, qsizetype document, qint64 offset,
+                                const QString& fileName, const QString& reason) {
+  // Nothing half-read stays behind for a caller to store again.
+  FRoot.reset();
+  FCurrent = nullptr;
+  FDepth = 0;
+  const auto [line, column] = input.Position(document, offset);
+  const QString where = fileName.isEmpty() ? QString() : QStringLiteral("\"%1\", ").arg(fileName);
+  throw EInvalidXML(QStringLiteral("%1: %2line %3, column %4: %5")
+                        .arg(sInvalidXML, where)
+                        .arg(line)
+                        .arg(column)
+                        .arg(reason));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -15,7 +15,12 @@
 // attribute of a tag (a node's property names may repeat), closes what a truncated file left
 // open, lets an end tag close the current element whatever its name, and takes a second
 // top-level element as a child of the first. Element text is trimmed of
-// leading and trailing blanks and control characters, which drops the layout's indent.
+// leading and trailing blanks and control characters, which drops the layout's indent. What it
+// cannot repair (a name XML does not allow, elements nested deeper than MaxXMLDepth) it refuses
+// with EInvalidXML naming the file, line and column, never with a tree cut short.
+//
+// Secrets: project and option files hold scrambled passwords, so every file is written readable
+// by its owner alone.
 
 #include "uException.h"
 #include "uStorer.h"
@@ -24,11 +29,16 @@
 
 #include <memory>
 
+class TScannerInput;
 class TWideStringBuilder;
 
 VG_DECLARE_EXCEPTION(EInvalidXML, Exception);
 
 inline const QString sInvalidXML = QStringLiteral("Invalid XML");
+
+// The deepest nesting of elements the reader takes; real files stay far below it, and a deeper
+// one is hostile input.
+inline constexpr int MaxXMLDepth = 1000;
 
 // Writes a storage tree to a medium (an XML file, a settings key).
 class IStorer {
@@ -65,7 +75,8 @@ class TXMLStoringVisitor : public TStorageItemVisitor {
 
 // Writes a tree to an XML file, creating the file's folder with all missing parents. The file
 // is replaced only once the whole text is rendered and written: a failure leaves an existing
-// file as it was.
+// file as it was. The file is readable by its owner alone (0600): project and option files hold
+// scrambled passwords.
 class TXMLStorer : public TObject, public IStorer {
   VG_CLASS(TXMLStorer, TObject)
  public:
@@ -82,9 +93,12 @@ class TXMLStorer : public TObject, public IStorer {
   std::unique_ptr<TXMLStoringVisitor> FVisitor;
 };
 
-// Builds a tree from XML. Never raises for bad input: Root is nullptr when no element was read.
-// A second parse continues below the current node of the first, so use one restorer per
-// document.
+// Builds a tree from XML. Root is nullptr when no element was read. Markup that even the lenient
+// reader cannot take (a name XML does not allow, a broken document type declaration, elements
+// nested deeper than MaxXMLDepth) raises EInvalidXML "Invalid XML: ..." naming the file, the line
+// and the column, and leaves Root nullptr: a tree cut short at the fault would lose the rest of
+// the file when stored again. A second parse continues below the current node of the first, so
+// use one restorer per document.
 class TXMLRestorer : public TObject {
   VG_CLASS(TXMLRestorer, TObject)
  public:
@@ -101,11 +115,14 @@ class TXMLRestorer : public TObject {
   TStorageItem* Root() const { return FRoot.get(); }
 
  private:
-  void Parse(const QString& text);
+  void Parse(const QString& text, const QString& fileName);
   void Flush(QString& pending, bool trimmed);
+  [[noreturn]] void RaiseInvalid(const TScannerInput& input, qsizetype document, qint64 offset,
+                                 const QString& fileName, const QString& reason);
 
   std::unique_ptr<TStorageItem> FRoot;
   TStorageItem* FCurrent = nullptr;
+  int FDepth = 0;  // of FCurrent, the root being 1
 };
 
 // Reads a tree from an XML file into a caller's node.
@@ -115,7 +132,8 @@ class TRealXMLRestorer : public TObject, public IRestorer {
   explicit TRealXMLRestorer(const QString& fileName);
   ~TRealXMLRestorer() override;
 
-  // A missing, unreadable or element-less file raises EInvalidXML "Invalid XML".
+  // A missing, unreadable or element-less file raises EInvalidXML "Invalid XML"; markup the
+  // reader refuses raises it with the file, line and column.
   void Restore(TStorageItem* target) override;
 
  private:

@@ -1,3 +1,5 @@
+#include "StreamWriter.h"
+#include "StringProcs.h"
 #include "uEncodingUtils.h"
 #include "uFileNameUtils.h"
 #include "uFileUtils.h"
@@ -8,12 +10,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <zip.h>
+
+#include <csignal>
+#include <functional>
 
 namespace {
 
@@ -27,6 +34,27 @@ QByteArray ReadFile(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// While the guard lives, no file of the process may grow beyond a few bytes: a write that goes
+// further fails (as on a full disk), at the latest when the last buffered bytes are flushed.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &FSaved);
+    FSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = FSaved;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~TFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &FSaved);
+    std::signal(SIGXFSZ, FSignal);
+  }
+
+ private:
+  rlimit FSaved{};
+  void (*FSignal)(int) = nullptr;
+};
 
 // Every registry test works on its own settings folder.
 class RegistryTest : public ::testing::Test {
@@ -264,4 +292,42 @@ TEST(FileUtils, TextFilesByByteOrderMarkAndCodePage) {
   EXPECT_THROW(LoadWideTextFile(dir.filePath("missing.txt"), CP_UTF8), EFileError);
   EXPECT_TRUE(CanEncodeAs(QString::fromUtf8("\xE2\x82\xAC"), teUTF16));
   EXPECT_EQ(EncodingCodePageEx(teUTF8), CP_UTF8);
+}
+
+TEST(FileUtils, AWriteThatFailsAtTheLastFlushRaisesAndKeepsTheOldFile) {
+  QTemporaryDir dir;
+  const QString fileName = dir.filePath("out.txt");
+  const QByteArray text(1000, 'x');  // small enough to stay in a write buffer until the end
+  const struct {
+    const char* name;
+    std::function<void()> save;
+  } writers[] = {
+      {"SaveTextFile", [&] { SaveTextFile(fileName, text); }},
+      {"SaveWideTextToFile", [&] { SaveWideTextToFile(fileName, QString::fromLatin1(text), teUTF8, false); }},
+      {"SaveStreamToFile",
+       [&] {
+         QBuffer buffer;
+         buffer.setData(text);
+         ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+         SaveStreamToFile(&buffer, fileName);
+       }},
+  };
+  for (const auto& writer : writers) {
+    SCOPED_TRACE(writer.name);
+    WriteFile(fileName, "old");
+    QString message = "<no exception>";
+    {
+      const TFileSizeLimit limit(64);
+      try {
+        writer.save();
+      } catch (const EFileError& e) {
+        message = e.Message();
+      }
+    }
+    EXPECT_TRUE(message.startsWith("Cannot write file \"" + fileName + "\"")) << message.toStdString();
+    EXPECT_EQ(ReadFile(fileName), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.txt"});  // no leftovers
+    writer.save();
+    EXPECT_EQ(ReadFile(fileName), text);
+  }
 }

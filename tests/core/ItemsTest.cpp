@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -207,6 +208,34 @@ TEST(ItemList, EventsClearAndAssignByClone) {
   TVGItemList plain(true);
   plain.Add(new TVGItem("P"));
   EXPECT_THROW(target.Assign(&plain), EOperationNotImplemented);
+}
+
+// Removing or extracting an item a list does not hold leaves the item and its own list alone
+// and tells the list's listeners nothing.
+TEST(ItemList, AnItemOfAnotherListIsNeitherReportedNorFreed) {
+  for (bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "plain");
+    EventLog log;
+    const auto make = [&]() -> std::unique_ptr<TVGItemList> {
+      if (indexed) return std::make_unique<TIndexedItemList>(true);
+      return std::make_unique<TVGItemList>(true);
+    };
+    const std::unique_ptr<TVGItemList> list = make();
+    const std::unique_ptr<TVGItemList> other = make();
+    list->Add(new TVGItem("A"));
+    auto* stranger = new TVGItem("A");  // the same name, to tempt a look-up by name
+    other->Add(stranger);
+    list->SetOnItemRemoved(TVGItemEvent::Bind<&EventLog::Removed>(&log));
+    list->Remove(stranger);
+    list->Extract(stranger);
+    EXPECT_EQ(log.log, "");
+    EXPECT_EQ(list->GetCount(), 1);
+    ASSERT_EQ(other->GetCount(), 1);
+    EXPECT_EQ(other->GetItem(0), stranger);
+    EXPECT_EQ(other->FindByName("A"), stranger);
+    list->Remove(list->GetItem(0));
+    EXPECT_EQ(log.log, "removed A;");
+  }
 }
 
 TEST(ItemList, AssignIntoIndexedListFreesRefusedClones) {

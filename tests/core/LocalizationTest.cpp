@@ -1,6 +1,7 @@
 #include "QLocal.h"
 #include "QLocalSource.h"
 #include "QLocalUtils.h"
+#include "uEncodingUtils.h"
 #include "uLocalizer.h"
 #include "uQLocalizerImp.h"
 
@@ -216,6 +217,33 @@ TEST(LanguageFile, ByteOrderMarkAndMissingOrUnreadableFiles) {
   } catch (const EQLocalError& e) {
     EXPECT_TRUE(e.Message().contains(folderAsFile)) << e.Message().toStdString();
   }
+}
+
+// Older versions wrote language files as 8-bit text: in the code page of the font character set
+// the file names, else in the legacy code page. Their letters survive the reading and the
+// rewrite (as UTF-8) that the next change makes.
+TEST(LanguageFile, ReadsEightBitFilesOfOlderVersions) {
+  const QString legacy = QStringLiteral(TEST_FIXTURES_DIR "/legacy_languages/");
+  QTemporaryDir dir;
+  const QString russian = dir.filePath("russian_1251.txt");
+  ASSERT_TRUE(QFile::copy(legacy + "russian_1251.txt", russian));
+  QFile::setPermissions(russian, QFile::ReadOwner | QFile::WriteOwner);
+  TQLanguageFile file(russian);
+  EXPECT_EQ(file.ReadString("General Settings", "LanguageName", ""), QString::fromUtf8("Русский"));
+  EXPECT_EQ(file.ReadString("hardcoded strings", "langClose", ""), QString::fromUtf8("Закрыть\r\nокно"));
+  file.WriteString("hardcoded strings", "langNew", QString::fromUtf8("Новый"));
+  const TQLanguageFile reread(russian);
+  EXPECT_EQ(reread.ReadString("hardcoded strings", "langGeneral", ""), QString::fromUtf8("Общие"));
+  EXPECT_EQ(reread.ReadString("hardcoded strings", "langNew", ""), QString::fromUtf8("Новый"));
+  EXPECT_TRUE(ReadFile(russian).contains(QString::fromUtf8("LanguageName=Русский")));
+
+  // Without a character set: the legacy code page, here the one chosen for the program.
+  struct TChosenCodePage {
+    TChosenCodePage() { SetAnsiCodePage(1252); }
+    ~TChosenCodePage() { SetAnsiCodePage(0); }
+  } chosen;
+  EXPECT_EQ(TQLanguageFile(legacy + "francais_1252.txt").ReadString("hardcoded strings", "langSize", ""),
+            QString::fromUtf8("Größe – €"));
 }
 
 TEST(LanguageFile, WritesBackAtOnceAndKeepsItsTextsWhenTheWriteFails) {

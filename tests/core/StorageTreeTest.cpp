@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -273,6 +274,37 @@ struct NameVisitor : TStorageItemVisitor {
 };
 
 }  // namespace
+
+// A tree far deeper than any file holds (built by code, or by hostile input before the reader
+// refuses it) is copied and freed without a stack frame per level.
+TEST(StorageItem, DeepTreesAreCopiedAndFreedWithoutRecursion) {
+  constexpr int depth = 200000;
+  auto root = std::make_unique<TStorageItem>("n0");
+  TStorageItem* node = root.get();
+  for (int i = 1; i < depth; ++i) {
+    node = node->AddChild("n" + QString::number(i));
+    node->GetProperties()->Add("level", QString::number(i));
+  }
+  node->SetValue("leaf");
+  root->AddChild("sibling", "s");
+
+  TStorageItem copy("old", "value");
+  copy.Assign(root.get());
+  root.reset();
+  int levels = 0;
+  const TStorageItem* walk = &copy;
+  for (; walk->GetChildCount() > 0; walk = walk->GetChild(0)) ++levels;
+  EXPECT_EQ(levels, depth - 1);
+  EXPECT_EQ(walk->GetValue(), "leaf");
+  EXPECT_EQ(walk->GetProperties()->GetValue("level"), QString::number(depth - 1));
+  EXPECT_EQ(Dump(copy.GetChild(1)), "sibling(s)");
+
+  copy.GetChild(0)->SetValue("cut");  // frees the deep subtree below
+  EXPECT_EQ(Dump(&copy), "n0[n1 level=1(cut),sibling(s)]");
+  copy.AddChild("again")->AddChild("deeper");
+  copy.Clear();
+  EXPECT_EQ(Dump(&copy), "n0");
+}
 
 TEST(StorageItem, VisitorWalksPreOrderAndDecidesWhetherToDescend) {
   TStorageItem root("r");

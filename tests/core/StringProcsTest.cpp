@@ -123,10 +123,21 @@ TEST(StringProcsNames, QuoteNameWith) {
     const char* expected;
   };
   for (const Case& c : {
-           Case{"a]b", u'[', u']', "[a]b]"},        // nothing doubled between unlike brackets
-           Case{"a\"b", u'"', u'"', "\"a\"\"b\""},  // like quotes are doubled
-           Case{"\"ab\"", u'"', u'"', "\"ab\""},    // already enclosed: not enclosed twice
+           Case{"a]b", u'[', u']', "[a]]b]"},  // the close character is doubled, also between brackets
+           Case{"a[b", u'[', u']', "[a[b]"},
+           Case{"a]; DROP TABLE t; --", u'[', u']', "[a]]; DROP TABLE t; --]"},
+           Case{"a\"b", u'"', u'"', "\"a\"\"b\""},
+           Case{"a`b", u'`', u'`', "`a``b`"},
+           // A well-formed quoted name stays as it is: its doubled quotes are not doubled again.
+           Case{"\"ab\"", u'"', u'"', "\"ab\""},
+           Case{"\"a\"\"b\"", u'"', u'"', "\"a\"\"b\""},
            Case{"[ab]", u'[', u']', "[ab]"},
+           Case{"[a]]b]", u'[', u']', "[a]]b]"},
+           Case{"\"\"", u'"', u'"', "\"\""},
+           // Enclosed but not well formed: quoted as a whole.
+           Case{"\"a\"b\"", u'"', u'"', "\"\"\"a\"\"b\"\"\""},
+           Case{"[a]b]", u'[', u']', "[[a]]b]]]"},
+           Case{"\"", u'"', u'"', "\"\"\"\""},
            Case{"", u'`', u'`', "``"},
        }) {
     EXPECT_EQ(S(QuoteNameWith(c.name, c.open, c.close)), c.expected) << c.name;
@@ -147,6 +158,8 @@ TEST(StringProcsNames, QuoteQualifiedNameWith) {
            // A part that is already quoted keeps the dot inside it.
            Case{"\"my.schema\".tbl", u'"', u'"', "\"my.schema\".\"tbl\""},
            Case{"[dbo].[my.t]", u'[', u']', "[dbo].[my.t]"},
+           Case{"\"my\"\"s\".\"t\"", u'"', u'"', "\"my\"\"s\".\"t\""},
+           Case{"dbo.a]b", u'[', u']', "[dbo].[a]]b]"},
            // A quote character inside an unquoted part does not start a quoted part.
            Case{"a\"b.c", u'"', u'"', "\"a\"\"b\".\"c\""},
            Case{"a..b", u'"', u'"', "\"a\".\"\".\"b\""},

@@ -139,6 +139,55 @@ TEST(VGObjectList, NameIndexFollowsRenamesRemovalsAndSharedNames) {
   EXPECT_EQ(tables.FindByName("A"), nullptr);
 }
 
+// A list that holds objects another list owns (the databases of a server, a selection) finds
+// them by their present names after a rename, and forgets them when they or it go.
+TEST(VGObjectList, AListThatDoesNotOwnItsItemsFollowsTheirRenames) {
+  TTableList owner;
+  TTestTable* orders = AddTable(owner, "ORDERS");
+  TTestTable* lines = AddTable(owner, "LINES");
+  TVGObjectList view;
+  view.SetOwnsItems(false);
+  view.Add(orders);
+  view.Add(lines);
+  view.Add(orders);  // twice: both entries follow
+  struct TLookup : TObject {
+    TVGObjectList* List = nullptr;
+    TVGObject* Found = nullptr;
+    void Renamed(TObject*) { Found = List->FindByName("PURCHASES"); }
+  } lookup;
+  lookup.List = &view;
+  orders->GetChangeNotifier()->Subscribe(TNotifyEvent::Bind<&TLookup::Renamed>(&lookup));
+  orders->SetObjectName("PURCHASES");
+  EXPECT_EQ(lookup.Found, orders);  // already while the rename is announced
+  orders->GetChangeNotifier()->Unsubscribe(TNotifyEvent::Bind<&TLookup::Renamed>(&lookup));
+  EXPECT_EQ(view.FindByName("PURCHASES"), orders);
+  EXPECT_EQ(view.FindByName("ORDERS"), nullptr);
+  EXPECT_EQ(view.IndexOfName("PURCHASES"), 0);
+  EXPECT_EQ(owner.FindByName("PURCHASES"), orders);
+  EXPECT_EQ(owner.FindByName("ORDERS"), nullptr);
+  view.Delete(0);
+  orders->SetObjectName("SALES");
+  EXPECT_EQ(view.IndexOfName("SALES"), 1);
+
+  {
+    TVGObjectList shortLived;
+    shortLived.SetOwnsItems(false);
+    shortLived.Add(lines);
+  }
+  lines->SetObjectName("ITEMS");  // the freed list is not told
+  EXPECT_EQ(view.FindByName("ITEMS"), lines);
+
+  // Removed from the view, an object is found there by no name any more.
+  view.Remove(lines);
+  lines->SetObjectName("GONE");
+  EXPECT_EQ(view.FindByName("ITEMS"), nullptr);
+  EXPECT_EQ(view.FindByName("GONE"), nullptr);
+  view.Clear();
+  orders->SetObjectName("ORDERS");
+  EXPECT_EQ(view.FindByName("ORDERS"), nullptr);
+  EXPECT_EQ(owner.FindByName("ORDERS"), orders);
+}
+
 TEST(VGObjectList, ChangesAreBatchedAndListenersCalledInOrder) {
   TTableList tables;
   ChangeLog first, second;

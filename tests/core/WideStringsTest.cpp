@@ -220,6 +220,24 @@ TEST(WideStringList, AssignAndAddStringsCarryObjects) {
   EXPECT_FALSE(other.Equals(source));  // compared exactly, whatever the list's case rule
 }
 
+// An OnChange handler may raise when an update bracket closes: its error reaches the caller, and
+// when an error closed the bracket, that one stays the error reported.
+TEST(WideStringList, AnOnChangeHandlerThatRaisesWhenTheBracketClosesReachesTheCaller) {
+  struct TFailing : TObject {
+    void Changed(TObject*) { throw Exception(QStringLiteral("handler failed")); }
+  } failing;
+  TWideStringList list;
+  list.SetOnChange(TNotifyEvent::Bind<&TFailing::Changed>(&failing));
+  EXPECT_EQ(MessageOf<Exception>([&] { LoadBytes(list, "x\r\ny"); }), "handler failed");
+  EXPECT_EQ(Lines(list), (QStringList{"x", "y"}));
+  EXPECT_FALSE(list.IsUpdating());
+  EXPECT_TRUE(MessageOf<EStringListError>([&] {
+                list.InsertObject(9, "z", nullptr);
+              }).startsWith("List index out of bounds"));
+  EXPECT_FALSE(list.IsUpdating());
+  EXPECT_EQ(Lines(list), (QStringList{"x", "y"}));
+}
+
 TEST(WideStringList, UpdateBracketsRaiseOneChangePair) {
   ChangeLog log;
   TWideStringList list;

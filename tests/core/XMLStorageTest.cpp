@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 namespace {
@@ -255,4 +257,113 @@ TEST(XMLStorage, StoreCreatesMissingFoldersAndLeavesNothingHalfWritten) {
   } catch (const EFileError& e) {
     EXPECT_TRUE(e.Message().startsWith("Cannot create file \"" + dir.filePath("one") + "\"")) << e.what();
   }
+}
+
+// Project and option files can hold scrambled passwords: nobody but their owner may read them,
+// whatever the umask, and also when an older file was readable by others.
+TEST(XMLStorage, FilesAreReadableByTheirOwnerAlone) {
+  QTemporaryDir dir;
+  const mode_t savedMask = umask(022);
+  TStorageItem root("project");
+  root.GetProperties()->Add("password", "scrambled");
+  const QString fresh = dir.filePath("new/project.xml");
+  TXMLStorer(fresh).Store(&root);
+  const QString older = dir.filePath("older.xml");
+  WriteBytes(older, "<project/>\r\n");
+  ASSERT_TRUE(QFile::setPermissions(
+      older, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+  TTestOptions options;
+  StoreToXMLFile(&options, older, "project");
+  umask(savedMask);
+  for (const QString& fileName : {fresh, older}) {
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(fileName).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u) << fileName.toStdString();
+  }
+  EXPECT_EQ(ReadBack(older), "project count=0");
+}
+
+// What even the lenient reader cannot take is refused with its place in the input (the column
+// just after what the XML reader could not take), never read as a tree cut short there, which a
+// later save would write back without the rest of the file.
+TEST(XMLRestorer, MarkupItCannotRepairIsInvalidXMLWithLineAndColumn) {
+  const struct {
+    QString text;
+    const char* place;
+  } cases[] = {
+      {"<options>\r\n  <a x=\"1\"/>\r\n  <b 1x=\"2\"/>\r\n  <c/>\r\n</options>\r\n", "line 3, column 8:"},
+      {"<options>\n<!-- a\ncomment -->\n<a>x &amp; y</a><b$c/>\n<c/></options>", "line 4, column 22:"},
+      {"<!DOCTYPE a [<!ENTITY e \"<b\">]>\n<a>\n&e;</a>", "line 3, column 4:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    TXMLRestorer restorer;
+    try {
+      restorer.LoadFromText(c.text);
+      ADD_FAILURE() << "no exception; read "
+                    << (restorer.Root() ? Dump(restorer.Root()).toStdString() : "nothing");
+    } catch (const EInvalidXML& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Invalid XML: ") + c.place)) << e.what();
+    }
+    EXPECT_EQ(restorer.Root(), nullptr);
+  }
+
+  // From a file: the message names it, and the object keeps what it had.
+  QTemporaryDir dir;
+  const QString fileName = dir.filePath("edited.xml");
+  WriteBytes(fileName, "<export_data name=\"n\">\r\n  <columns 2nd=\"x\"/>\r\n</export_data>\r\n");
+  TTestOptions options;
+  options.Name = "kept";
+  try {
+    RestoreFromXMLFile(&options, fileName);
+    ADD_FAILURE() << "no exception";
+  } catch (const EInvalidXML& e) {
+    EXPECT_TRUE(e.Message().startsWith("Invalid XML: \"" + fileName + "\", line 2, column ")) << e.what();
+  }
+  EXPECT_EQ(options.Name, "kept");
+}
+
+TEST(XMLRestorer, RefusesElementsNestedBeyondASaneDepth) {
+  const auto nested = [](int depth) {
+    return QString("<a>").repeated(depth) + "x" + QString("</a>").repeated(depth);
+  };
+  TXMLRestorer deepest;
+  deepest.LoadFromText(nested(MaxXMLDepth));
+  int depth = 0;
+  for (const TStorageItem* node = deepest.Root(); node;
+       node = node->GetChildCount() ? node->GetChild(0) : nullptr)
+    ++depth;
+  EXPECT_EQ(depth, MaxXMLDepth);
+
+  for (int tooDeep : {MaxXMLDepth + 1, 25000}) {
+    TXMLRestorer restorer;
+    try {
+      restorer.LoadFromText("\n" + nested(tooDeep));
+      ADD_FAILURE() << "no exception at " << tooDeep;
+    } catch (const EInvalidXML& e) {
+      EXPECT_TRUE(
+          e.Message().startsWith(QStringLiteral("Invalid XML: line 2, column %1: ").arg(3 * MaxXMLDepth + 1)))
+          << e.what();
+    }
+  }
+}
+
+// The writer stores a node's repeated property names as repeated attributes of one tag; every
+// repeat reads back, in order, and the elements after the tag as well.
+TEST(XMLStorage, RepeatedPropertyNamesReadBackEveryRepeat) {
+  QTemporaryDir dir;
+  const QString fileName = dir.filePath("repeats.xml");
+  TStorageItem root("root");
+  TStorageItem* node = root.AddChild("node");
+  for (const char* value : {"1", "2", "3"}) node->GetProperties()->Add("p", value);
+  // Names that look like the reader's stand-ins for repeats are names like any other.
+  node->GetProperties()->Add("p.2", "4");
+  node->GetProperties()->Add("p2", "5");
+  node->GetProperties()->Add("P", "6");
+  root.AddChild("after", "kept");
+  TStorageItem* many = root.AddChild("many");
+  for (int i = 0; i < 5000; ++i) many->GetProperties()->Add("x", QString::number(i));
+  root.AddChild("last", QString::fromUtf8("丁一"));
+  TXMLStorer(fileName).Store(&root);
+  EXPECT_EQ(ReadBack(fileName), Dump(&root));
 }
