@@ -11,14 +11,14 @@ QString TDB2Database::QuoteName(const QString& name) const {
   return TDB2SQLDialect::QuoteQualifiedName(name);
 }
 
-void TDB2Database::GetObjectSQLName(TMetaObject* object, QString& text) {
+void TDB2Database::GetObjectSQLName(TMetaObject* object, bool qualified, QString& text) {
   // While a rename is pending the object still has its loaded name on the server.
   QString name;
   object->GetOriginalName(name);
   text = TDB2SQLDialect::QuoteName(name);
   QString schema;
   object->GetSchemaName(schema);
-  if (!schema.isEmpty()) text = TDB2SQLDialect::QuoteName(schema) + QLatin1Char('.') + text;
+  if (qualified && !schema.isEmpty()) text = TDB2SQLDialect::QuoteName(schema) + QLatin1Char('.') + text;
 }
 
 int TDB2Database::GetPackedServerVersion() {

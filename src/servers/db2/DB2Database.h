@@ -24,7 +24,8 @@ class TDB2Database : public TMetaDatabase {
 
   void GetStatementTerminator(QString& text) override { text = QStringLiteral("@"); }
   // Schema and name joined by ".", each quoted only when it needs it.
-  void GetObjectSQLName(TMetaObject* object, QString& text) override;
+  void GetObjectSQLName(TMetaObject* object, bool qualified, QString& text) override;
+  using TMetaDatabase::GetObjectSQLName;
   // Each dot-separated part quoted only when it needs it; PUBLIC never.
   QString QuoteName(const QString& name) const;
 
