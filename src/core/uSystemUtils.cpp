@@ -6,25 +6,55 @@
 #include <QProcess>
 #include <QUrl>
 
-bool IsSafeToOpen(const QString& target) {
-  const QUrl url(target);
+const QStringList& DesktopUrlSchemes() {
+  static const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")};
+  return schemes;
+}
+
+const QStringList& DesktopDocumentSuffixes() {
+  // What the program writes or shows: reports and exports, help pages, logs and scripts as text,
+  // office documents and pictures. No type a desktop runs (launchers, scripts, archives that
+  // install, programs) belongs here.
+  static const QStringList suffixes{
+      QStringLiteral("pdf"), QStringLiteral("html"), QStringLiteral("htm"),  QStringLiteral("xhtml"),
+      QStringLiteral("mht"), QStringLiteral("txt"),  QStringLiteral("log"),  QStringLiteral("csv"),
+      QStringLiteral("tsv"), QStringLiteral("xml"),  QStringLiteral("json"), QStringLiteral("sql"),
+      QStringLiteral("rtf"), QStringLiteral("dbf"),  QStringLiteral("odt"),  QStringLiteral("ods"),
+      QStringLiteral("doc"), QStringLiteral("docx"), QStringLiteral("xls"),  QStringLiteral("xlsx"),
+      QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("gif"),
+      QStringLiteral("bmp"), QStringLiteral("ico"),  QStringLiteral("tif"),  QStringLiteral("tiff")};
+  return suffixes;
+}
+
+QUrl SafeDesktopUrl(const QString& target) {
+  const QString text = target.trimmed();
+  if (text.isEmpty()) return {};
+  const QUrl url(text, QUrl::StrictMode);
   const QString scheme = url.scheme().toLower();
-  if (scheme == u"http" || scheme == u"https" || scheme == u"mailto") return url.isValid();
-  const QString path = scheme == u"file" ? url.toLocalFile() : target;
+  // A path has no scheme; a one-letter one is the drive of a path written the other platform's way.
+  if (scheme.size() > 1 && scheme != u"file") {
+    if (!url.isValid() || !DesktopUrlSchemes().contains(scheme)) return {};
+    if (scheme != u"mailto" && url.host().isEmpty()) return {};
+    return url;
+  }
+  const QString path = scheme == u"file" ? url.toLocalFile() : text;
   const QFileInfo info(path);
-  if (!info.exists() || !info.isFile() || info.isExecutable()) return false;
-  static const QStringList kRefused = {
-      QStringLiteral("desktop"), QStringLiteral("sh"),  QStringLiteral("bash"),    QStringLiteral("py"),
-      QStringLiteral("pl"),      QStringLiteral("jar"), QStringLiteral("exe"),     QStringLiteral("bat"),
-      QStringLiteral("cmd"),     QStringLiteral("run"), QStringLiteral("appimage")};
-  return !kRefused.contains(info.suffix().toLower());
+  if (path.isEmpty() || !info.exists() || !info.isFile() || info.isExecutable()) return {};
+  if (!DesktopDocumentSuffixes().contains(info.suffix().toLower())) return {};
+  return QUrl::fromLocalFile(info.absoluteFilePath());
+}
+
+bool IsSafeToOpen(const QString& target) {
+  return !SafeDesktopUrl(target).isEmpty();
 }
 
 int ShellExecuteOpen(const QString& file, const QString& parameters, const QString& folder) {
   // Parameters would be handed to a program; documents and addresses take none.
   Q_UNUSED(parameters);
-  if (!IsSafeToOpen(file)) return 0;
-  return QProcess::startDetached(QStringLiteral("xdg-open"), {file}, folder) ? 33 : 0;
+  const QUrl url = SafeDesktopUrl(file);
+  if (url.isEmpty()) return 0;
+  const QString argument = url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded);
+  return QProcess::startDetached(QStringLiteral("xdg-open"), {argument}, folder) ? 33 : 0;
 }
 
 int ShellOpenFile(const QString& file) {

@@ -3,12 +3,22 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <QUuid>
 #include <QVariant>
 
-// True for what the desktop may open on the user's request: http(s) and mailto URLs and existing
-// document files. Programs, scripts and desktop launchers are never opened.
+// The one rule for what the program hands to the desktop to open, used by every road that opens
+// something with the desktop: web and mail addresses (http, https, mailto) and existing files of
+// a known document type (reports, exports, pictures, text; the list in DesktopDocumentSuffixes).
+// Anything else is refused: other URL schemes, programs, scripts, desktop launchers, files of an
+// unknown type, executable files whatever their name, folders and missing files.
 bool IsSafeToOpen(const QString& target);
+// What the desktop is asked to open for the target: the address as it is, or a document as a file
+// URL with its absolute path; an empty URL when the target is refused.
+QUrl SafeDesktopUrl(const QString& target);
+// The URL schemes and the file suffixes (lower case, without the dot) the desktop may open.
+const QStringList& DesktopUrlSchemes();
+const QStringList& DesktopDocumentSuffixes();
 // Asks the desktop to open a document or a web address. Returns a value above 32 on success (as
 // callers test) and 0 when the target is refused or the desktop helper cannot be started.
 int ShellExecuteOpen(const QString& file, const QString& parameters = QString(),

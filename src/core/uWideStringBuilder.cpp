@@ -15,8 +15,19 @@ qsizetype GrownCapacity(qsizetype capacity, qsizetype kept, qsizetype needed) {
 }  // namespace
 
 TWideStringBuilder::TWideStringBuilder(qsizetype capacity)
-    : FCapacity(std::max(capacity, MinBuilderCapacity)) {
+    : FCapacity(std::max(capacity, MinBuilderCapacity)), FInitialCapacity(FCapacity) {
   FText.reserve(FCapacity / 2);
+}
+
+void TWideStringBuilder::Clear() {
+  if (FText.isDetached()) {
+    FText.truncate(0);
+    return;
+  }
+  // The buffer was handed out with a text that still lives: start afresh at the starting
+  // capacity instead of reserving the largest size again for the next text.
+  FText = QString();
+  FCapacity = FInitialCapacity;
 }
 
 void TWideStringBuilder::Reserve(qsizetype added) {

@@ -20,8 +20,10 @@ class TWideStringBuilder : public TObject {
   void Append(const QString& s);
   void Append(QStringView s);
   void AppendChar(QChar c);
-  // Length 0; the buffer is kept for reuse.
-  void Clear() { FText.truncate(0); }
+  // Length 0; the buffer is kept for reuse. When a text handed out by GetText still shares the
+  // buffer, the builder starts a new one at the capacity it was made with: one long text must not
+  // make every later text reserve its size again.
+  void Clear();
   QString GetText() const { return FText; }
   // In characters.
   qsizetype GetLength() const { return FText.size(); }
@@ -33,6 +35,7 @@ class TWideStringBuilder : public TObject {
 
   QString FText;
   qsizetype FCapacity;
+  qsizetype FInitialCapacity;
 };
 
 class TStringBuilder : public TObject {

@@ -4,6 +4,9 @@
 
 #include "DBAConnectInfo.h"
 #include "DBAConnectionManager.h"
+#include "DBAStatementParser.h"
+#include "MetaDisplayProperties.h"
+#include "MetaServer.h"
 #include "uBulkInsertAbility.h"
 #include "uCodeSnippets.h"
 #include "uCoreExceptions.h"
@@ -33,6 +36,29 @@ template <typename T>
 TCustomObjectPropertiesClass PropertiesClass() {
   return T::ClassRef();
 }
+
+// The statement parser sits below the metadata model and learns its classes here, at start-up:
+// the class of each object kind the classification grammars name (a CREATE TABLE statement is
+// about a TMetaTable), and how the statement classes of no object kind show.
+[[maybe_unused]] const bool StatementClassesRegistered = [] {
+  const std::pair<int, TVGObjectClass> kinds[] = {
+      {satTable, Meta<TMetaTable>()},        {satProcedure, Meta<TMetaProcedure>()},
+      {satFunction, Meta<TMetaFunction>()},  {satView, Meta<TMetaView>()},
+      {satIndex, Meta<TMetaIndex>()},        {satTrigger, Meta<TMetaTrigger>()},
+      {satSchema, Meta<TMetaNameSpace>()},   {satTablespace, Meta<TMetaTableSpace>()},
+      {satUser, Meta<TMetaUser>()},          {satRole, Meta<TMetaGroup>()},
+      {satDatabase, Meta<TMetaDatabase>()},  {satDomain, Meta<TMetaDomain>()},
+      {satSequence, Meta<TMetaGenerator>()},
+  };
+  for (const auto& [code, cls] : kinds) RegisterStatementObjectClass(code, cls);
+  RegisterStatementDisplayProperties(Meta<TMiscStatement>(), TMiscStatementDisplayProperties::ClassRef());
+  RegisterStatementDisplayProperties(Meta<TUnknownStatement>(),
+                                     TUnknownStatementDisplayProperties::ClassRef());
+  RegisterStatementDisplayProperties(Meta<TMiscStatements>(), TMiscStatementsDisplayProperties::ClassRef());
+  RegisterStatementDisplayProperties(Meta<TUnknownStatements>(),
+                                     TUnknownStatementsDisplayProperties::ClassRef());
+  return true;
+}();
 
 // A property object of the class with the owner as parent.
 TOwned<TCustomObjectProperties> CreateProperties(TCustomObjectPropertiesClass cls, TMetaObject* owner) {
@@ -467,13 +493,20 @@ TOwned<TCustomObjectProperties> TDBACoreClassManagerMeta::CreateConstraint(TMeta
   return CreateProperties(GetConstraintClass(ownerClass), owner);
 }
 
+// A data type starts with its kind's default name and bounds.
+static TOwned<TCustomObjectProperties> InitializedDataType(TOwned<TCustomObjectProperties> made) {
+  if (made && made->InheritsFrom(TMetaDataType::StaticClass()))
+    static_cast<TMetaDataType*>(made.get())->Initialize();
+  return made;
+}
+
 TOwned<TCustomObjectProperties> TDBACoreClassManagerMeta::CreateDataType(TMetaObject* owner) const {
   const TVGObjectClass ownerClass = owner ? owner->GetObjectClass() : TVGObjectClass();
-  return CreateProperties(GetDataTypeClass(ownerClass), owner);
+  return InitializedDataType(CreateProperties(GetDataTypeClass(ownerClass), owner));
 }
 
 TOwned<TCustomObjectProperties> TDBACoreClassManagerMeta::CreateDataType(TVGObjectClass ownerClass) const {
-  return CreateProperties(GetDataTypeClass(ownerClass), nullptr);
+  return InitializedDataType(CreateProperties(GetDataTypeClass(ownerClass), nullptr));
 }
 
 TOwned<TMetaDatabase> TDBACoreClassManagerMeta::CreateDatabase() const {

@@ -15,6 +15,12 @@ std::unique_ptr<Exception> CloneException(const Exception* exception) {
 
 TEngCursor::~TEngCursor() = default;
 
+void TEngCursor::FinishStatement() {
+  TDataRecord row(Columns.size());
+  while (!Columns.empty() && Fetch(row)) {
+  }
+}
+
 TProcessRecordStrategy::~TProcessRecordStrategy() = default;
 
 void TAddToStringsStrategy::ProcessRecord(TEngQuery* query) {
@@ -463,7 +469,8 @@ qint64 TEngConnection::ExecSQL(const QString& statement, bool rawText) {
 int TEngConnection::GetFirstRowValues(const QString& sql, QStringList& values, std::vector<bool>& nulls) {
   values.clear();
   nulls.clear();
-  if (!GetConnected()) return 0;
+  // A read on a closed connection would pass for "no row" (a version of -1, an empty setting).
+  CheckConnected();
   TOwned<TEngQuery> query = CreateQuery();
   query->SetSQL(sql);
   query->Open();

@@ -119,6 +119,10 @@ class TEngCursor {
   const TEngColumn& GetColumn(int index) const { return Columns.at(size_t(index)); }
   // The next row into values (sized to the column count); false at the end, values untouched.
   virtual bool Fetch(TDataRecord& values) = 0;
+  // Reads the statement to its very end: the rows nobody asked for and every further result, so
+  // that an error the server sends after them raises here instead of going unseen. The execute
+  // path calls it before it reports success. The base fetches the remaining rows.
+  virtual void FinishStatement();
   // The rows a statement without result set changed; -1 when unknown.
   qint64 RowsAffected = -1;
   std::vector<TEngColumn> Columns;
@@ -493,6 +497,9 @@ class TEngQueryObject : public TCoreObject {
   // becomes EQueryCancel "Query execution canceled", whatever the client called it.
   std::unique_ptr<TEngCursor> RunStatement(const TParams* params);
   bool FetchRow(TEngCursor& cursor, TDataRecord& values);
+  // Reads the cursor's statement to its end (TEngCursor::FinishStatement), with the same
+  // translation of a cancelled statement's error.
+  void FinishStatement(TEngCursor& cursor);
 
  protected:
   virtual void ConnectionChanging(TEngConnection*) {}

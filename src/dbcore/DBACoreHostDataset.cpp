@@ -81,9 +81,11 @@ void TEngNativeDataset::InternalOpen() {
   FUTF8Text.clear();
   FCursor = FOwner->RunStatement(&FParams);
   if (FCursor->GetColumnCount() == 0) {
-    // The statement has run; it is not run again by anyone who reads this error.
-    FRowsAffected = FCursor->RowsAffected;
-    FCursor.reset();
+    // The statement has run; it is not run again by anyone who reads this error. Its further
+    // results are read first: an error among them is the statement's own.
+    std::unique_ptr<TEngCursor> cursor = std::move(FCursor);
+    FOwner->FinishStatement(*cursor);
+    FRowsAffected = cursor->RowsAffected;
     throw ENoResultSet(sNoResultSet);
   }
   FieldDefs().clear();
@@ -125,6 +127,7 @@ TFieldClass TEngNativeDataset::GetFieldClass(const TFieldDef& def) const {
 qint64 TEngNativeDataset::ExecuteStatement() {
   FRowsAffected = -1;
   std::unique_ptr<TEngCursor> cursor = FOwner->RunStatement(&FParams);
+  FOwner->FinishStatement(*cursor);
   FRowsAffected = cursor->RowsAffected;
   return FRowsAffected;
 }

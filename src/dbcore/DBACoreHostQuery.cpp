@@ -51,6 +51,17 @@ std::unique_ptr<TEngCursor> TEngQueryObject::RunStatement(const TParams* params)
   }
 }
 
+void TEngQueryObject::FinishStatement(TEngCursor& cursor) {
+  try {
+    cursor.FinishStatement();
+  } catch (const EQueryCancel&) {
+    throw;
+  } catch (const Exception&) {
+    if (FCancelled) throw EQueryCancel(sQueryExecutionCanceled);
+    throw;
+  }
+}
+
 bool TEngQueryObject::FetchRow(TEngCursor& cursor, TDataRecord& values) {
   try {
     return cursor.Fetch(values);
@@ -108,6 +119,7 @@ void TEngQuery::ReadRow() {
 qint64 TEngQuery::DoExecute() {
   Close();
   std::unique_ptr<TEngCursor> cursor = RunStatement(&FParams);
+  FinishStatement(*cursor);
   return cursor->RowsAffected;
 }
 

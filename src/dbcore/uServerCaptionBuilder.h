@@ -19,7 +19,7 @@ class TServerCaptionBuilder : public TObject {
   // Login, host and port as asked (a port of 0 is left out).
   virtual void GetBaseCaption(bool showLogin, bool showPort, QString& caption) const;
   // The port counts only where the server kind has ports.
-  void BuildCaption(bool showLogin, bool showPort, QString& caption) const;
+  virtual void BuildCaption(bool showLogin, bool showPort, QString& caption) const;
 
   TConnectionOptions* GetOptions() const { return FOptions; }
 

@@ -32,7 +32,7 @@ class TImageList : public QList<QIcon> {
     const char* IconName;
   };
 
-  TImageList(const QSize& size, int count, std::initializer_list<TEntry> entries);
+  TImageList(const QSize& size, int count, const QList<TEntry>& entries);
   // An option-category list: the pictures in order, then the same again for the selected state.
   TImageList(const QSize& size, std::initializer_list<const char*> categoryIconNames);
 

@@ -3,6 +3,7 @@
 #include "GUIOptions.h"
 #include "GUIStandards.h"
 #include "QLocal.h"
+#include "uSystemUtils.h"
 #include "uVisualSchemeApplier.h"
 #include "ucxStyles.h"
 #include "vgDialogs.h"
@@ -129,19 +130,9 @@ bool TdmGUICommon::OpenHomePage() {
 }
 
 bool TdmGUICommon::OpenDocument(const QString& path) {
-  const QUrl address(path, QUrl::StrictMode);
-  const QString scheme = address.scheme().toLower();
-  QUrl target;
-  // A one-letter scheme is a drive letter of a path, not an address.
-  if (address.isValid() && scheme.size() > 1) {
-    static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
-                                     QStringLiteral("mailto"), QStringLiteral("file")};
-    if (!allowed.contains(scheme)) return false;
-    target = address;
-  } else {
-    target = QUrl::fromLocalFile(path);
-  }
-  return QDesktopServices::openUrl(target);
+  // The same rule as every other road to the desktop.
+  const QUrl target = SafeDesktopUrl(path);
+  return !target.isEmpty() && QDesktopServices::openUrl(target);
 }
 
 void TdmGUICommon::HandleException(QObject* sender, const std::exception& exception) {

@@ -74,8 +74,9 @@ class TdmGUICommon : public TdmCommon {
 
   // Opens the product's home page.
   bool OpenHomePage();
-  // Opens a document or web address with the desktop's handler. Only local files and http, https,
-  // ftp and mailto addresses are opened; False for anything else or when opening failed.
+  // Opens a document or web address with the desktop's handler when the desktop may open it
+  // (IsSafeToOpen: web and mail addresses, existing files of a known document type); False for
+  // anything else or when opening failed.
   bool OpenDocument(const QString& path);
 
   // While silent, uncaught exceptions show no message.

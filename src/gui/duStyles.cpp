@@ -1,5 +1,6 @@
 #include "duStyles.h"
 
+#include "GUIOptions.h"
 #include "GUIStandards.h"
 #include "uException.h"
 #include "uLocalizer.h"
@@ -71,4 +72,60 @@ QTreeWidgetItem* AddOptionsCategoryNode(QTreeWidget* tree, QWidget* sheet, int i
     SetTreeListNodeStateIndex(node, pageIndex);
   }
   return node;
+}
+
+namespace {
+
+const TAppGrids* ProgramGrids(const TAppGrids* grids) {
+  if (grids) return grids;
+  TGUIAppSettings* settings = GetGUIAppSettings();
+  return settings ? settings->GetGrids() : nullptr;
+}
+
+}  // namespace
+
+void ApplyGridPreferences(TGridCellSettings& settings, const TAppGrids* grids) {
+  grids = ProgramGrids(grids);
+  if (!grids) return;
+  settings.UseCtrlIncrement = grids->UseCtrlInc;
+  settings.BestFitMaxWidth = grids->GetBestFitMaxWidth();
+  settings.BackgroundColor = ToQColor(grids->GridColor);
+  settings.StripesColor = ToQColor(grids->StripesColor);
+  settings.Striped = grids->StripedGrid;
+  settings.Null.Colour = ToQColor(grids->NullColor);
+  settings.Null.Text = grids->NullText;
+}
+
+void DrawStripedGridCell(QPainter* painter, TGridCell& cell, bool useStripes, bool highlightSelection,
+                         bool fill, const TAppGrids* grids) {
+  grids = ProgramGrids(grids);
+  const bool striped = useStripes && grids && grids->StripedGrid;
+  const QColor stripes = grids ? ToQColor(grids->StripesColor) : cell.BrushColor;
+  DrawStripedCell(painter, cell, stripes, highlightSelection, fill, striped);
+}
+
+TObject* GetComboRowItemObject(const QTreeWidgetItem* row, int index) {
+  const TcxComboBoxProperties* properties = GetEditorRowComboProperties(row);
+  return properties ? properties->ObjectAt(index) : nullptr;
+}
+
+TObject* GetComboRowSelectedObject(const QTreeWidgetItem* row) {
+  return GetComboRowItemObject(row, GetComboRowItemIndex(row));
+}
+
+void SelectComboRowItem(QTreeWidgetItem* row, int index) {
+  const TcxComboBoxProperties* properties = GetEditorRowComboProperties(row);
+  if (!properties) return;
+  SetEditorRowValue(row, index >= 0 && index < properties->Items.size()
+                             ? QVariant(properties->Items.at(index))
+                             : QVariant());
+}
+
+int IndexOfComboRowItem(const QTreeWidgetItem* row, const QString& text) {
+  const TcxComboBoxProperties* properties = GetEditorRowComboProperties(row);
+  return properties ? properties->IndexOf(text) : -1;
+}
+
+int GetComboRowItemIndex(const QTreeWidgetItem* row) {
+  return IndexOfComboRowItem(row, GetEditorRowText(row));
 }

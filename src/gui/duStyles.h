@@ -1,14 +1,17 @@
 #pragma once
-// The styles data module: the card styles of data grids, and helpers of the object property
-// frames (editable rows, the value text of a row, the file filter of assemblies).
+// The styles data module: the card styles of data grids, the grid preferences as data grids take
+// them, and helpers of the object property frames (editable rows, combo rows, the value text of a
+// row, the file filter of assemblies).
 
 #include "uColors.h"
+#include "ucxGUIUtils.h"
 #include "ucxStyles.h"
 
 #include <QRect>
 #include <QString>
 
 class QPainter;
+class TAppGrids;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -56,3 +59,27 @@ void DrawRowValueText(const QString& text, QPainter* painter, const TRowValueInf
 // the list (image index + count div 2); its state index is the sheet's page index.
 QTreeWidgetItem* AddOptionsCategoryNode(QTreeWidget* tree, QWidget* sheet, int imageIndex,
                                         QTreeWidgetItem* parentNode);
+
+// The grid preferences (colour, stripes colour, striping, NULL colour and text, Ctrl increment of spin
+// editors, the widest best fit) into the settings a data grid draws and edits with: the grid colour
+// becomes the background, the stripes colour the alternate row colour. Without grids, the
+// program's preferences (nothing changes when there are none).
+void ApplyGridPreferences(TGridCellSettings& settings, const TAppGrids* grids = nullptr);
+// DrawStripedCell with the stripes colour of the preferences, striping only when the caller asks
+// for it and the preferences stripe grids. Without grids, the program's preferences (no stripes
+// when there are none).
+void DrawStripedGridCell(QPainter* painter, TGridCell& cell, bool useStripes, bool highlightSelection,
+                         bool fill, const TAppGrids* grids = nullptr);
+
+// Combo editor rows. The object carried by the item at the index; null when the row's editor is no
+// combo box or the index is -1 or outside the items.
+TObject* GetComboRowItemObject(const QTreeWidgetItem* row, int index);
+// The object of the item the row's text names.
+TObject* GetComboRowSelectedObject(const QTreeWidgetItem* row);
+// The row's value becomes the item text at the index, or is cleared for an index outside the
+// items; nothing for a row whose editor is no combo box.
+void SelectComboRowItem(QTreeWidgetItem* row, int index);
+// The index of the item of the text; -1 when there is none or the editor is no combo box.
+int IndexOfComboRowItem(const QTreeWidgetItem* row, const QString& text);
+// The index of the row's text among its items.
+int GetComboRowItemIndex(const QTreeWidgetItem* row);

@@ -2,6 +2,7 @@
 
 #include "QLocalUtils.h"
 #include "uException.h"
+#include "ucxGUIUtils.h"
 #include "ucxStyles.h"
 
 #include <QAction>
@@ -11,20 +12,6 @@
 #include <memory>
 
 namespace {
-
-// Links the item into the widget's actions at the index (the end for -1 or beyond), after a
-// separator when it begins a group.
-void LinkBarItem(QWidget* itemLinks, QAction* item, bool beginGroup, int index) {
-  VG_ASSERT(itemLinks, "No item links");
-  const QList<QAction*> links = itemLinks->actions();
-  QAction* before = index >= 0 && index < links.size() ? links[index] : nullptr;
-  if (beginGroup) {
-    auto* separator = new QAction(itemLinks);
-    separator->setSeparator(true);
-    itemLinks->insertAction(before, separator);
-  }
-  itemLinks->insertAction(before, item);
-}
 
 void ShowActionState(const QAction* action, QAction* item) {
   item->setText(action->text());
@@ -78,7 +65,7 @@ QAction* AddBarButton(const QString& caption, QObject* owner, QWidget* itemLinks
   SetComponentTag(item, tag);
   if (onClick) QObject::connect(item, &QAction::triggered, item, [item, onClick] { onClick(item); });
   if (bold) SetBoldBarItemStyle(item);
-  LinkBarItem(itemLinks, item, beginGroup, index);
+  AddBarItemLink(itemLinks, item, beginGroup, index);
   return item;
 }
 
@@ -91,7 +78,7 @@ QAction* AddActionButton(QAction* action, QObject* owner, QWidget* itemLinks, bo
   QObject::connect(action, &QAction::changed, item, [action, item] { ShowActionState(action, item); });
   QObject::connect(item, &QAction::triggered, action, [action] { action->trigger(); });
   if (bold) SetBoldBarItemStyle(item);
-  LinkBarItem(itemLinks, item, beginGroup, index);
+  AddBarItemLink(itemLinks, item, beginGroup, index);
   return item;
 }
 
@@ -105,7 +92,7 @@ QMenu* AddSubMenu(QMenu* menu, const QStringList& texts, const QString& caption,
                   const TBarItemClick& onClick) {
   VG_ASSERT(menu, "No popup menu");
   auto* subMenu = new QMenu(caption, menu);
-  LinkBarItem(menu, subMenu->menuAction(), false, index);
+  AddBarItemLink(menu, subMenu->menuAction(), false, index);
   for (int i = 0; i < texts.size(); ++i)
     AddBarButton(texts[i], subMenu, subMenu, i, false, false, -1, false, false, onClick);
   return subMenu;

@@ -1,23 +1,35 @@
 #include "ucxGUIUtils.h"
 
 #include "GUIStandards.h"
+#include "StringProcs.h"
+#include "uDatasetUtils.h"
 #include "uException.h"
+#include "uRegistry.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFont>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -273,21 +285,51 @@ void TTreeListCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                                   const QModelIndex& index) const {
   QStyleOptionViewItem cell = option;
   initStyleOption(&cell, index);
-  const bool selected = cell.state & QStyle::State_Selected;
-  const bool focused = cell.widget && IsFocusedState(cell.widget, FFocusKind);
-  const TCellColours colours = GetTreeListCellColours(selected, focused, cell.state & QStyle::State_Enabled);
-  if (selected)
-    DrawSelectionRect(painter, cell.rect, focused, std::nullopt, true);
-  else
-    painter->fillRect(cell.rect, colours.Background);
+  bool done = false;
+  DrawTreeListCell(painter, cell, done, FFocusKind, cell.state & QStyle::State_Enabled);
+}
 
-  // The text, icon and check box on the background painted above.
-  cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-  cell.backgroundBrush = Qt::NoBrush;
+namespace {
+
+bool IsCellFocused(const QStyleOptionViewItem& cell, int focusKind) {
+  return focusKind == fkAlwaysFocused || (cell.widget && IsFocusedState(cell.widget, focusKind));
+}
+
+}  // namespace
+
+void SetTreeListCellColours(QStyleOptionViewItem& cell, int focusKind, bool enabled) {
+  const TCellColours colours =
+      GetTreeListCellColours(cell.state & QStyle::State_Selected, IsCellFocused(cell, focusKind), enabled);
+  cell.backgroundBrush = colours.Background;
   cell.palette.setColor(QPalette::Text, colours.Text);
-  cell.palette.setColor(QPalette::HighlightedText, colours.Text);
-  const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
-  style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+}
+
+void DrawTreeListCellBackground(QPainter* painter, const QStyleOptionViewItem& cell, int focusKind,
+                                std::optional<TColor> baseColour) {
+  VG_ASSERT(painter, "No painter");
+  if (cell.state & QStyle::State_Selected)
+    DrawSelectionRect(painter, cell.rect, IsCellFocused(cell, focusKind), baseColour, true);
+  else
+    painter->fillRect(cell.rect, cell.backgroundBrush);
+}
+
+void PaintTreeListCell(QPainter* painter, const QStyleOptionViewItem& cell, bool& done, int focusKind,
+                       std::optional<TColor> baseColour) {
+  DrawTreeListCellBackground(painter, cell, focusKind, baseColour);
+  // The text, icon and check box on the background painted above; highlighted text is written
+  // in the cell's text colour.
+  QStyleOptionViewItem content = cell;
+  content.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+  content.backgroundBrush = Qt::NoBrush;
+  content.palette.setColor(QPalette::HighlightedText, cell.palette.color(QPalette::Text));
+  const QStyle* style = content.widget ? content.widget->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &content, painter, content.widget);
+  done = true;
+}
+
+void DrawTreeListCell(QPainter* painter, QStyleOptionViewItem cell, bool& done, int focusKind, bool enabled) {
+  SetTreeListCellColours(cell, focusKind, enabled);
+  PaintTreeListCell(painter, cell, done, focusKind, std::nullopt);
 }
 
 void DrawTreeListCaptionWithComment(QPainter* painter, const QRect& rect, const QString& text,
@@ -403,4 +445,435 @@ void AssignImageListImage(QPixmap& graphic, const QList<QIcon>* images, int inde
 void AssignImageListIcon(QLabel* image, const QList<QIcon>* images, int index, const QSize& size) {
   if (!image || !images || index < 0 || index >= images->size()) return;
   image->setPixmap(images->at(index).pixmap(size));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Editor rows of vertical grids
+
+namespace {
+
+// The combo properties travel with the row in its value column; copies of the row share them.
+constexpr int kRowComboRole = Qt::UserRole + 1010;
+using TComboPropertiesHandle = std::shared_ptr<TcxComboBoxProperties>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TComboPropertiesHandle)
+
+void TcxComboBoxProperties::AddItem(const QString& text, TObject* object) {
+  while (Objects.size() < Items.size()) Objects.append(nullptr);
+  Items.append(text);
+  Objects.append(object);
+}
+
+TObject* TcxComboBoxProperties::ObjectAt(int index) const {
+  return index >= 0 && index < Items.size() ? Objects.value(index, nullptr) : nullptr;
+}
+
+int TcxComboBoxProperties::IndexOf(const QString& text) const {
+  return int(Items.indexOf(text));
+}
+
+int TcxComboBoxProperties::IndexOfObject(const TObject* object) const {
+  for (int i = 0; i < Items.size(); ++i)
+    if (Objects.value(i, nullptr) == object) return i;
+  return -1;
+}
+
+TcxComboBoxProperties* SetEditorRowComboBox(QTreeWidgetItem* row) {
+  VG_ASSERT(row, "No editor row");
+  if (TcxComboBoxProperties* properties = GetEditorRowComboProperties(row)) return properties;
+  auto properties = std::make_shared<TcxComboBoxProperties>();
+  row->setData(kRowValueColumn, kRowComboRole, QVariant::fromValue(properties));
+  return properties.get();
+}
+
+TcxComboBoxProperties* GetEditorRowComboProperties(const QTreeWidgetItem* row) {
+  if (!row) return nullptr;
+  return row->data(kRowValueColumn, kRowComboRole).value<TComboPropertiesHandle>().get();
+}
+
+QStringList& GetEditorRowItems(QTreeWidgetItem* row) {
+  TcxComboBoxProperties* properties = GetEditorRowComboProperties(row);
+  VG_ASSERT(properties, "The editor row has no combo box");
+  return properties->Items;
+}
+
+void SetEditorRowValue(QTreeWidgetItem* row, const QVariant& value) {
+  VG_ASSERT(row, "No editor row");
+  if (!row->isHidden()) row->setData(kRowValueColumn, Qt::EditRole, value);
+}
+
+void SetEditorRowBool(QTreeWidgetItem* row, bool value) {
+  SetEditorRowValue(row, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void SetEditorRowText(QTreeWidgetItem* row, const QString& value) {
+  SetEditorRowValue(row, value);
+}
+
+void SetEditorRowInt(QTreeWidgetItem* row, int value) {
+  SetEditorRowValue(row, value);
+}
+
+void SetEditorRowItemIndex(QTreeWidgetItem* row, int index) {
+  const TcxComboBoxProperties* properties = GetEditorRowComboProperties(row);
+  if (properties && index >= 0 && index < properties->Items.size())
+    SetEditorRowValue(row, properties->Items.at(index));
+}
+
+void SetEditorRowObject(QTreeWidgetItem* row, const TObject* object) {
+  const TcxComboBoxProperties* properties = GetEditorRowComboProperties(row);
+  const int index = properties ? properties->IndexOfObject(object) : -1;
+  SetEditorRowValue(row, index >= 0 ? properties->Items.at(index) : QString());
+}
+
+QVariant GetEditorRowValue(const QTreeWidgetItem* row) {
+  return row ? row->data(kRowValueColumn, Qt::EditRole) : QVariant();
+}
+
+QString GetEditorRowText(const QTreeWidgetItem* row) {
+  if (!row || row->isHidden()) return {};
+  return GetEditorRowValue(row).toString();
+}
+
+bool GetEditorRowBool(const QTreeWidgetItem* row) {
+  const QString text = GetEditorRowText(row);
+  try {
+    return !text.isEmpty() && StrToBoolEx(text);
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
+
+int GetEditorRowInt(const QTreeWidgetItem* row, int defaultValue) {
+  bool ok = false;
+  const int value = GetEditorRowText(row).trimmed().toInt(&ok);
+  return ok ? value : defaultValue;
+}
+
+int GetEditorRowItemIndex(const QTreeWidgetItem* row) {
+  const TcxComboBoxProperties* properties = GetEditorRowComboProperties(row);
+  return properties ? properties->IndexOf(GetEditorRowText(row)) : -1;
+}
+
+TObject* GetEditorRowObject(const QTreeWidgetItem* row) {
+  const TcxComboBoxProperties* properties = GetEditorRowComboProperties(row);
+  return properties ? properties->ObjectAt(properties->IndexOf(GetEditorRowText(row))) : nullptr;
+}
+
+void AppendToComboRowText(QTreeWidgetItem* row, QComboBox* combo, const QString& text) {
+  VG_ASSERT(combo, "No combo box");
+  if (combo->currentText() == text) return;
+  const QString joined = text + combo->currentText();
+  combo->setEditText(joined);
+  if (QLineEdit* edit = combo->lineEdit()) edit->setCursorPosition(int(joined.size()));
+  SetEditorRowValue(row, joined);
+}
+
+TEditorRowDelegate::TEditorRowDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+namespace {
+
+const TcxComboBoxProperties* ComboPropertiesOf(const QModelIndex& index) {
+  return index.siblingAtColumn(kRowValueColumn).data(kRowComboRole).value<TComboPropertiesHandle>().get();
+}
+
+}  // namespace
+
+QWidget* TEditorRowDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                          const QModelIndex& index) const {
+  if (index.column() == 0) return nullptr;
+  const TcxComboBoxProperties* properties = ComboPropertiesOf(index);
+  if (!properties) return QStyledItemDelegate::createEditor(parent, option, index);
+  auto* combo = new QComboBox(parent);
+  combo->setEditable(!properties->DropDownListOnly);
+  combo->addItems(properties->Items);
+  return combo;
+}
+
+void TEditorRowDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  if (auto* combo = qobject_cast<QComboBox*>(editor); combo && ComboPropertiesOf(index)) {
+    const QString text = index.data(Qt::EditRole).toString();
+    const int item = combo->findText(text, Qt::MatchExactly);
+    combo->setCurrentIndex(item);
+    if (combo->isEditable()) combo->setEditText(text);
+    return;
+  }
+  QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TEditorRowDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                      const QModelIndex& index) const {
+  if (auto* combo = qobject_cast<QComboBox*>(editor); combo && ComboPropertiesOf(index)) {
+    model->setData(index, combo->currentText(), Qt::EditRole);
+    return;
+  }
+  QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Edits with buttons
+
+TcxButtonEditProperties::TcxButtonEditProperties() : Buttons{TcxEditButton{}} {}
+
+void SetupEditButton(TcxButtonEditProperties* properties, TcxEditButtonKind kind, const QList<QIcon>* images,
+                     const QString& caption, int imageIndex, std::function<void()> onClick,
+                     const QSize& imageSize) {
+  VG_ASSERT(properties, "No edit properties");
+  if (properties->Buttons.isEmpty()) properties->Buttons.append(TcxEditButton{});
+  TcxEditButton& button = properties->Buttons.first();
+  button.Kind = kind;
+  button.OnClick = std::move(onClick);
+  if (kind == bkGlyph)
+    AssignImageListImage(button.Glyph, images, imageIndex, imageSize);
+  else if (kind == bkText)
+    button.Caption = QLatin1Char(' ') + caption + QLatin1Char(' ');
+}
+
+TcxButtonEdit::TcxButtonEdit(const TcxButtonEditProperties& properties, QWidget* parent)
+    : QWidget(parent), FEdit(new QLineEdit(this)) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(FEdit, 1);
+  for (const TcxEditButton& definition : properties.Buttons) {
+    auto* button = new QToolButton(this);
+    switch (definition.Kind) {
+      case bkGlyph:
+        button->setIcon(QIcon(definition.Glyph));
+        button->setIconSize(definition.Glyph.size());
+        break;
+      case bkText:
+        button->setText(definition.Caption);
+        break;
+      case bkEllipsis:
+        button->setText(QStringLiteral("..."));
+        break;
+      case bkDown:
+        button->setArrowType(Qt::DownArrow);
+        break;
+    }
+    if (definition.OnClick)
+      connect(button, &QToolButton::clicked, this, [click = definition.OnClick] { click(); });
+    layout->addWidget(button);
+    FButtons.append(button);
+  }
+  setFocusProxy(FEdit);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The BLOB field box
+
+void FillBlobFieldsCombo(QComboBox* box, const TDataSet* dataset, int imageIndex, const QString& selectedName,
+                         const QList<QIcon>* images) {
+  VG_ASSERT(box, "No combo box");
+  VG_ASSERT(dataset, "No dataset");
+  const QSignalBlocker quiet(box);
+  box->clear();
+  const QIcon icon =
+      images && imageIndex >= 0 && imageIndex < images->size() ? images->at(imageIndex) : QIcon();
+  for (int i = 0; i < dataset->FieldCount(); ++i) {
+    const TField* field = dataset->Fields(i);
+    if (!IsBlobObjectField(field)) continue;
+    box->addItem(icon, field->DisplayLabel(), i);
+    box->setItemData(box->count() - 1, imageIndex, kComboImageIndexRole);
+  }
+  box->setCurrentIndex(box->findText(selectedName, Qt::MatchExactly));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Bar item links
+
+QAction* AddBarItemLink(QWidget* itemLinks, QAction* item, bool beginGroup, int index) {
+  VG_ASSERT(itemLinks, "No item links");
+  VG_ASSERT(item, "No bar item");
+  const QList<QAction*> links = itemLinks->actions();
+  QAction* before = index >= 0 && index < links.size() ? links[index] : nullptr;
+  if (beginGroup) {
+    auto* separator = new QAction(itemLinks);
+    separator->setSeparator(true);
+    itemLinks->insertAction(before, separator);
+  }
+  itemLinks->insertAction(before, item);
+  return item;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Data grids
+
+QString GetColumnFieldName(const QAbstractItemModel* model, int column) {
+  if (!model || column < 0 || column >= model->columnCount()) return {};
+  return model->headerData(column, Qt::Horizontal, kColumnFieldNameRole).toString();
+}
+
+bool IsSelectedDataRecord(const QAbstractItemView* view, int row) {
+  if (!view || !view->model() || row < 0 || row >= view->model()->rowCount(view->rootIndex())) return false;
+  const QItemSelectionModel* selection = view->selectionModel();
+  return selection && selection->rowIntersectsSelection(row, view->rootIndex());
+}
+
+int GetRecordNumber(const QModelIndex& row) {
+  if (!row.isValid() || row.model()->hasChildren(row.siblingAtColumn(0))) return -1;
+  return row.row();
+}
+
+namespace {
+
+const QString kLayoutValue = QStringLiteral("ColumnLayout");
+
+QString LayoutKey(const QString& storageName, const QString& section) {
+  return section.isEmpty() ? storageName : storageName + QLatin1Char('\\') + section;
+}
+
+}  // namespace
+
+void StoreGridViewLayout(const QTableView* view, const QString& storageName, const QString& section,
+                         int options) {
+  VG_ASSERT(view, "No grid view");
+  Q_UNUSED(options);
+  TRegistry registry;
+  if (!registry.OpenKey(LayoutKey(storageName, section), true))
+    throw Exception(
+        QStringLiteral("Cannot store the layout of the grid in %1").arg(LayoutKey(storageName, section)));
+  registry.WriteBinaryData(kLayoutValue, view->horizontalHeader()->saveState());
+  registry.Flush();
+}
+
+bool RestoreGridViewLayout(QTableView* view, const QString& storageName, const QString& section,
+                           int options) {
+  VG_ASSERT(view, "No grid view");
+  Q_UNUSED(options);
+  TRegistry registry;
+  if (!registry.OpenKeyReadOnly(LayoutKey(storageName, section)) || !registry.ValueExists(kLayoutValue))
+    return false;
+  QHeaderView* header = view->horizontalHeader();
+  const QByteArray before = header->saveState();
+  if (header->restoreState(registry.ReadBinaryData(kLayoutValue)) &&
+      header->count() == (view->model() ? view->model()->columnCount() : 0))
+    return true;
+  header->restoreState(before);
+  return false;
+}
+
+void DrawGridCellBackground(QPainter* painter, const TGridCell& cell, std::optional<TColor> baseColour) {
+  VG_ASSERT(painter, "No painter");
+  if (cell.Selected && !cell.Editing)
+    DrawSelectionRect(painter, cell.Rect, true, baseColour, true);
+  else
+    painter->fillRect(cell.Rect, cell.BrushColor);
+}
+
+void DrawImageTextCell(int imageIndex, const QList<QIcon>* images, const QSize& imageSize, QPainter* painter,
+                       int indent, const TGridCell& cell) {
+  DrawGridCellBackground(painter, cell, std::nullopt);
+  int textLeft = cell.Rect.left() + indent;
+  if (images && imageIndex >= 0 && imageIndex < images->size()) {
+    const QRect image(cell.Rect.left() + indent + 2,
+                      cell.Rect.top() + (cell.Rect.height() - imageSize.height()) / 2, imageSize.width(),
+                      imageSize.height());
+    images->at(imageIndex).paint(painter, image);
+    textLeft = image.right() + 1;
+  }
+  painter->save();
+  painter->setFont(cell.Font);
+  painter->setPen(cell.TextColor);
+  const QRect text(textLeft + 5, cell.Rect.top(), cell.Rect.right() - textLeft - 5, cell.Rect.height());
+  painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    cell.Text.section(QLatin1Char('\n'), 0, 0));
+  painter->restore();
+}
+
+void DrawStripedCell(QPainter* painter, TGridCell& cell, const QColor& stripesColour, bool highlightSelection,
+                     bool fill, bool striped) {
+  VG_ASSERT(painter, "No painter");
+  if (striped && cell.RecordIndex % 2 == 1) cell.BrushColor = stripesColour;
+  if (cell.TextColor == ToQColor(clHighlightText)) cell.TextColor = ToQColor(clWindowText);
+  if (highlightSelection && cell.Selected && !cell.Editing)
+    cell.BrushColor = ToQColor(GetLightSelectionColor());
+  if (fill) painter->fillRect(cell.Rect, cell.BrushColor);
+}
+
+void DrawDataCell(QPainter* painter, TGridCell& cell, const TNullDisplay& nullDisplay, QFont::Weight weight,
+                  bool italic) {
+  DrawGridCellBackground(painter, cell, std::nullopt);
+  QString text = cell.Text;
+  QColor colour = cell.TextColor;
+  Qt::Alignment alignment = cell.Alignment;
+  if (cell.RowNumberColumn) {
+    text = FormatRowNumber(cell.RecordIndex + 1, QStringLiteral("0000000"));
+    colour = nullDisplay.Colour;
+  } else if (!cell.Value.isValid() || cell.Value.isNull()) {
+    if (!nullDisplay.Show) return;
+    text = nullDisplay.Text;
+    colour = nullDisplay.Colour;
+  }
+  painter->save();
+  QFont font = cell.Font;
+  font.setWeight(weight);
+  font.setItalic(italic);
+  painter->setFont(font);
+  painter->setPen(colour);
+  painter->drawText(cell.Rect.adjusted(2, 0, -2, 0), int(alignment) | Qt::TextSingleLine, text);
+  painter->restore();
+}
+
+TGridCellDelegate::TGridCellDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
+
+void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
+  QStyleOptionViewItem item = option;
+  initStyleOption(&item, index);
+  TGridCell cell;
+  cell.Rect = option.rect;
+  cell.RecordIndex = index.row();
+  cell.Selected = option.state & QStyle::State_Selected;
+  cell.Editing = option.state & QStyle::State_Editing;
+  cell.Value = index.data(Qt::EditRole);
+  cell.Text = item.text;
+  cell.Alignment = item.displayAlignment;
+  const QVariant tag = index.model()->headerData(index.column(), Qt::Horizontal, kColumnTagRole);
+  cell.RowNumberColumn = tag.isValid() && tag.toInt() == kRowNumberColumnTag;
+  cell.BrushColor = FSettings.BackgroundColor;
+  cell.TextColor = item.palette.color(QPalette::Text);
+  cell.Font = item.font;
+  DrawStripedCell(painter, cell, FSettings.StripesColor, false, false, FSettings.Striped);
+  DrawDataCell(painter, cell, FSettings.Null, QFont::Weight(cell.Font.weight()), cell.Font.italic());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Tree views
+
+void DrawTreeViewSelection(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index,
+                           int focusKind) {
+  VG_ASSERT(painter, "No painter");
+  VG_ASSERT(index.isValid(), "No tree node");
+  if (!(option.state & QStyle::State_Selected)) return;
+  const QWidget* view = option.widget;
+  const bool active = view && IsFocusedState(view, focusKind);
+  const QStyle* style = view ? view->style() : QApplication::style();
+  QStyleOptionViewItem item = option;
+  const QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view);
+  DrawSelectionRect(painter, text, active, std::nullopt, true);
+  painter->save();
+  painter->setPen(Qt::black);
+  painter->setFont(option.font);
+  const QFontMetrics metrics(option.font);
+  painter->drawText(text.left() + 2, text.top() + 1 + metrics.ascent(),
+                    index.data(Qt::DisplayRole).toString());
+  painter->restore();
+}
+
+TTreeViewItemDelegate::TTreeViewItemDelegate(QObject* parent, int focusKind)
+    : QStyledItemDelegate(parent), FFocusKind(focusKind) {}
+
+void TTreeViewItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const {
+  QStyleOptionViewItem item = option;
+  initStyleOption(&item, index);
+  const QStyleOptionViewItem selected = item;
+  item.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+  const QStyle* style = item.widget ? item.widget->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+  DrawTreeViewSelection(painter, selected, index, FFocusKind);
 }

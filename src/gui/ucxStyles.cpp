@@ -2,6 +2,7 @@
 
 #include "GUIStandards.h"
 #include "uException.h"
+#include "ucxGUIUtils.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -388,7 +389,7 @@ void TSchemeItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 }
 
 TItemDrawerFactory GetDefaultTreeViewItemDrawer() {
-  return [](QAbstractItemView* view) { return new TSchemeItemDelegate(view); };
+  return [](QAbstractItemView* view) { return new TTreeViewItemDelegate(view); };
 }
 
 TItemDrawerFactory GetDefaultTreeListCellDrawer() {

@@ -185,7 +185,8 @@ class TSchemeItemDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-// Makes the drawer a view gets when it has none of its own.
+// Makes the drawer a view gets when it has none of its own: tree views draw their selection on
+// the selection gradient (TTreeViewItemDelegate), tree lists with TSchemeItemDelegate.
 using TItemDrawerFactory = std::function<QAbstractItemDelegate*(QAbstractItemView* view)>;
 TItemDrawerFactory GetDefaultTreeViewItemDrawer();
 TItemDrawerFactory GetDefaultTreeListCellDrawer();

@@ -80,14 +80,18 @@ bool ConfirmWithCheck(const QString& text, bool& checkState, const QString& chec
          mrYes;
 }
 
-bool ConfirmWithDontShowAgain(const QString& text, bool& askAgain, const THyperlinkEvent& onHyperlink) {
-  if (!askAgain) return true;
+bool ConfirmWithDontShowAgain(const QString& text, bool& askAgain, bool& rememberedAnswer,
+                              const THyperlinkEvent& onHyperlink) {
+  if (!askAgain) return rememberedAnswer;
   bool dontShowAgain = false;
   const bool confirmed = ConfirmWithCheck(text, dontShowAgain,
                                           LocalizeText(QStringLiteral("langDontShowThisMessageAgain"),
                                                        QStringLiteral("Don't show this message again")),
                                           onHyperlink);
-  askAgain = !dontShowAgain;
+  if (dontShowAgain) {
+    askAgain = false;
+    rememberedAnswer = confirmed;
+  }
   return confirmed;
 }
 

@@ -46,9 +46,11 @@ bool ConfirmWithCheck(const QString& text, bool& checkState, const QString& chec
                       const THyperlinkEvent& onHyperlink = {});
 
 // A confirmation that the user can turn off: while askAgain is True, a Yes/No confirmation with the
-// box "Don't show this message again" (unticked); a ticked box clears askAgain. While askAgain is
-// False nothing is asked and the answer is True.
-bool ConfirmWithDontShowAgain(const QString& text, bool& askAgain, const THyperlinkEvent& onHyperlink = {});
+// box "Don't show this message again" (unticked); a ticked box clears askAgain and keeps the answer
+// given (Yes or No) in rememberedAnswer. While askAgain is False nothing is asked and the answer is
+// rememberedAnswer, so a "No" the user asked to remember stays a "No". Callers store both values.
+bool ConfirmWithDontShowAgain(const QString& text, bool& askAgain, bool& rememberedAnswer,
+                              const THyperlinkEvent& onHyperlink = {});
 
 // A question with buttons of its own (captions in order); defaultButton is a task-dialog
 // identifier (kTaskDialogCustomBase + position). Answers the position of the pressed button,

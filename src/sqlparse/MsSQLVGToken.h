@@ -1,6 +1,7 @@
 #pragma once
 // The MS SQL Server script tokenizer: [bracketed] names, "@" and "#" in names, "--" and "//"
-// line comments, and GO as a batch separator on a line of its own.
+// line comments, nesting "/* */" comments, and GO as a batch separator on a line of its own
+// (with an optional repeat count: GO 5).
 
 #include "SybaseVGToken.h"
 
@@ -16,10 +17,12 @@ class TMsSQLVGQuoteState : public TZSybaseQuoteState {
   using TZSybaseQuoteState::TZSybaseQuoteState;
 };
 
+// As Sybase's, but block comments nest.
 class TMsSQLVGCommentState : public TZSybaseCommentState {
   VG_CLASS(TMsSQLVGCommentState, TZSybaseCommentState)
  public:
   using TZSybaseCommentState::TZSybaseCommentState;
+  void NextToken(QChar firstChar, IToken& token) override;
 };
 
 class TMsSQLVGSymbolState : public TZSymbolState {

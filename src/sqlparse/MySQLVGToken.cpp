@@ -24,7 +24,7 @@ QString TVGMySQLQuoteState::DecodeString(const QString& text, QChar quoteChar) c
 }
 
 void TZMySQLCommentState::NextToken(QChar firstChar, IToken& token) {
-  ReadComment(firstChar, token, cfDashDash | cfHash | cfSlashStar);
+  ReadComment(firstChar, token, cfDashDashBlank | cfHash | cfSlashStar);
 }
 
 void TZMySQLSymbolState::InitSymbols() {

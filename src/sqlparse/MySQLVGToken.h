@@ -1,5 +1,6 @@
 #pragma once
-// The MySQL script tokenizer: "`" names, backslash escapes in strings, "#" comments,
+// The MySQL script tokenizer: "`" names, backslash escapes in strings, "#" comments, "--"
+// comments (only before a blank or a control character: 1--1 is arithmetic),
 // hexadecimal numbers, and words and numbers that stop before a delimiter (so "END$$" splits
 // after DELIMITER $$).
 

@@ -31,7 +31,7 @@ void TZPostgreSQLQuoteState::NextToken(QChar firstChar, IToken& token) {
 }
 
 void TZPostgreSQLCommentState::NextToken(QChar firstChar, IToken& token) {
-  ReadComment(firstChar, token, cfDashDash | cfSlashStar);
+  ReadComment(firstChar, token, cfDashDash | cfSlashStar | cfNestedBlocks);
 }
 
 void TZPostgreSQLSymbolState::InitSymbols() {

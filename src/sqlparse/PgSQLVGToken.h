@@ -1,6 +1,6 @@
 #pragma once
 // The PostgreSQL script tokenizer: dollar-quoted bodies, E'' strings with backslash escapes,
-// "--" and "/* */" comments.
+// "--" and nesting "/* */" comments.
 
 #include "GenericVGToken.h"
 #include "MySQLVGToken.h"

@@ -56,7 +56,10 @@ TFailTokenList::TFailTokenList() : FBuilder(8192) {}
 
 ITokenPtr TFailTokenList::GetToken(int) const {
   auto token = std::make_shared<TZToken>();
-  token->SetText(FBuilder.GetText());
+  // A copy of just the text: sharing the builder's buffer would pin its whole capacity in every
+  // statement and make the builder allocate a fresh buffer for the next one.
+  const QString text = FBuilder.GetText();
+  token->SetText(QString(text.constData(), text.size()));
   token->SetStartPos(FStart);
   token->SetEndPos(FEnd);
   return token;
@@ -233,8 +236,10 @@ void TVGQuoteState::ReadQuotedToken(QChar firstChar, IToken& token, QChar closeC
 }
 
 void TVGQuoteState::NextToken(QChar firstChar, IToken& token) {
+  // An unterminated string keeps the text as the script has it: a closing quote made up here
+  // would run a truncated script's last statement as if it were whole.
   QString text(firstChar);
-  if (!ReadQuoted(text, firstChar, false, false)) text += firstChar;
+  ReadQuoted(text, firstChar, false, false);
   token.SetText(text);
   token.SetKind(tkQuoted);
 }
@@ -262,16 +267,23 @@ void TVGCommentState::ReadToLineEnd(QString& text) {
   }
 }
 
-void TVGCommentState::ReadToBlockEnd(QString& text) {
+void TVGCommentState::ReadToBlockEnd(QString& text, bool nested) {
   QChar previous;
+  int depth = 1;
   for (;;) {
-    const QChar c = FStream->NextChar();
+    QChar c = FStream->NextChar();
     if (FStream->Eof()) {
       FStream->Back();
       return;
     }
     text += c;
-    if (previous == u'*' && c == u'/') return;
+    if (previous == u'*' && c == u'/') {
+      if (--depth == 0) return;
+      c = QChar();  // the "/" closes; it does not open "/*" with the next character
+    } else if (nested && previous == u'/' && c == u'*') {
+      ++depth;
+      c = QChar();  // the "*" opens; it does not close "*/" with the next character
+    }
     previous = c;
   }
 }
@@ -295,7 +307,8 @@ void TVGCommentState::ReadComment(QChar firstChar, IToken& token, unsigned forms
   }
   const QChar second = FStream->NextChar();
   if (!FStream->Eof()) {
-    const bool lineComment = (firstChar == u'-' && second == u'-' && (forms & cfDashDash)) ||
+    const bool dashDash = firstChar == u'-' && second == u'-' && (forms & (cfDashDash | cfDashDashBlank));
+    const bool lineComment = (dashDash && ((forms & cfDashDash) || BlankOrControlAhead())) ||
                              (firstChar == u'/' && second == u'/' && (forms & cfSlashSlash));
     if (lineComment) {
       text += second;
@@ -304,12 +317,19 @@ void TVGCommentState::ReadComment(QChar firstChar, IToken& token, unsigned forms
     }
     if (firstChar == u'/' && second == u'*' && (forms & cfSlashStar)) {
       text += second;
-      ReadToBlockEnd(text);
+      ReadToBlockEnd(text, forms & cfNestedBlocks);
       return done();
     }
   }
   FStream->Back();
   ReadSymbol(firstChar, token);
+}
+
+bool TVGCommentState::BlankOrControlAhead() {
+  const QChar next = FStream->NextChar();
+  const bool result = FStream->Eof() || next.unicode() <= 32 || next.unicode() == 127;
+  FStream->Back();
+  return result;
 }
 
 void TVGCppCommentState::NextToken(QChar firstChar, IToken& token) {
@@ -523,8 +543,11 @@ bool TVGTokenizer::BatchSeparatorFits(const QString& delimiter, bool ahead) {
   const bool isWord = std::all_of(delimiter.begin(), delimiter.end(), [](QChar c) {
     return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_');
   });
-  if (!isWord) return true;
-  return !ahead && AtLineStart() && RestOfLineBlank();
+  if (!isWord || ahead || !AtLineStart()) return !isWord;
+  const int tail = RestOfLineCount();
+  if (tail < 0) return false;
+  FDelimiterTail = tail;
+  return true;
 }
 
 bool TVGTokenizer::Eof() {
@@ -535,20 +558,31 @@ bool TVGTokenizer::DelimiterFits(const QString&, bool) {
   return true;
 }
 
-bool TVGTokenizer::RestOfLineBlank() {
-  int steps = 0;
-  bool blank = true;
+int TVGTokenizer::RestOfLineCount() {
+  int steps = 0, countEnd = 0;
+  bool blank = true, inDigits = false, digitsDone = false;
   while (!FStream->Eof()) {
     const QChar c = FStream->NextChar();
     ++steps;
     if (FStream->Eof() || IsLineBreak(c)) break;
-    if (c != u' ' && c != u'\t') {
+    if (IsAsciiDigit(c) && !digitsDone) {
+      inDigits = true;
+      countEnd = steps;
+    } else if (c == u' ' || c == u'\t') {
+      if (inDigits) digitsDone = true;
+      inDigits = false;
+    } else {
+      blank = false;
+      break;
+    }
+    // Digits must stand apart from the word before them ("GO5" is no separator with a count).
+    if (inDigits && steps == 1) {
       blank = false;
       break;
     }
   }
   while (steps-- > 0) FStream->Back();
-  return blank;
+  return blank ? countEnd : -1;
 }
 
 void TVGTokenizer::NoteLineStart(const QString& text) {
@@ -572,11 +606,15 @@ bool TVGTokenizer::ReadDelimiter() {
     const int start = CurrentIndex();
     const QString rest = delimiter.mid(1);
     if (!rest.isEmpty() && !FStream->MatchText(rest, false, false)) continue;
+    FDelimiterTail = 0;
     if (!DelimiterFits(delimiter, false)) {
       for (qsizetype i = 0; i < rest.size(); ++i) FStream->Back();
       continue;
     }
-    FPendingToken->SetText(delimiter);
+    QString text = delimiter;
+    for (int i = 0; i < FDelimiterTail; ++i) text += FStream->NextChar();
+    FDelimiterTail = 0;
+    FPendingToken->SetText(text);
     FPendingToken->SetKind(tkDelimiter);
     FPendingToken->SetStartPos(start);
     FPendingToken->SetEndPos(CurrentIndex());

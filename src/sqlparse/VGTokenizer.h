@@ -179,8 +179,8 @@ class TVGQuoteState : public TVGTokenizerState {
   VG_CLASS(TVGQuoteState, TVGTokenizerState)
  public:
   using TVGTokenizerState::TVGTokenizerState;
-  // Up to and including the next opening-quote character; at the end of the text a closing
-  // quote is added to the token text.
+  // Up to and including the next opening-quote character, or to the end of the text (no closing
+  // quote is added then).
   void NextToken(QChar firstChar, IToken& token) override;
   virtual QString EncodeString(const QString& text, QChar quoteChar) const;
   virtual QString DecodeString(const QString& text, QChar quoteChar) const;
@@ -205,15 +205,29 @@ class TVGCommentState : public TVGTokenizerState {
   void NextToken(QChar firstChar, IToken& token) override;
 
  protected:
-  // The comment forms a dialect knows.
-  enum : unsigned { cfDashDash = 1, cfSlashSlash = 2, cfSlashStar = 4, cfHash = 8 };
+  // The comment forms a dialect knows. cfNestedBlocks: a "/*" inside a block comment opens a
+  // block of its own that needs its own "*/" (PostgreSQL, MS SQL), so a commented-out block
+  // that holds a comment stays one comment. cfDashDashBlank: "--" opens a comment only when a
+  // blank or a control character (or the end of the text) follows it (MySQL).
+  enum : unsigned {
+    cfDashDash = 1,
+    cfSlashSlash = 2,
+    cfSlashStar = 4,
+    cfHash = 8,
+    cfNestedBlocks = 16,
+    cfDashDashBlank = 32
+  };
   // Reads the comment that begins at firstChar in one of the forms, or hands the character to
   // the symbol state when none begins there.
   void ReadComment(QChar firstChar, IToken& token, unsigned forms);
   // Appends the characters after the current one up to (not including) CR, LF or the end.
   void ReadToLineEnd(QString& text);
-  // Appends the characters after the current one up to and including "*/", or to the end.
-  void ReadToBlockEnd(QString& text);
+  // Appends the characters after the current one up to and including the "*/" that closes the
+  // comment, or to the end; with nested, each inner "/*" needs a "*/" of its own.
+  void ReadToBlockEnd(QString& text, bool nested = false);
+  // True when the character after the current one is a blank or a control character, or the
+  // text ends there; the stream position is kept.
+  bool BlankOrControlAhead();
 };
 
 // "/*" to "*/" and "//" to the end of the line; any other "/" is a symbol.
@@ -361,7 +375,8 @@ class TVGTokenizer : public TVGAbstractTokenizer {
   void FillDialectTable(bool upperLatin1Words, const char* extraWordStarts, const char* quoteStarts,
                         const char* commentStarts);
   // DelimiterFits for dialects whose batch separator is a word (GO): such a delimiter counts
-  // only as a whole word on a line of its own, never ahead of a token's characters.
+  // only as a whole word on a line of its own, never ahead of a token's characters. A repeat
+  // count may follow it on its line ("GO 5"); the count becomes part of the delimiter token.
   bool BatchSeparatorFits(const QString& delimiter, bool ahead);
   // Creates a dialect's states; the symbol state adds its symbols.
   template <typename Symbol, typename Whitespace, typename Word, typename Number, typename Quote,
@@ -378,9 +393,10 @@ class TVGTokenizer : public TVGAbstractTokenizer {
   // True when only blanks and tabs stand between the last line break (or the start of the text)
   // and the current character.
   bool AtLineStart() const { return FAtLineStart; }
-  // True when only blanks and tabs follow the current character up to a line break or the end;
-  // the stream position is kept.
-  bool RestOfLineBlank();
+  // When only blanks and tabs follow the current character up to a line break or the end,
+  // optionally with one run of digits among them: the number of characters up to the last
+  // digit (0 without digits); otherwise -1. The stream position is kept.
+  int RestOfLineCount();
 
   TWideCharStream* FStream;
   int FOptions;
@@ -393,6 +409,9 @@ class TVGTokenizer : public TVGAbstractTokenizer {
   std::unique_ptr<TVGTokenizerState> FCharState;
   // The token being built; ReadSpecialToken fills it.
   std::shared_ptr<TZToken> FPendingToken;
+  // Set by DelimiterFits: how many characters after a delimiter found at the start of a token
+  // belong to its token (a batch separator's repeat count).
+  int FDelimiterTail = 0;
 
  private:
   void EnsureStates();

@@ -283,6 +283,17 @@ bool TZSqlScanner::HasBackslashEscapes(int) const {
   return false;
 }
 
+bool TZSqlScanner::StandsAtLineStart() const {
+  int before = FTokenStart - 1;
+  while (IsBlank(CharAt(before))) --before;
+  return before < 1 || IsLineBreak(CharAt(before));
+}
+
+int TZSqlScanner::LineRestFrom(int position) const {
+  while (IsBlank(CharAt(position))) ++position;
+  return position > FText.size() || IsLineBreak(CharAt(position)) ? position : 0;
+}
+
 void TZSqlScanner::ReadLineComment() {
   while (!AtEnd() && !IsLineBreak(Current())) ++FPosition;
 }
@@ -324,8 +335,18 @@ bool TZSqlScanner::ProcessComment(TZTokenType& kind, QString& token) {
     ReadLineComment();
   } else if (CharAt(start) == u'/' && CharAt(start + 1) == u'*') {
     FPosition += 2;
-    while (!AtEnd() && !(Current() == u'*' && CharAt(FPosition + 1) == u'/')) Step();
-    FPosition = qMin(FPosition + 2, int(FText.size()) + 1);
+    const bool nests = NestsBlockComments();
+    for (int depth = 1; !AtEnd();) {
+      if (Current() == u'*' && CharAt(FPosition + 1) == u'/') {
+        FPosition += 2;
+        if (--depth == 0) break;
+      } else if (nests && Current() == u'/' && CharAt(FPosition + 1) == u'*') {
+        FPosition += 2;
+        ++depth;
+      } else {
+        Step();
+      }
+    }
   } else {
     return false;
   }
@@ -383,6 +404,7 @@ bool TZSqlScanner::IsStatementEnd(const QString&, TZTokenType kind, const QStrin
 }
 
 void TZSqlScanner::NextStatement(int& start, int& length, QString& text, int& line) {
+  BeginStatement();
   text.clear();
   FTerminated = false;
   FCodeTokens = 0;
@@ -468,7 +490,11 @@ QString TZSqlScanner::UnwrapString(const QString& value) {
 // MySQL
 
 bool TZMySqlScanner::IsLineCommentAt(int position) const {
-  return TZSqlScanner::IsLineCommentAt(position) || CharAt(position) == u'#';
+  // "--" opens a comment only before a blank or a control character (or the end): 1--1 is
+  // arithmetic.
+  const QChar after = CharAt(position + 2);
+  return (TZSqlScanner::IsLineCommentAt(position) && (after.unicode() <= 32 || after.unicode() == 127)) ||
+         CharAt(position) == u'#';
 }
 
 bool TZMySqlScanner::DelimiterAt(int position) const {
@@ -553,6 +579,12 @@ void TZPgSqlScanner::ResetState() {
   FRuleOpen = QChar();
   FRuleDepth = 0;
   FInDollarQuote = false;
+  BeginStatement();
+}
+
+void TZPgSqlScanner::BeginStatement() {
+  FBodyBlocks = 0;
+  FParentheses = 0;
 }
 
 bool TZPgSqlScanner::HasBackslashEscapes(int quotePosition) const {
@@ -576,8 +608,10 @@ bool TZPgSqlScanner::IsStatementEnd(const QString& statement, TZTokenType kind, 
   const bool end = kind == ttSeparator && token == QLatin1String(";");
   const bool rule = StartsWithWords(FStatementHead, QStringLiteral("CREATE RULE")) ||
                     StartsWithWords(FStatementHead, QStringLiteral("CREATE OR REPLACE RULE"));
-  const bool function = StartsWithWords(FStatementHead, QStringLiteral("CREATE FUNCTION")) ||
-                        StartsWithWords(FStatementHead, QStringLiteral("CREATE OR REPLACE FUNCTION"));
+  bool function = false;
+  for (const char* routine :
+       {"CREATE FUNCTION", "CREATE OR REPLACE FUNCTION", "CREATE PROCEDURE", "CREATE OR REPLACE PROCEDURE"})
+    function = function || StartsWithWords(FStatementHead, QLatin1String(routine));
   if (!rule && !function) {
     FInRuleAction = false;
     return end;
@@ -587,7 +621,21 @@ bool TZPgSqlScanner::IsStatementEnd(const QString& statement, TZTokenType kind, 
     // the function together.
     if (kind != ttString && token.size() >= 2 && token.front() == u'$' && token.back() == u'$')
       FInDollarQuote = !FInDollarQuote;
-    return end && !FInDollarQuote;
+    // A body of SQL statements (BEGIN ATOMIC ... END), as psql reads it: outside parentheses
+    // BEGIN opens a block, CASE inside a block opens one too, and END closes one.
+    if (kind == ttBrace) {
+      if (token == QLatin1String("("))
+        ++FParentheses;
+      else if (token == QLatin1String(")") && FParentheses > 0)
+        --FParentheses;
+    } else if ((kind == ttKeyword || kind == ttIdentifier) && FParentheses == 0) {
+      if (token.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0 ||
+          (FBodyBlocks > 0 && token.compare(QLatin1String("CASE"), Qt::CaseInsensitive) == 0))
+        ++FBodyBlocks;
+      else if (FBodyBlocks > 0 && token.compare(QLatin1String("END"), Qt::CaseInsensitive) == 0)
+        --FBodyBlocks;
+    }
+    return end && !FInDollarQuote && FBodyBlocks == 0;
   }
   if (token.size() == 1) {
     const QChar c = token.front();
@@ -635,14 +683,37 @@ QString TZPgSqlScanner::UnwrapString(const QString& value) {
 
 bool TZMsSqlScanner::IsStatementEnd(const QString&, TZTokenType kind, const QString& token) {
   if ((kind != ttIdentifier && kind != ttKeyword) ||
-      token.compare(QLatin1String("GO"), Qt::CaseInsensitive) != 0)
+      token.compare(QLatin1String("GO"), Qt::CaseInsensitive) != 0 || !StandsAtLineStart())
     return false;
-  int before = FTokenStart - 1;
-  while (IsBlank(CharAt(before))) --before;
-  if (before >= 1 && !IsLineBreak(CharAt(before))) return false;
-  int after = FPosition;
-  while (IsBlank(CharAt(after))) ++after;
-  return after > FText.size() || IsLineBreak(CharAt(after));
+  if (LineRestFrom(FPosition) > 0) return true;
+  // "GO 5": a repeat count after a blank; the count belongs to the terminator.
+  if (!IsBlank(Current())) return false;
+  int count = FPosition;
+  while (IsBlank(CharAt(count))) ++count;
+  const int digits = count;
+  while (IsDigit(CharAt(count))) ++count;
+  if (count == digits || LineRestFrom(count) == 0) return false;
+  FPosition = count;
+  return true;
+}
+
+bool TZMsSqlScanner::NestsBlockComments() const {
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Oracle
+
+bool TZOraSqlScanner::IsStatementEnd(const QString&, TZTokenType kind, const QString& token) {
+  // A "/" alone on its line runs what was read, a PL/SQL block or a plain statement.
+  if (kind == ttUnknown && token == QLatin1String("/") && StandsAtLineStart() && LineRestFrom(FPosition) > 0)
+    return true;
+  if (kind != ttSeparator || token != QLatin1String(";")) return false;
+  // Inside a PL/SQL block the semicolons end its own statements, not the block.
+  static const QRegularExpression block(
+      QStringLiteral("^(BEGIN|DECLARE|CREATE( OR REPLACE)?( AND COMPILE)?( EDITIONABLE| NONEDITIONABLE)? "
+                     "(FUNCTION|TRIGGER|PROCEDURE|PACKAGE|JAVA|TYPE BODY))( |$)"));
+  return !block.match(FStatementHead).hasMatch();
 }
 
 bool TZDB2SqlScanner::IsStatementEnd(const QString&, TZTokenType kind, const QString& token) {

@@ -5,19 +5,22 @@
 // line breaks); the SQL scanner of each dialect adds where a statement ends:
 //
 //   dialect  scanner           a statement ends at          line comments   strings
-//   2        TZPgSqlScanner    ";" (not inside a function   "--"            doubled quotes; E''
+//   2        TZPgSqlScanner    ";" (not inside a routine's  "--"            doubled quotes; E''
 //                              body or a rule's action)                     with backslashes;
 //                                                                           $tag$ ... $tag$
 //   3        TZIbSqlScanner    ";"                          "--", "//"      doubled quotes
 //   4        TZMsSqlScanner    a line holding only GO       "--"            doubled quotes
-//   5        TZOraSqlScanner   ";"                          "--", "//"      doubled quotes
+//                              (and a repeat count)
+//   5        TZOraSqlScanner   ";", a PL/SQL block at a     "--", "//"      doubled quotes
+//                              line holding only "/"
 //   6        TZDB2SqlScanner   "@"                          "--", "//"      doubled quotes
 //   7        TZMaxDBScanner    "//"                         "--"            doubled quotes
-//   other    TZMySqlScanner    ";" or the text of the last  "--", "#"       backslash escapes;
-//                              DELIMITER command                            `names`
+//   other    TZMySqlScanner    ";" or the text of the last  "--" before a   backslash escapes;
+//                              DELIMITER command            blank, "#"      `names`
 //
-// Every dialect reads "/*" to "*/" as a comment. Terminators inside comments and strings are
-// never seen. Positions are 1-based character positions in the text; lines are 1-based.
+// Every dialect reads "/*" to "*/" as a comment; in PostgreSQL and MS SQL such comments nest.
+// Terminators inside comments and strings are never seen. Positions are 1-based character positions in the
+// text; lines are 1-based.
 //
 //   auto scanner = CreateSqlScanner(sdMsSQL);
 //   scanner->SetText(script);
@@ -161,6 +164,15 @@ class TZSqlScanner : public TZScanner {
   virtual bool IsLineCommentAt(int position) const;
   // "--" or "//".
   bool SlashCommentAt(int position) const;
+  // Whether a "/*" inside a block comment opens a comment of its own that needs its own "*/".
+  virtual bool NestsBlockComments() const { return false; }
+  // Called when a statement begins, to forget what the dialect tracked in the one before.
+  virtual void BeginStatement() {}
+  // Whether only blanks stand between the line's start (or the text's) and the token read last.
+  bool StandsAtLineStart() const;
+  // The position of the line break (or the end of the text + 1) when only blanks stand from the
+  // position up to it; otherwise 0.
+  int LineRestFrom(int position) const;
   // Whether a backslash escapes the next character in a string opened at the position.
   virtual bool HasBackslashEscapes(int quotePosition) const;
   // A SQL word character: "$", ".", digits, letters and "_" (letters beyond ASCII included).
@@ -224,13 +236,17 @@ class TZPgSqlScanner : public TZSqlScanner {
 
  protected:
   void ResetState() override;
+  void BeginStatement() override;
   bool HasBackslashEscapes(int quotePosition) const override;
+  bool NestsBlockComments() const override { return true; }
 
  private:
   bool FInRuleAction = false;  // within the parentheses of a rule's action
   QChar FRuleOpen;
   int FRuleDepth = 0;
   bool FInDollarQuote = false;
+  int FBodyBlocks = 0;   // open BEGIN (and CASE) blocks of a routine's body
+  int FParentheses = 0;  // open parentheses of a routine's statement
 };
 
 class TZIbSqlScanner : public TZSqlScanner {
@@ -242,12 +258,22 @@ class TZIbSqlScanner : public TZSqlScanner {
 class TZMsSqlScanner : public TZSqlScanner {
   VG_CLASS(TZMsSqlScanner, TZSqlScanner)
  public:
-  // A word GO (any case) alone on its line; a semicolon ends nothing.
+  // A word GO (any case) alone on its line, or followed by a repeat count ("GO 5", the count
+  // taken with it); a semicolon ends nothing.
   bool IsStatementEnd(const QString& statement, TZTokenType kind, const QString& token) override;
+
+ protected:
+  bool NestsBlockComments() const override;
 };
 
 class TZOraSqlScanner : public TZSqlScanner {
   VG_CLASS(TZOraSqlScanner, TZSqlScanner)
+ public:
+  // ";" ends a statement, except inside a PL/SQL block (BEGIN, DECLARE, CREATE [OR REPLACE]
+  // [EDITIONABLE | NONEDITIONABLE] FUNCTION, PROCEDURE, TRIGGER, PACKAGE, JAVA, TYPE BODY),
+  // which only a "/" alone on its line ends; such a line ends a plain statement too.
+  bool IsStatementEnd(const QString& statement, TZTokenType kind, const QString& token) override;
+
  protected:
   bool IsLineCommentAt(int position) const override { return SlashCommentAt(position); }
 };

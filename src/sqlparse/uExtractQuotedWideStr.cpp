@@ -53,29 +53,32 @@ bool ReadUntilChar(TWideCharStream& stream, QChar character, QString& text) {
 
 bool ExtractDollarQuotedStr(TWideCharStream& stream, QChar quoteChar, QString& tag, QString& body) {
   qsizetype steps = 0;
-  auto fail = [&] {
-    StepBack(stream, steps);
+  QString readTag;
+  if (!ReadUntilChar(stream, quoteChar, readTag)) {
     tag.clear();
     body.clear();
     return false;
-  };
-  QString readTag;
-  if (!ReadUntilChar(stream, quoteChar, readTag)) return fail();
-  steps += readTag.size() + 1;
-  QString content;
-  bool first = true;
-  for (;;) {
-    QString piece;
-    if (!ReadUntilChar(stream, quoteChar, piece)) return fail();
-    steps += piece.size() + 1;
-    if (piece == readTag) break;
-    if (!first) content += quoteChar;
-    content += piece;
-    first = false;
   }
-  tag = readTag;
-  body = content;
-  return true;
+  steps += readTag.size() + 1;
+  // The closing delimiter is looked for in what follows the opening one only: the opening
+  // delimiter's last quote character never begins the closing one ($a$a$ is not closed).
+  const QString closing = quoteChar + readTag + quoteChar;
+  QString rest;
+  while (!stream.Eof()) {
+    const QChar c = stream.Current();
+    stream.Next();
+    ++steps;
+    rest += c;
+    if (c == quoteChar && rest.endsWith(closing)) {
+      tag = readTag;
+      body = rest.left(rest.size() - closing.size());
+      return true;
+    }
+  }
+  StepBack(stream, steps);
+  tag.clear();
+  body.clear();
+  return false;
 }
 
 bool ReadDollarQuotedStr(TWideCharStream& stream, QString& text) {

@@ -12,7 +12,8 @@ bool ReadUntilChar(TWideCharStream& stream, QChar character, QString& text);
 
 // Called with the stream just after an opening quote character ("$"): reads the tag up to the
 // next quote character, then the body up to the quote character, the same tag and the quote
-// character again (quote characters inside the body are kept). On success the stream stands just
+// character again (quote characters inside the body are kept). The closing delimiter lies wholly
+// after the opening one. On success the stream stands just
 // after the closing quote character; otherwise it is back where it was and tag and body are
 // empty.
 bool ExtractDollarQuotedStr(TWideCharStream& stream, QChar quoteChar, QString& tag, QString& body);

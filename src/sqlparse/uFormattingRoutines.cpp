@@ -78,16 +78,42 @@ void TTextWriter::WriteSpace() {
 }
 
 void TTextWriter::WriteToken(TToken* token, TTokenTextVisitor& visitor, int level) {
-  if (token->InheritsFrom(TWhiteSpace::StaticClass()) && (IsLastLineBlank() || EndsWithBlank())) return;
+  if (token->InheritsFrom(TWhiteSpace::StaticClass())) {
+    FPrefixPending = false;
+    if (IsLastLineBlank() || EndsWithBlank()) return;
+  }
   WriteTokenText(token, visitor, level);
 }
+
+namespace {
+
+bool IsStringPrefix(TToken* token) {
+  if (!token->InheritsFrom(TTextToken::StaticClass()) || token->InheritsFrom(TWhiteSpace::StaticClass()) ||
+      token->InheritsFrom(TCommentToken::StaticClass()))
+    return false;
+  static const QStringList prefixes = {QStringLiteral("E"), QStringLiteral("N"), QStringLiteral("B"),
+                                       QStringLiteral("X"), QStringLiteral("U&")};
+  return prefixes.contains(token->GetText(), Qt::CaseInsensitive);
+}
+
+}  // namespace
 
 void TTextWriter::WriteTokenText(TToken* token, TTokenTextVisitor& visitor, int level) {
   token->Accept(visitor);
   const QString text = visitor.Text;
-  if (FLineWidth > 0 && text.size() < FLineWidth && GetLastLine().size() + text.size() > FLineWidth)
+  if (FPrefixPending && text.startsWith(u'\'')) {
+    // Only white space of the formatter's own can stand after the prefix: take it back.
+    while (FLines.GetCount() > FPrefixLine + 1) FLines.Delete(FLines.GetCount() - 1);
+    SetLastLine(GetLastLine().left(FPrefixEnd));
+  } else if (FLineWidth > 0 && text.size() < FLineWidth && GetLastLine().size() + text.size() > FLineWidth) {
     NewLineIndented(level + 2);
+  }
   Append(text);
+  FPrefixPending = IsStringPrefix(token);
+  if (FPrefixPending) {
+    FPrefixLine = FLines.GetCount() - 1;
+    FPrefixEnd = GetLastLine().size();
+  }
 }
 
 // --- Operations ---------------------------------------------------------------------------------

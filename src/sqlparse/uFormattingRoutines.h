@@ -79,13 +79,21 @@ class TTextWriter : public TObject {
   // other token always.
   void WriteToken(TToken* token, TTokenTextVisitor& visitor, int level);
   // The token's text through the visitor; when wrapping, a text that would pass the width (and
-  // is itself shorter than it) starts a new line two units deeper than the level.
+  // is itself shorter than it) starts a new line two units deeper than the level. A string
+  // literal that stands against its prefix in the source (E'...', N'...', B'...', X'...',
+  // U&'...') is written against it whatever line breaks and blanks were written in between:
+  // apart, the prefix would be a name of its own and the literal would change its meaning.
   void WriteTokenText(TToken* token, TTokenTextVisitor& visitor, int level);
 
  private:
   TWideStringList FLines;
   int FLineWidth = 0;
   QString FIndentText = QStringLiteral("  ");
+  // The last token written was a string prefix with no white space of the source after it; then
+  // the line it ends and that line's length after it.
+  bool FPrefixPending = false;
+  int FPrefixLine = 0;
+  qsizetype FPrefixEnd = 0;
 };
 
 // --- Operations ---------------------------------------------------------------------------------

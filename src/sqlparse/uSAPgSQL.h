@@ -22,5 +22,13 @@ class TSAPgSQLGrammar : public TSAGrammar {
   bool HasDomains() const override { return true; }
   bool HasSequences() const override { return true; }
   bool HasProcedures() const override { return false; }
+  // IF [NOT] EXISTS (and CONCURRENTLY for indexes) may stand before the object name, so that
+  // DROP TABLE IF EXISTS t names t, not IF.
+  void DefineTableStatements(TProduction* production, TSymbols& symbols) override;
+  void DefineFunctionStatements(TProduction* production, TSymbols& symbols) override;
+  void DefineTriggerStatements(TProduction* production, TSymbols& symbols) override;
+  void DefineViewStatements(TProduction* production, TSymbols& symbols) override;
+  void DefineIndexStatements(TProduction* production, TSymbols& symbols) override;
+  void DefineSchemaStatements(TProduction* production, TSymbols& symbols) override;
   void DefineDialectStatements(TProduction* production, TSymbols& symbols) override;
 };

@@ -558,6 +558,45 @@ void TPgSQLCreateRuleState::Produce(TBaseStatementParser& parser, TTokenStream& 
   }
 }
 
+bool TPgSQLRoutineBodyState::Accepts(TBaseStatementParser&, TTokenStream& stream) {
+  const QString create = QStringLiteral("CREATE"), orWord = QStringLiteral("OR"),
+                replace = QStringLiteral("REPLACE");
+  for (const QString& kind : {QStringLiteral("FUNCTION"), QStringLiteral("PROCEDURE")})
+    if (MatchKeywords(stream, {create, kind}, true) ||
+        MatchKeywords(stream, {create, orWord, replace, kind}, true))
+      return true;
+  return false;
+}
+
+void TPgSQLRoutineBodyState::Produce(TBaseStatementParser& parser, TTokenStream& stream, IScriptStatementPtr&,
+                                     TTokenList& accumulator) {
+  // As psql reads a routine: outside parentheses BEGIN opens a block, CASE inside a block opens
+  // one too, and END closes one; a delimiter ends the statement only outside every block. A body
+  // in a string or dollar quotes is one token and opens nothing.
+  int blocks = 0, parentheses = 0;
+  for (;;) {
+    if (parser.IsDelimiterNext(false)) {
+      if (blocks == 0 || stream.Eof()) return;
+    }
+    ITokenPtr token;
+    stream.ReadToken(token);
+    if (token->GetKind() == tkEof) return;
+    accumulator.Add(token);
+    const QString text = token->GetText();
+    if (token->GetKind() == tkSymbol) {
+      if (text == QLatin1String("("))
+        ++parentheses;
+      else if (text == QLatin1String(")") && parentheses > 0)
+        --parentheses;
+    } else if (token->GetKind() == tkWord && parentheses == 0) {
+      if (SameText(text, QStringLiteral("BEGIN")) || (blocks > 0 && SameText(text, QStringLiteral("CASE"))))
+        ++blocks;
+      else if (SameText(text, QStringLiteral("END")) && blocks > 0)
+        --blocks;
+    }
+  }
+}
+
 // --- SQLite -----------------------------------------------------------------------------------
 
 bool TSQLiteCreateTriggerState::Accepts(TBaseStatementParser&, TTokenStream& stream) {
@@ -599,9 +638,13 @@ bool TOraclePLSQLBlockState::Accepts(TBaseStatementParser&, TTokenStream& stream
         {QStringLiteral("CREATE"), QStringLiteral("AND"), QStringLiteral("COMPILE")},
         {QStringLiteral("CREATE"), QStringLiteral("OR"), QStringLiteral("REPLACE"), QStringLiteral("AND"),
          QStringLiteral("COMPILE")}};
-    for (const char* object : {"FUNCTION", "TRIGGER", "PROCEDURE", "PACKAGE", "JAVA"})
-      for (const QStringList& prefix : prefixes)
-        result.push_back(prefix + QStringList{QLatin1String(object)});
+    // EDITIONABLE or NONEDITIONABLE may stand before the object word; a TYPE BODY is PL/SQL, a
+    // TYPE specification is not.
+    const QStringList editions[] = {{}, {QStringLiteral("EDITIONABLE")}, {QStringLiteral("NONEDITIONABLE")}};
+    for (const char* object : {"FUNCTION", "TRIGGER", "PROCEDURE", "PACKAGE", "JAVA", "TYPE BODY"})
+      for (const QStringList& edition : editions)
+        for (const QStringList& prefix : prefixes)
+          result.push_back(prefix + edition + QString::fromLatin1(object).split(u' '));
     return result;
   }();
   for (const QStringList& words : forms)
@@ -632,8 +675,10 @@ TVGTokenizerClass TMySQLStatementParser::GetTokenizerClass() const {
 }
 
 void TMySQLStatementParser::AddParserStates() {
+  // DELIMITER is a client command only where a statement begins, as the mysql client reads it;
+  // inside a statement (SELECT delimiter FROM t) the word is ordinary SQL.
   AddState(new TChangeDelimiterParserState({QStringLiteral("DELIMITER")}, false,
-                                           GetOptions() & spoDiscardDelimiterCommands, false));
+                                           GetOptions() & spoDiscardDelimiterCommands, true));
 }
 
 TVGTokenizerClass TPgSQLStatementParser::GetTokenizerClass() const {
@@ -643,6 +688,7 @@ TVGTokenizerClass TPgSQLStatementParser::GetTokenizerClass() const {
 void TPgSQLStatementParser::AddParserStates() {
   AddState(new TPgSQLCopyFromStdinState);
   AddState(new TPgSQLCreateRuleState);
+  AddState(new TPgSQLRoutineBodyState);
 }
 
 TVGTokenizerClass TSQLiteStatementParser::GetTokenizerClass() const {

@@ -2,7 +2,8 @@
 // The statement splitter: turns the text of an SQL script into its statements, one dialect at a
 // time. A dialect chooses its tokenizer, its initial delimiters and the parser states that
 // recognise statement forms whose bodies hold delimiters of their own: DELIMITER and SET TERM
-// commands, PostgreSQL COPY FROM STDIN with inline data and rules with parenthesised actions,
+// commands, PostgreSQL COPY FROM STDIN with inline data, rules with parenthesised actions and
+// routines with a body of SQL statements (BEGIN ATOMIC ... END),
 // SQLite trigger bodies, and Oracle PL/SQL blocks ended by a "/" line.
 //
 // The splitter reports no syntax errors: text no state accepts is read as plain tokens up to the
@@ -235,6 +236,17 @@ class TPgSQLCreateRuleState : public TStatementParserState {
   bool AtStatementStartOnly() const override { return true; }
 };
 
+// PostgreSQL CREATE [OR REPLACE] FUNCTION or PROCEDURE: a body of SQL statements
+// (BEGIN ATOMIC ... END) holds delimiters of its own.
+class TPgSQLRoutineBodyState : public TStatementParserState {
+  VG_CLASS(TPgSQLRoutineBodyState, TStatementParserState)
+ public:
+  bool Accepts(TBaseStatementParser& parser, TTokenStream& stream) override;
+  void Produce(TBaseStatementParser& parser, TTokenStream& stream, IScriptStatementPtr& statement,
+               TTokenList& accumulator) override;
+  bool AtStatementStartOnly() const override { return true; }
+};
+
 // SQLite CREATE [TEMP] TRIGGER ... BEGIN ... END.
 class TSQLiteCreateTriggerState : public TStatementParserState {
   VG_CLASS(TSQLiteCreateTriggerState, TStatementParserState)
@@ -245,8 +257,8 @@ class TSQLiteCreateTriggerState : public TStatementParserState {
   bool AtStatementStartOnly() const override { return true; }
 };
 
-// Oracle PL/SQL blocks (BEGIN, DECLARE, CREATE ... FUNCTION, TRIGGER, PROCEDURE, PACKAGE, JAVA)
-// up to a "/" line.
+// Oracle PL/SQL blocks (BEGIN, DECLARE, CREATE [OR REPLACE] [EDITIONABLE | NONEDITIONABLE]
+// FUNCTION, TRIGGER, PROCEDURE, PACKAGE, JAVA, TYPE BODY) up to a "/" line.
 class TOraclePLSQLBlockState : public TStatementParserState {
   VG_CLASS(TOraclePLSQLBlockState, TStatementParserState)
  public:

@@ -1,5 +1,5 @@
-#include "uFileNameUtils.h"
 #include "uEncodingUtils.h"
+#include "uFileNameUtils.h"
 #include "uFileUtils.h"
 #include "uRegistry.h"
 #include "uRegistryUtils.h"
@@ -231,6 +231,20 @@ TEST(SystemUtils, OpensOnlyDocumentsAndWebAddresses) {
   for (const char* name : {"run.sh", "app.desktop", "tool", "missing.txt"})
     EXPECT_FALSE(IsSafeToOpen(dir.filePath(name))) << name;
   EXPECT_FALSE(IsSafeToOpen("javascript:alert(1)"));
+  // Only known document types: a type the list does not name is refused, however harmless its
+  // name looks to a list of refused types.
+  for (const char* name : {"setup.ps1", "launch.jnlp", "macro.vbs", "page.svg", "notes.xyz", "noext"}) {
+    WriteFile(dir.filePath(name), "x");
+    EXPECT_FALSE(IsSafeToOpen(dir.filePath(name))) << name;
+    EXPECT_EQ(ShellExecuteOpen(dir.filePath(name)), 0) << name;
+  }
+  for (const char* address :
+       {"smb://server/share", "ftp://example.org/x", "file:///etc/passwd", "https://", "vbscript:run", ""})
+    EXPECT_FALSE(IsSafeToOpen(address)) << address;
+  EXPECT_TRUE(IsSafeToOpen(QUrl::fromLocalFile(dir.filePath("report.pdf")).toString()));
+  EXPECT_TRUE(IsSafeToOpen("mailto:support@example.org"));
+  EXPECT_FALSE(IsSafeToOpen(dir.path())) << "a folder";
+  EXPECT_EQ(SafeDesktopUrl(dir.filePath("report.pdf")), QUrl::fromLocalFile(dir.filePath("report.pdf")));
   EXPECT_EQ(ShellOpenFile(dir.filePath("run.sh")), 0);
   EXPECT_FALSE(AreClassesRegistered(QUuid::createUuid()));
   EXPECT_EQ(GetSchemaRowsetId(0xc8b52229).toString(), "{c8b52229-5cf3-11ce-ade5-00aa0044773d}");
@@ -239,7 +253,9 @@ TEST(SystemUtils, OpensOnlyDocumentsAndWebAddresses) {
 TEST(FileUtils, TextFilesByByteOrderMarkAndCodePage) {
   QTemporaryDir dir;
   const QString bom16 = dir.filePath("u16.txt"), legacy = dir.filePath("w1252.txt");
-  WriteFile(bom16, QByteArray("\xFF\xFE" "a\0\xE9\0", 6));
+  WriteFile(bom16, QByteArray("\xFF\xFE"
+                              "a\0\xE9\0",
+                              6));
   WriteFile(legacy, QByteArray("caf\xE9"));
   // The mark decides over the code page asked for.
   EXPECT_EQ(LoadWideTextFile(bom16, CP_UTF8), QString::fromUtf8("a\xC3\xA9"));

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "DBACoreClassManager.h"
+#include "DBAStatementParser.h"
 #include "FakeEngine.h"
+#include "MetaDisplayProperties.h"
+#include "MetaServer.h"
 #include "uBulkInsertAbility.h"
 #include "uCodeSnippets.h"
 #include "uCoreExceptions.h"
@@ -390,3 +393,31 @@ TEST_F(ClassManagerTest, ServerCaptionShowsLoginHostPortAndTunnels) {
 }
 
 #include "ClassManagerTest.moc"
+
+TEST_F(ClassManagerTest, StatementsNameTheMetadataClassOfTheirObjectKind) {
+  const std::unique_ptr<TDBAStatementParser> parser = Cls->CreateStatementParser(nullptr);
+  parser->Parse("CREATE TABLE t (a int)");
+  ASSERT_EQ(parser->GetCount(), 1);
+  TMetaStatement* statement = parser->GetStatement(0);
+  EXPECT_EQ(statement->GetObjectClass().Info(), TMetaTable::StaticClass());
+  EXPECT_FALSE(statement->IsUnknown());
+
+  const std::pair<int, const TClass*> kinds[] = {
+      {satTable, TMetaTable::StaticClass()},        {satProcedure, TMetaProcedure::StaticClass()},
+      {satFunction, TMetaFunction::StaticClass()},  {satView, TMetaView::StaticClass()},
+      {satIndex, TMetaIndex::StaticClass()},        {satTrigger, TMetaTrigger::StaticClass()},
+      {satSchema, TMetaNameSpace::StaticClass()},   {satTablespace, TMetaTableSpace::StaticClass()},
+      {satUser, TMetaUser::StaticClass()},          {satRole, TMetaGroup::StaticClass()},
+      {satDatabase, TMetaDatabase::StaticClass()},  {satDomain, TMetaDomain::StaticClass()},
+      {satSequence, TMetaGenerator::StaticClass()}, {satMiscellaneous, TMiscStatement::StaticClass()},
+      {satNone, TUnknownStatement::StaticClass()},  {14, TUnknownStatement::StaticClass()},
+  };
+  for (const auto& [code, expected] : kinds) {
+    statement->SetObjectType(code);
+    EXPECT_EQ(statement->GetObjectClass().Info(), expected) << code;
+  }
+  EXPECT_EQ(TMiscStatement::ClassRef()->GetDisplayPropertiesClass().Info(),
+            TMiscStatementDisplayProperties::StaticClass());
+  EXPECT_EQ(TUnknownStatements::ClassRef()->GetDisplayPropertiesClass().Info(),
+            TUnknownStatementsDisplayProperties::StaticClass());
+}

@@ -213,14 +213,25 @@ TEST_F(PostgreSQLDriverTest, StatementsThatCannotRunAsAskedAreRefused) {
   EXPECT_EQ(Single(*c, QStringLiteral("select 5")), QStringLiteral("5"));
 }
 
-TEST_F(PostgreSQLDriverTest, ANewStatementFinishesTheOpenResultSet) {
+TEST_F(PostgreSQLDriverTest, ANewStatementLeavesTheOpenResultSetEveryRowAndItsError) {
   auto c = Open();
   auto rs = c->ExecuteQuery(QStringLiteral("select n from generate_series(1, 10000) n"));
   ASSERT_TRUE(rs->Next());
   EXPECT_EQ(rs->GetLong(0), 1);
   EXPECT_EQ(Single(*c, QStringLiteral("select 'next'")), QStringLiteral("next"));
-  EXPECT_FALSE(rs->Next());
+  qint64 expected = 2;
+  while (rs->Next()) EXPECT_EQ(rs->GetLong(0), expected++);
+  EXPECT_EQ(expected, 10001);
   EXPECT_TRUE(rs->IsAfterLast());
+
+  // An error that ends the rows kept for the other statement still reaches the reader.
+  auto failing = c->ExecuteQuery(QStringLiteral("select 10 / (3 - n) from generate_series(1, 5) n"));
+  ASSERT_TRUE(failing->Next());
+  EXPECT_EQ(Single(*c, QStringLiteral("select 'next'")), QStringLiteral("next"));
+  EXPECT_TRUE(failing->Next());
+  EXPECT_THROW(failing->Next(), EZSQLException);
+  EXPECT_FALSE(failing->Next());
+  EXPECT_EQ(Single(*c, QStringLiteral("select 'after'")), QStringLiteral("after"));
   // Closing the connection under an open result set leaves the result set closed, not dangling.
   auto open = c->ExecuteQuery(QStringLiteral("select n from generate_series(1, 10) n"));
   ASSERT_TRUE(open->Next());
@@ -332,3 +343,20 @@ TEST_F(PostgreSQLDriverTest, NoticesReachTheHandler) {
 }
 
 }  // namespace
+
+TEST_F(PostgreSQLDriverTest, SessionSettingsArePinnedWhateverTheServerSays) {
+  // Settings the server would otherwise start the session with (as a role's or the server's
+  // defaults would): German dates, a zone with daylight saving time, short floats.
+  TZConnectionInfo settings = info;
+  settings.Properties.SetValue(QStringLiteral("options"),
+                               QStringLiteral("-c DateStyle=German -c TimeZone=Europe/Berlin "
+                                              "-c extra_float_digits=-2"));
+  auto c = Open(settings);
+  EXPECT_EQ(Single(*c, QStringLiteral("show DateStyle")), QStringLiteral("ISO, DMY"));
+  EXPECT_EQ(Single(*c, QStringLiteral("show TimeZone")), QStringLiteral("UTC"));
+  EXPECT_EQ(Single(*c, QStringLiteral("select date '2024-02-29'::text")), QStringLiteral("2024-02-29"));
+  EXPECT_EQ(Single(*c, QStringLiteral("select timestamptz '2024-07-01 12:00:00.123456+02'::text")),
+            QStringLiteral("2024-07-01 10:00:00.123456+00"));
+  EXPECT_EQ(Single(*c, QStringLiteral("select float8 '0.1' + float8 '0.2'")),
+            QString::number(0.1 + 0.2, 'g', 17));
+}

@@ -11,10 +11,12 @@
 #include "uException.h"
 #include "vgDialogs.h"
 
-#include <QGuiApplication>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -233,23 +235,39 @@ TEST(GUICommonLanguage, TheActiveLanguageGivesTheStandardCharset) {
   SetStandardCharset(DEFAULT_CHARSET);
 }
 
-TEST(GUICommonDocuments, OnlyFilesAndWebAddressesAreOpened) {
+TEST(GUICommonDocuments, OnlyWhatTheDesktopMayOpenIsOpened) {
   const std::unique_ptr<TTestGUIModule> module = TdmCommon::Create<TTestGUIModule>();
+  QTemporaryDir dir;
+  const auto make = [&dir](const char* name) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    return dir.filePath(name);
+  };
+  const QString report = make("report.html");
   TUrlCatcher catcher;
   for (const char* scheme : {"https", "file", "mailto", "javascript", "smb"})
     QDesktopServices::setUrlHandler(scheme, &catcher, "Open");
 
   EXPECT_TRUE(module->OpenHomePage());
-  EXPECT_TRUE(module->OpenDocument("/tmp/report.html"));
+  EXPECT_TRUE(module->OpenDocument(report));
   EXPECT_TRUE(module->OpenDocument("mailto:support@db2pcp.example"));
   EXPECT_FALSE(module->OpenDocument("javascript:alert(1)"));
   EXPECT_FALSE(module->OpenDocument("smb://server/share"));
+  // Scripts, launchers, unknown types and missing files never reach the desktop, neither as paths
+  // nor as file addresses.
+  for (const char* name : {"run.sh", "app.desktop", "tool.jar", "notes.xyz"}) {
+    const QString path = make(name);
+    EXPECT_FALSE(module->OpenDocument(path)) << name;
+    EXPECT_FALSE(module->OpenDocument(QUrl::fromLocalFile(path).toString())) << name;
+  }
+  EXPECT_FALSE(module->OpenDocument(dir.filePath("missing.pdf")));
   for (const char* scheme : {"https", "file", "mailto", "javascript", "smb"})
     QDesktopServices::unsetUrlHandler(scheme);
 
   ASSERT_EQ(catcher.Opened.size(), 3);
   EXPECT_EQ(catcher.Opened.at(0), QUrl("https://www.db2pcp.example"));
-  EXPECT_EQ(catcher.Opened.at(1), QUrl::fromLocalFile("/tmp/report.html"));
+  EXPECT_EQ(catcher.Opened.at(1), QUrl::fromLocalFile(report));
   EXPECT_EQ(catcher.Opened.at(2).scheme(), "mailto");
 }
 

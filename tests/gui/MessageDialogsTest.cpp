@@ -5,9 +5,9 @@
 #include "uException.h"
 #include "vgDialogs.h"
 
-#include <QGuiApplication>
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -140,22 +140,37 @@ TEST_F(ScriptedDialogs, ConfirmWithCheckHandsBackTheBoxAlsoOnNo) {
   EXPECT_THROW(ConfirmWithCheck("Delete?", check, "Don't ask again"), EInvalidArgument);
 }
 
-TEST_F(ScriptedDialogs, DontShowAgainIsNotAskedTheSecondTime) {
-  bool askAgain = true;
-  FScript.Push(TPromptReply::Press(tdrYes).Check(true));
-  EXPECT_TRUE(ConfirmWithDontShowAgain("Exit the wizard?", askAgain));
-  EXPECT_FALSE(askAgain);
-  EXPECT_EQ(Asked().GetVerificationText(), "Don't show this message again");
-  EXPECT_FALSE(Asked().GetVerificationChecked());
-  EXPECT_TRUE(ConfirmWithDontShowAgain("Exit the wizard?", askAgain));
-  EXPECT_EQ(FScript.Asked().size(), 1);
+TEST_F(ScriptedDialogs, DontShowAgainRemembersTheAnswerGiven) {
+  // A ticked box stops the question and keeps the answer given: Yes stays Yes, No stays No.
+  struct Case {
+    int Pressed;
+    bool Answer;
+  };
+  for (const Case c : {Case{tdrYes, true}, Case{tdrNo, false}}) {
+    bool askAgain = true;
+    bool remembered = !c.Answer;
+    const qsizetype asked = FScript.Asked().size();
+    FScript.Push(TPromptReply::Press(c.Pressed).Check(true));
+    EXPECT_EQ(ConfirmWithDontShowAgain("Exit the wizard?", askAgain, remembered), c.Answer);
+    EXPECT_FALSE(askAgain);
+    EXPECT_EQ(remembered, c.Answer);
+    EXPECT_EQ(Asked(asked).GetVerificationText(), "Don't show this message again");
+    EXPECT_FALSE(Asked(asked).GetVerificationChecked());
+    EXPECT_EQ(ConfirmWithDontShowAgain("Exit the wizard?", askAgain, remembered), c.Answer);
+    EXPECT_EQ(ConfirmWithDontShowAgain("Exit the wizard?", askAgain, remembered), c.Answer);
+    EXPECT_EQ(FScript.Asked().size(), asked + 1) << "asked once only";
+  }
 
-  // An unticked box keeps asking.
-  askAgain = true;
+  // An unticked box keeps asking and remembers nothing.
+  bool askAgain = true;
+  bool remembered = true;
   FScript.Push(TPromptReply::Press(tdrNo));
-  EXPECT_FALSE(ConfirmWithDontShowAgain("Exit the wizard?", askAgain));
+  EXPECT_FALSE(ConfirmWithDontShowAgain("Exit the wizard?", askAgain, remembered));
   EXPECT_TRUE(askAgain);
-  EXPECT_EQ(FScript.Asked().size(), 2);
+  EXPECT_TRUE(remembered);
+  FScript.Push(TPromptReply::Press(tdrYes));
+  EXPECT_TRUE(ConfirmWithDontShowAgain("Exit the wizard?", askAgain, remembered));
+  EXPECT_EQ(FScript.Asked().size(), 4);
 }
 
 TEST_F(ScriptedDialogs, CustomButtonDialogsAnswerThePosition) {

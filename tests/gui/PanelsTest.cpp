@@ -1,9 +1,13 @@
 // Framed panels, the gradient background, the wizard information panel, band descriptions, the
-// shared image lists and the editor's hint window.
+// shared image lists (with a picture for every kind of database object) and the editor's hint
+// window.
 #include "BandInfoList.h"
 #include "EditorHintWindow.h"
 #include "GUIStandards.h"
 #include "GuiTestSupport.h"
+#include "MetaDatabase.h"
+#include "MetaDisplayProperties.h"
+#include "MetaProcess.h"
 #include "VGBackground.h"
 #include "VGPanel.h"
 #include "WizardInfoPanel.h"
@@ -209,7 +213,7 @@ TEST(ImagesModule, ListsDrawFromTheIconThemeWithBlankFallbacks) {
 
   // A slot without a picture, a bad index and a name the theme lacks all give a blank picture of
   // the list's size.
-  for (const QPixmap& blank : {objects.GetPixmap(2), objects.GetPixmap(-1), objects.GetPixmap(100000),
+  for (const QPixmap& blank : {objects.GetPixmap(4), objects.GetPixmap(-1), objects.GetPixmap(100000),
                                LoadThemeIcon("no-such-icon-anywhere", {16, 16}).pixmap(16, 16)}) {
     EXPECT_EQ(blank.size(), QSize(16, 16));
     EXPECT_FALSE(HasInk(blank));
@@ -224,6 +228,145 @@ TEST(ImagesModule, ListsDrawFromTheIconThemeWithBlankFallbacks) {
   }
   EXPECT_EQ(images->ilAppearanceOptions.size(), 16);
   EXPECT_EQ(images->ilAppOptions.size(), 34);
+}
+
+// Every kind of database object the object tree shows draws a picture from the shared object image
+// lists: its own image, its list node's and its commands', asked of the kinds themselves.
+TEST(ObjectImages, EveryKindTheTreeShowsHasAPicture) {
+  ASSERT_TRUE(SetupIconTheme());
+  const TdmImages* images = GetImagesModule();
+  const TVGDisplayPropertiesClass kinds[] = {
+      TMetaAggregateDisplayProperties::ClassRef(),
+      TMetaAggregatesDisplayProperties::ClassRef(),
+      TMetaCastDisplayProperties::ClassRef(),
+      TMetaCastsDisplayProperties::ClassRef(),
+      TMetaCharacterSetDisplayProperties::ClassRef(),
+      TMetaCharacterSetsDisplayProperties::ClassRef(),
+      TMetaCheckDisplayProperties::ClassRef(),
+      TMetaChecksDisplayProperties::ClassRef(),
+      TMetaCollationDisplayProperties::ClassRef(),
+      TMetaCollationsDisplayProperties::ClassRef(),
+      TMetaComplexTypeDisplayProperties::ClassRef(),
+      TMetaComplexTypesDisplayProperties::ClassRef(),
+      TMetaCustomTriggerDisplayProperties::ClassRef(),
+      TMetaCustomTriggersDisplayProperties::ClassRef(),
+      TMetaDataTypeDisplayProperties::ClassRef(),
+      TMetaDatabaseDisplayProperties::ClassRef(),
+      TMetaDatabasesDisplayProperties::ClassRef(),
+      TMetaDomainDisplayProperties::ClassRef(),
+      TMetaDomainsDisplayProperties::ClassRef(),
+      TMetaErrorDisplayProperties::ClassRef(),
+      TMetaErrorsDisplayProperties::ClassRef(),
+      TMetaEventDisplayProperties::ClassRef(),
+      TMetaEventsDisplayProperties::ClassRef(),
+      TMetaExceptionDisplayProperties::ClassRef(),
+      TMetaExceptionsDisplayProperties::ClassRef(),
+      TMetaExtendedPropertiesDisplayProperties::ClassRef(),
+      TMetaExtendedPropertyDisplayProperties::ClassRef(),
+      TMetaFieldDisplayProperties::ClassRef(),
+      TMetaFieldsDisplayProperties::ClassRef(),
+      TMetaFileDisplayProperties::ClassRef(),
+      TMetaFilesDisplayProperties::ClassRef(),
+      TMetaForeignKeyDisplayProperties::ClassRef(),
+      TMetaForeignKeyReferencesDisplayProperties::ClassRef(),
+      TMetaForeignKeysDisplayProperties::ClassRef(),
+      TMetaForeignReferenceDisplayProperties::ClassRef(),
+      TMetaFunctionDisplayProperties::ClassRef(),
+      TMetaFunctionsDisplayProperties::ClassRef(),
+      TMetaGeneratorDisplayProperties::ClassRef(),
+      TMetaGeneratorsDisplayProperties::ClassRef(),
+      TMetaGroupDisplayProperties::ClassRef(),
+      TMetaGroupsDisplayProperties::ClassRef(),
+      TMetaIndexDisplayProperties::ClassRef(),
+      TMetaIndexesDisplayProperties::ClassRef(),
+      TMetaJobDisplayProperties::ClassRef(),
+      TMetaJobsDisplayProperties::ClassRef(),
+      TMetaLanguageDisplayProperties::ClassRef(),
+      TMetaLanguagesDisplayProperties::ClassRef(),
+      TMetaMaterializedViewDisplayProperties::ClassRef(),
+      TMetaMaterializedViewsDisplayProperties::ClassRef(),
+      TMetaNameSpaceDisplayProperties::ClassRef(),
+      TMetaNameSpacesDisplayProperties::ClassRef(),
+      TMetaObjectDisplayProperties::ClassRef(),
+      TMetaObjectListDisplayProperties::ClassRef(),
+      TMetaOperatorDisplayProperties::ClassRef(),
+      TMetaOperatorsDisplayProperties::ClassRef(),
+      TMetaPackageBodiesDisplayProperties::ClassRef(),
+      TMetaPackageBodyDisplayProperties::ClassRef(),
+      TMetaPackageDisplayProperties::ClassRef(),
+      TMetaPackagesDisplayProperties::ClassRef(),
+      TMetaParameterDisplayProperties::ClassRef(),
+      TMetaParametersDisplayProperties::ClassRef(),
+      TMetaPartitionDisplayProperties::ClassRef(),
+      TMetaPartitionsDisplayProperties::ClassRef(),
+      TMetaPasswordDisplayProperties::ClassRef(),
+      TMetaPermissionDisplayProperties::ClassRef(),
+      TMetaPermissionsDisplayProperties::ClassRef(),
+      TMetaProcedureDisplayProperties::ClassRef(),
+      TMetaProceduresDisplayProperties::ClassRef(),
+      TMetaProcessDisplayProperties::ClassRef(),
+      TMetaProcessesDisplayProperties::ClassRef(),
+      TMetaQueriesDisplayProperties::ClassRef(),
+      TMetaQueryDisplayProperties::ClassRef(),
+      TMetaRLSPoliciesDisplayProperties::ClassRef(),
+      TMetaRLSPolicyDisplayProperties::ClassRef(),
+      TMetaRemoteServerDisplayProperties::ClassRef(),
+      TMetaRemoteServersDisplayProperties::ClassRef(),
+      TMetaRemoteTableDisplayProperties::ClassRef(),
+      TMetaRemoteTablesDisplayProperties::ClassRef(),
+      TMetaRoleDisplayProperties::ClassRef(),
+      TMetaRolesDisplayProperties::ClassRef(),
+      TMetaRuleDisplayProperties::ClassRef(),
+      TMetaRulesDisplayProperties::ClassRef(),
+      TMetaSequenceDisplayProperties::ClassRef(),
+      TMetaSequencesDisplayProperties::ClassRef(),
+      TMetaServerDisplayProperties::ClassRef(),
+      TMetaServersDisplayProperties::ClassRef(),
+      TMetaSubpartitionDisplayProperties::ClassRef(),
+      TMetaSubpartitionsDisplayProperties::ClassRef(),
+      TMetaSynonymDisplayProperties::ClassRef(),
+      TMetaSynonymsDisplayProperties::ClassRef(),
+      TMetaSystemTriggerDisplayProperties::ClassRef(),
+      TMetaSystemTriggersDisplayProperties::ClassRef(),
+      TMetaTableDisplayProperties::ClassRef(),
+      TMetaTablesDisplayProperties::ClassRef(),
+      TMetaTablespaceDisplayProperties::ClassRef(),
+      TMetaTablespacesDisplayProperties::ClassRef(),
+      TMetaTriggerDisplayProperties::ClassRef(),
+      TMetaTypeDisplayProperties::ClassRef(),
+      TMetaTypesDisplayProperties::ClassRef(),
+      TMetaUDFDisplayProperties::ClassRef(),
+      TMetaUDFsDisplayProperties::ClassRef(),
+      TMetaUserDisplayProperties::ClassRef(),
+      TMetaUserProfileDisplayProperties::ClassRef(),
+      TMetaUserProfilesDisplayProperties::ClassRef(),
+      TMetaUsersDisplayProperties::ClassRef(),
+      TMetaVariableDisplayProperties::ClassRef(),
+      TMetaVariablesDisplayProperties::ClassRef(),
+      TMetaViewDisplayProperties::ClassRef(),
+      TMetaViewsDisplayProperties::ClassRef(),
+      TMiscStatementDisplayProperties::ClassRef(),
+      TMiscStatementsDisplayProperties::ClassRef(),
+      TOwnObjectListDisplayProperties::ClassRef(),
+      TUnknownStatementDisplayProperties::ClassRef(),
+      TUnknownStatementsDisplayProperties::ClassRef(),
+  };
+  int checked = 0;
+  for (const TVGDisplayPropertiesClass& kind : kinds) {
+    for (int imageKind = ikObject; imageKind <= ikListItem; ++imageKind) {
+      const int index = kind->GetImageIndex(imageKind);
+      if (index < 0) continue;
+      ++checked;
+      EXPECT_TRUE(HasInk(images->ImageList.GetPixmap(index)))
+          << kind.ClassName().toStdString() << " kind " << imageKind << " image " << index;
+      EXPECT_TRUE(HasInk(images->LargeObjects.GetPixmap(index)))
+          << kind.ClassName().toStdString() << " kind " << imageKind << " image " << index;
+    }
+  }
+  ASSERT_GT(checked, 0);
+  // The states an object shows in its own image: a database without connection, a server behind
+  // the HTTP or the SSH tunnel.
+  for (const int state : {2, 322, 323}) EXPECT_TRUE(HasInk(images->ImageList.GetPixmap(state))) << state;
 }
 
 TEST(EditorHintWindow, SharedAndCoordinates) {

@@ -4,6 +4,7 @@
 #include "WizardInfoPanel.h"
 #include "uException.h"
 #include "uVisualSchemeApplier.h"
+#include "ucxGUIUtils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -278,9 +279,13 @@ TEST_F(VisualSchemeApplierTest, TreesGridsAndVerticalGrids) {
   drawnTree->setItemDelegate(ownDrawer);
   auto* table = new QTableWidget(&form);
   auto* grid = new TcxVerticalGrid(&form);
+  auto* treeView = new QTreeWidget(&form);
+  treeView->setHeaderHidden(true);
 
   ApplyVisualScheme(&form);
   EXPECT_TRUE(qobject_cast<TSchemeItemDelegate*>(plainTree->itemDelegate()));
+  EXPECT_TRUE(qobject_cast<TTreeViewItemDelegate*>(treeView->itemDelegate()))
+      << "tree views draw their selection";
   EXPECT_EQ(drawnTree->itemDelegate(), ownDrawer) << "a tree list with a drawer of its own keeps it";
   EXPECT_EQ(Kind(plainTree), lfStandard);
   EXPECT_EQ(plainTree->frameStyle(), QFrame::Panel | QFrame::Sunken);

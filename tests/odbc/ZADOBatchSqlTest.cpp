@@ -163,8 +163,7 @@ TEST_F(ZADOBatchSqlTest, EngineBatchRunsOnServerSideCursorsAndReportsEachStateme
   engine->SetPassword(target.Password);
   engine->Connect();
   engine->SetServerSideCursor(false);
-  auto batch = engine->CreateBatch();
-  ASSERT_TRUE(batch->InheritsFrom(TADOEngBatch::StaticClass()));
+  auto batch = MakeOwned<TADOEngBatch>(engine.get());
   batch->SetSQL(QStringLiteral("create table %1_t (a integer);\n"
                                "insert into %1_t values (1);\n"
                                "insert into %1_missing values (2);\n"
@@ -192,6 +191,53 @@ TEST_F(ZADOBatchSqlTest, EngineBatchRunsOnServerSideCursorsAndReportsEachStateme
   batch->OnError = nullptr;
   EXPECT_THROW(batch->Execute(), EODBCError);
   EXPECT_FALSE(engine->GetServerSideCursor());
+}
+
+TEST_F(ZADOBatchSqlTest, TheConnectionsBatchRunsThroughTheScriptRunnerAndBridgesItsErrors) {
+  auto engine = MakeOwned<TEngADOConnection>();
+  engine->SetConnectionString(target.ConnectionString);
+  engine->SetUserName(target.User);
+  engine->SetPassword(target.Password);
+  engine->Connect();
+  auto batch = engine->CreateBatch();
+  auto* ado = dynamic_cast<TEngADOBatch*>(batch.get());
+  ASSERT_NE(ado, nullptr);
+  ado->GetRunner()->Dialect = sdPostgreSQL;
+  const QString script = QStringLiteral(
+                             "create table %1_t (a integer);\n"
+                             "insert into %1_t values (1);\n"
+                             "insert into %1_missing values (2);\n"
+                             "insert into %1_t values (3);")
+                             .arg(name);
+  batch->SetSQL(script);
+  EXPECT_EQ(batch->SQL(), ado->GetRunner()->Script.GetTextStr());
+  QStringList events;
+  batch->OnStatement = [&](TEngBatch*, int index, const QString& sql) {
+    events << QStringLiteral("%1 %2").arg(index).arg(sql.left(11));
+  };
+  batch->OnError = [&](TEngBatch* sender, int index, const QString& sql, const Exception& error) {
+    events << QStringLiteral("error %1 [%2] %3").arg(index).arg(sql).arg(error.ClassName());
+    sender->AbortOnError = false;
+  };
+  batch->Execute();
+  EXPECT_EQ(events, QStringList({"0 create tabl", "1 insert into", "2 insert into", "error 2 [] EODBCError",
+                                 "3 insert into"}));
+  connection->Open();
+  EXPECT_EQ(Single(QStringLiteral("select sum(a) from %1_t").arg(name)), "4");
+
+  // With the stop flag left set, the failing statement ends the run with its error.
+  events.clear();
+  batch->OnError = [&](TEngBatch*, int index, const QString&, const Exception&) {
+    events << QStringLiteral("error %1").arg(index);
+  };
+  batch->AbortOnError = true;
+  batch->SetSQL(QStringLiteral("insert into %1_missing values (1);\ninsert into %1_t values (5);").arg(name));
+  EXPECT_THROW(batch->Execute(), EODBCError);
+  EXPECT_EQ(events, QStringList({"0 insert into", "error 0"}));
+  EXPECT_EQ(Single(QStringLiteral("select sum(a) from %1_t").arg(name)), "4");
+
+  engine->Disconnect();
+  EXPECT_THROW(batch->Execute(), EInvalidConnectionState);
 }
 
 }  // namespace

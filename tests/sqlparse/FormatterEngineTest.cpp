@@ -246,6 +246,20 @@ TEST(FormatterEngineTest, WrapsAtTheColumnLengthOfTheStatementKind) {
   EXPECT_GT(LongestLine(Formatted(*engine, "select " + QString(120, u'x') + " from t")), 120);
 }
 
+TEST(FormatterEngineTest, WrappingNeverPartsAStringFromItsPrefix) {
+  const QString select = "select aaaa, E'x\\ny', bbbb, N'z', cccc, U&'d', dddd, B'01', X'ff' from t";
+  auto engine = NewFormatterEngine<TPgSQLFormatterEngine>();
+  TSQLFormatterOptions& options = *engine->GetOptions();
+  options.SelectFormatType = ctFormatAtColumm;
+  // Some of these widths fall between a prefix and its literal.
+  for (int width = 8; width <= 40; ++width) {
+    options.SelectColummLength = width;
+    const QString formatted = Formatted(*engine, select);
+    for (const char* literal : {"E'x\\ny'", "N'z'", "U&'d'", "B'01'", "X'ff'"})
+      EXPECT_TRUE(formatted.contains(QLatin1String(literal))) << width << ": " << formatted.toStdString();
+  }
+}
+
 TEST(FormatterEngineTest, TextOutsideTheGrammarIsAnEngineError) {
   auto engine = NewFormatterEngine<TPgSQLFormatterEngine>();
   for (const char* text : {"select a from t;", "create table t (a int)", "select a from t where", ""}) {

@@ -25,6 +25,15 @@ bool IsOperatorText(const QString& text) {
   return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return chars.contains(c); });
 }
 
+// A word that makes the string literal written against it a string of another kind.
+bool IsStringPrefix(const TToken* token) {
+  static const QStringList prefixes = {QStringLiteral("E"), QStringLiteral("N"), QStringLiteral("B"),
+                                       QStringLiteral("X"), QStringLiteral("U&")};
+  return token->InheritsFrom(TTextToken::StaticClass()) &&
+         !token->InheritsFrom(TCommentToken::StaticClass()) &&
+         prefixes.contains(token->GetText(), Qt::CaseInsensitive);
+}
+
 struct TTokenList {
   QStringList Tokens;
   // Per token: the text of its class and text, and whether it must stay written against the one
@@ -54,9 +63,9 @@ TTokenList TokensOf(TTokenizer& tokenizer, const QString& text, bool foldWordCas
     list.Tokens << token->ClassName() + u' ' + tokenText;
     const bool operators =
         previous && IsOperatorText(previous->GetText()) && IsOperatorText(token->GetText());
-    const bool prefixedString = previous && previous->InheritsFrom(TTextToken::StaticClass()) &&
-                                !previous->InheritsFrom(TCommentToken::StaticClass()) &&
-                                token->InheritsFrom(TQuotedStringToken::StaticClass());
+    // The PostgreSQL grammar reads apostrophes as identifier quotes too, so a string literal is
+    // told by its opening apostrophe, not by its token class.
+    const bool prefixedString = previous && IsStringPrefix(previous) && token->GetText().startsWith(u'\'');
     list.Glued.push_back(previous && glued);
     list.MustStayGlued.push_back(previous && glued && (operators || prefixedString));
     previous = token;

@@ -138,6 +138,18 @@ TEST(StatementClassification, PostgreSQL) {
       {"CREATE OPERATOR === (leftarg = int)", nullptr, 0, ""},  // an operator is no identifier
       {"CREATE TRUSTED LANGUAGE plperl", "CREATE", satPgLanguage, "plperl"},
       {"CREATE PROCEDURE p()", nullptr, 0, ""},  // no procedure forms
+      // IF [NOT] EXISTS and CONCURRENTLY are no object names.
+      {"DROP TABLE IF EXISTS t", "DROP", satTable, "t"},
+      {"CREATE TABLE IF NOT EXISTS s.t (a int)", "CREATE", satTable, "s.t"},
+      {"ALTER TABLE IF EXISTS t ADD c int", "ALTER", satTable, "t"},
+      {"CREATE INDEX CONCURRENTLY i ON t (a)", "CREATE", satIndex, "i"},
+      {"CREATE UNIQUE INDEX CONCURRENTLY IF NOT EXISTS i ON t (a)", "CREATE", satIndex, "i"},
+      {"DROP INDEX CONCURRENTLY IF EXISTS i", "DROP", satIndex, "i"},
+      {"DROP VIEW IF EXISTS v", "DROP", satView, "v"},
+      {"CREATE MATERIALIZED VIEW IF NOT EXISTS m AS SELECT 1", "CREATE", satView, "m"},
+      {"DROP FUNCTION IF EXISTS f(int)", "DROP", satFunction, "f"},
+      {"DROP TRIGGER IF EXISTS trg ON t", "DROP", satTrigger, "trg"},
+      {"CREATE SCHEMA IF NOT EXISTS s", "CREATE", satSchema, "s"},
   });
 }
 

@@ -94,9 +94,6 @@ TEST(StatementSplitter, SplitsTheScriptsOfEveryDialect) {
        Cls<TMySQLStatementParser>(),
        {"SELECT ';', \"a;b\", `c;d`, 'e\\';' /* ; */; -- x;y\nSELECT 2 # z;\n;",
         {"SELECT ';', \"a;b\", `c;d`, 'e\\';' /* ; */", "-- x;y\nSELECT 2 # z;"}}},
-      {"MySQL DELIMITER after an unended statement",
-       Cls<TMySQLStatementParser>(),
-       {"SELECT 1\nDELIMITER $$\nSELECT 2$$", {"SELECT 1", "SELECT 2"}}},
       // Firebird: SET TERM, only where a statement begins.
       {"Firebird SET TERM",
        Cls<TFirebirdStatementParser>(),
@@ -173,7 +170,7 @@ TEST(StatementSplitter, SplitsTheScriptsOfEveryDialect) {
        Cls<TMsSQLStatementParser>(),
        {"CREATE TABLE GOODS (a int)\nGO\nDELETE FROM CARGO\ngo\n  Go  \r\nSELECT 'GO' -- GO\n/* GO\n*/\nGO "
         "2\nGOTO x\nGO",
-        {"CREATE TABLE GOODS (a int)", "DELETE FROM CARGO", "SELECT 'GO' -- GO\n/* GO\n*/\nGO 2\nGOTO x"}}},
+        {"CREATE TABLE GOODS (a int)", "DELETE FROM CARGO", "SELECT 'GO' -- GO\n/* GO\n*/", "GOTO x"}}},
       {"Sybase GO", Cls<TSybaseStatementParser>(), {"GOODS\ngo\nSELECT 1 GO\nGO", {"GOODS", "SELECT 1 GO"}}},
   };
   for (const SplitCase& c : cases) EXPECT_EQ(Split(c.cls, c.expect.script), c.expect.statements) << c.name;

@@ -88,7 +88,7 @@ TEST(ScriptTokenizer, ReadsTheTokensOfEveryDialect) {
        Cls<TVGTokenizer>(),
        "-5 -a 5. .",
        {I("-5"), B(" "), S("-"), W("a"), B(" "), F("5."), B(" "), S(".")}},
-      {"unclosed string gets its quote", Cls<TVGTokenizer>(), "'ab", {Q("'ab'")}},
+      {"unclosed string stays as written", Cls<TVGTokenizer>(), "'ab", {Q("'ab")}},
       {"no -- comments in generic SQL",
        Cls<TVGTokenizer>(),
        "--x /*y*/",
@@ -286,6 +286,24 @@ TEST(DollarQuotes, ReadTagAndBodyOrLeaveTheStreamAlone) {
   EXPECT_TRUE(ReadUntilChar(stream, u'b', text));
   EXPECT_EQ(text, "a");
   EXPECT_EQ(stream.Current(), u'c');
+}
+
+// One long statement must not make every later one carry (and allocate) its size: the statement
+// text handed out holds just its characters.
+TEST(FailTokenList, ALongStatementLeavesNoSizeBehind) {
+  TFailTokenList accumulator;
+  auto token = std::make_shared<TZToken>();
+  token->SetText(QString(1000000, u'x'));
+  accumulator.Add(token);
+  EXPECT_EQ(accumulator.GetToken(0)->GetText().size(), 1000000);
+  for (int i = 0; i < 3; ++i) {
+    accumulator.Clear();
+    token->SetText(QStringLiteral("SELECT 1"));
+    accumulator.Add(token);
+    const QString text = accumulator.GetToken(0)->GetText();
+    EXPECT_EQ(text, "SELECT 1");
+    EXPECT_LT(text.capacity(), 4096) << i;
+  }
 }
 
 }  // namespace

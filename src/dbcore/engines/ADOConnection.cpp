@@ -1,7 +1,5 @@
 #include "ADOConnection.h"
 
-#include "ADOEngBatch.h"
-
 #include "StringProcs.h"
 
 namespace {
@@ -48,6 +46,23 @@ class TADOCursor : public TEngCursor {
       const size_t count = std::min(values.size(), row.size());
       for (size_t i = 0; i < count; ++i) values[i] = std::move(row[i]);
       return true;
+    } catch (const EODBCError& error) {
+      if (IsODBCCancel(error, *FStatement)) throw EQueryCancel(sQueryExecutionCanceled);
+      throw;
+    }
+  }
+
+  // The rest of the current result's rows, then every further result: an error of a later
+  // statement of the text raises here. RowsAffected ends as the count of the last result that
+  // changed rows.
+  void FinishStatement() override {
+    try {
+      TDataRecord row;
+      while (FStatement->Fetch(row)) {
+      }
+      while (FStatement->MoreResults())
+        if (!FStatement->HasResultSet()) RowsAffected = FStatement->RowsAffected();
+      Columns.clear();
     } catch (const EODBCError& error) {
       if (IsODBCCancel(error, *FStatement)) throw EQueryCancel(sQueryExecutionCanceled);
       throw;
@@ -175,7 +190,7 @@ TEngQueryClass TEngADOConnection::GetQueryClass() const {
 }
 
 TEngBatchClass TEngADOConnection::GetBatchClass() const {
-  return TEngBatchClass::Of<TADOEngBatch>();
+  return TEngBatchClass::Of<TEngADOBatch>();
 }
 
 TEngDatasetClass TEngADOConnection::GetDatasetClass() const {
@@ -252,6 +267,51 @@ bool TEngADOQuery::GetBoolean(const QString& name) const {
     default:
       return false;
   }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TEngADOBatch
+
+TEngADOBatch::TEngADOBatch(TEngConnection* connection)
+    : TEngBatch(connection), FRunner(std::make_unique<TZADOBatchSql>()) {
+  FRunner->BeforeStatement = [this](TZADOBatchSql*, const QString& statement) {
+    FCurrentStatement = statement;
+  };
+  FRunner->AfterStatement = [this](TZADOBatchSql*, const QString& statement, bool&) {
+    DoStatementEvent(FStatementNo++, statement);
+  };
+  // The bridge from the runner's error handler to the batch's error event and stop flag.
+  FRunner->OnError = [this](TZADOBatchSql*, int statementNo, bool& raise, const Exception& error) {
+    DoStatementEvent(FStatementNo++, FCurrentStatement);
+    DoErrorEvent(statementNo, QString(), error);
+    raise = AbortOnError;
+  };
+  ConnectionChanged();
+}
+
+TEngADOBatch::~TEngADOBatch() = default;
+
+void TEngADOBatch::ConnectionChanged() {
+  auto* connection = dynamic_cast<TEngADOConnection*>(GetConnection());
+  FRunner->Connection = connection ? connection->GetComponent() : nullptr;
+}
+
+void TEngADOBatch::SetSQLText(const QString& text) {
+  FRunner->Script.SetTextStr(text);
+}
+
+void TEngADOBatch::GetSQLText(QString& text) const {
+  text = FRunner->Script.GetTextStr();
+}
+
+void TEngADOBatch::ExecuteScript() {
+  TEngConnection* connection = GetConnection();
+  VG_ASSERT(connection, "ADOConnection: batch without connection");
+  connection->CheckConnected();
+  ConnectionChanged();
+  FStatementNo = 0;
+  FCurrentStatement.clear();
+  FRunner->ExecuteScript();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -341,8 +401,10 @@ void TEngADODataset::OpenAdditionalResultSets() {
       }
       AddResultSet(query.release());
     }
-  } catch (const Exception&) {
-    // The sets collected so far stay.
+  } catch (const Exception& error) {
+    // The sets collected so far stay; the failing statement's error is kept for CheckError, as
+    // a failure that shows no grid must not pass for success.
+    SetLastError(&error);
   }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The ODBC engine: the engine connection, query, dataset, SQL monitor, query killer and output
-// delegate of the server kinds that reach their servers through an ODBC driver (MS SQL Server,
-// MaxDB, SQL Anywhere, Oracle, DB2 and any ODBC source). Runs on unixODBC through the client layer
-// of uODBC; the class names are those the server modules build on.
+// The ODBC engine: the engine connection, query, batch, dataset, SQL monitor, query killer and
+// output delegate of the server kinds that reach their servers through an ODBC driver (MS SQL
+// Server, MaxDB, SQL Anywhere, Oracle, DB2 and any ODBC source). Runs on unixODBC through the
+// client layer of uODBC; the class names are those the server modules build on.
 //
 // A server kind fills three points: GetConnectionString (the driver or DSN and its attributes,
 // built from the engine's host, port and database, each value quoted with ODBCQuoteValue),
@@ -11,6 +11,7 @@
 
 #include "DBACoreEngine.h"
 #include "DBACoreHost.h"
+#include "ZADOBatchSql.h"
 #include "uAdoDBEx.h"
 #include "uODBC.h"
 
@@ -75,7 +76,7 @@ class TEngADOConnection : public TEngConnection {
   void Rollback() override { FComponent->RollbackTrans(); }
 
   TEngQueryClass GetQueryClass() const override;
-  // TADOEngBatch: the script runs statement by statement on the ODBC connection.
+  // TEngADOBatch: the script runs statement by statement through the ODBC script runner.
   TEngBatchClass GetBatchClass() const override;
   TEngDatasetClass GetDatasetClass() const override;
   // An EQueryCancel, or a driver error with SQLSTATE HY008 or 57014 or whose text mentions
@@ -147,6 +148,36 @@ class TEngADOQuery : public TEngQuery {
   bool FParamCheck = false;
 };
 
+// The engine batch over the ODBC script runner (TZADOBatchSql, owned), which cuts the script with
+// the scanner of its dialect (GetRunner()->Dialect; the runner's default unless a server kind
+// sets it) and sends each statement as written on the connection's ODBC connection, stepping
+// through every result of it. Each statement that ran fires the statement event with its 0-based
+// number. A failing statement fires the statement event, then the error event with its number, an
+// empty text and the error; the run then stops with that error while AbortOnError is set, and goes
+// on when the listener cleared it.
+class TEngADOBatch : public TEngBatch {
+  VG_CLASS(TEngADOBatch, TEngBatch)
+ public:
+  explicit TEngADOBatch(TEngConnection* connection);
+  ~TEngADOBatch() override;
+
+  // The runner's script lines, as one text.
+  void SetSQLText(const QString& text) override;
+  void GetSQLText(QString& text) const override;
+  // EInvalidConnectionState when the connection is not open; then the runner's ExecuteScript.
+  void ExecuteScript() override;
+  TZADOBatchSql* GetRunner() const { return FRunner.get(); }
+
+ protected:
+  // Gives the runner the ODBC connection of a TEngADOConnection (none otherwise).
+  void ConnectionChanged() override;
+
+ private:
+  std::unique_ptr<TZADOBatchSql> FRunner;
+  QString FCurrentStatement;
+  int FStatementNo = 0;
+};
+
 // The engine dataset over an ODBC connection; its driver dataset is a TADOQueryEx.
 class TEngADODataset : public TEngDataset {
   VG_CLASS(TEngADODataset, TEngDataset)
@@ -173,8 +204,9 @@ class TEngADODataset : public TEngDataset {
   void SetUniDirectional(bool value) override;
   // Reads the first result whole (the driver leaves it when it steps on), then wraps every further
   // result that has columns in a TADOQueryEx read whole: special ones go to
-  // ProcessSpecialResultSet and are freed, the others are added as extra result sets. Any error
-  // ends the collection silently; the sets collected so far stay.
+  // ProcessSpecialResultSet and are freed, the others are added as extra result sets. An error
+  // ends the collection: the sets collected so far stay, and the error is kept as the dataset's
+  // last error (HasError, CheckError).
   void OpenAdditionalResultSets() override;
   // Frees the dataset.
   void FreeAdditionalResultSet(TDataSet*& dataset) override;

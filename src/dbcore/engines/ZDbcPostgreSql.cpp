@@ -11,6 +11,10 @@
 
 namespace {
 
+// The session settings every connection runs with (see Open).
+const QString kSessionSettings =
+    QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3; SET TimeZone = 'UTC'");
+
 // Settings the connection sets from its own fields, never from property lines.
 const QStringList kOwnSettings = {"host", "port", "dbname", "user", "password", "client_encoding"};
 
@@ -333,6 +337,9 @@ void TZPostgreSQLConnection::Open() {
   }
   LogMessage(TZLoggingCategory::lcConnect, logText);
   try {
+    // Dates, times and floats arrive in one exact form whatever the server's or the role's
+    // defaults say: ISO dates, floats with every digit, time stamps with time zone in UTC.
+    ExecuteImmediate(kSessionSettings);
     if (!FAutoCommit) StartTransaction();
   } catch (...) {
     Close();
@@ -377,7 +384,7 @@ void TZPostgreSQLConnection::SetBusy(bool value) {
 }
 
 void TZPostgreSQLConnection::FinishOpenResultSet() {
-  if (FOpenResultSet) FOpenResultSet->Finish();
+  if (FOpenResultSet) FOpenResultSet->KeepRest();
 }
 
 PGresult* TZPostgreSQLConnection::NextResult() {
@@ -517,8 +524,9 @@ qint64 TZPostgreSQLConnection::ExecuteUpdate(const QString& sql, const QVariantL
   Send(sql, params, sql);
   qint64 rows = 0;
   if (std::unique_ptr<IZResultSet> rs = TakeResult(sql, rows)) {
-    // Rows it returns are read and dropped, one at a time.
-    rs->Close();
+    // Rows it returns are read and dropped, one at a time; an error after them raises.
+    while (rs->Next()) {
+    }
     return 0;
   }
   return rows;
@@ -668,7 +676,7 @@ int TZPostgreSQLConnection::GetBackendPID() const {
 
 TZPostgreSQLResultSet::TZPostgreSQLResultSet(TZPostgreSQLConnection* connection, PGresult* first,
                                              const QString& sql)
-    : FConnection(connection), FCurrent(first), FSQL(sql) {
+    : FConnection(connection), FCurrent(first), FSQL(sql), FProtocol(connection->GetProtocol()) {
   connection->FOpenResultSet = this;
   const int count = PQnfields(first);
   FColumns.resize(size_t(count));
@@ -687,15 +695,31 @@ TZPostgreSQLResultSet::~TZPostgreSQLResultSet() {
   Close();
 }
 
-void TZPostgreSQLResultSet::Finish() {
-  if (FCurrent) PQclear(FCurrent);
-  FCurrent = nullptr;
-  FAfterLast = true;
+void TZPostgreSQLResultSet::ClearKept() {
+  for (PGresult* result : FKept) PQclear(result);
+  FKept.clear();
+}
+
+void TZPostgreSQLResultSet::KeepRest() {
   if (!FConnection) return;
   TZPostgreSQLConnection* connection = FConnection;
   FConnection = nullptr;
   connection->FOpenResultSet = nullptr;
-  // The rows left are read and dropped; the statement has run, so an error among them is moot.
+  // Every row left, and an error that ends them, stays for Next in the order it came.
+  while (PGresult* rest = connection->NextResult()) FKept.push_back(rest);
+}
+
+void TZPostgreSQLResultSet::Finish() {
+  if (FCurrent) PQclear(FCurrent);
+  FCurrent = nullptr;
+  FAfterLast = true;
+  ClearKept();
+  if (!FConnection) return;
+  TZPostgreSQLConnection* connection = FConnection;
+  FConnection = nullptr;
+  connection->FOpenResultSet = nullptr;
+  // The reader closed early: the rows left are read and dropped, and so is an error among them
+  // (the execute path reads to the end with Next and sees it).
   while (PGresult* rest = connection->NextResult()) PQclear(rest);
 }
 
@@ -712,16 +736,29 @@ bool TZPostgreSQLResultSet::Next() {
       ++FRow;
       return true;
     }
-    if (!FConnection) {
-      Finish();
-      return false;
-    }
     if (FCurrent) PQclear(FCurrent);
+    FCurrent = nullptr;
     FIndex = -1;
-    FCurrent = FConnection->NextResult();
+    if (FConnection) {
+      FCurrent = FConnection->NextResult();
+    } else if (!FKept.empty()) {
+      FCurrent = FKept.front();
+      FKept.pop_front();
+    }
     if (!FCurrent) {
       Finish();
       return false;
+    }
+    if (IsErrorStatus(PQresultStatus(FCurrent)) && !FConnection) {
+      // The error came while the rows were kept for another statement's sake.
+      PGresult* failed = FCurrent;
+      FCurrent = nullptr;
+      Finish();
+      QString sqlState;
+      const QString message = ErrorText(failed, nullptr, sqlState);
+      PQclear(failed);
+      DriverManager().LogError(TZLoggingCategory::lcFetch, FProtocol, FSQL, 0, message);
+      throw EZSQLException(message, 0, sqlState);
     }
     if (IsErrorStatus(PQresultStatus(FCurrent))) {
       PGresult* failed = FCurrent;

@@ -1,9 +1,12 @@
 #pragma once
 // The PostgreSQL driver of the driver layer, over libpq: protocols "postgresql", "postgresql-7",
 // "postgresql-8" and "postgresql-9". Rows arrive in libpq's single-row mode, so a result set holds
-// one row at a time whatever its size; a statement is cancelled from another thread with
-// PQcancel; parameters travel apart from the statement text (PQsendQueryParams); COPY ... FROM
-// STDIN data goes through the copy protocol. Texts travel as UTF-8 (client_encoding UTF8).
+// one row at a time whatever its size; another statement on the connection first takes the rest
+// of an open result set's rows into it, so its reader still gets every row; a statement is cancelled from
+// another thread with PQcancel; parameters travel apart from the statement text (PQsendQueryParams); COPY ...
+// FROM STDIN data goes through the copy protocol. Texts travel as UTF-8 (client_encoding UTF8), and every
+// session runs with DateStyle ISO, extra_float_digits 3 and TimeZone UTC, so dates, time stamps and floats
+// arrive in one exact form whatever the server's or the role's defaults.
 
 #include "ZDbcIntfs.h"
 
@@ -11,6 +14,7 @@
 #include <QString>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 
@@ -136,7 +140,8 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
  private:
   friend class TZPostgreSQLResultSet;
   void CheckOpen() const;
-  // Reads the rest of the open result set, if any, so the connection can take a new command.
+  // Reads the rest of the open result set, if any, into that result set, so the connection can
+  // take a new command and the reader still gets every row (and the error that may end them).
   void FinishOpenResultSet();
   // Sends one statement with its values for $1, $2, ...; single-row mode when rows are wanted.
   void Send(const QString& sql, const QVariantList& values, const QString& logText);
@@ -199,12 +204,19 @@ class TZPostgreSQLResultSet : public TZAbstractResultSet<TZPostgreSQLColumnInfo,
   const char* Value(int column) const;
   // Reads the rest of the statement's results and lets go of the connection.
   void Finish();
+  // Takes the rest of the statement's results off the connection and keeps them for Next.
+  void KeepRest();
+  void ClearKept();
 
+  // Null once the rest of the results was kept or the statement ended.
   TZPostgreSQLConnection* FConnection;
   pg_result* FCurrent = nullptr;
+  // Results read ahead by KeepRest, in order.
+  std::deque<pg_result*> FKept;
   // The current row's index in FCurrent; -1 before it.
   int FIndex = -1;
   QString FSQL;
+  QString FProtocol;
 };
 
 class TZPostgreSQLDriver : public IZDriver {

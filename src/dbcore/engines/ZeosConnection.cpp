@@ -80,6 +80,18 @@ class TZeosCursor : public TEngCursor {
     return true;
   }
 
+  // Steps the driver's result set to its end without reading values; the driver raises an error
+  // that comes after the rows (or with a further result) there.
+  void FinishStatement() override {
+    if (!FResultSet) return;
+    if (FPrefetched) {
+      FPrefetched = false;
+      if (!FHasPrefetchedRow) return;
+    }
+    while (FResultSet->Next()) {
+    }
+  }
+
  private:
   // The value in its column's field kind: a text column gives text, a Boolean column a Boolean,
   // whatever the file stored (a SQLite column may hold any kind of value).

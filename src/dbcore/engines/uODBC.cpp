@@ -27,6 +27,21 @@ constexpr qint64 kMaxBoundChars = 4000;
 constexpr qint64 kBlockBytes = 1 << 20;
 // Piece size of long values read with SQLGetData.
 constexpr SQLLEN kPieceBytes = 32768;
+// Characters bound for the text of a time or time stamp: room for any fraction a driver writes
+// (DB2 has twelve digits) and a time zone.
+constexpr SQLLEN kDateTimeTextChars = 48;
+
+// Type codes of the DB2 CLI driver outside the standard set (reported unless LongDataCompat is
+// set), and of other drivers' long types.
+constexpr SQLSMALLINT kSQLLongVarGraphic = -97;
+constexpr SQLSMALLINT kSQLBlob = -98;
+constexpr SQLSMALLINT kSQLClob = -99;
+constexpr SQLSMALLINT kSQLDBClob = -350;
+constexpr SQLSMALLINT kSQLXML = -370;
+
+bool IsTimeOrTimeStampType(SQLSMALLINT type) {
+  return type == SQL_TYPE_TIME || type == SQL_TIME || type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP;
+}
 
 const SQLWCHAR* W(const QString& text) {
   return reinterpret_cast<const SQLWCHAR*>(text.utf16());
@@ -350,14 +365,9 @@ qint64 TODBCConnection::Execute(const QString& sql) {
   TODBCStatement statement(this);
   statement.Execute(sql);
   qint64 rows = statement.RowsAffected();
-  while (true) {
-    try {
-      if (!statement.MoreResults()) break;
-    } catch (const EODBCError&) {
-      break;
-    }
+  // The error of a later statement of the text arrives while stepping to its result.
+  while (statement.MoreResults())
     if (!statement.HasResultSet()) rows = statement.RowsAffected();
-  }
   return rows;
 }
 
@@ -505,6 +515,26 @@ TFieldType KindOfVariant(const QVariant& value) {
   }
 }
 
+// The text of a time or time stamp parameter in the ODBC form ("hh:mm:ss[.f...]",
+// "yyyy-mm-dd hh:mm:ss[.f...]"): a text value as it is (an ISO "T" becomes a blank), a Qt value
+// with its milliseconds.
+QString DateTimeParamText(const QVariant& value, bool time) {
+  switch (value.typeId()) {
+    case QMetaType::QTime:
+      return value.toTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    case QMetaType::QDateTime:
+      return value.toDateTime().toString(time ? QStringLiteral("HH:mm:ss.zzz")
+                                              : QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case QMetaType::QDate:
+      return value.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    default: {
+      QString text = value.toString().trimmed();
+      if (!time && text.size() > 10 && text[10] == u'T') text[10] = u' ';
+      return text;
+    }
+  }
+}
+
 // The value in the buffer as the C type of its kind, and how it is described to the driver.
 TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray& buffer) {
   TParamBinding b{SQL_C_WCHAR, SQL_WVARCHAR, 1, 0};
@@ -538,24 +568,31 @@ TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray
       buffer = QByteArray(reinterpret_cast<const char*>(&s), sizeof s);
       break;
     }
-    case ftTime: {
-      b = {SQL_C_TYPE_TIME, SQL_TYPE_TIME, 8, 0};
-      const QTime t = value.toTime();
-      SQL_TIME_STRUCT s{SQLUSMALLINT(t.hour()), SQLUSMALLINT(t.minute()), SQLUSMALLINT(t.second())};
-      buffer = QByteArray(reinterpret_cast<const char*>(&s), sizeof s);
-      break;
-    }
+    case ftTime:
     case ftDateTime:
     case ftTimeStamp: {
-      b = {SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 23, 3};
-      const QDateTime dt = value.toDateTime();
-      const QDate d = dt.date();
-      const QTime t = dt.time();
-      SQL_TIMESTAMP_STRUCT s{SQLSMALLINT(d.year()),           SQLUSMALLINT(d.month()),
-                             SQLUSMALLINT(d.day()),           SQLUSMALLINT(t.hour()),
-                             SQLUSMALLINT(t.minute()),        SQLUSMALLINT(t.second()),
-                             SQLUINTEGER(t.msec()) * 1000000u};
-      buffer = QByteArray(reinterpret_cast<const char*>(&s), sizeof s);
+      // As text with every fraction digit it has (the ODBC structures stop at nanoseconds, times
+      // at seconds); the driver converts it to the column's type.
+      const bool time = kind == ftTime;
+      const QString text = DateTimeParamText(value, time);
+      const qsizetype point = text.lastIndexOf(u'.');
+      const SQLSMALLINT digits = point < 0 ? 0 : SQLSMALLINT(text.size() - point - 1);
+      buffer = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+      b = {SQL_C_WCHAR, time ? SQLSMALLINT(SQL_TYPE_TIME) : SQLSMALLINT(SQL_TYPE_TIMESTAMP),
+           SQLULEN((time ? 8 : 19) + (digits > 0 ? digits + 1 : 0)), digits};
+      break;
+    }
+    case ftBCD:
+    case ftFMTBcd: {
+      // The digits as text, described as an exact decimal of their precision and scale, so the
+      // driver neither goes through a double nor compares text with a number.
+      const QString text = value.toString().trimmed();
+      const qsizetype point = text.indexOf(u'.');
+      qsizetype digits = 0;
+      for (const QChar ch : text) digits += ch.isDigit() ? 1 : 0;
+      const SQLSMALLINT scale = point < 0 ? 0 : SQLSMALLINT(text.size() - point - 1);
+      buffer = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+      b = {SQL_C_WCHAR, SQL_DECIMAL, SQLULEN(std::max<qsizetype>(1, digits)), scale};
       break;
     }
     case ftBlob:
@@ -715,21 +752,26 @@ void TODBCStatement::Describe() {
         break;
       case SQL_TYPE_TIME:
       case SQL_TIME:
-        column.DataType = ftTime;
-        break;
       case SQL_TYPE_TIMESTAMP:
       case SQL_TIMESTAMP:
-        column.DataType = ftDateTime;
+        // The driver's text, with every fraction digit: the ODBC structures stop at nanoseconds
+        // (times at seconds), and a TIMESTAMP(12) must arrive whole, as the native drivers give it.
+        column.DataType = ftWideString;
         break;
       case SQL_BINARY:
       case SQL_VARBINARY:
         column.DataType = ftVarBytes;
         break;
       case SQL_LONGVARBINARY:
+      case kSQLBlob:
         column.DataType = ftBlob;
         break;
       case SQL_LONGVARCHAR:
       case SQL_WLONGVARCHAR:
+      case kSQLLongVarGraphic:
+      case kSQLClob:
+      case kSQLDBClob:
+      case kSQLXML:
         column.DataType = ftWideMemo;
         break;
       default:
@@ -759,10 +801,6 @@ std::pair<SQLSMALLINT, SQLLEN> CTypeOf(const TODBCColumn& column) {
       return {SQL_C_DOUBLE, 8};
     case ftDate:
       return {SQL_C_TYPE_DATE, SQLLEN(sizeof(SQL_DATE_STRUCT))};
-    case ftTime:
-      return {SQL_C_TYPE_TIME, SQLLEN(sizeof(SQL_TIME_STRUCT))};
-    case ftDateTime:
-      return {SQL_C_TYPE_TIMESTAMP, SQLLEN(sizeof(SQL_TIMESTAMP_STRUCT))};
     case ftFMTBcd:
       return {SQL_C_WCHAR, column.Size > 0 && column.Size < 200 ? SQLLEN((column.Size + 4) * 2) : 0};
     case ftVarBytes:
@@ -777,6 +815,7 @@ std::pair<SQLSMALLINT, SQLLEN> CTypeOf(const TODBCColumn& column) {
       // A GUID is 36 characters; other texts as declared. Each character may take two UTF-16
       // units (characters outside the basic plane), plus the terminator.
       if (column.SQLType == SQL_GUID) return {SQL_C_WCHAR, (36 + 1) * 2};
+      if (IsTimeOrTimeStampType(column.SQLType)) return {SQL_C_WCHAR, (kDateTimeTextChars + 1) * 2};
       return {SQL_C_WCHAR, column.LengthEnforced && column.Size > 0 && column.Size <= kMaxBoundChars
                                ? SQLLEN((column.Size * 2 + 1) * 2)
                                : 0};
@@ -902,17 +941,6 @@ QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data,
       std::memcpy(&s, data, sizeof s);
       return QDate(s.year, s.month, s.day);
     }
-    case SQL_C_TYPE_TIME: {
-      SQL_TIME_STRUCT s;
-      std::memcpy(&s, data, sizeof s);
-      return QTime(s.hour, s.minute, s.second);
-    }
-    case SQL_C_TYPE_TIMESTAMP: {
-      SQL_TIMESTAMP_STRUCT s;
-      std::memcpy(&s, data, sizeof s);
-      return QDateTime(QDate(s.year, s.month, s.day),
-                       QTime(s.hour, s.minute, s.second, int(s.fraction / 1000000)));
-    }
     case SQL_C_BINARY:
       return QByteArray(data, qsizetype(length));
     default:
@@ -1011,14 +1039,6 @@ bool TODBCStatement::MoreResults() {
   FRowsAffected = -1;
   Describe();
   return true;
-}
-
-void TODBCStatement::SkipResults() {
-  try {
-    while (MoreResults()) {
-    }
-  } catch (const EODBCError&) {
-  }
 }
 
 void TODBCStatement::Close() {

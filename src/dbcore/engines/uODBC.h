@@ -136,7 +136,8 @@ class TODBCConnection {
   // closes (Close frees the handles of the statements still alive and marks them dead).
   std::unique_ptr<TODBCStatement> CreateStatement();
   // Runs one statement as command text, steps through all of its results and answers the rows the
-  // last one changed (-1 when unknown).
+  // last one changed (-1 when unknown). An error of any of them raises (a text of several
+  // statements reports a later one's error while stepping to its result).
   qint64 Execute(const QString& sql);
 
   // Whether the database keeps values within the sizes it declares for their columns (all but
@@ -232,7 +233,8 @@ class TODBCStatement {
   // bound to its "?" in order (SQLBindParameter), SQLExecute. Closes the previous result first.
   // A statement that was cancelled raises an EODBCError whose IsCancel is true.
   void Execute(const QString& sql, const std::vector<QVariant>& params = {});
-  // The same with data types per parameter (ftUnknown: the value's own kind).
+  // The same with data types per parameter (ftUnknown: the value's own kind). Times and time
+  // stamps are bound as text with all their fraction digits, for the driver to convert.
   void Execute(const QString& sql, const std::vector<QVariant>& params, const std::vector<TFieldType>& types);
 
   // The current result has columns (a row set); false for a statement that changed rows.
@@ -242,7 +244,9 @@ class TODBCStatement {
   // The rows the current result changed (SQLRowCount); -1 when unknown.
   qint64 RowsAffected() const { return FRowsAffected; }
   // The next row of the current result into values (resized to the column count); false at the
-  // end. Values are typed by the column's field kind; NULL is a null QVariant.
+  // end. Values are typed by the column's field kind; NULL is a null QVariant. Times and time
+  // stamps read as the driver's text, with every fraction digit; long values (the standard long
+  // types, and BLOB, CLOB, DBCLOB and XML of the DB2 driver) are read in pieces, whatever size.
   bool Fetch(TDataRecord& values);
   // Whether rows are read in blocks for the current result (all columns bounded).
   bool IsBlockFetch() const { return FBlockRows > 1; }
@@ -251,8 +255,6 @@ class TODBCStatement {
   // Steps to the next result (SQLMoreResults); false when there is none (the statement is then
   // closed). Columns and RowsAffected describe the new result.
   bool MoreResults();
-  // Reads and drops every further result; errors while stepping end it silently.
-  void SkipResults();
   // Closes the cursor; the statement can run again.
   void Close();
   // Running or fetching from the driver right now.

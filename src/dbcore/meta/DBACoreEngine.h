@@ -11,8 +11,11 @@
 // managers need; the object kinds grow their data and behaviour here as the model needs them.
 
 #include "CustomObjectProperties.h"
+#include "MetaDataType.h"
 #include "MetaDatabase.h"
 #include "MetaDisplayProperties.h"
+#include "MetaEnum.h"
+#include "MetaFieldContainer.h"
 #include "MetaObject.h"
 #include "MetaProcess.h"
 #include "SQLMetadataLoader.h"
@@ -37,7 +40,6 @@
   }
 
 // Intermediate bases
-VG_META_BASE(TMetaFieldContainer, TMetaObject);
 VG_META_BASE(TMetaCustomProcedure, TMetaObject);
 VG_META_BASE(TMetaCustomTrigger, TMetaObject);
 VG_META_BASE(TMetaCustomSynonym, TMetaObject);
@@ -70,8 +72,22 @@ VG_META_BASE(TMetaCast, TMetaObject);
 VG_META_BASE(TMetaUserProfile, TMetaObject);
 VG_META_BASE(TMetaQuery, TMetaObject);
 VG_META_BASE(TMetaTable, TMetaFieldContainer);
-VG_META_BASE(TMetaField, TMetaObject);
-VG_META_BASE(TMetaIndex, TMetaObject);
+// A column of a table or view.
+class TMetaField : public TMetaObject {
+  VG_OBJECT(TMetaField, TMetaObject)
+ public:
+  using TMetaObject::TMetaObject;
+  // Whether the column belongs to the primary key; False here, server kinds read it.
+  virtual bool IsPrimaryKey() { return false; }
+};
+// An index or key of a table.
+class TMetaIndex : public TMetaObject {
+  VG_OBJECT(TMetaIndex, TMetaObject)
+ public:
+  using TMetaObject::TMetaObject;
+  // Whether the index is the primary key; False here, server kinds read it.
+  virtual bool IsPrimary() { return false; }
+};
 VG_META_BASE(TMetaIndexPart, TFieldBasedItem);
 VG_META_BASE(TMetaIncludedIndexColumn, TFieldBasedItem);
 VG_META_BASE(TMetaTrigger, TMetaCustomTrigger);
@@ -121,10 +137,34 @@ VG_META_BASE(TMetaSynonyms, TMetaObjectList);
 VG_META_BASE(TMetaExceptions, TMetaObjectList);
 VG_META_BASE(TMetaSystemTriggers, TMetaObjectList);
 VG_META_BASE(TMetaFields, TMetaObjectList);
-VG_META_BASE(TMetaIndexes, TMetaObjectList);
+class TMetaIndexes : public TMetaObjectList {
+  VG_OBJECT(TMetaIndexes, TMetaObjectList)
+ public:
+  using TMetaObjectList::TMetaObjectList;
+  // The first index that is the primary key; null when none is.
+  TMetaIndex* FindPrimaryKey() {
+    for (int i = 0; i < GetCount(); ++i)
+      if (GetItem(i)->InheritsFrom(TMetaIndex::StaticClass()) &&
+          static_cast<TMetaIndex*>(GetItem(i))->IsPrimary())
+        return static_cast<TMetaIndex*>(GetItem(i));
+    return nullptr;
+  }
+};
 VG_META_BASE(TMetaTriggers, TMetaObjectList);
 VG_META_BASE(TMetaRules, TMetaObjectList);
-VG_META_BASE(TMetaForeignKeys, TMetaObjectList);
+class TMetaForeignKeys : public TMetaObjectList {
+  VG_OBJECT(TMetaForeignKeys, TMetaObjectList)
+ public:
+  using TMetaObjectList::TMetaObjectList;
+  // The first foreign key one of whose columns has the name; null when none has.
+  TMetaObject* FindByColumn(const QString& name) {
+    for (int i = 0; i < GetCount(); ++i)
+      for (TVGObjectList* parts : GetItem(i)->GetChildLists())
+        if (parts->GetItemClass().InheritsFrom(TMetaForeignKeyPart::StaticClass()) && parts->FindByName(name))
+          return static_cast<TMetaObject*>(GetItem(i));
+    return nullptr;
+  }
+};
 VG_META_BASE(TMetaChecks, TMetaObjectList);
 VG_META_BASE(TMetaParameters, TMetaObjectList);
 VG_META_BASE(TMetaIndexParts, TFieldBasedItems);
@@ -137,6 +177,13 @@ VG_META_BASE(TMetaAvailablePermissions, TSimpleMetaObjectList);
 // The objects a user owns.
 VG_META_BASE(TOwnObjectList, TMetaObjectList);
 
+// Raised when a schema is given a list of a kind it does not keep: "dev msg: Class <owner> no use
+// <item> !".
+VG_DECLARE_EXCEPTION(ErrorUseMetaObject, Exception);
+[[noreturn]] inline void RaiseErrorUseMetaObject(const QString& ownerClass, const QString& itemClass) {
+  throw ErrorUseMetaObject(QStringLiteral("dev msg: Class ") + ownerClass + QStringLiteral(" no use ") +
+                           itemClass + QStringLiteral(" !"));
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Property objects: owned by a metadata object, read from its catalog row
@@ -153,20 +200,6 @@ class TMetaObjectProperties : public TCustomMetaObjectProperties {
   // Whether the server reports the object usable (not an invalid view or routine); True here.
   virtual bool IsValid() { return true; }
 };
-// The data type of a field, parameter or function result.
-class TMetaDataType : public TCustomObjectProperties {
- public:
-  struct TClassMethods : TCustomObjectProperties::TClassMethods {
-    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
-  };
-  VG_OBJECT(TMetaDataType, TCustomObjectProperties)
- public:
-  using TCustomObjectProperties::TCustomObjectProperties;
-};
-// One selected state out of a fixed set.
-VG_META_BASE(TMetaEnum, TCustomObjectProperties);
-VG_META_BASE(TMetaParamScope, TMetaEnum);
-VG_META_BASE(TMetaTriggerType, TMetaEnum);
 // The constraint of indexes, foreign keys and checks.
 VG_META_BASE(TCommonConstraint, TCustomObjectProperties);
 
@@ -191,7 +224,6 @@ class TMetaObjectKeeper : public TVGObjectKeeper {
 VG_KEEPER_BASE(TMetaFieldKeeper, TMetaObjectKeeper);
 VG_KEEPER_BASE(TMetaParameterKeeper, TMetaObjectKeeper);
 VG_KEEPER_BASE(TMetaDomainKeeper, TMetaObjectKeeper);
-VG_KEEPER_BASE(TMetaDataTypeKeeper, TVGObjectKeeper);
 VG_KEEPER_BASE(TMetaIndexKeeper, TMetaObjectKeeper);
 VG_KEEPER_BASE(TMetaIndexPartKeeper, TMetaObjectKeeper);
 VG_KEEPER_BASE(TMetaIndexPartsKeeper, TVGObjectListKeeper);

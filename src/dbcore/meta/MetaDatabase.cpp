@@ -80,6 +80,7 @@ TMetaDatabase::~TMetaDatabase() {
   FIdentManager.reset();
   FQueries.reset();
   FAvailablePermissions.reset();
+  FObjectCache.clear();
   // A database leaves its server, and a server left without databases goes.
   if (TServerManager* manager = GetServerManager(); manager && GetMetaServer())
     manager->UnregisterDatabase(this);
@@ -93,7 +94,8 @@ TMetaObject* TMetaDatabase::GetServer() {
 
 TMetaServer* TMetaDatabase::GetMetaServer() {
   TVGObject* parent = GetParent();
-  return parent && parent->InheritsFrom(TMetaServer::StaticClass()) ? static_cast<TMetaServer*>(parent) : nullptr;
+  return parent && parent->InheritsFrom(TMetaServer::StaticClass()) ? static_cast<TMetaServer*>(parent)
+                                                                    : nullptr;
 }
 
 TDBACoreIdentManager* TMetaDatabase::GetIdentManager() {
@@ -207,9 +209,11 @@ bool TMetaDatabase::Disconnect() {
       if (TVGObjectList* owner = GetOwnerList()) owner->NotifyChange(this);
   } catch (...) {
     FIsDisconnecting = false;
+    FObjectCache.clear();
     throw;
   }
   FIsDisconnecting = false;
+  FObjectCache.clear();
   return result;
 }
 
@@ -221,7 +225,8 @@ bool TMetaDatabase::DoDisconnect() {
   for (TVGObjectList* list : std::vector<TVGObjectList*>(GetChildLists())) {
     if (list == FQueries.get()) continue;
     list->Clear();
-    if (list->InheritsFrom(TMetaObjectList::StaticClass())) static_cast<TMetaObjectList*>(list)->ResetRefreshTime(false);
+    if (list->InheritsFrom(TMetaObjectList::StaticClass()))
+      static_cast<TMetaObjectList*>(list)->ResetRefreshTime(false);
   }
   if (HasNameSpaces()) {
     if (FNameSpaces) FNameSpaces->Clear();
@@ -405,7 +410,8 @@ void TMetaDatabase::ParentChanged() {
 void TMetaDatabase::SetAlias(const QString& name) {
   if (TServerManager* manager = GetServerManager()) {
     TMetaDatabase* other = manager->FindDatabaseByAlias(name);
-    if (other && other != this) throw Exception(QStringLiteral("Database with alias '%1' already exists").arg(name));
+    if (other && other != this)
+      throw Exception(QStringLiteral("Database with alias '%1' already exists").arg(name));
   }
   FAlias = name;
 }
@@ -434,7 +440,8 @@ void TMetaDatabase::GetInfoText(QString& text) {
   }
   line("langHost", "Host", options->GetHost());
   TDBACoreClassManager* manager = GetClassManager();
-  if (manager && manager->ClassMethods()->HasPort()) line("langPortNumber", "Port number", QString::number(options->GetPort()));
+  if (manager && manager->ClassMethods()->HasPort())
+    line("langPortNumber", "Port number", QString::number(options->GetPort()));
   if (options->SupportsWindowsAuth())
     line("langAuthorization", "Authorization",
          options->GetIsWindowsAuth() ? LocalizeText(QStringLiteral("langWindows"), QStringLiteral("Windows"))
@@ -496,7 +503,8 @@ void TMetaDatabase::SetCurrentNameSpace(TMetaObject* nameSpace) {
   if (FCurrentNameSpace) FCurrentNameSpace->RemoveDestroyListener(this);
   FCurrentNameSpace = nameSpace;
   if (FCurrentNameSpace)
-    FCurrentNameSpace->AddDestroyListener(this, TNotifyEvent::Bind<&TMetaDatabase::CurrentNameSpaceDestroyed>(this));
+    FCurrentNameSpace->AddDestroyListener(
+        this, TNotifyEvent::Bind<&TMetaDatabase::CurrentNameSpaceDestroyed>(this));
 }
 
 void TMetaDatabase::GetCurrentNameSpaceName(QString& name) {
@@ -566,7 +574,8 @@ void TMetaDatabase::RefreshNameSpaces(int flags) {
   }
   if (TMetaObject* nameSpace = GetDefaultNameSpace())
     for (TVGObjectList* list : nameSpace->GetChildLists())
-      if (list->InheritsFrom(TMetaObjectList::StaticClass())) static_cast<TMetaObjectList*>(list)->Refresh(flags, TMetadataFilter());
+      if (list->InheritsFrom(TMetaObjectList::StaticClass()))
+        static_cast<TMetaObjectList*>(list)->Refresh(flags, TMetadataFilter());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -582,9 +591,9 @@ void TMetaDatabase::CreateDatabaseLists() {
   SetupChildList(HasUsers(), FUsers, -1, false, kind->GetUsersClass(this), kind->GetUserClass());
   SetupChildList(HasGroups(), FGroups, -1, false, kind->GetGroupsClass(own), kind->GetGroupClass(own));
   SetupChildList(HasUserProfiles(), FUserProfiles, -1, false, kind->GetUserProfilesClass(),
-                     kind->GetUserProfileClass());
+                 kind->GetUserProfileClass());
   SetupChildList(HasTableSpaces(), FTableSpaces, -1, false, kind->GetTableSpacesClass(),
-                     kind->GetTableSpaceClass());
+                 kind->GetTableSpaceClass());
   SetupChildList(HasProcesses(), FProcesses, -1, false, kind->GetProcessesClass(), kind->GetProcessClass());
   // The stored queries stay the last child list.
   if (FQueries && HasChildList(FQueries.get())) MoveChildListToEnd(FQueries.get());
@@ -598,7 +607,8 @@ void TMetaDatabase::RefreshCasts(int flags) {
   if (FCasts && HasCasts()) FCasts->Refresh(flags, TMetadataFilter());
 }
 
-void TMetaDatabase::RefreshClasses(const std::vector<TVGObjectClass>& classes, int flags) {
+void TMetaDatabase::RefreshClasses(const std::vector<TVGObjectClass>& classes, const TMetadataFilter& filter,
+                                   int flags) {
   std::vector<TMetaObject*> containers;
   if (HasNameSpaces() && FNameSpaces) {
     if (!FNameSpaces->IsRefreshed()) FNameSpaces->Refresh(rfList, TMetadataFilter());
@@ -606,12 +616,27 @@ void TMetaDatabase::RefreshClasses(const std::vector<TVGObjectClass>& classes, i
   } else {
     containers.push_back(this);
   }
+  CollectUnions();
   for (const TVGObjectClass& cls : classes)
     for (TMetaObject* container : containers)
       if (TVGObjectList* list = container->FindChildListByItemClass(cls, false);
           list && list->InheritsFrom(TMetaObjectList::StaticClass()))
-        static_cast<TMetaObjectList*>(list)->Refresh(flags, TMetadataFilter());
+        static_cast<TMetaObjectList*>(list)->Refresh(flags, filter);
   CollectUnions();
+}
+
+TMetaObjectList* TMetaDatabase::GetTables(bool refresh) {
+  TMetaObject* nameSpace = GetDefaultNameSpace();
+  TDBACoreClassManager* manager = GetClassManager();
+  if (!manager) return nullptr;
+  const TVGObjectClass tableClass = manager->ClassMethods()->GetTableClass();
+  TVGObjectList* found = nameSpace ? nameSpace->FindChildListByItemClass(tableClass, false) : nullptr;
+  // A server kind may keep its tables at the database itself.
+  if (!found) found = FindChildListByItemClass(tableClass, false);
+  if (!found || !found->InheritsFrom(TMetaObjectList::StaticClass())) return nullptr;
+  auto* tables = static_cast<TMetaObjectList*>(found);
+  if (refresh) tables->Refresh(rfList, TMetadataFilter());
+  return tables;
 }
 
 void TMetaDatabase::GetUserTypeClasses(TVGClassList& classes) {
@@ -628,10 +653,10 @@ void TMetaDatabase::GetUserTypeClassList(TVGClassList* classes) {
   GetUserTypeClasses(*classes);
 }
 
-void TMetaDatabase::RefreshUserTypeLists(int flags) {
+void TMetaDatabase::RefreshUserTypeLists(int flags, const TMetadataFilter& filter) {
   TVGClassList classes;
   GetUserTypeClassList(&classes);
-  RefreshClasses(classes.ToArray(), flags);
+  RefreshClasses(classes.ToArray(), filter, flags);
 }
 
 bool TMetaDatabase::SupportsDebugging() {

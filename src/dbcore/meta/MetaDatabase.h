@@ -10,6 +10,7 @@
 
 #include "DBACoreIdentManager.h"
 #include "MetaObject.h"
+#include "uCharSet.h"
 
 #include <QStringList>
 
@@ -39,6 +40,7 @@ class TConnectionOptions;
 class TEngQuery;
 class TEngConnection;
 class TMetaObjectList;
+class TWideStrings;
 
 class TMetaDatabase : public TMetaObject {
  public:
@@ -209,14 +211,55 @@ class TMetaDatabase : public TMetaObject {
   virtual void RefreshLanguages(int flags);
   virtual void RefreshCasts(int flags);
   // Refreshes, for each class in order and each schema (or the database itself without schemas),
-  // the child list of that item class.
-  void RefreshClasses(const std::vector<TVGObjectClass>& classes, int flags);
+  // the child list of that item class with the flags and the filter; with schemas, the schema
+  // list is refreshed first when it never was.
+  void RefreshClasses(const std::vector<TVGObjectClass>& classes, const TMetadataFilter& filter, int flags);
   // The classes of user-defined types: the domain class when the first schema holds domains.
   virtual void GetUserTypeClasses(TVGClassList& classes);
   // Cleared, then GetUserTypeClasses; a null list fails an assertion.
   void GetUserTypeClassList(TVGClassList* classes);
   // RefreshClasses over the user-type classes (the comparison refreshes them with flags 10).
-  void RefreshUserTypeLists(int flags);
+  void RefreshUserTypeLists(int flags, const TMetadataFilter& filter = TMetadataFilter());
+  // The default schema's table list (the database's own where the kind keeps its tables there),
+  // refreshed with flags 2 first when asked; null without such a list.
+  TMetaObjectList* GetTables(bool refresh);
+
+  // --- Look-up and name lists (MetaDatabaseLookup.cpp). They read the lists in memory and never
+  // query the server.
+  // The object of that name. An unquoted name is folded to upper case with UseUpperCase (else to
+  // lower case with UseLowerCase); a quoted one is taken exactly, without its quotes. With a
+  // schema name (normalised the same way), only that schema's lists are searched, and a server
+  // without schemas finds nothing. Without one: the database's lists, then (with schemas) the
+  // union lists, then the server's lists.
+  virtual TMetaObject* FindObjectByName(const QString& name, const QString& schemaName = QString());
+  // A table, else a view, of the database's own lists; null for any other kind.
+  virtual TMetaObject* FindTableOrView(const QString& name);
+  // The first table of that name anywhere below the database.
+  TMetaObject* FindTable(const QString& name);
+  TMetaObject* FindView(const QString& name);
+  TMetaObject* FindSchemaTable(const QString& schema, const QString& name);
+  TMetaObject* FindSchemaView(const QString& schema, const QString& name);
+  // The type with the identifier, through the cache of types found before (most recently found
+  // first; emptied on disconnect, an entry whose type was freed is dropped).
+  TMetaObject* FindTypeByOID(qint64 oid);
+  // The names of the objects of the item class: the schema names for the schema class on a server
+  // with schemas; else the database's own list of the class, then each schema's (or the default
+  // schema's) list.
+  void GetChildNames(TWideStrings* strings, TVGObjectClass itemClass) override;
+  // The names of every object of the database and of its server (their child classes in tree
+  // order), leaving out names the server kind knows as reserved words or data types; nothing on a
+  // disconnected database. With objects, each name carries its object.
+  virtual void GetAllObjectNames(TWideStrings* strings, bool withObjects, bool qualified = false);
+  // KnownNames filled with every object name, sorted.
+  void FillKnownNames();
+  // The unquoted name is among the known names.
+  bool IsKnownObjectName(const QString& name);
+  const QStringList& GetKnownNames() const { return FKnownNames; }
+  // The server kind's data-type names into the cleared list (lower-cased with
+  // LowerCaseTypeNames); a null list fails an assertion.
+  void GetDataTypeNameList(TWideStrings* strings);
+  // The server kind's data-type names; the class manager's list in the base.
+  virtual void GetDataTypeNames(TWideStrings* strings);
 
   // --- Capabilities (server modules override)
   virtual bool HasLanguages() { return false; }
@@ -262,19 +305,89 @@ class TMetaDatabase : public TMetaObject {
   TConnectionLostEvent OnConnectionLost;
   TConnectErrorEvent OnConnectError;
 
-  // --- Statements of the objects' scripts (MetaDatabaseScripts.cpp; server kinds override)
+  // --- SQL dialect (MetaDatabaseDialect.cpp; server kinds override what differs)
+  // Every name that reaches SQL text goes through QuoteIdentifier or QuoteQualifiedName, so a name
+  // holding a quote character, a blank, a separator, a reserved word or a letter case the server
+  // would fold comes out quoted, with the quote character doubled inside.
+  //
+  // The characters an unquoted identifier may start with and continue with. The base folds
+  // unquoted names to upper case: 'A'..'Z' and '_', then digits as well, so a name with a
+  // lower-case letter needs quotes. A server that folds to lower case answers the lower-case
+  // letters; one that keeps the case of unquoted names answers both.
+  virtual void GetIdentStartChars(TCharSet& chars);
+  virtual void GetIdentChars(TCharSet& chars);
+  // "." in the base.
+  virtual void GetNameSeparator(QString& text) { text = QStringLiteral("."); }
+  // The characters that make a name need quotes: tab, line feed, carriage return, the blank and
+  // the punctuation of the identifier manager's delimiter set.
+  virtual void GetQuoteForcingChars(TCharSet& chars);
+  // The open and the close quote character.
+  virtual void GetQuoteCharSet(TCharSet& chars);
+  // The class manager's comma-separated word lists and dialect name, for editors and
+  // highlighters.
+  virtual void GetReservedWordList(QString& text);
+  virtual void GetFunctionNameList(QString& text);
+  virtual void GetDataTypeWordList(QString& text);
+  virtual void GetSQLDialectName(QString& text);
+  // Whether the name must be quoted in SQL: never "PUBLIC" (any case), an empty name or a name
+  // that already is a well-formed quoted identifier; always a reserved word, a data-type name or a
+  // function name of the server kind, and a name with a character outside the identifier sets.
+  virtual bool NeedsQuoting(const QString& name);
+  // The name as SQL writes it: unchanged when it needs no quotes, else enclosed in the quote
+  // characters with every close quote inside doubled (also where open and close differ, as with
+  // brackets, so "]" inside a bracketed name cannot end it). A well-formed quoted identifier is
+  // taken as it is.
+  QString QuoteIdentifier(const QString& name);
+  // The name as it is on the server: the text between the quote characters with the doubled close
+  // quotes made single again, when the name is a quoted identifier; else the name unchanged.
+  QString UnquoteIdentifier(const QString& name);
+  // A qualified name split at the separators outside quotes, each part unquoted; "A"."B.C" gives
+  // A and B.C. One part for a name without separator.
+  QStringList SplitQualifiedName(const QString& name);
+  // Each part of the qualified name (split as SplitQualifiedName) quoted as it needs and joined
+  // with the separator.
+  QString QuoteQualifiedName(const QString& name);
+  // Block comments "/*" "*/", line comments "--"; block comments exist while their start is set.
+  virtual void GetBlockCommentStart(QString& text) { text = QStringLiteral("/*"); }
+  virtual void GetBlockCommentEnd(QString& text) { text = QStringLiteral("*/"); }
+  virtual void GetLineCommentStart(QString& text) { text = QStringLiteral("--"); }
+  bool SupportsBlockComments();
+  // The text as a comment of the dialect: line comments (the marker directly before every line)
+  // for a one-line text unless the block form is forced or the dialect has no line comments; the
+  // block form "/* text */" otherwise. Empty for an empty text or a dialect without comments.
+  void CommentOut(const QString& text, bool forceBlock, QString& result);
+  void CommentOut(const QString& text, QString& result) { CommentOut(text, false, result); }
   // The terminator of generated statements: ";".
   virtual void GetStatementTerminator(QString& text) { text = QStringLiteral(";"); }
-  // The identifier in the identifier manager's quotes, the closing quote doubled inside.
-  QString QuoteIdentifier(const QString& name);
-  // A string literal of the dialect: quotes doubled in the base.
+  // A string literal of the dialect: quotes doubled, no enclosing quotes added.
   virtual QString QuoteStringLiteral(const QString& text);
-  // The object as the statements name it: quoted, under its schema where the database has
-  // schemas, and by its loaded name while a rename is pending, as it exists on the server.
-  virtual void GetObjectSQLName(TMetaObject* object, QString& text);
-  // The object's readable qualified name, unquoted: the schema's name and the name joined by "."
-  // where the database has schemas and the object's schema name is not empty, else the name.
-  // Empty for no object.
+  virtual bool LowerCaseTypeNames() { return false; }
+  virtual bool AllowsJoinsInWhere() { return true; }
+  virtual bool SupportsRowLimit() { return false; }
+  virtual void GetTrueLiteral(QString& text) { text = QStringLiteral("1"); }
+  virtual void GetFalseLiteral(QString& text) { text = QStringLiteral("0"); }
+
+  // Privileges: kinds 0 to 47 (see the implementation for the tables); 25 and 26 have no keyword.
+  // A kind outside the tables gives empty text.
+  virtual void GetPrivilegeCaption(int kind, QString& text);
+  virtual void GetPrivilegeKeyword(int kind, QString& text);
+  // Bit n stands for grant state n (0 not granted, 1 granted, 2 with grant option, 3 denied);
+  // {0, 1} in the base.
+  virtual quint8 GetGrantModes() { return 0b0011; }
+  // The lists holding possible grantees of a privilege kind; none in the base.
+  virtual void GetGranteeLists(int /*kind*/, std::vector<TMetaObjectList*>& lists) { (void)lists; }
+  // The classes on which privileges of the kind can be granted; the list is only cleared here.
+  virtual void GetGrantableClasses(int kind, TVGClassList& classes);
+
+  // --- Statements of the objects' scripts (MetaDatabaseScripts.cpp; server kinds override)
+  // The name by which SQL refers to the object: its loaded name while a rename is pending, quoted
+  // as needed; qualified, under its schema where the database has schemas, or under its parent
+  // object (a column as table.column) where the parent is no database, schema or server.
+  virtual void GetObjectSQLName(TMetaObject* object, bool qualified, QString& text);
+  void GetObjectSQLName(TMetaObject* object, QString& text) { GetObjectSQLName(object, true, text); }
+  // The object's readable qualified name, unquoted: the schema's name and the loaded name joined
+  // by "." where the database has schemas, the parent's qualified name and the loaded name where
+  // the parent is another object, else the loaded name. Empty for no object.
   virtual void GetDisplayQualifiedName(TMetaObject* object, QString& text);
   // "DROP <keyword> <name>", " CASCADE" when asked and the object supports it, and the terminator.
   virtual void BuildDropStatement(TMetaObject* object, bool cascade, QString& text);
@@ -286,8 +399,6 @@ class TMetaDatabase : public TMetaObject {
   // Empty in the base: server kinds rename and give owners in their own syntax.
   virtual void BuildRenameStatement(TMetaObject* /*object*/, QString& text) { text.clear(); }
   virtual void BuildOwnerStatement(TMetaObject* /*object*/, QString& text) { text.clear(); }
-  // Every line of the text behind "-- ".
-  virtual void CommentOut(const QString& text, QString& result);
   // The grants on the object, and those the object holds as grantee, as items of the list;
   // nothing in the base.
   virtual void FetchObjectGrants(TMetaObject* /*object*/, TMetaObjectList* /*list*/) {}
@@ -332,4 +443,13 @@ class TMetaDatabase : public TMetaObject {
   TOwned<TMetaObjectList> FAvailablePermissions;
   TMultiNotifier FConnectNotifier;
   TMultiNotifier FDisconnectNotifier;
+  // Sorted without regard to case, each name once.
+  QStringList FKnownNames;
+  // The types found by identifier, most recently found first; the links empty themselves when a
+  // type is freed.
+  struct TObjectCacheItem {
+    qint64 OID;
+    std::unique_ptr<TVGObjectLink> Object;
+  };
+  std::vector<TObjectCacheItem> FObjectCache;
 };

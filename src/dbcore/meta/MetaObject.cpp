@@ -840,10 +840,9 @@ QString TMetaObject::GetQualifiedName() {
 QString TMetaObject::GetDisplayName(int mode) {
   TMetaDatabase* database = GetDatabase();
   if (!database) return TVGObject::GetDisplayName(mode);
-  const QString name = database->QuoteIdentifier(GetName());
-  QString schema;
-  if (mode != 0) GetSchemaName(schema);
-  return schema.isEmpty() ? name : database->QuoteIdentifier(schema) + QLatin1Char('.') + name;
+  QString name;
+  database->GetObjectSQLName(this, mode != 0, name);
+  return name;
 }
 
 TVGObject* TMetaObject::CopyTo(TVGObject* target, bool save) {

@@ -231,8 +231,12 @@ void TSQLMetadataLoader::Load(TQueryInfoList* list, TMetaDatabase* database) {
   std::unique_ptr<TDBACoreQueryManager> queryManager = manager->ClassMethods()->CreateQueryManager();
   queryManager->BuildListQuery(list);
   if (list->SQL.trimmed().isEmpty()) return;
+  // A load without a live connection would leave the lists as they were and stamp them as
+  // refreshed: the caller learns that nothing was read.
   TEngConnection* connection = database->GetCatalogConnection();
-  if (!connection || !connection->GetConnected()) return;
+  if (!connection || !connection->GetConnected())
+    throw EInvalidConnectionState(
+        QStringLiteral("Could not refresh %1: the database is not connected").arg(LoadedKindName(list)));
 
   const TMetaObject::TClassMethods* methods = TMetaObject::MetaMethodsOf(loadedClass);
   TOwned<TEngQuery> query = connection->CreateQuery();
@@ -278,6 +282,11 @@ void TSQLMetadataLoader::Load(TQueryInfoList* list, TMetaDatabase* database) {
     if (begun) EndLoad(list, state, false);
     throw EQueryOpenError(
         QStringLiteral("Could not refresh %1: %2").arg(LoadedKindName(list), error.Message()));
+  } catch (...) {
+    // Any other error (a failed allocation, a library's own exception) puts the lists back too,
+    // so none of them stays refreshing.
+    if (begun) EndLoad(list, state, false);
+    throw;
   }
   // An object that could not read its row fails the whole load, so the list is never left half
   // refreshed.

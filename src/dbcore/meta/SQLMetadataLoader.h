@@ -86,8 +86,8 @@ class TSQLMetadataLoader : public TVGObject {
  public:
   using TVGObject::TVGObject;
 
-  // Runs one catalog load for the database. Nothing for a class the class manager disables, an
-  // empty catalog query or a database without catalog connection. A failing query raises
+  // Runs one catalog load for the database. Nothing for a class the class manager disables or an
+  // empty catalog query. A failing query raises
   // (ELostConnection as it is, any other error as EQueryOpenError naming the loaded kind) after
   // the lists were put back as they were. An object that fails to read its row leaves the list
   // (unless the load is a full one), and the load reports it once all rows are read.

@@ -60,7 +60,7 @@ TEST_F(MetaObjectChanges, ANewObjectRecordsNothingAndItsCreateScriptCarriesTheCo
   EXPECT_EQ(table->GetChangeSet(), 0);
   QString script;
   table->GetApplyScript(script);
-  EXPECT_EQ(script, "CREATE TABLE \"NEW\" (a INTEGER);\r\n\r\nCOMMENT ON TABLE \"NEW\"\r\n  IS 'fresh';");
+  EXPECT_EQ(script, "CREATE TABLE NEW (a INTEGER);\r\n\r\nCOMMENT ON TABLE NEW\r\n  IS 'fresh';");
 }
 
 TEST_F(MetaObjectChanges, RenameComesBeforeTheCommentAndCancelRestoresTheLoadedName) {
@@ -69,8 +69,8 @@ TEST_F(MetaObjectChanges, RenameComesBeforeTheCommentAndCancelRestoresTheLoadedN
   EXPECT_TRUE(Table->IsRenamed());
   EXPECT_EQ(Table->GetLoadedName(), "T1");
   EXPECT_EQ(ApplyScript(),
-            "ALTER TABLE \"T1\" RENAME TO \"T2\";\r\n\r\n"
-            "COMMENT ON TABLE \"T2\"\r\n  IS 'it''s new';");
+            "ALTER TABLE T1 RENAME TO T2;\r\n\r\n"
+            "COMMENT ON TABLE T2\r\n  IS 'it''s new';");
   EXPECT_TRUE(Table->IsRenamed()) << "building the script leaves the change set as it was";
 
   Table->CancelChanges();
@@ -82,10 +82,10 @@ TEST_F(MetaObjectChanges, ARenameThatRecreatesGivesDropAndCreateOnce) {
   Table->RecreateRename = true;
   Table->SetObjectName(QStringLiteral("T2"));
   EXPECT_TRUE(Table->IsRecreatePending());
-  EXPECT_EQ(ApplyScript(), "DROP TABLE \"T1\";\r\n\r\nCREATE TABLE \"T2\" (a INTEGER);");
+  EXPECT_EQ(ApplyScript(), "DROP TABLE T1;\r\n\r\nCREATE TABLE T2 (a INTEGER);");
   Table->SetComment(QStringLiteral("x"));
   EXPECT_EQ(ApplyScript(),
-            "DROP TABLE \"T1\";\r\n\r\nCREATE TABLE \"T2\" (a INTEGER);\r\n\r\nCOMMENT ON TABLE \"T2\"\r\n  "
+            "DROP TABLE T1;\r\n\r\nCREATE TABLE T2 (a INTEGER);\r\n\r\nCOMMENT ON TABLE T2\r\n  "
             "IS 'x';")
       << "the recreate holds the comment; no ALTER follows";
 }
@@ -98,8 +98,8 @@ TEST_F(MetaObjectChanges, AlterStatementsInChangeOrderWithScriptItemsLast) {
   Table->SetComment(QString());
   // Default and flags share one statement; the comment is stated once, as it is now (emptied).
   EXPECT_EQ(ApplyScript(),
-            "ALTER TABLE \"T1\" ALTER a SET DEFAULT 0, ALTER a SET NOT NULL;\r\n\r\n"
-            "COMMENT ON TABLE \"T1\"\r\n  IS '';\r\n\r\n"
+            "ALTER TABLE T1 ALTER a SET DEFAULT 0, ALTER a SET NOT NULL;\r\n\r\n"
+            "COMMENT ON TABLE T1\r\n  IS '';\r\n\r\n"
             "SELECT 1;");
   Table->ClearChangesKeepScript();
   EXPECT_EQ(ApplyScript(), "SELECT 1;");
@@ -120,9 +120,10 @@ TEST_F(MetaObjectChanges, ChildChangesFollowTheObjectsOwnAndScriptItemsComeLast)
   Table->AddScriptItem(QStringLiteral("SELECT 1;"));
   Table->SetComment(QStringLiteral("c"));
   EXPECT_EQ(ApplyScript(),
-            "COMMENT ON TABLE \"T1\"\r\n  IS 'c';\r\n\r\n"
+            "COMMENT ON TABLE T1\r\n  IS 'c';\r\n\r\n"
             "ALTER TABLE \"T1\" ALTER COLUMN \"a\" SET DEFAULT 1;\r\n\r\n"
-            "SELECT 1;");
+            "SELECT 1;")
+      << ApplyScript().toStdString();
   Table->ClearChanges();
   EXPECT_FALSE(field->IsModified()) << "clearing reaches the children";
   Table->SetupChildList(false, fields, -1, false, {}, {});
@@ -130,15 +131,15 @@ TEST_F(MetaObjectChanges, ChildChangesFollowTheObjectsOwnAndScriptItemsComeLast)
 
 TEST_F(MetaObjectChanges, DeletedObjectsGiveTheirDropStatement) {
   Table->SetDeleted(true);
-  EXPECT_EQ(ApplyScript(), "DROP TABLE \"T1\";");
+  EXPECT_EQ(ApplyScript(), "DROP TABLE T1;");
   QString text;
   Table->GetDropStatement(true, true, text, false);
-  EXPECT_EQ(text, "-- DROP TABLE \"T1\";") << "no CASCADE where the database has none";
+  EXPECT_EQ(text, "--DROP TABLE T1;") << "no CASCADE where the database has none";
   Database->Cascade = true;
   Table->GetDropStatement(true, false, text, false);
-  EXPECT_EQ(text, "DROP TABLE \"T1\" CASCADE;");
+  EXPECT_EQ(text, "DROP TABLE T1 CASCADE;");
   Table->GetDropStatement(false, false, text, false);
-  EXPECT_EQ(text, "DROP TABLE \"T1\";");
+  EXPECT_EQ(text, "DROP TABLE T1;");
 }
 
 TEST_F(MetaObjectChanges, TheFirstChangeKeepsTheLoadedState) {
@@ -156,7 +157,7 @@ TEST_F(MetaObjectChanges, NamesAndLiteralsAreQuoted) {
   Table->SetObjectName(QStringLiteral("a\"b"));
   Table->SetComment(QStringLiteral("x'; DROP TABLE t; --"));
   EXPECT_EQ(ApplyScript(),
-            "ALTER TABLE \"T1\" RENAME TO \"a\"\"b\";\r\n\r\n"
+            "ALTER TABLE T1 RENAME TO \"a\"\"b\";\r\n\r\n"
             "COMMENT ON TABLE \"a\"\"b\"\r\n  IS 'x''; DROP TABLE t; --';");
 }
 
@@ -178,14 +179,14 @@ TEST_F(MetaObjectChanges, CancelKeepsTheOwnerWhenNoneWasLoaded) {
 TEST_F(MetaObjectChanges, ARecreateGrantsAgainWhatWasGranted) {
   Table->Recreate = true;
   Table->Changed();
-  EXPECT_EQ(ApplyScript(), "DROP TABLE \"T1\";\r\n\r\nCREATE TABLE \"T1\" (a INTEGER);");
+  EXPECT_EQ(ApplyScript(), "DROP TABLE T1;\r\n\r\nCREATE TABLE T1 (a INTEGER);");
   EXPECT_EQ(Table->GetObjectGrants(), nullptr) << "a kind without object privileges has no grants";
   EXPECT_EQ(Database->GrantFetches, 0);
 
   Table->Grantable = true;
   EXPECT_EQ(ApplyScript(),
-            "DROP TABLE \"T1\";\r\n\r\nCREATE TABLE \"T1\" (a INTEGER);\r\n\r\n"
-            "GRANT SELECT ON \"T1\" TO bob;");
+            "DROP TABLE T1;\r\n\r\nCREATE TABLE T1 (a INTEGER);\r\n\r\n"
+            "GRANT SELECT ON T1 TO bob;");
   EXPECT_EQ(Database->GrantFetches, 1);
   TMetaObjectList* grants = Table->GetObjectGrants();
   ASSERT_NE(grants, nullptr);

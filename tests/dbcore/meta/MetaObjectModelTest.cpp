@@ -290,7 +290,7 @@ TEST_F(MetaModel, ListOptionsAndNames) {
   tables->GetNamesTextEx(false, ", ", text);
   EXPECT_EQ(text, "a, b, new_one");
   tables->GetNamesTextEx(true, ", ", text);
-  EXPECT_EQ(text, "\"a\", \"b\", \"new_one\"") << "display names are the database's SQL names";
+  EXPECT_EQ(text, "a, b, new_one") << "display names are the database's SQL names, quoted where needed";
   tables->GetInlineDefinitions(true, QString(), text);
   EXPECT_EQ(text, "") << "no definitions, no caption";
 }

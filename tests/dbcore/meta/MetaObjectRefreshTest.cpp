@@ -4,6 +4,7 @@
 
 #include "MetaObjectReference.h"
 #include "MetaTestKind.h"
+#include "MetaTestSupport.h"
 #include "MetaUnion.h"
 #include "RealConnections.h"
 #include "SQLMetadataLoader.h"
@@ -24,32 +25,6 @@ struct TFreedFlag {
   }
 };
 
-// The catalog statements the connection ran while the counter lived.
-class TStatementCounter {
- public:
-  explicit TStatementCounter(TEngConnection* connection) : FConnection(connection) {
-    FMonitor.OnTrace = [this](QString& statement, QString&) { Statements << statement; };
-    FMonitor.AddConnection(connection);
-    FMonitor.SetActive(true);
-  }
-  ~TStatementCounter() {
-    FMonitor.SetActive(false);
-    FMonitor.RemoveConnection(FConnection);
-  }
-  QStringList Statements;
-
- private:
-  TEngConnection* FConnection;
-  TEngSQLMonitor FMonitor;
-};
-
-QStringList Names(TMetaObjectList* list) {
-  QStringList names;
-  if (!list) return names;
-  for (int i = 0; i < list->GetCount(); ++i) names << list->GetItem(i)->GetName();
-  return names;
-}
-
 struct TProcessStates {
   static void Hook(void* indicator, const QString& text, int image) {
     static_cast<TProcessStates*>(indicator)->Texts << text + "|" + QString::number(image);
@@ -60,15 +35,9 @@ struct TProcessStates {
 class MetaRefresh : public ::testing::TestWithParam<TMetaTestDatabase::TEngine> {
  protected:
   void SetUp() override {
-    if (GetParam() == TMetaTestDatabase::SQLite) {
-      ASSERT_TRUE(FDir.isValid());
-      FConnection = ConnectSQLiteFile(FDir.filePath("meta.db"));
-    } else {
-      FConnection = ConnectPostgreSQL();
-      if (!FConnection) GTEST_SKIP() << "no PostgreSQL test server (DB2PCP_TEST_PG_HOST)";
-      FSchema = "m1model_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-      FConnection->ExecSQL("CREATE SCHEMA " + FSchema);
-    }
+    ASSERT_TRUE(FDir.isValid());
+    FConnection = ConnectScratch(GetParam(), FDir, "m1model", FSchema);
+    if (!FConnection) GTEST_SKIP() << "no PostgreSQL test server (DB2PCP_TEST_PG_HOST)";
     FDatabase = MakeOwned<TMetaTestDatabase>();
     FDatabase->SetObjectName("db");
     FDatabase->SetConnection(FConnection.get(), GetParam(), FSchema);

@@ -55,19 +55,19 @@ class TSaveTestDatabase : public TMetaTestDatabase {
   explicit TSaveTestDatabase(TVGObject* parent = nullptr) : TMetaTestDatabase(parent) {
     GetTables()->SetItemClass(TSaveTestTable::ClassRef());
   }
-  void GetObjectSQLName(TMetaObject* object, QString& text) override {
-    TMetaTestDatabase::GetObjectSQLName(object, text);
-    if (!GetSchema().isEmpty()) text = QuoteIdentifier(GetSchema()) + "." + text;
+  void GetObjectSQLName(TMetaObject* object, bool qualified, QString& text) override {
+    TMetaTestDatabase::GetObjectSQLName(object, qualified, text);
+    if (qualified && !GetSchema().isEmpty()) text = QuoteIdentifier(GetSchema()) + "." + text;
   }
   void BuildRenameStatement(TMetaObject* object, QString& text) override {
     QString name;
-    GetObjectSQLName(object, name);
+    GetObjectSQLName(object, true, name);
     text = QStringLiteral("ALTER TABLE %1 RENAME TO %2;").arg(name, QuoteIdentifier(object->GetName()));
   }
   void BuildCommentStatement(TMetaObject* object, QString& text) override {
     if (GetEngine() == PostgreSQL) return TMetaTestDatabase::BuildCommentStatement(object, text);
     text = QStringLiteral(
-               "INSERT INTO object_comments (object, comment) VALUES (%1, %2)\r\n"
+               "INSERT INTO object_comments (object, comment) VALUES ('%1', '%2')\r\n"
                "  ON CONFLICT (object) DO UPDATE SET comment = excluded.comment;")
                .arg(QuoteStringLiteral(object->GetName()), QuoteStringLiteral(object->GetComment()));
   }
@@ -171,13 +171,14 @@ TEST_P(MetaSave, RenameAndCommentRunInOrderAndChangeTheServer) {
   table->SetComment("it's renamed");
   QString script;
   table->GetApplyScript(script);
-  const QString schema = FSchema.isEmpty() ? QString() : "\"" + FSchema + "\".";
+  // Lower-case names need no quotes on either server.
+  const QString schema = FSchema.isEmpty() ? QString() : FSchema + ".";
   const QString comment =
       IsSQLite() ? QString(
                        "INSERT INTO object_comments (object, comment) VALUES ('t2', 'it''s renamed')\r\n"
                        "  ON CONFLICT (object) DO UPDATE SET comment = excluded.comment;")
-                 : QString("COMMENT ON TABLE " + schema + "\"t2\"\r\n  IS 'it''s renamed';");
-  EXPECT_EQ(script, "ALTER TABLE " + schema + "\"t1\" RENAME TO \"t2\";\r\n\r\n" + comment);
+                 : QString("COMMENT ON TABLE " + schema + "t2\r\n  IS 'it''s renamed';");
+  EXPECT_EQ(script, "ALTER TABLE " + schema + "t1 RENAME TO t2;\r\n\r\n" + comment);
 
   ASSERT_TRUE(table->SaveChanges(false));
   EXPECT_FALSE(table->IsModified());

@@ -58,11 +58,6 @@ TVGObjectClass TMetaTestTable::TClassMethods::GetOwnerClass() const {
   return TMetaTestTables::ClassRef();
 }
 
-void TMetaTestTable::CreateChildLists() {
-  TMetaTable::CreateChildLists();
-  SetupChildList(true, FFields, -1, false, TMetaTestFields::ClassRef(), TMetaTestField::ClassRef());
-}
-
 // ---------------------------------------------------------------------------------------------------
 
 TMetaTestDatabase::TMetaTestDatabase(TVGObject* parent) : TMetaDatabase(parent) {
@@ -86,6 +81,24 @@ void TMetaTestDatabase::SetConnection(TEngConnection* connection, TEngine engine
 
 bool TMetaTestDatabase::ClassHasOID(TVGObjectClass cls, bool) {
   return FEngine == PostgreSQL && cls.InheritsFrom(TMetaTestTable::StaticClass());
+}
+
+void TMetaTestDatabase::GetIdentStartChars(TCharSet& chars) {
+  TMetaDatabase::GetIdentStartChars(chars);
+  chars.AddRange(u'a', u'z');
+  if (FEngine == PostgreSQL) {
+    chars = TCharSet();
+    chars.AddRange(u'a', u'z').Add(QLatin1Char('_'));
+  }
+}
+
+void TMetaTestDatabase::GetIdentChars(TCharSet& chars) {
+  TMetaDatabase::GetIdentChars(chars);
+  chars.AddRange(u'a', u'z');
+  if (FEngine == PostgreSQL) {
+    chars = TCharSet();
+    chars.AddRange(u'a', u'z').AddRange(u'0', u'9').Add(QLatin1Char('_'));
+  }
 }
 
 TMetaTestTable* TMetaTestDatabase::FindTable(const QString& name) {
@@ -141,8 +154,9 @@ void TMetaTestQueryManager::TClassMethods::GetFieldsQuery(TMetaObject* object, T
     text = QStringLiteral(
                "SELECT m.name AS \"ContName\", p.name AS \"Name\", p.type AS \"DataType\""
                " FROM sqlite_master m, pragma_table_info(m.name) p"
-               " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite%'%1 ORDER BY m.name, p.cid")
-               .arg(tableCondition);
+               " WHERE m.type IN (%2) AND m.name NOT LIKE 'sqlite%'%1 ORDER BY m.name, p.cid")
+               .arg(tableCondition,
+                    db->ColumnsOfViewsToo ? QStringLiteral("'table', 'view'") : QStringLiteral("'table'"));
   } else {
     const QString tableCondition =
         oneTable ? QStringLiteral(" AND c.relname = %1").arg(QuoteLiteral(object->GetName()))
@@ -152,8 +166,9 @@ void TMetaTestQueryManager::TClassMethods::GetFieldsQuery(TMetaObject* object, T
                " format_type(a.atttypid, a.atttypmod) AS \"DataType\""
                " FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
                " JOIN pg_namespace n ON n.oid = c.relnamespace"
-               " WHERE c.relkind = 'r' AND a.attnum > 0 AND NOT a.attisdropped AND n.nspname = %1%2"
+               " WHERE c.relkind IN (%3) AND a.attnum > 0 AND NOT a.attisdropped AND n.nspname = %1%2"
                " ORDER BY c.relname, a.attnum")
-               .arg(QuoteLiteral(db->GetSchema()), tableCondition);
+               .arg(QuoteLiteral(db->GetSchema()), tableCondition,
+                    db->ColumnsOfViewsToo ? QStringLiteral("'r', 'v'") : QStringLiteral("'r'"));
   }
 }

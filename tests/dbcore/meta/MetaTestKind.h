@@ -87,12 +87,8 @@ class TMetaTestTable : public TMetaTable {
   VG_OBJECT(TMetaTestTable, TMetaTable)
  public:
   using TMetaTable::TMetaTable;
-  void CreateChildLists() override;
-  // Null until the table was loaded.
-  TMetaTestFields* GetFields() { return FFields.get(); }
-
- private:
-  TOwned<TMetaTestFields> FFields;
+  // The container's columns (the class manager's TMetaTestFields); null until the table was loaded.
+  TMetaTestFields* GetFields() { return static_cast<TMetaTestFields*>(TMetaTable::GetFields()); }
 };
 
 class TMetaTestTablesDisplayProperties : public TMetaObjectListDisplayProperties {
@@ -122,6 +118,13 @@ class TMetaTestTables : public TMetaTables {
 // The database of the test kind over one engine connection (not owned): SQLite, or PostgreSQL with
 // the tables of one schema.
 class TMetaTestDatabase : public TMetaDatabase {
+ public:
+  struct TClassMethods : TMetaDatabase::TClassMethods {
+    // Its tables (and their columns) are what the name lists of the database gather.
+    void GetChildClasses(TVGClassList& classes, int) const override {
+      classes.Add(TMetaTestTable::ClassRef());
+    }
+  };
   VG_OBJECT(TMetaTestDatabase, TMetaDatabase)
  public:
   enum TEngine { SQLite, PostgreSQL };
@@ -136,11 +139,18 @@ class TMetaTestDatabase : public TMetaDatabase {
   bool ClassHasOID(TVGObjectClass cls, bool exact) override;
   // Quoted PostgreSQL names keep their letter case; SQLite compares names without regard to it.
   bool IsCaseSensitive() override { return FEngine == PostgreSQL; }
+  // PostgreSQL folds unquoted names to lower case: only lower-case names go unquoted. SQLite keeps
+  // the case of unquoted names: both cases go unquoted.
+  void GetIdentStartChars(TCharSet& chars) override;
+  void GetIdentChars(TCharSet& chars) override;
   TMetaTestTables* GetTables() { return FTables.get(); }
   TMetaTestTable* FindTable(const QString& name);
 
   // The tables query is replaced by this text when it is not empty (a broken catalog).
   QString TablesQueryOverride;
+  // The columns query of all tables lists the columns of views too, as a catalog of every relation
+  // does.
+  bool ColumnsOfViewsToo = false;
 
  private:
   TEngConnection* FConnection = nullptr;
@@ -177,6 +187,10 @@ class TMetaTestClassManager : public TGenericKindClassManager {
       classes.Add(TMetaTestField::ClassRef());
     }
     void GetServerDisplayName(QString& name) const override { name = QStringLiteral("Meta test"); }
+    // A few words of each list, enough to tell how names among them are quoted and listed.
+    void GetReservedWords(QString& text) const override { text = QStringLiteral("GROUP,ORDER,SELECT,TABLE"); }
+    void GetFunctionNames(QString& text) const override { text = QStringLiteral("COUNT,LOWER"); }
+    void GetDataTypeNames(QString& text) const override { text = QStringLiteral("INTEGER,TEXT,VARCHAR"); }
   };
   VG_CLASS_MANAGER(TMetaTestClassManager, TGenericKindClassManager)
 };

@@ -1,0 +1,91 @@
+#pragma once
+// Scratch SQLite files for the SQLite module's tests, and a server kind whose class manager hands
+// out the module's connection, options and host.
+
+#include "DBACoreClassManager.h"
+#include "DBASQLiteConnection.h"
+#include "SlHost.h"
+#include "ZDbcSqLite.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+class TSlTestQueryManager : public TDBACoreQueryManager {
+  VG_QUERY_MANAGER(TSlTestQueryManager, TDBACoreQueryManager)
+};
+
+class TSlTestClassManager : public TDBACoreClassManager {
+ public:
+  struct TClassMethods : TDBACoreClassManager::TClassMethods {
+    void GetServerKindId(QString& id) const override { id = QStringLiteral("sqlite-test"); }
+    TVGObjectClass GetHostClass() const override { return TSlHost::ClassRef(); }
+    TEngConnectionClass GetConnectionClass() const override {
+      return TEngConnectionClass::Of<TSlConnection>();
+    }
+    TConnectionOptionsClass GetConnectionOptionsClass() const override {
+      return &TSlConnectionOptions::staticMetaObject;
+    }
+    TEngSQLMonitorClass GetSQLMonitorClass() const override {
+      return TEngSQLMonitorClass::Of<TSlSQLMonitor>();
+    }
+    TDBACoreQueryManagerClass GetQueryManagerClass() const override {
+      return TSlTestQueryManager::ClassRef();
+    }
+    TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass) const override {
+      return TMetaDataType::ClassRef();
+    }
+    void GetDatabaseObjectClasses(TVGClassList& classes) const override {
+      classes.Add(TMetaTable::ClassRef());
+    }
+    void GetServerDisplayName(QString& name) const override { name = QStringLiteral("SQLite"); }
+  };
+  VG_CLASS_MANAGER(TSlTestClassManager, TDBACoreClassManager)
+};
+
+// Makes the class manager current while the guard lives.
+class TCurrentSQLiteKind {
+ public:
+  TCurrentSQLiteKind() : FManager(CreateClassManager(TSlTestClassManager::ClassRef())) {
+    SetCurrentClassManager(FManager.get());
+  }
+  ~TCurrentSQLiteKind() { SetCurrentClassManager(nullptr); }
+  TCurrentSQLiteKind(const TCurrentSQLiteKind&) = delete;
+  TCurrentSQLiteKind& operator=(const TCurrentSQLiteKind&) = delete;
+
+ private:
+  std::unique_ptr<TDBACoreClassManager> FManager;
+};
+
+class SQLiteFilesFixture : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  // A new, empty SQLite 3 database.
+  QString NewDatabase(const QString& name) const {
+    const QString path = Path(name);
+    CreateSQLiteDatabase(path, QString(), QString());
+    return path;
+  }
+  // A new database holding one table t with one row (x = the value).
+  QString NewDatabaseWithRow(const QString& name, const QString& value) const {
+    const QString path = NewDatabase(name);
+    auto c = MakeOwned<TSlConnection>();
+    c->SetDatabase(path);
+    c->Connect();
+    c->RunScriptText(QStringLiteral("CREATE TABLE t (x TEXT);\nINSERT INTO t VALUES ('%1');").arg(value));
+    return path;
+  }
+  QString WriteFile(const QString& name, const QByteArray& bytes) const {
+    QFile file(Path(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return Path(name);
+  }
+  static QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
