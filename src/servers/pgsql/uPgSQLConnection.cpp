@@ -226,6 +226,12 @@ void TPgConnection::GetClientCharset(QString& value) const {
 void TPgConnection::SetClientCharset(const QString& value) {
   TZeosConnection::SetClientCharset(value);
   CheckPgConnection();
+  // The driver decodes every text it reads as UTF-8: another client encoding would garble values.
+  QString normalized = value.trimmed().toUpper();
+  normalized.remove(u'-');
+  normalized.remove(u'_');
+  if (normalized != u"UTF8" && normalized != u"UNICODE")
+    throw EDatabaseError(sPgClientEncodingNotSupported.arg(value));
   QString literal = value;
   literal.replace(u'\'', QStringLiteral("''"));
   GetDbcConnection()->ExecuteImmediate(QStringLiteral("SET CLIENT_ENCODING TO '%1'").arg(literal));

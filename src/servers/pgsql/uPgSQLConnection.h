@@ -42,6 +42,9 @@ struct pg_conn;
 // A name as a quoted identifier: in double quotes, inner double quotes doubled.
 QString QuotePgIdentifier(const QString& name);
 
+inline const QString sPgClientEncodingNotSupported = QStringLiteral(
+    "Client encoding '%1' is not supported: the PostgreSQL connection exchanges text as UTF-8");
+
 // The driver's SQL state of a statement cancelled on request.
 inline const QString sPgCancelSQLState = QStringLiteral("57014");
 
@@ -176,7 +179,8 @@ class TPgConnection : public TZeosConnection, public IServerOutput {
   bool Ping() const override;
   // The client encoding libpq reports; empty when not connected.
   void GetClientCharset(QString& value) const override;
-  // SET CLIENT_ENCODING with the name as a quoted literal.
+  // SET CLIENT_ENCODING with the name as a quoted literal; only UTF-8 (UTF8, UNICODE), which the
+  // driver reads: any other name raises sPgClientEncodingNotSupported.
   void SetClientCharset(const QString& value) override;
   // Connects to template1, drops the connection's database there and disconnects; the database
   // name is set back in every case, also when the drop fails (the error passes on).

@@ -58,6 +58,31 @@ TEST_F(PgConnectionTest, ReadsVersionSessionAndEncoding) {
   EXPECT_TRUE(Connection->Ping());
 }
 
+TEST_F(PgConnectionTest, ClientEncodingStaysUTF8) {
+  Connection->SetClientCharset(QStringLiteral("unicode"));
+  QString charset;
+  Connection->GetClientCharset(charset);
+  EXPECT_EQ(charset, QStringLiteral("UTF8"));
+  EXPECT_THROW(Connection->SetClientCharset(QStringLiteral("LATIN1")), EDatabaseError);
+  Connection->GetClientCharset(charset);
+  EXPECT_EQ(charset, QStringLiteral("UTF8"));
+}
+
+TEST_F(PgConnectionTest, MonitorNeverSeesThePassword) {
+  TPgSQLMonitor monitor;
+  QStringList traced;
+  monitor.OnTrace = [&traced](QString& statement, QString& result) { traced << statement + u' ' + result; };
+  monitor.SetActive(true);
+  auto c = MakeOwned<TPgConnection>(&monitor);
+  c->ApplyOptions(Options.get());
+  c->Connect();
+  c->ExecSQL(QStringLiteral("SELECT 1"));
+  monitor.SetActive(false);
+  ASSERT_FALSE(traced.isEmpty());
+  EXPECT_TRUE(traced.join(u'\n').contains(QStringLiteral("CONNECT TO")));
+  EXPECT_FALSE(traced.join(u'\n').contains(Options->GetPassword()));
+}
+
 TEST_F(PgConnectionTest, TransactionsByStatementsAndFailedCommitRaises) {
   Connection->ExecSQL(QStringLiteral("CREATE TEMP TABLE tx (a int)"));
   EXPECT_TRUE(Connection->GetAutoCommit());
