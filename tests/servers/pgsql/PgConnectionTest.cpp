@@ -7,6 +7,7 @@
 #include "ZDbcIntfs.h"
 #include "uDataFields.h"
 #include "uPgSQLConnection.h"
+#include "uPgSQLProcess.h"
 
 #include <QThread>
 
@@ -231,6 +232,27 @@ TEST_F(PgConnectionTest, ResultColumnOriginIsTableOidAndColumnNumber) {
   EXPECT_EQ(pg->GetFieldTypeOid(-1), 0);
   EXPECT_EQ(pg->GetFieldTypeOid(ds->GetFieldCount()), 0);
   EXPECT_EQ(pg->GetFieldTypeOid(1), 23);
+}
+
+TEST_F(PgConnectionTest, ProcessReadsItsRowAndTerminatesByProcessId) {
+  Connection->SetApplicationName(QStringLiteral("pg1 test"));
+  Connection->Disconnect();
+  Connection->Connect();
+  TOwned<TEngQuery> query = Connection->CreateQuery();
+  query->SetSQL(QStringLiteral(
+      "SELECT pid AS P_PROCESSID, usename AS P_USERNAME, datname AS P_DATABASE_NAME, "
+      "client_addr::text AS P_CLIENTHOST, backend_start::text AS P_CONNECTTIME, query AS P_SQLTEXT, "
+      "application_name FROM pg_stat_activity WHERE pid = pg_backend_pid()"));
+  query->Open();
+  ASSERT_FALSE(query->GetEof());
+  TOwned<TPgProcess> process = MakeOwned<TPgProcess>(nullptr);
+  process->GetProperties()->LoadFromQuery(query.get(), 0);
+  QString text;
+  process->GetApplicationName(text);
+  EXPECT_EQ(text, QStringLiteral("pg1 test"));
+  EXPECT_EQ(process->GetProcessID(), Connection->GetSessionIDCached());
+  process->GetKillStatement(text);
+  EXPECT_EQ(text, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(Connection->GetSessionIDCached()));
 }
 
 }  // namespace
