@@ -132,6 +132,11 @@ class TZeosCursor : public TEngCursor {
   }
 
   std::unique_ptr<IZResultSet> FResultSet;
+
+ public:
+  IZResultSet* ResultSet() const { return FResultSet.get(); }
+
+ private:
   bool FPrefetched = false;
   bool FHasPrefetchedRow = false;
 };
@@ -274,6 +279,11 @@ void TZeosQuery::Assign(const TObject* source) {
 
 // ---------------------------------------------------------------------------------------------------
 // TZeosDataset
+
+IZResultSet* TZQuery::GetResultSet() const {
+  const auto* cursor = dynamic_cast<const TZeosCursor*>(GetCursor());
+  return cursor ? cursor->ResultSet() : nullptr;
+}
 
 TDataSetClass TZeosDataset::GetNativeDatasetClass() const {
   return TDataSetClass::Of<TZQuery>();

@@ -1,0 +1,49 @@
+#pragma once
+// The abstract factory of the PostgreSQL server kind (TPgClassManager): the server environment
+// selects it by the server-kind name "PostgreSQL", and from then on the framework obtains every
+// PostgreSQL-specific class from it: the engine classes (uPgSQLConnection), the host and connect
+// info (DBAPgSQLHost), the dictionary, statement parser and identifier manager (DBAPgDictionary),
+// the process class (uPgSQLProcess), the dialect's word lists, the help topics and the help
+// location by server version. All answers are class-level; the manager holds no state. Object
+// kinds whose PostgreSQL classes are not built yet answer the framework's base classes.
+
+#include "DBACoreClassManager.h"
+
+class TPgClassManager : public TDBACoreClassManager {
+ public:
+  struct TClassMethods : TDBACoreClassManager::TClassMethods {
+    void GetServerKindId(QString& id) const override { id = QStringLiteral("postgresql"); }
+    TVGObjectClass GetHostClass() const override;
+    TEngConnectionClass GetConnectionClass() const override;
+    TEngSQLMonitorClass GetSQLMonitorClass() const override;
+    TFormatterEngineClass GetFormatterEngineClass(TObject* context) const override;
+    TDBAStatementParserClass GetDBAStatementParserClass() const override;
+    // The page of an object kind's help topic; nothing (the text unchanged) for other kinds.
+    void GetHelpTopic(int topicIndex, int version, QString& topic) const override;
+    TDBACoreDictionaryClass GetDictionaryClass() const override;
+    TConnectInfoClass GetConnectInfoClass() const override;
+    TDBACoreIdentManagerClass GetIdentManagerClass() const override;
+    TConnectionOptionsClass GetConnectionOptionsClass() const override;
+    TDBACoreQueryManagerClass GetQueryManagerClass() const override;
+    TVGObjectClass GetProcessClass() const override;
+    TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
+    void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlPostgreSQL"); }
+    void GetSampleSQL(QString& text) const override;
+    void GetDatabaseObjectClasses(TVGClassList& classes) const override;
+    void GetHelpFileName(int, QString& fileName) const override {
+      fileName = QStringLiteral("PostgreSQL.chm");
+    }
+    // The on-line manual of the server's version (9.6 pages for 9.6 and later, "current" below 8.4).
+    void GetHelpLocation(int version, QString& location) const override;
+    bool ShowFieldDataTypeInDescription() const override { return true; }
+    void GetServerDisplayName(QString& name) const override { name = QStringLiteral("PostgreSQL"); }
+    void GetReservedWords(QString& text) const override;
+    void GetDataTypeNames(QString& text) const override;
+    void GetFunctionNames(QString& text) const override;
+    TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
+  };
+  VG_CLASS_MANAGER(TPgClassManager, TDBACoreClassManager)
+};
+
+// The site of the server's on-line manual.
+inline const QString sPgDocumentationSite = QStringLiteral("https://www.postgresql.org");
