@@ -280,7 +280,8 @@ void TAnimateManager::GetIndicatorText(QString& text) {
 }
 
 bool TAnimateManager::IsIndicatorVisible() {
-  return FFrame && FFrame->isVisible();
+  // Shown within its parent, whether or not that window is on screen yet.
+  return FFrame && !FFrame->isHidden();
 }
 
 void TAnimateManager::ShowIndicator(QWidget* parent, const QString& text) {
