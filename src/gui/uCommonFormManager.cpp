@@ -1,9 +1,12 @@
 #include "uCommonFormManager.h"
 
+#include "GUIOptions.h"
+#include "VGObjects.h"
 #include "fuCommonOptions.h"
 #include "fuOKDialog.h"
 #include "uException.h"
 #include "uVCLUtils.h"
+#include "vgDialogs.h"
 
 #include <QApplication>
 #include <QMetaObject>
@@ -114,6 +117,50 @@ bool TCommonFormManager::ExecuteFrameDialog(QWidget* frame, const QString& capti
   frame->hide();
   frame->setParent(formerParent);
   return accepted;
+}
+
+namespace {
+QString Localized(const char* id, const char* text) {
+  return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(id), QString::fromLatin1(text));
+}
+}  // namespace
+
+bool TCommonFormManager::EditObject(TVGObject* object, bool forceProperties) {
+  bool handled = false;
+  // The link notices when the editor destroys the object.
+  TVGObjectLink link(object);
+  const bool result = OpenObjectEditor(object, handled, forceProperties);
+  if (result && handled) ObjectEdited(&link);
+  return result;
+}
+
+bool TCommonFormManager::OpenObjectEditor(TVGObject*, bool&, bool) {
+  return false;
+}
+
+bool TCommonFormManager::RenameObject(TVGObject* object) {
+  QString name = object->GetName();
+  const QString caption = object->GetActionCaption(akRename);
+  const QString prompt =
+      Localized("langEnterNewName", "Enter new name for %s:").replace(QStringLiteral("%s"), name);
+  if (!InputQuery(caption, prompt, name)) return false;
+  TVGObjectList* owner = object->GetOwnerList();
+  if (owner)
+    WithinUpdateOf(*owner, [&] { object->SetObjectName(name); });
+  else
+    object->SetObjectName(name);
+  return true;
+}
+
+void TCommonFormManager::ShowCopiedToClipboardMessage() {
+  TGUIAppSettings* settings = GetGUIAppSettings();
+  if (!settings || !settings->GetCopingGeneratedCodeToClipboard()) return;
+  bool dontShow = false;
+  ShowMessageWithCheck(
+      Localized("langCopyingToClipboardSuccessful", "Data has been copied to clipboard successfully."),
+      mtInformation, mbOKOnly, {}, dontShow,
+      Localized("langDontShowThisMessageAgain", "Don't show this message again"), mbOK);
+  settings->SetCopingGeneratedCodeToClipboard(!dontShow);
 }
 
 void TCommonFormManager::RegisterChild(QWidget* child) {

@@ -26,6 +26,8 @@
 class QMetaObject;
 class QWidget;
 class TCommonClassManager;
+class TVGObject;
+class TVGObjectLink;
 class TfmCommonOptions;
 
 // The busy indicator as the program's layers reach it.
@@ -92,6 +94,20 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   bool ExecuteFrameDialog(QWidget* frame, const QString& caption, int margin, bool sizeable,
                           bool showButtonsBevel, bool maximized, int helpContext,
                           std::function<void(bool& canClose, int modalResult)> closeQuery = {});
+
+  // ---- objects ----
+  // Opens the object's editor (OpenObjectEditor); when that handled it, ObjectEdited. True when
+  // an editor was opened.
+  bool EditObject(TVGObject* object, bool forceProperties);
+  // False, handled untouched; the administration layer opens the object's editor.
+  virtual bool OpenObjectEditor(TVGObject* object, bool& handled, bool forceProperties);
+  virtual void ObjectEdited(TVGObjectLink*) {}
+  // Asks for a new name ("Enter new name for %s:") and renames the object inside an update of
+  // its owner list (closed also when renaming raises). False when cancelled.
+  bool RenameObject(TVGObject* object);
+  // While the preference asks for it: "Data has been copied to clipboard successfully." with the
+  // box "Don't show this message again" (a ticked box turns the preference off).
+  void ShowCopiedToClipboardMessage();
 
   // ---- child windows (a list of the whole process, in order of registration) ----
   void RegisterChild(QWidget* child);

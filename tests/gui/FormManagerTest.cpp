@@ -2,7 +2,9 @@
 // options dialog opened at a page with its closed handler after OK and Cancel, frame dialogs that
 // give the frame back, and the registry of child windows with its policies.
 #include "GuiTestSupport.h"
+#include "PromptService.h"
 #include "VGClassManager.h"
+#include "VGObjects.h"
 #include "fruOkCancel.h"
 #include "fuCommonOptions.h"
 #include "uCommonFormManager.h"
@@ -146,4 +148,19 @@ TEST_F(FormManager, ChildWindowsAreFoundInOrderOfRegistration) {
   EXPECT_EQ(TCommonFormManager::GetChildCount(), 0);
   EXPECT_THROW(TCommonFormManager::FindChildForm(nullptr), EAssertionFailed);
   EXPECT_THROW(TCommonFormManager(nullptr), EAssertionFailed);
+}
+
+TEST_F(FormManager, RenamingAsksForTheNewNameAndCancelKeepsTheOldOne) {
+  TScriptedPromptService script;
+  TPromptServiceScope scope(&script);
+  auto object = MakeOwned<TVGObject>();
+  object->SetObjectName(QStringLiteral("ORDERS"));
+  script.Push(TPromptReply::Escape().Type("IGNORED"));
+  EXPECT_FALSE(FManager.RenameObject(object.get()));
+  EXPECT_EQ(object->GetName(), "ORDERS");
+  script.Push(TPromptReply::Press(tdrOk).Type("ORDERS_2026"));
+  EXPECT_TRUE(FManager.RenameObject(object.get()));
+  EXPECT_EQ(object->GetName(), "ORDERS_2026");
+  EXPECT_EQ(script.Asked().at(1).Dialog.GetContent(), "Enter new name for ORDERS:");
+  EXPECT_FALSE(FManager.EditObject(object.get(), false));
 }
