@@ -1,6 +1,7 @@
 // Composite frames: parts on tabs or stacked with splitters, titled wrappers that give their
 // control back, and placements (active tab, open parts and sizes) stored and restored.
 #include "fruComposite.h"
+#include "fruGroupTitle.h"
 #include "fruSplittedComposite.h"
 #include "fruTitle.h"
 #include "uRegistry.h"
@@ -10,6 +11,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -190,4 +192,16 @@ TEST(SplitComposite, StoredStatesAndSizesComeBackCutToTheLimit) {
   EXPECT_FALSE(composite->IsPartOpen(composite->Parts(1)));
   composite->OpenPart(composite->Parts(1));
   EXPECT_GE(composite->PartHeight(composite->Parts(1)), 30);
+}
+
+TEST(GroupTitle, CaptionAndAnOptionalCloseButton) {
+  std::unique_ptr<TfrmGroupTitle> title(CreateFrame<TfrmGroupTitle>());
+  EXPECT_EQ(title->height(), 20);
+  EXPECT_EQ(title->GetCaption(), "Start");
+  EXPECT_FALSE(title->IsCloseButtonVisible());
+  int closed = 0;
+  title->SetOnClose([&] { ++closed; });
+  title->SetCloseButtonVisible(true);
+  title->GetCloseButton()->click();
+  EXPECT_EQ(closed, 1);
 }
