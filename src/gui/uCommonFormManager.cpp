@@ -2,6 +2,7 @@
 
 #include "GUIOptions.h"
 #include "VGObjects.h"
+#include "fruSplittedComposite.h"
 #include "fuCommonOptions.h"
 #include "fuOKDialog.h"
 #include "uException.h"
@@ -124,6 +125,25 @@ QString Localized(const char* id, const char* text) {
   return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(id), QString::fromLatin1(text));
 }
 }  // namespace
+
+TfrmSplittedComposite* TCommonFormManager::CreateSplitComposite(QWidget* host, QWidget* sheet,
+                                                                const QList<QIcon>* images) {
+  auto* composite = CreateComposite<TfrmSplittedComposite>(host, sheet, images);
+  if (sheet) {
+    if (!sheet->layout()) new QVBoxLayout(sheet);
+    sheet->layout()->setContentsMargins(0, 0, 0, 0);
+    sheet->layout()->addWidget(composite);
+  }
+  return composite;
+}
+
+QWidget* TCommonFormManager::CreateFrameOfClass(QWidget* owner, QWidget* parent,
+                                                const TFrameClass& frameClass) {
+  VG_ASSERT(frameClass != nullptr, "TCommonFormManager: the frame class is not assigned");
+  QWidget* frame = frameClass(owner);
+  if (parent) frame->setParent(parent);
+  return frame;
+}
 
 bool TCommonFormManager::EditObject(TVGObject* object, bool forceProperties) {
   bool handled = false;

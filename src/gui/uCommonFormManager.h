@@ -29,6 +29,7 @@ class TCommonClassManager;
 class TVGObject;
 class TVGObjectLink;
 class TfmCommonOptions;
+class TfrmSplittedComposite;
 
 // The busy indicator as the program's layers reach it.
 class IProcessIndicator {
@@ -94,6 +95,12 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   bool ExecuteFrameDialog(QWidget* frame, const QString& caption, int margin, bool sizeable,
                           bool showButtonsBevel, bool maximized, int helpContext,
                           std::function<void(bool& canClose, int modalResult)> closeQuery = {});
+
+  // ---- frames ----
+  // The split composite on the sheet (filling it), with the image list.
+  TfrmSplittedComposite* CreateSplitComposite(QWidget* host, QWidget* sheet, const QList<QIcon>* images);
+  // A frame of the class with the owner, on the parent; the class is required.
+  QWidget* CreateFrameOfClass(QWidget* owner, QWidget* parent, const TFrameClass& frameClass);
 
   // ---- objects ----
   // Opens the object's editor (OpenObjectEditor); when that handled it, ObjectEdited. True when

@@ -6,12 +6,14 @@
 #include "VGClassManager.h"
 #include "VGObjects.h"
 #include "fruOkCancel.h"
+#include "fruSplittedComposite.h"
 #include "fuCommonOptions.h"
 #include "uCommonFormManager.h"
 #include "uCoreOperation.h"
 #include "uException.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -163,4 +165,15 @@ TEST_F(FormManager, RenamingAsksForTheNewNameAndCancelKeepsTheOldOne) {
   EXPECT_EQ(object->GetName(), "ORDERS_2026");
   EXPECT_EQ(script.Asked().at(1).Dialog.GetContent(), "Enter new name for ORDERS:");
   EXPECT_FALSE(FManager.EditObject(object.get(), false));
+}
+
+TEST_F(FormManager, FramesOfAClassAndTheSplitCompositeOnASheet) {
+  QWidget sheet;
+  TfrmSplittedComposite* composite = FManager.CreateSplitComposite(&sheet, &sheet, nullptr);
+  EXPECT_EQ(composite->parentWidget(), &sheet);
+  EXPECT_EQ(sheet.layout()->indexOf(composite), 0);
+  QWidget* frame =
+      FManager.CreateFrameOfClass(nullptr, &sheet, [](QWidget* owner) { return new QLabel(owner); });
+  EXPECT_EQ(frame->parentWidget(), &sheet);
+  EXPECT_THROW(FManager.CreateFrameOfClass(nullptr, &sheet, {}), EAssertionFailed);
 }
