@@ -1,5 +1,6 @@
 #include "PromptService.h"
 
+#include "uCoreOperation.h"
 #include "uException.h"
 #include "uLocalizer.h"
 
@@ -46,28 +47,6 @@ TPromptLogEvent& PromptLog() {
 TWidgetPromptService::TFormHook& FormHook() {
   static TWidgetPromptService::TFormHook hook;
   return hook;
-}
-
-// Runs the work on the application's thread and waits for it there; exceptions reach the caller.
-template <typename Work>
-void RunOnApplicationThread(Work work) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (QThread::currentThread() == app->thread()) {
-    work();
-    return;
-  }
-  std::exception_ptr error;
-  QMetaObject::invokeMethod(
-      app,
-      [&] {
-        try {
-          work();
-        } catch (...) {
-          error = std::current_exception();
-        }
-      },
-      Qt::BlockingQueuedConnection);
-  if (error) std::rethrow_exception(error);
 }
 
 QWidget* DialogParent() {
@@ -246,21 +225,21 @@ QStringList TWidgetPromptService::NameFilters(const QString& filter) {
 int TWidgetPromptService::Execute(TTaskDialog& dialog) {
   if (!IsInteractiveSession()) return TConsolePromptService().Execute(dialog);
   int result = 0;
-  RunOnApplicationThread([&] { result = ExecuteHere(dialog); });
+  RunOnMainThread([&] { result = ExecuteHere(dialog); });
   return result;
 }
 
 bool TWidgetPromptService::ExecuteFileDialog(TFileDialogRequest& request) {
   if (!IsInteractiveSession()) return TConsolePromptService().ExecuteFileDialog(request);
   bool result = false;
-  RunOnApplicationThread([&] { result = ExecuteFileDialogHere(request); });
+  RunOnMainThread([&] { result = ExecuteFileDialogHere(request); });
   return result;
 }
 
 bool TWidgetPromptService::ExecuteColorDialog(QColor& colour) {
   if (!IsInteractiveSession()) return TConsolePromptService().ExecuteColorDialog(colour);
   bool result = false;
-  RunOnApplicationThread([&] { result = ExecuteColorDialogHere(colour); });
+  RunOnMainThread([&] { result = ExecuteColorDialogHere(colour); });
   return result;
 }
 

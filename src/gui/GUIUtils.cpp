@@ -1,0 +1,157 @@
+#include "GUIUtils.h"
+
+#include "uEncodingUtils.h"
+#include "uVCLUtils.h"
+#include "vgDialogs.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <cmath>
+
+void GetHighlighterKindName(int kind, QString& name) {
+  static const char* const kNames[kHighlighterKindCount] = {
+      "SQL", "XML",        "Java", "VBScript", "JScript", "Cmd batch", "PHP", "CSS", "UnixShell Script",
+      "INI", "Plain text", "HTML"};
+  name = kind >= 0 && kind < kHighlighterKindCount ? QString::fromLatin1(kNames[kind]) : QString();
+}
+
+void CreateNullObjectAction(std::shared_ptr<IObjectAction>& action) {
+  action = std::make_shared<TNullVGObjectAction>();
+}
+
+QWidget* PageAtPoint(QTabWidget* pageControl, const QPoint& point) {
+  QTabBar* tabs = pageControl->tabBar();
+  const int index = tabs->tabAt(tabs->mapFrom(pageControl, point));
+  return index < 0 ? nullptr : pageControl->widget(index);
+}
+
+QWidget* PageOfTab(QTabWidget* pageControl, int tabIndex) {
+  return pageControl->widget(tabIndex);
+}
+
+void PageControlDragOver(QTabWidget* pageControl, const QPoint& point, bool& accept) {
+  accept = false;
+  QWidget* page = PageAtPoint(pageControl, point);
+  if (page && page != pageControl->currentWidget()) pageControl->setCurrentWidget(page);
+}
+
+void EnsureVisiblePageActive(QTabWidget* pageControl) {
+  const int current = pageControl->currentIndex();
+  if (current >= 0 && pageControl->isTabVisible(current)) return;
+  for (int i = 0; i < pageControl->count(); ++i) {
+    if (pageControl->isTabVisible(i)) {
+      pageControl->setCurrentIndex(i);
+      return;
+    }
+  }
+}
+
+int ProportionalValue(int value, int from, int to) {
+  return static_cast<int>(std::lround(static_cast<double>(value) / from * to));
+}
+
+int PaperSizeToDeviceMode(int paperSize) {
+  return paperSize == 1 ? 1 : 9;
+}
+
+bool IsCtrlDown() {
+  return QApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+}
+
+void SetHelpContextSafe(QWidget* control, int context) {
+  if (control) SetHelpContext(control, context);
+}
+
+void FormatXmlText(const QString& xml, int indentStep, bool breakBeforeClosingTags, QString& result) {
+  result.clear();
+  int indent = 0;
+  bool inTag = false;
+  bool inQuotes = false;
+  bool openingTag = false;
+  bool collectingName = false;
+  QString lastOpened;
+  QString name;
+  const auto lineBreak = [&] {
+    if (indent < 0) indent = 0;
+    result += QStringLiteral("\r\n");
+    result += QString(indent + 1, u' ');
+  };
+  for (qsizetype i = 0; i < xml.size(); ++i) {
+    const QChar c = xml.at(i);
+    if (c == u'"') {
+      if (inTag) inQuotes = !inQuotes;
+    } else if (c == u'<' && !inQuotes) {
+      inTag = true;
+      if (i + 1 < xml.size() && xml.at(i + 1) == u'/') {
+        // A closing tag: its name decides whether the element stays on one line.
+        qsizetype end = i + 2;
+        while (end < xml.size() && xml.at(end) != u'>' && !xml.at(end).isSpace()) ++end;
+        const QString closing = xml.mid(i + 2, end - i - 2);
+        indent -= indentStep;
+        if (breakBeforeClosingTags || closing != lastOpened) lineBreak();
+        openingTag = false;
+        collectingName = false;
+      } else {
+        lineBreak();
+        openingTag = true;
+        collectingName = true;
+        name.clear();
+      }
+    } else if (c == u'/' && inTag && openingTag && !inQuotes && i + 1 < xml.size() && xml.at(i + 1) == u'>') {
+      // The opening tag's own increase at '>' cancels this out.
+      indent -= indentStep;
+      collectingName = false;
+    } else if (c == u'>' && inTag && !inQuotes) {
+      inTag = false;
+      if (openingTag) {
+        indent += indentStep;
+        lastOpened = name;
+      }
+      collectingName = false;
+      openingTag = false;
+    } else if (collectingName) {
+      if (c.isSpace())
+        collectingName = false;
+      else
+        name += c;
+    }
+    result += c;
+  }
+}
+
+void RemoveLineBreaks(const QString& text, QString& result) {
+  result = text;
+  result.remove(u'\r');
+  result.remove(u'\n');
+}
+
+bool ConfirmLossyEncoding(ILocalizer* localizer, TVGTextFileEncoding& encoding, const QString& text) {
+  if (encoding == teUTF8 || encoding == teUTF16 || encoding == teUTF32) return true;
+  if (CanEncodeText(text, EncodingToCodePage(encoding))) return true;
+  QStringList names;
+  FillEncodingNames(&names);
+  const QString name = names.value(encoding);
+  const auto localized = [localizer](const char* id, const char* text) {
+    return localizer ? localizer->LocalizeString(QString::fromLatin1(id), QString::fromLatin1(text))
+                     : QString::fromLatin1(text);
+  };
+  const QString saveAs = localized("langSaveAsWithEncoding", "Save as %s");
+  const int answer = ShowCustomButtonsDlg(
+      localized("langPossibleInformationLost", "Possible information lost"),
+      localized(
+          "langTextWithUnicodeCharWillBeLostIfSaveWithEncoding",
+          "The text contains characters in Unicode format which will be lost if you save this file in the %s "
+          "encoding.")
+          .replace(QStringLiteral("%s"), name),
+      mtWarning, kTaskDialogCustomBase + 1,
+      {QString(saveAs).replace(QStringLiteral("%s"), QStringLiteral("UTF8")),
+       QString(saveAs).replace(QStringLiteral("%s"), name), localized("langCancel", "Cancel")});
+  if (answer == 0) {
+    encoding = teUTF8;
+    return true;
+  }
+  return answer == 1;
+}

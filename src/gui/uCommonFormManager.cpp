@@ -1,0 +1,297 @@
+#include "uCommonFormManager.h"
+
+#include "GUIOptions.h"
+#include "VGObjects.h"
+#include "fruSplittedComposite.h"
+#include "fuCommonOptions.h"
+#include "fuOKDialog.h"
+#include "uException.h"
+#include "uVCLUtils.h"
+#include "vgDialogs.h"
+
+#include <QApplication>
+#include <QMetaObject>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+// The open child windows of the process, in order of registration (not owned).
+QList<QPointer<QWidget>>& ChildWindows() {
+  static QList<QPointer<QWidget>> children;
+  return children;
+}
+
+void DropClosedChildren() {
+  ChildWindows().removeIf([](const QPointer<QWidget>& child) { return child.isNull(); });
+}
+}  // namespace
+
+// ---- TAcceptFormPolicy ----
+
+TAcceptFormPolicy::TAcceptFormPolicy(const QMetaObject* formClass) : FFormClass(formClass) {
+  VG_ASSERT(FFormClass != nullptr, "TAcceptFormPolicy: the form class is not assigned");
+}
+
+bool TAcceptFormPolicy::Accepts(QWidget* form) {
+  return form != nullptr && form->metaObject()->inherits(FFormClass) && AcceptsForm(form);
+}
+
+bool TAcceptFormPolicy::AcceptsForm(QWidget*) {
+  return true;
+}
+
+// ---- TCommonFormManager ----
+
+TCommonFormManager::TCommonFormManager(TCommonClassManager* classManager, QObject* owner)
+    : QObject(owner), FClassManager(classManager) {
+  VG_ASSERT(FClassManager != nullptr, "TCommonFormManager: the class manager is not assigned");
+  FProcessIndicator = std::make_unique<TProcessIndicatorManager>();
+}
+
+TCommonFormManager::~TCommonFormManager() {
+  delete FProgressForm.data();
+}
+
+TCommonFormManager::TOptionsDialogClass TCommonFormManager::GetOptionsDialogClass() {
+  return [](QWidget* owner, bool showExport) { return new TfmCommonOptions(owner, showExport); };
+}
+
+TCommonFormManager::TFrameClass TCommonFormManager::GetAppOptionsFrameClass() {
+  return {};
+}
+
+QWidget* TCommonFormManager::CreateAppOptionsFrame(TfmCommonOptions* dialog) {
+  const TFrameClass frameClass = GetAppOptionsFrameClass();
+  QWidget* frame = frameClass ? frameClass(dialog) : nullptr;
+  dialog->SetApplicationFrame(frame);
+  return frame;
+}
+
+bool TCommonFormManager::ExecuteOptionsDialogAt(int pageIndex, int category) {
+  std::unique_ptr<TfmCommonOptions> dialog(GetOptionsDialogClass()(nullptr, CanExportSettings()));
+  dialog->AfterConstruction();
+  CreateAppOptionsFrame(dialog.get());
+  dialog->SelectPage(pageIndex, category);
+  bool accepted = false;
+  try {
+    accepted = dialog->Execute();
+  } catch (...) {
+    OptionsDialogClosed();
+    throw;
+  }
+  OptionsDialogClosed();
+  return accepted;
+}
+
+bool TCommonFormManager::ExecuteFrameDialog(QWidget* frame, const QString& caption, int margin, bool sizeable,
+                                            bool showButtonsBevel, bool maximized, int helpContext,
+                                            std::function<void(bool& canClose, int modalResult)> closeQuery) {
+  auto dialog = CreateForm<TfmOKDialog>();
+  dialog->ShowButtonsBevel(showButtonsBevel);
+  if (closeQuery)
+    dialog->OnDialogCloseQuery = [closeQuery](TfmOKDialog*, bool& canClose, int modalResult) {
+      closeQuery(canClose, modalResult);
+    };
+  dialog->setWindowTitle(caption);
+  dialog->SetSizeable(sizeable);
+  SetHelpContext(dialog.get(), helpContext);
+  if (helpContext == 0) dialog->HideHelpButton();
+  QWidget* formerParent = frame->parentWidget();
+  auto* layout = new QVBoxLayout(dialog->GetClientArea());
+  layout->setContentsMargins(margin, margin, margin, margin);
+  layout->addWidget(frame);
+  frame->show();
+  if (!sizeable) {
+    dialog->adjustSize();
+    dialog->setFixedSize(dialog->sizeHint());
+  }
+  if (maximized) dialog->setWindowState(Qt::WindowMaximized);
+  bool accepted = false;
+  try {
+    accepted = dialog->Execute();
+  } catch (...) {
+    frame->hide();
+    frame->setParent(formerParent);
+    throw;
+  }
+  // The frame is the caller's and survives the dialog.
+  frame->hide();
+  frame->setParent(formerParent);
+  return accepted;
+}
+
+namespace {
+QString Localized(const char* id, const char* text) {
+  return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(id), QString::fromLatin1(text));
+}
+}  // namespace
+
+TfrmSplittedComposite* TCommonFormManager::CreateSplitComposite(QWidget* host, QWidget* sheet,
+                                                                const QList<QIcon>* images) {
+  auto* composite = CreateComposite<TfrmSplittedComposite>(host, sheet, images);
+  if (sheet) {
+    if (!sheet->layout()) new QVBoxLayout(sheet);
+    sheet->layout()->setContentsMargins(0, 0, 0, 0);
+    sheet->layout()->addWidget(composite);
+  }
+  return composite;
+}
+
+QWidget* TCommonFormManager::CreateFrameOfClass(QWidget* owner, QWidget* parent,
+                                                const TFrameClass& frameClass) {
+  VG_ASSERT(frameClass != nullptr, "TCommonFormManager: the frame class is not assigned");
+  QWidget* frame = frameClass(owner);
+  if (parent) frame->setParent(parent);
+  return frame;
+}
+
+bool TCommonFormManager::EditObject(TVGObject* object, bool forceProperties) {
+  bool handled = false;
+  // The link notices when the editor destroys the object.
+  TVGObjectLink link(object);
+  const bool result = OpenObjectEditor(object, handled, forceProperties);
+  if (result && handled) ObjectEdited(&link);
+  return result;
+}
+
+bool TCommonFormManager::OpenObjectEditor(TVGObject*, bool&, bool) {
+  return false;
+}
+
+bool TCommonFormManager::RenameObject(TVGObject* object) {
+  QString name = object->GetName();
+  const QString caption = object->GetActionCaption(akRename);
+  const QString prompt =
+      Localized("langEnterNewName", "Enter new name for %s:").replace(QStringLiteral("%s"), name);
+  if (!InputQuery(caption, prompt, name)) return false;
+  TVGObjectList* owner = object->GetOwnerList();
+  if (owner)
+    WithinUpdateOf(*owner, [&] { object->SetObjectName(name); });
+  else
+    object->SetObjectName(name);
+  return true;
+}
+
+void TCommonFormManager::ShowCopiedToClipboardMessage() {
+  TGUIAppSettings* settings = GetGUIAppSettings();
+  if (!settings || !settings->GetCopingGeneratedCodeToClipboard()) return;
+  bool dontShow = false;
+  ShowMessageWithCheck(
+      Localized("langCopyingToClipboardSuccessful", "Data has been copied to clipboard successfully."),
+      mtInformation, mbOKOnly, {}, dontShow,
+      Localized("langDontShowThisMessageAgain", "Don't show this message again"), mbOK);
+  settings->SetCopingGeneratedCodeToClipboard(!dontShow);
+}
+
+void TCommonFormManager::RegisterChild(QWidget* child) {
+  DropClosedChildren();
+  if (!ChildWindows().contains(child)) ChildWindows().append(child);
+  ChildRegistered(child);
+}
+
+void TCommonFormManager::UnregisterChild(QWidget* child) {
+  ChildWindows().removeAll(child);
+  DropClosedChildren();
+  ChildUnregistered(child);
+}
+
+int TCommonFormManager::GetChildCount() {
+  DropClosedChildren();
+  return static_cast<int>(ChildWindows().size());
+}
+
+QWidget* TCommonFormManager::GetChild(int index) {
+  DropClosedChildren();
+  if (index < 0 || index >= ChildWindows().size()) RaiseListIndexError(index);
+  return ChildWindows().at(index);
+}
+
+QWidget* TCommonFormManager::FindChildForm(IAcceptFormPolicy* policy) {
+  VG_ASSERT(policy != nullptr, "TCommonFormManager: the form policy is not assigned");
+  DropClosedChildren();
+  for (const QPointer<QWidget>& child : ChildWindows())
+    if (policy->Accepts(child)) return child;
+  return nullptr;
+}
+
+void TCommonFormManager::ShowChildForm(QWidget* form) {
+  form->show();
+  if (form->isMinimized()) form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
+  form->raise();
+  form->activateWindow();
+}
+
+void TCommonFormManager::ShowProgress(QWidget* control, const QString& text) {
+  FProcessIndicator->StartIndicator(control, text);
+}
+
+void TCommonFormManager::HideProgress() {
+  FProcessIndicator->StopIndicator();
+}
+
+void TCommonFormManager::SetProgressText(const QString& text) {
+  FProcessIndicator->SetTextIfActive(text);
+}
+
+bool TCommonFormManager::IsProgressActive() {
+  return FProcessIndicator->IsIndicatorVisible();
+}
+
+void TCommonFormManager::ShowProgressForm(const QString& text) {
+  if (!FProgressForm) {
+    auto* form = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    form->setObjectName(QStringLiteral("fmProgress"));
+    const QRect screen =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
+    form->resize(std::max(screen.width() / 4, 200), std::max(screen.height() / 4, 150));
+    QWidget* main = QApplication::activeWindow();
+    const QPoint centre = main ? main->geometry().center() : screen.center();
+    form->move(centre - QPoint(form->width() / 2, form->height() / 2));
+    form->show();
+    FProgressForm = form;
+  }
+  ShowProgress(FProgressForm, text);
+}
+
+void TCommonFormManager::HideProgressForm() {
+  HideProgress();
+  delete FProgressForm.data();
+}
+
+void TCommonFormManager::RunWithProgress(IOperation* operation, QWidget* control, bool showIndicator,
+                                         const QString& text) {
+  VG_ASSERT(control != nullptr, "TCommonFormManager: the control is not assigned");
+  VG_ASSERT(operation != nullptr, "TCommonFormManager: the operation is not assigned");
+  if (!showIndicator || IsProgressActive()) {
+    // A nested run keeps the outer indicator.
+    operation->Execute();
+    return;
+  }
+  ShowProgress(control, text);
+  try {
+    operation->Execute();
+  } catch (...) {
+    HideProgress();
+    throw;
+  }
+  HideProgress();
+}
+
+void TCommonFormManager::RunWithProgressForm(IOperation* operation, const QString& text) {
+  VG_ASSERT(operation != nullptr, "TCommonFormManager: the operation is not assigned");
+  ShowProgressForm(text);
+  try {
+    operation->Execute();
+  } catch (...) {
+    HideProgressForm();
+    throw;
+  }
+  HideProgressForm();
+}
+
+std::unique_ptr<TProgressManager> TCommonFormManager::CreateIndicator(
+    const TProgressManagerClass& managerClass, QWidget* control, const QString& text) {
+  std::unique_ptr<TProgressManager> manager = managerClass();
+  manager->StartIndicator(control, text);
+  return manager;
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The form manager: the one object through which the GUI opens what belongs to the program as a
+// whole: the options dialog, frame dialogs, the busy indicator over a control or in a floating
+// window, and the registry of open child windows with the policies that find one again. The
+// program's own manager derives from it and answers the virtual operations (the application
+// options frame, the options dialog class, whether settings can be exported).
+//
+// Property frames and dialogs, BLOB transfer, dual lists and list controllers, and the text
+// editor entry points are added by the layers that bring those windows; they hang off this class
+// as further virtual operations.
+//
+// Contract: required arguments (class manager, policy, operation, control) are checked by
+// assertions. An exception of an operation run under the indicator reaches the caller after the
+// indicator is hidden. GUI thread only.
+
+#include "fruAnimate.h"
+#include "uCoreOperation.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QMetaObject;
+class QWidget;
+class TCommonClassManager;
+class TVGObject;
+class TVGObjectLink;
+class TfmCommonOptions;
+class TfrmSplittedComposite;
+
+// The busy indicator as the program's layers reach it.
+class IProcessIndicator {
+ public:
+  virtual ~IProcessIndicator() = default;
+  virtual void ShowProgress(QWidget* control, const QString& text) = 0;
+  virtual void HideProgress() = 0;
+  // Changes the text only while the indicator is active.
+  virtual void SetProgressText(const QString& text) = 0;
+  virtual void ShowProgressForm(const QString& text) = 0;
+  virtual void HideProgressForm() = 0;
+};
+
+// Decides whether an open window is the one wanted.
+class IAcceptFormPolicy {
+ public:
+  virtual ~IAcceptFormPolicy() = default;
+  virtual bool Accepts(QWidget* form) = 0;
+};
+
+// Accepts the windows of the class (or a descendant) that AcceptsForm accepts.
+class TAcceptFormPolicy : public IAcceptFormPolicy {
+ public:
+  // The class is required.
+  explicit TAcceptFormPolicy(const QMetaObject* formClass);
+  bool Accepts(QWidget* form) override;
+
+ protected:
+  // True in the base; descendants compare the window's database or object.
+  virtual bool AcceptsForm(QWidget* form);
+
+ private:
+  const QMetaObject* FFormClass;
+};
+
+class TCommonFormManager : public QObject, public IProcessIndicator {
+  Q_OBJECT
+ public:
+  // The class manager is required.
+  explicit TCommonFormManager(TCommonClassManager* classManager, QObject* owner = nullptr);
+  ~TCommonFormManager() override;
+
+  TCommonClassManager* GetClassManager() const { return FClassManager; }
+
+  // ---- options dialog ----
+  using TOptionsDialogClass = std::function<TfmCommonOptions*(QWidget* owner, bool showExport)>;
+  using TFrameClass = std::function<QWidget*(QWidget* owner)>;
+  virtual TOptionsDialogClass GetOptionsDialogClass();
+  // The application options frame; none in the base.
+  virtual TFrameClass GetAppOptionsFrameClass();
+  virtual bool CanExportSettings() { return true; }
+  // Called after every run of the options dialog, whatever its result.
+  virtual void OptionsDialogClosed() {}
+  // The frame of GetAppOptionsFrameClass owned by the dialog, on its application sheet.
+  QWidget* CreateAppOptionsFrame(TfmCommonOptions* dialog);
+  // Runs the options dialog at the page (outside the pages: the first) and the category; True on
+  // OK.
+  bool ExecuteOptionsDialogAt(int pageIndex, int category);
+  bool ExecuteOptionsDialog(int category) { return ExecuteOptionsDialogAt(0, category); }
+  bool ExecuteAppearanceOptionsDialog() { return ExecuteOptionsDialogAt(1, 0); }
+
+  // An OK dialog around the frame (kept by the caller: it survives the dialog); True on OK.
+  bool ExecuteFrameDialog(QWidget* frame, const QString& caption, int margin, bool sizeable,
+                          bool showButtonsBevel, bool maximized, int helpContext,
+                          std::function<void(bool& canClose, int modalResult)> closeQuery = {});
+
+  // ---- frames ----
+  // The split composite on the sheet (filling it), with the image list.
+  TfrmSplittedComposite* CreateSplitComposite(QWidget* host, QWidget* sheet, const QList<QIcon>* images);
+  // A frame of the class with the owner, on the parent; the class is required.
+  QWidget* CreateFrameOfClass(QWidget* owner, QWidget* parent, const TFrameClass& frameClass);
+
+  // ---- objects ----
+  // Opens the object's editor (OpenObjectEditor); when that handled it, ObjectEdited. True when
+  // an editor was opened.
+  bool EditObject(TVGObject* object, bool forceProperties);
+  // False, handled untouched; the administration layer opens the object's editor.
+  virtual bool OpenObjectEditor(TVGObject* object, bool& handled, bool forceProperties);
+  virtual void ObjectEdited(TVGObjectLink*) {}
+  // Asks for a new name ("Enter new name for %s:") and renames the object inside an update of
+  // its owner list (closed also when renaming raises). False when cancelled.
+  bool RenameObject(TVGObject* object);
+  // While the preference asks for it: "Data has been copied to clipboard successfully." with the
+  // box "Don't show this message again" (a ticked box turns the preference off).
+  void ShowCopiedToClipboardMessage();
+
+  // ---- child windows (a list of the whole process, in order of registration) ----
+  void RegisterChild(QWidget* child);
+  void UnregisterChild(QWidget* child);
+  static int GetChildCount();
+  static QWidget* GetChild(int index);
+  // The first registered window the policy accepts, or null; the policy is required.
+  static QWidget* FindChildForm(IAcceptFormPolicy* policy);
+  // Shows it, restores it when minimized, and brings it to the front.
+  void ShowChildForm(QWidget* form);
+  virtual void ChildRegistered(QWidget*) {}
+  virtual void ChildUnregistered(QWidget*) {}
+
+  // ---- busy indicator ----
+  void ShowProgress(QWidget* control, const QString& text) override;
+  void HideProgress() override;
+  void SetProgressText(const QString& text) override;
+  void ShowProgressForm(const QString& text) override;
+  void HideProgressForm() override;
+  bool IsProgressActive();
+  TProcessIndicatorManager* GetProcessIndicator() const { return FProcessIndicator.get(); }
+  QWidget* GetProgressForm() const { return FProgressForm; }
+  // Runs the operation under the indicator over the control; when the indicator is already up (a
+  // nested run) it is left as it is. Operation and control are required.
+  void RunWithProgress(IOperation* operation, QWidget* control, bool showIndicator, const QString& text);
+  // Runs the operation under the floating progress window.
+  void RunWithProgressForm(IOperation* operation, const QString& text);
+  // A separate indicator of the manager class over the control; the caller frees it.
+  using TProgressManagerClass = std::function<std::unique_ptr<TProgressManager>()>;
+  std::unique_ptr<TProgressManager> CreateIndicator(const TProgressManagerClass& managerClass,
+                                                    QWidget* control, const QString& text);
+
+ private:
+  TCommonClassManager* FClassManager;
+  std::unique_ptr<TProcessIndicatorManager> FProcessIndicator;
+  QPointer<QWidget> FProgressForm;
+};

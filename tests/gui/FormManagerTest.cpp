@@ -1,0 +1,179 @@
+// The form manager: the busy indicator around operations (a nested run keeps the outer one), the
+// options dialog opened at a page with its closed handler after OK and Cancel, frame dialogs that
+// give the frame back, and the registry of child windows with its policies.
+#include "GuiTestSupport.h"
+#include "PromptService.h"
+#include "VGClassManager.h"
+#include "VGObjects.h"
+#include "fruOkCancel.h"
+#include "fruSplittedComposite.h"
+#include "fuCommonOptions.h"
+#include "uCommonFormManager.h"
+#include "uCoreOperation.h"
+#include "uException.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TTestClassManager : public TCommonClassManager {
+  VG_CLASS(TTestClassManager, TCommonClassManager)
+ public:
+  void GetServerKindId(QString& id) override { id = QStringLiteral("db2"); }
+};
+
+// A manager whose options dialog has a second sheet, counting the dialog's closings.
+class TTestFormManager : public TCommonFormManager {
+ public:
+  using TCommonFormManager::TCommonFormManager;
+  TOptionsDialogClass GetOptionsDialogClass() override {
+    return [](QWidget* owner, bool showExport) {
+      auto* dialog = new TfmCommonOptions(owner, showExport);
+      dialog->GetPageControl()->addTab(new QWidget, QStringLiteral("A&ppearance"));
+      return dialog;
+    };
+  }
+  TFrameClass GetAppOptionsFrameClass() override {
+    return [](QWidget* owner) { return new QLabel(QStringLiteral("application options"), owner); };
+  }
+  bool CanExportSettings() override { return false; }
+  void OptionsDialogClosed() override { ++Closed; }
+  int Closed = 0;
+};
+
+class FormManager : public ::testing::Test {
+ protected:
+  TTestClassManager FClassManager;
+  TTestFormManager FManager{&FClassManager};
+};
+
+}  // namespace
+
+TEST_F(FormManager, ANestedRunKeepsTheOuterIndicatorAndAFailureHidesIt) {
+  QWidget control;
+  control.resize(300, 200);
+  TfrmAnimate* outerFrame = nullptr;
+  bool activeInside = false;
+  QString textInside;
+  auto inner = CreateSimpleOperation(false, [&] {
+    activeInside = FManager.IsProgressActive();
+    textInside = FManager.GetProcessIndicator()->GetFrame()->GetProgressText();
+  });
+  auto outer = CreateSimpleOperation(false, [&] {
+    outerFrame = FManager.GetProcessIndicator()->GetFrame();
+    FManager.RunWithProgress(inner.get(), &control, true, QStringLiteral("Inner"));
+    EXPECT_EQ(FManager.GetProcessIndicator()->GetFrame(), outerFrame);
+    EXPECT_TRUE(FManager.IsProgressActive());
+  });
+  FManager.RunWithProgress(outer.get(), &control, true, QStringLiteral("Refreshing"));
+  ASSERT_NE(outerFrame, nullptr);
+  EXPECT_TRUE(activeInside);
+  EXPECT_EQ(textInside, "Refreshing");
+  EXPECT_FALSE(FManager.IsProgressActive());
+
+  auto failing =
+      CreateSimpleOperation(false, [] { throw EInvalidArgument(QStringLiteral("no such schema")); });
+  EXPECT_THROW(FManager.RunWithProgress(failing.get(), &control, true, QStringLiteral("Loading")),
+               EInvalidArgument);
+  EXPECT_FALSE(FManager.IsProgressActive());
+  EXPECT_THROW(FManager.RunWithProgress(nullptr, &control, true, QString()), EAssertionFailed);
+
+  FManager.RunWithProgressForm(inner.get(), QStringLiteral("Connecting"));
+  EXPECT_TRUE(activeInside);
+  EXPECT_EQ(FManager.GetProgressForm(), nullptr);
+}
+
+TEST_F(FormManager, TheOptionsDialogOpensAtAPageAndReportsItsClosing) {
+  struct TCase {
+    int page;
+    int shown;
+    bool ok;
+  };
+  for (const TCase& c : {TCase{1, 1, false}, TCase{7, 0, true}, TCase{-1, 0, false}}) {
+    int shownPage = -1;
+    bool exportShown = true;
+    QString frameText;
+    WhenModal<TfmCommonOptions>([&](TfmCommonOptions* dialog) {
+      shownPage = dialog->GetPageControl()->currentIndex();
+      exportShown = dialog->GetShowExportSettings();
+      if (auto* label = dialog->GetApplicationSheet()->findChild<QLabel*>()) frameText = label->text();
+      if (c.ok)
+        dialog->GetButtonsFrame()->GetOKButton()->click();
+      else
+        dialog->GetButtonsFrame()->GetCancelButton()->click();
+    });
+    const int closedBefore = FManager.Closed;
+    EXPECT_EQ(FManager.ExecuteOptionsDialogAt(c.page, 3030), c.ok) << c.page;
+    EXPECT_EQ(shownPage, c.shown) << c.page;
+    EXPECT_FALSE(exportShown);
+    EXPECT_EQ(frameText, "application options");
+    EXPECT_EQ(FManager.Closed, closedBefore + 1) << c.page;
+  }
+}
+
+TEST_F(FormManager, AFrameDialogGivesTheFrameBack) {
+  QWidget owner;
+  auto* frame = new QLabel(QStringLiteral("columns"), &owner);
+  bool asked = false;
+  WhenModal<TfmOKDialog>([](TfmOKDialog* dialog) { dialog->GetButtonsFrame()->GetOKButton()->click(); });
+  EXPECT_TRUE(FManager.ExecuteFrameDialog(frame, QStringLiteral("Columns"), 8, false, true, false, 0,
+                                          [&](bool& canClose, int) {
+                                            asked = true;
+                                            canClose = true;
+                                          }));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(frame->parentWidget(), &owner);
+}
+
+TEST_F(FormManager, ChildWindowsAreFoundInOrderOfRegistration) {
+  QWidget first;
+  QWidget second;
+  QLabel label;
+  FManager.RegisterChild(&first);
+  FManager.RegisterChild(&second);
+  FManager.RegisterChild(&first);
+  FManager.RegisterChild(&label);
+  EXPECT_EQ(TCommonFormManager::GetChildCount(), 3);
+  TAcceptFormPolicy anyWidget(&QWidget::staticMetaObject);
+  TAcceptFormPolicy labels(&QLabel::staticMetaObject);
+  EXPECT_EQ(TCommonFormManager::FindChildForm(&anyWidget), &first);
+  EXPECT_EQ(TCommonFormManager::FindChildForm(&labels), &label);
+  FManager.UnregisterChild(&first);
+  EXPECT_EQ(TCommonFormManager::FindChildForm(&anyWidget), &second);
+  FManager.UnregisterChild(&second);
+  FManager.UnregisterChild(&label);
+  EXPECT_EQ(TCommonFormManager::GetChildCount(), 0);
+  EXPECT_THROW(TCommonFormManager::FindChildForm(nullptr), EAssertionFailed);
+  EXPECT_THROW(TCommonFormManager(nullptr), EAssertionFailed);
+}
+
+TEST_F(FormManager, RenamingAsksForTheNewNameAndCancelKeepsTheOldOne) {
+  TScriptedPromptService script;
+  TPromptServiceScope scope(&script);
+  auto object = MakeOwned<TVGObject>();
+  object->SetObjectName(QStringLiteral("ORDERS"));
+  script.Push(TPromptReply::Escape().Type("IGNORED"));
+  EXPECT_FALSE(FManager.RenameObject(object.get()));
+  EXPECT_EQ(object->GetName(), "ORDERS");
+  script.Push(TPromptReply::Press(tdrOk).Type("ORDERS_2026"));
+  EXPECT_TRUE(FManager.RenameObject(object.get()));
+  EXPECT_EQ(object->GetName(), "ORDERS_2026");
+  EXPECT_EQ(script.Asked().at(1).Dialog.GetContent(), "Enter new name for ORDERS:");
+  EXPECT_FALSE(FManager.EditObject(object.get(), false));
+}
+
+TEST_F(FormManager, FramesOfAClassAndTheSplitCompositeOnASheet) {
+  QWidget sheet;
+  TfrmSplittedComposite* composite = FManager.CreateSplitComposite(&sheet, &sheet, nullptr);
+  EXPECT_EQ(composite->parentWidget(), &sheet);
+  EXPECT_EQ(sheet.layout()->indexOf(composite), 0);
+  QWidget* frame =
+      FManager.CreateFrameOfClass(nullptr, &sheet, [](QWidget* owner) { return new QLabel(owner); });
+  EXPECT_EQ(frame->parentWidget(), &sheet);
+  EXPECT_THROW(FManager.CreateFrameOfClass(nullptr, &sheet, {}), EAssertionFailed);
+}
