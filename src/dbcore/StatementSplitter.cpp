@@ -39,6 +39,10 @@ bool IsLineBlank(QChar c) {
   return c == u' ' || c == u'\t';
 }
 
+bool IsDigit(QChar c) {
+  return c >= u'0' && c <= u'9';
+}
+
 }  // namespace
 
 // --- States -----------------------------------------------------------------------------------
@@ -80,8 +84,15 @@ bool TMsSQLDelimiterStatementSplitterState::Execute(TWideCharStream& stream, qin
       step();
       if (!stream.Eof() && SameChar(stream.Current(), u'O')) {
         step();
+        auto atLineEnd = [&] { return stream.Eof() || IsLineBreak(stream.Current()); };
+        // A repeat count needs a blank before it.
+        const bool blankAfterGo = !stream.Eof() && IsLineBlank(stream.Current());
         skipLineBlanks();
-        matched = stream.Eof() || IsLineBreak(stream.Current());
+        if (blankAfterGo && !atLineEnd() && IsDigit(stream.Current())) {
+          while (!stream.Eof() && IsDigit(stream.Current())) step();
+          skipLineBlanks();
+        }
+        matched = atLineEnd();
       }
     }
   }
@@ -115,16 +126,28 @@ bool TQuotedTextStatementSplitterState::Execute(TWideCharStream& stream, qint64&
 bool TMultiLineCommentSplitterState::Execute(TWideCharStream& stream, qint64& stop, bool& handled) {
   if (!MatchAhead(stream, QStringLiteral("/*"))) return false;
   handled = true;
+  const bool nests = Nests();
+  int depth = 1;
   while (!stream.Eof()) {
-    if (MatchAhead(stream, QStringLiteral("*/"))) return false;
-    stream.Next();
+    if (MatchAhead(stream, QStringLiteral("*/"))) {
+      if (--depth == 0) return false;
+    } else if (nests && MatchAhead(stream, QStringLiteral("/*"))) {
+      ++depth;
+    } else {
+      stream.Next();
+    }
   }
   stop = Pos(stream);
   return true;
 }
 
 bool TSingleLineCommentSplitterState::Execute(TWideCharStream& stream, qint64&, bool& handled) {
-  if (!MatchAhead(stream, GetMarker())) return false;
+  const QString marker = GetMarker();
+  if (!MatchAhead(stream, marker)) return false;
+  if (!OpensBefore(stream.Eof() ? QChar() : stream.Current())) {
+    for (qsizetype i = 0; i < marker.size(); ++i) stream.Back();
+    return false;
+  }
   while (!stream.Eof() && !IsLineBreak(stream.Current())) stream.Next();
   handled = true;
   return false;
@@ -234,7 +257,7 @@ void TStatementSplitter::NextStatement(TStatementRange& range) {
 
 void TMySQLStatementSplitter::AddCommentStates(TStatementSplitterStates& states) {
   states.emplace_back(new TMultiLineCommentSplitterState());
-  states.emplace_back(new TSingleLineCommentSplitterState());
+  states.emplace_back(new TMySQLSingleLineCommentSplitterState());
   states.emplace_back(new TSingleLineCommentWithNumberSignSplitterState());
 }
 
@@ -253,7 +276,7 @@ TDelimiterStatementSplitterState* TMsSQLStatementSplitter::CreateDelimiterState(
 }
 
 void TMsSQLStatementSplitter::AddCommentStates(TStatementSplitterStates& states) {
-  states.emplace_back(new TMultiLineCommentSplitterState());
+  states.emplace_back(new TNestedMultiLineCommentSplitterState());
   states.emplace_back(new TSingleLineCommentSplitterState());
 }
 

@@ -2,8 +2,11 @@
 // The character-level statement splitter: a small state machine that cuts a script into
 // statements without a tokenizer, reading each character a bounded number of times. Its MySQL
 // form ends statements at a delimiter (";" until a "DELIMITER " command changes it); its MS SQL
-// form separates batches at lines that read "GO". Delimiters inside quotes and comments are not
-// seen; a delimiter or GO line is not part of the statement before it; comments are.
+// form separates batches at lines that read "GO" (with an optional repeat count). Delimiters inside
+// quotes and comments are not seen; a delimiter or GO line is not part of the statement before it;
+// comments are. The dialects' lexical rules are kept where they decide where a statement ends: MS
+// SQL block comments nest, MySQL's "--" opens a comment only before a blank or a control
+// character, and a DELIMITER command counts only where a statement begins.
 //
 // The adapters give the splitter the shape of a statement parser (TStatementParser), so that the
 // script runner takes it wherever a dialect's statement parser is expected.
@@ -59,8 +62,9 @@ class TDelimiterStatementSplitterState : public TStatementSplitterState {
   QString FDelimiter;
 };
 
-// A CR LF pair followed by a line that reads "GO" (blanks around it and case do not count): the
-// pair and the GO line are consumed up to the line's break, and the statement stops at the CR.
+// A CR LF pair followed by a line that reads "GO", or "GO" and a repeat count after a blank (blanks
+// around it and case do not count): the pair and the GO line are consumed up to the line's break,
+// and the statement stops at the CR. The count belongs to the separator; "GO5" is no GO line.
 class TMsSQLDelimiterStatementSplitterState : public TDelimiterStatementSplitterState {
   VG_CLASS(TMsSQLDelimiterStatementSplitterState, TDelimiterStatementSplitterState)
  public:
@@ -91,6 +95,17 @@ class TMultiLineCommentSplitterState : public TStatementSplitterState {
   VG_CLASS(TMultiLineCommentSplitterState, TStatementSplitterState)
  public:
   bool Execute(TWideCharStream& stream, qint64& stop, bool& handled) override;
+
+ protected:
+  virtual bool Nests() const { return false; }
+};
+
+// Block comments that nest: each "/*" inside needs its own "*/", so that a commented-out stretch
+// that holds comments of its own stays a comment.
+class TNestedMultiLineCommentSplitterState : public TMultiLineCommentSplitterState {
+  VG_CLASS(TNestedMultiLineCommentSplitterState, TMultiLineCommentSplitterState)
+ protected:
+  bool Nests() const override { return true; }
 };
 
 // "--" up to the line break (not consumed) or the end of the text.
@@ -101,6 +116,16 @@ class TSingleLineCommentSplitterState : public TStatementSplitterState {
 
  protected:
   virtual QString GetMarker() const { return QStringLiteral("--"); }
+  // Whether the marker opens a comment, given the character after it (0 at the end of the text).
+  virtual bool OpensBefore(QChar) const { return true; }
+};
+
+// MySQL's "--": a comment only before a blank, a control character or the end of the text, so
+// that "1--1" stays arithmetic.
+class TMySQLSingleLineCommentSplitterState : public TSingleLineCommentSplitterState {
+  VG_CLASS(TMySQLSingleLineCommentSplitterState, TSingleLineCommentSplitterState)
+ protected:
+  bool OpensBefore(QChar next) const override { return next.unicode() <= 32 || next.unicode() == 127; }
 };
 
 // "#" up to the line break.
@@ -168,8 +193,8 @@ class TStatementSplitter : public TObject {
   bool FLastWasCommand = false;
 };
 
-// Comments (block, "--", "#"), the DELIMITER command, then ";" or the changed delimiter, quoted
-// text with backslash escapes, and plain characters.
+// Comments (block, "--" before a blank, "#"), the DELIMITER command, then ";" or the changed delimiter,
+// quoted text with backslash escapes, and plain characters.
 class TMySQLStatementSplitter : public TStatementSplitter {
   VG_CLASS(TMySQLStatementSplitter, TStatementSplitter)
  public:
@@ -181,7 +206,7 @@ class TMySQLStatementSplitter : public TStatementSplitter {
   void AddBodyStates(TStatementSplitterStates& states) override;
 };
 
-// Comments (block, "--"), then GO lines, quoted text without escapes, and plain characters.
+// Comments (nesting block, "--"), then GO lines, quoted text without escapes, and plain characters.
 class TMsSQLStatementSplitter : public TStatementSplitter {
   VG_CLASS(TMsSQLStatementSplitter, TStatementSplitter)
  public:

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScriptSplittingCases.h"
 #include "StatementSplitter.h"
 #include "uCoreExceptions.h"
 #include "uEncodingUtils.h"
@@ -48,8 +49,12 @@ TEST(StatementSplitter, CutsScriptsOfBothDialects) {
       {"GO after a bare LF", MsSQL, "SELECT 1\nGO\nSELECT 2", {"SELECT 1\nGO\nSELECT 2"}},
       {"GO in a comment", MsSQL, "SELECT 1 /*\r\nGO\r\n*/ SELECT 2", {"SELECT 1 /*\r\nGO\r\n*/ SELECT 2"}},
       {"GO in quotes", MsSQL, "SELECT '\r\nGO\r\n'", {"SELECT '\r\nGO\r\n'"}},
-      {"GO with a count", MsSQL, "SELECT 1\r\nGO 2\r\nSELECT 2", {"SELECT 1\r\nGO 2\r\nSELECT 2"}},
       {"GOODS is no GO", MsSQL, "SELECT 1\r\nGOODS\r\nGO\r\nX", {"SELECT 1\r\nGOODS", "X"}},
+      {"GO with a count at the end", MsSQL, "SELECT 1\r\nGO 3", {"SELECT 1"}},
+      {"unterminated nested comment",
+       MsSQL,
+       "SELECT 1 /* a /* b */\r\nGO\r\nX",
+       {"SELECT 1 /* a /* b */\r\nGO\r\nX"}},
       {"semicolon in MS SQL", MsSQL, "SELECT 1; SELECT 2", {"SELECT 1; SELECT 2"}},
       {"no backslash escape in MS SQL",
        MsSQL,
@@ -60,6 +65,11 @@ TEST(StatementSplitter, CutsScriptsOfBothDialects) {
       {"escaped backslash", MySQL, "SELECT 'C:\\\\'; SELECT 2", {"SELECT 'C:\\\\'", "SELECT 2"}},
       {"quoted names", MySQL, "SELECT `a;b`, \"c;d\"; X", {"SELECT `a;b`, \"c;d\"", "X"}},
       {"comments", MySQL, "SELECT 1 -- a;b\n# c;d\n/* e;f */;X", {"SELECT 1 -- a;b\n# c;d\n/* e;f */", "X"}},
+      {"MySQL block comments do not nest", MySQL, "/* a /* b */ SELECT 1; X", {"/* a /* b */ SELECT 1", "X"}},
+      {"-- before a tab or at the end",
+       MySQL,
+       "SELECT 1 --\tx;y\n;SELECT 2 --",
+       {"SELECT 1 --\tx;y\n", "SELECT 2 --"}},
       {"line comment at the end", MySQL, "SELECT 1; -- done", {"SELECT 1", "-- done"}},
       {"line comment without break", MySQL, "SELECT 1 -- done", {"SELECT 1 -- done"}},
       {"unterminated literal", MySQL, "SELECT 'abc; SELECT 2", {"SELECT 'abc; SELECT 2"}},
@@ -82,6 +92,17 @@ TEST(StatementSplitter, CutsScriptsOfBothDialects) {
   };
   for (const TSplitCase& c : cases)
     EXPECT_EQ(Split(c.dialect, QString::fromUtf8(c.script)), c.expected) << c.name;
+}
+
+// The script splitting rules shared with the token-based splitters and the dialect scanners,
+// for the two dialects this splitter has.
+TEST(StatementSplitter, CutsTheSharedCasesLikeTheOtherSplitters) {
+  for (const script_splitting::Case& c : script_splitting::Cases()) {
+    if (c.scanner != sdMySQL && c.scanner != sdMsSQL) continue;
+    TWideStringCharStream stream(c.script);
+    auto adapter = MakeAdapter(c.scanner == sdMsSQL ? MsSQL : MySQL, &stream, spoDiscardDelimiterCommands);
+    EXPECT_EQ(script_splitting::ParserStatements(*adapter, c.script), c.statements) << c.name;
+  }
 }
 
 TEST(StatementSplitter, StatementsKnowWhereTheyStandAndWhetherTheyAreEmpty) {
