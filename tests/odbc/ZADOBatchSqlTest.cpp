@@ -1,7 +1,7 @@
 // The ODBC script runner and the ODBC engine batch, against psqlODBC on the test PostgreSQL
 // server (and the dialect rules that need no server).
 
-#include "../sqlparse/QStringPrinter.h"
+#include "QStringPrinter.h"
 #include "ADOEngBatch.h"
 #include "ODBCTestSupport.h"
 #include "ZADOBatchSql.h"
