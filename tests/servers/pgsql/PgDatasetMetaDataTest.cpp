@@ -1,10 +1,14 @@
 // The dataset metadata of PostgreSQL results against the loopback test server: the class manager
 // hands out the PostgreSQL kind, which answers the type questions of a result over a table with an
 // enumeration, a json and a timestamptz column, lists the enumeration labels in their sort order,
-// and finds no metadata column for a computed column or a field of another dataset.
+// finds a result column's metadata column by table OID and column number (across a dropped
+// column's gap), and finds none for a computed column or a field of another dataset.
 
 #include <gtest/gtest.h>
 
+#include "DBACoreEngine.h"
+#include "MetaDatabase.h"
+#include "MetaFieldContainer.h"
 #include "PgDatasetMetaData.h"
 #include "PgSQLClassManager.h"
 #include "RealConnections.h"
@@ -12,6 +16,19 @@
 #include "uPgSQLConnection.h"
 
 namespace {
+
+// A database that keeps plain tables in a list of its own, as a catalog load fills it.
+class TTablesDatabase : public TMetaDatabase {
+  VG_OBJECT(TTablesDatabase, TMetaDatabase)
+ public:
+  explicit TTablesDatabase(TVGObject* parent = nullptr) : TMetaDatabase(parent) {
+    SetupChildList(true, FTables, -1, false, TMetaTables::ClassRef(), TMetaTable::ClassRef());
+  }
+  ~TTablesDatabase() override { SetupChildList(false, FTables, -1, false, {}, {}); }
+
+ private:
+  TOwned<TMetaTables> FTables;
+};
 
 class PgDatasetMetaDataTest : public ::testing::Test {
  protected:
@@ -105,6 +122,42 @@ TEST_F(PgDatasetMetaDataTest, ComputedOrForeignColumnsHaveNoMetadataColumn) {
   origin.TableOID = 0;
   origin.ColumnNo = 1;
   EXPECT_EQ(metadata.FindFieldByOrigin(ds.get(), origin), nullptr);
+}
+
+TEST_F(PgDatasetMetaDataTest, FindsTheMetadataColumnByTableOidAndColumnNumber) {
+  struct TCurrentKind {
+    std::unique_ptr<TDBACoreClassManager> Manager = CreateClassManager(TPgClassManager::ClassRef());
+    TCurrentKind() { SetCurrentClassManager(Manager.get()); }
+    ~TCurrentKind() { SetCurrentClassManager(nullptr); }
+  } kind;
+  {
+    auto database = MakeOwned<TTablesDatabase>();
+    TMetaObjectList* tables = database->FindChildMetaList(TMetaTable::ClassRef());
+    ASSERT_NE(tables, nullptr);
+    auto* table = dynamic_cast<TMetaFieldContainer*>(tables->AddNew());
+    ASSERT_NE(table, nullptr);
+    const qint64 tableOid = Connection->GetSingleInt64(QStringLiteral("SELECT 'dsmeta_t'::regclass::oid"));
+    table->SetOID(tableOid);
+    if (!table->GetFields()) table->CreateChildLists();
+    // Column numbers as the catalog keeps them: a dropped column leaves a gap.
+    Connection->ExecSQL(QStringLiteral("ALTER TABLE dsmeta_t DROP COLUMN seen_local"));
+    Connection->ExecSQL(QStringLiteral("ALTER TABLE dsmeta_t ADD COLUMN note text"));
+    const qint64 numbers[] = {1, 2, 3, 4, 6};
+    std::vector<TMetaObject*> columns;
+    for (qint64 number : numbers) {
+      auto* column = dynamic_cast<TMetaObject*>(table->GetFields()->AddNew());
+      column->SetOID(number);
+      columns.push_back(column);
+    }
+    TPgDatasetMetaData metadata(database.get());
+    TOwned<TEngDataset> ds = Open(QStringLiteral("SELECT note, id, id * 2 AS twice FROM dsmeta_t"));
+    EXPECT_EQ(metadata.GetMetaField(ds.get(), ds->GetField(0)), columns[4]);
+    EXPECT_EQ(metadata.GetMetaField(ds.get(), ds->GetField(1)), columns[0]);
+    EXPECT_EQ(metadata.GetMetaField(ds.get(), ds->GetField(2)), nullptr);
+    // A table the metadata does not hold.
+    TOwned<TEngDataset> other = Open(QStringLiteral("SELECT oid FROM pg_class LIMIT 1"));
+    EXPECT_EQ(metadata.GetMetaField(other.get(), other->GetField(0)), nullptr);
+  }
 }
 
 }  // namespace
