@@ -5,6 +5,7 @@
 #include "DBAConnectInfo.h"
 #include "DBAConnectionManager.h"
 #include "DBAStatementParser.h"
+#include "DatasetMetadata.h"
 #include "MetaDisplayProperties.h"
 #include "MetaServer.h"
 #include "uBulkInsertAbility.h"
@@ -174,8 +175,7 @@ TServerCaptionBuilderClass TDBACoreClassManagerMeta::GetServerCaptionBuilderClas
 }
 
 TEngDatasetMetadataClass TDBACoreClassManagerMeta::GetDatasetMetadataClass() const {
-  // Answered once the dataset metadata is part of the framework.
-  return {};
+  return TEngDatasetMetadataClass::Of<TEngDatasetMetadata>();
 }
 
 TConnectionOptionsClass TDBACoreClassManagerMeta::GetConnectionOptionsClass() const {
@@ -561,9 +561,9 @@ std::unique_ptr<TCommonDataExtractor> TDBACoreClassManagerMeta::CreateDataExtrac
   RaiseOperationNotImplemented();
 }
 
-std::unique_ptr<TEngDatasetMetadata> TDBACoreClassManagerMeta::CreateDatasetMetadata(TMetaDatabase*) const {
-  // Made once the dataset metadata is part of the framework.
-  RaiseOperationNotImplemented();
+std::unique_ptr<TEngDatasetMetadata> TDBACoreClassManagerMeta::CreateDatasetMetadata(
+    TMetaDatabase* database) const {
+  return std::unique_ptr<TEngDatasetMetadata>(GetDatasetMetadataClass().Create(database));
 }
 
 TDBASQLFormatterClass TDBACoreClassManagerMeta::GetSQLFormatterClass() const {

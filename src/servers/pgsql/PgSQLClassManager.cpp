@@ -2,6 +2,7 @@
 
 #include "DBAPgDictionary.h"
 #include "DBAPgSQLHost.h"
+#include "PgDatasetMetaData.h"
 #include "uPgSQLConnection.h"
 #include "uPgSQLFormatterEngine.h"
 #include "uPgSQLProcess.h"
@@ -58,6 +59,10 @@ void TPgClassManager::TClassMethods::GetHelpTopic(int topicIndex, int, QString& 
                {29, "sql-createrole.html"}};
   for (const auto& page : pages)
     if (page.Kind == topicIndex) topic = QString::fromLatin1(page.Page);
+}
+
+TEngDatasetMetadataClass TPgClassManager::TClassMethods::GetDatasetMetadataClass() const {
+  return TEngDatasetMetadataClass::Of<TPgDatasetMetaData>();
 }
 
 TDBACoreDictionaryClass TPgClassManager::TClassMethods::GetDictionaryClass() const {

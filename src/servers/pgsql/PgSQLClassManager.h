@@ -41,6 +41,7 @@ class TPgClassManager : public TDBACoreClassManager {
     void GetDataTypeNames(QString& text) const override;
     void GetFunctionNames(QString& text) const override;
     TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
+    TEngDatasetMetadataClass GetDatasetMetadataClass() const override;
   };
   VG_CLASS_MANAGER(TPgClassManager, TDBACoreClassManager)
 };
