@@ -1,10 +1,17 @@
 #include "uCommonFormManager.h"
 
 #include "GUIOptions.h"
+#include "GUIUtils.h"
+#include "StringProcs.h"
 #include "VGObjects.h"
+#include "dmImages.h"
+#include "duGUICommon.h"
 #include "fruSplittedComposite.h"
 #include "fuCommonOptions.h"
+#include "fuEnterPasswordDialog.h"
 #include "fuOKDialog.h"
+#include "fuReorderItems.h"
+#include "fuSelectItems.h"
 #include "uException.h"
 #include "uVCLUtils.h"
 #include "vgDialogs.h"
@@ -172,6 +179,76 @@ bool TCommonFormManager::RenameObject(TVGObject* object) {
   return true;
 }
 
+TVGObject* TCommonFormManager::CreateObject(TVGObject* parent, TVGObjectClass itemClass, IObjectAction*,
+                                            bool&) {
+  return itemClass->Create(parent);
+}
+
+TVGObject* TCommonFormManager::AddObject(TVGObject* parent, TVGObjectClass itemClass,
+                                         std::shared_ptr<IObjectAction> action) {
+  if (!action) CreateNullObjectAction(action);
+  TVGObjectLink link;
+  TVGObjectList* list = parent ? parent->FindChildListByItemClass(itemClass, false) : nullptr;
+  auto create = [&] {
+    bool openEditor = false;
+    link.SetObject(CreateObject(parent, itemClass, action.get(), openEditor));
+    if (!link.GetObject()) return;
+    const QString name = link.GetObject()->GetQualifiedName();
+    AfterObjectCreated(&link, list, openEditor);
+    if (!openEditor) return;
+    if (link.GetObject())
+      EditObject(link.GetObject(), false);
+    else
+      ShowErrorMessage(
+          Localized("langObjectNotFound", "Object %s not found!").replace(QStringLiteral("%s"), name));
+  };
+  if (list)
+    WithinUpdateOf(*list, create);
+  else
+    create();
+  return link.GetObject();
+}
+
+bool TCommonFormManager::ReorderItems(TVGObject* object, IItemFontChooser* itemPainter) {
+  auto* list = dynamic_cast<TVGObjectList*>(object);
+  auto* orderable = dynamic_cast<IOrderable*>(object);
+  if (!list || !orderable) return false;
+  std::unique_ptr<TVGReorderStrategy> strategy = list->CreateReorderStrategy();
+  QString title = list->GetActionCaption(akNone);
+  if (title.contains(QStringLiteral("..."))) title = RemoveEllipsis(title);
+  const ILocalizerPtr localizer = GetCurrentLocalizer();
+  const QString caption =
+      localizer->LocalizeString(QStringLiteral("langReordering"), QStringLiteral("Reordering"));
+  auto dialog =
+      CreateForm<TfmReorderItems>(nullptr, false, itemPainter, title, caption, &GetImagesModule()->ImageList,
+                                  strategy.get(), orderable, localizer);
+  return dialog->Execute();
+}
+
+bool TCommonFormManager::ExecuteSelectItems(bool allowEmpty, const QString& caption,
+                                            const QString& selectedCaption, const QString& nameCaption,
+                                            int imageIndex, const QList<QIcon>* images,
+                                            const QStringList& items, QStringList& selection) {
+  auto dialog = CreateForm<TfmSelectItems>(nullptr, allowEmpty, selectedCaption, nameCaption, imageIndex,
+                                           images, items, selection, caption);
+  if (!dialog->Execute()) return false;
+  dialog->GetSelectedItems(selection);
+  return true;
+}
+
+bool TCommonFormManager::ExecutePasswordDialog(bool allowEmpty, bool change, QString& oldPassword,
+                                               QString& newPassword) {
+  std::unique_ptr<TfmEnterPasswordDialog> dialog;
+  if (change)
+    dialog = CreateForm<TfmChangePasswordDialog>(allowEmpty);
+  else
+    dialog = CreateForm<TfmEnterPasswordDialog>(allowEmpty);
+  if (!dialog->Execute()) return false;
+  dialog->GetOldPassword(oldPassword);
+  dialog->GetPassword(newPassword);
+  return true;
+}
+
 void TCommonFormManager::ShowCopiedToClipboardMessage() {
   TGUIAppSettings* settings = GetGUIAppSettings();
   if (!settings || !settings->GetCopingGeneratedCodeToClipboard()) return;
@@ -294,4 +371,9 @@ std::unique_ptr<TProgressManager> TCommonFormManager::CreateIndicator(
   std::unique_ptr<TProgressManager> manager = managerClass();
   manager->StartIndicator(control, text);
   return manager;
+}
+
+TCommonFormManager* GetFormManager() {
+  TdmGUICommon* module = GetGUICommon();
+  return module ? qobject_cast<TCommonFormManager*>(module->GetFormManager()) : nullptr;
 }

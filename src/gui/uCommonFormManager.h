@@ -13,6 +13,7 @@
 // assertions. An exception of an operation run under the indicator reaches the caller after the
 // indicator is hidden. GUI thread only.
 
+#include "VGObjects.h"
 #include "fruAnimate.h"
 #include "uCoreOperation.h"
 
@@ -20,13 +21,18 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
 class QMetaObject;
 class QWidget;
+class IItemFontChooser;
+class IObjectAction;
 class TCommonClassManager;
 class TVGObject;
+class TVGObjectList;
 class TVGObjectLink;
 class TfmCommonOptions;
 class TfrmSplittedComposite;
@@ -112,6 +118,27 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   // Asks for a new name ("Enter new name for %s:") and renames the object inside an update of
   // its owner list (closed also when renaming raises). False when cancelled.
   bool RenameObject(TVGObject* object);
+  // Creates an object of the item class under the parent (CreateObject) inside an update of the
+  // parent's list for that class (closed also when something raises), lets AfterObjectCreated see
+  // it and, when asked to, opens its editor. The object, or null when it vanished meanwhile (then
+  // "Object %s not found!" is shown). Without an action a do-nothing one is used.
+  TVGObject* AddObject(TVGObject* parent, TVGObjectClass itemClass,
+                       std::shared_ptr<IObjectAction> action = {});
+  // An instance of the item class made by its virtual constructor with the parent; openEditor is
+  // left as it is. The administration layer creates through its dialogs and wizards.
+  virtual TVGObject* CreateObject(TVGObject* parent, TVGObjectClass itemClass, IObjectAction* action,
+                                  bool& openEditor);
+  virtual void AfterObjectCreated(TVGObjectLink*, TVGObjectList*, bool&) {}
+  // Lets the user put the items of the list in order ("Reordering"); False without showing
+  // anything when the object is not an orderable list. True when the dialog closed with OK.
+  bool ReorderItems(TVGObject* list, IItemFontChooser* itemPainter);
+  // The selection dialog over the items; on OK the ticked names replace the selection. True on OK.
+  bool ExecuteSelectItems(bool allowEmpty, const QString& caption, const QString& selectedCaption,
+                          const QString& nameCaption, int imageIndex, const QList<QIcon>* images,
+                          const QStringList& items, QStringList& selection);
+  // Asks for a new password typed twice, or, with change, for the old one too. On OK the passwords
+  // come back (the old one empty without change); on Cancel both stay as they are.
+  bool ExecutePasswordDialog(bool allowEmpty, bool change, QString& oldPassword, QString& newPassword);
   // While the preference asks for it: "Data has been copied to clipboard successfully." with the
   // box "Don't show this message again" (a ticked box turns the preference off).
   void ShowCopiedToClipboardMessage();
@@ -152,3 +179,7 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   std::unique_ptr<TProcessIndicatorManager> FProcessIndicator;
   QPointer<QWidget> FProgressForm;
 };
+
+// The program's form manager: the one the GUI data module made; null without a GUI module or
+// when its manager is not a form manager.
+TCommonFormManager* GetFormManager();
