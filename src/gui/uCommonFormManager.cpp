@@ -17,6 +17,7 @@
 #include "vgDialogs.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -57,6 +58,7 @@ TCommonFormManager::TCommonFormManager(TCommonClassManager* classManager, QObjec
 
 TCommonFormManager::~TCommonFormManager() {
   delete FProgressForm.data();
+  delete FSplashForm.data();
 }
 
 TCommonFormManager::TOptionsDialogClass TCommonFormManager::GetOptionsDialogClass() {
@@ -296,6 +298,66 @@ void TCommonFormManager::ShowChildForm(QWidget* form) {
   if (form->isMinimized()) form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
   form->raise();
   form->activateWindow();
+}
+
+namespace {
+// Closes and frees the splash window it watches on a click, on Enter or Escape, or when the window
+// loses the activation.
+class TSplashCloser : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    bool close = false;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::WindowDeactivate:
+        close = true;
+        break;
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        close = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+        break;
+      }
+      default:
+        break;
+    }
+    if (close) {
+      auto* form = static_cast<QWidget*>(watched);
+      form->removeEventFilter(this);
+      form->close();
+      form->deleteLater();
+      return true;
+    }
+    return false;
+  }
+};
+}  // namespace
+
+void TCommonFormManager::ShowSplash(bool closeOnClick) {
+  if (FSplashForm) {
+    FSplashForm->raise();
+    return;
+  }
+  FSplashForm = CreateSplashForm();
+  ShowSplashForm(FSplashForm, closeOnClick);
+}
+
+void TCommonFormManager::CloseSplash() {
+  // A splash that closed itself is already gone: the pointer is null then.
+  delete FSplashForm.data();
+}
+
+QWidget* TCommonFormManager::CreateSplashForm() {
+  auto* form = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  form->setObjectName(QStringLiteral("fmSplash"));
+  form->resize(400, 250);
+  return form;
+}
+
+void TCommonFormManager::ShowSplashForm(QWidget* form, bool closeOnClick) {
+  if (closeOnClick) form->installEventFilter(new TSplashCloser(form));
+  form->show();
+  QApplication::processEvents();
 }
 
 void TCommonFormManager::ShowProgress(QWidget* control, const QString& text) {

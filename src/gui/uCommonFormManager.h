@@ -155,6 +155,20 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   virtual void ChildRegistered(QWidget*) {}
   virtual void ChildUnregistered(QWidget*) {}
 
+  // ---- splash ----
+  // Shows the splash window; one already open only comes to the front. With closeOnClick (the
+  // About command) the window closes and frees itself on a click, on Enter or Escape, or when it
+  // loses the activation; at start-up it stays until CloseSplash.
+  void ShowSplash(bool closeOnClick);
+  // Frees the splash window unless it already closed itself.
+  void CloseSplash();
+  QWidget* GetSplashForm() const { return FSplashForm; }
+  // A new splash window owned by the application; the base makes a plain frameless window that
+  // stays on top, the program's layers their picture of the product.
+  virtual QWidget* CreateSplashForm();
+  // Sets up closing on click, shows the window and lets it paint before start-up goes on.
+  virtual void ShowSplashForm(QWidget* form, bool closeOnClick);
+
   // ---- busy indicator ----
   void ShowProgress(QWidget* control, const QString& text) override;
   void HideProgress() override;
@@ -178,6 +192,7 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   TCommonClassManager* FClassManager;
   std::unique_ptr<TProcessIndicatorManager> FProcessIndicator;
   QPointer<QWidget> FProgressForm;
+  QPointer<QWidget> FSplashForm;
 };
 
 // The program's form manager: the one the GUI data module made; null without a GUI module or

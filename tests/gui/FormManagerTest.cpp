@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -343,5 +344,37 @@ TEST_F(FormManager, ThePasswordDialogReturnsThePasswordsOnlyOnOk) {
     EXPECT_EQ(FManager.ExecutePasswordDialog(false, c.change, oldPassword, newPassword), c.ok);
     EXPECT_EQ(oldPassword, c.oldPassword);
     EXPECT_EQ(newPassword, c.newPassword);
+  }
+}
+
+TEST_F(FormManager, TheSplashStaysAtStartUpAndClosesItselfAfterAbout) {
+  FManager.ShowSplash(false);
+  QPointer<QWidget> startUp = FManager.GetSplashForm();
+  ASSERT_NE(startUp, nullptr);
+  EXPECT_TRUE(startUp->isVisible());
+  FManager.ShowSplash(true);
+  EXPECT_EQ(FManager.GetSplashForm(), startUp.data());
+  QTest::mouseClick(startUp, Qt::LeftButton);
+  QTest::keyClick(startUp, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(startUp.isNull());
+  FManager.CloseSplash();
+  EXPECT_TRUE(startUp.isNull());
+
+  struct TCase {
+    const char* name;
+    std::function<void(QWidget*)> close;
+  };
+  for (const TCase& c : {TCase{"click", [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }},
+                         TCase{"enter", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }},
+                         TCase{"escape", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }}}) {
+    FManager.ShowSplash(true);
+    QPointer<QWidget> about = FManager.GetSplashForm();
+    ASSERT_NE(about, nullptr) << c.name;
+    c.close(about);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(about.isNull()) << c.name;
+    FManager.CloseSplash();  // already gone: nothing to free
+    EXPECT_EQ(FManager.GetSplashForm(), nullptr) << c.name;
   }
 }
