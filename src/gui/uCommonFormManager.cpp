@@ -3,9 +3,11 @@
 #include "GUIOptions.h"
 #include "GUIUtils.h"
 #include "StringProcs.h"
+#include "VGCommands.h"
 #include "VGObjects.h"
 #include "dmImages.h"
 #include "duGUICommon.h"
+#include "fruCustomObjectProperties.h"
 #include "fruSplittedComposite.h"
 #include "fuCommonOptions.h"
 #include "fuEnterPasswordDialog.h"
@@ -54,9 +56,12 @@ TCommonFormManager::TCommonFormManager(TCommonClassManager* classManager, QObjec
     : QObject(owner), FClassManager(classManager) {
   VG_ASSERT(FClassManager != nullptr, "TCommonFormManager: the class manager is not assigned");
   FProcessIndicator = std::make_unique<TProcessIndicatorManager>();
+  // The framework asks the GUI to edit a command's options before the command runs.
+  FClassManager->SetOnBeforeCommand(TBeforeCommandEvent::Bind<&TCommonFormManager::EditCommandOptions>(this));
 }
 
 TCommonFormManager::~TCommonFormManager() {
+  FClassManager->SetOnBeforeCommand({});
   delete FProgressForm.data();
   delete FSplashForm.data();
 }
@@ -298,6 +303,25 @@ void TCommonFormManager::ShowChildForm(QWidget* form) {
   if (form->isMinimized()) form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
   form->raise();
   form->activateWindow();
+}
+
+TCommonFormManager::TFrameClass TCommonFormManager::GetCommandOptionsFrameClass(TVGCommandOptions*) {
+  return {};
+}
+
+void TCommonFormManager::EditCommandOptions(TVGCustomCommand* command, bool& handled) {
+  TVGCommandOptions* options = command->GetOptions();
+  if (options && GetCommandOptionsFrameClass(options)) handled = EditObjectProperties(options);
+}
+
+bool TCommonFormManager::EditObjectProperties(TVGObject* object) {
+  auto* options = dynamic_cast<TVGCommandOptions*>(object);
+  const TFrameClass frameClass = options ? GetCommandOptionsFrameClass(options) : TFrameClass();
+  if (!frameClass) return false;
+  std::unique_ptr<QWidget> frame(frameClass(nullptr));
+  if (auto* properties = qobject_cast<TfrmCustomObjectProperties*>(frame.get()))
+    properties->SetObject(object);
+  return ExecuteFrameDialog(frame.get(), object->GetActionCaption(akProperties), 8, true, true, false, 0);
 }
 
 namespace {

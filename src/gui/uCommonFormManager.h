@@ -31,6 +31,8 @@ class QWidget;
 class IItemFontChooser;
 class IObjectAction;
 class TCommonClassManager;
+class TVGCommandOptions;
+class TVGCustomCommand;
 class TVGObject;
 class TVGObjectList;
 class TVGObjectLink;
@@ -154,6 +156,18 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   void ShowChildForm(QWidget* form);
   virtual void ChildRegistered(QWidget*) {}
   virtual void ChildUnregistered(QWidget*) {}
+
+  // ---- command options ----
+  // The frame that edits the options of a command; none in the base (a server's layer names its
+  // frames).
+  virtual TFrameClass GetCommandOptionsFrameClass(TVGCommandOptions* options);
+  // Asked by the class manager before a command runs: with a frame for the command's options,
+  // the user edits them, and handled becomes whether the dialog closed with OK (Cancel stops the
+  // command); without one, handled stays as it is.
+  virtual void EditCommandOptions(TVGCustomCommand* command, bool& handled);
+  // The properties of the object in a dialog; True on OK. The base hosts the object's options
+  // frame in an OK dialog; the administration layer opens its properties window.
+  virtual bool EditObjectProperties(TVGObject* object);
 
   // ---- splash ----
   // Shows the splash window; one already open only comes to the front. With closeOnClick (the

@@ -4,6 +4,7 @@
 #include "GuiTestSupport.h"
 #include "PromptService.h"
 #include "VGClassManager.h"
+#include "VGCommands.h"
 #include "VGObjects.h"
 #include "fruCoreSingleList.h"
 #include "fruOkCancel.h"
@@ -377,4 +378,63 @@ TEST_F(FormManager, TheSplashStaysAtStartUpAndClosesItselfAfterAbout) {
     FManager.CloseSplash();  // already gone: nothing to free
     EXPECT_EQ(FManager.GetSplashForm(), nullptr) << c.name;
   }
+}
+
+namespace {
+
+class TCountedCommand : public TVGCustomCommand {
+  VG_OBJECT(TCountedCommand, TVGCustomCommand)
+ public:
+  explicit TCountedCommand(TVGObject* parent = nullptr) : TVGCustomCommand(parent) {}
+  void DoExecute() override { ++Runs; }
+  int Runs = 0;
+};
+
+class TOptionsFormManager : public TCommonFormManager {
+ public:
+  using TCommonFormManager::TCommonFormManager;
+  TFrameClass GetCommandOptionsFrameClass(TVGCommandOptions*) override {
+    if (!HasFrame) return {};
+    return [](QWidget* owner) { return new QLabel(QStringLiteral("export options"), owner); };
+  }
+  bool HasFrame = true;
+};
+
+}  // namespace
+
+TEST(FormManagerCommandOptions, TheOptionsAreEditedBeforeACommandRunsAndCancelStopsIt) {
+  TTestClassManager classManager;
+  TCommonClassManager* previous = GetCurrentClassManager();
+  SetCurrentClassManager(&classManager);
+  TVGCommandContext context;
+  TCountedCommand command;
+  ASSERT_TRUE(command.Bind(&context));
+  {
+    TOptionsFormManager manager(&classManager);
+    struct TCase {
+      bool hasFrame;
+      bool ok;
+      bool runs;
+    };
+    for (const TCase& c : {TCase{true, false, false}, TCase{true, true, true}, TCase{false, false, true}}) {
+      manager.HasFrame = c.hasFrame;
+      QString frameText;
+      if (c.hasFrame)
+        WhenModal<TfmOKDialog>([&](TfmOKDialog* dialog) {
+          if (auto* label = dialog->findChild<QLabel*>()) frameText = label->text();
+          if (c.ok)
+            dialog->GetButtonsFrame()->GetOKButton()->click();
+          else
+            dialog->GetButtonsFrame()->GetCancelButton()->click();
+        });
+      const int before = command.Runs;
+      EXPECT_EQ(command.Execute(), c.runs);
+      EXPECT_EQ(command.Runs, before + (c.runs ? 1 : 0));
+      EXPECT_EQ(frameText, c.hasFrame ? "export options" : "");
+    }
+  }
+  // The manager's hook goes with it.
+  EXPECT_FALSE(classManager.GetOnBeforeCommand());
+  EXPECT_TRUE(command.Execute());
+  SetCurrentClassManager(previous);
 }
