@@ -1,11 +1,14 @@
 #pragma once
 // The form manager: the one object through which the GUI opens what belongs to the program as a
-// whole: the options dialog, frame dialogs, the busy indicator over a control or in a floating
-// window, and the registry of open child windows with the policies that find one again. The
+// whole: the options dialog, frame dialogs, object creation, renaming and reordering, the
+// selection and password dialogs, the editing of a command's options before it runs, the splash
+// window, the busy indicator over a control or in a floating window, and the registry of open
+// child windows with the policies that find one again. The GUI data module makes the one manager
+// of the program (GetFormManager). The
 // program's own manager derives from it and answers the virtual operations (the application
 // options frame, the options dialog class, whether settings can be exported).
 //
-// Property frames and dialogs, BLOB transfer, dual lists and list controllers, and the text
+// The properties window, BLOB transfer, dual lists and list controllers, and the text
 // editor entry points are added by the layers that bring those windows; they hang off this class
 // as further virtual operations.
 //
