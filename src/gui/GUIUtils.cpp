@@ -1,14 +1,21 @@
 #include "GUIUtils.h"
 
+#include "VGCommands.h"
+#include "dmImages.h"
 #include "uEncodingUtils.h"
+#include "uException.h"
 #include "uVCLUtils.h"
+#include "ucxGUIUtils.h"
 #include "vgDialogs.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cmath>
 
 void GetHighlighterKindName(int kind, QString& name) {
@@ -20,6 +27,90 @@ void GetHighlighterKindName(int kind, QString& name) {
 
 void CreateNullObjectAction(std::shared_ptr<IObjectAction>& action) {
   action = std::make_shared<TNullVGObjectAction>();
+}
+
+QAction* CreateBarItem(QMenu* menu, QWidget* links, const QString& caption, int index, bool beginGroup) {
+  auto* item = new QAction(caption, menu);
+  return AddBarItemLink(links, item, beginGroup, index);
+}
+
+QMenu* AddSubmenu(QMenu* menu, QWidget* links, const QString& caption, int index, bool beginGroup) {
+  auto* submenu = new QMenu(caption, menu);
+  AddBarItemLink(links, submenu->menuAction(), beginGroup, index);
+  return submenu;
+}
+
+QAction* CreateBarButton(QMenu* menu, const QString& caption, int imageIndex, const QList<QIcon>* images) {
+  auto* button = new QAction(caption, menu);
+  if (images && imageIndex >= 0 && imageIndex < images->size()) button->setIcon(images->at(imageIndex));
+  return button;
+}
+
+QAction* CreateBarButtonWithHandler(QMenu* menu, const QString& caption, int imageIndex,
+                                    const std::function<void()>& onClick, const QList<QIcon>* images) {
+  QAction* button = CreateBarButton(menu, caption, imageIndex, images);
+  if (onClick) QObject::connect(button, &QAction::triggered, button, [onClick] { onClick(); });
+  return button;
+}
+
+QAction* CreateActionButton(QMenu* menu, QAction* action) {
+  auto* button = new QAction(menu);
+  auto follow = [button, action] {
+    button->setText(action->text());
+    button->setIcon(action->icon());
+    button->setEnabled(action->isEnabled());
+    button->setVisible(action->isVisible());
+  };
+  follow();
+  QObject::connect(action, &QAction::changed, button, follow);
+  QObject::connect(button, &QAction::triggered, action, [action] { action->trigger(); });
+  return button;
+}
+
+QAction* CreateCommandButton(QMenu* menu, TVGCustomCommand* command) {
+  QString caption = command->GetActionCaption(akNone);
+  if (command->HasEllipsis() && !caption.endsWith(QStringLiteral("..."))) caption += QStringLiteral("...");
+  // The registry owns the command and may free it before the menu goes.
+  auto link = std::make_shared<TVGObjectLink>(command);
+  return CreateBarButtonWithHandler(
+      menu, caption, command->GetImageIndex(),
+      [link] {
+        if (auto* target = static_cast<TVGCustomCommand*>(link->GetObject())) target->Execute();
+      },
+      &GetImagesModule()->ImageList);
+}
+
+void BuildCommandsMenu(QMenu* menu, QWidget* links, bool flat, TVGCommandRegistry* registry,
+                       TVGCommandList* commands, QObject* selection, TVGCommandContext* context) {
+  VG_ASSERT(context != nullptr, "BuildCommandsMenu: the context is not assigned");
+  VG_ASSERT(selection != nullptr, "BuildCommandsMenu: the selection is not assigned");
+  VG_ASSERT(registry != nullptr, "BuildCommandsMenu: the registry is not assigned");
+  VG_ASSERT(commands != nullptr, "BuildCommandsMenu: the command list is not assigned");
+  TVGCommandContext::ResetContext(context, selection);
+  registry->GetApplicableCommands(context, commands);
+  auto groupOf = [registry](TVGCustomCommand* command) {
+    return command->GetGroup() ? command->GetGroup() : registry->GetDefaultGroup();
+  };
+  QList<TVGCommandGroup*> groups;
+  for (int i = 0; i < commands->GetCount(); ++i)
+    if (!groups.contains(groupOf(commands->GetCommand(i)))) groups << groupOf(commands->GetCommand(i));
+  std::stable_sort(groups.begin(), groups.end(), [](TVGCommandGroup* a, TVGCommandGroup* b) {
+    if (a->GetOrder() != b->GetOrder()) return a->GetOrder() < b->GetOrder();
+    return a->GetCaption() < b->GetCaption();
+  });
+  for (int g = 0; g < groups.size(); ++g) {
+    TVGCommandGroup* group = groups[g];
+    QWidget* target = links;
+    if (group->GetShowAsSubmenu() && !flat)
+      target = AddSubmenu(menu, links, group->GetCaption(), -1, g == 0 || !groups[g - 1]->GetShowAsSubmenu());
+    bool first = true;
+    for (int i = 0; i < commands->GetCount(); ++i) {
+      TVGCustomCommand* command = commands->GetCommand(i);
+      if (groupOf(command) != group) continue;
+      AddBarItemLink(target, CreateCommandButton(menu, command), first || command->GetBeginGroup(), -1);
+      first = false;
+    }
+  }
 }
 
 QWidget* PageAtPoint(QTabWidget* pageControl, const QPoint& point) {

@@ -4,6 +4,7 @@
 // the question before saving a text in an encoding that loses characters, and a few numeric and
 // keyboard helpers. GUI thread only (except the pure text routines).
 
+#include "VGObjects.h"
 #include "uCoreTypes.h"
 #include "uLocalizer.h"
 
@@ -11,9 +12,22 @@
 
 #include <memory>
 
+#include <QIcon>
+#include <QList>
+#include <QMimeData>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QObject;
 class QPoint;
 class QTabWidget;
 class QWidget;
+class TVGCommandContext;
+class TVGCommandList;
+class TVGCommandRegistry;
+class TVGCustomCommand;
 
 // The twelve highlighter kinds in the order of their numbers: 0 "SQL" ... 11 "HTML".
 inline constexpr int kHighlighterKindCount = 12;
@@ -34,6 +48,45 @@ class TNullVGObjectAction : public IObjectAction {
 };
 
 void CreateNullObjectAction(std::shared_ptr<IObjectAction>& action);
+
+// What a drag of framework objects carries: the objects as links, so that an object freed while
+// the drag runs leaves them. Drop targets recognise it with qobject_cast.
+class TDragVGObject : public QMimeData {
+  Q_OBJECT
+ public:
+  TVGLinkList* GetObjects() { return &FObjects; }
+
+ private:
+  TVGLinkList FObjects;
+};
+
+// ---- bar menus: every item made here is owned by the menu given ----
+
+// A new item with the caption, linked into the links at the index (-1: the end), after a separator
+// when it begins a group.
+QAction* CreateBarItem(QMenu* menu, QWidget* links, const QString& caption, int index, bool beginGroup);
+// A submenu with the caption, linked into the links like CreateBarItem.
+QMenu* AddSubmenu(QMenu* menu, QWidget* links, const QString& caption, int index, bool beginGroup);
+// A button (not linked) with the caption and the image at the index of the images (none for -1 or
+// without images).
+QAction* CreateBarButton(QMenu* menu, const QString& caption, int imageIndex,
+                         const QList<QIcon>* images = nullptr);
+QAction* CreateBarButtonWithHandler(QMenu* menu, const QString& caption, int imageIndex,
+                                    const std::function<void()>& onClick,
+                                    const QList<QIcon>* images = nullptr);
+// A button without caption or image of its own that stands for the action.
+QAction* CreateActionButton(QMenu* menu, QAction* action);
+// A button captioned with the command's action caption ("..." added when the command asks for it
+// and the caption lacks it), with the command's object image, that executes the command when
+// clicked (nothing once the command is gone).
+QAction* CreateCommandButton(QMenu* menu, TVGCustomCommand* command);
+// Fills the context from the selection, lets the registry list the commands that apply into the
+// command list, and links one button per command: the commands grouped by their group's order,
+// then its caption; a group shown as a submenu gets one unless flat is set. The first button of a
+// group, and each command that asks for it, begins a group. All arguments are
+// required.
+void BuildCommandsMenu(QMenu* menu, QWidget* links, bool flat, TVGCommandRegistry* registry,
+                       TVGCommandList* commands, QObject* selection, TVGCommandContext* context);
 
 // The page whose tab lies under the point (in the page control's coordinates), or null.
 QWidget* PageAtPoint(QTabWidget* pageControl, const QPoint& point);

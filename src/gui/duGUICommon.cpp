@@ -3,6 +3,7 @@
 #include "GUIOptions.h"
 #include "GUIStandards.h"
 #include "QLocal.h"
+#include "uCommonFormManager.h"
 #include "uSystemUtils.h"
 #include "uVisualSchemeApplier.h"
 #include "ucxStyles.h"
@@ -41,17 +42,24 @@ void SetVisualSchemeHooks(TSchemeSetter setCurrentScheme, TControlStyler applyVi
 
 TdmGUICommon::TdmGUICommon(QObject* owner, const QMetaObject* propertiesFactoryClass,
                            TFormManagerClass formManagerClass)
-    : TdmCommon(owner), FFormManagerClass(std::move(formManagerClass)) {
+    : TdmCommon(owner),
+      FFormManagerClass(std::move(formManagerClass)),
+      FPropertiesFactoryClass(propertiesFactoryClass) {
   FSilent = false;
   FPreviousExceptionHandler = GetApplicationExceptionHandler();
   SetApplicationExceptionHandler(
       [this](QObject* sender, const std::exception& exception) { HandleException(sender, exception); });
-  CreateFormManager(propertiesFactoryClass);
   SetMessageFormHook([this](QWidget* form) { ApplySchemeToControl(form); });
   SetStandardCharset(ActiveLanguageCharset(this));
   if (!SchemeSetter()) SetVisualSchemeHooks(&SetCurrentScheme, &ApplyVisualScheme);
   // Loaded settings bring their active scheme to the open windows.
   SetAppearanceSchemeHandler([this](const TAppearanceScheme* scheme) { ApplyScheme(scheme); });
+}
+
+void TdmGUICommon::AfterConstruction() {
+  TdmCommon::AfterConstruction();
+  // The form manager needs the class manager, which the base steps make.
+  if (!FFormManager) CreateFormManager(FPropertiesFactoryClass);
 }
 
 TdmGUICommon::~TdmGUICommon() {
@@ -67,7 +75,10 @@ void TdmGUICommon::ApplySchemeToControl(QWidget* control) {
 }
 
 TFormManagerClass TdmGUICommon::GetFormManagerClass() const {
-  return FFormManagerClass;
+  if (FFormManagerClass) return FFormManagerClass;
+  return [](const QMetaObject*) -> std::unique_ptr<QObject> {
+    return std::make_unique<TCommonFormManager>(GetCurrentClassManager());
+  };
 }
 
 void TdmGUICommon::FilterException(QObject*, const std::exception&, bool&, QString&) {}

@@ -33,11 +33,16 @@ class TdmGUICommon : public TdmCommon {
   VG_CLASS(TdmGUICommon, TdmCommon)
  public:
   // Installs the module's handler of uncaught exceptions (the previous one comes back when the
-  // module goes), creates the form manager of the class with the properties factory class, styles
+  // module goes), styles
   // message windows through ApplySchemeToControl, and takes the font character set of the active
   // language as the standard one.
   TdmGUICommon(QObject* owner, const QMetaObject* propertiesFactoryClass, TFormManagerClass formManagerClass);
   ~TdmGUICommon() override;
+
+  // The steps of the base (the class manager becomes the current one), then the form manager of
+  // the class with the properties factory class, which serves that class manager. Without a
+  // form-manager class the module makes the common form manager.
+  void AfterConstruction();
 
   // Applies the current visual scheme to the control and everything inside it.
   virtual void ApplySchemeToControl(QWidget* control);
@@ -89,6 +94,7 @@ class TdmGUICommon : public TdmCommon {
 
  private:
   TFormManagerClass FFormManagerClass;
+  const QMetaObject* FPropertiesFactoryClass;
   std::unique_ptr<QObject> FFormManager;
   TExceptionEvent FPreviousExceptionHandler;
   bool FSilent = false;

@@ -1,15 +1,25 @@
 #include "uCommonFormManager.h"
 
 #include "GUIOptions.h"
+#include "GUIUtils.h"
+#include "StringProcs.h"
+#include "VGCommands.h"
 #include "VGObjects.h"
+#include "dmImages.h"
+#include "duGUICommon.h"
+#include "fruCustomObjectProperties.h"
 #include "fruSplittedComposite.h"
 #include "fuCommonOptions.h"
+#include "fuEnterPasswordDialog.h"
 #include "fuOKDialog.h"
+#include "fuReorderItems.h"
+#include "fuSelectItems.h"
 #include "uException.h"
 #include "uVCLUtils.h"
 #include "vgDialogs.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -46,10 +56,14 @@ TCommonFormManager::TCommonFormManager(TCommonClassManager* classManager, QObjec
     : QObject(owner), FClassManager(classManager) {
   VG_ASSERT(FClassManager != nullptr, "TCommonFormManager: the class manager is not assigned");
   FProcessIndicator = std::make_unique<TProcessIndicatorManager>();
+  // The framework asks the GUI to edit a command's options before the command runs.
+  FClassManager->SetOnBeforeCommand(TBeforeCommandEvent::Bind<&TCommonFormManager::EditCommandOptions>(this));
 }
 
 TCommonFormManager::~TCommonFormManager() {
+  FClassManager->SetOnBeforeCommand({});
   delete FProgressForm.data();
+  delete FSplashForm.data();
 }
 
 TCommonFormManager::TOptionsDialogClass TCommonFormManager::GetOptionsDialogClass() {
@@ -172,6 +186,76 @@ bool TCommonFormManager::RenameObject(TVGObject* object) {
   return true;
 }
 
+TVGObject* TCommonFormManager::CreateObject(TVGObject* parent, TVGObjectClass itemClass, IObjectAction*,
+                                            bool&) {
+  return itemClass->Create(parent);
+}
+
+TVGObject* TCommonFormManager::AddObject(TVGObject* parent, TVGObjectClass itemClass,
+                                         std::shared_ptr<IObjectAction> action) {
+  if (!action) CreateNullObjectAction(action);
+  TVGObjectLink link;
+  TVGObjectList* list = parent ? parent->FindChildListByItemClass(itemClass, false) : nullptr;
+  auto create = [&] {
+    bool openEditor = false;
+    link.SetObject(CreateObject(parent, itemClass, action.get(), openEditor));
+    if (!link.GetObject()) return;
+    const QString name = link.GetObject()->GetQualifiedName();
+    AfterObjectCreated(&link, list, openEditor);
+    if (!openEditor) return;
+    if (link.GetObject())
+      EditObject(link.GetObject(), false);
+    else
+      ShowErrorMessage(
+          Localized("langObjectNotFound", "Object %s not found!").replace(QStringLiteral("%s"), name));
+  };
+  if (list)
+    WithinUpdateOf(*list, create);
+  else
+    create();
+  return link.GetObject();
+}
+
+bool TCommonFormManager::ReorderItems(TVGObject* object, IItemFontChooser* itemPainter) {
+  auto* list = dynamic_cast<TVGObjectList*>(object);
+  auto* orderable = dynamic_cast<IOrderable*>(object);
+  if (!list || !orderable) return false;
+  std::unique_ptr<TVGReorderStrategy> strategy = list->CreateReorderStrategy();
+  QString title = list->GetActionCaption(akNone);
+  if (title.contains(QStringLiteral("..."))) title = RemoveEllipsis(title);
+  const ILocalizerPtr localizer = GetCurrentLocalizer();
+  const QString caption =
+      localizer->LocalizeString(QStringLiteral("langReordering"), QStringLiteral("Reordering"));
+  auto dialog =
+      CreateForm<TfmReorderItems>(nullptr, false, itemPainter, title, caption, &GetImagesModule()->ImageList,
+                                  strategy.get(), orderable, localizer);
+  return dialog->Execute();
+}
+
+bool TCommonFormManager::ExecuteSelectItems(bool allowEmpty, const QString& caption,
+                                            const QString& selectedCaption, const QString& nameCaption,
+                                            int imageIndex, const QList<QIcon>* images,
+                                            const QStringList& items, QStringList& selection) {
+  auto dialog = CreateForm<TfmSelectItems>(nullptr, allowEmpty, selectedCaption, nameCaption, imageIndex,
+                                           images, items, selection, caption);
+  if (!dialog->Execute()) return false;
+  dialog->GetSelectedItems(selection);
+  return true;
+}
+
+bool TCommonFormManager::ExecutePasswordDialog(bool allowEmpty, bool change, QString& oldPassword,
+                                               QString& newPassword) {
+  std::unique_ptr<TfmEnterPasswordDialog> dialog;
+  if (change)
+    dialog = CreateForm<TfmChangePasswordDialog>(allowEmpty);
+  else
+    dialog = CreateForm<TfmEnterPasswordDialog>(allowEmpty);
+  if (!dialog->Execute()) return false;
+  dialog->GetOldPassword(oldPassword);
+  dialog->GetPassword(newPassword);
+  return true;
+}
+
 void TCommonFormManager::ShowCopiedToClipboardMessage() {
   TGUIAppSettings* settings = GetGUIAppSettings();
   if (!settings || !settings->GetCopingGeneratedCodeToClipboard()) return;
@@ -219,6 +303,85 @@ void TCommonFormManager::ShowChildForm(QWidget* form) {
   if (form->isMinimized()) form->setWindowState(form->windowState() & ~Qt::WindowMinimized);
   form->raise();
   form->activateWindow();
+}
+
+TCommonFormManager::TFrameClass TCommonFormManager::GetCommandOptionsFrameClass(TVGCommandOptions*) {
+  return {};
+}
+
+void TCommonFormManager::EditCommandOptions(TVGCustomCommand* command, bool& handled) {
+  TVGCommandOptions* options = command->GetOptions();
+  if (options && GetCommandOptionsFrameClass(options)) handled = EditObjectProperties(options);
+}
+
+bool TCommonFormManager::EditObjectProperties(TVGObject* object) {
+  auto* options = dynamic_cast<TVGCommandOptions*>(object);
+  const TFrameClass frameClass = options ? GetCommandOptionsFrameClass(options) : TFrameClass();
+  if (!frameClass) return false;
+  std::unique_ptr<QWidget> frame(frameClass(nullptr));
+  if (auto* properties = qobject_cast<TfrmCustomObjectProperties*>(frame.get()))
+    properties->SetObject(object);
+  return ExecuteFrameDialog(frame.get(), object->GetActionCaption(akProperties), 8, true, true, false, 0);
+}
+
+namespace {
+// Closes and frees the splash window it watches on a click, on Enter or Escape, or when the window
+// loses the activation.
+class TSplashCloser : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    bool close = false;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::WindowDeactivate:
+        close = true;
+        break;
+      case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        close = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+        break;
+      }
+      default:
+        break;
+    }
+    if (close) {
+      auto* form = static_cast<QWidget*>(watched);
+      form->removeEventFilter(this);
+      form->close();
+      form->deleteLater();
+      return true;
+    }
+    return false;
+  }
+};
+}  // namespace
+
+void TCommonFormManager::ShowSplash(bool closeOnClick) {
+  if (FSplashForm) {
+    FSplashForm->raise();
+    return;
+  }
+  FSplashForm = CreateSplashForm();
+  ShowSplashForm(FSplashForm, closeOnClick);
+}
+
+void TCommonFormManager::CloseSplash() {
+  // A splash that closed itself is already gone: the pointer is null then.
+  delete FSplashForm.data();
+}
+
+QWidget* TCommonFormManager::CreateSplashForm() {
+  auto* form = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  form->setObjectName(QStringLiteral("fmSplash"));
+  form->resize(400, 250);
+  return form;
+}
+
+void TCommonFormManager::ShowSplashForm(QWidget* form, bool closeOnClick) {
+  if (closeOnClick) form->installEventFilter(new TSplashCloser(form));
+  form->show();
+  QApplication::processEvents();
 }
 
 void TCommonFormManager::ShowProgress(QWidget* control, const QString& text) {
@@ -294,4 +457,9 @@ std::unique_ptr<TProgressManager> TCommonFormManager::CreateIndicator(
   std::unique_ptr<TProgressManager> manager = managerClass();
   manager->StartIndicator(control, text);
   return manager;
+}
+
+TCommonFormManager* GetFormManager() {
+  TdmGUICommon* module = GetGUICommon();
+  return module ? qobject_cast<TCommonFormManager*>(module->GetFormManager()) : nullptr;
 }

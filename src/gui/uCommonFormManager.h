@@ -1,11 +1,14 @@
 #pragma once
 // The form manager: the one object through which the GUI opens what belongs to the program as a
-// whole: the options dialog, frame dialogs, the busy indicator over a control or in a floating
-// window, and the registry of open child windows with the policies that find one again. The
+// whole: the options dialog, frame dialogs, object creation, renaming and reordering, the
+// selection and password dialogs, the editing of a command's options before it runs, the splash
+// window, the busy indicator over a control or in a floating window, and the registry of open
+// child windows with the policies that find one again. The GUI data module makes the one manager
+// of the program (GetFormManager). The
 // program's own manager derives from it and answers the virtual operations (the application
 // options frame, the options dialog class, whether settings can be exported).
 //
-// Property frames and dialogs, BLOB transfer, dual lists and list controllers, and the text
+// The properties window, BLOB transfer, dual lists and list controllers, and the text
 // editor entry points are added by the layers that bring those windows; they hang off this class
 // as further virtual operations.
 //
@@ -13,6 +16,7 @@
 // assertions. An exception of an operation run under the indicator reaches the caller after the
 // indicator is hidden. GUI thread only.
 
+#include "VGObjects.h"
 #include "fruAnimate.h"
 #include "uCoreOperation.h"
 
@@ -20,13 +24,20 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QStringList>
+
 #include <functional>
 #include <memory>
 
 class QMetaObject;
 class QWidget;
+class IItemFontChooser;
+class IObjectAction;
 class TCommonClassManager;
+class TVGCommandOptions;
+class TVGCustomCommand;
 class TVGObject;
+class TVGObjectList;
 class TVGObjectLink;
 class TfmCommonOptions;
 class TfrmSplittedComposite;
@@ -112,6 +123,27 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   // Asks for a new name ("Enter new name for %s:") and renames the object inside an update of
   // its owner list (closed also when renaming raises). False when cancelled.
   bool RenameObject(TVGObject* object);
+  // Creates an object of the item class under the parent (CreateObject) inside an update of the
+  // parent's list for that class (closed also when something raises), lets AfterObjectCreated see
+  // it and, when asked to, opens its editor. The object, or null when it vanished meanwhile (then
+  // "Object %s not found!" is shown). Without an action a do-nothing one is used.
+  TVGObject* AddObject(TVGObject* parent, TVGObjectClass itemClass,
+                       std::shared_ptr<IObjectAction> action = {});
+  // An instance of the item class made by its virtual constructor with the parent; openEditor is
+  // left as it is. The administration layer creates through its dialogs and wizards.
+  virtual TVGObject* CreateObject(TVGObject* parent, TVGObjectClass itemClass, IObjectAction* action,
+                                  bool& openEditor);
+  virtual void AfterObjectCreated(TVGObjectLink*, TVGObjectList*, bool&) {}
+  // Lets the user put the items of the list in order ("Reordering"); False without showing
+  // anything when the object is not an orderable list. True when the dialog closed with OK.
+  bool ReorderItems(TVGObject* list, IItemFontChooser* itemPainter);
+  // The selection dialog over the items; on OK the ticked names replace the selection. True on OK.
+  bool ExecuteSelectItems(bool allowEmpty, const QString& caption, const QString& selectedCaption,
+                          const QString& nameCaption, int imageIndex, const QList<QIcon>* images,
+                          const QStringList& items, QStringList& selection);
+  // Asks for a new password typed twice, or, with change, for the old one too. On OK the passwords
+  // come back (the old one empty without change); on Cancel both stay as they are.
+  bool ExecutePasswordDialog(bool allowEmpty, bool change, QString& oldPassword, QString& newPassword);
   // While the preference asks for it: "Data has been copied to clipboard successfully." with the
   // box "Don't show this message again" (a ticked box turns the preference off).
   void ShowCopiedToClipboardMessage();
@@ -127,6 +159,32 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   void ShowChildForm(QWidget* form);
   virtual void ChildRegistered(QWidget*) {}
   virtual void ChildUnregistered(QWidget*) {}
+
+  // ---- command options ----
+  // The frame that edits the options of a command; none in the base (a server's layer names its
+  // frames).
+  virtual TFrameClass GetCommandOptionsFrameClass(TVGCommandOptions* options);
+  // Asked by the class manager before a command runs: with a frame for the command's options,
+  // the user edits them, and handled becomes whether the dialog closed with OK (Cancel stops the
+  // command); without one, handled stays as it is.
+  virtual void EditCommandOptions(TVGCustomCommand* command, bool& handled);
+  // The properties of the object in a dialog; True on OK. The base hosts the object's options
+  // frame in an OK dialog; the administration layer opens its properties window.
+  virtual bool EditObjectProperties(TVGObject* object);
+
+  // ---- splash ----
+  // Shows the splash window; one already open only comes to the front. With closeOnClick (the
+  // About command) the window closes and frees itself on a click, on Enter or Escape, or when it
+  // loses the activation; at start-up it stays until CloseSplash.
+  void ShowSplash(bool closeOnClick);
+  // Frees the splash window unless it already closed itself.
+  void CloseSplash();
+  QWidget* GetSplashForm() const { return FSplashForm; }
+  // A new splash window owned by the application; the base makes a plain frameless window that
+  // stays on top, the program's layers their picture of the product.
+  virtual QWidget* CreateSplashForm();
+  // Sets up closing on click, shows the window and lets it paint before start-up goes on.
+  virtual void ShowSplashForm(QWidget* form, bool closeOnClick);
 
   // ---- busy indicator ----
   void ShowProgress(QWidget* control, const QString& text) override;
@@ -151,4 +209,9 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   TCommonClassManager* FClassManager;
   std::unique_ptr<TProcessIndicatorManager> FProcessIndicator;
   QPointer<QWidget> FProgressForm;
+  QPointer<QWidget> FSplashForm;
 };
+
+// The program's form manager: the one the GUI data module made; null without a GUI module or
+// when its manager is not a form manager.
+TCommonFormManager* GetFormManager();

@@ -8,6 +8,7 @@
 #include "QLocal.h"
 #include "VGClassManager.h"
 #include "duGUICommon.h"
+#include "uCommonFormManager.h"
 #include "uException.h"
 #include "vgDialogs.h"
 
@@ -184,6 +185,17 @@ TEST_F(GUICommonModule, TheFormManagerLivesWithTheModule) {
     EXPECT_TRUE(module->GetFormManagerClass());
   }
   EXPECT_TRUE(manager.isNull());
+}
+
+TEST_F(GUICommonModule, WithoutAManagerClassTheCommonFormManagerServesTheModulesClassManager) {
+  {
+    const std::unique_ptr<TTestGUIModule> module = TdmCommon::Create<TTestGUIModule>();
+    TCommonFormManager* manager = GetFormManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager, module->GetFormManager());
+    EXPECT_EQ(manager->GetClassManager(), module->GetClassManager());
+  }
+  EXPECT_EQ(GetFormManager(), nullptr);
 }
 
 TEST(GUICommonStyling, MessageWindowsAreStyledThroughTheModuleWhileItLives) {

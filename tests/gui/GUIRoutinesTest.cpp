@@ -2,7 +2,12 @@
 // helpers and the small numeric ones.
 #include "GUIUtils.h"
 #include "PromptService.h"
+#include "SelectedObjectsSource.h"
+#include "VGCommands.h"
+#include "uException.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -74,4 +79,144 @@ TEST(GUIRoutines, PagesNamesAndNumbers) {
   EXPECT_EQ(PaperSizeToDeviceMode(1), 1);
   EXPECT_EQ(ProportionalValue(1, 3, 100), 33);
   EXPECT_EQ(ProportionalValue(2, 3, 100), 67);
+}
+
+namespace {
+
+class TMenuCommand : public TVGCustomCommand {
+  VG_OBJECT(TMenuCommand, TVGCustomCommand)
+ public:
+  explicit TMenuCommand(TVGObject* parent = nullptr) : TVGCustomCommand(parent) {}
+  QString GetActionCaption(int) override { return Caption; }
+  bool CanExecute(TVGCommandContext* context) override {
+    return Applies && TVGCustomCommand::CanExecute(context);
+  }
+  bool GetBeginGroup() override { return BeginGroup; }
+  bool HasEllipsis() override { return Ellipsis; }
+  void DoExecute() override { Runs << GetContext()->GetObjects()->GetCount(); }
+  QString Caption;
+  bool Applies = true;
+  bool BeginGroup = false;
+  bool Ellipsis = false;
+  QList<int> Runs;
+};
+
+class TMenuRegistry : public TVGCommandRegistry {
+ public:
+  using TVGCommandRegistry::TVGCommandRegistry;
+  void RegisterCommands() override {
+    // Registration order differs from group order on purpose.
+    Add("To CSV...", &Export, false, true);
+    Add("Refresh", nullptr);
+    Add("Copy", &Data);
+    Add("Hidden", &Data)->Applies = false;
+    Add("Compare", &Data, true, true);
+  }
+  TMenuCommand* Add(const char* caption, TVGCommandGroup* group, bool beginGroup = false,
+                    bool ellipsis = false) {
+    auto* command = new TMenuCommand;
+    command->Caption = QString::fromLatin1(caption);
+    command->SetGroup(group);
+    command->BeginGroup = beginGroup;
+    command->Ellipsis = ellipsis;
+    GetCommands()->Add(command);
+    return command;
+  }
+  TVGCommandGroup Export{"Export", true, 1};
+  TVGCommandGroup Data{"Data", true, 1};
+};
+
+class TSelection : public QObject, public ISelectedObjectsSource {
+ public:
+  void GetSelectedObjects(TVGLinkList* objects) override { objects->Add(&Table); }
+  TVGObject Table;
+};
+
+// The links as text: "|" for a separator, a submenu as its caption with its links in brackets.
+QString Describe(QWidget* links) {
+  QString text;
+  for (QAction* action : links->actions()) {
+    if (action->isSeparator())
+      text += u'|';
+    else if (action->menu())
+      text += action->text() + u'[' + Describe(action->menu()) + u']';
+    else
+      text += action->text();
+    text += u' ';
+  }
+  return text.trimmed();
+}
+
+}  // namespace
+
+TEST(BarMenus, CommandsAreGroupedInOrderAndRunOnTheSelection) {
+  for (const bool flat : {false, true}) {
+    auto registry = CreateCommandRegistry<TMenuRegistry>(QString());
+    TVGCommandList commands(false);
+    TVGCommandContext context;
+    TSelection selection;
+    QMenu menu;
+    BuildCommandsMenu(&menu, &menu, flat, registry.get(), &commands, &selection, &context);
+    if (flat)
+      EXPECT_EQ(Describe(&menu), "| Refresh | Copy | Compare... | To CSV...");
+    else
+      EXPECT_EQ(Describe(&menu), "| Refresh | Data[| Copy | Compare...] Export[| To CSV...]");
+    EXPECT_EQ(commands.GetCount(), 4);
+
+    auto* refresh = static_cast<TMenuCommand*>(registry->GetCommands()->GetCommand(1));
+    QAction* button = nullptr;
+    for (QAction* action : menu.actions())
+      if (action->text() == "Refresh") button = action;
+    ASSERT_NE(button, nullptr);
+    refresh->Runs.clear();
+    button->trigger();
+    EXPECT_EQ(refresh->Runs, (QList<int>{1}));
+    // A button outliving its command does nothing.
+    registry.reset();
+    button->trigger();
+  }
+  QMenu menu;
+  TVGCommandList commands(false);
+  TVGCommandContext context;
+  EXPECT_THROW(BuildCommandsMenu(&menu, &menu, false, nullptr, &commands, &menu, &context), EAssertionFailed);
+}
+
+TEST(BarMenus, ButtonsFollowTheirActionAndHandler) {
+  QMenu menu;
+  QAction action(QStringLiteral("Save"));
+  int clicks = 0;
+  QObject::connect(&action, &QAction::triggered, [&] { ++clicks; });
+  QAction* button = CreateActionButton(&menu, &action);
+  EXPECT_EQ(button->text(), "Save");
+  action.setEnabled(false);
+  action.setText(QStringLiteral("Save All"));
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_EQ(button->text(), "Save All");
+  action.setEnabled(true);
+  button->trigger();
+  EXPECT_EQ(clicks, 1);
+
+  QAction* handled = CreateBarButtonWithHandler(&menu, QStringLiteral("Close"), -1, [&] { clicks += 10; });
+  handled->trigger();
+  EXPECT_EQ(clicks, 11);
+  EXPECT_EQ(handled->parent(), &menu);
+  QMenu* submenu = AddSubmenu(&menu, &menu, QStringLiteral("More"), 0, true);
+  CreateBarItem(&menu, submenu, QStringLiteral("First"), -1, false);
+  EXPECT_EQ(Describe(&menu), "| More[First]");
+}
+
+TEST(DragVGObject, CarriesTheObjectsWhileTheyLive) {
+  TVGObject table;
+  auto view = MakeOwned<TVGObject>();
+  auto drag = std::make_unique<TDragVGObject>();
+  drag->GetObjects()->Add(&table);
+  drag->GetObjects()->Add(view.get());
+  drag->GetObjects()->Add(&table);
+  QMimeData* data = drag.get();
+  TDragVGObject* carried = qobject_cast<TDragVGObject*>(data);
+  ASSERT_NE(carried, nullptr);
+  EXPECT_EQ(carried->GetObjects()->GetCount(), 2);
+  view.reset();
+  ASSERT_EQ(carried->GetObjects()->GetCount(), 1);
+  EXPECT_EQ(carried->GetObjects()->GetObject(0), &table);
 }
