@@ -1,10 +1,10 @@
 #pragma once
 // The root of a DB2 database in the metadata model and the server node above it. The database
 // answers the DB2 dialect (word lists and version rules from TDB2SQLDialect) through the kernel's
-// dialect services to the DB2 classes and script generators: names
-// quoted only where DB2 would fold or refuse them, statements ended by "@", block comments and
-// the XML type from server version 9.0, COMMENT ON statements, and the token a DB2 error message
-// points at. New object names are upper-cased, as DB2 folds unquoted names.
+// dialect services to the DB2 classes and script generators: names quoted only where DB2 would
+// fold or refuse them, statements ended by "@", block comments and the XML type from server
+// version 9.0, COMMENT ON statements, and the token a DB2 error message points at. New object names are
+// upper-cased, as DB2 folds unquoted names.
 //
 // The database-level lists of DB2 (variables, buffer pools, event monitors, wrappers, partition
 // groups) and the grant loaders come with the DB2 object classes; until then the framework's
