@@ -6,7 +6,8 @@
 // The base fixes how statements are collected, positioned and classified; how a script is cut
 // into statements is the business of subclasses (most run the dialect's statement splitter from
 // ExtractStatements), and the words that classify a statement are the dialect's classification
-// grammar (GetGrammarClass). Without a subclass the whole script is one statement.
+// grammar (GetGrammarClass). Without a subclass the whole script is one statement; the server
+// modules derive from TDBACommonStatementParser, which cuts with the dialect's splitter.
 //
 //   TDBAStatementParser parser;
 //   parser.Parse("CREATE TABLE t (a int)");
@@ -17,6 +18,7 @@
 #include "VGObjects.h"
 #include "uParser.h"
 #include "uSACommonSQL.h"
+#include "uStatementParser.h"
 #include "uUnicode.h"
 
 #include <QString>
@@ -248,4 +250,17 @@ class TDBAStatementParser : public TObject {
   TWideStringList FLines;
   TStatementAddedEvent FOnStatementAdded;
   TEngConnection* FConnection;
+};
+
+// The script-splitting step shared by the statement parsers of several server kinds: the script
+// is cut by the splitter of GetSplitterClass; each statement that is not only blanks and comments
+// is added trimmed, with the 1-based position of its first significant character, the 0-based
+// line that holds it and the position just after its last character. Classification follows
+// only after the whole script is split.
+class TDBACommonStatementParser : public TDBAStatementParser {
+  VG_CLASS(TDBACommonStatementParser, TDBAStatementParser)
+ public:
+  using TDBAStatementParser::TDBAStatementParser;
+  void ExtractStatements(const TWideStrings& lines) override;
+  virtual TStatementParserClass GetSplitterClass() const = 0;
 };

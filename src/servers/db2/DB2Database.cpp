@@ -2,43 +2,48 @@
 
 #include "DB2Dialect.h"
 #include "Host.h"
+#include "uUnicode.h"
 
 TDB2Database::TDB2Database(TVGObject* parent) : TMetaDatabase(parent) {
   UseUpperCase = true;
 }
 
-QString TDB2Database::QuoteName(const QString& name) const {
-  return TDB2SQLDialect::QuoteQualifiedName(name);
+bool TDB2Database::NeedsQuoting(const QString& name) {
+  if (TMetaDatabase::NeedsQuoting(name)) return true;
+  // The base leaves a plain upper-case name alone unless the class manager knows it as a word;
+  // the DB2 words need quotes under any class manager. PUBLIC stays the grantee, never a name.
+  if (name.compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) == 0) return false;
+  return TDB2SQLDialect::IsKeyword(name);
 }
 
-void TDB2Database::GetObjectSQLName(TMetaObject* object, bool qualified, QString& text) {
-  // While a rename is pending the object still has its loaded name on the server.
-  QString name;
-  object->GetOriginalName(name);
-  text = TDB2SQLDialect::QuoteName(name);
-  QString schema;
-  object->GetSchemaName(schema);
-  if (qualified && !schema.isEmpty()) text = TDB2SQLDialect::QuoteName(schema) + QLatin1Char('.') + text;
+void TDB2Database::GetReservedWordList(QString& text) {
+  text = TDB2SQLDialect::ReservedWordsText();
+}
+
+void TDB2Database::GetFunctionNameList(QString& text) {
+  text = TDB2SQLDialect::FunctionNamesText();
+}
+
+void TDB2Database::GetDataTypeWordList(QString& text) {
+  text = TDB2SQLDialect::DataTypeNamesText();
+}
+
+void TDB2Database::GetBlockCommentStart(QString& text) {
+  text = TDB2SQLDialect::SupportsBlockComments(GetPackedServerVersion()) ? QStringLiteral("/*") : QString();
+}
+
+void TDB2Database::GetBlockCommentEnd(QString& text) {
+  text = TDB2SQLDialect::SupportsBlockComments(GetPackedServerVersion()) ? QStringLiteral("*/") : QString();
+}
+
+void TDB2Database::GetDataTypeNames(TWideStrings* strings) {
+  QStringList names;
+  TDB2SQLDialect::GetDataTypeNames(GetPackedServerVersion(), names);
+  for (const QString& name : names) strings->Add(name);
 }
 
 int TDB2Database::GetPackedServerVersion() {
   return GetHost() ? GetHost()->GetServerVersion() : 0;
-}
-
-bool TDB2Database::SupportsBlockComments() {
-  return TDB2SQLDialect::SupportsBlockComments(GetPackedServerVersion());
-}
-
-QString TDB2Database::GetBlockCommentStart() {
-  return TDB2SQLDialect::BlockCommentStart(GetPackedServerVersion());
-}
-
-QString TDB2Database::GetBlockCommentEnd() {
-  return TDB2SQLDialect::BlockCommentEnd(GetPackedServerVersion());
-}
-
-void TDB2Database::GetDataTypeNames(QStringList& list) {
-  TDB2SQLDialect::GetDataTypeNames(GetPackedServerVersion(), list);
 }
 
 QString TDB2Database::GetErrorToken(const QString&, const QString& message) const {

@@ -1,9 +1,10 @@
 #pragma once
 // The root of a DB2 database in the metadata model and the server node above it. The database
-// answers the DB2 dialect (TDB2SQLDialect) to the DB2 classes and script generators: names
-// quoted only where DB2 would fold or refuse them, statements ended by "@", block comments and
-// the XML type from server version 9.0, COMMENT ON statements, and the token a DB2 error message
-// points at. New object names are upper-cased, as DB2 folds unquoted names.
+// answers the DB2 dialect (word lists and version rules from TDB2SQLDialect) through the kernel's
+// dialect services to the DB2 classes and script generators: names quoted only where DB2 would
+// fold or refuse them, statements ended by "@", block comments and the XML type from server
+// version 9.0, COMMENT ON statements, and the token a DB2 error message points at. New object names are
+// upper-cased, as DB2 folds unquoted names.
 //
 // The database-level lists of DB2 (variables, buffer pools, event monitors, wrappers, partition
 // groups) and the grant loaders come with the DB2 object classes; until then the framework's
@@ -22,20 +23,23 @@ class TDB2Database : public TMetaDatabase {
   // Profile setting "Use uncommitted read": catalog queries then read with WITH UR.
   bool UseUncommittedRead = false;
 
+  // The DB2 rules answered to every kernel path (QuoteIdentifier, QuoteQualifiedName,
+  // GetObjectSQLName, CommentOut, BuildCommentStatement): the base upper-case identifier sets,
+  // PUBLIC never quoted, and a DB2 reserved word, data-type name or function name always quoted,
+  // whatever class manager the database sits under.
+  bool NeedsQuoting(const QString& name) override;
+  void GetReservedWordList(QString& text) override;
+  void GetFunctionNameList(QString& text) override;
+  void GetDataTypeWordList(QString& text) override;
   void GetStatementTerminator(QString& text) override { text = QStringLiteral("@"); }
-  // Schema and name joined by ".", each quoted only when it needs it.
-  void GetObjectSQLName(TMetaObject* object, bool qualified, QString& text) override;
-  using TMetaDatabase::GetObjectSQLName;
-  // Each dot-separated part quoted only when it needs it; PUBLIC never.
-  QString QuoteName(const QString& name) const;
+  // "/*" and "*/" from server version 9.0; older servers have line comments only.
+  void GetBlockCommentStart(QString& text) override;
+  void GetBlockCommentEnd(QString& text) override;
+  // The built-in type names, XML last from 9.0 on.
+  void GetDataTypeNames(TWideStrings* strings) override;
 
   // The server version of the host, packed; 0 before the first connect.
   int GetPackedServerVersion();
-  bool SupportsBlockComments();
-  QString GetBlockCommentStart();
-  QString GetBlockCommentEnd();
-  // The built-in type names appended to the list, XML from 9.0 on.
-  void GetDataTypeNames(QStringList& list);
   // The name a failed statement's error message points at; DB2 gives no line or column.
   QString GetErrorToken(const QString& statement, const QString& message) const;
 

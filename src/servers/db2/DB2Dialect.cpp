@@ -20,14 +20,6 @@ const QSet<QString>& AllKeywords() {
   return words;
 }
 
-bool IsFirstNameChar(QChar c) {
-  return (c >= u'A' && c <= u'Z') || c == u'_';
-}
-
-bool IsNameChar(QChar c) {
-  return IsFirstNameChar(c) || (c >= u'0' && c <= u'9');
-}
-
 }  // namespace
 
 const QString& TDB2SQLDialect::ReservedWordsText() {
@@ -103,62 +95,6 @@ bool TDB2SQLDialect::IsKeyword(const QString& word) {
   return AllKeywords().contains(word.toUpper());
 }
 
-bool TDB2SQLDialect::NeedsQuoting(const QString& name) {
-  if (name.isEmpty() || name == u"PUBLIC") return false;
-  if (name.size() >= 2 && name.startsWith(u'"') && name.endsWith(u'"')) return false;
-  if (IsKeyword(name)) return true;
-  if (!IsFirstNameChar(name[0])) return true;
-  for (qsizetype i = 1; i < name.size(); ++i)
-    if (!IsNameChar(name[i])) return true;
-  return false;
-}
-
-QString TDB2SQLDialect::QuoteName(const QString& name) {
-  if (!NeedsQuoting(name)) return name;
-  QString quoted = name;
-  quoted.replace(u'"', QStringLiteral("\"\""));
-  return u'"' + quoted + u'"';
-}
-
-QString TDB2SQLDialect::UnquoteName(const QString& name) {
-  if (name.size() < 2 || !name.startsWith(u'"') || !name.endsWith(u'"')) return name;
-  QString inner = name.mid(1, name.size() - 2);
-  inner.replace(QStringLiteral("\"\""), QStringLiteral("\""));
-  return inner;
-}
-
-QString TDB2SQLDialect::QuoteQualifiedName(const QString& name) {
-  QStringList parts;
-  QString part;
-  bool inQuotes = false;
-  for (QChar c : name) {
-    if (c == u'"') inQuotes = !inQuotes;
-    if (c == u'.' && !inQuotes) {
-      parts.append(part);
-      part.clear();
-    } else {
-      part.append(c);
-    }
-  }
-  parts.append(part);
-  for (QString& p : parts) p = QuoteName(UnquoteName(p));
-  return parts.join(u'.');
-}
-
-QString TDB2SQLDialect::QuoteString(const QString& text) {
-  QString quoted = text;
-  quoted.replace(u'\'', QStringLiteral("''"));
-  return u'\'' + quoted + u'\'';
-}
-
-QString TDB2SQLDialect::BlockCommentStart(int packedVersion) {
-  return SupportsBlockComments(packedVersion) ? QStringLiteral("/*") : QString();
-}
-
-QString TDB2SQLDialect::BlockCommentEnd(int packedVersion) {
-  return SupportsBlockComments(packedVersion) ? QStringLiteral("*/") : QString();
-}
-
 void TDB2SQLDialect::GetDataTypeNames(int packedVersion, QStringList& list) {
   static const std::array<const char*, 29> names = {"SMALLINT",     "INTEGER",
                                                     "INT",          "BIGINT",
@@ -177,12 +113,6 @@ void TDB2SQLDialect::GetDataTypeNames(int packedVersion, QStringList& list) {
                                                     "TIMESTAMP"};
   for (const char* name : names) list.append(QString::fromLatin1(name));
   if (packedVersion >= 9000000) list.append(QStringLiteral("XML"));
-}
-
-QString TDB2SQLDialect::CommentStatement(const QString& typeKeyword, const QString& sqlName,
-                                         const QString& comment) {
-  return QStringLiteral("COMMENT ON %1 %2\r\n  IS %3").arg(typeKeyword, sqlName, QuoteString(comment)) +
-         StatementTerminator();
 }
 
 QString TDB2SQLDialect::ErrorToken(const QString& message) {

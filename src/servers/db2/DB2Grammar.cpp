@@ -1,7 +1,5 @@
 #include "DB2Grammar.h"
 
-#include "WideCharStream.h"
-
 #include <QHash>
 
 // --- SELECT grammar -------------------------------------------------------------------------------
@@ -89,61 +87,12 @@ void TSADB2Grammar::DefineDialectStatements(TProduction* production, TSymbols& s
 
 namespace {
 
-// Characters of leading blanks and comments ("--" to the end of the line, "/* */") in the text.
-qsizetype SkipBlanksAndComments(const QString& text) {
-  qsizetype i = 0;
-  for (;;) {
-    while (i < text.size() && text[i].unicode() <= 32) ++i;
-    if (text.mid(i, 2) == u"--") {
-      while (i < text.size() && text[i] != u'\n' && text[i] != u'\r') ++i;
-    } else if (text.mid(i, 2) == u"/*") {
-      const qsizetype end = text.indexOf(QStringLiteral("*/"), i + 2);
-      i = end < 0 ? text.size() : end + 2;
-    } else {
-      return i;
-    }
-  }
-}
-
-// The 0-based line of a 1-based position, every line counted with its length and two
-// characters of line break.
-int LineOfPosition(const TWideStrings& lines, qint64 position) {
-  qint64 lineStart = 1;
-  for (int line = 0; line < lines.GetCount(); ++line) {
-    const qint64 next = lineStart + lines.Get(line).size() + 2;
-    if (position < next) return line;
-    lineStart = next;
-  }
-  return lines.GetCount() > 0 ? lines.GetCount() - 1 : 0;
-}
-
 QHash<int, TVGObjectClass>& DB2StatementClasses() {
   static QHash<int, TVGObjectClass> classes;
   return classes;
 }
 
 }  // namespace
-
-void TDBACommonStatementParser::ExtractStatements(const TWideStrings& lines) {
-  AssignLines(lines);
-  QString text = GetScriptText();
-  if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
-  TWideStringCharStream stream(text);
-  std::unique_ptr<TStatementParser> splitter(GetSplitterClass().Create(&stream, 0));
-  while (!splitter->Eof()) {
-    IScriptStatementPtr statement;
-    splitter->GetNextStatement(statement);
-    if (!statement || statement->IsEmpty()) continue;
-    const QString statementText = statement->GetText();
-    const qsizetype skip = SkipBlanksAndComments(statementText);
-    if (skip >= statementText.size()) continue;  // only blanks and comments
-    // The splitter counts from 0, statements from 1.
-    const qint64 start = statement->GetStartPos() + 1 + skip;
-    const QString trimmed = statementText.trimmed();
-    const qint64 end = statement->GetStartPos() + 1 + statementText.size();
-    AddStatementAt(trimmed, int(start), LineOfPosition(GetLines(), start), int(end));
-  }
-}
 
 TMetaStatementClass TDBADB2StatementParser::GetStatementClass() const {
   return TMetaStatementClass::Of<TDB2Statement>();

@@ -7,7 +7,7 @@
 //     TYPE, TYPE, DATABASE PARTITION GROUP, SEQUENCE, ALIAS, METHOD, BUFFERPOOL, and ALTER
 //     TABLESPACE;
 //   - the statement parser of DB2 scripts (TDBADB2StatementParser), which cuts at the DB2
-//     terminator "@" through the shared script-splitting step of TDBACommonStatementParser.
+//     terminator "@" through the shared script-splitting step (TDBACommonStatementParser).
 //
 //   TDBADB2StatementParser parser;
 //   parser.Parse("CREATE TABLE T (A INT)@\r\nDROP TABLE T@");
@@ -83,19 +83,6 @@ class TSADB2Grammar : public TSAGrammar {
 };
 
 // --- Statement parsers ----------------------------------------------------------------------------
-
-// The script-splitting step shared by the statement parsers of several server kinds: the script
-// is cut by the splitter of GetSplitterClass; each statement that is not only blanks and comments
-// is added trimmed, with the 1-based position of its first significant character, the 0-based
-// line that holds it and the position just after its last character. Classification follows
-// only after the whole script is split.
-class TDBACommonStatementParser : public TDBAStatementParser {
-  VG_CLASS(TDBACommonStatementParser, TDBAStatementParser)
- public:
-  using TDBAStatementParser::TDBAStatementParser;
-  void ExtractStatements(const TWideStrings& lines) override;
-  virtual TStatementParserClass GetSplitterClass() const = 0;
-};
 
 class TDBADB2StatementParser : public TDBACommonStatementParser {
   VG_CLASS(TDBADB2StatementParser, TDBACommonStatementParser)

@@ -69,6 +69,10 @@ TGrammarClass TDBAPgSQLStatementParser::GetGrammarClass() const {
   return TGrammarClass::Of<TSAPgSQLGrammar>();
 }
 
+TStatementParserClass TDBAPgSQLStatementParser::GetSplitterClass() const {
+  return TStatementParserClass::Of<TPgSQLStatementParser>();
+}
+
 void TPgIdentManager::GetDelimiterChars(TCharSet& chars) const {
   chars = TCharSet();
   chars.Add(QChar(9)).Add(QChar(10)).Add(QChar(13));

@@ -36,14 +36,16 @@ class TPgSQLStatement : public TMetaStatement {
   bool IsDataModification() override;
 };
 
-// The statement parser of PostgreSQL scripts: PostgreSQL statements classified with the
-// PostgreSQL grammar.
-class TDBAPgSQLStatementParser : public TDBAStatementParser {
-  VG_CLASS(TDBAPgSQLStatementParser, TDBAStatementParser)
+// The statement parser of PostgreSQL scripts: the script cut by the PostgreSQL splitter (dollar
+// quotes, COPY ... FROM stdin data, rule and routine bodies kept whole) through the shared
+// splitting step, each statement classified with the PostgreSQL grammar.
+class TDBAPgSQLStatementParser : public TDBACommonStatementParser {
+  VG_CLASS(TDBAPgSQLStatementParser, TDBACommonStatementParser)
  public:
-  using TDBAStatementParser::TDBAStatementParser;
+  using TDBACommonStatementParser::TDBACommonStatementParser;
   TMetaStatementClass GetStatementClass() const override;
   TGrammarClass GetGrammarClass() const override;
+  TStatementParserClass GetSplitterClass() const override;  // TPgSQLStatementParser
 };
 
 // Words end at blanks, quotes, parentheses, commas, semicolons and square brackets only, so

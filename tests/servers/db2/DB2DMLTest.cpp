@@ -134,13 +134,19 @@ TEST(DB2ExtractImp, LiteralsRunOnTheTargetAndReadBackEqual) {
   EXPECT_EQ(connection->GetSingleValue("SELECT COUNT(*) FROM \"HR\".\"DML\" WHERE \"TS\" IN "
                                        "('2020-01-02 03:04:05.123456', '1999-12-31 23:59:59.000001')"),
             "2");
-  // Every value reads back as the literal it was written with. The timestamps are read as text:
-  // the ODBC engine reads timestamp columns to the millisecond only so far.
+  // Every value reads back as the literal it was written with, the timestamps read as the
+  // column's own type with every digit of their microseconds.
   TOwned<TEngQuery> query = connection->CreateQuery();
   query->SetSQL(
-      "SELECT \"ID\", \"T\", \"B\", \"F\", CAST(\"TS\" AS VARCHAR(30)) AS \"TS\", \"D\", \"C\" "
-      "FROM \"HR\".\"DML\" ORDER BY \"ID\"");
+      "SELECT \"ID\", \"T\", \"B\", \"F\", \"TS\", \"D\", \"C\" FROM \"HR\".\"DML\" ORDER BY \"ID\"");
   query->Open();
+  const QStringList stamps = {"2020-01-02 03:04:05.123456", "1999-12-31 23:59:59.000001", ""};
+  for (const QString& stamp : stamps) {
+    ASSERT_FALSE(query->GetEof());
+    EXPECT_EQ(query->GetFieldValue(4).toString(), stamp);
+    query->Next();
+  }
+  query->First();
   TDatasetExtractSource back(query.get());
   AddColumns(back, imp);
   back.BeginExtract();

@@ -8,6 +8,7 @@
 #include "DBACoreClassManager.h"
 #include "DBACoreQueryManager.h"
 #include "Host.h"
+#include "uUnicode.h"
 
 #include <gtest/gtest.h>
 
@@ -73,10 +74,12 @@ TEST_F(DB2DatabaseTest, DialectFollowsTheConnectedServerVersion) {
   ASSERT_TRUE(host->GetConnected());
   EXPECT_EQ(database->GetPackedServerVersion(), 11010000);
   EXPECT_TRUE(database->SupportsBlockComments());
-  EXPECT_EQ(database->GetBlockCommentStart(), "/*");
-  QStringList types;
-  database->GetDataTypeNames(types);
-  EXPECT_EQ(types.last(), "XML");
+  QString comment;
+  database->CommentOut("line one\nline two", comment);
+  EXPECT_EQ(comment, "/* line one\nline two */");
+  TWideStringList types;
+  database->GetDataTypeNameList(&types);
+  EXPECT_EQ(types.Get(types.GetCount() - 1), "XML");
 
   QStringList names;
   host->GetDatabaseNames(names, false);
@@ -86,13 +89,55 @@ TEST_F(DB2DatabaseTest, DialectFollowsTheConnectedServerVersion) {
   EXPECT_EQ(host->GetLatestKnownVersion(), 11000000);
   host->SetConnected(false);
 
-  // A DB2 8.2 server: no block comments, no XML.
+  // A DB2 8.2 server: no block comments (line comments even where the block form is asked
+  // for), no XML.
   host->SetServerVersion(8020000);
   EXPECT_FALSE(database->SupportsBlockComments());
-  EXPECT_EQ(database->GetBlockCommentEnd(), "");
-  types.clear();
-  database->GetDataTypeNames(types);
-  EXPECT_FALSE(types.contains("XML"));
+  database->CommentOut("line one\nline two", true, comment);
+  EXPECT_EQ(comment, "--line one\r\n--line two");
+  database->GetDataTypeNameList(&types);
+  EXPECT_EQ(types.IndexOf("XML"), -1);
+  EXPECT_EQ(types.Get(0), "SMALLINT");
+}
+
+TEST_F(DB2DatabaseTest, KernelQuotingAnswersTheDB2Rules) {
+  TOwned<TMetaDatabase> database(static_cast<TMetaDatabase*>(TDB2Database::ClassRef()->Create(nullptr)));
+  struct Case {
+    const char* name;
+    const char* quoted;
+  } const cases[] = {
+      {"EMP", "EMP"},
+      {"_T1", "_T1"},
+      {"emp", "\"emp\""},
+      {"Emp", "\"Emp\""},
+      {"MY-TAB", "\"MY-TAB\""},
+      {"1ST", "\"1ST\""},
+      {"SELECT", "\"SELECT\""},
+      {"select", "\"select\""},
+      {"VARCHAR", "\"VARCHAR\""},  // a data-type name
+      {"SUBSTR", "\"SUBSTR\""},    // a function name
+      {"PUBLIC", "PUBLIC"},
+      {"", ""},
+      {"\"already\"", "\"already\""},
+      {"A\"B", "\"A\"\"B\""},
+      {"ÄRGER", "\"ÄRGER\""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(database->QuoteIdentifier(QString::fromUtf8(c.name)).toStdString(), c.quoted) << c.name;
+
+  EXPECT_EQ(database->QuoteQualifiedName("HR.EMP"), "HR.EMP");
+  EXPECT_EQ(database->QuoteQualifiedName("hr.\"MY.TAB\""), "\"hr\".\"MY.TAB\"");
+  EXPECT_EQ(database->QuoteQualifiedName("\"HR\".emp"), "HR.\"emp\"");
+  EXPECT_EQ(database->QuoteQualifiedName("HR.SELECT"), "HR.\"SELECT\"");
+
+  // The editors read the DB2 words from the database, not from the class manager.
+  QString words;
+  database->GetReservedWordList(words);
+  EXPECT_TRUE(words.split(',').contains("FETCH"));
+  database->GetFunctionNameList(words);
+  EXPECT_TRUE(words.split(',').contains("SUBSTR"));
+  database->GetDataTypeWordList(words);
+  EXPECT_TRUE(words.split(',').contains("VARGRAPHIC"));
 }
 
 TEST_F(DB2DatabaseTest, StatementsNameObjectsTheDB2Way) {

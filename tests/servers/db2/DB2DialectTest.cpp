@@ -1,46 +1,13 @@
-// The DB2 SQL dialect: quoting, comments, data-type names, COMMENT ON and error tokens.
+// The DB2 dialect knowledge: keywords, version-dependent data-type names and error tokens.
 
 #include "DB2Dialect.h"
 
 #include <gtest/gtest.h>
 
-TEST(DB2Dialect, QuotesNamesOnlyWhenDB2WouldFoldOrRefuseThem) {
-  struct Case {
-    const char* name;
-    const char* quoted;
-  } const cases[] = {
-      {"EMP", "EMP"},
-      {"_T1", "_T1"},
-      {"emp", "\"emp\""},
-      {"Emp", "\"Emp\""},
-      {"MY-TAB", "\"MY-TAB\""},
-      {"1ST", "\"1ST\""},
-      {"SELECT", "\"SELECT\""},
-      {"select", "\"select\""},
-      {"VARCHAR", "\"VARCHAR\""},  // a data-type name
-      {"SUBSTR", "\"SUBSTR\""},    // a function name
-      {"PUBLIC", "PUBLIC"},
-      {"", ""},
-      {"\"already\"", "\"already\""},
-      {"A\"B", "\"A\"\"B\""},
-      {"ÄRGER", "\"ÄRGER\""},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(TDB2SQLDialect::QuoteName(QString::fromUtf8(c.name)), QString::fromUtf8(c.quoted)) << c.name;
-
-  EXPECT_EQ(TDB2SQLDialect::QuoteQualifiedName("HR.EMP"), "HR.EMP");
-  EXPECT_EQ(TDB2SQLDialect::QuoteQualifiedName("hr.\"MY.TAB\""), "\"hr\".\"MY.TAB\"");
-  EXPECT_EQ(TDB2SQLDialect::QuoteQualifiedName("\"HR\".emp"), "HR.\"emp\"");
-  EXPECT_TRUE(TDB2SQLDialect::IsKeyword("select"));
-}
-
-TEST(DB2Dialect, VersionDependentFormsAndStatements) {
+TEST(DB2Dialect, VersionDependentWords) {
   EXPECT_FALSE(TDB2SQLDialect::SupportsBlockComments(8020000));
-  EXPECT_EQ(TDB2SQLDialect::BlockCommentStart(8020000), "");
-  EXPECT_EQ(TDB2SQLDialect::BlockCommentEnd(8020000), "");
   EXPECT_TRUE(TDB2SQLDialect::SupportsBlockComments(9000000));
-  EXPECT_EQ(TDB2SQLDialect::BlockCommentStart(9000000), "/*");
-  EXPECT_EQ(TDB2SQLDialect::BlockCommentEnd(11010000), "*/");
+  EXPECT_TRUE(TDB2SQLDialect::IsKeyword("select"));
 
   QStringList v8, v9;
   TDB2SQLDialect::GetDataTypeNames(8020000, v8);
@@ -50,9 +17,6 @@ TEST(DB2Dialect, VersionDependentFormsAndStatements) {
   EXPECT_EQ(v9.size(), v8.size() + 1);
   EXPECT_EQ(v8.first(), "SMALLINT");
   EXPECT_TRUE(v8.contains("DOUBLE PRECISION"));
-
-  EXPECT_EQ(TDB2SQLDialect::CommentStatement("TABLE", "HR.EMP", "O'Brien's table"),
-            "COMMENT ON TABLE HR.EMP\r\n  IS 'O''Brien''s table'@");
 }
 
 TEST(DB2Dialect, ErrorTokens) {

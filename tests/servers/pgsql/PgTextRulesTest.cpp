@@ -85,6 +85,22 @@ TEST(PgStatement, ReturningMakesAModificationReturnRows) {
   }
 }
 
+// A semicolon inside a dollar-quoted body does not end the statement; each statement keeps the
+// position of its first significant character after a leading comment.
+TEST(PgStatementParser, SplitsScriptsAtTheTerminatorOutsideDollarQuotes) {
+  const QString script = QStringLiteral(
+      "CREATE FUNCTION f() RETURNS int AS $$ BEGIN RETURN 1; END $$ LANGUAGE plpgsql;\r\n"
+      "-- call it\r\nSELECT f();");
+  TDBAPgSQLStatementParser parser;
+  parser.Parse(script);
+  ASSERT_EQ(parser.GetCount(), 2);
+  EXPECT_TRUE(parser.GetStatement(0)->GetText().contains("RETURN 1; END $$ LANGUAGE plpgsql"));
+  EXPECT_EQ(parser.GetStatement(0)->GetStartPos(), 1);
+  const QString second = parser.GetStatement(1)->GetText();
+  EXPECT_TRUE(second.contains("SELECT f()") && !second.contains("RETURN")) << second.toStdString();
+  EXPECT_EQ(parser.GetStatement(1)->GetStartPos(), script.indexOf("SELECT") + 1);
+}
+
 TEST(PgIdentManager, OperatorsAndCastsStayInWords) {
   std::unique_ptr<TDBACoreIdentManager> manager =
       TDBACoreIdentManager::New(TDBACoreIdentManagerClass::Of<TPgIdentManager>());
