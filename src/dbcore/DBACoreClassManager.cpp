@@ -398,6 +398,7 @@ TVGObjectKeeperClass TDBACoreClassManagerMeta::GetKeeperClass(TObject* object) c
   const auto is = [object](const TClass* cls) { return object && object->InheritsFrom(cls); };
   if (is(TMetaField::StaticClass())) return TVGObjectKeeperClass::Of<TMetaFieldKeeper>();
   if (is(TMetaParameter::StaticClass())) return TVGObjectKeeperClass::Of<TMetaParameterKeeper>();
+  if (is(TMetaFunction::StaticClass())) return TVGObjectKeeperClass::Of<TMetaFunctionKeeper>();
   if (is(TMetaDomain::StaticClass())) return TVGObjectKeeperClass::Of<TMetaDomainKeeper>();
   if (is(TMetaDataType::StaticClass())) return TVGObjectKeeperClass::Of<TMetaDataTypeKeeper>();
   if (is(TMetaIndex::StaticClass())) return TVGObjectKeeperClass::Of<TMetaIndexKeeper>();

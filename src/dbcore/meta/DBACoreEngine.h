@@ -25,6 +25,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 // ---------------------------------------------------------------------------------------------------
@@ -71,7 +72,19 @@ VG_META_BASE(TMetaLanguage, TMetaObject);
 VG_META_BASE(TMetaCast, TMetaObject);
 VG_META_BASE(TMetaUserProfile, TMetaObject);
 VG_META_BASE(TMetaQuery, TMetaObject);
-VG_META_BASE(TMetaTable, TMetaFieldContainer);
+class TMetaForeignKeyReferences;
+// A table.
+class TMetaTable : public TMetaFieldContainer {
+  VG_OBJECT(TMetaTable, TMetaFieldContainer)
+ public:
+  using TMetaFieldContainer::TMetaFieldContainer;
+  // Whether the table kind has foreign keys; False here, the tables of every server kind answer
+  // True.
+  virtual bool SupportsForeignKeys() { return false; }
+  // The list of the foreign keys of other tables that reference this one; null while the table
+  // keeps none.
+  TMetaForeignKeyReferences* GetForeignKeyReferences();
+};
 // A column of a table or view.
 class TMetaField : public TMetaObject {
   VG_OBJECT(TMetaField, TMetaObject)
@@ -121,7 +134,15 @@ VG_META_BASE(TMetaNameSpaces, TMetaObjectList);
 VG_META_BASE(TMetaLanguages, TMetaObjectList);
 VG_META_BASE(TMetaCasts, TMetaObjectList);
 VG_META_BASE(TMetaUserProfiles, TMetaObjectList);
-VG_META_BASE(TMetaTables, TMetaObjectList);
+// The tables of a schema or database. The foreign keys that reference each table are gathered from
+// the tables' own foreign keys, not read from a catalog of their own: a refresh of that class asks
+// each table's reference list to refresh instead of running a query.
+class TMetaTables : public TMetaObjectList {
+  VG_OBJECT(TMetaTables, TMetaObjectList)
+ public:
+  using TMetaObjectList::TMetaObjectList;
+  void ExecuteRefresh(TQueryInfoList* list, int flags) override;
+};
 VG_META_BASE(TMetaViews, TMetaObjectList);
 VG_META_BASE(TMetaMViews, TMetaViews);
 VG_META_BASE(TMetaDomains, TMetaObjectList);
@@ -199,6 +220,13 @@ class TMetaObjectProperties : public TCustomMetaObjectProperties {
   using TCustomMetaObjectProperties::TCustomMetaObjectProperties;
   // Whether the server reports the object usable (not an invalid view or routine); True here.
   virtual bool IsValid() { return true; }
+  // Whether the bag holds the object's values: set at creation; an owner that reads its values
+  // lazily clears it until they arrive.
+  bool IsLoaded() const { return FLoaded; }
+  void SetLoaded(bool value) { FLoaded = value; }
+
+ private:
+  bool FLoaded = true;
 };
 // The constraint of indexes, foreign keys and checks.
 VG_META_BASE(TCommonConstraint, TCustomObjectProperties);
@@ -221,10 +249,24 @@ class TMetaObjectKeeper : public TVGObjectKeeper {
   QString Comment;
   QString Owner;
 };
-VG_KEEPER_BASE(TMetaFieldKeeper, TMetaObjectKeeper);
-VG_KEEPER_BASE(TMetaParameterKeeper, TMetaObjectKeeper);
-VG_KEEPER_BASE(TMetaDomainKeeper, TMetaObjectKeeper);
-VG_KEEPER_BASE(TMetaIndexKeeper, TMetaObjectKeeper);
+// The keeper of an object that owns a data type: it owns the data type's keeper too, so a revert
+// puts back the type's size, precision and unlimited flag with the object.
+class TMetaTypedObjectKeeper : public TMetaObjectKeeper {
+  VG_CLASS(TMetaTypedObjectKeeper, TMetaObjectKeeper)
+ public:
+  using TMetaObjectKeeper::TMetaObjectKeeper;
+  TVGObjectKeeper* GetDataTypeKeeper() const { return FDataTypeKeeper.get(); }
+  // Frees the keeper held before.
+  void SetDataTypeKeeper(std::unique_ptr<TVGObjectKeeper> keeper) { FDataTypeKeeper = std::move(keeper); }
+
+ private:
+  std::unique_ptr<TVGObjectKeeper> FDataTypeKeeper;
+};
+VG_KEEPER_BASE(TMetaFieldKeeper, TMetaTypedObjectKeeper);
+VG_KEEPER_BASE(TMetaParameterKeeper, TMetaTypedObjectKeeper);
+VG_KEEPER_BASE(TMetaFunctionKeeper, TMetaTypedObjectKeeper);
+VG_KEEPER_BASE(TMetaDomainKeeper, TMetaTypedObjectKeeper);
+VG_KEEPER_BASE(TMetaIndexKeeper, TMetaTypedObjectKeeper);
 VG_KEEPER_BASE(TMetaIndexPartKeeper, TMetaObjectKeeper);
 VG_KEEPER_BASE(TMetaIndexPartsKeeper, TVGObjectListKeeper);
 

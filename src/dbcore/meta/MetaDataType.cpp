@@ -237,6 +237,10 @@ void TMetaDataType::Assign(TObject* source) {
   }
 }
 
+TVGObjectKeeperClass TMetaDataType::TClassMethods::GetKeeperClass() const {
+  return TVGObjectKeeperClass::Of<TMetaDataTypeKeeper>();
+}
+
 void TMetaDataType::SaveToKeeper(TVGObjectKeeper* keeper) {
   TCustomObjectProperties::SaveToKeeper(keeper);
   if (auto* kept = dynamic_cast<TMetaDataTypeKeeper*>(keeper)) {

@@ -43,6 +43,8 @@ class TMetaDataType : public TCustomObjectProperties {
  public:
   struct TClassMethods : TCustomObjectProperties::TClassMethods {
     TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
+    // TMetaDataTypeKeeper: a kept type carries its size, precision and unlimited flag.
+    TVGObjectKeeperClass GetKeeperClass() const override;
   };
   VG_OBJECT(TMetaDataType, TCustomObjectProperties)
  public:

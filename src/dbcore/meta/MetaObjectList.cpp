@@ -286,6 +286,29 @@ void TMetaObjectList::Accept(TMetaObjectVisitor& visitor) {
   visitor.VisitList(this);
 }
 
+TMetaForeignKeyReferences* TMetaTable::GetForeignKeyReferences() {
+  for (TVGObjectList* list : GetChildLists())
+    if (list && list->InheritsFrom(TMetaForeignKeyReferences::StaticClass()))
+      return static_cast<TMetaForeignKeyReferences*>(list);
+  return nullptr;
+}
+
+void TMetaTables::ExecuteRefresh(TQueryInfoList* list, int flags) {
+  if (!list->GetLastItemClass().InheritsFrom(TMetaForeignKeyReference::StaticClass())) {
+    TMetaObjectList::ExecuteRefresh(list, flags);
+    return;
+  }
+  const TMetadataFilter filter = list->Filter;
+  for (int i = 0; i < GetCount(); ++i) {
+    TMetaObject* item = GetMetaItem(i);
+    if (!item || !item->InheritsFrom(TMetaTable::StaticClass())) continue;
+    auto* table = static_cast<TMetaTable*>(item);
+    if (!table->SupportsForeignKeys()) continue;
+    if (TMetaForeignKeyReferences* references = table->GetForeignKeyReferences())
+      references->Refresh(rfList, filter);
+  }
+}
+
 TMetaObjectSynonyms::TMetaObjectSynonyms(TVGObject* parent) : TPseudoObjectList(parent) {
   // Neither flag of the GUI's list options applies to the synonyms of an object.
   SetOptionBit1(false);

@@ -203,6 +203,49 @@ TEST_P(MetaRefresh, ReferenceFindsTheObjectAgainByPathAfterARefresh) {
   EXPECT_EQ(renewed->GetName(), "t2");
 }
 
+// A table whose kind may or may not have foreign keys.
+class TKeyedTable : public TMetaTestTable {
+  VG_OBJECT(TKeyedTable, TMetaTestTable)
+ public:
+  using TMetaTestTable::TMetaTestTable;
+  bool SupportsForeignKeys() override { return Keyed; }
+  bool Keyed = true;
+};
+
+TEST_P(MetaRefresh, ForeignKeyReferencesRefreshThroughEachTablesOwnList) {
+  Tables()->SetItemClass(TKeyedTable::ClassRef());
+  Tables()->RefreshAll();
+  auto* t1 = static_cast<TKeyedTable*>(Tables()->FindObject("t1"));
+  auto* t2 = static_cast<TKeyedTable*>(Tables()->FindObject("t2"));
+  auto* t3 = static_cast<TKeyedTable*>(Tables()->FindObject("t3"));
+  ASSERT_TRUE(t1 && t2 && t3);
+  t2->Keyed = false;
+  // t1 and t2 keep a reference list, t3 none.
+  const TDBACoreClassManagerMeta* kind = GetClassManager()->ClassMethods();
+  QStringList calls;
+  std::vector<TOwned<TMetaObjectList>> lists;
+  for (TKeyedTable* table : {t1, t2}) {
+    lists.push_back(kind->CreateForeignKeyReferences(table));
+    table->AddChildList(lists.back().get());
+    lists.back()->OnRefresh = [&calls, table](TQueryInfoList* list, int flags) {
+      calls << table->GetName() + ":" + QString::number(flags) + ":" +
+                   ObjectIdentifiersToNames(list->Filter.Objects).join(",");
+    };
+  }
+  EXPECT_EQ(t1->GetForeignKeyReferences(), lists[0].get());
+  EXPECT_EQ(t3->GetForeignKeyReferences(), nullptr);
+
+  TMetadataFilter filter;
+  filter.Objects.append(TObjectIdentifier{"t1"});
+  Tables()->RefreshItemsChildren(rfChildren, TMetaForeignKeyReference::ClassRef(), {}, filter);
+  EXPECT_EQ(calls, QStringList({"t1:2:t1"})) << "only a table that has foreign keys and keeps the list";
+
+  // Any other class is read from the catalog as usual.
+  Tables()->RefreshItemsChildren(rfChildren, TMetaTestField::ClassRef(), {}, TMetadataFilter());
+  ASSERT_TRUE(t3->GetFields());
+  EXPECT_EQ(Names(t3->GetFields()), QStringList({"x", "y", "z"}));
+}
+
 TEST_P(MetaRefresh, ProcessStateHookHearsTheRefresh) {
   TProcessStates states;
   TCommonClassManager::SetProcessIndicator(&TProcessStates::Hook, &states);

@@ -327,6 +327,38 @@ TEST(MetaDataTypes, ChangesAreRecordedOnTheOwnerAndAUserTypeIsNotBuiltIn) {
   EXPECT_EQ(text, "\"Money Amount\"") << "the user type's SQL name, no size";
 }
 
+TEST(MetaDataTypes, AColumnsKeeperCarriesItsTypesStateThroughARevert) {
+  TOwnerFixture f;
+  auto type = TMetaDataType::Make(TTestDataType::ClassRef(), f.Owner);
+  type->SetObjectName("DECIMAL");
+  type->SetSize(18);
+  type->SetPrecision(4);
+  for (TVGObjectKeeperClass cls :
+       {TVGObjectKeeperClass::Of<TMetaFieldKeeper>(), TVGObjectKeeperClass::Of<TMetaParameterKeeper>(),
+        TVGObjectKeeperClass::Of<TMetaFunctionKeeper>(), TVGObjectKeeperClass::Of<TMetaDomainKeeper>(),
+        TVGObjectKeeperClass::Of<TMetaIndexKeeper>()})
+    EXPECT_TRUE(cls.InheritsFrom(TMetaTypedObjectKeeper::StaticClass())) << cls.ClassName().toStdString();
+  TMetaFieldKeeper kept;
+  kept.SetDataTypeKeeper(type->CreateKeeper());
+  ASSERT_TRUE(dynamic_cast<TMetaDataTypeKeeper*>(kept.GetDataTypeKeeper()));
+  type->SetSize(30);
+  type->SetPrecision(0);
+  type->LoadFromKeeper(kept.GetDataTypeKeeper());
+  EXPECT_EQ(type->GetSize(), 18);
+  EXPECT_EQ(type->GetPrecision(), 4);
+  // A newer state replaces (and frees) the one kept before.
+  kept.SetDataTypeKeeper(type->CreateKeeper());
+  EXPECT_EQ(static_cast<TMetaDataTypeKeeper*>(kept.GetDataTypeKeeper())->Size, 18);
+}
+
+TEST(MetaProperties, AnObjectsPropertyBagCountsAsLoadedUntilItsOwnerSaysOtherwise) {
+  TOwnerFixture f;
+  TMetaObjectProperties bag(f.Owner);
+  EXPECT_TRUE(bag.IsLoaded());
+  bag.SetLoaded(false);
+  EXPECT_FALSE(bag.IsLoaded());
+}
+
 TEST(MetaProperties, SequencePropertiesReadACatalogRowExactly) {
   TOwnerFixture f;
   QTemporaryDir dir;
