@@ -1,5 +1,6 @@
 #include "uItems.h"
 
+#include "VGObjects.h"
 #include "VGReordering.h"
 #include "uCoreExceptions.h"
 #include "uIndexedItemList.h"
@@ -7,23 +8,6 @@
 namespace {
 
 const QString sCannotAssignCollection = QStringLiteral("Cannot assign collection with different item class.");
-
-// Runs work inside the list's update bracket, closing the bracket also when work raises; the
-// work's error stays the one reported when closing the bracket raises too.
-template <typename L, typename F>
-void WithinUpdate(L& list, F&& work) {
-  list.BeginUpdate();
-  try {
-    work();
-  } catch (...) {
-    try {
-      list.EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  list.EndUpdate();
-}
 
 }  // namespace
 
@@ -139,7 +123,7 @@ void TVGItemList::Extract(TVGItem* item) {
 }
 
 void TVGItemList::Clear() {
-  WithinUpdate(*this, [this] {
+  WithinUpdateOf(*this, [this] {
     for (int i = GetCount() - 1; i >= 0; --i)
       if (i < GetCount()) Remove(GetItem(i));
   });
@@ -158,7 +142,7 @@ void TVGItemList::Assign(TObject* source) {
   if (source == this) return;
   auto* list = dynamic_cast<TVGItemList*>(source);
   if (!list) RaiseAssignError(source, this);
-  WithinUpdate(*this, [this, list] {
+  WithinUpdateOf(*this, [this, list] {
     Clear();
     const int count = list->GetCount();
     for (int i = 0; i < count; ++i) AddCreated(list->GetItem(i)->Clone());
@@ -227,7 +211,7 @@ void TVGCollection::Assign(TObject* source) {
   auto* other = dynamic_cast<TVGCollection*>(source);
   if (!other) RaiseAssignError(source, this);
   if (!(other->GetItemClass() == FItemClass)) throw Exception(sCannotAssignCollection);
-  WithinUpdate(*this, [this, other] {
+  WithinUpdateOf(*this, [this, other] {
     Clear();
     const int count = other->GetCount();
     for (int i = 0; i < count; ++i) {
