@@ -62,7 +62,8 @@ using TMetaParserClass = TMetaClass<TMetaParser>;
 // Created with the database and the table name.
 using TInsertingStrategyClass = TMetaClass<TInsertingStrategy, TMetaDatabase*, const QString&>;
 using TDatabaseDumperClass = TMetaClass<TDatabaseDumper>;
-using TRefreshDependenciesStrategyClass = TMetaClass<TRefreshDependenciesStrategy>;
+// Created with the database.
+using TRefreshDependenciesStrategyClass = TMetaClass<TRefreshDependenciesStrategy, TMetaDatabase*>;
 using TEngDatasetMetadataClass = TMetaClass<TEngDatasetMetadata, TMetaDatabase*>;
 using TConnectInfoClass = TMetaClass<TConnectInfo, TConnectInfoDefaultsClass>;
 using TDatabaseAliasBuilderClass = TMetaClass<TDatabaseAliasBuilder, TConnectionOptions*>;

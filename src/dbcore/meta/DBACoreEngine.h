@@ -59,15 +59,6 @@ class TMetaObjectSynonyms : public TPseudoObjectList {
 };
 
 // Object kinds
-// A schema. Its own SupportsSynonyms (whether the server kind keeps synonyms in its schemas)
-// hides the object's question of that name: an object asks its schema through this one.
-class TMetaNameSpace : public TMetaObject {
-  VG_OBJECT(TMetaNameSpace, TMetaObject)
- public:
-  using TMetaObject::TMetaObject;
-  // False here; the schema class of a server kind with synonyms answers True.
-  virtual bool SupportsSynonyms() { return false; }
-};
 VG_META_BASE(TMetaLanguage, TMetaObject);
 VG_META_BASE(TMetaCast, TMetaObject);
 VG_META_BASE(TMetaUserProfile, TMetaObject);
@@ -114,8 +105,6 @@ VG_META_BASE(TMetaMView, TMetaView);
 VG_META_BASE(TMetaDomain, TMetaObject);
 VG_META_BASE(TMetaProcedure, TMetaCustomProcedure);
 VG_META_BASE(TMetaFunction, TMetaCustomProcedure);
-VG_META_BASE(TMetaUDF, TMetaFunction);
-VG_META_BASE(TMetaParameter, TMetaObject);
 VG_META_BASE(TMetaGenerator, TMetaObject);
 VG_META_BASE(TMetaSequence, TMetaObject);
 VG_META_BASE(TMetaAggregate, TMetaObject);
@@ -130,7 +119,6 @@ VG_META_BASE(TMetaPermissionInfo, TSimpleMetaObject);
 
 // Lists
 VG_META_BASE(TMetaQueries, TMetaObjectList);
-VG_META_BASE(TMetaNameSpaces, TMetaObjectList);
 VG_META_BASE(TMetaLanguages, TMetaObjectList);
 VG_META_BASE(TMetaCasts, TMetaObjectList);
 VG_META_BASE(TMetaUserProfiles, TMetaObjectList);
@@ -263,13 +251,14 @@ class TMetaTypedObjectKeeper : public TMetaObjectKeeper {
   std::unique_ptr<TVGObjectKeeper> FDataTypeKeeper;
 };
 VG_KEEPER_BASE(TMetaFieldKeeper, TMetaTypedObjectKeeper);
-VG_KEEPER_BASE(TMetaParameterKeeper, TMetaTypedObjectKeeper);
 VG_KEEPER_BASE(TMetaFunctionKeeper, TMetaTypedObjectKeeper);
 VG_KEEPER_BASE(TMetaDomainKeeper, TMetaTypedObjectKeeper);
 VG_KEEPER_BASE(TMetaIndexKeeper, TMetaTypedObjectKeeper);
 VG_KEEPER_BASE(TMetaIndexPartKeeper, TMetaObjectKeeper);
 VG_KEEPER_BASE(TMetaIndexPartsKeeper, TVGObjectListKeeper);
 
-// The classes that build on the bases above: the host, the server and its server-level objects.
+// The classes that build on the bases above: routines, parameters and schemas; the host, the
+// server and its server-level objects.
 #include "Host.h"
+#include "MetaRoutines.h"
 #include "MetaServer.h"

@@ -2,6 +2,7 @@
 
 #include "DBACoreClassManager.h"
 #include "Host.h"
+#include "MetaDependencies.h"
 #include "MetaServer.h"
 #include "ServerManager.h"
 #include "StringProcs.h"
@@ -96,6 +97,11 @@ TMetaServer* TMetaDatabase::GetMetaServer() {
   TVGObject* parent = GetParent();
   return parent && parent->InheritsFrom(TMetaServer::StaticClass()) ? static_cast<TMetaServer*>(parent)
                                                                     : nullptr;
+}
+
+TDependenciesManager* TMetaDatabase::GetDependenciesManager() {
+  if (!FDependenciesManager) FDependenciesManager = std::make_unique<TDependenciesManager>();
+  return FDependenciesManager.get();
 }
 
 TDBACoreIdentManager* TMetaDatabase::GetIdentManager() {

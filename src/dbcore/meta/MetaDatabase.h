@@ -37,6 +37,7 @@ class TMetaDatabaseDisplayProperties : public TMetaObjectDisplayProperties {
 class THost;
 class TMetaServer;
 class TConnectionOptions;
+class TDependenciesManager;
 class TEngQuery;
 class TEngConnection;
 class TMetaObjectList;
@@ -73,6 +74,8 @@ class TMetaDatabase : public TMetaObject {
   // The identifier manager of the server kind, made by the current class manager on first use
   // (the framework's own when no class manager is current).
   TDBACoreIdentManager* GetIdentManager();
+  // The loader of object dependencies, made on first use.
+  TDependenciesManager* GetDependenciesManager();
   // The identifier quote characters of the identifier manager; a double quote in the base.
   void GetOpenQuote(QString& text);
   void GetCloseQuote(QString& text);
@@ -97,6 +100,10 @@ class TMetaDatabase : public TMetaObject {
   // names answer True.
   virtual bool IsCaseSensitive() { return false; }
   virtual bool HasNameSpaces() { return false; }
+  // Whether schemas can be created, altered and dropped; the same as HasNameSpaces here.
+  virtual bool CanManageNameSpaces() { return HasNameSpaces(); }
+  // Whether the database keeps users of its own (beside the server's); False here.
+  virtual bool SupportsUsers() { return false; }
   virtual bool UpperCaseNewNames() { return false; }
   virtual bool LowerCaseNewNames() { return false; }
   virtual bool AllowsComments(TMetaObject* /*object*/) { return true; }
@@ -190,6 +197,8 @@ class TMetaDatabase : public TMetaObject {
   // With schemas the schema of GetCurrentNameSpaceName; without, the implicit schema (made on
   // first request).
   TMetaObject* GetCurrentNameSpace();
+  // Forgets the objects found by OID so far (user types are looked up again after their refresh).
+  void ClearObjectCache() { FObjectCache.clear(); }
   TMetaObject* GetDefaultNameSpace();
   void SetCurrentNameSpaceByName(const QString& name);
   virtual bool HasSeparateSchemas() { return HasNameSpaces(); }
@@ -426,6 +435,7 @@ class TMetaDatabase : public TMetaObject {
   bool FIsConnecting = false;
   bool FIsFirstRetrieval = true;
   std::unique_ptr<TDBACoreIdentManager> FIdentManager;
+  std::unique_ptr<TDependenciesManager> FDependenciesManager;
   TOwned<THost> FHost;
   TOwned<TMetaObjectList> FNameSpaces;
   TMetaObject* FCurrentNameSpace = nullptr;

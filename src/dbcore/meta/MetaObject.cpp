@@ -184,6 +184,22 @@ void TMetaObjectVisitor::VisitDatabase(TMetaDatabase* database) {
   VisitObject(database);
 }
 
+void TMetaObjectVisitor::VisitNameSpace(TMetaNameSpace* nameSpace) {
+  VisitObject(nameSpace);
+}
+
+void TMetaObjectVisitor::VisitView(TMetaView* view) {
+  VisitFieldContainer(view);
+}
+
+void TMetaObjectVisitor::VisitTable(TMetaTable* table) {
+  VisitFieldContainer(table);
+}
+
+void TMetaObjectVisitor::VisitFieldContainer(TMetaFieldContainer* container) {
+  VisitObject(container);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TMetaObject
 

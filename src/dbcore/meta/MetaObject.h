@@ -34,6 +34,10 @@ class TPropertySuite;
 class TWideStrings;
 class TMetaObjectKeeper;
 class TMetaObjectVisitor;
+class TMetaNameSpace;
+class TMetaTable;
+class TMetaView;
+class TMetaFieldContainer;
 
 // ---------------------------------------------------------------------------------------------------
 // Codes
@@ -255,14 +259,34 @@ using TMetaScriptGeneratorClass = TMetaClass<TMetaScriptGenerator, TMetaObject*>
 // ---------------------------------------------------------------------------------------------------
 // Visitor
 
-// A visit per kind; a visitor overrides the visits it needs. The database visit falls back on the
-// object visit; the others do nothing here.
+// A visit per kind; a visitor overrides the visits it needs. Each visit of a kind falls back on
+// the visit of a more general kind (a table on the field container, that on the object); the
+// visits of any list and of any object do nothing.
 class TMetaObjectVisitor : public TObject {
   VG_CLASS(TMetaObjectVisitor, TObject)
  public:
-  virtual void VisitObject(TMetaObject* /*object*/) {}
   virtual void VisitList(TMetaObjectList* /*list*/) {}
+  virtual void VisitMembershipList(TMetaObjectList* list) { VisitList(list); }
+  virtual void VisitDatabaseList(TMetaObjectList* list) { VisitList(list); }
+  virtual void VisitQueryList(TMetaObjectList* list) { VisitList(list); }
+  virtual void VisitObject(TMetaObject* /*object*/) {}
+  virtual void VisitNameSpace(TMetaNameSpace* nameSpace);
+  virtual void VisitNameSpaceList(TMetaObjectList* list) { VisitList(list); }
+  virtual void VisitMembershipEntry(TMetaObject* entry) { VisitObject(entry); }
+  virtual void VisitForeignKeyPart(TMetaObject* part) { VisitObject(part); }
+  virtual void VisitForeignKey(TMetaObject* foreignKey) { VisitObject(foreignKey); }
+  virtual void VisitIndexPart(TMetaObject* part) { VisitObject(part); }
+  virtual void VisitIndex(TMetaObject* index) { VisitObject(index); }
+  virtual void VisitField(TMetaObject* field) { VisitObject(field); }
+  virtual void VisitView(TMetaView* view);
+  virtual void VisitTable(TMetaTable* table);
+  virtual void VisitTableList(TMetaObjectList* list) { VisitList(list); }
+  virtual void VisitFieldContainer(TMetaFieldContainer* container);
   virtual void VisitDatabase(TMetaDatabase* database);
+  virtual void VisitQuery(TMetaObject* query) { VisitObject(query); }
+  virtual void VisitServer(TMetaObject* server) { VisitObject(server); }
+  virtual void VisitTableSpace(TMetaObject* tableSpace) { VisitObject(tableSpace); }
+  virtual void VisitTableSpaceList(TMetaObjectList* list) { VisitList(list); }
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -125,20 +125,12 @@ class TTestPgHost : public THost {
   }
 };
 
-// A schema with a table list and a view list of its own, so the database can show them.
+// A schema with a table list and a view list, so the database can show them.
 class TTestNameSpace : public TMetaNameSpace {
   VG_OBJECT(TTestNameSpace, TMetaNameSpace)
  public:
-  explicit TTestNameSpace(TVGObject* parent = nullptr) : TMetaNameSpace(parent) {
-    SetupChildList(true, FTables, -1, false, TMetaTables::ClassRef(), TMetaTable::ClassRef());
-    SetupChildList(true, FViews, -1, false, TMetaViews::ClassRef(), TMetaView::ClassRef());
-  }
-  TMetaObjectList* GetTables() const { return FTables.get(); }
-  TMetaObjectList* GetViews() const { return FViews.get(); }
-
- private:
-  TOwned<TMetaObjectList> FTables;
-  TOwned<TMetaObjectList> FViews;
+  explicit TTestNameSpace(TVGObject* parent = nullptr) : TMetaNameSpace(parent) { CreateNameSpaceLists(); }
+  bool SupportsViews() override { return true; }
 };
 
 // The test kind's databases, reading their catalogs through their own host.

@@ -299,15 +299,8 @@ class TSchemaTestNameSpace : public TMetaNameSpace {
   VG_OBJECT(TSchemaTestNameSpace, TMetaNameSpace)
  public:
   using TMetaNameSpace::TMetaNameSpace;
-  ~TSchemaTestNameSpace() override { SetupChildList(false, FTables, -1, false, {}, {}); }
-  void CreateChildLists() override {
-    TMetaNameSpace::CreateChildLists();
-    SetupChildList(true, FTables, -1, false, TMetaTestTables::ClassRef(), TMetaTestTable::ClassRef());
-  }
-  TMetaTestTables* GetTables() { return FTables.get(); }
-
- private:
-  TOwned<TMetaTestTables> FTables;
+  // The schema's table list comes from the class manager: the test kind's tables.
+  TMetaTestTables* GetTables() { return static_cast<TMetaTestTables*>(TMetaNameSpace::GetTables()); }
 };
 
 // A database with the two scratch schemas of the test.
