@@ -64,18 +64,6 @@ VG_META_BASE(TMetaCast, TMetaObject);
 VG_META_BASE(TMetaUserProfile, TMetaObject);
 VG_META_BASE(TMetaQuery, TMetaObject);
 class TMetaForeignKeyReferences;
-// A table.
-class TMetaTable : public TMetaFieldContainer {
-  VG_OBJECT(TMetaTable, TMetaFieldContainer)
- public:
-  using TMetaFieldContainer::TMetaFieldContainer;
-  // Whether the table kind has foreign keys; False here, the tables of every server kind answer
-  // True.
-  virtual bool SupportsForeignKeys() { return false; }
-  // The list of the foreign keys of other tables that reference this one; null while the table
-  // keeps none.
-  TMetaForeignKeyReferences* GetForeignKeyReferences();
-};
 // A column of a table or view.
 class TMetaField : public TMetaObject {
   VG_OBJECT(TMetaField, TMetaObject)
@@ -83,6 +71,11 @@ class TMetaField : public TMetaObject {
   using TMetaObject::TMetaObject;
   // Whether the column belongs to the primary key; False here, server kinds read it.
   virtual bool IsPrimaryKey() { return false; }
+  virtual bool IsAutoIncrement() { return false; }
+  virtual void SetNotNull(bool /*value*/) {}
+  int GetColumnNumber() const { return 0; }
+  // The column's definition after its name in CREATE TABLE; empty here.
+  virtual void GetColumnDefinition(QString& text) { text.clear(); }
 };
 // An index or key of a table.
 class TMetaIndex : public TMetaObject {
@@ -100,8 +93,6 @@ VG_META_BASE(TMetaForeignKey, TMetaObject);
 VG_META_BASE(TMetaForeignKeyPart, TFieldBasedItem);
 VG_META_BASE(TMetaForeignKeyReference, TMetaObject);
 VG_META_BASE(TMetaCheck, TMetaObject);
-VG_META_BASE(TMetaView, TMetaFieldContainer);
-VG_META_BASE(TMetaMView, TMetaView);
 VG_META_BASE(TMetaDomain, TMetaObject);
 VG_META_BASE(TMetaProcedure, TMetaCustomProcedure);
 VG_META_BASE(TMetaFunction, TMetaCustomProcedure);
@@ -262,3 +253,4 @@ VG_KEEPER_BASE(TMetaIndexPartsKeeper, TVGObjectListKeeper);
 #include "Host.h"
 #include "MetaRoutines.h"
 #include "MetaServer.h"
+#include "MetaTable.h"

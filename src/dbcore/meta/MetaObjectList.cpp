@@ -286,13 +286,6 @@ void TMetaObjectList::Accept(TMetaObjectVisitor& visitor) {
   visitor.VisitList(this);
 }
 
-TMetaForeignKeyReferences* TMetaTable::GetForeignKeyReferences() {
-  for (TVGObjectList* list : GetChildLists())
-    if (list && list->InheritsFrom(TMetaForeignKeyReferences::StaticClass()))
-      return static_cast<TMetaForeignKeyReferences*>(list);
-  return nullptr;
-}
-
 void TMetaTables::ExecuteRefresh(TQueryInfoList* list, int flags) {
   if (!list->GetLastItemClass().InheritsFrom(TMetaForeignKeyReference::StaticClass())) {
     TMetaObjectList::ExecuteRefresh(list, flags);

@@ -28,8 +28,8 @@ class THookGuard {
 class MetaDatabaseKindTest : public testing::TestWithParam<TKind> {
  protected:
   void SetUp() override {
-    FEnv = std::make_unique<TMetaHostEnvironment>(GetParam() == TKind::SQLite ? TTestSQLiteClassManager::ClassRef()
-                                                                             : TTestPgClassManager::ClassRef());
+    FEnv = std::make_unique<TMetaHostEnvironment>(
+        GetParam() == TKind::SQLite ? TTestSQLiteClassManager::ClassRef() : TTestPgClassManager::ClassRef());
     FDatabase = NewDatabase();
     if (!FDatabase) GTEST_SKIP() << "no PostgreSQL test server";
   }
@@ -46,14 +46,16 @@ class MetaDatabaseKindTest : public testing::TestWithParam<TKind> {
     FEnv.reset();
   }
   TMetaDatabase* NewDatabase() {
-    return GetParam() == TKind::SQLite ? FEnv->NewSQLiteDatabase(QStringLiteral("one.db")) : FEnv->NewPgDatabase();
+    return GetParam() == TKind::SQLite ? FEnv->NewSQLiteDatabase(QStringLiteral("one.db"))
+                                       : FEnv->NewPgDatabase();
   }
   // Whether the table exists, asked on a connection of its own.
   bool TableExists(const QString& name) {
     TMetaDatabase* probe = NewDatabase();
-    const QString sql = GetParam() == TKind::SQLite
-                            ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'").arg(name)
-                            : QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename = '%1'").arg(name);
+    const QString sql =
+        GetParam() == TKind::SQLite
+            ? QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'").arg(name)
+            : QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename = '%1'").arg(name);
     probe->Connect();
     QString value;
     probe->GetHost()->GetSingleValue(sql, value);
@@ -66,7 +68,8 @@ class MetaDatabaseKindTest : public testing::TestWithParam<TKind> {
   TMetaDatabase* FDatabase = nullptr;
 };
 
-INSTANTIATE_TEST_SUITE_P(Kinds, MetaDatabaseKindTest, testing::Values(TKind::SQLite, TKind::PostgreSQL), KindName);
+INSTANTIATE_TEST_SUITE_P(Kinds, MetaDatabaseKindTest, testing::Values(TKind::SQLite, TKind::PostgreSQL),
+                         KindName);
 
 // ---------------------------------------------------------------------------------------------------
 // Servers follow their connected databases
@@ -165,13 +168,15 @@ TEST_P(MetaDatabaseKindTest, AConnectedDatabaseLoadsItsTablesFromTheCatalogAndFo
 
 TEST_P(MetaDatabaseKindTest, TheServerManagersNameFilterHoldsForRefreshedListsWhileEnabled) {
   auto* database = static_cast<TMetaTestDatabase*>(FDatabase);
-  FDatabase->ExecDDL(QStringLiteral("CREATE TABLE m1db_a (id INTEGER);\nCREATE TABLE m1db_b (id INTEGER);\n"));
+  FDatabase->ExecDDL(
+      QStringLiteral("CREATE TABLE m1db_a (id INTEGER);\nCREATE TABLE m1db_b (id INTEGER);\n"));
   TServerManager* servers = FEnv->Servers();
   servers->FilterNames2 = QStringList({QStringLiteral("m1db_a*")});
   servers->FilterClasses.Add(TMetaTestTable::ClassRef());
   database->GetTables()->Refresh(rfList, TMetadataFilter());
   ASSERT_NE(database->FindTable(QStringLiteral("m1db_b")), nullptr);
-  EXPECT_TRUE(database->FindTable(QStringLiteral("m1db_b"))->GetPassesNameFilter()) << "the filter is disabled";
+  EXPECT_TRUE(database->FindTable(QStringLiteral("m1db_b"))->GetPassesNameFilter())
+      << "the filter is disabled";
 
   servers->FilterEnabled = true;
   database->GetTables()->Refresh(rfList, TMetadataFilter());
@@ -212,7 +217,8 @@ TEST_P(MetaDatabaseKindTest, AnAbsorbedScriptErrorIsStillRolledBack) {
   MetadataCompilerHooks().OnError = [](TMetadataCompiler*, bool& handled) { handled = true; };
   ASSERT_TRUE(FDatabase->Connect());
   THost* host = FDatabase->GetHost();
-  EXPECT_NO_THROW(host->ExecBatchText(QStringLiteral("CREATE TABLE m1db_a (id INTEGER);\nSELECT * FROM m1db_none;\n"), true));
+  EXPECT_NO_THROW(host->ExecBatchText(
+      QStringLiteral("CREATE TABLE m1db_a (id INTEGER);\nSELECT * FROM m1db_none;\n"), true));
   EXPECT_FALSE(host->InTransaction());
   EXPECT_FALSE(TableExists(QStringLiteral("m1db_a")));
 }
@@ -224,7 +230,8 @@ TEST_P(MetaDatabaseKindTest, ASuccessfulScriptIsCommittedAndTheHooksRunInOrder) 
     calls << QStringLiteral("before:%1").arg(compiler->GetUseTransaction());
   };
   MetadataCompilerHooks().AfterExecute = [&](TMetadataCompiler* compiler, bool&) {
-    calls << QStringLiteral("after:%1:%2").arg(compiler->GetErrorText(), QString::number(compiler->GetErrorStatementIndex()));
+    calls << QStringLiteral("after:%1:%2")
+                 .arg(compiler->GetErrorText(), QString::number(compiler->GetErrorStatementIndex()));
   };
   FDatabase->ExecDDL(QStringLiteral("CREATE TABLE m1db_a (id INTEGER);\nINSERT INTO m1db_a VALUES (1);\n"));
   EXPECT_EQ(calls, QStringList({QStringLiteral("before:1"), QStringLiteral("after::-1")}));
@@ -284,8 +291,9 @@ TEST_P(MetaDatabaseKindTest, TheCompilerReportsTheFailingStatementAndFinishesIts
   host->StartTransaction();
   TOwned<TMetadataCompiler> second = MakeOwned<TMetadataCompiler>(host);
   second->SetUseTransaction(true);
-  EXPECT_THROW(second->Execute(QStringLiteral("INSERT INTO m1db_a VALUES (1);\nINSERT INTO m1db_none VALUES (1);\n")),
-               Exception);
+  EXPECT_THROW(
+      second->Execute(QStringLiteral("INSERT INTO m1db_a VALUES (1);\nINSERT INTO m1db_none VALUES (1);\n")),
+      Exception);
   EXPECT_EQ(second->GetErrorStatementIndex(), 1);
   EXPECT_TRUE(second->HasError());
   EXPECT_TRUE(host->InTransaction());
@@ -417,7 +425,8 @@ TEST_F(ServerManagerTest, ADuplicateAliasInOtherLetterCaseIsRefused) {
     EXPECT_EQ(error.Message(), QStringLiteral("Database with alias 'SALES' already exists"));
   }
   EXPECT_EQ(second->GetAlias(), QString());
-  EXPECT_NO_THROW(first->SetAlias(QStringLiteral("SALES"))) << "a database may change the case of its own alias";
+  EXPECT_NO_THROW(first->SetAlias(QStringLiteral("SALES")))
+      << "a database may change the case of its own alias";
   EXPECT_EQ(FEnv.Servers()->FindDatabaseByAlias(QStringLiteral("sales")), first);
 }
 
@@ -499,9 +508,10 @@ TEST_F(ServerManagerTest, ServerAddressesAndVersions) {
     bool exact;
     bool expected;
   };
-  for (const TCase& c : {TCase{PackServerVersion(9, 7, 0, 2), false, true}, TCase{PackServerVersion(10, 1, 0, 0), false, true},
-                         TCase{PackServerVersion(9, 6, 9, 9), false, false}, TCase{PackServerVersion(9, 7, 0, 0), true, true},
-                         TCase{PackServerVersion(9, 7, 0, 2), true, false}}) {
+  for (const TCase& c :
+       {TCase{PackServerVersion(9, 7, 0, 2), false, true}, TCase{PackServerVersion(10, 1, 0, 0), false, true},
+        TCase{PackServerVersion(9, 6, 9, 9), false, false}, TCase{PackServerVersion(9, 7, 0, 0), true, true},
+        TCase{PackServerVersion(9, 7, 0, 2), true, false}}) {
     host->SetServerVersion(c.held);
     EXPECT_EQ(host->IsServerVersion(9, 7, 0, 0, c.exact), c.expected) << c.held << " exact " << c.exact;
   }
@@ -514,7 +524,8 @@ TEST_F(ServerManagerTest, InfoTextNamesTheConnectionFacts) {
   database->SetPassword(QStringLiteral("secret"));
   QString text;
   database->GetInfoText(text);
-  EXPECT_EQ(text, QStringLiteral("Alias: Main\r\nDatabase name: a\r\nHost: h1\r\nPort number: 5000\r\nUser name: joe"));
+  EXPECT_EQ(text, QStringLiteral(
+                      "Alias: Main\r\nDatabase name: a\r\nHost: h1\r\nPort number: 5000\r\nUser name: joe"));
   EXPECT_FALSE(text.contains(QStringLiteral("secret")));
 }
 

@@ -129,11 +129,10 @@ TEST_F(MetaModelGaps, SynonymsListFollowsTheSchemaAndTheObjectsAnswers) {
   EXPECT_TRUE(synonyms->InheritsFrom(TMetaObjectSynonyms::StaticClass()));
   EXPECT_EQ(synonyms->GetItemClass(), FKind.Manager()->ClassMethods()->GetSynonymClass());
   EXPECT_EQ(synonyms->GetParent(), table);
-  // Made right after the columns (always a table's first list), before its other lists, and only
-  // once across loads.
+  // Made after the table's own lists (the columns first), and only once across loads.
   const int lists = table->GetChildListCount();
   EXPECT_EQ(table->GetChildList(0), table->GetFields());
-  EXPECT_EQ(table->GetChildList(1), synonyms);
+  EXPECT_EQ(table->GetChildList(lists - 1), synonyms);
   TOwned<TEngQuery> again = Row("SELECT 't' AS \"Name\"");
   table->LoadRow(again.get(), rfRows);
   EXPECT_EQ(table->GetSynonyms(), synonyms);

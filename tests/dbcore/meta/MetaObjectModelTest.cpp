@@ -322,16 +322,25 @@ class TCreateTableGenerator : public TMetaScriptGenerator {
   }
 };
 
-class TScriptedTable : public TMetaTestTable {
+// Tables write their own CREATE text; this one stands for a kind whose definition comes from its
+// class's script generator (the silent one here).
+class TGeneratedTable : public TMetaTestTable {
+  VG_OBJECT(TGeneratedTable, TMetaTestTable)
  public:
-  struct TClassMethods : TMetaTestTable::TClassMethods {
+  using TMetaTestTable::TMetaTestTable;
+  void GetDefinition(QString& text) override { TMetaObject::GetDefinition(text); }
+};
+
+class TScriptedTable : public TGeneratedTable {
+ public:
+  struct TClassMethods : TGeneratedTable::TClassMethods {
     TMetaScriptGeneratorClass GetScriptGeneratorClass() const override {
       return TMetaScriptGeneratorClass::Of<TCreateTableGenerator>();
     }
   };
-  VG_OBJECT(TScriptedTable, TMetaTestTable)
+  VG_OBJECT(TScriptedTable, TGeneratedTable)
  public:
-  using TMetaTestTable::TMetaTestTable;
+  using TGeneratedTable::TGeneratedTable;
 };
 
 TEST_F(MetaModel, DefinitionsComeFromTheClassesScriptGenerator) {
@@ -343,7 +352,9 @@ TEST_F(MetaModel, DefinitionsComeFromTheClassesScriptGenerator) {
   EXPECT_EQ(text, "CREATE TABLE s ();");
   EXPECT_EQ(scripted->GetScriptGenerator(), scripted->GetScriptGenerator()) << "made once";
 
-  TMetaTestTable* plain = LoadedTable("p", 0);
+  auto* plain = new TGeneratedTable(FDatabase.get());
+  plain->SetObjectName("p");
+  FDatabase->GetTables()->Add(plain);
   plain->GetDefinition(text);
   EXPECT_EQ(text, "") << "the silent generator writes nothing";
   plain->GetScriptGenerator()->GetTerminator(text);
@@ -391,7 +402,8 @@ TEST_F(MetaModel, UnionOfTheColumnsOfAllTables) {
     columns << column;
   }
   database->CollectUnions();
-  ASSERT_EQ(database->GetUnionList()->GetCount(), 1);
+  // One union per kind of the tables' lists: the columns (the first), then the indexes.
+  ASSERT_EQ(database->GetUnionList()->GetCount(), 2);
   auto* all = dynamic_cast<TMetaUnion*>(database->GetUnionList()->GetUnion(0));
   ASSERT_NE(all, nullptr) << "unions of metadata lists are metadata unions";
   EXPECT_EQ(all->GetMemberListCount(), 2);

@@ -219,26 +219,23 @@ TEST_P(MetaRefresh, ForeignKeyReferencesRefreshThroughEachTablesOwnList) {
   auto* t2 = static_cast<TKeyedTable*>(Tables()->FindObject("t2"));
   auto* t3 = static_cast<TKeyedTable*>(Tables()->FindObject("t3"));
   ASSERT_TRUE(t1 && t2 && t3);
-  t2->Keyed = false;
-  // t1 and t2 keep a reference list, t3 none.
-  const TDBACoreClassManagerMeta* kind = GetClassManager()->ClassMethods();
+  // Every table of a kind with foreign keys keeps its own reference list, made with its lists.
   QStringList calls;
-  std::vector<TOwned<TMetaObjectList>> lists;
-  for (TKeyedTable* table : {t1, t2}) {
-    lists.push_back(kind->CreateForeignKeyReferences(table));
-    table->AddChildList(lists.back().get());
-    lists.back()->OnRefresh = [&calls, table](TQueryInfoList* list, int flags) {
+  for (TKeyedTable* table : {t1, t2, t3}) {
+    ASSERT_NE(table->GetForeignKeyReferences(), nullptr);
+    EXPECT_EQ(table->GetChildList(table->GetChildListCount() - 1), table->GetForeignKeyReferences())
+        << "the reference list comes last";
+    table->GetForeignKeyReferences()->OnRefresh = [&calls, table](TQueryInfoList* list, int flags) {
       calls << table->GetName() + ":" + QString::number(flags) + ":" +
                    ObjectIdentifiersToNames(list->Filter.Objects).join(",");
     };
   }
-  EXPECT_EQ(t1->GetForeignKeyReferences(), lists[0].get());
-  EXPECT_EQ(t3->GetForeignKeyReferences(), nullptr);
+  t2->Keyed = false;
 
   TMetadataFilter filter;
   filter.Objects.append(TObjectIdentifier{"t1"});
   Tables()->RefreshItemsChildren(rfChildren, TMetaForeignKeyReference::ClassRef(), {}, filter);
-  EXPECT_EQ(calls, QStringList({"t1:2:t1"})) << "only a table that has foreign keys and keeps the list";
+  EXPECT_EQ(calls, QStringList({"t1:2:t1", "t3:2:t1"})) << "only the tables that have foreign keys";
 
   // Any other class is read from the catalog as usual.
   Tables()->RefreshItemsChildren(rfChildren, TMetaTestField::ClassRef(), {}, TMetadataFilter());

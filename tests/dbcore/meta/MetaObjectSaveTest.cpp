@@ -41,6 +41,8 @@ class TSaveTestTable : public TMetaTestTable {
   void GetDefinition(QString& text) override { text = Definition; }
   bool NeedsRecreate() override { return Recreate; }
   bool UseTransaction() override { return Transactional && TMetaTestTable::UseTransaction(); }
+  // Tables keep no CREATE text of their own; this one stands for an object kind that does.
+  bool ConserveDefinition() override { return TMetaObject::ConserveDefinition(); }
 
   QString Definition;
   bool Recreate = false;
