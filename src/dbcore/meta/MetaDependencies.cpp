@@ -214,10 +214,12 @@ void TDependenciesManager::LoadRows(TRefreshDependenciesStrategy& strategy, TMet
                                     TDependencies* dependencies, const QString& sql, TMetaObject* dependent,
                                     TMetaObject* dependedOn) {
   if (sql.trimmed().isEmpty()) return;
-  TOwned<TEngQuery> query = database->CreateQuery();
-  if (!query)
+  // On the connection the catalog queries use, as every catalog load does.
+  TEngConnection* connection = database->GetCatalogConnection();
+  if (!connection || !connection->GetConnected())
     throw EInvalidConnectionState(
         QStringLiteral("Could not load the dependencies: the database is not connected"));
+  TOwned<TEngQuery> query = connection->CreateQuery();
   query->SetSQL(sql);
   query->Open();
   while (!query->GetEof()) {
