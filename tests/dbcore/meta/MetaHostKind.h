@@ -129,7 +129,13 @@ class TTestPgHost : public THost {
 class TTestNameSpace : public TMetaNameSpace {
   VG_OBJECT(TTestNameSpace, TMetaNameSpace)
  public:
-  explicit TTestNameSpace(TVGObject* parent = nullptr) : TMetaNameSpace(parent) { CreateNameSpaceLists(); }
+  // The test kind's databases keep their tables in a list of their own: the schema's lists hold
+  // the framework's classes, so that look-ups by the kind's table class find the database's list.
+  explicit TTestNameSpace(TVGObject* parent = nullptr) : TMetaNameSpace(parent) {
+    CreateNameSpaceLists();
+    GetTables()->SetItemClass(TMetaTable::ClassRef());
+    GetViews()->SetItemClass(TMetaView::ClassRef());
+  }
   bool SupportsViews() override { return true; }
 };
 
