@@ -99,6 +99,7 @@ class TItemsTable : public TMetaTestTable {
   bool SupportsIndexes() override { return true; }
   bool SupportsTriggers() override { return true; }
   bool SupportsForeignKeys() override { return true; }
+  bool SupportsChecks() override { return true; }
   // The field container's lists, then foreign keys and checks where the table base keeps none.
   void CreateChildLists() override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("TABLE"); }

@@ -613,3 +613,97 @@ TEST_P(MetaItemsServer, KeyCheckAndTriggerScriptsRunAndReload) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Whole tables: the CREATE TABLE scripts of the model, run on an empty database
+
+// Every property of a loaded table that its CREATE script must carry, one line each.
+QStringList DescribeTable(TItemsTable* table) {
+  QStringList lines;
+  TMetaObjectList* fields = table->GetFields();
+  for (int i = 0; i < fields->GetCount(); ++i) {
+    auto* field = static_cast<TMetaField*>(fields->GetItem(i));
+    QString type, value;
+    field->GetDataTypeText(type);
+    field->GetDefaultValue(value);
+    lines << QStringLiteral("field %1 %2 notnull=%3 key=%4 default=%5")
+                 .arg(field->GetName(), type)
+                 .arg(field->IsNotNull())
+                 .arg(field->IsPrimaryKey())
+                 .arg(field->HasDefaultValue() ? value : QStringLiteral("-"));
+  }
+  QStringList key;
+  table->GetPrimaryKeyFieldNames(key);
+  lines << "key " + key.join(",");
+  for (int i = 0; i < table->Indexes()->GetCount(); ++i) {
+    auto* index = static_cast<TMetaIndex*>(table->Indexes()->GetItem(i));
+    QStringList parts;
+    for (int j = 0; j < index->GetColumns()->GetCount(); ++j) {
+      auto* part = static_cast<TMetaIndexPart*>(index->GetColumns()->GetItem(j));
+      parts << part->GetName() + (part->GetSortOrder() == soDescending ? " DESC" : "");
+    }
+    lines << QStringLiteral("index %1 kind=%2 %3")
+                 .arg(index->GetName())
+                 .arg(index->GetIndexKind())
+                 .arg(parts.join(","));
+  }
+  for (int i = 0; i < table->ForeignKeys()->GetCount(); ++i) {
+    TMetaForeignKey* key = table->ForeignKeys()->GetForeignKey(i);
+    QStringList parts;
+    for (int j = 0; j < key->GetColumns()->GetCount(); ++j)
+      parts << key->GetColumns()->GetPart(j)->GetName() + "->" +
+                   key->GetColumns()->GetPart(j)->GetReferencedFieldName();
+    lines << QStringLiteral("foreign key %1 on %2 delete=%3 update=%4")
+                 .arg(parts.join(","), key->GetForeignTableName())
+                 .arg(key->GetDeleteRule())
+                 .arg(key->GetUpdateRule());
+  }
+  for (int i = 0; table->Checks() && i < table->Checks()->GetCount(); ++i)
+    lines << "check " + table->Checks()->GetCheck(i)->GetName() + " " +
+                 table->Checks()->GetCheck(i)->GetCondition();
+  for (int i = 0; i < table->Triggers()->GetCount(); ++i)
+    lines << "trigger " + table->Triggers()->GetItem(i)->GetName();
+  return lines;
+}
+
+TEST_P(MetaItemsServer, CreateTableScriptsRunOnAnEmptyDatabaseAndReloadWithTheSameProperties) {
+  QString parentScript, childScript;
+  FParent->GetDefinition(parentScript);
+  FChild->GetDefinition(childScript);
+  // The composite key goes into the table text in key order, with the unique constraint, the
+  // foreign key and its action; the descending index and the trigger follow as statements.
+  EXPECT_TRUE(childScript.contains("ON DELETE CASCADE")) << childScript.toStdString();
+  EXPECT_TRUE(childScript.contains("ix_child_qty")) << childScript.toStdString();
+  if (Pg()) EXPECT_TRUE(childScript.contains("CONSTRAINT ck_child_qty")) << childScript.toStdString();
+  const QStringList parent = DescribeTable(FParent), child = DescribeTable(FChild);
+
+  // The same fixture made from the scripts alone, in an empty database.
+  TMetaDatabase* copy = Pg() ? FEnv->NewPgDatabase() : FEnv->NewSQLiteDatabase(QStringLiteral("copy.db"));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(copy->Connect());
+  QString copySchema;
+  if (Pg()) {
+    copySchema = FSchema + "_copy";
+    copy->ExecuteSQL("CREATE SCHEMA " + copySchema, false);
+    copy->ExecuteSQL("SET search_path TO " + copySchema, false);
+    static_cast<TMetaTestDatabase*>(copy)->SetConnection(nullptr, TMetaTestDatabase::PostgreSQL, copySchema);
+    copy->ExecuteSQL(
+        "CREATE FUNCTION trg_child_fn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$",
+        false);
+  }
+  // Statements stand one blank line apart. PostgreSQL gives a trigger's text with its table
+  // under the schema it was read from: the copy puts it under its own.
+  for (QString script : {parentScript, childScript}) {
+    if (Pg()) script.replace(" ON " + FSchema + ".", " ON ");
+    for (const QString& statement : script.split("\r\n\r\n", Qt::SkipEmptyParts))
+      copy->ExecuteSQL(statement, false);
+  }
+  TMetaObjectList* tables = static_cast<TMetaTestDatabase*>(copy)->GetTables();
+  tables->Refresh(rfList | rfChildren | rfGrandChildren, TMetadataFilter());
+  auto* parentCopy = static_cast<TItemsTable*>(tables->FindObject("parent"));
+  auto* childCopy = static_cast<TItemsTable*>(tables->FindObject("child"));
+  ASSERT_TRUE(parentCopy && childCopy);
+  EXPECT_EQ(DescribeTable(parentCopy), parent);
+  EXPECT_EQ(DescribeTable(childCopy), child);
+  if (Pg()) copy->ExecuteSQL("DROP SCHEMA " + copySchema + " CASCADE", false);
+}
