@@ -95,6 +95,8 @@ class TMetaTables : public TMetaObjectList {
  public:
   using TMetaObjectList::TMetaObjectList;
   void ExecuteRefresh(TQueryInfoList* list, int flags) override;
+  // The visitor's table-list visit.
+  void Accept(TMetaObjectVisitor& visitor) override;
 };
 VG_META_BASE(TMetaViews, TMetaObjectList);
 VG_META_BASE(TMetaMViews, TMetaViews);

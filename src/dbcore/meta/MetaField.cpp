@@ -508,3 +508,7 @@ int TFieldBasedItem::GetImageIndex() {
   if (TMetaField* field = GetField()) return field->GetImageIndex();
   return TSimpleMetaObject::GetImageIndex();
 }
+
+void TMetaField::Accept(TMetaObjectVisitor& visitor) {
+  visitor.VisitField(this);
+}

@@ -183,6 +183,8 @@ class TMetaField : public TMetaObject {
 
   // --- Overrides
   void Assign(TObject* source) override;
+  // The visitor's field visit.
+  void Accept(TMetaObjectVisitor& visitor) override;
   void SaveToKeeper(TVGObjectKeeper* keeper) override;
   void LoadFromKeeper(TVGObjectKeeper* keeper) override;
   // Inherited lines, the data type where the class manager shows it, and one line per foreign key

@@ -424,3 +424,11 @@ void TMetaForeignKeyReferences::ItemRemoved(TVGObject* item) {
     static_cast<TMetaForeignKeyReference*>(item)->OnKeyGone = nullptr;
   TPseudoObjectList::ItemRemoved(item);
 }
+
+void TMetaForeignKeyPart::Accept(TMetaObjectVisitor& visitor) {
+  visitor.VisitForeignKeyPart(this);
+}
+
+void TMetaForeignKey::Accept(TMetaObjectVisitor& visitor) {
+  visitor.VisitForeignKey(this);
+}

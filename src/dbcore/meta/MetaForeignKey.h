@@ -54,6 +54,8 @@ class TMetaForeignKeyPart : public TFieldBasedItem {
   // The inherited name, then "<->" and the referenced field's qualified name where it is known.
   QString GetFullName(int mode, bool includeParents) override;
   void Assign(TObject* source) override;
+  // The visitor's foreign-key part visit.
+  void Accept(TMetaObjectVisitor& visitor) override;
 
  private:
   QString FReferencedName;
@@ -145,6 +147,8 @@ class TMetaForeignKey : public TMetaObject, public IConstraintContainer {
 
   // --- Overrides
   void Assign(TObject* source) override;
+  // The visitor's foreign-key visit.
+  void Accept(TMetaObjectVisitor& visitor) override;
   QString GetFullCaption(int mode, bool includeParents) override;
   void GetInfoText(QString& text) override;
   bool CanCreate(int /*serverVersion*/) override { return false; }

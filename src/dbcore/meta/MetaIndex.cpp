@@ -470,3 +470,11 @@ TMetaIndex* TMetaIndexes::FindPrimaryKey() {
 void TMetaIndexes::GetListCaption(QString& text) {
   text = LocalizeText(QStringLiteral("langKeys"), QStringLiteral("Keys"));
 }
+
+void TMetaIndexPart::Accept(TMetaObjectVisitor& visitor) {
+  visitor.VisitIndexPart(this);
+}
+
+void TMetaIndex::Accept(TMetaObjectVisitor& visitor) {
+  visitor.VisitIndex(this);
+}

@@ -59,6 +59,8 @@ class TMetaIndexPart : public TFieldBasedItem {
   // An expression is written as it is, never quoted.
   QString GetDisplayName(int mode) override;
   void Assign(TObject* source) override;
+  // The visitor's index part visit.
+  void Accept(TMetaObjectVisitor& visitor) override;
   void SaveToKeeper(TVGObjectKeeper* keeper) override;
   void LoadFromKeeper(TVGObjectKeeper* keeper) override;
   int GetImageIndex() override;
@@ -184,6 +186,8 @@ class TMetaIndex : public TMetaObject, public IConstraintContainer {
 
   // --- Overrides
   void Assign(TObject* source) override;
+  // The visitor's index visit.
+  void Accept(TMetaObjectVisitor& visitor) override;
   void SaveToKeeper(TVGObjectKeeper* keeper) override;
   void LoadFromKeeper(TVGObjectKeeper* keeper) override;
   int GetImageIndex() override;

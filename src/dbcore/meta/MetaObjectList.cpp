@@ -286,6 +286,10 @@ void TMetaObjectList::Accept(TMetaObjectVisitor& visitor) {
   visitor.VisitList(this);
 }
 
+void TMetaTables::Accept(TMetaObjectVisitor& visitor) {
+  visitor.VisitTableList(this);
+}
+
 void TMetaTables::ExecuteRefresh(TQueryInfoList* list, int flags) {
   if (!list->GetLastItemClass().InheritsFrom(TMetaForeignKeyReference::StaticClass())) {
     TMetaObjectList::ExecuteRefresh(list, flags);

@@ -29,15 +29,9 @@ class TScriptField : public TMetaTestField {
 class TKeyIndex : public TMetaIndex {
   VG_OBJECT(TKeyIndex, TMetaIndex)
  public:
-  explicit TKeyIndex(TVGObject* parent = nullptr) : TMetaIndex(parent) {
-    SetupChildList(true, FParts, -1, false, TMetaIndexParts::ClassRef(), TMetaIndexPart::ClassRef());
-  }
-  ~TKeyIndex() override { SetupChildList(false, FParts, -1, false, {}, {}); }
+  using TMetaIndex::TMetaIndex;
   bool IsPrimary() override { return true; }
-  void AddPart(const QString& name) { FParts->AddNew()->SetObjectName(name); }
-
- private:
-  TOwned<TMetaObjectList> FParts;
+  void AddPart(const QString& name) { GetColumns()->AddPart(name); }
 };
 
 // A schema of a kind with several lists; types come before operators although the kind's
@@ -349,6 +343,8 @@ class TRecordingVisitor : public TMetaObjectVisitor {
  public:
   void VisitObject(TMetaObject* object) override { Visits << "object:" + object->GetName(); }
   void VisitList(TMetaObjectList*) override { Visits << "list"; }
+  void VisitTableList(TMetaObjectList*) override { Visits << "tables"; }
+  void VisitIndex(TMetaObject* index) override { Visits << "index:" + index->GetName(); }
   void VisitFieldContainer(TMetaFieldContainer* container) override {
     Visits << "container:" + container->GetName();
   }
@@ -367,7 +363,16 @@ TEST_F(MetaTables, VisitsFallBackOnTheMoreGeneralKind) {
   schema->Accept(visitor);
   FDatabase->GetNameSpaces()->Accept(visitor);
   static_cast<TMetaObject*>(table->GetFields()->GetItem(0))->Accept(visitor);
-  EXPECT_EQ(visitor.Visits, QStringList({"container:t", "container:v", "object:s", "list", "object:a"}));
+  FDatabase->GetTables()->Accept(visitor);
+  table->GetIndexes()->SetItemClass(TKeyIndex::ClassRef());
+  auto* index = static_cast<TKeyIndex*>(table->GetIndexes()->AddNew());
+  index->SetObjectName("ix");
+  index->AddPart("a");
+  index->Accept(visitor);
+  static_cast<TMetaObject*>(index->GetColumns()->GetItem(0))->Accept(visitor);
+  EXPECT_EQ(visitor.Visits, QStringList({"container:t", "container:v", "object:s", "list", "object:a",
+                                         "tables", "index:ix", "object:a"}))
+      << "a field and an index part fall back on the object visit, an index and a table list have their own";
 }
 
 // Dependencies of a view, read from the PostgreSQL catalog.
