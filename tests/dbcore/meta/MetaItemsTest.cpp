@@ -426,7 +426,9 @@ TEST_P(MetaItemsServer, TheFixtureLoadsWithEveryProperty) {
   // The two-column foreign key with its action.
   ASSERT_EQ(FChild->ForeignKeys()->GetCount(), 1);
   TMetaForeignKey* fk = FChild->ForeignKeys()->GetForeignKey(0);
-  if (Pg()) EXPECT_EQ(fk->GetName(), "fk_child_parent");
+  if (Pg()) {
+    EXPECT_EQ(fk->GetName(), "fk_child_parent");
+  }
   EXPECT_EQ(fk->GetForeignTable(), FParent);
   EXPECT_EQ(Parts(fk->GetColumns()), QStringList({"pb->b", "pa->a"}));
   EXPECT_EQ(fk->GetDeleteRule(), frCascade);
