@@ -71,6 +71,9 @@ TEST_F(MetaItemsModel, AColumnDefinitionWritesTypeNullDefaultAndASingleKey) {
   EXPECT_EQ(definition(id), "INTEGER NOT NULL DEFAULT 0 PRIMARY KEY");
   id->SetPrimaryKey(false);
   EXPECT_TRUE(id->IsNotNull()) << "leaving the key keeps NOT NULL";
+  EXPECT_TRUE(id->IsPrimaryKeyChanged());
+  id->ClearChanges();
+  EXPECT_FALSE(id->IsPrimaryKeyChanged());
   id->SetDefaultValue("");
   EXPECT_FALSE(id->HasDefaultValue());
   EXPECT_EQ(definition(id), "INTEGER NOT NULL");
@@ -193,6 +196,29 @@ TEST_F(MetaItemsModel, IndexKindsExcludeEachOtherAndDecideTheStatements) {
 
   EXPECT_EQ(TMetaIndex::SortOrderFromName("Descending"), soDescending);
   EXPECT_EQ(TMetaIndex::SortOrderFromName("whatever"), soAscending);
+}
+
+// An index kind with INCLUDE columns.
+class TIncludingIndex : public TItemsIndex {
+  VG_OBJECT(TIncludingIndex, TItemsIndex)
+ public:
+  using TItemsIndex::TItemsIndex;
+  bool SupportsIncludedColumns() override { return true; }
+};
+
+TEST_F(MetaItemsModel, IncludedColumnsFollowTheColumnListOnALineOfTheirOwn) {
+  AddField(FTable, "a", "INTEGER");
+  AddField(FTable, "b", "INTEGER");
+  auto index = MakeOwned<TIncludingIndex>(FTable);
+  index->SetObjectName("ix");
+  index->GetColumns()->AddPart("a");
+  ASSERT_NE(index->GetIncludedColumns(), nullptr);
+  index->GetIncludedColumns()->AddNew()->SetObjectName("b");
+  EXPECT_EQ(Text([&](QString& t) { index->GetDefinition(t); }),
+            "CREATE INDEX ix\r\n  ON t\r\n  (a)\r\n  INCLUDE (b);");
+  index->SetUniqueConstraint(true);
+  EXPECT_EQ(Text([&](QString& t) { index->GetInlineDefinition(t); }),
+            "CONSTRAINT ix\r\n    UNIQUE (a)\r\n    INCLUDE (b)");
 }
 
 TEST_F(MetaItemsModel, ANewIndexCannotBePrimaryBesideAKeyColumn) {
