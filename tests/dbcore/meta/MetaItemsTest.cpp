@@ -194,6 +194,9 @@ TEST_F(MetaItemsModel, IndexKindsExcludeEachOtherAndDecideTheStatements) {
   lower->GetColumns()->AddPart("lower(B || 'x')")->SetIsExpression(true);
   EXPECT_EQ(Text([&](QString& t) { lower->GetColumnListText(t); }), "lower(B || 'x')");
 
+  EXPECT_EQ(index->GetColumns()->GetPart(0)->ClassMethods()->GetDisplayPropertiesClass(),
+            TMetaField::ClassRef()->GetDisplayPropertiesClass())
+      << "the columns of an index show as columns";
   EXPECT_EQ(TMetaIndex::SortOrderFromName("Descending"), soDescending);
   EXPECT_EQ(TMetaIndex::SortOrderFromName("whatever"), soAscending);
 }
