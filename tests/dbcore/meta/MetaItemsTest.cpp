@@ -361,6 +361,7 @@ class MetaItemsServer : public testing::TestWithParam<TKind> {
       Run("CREATE FUNCTION trg_child_fn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$");
       Run("CREATE TRIGGER trg_child BEFORE INSERT OR UPDATE ON child FOR EACH ROW EXECUTE FUNCTION "
           "trg_child_fn()");
+      Run("CREATE RULE r_child_delete AS ON DELETE TO child WHERE OLD.pa IS NULL DO INSTEAD NOTHING");
     } else {
       Run("CREATE TRIGGER trg_child BEFORE INSERT ON child FOR EACH ROW BEGIN SELECT 1; END");
     }
@@ -470,6 +471,13 @@ TEST_P(MetaItemsServer, TheFixtureLoadsWithEveryProperty) {
     ASSERT_EQ(FChild->Checks()->GetCount(), 1);
     EXPECT_EQ(FChild->Checks()->GetCheck(0)->GetName(), "ck_child_qty");
     EXPECT_EQ(FChild->Checks()->GetCheck(0)->GetCondition(), "(qty >= 0)");
+  }
+  if (Pg()) {
+    ASSERT_EQ(FChild->Rules()->GetCount(), 1);
+    TMetaRule* rule = FChild->Rules()->GetRule(0);
+    EXPECT_EQ(rule->GetName(), "r_child_delete");
+    EXPECT_EQ(rule->GetEvent(), reDelete);
+    EXPECT_TRUE(rule->GetDefinitionText().contains("DO INSTEAD NOTHING"));
   }
   ASSERT_EQ(FChild->Triggers()->GetCount(), 1);
   auto* trigger = static_cast<TMetaTrigger*>(FChild->Triggers()->GetItem(0));
