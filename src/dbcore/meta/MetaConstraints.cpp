@@ -46,12 +46,10 @@ void TCommonConstraint::Assign(TObject* source) {
 TCommonConstraint* MakeConstraintFor(TMetaObject* owner, TOwned<TCommonConstraint>& constraint) {
   if (!constraint) {
     TDBACoreClassManager* manager = GetClassManager();
-    TOwned<TCustomObjectProperties> made =
-        manager ? manager->ClassMethods()->CreateConstraint(owner) : TOwned<TCustomObjectProperties>();
-    if (made && made->InheritsFrom(TCommonConstraint::StaticClass()))
-      constraint.reset(static_cast<TCommonConstraint*>(made.release()));
-    else
-      constraint = MakeOwned<TCommonConstraint>(owner);
+    AdoptMadeProperty(
+        constraint,
+        manager ? manager->ClassMethods()->CreateConstraint(owner) : TOwned<TCustomObjectProperties>(),
+        owner);
   }
   return constraint.get();
 }

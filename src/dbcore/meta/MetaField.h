@@ -37,6 +37,15 @@ TMetaObjectList* FindForeignKeyList(TMetaObject* container);
 
 // The statement terminator of the object's database; ";" without one.
 QString StatementTerminatorOf(TMetaObject* object);
+// Keeps the property the class manager made when it is of the wanted kind, else a plain one of
+// that kind under the owner (no class manager, or one that answers another kind).
+template <typename T>
+void AdoptMadeProperty(TOwned<T>& slot, TOwned<TCustomObjectProperties> made, TVGObject* owner) {
+  if (made && made->InheritsFrom(T::StaticClass()))
+    slot.reset(static_cast<T*>(made.release()));
+  else
+    slot = MakeOwned<T>(owner);
+}
 
 // A column carried between server kinds.
 struct TVGFieldSerializationInfo {

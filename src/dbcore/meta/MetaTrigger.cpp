@@ -34,12 +34,9 @@ void TMetaCustomTrigger::SetActive(bool value) {
 TMetaTriggerType* TMetaCustomTrigger::GetTriggerType() {
   if (!FTriggerType) {
     TDBACoreClassManager* manager = GetClassManager();
-    TOwned<TCustomObjectProperties> made =
-        manager ? manager->ClassMethods()->CreateTriggerType(this) : TOwned<TCustomObjectProperties>();
-    if (made && made->InheritsFrom(TMetaTriggerType::StaticClass()))
-      FTriggerType.reset(static_cast<TMetaTriggerType*>(made.release()));
-    else
-      FTriggerType = MakeOwned<TMetaTriggerType>(this);
+    AdoptMadeProperty(
+        FTriggerType,
+        manager ? manager->ClassMethods()->CreateTriggerType(this) : TOwned<TCustomObjectProperties>(), this);
   }
   return FTriggerType.get();
 }

@@ -198,6 +198,15 @@ void TItemsTrigger::GetDropScript(QString& text, bool) {
   text += QLatin1Char(';');
 }
 
+void TItemsRule::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaRule::LoadFromQuery(query, flags);
+  SetDefinitionText(query->GetString(QStringLiteral("Definition")));
+  // pg_rewrite's event codes: 1 select, 2 update, 3 insert, 4 delete.
+  static const quint8 events[] = {reSelect, reSelect, reUpdate, reInsert, reDelete};
+  const int code = query->GetIntegerDef(QStringLiteral("EventType"), 1);
+  SetEvent(code >= 1 && code <= 4 ? events[code] : reSelect);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Table
 
@@ -207,6 +216,7 @@ void TItemsTable::TClassMethods::GetChildClasses(TVGClassList& classes, int) con
   classes.Add(TItemsForeignKey::ClassRef());
   classes.Add(TItemsCheck::ClassRef());
   classes.Add(TItemsTrigger::ClassRef());
+  classes.Add(TItemsRule::ClassRef());
 }
 
 TItemsTable::~TItemsTable() {
@@ -397,4 +407,15 @@ void TItemsQueries::Triggers(TMetaObject* object, TMetaDatabase* database, QStri
                " WHERE type = 'trigger'%1 ORDER BY tbl_name, name")
                .arg(TableCondition(object, QStringLiteral("tbl_name")));
   }
+}
+
+void TItemsQueries::Rules(TMetaObject* object, TMetaDatabase* database, QString& text) {
+  text.clear();
+  if (!IsPg(database)) return;
+  text = QStringLiteral(
+             "SELECT c.oid AS \"ContOID\", c.relname AS \"ContName\", r.rulename AS \"Name\","
+             " r.ev_type::text::int AS \"EventType\", pg_get_ruledef(r.oid) AS \"Definition\""
+             " FROM pg_rewrite r JOIN pg_class c ON c.oid = r.ev_class%1"
+             " WHERE r.rulename <> '_RETURN' ORDER BY c.relname, r.rulename")
+             .arg(PgTables(object, database));
 }

@@ -86,6 +86,13 @@ class TItemsTrigger : public TMetaTrigger {
   void GetDropScript(QString& text, bool cascade) override;
 };
 
+class TItemsRule : public TMetaRule {
+  VG_OBJECT(TItemsRule, TMetaRule)
+ public:
+  using TMetaRule::TMetaRule;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+};
+
 class TItemsTable : public TMetaTestTable {
  public:
   struct TClassMethods : TMetaTestTable::TClassMethods {
@@ -98,6 +105,8 @@ class TItemsTable : public TMetaTestTable {
   ~TItemsTable() override;
   bool SupportsIndexes() override { return true; }
   bool SupportsTriggers() override { return true; }
+  // PostgreSQL lists them; SQLite has none.
+  bool SupportsRules() override { return true; }
   bool SupportsForeignKeys() override { return true; }
   bool SupportsChecks() override { return true; }
   // The field container's lists, then foreign keys and checks where the table base keeps none.
@@ -107,6 +116,7 @@ class TItemsTable : public TMetaTestTable {
   TMetaForeignKeys* ForeignKeys();
   TMetaChecks* Checks();
   TMetaTriggers* Triggers() { return static_cast<TMetaTriggers*>(GetTriggers()); }
+  TMetaRules* Rules() { return static_cast<TMetaRules*>(GetRules()); }
 
  private:
   TOwned<TMetaObjectList> FForeignKeys;
@@ -144,6 +154,7 @@ struct TItemsQueries {
   static void ForeignKeyParts(TMetaObject* object, TMetaDatabase* database, QString& text);
   static void Checks(TMetaObject* object, TMetaDatabase* database, QString& text);
   static void Triggers(TMetaObject* object, TMetaDatabase* database, QString& text);
+  static void Rules(TMetaObject* object, TMetaDatabase* database, QString& text);
 };
 
 #define VG_ITEMS_QUERIES                                                                                    \
@@ -171,6 +182,9 @@ struct TItemsQueries {
   }                                                                                                         \
   void GetTriggersQuery(TMetaObject* o, TMetaDatabase* d, TVGObjectClass, int, QString& t) const override { \
     TItemsQueries::Triggers(o, d, t);                                                                       \
+  }                                                                                                         \
+  void GetRulesQuery(TMetaObject* o, TMetaDatabase* d, TVGObjectClass, int, QString& t) const override {    \
+    TItemsQueries::Rules(o, d, t);                                                                          \
   }
 
 class TItemsSQLiteQueryManager : public TTestSQLiteQueryManager {
@@ -226,6 +240,9 @@ class TItemsNameSpace : public TMetaNameSpace {
   }                                                                              \
   TVGObjectClass GetTriggerClass(TVGObjectClass) const override {                \
     return TItemsTrigger::ClassRef();                                            \
+  }                                                                              \
+  TVGObjectClass GetRuleClass() const override {                                 \
+    return TItemsRule::ClassRef();                                               \
   }                                                                              \
   TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass) const override { \
     return TItemsDataType::ClassRef();                                           \

@@ -71,6 +71,9 @@ TEST_F(MetaItemsModel, AColumnDefinitionWritesTypeNullDefaultAndASingleKey) {
   EXPECT_EQ(definition(id), "INTEGER NOT NULL DEFAULT 0 PRIMARY KEY");
   id->SetPrimaryKey(false);
   EXPECT_TRUE(id->IsNotNull()) << "leaving the key keeps NOT NULL";
+  EXPECT_TRUE(id->IsPrimaryKeyChanged());
+  id->ClearChanges();
+  EXPECT_FALSE(id->IsPrimaryKeyChanged());
   id->SetDefaultValue("");
   EXPECT_FALSE(id->HasDefaultValue());
   EXPECT_EQ(definition(id), "INTEGER NOT NULL");
@@ -191,8 +194,34 @@ TEST_F(MetaItemsModel, IndexKindsExcludeEachOtherAndDecideTheStatements) {
   lower->GetColumns()->AddPart("lower(B || 'x')")->SetIsExpression(true);
   EXPECT_EQ(Text([&](QString& t) { lower->GetColumnListText(t); }), "lower(B || 'x')");
 
+  EXPECT_EQ(index->GetColumns()->GetPart(0)->ClassMethods()->GetDisplayPropertiesClass(),
+            TMetaField::ClassRef()->GetDisplayPropertiesClass())
+      << "the columns of an index show as columns";
   EXPECT_EQ(TMetaIndex::SortOrderFromName("Descending"), soDescending);
   EXPECT_EQ(TMetaIndex::SortOrderFromName("whatever"), soAscending);
+}
+
+// An index kind with INCLUDE columns.
+class TIncludingIndex : public TItemsIndex {
+  VG_OBJECT(TIncludingIndex, TItemsIndex)
+ public:
+  using TItemsIndex::TItemsIndex;
+  bool SupportsIncludedColumns() override { return true; }
+};
+
+TEST_F(MetaItemsModel, IncludedColumnsFollowTheColumnListOnALineOfTheirOwn) {
+  AddField(FTable, "a", "INTEGER");
+  AddField(FTable, "b", "INTEGER");
+  auto index = MakeOwned<TIncludingIndex>(FTable);
+  index->SetObjectName("ix");
+  index->GetColumns()->AddPart("a");
+  ASSERT_NE(index->GetIncludedColumns(), nullptr);
+  index->GetIncludedColumns()->AddNew()->SetObjectName("b");
+  EXPECT_EQ(Text([&](QString& t) { index->GetDefinition(t); }),
+            "CREATE INDEX ix\r\n  ON t\r\n  (a)\r\n  INCLUDE (b);");
+  index->SetUniqueConstraint(true);
+  EXPECT_EQ(Text([&](QString& t) { index->GetInlineDefinition(t); }),
+            "CONSTRAINT ix\r\n    UNIQUE (a)\r\n    INCLUDE (b)");
 }
 
 TEST_F(MetaItemsModel, ANewIndexCannotBePrimaryBesideAKeyColumn) {
@@ -332,6 +361,7 @@ class MetaItemsServer : public testing::TestWithParam<TKind> {
       Run("CREATE FUNCTION trg_child_fn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$");
       Run("CREATE TRIGGER trg_child BEFORE INSERT OR UPDATE ON child FOR EACH ROW EXECUTE FUNCTION "
           "trg_child_fn()");
+      Run("CREATE RULE r_child_delete AS ON DELETE TO child WHERE OLD.pa IS NULL DO INSTEAD NOTHING");
     } else {
       Run("CREATE TRIGGER trg_child BEFORE INSERT ON child FOR EACH ROW BEGIN SELECT 1; END");
     }
@@ -426,7 +456,9 @@ TEST_P(MetaItemsServer, TheFixtureLoadsWithEveryProperty) {
   // The two-column foreign key with its action.
   ASSERT_EQ(FChild->ForeignKeys()->GetCount(), 1);
   TMetaForeignKey* fk = FChild->ForeignKeys()->GetForeignKey(0);
-  if (Pg()) EXPECT_EQ(fk->GetName(), "fk_child_parent");
+  if (Pg()) {
+    EXPECT_EQ(fk->GetName(), "fk_child_parent");
+  }
   EXPECT_EQ(fk->GetForeignTable(), FParent);
   EXPECT_EQ(Parts(fk->GetColumns()), QStringList({"pb->b", "pa->a"}));
   EXPECT_EQ(fk->GetDeleteRule(), frCascade);
@@ -439,6 +471,13 @@ TEST_P(MetaItemsServer, TheFixtureLoadsWithEveryProperty) {
     ASSERT_EQ(FChild->Checks()->GetCount(), 1);
     EXPECT_EQ(FChild->Checks()->GetCheck(0)->GetName(), "ck_child_qty");
     EXPECT_EQ(FChild->Checks()->GetCheck(0)->GetCondition(), "(qty >= 0)");
+  }
+  if (Pg()) {
+    ASSERT_EQ(FChild->Rules()->GetCount(), 1);
+    TMetaRule* rule = FChild->Rules()->GetRule(0);
+    EXPECT_EQ(rule->GetName(), "r_child_delete");
+    EXPECT_EQ(rule->GetEvent(), reDelete);
+    EXPECT_TRUE(rule->GetDefinitionText().contains("DO INSTEAD NOTHING"));
   }
   ASSERT_EQ(FChild->Triggers()->GetCount(), 1);
   auto* trigger = static_cast<TMetaTrigger*>(FChild->Triggers()->GetItem(0));
