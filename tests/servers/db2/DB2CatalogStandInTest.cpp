@@ -1,0 +1,201 @@
+// The catalog queries of the comparison road run on the DB2 stand-in through the ODBC engine:
+// schemas, tables, views, columns, indexes with their key and INCLUDE columns, primary and unique
+// keys, foreign keys with their column pairs, checks, triggers and dependencies, each as a list
+// and as one object's detail row. NORTH and SOUTH hold tables and constraints of the same names,
+// so every row must come from the asked schema alone.
+
+#include "DB2Objects.h"
+#include "DB2StandIn.h"
+#include "DB2TestClassManager.h"
+#include "DBADB2QueryManager.h"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename T>
+TOwned<T> Make(TVGObject* parent, const QString& name) {
+  TOwned<T> object(static_cast<T*>(T::ClassRef()->Create(parent)));
+  object->SetObjectName(name);
+  return object;
+}
+
+class DB2CatalogStandInTest : public DB2ClassManagerTest {
+ protected:
+  void SetUp() override {
+    DB2ClassManagerTest::SetUp();
+    Connection = ConnectDB2StandIn();
+    Owned = Make<TDB2Database>(nullptr, QStringLiteral("DB2SAMPLE"));
+    Db = static_cast<TDB2Database*>(Owned.get());
+    // Read uncommitted, as a profile may ask: the stand-in's filter drops what it cannot parse.
+    Db->UseUncommittedRead = true;
+    North = Make<TDB2NameSpace>(Db, QStringLiteral("NORTH"));
+    South = Make<TDB2NameSpace>(Db, QStringLiteral("SOUTH"));
+    Staff = Make<TDB2Table>(North.get(), QStringLiteral("STAFF"));
+    SouthStaff = Make<TDB2Table>(South.get(), QStringLiteral("STAFF"));
+  }
+  void TearDown() override {
+    SouthStaff.reset();
+    Staff.reset();
+    South.reset();
+    North.reset();
+    Owned.reset();
+    Connection.reset();
+    DB2ClassManagerTest::TearDown();
+  }
+
+  std::string List(TVGObjectClass itemClass, TMetaObject* context, const QStringList& columns,
+                   int flags = 0) {
+    QString sql;
+    TMetadataFilter filter;
+    GetDB2QueryManager()->BuildObjectListQuery(itemClass, context, Db, {}, flags, filter, sql);
+    return Rows(sql, columns);
+  }
+
+  // The named columns of every row, trimmed, joined by "|", the rows by ";"; "<null>" for NULL.
+  std::string Rows(const QString& sql, const QStringList& columns, bool sorted = false) {
+    EXPECT_FALSE(sql.isEmpty());
+    TOwned<TEngQuery> query = Connection->CreateQuery();
+    query->SetSQL(sql);
+    query->Open();
+    QStringList lines;
+    for (; !query->GetEof(); query->Next()) {
+      QStringList values;
+      for (const QString& column : columns) {
+        QString value;
+        query->GetFieldAsString(column, value);
+        values.append(query->FieldIsNullByName(column) ? QStringLiteral("<null>") : value.trimmed());
+      }
+      lines.append(values.join(u'|'));
+    }
+    if (sorted) lines.sort();
+    return lines.join(u';').toStdString();
+  }
+
+  TOwned<TDB2Connection> Connection;
+  TOwned<TDB2Database> Owned;
+  TDB2Database* Db = nullptr;
+  TOwned<TDB2NameSpace> North;
+  TOwned<TDB2NameSpace> South;
+  TOwned<TDB2Table> Staff;
+  TOwned<TDB2Table> SouthStaff;
+};
+
+}  // namespace
+
+TEST_F(DB2CatalogStandInTest, SchemasTablesAndViews) {
+  DB2_REQUIRE_STANDIN(Connection);
+  EXPECT_EQ(List(TDB2NameSpace::ClassRef(), Db, {"NAME"}), "HR;NORTH;SOUTH");
+  Db->SetShowSysObjects(true);
+  EXPECT_EQ(List(TDB2NameSpace::ClassRef(), Db, {"NAME"}), "HR;NORTH;SOUTH;SYSTOOLS");
+  EXPECT_EQ(List(TDB2NameSpace::ClassRef(), North.get(), {"NAME", "owner"}),
+            "NORTH|" + qEnvironmentVariable("DB2PCP_TEST_PG_USER").toStdString());
+  Db->SetShowSysObjects(false);
+
+  EXPECT_EQ(List(TDB2Table::ClassRef(), North.get(), {"contname", "name", "TBSPACE"}),
+            "NORTH|DEPT|USERSPACE1;NORTH|STAFF|USERSPACE1");
+  EXPECT_EQ(
+      List(TDB2Table::ClassRef(), Staff.get(), {"name", "CARD", "KEYUNIQUE", "ROWTYPENAME", "PROPERTY"}, 1),
+      "STAFF|-1|-1|<null>|");
+
+  EXPECT_EQ(List(TDB2View::ClassRef(), North.get(), {"contname", "name", "VALID"}), "NORTH|V_STAFF|Y");
+  auto view = Make<TDB2View>(North.get(), QStringLiteral("V_STAFF"));
+  const std::string body = List(TDB2View::ClassRef(), view.get(), {"Body", "READONLY"}, 1);
+  EXPECT_TRUE(body.starts_with("CREATE VIEW \"NORTH\".\"V_STAFF\" AS")) << body;
+  EXPECT_NE(body.find("\"STAFF\""), std::string::npos) << body;
+}
+
+// An identity primary key column reads IS_PRIMARY Y and IDENTITY Y with the attributes of its own
+// table's sequence; a unique column reads IS_UNIQUE Y.
+TEST_F(DB2CatalogStandInTest, Columns) {
+  DB2_REQUIRE_STANDIN(Connection);
+  const QStringList columns = {"name", "SOURCE_NAME", "LENGTH", "IS_PRIMARY", "IS_UNIQUE", "NULLS"};
+  EXPECT_EQ(List(TDB2Field::ClassRef(), Staff.get(), columns),
+            "ID|INTEGER|4|Y|N|N;BADGE|VARCHAR|10|N|Y|N;NAME|VARCHAR|40|N|N|N;DEPTNO|CHARACTER|3|N|N|Y;"
+            "SALARY|DECIMAL|9|N|N|Y");
+  const QStringList identity = {"name", "IDENTITY", "GENERATED", "START", "INCREMENT", "comment"};
+  EXPECT_EQ(List(TDB2Field::ClassRef(), Staff.get(), identity, 1),
+            "ID|Y|A|10|5|<null>;BADGE|N||<null>|<null>|Door badge;NAME|N||<null>|<null>|<null>;"
+            "DEPTNO|N||<null>|<null>|<null>;SALARY|N||<null>|<null>|<null>");
+  auto id = Make<TDB2Field>(SouthStaff.get(), QStringLiteral("ID"));
+  EXPECT_EQ(List(TDB2Field::ClassRef(), id.get(), identity, 1), "ID|Y|D|500|1|<null>");
+}
+
+// Indexes with their key and INCLUDE columns; the primary and unique keys among them.
+TEST_F(DB2CatalogStandInTest, IndexesAndKeys) {
+  DB2_REQUIRE_STANDIN(Connection);
+  EXPECT_EQ(List(TDB2Index::ClassRef(), Staff.get(),
+                 {"contcontname", "contname", "name", "UNIQUERULE", "SYSTEM_REQUIRED"}),
+            "NORTH|STAFF|IX1|D|0;NORTH|STAFF|PK_STAFF|P|1;NORTH|STAFF|UQ_BADGE|U|1");
+  auto ix1 = Make<TDB2Index>(Staff.get(), QStringLiteral("IX1"));
+  EXPECT_EQ(List(TDB2Index::ClassRef(), ix1.get(), {"name", "INDSCHEMA", "REVERSE_SCANS"}, 1), "IX1|NORTH|Y");
+  const QStringList part = {"contcontcontname", "contcontname", "contname", "name", "COLUMN_ORDER"};
+  EXPECT_EQ(List(TDB2IndexPart::ClassRef(), ix1.get(), part),
+            "NORTH|STAFF|IX1|NAME|A;NORTH|STAFF|IX1|DEPTNO|D");
+  EXPECT_EQ(List(TMetaIncludedIndexColumn::ClassRef(), ix1.get(), part), "NORTH|STAFF|IX1|SALARY|I");
+  // The key columns of every index of the table, by index.
+  EXPECT_EQ(List(TDB2IndexPart::ClassRef(), Staff.get(), {"contname", "name"}),
+            "IX1|NAME;IX1|DEPTNO;PK_STAFF|ID;UQ_BADGE|BADGE");
+}
+
+// A foreign key pairs its columns with the parent key's, each schema with its own.
+TEST_F(DB2CatalogStandInTest, ForeignKeysChecksAndTriggers) {
+  DB2_REQUIRE_STANDIN(Connection);
+  EXPECT_EQ(List(TDB2ForeignKey::ClassRef(), Staff.get(), {"contname", "name", "REFTABSCHEMA", "REFTABNAME"}),
+            "STAFF|FK1|NORTH|DEPT");
+  auto fk1 = Make<TDB2ForeignKey>(Staff.get(), QStringLiteral("FK1"));
+  EXPECT_EQ(List(TDB2ForeignKey::ClassRef(), fk1.get(), {"name", "DELACT", "UPDACT"}, 1), "FK1|A|A");
+  EXPECT_EQ(List(TDB2ForeignKeyPart::ClassRef(), fk1.get(),
+                 {"contcontcontname", "contname", "name", "REFFIELDNAME"}),
+            "NORTH|FK1|DEPTNO|DEPTNO");
+  auto southFk1 = Make<TDB2ForeignKey>(SouthStaff.get(), QStringLiteral("FK1"));
+  EXPECT_EQ(List(TDB2ForeignKeyPart::ClassRef(), southFk1.get(), {"name", "REFFIELDNAME"}),
+            "WORKDEPT|DEPTNO");
+  // The key columns of the primary and unique keys are no foreign-key pairs.
+  EXPECT_EQ(List(TDB2ForeignKeyPart::ClassRef(), Staff.get(), {"contname", "name"}), "FK1|DEPTNO");
+
+  EXPECT_EQ(List(TDB2Check::ClassRef(), Staff.get(), {"contcontname", "contname", "name"}),
+            "NORTH|STAFF|CK1");
+  auto ck1 = Make<TDB2Check>(Staff.get(), QStringLiteral("CK1"));
+  const std::string check = List(TDB2Check::ClassRef(), ck1.get(), {"name", "BODY"}, 1);
+  EXPECT_TRUE(check.starts_with("CK1|") && check.find("SALARY") != std::string::npos) << check;
+
+  EXPECT_EQ(List(TDB2Trigger::ClassRef(), Staff.get(), {"contname", "name"}), "STAFF|TR1");
+  auto tr1 = Make<TDB2Trigger>(Staff.get(), QStringLiteral("TR1"));
+  EXPECT_EQ(List(TDB2Trigger::ClassRef(), tr1.get(),
+                 {"name", "TRIGSCHEMA", "TRIGTYPE", "TRIGEVENT", "GRANULARITY"}, 1),
+            "TR1|NORTH|B|U|R");
+  EXPECT_EQ(List(TDB2Trigger::ClassRef(), SouthStaff.get(), {"name"}), "");
+}
+
+TEST_F(DB2CatalogStandInTest, Dependencies) {
+  DB2_REQUIRE_STANDIN(Connection);
+  const QStringList reference = {"ref_contname", "ref_name", "ref_objtype"};
+  const QStringList dependency = {"dep_contname", "dep_name", "dep_objtype"};
+  QString sql;
+  GetDB2QueryManager()->GetDependentObjectsQuery(Staff.get(), Db, sql);
+  EXPECT_EQ(Rows(sql, reference, true), "NORTH|TR1|B;NORTH|V_STAFF|V");
+  auto view = Make<TDB2View>(North.get(), QStringLiteral("V_STAFF"));
+  GetDB2QueryManager()->GetObjectDependenciesQuery(view.get(), Db, sql);
+  EXPECT_EQ(Rows(sql, dependency), "NORTH|STAFF|T");
+  GetDB2QueryManager()->GetAllDependenciesQuery(Db, sql);
+  const std::string all = Rows(sql, reference + dependency, true);
+  EXPECT_NE(all.find("NORTH|TR1|B|NORTH|STAFF|T"), std::string::npos) << all;
+  EXPECT_NE(all.find("NORTH|V_STAFF|V|NORTH|STAFF|T"), std::string::npos) << all;
+  EXPECT_NE(all.find("HR|EMPVIEW|V|HR|EMP|T"), std::string::npos) << all;
+}
+
+// The sequences behind identity columns are listed only with system objects shown.
+TEST_F(DB2CatalogStandInTest, Sequences) {
+  DB2_REQUIRE_STANDIN(Connection);
+  EXPECT_EQ(List(TDB2Sequence::ClassRef(), North.get(), {"name"}), "");
+  Db->SetShowSysObjects(true);
+  EXPECT_EQ(List(TDB2Sequence::ClassRef(), North.get(), {"name", "SEQTYPE"}), "STAFF_ID_seq|I");
+  Db->SetShowSysObjects(false);
+  auto hr = Make<TDB2NameSpace>(Db, QStringLiteral("HR"));
+  auto sequence = Make<TDB2Sequence>(hr.get(), QStringLiteral("EMPSEQ"));
+  EXPECT_EQ(List(TDB2Sequence::ClassRef(), sequence.get(), {"name", "SEQTYPE", "START", "DATATYPE"}, 1),
+            "EMPSEQ|S|100|BIGINT");
+}
