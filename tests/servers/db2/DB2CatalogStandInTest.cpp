@@ -107,6 +107,27 @@ TEST_F(DB2CatalogStandInTest, SchemasTablesAndViews) {
   EXPECT_NE(body.find("\"STAFF\""), std::string::npos) << body;
 }
 
+// Materialized query tables are listed apart from views; distinct types with their source type.
+TEST_F(DB2CatalogStandInTest, MaterializedQueryTablesAndDistinctTypes) {
+  DB2_REQUIRE_STANDIN(Connection);
+  EXPECT_EQ(List(TDB2View::ClassRef(), North.get(), {"name"}), "V_STAFF");
+  EXPECT_EQ(List(TDB2MQTable::ClassRef(), North.get(), {"contname", "name"}), "NORTH|MQ_STAFF");
+  auto mqt = Make<TDB2MQTable>(North.get(), QStringLiteral("MQ_STAFF"));
+  const std::string row =
+      List(TDB2MQTable::ClassRef(), mqt.get(), {"name", "TBSPACE", "READONLY", "BODY"}, 1);
+  EXPECT_TRUE(row.starts_with("MQ_STAFF|USERSPACE1|Y|CREATE TABLE \"NORTH\".\"MQ_STAFF\" AS (")) << row;
+  EXPECT_EQ(List(TDB2Field::ClassRef(), mqt.get(), {"name", "SOURCE_NAME"}),
+            "DEPTNO|CHARACTER;HEADCOUNT|BIGINT");
+
+  EXPECT_EQ(List(TDB2Domain::ClassRef(), North.get(),
+                 {"contname", "name", "SOURCE_SCHEMA", "SOURCE_NAME", "LENGTH", "SCALE"}),
+            "NORTH|MONEY|SYSIBM|DECIMAL|9|2");
+  auto money = Make<TDB2Domain>(North.get(), QStringLiteral("MONEY"));
+  EXPECT_EQ(List(TDB2Domain::ClassRef(), money.get(), {"name", "CREATE_TIME", "ALTER_TIME"}, 1),
+            "MONEY|<null>|<null>");
+  EXPECT_EQ(List(TDB2Domain::ClassRef(), South.get(), {"name"}), "");
+}
+
 // An identity primary key column reads IS_PRIMARY Y and IDENTITY Y with the attributes of its own
 // table's sequence; a unique column reads IS_UNIQUE Y.
 TEST_F(DB2CatalogStandInTest, Columns) {
@@ -176,7 +197,7 @@ TEST_F(DB2CatalogStandInTest, Dependencies) {
   const QStringList dependency = {"dep_contname", "dep_name", "dep_objtype"};
   QString sql;
   GetDB2QueryManager()->GetDependentObjectsQuery(Staff.get(), Db, sql);
-  EXPECT_EQ(Rows(sql, reference, true), "NORTH|TR1|B;NORTH|V_STAFF|V");
+  EXPECT_EQ(Rows(sql, reference, true), "NORTH|MQ_STAFF|S;NORTH|TR1|B;NORTH|V_STAFF|V");
   auto view = Make<TDB2View>(North.get(), QStringLiteral("V_STAFF"));
   GetDB2QueryManager()->GetObjectDependenciesQuery(view.get(), Db, sql);
   EXPECT_EQ(Rows(sql, dependency), "NORTH|STAFF|T");
