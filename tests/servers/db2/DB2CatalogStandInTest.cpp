@@ -220,3 +220,111 @@ TEST_F(DB2CatalogStandInTest, Sequences) {
   EXPECT_EQ(List(TDB2Sequence::ClassRef(), sequence.get(), {"name", "SEQTYPE", "START", "DATATYPE"}, 1),
             "EMPSEQ|S|100|BIGINT");
 }
+
+// Routines by specific name and their parameters in position order; the result of a function is
+// no parameter.
+TEST_F(DB2CatalogStandInTest, RoutinesAndParameters) {
+  DB2_REQUIRE_STANDIN(Connection);
+  const std::string functions =
+      List(TDB2SqlFunction::ClassRef(), North.get(), {"name", "keyname", "SOURCE_NAME"});
+  ASSERT_TRUE(functions.starts_with("RAISE|SQL")) << functions;
+  EXPECT_TRUE(functions.ends_with("|INTEGER")) << functions;
+  EXPECT_EQ(List(TDB2ExternalFunction::ClassRef(), North.get(), {"name"}), "");
+  auto raise = Make<TDB2SqlFunction>(North.get(), QStringLiteral("RAISE"));
+  raise->SetKeyName(QString::fromStdString(functions).section(u'|', 1, 1));
+  EXPECT_EQ(List(TDB2SqlFunction::ClassRef(), raise.get(), {"name", "DETERMINISTIC", "ORIGIN"}, 1),
+            "RAISE|Y|Q");
+  EXPECT_EQ(List(TDB2FunctionParameter::ClassRef(), raise.get(), {"name", "TYPE", "oid", "SOURCE_NAME"}),
+            "AMOUNT|P|40001|INTEGER;PCT|P|40002|INTEGER");
+
+  const std::string procedures = List(TDB2SqlProcedure::ClassRef(), North.get(), {"name", "keyname"});
+  ASSERT_TRUE(procedures.starts_with("HIRE|SQL")) << procedures;
+  auto hire = Make<TDB2SqlProcedure>(North.get(), QStringLiteral("HIRE"));
+  hire->SetKeyName(QString::fromStdString(procedures).section(u'|', 1, 1));
+  EXPECT_EQ(List(TDB2ProcedureParameter::ClassRef(), hire.get(), {"contcontname", "name", "TYPE", "oid"}),
+            "NORTH|NEWNAME|P|40001;NORTH|NEWID|B|10002");
+  // Routines of another key name are not this one's.
+  hire->SetKeyName(QStringLiteral("SQL0"));
+  EXPECT_EQ(List(TDB2ProcedureParameter::ClassRef(), hire.get(), {"name"}), "");
+  EXPECT_EQ(List(TDB2SqlMethod::ClassRef(), North.get(), {"name"}, 1), "");
+  EXPECT_EQ(List(TDB2MethodParameter::ClassRef(), North.get(), {"name"}), "");
+}
+
+// Users from their privileges; the privileges on a table and those a user holds, with the quote
+// in the user's name doubled.
+TEST_F(DB2CatalogStandInTest, UsersAndPrivileges) {
+  DB2_REQUIRE_STANDIN(Connection);
+  const std::string owner = qEnvironmentVariable("DB2PCP_TEST_PG_USER").toStdString();
+  EXPECT_EQ(List(TDB2User::ClassRef(), Db, {"name"}), "O'BRIEN;" + owner);
+  auto obrien = Make<TDB2User>(Db, QStringLiteral("O'BRIEN"));
+  EXPECT_EQ(List(TDB2User::ClassRef(), obrien.get(), {"name"}), "O'BRIEN");
+  EXPECT_EQ(List(TDB2Group::ClassRef(), Db, {"name"}), "");
+
+  QString sql;
+  GetDB2QueryManager()->GetObjectGrantsQuery(Staff.get(), sql);
+  EXPECT_EQ(Rows(sql, {"GRANTEE", "GRANTEETYPE", "SELECTAUTH", "UPDATEAUTH", "DELETEAUTH"}, true),
+            "O'BRIEN|U|Y|Y|N;" + owner + "|U|Y|Y|Y");
+  GetDB2QueryManager()->GetGranteePrivilegesQuery(obrien.get(), sql);
+  EXPECT_EQ(Rows(sql, {"name", "contname", "type", "SELECTAUTH", "UPDATEAUTH", "USAGEAUTH"}),
+            "STAFF|NORTH|T|Y|Y|N");
+  // The other kinds' privilege views answer too.
+  auto index = Make<TDB2Index>(Staff.get(), QStringLiteral("IX1"));
+  auto space = Make<TDB2TableSpace>(Db, QStringLiteral("USERSPACE1"));
+  auto hire = Make<TDB2SqlProcedure>(North.get(), QStringLiteral("HIRE"));
+  for (TMetaObject* object :
+       std::initializer_list<TMetaObject*>{North.get(), index.get(), space.get(), hire.get()}) {
+    GetDB2QueryManager()->GetObjectGrantsQuery(object, sql);
+    EXPECT_EQ(Rows(sql, {"GRANTEE"}), "") << object->GetName().toStdString();
+  }
+}
+
+// Storage, packages, event monitors and federation objects of the stand-in's filled catalog.
+TEST_F(DB2CatalogStandInTest, DatabaseLevelObjects) {
+  DB2_REQUIRE_STANDIN(Connection);
+  EXPECT_EQ(List(TDB2TableSpace::ClassRef(), Db, {"name", "owner"}),
+            "SYSCATSPACE|SYSIBM;TEMPSPACE1|SYSIBM;USERSPACE1|SYSIBM");
+  EXPECT_EQ(List(TDB2BufferPool::ClassRef(), Db, {"name"}), "IBMDEFAULTBP");
+  auto pool = Make<TDB2BufferPool>(Db, QStringLiteral("IBMDEFAULTBP"));
+  EXPECT_EQ(List(TDB2BufferPool::ClassRef(), pool.get(), {"name", "PAGESIZE"}, 1), "IBMDEFAULTBP|4096");
+  EXPECT_EQ(List(TDB2DBPartitionGroup::ClassRef(), Db, {"name"}), "IBMCATGROUP;IBMDEFAULTGROUP;IBMTEMPGROUP");
+  auto group = Make<TDB2DBPartitionGroup>(Db, QStringLiteral("IBMDEFAULTGROUP"));
+  QString sql;
+  GetDB2QueryManager()->GetPartitionNumbersQuery(group.get(), Db, sql);
+  EXPECT_EQ(Rows(sql, {"NAME"}, true), "0;1");
+
+  auto nullid = Make<TDB2NameSpace>(Db, QStringLiteral("NULLID"));
+  EXPECT_EQ(List(TDB2Package::ClassRef(), nullid.get(), {"name"}), "SQLC2O26");
+  Db->SetShowSysObjects(true);
+  EXPECT_EQ(List(TDB2Package::ClassRef(), nullid.get(), {"name"}), "SQLC2O26;SYSSH200");
+  Db->SetShowSysObjects(false);
+  auto package = Make<TDB2Package>(nullid.get(), QStringLiteral("SQLC2O26"));
+  EXPECT_EQ(List(TDB2Package::ClassRef(), package.get(), {"name", "ISOLATION", "DEFAULT_SCHEMA"}, 1),
+            "SQLC2O26|CS|NULLID");
+  EXPECT_EQ(List(TDB2PackageStatement::ClassRef(), package.get(), {"name"}), "12;3");
+  auto statement = Make<TDB2PackageStatement>(package.get(), QStringLiteral("3"));
+  EXPECT_EQ(List(TDB2PackageStatement::ClassRef(), statement.get(), {"name", "BODY"}, 1), "3|COMMIT");
+
+  EXPECT_EQ(List(TDB2EventMonitor::ClassRef(), Db, {"name", "owner"}), "DLMON|DB2INST1");
+  auto monitor = Make<TDB2EventMonitor>(Db, QStringLiteral("DLMON"));
+  EXPECT_EQ(List(TDB2EventMonitor::ClassRef(), monitor.get(), {"name", "TARGET_TYPE", "AUTOSTART"}, 1),
+            "DLMON|T|Y");
+  GetDB2QueryManager()->GetEventsQuery(monitor.get(), Db, sql);
+  EXPECT_EQ(Rows(sql, {"NAME"}), "DEADLOCKS");
+  EXPECT_EQ(List(TDB2EventTable::ClassRef(), monitor.get(), {"NAME", "CONTNAME", "PCTDEACTIVATE"}, 1),
+            "CONNHEADER_DLMON|DLMON|100;DEADLOCK_DLMON|DLMON|100");
+
+  auto wrapper = Make<TDB2Wrapper>(Db, QStringLiteral("DRDA"));
+  EXPECT_EQ(List(TDB2Wrapper::ClassRef(), wrapper.get(), {"name", "LIBRARY", "OPTION", "SETTING"}, 1),
+            "DRDA|libdb2drda.so|DB2_FENCED|N");
+  EXPECT_EQ(List(TDB2DataSource::ClassRef(), wrapper.get(), {"NAME", "CONTNAME"}), "REMOTE1|DRDA");
+  auto server = Make<TDB2DataSource>(wrapper.get(), QStringLiteral("REMOTE1"));
+  EXPECT_EQ(List(TDB2DataSourceOption::ClassRef(), server.get(), {"NAME", "CONTCONTNAME", "VALUE"}, 1),
+            "DBNAME|DRDA|SAMPLE");
+  // Kinds the stand-in has none of still answer their queries.
+  auto nickname = Make<TDB2Nickname>(North.get(), QStringLiteral("REMOTE_STAFF"));
+  EXPECT_EQ(List(TDB2Nickname::ClassRef(), North.get(), {"name"}, 1), "");
+  EXPECT_EQ(List(TDB2NickNameOption::ClassRef(), nickname.get(), {"name"}), "");
+  EXPECT_EQ(List(TDB2Synonym::ClassRef(), North.get(), {"name", "BASE_OBJECT_NAME"}), "");
+  EXPECT_EQ(List(TDB2UDSType::ClassRef(), North.get(), {"name", "SUPER_NAME"}, 1), "");
+  EXPECT_EQ(List(TDB2UDSAttribute::ClassRef(), North.get(), {"name"}, 1), "");
+}
