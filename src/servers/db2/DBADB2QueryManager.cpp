@@ -4,6 +4,8 @@
 #include "DB2Objects.h"
 #include "StringProcs.h"
 
+#include <vector>
+
 namespace {
 
 using TBuilder = TSelectQueryBuilder;
@@ -198,6 +200,24 @@ void AddTableObjectColumns(TBuilder& b, TDB2Database* db, const TTableLevel& p, 
   }
 }
 
+// One level of a context chain: the column compared with the value when the level or one below it
+// is given.
+struct TLevelCondition {
+  QString Column;
+  TMetaObject* Object;
+  QString Value;
+};
+
+// The innermost given level and every level above it are compared with their values (innermost
+// first); orders[i] is the ORDER BY when level i is the innermost given one, orders[size] when none
+// is; an empty order adds none.
+void AddLevelChain(TBuilder& b, const std::vector<TLevelCondition>& levels, const QStringList& orders) {
+  size_t first = 0;
+  while (first < levels.size() && !levels[first].Object) ++first;
+  for (size_t i = first; i < levels.size(); ++i) AddEqual(b, levels[i].Column, levels[i].Value);
+  if (!orders[qsizetype(first)].isEmpty()) b.SetOrderBy(orders[qsizetype(first)]);
+}
+
 // The columns and conditions of a part of a table-level object (a key column of an index or a
 // foreign key).
 struct TPartLevel {
@@ -222,19 +242,14 @@ void AddPartColumns(TBuilder& b, TDB2Database* db, const TPartLevel& p, TMetaObj
   if (p.WithComment) AddField(b, Col(a, QStringLiteral("REMARKS")), QStringLiteral("comment"));
   b.SetFrom(QStringLiteral("SYSCAT.") + p.View + u' ' + a);
   const QString key = p.Order.isEmpty() ? QStringLiteral("name") : p.Order;
-  if (part) AddEqual(b, Col(a, p.N), part->GetName());
-  if (part || container) AddEqual(b, Col(a, p.C), NameOf(container));
-  if (part || container || table) AddEqual(b, Col(y, p.T), NameOf(table));
-  if (part || container || table || schema) AddEqual(b, RTrim(Col(x, p.S)), NameOf(schema));
-  if (part) return;
-  if (container)
-    b.SetOrderBy(key);
-  else if (table)
-    b.SetOrderBy(QStringLiteral("contname, ") + key);
-  else if (schema)
-    b.SetOrderBy(QStringLiteral("contcontname, contname, ") + key);
-  else
-    b.SetOrderBy(QStringLiteral("contcontcontname, contcontname, contname, ") + key);
+  AddLevelChain(
+      b,
+      {{Col(a, p.N), part, NameOf(part)},
+       {Col(a, p.C), container, NameOf(container)},
+       {Col(y, p.T), table, NameOf(table)},
+       {RTrim(Col(x, p.S)), schema, NameOf(schema)}},
+      {QString(), key, QStringLiteral("contname, ") + key, QStringLiteral("contcontname, contname, ") + key,
+       QStringLiteral("contcontcontname, contcontname, contname, ") + key});
 }
 
 // The values of one column that belong to one object (the partitions of a group, the event types of
@@ -415,17 +430,12 @@ void BuildRoutineParameters(TBuilder& b, TDB2Database* db, TMetaObject* object, 
   b.SetFrom(QStringLiteral("SYSCAT.ROUTINEPARMS RP"));
   AddSystemFilter(b, db, QStringLiteral("RP.ROUTINESCHEMA"));
   const QString key = QStringLiteral("RP.ORDINAL");
-  if (parameter) AddEqual(b, QStringLiteral("RP.PARMNAME"), parameter->GetName());
-  if (parameter || routine) AddEqual(b, QStringLiteral("RP.SPECIFICNAME"), KeyNameOf(routine));
-  if (parameter || routine || schema) AddEqual(b, RTrim(QStringLiteral("RP.ROUTINESCHEMA")), NameOf(schema));
-  if (parameter) {
-  } else if (routine) {
-    b.SetOrderBy(key);
-  } else if (schema) {
-    b.SetOrderBy(QStringLiteral("contKeyName, ") + key);
-  } else {
-    b.SetOrderBy(QStringLiteral("contcontname, contKeyName, ") + key);
-  }
+  AddLevelChain(b,
+                {{QStringLiteral("RP.PARMNAME"), parameter, NameOf(parameter)},
+                 {QStringLiteral("RP.SPECIFICNAME"), routine, KeyNameOf(routine)},
+                 {RTrim(QStringLiteral("RP.ROUTINESCHEMA")), schema, NameOf(schema)}},
+                {QString(), key, QStringLiteral("contKeyName, ") + key,
+                 QStringLiteral("contcontname, contKeyName, ") + key});
   AddParameterColumns(b, type);
 }
 
@@ -1088,17 +1098,12 @@ void M::GetMethodsQuery(TMetaObject* object, TMetaDatabase* database, int flags,
   AddField(b, QStringLiteral("R.REMARKS"), QStringLiteral("comment"));
   b.SetFrom(QStringLiteral("SYSCAT.ROUTINES R"));
   AddSystemFilter(b, db, QStringLiteral("R.SUBJECT_TYPESCHEMA"));
-  if (method) AddEqual(b, QStringLiteral("R.SPECIFICNAME"), KeyNameOf(method));
-  if (method || type) AddEqual(b, QStringLiteral("R.SUBJECT_TYPENAME"), NameOf(type));
-  if (method || type || schema) AddEqual(b, QStringLiteral("RTrim(R.SUBJECT_TYPESCHEMA)"), NameOf(schema));
-  if (method) {
-  } else if (type) {
-    b.SetOrderBy(QStringLiteral("name"));
-  } else if (schema) {
-    b.SetOrderBy(QStringLiteral("contname, name"));
-  } else {
-    b.SetOrderBy(QStringLiteral("contcontname, contname, name"));
-  }
+  AddLevelChain(b,
+                {{QStringLiteral("R.SPECIFICNAME"), method, KeyNameOf(method)},
+                 {QStringLiteral("R.SUBJECT_TYPENAME"), type, NameOf(type)},
+                 {QStringLiteral("RTrim(R.SUBJECT_TYPESCHEMA)"), schema, NameOf(schema)}},
+                {QString(), QStringLiteral("name"), QStringLiteral("contname, name"),
+                 QStringLiteral("contcontname, contname, name")});
   AddField(b, QStringLiteral("R.ROUTINENAME"), QStringLiteral("CALLNAME"));
   AddField(b, QStringLiteral("R.LANGUAGE"), QStringLiteral("LANGUAGE"));
   AddField(b, QStringLiteral("R.DEFINER"), QStringLiteral("owner"));
@@ -1141,21 +1146,14 @@ void M::GetMethodParametersQuery(TMetaObject* object, TMetaDatabase* database, i
   AddField(b, QStringLiteral("RP.REMARKS"), QStringLiteral("comment"));
   b.SetFrom(QStringLiteral("SYSCAT.ROUTINEPARMS RP"));
   const QString key = QStringLiteral("RP.ORDINAL");
-  if (parameter) AddEqual(b, QStringLiteral("RP.PARMNAME"), parameter->GetName());
-  if (parameter || method) AddEqual(b, QStringLiteral("RP.SPECIFICNAME"), KeyNameOf(method));
-  if (parameter || method || type) AddEqual(b, QStringLiteral("R.SUBJECT_TYPENAME"), NameOf(type));
-  if (parameter || method || type || schema)
-    AddEqual(b, QStringLiteral("RTrim(RP.ROUTINESCHEMA)"), NameOf(schema));
-  if (parameter) {
-  } else if (method) {
-    b.SetOrderBy(key);
-  } else if (type) {
-    b.SetOrderBy(QStringLiteral("contKeyname, ") + key);
-  } else if (schema) {
-    b.SetOrderBy(QStringLiteral("contcontname, contKeyname, ") + key);
-  } else {
-    b.SetOrderBy(QStringLiteral("contcontcontname, contcontname, contKeyname, ") + key);
-  }
+  AddLevelChain(b,
+                {{QStringLiteral("RP.PARMNAME"), parameter, NameOf(parameter)},
+                 {QStringLiteral("RP.SPECIFICNAME"), method, KeyNameOf(method)},
+                 {QStringLiteral("R.SUBJECT_TYPENAME"), type, NameOf(type)},
+                 {QStringLiteral("RTrim(RP.ROUTINESCHEMA)"), schema, NameOf(schema)}},
+                {QString(), key, QStringLiteral("contKeyname, ") + key,
+                 QStringLiteral("contcontname, contKeyname, ") + key,
+                 QStringLiteral("contcontcontname, contcontname, contKeyname, ") + key});
   AddParameterColumns(b, QStringLiteral("M"));
   DB2_END_QUERY();
 }
