@@ -57,6 +57,13 @@ class TField : public TObject {
   void SetPrecision(int value) { FPrecision = value; }
   bool Visible() const { return FVisible; }
   void SetVisible(bool value) { FVisible = value; }
+  // How views show the value (a number, date or time pattern of the grid settings; empty: the
+  // value's own text form) and how many characters wide they make its column (0: their choice).
+  // Neither changes the value the field reads or writes.
+  QString DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const QString& value) { FDisplayFormat = value; }
+  int DisplayWidth() const { return FDisplayWidth; }
+  void SetDisplayWidth(int value) { FDisplayWidth = value; }
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool value) { FReadOnly = value; }
   // A required field must hold a value when its record is posted.
@@ -114,6 +121,8 @@ class TField : public TObject {
   friend class TDataSet;
   QString FFieldName;
   QString FDisplayLabel;
+  QString FDisplayFormat;
+  int FDisplayWidth = 0;
   TFieldType FDataType = ftUnknown;
   int FSize = 0;
   int FPrecision = 0;

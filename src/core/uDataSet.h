@@ -108,6 +108,14 @@ class TDataSet : public TCoreObject {
   // Only in edit and insert mode, on a field that can be modified.
   void SetFieldValue(const TField* field, const QVariant& value);
 
+  // --- Views. While the controls are disabled (the calls nest), views bound to the dataset leave
+  // it alone instead of following each change; EnableControls closes one DisableControls.
+  void DisableControls() { ++FDisableCount; }
+  void EnableControls() {
+    if (FDisableCount > 0) --FDisableCount;
+  }
+  bool ControlsDisabled() const { return FDisableCount > 0; }
+
   // The parameters of the statement behind the dataset; null when it has none.
   virtual TParams* GetParams() { return nullptr; }
 
@@ -138,6 +146,7 @@ class TDataSet : public TCoreObject {
 
   std::vector<std::unique_ptr<TField>> FFields;
   std::vector<bool> FDefaultField;
+  int FDisableCount = 0;
   std::vector<TFieldDef> FFieldDefs;
   std::vector<TDataRecord> FRecords;
   TDataRecord FEditRecord;

@@ -14,12 +14,16 @@
 #include "fuOKDialog.h"
 #include "fuReorderItems.h"
 #include "fuSelectItems.h"
+#include "uClipboardManager.h"
 #include "uException.h"
 #include "uVCLUtils.h"
+#include "uVisualSchemeApplier.h"
 #include "vgDialogs.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMetaObject>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -50,11 +54,71 @@ bool TAcceptFormPolicy::AcceptsForm(QWidget*) {
   return true;
 }
 
+// ---- TObjectPropertiesFactory ----
+
+TObjectPropertiesFactory::TFrameClass TObjectPropertiesFactory::GetPropertiesFrameClass(TVGObject* object) {
+  if (auto* options = dynamic_cast<TVGCommandOptions*>(object)) return GetCommandOptionsFrameClass(options);
+  // The custom object properties frame is only the base of the property frames; the layers that
+  // bring concrete frames answer here.
+  return {};
+}
+
+TObjectPropertiesFactory::TFrameClass TObjectPropertiesFactory::GetCommandOptionsFrameClass(
+    TVGCommandOptions*) {
+  return {};
+}
+
+QColor TObjectPropertiesFactory::GetSplashTextColor() {
+  return QColor(Qt::white);
+}
+
+// ---- TBehaviourManager ----
+
+void TBehaviourManager::PasteObjects(TVGObject* target, TVGLinkList* links) {
+  target->PasteObjects(links);
+  AfterPasteObjects(target, links);
+}
+
+bool TBehaviourManager::CanPasteObjects(TVGObject* target, TVGLinkList* links) {
+  return target->CanAcceptAnyOf(links);
+}
+
+void TBehaviourManager::PasteObjectPaths(TVGObject* target, const QString& text) {
+  if (text.isEmpty()) return;
+  TCommonClassManager* classManager = GetCurrentClassManager();
+  TVGObjectList* root = classManager ? classManager->GetRootObjects() : nullptr;
+  if (!root) return;
+  TVGLinkList links;
+  for (const QString& path : text.split(QLatin1Char('\r'))) {
+    if (path.isEmpty()) break;
+    links.Add(root->FindByPath(path));
+  }
+  if (links.GetCount() > 0) PasteObjects(target, &links);
+}
+
+bool TBehaviourManager::CanRenameObject(TVGObject* object) {
+  return object->CanRename();
+}
+
+bool TBehaviourManager::CanAddItems(TVGObjectList* list) {
+  return list->CanAcceptItems();
+}
+
+bool TBehaviourManager::EditObject(TVGObject* object, bool forceProperties) {
+  TCommonFormManager* manager = GetFormManager();
+  return manager && manager->EditObject(object, forceProperties);
+}
+
 // ---- TCommonFormManager ----
 
-TCommonFormManager::TCommonFormManager(TCommonClassManager* classManager, QObject* owner)
+TCommonFormManager::TCommonFormManager(TCommonClassManager* classManager, QObject* owner,
+                                       TPropertiesFactoryClass factoryClass)
     : QObject(owner), FClassManager(classManager) {
   VG_ASSERT(FClassManager != nullptr, "TCommonFormManager: the class manager is not assigned");
+  FPropertiesFactory = factoryClass ? factoryClass() : std::make_unique<TObjectPropertiesFactory>();
+  VG_ASSERT(FPropertiesFactory != nullptr, "TCommonFormManager: the properties factory made nothing");
+  FClipboardManager = std::make_unique<TClipboardManager>();
+  FFindTextManager = std::make_unique<TFindTextManager>();
   FProcessIndicator = std::make_unique<TProcessIndicatorManager>();
   // The framework asks the GUI to edit a command's options before the command runs.
   FClassManager->SetOnBeforeCommand(TBeforeCommandEvent::Bind<&TCommonFormManager::EditCommandOptions>(this));
@@ -305,8 +369,37 @@ void TCommonFormManager::ShowChildForm(QWidget* form) {
   form->activateWindow();
 }
 
-TCommonFormManager::TFrameClass TCommonFormManager::GetCommandOptionsFrameClass(TVGCommandOptions*) {
-  return {};
+TCommonFormManager::TFrameClass TCommonFormManager::GetCommandOptionsFrameClass(TVGCommandOptions* options) {
+  return FPropertiesFactory->GetCommandOptionsFrameClass(options);
+}
+
+TCommonFormManager::TBehaviourManagerClass TCommonFormManager::GetBehaviourManagerClass() {
+  return [] { return std::make_unique<TBehaviourManager>(); };
+}
+
+TBehaviourManager* TCommonFormManager::GetBehaviourManager(TVGObject*) {
+  // Made on first use: the class comes from a virtual operation, which a constructor cannot ask.
+  if (!FBehaviourManager) {
+    FBehaviourManager = GetBehaviourManagerClass()();
+    VG_ASSERT(FBehaviourManager != nullptr, "TCommonFormManager: the behaviour manager class made nothing");
+  }
+  return FBehaviourManager.get();
+}
+
+TObjectPropertiesFactory::TFrameClass TCommonFormManager::GetPropertiesFrameClass(TVGObject* object) {
+  if (auto* options = dynamic_cast<TVGCommandOptions*>(object)) return GetCommandOptionsFrameClass(options);
+  return FPropertiesFactory->GetPropertiesFrameClass(object);
+}
+
+QWidget* TCommonFormManager::CreatePropertiesFrame(TVGObject* object, QWidget* owner, QWidget* parent) {
+  const TFrameClass frameClass = GetPropertiesFrameClass(object);
+  if (!frameClass) return nullptr;
+  QWidget* frame = frameClass(owner);
+  if (!frame) return nullptr;
+  if (parent) frame->setParent(parent);
+  ApplyVisualScheme(frame);
+  if (auto* properties = qobject_cast<TfrmCustomObjectProperties*>(frame)) properties->SetObject(object);
+  return frame;
 }
 
 void TCommonFormManager::EditCommandOptions(TVGCustomCommand* command, bool& handled) {
@@ -374,7 +467,17 @@ void TCommonFormManager::CloseSplash() {
 QWidget* TCommonFormManager::CreateSplashForm() {
   auto* form = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   form->setObjectName(QStringLiteral("fmSplash"));
-  form->resize(400, 250);
+  QPixmap picture;
+  LoadPictureFromResource(picture, GetSplashResourceName());
+  if (picture.isNull()) {
+    form->resize(400, 250);
+  } else {
+    auto* image = new QLabel(form);
+    image->setObjectName(QStringLiteral("imSplash"));
+    image->setPixmap(picture);
+    image->resize(picture.size());
+    form->resize(picture.size());
+  }
   return form;
 }
 

@@ -29,8 +29,11 @@
 #include <functional>
 #include <memory>
 
+class QColor;
 class QMetaObject;
 class QWidget;
+class TClipboardManager;
+class TVGLinkList;
 class IItemFontChooser;
 class IObjectAction;
 class TCommonClassManager;
@@ -76,14 +79,73 @@ class TAcceptFormPolicy : public IAcceptFormPolicy {
   const QMetaObject* FFormClass;
 };
 
+// Which frames serve which objects. The program's layers derive their own factory and hand its
+// maker to the form manager.
+class TObjectPropertiesFactory {
+ public:
+  using TFrameClass = std::function<QWidget*(QWidget* owner)>;
+  virtual ~TObjectPropertiesFactory() = default;
+  // The command-options frame for a command's options; none for anything else in the base (the
+  // layers with concrete property frames name theirs).
+  virtual TFrameClass GetPropertiesFrameClass(TVGObject* object);
+  // None in the base; server layers name the frames of their commands' options.
+  virtual TFrameClass GetCommandOptionsFrameClass(TVGCommandOptions* options);
+  // The colour of the version and copyright texts on the splash window: white.
+  virtual QColor GetSplashTextColor();
+};
+
+// How pasting, renaming and change notifications are carried out; the administration layer
+// saves changed objects at once in its own variant.
+class TBehaviourManager {
+ public:
+  virtual ~TBehaviourManager() = default;
+  virtual void AfterPasteObjects(TVGObject* /*target*/, TVGLinkList* /*links*/) {}
+  virtual void ObjectChanged(TVGObject* /*object*/) {}
+  // The target's PasteObjects, then AfterPasteObjects.
+  virtual void PasteObjects(TVGObject* target, TVGLinkList* links);
+  virtual bool CanPasteObjects(TVGObject* target, TVGLinkList* links);
+  // The objects named by the paths of the text (one per line, separated by carriage returns; an
+  // empty line ends the list), looked up from the class manager's root list, pasted into the
+  // target; nothing when none resolves.
+  virtual void PasteObjectPaths(TVGObject* target, const QString& text);
+  virtual bool CanRenameObject(TVGObject* object);
+  virtual bool CanAddItems(TVGObjectList* list);
+  // The program's form manager edits the object.
+  virtual bool EditObject(TVGObject* object, bool forceProperties);
+};
+
+// Holds what the text editor windows share about searching; nothing of its own yet.
+class TFindTextManager {};
+
 class TCommonFormManager : public QObject, public IProcessIndicator {
   Q_OBJECT
  public:
   // The class manager is required.
-  explicit TCommonFormManager(TCommonClassManager* classManager, QObject* owner = nullptr);
+  using TPropertiesFactoryClass = std::function<std::unique_ptr<TObjectPropertiesFactory>()>;
+  // Without a factory class the manager uses the base factory.
+  explicit TCommonFormManager(TCommonClassManager* classManager, QObject* owner = nullptr,
+                              TPropertiesFactoryClass factoryClass = {});
   ~TCommonFormManager() override;
 
   TCommonClassManager* GetClassManager() const { return FClassManager; }
+  TObjectPropertiesFactory* GetPropertiesFactory() const { return FPropertiesFactory.get(); }
+  TClipboardManager* GetClipboardManager() const { return FClipboardManager.get(); }
+  TFindTextManager* GetFindTextManager() const { return FFindTextManager.get(); }
+
+  // ---- behaviour ----
+  using TBehaviourManagerClass = std::function<std::unique_ptr<TBehaviourManager>()>;
+  // The base behaviour; the administration layer saves changed objects at once.
+  virtual TBehaviourManagerClass GetBehaviourManagerClass();
+  // The behaviour for the object: the manager's own (made on first use from
+  // GetBehaviourManagerClass); the administration layer answers per object.
+  virtual TBehaviourManager* GetBehaviourManager(TVGObject* object);
+
+  // ---- property frames ----
+  // For command options the manager's command-options frame, otherwise the factory's answer.
+  virtual TObjectPropertiesFactory::TFrameClass GetPropertiesFrameClass(TVGObject* object);
+  // A frame of GetPropertiesFrameClass with the owner, on the parent, in the current visual
+  // scheme and showing the object; null when the object has no frame.
+  QWidget* CreatePropertiesFrame(TVGObject* object, QWidget* owner, QWidget* parent);
 
   // ---- options dialog ----
   using TOptionsDialogClass = std::function<TfmCommonOptions*(QWidget* owner, bool showExport)>;
@@ -161,8 +223,8 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   virtual void ChildUnregistered(QWidget*) {}
 
   // ---- command options ----
-  // The frame that edits the options of a command; none in the base (a server's layer names its
-  // frames).
+  // The frame that edits the options of a command: the factory's answer (none in the base
+  // factory; a server's layer names its frames).
   virtual TFrameClass GetCommandOptionsFrameClass(TVGCommandOptions* options);
   // Asked by the class manager before a command runs: with a frame for the command's options,
   // the user edits them, and handled becomes whether the dialog closed with OK (Cancel stops the
@@ -180,6 +242,8 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   // Frees the splash window unless it already closed itself.
   void CloseSplash();
   QWidget* GetSplashForm() const { return FSplashForm; }
+  // The picture the splash window shows: a resource of the program's pictures.
+  virtual QString GetSplashResourceName() { return QStringLiteral("R_SPLASH"); }
   // A new splash window owned by the application; the base makes a plain frameless window that
   // stays on top, the program's layers their picture of the product.
   virtual QWidget* CreateSplashForm();
@@ -207,6 +271,10 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
 
  private:
   TCommonClassManager* FClassManager;
+  std::unique_ptr<TObjectPropertiesFactory> FPropertiesFactory;
+  std::unique_ptr<TClipboardManager> FClipboardManager;
+  std::unique_ptr<TFindTextManager> FFindTextManager;
+  std::unique_ptr<TBehaviourManager> FBehaviourManager;
   std::unique_ptr<TProcessIndicatorManager> FProcessIndicator;
   QPointer<QWidget> FProgressForm;
   QPointer<QWidget> FSplashForm;
