@@ -138,7 +138,8 @@ void TSlDatabase::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   const auto flag = [](bool value) { return QString::number(value ? 1 : 0); };
   switch (item->Detail) {
     case sdcEncoding:
-      text = QStringLiteral("PRAGMA encoding = \"%1\";").arg(FEncoding);
+      text = QStringLiteral("PRAGMA encoding = \"%1\";")
+                 .arg(QString(FEncoding).replace(u'"', QStringLiteral("\"\"")));
       break;
     case sdcAutoVacuum:
       text = QStringLiteral("PRAGMA auto_vacuum = %1;").arg(flag(FAutoVacuum));
@@ -152,10 +153,17 @@ void TSlDatabase::GetAlterPropertyScript(TModifyItem* item, QString& text) {
     case sdcSynchronous:
       text = QStringLiteral("PRAGMA synchronous = \"%1\";").arg(FSynchronous);
       break;
-    case sdcUserVersion:
-      // A number only: anything else could not be a user version and must not reach the SQL.
-      text = QStringLiteral("PRAGMA user_version = \"%1\";").arg(FUserVersion.toLongLong());
+    case sdcUserVersion: {
+      // The user version is a 32-bit integer; any other text is refused rather than pasted into
+      // the SQL or written as 0.
+      bool ok = false;
+      const int version = FUserVersion.trimmed().toInt(&ok);
+      if (!ok)
+        throw Exception(
+            QStringLiteral("Invalid user version \"%1\": an integer is expected").arg(FUserVersion));
+      text = QStringLiteral("PRAGMA user_version = \"%1\";").arg(version);
       break;
+    }
     default:
       break;
   }

@@ -95,6 +95,8 @@ class TSlDatabase : public TMetaDatabase {
   bool HasUsers() override { return IsServerVersion(3, 8, 7, 0); }
   bool CanCreate(int) override { return false; }
   bool UsesOwnScriptGenerator() override { return false; }
+  // SQLite databases do not show a schema level in the tree.
+  bool ShowInSchemaTree() { return false; }
   static int GetMaxIdentifierLength() { return 255; }
   static QString GetDefaultIntegerType() { return QStringLiteral("integer"); }
   // The object a SQLite error message names; empty when it names none.

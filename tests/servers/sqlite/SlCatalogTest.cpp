@@ -135,6 +135,10 @@ TEST_F(SlCatalogTest, TablesQueryMarksShadowTablesAndHidesSystemTables) {
   loaded->GetColumnNames(columns);
   EXPECT_EQ(columns, QStringList({"title", "body"}));
   // A new one on this library is fts5.
+  loaded->SetObjectName("docs 2");
+  QString rename;
+  loaded->GetRenameScript(rename);
+  EXPECT_EQ(rename, "ALTER TABLE docs\r\n  RENAME TO \"docs 2\";");
   auto* added = dynamic_cast<TSlFTSTable*>(list->AddNew());
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->Module, fmFts5);
@@ -242,12 +246,27 @@ TEST_F(SlCatalogTest, DatabaseReadsAndWritesItsPragmas) {
   Database->SetAutoVacuum(true);
   Database->GetAlterPropertyScript(&item, text);
   EXPECT_EQ(text, "PRAGMA auto_vacuum = 1;");
-  // Naming the mode it has changes nothing; an unknown name keeps the number.
+  // A user version that is no integer never reaches the SQL.
+  Database->SetUserVersion("1\"; DROP TABLE x; --");
+  item.Detail = sdcUserVersion;
+  EXPECT_THROW(Database->GetAlterPropertyScript(&item, text), Exception);
+
+  // Naming the mode it has changes nothing; another name is applied outside a transaction.
+  Database->ClearChanges();
+  Database->SetNew(false);
   Database->SetSynchronousName("FULL");
   EXPECT_FALSE(Database->GetSynchronousChanged());
-  Database->SetSynchronousName("NORMAL");
+  EXPECT_FALSE(Database->HasPendingChanges());
+  Database->SetSynchronousName("OFF");
   EXPECT_TRUE(Database->GetSynchronousChanged());
-  EXPECT_EQ(Database->GetSynchronous(), 1);
+  EXPECT_EQ(Database->GetSynchronous(), 0);
+  Database->GetApplyScript(text);
+  EXPECT_EQ(text.trimmed(), "PRAGMA synchronous = \"0\";");
+  Database->ApplyChanges();
+  EXPECT_FALSE(Database->GetSynchronousChanged());
+  QString mode;
+  Database->GetHost()->GetSingleValue("PRAGMA synchronous", mode);
+  EXPECT_EQ(mode, "0");
 }
 
 TEST_F(SlCatalogTest, NotADatabaseFailsTheConnect) {
