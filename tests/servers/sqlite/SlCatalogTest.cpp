@@ -209,6 +209,28 @@ TEST_F(SlCatalogTest, AttachedDatabasesAndTheirTables) {
   Database->SetShowSysObjects(true);
   EXPECT_EQ(Rows(Query(TSlAttachedTable::ClassRef(), schema)).size(), 4);
   Database->SetShowSysObjects(false);
+  // Loaded through the catalog loader: the databases of the aliases, each with its own tables and
+  // their CREATE texts as the attached files keep them.
+  // The module's objects offer no such list; a tree that shows one hangs it under the schema.
+  TOwned<TSlAttachedDatabases> databases = MakeOwned<TSlAttachedDatabases>(schema);
+  databases->SetItemClass(TSlAttachedDatabase::ClassRef());
+  schema->AddChildList(databases.get());
+  databases->Refresh(rfList, TMetadataFilter());
+  schema->RemoveChildList(databases.get());
+  ASSERT_EQ(databases->GetCount(), 2);
+  auto* second = dynamic_cast<TSlAttachedDatabase*>(databases->FindObject("a 2"));
+  ASSERT_NE(second, nullptr);
+  second->GetTables()->Refresh(rfList, TMetadataFilter());
+  ASSERT_EQ(second->GetTables()->GetCount(), 1);
+  auto* t2 = dynamic_cast<TSlAttachedTable*>(second->GetTables()->GetItem(0));
+  ASSERT_NE(t2, nullptr);
+  EXPECT_EQ(t2->GetName(), "t2");
+  QString definition;
+  t2->GetDefinition(definition);
+  EXPECT_EQ(definition, "CREATE TABLE t2 (x INTEGER PRIMARY KEY AUTOINCREMENT)");
+  // Attached tables show no columns in the tree.
+  EXPECT_FALSE(t2->GetFields() && t2->HasChildList(t2->GetFields()));
+
   EXPECT_EQ(SlAttachedTablesQuery(Database, "a1", "t1", false),
             "select 'a1' as contname, * from a1.sqlite_master where type = 'table'and name = 't1'");
   rows = Rows(SlAttachedTablesQuery(Database, "a 2", "t2", false));
