@@ -186,14 +186,19 @@ void TSlDatabase::ApplyChanges() {
 }
 
 void TSlDatabase::Drop(bool cascade, bool& done) {
+  bool deleted = false;
   if (DeleteFileOnDrop) {
     // Only the file this database is connected to, never a path built from its name.
     const QString fileName = GetConnectionOptions() ? GetConnectionOptions()->GetDatabase() : QString();
     Disconnect();
-    if (!fileName.isEmpty() && QFile::exists(fileName) && !QFile::remove(fileName))
-      throw EFileError(QStringLiteral("Cannot delete the database file %1").arg(fileName));
+    if (!fileName.isEmpty() && QFile::exists(fileName)) {
+      if (!QFile::remove(fileName))
+        throw EFileError(QStringLiteral("Cannot delete the database file %1").arg(fileName));
+      deleted = true;
+    }
   }
   TMetaDatabase::Drop(cascade, done);
+  done = done || deleted;
 }
 
 void TSlDatabase::GetInfoText(QString& text) {

@@ -291,6 +291,20 @@ TEST_F(SlCatalogTest, DatabaseReadsAndWritesItsPragmas) {
   EXPECT_EQ(mode, "0");
 }
 
+TEST_F(SlCatalogTest, DropDeletesTheConnectedFileOnlyWhenAsked) {
+  Open("CREATE TABLE t (x);");
+  const QString path = Database->GetConnectionOptions()->GetDatabase();
+  bool done = true;
+  Database->Drop(false, done);
+  EXPECT_FALSE(done);
+  EXPECT_TRUE(QFile::exists(path));
+  Database->DeleteFileOnDrop = true;
+  Database->Drop(false, done);
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(QFile::exists(path));
+  EXPECT_FALSE(Database->GetConnected());
+}
+
 TEST_F(SlCatalogTest, NotADatabaseFailsTheConnect) {
   const QString path = WriteFile("text.db", QByteArray(4096, 'x'));
   TOwned<TMetaDatabase> owned(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
