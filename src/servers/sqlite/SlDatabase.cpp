@@ -293,12 +293,12 @@ void TSlDatabase::DeleteUser(const QString& name) {
 
 bool TSlDatabase::HasUserTable() {
   TSlConnection* connection = GetSlConnection();
-  return connection && connection->HasUserTable();
+  return connection && GetConnected() && connection->HasUserTable();
 }
 
 bool TSlDatabase::IsCurrentUserAdmin() {
   TSlConnection* connection = GetSlConnection();
-  return !connection || connection->IsCurrentUserAdmin();
+  return !connection || !GetConnected() || connection->IsCurrentUserAdmin();
 }
 
 TSlConnection* TSlDatabase::GetSlConnection() {

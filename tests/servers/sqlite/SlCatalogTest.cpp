@@ -17,10 +17,11 @@ class SlCatalogTest : public SQLiteFilesFixture {
   TCurrentSQLiteKind Kind;
   TOwned<TMetaDatabase> Owned;
   TSlDatabase* Database = nullptr;
+  int FOpened = 0;
 
   // A database object connected to a new file after the script ran on it.
   void Open(const QString& script, const QList<QPair<QString, QString>>& attached = {}) {
-    const QString path = NewDatabase(QStringLiteral("main.db"));
+    const QString path = NewDatabase(QStringLiteral("main%1.db").arg(++FOpened));
     {
       auto c = MakeOwned<TSlConnection>();
       c->SetDatabase(path);
@@ -289,6 +290,38 @@ TEST_F(SlCatalogTest, DatabaseReadsAndWritesItsPragmas) {
   QString mode;
   Database->GetHost()->GetSingleValue("PRAGMA synchronous", mode);
   EXPECT_EQ(mode, "0");
+}
+
+// The library has no user authentication compiled in: the files get a sqlite_user object by
+// renaming one in the schema, a table (readable: the user is an administrator) or a view that
+// cannot be read (the user is none).
+TEST_F(SlCatalogTest, UsersOfAnAuthenticatedDatabase) {
+  const QString rename =
+      "PRAGMA writable_schema = ON;\n"
+      "UPDATE sqlite_master SET name = 'sqlite_user', tbl_name = 'sqlite_user',"
+      " sql = replace(sql, 'xqlite_user', 'sqlite_user') WHERE name = 'xqlite_user';\n"
+      "PRAGMA writable_schema = OFF;";
+  Open(
+      "CREATE TABLE xqlite_user (uname TEXT, isAdmin BOOLEAN, pw BLOB);\n"
+      "INSERT INTO xqlite_user VALUES ('bob', 1, x'00'), ('al', 0, x'00');\n" +
+      rename);
+  EXPECT_TRUE(Database->HasUserTable());
+  EXPECT_TRUE(Database->IsCurrentUserAdmin());
+  TRows rows = Rows(Query(TSlUser::ClassRef(), Database));
+  EXPECT_EQ(Column(rows, "name"), QStringList({"al", "bob"}));
+  EXPECT_EQ(Column(rows, "is_admin"), QStringList({"False", "True"}));  // a BOOLEAN column
+  // The user table is not listed among the tables while system objects are hidden.
+  EXPECT_FALSE(Column(Rows(Query(TSlTable::ClassRef(), Database->GetCurrentNameSpace())), "name")
+                   .contains("sqlite_user"));
+
+  Open("CREATE VIEW xqlite_user AS SELECT no_such_function(1) AS uname;\n" + rename);
+  Database->GetHost()->SetLogin("o'neil");
+  EXPECT_TRUE(Database->HasUserTable());
+  EXPECT_FALSE(Database->IsCurrentUserAdmin());
+  rows = Rows(Query(TSlUser::ClassRef(), Database));
+  ASSERT_EQ(rows.size(), 1);
+  EXPECT_EQ(rows[0].value("name"), "o'neil");
+  EXPECT_EQ(rows[0].value("is_admin"), "false");
 }
 
 TEST_F(SlCatalogTest, DropDeletesTheConnectedFileOnlyWhenAsked) {
