@@ -146,7 +146,8 @@ void TSQLiteQueryManager::TClassMethods::GetTablesQuery(TMetaObject* object, TMe
                                                         QString& text) const {
   TSlDatabase* db = SlDatabaseOf(database);
   if (!db) return;
-  TSelectQueryBuilder builder;
+  const std::unique_ptr<TSelectQueryBuilder> made = CreateSelectBuilder(object);
+  TSelectQueryBuilder& builder = *made;
   builder.AddField(QStringLiteral("tables.name"), QStringLiteral("name"));
   builder.AddField(QStringLiteral("tables.sql"), QStringLiteral("definition"));
   builder.SetFrom(QStringLiteral("sqlite_master tables"));
@@ -172,7 +173,8 @@ void TSQLiteQueryManager::TClassMethods::GetTablesQuery(TMetaObject* object, TMe
 void TSQLiteQueryManager::TClassMethods::GetViewsQuery(TMetaObject* object, TMetaDatabase* database,
                                                        TVGObjectClass, int, QString& text) const {
   if (!SlDatabaseOf(database)) return;
-  TSelectQueryBuilder builder;
+  const std::unique_ptr<TSelectQueryBuilder> made = CreateSelectBuilder(object);
+  TSelectQueryBuilder& builder = *made;
   builder.AddField(QStringLiteral("name"), QStringLiteral("name"));
   builder.AddField(QStringLiteral("sql"), QStringLiteral("definition"));
   builder.SetFrom(QStringLiteral("sqlite_master"));
@@ -195,7 +197,8 @@ void TSQLiteQueryManager::TClassMethods::GetFieldsQuery(TMetaObject* object, TMe
 void TSQLiteQueryManager::TClassMethods::GetIndexesQuery(TMetaObject* object, TMetaDatabase* database,
                                                          TVGObjectClass, int, QString& text) const {
   if (!SlDatabaseOf(database)) return;
-  TSelectQueryBuilder builder;
+  const std::unique_ptr<TSelectQueryBuilder> made = CreateSelectBuilder(object);
+  TSelectQueryBuilder& builder = *made;
   // The alias is spelled "defintion": the index object reads it so.
   BuildMasterQuery(builder, QStringLiteral("index"), QStringLiteral("defintion"), object,
                    TMetaIndex::StaticClass());
@@ -205,7 +208,8 @@ void TSQLiteQueryManager::TClassMethods::GetIndexesQuery(TMetaObject* object, TM
 void TSQLiteQueryManager::TClassMethods::GetTriggersQuery(TMetaObject* object, TMetaDatabase* database,
                                                           TVGObjectClass, int, QString& text) const {
   if (!SlDatabaseOf(database)) return;
-  TSelectQueryBuilder builder;
+  const std::unique_ptr<TSelectQueryBuilder> made = CreateSelectBuilder(object);
+  TSelectQueryBuilder& builder = *made;
   BuildMasterQuery(builder, QStringLiteral("trigger"), QStringLiteral("definition"), object,
                    TMetaTrigger::StaticClass());
   text = builder.GetSQL();
@@ -234,7 +238,8 @@ void TSQLiteQueryManager::TClassMethods::GetUsersQuery(TMetaObject* object, TMet
   if (!db) return;
   text.clear();
   if (!db->HasUserTable()) return;
-  TSelectQueryBuilder builder;
+  const std::unique_ptr<TSelectQueryBuilder> made = CreateSelectBuilder(object);
+  TSelectQueryBuilder& builder = *made;
   if (db->IsCurrentUserAdmin()) {
     builder.AddField(QStringLiteral("uname"), QStringLiteral("name"));
     builder.AddField(QStringLiteral("isAdmin"), QStringLiteral("is_admin"));
