@@ -52,14 +52,13 @@ QString ForeignKeyPragma(TMetaObject* table, TSlDatabase* database) {
   return QStringLiteral("PRAGMA foreign_key_list(%1)").arg(SlQuoteLiteral(table->GetName()));
 }
 
-QString FullTextTablesQuery(TMetaObject* object, TMetaDatabase* database) {
+QString FullTextTablesQuery(TMetaObject* object) {
   TSelectQueryBuilder builder;
   builder.AddField(QStringLiteral("tables.name"), QStringLiteral("name"));
   builder.AddField(QStringLiteral("tables.sql"), QStringLiteral("definition"));
   builder.SetFrom(QStringLiteral("sqlite_master tables"));
   builder.AddWhere(QStringLiteral("tables.type = 'table'"));
   builder.AddWhere(QStringLiteral("instr(sql, 'CREATE VIRTUAL TABLE') = 1"));
-  (void)database;
   if (Is(object, TSlFTSTable::StaticClass()))
     builder.AddWhere(QStringLiteral("tables.name = ") + SlQuoteLiteral(object->GetName()));
   else
@@ -267,7 +266,7 @@ void TSQLiteQueryManager::TClassMethods::BuildObjectListQuery(TVGObjectClass ite
   } else if (itemClass.InheritsFrom(TSlAttachedTable::StaticClass())) {
     text = AttachedTablesQuery(object, db);
   } else if (itemClass.InheritsFrom(TSlFTSTable::StaticClass())) {
-    text = FullTextTablesQuery(object, db);
+    text = FullTextTablesQuery(object);
   } else if (itemClass.InheritsFrom(TSlFTSField::StaticClass())) {
     text = Is(object, TSlFTSTable::StaticClass()) ? SlTableInfoPragma(object->GetName()) : QString();
   } else {
