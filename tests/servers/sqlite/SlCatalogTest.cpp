@@ -62,6 +62,18 @@ class SlCatalogTest : public SQLiteFilesFixture {
     return values;
   }
 
+  // The administrator flag of each user the users query lists, as a user object loads it.
+  QList<bool> LoadedAdminFlags() {
+    QList<bool> flags;
+    Database->GetHost()->QueryForEach(Query(TSlUser::ClassRef(), Database), 0,
+                                      [&flags](TEngQuery* query, int) {
+                                        TOwned<TSlUser> user = MakeOwned<TSlUser>();
+                                        user->LoadFromQuery(query, 0);
+                                        flags << user->GetIsAdmin();
+                                      });
+    return flags;
+  }
+
   QString Query(TVGObjectClass itemClass, TMetaObject* context) {
     TMetadataFilter filter;
     QString text;
@@ -310,6 +322,7 @@ TEST_F(SlCatalogTest, UsersOfAnAuthenticatedDatabase) {
   TRows rows = Rows(Query(TSlUser::ClassRef(), Database));
   EXPECT_EQ(Column(rows, "name"), QStringList({"al", "bob"}));
   EXPECT_EQ(Column(rows, "is_admin"), QStringList({"False", "True"}));  // a BOOLEAN column
+  EXPECT_EQ(LoadedAdminFlags(), QList<bool>({false, true}));
   // The user table is not listed among the tables while system objects are hidden.
   EXPECT_FALSE(Column(Rows(Query(TSlTable::ClassRef(), Database->GetCurrentNameSpace())), "name")
                    .contains("sqlite_user"));
@@ -322,6 +335,7 @@ TEST_F(SlCatalogTest, UsersOfAnAuthenticatedDatabase) {
   ASSERT_EQ(rows.size(), 1);
   EXPECT_EQ(rows[0].value("name"), "o'neil");
   EXPECT_EQ(rows[0].value("is_admin"), "false");
+  EXPECT_EQ(LoadedAdminFlags(), QList<bool>({false}));
 }
 
 TEST_F(SlCatalogTest, DropDeletesTheConnectedFileOnlyWhenAsked) {
