@@ -87,12 +87,6 @@ QString AttachedTablesQuery(TMetaObject* object, TSlDatabase* database) {
 
 }  // namespace
 
-QString SlQuoteLiteral(const QString& value) {
-  QString quoted = value;
-  quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 QString SlTableInfoPragma(const QString& tableName) {
   return QStringLiteral("PRAGMA table_info(%1);").arg(SlQuoteLiteral(tableName));
 }

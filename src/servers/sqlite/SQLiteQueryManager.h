@@ -13,6 +13,7 @@
 // shadow tables of that module exist too, so a plain table named like one stays plain.
 
 #include "DBACoreQueryManager.h"
+#include "SlDDLRoutines.h"
 
 class TSQLiteQueryManager : public TDBACoreQueryManager {
  public:
@@ -43,8 +44,6 @@ class TSQLiteQueryManager : public TDBACoreQueryManager {
 };
 
 // The parts of the SQLite catalog queries, for the getters above and their tests.
-// The value as an SQL string literal, embedded single quotes doubled.
-QString SlQuoteLiteral(const QString& value);
 // "PRAGMA table_info('<name>');".
 QString SlTableInfoPragma(const QString& tableName);
 // The disjunction that tells a full-text shadow table by the name column given.

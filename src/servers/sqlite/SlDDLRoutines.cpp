@@ -24,6 +24,12 @@ int IndexOfText(const QStringList& list, const QString& name, int defaultIndex) 
   return defaultIndex;
 }
 
+QString SlQuoteLiteral(const QString& value) {
+  QString quoted = value;
+  quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 QString DequoteSQLiteName(const QString& text) {
   if (text.size() < 2 || text[0] != QLatin1Char('"')) return text;
   QString inner = text.mid(1, text.endsWith(QLatin1Char('"')) ? text.size() - 2 : text.size() - 1);

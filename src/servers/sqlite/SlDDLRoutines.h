@@ -33,6 +33,9 @@ const QStringList& SQLiteTriggerEvents();
 // The number of the name in the list ignoring case; the default when it is not there.
 int IndexOfText(const QStringList& list, const QString& name, int defaultIndex = 0);
 
+// The value as an SQL string literal, embedded single quotes doubled.
+QString SlQuoteLiteral(const QString& value);
+
 // The text without its double quotes as described above.
 QString DequoteSQLiteName(const QString& text);
 

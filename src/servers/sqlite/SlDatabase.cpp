@@ -15,12 +15,6 @@
 
 namespace {
 
-QString QuoteLiteral(const QString& text) {
-  QString quoted = text;
-  quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 // "True" or a text beginning with "1".
 bool PragmaFlag(const QString& value) {
   return value == QLatin1String("True") || value.startsWith(QLatin1Char('1'));
@@ -275,7 +269,7 @@ bool TSlDatabase::IsBlobTypeName(const QString& name) {
 void TSlDatabase::GetTableDefinitionSQL(const QString& tableName, QString& text) {
   text.clear();
   ReadPragma(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND tbl_name = %1")
-                 .arg(QuoteLiteral(tableName)),
+                 .arg(SlQuoteLiteral(tableName)),
              text);
 }
 

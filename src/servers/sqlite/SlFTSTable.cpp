@@ -143,8 +143,8 @@ void TSlFTSTable::GetDefinition(QString& text) {
 }
 
 void TSlFTSTable::GetRenameScript(QString& text) {
-  const TMetaDatabase* database = GetDatabase();
-  const QString newName = database ? GetDatabase()->QuoteQualifiedName(GetName()) : GetName();
+  TMetaDatabase* database = GetDatabase();
+  const QString newName = database ? database->QuoteQualifiedName(GetName()) : GetName();
   text = QStringLiteral("ALTER TABLE %1\r\n  RENAME TO %2;").arg(GetDisplayName(1), newName);
 }
 
