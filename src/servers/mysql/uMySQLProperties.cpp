@@ -33,6 +33,41 @@ void TMyCustomCharacterSetCollationProperty::GetSQLClause(QString& text) {
   text = GetKeyword() + u' ' + (database ? database->QuoteQualifiedName(value) : QuoteMySQLIdentifier(value));
 }
 
+namespace {
+
+// Whether the value repeats the character set (or the collation) the source tells; never
+// without a source.
+bool RepeatsDefault(const QString& value, TObject* source, bool collation) {
+  auto* defaults = dynamic_cast<IMyNationalDefaults*>(source);
+  if (!defaults) return false;
+  const QString inherited = collation ? defaults->GetDefaultCollation() : defaults->GetDefaultCharacterSet();
+  return value.compare(inherited, Qt::CaseInsensitive) == 0;
+}
+
+// The table of the column that owns the property; null when there is none.
+TMetaObject* ColumnTable(TCustomObjectProperties* property) {
+  TMetaObject* column = property->GetOwnerObject();
+  return column ? column->GetParentObject() : nullptr;
+}
+
+}  // namespace
+
+bool TMyTableCharacterSetProperty::IsInherited() {
+  return RepeatsDefault(GetValue(), GetDatabase(), false);
+}
+
+bool TMyTableCollationProperty::IsInherited() {
+  return RepeatsDefault(GetValue(), GetDatabase(), true);
+}
+
+bool TMyFieldDataTypeCharacterSetProperty::IsInherited() {
+  return RepeatsDefault(GetValue(), ColumnTable(this), false);
+}
+
+bool TMyFieldDataTypeCollationProperty::IsInherited() {
+  return RepeatsDefault(GetValue(), ColumnTable(this), true);
+}
+
 TMyNationalOptions::TMyNationalOptions(TVGObject* parent)
     : TMyNationalOptions(parent, TMyCharacterSetProperty::ClassRef(), TMyCollationProperty::ClassRef()) {}
 

@@ -77,6 +77,66 @@ class TMyNationalOptions : public TComplexObjectProperty {
   TVGObjectClass FCollationClass;
 };
 
+// What a database or a table tells of its own character set and collation, so the objects in it
+// leave out what they merely inherit. The MySQL database answers it, and the tables of servers
+// with character sets (4.1 and later).
+class IMyNationalDefaults {
+ public:
+  virtual ~IMyNationalDefaults() = default;
+  virtual QString GetDefaultCharacterSet() = 0;
+  virtual QString GetDefaultCollation() = 0;
+};
+
+// A table's character set or collation: inherited when it equals (without regard to case) the
+// one of the table's database.
+class TMyTableCharacterSetProperty : public TMyCharacterSetProperty {
+  VG_OBJECT(TMyTableCharacterSetProperty, TMyCharacterSetProperty)
+ public:
+  using TMyCharacterSetProperty::TMyCharacterSetProperty;
+  bool IsInherited() override;
+};
+
+class TMyTableCollationProperty : public TMyCollationProperty {
+  VG_OBJECT(TMyTableCollationProperty, TMyCollationProperty)
+ public:
+  using TMyCollationProperty::TMyCollationProperty;
+  bool IsInherited() override;
+};
+
+// A column type's character set or collation: inherited when it equals (without regard to case)
+// the one of the column's table.
+class TMyFieldDataTypeCharacterSetProperty : public TMyCharacterSetProperty {
+  VG_OBJECT(TMyFieldDataTypeCharacterSetProperty, TMyCharacterSetProperty)
+ public:
+  using TMyCharacterSetProperty::TMyCharacterSetProperty;
+  bool IsInherited() override;
+};
+
+class TMyFieldDataTypeCollationProperty : public TMyCollationProperty {
+  VG_OBJECT(TMyFieldDataTypeCollationProperty, TMyCollationProperty)
+ public:
+  using TMyCollationProperty::TMyCollationProperty;
+  bool IsInherited() override;
+};
+
+// A table's pair (servers of 4.1 and later).
+class TMyTableNationalOptions : public TMyNationalOptions {
+  VG_OBJECT(TMyTableNationalOptions, TMyNationalOptions)
+ public:
+  explicit TMyTableNationalOptions(TVGObject* parent = nullptr)
+      : TMyNationalOptions(parent, TMyTableCharacterSetProperty::ClassRef(),
+                           TMyTableCollationProperty::ClassRef()) {}
+};
+
+// A column type's pair.
+class TMyFieldDataTypeNationalOptions : public TMyNationalOptions {
+  VG_OBJECT(TMyFieldDataTypeNationalOptions, TMyNationalOptions)
+ public:
+  explicit TMyFieldDataTypeNationalOptions(TVGObject* parent = nullptr)
+      : TMyNationalOptions(parent, TMyFieldDataTypeCharacterSetProperty::ClassRef(),
+                           TMyFieldDataTypeCollationProperty::ClassRef()) {}
+};
+
 // A database's pair: each clause on a line of its own, indented.
 class TMyDatabaseNationalOptions : public TMyNationalOptions {
   VG_OBJECT(TMyDatabaseNationalOptions, TMyNationalOptions)

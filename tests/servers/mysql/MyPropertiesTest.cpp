@@ -31,6 +31,15 @@ class TKeywordTable : public TMetaTable {
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("TABLE"); }
 };
 
+// A table of a server with character sets: its columns inherit its character set and collation.
+class TNationalTable : public TMetaTable, public IMyNationalDefaults {
+  VG_OBJECT(TNationalTable, TMetaTable)
+ public:
+  using TMetaTable::TMetaTable;
+  QString GetDefaultCharacterSet() override { return QStringLiteral("utf8mb4"); }
+  QString GetDefaultCollation() override { return QStringLiteral("utf8mb4_general_ci"); }
+};
+
 QString Clause(TCustomObjectProperties& property) {
   QString text;
   property.GetSQLClause(text);
@@ -75,6 +84,34 @@ TEST(MyProperties, InheritedValueOnlyWhenChangedOnAnExistingObject) {
   EXPECT_EQ(Clause(options), QString()) << "unchanged";
   options.GetCharacterSet()->SetValue(QStringLiteral("latin1"));
   EXPECT_EQ(Clause(options), QStringLiteral("CHARACTER SET `latin1`")) << "changed on an existing object";
+}
+
+TEST(MyProperties, ColumnTypesLeaveOutWhatTheirTableGives) {
+  auto table = MakeOwned<TNationalTable>();
+  table->SetNew(false);
+  auto field = MakeOwned<TMetaField>(table.get());
+  field->SetNew(false);
+  TMyFieldDataTypeNationalOptions options(field.get());
+  options.GetCharacterSet()->SetValue(QStringLiteral("UTF8MB4"));
+  options.GetCollation()->SetValue(QStringLiteral("utf8mb4_bin"));
+  options.ClearModified(false);
+  EXPECT_TRUE(options.GetCharacterSet()->IsInherited());
+  EXPECT_FALSE(options.GetCollation()->IsInherited());
+  EXPECT_EQ(Clause(options), QStringLiteral("COLLATE `utf8mb4_bin`"));
+  // Set explicitly on an existing column, the inherited value is written.
+  options.GetCharacterSet()->SetValue(QStringLiteral("utf8mb4"));
+  EXPECT_EQ(Clause(options), QStringLiteral("CHARACTER SET `utf8mb4` COLLATE `utf8mb4_bin`"));
+
+  // A column of a table that tells nothing inherits nothing.
+  auto plain = MakeOwned<TMetaTable>();
+  auto column = MakeOwned<TMetaField>(plain.get());
+  TMyFieldDataTypeNationalOptions own(column.get());
+  own.GetCharacterSet()->SetValue(QStringLiteral("utf8mb4"));
+  EXPECT_FALSE(own.GetCharacterSet()->IsInherited());
+  EXPECT_EQ(Clause(own), QStringLiteral("CHARACTER SET `utf8mb4`"));
+  TMyTableNationalOptions tableOptions(plain.get());
+  tableOptions.GetCollation()->SetValue(QStringLiteral("latin1_bin"));
+  EXPECT_FALSE(tableOptions.GetCollation()->IsInherited());
 }
 
 TEST(MyProperties, SqlSecurity) {
