@@ -10,6 +10,7 @@
 #include "uMySQLCommon.h"
 #include "uMySQLConnection.h"
 #include "uPropertySuite.h"
+#include "uSAMySQL.h"
 #include "uStorer.h"
 #include "uVersion.h"
 
@@ -337,6 +338,29 @@ TEST_F(MyClassManagerTest, HandsOutTheModuleClasses) {
   EXPECT_EQ(text, QStringLiteral("Definer"));
   dictionary->GetDataLoaderTerm(text);
   EXPECT_EQ(text, QStringLiteral("LOAD DATA INFILE command"));
+}
+
+TEST_F(MyClassManagerTest, ScriptsSplitAtDelimitersAndNamesLoseBackQuotes) {
+  std::unique_ptr<TDBAStatementParser> parser = Methods()->CreateStatementParser(nullptr);
+  parser->Parse(QStringLiteral(
+      "DELIMITER |\r\nCREATE PROCEDURE `my p`() BEGIN SELECT 1; SELECT 2; END|\r\nDELIMITER ;\r\n"
+      "CREATE TABLE `a``b` (x INT); -- comment\r\nCREATE EVENT ev ON SCHEDULE EVERY 1 DAY DO SELECT 1;"));
+  ASSERT_EQ(parser->GetCount(), 5);
+  const struct {
+    const char* name;
+    int kind;
+  } expected[] = {{"", 0}, {"my p", 2}, {"", 0}, {"a`b", 1}, {"ev", satMySQLEvent}};
+  for (int i = 0; i < parser->GetCount(); ++i) {
+    TMetaStatement* statement = parser->GetStatement(i);
+    EXPECT_NE(dynamic_cast<TMyStatement*>(statement), nullptr);
+    QString name;
+    statement->GetObjectName(name);
+    EXPECT_EQ(name, QString::fromUtf8(expected[i].name)) << i;
+    EXPECT_EQ(statement->GetObjectType(), expected[i].kind) << i;
+  }
+  // The procedure body stays one statement, its inner semicolons and all.
+  EXPECT_EQ(parser->GetStatement(1)->GetText(),
+            QStringLiteral("CREATE PROCEDURE `my p`() BEGIN SELECT 1; SELECT 2; END"));
 }
 
 TEST_F(MyClassManagerTest, HelpPagesAndManualByVersion) {
