@@ -132,6 +132,23 @@ TEST_F(MyConnectionTest, LiteralsReadBackInBothEscapeModes) {
   }
 }
 
+TEST_F(MyConnectionTest, TableOptionsOfTheServersCreateText) {
+  Connection->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS my1_options"));
+  Connection->ExecSQL(
+      QStringLiteral("CREATE TABLE my1_options (a INT) ENGINE=InnoDB ROW_FORMAT=DYNAMIC COMMENT='it''s "
+                     "ENGINE=x, a \\\\ b'"));
+  QStringList values;
+  std::vector<bool> nulls;
+  ASSERT_EQ(Connection->GetFirstRowValues(QStringLiteral("SHOW CREATE TABLE my1_options"), values, nulls), 1);
+  const QString create = values.value(1);
+  EXPECT_EQ(ExtractTableOption(create, QStringLiteral("ENGINE")), QStringLiteral("InnoDB"));
+  EXPECT_EQ(ExtractTableOption(create, QStringLiteral("row_format")), QStringLiteral("DYNAMIC"));
+  EXPECT_EQ(ExtractTableOption(create, QStringLiteral("COMMENT")),
+            QStringLiteral("'it''s ENGINE=x, a \\\\ b'"))
+      << create.toStdString();
+  Connection->ExecSQL(QStringLiteral("DROP TABLE my1_options"));
+}
+
 TEST_F(MyConnectionTest, SleepCancelledFromAnotherThreadRaisesCancelSoon) {
   ASSERT_TRUE(Connection->CanCancelQueries());
   TOwned<TEngQuery> query = Connection->CreateQuery();
