@@ -485,6 +485,23 @@ void TZMySQLConnection::Interrupt() {
   LogMessage(TZLoggingCategory::lcOther, statement);
 }
 
+unsigned int TZMySQLConnection::GetWarningCount() const {
+  return FHandle ? mysql_warning_count(FHandle) : 0;
+}
+
+bool TZMySQLConnection::GetNoBackslashEscapes() const {
+  return (ServerStatus() & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
+}
+
+bool TZMySQLConnection::Ping() {
+  if (!FHandle) return false;
+  // The session carries one result at a time: a ping while rows stream would fail for that alone,
+  // and reading the rest into memory to make room costs what streaming saves. Rows arriving show
+  // that the session lives.
+  if (FStreaming) return true;
+  return mysql_ping(FHandle) == 0;
+}
+
 QString TZMySQLConnection::GetLiteral(const QVariant& value) const {
   if (value.isNull()) return QStringLiteral("NULL");
   switch (value.typeId()) {
@@ -573,6 +590,7 @@ TZMySQLResultSet::TZMySQLResultSet(TZMySQLConnection* connection, st_mysql_res* 
     c.Name = QString::fromUtf8(f.name, qsizetype(f.name_length));
     c.Table = QString::fromUtf8(f.org_table, qsizetype(f.org_table_length));
     c.Origin = QString::fromUtf8(f.org_name, qsizetype(f.org_name_length));
+    c.TableAlias = QString::fromUtf8(f.table, qsizetype(f.table_length));
     std::tie(c.Type, c.TypeName) = ColumnType(f);
     c.Unsigned = (f.flags & UNSIGNED_FLAG) != 0;
     c.Bit = f.type == MYSQL_TYPE_BIT;
@@ -743,6 +761,12 @@ QByteArray TZMySQLResultSet::GetBytes(int column) {
 bool TZMySQLResultSet::IsUTF8Binary(int column) const {
   return IsColumnIndex(column) && FColumns[size_t(column)].Type == TZSQLType::stBytes &&
          !FColumns[size_t(column)].Bit;
+}
+
+TMySQLFieldInfo TZMySQLResultSet::GetFieldInfo(int column) const {
+  if (!IsColumnIndex(column)) return {};
+  const TZMySQLColumnInfo& c = FColumns[size_t(column)];
+  return {c.Table, c.Origin, c.TableAlias, c.Name};
 }
 
 std::unique_ptr<TZAbstractBlob> TZMySQLResultSet::GetBlob(int column) {

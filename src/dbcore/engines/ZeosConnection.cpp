@@ -214,6 +214,28 @@ void TZeosConnection::DoConnect() {
   FComponent->Connect();
 }
 
+void TZeosConnection::DropDatabaseFrom(const QString& maintenanceDatabase,
+                                       const std::function<void(const QString& name)>& drop) {
+  QString name;
+  GetDatabase(name);
+  try {
+    if (GetConnected()) Disconnect();
+    SetDatabase(maintenanceDatabase);
+    Connect();
+    drop(name);
+    Disconnect();
+  } catch (...) {
+    // Not left connected to the maintenance database under the dropped database's name.
+    try {
+      Disconnect();
+    } catch (...) {
+    }
+    SetDatabase(name);
+    throw;
+  }
+  SetDatabase(name);
+}
+
 void TZeosConnection::DoDisconnect() {
   FComponent->Disconnect();
 }
