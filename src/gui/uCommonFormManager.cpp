@@ -4,6 +4,7 @@
 #include "GUIUtils.h"
 #include "StringProcs.h"
 #include "VGCommands.h"
+#include "VGMisc.h"
 #include "VGObjects.h"
 #include "dmImages.h"
 #include "duGUICommon.h"
@@ -16,12 +17,15 @@
 #include "fuSelectItems.h"
 #include "uClipboardManager.h"
 #include "uException.h"
+#include "uGUIServices.h"
+#include "uSearchInfo.h"
 #include "uVCLUtils.h"
 #include "uVisualSchemeApplier.h"
 #include "vgDialogs.h"
 
 #include <QApplication>
 #include <QColor>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
@@ -72,6 +76,10 @@ QColor TObjectPropertiesFactory::GetSplashTextColor() {
   return QColor(Qt::white);
 }
 
+std::unique_ptr<TVGEnvironmentInfo> TObjectPropertiesFactory::CreateEnvironmentInfo(QWidget*) {
+  return CreateDefaultEnvironmentInfo();
+}
+
 // ---- TBehaviourManager ----
 
 void TBehaviourManager::PasteObjects(TVGObject* target, TVGLinkList* links) {
@@ -119,12 +127,15 @@ TCommonFormManager::TCommonFormManager(TCommonClassManager* classManager, QObjec
   VG_ASSERT(FPropertiesFactory != nullptr, "TCommonFormManager: the properties factory made nothing");
   FClipboardManager = std::make_unique<TClipboardManager>();
   FFindTextManager = std::make_unique<TFindTextManager>();
+  FSearchInfo = std::make_unique<TSearchInfo>();
+  if (!GetGUIService<IFormEnvironmentService>()) RegisterGUIService<IFormEnvironmentService>(this);
   FProcessIndicator = std::make_unique<TProcessIndicatorManager>();
   // The framework asks the GUI to edit a command's options before the command runs.
   FClassManager->SetOnBeforeCommand(TBeforeCommandEvent::Bind<&TCommonFormManager::EditCommandOptions>(this));
 }
 
 TCommonFormManager::~TCommonFormManager() {
+  if (GetGUIService<IFormEnvironmentService>() == this) RegisterGUIService<IFormEnvironmentService>(nullptr);
   FClassManager->SetOnBeforeCommand({});
   delete FProgressForm.data();
   delete FSplashForm.data();
@@ -141,8 +152,34 @@ TCommonFormManager::TFrameClass TCommonFormManager::GetAppOptionsFrameClass() {
 QWidget* TCommonFormManager::CreateAppOptionsFrame(TfmCommonOptions* dialog) {
   const TFrameClass frameClass = GetAppOptionsFrameClass();
   QWidget* frame = frameClass ? frameClass(dialog) : nullptr;
+  if (frame) RegisterAppOptions(frame);
   dialog->SetApplicationFrame(frame);
   return frame;
+}
+
+QString TCommonFormManager::ExecuteOpenFileDialog(const QString& title, const QString& filter,
+                                                  const QString& fileName, const QString& defaultExtension) {
+  QFileDialog dialog(nullptr, title, QString(), filter);
+  dialog.setObjectName(QStringLiteral("OpenFileDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(defaultExtension);
+  if (!fileName.isEmpty()) dialog.selectFile(fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}
+
+std::unique_ptr<TVGEnvironmentInfo> TCommonFormManager::CreateEnvironmentInfo(QWidget* form) {
+  return FPropertiesFactory->CreateEnvironmentInfo(form);
+}
+
+void TCommonFormManager::SetupEnvironmentInfo(QWidget*, TVGEnvironmentInfo* info) {
+  SetupDefaultEnvironmentInfo(info);
+}
+
+QColor TCommonFormManager::GetSplashTextColor() const {
+  return FPropertiesFactory->GetSplashTextColor();
 }
 
 bool TCommonFormManager::ExecuteOptionsDialogAt(int pageIndex, int category) {

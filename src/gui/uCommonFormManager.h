@@ -18,6 +18,7 @@
 
 #include "VGObjects.h"
 #include "fruAnimate.h"
+#include "fuAppBase.h"
 #include "uCoreOperation.h"
 
 #include <QList>
@@ -33,6 +34,7 @@ class QColor;
 class QMetaObject;
 class QWidget;
 class TClipboardManager;
+class TSearchInfo;
 class TVGLinkList;
 class IItemFontChooser;
 class IObjectAction;
@@ -92,6 +94,8 @@ class TObjectPropertiesFactory {
   virtual TFrameClass GetCommandOptionsFrameClass(TVGCommandOptions* options);
   // The colour of the version and copyright texts on the splash window: white.
   virtual QColor GetSplashTextColor();
+  // A new environment info for a form; the plain one in the base.
+  virtual std::unique_ptr<TVGEnvironmentInfo> CreateEnvironmentInfo(QWidget* form);
 };
 
 // How pasting, renaming and change notifications are carried out; the administration layer
@@ -117,7 +121,8 @@ class TBehaviourManager {
 // Holds what the text editor windows share about searching; nothing of its own yet.
 class TFindTextManager {};
 
-class TCommonFormManager : public QObject, public IProcessIndicator {
+// The first manager made is the provider of the forms' environment infos until it goes.
+class TCommonFormManager : public QObject, public IProcessIndicator, public IFormEnvironmentService {
   Q_OBJECT
  public:
   // The class manager is required.
@@ -131,6 +136,17 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   TObjectPropertiesFactory* GetPropertiesFactory() const { return FPropertiesFactory.get(); }
   TClipboardManager* GetClipboardManager() const { return FClipboardManager.get(); }
   TFindTextManager* GetFindTextManager() const { return FFindTextManager.get(); }
+  // Shared by every text editor window the manager opens, so that find and replace settings and
+  // their history carry over from one editor to the next.
+  TSearchInfo* GetSearchInfo() const { return FSearchInfo.get(); }
+
+  // ---- environment infos of the forms ----
+  // The factory's.
+  std::unique_ptr<TVGEnvironmentInfo> CreateEnvironmentInfo(QWidget* form) override;
+  // The defaults: only selected objects off, filtered-out and invisible objects hidden.
+  void SetupEnvironmentInfo(QWidget* form, TVGEnvironmentInfo* info) override;
+  // Whether the preferences page shows its "Toolbar and menu style" group; False in the base.
+  virtual bool ShowsToolbarStyleOptions() { return false; }
 
   // ---- behaviour ----
   using TBehaviourManagerClass = std::function<std::unique_ptr<TBehaviourManager>()>;
@@ -156,8 +172,15 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   virtual bool CanExportSettings() { return true; }
   // Called after every run of the options dialog, whatever its result.
   virtual void OptionsDialogClosed() {}
-  // The frame of GetAppOptionsFrameClass owned by the dialog, on its application sheet.
+  // The frame of GetAppOptionsFrameClass owned by the dialog, on its application sheet, after
+  // RegisterAppOptions had its say.
   QWidget* CreateAppOptionsFrame(TfmCommonOptions* dialog);
+  // Lets the administration layer add its options to the application options frame; nothing in
+  // the base.
+  virtual void RegisterAppOptions(QWidget* /*frame*/) {}
+  // The file chosen in an open-file dialog with these settings; empty when cancelled.
+  QString ExecuteOpenFileDialog(const QString& title, const QString& filter, const QString& fileName,
+                                const QString& defaultExtension);
   // Runs the options dialog at the page (outside the pages: the first) and the category; True on
   // OK.
   bool ExecuteOptionsDialogAt(int pageIndex, int category);
@@ -219,6 +242,11 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   static QWidget* FindChildForm(IAcceptFormPolicy* policy);
   // Shows it, restores it when minimized, and brings it to the front.
   void ShowChildForm(QWidget* form);
+  // Child windows are top-level windows of their own: placing one leaves it as it is.
+  QWidget* PlaceChildForm(QWidget* form) { return form; }
+  // No tabbed child-window area: False, and no page control.
+  bool IsTabbedMDI() const { return false; }
+  QWidget* GetMDIPageControl() const { return nullptr; }
   virtual void ChildRegistered(QWidget*) {}
   virtual void ChildUnregistered(QWidget*) {}
 
@@ -242,6 +270,8 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   // Frees the splash window unless it already closed itself.
   void CloseSplash();
   QWidget* GetSplashForm() const { return FSplashForm; }
+  // The factory's colour of the splash window's texts.
+  QColor GetSplashTextColor() const;
   // The picture the splash window shows: a resource of the program's pictures.
   virtual QString GetSplashResourceName() { return QStringLiteral("R_SPLASH"); }
   // A new splash window owned by the application; the base makes a plain frameless window that
@@ -275,6 +305,7 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   std::unique_ptr<TClipboardManager> FClipboardManager;
   std::unique_ptr<TFindTextManager> FFindTextManager;
   std::unique_ptr<TBehaviourManager> FBehaviourManager;
+  std::unique_ptr<TSearchInfo> FSearchInfo;
   std::unique_ptr<TProcessIndicatorManager> FProcessIndicator;
   QPointer<QWidget> FProgressForm;
   QPointer<QWidget> FSplashForm;

@@ -3,21 +3,27 @@
 #include "GuiTestSupport.h"
 #include "VGClassManager.h"
 #include "VGCommands.h"
+#include "VGMisc.h"
 #include "VGObjects.h"
 #include "fruCustomObjectProperties.h"
 #include "fuClipboard.h"
+#include "fuCommonOptions.h"
 #include "uClipboardManager.h"
 #include "uCommonFormManager.h"
+#include "uGUIServices.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QColor>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -333,4 +339,67 @@ TEST(FormManagerFrames, PropertyFramesComeFromTheFactoryAndShowTheObject) {
     EXPECT_NE(dynamic_cast<TCountingBehaviour*>(behaviour), nullptr);
     EXPECT_EQ(manager.GetBehaviourManager(nullptr), behaviour);
   }
+}
+
+namespace {
+
+class TAppOptionsManager : public TCommonFormManager {
+ public:
+  using TCommonFormManager::TCommonFormManager;
+  TFrameClass GetAppOptionsFrameClass() override {
+    return [](QWidget* owner) { return new QLabel(QStringLiteral("application options"), owner); };
+  }
+  void RegisterAppOptions(QWidget* frame) override { Registered = frame; }
+  QWidget* Registered = nullptr;
+};
+
+}  // namespace
+
+TEST(FormManagerServices, FormsEnvironmentAppOptionsAndOpenFileDialog) {
+  TRootClassManager classManager;
+  ASSERT_EQ(GetGUIService<IFormEnvironmentService>(), nullptr);
+  {
+    TAppOptionsManager manager(&classManager);
+    // The first manager provides the forms' environment infos; a second one leaves it so.
+    EXPECT_EQ(GetGUIService<IFormEnvironmentService>(), &manager);
+    {
+      TCommonFormManager second(&classManager);
+      EXPECT_EQ(GetGUIService<IFormEnvironmentService>(), &manager);
+    }
+    EXPECT_EQ(GetGUIService<IFormEnvironmentService>(), &manager);
+    auto form = std::make_unique<TfmAppBase>();
+    form->AfterConstruction();
+    TVGEnvironmentInfo* info = form->GetEnvironmentInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_FALSE(info->OnlySelected);
+    EXPECT_TRUE(info->HideFilteredOut);
+    EXPECT_TRUE(info->HideInvisible);
+    EXPECT_NE(manager.GetSearchInfo(), nullptr);
+    EXPECT_FALSE(manager.ShowsToolbarStyleOptions());
+    EXPECT_FALSE(manager.IsTabbedMDI());
+    EXPECT_EQ(manager.PlaceChildForm(form.get()), form.get());
+
+    // The application options frame passes RegisterAppOptions before it is placed.
+    TfmCommonOptions dialog(nullptr, true);
+    dialog.AfterConstruction();
+    QWidget* frame = manager.CreateAppOptionsFrame(&dialog);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(manager.Registered, frame);
+
+    // The open-file dialog gives the chosen file, or nothing when cancelled.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("compare.xml"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    WhenModal<QFileDialog>([&](QFileDialog* dialog) {
+      EXPECT_EQ(dialog->windowTitle(), "Open project");
+      dialog->selectFile(path);
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    EXPECT_EQ(manager.ExecuteOpenFileDialog("Open project", "Projects (*.xml)", path, "xml"), path);
+    WhenModal<QFileDialog>([](QFileDialog* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+    EXPECT_EQ(manager.ExecuteOpenFileDialog("Open project", "Projects (*.xml)", path, "xml"), QString());
+  }
+  EXPECT_EQ(GetGUIService<IFormEnvironmentService>(), nullptr);
 }
