@@ -79,6 +79,13 @@ void AddColumnTypeFields(TSelectQueryBuilder& builder, const QString& alias) {
   field("RDB$FIELD_SCALE", "fieldprecision");
 }
 
+// A name column of the catalog without the blanks that pad it to the column's length, so that the
+// names the objects take and the loader matches are the names themselves (TRIM exists from 2.0).
+QString NameColumn(TMetaDatabase* database, const QString& column) {
+  auto* fb = dynamic_cast<TIbFbDatabase*>(database);
+  return fb && fb->IsFirebirdVersion20() ? QStringLiteral("TRIM(%1)").arg(column) : column;
+}
+
 bool HasDetails(int flags) {
   return (flags & rfRows) != 0;
 }
@@ -109,7 +116,7 @@ void TIbFbQueryManager::TClassMethods::GetTablesQuery(TMetaObject* object, TMeta
                                                       QString& text) const {
   auto builder = CreateSelectBuilder(object);
   TSelectQueryBuilder& b = *builder;
-  b.AddField(QStringLiteral("R.RDB$RELATION_NAME"), QStringLiteral("name"));
+  b.AddField(NameColumn(database, QStringLiteral("R.RDB$RELATION_NAME")), QStringLiteral("name"));
   b.AddField(QStringLiteral("R.RDB$OWNER_NAME"), QStringLiteral("owner"));
   b.AddField(QStringLiteral("D.RDB$DESCRIPTION"), QStringLiteral("description"));
   b.AddField(QStringLiteral("R.RDB$SYSTEM_FLAG"), QStringLiteral("IsSystem"));
@@ -139,7 +146,7 @@ void TIbFbQueryManager::TClassMethods::GetViewsQuery(TMetaObject* object, TMetaD
                                                      TVGObjectClass, int flags, QString& text) const {
   auto builder = CreateSelectBuilder(object);
   TSelectQueryBuilder& b = *builder;
-  b.AddField(QStringLiteral("R.RDB$RELATION_NAME"), QStringLiteral("name"));
+  b.AddField(NameColumn(database, QStringLiteral("R.RDB$RELATION_NAME")), QStringLiteral("name"));
   b.AddField(QStringLiteral("R.RDB$OWNER_NAME"), QStringLiteral("owner"));
   b.AddField(QStringLiteral("R.RDB$DESCRIPTION"), QStringLiteral("description"));
   b.AddField(QStringLiteral("r.RDB$SYSTEM_FLAG"), QStringLiteral("IsSystem"));
@@ -162,9 +169,9 @@ void TIbFbQueryManager::TClassMethods::GetFieldsQuery(TMetaObject* object, TMeta
                                                       TMetadataFilter& filter, QString& text) const {
   auto builder = CreateSelectBuilder(object);
   TSelectQueryBuilder& b = *builder;
-  b.AddField(QStringLiteral("F.RDB$FIELD_NAME"), QStringLiteral("name"));
+  b.AddField(NameColumn(database, QStringLiteral("F.RDB$FIELD_NAME")), QStringLiteral("name"));
   b.AddField(QStringLiteral("FD.RDB$DESCRIPTION"), QStringLiteral("description"));
-  b.AddField(QStringLiteral("F.RDB$RELATION_NAME"), QStringLiteral("contname"));
+  b.AddField(NameColumn(database, QStringLiteral("F.RDB$RELATION_NAME")), QStringLiteral("contname"));
   b.AddField(ColumnConstraintQuery(QStringLiteral("PRIMARY KEY"), false), QStringLiteral("isprimarykey"));
   b.SetFrom(QStringLiteral("RDB$RELATION_FIELDS F"));
   b.AddJoin(jkInner, QStringLiteral("RDB$RELATIONS R"),
@@ -224,13 +231,13 @@ void TIbFbQueryManager::TClassMethods::GetFieldsQuery(TMetaObject* object, TMeta
 // ---------------------------------------------------------------------------------------------------
 // Indexes, keys and checks
 
-void TIbFbQueryManager::TClassMethods::GetIndexesQuery(TMetaObject* object, TMetaDatabase*, TVGObjectClass,
-                                                       int, QString& text) const {
+void TIbFbQueryManager::TClassMethods::GetIndexesQuery(TMetaObject* object, TMetaDatabase* database,
+                                                       TVGObjectClass, int, QString& text) const {
   auto builder = CreateSelectBuilder(object);
   TSelectQueryBuilder& b = *builder;
-  b.AddField(QStringLiteral("i.rdb$index_name"), QStringLiteral("name"));
+  b.AddField(NameColumn(database, QStringLiteral("i.rdb$index_name")), QStringLiteral("name"));
   b.AddField(QStringLiteral("i.rdb$description"), QStringLiteral("description"));
-  b.AddField(QStringLiteral("i.rdb$relation_name"), QStringLiteral("contname"));
+  b.AddField(NameColumn(database, QStringLiteral("i.rdb$relation_name")), QStringLiteral("contname"));
   b.AddField(QStringLiteral("i.RDB$INDEX_INACTIVE"), QStringLiteral("isactive"));
   b.AddField(IndexConstraintQuery(QString(), true), QStringLiteral("constraintname"));
   b.AddField(IndexConstraintQuery(QStringLiteral("PRIMARY KEY"), false), QStringLiteral("IS_PRIMARY_KEY"));
@@ -248,16 +255,16 @@ void TIbFbQueryManager::TClassMethods::GetIndexesQuery(TMetaObject* object, TMet
   text = b.GetSQL();
 }
 
-void TIbFbQueryManager::TClassMethods::GetForeignKeysQuery(TMetaObject* object, TMetaDatabase*,
+void TIbFbQueryManager::TClassMethods::GetForeignKeysQuery(TMetaObject* object, TMetaDatabase* database,
                                                            TVGObjectClass, int, QString& text) const {
   auto builder = CreateSelectBuilder(object);
   TSelectQueryBuilder& b = *builder;
-  b.AddField(QStringLiteral("A.RDB$CONSTRAINT_NAME"), QStringLiteral("name"));
-  b.AddField(QStringLiteral("A.RDB$RELATION_NAME"), QStringLiteral("contname"));
+  b.AddField(NameColumn(database, QStringLiteral("A.RDB$CONSTRAINT_NAME")), QStringLiteral("name"));
+  b.AddField(NameColumn(database, QStringLiteral("A.RDB$RELATION_NAME")), QStringLiteral("contname"));
   b.AddField(QStringLiteral("B.RDB$UPDATE_RULE"), QStringLiteral("updaterule"));
   b.AddField(QStringLiteral("B.RDB$DELETE_RULE"), QStringLiteral("deleterule"));
-  b.AddField(QStringLiteral("C.RDB$RELATION_NAME"), QStringLiteral("FKTable"));
-  b.AddField(QStringLiteral("A.RDB$INDEX_NAME"), QStringLiteral("index_name"));
+  b.AddField(NameColumn(database, QStringLiteral("C.RDB$RELATION_NAME")), QStringLiteral("FKTable"));
+  b.AddField(NameColumn(database, QStringLiteral("A.RDB$INDEX_NAME")), QStringLiteral("index_name"));
   b.AddField(QStringLiteral("B.RDB$CONST_NAME_UQ"));
   b.AddField(QStringLiteral("IDX.RDB$INDEX_TYPE"), QStringLiteral("index_type"));
   b.AddField(QStringLiteral("IDX.RDB$DESCRIPTION"), QStringLiteral("description"));
@@ -275,12 +282,12 @@ void TIbFbQueryManager::TClassMethods::GetForeignKeysQuery(TMetaObject* object, 
   text = b.GetSQL();
 }
 
-void TIbFbQueryManager::TClassMethods::GetChecksQuery(TMetaObject* object, TMetaDatabase*, TVGObjectClass,
-                                                      int, QString& text) const {
+void TIbFbQueryManager::TClassMethods::GetChecksQuery(TMetaObject* object, TMetaDatabase* database,
+                                                      TVGObjectClass, int, QString& text) const {
   auto builder = CreateSelectBuilder(object);
   TSelectQueryBuilder& b = *builder;
-  b.AddField(QStringLiteral("A.RDB$CONSTRAINT_NAME"), QStringLiteral("name"));
-  b.AddField(QStringLiteral("A.RDB$RELATION_NAME"), QStringLiteral("contname"));
+  b.AddField(NameColumn(database, QStringLiteral("A.RDB$CONSTRAINT_NAME")), QStringLiteral("name"));
+  b.AddField(NameColumn(database, QStringLiteral("A.RDB$RELATION_NAME")), QStringLiteral("contname"));
   b.AddField(QStringLiteral("C.RDB$TRIGGER_SOURCE"), QStringLiteral("condition"));
   b.AddField(QStringLiteral("C.RDB$DESCRIPTION"), QStringLiteral("description"));
   b.SetFrom(QStringLiteral("RDB$RELATION_CONSTRAINTS A, RDB$CHECK_CONSTRAINTS B, RDB$TRIGGERS C"));
@@ -293,13 +300,13 @@ void TIbFbQueryManager::TClassMethods::GetChecksQuery(TMetaObject* object, TMeta
   text = b.GetSQL();
 }
 
-void TIbFbQueryManager::TClassMethods::GetIndexPartsQuery(TMetaObject* object, TMetaDatabase*, TVGObjectClass,
-                                                          int, QString& text) const {
+void TIbFbQueryManager::TClassMethods::GetIndexPartsQuery(TMetaObject* object, TMetaDatabase* database,
+                                                          TVGObjectClass, int, QString& text) const {
   auto builder = CreateSelectBuilder(object);
   TSelectQueryBuilder& b = *builder;
-  b.AddField(QStringLiteral("ISG.RDB$FIELD_NAME"), QStringLiteral("name"));
-  b.AddField(QStringLiteral("I.RDB$INDEX_NAME"), QStringLiteral("contname"));
-  b.AddField(QStringLiteral("I.RDB$RELATION_NAME"), QStringLiteral("contcontname"));
+  b.AddField(NameColumn(database, QStringLiteral("ISG.RDB$FIELD_NAME")), QStringLiteral("name"));
+  b.AddField(NameColumn(database, QStringLiteral("I.RDB$INDEX_NAME")), QStringLiteral("contname"));
+  b.AddField(NameColumn(database, QStringLiteral("I.RDB$RELATION_NAME")), QStringLiteral("contcontname"));
   b.SetFrom(QStringLiteral("RDB$INDEX_SEGMENTS ISG"));
   b.AddJoinOn(jkLeftOuter, QStringLiteral("RDB$INDICES I"), QStringLiteral("I.RDB$INDEX_NAME"),
               QStringLiteral("ISG.RDB$INDEX_NAME"));
@@ -322,14 +329,14 @@ void TIbFbQueryManager::TClassMethods::GetIndexPartsQuery(TMetaObject* object, T
   text = b.GetSQL();
 }
 
-void TIbFbQueryManager::TClassMethods::GetForeignKeyPartsQuery(TMetaObject* object, TMetaDatabase*,
+void TIbFbQueryManager::TClassMethods::GetForeignKeyPartsQuery(TMetaObject* object, TMetaDatabase* database,
                                                                TVGObjectClass, int, QString& text) const {
   auto builder = CreateSelectBuilder(object);
   TSelectQueryBuilder& b = *builder;
-  b.AddField(QStringLiteral("PRIDX.RDB$FIELD_NAME"), QStringLiteral("name"));
-  b.AddField(QStringLiteral("RC.RDB$CONSTRAINT_NAME"), QStringLiteral("contname"));
-  b.AddField(QStringLiteral("RC.RDB$RELATION_NAME"), QStringLiteral("contcontname"));
-  b.AddField(QStringLiteral("FKIDX.RDB$FIELD_NAME"), QStringLiteral("fname"));
+  b.AddField(NameColumn(database, QStringLiteral("PRIDX.RDB$FIELD_NAME")), QStringLiteral("name"));
+  b.AddField(NameColumn(database, QStringLiteral("RC.RDB$CONSTRAINT_NAME")), QStringLiteral("contname"));
+  b.AddField(NameColumn(database, QStringLiteral("RC.RDB$RELATION_NAME")), QStringLiteral("contcontname"));
+  b.AddField(NameColumn(database, QStringLiteral("FKIDX.RDB$FIELD_NAME")), QStringLiteral("fname"));
   b.SetFrom(
       QStringLiteral("RDB$RELATION_CONSTRAINTS RC, RDB$RELATION_CONSTRAINTS RC2,RDB$REF_CONSTRAINTS RCREF, "
                      "RDB$INDEX_SEGMENTS FKIDX, RDB$INDEX_SEGMENTS PRIDX"));

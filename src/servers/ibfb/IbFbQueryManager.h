@@ -9,7 +9,9 @@
 // A query lists the children of its target: the schema (or the database, whose one schema is
 // implicit) lists every table's objects, optionally only those of the tables the metadata filter
 // names; a table or view lists its own; a single object reloads itself. Names compared in the
-// conditions are string literals with their quotes doubled. Detail columns come only with the
+// conditions are string literals with their quotes doubled; the names a query returns ("name",
+// "contname", the referenced table and columns) come without the blanks that pad the catalog's CHAR
+// columns (from Firebird 2.0, which has TRIM). Detail columns come only with the
 // rows flag (full definitions). Version-dependent columns: RDB$RELATION_TYPE needs Firebird 2.1
 // with a database of ODS 11.1, identity columns Firebird 3.0.
 //

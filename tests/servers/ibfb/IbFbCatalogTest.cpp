@@ -121,6 +121,13 @@ TEST_F(IbFbCatalogTest, TablesAndViews) {
   Queries()->GetTablesQuery(nameSpace, database.get(), TIbFbTable::ClassRef(), rfList, filter, sql);
   EXPECT_EQ(RowsOf(sql, {"name"}), QStringList({"O'Brien", "T_PARENT"}));
   EXPECT_FALSE(sql.contains("updatecount")) << "no details for a list";
+  {
+    // The names come as they are, without the blanks that pad the catalog's CHAR columns.
+    TOwned<TEngQuery> query = database->CreateQuery();
+    query->SetSQL(sql);
+    query->Open();
+    EXPECT_EQ(query->GetString("name"), "O'Brien");
+  }
 
   // System tables follow the user tables when they are shown.
   database->SetShowSysObjects(true);
