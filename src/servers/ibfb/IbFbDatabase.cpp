@@ -94,7 +94,10 @@ QString TIbFbDatabase::GetHostName() {
   return host ? host->GetHostName() : QString();
 }
 
+// The options are what the next connect applies: host name and file go there as well as to the
+// connection.
 void TIbFbDatabase::SetHostName(const QString& value) {
+  if (TConnectionOptions* options = GetConnectionOptions()) options->SetHost(value);
   if (TIbFbHost* host = GetIbFbHost()) host->SetHostName(value);
 }
 
@@ -104,6 +107,7 @@ QString TIbFbDatabase::GetDatabaseFile() {
 }
 
 void TIbFbDatabase::SetDatabaseFile(const QString& value) {
+  if (TConnectionOptions* options = GetConnectionOptions()) options->SetDatabase(value);
   if (TIbFbHost* host = GetIbFbHost()) host->SetConnectionDatabase(value);
 }
 

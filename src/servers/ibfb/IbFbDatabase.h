@@ -53,6 +53,9 @@ class TIbFbDatabase : public TMetaDatabase {
   struct TClassMethods : TMetaDatabase::TClassMethods {
     // The schema, roles, secondary files and database triggers.
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+    // A database has no owner and takes no comment.
+    bool ClassSupportsComments() const override { return false; }
+    bool ClassHasOwner() const override { return false; }
   };
   VG_OBJECT(TIbFbDatabase, TMetaDatabase)
  public:

@@ -277,6 +277,10 @@ TEST_F(IbFbCatalogTest, DialectPiecesAndCatalogReads) {
   QString text;
   database->GetTrueLiteral(text);
   EXPECT_EQ(text, "TRUE");
+  TWideStringList types;
+  database->GetDataTypeNames(&types);
+  EXPECT_EQ(types.Get(2), "BIGINT");
+  EXPECT_EQ(types.Get(types.GetCount() - 1), "BOOLEAN");
   ASSERT_NE(database->GetDatabaseTriggers(), nullptr);
   ASSERT_NE(database->GetDDLTriggers(), nullptr);
 
@@ -372,6 +376,14 @@ TEST(IbFbDialect1, NumericTypesDecodeByScaleAndNamesAreNeverQuoted) {
   database->GetDataTypeNames(&types);
   EXPECT_EQ(types.IndexOf("BIGINT"), -1);
   EXPECT_EQ(types.Get(2), "FLOAT");
+
+  // Dropping the database object drops the database (nobody else attached).
+  scratch.Admin()->Disconnect();
+  bool done = false;
+  database->Drop(false, done);
+  EXPECT_TRUE(done);
+  scratch.SetDropped();
+  EXPECT_FALSE(database->GetHost()->GetConnected());
 }
 
 }  // namespace

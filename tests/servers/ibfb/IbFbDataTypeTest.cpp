@@ -102,6 +102,28 @@ TEST_F(IbFbDataTypeTest, CharacterSetChangesAndDefaults) {
   EXPECT_EQ(udf->GetMaxSize(), 32767);
 }
 
+TEST_F(IbFbDataTypeTest, KeepersPutTheStateBack) {
+  auto type = Make<TIbFbFieldDataType>(field.get());
+  type->SetObjectName("VARCHAR");
+  type->SetSize(30);
+  type->SetCharacterSet("ASCII");
+  type->SetArrayBounds("[1:3]");
+  std::unique_ptr<TVGObjectKeeper> kept = type->CreateKeeper();
+  ASSERT_NE(dynamic_cast<TIbFbFieldDataTypeKeeper*>(kept.get()), nullptr);
+  type->SetObjectName("INTEGER");
+  type->SetCharacterSet("UTF8");
+  type->SetArrayBounds("");
+  type->SetComputedSource("1");
+  type->LoadFromKeeper(kept.get());
+  EXPECT_EQ(Clause(type.get()), "VARCHAR(30) [1:3] CHARACTER SET ASCII");
+  auto udf = Make<TIbFbUDFParameterDataType>(nullptr);
+  udf->SetMechanism(TIbFbUDFParameterDataType::mFreeIt);
+  kept = udf->CreateKeeper();
+  udf->SetMechanism(TIbFbUDFParameterDataType::mByValue);
+  udf->LoadFromKeeper(kept.get());
+  EXPECT_EQ(udf->GetMechanism(), TIbFbUDFParameterDataType::mFreeIt);
+}
+
 TEST_F(IbFbDataTypeTest, TransferKindsBothWays) {
   auto type = Make<TIbFbFieldDataType>(field.get());
   struct Out {
@@ -266,8 +288,23 @@ TEST_F(IbFbDataTypeTest, DatabaseAnswersWithoutAConnection) {
   EXPECT_EQ(settings.Params.value(1).second, "") << "no password with operating-system authentication";
   EXPECT_EQ(settings.SQLRole, "");
 
-  database->SetObjectName("/data/sales.fdb");
-  EXPECT_EQ(database->GetDatabaseFile(), "/data/sales.fdb");
+  database->SetObjectName("/data/o'neil.fdb");
+  EXPECT_EQ(database->GetDatabaseFile(), "/data/o'neil.fdb");
+  database->DefaultCharacterSet = "WIN1252";
+  QString text;
+  database->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(),
+            "CREATE DATABASE 'db.example.org:/data/o''neil.fdb'\r\nUSER 'ALICE' PASSWORD '**********'\r\n"
+            "PAGE_SIZE 4096\r\nDEFAULT CHARACTER SET WIN1252;");
+  database->SetDefaultCharset("WIN1252; DROP TABLE T");
+  EXPECT_THROW(database->GetAlterScript(text), EDatabaseError) << "a character set is a plain name";
+  auto* fbOptions = dynamic_cast<TIbFbConnectionOptions*>(options);
+  ASSERT_NE(fbOptions, nullptr);
+  fbOptions->SetServerType(stEmbedded30);
+  database->GetInfoText(text);
+  EXPECT_TRUE(text.contains("Database name: /data/o'neil.fdb")) << text.toStdString();
+  EXPECT_TRUE(text.contains("Server: Embedded server ")) << text.toStdString();
+  EXPECT_FALSE(text.contains("Role")) << text.toStdString();
   EXPECT_FALSE(database->IsCaseSensitive()) << "not connected";
   EXPECT_EQ(database->GetMaxIdentifierLength(), 31);
   EXPECT_TRUE(database->ClassHasOID(TIbFbProcess::ClassRef(), true));

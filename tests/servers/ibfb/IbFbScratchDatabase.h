@@ -24,6 +24,7 @@ class TIbFbScratchDatabase {
     for (const QString& statement : statements) FAdmin->ExecSQL(statement);
   }
   ~TIbFbScratchDatabase() {
+    if (FDropped) return;
     try {
       if (!FAdmin->GetConnected()) FAdmin->Connect();
       FAdmin->DropDatabase();
@@ -43,11 +44,14 @@ class TIbFbScratchDatabase {
     return database;
   }
   const QString& File() const { return FFile; }
+  // The test dropped the database itself.
+  void SetDropped() { FDropped = true; }
   TIbFbConnection* Admin() const { return FAdmin.get(); }
 
  private:
   QString FFile;
   int FDialect;
+  bool FDropped = false;
   TIbFbConnectionOptions FOptions;
   TOwned<TIbFbConnection> FAdmin;
 };
