@@ -364,3 +364,48 @@ void TIbFbQueryManager::TClassMethods::GetForeignKeyPartsQuery(TMetaObject* obje
   }
   text = b.GetSQL();
 }
+
+// ---------------------------------------------------------------------------------------------------
+// The module's own kinds
+
+void TIbFbQueryManager::TClassMethods::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object,
+                                                            TMetaDatabase* database,
+                                                            TVGObjectClass refreshedClass, int flags,
+                                                            TMetadataFilter& filter, QString& text) const {
+  text.clear();
+  if (itemClass.InheritsFrom(TIbFbDBFile::StaticClass()))
+    GetDBFilesQuery(object, database, flags, text);
+  else if (itemClass.InheritsFrom(TIbFbPackage::StaticClass()))
+    GetPackagesQuery(object, database, flags, false, text);
+  else if (itemClass.InheritsFrom(TIbFbPackageBody::StaticClass()))
+    GetPackagesQuery(object, database, flags, true, text);
+  else if (itemClass.InheritsFrom(TIbFbRoleMember::StaticClass()))
+    GetRoleMembersQuery(object, database, flags, text);
+  else if (itemClass.InheritsFrom(TIbFbDatabaseTrigger::StaticClass()))
+    GetDatabaseTriggersQuery(object, database, flags, 1, text);
+  else if (itemClass.InheritsFrom(TIbFbDDLTrigger::StaticClass()))
+    GetDatabaseTriggersQuery(object, database, flags, 2, text);
+  else
+    TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
+                                                              flags, filter, text);
+}
+
+void TIbFbQueryManager::TClassMethods::GetDBFilesQuery(TMetaObject*, TMetaDatabase*, int,
+                                                       QString& text) const {
+  text.clear();
+}
+
+void TIbFbQueryManager::TClassMethods::GetPackagesQuery(TMetaObject*, TMetaDatabase*, int, bool,
+                                                        QString& text) const {
+  text.clear();
+}
+
+void TIbFbQueryManager::TClassMethods::GetRoleMembersQuery(TMetaObject*, TMetaDatabase*, int,
+                                                           QString& text) const {
+  text.clear();
+}
+
+void TIbFbQueryManager::TClassMethods::GetDatabaseTriggersQuery(TMetaObject*, TMetaDatabase*, int, int,
+                                                                QString& text) const {
+  text.clear();
+}

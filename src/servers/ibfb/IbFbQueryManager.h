@@ -47,6 +47,23 @@ class TIbFbQueryManager : public TDBACoreQueryManager {
     // "name" the key's column, "fname" the referenced column at the same position.
     void GetForeignKeyPartsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                                  int flags, QString& text) const override;
+
+    // The module's own kinds first (secondary files, package headers and bodies, role members,
+    // database triggers, DDL triggers), then the framework's dispatch.
+    void BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
+                              TVGObjectClass refreshedClass, int flags, TMetadataFilter& filter,
+                              QString& text) const override;
+    // The queries of the module's own kinds; empty until their kinds read the catalog.
+    virtual void GetDBFilesQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                 QString& text) const;
+    // Package headers, or bodies.
+    virtual void GetPackagesQuery(TMetaObject* object, TMetaDatabase* database, int flags, bool bodies,
+                                  QString& text) const;
+    virtual void GetRoleMembersQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                     QString& text) const;
+    // Database triggers (kind 1) or DDL triggers (kind 2).
+    virtual void GetDatabaseTriggersQuery(TMetaObject* object, TMetaDatabase* database, int flags, int kind,
+                                          QString& text) const;
   };
   VG_QUERY_MANAGER(TIbFbQueryManager, TDBACoreQueryManager)
 };

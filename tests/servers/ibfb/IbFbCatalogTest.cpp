@@ -263,6 +263,18 @@ TEST_F(IbFbCatalogTest, IndexesKeysAndChecks) {
   EXPECT_EQ(RowsOf(sql, {"contname", "name"}), QStringList({"T_CHILD|CK_QTY"}));
 }
 
+TEST_F(IbFbCatalogTest, ListQueriesByItemClass) {
+  TMetaObject* nameSpace = database->GetDefaultNameSpace();
+  TMetadataFilter filter;
+  QString sql;
+  Queries()->BuildObjectListQuery(TIbFbField::ClassRef(), nameSpace, database.get(), TIbFbTable::ClassRef(),
+                                  rfList, filter, sql);
+  EXPECT_TRUE(sql.contains("FROM RDB$RELATION_FIELDS F")) << sql.toStdString();
+  Queries()->BuildObjectListQuery(TIbFbView::ClassRef(), nameSpace, database.get(),
+                                  TIbFbNameSpace::ClassRef(), rfList, filter, sql);
+  EXPECT_EQ(RowsOf(sql, {"name"}), QStringList({"V_TYPES"}));
+}
+
 TEST_F(IbFbCatalogTest, DialectPiecesAndCatalogReads) {
   EXPECT_TRUE(database->IsFirebirdVersion25());
   EXPECT_TRUE(database->SupportsRelationType());
