@@ -183,6 +183,8 @@ class TIbFbDataTypeWithArray : public TIbFbDataType {
   virtual bool CanBeArray() { return !IsLargeObjectType(); }
   bool CanEditArray() { return CanBeArray() && IsOwnerNew(); }
   bool IsArray() { return !FArrayBounds.isEmpty() && CanBeArray(); }
+  // The type of an array is changed only while its owner is new.
+  bool CanRename() override { return TIbFbDataType::CanRename() && (!IsArray() || IsOwnerNew()); }
   // The plain text and, after a blank, the bounds.
   void GetSQLClause(QString& text) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
@@ -294,6 +296,10 @@ class TIbFbFieldDataType : public TIbFbDataTypeWithDomain {
   bool AllowsNullabilityChange() override;
   bool CanBeIndexed() override;
   bool UsesByteLength() override;
+  // The array rule, for a column of a table that is not computed.
+  bool CanRename() override {
+    return TIbFbDataTypeWithDomain::CanRename() && !IsComputed() && IsTableColumn();
+  }
   bool CanBeIdentity();
   bool CanBeIdentityInList();
   bool CanMakeIdentity();

@@ -72,8 +72,18 @@ TEST_F(IbFbDataTypeTest, CharacterSetChangesAndDefaults) {
   EXPECT_FALSE(viewType->IsTableColumn());
   EXPECT_EQ(Clause(viewType.get()), "VARCHAR");
 
+  // The type of an existing array column stays; of a new one it may change.
+  EXPECT_TRUE(type->CanRename());
+  type->SetArrayBounds("[1:2]");
+  EXPECT_FALSE(type->CanRename());
+  field->SetNew(true);
+  EXPECT_TRUE(type->CanRename());
+  field->SetNew(false);
+  type->SetArrayBounds("");
+
   // Computed columns, BLOB texts, UDF parameters.
   type->SetComputedSource("A || B");
+  EXPECT_FALSE(type->CanRename());
   EXPECT_TRUE(field->HasChangeDetail(110));
   EXPECT_EQ(Clause(type.get()), "COMPUTED BY (A || B)");
   EXPECT_TRUE(type->UsesByteLength());
