@@ -473,9 +473,15 @@ void TIbFbDatabase::GetCollationNames(const QString& characterSet, QStringList& 
 }
 
 void TIbFbDatabase::GetDefaultCollationOf(const QString& characterSet, QString& collation) {
+  if (const auto cached = FDefaultCollations.constFind(characterSet);
+      cached != FDefaultCollations.constEnd()) {
+    collation = *cached;
+    return;
+  }
   ExecuteScalar(kDefaultCollationQuery, QStringLiteral("NAME"), collation,
                 {{QStringLiteral("CHARSET"), characterSet}});
   collation = collation.trimmed();
+  if (GetConnected()) FDefaultCollations.insert(characterSet, collation);
 }
 
 int TIbFbDatabase::GetCharacterSetId(const QString& name) {
@@ -563,6 +569,7 @@ void TIbFbDatabase::AfterConnect() {
   FBlobSubTypeNames.clear();
   FBlobSubTypeIds.clear();
   FBlobSubTypesRead = false;
+  FDefaultCollations.clear();
   LoadDefaultCharacterSet();
 }
 

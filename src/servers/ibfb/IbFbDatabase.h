@@ -25,6 +25,7 @@
 #include "IbFbTypeStorage.h"
 #include "uIbFbConnectionOptions.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -198,6 +199,7 @@ class TIbFbDatabase : public TMetaDatabase {
   // The collations of the character set (DefaultCharacterSet for an empty one), then one empty
   // entry.
   void GetCollationNames(const QString& characterSet, QStringList& names);
+  // Read once per character set and connection.
   void GetDefaultCollationOf(const QString& characterSet, QString& collation);
   // 0 for a character set or collation the catalog does not know.
   int GetCharacterSetId(const QString& name);
@@ -238,6 +240,7 @@ class TIbFbDatabase : public TMetaDatabase {
   QStringList FBlobSubTypeNames;
   QList<int> FBlobSubTypeIds;
   bool FBlobSubTypesRead = false;
+  QHash<QString, QString> FDefaultCollations;
 };
 
 class TIbFbServer : public TMetaServer {
