@@ -20,17 +20,17 @@ class TIbFbScratchDatabase {
     FAdmin->SetDialect(dialect);
     FAdmin->SetCharacterSet(QStringLiteral("UTF8"));
     FAdmin->CreateDatabase();
-    FAdmin->Connect();
-    for (const QString& statement : statements) FAdmin->ExecSQL(statement);
+    try {
+      FAdmin->Connect();
+      for (const QString& statement : statements) FAdmin->ExecSQL(statement);
+    } catch (...) {
+      // No destructor runs for a constructor that failed: the file goes now.
+      Drop();
+      throw;
+    }
   }
   ~TIbFbScratchDatabase() {
-    if (FDropped) return;
-    try {
-      if (!FAdmin->GetConnected()) FAdmin->Connect();
-      FAdmin->DropDatabase();
-    } catch (const Exception& e) {
-      ADD_FAILURE() << "cannot drop " << FFile.toStdString() << ": " << e.Message().toStdString();
-    }
+    if (!FDropped) Drop();
   }
   TIbFbScratchDatabase(const TIbFbScratchDatabase&) = delete;
   TIbFbScratchDatabase& operator=(const TIbFbScratchDatabase&) = delete;
@@ -49,6 +49,15 @@ class TIbFbScratchDatabase {
   TIbFbConnection* Admin() const { return FAdmin.get(); }
 
  private:
+  void Drop() {
+    try {
+      if (!FAdmin->GetConnected()) FAdmin->Connect();
+      FAdmin->DropDatabase();
+    } catch (const Exception& e) {
+      ADD_FAILURE() << "cannot drop " << FFile.toStdString() << ": " << e.Message().toStdString();
+    }
+  }
+
   QString FFile;
   int FDialect;
   bool FDropped = false;
