@@ -25,6 +25,11 @@ class TPgClassManager : public TDBACoreClassManager {
     TDBACoreIdentManagerClass GetIdentManagerClass() const override;
     TConnectionOptionsClass GetConnectionOptionsClass() const override;
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
+    TVGObjectClass GetServerClass() const override;
+    TVGObjectClass GetDatabaseClass() const override;
+    TVGObjectClass GetNameSpaceClass() const override;
+    TVGObjectClass GetTableSpaceClass() const override;
+    TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     TVGObjectClass GetProcessClass() const override;
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
     void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlPostgreSQL"); }
