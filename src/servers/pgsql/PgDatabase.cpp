@@ -6,6 +6,7 @@
 #include "StringProcs.h"
 #include "uLocalizer.h"
 #include "uPgSQLConnection.h"
+#include "uPgSQLProcess.h"
 #include "uUnicode.h"
 
 #include <QSet>
@@ -522,4 +523,51 @@ QStringList SplitPgNameList(const QString& text) {
   }
   flush();
   return names;
+}
+
+bool TPgDatabase::SupportsDebugging() {
+  TPgHost* host = GetPgHost();
+  return host && host->GetDebuggerAvailable();
+}
+
+void TPgDatabase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) {
+  TMetaDatabase::GetGranteeLists(kind, lists);
+  TMetaServer* server = GetMetaServer();
+  if (!server) return;
+  if (server->HasGroups() && server->GetGroups()) lists.push_back(server->GetGroups());
+  if (server->GetUsers()) lists.push_back(server->GetUsers());
+}
+
+void TPgDatabase::GetGrantableClasses(int kind, TVGClassList& classes) {
+  TMetaDatabase::GetGrantableClasses(kind, classes);
+  const auto add = [&classes](TVGObjectClass cls) {
+    if (cls && !classes.Contains(cls)) classes.Add(cls);
+  };
+  add(TPgDatabase::ClassRef());
+  if (AtLeast(8, 0)) add(TPgTableSpace::ClassRef());
+  if (AtLeast(7, 3)) add(TPgNameSpace::ClassRef());
+  TDBACoreClassManager* manager = GetClassManager();
+  if (!manager) return;
+  const TDBACoreClassManagerMeta* m = manager->ClassMethods();
+  add(m->GetTableClass());
+  add(m->GetViewClass());
+  add(m->GetGeneratorClass());
+  if (AtLeast(7, 3)) {
+    add(m->GetFunctionClass());
+    add(m->GetLanguageClass());
+  }
+}
+
+TVGObjectList* TPgDatabase::FindChildListByItemClass(TVGObjectClass itemClass, bool searchUnions) {
+  if (itemClass && itemClass.InheritsFrom(TPgTableSpace::StaticClass()) && GetConnected())
+    if (TMetaServer* server = GetMetaServer(); server && server->HasTableSpaces() && server->GetTableSpaces())
+      return server->GetTableSpaces();
+  return TMetaDatabase::FindChildListByItemClass(itemClass, searchUnions);
+}
+
+void TPgDatabase::GetErrorToken(const QString& message, QString& token, int& line, int& column,
+                                int& position) {
+  token.clear();
+  line = column = position = -1;
+  ExtractPgErrorToken(message, token);
 }

@@ -141,6 +141,18 @@ class TPgDatabase : public TMetaDatabase {
   bool LowerCaseTypeNames() override { return true; }
   bool LowerCaseNewNames() override { return true; }
   bool CanCreateViewFromSQL() override { return true; }
+  // The server side of the PL/pgSQL debugger is installed.
+  bool SupportsDebugging() override;
+  // The server's groups (where it has them) and its users or roles.
+  void GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) override;
+  // The database, tablespaces (8.0), schemas (7.3), tables, views, sequences, and functions and
+  // languages (7.3).
+  void GetGrantableClasses(int kind, TVGClassList& classes) override;
+  // The server's tablespaces for the tablespace class while connected; else the kernel's search.
+  TVGObjectList* FindChildListByItemClass(TVGObjectClass itemClass, bool searchUnions) override;
+  // The token an error message points at (ExtractPgErrorToken); the server gives no usable line,
+  // column or position here, so they are -1.
+  void GetErrorToken(const QString& message, QString& token, int& line, int& column, int& position);
   void GetDefaultIntegerType(QString& text) { text = QStringLiteral("integer"); }
   void GetTrueLiteral(QString& text) override { text = QStringLiteral("TRUE"); }
   // The text as a complete string literal: in single quotes with inner quotes doubled, or, when it

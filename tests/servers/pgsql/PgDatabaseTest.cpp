@@ -222,6 +222,33 @@ TEST_F(PgDialect, ServerKindsAndTablespaces) {
             QStringLiteral("CREATE TABLESPACE \"Fast\"\r\n  OWNER \"bob\"\r\n  LOCATION '/srv/it''s';"));
 }
 
+TEST_F(PgDialect, PrivilegesGrantsAndErrorTokens) {
+  TPgMetaTree tree(7, 2);
+  TPgDatabase* db = tree.Database.get();
+  TMetaObject::TPrivilegeSet privileges = 1;
+  db->GetObjectPrivileges(privileges);
+  EXPECT_EQ(privileges, 0u);
+  tree.SetVersion(8, 2);
+  db->GetObjectPrivileges(privileges);
+  EXPECT_EQ(privileges, (1ull << 0) | (1ull << 22) | (1ull << 46)) << "CREATE, TEMPORARY, CONNECT";
+  TVGClassList classes;
+  db->GetGrantableClasses(0, classes);
+  for (TVGObjectClass cls : {TPgDatabase::ClassRef(), TPgTableSpace::ClassRef(), TPgNameSpace::ClassRef()})
+    EXPECT_TRUE(classes.Contains(cls)) << cls.Info()->ClassName().toStdString();
+  tree.SetVersion(7, 4);
+  db->GetGrantableClasses(0, classes);
+  EXPECT_FALSE(classes.Contains(TPgTableSpace::ClassRef()));
+  EXPECT_EQ(db->GetGrantModes(), 0b0111) << "revoke, grant, grant with grant option";
+
+  QString token;
+  int line = 0, column = 0, position = 0;
+  db->GetErrorToken(QStringLiteral("relation \"orders\" does not exist"), token, line, column, position);
+  EXPECT_EQ(token, QStringLiteral("orders"));
+  EXPECT_EQ(line, -1);
+  EXPECT_EQ(column, -1);
+  EXPECT_EQ(position, -1);
+}
+
 TEST_F(PgDialect, DatabaseRowOnTheServer) {
   if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
   TOwned<TPgDatabase> db = MakeOwned<TPgDatabase>();
