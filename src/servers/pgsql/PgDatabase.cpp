@@ -301,9 +301,9 @@ void TPgDatabase::ApplyChanges() {
     TMetaDatabase::ApplyChanges();
     return;
   }
-  // A new database does not exist yet: it is created from the options' default database.
+  // A new database does not exist yet: it is created from the options' default database. The
+  // script is built once connected there, so that its clauses follow the server's version.
   QString script;
-  GetDefinition(script);
   const QString database = host->GetDatabaseName();
   const auto restore = [&] {
     if (host->GetConnected()) host->Disconnect();
@@ -312,12 +312,22 @@ void TPgDatabase::ApplyChanges() {
   try {
     host->SetDatabaseName(host->GetConnectionOptions()->GetDefaultDatabase());
     host->Connect(true);
+    GetDefinition(script);
     ExecScript(script, false);
   } catch (...) {
     restore();
     throw;
   }
   restore();
+}
+
+void TPgDatabase::Drop(bool, bool& done) {
+  done = false;
+  THost* host = GetHost();
+  TEngConnection* connection = host ? host->GetConnection() : nullptr;
+  if (!connection) return;
+  connection->DropDatabase();
+  done = true;
 }
 
 void TPgDatabase::LoadFromQuery(TEngQuery* query, int flags) {

@@ -99,6 +99,7 @@ class TPgDatabase : public TMetaDatabase {
   void GetAvailableExtensionNames(QStringList& names);
 
   // --- TMetaObject
+  bool IsVisible() override { return true; }
   void GetInfoText(QString& text) override;
   void GetDefinition(QString& text) override;
   void GetCreateOwnerScript(QString& text) override { text.clear(); }
@@ -107,6 +108,9 @@ class TPgDatabase : public TMetaDatabase {
   void GetDropScript(QString& text, bool) override { text.clear(); }
   // A new database is created on a maintenance connection to the options' default database.
   void ApplyChanges() override;
+  // The engine connection drops its own database from template1 (DropDatabase); done unless that
+  // raises.
+  void Drop(bool cascade, bool& done) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   // Not connected: template0 and template1; connected: the kernel's answer.
   bool IsSystem() override;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DBAPgSQLHost.h"
 #include "PgMetaSupport.h"
 #include "RealConnections.h"
 #include "uPgSQLConnection.h"
@@ -262,6 +263,45 @@ TEST_F(PgDialect, DatabaseRowOnTheServer) {
   db->GetAvailableExtensionNames(extensions);
   EXPECT_TRUE(extensions.contains(QStringLiteral("plpgsql")));
   db->Disconnect();
+}
+
+TEST_F(PgDialect, NewDatabaseIsCreatedFromTemplate1AndDropped) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  TOwned<TPgHost> probe = MakeOwned<TPgHost>(nullptr);
+  SetPostgreSQLTestOptions(probe->GetConnectionOptions());
+  probe->Connect(true);
+  const auto limitOf = [&](const QString& name) {
+    QString value;
+    probe->GetSingleValue(
+        QStringLiteral("SELECT datconnlimit FROM pg_database WHERE datname = '%1'").arg(name), value);
+    return value;
+  };
+  probe->ExecuteSQL(QStringLiteral("DROP DATABASE IF EXISTS pg2_created"), false);
+
+  TOwned<TPgDatabase> db = MakeOwned<TPgDatabase>();
+  SetPostgreSQLTestOptions(db->GetHost()->GetConnectionOptions());
+  db->GetHost()->SetDatabaseName(QStringLiteral("pg2_created"));
+  db->SetObjectName(QStringLiteral("pg2_created"));
+  db->SetNew(true);
+  db->SetConnectionLimit(3);
+  db->ApplyChanges();
+  EXPECT_EQ(limitOf(QStringLiteral("pg2_created")), QStringLiteral("3"))
+      << "created with the server's clauses";
+  EXPECT_FALSE(db->GetConnected());
+  EXPECT_EQ(db->GetHost()->GetDatabaseName(), QStringLiteral("pg2_created"));
+
+  // A failing CREATE leaves the database's settings as they were and raises.
+  EXPECT_THROW(db->ApplyChanges(), Exception);
+  EXPECT_FALSE(db->GetConnected());
+  EXPECT_EQ(db->GetHost()->GetDatabaseName(), QStringLiteral("pg2_created"));
+
+  db->SetNew(false);
+  db->Connect();
+  bool done = false;
+  db->Drop(false, done);
+  EXPECT_TRUE(done);
+  EXPECT_EQ(limitOf(QStringLiteral("pg2_created")), QString());
+  probe->Disconnect();
 }
 
 }  // namespace

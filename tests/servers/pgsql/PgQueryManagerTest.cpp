@@ -370,7 +370,10 @@ class PgCatalogOnServer : public ::testing::Test {
         "CREATE VIEW pg2_a.open_orders AS SELECT id FROM pg2_a.orders;"
         "CREATE MATERIALIZED VIEW pg2_a.totals AS SELECT customer, sum(amount) AS total FROM pg2_a.orders "
         "GROUP BY "
-        "customer;"));
+        "customer;"
+        "CREATE TABLE pg2_a.events (id integer, day date, PRIMARY KEY (id, day)) PARTITION BY RANGE (day);"
+        "CREATE TABLE pg2_a.events_2020 PARTITION OF pg2_a.events FOR VALUES FROM ('2020-01-01') TO "
+        "('2021-01-01');"));
   }
   void TearDown() override {
     if (!Database) return;
@@ -417,8 +420,18 @@ TEST_F(PgCatalogOnServer, EveryQueryRunsAndReadsTheCatalog) {
   TOwned<TMetaMView> totals = MakeOwned<TMetaMView>(schema);
   totals->SetObjectName(QStringLiteral("totals"));
 
-  EXPECT_EQ(Rows(Compose(kTables, schema, Database.get(), rfRows), {"name", "withoids", "is_partitioned"}),
-            QStringList({"customers|False|False", "orders|False|False", "returns|False|False"}));
+  EXPECT_EQ(
+      Rows(Compose(kTables, schema, Database.get(), rfRows),
+           {"name", "withoids", "is_partitioned", "is_partition"}),
+      QStringList({"customers|False|False|False", "events|False|True|False", "events_2020|False|False|True",
+                   "orders|False|False|False", "returns|False|False|False"}));
+  // A partition's key index depends on its parent's index as well: still one row.
+  TOwned<TMetaTable> partition = MakeOwned<TMetaTable>(schema);
+  partition->SetObjectName(QStringLiteral("events_2020"));
+  partition->SetOID(OID(QStringLiteral("SELECT 'pg2_a.events_2020'::regclass::oid")));
+  EXPECT_EQ(Rows(Compose(kIndexes, partition.get(), Database.get(), rfRows), {"name", "constrname"}),
+            QStringList({"events_2020_pkey|events_2020_pkey"}));
+  partition.reset();
   EXPECT_EQ(Rows(Compose(kViews, schema, Database.get(), rfRows), {"name"}), QStringList({"open_orders"}));
   EXPECT_EQ(Rows(Compose(kMViews, totals.get(), Database.get(), rfRows), {"name", "ispopulated"}),
             QStringList({"totals|True"}));
