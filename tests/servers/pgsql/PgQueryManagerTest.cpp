@@ -346,6 +346,16 @@ TEST_F(PgCatalogQueries, ChildKindsOfOneContainer) {
   EXPECT_EQ(
       tail(Compose(kForeignKeys, tree.Schema, db, rfList), " WHERE "),
       QStringLiteral(" WHERE (c.contype = 'f') AND (t.relnamespace = 16400) ORDER BY t.relname, c.conname"));
+  // The oldest servers: primary keys from the index, a location instead of a tablespace.
+  TPgMetaTree old(7, 3);
+  const QString oldColumns = Compose(kFields, old.Table.get(), old.Database.get(), rfRows);
+  EXPECT_TRUE(oldColumns.contains(QLatin1String("pk.indkey AS prikeys")));
+  EXPECT_FALSE(oldColumns.contains(QLatin1String("ispk")));
+  const QString oldDatabase = Compose(kDatabases, old.Database.get(), old.Database.get(), rfRows);
+  EXPECT_TRUE(
+      oldDatabase.contains(QLatin1String(", datpath as dblocation FROM pg_database d  LEFT OUTER JOIN "
+                                         "pg_description ds ON d.oid = ds.objoid WHERE")));
+  EXPECT_FALSE(oldDatabase.contains(QLatin1String("datconfig")));
   // Without a PostgreSQL database nothing is queried.
   EXPECT_EQ(Compose(kTables, tree.Schema, nullptr, rfList), QString());
 }
