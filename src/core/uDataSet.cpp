@@ -92,6 +92,7 @@ TFieldClass TDataSet::GetFieldClass(const TFieldDef& def) const {
 void TDataSet::Open() {
   if (Active()) return;
   FRecords.clear();
+  FSpareRecord.clear();
   FEditRecord.clear();
   FCurrent = -1;
   FPassed = 0;
@@ -118,6 +119,7 @@ void TDataSet::Close() {
   FState = dsInactive;
   FEditRecord.clear();
   FRecords.clear();
+  FSpareRecord.clear();
   FCurrent = -1;
   FEof = FBof = true;
   // The source goes first: its cursor may refer to nothing of the fields, but the fields may be
@@ -151,22 +153,26 @@ bool TDataSet::FetchRecord(TDataRecord&) {
 
 bool TDataSet::FetchNext() {
   if (FFetchedAll) return false;
+  if (FUniDirectional && !FRecords.empty()) {
+    // One record is held: the next is read into the spare and swapped in, so the current record
+    // stays whole when the read fails and no record is allocated per row.
+    FSpareRecord.resize(FFields.size());
+    if (!FetchRecord(FSpareRecord)) {
+      FFetchedAll = true;
+      return false;
+    }
+    FSpareRecord.resize(FFields.size());
+    FRecords.front().swap(FSpareRecord);
+    ++FPassed;
+    return true;
+  }
   TDataRecord record(FFields.size());
   if (!FetchRecord(record)) {
     FFetchedAll = true;
     return false;
   }
   record.resize(FFields.size());
-  if (FUniDirectional) {
-    if (!FRecords.empty()) {
-      ++FPassed;
-      FRecords.front() = std::move(record);
-    } else {
-      FRecords.push_back(std::move(record));
-    }
-  } else {
-    FRecords.push_back(std::move(record));
-  }
+  FRecords.push_back(std::move(record));
   return true;
 }
 
@@ -343,10 +349,10 @@ void TDataSet::InternalDelete(const TDataRecord&) {}
 
 // --- Values
 
-QVariant TDataSet::GetFieldValue(const TField* field) const {
+const QVariant& TDataSet::FieldValueRef(const TField* field) const {
   const int index = IndexOfField(field);
   const TDataRecord* record = CurrentRecord();
-  if (index < 0 || !record || index >= int(record->size())) return QVariant();
+  if (index < 0 || !record || index >= int(record->size())) return NullFieldValue();
   return (*record)[size_t(index)];
 }
 
