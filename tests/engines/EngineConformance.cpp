@@ -160,6 +160,55 @@ TEST_P(EngineConformance, ReadsNullsOfEveryType) {
     EXPECT_FALSE(d->GetField(int(i) + 1)->IsNull()) << types[i].TypeName.toStdString();
 }
 
+// A driver's typed reads (one call per value or per row, written over what the slot held) give
+// what IsNull and its getters give, in every form and for every column type, NULL included.
+TEST_P(EngineConformance, TypedReadsGiveWhatTheGettersGive) {
+  const std::vector<TConformanceType>& types = GetParam().Types;
+  auto c = Connect();
+  const QString t = NewTableName();
+  QStringList columns, names, literals;
+  for (size_t i = 0; i < types.size(); ++i) {
+    names << QStringLiteral("c%1").arg(i);
+    columns << names.last() + u' ' + types[i].TypeName;
+    literals << types[i].Literal;
+  }
+  c->ExecSQL(QStringLiteral("create table %1 (k integer, %2)").arg(t, columns.join(u',')));
+  c->ExecSQL(
+      QStringLiteral("insert into %1 (k, %2) values (1, %3)").arg(t, names.join(u','), literals.join(u',')));
+  c->ExecSQL(QStringLiteral("insert into %1 (k) values (2)").arg(t));
+  c->ExecSQL(
+      QStringLiteral("insert into %1 (k, %2) values (3, %3)").arg(t, names.join(u','), literals.join(u',')));
+  std::unique_ptr<IZResultSet> rs = c->GetDbcConnection()->ExecuteQuery(
+      QStringLiteral("select %1 from %2 order by k").arg(names.join(u','), t));
+  const TZValueForm forms[] = {TZValueForm::vfNatural, TZValueForm::vfBoolean, TZValueForm::vfText,
+                               TZValueForm::vfBytes,   TZValueForm::vfDecimal, TZValueForm::vfFloat};
+  const QVariant stale[] = {QStringLiteral("a stale text longer than most values"), QByteArray(40, 'b'),
+                            qint64(-1), 0.5, true};
+  const int count = rs->GetColumnCount();
+  int row = 0;
+  while (rs->Next()) {
+    ++row;
+    for (const TZValueForm form : forms) {
+      std::vector<QVariant> rowValues(size_t(count), stale[size_t(row) % std::size(stale)]);
+      rs->ReadRow(std::vector<TZValueForm>(size_t(count), form).data(), rowValues.data(), count);
+      for (int i = 0; i < count; ++i) {
+        QVariant expected;
+        rs->IZResultSet::ReadValue(i, form, expected);
+        QVariant single = stale[size_t(i) % std::size(stale)];
+        rs->ReadValue(i, form, single);
+        const std::string where = types[size_t(i)].TypeName.toStdString() + " row " + std::to_string(row) +
+                                  " form " + std::to_string(int(form));
+        for (const QVariant* actual : {&rowValues[size_t(i)], &single}) {
+          EXPECT_EQ(actual->typeId(), expected.typeId()) << where;
+          EXPECT_EQ(*actual, expected) << where << ": " << actual->toString().toStdString()
+                                       << " != " << expected.toString().toStdString();
+        }
+      }
+    }
+  }
+  EXPECT_EQ(row, 3);
+}
+
 TEST_P(EngineConformance, FindsFieldsByNameWithoutRegardToCase) {
   auto c = Connect();
   const QString t = NewTableName();

@@ -735,10 +735,10 @@ void TZSQLiteResultSet::ReadChecked(int column, TZValueForm form, QVariant& slot
       switch (storage) {
         case SQLITE_INTEGER: {
           const qint64 number = sqlite3_value_int64(value);
-          if (form == TZValueForm::vfFloat)
-            ZSlot::SetNumber(slot, double(number));
-          else if (declared == TZSQLType::stBoolean)
+          if (declared == TZSQLType::stBoolean)
             ZSlot::SetNumber(slot, number != 0);
+          else if (form == TZValueForm::vfFloat)
+            ZSlot::SetNumber(slot, double(number));
           else
             ZSlot::SetNumber(slot, number);
           return;
