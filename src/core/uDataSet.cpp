@@ -1,5 +1,7 @@
 #include "uDataSet.h"
 
+#include <algorithm>
+
 TDataSet::TDataSet() = default;
 
 TDataSet::~TDataSet() {
@@ -350,10 +352,18 @@ void TDataSet::InternalDelete(const TDataRecord&) {}
 // --- Values
 
 const QVariant& TDataSet::FieldValueRef(const TField* field) const {
-  const int index = IndexOfField(field);
-  const TDataRecord* record = CurrentRecord();
-  if (index < 0 || !record || index >= int(record->size())) return NullFieldValue();
-  return (*record)[size_t(index)];
+  // CurrentRecord and IndexOfField in one pass: readers call this for every value of every row.
+  const TDataRecord* record;
+  if (FState == dsEdit || FState == dsInsert)
+    record = &FEditRecord;
+  else if (FCurrent >= 0 && size_t(FCurrent) < FRecords.size())
+    record = &FRecords[size_t(FCurrent)];
+  else
+    return NullFieldValue();
+  const size_t count = std::min(FFields.size(), record->size());
+  for (size_t i = 0; i < count; ++i)
+    if (FFields[i].get() == field) return (*record)[i];
+  return NullFieldValue();
 }
 
 void TDataSet::SetFieldValue(const TField* field, const QVariant& value) {

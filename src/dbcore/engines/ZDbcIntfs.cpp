@@ -71,12 +71,11 @@ bool IsASCII(const char* data, qsizetype size) {
 }  // namespace
 
 void ZSlot::SetText(QVariant& slot, const char* utf8, qsizetype size) {
-  // ASCII text (the common case) widens into the slot's own string; any other text is decoded by
-  // Qt, so invalid sequences read exactly as QString::fromUtf8 reads them.
+  // ASCII text (the common case) is widened into the slot's own string (Latin-1 assignment
+  // keeps the storage); any other text is decoded by Qt, so invalid sequences read exactly as
+  // QString::fromUtf8 reads them.
   if (QString* text = ReusableStorage<QString>(slot, size); text && IsASCII(utf8, size)) {
-    text->resize(size);
-    char16_t* out = reinterpret_cast<char16_t*>(text->data());
-    for (qsizetype i = 0; i < size; ++i) out[i] = static_cast<unsigned char>(utf8[i]);
+    *text = QLatin1StringView(utf8, size);
     return;
   }
   slot.setValue(QString::fromUtf8(utf8, size));
