@@ -783,12 +783,9 @@ QVariant TZMySQLResultSet::GetValue(int column) {
       return GetBoolean(column);
     case TZSQLType::stInteger:
     case TZSQLType::stLong: {
-      if (c.Unsigned && !c.Bit) {
-        const quint64 value =
-            QByteArrayView(FCells[size_t(column)].Data, FCells[size_t(column)].Size).toULongLong();
-        if (value > quint64(std::numeric_limits<qint64>::max())) return QVariant(qulonglong(value));
-      }
-      return QVariant(qlonglong(GetLong(column)));
+      QVariant value;
+      ReadValue(column, TZValueForm::vfNatural, value);
+      return value;
     }
     case TZSQLType::stDouble:
     case TZSQLType::stBigDecimal:
@@ -814,6 +811,60 @@ QVariant TZMySQLResultSet::GetValue(int column) {
     default:
       return GetString(column);
   }
+}
+
+void TZMySQLResultSet::ReadValue(int column, TZValueForm form, QVariant& slot) {
+  CheckRow(column);
+  const TCell& cell = FCells[size_t(column)];
+  if (!cell.Data) {
+    ZSlot::SetNull(slot);
+    return;
+  }
+  const TZMySQLColumnInfo& c = FColumns[size_t(column)];
+  // Bits and binary columns have texts of their own (GetString).
+  const bool plainText = !c.Bit && c.Type != TZSQLType::stBytes;
+  switch (form) {
+    case TZValueForm::vfText:
+      if (plainText) {
+        ZSlot::SetText(slot, cell.Data, cell.Size);
+        return;
+      }
+      break;
+    case TZValueForm::vfDecimal:
+      if (plainText && (c.Type == TZSQLType::stBigDecimal || c.Type == TZSQLType::stDouble)) {
+        const double number = QByteArrayView(cell.Data, cell.Size).toDouble();
+        ZSlot::SetDecimalText(slot, cell.Data, cell.Size, &number);
+        return;
+      }
+      break;
+    case TZValueForm::vfBytes:
+      ZSlot::SetBytes(slot, cell.Data, cell.Size);
+      return;
+    case TZValueForm::vfBoolean:
+      ZSlot::SetNumber(slot, GetBoolean(column));
+      return;
+    case TZValueForm::vfFloat:
+      if (c.Type == TZSQLType::stDouble || c.Type == TZSQLType::stBigDecimal) {
+        ZSlot::SetNumber(slot, GetDouble(column));
+        return;
+      }
+      break;
+    case TZValueForm::vfNatural:
+      if (c.Type == TZSQLType::stInteger || c.Type == TZSQLType::stLong) {
+        // Unsigned values past the signed range stay unsigned (GetValue).
+        if (c.Unsigned && !c.Bit) {
+          const quint64 value = QByteArrayView(cell.Data, cell.Size).toULongLong();
+          if (value > quint64(std::numeric_limits<qint64>::max())) {
+            ZSlot::SetNumber(slot, qulonglong(value));
+            return;
+          }
+        }
+        ZSlot::SetNumber(slot, qlonglong(GetLong(column)));
+        return;
+      }
+      break;
+  }
+  IZResultSet::ReadValue(column, form, slot);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -147,6 +147,8 @@ class TZMySQLResultSet : public TZAbstractResultSet<TZMySQLColumnInfo> {
   // Every binary column: its bytes read as text the way GetString reads them.
   bool IsUTF8Binary(int column) const override;
   QVariant GetValue(int column) override;
+  // Each value read once, in the form asked (the values of IsNull and the getters).
+  void ReadValue(int column, TZValueForm form, QVariant& slot) override;
   void Close() override;
 
   // The value of a column as a BLOB object; null for NULL.
