@@ -42,10 +42,7 @@
 
 // Intermediate bases
 VG_META_BASE(TMetaCustomProcedure, TMetaObject);
-VG_META_BASE(TMetaCustomTrigger, TMetaObject);
 VG_META_BASE(TMetaCustomSynonym, TMetaObject);
-VG_META_BASE(TFieldBasedItem, TMetaObject);
-VG_META_BASE(TFieldBasedItems, TMetaObjectList);
 // A list that scripts of child objects skip.
 VG_META_BASE(TPseudoObjectList, TMetaObjectList);
 // The synonyms that point at one object: a child list of every object whose schema's server kind
@@ -57,6 +54,13 @@ class TMetaObjectSynonyms : public TPseudoObjectList {
   explicit TMetaObjectSynonyms(TVGObject* parent = nullptr);
   void ExecuteRefresh(TQueryInfoList* /*list*/, int /*flags*/) override {}
 };
+
+// The objects that live inside a table: fields, indexes and keys, checks, rules and triggers.
+#include "MetaConstraints.h"
+#include "MetaField.h"
+#include "MetaForeignKey.h"
+#include "MetaIndex.h"
+#include "MetaTrigger.h"
 
 // Object kinds
 // A schema. Its own SupportsSynonyms (whether the server kind keeps synonyms in its schemas)
@@ -85,30 +89,6 @@ class TMetaTable : public TMetaFieldContainer {
   // keeps none.
   TMetaForeignKeyReferences* GetForeignKeyReferences();
 };
-// A column of a table or view.
-class TMetaField : public TMetaObject {
-  VG_OBJECT(TMetaField, TMetaObject)
- public:
-  using TMetaObject::TMetaObject;
-  // Whether the column belongs to the primary key; False here, server kinds read it.
-  virtual bool IsPrimaryKey() { return false; }
-};
-// An index or key of a table.
-class TMetaIndex : public TMetaObject {
-  VG_OBJECT(TMetaIndex, TMetaObject)
- public:
-  using TMetaObject::TMetaObject;
-  // Whether the index is the primary key; False here, server kinds read it.
-  virtual bool IsPrimary() { return false; }
-};
-VG_META_BASE(TMetaIndexPart, TFieldBasedItem);
-VG_META_BASE(TMetaIncludedIndexColumn, TFieldBasedItem);
-VG_META_BASE(TMetaTrigger, TMetaCustomTrigger);
-VG_META_BASE(TMetaRule, TMetaObject);
-VG_META_BASE(TMetaForeignKey, TMetaObject);
-VG_META_BASE(TMetaForeignKeyPart, TFieldBasedItem);
-VG_META_BASE(TMetaForeignKeyReference, TMetaObject);
-VG_META_BASE(TMetaCheck, TMetaObject);
 VG_META_BASE(TMetaView, TMetaFieldContainer);
 VG_META_BASE(TMetaMView, TMetaView);
 VG_META_BASE(TMetaDomain, TMetaObject);
@@ -123,7 +103,6 @@ VG_META_BASE(TMetaOperator, TMetaObject);
 VG_META_BASE(TMetaType, TMetaObject);
 VG_META_BASE(TMetaSynonym, TMetaCustomSynonym);
 VG_META_BASE(TMetaException, TMetaObject);
-VG_META_BASE(TMetaSystemTrigger, TMetaCustomTrigger);
 VG_META_BASE(TMetaGrant, TMetaObject);
 VG_META_BASE(TMetaPermission, TSimpleMetaObject);
 VG_META_BASE(TMetaPermissionInfo, TSimpleMetaObject);
@@ -156,42 +135,7 @@ VG_META_BASE(TMetaOperators, TMetaObjectList);
 VG_META_BASE(TMetaTypes, TMetaObjectList);
 VG_META_BASE(TMetaSynonyms, TMetaObjectList);
 VG_META_BASE(TMetaExceptions, TMetaObjectList);
-VG_META_BASE(TMetaSystemTriggers, TMetaObjectList);
-VG_META_BASE(TMetaFields, TMetaObjectList);
-class TMetaIndexes : public TMetaObjectList {
-  VG_OBJECT(TMetaIndexes, TMetaObjectList)
- public:
-  using TMetaObjectList::TMetaObjectList;
-  // The first index that is the primary key; null when none is.
-  TMetaIndex* FindPrimaryKey() {
-    for (int i = 0; i < GetCount(); ++i)
-      if (GetItem(i)->InheritsFrom(TMetaIndex::StaticClass()) &&
-          static_cast<TMetaIndex*>(GetItem(i))->IsPrimary())
-        return static_cast<TMetaIndex*>(GetItem(i));
-    return nullptr;
-  }
-};
-VG_META_BASE(TMetaTriggers, TMetaObjectList);
-VG_META_BASE(TMetaRules, TMetaObjectList);
-class TMetaForeignKeys : public TMetaObjectList {
-  VG_OBJECT(TMetaForeignKeys, TMetaObjectList)
- public:
-  using TMetaObjectList::TMetaObjectList;
-  // The first foreign key one of whose columns has the name; null when none has.
-  TMetaObject* FindByColumn(const QString& name) {
-    for (int i = 0; i < GetCount(); ++i)
-      for (TVGObjectList* parts : GetItem(i)->GetChildLists())
-        if (parts->GetItemClass().InheritsFrom(TMetaForeignKeyPart::StaticClass()) && parts->FindByName(name))
-          return static_cast<TMetaObject*>(GetItem(i));
-    return nullptr;
-  }
-};
-VG_META_BASE(TMetaChecks, TMetaObjectList);
 VG_META_BASE(TMetaParameters, TMetaObjectList);
-VG_META_BASE(TMetaIndexParts, TFieldBasedItems);
-VG_META_BASE(TMetaIncludedIndexColumns, TFieldBasedItems);
-VG_META_BASE(TMetaForeignKeyParts, TFieldBasedItems);
-VG_META_BASE(TMetaForeignKeyReferences, TPseudoObjectList);
 VG_META_BASE(TMetaGrants, TMetaObjectList);
 VG_META_BASE(TMetaPermissions, TSimpleMetaObjectList);
 VG_META_BASE(TMetaAvailablePermissions, TSimpleMetaObjectList);
@@ -228,8 +172,6 @@ class TMetaObjectProperties : public TCustomMetaObjectProperties {
  private:
   bool FLoaded = true;
 };
-// The constraint of indexes, foreign keys and checks.
-VG_META_BASE(TCommonConstraint, TCustomObjectProperties);
 
 // ---------------------------------------------------------------------------------------------------
 // Keepers: an object's state kept across a refresh
@@ -262,12 +204,44 @@ class TMetaTypedObjectKeeper : public TMetaObjectKeeper {
  private:
   std::unique_ptr<TVGObjectKeeper> FDataTypeKeeper;
 };
-VG_KEEPER_BASE(TMetaFieldKeeper, TMetaTypedObjectKeeper);
+// A field's flags and default with its data type's keeper.
+class TMetaFieldKeeper : public TMetaTypedObjectKeeper {
+  VG_CLASS(TMetaFieldKeeper, TMetaTypedObjectKeeper)
+ public:
+  using TMetaTypedObjectKeeper::TMetaTypedObjectKeeper;
+  bool Nullable = true;
+  QString DefaultValue;
+  bool NotNull = false;
+  bool PrimaryKey = false;
+  bool AutoIncrement = false;
+};
 VG_KEEPER_BASE(TMetaParameterKeeper, TMetaTypedObjectKeeper);
 VG_KEEPER_BASE(TMetaFunctionKeeper, TMetaTypedObjectKeeper);
 VG_KEEPER_BASE(TMetaDomainKeeper, TMetaTypedObjectKeeper);
-VG_KEEPER_BASE(TMetaIndexKeeper, TMetaTypedObjectKeeper);
-VG_KEEPER_BASE(TMetaIndexPartKeeper, TMetaObjectKeeper);
+// An index's kind, sort order and enabled flag with its parts' keeper.
+class TMetaIndexKeeper : public TMetaObjectKeeper {
+  VG_CLASS(TMetaIndexKeeper, TMetaObjectKeeper)
+ public:
+  using TMetaObjectKeeper::TMetaObjectKeeper;
+  bool Enabled = true;
+  bool UniqueConstraint = false;
+  bool Primary = false;
+  bool Unique = false;
+  quint8 SortOrder = 0;
+  TVGObjectKeeper* GetPartsKeeper() const { return FPartsKeeper.get(); }
+  void SetPartsKeeper(std::unique_ptr<TVGObjectKeeper> keeper) { FPartsKeeper = std::move(keeper); }
+
+ private:
+  std::unique_ptr<TVGObjectKeeper> FPartsKeeper;
+};
+// An index part's sort order and expression flag.
+class TMetaIndexPartKeeper : public TMetaObjectKeeper {
+  VG_CLASS(TMetaIndexPartKeeper, TMetaObjectKeeper)
+ public:
+  using TMetaObjectKeeper::TMetaObjectKeeper;
+  quint8 SortOrder = 0;
+  bool IsExpression = false;
+};
 VG_KEEPER_BASE(TMetaIndexPartsKeeper, TVGObjectListKeeper);
 
 // The classes that build on the bases above: the host, the server and its server-level objects.

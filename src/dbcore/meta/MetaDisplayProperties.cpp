@@ -403,6 +403,9 @@ TVGDisplayPropertiesClass MetaKindDisplayProperties(const TClass* cls) {
       {TMetaMViews::StaticClass(), TMetaMaterializedViewsDisplayProperties::ClassRef()},
       {TMetaField::StaticClass(), TMetaFieldDisplayProperties::ClassRef()},
       {TMetaFields::StaticClass(), TMetaFieldsDisplayProperties::ClassRef()},
+      // The columns of keys and indexes show as columns.
+      {TFieldBasedItem::StaticClass(), TMetaFieldDisplayProperties::ClassRef()},
+      {TFieldBasedItems::StaticClass(), TMetaFieldsDisplayProperties::ClassRef()},
       {TMetaIndex::StaticClass(), TMetaIndexDisplayProperties::ClassRef()},
       {TMetaIndexes::StaticClass(), TMetaIndexesDisplayProperties::ClassRef()},
       {TMetaForeignKey::StaticClass(), TMetaForeignKeyDisplayProperties::ClassRef()},
@@ -413,6 +416,7 @@ TVGDisplayPropertiesClass MetaKindDisplayProperties(const TClass* cls) {
       {TMetaChecks::StaticClass(), TMetaChecksDisplayProperties::ClassRef()},
       {TMetaCustomTrigger::StaticClass(), TMetaCustomTriggerDisplayProperties::ClassRef()},
       {TMetaTrigger::StaticClass(), TMetaTriggerDisplayProperties::ClassRef()},
+      {TMetaCustomTriggers::StaticClass(), TMetaCustomTriggersDisplayProperties::ClassRef()},
       {TMetaTriggers::StaticClass(), TMetaCustomTriggersDisplayProperties::ClassRef()},
       {TMetaSystemTrigger::StaticClass(), TMetaSystemTriggerDisplayProperties::ClassRef()},
       {TMetaSystemTriggers::StaticClass(), TMetaSystemTriggersDisplayProperties::ClassRef()},

@@ -213,7 +213,7 @@ TEST_F(MetaModel, RefreshFromSQLMatchesKeepsPredefinedAndFreesTheRest) {
   EXPECT_EQ(fields->GetCount(), 4);
   TMetaObject* b = fields->FindObject("b");
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(static_cast<TMetaTestField*>(b)->GetDataType().toLower(), "text");
+  EXPECT_EQ(static_cast<TMetaTestField*>(b)->GetCatalogType().toLower(), "text");
   EXPECT_TRUE(b->IsRefreshed());
 
   FConnection->ExecSQL("ALTER TABLE t DROP COLUMN a");
@@ -387,6 +387,8 @@ TEST_F(MetaModel, UnionOfTheColumnsOfAllTables) {
     table->SetObjectName(name);
     auto* column = static_cast<TMetaObject*>(table->GetFields()->AddNew());
     column->SetObjectName("c");
+    // As loaded: a new column would have its ALTER TABLE ADD to apply.
+    column->SetNew(false);
     column->SetOID(columns.size() + 41);
     columns << column;
   }

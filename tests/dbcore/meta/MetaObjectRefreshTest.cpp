@@ -120,7 +120,7 @@ TEST_P(MetaRefresh, FieldsOfAllTablesLoadWithOneQueryPerChildClass) {
     EXPECT_TRUE(table->GetFields()->IsRefreshed());
   }
   auto* name = static_cast<TMetaTestField*>(FDatabase->FindTable("t1")->GetFields()->FindObject("name"));
-  EXPECT_TRUE(name->GetDataType().contains("20")) << name->GetDataType().toStdString();
+  EXPECT_TRUE(name->GetCatalogType().contains("20")) << name->GetCatalogType().toStdString();
 
   // A second pass reuses the column objects; a column dropped on the server goes, an added one
   // comes, each in the catalog's order.

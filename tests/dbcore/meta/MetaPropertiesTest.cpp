@@ -335,8 +335,7 @@ TEST(MetaDataTypes, AColumnsKeeperCarriesItsTypesStateThroughARevert) {
   type->SetPrecision(4);
   for (TVGObjectKeeperClass cls :
        {TVGObjectKeeperClass::Of<TMetaFieldKeeper>(), TVGObjectKeeperClass::Of<TMetaParameterKeeper>(),
-        TVGObjectKeeperClass::Of<TMetaFunctionKeeper>(), TVGObjectKeeperClass::Of<TMetaDomainKeeper>(),
-        TVGObjectKeeperClass::Of<TMetaIndexKeeper>()})
+        TVGObjectKeeperClass::Of<TMetaFunctionKeeper>(), TVGObjectKeeperClass::Of<TMetaDomainKeeper>()})
     EXPECT_TRUE(cls.InheritsFrom(TMetaTypedObjectKeeper::StaticClass())) << cls.ClassName().toStdString();
   TMetaFieldKeeper kept;
   kept.SetDataTypeKeeper(type->CreateKeeper());

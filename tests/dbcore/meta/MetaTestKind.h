@@ -42,7 +42,7 @@ class TMetaTestField : public TMetaField {
   VG_OBJECT(TMetaTestField, TMetaField)
  public:
   using TMetaField::TMetaField;
-  QString GetDataType() {
+  QString GetCatalogType() {
     return static_cast<TMetaTestFieldProperties*>(GetProperties())->DataType->GetValue();
   }
 };
