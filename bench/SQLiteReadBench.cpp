@@ -1,20 +1,21 @@
-// A forward-only read of 1,000,000 rows from a SQLite file must keep memory flat: the cursor
-// holds one row at a time. The benchmark reports rows per second and the peak resident memory
-// during the read, next to the resident memory before it, for the driver's own result set and
-// for the engine query on top of it.
+// A forward-only read of 1,000,000 rows (id integer, name text, amount real) from a SQLite file,
+// through the SQLite C API directly (the baseline), the driver's own result set, the engine query
+// and the forward-only engine dataset. The engine reads should stay within 1.5 times the
+// baseline; memory stays flat: every reader holds one row at a time. Each benchmark reports rows
+// per second and the peak resident memory growth during the read.
 
-#include "BenchMemory.h"
+#include "ReadBenchSupport.h"
 #include "ZDbcSqLite.h"
-#include "ZeosConnection.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 namespace {
 
 constexpr int kRows = 1000000;
+const QString kSelect = QStringLiteral("select id, name, amount from t order by id");
 
 // One database of kRows rows for all benchmarks of the run.
 const QString& DatabaseFile() {
@@ -37,89 +38,64 @@ const QString& DatabaseFile() {
   return path;
 }
 
-void Report(benchmark::State& state, qint64 rows, double rssBefore) {
-  state.counters["rows_per_second"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
-  state.counters["rss_before_MB"] = rssBefore / 1024;
-  state.counters["peak_rss_MB"] = StatusKB("VmHWM") / 1024;
-  state.counters["peak_growth_MB"] = (StatusKB("VmHWM") - rssBefore) / 1024;
+TOwned<TZeosConnection> Connect() {
+  auto c = MakeOwned<TZeosConnection>();
+  c->SetProtocol(QStringLiteral("sqlite-3"));
+  c->SetDatabase(DatabaseFile());
+  c->Connect();
+  return c;
 }
+
+// The baseline: a plain loop over the C API, each value read in its own type, opened the way the
+// driver opens its files.
+void BM_SQLiteCRead(benchmark::State& state) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(QFile::encodeName(DatabaseFile()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+      SQLITE_OK) {
+    state.SkipWithError("cannot open the database");
+    sqlite3_close_v2(db);
+    return;
+  }
+  const QByteArray sql = kSelect.toUtf8();
+  const double before = StatusKB("VmRSS");
+  ResetPeak();
+  qint64 rows = 0;
+  for (auto _ : state) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
+      state.SkipWithError("cannot prepare the statement");
+      break;
+    }
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
+      benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
+      benchmark::DoNotOptimize(sqlite3_column_bytes(statement, 1));
+      benchmark::DoNotOptimize(sqlite3_column_double(statement, 2));
+      ++rows;
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close_v2(db);
+  ReportRead(state, rows, kRows, before);
+}
+BENCHMARK(BM_SQLiteCRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DriverRead(benchmark::State& state) {
   TZConnectionInfo info;
   info.Protocol = QStringLiteral("sqlite-3");
   info.Database = DatabaseFile();
   auto c = DriverManager().GetConnection(info);
-  const double before = StatusKB("VmRSS");
-  ResetPeak();
-  qint64 rows = 0;
-  for (auto _ : state) {
-    auto rs = c->ExecuteQuery(QStringLiteral("select id, name, amount from t order by id"));
-    while (rs->Next()) {
-      benchmark::DoNotOptimize(rs->GetLong(0));
-      benchmark::DoNotOptimize(rs->GetString(1));
-      benchmark::DoNotOptimize(rs->GetDouble(2));
-      ++rows;
-    }
-  }
-  if (rows / state.iterations() != kRows) state.SkipWithError("wrong row count");
-  Report(state, rows, before);
+  DriverRead(state, *c, kSelect, kRows);
 }
 BENCHMARK(BM_DriverRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The engine query the comparison reads with: a forward cursor holding one row.
 void BM_EngineQueryRead(benchmark::State& state) {
-  auto c = MakeOwned<TZeosConnection>();
-  c->SetProtocol(QStringLiteral("sqlite-3"));
-  c->SetDatabase(DatabaseFile());
-  c->Connect();
-  auto q = c->CreateQuery();
-  q->SetSQL(QStringLiteral("select id, name, amount from t order by id"));
-  const double before = StatusKB("VmRSS");
-  ResetPeak();
-  qint64 rows = 0;
-  for (auto _ : state) {
-    q->Open();
-    while (!q->GetEof()) {
-      benchmark::DoNotOptimize(q->GetFieldValue(0));
-      benchmark::DoNotOptimize(q->GetFieldValue(1));
-      benchmark::DoNotOptimize(q->GetFieldValue(2));
-      ++rows;
-      q->Next();
-    }
-    q->Close();
-  }
-  if (rows / state.iterations() != kRows) state.SkipWithError("wrong row count");
-  Report(state, rows, before);
+  EngineQueryRead(state, Connect, kSelect, kRows);
 }
 BENCHMARK(BM_EngineQueryRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The grid dataset read forward only (unidirectional): one record at a time.
 void BM_EngineDatasetRead(benchmark::State& state) {
-  auto c = MakeOwned<TZeosConnection>();
-  c->SetProtocol(QStringLiteral("sqlite-3"));
-  c->SetDatabase(DatabaseFile());
-  c->Connect();
-  auto d = c->CreateDataset();
-  d->SetSQL(QStringLiteral("select id, name, amount from t order by id"));
-  d->SetUniDirectional(true);
-  const double before = StatusKB("VmRSS");
-  ResetPeak();
-  qint64 rows = 0;
-  for (auto _ : state) {
-    d->Execute(emOpen);
-    if (d->HasError()) {
-      state.SkipWithError("open failed");
-      return;
-    }
-    TDataSet* data = d->GetNativeDataset();
-    for (; !data->Eof(); data->Next()) {
-      benchmark::DoNotOptimize(data->Fields(1)->GetAsString());
-      ++rows;
-    }
-    d->Close();
-  }
-  if (rows / state.iterations() != kRows) state.SkipWithError("wrong row count");
-  Report(state, rows, before);
+  EngineDatasetRead(state, Connect, kSelect, kRows);
 }
 BENCHMARK(BM_EngineDatasetRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 

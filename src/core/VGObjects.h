@@ -292,6 +292,11 @@ class TVGDisplayPropertiesMeta {
   virtual int GetImageIndex(int kind) const;
   virtual bool AllowsNameFilter() const { return true; }
   virtual bool UseAddNewCaption() const { return false; }
+  // The kind holds objects of other kinds in the tree (a domain with its checks, a role with its
+  // members).
+  virtual bool IsContainer() const { return false; }
+  // The objects of the kind belong to a table (rules, row-level security policies).
+  virtual bool IsTableBound() const { return false; }
 };
 
 // Image numbers of the application's shared image list used by the framework classes.

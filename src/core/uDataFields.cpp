@@ -59,6 +59,11 @@ QString VariantToFieldText(const QVariant& value) {
   }
 }
 
+const QVariant& NullFieldValue() {
+  static const QVariant null;
+  return null;
+}
+
 // --- TField
 
 TField::TField(const QString& fieldName) : FFieldName(fieldName) {}
@@ -86,7 +91,11 @@ bool TField::CanModify() const {
 }
 
 QVariant TField::GetData() const {
-  return FDataSet ? FDataSet->GetFieldValue(this) : QVariant();
+  return ValueRef();
+}
+
+const QVariant& TField::ValueRef() const {
+  return FDataSet ? FDataSet->FieldValueRef(this) : NullFieldValue();
 }
 
 void TField::SetData(const QVariant& value) {

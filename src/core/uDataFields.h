@@ -29,6 +29,9 @@ VG_DECLARE_EXCEPTION(EDatabaseError, Exception);
 // The values of one record, in field order.
 using TDataRecord = std::vector<QVariant>;
 
+// One shared null value, for readers that answer a reference where there is no value.
+const QVariant& NullFieldValue();
+
 // The text form of a value as fields and engine queries give it: texts as they are, integers in
 // decimal, floats in the shortest form that reads back to the same number, True or False, dates as
 // yyyy-MM-dd, times as HH:mm:ss (with milliseconds when there are any), date-times as both joined by
@@ -57,6 +60,13 @@ class TField : public TObject {
   void SetPrecision(int value) { FPrecision = value; }
   bool Visible() const { return FVisible; }
   void SetVisible(bool value) { FVisible = value; }
+  // How views show the value (a number, date or time pattern of the grid settings; empty: the
+  // value's own text form) and how many characters wide they make its column (0: their choice).
+  // Neither changes the value the field reads or writes.
+  QString DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const QString& value) { FDisplayFormat = value; }
+  int DisplayWidth() const { return FDisplayWidth; }
+  void SetDisplayWidth(int value) { FDisplayWidth = value; }
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool value) { FReadOnly = value; }
   // A required field must hold a value when its record is posted.
@@ -78,6 +88,9 @@ class TField : public TObject {
   bool IsNull() const;
   void Clear();
   QVariant Value() const { return GetAsVariant(); }
+  // The stored value where it lies, without a copy (a null value without dataset or record); valid
+  // until the dataset moves, changes or closes. For readers that only look at each value.
+  const QVariant& ValueRef() const;
   virtual QVariant GetAsVariant() const;
   // The value converted to the field's own kind; a value that does not convert raises EConvertError.
   virtual void SetAsVariant(const QVariant& value);
@@ -114,6 +127,8 @@ class TField : public TObject {
   friend class TDataSet;
   QString FFieldName;
   QString FDisplayLabel;
+  QString FDisplayFormat;
+  int FDisplayWidth = 0;
   TFieldType FDataType = ftUnknown;
   int FSize = 0;
   int FPrecision = 0;

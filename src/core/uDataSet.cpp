@@ -1,5 +1,7 @@
 #include "uDataSet.h"
 
+#include <algorithm>
+
 TDataSet::TDataSet() = default;
 
 TDataSet::~TDataSet() {
@@ -92,6 +94,7 @@ TFieldClass TDataSet::GetFieldClass(const TFieldDef& def) const {
 void TDataSet::Open() {
   if (Active()) return;
   FRecords.clear();
+  FSpareRecord.clear();
   FEditRecord.clear();
   FCurrent = -1;
   FPassed = 0;
@@ -118,6 +121,7 @@ void TDataSet::Close() {
   FState = dsInactive;
   FEditRecord.clear();
   FRecords.clear();
+  FSpareRecord.clear();
   FCurrent = -1;
   FEof = FBof = true;
   // The source goes first: its cursor may refer to nothing of the fields, but the fields may be
@@ -151,22 +155,26 @@ bool TDataSet::FetchRecord(TDataRecord&) {
 
 bool TDataSet::FetchNext() {
   if (FFetchedAll) return false;
+  if (FUniDirectional && !FRecords.empty()) {
+    // One record is held: the next is read into the spare and swapped in, so the current record
+    // stays whole when the read fails and no record is allocated per row.
+    FSpareRecord.resize(FFields.size());
+    if (!FetchRecord(FSpareRecord)) {
+      FFetchedAll = true;
+      return false;
+    }
+    FSpareRecord.resize(FFields.size());
+    FRecords.front().swap(FSpareRecord);
+    ++FPassed;
+    return true;
+  }
   TDataRecord record(FFields.size());
   if (!FetchRecord(record)) {
     FFetchedAll = true;
     return false;
   }
   record.resize(FFields.size());
-  if (FUniDirectional) {
-    if (!FRecords.empty()) {
-      ++FPassed;
-      FRecords.front() = std::move(record);
-    } else {
-      FRecords.push_back(std::move(record));
-    }
-  } else {
-    FRecords.push_back(std::move(record));
-  }
+  FRecords.push_back(std::move(record));
   return true;
 }
 
@@ -343,11 +351,19 @@ void TDataSet::InternalDelete(const TDataRecord&) {}
 
 // --- Values
 
-QVariant TDataSet::GetFieldValue(const TField* field) const {
-  const int index = IndexOfField(field);
-  const TDataRecord* record = CurrentRecord();
-  if (index < 0 || !record || index >= int(record->size())) return QVariant();
-  return (*record)[size_t(index)];
+const QVariant& TDataSet::FieldValueRef(const TField* field) const {
+  // CurrentRecord and IndexOfField in one pass: readers call this for every value of every row.
+  const TDataRecord* record;
+  if (FState == dsEdit || FState == dsInsert)
+    record = &FEditRecord;
+  else if (FCurrent >= 0 && size_t(FCurrent) < FRecords.size())
+    record = &FRecords[size_t(FCurrent)];
+  else
+    return NullFieldValue();
+  const size_t count = std::min(FFields.size(), record->size());
+  for (size_t i = 0; i < count; ++i)
+    if (FFields[i].get() == field) return (*record)[i];
+  return NullFieldValue();
 }
 
 void TDataSet::SetFieldValue(const TField* field, const QVariant& value) {

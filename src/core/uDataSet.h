@@ -104,9 +104,19 @@ class TDataSet : public TCoreObject {
   TDataRecord CurrentValues() const;
 
   // --- Values, for the fields
-  QVariant GetFieldValue(const TField* field) const;
+  QVariant GetFieldValue(const TField* field) const { return FieldValueRef(field); }
+  // The value where it lies, without a copy; valid until the dataset moves, changes or closes.
+  const QVariant& FieldValueRef(const TField* field) const;
   // Only in edit and insert mode, on a field that can be modified.
   void SetFieldValue(const TField* field, const QVariant& value);
+
+  // --- Views. While the controls are disabled (the calls nest), views bound to the dataset leave
+  // it alone instead of following each change; EnableControls closes one DisableControls.
+  void DisableControls() { ++FDisableCount; }
+  void EnableControls() {
+    if (FDisableCount > 0) --FDisableCount;
+  }
+  bool ControlsDisabled() const { return FDisableCount > 0; }
 
   // The parameters of the statement behind the dataset; null when it has none.
   virtual TParams* GetParams() { return nullptr; }
@@ -116,6 +126,8 @@ class TDataSet : public TCoreObject {
   virtual void InternalOpen() {}
   virtual void InternalClose() {}
   // Reads the next record of the source into record (sized to the field count); false at its end.
+  // A unidirectional dataset hands in an earlier record, whose storage the source may write over:
+  // every slot is written, NULL where the source has no value.
   virtual bool FetchRecord(TDataRecord& record);
   // Stores a posted record in the source (nothing for a dataset that holds its records itself).
   virtual void InternalPost(const TDataRecord& record, bool inserting);
@@ -138,8 +150,11 @@ class TDataSet : public TCoreObject {
 
   std::vector<std::unique_ptr<TField>> FFields;
   std::vector<bool> FDefaultField;
+  int FDisableCount = 0;
   std::vector<TFieldDef> FFieldDefs;
   std::vector<TDataRecord> FRecords;
+  // Unidirectional: the record before the current one, whose storage the next record is read into.
+  TDataRecord FSpareRecord;
   TDataRecord FEditRecord;
   TDataSetState FState = dsInactive;
   int FCurrent = -1;   // index in FRecords

@@ -117,7 +117,10 @@ class TEngCursor {
   virtual ~TEngCursor();
   int GetColumnCount() const { return int(Columns.size()); }
   const TEngColumn& GetColumn(int index) const { return Columns.at(size_t(index)); }
-  // The next row into values (sized to the column count); false at the end, values untouched.
+  // The next row into values (sized to the column count); false at the end. Values holds an
+  // earlier row's values (or NULLs), whose storage the cursor may write over: every slot is
+  // written, NULL where the cursor has no value. After false or an error the values are
+  // unspecified.
   virtual bool Fetch(TDataRecord& values) = 0;
   // Reads the statement to its very end: the rows nobody asked for and every further result, so
   // that an error the server sends after them raises here instead of going unseen. The execute
@@ -568,7 +571,12 @@ class TEngQuery : public TEngQueryObject {
   virtual void GetFieldName(int index, QString& text) const;
 
   // The typed value of a column of the current row (null QVariant for NULL or no row).
-  QVariant GetFieldValue(int index) const;
+  QVariant GetFieldValue(int index) const { return FieldValueRef(index); }
+  // The same value where it lies, without a copy; valid until the query moves or closes. For
+  // readers that only look at each value (the comparison).
+  const QVariant& FieldValueRef(int index) const {
+    return index >= 0 && size_t(index) < FRow.size() && FRecNo != 0 ? FRow[size_t(index)] : NullFieldValue();
+  }
   QString GetString(const QString& name) const;
   // Raise EConvertError when the column's text is not a number.
   int GetInteger(const QString& name) const;
@@ -595,6 +603,8 @@ class TEngQuery : public TEngQueryObject {
 
   std::unique_ptr<TEngCursor> FCursor;
   TDataRecord FRow;
+  // The row before the current one, whose storage the next row is read into.
+  TDataRecord FSpare;
   TParams FParams;
   int FRecNo = 0;
   bool FBof = true;

@@ -106,6 +106,7 @@ void TEngQuery::DoOpen() {
   Close();
   FCursor = RunStatement(&FParams);
   FRow.assign(size_t(FCursor->GetColumnCount()), QVariant());
+  FSpare.assign(FRow.size(), QVariant());
   ReadRow();
 }
 
@@ -126,6 +127,7 @@ qint64 TEngQuery::DoExecute() {
 void TEngQuery::Close() {
   FCursor.reset();
   FRow.clear();
+  FSpare.clear();
   FRecNo = 0;
   FBof = FEof = true;
 }
@@ -149,9 +151,11 @@ void TEngQuery::Prior() {
 
 void TEngQuery::Next() {
   if (!FCursor || FEof) return;
-  TDataRecord next(FRow.size());
-  if (FetchRow(*FCursor, next)) {
-    FRow.swap(next);
+  // The row is read into the spare, whose values the cursor writes over, and swapped in: the
+  // current row stays whole when the read fails, and no row is allocated per row.
+  FSpare.resize(FRow.size());
+  if (FetchRow(*FCursor, FSpare)) {
+    FRow.swap(FSpare);
     ++FRecNo;
     FBof = false;
   } else {
@@ -161,11 +165,6 @@ void TEngQuery::Next() {
 
 int TEngQuery::GetFieldCount() const {
   return FCursor ? FCursor->GetColumnCount() : 0;
-}
-
-QVariant TEngQuery::GetFieldValue(int index) const {
-  if (index < 0 || index >= int(FRow.size()) || FRecNo == 0) return QVariant();
-  return FRow[size_t(index)];
 }
 
 void TEngQuery::GetFieldAsStringByIndex(int index, QString& text) const {

@@ -502,6 +502,14 @@ bool IsHTTPSURL(const QString& url) {
   return url.trimmed().startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
 }
 
+QString QuoteOdbcValue(const QString& value) {
+  static const QRegularExpression special(QStringLiteral("[;{}=\\s]"));
+  if (!value.contains(special)) return value;
+  QString escaped = value;
+  escaped.replace(u'}', QStringLiteral("}}"));
+  return u'{' + escaped + u'}';
+}
+
 QString EncodeURLParam(const QString& text) {
   // "%" first, so that no escape made here is escaped again; the blank last, as "+".
   static const std::pair<QChar, const char*> kReplacements[] = {

@@ -431,3 +431,6 @@ QString ExtractURLScheme(const QString& url);
 bool IsHTTPSURL(const QString& url);
 // The text as a URL query parameter: reserved characters percent-escaped, blanks as "+".
 QString EncodeURLParam(const QString& text);
+// A value of an ODBC connection string: in braces, closing braces doubled, where it holds a
+// character that would end or split it (";", "{", "}", "=" or white space); else as it is.
+QString QuoteOdbcValue(const QString& value);

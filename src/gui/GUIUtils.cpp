@@ -2,6 +2,7 @@
 
 #include "VGCommands.h"
 #include "dmImages.h"
+#include "uDataSet.h"
 #include "uEncodingUtils.h"
 #include "uException.h"
 #include "uVCLUtils.h"
@@ -245,4 +246,50 @@ bool ConfirmLossyEncoding(ILocalizer* localizer, TVGTextFileEncoding& encoding, 
     return true;
   }
   return answer == 1;
+}
+
+// ---- dataset fields ----
+
+void ApplyFieldFormat(TField* field, const QString& intFormat, const QString& floatFormat,
+                      const QString& dateTimeFormat, const QString& dateFormat, const QString& timeFormat) {
+  if (!field) return;
+  const QString* format = nullptr;
+  int minWidth = 0;
+  // Large integers are integers to the user as much as the 32-bit kinds are.
+  if (field->InheritsFrom(TFloatField::StaticClass())) {
+    format = &floatFormat;
+    minWidth = field->Precision();
+  } else if (field->InheritsFrom(TIntegerField::StaticClass()) ||
+             field->InheritsFrom(TLargeintField::StaticClass())) {
+    format = &intFormat;
+    minWidth = 10;
+  } else if (field->InheritsFrom(TDateField::StaticClass())) {
+    format = &dateFormat;
+    minWidth = 15;
+  } else if (field->InheritsFrom(TTimeField::StaticClass())) {
+    format = &timeFormat;
+    minWidth = 15;
+  } else if (field->InheritsFrom(TDateTimeField::StaticClass())) {
+    format = &dateTimeFormat;
+    minWidth = 15;
+  } else {
+    return;
+  }
+  field->SetDisplayFormat(*format);
+  field->SetDisplayWidth(std::max({field->DisplayWidth(), minWidth, int(format->length())}));
+}
+
+void ApplyDatasetFieldFormats(TDataSet* dataset, const QString& intFormat, const QString& floatFormat,
+                              const QString& dateTimeFormat, const QString& dateFormat,
+                              const QString& timeFormat) {
+  if (!dataset) return;
+  dataset->DisableControls();
+  try {
+    for (int i = 0; i < dataset->FieldCount(); ++i)
+      ApplyFieldFormat(dataset->Fields(i), intFormat, floatFormat, dateTimeFormat, dateFormat, timeFormat);
+  } catch (...) {
+    dataset->EnableControls();
+    throw;
+  }
+  dataset->EnableControls();
 }

@@ -20,6 +20,8 @@
 
 class QAction;
 class QMenu;
+class TDataSet;
+class TField;
 class QObject;
 class QPoint;
 class QTabWidget;
@@ -97,6 +99,20 @@ QWidget* PageOfTab(QTabWidget* pageControl, int tabIndex);
 void PageControlDragOver(QTabWidget* pageControl, const QPoint& point, bool& accept);
 // When the active page is missing or its tab is hidden, the first page with a visible tab.
 void EnsureVisiblePageActive(QTabWidget* pageControl);
+
+// ---- dataset fields: the formats are those of the grid settings ----
+
+// A float field takes the float format and a display width of at least its precision; an integer
+// field the integer format and at least 10; a date field the date format, a time field the time
+// format, any other date-time field the date-time format, each at least 15 wide. The width is also
+// at least the length of the format. Other fields are left alone.
+void ApplyFieldFormat(TField* field, const QString& intFormat, const QString& floatFormat,
+                      const QString& dateTimeFormat, const QString& dateFormat, const QString& timeFormat);
+// ApplyFieldFormat for every field, with the dataset's controls disabled meanwhile (enabled again
+// also when something raises). A null dataset is left alone.
+void ApplyDatasetFieldFormats(TDataSet* dataset, const QString& intFormat, const QString& floatFormat,
+                              const QString& dateTimeFormat, const QString& dateFormat,
+                              const QString& timeFormat);
 
 // value / from * to, rounded to the nearest integer.
 int ProportionalValue(int value, int from, int to);

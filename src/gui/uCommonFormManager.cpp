@@ -4,6 +4,7 @@
 #include "GUIUtils.h"
 #include "StringProcs.h"
 #include "VGCommands.h"
+#include "VGMisc.h"
 #include "VGObjects.h"
 #include "dmImages.h"
 #include "duGUICommon.h"
@@ -14,12 +15,19 @@
 #include "fuOKDialog.h"
 #include "fuReorderItems.h"
 #include "fuSelectItems.h"
+#include "uClipboardManager.h"
 #include "uException.h"
+#include "uGUIServices.h"
+#include "uSearchInfo.h"
 #include "uVCLUtils.h"
+#include "uVisualSchemeApplier.h"
 #include "vgDialogs.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMetaObject>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -50,17 +58,84 @@ bool TAcceptFormPolicy::AcceptsForm(QWidget*) {
   return true;
 }
 
+// ---- TObjectPropertiesFactory ----
+
+TObjectPropertiesFactory::TFrameClass TObjectPropertiesFactory::GetPropertiesFrameClass(TVGObject* object) {
+  if (auto* options = dynamic_cast<TVGCommandOptions*>(object)) return GetCommandOptionsFrameClass(options);
+  // The custom object properties frame is only the base of the property frames; the layers that
+  // bring concrete frames answer here.
+  return {};
+}
+
+TObjectPropertiesFactory::TFrameClass TObjectPropertiesFactory::GetCommandOptionsFrameClass(
+    TVGCommandOptions*) {
+  return {};
+}
+
+QColor TObjectPropertiesFactory::GetSplashTextColor() {
+  return QColor(Qt::white);
+}
+
+std::unique_ptr<TVGEnvironmentInfo> TObjectPropertiesFactory::CreateEnvironmentInfo(QWidget*) {
+  return CreateDefaultEnvironmentInfo();
+}
+
+// ---- TBehaviourManager ----
+
+void TBehaviourManager::PasteObjects(TVGObject* target, TVGLinkList* links) {
+  target->PasteObjects(links);
+  AfterPasteObjects(target, links);
+}
+
+bool TBehaviourManager::CanPasteObjects(TVGObject* target, TVGLinkList* links) {
+  return target->CanAcceptAnyOf(links);
+}
+
+void TBehaviourManager::PasteObjectPaths(TVGObject* target, const QString& text) {
+  if (text.isEmpty()) return;
+  TCommonClassManager* classManager = GetCurrentClassManager();
+  TVGObjectList* root = classManager ? classManager->GetRootObjects() : nullptr;
+  if (!root) return;
+  TVGLinkList links;
+  for (const QString& path : text.split(QLatin1Char('\r'))) {
+    if (path.isEmpty()) break;
+    links.Add(root->FindByPath(path));
+  }
+  if (links.GetCount() > 0) PasteObjects(target, &links);
+}
+
+bool TBehaviourManager::CanRenameObject(TVGObject* object) {
+  return object->CanRename();
+}
+
+bool TBehaviourManager::CanAddItems(TVGObjectList* list) {
+  return list->CanAcceptItems();
+}
+
+bool TBehaviourManager::EditObject(TVGObject* object, bool forceProperties) {
+  TCommonFormManager* manager = GetFormManager();
+  return manager && manager->EditObject(object, forceProperties);
+}
+
 // ---- TCommonFormManager ----
 
-TCommonFormManager::TCommonFormManager(TCommonClassManager* classManager, QObject* owner)
+TCommonFormManager::TCommonFormManager(TCommonClassManager* classManager, QObject* owner,
+                                       TPropertiesFactoryClass factoryClass)
     : QObject(owner), FClassManager(classManager) {
   VG_ASSERT(FClassManager != nullptr, "TCommonFormManager: the class manager is not assigned");
+  FPropertiesFactory = factoryClass ? factoryClass() : std::make_unique<TObjectPropertiesFactory>();
+  VG_ASSERT(FPropertiesFactory != nullptr, "TCommonFormManager: the properties factory made nothing");
+  FClipboardManager = std::make_unique<TClipboardManager>();
+  FFindTextManager = std::make_unique<TFindTextManager>();
+  FSearchInfo = std::make_unique<TSearchInfo>();
+  if (!GetGUIService<IFormEnvironmentService>()) RegisterGUIService<IFormEnvironmentService>(this);
   FProcessIndicator = std::make_unique<TProcessIndicatorManager>();
   // The framework asks the GUI to edit a command's options before the command runs.
   FClassManager->SetOnBeforeCommand(TBeforeCommandEvent::Bind<&TCommonFormManager::EditCommandOptions>(this));
 }
 
 TCommonFormManager::~TCommonFormManager() {
+  if (GetGUIService<IFormEnvironmentService>() == this) RegisterGUIService<IFormEnvironmentService>(nullptr);
   FClassManager->SetOnBeforeCommand({});
   delete FProgressForm.data();
   delete FSplashForm.data();
@@ -77,8 +152,34 @@ TCommonFormManager::TFrameClass TCommonFormManager::GetAppOptionsFrameClass() {
 QWidget* TCommonFormManager::CreateAppOptionsFrame(TfmCommonOptions* dialog) {
   const TFrameClass frameClass = GetAppOptionsFrameClass();
   QWidget* frame = frameClass ? frameClass(dialog) : nullptr;
+  if (frame) RegisterAppOptions(frame);
   dialog->SetApplicationFrame(frame);
   return frame;
+}
+
+QString TCommonFormManager::ExecuteOpenFileDialog(const QString& title, const QString& filter,
+                                                  const QString& fileName, const QString& defaultExtension) {
+  QFileDialog dialog(nullptr, title, QString(), filter);
+  dialog.setObjectName(QStringLiteral("OpenFileDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(defaultExtension);
+  if (!fileName.isEmpty()) dialog.selectFile(fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}
+
+std::unique_ptr<TVGEnvironmentInfo> TCommonFormManager::CreateEnvironmentInfo(QWidget* form) {
+  return FPropertiesFactory->CreateEnvironmentInfo(form);
+}
+
+void TCommonFormManager::SetupEnvironmentInfo(QWidget*, TVGEnvironmentInfo* info) {
+  SetupDefaultEnvironmentInfo(info);
+}
+
+QColor TCommonFormManager::GetSplashTextColor() const {
+  return FPropertiesFactory->GetSplashTextColor();
 }
 
 bool TCommonFormManager::ExecuteOptionsDialogAt(int pageIndex, int category) {
@@ -305,8 +406,37 @@ void TCommonFormManager::ShowChildForm(QWidget* form) {
   form->activateWindow();
 }
 
-TCommonFormManager::TFrameClass TCommonFormManager::GetCommandOptionsFrameClass(TVGCommandOptions*) {
-  return {};
+TCommonFormManager::TFrameClass TCommonFormManager::GetCommandOptionsFrameClass(TVGCommandOptions* options) {
+  return FPropertiesFactory->GetCommandOptionsFrameClass(options);
+}
+
+TCommonFormManager::TBehaviourManagerClass TCommonFormManager::GetBehaviourManagerClass() {
+  return [] { return std::make_unique<TBehaviourManager>(); };
+}
+
+TBehaviourManager* TCommonFormManager::GetBehaviourManager(TVGObject*) {
+  // Made on first use: the class comes from a virtual operation, which a constructor cannot ask.
+  if (!FBehaviourManager) {
+    FBehaviourManager = GetBehaviourManagerClass()();
+    VG_ASSERT(FBehaviourManager != nullptr, "TCommonFormManager: the behaviour manager class made nothing");
+  }
+  return FBehaviourManager.get();
+}
+
+TObjectPropertiesFactory::TFrameClass TCommonFormManager::GetPropertiesFrameClass(TVGObject* object) {
+  if (auto* options = dynamic_cast<TVGCommandOptions*>(object)) return GetCommandOptionsFrameClass(options);
+  return FPropertiesFactory->GetPropertiesFrameClass(object);
+}
+
+QWidget* TCommonFormManager::CreatePropertiesFrame(TVGObject* object, QWidget* owner, QWidget* parent) {
+  const TFrameClass frameClass = GetPropertiesFrameClass(object);
+  if (!frameClass) return nullptr;
+  QWidget* frame = frameClass(owner);
+  if (!frame) return nullptr;
+  if (parent) frame->setParent(parent);
+  ApplyVisualScheme(frame);
+  if (auto* properties = qobject_cast<TfrmCustomObjectProperties*>(frame)) properties->SetObject(object);
+  return frame;
 }
 
 void TCommonFormManager::EditCommandOptions(TVGCustomCommand* command, bool& handled) {
@@ -374,7 +504,17 @@ void TCommonFormManager::CloseSplash() {
 QWidget* TCommonFormManager::CreateSplashForm() {
   auto* form = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   form->setObjectName(QStringLiteral("fmSplash"));
-  form->resize(400, 250);
+  QPixmap picture;
+  LoadPictureFromResource(picture, GetSplashResourceName());
+  if (picture.isNull()) {
+    form->resize(400, 250);
+  } else {
+    auto* image = new QLabel(form);
+    image->setObjectName(QStringLiteral("imSplash"));
+    image->setPixmap(picture);
+    image->resize(picture.size());
+    form->resize(picture.size());
+  }
   return form;
 }
 

@@ -18,6 +18,7 @@
 
 #include "VGObjects.h"
 #include "fruAnimate.h"
+#include "fuAppBase.h"
 #include "uCoreOperation.h"
 
 #include <QList>
@@ -29,8 +30,12 @@
 #include <functional>
 #include <memory>
 
+class QColor;
 class QMetaObject;
 class QWidget;
+class TClipboardManager;
+class TSearchInfo;
+class TVGLinkList;
 class IItemFontChooser;
 class IObjectAction;
 class TCommonClassManager;
@@ -76,14 +81,87 @@ class TAcceptFormPolicy : public IAcceptFormPolicy {
   const QMetaObject* FFormClass;
 };
 
-class TCommonFormManager : public QObject, public IProcessIndicator {
+// Which frames serve which objects. The program's layers derive their own factory and hand its
+// maker to the form manager.
+class TObjectPropertiesFactory {
+ public:
+  using TFrameClass = std::function<QWidget*(QWidget* owner)>;
+  virtual ~TObjectPropertiesFactory() = default;
+  // The command-options frame for a command's options; none for anything else in the base (the
+  // layers with concrete property frames name theirs).
+  virtual TFrameClass GetPropertiesFrameClass(TVGObject* object);
+  // None in the base; server layers name the frames of their commands' options.
+  virtual TFrameClass GetCommandOptionsFrameClass(TVGCommandOptions* options);
+  // The colour of the version and copyright texts on the splash window: white.
+  virtual QColor GetSplashTextColor();
+  // A new environment info for a form; the plain one in the base.
+  virtual std::unique_ptr<TVGEnvironmentInfo> CreateEnvironmentInfo(QWidget* form);
+};
+
+// How pasting, renaming and change notifications are carried out; the administration layer
+// saves changed objects at once in its own variant.
+class TBehaviourManager {
+ public:
+  virtual ~TBehaviourManager() = default;
+  virtual void AfterPasteObjects(TVGObject* /*target*/, TVGLinkList* /*links*/) {}
+  virtual void ObjectChanged(TVGObject* /*object*/) {}
+  // The target's PasteObjects, then AfterPasteObjects.
+  virtual void PasteObjects(TVGObject* target, TVGLinkList* links);
+  virtual bool CanPasteObjects(TVGObject* target, TVGLinkList* links);
+  // The objects named by the paths of the text (one per line, separated by carriage returns; an
+  // empty line ends the list), looked up from the class manager's root list, pasted into the
+  // target; nothing when none resolves.
+  virtual void PasteObjectPaths(TVGObject* target, const QString& text);
+  virtual bool CanRenameObject(TVGObject* object);
+  virtual bool CanAddItems(TVGObjectList* list);
+  // The program's form manager edits the object.
+  virtual bool EditObject(TVGObject* object, bool forceProperties);
+};
+
+// Holds what the text editor windows share about searching; nothing of its own yet.
+class TFindTextManager {};
+
+// The first manager made is the provider of the forms' environment infos until it goes.
+class TCommonFormManager : public QObject, public IProcessIndicator, public IFormEnvironmentService {
   Q_OBJECT
  public:
   // The class manager is required.
-  explicit TCommonFormManager(TCommonClassManager* classManager, QObject* owner = nullptr);
+  using TPropertiesFactoryClass = std::function<std::unique_ptr<TObjectPropertiesFactory>()>;
+  // Without a factory class the manager uses the base factory.
+  explicit TCommonFormManager(TCommonClassManager* classManager, QObject* owner = nullptr,
+                              TPropertiesFactoryClass factoryClass = {});
   ~TCommonFormManager() override;
 
   TCommonClassManager* GetClassManager() const { return FClassManager; }
+  TObjectPropertiesFactory* GetPropertiesFactory() const { return FPropertiesFactory.get(); }
+  TClipboardManager* GetClipboardManager() const { return FClipboardManager.get(); }
+  TFindTextManager* GetFindTextManager() const { return FFindTextManager.get(); }
+  // Shared by every text editor window the manager opens, so that find and replace settings and
+  // their history carry over from one editor to the next.
+  TSearchInfo* GetSearchInfo() const { return FSearchInfo.get(); }
+
+  // ---- environment infos of the forms ----
+  // The factory's.
+  std::unique_ptr<TVGEnvironmentInfo> CreateEnvironmentInfo(QWidget* form) override;
+  // The defaults: only selected objects off, filtered-out and invisible objects hidden.
+  void SetupEnvironmentInfo(QWidget* form, TVGEnvironmentInfo* info) override;
+  // Whether the preferences page shows its "Toolbar and menu style" group; False in the base.
+  virtual bool ShowsToolbarStyleOptions() { return false; }
+
+  // ---- behaviour ----
+  using TBehaviourManagerClass = std::function<std::unique_ptr<TBehaviourManager>()>;
+  // The base behaviour; the administration layer saves changed objects at once.
+  virtual TBehaviourManagerClass GetBehaviourManagerClass();
+  // The behaviour for the object: the manager's own (made on first use from
+  // GetBehaviourManagerClass); the administration layer answers per object.
+  virtual TBehaviourManager* GetBehaviourManager(TVGObject* object);
+
+  // ---- property frames ----
+  // For command options the manager's command-options frame, otherwise the factory's answer.
+  virtual TObjectPropertiesFactory::TFrameClass GetPropertiesFrameClass(TVGObject* object);
+  // A frame of GetPropertiesFrameClass with the owner, on the parent, in the current visual
+  // scheme and showing the object; null when the object has no frame.
+  QWidget* CreatePropertiesFrame(TVGObject* object, QWidget* owner, QWidget* parent);
 
   // ---- options dialog ----
   using TOptionsDialogClass = std::function<TfmCommonOptions*(QWidget* owner, bool showExport)>;
@@ -94,8 +172,15 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   virtual bool CanExportSettings() { return true; }
   // Called after every run of the options dialog, whatever its result.
   virtual void OptionsDialogClosed() {}
-  // The frame of GetAppOptionsFrameClass owned by the dialog, on its application sheet.
+  // The frame of GetAppOptionsFrameClass owned by the dialog, on its application sheet, after
+  // RegisterAppOptions had its say.
   QWidget* CreateAppOptionsFrame(TfmCommonOptions* dialog);
+  // Lets the administration layer add its options to the application options frame; nothing in
+  // the base.
+  virtual void RegisterAppOptions(QWidget* /*frame*/) {}
+  // The file chosen in an open-file dialog with these settings; empty when cancelled.
+  QString ExecuteOpenFileDialog(const QString& title, const QString& filter, const QString& fileName,
+                                const QString& defaultExtension);
   // Runs the options dialog at the page (outside the pages: the first) and the category; True on
   // OK.
   bool ExecuteOptionsDialogAt(int pageIndex, int category);
@@ -157,12 +242,17 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   static QWidget* FindChildForm(IAcceptFormPolicy* policy);
   // Shows it, restores it when minimized, and brings it to the front.
   void ShowChildForm(QWidget* form);
+  // Child windows are top-level windows of their own: placing one leaves it as it is.
+  QWidget* PlaceChildForm(QWidget* form) { return form; }
+  // No tabbed child-window area: False, and no page control.
+  bool IsTabbedMDI() const { return false; }
+  QWidget* GetMDIPageControl() const { return nullptr; }
   virtual void ChildRegistered(QWidget*) {}
   virtual void ChildUnregistered(QWidget*) {}
 
   // ---- command options ----
-  // The frame that edits the options of a command; none in the base (a server's layer names its
-  // frames).
+  // The frame that edits the options of a command: the factory's answer (none in the base
+  // factory; a server's layer names its frames).
   virtual TFrameClass GetCommandOptionsFrameClass(TVGCommandOptions* options);
   // Asked by the class manager before a command runs: with a frame for the command's options,
   // the user edits them, and handled becomes whether the dialog closed with OK (Cancel stops the
@@ -180,6 +270,10 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
   // Frees the splash window unless it already closed itself.
   void CloseSplash();
   QWidget* GetSplashForm() const { return FSplashForm; }
+  // The factory's colour of the splash window's texts.
+  QColor GetSplashTextColor() const;
+  // The picture the splash window shows: a resource of the program's pictures.
+  virtual QString GetSplashResourceName() { return QStringLiteral("R_SPLASH"); }
   // A new splash window owned by the application; the base makes a plain frameless window that
   // stays on top, the program's layers their picture of the product.
   virtual QWidget* CreateSplashForm();
@@ -207,6 +301,11 @@ class TCommonFormManager : public QObject, public IProcessIndicator {
 
  private:
   TCommonClassManager* FClassManager;
+  std::unique_ptr<TObjectPropertiesFactory> FPropertiesFactory;
+  std::unique_ptr<TClipboardManager> FClipboardManager;
+  std::unique_ptr<TFindTextManager> FFindTextManager;
+  std::unique_ptr<TBehaviourManager> FBehaviourManager;
+  std::unique_ptr<TSearchInfo> FSearchInfo;
   std::unique_ptr<TProcessIndicatorManager> FProcessIndicator;
   QPointer<QWidget> FProgressForm;
   QPointer<QWidget> FSplashForm;

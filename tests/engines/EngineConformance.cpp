@@ -68,6 +68,29 @@ QString EngineConformance::NewTableName() {
   return name;
 }
 
+QString EngineConformance::NewTypesTable(TZeosConnection& c, int rows, int nullRow, QString& names) {
+  const std::vector<TConformanceType>& types = GetParam().Types;
+  const QString t = NewTableName();
+  QStringList columns, columnNames, literals;
+  for (size_t i = 0; i < types.size(); ++i) {
+    columnNames << QStringLiteral("c%1").arg(i);
+    columns << columnNames.last() + u' ' + types[i].TypeName;
+    literals << types[i].Literal;
+  }
+  names = columnNames.join(u',');
+  c.ExecSQL(QStringLiteral("create table %1 (k integer, %2)").arg(t, columns.join(u',')));
+  for (int k = 1; k <= rows; ++k) {
+    if (k == nullRow)
+      c.ExecSQL(QStringLiteral("insert into %1 (k) values (%2)").arg(t).arg(k));
+    else
+      c.ExecSQL(QStringLiteral("insert into %1 (k, %2) values (%3, %4)")
+                    .arg(t, names)
+                    .arg(k)
+                    .arg(literals.join(u',')));
+  }
+  return t;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Cases
 
@@ -111,18 +134,9 @@ TEST_P(EngineConformance, ReadsNullsOfEveryType) {
   const std::vector<TConformanceType>& types = GetParam().Types;
   ASSERT_FALSE(types.empty());
   auto c = Connect();
-  const QString t = NewTableName();
-  QStringList columns, names, literals;
-  for (size_t i = 0; i < types.size(); ++i) {
-    names << QStringLiteral("c%1").arg(i);
-    columns << names.last() + u' ' + types[i].TypeName;
-    literals << types[i].Literal;
-  }
-  c->ExecSQL(QStringLiteral("create table %1 (k integer, %2)").arg(t, columns.join(u',')));
-  c->ExecSQL(QStringLiteral("insert into %1 (k) values (1)").arg(t));
-  c->ExecSQL(
-      QStringLiteral("insert into %1 (k, %2) values (2, %3)").arg(t, names.join(u','), literals.join(u',')));
-  const QString select = QStringLiteral("select k, %1 from %2 order by k").arg(names.join(u','), t);
+  QString names;
+  const QString t = NewTypesTable(*c, 2, 1, names);
+  const QString select = QStringLiteral("select k, %1 from %2 order by k").arg(names, t);
 
   auto q = c->CreateQuery();
   q->SetSQL(select);
@@ -158,6 +172,44 @@ TEST_P(EngineConformance, ReadsNullsOfEveryType) {
   rows->Next();
   for (size_t i = 0; i < types.size(); ++i)
     EXPECT_FALSE(d->GetField(int(i) + 1)->IsNull()) << types[i].TypeName.toStdString();
+}
+
+// A driver's typed reads (one call per value or per row, written over what the slot held) give
+// what IsNull and its getters give, in every form and for every column type, NULL included.
+TEST_P(EngineConformance, TypedReadsGiveWhatTheGettersGive) {
+  const std::vector<TConformanceType>& types = GetParam().Types;
+  auto c = Connect();
+  QString names;
+  const QString t = NewTypesTable(*c, 3, 2, names);
+  std::unique_ptr<IZResultSet> rs =
+      c->GetDbcConnection()->ExecuteQuery(QStringLiteral("select %1 from %2 order by k").arg(names, t));
+  const TZValueForm forms[] = {TZValueForm::vfNatural, TZValueForm::vfBoolean, TZValueForm::vfText,
+                               TZValueForm::vfBytes,   TZValueForm::vfDecimal, TZValueForm::vfFloat};
+  const QVariant stale[] = {QStringLiteral("a stale text longer than most values"), QByteArray(40, 'b'),
+                            qint64(-1), 0.5, true};
+  const int count = rs->GetColumnCount();
+  int row = 0;
+  while (rs->Next()) {
+    ++row;
+    for (const TZValueForm form : forms) {
+      std::vector<QVariant> rowValues(size_t(count), stale[size_t(row) % std::size(stale)]);
+      rs->ReadRow(std::vector<TZValueForm>(size_t(count), form).data(), rowValues.data(), count);
+      for (int i = 0; i < count; ++i) {
+        QVariant expected;
+        rs->IZResultSet::ReadValue(i, form, expected);
+        QVariant single = stale[size_t(i) % std::size(stale)];
+        rs->ReadValue(i, form, single);
+        const std::string where = types[size_t(i)].TypeName.toStdString() + " row " + std::to_string(row) +
+                                  " form " + std::to_string(int(form));
+        for (const QVariant* actual : {&rowValues[size_t(i)], &single}) {
+          EXPECT_EQ(actual->typeId(), expected.typeId()) << where;
+          EXPECT_EQ(*actual, expected) << where << ": " << actual->toString().toStdString()
+                                       << " != " << expected.toString().toStdString();
+        }
+      }
+    }
+  }
+  EXPECT_EQ(row, 3);
 }
 
 TEST_P(EngineConformance, FindsFieldsByNameWithoutRegardToCase) {

@@ -59,6 +59,10 @@ class EngineConformance : public ::testing::TestWithParam<TEngineUnderTest> {
   TOwned<TZeosConnection> Connect(TEngSQLMonitor* monitor = nullptr);
   // A table name of this test, unique among the processes sharing a server; dropped at the end.
   QString NewTableName();
+  // A new table (NewTableName) of an integer k and one column c0, c1, ... of each of the row's
+  // types, holding rows k = 1 .. rows with the types' literals, but NULLs in row nullRow; names
+  // is the list of the type columns ("c0,c1,...").
+  QString NewTypesTable(TZeosConnection& c, int rows, int nullRow, QString& names);
   const TZConnectionInfo& Info() const { return FInfo; }
 
  private:

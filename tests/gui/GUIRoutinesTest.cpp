@@ -4,6 +4,7 @@
 #include "PromptService.h"
 #include "SelectedObjectsSource.h"
 #include "VGCommands.h"
+#include "uDataSet.h"
 #include "uException.h"
 
 #include <QAction>
@@ -219,4 +220,47 @@ TEST(DragVGObject, CarriesTheObjectsWhileTheyLive) {
   view.reset();
   ASSERT_EQ(carried->GetObjects()->GetCount(), 1);
   EXPECT_EQ(carried->GetObjects()->GetObject(0), &table);
+}
+
+TEST(DatasetFieldFormats, EachKindTakesItsFormatAndAWideEnoughColumn) {
+  TDataSet dataset;
+  auto add = [&](std::unique_ptr<TField> field) { return dataset.AddField(std::move(field)); };
+  TField* real = add(std::make_unique<TFloatField>("REAL"));
+  real->SetPrecision(18);
+  TField* money = add(std::make_unique<TCurrencyField>("MONEY"));
+  TField* count = add(std::make_unique<TIntegerField>("COUNT"));
+  TField* big = add(std::make_unique<TLargeintField>("BIG"));
+  TField* day = add(std::make_unique<TDateField>("DAY"));
+  TField* clock = add(std::make_unique<TTimeField>("CLOCK"));
+  TField* stamp = add(std::make_unique<TSQLTimeStampField>("STAMP"));
+  TField* name = add(std::make_unique<TStringField>("NAME"));
+  TField* exact = add(std::make_unique<TBCDField>("EXACT"));
+  name->SetDisplayWidth(40);
+
+  const QString longDateTime = "yyyy-mm-dd hh:nn:ss.zzz";  // longer than the 15 of date-time columns
+  ApplyDatasetFieldFormats(&dataset, "#,##0", "0.00", longDateTime, "yyyy-mm-dd", "hh:nn");
+  EXPECT_FALSE(dataset.ControlsDisabled());
+
+  struct Case {
+    TField* field;
+    QString format;
+    int width;
+  };
+  for (const Case& c : std::vector<Case>{{real, "0.00", 18},
+                                         {money, "0.00", 4},
+                                         {count, "#,##0", 10},
+                                         {big, "#,##0", 10},
+                                         {day, "yyyy-mm-dd", 15},
+                                         {clock, "hh:nn", 15},
+                                         {stamp, longDateTime, int(longDateTime.length())},
+                                         {name, QString(), 40},
+                                         {exact, QString(), 0}}) {
+    EXPECT_EQ(c.field->DisplayFormat(), c.format) << c.field->FieldName().toStdString();
+    EXPECT_EQ(c.field->DisplayWidth(), c.width) << c.field->FieldName().toStdString();
+  }
+  // A width already larger stays; a null dataset is left alone.
+  count->SetDisplayWidth(30);
+  ApplyFieldFormat(count, "0", "0", "", "", "");
+  EXPECT_EQ(count->DisplayWidth(), 30);
+  ApplyDatasetFieldFormats(nullptr, "0", "0", "", "", "");
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Engine connections of the tests on real servers: a SQLite file in a scratch folder, and
-// the loopback PostgreSQL test server of scripts/services (DB2PCP_TEST_PG_*).
+// the loopback PostgreSQL and MariaDB test servers of scripts/services (DB2PCP_TEST_PG_*,
+// DB2PCP_TEST_MYSQL_*).
 
 #include "ZDbcSqLite.h"
 #include "ZeosConnection.h"
@@ -50,4 +51,22 @@ inline TOwned<TZeosConnection> ConnectPostgreSQL() {
   c->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
   c->Connect();
   return c;
+}
+
+// Whether the environment names a MariaDB test server (DB2PCP_TEST_MYSQL_*); when it does not,
+// the caller skips (under CI the missing server is a failure, reported here).
+inline bool HasMySQLTestServer() {
+  if (!qEnvironmentVariable("DB2PCP_TEST_MYSQL_HOST").isEmpty()) return true;
+  if (qEnvironmentVariable("CI") == u"true")
+    ADD_FAILURE() << "no MariaDB test server (DB2PCP_TEST_MYSQL_HOST)";
+  return false;
+}
+
+// Points connection options at the MariaDB test server.
+inline void SetMySQLTestOptions(TConnectionOptions* options) {
+  options->SetHost(qEnvironmentVariable("DB2PCP_TEST_MYSQL_HOST"));
+  options->SetPort(qEnvironmentVariable("DB2PCP_TEST_MYSQL_PORT").toInt());
+  options->SetDatabase(qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE"));
+  options->SetLogin(qEnvironmentVariable("DB2PCP_TEST_MYSQL_USER"));
+  options->SetPassword(qEnvironmentVariable("DB2PCP_TEST_MYSQL_PASSWORD"));
 }

@@ -39,12 +39,15 @@ class TADOCursor : public TEngCursor {
     ReadColumns();
   }
 
+  // Every slot is written: the columns' values, NULL in slots past them.
   bool Fetch(TDataRecord& values) override {
     try {
-      TDataRecord row;
-      if (!FStatement->Fetch(row)) return false;
-      const size_t count = std::min(values.size(), row.size());
-      for (size_t i = 0; i < count; ++i) values[i] = std::move(row[i]);
+      // A row of the statement's own size is read in place.
+      if (values.size() == FStatement->Columns().size()) return FStatement->Fetch(values);
+      if (!FStatement->Fetch(FRow)) return false;
+      const size_t count = std::min(values.size(), FRow.size());
+      for (size_t i = 0; i < count; ++i) values[i].swap(FRow[i]);
+      for (size_t i = count; i < values.size(); ++i) values[i] = QVariant();
       return true;
     } catch (const EODBCError& error) {
       if (IsODBCCancel(error, *FStatement)) throw EQueryCancel(sQueryExecutionCanceled);
@@ -90,6 +93,8 @@ class TADOCursor : public TEngCursor {
   }
 
   std::unique_ptr<TODBCStatement> FStatement;
+  // The statement's row when the caller's is of another size.
+  TDataRecord FRow;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -1,6 +1,10 @@
 #include "ZDbcIntfs.h"
 
+#include <QLocale>
+
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 // ---------------------------------------------------------------------------------------------------
 // TZProperties
@@ -36,8 +40,110 @@ void TZProperties::Remove(const QString& name) {
   for (int i = IndexOfName(name); i >= 0; i = IndexOfName(name)) FLines.removeAt(i);
 }
 
+void ZDecimalTextOfFloat(QString& text, double value) {
+  bool ok = false;
+  const double parsed = text.toDouble(&ok);
+  if (ok && !std::isnan(value) && parsed != value)
+    text = QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// ZSlot
+
+namespace {
+
+// A slot's own text or bytes to write over: held by the slot alone, and with room for size units
+// that does not waste much more than it uses (a long value earlier must not pin its storage).
+template <typename T>
+T* ReusableStorage(QVariant& slot, qsizetype size) {
+  if (slot.typeId() != qMetaTypeId<T>()) return nullptr;
+  T* value = static_cast<T*>(slot.data());
+  if (!value->isDetached() || value->capacity() < size || value->capacity() > 4 * size + 256) return nullptr;
+  return value;
+}
+
+bool IsASCII(const char* data, qsizetype size) {
+  unsigned char any = 0;
+  for (qsizetype i = 0; i < size; ++i) any |= static_cast<unsigned char>(data[i]);
+  return any < 0x80;
+}
+
+}  // namespace
+
+void ZSlot::SetText(QVariant& slot, const char* utf8, qsizetype size) {
+  // ASCII text (the common case) is widened into the slot's own string (Latin-1 assignment
+  // keeps the storage); any other text is decoded by Qt, so invalid sequences read exactly as
+  // QString::fromUtf8 reads them.
+  if (QString* text = ReusableStorage<QString>(slot, size); text && IsASCII(utf8, size)) {
+    *text = QLatin1StringView(utf8, size);
+    return;
+  }
+  slot.setValue(QString::fromUtf8(utf8, size));
+}
+
+void ZSlot::SetBytes(QVariant& slot, const char* data, qsizetype size) {
+  if (QByteArray* bytes = ReusableStorage<QByteArray>(slot, size); bytes && data) {
+    bytes->resize(size);
+    if (size > 0) std::memcpy(bytes->data(), data, size_t(size));
+    return;
+  }
+  slot.setValue(data ? QByteArray(data, size) : QByteArray());
+}
+
+void ZSlot::TrimText(QVariant& slot) {
+  const QString& text = *static_cast<const QString*>(slot.constData());
+  if (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace())) return;
+  slot.setValue(text.trimmed());
+}
+
+void ZSlot::SetDecimalText(QVariant& slot, const char* utf8, qsizetype size, const double* asFloat) {
+  SetText(slot, utf8, size);
+  TrimText(slot);
+  if (!asFloat) return;
+  const QString& text = *static_cast<const QString*>(slot.constData());
+  QString digits = text;
+  ZDecimalTextOfFloat(digits, *asFloat);
+  if (digits.constData() != text.constData()) slot.setValue(std::move(digits));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // IZResultSet
+
+void IZResultSet::ReadValue(int column, TZValueForm form, QVariant& slot) {
+  if (IsNull(column)) {
+    ZSlot::SetNull(slot);
+    return;
+  }
+  switch (form) {
+    case TZValueForm::vfBoolean:
+      ZSlot::SetNumber(slot, GetBoolean(column));
+      return;
+    case TZValueForm::vfText:
+      ZSlot::SetText(slot, GetString(column));
+      return;
+    case TZValueForm::vfBytes:
+      ZSlot::SetBytes(slot, GetBytes(column));
+      return;
+    case TZValueForm::vfDecimal: {
+      QString text = GetString(column).trimmed();
+      const QVariant value = GetValue(column);
+      if (value.typeId() == QMetaType::Double) ZDecimalTextOfFloat(text, value.toDouble());
+      ZSlot::SetText(slot, std::move(text));
+      return;
+    }
+    case TZValueForm::vfFloat: {
+      QVariant value = GetValue(column);
+      if (value.typeId() == QMetaType::LongLong)
+        ZSlot::SetNumber(slot, value.toDouble());
+      else
+        slot = std::move(value);
+      return;
+    }
+    case TZValueForm::vfNatural:
+      slot = GetValue(column);
+      return;
+  }
+}
 
 int IZResultSet::FindColumn(const QString& name) const {
   const int n = GetColumnCount();

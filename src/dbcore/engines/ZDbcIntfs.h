@@ -129,6 +129,56 @@ class IZLoggingListener {
 // blanks around ignored. Every driver's GetBoolean falls back to it.
 bool ZTextMeansTrue(const QString& text);
 
+// The digit text of a decimal that the driver holds as a binary float, given the driver's text of
+// it: that text when it reads back as the same float, else the shortest text that does (a float's
+// printed text may drop digits).
+void ZDecimalTextOfFloat(QString& text, double value);
+
+// The form in which the engine keeps a column's values; ReadValue converts each value to it.
+enum class TZValueForm : quint8 {
+  // What GetValue gives.
+  vfNatural,
+  // What GetBoolean gives.
+  vfBoolean,
+  // What GetString gives.
+  vfText,
+  // What GetBytes gives.
+  vfBytes,
+  // The digit text of an exact decimal, blanks around dropped: the driver's text, or the shortest
+  // text of the value where it is a binary float whose text drops digits.
+  vfDecimal,
+  // A float: what GetValue gives, integers widened to double.
+  vfFloat
+};
+
+// Writers of a value into a row slot that keep the slot's storage where they can: a slot that
+// already holds a text, bytes or number of the same type is written over in place instead of
+// being replaced by a new QVariant. The values are the same as those of the plain constructors.
+namespace ZSlot {
+// NULL.
+inline void SetNull(QVariant& slot) {
+  if (slot.isValid()) slot = QVariant();
+}
+// Text from UTF-8 bytes (invalid sequences as QString::fromUtf8 reads them).
+void SetText(QVariant& slot, const char* utf8, qsizetype size);
+void SetBytes(QVariant& slot, const char* data, qsizetype size);
+inline void SetText(QVariant& slot, QString&& text) {
+  slot.setValue(std::move(text));
+}
+inline void SetBytes(QVariant& slot, QByteArray&& bytes) {
+  slot.setValue(std::move(bytes));
+}
+template <typename T>
+inline void SetNumber(QVariant& slot, T value) {
+  slot.setValue(value);
+}
+// Drops the blanks at either end of the text the slot holds.
+void TrimText(QVariant& slot);
+// The digit text of a decimal from the driver's UTF-8 text, blanks around dropped; where the
+// driver also holds the value as a float (asFloat not null), as ZDecimalTextOfFloat gives it.
+void SetDecimalText(QVariant& slot, const char* utf8, qsizetype size, const double* asFloat);
+}  // namespace ZSlot
+
 // A forward-only result set. Column indexes are 0-based.
 class IZResultSet {
  public:
@@ -160,6 +210,15 @@ class IZResultSet {
   }
   // The value in its column type's natural form; a null QVariant for NULL.
   virtual QVariant GetValue(int column) = 0;
+  // The current row's value of a column in a form, into slot (ZSlot: its storage reused where
+  // it can be): a null QVariant for NULL. The base reads through IsNull and the getters; drivers
+  // read each value with one type check.
+  virtual void ReadValue(int column, TZValueForm form, QVariant& slot);
+  // The first count columns of the current row into values, column i in forms[i]. Drivers whose
+  // client library locks per call read the whole row under one lock.
+  virtual void ReadRow(const TZValueForm* forms, QVariant* values, int count) {
+    for (int i = 0; i < count; ++i) ReadValue(i, forms[i], values[i]);
+  }
   virtual void Close() = 0;
   // Index of the column with that name (case ignored); -1 when none.
   int FindColumn(const QString& name) const;

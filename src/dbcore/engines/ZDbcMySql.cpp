@@ -485,6 +485,23 @@ void TZMySQLConnection::Interrupt() {
   LogMessage(TZLoggingCategory::lcOther, statement);
 }
 
+unsigned int TZMySQLConnection::GetWarningCount() const {
+  return FHandle ? mysql_warning_count(FHandle) : 0;
+}
+
+bool TZMySQLConnection::GetNoBackslashEscapes() const {
+  return (ServerStatus() & SERVER_STATUS_NO_BACKSLASH_ESCAPES) != 0;
+}
+
+bool TZMySQLConnection::Ping() {
+  if (!FHandle) return false;
+  // The session carries one result at a time: a ping while rows stream would fail for that alone,
+  // and reading the rest into memory to make room costs what streaming saves. Rows arriving show
+  // that the session lives.
+  if (FStreaming) return true;
+  return mysql_ping(FHandle) == 0;
+}
+
 QString TZMySQLConnection::GetLiteral(const QVariant& value) const {
   if (value.isNull()) return QStringLiteral("NULL");
   switch (value.typeId()) {
@@ -573,6 +590,7 @@ TZMySQLResultSet::TZMySQLResultSet(TZMySQLConnection* connection, st_mysql_res* 
     c.Name = QString::fromUtf8(f.name, qsizetype(f.name_length));
     c.Table = QString::fromUtf8(f.org_table, qsizetype(f.org_table_length));
     c.Origin = QString::fromUtf8(f.org_name, qsizetype(f.org_name_length));
+    c.TableAlias = QString::fromUtf8(f.table, qsizetype(f.table_length));
     std::tie(c.Type, c.TypeName) = ColumnType(f);
     c.Unsigned = (f.flags & UNSIGNED_FLAG) != 0;
     c.Bit = f.type == MYSQL_TYPE_BIT;
@@ -745,6 +763,12 @@ bool TZMySQLResultSet::IsUTF8Binary(int column) const {
          !FColumns[size_t(column)].Bit;
 }
 
+TMySQLFieldInfo TZMySQLResultSet::GetFieldInfo(int column) const {
+  if (!IsColumnIndex(column)) return {};
+  const TZMySQLColumnInfo& c = FColumns[size_t(column)];
+  return {c.Table, c.Origin, c.TableAlias, c.Name};
+}
+
 std::unique_ptr<TZAbstractBlob> TZMySQLResultSet::GetBlob(int column) {
   CheckRow(column);
   if (!FCells[size_t(column)].Data) return nullptr;
@@ -759,12 +783,9 @@ QVariant TZMySQLResultSet::GetValue(int column) {
       return GetBoolean(column);
     case TZSQLType::stInteger:
     case TZSQLType::stLong: {
-      if (c.Unsigned && !c.Bit) {
-        const quint64 value =
-            QByteArrayView(FCells[size_t(column)].Data, FCells[size_t(column)].Size).toULongLong();
-        if (value > quint64(std::numeric_limits<qint64>::max())) return QVariant(qulonglong(value));
-      }
-      return QVariant(qlonglong(GetLong(column)));
+      QVariant value;
+      ReadValue(column, TZValueForm::vfNatural, value);
+      return value;
     }
     case TZSQLType::stDouble:
     case TZSQLType::stBigDecimal:
@@ -790,6 +811,60 @@ QVariant TZMySQLResultSet::GetValue(int column) {
     default:
       return GetString(column);
   }
+}
+
+void TZMySQLResultSet::ReadValue(int column, TZValueForm form, QVariant& slot) {
+  CheckRow(column);
+  const TCell& cell = FCells[size_t(column)];
+  if (!cell.Data) {
+    ZSlot::SetNull(slot);
+    return;
+  }
+  const TZMySQLColumnInfo& c = FColumns[size_t(column)];
+  // Bits and binary columns have texts of their own (GetString).
+  const bool plainText = !c.Bit && c.Type != TZSQLType::stBytes;
+  switch (form) {
+    case TZValueForm::vfText:
+      if (plainText) {
+        ZSlot::SetText(slot, cell.Data, cell.Size);
+        return;
+      }
+      break;
+    case TZValueForm::vfDecimal:
+      if (plainText && (c.Type == TZSQLType::stBigDecimal || c.Type == TZSQLType::stDouble)) {
+        const double number = QByteArrayView(cell.Data, cell.Size).toDouble();
+        ZSlot::SetDecimalText(slot, cell.Data, cell.Size, &number);
+        return;
+      }
+      break;
+    case TZValueForm::vfBytes:
+      ZSlot::SetBytes(slot, cell.Data, cell.Size);
+      return;
+    case TZValueForm::vfBoolean:
+      ZSlot::SetNumber(slot, GetBoolean(column));
+      return;
+    case TZValueForm::vfFloat:
+      if (c.Type == TZSQLType::stDouble || c.Type == TZSQLType::stBigDecimal) {
+        ZSlot::SetNumber(slot, GetDouble(column));
+        return;
+      }
+      break;
+    case TZValueForm::vfNatural:
+      if (c.Type == TZSQLType::stInteger || c.Type == TZSQLType::stLong) {
+        // Unsigned values past the signed range stay unsigned (GetValue).
+        if (c.Unsigned && !c.Bit) {
+          const quint64 value = QByteArrayView(cell.Data, cell.Size).toULongLong();
+          if (value > quint64(std::numeric_limits<qint64>::max())) {
+            ZSlot::SetNumber(slot, qulonglong(value));
+            return;
+          }
+        }
+        ZSlot::SetNumber(slot, qlonglong(GetLong(column)));
+        return;
+      }
+      break;
+  }
+  IZResultSet::ReadValue(column, form, slot);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -26,6 +26,14 @@ class IZMySQLConnection : public IZConnection {
   // A value as an SQL literal of this connection: NULL, a number, X'..' for bytes, or a quoted
   // string escaped by the library for the connection's character set and SQL mode.
   virtual QString GetLiteral(const QVariant& value) const = 0;
+  // The warnings the last statement left (read once its rows are all read); 0 when closed.
+  virtual unsigned int GetWarningCount() const = 0;
+  // Whether the session runs with NO_BACKSLASH_ESCAPES, as the server last reported it: string
+  // literals then take no backslash escapes, only doubled quotes.
+  virtual bool GetNoBackslashEscapes() const = 0;
+  // Whether the session still answers; True while a result set streams on it (its rows show it
+  // lives). False when closed or when the server does not answer.
+  virtual bool Ping() = 0;
 };
 
 class TZMySQLConnection : public IZMySQLConnection {
@@ -66,6 +74,9 @@ class TZMySQLConnection : public IZMySQLConnection {
   st_mysql* GetConnectionHandle() const override { return FHandle; }
   unsigned long GetThreadId() const override { return FThreadId.load(); }
   QString GetLiteral(const QVariant& value) const override;
+  unsigned int GetWarningCount() const override;
+  bool GetNoBackslashEscapes() const override;
+  bool Ping() override;
 
   // The text with its "?" marks (positional) or its ":name" marks (named) replaced by literals.
   // Quoted texts, quoted names and comments are passed over.
@@ -101,8 +112,20 @@ class TZMySQLConnection : public IZMySQLConnection {
 
 // A column of a MySQL result: whether its integers are unsigned, whether it is a BIT column.
 struct TZMySQLColumnInfo : TZColumnInfo {
+  // The table's name as the statement refers to it (its alias, or the table name).
+  QString TableAlias;
   bool Unsigned = false;
   bool Bit = false;
+};
+
+// What the server tells of a result column's origin: the underlying table and column, the table
+// as the statement names it (its alias), and the column name as returned. Expressions have empty
+// underlying names.
+struct TMySQLFieldInfo {
+  QString OrgTable;
+  QString OrgName;
+  QString Table;
+  QString Name;
 };
 
 // A forward-only result set. While it streams, each row comes from the server as it is read; when
@@ -124,10 +147,14 @@ class TZMySQLResultSet : public TZAbstractResultSet<TZMySQLColumnInfo> {
   // Every binary column: its bytes read as text the way GetString reads them.
   bool IsUTF8Binary(int column) const override;
   QVariant GetValue(int column) override;
+  // Each value read once, in the form asked (the values of IsNull and the getters).
+  void ReadValue(int column, TZValueForm form, QVariant& slot) override;
   void Close() override;
 
   // The value of a column as a BLOB object; null for NULL.
   std::unique_ptr<TZAbstractBlob> GetBlob(int column);
+  // The origin of a column; empty texts for an index out of range.
+  TMySQLFieldInfo GetFieldInfo(int column) const;
   // True while rows still come from the server as they are read.
   bool IsStreaming() const { return FResult != nullptr; }
 

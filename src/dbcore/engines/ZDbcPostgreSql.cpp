@@ -803,14 +803,14 @@ qint64 TZPostgreSQLResultSet::GetLong(int column) {
   if (!value) return 0;
   if (GetColumnType(column) == TZSQLType::stBoolean) return value[0] == 't' ? 1 : 0;
   bool ok = false;
-  const qint64 result = QByteArray(value).toLongLong(&ok);
+  const qint64 result = QByteArrayView(value, PQgetlength(FCurrent, FIndex, column)).toLongLong(&ok);
   return ok ? result : qint64(GetDouble(column));
 }
 
 double TZPostgreSQLResultSet::GetDouble(int column) {
   const char* value = Value(column);
   if (!value) return 0;
-  const QByteArray text(value);
+  const QByteArrayView text(value, PQgetlength(FCurrent, FIndex, column));
   if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
   if (text == "Infinity") return std::numeric_limits<double>::infinity();
   if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
@@ -864,6 +864,49 @@ QVariant TZPostgreSQLResultSet::GetValue(int column) {
       // Dates and times keep the server's text, time zone included.
       return GetString(column);
   }
+}
+
+void TZPostgreSQLResultSet::ReadValue(int column, TZValueForm form, QVariant& slot) {
+  const char* value = Value(column);
+  if (!value) {
+    ZSlot::SetNull(slot);
+    return;
+  }
+  const int length = PQgetlength(FCurrent, FIndex, column);
+  switch (form) {
+    case TZValueForm::vfText:
+      ZSlot::SetText(slot, value, length);
+      return;
+    case TZValueForm::vfDecimal:
+      if (GetColumnType(column) == TZSQLType::stBigDecimal || GetColumnType(column) == TZSQLType::stDouble) {
+        const double number = GetDouble(column);
+        ZSlot::SetDecimalText(slot, value, length, &number);
+        return;
+      }
+      break;
+    case TZValueForm::vfBytes:
+      if (GetColumnTypeOid(column) != PG_OID_BYTEA) {
+        ZSlot::SetBytes(slot, value, length);
+        return;
+      }
+      break;
+    case TZValueForm::vfBoolean:
+      ZSlot::SetNumber(slot, GetBoolean(column));
+      return;
+    case TZValueForm::vfFloat:
+      if (GetColumnType(column) == TZSQLType::stDouble || GetColumnType(column) == TZSQLType::stBigDecimal) {
+        ZSlot::SetNumber(slot, GetDouble(column));
+        return;
+      }
+      break;
+    case TZValueForm::vfNatural:
+      if (GetColumnType(column) == TZSQLType::stInteger || GetColumnType(column) == TZSQLType::stLong) {
+        ZSlot::SetNumber(slot, GetLong(column));
+        return;
+      }
+      break;
+  }
+  IZResultSet::ReadValue(column, form, slot);
 }
 
 // ---------------------------------------------------------------------------------------------------

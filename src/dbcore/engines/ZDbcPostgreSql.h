@@ -193,6 +193,8 @@ class TZPostgreSQLResultSet : public TZAbstractResultSet<TZPostgreSQLColumnInfo,
   bool GetBoolean(int column) override;
   QByteArray GetBytes(int column) override;
   QVariant GetValue(int column) override;
+  // Each value read once, in the form asked (the values of IsNull and the getters).
+  void ReadValue(int column, TZValueForm form, QVariant& slot) override;
   void Close() override;
 
   unsigned GetColumnTypeOid(int column) const override;

@@ -640,6 +640,140 @@ QVariant TZSQLiteResultSet::GetValue(int column) {
   }
 }
 
+namespace {
+
+// Holds a connection's mutex (none in a library built without threads) for a scope.
+class TSQLiteMutexHold {
+ public:
+  explicit TSQLiteMutexHold(sqlite3* handle) : FMutex(sqlite3_db_mutex(handle)) {
+    sqlite3_mutex_enter(FMutex);
+  }
+  ~TSQLiteMutexHold() { sqlite3_mutex_leave(FMutex); }
+  TSQLiteMutexHold(const TSQLiteMutexHold&) = delete;
+  TSQLiteMutexHold& operator=(const TSQLiteMutexHold&) = delete;
+
+ private:
+  sqlite3_mutex* FMutex;
+};
+
+// The text of a value (the library converts numbers to text as sqlite3_column_text does); false
+// for a value without text pointer, which the library answers when it ran out of memory (raised
+// here instead of reading as an empty value).
+bool ValueText(sqlite3* handle, sqlite3_value* value, const char*& text, int& size) {
+  text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+  size = text ? sqlite3_value_bytes(value) : 0;
+  if (!text && sqlite3_errcode(handle) == SQLITE_NOMEM)
+    throw EZSQLException(QStringLiteral("SQL Error: %1").arg(SQLiteErrorString(SQLITE_NOMEM)), SQLITE_NOMEM);
+  return text != nullptr;
+}
+
+}  // namespace
+
+void TZSQLiteResultSet::ReadValue(int column, TZValueForm form, QVariant& slot) {
+  CheckRow(column);
+  TSQLiteMutexHold hold(FConnection->FHandle);
+  ReadChecked(column, form, slot);
+}
+
+void TZSQLiteResultSet::ReadRow(const TZValueForm* forms, QVariant* values, int count) {
+  if (count <= 0) return;
+  CheckRow(count - 1);
+  TSQLiteMutexHold hold(FConnection->FHandle);
+  for (int i = 0; i < count; ++i) ReadChecked(i, forms[i], values[i]);
+}
+
+// The values are those of IsNull and the getters (IZResultSet::ReadValue), read with one type
+// look-up and without taking the mutex per call.
+void TZSQLiteResultSet::ReadChecked(int column, TZValueForm form, QVariant& slot) {
+  // The declared kind (stUnknown reads as text, which neither test below asks for).
+  const TZSQLType declared = FColumns[size_t(column)].Type;
+  sqlite3_value* value = sqlite3_column_value(FStatement, column);
+  const int storage = sqlite3_value_type(value);
+  if (storage == SQLITE_NULL) {
+    ZSlot::SetNull(slot);
+    return;
+  }
+  int size = 0;
+  switch (form) {
+    case TZValueForm::vfBoolean:
+      switch (storage) {
+        case SQLITE_INTEGER:
+          ZSlot::SetNumber(slot, sqlite3_value_int64(value) != 0);
+          return;
+        case SQLITE_FLOAT:
+          ZSlot::SetNumber(slot, sqlite3_value_double(value) != 0);
+          return;
+        default: {
+          const char* text = nullptr;
+          ValueText(FConnection->FHandle, value, text, size);
+          ZSlot::SetNumber(slot, ZTextMeansTrue(text ? QString::fromUtf8(text, size) : QString()));
+          return;
+        }
+      }
+    case TZValueForm::vfText:
+      SetTextOf(value, slot);
+      return;
+    case TZValueForm::vfBytes: {
+      const void* data = sqlite3_value_blob(value);
+      size = sqlite3_value_bytes(value);
+      ZSlot::SetBytes(slot, static_cast<const char*>(data), size);
+      return;
+    }
+    case TZValueForm::vfDecimal: {
+      // The float is taken before the library turns the value into text.
+      const double number = storage == SQLITE_FLOAT ? sqlite3_value_double(value) : 0;
+      const char* text = nullptr;
+      if (!ValueText(FConnection->FHandle, value, text, size)) {
+        ZSlot::SetText(slot, QString());
+        return;
+      }
+      ZSlot::SetDecimalText(slot, text, size, storage == SQLITE_FLOAT ? &number : nullptr);
+      return;
+    }
+    case TZValueForm::vfFloat:
+    case TZValueForm::vfNatural:
+      switch (storage) {
+        case SQLITE_INTEGER: {
+          const qint64 number = sqlite3_value_int64(value);
+          if (declared == TZSQLType::stBoolean)
+            ZSlot::SetNumber(slot, number != 0);
+          else if (form == TZValueForm::vfFloat)
+            ZSlot::SetNumber(slot, double(number));
+          else
+            ZSlot::SetNumber(slot, number);
+          return;
+        }
+        case SQLITE_FLOAT:
+          ZSlot::SetNumber(slot, sqlite3_value_double(value));
+          return;
+        case SQLITE_BLOB: {
+          const void* data = sqlite3_value_blob(value);
+          size = sqlite3_value_bytes(value);
+          ZSlot::SetBytes(slot, static_cast<const char*>(data), size);
+          return;
+        }
+        default:
+          if (declared == TZSQLType::stBytes) {
+            const void* data = sqlite3_value_blob(value);
+            size = sqlite3_value_bytes(value);
+            ZSlot::SetBytes(slot, static_cast<const char*>(data), size);
+            return;
+          }
+          SetTextOf(value, slot);
+          return;
+      }
+  }
+}
+
+void TZSQLiteResultSet::SetTextOf(sqlite3_value* value, QVariant& slot) {
+  const char* text = nullptr;
+  int size = 0;
+  if (ValueText(FConnection->FHandle, value, text, size))
+    ZSlot::SetText(slot, text, size);
+  else
+    ZSlot::SetText(slot, QString());
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TZSQLiteDriver
 

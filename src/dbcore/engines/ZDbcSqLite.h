@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 
+struct sqlite3_value;
 class TZSQLiteResultSet;
 class IZSQLiteConnection;
 
@@ -154,11 +155,19 @@ class TZSQLiteResultSet : public TZAbstractResultSet<> {
   bool GetBoolean(int column) override;
   QByteArray GetBytes(int column) override;
   QVariant GetValue(int column) override;
+  // One look at the value's storage class decides the read; the row is read under one hold of
+  // the connection's mutex (each column call would take it again otherwise).
+  void ReadValue(int column, TZValueForm form, QVariant& slot) override;
+  void ReadRow(const TZValueForm* forms, QVariant* values, int count) override;
   void Close() override;
 
  private:
   friend class TZSQLiteConnection;
   void CheckRow(int column) const;
+  // ReadValue once the row is checked and the mutex held.
+  void ReadChecked(int column, TZValueForm form, QVariant& slot);
+  // The value's text (numbers as the library prints them) into slot.
+  void SetTextOf(sqlite3_value* value, QVariant& slot);
   void Detach();
 
   TZSQLiteConnection* FConnection;

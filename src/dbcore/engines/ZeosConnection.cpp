@@ -1,9 +1,5 @@
 #include "ZeosConnection.h"
 
-#include <QLocale>
-
-#include <cmath>
-
 namespace {
 
 // The characters a declared type gives its text columns ("varchar(20)"); 0 when it names none.
@@ -42,6 +38,26 @@ TFieldType FieldTypeOfSQLType(TZSQLType type) {
   }
 }
 
+// How a column of a field kind is read: a text column gives text, a Boolean column a Boolean,
+// whatever the file stored (a SQLite column may hold any kind of value).
+TZValueForm ValueFormOfFieldType(TFieldType type) {
+  switch (type) {
+    case ftBoolean:
+      return TZValueForm::vfBoolean;
+    case ftWideString:
+      return TZValueForm::vfText;
+    case ftBlob:
+      return TZValueForm::vfBytes;
+    case ftFMTBcd:
+      return TZValueForm::vfDecimal;
+    case ftFloat:
+    case ftCurrency:
+      return TZValueForm::vfFloat;
+    default:
+      return TZValueForm::vfNatural;
+  }
+}
+
 // The rows of a driver result set; a statement without result set has no columns.
 class TZeosCursor : public TEngCursor {
  public:
@@ -63,10 +79,13 @@ class TZeosCursor : public TEngCursor {
       if (column.DataType == ftBlob) column.UTF8Text = FResultSet->IsUTF8Binary(i);
       column.Origin.TableName = FResultSet->GetTableName(i);
       column.Origin.ColumnName = FResultSet->GetOriginColumnName(i);
+      FForms.push_back(ValueFormOfFieldType(column.DataType));
       Columns.push_back(std::move(column));
     }
   }
 
+  // Every slot is written: each column's value in its field kind (written over the slot's
+  // storage), NULL in slots past the columns.
   bool Fetch(TDataRecord& values) override {
     if (!FResultSet) return false;
     if (FPrefetched) {
@@ -75,8 +94,9 @@ class TZeosCursor : public TEngCursor {
     } else if (!FResultSet->Next()) {
       return false;
     }
-    const int count = std::min(int(values.size()), GetColumnCount());
-    for (int i = 0; i < count; ++i) values[size_t(i)] = Value(i);
+    const size_t count = std::min(values.size(), FForms.size());
+    if (count > 0) FResultSet->ReadRow(FForms.data(), values.data(), int(count));
+    for (size_t i = count; i < values.size(); ++i) ZSlot::SetNull(values[i]);
     return true;
   }
 
@@ -92,51 +112,12 @@ class TZeosCursor : public TEngCursor {
     }
   }
 
- private:
-  // The value in its column's field kind: a text column gives text, a Boolean column a Boolean,
-  // whatever the file stored (a SQLite column may hold any kind of value).
-  QVariant Value(int i) {
-    if (FResultSet->IsNull(i)) return QVariant();
-    switch (Columns[size_t(i)].DataType) {
-      case ftBoolean:
-        return FResultSet->GetBoolean(i);
-      case ftWideString:
-        return FResultSet->GetString(i);
-      case ftBlob:
-        return FResultSet->GetBytes(i);
-      case ftFMTBcd:
-        return DecimalText(i);
-      case ftFloat:
-      case ftCurrency: {
-        const QVariant value = FResultSet->GetValue(i);
-        return value.typeId() == QMetaType::LongLong ? QVariant(value.toDouble()) : value;
-      }
-      default:
-        return FResultSet->GetValue(i);
-    }
-  }
-
-  // The driver's text of a decimal. A file or server that stores the column as a binary float (a
-  // SQLite REAL) may print fewer digits than the double holds; the shortest text of the double
-  // then stands in, so no digit is lost either way.
-  QString DecimalText(int i) {
-    QString text = FResultSet->GetString(i).trimmed();
-    const QVariant value = FResultSet->GetValue(i);
-    if (value.typeId() == QMetaType::Double) {
-      bool ok = false;
-      const double d = value.toDouble();
-      const double parsed = text.toDouble(&ok);
-      if (ok && !std::isnan(d) && parsed != d) text = QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    return text;
-  }
-
-  std::unique_ptr<IZResultSet> FResultSet;
-
- public:
   IZResultSet* ResultSet() const { return FResultSet.get(); }
 
  private:
+  std::unique_ptr<IZResultSet> FResultSet;
+  // The form each column's values are read in, from its field kind.
+  std::vector<TZValueForm> FForms;
   bool FPrefetched = false;
   bool FHasPrefetchedRow = false;
 };
@@ -212,6 +193,28 @@ void TZeosConnection::DoConnect() {
             .arg(GetProtocolName()));
   }
   FComponent->Connect();
+}
+
+void TZeosConnection::DropDatabaseFrom(const QString& maintenanceDatabase,
+                                       const std::function<void(const QString& name)>& drop) {
+  QString name;
+  GetDatabase(name);
+  try {
+    if (GetConnected()) Disconnect();
+    SetDatabase(maintenanceDatabase);
+    Connect();
+    drop(name);
+    Disconnect();
+  } catch (...) {
+    // Not left connected to the maintenance database under the dropped database's name.
+    try {
+      Disconnect();
+    } catch (...) {
+    }
+    SetDatabase(name);
+    throw;
+  }
+  SetDatabase(name);
 }
 
 void TZeosConnection::DoDisconnect() {

@@ -82,6 +82,12 @@ class TZeosConnection : public TEngConnection {
   void DoConnect() override;
   void DoDisconnect() override;
   TEngConnectionClass GetConnectionClass() const override;
+  // Drops the connection's database, which no session of its own may do: disconnects, connects to
+  // the maintenance database, runs the drop (given the database's name) and disconnects. The
+  // database name is set back in every case, and the connection is left disconnected also when
+  // the drop fails (the error passes on).
+  void DropDatabaseFrom(const QString& maintenanceDatabase,
+                        const std::function<void(const QString& name)>& drop);
 
  private:
   std::unique_ptr<TZConnection> FComponent;

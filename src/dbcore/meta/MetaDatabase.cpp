@@ -497,7 +497,14 @@ void TMetaDatabase::Assign(TObject* source) {
 
 TMetaObject* TMetaDatabase::FindNameSpace(const QString& name) {
   if (!FNameSpaces || name.isEmpty()) return nullptr;
-  return static_cast<TMetaObject*>(FNameSpaces->FindByName(name));
+  if (TVGObject* found = FNameSpaces->FindByName(name)) return static_cast<TMetaObject*>(found);
+  // A server kind may answer its current schema as a search path ("a, public"): the first schema
+  // of the path that exists.
+  if (!name.contains(QLatin1Char(','))) return nullptr;
+  for (const QString& item : name.split(QLatin1Char(','), Qt::SkipEmptyParts))
+    if (TVGObject* found = FNameSpaces->FindByName(UnquoteIdentifier(item.trimmed())))
+      return static_cast<TMetaObject*>(found);
+  return nullptr;
 }
 
 void TMetaDatabase::CurrentNameSpaceDestroyed(TObject*) {

@@ -426,6 +426,8 @@ class TMetaDatabase : public TMetaObject {
   void ShowImplicitNameSpaceLists(TMetaObject* nameSpace);
   void HideNameSpaceLists(TMetaObject* nameSpace);
   TMetaObject* EnsureImplicitNameSpace();
+  // The schema of that name; for a search path (names separated by commas), the first of its
+  // schemas that exists.
   TMetaObject* FindNameSpace(const QString& name);
   void CurrentNameSpaceDestroyed(TObject* sender);
   void SetCurrentNameSpace(TMetaObject* nameSpace);

@@ -2,7 +2,11 @@
 
 #include "DBAPgDictionary.h"
 #include "DBAPgSQLHost.h"
+#include "DBAPgSQLQueryManager.h"
+#include "PgDatabase.h"
 #include "PgDatasetMetaData.h"
+#include "PgSQLDataContainerImp.h"
+#include "PgServer.h"
 #include "uPgSQLConnection.h"
 #include "uPgSQLFormatterEngine.h"
 #include "uPgSQLProcess.h"
@@ -82,8 +86,27 @@ TConnectionOptionsClass TPgClassManager::TClassMethods::GetConnectionOptionsClas
 }
 
 TDBACoreQueryManagerClass TPgClassManager::TClassMethods::GetQueryManagerClass() const {
-  // The catalog queries of the server kind come with its metadata classes.
-  return TDBACoreQueryManager::ClassRef();
+  return TPgQueryManager::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetServerClass() const {
+  return TPgServer::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetDatabaseClass() const {
+  return TPgDatabase::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetNameSpaceClass() const {
+  return TPgNameSpace::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetTableSpaceClass() const {
+  return TPgTableSpace::ClassRef();
+}
+
+TDataContainerImpClass TPgClassManager::TClassMethods::GetDataContainerImpClass(TMetaObject*) const {
+  return TDataContainerImpClass::Of<TPgSQLDataContainerImp>();
 }
 
 TVGObjectClass TPgClassManager::TClassMethods::GetProcessClass() const {

@@ -3,8 +3,10 @@
 // selects it by the server-kind name "PostgreSQL", and from then on the framework obtains every
 // PostgreSQL-specific class from it: the engine classes (uPgSQLConnection), the host and connect
 // info (DBAPgSQLHost), the dictionary, statement parser and identifier manager (DBAPgDictionary),
-// the process class (uPgSQLProcess), the dialect's word lists, the help topics and the help
-// location by server version. All answers are class-level; the manager holds no state. Object
+// the process class (uPgSQLProcess), the catalog query manager (DBAPgSQLQueryManager), the server,
+// database, schema and tablespace classes (PgServer, PgDatabase), the data grids' statements
+// (PgSQLDataContainerImp), the dialect's word lists, the help topics and the help location by
+// server version. All answers are class-level; the manager holds no state. Object
 // kinds whose PostgreSQL classes are not built yet answer the framework's base classes.
 
 #include "DBACoreClassManager.h"
@@ -25,6 +27,11 @@ class TPgClassManager : public TDBACoreClassManager {
     TDBACoreIdentManagerClass GetIdentManagerClass() const override;
     TConnectionOptionsClass GetConnectionOptionsClass() const override;
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
+    TVGObjectClass GetServerClass() const override;
+    TVGObjectClass GetDatabaseClass() const override;
+    TVGObjectClass GetNameSpaceClass() const override;
+    TVGObjectClass GetTableSpaceClass() const override;
+    TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     TVGObjectClass GetProcessClass() const override;
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
     void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlPostgreSQL"); }

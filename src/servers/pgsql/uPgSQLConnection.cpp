@@ -5,20 +5,6 @@
 
 #include <QRegularExpression>
 
-namespace {
-
-// A value of an ODBC connection string: braces around it, closing braces doubled, where it holds
-// a character that would end or split it.
-QString OdbcValue(const QString& value) {
-  static const QRegularExpression special(QStringLiteral("[;{}=\\s]"));
-  if (!value.contains(special)) return value;
-  QString escaped = value;
-  escaped.replace(u'}', QStringLiteral("}}"));
-  return u'{' + escaped + u'}';
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------------
 // TPgConnectionOptions
 
@@ -30,8 +16,8 @@ QString TPgConnectionOptions::GetADOConnectionString() const {
   return QStringLiteral(
              "Provider=MSDASQL;Extended Properties=\"DRIVER={PostgreSQL "
              "Unicode};DATABASE=%1;SERVER=%2;PORT=%3;UID=%4;PWD=%5\"")
-      .arg(OdbcValue(GetDatabase()), OdbcValue(GetHost()), QString::number(GetPort()), OdbcValue(GetLogin()),
-           OdbcValue(GetPassword()));
+      .arg(QuoteOdbcValue(GetDatabase()), QuoteOdbcValue(GetHost()), QString::number(GetPort()),
+           QuoteOdbcValue(GetLogin()), QuoteOdbcValue(GetPassword()));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -244,27 +230,12 @@ QString QuotePgIdentifier(const QString& name) {
 }
 
 void TPgConnection::DropDatabase() {
-  QString name;
-  GetDatabase(name);
-  try {
-    // A database cannot be dropped from a session of its own.
-    if (GetConnected()) Disconnect();
-    SetDatabase(QStringLiteral("template1"));
-    Connect();
+  // A database cannot be dropped from a session of its own.
+  DropDatabaseFrom(QStringLiteral("template1"), [this](const QString& name) {
     // DROP DATABASE refuses to run inside a transaction block.
     if (InTransaction()) Rollback();
     GetDbcConnection()->ExecuteImmediate(QStringLiteral("DROP DATABASE %1").arg(QuotePgIdentifier(name)));
-    Disconnect();
-  } catch (...) {
-    // Not left connected to template1 under the dropped database's name.
-    try {
-      Disconnect();
-    } catch (...) {
-    }
-    SetDatabase(name);
-    throw;
-  }
-  SetDatabase(name);
+  });
 }
 
 bool TPgConnection::IsQueryCancelError(const Exception& exception) const {

@@ -5,6 +5,7 @@
 #include "DB2Database.h"
 #include "DB2Host.h"
 #include "DB2StandIn.h"
+#include "DB2TestClassManager.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreQueryManager.h"
 #include "Host.h"
@@ -12,51 +13,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-class TDB2TestQueryManager : public TDBACoreQueryManager {
- public:
-  struct TClassMethods : TDBACoreQueryManager::TClassMethods {};
-  VG_QUERY_MANAGER(TDB2TestQueryManager, TDBACoreQueryManager)
-};
-
-// The DB2 classes built so far, with the framework's answers for the rest.
-class TDB2TestClassManager : public TDBACoreClassManager {
- public:
-  struct TClassMethods : TDBACoreClassManager::TClassMethods {
-    void GetServerKindId(QString& id) const override { id = QStringLiteral("db2"); }
-    TEngConnectionClass GetConnectionClass() const override {
-      return TEngConnectionClass::Of<TDB2Connection>();
-    }
-    TEngSQLMonitorClass GetSQLMonitorClass() const override {
-      return TEngSQLMonitorClass::Of<TDB2SQLMonitor>();
-    }
-    TConnectionOptionsClass GetConnectionOptionsClass() const override {
-      return &TDB2ConnectionOptions::staticMetaObject;
-    }
-    TVGObjectClass GetHostClass() const override { return TDB2Host::ClassRef(); }
-    TVGObjectClass GetDatabaseClass() const override { return TDB2Database::ClassRef(); }
-    TVGObjectClass GetServerClass() const override { return TDB2Server::ClassRef(); }
-    TDBACoreQueryManagerClass GetQueryManagerClass() const override {
-      return TDB2TestQueryManager::ClassRef();
-    }
-    TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass) const override {
-      return TMetaDataType::ClassRef();
-    }
-    void GetDatabaseObjectClasses(TVGClassList&) const override {}
-    void GetServerDisplayName(QString& name) const override { name = QStringLiteral("DB2"); }
-  };
-  VG_CLASS_MANAGER(TDB2TestClassManager, TDBACoreClassManager)
-};
-
-class DB2DatabaseTest : public ::testing::Test {
- protected:
-  void SetUp() override { SetCurrentClassManager(Manager.get()); }
-  void TearDown() override { SetCurrentClassManager(nullptr); }
-  std::unique_ptr<TDBACoreClassManager> Manager = CreateClassManager(TDB2TestClassManager::ClassRef());
-};
-
-}  // namespace
+using DB2DatabaseTest = DB2ClassManagerTest;
 
 TEST_F(DB2DatabaseTest, DialectFollowsTheConnectedServerVersion) {
   DB2_REQUIRE_STANDIN_ENV();

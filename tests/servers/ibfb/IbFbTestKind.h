@@ -1,11 +1,15 @@
 #pragma once
 // The Firebird server kind of these tests: a class manager that names the module's options,
-// engine connection, SQL monitor, host, connect info and builders (the module's own class manager
-// comes later), and the settings of the loopback test server of scripts/services/firebird
-// (DB2PCP_TEST_FB_*).
+// engine connection, SQL monitor, host, connect info, builders, database, schema, object and data
+// type classes, catalog queries and SQL classes (the module's own class manager comes later), and
+// the settings of the loopback test server of scripts/services/firebird (DB2PCP_TEST_FB_*).
 
 #include "DBACoreClassManager.h"
 #include "DBAIbFbSQLHost.h"
+#include "IbFbDataTypes.h"
+#include "IbFbDatabase.h"
+#include "IbFbQueryManager.h"
+#include "IbFbSQL.h"
 #include "IbFbZEngine.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +36,6 @@ class TTestIbFbConnection : public TIbFbConnection {
   }
 };
 
-class TTestIbFbQueryManager : public TDBACoreQueryManager {
-  VG_QUERY_MANAGER(TTestIbFbQueryManager, TDBACoreQueryManager)
-};
-
 class TTestIbFbClassManager : public TDBACoreClassManager {
  public:
   struct TClassMethods : TDBACoreClassManager::TClassMethods {
@@ -59,14 +59,33 @@ class TTestIbFbClassManager : public TDBACoreClassManager {
     TServerCaptionBuilderClass GetServerCaptionBuilderClass() const override {
       return TServerCaptionBuilderClass::Of<TIbFbServerCaptionBuilder>();
     }
-    TDBACoreQueryManagerClass GetQueryManagerClass() const override {
-      return TTestIbFbQueryManager::ClassRef();
+    TDBACoreQueryManagerClass GetQueryManagerClass() const override { return TIbFbQueryManager::ClassRef(); }
+    TVGObjectClass GetDatabaseClass() const override { return TIbFbDatabase::ClassRef(); }
+    TVGObjectClass GetServerClass() const override { return TIbFbServer::ClassRef(); }
+    TVGObjectClass GetNameSpaceClass() const override { return TIbFbNameSpace::ClassRef(); }
+    TVGObjectClass GetTableClass() const override { return TIbFbTable::ClassRef(); }
+    TVGObjectClass GetViewClass() const override { return TIbFbView::ClassRef(); }
+    TVGObjectClass GetFieldClass(TVGObjectClass) const override { return TIbFbField::ClassRef(); }
+    TVGObjectClass GetDomainClass() const override { return TIbFbDomain::ClassRef(); }
+    TDBAStatementParserClass GetDBAStatementParserClass() const override {
+      return TDBAStatementParserClass::Of<TDBAFirebirdStatementParser>();
     }
-    TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass) const override {
-      return TMetaDataType::ClassRef();
+    TDataContainerImpClass GetDataContainerImpClass(TMetaObject*) const override {
+      return TDataContainerImpClass::Of<TFirebirdDataContainerImp>();
+    }
+    // The data type of the owner's kind.
+    TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass owner) const override {
+      if (owner && owner.InheritsFrom(TIbFbField::StaticClass())) return TIbFbFieldDataType::ClassRef();
+      if (owner && owner.InheritsFrom(TIbFbDomain::StaticClass())) return TIbFbDomainDataType::ClassRef();
+      if (owner && owner.InheritsFrom(TIbFbUDFParameter::StaticClass()))
+        return TIbFbUDFParameterDataType::ClassRef();
+      if (owner && owner.InheritsFrom(TIbFbProcParameter::StaticClass()))
+        return TIbFbProcedureParameterDataType::ClassRef();
+      return TIbFbDataType::ClassRef();
     }
     void GetDatabaseObjectClasses(TVGClassList& classes) const override {
-      classes.Add(TMetaTable::ClassRef());
+      classes.Add(TIbFbTable::ClassRef());
+      classes.Add(TIbFbView::ClassRef());
     }
     void GetServerDisplayName(QString& name) const override { name = QStringLiteral("Firebird"); }
   };

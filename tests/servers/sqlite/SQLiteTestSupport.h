@@ -1,20 +1,20 @@
 #pragma once
 // Scratch SQLite files for the SQLite module's tests, and a server kind whose class manager hands
-// out the module's connection, options and host.
+// out the module's connection, options, host, database, schema and object classes and its catalog
+// queries.
 
 #include "DBACoreClassManager.h"
 #include "DBASQLiteConnection.h"
+#include "SQLiteQueryManager.h"
+#include "SlDatabase.h"
 #include "SlHost.h"
+#include "SlObjects.h"
 #include "ZDbcSqLite.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-class TSlTestQueryManager : public TDBACoreQueryManager {
-  VG_QUERY_MANAGER(TSlTestQueryManager, TDBACoreQueryManager)
-};
 
 class TSlTestClassManager : public TDBACoreClassManager {
  public:
@@ -31,8 +31,16 @@ class TSlTestClassManager : public TDBACoreClassManager {
       return TEngSQLMonitorClass::Of<TSlSQLMonitor>();
     }
     TDBACoreQueryManagerClass GetQueryManagerClass() const override {
-      return TSlTestQueryManager::ClassRef();
+      return TSQLiteQueryManager::ClassRef();
     }
+    TVGObjectClass GetDatabaseClass() const override { return TSlDatabase::ClassRef(); }
+    TVGObjectClass GetServerClass() const override { return TSlServer::ClassRef(); }
+    TVGObjectClass GetNameSpaceClass() const override { return TSlNameSpace::ClassRef(); }
+    TVGObjectClass GetTableClass() const override { return TSlTable::ClassRef(); }
+    TVGObjectClass GetViewClass() const override { return TSlView::ClassRef(); }
+    TVGObjectClass GetFieldClass(TVGObjectClass) const override { return TSlField::ClassRef(); }
+    TVGObjectClass GetIndexClass() const override { return TSlIndex::ClassRef(); }
+    TVGObjectClass GetTriggerClass(TVGObjectClass) const override { return TSlTrigger::ClassRef(); }
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass) const override {
       return TMetaDataType::ClassRef();
     }

@@ -1,0 +1,119 @@
+#pragma once
+// The DB2 object classes of the metadata model, one per DB2 object kind, each derived from the
+// framework base of its kind. The DB2 catalog query manager (DBADB2QueryManager.h) picks a catalog
+// query by these classes and resolves the context of a list refresh into schema, table, routine
+// and the like by class membership, so the classes and their bases are a contract: descendants
+// count as their ancestors (an external function is a function, a nickname is a table, a
+// materialized query table is a view).
+//
+// The classes carry what the catalog queries need of them: a routine's specific name
+// (IDB2KeynameInterface) and the target of an alias. Their catalog rows, DDL and property
+// behaviour grow on them with the DB2 object kinds.
+//
+// Threads: the metadata model's (one thread at a time).
+
+#include "DBACoreEngine.h"
+
+#include <QString>
+
+// The key name by which DB2 identifies an object where its name is not unique: the specific name
+// of a routine or method.
+class IDB2KeynameInterface {
+ public:
+  virtual ~IDB2KeynameInterface() = default;
+  virtual QString GetKeyName() = 0;
+  virtual void SetKeyName(const QString& value) = 0;
+};
+
+// The object's key name when it offers IDB2KeynameInterface; null otherwise.
+IDB2KeynameInterface* DB2Keyname(TMetaObject* object);
+
+#define VG_DB2_CLASS(Name, Base) \
+  class Name : public Base {     \
+    VG_OBJECT(Name, Base)        \
+   public:                       \
+    using Base::Base;            \
+  }
+
+// A DB2 object that DB2 identifies by its specific name.
+#define VG_DB2_KEYED_CLASS(Name, Base)                                   \
+  class Name : public Base, public IDB2KeynameInterface {                \
+    VG_OBJECT(Name, Base)                                                \
+   public:                                                               \
+    using Base::Base;                                                    \
+    QString GetKeyName() override { return FKeyName; }                   \
+    void SetKeyName(const QString& value) override { FKeyName = value; } \
+                                                                         \
+   private:                                                              \
+    QString FKeyName;                                                    \
+  }
+
+// Schemas and schema objects
+VG_DB2_CLASS(TDB2NameSpace, TMetaNameSpace);
+VG_DB2_CLASS(TDB2Table, TMetaTable);
+VG_DB2_CLASS(TDB2View, TMetaView);
+// A materialized query table: a view with table storage.
+VG_DB2_CLASS(TDB2MQTable, TMetaView);
+// A federated table.
+VG_DB2_CLASS(TDB2Nickname, TMetaTable);
+VG_DB2_CLASS(TDB2NickNameOption, TMetaObject);
+VG_DB2_CLASS(TDB2Domain, TMetaDomain);
+VG_DB2_CLASS(TDB2UDSType, TMetaObject);
+VG_DB2_CLASS(TDB2UDSAttribute, TMetaObject);
+VG_DB2_CLASS(TDB2Sequence, TMetaGenerator);
+VG_DB2_CLASS(TDB2Package, TMetaObject);
+VG_DB2_CLASS(TDB2PackageStatement, TMetaObject);
+
+// An alias. It stands for the object named by its base schema and base object name (the
+// catalog's BASE_SCHEMA_NAME and BASE_OBJECT_NAME); the grants and dependencies of an alias are
+// those of that object.
+class TDB2Synonym : public TMetaSynonym {
+  VG_OBJECT(TDB2Synonym, TMetaSynonym)
+ public:
+  using TMetaSynonym::TMetaSynonym;
+  QString BaseSchemaName;
+  QString BaseObjectName;
+};
+
+// Table parts
+VG_DB2_CLASS(TDB2Field, TMetaField);
+VG_DB2_CLASS(TDB2Index, TMetaIndex);
+VG_DB2_CLASS(TDB2IndexPart, TMetaIndexPart);
+VG_DB2_CLASS(TDB2ForeignKey, TMetaForeignKey);
+VG_DB2_CLASS(TDB2ForeignKeyPart, TMetaForeignKeyPart);
+VG_DB2_CLASS(TDB2Check, TMetaCheck);
+VG_DB2_CLASS(TDB2Trigger, TMetaTrigger);
+
+// Routines: the SQL kinds have an SQL body, the external kinds name an implementation.
+VG_DB2_KEYED_CLASS(TDB2Procedure, TMetaProcedure);
+VG_DB2_CLASS(TDB2SqlProcedure, TDB2Procedure);
+VG_DB2_CLASS(TDB2ExternalProcedure, TDB2Procedure);
+VG_DB2_KEYED_CLASS(TDB2Function, TMetaFunction);
+VG_DB2_CLASS(TDB2SqlFunction, TDB2Function);
+VG_DB2_CLASS(TDB2ExternalFunction, TDB2Function);
+// Methods of structured types.
+VG_DB2_KEYED_CLASS(TDB2Method, TMetaFunction);
+VG_DB2_CLASS(TDB2SqlMethod, TDB2Method);
+VG_DB2_CLASS(TDB2ExternalMethod, TDB2Method);
+VG_DB2_CLASS(TDB2CustomParameter, TMetaParameter);
+VG_DB2_CLASS(TDB2TemplatedParameter, TDB2CustomParameter);
+VG_DB2_CLASS(TDB2ProcedureParameter, TDB2CustomParameter);
+VG_DB2_CLASS(TDB2FunctionParameter, TDB2TemplatedParameter);
+VG_DB2_CLASS(TDB2MethodParameter, TDB2TemplatedParameter);
+
+// Database-level objects
+VG_DB2_CLASS(TDB2User, TMetaUser);
+VG_DB2_CLASS(TDB2Group, TMetaGroup);
+VG_DB2_CLASS(TDB2TableSpace, TMetaTableSpace);
+VG_DB2_CLASS(TDB2Container, TMetaObject);
+VG_DB2_CLASS(TDB2BufferPool, TMetaObject);
+VG_DB2_CLASS(TDB2DBPartitionGroup, TMetaObject);
+VG_DB2_CLASS(TDB2EventMonitor, TMetaObject);
+VG_DB2_CLASS(TDB2EventTable, TMetaObject);
+// Federation: wrappers, the servers (data sources) defined on them and the servers' options.
+VG_DB2_CLASS(TDB2Wrapper, TMetaObject);
+VG_DB2_CLASS(TDB2DataSource, TMetaObject);
+VG_DB2_CLASS(TDB2DataSourceOption, TMetaObject);
+
+#undef VG_DB2_CLASS
+#undef VG_DB2_KEYED_CLASS

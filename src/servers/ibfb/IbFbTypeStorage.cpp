@@ -1,0 +1,249 @@
+#include "IbFbTypeStorage.h"
+
+#include "IbFbDatabase.h"
+#include "MetaSQLText.h"
+#include "StringProcs.h"
+#include "uLocalizer.h"
+
+#include <QRegularExpression>
+
+#include <cstdlib>
+
+const int IbFbDialects[3] = {1, 2, 3};
+const QStringList IbFbDialectCaptions = {QStringLiteral("DIALECT 1"), QStringLiteral("DIALECT 2"),
+                                         QStringLiteral("DIALECT 3")};
+const QList<int> IbFbPageSizes = {1024, 2048, 4096, 8192, 16384};
+const QStringList IbFbCharacterTypes = {QStringLiteral("CHAR"), QStringLiteral("VARCHAR"),
+                                        QStringLiteral("CSTRING")};
+const QString IbFbBlobType = QStringLiteral("BLOB");
+const QStringList IbFbDateTimeTypes = {QStringLiteral("TIMESTAMP"), QStringLiteral("TIME")};
+const QString IbFbTimeType = QStringLiteral("TIME");
+const QStringList IbFbFloatTypes = {QStringLiteral("FLOAT"), QStringLiteral("DOUBLE PRECISION"),
+                                    QStringLiteral("NUMERIC"), QStringLiteral("DECIMAL")};
+const QStringList IbFbIntegerTypes = {QStringLiteral("SMALLINT"), QStringLiteral("INTEGER"),
+                                      QStringLiteral("BIGINT")};
+const QStringList IbFbSizedTypes = {QStringLiteral("NUMERIC"), QStringLiteral("DECIMAL"),
+                                    QStringLiteral("CHAR"), QStringLiteral("VARCHAR"),
+                                    QStringLiteral("BLOB")};
+const QStringList IbFbSizedParameterTypes = {QStringLiteral("NUMERIC"), QStringLiteral("DECIMAL"),
+                                             QStringLiteral("CHAR"), QStringLiteral("VARCHAR"),
+                                             QStringLiteral("CSTRING")};
+const QStringList IbFbScaledTypes = {QStringLiteral("NUMERIC"), QStringLiteral("DECIMAL")};
+const QStringList IbFbCharacterBlobTypes = {QStringLiteral("CHAR"), QStringLiteral("VARCHAR"),
+                                            QStringLiteral("BLOB")};
+const QStringList IbFbFixedVaryingTypes = {QStringLiteral("CHAR"), QStringLiteral("VARCHAR")};
+const QStringList IbFbIntegerScaledTypes = {QStringLiteral("SMALLINT"), QStringLiteral("INTEGER"),
+                                            QStringLiteral("NUMERIC"), QStringLiteral("DECIMAL"),
+                                            QStringLiteral("BIGINT")};
+const QStringList IbFbBaseTypes = {QStringLiteral("SMALLINT"),  QStringLiteral("INTEGER"),
+                                   QStringLiteral("FLOAT"),     QStringLiteral("DOUBLE PRECISION"),
+                                   QStringLiteral("NUMERIC"),   QStringLiteral("DECIMAL"),
+                                   QStringLiteral("DATE"),      QStringLiteral("TIME"),
+                                   QStringLiteral("TIMESTAMP"), QStringLiteral("CHAR"),
+                                   QStringLiteral("VARCHAR"),   QStringLiteral("BLOB")};
+const QStringList IbFbArgumentMechanisms = {QStringLiteral("BY REFERENCE"), QStringLiteral("FREE IT"),
+                                            QStringLiteral("BY VALUE"), QStringLiteral("BY DESCRIPTOR")};
+const QStringList IbFbReturnMechanisms = {QString(), QStringLiteral("FREE_IT"), QStringLiteral("BY VALUE"),
+                                          QStringLiteral("BY DESCRIPTOR")};
+const QStringList IbFbMechanismCaptions = {QStringLiteral("Value"), QStringLiteral("Reference"),
+                                           QStringLiteral("Reference, Free it")};
+const QStringList IbFbForeignKeyRules = {QStringLiteral("NO ACTION"), QStringLiteral("CASCADE"),
+                                         QStringLiteral("SET NULL"), QStringLiteral("SET DEFAULT"),
+                                         QString()};
+
+// ---------------------------------------------------------------------------------------------------
+// TIbFbTypeStorage
+
+bool TIbFbTypeStorage::SetDatabase(TObject* object) {
+  FDatabase = dynamic_cast<TIbFbDatabase*>(object);
+  return FDatabase != nullptr;
+}
+
+int TIbFbTypeStorage::DialectToIndex(int dialect) {
+  return dialect == 1 ? 0 : dialect == 2 ? 1 : 2;
+}
+
+int TIbFbTypeStorage::IndexToDialect(int index) {
+  return index >= 0 && index < 3 ? IbFbDialects[index] : 3;
+}
+
+int TIbFbTypeStorage::GetDialectIndex() const {
+  return FDatabase ? FDatabase->GetDialectIndex() : 2;
+}
+
+int TIbFbTypeStorage::RuleTextToIndex(const QString& text) {
+  const int index = int(IbFbForeignKeyRules.indexOf(text));
+  return index < 0 ? 4 : index;
+}
+
+int TIbFbTypeStorage::RuleIndexToKind(int index) {
+  return index >= 1 && index <= 3 ? index + 1 : 0;
+}
+
+TIbFbTriggerEvents TIbFbTypeStorage::DecodeTriggerEvents(int triggerType) const {
+  const int t = quint8(triggerType) + 1;
+  std::vector<int> values{(t & 6) >> 1};
+  if (FDatabase && FDatabase->SupportsMultiActionTriggers()) {
+    values.push_back((t & 24) >> 3);
+    values.push_back((t & 96) >> 5);
+  }
+  TIbFbTriggerEvents events = 0;
+  for (const int slot : values) {
+    if (slot == 1) events |= teInsert;
+    if (slot == 2) events |= teUpdate;
+    if (slot == 3) events |= teDelete;
+  }
+  return events ? events : TIbFbTriggerEvents(teInsert);
+}
+
+void TIbFbTypeStorage::GetTriggerEventName(int index, QString& name) {
+  static const char* const names[] = {"INSERT", "UPDATE", "DELETE"};
+  if (index >= 0 && index < 3) name = QLatin1String(names[index]);
+}
+
+void TIbFbTypeStorage::GetTriggerEventNames(QStringList& names) {
+  names.clear();
+  for (int i = 0; i < 3; ++i) {
+    QString name;
+    GetTriggerEventName(i, name);
+    names.append(name);
+  }
+}
+
+QString TIbFbTypeStorage::GetSetTermStatement(bool toCaret) {
+  return toCaret ? QStringLiteral("SET TERM ^ ;") : QStringLiteral("SET TERM ; ^");
+}
+
+QString TIbFbTypeStorage::BracketText(const QString& text) {
+  return text.isEmpty() ? QString() : u'[' + text + u']';
+}
+
+int TIbFbTypeStorage::AbsInteger(const QString& text) {
+  return std::abs(text.trimmed().toInt());
+}
+
+bool TIbFbTypeStorage::IsSystemName(const QString& name) {
+  return name.startsWith(QLatin1String("RDB$"), Qt::CaseInsensitive) ||
+         MatchMask(name, QStringLiteral("INTEG_*"), true);
+}
+
+void TIbFbTypeStorage::GetServerTypeCaptions(QStringList& captions) {
+  captions.clear();
+  captions << LocalizeText(QStringLiteral("langStandardServer"), QStringLiteral("Standard server"))
+           << LocalizeText(QStringLiteral("langEmbeddedServer30"), QStringLiteral("Embedded server 3.0+"))
+           << LocalizeText(QStringLiteral("langEmbeddedServer25"), QStringLiteral("Embedded server 2.5-"));
+}
+
+QString TIbFbTypeStorage::GetDefaultCharset() const {
+  return FDatabase ? FDatabase->DefaultCharacterSet.trimmed() : QString();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// DDL text functions
+
+QString AddPathDelimiter(const QString& path) {
+  if (path.isEmpty()) return path;
+  const QChar last = path.back();
+  if (last == u'/' || last == u':' || last == u'\\') return path;
+  if (path.size() == 1 && path.at(0).isLetter()) return path + QStringLiteral(":\\");
+  return path + u'\\';
+}
+
+QString RemoveBlankLines(const QString& text) {
+  static const QRegularExpression line(QStringLiteral("([^\\r\\n]*)(\\r\\n|\\r|\\n|$)"));
+  QString result;
+  qsizetype position = 0;
+  while (position < text.size()) {
+    const QRegularExpressionMatch match = line.match(text, position);
+    if (!match.hasMatch() || match.capturedLength() == 0) break;
+    if (!NormalizeWhitespace(match.captured(1)).trimmed().isEmpty()) result += match.captured(0);
+    position = match.capturedEnd();
+  }
+  return result;
+}
+
+QString EscapeQuotes(const QString& text) {
+  QString result = text;
+  return result.replace(u'\'', QStringLiteral("''"));
+}
+
+QString NormalizeWhitespace(const QString& text) {
+  QString result = text;
+  result.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  result.replace(u'\r', u' ').replace(u'\n', u' ').replace(u'\t', u' ');
+  while (result.contains(QStringLiteral("  "))) result.replace(QStringLiteral("  "), QStringLiteral(" "));
+  return result;
+}
+
+QString RegexReplace(const QString& pattern, const QString& text, const QString& replacement, int count,
+                     int start) {
+  if (count == 0 || start == 0) return text;
+  const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+  if (start < 0) {
+    int matches = 0;
+    for (auto it = expression.globalMatch(text); it.hasNext(); it.next()) ++matches;
+    if (matches == 0) return text;
+    if (count < 1) {
+      count = start + matches + 1;
+      start = 1;
+      if (count < 0) return text;
+    } else {
+      start = start + matches - count + 2;
+      if (start < 0) return text;
+    }
+  }
+  QString result;
+  qsizetype copied = 0;
+  int index = 0;
+  int replaced = 0;
+  for (auto it = expression.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    ++index;
+    if (index < start || (count >= 0 && replaced >= count)) continue;
+    result += text.mid(copied, match.capturedStart() - copied) + replacement;
+    copied = match.capturedEnd();
+    ++replaced;
+  }
+  return result + text.mid(copied);
+}
+
+bool ReplaceKeyword(QString& text, const QString& keyword, const QString& replacement) {
+  const QString escaped = QRegularExpression::escape(keyword);
+  QRegularExpressionMatch match;
+  for (const QString& pattern :
+       {u'^' + escaped + QStringLiteral("\\s"), QStringLiteral("\\s") + escaped + QStringLiteral("\\s")}) {
+    match = QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption).match(text);
+    if (match.hasMatch()) break;
+  }
+  if (!match.hasMatch()) return false;
+  QString piece = match.captured(0);
+  piece.replace(QRegularExpression(escaped, QRegularExpression::CaseInsensitiveOption), replacement);
+  text = text.left(match.capturedStart()) + piece + text.mid(match.capturedEnd());
+  return true;
+}
+
+QString MakeAlterSource(const QString& text) {
+  QString result = text;
+  ReplaceKeyword(result, QStringLiteral("CREATE"), QStringLiteral("ALTER"));
+  // A quoted table name ends at its closing quote (doubled quotes inside it), so a quoted name
+  // further down the body is never taken for the end of the table's name.
+  return RegexReplace(QStringLiteral("\\s+FOR\\s+(\"(?:[^\"]|\"\")*\"\\s|(\\w|\\$)*\\s)"), result,
+                      QStringLiteral(" "), 1, 1);
+}
+
+QString RemoveAsKeyword(const QString& text, TMetaDatabase* database) {
+  const int position = FindSQLKeyword(text.toUpper(), QStringLiteral("AS"), database, true);
+  if (position <= 0) return text;
+  QString result = text;
+  return result.remove(position - 1, 2);
+}
+
+QString ExtractViewName(const QString& text) {
+  static const QRegularExpression view(
+      QStringLiteral("\\s*create\\s+view\\s+(([_0-9a-zA-Z]+)|\"(.*?)\")\\s*[(]?"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = view.match(text);
+  if (!match.hasMatch()) return QString();
+  const QString plain = match.captured(2);
+  return (plain.isEmpty() ? match.captured(3) : plain).trimmed();
+}

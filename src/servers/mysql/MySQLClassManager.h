@@ -1,0 +1,50 @@
+#pragma once
+// The abstract factory of the MySQL server kind (TMySQLClassManager): the server environment
+// selects it by the server-kind name "MySQL", and from then on the framework obtains every
+// MySQL-specific class from it: the engine classes (uMySQLConnection), the host and connect info
+// (DBAMySQLHost), the dictionary, statement parser, identifier manager and foreign-key checker
+// (DBAMySQLDictionary), the formatter, the dialect's word lists, the help topics and the on-line
+// manual by server version. MariaDB servers are MySQL servers here. All answers are class-level;
+// the manager holds no state. Object kinds whose MySQL classes are not built yet answer the
+// framework's base classes.
+
+#include "DBACoreClassManager.h"
+
+class TMySQLClassManager : public TDBACoreClassManager {
+ public:
+  struct TClassMethods : TDBACoreClassManager::TClassMethods {
+    void GetServerKindId(QString& id) const override { id = QStringLiteral("mysql"); }
+    TVGObjectClass GetHostClass() const override;
+    TEngConnectionClass GetConnectionClass() const override;
+    TEngSQLMonitorClass GetSQLMonitorClass() const override;
+    TFormatterEngineClass GetFormatterEngineClass(TObject* context) const override;
+    TDBAStatementParserClass GetDBAStatementParserClass() const override;
+    // The reference page of an object kind's help topic; nothing (the text unchanged) for others.
+    void GetHelpTopic(int topicIndex, int version, QString& topic) const override;
+    TDBACoreDictionaryClass GetDictionaryClass() const override;
+    TConnectInfoClass GetConnectInfoClass() const override;
+    TDBACoreIdentManagerClass GetIdentManagerClass() const override;
+    TConnectionOptionsClass GetConnectionOptionsClass() const override;
+    TDBACoreQueryManagerClass GetQueryManagerClass() const override;
+    TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
+    void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlMySQL"); }
+    void GetSampleSQL(QString& text) const override;
+    void GetDatabaseObjectClasses(TVGClassList& classes) const override;
+    void GetHelpFileName(int, QString& fileName) const override { fileName = QStringLiteral("MySQL.chm"); }
+    // The on-line reference manual of the server's version: 8.0, 5.7, 5.6, or 5.5 for older ones.
+    void GetHelpLocation(int version, QString& location) const override;
+    // The inherited answer, or mysql, information_schema, performance_schema or sys (any case).
+    bool IsSystemDatabase(const QString& name) const override;
+    void GetServerDisplayName(QString& name) const override { name = QStringLiteral("MySQL"); }
+    bool IsProductNameFirstInTitle() const override { return true; }
+    void GetReservedWords(QString& text) const override;
+    void GetDataTypeNames(QString& text) const override;
+    void GetFunctionNames(QString& text) const override;
+    TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
+    TForeignKeyCheckerClass GetForeignKeyCheckerClass() const override;
+  };
+  VG_CLASS_MANAGER(TMySQLClassManager, TDBACoreClassManager)
+};
+
+// The site of the server's on-line manual.
+inline const QString sMySQLDocumentationSite = QStringLiteral("https://dev.mysql.com");

@@ -1,0 +1,678 @@
+#include "DBAPgSQLQueryManager.h"
+
+#include "PgDatabase.h"
+#include "PgServer.h"
+
+#include <QStringList>
+
+const QString TPgQueryManager::kLastInitdbOID = QStringLiteral("16383");
+
+namespace {
+
+// What the level-0 object of a refresh is for a kind.
+struct TLevel {
+  enum { None, Database, InSchema, Object } Kind = None;
+  TMetaObject* Schema = nullptr;
+  TMetaObject* Item = nullptr;
+};
+
+TMetaObject* ParentMeta(TMetaObject* object) {
+  TVGObject* parent = object ? object->GetParent() : nullptr;
+  return parent && parent->InheritsFrom(TMetaObject::StaticClass()) ? static_cast<TMetaObject*>(parent)
+                                                                    : nullptr;
+}
+
+// The schema above an object (its first ancestor that is a schema); null when there is none.
+TMetaObject* SchemaOf(TMetaObject* object) {
+  for (TMetaObject* o = object; o; o = ParentMeta(o))
+    if (o->InheritsFrom(TMetaNameSpace::StaticClass())) return o;
+  return nullptr;
+}
+
+TLevel LevelOf(TMetaObject* object, const TClass* kind) {
+  TLevel level;
+  if (!object) return level;
+  if (object->InheritsFrom(TMetaDatabase::StaticClass())) {
+    level.Kind = TLevel::Database;
+  } else if (object->InheritsFrom(TMetaNameSpace::StaticClass())) {
+    level.Kind = TLevel::InSchema;
+    level.Schema = object;
+  } else if (object->InheritsFrom(kind)) {
+    level.Kind = TLevel::Object;
+    level.Item = object;
+    level.Schema = SchemaOf(object);
+  }
+  return level;
+}
+
+qint64 OIDOf(TMetaObject* object) {
+  return object ? object->GetOID() : 0;
+}
+
+QString ServerName(TMetaObject* object) {
+  QString name;
+  object->GetOriginalName(name);
+  return name;
+}
+
+QString Number(qint64 value) {
+  return QString::number(value);
+}
+
+// " KIND JOIN table ON condition", as the plain-text queries write their joins.
+void AppendJoin(QString& joins, TJoinKind kind, const QString& table, const QString& condition) {
+  joins += QLatin1Char(' ') + JoinKindText(kind) + QStringLiteral(" JOIN ") + table + QStringLiteral(" ON ") +
+           condition;
+}
+
+QString InList(TPgDatabase* database, const QString& field, const QStringList& values) {
+  QStringList literals;
+  for (const QString& value : values) literals << database->QuotePgLiteral(value);
+  return QStringLiteral("%1 IN (%2)").arg(field, literals.join(QStringLiteral(", ")));
+}
+
+QString SchemaNameOf(const QString& namespaceColumn) {
+  return QStringLiteral("(SELECT nsp.nspname FROM pg_namespace nsp WHERE nsp.oid = %1)").arg(namespaceColumn);
+}
+
+// The level filter of the plain-text queries: conditions into where, the order into order.
+void AppendLevelConditions(TPgDatabase* database, TMetaObject* object, const TClass* kind,
+                           const QString& alias, const QString& prefix, const TMetadataFilter& filter,
+                           bool byName, const QString& extraOrder, QString& where, QString& order) {
+  const TLevel level = LevelOf(object, kind);
+  const QString nameColumn = alias + QLatin1Char('.') + prefix + QStringLiteral("name");
+  const QString namespaceColumn = alias + QLatin1Char('.') + prefix + QStringLiteral("namespace");
+  const auto withExtra = [&extraOrder](const QString& text) {
+    return extraOrder.isEmpty() ? text : text + QStringLiteral(", ") + extraOrder;
+  };
+  switch (level.Kind) {
+    case TLevel::Database:
+      if (!ObjectIdentifiersToNames(filter.NameSpaces).isEmpty())
+        AppendCondition(
+            where,
+            InList(database, SchemaNameOf(namespaceColumn), ObjectIdentifiersToNames(filter.NameSpaces)),
+            false);
+      if (!ObjectIdentifiersToNames(filter.Objects).isEmpty())
+        AppendCondition(where, InList(database, nameColumn, ObjectIdentifiersToNames(filter.Objects)), false);
+      order = withExtra(QStringLiteral("ContOID, ") + nameColumn);
+      break;
+    case TLevel::InSchema:
+      AppendCondition(where, QStringLiteral("%1 = %2").arg(namespaceColumn, Number(OIDOf(level.Schema))),
+                      false);
+      if (!ObjectIdentifiersToNames(filter.Objects).isEmpty())
+        AppendCondition(where, InList(database, nameColumn, ObjectIdentifiersToNames(filter.Objects)), false);
+      order = withExtra(nameColumn);
+      break;
+    case TLevel::Object:
+      if (level.Item->GetOID() <= 0 || byName) {
+        AppendCondition(where, QStringLiteral("%1 = %2").arg(namespaceColumn, Number(OIDOf(level.Schema))),
+                        false);
+        AppendCondition(
+            where,
+            QStringLiteral("%1 = %2").arg(nameColumn, database->QuotePgLiteral(ServerName(level.Item))),
+            false);
+      } else {
+        AppendCondition(where, QStringLiteral("%1.oid = %2").arg(alias, Number(level.Item->GetOID())), false);
+      }
+      break;
+    case TLevel::None:
+      break;
+  }
+}
+
+// The relation queries of tables, views and materialized views.
+QString RelationQuery(TPgDatabase* database, TMetaObject* object, const TClass* kind, const QString& select,
+                      const QString& joins, const QString& relkindCondition, const TMetadataFilter& filter,
+                      bool byName) {
+  QString where, order;
+  AppendCondition(where, relkindCondition, false);
+  AppendCondition(where, TPgQueryManager::SystemObjectFilter(database, object, QStringLiteral("c")), false);
+  AppendLevelConditions(database, object, kind, QStringLiteral("c"), QStringLiteral("rel"), filter, byName,
+                        QString(), where, order);
+  return BuildSelect(select, QStringLiteral("pg_class c"), joins, where, order, false);
+}
+
+std::unique_ptr<TSelectQueryBuilder> NewBuilder(const TPgQueryManager::TClassMethods* methods,
+                                                TMetaObject* object) {
+  return methods->CreateSelectBuilder(object);
+}
+
+bool IsClassNamed(TVGObjectClass cls, const char* name) {
+  for (const TClass* c = cls ? cls.Info() : nullptr; c; c = c->ClassParent())
+    if (c->ClassName() == QLatin1String(name)) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+
+QString TPgSelectQueryBuilder::QuoteValue(const QString& value) const {
+  QString quoted = value;
+  quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+  if (!value.contains(QLatin1Char('\\'))) return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+  quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  return (EscapeStrings ? QStringLiteral("E'") : QStringLiteral("'")) + quoted + QLatin1Char('\'');
+}
+
+TSelectQueryBuilderClass TPgQueryManager::TClassMethods::GetSelectQueryBuilderClass() const {
+  return TSelectQueryBuilderClass::Of<TPgSelectQueryBuilder>();
+}
+
+void TPgQueryManager::TClassMethods::PrepareSelectQueryBuilder(TSelectQueryBuilder* builder,
+                                                               TMetaObject* object) const {
+  auto* pg = dynamic_cast<TPgSelectQueryBuilder*>(builder);
+  TPgDatabase* database = nullptr;
+  if (pg && object && AsPgDatabase(object->GetDatabase(), database))
+    pg->EscapeStrings = database->AtLeast(8, 1);
+}
+
+QString TPgQueryManager::FormatStandardColumns(const QString& alias, const QString& prefix,
+                                               const QString& catalog) {
+  return QStringLiteral(
+             "%1.oid AS oid, %2 AS name, %3 AS ContOID, pg_get_userbyid(%4) AS owner, "
+             "obj_description(%5.oid, "
+             "'%6') AS description")
+      .arg(alias, alias + QLatin1Char('.') + prefix + QStringLiteral("name"),
+           alias + QLatin1Char('.') + prefix + QStringLiteral("namespace"),
+           alias + QLatin1Char('.') + prefix + QStringLiteral("owner"), alias, catalog);
+}
+
+void TPgQueryManager::AddStandardFields(TSelectQueryBuilder* builder, const QString& alias,
+                                        const QString& prefix, const QString& catalog) {
+  builder->AddField(alias + QStringLiteral(".oid"), QStringLiteral("oid"));
+  builder->AddField(alias + QLatin1Char('.') + prefix + QStringLiteral("name"), QStringLiteral("name"));
+  builder->AddField(alias + QLatin1Char('.') + prefix + QStringLiteral("namespace"),
+                    QStringLiteral("contoid"));
+  builder->AddField(QStringLiteral("pg_get_userbyid(%1.%2owner)").arg(alias, prefix),
+                    QStringLiteral("owner"));
+  builder->AddField(QStringLiteral("obj_description(%1.oid, '%2')").arg(alias, catalog),
+                    QStringLiteral("description"));
+}
+
+QString TPgQueryManager::SystemObjectFilter(TPgDatabase* database, TMetaObject* object,
+                                            const QString& alias) {
+  if (!database || database->GetShowSysObjects() || !object) return QString();
+  if (!object->InheritsFrom(TMetaDatabase::StaticClass()) &&
+      !object->InheritsFrom(TMetaNameSpace::StaticClass()))
+    return QString();
+  return QStringLiteral("%1.oid > %2").arg(alias, Number(database->GetLastSystemOID()));
+}
+
+QString TPgQueryManager::GetRelKind(TVGObjectClass containerClass) {
+  if (IsClassNamed(containerClass, "TPgComplexType")) return QStringLiteral("c");
+  if (IsClassNamed(containerClass, "TPgForeignTable")) return QStringLiteral("f");
+  if (containerClass && containerClass.InheritsFrom(TMetaMView::StaticClass())) return QStringLiteral("m");
+  if (containerClass && containerClass.InheritsFrom(TMetaView::StaticClass())) return QStringLiteral("v");
+  return QStringLiteral("r");
+}
+
+qint64 TPgQueryManager::GetRelationOID(TMetaObject* container) {
+  return container ? container->GetOID() : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Databases
+
+void TPgQueryManager::TClassMethods::GetDatabasesQuery(TMetaObject*, TMetaDatabase* metaDatabase,
+                                                       TVGObjectClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  // PostgreSQL 15 dropped datlastsysoid: the objects initdb made have OIDs below 16384.
+  QString select = QStringLiteral(
+      "d.oid, datname as name, pg_get_userbyid(datdba) as owner, ds.description, "
+      "pg_encoding_to_char(encoding) "
+      "as dbencoding, datistemplate, ");
+  select += database->AtLeast(15, 0) ? kLastInitdbOID + QStringLiteral(" as datlastsysoid")
+                                     : QStringLiteral("datlastsysoid");
+  if (database->AtLeast(7, 4))
+    AppendSelectItem(
+        select,
+        database->AtLeast(9, 0) ? QStringLiteral("rs.setconfig as datconfig") : QStringLiteral("datconfig"),
+        QString());
+  AppendSelectItem(select,
+                   database->AtLeast(8, 0) ? QStringLiteral("s.spcname as tblspace")
+                                           : QStringLiteral("datpath as dblocation"),
+                   QString());
+  if (database->AtLeast(8, 1))
+    AppendSelectItem(select, QStringLiteral("datconnlimit"), QStringLiteral("conlimit"));
+  QString joins;
+  AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_description ds"), QStringLiteral("d.oid = ds.objoid"));
+  if (database->AtLeast(8, 0))
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_tablespace s"),
+               QStringLiteral("d.dattablespace = s.oid"));
+  // Only the settings of the database itself: role-in-database settings would repeat its row.
+  if (database->AtLeast(9, 0))
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_db_role_setting rs"),
+               QStringLiteral("d.oid = rs.setdatabase AND rs.setrole = 0"));
+  QString where;
+  AppendCondition(where, QStringLiteral("datname = %1").arg(database->QuotePgLiteral(database->GetName())),
+                  false);
+  text = BuildSelect(select, QStringLiteral("pg_database d"), joins, where, QString(), false);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Schemas
+
+void TPgQueryManager::TClassMethods::GetNameSpacesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                        TVGObjectClass, int, TMetadataFilter& filter,
+                                                        QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  builder->AddField(QStringLiteral("n.oid"), QStringLiteral("oid"));
+  builder->AddField(QStringLiteral("n.nspname"), QStringLiteral("name"));
+  builder->AddField(QStringLiteral("pg_get_userbyid(n.nspowner)"), QStringLiteral("owner"));
+  builder->AddField(QStringLiteral("obj_description(n.oid, 'pg_namespace')"), QStringLiteral("description"));
+  builder->SetFrom(QStringLiteral("pg_namespace n"));
+  if (object && object->InheritsFrom(TMetaNameSpace::StaticClass())) {
+    // Schema names are case-sensitive: "Sales" and "sales" are two schemas.
+    builder->AddComparison(QStringLiteral("n.nspname"), ServerName(object), coEqual, true);
+  } else {
+    builder->AddInList(QStringLiteral("n.nspname"), ObjectIdentifiersToNames(filter.NameSpaces), true);
+    builder->SetOrderBy(QStringLiteral("n.nspname"));
+  }
+  text = builder->GetSQL();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Tables, views, materialized views
+
+void TPgQueryManager::TClassMethods::GetTablesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                    TVGObjectClass, int flags, TMetadataFilter& filter,
+                                                    QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  QString select =
+      FormatStandardColumns(QStringLiteral("c"), QStringLiteral("rel"), QStringLiteral("pg_class"));
+  // Tables have no OIDs from PostgreSQL 12 on.
+  if (database->AtLeast(12, 0))
+    AppendSelectItem(select, QStringLiteral("false"), QStringLiteral("withoids"));
+  else if (database->AtLeast(7, 2))
+    AppendSelectItem(select, QStringLiteral("c.relhasoids"), QStringLiteral("withoids"));
+  if (database->AtLeast(8, 0))
+    AppendSelectItem(select, QStringLiteral("ts.spcname"), QStringLiteral("tablespace"));
+  if (database->AtLeast(9, 5)) {
+    AppendSelectItem(select, QStringLiteral("c.relrowsecurity"), QStringLiteral("rowsecurity"));
+    AppendSelectItem(select, QStringLiteral("c.relforcerowsecurity"), QStringLiteral("forcerowsecurity"));
+  }
+  if (database->AtLeast(10, 0)) {
+    AppendSelectItem(select, QStringLiteral("case when c.relkind = 'p' then true else false end"),
+                     QStringLiteral("is_partitioned"));
+    AppendSelectItem(select, QStringLiteral("pt.partstrat"), QStringLiteral("partitioning_strategy"));
+    AppendSelectItem(select, QStringLiteral("pt.partattrs"), QStringLiteral("partitioning_attributes"));
+    AppendSelectItem(select, QStringLiteral("pg_get_expr(pt.partexprs, pt.partrelid)"),
+                     QStringLiteral("partition_key"));
+    AppendSelectItem(select, QStringLiteral("c.relispartition"), QStringLiteral("is_partition"));
+    AppendSelectItem(select, QStringLiteral("pg_get_expr(c.relpartbound, c.oid)"),
+                     QStringLiteral("partition_bound"));
+  }
+  if (flags & rfRows) {
+    AppendSelectItem(select, QStringLiteral("c.relpages"), QStringLiteral("pages"));
+    AppendSelectItem(select, QStringLiteral("c.reltuples"), QStringLiteral("rows"));
+    AppendSelectItem(select, QStringLiteral("relisshared"), QStringLiteral("shared"));
+    AppendSelectItem(select, QStringLiteral("relhassubclass"), QStringLiteral("haschild"));
+    if (database->AtLeast(8, 2)) AppendSelectItem(select, QStringLiteral("reloptions"), QString());
+  }
+  QString joins;
+  if (database->AtLeast(8, 0))
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_tablespace ts"),
+               QStringLiteral("ts.oid = c.reltablespace"));
+  if (database->AtLeast(10, 0))
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_partitioned_table pt"),
+               QStringLiteral("pt.partrelid = c.oid"));
+  text = RelationQuery(database, object, TMetaTable::StaticClass(), select, joins,
+                       QStringLiteral("c.relkind = 'r' or c.relkind = 'p'"), filter, false);
+}
+
+void TPgQueryManager::TClassMethods::GetViewsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                   TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  QString select =
+      FormatStandardColumns(QStringLiteral("c"), QStringLiteral("rel"), QStringLiteral("pg_class"));
+  if (flags & (rfRows | 4))
+    AppendSelectItem(select, QStringLiteral("pg_get_viewdef(c.oid)"), QStringLiteral("def"));
+  text = RelationQuery(database, object, TMetaView::StaticClass(), select, QString(),
+                       QStringLiteral("c.relkind = 'v'"), TMetadataFilter(), true);
+}
+
+void TPgQueryManager::TClassMethods::GetMViewsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                    TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  const bool v93 = database->AtLeast(9, 3);
+  QString select =
+      FormatStandardColumns(QStringLiteral("c"), QStringLiteral("rel"), QStringLiteral("pg_class"));
+  QString joins;
+  if (v93) {
+    AppendSelectItem(select, QStringLiteral("ts.spcname"), QStringLiteral("tablespace"));
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_tablespace ts"),
+               QStringLiteral("ts.oid = c.reltablespace"));
+  }
+  if (flags & (rfRows | 4)) {
+    AppendSelectItem(select, QStringLiteral("pg_get_viewdef(c.oid)"), QStringLiteral("def"));
+    if (v93) AppendSelectItem(select, QStringLiteral("c.relispopulated"), QStringLiteral("ispopulated"));
+  }
+  text = RelationQuery(database, object, TMetaMView::StaticClass(), select, joins,
+                       QStringLiteral("c.relkind = 'm'"), TMetadataFilter(), true);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Columns
+
+void TPgQueryManager::TClassMethods::GetFieldsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                    TVGObjectClass refreshedClass, int flags,
+                                                    TMetadataFilter& filter, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  // The level-0 object: the database, a schema, a column container or one column.
+  TMetaObject* column = object->InheritsFrom(TMetaField::StaticClass()) ? object : nullptr;
+  TMetaObject* container =
+      column ? ParentMeta(column)
+             : (object->InheritsFrom(TMetaFieldContainer::StaticClass()) ? object : nullptr);
+  TVGObjectClass parentClass = refreshedClass;
+  if (!parentClass || !parentClass.InheritsFrom(TMetaFieldContainer::StaticClass()))
+    parentClass = container ? container->GetObjectClass() : TVGObjectClass();
+  const QString relkind = GetRelKind(parentClass);
+  const bool foreign = relkind == u"f";
+  const bool table = relkind == u"r";
+  const bool view = relkind == u"v";
+
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddField(QStringLiteral("a.attname"), QStringLiteral("name"));
+  b->AddField(QStringLiteral("a.attnum"), QStringLiteral("index"));
+  b->AddField(FormatFunctionCall(QStringLiteral("col_description"),
+                                 {QStringLiteral("c.oid"), QStringLiteral("a.attnum")}),
+              QStringLiteral("description"));
+  b->AddField(QStringLiteral("c.oid"), QStringLiteral("contoid"));
+  b->AddField(QStringLiteral("c.relname"), QStringLiteral("contname"));
+  b->AddField(QStringLiteral("c.relnamespace"), QStringLiteral("contcontoid"));
+  b->SetFrom(QStringLiteral("pg_attribute a"));
+  b->AddJoinOn(jkInner, QStringLiteral("pg_class c"), QStringLiteral("c.oid"), QStringLiteral("a.attrelid"));
+  b->AddField(QStringLiteral("a.atttypid"), QStringLiteral("TypeOid"));
+  b->AddField(QStringLiteral("a.atttypmod"), QStringLiteral("TypeMod"));
+  b->AddField(QStringLiteral("a.attndims"), QStringLiteral("TypeDimCount"));
+  b->AddField(QStringLiteral("t.typname"), QStringLiteral("TypeName"));
+  b->AddField(QStringLiteral("t.typtype"), QStringLiteral("TypeType"));
+  b->AddField(QStringLiteral("n.nspname"), QStringLiteral("TypeSchema"));
+  b->AddJoinOn(jkInner, QStringLiteral("pg_type t"), QStringLiteral("t.oid"), QStringLiteral("a.atttypid"));
+  b->AddJoinOn(jkInner, QStringLiteral("pg_namespace n"), QStringLiteral("t.typnamespace"),
+               QStringLiteral("n.oid"));
+  const bool v74 = database->AtLeast(7, 4);
+  if (table) {
+    b->AddField(QStringLiteral("a.attislocal"), QStringLiteral("attislocal"));
+    b->AddField(QStringLiteral("a.attinhcount"), QStringLiteral("attinhcount"));
+    b->AddJoin(jkLeftOuter, QStringLiteral("pg_index pk"),
+               QStringLiteral("(%1) AND (%2)")
+                   .arg(QStringLiteral("pk.indrelid = a.attrelid"), QStringLiteral("pk.indisprimary")));
+    if (v74)
+      b->AddField(QStringLiteral(
+                      "EXISTS(SELECT 1 FROM pg_constraint WHERE (conrelid  = %1) AND contype = 'p' AND %2 = "
+                      "ANY(conkey))")
+                      .arg(QStringLiteral("a.attrelid"), QStringLiteral("a.attnum")),
+                  QStringLiteral("ispk"));
+    else
+      b->AddField(QStringLiteral("pk.indkey"), QStringLiteral("prikeys"));
+  } else {
+    b->AddField(v74 ? QStringLiteral("false") : QStringLiteral("''"),
+                v74 ? QStringLiteral("ispk") : QStringLiteral("prikeys"));
+  }
+  if (table || foreign) b->AddField(QStringLiteral("attnotnull"), QStringLiteral("notnull"));
+  if (database->AtLeast(10, 0)) b->AddField(QStringLiteral("a.attidentity"), QStringLiteral("identity"));
+  if (flags & rfRows) {
+    if (table || foreign || view) {
+      b->AddField(QStringLiteral("atthasdef"), QStringLiteral("def"));
+      // adsrc is gone from PostgreSQL 12: the default's text comes from its expression tree.
+      b->AddField(database->AtLeast(12, 0) ? QStringLiteral("pg_get_expr(d.adbin, d.adrelid)")
+                                           : QStringLiteral("d.adsrc"),
+                  QStringLiteral("defval"));
+      b->AddField(QStringLiteral("attstattarget"), QStringLiteral("stattarget"));
+      b->AddJoin(jkLeftOuter, QStringLiteral("pg_attrdef d"),
+                 QStringLiteral("d.adrelid = c.oid AND d.adnum = a.attnum"));
+    } else {
+      b->AddField(QStringLiteral("false"), QStringLiteral("def"));
+      b->AddField(QStringLiteral("-1"), QStringLiteral("stattarget"));
+    }
+    if (database->AtLeast(9, 1)) {
+      b->AddField(QStringLiteral("collations.collname"), QStringLiteral("collation_name"));
+      b->AddField(QStringLiteral("colnsp.nspname"), QStringLiteral("collation_namespace_name"));
+      b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_collation collations"), QStringLiteral("collations.oid"),
+                   QStringLiteral("a.attcollation"));
+      b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_namespace colnsp"), QStringLiteral("colnsp.oid"),
+                   QStringLiteral("collations.collnamespace"));
+    }
+  }
+  b->AddComparison(QStringLiteral("a.attnum"), QStringLiteral("0"), coGreater, false);
+  b->AddComparison(QStringLiteral("a.attisdropped"), QStringLiteral("t"), coNotEqual, true);
+  if (table)
+    b->AddWhere(QStringLiteral("c.relkind = 'r' or c.relkind = 'p'"));
+  else
+    b->AddComparison(QStringLiteral("c.relkind"), relkind, coEqual, true);
+  b->AddWhere(SystemObjectFilter(database, object, QStringLiteral("c")));
+  if (object->InheritsFrom(TMetaDatabase::StaticClass())) {
+    if (!ObjectIdentifiersToNames(filter.NameSpaces).isEmpty())
+      b->AddInList(SchemaNameOf(QStringLiteral("c.relnamespace")),
+                   ObjectIdentifiersToNames(filter.NameSpaces), true);
+    b->AddInList(QStringLiteral("c.relname"), ObjectIdentifiersToNames(filter.Objects), true);
+    b->SetOrderBy(QStringLiteral("c.relnamespace, c.relname, a.attnum"));
+  } else if (object->InheritsFrom(TMetaNameSpace::StaticClass())) {
+    b->AddComparison(QStringLiteral("c.relnamespace"), Number(object->GetOID()), coEqual, false);
+    b->AddInList(QStringLiteral("c.relname"), ObjectIdentifiersToNames(filter.Objects), true);
+    b->SetOrderBy(QStringLiteral("c.relname, a.attnum"));
+  } else if (container) {
+    b->AddComparison(QStringLiteral("c.relnamespace"), Number(OIDOf(SchemaOf(container))), coEqual, false);
+    b->AddComparison(QStringLiteral("c.oid"), Number(GetRelationOID(container)), coEqual, false);
+    if (column)
+      b->AddComparison(QStringLiteral("a.attname"), ServerName(column), coEqual, true);
+    else
+      b->SetOrderBy(QStringLiteral("a.attnum"));
+  } else {
+    return;
+  }
+  text = b->GetSQL();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Indexes and their columns
+
+void TPgQueryManager::TClassMethods::GetIndexesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                     TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddFields({QStringLiteral("ic.oid"), QStringLiteral("ic.relname"), QStringLiteral("c.relname"),
+                QStringLiteral("c.oid"), QStringLiteral("c.relnamespace"),
+                QStringLiteral("obj_description(ic.oid, 'pg_class')"), QStringLiteral("i.indisprimary"),
+                QStringLiteral("i.indisunique"), QStringLiteral("i.indkey")},
+               {QStringLiteral("oid"), QStringLiteral("name"), QStringLiteral("contname"),
+                QStringLiteral("contoid"), QStringLiteral("contcontoid"), QStringLiteral("description"),
+                QStringLiteral("IS_PRIMARY_KEY"), QStringLiteral("IS_UNIQUE"), QStringLiteral("fields")});
+  if (database->AtLeast(7, 4)) {
+    b->AddField(QStringLiteral("pg_get_expr(i.indexprs, i.indrelid)"), QStringLiteral("expr"));
+  } else {
+    b->AddField(QStringLiteral("i.indproc"));
+    b->AddField(QStringLiteral("pn.nspname"), QStringLiteral("procnsp"));
+    b->AddJoin(jkLeftOuter, QStringLiteral("pg_proc p"), QStringLiteral("p.oid = i.indproc"));
+    b->AddJoin(jkLeftOuter, QStringLiteral("pg_namespace pn"), QStringLiteral("pn.oid = p.pronamespace"));
+  }
+  if (database->AtLeast(8, 3) && !database->IsEnterpriseDB())
+    b->AddField(QStringLiteral("i.indoption"), QStringLiteral("options"));
+  b->AddJoinOn(jkInner, QStringLiteral("pg_class c"), QStringLiteral("i.indrelid"), QStringLiteral("c.oid"),
+               QStringLiteral("Join on index parent table"));
+  b->AddJoinOn(jkInner, QStringLiteral("pg_class ic"), QStringLiteral("i.indexrelid"),
+               QStringLiteral("ic.oid"), QStringLiteral("Join on table that stores index data"));
+  b->AddField(database->AtLeast(9, 0) ? QStringLiteral("cn.contype = 'x'") : QStringLiteral("0::boolean"),
+              QStringLiteral("is_exclusion_constraint"));
+  b->AddField(QStringLiteral("cn.contype = 'u'"), QStringLiteral("IS_UNIQUE_CONSTRAINT"));
+  b->AddField(QStringLiteral("cn.oid"), QStringLiteral("constroid"));
+  b->AddField(QStringLiteral("cn.conname"), QStringLiteral("constrname"));
+  // Only the dependency on the index's own constraint: the other dependencies of an index (on a
+  // partitioned parent's index, on functions of its expressions) would repeat its row.
+  b->AddJoin(jkLeftOuter, QStringLiteral("pg_depend dp"),
+             QStringLiteral("(dp.classid = ic.tableoid AND dp.objid = ic.oid AND dp.refobjsubid = '0' AND "
+                            "dp.refclassid = 'pg_constraint'::regclass)"));
+  b->AddJoin(jkLeftOuter, QStringLiteral("pg_constraint cn"),
+             QStringLiteral("(cn.tableoid = dp.refclassid AND cn.oid = dp.refobjid)"));
+  b->SetFrom(QStringLiteral("pg_index i"));
+  if (database->AtLeast(8, 0)) {
+    b->AddField(QStringLiteral("ts.spcname"), QStringLiteral("tblspace"));
+    b->AddJoin(jkLeftOuter, QStringLiteral("pg_tablespace ts"), QStringLiteral("ic.reltablespace = ts.oid"));
+  }
+  if (flags & rfRows) {
+    b->AddField(QStringLiteral("am.amname"), QStringLiteral("amname"));
+    b->AddField(QStringLiteral("i.indisclustered"), QStringLiteral("isclustered"));
+    b->AddField(QStringLiteral("i.indclass"), QStringLiteral("fopclass"));
+    if (database->AtLeast(7, 2))
+      b->AddField(QStringLiteral("pg_get_expr(i.indpred, i.indrelid)"), QStringLiteral("wh"));
+    if (database->AtLeast(8, 2)) b->AddField(QStringLiteral("ic.reloptions"), QStringLiteral("reloptions"));
+    b->AddJoin(jkInner, QStringLiteral("pg_am am"), QStringLiteral("ic.relam = am.oid"));
+  }
+  if (object->InheritsFrom(TMetaDatabase::StaticClass())) {
+    b->SetOrderBy(QStringLiteral("c.relnamespace, c.relname, is_primary_key desc, ic.relname"));
+  } else if (object->InheritsFrom(TMetaNameSpace::StaticClass())) {
+    b->AddComparison(QStringLiteral("c.relnamespace"), Number(object->GetOID()), coEqual, false);
+    b->SetOrderBy(QStringLiteral("c.relname, is_primary_key desc, ic.relname"));
+  } else {
+    TMetaObject* index = object->InheritsFrom(TMetaIndex::StaticClass()) ? object : nullptr;
+    TMetaObject* relation = index ? ParentMeta(index) : object;
+    if (!relation || !relation->InheritsFrom(TMetaFieldContainer::StaticClass())) return;
+    b->AddComparison(QStringLiteral("c.relnamespace"), Number(OIDOf(SchemaOf(relation))), coEqual, false);
+    b->AddComparison(QStringLiteral("c.oid"), Number(relation->GetOID()), coEqual, false);
+    // Index names are case-sensitive and may hold "_" or "%": compared exactly.
+    if (index)
+      b->AddComparison(QStringLiteral("ic.relname"), ServerName(index), coEqual, true);
+    else if (!relation->InheritsFrom(TMetaMView::StaticClass()))
+      b->SetOrderBy(QStringLiteral("is_primary_key desc, ic.relname"));
+  }
+  b->AddWhere(SystemObjectFilter(database, object, QStringLiteral("c")));
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetIndexPartsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                        TVGObjectClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  const QString part =
+      QStringLiteral("%1[%2]").arg(QStringLiteral("i.indkey"), QStringLiteral("index_parts.attnum - 1"));
+  b->AddCaseField(
+      part,
+      {MakeCaseBranch(QStringLiteral("0"), FormatFunctionCall(QStringLiteral("pg_get_indexdef"),
+                                                              {QStringLiteral("i.indexrelid"),
+                                                               QStringLiteral("index_parts.attnum"),
+                                                               QStringLiteral("0::boolean")}))},
+      QStringLiteral("name"), QStringLiteral("index_parts.attname"));
+  b->AddField(QStringLiteral("i.indexrelid"), QStringLiteral("contoid"));
+  b->AddField(QStringLiteral("c.oid"), QStringLiteral("contcontoid"));
+  b->AddField(QStringLiteral("c.relnamespace"), QStringLiteral("contcontcontoid"));
+  b->AddField(QStringLiteral("index_parts.attnum"), QStringLiteral("index_part_position"));
+  b->AddField(QStringLiteral("operator_classes.opcname"), QStringLiteral("index_part_opclass"));
+  b->AddField(QStringLiteral("opclass_namespaces.nspname"),
+              QStringLiteral("index_part_opclass_namespace_name"));
+  b->AddField(QStringLiteral("operator_classes.opcdefault"), QStringLiteral("is_opclass_default"));
+  b->AddField(FormatComparison(part, QStringLiteral("'0'"), false, coEqual),
+              QStringLiteral("index_part_is_expr"));
+  b->AddField(QStringLiteral("i.indoption[index_parts.attnum - 1]"), QStringLiteral("index_part_option"));
+  b->SetFrom(QStringLiteral("pg_attribute index_parts"));
+  b->AddJoinOn(jkInner, QStringLiteral("pg_index i"), QStringLiteral("i.indexrelid"),
+               QStringLiteral("index_parts.attrelid"), QStringLiteral("Join on parent index of part"));
+  b->AddJoinOn(jkInner, QStringLiteral("pg_class c"), QStringLiteral("c.oid"), QStringLiteral("i.indrelid"),
+               QStringLiteral("Join on parent table of parent index of part"));
+  b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_opclass operator_classes"),
+               QStringLiteral("operator_classes.oid"), QStringLiteral("i.indclass[index_parts.attnum - 1]"),
+               QStringLiteral("Join on index part operator classes"));
+  b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_namespace opclass_namespaces"),
+               QStringLiteral("opclass_namespaces.oid"), QStringLiteral("operator_classes.opcnamespace"),
+               QStringLiteral("Join on index part operator class namespaces"));
+  if (database->AtLeast(9, 0)) {
+    b->AddField(QStringLiteral("opers.oprname"), QStringLiteral("index_part_excl_operator_name"));
+    // The exclusion constraint of the index only: foreign keys name the unique index they rely on
+    // in conindid too, and would repeat every column of a referenced key.
+    b->AddJoinConditions(
+        jkLeftOuter, QStringLiteral("pg_constraint constrts"), QStringLiteral("Join on index constraints"),
+        {MakeConditionPair(QStringLiteral("constrts.conindid"), QStringLiteral("i.indexrelid"), false,
+                           coEqual),
+         MakeConditionPair(QStringLiteral("constrts.contype"), QStringLiteral("x"), true, coEqual)});
+    b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_operator opers"), QStringLiteral("opers.oid"),
+                 QStringLiteral("constrts.conexclop[index_parts.attnum]"),
+                 QStringLiteral("Join on exclusion operators"));
+  }
+  // The levels the level-0 object gives are conditions; the others order the rows.
+  TMetaObject* indexPart = object->InheritsFrom(TMetaIndexPart::StaticClass()) ? object : nullptr;
+  TMetaObject* index = indexPart ? ParentMeta(indexPart)
+                                 : (object->InheritsFrom(TMetaIndex::StaticClass()) ? object : nullptr);
+  TMetaObject* relation = index
+                              ? ParentMeta(index)
+                              : (object->InheritsFrom(TMetaFieldContainer::StaticClass()) ? object : nullptr);
+  TMetaObject* schema = relation ? SchemaOf(relation)
+                                 : (object->InheritsFrom(TMetaNameSpace::StaticClass()) ? object : nullptr);
+  QStringList order;
+  const auto level = [&](TMetaObject* known, const QString& field, qint64 value, const QString& orderField) {
+    if (known)
+      b->AddComparison(field, Number(value), coEqual, false);
+    else
+      order << orderField;
+  };
+  level(schema, QStringLiteral("c.relnamespace"), OIDOf(schema), QStringLiteral("c.relnamespace"));
+  level(relation, QStringLiteral("c.oid"), OIDOf(relation), QStringLiteral("c.relname"));
+  level(index, QStringLiteral("i.indexrelid"), OIDOf(index), QStringLiteral("i.indexrelid"));
+  qint64 position = 0;
+  if (indexPart)
+    if (TVGObjectList* list = indexPart->GetOwnerList()) position = list->IndexOf(indexPart) + 1;
+  level(indexPart, QStringLiteral("index_parts.attnum"), position, QStringLiteral("index_parts.attnum"));
+  b->SetOrderBy(order.join(QStringLiteral(", ")));
+  text = b->GetSQL();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Foreign keys
+
+void TPgQueryManager::TClassMethods::GetForeignKeysQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                         TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  QString select = QStringLiteral(
+      "c.oid, c.conname AS name, t.relname AS ContName, t.oid AS ContOID, t.relnamespace AS ContContOID, "
+      "ds.description, ft.relname AS ftblname, nft.nspname, c.conrelid, c.confrelid, c.conkey, c.confkey ");
+  if (flags & rfRows)
+    select += QStringLiteral(", c.confupdtype AS cupdact, ") +
+              QStringLiteral("c.confdeltype AS cdelact,  c.condeferrable AS tgdeferrable, ") +
+              QStringLiteral("c.condeferred AS tginitdeferred, c.confmatchtype AS matchtype ");
+  const QString joins = QStringLiteral(
+      "INNER JOIN pg_class t ON t.oid = c.conrelid LEFT OUTER JOIN pg_description ds ON ds.objoid = c.oid "
+      "INNER "
+      "JOIN pg_class ft ON ft.oid = c.confrelid INNER JOIN pg_namespace nft ON nft.oid = ft.relnamespace ");
+  QString where, order;
+  AppendCondition(where, QStringLiteral("c.contype = 'f'"), false);
+  if (object->InheritsFrom(TMetaDatabase::StaticClass())) {
+    order = QStringLiteral("t.relnamespace, t.relname, c.conname");
+  } else if (object->InheritsFrom(TMetaNameSpace::StaticClass())) {
+    AppendCondition(where, QStringLiteral("t.relnamespace = ") + Number(object->GetOID()), false);
+    order = QStringLiteral("t.relname, c.conname");
+  } else {
+    TMetaObject* key = object->InheritsFrom(TMetaForeignKey::StaticClass()) ? object : nullptr;
+    TMetaObject* table = key ? ParentMeta(key) : object;
+    if (!table) return;
+    AppendCondition(where, QStringLiteral("t.oid = ") + Number(table->GetOID()), false);
+    // Constraint names are case-sensitive: compared exactly.
+    if (key)
+      AppendCondition(where, QStringLiteral("c.conname = ") + database->QuotePgLiteral(ServerName(key)),
+                      false);
+    else
+      order = QStringLiteral("c.conname");
+  }
+  text = BuildSelect(select, QStringLiteral("pg_constraint c"), joins, where, order, false);
+}

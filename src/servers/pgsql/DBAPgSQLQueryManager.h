@@ -1,0 +1,84 @@
+#pragma once
+// The catalog query manager of the PostgreSQL module (TPgQueryManager): for each object kind the
+// one catalog SELECT that lists the objects of a container (the database, a schema, a table ...)
+// or re-reads one object. The output column names are the contract with the loaders of the
+// PostgreSQL classes, which read them by name without regard to case.
+//
+// Queries are assembled in two equivalent ways: as plain texts (select list, FROM, joins, WHERE,
+// ORDER BY joined by BuildSelect) or with a SELECT builder. Both add the standard columns (oid,
+// name, contoid, owner, description), the level filter (what the level-0 object of the refresh
+// is: the database, a schema, or the one object re-read) and, while the database hides system
+// objects, the system-object filter (OID above the database's last system OID).
+//
+// Version branches follow the connected server. Catalog columns that PostgreSQL 12 and later no
+// longer have are replaced there by what the newer catalogs offer (pg_get_expr of the default's
+// tree instead of adsrc, no relhasoids); PostgreSQL 15 has no datlastsysoid, and the last OID of
+// the objects initdb creates (16383) stands in for it.
+//
+// Every name that reaches a condition is written as a string literal (quotes doubled; an
+// escape-string constant when it holds a backslash), never pasted.
+//
+// Threads: the class-level operations keep no state; any thread may compose queries.
+
+#include "DBACoreQueryManager.h"
+
+class TPgDatabase;
+
+// The SELECT builder of the PostgreSQL queries: its literals read back exactly whatever the
+// server's standard_conforming_strings (E'...' with doubled backslashes for a text holding a
+// backslash, from 8.1).
+class TPgSelectQueryBuilder : public TSelectQueryBuilder {
+  VG_CLASS(TPgSelectQueryBuilder, TSelectQueryBuilder)
+ public:
+  QString QuoteValue(const QString& value) const override;
+  // Escape-string constants exist (8.1 and later); set by the query manager for the database.
+  bool EscapeStrings = true;
+};
+
+class TPgQueryManager : public TDBACoreQueryManager {
+ public:
+  struct TClassMethods : TDBACoreQueryManager::TClassMethods {
+    TSelectQueryBuilderClass GetSelectQueryBuilderClass() const override;
+    void PrepareSelectQueryBuilder(TSelectQueryBuilder* builder, TMetaObject* object) const override;
+    void GetDatabasesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                           int flags, QString& text) const override;
+    void GetNameSpacesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, TMetadataFilter& filter, QString& text) const override;
+    void GetTablesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                        int flags, TMetadataFilter& filter, QString& text) const override;
+    void GetViewsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
+                       QString& text) const override;
+    void GetMViewsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                        int flags, QString& text) const override;
+    void GetFieldsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                        int flags, TMetadataFilter& filter, QString& text) const override;
+    void GetIndexesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                         int flags, QString& text) const override;
+    void GetIndexPartsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const override;
+    void GetForeignKeysQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                             int flags, QString& text) const override;
+  };
+  VG_QUERY_MANAGER(TPgQueryManager, TDBACoreQueryManager)
+
+ public:
+  // The standard columns as a plain select list:
+  // "X.oid AS oid, X.Pname AS name, X.Pnamespace AS ContOID, pg_get_userbyid(X.Powner) AS owner,
+  // obj_description(X.oid, 'T') AS description".
+  static QString FormatStandardColumns(const QString& alias, const QString& prefix, const QString& catalog);
+  // The same columns added to a builder.
+  static void AddStandardFields(TSelectQueryBuilder* builder, const QString& alias, const QString& prefix,
+                                const QString& catalog);
+  // While the database hides system objects and the level-0 object is the database or a schema:
+  // "X.oid > last system OID".
+  static QString SystemObjectFilter(TPgDatabase* database, TMetaObject* object, const QString& alias);
+  // The relation kind letter of a column container class: "v" views, "m" materialized views, "c"
+  // composite types, "f" foreign tables, "r" anything else.
+  static QString GetRelKind(TVGObjectClass containerClass);
+  // The relation that holds a container's columns: the container's own OID (a composite type's
+  // class gives the OID of its type relation).
+  static qint64 GetRelationOID(TMetaObject* container);
+  // The last OID of the objects the server was created with; 16383 on servers that no longer
+  // record it (15 and later).
+  static const QString kLastInitdbOID;
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The statements with which the data grids read PostgreSQL tables and views: the framework's,
+// plus truncation, paging with LIMIT and OFFSET, and the column structure read with LIMIT 0.
+// Table names arrive quoted by the dialect.
+
+#include "DataContainerImp.h"
+
+class TPgSQLDataContainerImp : public TDataContainerImp {
+  VG_CLASS(TPgSQLDataContainerImp, TDataContainerImp)
+ public:
+  using TDataContainerImp::TDataContainerImp;
+
+  bool SupportsTruncate() override { return true; }
+  // "SELECT * FROM t LIMIT count OFFSET offset".
+  void GetPagedSelect(const QString& table, qint64 offset, qint64 rowCount, QString& text) override;
+  bool SupportsPaging() override { return true; }
+  // "SELECT * FROM t LIMIT 0": the columns without rows.
+  void GetStructureSelect(const QString& table, QString& text) override;
+};

@@ -1,0 +1,275 @@
+#include "SlDDLRoutines.h"
+
+#include "SQLiteVGToken.h"
+#include "WideCharStream.h"
+
+#include <QRegularExpression>
+
+const QStringList& SQLiteConflictAlgorithms() {
+  static const QStringList list = {QStringLiteral("<Default>"), QStringLiteral("ROLLBACK"),
+                                   QStringLiteral("ABORT"),     QStringLiteral("FAIL"),
+                                   QStringLiteral("IGNORE"),    QStringLiteral("REPLACE")};
+  return list;
+}
+
+const QStringList& SQLiteTriggerEvents() {
+  static const QStringList list = {QStringLiteral("INSERT"), QStringLiteral("DELETE"),
+                                   QStringLiteral("UPDATE"), QStringLiteral("UPDATE OF")};
+  return list;
+}
+
+int IndexOfText(const QStringList& list, const QString& name, int defaultIndex) {
+  for (int i = 0; i < list.size(); ++i)
+    if (list[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  return defaultIndex;
+}
+
+QString SlQuoteLiteral(const QString& value) {
+  QString quoted = value;
+  quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString DequoteSQLiteName(const QString& text) {
+  if (text.size() < 2 || text[0] != QLatin1Char('"')) return text;
+  QString inner = text.mid(1, text.endsWith(QLatin1Char('"')) ? text.size() - 2 : text.size() - 1);
+  inner.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+  return inner;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+struct TSlTokenCursor::TImpl {
+  explicit TImpl(const QString& text) : Stream(text), Tokenizer(&Stream, toSkipWhitespace | toSkipComments) {}
+  TWideStringCharStream Stream;
+  TSQLiteVGTokenizer Tokenizer;
+};
+
+TSlTokenCursor::TSlTokenCursor(const QString& text) : FImpl(std::make_unique<TImpl>(text)) {}
+
+TSlTokenCursor::~TSlTokenCursor() = default;
+
+bool TSlTokenCursor::Next() {
+  if (FAtEnd) return false;
+  ITokenPtr token;
+  FImpl->Tokenizer.NextToken(token);
+  if (!token || token->GetKind() == tkEof) {
+    FAtEnd = true;
+    FCurrent.clear();
+    return false;
+  }
+  FCurrent = token->GetText();
+  return true;
+}
+
+bool TSlTokenCursor::Is(const QString& word) const {
+  return !FAtEnd && FCurrent.compare(word, Qt::CaseInsensitive) == 0;
+}
+
+bool TSlTokenCursor::SkipTo(const QString& word) {
+  while (Next())
+    if (Is(word)) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+QString GetSQLiteErrorToken(const QString& message) {
+  static const struct {
+    QRegularExpression Expression;
+    int Group;
+  } patterns[] = {
+      {QRegularExpression(QStringLiteral("near \"(.*)\":")), 1},
+      {QRegularExpression(QStringLiteral("no such (.*): (.*)")), 2},
+      {QRegularExpression(QStringLiteral("unrecognized token: \"(.*)\"")), 1},
+  };
+  for (const auto& pattern : patterns) {
+    const QRegularExpressionMatch match = pattern.Expression.match(message);
+    if (match.hasMatch()) return match.captured(pattern.Group);
+  }
+  return QString();
+}
+
+bool HasMatchInfoFts3(const QString& text) {
+  TSlTokenCursor cursor(text);
+  while (cursor.SkipTo(QStringLiteral("matchinfo"))) {
+    if (!cursor.Next()) return false;
+    if (!cursor.Is(QStringLiteral("="))) continue;
+    if (!cursor.Next()) return false;
+    if (cursor.Is(QStringLiteral("fts3"))) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// From the cursor on: skips to the sequence name "=" and reads the value after it, leaving the
+// cursor on the token that ended the value.
+QString ReadNamedOptionValue(TSlTokenCursor& cursor, const QString& name, bool& found) {
+  found = false;
+  while (cursor.SkipTo(name)) {
+    if (!cursor.Next()) return QString();
+    if (cursor.Is(QStringLiteral("="))) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) return QString();
+  QString value;
+  if (cursor.Next()) {
+    value = cursor.Current();
+    while (cursor.Next() && cursor.Current() != QLatin1String(",") && cursor.Current() != QLatin1String(")"))
+      value += QLatin1Char(' ') + cursor.Current();
+  }
+  return DequoteSQLiteName(value);
+}
+
+}  // namespace
+
+QString GetNamedOptionValue(const QString& text, const QString& name, bool& found) {
+  TSlTokenCursor cursor(text);
+  return ReadNamedOptionValue(cursor, name, found);
+}
+
+QString GetTokenizeOption(const QString& text) {
+  bool found = false;
+  return GetNamedOptionValue(text, QStringLiteral("tokenize"), found);
+}
+
+void GetNamedOptionValues(const QString& text, const QString& name, QStringList& list) {
+  TSlTokenCursor cursor(text);
+  for (;;) {
+    bool found = false;
+    const QString value = ReadNamedOptionValue(cursor, name, found);
+    if (!found) return;
+    list << value;
+    // The token that ended the value may itself start the next option.
+    if (cursor.AtEnd()) return;
+  }
+}
+
+int GetFTSModuleKind(const QString& text) {
+  TSlTokenCursor cursor(text);
+  for (const char* word : {"CREATE", "VIRTUAL", "TABLE"})
+    if (!cursor.Next() || !cursor.Is(QLatin1String(word))) return 2;
+  // The table name, then USING and the module.
+  if (!cursor.Next() || !cursor.Next() || !cursor.Is(QStringLiteral("USING")) || !cursor.Next()) return 2;
+  if (cursor.Is(QStringLiteral("fts4"))) return 1;
+  if (cursor.Is(QStringLiteral("fts3"))) return 0;
+  return 2;
+}
+
+bool IsIndexColumnEnd(const QString& token) {
+  return token == QLatin1String(",") || token == QLatin1String(")") ||
+         token.compare(QLatin1String("COLLATE"), Qt::CaseInsensitive) == 0 ||
+         token.compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0 ||
+         token.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+}
+
+void GetIndexColumnNames(const QString& text, QStringList& list) {
+  list.clear();
+  TSlTokenCursor cursor(text);
+  if (!cursor.SkipTo(QStringLiteral("("))) return;
+  while (!cursor.AtEnd() && cursor.Current() != QLatin1String(")")) {
+    if (cursor.Is(QStringLiteral("ASC")) || cursor.Is(QStringLiteral("DESC"))) {
+      cursor.Next();
+    } else if (cursor.Is(QStringLiteral("COLLATE"))) {
+      cursor.Next();
+      cursor.Next();
+    } else {
+      // The term starts after the "(" or the "," the cursor stands on.
+      QString term;
+      int depth = 0;
+      while (cursor.Next() && !(depth == 0 && IsIndexColumnEnd(cursor.Current()))) {
+        if (cursor.Current() == QLatin1String("("))
+          ++depth;
+        else if (cursor.Current() == QLatin1String(")"))
+          --depth;
+        term += cursor.Current();
+      }
+      list << DequoteSQLiteName(term);
+    }
+  }
+}
+
+bool IsWithoutRowid(const QString& text) {
+  TSlTokenCursor cursor(text);
+  return cursor.SkipTo(QStringLiteral("WITHOUT")) && cursor.Next() && cursor.Is(QStringLiteral("ROWID"));
+}
+
+QString GetConstraintNameBefore(TSlTokenCursor& cursor, const QString& keyword, bool& found) {
+  QString beforeLast;
+  QString last;
+  found = false;
+  while (cursor.Next()) {
+    if (cursor.Is(keyword)) {
+      found = true;
+      return beforeLast.compare(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) == 0
+                 ? DequoteSQLiteName(last)
+                 : QString();
+    }
+    beforeLast = last;
+    last = cursor.Current();
+  }
+  return QString();
+}
+
+void GetCheckConstraintNames(const QString& text, QStringList& list) {
+  TSlTokenCursor cursor(text);
+  for (;;) {
+    bool found = false;
+    const QString name = GetConstraintNameBefore(cursor, QStringLiteral("CHECK"), found);
+    if (!found) return;
+    list << name;
+  }
+}
+
+void GetUnindexedColumns(const QString& text, QStringList& list) {
+  TSlTokenCursor cursor(text);
+  QString previous;
+  while (cursor.Next()) {
+    if (cursor.Is(QStringLiteral("UNINDEXED"))) list << DequoteSQLiteName(previous);
+    previous = cursor.Current();
+  }
+}
+
+namespace {
+
+// Reads the tokens of a parenthesised list after its "(" up to the matching ")", adding every
+// token but "," dequoted; true when the ")" came.
+bool ReadColumnList(TSlTokenCursor& cursor, QStringList& columns) {
+  int depth = 1;
+  while (cursor.Next()) {
+    if (cursor.Current() == QLatin1String("("))
+      ++depth;
+    else if (cursor.Current() == QLatin1String(")") && --depth == 0)
+      return true;
+    if (cursor.Current() != QLatin1String(",")) columns << DequoteSQLiteName(cursor.Current());
+  }
+  return false;
+}
+
+}  // namespace
+
+TForeignKeyInfos GetForeignKeyInfos(const QString& text) {
+  TForeignKeyInfos result;
+  TSlTokenCursor cursor(text);
+  for (;;) {
+    bool found = false;
+    const QString name = GetConstraintNameBefore(cursor, QStringLiteral("FOREIGN"), found);
+    if (!found) break;
+    if (!cursor.Next() || !cursor.Is(QStringLiteral("KEY"))) continue;
+    if (!cursor.Next() || cursor.Current() != QLatin1String("(")) continue;
+    result.append(TForeignKeyInfo());
+    TForeignKeyInfo entry;
+    if (!ReadColumnList(cursor, entry.Columns)) break;
+    if (!entry.Columns.isEmpty()) entry.Name = name;
+    if (cursor.SkipTo(QStringLiteral("REFERENCES")) && cursor.Next()) {
+      entry.ReferencedTable = DequoteSQLiteName(cursor.Current());
+      if (cursor.Next() && cursor.Current() == QLatin1String("("))
+        ReadColumnList(cursor, entry.ReferencedColumns);
+    }
+    result.last() = entry;
+  }
+  return result;
+}

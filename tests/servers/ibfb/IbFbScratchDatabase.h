@@ -1,0 +1,66 @@
+#pragma once
+// A database file of its own on the Firebird test server for a test: created with a dialect, the
+// UTF8 default character set and a fixture script, opened as a Firebird database object, and
+// dropped again at the end.
+
+#include "IbFbTestKind.h"
+
+#include <QFile>
+
+class TIbFbScratchDatabase {
+ public:
+  // Creates the database and runs the statements (each committed); failures raise.
+  TIbFbScratchDatabase(int dialect, const QStringList& statements)
+      : FFile(QStringLiteral("/tmp/%1.fdb").arg(UniqueFbName("ibfb_catalog"))), FDialect(dialect) {
+    SetFirebirdTestOptions(&FOptions);
+    FOptions.SetDatabase(FFile);
+    FOptions.SetClientEncoding(QStringLiteral("UTF8"));
+    FAdmin = MakeOwned<TIbFbConnection>();
+    FAdmin->ApplyOptions(&FOptions);
+    FAdmin->SetDialect(dialect);
+    FAdmin->SetCharacterSet(QStringLiteral("UTF8"));
+    FAdmin->CreateDatabase();
+    try {
+      FAdmin->Connect();
+      for (const QString& statement : statements) FAdmin->ExecSQL(statement);
+    } catch (...) {
+      // No destructor runs for a constructor that failed: the file goes now.
+      Drop();
+      throw;
+    }
+  }
+  ~TIbFbScratchDatabase() {
+    if (!FDropped) Drop();
+  }
+  TIbFbScratchDatabase(const TIbFbScratchDatabase&) = delete;
+  TIbFbScratchDatabase& operator=(const TIbFbScratchDatabase&) = delete;
+
+  // A database object of the current class manager on the file, connected in the dialect.
+  TOwned<TIbFbDatabase> Open() {
+    TOwned<TIbFbDatabase> database(static_cast<TIbFbDatabase*>(TIbFbDatabase::ClassRef()->Create(nullptr)));
+    database->GetHost()->GetConnectionOptions()->Assign(&FOptions);
+    database->GetIbFbHost()->SetConnectionDialect(FDialect);
+    database->Connect();
+    return database;
+  }
+  const QString& File() const { return FFile; }
+  // The test dropped the database itself.
+  void SetDropped() { FDropped = true; }
+  TIbFbConnection* Admin() const { return FAdmin.get(); }
+
+ private:
+  void Drop() {
+    try {
+      if (!FAdmin->GetConnected()) FAdmin->Connect();
+      FAdmin->DropDatabase();
+    } catch (const Exception& e) {
+      ADD_FAILURE() << "cannot drop " << FFile.toStdString() << ": " << e.Message().toStdString();
+    }
+  }
+
+  QString FFile;
+  int FDialect;
+  bool FDropped = false;
+  TIbFbConnectionOptions FOptions;
+  TOwned<TIbFbConnection> FAdmin;
+};
