@@ -270,12 +270,12 @@ class TIbFbNameSpace : public TMetaNameSpace {
   ~TIbFbNameSpace() override;
 
   // The kinds the schema keeps besides tables.
-  virtual bool SupportsViews() { return true; }
-  virtual bool SupportsProcedures() { return true; }
-  virtual bool SupportsDomains() { return true; }
-  virtual bool SupportsGenerators() { return true; }
-  virtual bool SupportsUDFs() { return true; }
-  virtual bool SupportsExceptions() { return true; }
+  bool SupportsViews() override { return true; }
+  bool SupportsProcedures() override { return true; }
+  bool SupportsDomains() override { return true; }
+  bool SupportsGenerators() override { return true; }
+  bool SupportsUDFs() override { return true; }
+  bool SupportsExceptions() override { return true; }
   bool CanCreate(int) override { return false; }
 
   TMetaObjectList* GetPackages() const { return FPackages.get(); }

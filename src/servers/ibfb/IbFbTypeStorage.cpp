@@ -89,11 +89,11 @@ TIbFbTriggerEvents TIbFbTypeStorage::DecodeTriggerEvents(int triggerType) const 
   }
   TIbFbTriggerEvents events = 0;
   for (const int slot : values) {
-    if (slot == 1) events |= teInsert;
-    if (slot == 2) events |= teUpdate;
-    if (slot == 3) events |= teDelete;
+    if (slot == 1) events |= 1 << teInsert;
+    if (slot == 2) events |= 1 << teUpdate;
+    if (slot == 3) events |= 1 << teDelete;
   }
-  return events ? events : TIbFbTriggerEvents(teInsert);
+  return events ? events : TIbFbTriggerEvents(1 << teInsert);
 }
 
 void TIbFbTypeStorage::GetTriggerEventName(int index, QString& name) {

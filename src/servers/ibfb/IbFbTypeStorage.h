@@ -13,6 +13,8 @@
 //
 // Threads: the metadata model's. Secrets: none.
 
+#include "MetaTrigger.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -47,9 +49,8 @@ extern const QStringList IbFbMechanismCaptions;    // Value, Reference, Referenc
 // NO ACTION, CASCADE, SET NULL, SET DEFAULT and an empty entry (index 4: no rule).
 extern const QStringList IbFbForeignKeyRules;
 
-// The events of a trigger, as bits.
-enum TIbFbTriggerEvent : quint8 { teInsert = 1, teUpdate = 2, teDelete = 4 };
-using TIbFbTriggerEvents = quint8;
+// The events of a trigger: the kernel's event set (event i is bit 2^i).
+using TIbFbTriggerEvents = TTriggerEvents;
 
 // --- Type storage ---------------------------------------------------------------------------------
 

@@ -17,6 +17,11 @@ class IbFbTextTest : public ::testing::Test {
   TOwned<TIbFbDatabase> database;
 };
 
+namespace {
+// The kernel's event set bits.
+constexpr TTriggerEvents kInsert = 1 << teInsert, kUpdate = 1 << teUpdate, kDelete = 1 << teDelete;
+}  // namespace
+
 TEST_F(IbFbTextTest, TriggerTypesDecodeByServerVersion) {
   TIbFbTypeStorage* storage = database->GetTypeStorage();
   ASSERT_EQ(storage->GetDatabase(), database.get());
@@ -24,13 +29,13 @@ TEST_F(IbFbTextTest, TriggerTypesDecodeByServerVersion) {
     int major, minor, type;
     TIbFbTriggerEvents events;
   } const cases[] = {
-      {1, 5, 1, teInsert},
-      {1, 5, 3, teUpdate},
-      {1, 5, 5, teDelete},
-      {1, 5, 17, teInsert | teUpdate},
-      {1, 5, 113, teInsert | teUpdate | teDelete},
-      {1, 0, 17, teInsert},  // one event per trigger before 1.5
-      {3, 0, 0, teInsert},   // no event decodes to insert
+      {1, 5, 1, kInsert},
+      {1, 5, 3, kUpdate},
+      {1, 5, 5, kDelete},
+      {1, 5, 17, kInsert | kUpdate},
+      {1, 5, 113, kInsert | kUpdate | kDelete},
+      {1, 0, 17, kInsert},  // one event per trigger before 1.5
+      {3, 0, 0, kInsert},   // no event decodes to insert
   };
   for (const Case& c : cases) {
     SetVersion(c.major, c.minor);
@@ -40,9 +45,9 @@ TEST_F(IbFbTextTest, TriggerTypesDecodeByServerVersion) {
   // A server that is not Firebird has no multi-action triggers.
   SetVersion(3, 0);
   database->GetHost()->SetServerVersionText("WI-V7.5 InterBase");
-  EXPECT_EQ(storage->DecodeTriggerEvents(17), teInsert);
+  EXPECT_EQ(storage->DecodeTriggerEvents(17), kInsert);
   TIbFbTypeStorage unbound;
-  EXPECT_EQ(unbound.DecodeTriggerEvents(17), teInsert);
+  EXPECT_EQ(unbound.DecodeTriggerEvents(17), kInsert);
   EXPECT_EQ(unbound.GetDialectIndex(), 2);
   EXPECT_FALSE(unbound.SetDatabase(nullptr));
 }
