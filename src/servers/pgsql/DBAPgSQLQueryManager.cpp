@@ -676,3 +676,333 @@ void TPgQueryManager::TClassMethods::GetForeignKeysQuery(TMetaObject* object, TM
   }
   text = BuildSelect(select, QStringLiteral("pg_constraint c"), joins, where, order, false);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Schema objects: routines, domains, aggregates, sequences, operators and types
+
+namespace {
+
+// A plain-text query of a schema-level kind: the fixed conditions, the system-object filter on the
+// alias when asked, then the level filter of the kind (no metadata filter).
+QString SchemaObjectQuery(TPgDatabase* database, TMetaObject* object, const TClass* kind,
+                          const QString& alias, const QString& prefix, const QString& select,
+                          const QString& from, const QString& joins, const QStringList& conditions,
+                          bool systemFilter, const QString& extraOrder = QString()) {
+  QString where, order;
+  for (const QString& condition : conditions) AppendCondition(where, condition, false);
+  if (systemFilter)
+    AppendCondition(where, TPgQueryManager::SystemObjectFilter(database, object, alias), false);
+  AppendLevelConditions(database, object, kind, alias, prefix, TMetadataFilter(), false, extraOrder, where,
+                        order);
+  return BuildSelect(select, from, joins, where, order, false);
+}
+
+// The level filter of the builder queries: the standard items, the level's conditions and order,
+// then the system-object filter on the alias.
+void AddLevelFilter(TSelectQueryBuilder* b, TPgDatabase* database, TMetaObject* object, const TClass* kind,
+                    const QString& alias, const QString& prefix, const QString& catalog, bool byName) {
+  TPgQueryManager::AddStandardFields(b, alias, prefix, catalog);
+  const QString nameColumn = alias + QLatin1Char('.') + prefix + QStringLiteral("name");
+  const QString namespaceColumn = alias + QLatin1Char('.') + prefix + QStringLiteral("namespace");
+  const TLevel level = LevelOf(object, kind);
+  switch (level.Kind) {
+    case TLevel::Database:
+      b->SetOrderBy(QStringLiteral("contoid, ") + nameColumn);
+      break;
+    case TLevel::InSchema:
+      b->AddComparison(namespaceColumn, Number(OIDOf(level.Schema)), coEqual, false);
+      b->SetOrderBy(nameColumn);
+      break;
+    case TLevel::Object:
+      if (level.Item->GetOID() <= 0 || byName) {
+        b->AddComparison(namespaceColumn, Number(OIDOf(level.Schema)), coEqual, false);
+        b->AddComparison(nameColumn, ServerName(level.Item), coEqual, true);
+      } else {
+        b->AddComparison(alias + QStringLiteral(".oid"), Number(level.Item->GetOID()), coEqual, false);
+      }
+      break;
+    case TLevel::None:
+      break;
+  }
+  b->AddWhere(TPgQueryManager::SystemObjectFilter(database, object, alias));
+}
+
+}  // namespace
+
+void TPgQueryManager::TClassMethods::GetFunctionsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                       TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  AddLevelFilter(b, database, object, TMetaFunction::StaticClass(), QStringLiteral("p"),
+                 QStringLiteral("pro"), QStringLiteral("pg_proc"), true);
+  b->SetFrom(QStringLiteral("pg_proc p"));
+  // PostgreSQL 11 replaced the aggregate and window flags by the routine kind.
+  const bool prokind = database->AtLeast(11, 0);
+  b->AddField(QStringLiteral("p.prorettype"), QStringLiteral("rettype"));
+  b->AddField(QStringLiteral("p.proretset"), QStringLiteral("proretset"));
+  b->AddField(QStringLiteral("p.proargtypes"), QStringLiteral("args"));
+  b->AddField(prokind ? QStringLiteral("p.prokind = 'a'") : QStringLiteral("p.proisagg"),
+              QStringLiteral("is_aggregate_function"));
+  b->AddField(QStringLiteral("l.lanname"), QStringLiteral("lang"));
+  if (database->AtLeast(7, 5)) b->AddField(QStringLiteral("p.proargnames"), QStringLiteral("argnames"));
+  if (database->AtLeast(8, 1)) {
+    b->AddField(QStringLiteral("p.proallargtypes"), QStringLiteral("allargs"));
+    b->AddField(QStringLiteral("p.proargmodes"), QStringLiteral("argmodes"));
+  }
+  if (database->AtLeast(8, 4)) {
+    b->AddField(prokind ? QStringLiteral("p.prokind = 'w'") : QStringLiteral("p.proiswindow"),
+                QStringLiteral("is_window_function"));
+    b->AddField(QStringLiteral("pg_get_expr(proargdefaults, 'pg_catalog.pg_class'::regclass)"),
+                QStringLiteral("argdefaults"));
+    b->AddField(QStringLiteral("p.pronargdefaults"), QStringLiteral("nargdefaults"));
+  }
+  if (flags & rfRows) {
+    b->AddField(QStringLiteral("p.proisstrict"), QStringLiteral("strict"));
+    b->AddField(QStringLiteral("p.prosrc"), QStringLiteral("src"));
+    b->AddField(QStringLiteral("p.probin"), QStringLiteral("bin"));
+    b->AddField(QStringLiteral("p.prosecdef"), QStringLiteral("prosecdef"));
+    b->AddField(QStringLiteral("p.provolatile"), QStringLiteral("volatility"));
+  }
+  if (database->AtLeast(8, 3) && !database->IsEnterpriseDB()) {
+    b->AddField(QStringLiteral("p.proconfig"), QStringLiteral("proconfig"));
+    b->AddField(QStringLiteral("p.procost"), QStringLiteral("execution_cost"));
+    b->AddField(QStringLiteral("p.prorows"), QStringLiteral("estimated_rows_returned"));
+  }
+  b->AddJoinOn(jkInner, QStringLiteral("pg_language l"), QStringLiteral("p.prolang"), QStringLiteral("l.oid"),
+               QStringLiteral("Joining with pg_language to retrieve language name"));
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetDomainsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                     TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  QString select =
+      FormatStandardColumns(QStringLiteral("t"), QStringLiteral("typ"), QStringLiteral("pg_type"));
+  AppendSelectItem(select, QStringLiteral("t.typtype"), QString());
+  QString joins;
+  if (flags & rfRows) {
+    AppendSelectItems(
+        select,
+        {QStringLiteral("t.typbasetype"), QStringLiteral("bt.typname"), QStringLiteral("nn.nspname"),
+         QStringLiteral("t.typtypmod"), QStringLiteral("t.typndims"), QStringLiteral("t.typnotnull"),
+         QStringLiteral("t.typdefault")},
+        false,
+        {QStringLiteral("TypeOid"), QStringLiteral("TypeName"), QStringLiteral("TypeSchema"),
+         QStringLiteral("TypeMod"), QStringLiteral("TypeDimCount"), QString(), QString()});
+    AppendJoin(joins, jkInner, QStringLiteral("pg_type bt"), QStringLiteral("t.typbasetype = bt.oid"));
+    AppendJoin(joins, jkInner, QStringLiteral("pg_namespace nn"), QStringLiteral("bt.typnamespace = nn.oid"));
+  }
+  if (database->AtLeast(9, 1)) {
+    AppendSelectItem(select, QStringLiteral("collations.collname"), QStringLiteral("collation_name"));
+    AppendSelectItem(select, QStringLiteral("colnsp.nspname"), QStringLiteral("collation_namespace_name"));
+    AppendJoin(
+        joins, jkLeftOuter, QStringLiteral("pg_collation collations"),
+        QStringLiteral("%1 = %2").arg(QStringLiteral("collations.oid"), QStringLiteral("t.typcollation")));
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_namespace colnsp"),
+               QStringLiteral("%1 = %2").arg(QStringLiteral("colnsp.oid"),
+                                             QStringLiteral("collations.collnamespace")));
+  }
+  text = SchemaObjectQuery(database, object, TMetaDomain::StaticClass(), QStringLiteral("t"),
+                           QStringLiteral("typ"), select, QStringLiteral("pg_type t"), joins,
+                           {QStringLiteral("t.typisdefined = 't'"), QStringLiteral("t.typtype = 'd'")}, true);
+}
+
+void TPgQueryManager::TClassMethods::GetAggregatesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                        TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  QString select =
+      FormatStandardColumns(QStringLiteral("p"), QStringLiteral("pro"), QStringLiteral("pg_proc"));
+  AppendSelectItem(select, QStringLiteral("a.aggtranstype"), QStringLiteral("ttype"));
+  QString joins;
+  AppendJoin(joins, jkInner, QStringLiteral("pg_proc p"), QStringLiteral("a.aggfnoid = p.oid"));
+  AppendJoin(joins, jkInner, QStringLiteral("pg_type tt"), QStringLiteral("a.aggtranstype = tt.oid"));
+  if (flags & rfRows) {
+    AppendSelectItems(
+        select,
+        {QStringLiteral("p.pronargs"), QStringLiteral("p.proargtypes"), QStringLiteral("a.agginitval"),
+         QStringLiteral("tp.proname AS aggtransfn"), QStringLiteral("tpn.nspname AS tfnnsp"),
+         QStringLiteral("fp.proname AS aggfinalfn"), QStringLiteral("fpn.nspname AS ffnnsp")},
+        false, {});
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_proc tp"), QStringLiteral("a.aggtransfn = tp.oid"));
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_namespace tpn"),
+               QStringLiteral("tpn.oid = tp.pronamespace"));
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_proc fp"), QStringLiteral("a.aggfinalfn = fp.oid"));
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_namespace fpn"),
+               QStringLiteral("fpn.oid = fp.pronamespace"));
+  }
+  text = SchemaObjectQuery(database, object, TMetaAggregate::StaticClass(), QStringLiteral("p"),
+                           QStringLiteral("pro"), select, QStringLiteral("pg_aggregate a"), joins, {}, true,
+                           QStringLiteral("tt.typname"));
+}
+
+void TPgQueryManager::TClassMethods::GetGeneratorsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                        TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  QString select =
+      FormatStandardColumns(QStringLiteral("c"), QStringLiteral("rel"), QStringLiteral("pg_class"));
+  QString joins;
+  if (flags & rfRows) {
+    const bool v73 = database->AtLeast(7, 3);
+    AppendSelectItem(select, v73 ? QStringLiteral("d.refobjid") : QStringLiteral("NULL::oid"),
+                     QStringLiteral("owntab"));
+    if (database->AtLeast(10, 0))
+      AppendSelectItems(
+          select,
+          {QStringLiteral("s.start_value"), QStringLiteral("s.min_value"), QStringLiteral("s.max_value"),
+           QStringLiteral("s.increment_by"), QStringLiteral("s.cache_size"), QStringLiteral("s.cycle"),
+           QStringLiteral("s.last_value")},
+          false,
+          {QStringLiteral("start_value"), QStringLiteral("min_value"), QStringLiteral("max_value"),
+           QStringLiteral("increment_by"), QStringLiteral("cache_size"), QStringLiteral("is_cycled"),
+           QStringLiteral("last_value")});
+    if (v73) {
+      AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_depend d"),
+                 QStringLiteral("c.relkind = 'S' and d.classid = c.tableoid and d.objid = c.oid and "
+                                "d.objsubid = 0 and d.refclassid = c.tableoid and d.deptype = 'i'"));
+      if (database->AtLeast(10, 0)) {
+        AppendJoin(joins, jkInner, QStringLiteral("pg_namespace n"),
+                   QStringLiteral("n.oid = c.relnamespace"));
+        AppendJoin(joins, jkInner, QStringLiteral("pg_sequences s"),
+                   QStringLiteral("s.schemaname = n.nspname AND s.sequencename = c.relname"));
+      }
+    }
+  }
+  text = SchemaObjectQuery(database, object, TMetaGenerator::StaticClass(), QStringLiteral("c"),
+                           QStringLiteral("rel"), select, QStringLiteral("pg_class c"), joins,
+                           {QStringLiteral("c.relkind = 'S'")}, false);
+}
+
+void TPgQueryManager::TClassMethods::GetOperatorsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                       TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  QString select =
+      FormatStandardColumns(QStringLiteral("o"), QStringLiteral("opr"), QStringLiteral("pg_operator"));
+  AppendSelectItems(select, {QStringLiteral("o.oprleft"), QStringLiteral("o.oprright")}, false, {});
+  QString joins;
+  AppendJoin(joins, jkInner, QStringLiteral("pg_type ot"), QStringLiteral("o.oprresult = ot.oid"));
+  if (flags & rfRows) {
+    const bool v73 = database->AtLeast(7, 3);
+    const bool v83 = database->AtLeast(8, 3);
+    AppendSelectItems(
+        select,
+        {QStringLiteral("o.oprkind"), QStringLiteral("o.oprcanhash"), QStringLiteral("o.oprresult"),
+         QStringLiteral("co.oprname"), QStringLiteral("no.oprname"), QStringLiteral("cp.proname"),
+         QStringLiteral("rp.proname"), QStringLiteral("jp.proname")},
+        false,
+        {QString(), QString(), QString(), QStringLiteral("comm"), QStringLiteral("negate"),
+         QStringLiteral("func"), QStringLiteral("restfunc"), QStringLiteral("joinfunc")});
+    // The sort and comparison operators left pg_operator in 8.3.
+    if (!v83)
+      AppendSelectItems(select, {QStringLiteral("lo.oprname"), QStringLiteral("ro.oprname")}, false,
+                        {QStringLiteral("lsort"), QStringLiteral("rsort")});
+    if (v73 && !v83)
+      AppendSelectItems(
+          select,
+          {QStringLiteral("lto.oprname"), QStringLiteral("gto.oprname"), QStringLiteral("lon.nspname"),
+           QStringLiteral("ron.nspname"), QStringLiteral("lton.nspname"), QStringLiteral("gton.nspname")},
+          false,
+          {QStringLiteral("ltcmp"), QStringLiteral("gtcmp"), QStringLiteral("lons"), QStringLiteral("rons"),
+           QStringLiteral("ltons"), QStringLiteral("gtons")});
+    if (v73)
+      AppendSelectItems(
+          select,
+          {QStringLiteral("con.nspname"), QStringLiteral("non.nspname"), QStringLiteral("cpn.nspname"),
+           QStringLiteral("rpn.nspname"), QStringLiteral("jpn.nspname")},
+          false,
+          {QStringLiteral("cons"), QStringLiteral("nons"), QStringLiteral("funcnsp"),
+           QStringLiteral("rfuncnsp"), QStringLiteral("jfuncnsp")});
+    const auto left = [&joins](const char* table, const char* condition) {
+      AppendJoin(joins, jkLeftOuter, QString::fromLatin1(table), QString::fromLatin1(condition));
+    };
+    left("pg_operator co", "co.oid = o.oprcom");
+    left("pg_operator no", "no.oid = o.oprnegate");
+    if (!v83) {
+      left("pg_operator lo", "lo.oid = o.oprlsortop");
+      left("pg_operator ro", "ro.oid = o.oprrsortop");
+    }
+    left("pg_proc cp", "cp.oid = o.oprcode");
+    left("pg_proc rp", "rp.oid = o.oprrest");
+    left("pg_proc jp", "jp.oid = o.oprjoin");
+    if (v73 && !v83) {
+      left("pg_operator lto", "lto.oid = o.oprltcmpop");
+      left("pg_operator gto", "gto.oid = o.oprgtcmpop");
+      left("pg_namespace lon", "lon.oid = lo.oprnamespace");
+      left("pg_namespace ron", "ron.oid = ro.oprnamespace");
+      left("pg_namespace lton", "lton.oid = lto.oprnamespace");
+      left("pg_namespace gton", "gton.oid = gto.oprnamespace");
+    }
+    if (v73) {
+      left("pg_namespace con", "con.oid = co.oprnamespace");
+      left("pg_namespace non", "non.oid = no.oprnamespace");
+      left("pg_namespace cpn", "cpn.oid = cp.pronamespace");
+      left("pg_namespace rpn", "rpn.oid = rp.pronamespace");
+      left("pg_namespace jpn", "jpn.oid = jp.pronamespace");
+    }
+  }
+  text = SchemaObjectQuery(database, object, TMetaOperator::StaticClass(), QStringLiteral("o"),
+                           QStringLiteral("opr"), select, QStringLiteral("pg_operator o"), joins, {}, true,
+                           QStringLiteral("ot.typname"));
+}
+
+void TPgQueryManager::TClassMethods::GetTypesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                   TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  QString select =
+      FormatStandardColumns(QStringLiteral("t"), QStringLiteral("typ"), QStringLiteral("pg_type"));
+  AppendSelectItems(select,
+                    {QStringLiteral("t.typtype"), QStringLiteral("t.typelem"), QStringLiteral("et.typname"),
+                     QStringLiteral("format_type(t.oid, NULL)"), QStringLiteral("lower(relkind)")},
+                    false,
+                    {QString(), QString(), QStringLiteral("elemtype"), QStringLiteral("stdname"),
+                     QStringLiteral("relkind")});
+  QString joins;
+  AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_type et"), QStringLiteral("t.typelem = et.oid"));
+  AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_class ctr"), QStringLiteral("t.typrelid = ctr.oid"));
+  if (flags & rfRows) {
+    const bool v73 = database->AtLeast(7, 3);
+    AppendSelectItems(
+        select,
+        {QStringLiteral("t.typbyval"), QStringLiteral("t.typalign"), QStringLiteral("t.typdelim"),
+         QStringLiteral("t.typstorage"), QStringLiteral("t.typlen"), QStringLiteral("t.typdefault"),
+         QStringLiteral("t.typinput"), QStringLiteral("t.typoutput"), QStringLiteral("t.typelem"),
+         QStringLiteral("t.typrelid")},
+        false, {});
+    // 7.3 alone had no binary send and receive functions.
+    if (database->AtLeast(7, 4) || !v73)
+      AppendSelectItems(select, {QStringLiteral("t.typsend"), QStringLiteral("t.typreceive")}, false, {});
+    if (database->AtLeast(8, 0)) AppendSelectItem(select, QStringLiteral("t.typanalyze"), QString());
+    if (v73) {
+      AppendSelectItems(
+          select,
+          {QStringLiteral("infn.nspname"), QStringLiteral("oufn.nspname"), QStringLiteral("t.typtypmod"),
+           QStringLiteral("etn.nspname")},
+          false, {QStringLiteral("infnsp"), QStringLiteral("outfnsp"), QString(), QStringLiteral("etnsp")});
+      AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_proc inf"), QStringLiteral("t.typinput = inf.oid"));
+      AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_namespace infn"),
+                 QStringLiteral("inf.pronamespace = infn.oid"));
+      AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_proc ouf"), QStringLiteral("t.typoutput = ouf.oid"));
+      AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_namespace oufn"),
+                 QStringLiteral("ouf.pronamespace = oufn.oid"));
+      AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_namespace etn"),
+                 QStringLiteral("et.typnamespace = etn.oid"));
+    } else {
+      AppendSelectItem(select, QStringLiteral("t.typprtlen"), QString());
+    }
+  }
+  text = SchemaObjectQuery(database, object, TMetaType::StaticClass(), QStringLiteral("t"),
+                           QStringLiteral("typ"), select, QStringLiteral("pg_type t"), joins,
+                           {QStringLiteral("t.typisdefined = 't'")}, false);
+}
