@@ -1006,3 +1006,376 @@ void TPgQueryManager::TClassMethods::GetTypesQuery(TMetaObject* object, TMetaDat
                            QStringLiteral("typ"), select, QStringLiteral("pg_type t"), joins,
                            {QStringLiteral("t.typisdefined = 't'")}, false);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Server and database objects: users, groups, tablespaces, settings, processes, languages, casts
+
+namespace {
+
+// The one object re-read when the level-0 object is of the kind; null for a listing.
+TMetaObject* ItemOf(TMetaObject* object, const TClass* kind) {
+  return object && object->InheritsFrom(kind) ? object : nullptr;
+}
+
+}  // namespace
+
+void TPgQueryManager::TClassMethods::GetUsersQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                   TVGObjectClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddFields({QStringLiteral("usename"), QStringLiteral("usesysid"), QStringLiteral("usesuper"),
+                QStringLiteral("usecreatedb")},
+               {QStringLiteral("name"), QStringLiteral("system_id"), QStringLiteral("is_super"),
+                QStringLiteral("can_create_database")});
+  // pg_user lost usecatupd in 9.5, as pg_roles lost rolcatupdate.
+  b->AddField(database->AtLeast(9, 5) ? QStringLiteral("false") : QStringLiteral("usecatupd"),
+              QStringLiteral("can_update_catalog"));
+  b->AddFields({QStringLiteral("valuntil"), QStringLiteral("useconfig")},
+               {QStringLiteral("valid_until"), QStringLiteral("configuration")});
+  b->SetFrom(QStringLiteral("pg_user"));
+  if (TMetaObject* user = ItemOf(object, TMetaUser::StaticClass()))
+    b->AddComparison(QStringLiteral("usename"), ServerName(user), coEqual, true);
+  else
+    b->SetOrderBy(QStringLiteral("usename"));
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetGroupsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                    TVGObjectClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  QString where, order;
+  if (TMetaObject* group = ItemOf(object, TMetaGroup::StaticClass()))
+    AppendCondition(
+        where, QStringLiteral("lower(groname) = ") + database->QuotePgLiteral(ServerName(group).toLower()),
+        false);
+  else
+    order = QStringLiteral("groname");
+  text = BuildSelect(QStringLiteral("groname AS name, grosysid, grolist"), QStringLiteral("pg_group"),
+                     QString(), where, order, false);
+}
+
+void TPgQueryManager::TClassMethods::GetTableSpacesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                         TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddFields(
+      {QStringLiteral("s.oid"), QStringLiteral("s.spcname"), QStringLiteral("pg_get_userbyid(s.spcowner)")},
+      {QStringLiteral("oid"), QStringLiteral("name"), QStringLiteral("owner")});
+  if (database->AtLeast(8, 2))
+    b->AddField(QStringLiteral("shobj_description(oid, 'pg_tablespace')"), QStringLiteral("comment"));
+  if (flags & rfRows) {
+    if (database->AtLeast(9, 2))
+      b->AddField(FormatFunctionCall(QStringLiteral("pg_tablespace_location"), {QStringLiteral("s.oid")}),
+                  QStringLiteral("spclocation"));
+    else
+      b->AddField(QStringLiteral("s.spclocation"));
+  }
+  b->SetFrom(QStringLiteral("pg_tablespace s"));
+  if (TMetaObject* space = ItemOf(object, TMetaTableSpace::StaticClass()))
+    b->AddComparison(QStringLiteral("s.spcname"), ServerName(space), coEqual, true);
+  else
+    b->SetOrderBy(QStringLiteral("s.spcname"));
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetVariablesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                       TVGObjectClass refreshedClass, int,
+                                                       QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  // The settings of a role or a database come from its configuration array, not from a query.
+  if (refreshedClass && (refreshedClass.InheritsFrom(TMetaCommonUser::StaticClass()) ||
+                         refreshedClass.InheritsFrom(TMetaDatabase::StaticClass())))
+    return;
+  QString select = QStringLiteral("name, setting");
+  QString where, order;
+  if (database->AtLeast(7, 4)) {
+    AppendSelectItems(
+        select, {QStringLiteral("vartype"), QStringLiteral("min_val"), QStringLiteral("max_val")}, false);
+    AppendCondition(where, QStringLiteral("context in ('user', 'superuser')"), false);
+  }
+  if (database->AtLeast(8, 0))
+    AppendSelectItems(select, {QStringLiteral("category"), QStringLiteral("short_desc")}, false);
+  if (TMetaObject* setting = ItemOf(object, TMetaVariable::StaticClass()))
+    AppendCondition(
+        where, QStringLiteral("lower(name) = ") + database->QuotePgLiteral(ServerName(setting).toLower()),
+        false);
+  else
+    order = QStringLiteral("name");
+  text = BuildSelect(select, QStringLiteral("pg_settings"), QString(), where, order, false);
+}
+
+void TPgQueryManager::TClassMethods::GetProcessesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                       TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  const bool v92 = database->AtLeast(9, 2);
+  const bool v81 = database->AtLeast(8, 1);
+  const QString pid = v92 ? QStringLiteral("pid") : QStringLiteral("procpid");
+  b->AddField(pid, QStringLiteral("P_PROCESSID"));
+  b->AddField(pid, QStringLiteral("oid"));
+  b->AddField(QStringLiteral("%1 || ' (' || datname || ', ' || usename || ')'").arg(pid),
+              QStringLiteral("name"));
+  b->AddField(QStringLiteral("usename"), QStringLiteral("P_USERNAME"));
+  b->AddField(QStringLiteral("datname"), QStringLiteral("P_DATABASE_NAME"));
+  b->AddField(v81 ? QStringLiteral("client_addr") : QStringLiteral("'N/A'::text"),
+              QStringLiteral("P_CLIENTHOST"));
+  b->AddField(v81 ? QStringLiteral("backend_start") : QStringLiteral("'N/A'::text"),
+              QStringLiteral("P_CONNECTTIME"));
+  b->AddField(database->AtLeast(9, 0) ? QStringLiteral("application_name") : QStringLiteral("''"),
+              QStringLiteral("application_name"));
+  if (flags & rfRows) {
+    b->AddField(v92 ? QStringLiteral("query") : QStringLiteral("current_query"), QStringLiteral("P_SQLTEXT"));
+    b->AddField(QStringLiteral("query_start"), QStringLiteral("query_start"));
+  }
+  b->SetFrom(QStringLiteral("pg_stat_activity"));
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetLanguagesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                       TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  QString select;
+  AppendSelectItems(select,
+                    {QStringLiteral("l.oid"), QStringLiteral("l.lanname"),
+                     QStringLiteral("obj_description(l.oid, 'pg_language')")},
+                    false, {QStringLiteral("oid"), QStringLiteral("name"), QStringLiteral("description")});
+  QString joins;
+  if (flags & rfRows) {
+    AppendSelectItems(
+        select,
+        {QStringLiteral("l.lanispl"), QStringLiteral("l.lanpltrusted"), QStringLiteral("l.lanplcallfoid"),
+         QStringLiteral("p.proname"), QStringLiteral("pn.nspname"), QStringLiteral("v.proname"),
+         QStringLiteral("vn.nspname")},
+        false,
+        {QString(), QString(), QString(), QString(), QStringLiteral("hnsp"), QStringLiteral("validator"),
+         QStringLiteral("vnsp")});
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_proc p"), QStringLiteral("l.lanplcallfoid = p.oid"));
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_namespace pn"),
+               QStringLiteral("p.pronamespace = pn.oid"));
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_proc v"), QStringLiteral("l.lanvalidator = v.oid"));
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_namespace vn"),
+               QStringLiteral("v.pronamespace = vn.oid"));
+  }
+  QString where, order;
+  if (TMetaObject* language = ItemOf(object, TMetaLanguage::StaticClass()))
+    AppendCondition(
+        where, QStringLiteral("lower(lanname) = ") + database->QuotePgLiteral(ServerName(language).toLower()),
+        false);
+  else
+    order = QStringLiteral("lanname");
+  text = BuildSelect(select, QStringLiteral("pg_language l"), joins, where, order, false);
+}
+
+void TPgQueryManager::TClassMethods::GetCastsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                   TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  // A cast is named by its source and target types; types of pg_catalog without their schema.
+  QString select = QStringLiteral(
+      "ca.oid, (case when ns.nspname = 'pg_catalog' then '' else ns.nspname || '.' end || st.typname || ' -> "
+      "' "
+      "|| case when nt.nspname = 'pg_catalog' then '' else nt.nspname || '.' end || tt.typname ) as name, "
+      "description, st.typname AS srctyp, ns.nspname AS srcnspname, tt.typname AS trgtyp, nt.nspname AS "
+      "trgnspname");
+  QString joins;
+  AppendJoin(joins, jkInner, QStringLiteral("pg_type st"), QStringLiteral("st.oid = castsource"));
+  AppendJoin(joins, jkInner, QStringLiteral("pg_namespace ns"), QStringLiteral("ns.oid = st.typnamespace"));
+  AppendJoin(joins, jkInner, QStringLiteral("pg_type tt"), QStringLiteral("tt.oid = casttarget"));
+  AppendJoin(joins, jkInner, QStringLiteral("pg_namespace nt"), QStringLiteral("nt.oid = tt.typnamespace"));
+  AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_description ds"),
+             QStringLiteral("ds.objoid = ca.oid AND ds.objsubid = 0"));
+  if (flags & rfRows) {
+    AppendSelectItems(
+        select, {QStringLiteral("proname"), QStringLiteral("ca.castcontext"), QStringLiteral("np.nspname")},
+        false, {QString(), QString(), QStringLiteral("pronspname")});
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_proc pr"), QStringLiteral("pr.oid = castfunc"));
+    AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_namespace np"),
+               QStringLiteral("np.oid = pr.pronamespace"));
+  }
+  QString where, order;
+  TMetaObject* cast = ItemOf(object, TMetaCast::StaticClass());
+  if (cast && cast->GetOID() > 0) {
+    // A cast re-read is never hidden as a system object.
+    AppendCondition(where, QStringLiteral("ca.oid = ") + Number(cast->GetOID()), false);
+  } else {
+    if (!database->GetShowSysObjects())
+      AppendCondition(where, QStringLiteral("ca.oid > ") + Number(database->GetLastSystemOID()), false);
+    order = QStringLiteral("st.typname, tt.typname");
+  }
+  text = BuildSelect(select, QStringLiteral("pg_cast ca"), joins, where, order, false);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Children of tables and domains: checks, triggers and rules
+
+namespace {
+
+// The container above a child of the kind, or the container itself; null at schema or database
+// level.
+TMetaObject* ContainerOf(TMetaObject* object, const TClass* childKind, TMetaObject*& child) {
+  child = ItemOf(object, childKind);
+  TMetaObject* container = child ? ParentMeta(child) : object;
+  if (!container || container->InheritsFrom(TMetaDatabase::StaticClass()) ||
+      container->InheritsFrom(TMetaNameSpace::StaticClass()))
+    return nullptr;
+  return container;
+}
+
+// The level of a table child read through "pg_class c": the database orders by schema, table and
+// the child's name; a schema or a table is a condition; one child is found by its exact name (names
+// are case-sensitive). False when the level-0 object is none of these.
+bool AppendTableChildLevel(TPgDatabase* database, TMetaObject* object, TMetaObject* container,
+                           TMetaObject* child, const QString& nameColumn, QString& where, QString& order) {
+  if (object->InheritsFrom(TMetaDatabase::StaticClass())) {
+    order = QStringLiteral("c.relnamespace, c.relname, ") + nameColumn;
+  } else if (object->InheritsFrom(TMetaNameSpace::StaticClass())) {
+    AppendCondition(where, QStringLiteral("c.relnamespace = ") + Number(object->GetOID()), false);
+    order = QStringLiteral("c.relname, ") + nameColumn;
+  } else if (container) {
+    AppendCondition(where, QStringLiteral("c.oid = ") + Number(container->GetOID()), false);
+    if (child)
+      AppendCondition(where, nameColumn + QStringLiteral(" = ") + database->QuotePgLiteral(ServerName(child)),
+                      false);
+    else
+      order = nameColumn;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TPgQueryManager::TClassMethods::GetChecksQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                    TVGObjectClass refreshedClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  TMetaObject* check = nullptr;
+  TMetaObject* container = ContainerOf(object, TMetaCheck::StaticClass(), check);
+  const bool domain = (refreshedClass && refreshedClass.InheritsFrom(TMetaDomain::StaticClass())) ||
+                      (container && container->InheritsFrom(TMetaDomain::StaticClass()));
+  const QString catalog = domain ? QStringLiteral("pg_type") : QStringLiteral("pg_class");
+  const QString nameColumn = domain ? QStringLiteral("t.typname") : QStringLiteral("t.relname");
+  const QString schemaColumn = domain ? QStringLiteral("t.typnamespace") : QStringLiteral("t.relnamespace");
+  const QString key = domain ? QStringLiteral("contypid") : QStringLiteral("conrelid");
+  // PostgreSQL 12 dropped the stored source text of a check: the server deparses its tree.
+  const QString definition = database->AtLeast(12, 0) ? QStringLiteral("pg_get_expr(ch.conbin, ch.conrelid)")
+                                                      : QStringLiteral("consrc");
+  const QString select =
+      QStringLiteral("ch.oid AS oid, conname AS name, %1 AS def, ds.description, ").arg(definition) +
+      schemaColumn + QStringLiteral(" AS ContContOID, ") + nameColumn +
+      QStringLiteral(" AS ContName, t.oid AS ContOID");
+  const QString joins = QStringLiteral("INNER JOIN ") + catalog + QStringLiteral(" t ON ch.") + key +
+                        QStringLiteral(" = t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid");
+  QString where = QStringLiteral("ch.contype = 'c'");
+  QString order;
+  if (object->InheritsFrom(TMetaDatabase::StaticClass())) {
+    order = schemaColumn + QStringLiteral(", ") + nameColumn + QStringLiteral(", ch.conname");
+  } else if (object->InheritsFrom(TMetaNameSpace::StaticClass())) {
+    where += QStringLiteral(" AND %1 = %2").arg(schemaColumn, Number(object->GetOID()));
+    order = nameColumn + QStringLiteral(", ch.conname");
+  } else if (container) {
+    where += QStringLiteral(" AND t.oid = ") + Number(container->GetOID());
+    // Constraint names are case-sensitive: compared exactly.
+    if (check)
+      where += QStringLiteral(" AND ch.conname = ") + database->QuotePgLiteral(ServerName(check));
+    else
+      order = QStringLiteral("ch.conname");
+  } else {
+    return;
+  }
+  text = BuildSelect(select, QStringLiteral("pg_constraint ch"), joins, where, order, false);
+}
+
+void TPgQueryManager::TClassMethods::GetTriggersQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                      TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  QString select = QStringLiteral(
+      "t.oid, t.tgname AS name, c.relname AS ContName, c.oid AS ContOID, c.relnamespace AS ContContOID, "
+      "ds.description, t.tgenabled");
+  QString joins = QStringLiteral(
+      "INNER JOIN pg_class c ON t.tgrelid = c.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid ");
+  if (flags & rfRows) {
+    select += QStringLiteral(", t.tgtype, t.tgdeferrable, ") +
+              QStringLiteral(
+                  "t.tginitdeferred, t.tgnargs, t.tgargs, p.proname, pn.nspname AS procnsp, p.prosrc "
+                  "AS procbody");
+    // The trigger's definition says EXECUTE FUNCTION from PostgreSQL 11 on.
+    if (database->AtLeast(11, 0))
+      select += QStringLiteral(
+          ", substring(pg_get_triggerdef(t.oid), 'WHEN (.*) EXECUTE FUNCTION') as when_condition");
+    else if (database->AtLeast(9, 0))
+      select += QStringLiteral(
+          ", substring(pg_get_triggerdef(t.oid), 'WHEN (.*) EXECUTE PROCEDURE') as when_condition");
+    joins += QStringLiteral("LEFT OUTER JOIN pg_proc p ON t.tgfoid = p.oid ") +
+             QStringLiteral("LEFT OUTER JOIN pg_namespace pn ON pn.oid = p.pronamespace");
+  }
+  QString where, order;
+  AppendCondition(where,
+                  database->AtLeast(9, 0) ? QStringLiteral("t.tgisinternal = 'f'")
+                                          : QStringLiteral("t.tgisconstraint = 'f'"),
+                  false);
+  TMetaObject* trigger = nullptr;
+  TMetaObject* container = ContainerOf(object, TMetaTrigger::StaticClass(), trigger);
+  if (!AppendTableChildLevel(database, object, container, trigger, QStringLiteral("t.tgname"), where, order))
+    return;
+  AppendCondition(where, SystemObjectFilter(database, object, QStringLiteral("t")), false);
+  text = BuildSelect(select, QStringLiteral("pg_trigger t"), joins, where, order, false);
+}
+
+void TPgQueryManager::TClassMethods::GetRulesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                   TVGObjectClass refreshedClass, int flags,
+                                                   QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  QString select;
+  AppendSelectItems(
+      select,
+      {QStringLiteral("r.oid"), QStringLiteral("r.rulename"), QStringLiteral("c.oid"),
+       QStringLiteral("c.relname"), QStringLiteral("c.relnamespace"),
+       QStringLiteral("obj_description(r.oid, 'pg_rewrite')")},
+      false,
+      {QStringLiteral("oid"), QStringLiteral("name"), QStringLiteral("contoid"), QStringLiteral("contname"),
+       QStringLiteral("contcontoid"), QStringLiteral("description")});
+  if (flags & rfRows)
+    AppendSelectItems(select,
+                      {QStringLiteral("r.ev_type"), QStringLiteral("r.is_instead"),
+                       QStringLiteral("pg_get_ruledef(r.oid)")},
+                      false, {QString(), QString(), QStringLiteral("def")});
+  QString joins;
+  AppendJoin(joins, jkInner, QStringLiteral("pg_class c"), QStringLiteral("r.ev_class = c.oid"));
+  TMetaObject* rule = nullptr;
+  TMetaObject* container = ContainerOf(object, TMetaRule::StaticClass(), rule);
+  const bool view = (refreshedClass && refreshedClass.InheritsFrom(TMetaView::StaticClass())) ||
+                    (container && container->InheritsFrom(TMetaView::StaticClass()));
+  QString where, order;
+  AppendCondition(
+      where, QStringLiteral("c.relkind = '%1'").arg(view ? QStringLiteral("v") : QStringLiteral("r")), false);
+  if (rule && rule->GetOID() > 0)
+    AppendCondition(where, QStringLiteral("r.oid = ") + Number(rule->GetOID()), false);
+  else if (!AppendTableChildLevel(database, object, container, rule, QStringLiteral("r.rulename"), where,
+                                  order))
+    return;
+  AppendCondition(where, SystemObjectFilter(database, object, QStringLiteral("r")), false);
+  text = BuildSelect(select, QStringLiteral("pg_rewrite r"), joins, where, order, false);
+}

@@ -70,6 +70,26 @@ class TPgQueryManager : public TDBACoreQueryManager {
                            int flags, QString& text) const override;
     void GetTypesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
                        QString& text) const override;
+    void GetUsersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
+                       QString& text) const override;
+    void GetGroupsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                        int flags, QString& text) const override;
+    void GetTableSpacesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                             int flags, QString& text) const override;
+    void GetVariablesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                           int flags, QString& text) const override;
+    void GetProcessesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                           int flags, QString& text) const override;
+    void GetLanguagesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                           int flags, QString& text) const override;
+    void GetCastsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
+                       QString& text) const override;
+    void GetChecksQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                        int flags, QString& text) const override;
+    void GetTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                          int flags, QString& text) const override;
+    void GetRulesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
+                       QString& text) const override;
   };
   VG_QUERY_MANAGER(TPgQueryManager, TDBACoreQueryManager)
 

@@ -9,7 +9,11 @@
 #include "PgServer.h"
 #include "uVersion.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TPgKindScope {
  public:
@@ -69,3 +73,24 @@ struct TPgMetaTree {
   TOwned<TMetaField> Field;
   TOwned<TMetaIndex> Index;
 };
+
+// A catalog query text expected for the listed server versions.
+template <class TKind>
+struct TPgGolden {
+  TKind Kind;
+  std::vector<std::pair<int, int>> Versions;
+  const char* Text;
+};
+
+// Each golden text against the whole-database listing with all properties that compose gives for
+// the golden's kind on each of its server versions.
+template <class TKind, size_t N, class TCompose>
+void ExpectPgGoldens(const TPgGolden<TKind> (&goldens)[N], TCompose compose) {
+  for (const TPgGolden<TKind>& golden : goldens) {
+    for (const auto& [major, minor] : golden.Versions) {
+      TPgMetaTree tree(major, minor);
+      EXPECT_EQ(compose(golden.Kind, tree.Database.get()), QString::fromLatin1(golden.Text))
+          << "kind " << int(golden.Kind) << " on " << major << "." << minor;
+    }
+  }
+}

@@ -53,11 +53,7 @@ QString Compose(TKind kind, TMetaObject* object, TPgDatabase* database, int flag
   return text;
 }
 
-struct TGolden {
-  TKind Kind;
-  std::vector<std::pair<int, int>> Versions;
-  const char* Text;
-};
+using TGolden = TPgGolden<TKind>;
 
 // The listing of every kind for the whole database with all properties (flags 1), system objects
 // hidden (last system OID 13000).
@@ -247,14 +243,7 @@ class PgCatalogQueries : public ::testing::Test {
 };
 
 TEST_F(PgCatalogQueries, DatabaseListingsByServerVersion) {
-  for (const TGolden& golden : Goldens) {
-    for (const auto& [major, minor] : golden.Versions) {
-      TPgMetaTree tree(major, minor);
-      EXPECT_EQ(Compose(golden.Kind, tree.Database.get(), tree.Database.get(), rfRows),
-                QString::fromLatin1(golden.Text))
-          << "kind " << golden.Kind << " on " << major << "." << minor;
-    }
-  }
+  ExpectPgGoldens(Goldens, [](TKind kind, TPgDatabase* db) { return Compose(kind, db, db, rfRows); });
 }
 
 TEST_F(PgCatalogQueries, LevelFiltersOfSchemasAndSingleObjects) {

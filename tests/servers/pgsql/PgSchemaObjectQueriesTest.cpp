@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "DBAPgSQLHost.h"
 #include "DBAPgSQLQueryManager.h"
-#include "PgMetaSupport.h"
-#include "RealConnections.h"
+#include "PgScratchSchema.h"
 
 namespace {
 
@@ -41,11 +39,7 @@ QString Compose(TKind kind, TMetaObject* object, TPgDatabase* database, int flag
   return text;
 }
 
-struct TGolden {
-  TKind Kind;
-  std::vector<std::pair<int, int>> Versions;
-  const char* Text;
-};
+using TGolden = TPgGolden<TKind>;
 
 // The listing of every kind for the whole database with all properties (flags 1), system objects
 // hidden (last system OID 13000).
@@ -151,14 +145,7 @@ class PgSchemaObjectQueries : public ::testing::Test {
 };
 
 TEST_F(PgSchemaObjectQueries, DatabaseListingsByServerVersion) {
-  for (const TGolden& golden : Goldens) {
-    for (const auto& [major, minor] : golden.Versions) {
-      TPgMetaTree tree(major, minor);
-      EXPECT_EQ(Compose(golden.Kind, tree.Database.get(), tree.Database.get(), rfRows),
-                QString::fromLatin1(golden.Text))
-          << "kind " << golden.Kind << " on " << major << "." << minor;
-    }
-  }
+  ExpectPgGoldens(Goldens, [](TKind kind, TPgDatabase* db) { return Compose(kind, db, db, rfRows); });
 }
 
 TEST_F(PgSchemaObjectQueries, LevelFiltersAndOlderServers) {
@@ -211,56 +198,25 @@ TEST_F(PgSchemaObjectQueries, LevelFiltersAndOlderServers) {
 }
 
 // The 15 texts on the test server, on a scratch schema with one object of each kind.
-class PgSchemaObjectsOnServer : public ::testing::Test {
+class PgSchemaObjectsOnServer : public PgScratchSchemaTest {
  protected:
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-    Database = MakeOwned<TPgDatabase>();
-    SetPostgreSQLTestOptions(Database->GetHost()->GetConnectionOptions());
-    Database->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
-    Database->Connect();
-    Exec(QStringLiteral("DROP SCHEMA IF EXISTS pg3_a CASCADE;"));
-    Exec(QStringLiteral(
-        "CREATE SCHEMA pg3_a;"
-        "CREATE FUNCTION pg3_a.add1(integer) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT $1 + 1';"
-        "CREATE FUNCTION pg3_a.add1(text) RETURNS text LANGUAGE sql AS 'SELECT $1 || ''1''';"
-        "CREATE AGGREGATE pg3_a.total(integer) (SFUNC = int4pl, STYPE = integer, INITCOND = '0');"
-        "CREATE DOMAIN pg3_a.positive AS integer DEFAULT 1 CHECK (VALUE > 0);"
-        "CREATE SEQUENCE pg3_a.counter START 5;"
-        "CREATE TABLE pg3_a.items (id integer GENERATED ALWAYS AS IDENTITY, amount pg3_a.positive);"
-        "CREATE TYPE pg3_a.pair AS (a integer, b text);"
-        "CREATE OPERATOR pg3_a.=== (LEFTARG = integer, RIGHTARG = integer, FUNCTION = int4eq);"));
-    Schema = static_cast<TPgNameSpace*>(Database->GetNameSpaces()->AddNew());
-    Schema->SetObjectName(QStringLiteral("pg3_a"));
-    Schema->SetOID(
-        Value(QStringLiteral("SELECT oid FROM pg_namespace WHERE nspname = 'pg3_a'")).toLongLong());
-  }
-  void TearDown() override {
-    if (!Database) return;
-    Exec(QStringLiteral("DROP SCHEMA IF EXISTS pg3_a CASCADE;"));
-    Database->Disconnect();
-  }
-  void Exec(const QString& sql) { Database->GetHost()->ExecBatchText(sql, false); }
-  QString Value(const QString& sql) {
-    QString value;
-    Database->GetHost()->GetSingleValue(sql, value);
-    return value;
+    Open(QStringLiteral("pg3_a"),
+         QStringLiteral(
+             "CREATE SCHEMA pg3_a;"
+             "CREATE FUNCTION pg3_a.add1(integer) RETURNS integer LANGUAGE sql IMMUTABLE AS 'SELECT $1 + 1';"
+             "CREATE FUNCTION pg3_a.add1(text) RETURNS text LANGUAGE sql AS 'SELECT $1 || ''1''';"
+             "CREATE AGGREGATE pg3_a.total(integer) (SFUNC = int4pl, STYPE = integer, INITCOND = '0');"
+             "CREATE DOMAIN pg3_a.positive AS integer DEFAULT 1 CHECK (VALUE > 0);"
+             "CREATE SEQUENCE pg3_a.counter START 5;"
+             "CREATE TABLE pg3_a.items (id integer GENERATED ALWAYS AS IDENTITY, amount pg3_a.positive);"
+             "CREATE TYPE pg3_a.pair AS (a integer, b text);"
+             "CREATE OPERATOR pg3_a.=== (LEFTARG = integer, RIGHTARG = integer, FUNCTION = int4eq);"));
   }
   QStringList Rows(TKind kind, const QStringList& columns) {
-    QStringList rows;
-    Database->GetHost()->QueryForEach(Compose(kind, Schema, Database.get(), rfRows), 0,
-                                      [&](TEngQuery* query, int) {
-                                        QStringList values;
-                                        for (const QString& column : columns)
-                                          values << query->GetString(column);
-                                        rows << values.join(QLatin1Char('|'));
-                                      });
-    return rows;
+    return PgScratchSchemaTest::Rows(Compose(kind, Schema, Database.get(), rfRows), columns);
   }
-
-  TPgKindScope Kind;
-  TOwned<TPgDatabase> Database;
-  TPgNameSpace* Schema = nullptr;
 };
 
 TEST_F(PgSchemaObjectsOnServer, EveryKindReadsItsObjects) {
