@@ -1379,3 +1379,151 @@ void TPgQueryManager::TClassMethods::GetRulesQuery(TMetaObject* object, TMetaDat
   AppendCondition(where, SystemObjectFilter(database, object, QStringLiteral("r")), false);
   text = BuildSelect(select, QStringLiteral("pg_rewrite r"), joins, where, order, false);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Grants and dependencies
+
+void TPgQueryManager::TClassMethods::GetObjectGrantsQuery(TMetaObject* object, QString& text) const {
+  VG_ASSERT(object, "no object for its grants");
+  text.clear();
+  struct TAclCatalog {
+    const TClass* Kind;
+    const char* Prefix;
+    const char* Catalog;
+  };
+  static const TAclCatalog catalogs[] = {
+      {TMetaDatabase::StaticClass(), "dat", "pg_database"},
+      {TMetaNameSpace::StaticClass(), "nsp", "pg_namespace"},
+      {TMetaLanguage::StaticClass(), "lan", "pg_language"},
+      {TMetaTable::StaticClass(), "rel", "pg_class"},
+      {TMetaView::StaticClass(), "rel", "pg_class"},
+      {TMetaGenerator::StaticClass(), "rel", "pg_class"},
+      {TMetaFunction::StaticClass(), "pro", "pg_proc"},
+      {TMetaTableSpace::StaticClass(), "spc", "pg_tablespace"},
+  };
+  // A new object has no ACL yet: nothing is sent.
+  if (object->GetOID() <= 0) return;
+  for (const TAclCatalog& catalog : catalogs) {
+    if (!object->InheritsFrom(catalog.Kind)) continue;
+    text = QStringLiteral("SELECT %1acl AS acl FROM %2 WHERE (oid = %3)")
+               .arg(QLatin1String(catalog.Prefix), QLatin1String(catalog.Catalog), Number(object->GetOID()));
+    return;
+  }
+}
+
+void TPgQueryManager::TClassMethods::GetGranteePrivilegesQuery(TMetaObject*, QString& text) const {
+  text.clear();
+}
+
+namespace {
+
+// The part every dependency query shares: pg_depend with the catalogs of both sides, without the
+// automatic and internal links and without conversions.
+void PrepareDependencyQuery(TSelectQueryBuilder* b) {
+  b->SetDistinct(true);
+  b->SetFrom(QStringLiteral("pg_depend d"));
+  b->AddJoinOn(jkInner, QStringLiteral("pg_class c"), QStringLiteral("d.classid"), QStringLiteral("c.oid"));
+  b->AddJoinOn(jkInner, QStringLiteral("pg_class c_ref"), QStringLiteral("d.refclassid"),
+               QStringLiteral("c_ref.oid"));
+  b->AddWhere(QStringLiteral("d.deptype not in ('a', 'i')"));
+  b->AddComparison(QStringLiteral("c_ref.relname"), QStringLiteral("pg_conversion"), coNotEqual, true);
+  b->AddComparison(QStringLiteral("c.relname"), QStringLiteral("pg_conversion"), coNotEqual, true);
+}
+
+// The dependent side: the object, its sub-id and catalog; a view's rule answers for its view and a
+// column default for its table.
+void AddDependentColumns(TSelectQueryBuilder* b, TPgDatabase* database) {
+  b->AddField(QStringLiteral("d.objid"), QStringLiteral("ref_contoid"));
+  b->AddField(QStringLiteral("d.objsubid"), QStringLiteral("ref_oid"));
+  b->AddField(QStringLiteral("c.relname"), QStringLiteral("ref_relname"));
+  b->AddCaseField(
+      QStringLiteral("c.relname"),
+      {MakeCaseBranch(QStringLiteral("'pg_rewrite'"),
+                      QStringLiteral("(SELECT v.oid FROM pg_class v INNER JOIN pg_rewrite r ON (v.oid = "
+                                     "r.ev_class) WHERE (r.rulename = '_RETURN') AND (d.objid = r.oid) "
+                                     "AND (d.refobjsubid > 0))"))},
+      QStringLiteral("view_oid"), QStringLiteral("0"));
+  b->AddCaseField(
+      QStringLiteral("c.relname"),
+      {MakeCaseBranch(QStringLiteral("'pg_attrdef'"),
+                      QStringLiteral("(SELECT adrelid FROM pg_attrdef WHERE d.objid = pg_attrdef.oid)"))},
+      QStringLiteral("table_oid"), QStringLiteral("0"));
+  b->AddComparison(QStringLiteral("d.objid"), Number(database->GetLastSystemOID()), coGreater, false);
+}
+
+// The referenced side: the object, its sub-id and catalog.
+void AddDependencyColumns(TSelectQueryBuilder* b, TPgDatabase* database) {
+  b->AddField(QStringLiteral("d.refobjid"), QStringLiteral("dep_contoid"));
+  b->AddField(QStringLiteral("d.refobjsubid"), QStringLiteral("dep_oid"));
+  b->AddField(QStringLiteral("c_ref.relname"), QStringLiteral("dep_relname"));
+  b->AddComparison(QStringLiteral("d.refobjid"), Number(database->GetLastSystemOID()), coGreater, false);
+}
+
+// The OID of the rewrite rule that makes a relation a view, found on the server.
+QString ViewRuleOID(qint64 relation) {
+  return QStringLiteral("(SELECT oid FROM pg_rewrite WHERE (ev_class = %1) AND (rulename = '_RETURN'))")
+      .arg(Number(relation));
+}
+
+}  // namespace
+
+void TPgQueryManager::TClassMethods::GetDependentObjectsQuery(TMetaObject* object,
+                                                              TMetaDatabase* metaDatabase,
+                                                              QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  VG_ASSERT(AsPgDatabase(metaDatabase, database), "no PostgreSQL database");
+  VG_ASSERT(object, "no object for its dependents");
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  VG_ASSERT(b, "no SELECT builder");
+  AddDependentColumns(b, database);
+  PrepareDependencyQuery(b);
+  b->AddComparison(QStringLiteral("d.refobjid"), Number(object->GetOID()), coEqual, false);
+  // A view's own rule is not one of its dependents.
+  if (object->InheritsFrom(TMetaView::StaticClass()))
+    b->AddWhere(QStringLiteral("d.objid NOT IN ") + ViewRuleOID(object->GetOID()));
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetObjectDependenciesQuery(TMetaObject* object,
+                                                                TMetaDatabase* metaDatabase,
+                                                                QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  VG_ASSERT(AsPgDatabase(metaDatabase, database), "no PostgreSQL database");
+  VG_ASSERT(object, "no object for its dependencies");
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  VG_ASSERT(b, "no SELECT builder");
+  AddDependencyColumns(b, database);
+  PrepareDependencyQuery(b);
+  const QString oid = Number(object->GetOID());
+  if (object->InheritsFrom(TMetaView::StaticClass())) {
+    // A view depends on what its rule reads: the rule's links, less the one back to the view.
+    b->AddComparison(QStringLiteral("d.refobjid"), oid, coNotEqual, false);
+    b->AddWhere(QStringLiteral("d.objid = COALESCE(%1, %2)").arg(ViewRuleOID(object->GetOID()), oid));
+  } else if (object->InheritsFrom(TMetaTable::StaticClass())) {
+    // A table depends on what it and its column defaults read.
+    b->AddWhere(QStringLiteral(
+                    "d.objid = %1 OR (d.objid IN (SELECT oid from pg_attrdef WHERE pg_attrdef.adrelid = %1))")
+                    .arg(oid));
+  } else {
+    b->AddComparison(QStringLiteral("d.objid"), oid, coEqual, false);
+  }
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetAllDependenciesQuery(TMetaDatabase* metaDatabase,
+                                                             QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  VG_ASSERT(AsPgDatabase(metaDatabase, database), "no PostgreSQL database");
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, database);
+  TSelectQueryBuilder* b = builder.get();
+  VG_ASSERT(b, "no SELECT builder");
+  AddDependentColumns(b, database);
+  AddDependencyColumns(b, database);
+  PrepareDependencyQuery(b);
+  text = b->GetSQL();
+}

@@ -90,6 +90,12 @@ class TPgQueryManager : public TDBACoreQueryManager {
                           int flags, QString& text) const override;
     void GetRulesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
                        QString& text) const override;
+    void GetObjectGrantsQuery(TMetaObject* object, QString& text) const override;
+    void GetGranteePrivilegesQuery(TMetaObject* grantee, QString& text) const override;
+    void GetDependentObjectsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const override;
+    void GetObjectDependenciesQuery(TMetaObject* object, TMetaDatabase* database,
+                                    QString& text) const override;
+    void GetAllDependenciesQuery(TMetaDatabase* database, QString& text) const override;
   };
   VG_QUERY_MANAGER(TPgQueryManager, TDBACoreQueryManager)
 
