@@ -1,6 +1,10 @@
 // BLOB transfer between a dataset column and one file per record, over a work table and a real
 // temporary folder.
+#include "GuiTestSupport.h"
 #include "StringProcs.h"
+#include "fruProgress.h"
+#include "fuCoreDialog.h"
+#include "fuOperationProgress.h"
 #include "uDataSet.h"
 #include "uDatasetUtils.h"
 #include "uException.h"
@@ -8,7 +12,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +165,83 @@ TEST(TransferBLOBTest, RefusesBadParametersAndStopsWhenCancelled) {
   EXPECT_EQ(table.data.RecNo(), 3);
   EXPECT_TRUE(QFileInfo::exists(temp.filePath("2")));
   EXPECT_FALSE(QFileInfo::exists(temp.filePath("3")));
+}
+
+TEST(TransferBLOBTest, ParametersFrameChainsTagsAndGatesOk) {
+  BlobTable table;
+  table.name->SetDisplayLabel("Full name");
+  auto controller = TImportBLOBController::Create(&table.data, "PICTURE", GetNullLocalizer(), "/data/in");
+  auto* frame = static_cast<TfrmImportBLOBParameters*>(controller->GetParametersFrame());
+  EXPECT_EQ(frame->GetDirectory(), "/data/in");
+  EXPECT_EQ(frame->GetFieldName(), "PICTURE");
+  EXPECT_EQ(frame->txtFieldName->count(), 1);  // BLOB fields only
+  EXPECT_EQ(frame->cbFileNameTemplate->itemText(1), "%Full name%");
+  EXPECT_FALSE(frame->CanAccept());  // the template is empty
+
+  // Each chosen tag goes after the text that was there when the list opened.
+  for (int index : {0, 2}) {
+    frame->cbFileNameTemplate->showPopup();
+    emit frame->cbFileNameTemplate->activated(index);
+    frame->cbFileNameTemplate->hidePopup();
+  }
+  EXPECT_EQ(frame->GetFileNameTemplate(), "%Id%%Picture%");
+  frame->cbFileNameTemplate->showPopup();
+  frame->cbFileNameTemplate->hidePopup();
+  EXPECT_EQ(frame->GetFileNameTemplate(), "%Id%%Picture%");
+  EXPECT_TRUE(frame->CanAccept());
+  frame->cbDirectory->setEditText("  ");
+  EXPECT_FALSE(frame->CanAccept());
+
+  frame->edDefaultFileName->setText("/data/none.bin");
+  frame->cbDirectory->setEditText("/data/other");
+  controller->ApplyParameters();
+  auto* operation = static_cast<TImportBLOBOperation*>(controller->GetOperation());
+  EXPECT_EQ(operation->GetDefaultFileName(), "/data/none.bin");
+  EXPECT_EQ(operation->GetDirectory(), "/data/other");
+  EXPECT_EQ(operation->GetFileNameTemplate(), "%Id%%Picture%");
+}
+
+TEST(TransferBLOBTest, ExecuteTransferRunsFromTheFirstRecordAndRestoresThePosition) {
+  QTemporaryDir temp;
+  BlobTable table;
+  table.Add(7, "seven", QByteArray("7"));
+  table.Add(8, "eight", QByteArray("8"));
+  table.Add(9, "nine", QByteArray("9"));
+  table.data.First();
+  table.data.Next();  // in the middle
+  auto controller = TExportBLOBController::Create(&table.data, "PICTURE", GetNullLocalizer(), temp.path());
+
+  QString caption;
+  bool sawDialog = false;
+  WhenModal<TfmCoreDialog>([&](TfmCoreDialog* dialog) {
+    sawDialog = true;
+    EXPECT_EQ(dialog->windowTitle(), "Export BLOBs to files");
+    QTest::keyClicks(controller->GetParametersFrame()->cbFileNameTemplate->lineEdit(), "%ID%.bin");
+    WhenModal<TfmOperationProgress>([&](TfmOperationProgress* form) {
+      auto* timer = new QTimer(form);
+      timer->setInterval(10);
+      QObject::connect(timer, &QTimer::timeout, form, [form, timer, &caption] {
+        if (!form->IsFinished()) return;
+        timer->stop();
+        caption = form->GetProgressFrame()->GetProgressCaption();
+        form->GetCancelButton()->click();
+      });
+      timer->start();
+    });
+    QApplication::processEvents();  // OK follows the accept check on the next update
+    dialog->GetOkButton()->click();
+  });
+  EXPECT_TRUE(ExecuteTransfer(controller.get()));
+  EXPECT_TRUE(sawDialog);
+  EXPECT_EQ(caption, "Completed");
+  for (const char* name : {"7.bin", "8.bin", "9.bin"})
+    EXPECT_TRUE(QFileInfo::exists(QDir(temp.path()).filePath(name)));
+  EXPECT_EQ(table.data.RecNo(), 2);
+  EXPECT_FALSE(table.data.ControlsDisabled());
+
+  // Cancelling the dialog runs nothing.
+  WhenModal<TfmCoreDialog>([](TfmCoreDialog* dialog) { dialog->reject(); });
+  EXPECT_FALSE(ExecuteTransfer(controller.get()));
 }
 
 }  // namespace
