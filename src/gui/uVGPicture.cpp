@@ -246,3 +246,46 @@ QRect GetFitRect(TVGImageFitMode mode, const QRect& bounds, int pictureWidth, in
       return bounds;
   }
 }
+
+// ---------------------------------------------------------------------------------------------------
+
+void TVGImageDelegate::SetFitMode(TVGImageFitMode mode) {
+  if (mode == FFitMode) return;
+  FFitMode = mode;
+  emit Changed();
+}
+
+QImage TVGImageDelegate::PictureOfValue(const QVariant& value) {
+  if (value.typeId() != QMetaType::QByteArray || value.toByteArray().isEmpty()) return QImage();
+  TVGPicture picture;
+  try {
+    picture.LoadFromVariant(value);
+  } catch (const ELoadPicureFromStreamError&) {
+    // A value that is no picture shows as a plain cell.
+    return QImage();
+  }
+  return picture.GetGraphic();
+}
+
+void TVGImageDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
+  const QImage image = PictureOfValue(index.data(Qt::EditRole));
+  if (image.isNull()) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  const QRect client = option.rect;
+  QRect target = FFitMode != ifmNone ? GetFitRect(FFitMode, client, image.width(), image.height())
+                                     : QRect(client.topLeft(), image.size());
+  if (FCenter)
+    target.moveCenter(client.center());
+  else if (FFitMode == ifmNone)
+    target.translate(-FScrollOffset);
+  painter->save();
+  painter->setClipRect(client);
+  painter->fillRect(client, option.palette.brush(option.state & QStyle::State_Selected ? QPalette::Highlight
+                                                                                       : QPalette::Base));
+  painter->setRenderHint(QPainter::SmoothPixmapTransform);
+  painter->drawImage(target, image);
+  painter->restore();
+}

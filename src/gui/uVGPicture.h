@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QStyledItemDelegate>
 #include <QVariant>
 
 #include <memory>
@@ -141,3 +142,35 @@ enum TVGImageFitMode { ifmNone = 0, ifmFitToWidth = 1, ifmFitToHeight = 2, ifmAu
 // of none give the bounds back. Automatic fits to the height when the bounds are at least as wide
 // (relative to their height) as the picture, else to the width.
 QRect GetFitRect(TVGImageFitMode mode, const QRect& bounds, int pictureWidth, int pictureHeight);
+
+// ---------------------------------------------------------------------------------------------------
+// The image cell: a grid cell whose value (BLOB bytes, with or without a graphic-field header) is
+// drawn as a picture, at its own size from the top-left corner (moved by the scroll offset) or
+// fitted to the cell. A value that is no picture is painted as an ordinary cell.
+
+class TVGImageDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+ public:
+  explicit TVGImageDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
+
+  TVGImageFitMode GetFitMode() const { return FFitMode; }
+  // Signals Changed when the mode differs.
+  void SetFitMode(TVGImageFitMode mode);
+  bool GetCenter() const { return FCenter; }
+  void SetCenter(bool value) { FCenter = value; }
+  // Shifts a picture shown at its own size (no fit mode).
+  void SetScrollOffset(const QPoint& offset) { FScrollOffset = offset; }
+
+  // The picture of a cell value; null when the value holds none.
+  static QImage PictureOfValue(const QVariant& value);
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+ signals:
+  void Changed();
+
+ private:
+  TVGImageFitMode FFitMode = ifmNone;
+  bool FCenter = false;
+  QPoint FScrollOffset;
+};

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -162,6 +165,43 @@ TEST(PictureTest, FitRectangle) {
     EXPECT_EQ(GetFitRect(c.mode, bounds, c.width, c.height), c.expected);
   }
   EXPECT_EQ(GetFitRect(ifmAuto, QRect(), 5, 5), QRect());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictureTest, ImageCellDrawsPicturesAndFallsBackToText) {
+  QStandardItemModel model(1, 2);
+  model.setData(model.index(0, 0), Encode("png", Qt::red), Qt::EditRole);
+  model.setData(model.index(0, 1), QByteArray("not a picture"), Qt::EditRole);
+  TVGImageDelegate delegate;
+  int changes = 0;
+  QObject::connect(&delegate, &TVGImageDelegate::Changed, [&] { ++changes; });
+  delegate.SetFitMode(ifmFitToWidth);
+  delegate.SetFitMode(ifmFitToWidth);
+  EXPECT_EQ(changes, 1);
+
+  QImage canvas(40, 30, QImage::Format_RGB32);
+  canvas.fill(Qt::white);
+  QPainter painter(&canvas);
+  QStyleOptionViewItem option;
+  option.rect = QRect(0, 0, 40, 30);
+  option.palette.setColor(QPalette::Base, Qt::white);
+  delegate.paint(&painter, option, model.index(0, 0));
+  // A 4 x 3 picture fitted to the width fills the whole 40 x 30 cell.
+  EXPECT_EQ(canvas.pixelColor(1, 1), QColor(Qt::red));
+  EXPECT_EQ(canvas.pixelColor(38, 28), QColor(Qt::red));
+
+  canvas.fill(Qt::white);
+  delegate.SetFitMode(ifmNone);
+  delegate.paint(&painter, option, model.index(0, 0));
+  EXPECT_EQ(canvas.pixelColor(1, 1), QColor(Qt::red));
+  EXPECT_EQ(canvas.pixelColor(20, 20), QColor(Qt::white));  // own size, top-left
+  painter.end();
+
+  EXPECT_TRUE(TVGImageDelegate::PictureOfValue(model.index(0, 1).data(Qt::EditRole)).isNull());
+  EXPECT_TRUE(TVGImageDelegate::PictureOfValue(QVariant("text")).isNull());
 }
 
 }  // namespace
