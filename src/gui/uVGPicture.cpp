@@ -16,7 +16,7 @@ QString Localize(IStringLocalizer* localizer, const QString& key, const QString&
   return localizer ? localizer->LocalizeString(key, text) : text;
 }
 
-// The GIF codec drops transparency handling the grids cannot show; other formats need nothing.
+// GIF images are read as their first frame; the codec needs no set-up.
 class TVGPictureGifFormatState : public TGraphicsBasedPictureFormatState {
  public:
   TVGPictureGifFormatState()
