@@ -12,6 +12,7 @@
 //
 // Threads: the metadata model's (one thread at a time).
 
+#include "DB2Fields.h"
 #include "DBACoreEngine.h"
 
 #include <QString>
@@ -76,7 +77,6 @@ class TDB2Synonym : public TMetaSynonym {
 };
 
 // Table parts
-VG_DB2_CLASS(TDB2Field, TMetaField);
 VG_DB2_CLASS(TDB2Index, TMetaIndex);
 VG_DB2_CLASS(TDB2IndexPart, TMetaIndexPart);
 VG_DB2_CLASS(TDB2ForeignKey, TMetaForeignKey);
