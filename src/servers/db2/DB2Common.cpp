@@ -1,5 +1,7 @@
 #include "DB2Common.h"
 
+#include "DB2DisplayProperties.h"
+
 int CodeIndex(const QString& text, const QString& letters) {
   if (text.size() != 1) return 0;
   return int(letters.indexOf(text.at(0))) + 1;
@@ -61,6 +63,10 @@ TDB2IdentityOptions::TDB2IdentityOptions(TVGObject* parent) : TCustomObjectPrope
 
 TVGObjectKeeperClass TDB2IdentityOptions::TClassMethods::GetKeeperClass() const {
   return TVGObjectKeeperClass::Of<TDB2IdentityOptionsKeeper>();
+}
+
+TVGDisplayPropertiesClass TDB2IdentityOptions::TClassMethods::GetDisplayPropertiesClass() const {
+  return TDB2IdentityOptionsDisplayProperties::ClassRef();
 }
 
 void TDB2IdentityOptions::LoadIdentityFromQuery(TEngQuery* query) {

@@ -36,6 +36,8 @@ class TDB2IdentityOptions : public TCustomObjectProperties {
  public:
   struct TClassMethods : TCustomObjectProperties::TClassMethods {
     TVGObjectKeeperClass GetKeeperClass() const override;
+    // TDB2IdentityOptionsDisplayProperties: "Identity".
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
   };
   VG_OBJECT(TDB2IdentityOptions, TCustomObjectProperties)
  public:
