@@ -325,6 +325,55 @@ void TDB2Field::Assign(TObject* source) {
   FIdentityOptions->Assign(other->FIdentityOptions.get());
 }
 
+void TDB2Field::SaveToKeeper(TVGObjectKeeper* keeper) {
+  TMetaField::SaveToKeeper(keeper);
+  auto* kept = dynamic_cast<TDB2FieldKeeper*>(keeper);
+  if (!kept) return;
+  kept->GenerationText = FGenerationText;
+  kept->GenerationMethod = FGenerationMethod;
+  kept->SavedGenerationText = FSavedGenerationText;
+  kept->SavedGenerationMethod = FSavedGenerationMethod;
+  kept->GeneratedByDefault = FGeneratedByDefault;
+  kept->CompressSystemDefault = FCompressSystemDefault;
+  kept->InlineLength = FInlineLength;
+  kept->Logged = FLOBOptions->GetLogged();
+  kept->Compact = FLOBOptions->GetCompact();
+  kept->ScopeTableName = FScopeTableName;
+  kept->ScopeSchema = FScopeSchema;
+  FIdentityOptions->SaveToKeeper(&kept->Identity);
+}
+
+void TDB2Field::LoadFromKeeper(TVGObjectKeeper* keeper) {
+  FKeeperLoading = true;
+  try {
+    TMetaField::LoadFromKeeper(keeper);
+    if (auto* kept = dynamic_cast<TDB2FieldKeeper*>(keeper)) {
+      SetGeneration(kept->GenerationMethod, kept->GenerationText);
+      FSavedGenerationMethod = kept->SavedGenerationMethod;
+      FSavedGenerationText = kept->SavedGenerationText;
+      FGeneratedByDefault = kept->GeneratedByDefault;
+      SetCompressSystemDefault(kept->CompressSystemDefault);
+      FInlineLength = kept->InlineLength;
+      FLOBOptions->SetLogged(kept->Logged);
+      FLOBOptions->SetCompact(kept->Compact);
+      FScopeTableName = kept->ScopeTableName;
+      FScopeSchema = kept->ScopeSchema;
+      FIdentityOptions->LoadFromKeeper(&kept->Identity);
+    }
+  } catch (...) {
+    FKeeperLoading = false;
+    throw;
+  }
+  FKeeperLoading = false;
+  TDB2DataType* type = GetDB2DataType();
+  if (type && !type->AllowsGeneration(FGenerationMethod))
+    throw Exception(QStringLiteral("Data integrity error after update"));
+}
+
+TVGObjectKeeperClass TDB2Field::TClassMethods::GetKeeperClass() const {
+  return TVGObjectKeeperClass::Of<TDB2FieldKeeper>();
+}
+
 void TDB2Field::TClassMethods::GetTypeNameForFieldType(int fieldType, int size, QString& text,
                                                        int secondSize) const {
   // Where DB2 differs from the framework's names.

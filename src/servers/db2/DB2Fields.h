@@ -66,6 +66,8 @@ class TDB2DataLinkOptions : public TCustomObjectProperties {
 class TDB2Field : public TMetaField {
  public:
   struct TClassMethods : TMetaField::TClassMethods {
+    // TDB2FieldKeeper.
+    TVGObjectKeeperClass GetKeeperClass() const override;
     void GetTypeNameForFieldType(int fieldType, int size, QString& text, int secondSize) const override;
   };
   VG_OBJECT(TDB2Field, TMetaField)
@@ -123,6 +125,10 @@ class TDB2Field : public TMetaField {
   void StoreOriginalState() override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void Assign(TObject* source) override;
+  void SaveToKeeper(TVGObjectKeeper* keeper) override;
+  // Restores the kept column; a kept generation its restored data type does not allow raises
+  // "Data integrity error after update" (the restored values stay).
+  void LoadFromKeeper(TVGObjectKeeper* keeper) override;
 
  private:
   bool IsServerVersion9();
@@ -140,4 +146,24 @@ class TDB2Field : public TMetaField {
   quint8 FSavedGenerationMethod = gmNone;
   bool FGeneratedByDefault = false;
   bool FKeeperLoading = false;
+};
+
+// A DB2 column kept for a revert: its generation, timing, compression, inline length, LOB flags,
+// scope and identity options besides the framework's values.
+class TDB2FieldKeeper : public TMetaFieldKeeper {
+  VG_CLASS(TDB2FieldKeeper, TMetaFieldKeeper)
+ public:
+  using TMetaFieldKeeper::TMetaFieldKeeper;
+  QString GenerationText;
+  QString SavedGenerationText;
+  quint8 GenerationMethod = gmNone;
+  quint8 SavedGenerationMethod = gmNone;
+  bool GeneratedByDefault = false;
+  bool CompressSystemDefault = false;
+  int InlineLength = 0;
+  bool Logged = true;
+  bool Compact = false;
+  QString ScopeTableName;
+  QString ScopeSchema;
+  TDB2IdentityOptionsKeeper Identity;
 };
