@@ -57,6 +57,29 @@ bool DB2RowIs(TEngQuery* query, const QString& name, const char* text) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// TDB2ObjectProperties
+
+void TDB2ObjectProperties::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaObjectProperties::LoadFromQuery(query, flags);
+  const QString valid =
+      query->FieldExists(QStringLiteral("VALID")) ? RowText(query, QStringLiteral("VALID")) : QString();
+  FValid = valid.isEmpty() || valid == u"Y";
+  if ((flags & 1) == 0) return;
+  FHasCreateTime = query->FieldExists(QStringLiteral("CREATE_TIME"));
+  FCreateTime = FHasCreateTime ? RowText(query, QStringLiteral("CREATE_TIME")) : QString();
+  FHasAlterTime = query->FieldExists(QStringLiteral("ALTER_TIME"));
+  FAlterTime = FHasAlterTime ? RowText(query, QStringLiteral("ALTER_TIME")) : QString();
+}
+
+QString TDB2ObjectProperties::GetCreateTimeText() const {
+  return FHasCreateTime ? FCreateTime : QStringLiteral("N/A");
+}
+
+QString TDB2ObjectProperties::GetAlterTimeText() const {
+  return FHasAlterTime ? FAlterTime : QStringLiteral("N/A");
+}
+
+// ---------------------------------------------------------------------------------------------------
 // TDB2IdentityOptions
 
 TDB2IdentityOptions::TDB2IdentityOptions(TVGObject* parent) : TCustomObjectProperties(parent) {}

@@ -32,6 +32,30 @@ qint64 DB2RowInt64(TEngQuery* query, const QString& name);
 // The column holds exactly the text.
 bool DB2RowIs(TEngQuery* query, const QString& name, const char* text);
 
+// The property set every DB2 object carries: validity and the creation and alteration times the
+// catalog reports.
+class TDB2ObjectProperties : public TMetaObjectProperties {
+  VG_OBJECT(TDB2ObjectProperties, TMetaObjectProperties)
+ public:
+  using TMetaObjectProperties::TMetaObjectProperties;
+  // Invalid when the row's VALID column holds anything but "Y" or nothing; on a detail load
+  // (flag bit 1) the times from CREATE_TIME and ALTER_TIME where the row has them.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  bool IsValid() override { return FValid; }
+  bool HasCreateTime() const { return FHasCreateTime; }
+  bool HasAlterTime() const { return FHasAlterTime; }
+  // The time, or "N/A" where the catalog has none.
+  QString GetCreateTimeText() const;
+  QString GetAlterTimeText() const;
+
+ private:
+  bool FValid = true;
+  bool FHasCreateTime = true;
+  bool FHasAlterTime = true;
+  QString FCreateTime;
+  QString FAlterTime;
+};
+
 class TDB2IdentityOptions : public TCustomObjectProperties {
  public:
   struct TClassMethods : TCustomObjectProperties::TClassMethods {

@@ -148,3 +148,28 @@ TEST_F(DB2IdentityTest, LoadsFromACatalogRow) {
       "'N' AS cycle, 'N' AS \"ORDER\"");
   EXPECT_EQ(Options->GetStart(), 0);
 }
+
+using DB2ObjectPropertiesTest = DB2ClassManagerTest;
+
+TEST_F(DB2ObjectPropertiesTest, ReadValidityAndTimes) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  auto properties = MakeOwned<TDB2ObjectProperties>(nullptr);
+  const auto load = [&](const char* row, int flags) {
+    TOwned<TEngQuery> query = connection->CreateQuery();
+    query->SetSQL(QStringLiteral("SELECT ") + QLatin1String(row));
+    query->Open();
+    properties->LoadFromQuery(query.get(), flags);
+  };
+  load("'N' AS valid, '2024-01-02-03.04.05.123456' AS create_time", 1);
+  EXPECT_FALSE(properties->IsValid());
+  EXPECT_EQ(properties->GetCreateTimeText(), "2024-01-02-03.04.05.123456");
+  EXPECT_EQ(properties->GetAlterTimeText(), "N/A");
+  // No VALID column: valid; a list row leaves the times as they were.
+  load("1 AS x", 0);
+  EXPECT_TRUE(properties->IsValid());
+  EXPECT_EQ(properties->GetCreateTimeText(), "2024-01-02-03.04.05.123456");
+  load("'Y' AS valid, 'T1' AS create_time, 'T2' AS alter_time", 1);
+  EXPECT_TRUE(properties->IsValid());
+  EXPECT_EQ(properties->GetAlterTimeText(), "T2");
+}
