@@ -228,6 +228,35 @@ TEST_F(DB2FieldTest, KeeperRestoresTheColumn) {
   }
 }
 
+TEST_F(DB2FieldTest, ChecksAndConstraints) {
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  TOwned<TEngQuery> query = connection->CreateQuery();
+  query->SetSQL(QStringLiteral("SELECT 'CK1' AS name, 'SALARY >= 0' AS body"));
+  query->Open();
+
+  auto check = MakeDB2<TDB2Check>(Table.get(), QStringLiteral("CK1"));
+  check->LoadFromQuery(query.get(), 0);
+  EXPECT_EQ(check->GetCondition(), "");
+  check->LoadFromQuery(query.get(), 1);
+  EXPECT_EQ(check->GetCondition(), "SALARY >= 0");
+  EXPECT_FALSE(check->MetaMethods()->ClassSupportsComments());
+
+  auto key = MakeDB2<TDB2Index>(Table.get(), QStringLiteral("SQL120101123456789"));
+  key->SetPrimary(true);
+  TDB2Constraint generated(key.get());
+  generated.LoadFromQuery(query.get(), 0);
+  EXPECT_TRUE(generated.IsSystemNamed());
+  QString text;
+  generated.GetDropScript(false, text);
+  EXPECT_EQ(text, "ALTER TABLE S1.T\r\n  DROP PRIMARY KEY@");
+
+  auto named = MakeDB2<TDB2Index>(Table.get(), QStringLiteral("SQL12010112345678"));
+  TDB2Constraint own(named.get());
+  own.LoadFromQuery(query.get(), 0);
+  EXPECT_FALSE(own.IsSystemNamed());
+}
+
 TEST_F(DB2FieldTest, DataLinkFeatures) {
   TDB2DataLinkOptions options;
   options.ParseFeatures(QStringLiteral("NFAFFY"));
