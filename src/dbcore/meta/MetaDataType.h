@@ -27,6 +27,8 @@ struct TVGDataTypeSerializationInfo {
   qint32 Precision = 0;
   quint8 Unlimited = 0;
   quint8 Reserved = 0;
+  // The source's integer type is unsigned.
+  quint8 Unsigned = 0;
   // The values of an enumeration or a set.
   QStringList Values;
 };

@@ -12,6 +12,7 @@
 //
 // Threads: the metadata model's (one thread at a time).
 
+#include "DB2Fields.h"
 #include "DBACoreEngine.h"
 
 #include <QString>
@@ -76,12 +77,32 @@ class TDB2Synonym : public TMetaSynonym {
 };
 
 // Table parts
-VG_DB2_CLASS(TDB2Field, TMetaField);
 VG_DB2_CLASS(TDB2Index, TMetaIndex);
 VG_DB2_CLASS(TDB2IndexPart, TMetaIndexPart);
 VG_DB2_CLASS(TDB2ForeignKey, TMetaForeignKey);
 VG_DB2_CLASS(TDB2ForeignKeyPart, TMetaForeignKeyPart);
-VG_DB2_CLASS(TDB2Check, TMetaCheck);
+// A check constraint: its condition is the catalog's BODY, read on a detail load.
+class TDB2Check : public TMetaCheck {
+ public:
+  struct TClassMethods : TMetaCheck::TClassMethods {
+    bool ClassSupportsComments() const override { return false; }
+    bool ClassHasOwner() const override { return false; }
+  };
+  VG_OBJECT(TDB2Check, TMetaCheck)
+ public:
+  using TMetaCheck::TMetaCheck;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+};
+
+// The constraint of a DB2 key, check or index: system-named when the server generated the owner's
+// name; a primary-key index is dropped with ALTER TABLE ... DROP PRIMARY KEY.
+class TDB2Constraint : public TCommonConstraint {
+  VG_OBJECT(TDB2Constraint, TCommonConstraint)
+ public:
+  using TCommonConstraint::TCommonConstraint;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void GetDropScript(bool cascade, QString& text) override;
+};
 VG_DB2_CLASS(TDB2Trigger, TMetaTrigger);
 
 // Routines: the SQL kinds have an SQL body, the external kinds name an implementation.

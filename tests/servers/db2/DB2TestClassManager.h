@@ -3,6 +3,7 @@
 // a test fixture that makes it current while a test runs.
 
 #include "DB2Connection.h"
+#include "DB2DataTypes.h"
 #include "DB2Database.h"
 #include "DB2Host.h"
 #include "DBACoreClassManager.h"
@@ -28,7 +29,7 @@ class TDB2TestClassManager : public TDBACoreClassManager {
     TVGObjectClass GetServerClass() const override { return TDB2Server::ClassRef(); }
     TDBACoreQueryManagerClass GetQueryManagerClass() const override { return TDB2QueryManager::ClassRef(); }
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass) const override {
-      return TMetaDataType::ClassRef();
+      return TDB2DataType::ClassRef();
     }
     void GetDatabaseObjectClasses(TVGClassList&) const override {}
     void GetServerDisplayName(QString& name) const override { name = QStringLiteral("DB2"); }
@@ -43,3 +44,11 @@ class DB2ClassManagerTest : public ::testing::Test {
   void TearDown() override { SetCurrentClassManager(nullptr); }
   std::unique_ptr<TDBACoreClassManager> Manager = CreateClassManager(TDB2TestClassManager::ClassRef());
 };
+
+// A DB2 object of the class under the parent, named.
+template <typename T>
+TOwned<T> MakeDB2(TVGObject* parent, const QString& name) {
+  TOwned<T> object(static_cast<T*>(T::ClassRef()->Create(parent)));
+  object->SetObjectName(name);
+  return object;
+}
