@@ -544,15 +544,15 @@ void TSlTableParser::OnReduction(const QString& rule, const QString& text) {
   if (rule == QLatin1String("<type_name>")) {
     FCurrentField->TypeName = text;
   } else if (rule == QLatin1String("<collate_name>")) {
-    FCurrentField->Collation = text;
+    FCurrentField->SetCollation(text);
   } else if (rule == QLatin1String("<column_constraint_type>")) {
     if (SameText(text, "PRIMARY KEY")) {
       FPendingClause = 100;
     } else if (SameText(text, "NOT NULL")) {
-      FCurrentField->NotNull = true;
+      FCurrentField->SetNotNull(true);
       FPendingClause = 104;
     } else if (SameText(text, "UNIQUE")) {
-      FCurrentField->Unique = true;
+      FCurrentField->SetIsUnique(true);
       FPendingClause = 105;
     } else {
       FPendingClause = -1;
@@ -560,13 +560,13 @@ void TSlTableParser::OnReduction(const QString& rule, const QString& text) {
   } else if (rule == QLatin1String("<conflict_algorithm>")) {
     const int algorithm = IndexOfText(SQLiteConflictAlgorithms(), text);
     if (FPendingClause == 100)
-      FCurrentField->PrimaryKeyConflict = algorithm;
+      FCurrentField->SetPrimaryKeyConflict(algorithm);
     else if (FPendingClause == 104)
-      FCurrentField->NotNullConflict = algorithm;
+      FCurrentField->SetNotNullConflict(algorithm);
     else if (FPendingClause == 105)
-      FCurrentField->UniqueConflict = algorithm;
+      FCurrentField->SetUniqueConflict(algorithm);
   } else if (rule == QLatin1String("<autoincrement>")) {
-    if (!text.isEmpty() && FPendingClause == 100) FCurrentField->AutoIncrement = true;
+    if (!text.isEmpty() && FPendingClause == 100) FCurrentField->SetAutoIncrement(true);
   }
 }
 

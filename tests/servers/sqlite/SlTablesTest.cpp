@@ -1,0 +1,248 @@
+// SQLite tables, columns and data types: loading from real database files, the column
+// definitions they write back, and the type-name rules.
+
+#include "QStringPrinter.h"
+#include "SQLiteTestSupport.h"
+#include "uException.h"
+#include "uFieldTypes.h"
+
+namespace {
+
+class SlTablesTest : public SQLiteFilesFixture {
+ protected:
+  TCurrentSQLiteKind Kind;
+  TOwned<TMetaDatabase> Owned;
+  TSlDatabase* Database = nullptr;
+
+  // A database object connected to a new file after the script ran on it.
+  void Open(const QString& script) {
+    const QString path = NewDatabaseWithScript(QStringLiteral("main.db"), script);
+    Owned.reset(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
+    Database = dynamic_cast<TSlDatabase*>(Owned.get());
+    ASSERT_NE(Database, nullptr);
+    auto* options = dynamic_cast<TSlConnectionOptions*>(Database->GetConnectionOptions());
+    ASSERT_NE(options, nullptr);
+    options->SetDatabase(path);
+    ASSERT_TRUE(Database->GetHost()->Connect(true));
+  }
+
+  TSlTable* Table(const QString& name) {
+    TMetaObject* schema = Database->GetCurrentNameSpace();
+    TMetaObjectList* tables = schema ? schema->FindChildMetaList(TSlTable::ClassRef()) : nullptr;
+    if (!tables) return nullptr;
+    tables->Refresh(rfList, TMetadataFilter());
+    return dynamic_cast<TSlTable*>(tables->FindObject(name));
+  }
+
+  static std::string ColumnDefinition(TSlField* field) {
+    QString text;
+    field->GetColumnDefinition(text);
+    return text.toStdString();
+  }
+};
+
+}  // namespace
+
+TEST(SlDataTypeTest, DeclaredTypesGiveNameSizeAndPrecision) {
+  TCurrentSQLiteKind kind;
+  struct Case {
+    const char* text;
+    const char* name;
+    int size;
+    int precision;
+  };
+  for (const Case& c : {Case{"NUMERIC(10,2)", "NUMERIC", 10, 2}, Case{"VARCHAR( 20 )", "VARCHAR", 20, 0},
+                        Case{"TEXT", "TEXT", 0, 0}, Case{"FLOAT( 8 , 3 )", "FLOAT", 8, 3}}) {
+    TOwned<TSlDataType> type = MakeOwned<TSlDataType>();
+    type->SetTypeText(c.text);
+    EXPECT_EQ(type->GetName(), c.name) << c.text;
+    EXPECT_EQ(type->GetSize(), c.size) << c.text;
+    EXPECT_EQ(type->GetPrecision(), c.precision) << c.text;
+  }
+  // A size that is no integer is an error, not a size of 0.
+  for (const char* bad : {"VARCHAR(x)", "NUMERIC(10,two)", "NUMERIC(10.5)"}) {
+    TOwned<TSlDataType> type = MakeOwned<TSlDataType>();
+    EXPECT_THROW(type->SetTypeText(bad), EConvertError) << bad;
+  }
+}
+
+TEST(SlDataTypeTest, FamiliesAndTransferKinds) {
+  TCurrentSQLiteKind kind;
+  TOwned<TSlDataType> type = MakeOwned<TSlDataType>();
+  type->SetObjectName("nvarchar");
+  EXPECT_TRUE(type->HasSize());
+  EXPECT_FALSE(type->HasPrecision());
+  EXPECT_TRUE(type->IsCharacterType());
+  EXPECT_EQ(type->GetMaxSize(), 8000);
+  EXPECT_EQ(type->GetTransferKind(), 9);
+  type->SetObjectName("Numeric");
+  EXPECT_TRUE(type->HasPrecision());
+  EXPECT_TRUE(type->IsFloatType());
+  EXPECT_EQ(type->GetMaxSize(), 4000);
+  EXPECT_EQ(type->GetTransferKind(), 17);
+  type->SetObjectName("datetime");
+  EXPECT_TRUE(type->IsDateTimeType());
+  EXPECT_EQ(type->GetTransferKind(), 15);
+  type->SetObjectName("uuid");
+  EXPECT_EQ(type->GetTransferKind(), 11);
+
+  struct Case {
+    quint8 kind;
+    qint32 size;
+    qint32 precision;
+    bool isUnsigned;
+    const char* name;
+    qint32 wantSize;
+    qint32 wantPrecision;
+  };
+  for (const Case& c : {Case{8, 300, 0, false, "text", 0, 0}, Case{8, 0, 0, false, "text", 0, 0},
+                        Case{8, 40, 0, false, "varchar", 40, 0}, Case{4, 0, 0, true, "bigint", 0, 0},
+                        Case{4, 0, 0, false, "integer", 0, 0}, Case{2, 0, 0, true, "integer", 0, 0},
+                        Case{18, 0, 0, false, "numeric", 10, 4}, Case{20, 0, 0, false, "float", 12, 2},
+                        Case{20, 9, 3, false, "float", 9, 3}, Case{23, 0, 0, false, "char", 38, 0},
+                        Case{40, 0, 0, false, "blob", 0, 0}}) {
+    TOwned<TSlDataType> loaded = MakeOwned<TSlDataType>();
+    TVGDataTypeSerializationInfo info;
+    info.Kind = c.kind;
+    info.Size = c.size;
+    info.Precision = c.precision;
+    info.Reserved = c.isUnsigned ? 1 : 0;
+    loaded->LoadFromTransferInfo(info);
+    EXPECT_EQ(loaded->GetName().toLower(), QString(c.name)) << int(c.kind);
+    if (loaded->HasSize()) {
+      EXPECT_EQ(loaded->GetSize(), c.wantSize) << int(c.kind);
+      EXPECT_EQ(loaded->GetPrecision(), c.wantPrecision) << int(c.kind);
+    }
+  }
+}
+
+TEST(SlDataTypeTest, CatalogDefaultsKeepTheirMeaning) {
+  struct Case {
+    const char* catalog;
+    const char* written;
+  };
+  for (const Case& c :
+       {Case{"CURRENT_TIMESTAMP", "CURRENT_TIMESTAMP"}, Case{"datetime('now')", "(datetime('now'))"},
+        Case{"'a(b'", "'a(b'"}, Case{"'x' || lower('Y')", "'x' || lower('Y')"}, Case{"(1 + 2)", "((1 + 2))"},
+        Case{"0", "0"}})
+    EXPECT_EQ(SlDefaultFromCatalog(c.catalog), c.written) << c.catalog;
+}
+
+TEST(SlDataTypeTest, BooleanDatasetColumnsAreBoolean) {
+  TCurrentSQLiteKind kind;
+  QString text;
+  TOwned<TSlField> field = MakeOwned<TSlField>();
+  field->FieldMethods()->GetTypeNameForFieldType(ftBoolean, 0, text, 0);
+  EXPECT_EQ(text, "BOOLEAN");
+  field->FieldMethods()->GetTypeNameForFieldType(ftSmallint, 0, text, 0);
+  EXPECT_EQ(text, "SMALLINT");
+}
+
+TEST_F(SlTablesTest, LoadReadsColumnsFromCatalogAndCreateText) {
+  Open(
+      "CREATE TABLE t (\n"
+      "  id INTEGER CONSTRAINT pk_t PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT,\n"
+      "  amount NUMERIC(10,2) NOT NULL ON CONFLICT IGNORE DEFAULT 0,\n"
+      "  name VARCHAR(20) COLLATE NOCASE UNIQUE ON CONFLICT FAIL,\n"
+      "  created DATETIME DEFAULT (datetime('now')),\n"
+      "  note TEXT DEFAULT 'n(a)');\n"
+      "CREATE TABLE k (a INT, b INT, PRIMARY KEY (a, b)) WITHOUT ROWID;");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetFields()->GetCount(), 5);
+  EXPECT_FALSE(t->IsSystem());
+  EXPECT_FALSE(t->WithoutRowid);
+  EXPECT_TRUE(t->Definition.startsWith("CREATE TABLE t"));
+
+  TSlField* amount = t->FindSlField("amount");
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(amount->GetDataTypeName(), "NUMERIC");
+  EXPECT_EQ(amount->GetTypeSize(), 10);
+  EXPECT_EQ(amount->GetDataType()->GetPrecision(), 2);
+  EXPECT_TRUE(amount->IsNotNull());
+  EXPECT_EQ(amount->GetNotNullConflict(), 4);
+  EXPECT_EQ(ColumnDefinition(amount), "numeric(10,2) NOT NULL ON CONFLICT IGNORE DEFAULT 0");
+
+  TSlField* id = t->FindSlField("id");
+  EXPECT_TRUE(id->IsPrimaryKey());
+  EXPECT_TRUE(id->IsAutoIncrement());
+  EXPECT_EQ(ColumnDefinition(id), "integer NOT NULL PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT");
+
+  QString value;
+  t->FindSlField("created")->GetDefaultValue(value);
+  EXPECT_EQ(value, "(datetime('now'))");
+  t->FindSlField("note")->GetDefaultValue(value);
+  EXPECT_EQ(value, "'n(a)'");
+
+  // An existing unique column leaves its uniqueness to the constraint index; a new one writes it.
+  TSlField* name = t->FindSlField("name");
+  EXPECT_TRUE(name->IsUnique());
+  EXPECT_EQ(name->GetUniqueConflict(), 3);
+  EXPECT_EQ(ColumnDefinition(name), "varchar(20) COLLATE NOCASE");
+  // Loading recorded nothing as a change.
+  for (int i = 0; i < t->GetFields()->GetCount(); ++i)
+    EXPECT_FALSE(dynamic_cast<TMetaObject*>(t->GetFields()->GetItem(i))->IsModified()) << i;
+
+  TSlTable* k = Table("k");
+  ASSERT_NE(k, nullptr);
+  EXPECT_TRUE(k->WithoutRowid);
+  QString clause;
+  k->GetTableOptionsClause(clause);
+  EXPECT_EQ(clause, "WITHOUT ROWID");
+  k->GetPrimaryKeyClause(clause);
+  EXPECT_EQ(clause, "PRIMARY KEY (a, b)");
+  t->GetPrimaryKeyClause(clause);
+  EXPECT_EQ(clause, "");
+}
+
+TEST_F(SlTablesTest, NewColumnClausesAndAutoIncrementRules) {
+  Open("CREATE TABLE t (id INTEGER PRIMARY KEY);");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  auto* added = dynamic_cast<TSlField*>(t->GetFields()->AddNew());
+  ASSERT_NE(added, nullptr);
+  added->SetObjectName("code");
+  added->GetSlDataType()->SetTypeText("VARCHAR(8)");
+  added->SetIsUnique(true);
+  added->SetUniqueConflict(5);
+  added->SetCheckExpression("length(code) > 2");
+  added->SetCheckConflict(2);
+  added->SetCollation("RTRIM");
+  EXPECT_EQ(ColumnDefinition(added),
+            "varchar(8) UNIQUE ON CONFLICT REPLACE CHECK(length(code) > 2) ON CONFLICT ABORT COLLATE RTRIM");
+  QString summary;
+  added->SetNotNullConflict(4);
+  added->GetConstraintSummary(summary);
+  EXPECT_EQ(summary, "NOT NULL: IGNORE <br> UNIQUE: REPLACE <br> CHECK: ABORT");
+
+  // Auto-increment makes the key; dropping the key drops auto-increment.
+  TSlField* id = t->FindSlField("id");
+  id->SetPrimaryKey(false);
+  id->SetAutoIncrement(true);
+  EXPECT_TRUE(id->IsPrimaryKey());
+  id->SetPrimaryKey(false);
+  EXPECT_FALSE(id->IsAutoIncrement());
+
+  // The kept state brings every column setting back.
+  TOwned<TSlField> copy = MakeOwned<TSlField>();
+  copy->Assign(added);
+  EXPECT_EQ(copy->GetCheckExpression(), "length(code) > 2");
+  EXPECT_EQ(copy->GetCollation(), "RTRIM");
+  EXPECT_EQ(copy->GetUniqueConflict(), 5);
+  EXPECT_TRUE(copy->IsUnique());
+  std::unique_ptr<TVGObjectKeeper> keeper = added->CreateKeeper();
+  ASSERT_NE(dynamic_cast<TSlFieldKeeper*>(keeper.get()), nullptr);
+  added->SaveToKeeper(keeper.get());
+  added->SetCollation("BINARY");
+  added->SetCheckConflict(0);
+  added->LoadFromKeeper(keeper.get());
+  EXPECT_EQ(added->GetCollation(), "RTRIM");
+  EXPECT_EQ(added->GetCheckConflict(), 2);
+
+  // Date-time defaults on a current library.
+  QStringList choices;
+  id->GetSlDataType()->SetObjectName("TIMESTAMP");
+  id->GetDataType()->GetDefaultValueChoicesFor(&choices);
+  EXPECT_EQ(choices.mid(choices.size() - 3),
+            QStringList({"CURRENT_TIMESTAMP", "CURRENT_DATE", "CURRENT_TIME"}));
+}
