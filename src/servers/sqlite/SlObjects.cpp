@@ -452,6 +452,41 @@ void TSlTable::LoadFromQuery(TEngQuery* query, int flags) {
     if (auto* field = dynamic_cast<TMetaObject*>(GetFields()->GetItem(i))) field->ClearModifications(false);
 }
 
+void TSlTable::ExecuteRecreateScript(TEngConnection* connection, const QString& script) {
+  VG_ASSERT(connection != nullptr, "SlObjects: no connection for the table change");
+  if (connection->InTransaction())
+    throw ESlRecreateError(
+        QStringLiteral("The table cannot be recreated inside an open transaction: foreign keys cannot be "
+                       "switched off there"));
+  const bool enforced = connection->GetSingleInt64(QStringLiteral("PRAGMA foreign_keys")) == 1;
+  if (enforced) connection->ExecSQL(QStringLiteral("PRAGMA foreign_keys = OFF"));
+  const auto restore = [&] {
+    if (enforced) connection->ExecSQL(QStringLiteral("PRAGMA foreign_keys = ON"));
+  };
+  try {
+    connection->StartTransaction();
+    try {
+      connection->RunScriptText(script);
+      if (enforced) {
+        QStringList row;
+        std::vector<bool> nulls;
+        if (connection->GetFirstRowValues(QStringLiteral("PRAGMA foreign_key_check"), row, nulls) > 0)
+          throw ESlRecreateError(
+              QStringLiteral("The table change would leave rows of table %1 without their row in table %2")
+                  .arg(row.value(0), row.value(2)));
+      }
+      connection->Commit();
+    } catch (...) {
+      if (connection->InTransaction()) connection->Rollback();
+      throw;
+    }
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
 bool TSlTable::IsSystem() {
   return GetName().contains(QLatin1String("sqlite_"), Qt::CaseInsensitive) || IsFullTextAuxiliary;
 }

@@ -9,6 +9,8 @@
 #include "DBACoreEngine.h"
 #include "SlDDLRoutines.h"
 
+VG_DECLARE_EXCEPTION(ESlRecreateError, Exception);
+
 // The data type of an SQLite column. SQLite keeps a column's declared type as free text; the type
 // reads it from the "type" column of PRAGMA table_info: the name is the text before "(", the size
 // and precision the numbers inside ("NUMERIC(10,2)"). The families and bounds answer the framework
@@ -160,6 +162,14 @@ class TSlTable : public TMetaTable {
   void GetTableOptionsClause(QString& text) override;
   // Only a key over several columns is a table constraint; one key column carries its own.
   void GetPrimaryKeyClause(QString& text) override;
+
+  // Runs a table's recreate script so that no row of another table changes. Foreign-key
+  // enforcement is switched off before the transaction (SQLite ignores the switch inside one), so
+  // dropping the old table cascades to no child row; the script runs in one transaction; while
+  // enforcement was on, PRAGMA foreign_key_check must find no violation before the commit. Any
+  // failure rolls back, leaving the table and its data as they were, and raises; enforcement is
+  // restored in every case. An open transaction raises ESlRecreateError before anything runs.
+  static void ExecuteRecreateScript(TEngConnection* connection, const QString& script);
 
   // The CREATE TABLE text as the catalog keeps it.
   QString Definition;

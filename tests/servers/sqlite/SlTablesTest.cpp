@@ -246,3 +246,80 @@ TEST_F(SlTablesTest, NewColumnClausesAndAutoIncrementRules) {
   EXPECT_EQ(choices.mid(choices.size() - 3),
             QStringList({"CURRENT_TIMESTAMP", "CURRENT_DATE", "CURRENT_TIME"}));
 }
+
+namespace {
+
+// A parent table with cascading children, on a connection that enforces foreign keys.
+class SlRecreateTest : public SQLiteFilesFixture {
+ protected:
+  TOwned<TSlConnection> Connection;
+
+  void SetUp() override {
+    Connection = MakeOwned<TSlConnection>();
+    Connection->SetDatabase(NewDatabaseWithScript(
+        QStringLiteral("fk.db"),
+        "CREATE TABLE p (id INTEGER PRIMARY KEY, name TEXT, extra TEXT);\n"
+        "CREATE TABLE c (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES p (id) ON DELETE CASCADE);\n"
+        "INSERT INTO p VALUES (1, 'one', 'x'), (2, 'two', 'y');\n"
+        "INSERT INTO c VALUES (10, 1), (11, 1), (12, 2);"));
+    Connection->Connect();
+    Connection->ExecSQL("PRAGMA foreign_keys = ON");
+  }
+
+  // The recreate of p without its column extra; the copy back keeps the rows the filter passes.
+  static QString RecreateParent(const QString& copyFilter = QString()) {
+    return QStringLiteral(
+               "CREATE TABLE p01 (\r\n  id,\r\n  name\r\n);\r\n\r\n"
+               "INSERT INTO p01\r\nSELECT\r\n  id,\r\n  name\r\nFROM p;\r\n\r\n"
+               "DROP TABLE p;\r\n\r\n"
+               "CREATE TABLE p (\r\n  id INTEGER PRIMARY KEY,\r\n  name TEXT\r\n);\r\n\r\n"
+               "INSERT INTO p\r\n  (id,\r\n  name)\r\nSELECT\r\n  id,\r\n  name\r\nFROM p01%1;\r\n\r\n"
+               "DROP TABLE p01;")
+        .arg(copyFilter);
+  }
+
+  std::string Value(const char* sql) { return Connection->GetSingleValue(sql).toStdString(); }
+
+  // Both tables exactly as SetUp left them, enforcement on, no transaction open.
+  void ExpectUntouched() {
+    EXPECT_EQ(Value("SELECT group_concat(id || name || extra, ',') FROM p"), "1onex,2twoy");
+    EXPECT_EQ(Value("SELECT group_concat(id || ':' || pid, ',') FROM c"), "10:1,11:1,12:2");
+    EXPECT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE name = 'p01'"), "0");
+    EXPECT_EQ(Value("PRAGMA foreign_keys"), "1");
+    EXPECT_FALSE(Connection->InTransaction());
+  }
+};
+
+}  // namespace
+
+TEST_F(SlRecreateTest, RecreatingParentKeepsCascadingChildren) {
+  TSlTable::ExecuteRecreateScript(Connection.get(), RecreateParent());
+  EXPECT_EQ(Value("SELECT group_concat(id || name, ',') FROM p"), "1one,2two");
+  EXPECT_EQ(Value("SELECT count(*) FROM pragma_table_info('p') WHERE name = 'extra'"), "0");
+  // Every child row survived the drop of its parent table.
+  EXPECT_EQ(Value("SELECT group_concat(id || ':' || pid, ',') FROM c"), "10:1,11:1,12:2");
+  EXPECT_EQ(Value("PRAGMA foreign_keys"), "1");
+  // Enforcement is really back: an orphan is refused.
+  EXPECT_ANY_THROW(Connection->ExecSQL("INSERT INTO c VALUES (13, 99)"));
+}
+
+TEST_F(SlRecreateTest, FailedRecreateLeavesTablesAsTheyWere) {
+  // A copy that loses a parent row would orphan two children: refused before the commit.
+  try {
+    TSlTable::ExecuteRecreateScript(Connection.get(), RecreateParent(" WHERE id <> 1"));
+    ADD_FAILURE() << "the orphaning recreate passed";
+  } catch (const ESlRecreateError& e) {
+    EXPECT_TRUE(e.Message().contains("table c")) << e.Message().toStdString();
+  }
+  ExpectUntouched();
+
+  // A statement that fails half way.
+  EXPECT_ANY_THROW(TSlTable::ExecuteRecreateScript(Connection.get(), RecreateParent(" WHERE nosuch = 1")));
+  ExpectUntouched();
+
+  // Inside an open transaction the switch would be ignored: nothing runs.
+  Connection->StartTransaction();
+  EXPECT_THROW(TSlTable::ExecuteRecreateScript(Connection.get(), RecreateParent()), ESlRecreateError);
+  Connection->Rollback();
+  ExpectUntouched();
+}
