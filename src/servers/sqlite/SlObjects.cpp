@@ -452,6 +452,94 @@ void TSlTable::LoadFromQuery(TEngQuery* query, int flags) {
     if (auto* field = dynamic_cast<TMetaObject*>(GetFields()->GetItem(i))) field->ClearModifications(false);
 }
 
+void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script) {
+  script.clear();
+  TMetaDatabase* database = GetDatabase();
+  TMetaObjectList* fields = GetFields();
+  if (!database || !fields) return;
+  const QString separator = QStringLiteral(",\r\n  ");
+  QStringList oldColumns;
+  QStringList newColumns;
+  for (int i = 0; i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TMetaObject*>(fields->GetItem(i));
+    if (!field || field == excluded || field->IsNew()) continue;
+    const QString loaded = field->GetLoadedName().isEmpty() ? field->GetName() : field->GetLoadedName();
+    oldColumns << database->QuoteIdentifier(loaded);
+    newColumns << database->QuoteIdentifier(field->GetName());
+  }
+  const QString loadedName = GetLoadedName().isEmpty() ? GetName() : GetLoadedName();
+  const QString tableName = database->QuoteIdentifier(loadedName);
+  TVGObjectList* owner = GetOwnerList();
+  const QString tempName =
+      database->QuoteIdentifier(owner ? owner->GenerateUniqueName(loadedName, 1, false) : loadedName + "01");
+
+  // The new definition comes from a clone without pending changes, so that it is a plain CREATE.
+  QString newTable;
+  QString indexScript;
+  {
+    TOwned<TVGObject> owned(Clone(GetParent()));
+    auto* clone = dynamic_cast<TSlTable*>(owned.get());
+    VG_ASSERT(clone != nullptr, "SlObjects: the table clone is no SQLite table");
+    if (excluded)
+      for (int i = 0; i < clone->GetChildListCount(); ++i)
+        if (TMetaObjectList* list = clone->GetChildMetaList(i))
+          if (TVGObject* twin = list->FindObject(excluded->GetName());
+              twin && twin->ClassType() == excluded->ClassType())
+            list->Delete(list->IndexOf(twin));
+    clone->ScriptingClone = true;
+    try {
+      clone->ResetChangeState();
+      clone->GetCreateScript(newTable);
+    } catch (...) {
+      clone->ScriptingClone = false;
+      throw;
+    }
+    clone->ScriptingClone = false;
+    TMetaObjectList* indexes = clone->GetIndexes();
+    for (int i = 0; indexes && i < indexes->GetCount(); ++i) {
+      auto* index = dynamic_cast<TMetaIndex*>(indexes->GetItem(i));
+      if (!index || index->IsConstraint()) continue;
+      QString definition;
+      index->GetDefinition(definition);
+      AppendWithSeparator(indexScript, definition.trimmed(), QStringLiteral("\r\n\r\n"));
+    }
+  }
+  QString dropStatement;
+  GetDropStatement(false, false, dropStatement, false);
+  const QString oldList = oldColumns.join(separator);
+  QStringList parts;
+  parts << QStringLiteral("CREATE TABLE %1 (\r\n  %2\r\n);").arg(tempName, oldList)
+        << QStringLiteral("INSERT INTO %1\r\nSELECT\r\n  %2\r\nFROM %3;").arg(tempName, oldList, tableName)
+        << dropStatement.trimmed() << newTable.trimmed()
+        << QStringLiteral("INSERT INTO %1\r\n  (%2)\r\nSELECT\r\n  %3\r\nFROM %4;")
+               .arg(tableName, newColumns.join(separator), oldList, tempName)
+        << QStringLiteral("DROP TABLE %1;").arg(tempName) << indexScript;
+  TMetaObjectList* triggers = GetTriggers();
+  for (int i = 0; triggers && i < triggers->GetCount(); ++i)
+    if (auto* trigger = dynamic_cast<TMetaObject*>(triggers->GetItem(i))) {
+      QString definition;
+      trigger->GetDefinition(definition);
+      parts << definition.trimmed();
+    }
+  parts.removeAll(QString());
+  script = parts.join(QStringLiteral("\r\n\r\n"));
+}
+
+void TSlTable::Assign(TObject* source) {
+  TMetaTable::Assign(source);
+  auto* other = dynamic_cast<TSlTable*>(source);
+  if (!other || other == this) return;
+  Definition = other->Definition;
+  WithoutRowid = other->WithoutRowid;
+  IsFullTextAuxiliary = other->IsFullTextAuxiliary;
+  ForeignKeyInfos = other->ForeignKeyInfos;
+}
+
+bool TSlTable::IsScriptableChildList(TVGObjectList* list) {
+  if (ScriptingClone && list && (list == GetIndexes() || list == GetTriggers())) return false;
+  return TMetaTable::IsScriptableChildList(list);
+}
+
 void TSlTable::ExecuteRecreateScript(TEngConnection* connection, const QString& script) {
   VG_ASSERT(connection != nullptr, "SlObjects: no connection for the table change");
   if (connection->InTransaction())

@@ -163,6 +163,22 @@ class TSlTable : public TMetaTable {
   // Only a key over several columns is a table constraint; one key column carries its own.
   void GetPrimaryKeyClause(QString& text) override;
 
+  // The script that applies every pending change of the table by recreating it: the data go to a
+  // temporary table (the table's name followed by 01, or the next free number), the table is
+  // dropped and created from its changed definition, the data of the columns that exist on the
+  // server come back (from their loaded names into their current names), the temporary table is
+  // dropped and the plain indexes and the triggers are created again. The excluded object (a
+  // column, key or check being dropped) is left out of the new definition.
+  void BuildRecreateScript(QString& script) { BuildRecreateScriptWithout(nullptr, script); }
+  void BuildRecreateScriptWithout(TMetaObject* excluded, QString& script);
+  // Set only on the clone that writes the new definition.
+  bool ScriptingClone = false;
+  // The inherited answer; the indexes and triggers are not written by the clone (the recreate
+  // script writes them after the data are back).
+  bool IsScriptableChildList(TVGObjectList* list) override;
+  // The inherited copy and, from another SQLite table, the facts of its CREATE text.
+  void Assign(TObject* source) override;
+
   // Runs a table's recreate script so that no row of another table changes. Foreign-key
   // enforcement is switched off before the transaction (SQLite ignores the switch inside one), so
   // dropping the old table cascades to no child row; the script runs in one transaction; while

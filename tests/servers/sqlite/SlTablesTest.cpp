@@ -323,3 +323,48 @@ TEST_F(SlRecreateTest, FailedRecreateLeavesTablesAsTheyWere) {
   Connection->Rollback();
   ExpectUntouched();
 }
+
+TEST_F(SlTablesTest, RecreateScriptKeepsDataOfTheOtherColumns) {
+  Open(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT NOT NULL, b TEXT, c INTEGER DEFAULT 7);\n"
+      "CREATE TABLE t01 (x);\n"
+      "INSERT INTO t VALUES (1, 'one', 'b1', 3), (2, 'two', 'b2', 4);");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  // Drop b, rename a to title.
+  TSlField* b = t->FindSlField("b");
+  ASSERT_NE(b, nullptr);
+  t->FindSlField("a")->SetObjectName("title");
+  QString script;
+  t->BuildRecreateScriptWithout(b, script);
+  // The temporary name skips the name that is taken.
+  EXPECT_TRUE(script.startsWith("CREATE TABLE t02 (\r\n  id,\r\n  a,\r\n  c\r\n);")) << script.toStdString();
+  EXPECT_TRUE(script.contains(
+      "INSERT INTO t\r\n  (id,\r\n  title,\r\n  c)\r\nSELECT\r\n  id,\r\n  a,\r\n  c\r\nFROM t02;"))
+      << script.toStdString();
+  EXPECT_FALSE(script.contains("b TEXT")) << script.toStdString();
+
+  TSlTable::ExecuteRecreateScript(Database->GetHost()->GetConnection(), script);
+  TEngConnection* c = Database->GetHost()->GetConnection();
+  EXPECT_EQ(c->GetSingleValue("SELECT group_concat(id || title || c, ',') FROM t").toStdString(),
+            "1one3,2two4");
+  EXPECT_EQ(c->GetSingleValue("SELECT group_concat(name, ',') FROM pragma_table_info('t')").toStdString(),
+            "id,title,c");
+  EXPECT_EQ(c->GetSingleValue("SELECT count(*) FROM sqlite_master WHERE name IN ('t02')").toStdString(), "0");
+  // The NOT NULL and the default survive.
+  EXPECT_ANY_THROW(c->ExecSQL("INSERT INTO t (id) VALUES (3)"));
+  c->ExecSQL("INSERT INTO t (id, title) VALUES (3, 'three')");
+  EXPECT_EQ(c->GetSingleValue("SELECT c FROM t WHERE id = 3").toStdString(), "7");
+
+  // A two-column key becomes a table constraint; WITHOUT ROWID stays.
+  c->ExecSQL("CREATE TABLE k (a INT, b INT, v TEXT, PRIMARY KEY (a, b)) WITHOUT ROWID");
+  c->ExecSQL("INSERT INTO k VALUES (1, 2, 'v')");
+  TSlTable* k = Table("k");
+  ASSERT_NE(k, nullptr);
+  k->BuildRecreateScript(script);
+  EXPECT_TRUE(script.contains("PRIMARY KEY (a, b)")) << script.toStdString();
+  EXPECT_TRUE(script.contains("WITHOUT ROWID")) << script.toStdString();
+  TSlTable::ExecuteRecreateScript(c, script);
+  EXPECT_EQ(c->GetSingleValue("SELECT a || b || v FROM k").toStdString(), "12v");
+  EXPECT_TRUE(c->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'k'").contains("WITHOUT ROWID"));
+}
