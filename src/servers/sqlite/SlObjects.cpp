@@ -340,6 +340,35 @@ void TSlField::LoadFromQuery(TEngQuery* query, int flags) {
   SetPrimaryKey(integer("pk") != 0);
 }
 
+void TSlField::GetDefinition(QString& text) {
+  text.clear();
+  auto* table = dynamic_cast<TSlTable*>(GetOwnerTable());
+  if (!table) return;
+  TSlDatabase* database = SlDatabaseOf(this);
+  if (!database || !database->SupportsAddColumn()) {
+    table->BuildRecreateScript(text);
+    return;
+  }
+  QString definition;
+  GetColumnDefinition(definition);
+  text = QStringLiteral("ALTER TABLE %1\r\n  ADD COLUMN %2 %3;")
+             .arg(table->GetDisplayName(1), GetDisplayName(0), definition);
+}
+
+void TSlField::GetAlterScript(QString& text) {
+  text.clear();
+  if (auto* table = dynamic_cast<TSlTable*>(GetOwnerTable())) table->BuildRecreateScript(text);
+}
+
+void TSlField::GetRenameScript(QString& text) {
+  GetAlterScript(text);
+}
+
+void TSlField::GetDropScript(QString& text, bool) {
+  text.clear();
+  if (auto* table = dynamic_cast<TSlTable*>(GetOwnerTable())) table->BuildRecreateScriptWithout(this, text);
+}
+
 void TSlField::GetColumnDefinition(QString& text) {
   TMetaField::GetColumnDefinition(text);
   QString part;
@@ -523,6 +552,15 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
     }
   parts.removeAll(QString());
   script = parts.join(QStringLiteral("\r\n\r\n"));
+}
+
+void TSlTable::GetRenameScript(QString& text) {
+  text.clear();
+  TMetaDatabase* database = GetDatabase();
+  if (!database) return;
+  const QString loaded = GetLoadedName().isEmpty() ? GetName() : GetLoadedName();
+  text = QStringLiteral("ALTER TABLE %1\r\n  RENAME TO %2;")
+             .arg(database->QuoteIdentifier(loaded), database->QuoteIdentifier(GetName()));
 }
 
 void TSlTable::Assign(TObject* source) {

@@ -117,6 +117,13 @@ class TSlField : public TMetaField {
 
   // From a row of PRAGMA table_info.
   void LoadFromQuery(TEngQuery* query, int flags) override;
+  // ALTER TABLE ... ADD COLUMN where the library has it (3.2 on), else the table's recreate.
+  void GetDefinition(QString& text) override;
+  // Every other change recreates the table; a view's column has no script.
+  void GetAlterScript(QString& text) override;
+  void GetRenameScript(QString& text) override;
+  void GetDropScript(QString& text, bool cascade) override;
+  bool RecreateOnRename() override { return true; }
   void GetColumnDefinition(QString& text) override;
   void GetNullClause(QString& text) override;
   void GetPrimaryKeyClause(QString& text) override;
@@ -176,6 +183,8 @@ class TSlTable : public TMetaTable {
   // The inherited answer; the indexes and triggers are not written by the clone (the recreate
   // script writes them after the data are back).
   bool IsScriptableChildList(TVGObjectList* list) override;
+  // "ALTER TABLE old\r\n  RENAME TO new;".
+  void GetRenameScript(QString& text) override;
   // The inherited copy and, from another SQLite table, the facts of its CREATE text.
   void Assign(TObject* source) override;
 

@@ -368,3 +368,32 @@ TEST_F(SlTablesTest, RecreateScriptKeepsDataOfTheOtherColumns) {
   EXPECT_EQ(c->GetSingleValue("SELECT a || b || v FROM k").toStdString(), "12v");
   EXPECT_TRUE(c->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'k'").contains("WITHOUT ROWID"));
 }
+
+TEST_F(SlTablesTest, ColumnAndTableScripts) {
+  Open("CREATE TABLE \"my t\" (id INTEGER PRIMARY KEY, a TEXT);\nINSERT INTO \"my t\" VALUES (1, 'x');");
+  TSlTable* t = Table("my t");
+  ASSERT_NE(t, nullptr);
+  auto* added = dynamic_cast<TSlField*>(t->GetFields()->AddNew());
+  added->SetObjectName("n b");
+  added->GetSlDataType()->SetTypeText("INTEGER");
+  added->SetDefaultValue("5");
+  QString text;
+  added->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(), "ALTER TABLE \"my t\"\r\n  ADD COLUMN \"n b\" integer DEFAULT 5;");
+  TEngConnection* c = Database->GetHost()->GetConnection();
+  c->RunScriptText(text);
+  EXPECT_EQ(c->GetSingleValue("SELECT \"n b\" FROM \"my t\"").toStdString(), "5");
+
+  // Changing and dropping a column recreate the table; a new column is not copied.
+  TSlField* a = t->FindSlField("a");
+  a->GetDropScript(text, false);
+  EXPECT_TRUE(text.contains("DROP TABLE \"my t\";")) << text.toStdString();
+  EXPECT_TRUE(text.contains("INSERT INTO \"my t01\"\r\nSELECT\r\n  id\r\nFROM \"my t\";"))
+      << text.toStdString();
+  a->GetAlterScript(text);
+  EXPECT_TRUE(text.contains("SELECT\r\n  id,\r\n  a\r\nFROM \"my t01\";")) << text.toStdString();
+
+  t->SetObjectName("t2");
+  t->GetRenameScript(text);
+  EXPECT_EQ(text.toStdString(), "ALTER TABLE \"my t\"\r\n  RENAME TO t2;");
+}
