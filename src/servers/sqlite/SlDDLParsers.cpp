@@ -361,9 +361,25 @@ class TDDLParser {
       terminals << Take().Text;
     } else if (PeekIs("DEFAULT")) {
       terminals << Take().Text;
-      const TLexKind kind = Peek().Kind;
-      if (kind != lkId && kind != lkInteger && kind != lkReal && !PeekIs("NULL")) throw TParseStop();
-      Reduce("<default_value>", {Take().Text});
+      if (PeekIs("(")) {
+        // An expression default, such as (datetime('now')): skipped whole, so that the columns
+        // after it are read too.
+        QStringList expression;
+        int depth = 0;
+        do {
+          if (Peek().Kind == lkEnd) throw TParseStop();
+          if (PeekIs("("))
+            ++depth;
+          else if (PeekIs(")"))
+            --depth;
+          expression << Take().Text;
+        } while (depth > 0);
+        Reduce("<default_value>", {expression.join(QLatin1Char(' '))});
+      } else {
+        const TLexKind kind = Peek().Kind;
+        if (kind != lkId && kind != lkInteger && kind != lkReal && !PeekIs("NULL")) throw TParseStop();
+        Reduce("<default_value>", {Take().Text});
+      }
     } else if (PeekIs("COLLATE")) {
       terminals << Take().Text;
       CollateName();

@@ -143,8 +143,8 @@ TEST_F(SlTablesTest, LoadReadsColumnsFromCatalogAndCreateText) {
       "CREATE TABLE t (\n"
       "  id INTEGER CONSTRAINT pk_t PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT,\n"
       "  amount NUMERIC(10,2) NOT NULL ON CONFLICT IGNORE DEFAULT 0,\n"
-      "  name VARCHAR(20) COLLATE NOCASE UNIQUE ON CONFLICT FAIL,\n"
       "  created DATETIME DEFAULT (datetime('now')),\n"
+      "  name VARCHAR(20) COLLATE NOCASE UNIQUE ON CONFLICT FAIL,\n"
       "  note TEXT DEFAULT 'n(a)');\n"
       "CREATE TABLE k (a INT, b INT, PRIMARY KEY (a, b)) WITHOUT ROWID;");
   TSlTable* t = Table("t");
