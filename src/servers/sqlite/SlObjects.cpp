@@ -554,6 +554,29 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   script = parts.join(QStringLiteral("\r\n\r\n"));
 }
 
+void TSlTable::CreatePrimaryKey(const QStringList& fieldNames) {
+  QList<TSlField*> marked;
+  for (const QString& name : fieldNames) {
+    TSlField* field = FindSlField(name);
+    if (!field) break;
+    field->SetPrimaryKey(true);
+    marked << field;
+  }
+  for (int i = 1; i < marked.size(); ++i) marked[i]->ClearModifications(false);
+}
+
+void TSlTable::DropPrimaryKey() {
+  TMetaTable::DropPrimaryKey();
+  // A key index marked deleted carries the key no more.
+  for (int i = 0; GetIndexes() && i < GetIndexes()->GetCount(); ++i)
+    if (auto* index = dynamic_cast<TMetaIndex*>(GetIndexes()->GetItem(i));
+        index && index->IsPrimary() && !index->IsDeleted())
+      return;
+  for (int i = 0; GetFields() && i < GetFields()->GetCount(); ++i)
+    if (auto* field = dynamic_cast<TSlField*>(GetFields()->GetItem(i)); field && field->IsPrimaryKey())
+      field->SetPrimaryKey(false);
+}
+
 void TSlTable::GetRenameScript(QString& text) {
   text.clear();
   TMetaDatabase* database = GetDatabase();

@@ -183,6 +183,12 @@ class TSlTable : public TMetaTable {
   // The inherited answer; the indexes and triggers are not written by the clone (the recreate
   // script writes them after the data are back).
   bool IsScriptableChildList(TVGObjectList* list) override;
+  // The named columns become the key, in order, up to the first name that is no column; only the
+  // first changes stays recorded, so that saving runs one recreate.
+  void CreatePrimaryKey(const QStringList& fieldNames) override;
+  // The key indexes are marked deleted; a key declared on the columns (no index carries it) is
+  // taken off the columns.
+  void DropPrimaryKey() override;
   // "ALTER TABLE old\r\n  RENAME TO new;".
   void GetRenameScript(QString& text) override;
   // The inherited copy and, from another SQLite table, the facts of its CREATE text.

@@ -397,3 +397,30 @@ TEST_F(SlTablesTest, ColumnAndTableScripts) {
   t->GetRenameScript(text);
   EXPECT_EQ(text.toStdString(), "ALTER TABLE \"my t\"\r\n  RENAME TO t2;");
 }
+
+TEST_F(SlTablesTest, PrimaryKeyChangesRecreateOnce) {
+  Open("CREATE TABLE t (a INT, b INT, c INT);\nINSERT INTO t VALUES (1, 2, 3);");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  // The name that is no column ends the key.
+  t->CreatePrimaryKey({"a", "b", "nosuch", "c"});
+  EXPECT_TRUE(t->FindSlField("a")->IsPrimaryKey());
+  EXPECT_TRUE(t->FindSlField("b")->IsPrimaryKey());
+  EXPECT_FALSE(t->FindSlField("c")->IsPrimaryKey());
+  EXPECT_TRUE(t->FindSlField("a")->IsModified());
+  EXPECT_FALSE(t->FindSlField("b")->IsModified());
+  QString script;
+  t->FindSlField("a")->GetAlterScript(script);
+  EXPECT_TRUE(script.contains("PRIMARY KEY (a, b)")) << script.toStdString();
+  TSlTable::ExecuteRecreateScript(Database->GetHost()->GetConnection(), script);
+  TEngConnection* c = Database->GetHost()->GetConnection();
+  EXPECT_EQ(c->GetSingleValue("SELECT group_concat(name, ',') FROM pragma_table_info('t') WHERE pk > 0")
+                .toStdString(),
+            "a,b");
+  EXPECT_EQ(c->GetSingleValue("SELECT a || b || c FROM t").toStdString(), "123");
+
+  // A key on the columns alone (no index object) goes with DropPrimaryKey.
+  t->DropPrimaryKey();
+  EXPECT_FALSE(t->FindSlField("a")->IsPrimaryKey());
+  EXPECT_FALSE(t->FindSlField("b")->IsPrimaryKey());
+}
