@@ -369,6 +369,11 @@ void TSlField::GetDropScript(QString& text, bool) {
   if (auto* table = dynamic_cast<TSlTable*>(GetOwnerTable())) table->BuildRecreateScriptWithout(this, text);
 }
 
+void TSlField::ApplyChanges() {
+  TMetaField::ApplyChanges();
+  if (TMetaObject* owner = GetParentObject()) owner->RefreshFully();
+}
+
 void TSlField::GetColumnDefinition(QString& text) {
   TMetaField::GetColumnDefinition(text);
   QString part;

@@ -124,6 +124,13 @@ class TSlField : public TMetaField {
   void GetRenameScript(QString& text) override;
   void GetDropScript(QString& text, bool cascade) override;
   bool RecreateOnRename() override { return true; }
+  // A view's columns follow its query: they are neither renamed nor changed nor edited.
+  bool CanRename() override { return TMetaField::CanRename() && GetOwnerTable() != nullptr; }
+  bool CanModify() override { return TMetaField::CanModify() && GetOwnerTable() != nullptr; }
+  bool CanEdit() override { return GetOwnerTable() != nullptr; }
+  // The inherited apply, then the owner reloads fully: a recreate may change every child object.
+  void ApplyChanges() override;
+  void AfterMarkDeleted(int /*detail*/) override { SetDeleted(true); }
   void GetColumnDefinition(QString& text) override;
   void GetNullClause(QString& text) override;
   void GetPrimaryKeyClause(QString& text) override;

@@ -393,6 +393,19 @@ TEST_F(SlTablesTest, ColumnAndTableScripts) {
   a->GetAlterScript(text);
   EXPECT_TRUE(text.contains("SELECT\r\n  id,\r\n  a\r\nFROM \"my t01\";")) << text.toStdString();
 
+  EXPECT_TRUE(a->CanEdit());
+  EXPECT_TRUE(a->CanRename());
+  // A view's columns are not edited.
+  TOwned<TSlView> view = MakeOwned<TSlView>();
+  view->CreateChildLists();
+  auto* viewField = dynamic_cast<TSlField*>(view->GetFields()->AddNew());
+  ASSERT_NE(viewField, nullptr);
+  EXPECT_FALSE(viewField->CanEdit());
+  EXPECT_FALSE(viewField->CanRename());
+  EXPECT_FALSE(viewField->CanModify());
+  viewField->GetAlterScript(text);
+  EXPECT_TRUE(text.isEmpty());
+
   t->SetObjectName("t2");
   t->GetRenameScript(text);
   EXPECT_EQ(text.toStdString(), "ALTER TABLE \"my t\"\r\n  RENAME TO t2;");
