@@ -1,10 +1,13 @@
 #pragma once
-// The SQLite table-level object kinds as far as the CREATE text readers need them: tables with
-// columns, views, indexes with their parts, triggers and foreign keys. Each kind keeps the facts
-// the readers find in its CREATE text (SlDDLParsers.h); loading, scripts and editing of these
-// kinds build on them.
+// The SQLite table-level object kinds: tables with their columns and data types, views, indexes
+// with their parts, triggers and foreign keys. Each kind keeps the facts the readers find in its
+// CREATE text (SlDDLParsers.h). Tables and columns load from the catalog (the tables query,
+// PRAGMA table_info) and write their scripts; since SQLite's ALTER TABLE only renames a table and
+// adds a column, every other table change is a recreate script (copy out, drop, create, copy
+// back), run through TSlTable::ExecuteRecreateScript so that no row of another table is touched
+// and a failure leaves the table as it was.
 //
-// Threads: the metadata model's (one thread at a time).
+// Threads: the metadata model's (one thread at a time). Secrets: none.
 
 #include "DBACoreEngine.h"
 #include "SlDDLRoutines.h"
