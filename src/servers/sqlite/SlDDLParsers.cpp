@@ -361,9 +361,25 @@ class TDDLParser {
       terminals << Take().Text;
     } else if (PeekIs("DEFAULT")) {
       terminals << Take().Text;
-      const TLexKind kind = Peek().Kind;
-      if (kind != lkId && kind != lkInteger && kind != lkReal && !PeekIs("NULL")) throw TParseStop();
-      Reduce("<default_value>", {Take().Text});
+      if (PeekIs("(")) {
+        // An expression default, such as (datetime('now')): skipped whole, so that the columns
+        // after it are read too.
+        QStringList expression;
+        int depth = 0;
+        do {
+          if (Peek().Kind == lkEnd) throw TParseStop();
+          if (PeekIs("("))
+            ++depth;
+          else if (PeekIs(")"))
+            --depth;
+          expression << Take().Text;
+        } while (depth > 0);
+        Reduce("<default_value>", {expression.join(QLatin1Char(' '))});
+      } else {
+        const TLexKind kind = Peek().Kind;
+        if (kind != lkId && kind != lkInteger && kind != lkReal && !PeekIs("NULL")) throw TParseStop();
+        Reduce("<default_value>", {Take().Text});
+      }
     } else if (PeekIs("COLLATE")) {
       terminals << Take().Text;
       CollateName();
@@ -544,15 +560,15 @@ void TSlTableParser::OnReduction(const QString& rule, const QString& text) {
   if (rule == QLatin1String("<type_name>")) {
     FCurrentField->TypeName = text;
   } else if (rule == QLatin1String("<collate_name>")) {
-    FCurrentField->Collation = text;
+    FCurrentField->SetCollation(text);
   } else if (rule == QLatin1String("<column_constraint_type>")) {
     if (SameText(text, "PRIMARY KEY")) {
       FPendingClause = 100;
     } else if (SameText(text, "NOT NULL")) {
-      FCurrentField->NotNull = true;
+      FCurrentField->SetNotNull(true);
       FPendingClause = 104;
     } else if (SameText(text, "UNIQUE")) {
-      FCurrentField->Unique = true;
+      FCurrentField->SetIsUnique(true);
       FPendingClause = 105;
     } else {
       FPendingClause = -1;
@@ -560,13 +576,13 @@ void TSlTableParser::OnReduction(const QString& rule, const QString& text) {
   } else if (rule == QLatin1String("<conflict_algorithm>")) {
     const int algorithm = IndexOfText(SQLiteConflictAlgorithms(), text);
     if (FPendingClause == 100)
-      FCurrentField->PrimaryKeyConflict = algorithm;
+      FCurrentField->SetPrimaryKeyConflict(algorithm);
     else if (FPendingClause == 104)
-      FCurrentField->NotNullConflict = algorithm;
+      FCurrentField->SetNotNullConflict(algorithm);
     else if (FPendingClause == 105)
-      FCurrentField->UniqueConflict = algorithm;
+      FCurrentField->SetUniqueConflict(algorithm);
   } else if (rule == QLatin1String("<autoincrement>")) {
-    if (!text.isEmpty() && FPendingClause == 100) FCurrentField->AutoIncrement = true;
+    if (!text.isEmpty() && FPendingClause == 100) FCurrentField->SetAutoIncrement(true);
   }
 }
 

@@ -42,12 +42,17 @@ class TSlTestClassManager : public TDBACoreClassManager {
     TVGObjectClass GetIndexClass() const override { return TSlIndex::ClassRef(); }
     TVGObjectClass GetTriggerClass(TVGObjectClass) const override { return TSlTrigger::ClassRef(); }
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass) const override {
-      return TMetaDataType::ClassRef();
+      return TSlDataType::ClassRef();
     }
     void GetDatabaseObjectClasses(TVGClassList& classes) const override {
       classes.Add(TMetaTable::ClassRef());
     }
     void GetServerDisplayName(QString& name) const override { name = QStringLiteral("SQLite"); }
+    TVGObjectKeeperClass GetKeeperClass(TObject* object) const override {
+      if (object && object->InheritsFrom(TSlField::StaticClass()))
+        return TVGObjectKeeperClass::Of<TSlFieldKeeper>();
+      return TDBACoreClassManager::TClassMethods::GetKeeperClass(object);
+    }
   };
   VG_CLASS_MANAGER(TSlTestClassManager, TDBACoreClassManager)
 };
@@ -77,14 +82,19 @@ class SQLiteFilesFixture : public ::testing::Test {
     CreateSQLiteDatabase(path, QString(), QString());
     return path;
   }
-  // A new database holding one table t with one row (x = the value).
-  QString NewDatabaseWithRow(const QString& name, const QString& value) const {
+  // A new database after the script ran on it.
+  QString NewDatabaseWithScript(const QString& name, const QString& script) const {
     const QString path = NewDatabase(name);
     auto c = MakeOwned<TSlConnection>();
     c->SetDatabase(path);
     c->Connect();
-    c->RunScriptText(QStringLiteral("CREATE TABLE t (x TEXT);\nINSERT INTO t VALUES ('%1');").arg(value));
+    if (!script.isEmpty()) c->RunScriptText(script);
     return path;
+  }
+  // A new database holding one table t with one row (x = the value).
+  QString NewDatabaseWithRow(const QString& name, const QString& value) const {
+    return NewDatabaseWithScript(
+        name, QStringLiteral("CREATE TABLE t (x TEXT);\nINSERT INTO t VALUES ('%1');").arg(value));
   }
   QString WriteFile(const QString& name, const QByteArray& bytes) const {
     QFile file(Path(name));

@@ -21,13 +21,7 @@ class SlCatalogTest : public SQLiteFilesFixture {
 
   // A database object connected to a new file after the script ran on it.
   void Open(const QString& script, const QList<QPair<QString, QString>>& attached = {}) {
-    const QString path = NewDatabase(QStringLiteral("main%1.db").arg(++FOpened));
-    {
-      auto c = MakeOwned<TSlConnection>();
-      c->SetDatabase(path);
-      c->Connect();
-      if (!script.isEmpty()) c->RunScriptText(script);
-    }
+    const QString path = NewDatabaseWithScript(QStringLiteral("main%1.db").arg(++FOpened), script);
     Owned.reset(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
     Database = dynamic_cast<TSlDatabase*>(Owned.get());
     ASSERT_NE(Database, nullptr);

@@ -109,7 +109,7 @@ class SlDDLParsersTest : public ::testing::Test {
 TEST_F(SlDDLParsersTest, TableColumnsTakeTheirConstraints) {
   TOwned<TSlTable> table = MakeTable({"a", "b", "c", "d"});
   // Settings of an earlier read are reset for every column the text names.
-  Field(table.get(), "b")->Unique = true;
+  Field(table.get(), "b")->SetIsUnique(true);
   TSlTableParser& parser = SharedSlParsers().Table;
   parser.SetTarget(table.get());
   parser.Analyse(
@@ -119,22 +119,22 @@ TEST_F(SlDDLParsersTest, TableColumnsTakeTheirConstraints) {
       "  UNIQUE (b, c) ON CONFLICT ROLLBACK)");
   TSlField* a = Field(table.get(), "a");
   EXPECT_EQ(a->TypeName, "INTEGER");
-  EXPECT_EQ(a->PrimaryKeyConflict, 5);
-  EXPECT_TRUE(a->AutoIncrement);
+  EXPECT_EQ(a->GetPrimaryKeyConflict(), 5);
+  EXPECT_TRUE(a->IsAutoIncrement());
   TSlField* b = Field(table.get(), "b");
-  EXPECT_TRUE(b->NotNull);
-  EXPECT_EQ(b->NotNullConflict, 4);
-  EXPECT_FALSE(b->Unique);
+  EXPECT_TRUE(b->IsNotNull());
+  EXPECT_EQ(b->GetNotNullConflict(), 4);
+  EXPECT_FALSE(b->IsUnique());
   TSlField* c = Field(table.get(), "c");
   EXPECT_EQ(c->TypeName, "VARCHAR");
-  EXPECT_TRUE(c->Unique);
-  EXPECT_EQ(c->Collation, "nocase");
+  EXPECT_TRUE(c->IsUnique());
+  EXPECT_EQ(c->GetCollation(), "nocase");
   TSlField* d = Field(table.get(), "d");
   EXPECT_EQ(d->TypeName, "NUMERIC");
-  EXPECT_TRUE(d->NotNull);
+  EXPECT_TRUE(d->IsNotNull());
   // The table constraint's ON CONFLICT belongs to no column.
-  EXPECT_EQ(d->NotNullConflict, 0);
-  EXPECT_EQ(c->UniqueConflict, 0);
+  EXPECT_EQ(d->GetNotNullConflict(), 0);
+  EXPECT_EQ(c->GetUniqueConflict(), 0);
   parser.SetTarget(nullptr);
 }
 
@@ -146,17 +146,17 @@ TEST_F(SlDDLParsersTest, ClausesOutsideTheGrammarStopTheRead) {
     parser.SetTarget(table.get());
     parser.Analyse(
         "CREATE TABLE t (a INT NOT NULL, b INT UNIQUE, FOREIGN KEY (a) REFERENCES p (id), CHECK (b > 0))");
-    EXPECT_TRUE(Field(table.get(), "a")->NotNull);
-    EXPECT_TRUE(Field(table.get(), "b")->Unique);
+    EXPECT_TRUE(Field(table.get(), "a")->IsNotNull());
+    EXPECT_TRUE(Field(table.get(), "b")->IsUnique());
   }
   {
     // REFERENCES stops the read at its column: later columns keep what they had.
     TOwned<TSlTable> table = MakeTable({"a", "b", "c"});
-    Field(table.get(), "c")->NotNull = true;
+    Field(table.get(), "c")->SetIsUnique(true);
     parser.SetTarget(table.get());
     parser.Analyse("CREATE TABLE t (a INT NOT NULL, b INT REFERENCES p (id), c INT)");
-    EXPECT_TRUE(Field(table.get(), "a")->NotNull);
-    EXPECT_TRUE(Field(table.get(), "c")->NotNull);
+    EXPECT_TRUE(Field(table.get(), "a")->IsNotNull());
+    EXPECT_TRUE(Field(table.get(), "c")->IsUnique());
   }
   // A destroyed target is forgotten.
   EXPECT_EQ(parser.GetTarget(), nullptr);

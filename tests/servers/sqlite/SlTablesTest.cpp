@@ -1,0 +1,439 @@
+// SQLite tables, columns and data types: loading from real database files, the column
+// definitions they write back, and the type-name rules.
+
+#include "QStringPrinter.h"
+#include "SQLiteTestSupport.h"
+#include "uException.h"
+#include "uFieldTypes.h"
+
+namespace {
+
+class SlTablesTest : public SQLiteFilesFixture {
+ protected:
+  TCurrentSQLiteKind Kind;
+  TOwned<TMetaDatabase> Owned;
+  TSlDatabase* Database = nullptr;
+
+  // A database object connected to a new file after the script ran on it.
+  void Open(const QString& script) {
+    const QString path = NewDatabaseWithScript(QStringLiteral("main.db"), script);
+    Owned.reset(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
+    Database = dynamic_cast<TSlDatabase*>(Owned.get());
+    ASSERT_NE(Database, nullptr);
+    auto* options = dynamic_cast<TSlConnectionOptions*>(Database->GetConnectionOptions());
+    ASSERT_NE(options, nullptr);
+    options->SetDatabase(path);
+    ASSERT_TRUE(Database->GetHost()->Connect(true));
+  }
+
+  TSlTable* Table(const QString& name) {
+    TMetaObject* schema = Database->GetCurrentNameSpace();
+    TMetaObjectList* tables = schema ? schema->FindChildMetaList(TSlTable::ClassRef()) : nullptr;
+    if (!tables) return nullptr;
+    tables->Refresh(rfList, TMetadataFilter());
+    return dynamic_cast<TSlTable*>(tables->FindObject(name));
+  }
+
+  static std::string ColumnDefinition(TSlField* field) {
+    QString text;
+    field->GetColumnDefinition(text);
+    return text.toStdString();
+  }
+};
+
+}  // namespace
+
+TEST(SlDataTypeTest, DeclaredTypesGiveNameSizeAndPrecision) {
+  TCurrentSQLiteKind kind;
+  struct Case {
+    const char* text;
+    const char* name;
+    int size;
+    int precision;
+  };
+  for (const Case& c : {Case{"NUMERIC(10,2)", "NUMERIC", 10, 2}, Case{"VARCHAR( 20 )", "VARCHAR", 20, 0},
+                        Case{"TEXT", "TEXT", 0, 0}, Case{"FLOAT( 8 , 3 )", "FLOAT", 8, 3}}) {
+    TOwned<TSlDataType> type = MakeOwned<TSlDataType>();
+    type->SetTypeText(c.text);
+    EXPECT_EQ(type->GetName(), c.name) << c.text;
+    EXPECT_EQ(type->GetSize(), c.size) << c.text;
+    EXPECT_EQ(type->GetPrecision(), c.precision) << c.text;
+  }
+  // A size that is no integer is an error, not a size of 0.
+  for (const char* bad : {"VARCHAR(x)", "NUMERIC(10,two)", "NUMERIC(10.5)"}) {
+    TOwned<TSlDataType> type = MakeOwned<TSlDataType>();
+    EXPECT_THROW(type->SetTypeText(bad), EConvertError) << bad;
+  }
+}
+
+TEST(SlDataTypeTest, FamiliesAndTransferKinds) {
+  TCurrentSQLiteKind kind;
+  TOwned<TSlDataType> type = MakeOwned<TSlDataType>();
+  type->SetObjectName("nvarchar");
+  EXPECT_TRUE(type->HasSize());
+  EXPECT_FALSE(type->HasPrecision());
+  EXPECT_TRUE(type->IsCharacterType());
+  EXPECT_EQ(type->GetMaxSize(), 8000);
+  EXPECT_EQ(type->GetTransferKind(), 9);
+  type->SetObjectName("Numeric");
+  EXPECT_TRUE(type->HasPrecision());
+  EXPECT_TRUE(type->IsFloatType());
+  EXPECT_EQ(type->GetMaxSize(), 4000);
+  EXPECT_EQ(type->GetTransferKind(), 17);
+  type->SetObjectName("datetime");
+  EXPECT_TRUE(type->IsDateTimeType());
+  EXPECT_EQ(type->GetTransferKind(), 15);
+  type->SetObjectName("uuid");
+  EXPECT_EQ(type->GetTransferKind(), 11);
+
+  struct Case {
+    quint8 kind;
+    qint32 size;
+    qint32 precision;
+    bool isUnsigned;
+    const char* name;
+    qint32 wantSize;
+    qint32 wantPrecision;
+  };
+  for (const Case& c : {Case{8, 300, 0, false, "text", 0, 0}, Case{8, 0, 0, false, "text", 0, 0},
+                        Case{8, 40, 0, false, "varchar", 40, 0}, Case{4, 0, 0, true, "bigint", 0, 0},
+                        Case{4, 0, 0, false, "integer", 0, 0}, Case{2, 0, 0, true, "integer", 0, 0},
+                        Case{18, 0, 0, false, "numeric", 10, 4}, Case{20, 0, 0, false, "float", 12, 2},
+                        Case{20, 9, 3, false, "float", 9, 3}, Case{23, 0, 0, false, "char", 38, 0},
+                        Case{40, 0, 0, false, "blob", 0, 0}}) {
+    TOwned<TSlDataType> loaded = MakeOwned<TSlDataType>();
+    TVGDataTypeSerializationInfo info;
+    info.Kind = c.kind;
+    info.Size = c.size;
+    info.Precision = c.precision;
+    info.Reserved = c.isUnsigned ? 1 : 0;
+    loaded->LoadFromTransferInfo(info);
+    EXPECT_EQ(loaded->GetName().toLower(), QString(c.name)) << int(c.kind);
+    if (loaded->HasSize()) {
+      EXPECT_EQ(loaded->GetSize(), c.wantSize) << int(c.kind);
+      EXPECT_EQ(loaded->GetPrecision(), c.wantPrecision) << int(c.kind);
+    }
+  }
+}
+
+TEST(SlDataTypeTest, CatalogDefaultsKeepTheirMeaning) {
+  struct Case {
+    const char* catalog;
+    const char* written;
+  };
+  for (const Case& c :
+       {Case{"CURRENT_TIMESTAMP", "CURRENT_TIMESTAMP"}, Case{"datetime('now')", "(datetime('now'))"},
+        Case{"'a(b'", "'a(b'"}, Case{"'x' || lower('Y')", "'x' || lower('Y')"}, Case{"(1 + 2)", "((1 + 2))"},
+        Case{"0", "0"}})
+    EXPECT_EQ(SlDefaultFromCatalog(c.catalog), c.written) << c.catalog;
+}
+
+TEST(SlDataTypeTest, BooleanDatasetColumnsAreBoolean) {
+  TCurrentSQLiteKind kind;
+  QString text;
+  TOwned<TSlField> field = MakeOwned<TSlField>();
+  field->FieldMethods()->GetTypeNameForFieldType(ftBoolean, 0, text, 0);
+  EXPECT_EQ(text, "BOOLEAN");
+  field->FieldMethods()->GetTypeNameForFieldType(ftSmallint, 0, text, 0);
+  EXPECT_EQ(text, "SMALLINT");
+}
+
+TEST_F(SlTablesTest, LoadReadsColumnsFromCatalogAndCreateText) {
+  Open(
+      "CREATE TABLE t (\n"
+      "  id INTEGER CONSTRAINT pk_t PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT,\n"
+      "  amount NUMERIC(10,2) NOT NULL ON CONFLICT IGNORE DEFAULT 0,\n"
+      "  created DATETIME DEFAULT (datetime('now')),\n"
+      "  name VARCHAR(20) COLLATE NOCASE UNIQUE ON CONFLICT FAIL,\n"
+      "  note TEXT DEFAULT 'n(a)');\n"
+      "CREATE TABLE k (a INT, b INT, PRIMARY KEY (a, b)) WITHOUT ROWID;");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->GetFields()->GetCount(), 5);
+  EXPECT_FALSE(t->IsSystem());
+  EXPECT_FALSE(t->WithoutRowid);
+  EXPECT_TRUE(t->Definition.startsWith("CREATE TABLE t"));
+
+  TSlField* amount = t->FindSlField("amount");
+  ASSERT_NE(amount, nullptr);
+  EXPECT_EQ(amount->GetDataTypeName(), "NUMERIC");
+  EXPECT_EQ(amount->GetTypeSize(), 10);
+  EXPECT_EQ(amount->GetDataType()->GetPrecision(), 2);
+  EXPECT_TRUE(amount->IsNotNull());
+  EXPECT_EQ(amount->GetNotNullConflict(), 4);
+  EXPECT_EQ(ColumnDefinition(amount), "numeric(10,2) NOT NULL ON CONFLICT IGNORE DEFAULT 0");
+
+  TSlField* id = t->FindSlField("id");
+  EXPECT_TRUE(id->IsPrimaryKey());
+  EXPECT_TRUE(id->IsAutoIncrement());
+  EXPECT_EQ(ColumnDefinition(id), "integer NOT NULL PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT");
+
+  QString value;
+  t->FindSlField("created")->GetDefaultValue(value);
+  EXPECT_EQ(value, "(datetime('now'))");
+  t->FindSlField("note")->GetDefaultValue(value);
+  EXPECT_EQ(value, "'n(a)'");
+
+  // An existing unique column leaves its uniqueness to the constraint index; a new one writes it.
+  TSlField* name = t->FindSlField("name");
+  EXPECT_TRUE(name->IsUnique());
+  EXPECT_EQ(name->GetUniqueConflict(), 3);
+  EXPECT_EQ(ColumnDefinition(name), "varchar(20) COLLATE NOCASE");
+  // Loading recorded nothing as a change.
+  for (int i = 0; i < t->GetFields()->GetCount(); ++i)
+    EXPECT_FALSE(dynamic_cast<TMetaObject*>(t->GetFields()->GetItem(i))->IsModified()) << i;
+
+  TSlTable* k = Table("k");
+  ASSERT_NE(k, nullptr);
+  EXPECT_TRUE(k->WithoutRowid);
+  QString clause;
+  k->GetTableOptionsClause(clause);
+  EXPECT_EQ(clause, "WITHOUT ROWID");
+  k->GetPrimaryKeyClause(clause);
+  EXPECT_EQ(clause, "PRIMARY KEY (a, b)");
+  t->GetPrimaryKeyClause(clause);
+  EXPECT_EQ(clause, "");
+}
+
+TEST_F(SlTablesTest, NewColumnClausesAndAutoIncrementRules) {
+  Open("CREATE TABLE t (id INTEGER PRIMARY KEY);");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  auto* added = dynamic_cast<TSlField*>(t->GetFields()->AddNew());
+  ASSERT_NE(added, nullptr);
+  added->SetObjectName("code");
+  added->GetSlDataType()->SetTypeText("VARCHAR(8)");
+  added->SetIsUnique(true);
+  added->SetUniqueConflict(5);
+  added->SetCheckExpression("length(code) > 2");
+  added->SetCheckConflict(2);
+  added->SetCollation("RTRIM");
+  EXPECT_EQ(ColumnDefinition(added),
+            "varchar(8) UNIQUE ON CONFLICT REPLACE CHECK(length(code) > 2) ON CONFLICT ABORT COLLATE RTRIM");
+  QString summary;
+  added->SetNotNullConflict(4);
+  added->GetConstraintSummary(summary);
+  EXPECT_EQ(summary, "NOT NULL: IGNORE <br> UNIQUE: REPLACE <br> CHECK: ABORT");
+
+  // Auto-increment makes the key; dropping the key drops auto-increment.
+  TSlField* id = t->FindSlField("id");
+  id->SetPrimaryKey(false);
+  id->SetAutoIncrement(true);
+  EXPECT_TRUE(id->IsPrimaryKey());
+  id->SetPrimaryKey(false);
+  EXPECT_FALSE(id->IsAutoIncrement());
+
+  // The kept state brings every column setting back.
+  TOwned<TSlField> copy = MakeOwned<TSlField>();
+  copy->Assign(added);
+  EXPECT_EQ(copy->GetCheckExpression(), "length(code) > 2");
+  EXPECT_EQ(copy->GetCollation(), "RTRIM");
+  EXPECT_EQ(copy->GetUniqueConflict(), 5);
+  EXPECT_TRUE(copy->IsUnique());
+  std::unique_ptr<TVGObjectKeeper> keeper = added->CreateKeeper();
+  ASSERT_NE(dynamic_cast<TSlFieldKeeper*>(keeper.get()), nullptr);
+  added->SaveToKeeper(keeper.get());
+  added->SetCollation("BINARY");
+  added->SetCheckConflict(0);
+  added->LoadFromKeeper(keeper.get());
+  EXPECT_EQ(added->GetCollation(), "RTRIM");
+  EXPECT_EQ(added->GetCheckConflict(), 2);
+
+  // Date-time defaults on a current library.
+  QStringList choices;
+  id->GetSlDataType()->SetObjectName("TIMESTAMP");
+  id->GetDataType()->GetDefaultValueChoicesFor(&choices);
+  EXPECT_EQ(choices.mid(choices.size() - 3),
+            QStringList({"CURRENT_TIMESTAMP", "CURRENT_DATE", "CURRENT_TIME"}));
+}
+
+namespace {
+
+// A parent table with cascading children, on a connection that enforces foreign keys.
+class SlRecreateTest : public SQLiteFilesFixture {
+ protected:
+  TOwned<TSlConnection> Connection;
+
+  void SetUp() override {
+    Connection = MakeOwned<TSlConnection>();
+    Connection->SetDatabase(NewDatabaseWithScript(
+        QStringLiteral("fk.db"),
+        "CREATE TABLE p (id INTEGER PRIMARY KEY, name TEXT, extra TEXT);\n"
+        "CREATE TABLE c (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES p (id) ON DELETE CASCADE);\n"
+        "INSERT INTO p VALUES (1, 'one', 'x'), (2, 'two', 'y');\n"
+        "INSERT INTO c VALUES (10, 1), (11, 1), (12, 2);"));
+    Connection->Connect();
+    Connection->ExecSQL("PRAGMA foreign_keys = ON");
+  }
+
+  // The recreate of p without its column extra; the copy back keeps the rows the filter passes.
+  static QString RecreateParent(const QString& copyFilter = QString()) {
+    return QStringLiteral(
+               "CREATE TABLE p01 (\r\n  id,\r\n  name\r\n);\r\n\r\n"
+               "INSERT INTO p01\r\nSELECT\r\n  id,\r\n  name\r\nFROM p;\r\n\r\n"
+               "DROP TABLE p;\r\n\r\n"
+               "CREATE TABLE p (\r\n  id INTEGER PRIMARY KEY,\r\n  name TEXT\r\n);\r\n\r\n"
+               "INSERT INTO p\r\n  (id,\r\n  name)\r\nSELECT\r\n  id,\r\n  name\r\nFROM p01%1;\r\n\r\n"
+               "DROP TABLE p01;")
+        .arg(copyFilter);
+  }
+
+  std::string Value(const char* sql) { return Connection->GetSingleValue(sql).toStdString(); }
+
+  // Both tables exactly as SetUp left them, enforcement on, no transaction open.
+  void ExpectUntouched() {
+    EXPECT_EQ(Value("SELECT group_concat(id || name || extra, ',') FROM p"), "1onex,2twoy");
+    EXPECT_EQ(Value("SELECT group_concat(id || ':' || pid, ',') FROM c"), "10:1,11:1,12:2");
+    EXPECT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE name = 'p01'"), "0");
+    EXPECT_EQ(Value("PRAGMA foreign_keys"), "1");
+    EXPECT_FALSE(Connection->InTransaction());
+  }
+};
+
+}  // namespace
+
+TEST_F(SlRecreateTest, RecreatingParentKeepsCascadingChildren) {
+  TSlTable::ExecuteRecreateScript(Connection.get(), RecreateParent());
+  EXPECT_EQ(Value("SELECT group_concat(id || name, ',') FROM p"), "1one,2two");
+  EXPECT_EQ(Value("SELECT count(*) FROM pragma_table_info('p') WHERE name = 'extra'"), "0");
+  // Every child row survived the drop of its parent table.
+  EXPECT_EQ(Value("SELECT group_concat(id || ':' || pid, ',') FROM c"), "10:1,11:1,12:2");
+  EXPECT_EQ(Value("PRAGMA foreign_keys"), "1");
+  // Enforcement is really back: an orphan is refused.
+  EXPECT_ANY_THROW(Connection->ExecSQL("INSERT INTO c VALUES (13, 99)"));
+}
+
+TEST_F(SlRecreateTest, FailedRecreateLeavesTablesAsTheyWere) {
+  // A copy that loses a parent row would orphan two children: refused before the commit.
+  try {
+    TSlTable::ExecuteRecreateScript(Connection.get(), RecreateParent(" WHERE id <> 1"));
+    ADD_FAILURE() << "the orphaning recreate passed";
+  } catch (const ESlRecreateError& e) {
+    EXPECT_TRUE(e.Message().contains("table c")) << e.Message().toStdString();
+  }
+  ExpectUntouched();
+
+  // A statement that fails half way.
+  EXPECT_ANY_THROW(TSlTable::ExecuteRecreateScript(Connection.get(), RecreateParent(" WHERE nosuch = 1")));
+  ExpectUntouched();
+
+  // Inside an open transaction the switch would be ignored: nothing runs.
+  Connection->StartTransaction();
+  EXPECT_THROW(TSlTable::ExecuteRecreateScript(Connection.get(), RecreateParent()), ESlRecreateError);
+  Connection->Rollback();
+  ExpectUntouched();
+}
+
+TEST_F(SlTablesTest, RecreateScriptKeepsDataOfTheOtherColumns) {
+  Open(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT NOT NULL, b TEXT, c INTEGER DEFAULT 7);\n"
+      "CREATE TABLE t01 (x);\n"
+      "INSERT INTO t VALUES (1, 'one', 'b1', 3), (2, 'two', 'b2', 4);");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  // Drop b, rename a to title.
+  TSlField* b = t->FindSlField("b");
+  ASSERT_NE(b, nullptr);
+  t->FindSlField("a")->SetObjectName("title");
+  QString script;
+  t->BuildRecreateScriptWithout(b, script);
+  // The temporary name skips the name that is taken.
+  EXPECT_TRUE(script.startsWith("CREATE TABLE t02 (\r\n  id,\r\n  a,\r\n  c\r\n);")) << script.toStdString();
+  EXPECT_TRUE(script.contains(
+      "INSERT INTO t\r\n  (id,\r\n  title,\r\n  c)\r\nSELECT\r\n  id,\r\n  a,\r\n  c\r\nFROM t02;"))
+      << script.toStdString();
+  EXPECT_FALSE(script.contains("b TEXT")) << script.toStdString();
+
+  TSlTable::ExecuteRecreateScript(Database->GetHost()->GetConnection(), script);
+  TEngConnection* c = Database->GetHost()->GetConnection();
+  EXPECT_EQ(c->GetSingleValue("SELECT group_concat(id || title || c, ',') FROM t").toStdString(),
+            "1one3,2two4");
+  EXPECT_EQ(c->GetSingleValue("SELECT group_concat(name, ',') FROM pragma_table_info('t')").toStdString(),
+            "id,title,c");
+  EXPECT_EQ(c->GetSingleValue("SELECT count(*) FROM sqlite_master WHERE name IN ('t02')").toStdString(), "0");
+  // The NOT NULL and the default survive.
+  EXPECT_ANY_THROW(c->ExecSQL("INSERT INTO t (id) VALUES (3)"));
+  c->ExecSQL("INSERT INTO t (id, title) VALUES (3, 'three')");
+  EXPECT_EQ(c->GetSingleValue("SELECT c FROM t WHERE id = 3").toStdString(), "7");
+
+  // A two-column key becomes a table constraint; WITHOUT ROWID stays.
+  c->ExecSQL("CREATE TABLE k (a INT, b INT, v TEXT, PRIMARY KEY (a, b)) WITHOUT ROWID");
+  c->ExecSQL("INSERT INTO k VALUES (1, 2, 'v')");
+  TSlTable* k = Table("k");
+  ASSERT_NE(k, nullptr);
+  k->BuildRecreateScript(script);
+  EXPECT_TRUE(script.contains("PRIMARY KEY (a, b)")) << script.toStdString();
+  EXPECT_TRUE(script.contains("WITHOUT ROWID")) << script.toStdString();
+  TSlTable::ExecuteRecreateScript(c, script);
+  EXPECT_EQ(c->GetSingleValue("SELECT a || b || v FROM k").toStdString(), "12v");
+  EXPECT_TRUE(c->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'k'").contains("WITHOUT ROWID"));
+}
+
+TEST_F(SlTablesTest, ColumnAndTableScripts) {
+  Open("CREATE TABLE \"my t\" (id INTEGER PRIMARY KEY, a TEXT);\nINSERT INTO \"my t\" VALUES (1, 'x');");
+  TSlTable* t = Table("my t");
+  ASSERT_NE(t, nullptr);
+  auto* added = dynamic_cast<TSlField*>(t->GetFields()->AddNew());
+  added->SetObjectName("n b");
+  added->GetSlDataType()->SetTypeText("INTEGER");
+  added->SetDefaultValue("5");
+  QString text;
+  added->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(), "ALTER TABLE \"my t\"\r\n  ADD COLUMN \"n b\" integer DEFAULT 5;");
+  TEngConnection* c = Database->GetHost()->GetConnection();
+  c->RunScriptText(text);
+  EXPECT_EQ(c->GetSingleValue("SELECT \"n b\" FROM \"my t\"").toStdString(), "5");
+
+  // Changing and dropping a column recreate the table; a new column is not copied.
+  TSlField* a = t->FindSlField("a");
+  a->GetDropScript(text, false);
+  EXPECT_TRUE(text.contains("DROP TABLE \"my t\";")) << text.toStdString();
+  EXPECT_TRUE(text.contains("INSERT INTO \"my t01\"\r\nSELECT\r\n  id\r\nFROM \"my t\";"))
+      << text.toStdString();
+  a->GetAlterScript(text);
+  EXPECT_TRUE(text.contains("SELECT\r\n  id,\r\n  a\r\nFROM \"my t01\";")) << text.toStdString();
+
+  EXPECT_TRUE(a->CanEdit());
+  EXPECT_TRUE(a->CanRename());
+  // A view's columns are not edited.
+  TOwned<TSlView> view = MakeOwned<TSlView>();
+  view->CreateChildLists();
+  auto* viewField = dynamic_cast<TSlField*>(view->GetFields()->AddNew());
+  ASSERT_NE(viewField, nullptr);
+  EXPECT_FALSE(viewField->CanEdit());
+  EXPECT_FALSE(viewField->CanRename());
+  EXPECT_FALSE(viewField->CanModify());
+  viewField->GetAlterScript(text);
+  EXPECT_TRUE(text.isEmpty());
+
+  t->SetObjectName("t2");
+  t->GetRenameScript(text);
+  EXPECT_EQ(text.toStdString(), "ALTER TABLE \"my t\"\r\n  RENAME TO t2;");
+}
+
+TEST_F(SlTablesTest, PrimaryKeyChangesRecreateOnce) {
+  Open("CREATE TABLE t (a INT, b INT, c INT);\nINSERT INTO t VALUES (1, 2, 3);");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  // The name that is no column ends the key.
+  t->CreatePrimaryKey({"a", "b", "nosuch", "c"});
+  EXPECT_TRUE(t->FindSlField("a")->IsPrimaryKey());
+  EXPECT_TRUE(t->FindSlField("b")->IsPrimaryKey());
+  EXPECT_FALSE(t->FindSlField("c")->IsPrimaryKey());
+  EXPECT_TRUE(t->FindSlField("a")->IsModified());
+  EXPECT_FALSE(t->FindSlField("b")->IsModified());
+  QString script;
+  t->FindSlField("a")->GetAlterScript(script);
+  EXPECT_TRUE(script.contains("PRIMARY KEY (a, b)")) << script.toStdString();
+  TSlTable::ExecuteRecreateScript(Database->GetHost()->GetConnection(), script);
+  TEngConnection* c = Database->GetHost()->GetConnection();
+  EXPECT_EQ(c->GetSingleValue("SELECT group_concat(name, ',') FROM pragma_table_info('t') WHERE pk > 0")
+                .toStdString(),
+            "a,b");
+  EXPECT_EQ(c->GetSingleValue("SELECT a || b || c FROM t").toStdString(), "123");
+
+  // A key on the columns alone (no index object) goes with DropPrimaryKey.
+  t->DropPrimaryKey();
+  EXPECT_FALSE(t->FindSlField("a")->IsPrimaryKey());
+  EXPECT_FALSE(t->FindSlField("b")->IsPrimaryKey());
+}
