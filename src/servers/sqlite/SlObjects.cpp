@@ -139,7 +139,7 @@ quint8 TSlDataType::GetTransferKind() {
 
 void TSlDataType::LoadFromTransferInfo(const TVGDataTypeSerializationInfo& info) {
   TMetaDataType::LoadFromTransferInfo(info);
-  const bool isUnsigned = info.Reserved != 0;
+  const bool isUnsigned = info.Unsigned != 0;
   QString name;
   // Character types beyond 255 (or without a length) are TEXT.
   const auto sized = [&](const char* type) {

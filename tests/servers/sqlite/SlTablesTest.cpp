@@ -106,7 +106,7 @@ TEST(SlDataTypeTest, FamiliesAndTransferKinds) {
     info.Kind = c.kind;
     info.Size = c.size;
     info.Precision = c.precision;
-    info.Reserved = c.isUnsigned ? 1 : 0;
+    info.Unsigned = c.isUnsigned ? 1 : 0;
     loaded->LoadFromTransferInfo(info);
     EXPECT_EQ(loaded->GetName().toLower(), QString(c.name)) << int(c.kind);
     if (loaded->HasSize()) {
