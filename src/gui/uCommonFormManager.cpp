@@ -445,12 +445,10 @@ void TCommonFormManager::EditCommandOptions(TVGCustomCommand* command, bool& han
 }
 
 bool TCommonFormManager::EditObjectProperties(TVGObject* object) {
-  auto* options = dynamic_cast<TVGCommandOptions*>(object);
-  const TFrameClass frameClass = options ? GetCommandOptionsFrameClass(options) : TFrameClass();
-  if (!frameClass) return false;
-  std::unique_ptr<QWidget> frame(frameClass(nullptr));
-  if (auto* properties = qobject_cast<TfrmCustomObjectProperties*>(frame.get()))
-    properties->SetObject(object);
+  // Until the object properties window exists, only a command's options are edited here.
+  if (!dynamic_cast<TVGCommandOptions*>(object)) return false;
+  std::unique_ptr<QWidget> frame(CreatePropertiesFrame(object, nullptr, nullptr));
+  if (!frame) return false;
   return ExecuteFrameDialog(frame.get(), object->GetActionCaption(akProperties), 8, true, true, false, 0);
 }
 
