@@ -176,12 +176,19 @@ void TRssFeedFromUrlRefresher::Refresh(TRssFeed* feed, bool force, const std::at
 // ---------------------------------------------------------------------------------------------------
 // The company's feed
 
+namespace {
+QString CompanySiteAddress() {
+  return QStringLiteral("https://") +
+         (AppSettings ? AppSettings->GetProductsDomain() : kCompanyProductsDomain);
+}
+}  // namespace
+
 QString GetCompanyNewsFeedAddress() {
-  return GetHomePageAddress() + QStringLiteral("/news/rss.xml");
+  return CompanySiteAddress() + QStringLiteral("/news/rss.xml");
 }
 
 QString GetCompanyNewsPageAddress() {
-  return GetHomePageAddress() + QStringLiteral("/news/");
+  return CompanySiteAddress() + QStringLiteral("/news/");
 }
 
 QString GetCompanyNewsCacheFileName() {

@@ -14,7 +14,10 @@
 #include <QSslKey>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <memory>
@@ -173,3 +176,20 @@ inline QByteArray MakeRssFeed(int count) {
                 .toUtf8();
   return text + "</channel></rss>";
 }
+
+// A test with fresh certificates in a temporary folder and a running server whose "/feed.xml" is
+// an 8-item feed.
+class FeedServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    const QString error = certificates.Make(folder.path());
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(server.Start(certificates.ServerCert(), certificates.ServerKey()));
+    server.SetResponse("/feed.xml", MakeRssFeed(8));
+  }
+
+  QTemporaryDir folder;
+  TestCertificates certificates;
+  HttpsTestServer server;
+};

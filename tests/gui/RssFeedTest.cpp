@@ -123,20 +123,12 @@ TEST(RssFeedTest, OtherDocumentsAreRefused) {
   EXPECT_EQ(feed.Count(), 0);
 }
 
-class RssFeedDownloadTest : public ::testing::Test {
+class RssFeedDownloadTest : public FeedServerTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
-    const QString error = certificates.Make(folder.path());
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    ASSERT_TRUE(server.Start(certificates.ServerCert(), certificates.ServerKey()));
-    server.SetResponse("/feed.xml", MakeRssFeed(8));
+    FeedServerTest::SetUp();
     server.SetResponse("/notrss.xml", "<html><body>Moved</body></html>");
   }
-
-  QTemporaryDir folder;
-  TestCertificates certificates;
-  HttpsTestServer server;
 };
 
 TEST_F(RssFeedDownloadTest, DownloadsIntoANewCacheFolderAndKeepsAFreshCache) {
