@@ -11,7 +11,9 @@
 
 TfrmWelcomePageContent::TfrmWelcomePageContent(QWidget* owner, ILocalizerPtr localizer,
                                                TRssFeedRefresher* refresher)
-    : TfrmBase(owner), FLocalizer(std::move(localizer)), FRefresher(refresher) {
+    : TfrmBase(owner),
+      FLocalizer(localizer ? std::move(localizer) : GetNullLocalizer()),
+      FRefresher(refresher) {
   setObjectName(QStringLiteral("frmWelcomePageContent"));
   setAutoFillBackground(true);
   setBackgroundRole(QPalette::Base);

@@ -123,6 +123,13 @@ TEST(RssFeedTest, OtherDocumentsAreRefused) {
   EXPECT_EQ(feed.Count(), 0);
 }
 
+TEST(RssFeedTest, TheCompanyFeedIsCachedForAWeekInTheNewsFolder) {
+  const std::unique_ptr<TRssFeedFromUrlRefresher> refresher = CreateCompanyNewsRefresher();
+  EXPECT_TRUE(refresher->GetUrl().startsWith("https://"));
+  EXPECT_TRUE(refresher->GetCacheFileName().endsWith("/News/CompanyNews.xml"));
+  EXPECT_EQ(refresher->GetMaxAge(), 7);
+}
+
 class RssFeedDownloadTest : public FeedServerTest {
  protected:
   void SetUp() override {

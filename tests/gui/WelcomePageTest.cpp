@@ -239,7 +239,8 @@ TEST_F(WelcomePageFeedTest, FailuresShowUnableToLoad) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TfrmWelcomePageContent page(nullptr, localizer, c.refresher.get());
+    // Without a localizer the texts are the defaults.
+    TfrmWelcomePageContent page(nullptr, nullptr, c.refresher.get());
     ASSERT_TRUE(Loaded(page));
     TfrmRssFeed* feed = page.GetRssFeedFrame();
     EXPECT_EQ(OverlayText(feed), "Unable to load company news");
