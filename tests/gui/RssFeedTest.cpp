@@ -188,8 +188,10 @@ TEST_F(RssFeedDownloadTest, FailedDownloadsRaiseClearErrorsAndKeepTheCache) {
     QString reason;  // a part of the message after the address
   } cases[] = {
       // The system's authorities alone do not know the test's authority.
-      {"untrusted authority", server.Url("/feed.xml"), QString(), "SSL"},
-      {"self-signed server", rogue.Url("/feed.xml"), certificates.CAFile(), "SSL"},
+      {"untrusted authority", server.Url("/feed.xml"), QString(),
+       "SSL handshake failed: The issuer certificate"},
+      {"self-signed server", rogue.Url("/feed.xml"), certificates.CAFile(),
+       "SSL handshake failed: The certificate is self-signed"},
       {"missing page", server.Url("/missing.xml"), certificates.CAFile(), "HTTP status 404"},
       {"unreadable CA file", server.Url("/feed.xml"), unreadableCA, "No certificate authorities"},
       {"file address", "file://" + cache, QString(), "only http and https"},
