@@ -31,6 +31,7 @@ TSynEditExPlugin::TSynEditExPlugin(TSynEditEx* owner) : FOwner(owner) {
 }
 
 TSynEditExPlugin::~TSynEditExPlugin() {
+  if (!FOwner) return;
   auto& plugins = FOwner->FPlugins;
   plugins.erase(std::remove(plugins.begin(), plugins.end(), this), plugins.end());
 }
