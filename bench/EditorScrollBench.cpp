@@ -7,6 +7,8 @@
 #include "fruSynEditImp.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -31,16 +33,31 @@ QString MakeScript(int lines) {
   return script;
 }
 
+// Counts the paints of the control, so the figures show that every page was really drawn.
+class TPaintCounter : public TSynEditExPlugin {
+ public:
+  using TSynEditExPlugin::TSynEditExPlugin;
+  void AfterPaint(QPainter*, const QRect&, int, int) override { ++Paints; }
+  qint64 Paints = 0;
+};
+
 struct TEditor {
   TEditor() {
     Application();
     Frame.reset(CreateFrame<TfrmSynEditImp>());
     Frame->resize(900, 700);
     Frame->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(Frame->windowHandle() && Frame->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+      QCoreApplication::processEvents();
     Frame->ApplyHighlighter(Sql.get());
+    Counter = std::make_unique<TPaintCounter>(Frame->Memo());
   }
+  ~TEditor() { Counter.reset(); }
   std::unique_ptr<TSQLHighlighter> Sql = NewHighlighter<TSQLHighlighter>();
   std::unique_ptr<TfrmSynEditImp> Frame;
+  std::unique_ptr<TPaintCounter> Counter;
 };
 
 void BM_OpenScript(benchmark::State& state) {
@@ -49,10 +66,11 @@ void BM_OpenScript(benchmark::State& state) {
   for (auto _ : state) {
     editor.Frame->SetText(script);
     editor.Frame->SetCaretPos({1, int(state.range(0))});
-    editor.Frame->Memo()->repaint();
+    editor.Frame->Memo()->viewport()->repaint();
     benchmark::DoNotOptimize(editor.Frame->GetLineCount());
   }
   state.counters["lines"] = double(editor.Frame->GetLineCount());
+  state.counters["paints"] = double(editor.Counter->Paints);
 }
 
 void BM_ScrollScript(benchmark::State& state) {
@@ -65,11 +83,12 @@ void BM_ScrollScript(benchmark::State& state) {
   for (auto _ : state) {
     for (int top = 1; top <= lines; top += page) {
       editor.Frame->SetTopLine(top);
-      memo->repaint();
+      memo->viewport()->repaint();
       ++pages;
     }
   }
   state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
+  state.counters["paints"] = double(editor.Counter->Paints);
 }
 
 }  // namespace

@@ -755,6 +755,10 @@ void TDBASynMemo::RefreshLinks() {
   sql->DetachContext();
 }
 
+bool TDBASynMemo::IsLinkShownAt(int column, int line) const {
+  return SendScintilla(SCI_INDICATORVALUEAT, kLinkColourIndicator, RowColToPosition(column, line)) != 0;
+}
+
 void TDBASynMemo::HandleMouseMove(const QPoint& point, Qt::KeyboardModifiers modifiers) {
   FLinkWord.clear();
   FLinkQualifier.clear();

@@ -286,6 +286,8 @@ class TDBASynMemo : public TSynEditEx, public IHighlighterContext, public ISelec
   std::pair<int, int> HoveredLink() const { return {FHoverLine, FHoverColumn}; }
   // Paints the link words of the visible lines now (also run after every view update).
   void RefreshLinks();
+  // Whether the character at (column, line) is painted as part of a link.
+  bool IsLinkShownAt(int column, int line) const;
 
   // IHighlighterContext
   bool LinksActive() override { return HyperlinksOn && HyperlinksAllowed; }

@@ -593,3 +593,95 @@ TEST(TextEditorFrameClass, CreatesAReadyFrameThroughTheClassReference) {
   frame->SetLines({"a", "b"});
   EXPECT_EQ(frame->GetLineCount(), 2);
 }
+
+TEST_F(SynEditFrame, LinkWordsAndTheHoveredWordAreShownAsLinks) {
+  auto sql = NewHighlighter<TSQLHighlighter>();
+  Frame->ApplyHighlighter(sql.get());
+  TLinkRecorder links;
+  links.Links = {"employees"};
+  Frame->OnIsLink = TEditorIsLinkEvent::Bind<&TLinkRecorder::IsLink>(&links);
+  Frame->SetText("select * from hr.employees -- employees");
+  Frame->show();
+  Memo->RefreshLinks();
+  EXPECT_TRUE(Memo->IsLinkShownAt(20, 1));
+  EXPECT_FALSE(Memo->IsLinkShownAt(16, 1));
+  EXPECT_FALSE(Memo->IsLinkShownAt(34, 1));  // inside the comment
+
+  // Ctrl over "hr" shows it as a link too, until the mouse leaves.
+  Memo->HandleMouseMove(PointOf(16, 1), Qt::ControlModifier);
+  EXPECT_TRUE(Memo->IsLinkShownAt(16, 1));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(Memo->viewport(), &leave);
+  EXPECT_FALSE(Memo->IsLinkShownAt(16, 1));
+  EXPECT_EQ(Memo->HoveredLink(), std::make_pair(-1, -1));
+
+  // A highlighter that forbids links shows none.
+  sql->SetLinksEnabled(false);
+  Frame->ApplyHighlighter(sql.get());
+  EXPECT_FALSE(Memo->IsLinkShownAt(20, 1));
+
+  // The lexer is attached to one context at a time.
+  TDBASQLSyn* lexer = Frame->HighlighterImplementation()->SQLLexer();
+  lexer->AttachContext(Memo);
+  EXPECT_THROW(lexer->AttachContext(Memo), EAssertionFailed);
+  lexer->DetachContext();
+}
+
+namespace {
+
+class TRecordingPlugin : public TSynEditExPlugin {
+ public:
+  using TSynEditExPlugin::TSynEditExPlugin;
+  void AfterPaint(QPainter*, const QRect&, int firstLine, int lastLine) override {
+    ++Paints;
+    Range = {firstLine, lastLine};
+  }
+  void AfterPaintRow(const QRect&, QPainter*, int) override { ++Rows; }
+  void LinesInserted(int firstLine, int count) override { Inserted << qMakePair(firstLine, count); }
+  int Paints = 0;
+  int Rows = 0;
+  QPair<int, int> Range;
+  QList<QPair<int, int>> Inserted;
+};
+
+struct TLeaveCounter {
+  int Count = 0;
+  void Left(QObject*) { ++Count; }
+};
+
+}  // namespace
+
+TEST_F(SynEditFrame, PluginsAreToldOfPaintsAndNewLinesAndMouseLeaveHandlersAreKeptOnce) {
+  Frame->SetText("a\nb\nc");
+  {
+    TRecordingPlugin plugin(Memo);
+    ASSERT_EQ(Memo->Plugins().size(), 2u);  // the frame's relay and this one
+    Frame->show();
+    Memo->grab();
+    EXPECT_GE(plugin.Paints, 1);
+    EXPECT_GE(plugin.Rows, 3);
+    EXPECT_EQ(plugin.Range.first, 1);
+    EXPECT_EQ(plugin.Range.second, 3);
+    Frame->SetCaretPos({2, 1});
+    Frame->InsertText("\nx");
+    ASSERT_EQ(plugin.Inserted.size(), 1);
+    EXPECT_EQ(plugin.Inserted.first(), qMakePair(1, 1));
+  }
+  EXPECT_EQ(Memo->Plugins().size(), 1u);
+
+  TLeaveCounter first, second;
+  const auto firstHandler = TMouseLeaveEvent::Bind<&TLeaveCounter::Left>(&first);
+  const auto secondHandler = TMouseLeaveEvent::Bind<&TLeaveCounter::Left>(&second);
+  Memo->AddMouseLeaveHandler(firstHandler);
+  Memo->AddMouseLeaveHandler(firstHandler);
+  Memo->AddMouseLeaveHandler(secondHandler);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(Memo->viewport(), &leave);
+  EXPECT_EQ(first.Count, 1);
+  EXPECT_EQ(second.Count, 1);
+  Memo->RemoveMouseLeaveHandler(firstHandler);
+  EXPECT_EQ(Memo->MouseLeaveHandlerCount(), 1);
+  QApplication::sendEvent(Memo->viewport(), &leave);
+  EXPECT_EQ(first.Count, 1);
+  EXPECT_EQ(second.Count, 2);
+}
