@@ -60,6 +60,10 @@ void TfrmSynEditImp::CreateEditor() {
 
   connect(FEditor, &TSynEditEx::TextChanged, this, [this]() { DoChange(FEditor); });
   connect(FEditor, &TSynEditEx::StatusChanged, this, [this]() { DoStatusChange(); });
+  // The line-number margin grows with the number of digits.
+  connect(FEditor, &QsciScintilla::linesChanged, this, [this]() {
+    if (FShowLineNumbers) UpdateMargins();
+  });
   connect(FEditor, &QsciScintilla::marginClicked, this, [this](int margin, int line, Qt::KeyboardModifiers) {
     DoGutterClick(Qt::LeftButton, FEditor->viewport()->mapFromGlobal(QCursor::pos()), line + 1, margin);
   });
@@ -646,6 +650,8 @@ void TfrmSynEditImp::AppendText(const QString& text) {
   if (lines.endsWith(QLatin1Char('\n'))) lines.chop(1);
   if (FEditor->length() == 0)
     FEditor->setText(lines);
+  else if (FEditor->text().endsWith(QLatin1Char('\n')))
+    FEditor->append(lines);
   else
     FEditor->append(QLatin1Char('\n') + lines);
 }

@@ -144,8 +144,12 @@ bool TfrmTextEditorImp::IsEditorFocused() {
 }
 
 void TfrmTextEditorImp::GetLines(QStringList& lines) {
-  const QString text = GetText();
-  lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+  QString text = GetText();
+  lines.clear();
+  if (text.isEmpty()) return;
+  // A final line break ends the last line rather than starting another.
+  if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  lines = text.split(QLatin1Char('\n'));
 }
 
 void TfrmTextEditorImp::GoToLine(int line) {

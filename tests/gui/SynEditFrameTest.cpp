@@ -82,6 +82,15 @@ TEST_F(SynEditFrame, FindLineReplaceInLineAndLineAccess) {
   Frame->AppendText("order by 1\n");
   EXPECT_EQ(Frame->GetLine(3), "order by 1");
   EXPECT_THROW(Frame->GetLine(4), EListError);
+
+  // Appending after a final line break starts no empty line; the list of lines ends with the text.
+  Frame->SetText("a\n");
+  Frame->AppendText("b\nc");
+  EXPECT_EQ(Frame->GetText(), "a\nb\nc");
+  QStringList lines;
+  Frame->SetText("x\ny\n");
+  Frame->GetLines(lines);
+  EXPECT_EQ(lines, QStringList({"x", "y"}));
 }
 
 TEST_F(SynEditFrame, SelectionIndexesCountTwoCharacterLineBreaksAndBoundsFollowTheConvention) {
@@ -388,6 +397,12 @@ TEST_F(SynEditFrame, GeneralAndDisplayOptions) {
   EXPECT_EQ(Memo->tabWidth(), 3);
   EXPECT_TRUE(Memo->overwriteMode());
   EXPECT_TRUE(Frame->GetShowLineNumbers());
+  const int narrow = Memo->marginWidth(0);
+  EXPECT_GT(narrow, 0);
+  QStringList many;
+  for (int i = 0; i < 123456; ++i) many << QString::number(i);
+  Frame->SetLines(many);
+  EXPECT_GT(Memo->marginWidth(0), narrow);
 
   auto sql = NewHighlighter<TSQLHighlighter>();
   Frame->ApplyHighlighter(sql.get());
