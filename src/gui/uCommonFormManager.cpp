@@ -6,10 +6,12 @@
 #include "VGCommands.h"
 #include "VGMisc.h"
 #include "VGObjects.h"
+#include "cSynEditTextExport.h"
 #include "dmImages.h"
 #include "duGUICommon.h"
 #include "fruCustomObjectProperties.h"
 #include "fruSplittedComposite.h"
+#include "fruSynEditImp.h"
 #include "fuCommonOptions.h"
 #include "fuEnterPasswordDialog.h"
 #include "fuOKDialog.h"
@@ -600,4 +602,16 @@ std::unique_ptr<TProgressManager> TCommonFormManager::CreateIndicator(
 TCommonFormManager* GetFormManager() {
   TdmGUICommon* module = GetGUICommon();
   return module ? qobject_cast<TCommonFormManager*>(module->GetFormManager()) : nullptr;
+}
+
+TTextEditorFrameClass TCommonFormManager::GetEditorFrameClass() {
+  return TTextEditorFrameClass::Of<TfrmSynEditImp>();
+}
+
+TfrmTextEditorImp* TCommonFormManager::CreateEditorFrame(QWidget* parent) {
+  return GetEditorFrameClass().Create(parent);
+}
+
+THTMLExporterClass TCommonFormManager::GetHTMLExporterClass() {
+  return &TSynHTMLExporter::Create;
 }

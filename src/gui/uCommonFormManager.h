@@ -17,6 +17,7 @@
 // indicator is hidden. GUI thread only.
 
 #include "VGObjects.h"
+#include "cCustomHighlighter.h"
 #include "fruAnimate.h"
 #include "fuAppBase.h"
 #include "uCoreOperation.h"
@@ -46,6 +47,8 @@ class TVGObjectList;
 class TVGObjectLink;
 class TfmCommonOptions;
 class TfrmSplittedComposite;
+class TTextEditorFrameClass;
+class TfrmTextEditorImp;
 
 // The busy indicator as the program's layers reach it.
 class IProcessIndicator {
@@ -178,6 +181,14 @@ class TCommonFormManager : public QObject, public IProcessIndicator, public IFor
   // Lets the administration layer add its options to the application options frame; nothing in
   // the base.
   virtual void RegisterAppOptions(QWidget* /*frame*/) {}
+
+  // ---- text editors ----
+  // The editor frame class of text editors: TfrmSynEditImp.
+  virtual TTextEditorFrameClass GetEditorFrameClass();
+  // A ready frame of GetEditorFrameClass on the parent (which owns it).
+  TfrmTextEditorImp* CreateEditorFrame(QWidget* parent);
+  // The HTML text exporter class of reports: TSynHTMLExporter.
+  virtual THTMLExporterClass GetHTMLExporterClass();
   // The file chosen in an open-file dialog with these settings; empty when cancelled.
   QString ExecuteOpenFileDialog(const QString& title, const QString& filter, const QString& fileName,
                                 const QString& defaultExtension);

@@ -9,6 +9,7 @@
 #include "fruCoreSingleList.h"
 #include "fruOkCancel.h"
 #include "fruSplittedComposite.h"
+#include "fruSynEditImp.h"
 #include "fuCommonOptions.h"
 #include "fuEnterPasswordDialog.h"
 #include "fuReorderItems.h"
@@ -437,4 +438,14 @@ TEST(FormManagerCommandOptions, TheOptionsAreEditedBeforeACommandRunsAndCancelSt
   EXPECT_FALSE(classManager.GetOnBeforeCommand());
   EXPECT_TRUE(command.Execute());
   SetCurrentClassManager(previous);
+}
+
+TEST_F(FormManager, TextEditorsGetTheEditorControlFrameAndReportsItsHTMLExporter) {
+  QWidget parent;
+  TfrmTextEditorImp* editor = FManager.CreateEditorFrame(&parent);
+  ASSERT_NE(qobject_cast<TfrmSynEditImp*>(editor), nullptr);
+  EXPECT_EQ(editor->parentWidget(), &parent);
+  EXPECT_TRUE(editor->IsConstructed());
+  std::unique_ptr<THTMLExporter> exporter = FManager.GetHTMLExporterClass()();
+  EXPECT_EQ(exporter->GetFormatName(), "HTML");
 }
