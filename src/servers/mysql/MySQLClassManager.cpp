@@ -2,6 +2,7 @@
 
 #include "DBAMySQLDictionary.h"
 #include "DBAMySQLHost.h"
+#include "MyDataTypes.h"
 #include "uMySQLConnection.h"
 #include "uMySQLFormatterEngine.h"
 #include "uVersion.h"
@@ -69,7 +70,7 @@ TDBACoreQueryManagerClass TMySQLClassManager::TClassMethods::GetQueryManagerClas
 }
 
 TCustomObjectPropertiesClass TMySQLClassManager::TClassMethods::GetDataTypeClass(TVGObjectClass) const {
-  return TMetaDataType::ClassRef();
+  return TMyMetaDataType::ClassRef();
 }
 
 void TMySQLClassManager::TClassMethods::GetSampleSQL(QString& text) const {
