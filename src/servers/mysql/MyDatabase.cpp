@@ -180,6 +180,10 @@ QString TMyDatabase::GetCollationName() {
   return GetMyProperties()->GetNationalOptions()->GetCollation()->GetValue();
 }
 
+QString TMyDatabase::GetDisplayName(int) {
+  return QuoteIdentifier(GetName());
+}
+
 void TMyDatabase::GetInfoText(QString& text) {
   TMetaDatabase::GetInfoText(text);
   const auto addLine = [&text](const QString& line) {

@@ -165,6 +165,8 @@ class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
   QString GetDefaultCollation() override { return GetCollationName(); }
 
   // --- TMetaObject
+  // The database's name, back-quoted where needed: a database has no qualifier.
+  QString GetDisplayName(int mode) override;
   void GetInfoText(QString& text) override;
   // CREATE DATABASE with the character set and collation.
   void GetDefinition(QString& text) override;
@@ -254,7 +256,10 @@ class TMyServer : public TMetaServer {
   ~TMyServer() override;
   bool IsPredefined() override { return false; }
   bool HasGroups() override;
-  bool HasProcesses() override { return true; }
+  // The server's processes are listed once a process class reads the rows of SHOW FULL
+  // PROCESSLIST; the framework's process class reads other columns, and a list that cannot load
+  // would fail every connect.
+  bool HasProcesses() override { return false; }
   bool HasAvailablePermissions() override { return true; }
   bool CanLoadCharacterSets() { return GetServerVersion() >= 4010100; }
   TMetaObjectList* GetCharacterSets() const { return FCharacterSets.get(); }
