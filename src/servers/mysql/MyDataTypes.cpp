@@ -558,8 +558,8 @@ void TMyMetaDataType::NameChanged() {
                      now->GetMaxPrecision() == old->GetMaxPrecision() &&
                      now->GetDefaultSize() == old->GetDefaultSize() &&
                      now->GetDefaultPrecision() == old->GetDefaultPrecision();
-  const bool compatible = (sameClass || agree) && now->IsCompatibleWith(previous);
-  if (sameClass || compatible) return;
+  // BIT and user-defined names accept no other state, not even their own: their size starts anew.
+  if ((sameClass || agree) && now->IsCompatibleWith(previous)) return;
   SetSize(now->GetDefaultSize());
   SetPrecision(now->GetDefaultPrecision());
   ApplyTypeDefaults();

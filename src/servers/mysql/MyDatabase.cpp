@@ -384,6 +384,10 @@ void TMyNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int ser
   if (serverVersion >= PackVersionNumber(5, 1, 6, 0)) classes.Add(TMyEvent::ClassRef());
 }
 
+TMyNameSpace::TMyNameSpace(TVGObject* parent) : TMetaNameSpace(parent) {
+  CreateNameSpaceLists();
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Server
 

@@ -237,7 +237,9 @@ class TMyNameSpace : public TMetaNameSpace {
   };
   VG_OBJECT(TMyNameSpace, TMetaNameSpace)
  public:
-  using TMetaNameSpace::TMetaNameSpace;
+  // The lists of the kinds the database's server has; the implicit namespace is made at connect,
+  // when the server version is known.
+  explicit TMyNameSpace(TVGObject* parent = nullptr);
   bool CanCreate(int) override { return false; }
   bool SupportsViews() override { return IsServerVersion(5, 0, 1, 0); }
   bool SupportsProcedures() override { return IsServerVersion(5, 0, 0, 0); }

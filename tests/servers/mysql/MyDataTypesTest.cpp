@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "MyDataTypes.h"
+#include "MyMetaSupport.h"
 #include "MySQLClassManager.h"
+#include "RealConnections.h"
 #include "uMySQLProperties.h"
 
 namespace {
@@ -129,8 +131,8 @@ TEST(MyDataTypes, RenamesKeepSizesOnlyWithinAgreeingTypes) {
   EXPECT_EQ(type->GetSize(), 12);
   EXPECT_EQ(type->GetPrecision(), 4);
   type = NewType(QStringLiteral("bit(8)"));
-  type->SetObjectName(QStringLiteral("bit"));
-  EXPECT_EQ(type->GetSize(), 8);
+  type->SetObjectName(QStringLiteral("BIT"));
+  EXPECT_EQ(type->GetSize(), 1);
   type = NewType(QStringLiteral("tinyint(3)"));
   type->SetObjectName(QStringLiteral("bit"));
   EXPECT_EQ(type->GetSize(), 1);
@@ -216,6 +218,50 @@ TEST(MyDataTypes, StatesOfferedByVersionAndDefaults) {
   // Large objects take no default outside MariaDB 10.2.
   EXPECT_FALSE(NewType(QStringLiteral("text"))->CanHaveDefault());
   EXPECT_TRUE(NewType(QStringLiteral("varchar(3)"))->CanHaveDefault());
+}
+
+TMyMetaDataType* ColumnType(TMetaField* field, const char* typeText) {
+  auto* type = static_cast<TMyMetaDataType*>(field->GetDataType());
+  type->ParseTypeText(QString::fromLatin1(typeText));
+  return type;
+}
+
+TEST(MyColumnTypes, CharacterSetClauseFromVersion411) {
+  TMyKindScope kind;
+  TMyMetaTree tree(PackVersionNumber(5, 7, 0, 0));
+  TMyMetaDataType* type = ColumnType(tree.Field.get(), "VARCHAR(30)");
+  type->SetCharacterSet(QStringLiteral("latin1"));
+  type->SetCollation(QStringLiteral("latin1_bin"));
+  EXPECT_EQ(Clause(type), "varchar(30) CHARACTER SET latin1 COLLATE latin1_bin");
+  EXPECT_EQ(type->GetCollationCaption(), "latin1_bin");
+  type->SetCollation(QString());
+  EXPECT_EQ(type->GetCollationCaption(), "Default");
+  tree.SetVersion(PackVersionNumber(4, 1, 0, 0));
+  EXPECT_EQ(Clause(type), "varchar(30)");
+  tree.SetVersion(PackVersionNumber(5, 7, 0, 0));
+  type = ColumnType(tree.Field.get(), "int(10) unsigned zerofill");
+  EXPECT_EQ(Clause(type), "int(10) UNSIGNED ZEROFILL");
+}
+
+TEST(MyColumnTypes, MariaDBDefaultsOnTheServer) {
+  if (!HasMySQLTestServer()) GTEST_SKIP() << "no MariaDB test server";
+  TMyKindScope kind;
+  TMyMetaTree tree(0);
+  SetMySQLTestOptions(tree.Database->GetHost()->GetConnectionOptions());
+  tree.Database->Connect();
+  ASSERT_TRUE(tree.Database->IsMariaDBVersion(10, 2, 1));
+  EXPECT_TRUE(ColumnType(tree.Field.get(), "text")->CanHaveDefault());
+  EXPECT_TRUE(ColumnType(tree.Field.get(), "blob")->CanHaveDefault());
+  QStringList choices;
+  ColumnType(tree.Field.get(), "varchar(10)")->GetDefaultValueChoicesFor(&choices);
+  EXPECT_EQ(choices, QStringList({"", "NULL", "USER()", "CURRENT_USER()", "CURRENT_ROLE()"}));
+  ColumnType(tree.Field.get(), "datetime")->GetDefaultValueChoicesFor(&choices);
+  EXPECT_EQ(choices, QStringList({"", "NULL", "CURRENT_TIMESTAMP()"}));
+  ColumnType(tree.Field.get(), "date")->GetDefaultValueChoicesFor(&choices);
+  EXPECT_EQ(choices, QStringList({"", "NULL", "CURRENT_TIMESTAMP()", "CURRENT_DATE()"}));
+  ColumnType(tree.Field.get(), "int(11)")->GetDefaultValueChoicesFor(&choices);
+  EXPECT_EQ(choices, QStringList({"", "NULL"}));
+  tree.Database->Disconnect();
 }
 
 }  // namespace

@@ -653,4 +653,72 @@ TEST_F(MyCatalogOnServer, NewestTextsReadTheCatalog) {
   EXPECT_TRUE(Rows(ComposeMy(kGrants, proc.get(), db, 1), {"GRANTEE"}).isEmpty());
 }
 
+// The namespace's lists load through the queries: the loaders find the aliases they read.
+TEST_F(MyCatalogOnServer, NamespaceListsLoadThroughTheQueries) {
+  TMetaObject* nameSpace = Database->GetDefaultNameSpace();
+  ASSERT_NE(nameSpace, nullptr);
+  ASSERT_TRUE(nameSpace->InheritsFrom(TMyNameSpace::StaticClass()));
+  auto* schema = static_cast<TMyNameSpace*>(nameSpace);
+  schema->GetTables()->Refresh(rfRows, TMetadataFilter());
+  QStringList tables;
+  for (int i = 0; i < schema->GetTables()->GetCount(); ++i) {
+    TMetaObject* table = schema->GetTables()->GetMetaItem(i);
+    EXPECT_TRUE(table->InheritsFrom(TMyTable::StaticClass()));
+    if (table->GetName().startsWith(QLatin1String("my2_"))) tables << table->GetName();
+  }
+  EXPECT_EQ(tables, QStringList({"my2_child", "my2_parent", "my2_parts"}));
+  ASSERT_NE(schema->GetViews(), nullptr);
+  schema->GetViews()->Refresh(rfRows, TMetadataFilter());
+  EXPECT_NE(schema->GetViews()->FindObject(QStringLiteral("my2_view")), nullptr);
+  auto* child = static_cast<TMyTable*>(schema->GetTables()->FindObject(QStringLiteral("my2_child")));
+  ASSERT_NE(child, nullptr);
+  child->CreateChildLists();
+  ASSERT_NE(child->GetFields(), nullptr);
+  child->GetFields()->Refresh(rfRows, TMetadataFilter());
+  QStringList columns;
+  for (int i = 0; i < child->GetFields()->GetCount(); ++i)
+    columns << child->GetFields()->GetMetaItem(i)->GetName();
+  EXPECT_EQ(columns, QStringList({"id", "parent", "amount", "total"}));
+}
+
+// An account that cannot read mysql.user lists the grantees it may see, and reads the grants of a
+// routine with SHOW GRANTS.
+TEST_F(MyCatalogOnServer, AccountWithoutTheUserTable) {
+  const QString host = qEnvironmentVariable("DB2PCP_TEST_MYSQL_HOST");
+  const QString account = QStringLiteral("'my2 limited'@'%1'").arg(host);
+  Exec(QStringLiteral("DROP USER IF EXISTS %1; CREATE USER %1 IDENTIFIED BY 'my2-Limited-7';").arg(account));
+  {
+    TOwned<TMyDatabase> limited = MakeOwned<TMyDatabase>();
+    TConnectionOptions* options = limited->GetHost()->GetConnectionOptions();
+    SetMySQLTestOptions(options);
+    options->SetLogin(QStringLiteral("my2 limited"));
+    options->SetPassword(QStringLiteral("my2-Limited-7"));
+    options->SetDatabase(QString());
+    limited->SetObjectName(Database->GetName());
+    limited->Connect();
+    ASSERT_FALSE(limited->GetMyHost()->GetCanReadUserTable());
+    TMyDatabase* db = limited.get();
+    const QString users = ComposeMy(kUsers, db, db, 1);
+    EXPECT_EQ(users,
+              "SELECT DISTINCT GRANTEE AS name FROM information_schema.USER_PRIVILEGES ORDER BY GRANTEE");
+    QStringList grantees;
+    limited->GetHost()->QueryForEach(users, 0,
+                                     [&](TEngQuery* query, int) { grantees << query->GetString("name"); });
+    EXPECT_EQ(grantees, QStringList({"'my2 limited'@'" + host + "'"}));
+    EXPECT_EQ(ComposeMy(kRoles, db, db, 1), QString());
+    auto proc = MakeNamed<TMyProcedure>(db, "my2_proc");
+    EXPECT_EQ(ComposeMy(kGrants, proc.get(), db, 1), "SHOW GRANTS");
+    QStringList lines;
+    limited->GetHost()->QueryForEach("SHOW GRANTS", 0, [&](TEngQuery* query, int) {
+      QString line;
+      query->GetFieldAsStringByIndex(0, line);
+      lines << line;
+    });
+    EXPECT_EQ(lines.size(), 1);
+    proc.reset();
+    limited->Disconnect();
+  }
+  Exec(QStringLiteral("DROP USER %1").arg(account));
+}
+
 }  // namespace
