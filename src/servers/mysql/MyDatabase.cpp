@@ -424,8 +424,11 @@ void TMyServer::DoServerConnect() {
   TMyHost* host = Host();
   SetupChildList(host && host->GetCanReadFuncTable(), FUDFs, -1, true, TMetaObjectList::ClassRef(),
                  TMyUDF::ClassRef());
-  SetupChildList(CanLoadCharacterSets(), FCharacterSets, -1, true, TMyCharacterSets::ClassRef(),
+  // The character sets with every column and their collations (refresh kind 9).
+  SetupChildList(CanLoadCharacterSets(), FCharacterSets, -1, false, TMyCharacterSets::ClassRef(),
                  TMyCharacterSet::ClassRef());
+  if (FCharacterSets && CanLoadCharacterSets())
+    FCharacterSets->Refresh(rfRows | rfChildren, TMetadataFilter());
   SetupChildList(host && host->GetCanReadServersTable(), FRemoteServers, -1, true,
                  TMyRemoteServers::ClassRef(), TMyRemoteServer::ClassRef());
 }

@@ -238,7 +238,6 @@ TEST_F(MyDatabaseOnServer, ServerListsOfAConnectedServer) {
   ASSERT_NE(utf8mb4, nullptr);
   EXPECT_EQ(utf8mb4->GetDefaultCollation(), "utf8mb4_general_ci");
   EXPECT_EQ(utf8mb4->GetFullName(0, false), "utf8mb4 (" + utf8mb4->GetDescription() + ")");
-  utf8mb4->GetCollations()->Refresh(rfRows, TMetadataFilter());
   TMyCollation* general =
       sets->FindCollation(QStringLiteral("utf8mb4"), QStringLiteral("utf8mb4_general_ci"));
   ASSERT_NE(general, nullptr);
@@ -264,6 +263,18 @@ TEST_F(MyDatabaseOnServer, ServerListsOfAConnectedServer) {
   ASSERT_NE(user, nullptr);
   EXPECT_EQ(user->GetName(), login + u'@' + host);
   EXPECT_EQ(Server->FindGrantee(QStringLiteral("'nobody'@'nowhere'")), nullptr);
+
+  // Roles are listed apart from users and found by their name.
+  Exec(QStringLiteral("DROP ROLE IF EXISTS my2_role; CREATE ROLE my2_role;"));
+  Server->RefreshUsers(rfRows);
+  Server->RefreshGroups(rfRows);
+  ASSERT_NE(Server->GetGroups(), nullptr);
+  EXPECT_NE(Server->GetGroups()->FindObject(QStringLiteral("my2_role")), nullptr);
+  for (int i = 0; i < Server->GetUsers()->GetCount(); ++i)
+    EXPECT_FALSE(Server->GetUsers()->GetMetaItem(i)->GetName().startsWith(QLatin1String("my2_role")));
+  EXPECT_EQ(Server->FindGrantee(QStringLiteral("my2_role")),
+            Server->GetGroups()->FindObject(QStringLiteral("my2_role")));
+  Exec(QStringLiteral("DROP ROLE my2_role;"));
 }
 
 }  // namespace
