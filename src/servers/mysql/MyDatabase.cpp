@@ -152,8 +152,8 @@ void TMyDatabase::GetPrivilegeKeyword(int kind, QString& text) {
 }
 
 void TMyDatabase::GetCommentClause(const QString& text, QString& clause) {
-  clause = text.isEmpty() ? QString()
-                          : QStringLiteral("%1 '%2'").arg(QStringLiteral("COMMENT"), MySQLEscapeString(text));
+  // The literal of the session, so the text reads back whatever its SQL mode.
+  clause = text.isEmpty() ? QString() : QStringLiteral("COMMENT ") + QuoteMySQLString(text);
 }
 
 QString TMyDatabase::QuoteMySQLString(const QString& text) const {

@@ -221,7 +221,9 @@ void TMyUDFScriptGenerator::GetText(QString& text) {
   udf->GetLibName(library);
   GetTerminator(terminator);
   if (terminator.isEmpty()) terminator = QStringLiteral(";");
-  text = QStringLiteral("CREATE %1FUNCTION %2\r\n  RETURNS %3\r\n  SONAME '%4'")
-             .arg(aggregate, udf->GetDisplayName(1), returnType, MySQLEscapeString(library)) +
+  auto* database = dynamic_cast<TMyDatabase*>(udf->GetDatabase());
+  const QString literal = database ? database->QuoteMySQLString(library) : MySQLQuoteString(library);
+  text = QStringLiteral("CREATE %1FUNCTION %2\r\n  RETURNS %3\r\n  SONAME %4")
+             .arg(aggregate, udf->GetDisplayName(1), returnType, literal) +
          terminator;
 }

@@ -220,6 +220,24 @@ TEST(MyDataTypes, StatesOfferedByVersionAndDefaults) {
   EXPECT_TRUE(NewType(QStringLiteral("varchar(3)"))->CanHaveDefault());
 }
 
+TEST(MyDataTypes, KeeperRevertsTheMySQLValues) {
+  auto type = NewType(QStringLiteral("enum('a','b')"));
+  type->SetCharacterSet(QStringLiteral("latin1"));
+  TMyMetaDataTypeKeeper keeper(nullptr);
+  type->SaveToKeeper(&keeper);
+  type->ParseTypeText(QStringLiteral("int(5) unsigned zerofill"));
+  type->SetCharacterSet(QString());
+  type->LoadFromKeeper(&keeper);
+  EXPECT_TRUE(type->IsEnumType());
+  EXPECT_EQ(type->GetValuesText(), "'a','b'");
+  EXPECT_EQ(type->GetCharacterSet(), "latin1");
+  EXPECT_FALSE(type->IsUnsigned());
+  auto copy = NewType();
+  copy->Assign(type.get());
+  EXPECT_EQ(Clause(copy.get()), "ENUM ('a','b')");
+  EXPECT_EQ(copy->GetCharacterSet(), "latin1");
+}
+
 TMyMetaDataType* ColumnType(TMetaField* field, const char* typeText) {
   auto* type = static_cast<TMyMetaDataType*>(field->GetDataType());
   type->ParseTypeText(QString::fromLatin1(typeText));
