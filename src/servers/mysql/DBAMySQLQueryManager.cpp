@@ -571,6 +571,16 @@ TSelectQueryBuilderClass TMySQLQueryManager::TClassMethods::GetSelectQueryBuilde
   return TSelectQueryBuilderClass::Of<TMySelectQueryBuilder>();
 }
 
+void TMySQLQueryManager::TClassMethods::PrepareSelectQueryBuilder(TSelectQueryBuilder* builder,
+                                                                  TMetaObject* object) const {
+  auto* my = dynamic_cast<TMySelectQueryBuilder*>(builder);
+  TMyDatabase* database = nullptr;
+  if (!my || !object || !AsMyDatabase(object->GetDatabase(), database)) return;
+  TMyHost* host = database->GetMyHost();
+  TMyConnection* connection = host ? host->GetMyConnection() : nullptr;
+  my->Mode = connection ? connection->GetEscapeMode() : TMySQLEscapeMode::Backslash;
+}
+
 #define VG_MY_REQUEST(Method, Call)                                                                \
   void TMySQLQueryManager::TClassMethods::Method(TMetaObject* object, TMetaDatabase* database,     \
                                                  TVGObjectClass, int flags, QString& text) const { \

@@ -135,6 +135,8 @@ class TMySQLQueryManager : public TDBACoreQueryManager {
  public:
   struct TClassMethods : TDBACoreQueryManager::TClassMethods {
     TSelectQueryBuilderClass GetSelectQueryBuilderClass() const override;
+    // The literal mode of the object's session.
+    void PrepareSelectQueryBuilder(TSelectQueryBuilder* builder, TMetaObject* object) const override;
     void GetDatabasesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                            int flags, QString& text) const override;
     void GetUsersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,

@@ -50,6 +50,15 @@ TMyDatabaseProperties::TMyDatabaseProperties(TVGObject* parent) : TCustomMetaObj
   AddProperty(TMyDatabaseNationalOptions::ClassRef());
 }
 
+void TMyDatabaseProperties::LoadFromQuery(TEngQuery* query, int flags) {
+  TCustomMetaObjectProperties::LoadFromQuery(query, flags);
+  TMyDatabaseNationalOptions* national = GetNationalOptions();
+  if (query->FieldExists(QStringLiteral("DEFAULT_CHARACTER_SET_NAME")))
+    national->GetCharacterSet()->SetValue(query->GetString(QStringLiteral("DEFAULT_CHARACTER_SET_NAME")));
+  if (query->FieldExists(QStringLiteral("DEFAULT_COLLATION_NAME")))
+    national->GetCollation()->SetValue(query->GetString(QStringLiteral("DEFAULT_COLLATION_NAME")));
+}
+
 void GetEngineNames(QStringList& names) {
   names = {QStringLiteral("InnoDB"), QStringLiteral("MyISAM")};
 }
@@ -269,15 +278,6 @@ void TMyDatabase::ReadNameFromQuery(TEngQuery* query, QString& name) {
   }
   name.clear();
   if (query->GetFieldCount() > 0) query->GetFieldAsStringByIndex(0, name);
-}
-
-void TMyDatabase::LoadFromQuery(TEngQuery* query, int flags) {
-  TMetaDatabase::LoadFromQuery(query, flags);
-  TMyDatabaseNationalOptions* national = GetMyProperties()->GetNationalOptions();
-  if (query->FieldExists(QStringLiteral("DEFAULT_CHARACTER_SET_NAME")))
-    national->GetCharacterSet()->SetValue(query->GetString(QStringLiteral("DEFAULT_CHARACTER_SET_NAME")));
-  if (query->FieldExists(QStringLiteral("DEFAULT_COLLATION_NAME")))
-    national->GetCollation()->SetValue(query->GetString(QStringLiteral("DEFAULT_COLLATION_NAME")));
 }
 
 bool TMyDatabase::IsSystem() {

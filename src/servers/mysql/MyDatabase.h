@@ -79,6 +79,8 @@ class TMyDatabaseProperties : public TCustomMetaObjectProperties {
   VG_OBJECT(TMyDatabaseProperties, TCustomMetaObjectProperties)
  public:
   explicit TMyDatabaseProperties(TVGObject* parent = nullptr);
+  // DEFAULT_CHARACTER_SET_NAME and DEFAULT_COLLATION_NAME where the row has them.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
   TMyDatabaseNationalOptions* GetNationalOptions() const {
     return static_cast<TMyDatabaseNationalOptions*>(GetProperty(0));
   }
@@ -180,8 +182,6 @@ class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
   bool ConserveDefinition() override { return false; }
   // Without the information schema: the first column of the row (SHOW DATABASES).
   void ReadNameFromQuery(TEngQuery* query, QString& name) override;
-  // DEFAULT_CHARACTER_SET_NAME and DEFAULT_COLLATION_NAME where the row has them.
-  void LoadFromQuery(TEngQuery* query, int flags) override;
   bool IsSystem() override;
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
 

@@ -183,6 +183,8 @@ TEST_F(MyDatabaseOnServer, DatabaseRefreshesAndShowsDefinitions) {
   Database->Refresh();
   EXPECT_EQ(Database->GetCharacterSetName(), "latin1");
   EXPECT_EQ(Database->GetCollationName(), "latin1_general_ci");
+  // What the catalog gives is no edit.
+  EXPECT_FALSE(Database->IsModified());
   Exec(QStringLiteral("ALTER DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci")
            .arg(Database->GetName()));
   Database->Refresh();

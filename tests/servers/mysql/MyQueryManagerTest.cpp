@@ -577,7 +577,7 @@ class MyCatalogOnServer : public ::testing::Test {
   void Cleanup() {
     Exec(QStringLiteral(
         "DROP EVENT IF EXISTS my2_event; DROP FUNCTION IF EXISTS my2_func; DROP PROCEDURE IF EXISTS my2_proc;"
-        "DROP VIEW IF EXISTS my2_view; DROP TABLE IF EXISTS my2_child, my2_parent, my2_parts;"));
+        "DROP VIEW IF EXISTS my2_view; DROP TABLE IF EXISTS my2_child, my2_parent, my2_parts, `my2_a\\'b`;"));
   }
   void Exec(const QString& sql) { Database->GetHost()->ExecBatchText(sql, false); }
   QStringList Rows(const QString& sql, const QStringList& columns) {
@@ -719,6 +719,22 @@ TEST_F(MyCatalogOnServer, AccountWithoutTheUserTable) {
     limited->Disconnect();
   }
   Exec(QStringLiteral("DROP USER %1").arg(account));
+}
+
+// A name with a backslash and a quote reads back exactly in both SQL modes of the session.
+TEST_F(MyCatalogOnServer, AwkwardNamesReadBackInBothModes) {
+  TMyDatabase* db = Database.get();
+  Exec(QStringLiteral("CREATE TABLE `my2_a\\'b` (id INT)"));
+  auto table = MakeNamed<TMyTable>(db, "my2_a\\'b");
+  for (const char* mode : {"", "NO_BACKSLASH_ESCAPES"}) {
+    Exec(QStringLiteral("SET SESSION sql_mode = '%1'").arg(QLatin1String(mode)));
+    EXPECT_EQ(Rows(ComposeMy(kTables, table.get(), db, 0), {"name"}), QStringList({table->GetName()}))
+        << mode;
+    std::unique_ptr<TSelectQueryBuilder> builder =
+        TMySQLQueryManager::ClassRef()->CreateSelectBuilder(table.get());
+    EXPECT_EQ(builder->QuoteValue(QStringLiteral("\\")), *mode ? "'\\'" : "'\\\\'") << mode;
+  }
+  Exec(QStringLiteral("SET SESSION sql_mode = DEFAULT"));
 }
 
 }  // namespace
