@@ -11,8 +11,18 @@
 
 namespace {
 
+// The database a server-level object reaches its server through: its own, or the one of the
+// server it belongs to (the server's first connected database).
+TMetaDatabase* DatabaseOf(TMetaObject* object) {
+  for (TMetaObject* o = object; o; o = o->GetParentObject()) {
+    if (auto* server = dynamic_cast<TMetaServer*>(o)) return server->GetDatabase();
+    if (TMetaDatabase* database = o->GetDatabase()) return database;
+  }
+  return nullptr;
+}
+
 bool BeforeInformationSchema(TMetaObject* object) {
-  TMetaDatabase* database = object ? object->GetDatabase() : nullptr;
+  TMetaDatabase* database = DatabaseOf(object);
   const int version = database ? database->GetServerVersion() : 0;
   return version > 0 && version < PackVersionNumber(5, 0, 0, 0);
 }
@@ -145,7 +155,7 @@ void TMyVariable::GetInfoText(QString& text) {
 }
 
 bool TMyVariable::SupportsSetGlobal() {
-  TMetaDatabase* database = GetDatabase();
+  TMetaDatabase* database = DatabaseOf(this);
   return database && database->IsServerVersion(4, 0, 0, 0);
 }
 
@@ -155,14 +165,14 @@ QString TMyVariable::GetValueLiteral() {
   GetValueText(value);
   static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)([eE][+-]?\\d+)?$"));
   if (number.match(value).hasMatch() || value == u"DEFAULT") return value;
-  auto* database = dynamic_cast<TMyDatabase*>(GetDatabase());
+  auto* database = dynamic_cast<TMyDatabase*>(DatabaseOf(this));
   return database ? database->QuoteMySQLString(value) : MySQLQuoteString(value);
 }
 
 void TMyVariable::GetAlterScript(QString& text) {
   text = QStringLiteral("SET GLOBAL %1 = %2").arg(GetDisplayName(1), GetValueLiteral());
   QString terminator = QStringLiteral(";");
-  if (TMetaDatabase* database = GetDatabase()) database->GetStatementTerminator(terminator);
+  if (TMetaDatabase* database = DatabaseOf(this)) database->GetStatementTerminator(terminator);
   if (!text.endsWith(terminator)) text += terminator;
 }
 
@@ -221,7 +231,7 @@ void TMyUDFScriptGenerator::GetText(QString& text) {
   udf->GetLibName(library);
   GetTerminator(terminator);
   if (terminator.isEmpty()) terminator = QStringLiteral(";");
-  auto* database = dynamic_cast<TMyDatabase*>(udf->GetDatabase());
+  auto* database = dynamic_cast<TMyDatabase*>(DatabaseOf(udf));
   const QString literal = database ? database->QuoteMySQLString(library) : MySQLQuoteString(library);
   text = QStringLiteral("CREATE %1FUNCTION %2\r\n  RETURNS %3\r\n  SONAME %4")
              .arg(aggregate, udf->GetDisplayName(1), returnType, literal) +

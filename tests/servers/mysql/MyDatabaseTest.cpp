@@ -255,6 +255,17 @@ TEST_F(MyDatabaseOnServer, ServerListsOfAConnectedServer) {
   QString value;
   packet->GetValueText(value);
   EXPECT_GT(value.toLongLong(), 0);
+  // The scripts of server variables run as they are: a number, and a text as its literal.
+  EXPECT_TRUE(packet->SupportsSetGlobal());
+  QString script;
+  packet->GetAlterScript(script);
+  EXPECT_EQ(script, "SET GLOBAL max_allowed_packet = " + value + ";");
+  Exec(script);
+  auto* mode = dynamic_cast<TMyVariable*>(Server->GetVariables()->FindObject(QStringLiteral("sql_mode")));
+  ASSERT_NE(mode, nullptr);
+  mode->GetAlterScript(script);
+  EXPECT_TRUE(script.startsWith(QLatin1String("SET GLOBAL sql_mode = '"))) << script.toStdString();
+  Exec(script);
   ASSERT_NE(Server->GetUDFs(), nullptr);
   EXPECT_EQ(Server->GetUDFs()->GetCount(), 0);
   ASSERT_NE(Server->GetRemoteServers(), nullptr);
@@ -277,6 +288,21 @@ TEST_F(MyDatabaseOnServer, ServerListsOfAConnectedServer) {
   EXPECT_EQ(Server->FindGrantee(QStringLiteral("my2_role")),
             Server->GetGroups()->FindObject(QStringLiteral("my2_role")));
   Exec(QStringLiteral("DROP ROLE my2_role;"));
+}
+
+// Before 5.0 character sets come from SHOW CHARACTER SET, with the columns that statement has.
+TEST_F(MyDatabaseOnServer, CharacterSetsOfShowStatements) {
+  Database->GetHost()->SetServerVersion(PackVersionNumber(4, 1, 22, 0));
+  TMetaObjectList* sets = Server->GetCharacterSets();
+  ASSERT_NE(sets, nullptr);
+  sets->Refresh(rfRows, TMetadataFilter());
+  auto* latin1 = static_cast<TMyCharacterSet*>(sets->FindObject(QStringLiteral("latin1")));
+  ASSERT_NE(latin1, nullptr);
+  EXPECT_EQ(latin1->GetDefaultCollation(), "latin1_swedish_ci");
+  EXPECT_FALSE(latin1->GetDescription().isEmpty());
+  QString info;
+  latin1->GetInfoText(info);
+  EXPECT_TRUE(info.contains(QLatin1String("Default collation: latin1_swedish_ci"))) << info.toStdString();
 }
 
 }  // namespace
