@@ -2,6 +2,11 @@
 
 #include "DBAMySQLDictionary.h"
 #include "DBAMySQLHost.h"
+#include "DBAMySQLQueryManager.h"
+#include "MyDataTypes.h"
+#include "MyDatabase.h"
+#include "MyDisplayProperties.h"
+#include "MyServerObjects.h"
 #include "uMySQLConnection.h"
 #include "uMySQLFormatterEngine.h"
 #include "uVersion.h"
@@ -64,12 +69,51 @@ TConnectionOptionsClass TMySQLClassManager::TClassMethods::GetConnectionOptionsC
 }
 
 TDBACoreQueryManagerClass TMySQLClassManager::TClassMethods::GetQueryManagerClass() const {
-  // The catalog queries of the server kind come with its metadata classes.
-  return TDBACoreQueryManager::ClassRef();
+  return TMySQLQueryManager::ClassRef();
 }
 
 TCustomObjectPropertiesClass TMySQLClassManager::TClassMethods::GetDataTypeClass(TVGObjectClass) const {
-  return TMetaDataType::ClassRef();
+  return TMyMetaDataType::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetServerClass() const {
+  return TMyServer::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetDatabaseClass() const {
+  return TMyDatabase::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetNameSpaceClass() const {
+  return TMyNameSpace::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetTableClass() const {
+  return TMyTable::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetViewClass() const {
+  return TMyView::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetProcedureClass() const {
+  return TMyProcedure::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetFunctionClass() const {
+  return TMyFunction::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetUDFClass() const {
+  return TMyUDF::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetVariableClass(TVGObjectClass) const {
+  return TMyVariable::ClassRef();
+}
+
+TDataContainerImpClass TMySQLClassManager::TClassMethods::GetDataContainerImpClass(TMetaObject*) const {
+  return TDataContainerImpClass::Of<TMySQLDataContainerImp>();
 }
 
 void TMySQLClassManager::TClassMethods::GetSampleSQL(QString& text) const {

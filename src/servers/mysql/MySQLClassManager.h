@@ -6,7 +6,9 @@
 // (DBAMySQLDictionary), the formatter, the dialect's word lists, the help topics and the on-line
 // manual by server version. MariaDB servers are MySQL servers here. All answers are class-level;
 // the manager holds no state. Object kinds whose MySQL classes are not built yet answer the
-// framework's base classes.
+// framework's base classes; the catalog queries (DBAMySQLQueryManager), the server, database and
+// namespace (MyDatabase), data types (MyDataTypes), server-level objects (MyServerObjects) and
+// the data grids' statements (MyDisplayProperties) are the module's own.
 
 #include "DBACoreClassManager.h"
 
@@ -27,6 +29,16 @@ class TMySQLClassManager : public TDBACoreClassManager {
     TConnectionOptionsClass GetConnectionOptionsClass() const override;
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
+    TVGObjectClass GetServerClass() const override;
+    TVGObjectClass GetDatabaseClass() const override;
+    TVGObjectClass GetNameSpaceClass() const override;
+    TVGObjectClass GetTableClass() const override;
+    TVGObjectClass GetViewClass() const override;
+    TVGObjectClass GetProcedureClass() const override;
+    TVGObjectClass GetFunctionClass() const override;
+    TVGObjectClass GetUDFClass() const override;
+    TVGObjectClass GetVariableClass(TVGObjectClass ownerClass) const override;
+    TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlMySQL"); }
     void GetSampleSQL(QString& text) const override;
     void GetDatabaseObjectClasses(TVGClassList& classes) const override;

@@ -1,0 +1,458 @@
+#include "MyDatabase.h"
+
+#include "DBACoreClassManager.h"
+#include "DBAMySQLHost.h"
+#include "DBAMySQLQueryManager.h"
+#include "MyDataTypes.h"
+#include "MySQLClassManager.h"
+#include "MyServerObjects.h"
+#include "uConnectionOptions.h"
+#include "uLocalizer.h"
+#include "uMySQLCommon.h"
+#include "uMySQLConnection.h"
+#include "uVersion.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+constexpr TMetaObject::TPrivilegeSet Bit(int kind) {
+  return TMetaObject::TPrivilegeSet(1) << kind;
+}
+
+QString WithTerminator(QString text, const QString& terminator) {
+  if (!text.endsWith(terminator, Qt::CaseInsensitive)) text += terminator;
+  return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Features
+
+void TSupportedFeatures::Refresh() {
+  FNames.clear();
+  const struct {
+    const QString& Name;
+    int Major, Minor, Release, Build;
+  } features[] = {{InformationSchema, 5, 0, 2, 0},
+                  {Triggers, 5, 0, 10, 0},
+                  {Comments, 3, 22, 9, 9},
+                  {ReferentialConstraints, 5, 1, 1, 0}};
+  for (const auto& f : features) AddFeature(f.Name, IsServerVersion(f.Major, f.Minor, f.Release, f.Build));
+}
+
+void TSupportedFeatures::AddFeature(const QString& name, bool present) {
+  if (present && !FNames.contains(name)) FNames << name;
+}
+
+TMyDatabaseProperties::TMyDatabaseProperties(TVGObject* parent) : TCustomMetaObjectProperties(parent) {
+  AddProperty(TMyDatabaseNationalOptions::ClassRef());
+}
+
+void TMyDatabaseProperties::LoadFromQuery(TEngQuery* query, int flags) {
+  TCustomMetaObjectProperties::LoadFromQuery(query, flags);
+  TMyDatabaseNationalOptions* national = GetNationalOptions();
+  if (query->FieldExists(QStringLiteral("DEFAULT_CHARACTER_SET_NAME")))
+    national->GetCharacterSet()->SetValue(query->GetString(QStringLiteral("DEFAULT_CHARACTER_SET_NAME")));
+  if (query->FieldExists(QStringLiteral("DEFAULT_COLLATION_NAME")))
+    national->GetCollation()->SetValue(query->GetString(QStringLiteral("DEFAULT_COLLATION_NAME")));
+}
+
+void GetEngineNames(QStringList& names) {
+  names = {QStringLiteral("InnoDB"), QStringLiteral("MyISAM")};
+}
+
+void GetDefaultEngineName(QString& name) {
+  QStringList names;
+  GetEngineNames(names);
+  name = names.first();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Database
+
+void TMyDatabase::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaDatabase::TClassMethods::GetChildClasses(classes, serverVersion);
+  classes.Add(TMyNameSpace::ClassRef());
+}
+
+TMyDatabase::TMyDatabase(TVGObject* parent)
+    : TMetaDatabase(parent), FFeatures(MakeOwned<TSupportedFeatures>(this)) {
+  UseLowerCase = true;
+  FFeatures->Refresh();
+}
+
+TMyDatabase::~TMyDatabase() {
+  SetupChildList(false, FEvents, -1, false, {}, {});
+}
+
+bool AsMyDatabase(TObject* object, TMyDatabase*& database) {
+  database = dynamic_cast<TMyDatabase*>(object);
+  return database != nullptr;
+}
+
+TMyDatabaseProperties* TMyDatabase::GetMyProperties() {
+  return static_cast<TMyDatabaseProperties*>(GetProperties());
+}
+
+TMyHost* TMyDatabase::GetMyHost() const {
+  return dynamic_cast<TMyHost*>(const_cast<TMyDatabase*>(this)->GetHost());
+}
+
+bool TMyDatabase::IsMariaDB() const {
+  TMyHost* host = GetMyHost();
+  return host && host->IsMariaDB();
+}
+
+bool TMyDatabase::IsMariaDBVersion(int major, int minor, int release) const {
+  TMyHost* host = GetMyHost();
+  return host && host->IsMariaDBVersion(major, minor, release);
+}
+
+bool TMyDatabase::ServerHasRoles() {
+  return AtLeast(8, 0, 0) || IsMariaDBVersion(10, 0, 5);
+}
+
+bool TMyDatabase::UsesShowGrantsForGrants(TMetaObject* object) {
+  TMyHost* host = GetMyHost();
+  if (host && host->GetCanReadUserTable()) return false;
+  return !AtLeast(5, 0, 0) || (object && object->InheritsFrom(TMetaCustomProcedure::StaticClass()));
+}
+
+void TMyDatabase::GetTablePrivileges(TPrivilegeSet& privileges) {
+  privileges = Bit(mpCreate) | Bit(mpSelect) | Bit(mpInsert) | Bit(mpUpdate) | Bit(mpDelete) | Bit(mpDrop) |
+               Bit(mpGrantOption) | Bit(mpIndex) | Bit(mpAlter);
+  if (AtLeast(5, 0, 0)) privileges |= Bit(mpCreateView) | Bit(mpShowView);
+  if (AtLeast(5, 1, 6)) privileges |= Bit(mpTrigger);
+}
+
+void TMyDatabase::GetRoutinePrivileges(TPrivilegeSet& privileges) {
+  privileges = AtLeast(5, 0, 0) ? Bit(mpGrantOption) | Bit(mpExecute) | Bit(mpAlterRoutine) : 0;
+}
+
+void TMyDatabase::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  TPrivilegeSet routines = 0;
+  GetTablePrivileges(privileges);
+  GetRoutinePrivileges(routines);
+  privileges |= routines;
+  if (AtLeast(4, 0, 8)) privileges |= Bit(mpLockTables) | Bit(mpCreateTemporaryTables);
+  if (AtLeast(5, 0, 3)) privileges |= Bit(mpCreateRoutine);
+  if (AtLeast(5, 1, 6)) privileges |= Bit(mpEvent);
+}
+
+void TMyDatabase::GetPrivilegeKeyword(int kind, QString& text) {
+  switch (kind) {
+    case mpGrantOption:
+      text = QStringLiteral("GRANT OPTION");
+      break;
+    case mpShowDatabases:
+      text = QStringLiteral("SHOW DATABASES");
+      break;
+    case mpLockTables:
+      text = QStringLiteral("LOCK TABLES");
+      break;
+    case mpCreateTemporaryTables:
+      text = QStringLiteral("CREATE TEMPORARY TABLES");
+      break;
+    default:
+      TMetaDatabase::GetPrivilegeKeyword(kind, text);
+  }
+}
+
+void TMyDatabase::GetCommentClause(const QString& text, QString& clause) {
+  // The literal of the session, so the text reads back whatever its SQL mode.
+  clause = text.isEmpty() ? QString() : QStringLiteral("COMMENT ") + QuoteMySQLString(text);
+}
+
+QString TMyDatabase::QuoteMySQLString(const QString& text) const {
+  TMyHost* host = GetMyHost();
+  TMyConnection* connection = host ? host->GetMyConnection() : nullptr;
+  return MySQLQuoteString(text, connection ? connection->GetEscapeMode() : TMySQLEscapeMode::Backslash);
+}
+
+QString TMyDatabase::QuoteStringLiteral(const QString& text) {
+  TMyHost* host = GetMyHost();
+  TMyConnection* connection = host ? host->GetMyConnection() : nullptr;
+  QString quoted = text;
+  if (!connection || connection->GetEscapeMode() == TMySQLEscapeMode::Backslash)
+    quoted.replace(u'\\', QStringLiteral("\\\\"));
+  quoted.replace(u'\'', QStringLiteral("''"));
+  return u'\'' + quoted + u'\'';
+}
+
+QString TMyDatabase::GetCharacterSetName() {
+  return GetMyProperties()->GetNationalOptions()->GetCharacterSet()->GetValue();
+}
+
+QString TMyDatabase::GetCollationName() {
+  return GetMyProperties()->GetNationalOptions()->GetCollation()->GetValue();
+}
+
+QString TMyDatabase::GetDisplayName(int) {
+  return QuoteIdentifier(GetName());
+}
+
+void TMyDatabase::GetInfoText(QString& text) {
+  TMetaDatabase::GetInfoText(text);
+  const auto addLine = [&text](const QString& line) {
+    if (line.isEmpty()) return;
+    if (!text.isEmpty()) text += QStringLiteral("\r\n");
+    text += line;
+  };
+  if (GetConnected()) {
+    QString national;
+    GetMyProperties()->GetNationalOptions()->GetInfoText(national);
+    addLine(national);
+  }
+  if (TConnectionOptions* options = GetConnectionOptions();
+      options && !options->GetClientEncoding().isEmpty())
+    addLine(LocalizeText(QStringLiteral("langClientEncoding"), QStringLiteral("Client encoding")) +
+            QStringLiteral(": ") + options->GetClientEncoding());
+}
+
+QString TMyDatabase::DatabaseStatement(const QString& verb) {
+  QString text = QStringLiteral("%1 DATABASE %2").arg(verb, GetDisplayName(0));
+  QString national;
+  GetMyProperties()->GetNationalOptions()->GetSQLClause(national);
+  if (!national.isEmpty()) text += QStringLiteral("\r\n  ") + national;
+  QString terminator;
+  GetStatementTerminator(terminator);
+  return WithTerminator(text, terminator);
+}
+
+void TMyDatabase::GetDefinition(QString& text) {
+  text = DatabaseStatement(QStringLiteral("CREATE"));
+}
+
+void TMyDatabase::GetAlterScript(QString& text) {
+  text = DatabaseStatement(QStringLiteral("ALTER"));
+}
+
+void TMyDatabase::GetDropIfExistsScript(QString& text, bool) {
+  text = GetDropIfExistsStatement(this);
+}
+
+void TMyDatabase::ExecuteOnServer(const QString& script) {
+  TDBACoreClassManager* manager = GetClassManager();
+  VG_ASSERT(manager != nullptr, "servers/mysql/MyDatabase: no class manager for the separate connection");
+  TOwned<THost> host = manager->ClassMethods()->CreateHost(nullptr);
+  host->GetConnectionOptions()->Assign(GetConnectionOptions());
+  host->GetConnectionOptions()->SetDatabase(QString());
+  host->SetDatabaseName(QString());
+  host->Connect(true);
+  struct TDisconnect {
+    THost* Host;
+    ~TDisconnect() {
+      try {
+        Host->Disconnect();
+      } catch (...) {
+      }
+    }
+  } disconnect{host.get()};
+  host->ExecBatchText(script, GetHost() && GetHost()->CanUseDDLTransaction());
+}
+
+void TMyDatabase::Drop(bool cascade, bool& done) {
+  QString terminator;
+  GetStatementTerminator(terminator);
+  ExecuteOnServer(QStringLiteral("DROP DATABASE %1").arg(GetDisplayName(1)) + terminator);
+  TMetaDatabase::Drop(cascade, done);
+  done = true;
+}
+
+void TMyDatabase::ApplyChanges() {
+  if (IsNew() && !GetConnected()) {
+    QString script;
+    GetApplyScript(script);
+    ExecuteOnServer(script);
+    return;
+  }
+  TMetaDatabase::ApplyChanges();
+}
+
+void TMyDatabase::ReadNameFromQuery(TEngQuery* query, QString& name) {
+  if (SupportsInformationSchema()) {
+    TMetaDatabase::ReadNameFromQuery(query, name);
+    return;
+  }
+  name.clear();
+  if (query->GetFieldCount() > 0) query->GetFieldAsStringByIndex(0, name);
+}
+
+bool TMyDatabase::IsSystem() {
+  return TMySQLClassManager::ClassRef()->IsSystemDatabase(GetName());
+}
+
+void TMyDatabase::GetServerDefinitionOf(TMetaObject* object, QString& text) {
+  text.clear();
+  if (!object) return;
+  QString keyword;
+  object->GetTypeKeyword(0, keyword);
+  TOwned<TEngQuery> query = CreateQuery();
+  query->SetSQL(QStringLiteral("SHOW CREATE %1 %2").arg(keyword, object->GetDisplayName(1)));
+  struct TClose {
+    TEngQuery* Query;
+    ~TClose() {
+      try {
+        Query->Close();
+      } catch (...) {
+      }
+    }
+  } close{query.get()};
+  query->Open();
+  if (!query->GetEof()) query->GetFieldAsString(QStringLiteral("Create %1").arg(keyword), text);
+}
+
+void TMyDatabase::CreateDatabaseLists() {
+  TMetaDatabase::CreateDatabaseLists();
+  SetupChildList(SupportsEvents(), FEvents, -1, false, TMyEvents::ClassRef(), TMyEvent::ClassRef());
+}
+
+void TMyDatabase::GetIdentStartChars(TCharSet& chars) {
+  TMetaDatabase::GetIdentStartChars(chars);
+  chars.AddRange(u'a', u'z');
+}
+
+void TMyDatabase::GetIdentChars(TCharSet& chars) {
+  TMetaDatabase::GetIdentChars(chars);
+  chars.AddRange(u'a', u'z');
+}
+
+void TMyDatabase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) {
+  TMetaDatabase::GetGranteeLists(kind, lists);
+  TMetaServer* server = GetMetaServer();
+  if (!server) return;
+  if (server->GetUsers()) lists.push_back(server->GetUsers());
+  if (server->HasGroups() && server->GetGroups()) lists.push_back(server->GetGroups());
+}
+
+void TMyDatabase::GetGrantableClasses(int kind, TVGClassList& classes) {
+  TMetaDatabase::GetGrantableClasses(kind, classes);
+  classes.Add(TMyDatabase::ClassRef());
+  classes.Add(TMyTable::ClassRef());
+  auto* nameSpace = dynamic_cast<TMetaNameSpace*>(GetDefaultNameSpace());
+  if (!nameSpace) return;
+  if (nameSpace->SupportsViews()) classes.Add(TMyView::ClassRef());
+  if (nameSpace->SupportsProcedures()) classes.Add(TMyProcedure::ClassRef());
+  if (nameSpace->SupportsFunctions()) classes.Add(TMyFunction::ClassRef());
+}
+
+void TMyDatabase::GetDataTypeNameList(QStringList& names, bool udfReturnType) {
+  names.clear();
+  if (udfReturnType) {
+    names = {QStringLiteral("STRING"), QStringLiteral("INTEGER"), QStringLiteral("REAL"),
+             QStringLiteral("DECIMAL")};
+    return;
+  }
+  TVGClassList classes;
+  GetMyDataTypeStateClasses(GetServerVersion(), classes);
+  for (int i = 0; i < classes.GetCount(); ++i) {
+    QString keyword;
+    TMyDataTypeState::MethodsOf(classes.GetClass(i))->GetSQLText(keyword);
+    names << keyword;
+  }
+}
+
+void TMyDatabase::GetDataTypeNames(TWideStrings* strings) {
+  QStringList names;
+  GetDataTypeNameList(names);
+  strings->Clear();
+  for (const QString& name : names) strings->Add(name);
+}
+
+QString TMyDatabase::GetErrorToken(const QString& message) {
+  return GetMySQLErrorToken(message);
+}
+
+void TMyDatabase::AfterConnect() {
+  FFeatures->Refresh();
+  TMetaDatabase::AfterConnect();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Namespace
+
+void TMyNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaNameSpace::TClassMethods::GetChildClasses(classes, serverVersion);
+  classes.Add(TMyTable::ClassRef());
+  if (serverVersion >= PackVersionNumber(5, 0, 1, 0)) classes.Add(TMyView::ClassRef());
+  if (serverVersion >= PackVersionNumber(5, 0, 0, 0)) {
+    classes.Add(TMyProcedure::ClassRef());
+    classes.Add(TMyFunction::ClassRef());
+  }
+  if (serverVersion >= PackVersionNumber(5, 1, 6, 0)) classes.Add(TMyEvent::ClassRef());
+}
+
+TMyNameSpace::TMyNameSpace(TVGObject* parent) : TMetaNameSpace(parent) {
+  CreateNameSpaceLists();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Server
+
+void TMyServer::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaServer::TClassMethods::GetChildClasses(classes, serverVersion);
+  classes.Add(TMyDatabase::ClassRef());
+  classes.Add(TMyUser::ClassRef());
+  classes.Add(TMyUDF::ClassRef());
+  classes.Add(TMyVariable::ClassRef());
+  if (serverVersion >= PackVersionNumber(4, 1, 1, 0)) classes.Add(TMyCharacterSet::ClassRef());
+  if (serverVersion >= PackVersionNumber(5, 1, 15, 0)) classes.Add(TMyRemoteServer::ClassRef());
+}
+
+TMyServer::TMyServer(TVGObject* parent) : TMetaServer(parent) {}
+
+TMyServer::~TMyServer() {
+  SetupChildList(false, FRemoteServers, -1, false, {}, {});
+  SetupChildList(false, FCharacterSets, -1, false, {}, {});
+  SetupChildList(false, FUDFs, -1, false, {}, {});
+}
+
+TMyHost* TMyServer::Host() {
+  return dynamic_cast<TMyHost*>(GetHost());
+}
+
+bool TMyServer::HasGroups() {
+  TMyHost* host = Host();
+  if (!host) return false;
+  return host->GetServerVersion() >= PackVersionNumber(8, 0, 0, 0) || host->IsMariaDBVersion(10, 0, 5);
+}
+
+void TMyServer::DoServerConnect() {
+  TMetaServer::DoServerConnect();
+  TMyHost* host = Host();
+  SetupChildList(host && host->GetCanReadFuncTable(), FUDFs, -1, true, TMetaObjectList::ClassRef(),
+                 TMyUDF::ClassRef());
+  // The character sets with every column and their collations (refresh kind 9).
+  SetupChildList(CanLoadCharacterSets(), FCharacterSets, -1, false, TMyCharacterSets::ClassRef(),
+                 TMyCharacterSet::ClassRef());
+  if (FCharacterSets && CanLoadCharacterSets())
+    FCharacterSets->Refresh(rfRows | rfChildren, TMetadataFilter());
+  SetupChildList(host && host->GetCanReadServersTable(), FRemoteServers, -1, true,
+                 TMyRemoteServers::ClassRef(), TMyRemoteServer::ClassRef());
+}
+
+TMetaObject* TMyServer::FindGrantee(const QString& account) {
+  TMetaObjectList* users = GetUsers();
+  for (int i = 0; users && i < users->GetCount(); ++i) {
+    auto* user = static_cast<TMetaObject*>(users->GetItem(i));
+    if (account == user->GetDisplayName(0) || account == user->GetFullName(0, false)) return user;
+    QString userName, hostName;
+    SplitAccountName(account, userName, hostName, false);
+    QString ownUser, ownHost;
+    SplitAccountName(user->GetName(), ownUser, ownHost, false);
+    if (userName == ownUser && hostName == ownHost) return user;
+  }
+  if (!HasGroups() || !GetGroups()) return nullptr;
+  const qsizetype at = account.indexOf(u'@');
+  const auto unquote = [](QString part) {
+    if (part.size() >= 2 && part.startsWith(u'\'') && part.endsWith(u'\''))
+      part = part.mid(1, part.size() - 2);
+    return part;
+  };
+  if (at < 0) return GetGroups()->FindObject(unquote(account));
+  const QString user = unquote(account.left(at));
+  const QString hostName = unquote(account.mid(at + 1));
+  return GetGroups()->FindObject(FormatAccountName(user, hostName, true));
+}

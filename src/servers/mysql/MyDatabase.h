@@ -1,0 +1,283 @@
+#pragma once
+// The top of the MySQL metadata tree: the server (TMyServer) with its server-level lists
+// (databases, users, user-defined functions, variables, character sets, remote servers), the
+// database (TMyDatabase) and its single namespace (TMyNameSpace), which only decides the object
+// kinds a database shows by server version.
+//
+// The database is also the MySQL dialect every MySQL object scripts with: back-quoted names,
+// ";" as terminator, string literals that read back exactly in the session's SQL mode, the
+// server-version predicates (events, trigger order, generated columns, check constraints), the
+// privilege sets of databases, tables and routines, and a small table of named server features
+// (TSupportedFeatures) refreshed at every connect. When MySQL is the comparison source, the
+// engine connects a TMyDatabase, refreshes its tables and views through the namespace and asks it
+// for quoted names.
+//
+// A new database is created, and a database dropped, through a separate connection without a
+// current database (a database that does not exist cannot be the connection's own).
+//
+// Object kinds of later issues (tables, views, routines, events, partitions, users, roles, remote
+// servers) are bare subclasses of the framework bases here.
+//
+// Threads: the metadata model's (one thread at a time). Secrets: only the connection options
+// copied into the separate connection, which never leave it.
+
+#include "DBACoreEngine.h"
+#include "uMySQLProperties.h"
+
+#include <QStringList>
+
+class TMyHost;
+
+// Bare kinds that later issues fill.
+#define VG_MY_BARE_KIND(Name, Base) \
+  class Name : public Base {        \
+    VG_OBJECT(Name, Base)           \
+   public:                          \
+    using Base::Base;               \
+  }
+VG_MY_BARE_KIND(TMyTable, TMetaTable);
+VG_MY_BARE_KIND(TMyView, TMetaView);
+VG_MY_BARE_KIND(TMyProcedure, TMetaProcedure);
+VG_MY_BARE_KIND(TMyFunction, TMetaFunction);
+VG_MY_BARE_KIND(TMyUser, TMetaUser);
+VG_MY_BARE_KIND(TMyRole, TMetaGroup);
+VG_MY_BARE_KIND(TMyCustomPartition, TMetaObject);
+VG_MY_BARE_KIND(TMyRemoteServer, TMetaObject);
+VG_MY_BARE_KIND(TMyRemoteServers, TMetaObjectList);
+
+class TMyEvent : public TMetaObject {
+  VG_OBJECT(TMyEvent, TMetaObject)
+ public:
+  using TMetaObject::TMetaObject;
+  void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("EVENT"); }
+};
+VG_MY_BARE_KIND(TMyEvents, TMetaObjectList);
+
+// The named server features a database asks by name.
+class TSupportedFeatures : public TCustomObjectProperties {
+  VG_OBJECT(TSupportedFeatures, TCustomObjectProperties)
+ public:
+  static inline const QString InformationSchema = QStringLiteral("Information Schema Supported");
+  static inline const QString Triggers = QStringLiteral("Trigger Support");
+  static inline const QString Comments = QStringLiteral("Comment supported");
+  static inline const QString ReferentialConstraints = QStringLiteral("Has referential_constraints Table");
+
+  using TCustomObjectProperties::TCustomObjectProperties;
+  // Cleared, then each feature whose version test holds for the owner's server.
+  void Refresh();
+  bool Contains(const QString& name) const { return FNames.contains(name); }
+  // Adds the name once when present is set.
+  void AddFeature(const QString& name, bool present);
+  const QStringList& GetNames() const { return FNames; }
+
+ private:
+  QStringList FNames;
+};
+
+// The character set and collation of a database.
+class TMyDatabaseProperties : public TCustomMetaObjectProperties {
+  VG_OBJECT(TMyDatabaseProperties, TCustomMetaObjectProperties)
+ public:
+  explicit TMyDatabaseProperties(TVGObject* parent = nullptr);
+  // DEFAULT_CHARACTER_SET_NAME and DEFAULT_COLLATION_NAME where the row has them.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  TMyDatabaseNationalOptions* GetNationalOptions() const {
+    return static_cast<TMyDatabaseNationalOptions*>(GetProperty(0));
+  }
+};
+
+// The table engines of new tables, InnoDB first.
+void GetEngineNames(QStringList& names);
+void GetDefaultEngineName(QString& name);
+
+// The privilege kinds of the framework that MySQL grants.
+enum : int {
+  mpCreate = 0,
+  mpSelect = 1,
+  mpInsert = 2,
+  mpUpdate = 3,
+  mpDelete = 4,
+  mpDrop = 5,
+  mpGrantOption = 10,
+  mpIndex = 11,
+  mpAlter = 12,
+  mpShowDatabases = 13,
+  mpLockTables = 15,
+  mpTrigger = 21,
+  mpCreateTemporaryTables = 22,
+  mpExecute = 23,
+  mpCreateView = 41,
+  mpShowView = 42,
+  mpCreateRoutine = 43,
+  mpAlterRoutine = 44,
+  mpEvent = 45,
+};
+
+class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
+ public:
+  struct TClassMethods : TMetaDatabase::TClassMethods {
+    // The framework's kinds and the namespace.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+    TVGObjectClass GetPropertiesClass() const override { return TMyDatabaseProperties::ClassRef(); }
+    bool ClassSupportsComments() const override { return false; }
+    bool ClassHasOwner() const override { return false; }
+  };
+  VG_OBJECT(TMyDatabase, TMetaDatabase)
+ public:
+  explicit TMyDatabase(TVGObject* parent = nullptr);
+  ~TMyDatabase() override;
+
+  TSupportedFeatures* GetFeatures() const { return FFeatures.get(); }
+  bool HasFeature(const QString& name) const { return FFeatures && FFeatures->Contains(name); }
+  const QString& GetDefaultEngine() const { return FDefaultEngine; }
+  void SetDefaultEngine(const QString& value) { FDefaultEngine = value; }
+  TMyDatabaseProperties* GetMyProperties();
+  TMyEvents* GetEvents() const { return FEvents.get(); }
+  TMyHost* GetMyHost() const;
+
+  // --- Server facts
+  bool AtLeast(int major, int minor, int release) { return IsServerVersion(major, minor, release, 0); }
+  bool SupportsInformationSchema() const { return HasFeature(TSupportedFeatures::InformationSchema); }
+  bool SupportsEvents() { return AtLeast(5, 1, 6); }
+  bool SupportsTriggerOrder() { return AtLeast(5, 7, 2) || IsMariaDBVersion(10, 2, 0); }
+  bool SupportsGeneratedColumns() { return AtLeast(5, 7, 6) || IsMariaDBVersion(10, 2, 0); }
+  bool SupportsCheckConstraints() { return IsMariaDBVersion(10, 2, 0); }
+  bool IsMariaDB() const;
+  bool IsMariaDBVersion(int major, int minor, int release) const;
+  // Roles: MySQL 8.0, MariaDB 10.0.5.
+  bool ServerHasRoles();
+  // "TABLE" from 5.0.6, else empty.
+  void GetGrantTableKeyword(QString& text) { text = AtLeast(5, 0, 6) ? QStringLiteral("TABLE") : QString(); }
+  // The account cannot read mysql.user and the server is older than 5.0 or the object is a routine.
+  bool UsesShowGrantsForGrants(TMetaObject* object);
+  void GetTablePrivileges(TPrivilegeSet& privileges);
+  void GetRoutinePrivileges(TPrivilegeSet& privileges);
+  // "COMMENT '...'" with the text escaped; empty for no text.
+  void GetCommentClause(const QString& text, QString& clause);
+  // Runs the script on a separate connection of this database's options without a current
+  // database; the connection is closed also when the script fails.
+  void ExecuteOnServer(const QString& script);
+  // The session's literal of the text (backslash escapes unless the session reads them plainly).
+  QString QuoteMySQLString(const QString& text) const;
+  QString GetCharacterSetName();
+  QString GetCollationName();
+
+  // --- IMyNationalDefaults
+  QString GetDefaultCharacterSet() override { return GetCharacterSetName(); }
+  QString GetDefaultCollation() override { return GetCollationName(); }
+
+  // --- TMetaObject
+  // The database's name, back-quoted where needed: a database has no qualifier.
+  QString GetDisplayName(int mode) override;
+  void GetInfoText(QString& text) override;
+  // CREATE DATABASE with the character set and collation.
+  void GetDefinition(QString& text) override;
+  void GetAlterScript(QString& text) override;
+  void GetDropScript(QString& text, bool) override { text.clear(); }
+  void GetDropIfExistsScript(QString& text, bool) override;
+  // DROP DATABASE on a separate connection, then the framework's bookkeeping.
+  void Drop(bool cascade, bool& done) override;
+  // A new database not connected is created on a separate connection.
+  void ApplyChanges() override;
+  bool ConserveDefinition() override { return false; }
+  // Without the information schema: the first column of the row (SHOW DATABASES).
+  void ReadNameFromQuery(TEngQuery* query, QString& name) override;
+  bool IsSystem() override;
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
+
+  // --- TMetaDatabase
+  // The server's definition of the object through SHOW CREATE.
+  void GetServerDefinitionOf(TMetaObject* object, QString& text) override;
+  bool SupportsCrossDatabaseQueries() override { return true; }
+  // The inherited lists, then events from 5.1.6.
+  void CreateDatabaseLists() override;
+  void GetIdentStartChars(TCharSet& chars) override;
+  void GetIdentChars(TCharSet& chars) override;
+  bool SupportsRowLimit() override { return true; }
+  bool HasNameSpaces() override { return false; }
+  bool SupportsSQLDump() override { return true; }
+  void GetPrivilegeKeyword(int kind, QString& text) override;
+  void GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) override;
+  void GetGrantableClasses(int kind, TVGClassList& classes) override;
+  void BuildCommentStatement(TMetaObject*, QString& text) override { text.clear(); }
+  bool LowerCaseTypeNames() override { return true; }
+  bool CanCreateViewFromSQL() override { return true; }
+  int GetMaxIdentifierLength() { return 64; }
+  // The text with single quotes doubled and, unless the session reads backslashes plainly,
+  // backslashes doubled: the literal reads back as the text.
+  QString QuoteStringLiteral(const QString& text) override;
+  void GetDataTypeNames(TWideStrings* strings) override;
+  // The data-type names of the server version in editor order (STRING, INTEGER, REAL, DECIMAL
+  // for a UDF's return type).
+  void GetDataTypeNameList(QStringList& names, bool udfReturnType = false);
+  // The error position token of a server message.
+  static QString GetErrorToken(const QString& message);
+
+ protected:
+  // The features, then the framework's steps.
+  void AfterConnect() override;
+  void ConnectFailed() override {}
+
+ private:
+  // The national options' clause after "\r\n  ", and ";".
+  QString DatabaseStatement(const QString& verb);
+  TOwned<TSupportedFeatures> FFeatures;
+  TOwned<TMyEvents> FEvents;
+  QString FDefaultEngine = QStringLiteral("InnoDB");
+};
+
+// The object as a MySQL database: true and the database when it is one.
+bool AsMyDatabase(TObject* object, TMyDatabase*& database);
+
+class TMyNameSpace : public TMetaNameSpace {
+ public:
+  struct TClassMethods : TMetaNameSpace::TClassMethods {
+    // Tables; views from 5.0.1; procedures and functions from 5.0.0; events from 5.1.6.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
+  VG_OBJECT(TMyNameSpace, TMetaNameSpace)
+ public:
+  // The lists of the kinds the database's server has; the implicit namespace is made at connect,
+  // when the server version is known.
+  explicit TMyNameSpace(TVGObject* parent = nullptr);
+  bool CanCreate(int) override { return false; }
+  bool SupportsViews() override { return IsServerVersion(5, 0, 1, 0); }
+  bool SupportsProcedures() override { return IsServerVersion(5, 0, 0, 0); }
+  bool SupportsFunctions() override { return IsServerVersion(5, 0, 0, 0); }
+};
+
+class TMyServer : public TMetaServer {
+ public:
+  struct TClassMethods : TMetaServer::TClassMethods {
+    // Databases, users, UDFs, variables; character sets from 4.1.1; remote servers from 5.1.15.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
+  VG_OBJECT(TMyServer, TMetaServer)
+ public:
+  explicit TMyServer(TVGObject* parent = nullptr);
+  ~TMyServer() override;
+  bool IsPredefined() override { return false; }
+  bool HasGroups() override;
+  // The server's processes are listed once a process class reads the rows of SHOW FULL
+  // PROCESSLIST; the framework's process class reads other columns, and a list that cannot load
+  // would fail every connect.
+  bool HasProcesses() override { return false; }
+  bool HasAvailablePermissions() override { return true; }
+  bool CanLoadCharacterSets() { return GetServerVersion() >= 4010100; }
+  TMetaObjectList* GetCharacterSets() const { return FCharacterSets.get(); }
+  TMetaObjectList* GetUDFs() const { return FUDFs.get(); }
+  TMetaObjectList* GetRemoteServers() const { return FRemoteServers.get(); }
+  // The user whose name or account matches; then, on servers with roles, the role of the account.
+  TMetaObject* FindGrantee(const QString& account);
+
+ protected:
+  // The framework's lists, then UDFs (mysql.func readable), character sets (refreshed) and remote
+  // servers (mysql.servers readable).
+  void DoServerConnect() override;
+
+ private:
+  TMyHost* Host();
+  TOwned<TMetaObjectList> FCharacterSets;
+  TOwned<TMetaObjectList> FUDFs;
+  TOwned<TMetaObjectList> FRemoteServers;
+};
