@@ -5,6 +5,7 @@
 #include "DBAPgSQLQueryManager.h"
 #include "PgDatabase.h"
 #include "PgDatasetMetaData.h"
+#include "PgDependencies.h"
 #include "PgSQLDataContainerImp.h"
 #include "PgServer.h"
 #include "uPgSQLConnection.h"
@@ -236,4 +237,9 @@ void TPgClassManager::TClassMethods::GetFunctionNames(QString& text) const {
 
 TStatementParserClass TPgClassManager::TClassMethods::GetStatementParserClass(TEngConnection*) const {
   return TStatementParserClass::Of<TPgSQLStatementParser>();
+}
+
+TRefreshDependenciesStrategyClass TPgClassManager::TClassMethods::GetRefreshDependenciesStrategyClass()
+    const {
+  return TRefreshDependenciesStrategyClass::Of<TPgRefreshDependenciesStrategy>();
 }

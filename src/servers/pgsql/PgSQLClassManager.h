@@ -49,6 +49,7 @@ class TPgClassManager : public TDBACoreClassManager {
     void GetFunctionNames(QString& text) const override;
     TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
     TEngDatasetMetadataClass GetDatasetMetadataClass() const override;
+    TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;
   };
   VG_CLASS_MANAGER(TPgClassManager, TDBACoreClassManager)
 };
