@@ -24,7 +24,15 @@
 
 // Server level: the login and group roles of 8.1 and later, and the two sides of a membership.
 VG_PG_CLASS(TPgCustomUser, TMetaUser);
-VG_PG_CLASS(TPgRole, TPgCustomUser);
+class TPgRole : public TPgCustomUser {
+  VG_OBJECT(TPgRole, TPgCustomUser)
+ public:
+  using TPgCustomUser::TPgCustomUser;
+  // "ROLE" in every statement but a grant's, which names the role alone.
+  void GetTypeKeyword(int purpose, QString& text) override {
+    text = purpose == kpGrant ? QString() : QStringLiteral("ROLE");
+  }
+};
 VG_PG_CLASS(TPgCustomRoleMember, TMetaObject);
 // A role that is a member of the listing role.
 VG_PG_CLASS(TPgRoleMember, TPgCustomRoleMember);

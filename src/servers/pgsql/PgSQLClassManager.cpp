@@ -6,8 +6,10 @@
 #include "PgDatabase.h"
 #include "PgDatasetMetaData.h"
 #include "PgDependencies.h"
+#include "PgObjects.h"
 #include "PgSQLDataContainerImp.h"
 #include "PgServer.h"
+#include "PgSettings.h"
 #include "uPgSQLConnection.h"
 #include "uPgSQLFormatterEngine.h"
 #include "uPgSQLProcess.h"
@@ -242,4 +244,13 @@ TStatementParserClass TPgClassManager::TClassMethods::GetStatementParserClass(TE
 TRefreshDependenciesStrategyClass TPgClassManager::TClassMethods::GetRefreshDependenciesStrategyClass()
     const {
   return TRefreshDependenciesStrategyClass::Of<TPgRefreshDependenciesStrategy>();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetVariableClass(TVGObjectClass ownerClass) const {
+  if (ownerClass && ownerClass.InheritsFrom(TPgRole::StaticClass())) return TPgRoleVariable::ClassRef();
+  return TPgVariable::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetVariablesClass(TVGObjectClass) const {
+  return TPgVariables::ClassRef();
 }
