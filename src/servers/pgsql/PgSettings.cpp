@@ -70,8 +70,21 @@ void TPgVariable::SetBooleanValue(bool value) {
 QString TPgVariable::GetQuotedValue() {
   QString value;
   GetValueText(value);
-  if (TPgDatabase* database = DialectOf(this)) return database->QuotePgLiteral(value);
-  return QuoteSQLString(value);
+  TPgDatabase* database = DialectOf(this);
+  const auto literal = [database](const QString& text) {
+    return database ? database->QuotePgLiteral(text) : QuoteSQLString(text);
+  };
+  // The server takes one string literal of a list setting as one element: 'public, sales' would
+  // set a search path of the single schema "public, sales". Such values go element by element.
+  static const char* const lists[] = {"search_path", "temp_tablespaces", "local_preload_libraries",
+                                      "session_preload_libraries", "shared_preload_libraries"};
+  for (const char* list : lists) {
+    if (GetName().compare(QLatin1String(list), Qt::CaseInsensitive) != 0) continue;
+    QStringList elements;
+    for (const QString& element : SplitPgNameList(value)) elements << literal(element);
+    if (!elements.isEmpty()) return elements.join(QStringLiteral(", "));
+  }
+  return literal(value);
 }
 
 void TPgVariable::Assign(TObject* source) {

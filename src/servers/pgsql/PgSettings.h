@@ -45,7 +45,8 @@ class TPgVariable : public TMetaVariable {
   bool GetBooleanValue() const;
   // "on" or "off".
   void SetBooleanValue(bool value);
-  // The text of the value as a string literal of the database's dialect.
+  // The value as string literals of the database's dialect: one literal, or for a list setting
+  // (search_path and the like) one per element.
   QString GetQuotedValue();
 
   // The base copy, the value and its limits; from another setting also kind, category and

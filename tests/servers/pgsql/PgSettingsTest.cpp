@@ -155,6 +155,13 @@ TEST_F(PgSettingsOnServer, ARoleRebuildsItsSettingsFromItsConfigurationArray) {
   EXPECT_EQ(alter, text);
   EXPECT_TRUE(workMem->UseTransaction());
   Exec(text);
+  // A list setting goes element by element: one literal would make one schema of "public, pg3s".
+  searchPath->AssignValue(QStringLiteral("\"$user\", public, pg3s"));
+  searchPath->GetDefinition(text);
+  EXPECT_EQ(text, QStringLiteral("ALTER ROLE pg3s_role\r\n  SET search_path TO '$user', 'public', 'pg3s';"));
+  Exec(text);
+  EXPECT_EQ(RoleConfig(role.get()),
+            QStringLiteral(R"({"search_path=\"$user\", public, pg3s",work_mem=32MB})"));
   searchPath->GetDropScript(text, false);
   EXPECT_EQ(text, QStringLiteral("ALTER ROLE pg3s_role\r\n  RESET search_path;"));
   Exec(text);
