@@ -15,6 +15,11 @@
 // tree instead of adsrc, no relhasoids); PostgreSQL 15 has no datlastsysoid, and the last OID of
 // the objects initdb creates (16383) stands in for it.
 //
+// The kinds PostgreSQL alone has (roles, composite, enum and range types, foreign data, policies,
+// partitions ...) are picked by their classes (PgObjects.h) before the framework's kinds. User
+// mappings are read from the public view pg_user_mappings: the catalog behind it is a superuser's
+// alone, and the view shows a mapping's options (passwords, often) only to those entitled to them.
+//
 // Every name that reaches a condition is written as a string literal (quotes doubled; an
 // escape-string constant when it holds a backslash), never pasted.
 //

@@ -40,6 +40,12 @@ TPgDatabase* DialectOf(TMetaObject* object) {
   return nullptr;
 }
 
+// The settings list of the server above a role or a database; null when there is none.
+TMetaObjectList* ServerSettingsOf(TMetaObject* owner) {
+  auto* server = owner ? dynamic_cast<TMetaServer*>(owner->GetServer()) : nullptr;
+  return server ? server->GetVariables() : nullptr;
+}
+
 }  // namespace
 
 QString TPgVariable::GetVarTypeAsString() const {
@@ -162,8 +168,7 @@ void TPgVariable::ExecuteRefresh(TQueryInfoList* list) {
     TMetaVariable::ExecuteRefresh(list);
     return;
   }
-  auto* server = dynamic_cast<TMetaServer*>(GetServer());
-  TMetaObjectList* settings = server ? server->GetVariables() : nullptr;
+  TMetaObjectList* settings = ServerSettingsOf(GetParentObject());
   TMetaObject* setting = settings ? settings->FindObject(GetName()) : nullptr;
   if (!setting) return;
   const QVariant value = GetValue();
@@ -231,8 +236,7 @@ void TPgVariables::LoadFromConfig(const QString& configText) {
 }
 
 void TPgVariables::BuildFromConfig(const QString& configText) {
-  auto* server = dynamic_cast<TMetaServer*>(GetServer());
-  TMetaObjectList* settings = server ? server->GetVariables() : nullptr;
+  TMetaObjectList* settings = ServerSettingsOf(GetOwnerObject());
   if (!settings) return;
   // The current items wait aside; those the array names again come back, the rest are freed.
   std::vector<TOwned<TVGObject>> previous;

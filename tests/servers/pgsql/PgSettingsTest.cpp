@@ -172,6 +172,18 @@ TEST_F(PgSettingsOnServer, ARoleRebuildsItsSettingsFromItsConfigurationArray) {
   ASSERT_EQ(list->GetCount(), 1);
   EXPECT_EQ(list->GetItem(0), workMem);
 
+  // A setting added by hand learns the server setting's kind and description on refresh and keeps
+  // its value.
+  auto* added = static_cast<TPgVariable*>(list->AddNew());
+  added->SetObjectName(QStringLiteral("statement_timeout"));
+  added->AssignValue(QStringLiteral("5s"));
+  EXPECT_TRUE(added->CanRename());
+  added->ExecuteRefresh(nullptr);
+  EXPECT_EQ(added->GetVarType(), pvkInteger);
+  EXPECT_EQ(added->GetDescription(), Setting(Server->GetVariables(), "statement_timeout")->GetDescription());
+  added->GetValueText(text);
+  EXPECT_EQ(text, QStringLiteral("5s"));
+
   // A value with a quote stays one literal.
   workMem->AssignValue(QStringLiteral("it's"));
   workMem->GetDefinition(text);
