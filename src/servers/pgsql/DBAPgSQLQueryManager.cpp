@@ -1,9 +1,12 @@
 #include "DBAPgSQLQueryManager.h"
 
 #include "PgDatabase.h"
+#include "PgObjects.h"
 #include "PgServer.h"
 
 #include <QStringList>
+
+#include <utility>
 
 const QString TPgQueryManager::kLastInitdbOID = QStringLiteral("16383");
 
@@ -137,12 +140,6 @@ std::unique_ptr<TSelectQueryBuilder> NewBuilder(const TPgQueryManager::TClassMet
   return methods->CreateSelectBuilder(object);
 }
 
-bool IsClassNamed(TVGObjectClass cls, const char* name) {
-  for (const TClass* c = cls ? cls.Info() : nullptr; c; c = c->ClassParent())
-    if (c->ClassName() == QLatin1String(name)) return true;
-  return false;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -200,8 +197,10 @@ QString TPgQueryManager::SystemObjectFilter(TPgDatabase* database, TMetaObject* 
 }
 
 QString TPgQueryManager::GetRelKind(TVGObjectClass containerClass) {
-  if (IsClassNamed(containerClass, "TPgComplexType")) return QStringLiteral("c");
-  if (IsClassNamed(containerClass, "TPgForeignTable")) return QStringLiteral("f");
+  if (containerClass && containerClass.InheritsFrom(TPgComplexType::StaticClass()))
+    return QStringLiteral("c");
+  if (containerClass && containerClass.InheritsFrom(TPgForeignTable::StaticClass()))
+    return QStringLiteral("f");
   if (containerClass && containerClass.InheritsFrom(TMetaMView::StaticClass())) return QStringLiteral("m");
   if (containerClass && containerClass.InheritsFrom(TMetaView::StaticClass())) return QStringLiteral("v");
   return QStringLiteral("r");
@@ -1525,5 +1524,526 @@ void TPgQueryManager::TClassMethods::GetAllDependenciesQuery(TMetaDatabase* meta
   AddDependentColumns(b, database);
   AddDependencyColumns(b, database);
   PrepareDependencyQuery(b);
+  text = b->GetSQL();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Kinds of PostgreSQL alone: roles, memberships, composite, enum and range types, collations,
+// extensions, foreign data, trigger columns, policies, parent tables and partitions
+
+void TPgQueryManager::TClassMethods::BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object,
+                                                          TMetaDatabase* database,
+                                                          TVGObjectClass refreshedClass, int flags,
+                                                          TMetadataFilter& filter, QString& text) const {
+  using TGetter = void (TPgQueryManager::TClassMethods::*)(TMetaObject*, TMetaDatabase*, TVGObjectClass, int,
+                                                           QString&) const;
+  using M = TPgQueryManager::TClassMethods;
+  // The order decides where the classes derive from one another.
+  static const std::pair<const TClass* (*)(), TGetter> kinds[] = {
+      {&TPgRole::StaticClass, &M::GetRolesQuery},
+      {&TPgComplexType::StaticClass, &M::GetComplexTypesQuery},
+      {&TPgEnumType::StaticClass, &M::GetEnumTypesQuery},
+      {&TPgEnumTypeValue::StaticClass, &M::GetEnumValuesQuery},
+      {&TPgRoleMember::StaticClass, &M::GetRoleMembersQuery},
+      {&TPgRoleMemberOf::StaticClass, &M::GetRoleMemberOfQuery},
+      {&TPgParentTable::StaticClass, &M::GetParentTablesQuery},
+      {&TPgTriggerColumn::StaticClass, &M::GetTriggerColumnsQuery},
+      {&TPgCollation::StaticClass, &M::GetCollationsQuery},
+      {&TPgExtension::StaticClass, &M::GetExtensionsQuery},
+      {&TPgForeignServer::StaticClass, &M::GetForeignServersQuery},
+      {&TPgUserMapping::StaticClass, &M::GetUserMappingsQuery},
+      {&TPgForeignTable::StaticClass, &M::GetForeignTablesQuery},
+      {&TPgRangeType::StaticClass, &M::GetRangeTypesQuery},
+      {&TPgRLSPolicy::StaticClass, &M::GetRLSPoliciesQuery},
+      {&TPgCustomPartition::StaticClass, &M::GetPartitionsQuery},
+  };
+  for (const auto& [kind, getter] : kinds) {
+    if (!itemClass || !itemClass.InheritsFrom(kind())) continue;
+    text.clear();
+    (this->*getter)(object, database, refreshedClass, flags, text);
+    return;
+  }
+  TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
+                                                            flags, filter, text);
+}
+
+void TPgQueryManager::TClassMethods::GetRolesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                   TVGObjectClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddFields(
+      {QStringLiteral("oid"), QStringLiteral("rolname"), QStringLiteral("rolsuper"),
+       QStringLiteral("rolinherit"), QStringLiteral("rolcreaterole"), QStringLiteral("rolcreatedb"),
+       QStringLiteral("rolcanlogin"), QStringLiteral("rolconnlimit"), QStringLiteral("rolvaliduntil"),
+       QStringLiteral("rolconfig")},
+      {QStringLiteral("oid"), QStringLiteral("name"), QStringLiteral("is_super"),
+       QStringLiteral("inherits_rights"), QStringLiteral("can_create_role"),
+       QStringLiteral("can_create_database"), QStringLiteral("can_login"), QStringLiteral("connection_limit"),
+       QStringLiteral("valid_until"), QStringLiteral("configuration")});
+  // pg_roles lost rolcatupdate in 9.5.
+  b->AddField(database->AtLeast(9, 5) ? QStringLiteral("false") : QStringLiteral("rolcatupdate"),
+              QStringLiteral("can_update_catalog"));
+  if (database->AtLeast(8, 2))
+    b->AddField(QStringLiteral("shobj_description(oid, 'pg_authid')"), QStringLiteral("comment"));
+  b->SetFrom(QStringLiteral("pg_roles"));
+  if (TMetaObject* role = ItemOf(object, TPgRole::StaticClass()))
+    b->AddComparison(QStringLiteral("rolname"), ServerName(role), coEqual, true);
+  else
+    b->SetOrderBy(QStringLiteral("rolname"));
+  text = b->GetSQL();
+}
+
+namespace {
+
+// The memberships of the level-0 role from one side: the role is granted (members) or is the
+// member (member of). Nothing for any other level-0 object.
+QString RoleMembershipQuery(const TPgQueryManager::TClassMethods* methods, TMetaObject* object,
+                            TMetaDatabase* metaDatabase, bool members) {
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !ItemOf(object, TPgRole::StaticClass())) return QString();
+  const QString owner =
+      members ? QStringLiteral("pg_get_userbyid(roleid)") : QStringLiteral("pg_get_userbyid(member)");
+  const QString other =
+      members ? QStringLiteral("pg_get_userbyid(member)") : QStringLiteral("pg_get_userbyid(roleid)");
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(methods, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddFields({owner, other, QStringLiteral("pg_get_userbyid(grantor)"), QStringLiteral("admin_option")},
+               {QStringLiteral("contname"), QStringLiteral("name"), QStringLiteral("grantor"), QString()});
+  b->SetFrom(QStringLiteral("pg_auth_members"));
+  b->AddComparison(owner, ServerName(object), coEqual, true);
+  b->SetOrderBy(QStringLiteral("name"));
+  return b->GetSQL();
+}
+
+}  // namespace
+
+void TPgQueryManager::TClassMethods::GetRoleMembersQuery(TMetaObject* object, TMetaDatabase* database,
+                                                         TVGObjectClass, int, QString& text) const {
+  text = RoleMembershipQuery(this, object, database, true);
+}
+
+void TPgQueryManager::TClassMethods::GetRoleMemberOfQuery(TMetaObject* object, TMetaDatabase* database,
+                                                          TVGObjectClass, int, QString& text) const {
+  text = RoleMembershipQuery(this, object, database, false);
+}
+
+void TPgQueryManager::TClassMethods::GetComplexTypesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                          TVGObjectClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  QString select =
+      FormatStandardColumns(QStringLiteral("t"), QStringLiteral("typ"), QStringLiteral("pg_type"));
+  AppendSelectItem(select, QStringLiteral("t.typrelid"), QString());
+  QString joins;
+  AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_class ctr"), QStringLiteral("t.typrelid = ctr.oid"));
+  // Composite types made with CREATE TYPE, not the row types of tables.
+  text = SchemaObjectQuery(database, object, TPgComplexType::StaticClass(), QStringLiteral("t"),
+                           QStringLiteral("typ"), select, QStringLiteral("pg_type t"), joins,
+                           {QStringLiteral("t.typisdefined = 't'"), QStringLiteral("t.typtype = 'c'"),
+                            QStringLiteral("ctr.relkind = 'c'")},
+                           false);
+}
+
+namespace {
+
+// Enum types came with 8.3; EnterpriseDB servers lack them.
+bool HasEnumTypes(TPgDatabase* database) {
+  return database->AtLeast(8, 3) && !database->IsEnterpriseDB();
+}
+
+}  // namespace
+
+void TPgQueryManager::TClassMethods::GetEnumTypesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                       TVGObjectClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object || !HasEnumTypes(database)) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  AddLevelFilter(b, database, object, TPgEnumType::StaticClass(), QStringLiteral("t"), QStringLiteral("typ"),
+                 QStringLiteral("pg_type"), false);
+  b->SetFrom(QStringLiteral("pg_type t"));
+  b->AddComparison(QStringLiteral("t.typtype"), QStringLiteral("e"), coEqual, true);
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetEnumValuesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                        TVGObjectClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object || !HasEnumTypes(database)) return;
+  // Labels in their declared order; before 9.1 that is the order of their OIDs.
+  const QString order = QStringLiteral("e.") +
+                        (database->AtLeast(9, 1) ? QStringLiteral("enumsortorder") : QStringLiteral("oid"));
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddFields(
+      {QStringLiteral("e.enumlabel"), QStringLiteral("e.enumtypid"), QStringLiteral("t.typnamespace")},
+      {QStringLiteral("name"), QStringLiteral("contoid"), QStringLiteral("contcontoid")});
+  b->SetFrom(QStringLiteral("pg_enum e"));
+  b->AddJoinOn(jkInner, QStringLiteral("pg_type t"), QStringLiteral("e.enumtypid"), QStringLiteral("t.oid"));
+  if (TMetaObject* label = ItemOf(object, TPgEnumTypeValue::StaticClass())) {
+    b->AddComparison(QStringLiteral("e.enumlabel"), ServerName(label), coEqual, true);
+    b->AddComparison(QStringLiteral("e.enumtypid"), Number(OIDOf(ParentMeta(label))), coEqual, false);
+  } else if (object->InheritsFrom(TPgEnumType::StaticClass())) {
+    b->AddComparison(QStringLiteral("e.enumtypid"), Number(object->GetOID()), coEqual, false);
+    b->SetOrderBy(order);
+  } else if (object->InheritsFrom(TMetaNameSpace::StaticClass())) {
+    b->AddComparison(QStringLiteral("t.typnamespace"), Number(object->GetOID()), coEqual, false);
+    b->SetOrderBy(QStringLiteral("contoid, ") + order);
+  } else {
+    b->SetOrderBy(QStringLiteral("contcontoid, contoid, ") + order);
+  }
+  text = b->GetSQL();
+}
+
+namespace {
+
+// The level of a schema object read by a builder whose schema and OID columns are given: one
+// object by its quoted schema OID and its OID, a schema by its quoted OID with the schema order,
+// the database with the database order. False for any other level-0 object.
+bool AddSchemaLevel(TSelectQueryBuilder* b, TMetaObject* object, const TClass* kind,
+                    const QString& schemaColumn, const QString& oidColumn, const QString& schemaOrder,
+                    const QString& databaseOrder) {
+  const TLevel level = LevelOf(object, kind);
+  switch (level.Kind) {
+    case TLevel::Object:
+      b->AddComparison(schemaColumn, Number(OIDOf(level.Schema)), coEqual, true);
+      b->AddComparison(oidColumn, Number(level.Item->GetOID()), coEqual, false);
+      return true;
+    case TLevel::InSchema:
+      b->AddComparison(schemaColumn, Number(OIDOf(level.Schema)), coEqual, true);
+      b->SetOrderBy(schemaOrder);
+      return true;
+    case TLevel::Database:
+      b->SetOrderBy(databaseOrder);
+      return true;
+    case TLevel::None:
+      break;
+  }
+  return false;
+}
+
+// The collation of a type or range: its name and the name of its schema.
+void AddCollationFields(TSelectQueryBuilder* b, const QString& collationColumn) {
+  b->AddField(QStringLiteral("collations.collname"), QStringLiteral("collation_name"));
+  b->AddField(QStringLiteral("colnsp.nspname"), QStringLiteral("collation_namespace_name"));
+  b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_collation collations"), QStringLiteral("collations.oid"),
+               collationColumn);
+  b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_namespace colnsp"), QStringLiteral("colnsp.oid"),
+               QStringLiteral("collations.collnamespace"));
+}
+
+}  // namespace
+
+void TPgQueryManager::TClassMethods::GetRangeTypesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                        TVGObjectClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddFields({QStringLiteral("t.typnamespace"), QStringLiteral("t.oid"), QStringLiteral("t.typname"),
+                QStringLiteral("rng.rngsubtype"), QStringLiteral("operator_classes.opcname"),
+                QStringLiteral("rng.rngcanonical"), QStringLiteral("rng.rngsubdiff")},
+               {QStringLiteral("contoid"), QStringLiteral("oid"), QStringLiteral("name"),
+                QStringLiteral("subtype_oid"), QStringLiteral("subtype_operator_class"),
+                QStringLiteral("canonical_function"), QStringLiteral("subtype_diff_function")});
+  b->SetFrom(QStringLiteral("pg_range rng"));
+  b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_type t"), QStringLiteral("t.oid"),
+               QStringLiteral("rng.rngtypid"));
+  b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_opclass operator_classes"),
+               QStringLiteral("operator_classes.oid"), QStringLiteral("rng.rngsubopc"));
+  if (database->AtLeast(9, 1)) AddCollationFields(b, QStringLiteral("rng.rngcollation"));
+  if (!AddSchemaLevel(b, object, TPgRangeType::StaticClass(), QStringLiteral("t.typnamespace"),
+                      QStringLiteral("t.oid"), QStringLiteral("t.typname"),
+                      QStringLiteral("t.typnamespace, t.typname")))
+    return;
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetCollationsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                        TVGObjectClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  AddStandardFields(b, QStringLiteral("collations"), QStringLiteral("coll"), QStringLiteral("pg_collation"));
+  b->AddField(QStringLiteral("collations.collcollate"), QStringLiteral("collation_type"));
+  b->AddField(QStringLiteral("collations.collctype"), QStringLiteral("classification_type"));
+  b->SetFrom(QStringLiteral("pg_collation collations"));
+  const TLevel level = LevelOf(object, TPgCollation::StaticClass());
+  if (level.Kind == TLevel::Object) {
+    b->AddComparison(QStringLiteral("collations.oid"), Number(level.Item->GetOID()), coEqual, false);
+  } else {
+    if (level.Schema)
+      b->AddComparison(QStringLiteral("collations.collnamespace"), Number(OIDOf(level.Schema)), coEqual,
+                       false);
+    b->SetOrderBy(QStringLiteral("collations.collname"));
+  }
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetExtensionsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                        TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddFields({QStringLiteral("extensions.extname"), QStringLiteral("pg_get_userbyid(extensions.extowner)"),
+                QStringLiteral("extensions.extversion"), QStringLiteral("extensions.extrelocatable")},
+               {QStringLiteral("name"), QStringLiteral("owner"), QStringLiteral("extension_version"),
+                QStringLiteral("extension_relocatable")});
+  b->SetFrom(QStringLiteral("pg_extension extensions"));
+  if (flags & rfRows) {
+    b->AddField(QStringLiteral("n.nspname"), QStringLiteral("extension_namespace_name"));
+    b->AddField(QStringLiteral("available_extensions.comment"), QStringLiteral("extension_description"));
+    b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_namespace n"), QStringLiteral("extensions.extnamespace"),
+                 QStringLiteral("n.oid"));
+    b->AddJoinOn(jkInner, QStringLiteral("pg_available_extensions available_extensions"),
+                 QStringLiteral("available_extensions.name"), QStringLiteral("extensions.extname"));
+  }
+  if (TMetaObject* extension = ItemOf(object, TPgExtension::StaticClass()))
+    b->AddComparison(QStringLiteral("extensions.extname"), ServerName(extension), coEqual, true);
+  else
+    b->SetOrderBy(QStringLiteral("extensions.extname"));
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetForeignServersQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                            TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database)) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddFields(
+      {QStringLiteral("foreign_server.oid"), QStringLiteral("foreign_server.srvname"),
+       QStringLiteral("pg_get_userbyid(foreign_server.srvowner)"),
+       QStringLiteral("obj_description(foreign_server.oid, 'pg_foreign_server')")},
+      {QStringLiteral("oid"), QStringLiteral("name"), QStringLiteral("owner"), QStringLiteral("comment")});
+  b->SetFrom(QStringLiteral("pg_foreign_server foreign_server"));
+  b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_foreign_data_wrapper foreign_data_wrapper"),
+               QStringLiteral("foreign_data_wrapper.oid"), QStringLiteral("foreign_server.srvfdw"),
+               QStringLiteral("Joining with pg_foreign_data_wrapper to retrieve foreign data wrapper name"));
+  if (flags & rfRows)
+    b->AddFields({QStringLiteral("foreign_server.srvoptions"), QStringLiteral("foreign_data_wrapper.fdwname"),
+                  QStringLiteral("foreign_server.srvtype"), QStringLiteral("foreign_server.srvversion")},
+                 {QStringLiteral("remote_object_options"), QStringLiteral("foreign_data_wrapper_name"),
+                  QStringLiteral("foreign_server_type"), QStringLiteral("foreign_server_version")});
+  if (TMetaObject* server = ItemOf(object, TPgForeignServer::StaticClass()))
+    b->AddComparison(QStringLiteral("foreign_server.oid"), Number(server->GetOID()), coEqual, false);
+  else
+    b->SetOrderBy(QStringLiteral("foreign_server.srvname"));
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetUserMappingsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                          TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  // The catalog pg_user_mapping is readable by superusers alone; its public view lists the same
+  // mappings and shows the options (which may hold passwords) only to those allowed to see them.
+  b->AddField(QStringLiteral("user_mapping.srvid"), QStringLiteral("contoid"));
+  b->AddField(QStringLiteral("user_mapping.umid"), QStringLiteral("oid"));
+  // A mapping for PUBLIC has user 0.
+  b->AddCaseField(QStringLiteral("user_mapping.umuser"),
+                  {MakeCaseBranch(QStringLiteral("0"), QStringLiteral("'public'"))}, QStringLiteral("name"),
+                  QStringLiteral("pg_get_userbyid(user_mapping.umuser)"));
+  b->SetFrom(QStringLiteral("pg_user_mappings user_mapping"));
+  b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_foreign_server foreign_server"),
+               QStringLiteral("foreign_server.oid"), QStringLiteral("user_mapping.srvid"),
+               QStringLiteral("Joining with pg_foreign_server to retrieve foreign server name"));
+  if (flags & rfRows)
+    b->AddField(QStringLiteral("user_mapping.umoptions"), QStringLiteral("remote_object_options"));
+  TMetaObject* mapping = ItemOf(object, TPgUserMapping::StaticClass());
+  TMetaObject* server = mapping ? ParentMeta(mapping) : ItemOf(object, TPgForeignServer::StaticClass());
+  if (server) b->AddComparison(QStringLiteral("user_mapping.srvid"), Number(server->GetOID()), coEqual, true);
+  if (mapping)
+    b->AddComparison(QStringLiteral("user_mapping.umid"), Number(mapping->GetOID()), coEqual, false);
+  else
+    b->SetOrderBy(server ? QStringLiteral("user_mapping.umid")
+                         : QStringLiteral("foreign_server.srvname, user_mapping.umid"));
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetForeignTablesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                           TVGObjectClass, int flags, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddFields(
+      {QStringLiteral("c.relnamespace"), QStringLiteral("c.oid"), QStringLiteral("c.relname"),
+       QStringLiteral("pg_get_userbyid(c.relowner)"), QStringLiteral("obj_description(c.oid, 'pg_class')")},
+      {QStringLiteral("contoid"), QStringLiteral("oid"), QStringLiteral("name"), QStringLiteral("owner"),
+       QStringLiteral("comment")});
+  b->SetFrom(QStringLiteral("pg_class c"));
+  // The join alone keeps the rows to foreign tables.
+  b->AddJoinOn(jkInner, QStringLiteral("pg_foreign_table foreign_table"), QStringLiteral("c.oid"),
+               QStringLiteral("foreign_table.ftrelid"),
+               QStringLiteral("Joining with pg_foreign_table to retrieve foreign table options"));
+  b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_foreign_server foreign_server"),
+               QStringLiteral("foreign_server.oid"), QStringLiteral("foreign_table.ftserver"),
+               QStringLiteral("Joining with pg_foreign_server to retrieve foreign server name"));
+  if (flags & rfRows)
+    b->AddFields({QStringLiteral("foreign_server.srvname"), QStringLiteral("foreign_table.ftoptions")},
+                 {QStringLiteral("foreign_server_name"), QStringLiteral("remote_object_options")});
+  if (!AddSchemaLevel(b, object, TPgForeignTable::StaticClass(), QStringLiteral("c.relnamespace"),
+                      QStringLiteral("c.oid"), QStringLiteral("c.relname"),
+                      QStringLiteral("c.relnamespace, c.relname")))
+    return;
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetTriggerColumnsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                            TVGObjectClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  auto* column = dynamic_cast<TPgTriggerColumn*>(ItemOf(object, TPgTriggerColumn::StaticClass()));
+  TMetaObject* trigger = column ? ParentMeta(column) : ItemOf(object, TMetaTrigger::StaticClass());
+  TMetaObject* table = trigger ? ParentMeta(trigger) : ItemOf(object, TMetaFieldContainer::StaticClass());
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddFields(
+      {QStringLiteral("a.attname"), QStringLiteral("triggers.oid"), QStringLiteral("triggers.tgname"),
+       QStringLiteral("(array[%1.attnum]::smallint[]) <@ (%2.tgattr::smallint[])")
+           .arg(QStringLiteral("a"), QStringLiteral("triggers"))},
+      {QStringLiteral("name"), QStringLiteral("contoid"), QStringLiteral("contname"),
+       QStringLiteral("included")});
+  b->SetFrom(QStringLiteral("pg_attribute a"));
+  b->AddJoinOn(jkInner, QStringLiteral("pg_trigger triggers"), QStringLiteral("triggers.tgrelid"),
+               QStringLiteral("a.attrelid"));
+  b->AddComparison(QStringLiteral("a.attnum"), QStringLiteral("0"), coGreater, false);
+  // A dropped column keeps its attribute row under a made-up name; it is no column to offer.
+  b->AddComparison(QStringLiteral("a.attisdropped"), QStringLiteral("t"), coNotEqual, true);
+  if (column) b->AddComparison(QStringLiteral("a.attnum"), Number(column->GetColumnNumber()), coEqual, false);
+  if (table) b->AddComparison(QStringLiteral("a.attrelid"), Number(table->GetOID()), coEqual, false);
+  if (trigger) b->AddComparison(QStringLiteral("triggers.oid"), Number(trigger->GetOID()), coEqual, false);
+  b->SetOrderBy(QStringLiteral("a.attnum"));
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetRLSPoliciesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                         TVGObjectClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddFields({QStringLiteral("pol.oid"), QStringLiteral("pol.polname"), QStringLiteral("c.oid"),
+                QStringLiteral("c.relname"), QStringLiteral("c.relnamespace")},
+               {QStringLiteral("oid"), QStringLiteral("name"), QStringLiteral("contoid"),
+                QStringLiteral("contname"), QStringLiteral("contcontoid")});
+  // A policy for PUBLIC has the one role 0; it reads as the one-element array {public}.
+  b->AddCaseField(
+      QString(),
+      {MakeCaseBranch(QStringLiteral("(pol.polroles = '{0}'::oid[])"),
+                      QStringLiteral("(string_to_array(%1, %2))::name[]")
+                          .arg(QStringLiteral("'public'::text"), QStringLiteral("''::text")))},
+      QStringLiteral("policy_roles"),
+      QStringLiteral("ARRAY( SELECT pg_roles.rolname\r\nFROM pg_roles\r\nWHERE (pg_roles.oid = ANY "
+                     "(pol.polroles))\r\nORDER BY pg_roles.rolname)"));
+  QList<TConditionActionRecord> commands;
+  for (const auto& [letter, command] :
+       {std::pair{"r", "SELECT"}, std::pair{"a", "INSERT"}, std::pair{"w", "UPDATE"},
+        std::pair{"d", "DELETE"}, std::pair{"*", "ALL"}})
+    commands << MakeCaseBranch(QStringLiteral("'%1'::\"char\"").arg(QLatin1String(letter)),
+                               QStringLiteral("'%1'::text").arg(QLatin1String(command)));
+  b->AddCaseField(QStringLiteral("pol.polcmd"), commands, QStringLiteral("policy_command"),
+                  QStringLiteral("NULL::text"));
+  b->AddField(QStringLiteral("pg_get_expr(%1, %2)")
+                  .arg(QStringLiteral("pol.polqual"), QStringLiteral("pol.polrelid")),
+              QStringLiteral("policy_using_expression"));
+  b->AddField(QStringLiteral("pg_get_expr(%1, %2)")
+                  .arg(QStringLiteral("pol.polwithcheck"), QStringLiteral("pol.polrelid")),
+              QStringLiteral("policy_check_expression"));
+  if (database->AtLeast(10, 0))
+    b->AddField(QStringLiteral("pol.polpermissive"), QStringLiteral("is_permissive"));
+  b->SetFrom(QStringLiteral("pg_policy pol"));
+  b->AddJoinOn(jkInner, QStringLiteral("pg_class c"), QStringLiteral("c.oid"),
+               QStringLiteral("pol.polrelid"));
+  TMetaObject* policy = nullptr;
+  TMetaObject* table = ContainerOf(object, TMetaRLSPolicy::StaticClass(), policy);
+  if (object->InheritsFrom(TMetaDatabase::StaticClass())) {
+    b->SetOrderBy(QStringLiteral("c.relnamespace, c.relname, pol.polname"));
+  } else if (object->InheritsFrom(TMetaNameSpace::StaticClass())) {
+    b->AddComparison(QStringLiteral("c.relnamespace"), Number(object->GetOID()), coEqual, true);
+    b->SetOrderBy(QStringLiteral("c.relname, pol.polname"));
+  } else if (table) {
+    b->AddComparison(QStringLiteral("c.relnamespace"), Number(OIDOf(SchemaOf(table))), coEqual, true);
+    b->AddComparison(QStringLiteral("c.oid"), Number(table->GetOID()), coEqual, true);
+    if (policy)
+      b->AddComparison(QStringLiteral("pol.oid"), Number(policy->GetOID()), coEqual, true);
+    else
+      b->SetOrderBy(QStringLiteral("pol.polname"));
+  } else {
+    return;
+  }
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetParentTablesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                          TVGObjectClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object || object->InheritsFrom(TPgParentTable::StaticClass()))
+    return;
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddFields({QStringLiteral("i.inhrelid"), QStringLiteral("c.relnamespace"),
+                QStringLiteral("bn.nspname || '.' || b.RelName")},
+               {QStringLiteral("contoid"), QStringLiteral("contcontoid"), QStringLiteral("name")});
+  b->SetFrom(QStringLiteral("pg_inherits i"));
+  b->AddJoin(jkInner, QStringLiteral("pg_class c"), QStringLiteral("i.inhrelid = c.oid"));
+  b->AddJoin(jkInner, QStringLiteral("pg_class b"), QStringLiteral("i.inhparent = b.oid"));
+  b->AddJoin(jkInner, QStringLiteral("pg_namespace bn"), QStringLiteral("b.relnamespace = bn.oid"));
+  if (object->InheritsFrom(TMetaNameSpace::StaticClass()))
+    b->AddWhere(QStringLiteral("c.relnamespace = %1").arg(Number(object->GetOID())));
+  else if (object->InheritsFrom(TMetaFieldContainer::StaticClass()))
+    b->AddWhere(QStringLiteral("i.inhrelid = %1").arg(Number(object->GetOID())));
+  // The order of the INHERITS list.
+  b->SetOrderBy(QStringLiteral("i.inhseqno"));
+  text = b->GetSQL();
+}
+
+void TPgQueryManager::TClassMethods::GetPartitionsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                        TVGObjectClass, int, QString& text) const {
+  text.clear();
+  TPgDatabase* database = nullptr;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  const QString name =
+      QStringLiteral("quote_ident(partition_ns.nspname) || '.' || quote_ident(part.RelName)");
+  std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
+  TSelectQueryBuilder* b = builder.get();
+  b->AddFields({QStringLiteral("i.inhparent"), QStringLiteral("parent.relnamespace"), name,
+                QStringLiteral("pg_get_expr(part.relpartbound, part.oid)")},
+               {QStringLiteral("contoid"), QStringLiteral("contcontoid"), QStringLiteral("name"),
+                QStringLiteral("partition_bound")});
+  b->SetFrom(QStringLiteral("pg_inherits i"));
+  b->AddJoin(jkInner, QStringLiteral("pg_class parent"), QStringLiteral("i.inhparent = parent.oid"));
+  b->AddJoin(jkInner, QStringLiteral("pg_class part"), QStringLiteral("i.inhrelid = part.oid"));
+  // A partition may live in another schema than its table: it is named with its own.
+  b->AddJoin(jkInner, QStringLiteral("pg_namespace partition_ns"),
+             QStringLiteral("part.relnamespace = partition_ns.oid"));
+  b->AddWhere(QStringLiteral("part.relispartition is true"));
+  TMetaObject* partition = ItemOf(object, TPgCustomPartition::StaticClass());
+  TMetaObject* table = partition ? ParentMeta(partition) : ItemOf(object, TMetaFieldContainer::StaticClass());
+  TMetaObject* schema = table ? SchemaOf(table) : ItemOf(object, TMetaNameSpace::StaticClass());
+  if (schema) b->AddWhere(QStringLiteral("parent.relnamespace = %1").arg(Number(schema->GetOID())));
+  if (table) b->AddWhere(QStringLiteral("i.inhparent = %1").arg(Number(table->GetOID())));
+  if (partition) b->AddWhere(QStringLiteral("%1 = %2").arg(b->QuoteValue(ServerName(partition)), name));
+  b->SetOrderBy(QStringLiteral("name DESC"));
   text = b->GetSQL();
 }

@@ -15,6 +15,11 @@
 // tree instead of adsrc, no relhasoids); PostgreSQL 15 has no datlastsysoid, and the last OID of
 // the objects initdb creates (16383) stands in for it.
 //
+// The kinds PostgreSQL alone has (roles, composite, enum and range types, foreign data, policies,
+// partitions ...) are picked by their classes (PgObjects.h) before the framework's kinds. User
+// mappings are read from the public view pg_user_mappings: the catalog behind it is a superuser's
+// alone, and the view shows a mapping's options (passwords, often) only to those entitled to them.
+//
 // Every name that reaches a condition is written as a string literal (quotes doubled; an
 // escape-string constant when it holds a backslash), never pasted.
 //
@@ -90,6 +95,47 @@ class TPgQueryManager : public TDBACoreQueryManager {
                           int flags, QString& text) const override;
     void GetRulesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
                        QString& text) const override;
+    // The PostgreSQL-only kinds first (the more special before the kinds they derive from), then
+    // the framework's dispatch.
+    void BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
+                              TVGObjectClass refreshedClass, int flags, TMetadataFilter& filter,
+                              QString& text) const override;
+    // The getters of the PostgreSQL-only kinds, called by that dispatch.
+    void GetRolesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
+                       QString& text) const;
+    // Both membership lists answer only for a role as the level-0 object.
+    void GetRoleMembersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                             int flags, QString& text) const;
+    void GetRoleMemberOfQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                              int flags, QString& text) const;
+    void GetComplexTypesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                              int flags, QString& text) const;
+    // Both enum queries are empty below 8.3 and on EnterpriseDB.
+    void GetEnumTypesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                           int flags, QString& text) const;
+    void GetEnumValuesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const;
+    void GetRangeTypesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const;
+    void GetCollationsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const;
+    void GetExtensionsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const;
+    void GetForeignServersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                                int flags, QString& text) const;
+    void GetUserMappingsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                              int flags, QString& text) const;
+    void GetForeignTablesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                               int flags, QString& text) const;
+    void GetTriggerColumnsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                                int flags, QString& text) const;
+    void GetRLSPoliciesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                             int flags, QString& text) const;
+    // Empty when the level-0 object is itself a parent-table entry.
+    void GetParentTablesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                              int flags, QString& text) const;
+    void GetPartitionsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const;
     void GetObjectGrantsQuery(TMetaObject* object, QString& text) const override;
     void GetGranteePrivilegesQuery(TMetaObject* grantee, QString& text) const override;
     void GetDependentObjectsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const override;

@@ -1,6 +1,7 @@
 #include "PgDatabase.h"
 
 #include "DBAPgSQLHost.h"
+#include "PgObjects.h"
 #include "PgSQLClassManager.h"
 #include "PgServer.h"
 #include "StringProcs.h"
@@ -12,6 +13,7 @@
 #include <QSet>
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -580,4 +582,33 @@ void TPgDatabase::GetErrorToken(const QString& message, QString& token, int& lin
   token.clear();
   line = column = position = -1;
   ExtractPgErrorToken(message, token);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Objects by catalog
+
+TMetaObject* TPgDatabase::FindObjectByCatalog(const QString& catalog, qint64 oid) {
+  if (oid == 0) return nullptr;
+  struct TCatalogClasses {
+    const char* Catalog;
+    std::vector<TVGObjectClass> Classes;
+  };
+  // The kinds each catalog holds, the more special before the more general.
+  static const TCatalogClasses catalogs[] = {
+      {"pg_trigger", {TMetaTrigger::ClassRef()}},
+      {"pg_attribute", {TMetaField::ClassRef()}},
+      {"pg_namespace", {TMetaNameSpace::ClassRef()}},
+      {"pg_rewrite", {TMetaRule::ClassRef()}},
+      {"pg_class",
+       {TMetaTable::ClassRef(), TMetaView::ClassRef(), TMetaGenerator::ClassRef(), TMetaIndex::ClassRef()}},
+      {"pg_type",
+       {TMetaDomain::ClassRef(), TPgEnumType::ClassRef(), TPgRangeType::ClassRef(),
+        TPgComplexType::ClassRef(), TMetaType::ClassRef()}},
+  };
+  for (const TCatalogClasses& entry : catalogs) {
+    if (catalog != QLatin1String(entry.Catalog)) continue;
+    for (const TVGObjectClass& cls : entry.Classes)
+      if (TMetaObject* found = FindObjectByOID(cls, oid)) return found;
+  }
+  return FindChildByOID(oid);
 }

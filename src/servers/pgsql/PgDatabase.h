@@ -165,6 +165,11 @@ class TPgDatabase : public TMetaDatabase {
   QString QuotePgLiteral(const QString& text);
   void GetFalseLiteral(QString& text) override { text = QStringLiteral("FALSE"); }
 
+  // The loaded object that a system catalog's row of the OID stands for: the classes that catalog
+  // holds are searched in turn through the object tree, then any object of the OID; null when
+  // none is loaded.
+  TMetaObject* FindObjectByCatalog(const QString& catalog, qint64 oid);
+
  private:
   QString FEncoding;
   QString FLocation;

@@ -5,8 +5,11 @@
 #include "DBAPgSQLQueryManager.h"
 #include "PgDatabase.h"
 #include "PgDatasetMetaData.h"
+#include "PgDependencies.h"
+#include "PgObjects.h"
 #include "PgSQLDataContainerImp.h"
 #include "PgServer.h"
+#include "PgSettings.h"
 #include "uPgSQLConnection.h"
 #include "uPgSQLFormatterEngine.h"
 #include "uPgSQLProcess.h"
@@ -236,4 +239,18 @@ void TPgClassManager::TClassMethods::GetFunctionNames(QString& text) const {
 
 TStatementParserClass TPgClassManager::TClassMethods::GetStatementParserClass(TEngConnection*) const {
   return TStatementParserClass::Of<TPgSQLStatementParser>();
+}
+
+TRefreshDependenciesStrategyClass TPgClassManager::TClassMethods::GetRefreshDependenciesStrategyClass()
+    const {
+  return TRefreshDependenciesStrategyClass::Of<TPgRefreshDependenciesStrategy>();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetVariableClass(TVGObjectClass ownerClass) const {
+  if (ownerClass && ownerClass.InheritsFrom(TPgRole::StaticClass())) return TPgRoleVariable::ClassRef();
+  return TPgVariable::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetVariablesClass(TVGObjectClass) const {
+  return TPgVariables::ClassRef();
 }

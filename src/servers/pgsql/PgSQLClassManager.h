@@ -49,6 +49,10 @@ class TPgClassManager : public TDBACoreClassManager {
     void GetFunctionNames(QString& text) const override;
     TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
     TEngDatasetMetadataClass GetDatasetMetadataClass() const override;
+    TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;
+    // A role's own settings class for a role, the setting class for any other owner.
+    TVGObjectClass GetVariableClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetVariablesClass(TVGObjectClass ownerClass = {}) const override;
   };
   VG_CLASS_MANAGER(TPgClassManager, TDBACoreClassManager)
 };

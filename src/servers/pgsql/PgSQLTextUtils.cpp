@@ -233,3 +233,28 @@ void WrapSelectText(const QString& text, int width, QString& result) {
   if (width < depth * 4 + 5) width = depth * 4 + 5;
   for (const QString& line : formatted.split(kCRLF)) WrapLine(TrimRight(line), width, result);
 }
+
+QStringList ParseArrayText(const QString& text) {
+  QString body = text.trimmed();
+  if (body.startsWith(u'{')) body.remove(0, 1);
+  if (body.endsWith(u'}')) body.chop(1);
+  QStringList elements;
+  if (body.isEmpty()) return elements;
+  QString element;
+  bool quoted = false;
+  for (qsizetype i = 0; i < body.size(); ++i) {
+    const QChar c = body.at(i);
+    if (quoted && c == u'\\' && i + 1 < body.size()) {
+      element += body.at(++i);
+    } else if (c == u'"') {
+      quoted = !quoted;
+    } else if (c == u',' && !quoted) {
+      elements << element;
+      element.clear();
+    } else {
+      element += c;
+    }
+  }
+  elements << element;
+  return elements;
+}

@@ -11,6 +11,7 @@
 // Threads: none of their own; the routines are pure.
 
 #include <QString>
+#include <QStringList>
 
 // The clause keywords the layout starts lines with, by index: 0 "SELECT", 1 "FROM", 2 "WHERE",
 // 3 "GROUP BY", 4 "HAVING", 5 "UNION", 6 "INTERSECT", 7 "EXCEPT", 8 "ORDER BY", 9 "FOR UPDATE",
@@ -44,3 +45,8 @@ void FormatSelectClauses(const QString& text, bool indent, int& depth, QString& 
 // indented four blanks deeper than their line. The width is raised for deeply nested texts
 // (to depth * 4 + 5). Every line ends with CR LF.
 void WrapSelectText(const QString& text, int width, QString& result);
+
+// The elements of an array in the server's text form ("{a,b}"): the text between the braces split
+// at the commas outside double quotes; a double-quoted element is unquoted, a backslash inside it
+// taking the next character as it stands. No elements for "{}" or an empty text.
+QStringList ParseArrayText(const QString& text);

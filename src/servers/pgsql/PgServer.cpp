@@ -50,6 +50,11 @@ bool TPgNameSpace::CanRename() {
   return AsPgDatabase(GetDatabase(), database) && database->AtLeast(7, 4);
 }
 
+bool TPgNameSpace::SupportsMViews() {
+  TPgDatabase* database = nullptr;
+  return AsPgDatabase(GetDatabase(), database) && database->AtLeast(9, 3);
+}
+
 bool TPgNameSpace::IsSystem() {
   const QString& name = GetName();
   const bool builtInPublic = name == u"public" && GetOID() == PgPublicNameSpaceOID;

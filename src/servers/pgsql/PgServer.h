@@ -43,6 +43,11 @@ class TPgNameSpace : public TMetaNameSpace {
   VG_OBJECT(TPgNameSpace, TMetaNameSpace)
  public:
   using TMetaNameSpace::TMetaNameSpace;
+  // The schema lists of the kinds whose catalog rows are read so far: views, sequences, and
+  // materialized views from 9.3.
+  bool SupportsViews() override { return true; }
+  bool SupportsMViews() override;
+  bool SupportsGenerators() override { return true; }
   // A new schema, or any schema from 7.4.
   bool CanRename() override;
   // The owner is written as AUTHORIZATION in CREATE SCHEMA.

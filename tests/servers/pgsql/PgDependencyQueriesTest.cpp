@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DBAPgSQLQueryManager.h"
+#include "PgDependencies.h"
 #include "PgScratchSchema.h"
 #include "uException.h"
 
@@ -162,6 +163,64 @@ TEST_F(PgDependenciesOnServer, ViewToColumnAndDefaultToSequence) {
   EXPECT_TRUE(all.contains("pg_attrdef|" + table + "|" + sequence + "|pg_class"))
       << qPrintable(all.join(' '));
   EXPECT_EQ(Rows(Grants(items.get()), {"acl"}).size(), 1);
+}
+
+// The dependency rows of the whole database resolved against the loaded schema: the view reads
+// the table's column (and so the table), the key default draws from the sequence.
+TEST_F(PgDependenciesOnServer, RowsResolveToTheLoadedObjects) {
+  TPgDatabase* db = Database.get();
+  db->SetLastSystemOID(16383);
+  Schema->SetNew(false);
+  // The lists a schema makes when its catalog row is loaded.
+  Schema->CreateChildLists();
+  Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  TMetaObject* items = Schema->FindMetaChild(QStringLiteral("items"), TMetaTable::ClassRef());
+  TMetaObject* names = Schema->FindMetaChild(QStringLiteral("names"), TMetaView::ClassRef());
+  TMetaObject* sequence = Schema->FindMetaChild(QStringLiteral("items_id_seq"), TMetaGenerator::ClassRef());
+  ASSERT_TRUE(items && names && sequence);
+  items->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  // The module's view and column classes keep the view's OID and each column's attribute number;
+  // the kernel classes standing in for them here do not read them.
+  names->SetOID(OID("pg3_c.names"));
+  TMetaObjectList* fields = static_cast<TMetaTable*>(items)->GetFields();
+  for (int i = 0; i < fields->GetCount(); ++i)
+    static_cast<TMetaField*>(fields->GetMetaItem(i))
+        ->SetColumnNumber(
+            Value(QStringLiteral("SELECT attnum FROM pg_attribute WHERE attrelid = %1 AND attname = '%2'")
+                      .arg(items->GetOID())
+                      .arg(fields->GetMetaItem(i)->GetName()))
+                .toInt());
+  TMetaObject* name = static_cast<TMetaTable*>(items)->GetFields()->FindObject(QStringLiteral("name"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(db->FindObjectByCatalog(QStringLiteral("pg_class"), sequence->GetOID()), sequence);
+  EXPECT_EQ(db->FindObjectByCatalog(QStringLiteral("pg_namespace"), Schema->GetOID()), Schema);
+  EXPECT_EQ(db->FindObjectByCatalog(QStringLiteral("pg_class"), 1), nullptr);
+
+  TDependencies dependencies;
+  db->GetDependenciesManager()->LoadDependencies(
+      TPgClassManager::ClassRef()->GetRefreshDependenciesStrategyClass(), db, &dependencies, dmAll, nullptr);
+  QStringList relations;
+  for (int i = 0; i < dependencies.GetRelationCount(); ++i) {
+    TDependenceRelation* relation = dependencies.GetRelation(i);
+    relations << static_cast<TMetaObject*>(relation->GetFirstObject())->GetName() + " -> " +
+                     static_cast<TMetaObject*>(relation->GetSecondObject())->GetName();
+  }
+  relations.removeDuplicates();
+  relations.sort();
+  // The key default stands for its table, the view's rule for its view (its own "_RETURN" rule
+  // names nothing); objects of other schemas are not loaded and name nothing either. The
+  // sequence's ownership by its column is an automatic link, which the query leaves out.
+  EXPECT_EQ(relations.join(QLatin1Char(',')).toStdString(),
+            QStringList({"items -> items_id_seq", "items -> pg3_c", "items_id_seq -> pg3_c", "names -> items",
+                         "names -> name", "names -> pg3_c"})
+                .join(QLatin1Char(','))
+                .toStdString());
+  // The view reads the column itself: the relation names the loaded column object.
+  bool viewToColumn = false;
+  for (int i = 0; i < dependencies.GetRelationCount(); ++i)
+    viewToColumn |= dependencies.GetRelation(i)->GetFirstObject() == names &&
+                    dependencies.GetRelation(i)->GetSecondObject() == name;
+  EXPECT_TRUE(viewToColumn);
 }
 
 }  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+// The PostgreSQL-only object kinds of the metadata model that the framework has no slot for:
+// roles and their memberships, composite, enum and range types with enum labels, collations,
+// extensions, foreign servers, user mappings, foreign tables, trigger columns, row-level security
+// policies, the parent-table entries of an inheriting table and the partitions of a partitioned
+// table. The catalog query manager (DBAPgSQLQueryManager) picks the query of a list refresh by
+// these classes before it falls back to the framework kinds, and finds the container of a refresh
+// by class membership, so the classes and their bases are a contract: a role is a user, a
+// composite type and a foreign table hold columns, a policy is the framework's policy.
+//
+// The classes carry only their identity so far; their catalog rows, scripts and properties grow
+// on them with their object kinds.
+//
+// Threads: the metadata model's (one thread at a time).
+
+#include "DBACoreEngine.h"
+
+#define VG_PG_CLASS(Name, Base) \
+  class Name : public Base {    \
+    VG_OBJECT(Name, Base)       \
+   public:                      \
+    using Base::Base;           \
+  }
+
+// Server level: the login and group roles of 8.1 and later, and the two sides of a membership.
+VG_PG_CLASS(TPgCustomUser, TMetaUser);
+class TPgRole : public TPgCustomUser {
+  VG_OBJECT(TPgRole, TPgCustomUser)
+ public:
+  using TPgCustomUser::TPgCustomUser;
+  // "ROLE" in every statement but a grant's, which names the role alone.
+  void GetTypeKeyword(int purpose, QString& text) override {
+    text = purpose == kpGrant ? QString() : QStringLiteral("ROLE");
+  }
+};
+VG_PG_CLASS(TPgCustomRoleMember, TMetaObject);
+// A role that is a member of the listing role.
+VG_PG_CLASS(TPgRoleMember, TPgCustomRoleMember);
+// A role the listing role is a member of.
+VG_PG_CLASS(TPgRoleMemberOf, TPgCustomRoleMember);
+
+// Database level.
+VG_PG_CLASS(TPgExtension, TMetaObject);
+VG_PG_CLASS(TPgForeignServer, TMetaObject);
+// The level above a user mapping is its foreign server.
+VG_PG_CLASS(TPgUserMapping, TMetaObject);
+
+// Schema level.
+VG_PG_CLASS(TPgComplexType, TMetaFieldContainer);
+VG_PG_CLASS(TPgEnumType, TMetaObject);
+// A label of an enum type, named by the label.
+VG_PG_CLASS(TPgEnumTypeValue, TMetaObject);
+VG_PG_CLASS(TPgRangeType, TMetaObject);
+VG_PG_CLASS(TPgCollation, TMetaObject);
+VG_PG_CLASS(TPgForeignTable, TMetaFieldContainer);
+
+// Table level.
+// One column of a trigger's table, with whether the trigger names it.
+class TPgTriggerColumn : public TMetaObject {
+  VG_OBJECT(TPgTriggerColumn, TMetaObject)
+ public:
+  using TMetaObject::TMetaObject;
+  // The column's attribute number in its table.
+  int GetColumnNumber() const { return FColumnNumber; }
+  void SetColumnNumber(int value) { FColumnNumber = value; }
+
+ private:
+  int FColumnNumber = 0;
+};
+VG_PG_CLASS(TPgRLSPolicy, TMetaRLSPolicy);
+// One parent of an inheriting table, named by the parent's qualified name.
+VG_PG_CLASS(TPgParentTable, TMetaObject);
+// One partition of a partitioned table, named by the partition's qualified name.
+VG_PG_CLASS(TPgCustomPartition, TMetaObject);
