@@ -206,9 +206,12 @@ void TIbFbField::TClassMethods::GetTypeNameForFieldType(int fieldType, int size,
       text = QStringLiteral("DOUBLE PRECISION");
       break;
     case ftCurrency:
+      // A currency value is a 64-bit integer of ten-thousandths.
+      text = QStringLiteral("DECIMAL(18, 4)");
+      break;
     case ftBCD:
     case ftFMTBcd:
-      // Exact decimals stay exact.
+      // Exact decimals stay exact: the precision, then the scale.
       text = QStringLiteral("DECIMAL(%1, %2)").arg(secondSize).arg(size);
       break;
     case ftDate:
@@ -247,6 +250,12 @@ void TIbFbField::TClassMethods::GetTypeNameForFieldType(int fieldType, int size,
       text = QStringLiteral("BLOB SUB_TYPE BLR");
       break;
   }
+}
+
+void TIbFbField::TClassMethods::GetTypeNameForDatasetField(TMetaDatabase*, TField* field,
+                                                           QString& text) const {
+  text.clear();
+  if (field) GetTypeNameForFieldType(field->DataType(), field->Size(), text, field->Precision());
 }
 
 TIbFbFieldDataType* TIbFbField::GetFieldDataType() {
@@ -303,7 +312,6 @@ void TIbFbField::LoadFromQuery(TEngQuery* query, int flags) {
     if (at >= 0) value.remove(at, 7);
     SetDefaultValue(value.trimmed());
   }
-  ClearModifications(false);
 }
 
 bool TIbFbField::IsNotNull() {
@@ -424,7 +432,9 @@ void TIbFbField::GetRenameScript(QString& text) {
 
 void TIbFbField::GetCommentStatement(QString& text) {
   TIbFbDatabase* database = IbFbDatabaseOf(this);
-  if (database && database->SupportsCommentStatement() && GetOwnerTable()) {
+  // COMMENT ON COLUMN serves the columns of views too; Firebird 3 keeps its system tables
+  // read-only, so there the statement is the only way.
+  if (database && database->SupportsCommentStatement()) {
     TMetaField::GetCommentStatement(text);
     return;
   }
@@ -491,7 +501,7 @@ void TIbFbField::AssignFromDatasetField(TMetaDatabase* database, TField* field) 
   TMetaField::AssignFromDatasetField(database, field);
   if (!field) return;
   QString name;
-  FieldMethods()->GetTypeNameForFieldType(field->DataType(), field->Size(), name, field->Precision());
+  FieldMethods()->GetTypeNameForDatasetField(database, field, name);
   TMetaDataType* type = GetDataType();
   const int parenthesis = name.indexOf(u'(');
   if (name.startsWith(u'<')) name = QStringLiteral("INTEGER");
@@ -502,6 +512,14 @@ void TIbFbField::AssignFromDatasetField(TMetaDatabase* database, TField* field) 
     name = name.left(parenthesis);
   }
   type->SetObjectName(name);
+  // The type keeps a decimal's precision as its size and its scale as its precision.
+  if (field->DataType() == ftCurrency) {
+    type->SetSize(18);
+    type->SetPrecision(4);
+  } else if (field->DataType() == ftBCD || field->DataType() == ftFMTBcd) {
+    type->SetSize(field->Precision());
+    type->SetPrecision(field->Size());
+  }
   if (field->DataType() == ftBoolean) type->SetSize(1);
   if (field->DataType() == ftVariant || field->DataType() == ftGuid) type->SetSize(255);
 }

@@ -101,8 +101,12 @@ class TIbFbTable : public TMetaTable {
 class TIbFbField : public TMetaField {
  public:
   struct TClassMethods : TMetaField::TClassMethods {
-    // The Firebird type of a dataset column.
+    // The Firebird type of a dataset column type: size is the length, or the scale of a decimal,
+    // whose precision is secondSize. A 64-bit integer is BIGINT, a floating-point value DOUBLE
+    // PRECISION and an exact decimal DECIMAL, so that no value loses digits.
     void GetTypeNameForFieldType(int fieldType, int size, QString& text, int secondSize) const override;
+    // GetTypeNameForFieldType with the column's size and precision.
+    void GetTypeNameForDatasetField(TMetaDatabase* database, TField* field, QString& text) const override;
   };
   VG_OBJECT(TIbFbField, TMetaField)
  public:

@@ -5,6 +5,8 @@
 
 #include "IbFbScratchDatabase.h"
 #include "QStringPrinter.h"
+#include "uDataFields.h"
+#include "uFieldTypes.h"
 #include "uSelectQueryBuilder.h"
 
 #include <functional>
@@ -115,6 +117,9 @@ TEST_F(IbFbTablesTest, TablesAndColumnsLoad) {
   EXPECT_TRUE(id->IsIdentity() && id->IsAutoIncrement() && id->IsPrimaryKey() && id->IsNotNull());
   EXPECT_FALSE(id->CanHaveDefault()) << "an identity column takes no default";
   EXPECT_EQ(static_cast<TIbFbFields*>(table->GetFields())->GetIdentityColumn(), id);
+  // A table has one identity column at most.
+  EXPECT_TRUE(id->GetFieldDataType()->CanBeIdentityInList());
+  EXPECT_FALSE(Child<TIbFbField>(table, "QTY")->GetFieldDataType()->CanBeIdentityInList());
 
   auto* name = Child<TIbFbField>(table, "NAME");
   ASSERT_NE(name, nullptr);
@@ -161,6 +166,13 @@ TEST_F(IbFbTablesTest, IndexesKeysAndChecksLoad) {
       "CREATE UNIQUE DESC INDEX IX_MAIN_NAME\r\n  ON T_MAIN\r\n  (NAME);\r\nALTER INDEX IX_MAIN_NAME\r\n"
       "  INACTIVE;");
   EXPECT_EQ(unique->GetStatistic(), "0.0000");
+  unique->SetEnabled(true);
+  unique->GetAlterScript(text);
+  EXPECT_EQ(text, "ALTER INDEX IX_MAIN_NAME\r\n  ACTIVE;");
+  auto* descending = Child<TIbFbIndex>(table, "IX_MAIN_QTY");
+  descending->SetRecomputeStatistics(true);
+  descending->GetAlterScript(text);
+  EXPECT_EQ(text, "SET STATISTICS INDEX\r\n  IX_MAIN_QTY;");
 
   // The unnamed key is written without a name, so that the server names it again.
   TIbFbIndex* key = nullptr;
@@ -220,6 +232,12 @@ TEST_F(IbFbTablesTest, ViewsLoadTheirCompleteStatement) {
       "WHERE QTY > 0 WITH CHECK OPTION;")
       << text.toStdString();
   EXPECT_TRUE(view->UsesSourceAsDefinition());
+  auto* column = Child<TIbFbField>(view, "ID");
+  ASSERT_NE(column, nullptr);
+  column->SetComment("the key");
+  column->GetCommentStatement(text);
+  EXPECT_EQ(text, "COMMENT ON COLUMN V_MAIN.ID\r\n  IS 'the key';")
+      << "a view's column is commented by statement";
   EXPECT_EQ(view->GetName(), "V_MAIN") << "the refresh did not rename it";
 
   // Editing the text renames the view after the name it gives.
@@ -402,6 +420,71 @@ TEST_F(IbFbTablesTest, ViewSourceRepair) {
   view->GetQueryText(text);
   EXPECT_EQ(text, "select ID\nfrom T_MAIN where 'check' = 'check' with CHECK OPTION");
   EXPECT_EQ(view->GetName(), "V_OLD");
+}
+
+// Columns made from a query result take the Firebird type that keeps their values whole.
+TEST(IbFbColumnsTest, DatasetColumnTypes) {
+  TIbFbTestKind kind;
+  const auto* methods = static_cast<const TIbFbField::TClassMethods*>(TIbFbField::ClassRef().Get());
+  const struct {
+    int Type, Size, Precision;
+    const char* Text;
+  } cases[] = {{ftString, 20, 0, "VARCHAR(20)"},
+               {ftSmallint, 0, 0, "SMALLINT"},
+               {ftLargeint, 0, 0, "BIGINT"},
+               {ftBoolean, 0, 0, "CHAR(1)"},
+               {ftFloat, 0, 15, "DOUBLE PRECISION"},
+               {ftBCD, 2, 12, "DECIMAL(12, 2)"},
+               {ftCurrency, 0, 0, "DECIMAL(18, 4)"},
+               {ftTimeStamp, 0, 0, "TIMESTAMP"},
+               {ftMemo, 0, 0, "BLOB SUB_TYPE TEXT"},
+               {ftFixedChar, 3, 0, "CHAR(3)"},
+               {ftGuid, 38, 0, "VARCHAR(255)"},
+               {ftADT, 0, 0, "<Unknown>"},
+               {ftVarBytes, 10, 0, "BLOB SUB_TYPE BLR"}};
+  for (const auto& c : cases) {
+    QString text;
+    methods->GetTypeNameForFieldType(c.Type, c.Size, text, c.Precision);
+    EXPECT_EQ(text, c.Text) << "field type " << c.Type;
+  }
+
+  TOwned<TIbFbField> column(static_cast<TIbFbField*>(TIbFbField::ClassRef()->Create(nullptr)));
+  TBCDField amount("AMOUNT");
+  amount.SetSize(2);
+  amount.SetPrecision(12);
+  column->AssignFromDatasetField(nullptr, &amount);
+  EXPECT_EQ(column->GetName(), "AMOUNT");
+  EXPECT_EQ(column->GetDataTypeName(), "DECIMAL");
+  EXPECT_EQ(column->GetTypeSize(), 12);
+  EXPECT_EQ(column->GetDataType()->GetPrecision(), 2);
+}
+
+// Before Firebird 3 an auto-increment key column is numbered by a generator and a trigger named
+// after the table.
+TEST(IbFbColumnsTest, AutoIncrementBeforeIdentityColumns) {
+  TIbFbTestKind kind;
+  TOwned<TIbFbTable> table(static_cast<TIbFbTable*>(TIbFbTable::ClassRef()->Create(nullptr)));
+  table->SetObjectName("T");
+  table->CreateChildLists();
+  auto* id = static_cast<TIbFbField*>(table->GetFields()->AddNew());
+  id->SetObjectName("ID");
+  id->SetDataTypeName("INTEGER");
+  id->MakeAutoIncrementKey();
+  EXPECT_TRUE(id->IsPrimaryKey() && id->IsAutoIncrement());
+  EXPECT_FALSE(id->IsIdentity());
+  EXPECT_EQ(id->GetAutoIncGeneratorName(), "GEN_T_ID");
+  EXPECT_EQ(id->GetAutoIncTriggerName(), "T_BI");
+  QString script;
+  id->GetAutoIncrementScript(script);
+  EXPECT_EQ(script,
+            "/* Autoincrement for field (ID) */\r\nCREATE GENERATOR GEN_T_ID;\r\n\r\nSET TERM ^ ;\r\n\r\n"
+            "CREATE TRIGGER T_BI FOR T\r\nACTIVE BEFORE INSERT POSITION 0\r\nAS\r\nBEGIN\r\n  IF (NEW.ID IS "
+            "NULL) THEN\r\n"
+            "    NEW.ID = GEN_ID(GEN_T_ID,1);\r\nEND^\r\n\r\nSET TERM ; ^");
+  table->GetCreateScript(script);
+  EXPECT_TRUE(script.endsWith("SET TERM ; ^")) << script.toStdString();
+  EXPECT_TRUE(script.startsWith("CREATE TABLE T (\r\n  ID  INTEGER NOT NULL PRIMARY KEY\r\n);"))
+      << script.toStdString();
 }
 
 }  // namespace
