@@ -550,15 +550,8 @@ void TIbFbField::Assign(TObject* source) {
 }
 
 void TIbFbField::GetAlterTypeScript(QString& text) {
-  text.clear();
-  TIbFbDatabase* database = IbFbDatabaseOf(this);
-  if (!database || !database->IsFirebirdVersion25())
-    throw Exception(
-        QStringLiteral("Changing the character set, collation or domain of column %1 needs Firebird 2.5 "
-                       "or later.")
-            .arg(GetName()));
   QString specification;
-  GetColumnSpecification(false, false, false, true, false, specification);
+  GetColumnSpecification(false, false, false, false, false, specification);
   text = QStringLiteral("ALTER TABLE %1\r\n  ALTER COLUMN %2 TYPE %3;")
              .arg(TableDisplayName(0), GetDisplayName(0), specification);
 }
@@ -614,19 +607,19 @@ void TIbFbField::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   TIbFbDatabase* database = IbFbDatabaseOf(this);
   TModifyList* changes = GetModifyList();
   switch (item->Detail) {
-    case ibmdType:
     case ibmdCollation:
     case ibmdCharacterSet:
+      // No statement changes them (ALTER COLUMN ... TYPE keeps the old character set without a
+      // word), and writing the system tables would leave the stored text unconverted.
+      throw Exception(
+          QStringLiteral("The character set or collation of the existing column %1 cannot be "
+                         "changed. Add a column with the new one, copy the data and drop the old column.")
+              .arg(GetName()));
+    case ibmdType:
     case ibmdDomain:
-      if (item->Detail == ibmdType && !HasAnyChangeOf({ibmdCollation, ibmdCharacterSet, ibmdDomain})) {
-        QString specification;
-        GetColumnSpecification(false, false, false, false, false, specification);
-        text = QStringLiteral("ALTER TABLE %1\r\n  ALTER COLUMN %2 TYPE %3;")
-                   .arg(TableDisplayName(0), GetDisplayName(0), specification);
-      } else {
-        GetAlterTypeScript(text);
-      }
-      changes->MarkDetailsHandled({ibmdType, ibmdCollation, ibmdCharacterSet, ibmdDomain});
+      // The new type, or the new domain, which is the type's name.
+      GetAlterTypeScript(text);
+      changes->MarkDetailsHandled({ibmdType, ibmdDomain});
       break;
     case mdDefault: {
       if (!database || !database->SupportsAlterColumnDefault())

@@ -9,9 +9,10 @@
 // computed source), and the comments (COMMENT ON from Firebird 2.0, an UPDATE of RDB$DESCRIPTION
 // before). A view keeps its complete CREATE VIEW statement as its query text once refreshed.
 //
-// Changes the server has no DDL for (a column's collation, character set or domain) are written as
-// ALTER COLUMN ... TYPE where the server has it (2.5 and later); older servers cannot make them
-// safely (their system tables would have to be written directly) and get no statement.
+// A column's new type or domain is ALTER COLUMN ... TYPE. The server has no statement that changes
+// the character set or collation of an existing column (writing its system tables directly would
+// leave the stored text unconverted, and Firebird 3 refuses it): such a change raises an error that
+// says so instead of a script that would do nothing or damage the data.
 //
 // Usage, with the Firebird class manager current:
 //   auto* table = static_cast<TIbFbTable*>(schema->GetTables()->FindObject("T"));
@@ -168,7 +169,7 @@ class TIbFbField : public TMetaField {
   QString TableDisplayName(int mode);
   // The NOT NULL and primary-key part of the alter script.
   void GetFieldFlagsScript(QString& text);
-  // ALTER COLUMN ... TYPE with the type, character set and collation (2.5 and later).
+  // ALTER COLUMN ... TYPE with the type (a domain's name for a column of a domain).
   void GetAlterTypeScript(QString& text);
 
   bool FIdentity = false;

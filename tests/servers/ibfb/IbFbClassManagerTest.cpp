@@ -3,7 +3,7 @@
 // topics and the captions of the Firebird property columns.
 
 #include "IbFbClassManager.h"
-#include "IbFbTestKind.h"
+#include "IbFbScratchDatabase.h"
 
 namespace {
 
@@ -129,6 +129,36 @@ TEST(IbFbClassManagerTest, DictionaryCaptions) {
     dictionary.GetPropertyCaption(c.Property, caption);
     EXPECT_EQ(caption, c.Caption) << c.Property;
   }
+}
+
+// The class manager named "Firebird", made current, loads a fixture database through its classes.
+TEST(IbFbClassManagerTest, LoadsAFixtureDatabase) {
+  if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server (DB2PCP_TEST_FB_*)";
+  std::unique_ptr<TDBACoreClassManager> manager = CreateClassManager(TIbFbClassManager::ClassRef());
+  QString name;
+  manager->ClassMethods()->GetServerDisplayName(name);
+  ASSERT_EQ(name, "Firebird");
+  SetCurrentClassManager(manager.get());
+  struct TReset {
+    ~TReset() { SetCurrentClassManager(nullptr); }
+  } reset;
+  TIbFbScratchDatabase scratch(3, {"CREATE TABLE T_ONE (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10))",
+                                   "CREATE VIEW V_ONE AS SELECT ID FROM T_ONE"});
+  TOwned<TIbFbDatabase> database = scratch.Open();
+  TMetaObject* schema = database->GetDefaultNameSpace();
+  ASSERT_NE(schema, nullptr);
+  TMetaObjectList* tables = schema->FindChildMetaList(TIbFbTable::ClassRef());
+  TMetaObjectList* views = schema->FindChildMetaList(TIbFbView::ClassRef());
+  ASSERT_TRUE(tables && views);
+  tables->Refresh(rfList, TMetadataFilter());
+  views->Refresh(rfList, TMetadataFilter());
+  auto* table = dynamic_cast<TIbFbTable*>(tables->FindObject("T_ONE"));
+  ASSERT_NE(table, nullptr);
+  EXPECT_NE(dynamic_cast<TIbFbView*>(views->FindObject("V_ONE")), nullptr);
+  table->RefreshFully();
+  ASSERT_EQ(table->GetFields()->GetCount(), 2);
+  EXPECT_NE(dynamic_cast<TIbFbField*>(table->GetFields()->GetItem(0)), nullptr);
+  EXPECT_TRUE(table->HasPrimaryKey());
 }
 
 }  // namespace
