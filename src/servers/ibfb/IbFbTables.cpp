@@ -700,26 +700,34 @@ void TIbFbView::LoadFromQuery(TEngQuery* query, int flags) {
   static const QRegularExpression option(QStringLiteral("^\\s+OPTION\\b"));
   if (at > 0 && !option.match(upper.mid(at - 1 + 5)).hasMatch())
     source.replace(at - 1, 5, QStringLiteral("CHECK OPTION"));
+  FStoredSource = source;
   SetQueryText(source);
 }
 
 void TIbFbView::RefreshChildren(int flags, TVGObjectClass itemClass, TVGObjectClass secondItemClass,
                                 const TMetadataFilter& filter) {
   TMetaView::RefreshChildren(flags, itemClass, secondItemClass, filter);
-  if (IsNew()) return;
+  // The statement is built around the stored source (never around a statement built before, which
+  // would nest it), so only a view whose source was read is rebuilt.
+  if (IsNew() || FStoredSource.isEmpty()) return;
+  const bool wasRefreshing = (GetState() & osRefreshing) != 0;
   FRebuilding = true;
+  IncludeState(osRefreshing);
+  const auto done = [&] {
+    if (!wasRefreshing) ExcludeState(osRefreshing);
+    FRebuilding = false;
+  };
   try {
+    // Changes are not recorded while refreshing: the texts are the server's.
+    SetQueryText(FStoredSource);
     QString definition;
     GetDefinition(definition);
-    IncludeState(osRefreshing);
     SetQueryText(definition);
-    ExcludeState(osRefreshing);
   } catch (...) {
-    ExcludeState(osRefreshing);
-    FRebuilding = false;
+    done();
     throw;
   }
-  FRebuilding = false;
+  done();
 }
 
 void TIbFbView::SetQueryText(const QString& text) {

@@ -224,4 +224,6 @@ class TIbFbView : public TMetaView {
 
  private:
   bool FRebuilding = false;
+  // The view's source as the last full load read and repaired it.
+  QString FStoredSource;
 };

@@ -232,13 +232,20 @@ TEST_F(IbFbTablesTest, ViewsLoadTheirCompleteStatement) {
       "WHERE QTY > 0 WITH CHECK OPTION;")
       << text.toStdString();
   EXPECT_TRUE(view->UsesSourceAsDefinition());
+  EXPECT_EQ(view->GetName(), "V_MAIN") << "the refresh did not rename it";
+  // Refreshing the columns again builds the same statement, not one around the last.
+  const QString first = text;
+  view->RefreshChildrenRows();
+  view->GetQueryText(text);
+  EXPECT_EQ(text, first);
+  EXPECT_FALSE(view->IsModified());
+
   auto* column = Child<TIbFbField>(view, "ID");
   ASSERT_NE(column, nullptr);
   column->SetComment("the key");
   column->GetCommentStatement(text);
   EXPECT_EQ(text, "COMMENT ON COLUMN V_MAIN.ID\r\n  IS 'the key';")
       << "a view's column is commented by statement";
-  EXPECT_EQ(view->GetName(), "V_MAIN") << "the refresh did not rename it";
 
   // Editing the text renames the view after the name it gives.
   view->SetQueryText("create view \"Other View\" (ID) as select ID from T_MAIN;");
