@@ -541,4 +541,32 @@ TEST(IbFbColumnsTest, AutoIncrementBeforeIdentityColumns) {
       << script.toStdString();
 }
 
+// Servers before Firebird 2.0 (here: no server at all) get their comments and NOT NULL flags by
+// UPDATEs of the system tables, with every name a literal whose quotes are doubled; a default
+// cannot change there.
+TEST(IbFbColumnsTest, OlderServerStatementsQuoteNames) {
+  TIbFbTestKind kind;
+  TOwned<TIbFbTable> table(static_cast<TIbFbTable*>(TIbFbTable::ClassRef()->Create(nullptr)));
+  table->SetObjectName("O'T");
+  table->CreateChildLists();
+  table->SetComment("it's");
+  QString text;
+  table->GetCommentStatement(text);
+  EXPECT_EQ(
+      text,
+      "/* Comment for table (O''T) */\r\nUPDATE RDB$RELATIONS\r\n  SET RDB$DESCRIPTION = 'it''s' \r\n  WHERE "
+      "RDB$RELATION_NAME = 'O''T';");
+  auto* field = static_cast<TIbFbField*>(table->GetFields()->AddNew());
+  field->SetObjectName("C'1");
+  field->SetNotNull(true);
+  TModifyItem flags(ckProperty, "C'1", mdFieldFlags);
+  field->GetAlterPropertyScript(&flags, text);
+  EXPECT_EQ(text,
+            "/* Modify NOT NULL flag on (C''1) */\r\nUPDATE RDB$RELATION_FIELDS\r\n  SET RDB$NULL_FLAG = "
+            "1\r\n  WHERE "
+            "(RDB$FIELD_NAME = 'C''1') AND\r\n    (RDB$RELATION_NAME = 'O''T');");
+  TModifyItem defaultValue(ckProperty, "C'1", mdDefault);
+  EXPECT_THROW(field->GetAlterPropertyScript(&defaultValue, text), Exception);
+}
+
 }  // namespace
