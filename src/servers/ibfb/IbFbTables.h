@@ -12,7 +12,9 @@
 // A column's new type or domain is ALTER COLUMN ... TYPE. The server has no statement that changes
 // the character set or collation of an existing column (writing its system tables directly would
 // leave the stored text unconverted, and Firebird 3 refuses it): such a change raises an error that
-// says so instead of a script that would do nothing or damage the data.
+// says so instead of a script that would do nothing or damage the data. Likewise an existing column
+// does not become an identity column (or stop being one), and a default changes only from Firebird
+// 2.0 on.
 //
 // Usage, with the Firebird class manager current:
 //   auto* table = static_cast<TIbFbTable*>(schema->GetTables()->FindObject("T"));
