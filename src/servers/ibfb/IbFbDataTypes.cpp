@@ -822,8 +822,11 @@ bool TIbFbFieldDataType::CanBeIdentity() {
 
 bool TIbFbFieldDataType::CanBeIdentityInList() {
   TMetaObject* field = GetOwnerField();
-  return CanBeIdentity() && field && field->GetOwnerList() &&
-         field->GetOwnerList()->InheritsFrom(TIbFbFields::StaticClass());
+  auto* fields = field ? dynamic_cast<TIbFbFields*>(field->GetOwnerList()) : nullptr;
+  if (!CanBeIdentity() || !fields) return false;
+  // A table has at most one identity column.
+  TIbFbField* identity = fields->GetIdentityColumn();
+  return !identity || identity == field;
 }
 
 bool TIbFbFieldDataType::CanMakeIdentity() {

@@ -601,6 +601,8 @@ void TIbFbNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int s
 }
 
 TIbFbNameSpace::TIbFbNameSpace(TVGObject* parent) : TMetaNameSpace(parent) {
+  // The base made only the lists of its own answers; the kinds this schema keeps come now.
+  CreateNameSpaceLists();
   if (!IsServerVersion(3, 0, 0, 0)) return;
   SetupChildList(true, FPackages, -1, false, TIbFbPackages::ClassRef(), TIbFbPackage::ClassRef());
   SetupChildList(true, FPackageBodies, -1, false, TIbFbPackageBodies::ClassRef(),

@@ -1,21 +1,20 @@
 #pragma once
 // The metadata classes of the InterBase/Firebird object kinds, named here so that the database,
 // its schema, the catalog queries, the data types and the statement classifier can refer to them.
-// Each is the framework's base of its kind; the kinds grow their own data, catalog loading and
-// scripts in their own units. The domain already carries what the data types of columns and
+// Tables, columns and views (IbFbTables.h) and indexes, keys and checks (IbFbConstraints.h) have
+// their own units; each other kind is the framework's base of its kind until it grows its own data,
+// catalog loading and scripts. The domain already carries what the data types of columns and
 // parameters ask of it: its data type, its not-null flag and its array bounds.
 //
 // Threads: the metadata model's. Secrets: none.
 
 #include "DBACoreEngine.h"
+#include "IbFbConstraints.h"
+#include "IbFbTables.h"
 
 class TIbFbDomainDataType;
 
 // Schema objects
-VG_META_BASE(TIbFbTable, TMetaTable);
-VG_META_BASE(TIbFbView, TMetaView);
-VG_META_BASE(TIbFbField, TMetaField);
-VG_META_BASE(TIbFbFields, TMetaFields);
 VG_META_BASE(TIbFbProcedure, TMetaProcedure);
 VG_META_BASE(TIbFbProcParameter, TMetaParameter);
 VG_META_BASE(TIbFbGenerator, TMetaGenerator);

@@ -79,29 +79,14 @@ std::map<QString, QString> TypeClauses(TIbFbDatabase* database, TMetaObject* con
   return clauses;
 }
 
-class IbFbCatalogTest : public ::testing::Test {
+class IbFbCatalogTest : public TIbFbFixtureSuite<IbFbCatalogTest> {
+ public:
+  static QStringList Fixture() { return kFixture; }
+
  protected:
-  static void SetUpTestSuite() {
-    if (qEnvironmentVariable("DB2PCP_TEST_FB_HOST").isEmpty()) return;
-    TIbFbTestKind kind;
-    scratch = new TIbFbScratchDatabase(3, kFixture);
-  }
-  static void TearDownTestSuite() {
-    TIbFbTestKind kind;
-    delete scratch;
-    scratch = nullptr;
-  }
-  void SetUp() override {
-    if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server (DB2PCP_TEST_FB_*)";
-    database = scratch->Open();
-  }
   QStringList RowsOf(const QString& sql, const QStringList& columns) {
     return Rows(database.get(), sql, columns);
   }
-
-  static inline TIbFbScratchDatabase* scratch = nullptr;
-  TIbFbTestKind kind;
-  TOwned<TIbFbDatabase> database;
 };
 
 TEST_F(IbFbCatalogTest, TablesAndViews) {

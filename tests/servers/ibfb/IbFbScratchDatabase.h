@@ -64,3 +64,28 @@ class TIbFbScratchDatabase {
   TIbFbConnectionOptions FOptions;
   TOwned<TIbFbConnection> FAdmin;
 };
+
+// A test suite over one fixture database, made once for the suite from the statements the suite
+// class names (static QStringList Fixture()), and opened afresh for every test.
+template <typename Suite>
+class TIbFbFixtureSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (qEnvironmentVariable("DB2PCP_TEST_FB_HOST").isEmpty()) return;
+    TIbFbTestKind kind;
+    scratch = new TIbFbScratchDatabase(3, Suite::Fixture());
+  }
+  static void TearDownTestSuite() {
+    TIbFbTestKind kind;
+    delete scratch;
+    scratch = nullptr;
+  }
+  void SetUp() override {
+    if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server (DB2PCP_TEST_FB_*)";
+    database = scratch->Open();
+  }
+
+  static inline TIbFbScratchDatabase* scratch = nullptr;
+  TIbFbTestKind kind;
+  TOwned<TIbFbDatabase> database;
+};

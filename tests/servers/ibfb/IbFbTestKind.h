@@ -1,11 +1,10 @@
 #pragma once
-// The Firebird server kind of these tests: a class manager that names the module's options,
-// engine connection, SQL monitor, host, connect info, builders, database, schema, object and data
-// type classes, catalog queries and SQL classes (the module's own class manager comes later), and
-// the settings of the loopback test server of scripts/services/firebird (DB2PCP_TEST_FB_*).
+// The Firebird server kind of these tests: the module's class manager, with an engine connection
+// that can pretend to be another server, and the settings of the loopback test server of
+// scripts/services/firebird (DB2PCP_TEST_FB_*).
 
-#include "DBACoreClassManager.h"
 #include "DBAIbFbSQLHost.h"
+#include "IbFbClassManager.h"
 #include "IbFbDataTypes.h"
 #include "IbFbDatabase.h"
 #include "IbFbQueryManager.h"
@@ -36,60 +35,15 @@ class TTestIbFbConnection : public TIbFbConnection {
   }
 };
 
-class TTestIbFbClassManager : public TDBACoreClassManager {
+// The module's class manager with the connection that can pretend to be another server.
+class TTestIbFbClassManager : public TIbFbClassManager {
  public:
-  struct TClassMethods : TDBACoreClassManager::TClassMethods {
-    void GetServerKindId(QString& id) const override { id = QStringLiteral("firebird"); }
+  struct TClassMethods : TIbFbClassManager::TClassMethods {
     TEngConnectionClass GetConnectionClass() const override {
       return TEngConnectionClass::Of<TTestIbFbConnection>();
     }
-    TEngSQLMonitorClass GetSQLMonitorClass() const override {
-      return TEngSQLMonitorClass::Of<TIbFbSQLMonitor>();
-    }
-    TConnectionOptionsClass GetConnectionOptionsClass() const override {
-      return &TIbFbConnectionOptions::staticMetaObject;
-    }
-    TVGObjectClass GetHostClass() const override { return TIbFbHost::ClassRef(); }
-    TConnectInfoClass GetConnectInfoClass() const override {
-      return TConnectInfoClass::Of<TIbFbConnectInfo>();
-    }
-    TDatabaseAliasBuilderClass GetDatabaseAliasBuilderClass() const override {
-      return TDatabaseAliasBuilderClass::Of<TIbFbDatabaseAliasBuilder>();
-    }
-    TServerCaptionBuilderClass GetServerCaptionBuilderClass() const override {
-      return TServerCaptionBuilderClass::Of<TIbFbServerCaptionBuilder>();
-    }
-    TDBACoreQueryManagerClass GetQueryManagerClass() const override { return TIbFbQueryManager::ClassRef(); }
-    TVGObjectClass GetDatabaseClass() const override { return TIbFbDatabase::ClassRef(); }
-    TVGObjectClass GetServerClass() const override { return TIbFbServer::ClassRef(); }
-    TVGObjectClass GetNameSpaceClass() const override { return TIbFbNameSpace::ClassRef(); }
-    TVGObjectClass GetTableClass() const override { return TIbFbTable::ClassRef(); }
-    TVGObjectClass GetViewClass() const override { return TIbFbView::ClassRef(); }
-    TVGObjectClass GetFieldClass(TVGObjectClass) const override { return TIbFbField::ClassRef(); }
-    TVGObjectClass GetDomainClass() const override { return TIbFbDomain::ClassRef(); }
-    TDBAStatementParserClass GetDBAStatementParserClass() const override {
-      return TDBAStatementParserClass::Of<TDBAFirebirdStatementParser>();
-    }
-    TDataContainerImpClass GetDataContainerImpClass(TMetaObject*) const override {
-      return TDataContainerImpClass::Of<TFirebirdDataContainerImp>();
-    }
-    // The data type of the owner's kind.
-    TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass owner) const override {
-      if (owner && owner.InheritsFrom(TIbFbField::StaticClass())) return TIbFbFieldDataType::ClassRef();
-      if (owner && owner.InheritsFrom(TIbFbDomain::StaticClass())) return TIbFbDomainDataType::ClassRef();
-      if (owner && owner.InheritsFrom(TIbFbUDFParameter::StaticClass()))
-        return TIbFbUDFParameterDataType::ClassRef();
-      if (owner && owner.InheritsFrom(TIbFbProcParameter::StaticClass()))
-        return TIbFbProcedureParameterDataType::ClassRef();
-      return TIbFbDataType::ClassRef();
-    }
-    void GetDatabaseObjectClasses(TVGClassList& classes) const override {
-      classes.Add(TIbFbTable::ClassRef());
-      classes.Add(TIbFbView::ClassRef());
-    }
-    void GetServerDisplayName(QString& name) const override { name = QStringLiteral("Firebird"); }
   };
-  VG_CLASS_MANAGER(TTestIbFbClassManager, TDBACoreClassManager)
+  VG_CLASS_MANAGER(TTestIbFbClassManager, TIbFbClassManager)
 };
 
 // Makes the test kind's class manager current while it lives.
