@@ -26,6 +26,30 @@ QString FormatOptionalClause(const QString& format, const QString& a, const QStr
 // A name the server generated: 18 characters, "SQL" and 15 digits.
 bool IsGeneratedSpecificName(const QString& name);
 
+// Where a token sequence occurs in a text: the 0-based character offset of its first token's first
+// character, and the offset just after its last token's last character; both -1 when not found.
+struct TDB2TokenSpan {
+  int Start = -1;
+  int End = -1;
+  bool Found() const { return Start >= 0; }
+};
+// The first occurrence of the sequence's tokens, one after the other, among the text's tokens
+// (blanks and comments between them do not count; words compared without regard to case). String
+// literals and quoted names are single tokens, so a sequence inside a literal is not found.
+TDB2TokenSpan FindTokenSequence(const QString& text, const QString& sequence);
+// The first token of the text from the 1-based position on, a quoted name (with its quotes) being
+// one token; empty when nothing but blanks and comments follows.
+QString ExtractToken(const QString& text, int position);
+
+// A choice of a list filled from a code table: its text and its code (the index in the table).
+struct TDB2CodeChoice {
+  QString Text;
+  int Code = 0;
+  bool operator==(const TDB2CodeChoice&) const = default;
+};
+// Clears the list and adds each non-empty text with its index as the code; nothing without a list.
+void FillCodeList(QList<TDB2CodeChoice>* list, const QStringList& texts);
+
 // A column of the current row as a number; 0 when absent, NULL or not a number.
 int DB2RowInteger(TEngQuery* query, const QString& name);
 qint64 DB2RowInt64(TEngQuery* query, const QString& name);
