@@ -115,6 +115,14 @@ TEST_F(DB2LoaderTest, ColumnsLoadWithKindsSizesAndIdentity) {
   id->GetAlterScript(alter);
   EXPECT_EQ(alter, "ALTER TABLE NORTH.STAFF ALTER ID\r\n  SET INCREMENT BY 1@");
 
+  // A list refresh reads no detail columns: the columns keep what their detail rows gave.
+  Db->RetrievalDone();
+  staffFields->Refresh(rfList, TMetadataFilter());
+  ASSERT_EQ(staffFields->FindObject(QStringLiteral("ID")), id);
+  EXPECT_TRUE(id->IsAutoIncrement());
+  EXPECT_EQ(id->GetIdentityOptions()->GetStart(), 10);
+  EXPECT_TRUE(id->GetIdentityOptions()->GetNoCache());
+
   TMetaObject* south = Schema(QStringLiteral("SOUTH"));
   auto* southStaff =
       dynamic_cast<TDB2Table*>(ListOf(south, TDB2Table::ClassRef())->FindObject(QStringLiteral("STAFF")));
