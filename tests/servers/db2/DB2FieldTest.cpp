@@ -163,6 +163,16 @@ TEST_F(DB2FieldTest, AlterStatementsOfPendingChanges) {
   EXPECT_EQ(Alter(column.get()), "");
 }
 
+// A record chosen from the type table changes the column's type.
+TEST_F(DB2FieldTest, TypeChosenFromTheTypeTableAltersTheColumn) {
+  TDB2Field* field = Field("INTEGER");
+  field->ClearModifications(false);
+  EXPECT_EQ(Alter(field), "");
+  field->GetDB2DataType()->GetTypeEnum()->SetStateByIndex(4);
+  EXPECT_EQ(field->GetDataTypeName(), "BIGINT");
+  EXPECT_EQ(Alter(field), "ALTER TABLE S1.T ALTER C\r\n  SET DATA TYPE BIGINT@");
+}
+
 TEST_F(DB2FieldTest, OlderServersRestrictExistingColumns) {
   TDB2Field* field = Field("INTEGER");
   Fields.push_back(MakeDB2<TDB2Field>(Table.get(), QStringLiteral("D")));
