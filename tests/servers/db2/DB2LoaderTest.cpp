@@ -208,6 +208,20 @@ TEST_F(DB2LoaderTest, RoutinesAreMatchedBySpecificName) {
   EXPECT_NE(firstKept, secondKept) << "one TWICE stays, with its own specific name";
 }
 
+// Every loaded object carries the DB2 property set: validity from the catalog's VALID.
+TEST_F(DB2LoaderTest, ObjectsCarryTheDB2PropertySet) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaObjectList* views = ListOf(Schema(QStringLiteral("NORTH")), TDB2View::ClassRef());
+  ASSERT_NE(views, nullptr);
+  TMetaObject* view = views->FindObject(QStringLiteral("V_STAFF"));
+  ASSERT_NE(view, nullptr);
+  auto* properties = dynamic_cast<TDB2ObjectProperties*>(view->GetServerProperties());
+  ASSERT_NE(properties, nullptr);
+  EXPECT_TRUE(view->IsValid());
+  // A list row has no times; they stay as made until a detail row says otherwise.
+  EXPECT_TRUE(properties->HasCreateTime());
+}
+
 // The references of a table: the keys of the loaded tables that name it, and those whose
 // referenced table resolves to it, each once; no catalog query runs.
 TEST_F(DB2LoaderTest, ForeignKeyReferencesOfLoadedTables) {
