@@ -110,10 +110,9 @@ QString DB2LOBUnitLetter(int unit) {
   return unit >= 0 && unit < 4 ? QString::fromLatin1(letters[unit]) : QString();
 }
 
-void FillLOBUnitChoices(QStringList& names, QList<int>& units) {
-  names = {QStringLiteral("Bytes"), QStringLiteral("KBytes"), QStringLiteral("MBytes"),
-           QStringLiteral("GBytes")};
-  units = {0, 1, 2, 3};
+void FillLOBUnitChoices(QList<TDB2CodeChoice>* list) {
+  FillCodeList(list, {QStringLiteral("Bytes"), QStringLiteral("KBytes"), QStringLiteral("MBytes"),
+                      QStringLiteral("GBytes")});
 }
 
 TDB2DataType::TDB2DataType(TVGObject* parent) : TMetaDataType(parent) {}

@@ -19,6 +19,7 @@
 //
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
+#include "DB2Common.h"
 #include "DBACoreEngine.h"
 #include "MetaEnum.h"
 
@@ -70,8 +71,8 @@ const std::vector<TDB2DataTypeState>& DB2BuiltInTypes();
 
 // The LOB size units: 0 none, 1 K, 2 M, 3 G.
 QString DB2LOBUnitLetter(int unit);
-// "Bytes", "KBytes", "MBytes", "GBytes", each with its unit as the item's value.
-void FillLOBUnitChoices(QStringList& names, QList<int>& units);
+// The cleared list with "Bytes", "KBytes", "MBytes", "GBytes", each with its unit as the code.
+void FillLOBUnitChoices(QList<TDB2CodeChoice>* list);
 
 class TDB2DataType;
 

@@ -154,6 +154,11 @@ TEST_F(DB2DataTypeTest, TypeTableFollowsTheName) {
   type->SetObjectName(QStringLiteral("blob"));
   EXPECT_EQ(type->GetTypeState().Code, 200);
   EXPECT_TRUE(type->HasLOBUnit());
+  QList<TDB2CodeChoice> units;
+  FillLOBUnitChoices(&units);
+  ASSERT_EQ(units.size(), 4);
+  EXPECT_EQ(units[2], (TDB2CodeChoice{QStringLiteral("MBytes"), 2}));
+  EXPECT_EQ(DB2LOBUnitLetter(units[2].Code), "M");
   // Selecting a record names the type.
   table->SetStateByIndex(400);
   EXPECT_EQ(type->GetName(), "DATE");
