@@ -208,6 +208,31 @@ TEST_F(DB2LoaderTest, RoutinesAreMatchedBySpecificName) {
   EXPECT_NE(firstKept, secondKept) << "one TWICE stays, with its own specific name";
 }
 
+// The key column of each level of a load: the specific name wherever a routine stands, the name
+// elsewhere.
+TEST_F(DB2LoaderTest, RoutineLevelsAreKeyedBySpecificName) {
+  auto owned = MakeDB2<TDB2Database>(nullptr, QStringLiteral("SAMPLE"));
+  auto* schema = static_cast<TMetaObject*>(owned->GetNameSpaces()->AddNew());
+  schema->SetObjectName(QStringLiteral("S1"));
+  TDB2SQLMetadataLoader loader;
+  const auto keys = [&](std::initializer_list<TVGObjectClass> classes) {
+    TQueryInfoList list(&loader);
+    for (TVGObjectClass cls : classes) list.Add().ItemClass = cls;
+    list.GetInfo(0).Container = schema;
+    list.FillKeyColumns();
+    QStringList result;
+    for (int i = 0; i < list.Count(); ++i)
+      result << QString::number(list.GetInfo(i).KeyKind) + u':' + list.GetInfo(i).KeyColumn;
+    return result.join(u' ').toStdString();
+  };
+  EXPECT_EQ(keys({TDB2SqlFunction::ClassRef()}), "2:KeyName");
+  EXPECT_EQ(keys({TDB2ExternalProcedure::ClassRef(), TDB2ProcedureParameter::ClassRef()}),
+            "2:ContKeyName 0:Name");
+  EXPECT_EQ(keys({TDB2UDSType::ClassRef(), TDB2SqlMethod::ClassRef(), TDB2MethodParameter::ClassRef()}),
+            "0:ContContName 2:ContKeyName 0:Name");
+  EXPECT_EQ(keys({TDB2Table::ClassRef(), TDB2Field::ClassRef()}), "0:ContName 0:Name");
+}
+
 // Every loaded object carries the DB2 property set: validity from the catalog's VALID.
 TEST_F(DB2LoaderTest, ObjectsCarryTheDB2PropertySet) {
   DB2_REQUIRE_STANDIN_ENV();
