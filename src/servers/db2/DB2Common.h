@@ -1,9 +1,12 @@
 #pragma once
 // What several DB2 object classes share: the text routines of the catalog codes and generated
-// names, the reading of numbers from catalog rows, and the identity options of an identity column.
+// names, the search of token sequences in SQL texts (view and trigger bodies), the code lists of the
+// dialogs, the reading of numbers from catalog rows, the property set of every DB2 object and the
+// identity options of an identity column.
 //
 // Contract:
 // - Catalog numbers that are not numbers read as 0; every other row value is taken as it stands.
+// - Token searches never match inside string literals, quoted names or comments.
 // - TDB2IdentityOptions writes the options clause of GENERATED ... AS IDENTITY (empty when every
 //   option has its default) and the ALTER clauses of the options changed since the last save; every
 //   change of an option is recorded on the owning column with change detail 4100.
