@@ -9,8 +9,8 @@
 // The classes carry what the catalog queries need of them: a routine's specific name
 // (IDB2KeynameInterface, read from the row's "keyname"; the DB2 loader matches routine rows by it)
 // and the target of an alias. The DB2-specific kinds name their display properties
-// (DB2DisplayProperties.h); the others show as the framework's kinds. Their catalog rows, DDL and property
-// behaviour grow on them with the DB2 object kinds.
+// (DB2DisplayProperties.h); the others show as the framework's kinds. Their catalog rows, DDL and
+// property behaviour grow on them with the DB2 object kinds.
 //
 // Threads: the metadata model's (one thread at a time).
 
