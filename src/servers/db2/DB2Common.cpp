@@ -1,6 +1,7 @@
 #include "DB2Common.h"
 
 #include "DB2DisplayProperties.h"
+#include "uParserFactory.h"
 
 int CodeIndex(const QString& text, const QString& letters) {
   if (text.size() != 1) return 0;
@@ -27,6 +28,25 @@ bool IsGeneratedSpecificName(const QString& name) {
 
 namespace {
 
+// The significant tokens of a text (no blanks, no comments, no end-of-text token).
+class TDB2Tokens {
+ public:
+  TDB2Tokens(const QString& text, bool stringQuotes) : FTokenizer(ParserFactory()->CreateTokenizer()) {
+    if (stringQuotes) AddQuote(FTokenizer->StringQuotes(), QStringLiteral("'"));
+    AddQuote(FTokenizer->IdentifierQuotes(), QStringLiteral("\""));
+    FTokenizer->Tokenize(&FRoot, text);
+    for (std::unique_ptr<TTokenIterator> it = FTokenizer->CreateIterator(&FRoot); !it->Eof(); it->Next())
+      if (!it->Current()->InheritsFrom(TEOFToken::StaticClass())) FTokens.push_back(it->Current());
+  }
+  int Count() const { return int(FTokens.size()); }
+  TToken* At(int index) const { return FTokens[size_t(index)]; }
+
+ private:
+  std::unique_ptr<TTokenizer> FTokenizer;
+  TCompositeToken FRoot;
+  std::vector<TToken*> FTokens;
+};
+
 QString RowText(TEngQuery* query, const QString& name) {
   QString text;
   query->GetFieldAsString(name, text);
@@ -34,6 +54,36 @@ QString RowText(TEngQuery* query, const QString& name) {
 }
 
 }  // namespace
+
+TDB2TokenSpan FindTokenSequence(const QString& text, const QString& sequence) {
+  const TDB2Tokens tokens(text, true);
+  const TDB2Tokens wanted(sequence, true);
+  if (wanted.Count() == 0) return {};
+  const auto same = [](TToken* a, TToken* b) {
+    return a->GetText().compare(b->GetText(), Qt::CaseInsensitive) == 0;
+  };
+  for (int first = 0; first + wanted.Count() <= tokens.Count(); ++first) {
+    int matched = 0;
+    while (matched < wanted.Count() && same(tokens.At(first + matched), wanted.At(matched))) ++matched;
+    if (matched == wanted.Count())
+      // The tokenizer counts bytes of two-byte characters, its end exclusive.
+      return {tokens.At(first)->GetStartOffset() / 2, tokens.At(first + matched - 1)->GetEndOffset() / 2};
+  }
+  return {};
+}
+
+QString ExtractToken(const QString& text, int position) {
+  if (position < 1 || position > text.size()) return QString();
+  const TDB2Tokens tokens(text.mid(position - 1), false);
+  return tokens.Count() > 0 ? tokens.At(0)->GetText() : QString();
+}
+
+void FillCodeList(QList<TDB2CodeChoice>* list, const QStringList& texts) {
+  if (!list) return;
+  list->clear();
+  for (int i = 0; i < texts.size(); ++i)
+    if (!texts[i].isEmpty()) list->append({texts[i], i});
+}
 
 int DB2RowInteger(TEngQuery* query, const QString& name) {
   bool ok = false;

@@ -1,9 +1,12 @@
 #pragma once
 // What several DB2 object classes share: the text routines of the catalog codes and generated
-// names, the reading of numbers from catalog rows, and the identity options of an identity column.
+// names, the search of token sequences in SQL texts (view and trigger bodies), the code lists of the
+// dialogs, the reading of numbers from catalog rows, the property set of every DB2 object and the
+// identity options of an identity column.
 //
 // Contract:
 // - Catalog numbers that are not numbers read as 0; every other row value is taken as it stands.
+// - Token searches never match inside string literals, quoted names or comments.
 // - TDB2IdentityOptions writes the options clause of GENERATED ... AS IDENTITY (empty when every
 //   option has its default) and the ALTER clauses of the options changed since the last save; every
 //   change of an option is recorded on the owning column with change detail 4100.
@@ -25,6 +28,30 @@ bool IsEmptyNumber(const QString& text);
 QString FormatOptionalClause(const QString& format, const QString& a, const QString& b, const QString& c);
 // A name the server generated: 18 characters, "SQL" and 15 digits.
 bool IsGeneratedSpecificName(const QString& name);
+
+// Where a token sequence occurs in a text: the 0-based character offset of its first token's first
+// character, and the offset just after its last token's last character; both -1 when not found.
+struct TDB2TokenSpan {
+  int Start = -1;
+  int End = -1;
+  bool Found() const { return Start >= 0; }
+};
+// The first occurrence of the sequence's tokens, one after the other, among the text's tokens
+// (blanks and comments between them do not count; words compared without regard to case). String
+// literals and quoted names are single tokens, so a sequence inside a literal is not found.
+TDB2TokenSpan FindTokenSequence(const QString& text, const QString& sequence);
+// The first token of the text from the 1-based position on, a quoted name (with its quotes) being
+// one token; empty when nothing but blanks and comments follows.
+QString ExtractToken(const QString& text, int position);
+
+// A choice of a list filled from a code table: its text and its code (the index in the table).
+struct TDB2CodeChoice {
+  QString Text;
+  int Code = 0;
+  bool operator==(const TDB2CodeChoice&) const = default;
+};
+// Clears the list and adds each non-empty text with its index as the code; nothing without a list.
+void FillCodeList(QList<TDB2CodeChoice>* list, const QStringList& texts);
 
 // A column of the current row as a number; 0 when absent, NULL or not a number.
 int DB2RowInteger(TEngQuery* query, const QString& name);

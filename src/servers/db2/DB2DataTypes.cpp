@@ -110,10 +110,9 @@ QString DB2LOBUnitLetter(int unit) {
   return unit >= 0 && unit < 4 ? QString::fromLatin1(letters[unit]) : QString();
 }
 
-void FillLOBUnitChoices(QStringList& names, QList<int>& units) {
-  names = {QStringLiteral("Bytes"), QStringLiteral("KBytes"), QStringLiteral("MBytes"),
-           QStringLiteral("GBytes")};
-  units = {0, 1, 2, 3};
+void FillLOBUnitChoices(QList<TDB2CodeChoice>* list) {
+  FillCodeList(list, {QStringLiteral("Bytes"), QStringLiteral("KBytes"), QStringLiteral("MBytes"),
+                      QStringLiteral("GBytes")});
 }
 
 TDB2DataType::TDB2DataType(TVGObject* parent) : TMetaDataType(parent) {}
@@ -123,12 +122,72 @@ TVGObjectKeeperClass TDB2DataType::TClassMethods::GetKeeperClass() const {
 }
 
 const TDB2DataTypeState& TDB2DataType::GetTypeState() {
-  for (const TDB2DataTypeState& state : DB2BuiltInTypes())
-    if (IsNamed(QLatin1String(state.Name))) {
-      if (state.Code == kXmlCode && !IsServerVersion(9, 0, 0, 0)) break;
-      return state;
-    }
+  const TDB2DataTypeState& row = GetTypeEnum()->GetSelectedRow();
+  if (!IsNamed(QLatin1String(row.Name))) return UserTypeState();
+  // The server decides at the time of asking: a type made before the connection knows it.
+  if (row.Code == kXmlCode && !IsServerVersion(9, 0, 0, 0)) return UserTypeState();
+  return row;
+}
+
+TDB2DataTypeEnum* TDB2DataType::GetTypeEnum() {
+  if (!FTypeEnum) {
+    FTypeEnum = MakeOwned<TDB2DataTypeEnum>(this);
+    FTypeEnum->FollowName(GetName());
+  }
+  return FTypeEnum.get();
+}
+
+void TDB2DataType::NameChanged() {
+  TMetaDataType::NameChanged();
+  if (FTypeEnum) FTypeEnum->FollowName(GetName());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TDB2DataTypeEnum
+
+void TDB2DataTypeEnum::FillStates() {
+  for (const TDB2DataTypeState& row : DB2BuiltInTypes()) {
+    const QString name = QLatin1String(row.Name);
+    AddState(row.Code, name, name);
+  }
+}
+
+const TDB2DataTypeState& TDB2DataTypeEnum::GetSelectedRow() {
+  const int code = GetValue();
+  for (const TDB2DataTypeState& row : DB2BuiltInTypes())
+    if (row.Code == code) return row;
   return UserTypeState();
+}
+
+void TDB2DataTypeEnum::RecordStateChange() {
+  if (!FFollowing) TSimpleMetaEnum::RecordStateChange();
+}
+
+void TDB2DataTypeEnum::Changed() {
+  TSimpleMetaEnum::Changed();
+  if (FFollowing) return;
+  const TSimpleObjectState* state = GetState();
+  auto* type = dynamic_cast<TDB2DataType*>(GetParent());
+  if (!state || !type || type->IsNamed(state->SQLText)) return;
+  FFollowing = true;
+  try {
+    type->SetObjectName(state->SQLText);
+  } catch (...) {
+    FFollowing = false;
+    throw;
+  }
+  FFollowing = false;
+}
+
+void TDB2DataTypeEnum::FollowName(const QString& name) {
+  FFollowing = true;
+  try {
+    SetStateBySQLText(name);
+  } catch (...) {
+    FFollowing = false;
+    throw;
+  }
+  FFollowing = false;
 }
 
 void TDB2DataType::SetLOBUnit(int unit) {

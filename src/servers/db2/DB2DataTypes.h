@@ -1,9 +1,10 @@
 #pragma once
 // The data type of every typed DB2 object: columns, routine parameters and results, attributes,
-// sequences and distinct types. A fixed table of the DB2 built-in types answers every capability
-// question (size, precision, K/M/G unit, FOR BIT DATA, the value-generation methods a column of the
-// type may use, the type family); any other name is a user type (structured or distinct), which
-// answers the value-generation questions itself through IDB2DataTypeInfo.
+// sequences and distinct types. A fixed table of the DB2 built-in types (the type's enumeration,
+// which follows the type name) answers every capability question (size, precision, K/M/G unit, FOR
+// BIT DATA, the value-generation methods a column of the type may use, the type family); any other
+// name is a user type (structured or distinct), which answers the value-generation questions
+// itself through IDB2DataTypeInfo.
 //
 // Contract:
 // - The type reads itself from a catalog row (SOURCE_SCHEMA, SOURCE_NAME, LENGTH, SCALE, CODEPAGE,
@@ -18,7 +19,9 @@
 //
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
+#include "DB2Common.h"
 #include "DBACoreEngine.h"
+#include "MetaEnum.h"
 
 #include <QStringList>
 
@@ -68,8 +71,32 @@ const std::vector<TDB2DataTypeState>& DB2BuiltInTypes();
 
 // The LOB size units: 0 none, 1 K, 2 M, 3 G.
 QString DB2LOBUnitLetter(int unit);
-// "Bytes", "KBytes", "MBytes", "GBytes", each with its unit as the item's value.
-void FillLOBUnitChoices(QStringList& names, QList<int>& units);
+// The cleared list with "Bytes", "KBytes", "MBytes", "GBytes", each with its unit as the code.
+void FillLOBUnitChoices(QList<TDB2CodeChoice>* list);
+
+class TDB2DataType;
+
+// The built-in type table as the data type's enumeration: one record per built-in type (the type
+// code as index, the name as caption and SQL text), SMALLINT selected at first. The data type keeps
+// the selection on its name; selecting a record from outside renames the type and records change
+// detail 2 on the owning column or parameter.
+class TDB2DataTypeEnum : public TSimpleMetaEnum {
+  VG_OBJECT(TDB2DataTypeEnum, TSimpleMetaEnum)
+ public:
+  using TSimpleMetaEnum::TSimpleMetaEnum;
+  void FillStates() override;
+  int GetChangeDetail() override { return 2; }
+  void RecordStateChange() override;
+  void Changed() override;
+  // The built-in row of the selected record.
+  const TDB2DataTypeState& GetSelectedRow();
+  // Selects the record of the name without recording a change (the rename has recorded it); a name
+  // of no built-in type leaves the selection.
+  void FollowName(const QString& name);
+
+ private:
+  bool FFollowing = false;
+};
 
 class TDB2DataType : public TMetaDataType {
  public:
@@ -80,8 +107,11 @@ class TDB2DataType : public TMetaDataType {
  public:
   explicit TDB2DataType(TVGObject* parent = nullptr);
 
-  // The row of the type name; the user-type row for every other name.
+  // The selected row of the type table when it is the type name's; the user-type row for every
+  // other name (and for XML before version 9).
   const TDB2DataTypeState& GetTypeState();
+  // The type table, made on first use and kept on the type name.
+  TDB2DataTypeEnum* GetTypeEnum();
 
   // --- DB2 values
   const QString& GetCodePage() const { return FCodePage; }
@@ -141,6 +171,7 @@ class TDB2DataType : public TMetaDataType {
   void LoadFromQuery(TEngQuery* query, int flags) override;
   // A name in the schema SYSIBM is the built-in type's bare name.
   void NameChanging(QString& value) override;
+  void NameChanged() override;
   void Assign(TObject* source) override;
   void SaveToKeeper(TVGObjectKeeper* keeper) override;
   void LoadFromKeeper(TVGObjectKeeper* keeper) override;
@@ -153,6 +184,7 @@ class TDB2DataType : public TMetaDataType {
   // TIMESTAMP with its fractional-second digits (the catalog's SCALE; -1 when none were read),
   // written unless the server is known to be older than 9.7.
   bool WritesTimestampDigits();
+  TOwned<TDB2DataTypeEnum> FTypeEnum;
   QString FCodePage;
   qint32 FTimestampDigits = -1;
   int FLOBUnit = 0;

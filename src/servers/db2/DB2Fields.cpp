@@ -278,7 +278,10 @@ void TDB2Field::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaField::LoadFromQuery(query, flags);
   SetPrimaryKey(DB2RowIs(query, QStringLiteral("IS_PRIMARY"), "Y"));
   SetNotNull(DB2RowIs(query, QStringLiteral("NULLS"), "N"));
-  if (flags & 1) {
+  // The generation, identity, LOB and datalink columns come with a column's detail row only: a list
+  // row keeps what the last detail row gave.
+  const auto has = [query](const char* name) { return query->FieldExists(QLatin1String(name)); };
+  if ((flags & 1) && has("DEFAULT")) {
     FScopeSchema = query->GetString(QStringLiteral("SCOPE_TABSCHEMA")).trimmed();
     FScopeTableName = query->GetString(QStringLiteral("SCOPE_TABNAME")).trimmed();
     // Stored as the catalog says, whatever the type allows: GetGenerationMethod answers by the type.
@@ -296,17 +299,18 @@ void TDB2Field::LoadFromQuery(TEngQuery* query, int flags) {
       FGenerationMethod = gmIdentity;
     }
   }
-  FGeneratedByDefault = DB2RowIs(query, QStringLiteral("GENERATED"), "D");
-  FCompressSystemDefault = DB2RowIs(query, QStringLiteral("COMPRESS"), "S");
-  // The identity and LOB columns come with a column's detail row only (the identity ones are NULL
-  // for a column that is no identity); a list row keeps what was read before.
-  if (query->FieldExists(QStringLiteral("START")) && !query->FieldIsNullByName(QStringLiteral("START")))
+  if (has("GENERATED")) FGeneratedByDefault = DB2RowIs(query, QStringLiteral("GENERATED"), "D");
+  if (has("COMPRESS")) FCompressSystemDefault = DB2RowIs(query, QStringLiteral("COMPRESS"), "S");
+  // The identity columns are NULL for a column that is no identity.
+  if (has("START") && !query->FieldIsNullByName(QStringLiteral("START")))
     FIdentityOptions->LoadIdentityFromQuery(query);
-  FInlineLength = DB2RowInteger(query, QStringLiteral("INLINELENGTH"));
+  if (has("INLINELENGTH")) FInlineLength = DB2RowInteger(query, QStringLiteral("INLINELENGTH"));
   FIsDataLink = GetDataType()->IsNamed(QStringLiteral("DATALINK"));
-  if (query->FieldExists(QStringLiteral("LOGGED"))) FLOBOptions->LoadFromQuery(query, flags);
-  const QString features = query->GetString(QStringLiteral("DL_FEATURES"));
-  if (features.size() > 5) FDataLinkOptions->ParseFeatures(features);
+  if (has("LOGGED")) FLOBOptions->LoadFromQuery(query, flags);
+  if (has("DL_FEATURES")) {
+    const QString features = query->GetString(QStringLiteral("DL_FEATURES"));
+    if (features.size() > 5) FDataLinkOptions->ParseFeatures(features);
+  }
 }
 
 void TDB2Field::Assign(TObject* source) {

@@ -7,7 +7,8 @@
 // - A column reads its catalog row (the DB2 column query) into its data type, nullability, key
 //   membership, value generation (a default, a generated expression or identity, with the timing
 //   ALWAYS or BY DEFAULT), identity options, LOB and datalink options, scope, inline length and
-//   compression; a row with both DEFAULT and TEXT is a default.
+//   compression; a row with both DEFAULT and TEXT is a default. A list row (without the detail
+//   columns) keeps what the column's last detail row gave.
 // - GetColumnDefinition writes what CREATE TABLE and ALTER TABLE ... ADD put after the name, and
 //   every pending change of an existing table column turns into its ALTER TABLE statements; view
 //   columns produce none.

@@ -1,9 +1,17 @@
 #include "DB2Objects.h"
 
+#include "DBACoreClassManager.h"
 #include "MetaDatabase.h"
+
+#include <QSet>
 
 IDB2KeynameInterface* DB2Keyname(TMetaObject* object) {
   return dynamic_cast<IDB2KeynameInterface*>(object);
+}
+
+void DB2LoadKeyName(IDB2KeynameInterface* object, TEngQuery* query) {
+  if (query->FieldExists(QStringLiteral("keyname")))
+    object->SetKeyName(query->GetString(QStringLiteral("keyname")).trimmed());
 }
 
 void TDB2Check::LoadFromQuery(TEngQuery* query, int flags) {
@@ -25,4 +33,37 @@ void TDB2Constraint::GetDropScript(bool cascade, QString& text) {
     return;
   }
   TCommonConstraint::GetDropScript(cascade, text);
+}
+
+void TDB2ForeignKeyReferences::ExecuteRefresh(TQueryInfoList* list, int flags) {
+  TMetaForeignKeyReferences::ExecuteRefresh(list, flags);
+  TMetaObject* owner = GetOwnerObject();
+  TMetaDatabase* database = GetDatabase();
+  TDBACoreClassManager* manager = GetClassManager();
+  TMetaObjectList* schemas = database ? database->GetNameSpaces() : nullptr;
+  if (!owner || !schemas || !manager) return;
+  // The keys the base found by the owner's name are kept once.
+  QSet<TMetaForeignKey*> found;
+  for (int i = 0; i < GetCount(); ++i)
+    if (TMetaForeignKeyReference* reference = GetReference(i)) found.insert(reference->GetForeignKey());
+  const TVGObjectClass tableClass = manager->ClassMethods()->GetTableClass();
+  WithinUpdateOf(*this, [&] {
+    for (int s = 0; s < schemas->GetCount(); ++s) {
+      TVGObjectList* tables = schemas->GetItem(s)->FindChildListByItemClass(tableClass, false);
+      for (int t = 0; tables && t < tables->GetCount(); ++t) {
+        auto* table = dynamic_cast<TMetaTable*>(tables->GetItem(t));
+        TMetaObjectList* keys = table && table->SupportsForeignKeys() ? table->GetForeignKeys() : nullptr;
+        for (int k = 0; keys && k < keys->GetCount(); ++k) {
+          auto* key = dynamic_cast<TMetaForeignKey*>(keys->GetItem(k));
+          // The referenced table resolves among the loaded objects.
+          if (!key || found.contains(key) || key->GetForeignTable() != owner) continue;
+          found.insert(key);
+          auto* reference = static_cast<TMetaForeignKeyReference*>(AddNew());
+          reference->SetForeignKey(key);
+          reference->ClearChanges();
+          reference->SetNew(false);
+        }
+      }
+    }
+  });
 }

@@ -7,11 +7,14 @@
 // materialized query table is a view).
 //
 // The classes carry what the catalog queries need of them: a routine's specific name
-// (IDB2KeynameInterface) and the target of an alias. Their catalog rows, DDL and property
-// behaviour grow on them with the DB2 object kinds.
+// (IDB2KeynameInterface, read from the row's "keyname"; the DB2 loader matches routine rows by it)
+// and the target of an alias. The DB2-specific kinds name their display properties
+// (DB2DisplayProperties.h); the others show as the framework's kinds. Their catalog rows, DDL and
+// property behaviour grow on them with the DB2 object kinds.
 //
 // Threads: the metadata model's (one thread at a time).
 
+#include "DB2DisplayProperties.h"
 #include "DB2Fields.h"
 #include "DBACoreEngine.h"
 
@@ -29,6 +32,9 @@ class IDB2KeynameInterface {
 // The object's key name when it offers IDB2KeynameInterface; null otherwise.
 IDB2KeynameInterface* DB2Keyname(TMetaObject* object);
 
+// Reads the routine's specific name from the row's "keyname" column where the row has one.
+void DB2LoadKeyName(IDB2KeynameInterface* object, TEngQuery* query);
+
 #define VG_DB2_CLASS(Name, Base) \
   class Name : public Base {     \
     VG_OBJECT(Name, Base)        \
@@ -36,39 +42,91 @@ IDB2KeynameInterface* DB2Keyname(TMetaObject* object);
     using Base::Base;            \
   }
 
-// A DB2 object that DB2 identifies by its specific name.
-#define VG_DB2_KEYED_CLASS(Name, Base)                                   \
-  class Name : public Base, public IDB2KeynameInterface {                \
-    VG_OBJECT(Name, Base)                                                \
-   public:                                                               \
-    using Base::Base;                                                    \
-    QString GetKeyName() override { return FKeyName; }                   \
-    void SetKeyName(const QString& value) override { FKeyName = value; } \
-                                                                         \
-   private:                                                              \
-    QString FKeyName;                                                    \
+// A DB2 class shown with its own display properties.
+#define VG_DB2_SHOWN_CLASS(Name, Base, Display)                                                            \
+  class Name : public Base {                                                                               \
+   public:                                                                                                 \
+    struct TClassMethods : Base::TClassMethods {                                                           \
+      TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override { return Display::ClassRef(); } \
+    };                                                                                                     \
+    VG_OBJECT(Name, Base)                                                                                  \
+   public:                                                                                                 \
+    using Base::Base;                                                                                      \
+  }
+
+// The members of a DB2 object that DB2 identifies by its specific name.
+#define VG_DB2_KEYED_MEMBERS(Name, Base)                     \
+  VG_OBJECT(Name, Base)                                      \
+ public:                                                     \
+  using Base::Base;                                          \
+  QString GetKeyName() override {                            \
+    return FKeyName;                                         \
+  }                                                          \
+  void SetKeyName(const QString& value) override {           \
+    FKeyName = value;                                        \
+  }                                                          \
+  void LoadFromQuery(TEngQuery* query, int flags) override { \
+    Base::LoadFromQuery(query, flags);                       \
+    DB2LoadKeyName(this, query);                             \
+  }                                                          \
+                                                             \
+ private:                                                    \
+  QString FKeyName;
+
+#define VG_DB2_KEYED_CLASS(Name, Base)                    \
+  class Name : public Base, public IDB2KeynameInterface { \
+    VG_DB2_KEYED_MEMBERS(Name, Base)                      \
+  }
+
+#define VG_DB2_KEYED_SHOWN_CLASS(Name, Base, Display)                                                      \
+  class Name : public Base, public IDB2KeynameInterface {                                                  \
+   public:                                                                                                 \
+    struct TClassMethods : Base::TClassMethods {                                                           \
+      TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override { return Display::ClassRef(); } \
+    };                                                                                                     \
+    VG_DB2_KEYED_MEMBERS(Name, Base)                                                                       \
   }
 
 // Schemas and schema objects
-VG_DB2_CLASS(TDB2NameSpace, TMetaNameSpace);
-VG_DB2_CLASS(TDB2Table, TMetaTable);
+// A schema: it holds tables, views and routines.
+class TDB2NameSpace : public TMetaNameSpace {
+  VG_OBJECT(TDB2NameSpace, TMetaNameSpace)
+ public:
+  using TMetaNameSpace::TMetaNameSpace;
+  bool SupportsViews() override { return true; }
+  bool SupportsProcedures() override { return true; }
+  bool SupportsFunctions() override { return true; }
+};
+// A table: it has foreign keys, and the foreign keys of other tables reference it.
+class TDB2Table : public TMetaTable {
+  VG_OBJECT(TDB2Table, TMetaTable)
+ public:
+  using TMetaTable::TMetaTable;
+  bool SupportsForeignKeys() override { return true; }
+};
 VG_DB2_CLASS(TDB2View, TMetaView);
 // A materialized query table: a view with table storage.
-VG_DB2_CLASS(TDB2MQTable, TMetaView);
+VG_DB2_SHOWN_CLASS(TDB2MQTable, TMetaView, TDB2MQTableDisplayProperties);
 // A federated table.
-VG_DB2_CLASS(TDB2Nickname, TMetaTable);
+VG_DB2_SHOWN_CLASS(TDB2Nickname, TMetaTable, TDB2NickNameDisplayProperties);
 VG_DB2_CLASS(TDB2NickNameOption, TMetaObject);
-VG_DB2_CLASS(TDB2Domain, TMetaDomain);
-VG_DB2_CLASS(TDB2UDSType, TMetaObject);
-VG_DB2_CLASS(TDB2UDSAttribute, TMetaObject);
+VG_DB2_SHOWN_CLASS(TDB2Domain, TMetaDomain, TDB2DomainDisplayProperties);
+VG_DB2_SHOWN_CLASS(TDB2UDSType, TMetaObject, TDB2UDSTypeDisplayProperties);
+VG_DB2_SHOWN_CLASS(TDB2UDSAttribute, TMetaObject, TDB2UDSAttributeDisplayProperties);
 VG_DB2_CLASS(TDB2Sequence, TMetaGenerator);
-VG_DB2_CLASS(TDB2Package, TMetaObject);
-VG_DB2_CLASS(TDB2PackageStatement, TMetaObject);
+VG_DB2_SHOWN_CLASS(TDB2Package, TMetaObject, TDB2PackageDisplayProperties);
+VG_DB2_SHOWN_CLASS(TDB2PackageStatement, TMetaObject, TDB2PackageStatementDisplayProperties);
 
 // An alias. It stands for the object named by its base schema and base object name (the
 // catalog's BASE_SCHEMA_NAME and BASE_OBJECT_NAME); the grants and dependencies of an alias are
 // those of that object.
 class TDB2Synonym : public TMetaSynonym {
+ public:
+  struct TClassMethods : TMetaSynonym::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TDB2SynonymDisplayProperties::ClassRef();
+    }
+  };
   VG_OBJECT(TDB2Synonym, TMetaSynonym)
  public:
   using TMetaSynonym::TMetaSynonym;
@@ -77,10 +135,18 @@ class TDB2Synonym : public TMetaSynonym {
 };
 
 // Table parts
-VG_DB2_CLASS(TDB2Index, TMetaIndex);
+VG_DB2_SHOWN_CLASS(TDB2Index, TMetaIndex, TDB2IndexDisplayProperties);
 VG_DB2_CLASS(TDB2IndexPart, TMetaIndexPart);
 VG_DB2_CLASS(TDB2ForeignKey, TMetaForeignKey);
 VG_DB2_CLASS(TDB2ForeignKeyPart, TMetaForeignKeyPart);
+// The foreign keys of the loaded tables that reference the owning table: those naming it and
+// those whose referenced table resolves to it. No catalog query runs.
+class TDB2ForeignKeyReferences : public TMetaForeignKeyReferences {
+  VG_OBJECT(TDB2ForeignKeyReferences, TMetaForeignKeyReferences)
+ public:
+  using TMetaForeignKeyReferences::TMetaForeignKeyReferences;
+  void ExecuteRefresh(TQueryInfoList* list, int flags) override;
+};
 // A check constraint: its condition is the catalog's BODY, read on a detail load.
 class TDB2Check : public TMetaCheck {
  public:
@@ -108,14 +174,14 @@ VG_DB2_CLASS(TDB2Trigger, TMetaTrigger);
 // Routines: the SQL kinds have an SQL body, the external kinds name an implementation.
 VG_DB2_KEYED_CLASS(TDB2Procedure, TMetaProcedure);
 VG_DB2_CLASS(TDB2SqlProcedure, TDB2Procedure);
-VG_DB2_CLASS(TDB2ExternalProcedure, TDB2Procedure);
+VG_DB2_SHOWN_CLASS(TDB2ExternalProcedure, TDB2Procedure, TDB2ExternalProcedureDisplayProperties);
 VG_DB2_KEYED_CLASS(TDB2Function, TMetaFunction);
 VG_DB2_CLASS(TDB2SqlFunction, TDB2Function);
-VG_DB2_CLASS(TDB2ExternalFunction, TDB2Function);
+VG_DB2_SHOWN_CLASS(TDB2ExternalFunction, TDB2Function, TDB2ExternalFunctionDisplayProperties);
 // Methods of structured types.
-VG_DB2_KEYED_CLASS(TDB2Method, TMetaFunction);
+VG_DB2_KEYED_SHOWN_CLASS(TDB2Method, TMetaFunction, TDB2MethodDisplayProperties);
 VG_DB2_CLASS(TDB2SqlMethod, TDB2Method);
-VG_DB2_CLASS(TDB2ExternalMethod, TDB2Method);
+VG_DB2_SHOWN_CLASS(TDB2ExternalMethod, TDB2Method, TDB2ExternalMethodDisplayProperties);
 VG_DB2_CLASS(TDB2CustomParameter, TMetaParameter);
 VG_DB2_CLASS(TDB2TemplatedParameter, TDB2CustomParameter);
 VG_DB2_CLASS(TDB2ProcedureParameter, TDB2CustomParameter);
@@ -126,15 +192,18 @@ VG_DB2_CLASS(TDB2MethodParameter, TDB2TemplatedParameter);
 VG_DB2_CLASS(TDB2User, TMetaUser);
 VG_DB2_CLASS(TDB2Group, TMetaGroup);
 VG_DB2_CLASS(TDB2TableSpace, TMetaTableSpace);
-VG_DB2_CLASS(TDB2Container, TMetaObject);
-VG_DB2_CLASS(TDB2BufferPool, TMetaObject);
-VG_DB2_CLASS(TDB2DBPartitionGroup, TMetaObject);
-VG_DB2_CLASS(TDB2EventMonitor, TMetaObject);
-VG_DB2_CLASS(TDB2EventTable, TMetaObject);
+VG_DB2_SHOWN_CLASS(TDB2Container, TMetaObject, TDB2ContainerDisplayProperties);
+VG_DB2_SHOWN_CLASS(TDB2BufferPool, TMetaObject, TDB2BufferPoolDisplayProperties);
+VG_DB2_SHOWN_CLASS(TDB2DBPartitionGroup, TMetaObject, TDB2DBPartitionGroupDisplayProperties);
+VG_DB2_SHOWN_CLASS(TDB2EventMonitor, TMetaObject, TDB2EventMonitorDisplayProperties);
+VG_DB2_SHOWN_CLASS(TDB2EventTable, TMetaObject, TDB2EventTableDisplayProperties);
 // Federation: wrappers, the servers (data sources) defined on them and the servers' options.
-VG_DB2_CLASS(TDB2Wrapper, TMetaObject);
-VG_DB2_CLASS(TDB2DataSource, TMetaObject);
+VG_DB2_SHOWN_CLASS(TDB2Wrapper, TMetaObject, TDB2WrapperDisplayProperties);
+VG_DB2_SHOWN_CLASS(TDB2DataSource, TMetaObject, TDB2DataSourceDisplayProperties);
 VG_DB2_CLASS(TDB2DataSourceOption, TMetaObject);
 
 #undef VG_DB2_CLASS
+#undef VG_DB2_SHOWN_CLASS
+#undef VG_DB2_KEYED_MEMBERS
 #undef VG_DB2_KEYED_CLASS
+#undef VG_DB2_KEYED_SHOWN_CLASS

@@ -28,6 +28,47 @@ TEST(DB2TextRoutines, CodesNamesAndOptionalClauses) {
   EXPECT_EQ(FormatOptionalClause("A %1 %2 %3", "x", "", "z"), "A X  Z");
 }
 
+// Token sequences are found outside literals and comments, with their character span; the token
+// after a span is read as one token, a quoted name included.
+TEST(DB2TextRoutines, TokenSequencesAndTokens) {
+  struct Case {
+    const char* text;
+    const char* sequence;
+    int start;
+    int end;
+  };
+  const Case cases[] = {
+      {"SELECT * FROM T WITH CHECK OPTION", "WITH CHECK OPTION", 16, 33},
+      {"select 1 from t\r\n  with  /* c */ local\tcheck option", "WITH LOCAL CHECK OPTION", 19, 51},
+      {"SELECT 'WITH CHECK OPTION' FROM T", "WITH CHECK OPTION", -1, -1},
+      {"SELECT 1 -- WITH CHECK OPTION", "WITH CHECK OPTION", -1, -1},
+      {"WITH CHECK WITH CHECK OPTION", "WITH CHECK OPTION", 11, 28},
+      {"SELECT 1 FROM T WITH ROW", "WITH ROW MOVEMENT", -1, -1},
+      {"SELECT 1", "", -1, -1},
+  };
+  for (const Case& c : cases) {
+    const TDB2TokenSpan span = FindTokenSequence(c.text, c.sequence);
+    EXPECT_EQ(span.Start, c.start) << c.text;
+    EXPECT_EQ(span.End, c.end) << c.text;
+    EXPECT_EQ(span.Found(), c.start >= 0) << c.text;
+  }
+
+  const QString body = QStringLiteral(
+      "CREATE TRIGGER T AFTER UPDATE ON S REFERENCING NEW AS \"New Row\" OLD AS O FOR EACH ROW");
+  const TDB2TokenSpan newAs = FindTokenSequence(body, QStringLiteral("NEW AS"));
+  ASSERT_TRUE(newAs.Found());
+  EXPECT_EQ(ExtractToken(body, newAs.End + 1), "\"New Row\"");
+  EXPECT_EQ(ExtractToken(body, FindTokenSequence(body, QStringLiteral("old as")).End + 1), "O");
+  EXPECT_EQ(ExtractToken(QStringLiteral("A   "), 2), "");
+  EXPECT_EQ(ExtractToken(QStringLiteral("A"), 5), "");
+  EXPECT_EQ(ExtractToken(QStringLiteral("A"), 0), "");
+
+  QList<TDB2CodeChoice> choices{{QStringLiteral("old"), 9}};
+  FillCodeList(&choices, {QString(), QStringLiteral("ASC"), QString(), QStringLiteral("DESC")});
+  EXPECT_EQ(choices, (QList<TDB2CodeChoice>{{QStringLiteral("ASC"), 1}, {QStringLiteral("DESC"), 3}}));
+  FillCodeList(nullptr, {QStringLiteral("ASC")});
+}
+
 namespace {
 
 class DB2IdentityTest : public DB2ClassManagerTest {

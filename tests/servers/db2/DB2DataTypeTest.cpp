@@ -135,6 +135,36 @@ TEST_F(DB2DataTypeTest, CapabilitiesAndGeneration) {
   EXPECT_FALSE(xml->AllowsGeneration(gmDefault));
 }
 
+// The type table selects the record of the type name; any other name leaves the selection and
+// answers as a user type.
+TEST_F(DB2DataTypeTest, TypeTableFollowsTheName) {
+  auto type = Type("INTEGER");
+  TDB2DataTypeEnum* table = type->GetTypeEnum();
+  ASSERT_EQ(table->GetStates().size(), DB2BuiltInTypes().size());
+  EXPECT_EQ(table->GetStates().front().SQLText, "SMALLINT");
+  EXPECT_EQ(table->GetValue(), 2);
+  type->SetObjectName(QStringLiteral("SYSIBM.VARCHAR"));
+  EXPECT_EQ(type->GetName(), "VARCHAR");
+  EXPECT_EQ(table->GetValue(), 102);
+  EXPECT_EQ(type->GetTypeState().Code, 102);
+  type->SetObjectName(QStringLiteral("S1.ADDR"));
+  EXPECT_EQ(table->GetValue(), 102);
+  EXPECT_EQ(type->GetTypeState().Code, 700);
+  EXPECT_FALSE(type->HasSize());
+  type->SetObjectName(QStringLiteral("blob"));
+  EXPECT_EQ(type->GetTypeState().Code, 200);
+  EXPECT_TRUE(type->HasLOBUnit());
+  QList<TDB2CodeChoice> units;
+  FillLOBUnitChoices(&units);
+  ASSERT_EQ(units.size(), 4);
+  EXPECT_EQ(units[2], (TDB2CodeChoice{QStringLiteral("MBytes"), 2}));
+  EXPECT_EQ(DB2LOBUnitLetter(units[2].Code), "M");
+  // Selecting a record names the type.
+  table->SetStateByIndex(400);
+  EXPECT_EQ(type->GetName(), "DATE");
+  EXPECT_TRUE(type->IsDateType());
+}
+
 TEST_F(DB2DataTypeTest, DefaultValueChoices) {
   const auto choices = [this](const char* name) {
     QStringList list;

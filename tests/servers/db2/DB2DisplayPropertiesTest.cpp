@@ -2,6 +2,7 @@
 
 #include "DB2Common.h"
 #include "DB2DisplayProperties.h"
+#include "DB2Objects.h"
 #include "QLocalSource.h"
 #include "uLocalizer.h"
 
@@ -73,4 +74,39 @@ TEST(DB2DisplayProperties, SystemIndexesStayListed) {
   auto owner = MakeOwned<TMetaObject>();
   EXPECT_TRUE(TDB2IndexDisplayProperties(owner.get()).AlwaysShowSystemObjects());
   EXPECT_FALSE(TMetaIndexDisplayProperties(owner.get()).AlwaysShowSystemObjects());
+}
+
+// The DB2 kinds name their own display properties; the kinds the framework names keep its classes.
+TEST(DB2DisplayProperties, ClassesNameTheirDisplayProperties) {
+  const std::pair<TVGObjectClass, TVGDisplayPropertiesClass> cases[] = {
+      {TDB2EventMonitor::ClassRef(), TDB2EventMonitorDisplayProperties::ClassRef()},
+      {TDB2EventTable::ClassRef(), TDB2EventTableDisplayProperties::ClassRef()},
+      {TDB2DataSource::ClassRef(), TDB2DataSourceDisplayProperties::ClassRef()},
+      {TDB2Wrapper::ClassRef(), TDB2WrapperDisplayProperties::ClassRef()},
+      {TDB2Nickname::ClassRef(), TDB2NickNameDisplayProperties::ClassRef()},
+      {TDB2Package::ClassRef(), TDB2PackageDisplayProperties::ClassRef()},
+      {TDB2PackageStatement::ClassRef(), TDB2PackageStatementDisplayProperties::ClassRef()},
+      {TDB2UDSType::ClassRef(), TDB2UDSTypeDisplayProperties::ClassRef()},
+      {TDB2UDSAttribute::ClassRef(), TDB2UDSAttributeDisplayProperties::ClassRef()},
+      {TDB2Method::ClassRef(), TDB2MethodDisplayProperties::ClassRef()},
+      {TDB2SqlMethod::ClassRef(), TDB2MethodDisplayProperties::ClassRef()},
+      {TDB2ExternalMethod::ClassRef(), TDB2ExternalMethodDisplayProperties::ClassRef()},
+      {TDB2DBPartitionGroup::ClassRef(), TDB2DBPartitionGroupDisplayProperties::ClassRef()},
+      {TDB2BufferPool::ClassRef(), TDB2BufferPoolDisplayProperties::ClassRef()},
+      {TDB2MQTable::ClassRef(), TDB2MQTableDisplayProperties::ClassRef()},
+      {TDB2Domain::ClassRef(), TDB2DomainDisplayProperties::ClassRef()},
+      {TDB2Synonym::ClassRef(), TDB2SynonymDisplayProperties::ClassRef()},
+      {TDB2Container::ClassRef(), TDB2ContainerDisplayProperties::ClassRef()},
+      {TDB2ExternalFunction::ClassRef(), TDB2ExternalFunctionDisplayProperties::ClassRef()},
+      {TDB2ExternalProcedure::ClassRef(), TDB2ExternalProcedureDisplayProperties::ClassRef()},
+      {TDB2Index::ClassRef(), TDB2IndexDisplayProperties::ClassRef()},
+      {TDB2Table::ClassRef(), TMetaTableDisplayProperties::ClassRef()},
+      {TDB2SqlFunction::ClassRef(), TMetaFunctionDisplayProperties::ClassRef()},
+      {TDB2SqlProcedure::ClassRef(), TMetaProcedureDisplayProperties::ClassRef()},
+      {TDB2Field::ClassRef(), TMetaFieldDisplayProperties::ClassRef()},
+  };
+  for (const auto& [cls, display] : cases)
+    EXPECT_EQ(cls->GetDisplayPropertiesClass(), display) << cls->Info()->ClassName().toStdString();
+  EXPECT_EQ(TDB2UDSType::ClassRef()->GetLocalizedTypeName(), "Structured type");
+  EXPECT_EQ(TDB2BufferPool::ClassRef()->GetClassImageIndex(ikObject), 185);
 }

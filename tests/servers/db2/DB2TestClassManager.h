@@ -1,11 +1,14 @@
 #pragma once
-// A class manager of the DB2 classes built so far, with the framework's answers for the rest, and
-// a test fixture that makes it current while a test runs.
+// A class manager of the DB2 classes built so far (the loader, the object properties, the
+// constraints, the schema, table, column, key, check and routine classes), with the framework's
+// answers for the rest, and a test fixture that makes it current while a test runs.
 
 #include "DB2Connection.h"
 #include "DB2DataTypes.h"
 #include "DB2Database.h"
 #include "DB2Host.h"
+#include "DB2MetadataLoader.h"
+#include "DB2Objects.h"
 #include "DBACoreClassManager.h"
 #include "DBADB2QueryManager.h"
 
@@ -32,6 +35,25 @@ class TDB2TestClassManager : public TDBACoreClassManager {
       return TDB2DataType::ClassRef();
     }
     void GetDatabaseObjectClasses(TVGClassList&) const override {}
+    TVGObjectClass GetSQLMetadataLoaderClass() const override { return TDB2SQLMetadataLoader::ClassRef(); }
+    TCustomObjectPropertiesClass GetObjectPropertiesClass() const override {
+      return TDB2ObjectProperties::ClassRef();
+    }
+    TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass) const override {
+      return TDB2Constraint::ClassRef();
+    }
+    TVGObjectClass GetForeignKeyReferencesClass(TMetaObject*) const override {
+      return TDB2ForeignKeyReferences::ClassRef();
+    }
+    TVGObjectClass GetNameSpaceClass() const override { return TDB2NameSpace::ClassRef(); }
+    TVGObjectClass GetTableClass() const override { return TDB2Table::ClassRef(); }
+    TVGObjectClass GetViewClass() const override { return TDB2View::ClassRef(); }
+    TVGObjectClass GetFieldClass(TVGObjectClass) const override { return TDB2Field::ClassRef(); }
+    TVGObjectClass GetIndexClass() const override { return TDB2Index::ClassRef(); }
+    TVGObjectClass GetForeignKeyClass() const override { return TDB2ForeignKey::ClassRef(); }
+    TVGObjectClass GetCheckClass(TVGObjectClass) const override { return TDB2Check::ClassRef(); }
+    TVGObjectClass GetProcedureClass() const override { return TDB2SqlProcedure::ClassRef(); }
+    TVGObjectClass GetFunctionClass() const override { return TDB2SqlFunction::ClassRef(); }
     void GetServerDisplayName(QString& name) const override { name = QStringLiteral("DB2"); }
   };
   VG_CLASS_MANAGER(TDB2TestClassManager, TDBACoreClassManager)
