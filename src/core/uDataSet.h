@@ -10,12 +10,18 @@
 // Fields are created before opening (persistent fields, kept across Close) or, when a dataset opens
 // without any, from its field definitions (default fields, freed at Close). Record values are kept
 // in field order.
+//
+// Events let an owner follow the dataset: the Before* events run before the change and abort it by
+// raising (the dataset stays as it was), the After* events after it. AfterScroll follows every move
+// that changes the current record (opening, navigation, insert, cancel of an insert, delete). The
+// events fire whether or not the controls are disabled; only views ignore changes while they are.
 
 #include "uCoreObject.h"
 #include "uDataFields.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -121,6 +127,18 @@ class TDataSet : public TCoreObject {
   // The parameters of the statement behind the dataset; null when it has none.
   virtual TParams* GetParams() { return nullptr; }
 
+  // --- Events
+  using TDataSetNotifyEvent = std::function<void(TDataSet*)>;
+  TDataSetNotifyEvent BeforePost;
+  TDataSetNotifyEvent AfterPost;
+  TDataSetNotifyEvent BeforeDelete;
+  TDataSetNotifyEvent AfterDelete;
+  TDataSetNotifyEvent AfterScroll;
+  TDataSetNotifyEvent AfterInsert;
+  TDataSetNotifyEvent AfterCancel;
+  TDataSetNotifyEvent AfterOpen;
+  TDataSetNotifyEvent BeforeClose;
+
  protected:
   // Prepares the source and fills the field definitions when the dataset creates its own fields.
   virtual void InternalOpen() {}
@@ -147,6 +165,14 @@ class TDataSet : public TCoreObject {
   void CreateDefaultFields();
   void FreeDefaultFields();
   const TDataRecord* CurrentRecord() const;
+  void Fire(const TDataSetNotifyEvent& event) {
+    if (event) event(this);
+  }
+  // Where the current record is, to tell whether a move changed it.
+  int Position() const { return FCurrent < 0 ? -1 : FPassed + FCurrent; }
+  void ScrolledFrom(int position) {
+    if (Position() != position) Fire(AfterScroll);
+  }
 
   std::vector<std::unique_ptr<TField>> FFields;
   std::vector<bool> FDefaultField;
