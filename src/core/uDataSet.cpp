@@ -259,6 +259,39 @@ void TDataSet::Last() {
   ScrolledFrom(from);
 }
 
+void TDataSet::SetRecNo(int recNo) {
+  CheckBrowseMode();
+  if (FUniDirectional) RaiseUniDirectional();
+  const int from = Position();
+  if (recNo < 1) recNo = 1;
+  FetchUpTo(recNo - 1);
+  if (FRecords.empty()) return;
+  FCurrent = std::min(recNo, int(FRecords.size())) - 1;
+  FBof = FCurrent == 0;
+  FEof = false;
+  ScrolledFrom(from);
+}
+
+bool TDataSet::FetchUpTo(int index) {
+  CheckActive();
+  if (FUniDirectional) RaiseUniDirectional();
+  while (index >= int(FRecords.size()))
+    if (!FetchNext()) return false;
+  return index >= 0;
+}
+
+const TDataRecord& TDataSet::RecordAt(int index) const {
+  if (FUniDirectional) RaiseUniDirectional();
+  if (index < 0 || index >= int(FRecords.size())) RaiseListIndexError(index);
+  return FRecords[size_t(index)];
+}
+
+int TDataSet::EditIndex() const {
+  if (FState == dsInsert) return FInsertAt;
+  if (FState == dsEdit) return FCurrent;
+  return -1;
+}
+
 int TDataSet::RecNo() const {
   if (FState == dsInsert) return 0;
   if (FCurrent < 0) return 0;

@@ -87,6 +87,21 @@ class TDataSet : public TCoreObject {
   bool IsEmpty() const;
   // Reads every record that the source still has.
   void FetchAll();
+  // Makes the record of the 1-based number current (posting first), reading up to it; a number
+  // beyond the records goes to the last one.
+  void SetRecNo(int recNo);
+
+  // --- Random access for views, without moving the current record (not for unidirectional
+  // datasets: EDatabaseError). Record indexes are 0-based over the records read so far.
+  // Reads records until the index exists; false when the source has fewer.
+  bool FetchUpTo(int index);
+  bool AllFetched() const { return FFetchedAll; }
+  // The stored record at the index (EListError outside the records read).
+  const TDataRecord& RecordAt(int index) const;
+  // The index of the current record; -1 when there is none.
+  int CurrentIndex() const { return FCurrent; }
+  // Where the record being edited or inserted goes; -1 in browse mode.
+  int EditIndex() const;
   bool GetUniDirectional() const { return FUniDirectional; }
   // Only while closed.
   void SetUniDirectional(bool value);

@@ -263,6 +263,35 @@ TEST(DataSet, RaisingBeforeEventLeavesTheDatasetAsItWas) {
   t.data.BeforeClose = nullptr;
 }
 
+TEST(DataSet, ViewsReadRecordsByIndexWithoutMovingAndFetchOnlyWhatTheyReach) {
+  TCountingDataSet rows(100);
+  int scrolls = 0;
+  rows.AfterScroll = [&scrolls](TDataSet*) { ++scrolls; };
+  rows.Open();
+  EXPECT_EQ(rows.Fetched, 1);
+  EXPECT_TRUE(rows.FetchUpTo(9));
+  EXPECT_EQ(rows.Fetched, 10);
+  EXPECT_EQ(rows.RecordAt(9)[0].toLongLong(), 10);
+  EXPECT_EQ(rows.RecNo(), 1);  // the current record stays
+  EXPECT_THROW(rows.RecordAt(10), EListError);
+  scrolls = 0;
+  rows.SetRecNo(50);
+  EXPECT_EQ(rows.Fields(0)->GetAsLargeInt(), 50);
+  EXPECT_EQ(rows.Fetched, 50);
+  EXPECT_EQ(scrolls, 1);
+  rows.SetRecNo(50);  // no move, no event
+  EXPECT_EQ(scrolls, 1);
+  EXPECT_FALSE(rows.FetchUpTo(100));
+  EXPECT_TRUE(rows.AllFetched());
+  rows.SetRecNo(1000);
+  EXPECT_EQ(rows.RecNo(), 100);
+
+  rows.Edit();
+  EXPECT_EQ(rows.EditIndex(), 99);
+  rows.Cancel();
+  EXPECT_EQ(rows.EditIndex(), -1);
+}
+
 TEST(DataSet, DeletingTheRecordBeingInsertedDiscardsOnlyIt) {
   WorkTable t;
   t.Add(1, "one");
