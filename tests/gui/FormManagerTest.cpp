@@ -10,11 +10,13 @@
 #include "fruOkCancel.h"
 #include "fruSplittedComposite.h"
 #include "fuCommonOptions.h"
+#include "fuCoreDialog.h"
 #include "fuEnterPasswordDialog.h"
 #include "fuReorderItems.h"
 #include "fuSelectItems.h"
 #include "uCommonFormManager.h"
 #include "uCoreOperation.h"
+#include "uDatasetUtils.h"
 #include "uException.h"
 
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -437,4 +440,22 @@ TEST(FormManagerCommandOptions, TheOptionsAreEditedBeforeACommandRunsAndCancelSt
   EXPECT_FALSE(classManager.GetOnBeforeCommand());
   EXPECT_TRUE(command.Execute());
   SetCurrentClassManager(previous);
+}
+
+TEST_F(FormManager, BlobTransfersAskForTheirParametersFirst) {
+  QTemporaryDir folder;
+  TDataSet data;
+  CreateFieldOfType(&data, ftInteger, "ID", "Id", true);
+  CreateFieldOfType(&data, ftBlob, "PICTURE", "Picture", true);
+  data.Open();
+  QStringList titles;
+  const auto cancel = [&titles](TfmCoreDialog* dialog) {
+    titles << dialog->windowTitle();
+    dialog->reject();
+  };
+  WhenModal<TfmCoreDialog>(cancel);
+  EXPECT_FALSE(FManager.ExportBLOBsToFiles(&data, "PICTURE", folder.path()));
+  WhenModal<TfmCoreDialog>(cancel);
+  EXPECT_FALSE(FManager.ImportBLOBsFromFiles(&data, "PICTURE", folder.path()));
+  EXPECT_EQ(titles, QStringList({"Export BLOBs to files", "Import BLOBs from files"}));
 }
