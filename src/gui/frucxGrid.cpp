@@ -1,7 +1,9 @@
 #include "frucxGrid.h"
 
+#include "fruCoreGridPresentation.h"
 #include "uDatasetUtils.h"
 #include "uException.h"
+#include "uLocalizer.h"
 #include "uRegistry.h"
 #include "ucxGridCellEditors.h"
 #include "vgDialogs.h"
@@ -17,6 +19,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -410,6 +413,12 @@ TfrmcxGrid::TfrmcxGrid(QWidget* owner) : TfrmBase(owner), FColumnInfos(std::make
   FView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::AnyKeyPressed);
   FView->verticalHeader()->setVisible(false);
+  FView->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FView->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    if (BuildHeaderMenu(&menu, FView->horizontalHeader()->logicalIndexAt(at)))
+      menu.exec(FView->horizontalHeader()->mapToGlobal(at));
+  });
   FView->installEventFilter(this);
   FView->viewport()->installEventFilter(this);
   layout->addWidget(FView);
@@ -428,6 +437,41 @@ TfrmcxGrid::TfrmcxGrid(QWidget* owner) : TfrmBase(owner), FColumnInfos(std::make
               ReportEditError(error);
             }
           });
+}
+
+bool TfrmcxGrid::BuildHeaderMenu(QMenu* menu, int column) {
+  if (!FHeaderMenuAdditions || column < 0 || column >= GetColumnCount()) return false;
+  const auto text = [](const char* key, const char* value) {
+    return GetCurrentLocalizer()->LocalizeString(QLatin1String(key), QLatin1String(value));
+  };
+  if (FColumnSorting) {
+    menu->addAction(text("langSortAscending", "Sort Ascending"), this, [this, column] {
+      ClearSorting();
+      AddSortColumn(column, 1);
+    });
+    menu->addAction(text("langSortDescending", "Sort Descending"), this, [this, column] {
+      ClearSorting();
+      AddSortColumn(column, 2);
+    });
+    menu->addSeparator();
+    menu->addAction(text("langAdvancedSort", "Advanced sort..."), this, [this] { ExecuteAdvancedSort(); });
+    menu->addSeparator();
+    menu->addAction(text("langClearSorting", "Clear Sorting"), this, [this] { ClearSorting(); });
+  }
+  if (FFixedBandsEnabled) {
+    menu->addSeparator();
+    QAction* fixed = menu->addAction(text("langFixed", "Fixed"));
+    fixed->setCheckable(true);
+    fixed->setChecked(IsColumnFixed(column));
+    connect(fixed, &QAction::triggered, this,
+            [this, column](bool checked) { SetColumnFixed(column, checked); });
+  }
+  return !menu->actions().isEmpty();
+}
+
+bool TfrmcxGrid::ExecuteAdvancedSort() {
+  if (!FSorter) FSorter = std::make_unique<TcxGridColumnSorter>(GetCurrentLocalizer(), nullptr);
+  return FSorter->Execute(this);
 }
 
 TfrmcxGrid::~TfrmcxGrid() {

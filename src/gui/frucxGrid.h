@@ -27,7 +27,9 @@
 #include <memory>
 #include <vector>
 
+class QMenu;
 class QPagedPaintDevice;
+class TcxGridColumnSorter;
 class QTableView;
 class QWidget;
 class TfrmcxGrid;
@@ -197,6 +199,12 @@ class TfrmcxGrid : public TfrmBase {
   bool GetGroupByBox() const { return FGroupByBox; }
   void SetImmediateEditor(bool value);
   void SetHeaderMenuAdditions(bool value) { FHeaderMenuAdditions = value; }
+  // The header menu of the column; false (no menu) with the header menu additions off. With
+  // column sorting: the sort commands and "Advanced sort..." between two separators at position
+  // 3; with fixed bands: "Fixed" (checked for a column of the fixed band) after a separator.
+  bool BuildHeaderMenu(QMenu* menu, int column);
+  // Runs the advanced column sorter on the view.
+  bool ExecuteAdvancedSort();
   // Grid mode: no filter box, no column sorting or filtering, sort orders cleared.
   void SetGridMode(bool value);
   bool GetGridMode() const { return FGridMode; }
@@ -290,6 +298,7 @@ class TfrmcxGrid : public TfrmBase {
 
   QTableView* FView;
   TDataSetGridModel* FModel;
+  std::unique_ptr<TcxGridColumnSorter> FSorter;
   TcxGridEditorDelegate* FDelegate;
   std::unique_ptr<TColumnInfoList> FColumnInfos;
   std::vector<TGridColumn> FColumns;

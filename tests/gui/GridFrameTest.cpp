@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -230,6 +231,34 @@ TEST(GridFrame, PrintsEveryRowToAPdfFile) {
   EXPECT_EQ(rows.Fetched, 600);  // rows the view had not reached are printed too
 
   EXPECT_THROW(grid->PrintToPdf(folder.filePath("missing/dir/grid.pdf")), EFileError);
+}
+
+TEST(GridFrame, HeaderMenuOffersAdvancedSortAndTheFixedBand) {
+  GridFixture f;
+  QMenu menu;
+  EXPECT_FALSE(f.grid->BuildHeaderMenu(&menu, 0));  // additions off: no menu
+  f.grid->SetHeaderMenuAdditions(true);
+  f.grid->AddBand("Fixed", true);  // band 1; the columns stand in band 0
+  f.grid->SetFixedBands(1, 0);
+  const int name = f.grid->FindColumnOfField("NAME");
+  ASSERT_TRUE(f.grid->BuildHeaderMenu(&menu, name));
+  const QList<QAction*> actions = menu.actions();
+  ASSERT_GE(actions.size(), 5);
+  EXPECT_TRUE(actions[2]->isSeparator());
+  EXPECT_EQ(actions[3]->text(), "Advanced sort...");
+  EXPECT_TRUE(actions[4]->isSeparator());
+  QAction* fixed = actions.back();
+  EXPECT_EQ(fixed->text(), "Fixed");
+  EXPECT_FALSE(fixed->isChecked());
+  fixed->trigger();
+  EXPECT_TRUE(f.grid->IsColumnFixed(f.grid->FindColumnOfField("NAME")));
+  EXPECT_EQ(f.grid->FindColumnOfField("NAME"), 0);  // at the end of the fixed band, before the others
+
+  f.grid->SetGridMode(true);  // no sorting in grid mode
+  QMenu gridMode;
+  ASSERT_TRUE(f.grid->BuildHeaderMenu(&gridMode, 0));
+  EXPECT_EQ(gridMode.actions().back()->text(), "Fixed");
+  EXPECT_EQ(gridMode.actions().size(), 2);
 }
 
 TEST(GridCellEditors, CheckComboReadsDelimitedTextsAndCheckStates) {
