@@ -21,6 +21,7 @@
 #include "uException.h"
 #include "uGUIServices.h"
 #include "uSearchInfo.h"
+#include "uTransferBLOBController.h"
 #include "uVCLUtils.h"
 #include "uVisualSchemeApplier.h"
 #include "vgDialogs.h"
@@ -344,6 +345,18 @@ bool TCommonFormManager::ExecuteSelectItems(bool allowEmpty, const QString& capt
   if (!dialog->Execute()) return false;
   dialog->GetSelectedItems(selection);
   return true;
+}
+
+bool TCommonFormManager::ExportBLOBsToFiles(TDataSet* dataset, const QString& fieldName,
+                                            const QString& folder) {
+  auto controller = TExportBLOBController::Create(dataset, fieldName, GetCurrentLocalizer(), folder);
+  return ExecuteTransfer(controller.get());
+}
+
+bool TCommonFormManager::ImportBLOBsFromFiles(TDataSet* dataset, const QString& fieldName,
+                                              const QString& folder) {
+  auto controller = TImportBLOBController::Create(dataset, fieldName, GetCurrentLocalizer(), folder);
+  return ExecuteTransfer(controller.get());
 }
 
 bool TCommonFormManager::ExecutePasswordDialog(bool allowEmpty, bool change, QString& oldPassword,

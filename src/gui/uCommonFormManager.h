@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+class TDataSet;
 class QColor;
 class QMetaObject;
 class QWidget;
@@ -240,6 +241,10 @@ class TCommonFormManager : public QObject, public IProcessIndicator, public IFor
   // Asks for a new password typed twice, or, with change, for the old one too. On OK the passwords
   // come back (the old one empty without change); on Cancel both stay as they are.
   bool ExecutePasswordDialog(bool allowEmpty, bool change, QString& oldPassword, QString& newPassword);
+  // The BLOBs of the dataset's field written to one file per record in the folder (read back from
+  // them), asked for and run with the application localizer. False when the user cancelled.
+  bool ExportBLOBsToFiles(TDataSet* dataset, const QString& fieldName, const QString& folder);
+  bool ImportBLOBsFromFiles(TDataSet* dataset, const QString& fieldName, const QString& folder);
   // While the preference asks for it: "Data has been copied to clipboard successfully." with the
   // box "Don't show this message again" (a ticked box turns the preference off).
   void ShowCopiedToClipboardMessage();
