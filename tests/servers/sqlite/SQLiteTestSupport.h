@@ -1,10 +1,9 @@
 #pragma once
-// Scratch SQLite files for the SQLite module's tests, and a server kind whose class manager hands
-// out the module's connection, options, host, database, schema and object classes and its catalog
-// queries.
+// Scratch SQLite files for the SQLite module's tests, and a guard that makes the SQLite server kind
+// current.
 
-#include "DBACoreClassManager.h"
 #include "DBASQLiteConnection.h"
+#include "SQLiteClassManager.h"
 #include "SQLiteQueryManager.h"
 #include "SlDatabase.h"
 #include "SlHost.h"
@@ -16,51 +15,10 @@
 
 #include <gtest/gtest.h>
 
-class TSlTestClassManager : public TDBACoreClassManager {
- public:
-  struct TClassMethods : TDBACoreClassManager::TClassMethods {
-    void GetServerKindId(QString& id) const override { id = QStringLiteral("sqlite-test"); }
-    TVGObjectClass GetHostClass() const override { return TSlHost::ClassRef(); }
-    TEngConnectionClass GetConnectionClass() const override {
-      return TEngConnectionClass::Of<TSlConnection>();
-    }
-    TConnectionOptionsClass GetConnectionOptionsClass() const override {
-      return &TSlConnectionOptions::staticMetaObject;
-    }
-    TEngSQLMonitorClass GetSQLMonitorClass() const override {
-      return TEngSQLMonitorClass::Of<TSlSQLMonitor>();
-    }
-    TDBACoreQueryManagerClass GetQueryManagerClass() const override {
-      return TSQLiteQueryManager::ClassRef();
-    }
-    TVGObjectClass GetDatabaseClass() const override { return TSlDatabase::ClassRef(); }
-    TVGObjectClass GetServerClass() const override { return TSlServer::ClassRef(); }
-    TVGObjectClass GetNameSpaceClass() const override { return TSlNameSpace::ClassRef(); }
-    TVGObjectClass GetTableClass() const override { return TSlTable::ClassRef(); }
-    TVGObjectClass GetViewClass() const override { return TSlView::ClassRef(); }
-    TVGObjectClass GetFieldClass(TVGObjectClass) const override { return TSlField::ClassRef(); }
-    TVGObjectClass GetIndexClass() const override { return TSlIndex::ClassRef(); }
-    TVGObjectClass GetTriggerClass(TVGObjectClass) const override { return TSlTrigger::ClassRef(); }
-    TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass) const override {
-      return TSlDataType::ClassRef();
-    }
-    void GetDatabaseObjectClasses(TVGClassList& classes) const override {
-      classes.Add(TMetaTable::ClassRef());
-    }
-    void GetServerDisplayName(QString& name) const override { name = QStringLiteral("SQLite"); }
-    TVGObjectKeeperClass GetKeeperClass(TObject* object) const override {
-      if (object && object->InheritsFrom(TSlField::StaticClass()))
-        return TVGObjectKeeperClass::Of<TSlFieldKeeper>();
-      return TDBACoreClassManager::TClassMethods::GetKeeperClass(object);
-    }
-  };
-  VG_CLASS_MANAGER(TSlTestClassManager, TDBACoreClassManager)
-};
-
 // Makes the class manager current while the guard lives.
 class TCurrentSQLiteKind {
  public:
-  TCurrentSQLiteKind() : FManager(CreateClassManager(TSlTestClassManager::ClassRef())) {
+  TCurrentSQLiteKind() : FManager(CreateClassManager(TSQLiteClassManager::ClassRef())) {
     SetCurrentClassManager(FManager.get());
   }
   ~TCurrentSQLiteKind() { SetCurrentClassManager(nullptr); }

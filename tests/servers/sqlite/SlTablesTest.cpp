@@ -437,3 +437,104 @@ TEST_F(SlTablesTest, PrimaryKeyChangesRecreateOnce) {
   EXPECT_FALSE(t->FindSlField("a")->IsPrimaryKey());
   EXPECT_FALSE(t->FindSlField("b")->IsPrimaryKey());
 }
+
+namespace {
+
+// Table changes saved the way the editors save them, on a file whose parent table has cascading
+// children and a connection that enforces foreign keys.
+class SlTableSaveTest : public SlTablesTest {
+ protected:
+  TEngConnection* C = nullptr;
+
+  void SetUp() override {
+    Open(
+        "CREATE TABLE p (id INTEGER PRIMARY KEY, name TEXT, extra TEXT, note TEXT);\n"
+        "CREATE INDEX p_name ON p (name);\n"
+        "CREATE TRIGGER p_ai AFTER INSERT ON p BEGIN UPDATE p SET note = 'trg' WHERE id = new.id; END;\n"
+        "CREATE TABLE c (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES p (id) ON DELETE CASCADE);\n"
+        "INSERT INTO p (id, name, extra) VALUES (1, 'one', 'x'), (2, 'two', 'y');\n"
+        "INSERT INTO c VALUES (10, 1), (11, 1), (12, 2);");
+    C = Database->GetHost()->GetConnection();
+    C->ExecSQL("PRAGMA foreign_keys = ON");
+  }
+
+  std::string Value(const char* sql) { return C->GetSingleValue(sql).toStdString(); }
+  std::string Columns(const char* table) {
+    return C
+        ->GetSingleValue(
+            QStringLiteral("SELECT group_concat(name, ',') FROM pragma_table_info('%1')").arg(table))
+        .toStdString();
+  }
+  void ExpectChildrenKept() {
+    EXPECT_EQ(Value("SELECT group_concat(id || ':' || pid, ',') FROM c"), "10:1,11:1,12:2");
+    EXPECT_EQ(Value("PRAGMA foreign_keys"), "1");
+    EXPECT_FALSE(C->InTransaction());
+  }
+};
+
+}  // namespace
+
+TEST_F(SlTableSaveTest, SavingSeveralColumnChangesRecreatesOnceAndKeepsChildren) {
+  TSlTable* p = Table("p");
+  ASSERT_NE(p, nullptr);
+  // A rename, a drop and a new column in one save: one recreate must carry them all.
+  p->FindSlField("name")->SetObjectName("title");
+  p->FindSlField("extra")->MarkDeleted(0);
+  auto* added = dynamic_cast<TSlField*>(p->GetFields()->AddNew());
+  added->SetObjectName("added");
+  added->GetSlDataType()->SetTypeText("INTEGER");
+  added->SetDefaultValue("5");
+  QString script;
+  p->GetApplyScript(script);
+  EXPECT_EQ(script.count("DROP TABLE p;"), 1) << script.toStdString();
+  ASSERT_TRUE(p->SaveChanges(true));
+
+  EXPECT_EQ(Columns("p"), "id,title,note,added");
+  EXPECT_EQ(
+      Value("SELECT group_concat(id || title || note || added, ',') FROM (SELECT * FROM p ORDER BY id)"),
+      "1onetrg5,2twotrg5");
+  ExpectChildrenKept();
+  // The plain index follows the renamed column; the trigger is back and did not fire on the copy.
+  EXPECT_TRUE(C->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'p_name'").contains("title"));
+  C->ExecSQL("INSERT INTO p (id, title) VALUES (3, 'three')");
+  EXPECT_EQ(Value("SELECT note FROM p WHERE id = 3"), "trg");
+  // The object shows the server's state again.
+  EXPECT_FALSE(p->IsModified());
+  EXPECT_NE(p->FindSlField("title"), nullptr);
+  EXPECT_EQ(p->FindSlField("extra"), nullptr);
+}
+
+TEST_F(SlTableSaveTest, SavingOneColumnAndReorderingRecreateThroughTheSafePath) {
+  TSlTable* p = Table("p");
+  ASSERT_NE(p, nullptr);
+  TSlField* extra = p->FindSlField("extra");
+  extra->SetNotNullConflict(0);
+  extra->SetNotNull(true);
+  ASSERT_TRUE(extra->SaveChanges(true));
+  EXPECT_ANY_THROW(C->ExecSQL("INSERT INTO p (id, name) VALUES (5, 'five')"));
+  ExpectChildrenKept();
+
+  p = Table("p");
+  std::unique_ptr<TVGReorderStrategy> strategy = p->GetFields()->CreateReorderStrategy();
+  ASSERT_NE(dynamic_cast<TSlFieldReorderStrategy*>(strategy.get()), nullptr);
+  ExecuteReorder(strategy.get(), {"name", "id", "note", "extra"});
+  EXPECT_EQ(Columns("p"), "name,id,note,extra");
+  EXPECT_EQ(Value("SELECT group_concat(name || id || extra, ',') FROM (SELECT * FROM p ORDER BY id)"),
+            "one1x,two2y");
+  ExpectChildrenKept();
+  EXPECT_EQ(p->GetFields()->GetItem(0)->GetName(), "name");
+}
+
+TEST_F(SlTableSaveTest, FailedSaveLeavesTableAndDataAsTheyWere) {
+  C->ExecSQL("UPDATE p SET extra = NULL WHERE id = 2");
+  TSlTable* p = Table("p");
+  ASSERT_NE(p, nullptr);
+  // NOT NULL on a column holding a NULL: the copy back fails half way.
+  p->FindSlField("extra")->SetNotNull(true);
+  p->FindSlField("name")->SetObjectName("title");
+  EXPECT_ANY_THROW(p->SaveChanges(true));
+  EXPECT_EQ(Columns("p"), "id,name,extra,note");
+  EXPECT_EQ(Value("SELECT group_concat(id || name || ifnull(extra, '-'), ',') FROM p"), "1onex,2two-");
+  EXPECT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE name IN ('p01', 'p_name', 'p_ai')"), "2");
+  ExpectChildrenKept();
+}
