@@ -951,6 +951,50 @@ void TSlIndex::SetConstraintName(const QString& value) {
   FConstraintName = value;
 }
 
+namespace {
+
+// The name of the table-level CONSTRAINT name PRIMARY KEY|UNIQUE (columns) over exactly these
+// columns (any order, case ignored); empty when there is none. The CREATE TABLE reader stops at
+// the first clause it has no rule for (a CHECK, a REFERENCES), so a named table constraint after
+// one is found here.
+QString TableConstraintNameOver(const QString& text, QStringList columns) {
+  for (QString& column : columns) column = column.toLower();
+  columns.sort();
+  TSlTokenCursor cursor(text);
+  while (cursor.Next()) {
+    if (!cursor.Is(QStringLiteral("CONSTRAINT")) || !cursor.Next()) continue;
+    const QString name = DequoteSQLiteName(cursor.Current());
+    if (!cursor.Next()) break;
+    if (cursor.Is(QStringLiteral("PRIMARY"))) {
+      if (!cursor.Next() || !cursor.Is(QStringLiteral("KEY"))) continue;
+    } else if (!cursor.Is(QStringLiteral("UNIQUE"))) {
+      continue;
+    }
+    // A column-level constraint has no column list: the reader names it.
+    if (!cursor.Next() || !cursor.Is(QStringLiteral("("))) continue;
+    QStringList named;
+    int depth = 1;
+    bool termStart = true;
+    while (depth > 0 && cursor.Next()) {
+      if (cursor.Is(QStringLiteral("(")))
+        ++depth;
+      else if (cursor.Is(QStringLiteral(")")))
+        --depth;
+      else if (depth == 1 && cursor.Is(QStringLiteral(",")))
+        termStart = true;
+      else if (depth == 1 && termStart) {
+        named << DequoteSQLiteName(cursor.Current()).toLower();
+        termStart = false;
+      }
+    }
+    named.sort();
+    if (named == columns) return name;
+  }
+  return QString();
+}
+
+}  // namespace
+
 void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaIndex::LoadFromQuery(query, flags);
   SetIndexKind(ikPlain);
@@ -986,6 +1030,11 @@ void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
     parser.SetTarget(this);
     parser.Analyse(tableText);
     parser.SetTarget(nullptr);
+    if (FConstraintName.isEmpty() && parts) {
+      QStringList columns;
+      for (int i = 0; i < parts->GetCount(); ++i) columns << parts->GetItem(i)->GetName();
+      FConstraintName = TableConstraintNameOver(tableText, columns);
+    }
     SetIndexKind(MatchesPrimaryKeyFields() ? ikPrimary : ikUniqueConstraint);
   }
   GetConstraint()->SetSystemNamed(FConstraintName.isEmpty() && IsSystem());

@@ -6,6 +6,7 @@
 #include "SQLiteClassManager.h"
 #include "SQLiteQueryManager.h"
 #include "SlDatabase.h"
+#include "SlFKTriggerGenerator.h"
 #include "SlHost.h"
 #include "SlObjects.h"
 #include "ZDbcSqLite.h"
@@ -63,5 +64,50 @@ class SQLiteFilesFixture : public ::testing::Test {
   static QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+// A database object of the SQLite kind connected to a new file.
+class SlDatabaseFixture : public SQLiteFilesFixture {
+ protected:
+  TCurrentSQLiteKind Kind;
+  TOwned<TMetaDatabase> Owned;
+  TSlDatabase* Database = nullptr;
+
+  // A database object connected to a new file after the script ran on it.
+  void Open(const QString& script) {
+    const QString path = NewDatabaseWithScript(QStringLiteral("main.db"), script);
+    Owned.reset(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
+    Database = dynamic_cast<TSlDatabase*>(Owned.get());
+    ASSERT_NE(Database, nullptr);
+    auto* options = dynamic_cast<TSlConnectionOptions*>(Database->GetConnectionOptions());
+    ASSERT_NE(options, nullptr);
+    options->SetDatabase(path);
+    ASSERT_TRUE(Database->GetHost()->Connect(true));
+  }
+
+  TSlTable* Table(const QString& name) {
+    TMetaObject* schema = Database->GetCurrentNameSpace();
+    TMetaObjectList* tables = schema ? schema->FindChildMetaList(TSlTable::ClassRef()) : nullptr;
+    if (!tables) return nullptr;
+    tables->Refresh(rfList, TMetadataFilter());
+    return dynamic_cast<TSlTable*>(tables->FindObject(name));
+  }
+
+  TSlView* View(const QString& name) {
+    TMetaObject* schema = Database->GetCurrentNameSpace();
+    TMetaObjectList* views = schema ? schema->FindChildMetaList(TSlView::ClassRef()) : nullptr;
+    if (!views) return nullptr;
+    views->Refresh(rfList, TMetadataFilter());
+    return dynamic_cast<TSlView*>(views->FindObject(name));
+  }
+
+  TEngConnection* Connection() { return Database->GetHost()->GetConnection(); }
+  std::string Value(const QString& sql) { return Connection()->GetSingleValue(sql).toStdString(); }
+
+  static std::string ColumnDefinition(TSlField* field) {
+    QString text;
+    field->GetColumnDefinition(text);
+    return text.toStdString();
   }
 };

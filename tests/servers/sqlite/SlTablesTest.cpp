@@ -8,38 +8,7 @@
 
 namespace {
 
-class SlTablesTest : public SQLiteFilesFixture {
- protected:
-  TCurrentSQLiteKind Kind;
-  TOwned<TMetaDatabase> Owned;
-  TSlDatabase* Database = nullptr;
-
-  // A database object connected to a new file after the script ran on it.
-  void Open(const QString& script) {
-    const QString path = NewDatabaseWithScript(QStringLiteral("main.db"), script);
-    Owned.reset(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
-    Database = dynamic_cast<TSlDatabase*>(Owned.get());
-    ASSERT_NE(Database, nullptr);
-    auto* options = dynamic_cast<TSlConnectionOptions*>(Database->GetConnectionOptions());
-    ASSERT_NE(options, nullptr);
-    options->SetDatabase(path);
-    ASSERT_TRUE(Database->GetHost()->Connect(true));
-  }
-
-  TSlTable* Table(const QString& name) {
-    TMetaObject* schema = Database->GetCurrentNameSpace();
-    TMetaObjectList* tables = schema ? schema->FindChildMetaList(TSlTable::ClassRef()) : nullptr;
-    if (!tables) return nullptr;
-    tables->Refresh(rfList, TMetadataFilter());
-    return dynamic_cast<TSlTable*>(tables->FindObject(name));
-  }
-
-  static std::string ColumnDefinition(TSlField* field) {
-    QString text;
-    field->GetColumnDefinition(text);
-    return text.toStdString();
-  }
-};
+class SlTablesTest : public SlDatabaseFixture {};
 
 }  // namespace
 
@@ -458,7 +427,6 @@ class SlTableSaveTest : public SlTablesTest {
     C->ExecSQL("PRAGMA foreign_keys = ON");
   }
 
-  std::string Value(const char* sql) { return C->GetSingleValue(sql).toStdString(); }
   std::string Columns(const char* table) {
     return C
         ->GetSingleValue(
