@@ -42,6 +42,10 @@ void TSQLiteClassManager::TClassMethods::GetHelpTopic(int topicIndex, int, QStri
     if (page.Kind == topicIndex) topic = QString::fromLatin1(page.Page);
 }
 
+TCustomObjectPropertiesClass TSQLiteClassManager::TClassMethods::GetTriggerTypeClass(TMetaObject*) const {
+  return TSlTriggerType::ClassRef();
+}
+
 TDBACoreDictionaryClass TSQLiteClassManager::TClassMethods::GetDictionaryClass() const {
   return TDBACoreDictionaryClass::Of<TSlDictionary>();
 }

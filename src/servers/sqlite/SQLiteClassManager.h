@@ -26,6 +26,7 @@ class TSQLiteClassManager : public TDBACoreClassManager {
     TDBAStatementParserClass GetDBAStatementParserClass() const override;
     // The page of the SQLite documentation for an object kind; the text unchanged for others.
     void GetHelpTopic(int topicIndex, int version, QString& topic) const override;
+    TCustomObjectPropertiesClass GetTriggerTypeClass(TMetaObject* trigger) const override;
     TDBACoreDictionaryClass GetDictionaryClass() const override;
     TConnectInfoClass GetConnectInfoClass() const override;
     TDBACoreIdentManagerClass GetIdentManagerClass() const override;

@@ -9,6 +9,8 @@
 #include "StringProcs.h"
 #include "uFieldTypes.h"
 
+#include <functional>
+
 namespace {
 
 bool NameIn(const QString& name, std::initializer_list<const char*> names) {
@@ -45,7 +47,29 @@ bool ApplyAsTableChange(TMetaObject* object) {
   QString script;
   object->GetApplyScript(script);
   table->ExecuteChangeScript(script);
-  table->RefreshFully();
+  // A dropped object would be freed by the reload while its save still runs: its save reloads the
+  // table when it is done (SaveAsTableChild).
+  if (!object->IsDeleted()) table->RefreshFully();
+  return true;
+}
+
+bool SaveAsTableChild(TMetaObject* object, bool refreshAfter, const std::function<bool(bool)>& inherited) {
+  TSlTable* table = SlTableOf(object);
+  if (!table || !object->IsDeleted()) return inherited(refreshAfter);
+  const bool saved = inherited(false);
+  // The object is gone from the server: the reload frees it, so nothing of it is touched after.
+  if (saved) table->RefreshFully();
+  return saved;
+}
+
+// The drop of a table's child object: its script runs as a table change.
+bool DropAsTableChild(TMetaObject* object, bool cascade, bool& done) {
+  TSlTable* table = SlTableOf(object);
+  if (!table) return false;
+  QString script;
+  object->GetDropScript(script, cascade);
+  done = !script.trimmed().isEmpty();
+  if (done) table->ExecuteChangeScript(script);
   return true;
 }
 
@@ -1273,6 +1297,11 @@ void TSlTrigger::Assign(TObject* source) {
   SetBody(body);
 }
 
+bool TSlTriggerType::OnView() {
+  TMetaObject* trigger = GetOwnerObject();
+  return trigger && dynamic_cast<TMetaView*>(trigger->GetParentObject()) != nullptr;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TSlForeignKey
 
@@ -1336,10 +1365,27 @@ void TSlForeignKey::GetDropScript(QString& text, bool cascade) {
 }
 
 void TSlForeignKey::GetInlineDefinition(QString& text) {
+  // A key without a name is written without a CONSTRAINT clause.
+  const bool systemNamed = GetConstraint()->IsSystemNamed();
+  if (GetName().trimmed().isEmpty()) GetConstraint()->SetSystemNamed(true);
   TMetaForeignKey::GetInlineDefinition(text);
+  GetConstraint()->SetSystemNamed(systemNamed);
   TMetaForeignKeyParts* parts = GetColumns();
   if (parts && parts->GetCount() > 0 && parts->GetPart(0)->GetReferencedFieldName().isEmpty())
     text.remove(QStringLiteral("()"));
+}
+
+void TSlForeignKey::Assign(TObject* source) {
+  TMetaForeignKey::Assign(source);
+  auto* other = dynamic_cast<TSlForeignKey*>(source);
+  if (!other || other == this) return;
+  CreateTriggers = other->CreateTriggers;
+  InsertTemplate = other->InsertTemplate;
+  UpdateTemplate = other->UpdateTemplate;
+  RefDeleteTemplate = other->RefDeleteTemplate;
+  RefUpdateTemplate = other->RefUpdateTemplate;
+  CascadeDelete = other->CascadeDelete;
+  CascadeUpdate = other->CascadeUpdate;
 }
 
 void TSlForeignKey::ApplyChanges() {
@@ -1502,4 +1548,40 @@ void TSlChecks::ExecuteRefresh(TQueryInfoList*, int) {
     check->SetNew(false);
   }
   for (TMetaCheck* gone : kept) Delete(IndexOf(gone));
+}
+
+bool TSlField::SaveChanges(bool refreshAfter) {
+  return SaveAsTableChild(this, refreshAfter,
+                          [this](bool refresh) { return TMetaField::SaveChanges(refresh); });
+}
+
+void TSlField::Drop(bool cascade, bool& done) {
+  if (!DropAsTableChild(this, cascade, done)) TMetaField::Drop(cascade, done);
+}
+
+bool TSlIndex::SaveChanges(bool refreshAfter) {
+  return SaveAsTableChild(this, refreshAfter,
+                          [this](bool refresh) { return TMetaIndex::SaveChanges(refresh); });
+}
+
+void TSlIndex::Drop(bool cascade, bool& done) {
+  if (!DropAsTableChild(this, cascade, done)) TMetaIndex::Drop(cascade, done);
+}
+
+bool TSlForeignKey::SaveChanges(bool refreshAfter) {
+  return SaveAsTableChild(this, refreshAfter,
+                          [this](bool refresh) { return TMetaForeignKey::SaveChanges(refresh); });
+}
+
+void TSlForeignKey::Drop(bool cascade, bool& done) {
+  if (!DropAsTableChild(this, cascade, done)) TMetaForeignKey::Drop(cascade, done);
+}
+
+bool TSlCheck::SaveChanges(bool refreshAfter) {
+  return SaveAsTableChild(this, refreshAfter,
+                          [this](bool refresh) { return TMetaCheck::SaveChanges(refresh); });
+}
+
+void TSlCheck::Drop(bool cascade, bool& done) {
+  if (!DropAsTableChild(this, cascade, done)) TMetaCheck::Drop(cascade, done);
 }

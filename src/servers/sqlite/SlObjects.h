@@ -140,6 +140,10 @@ class TSlField : public TMetaField {
   bool CanEdit() override { return GetOwnerTable() != nullptr; }
   // The inherited apply, then the owner reloads fully: a recreate may change every child object.
   void ApplyChanges() override;
+  // A dropped one is saved without its own reload; the table reloads afterwards (and frees it).
+  bool SaveChanges(bool refreshAfter) override;
+  // The drop script runs as a table change.
+  void Drop(bool cascade, bool& done) override;
   void AfterMarkDeleted(int /*detail*/) override { SetDeleted(true); }
   void GetColumnDefinition(QString& text) override;
   void GetNullClause(QString& text) override;
@@ -371,6 +375,10 @@ class TSlIndex : public TMetaIndex {
   void GetAlterScript(QString& text) override;
   void GetDropScript(QString& text, bool cascade) override;
   void ApplyChanges() override;
+  // A dropped one is saved without its own reload; the table reloads afterwards (and frees it).
+  bool SaveChanges(bool refreshAfter) override;
+  // The drop script runs as a table change.
+  void Drop(bool cascade, bool& done) override;
   void StoreOriginalState() override;
   bool NeedsRecreate() override { return true; }
   bool RecreateOnRename() override { return true; }
@@ -428,10 +436,25 @@ class TSlTrigger : public TMetaTrigger {
   void Assign(TObject* source) override;
 };
 
+// A new trigger of table t is named t_ and the default name.
 class TSlTriggers : public TMetaTriggers {
   VG_OBJECT(TSlTriggers, TMetaTriggers)
  public:
   using TMetaTriggers::TMetaTriggers;
+  int GetNameGenerationKind() override { return 1; }
+};
+
+// The timings a trigger may take: INSTEAD OF on a view, BEFORE and AFTER on a table.
+class TSlTriggerType : public TMetaTriggerType {
+  VG_OBJECT(TSlTriggerType, TMetaTriggerType)
+ public:
+  using TMetaTriggerType::TMetaTriggerType;
+  bool SupportsBefore() override { return !OnView(); }
+  bool SupportsAfter() override { return !OnView(); }
+  bool SupportsInsteadOf() override { return OnView(); }
+
+ private:
+  bool OnView();
 };
 
 // A column pair of a foreign key: the child column is its name, the parent column its referenced
@@ -480,7 +503,13 @@ class TSlForeignKey : public TMetaForeignKey {
   void GetDropScript(QString& text, bool cascade) override;
   // The inherited clause; without referenced columns the key references the parent table alone.
   void GetInlineDefinition(QString& text) override;
+  // The inherited copy and the trigger settings.
+  void Assign(TObject* source) override;
   void ApplyChanges() override;
+  // A dropped one is saved without its own reload; the table reloads afterwards (and frees it).
+  bool SaveChanges(bool refreshAfter) override;
+  // The drop script runs as a table change.
+  void Drop(bool cascade, bool& done) override;
 
   // Trigger emulation settings (property suite "create_triggers", the four templates, the two
   // cascade flags).
@@ -523,6 +552,10 @@ class TSlCheck : public TMetaCheck {
   void GetAlterScript(QString& text) override;
   void GetDropScript(QString& text, bool cascade) override;
   void ApplyChanges() override;
+  // A dropped one is saved without its own reload; the table reloads afterwards (and frees it).
+  bool SaveChanges(bool refreshAfter) override;
+  // The drop script runs as a table change.
+  void Drop(bool cascade, bool& done) override;
 };
 
 class TSlChecks : public TMetaChecks {

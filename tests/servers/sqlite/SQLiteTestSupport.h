@@ -74,8 +74,10 @@ class SlDatabaseFixture : public SQLiteFilesFixture {
   TOwned<TMetaDatabase> Owned;
   TSlDatabase* Database = nullptr;
 
-  // A database object connected to a new file after the script ran on it.
-  void Open(const QString& script) {
+  // A database object connected to a new file after the script ran on it; foreign keys as the
+  // profile sets them (enforced unless told otherwise).
+  void Open(const QString& script,
+            TSlConnectionOptions::TSlForeignKeyMode foreignKeys = TSlConnectionOptions::fkmEnabled) {
     const QString path = NewDatabaseWithScript(QStringLiteral("main.db"), script);
     Owned.reset(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
     Database = dynamic_cast<TSlDatabase*>(Owned.get());
@@ -83,6 +85,7 @@ class SlDatabaseFixture : public SQLiteFilesFixture {
     auto* options = dynamic_cast<TSlConnectionOptions*>(Database->GetConnectionOptions());
     ASSERT_NE(options, nullptr);
     options->SetDatabase(path);
+    options->SetInitialForeignKeyMode(foreignKeys);
     ASSERT_TRUE(Database->GetHost()->Connect(true));
   }
 

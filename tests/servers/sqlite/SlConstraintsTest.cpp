@@ -47,7 +47,7 @@ class SlConstraintsTest : public SlDatabaseFixture {
 }  // namespace
 
 TEST_F(SlConstraintsTest, FullRefreshReadsKeysIndexesChecksTriggersAndViews) {
-  Open(Schema);
+  Open(Schema, TSlConnectionOptions::fkmDisabled);
   TSlTable* t = Full("t");
   ASSERT_NE(t, nullptr);
   TSlField* amount = t->FindSlField("amount");
@@ -364,4 +364,45 @@ TEST(SQLiteClassManagerTest, AnswersOfTheServerKind) {
   item.AllowForeignKeys = false;
   item.Reset(0, 0);
   EXPECT_TRUE(item.AllowForeignKeys);
+}
+
+TEST_F(SlForeignKeyTriggersTest, NewKeySavedWithTriggersIsEnforcedByThem) {
+  Open(
+      "CREATE TABLE customers (id INTEGER PRIMARY KEY);\n"
+      "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER);\n"
+      "INSERT INTO customers VALUES (1);\nINSERT INTO orders VALUES (10, 1);",
+      TSlConnectionOptions::fkmDisabled);
+  Full("customers");
+  TSlTable* orders = Full("orders");
+  auto* key = dynamic_cast<TSlForeignKey*>(orders->GetForeignKeys()->AddNew());
+  ASSERT_NE(key, nullptr);
+  EXPECT_TRUE(key->OffersTriggerEmulation());
+  // Unnamed: no CONSTRAINT clause is written for it.
+  key->SetReferencedTableName("customers");
+  key->AddPart("customer_id", "id");
+  key->CreateTriggers = true;
+  ASSERT_TRUE(orders->SaveChanges(true));
+  EXPECT_TRUE(Connection()
+                  ->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'orders'")
+                  .contains("REFERENCES customers(id)"));
+  EXPECT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name LIKE '%fk%'"), "4");
+  EXPECT_EQ(Value("SELECT id || ':' || customer_id FROM orders"), "10:1");
+  // Enforcement is off on this connection: the triggers refuse the orphan.
+  EXPECT_EQ(Value("PRAGMA foreign_keys"), "0");
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO orders VALUES (11, 5)"));
+
+  // Timings on offer, and the names new triggers get.
+  auto* trigger = dynamic_cast<TSlTrigger*>(Full("orders")->GetTriggers()->AddNew());
+  ASSERT_NE(trigger, nullptr);
+  trigger->AssignDefaultName();
+  EXPECT_TRUE(trigger->GetName().startsWith("orders_")) << trigger->GetName().toStdString();
+  EXPECT_TRUE(trigger->GetTriggerType()->SupportsBefore());
+  EXPECT_FALSE(trigger->GetTriggerType()->SupportsInsteadOf());
+  Connection()->ExecSQL("CREATE VIEW ov AS SELECT id FROM orders");
+  TSlView* view = View("ov");
+  view->RefreshFully();
+  auto* viewTrigger = dynamic_cast<TSlTrigger*>(view->GetTriggers()->AddNew());
+  ASSERT_NE(viewTrigger, nullptr);
+  EXPECT_TRUE(viewTrigger->GetTriggerType()->SupportsInsteadOf());
+  EXPECT_FALSE(viewTrigger->GetTriggerType()->SupportsAfter());
 }

@@ -506,3 +506,19 @@ TEST_F(SlTableSaveTest, FailedSaveLeavesTableAndDataAsTheyWere) {
   EXPECT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE name IN ('p01', 'p_name', 'p_ai')"), "2");
   ExpectChildrenKept();
 }
+
+TEST_F(SlTableSaveTest, DroppingOneColumnBySaveOrDropTakesTheSafePath) {
+  TSlTable* p = Table("p");
+  ASSERT_NE(p, nullptr);
+  TSlField* extra = p->FindSlField("extra");
+  extra->MarkDeleted(0);
+  ASSERT_TRUE(extra->SaveChanges(true));
+  EXPECT_EQ(Columns("p"), "id,name,note");
+  ExpectChildrenKept();
+
+  p = Table("p");
+  ASSERT_TRUE(p->FindSlField("note")->DropAndFree(false));
+  EXPECT_EQ(Columns("p"), "id,name");
+  EXPECT_EQ(Value("SELECT group_concat(id || name, ',') FROM p"), "1one,2two");
+  ExpectChildrenKept();
+}
