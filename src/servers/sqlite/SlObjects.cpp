@@ -533,6 +533,10 @@ void TSlTable::LoadFromQuery(TEngQuery* query, int flags) {
   for (int i = 0; GetFields() && i < GetFields()->GetCount(); ++i)
     if (auto* field = dynamic_cast<TMetaObject*>(GetFields()->GetItem(i))) field->ClearModifications(false);
   // Checks and foreign keys live only in the CREATE text and the PRAGMAs: they load with the table.
+  // So do indexes and triggers: a table change recreates them, and the catalog can only be asked
+  // for them under the name the table has on the server.
+  for (TMetaObjectList* list : {GetIndexes(), GetTriggers()})
+    if (list) list->Refresh(rfList, TMetadataFilter());
   if (GetChecks()) GetChecks()->Refresh(flags, TMetadataFilter());
   if (SupportsForeignKeys() && GetForeignKeys()) GetForeignKeys()->Refresh(flags | rfList, TMetadataFilter());
 }
@@ -570,10 +574,12 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   TMetaDatabase* database = GetDatabase();
   TMetaObjectList* fields = GetFields();
   if (!database || !fields) return;
-  // Dropping the table drops its indexes and triggers: the script must know them all.
-  if (!IsNew())
+  // Dropping the table drops its indexes and triggers: the script must know them all. They load
+  // with the table; a table made otherwise asks the catalog now, while its name there is known.
+  const bool renamed = !GetLoadedName().isEmpty() && GetLoadedName() != GetName();
+  if (!IsNew() && !renamed)
     for (TMetaObjectList* list : {GetIndexes(), GetTriggers()})
-      if (list && !list->IsRefreshed() && !list->IsModified()) list->Refresh(rfList, TMetadataFilter());
+      if (list && !list->IsRefreshed() && list->GetCount() == 0) list->Refresh(rfList, TMetadataFilter());
   const QList<TMetaObject*> leftOut = LeftOutChildren(this, excluded);
   const QString separator = QStringLiteral(",\r\n  ");
   QStringList oldColumns;
@@ -585,7 +591,7 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
     oldColumns << database->QuoteIdentifier(loaded);
     newColumns << database->QuoteIdentifier(field->GetName());
   }
-  const QString loadedName = GetLoadedName().isEmpty() ? GetName() : GetLoadedName();
+  const QString loadedName = GetLoadedName().isEmpty() || RecreateAfterRename ? GetName() : GetLoadedName();
   const QString tableName = database->QuoteIdentifier(loadedName);
   // A pending rename lands with the recreate: the data come back under the new name.
   const QString newTableName = database->QuoteIdentifier(GetName());
@@ -596,6 +602,7 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   // The new definition comes from a clone without pending changes, so that it is a plain CREATE.
   QString newTable;
   QString indexScript;
+  QString triggerScript;
   {
     TOwned<TVGObject> owned(Clone(GetParent()));
     auto* clone = dynamic_cast<TSlTable*>(owned.get());
@@ -611,6 +618,14 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
       throw;
     }
     clone->ScriptingClone = false;
+    // The triggers as the clone writes them: under the table's new name, the dropped ones left out.
+    TMetaObjectList* triggers = clone->GetTriggers();
+    for (int i = 0; triggers && i < triggers->GetCount(); ++i)
+      if (TMetaObject* trigger = triggers->GetMetaItem(i)) {
+        QString definition;
+        trigger->GetDefinition(definition);
+        AppendWithSeparator(triggerScript, definition.trimmed(), QStringLiteral("\r\n\r\n"));
+      }
     TMetaObjectList* indexes = clone->GetIndexes();
     for (int i = 0; indexes && i < indexes->GetCount(); ++i) {
       auto* index = dynamic_cast<TMetaIndex*>(indexes->GetItem(i));
@@ -621,7 +636,10 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
     }
   }
   QString dropStatement;
-  GetDropStatement(false, false, dropStatement, false);
+  if (RecreateAfterRename)
+    dropStatement = QStringLiteral("DROP TABLE %1;").arg(tableName);
+  else
+    GetDropStatement(false, false, dropStatement, false);
   const QString oldList = oldColumns.join(separator);
   QStringList parts;
   parts << QStringLiteral("CREATE TABLE %1 (\r\n  %2\r\n);").arg(tempName, oldList)
@@ -630,14 +648,7 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
         << QStringLiteral("INSERT INTO %1\r\n  (%2)\r\nSELECT\r\n  %3\r\nFROM %4;")
                .arg(newTableName, newColumns.join(separator), oldList, tempName)
         << QStringLiteral("DROP TABLE %1;").arg(tempName) << indexScript;
-  TMetaObjectList* triggers = GetTriggers();
-  for (int i = 0; triggers && i < triggers->GetCount(); ++i)
-    if (auto* trigger = dynamic_cast<TMetaObject*>(triggers->GetItem(i));
-        trigger && !leftOut.contains(trigger)) {
-      QString definition;
-      trigger->GetDefinition(definition);
-      parts << definition.trimmed();
-    }
+  parts << triggerScript;
   parts.removeAll(QString());
   script = parts.join(QStringLiteral("\r\n\r\n"));
 }
@@ -689,7 +700,17 @@ void TSlTable::GetApplyScript(QString& text) {
     TMetaTable::GetApplyScript(text);
     return;
   }
-  BuildRecreateScript(text);
+  QString rename;
+  if (IsRenamed() && GetLoadedName() != GetName()) GetRenameScript(rename);
+  RecreateAfterRename = !rename.isEmpty();
+  try {
+    BuildRecreateScript(text);
+  } catch (...) {
+    RecreateAfterRename = false;
+    throw;
+  }
+  RecreateAfterRename = false;
+  if (!rename.isEmpty()) text = rename + QStringLiteral("\r\n\r\n") + text;
 }
 
 void TSlTable::ApplyChanges() {
@@ -854,6 +875,12 @@ TSlFieldReorderStrategy::TSlFieldReorderStrategy(IOrderable* orderable, TSlTable
   VG_ASSERT(table != nullptr, "SlObjects: the field reorder has no table");
 }
 
+void TSlFieldReorderStrategy::BeginReorder() {
+  TVGSimpleReorderStrategy::BeginReorder();
+  FOriginalOrder.clear();
+  for (int i = 0; i < FOrderable->GetCount(); ++i) FOriginalOrder << FOrderable->GetItem(i);
+}
+
 void TSlFieldReorderStrategy::Apply(const QStringList& newOrder) {
   try {
     TVGSimpleReorderStrategy::Apply(newOrder);
@@ -869,7 +896,14 @@ void TSlFieldReorderStrategy::EndReorder() {
     if (auto* refreshable = dynamic_cast<IRefreshable*>(FOrderable))
       refreshable->RefreshableRefreshChildObjects();
   };
-  if (!FApplyFailed) {
+  if (FApplyFailed) {
+    for (int target = 0; target < FOriginalOrder.size(); ++target)
+      for (int i = 0; i < FOrderable->GetCount(); ++i)
+        if (FOrderable->GetItem(i) == FOriginalOrder.at(target)) {
+          if (i != target) FOrderable->Move(i, target);
+          break;
+        }
+  } else {
     try {
       QString script;
       FTable->BuildRecreateScript(script);
@@ -1125,7 +1159,10 @@ void TSlIndex::GetAlterScript(QString& text) {
 
 void TSlIndex::GetDropScript(QString& text, bool cascade) {
   auto* table = dynamic_cast<TSlTable*>(GetTable());
-  if (table && ((IsConstraint() && !IsNew() && FLoadedAsConstraint) || FLoadedAsConstraint)) {
+  // What the index is on the server decides: a constraint lives in CREATE TABLE, a plain index is
+  // dropped on its own; a new constraint is only in the new definition.
+  const bool loadedAsPlain = !IsNew() && !FLoadedAsConstraint;
+  if (table && ((IsConstraint() && !loadedAsPlain) || FLoadedAsConstraint)) {
     if (IsPrimary() || FLoadedAsPrimary) ClearPrimaryKeyFields();
     table->BuildRecreateScriptWithout(this, text);
     return;

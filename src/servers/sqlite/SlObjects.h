@@ -209,6 +209,9 @@ class TSlTable : public TMetaTable {
   // On the clone: the index and foreign-key columns named like a column of the original that is
   // being renamed take the column's new name.
   void RenameReferencesOfRenamedFields(TSlTable* original);
+  // Set while a recreate follows a rename in the same script: the table is then found under its
+  // new name.
+  bool RecreateAfterRename = false;
   // Set only on the clone that writes the new definition.
   bool ScriptingClone = false;
   // The inherited answer; the indexes and triggers are not written by the clone (the recreate
@@ -224,9 +227,10 @@ class TSlTable : public TMetaTable {
   void GetRenameScript(QString& text) override;
   // A table that exists on the server and has a change only a recreate can make (a column changed
   // or dropped, a key, check or foreign key added, changed or dropped, a column added where the
-  // library has no ADD COLUMN) applies all its pending changes, its rename included, with one
-  // recreate script: one script per changed child would copy the table once per change, and each
-  // later copy would read column names the earlier one already changed.
+  // library has no ADD COLUMN) applies all its pending changes with one recreate script: one
+  // script per changed child would copy the table once per change, and each later copy would read
+  // column names the earlier one already changed. A pending rename runs first (ALTER TABLE keeps
+  // the other tables' references to the table), and the recreate works on the new name.
   void GetApplyScript(QString& text) override;
   // Whether a pending change needs the table recreated (see GetApplyScript).
   bool NeedsRecreateForChanges();
@@ -264,20 +268,23 @@ class TSlFields : public TMetaFields {
   std::unique_ptr<TVGReorderStrategy> CreateReorderStrategy() override;
 };
 
-// Moves the columns in the list, then recreates the table in the order reached and reloads the
-// columns. A reorder that fails half way recreates nothing (the columns are reloaded as the server
-// has them), so the table never takes an order nobody asked for.
+// Moves the columns in the list, then recreates the table in the new order and reloads the
+// columns. A reorder that fails half way recreates nothing and puts the columns back in the order
+// the server has, so the table never takes an order nobody asked for.
 class TSlFieldReorderStrategy : public TVGSimpleReorderStrategy {
   VG_CLASS(TSlFieldReorderStrategy, TVGSimpleReorderStrategy)
  public:
   // The table must be given.
   TSlFieldReorderStrategy(IOrderable* orderable, TSlTable* table);
+  void BeginReorder() override;
   void Apply(const QStringList& newOrder) override;
   void EndReorder() override;
 
  private:
   TSlTable* FTable;
   bool FApplyFailed = false;
+  // The columns in their order before the reorder, put back when it fails.
+  QList<TCoreObject*> FOriginalOrder;
 };
 
 class TSlView : public TMetaView {

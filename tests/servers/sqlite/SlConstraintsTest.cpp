@@ -158,7 +158,7 @@ TEST_F(SlConstraintsTest, RecreateKeepsConstraintsIndexesTriggersAndData) {
   // are there again.
   t->FindSlField("created")->MarkDeleted(0);
   ASSERT_TRUE(t->SaveChanges(true));
-  const QString sql = Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 't'");
+  QString sql = Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 't'");
   for (const char* part :
        {"CONSTRAINT pk_t", "PRIMARY KEY (a, b)", "CHECK (amount > 0)", "CONSTRAINT c1", "CHECK ((b < 10))",
         "REFERENCES parent(id)", "ON DELETE CASCADE", "REFERENCES parent(code)"})
@@ -186,6 +186,24 @@ TEST_F(SlConstraintsTest, RecreateKeepsConstraintsIndexesTriggersAndData) {
   ASSERT_TRUE(t->SaveChanges(true));
   EXPECT_FALSE(Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 't'").contains("c1"));
   Connection()->ExecSQL("INSERT INTO t (a, b, amount) VALUES (9, 11, 1)");
+
+  // Dropping a foreign key and the named primary key recreate the table without them.
+  t = Full("t");
+  TSlForeignKey* byPid = nullptr;
+  for (int i = 0; i < t->GetForeignKeys()->GetCount(); ++i)
+    if (auto* key = dynamic_cast<TSlForeignKey*>(t->GetForeignKeys()->GetItem(i)); key->ContainsColumn("pid"))
+      byPid = key;
+  ASSERT_NE(byPid, nullptr);
+  ASSERT_TRUE(byPid->DropAndFree(false));
+  sql = Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 't'");
+  EXPECT_FALSE(sql.contains("REFERENCES parent(id)")) << sql.toStdString();
+  EXPECT_TRUE(sql.contains("REFERENCES parent(code)")) << sql.toStdString();
+  t = Full("t");
+  t->DropPrimaryKey();
+  ASSERT_TRUE(t->SaveChanges(true));
+  sql = Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 't'");
+  EXPECT_FALSE(sql.contains("PRIMARY KEY")) << sql.toStdString();
+  EXPECT_EQ(Value("SELECT count(*) FROM t"), "3");
 }
 
 TEST_F(SlConstraintsTest, BrokenViewLoadsMarkedAndSaveClearsTheMark) {

@@ -422,7 +422,8 @@ class SlTableSaveTest : public SlTablesTest {
         "CREATE TRIGGER p_ai AFTER INSERT ON p BEGIN UPDATE p SET note = 'trg' WHERE id = new.id; END;\n"
         "CREATE TABLE c (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES p (id) ON DELETE CASCADE);\n"
         "INSERT INTO p (id, name, extra) VALUES (1, 'one', 'x'), (2, 'two', 'y');\n"
-        "INSERT INTO c VALUES (10, 1), (11, 1), (12, 2);");
+        "INSERT INTO c VALUES (10, 1), (11, 1), (12, 2);\n"
+        "UPDATE p SET note = 'orig';");
     C = Database->GetHost()->GetConnection();
     C->ExecSQL("PRAGMA foreign_keys = ON");
   }
@@ -460,7 +461,7 @@ TEST_F(SlTableSaveTest, SavingSeveralColumnChangesRecreatesOnceAndKeepsChildren)
   EXPECT_EQ(Columns("p"), "id,title,note,added");
   EXPECT_EQ(
       Value("SELECT group_concat(id || title || note || added, ',') FROM (SELECT * FROM p ORDER BY id)"),
-      "1onetrg5,2twotrg5");
+      "1oneorig5,2twoorig5");
   ExpectChildrenKept();
   // The plain index follows the renamed column; the trigger is back and did not fire on the copy.
   EXPECT_TRUE(C->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'p_name'").contains("title"));
@@ -521,4 +522,27 @@ TEST_F(SlTableSaveTest, DroppingOneColumnBySaveOrDropTakesTheSafePath) {
   EXPECT_EQ(Columns("p"), "id,name");
   EXPECT_EQ(Value("SELECT group_concat(id || name, ',') FROM p"), "1one,2two");
   ExpectChildrenKept();
+}
+
+TEST_F(SlTableSaveTest, RenameWithRecreateKeepsReferencesAndTriggers) {
+  TSlTable* p = Table("p");
+  ASSERT_NE(p, nullptr);
+  p->SetObjectName("parent");
+  p->FindSlField("extra")->MarkDeleted(0);
+  ASSERT_TRUE(p->SaveChanges(true));
+  EXPECT_EQ(Columns("parent"), "id,name,note");
+  EXPECT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE name = 'p'"), "0");
+  // The child's key follows the rename; the trigger and the index stand on the new name.
+  EXPECT_TRUE(C->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'c'").contains("parent"));
+  EXPECT_EQ(Value("SELECT group_concat(tbl_name) FROM sqlite_master WHERE name IN ('p_ai', 'p_name')"),
+            "parent,parent");
+  ExpectChildrenKept();
+  EXPECT_ANY_THROW(C->ExecSQL("INSERT INTO c VALUES (13, 99)"));
+
+  // A reorder that names a column the table lacks moves nothing on the server.
+  p = Table("parent");
+  std::unique_ptr<TVGReorderStrategy> strategy = p->GetFields()->CreateReorderStrategy();
+  EXPECT_ANY_THROW(ExecuteReorder(strategy.get(), {"note", "nosuch", "id"}));
+  EXPECT_EQ(Columns("parent"), "id,name,note");
+  EXPECT_EQ(p->GetFields()->GetItem(0)->GetName(), "id");
 }
