@@ -515,6 +515,92 @@ TSlField* TSlTable::FindSlField(const QString& name) {
   return dynamic_cast<TSlField*>(FindField(name));
 }
 
+namespace {
+
+QString DequoteColumnName(const QString& text) {
+  if (text.size() >= 2 &&
+      ((text.front() == u'[' && text.back() == u']') || (text.front() == u'\'' && text.back() == u'\'') ||
+       (text.front() == u'`' && text.back() == u'`')))
+    return text.mid(1, text.size() - 2);
+  return DequoteSQLiteName(text);
+}
+
+// Reads the column constraints of every column definition of a CREATE TABLE text token by token:
+// PRIMARY KEY, NOT NULL and UNIQUE with their ON CONFLICT algorithms, COLLATE and AUTOINCREMENT.
+// Unlike the grammar reader it does not stop at a clause it has no rule for (a CHECK, a
+// REFERENCES, an expression default): it skips the clause, so the columns after it keep their
+// constraints when the table is recreated.
+void ReadColumnConstraints(TSlTable* table, const QString& text) {
+  TSlTokenCursor cursor(text);
+  while (cursor.Next() && !cursor.Is(QStringLiteral("("))) {
+  }
+  if (cursor.AtEnd()) return;
+  // One column definition or table constraint: its tokens at parenthesis depth 0 of the item, and
+  // the parenthesised parts folded into "(".
+  QStringList item;
+  const auto readItem = [&]() {
+    if (item.isEmpty()) return;
+    static const QStringList tableConstraints = {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"};
+    if (tableConstraints.contains(item.first(), Qt::CaseInsensitive)) return;
+    TSlField* field = table->FindSlField(DequoteColumnName(item.first()));
+    if (!field) return;
+    field->ResetConstraints();
+    const QStringList& algorithms = SQLiteConflictAlgorithms();
+    int pending = -1;
+    for (int i = 1; i < item.size(); ++i) {
+      const QString& token = item.at(i);
+      const auto next = [&](const char* word) {
+        return i + 1 < item.size() && item.at(i + 1).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+      };
+      if (token.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0 && next("KEY")) {
+        pending = 100;
+        ++i;
+      } else if (token.compare(QLatin1String("NOT"), Qt::CaseInsensitive) == 0 && next("NULL")) {
+        pending = 104;
+        ++i;
+      } else if (token.compare(QLatin1String("UNIQUE"), Qt::CaseInsensitive) == 0) {
+        pending = 105;
+        field->SetIsUnique(true);
+      } else if (token.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 && next("CONFLICT") &&
+                 i + 2 < item.size()) {
+        const int algorithm = IndexOfText(algorithms, item.at(i + 2), 0);
+        if (pending == 100)
+          field->SetPrimaryKeyConflict(algorithm);
+        else if (pending == 104)
+          field->SetNotNullConflict(algorithm);
+        else if (pending == 105)
+          field->SetUniqueConflict(algorithm);
+        i += 2;
+      } else if (token.compare(QLatin1String("COLLATE"), Qt::CaseInsensitive) == 0 && i + 1 < item.size()) {
+        field->SetCollation(DequoteColumnName(item.at(++i)));
+      } else if (token.compare(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive) == 0) {
+        if (pending == 100) field->SetAutoIncrement(true);
+      } else if (token.compare(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) == 0) {
+        ++i;  // the constraint's name
+      } else if (token != QLatin1String("ASC") && token != QLatin1String("DESC")) {
+        static const QStringList others = {"CHECK", "DEFAULT", "REFERENCES", "GENERATED", "AS", "NULL"};
+        if (others.contains(token, Qt::CaseInsensitive)) pending = -1;
+      }
+    }
+  };
+  int depth = 1;
+  while (depth > 0 && cursor.Next()) {
+    if (cursor.Is(QStringLiteral("("))) {
+      if (depth++ == 1) item << QStringLiteral("(");
+    } else if (cursor.Is(QStringLiteral(")"))) {
+      --depth;
+    } else if (depth == 1 && cursor.Is(QStringLiteral(","))) {
+      readItem();
+      item.clear();
+    } else if (depth == 1) {
+      item << cursor.Current();
+    }
+  }
+  readItem();
+}
+
+}  // namespace
+
 void TSlTable::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaTable::LoadFromQuery(query, flags);
   // The lists are otherwise made after the load; the columns are needed now.
@@ -530,6 +616,7 @@ void TSlTable::LoadFromQuery(TEngQuery* query, int flags) {
   parser.Analyse(Definition);
   // What the reader sets is the loaded state of the columns, not a change of them.
   parser.SetTarget(nullptr);
+  ReadColumnConstraints(this, Definition);
   for (int i = 0; GetFields() && i < GetFields()->GetCount(); ++i)
     if (auto* field = dynamic_cast<TMetaObject*>(GetFields()->GetItem(i))) field->ClearModifications(false);
   // Checks and foreign keys live only in the CREATE text and the PRAGMAs: they load with the table.

@@ -1,11 +1,14 @@
 #pragma once
 // The SQLite table-level object kinds: tables with their columns and data types, views, indexes
-// with their parts, triggers and foreign keys. Each kind keeps the facts the readers find in its
-// CREATE text (SlDDLParsers.h). Tables and columns load from the catalog (the tables query,
-// PRAGMA table_info) and write their scripts; since SQLite's ALTER TABLE only renames a table and
-// adds a column, every other table change is a recreate script (copy out, drop, create, copy
-// back), run through TSlTable::ExecuteRecreateScript so that no row of another table is touched
-// and a failure leaves the table as it was.
+// with their parts, triggers, foreign keys and checks. SQLite keeps most of them only as CREATE
+// text, so each kind takes its facts from that text (SlDDLParsers.h, SlDDLRoutines.h) and from the
+// PRAGMAs (table_info, index_info, foreign_key_list). A table loads its columns, indexes, triggers,
+// checks and foreign keys with itself. Since SQLite's ALTER TABLE only renames a table and adds a
+// column, every other change of a table or of a child living in its CREATE text is one recreate
+// script (copy out, drop, create, copy back, indexes and triggers again); every save, drop and
+// column reorder runs it through TSlTable::ExecuteRecreateScript (foreign keys off before one
+// transaction, checked before the commit), so that no row of another table is touched and a
+// failure leaves the table and its data as they were.
 //
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 

@@ -546,3 +546,27 @@ TEST_F(SlTableSaveTest, RenameWithRecreateKeepsReferencesAndTriggers) {
   EXPECT_EQ(Columns("parent"), "id,name,note");
   EXPECT_EQ(p->GetFields()->GetItem(0)->GetName(), "id");
 }
+
+TEST_F(SlTablesTest, ColumnConstraintsAfterCheckOrReferencesSurviveTheRecreate) {
+  Open(
+      "CREATE TABLE p (id INTEGER PRIMARY KEY);\n"
+      "CREATE TABLE t (\n"
+      "  id INTEGER PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT,\n"
+      "  a INT CHECK (a > 0) REFERENCES p (id),\n"
+      "  b TEXT NOT NULL ON CONFLICT IGNORE COLLATE NOCASE,\n"
+      "  c TEXT UNIQUE ON CONFLICT FAIL);\n"
+      "INSERT INTO p VALUES (1);\nINSERT INTO t VALUES (1, 1, 'x', 'y');");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->FindSlField("b")->GetCollation(), "NOCASE");
+  EXPECT_EQ(t->FindSlField("b")->GetNotNullConflict(), 4);
+  EXPECT_TRUE(t->FindSlField("c")->IsUnique());
+  EXPECT_EQ(t->FindSlField("c")->GetUniqueConflict(), 3);
+  t->FindSlField("b")->SetObjectName("bb");
+  ASSERT_TRUE(t->SaveChanges(true));
+  const QString sql = Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 't'");
+  for (const char* part :
+       {"AUTOINCREMENT", "ON CONFLICT REPLACE", "COLLATE NOCASE", "ON CONFLICT IGNORE", "UNIQUE"})
+    EXPECT_TRUE(sql.contains(part)) << part << "\n" << sql.toStdString();
+  EXPECT_EQ(Value("SELECT count(*) FROM t WHERE bb = 'X'"), "1");
+}
