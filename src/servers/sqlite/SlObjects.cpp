@@ -1437,6 +1437,26 @@ void TSlForeignKey::TClassMethods::GetOIDParamName(TMetaObject*, int level, QStr
   name = level == 1 ? QStringLiteral("id") : QString();
 }
 
+void TSlForeignKeyPart::TClassMethods::GetNameParamName(TMetaObject*, int level, QString& name) const {
+  name = level == 1 ? QStringLiteral("from") : level == 2 ? QStringLiteral("id") : QString();
+}
+
+void TSlForeignKeyPart::TClassMethods::GetOIDParamName(TMetaObject*, int level, QString& name) const {
+  name = level == 2 ? QStringLiteral("id") : QString();
+}
+
+void TSlForeignKeyPart::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaForeignKeyPart::LoadFromQuery(query, flags);
+  SetReferencedFieldName(query->GetString(QStringLiteral("to")));
+}
+
+bool TSlForeignKeyParts::AcceptQueryRow(TEngQuery* query) {
+  auto* key = dynamic_cast<TMetaForeignKey*>(GetOwnerObject());
+  bool ok = false;
+  const qint64 id = query->GetString(QStringLiteral("id")).trimmed().toLongLong(&ok);
+  return key && (ok ? id : -1) == key->GetOID();
+}
+
 TSlForeignKey::TSlForeignKey(TVGObject* parent)
     : TMetaForeignKey(parent),
       InsertTemplate(GetDefaultInsertTriggerName()),

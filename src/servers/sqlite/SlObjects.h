@@ -470,15 +470,26 @@ class TSlTriggerType : public TMetaTriggerType {
 // A column pair of a foreign key: the child column is its name, the parent column its referenced
 // field name.
 class TSlForeignKeyPart : public TMetaForeignKeyPart {
+ public:
+  struct TClassMethods : TMetaForeignKeyPart::TClassMethods {
+    // "from" names the part in a row of PRAGMA foreign_key_list, "id" its key.
+    void GetNameParamName(TMetaObject* owner, int level, QString& name) const override;
+    void GetOIDParamName(TMetaObject* owner, int level, QString& name) const override;
+  };
   VG_OBJECT(TSlForeignKeyPart, TMetaForeignKeyPart)
  public:
   using TMetaForeignKeyPart::TMetaForeignKeyPart;
+  // The inherited load, then the parent column from "to".
+  void LoadFromQuery(TEngQuery* query, int flags) override;
 };
 
+// The parts of one key: PRAGMA foreign_key_list lists the pairs of every key of the table, so a
+// row belongs to the key whose OID its "id" is.
 class TSlForeignKeyParts : public TMetaForeignKeyParts {
   VG_OBJECT(TSlForeignKeyParts, TMetaForeignKeyParts)
  public:
   using TMetaForeignKeyParts::TMetaForeignKeyParts;
+  bool AcceptQueryRow(TEngQuery* query) override;
 };
 
 // A foreign key of a table, read from PRAGMA foreign_key_list; its id there is its OID (from 0).

@@ -106,6 +106,13 @@ TEST_F(SlConstraintsTest, FullRefreshReadsKeysIndexesChecksTriggersAndViews) {
   EXPECT_EQ(byPid->GetDeleteRule(), frCascade);
   EXPECT_EQ(byPid->GetForeignTableName(), "parent");
   EXPECT_TRUE(byPid->GetConstraint()->IsSystemNamed());
+  // Reloading one key's pairs takes only the rows of that key.
+  TMetaForeignKeyParts* pairs = byPid->GetColumns();
+  pairs->Refresh(rfList, TMetadataFilter());
+  EXPECT_TRUE(pairs->IsRefreshed());
+  ASSERT_EQ(pairs->GetCount(), 1);
+  EXPECT_EQ(pairs->GetPart(0)->GetName(), "pid");
+  EXPECT_EQ(pairs->GetPart(0)->GetReferencedFieldName(), "id");
   TSlTable* n = Full("n");
   ASSERT_NE(Find<TSlForeignKey>(n->GetForeignKeys(), "fk_x"), nullptr);
   EXPECT_FALSE(Find<TSlForeignKey>(n->GetForeignKeys(), "fk_x")->GetConstraint()->IsSystemNamed());

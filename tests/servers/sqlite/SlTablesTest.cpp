@@ -570,3 +570,28 @@ TEST_F(SlTablesTest, ColumnConstraintsAfterCheckOrReferencesSurviveTheRecreate) 
     EXPECT_TRUE(sql.contains(part)) << part << "\n" << sql.toStdString();
   EXPECT_EQ(Value("SELECT count(*) FROM t WHERE bb = 'X'"), "1");
 }
+
+TEST_F(SlTablesTest, TypelessAndAddedColumnsThroughTheSave) {
+  Open("CREATE TABLE u (x, y TEXT);\nINSERT INTO u VALUES ('012', 'a');");
+  TSlTable* u = Table("u");
+  ASSERT_NE(u, nullptr);
+  // A column declared without a type keeps having none: a type would change how values are stored.
+  EXPECT_EQ(ColumnDefinition(u->FindSlField("x")), "");
+  u->FindSlField("y")->SetObjectName("z");
+  ASSERT_TRUE(u->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT typeof(x) || x FROM u"), "text012");
+  Connection()->ExecSQL("INSERT INTO u (x) VALUES ('034')");
+  EXPECT_EQ(Value("SELECT typeof(x) || x FROM u WHERE z IS NULL"), "text034");
+
+  // A new column alone is added in place.
+  u = Table("u");
+  auto* added = dynamic_cast<TSlField*>(u->GetFields()->AddNew());
+  added->SetObjectName("n");
+  added->GetSlDataType()->SetTypeText("INTEGER");
+  added->SetDefaultValue("4");
+  QString script;
+  u->GetApplyScript(script);
+  EXPECT_EQ(script, "ALTER TABLE u\r\n  ADD COLUMN n integer DEFAULT 4;");
+  ASSERT_TRUE(u->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT n FROM u WHERE z = 'a'"), "4");
+}
