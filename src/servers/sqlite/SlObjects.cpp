@@ -1010,7 +1010,8 @@ void TSlView::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaView::LoadFromQuery(query, flags);
   try {
     QString text = query->GetString(QStringLiteral("definition"));
-    const int select = FindSQLKeyword(text.toUpper(), QStringLiteral("SELECT"), GetDatabase(), true);
+    // The search ignores case itself; an upper-cased copy could differ in length (ß gives SS).
+    const int select = FindSQLKeyword(text, QStringLiteral("SELECT"), GetDatabase(), true);
     if (select > 0) text = text.mid(select - 1);
     SetQueryText(text);
     if (!StructureInvalid) {
@@ -1377,9 +1378,9 @@ void TSlTrigger::LoadFromQuery(TEngQuery* query, int flags) {
     parser.SetTarget(nullptr);
   }
   TMetaDatabase* database = GetDatabase();
-  const QString upper = body.toUpper();
-  const int when = FindSQLKeyword(upper, QStringLiteral("WHEN"), database, true);
-  const int begin = FindSQLKeyword(upper, QStringLiteral("BEGIN"), database, true);
+  // The search ignores case itself; an upper-cased copy could differ in length (ß gives SS).
+  const int when = FindSQLKeyword(body, QStringLiteral("WHEN"), database, true);
+  const int begin = FindSQLKeyword(body, QStringLiteral("BEGIN"), database, true);
   WhenCondition.clear();
   if (when > 0 && (begin <= 0 || when < begin))
     WhenCondition = body.mid(when - 1 + 4, begin > 0 ? begin - when - 4 : -1);
@@ -1647,7 +1648,7 @@ QStringList SlCheckExpressions(const QString& text, TMetaDatabase* database) {
   QStringList result;
   QString work = text;
   for (;;) {
-    const int at = FindSQLKeyword(work.toUpper(), QStringLiteral("CHECK"), database, true);
+    const int at = FindSQLKeyword(work, QStringLiteral("CHECK"), database, true);
     if (at <= 0) break;
     const QString rest = work.mid(at - 1);
     const int close = FindClosingBracket(rest, QLatin1Char('('), QLatin1Char(')'), database);

@@ -130,6 +130,7 @@ TEST_F(SlConstraintsTest, FullRefreshReadsKeysIndexesChecksTriggersAndViews) {
   ASSERT_NE(checks, nullptr);
   ASSERT_EQ(checks->GetCount(), 2);
   auto* unnamed = dynamic_cast<TSlCheck*>(checks->GetItem(0));
+  ASSERT_NE(unnamed, nullptr);
   EXPECT_EQ(unnamed->GetCondition(), "amount > 0");
   EXPECT_TRUE(unnamed->GetConstraint()->IsSystemNamed());
   auto* c1 = Find<TSlCheck>(checks, "c1");
@@ -149,6 +150,16 @@ TEST_F(SlConstraintsTest, FullRefreshReadsKeysIndexesChecksTriggersAndViews) {
             "BEGIN UPDATE t SET code = 'x' WHERE a = new.a AND code <> 'x'; END;");
   trigger->GetDropScript(text, false);
   EXPECT_EQ(text, "DROP TRIGGER t_upd;");
+  // Text before BEGIN that changes length when upper-cased does not shift the cut.
+  Connection()->ExecSQL(
+      "CREATE TRIGGER \"straße\" BEFORE INSERT ON t WHEN new.code = 'ßß' BEGIN SELECT RAISE(ABORT, 'no'); "
+      "END");
+  t->GetTriggers()->Refresh(rfList, TMetadataFilter());
+  auto* german = Find<TSlTrigger>(t->GetTriggers(), QString::fromUtf8("straße"));
+  ASSERT_NE(german, nullptr);
+  EXPECT_EQ(german->WhenCondition, QString::fromUtf8("new.code = 'ßß'"));
+  german->GetBody(text);
+  EXPECT_EQ(text, "BEGIN SELECT RAISE(ABORT, 'no'); END");
 
   TSlView* v = View("v");
   ASSERT_NE(v, nullptr);
