@@ -222,6 +222,16 @@ TEST_F(SlConstraintsTest, RecreateKeepsConstraintsIndexesTriggersAndData) {
   sql = Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 't'");
   EXPECT_FALSE(sql.contains("PRIMARY KEY")) << sql.toStdString();
   EXPECT_EQ(Value("SELECT count(*) FROM t"), "3");
+
+  // A changed trigger is dropped and created again.
+  t = Full("t");
+  auto* trigger = Find<TSlTrigger>(t->GetTriggers(), "t_upd");
+  ASSERT_NE(trigger, nullptr);
+  trigger->SetWhenCondition("new.a > 5");
+  ASSERT_TRUE(trigger->SaveChanges(true));
+  EXPECT_TRUE(Connection()
+                  ->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 't_upd'")
+                  .contains("new.a > 5"));
 }
 
 TEST_F(SlConstraintsTest, BrokenViewLoadsMarkedAndSaveClearsTheMark) {
