@@ -15,8 +15,8 @@
 //
 // Contract: every answer is class-level; the manager holds no state of its own. Object kinds whose
 // DB2 classes are not built yet answer the framework's classes (the parameter scopes, the list
-// classes of sequences, aliases, index parts, users and groups, the data container, the dependency
-// strategy and the XSLT builders).
+// classes of parameters, sequences, aliases, index parts, users and groups, the grant class, the
+// data container, the dependency strategy and the XSLT builders).
 //
 // Threads: class operations without state, callable from any thread. Secrets: none.
 

@@ -25,7 +25,7 @@
 // - Packages and their statements are read-only catalog objects: never created, renamed, dropped
 //   or edited from the program, only shown. Their one-letter catalog codes read as 0 (an empty
 //   caption) when unknown; the optimization class and the section count raise the query's
-//   conversion error when the catalog holds something else than a number.
+//   conversion error when the catalog holds anything but a number (NULL reads 0).
 //
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
