@@ -137,6 +137,8 @@ TEST_F(DB2Schemas, DistinctTypesLoadAndScript) {
   // A comment alone is altered; any other change recreates the type, also on rename.
   money->SetComment("Amounts");
   EXPECT_FALSE(money->NeedsRecreate());
+  money->GetAlterScript(text);
+  EXPECT_EQ(text, "COMMENT ON DISTINCT TYPE NORTH.MONEY\r\n  IS 'Amounts'@");
   money->GetDataType()->SetSize(11);
   EXPECT_TRUE(money->NeedsRecreate());
   EXPECT_TRUE(money->RecreateOnRename());
@@ -144,6 +146,14 @@ TEST_F(DB2Schemas, DistinctTypesLoadAndScript) {
   EXPECT_TRUE(text.startsWith("DROP DISTINCT TYPE NORTH.MONEY@")) << text.toStdString();
   EXPECT_TRUE(text.contains("CREATE DISTINCT TYPE NORTH.MONEY AS\r\n  DECIMAL(11,2)\r\n  WITH COMPARISONS@"))
       << text.toStdString();
+
+  // A rename drops the type under its old name and creates it under the new one.
+  money->ClearModifications(false);
+  money->SetObjectName("CASH");
+  money->GetApplyScript(text);
+  EXPECT_EQ(text,
+            "DROP DISTINCT TYPE NORTH.MONEY@\r\n\r\nCREATE DISTINCT TYPE NORTH.CASH AS\r\n  DECIMAL(11,2)\r\n"
+            "  WITH COMPARISONS@\r\n\r\nCOMMENT ON DISTINCT TYPE NORTH.CASH\r\n  IS 'Amounts'@");
 }
 
 TEST_F(DB2Schemas, PackagesLoadWithTheirStatements) {
