@@ -10,8 +10,8 @@
 #include "fuCustomTextEditor.h"
 #include "fuFindText.h"
 #include "uActionList.h"
-#include "uCoreTypes.h"
 #include "uCommonFormManager.h"
+#include "uCoreTypes.h"
 #include "uSearchInfo.h"
 
 #include <QAction>
@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -250,6 +251,17 @@ TEST_F(TextEditFrame, ReplaceSkipsOccurrencesThatAlreadyReadAsTheReplacement) {
   Search.Origin = soriEntireScope;
   EXPECT_TRUE(Editor->ReplaceNext(&Search));
   EXPECT_TRUE(script.Asked().isEmpty());
+
+  // Replace All chosen in the dialog: search again replaces every occurrence without a question.
+  Edit->SetText("a1 a2 a3");
+  Search.SetFindText("a");
+  Search.SetReplaceText("b");
+  Search.Options = soPromptOnReplace | soCaseSensitive | soReplaceAll;
+  Search.Origin = soriEntireScope;
+  Search.LastSearch = slsReplace;
+  Edit->SearchAgain();
+  EXPECT_EQ(Edit->GetText(), "b1 b2 b3");
+  EXPECT_TRUE(script.Asked().isEmpty());
 }
 
 TEST_F(TextEditFrame, SavingInAnEncodingThatLosesCharactersAsksFirst) {
@@ -380,4 +392,34 @@ TEST(TextEditorDialog, ReadOnlyOrUnchangedTextsAnswerFalse) {
   EXPECT_TRUE(manager.EditXMLText(xml, true, false, QString(), 0, true));
   EXPECT_FALSE(xml.contains('\n'));
   EXPECT_TRUE(xml.contains("<b>2</b>"));
+}
+
+TEST(MemoFrame, ContextMenuOffersTheEditingActions) {
+  TSearchInfo search;
+  std::unique_ptr<TfrmMemo> memo(CreateFrame<TfrmMemo>(
+      nullptr, &search, TTextEditorFrameClass::Of<TfrmSynEditImp>(), GetNullLocalizer()));
+  memo->SetHighlighterKind(hkSQL);
+  EXPECT_EQ(memo->GetTextEdit()->GetHighlighter()->GetKind(), hkSQL);
+  memo->SetText("select 1");
+  EXPECT_EQ(memo->GetText(), "select 1");
+
+  QStringList captions;
+  QTimer closer;
+  closer.setInterval(10);
+  QObject::connect(&closer, &QTimer::timeout, [&closer, &captions] {
+    if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+      for (QAction* item : menu->actions())
+        if (!item->isSeparator()) captions << item->text();
+      closer.stop();
+      menu->close();
+    }
+  });
+  closer.start();
+  bool handled = false;
+  QWidget* control = memo->GetTextEdit()->GetEditor()->GetEditorControl();
+  // The editor control hands its context-menu request to the text edit frame, which passes it on.
+  memo->GetTextEdit()->GetEditor()->DoContextPopup(control, QPoint(5, 5), handled);
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(captions.contains("&Find..."));
+  EXPECT_TRUE(captions.contains("Case conversion"));
 }
