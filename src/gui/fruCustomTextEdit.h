@@ -159,6 +159,15 @@ class TfrmCustomTextEdit : public TfrmActionListContainer, public ITextSearchCom
   TEditorIsLinkEvent OnIsLink;
   // The editor's context-menu request (the memo frame builds its menu there).
   TEditorContextPopupEvent OnContextPopup;
+  // These go straight to the editor frame (after construction).
+  void SetOnCompletionExecute(const TEditorAllowEvent& handler) { FEditor->OnCompletionExecute = handler; }
+  void SetOnCompletionAccepted(const TEditorCompletionAcceptedEvent& handler) {
+    FEditor->OnCompletionAccepted = handler;
+  }
+  void SetOnLinkClick(const TEditorLinkClickEvent& handler) { FEditor->OnLinkClick = handler; }
+  void SetOnParamHintExecute(const TEditorAllowEvent& handler) { FEditor->OnParamHintExecute = handler; }
+  void SetOnDragDrop(const TEditorDragEvent& handler) { FEditor->OnDragDrop = handler; }
+  void SetOnDragOver(const TEditorDragEvent& handler) { FEditor->OnDragOver = handler; }
 
   // The actions.
   QAction* aUndo;
