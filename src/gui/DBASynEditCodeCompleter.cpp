@@ -1,0 +1,186 @@
+#include "DBASynEditCodeCompleter.h"
+
+#include "DBASynMemo.h"
+#include "uException.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+QString PrettyTextToPlain(const QString& text) {
+  static const QRegularExpression markup(QStringLiteral("\\\\(color|style|column)\\{[^}]*\\}"));
+  return QString(text).remove(markup);
+}
+
+// --- TSynCompletionProposal ---
+
+TSynCompletionProposal::TSynCompletionProposal(QObject* owner, TSynCompletionType type)
+    : QObject(owner), DefaultType(type) {
+  FTimer.setSingleShot(true);
+  FTimer.setInterval(1000);
+  connect(&FTimer, &QTimer::timeout, this, [this]() { Execute(); });
+}
+
+TSynCompletionProposal::~TSynCompletionProposal() {
+  if (FEditor) FEditor->removeEventFilter(this);
+}
+
+void TSynCompletionProposal::SetEditor(TSynEditEx* editor) {
+  if (FEditor) FEditor->removeEventFilter(this);
+  FEditor = editor;
+  if (editor) editor->installEventFilter(this);
+}
+
+void TSynCompletionProposal::ClearList() {
+  InsertList.clear();
+  ItemList.clear();
+  AssignedList.clear();
+}
+
+QString TSynCompletionProposal::CurrentInput() const {
+  if (!FEditor) return {};
+  int line = 0, index = 0;
+  FEditor->getCursorPosition(&line, &index);
+  const QString text = FEditor->LineText(line).left(index);
+  int start = int(text.size());
+  while (start > 0 && !EndOfTokenChr.contains(text.at(start - 1)) && !text.at(start - 1).isSpace()) --start;
+  return text.mid(start);
+}
+
+bool TSynCompletionProposal::Execute() {
+  FTimer.stop();
+  bool allowed = true;
+  if (OnExecute) OnExecute(this, CurrentInput(), allowed);
+  if (!allowed) return false;
+  if (AssignedList.isEmpty()) ResetAssignedList();
+  if (AssignedList.isEmpty()) return false;
+  if (!FPopup) {
+    FPopup = std::make_unique<QListWidget>();
+    FPopup->setWindowFlags(Qt::ToolTip);
+    FPopup->setFocusPolicy(Qt::NoFocus);
+  }
+  FPopup->clear();
+  for (const QString& line : AssignedList) FPopup->addItem(PrettyTextToPlain(line));
+  if (ItemIndex >= 0 && ItemIndex < FPopup->count()) FPopup->setCurrentRow(ItemIndex);
+  if (FEditor) {
+    const long position = FEditor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    const int x = int(FEditor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position));
+    const int y = int(FEditor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, position));
+    const int height = int(FEditor->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+    FPopup->move(FEditor->viewport()->mapToGlobal(QPoint(x, y + height)));
+  }
+  FPopup->show();
+  return true;
+}
+
+bool TSynCompletionProposal::IsActive() const {
+  return FPopup && FPopup->isVisible();
+}
+
+QStringList TSynCompletionProposal::ShownLines() const {
+  QStringList lines;
+  if (IsActive())
+    for (int i = 0; i < FPopup->count(); ++i) lines << FPopup->item(i)->text();
+  return lines;
+}
+
+void TSynCompletionProposal::Close() {
+  if (FPopup) FPopup->hide();
+}
+
+void TSynCompletionProposal::Accept(int index) {
+  Close();
+  if (DefaultType != ctCode || !FEditor || index < 0) return;
+  const QStringList& source = (Options & scoUseInsertList) ? InsertList : AssignedList;
+  if (index >= source.size()) return;
+  QString value = (Options & scoUseInsertList) ? source.at(index) : PrettyTextToPlain(source.at(index));
+  if (OnCodeCompletion) OnCodeCompletion(this, value);
+  const QString input = CurrentInput();
+  const long position = FEditor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+  FEditor->SendScintilla(QsciScintillaBase::SCI_SETSEL, position - input.toUtf8().size(), position);
+  FEditor->replaceSelectedText(value);
+}
+
+bool TSynCompletionProposal::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != FEditor || event->type() != QEvent::KeyPress) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (IsActive()) {
+    switch (key->key()) {
+      case Qt::Key_Escape:
+        Close();
+        return true;
+      case Qt::Key_Up:
+      case Qt::Key_Down: {
+        const int step = key->key() == Qt::Key_Up ? -1 : 1;
+        FPopup->setCurrentRow(std::clamp(FPopup->currentRow() + step, 0, FPopup->count() - 1));
+        return true;
+      }
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Tab: {
+        const bool allowed =
+            key->key() == Qt::Key_Tab ? (Options & scoCompleteWithTab) : (Options & scoCompleteWithEnter);
+        if (!allowed || DefaultType != ctCode) break;
+        Accept(FPopup->currentRow());
+        return true;
+      }
+      default:
+        break;
+    }
+  }
+  if (QKeySequence(key->keyCombination()) == ShortCut) {
+    Execute();
+    return true;
+  }
+  if (!key->text().isEmpty() && TriggerChars.contains(key->text().at(0)) && (Options & scoUseBuiltInTimer))
+    FTimer.start();
+  return false;
+}
+
+// --- TSynEditCodeCompleter ---
+
+TSynEditCodeCompleter::TSynEditCodeCompleter(TSynCompletionProposal* proposal) : FProposal(proposal) {
+  VG_ASSERT(proposal != nullptr, "DBASynEditCodeCompleter: no completion proposal");
+}
+
+TSynEditCodeCompleter::~TSynEditCodeCompleter() = default;
+
+QString TSynEditCodeCompleter::DisplayLine(const TCodeCompletionItem& item) {
+  const QString bold = QStringLiteral("\\column{}\\style{+B}") + QStringLiteral(" ") + item.DisplayText +
+                       QStringLiteral("\\style{-B}");
+  switch (item.Kind) {
+    case 0:
+    case 3:
+    case 4:
+      return QStringLiteral("\\color{clBlue}") + item.Category + QStringLiteral("\\color{clNone}") + bold;
+    case 1:
+      return QStringLiteral("%1 \\color{clMaroon}%2\\color{clNone}").arg(item.Category + bold, item.Detail);
+    case 2:
+      return item.Category + bold;
+    default:
+      return {};
+  }
+}
+
+void TSynEditCodeCompleter::PublishItems() {
+  for (int i = 0; i < FItems.Count(); ++i) {
+    const TCodeCompletionItem* item = FItems.Items(i);
+    if (item->Kind >= 5) continue;
+    FProposal->InsertList << item->InsertText;
+    FProposal->ItemList << DisplayLine(*item);
+  }
+  FProposal->ResetAssignedList();
+}
+
+TCodeCompletionItem* TSynEditCodeCompleter::AddItem(quint8 kind, const QString& displayText,
+                                                    const QString& insertText, const QString& detail) {
+  return FItems.Add(kind, displayText, insertText, detail);
+}
+
+void TSynEditCodeCompleter::ClearItems() {
+  FItems.Clear();
+  FProposal->InsertList.clear();
+  FProposal->ItemList.clear();
+}

@@ -1,0 +1,167 @@
+// The SQL editor frame: its four editor features, the texts and copies with folding on, the
+// completion lines and the parameter hint.
+#include "DBASynMemo.h"
+#include "fruDBASynEditContainer.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// Lets the completion list show.
+struct TAllowCompletion {
+  void Handle(const QString&, bool& allowed) { allowed = true; }
+};
+
+std::unique_ptr<TfrmDBASynEditContainer> MakeEditor() {
+  return std::unique_ptr<TfrmDBASynEditContainer>(CreateFrame<TfrmDBASynEditContainer>());
+}
+
+}  // namespace
+
+TEST(SQLEditorContainer, FeaturesGutterAndMarkers) {
+  auto editor = MakeEditor();
+  TEditorFeatureAbilities features;
+  ObtainEditorFeatures(editor.get(), features);
+  EXPECT_TRUE(features.CodeCompletion->Supported());
+  EXPECT_TRUE(features.CodeHint->Supported());
+  EXPECT_TRUE(features.CodeFolding->Supported());
+  EXPECT_TRUE(features.ChangeMarkers->Supported());
+  EXPECT_FALSE(features.CodeFolding->GetActive());
+  EXPECT_FALSE(features.ChangeMarkers->Feature()->GetEnabled());
+
+  features.CodeFolding->SetActive(true);
+  features.ChangeMarkers->SetEnabled(true);
+  EXPECT_TRUE(editor->Memo()->FoldingBarShown);
+  EXPECT_GE(editor->GutterWidth(), editor->GetLineHeight() + 26);
+  // A narrow gutter is widened to what folding and markers need.
+  TEditorDisplayProperties display;
+  display.GutterWidth = 0;
+  editor->ApplyDisplayProperties(&display);
+  EXPECT_EQ(editor->GutterWidth(), editor->GetLineHeight() + 26);
+
+  // New text resets every marker.
+  editor->SetText("select 1;\nselect 2;");
+  editor->Memo()->insertAt("x", 1, 0);
+  EXPECT_EQ(editor->ChangeMarkers()->Plugin()->LineColor(1), editor->GetMarkerColor2());
+  editor->SetText("select 3;\nselect 4;");
+  EXPECT_EQ(editor->ChangeMarkers()->Plugin()->LineColor(1), clNone);
+  editor->grab();
+}
+
+TEST(SQLEditorContainer, TextAndCopiesKeepCollapsedLines) {
+  auto editor = MakeEditor();
+  const QString script = "select 1;\n/* REGION r */\nselect 2;\nselect 3;\n/* ENDREGION */\nselect 4;";
+  editor->SetText(script);
+  editor->Memo()->setSelection(0, 0, 2, 3);
+  QApplication::clipboard()->clear();
+  editor->CopyToClipboard();  // folding off: the control's own copy
+  EXPECT_EQ(QApplication::clipboard()->text(), "select 1;\n/* REGION r */\nsel");
+
+  editor->SetActive(true);
+  editor->Rescan();
+  editor->CodeFolder()->Folding()->CollapseAt(1);
+  EXPECT_EQ(editor->Memo()->LineCount(), 6);
+  EXPECT_EQ(editor->GetText(), script);
+
+  // Selected from line 0 into the line after the collapsed region.
+  editor->Memo()->setSelection(0, 7, 5, 6);
+  editor->CopyToClipboard();
+  EXPECT_EQ(QApplication::clipboard()->text(),
+            "1;\n/* REGION r */\nselect 2;\nselect 3;\n/* ENDREGION */\nselect");
+  editor->CutToClipboard();
+  EXPECT_EQ(editor->GetText(), "select  4;");
+  editor->Undo();
+  EXPECT_EQ(editor->GetText(), script);
+}
+
+TEST(SQLEditorContainer, CompletionLinesByKind) {
+  auto editor = MakeEditor();
+  struct Case {
+    quint8 kind;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0, "\\color{clBlue}table\\color{clNone}\\column{}\\style{+B} customers\\style{-B}"},
+      {1, "table\\column{}\\style{+B} customers\\style{-B} \\color{clMaroon}(id int)\\color{clNone}"},
+      {2, "table\\column{}\\style{+B} customers\\style{-B}"},
+      {3, "\\color{clBlue}table\\color{clNone}\\column{}\\style{+B} customers\\style{-B}"},
+      {4, "\\color{clBlue}table\\color{clNone}\\column{}\\style{+B} customers\\style{-B}"},
+  };
+  for (const Case& c : cases) {
+    editor->ClearItems();
+    TCodeCompletionItem* item = editor->AddItem(c.kind, "customers", "ins", "(id int)");
+    item->Category = "table";
+    editor->PublishItems();
+    ASSERT_EQ(editor->CompletionProposal()->ItemList.size(), 1) << int(c.kind);
+    EXPECT_EQ(editor->CompletionProposal()->ItemList[0], c.line) << int(c.kind);
+    EXPECT_EQ(editor->CompletionProposal()->InsertList, QStringList{"ins"});
+  }
+  editor->ClearItems();
+  editor->AddItem(5, "skipped", "skipped", "");
+  editor->AddItem(2, "orders", "orders", "");
+  editor->PublishItems();
+  EXPECT_EQ(editor->GetItemCount(), 2);
+  EXPECT_EQ(editor->CompletionProposal()->InsertList, QStringList{"orders"});
+  EXPECT_EQ(editor->CompletionProposal()->AssignedList.size(), 1);
+
+  // The proposal shows the lines without markup and inserts the chosen text over the word.
+  TAllowCompletion allow;
+  editor->OnCompletionExecute = TEditorAllowEvent::Bind<&TAllowCompletion::Handle>(&allow);
+  editor->SetText("select * from ord");
+  editor->Memo()->setCursorPosition(0, 17);
+  ASSERT_TRUE(editor->CompletionProposal()->Execute());
+  EXPECT_EQ(editor->CompletionProposal()->ShownLines(), QStringList{" orders"});
+  editor->CompletionProposal()->Accept(0);
+  EXPECT_EQ(editor->GetText(), "select * from orders");
+}
+
+TEST(SQLEditorContainer, ParameterHintLines) {
+  auto editor = MakeEditor();
+  // Ten parameters of about 25 characters make three lines of at most about 120.
+  for (int i = 0; i < 10; ++i)
+    editor->AddHint(QStringLiteral("parameter_%1").arg(i), "varchar(200)", "IN", "");
+  editor->SetHintPrefix("integer");
+  editor->SetHintIndex(4);
+  QStringList lines;
+  editor->BuildParamLines(lines);
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(editor->ParamLineStarts(), (std::vector<int>{0, 4, 8, 10}));
+  EXPECT_TRUE(lines[0].startsWith("(\"IN parameter_0: varchar(200)\",\"IN parameter_1"));
+  EXPECT_TRUE(lines[2].endsWith("\"IN parameter_9: varchar(200)\"): integer"));
+  // The current parameter (4) opens the second line, in bold.
+  EXPECT_TRUE(editor->ParamLineMarkup(1).startsWith(
+      "\\style{~B}\\color{$00888888}IN\\color{clBlack} parameter_4: \\color{$00888888}varchar(200)"
+      "\\color{clBlack}\\style{~B}, \\color{$00888888}IN"));
+  EXPECT_TRUE(editor->ParamLineMarkup(1).endsWith("varchar(200)\\color{clBlack},"));
+  EXPECT_TRUE(editor->ParamLineMarkup(2).endsWith("\\color{clBlack}): integer"));
+  EXPECT_TRUE(editor->ParamLineMarkup(0).startsWith("(\\color{$00888888}IN"));
+  EXPECT_EQ(editor->ParamLineMarkup(3), "");
+
+  // No parameters but a result type: no parameter line.
+  editor->ClearHints();
+  lines.clear();
+  editor->BuildParamLines(lines);
+  EXPECT_TRUE(lines.isEmpty());
+
+  // The description: quoted, indented, quotes doubled, an empty line kept.
+  lines.clear();
+  TfrmDBASynEditContainer::BuildDescriptionLines("Returns the \"count\".\r\n\r\nSee also", lines);
+  EXPECT_EQ(lines, (QStringList{"\"    Returns the \"\"count\"\".\"", "\"    \"", "\"    See also\""}));
+  lines.clear();
+  TfrmDBASynEditContainer::BuildDescriptionLines(QString(130, 'w') + " end", lines);
+  EXPECT_EQ(lines, (QStringList{"\"    " + QString(130, 'w') + "\"", "\"    end\""}));
+
+  // The whole hint, filled through the frame's event.
+  editor->AddHint("a", "int", "IN", "");
+  editor->SetHintSuffix("Adds.");
+  bool allowed = true;
+  editor->ParamHintExecute(allowed);
+  EXPECT_TRUE(allowed);
+  EXPECT_EQ(editor->ParamProposal()->ItemList, (QStringList{"(\"IN a: int\"): integer", "\"    Adds.\""}));
+  EXPECT_EQ(editor->ParamProposal()->ItemIndex, -1);
+}
