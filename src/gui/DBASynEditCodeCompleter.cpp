@@ -3,7 +3,9 @@
 #include "DBASynMemo.h"
 #include "uException.h"
 
+#include <QHash>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
 
@@ -12,6 +14,56 @@
 QString PrettyTextToPlain(const QString& text) {
   static const QRegularExpression markup(QStringLiteral("\\\\(color|style|column)\\{[^}]*\\}"));
   return QString(text).remove(markup);
+}
+
+namespace {
+
+QString HtmlColour(const QString& name) {
+  if (name.startsWith(QLatin1Char('$')) && name.size() == 9) {
+    bool ok = false;
+    const quint32 value = name.mid(1).toUInt(&ok, 16);
+    if (ok) return QColor(value & 0xFF, value >> 8 & 0xFF, value >> 16 & 0xFF).name();
+  }
+  static const QHash<QString, QString> names = {
+      {"clBlack", "#000000"}, {"clMaroon", "#800000"}, {"clGreen", "#008000"}, {"clNavy", "#000080"},
+      {"clBlue", "#0000ff"},  {"clRed", "#ff0000"},    {"clGray", "#808080"},  {"clWhite", "#ffffff"}};
+  return names.value(name);
+}
+
+}  // namespace
+
+QString PrettyTextToHtml(const QString& text) {
+  static const QRegularExpression markup(QStringLiteral("\\\\(color|style|column)\\{([^}]*)\\}"));
+  QString html, colour;
+  bool bold = false;
+  // Each run of text in a span of its own colour and weight, so the markup nests well.
+  auto add = [&](const QString& run, bool isHtml) {
+    if (run.isEmpty()) return;
+    QStringList style;
+    if (!colour.isEmpty()) style << QStringLiteral("color:") + colour;
+    if (bold) style << QStringLiteral("font-weight:bold");
+    const QString body = isHtml ? run : run.toHtmlEscaped();
+    html +=
+        style.isEmpty() ? body : QStringLiteral("<span style=\"%1\">%2</span>").arg(style.join(';'), body);
+  };
+  qsizetype at = 0;
+  for (auto it = markup.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    add(text.mid(at, match.capturedStart() - at), false);
+    at = match.capturedEnd();
+    const QString command = match.captured(1), argument = match.captured(2);
+    if (command == QLatin1String("color"))
+      colour = HtmlColour(argument);
+    else if (command == QLatin1String("style"))
+      bold = argument == QLatin1String("+B")   ? true
+             : argument == QLatin1String("-B") ? false
+             : argument == QLatin1String("~B") ? !bold
+                                               : bold;
+    else
+      add(QStringLiteral("&nbsp;"), true);
+  }
+  add(text.mid(at), false);
+  return html;
 }
 
 // --- TSynCompletionProposal ---
@@ -62,7 +114,24 @@ bool TSynCompletionProposal::Execute() {
     FPopup->setFocusPolicy(Qt::NoFocus);
   }
   FPopup->clear();
-  for (const QString& line : AssignedList) FPopup->addItem(PrettyTextToPlain(line));
+  FShownRichText.clear();
+  for (int i = 0; i < AssignedList.size(); ++i) {
+    QString line = AssignedList[i];
+    bool custom = false;
+    if (OnPaintItem) OnPaintItem(i, line, custom);
+    auto* item = new QListWidgetItem(PrettyTextToPlain(line), FPopup.get());
+    if (!custom && !(Options & scoUsePrettyText)) {
+      FShownRichText << line.toHtmlEscaped();
+      continue;
+    }
+    FShownRichText << PrettyTextToHtml(line);
+    auto* label = new QLabel(FShownRichText.last());
+    label->setTextFormat(Qt::RichText);
+    label->setIndent(custom ? 4 : 0);
+    item->setText(QString());
+    item->setData(Qt::UserRole, PrettyTextToPlain(line));
+    FPopup->setItemWidget(item, label);
+  }
   if (ItemIndex >= 0 && ItemIndex < FPopup->count()) FPopup->setCurrentRow(ItemIndex);
   if (FEditor) {
     const long position = FEditor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
@@ -82,8 +151,15 @@ bool TSynCompletionProposal::IsActive() const {
 QStringList TSynCompletionProposal::ShownLines() const {
   QStringList lines;
   if (IsActive())
-    for (int i = 0; i < FPopup->count(); ++i) lines << FPopup->item(i)->text();
+    for (int i = 0; i < FPopup->count(); ++i) {
+      const QVariant plain = FPopup->item(i)->data(Qt::UserRole);
+      lines << (plain.isValid() ? plain.toString() : FPopup->item(i)->text());
+    }
   return lines;
+}
+
+QStringList TSynCompletionProposal::ShownRichText() const {
+  return IsActive() ? FShownRichText : QStringList();
 }
 
 void TSynCompletionProposal::Close() {
@@ -95,7 +171,8 @@ void TSynCompletionProposal::Accept(int index) {
   if (DefaultType != ctCode || !FEditor || index < 0) return;
   const QStringList& source = (Options & scoUseInsertList) ? InsertList : AssignedList;
   if (index >= source.size()) return;
-  QString value = (Options & scoUseInsertList) ? source.at(index) : PrettyTextToPlain(source.at(index));
+  QString value =
+      (Options & scoUseInsertList) ? source.at(index) : PrettyTextToPlain(source.at(index)).trimmed();
   if (OnCodeCompletion) OnCodeCompletion(this, value);
   const QString input = CurrentInput();
   const long position = FEditor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);

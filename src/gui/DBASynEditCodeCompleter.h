@@ -52,8 +52,15 @@ using TCompletionExecuteEvent = TMethod<TSynCompletionProposal*, const QString&,
 // (proposal, the text about to be inserted)
 using TCompletionAcceptEvent = TMethod<TSynCompletionProposal*, QString&>;
 
+// (line index, its markup to show, whether the owner drew it): lets the owner show a line its
+// own way; a custom line is shown indented by 4 pixels.
+using TCompletionPaintItemEvent = TMethod<int, QString&, bool&>;
+
 // The text of a pretty-text line without its markup.
 QString PrettyTextToPlain(const QString& text);
+// A pretty-text line as rich text: colours by name (clBlue, clMaroon, clBlack, clNone for the
+// default) or as $00BBGGRR, bold switched on (+B), off (-B) or over (~B).
+QString PrettyTextToHtml(const QString& text);
 
 class TSynCompletionProposal : public QObject {
   Q_OBJECT
@@ -79,6 +86,7 @@ class TSynCompletionProposal : public QObject {
   int ItemIndex = -1;
   TCompletionExecuteEvent OnExecute;
   TCompletionAcceptEvent OnCodeCompletion;
+  TCompletionPaintItemEvent OnPaintItem;
 
   int GetTimerInterval() const { return FTimer.interval(); }
   void SetTimerInterval(int value) { FTimer.setInterval(value); }
@@ -90,8 +98,9 @@ class TSynCompletionProposal : public QObject {
   // Asks OnExecute and shows the lines; False when nothing shows.
   bool Execute();
   bool IsActive() const;
-  // The shown lines as plain text.
+  // The shown lines as plain text, and as the rich text each is drawn with.
   QStringList ShownLines() const;
+  QStringList ShownRichText() const;
   // Inserts the text of the line (an index of the assigned lines) and closes.
   void Accept(int index);
   void Close();
@@ -104,6 +113,7 @@ class TSynCompletionProposal : public QObject {
   QPointer<TSynEditEx> FEditor;
   QTimer FTimer;
   std::unique_ptr<QListWidget> FPopup;
+  QStringList FShownRichText;
 };
 
 class TSynEditCodeCompleter : public ICodeCompleter {

@@ -220,7 +220,9 @@ void TCodeFoldingPlugin::CollapseRegion(int index, bool keepCaret) {
   if (region->IsCollapsed()) return;
   TSynEditEx* editor = Editor();
   const int header = DocumentLine(region->StartLine());
-  const int hidden = region->Length() - 1;
+  // A region found before the text got shorter hides no more than the text holds.
+  const int hidden = std::min(region->Length() - 1, editor->LineCount() - 1 - header);
+  if (hidden < 1) return;
   for (int i = 1; i <= hidden; ++i) region->AddCollapsedLine(editor->LineText(header + i));
   editor->SendScintilla(QsciScintillaBase::SCI_HIDELINES, long(header + 1), long(header + hidden));
   for (int i = 0; i < FRegions->Count(); ++i) {
@@ -370,8 +372,9 @@ void TCodeFoldingPlugin::InsertRegionMarkers(int startLine, int startChar, int e
     if (region && region->IsCollapsed() && region->StartLine() == line) return;
   }
   TSynEditEx* editor = Editor();
-  const int startDoc = DocumentLine(startLine);
-  const int endDoc = DocumentLine(endLine);
+  const int lastLine = std::max(0, editor->LineCount() - 1);
+  const int startDoc = std::min(DocumentLine(startLine), lastLine);
+  const int endDoc = std::min(DocumentLine(endLine), lastLine);
   const QString eol = QStringLiteral("\n");
   editor->beginUndoAction();
   if (SelectionCollapseType == sctEntireLine) {
@@ -403,6 +406,7 @@ void TCodeFoldingPlugin::ExpandEditedHeader(int documentLine) {
 void TCodeFoldingPlugin::LinesInserted(int firstLine, int count) {
   if (!Editor() || count <= 0) return;
   const int document = firstLine - 1;
+  const bool hadCollapsed = !CollapsedInOrder(*FRegions).empty();
   // New lines on a collapsed region's first line (or, through undo, among its hidden lines)
   // would separate the hidden lines from it: the region opens first.
   if (FEnabled && FLockCount == 0) ExpandEditedHeader(document);
@@ -413,12 +417,13 @@ void TCodeFoldingPlugin::LinesInserted(int firstLine, int count) {
   }
   if (!FEnabled) return;
   DoLinesInserted(displayed, count);
-  AfterLineEvent();
+  AfterLineEvent(hadCollapsed);
 }
 
 void TCodeFoldingPlugin::LinesDeleted(int firstLine, int count) {
   if (!Editor() || count <= 0) return;
   const int document = firstLine - 1;
+  const bool hadCollapsed = !CollapsedInOrder(*FRegions).empty();
   if (FEnabled && FLockCount == 0) ExpandEditedHeader(document);
   // The lines of the document before the deletion, counted as displayed.
   const int displayed = DisplayedLine(document);
@@ -429,11 +434,12 @@ void TCodeFoldingPlugin::LinesDeleted(int firstLine, int count) {
   }
   if (!FEnabled) return;
   DoLinesDeleted(displayed, displayedCount);
-  AfterLineEvent();
+  AfterLineEvent(hadCollapsed);
 }
 
-void TCodeFoldingPlugin::AfterLineEvent() {
-  SyncHiddenLines();
+void TCodeFoldingPlugin::AfterLineEvent(bool hadCollapsed) {
+  // Hidden lines follow the regions; without collapsed regions before or after there are none.
+  if (hadCollapsed || !CollapsedInOrder(*FRegions).empty()) SyncHiddenLines();
   if (FAutomaticUpdate) UpdateRegions();
   Repaint();
 }

@@ -129,7 +129,7 @@ class TCodeFoldingPlugin : public TSynEditExPlugin {
   };
   void DoLinesInserted(int displayedLine, int count);
   void DoLinesDeleted(int displayedLine, int count);
-  void AfterLineEvent();
+  void AfterLineEvent(bool hadCollapsed);
   // A collapsed region whose first line (a document line) changed its line structure expands.
   void ExpandEditedHeader(int documentLine);
   // Hides exactly the lines of the collapsed regions.

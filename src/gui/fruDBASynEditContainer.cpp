@@ -41,6 +41,8 @@ void TfrmDBASynEditContainer::CreateEditor() {
   FParamProposal = new TSynCompletionProposal(this, ctParams);
   FParamProposal->SetEditor(memo);
   FParamProposal->OnExecute = TCompletionExecuteEvent::Bind<&TfrmDBASynEditContainer::ParamExecute>(this);
+  FParamProposal->OnPaintItem =
+      TCompletionPaintItemEvent::Bind<&TfrmDBASynEditContainer::ParamPaintItem>(this);
   FParamProposal->Options |= scoUseBuiltInTimer;
   FParamProposal->EndOfTokenChr = QStringLiteral("()[]. ");
   FParamProposal->TriggerChars = QStringLiteral("(");
@@ -82,6 +84,13 @@ void TfrmDBASynEditContainer::CompletionAccepted(TSynCompletionProposal* proposa
 void TfrmDBASynEditContainer::ParamExecute(TSynCompletionProposal*, const QString& input, bool& allowed) {
   DoParamHintExecute(input, allowed);
   ParamHintExecute(allowed);
+}
+
+void TfrmDBASynEditContainer::ParamPaintItem(int index, QString& markup, bool& customDrawn) {
+  // The parameter lines are drawn here; the description lines as the proposal draws them.
+  if (index < 0 || index + 1 >= int(FParamLineStarts.size())) return;
+  markup = ParamLineMarkup(index);
+  customDrawn = true;
 }
 
 // --- texts and clipboard ---

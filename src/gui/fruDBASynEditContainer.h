@@ -135,6 +135,7 @@ class TfrmDBASynEditContainer : public TfrmSynEditImp,
   void CompletionExecute(TSynCompletionProposal* proposal, const QString& input, bool& allowed);
   void CompletionAccepted(TSynCompletionProposal* proposal, QString& value);
   void ParamExecute(TSynCompletionProposal* proposal, const QString& input, bool& allowed);
+  void ParamPaintItem(int index, QString& markup, bool& customDrawn);
   void LinkClicked(QObject* sender, const QString& word, const QString& qualifier);
 
   std::unique_ptr<TSynEditCodeFolder> FCodeFolder;

@@ -17,6 +17,15 @@ struct TAllowCompletion {
   void Handle(const QString&, bool& allowed) { allowed = true; }
 };
 
+// Asks for a red circle beside line 2.
+struct TMarkLineTwo {
+  void Handle(QObject*, int line, TColor& pen, TColor& brush, bool& draw) {
+    draw = line == 2;
+    pen = clRed;
+    brush = clRed;
+  }
+};
+
 std::unique_ptr<TfrmDBASynEditContainer> MakeEditor() {
   return std::unique_ptr<TfrmDBASynEditContainer>(CreateFrame<TfrmDBASynEditContainer>());
 }
@@ -50,7 +59,22 @@ TEST(SQLEditorContainer, FeaturesGutterAndMarkers) {
   EXPECT_EQ(editor->ChangeMarkers()->Plugin()->LineColor(1), editor->GetMarkerColor2());
   editor->SetText("select 3;\nselect 4;");
   EXPECT_EQ(editor->ChangeMarkers()->Plugin()->LineColor(1), clNone);
-  editor->grab();
+
+  // Line marks asked of the frame's owner are drawn as circles in the gutter.
+  TMarkLineTwo mark;
+  editor->OnGutterMark = TEditorGutterMarkEvent::Bind<&TMarkLineTwo::Handle>(&mark);
+  editor->resize(400, 300);
+  const int height = editor->GetLineHeight();
+  const QImage picture = editor->Memo()->viewport()->grab().toImage();
+  const int left = int(editor->Memo()->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0L)) + 2;
+  EXPECT_EQ(picture.pixelColor(left + height / 2, height + height / 2), QColor(Qt::red));
+  EXPECT_NE(picture.pixelColor(left + height / 2, height / 2), QColor(Qt::red));
+
+  // Links follow the general options.
+  TEditorGeneralProperties general;
+  general.HighlightLinks = true;
+  editor->ApplyGeneralProperties(&general);
+  EXPECT_TRUE(editor->Memo()->HyperlinksAllowed);
 }
 
 TEST(SQLEditorContainer, TextAndCopiesKeepCollapsedLines) {
@@ -164,4 +188,20 @@ TEST(SQLEditorContainer, ParameterHintLines) {
   EXPECT_TRUE(allowed);
   EXPECT_EQ(editor->ParamProposal()->ItemList, (QStringList{"(\"IN a: int\"): integer", "\"    Adds.\""}));
   EXPECT_EQ(editor->ParamProposal()->ItemIndex, -1);
+
+  // Shown through the frame's event: the parameter line drawn by the frame, the current
+  // parameter bold.
+  struct TAllow {
+    void Handle(const QString&, bool& allowed) { allowed = true; }
+  } allow;
+  editor->OnParamHintExecute = TEditorAllowEvent::Bind<&TAllow::Handle>(&allow);
+  editor->SetHintIndex(0);
+  ASSERT_TRUE(editor->ParamProposal()->Execute());
+  EXPECT_EQ(editor->ParamProposal()->ShownLines(), (QStringList{"(IN a: int): integer", "\"    Adds.\""}));
+  EXPECT_EQ(editor->ParamProposal()->ShownRichText()[0],
+            "(<span style=\"color:#888888;font-weight:bold\">IN</span>"
+            "<span style=\"color:#000000;font-weight:bold\"> a: </span>"
+            "<span style=\"color:#888888;font-weight:bold\">int</span>"
+            "<span style=\"color:#000000\">): integer</span>");
+  editor->ParamProposal()->Close();
 }
