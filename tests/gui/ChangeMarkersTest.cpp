@@ -61,6 +61,19 @@ TEST_F(ChangeMarkers, TypingSavingAndUndoing) {
   EXPECT_FALSE(memo->isRedoAvailable());
 }
 
+TEST_F(ChangeMarkers, MarkedLinesArePaintedAtTheGutterEdge) {
+  Type(2, 1, "x");
+  memo->resize(400, 300);
+  const QImage picture = memo->viewport()->grab().toImage();
+  int gutter = 0;
+  for (int margin = 0; margin <= kChangeMarkersMargin; ++margin)
+    gutter += int(memo->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, long(margin)));
+  const int height = int(memo->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+  const int x = gutter - kChangeMarkersWidth + 2;
+  EXPECT_EQ(picture.pixelColor(x, height + height / 2), QColor(255, 238, 98));
+  EXPECT_NE(picture.pixelColor(x, height / 2), QColor(255, 238, 98));
+}
+
 TEST_F(ChangeMarkers, EnterMarksBothHalvesOfTheLine) {
   memo->setCursorPosition(4, 3);
   QTest::keyClick(memo.get(), Qt::Key_Return);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,7 @@ TEST_F(CodeFolding, CollapsingMovesTheRegionsBelowAndKeepsTheText) {
   EXPECT_EQ(Regions(), (Ranges{{10, 14}, {20, 24}}));
   EXPECT_TRUE(memo->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 12L));
   EXPECT_THROW(TMultiParserCodeFolding().CollapseAll(), E_CF_NoPlugin);
+  EXPECT_THROW(TMultiParserCodeFolding().SetSelectionCollapseType(sctPrecise), E_CF_NoPlugin);
 }
 
 TEST_F(CodeFolding, SelectionsAndCopiesIncludeTheHiddenLines) {
@@ -189,6 +191,38 @@ TEST_F(CodeFolding, ClickingTheBarTogglesTheRegion) {
   EXPECT_FALSE(plugin->ClickFoldingBar(onHeader, QPoint(left + height / 2, 3 * height)));
   EXPECT_TRUE(plugin->ClickFoldingBar(onHeader, onHeader));
   EXPECT_FALSE(plugin->Regions()->Items(0)->IsCollapsed());
+}
+
+TEST_F(CodeFolding, TheMouseTogglesRegionsAndShowsTheHiddenText) {
+  const int height = int(memo->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0));
+  const int width = int(memo->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, 0UL, "W"));
+  int left = 0;
+  for (int margin = 0; margin < kFoldingBarMargin; ++margin)
+    left += int(memo->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, long(margin)));
+  QWidget* viewport = memo->viewport();
+  auto send = [viewport](QEvent::Type type, const QPoint& point) {
+    QMouseEvent event(type, point, viewport->mapToGlobal(point), Qt::LeftButton,
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+  };
+  // A click in the folding bar beside line 21 collapses the second region.
+  const QPoint bar(left + height / 2, 21 * height + height / 2);
+  send(QEvent::MouseButtonPress, bar);
+  send(QEvent::MouseButtonRelease, bar);
+  TFoldingRegion* second = folding.Plugin()->Regions()->Items(1);
+  ASSERT_TRUE(second->IsCollapsed());
+
+  // Hovering over the ellipsis marker shows the hidden text; a double click there expands.
+  const long end = memo->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, 20L);
+  const int endX = int(memo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, end));
+  const QPoint marker(endX + 2 * width + 1, 20 * height + height / 2);
+  send(QEvent::MouseMove, marker);
+  ASSERT_NE(folding.Plugin()->HintWindow(), nullptr);
+  EXPECT_TRUE(folding.Plugin()->HintWindow()->text().startsWith("select 21;"));
+  send(QEvent::MouseMove, QPoint(endX + 8 * width, 20 * height + height / 2));
+  EXPECT_EQ(folding.Plugin()->HintWindow(), nullptr);
+  send(QEvent::MouseButtonDblClick, marker);
+  EXPECT_FALSE(second->IsCollapsed());
 }
 
 TEST_F(CodeFolding, RegionMarkersAroundASelection) {
