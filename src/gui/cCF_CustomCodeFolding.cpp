@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -274,25 +275,28 @@ void TCodeFoldingPlugin::ExpandAll() {
 void TCodeFoldingPlugin::UpdateRegions() {
   if (FLockCount > 0) return;
   ++FLockCount;
-  struct Unlock {
-    TCodeFoldingPlugin* plugin;
-    ~Unlock() {
-      --plugin->FLockCount;
-      const std::vector<TLineEvent> queue = std::move(plugin->FQueue);
-      plugin->FQueue.clear();
-      for (const TLineEvent& event : queue) {
-        if (event.Kind == 0)
-          plugin->DoLinesDeleted(event.First, event.Count);
-        else
-          plugin->DoLinesInserted(event.First, event.Count);
-      }
-      plugin->Repaint();
+  // The line events queued meanwhile are replayed also when the analyzer fails, and its error
+  // is passed on afterwards.
+  std::exception_ptr failure;
+  try {
+    if (Analyzer) {
+      const QStringList lines = DisplayedLines();
+      Analyzer->UpdateFoldingRegions(&lines, FRegions.get());
     }
-  } unlock{this};
-  if (Analyzer) {
-    const QStringList lines = DisplayedLines();
-    Analyzer->UpdateFoldingRegions(&lines, FRegions.get());
+  } catch (...) {
+    failure = std::current_exception();
   }
+  --FLockCount;
+  const std::vector<TLineEvent> queue = std::move(FQueue);
+  FQueue.clear();
+  for (const TLineEvent& event : queue) {
+    if (event.Kind == 0)
+      DoLinesDeleted(event.First, event.Count);
+    else
+      DoLinesInserted(event.First, event.Count);
+  }
+  Repaint();
+  if (failure) std::rethrow_exception(failure);
 }
 
 // --- texts ---

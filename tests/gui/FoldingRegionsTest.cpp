@@ -34,6 +34,12 @@ QStringList Lines(int count) {
   return lines;
 }
 
+// A finder that fails on every block.
+class TFailingWrapper : public TCustomParserWrapper {
+ protected:
+  void DoParse(IStatementSink*) override { throw EParserWrapperError("cannot parse"); }
+};
+
 }  // namespace
 
 TEST(FoldingRegions, LengthAndEndLineRefuseOneLineRegions) {
@@ -160,4 +166,18 @@ TEST(FoldingRegions, StatementsOfTheServerKindBecomeRegions) {
   EXPECT_EQ(regions.Count(), 0);
   EXPECT_THROW(analyzer.UpdateFoldingRegions(&empty, nullptr), E_CFA_InvalidRegions);
   EXPECT_NE(analyzer.FindParserWrapper<IHardRegionMarkers>(), nullptr);
+}
+
+TEST(FoldingRegions, AFailingFinderKeepsTheRegionsFoundBeforeIt) {
+  TParserWrapperAnalyzer analyzer;
+  analyzer.SetOwnsParserWrappers(true);
+  analyzer.AddParserWrapper(new THardRegionParserWrapper);
+  analyzer.AddParserWrapper(new TFailingWrapper);
+  TFoldingRegionCollection regions;
+  QStringList lines = Lines(8);
+  lines[1] = "/* REGION */";
+  lines[3] = "/* ENDREGION */";
+  EXPECT_THROW(analyzer.UpdateFoldingRegions(&lines, &regions), EParserWrapperError);
+  EXPECT_EQ(RegionsOf(regions), (Ranges{{1, 3}}));
+  EXPECT_EQ(regions.UpdateCount(), 0);
 }
