@@ -104,10 +104,23 @@ QString TSynCompletionProposal::CurrentInput() const {
 bool TSynCompletionProposal::Execute() {
   FTimer.stop();
   bool allowed = true;
-  if (OnExecute) OnExecute(this, CurrentInput(), allowed);
+  const QString input = CurrentInput();
+  if (OnExecute) OnExecute(this, input, allowed);
   if (!allowed) return false;
   if (AssignedList.isEmpty()) ResetAssignedList();
-  if (AssignedList.isEmpty()) return false;
+  // Only the lines whose text starts with the word typed so far, when asked.
+  FShownIndexes.clear();
+  const bool limit = DefaultType == ctCode && (Options & scoLimitToMatchedText) && !input.isEmpty();
+  for (int i = 0; i < AssignedList.size(); ++i) {
+    const QString candidate = (Options & scoUseInsertList) && i < InsertList.size()
+                                  ? InsertList[i]
+                                  : PrettyTextToPlain(AssignedList[i]).trimmed();
+    if (!limit || candidate.startsWith(input, Qt::CaseInsensitive)) FShownIndexes.push_back(i);
+  }
+  if (FShownIndexes.empty()) {
+    Close();
+    return false;
+  }
   if (!FPopup) {
     FPopup = std::make_unique<QListWidget>();
     FPopup->setWindowFlags(Qt::ToolTip);
@@ -115,7 +128,7 @@ bool TSynCompletionProposal::Execute() {
   }
   FPopup->clear();
   FShownRichText.clear();
-  for (int i = 0; i < AssignedList.size(); ++i) {
+  for (int i : FShownIndexes) {
     QString line = AssignedList[i];
     bool custom = false;
     if (OnPaintItem) OnPaintItem(i, line, custom);
@@ -166,9 +179,10 @@ void TSynCompletionProposal::Close() {
   if (FPopup) FPopup->hide();
 }
 
-void TSynCompletionProposal::Accept(int index) {
+void TSynCompletionProposal::Accept(int row) {
   Close();
-  if (DefaultType != ctCode || !FEditor || index < 0) return;
+  if (DefaultType != ctCode || !FEditor || row < 0 || row >= int(FShownIndexes.size())) return;
+  const int index = FShownIndexes[size_t(row)];
   const QStringList& source = (Options & scoUseInsertList) ? InsertList : AssignedList;
   if (index >= source.size()) return;
   QString value =

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 class QListWidget;
 class QPainter;
@@ -95,14 +96,15 @@ class TSynCompletionProposal : public QObject {
   void ResetAssignedList() { AssignedList = ItemList; }
   void ClearList();
 
-  // Asks OnExecute and shows the lines; False when nothing shows.
+  // Asks OnExecute and shows the lines (with scoLimitToMatchedText only those starting with the
+  // word before the caret); False when nothing shows.
   bool Execute();
   bool IsActive() const;
   // The shown lines as plain text, and as the rich text each is drawn with.
   QStringList ShownLines() const;
   QStringList ShownRichText() const;
-  // Inserts the text of the line (an index of the assigned lines) and closes.
-  void Accept(int index);
+  // Inserts the text of the shown line (a row of the list) and closes.
+  void Accept(int row);
   void Close();
 
  protected:
@@ -114,6 +116,8 @@ class TSynCompletionProposal : public QObject {
   QTimer FTimer;
   std::unique_ptr<QListWidget> FPopup;
   QStringList FShownRichText;
+  // The assigned line of each shown row.
+  std::vector<int> FShownIndexes;
 };
 
 class TSynEditCodeCompleter : public ICodeCompleter {

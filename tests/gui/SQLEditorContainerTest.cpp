@@ -142,6 +142,11 @@ TEST(SQLEditorContainer, CompletionLinesByKind) {
   EXPECT_EQ(editor->CompletionProposal()->ShownLines(), QStringList{" orders"});
   editor->CompletionProposal()->Accept(0);
   EXPECT_EQ(editor->GetText(), "select * from orders");
+  // Nothing starts with what was typed: no list.
+  editor->SetText("select * from cu");
+  editor->Memo()->setCursorPosition(0, 16);
+  EXPECT_FALSE(editor->CompletionProposal()->Execute());
+  EXPECT_FALSE(editor->CompletionProposal()->IsActive());
 }
 
 TEST(SQLEditorContainer, ParameterHintLines) {
