@@ -145,7 +145,11 @@ bool TSynCompletionProposal::Execute() {
     item->setData(Qt::UserRole, PrettyTextToPlain(line));
     FPopup->setItemWidget(item, label);
   }
-  if (ItemIndex >= 0 && ItemIndex < FPopup->count()) FPopup->setCurrentRow(ItemIndex);
+  // A code list starts on its first entry unless told otherwise; a hint selects nothing.
+  if (ItemIndex >= 0 && ItemIndex < FPopup->count())
+    FPopup->setCurrentRow(ItemIndex);
+  else if (DefaultType == ctCode)
+    FPopup->setCurrentRow(0);
   if (FEditor) {
     const long position = FEditor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
     const int x = int(FEditor->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0, position));

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,17 @@ TEST(SQLEditorContainer, TextAndCopiesKeepCollapsedLines) {
   EXPECT_EQ(editor->GetText(), "select  4;");
   editor->Undo();
   EXPECT_EQ(editor->GetText(), script);
+
+  // Folding a selection puts region markers around its lines and collapses the new region.
+  editor->ExpandAll();
+  editor->Memo()->setSelection(5, 0, 5, 4);
+  editor->FoldSelection("Tail");
+  QString folded = script;
+  folded.replace("select 4;", "/* REGION Tail */\nselect 4;\n/* ENDREGION */");
+  EXPECT_EQ(editor->GetText().toStdString(), folded.toStdString());
+  EXPECT_EQ(editor->Memo()->LineText(5), "/* REGION Tail */");
+  EXPECT_FALSE(editor->Memo()->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 6L));
+  EXPECT_FALSE(editor->Memo()->SendScintilla(QsciScintillaBase::SCI_GETLINEVISIBLE, 7L));
 }
 
 TEST(SQLEditorContainer, CompletionLinesByKind) {
@@ -142,6 +154,22 @@ TEST(SQLEditorContainer, CompletionLinesByKind) {
   EXPECT_EQ(editor->CompletionProposal()->ShownLines(), QStringList{" orders"});
   editor->CompletionProposal()->Accept(0);
   EXPECT_EQ(editor->GetText(), "select * from orders");
+  // Typing the trigger character opens the list once the timer runs out; Escape closes it.
+  editor->SetText("select * from ");
+  editor->Memo()->setCursorPosition(0, 14);
+  editor->SetTimerInterval(0);
+  QTest::keyClicks(editor->Memo(), "s.");
+  EXPECT_FALSE(editor->CompletionProposal()->IsActive());
+  QTest::qWait(20);
+  EXPECT_TRUE(editor->CompletionProposal()->IsActive());
+  QTest::keyClick(editor->Memo(), Qt::Key_Escape);
+  EXPECT_FALSE(editor->CompletionProposal()->IsActive());
+  // The shortcut opens it at once; Enter takes the entry.
+  QTest::keyClick(editor->Memo(), Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(editor->CompletionProposal()->IsActive());
+  QTest::keyClick(editor->Memo(), Qt::Key_Return);
+  EXPECT_EQ(editor->GetText(), "select * from s.orders");
+
   // Nothing starts with what was typed: no list.
   editor->SetText("select * from cu");
   editor->Memo()->setCursorPosition(0, 16);
