@@ -46,6 +46,10 @@ inline constexpr int pkUserDefined = 41;
 // standard one, and both are empty for kinds 40 to 43. Empty outside the kinds.
 QString PgDataTypeStandardName(int kind);
 QString PgDataTypeInternalName(int kind);
+// The kind of a type name without a server: user-defined (41) for a type of a schema other than
+// pg_catalog; else the catalog names (any case, one leading "_" and every "[]" removed), then,
+// when asked, the standard names; user-defined when none matches.
+int PgDataTypeKindOfName(const QString& typeName, const QString& schemaName, bool tryStandardNames);
 
 class TPgDatabase : public TMetaDatabase {
  public:
@@ -78,6 +82,9 @@ class TPgDatabase : public TMetaDatabase {
   // Objects with an OID at or below it are system objects.
   qint64 GetLastSystemOID() const { return FLastSystemOID; }
   void SetLastSystemOID(qint64 value) { FLastSystemOID = value; }
+  // The profile's "Use native type names" switch: types show their catalog names (int4).
+  bool GetUseNativeTypeNames() const { return FUseNativeTypeNames; }
+  void SetUseNativeTypeNames(bool value) { FUseNativeTypeNames = value; }
   // The host as the PostgreSQL host; null for any other host.
   TPgHost* GetPgHost();
 
@@ -179,6 +186,7 @@ class TPgDatabase : public TMetaDatabase {
   int FConnectionLimit = -1;
   bool FAllowConnections = true;
   qint64 FLastSystemOID = 0;
+  bool FUseNativeTypeNames = false;
 };
 
 // The object as a PostgreSQL database: true and the database when it is one; false and null
