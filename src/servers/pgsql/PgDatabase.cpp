@@ -1,6 +1,7 @@
 #include "PgDatabase.h"
 
 #include "DBAPgSQLHost.h"
+#include "PgDataTypes.h"
 #include "PgFields.h"
 #include "PgObjects.h"
 #include "PgSQLClassManager.h"
@@ -159,8 +160,16 @@ void TPgDatabase::TClassMethods::GetChildClasses(TVGClassList& classes, int) con
   classes.Add(TPgNameSpace::ClassRef());
 }
 
-TPgDatabase::TPgDatabase(TVGObject* parent) : TMetaDatabase(parent) {
+TPgDatabase::TPgDatabase(TVGObject* parent)
+    : TMetaDatabase(parent), FInternalDataTypes(std::make_unique<TPgInternalDataType>()) {
   UseLowerCase = true;
+}
+
+TPgDatabase::~TPgDatabase() = default;
+
+void TPgDatabase::AfterConnect() {
+  TMetaDatabase::AfterConnect();
+  if (TEngConnection* connection = GetHost()->GetConnection()) FInternalDataTypes->Load(connection);
 }
 
 void TPgDatabase::SetIsTemplate(bool value) {

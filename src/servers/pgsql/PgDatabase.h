@@ -21,6 +21,7 @@
 #include "PgSQLTextUtils.h"
 
 class TPgHost;
+class TPgInternalDataType;
 
 // Change details of a database.
 enum : int { pdConnectionLimit = 1002, pdIsTemplate = 1003 };
@@ -61,6 +62,7 @@ class TPgDatabase : public TMetaDatabase {
 
  public:
   explicit TPgDatabase(TVGObject* parent = nullptr);
+  ~TPgDatabase() override;
 
   // --- Properties
   const QString& GetEncoding() const { return FEncoding; }
@@ -102,6 +104,8 @@ class TPgDatabase : public TMetaDatabase {
   void GetDataTypeNamesFor(TPgTypeEditorKind editor, QStringList& names);
   // The names offered to table columns.
   void GetDataTypeNames(TWideStrings* strings) override;
+  // The OIDs of the server's type names, loaded at every connect.
+  const TPgInternalDataType& GetInternalDataTypes() const { return *FInternalDataTypes; }
   // The extensions the server offers (pg_available_extensions).
   void GetAvailableExtensionNames(QStringList& names);
 
@@ -187,6 +191,11 @@ class TPgDatabase : public TMetaDatabase {
   bool FAllowConnections = true;
   qint64 FLastSystemOID = 0;
   bool FUseNativeTypeNames = false;
+  std::unique_ptr<TPgInternalDataType> FInternalDataTypes;
+
+ protected:
+  // The kernel's steps, then the type names' OIDs.
+  void AfterConnect() override;
 };
 
 // The object as a PostgreSQL database: true and the database when it is one; false and null

@@ -149,6 +149,14 @@ TEST_F(PgColumnsOnServer, ColumnsLoadWithTheirTypes) {
   TVGDataTypeSerializationInfo info;
   Column(items, "feel")->GetDataType()->SaveToTransferInfo(info);
   EXPECT_EQ(info.Values, QStringList({"sad", "ok", "it's"}));
+  // The OIDs of the type names, built-in ones bare, others qualified: the database's map is
+  // that of its connect, before the fixture's type existed.
+  EXPECT_EQ(Database->GetInternalDataTypes().GetTypeOid(QStringLiteral("int4")), 23);
+  TPgInternalDataType types;
+  types.Load(Database->GetHost()->GetConnection());
+  EXPECT_EQ(types.GetTypeOid(QStringLiteral("pg4_f.mood")),
+            Value(QStringLiteral("SELECT 'pg4_f.mood'::regtype::oid")).toLongLong());
+  EXPECT_EQ(types.GetTypeOid(QStringLiteral("mood")), 0);
   // The dependency lookup resolves a column of the table by its attribute number.
   EXPECT_EQ(Database->FindObjectByCatalog(QStringLiteral("pg_class"), items->GetOID()), items);
 }
