@@ -8,6 +8,7 @@
 #include "ModifyList.h"
 #include "PgObjects.h"
 #include "StringProcs.h"
+#include "uPgSQLConnection.h"
 
 namespace {
 
@@ -77,6 +78,19 @@ TPgField::TPgField(TVGObject* parent) : TMetaField(parent) {}
 
 TVGObjectKeeperClass TPgField::TClassMethods::GetKeeperClass() const {
   return TVGObjectKeeperClass::Of<TPgFieldKeeper>();
+}
+
+void TPgField::TClassMethods::GetTypeNameForDatasetField(TMetaDatabase* database, TField* field,
+                                                         QString& text) const {
+  TMetaField::TClassMethods::GetTypeNameForDatasetField(database, field, text);
+  auto* pg = dynamic_cast<TPgDatabase*>(database);
+  const int oid = GetPgFieldTypeOid(field);
+  TMetaObject* type = pg && oid != 0 ? pg->FindObjectByCatalog(QStringLiteral("pg_type"), oid) : nullptr;
+  if (!type) return;
+  TMetaObject* schema = type->GetParentObject();
+  const bool qualify =
+      schema && schema->InheritsFrom(TMetaNameSpace::StaticClass()) && schema->GetName() != u"pg_catalog";
+  text = qualify ? schema->GetName() + u'.' + type->GetName() : type->GetName();
 }
 
 void TPgField::SetIsIdentity(bool value) {

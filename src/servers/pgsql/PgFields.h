@@ -49,6 +49,9 @@ class TPgField : public TMetaField {
   struct TClassMethods : TMetaField::TClassMethods {
     // TPgFieldKeeper.
     TVGObjectKeeperClass GetKeeperClass() const override;
+    // The loaded type object of the result column's type OID by its qualified name ("pg_catalog."
+    // left out); else the kernel's name for the field type.
+    void GetTypeNameForDatasetField(TMetaDatabase* database, TField* field, QString& text) const override;
   };
   VG_OBJECT(TPgField, TMetaField)
  public:

@@ -157,6 +157,18 @@ TEST_F(PgColumnsOnServer, ColumnsLoadWithTheirTypes) {
   EXPECT_EQ(types.GetTypeOid(QStringLiteral("pg4_f.mood")),
             Value(QStringLiteral("SELECT 'pg4_f.mood'::regtype::oid")).toLongLong());
   EXPECT_EQ(types.GetTypeOid(QStringLiteral("mood")), 0);
+  // A result column of an enum type is named by its loaded type.
+  {
+    TOwned<TEngDataset> ds = Database->GetHost()->GetConnection()->CreateDataset();
+    ds->SetSQL(QStringLiteral("SELECT feel, code FROM pg4_f.items"));
+    ds->Open();
+    QString name;
+    Column(items, "feel")->FieldMethods()->GetTypeNameForDatasetField(Database.get(), ds->GetField(0), name);
+    EXPECT_EQ(name, "pg4_f.mood");
+    Column(items, "feel")->FieldMethods()->GetTypeNameForDatasetField(Database.get(), ds->GetField(1), name);
+    EXPECT_FALSE(name.isEmpty());
+    EXPECT_NE(name, "pg4_f.mood");
+  }
   // The dependency lookup resolves a column of the table by its attribute number.
   EXPECT_EQ(Database->FindObjectByCatalog(QStringLiteral("pg_class"), items->GetOID()), items);
 }
