@@ -197,6 +197,11 @@ void TPgField::LoadFromTransferInfo(const TVGFieldSerializationInfo& info) {
     SetDefaultValue(value.replace(QStringLiteral("CURRENT_TIME"), QStringLiteral("CURRENT_TIMESTAMP")));
 }
 
+bool TPgField::CanEdit() {
+  TMetaObject* parent = ParentOf(this);
+  return TMetaField::CanEdit() && (FAttIsLocal || (parent && !parent->IsNew()));
+}
+
 int TPgField::GetImageIndex() {
   if (FAttIsLocal) return TMetaField::GetImageIndex();
   const bool key = IsPrimaryKey();

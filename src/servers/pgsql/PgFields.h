@@ -97,6 +97,8 @@ class TPgField : public TMetaField {
   // --- TMetaObject
   bool CanRename() override { return TMetaField::CanRename() && FAttInhCount == 0; }
   bool CanDrop() override { return TMetaField::CanDrop() && FAttInhCount == 0; }
+  // An inherited column is edited only in a table that exists.
+  bool CanEdit() override;
   int GetImageIndex() override;
   void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
   void GetDropScript(QString& text, bool cascade) override;

@@ -34,7 +34,8 @@ class PgColumnsOnServer : public PgScratchSchemaTest {
              "  flag \"char\","
              "  auto_id serial,"
              "  who text DEFAULT CURRENT_USER);"
-             "CREATE TABLE pg4_f.changes (k integer PRIMARY KEY, n integer, t text, j text, b integer);"));
+             "CREATE TABLE pg4_f.changes (k integer PRIMARY KEY, n integer, t text, j text, b integer);"
+             "CREATE TABLE pg4_f.child (extra date) INHERITS (pg4_f.changes);"));
     Database->SetLastSystemOID(16383);
     Schema->SetNew(false);
     Schema->CreateChildLists();
@@ -171,6 +172,25 @@ TEST_F(PgColumnsOnServer, ColumnsLoadWithTheirTypes) {
   }
   // The dependency lookup resolves a column of the table by its attribute number.
   EXPECT_EQ(Database->FindObjectByCatalog(QStringLiteral("pg_class"), items->GetOID()), items);
+}
+
+TEST_F(PgColumnsOnServer, InheritedColumnsCannotBeRenamedOrDropped) {
+  TMetaTable* child = Table("child");
+  ASSERT_NE(child, nullptr);
+  TPgField* inherited = Column(child, "n");
+  ASSERT_NE(inherited, nullptr);
+  EXPECT_FALSE(inherited->GetAttIsLocal());
+  EXPECT_EQ(inherited->GetAttInhCount(), 1);
+  EXPECT_FALSE(inherited->CanRename());
+  EXPECT_FALSE(inherited->CanDrop());
+  EXPECT_TRUE(inherited->CanEdit());
+  EXPECT_EQ(inherited->GetImageIndex(), 111);
+  EXPECT_FALSE(static_cast<TPgFieldType*>(inherited->GetDataType())->CanChangeSize());
+  TPgField* own = Column(child, "extra");
+  EXPECT_TRUE(own->GetAttIsLocal());
+  EXPECT_EQ(own->GetAttInhCount(), 0);
+  EXPECT_TRUE(own->CanDrop());
+  EXPECT_EQ(own->GetColumnNumber(), 6);
 }
 
 TEST_F(PgColumnsOnServer, ChangedColumnsRunOnTheServerAndReloadChanged) {
