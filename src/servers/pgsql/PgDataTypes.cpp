@@ -248,7 +248,7 @@ void TPgMetaDataType::GetTypeText(QString& text) {
   if (HasPrecision() &&
       (GetPrecision() != ServerPrecision() || (GetSize() != ServerSize() && PrecisionRequiresSize())))
     modifier = QStringLiteral("(%1,%2)").arg(GetSize()).arg(GetPrecision());
-  else if (HasSize() && GetSize() > 0 && GetSize() != ServerSize())
+  else if (HasSize() && ((GetSize() > 0 && GetSize() != ServerSize()) || WritesZeroSize()))
     modifier = QStringLiteral("(%1)").arg(GetSize());
   // The fractional digits of "timestamp with time zone" belong after its first word.
   const qsizetype blank = KindIn(FKind, {14, 15, 18, 19}) ? text.indexOf(u' ') : -1;
@@ -501,6 +501,7 @@ bool TPgMeasurableType::SupportsMaxSize() {
 }
 
 void TPgMeasurableType::ApplyTypeModifier(int typmod) {
+  FZeroDigits = false;
   SetSize(0);
   SetPrecision(0);
   SetMaxSize(true);
@@ -516,6 +517,7 @@ void TPgMeasurableType::ApplyTypeModifier(int typmod) {
     size = typmod - 4;
   } else if (KindIn(kind, {14, 15, 18, 19, 31, 32})) {
     size = typmod;
+    FZeroDigits = size == 0 && kind != 31 && kind != 32;
   } else if (kind == 16) {
     // An interval with fields but no fractional digits keeps the full-precision mark in its low
     // bits: that is no size.
@@ -527,6 +529,11 @@ void TPgMeasurableType::ApplyTypeModifier(int typmod) {
   }
   SetSize(size);
   SetPrecision(precision);
+}
+
+void TPgMeasurableType::NameChanging(QString& value) {
+  TPgMetaDataType::NameChanging(value);
+  FZeroDigits = false;
 }
 
 void TPgMeasurableType::LoadFromQuery(TEngQuery* query, int flags) {

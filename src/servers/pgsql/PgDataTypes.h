@@ -12,7 +12,7 @@
 //   integer with two; a "pg_catalog." prefix is dropped.
 // - Column types read the catalog's type modifier: numeric (typmod - 4) holds the precision in
 //   its high and the scale in its low 16 bits, character types hold the length + 4, the time
-//   types their fractional digits; -1 is unlimited.
+//   types their fractional digits (a loaded time(0) keeps its 0); -1 is unlimited.
 // - The DDL text of a built-in kind is its name with the size written where the server needs it
 //   (inside the name for "timestamp(3) with time zone"), "[]" per dimension and the COLLATE
 //   clause of a character type whose collation is not the default; user types are written by
@@ -76,6 +76,8 @@ class TPgMetaDataType : public TMetaDataType {
   bool IsPlainIntegerKind() const { return FKind >= 0 && FKind <= 2; }
 
   // --- What subclasses answer
+  // A size of 0 is written too (time(0) keeps no fractional digits, plain time keeps six).
+  virtual bool WritesZeroSize() { return false; }
   // A new name recomputes the kind.
   virtual bool ResolvesKindFromName() { return true; }
   virtual bool SupportsCollation() { return true; }
@@ -157,6 +159,12 @@ class TPgMeasurableType : public TPgMetaDataType {
   void LoadFromQuery(TEngQuery* query, int flags) override;
   // Size, precision and the unlimited flag from a catalog type modifier (-1 unlimited).
   void ApplyTypeModifier(int typmod);
+  // A time type whose modifier gave 0 fractional digits.
+  bool WritesZeroSize() override { return FZeroDigits && GetSize() == 0; }
+  void NameChanging(QString& value) override;
+
+ private:
+  bool FZeroDigits = false;
 };
 
 // The type of a table column.

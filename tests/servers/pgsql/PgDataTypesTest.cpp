@@ -62,11 +62,15 @@ TEST_F(PgDataTypes, TypeModifiers) {
       {"interval", (8 << 16) | 0xFFFF, 0, 0, true, "interval"},
       {"timestamptz", 3, 3, 0, false, "timestamp(3) with time zone"},
       {"time", 2, 2, 0, false, "time(2) without time zone"},
+      // No fractional digits is not the default of six.
+      {"time", 0, 0, 0, false, "time(0) without time zone"},
+      {"timestamp", 0, 0, 0, false, "timestamp(0) without time zone"},
       {"timestamp", -1, 0, 0, true, "timestamp without time zone"},
       {"varbit", 5, 5, 0, false, "bit varying(5)"},
       {"int4", -1, 0, 0, false, "integer"},
   };
   for (const TCase& c : cases) {
+    Type()->SetObjectName(QStringLiteral("integer"));
     Type()->SetObjectName(QString::fromLatin1(c.Name));
     Type()->ApplyTypeModifier(c.TypeMod);
     EXPECT_EQ(Type()->GetSize(), c.Size) << c.Name << " " << c.TypeMod;
@@ -74,6 +78,14 @@ TEST_F(PgDataTypes, TypeModifiers) {
     EXPECT_EQ(Type()->GetMaxSizeFlag(), c.Unlimited) << c.Name << " " << c.TypeMod;
     EXPECT_EQ(Clause(), QString::fromLatin1(c.Clause)) << c.Name << " " << c.TypeMod;
   }
+}
+
+TEST_F(PgDataTypes, NewTimeTypesWriteNoDigits) {
+  // A time type named anew has no digits of its own until the editor gives it some.
+  Type()->SetObjectName(QStringLiteral("time"));
+  Type()->ApplyTypeModifier(0);
+  Type()->SetObjectName(QStringLiteral("timestamptz"));
+  EXPECT_EQ(Clause(), "timestamp with time zone");
 }
 
 TEST_F(PgDataTypes, ArrayAndSchemaSpellings) {
