@@ -1,6 +1,8 @@
 #include "PgDatabase.h"
 
 #include "DBAPgSQLHost.h"
+#include "PgDataTypes.h"
+#include "PgFields.h"
 #include "PgObjects.h"
 #include "PgSQLClassManager.h"
 #include "PgServer.h"
@@ -158,8 +160,16 @@ void TPgDatabase::TClassMethods::GetChildClasses(TVGClassList& classes, int) con
   classes.Add(TPgNameSpace::ClassRef());
 }
 
-TPgDatabase::TPgDatabase(TVGObject* parent) : TMetaDatabase(parent) {
+TPgDatabase::TPgDatabase(TVGObject* parent)
+    : TMetaDatabase(parent), FInternalDataTypes(std::make_unique<TPgInternalDataType>()) {
   UseLowerCase = true;
+}
+
+TPgDatabase::~TPgDatabase() = default;
+
+void TPgDatabase::AfterConnect() {
+  TMetaDatabase::AfterConnect();
+  if (TEngConnection* connection = GetHost()->GetConnection()) FInternalDataTypes->Load(connection);
 }
 
 void TPgDatabase::SetIsTemplate(bool value) {
@@ -187,32 +197,29 @@ bool TPgDatabase::IsEnterpriseDB() {
 // ---------------------------------------------------------------------------------------------------
 // Data types
 
-int TPgDatabase::GetDataTypeKind(const QString& typeName, const QString& schemaName, bool tryStandardNames) {
-  if (HasNameSpaces() && !schemaName.isEmpty() && schemaName != u"pg_catalog") return pkUserDefined;
+int PgDataTypeKindOfName(const QString& typeName, const QString& schemaName, bool tryStandardNames) {
+  if (!schemaName.isEmpty() && schemaName != u"pg_catalog") return pkUserDefined;
   QString name = typeName.toLower();
   if (name.startsWith(QLatin1Char('_'))) name.remove(0, 1);
   name.remove(QStringLiteral("[]"));
-  int kind = pkUnknown;
+  // "unknown" counts as no match.
   for (int i = 0; i < PgDataTypeKindCount; ++i) {
     const QString catalog = CatalogName(i);
-    if (!catalog.isEmpty() && catalog.compare(name, Qt::CaseInsensitive) == 0) {
-      kind = i;
-      break;
-    }
+    if (i != pkUnknown && !catalog.isEmpty() && catalog.compare(name, Qt::CaseInsensitive) == 0) return i;
   }
-  if (kind == pkUnknown && tryStandardNames) {
-    QString standard = typeName;
-    standard.remove(QStringLiteral("[]"));
-    kind = pkUserDefined;
-    for (int i = 0; i < PgDataTypeKindCount; ++i) {
-      const QString candidate = PgDataTypeStandardName(i);
-      if (!candidate.isEmpty() && candidate.compare(standard, Qt::CaseInsensitive) == 0) {
-        kind = i;
-        break;
-      }
-    }
+  if (!tryStandardNames) return pkUserDefined;
+  QString standard = typeName;
+  standard.remove(QStringLiteral("[]"));
+  for (int i = 0; i < PgDataTypeKindCount; ++i) {
+    const QString candidate = PgDataTypeStandardName(i);
+    if (i != pkUnknown && !candidate.isEmpty() && candidate.compare(standard, Qt::CaseInsensitive) == 0)
+      return i;
   }
-  if (kind == pkUnknown) kind = pkUserDefined;
+  return pkUserDefined;
+}
+
+int TPgDatabase::GetDataTypeKind(const QString& typeName, const QString& schemaName, bool tryStandardNames) {
+  int kind = PgDataTypeKindOfName(typeName, HasNameSpaces() ? schemaName : QString(), tryStandardNames);
   if (kind == 8 && !AtLeast(7, 2)) kind = 2;
   if ((kind == 31 || kind == 32) && !AtLeast(7, 1)) kind = pkUserDefined;
   return kind;
@@ -596,7 +603,7 @@ TMetaObject* TPgDatabase::FindObjectByCatalog(const QString& catalog, qint64 oid
   // The kinds each catalog holds, the more special before the more general.
   static const TCatalogClasses catalogs[] = {
       {"pg_trigger", {TMetaTrigger::ClassRef()}},
-      {"pg_attribute", {TMetaField::ClassRef()}},
+      {"pg_attribute", {TPgField::ClassRef()}},
       {"pg_namespace", {TMetaNameSpace::ClassRef()}},
       {"pg_rewrite", {TMetaRule::ClassRef()}},
       {"pg_class",

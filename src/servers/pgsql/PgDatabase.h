@@ -21,6 +21,7 @@
 #include "PgSQLTextUtils.h"
 
 class TPgHost;
+class TPgInternalDataType;
 
 // Change details of a database.
 enum : int { pdConnectionLimit = 1002, pdIsTemplate = 1003 };
@@ -46,6 +47,10 @@ inline constexpr int pkUserDefined = 41;
 // standard one, and both are empty for kinds 40 to 43. Empty outside the kinds.
 QString PgDataTypeStandardName(int kind);
 QString PgDataTypeInternalName(int kind);
+// The kind of a type name without a server: user-defined (41) for a type of a schema other than
+// pg_catalog; else the catalog names (any case, one leading "_" and every "[]" removed), then,
+// when asked, the standard names; user-defined when none matches.
+int PgDataTypeKindOfName(const QString& typeName, const QString& schemaName, bool tryStandardNames);
 
 class TPgDatabase : public TMetaDatabase {
  public:
@@ -57,6 +62,7 @@ class TPgDatabase : public TMetaDatabase {
 
  public:
   explicit TPgDatabase(TVGObject* parent = nullptr);
+  ~TPgDatabase() override;
 
   // --- Properties
   const QString& GetEncoding() const { return FEncoding; }
@@ -78,6 +84,9 @@ class TPgDatabase : public TMetaDatabase {
   // Objects with an OID at or below it are system objects.
   qint64 GetLastSystemOID() const { return FLastSystemOID; }
   void SetLastSystemOID(qint64 value) { FLastSystemOID = value; }
+  // The profile's "Use native type names" switch: types show their catalog names (int4).
+  bool GetUseNativeTypeNames() const { return FUseNativeTypeNames; }
+  void SetUseNativeTypeNames(bool value) { FUseNativeTypeNames = value; }
   // The host as the PostgreSQL host; null for any other host.
   TPgHost* GetPgHost();
 
@@ -95,6 +104,8 @@ class TPgDatabase : public TMetaDatabase {
   void GetDataTypeNamesFor(TPgTypeEditorKind editor, QStringList& names);
   // The names offered to table columns.
   void GetDataTypeNames(TWideStrings* strings) override;
+  // The OIDs of the server's type names, loaded at every connect.
+  const TPgInternalDataType& GetInternalDataTypes() const { return *FInternalDataTypes; }
   // The extensions the server offers (pg_available_extensions).
   void GetAvailableExtensionNames(QStringList& names);
 
@@ -179,6 +190,12 @@ class TPgDatabase : public TMetaDatabase {
   int FConnectionLimit = -1;
   bool FAllowConnections = true;
   qint64 FLastSystemOID = 0;
+  bool FUseNativeTypeNames = false;
+  std::unique_ptr<TPgInternalDataType> FInternalDataTypes;
+
+ protected:
+  // The kernel's steps, then the type names' OIDs.
+  void AfterConnect() override;
 };
 
 // The object as a PostgreSQL database: true and the database when it is one; false and null

@@ -2,6 +2,7 @@
 
 #include "DBACoreEngine.h"
 #include "MetaDatabase.h"
+#include "MetaField.h"
 #include "MetaFieldContainer.h"
 #include "uPgSQLConnection.h"
 
@@ -33,7 +34,8 @@ TMetaObject* TPgDatasetMetaData::FindFieldByOrigin(TEngDataset* dataset, const T
 }
 
 qint64 TPgDatasetMetaData::GetColumnNumber(TMetaObject* column) {
-  return column->GetOID();
+  auto* field = dynamic_cast<TMetaField*>(column);
+  return field ? field->GetColumnNumber() : 0;
 }
 
 void TPgDatasetMetaData::GetEnumerationValues(TEngDataset* dataset, const TField* field,

@@ -28,7 +28,6 @@ class TPgDatasetMetaData : public TEngDatasetMetadata {
   bool IsEnum(TEngDataset* dataset, const TField* field) override;
 
  protected:
-  // The column number (attnum) of a metadata column: the PostgreSQL column objects keep it as
-  // their object identifier.
+  // The column number (attnum) of a metadata column, as its catalog row gave it.
   virtual qint64 GetColumnNumber(TMetaObject* column);
 };

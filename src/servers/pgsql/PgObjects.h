@@ -1,6 +1,6 @@
 #pragma once
 // The PostgreSQL-only object kinds of the metadata model that the framework has no slot for:
-// roles and their memberships, composite, enum and range types with enum labels, collations,
+// roles and their memberships, composite, enum (PgEnumTypes.h) and range types, collations,
 // extensions, foreign servers, user mappings, foreign tables, trigger columns, row-level security
 // policies, the parent-table entries of an inheriting table and the partitions of a partitioned
 // table. The catalog query manager (DBAPgSQLQueryManager) picks the query of a list refresh by
@@ -14,6 +14,7 @@
 // Threads: the metadata model's (one thread at a time).
 
 #include "DBACoreEngine.h"
+#include "PgEnumTypes.h"
 
 #define VG_PG_CLASS(Name, Base) \
   class Name : public Base {    \
@@ -47,9 +48,6 @@ VG_PG_CLASS(TPgUserMapping, TMetaObject);
 
 // Schema level.
 VG_PG_CLASS(TPgComplexType, TMetaFieldContainer);
-VG_PG_CLASS(TPgEnumType, TMetaObject);
-// A label of an enum type, named by the label.
-VG_PG_CLASS(TPgEnumTypeValue, TMetaObject);
 VG_PG_CLASS(TPgRangeType, TMetaObject);
 VG_PG_CLASS(TPgCollation, TMetaObject);
 VG_PG_CLASS(TPgForeignTable, TMetaFieldContainer);

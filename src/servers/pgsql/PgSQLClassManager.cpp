@@ -6,6 +6,7 @@
 #include "PgDatabase.h"
 #include "PgDatasetMetaData.h"
 #include "PgDependencies.h"
+#include "PgFields.h"
 #include "PgObjects.h"
 #include "PgSQLDataContainerImp.h"
 #include "PgServer.h"
@@ -116,8 +117,26 @@ TVGObjectClass TPgClassManager::TClassMethods::GetProcessClass() const {
   return TPgProcess::ClassRef();
 }
 
-TCustomObjectPropertiesClass TPgClassManager::TClassMethods::GetDataTypeClass(TVGObjectClass) const {
-  return TMetaDataType::ClassRef();
+TCustomObjectPropertiesClass TPgClassManager::TClassMethods::GetDataTypeClass(
+    TVGObjectClass ownerClass) const {
+  const auto is = [ownerClass](const TClass* cls) { return ownerClass && ownerClass.InheritsFrom(cls); };
+  if (is(TPgComplexField::StaticClass())) return TPgComplexFieldType::ClassRef();
+  if (is(TPgForeignTableField::StaticClass())) return TPgForeignTableFieldType::ClassRef();
+  if (is(TPgViewField::StaticClass())) return TPgViewFieldType::ClassRef();
+  if (is(TPgField::StaticClass())) return TPgFieldType::ClassRef();
+  return TPgMetaDataType::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetFieldClass(TVGObjectClass ownerClass) const {
+  const auto is = [ownerClass](const TClass* cls) { return ownerClass && ownerClass.InheritsFrom(cls); };
+  if (is(TPgComplexType::StaticClass())) return TPgComplexField::ClassRef();
+  if (is(TPgForeignTable::StaticClass())) return TPgForeignTableField::ClassRef();
+  if (is(TMetaView::StaticClass())) return TPgViewField::ClassRef();
+  return TPgField::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetFieldsClass() const {
+  return TPgFields::ClassRef();
 }
 
 void TPgClassManager::TClassMethods::GetSampleSQL(QString& text) const {

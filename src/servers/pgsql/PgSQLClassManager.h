@@ -4,7 +4,8 @@
 // PostgreSQL-specific class from it: the engine classes (uPgSQLConnection), the host and connect
 // info (DBAPgSQLHost), the dictionary, statement parser and identifier manager (DBAPgDictionary),
 // the process class (uPgSQLProcess), the catalog query manager (DBAPgSQLQueryManager), the server,
-// database, schema and tablespace classes (PgServer, PgDatabase), the data grids' statements
+// database, schema and tablespace classes (PgServer, PgDatabase), the columns and their data
+// types (PgFields, PgDataTypes), the data grids' statements
 // (PgSQLDataContainerImp), the dialect's word lists, the help topics and the help location by
 // server version. All answers are class-level; the manager holds no state. Object
 // kinds whose PostgreSQL classes are not built yet answer the framework's base classes.
@@ -33,7 +34,11 @@ class TPgClassManager : public TDBACoreClassManager {
     TVGObjectClass GetTableSpaceClass() const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     TVGObjectClass GetProcessClass() const override;
+    // By owner: the column variants' types, the table column's type, else the plain type.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
+    // By container: composite-type attributes, foreign-table, view and table columns.
+    TVGObjectClass GetFieldClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetFieldsClass() const override;
     void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlPostgreSQL"); }
     void GetSampleSQL(QString& text) const override;
     void GetDatabaseObjectClasses(TVGClassList& classes) const override;

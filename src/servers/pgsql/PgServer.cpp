@@ -2,6 +2,7 @@
 
 #include "DBACoreClassManager.h"
 #include "PgDatabase.h"
+#include "PgEnumTypes.h"
 #include "uPgSQLConnection.h"
 
 namespace {
@@ -42,6 +43,18 @@ void TPgNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int ser
     if (cls && !classes.Contains(cls)) classes.Add(cls);
   if (serverVersion >= PackServerVersion(9, 3, 0, 0))
     if (TVGObjectClass mview = m->GetMViewClass(); mview && !classes.Contains(mview)) classes.Add(mview);
+}
+
+TPgNameSpace::~TPgNameSpace() {
+  SetupChildList(false, FEnumTypes, -1, false, {}, {});
+}
+
+void TPgNameSpace::CreateChildLists() {
+  TMetaNameSpace::CreateChildLists();
+  TPgDatabase* database = nullptr;
+  const bool enums =
+      AsPgDatabase(GetDatabase(), database) && database->AtLeast(8, 3) && !database->IsEnterpriseDB();
+  SetupChildList(enums, FEnumTypes, -1, false, TPgEnumTypes::ClassRef(), TPgEnumType::ClassRef());
 }
 
 bool TPgNameSpace::CanRename() {

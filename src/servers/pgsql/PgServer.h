@@ -43,6 +43,11 @@ class TPgNameSpace : public TMetaNameSpace {
   VG_OBJECT(TPgNameSpace, TMetaNameSpace)
  public:
   using TMetaNameSpace::TMetaNameSpace;
+  ~TPgNameSpace() override;
+  // The kernel's lists, and the enum types on servers that have them (8.3, not EnterpriseDB).
+  void CreateChildLists() override;
+  // Null where the server has no enum types or the lists are not made yet.
+  TMetaObjectList* GetEnumTypes() const { return FEnumTypes.get(); }
   // The schema lists of the kinds whose catalog rows are read so far: views, sequences, and
   // materialized views from 9.3.
   bool SupportsViews() override { return true; }
@@ -58,6 +63,9 @@ class TPgNameSpace : public TMetaNameSpace {
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("SCHEMA"); }
   // "CREATE SCHEMA name[ AUTHORIZATION owner];".
   void GetDefinition(QString& text) override;
+
+ private:
+  TOwned<TMetaObjectList> FEnumTypes;
 };
 
 class TPgTableSpace : public TMetaTableSpace {

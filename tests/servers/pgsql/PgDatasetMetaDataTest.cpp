@@ -145,8 +145,9 @@ TEST_F(PgDatasetMetaDataTest, FindsTheMetadataColumnByTableOidAndColumnNumber) {
     const qint64 numbers[] = {1, 2, 3, 4, 6};
     std::vector<TMetaObject*> columns;
     for (qint64 number : numbers) {
-      auto* column = dynamic_cast<TMetaObject*>(table->GetFields()->AddNew());
-      column->SetOID(number);
+      auto* column = dynamic_cast<TMetaField*>(table->GetFields()->AddNew());
+      ASSERT_NE(column, nullptr);
+      column->SetColumnNumber(int(number));
       columns.push_back(column);
     }
     TPgDatasetMetaData metadata(database.get());

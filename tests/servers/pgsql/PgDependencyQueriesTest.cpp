@@ -179,17 +179,9 @@ TEST_F(PgDependenciesOnServer, RowsResolveToTheLoadedObjects) {
   TMetaObject* sequence = Schema->FindMetaChild(QStringLiteral("items_id_seq"), TMetaGenerator::ClassRef());
   ASSERT_TRUE(items && names && sequence);
   items->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-  // The module's view and column classes keep the view's OID and each column's attribute number;
-  // the kernel classes standing in for them here do not read them.
+  // The kernel's view class standing in for the module's does not keep the view's OID; the columns
+  // keep the attribute numbers their catalog rows gave.
   names->SetOID(OID("pg3_c.names"));
-  TMetaObjectList* fields = static_cast<TMetaTable*>(items)->GetFields();
-  for (int i = 0; i < fields->GetCount(); ++i)
-    static_cast<TMetaField*>(fields->GetMetaItem(i))
-        ->SetColumnNumber(
-            Value(QStringLiteral("SELECT attnum FROM pg_attribute WHERE attrelid = %1 AND attname = '%2'")
-                      .arg(items->GetOID())
-                      .arg(fields->GetMetaItem(i)->GetName()))
-                .toInt());
   TMetaObject* name = static_cast<TMetaTable*>(items)->GetFields()->FindObject(QStringLiteral("name"));
   ASSERT_NE(name, nullptr);
   EXPECT_EQ(db->FindObjectByCatalog(QStringLiteral("pg_class"), sequence->GetOID()), sequence);

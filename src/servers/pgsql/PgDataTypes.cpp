@@ -1,0 +1,613 @@
+#include "PgDataTypes.h"
+
+#include "DBACoreEngine.h"
+#include "PgFields.h"
+#include "PgObjects.h"
+
+#include <array>
+#include <initializer_list>
+
+namespace {
+
+constexpr std::array<qint64, PgDataTypeKindCount> KindOids{
+    21,   23,   20,   700,  701,  1700, 0,    0,    0,    790,  1042, 1043, 25,   17,   1114, 1184,
+    1186, 1082, 1083, 1266, 16,   600,  628,  601,  603,  602,  604,  718,  650,  869,  829,  1560,
+    1562, 19,   26,   142,  114,  3802, 2950, 18,   0,    0,    0,    0,    3904, 3926, 3906, 3908,
+    3910, 3912, 2276, 2277, 2283, 2275, 2281, 2280, 2249, 2279, 2278, 2282, 3614, 3615};
+
+bool KindIn(int kind, std::initializer_list<int> kinds) {
+  for (int k : kinds)
+    if (k == kind) return true;
+  return false;
+}
+
+bool KindInRange(int kind, int first, int last) {
+  return kind >= first && kind <= last;
+}
+
+// Transfer kinds of the server-neutral record.
+enum : quint8 {
+  pgtkBit = 0,
+  pgtkSmallInt = 2,
+  pgtkInteger = 4,
+  pgtkBigInt = 5,
+  pgtkFixedChar = 6,
+  pgtkVarChar = 8,
+  pgtkLongText = 10,
+  pgtkBlob = 11,
+  pgtkBoolean = 12,
+  pgtkDate = 13,
+  pgtkTime = 14,
+  pgtkTimestamp = 16,
+  pgtkExactNumeric = 17,
+  pgtkMoney = 18,
+  pgtkSingleFloat = 19,
+  pgtkDoubleFloat = 20,
+  pgtkGuid = 23,
+};
+
+// The interval modifier's precision bits when no fractional digits were given.
+constexpr int IntervalFullPrecision = 0xFFFF;
+
+// The schema part (empty without one) and the name part of "schema.name".
+void SplitTypeName(const QString& name, QString& schema, QString& bare) {
+  const qsizetype dot = name.indexOf(u'.');
+  if (dot < 0) {
+    schema.clear();
+    bare = name;
+  } else {
+    schema = name.left(dot);
+    bare = name.mid(dot + 1);
+  }
+}
+
+}  // namespace
+
+qint64 PgDataTypeKindOid(int kind) {
+  return kind >= 0 && kind < PgDataTypeKindCount ? KindOids[size_t(kind)] : 0;
+}
+
+int PgDataTypeKindOfOid(qint64 oid) {
+  if (oid == 0) return pkUserDefined;
+  for (int kind = 0; kind < PgDataTypeKindCount; ++kind)
+    if (KindOids[size_t(kind)] == oid) return kind;
+  return pkUserDefined;
+}
+
+int PgSerialKindOf(int kind) {
+  static const int serial[] = {7, 6, 8};
+  return kind >= 0 && kind <= 2 ? serial[kind] : kind;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TPgMetaDataType
+
+TPgMetaDataType::TPgMetaDataType(TVGObject* parent) : TMetaDataType(parent) {
+  SetSize(0);
+}
+
+TVGObjectKeeperClass TPgMetaDataType::TClassMethods::GetKeeperClass() const {
+  return TVGObjectKeeperClass::Of<TPgMetaDataTypeKeeper>();
+}
+
+TPgDatabase* TPgMetaDataType::GetPgDatabase() {
+  return dynamic_cast<TPgDatabase*>(GetDatabase());
+}
+
+bool TPgMetaDataType::UsesNativeTypeNames() {
+  TPgDatabase* database = GetPgDatabase();
+  return database && database->GetUseNativeTypeNames();
+}
+
+void TPgMetaDataType::NormalizeName(QString& name) {
+  static const QString prefix = QStringLiteral("pg_catalog.");
+  if (name.startsWith(prefix, Qt::CaseInsensitive)) name.remove(0, prefix.size());
+}
+
+QString TPgMetaDataType::GetArraySuffix() const {
+  return FArrayDimensions > 0 ? QStringLiteral("[]").repeated(FArrayDimensions) : QString();
+}
+
+void TPgMetaDataType::SetArrayDimensions(int value) {
+  if (value == FArrayDimensions) return;
+  RecordChange(2);
+  FArrayDimensions = value;
+}
+
+void TPgMetaDataType::SetCollationName(const QString& name) {
+  if (name == FCollationName) return;
+  RecordChange(2);
+  FCollationName = name;
+}
+
+void TPgMetaDataType::SetTypeOid(qint64 oid) {
+  FTypeOid = oid;
+  FKind = PgDataTypeKindOfOid(oid);
+  if (FKind != pkUserDefined) return;
+  TPgDatabase* database = GetPgDatabase();
+  TMetaObject* object = database ? database->FindObjectByCatalog(QStringLiteral("pg_type"), oid) : nullptr;
+  if (!object) return;
+  const TMetaObject* schema = object->GetParentObject();
+  const bool qualified = schema && schema->InheritsFrom(TMetaNameSpace::StaticClass());
+  SetObjectName(qualified ? schema->GetName() + u'.' + object->GetName() : object->GetName());
+  FKind = pkUserDefined;
+}
+
+bool TPgMetaDataType::AllowsArrays() {
+  if (KindIn(FKind, {6, 7, 8, 40, 42}) || KindInRange(FKind, 50, 59)) return false;
+  if (FKind != pkUserDefined && FKind != 43) return true;
+  // A user type allows arrays when it is a base type (not itself an array).
+  TMetaObject* object = GetTypeObject();
+  return object && object->InheritsFrom(TMetaType::StaticClass()) &&
+         !object->InheritsFrom(TPgComplexType::StaticClass());
+}
+
+QString TPgMetaDataType::GetObjectName() {
+  if (!IsBuiltIn()) return GetName();
+  const QString internal = PgDataTypeInternalName(FKind);
+  return UsesNativeTypeNames() && !internal.isEmpty() ? internal : PgDataTypeStandardName(FKind);
+}
+
+void TPgMetaDataType::SetObjectName(const QString& value) {
+  TMetaDataType::SetObjectName(value);
+  if (!ResolvesKindFromName()) return;
+  QString schema, bare;
+  SplitTypeName(GetName(), schema, bare);
+  if (TPgDatabase* database = GetPgDatabase())
+    FKind = database->GetDataTypeKind(bare, schema, true);
+  else
+    FKind = PgDataTypeKindOfName(bare, schema, true);
+}
+
+void TPgMetaDataType::NameChanging(QString& value) {
+  TMetaDataType::NameChanging(value);
+  FArrayDimensions = 0;
+  FArrayFromName = false;
+  NormalizeName(value);
+  // The catalog's array spelling of a type of any schema: pg4._mood.
+  QString schema, bare;
+  SplitTypeName(value, schema, bare);
+  if (bare.startsWith(u'_')) {
+    FArrayFromName = true;
+    FArrayDimensions = 1;
+    value.remove(schema.isEmpty() ? 0 : schema.size() + 1, 1);
+  }
+  if (value.contains(QStringLiteral("[]"))) {
+    FArrayDimensions = int(value.count(QStringLiteral("[]")));
+    value.remove(QStringLiteral("[]"));
+  }
+  value = value.trimmed();
+}
+
+bool TPgMetaDataType::IsSameName(const QString& value) {
+  return TMetaDataType::IsSameName(value) && FArrayDimensions == 0;
+}
+
+void TPgMetaDataType::Assign(TObject* source) {
+  TMetaDataType::Assign(source);
+  auto* other = dynamic_cast<TPgMetaDataType*>(source);
+  if (!other || other == this) return;
+  FTypeOid = other->FTypeOid;
+  FKind = other->FKind;
+  SetCollationName(other->FCollationName);
+  SetArrayDimensions(other->FArrayDimensions);
+}
+
+void TPgMetaDataType::SaveToKeeper(TVGObjectKeeper* keeper) {
+  TMetaDataType::SaveToKeeper(keeper);
+  if (auto* kept = dynamic_cast<TPgMetaDataTypeKeeper*>(keeper)) {
+    kept->CollationName = FCollationName;
+    kept->ArrayDimensions = FArrayDimensions;
+  }
+}
+
+void TPgMetaDataType::LoadFromKeeper(TVGObjectKeeper* keeper) {
+  TMetaDataType::LoadFromKeeper(keeper);
+  if (auto* kept = dynamic_cast<TPgMetaDataTypeKeeper*>(keeper)) {
+    SetCollationName(kept->CollationName);
+    SetArrayDimensions(kept->ArrayDimensions);
+  }
+}
+
+bool TPgMetaDataType::CanBeIndexed() {
+  if (FArrayDimensions != 0) return false;
+  return KindInRange(FKind, 0, 8) || KindInRange(FKind, 10, 20) || KindInRange(FKind, 28, 34) ||
+         FKind == 38 || FKind == pkUserDefined;
+}
+
+bool TPgMetaDataType::CanHaveDefault() {
+  return KindInRange(FKind, 0, 5) || KindInRange(FKind, 9, 11) || KindInRange(FKind, 13, 31) ||
+         KindInRange(FKind, 33, 36) || KindIn(FKind, {38, 41, 43});
+}
+
+bool TPgMetaDataType::IsCharacterType() {
+  return KindIn(FKind, {10, 11, 12, 33});
+}
+
+bool TPgMetaDataType::IsIntegerType() {
+  return KindIn(FKind, {0, 1, 2, 6, 7, 8, 34});
+}
+
+bool TPgMetaDataType::IsDateTimeType() {
+  return KindIn(FKind, {14, 15, 16, 19});
+}
+
+qint32 TPgMetaDataType::GetMaxSize() {
+  return KindIn(FKind, {5, 10, 11, 31, 32}) ? 2147483647 : 6;
+}
+
+qint32 TPgMetaDataType::GetDefaultSize() {
+  if (KindIn(FKind, {10, 11, 31, 32})) return 30;
+  return FKind == 5 ? 18 : 0;
+}
+
+void TPgMetaDataType::GetTypeText(QString& text) {
+  text = GetObjectName();
+  if (!IsBuiltIn()) return;
+  QString modifier;
+  if (HasPrecision() &&
+      (GetPrecision() != ServerPrecision() || (GetSize() != ServerSize() && PrecisionRequiresSize())))
+    modifier = QStringLiteral("(%1,%2)").arg(GetSize()).arg(GetPrecision());
+  else if (HasSize() && ((GetSize() > 0 && GetSize() != ServerSize()) || WritesZeroSize()))
+    modifier = QStringLiteral("(%1)").arg(GetSize());
+  // The fractional digits of "timestamp with time zone" belong after its first word.
+  const qsizetype blank = KindIn(FKind, {14, 15, 18, 19}) ? text.indexOf(u' ') : -1;
+  if (blank > 0)
+    text.insert(blank, modifier);
+  else
+    text += modifier;
+  text += GetArraySuffix();
+}
+
+QString TPgMetaDataType::CollationSuffix() {
+  if (!IsCharacterType() || FCollationName.isEmpty() ||
+      FCollationName.compare(QStringLiteral("pg_catalog.default"), Qt::CaseInsensitive) == 0)
+    return QString();
+  TMetaDatabase* database = GetDatabase();
+  return QStringLiteral(" COLLATE ") +
+         (database ? database->QuoteQualifiedName(FCollationName) : FCollationName);
+}
+
+void TPgMetaDataType::GetDisplayText(QString& text) {
+  if (FTypeOid == 18) {
+    text = QStringLiteral("sys_char");
+    return;
+  }
+  GetTypeText(text);
+  text += CollationSuffix();
+}
+
+void TPgMetaDataType::GetSQLClause(QString& text) {
+  // The one-byte internal type is written "char" in quotes, apart from the blank-padded char.
+  if (FTypeOid == 18 || IsNamed(QStringLiteral("sys_char"))) {
+    text = QStringLiteral("\"char\"") + GetArraySuffix();
+    return;
+  }
+  if (IsBuiltIn()) {
+    GetTypeText(text);
+  } else {
+    GetQualifiedTypeName(text);
+    text += GetArraySuffix();
+  }
+  text += CollationSuffix();
+}
+
+void TPgMetaDataType::LoadFromQuery(TEngQuery* query, int flags) {
+  if (!(flags & 1)) return;
+  QString name = query->GetString(QStringLiteral("TypeName")).trimmed();
+  const QString schema = query->GetString(QStringLiteral("TypeSchema")).trimmed();
+  TMetaDatabase* database = GetDatabase();
+  if (!schema.isEmpty() && (!database || database->HasNameSpaces())) name = schema + u'.' + name;
+  SetObjectName(name);
+  bool numeric = false;
+  const qint64 oid = query->GetString(QStringLiteral("TypeOid")).toLongLong(&numeric);
+  FTypeOid = numeric ? oid : 0;
+  // The catalog's OID of a built-in type is surer than its name: "char" (OID 18) is not char.
+  if (const int kind = PgDataTypeKindOfOid(FTypeOid); kind != pkUserDefined) FKind = kind;
+  // A dimension count that is no number raises, as every unexpected catalog value does.
+  const int dimensions = query->GetInteger(QStringLiteral("TypeDimCount"));
+  SetArrayDimensions(dimensions == 0 && FArrayFromName ? 1 : dimensions);
+  QString collation;
+  if (IsServerVersion(9, 1, 0, 0) && query->FieldExists(QStringLiteral("collation_name"))) {
+    const QString collationName = query->GetString(QStringLiteral("collation_name"));
+    const QString collationSchema = query->GetString(QStringLiteral("collation_namespace_name"));
+    if (!collationName.isEmpty())
+      collation = collationSchema.isEmpty() ? collationName : collationSchema + u'.' + collationName;
+  }
+  SetCollationName(collation);
+}
+
+void TPgMetaDataType::GetDefaultValueChoices(QStringList& choices) {
+  TMetaDataType::GetDefaultValueChoices(choices);
+  if (IsCharacterType())
+    choices << QStringLiteral("CURRENT_USER") << QStringLiteral("USER") << QStringLiteral("SESSION_USER")
+            << QStringLiteral("current_database()");
+  else if (IsDateType())
+    choices << QStringLiteral("CURRENT_DATE");
+  else if (IsTimeType())
+    choices << QStringLiteral("CURRENT_TIME") << QStringLiteral("CURRENT_TIMESTAMP")
+            << QStringLiteral("LOCALTIME");
+  else if (IsDateTimeType())
+    choices << QStringLiteral("CURRENT_DATE") << QStringLiteral("CURRENT_TIME")
+            << QStringLiteral("CURRENT_TIMESTAMP") << QStringLiteral("pg_postmaster_start_time()")
+            << QStringLiteral("LOCALTIMESTAMP");
+  else if (IsNamed(QStringLiteral("inet")))
+    choices << QStringLiteral("inet_client_addr()") << QStringLiteral("inet_server_addr()");
+  else if (IsNamed(QStringLiteral("INTEGER")))
+    choices << QStringLiteral("inet_client_port()") << QStringLiteral("inet_server_port()");
+  else if (IsBooleanType())
+    choices << QStringLiteral("FALSE") << QStringLiteral("TRUE");
+}
+
+quint8 TPgMetaDataType::GetTransferKind() {
+  if (auto* field = dynamic_cast<TMetaField*>(GetOwnerField())) {
+    QStringList values;
+    field->GetEnumerationValuesList(values);
+    if (!values.isEmpty()) return tkEnumeration;
+  }
+  switch (FKind) {
+    case 0:
+    case 7:
+      return pgtkSmallInt;
+    case 1:
+    case 6:
+      return pgtkInteger;
+    case 2:
+    case 8:
+      return pgtkBigInt;
+    case 3:
+      return pgtkSingleFloat;
+    case 4:
+      return pgtkDoubleFloat;
+    case 5:
+      return pgtkExactNumeric;
+    case 9:
+      return pgtkMoney;
+    case 10:
+      return pgtkFixedChar;
+    case 11:
+      return pgtkVarChar;
+    case 12:
+      return pgtkLongText;
+    case 14:
+    case 15:
+      return pgtkTimestamp;
+    case 17:
+      return pgtkDate;
+    case 18:
+      return pgtkTime;
+    case 20:
+      return pgtkBoolean;
+    case 31:
+    case 32:
+      return pgtkBit;
+    case 38:
+      return pgtkGuid;
+    case 43:
+      return tkEnumeration;
+    default:
+      return pgtkBlob;
+  }
+}
+
+void TPgMetaDataType::GetPlainTypeText(QString& text) {
+  if (KindInRange(FKind, 6, 8)) {
+    static const char* const plain[] = {"integer", "smallint", "bigint"};
+    text = QString::fromLatin1(plain[FKind - 6]);
+    return;
+  }
+  TMetaDataType::GetPlainTypeText(text);
+}
+
+void TPgMetaDataType::SaveToTransferInfo(TVGDataTypeSerializationInfo& info) {
+  TMetaDataType::SaveToTransferInfo(info);
+  if (info.Kind == tkEnumeration) {
+    if (auto* field = dynamic_cast<TMetaField*>(GetOwnerField()))
+      field->GetEnumerationValuesList(info.Values);
+  }
+}
+
+void TPgMetaDataType::LoadFromTransferInfo(const TVGDataTypeSerializationInfo& info) {
+  TMetaDataType::LoadFromTransferInfo(info);
+  const bool isUnsigned = info.Unsigned != 0;
+  QString name;
+  qint32 size = -1;
+  switch (info.Kind) {
+    case 0:
+      name = QStringLiteral("bit");
+      if (info.Size == 0) size = 1;
+      break;
+    case 1:
+    case 2:
+      name = isUnsigned ? QStringLiteral("integer") : QStringLiteral("smallint");
+      break;
+    case 3:
+    case 4:
+      name = isUnsigned ? QStringLiteral("bigint") : QStringLiteral("integer");
+      break;
+    case 5:
+      name = QStringLiteral("bigint");
+      break;
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+      name = info.Kind < 8 ? QStringLiteral("char") : QStringLiteral("varchar");
+      if (info.Size >= 256 || info.Size <= 0) {
+        name = QStringLiteral("text");
+        size = 0;
+      }
+      break;
+    case 10:
+      name = QStringLiteral("text");
+      break;
+    case 11:
+      name = QStringLiteral("bytea");
+      break;
+    case 12:
+      name = QStringLiteral("boolean");
+      break;
+    case 13:
+      name = QStringLiteral("date");
+      break;
+    case 14:
+      name = QStringLiteral("time without time zone");
+      break;
+    case 15:
+    case 16:
+      name = QStringLiteral("timestamp without time zone");
+      break;
+    case 17:
+      name = QStringLiteral("numeric");
+      break;
+    case 18:
+      name = QStringLiteral("money");
+      break;
+    case 19:
+      name = QStringLiteral("real");
+      break;
+    case 20:
+      name = QStringLiteral("double precision");
+      break;
+    case 21:
+    case 22:
+      name = QStringLiteral("varchar");
+      break;
+    case 23:
+      if (IsServerVersion(8, 3, 0, 0)) {
+        name = QStringLiteral("uuid");
+      } else {
+        name = QStringLiteral("char");
+        size = 38;
+      }
+      break;
+    default:
+      name = QStringLiteral("bytea");
+      break;
+  }
+  SetObjectName(name);
+  if (size >= 0) SetSize(size);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TPgMeasurableType
+
+bool TPgMeasurableType::HasSize() {
+  return KindIn(GetKind(), {5, 10, 11, 14, 15, 16, 18, 19, 31, 32}) && !GetMaxSizeFlag();
+}
+
+bool TPgMeasurableType::SupportsMaxSize() {
+  return KindIn(GetKind(), {5, 11, 14, 15, 16, 18, 19, 32});
+}
+
+void TPgMeasurableType::ApplyTypeModifier(int typmod) {
+  FZeroDigits = false;
+  SetSize(0);
+  SetPrecision(0);
+  SetMaxSize(true);
+  if (typmod == -1) return;
+  SetMaxSize(false);
+  const int kind = GetKind();
+  qint32 size = 0;
+  qint32 precision = 0;
+  if (kind == 5) {
+    size = ((typmod - 4) >> 16) & 0xFFFF;
+    precision = (typmod - 4) & 0xFFFF;
+  } else if (kind == 10 || kind == 11) {
+    size = typmod - 4;
+  } else if (KindIn(kind, {14, 15, 18, 19, 31, 32})) {
+    size = typmod;
+    FZeroDigits = size == 0 && kind != 31 && kind != 32;
+  } else if (kind == 16) {
+    // An interval with fields but no fractional digits keeps the full-precision mark in its low
+    // bits: that is no size.
+    size = typmod & 0xFFFF;
+    if (size == IntervalFullPrecision) {
+      SetMaxSize(true);
+      size = 0;
+    }
+  }
+  SetSize(size);
+  SetPrecision(precision);
+}
+
+void TPgMeasurableType::NameChanging(QString& value) {
+  TPgMetaDataType::NameChanging(value);
+  FZeroDigits = false;
+}
+
+void TPgMeasurableType::LoadFromQuery(TEngQuery* query, int flags) {
+  TPgMetaDataType::LoadFromQuery(query, flags);
+  ApplyTypeModifier(query->GetIntegerDef(QStringLiteral("TypeMod"), -1));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TPgFieldType
+
+bool TPgFieldType::IsOwnerFieldNew() {
+  TMetaObject* field = GetOwnerField();
+  return field && field->IsNew();
+}
+
+bool TPgFieldType::IsOwnerLocalField() {
+  // Only a table column knows it is inherited; every other column is the container's own.
+  auto* column = dynamic_cast<TPgField*>(GetOwnerField());
+  return !column || column->GetAttIsLocal();
+}
+
+void TPgFieldType::SetObjectName(const QString& value) {
+  TPgMeasurableType::SetObjectName(value);
+  if (IsSerialKind()) return;
+  TMetaObject* field = GetOwnerField();
+  if (!field || field->IsNew() || !IsPlainIntegerKind()) return;
+  QString defaultValue;
+  static_cast<TMetaField*>(field)->GetDefaultValue(defaultValue);
+  if (!defaultValue.trimmed().startsWith(QStringLiteral("nextval("))) return;
+  SetKind(PgSerialKindOf(GetKind()));
+}
+
+void TPgFieldType::LoadFromQuery(TEngQuery* query, int flags) {
+  TPgMeasurableType::LoadFromQuery(query, flags | 1);
+  const QString letter = query->GetString(QStringLiteral("TypeType")).trimmed();
+  if (letter == u"c")
+    SetKind(42);
+  else if (letter == u"e" && IsServerVersion(8, 3, 0, 0))
+    SetKind(43);
+  if (GetName().startsWith(u'_') && GetArrayDimensions() == 0) SetArrayDimensions(1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TPgInternalDataType
+
+namespace {
+
+class TPgInternalDataTypeProcessRecordStrategy : public TProcessRecordStrategy {
+ public:
+  explicit TPgInternalDataTypeProcessRecordStrategy(QHash<QString, qint64>& oids) : FOids(oids) {}
+  void ProcessRecord(TEngQuery* query) override {
+    QString name, oid;
+    query->GetFieldAsStringByIndex(1, name);
+    query->GetFieldAsStringByIndex(0, oid);
+    FOids.insert(name, oid.toLongLong());
+  }
+
+ private:
+  QHash<QString, qint64>& FOids;
+};
+
+}  // namespace
+
+void TPgInternalDataType::Load(TEngConnection* connection) {
+  QHash<QString, qint64> oids;
+  TPgInternalDataTypeProcessRecordStrategy strategy(oids);
+  connection->ForEachRecord(QStringLiteral("SELECT t.oid,\r\n(case\r\n  when t.typnamespace >= 2200 THEN "
+                                           "ns.nspname || '.' || t.typname\r\n  else t.typname\r\n end) as "
+                                           "typname\r\nFROM pg_type t\r\nINNER JOIN pg_namespace ns ON\r\n  "
+                                           "ns.oid = t.typnamespace"),
+                            strategy);
+  FOids.swap(oids);
+}
+
+qint64 TPgInternalDataType::GetTypeOid(const QString& name) const {
+  return FOids.value(name, 0);
+}

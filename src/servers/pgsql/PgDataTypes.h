@@ -1,0 +1,232 @@
+#pragma once
+// The data types of PostgreSQL columns, domains, function results and parameters
+// (TPgMetaDataType and its column variants). A type carries, besides the framework's name, size,
+// precision and unlimited flag, one of the module's 62 type kinds (PgDatabase.h), the pg_type OID,
+// the number of array dimensions and the collation. The kind answers every per-type question
+// (sizes, defaults, indexability, the type families) and decides whether the standard or the
+// catalog name is shown.
+//
+// Contract:
+// - A name with a leading "_" (the catalog's spelling of an array type) or with "[]" suffixes is
+//   stored bare with its dimensions counted: "_int4" is int4 with one dimension, "integer[][]"
+//   integer with two; a "pg_catalog." prefix is dropped.
+// - Column types read the catalog's type modifier: numeric (typmod - 4) holds the precision in
+//   its high and the scale in its low 16 bits, character types hold the length + 4, the time
+//   types their fractional digits (a loaded time(0) keeps its 0); -1 is unlimited.
+// - The DDL text of a built-in kind is its name with the size written where the server needs it
+//   (inside the name for "timestamp(3) with time zone"), "[]" per dimension and the COLLATE
+//   clause of a character type whose collation is not the default; user types are written by
+//   their quoted qualified name.
+// - Transfer kinds go both ways: GetTransferKind / SaveToTransferInfo name the server-neutral
+//   kind of the type, LoadFromTransferInfo picks the standard PostgreSQL name for one.
+//
+// Threads: the metadata model's (one thread at a time). Secrets: none.
+
+#include "MetaDataType.h"
+#include "PgDatabase.h"
+
+#include <QHash>
+
+class TEngConnection;
+
+// The pg_type OID of a kind (0 for the serial kinds and 40 to 43, and outside the kinds).
+qint64 PgDataTypeKindOid(int kind);
+// The kind whose OID this is; user-defined (41) for 0 and any OID no kind has.
+int PgDataTypeKindOfOid(qint64 oid);
+
+// The serial kind of a plain integer kind (smallint 7, integer 6, bigint 8); other kinds unchanged.
+int PgSerialKindOf(int kind);
+
+class TPgMetaDataType : public TMetaDataType {
+ public:
+  struct TClassMethods : TMetaDataType::TClassMethods {
+    // TPgMetaDataTypeKeeper.
+    TVGObjectKeeperClass GetKeeperClass() const override;
+  };
+  VG_OBJECT(TPgMetaDataType, TMetaDataType)
+ public:
+  explicit TPgMetaDataType(TVGObject* parent = nullptr);
+
+  // --- PostgreSQL facts
+  int GetKind() const { return FKind; }
+  void SetKind(int kind) { FKind = kind; }
+  qint64 GetTypeOid() const { return FTypeOid; }
+  // Stores the OID and takes its kind; for a user-defined kind the database's object of that OID,
+  // when loaded, gives the name (schema.name). An OID nobody knows leaves the name as it is.
+  void SetTypeOid(qint64 oid);
+  bool GetArrayFromName() const { return FArrayFromName; }
+  int GetArrayDimensions() const { return FArrayDimensions; }
+  // Records change detail 2 when the number differs.
+  void SetArrayDimensions(int value);
+  // "[]" per dimension.
+  QString GetArraySuffix() const;
+  const QString& GetCollationName() const { return FCollationName; }
+  // Records change detail 2 when the name differs.
+  void SetCollationName(const QString& name);
+  // A character type whose class supports collations.
+  bool CanHaveCollation() { return IsCharacterType() && SupportsCollation(); }
+  // Arrays of the type can be declared.
+  bool AllowsArrays();
+  bool CanEditArrayDimensions() { return AllowsArrays() && IsOwnerNew(); }
+  // The owning database shows catalog names (int4) in place of standard ones (integer).
+  bool UsesNativeTypeNames();
+  // Drops a "pg_catalog." schema part.
+  static void NormalizeName(QString& name);
+  bool IsTriggerType() const { return FKind == 57; }
+  bool IsPlainIntegerKind() const { return FKind >= 0 && FKind <= 2; }
+
+  // --- What subclasses answer
+  // A size of 0 is written too (time(0) keeps no fractional digits, plain time keeps six).
+  virtual bool WritesZeroSize() { return false; }
+  // A new name recomputes the kind.
+  virtual bool ResolvesKindFromName() { return true; }
+  virtual bool SupportsCollation() { return true; }
+
+  // --- TVGObject
+  QString GetObjectName() override;
+  void SetObjectName(const QString& value) override;
+  void NameChanging(QString& value) override;
+  bool IsSameName(const QString& value) override;
+  void Assign(TObject* source) override;
+  void SaveToKeeper(TVGObjectKeeper* keeper) override;
+  void LoadFromKeeper(TVGObjectKeeper* keeper) override;
+
+  // --- TMetaDataType
+  void GetDefaultTypeName(QString& text) override { text = QStringLiteral("integer"); }
+  bool IsBuiltIn() override { return FKind < 40 || FKind > 43; }
+  bool HasPrecision() override { return false; }
+  bool HasSize() override { return false; }
+  bool SupportsMaxSize() override { return false; }
+  bool CanBeIndexed() override;
+  bool CanHaveDefault() override;
+  bool IsCharacterType() override;
+  bool IsTimeType() override { return FKind == 18 || FKind == 19; }
+  bool IsIntegerType() override;
+  bool IsLargeObjectType() override { return FKind == 12 || FKind == 13; }
+  bool IsBooleanType() override { return FKind == 20; }
+  bool IsDateType() override { return FKind == 17; }
+  bool IsDateTimeType() override;
+  bool IsFloatType() override { return FKind >= 3 && FKind <= 5; }
+  bool IsMoneyType() override { return FKind == 9; }
+  bool IsEnumType() override { return FKind == 43; }
+  bool IsGuidType() override { return FKind == 38; }
+  qint32 GetMaxSize() override;
+  qint32 GetDefaultSize() override;
+  qint32 GetDefaultServerSize() override { return IsNamed(QStringLiteral("CHAR")) ? 1 : 0; }
+  qint32 GetDefaultServerPrecision() override { return 0; }
+  void GetTypeText(QString& text) override;
+  void GetDefaultValueChoices(QStringList& choices) override;
+  quint8 GetTransferKind() override;
+  void GetPlainTypeText(QString& text) override;
+  void SaveToTransferInfo(TVGDataTypeSerializationInfo& info) override;
+  void LoadFromTransferInfo(const TVGDataTypeSerializationInfo& info) override;
+  void GetDisplayText(QString& text) override;
+  void GetSQLClause(QString& text) override;
+  // With flag 1: the name from TypeName and TypeSchema, the OID, the dimensions and (9.1) the
+  // collation.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+
+ protected:
+  // " COLLATE <name>" for a character type with a collation other than the default one.
+  QString CollationSuffix();
+  TPgDatabase* GetPgDatabase();
+
+ private:
+  int FKind = 1;
+  qint64 FTypeOid = 0;
+  bool FArrayFromName = false;
+  int FArrayDimensions = 0;
+  QString FCollationName;
+};
+
+// A type its owner sets by OID (function results, parameters, operators, aggregates).
+class TPgOidBasedType : public TPgMetaDataType {
+  VG_OBJECT(TPgOidBasedType, TPgMetaDataType)
+ public:
+  using TPgMetaDataType::TPgMetaDataType;
+  void LoadFromQuery(TEngQuery*, int) override {}
+  bool ResolvesKindFromName() override { return IsOwnerNew() || GetKind() == pkUserDefined; }
+};
+
+// A type with a size, a precision or an unlimited size, read from the catalog's type modifier.
+class TPgMeasurableType : public TPgMetaDataType {
+  VG_OBJECT(TPgMeasurableType, TPgMetaDataType)
+ public:
+  using TPgMetaDataType::TPgMetaDataType;
+  bool HasPrecision() override { return GetKind() == 5 && !GetMaxSizeFlag(); }
+  bool HasSize() override;
+  bool SupportsMaxSize() override;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  // Size, precision and the unlimited flag from a catalog type modifier (-1 unlimited).
+  void ApplyTypeModifier(int typmod);
+  // A time type whose modifier gave 0 fractional digits.
+  bool WritesZeroSize() override { return FZeroDigits && GetSize() == 0; }
+  void NameChanging(QString& value) override;
+
+ private:
+  bool FZeroDigits = false;
+};
+
+// The type of a table column.
+class TPgFieldType : public TPgMeasurableType {
+  VG_OBJECT(TPgFieldType, TPgMeasurableType)
+ public:
+  using TPgMeasurableType::TPgMeasurableType;
+  bool IsSerialKind() const { return GetKind() >= 6 && GetKind() <= 8; }
+  bool IsOwnerFieldNew();
+  bool IsOwnerLocalField();
+  // An integer column that shows as serial takes the matching serial kind.
+  void SetObjectName(const QString& value) override;
+  bool CanChangeSize() override { return IsOwnerLocalField(); }
+  // Always with flag 1; then the catalog's type letter: "c" composite, "e" (8.3) enum.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+};
+
+class TPgForeignTableFieldType : public TPgFieldType {
+  VG_OBJECT(TPgForeignTableFieldType, TPgFieldType)
+ public:
+  using TPgFieldType::TPgFieldType;
+  bool CanBeIndexed() override { return false; }
+};
+
+class TPgComplexFieldType : public TPgFieldType {
+  VG_OBJECT(TPgComplexFieldType, TPgFieldType)
+ public:
+  using TPgFieldType::TPgFieldType;
+  bool SupportsCollation() override { return TPgFieldType::SupportsCollation() && NewOr91(); }
+  bool CanChangeSize() override { return TPgFieldType::CanChangeSize() && NewOr91(); }
+  bool CanBeIndexed() override { return false; }
+
+ private:
+  bool NewOr91() { return IsOwnerNew() || IsServerVersion(9, 1, 0, 0); }
+};
+
+class TPgViewFieldType : public TPgFieldType {
+  VG_OBJECT(TPgViewFieldType, TPgFieldType)
+ public:
+  using TPgFieldType::TPgFieldType;
+  bool SupportsCollation() override { return false; }
+  bool CanChangeSize() override { return false; }
+};
+
+// A PostgreSQL data type kept for a revert: its collation and array dimensions besides the
+// framework's values.
+class TPgMetaDataTypeKeeper : public TMetaDataTypeKeeper {
+  VG_CLASS(TPgMetaDataTypeKeeper, TMetaDataTypeKeeper)
+ public:
+  using TMetaDataTypeKeeper::TMetaDataTypeKeeper;
+  QString CollationName;
+  int ArrayDimensions = 0;
+};
+
+// The database's map of type names (qualified from the public schema on) to type OIDs.
+class TPgInternalDataType {
+ public:
+  void Load(TEngConnection* connection);
+  // 0 when the name is not known.
+  qint64 GetTypeOid(const QString& name) const;
+  int GetCount() const { return int(FOids.size()); }
+
+ private:
+  QHash<QString, qint64> FOids;
+};
