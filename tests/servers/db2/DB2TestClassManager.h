@@ -1,7 +1,8 @@
 #pragma once
 // A class manager of the DB2 classes built so far (the loader, the object properties, the
-// constraints, the schema, table, column, key, check and routine classes), with the framework's
-// answers for the rest, and a test fixture that makes it current while a test runs.
+// constraints, the schema, table, view, column, index, key, trigger, check and routine classes, the data
+// container), with the framework's answers for the rest, and a test fixture that makes it current while a
+// test runs.
 
 #include "DB2Connection.h"
 #include "DB2DataTypes.h"
@@ -51,6 +52,13 @@ class TDB2TestClassManager : public TDBACoreClassManager {
     TVGObjectClass GetFieldClass(TVGObjectClass) const override { return TDB2Field::ClassRef(); }
     TVGObjectClass GetIndexClass() const override { return TDB2Index::ClassRef(); }
     TVGObjectClass GetForeignKeyClass() const override { return TDB2ForeignKey::ClassRef(); }
+    TVGObjectClass GetIndexPartClass() const override { return TDB2IndexPart::ClassRef(); }
+    TVGObjectClass GetIndexPartsClass() const override { return TDB2IndexParts::ClassRef(); }
+    TVGObjectClass GetForeignKeyPartClass() const override { return TDB2ForeignKeyPart::ClassRef(); }
+    TVGObjectClass GetTriggerClass(TVGObjectClass) const override { return TDB2Trigger::ClassRef(); }
+    TDataContainerImpClass GetDataContainerImpClass(TMetaObject*) const override {
+      return TDataContainerImpClass::Of<TDB2DataContainerImp>();
+    }
     TVGObjectClass GetCheckClass(TVGObjectClass) const override { return TDB2Check::ClassRef(); }
     TVGObjectClass GetProcedureClass() const override { return TDB2SqlProcedure::ClassRef(); }
     TVGObjectClass GetFunctionClass() const override { return TDB2SqlFunction::ClassRef(); }
