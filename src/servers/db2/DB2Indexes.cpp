@@ -34,6 +34,11 @@ QString Entry(std::initializer_list<const char*> texts, int code) {
 // ---------------------------------------------------------------------------------------------------
 // TDB2Index
 
+void TDB2Index::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
+  classes.Add(TDB2IndexPart::ClassRef());
+  classes.Add(TMetaIncludedIndexColumn::ClassRef());
+}
+
 int TDB2Index::IndexTypeFromText(const QString& text) {
   static const char* const types[] = {"REG", "CLUS", "DIM", "BLOK", "XPTH", "XRGN", "XVIL", "XVIP"};
   const QString trimmed = text.trimmed();

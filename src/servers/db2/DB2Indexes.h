@@ -24,6 +24,8 @@ class TDB2Index : public TMetaIndex {
     TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
       return TDB2IndexDisplayProperties::ClassRef();
     }
+    // The key columns and the INCLUDE columns.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TDB2Index, TMetaIndex)
  public:

@@ -247,6 +247,13 @@ QString DB2StorageClauses(TDB2Storage* storage, TDB2TableOptions* options, bool 
 // ---------------------------------------------------------------------------------------------------
 // TDB2Table
 
+void TDB2Table::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
+  for (TVGObjectClass child :
+       {TDB2Field::ClassRef(), TDB2ForeignKey::ClassRef(), TMetaForeignKeyReference::ClassRef(),
+        TDB2Trigger::ClassRef(), TDB2Index::ClassRef(), TDB2Check::ClassRef()})
+    classes.Add(child);
+}
+
 TDB2Table::TDB2Table(TVGObject* parent)
     : TMetaTable(parent),
       FStorage(MakeOwned<TDB2Storage>(this)),
@@ -371,6 +378,11 @@ QString DB2ViewSelectText(const QString& body, TMetaDatabase* database) {
   return text.trimmed();
 }
 
+void TDB2View::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
+  classes.Add(TDB2Field::ClassRef());
+  classes.Add(TDB2Trigger::ClassRef());
+}
+
 TDB2View::TDB2View(TVGObject* parent) : TMetaView(parent), FViewOptions(MakeOwned<TDB2ViewOptions>(this)) {}
 
 void TDB2View::Assign(TObject* source) {
@@ -402,6 +414,10 @@ void TDB2View::GetCheckOptionClause(QString& text) {
 
 // ---------------------------------------------------------------------------------------------------
 // TDB2MQTable
+
+void TDB2MQTable::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
+  classes.Add(TDB2Field::ClassRef());
+}
 
 TDB2MQTable::TDB2MQTable(TVGObject* parent)
     : TMetaView(parent),

@@ -136,6 +136,12 @@ QString DB2StorageClauses(TDB2Storage* storage, TDB2TableOptions* options, bool 
 
 // A base table.
 class TDB2Table : public TMetaTable {
+ public:
+  struct TClassMethods : TMetaTable::TClassMethods {
+    // Columns, foreign keys, the keys referencing it, triggers, indexes, checks: what a refresh
+    // with children loads for every table of a list.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
   VG_OBJECT(TDB2Table, TMetaTable)
  public:
   explicit TDB2Table(TVGObject* parent = nullptr);
@@ -191,6 +197,11 @@ QString DB2ViewSelectText(const QString& body, TMetaDatabase* database);
 
 // A view.
 class TDB2View : public TMetaView {
+ public:
+  struct TClassMethods : TMetaView::TClassMethods {
+    // Columns and triggers.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
   VG_OBJECT(TDB2View, TMetaView)
  public:
   explicit TDB2View(TVGObject* parent = nullptr);
@@ -204,6 +215,8 @@ class TDB2View : public TMetaView {
   void GetTypeKeyword(int purpose, QString& text) override;
   void GetCheckOptionClause(QString& text) override;
   bool IsUpdatable() override { return !FViewOptions->ReadOnly; }
+  // Triggers on views (INSTEAD OF) from server version 8.1.
+  bool SupportsTriggers() override { return IsServerVersion(8, 1, 0, 0); }
 
  private:
   TOwned<TDB2ViewOptions> FViewOptions;
@@ -216,6 +229,8 @@ class TDB2MQTable : public TMetaView {
     TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
       return TDB2MQTableDisplayProperties::ClassRef();
     }
+    // Columns.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TDB2MQTable, TMetaView)
  public:

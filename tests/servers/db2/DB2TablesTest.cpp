@@ -129,6 +129,33 @@ TEST_F(DB2TablesTest, KeysAndIndexesLoadWithTheirKinds) {
   EXPECT_EQ(unique->GetDisplayName(1), u"UQ_DEPTNAME");
 }
 
+// The comparison's path: one refresh of a schema's tables loads their columns, keys and parts.
+TEST_F(DB2TablesTest, ListRefreshLoadsColumnsKeysAndParts) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaObjectList* tables = ListOf(Schema(QStringLiteral("HR")), TDB2Table::ClassRef(),
+                                   rfRows | rfList | rfChildren | rfGrandChildren);
+  ASSERT_NE(tables, nullptr);
+  auto* emp = dynamic_cast<TDB2Table*>(tables->FindObject(QStringLiteral("EMP")));
+  ASSERT_NE(emp, nullptr);
+  EXPECT_EQ(emp->GetFields()->GetCount(), 7);
+  QStringList keys;
+  emp->GetPrimaryKeyFieldNames(keys);
+  EXPECT_EQ(keys, QStringList{QStringLiteral("ID")});
+  auto* byName = dynamic_cast<TDB2Index*>(
+      emp->FindChildMetaList(TDB2Index::ClassRef())->FindObject(QStringLiteral("XEMP_NAME")));
+  ASSERT_NE(byName, nullptr);
+  ASSERT_EQ(byName->GetColumns()->GetCount(), 1);
+  EXPECT_EQ(byName->GetColumns()->GetPart(0)->GetSortOrder(), soDescending);
+  ASSERT_NE(byName->GetIncludedColumns(), nullptr);
+  ASSERT_EQ(byName->GetIncludedColumns()->GetCount(), 1);
+  EXPECT_EQ(byName->GetIncludedColumns()->GetItem(0)->GetName(), u"SALARY");
+  QString text;
+  byName->GetDefinition(text);
+  EXPECT_EQ(text, QStringLiteral(
+                      "CREATE INDEX HR.XEMP_NAME\r\n  ON HR.EMP\r\n  (NAME DESC)\r\n  INCLUDE (SALARY)") +
+                      Terminator());
+}
+
 TEST_F(DB2TablesTest, IndexKindsFromCatalogRows) {
   DB2_REQUIRE_STANDIN_ENV();
   struct Case {
@@ -313,6 +340,38 @@ TEST_F(DB2TablesTest, MixedCaseAndReservedTableNamesLoadAndQuote) {
   order->SetObjectName(QStringLiteral("Orders"));
   order->GetRenameScript(rename);
   EXPECT_EQ(rename, u"RENAME TABLE SOUTH.\"ORDER\"\r\n  TO \"Orders\"");
+}
+
+TEST_F(DB2TablesTest, MaterializedQueryTableLoadsItsFullSelect) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaObject* north = Schema(QStringLiteral("NORTH"));
+  ASSERT_NE(north, nullptr);
+  auto table = MakeDB2<TDB2MQTable>(north, QStringLiteral("MQ_STAFF"));
+  TOwned<TEngQuery> row = Row(QStringLiteral(
+      "SELECT 'MQ_STAFF' AS name, NULL AS \"CREATE_TIME\", 'USERSPACE1' AS \"TBSPACE\", 'I' AS \"REFRESH\", "
+      "'YYYYYYYY' AS \"CONST_CHECKED\", 'N' AS \"PROPERTY\", 'R' AS \"COMPRESSION\", "
+      "'CREATE TABLE NORTH.MQ_STAFF AS (SELECT DEPTNO, COUNT(*) AS HEADCOUNT FROM NORTH.STAFF "
+      "GROUP BY DEPTNO) DATA INITIALLY DEFERRED REFRESH IMMEDIATE ENABLE QUERY OPTIMIZATION' AS \"BODY\""));
+  table->LoadFromQuery(row.get(), 1);
+  EXPECT_TRUE(table->GetQueryOptimization());
+  EXPECT_EQ(table->GetMaintainedBy(), 1);
+  QString query;
+  table->GetQueryText(query);
+  EXPECT_TRUE(query.startsWith(u"SELECT", Qt::CaseInsensitive)) << query.toStdString();
+  EXPECT_TRUE(query.endsWith(u"DEPTNO", Qt::CaseInsensitive)) << query.toStdString();
+  table->SetQueryText(QStringLiteral("SELECT DEPTNO FROM NORTH.STAFF"));
+  QString text;
+  table->GetDefinition(text);
+  const QString compress =
+      table->IsServerVersion(9, 0, 0, 0) ? QStringLiteral("\r\n  COMPRESS YES ") : QString();
+  // Without columns there is no column list.
+  EXPECT_EQ(
+      text.toStdString(),
+      (QStringLiteral("CREATE TABLE NORTH.MQ_STAFF\r\nAS\r\n(\r\nSELECT DEPTNO FROM NORTH.STAFF\r\n)\r\n"
+                      "DATA INITIALLY DEFERRED\r\n  REFRESH IMMEDIATE\r\n  ENABLE QUERY OPTIMIZATION\r\n"
+                      "  MAINTAINED BY SYSTEM\r\n  IN USERSPACE1") +
+       compress + Terminator())
+          .toStdString());
 }
 
 TEST_F(DB2TablesTest, PagingAsksForTheRowsUpToTheWindowEnd) {
