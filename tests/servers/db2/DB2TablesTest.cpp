@@ -181,6 +181,62 @@ TEST_F(DB2TablesTest, IndexKindsFromCatalogRows) {
   }
 }
 
+TEST_F(DB2TablesTest, IndexOfAnotherSchemaIsNamedAndRenamedUnderIt) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TDB2Table* emp = Table(QStringLiteral("HR"), QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  auto* index = dynamic_cast<TDB2Index*>(emp->FindChildMetaList(TDB2Index::ClassRef())->AddNew());
+  ASSERT_NE(index, nullptr);
+  TOwned<TEngQuery> row = Row(QStringLiteral(
+      "SELECT 'X1' AS name, NULL AS \"CREATE_TIME\", 'D' AS \"UNIQUERULE\", '0' AS \"SYSTEM_REQUIRED\", "
+      "'REG' AS \"INDEXTYPE\", 'ix' AS \"INDSCHEMA\", 'N' AS \"REVERSE_SCANS\", '10' AS \"PCTFREE\", "
+      "'x' AS \"MINPCTUSED\""));
+  index->LoadFromQuery(row.get(), 1);
+  EXPECT_EQ(index->GetDisplayName(0), u"\"ix\".X1");
+  EXPECT_EQ(index->GetPercentFree(), 10);
+  EXPECT_EQ(index->GetMinPercentUsed(), 0);
+  EXPECT_EQ(index->GetMinPercentUsedText(), u"x");
+  index->GetColumns()->AddPart(QStringLiteral("NAME"));
+  QString text;
+  index->GetDefinition(text);
+  EXPECT_TRUE(text.startsWith(u"CREATE INDEX \"ix\".X1\r\n  ON HR.EMP")) << text.toStdString();
+  // A loaded index is renamed under its schema and its name on the server.
+  auto* byName = dynamic_cast<TDB2Index*>(
+      emp->FindChildMetaList(TDB2Index::ClassRef())->FindObject(QStringLiteral("XEMP_NAME")));
+  ASSERT_NE(byName, nullptr);
+  byName->SetObjectName(QStringLiteral("x2"));
+  byName->GetRenameScript(text);
+  EXPECT_EQ(text, QStringLiteral("RENAME INDEX HR.XEMP_NAME\r\n  TO \"x2\"") + Terminator());
+}
+
+TEST_F(DB2TablesTest, ForeignKeyRulesFromCatalogCodes) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const struct {
+    const char* deleteCode;
+    const char* updateCode;
+    quint8 deleteRule;
+    quint8 updateRule;
+  } cases[] = {
+      {"N", "A", frSetNull, frNoAction},
+      {"C", "Z", frCascade, frNoAction},  // an unknown update code keeps the rule read before
+      {"R", "R", frRestrict, frRestrict},
+      {"Q", "", frNoAction, frRestrict},
+  };
+  auto key = MakeDB2<TDB2ForeignKey>(nullptr, QStringLiteral("FK"));
+  for (const auto& c : cases) {
+    TOwned<TEngQuery> row =
+        Row(QStringLiteral("SELECT 'FK' AS name, NULL AS \"CREATE_TIME\", 'HR' AS \"REFTABSCHEMA\", "
+                           "'DEPT' AS \"REFTABNAME\", '%1' AS \"DELACT\", '%2' AS \"UPDACT\"")
+                .arg(QLatin1String(c.deleteCode), QLatin1String(c.updateCode)));
+    key->LoadFromQuery(row.get(), 1);
+    EXPECT_EQ(key->GetDeleteRule(), c.deleteRule) << c.deleteCode;
+    EXPECT_EQ(key->GetUpdateRule(), c.updateRule) << c.updateCode;
+  }
+  // Without a database the name alone stands for the referenced table.
+  EXPECT_EQ(key->GetForeignTableName(), u"HR.DEPT");
+  EXPECT_EQ(key->GetForeignTable(), nullptr);
+}
+
 TEST_F(DB2TablesTest, ViewLoadsAsItsSelectWithTheCheckOption) {
   DB2_REQUIRE_STANDIN_ENV();
   TMetaObject* hr = Schema(QStringLiteral("HR"));
