@@ -77,6 +77,14 @@ TEST_F(DB2TablesTest, TableCreateTextIsExact) {
             "    REFERENCES HR.DEPT(DEPTNO)\r\n"
             "    ON DELETE SET NULL\r\n"
             ") IN USERSPACE1@");
+  TDB2Table* dept = Table(QStringLiteral("HR"), QStringLiteral("DEPT"));
+  ASSERT_NE(dept, nullptr);
+  dept->GetCreateTableScript(false, true, text, true, true, true);
+  // The unique constraint is written as a constraint, not as an index of its own.
+  EXPECT_TRUE(
+      text.contains(u"  CONSTRAINT PK_DEPT\r\n    PRIMARY KEY (DEPTNO),\r\n"
+                    u"  CONSTRAINT UQ_DEPTNAME\r\n    UNIQUE (DEPTNAME),\r\n"))
+      << text.toStdString();
 }
 
 TEST_F(DB2TablesTest, KeysAndIndexesLoadWithTheirKinds) {
