@@ -17,7 +17,6 @@
 // Threads: the metadata model's (one thread at a time).
 
 #include "DB2DisplayProperties.h"
-#include "DB2Fields.h"
 #include "DBACoreEngine.h"
 #include "DataContainerImp.h"
 
