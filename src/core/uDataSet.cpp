@@ -114,10 +114,13 @@ void TDataSet::Open() {
     InternalClose();
     throw;
   }
+  Fire(AfterOpen);
+  Fire(AfterScroll);
 }
 
 void TDataSet::Close() {
   if (!Active()) return;
+  Fire(BeforeClose);
   FState = dsInactive;
   FEditRecord.clear();
   FRecords.clear();
@@ -200,6 +203,7 @@ TDataRecord TDataSet::CurrentValues() const {
 
 void TDataSet::First() {
   CheckBrowseMode();
+  const int from = Position();
   if (FUniDirectional) {
     if (FPassed > 0) RaiseUniDirectional();
   } else if (FRecords.empty()) {
@@ -208,10 +212,12 @@ void TDataSet::First() {
   FCurrent = FRecords.empty() ? -1 : 0;
   FBof = true;
   FEof = FRecords.empty();
+  ScrolledFrom(from);
 }
 
 void TDataSet::Next() {
   CheckBrowseMode();
+  const int from = Position();
   if (FUniDirectional) {
     if (FEof) return;
     if (FetchNext()) {
@@ -220,34 +226,70 @@ void TDataSet::Next() {
     } else {
       FEof = true;
     }
-    return;
-  }
-  if (FCurrent + 1 < int(FRecords.size()) || FetchNext()) {
+  } else if (FCurrent + 1 < int(FRecords.size()) || FetchNext()) {
     ++FCurrent;
     FBof = false;
   } else {
     FEof = true;
   }
+  ScrolledFrom(from);
 }
 
 void TDataSet::Prior() {
   CheckBrowseMode();
   if (FUniDirectional) RaiseUniDirectional();
+  const int from = Position();
   if (FCurrent > 0) {
     --FCurrent;
     FEof = false;
   } else {
     FBof = true;
   }
+  ScrolledFrom(from);
 }
 
 void TDataSet::Last() {
   CheckBrowseMode();
+  const int from = Position();
   while (FetchNext()) {
   }
   FCurrent = FUniDirectional ? (FRecords.empty() ? -1 : 0) : int(FRecords.size()) - 1;
   FEof = true;
   FBof = FRecords.empty();
+  ScrolledFrom(from);
+}
+
+void TDataSet::SetRecNo(int recNo) {
+  CheckBrowseMode();
+  if (FUniDirectional) RaiseUniDirectional();
+  const int from = Position();
+  if (recNo < 1) recNo = 1;
+  FetchUpTo(recNo - 1);
+  if (FRecords.empty()) return;
+  FCurrent = std::min(recNo, int(FRecords.size())) - 1;
+  FBof = FCurrent == 0;
+  FEof = false;
+  ScrolledFrom(from);
+}
+
+bool TDataSet::FetchUpTo(int index) {
+  CheckActive();
+  if (FUniDirectional) RaiseUniDirectional();
+  while (index >= int(FRecords.size()))
+    if (!FetchNext()) return false;
+  return index >= 0;
+}
+
+const TDataRecord& TDataSet::RecordAt(int index) const {
+  if (FUniDirectional) RaiseUniDirectional();
+  if (index < 0 || index >= int(FRecords.size())) RaiseListIndexError(index);
+  return FRecords[size_t(index)];
+}
+
+int TDataSet::EditIndex() const {
+  if (FState == dsInsert) return FInsertAt;
+  if (FState == dsEdit) return FCurrent;
+  return -1;
 }
 
 int TDataSet::RecNo() const {
@@ -289,6 +331,8 @@ void TDataSet::Insert() {
   FInsertAt = FCurrent < 0 ? int(FRecords.size()) : FCurrent;
   FEditRecord = TDataRecord(FFields.size());
   FState = dsInsert;
+  Fire(AfterInsert);
+  Fire(AfterScroll);
 }
 
 void TDataSet::Append() {
@@ -301,10 +345,15 @@ void TDataSet::Append() {
   FInsertAt = int(FRecords.size());
   FEditRecord = TDataRecord(FFields.size());
   FState = dsInsert;
+  Fire(AfterInsert);
+  Fire(AfterScroll);
 }
 
 void TDataSet::Post() {
   CheckActive();
+  if (FState != dsEdit && FState != dsInsert) return;
+  Fire(BeforePost);
+  // A BeforePost handler may have cancelled the edit.
   if (FState != dsEdit && FState != dsInsert) return;
   for (size_t i = 0; i < FFields.size(); ++i)
     if (FFields[i]->Required() && FEditRecord[i].isNull())
@@ -326,23 +375,36 @@ void TDataSet::Post() {
   FEditRecord.clear();
   FState = dsBrowse;
   FEof = FBof = false;
+  Fire(AfterPost);
 }
 
 void TDataSet::Cancel() {
   if (FState != dsEdit && FState != dsInsert) return;
+  const bool inserting = FState == dsInsert;
   FEditRecord.clear();
   FState = dsBrowse;
+  Fire(AfterCancel);
+  if (inserting) Fire(AfterScroll);
 }
 
 void TDataSet::Delete() {
   CheckActive();
-  Cancel();
+  // Deleting the record being inserted discards it; the record that was current before stays.
+  if (FState == dsInsert) {
+    Cancel();
+    return;
+  }
   if (FCurrent < 0) throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
   if (!CanModify()) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+  Fire(BeforeDelete);
+  FEditRecord.clear();
+  FState = dsBrowse;
   InternalDelete(FRecords[size_t(FCurrent)]);
   FRecords.erase(FRecords.begin() + FCurrent);
   if (FCurrent >= int(FRecords.size()) && !FetchNext()) FCurrent = int(FRecords.size()) - 1;
   FEof = FRecords.empty();
+  Fire(AfterDelete);
+  Fire(AfterScroll);
 }
 
 void TDataSet::InternalPost(const TDataRecord&, bool) {}

@@ -10,12 +10,18 @@
 // Fields are created before opening (persistent fields, kept across Close) or, when a dataset opens
 // without any, from its field definitions (default fields, freed at Close). Record values are kept
 // in field order.
+//
+// Events let an owner follow the dataset: the Before* events run before the change and abort it by
+// raising (the dataset stays as it was), the After* events after it. AfterScroll follows every move
+// that changes the current record (opening, navigation, insert, cancel of an insert, delete). The
+// events fire whether or not the controls are disabled; only views ignore changes while they are.
 
 #include "uCoreObject.h"
 #include "uDataFields.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,6 +87,21 @@ class TDataSet : public TCoreObject {
   bool IsEmpty() const;
   // Reads every record that the source still has.
   void FetchAll();
+  // Makes the record of the 1-based number current (posting first), reading up to it; a number
+  // beyond the records goes to the last one.
+  void SetRecNo(int recNo);
+
+  // --- Random access for views, without moving the current record (not for unidirectional
+  // datasets: EDatabaseError). Record indexes are 0-based over the records read so far.
+  // Reads records until the index exists; false when the source has fewer.
+  bool FetchUpTo(int index);
+  bool AllFetched() const { return FFetchedAll; }
+  // The stored record at the index (EListError outside the records read).
+  const TDataRecord& RecordAt(int index) const;
+  // The index of the current record; -1 when there is none.
+  int CurrentIndex() const { return FCurrent; }
+  // Where the record being edited or inserted goes; -1 in browse mode.
+  int EditIndex() const;
   bool GetUniDirectional() const { return FUniDirectional; }
   // Only while closed.
   void SetUniDirectional(bool value);
@@ -121,6 +142,18 @@ class TDataSet : public TCoreObject {
   // The parameters of the statement behind the dataset; null when it has none.
   virtual TParams* GetParams() { return nullptr; }
 
+  // --- Events
+  using TDataSetNotifyEvent = std::function<void(TDataSet*)>;
+  TDataSetNotifyEvent BeforePost;
+  TDataSetNotifyEvent AfterPost;
+  TDataSetNotifyEvent BeforeDelete;
+  TDataSetNotifyEvent AfterDelete;
+  TDataSetNotifyEvent AfterScroll;
+  TDataSetNotifyEvent AfterInsert;
+  TDataSetNotifyEvent AfterCancel;
+  TDataSetNotifyEvent AfterOpen;
+  TDataSetNotifyEvent BeforeClose;
+
  protected:
   // Prepares the source and fills the field definitions when the dataset creates its own fields.
   virtual void InternalOpen() {}
@@ -147,6 +180,14 @@ class TDataSet : public TCoreObject {
   void CreateDefaultFields();
   void FreeDefaultFields();
   const TDataRecord* CurrentRecord() const;
+  void Fire(const TDataSetNotifyEvent& event) {
+    if (event) event(this);
+  }
+  // Where the current record is, to tell whether a move changed it.
+  int Position() const { return FCurrent < 0 ? -1 : FPassed + FCurrent; }
+  void ScrolledFrom(int position) {
+    if (Position() != position) Fire(AfterScroll);
+  }
 
   std::vector<std::unique_ptr<TField>> FFields;
   std::vector<bool> FDefaultField;

@@ -13,6 +13,7 @@
 #include "fruSplittedComposite.h"
 #include "fruSynEditImp.h"
 #include "fuCommonOptions.h"
+#include "fuCustomTextEditor.h"
 #include "fuEnterPasswordDialog.h"
 #include "fuOKDialog.h"
 #include "fuReorderItems.h"
@@ -21,6 +22,7 @@
 #include "uException.h"
 #include "uGUIServices.h"
 #include "uSearchInfo.h"
+#include "uTransferBLOBController.h"
 #include "uVCLUtils.h"
 #include "uVisualSchemeApplier.h"
 #include "vgDialogs.h"
@@ -346,6 +348,18 @@ bool TCommonFormManager::ExecuteSelectItems(bool allowEmpty, const QString& capt
   return true;
 }
 
+bool TCommonFormManager::ExportBLOBsToFiles(TDataSet* dataset, const QString& fieldName,
+                                            const QString& folder) {
+  auto controller = TExportBLOBController::Create(dataset, fieldName, GetCurrentLocalizer(), folder);
+  return ExecuteTransfer(controller.get());
+}
+
+bool TCommonFormManager::ImportBLOBsFromFiles(TDataSet* dataset, const QString& fieldName,
+                                              const QString& folder) {
+  auto controller = TImportBLOBController::Create(dataset, fieldName, GetCurrentLocalizer(), folder);
+  return ExecuteTransfer(controller.get());
+}
+
 bool TCommonFormManager::ExecutePasswordDialog(bool allowEmpty, bool change, QString& oldPassword,
                                                QString& newPassword) {
   std::unique_ptr<TfmEnterPasswordDialog> dialog;
@@ -610,6 +624,49 @@ TTextEditorFrameClass TCommonFormManager::GetEditorFrameClass() {
 
 TfrmTextEditorImp* TCommonFormManager::CreateEditorFrame(QWidget* parent) {
   return GetEditorFrameClass().Create(parent);
+}
+
+TCommonFormManager::TTextEditorFormClass TCommonFormManager::GetTextEditorFormClass() {
+  return [](QWidget* owner, TSearchInfo* searchInfo, TTextEditorFrameClass editorFrameClass,
+            ILocalizerPtr localizer) {
+    return new TfmCustomTextEditor(owner, searchInfo, editorFrameClass, std::move(localizer));
+  };
+}
+
+std::unique_ptr<TfmCustomTextEditor> TCommonFormManager::CreateTextEditorForm() {
+  return std::unique_ptr<TfmCustomTextEditor>(
+      GetTextEditorFormClass()(nullptr, FSearchInfo.get(), GetEditorFrameClass(), GetCurrentLocalizer()));
+}
+
+bool TCommonFormManager::ExecuteTextEditor(QString& text, bool readOnly, const QString& caption,
+                                           int highlighterKind, int helpContext) {
+  std::unique_ptr<TfmCustomTextEditor> form = CreateTextEditorForm();
+  form->setWindowTitle(caption.isEmpty() ? Localized("langTextEditor", "Text editor") : caption);
+  form->SetHighlighterKind(highlighterKind);
+  form->SetText(text);
+  form->SetReadOnly(readOnly);
+  SetHelpContextSafe(form.get(), helpContext);
+  const bool accepted = form->Execute();
+  if (!accepted || form->GetReadOnly()) return false;
+  const QString edited = form->GetText();
+  if (edited == text) return false;
+  text = edited;
+  return true;
+}
+
+bool TCommonFormManager::EditXMLText(QString& text, bool formatFirst, bool readOnly, const QString& caption,
+                                     int helpContext, bool joinLines) {
+  QString edited = text;
+  if (formatFirst) {
+    FormatXmlText(text, 2, false, edited);
+    edited = TrimBlankLines(edited);
+  }
+  if (!ExecuteTextEditor(edited, readOnly, caption, hkXML, helpContext)) return false;
+  if (joinLines)
+    RemoveLineBreaks(edited, text);
+  else
+    text = edited;
+  return true;
 }
 
 THTMLExporterClass TCommonFormManager::GetHTMLExporterClass() {

@@ -8,9 +8,10 @@
 // program's own manager derives from it and answers the virtual operations (the application
 // options frame, the options dialog class, whether settings can be exported).
 //
-// The properties window, BLOB transfer, dual lists and list controllers, and the text
-// editor entry points are added by the layers that bring those windows; they hang off this class
-// as further virtual operations.
+// The modal text editor (ExecuteTextEditor, EditXMLText) edits one text in a memo dialog that shares
+// the manager's search info. The properties window, BLOB transfer, dual lists and list controllers
+// are added by the layers that bring those windows; they hang off this class as further virtual
+// operations.
 //
 // Contract: required arguments (class manager, policy, operation, control) are checked by
 // assertions. An exception of an operation run under the indicator reaches the caller after the
@@ -31,6 +32,7 @@
 #include <functional>
 #include <memory>
 
+class TDataSet;
 class QColor;
 class QMetaObject;
 class QWidget;
@@ -49,6 +51,7 @@ class TfmCommonOptions;
 class TfrmSplittedComposite;
 class TTextEditorFrameClass;
 class TfrmTextEditorImp;
+class TfmCustomTextEditor;
 
 // The busy indicator as the program's layers reach it.
 class IProcessIndicator {
@@ -189,6 +192,22 @@ class TCommonFormManager : public QObject, public IProcessIndicator, public IFor
   TfrmTextEditorImp* CreateEditorFrame(QWidget* parent);
   // The HTML text exporter class of reports: TSynHTMLExporter.
   virtual THTMLExporterClass GetHTMLExporterClass();
+  // The dialog class of the modal text editor: TfmCustomTextEditor.
+  using TTextEditorFormClass =
+      std::function<TfmCustomTextEditor*(QWidget* owner, TSearchInfo* searchInfo,
+                                         TTextEditorFrameClass editorFrameClass, ILocalizerPtr localizer)>;
+  virtual TTextEditorFormClass GetTextEditorFormClass();
+  // A text editor dialog without owner, with the manager's search info, the editor frame class and
+  // the program's localizer; the caller frees it.
+  std::unique_ptr<TfmCustomTextEditor> CreateTextEditorForm();
+  // Edits the text in the modal text editor (caption "Text editor" when none is given). True when
+  // it closed with OK, is not read-only and the text changed; only then does the text change.
+  bool ExecuteTextEditor(QString& text, bool readOnly, const QString& caption, int highlighterKind,
+                         int helpContext);
+  // ExecuteTextEditor with the XML highlighter on the text, pretty-printed first when asked (its
+  // blank edge lines trimmed); with joinLines the edited text loses every line break.
+  bool EditXMLText(QString& text, bool formatFirst, bool readOnly, const QString& caption, int helpContext,
+                   bool joinLines);
   // The file chosen in an open-file dialog with these settings; empty when cancelled.
   QString ExecuteOpenFileDialog(const QString& title, const QString& filter, const QString& fileName,
                                 const QString& defaultExtension);
@@ -240,6 +259,10 @@ class TCommonFormManager : public QObject, public IProcessIndicator, public IFor
   // Asks for a new password typed twice, or, with change, for the old one too. On OK the passwords
   // come back (the old one empty without change); on Cancel both stay as they are.
   bool ExecutePasswordDialog(bool allowEmpty, bool change, QString& oldPassword, QString& newPassword);
+  // The BLOBs of the dataset's field written to one file per record in the folder (read back from
+  // them), asked for and run with the application localizer. False when the user cancelled.
+  bool ExportBLOBsToFiles(TDataSet* dataset, const QString& fieldName, const QString& folder);
+  bool ImportBLOBsFromFiles(TDataSet* dataset, const QString& fieldName, const QString& folder);
   // While the preference asks for it: "Data has been copied to clipboard successfully." with the
   // box "Don't show this message again" (a ticked box turns the preference off).
   void ShowCopiedToClipboardMessage();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 // A dataset over generated rows 1..count with an id and a name, read one at a time.
@@ -171,6 +173,135 @@ TEST(DataSet, UnidirectionalReadingHoldsOneRecordAtATime) {
   EXPECT_EQ(buffered.Fields(1)->GetAsString(), "row 1");
   buffered.Last();
   EXPECT_EQ(buffered.RecordCount(), 3);
+}
+
+// Records every event of a dataset in the order it fires.
+struct EventLog {
+  QStringList events;
+  explicit EventLog(TDataSet& data) {
+    const auto log = [this](const char* name) { return [this, name](TDataSet*) { events << name; }; };
+    data.BeforePost = log("BeforePost");
+    data.AfterPost = log("AfterPost");
+    data.BeforeDelete = log("BeforeDelete");
+    data.AfterDelete = log("AfterDelete");
+    data.AfterScroll = log("AfterScroll");
+    data.AfterInsert = log("AfterInsert");
+    data.AfterCancel = log("AfterCancel");
+    data.AfterOpen = log("AfterOpen");
+    data.BeforeClose = log("BeforeClose");
+  }
+  QStringList Take() { return std::exchange(events, {}); }
+};
+
+TEST(DataSet, EventsFollowEachChangeAndMove) {
+  TCountingDataSet rows(2);
+  EventLog opened(rows);
+  rows.Open();
+  EXPECT_EQ(opened.Take(), QStringList({"AfterOpen", "AfterScroll"}));
+  rows.Close();
+  EXPECT_EQ(opened.Take(), QStringList({"BeforeClose"}));
+
+  WorkTable t;
+  EventLog log(t.data);
+  t.data.DisableControls();  // events still fire
+  t.Add(1, "one");
+  EXPECT_EQ(log.Take(), QStringList({"AfterInsert", "AfterScroll", "BeforePost", "AfterPost"}));
+  t.Add(2, "two");
+  log.Take();
+  t.data.First();
+  log.Take();
+  t.data.First();  // already there
+  t.data.Prior();
+  EXPECT_EQ(log.Take(), QStringList());
+  t.data.Next();
+  t.data.Next();  // past the end: no move
+  EXPECT_EQ(log.Take(), QStringList({"AfterScroll"}));
+  t.data.First();
+  t.data.Last();
+  EXPECT_EQ(log.Take(), QStringList({"AfterScroll", "AfterScroll"}));
+
+  t.data.Edit();
+  t.name->SetAsString("TWO");
+  t.data.Prior();  // moving posts first
+  EXPECT_EQ(log.Take(), QStringList({"BeforePost", "AfterPost", "AfterScroll"}));
+  t.data.Append();
+  EXPECT_EQ(log.Take(), QStringList({"AfterInsert", "AfterScroll"}));
+  t.data.Cancel();
+  EXPECT_EQ(log.Take(), QStringList({"AfterCancel", "AfterScroll"}));
+  t.data.Edit();
+  t.data.Cancel();
+  EXPECT_EQ(log.Take(), QStringList({"AfterCancel"}));
+  t.data.Delete();
+  EXPECT_EQ(log.Take(), QStringList({"BeforeDelete", "AfterDelete", "AfterScroll"}));
+  t.data.Close();
+  EXPECT_EQ(log.Take(), QStringList({"BeforeClose"}));
+}
+
+TEST(DataSet, RaisingBeforeEventLeavesTheDatasetAsItWas) {
+  WorkTable t;
+  t.Add(1, "one");
+  t.Add(2, "two");
+  const auto refuse = [](TDataSet*) { throw EDatabaseError("refused"); };
+  t.data.BeforePost = refuse;
+  t.data.BeforeDelete = refuse;
+  t.data.BeforeClose = refuse;
+
+  t.data.Edit();
+  t.name->SetAsString("changed");
+  EXPECT_THROW(t.data.Post(), EDatabaseError);
+  EXPECT_EQ(t.data.State(), dsEdit);  // still editing, the edit kept
+  EXPECT_EQ(t.name->GetAsString(), "changed");
+  t.data.Cancel();
+  EXPECT_EQ(t.name->GetAsString(), "two");
+
+  EXPECT_THROW(t.data.Delete(), EDatabaseError);
+  EXPECT_EQ(t.data.RecordCount(), 2);
+  EXPECT_EQ(t.id->GetAsLargeInt(), 2);
+
+  EXPECT_THROW(t.data.Close(), EDatabaseError);
+  EXPECT_TRUE(t.data.Active());
+  t.data.BeforeClose = nullptr;
+}
+
+TEST(DataSet, ViewsReadRecordsByIndexWithoutMovingAndFetchOnlyWhatTheyReach) {
+  TCountingDataSet rows(100);
+  int scrolls = 0;
+  rows.AfterScroll = [&scrolls](TDataSet*) { ++scrolls; };
+  rows.Open();
+  EXPECT_EQ(rows.Fetched, 1);
+  EXPECT_TRUE(rows.FetchUpTo(9));
+  EXPECT_EQ(rows.Fetched, 10);
+  EXPECT_EQ(rows.RecordAt(9)[0].toLongLong(), 10);
+  EXPECT_EQ(rows.RecNo(), 1);  // the current record stays
+  EXPECT_THROW(rows.RecordAt(10), EListError);
+  scrolls = 0;
+  rows.SetRecNo(50);
+  EXPECT_EQ(rows.Fields(0)->GetAsLargeInt(), 50);
+  EXPECT_EQ(rows.Fetched, 50);
+  EXPECT_EQ(scrolls, 1);
+  rows.SetRecNo(50);  // no move, no event
+  EXPECT_EQ(scrolls, 1);
+  EXPECT_FALSE(rows.FetchUpTo(100));
+  EXPECT_TRUE(rows.AllFetched());
+  rows.SetRecNo(1000);
+  EXPECT_EQ(rows.RecNo(), 100);
+
+  rows.Edit();
+  EXPECT_EQ(rows.EditIndex(), 99);
+  rows.Cancel();
+  EXPECT_EQ(rows.EditIndex(), -1);
+}
+
+TEST(DataSet, DeletingTheRecordBeingInsertedDiscardsOnlyIt) {
+  WorkTable t;
+  t.Add(1, "one");
+  t.Add(2, "two");
+  t.data.First();
+  t.data.Insert();
+  t.data.Delete();
+  EXPECT_EQ(t.data.State(), dsBrowse);
+  EXPECT_EQ(t.data.RecordCount(), 2);
+  EXPECT_EQ(t.id->GetAsLargeInt(), 1);
 }
 
 TEST(DatasetUtils, EditingHelpers) {

@@ -11,11 +11,13 @@
 #include "fruSplittedComposite.h"
 #include "fruSynEditImp.h"
 #include "fuCommonOptions.h"
+#include "fuCoreDialog.h"
 #include "fuEnterPasswordDialog.h"
 #include "fuReorderItems.h"
 #include "fuSelectItems.h"
 #include "uCommonFormManager.h"
 #include "uCoreOperation.h"
+#include "uDatasetUtils.h"
 #include "uException.h"
 
 #include <QLabel>
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -448,4 +451,22 @@ TEST_F(FormManager, TextEditorsGetTheEditorControlFrameAndReportsItsHTMLExporter
   EXPECT_TRUE(editor->IsConstructed());
   std::unique_ptr<THTMLExporter> exporter = FManager.GetHTMLExporterClass()();
   EXPECT_EQ(exporter->GetFormatName(), "HTML");
+}
+
+TEST_F(FormManager, BlobTransfersAskForTheirParametersFirst) {
+  QTemporaryDir folder;
+  TDataSet data;
+  CreateFieldOfType(&data, ftInteger, "ID", "Id", true);
+  CreateFieldOfType(&data, ftBlob, "PICTURE", "Picture", true);
+  data.Open();
+  QStringList titles;
+  const auto cancel = [&titles](TfmCoreDialog* dialog) {
+    titles << dialog->windowTitle();
+    dialog->reject();
+  };
+  WhenModal<TfmCoreDialog>(cancel);
+  EXPECT_FALSE(FManager.ExportBLOBsToFiles(&data, "PICTURE", folder.path()));
+  WhenModal<TfmCoreDialog>(cancel);
+  EXPECT_FALSE(FManager.ImportBLOBsFromFiles(&data, "PICTURE", folder.path()));
+  EXPECT_EQ(titles, QStringList({"Export BLOBs to files", "Import BLOBs from files"}));
 }

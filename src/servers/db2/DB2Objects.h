@@ -90,25 +90,15 @@ void DB2LoadKeyName(IDB2KeynameInterface* object, TEngQuery* query);
   }
 
 // Schemas and schema objects
-// A schema: it holds tables, views and routines.
-class TDB2NameSpace : public TMetaNameSpace {
-  VG_OBJECT(TDB2NameSpace, TMetaNameSpace)
- public:
-  using TMetaNameSpace::TMetaNameSpace;
-  bool SupportsViews() override { return true; }
-  bool SupportsProcedures() override { return true; }
-  bool SupportsFunctions() override { return true; }
-};
+// Schemas, distinct types and packages.
+#include "DB2Schemas.h"
 // Tables, views and materialized query tables: DB2Tables.h.
 // A federated table.
 VG_DB2_SHOWN_CLASS(TDB2Nickname, TMetaTable, TDB2NickNameDisplayProperties);
 VG_DB2_CLASS(TDB2NickNameOption, TMetaObject);
-VG_DB2_SHOWN_CLASS(TDB2Domain, TMetaDomain, TDB2DomainDisplayProperties);
 VG_DB2_SHOWN_CLASS(TDB2UDSType, TMetaObject, TDB2UDSTypeDisplayProperties);
 VG_DB2_SHOWN_CLASS(TDB2UDSAttribute, TMetaObject, TDB2UDSAttributeDisplayProperties);
 VG_DB2_CLASS(TDB2Sequence, TMetaGenerator);
-VG_DB2_SHOWN_CLASS(TDB2Package, TMetaObject, TDB2PackageDisplayProperties);
-VG_DB2_SHOWN_CLASS(TDB2PackageStatement, TMetaObject, TDB2PackageStatementDisplayProperties);
 
 // An alias. It stands for the object named by its base schema and base object name (the
 // catalog's BASE_SCHEMA_NAME and BASE_OBJECT_NAME); the grants and dependencies of an alias are

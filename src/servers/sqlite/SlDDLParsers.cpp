@@ -590,17 +590,17 @@ void TSlIndexParser::OnReduction(const QString& rule, const QString& text) {
   auto* index = dynamic_cast<TSlIndex*>(GetTarget());
   if (!index) return;
   if (rule == QLatin1String("<unique>")) {
-    if (!text.isEmpty()) index->Unique = true;
+    if (!text.isEmpty()) index->SetUnique(true);
   } else if (rule == QLatin1String("<part_name>")) {
     FCurrentPart = index->FindPart(DequoteId(text));
     if (FCurrentPart) {
-      FCurrentPart->Descending = false;
-      FCurrentPart->Collation.clear();
+      FCurrentPart->SetSortOrder(soAscending);
+      FCurrentPart->SetCollation(QString());
     }
   } else if (FCurrentPart && rule == QLatin1String("<collate_name>")) {
-    FCurrentPart->Collation = text;
+    FCurrentPart->SetCollation(text);
   } else if (FCurrentPart && rule == QLatin1String("<sort_order>")) {
-    FCurrentPart->Descending = SameText(text, "DESC");
+    FCurrentPart->SetSortOrder(SameText(text, "DESC") ? soDescending : soAscending);
   }
 }
 
@@ -650,9 +650,7 @@ void TSlNamedConstraintParser::OnReduction(const QString& rule, const QString& t
         names.sort();
         return names;
       };
-      if (normalized(parts) == normalized(FColumns) &&
-          index->ConstraintName.compare(FConstraintName, Qt::CaseInsensitive) != 0)
-        index->ConstraintName = FConstraintName;
+      if (normalized(parts) == normalized(FColumns)) index->SetConstraintName(FConstraintName);
       FColumns.clear();
     }
     FCollecting = false;

@@ -1,9 +1,15 @@
 #include "SlObjects.h"
 
+#include "MetaSQLText.h"
+#include "SlConnectionOptions.h"
 #include "SlDDLParsers.h"
 #include "SlDatabase.h"
+#include "SlDisplayProperties.h"
+#include "SlFKTriggerGenerator.h"
 #include "StringProcs.h"
 #include "uFieldTypes.h"
+
+#include <functional>
 
 namespace {
 
@@ -25,6 +31,46 @@ qint32 TypeNumber(const QString& text, const QString& typeText) {
 
 TSlDatabase* SlDatabaseOf(TMetaObject* object) {
   return object ? dynamic_cast<TSlDatabase*>(object->GetDatabase()) : nullptr;
+}
+
+// The SQLite table two levels up (object, its list, the table); null otherwise.
+TSlTable* SlTableOf(TMetaObject* object) {
+  return object ? dynamic_cast<TSlTable*>(object->GetParentObject()) : nullptr;
+}
+
+// The apply of a table's child object: its script runs as a table change (foreign keys off, one
+// transaction, checked before the commit), then the table reloads fully, since a recreate may
+// change every child object. Answers false, doing nothing, for a child of anything but a table.
+bool ApplyAsTableChange(TMetaObject* object) {
+  TSlTable* table = SlTableOf(object);
+  if (!table) return false;
+  QString script;
+  object->GetApplyScript(script);
+  table->ExecuteChangeScript(script);
+  // A dropped object would be freed by the reload while its save still runs: its save reloads the
+  // table when it is done (SaveAsTableChild).
+  if (!object->IsDeleted()) table->RefreshFully();
+  return true;
+}
+
+bool SaveAsTableChild(TMetaObject* object, bool refreshAfter, const std::function<bool(bool)>& inherited) {
+  TSlTable* table = SlTableOf(object);
+  if (!table || !object->IsDeleted()) return inherited(refreshAfter);
+  const bool saved = inherited(false);
+  // The object is gone from the server: the reload frees it, so nothing of it is touched after.
+  if (saved) table->RefreshFully();
+  return saved;
+}
+
+// The drop of a table's child object: its script runs as a table change.
+bool DropAsTableChild(TMetaObject* object, bool cascade, bool& done) {
+  TSlTable* table = SlTableOf(object);
+  if (!table) return false;
+  QString script;
+  object->GetDropScript(script, cascade);
+  done = !script.trimmed().isEmpty();
+  if (done) table->ExecuteChangeScript(script);
+  return true;
 }
 
 }  // namespace
@@ -370,6 +416,7 @@ void TSlField::GetDropScript(QString& text, bool) {
 }
 
 void TSlField::ApplyChanges() {
+  if (ApplyAsTableChange(this)) return;
   TMetaField::ApplyChanges();
   if (TMetaObject* owner = GetParentObject()) owner->RefreshFully();
 }
@@ -468,6 +515,92 @@ TSlField* TSlTable::FindSlField(const QString& name) {
   return dynamic_cast<TSlField*>(FindField(name));
 }
 
+namespace {
+
+QString DequoteColumnName(const QString& text) {
+  if (text.size() >= 2 &&
+      ((text.front() == u'[' && text.back() == u']') || (text.front() == u'\'' && text.back() == u'\'') ||
+       (text.front() == u'`' && text.back() == u'`')))
+    return text.mid(1, text.size() - 2);
+  return DequoteSQLiteName(text);
+}
+
+// Reads the column constraints of every column definition of a CREATE TABLE text token by token:
+// PRIMARY KEY, NOT NULL and UNIQUE with their ON CONFLICT algorithms, COLLATE and AUTOINCREMENT.
+// Unlike the grammar reader it does not stop at a clause it has no rule for (a CHECK, a
+// REFERENCES, an expression default): it skips the clause, so the columns after it keep their
+// constraints when the table is recreated.
+void ReadColumnConstraints(TSlTable* table, const QString& text) {
+  TSlTokenCursor cursor(text);
+  while (cursor.Next() && !cursor.Is(QStringLiteral("("))) {
+  }
+  if (cursor.AtEnd()) return;
+  // One column definition or table constraint: its tokens at parenthesis depth 0 of the item, and
+  // the parenthesised parts folded into "(".
+  QStringList item;
+  const auto readItem = [&]() {
+    if (item.isEmpty()) return;
+    static const QStringList tableConstraints = {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"};
+    if (tableConstraints.contains(item.first(), Qt::CaseInsensitive)) return;
+    TSlField* field = table->FindSlField(DequoteColumnName(item.first()));
+    if (!field) return;
+    field->ResetConstraints();
+    const QStringList& algorithms = SQLiteConflictAlgorithms();
+    int pending = -1;
+    for (int i = 1; i < item.size(); ++i) {
+      const QString& token = item.at(i);
+      const auto next = [&](const char* word) {
+        return i + 1 < item.size() && item.at(i + 1).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+      };
+      if (token.compare(QLatin1String("PRIMARY"), Qt::CaseInsensitive) == 0 && next("KEY")) {
+        pending = 100;
+        ++i;
+      } else if (token.compare(QLatin1String("NOT"), Qt::CaseInsensitive) == 0 && next("NULL")) {
+        pending = 104;
+        ++i;
+      } else if (token.compare(QLatin1String("UNIQUE"), Qt::CaseInsensitive) == 0) {
+        pending = 105;
+        field->SetIsUnique(true);
+      } else if (token.compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0 && next("CONFLICT") &&
+                 i + 2 < item.size()) {
+        const int algorithm = IndexOfText(algorithms, item.at(i + 2), 0);
+        if (pending == 100)
+          field->SetPrimaryKeyConflict(algorithm);
+        else if (pending == 104)
+          field->SetNotNullConflict(algorithm);
+        else if (pending == 105)
+          field->SetUniqueConflict(algorithm);
+        i += 2;
+      } else if (token.compare(QLatin1String("COLLATE"), Qt::CaseInsensitive) == 0 && i + 1 < item.size()) {
+        field->SetCollation(DequoteColumnName(item.at(++i)));
+      } else if (token.compare(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive) == 0) {
+        if (pending == 100) field->SetAutoIncrement(true);
+      } else if (token.compare(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) == 0) {
+        ++i;  // the constraint's name
+      } else if (token != QLatin1String("ASC") && token != QLatin1String("DESC")) {
+        static const QStringList others = {"CHECK", "DEFAULT", "REFERENCES", "GENERATED", "AS", "NULL"};
+        if (others.contains(token, Qt::CaseInsensitive)) pending = -1;
+      }
+    }
+  };
+  int depth = 1;
+  while (depth > 0 && cursor.Next()) {
+    if (cursor.Is(QStringLiteral("("))) {
+      if (depth++ == 1) item << QStringLiteral("(");
+    } else if (cursor.Is(QStringLiteral(")"))) {
+      --depth;
+    } else if (depth == 1 && cursor.Is(QStringLiteral(","))) {
+      readItem();
+      item.clear();
+    } else if (depth == 1) {
+      item << cursor.Current();
+    }
+  }
+  readItem();
+}
+
+}  // namespace
+
 void TSlTable::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaTable::LoadFromQuery(query, flags);
   // The lists are otherwise made after the load; the columns are needed now.
@@ -482,27 +615,73 @@ void TSlTable::LoadFromQuery(TEngQuery* query, int flags) {
   parser.SetTarget(this);
   parser.Analyse(Definition);
   // What the reader sets is the loaded state of the columns, not a change of them.
+  parser.SetTarget(nullptr);
+  ReadColumnConstraints(this, Definition);
   for (int i = 0; GetFields() && i < GetFields()->GetCount(); ++i)
     if (auto* field = dynamic_cast<TMetaObject*>(GetFields()->GetItem(i))) field->ClearModifications(false);
+  // Checks and foreign keys live only in the CREATE text and the PRAGMAs: they load with the table.
+  // So do indexes and triggers: a table change recreates them, and the catalog can only be asked
+  // for them under the name the table has on the server.
+  for (TMetaObjectList* list : {GetIndexes(), GetTriggers()})
+    if (list) list->Refresh(rfList, TMetadataFilter());
+  if (GetChecks()) GetChecks()->Refresh(flags, TMetadataFilter());
+  if (SupportsForeignKeys() && GetForeignKeys()) GetForeignKeys()->Refresh(flags | rfList, TMetadataFilter());
 }
+
+namespace {
+
+// The children of the table that the new definition leaves out: the excluded object and every
+// child marked dropped.
+QList<TMetaObject*> LeftOutChildren(TMetaObject* table, TMetaObject* excluded) {
+  QList<TMetaObject*> result;
+  if (excluded) result << excluded;
+  for (int i = 0; i < table->GetChildListCount(); ++i)
+    if (TMetaObjectList* list = table->GetChildMetaList(i))
+      for (int j = 0; j < list->GetCount(); ++j)
+        if (TMetaObject* item = list->GetMetaItem(j); item && item->IsDeleted() && item != excluded)
+          result << item;
+  return result;
+}
+
+// The twin of the original's child in the clone: the same class in the list at the same place.
+void DeleteTwin(TMetaObject* clone, TMetaObject* original) {
+  for (int i = 0; i < clone->GetChildListCount(); ++i)
+    if (TMetaObjectList* list = clone->GetChildMetaList(i))
+      if (TVGObject* twin = list->FindObject(original->GetName());
+          twin && twin->ClassType() == original->ClassType()) {
+        list->Delete(list->IndexOf(twin));
+        return;
+      }
+}
+
+}  // namespace
 
 void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script) {
   script.clear();
   TMetaDatabase* database = GetDatabase();
   TMetaObjectList* fields = GetFields();
   if (!database || !fields) return;
+  // Dropping the table drops its indexes and triggers: the script must know them all. They load
+  // with the table; a table made otherwise asks the catalog now, while its name there is known.
+  const bool renamed = !GetLoadedName().isEmpty() && GetLoadedName() != GetName();
+  if (!IsNew() && !renamed)
+    for (TMetaObjectList* list : {GetIndexes(), GetTriggers()})
+      if (list && !list->IsRefreshed() && list->GetCount() == 0) list->Refresh(rfList, TMetadataFilter());
+  const QList<TMetaObject*> leftOut = LeftOutChildren(this, excluded);
   const QString separator = QStringLiteral(",\r\n  ");
   QStringList oldColumns;
   QStringList newColumns;
   for (int i = 0; i < fields->GetCount(); ++i) {
     auto* field = dynamic_cast<TMetaObject*>(fields->GetItem(i));
-    if (!field || field == excluded || field->IsNew()) continue;
+    if (!field || leftOut.contains(field) || field->IsNew()) continue;
     const QString loaded = field->GetLoadedName().isEmpty() ? field->GetName() : field->GetLoadedName();
     oldColumns << database->QuoteIdentifier(loaded);
     newColumns << database->QuoteIdentifier(field->GetName());
   }
-  const QString loadedName = GetLoadedName().isEmpty() ? GetName() : GetLoadedName();
+  const QString loadedName = GetLoadedName().isEmpty() || RecreateAfterRename ? GetName() : GetLoadedName();
   const QString tableName = database->QuoteIdentifier(loadedName);
+  // A pending rename lands with the recreate: the data come back under the new name.
+  const QString newTableName = database->QuoteIdentifier(GetName());
   TVGObjectList* owner = GetOwnerList();
   const QString tempName =
       database->QuoteIdentifier(owner ? owner->GenerateUniqueName(loadedName, 1, false) : loadedName + "01");
@@ -510,16 +689,13 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   // The new definition comes from a clone without pending changes, so that it is a plain CREATE.
   QString newTable;
   QString indexScript;
+  QString triggerScript;
   {
     TOwned<TVGObject> owned(Clone(GetParent()));
     auto* clone = dynamic_cast<TSlTable*>(owned.get());
     VG_ASSERT(clone != nullptr, "SlObjects: the table clone is no SQLite table");
-    if (excluded)
-      for (int i = 0; i < clone->GetChildListCount(); ++i)
-        if (TMetaObjectList* list = clone->GetChildMetaList(i))
-          if (TVGObject* twin = list->FindObject(excluded->GetName());
-              twin && twin->ClassType() == excluded->ClassType())
-            list->Delete(list->IndexOf(twin));
+    for (TMetaObject* object : leftOut) DeleteTwin(clone, object);
+    clone->RenameReferencesOfRenamedFields(this);
     clone->ScriptingClone = true;
     try {
       clone->ResetChangeState();
@@ -529,6 +705,14 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
       throw;
     }
     clone->ScriptingClone = false;
+    // The triggers as the clone writes them: under the table's new name, the dropped ones left out.
+    TMetaObjectList* triggers = clone->GetTriggers();
+    for (int i = 0; triggers && i < triggers->GetCount(); ++i)
+      if (TMetaObject* trigger = triggers->GetMetaItem(i)) {
+        QString definition;
+        trigger->GetDefinition(definition);
+        AppendWithSeparator(triggerScript, definition.trimmed(), QStringLiteral("\r\n\r\n"));
+      }
     TMetaObjectList* indexes = clone->GetIndexes();
     for (int i = 0; indexes && i < indexes->GetCount(); ++i) {
       auto* index = dynamic_cast<TMetaIndex*>(indexes->GetItem(i));
@@ -539,24 +723,100 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
     }
   }
   QString dropStatement;
-  GetDropStatement(false, false, dropStatement, false);
+  if (RecreateAfterRename)
+    dropStatement = QStringLiteral("DROP TABLE %1;").arg(tableName);
+  else
+    GetDropStatement(false, false, dropStatement, false);
   const QString oldList = oldColumns.join(separator);
   QStringList parts;
   parts << QStringLiteral("CREATE TABLE %1 (\r\n  %2\r\n);").arg(tempName, oldList)
         << QStringLiteral("INSERT INTO %1\r\nSELECT\r\n  %2\r\nFROM %3;").arg(tempName, oldList, tableName)
         << dropStatement.trimmed() << newTable.trimmed()
         << QStringLiteral("INSERT INTO %1\r\n  (%2)\r\nSELECT\r\n  %3\r\nFROM %4;")
-               .arg(tableName, newColumns.join(separator), oldList, tempName)
+               .arg(newTableName, newColumns.join(separator), oldList, tempName)
         << QStringLiteral("DROP TABLE %1;").arg(tempName) << indexScript;
-  TMetaObjectList* triggers = GetTriggers();
-  for (int i = 0; triggers && i < triggers->GetCount(); ++i)
-    if (auto* trigger = dynamic_cast<TMetaObject*>(triggers->GetItem(i))) {
-      QString definition;
-      trigger->GetDefinition(definition);
-      parts << definition.trimmed();
-    }
+  parts << triggerScript;
   parts.removeAll(QString());
   script = parts.join(QStringLiteral("\r\n\r\n"));
+}
+
+void TSlTable::RenameReferencesOfRenamedFields(TSlTable* original) {
+  TMetaObjectList* fields = original->GetFields();
+  for (int i = 0; fields && i < fields->GetCount(); ++i) {
+    TMetaObject* field = fields->GetMetaItem(i);
+    if (!field || field->GetLoadedName().isEmpty() || field->GetLoadedName() == field->GetName()) continue;
+    const QString loaded = field->GetLoadedName();
+    const auto renameIn = [&](TMetaObjectList* parts) {
+      for (int k = 0; parts && k < parts->GetCount(); ++k)
+        if (TMetaObject* part = parts->GetMetaItem(k); part && part->GetName() == loaded)
+          part->SetObjectName(field->GetName());
+    };
+    for (int j = 0; GetIndexes() && j < GetIndexes()->GetCount(); ++j)
+      if (auto* index = dynamic_cast<TSlIndex*>(GetIndexes()->GetItem(j))) renameIn(index->GetParts());
+    for (int j = 0; GetForeignKeys() && j < GetForeignKeys()->GetCount(); ++j)
+      if (auto* key = dynamic_cast<TMetaForeignKey*>(GetForeignKeys()->GetItem(j)))
+        renameIn(key->GetColumns());
+  }
+}
+
+bool TSlTable::NeedsRecreateForChanges() {
+  if (IsNew() || IsDeleted()) return false;
+  TSlDatabase* database = SlDatabaseOf(this);
+  const bool addColumn = database && database->SupportsAddColumn();
+  for (int i = 0; i < GetChildListCount(); ++i) {
+    TMetaObjectList* list = GetChildMetaList(i);
+    if (!list || list == GetTriggers()) continue;
+    for (int j = 0; j < list->GetCount(); ++j) {
+      TMetaObject* item = list->GetMetaItem(j);
+      if (!item || !item->IsModified()) continue;
+      if (list == GetFields()) {
+        if (!item->IsNew() || !addColumn) return true;
+      } else if (list == GetIndexes()) {
+        auto* index = dynamic_cast<TMetaIndex*>(item);
+        if (index && index->IsConstraint()) return true;
+      } else if (list == GetForeignKeys() || list == GetChecks()) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void TSlTable::GetApplyScript(QString& text) {
+  if (!NeedsRecreateForChanges()) {
+    TMetaTable::GetApplyScript(text);
+    return;
+  }
+  QString rename;
+  if (IsRenamed() && GetLoadedName() != GetName()) GetRenameScript(rename);
+  RecreateAfterRename = !rename.isEmpty();
+  try {
+    BuildRecreateScript(text);
+  } catch (...) {
+    RecreateAfterRename = false;
+    throw;
+  }
+  RecreateAfterRename = false;
+  if (!rename.isEmpty()) text = rename + QStringLiteral("\r\n\r\n") + text;
+}
+
+void TSlTable::ApplyChanges() {
+  if (IsNew()) {
+    TMetaTable::ApplyChanges();
+    return;
+  }
+  QString script;
+  GetApplyScript(script);
+  ExecuteChangeScript(script);
+  RefreshFully();
+}
+
+void TSlTable::ExecuteChangeScript(const QString& script) {
+  if (script.trimmed().isEmpty()) return;
+  THost* host = GetHost();
+  VG_ASSERT(host != nullptr, "SlObjects: the table has no host");
+  host->SetConnected(true);
+  ExecuteRecreateScript(host->GetConnection(), script);
 }
 
 void TSlTable::CreatePrimaryKey(const QStringList& fieldNames) {
@@ -586,9 +846,9 @@ void TSlTable::GetRenameScript(QString& text) {
   text.clear();
   TMetaDatabase* database = GetDatabase();
   if (!database) return;
-  const QString loaded = GetLoadedName().isEmpty() ? GetName() : GetLoadedName();
+  // The display name is the loaded one while the rename is pending.
   text = QStringLiteral("ALTER TABLE %1\r\n  RENAME TO %2;")
-             .arg(database->QuoteIdentifier(loaded), database->QuoteIdentifier(GetName()));
+             .arg(GetDisplayName(1), database->QuoteIdentifier(GetName()));
 }
 
 void TSlTable::Assign(TObject* source) {
@@ -641,6 +901,31 @@ void TSlTable::ExecuteRecreateScript(TEngConnection* connection, const QString& 
   restore();
 }
 
+void TSlTable::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
+  classes.Add(TSlField::ClassRef());
+  classes.Add(TSlIndex::ClassRef());
+  classes.Add(TSlTrigger::ClassRef());
+  classes.Add(TSlCheck::ClassRef());
+  classes.Add(TSlForeignKey::ClassRef());
+  classes.Add(TMetaForeignKeyReference::ClassRef());
+}
+
+bool TSlTable::SupportsForeignKeys() {
+  TSlDatabase* database = SlDatabaseOf(this);
+  return !database || database->ForeignKeysSupported;
+}
+
+void TSlTable::GetCreateScript(QString& text) {
+  TMetaTable::GetCreateScript(text);
+  if (!SupportsForeignKeys() || !GetForeignKeys()) return;
+  for (int i = 0; i < GetForeignKeys()->GetCount(); ++i)
+    if (auto* key = dynamic_cast<TSlForeignKey*>(GetForeignKeys()->GetItem(i))) {
+      QString triggers;
+      key->GetForeignKeyTriggerScript(triggers);
+      AppendWithSeparator(text, triggers.trimmed(), QStringLiteral("\r\n\r\n"));
+    }
+}
+
 bool TSlTable::IsSystem() {
   return GetName().contains(QLatin1String("sqlite_"), Qt::CaseInsensitive) || IsFullTextAuxiliary;
 }
@@ -657,20 +942,791 @@ void TSlTable::GetPrimaryKeyClause(QString& text) {
   if (CountPrimaryKeyFields(this) > 1) TMetaTable::GetPrimaryKeyClause(text);
 }
 
-TSlIndex::TSlIndex(TVGObject* parent) : TMetaIndex(parent) {
-  SetupChildList(true, FParts, -1, false, TSlIndexParts::ClassRef(), TSlIndexPart::ClassRef());
+// ---------------------------------------------------------------------------------------------------
+// TSlFields
+
+bool TSlFields::CanReorder() {
+  TMetaObject* owner = GetOwnerObject();
+  return dynamic_cast<TSlTable*>(owner) != nullptr || (owner && owner->IsNew());
 }
 
-TSlIndex::~TSlIndex() {
-  SetupChildList(false, FParts, -1, false, {}, {});
+std::unique_ptr<TVGReorderStrategy> TSlFields::CreateReorderStrategy() {
+  auto* table = dynamic_cast<TSlTable*>(GetOwnerObject());
+  if (!CanReorder()) return std::make_unique<TVGNullReorderStrategy>(this);
+  if (!table || table->IsNew()) return std::make_unique<TVGSimpleReorderStrategy>(this);
+  return std::make_unique<TSlFieldReorderStrategy>(this, table);
+}
+
+TSlFieldReorderStrategy::TSlFieldReorderStrategy(IOrderable* orderable, TSlTable* table)
+    : TVGSimpleReorderStrategy(orderable), FTable(table) {
+  VG_ASSERT(table != nullptr, "SlObjects: the field reorder has no table");
+}
+
+void TSlFieldReorderStrategy::BeginReorder() {
+  TVGSimpleReorderStrategy::BeginReorder();
+  FOriginalOrder.clear();
+  for (int i = 0; i < FOrderable->GetCount(); ++i) FOriginalOrder << FOrderable->GetItem(i);
+}
+
+void TSlFieldReorderStrategy::Apply(const QStringList& newOrder) {
+  try {
+    TVGSimpleReorderStrategy::Apply(newOrder);
+  } catch (...) {
+    FApplyFailed = true;
+    throw;
+  }
+}
+
+void TSlFieldReorderStrategy::EndReorder() {
+  TVGSimpleReorderStrategy::EndReorder();
+  const auto reload = [this] {
+    if (auto* refreshable = dynamic_cast<IRefreshable*>(FOrderable))
+      refreshable->RefreshableRefreshChildObjects();
+  };
+  if (FApplyFailed) {
+    for (int target = 0; target < FOriginalOrder.size(); ++target)
+      for (int i = 0; i < FOrderable->GetCount(); ++i)
+        if (FOrderable->GetItem(i) == FOriginalOrder.at(target)) {
+          if (i != target) FOrderable->Move(i, target);
+          break;
+        }
+  } else {
+    try {
+      QString script;
+      FTable->BuildRecreateScript(script);
+      FTable->ExecuteChangeScript(script);
+    } catch (...) {
+      reload();
+      throw;
+    }
+  }
+  reload();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TSlView
+
+void TSlView::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaView::LoadFromQuery(query, flags);
+  try {
+    QString text = query->GetString(QStringLiteral("definition"));
+    // The search ignores case itself; an upper-cased copy could differ in length (ß gives SS).
+    const int select = FindSQLKeyword(text, QStringLiteral("SELECT"), GetDatabase(), true);
+    if (select > 0) text = text.mid(select - 1);
+    SetQueryText(text);
+    if (!StructureInvalid) {
+      CreateChildLists();
+      RefreshFields(flags);
+    }
+  } catch (const EDatabaseError& error) {
+    StructureInvalid = true;
+    StructureError =
+        QStringLiteral("/* The view %1 stucture is incorrect.\r\n%2 */").arg(GetName(), error.Message());
+  }
+}
+
+void TSlView::GetDefinition(QString& text) {
+  TMetaView::GetDefinition(text);
+  if (StructureInvalid && !IsSaving()) AppendWithSeparator(text, StructureError, QStringLiteral("\r\n\r\n"));
+  TMetaObjectList* triggers = GetTriggers();
+  for (int i = 0; triggers && i < triggers->GetCount(); ++i)
+    if (TMetaObject* trigger = triggers->GetMetaItem(i)) {
+      QString part;
+      trigger->GetCreateScript(part);
+      AppendWithSeparator(text, part.trimmed(), QStringLiteral("\r\n\r\n"));
+    }
+}
+
+void TSlView::ApplyChanges() {
+  StructureInvalid = false;
+  StructureError.clear();
+  TMetaView::ApplyChanges();
+}
+
+void TSlView::RefreshChildren(int flags, TVGObjectClass itemClass, TVGObjectClass secondItemClass,
+                              const TMetadataFilter& filter) {
+  if (StructureInvalid) return;
+  TMetaView::RefreshChildren(flags, itemClass, secondItemClass, filter);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TSlIndexPart, TSlIndex
+
+void TSlIndexPart::SetCollation(const QString& value) {
+  if (value == FCollation) return;
+  Changed();
+  FCollation = value;
+}
+
+void TSlIndexPart::GetCollationClause(QString& text) {
+  text = FCollation.isEmpty() ? QString() : QStringLiteral("COLLATE ") + FCollation;
+}
+
+void TSlIndexPart::Assign(TObject* source) {
+  TMetaIndexPart::Assign(source);
+  if (auto* other = dynamic_cast<TSlIndexPart*>(source); other && other != this)
+    SetCollation(other->FCollation);
+}
+
+TVGDisplayPropertiesClass TSlIndex::TClassMethods::GetDisplayPropertiesClass() const {
+  return TSlIndexDisplayProperties::ClassRef();
+}
+
+void TSlIndex::CreateChildLists() {
+  TMetaIndex::CreateChildLists();
+  if (TMetaObjectList* parts = GetColumns();
+      parts && !parts->GetItemClass().InheritsFrom(TSlIndexPart::StaticClass()))
+    parts->SetItemClass(TSlIndexPart::ClassRef());
 }
 
 TSlIndexPart* TSlIndex::FindPart(const QString& name) {
-  return dynamic_cast<TSlIndexPart*>(FParts->FindByName(name));
+  TMetaObjectList* parts = GetColumns();
+  return parts ? dynamic_cast<TSlIndexPart*>(parts->FindObject(name)) : nullptr;
 }
 
 TSlIndexPart* TSlIndex::AddPart(const QString& name) {
-  auto* part = dynamic_cast<TSlIndexPart*>(FParts->AddNew());
+  TMetaObjectList* parts = GetColumns();
+  auto* part = parts ? dynamic_cast<TSlIndexPart*>(parts->AddNew()) : nullptr;
   if (part) part->SetObjectName(name);
   return part;
+}
+
+void TSlIndex::SetConstraintName(const QString& value) {
+  if (value.compare(FConstraintName, Qt::CaseInsensitive) == 0 && value == FConstraintName) return;
+  Changed();
+  FConstraintName = value;
+}
+
+namespace {
+
+// The name of the table-level CONSTRAINT name PRIMARY KEY|UNIQUE (columns) over exactly these
+// columns (any order, case ignored); empty when there is none. The CREATE TABLE reader stops at
+// the first clause it has no rule for (a CHECK, a REFERENCES), so a named table constraint after
+// one is found here.
+QString TableConstraintNameOver(const QString& text, QStringList columns) {
+  for (QString& column : columns) column = column.toLower();
+  columns.sort();
+  TSlTokenCursor cursor(text);
+  while (cursor.Next()) {
+    if (!cursor.Is(QStringLiteral("CONSTRAINT")) || !cursor.Next()) continue;
+    const QString name = DequoteSQLiteName(cursor.Current());
+    if (!cursor.Next()) break;
+    if (cursor.Is(QStringLiteral("PRIMARY"))) {
+      if (!cursor.Next() || !cursor.Is(QStringLiteral("KEY"))) continue;
+    } else if (!cursor.Is(QStringLiteral("UNIQUE"))) {
+      continue;
+    }
+    // A column-level constraint has no column list: the reader names it.
+    if (!cursor.Next() || !cursor.Is(QStringLiteral("("))) continue;
+    QStringList named;
+    int depth = 1;
+    bool termStart = true;
+    while (depth > 0 && cursor.Next()) {
+      if (cursor.Is(QStringLiteral("(")))
+        ++depth;
+      else if (cursor.Is(QStringLiteral(")")))
+        --depth;
+      else if (depth == 1 && cursor.Is(QStringLiteral(",")))
+        termStart = true;
+      else if (depth == 1 && termStart) {
+        named << DequoteSQLiteName(cursor.Current()).toLower();
+        termStart = false;
+      }
+    }
+    named.sort();
+    if (named == columns) return name;
+  }
+  return QString();
+}
+
+}  // namespace
+
+void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaIndex::LoadFromQuery(query, flags);
+  SetIndexKind(ikPlain);
+  TSlDatabase* database = SlDatabaseOf(this);
+  RefreshFromSQL(
+      GetColumns(), QStringLiteral("PRAGMA index_info(%1);").arg(SlQuoteLiteral(GetName())),
+      TMetadataFilter(), flags, [this, flags](TEngQuery* row, void*) { LoadPartFromQuery(row, flags); },
+      nullptr);
+  const QString definition = query->GetString(QStringLiteral("defintion"));
+  TMetaObjectList* parts = GetColumns();
+  if (!definition.trimmed().isEmpty()) {
+    if (SupportsExpressions() && parts) {
+      QStringList terms;
+      GetIndexColumnNames(definition, terms);
+      if (terms.size() == parts->GetCount())
+        for (int i = 0; i < parts->GetCount(); ++i)
+          if (auto* part = dynamic_cast<TMetaIndexPart*>(parts->GetItem(i));
+              part && part->GetName().isEmpty()) {
+            part->SetIsExpression(true);
+            part->SetObjectName(terms.at(i));
+          }
+    }
+    TSlIndexParser& parser = SharedSlParsers().Index;
+    parser.SetTarget(this);
+    parser.Analyse(definition);
+    parser.SetTarget(nullptr);
+  } else {
+    FConstraintName.clear();
+    QString tableText;
+    if (database && GetParentObject())
+      database->GetTableDefinitionSQL(GetParentObject()->GetName(), tableText);
+    TSlNamedConstraintParser& parser = SharedSlParsers().NamedConstraint;
+    parser.SetTarget(this);
+    parser.Analyse(tableText);
+    parser.SetTarget(nullptr);
+    if (FConstraintName.isEmpty() && parts) {
+      QStringList columns;
+      for (int i = 0; i < parts->GetCount(); ++i) columns << parts->GetItem(i)->GetName();
+      FConstraintName = TableConstraintNameOver(tableText, columns);
+    }
+    SetIndexKind(MatchesPrimaryKeyFields() ? ikPrimary : ikUniqueConstraint);
+  }
+  GetConstraint()->SetSystemNamed(FConstraintName.isEmpty() && IsSystem());
+  FLoadedAsConstraint = IsConstraint();
+  FLoadedAsPrimary = IsPrimary();
+}
+
+QString TSlIndex::GetDisplayName(int mode) {
+  if (IsConstraint() && !FConstraintName.isEmpty())
+    if (TMetaDatabase* database = GetDatabase()) return database->QuoteIdentifier(FConstraintName);
+  return TMetaIndex::GetDisplayName(0);
+  Q_UNUSED(mode);
+}
+
+bool TSlIndex::IsSystem() {
+  return GetName().contains(QLatin1String("sqlite_"), Qt::CaseInsensitive) ||
+         GetName().contains(QLatin1String("autoindex"), Qt::CaseInsensitive);
+}
+
+void TSlIndex::GetDefinition(QString& text) {
+  text.clear();
+  if (IsSystem()) return;
+  TMetaObject* owner = GetParentObject();
+  if (!owner) return;
+  QString columns;
+  GetColumnListText(columns);
+  text = QStringLiteral("CREATE %1INDEX %2\r\n  ON %3\r\n  (%4);")
+             .arg(IsUnique() ? QStringLiteral("UNIQUE ") : QString(), GetDisplayName(0),
+                  owner->GetDisplayName(1), columns);
+}
+
+void TSlIndex::GetCreateScript(QString& text) {
+  if (IsConstraint())
+    GetAlterScript(text);
+  else
+    TMetaIndex::GetCreateScript(text);
+}
+
+void TSlIndex::GetRenameScript(QString& text) {
+  if (IsConstraint())
+    GetAlterScript(text);
+  else
+    TMetaIndex::GetRenameScript(text);
+}
+
+void TSlIndex::ClearPrimaryKeyFields() {
+  TMetaTable* table = GetTable();
+  TMetaObjectList* fields = table ? table->GetFields() : nullptr;
+  for (int i = 0; fields && i < fields->GetCount(); ++i)
+    if (auto* field = dynamic_cast<TSlField*>(fields->GetItem(i)); field && field->IsPrimaryKey()) {
+      field->SetPrimaryKey(false);
+      field->ClearModifications(false);
+    }
+}
+
+void TSlIndex::GetAlterScript(QString& text) {
+  if (FLoadedAsPrimary && !IsPrimary()) ClearPrimaryKeyFields();
+  auto* table = dynamic_cast<TSlTable*>(GetTable());
+  if (IsConstraint() && table)
+    table->BuildRecreateScript(text);
+  else
+    TMetaIndex::GetAlterScript(text);
+}
+
+void TSlIndex::GetDropScript(QString& text, bool cascade) {
+  auto* table = dynamic_cast<TSlTable*>(GetTable());
+  // What the index is on the server decides: a constraint lives in CREATE TABLE, a plain index is
+  // dropped on its own; a new constraint is only in the new definition.
+  const bool loadedAsPlain = !IsNew() && !FLoadedAsConstraint;
+  if (table && ((IsConstraint() && !loadedAsPlain) || FLoadedAsConstraint)) {
+    if (IsPrimary() || FLoadedAsPrimary) ClearPrimaryKeyFields();
+    table->BuildRecreateScriptWithout(this, text);
+    return;
+  }
+  text = QStringLiteral("DROP INDEX %1;")
+             .arg(GetDatabase() ? GetDatabase()->QuoteIdentifier(GetLoadedName().isEmpty() ? GetName()
+                                                                                           : GetLoadedName())
+                                : GetName());
+  Q_UNUSED(cascade);
+}
+
+void TSlIndex::ApplyChanges() {
+  if (!ApplyAsTableChange(this)) TMetaIndex::ApplyChanges();
+}
+
+void TSlIndex::StoreOriginalState() {
+  TMetaIndex::StoreOriginalState();
+  FLoadedAsConstraint = IsConstraint();
+  FLoadedAsPrimary = IsPrimary();
+}
+
+void TSlIndex::Assign(TObject* source) {
+  TMetaIndex::Assign(source);
+  if (auto* other = dynamic_cast<TSlIndex*>(source); other && other != this) {
+    SetConstraintName(other->FConstraintName);
+    FLoadedAsConstraint = other->FLoadedAsConstraint;
+    FLoadedAsPrimary = other->FLoadedAsPrimary;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TSlTrigger
+
+TSlTrigger::TSlTrigger(TVGObject* parent) : TMetaTrigger(parent) {
+  SetBody(QStringLiteral("BEGIN\r\n  |/* Insert trigger body here */\r\nEND"));
+}
+
+void TSlTrigger::SetTiming(int value) {
+  if (value == Timing) return;
+  Changed();
+  Timing = value;
+}
+
+void TSlTrigger::SetEvent(int value) {
+  if (value == Event) return;
+  Changed();
+  Event = value;
+}
+
+void TSlTrigger::SetUpdateColumns(const QString& value) {
+  if (value == UpdateColumns) return;
+  Changed();
+  UpdateColumns = value;
+}
+
+void TSlTrigger::SetWhenCondition(const QString& value) {
+  if (value == WhenCondition) return;
+  Changed();
+  WhenCondition = value;
+}
+
+QString TSlTrigger::GetTimingText() const {
+  return Timing == sttInsteadOf ? QStringLiteral("INSTEAD OF")
+         : Timing == sttAfter   ? QStringLiteral("AFTER")
+                                : QStringLiteral("BEFORE");
+}
+
+namespace {
+
+// The names of a comma text: items split at commas and blanks, a double-quoted item kept whole.
+QStringList CommaTextNames(const QString& text) {
+  QStringList names;
+  QString current;
+  bool quoted = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
+    if (c == QLatin1Char('"')) {
+      if (quoted && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+        current += c;
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else if (!quoted && (c == QLatin1Char(',') || c.isSpace())) {
+      if (!current.isEmpty()) names << current;
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  if (!current.isEmpty()) names << current;
+  return names;
+}
+
+}  // namespace
+
+qint32 TSlTrigger::GetUpdateColumnsMask() {
+  const QStringList names = CommaTextNames(UpdateColumns);
+  auto* owner = dynamic_cast<TMetaFieldContainer*>(GetParentObject());
+  TMetaObjectList* fields = owner ? owner->GetFields() : nullptr;
+  quint32 mask = 0;
+  for (int i = 0; fields && i < fields->GetCount() && i < 32; ++i)
+    if (names.contains(fields->GetItem(i)->GetName(), Qt::CaseInsensitive)) mask |= quint32(1) << i;
+  return qint32(mask);
+}
+
+void TSlTrigger::GetUpdateColumnsFromMask(qint32 mask, QString& text) {
+  auto* owner = dynamic_cast<TMetaFieldContainer*>(GetParentObject());
+  TMetaObjectList* fields = owner ? owner->GetFields() : nullptr;
+  QStringList names;
+  for (int i = 0; fields && i < fields->GetCount() && i < 32; ++i)
+    if ((quint32(mask) >> i) & 1u) names << fields->GetItem(i)->GetName();
+  text = names.join(QStringLiteral(", "));
+}
+
+void TSlTrigger::LoadFromQuery(TEngQuery* query, int flags) {
+  // The header comes from the CREATE text; the catalog row has no timing or event columns.
+  TMetaObject::LoadFromQuery(query, flags);
+  QString body = query->GetString(QStringLiteral("definition"));
+  UpdateColumns.clear();
+  {
+    TSlTriggerParser parser;
+    parser.SetTarget(this);
+    parser.Analyse(body);
+    parser.SetTarget(nullptr);
+  }
+  TMetaDatabase* database = GetDatabase();
+  // The search ignores case itself; an upper-cased copy could differ in length (ß gives SS).
+  const int when = FindSQLKeyword(body, QStringLiteral("WHEN"), database, true);
+  const int begin = FindSQLKeyword(body, QStringLiteral("BEGIN"), database, true);
+  WhenCondition.clear();
+  if (when > 0 && (begin <= 0 || when < begin))
+    WhenCondition = body.mid(when - 1 + 4, begin > 0 ? begin - when - 4 : -1);
+  WhenCondition = WhenCondition.trimmed();
+  SetBody(begin > 0 ? body.mid(begin - 1) : body);
+}
+
+void TSlTrigger::GetDefinition(QString& text) {
+  QString event = SQLiteTriggerEvents().value(Event, QStringLiteral("INSERT"));
+  if (Event == 3) event += QLatin1Char(' ') + UpdateColumns;
+  TMetaObject* owner = GetParentObject();
+  QString tail = ForEachStatement ? QStringLiteral("  FOR EACH STATEMENT\r\n") : QString();
+  if (!WhenCondition.trimmed().isEmpty())
+    tail += QStringLiteral("  WHEN ") + WhenCondition + QStringLiteral("\r\n");
+  QString body;
+  GetBody(body);
+  text = QStringLiteral("CREATE TRIGGER %1\r\n  %2 %3\r\n  ON %4\r\n%5;")
+             .arg(GetDisplayName(0), GetTimingText(), event, owner ? owner->GetDisplayName(1) : QString(),
+                  tail + body);
+}
+
+void TSlTrigger::GetDropScript(QString& text, bool) {
+  TMetaDatabase* database = GetDatabase();
+  const QString name = GetLoadedName().isEmpty() ? GetName() : GetLoadedName();
+  text = QStringLiteral("DROP TRIGGER %1;").arg(database ? database->QuoteIdentifier(name) : name);
+}
+
+void TSlTrigger::Assign(TObject* source) {
+  TMetaTrigger::Assign(source);
+  auto* other = dynamic_cast<TSlTrigger*>(source);
+  if (!other || other == this) return;
+  SetTiming(other->Timing);
+  SetUpdateColumns(other->UpdateColumns);
+  SetWhenCondition(other->WhenCondition);
+  SetEvent(other->Event);
+  ForEachStatement = other->ForEachStatement;
+  QString body;
+  other->GetBody(body);
+  SetBody(body);
+}
+
+bool TSlTriggerType::OnView() {
+  TMetaObject* trigger = GetOwnerObject();
+  return trigger && dynamic_cast<TMetaView*>(trigger->GetParentObject()) != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TSlForeignKey
+
+bool TSlForeignKey::TClassMethods::SupportsRule(int, int serverVersion) const {
+  return serverVersion >= 3060000;
+}
+
+void TSlForeignKey::TClassMethods::GetOIDParamName(TMetaObject*, int level, QString& name) const {
+  name = level == 1 ? QStringLiteral("id") : QString();
+}
+
+void TSlForeignKeyPart::TClassMethods::GetNameParamName(TMetaObject*, int level, QString& name) const {
+  name = level == 1 ? QStringLiteral("from") : level == 2 ? QStringLiteral("id") : QString();
+}
+
+void TSlForeignKeyPart::TClassMethods::GetOIDParamName(TMetaObject*, int level, QString& name) const {
+  name = level == 2 ? QStringLiteral("id") : QString();
+}
+
+void TSlForeignKeyPart::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaForeignKeyPart::LoadFromQuery(query, flags);
+  SetReferencedFieldName(query->GetString(QStringLiteral("to")));
+}
+
+bool TSlForeignKeyParts::AcceptQueryRow(TEngQuery* query) {
+  auto* key = dynamic_cast<TMetaForeignKey*>(GetOwnerObject());
+  bool ok = false;
+  const qint64 id = query->GetString(QStringLiteral("id")).trimmed().toLongLong(&ok);
+  return key && (ok ? id : -1) == key->GetOID();
+}
+
+TSlForeignKey::TSlForeignKey(TVGObject* parent)
+    : TMetaForeignKey(parent),
+      InsertTemplate(GetDefaultInsertTriggerName()),
+      UpdateTemplate(GetDefaultUpdateTriggerName()),
+      RefDeleteTemplate(GetDefaultRefDeleteTriggerName()),
+      RefUpdateTemplate(GetDefaultRefUpdateTriggerName()) {
+  SetOID(-1);
+}
+
+void TSlForeignKey::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaForeignKey::LoadFromQuery(query, flags);
+  bool ok = false;
+  const qint64 id = query->GetString(QStringLiteral("id")).trimmed().toLongLong(&ok);
+  SetOID(ok ? id : -1);
+  const QString name = QStringLiteral("Foreign_key%1").arg(GetOID() + 1, 2, 10, QLatin1Char('0'));
+  SetLoadedName(name);
+  SetReferencedTableName(query->GetString(QStringLiteral("table")));
+  // The declared actions are what the key is; they are read also while enforcement is off, so a
+  // recreated table keeps them.
+  const auto rule = [query](const char* column) {
+    return query->FieldExists(QLatin1String(column)) ? RuleFromText(query->GetString(QLatin1String(column)))
+                                                     : quint8(frRestrict);
+  };
+  SetUpdateRule(rule("on_update"));
+  SetDeleteRule(rule("on_delete"));
+  if (TMetaForeignKeyParts* parts = GetColumns()) {
+    parts->Clear();
+    AddPart(query->GetString(QStringLiteral("from")), query->GetString(QStringLiteral("to")));
+  }
+  GetConstraint()->SetSystemNamed(true);
+}
+
+void TSlForeignKey::GetCreateScript(QString& text) {
+  GetAlterScript(text);
+  QString triggers;
+  GetForeignKeyTriggerScript(triggers);
+  AppendWithSeparator(text, triggers, QStringLiteral("\r\n\r\n"));
+}
+
+void TSlForeignKey::GetAlterScript(QString& text) {
+  text.clear();
+  if (auto* table = dynamic_cast<TSlTable*>(GetTable())) table->BuildRecreateScript(text);
+}
+
+void TSlForeignKey::GetDropScript(QString& text, bool cascade) {
+  if (auto* table = dynamic_cast<TSlTable*>(GetTable()))
+    table->BuildRecreateScriptWithout(this, text);
+  else
+    TMetaForeignKey::GetDropScript(text, cascade);
+}
+
+void TSlForeignKey::GetInlineDefinition(QString& text) {
+  // A key without a name is written without a CONSTRAINT clause.
+  const bool systemNamed = GetConstraint()->IsSystemNamed();
+  if (GetName().trimmed().isEmpty()) GetConstraint()->SetSystemNamed(true);
+  TMetaForeignKey::GetInlineDefinition(text);
+  GetConstraint()->SetSystemNamed(systemNamed);
+  TMetaForeignKeyParts* parts = GetColumns();
+  if (parts && parts->GetCount() > 0 && parts->GetPart(0)->GetReferencedFieldName().isEmpty())
+    text.remove(QStringLiteral("()"));
+}
+
+void TSlForeignKey::Assign(TObject* source) {
+  TMetaForeignKey::Assign(source);
+  auto* other = dynamic_cast<TSlForeignKey*>(source);
+  if (!other || other == this) return;
+  CreateTriggers = other->CreateTriggers;
+  InsertTemplate = other->InsertTemplate;
+  UpdateTemplate = other->UpdateTemplate;
+  RefDeleteTemplate = other->RefDeleteTemplate;
+  RefUpdateTemplate = other->RefUpdateTemplate;
+  CascadeDelete = other->CascadeDelete;
+  CascadeUpdate = other->CascadeUpdate;
+}
+
+void TSlForeignKey::ApplyChanges() {
+  if (!ApplyAsTableChange(this)) TMetaForeignKey::ApplyChanges();
+}
+
+void TSlForeignKey::GetForeignKeyTriggerScript(QString& text) {
+  text.clear();
+  if (!CreateTriggers) return;
+  const auto or_default = [](const QString& value, const QString& fallback) {
+    return value.isEmpty() ? fallback : value;
+  };
+  text = BuildForeignKeyTriggerScript(this, or_default(InsertTemplate, GetDefaultInsertTriggerName()),
+                                      or_default(UpdateTemplate, GetDefaultUpdateTriggerName()),
+                                      or_default(RefDeleteTemplate, GetDefaultRefDeleteTriggerName()),
+                                      or_default(RefUpdateTemplate, GetDefaultRefUpdateTriggerName()),
+                                      CascadeDelete, CascadeUpdate);
+}
+
+bool TSlForeignKey::OffersTriggerEmulation() {
+  TMetaDatabase* database = GetDatabase();
+  auto* options = database ? dynamic_cast<TSlConnectionOptions*>(database->GetConnectionOptions()) : nullptr;
+  return IsNew() && (!options || options->GetInitialForeignKeyMode() != TSlConnectionOptions::fkmEnabled);
+}
+
+bool TSlForeignKey::ForeignKeysEnforced() {
+  TSlDatabase* database = SlDatabaseOf(this);
+  return database && database->ForeignKeysEnforced();
+}
+
+void TSlForeignKeys::ExecuteRefresh(TQueryInfoList*, int flags) {
+  auto* table = dynamic_cast<TSlTable*>(GetOwnerObject());
+  TSlDatabase* database = SlDatabaseOf(table);
+  THost* host = database ? database->GetHost() : nullptr;
+  if (!table || !host) return;
+  // The keys of the last load, by id; those the PRAGMA lists no more are freed at the end.
+  QList<TSlForeignKey*> previous;
+  for (int i = 0; i < GetCount(); ++i)
+    if (auto* key = dynamic_cast<TSlForeignKey*>(GetItem(i)); key && !key->IsNew()) previous << key;
+  QList<TSlForeignKey*> loaded;
+  if (database->ForeignKeysSupported)
+    host->QueryForEach(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(SlQuoteLiteral(table->GetName())),
+                       flags, [&](TEngQuery* query, int) {
+                         bool ok = false;
+                         const qint64 id = query->GetString(QStringLiteral("id")).trimmed().toLongLong(&ok);
+                         if (!ok) return;
+                         for (TSlForeignKey* key : loaded)
+                           if (key->GetOID() == id) {
+                             key->AddPart(query->GetString(QStringLiteral("from")),
+                                          query->GetString(QStringLiteral("to")));
+                             key->ClearModifications(false);
+                             return;
+                           }
+                         TSlForeignKey* key = nullptr;
+                         for (TSlForeignKey* old : previous)
+                           if (old->GetOID() == id) key = old;
+                         if (key)
+                           previous.removeAll(key);
+                         else
+                           key = dynamic_cast<TSlForeignKey*>(AddNew());
+                         if (!key) return;
+                         key->LoadRow(query, flags);
+                         loaded << key;
+                       });
+  for (TSlForeignKey* gone : previous) Delete(IndexOf(gone));
+  // The names come from the FOREIGN KEY clauses of the CREATE text.
+  for (TSlForeignKey* key : loaded) {
+    TMetaForeignKeyParts* parts = key->GetColumns();
+    if (!parts || parts->GetCount() == 0) continue;
+    const bool referencesColumns = !parts->GetPart(0)->GetReferencedFieldName().isEmpty();
+    for (const TForeignKeyInfo& info : table->ForeignKeyInfos) {
+      if (info.ReferencedTable.compare(key->GetForeignTableName(), Qt::CaseInsensitive) != 0) continue;
+      bool matches = true;
+      if (referencesColumns) {
+        matches =
+            parts->GetCount() == info.Columns.size() && parts->GetCount() == info.ReferencedColumns.size();
+        for (int k = 0; matches && k < parts->GetCount(); ++k)
+          matches = parts->GetPart(k)->GetName().compare(info.Columns.at(k), Qt::CaseInsensitive) == 0 &&
+                    parts->GetPart(k)->GetReferencedFieldName().compare(info.ReferencedColumns.at(k),
+                                                                        Qt::CaseInsensitive) == 0;
+      } else {
+        matches = info.ReferencedColumns.isEmpty();
+      }
+      if (!matches) continue;
+      if (!info.Name.isEmpty()) {
+        key->SetLoadedName(info.Name);
+      }
+      key->GetConstraint()->SetSystemNamed(info.Name.isEmpty());
+      break;
+    }
+    key->ClearModifications(false);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TSlCheck
+
+void TSlCheck::GetAlterScript(QString& text) {
+  text.clear();
+  if (auto* table = dynamic_cast<TSlTable*>(GetParentObject())) table->BuildRecreateScript(text);
+}
+
+void TSlCheck::GetDropScript(QString& text, bool cascade) {
+  if (auto* table = dynamic_cast<TSlTable*>(GetParentObject()))
+    table->BuildRecreateScriptWithout(this, text);
+  else
+    TMetaCheck::GetDropScript(text, cascade);
+}
+
+void TSlCheck::ApplyChanges() {
+  if (!ApplyAsTableChange(this)) TMetaCheck::ApplyChanges();
+}
+
+QStringList SlCheckExpressions(const QString& text, TMetaDatabase* database) {
+  QStringList result;
+  QString work = text;
+  for (;;) {
+    const int at = FindSQLKeyword(work, QStringLiteral("CHECK"), database, true);
+    if (at <= 0) break;
+    const QString rest = work.mid(at - 1);
+    const int close = FindClosingBracket(rest, QLatin1Char('('), QLatin1Char(')'), database);
+    if (close <= 0) break;
+    QString clause = rest.left(close);
+    work.remove(at - 1, close);
+    clause = clause.mid(5).trimmed();
+    if (clause.startsWith(QLatin1Char('('))) clause.remove(0, 1);
+    if (clause.endsWith(QLatin1Char(')'))) clause.chop(1);
+    result << clause;
+  }
+  return result;
+}
+
+void TSlChecks::ExecuteRefresh(TQueryInfoList*, int) {
+  auto* table = dynamic_cast<TSlTable*>(GetOwnerObject());
+  TSlDatabase* database = SlDatabaseOf(table);
+  if (!table || !database) return;
+  CheckTexts.clear();
+  CheckNames.clear();
+  QString definition;
+  database->GetTableDefinitionSQL(table->GetName(), definition);
+  GetCheckConstraintNames(definition, CheckNames);
+  CheckTexts = SlCheckExpressions(definition, database);
+  VG_ASSERT(CheckTexts.size() == CheckNames.size(),
+            "SlObjects: CHECK names and expressions differ in number");
+  QList<TMetaCheck*> kept;
+  for (int i = 0; i < GetCount(); ++i)
+    if (auto* check = dynamic_cast<TMetaCheck*>(GetItem(i))) kept << check;
+  for (int i = 0; i < CheckTexts.size(); ++i) {
+    TMetaCheck* check = kept.isEmpty() ? dynamic_cast<TMetaCheck*>(AddNew()) : kept.takeFirst();
+    if (!check) continue;
+    check->SetCondition(CheckTexts.at(i));
+    if (!CheckNames.at(i).isEmpty()) {
+      check->SetObjectName(CheckNames.at(i));
+      check->GetConstraint()->SetSystemNamed(false);
+    } else {
+      if (check->GetName().isEmpty()) check->AssignDefaultName();
+      check->GetConstraint()->SetSystemNamed(true);
+    }
+    check->ClearModifications(false);
+    check->SetNew(false);
+  }
+  for (TMetaCheck* gone : kept) Delete(IndexOf(gone));
+}
+
+bool TSlField::SaveChanges(bool refreshAfter) {
+  return SaveAsTableChild(this, refreshAfter,
+                          [this](bool refresh) { return TMetaField::SaveChanges(refresh); });
+}
+
+void TSlField::Drop(bool cascade, bool& done) {
+  if (!DropAsTableChild(this, cascade, done)) TMetaField::Drop(cascade, done);
+}
+
+bool TSlIndex::SaveChanges(bool refreshAfter) {
+  return SaveAsTableChild(this, refreshAfter,
+                          [this](bool refresh) { return TMetaIndex::SaveChanges(refresh); });
+}
+
+void TSlIndex::Drop(bool cascade, bool& done) {
+  if (!DropAsTableChild(this, cascade, done)) TMetaIndex::Drop(cascade, done);
+}
+
+bool TSlForeignKey::SaveChanges(bool refreshAfter) {
+  return SaveAsTableChild(this, refreshAfter,
+                          [this](bool refresh) { return TMetaForeignKey::SaveChanges(refresh); });
+}
+
+void TSlForeignKey::Drop(bool cascade, bool& done) {
+  if (!DropAsTableChild(this, cascade, done)) TMetaForeignKey::Drop(cascade, done);
+}
+
+bool TSlCheck::SaveChanges(bool refreshAfter) {
+  return SaveAsTableChild(this, refreshAfter,
+                          [this](bool refresh) { return TMetaCheck::SaveChanges(refresh); });
+}
+
+void TSlCheck::Drop(bool cascade, bool& done) {
+  if (!DropAsTableChild(this, cascade, done)) TMetaCheck::Drop(cascade, done);
 }

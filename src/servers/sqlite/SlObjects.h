@@ -1,16 +1,26 @@
 #pragma once
 // The SQLite table-level object kinds: tables with their columns and data types, views, indexes
-// with their parts, triggers and foreign keys. Each kind keeps the facts the readers find in its
-// CREATE text (SlDDLParsers.h). Tables and columns load from the catalog (the tables query,
-// PRAGMA table_info) and write their scripts; since SQLite's ALTER TABLE only renames a table and
-// adds a column, every other table change is a recreate script (copy out, drop, create, copy
-// back), run through TSlTable::ExecuteRecreateScript so that no row of another table is touched
-// and a failure leaves the table as it was.
+// with their parts, triggers, foreign keys and checks. SQLite keeps most of them only as CREATE
+// text, so each kind takes its facts from that text (SlDDLParsers.h, SlDDLRoutines.h) and from the
+// PRAGMAs (table_info, index_info, foreign_key_list). A table loads its columns, indexes, triggers,
+// checks and foreign keys with itself. Since SQLite's ALTER TABLE only renames a table and adds a
+// column, every other change of a table or of a child living in its CREATE text is one recreate
+// script (copy out, drop, create, copy back, indexes and triggers again); every save, drop and
+// column reorder runs it through TSlTable::ExecuteRecreateScript (foreign keys off before one
+// transaction, checked before the commit), so that no row of another table is touched and a
+// failure leaves the table and its data as they were.
 //
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
 #include "DBACoreEngine.h"
+#include "MetaConstraints.h"
+#include "MetaField.h"
+#include "MetaForeignKey.h"
+#include "MetaIndex.h"
+#include "MetaTable.h"
+#include "MetaTrigger.h"
 #include "SlDDLRoutines.h"
+#include "VGReordering.h"
 
 VG_DECLARE_EXCEPTION(ESlRecreateError, Exception);
 
@@ -133,6 +143,10 @@ class TSlField : public TMetaField {
   bool CanEdit() override { return GetOwnerTable() != nullptr; }
   // The inherited apply, then the owner reloads fully: a recreate may change every child object.
   void ApplyChanges() override;
+  // A dropped one is saved without its own reload; the table reloads afterwards (and frees it).
+  bool SaveChanges(bool refreshAfter) override;
+  // The drop script runs as a table change.
+  void Drop(bool cascade, bool& done) override;
   void AfterMarkDeleted(int /*detail*/) override { SetDeleted(true); }
   void GetColumnDefinition(QString& text) override;
   void GetNullClause(QString& text) override;
@@ -162,13 +176,20 @@ class TSlTable : public TMetaTable {
  public:
   struct TClassMethods : TMetaTable::TClassMethods {
     int GetObjectType() const override { return otTable; }
+    bool ClassHasOwner() const override { return false; }
+    // Fields, indexes, triggers, checks, foreign keys, references.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TSlTable, TMetaTable)
  public:
   using TMetaTable::TMetaTable;
-  bool SupportsForeignKeys() override { return true; }
+  // Foreign keys while the database has them switched on in the module; checks always.
+  bool SupportsForeignKeys() override;
+  bool SupportsChecks() override { return true; }
   bool SupportsIndexes() override { return true; }
   bool SupportsTriggers() override { return true; }
+  // The inherited CREATE TABLE script, then the trigger script of each foreign key.
+  void GetCreateScript(QString& text) override;
   TSlField* FindSlField(const QString& name);
 
   // From a row of the tables query: the columns (PRAGMA table_info), the CREATE text and what
@@ -188,6 +209,12 @@ class TSlTable : public TMetaTable {
   // column, key or check being dropped) is left out of the new definition.
   void BuildRecreateScript(QString& script) { BuildRecreateScriptWithout(nullptr, script); }
   void BuildRecreateScriptWithout(TMetaObject* excluded, QString& script);
+  // On the clone: the index and foreign-key columns named like a column of the original that is
+  // being renamed take the column's new name.
+  void RenameReferencesOfRenamedFields(TSlTable* original);
+  // Set while a recreate follows a rename in the same script: the table is then found under its
+  // new name.
+  bool RecreateAfterRename = false;
   // Set only on the clone that writes the new definition.
   bool ScriptingClone = false;
   // The inherited answer; the indexes and triggers are not written by the clone (the recreate
@@ -201,6 +228,20 @@ class TSlTable : public TMetaTable {
   void DropPrimaryKey() override;
   // "ALTER TABLE old\r\n  RENAME TO new;".
   void GetRenameScript(QString& text) override;
+  // A table that exists on the server and has a change only a recreate can make (a column changed
+  // or dropped, a key, check or foreign key added, changed or dropped, a column added where the
+  // library has no ADD COLUMN) applies all its pending changes with one recreate script: one
+  // script per changed child would copy the table once per change, and each later copy would read
+  // column names the earlier one already changed. A pending rename runs first (ALTER TABLE keeps
+  // the other tables' references to the table), and the recreate works on the new name.
+  void GetApplyScript(QString& text) override;
+  // Whether a pending change needs the table recreated (see GetApplyScript).
+  bool NeedsRecreateForChanges();
+  // The apply script through ExecuteChangeScript; a new table is created as the framework does.
+  void ApplyChanges() override;
+  // Runs a script that changes the table through ExecuteRecreateScript on the host's connection,
+  // connecting first.
+  void ExecuteChangeScript(const QString& script);
   // The inherited copy and, from another SQLite table, the facts of its CREATE text.
   void Assign(TObject* source) override;
 
@@ -220,24 +261,77 @@ class TSlTable : public TMetaTable {
   TForeignKeyInfos ForeignKeyInfos;
 };
 
+// The columns of a table or view. The columns of a table on the server are reordered by recreating
+// the table in the new order; those of a new table or view move in memory only.
+class TSlFields : public TMetaFields {
+  VG_OBJECT(TSlFields, TMetaFields)
+ public:
+  using TMetaFields::TMetaFields;
+  bool CanReorder() override;
+  std::unique_ptr<TVGReorderStrategy> CreateReorderStrategy() override;
+};
+
+// Moves the columns in the list, then recreates the table in the new order and reloads the
+// columns. A reorder that fails half way recreates nothing and puts the columns back in the order
+// the server has, so the table never takes an order nobody asked for.
+class TSlFieldReorderStrategy : public TVGSimpleReorderStrategy {
+  VG_CLASS(TSlFieldReorderStrategy, TVGSimpleReorderStrategy)
+ public:
+  // The table must be given.
+  TSlFieldReorderStrategy(IOrderable* orderable, TSlTable* table);
+  void BeginReorder() override;
+  void Apply(const QStringList& newOrder) override;
+  void EndReorder() override;
+
+ private:
+  TSlTable* FTable;
+  bool FApplyFailed = false;
+  // The columns in their order before the reorder, put back when it fails.
+  QList<TCoreObject*> FOriginalOrder;
+};
+
 class TSlView : public TMetaView {
  public:
   struct TClassMethods : TMetaView::TClassMethods {
     int GetObjectType() const override { return otView; }
+    bool ClassHasOwner() const override { return false; }
+    bool ClassSupportsComments() const override { return false; }
   };
   VG_OBJECT(TSlView, TMetaView)
  public:
   using TMetaView::TMetaView;
+  // From a row of the views query: the query text from its SELECT on, and the columns (PRAGMA
+  // table_info). A view whose SELECT no longer compiles is loaded marked broken instead of failing
+  // the refresh; it stays so until a save of the view.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  // CREATE VIEW, the broken view's error as a comment (outside a save), the view's triggers.
+  void GetDefinition(QString& text) override;
+  void ApplyChanges() override;
+  void RefreshChildren(int flags, TVGObjectClass itemClass, TVGObjectClass secondItemClass,
+                       const TMetadataFilter& filter) override;
+  bool NeedsRecreate() override { return true; }
+  bool RecreateOnRename() override { return true; }
   bool SupportsTriggers() override { return true; }
+  bool SupportsColumnList() override { return false; }
+  bool IsUpdatable() override { return IsServerVersion(3, 0, 0, 0); }
+
+  bool StructureInvalid = false;
+  QString StructureError;
 };
 
-// One column term of an index.
+// One column term of an index: a column or (from 3.9) an expression, with its collation.
 class TSlIndexPart : public TMetaIndexPart {
   VG_OBJECT(TSlIndexPart, TMetaIndexPart)
  public:
   using TMetaIndexPart::TMetaIndexPart;
-  bool Descending = false;
-  QString Collation;
+  const QString& GetCollation() const { return FCollation; }
+  void SetCollation(const QString& value);
+  void GetCollationClause(QString& text) override;
+  bool SupportsSortOrder() override { return true; }
+  void Assign(TObject* source) override;
+
+ private:
+  QString FCollation;
 };
 
 class TSlIndexParts : public TMetaIndexParts {
@@ -247,37 +341,79 @@ class TSlIndexParts : public TMetaIndexParts {
   bool IsPositionSignificant() override { return true; }
 };
 
+// An index of a table. The indexes SQLite makes for PRIMARY KEY and UNIQUE table constraints have
+// no CREATE text; they are constraints, written inside CREATE TABLE under the name the table's
+// text gives them, and changed or dropped by recreating the table. Plain indexes are created and
+// dropped with CREATE INDEX and DROP INDEX.
 class TSlIndex : public TMetaIndex {
  public:
   struct TClassMethods : TMetaIndex::TClassMethods {
     int GetObjectType() const override { return otIndex; }
+    bool ClassHasOwner() const override { return false; }
+    bool ClassSupportsComments() const override { return false; }
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
   };
   VG_OBJECT(TSlIndex, TMetaIndex)
  public:
-  explicit TSlIndex(TVGObject* parent = nullptr);
-  ~TSlIndex() override;
-  TMetaObjectList* GetParts() const { return FParts.get(); }
+  using TMetaIndex::TMetaIndex;
+  TMetaObjectList* GetParts() { return GetColumns(); }
+  // The parts are SQLite parts whatever kind is current.
+  void CreateChildLists() override;
   TSlIndexPart* FindPart(const QString& name);
   // A new part of that name at the end of the part list.
   TSlIndexPart* AddPart(const QString& name);
 
-  bool Unique = false;
   // The name given in the table's CREATE text to the constraint the index serves; empty when the
   // constraint is unnamed or the index is a plain one.
-  QString ConstraintName;
+  const QString& GetConstraintName() const { return FConstraintName; }
+  void SetConstraintName(const QString& value);
+
+  // From a row of the indexes query: the parts (PRAGMA index_info), then what the CREATE INDEX text
+  // says (expressions, unique, collations, sort orders); an index without text serves a table
+  // constraint, named from the table's CREATE text.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  // A named constraint by its constraint name; any other index by its unqualified name.
+  QString GetDisplayName(int mode) override;
+  // Named like SQLite's own indexes.
+  bool IsSystem() override;
+  bool CanModify() override { return !IsSystem(); }
+  bool CanDrop() override { return true; }
+  // "CREATE [UNIQUE ]INDEX name\r\n  ON table\r\n  (parts);"; empty for a system index.
+  void GetDefinition(QString& text) override;
+  void GetCreateScript(QString& text) override;
+  void GetRenameScript(QString& text) override;
+  void GetAlterScript(QString& text) override;
+  void GetDropScript(QString& text, bool cascade) override;
+  void ApplyChanges() override;
+  // A dropped one is saved without its own reload; the table reloads afterwards (and frees it).
+  bool SaveChanges(bool refreshAfter) override;
+  // The drop script runs as a table change.
+  void Drop(bool cascade, bool& done) override;
+  void StoreOriginalState() override;
+  bool NeedsRecreate() override { return true; }
+  bool RecreateOnRename() override { return true; }
+  bool SupportsDescendingColumns() override { return true; }
+  bool SupportsExpressions() override { return IsServerVersion(3, 9, 0, 0); }
+  void Assign(TObject* source) override;
 
  private:
-  TOwned<TMetaObjectList> FParts;
+  // The key flags of the table's columns go when the index stops being the primary key.
+  void ClearPrimaryKeyFields();
+  QString FConstraintName;
+  bool FLoadedAsConstraint = false;
+  bool FLoadedAsPrimary = false;
 };
 
 class TSlTrigger : public TMetaTrigger {
  public:
   struct TClassMethods : TMetaTrigger::TClassMethods {
     int GetObjectType() const override { return otTrigger; }
+    bool ClassHasOwner() const override { return false; }
+    bool ClassSupportsComments() const override { return false; }
   };
   VG_OBJECT(TSlTrigger, TMetaTrigger)
  public:
-  using TMetaTrigger::TMetaTrigger;
+  explicit TSlTrigger(TVGObject* parent = nullptr);
   // sttBefore, sttAfter, sttInsteadOf.
   int Timing = sttBefore;
   // The number of SQLiteTriggerEvents.
@@ -285,15 +421,174 @@ class TSlTrigger : public TMetaTrigger {
   // The columns of UPDATE OF, joined by ", ".
   QString UpdateColumns;
   bool ForEachStatement = false;
+  // The expression of the WHEN clause, trimmed.
+  QString WhenCondition;
+  // Each setter records a change when the value differs.
+  void SetTiming(int value);
+  void SetEvent(int value);
+  void SetUpdateColumns(const QString& value);
+  void SetWhenCondition(const QString& value);
+  // "BEFORE", "AFTER", "INSTEAD OF".
+  QString GetTimingText() const;
+  // Bit i for each field i of the owner (the first 32) named in UpdateColumns.
+  qint32 GetUpdateColumnsMask();
+  // The names of the owner's fields whose bits are set, joined by ", ".
+  void GetUpdateColumnsFromMask(qint32 mask, QString& text);
+
+  // From a row of the triggers query: the header from its reader, the WHEN condition, the body
+  // from BEGIN on.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void GetDefinition(QString& text) override;
+  // "DROP TRIGGER <loaded name>;".
+  void GetDropScript(QString& text, bool cascade) override;
+  bool NeedsRecreate() override { return true; }
+  bool RecreateOnRename() override { return true; }
+  void Assign(TObject* source) override;
 };
 
-// Foreign keys carry the numeric id PRAGMA foreign_key_list gives them.
+// A new trigger of table t is named t_ and the default name.
+class TSlTriggers : public TMetaTriggers {
+  VG_OBJECT(TSlTriggers, TMetaTriggers)
+ public:
+  using TMetaTriggers::TMetaTriggers;
+  int GetNameGenerationKind() override { return 1; }
+};
+
+// The timings a trigger may take: INSTEAD OF on a view, BEFORE and AFTER on a table.
+class TSlTriggerType : public TMetaTriggerType {
+  VG_OBJECT(TSlTriggerType, TMetaTriggerType)
+ public:
+  using TMetaTriggerType::TMetaTriggerType;
+  bool SupportsBefore() override { return !OnView(); }
+  bool SupportsAfter() override { return !OnView(); }
+  bool SupportsInsteadOf() override { return OnView(); }
+
+ private:
+  bool OnView();
+};
+
+// A column pair of a foreign key: the child column is its name, the parent column its referenced
+// field name.
+class TSlForeignKeyPart : public TMetaForeignKeyPart {
+ public:
+  struct TClassMethods : TMetaForeignKeyPart::TClassMethods {
+    // "from" names the part in a row of PRAGMA foreign_key_list, "id" its key.
+    void GetNameParamName(TMetaObject* owner, int level, QString& name) const override;
+    void GetOIDParamName(TMetaObject* owner, int level, QString& name) const override;
+  };
+  VG_OBJECT(TSlForeignKeyPart, TMetaForeignKeyPart)
+ public:
+  using TMetaForeignKeyPart::TMetaForeignKeyPart;
+  // The inherited load, then the parent column from "to".
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+};
+
+// The parts of one key: PRAGMA foreign_key_list lists the pairs of every key of the table, so a
+// row belongs to the key whose OID its "id" is.
+class TSlForeignKeyParts : public TMetaForeignKeyParts {
+  VG_OBJECT(TSlForeignKeyParts, TMetaForeignKeyParts)
+ public:
+  using TMetaForeignKeyParts::TMetaForeignKeyParts;
+  bool AcceptQueryRow(TEngQuery* query) override;
+};
+
+// A foreign key of a table, read from PRAGMA foreign_key_list; its id there is its OID (from 0).
+// SQLite reports no constraint names: an unnamed key is named "Foreign_key" and its id + 1 in two
+// digits, a named one takes its name from the table's CREATE text. A key lives inside CREATE
+// TABLE, so every change recreates the table. The settings "create_triggers" and the name
+// templates add the triggers that emulate the key where SQLite does not enforce it.
 class TSlForeignKey : public TMetaForeignKey {
  public:
   struct TClassMethods : TMetaForeignKey::TClassMethods {
     int GetObjectType() const override { return otForeignKey; }
+    bool ClassSupportsComments() const override { return false; }
+    // All five actions from 3.6.0, none before.
+    bool SupportsRule(int kind, int serverVersion) const override;
+    void GetOIDParamName(TMetaObject* owner, int level, QString& name) const override;
   };
   VG_OBJECT(TSlForeignKey, TMetaForeignKey)
  public:
-  using TMetaForeignKey::TMetaForeignKey;
+  explicit TSlForeignKey(TVGObject* parent = nullptr);
+  bool HasOIDValue() override { return true; }
+  // The name as loaded from the server.
+  void SetLoadedName(const QString& name) {
+    SetObjectName(name);
+    FLoadedName = name;
+  }
+
+  // The first row of the key: id, referenced table, the rules and the first column pair.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void GetCreateScript(QString& text) override;
+  void GetAlterScript(QString& text) override;
+  void GetRecreateScript(QString& text) override { GetAlterScript(text); }
+  void GetDropScript(QString& text, bool cascade) override;
+  // The inherited clause; without referenced columns the key references the parent table alone.
+  void GetInlineDefinition(QString& text) override;
+  // The inherited copy and the trigger settings.
+  void Assign(TObject* source) override;
+  void ApplyChanges() override;
+  // A dropped one is saved without its own reload; the table reloads afterwards (and frees it).
+  bool SaveChanges(bool refreshAfter) override;
+  // The drop script runs as a table change.
+  void Drop(bool cascade, bool& done) override;
+
+  // Trigger emulation settings (property suite "create_triggers", the four templates, the two
+  // cascade flags).
+  bool CreateTriggers = false;
+  QString InsertTemplate;
+  QString UpdateTemplate;
+  QString RefDeleteTemplate;
+  QString RefUpdateTemplate;
+  bool CascadeDelete = false;
+  bool CascadeUpdate = false;
+  // The four triggers when CreateTriggers is set; empty otherwise.
+  void GetForeignKeyTriggerScript(QString& text);
+  // A new key on a connection that does not start with enforcement on.
+  bool OffersTriggerEmulation();
+  bool ForeignKeysEnforced();
 };
+
+class TSlForeignKeys : public TMetaForeignKeys {
+  VG_OBJECT(TSlForeignKeys, TMetaForeignKeys)
+ public:
+  using TMetaForeignKeys::TMetaForeignKeys;
+  // The keys of PRAGMA foreign_key_list (one row per column pair), then their names from the
+  // table's CREATE text.
+  void ExecuteRefresh(TQueryInfoList* list, int flags) override;
+};
+
+// A CHECK constraint of a table (column-level ones included); SQLite lists checks nowhere but in
+// the CREATE TABLE text, so they are read from it. Every change recreates the table.
+class TSlCheck : public TMetaCheck {
+ public:
+  struct TClassMethods : TMetaCheck::TClassMethods {
+    bool ClassSupportsComments() const override { return false; }
+    bool UsesModalEditor() const override { return true; }
+  };
+  VG_OBJECT(TSlCheck, TMetaCheck)
+ public:
+  using TMetaCheck::TMetaCheck;
+  void GetCreateScript(QString& text) override { GetAlterScript(text); }
+  void GetRecreateScript(QString& text) override { GetAlterScript(text); }
+  void GetAlterScript(QString& text) override;
+  void GetDropScript(QString& text, bool cascade) override;
+  void ApplyChanges() override;
+  // A dropped one is saved without its own reload; the table reloads afterwards (and frees it).
+  bool SaveChanges(bool refreshAfter) override;
+  // The drop script runs as a table change.
+  void Drop(bool cascade, bool& done) override;
+};
+
+class TSlChecks : public TMetaChecks {
+  VG_OBJECT(TSlChecks, TMetaChecks)
+ public:
+  using TMetaChecks::TMetaChecks;
+  // The CHECK clauses of the table's CREATE text, in text order, with their constraint names.
+  void ExecuteRefresh(TQueryInfoList* list, int flags) override;
+  QStringList CheckTexts;
+  QStringList CheckNames;
+};
+
+// The expressions of the CHECK clauses of a CREATE TABLE text, in text order, each without the
+// keyword and its outer parentheses. A clause whose parenthesis never closes ends the scan.
+QStringList SlCheckExpressions(const QString& text, TMetaDatabase* database);

@@ -2,6 +2,7 @@
 // the catalog, and the DB2 statements the loaded objects write (CREATE TABLE with its options
 // clause, the view's SELECT and check option, the trigger's CREATE TRIGGER, option ALTERs, paging).
 
+#include "DB2ClassManager.h"
 #include "DB2Objects.h"
 #include "DB2StandIn.h"
 #include "DB2TestClassManager.h"
@@ -11,8 +12,11 @@
 
 namespace {
 
+// Through the DB2 class manager the program hands to start-up.
 class DB2TablesTest : public DB2StandInDatabaseTest {
  protected:
+  DB2TablesTest() { Manager = CreateClassManager(TDB2ClassManager::ClassRef()); }
+
   TMetaObjectList* ListOf(TMetaObject* owner, TVGObjectClass itemClass, int flags = rfRows | rfList) {
     TMetaObjectList* list = owner ? owner->FindChildMetaList(itemClass) : nullptr;
     if (list) list->Refresh(flags, TMetadataFilter());

@@ -1,12 +1,12 @@
 #pragma once
-// Scratch SQLite files for the SQLite module's tests, and a server kind whose class manager hands
-// out the module's connection, options, host, database, schema and object classes and its catalog
-// queries.
+// Scratch SQLite files for the SQLite module's tests, and a guard that makes the SQLite server kind
+// current.
 
-#include "DBACoreClassManager.h"
 #include "DBASQLiteConnection.h"
+#include "SQLiteClassManager.h"
 #include "SQLiteQueryManager.h"
 #include "SlDatabase.h"
+#include "SlFKTriggerGenerator.h"
 #include "SlHost.h"
 #include "SlObjects.h"
 #include "ZDbcSqLite.h"
@@ -16,51 +16,10 @@
 
 #include <gtest/gtest.h>
 
-class TSlTestClassManager : public TDBACoreClassManager {
- public:
-  struct TClassMethods : TDBACoreClassManager::TClassMethods {
-    void GetServerKindId(QString& id) const override { id = QStringLiteral("sqlite-test"); }
-    TVGObjectClass GetHostClass() const override { return TSlHost::ClassRef(); }
-    TEngConnectionClass GetConnectionClass() const override {
-      return TEngConnectionClass::Of<TSlConnection>();
-    }
-    TConnectionOptionsClass GetConnectionOptionsClass() const override {
-      return &TSlConnectionOptions::staticMetaObject;
-    }
-    TEngSQLMonitorClass GetSQLMonitorClass() const override {
-      return TEngSQLMonitorClass::Of<TSlSQLMonitor>();
-    }
-    TDBACoreQueryManagerClass GetQueryManagerClass() const override {
-      return TSQLiteQueryManager::ClassRef();
-    }
-    TVGObjectClass GetDatabaseClass() const override { return TSlDatabase::ClassRef(); }
-    TVGObjectClass GetServerClass() const override { return TSlServer::ClassRef(); }
-    TVGObjectClass GetNameSpaceClass() const override { return TSlNameSpace::ClassRef(); }
-    TVGObjectClass GetTableClass() const override { return TSlTable::ClassRef(); }
-    TVGObjectClass GetViewClass() const override { return TSlView::ClassRef(); }
-    TVGObjectClass GetFieldClass(TVGObjectClass) const override { return TSlField::ClassRef(); }
-    TVGObjectClass GetIndexClass() const override { return TSlIndex::ClassRef(); }
-    TVGObjectClass GetTriggerClass(TVGObjectClass) const override { return TSlTrigger::ClassRef(); }
-    TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass) const override {
-      return TSlDataType::ClassRef();
-    }
-    void GetDatabaseObjectClasses(TVGClassList& classes) const override {
-      classes.Add(TMetaTable::ClassRef());
-    }
-    void GetServerDisplayName(QString& name) const override { name = QStringLiteral("SQLite"); }
-    TVGObjectKeeperClass GetKeeperClass(TObject* object) const override {
-      if (object && object->InheritsFrom(TSlField::StaticClass()))
-        return TVGObjectKeeperClass::Of<TSlFieldKeeper>();
-      return TDBACoreClassManager::TClassMethods::GetKeeperClass(object);
-    }
-  };
-  VG_CLASS_MANAGER(TSlTestClassManager, TDBACoreClassManager)
-};
-
 // Makes the class manager current while the guard lives.
 class TCurrentSQLiteKind {
  public:
-  TCurrentSQLiteKind() : FManager(CreateClassManager(TSlTestClassManager::ClassRef())) {
+  TCurrentSQLiteKind() : FManager(CreateClassManager(TSQLiteClassManager::ClassRef())) {
     SetCurrentClassManager(FManager.get());
   }
   ~TCurrentSQLiteKind() { SetCurrentClassManager(nullptr); }
@@ -105,5 +64,53 @@ class SQLiteFilesFixture : public ::testing::Test {
   static QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+};
+
+// A database object of the SQLite kind connected to a new file.
+class SlDatabaseFixture : public SQLiteFilesFixture {
+ protected:
+  TCurrentSQLiteKind Kind;
+  TOwned<TMetaDatabase> Owned;
+  TSlDatabase* Database = nullptr;
+
+  // A database object connected to a new file after the script ran on it; foreign keys as the
+  // profile sets them (enforced unless told otherwise).
+  void Open(const QString& script,
+            TSlConnectionOptions::TSlForeignKeyMode foreignKeys = TSlConnectionOptions::fkmEnabled) {
+    const QString path = NewDatabaseWithScript(QStringLiteral("main.db"), script);
+    Owned.reset(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
+    Database = dynamic_cast<TSlDatabase*>(Owned.get());
+    ASSERT_NE(Database, nullptr);
+    auto* options = dynamic_cast<TSlConnectionOptions*>(Database->GetConnectionOptions());
+    ASSERT_NE(options, nullptr);
+    options->SetDatabase(path);
+    options->SetInitialForeignKeyMode(foreignKeys);
+    ASSERT_TRUE(Database->GetHost()->Connect(true));
+  }
+
+  TSlTable* Table(const QString& name) {
+    TMetaObject* schema = Database->GetCurrentNameSpace();
+    TMetaObjectList* tables = schema ? schema->FindChildMetaList(TSlTable::ClassRef()) : nullptr;
+    if (!tables) return nullptr;
+    tables->Refresh(rfList, TMetadataFilter());
+    return dynamic_cast<TSlTable*>(tables->FindObject(name));
+  }
+
+  TSlView* View(const QString& name) {
+    TMetaObject* schema = Database->GetCurrentNameSpace();
+    TMetaObjectList* views = schema ? schema->FindChildMetaList(TSlView::ClassRef()) : nullptr;
+    if (!views) return nullptr;
+    views->Refresh(rfList, TMetadataFilter());
+    return dynamic_cast<TSlView*>(views->FindObject(name));
+  }
+
+  TEngConnection* Connection() { return Database->GetHost()->GetConnection(); }
+  std::string Value(const QString& sql) { return Connection()->GetSingleValue(sql).toStdString(); }
+
+  static std::string ColumnDefinition(TSlField* field) {
+    QString text;
+    field->GetColumnDefinition(text);
+    return text.toStdString();
   }
 };

@@ -165,14 +165,14 @@ TEST_F(SlDDLParsersTest, ClausesOutsideTheGrammarStopTheRead) {
 TEST_F(SlDDLParsersTest, IndexPartsAndNamedConstraint) {
   TOwned<TSlIndex> index = MakeOwned<TSlIndex>();
   index->AddPart("a");
-  index->AddPart("b")->Descending = true;
+  index->AddPart("b")->SetSortOrder(soDescending);
   TSlIndexParser& parser = SharedSlParsers().Index;
   parser.SetTarget(index.get());
   parser.Analyse("CREATE UNIQUE INDEX main.ix ON t (a COLLATE NOCASE DESC, \"b\") ON CONFLICT FAIL");
-  EXPECT_TRUE(index->Unique);
-  EXPECT_EQ(index->FindPart("a")->Collation, "NOCASE");
-  EXPECT_TRUE(index->FindPart("a")->Descending);
-  EXPECT_FALSE(index->FindPart("b")->Descending);
+  EXPECT_TRUE(index->IsUnique());
+  EXPECT_EQ(index->FindPart("a")->GetCollation(), "NOCASE");
+  EXPECT_EQ(index->FindPart("a")->GetSortOrder(), soDescending);
+  EXPECT_EQ(index->FindPart("b")->GetSortOrder(), soAscending);
   parser.SetTarget(nullptr);
 
   TSlNamedConstraintParser& named = SharedSlParsers().NamedConstraint;
@@ -180,13 +180,13 @@ TEST_F(SlDDLParsersTest, IndexPartsAndNamedConstraint) {
   named.Analyse(
       "CREATE TABLE t (a INT CONSTRAINT nn NOT NULL, b INT, UNIQUE (a, c), CONSTRAINT \"uq ab\" UNIQUE (b, "
       "a))");
-  EXPECT_EQ(index->ConstraintName, "uq ab");
+  EXPECT_EQ(index->GetConstraintName(), "uq ab");
   // A column constraint's name never passes to a later unnamed table constraint.
   TOwned<TSlIndex> other = MakeOwned<TSlIndex>();
   other->AddPart("b");
   named.SetTarget(other.get());
   named.Analyse("CREATE TABLE t (a INT CONSTRAINT nn NOT NULL, b INT, UNIQUE (b))");
-  EXPECT_EQ(other->ConstraintName, "");
+  EXPECT_EQ(other->GetConstraintName(), "");
   named.SetTarget(nullptr);
 }
 

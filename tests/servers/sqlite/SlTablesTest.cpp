@@ -8,38 +8,7 @@
 
 namespace {
 
-class SlTablesTest : public SQLiteFilesFixture {
- protected:
-  TCurrentSQLiteKind Kind;
-  TOwned<TMetaDatabase> Owned;
-  TSlDatabase* Database = nullptr;
-
-  // A database object connected to a new file after the script ran on it.
-  void Open(const QString& script) {
-    const QString path = NewDatabaseWithScript(QStringLiteral("main.db"), script);
-    Owned.reset(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
-    Database = dynamic_cast<TSlDatabase*>(Owned.get());
-    ASSERT_NE(Database, nullptr);
-    auto* options = dynamic_cast<TSlConnectionOptions*>(Database->GetConnectionOptions());
-    ASSERT_NE(options, nullptr);
-    options->SetDatabase(path);
-    ASSERT_TRUE(Database->GetHost()->Connect(true));
-  }
-
-  TSlTable* Table(const QString& name) {
-    TMetaObject* schema = Database->GetCurrentNameSpace();
-    TMetaObjectList* tables = schema ? schema->FindChildMetaList(TSlTable::ClassRef()) : nullptr;
-    if (!tables) return nullptr;
-    tables->Refresh(rfList, TMetadataFilter());
-    return dynamic_cast<TSlTable*>(tables->FindObject(name));
-  }
-
-  static std::string ColumnDefinition(TSlField* field) {
-    QString text;
-    field->GetColumnDefinition(text);
-    return text.toStdString();
-  }
-};
+class SlTablesTest : public SlDatabaseFixture {};
 
 }  // namespace
 
@@ -436,4 +405,193 @@ TEST_F(SlTablesTest, PrimaryKeyChangesRecreateOnce) {
   t->DropPrimaryKey();
   EXPECT_FALSE(t->FindSlField("a")->IsPrimaryKey());
   EXPECT_FALSE(t->FindSlField("b")->IsPrimaryKey());
+}
+
+namespace {
+
+// Table changes saved the way the editors save them, on a file whose parent table has cascading
+// children and a connection that enforces foreign keys.
+class SlTableSaveTest : public SlTablesTest {
+ protected:
+  TEngConnection* C = nullptr;
+
+  void SetUp() override {
+    Open(
+        "CREATE TABLE p (id INTEGER PRIMARY KEY, name TEXT, extra TEXT, note TEXT);\n"
+        "CREATE INDEX p_name ON p (name);\n"
+        "CREATE TRIGGER p_ai AFTER INSERT ON p BEGIN UPDATE p SET note = 'trg' WHERE id = new.id; END;\n"
+        "CREATE TABLE c (id INTEGER PRIMARY KEY, pid INTEGER REFERENCES p (id) ON DELETE CASCADE);\n"
+        "INSERT INTO p (id, name, extra) VALUES (1, 'one', 'x'), (2, 'two', 'y');\n"
+        "INSERT INTO c VALUES (10, 1), (11, 1), (12, 2);\n"
+        "UPDATE p SET note = 'orig';");
+    C = Database->GetHost()->GetConnection();
+    C->ExecSQL("PRAGMA foreign_keys = ON");
+  }
+
+  std::string Columns(const char* table) {
+    return C
+        ->GetSingleValue(
+            QStringLiteral("SELECT group_concat(name, ',') FROM pragma_table_info('%1')").arg(table))
+        .toStdString();
+  }
+  void ExpectChildrenKept() {
+    EXPECT_EQ(Value("SELECT group_concat(id || ':' || pid, ',') FROM c"), "10:1,11:1,12:2");
+    EXPECT_EQ(Value("PRAGMA foreign_keys"), "1");
+    EXPECT_FALSE(C->InTransaction());
+  }
+};
+
+}  // namespace
+
+TEST_F(SlTableSaveTest, SavingSeveralColumnChangesRecreatesOnceAndKeepsChildren) {
+  TSlTable* p = Table("p");
+  ASSERT_NE(p, nullptr);
+  // A rename, a drop and a new column in one save: one recreate must carry them all.
+  p->FindSlField("name")->SetObjectName("title");
+  p->FindSlField("extra")->MarkDeleted(0);
+  auto* added = dynamic_cast<TSlField*>(p->GetFields()->AddNew());
+  added->SetObjectName("added");
+  added->GetSlDataType()->SetTypeText("INTEGER");
+  added->SetDefaultValue("5");
+  QString script;
+  p->GetApplyScript(script);
+  EXPECT_EQ(script.count("DROP TABLE p;"), 1) << script.toStdString();
+  ASSERT_TRUE(p->SaveChanges(true));
+
+  EXPECT_EQ(Columns("p"), "id,title,note,added");
+  EXPECT_EQ(
+      Value("SELECT group_concat(id || title || note || added, ',') FROM (SELECT * FROM p ORDER BY id)"),
+      "1oneorig5,2twoorig5");
+  ExpectChildrenKept();
+  // The plain index follows the renamed column; the trigger is back and did not fire on the copy.
+  EXPECT_TRUE(C->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'p_name'").contains("title"));
+  C->ExecSQL("INSERT INTO p (id, title) VALUES (3, 'three')");
+  EXPECT_EQ(Value("SELECT note FROM p WHERE id = 3"), "trg");
+  // The object shows the server's state again.
+  EXPECT_FALSE(p->IsModified());
+  EXPECT_NE(p->FindSlField("title"), nullptr);
+  EXPECT_EQ(p->FindSlField("extra"), nullptr);
+}
+
+TEST_F(SlTableSaveTest, SavingOneColumnAndReorderingRecreateThroughTheSafePath) {
+  TSlTable* p = Table("p");
+  ASSERT_NE(p, nullptr);
+  TSlField* extra = p->FindSlField("extra");
+  extra->SetNotNullConflict(0);
+  extra->SetNotNull(true);
+  ASSERT_TRUE(extra->SaveChanges(true));
+  EXPECT_ANY_THROW(C->ExecSQL("INSERT INTO p (id, name) VALUES (5, 'five')"));
+  ExpectChildrenKept();
+
+  p = Table("p");
+  std::unique_ptr<TVGReorderStrategy> strategy = p->GetFields()->CreateReorderStrategy();
+  ASSERT_NE(dynamic_cast<TSlFieldReorderStrategy*>(strategy.get()), nullptr);
+  ExecuteReorder(strategy.get(), {"name", "id", "note", "extra"});
+  EXPECT_EQ(Columns("p"), "name,id,note,extra");
+  EXPECT_EQ(Value("SELECT group_concat(name || id || extra, ',') FROM (SELECT * FROM p ORDER BY id)"),
+            "one1x,two2y");
+  ExpectChildrenKept();
+  EXPECT_EQ(p->GetFields()->GetItem(0)->GetName(), "name");
+}
+
+TEST_F(SlTableSaveTest, FailedSaveLeavesTableAndDataAsTheyWere) {
+  C->ExecSQL("UPDATE p SET extra = NULL WHERE id = 2");
+  TSlTable* p = Table("p");
+  ASSERT_NE(p, nullptr);
+  // NOT NULL on a column holding a NULL: the copy back fails half way.
+  p->FindSlField("extra")->SetNotNull(true);
+  p->FindSlField("name")->SetObjectName("title");
+  EXPECT_ANY_THROW(p->SaveChanges(true));
+  EXPECT_EQ(Columns("p"), "id,name,extra,note");
+  EXPECT_EQ(Value("SELECT group_concat(id || name || ifnull(extra, '-'), ',') FROM p"), "1onex,2two-");
+  EXPECT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE name IN ('p01', 'p_name', 'p_ai')"), "2");
+  ExpectChildrenKept();
+}
+
+TEST_F(SlTableSaveTest, DroppingOneColumnBySaveOrDropTakesTheSafePath) {
+  TSlTable* p = Table("p");
+  ASSERT_NE(p, nullptr);
+  TSlField* extra = p->FindSlField("extra");
+  extra->MarkDeleted(0);
+  ASSERT_TRUE(extra->SaveChanges(true));
+  EXPECT_EQ(Columns("p"), "id,name,note");
+  ExpectChildrenKept();
+
+  p = Table("p");
+  ASSERT_TRUE(p->FindSlField("note")->DropAndFree(false));
+  EXPECT_EQ(Columns("p"), "id,name");
+  EXPECT_EQ(Value("SELECT group_concat(id || name, ',') FROM p"), "1one,2two");
+  ExpectChildrenKept();
+}
+
+TEST_F(SlTableSaveTest, RenameWithRecreateKeepsReferencesAndTriggers) {
+  TSlTable* p = Table("p");
+  ASSERT_NE(p, nullptr);
+  p->SetObjectName("parent");
+  p->FindSlField("extra")->MarkDeleted(0);
+  ASSERT_TRUE(p->SaveChanges(true));
+  EXPECT_EQ(Columns("parent"), "id,name,note");
+  EXPECT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE name = 'p'"), "0");
+  // The child's key follows the rename; the trigger and the index stand on the new name.
+  EXPECT_TRUE(C->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'c'").contains("parent"));
+  EXPECT_EQ(Value("SELECT group_concat(tbl_name) FROM sqlite_master WHERE name IN ('p_ai', 'p_name')"),
+            "parent,parent");
+  ExpectChildrenKept();
+  EXPECT_ANY_THROW(C->ExecSQL("INSERT INTO c VALUES (13, 99)"));
+
+  // A reorder that names a column the table lacks moves nothing on the server.
+  p = Table("parent");
+  std::unique_ptr<TVGReorderStrategy> strategy = p->GetFields()->CreateReorderStrategy();
+  EXPECT_ANY_THROW(ExecuteReorder(strategy.get(), {"note", "nosuch", "id"}));
+  EXPECT_EQ(Columns("parent"), "id,name,note");
+  EXPECT_EQ(p->GetFields()->GetItem(0)->GetName(), "id");
+}
+
+TEST_F(SlTablesTest, ColumnConstraintsAfterCheckOrReferencesSurviveTheRecreate) {
+  Open(
+      "CREATE TABLE p (id INTEGER PRIMARY KEY);\n"
+      "CREATE TABLE t (\n"
+      "  id INTEGER PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT,\n"
+      "  a INT CHECK (a > 0) REFERENCES p (id),\n"
+      "  b TEXT NOT NULL ON CONFLICT IGNORE COLLATE NOCASE,\n"
+      "  c TEXT UNIQUE ON CONFLICT FAIL);\n"
+      "INSERT INTO p VALUES (1);\nINSERT INTO t VALUES (1, 1, 'x', 'y');");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->FindSlField("b")->GetCollation(), "NOCASE");
+  EXPECT_EQ(t->FindSlField("b")->GetNotNullConflict(), 4);
+  EXPECT_TRUE(t->FindSlField("c")->IsUnique());
+  EXPECT_EQ(t->FindSlField("c")->GetUniqueConflict(), 3);
+  t->FindSlField("b")->SetObjectName("bb");
+  ASSERT_TRUE(t->SaveChanges(true));
+  const QString sql = Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 't'");
+  for (const char* part :
+       {"AUTOINCREMENT", "ON CONFLICT REPLACE", "COLLATE NOCASE", "ON CONFLICT IGNORE", "UNIQUE"})
+    EXPECT_TRUE(sql.contains(part)) << part << "\n" << sql.toStdString();
+  EXPECT_EQ(Value("SELECT count(*) FROM t WHERE bb = 'X'"), "1");
+}
+
+TEST_F(SlTablesTest, TypelessAndAddedColumnsThroughTheSave) {
+  Open("CREATE TABLE u (x, y TEXT);\nINSERT INTO u VALUES ('012', 'a');");
+  TSlTable* u = Table("u");
+  ASSERT_NE(u, nullptr);
+  // A column declared without a type keeps having none: a type would change how values are stored.
+  EXPECT_EQ(ColumnDefinition(u->FindSlField("x")), "");
+  u->FindSlField("y")->SetObjectName("z");
+  ASSERT_TRUE(u->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT typeof(x) || x FROM u"), "text012");
+  Connection()->ExecSQL("INSERT INTO u (x) VALUES ('034')");
+  EXPECT_EQ(Value("SELECT typeof(x) || x FROM u WHERE z IS NULL"), "text034");
+
+  // A new column alone is added in place.
+  u = Table("u");
+  auto* added = dynamic_cast<TSlField*>(u->GetFields()->AddNew());
+  added->SetObjectName("n");
+  added->GetSlDataType()->SetTypeText("INTEGER");
+  added->SetDefaultValue("4");
+  QString script;
+  u->GetApplyScript(script);
+  EXPECT_EQ(script, "ALTER TABLE u\r\n  ADD COLUMN n integer DEFAULT 4;");
+  ASSERT_TRUE(u->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT n FROM u WHERE z = 'a'"), "4");
 }

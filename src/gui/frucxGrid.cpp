@@ -1,0 +1,1119 @@
+#include "frucxGrid.h"
+
+#include "fruCoreGridPresentation.h"
+#include "uDatasetUtils.h"
+#include "uException.h"
+#include "uLocalizer.h"
+#include "uRegistry.h"
+#include "ucxGridCellEditors.h"
+#include "vgDialogs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTableView>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+const QString kLayoutSuffix = QStringLiteral("UnicodeGridView");
+
+bool IsBlobType(TFieldType type) {
+  return type == ftBlob || type == ftGraphic || type == ftVarBytes || type == ftBytes || type == ftOraBlob;
+}
+
+QString ValueText(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::QDateTime:
+      return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    case QMetaType::QDate:
+      return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QTime:
+      return value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+    case QMetaType::Bool:
+      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+      return QString::fromUtf8(value.toByteArray());
+    default:
+      return value.toString();
+  }
+}
+
+// Orders two values of one column; NULL first.
+int CompareValues(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return int(b.isNull()) - int(a.isNull()) == 0 ? 0 : (a.isNull() ? -1 : 1);
+  const QPartialOrdering order = QVariant::compare(a, b);
+  if (order == QPartialOrdering::Less) return -1;
+  if (order == QPartialOrdering::Greater) return 1;
+  if (order == QPartialOrdering::Equivalent) return 0;
+  return QString::compare(ValueText(a), ValueText(b));
+}
+
+}  // namespace
+
+// --- Model
+
+TDataSetGridModel::TDataSetGridModel(TfrmcxGrid* frame) : QAbstractTableModel(frame), FFrame(frame) {}
+
+TDataSetGridModel::~TDataSetGridModel() {
+  Unlink();
+}
+
+void TDataSetGridModel::SetDataSet(TDataSet* dataset) {
+  if (dataset == FDataSet) return;
+  Unlink();
+  Link(dataset);
+  Resync();
+}
+
+void TDataSetGridModel::Link(TDataSet* dataset) {
+  FDataSet = dataset;
+  if (!FDataSet) return;
+  // The dataset's owner may have handlers of its own: they run first, then the view follows.
+  FSaved = {FDataSet->AfterPost,   FDataSet->AfterDelete, FDataSet->AfterScroll, FDataSet->AfterInsert,
+            FDataSet->AfterCancel, FDataSet->AfterOpen,   FDataSet->BeforeClose};
+  const auto chain = [this](const TDataSet::TDataSetNotifyEvent& saved, bool scroll) {
+    return [this, saved, scroll](TDataSet* dataset) {
+      if (saved) saved(dataset);
+      if (!scroll) {
+        DataSetChanged();
+      } else if (!dataset->ControlsDisabled()) {
+        const int row = RowOfRecord(dataset->CurrentIndex());
+        if (row >= 0 && row < FRowCount) FFrame->FollowDataSet(row);
+      }
+    };
+  };
+  FDataSet->AfterPost = chain(FSaved.AfterPost, false);
+  FDataSet->AfterDelete = chain(FSaved.AfterDelete, false);
+  FDataSet->AfterScroll = chain(FSaved.AfterScroll, true);
+  FDataSet->AfterInsert = chain(FSaved.AfterInsert, false);
+  FDataSet->AfterCancel = chain(FSaved.AfterCancel, false);
+  FDataSet->AfterOpen = chain(FSaved.AfterOpen, false);
+  // Closing: the view lets go of the rows before they are gone.
+  FDataSet->BeforeClose = [this, saved = FSaved.BeforeClose](TDataSet* dataset) {
+    if (saved) saved(dataset);
+    beginResetModel();
+    FRowCount = 0;
+    FSortedRecords.clear();
+    endResetModel();
+  };
+  FDataSet->GetNotifier()->Subscribe(TNotifyEvent::Bind<&TDataSetGridModel::DataSetDestroyed>(this));
+}
+
+void TDataSetGridModel::Unlink() {
+  if (!FDataSet) return;
+  FDataSet->AfterPost = FSaved.AfterPost;
+  FDataSet->AfterDelete = FSaved.AfterDelete;
+  FDataSet->AfterScroll = FSaved.AfterScroll;
+  FDataSet->AfterInsert = FSaved.AfterInsert;
+  FDataSet->AfterCancel = FSaved.AfterCancel;
+  FDataSet->AfterOpen = FSaved.AfterOpen;
+  FDataSet->BeforeClose = FSaved.BeforeClose;
+  FDataSet->GetNotifier()->Unsubscribe(TNotifyEvent::Bind<&TDataSetGridModel::DataSetDestroyed>(this));
+  FDataSet = nullptr;
+  FSaved = {};
+}
+
+void TDataSetGridModel::DataSetDestroyed(TObject*) {
+  beginResetModel();
+  FDataSet = nullptr;
+  FSaved = {};
+  FRowCount = 0;
+  FSortedRecords.clear();
+  endResetModel();
+}
+
+void TDataSetGridModel::DataSetChanged() {
+  if (!FDataSet->ControlsDisabled()) {
+    Resync();
+    return;
+  }
+  // The owner changes many rows at once: the view follows once, when the events are handled.
+  if (FResyncQueued) return;
+  FResyncQueued = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        FResyncQueued = false;
+        if (FDataSet && !FDataSet->ControlsDisabled()) Resync();
+      },
+      Qt::QueuedConnection);
+}
+
+void TDataSetGridModel::Update() {
+  const int rows =
+      FDataSet && FDataSet->Active() ? FDataSet->RecordCount() + (FDataSet->State() == dsInsert ? 1 : 0) : 0;
+  if (rows != FRowCount || !FSortedRecords.empty()) {
+    Resync();
+    return;
+  }
+  if (FRowCount > 0 && columnCount() > 0)
+    emit dataChanged(index(0, 0), index(FRowCount - 1, columnCount() - 1));
+  if (FDataSet && FDataSet->Active() && !FDataSet->IsEmpty()) {
+    const int row =
+        RowOfRecord(FDataSet->State() == dsInsert ? FDataSet->EditIndex() : FDataSet->CurrentIndex());
+    if (row >= 0) FFrame->FollowDataSet(row);
+  }
+}
+
+void TDataSetGridModel::Resync() {
+  // A reset forgets the view's current cell: its column is kept.
+  FFrame->RememberCurrentColumn();
+  beginResetModel();
+  FSortedRecords.clear();
+  FRowCount = 0;
+  if (FDataSet && FDataSet->Active()) {
+    const std::vector<int> sorted = FFrame->GetSortedColumns();
+    if (!sorted.empty() && FDataSet->State() != dsInsert) {
+      // Sorting needs every row.
+      FDataSet->FetchUpTo(std::numeric_limits<int>::max() - 1);
+      FSortedRecords.resize(size_t(FDataSet->RecordCount()));
+      std::iota(FSortedRecords.begin(), FSortedRecords.end(), 0);
+      std::stable_sort(FSortedRecords.begin(), FSortedRecords.end(), [&](int a, int b) {
+        for (int column : sorted) {
+          const TGridColumn& c = FFrame->GetColumn(column);
+          if (c.FieldIndex < 0) continue;
+          const int order = CompareValues(FDataSet->RecordAt(a)[size_t(c.FieldIndex)],
+                                          FDataSet->RecordAt(b)[size_t(c.FieldIndex)]);
+          if (order != 0) return c.SortOrder == 2 ? order > 0 : order < 0;
+        }
+        return false;
+      });
+    }
+    FRowCount = FDataSet->RecordCount() + (FDataSet->State() == dsInsert ? 1 : 0);
+  }
+  endResetModel();
+  if (FDataSet && FDataSet->Active() && !FDataSet->IsEmpty()) {
+    const int row =
+        RowOfRecord(FDataSet->State() == dsInsert ? FDataSet->EditIndex() : FDataSet->CurrentIndex());
+    if (row >= 0) FFrame->FollowDataSet(row);
+  }
+}
+
+void TDataSetGridModel::ColumnsChanged() {
+  beginResetModel();
+  endResetModel();
+}
+
+void TDataSetGridModel::SortChanged() {
+  Resync();
+}
+
+int TDataSetGridModel::RecordOfRow(int row) const {
+  if (row < 0 || row >= FRowCount) return -1;
+  if (!FSortedRecords.empty()) return row < int(FSortedRecords.size()) ? FSortedRecords[size_t(row)] : -1;
+  if (FDataSet->State() == dsInsert) {
+    const int insertAt = FDataSet->EditIndex();
+    if (row == insertAt) return -1;  // the record being inserted
+    return row > insertAt ? row - 1 : row;
+  }
+  return row;
+}
+
+int TDataSetGridModel::RowOfRecord(int record) const {
+  if (!FDataSet || record < 0) return -1;
+  if (!FSortedRecords.empty()) {
+    const auto it = std::find(FSortedRecords.begin(), FSortedRecords.end(), record);
+    return it == FSortedRecords.end() ? -1 : int(it - FSortedRecords.begin());
+  }
+  return record;
+}
+
+int TDataSetGridModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : FRowCount;
+}
+
+int TDataSetGridModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : FFrame->GetColumnCount();
+}
+
+bool TDataSetGridModel::canFetchMore(const QModelIndex& parent) const {
+  return !parent.isValid() && FDataSet && FDataSet->Active() && !FDataSet->AllFetched() &&
+         FSortedRecords.empty() && FDataSet->State() != dsInsert;
+}
+
+void TDataSetGridModel::fetchMore(const QModelIndex& parent) {
+  if (!canFetchMore(parent)) return;
+  const int before = FDataSet->RecordCount();
+  FDataSet->FetchUpTo(before + kFetchStep - 1);
+  const int after = FDataSet->RecordCount();
+  if (after <= FRowCount) return;
+  beginInsertRows(QModelIndex(), FRowCount, after - 1);
+  FRowCount = after;
+  endInsertRows();
+}
+
+QVariant TDataSetGridModel::CellValue(int row, int column) const {
+  if (!FDataSet || !FDataSet->Active() || column < 0 || column >= FFrame->GetColumnCount()) return QVariant();
+  const TGridColumn& c = FFrame->GetColumn(column);
+  if (c.FieldIndex < 0 || c.FieldIndex >= FDataSet->FieldCount()) return QVariant();
+  const int record = RecordOfRow(row);
+  const bool editRow = FDataSet->State() == dsInsert
+                           ? record == -1 && row >= 0 && row < FRowCount
+                           : FDataSet->State() == dsEdit && record == FDataSet->EditIndex();
+  if (editRow) return FDataSet->FieldValueRef(FDataSet->Fields(c.FieldIndex));
+  if (record < 0 || record >= FDataSet->RecordCount()) return QVariant();
+  const TDataRecord& values = FDataSet->RecordAt(record);
+  return size_t(c.FieldIndex) < values.size() ? values[size_t(c.FieldIndex)] : QVariant();
+}
+
+QString TDataSetGridModel::CellText(int row, int column) const {
+  const QVariant value = CellValue(row, column);
+  const TGridColumn& c = FFrame->GetColumn(column);
+  if (value.isNull()) {
+    // BLOB columns painted as icons never show the NULL text.
+    const bool blobIcon = c.Info && c.Info->EditorKind == cekBlob && c.Info->BlobPaintStyle == 0;
+    return FFrame->GetShowNull() && !blobIcon ? FFrame->GetNullText() : QString();
+  }
+  TField* field = FDataSet->Fields(c.FieldIndex);
+  if (IsBlobType(field->DataType()) && c.Info && c.Info->BlobPaintStyle == 0) return QStringLiteral("(BLOB)");
+  if (c.Info && c.Info->EditorKind == cekUnixDateTime) return TcxUnixDateEdit::DisplayText(value);
+  return ValueText(value);
+}
+
+QVariant TDataSetGridModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || !FDataSet) return QVariant();
+  const int row = index.row();
+  const int column = index.column();
+  const TGridColumn& c = FFrame->GetColumn(column);
+  const bool checkBox = c.Info && c.Info->EditorKind == cekCheckBox;
+  switch (role) {
+    case Qt::DisplayRole: {
+      if (checkBox) return QVariant();
+      QString text = CellText(row, column);
+      if (FFrame->OnCustomDrawCell) {
+        QColor foreground;
+        FFrame->OnCustomDrawCell(FFrame, index, text, foreground);
+      }
+      return text;
+    }
+    case Qt::EditRole:
+      return CellValue(row, column);
+    case Qt::DecorationRole:
+      if (FFrame->OnCellImage) {
+        const QIcon icon = FFrame->OnCellImage(FFrame, index);
+        if (!icon.isNull()) return icon;
+      }
+      return QVariant();
+    case Qt::CheckStateRole: {
+      if (!checkBox) return QVariant();
+      const QVariant value = CellValue(row, column);
+      if (value.isNull())
+        return c.Info->AllowGrayed ? QVariant(Qt::PartiallyChecked) : QVariant(Qt::Unchecked);
+      return value.toBool() ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::ForegroundRole: {
+      QColor foreground;
+      if (FFrame->GetShowNull() && CellValue(row, column).isNull() && !CellText(row, column).isEmpty())
+        foreground = FFrame->GetNullColor();
+      if (FFrame->OnCustomDrawCell) {
+        QString text = CellText(row, column);
+        FFrame->OnCustomDrawCell(FFrame, index, text, foreground);
+      }
+      return foreground.isValid() ? QVariant(foreground) : QVariant();
+    }
+    case Qt::BackgroundRole: {
+      if (c.Info && FFrame->IsHighlighted(c.Info->FieldName)) return QColor(255, 255, 200);
+      if (FFrame->GetStriped() && row % 2 == 1) return QColor(255, 255, 225);
+      return QVariant();
+    }
+    case Qt::TextAlignmentRole:
+      if (!c.Info) return QVariant();
+      switch (c.Info->Alignment) {
+        case 1:
+          return int(Qt::AlignLeft | Qt::AlignVCenter);
+        case 2:
+          return int(Qt::AlignRight | Qt::AlignVCenter);
+        case 3:
+          return int(Qt::AlignCenter);
+        default:
+          return QVariant();
+      }
+    default:
+      return QVariant();
+  }
+}
+
+QVariant TDataSetGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole) return QVariant();
+  if (orientation == Qt::Horizontal) {
+    if (section < 0 || section >= FFrame->GetColumnCount()) return QVariant();
+    const TGridColumn& c = FFrame->GetColumn(section);
+    return c.Info ? c.Info->Caption : QVariant();
+  }
+  return FFrame->RowNumberText(section + 1);
+}
+
+Qt::ItemFlags TDataSetGridModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags result = QAbstractTableModel::flags(index);
+  if (!index.isValid() || !FDataSet) return result;
+  const TGridColumn& c = FFrame->GetColumn(index.column());
+  const bool editable = !FFrame->GetReadOnly() && c.Info && !c.Info->ReadOnly && FDataSet->CanModify() &&
+                        c.FieldIndex >= 0 && !FDataSet->Fields(c.FieldIndex)->ReadOnly();
+  if (editable) {
+    if (c.Info->EditorKind == cekCheckBox)
+      result |= Qt::ItemIsUserCheckable;
+    else
+      result |= Qt::ItemIsEditable;
+  }
+  return result;
+}
+
+bool TDataSetGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || !FDataSet || !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+    return false;
+  QVariant newValue = value;
+  if (role == Qt::CheckStateRole)
+    newValue = value.toInt() == Qt::Checked;
+  else if (role != Qt::EditRole)
+    return false;
+  try {
+    FFrame->FocusCell(index.row(), index.column());
+    FFrame->SetCellValue(index.row(), index.column(), newValue, false);
+  } catch (const Exception& error) {
+    FFrame->ReportEditError(error);
+    return false;
+  }
+  emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+  if (FFrame->OnEditValueChanged) FFrame->OnEditValueChanged(FFrame, index);
+  return true;
+}
+
+// --- Frame
+
+TfrmcxGrid::TfrmcxGrid(QWidget* owner) : TfrmBase(owner), FColumnInfos(std::make_unique<TColumnInfoList>()) {
+  setObjectName(QStringLiteral("frmcxGrid"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  FView = new QTableView(this);
+  FView->setObjectName(QStringLiteral("dgData"));
+  FModel = new TDataSetGridModel(this);
+  FDelegate = new TcxGridEditorDelegate(this);
+  FView->setModel(FModel);
+  FView->setItemDelegate(FDelegate);
+  FView->setSelectionBehavior(QAbstractItemView::SelectItems);
+  FView->setSelectionMode(QAbstractItemView::SingleSelection);
+  FView->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                         QAbstractItemView::AnyKeyPressed);
+  FView->verticalHeader()->setVisible(false);
+  FView->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FView->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    QMenu menu(this);
+    if (BuildHeaderMenu(&menu, FView->horizontalHeader()->logicalIndexAt(at)))
+      menu.exec(FView->horizontalHeader()->mapToGlobal(at));
+  });
+  FView->installEventFilter(this);
+  FView->viewport()->installEventFilter(this);
+  layout->addWidget(FView);
+  connect(FView, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex& index) { HandleDoubleClick(index); });
+  connect(FView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            // The user moved to another row: the dataset follows (posting the row left).
+            TDataSet* dataset = GetDataSet();
+            if (FFocusing || !current.isValid() || !dataset || !dataset->Active()) return;
+            const int record = FModel->RecordOfRow(current.row());
+            if (record < 0 || record == dataset->CurrentIndex()) return;
+            try {
+              dataset->SetRecNo(record + 1);
+            } catch (const Exception& error) {
+              ReportEditError(error);
+            }
+          });
+}
+
+bool TfrmcxGrid::BuildHeaderMenu(QMenu* menu, int column) {
+  if (!FHeaderMenuAdditions || column < 0 || column >= GetColumnCount()) return false;
+  const auto text = [](const char* key, const char* value) {
+    return GetCurrentLocalizer()->LocalizeString(QLatin1String(key), QLatin1String(value));
+  };
+  if (FColumnSorting) {
+    menu->addAction(text("langSortAscending", "Sort Ascending"), this, [this, column] {
+      ClearSorting();
+      AddSortColumn(column, 1);
+    });
+    menu->addAction(text("langSortDescending", "Sort Descending"), this, [this, column] {
+      ClearSorting();
+      AddSortColumn(column, 2);
+    });
+    menu->addSeparator();
+    menu->addAction(text("langAdvancedSort", "Advanced sort..."), this, [this] { ExecuteAdvancedSort(); });
+    menu->addSeparator();
+    menu->addAction(text("langClearSorting", "Clear Sorting"), this, [this] { ClearSorting(); });
+  }
+  if (FFixedBandsEnabled) {
+    menu->addSeparator();
+    QAction* fixed = menu->addAction(text("langFixed", "Fixed"));
+    fixed->setCheckable(true);
+    fixed->setChecked(IsColumnFixed(column));
+    connect(fixed, &QAction::triggered, this,
+            [this, column](bool checked) { SetColumnFixed(column, checked); });
+  }
+  return !menu->actions().isEmpty();
+}
+
+bool TfrmcxGrid::ExecuteAdvancedSort() {
+  if (!FSorter) FSorter = std::make_unique<TcxGridColumnSorter>(GetCurrentLocalizer(), nullptr);
+  return FSorter->Execute(this);
+}
+
+TfrmcxGrid::~TfrmcxGrid() {
+  FModel->SetDataSet(nullptr);
+  // The view asks the model (and the model this frame) while it is torn down.
+  delete FView;
+}
+
+void TfrmcxGrid::SetDataSet(TDataSet* dataset) {
+  FModel->SetDataSet(dataset);
+}
+
+void TfrmcxGrid::SetViewKind(int kind) {
+  if (kind == FViewKind) return;
+  FViewKind = kind;
+  BuildColumns();
+}
+
+void TfrmcxGrid::BuildColumns() {
+  if (GetDataSet()) BuildColumnsFromFields(nullptr, GetDataSet());
+}
+
+void TfrmcxGrid::BuildColumnsFromFields(TColumnInfoList* list, TDataSet* dataset) {
+  VG_ASSERT(dataset, "BuildColumnsFromFields: no dataset");
+  if (!list) list = FColumnInfos.get();
+  list->Clear();
+  for (int i = 0; i < dataset->FieldCount(); ++i) {
+    TField* field = dataset->Fields(i);
+    TFieldDescription description;
+    description.FieldName = field->FieldName();
+    description.DisplayLabel = field->DisplayLabel();
+    description.DataType = field->DataType();
+    description.DataSize = field->Size();
+    description.Visible = field->Visible();
+    TColumnInfo* info = list->AddField(description, field->DataType() == ftWideMemo);
+    if (OnColumnInfoCreated) OnColumnInfoCreated(this, field, info);
+  }
+  BuildViewColumns(list, dataset);
+}
+
+void TfrmcxGrid::BuildViewColumns(TColumnInfoList* list, TDataSet* dataset) {
+  VG_ASSERT(list, "BuildViewColumns: no list");
+  VG_ASSERT(dataset, "BuildViewColumns: no dataset");
+  FColumns.clear();
+  FModel->ColumnsChanged();
+  try {
+    for (int i = 0; i < list->GetCount(); ++i) CreateViewColumn(list->GetItem(i), dataset);
+    HideEmptyBands();
+  } catch (...) {
+    FColumns.clear();
+    FModel->ColumnsChanged();
+    throw;
+  }
+  FModel->ColumnsChanged();
+  UpdateColumnVisibility();
+}
+
+void TfrmcxGrid::AddColumn(TColumnInfo* info) {
+  VG_ASSERT(GetDataSet(), "AddColumn: no dataset");
+  CreateViewColumn(info, GetDataSet());
+  FModel->ColumnsChanged();
+  UpdateColumnVisibility();
+}
+
+void TfrmcxGrid::CreateViewColumn(TColumnInfo* info, TDataSet* dataset) {
+  VG_ASSERT(info, "CreateViewColumn: no description");
+  TGridColumn column;
+  column.Info = info;
+  TField* field = dataset->FindField(info->FieldName);
+  column.FieldIndex = field ? dataset->IndexOfField(field) : -1;
+  ApplyColumnInfo(column);
+  if (field && !field->Visible()) column.Visible = false;
+  FColumns.push_back(column);
+}
+
+void TfrmcxGrid::ApplyColumnInfo(TGridColumn& column) {
+  const TColumnInfo* info = column.Info;
+  const int band = info->BandIndex;
+  if (band >= GetBandCount()) {
+    if (band == 0 && FBands.empty())
+      AddBand(QString());
+    else
+      throw Exception(QStringLiteral("Band %1 not found.").arg(band));
+  }
+  column.BandIndex = band;
+  column.GroupIndex = info->Grouped ? 0 : -1;
+  column.Visible = !info->Hidden && !info->Grouped && info->VisibleLevel >= 0;
+}
+
+void TfrmcxGrid::HideEmptyBands() {
+  for (size_t b = 0; b < FBands.size(); ++b) {
+    bool visible = false;
+    for (const TGridColumn& column : FColumns)
+      if (column.BandIndex == int(b) && column.Visible) visible = true;
+    if (!visible) FBands[b].Visible = false;
+  }
+}
+
+void TfrmcxGrid::UpdateColumnVisibility() {
+  for (int i = 0; i < GetColumnCount(); ++i) {
+    const TGridColumn& column = FColumns[size_t(i)];
+    const bool bandVisible =
+        column.BandIndex < GetBandCount() ? FBands[size_t(column.BandIndex)].Visible : true;
+    FView->setColumnHidden(i, !column.Visible || !bandVisible);
+    if (column.Info && column.Info->Width > 0) FView->setColumnWidth(i, column.Info->Width * 3);
+  }
+}
+
+void TfrmcxGrid::ClearColumns() {
+  FColumns.clear();
+  FColumnInfos->Clear();
+  FModel->ColumnsChanged();
+}
+
+TColumnInfo* TfrmcxGrid::FindColumnInfo(const TField* field) const {
+  if (!field) return nullptr;
+  const int column = FindColumnOfField(field->FieldName());
+  return column < 0 ? nullptr : FColumns[size_t(column)].Info;
+}
+
+int TfrmcxGrid::FindColumnOfField(const QString& fieldName) const {
+  for (int i = 0; i < GetColumnCount(); ++i) {
+    const TColumnInfo* info = FColumns[size_t(i)].Info;
+    if (info && info->FieldName.compare(fieldName, Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
+TColumnInfo* TfrmcxGrid::GetFocusedColumnInfo() const {
+  const QModelIndex current = FView->currentIndex();
+  return current.isValid() ? FColumns[size_t(current.column())].Info : nullptr;
+}
+
+TField* TfrmcxGrid::GetFocusedField() const {
+  const QModelIndex current = FView->currentIndex();
+  TDataSet* dataset = GetDataSet();
+  if (!current.isValid() || !dataset) return nullptr;
+  const int index = FColumns[size_t(current.column())].FieldIndex;
+  return index < 0 ? nullptr : dataset->Fields(index);
+}
+
+// --- Bands
+
+void TfrmcxGrid::AddBand(const QString& caption, bool fixedLeft, bool visible) {
+  FBands.push_back({caption, fixedLeft, visible});
+}
+
+void TfrmcxGrid::ClearBands() {
+  FBands.clear();
+}
+
+void TfrmcxGrid::SetFixedBands(int fixedBandIndex, int normalBandIndex) {
+  FFixedBandIndex = fixedBandIndex;
+  FNormalBandIndex = normalBandIndex;
+  FFixedBandsEnabled = fixedBandIndex >= 0 && normalBandIndex >= 0;
+}
+
+bool TfrmcxGrid::IsColumnFixed(int column) const {
+  return FFixedBandsEnabled && GetColumn(column).BandIndex == FFixedBandIndex;
+}
+
+void TfrmcxGrid::SetColumnFixed(int column, bool fixed) {
+  if (!FFixedBandsEnabled) return;
+  TGridColumn moved = GetColumn(column);
+  moved.BandIndex = fixed ? FFixedBandIndex : FNormalBandIndex;
+  FColumns.erase(FColumns.begin() + column);
+  // Fixed columns go to the end of the fixed band, released ones to the front of the normal band.
+  auto at = FColumns.begin();
+  if (fixed) {
+    for (auto it = FColumns.begin(); it != FColumns.end(); ++it)
+      if (it->BandIndex == FFixedBandIndex) at = it + 1;
+  } else {
+    at = std::find_if(FColumns.begin(), FColumns.end(),
+                      [this](const TGridColumn& c) { return c.BandIndex == FNormalBandIndex; });
+  }
+  FColumns.insert(at, moved);
+  bool fixedVisible = false;
+  for (const TGridColumn& c : FColumns)
+    if (c.BandIndex == FFixedBandIndex && c.Visible) fixedVisible = true;
+  if (FFixedBandIndex < GetBandCount()) FBands[size_t(FFixedBandIndex)].Visible = fixedVisible;
+  FModel->ColumnsChanged();
+  UpdateColumnVisibility();
+}
+
+// --- Settings
+
+void TfrmcxGrid::SetReadOnly(bool value) {
+  FReadOnly = value;
+}
+
+void TfrmcxGrid::SetShowNull(bool value) {
+  FShowNull = value;
+  FDelegate->Settings().Null.Show = value;
+  FView->viewport()->update();
+}
+
+void TfrmcxGrid::SetNullText(const QString& value) {
+  FNullText = value;
+  FDelegate->Settings().Null.Text = value;
+  FView->viewport()->update();
+}
+
+void TfrmcxGrid::SetStriped(bool value) {
+  FStriped = value;
+  FDelegate->Settings().Striped = value;
+  FView->viewport()->update();
+}
+
+void TfrmcxGrid::SetRowNumbers(bool show, int digits, bool zeroPadding) {
+  FRowNumbers = show;
+  FRowNumberDigits = digits;
+  FZeroPadding = zeroPadding;
+  FView->verticalHeader()->setVisible(FRowNumbers && !FGridMode);
+}
+
+QString TfrmcxGrid::RowNumberText(int recNo) const {
+  if (!FRowNumbers) return QString();
+  return FZeroPadding ? QStringLiteral("%1").arg(recNo, FRowNumberDigits, 10, QLatin1Char('0'))
+                      : QString::number(recNo);
+}
+
+void TfrmcxGrid::SetMultiSelect(bool value) {
+  FView->setSelectionMode(value ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+  FView->setSelectionBehavior(value ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void TfrmcxGrid::SetColumnAutoWidth(bool value) {
+  FView->horizontalHeader()->setSectionResizeMode(value ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
+void TfrmcxGrid::SetImmediateEditor(bool value) {
+  FView->setEditTriggers(value ? QAbstractItemView::AllEditTriggers
+                               : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                     QAbstractItemView::AnyKeyPressed);
+}
+
+void TfrmcxGrid::SetGridMode(bool value) {
+  if (value == FGridMode) return;
+  FGridMode = value;
+  FGroupByBox = FGroupByBox && !value;
+  FColumnSorting = !value;
+  FColumnFiltering = !value;
+  if (value) ClearSorting();
+  SetRowNumbers(FRowNumbers, FRowNumberDigits, FZeroPadding);
+}
+
+// --- Sorting
+
+void TfrmcxGrid::ClearSorting() {
+  for (TGridColumn& column : FColumns) {
+    column.SortOrder = 0;
+    column.SortIndex = -1;
+  }
+  FModel->SortChanged();
+}
+
+void TfrmcxGrid::AddSortColumn(int column, int order) {
+  int next = 0;
+  for (const TGridColumn& c : FColumns)
+    if (c.SortOrder != 0) next = std::max(next, c.SortIndex + 1);
+  TGridColumn& target = GetColumn(column);
+  target.SortOrder = order;
+  target.SortIndex = next;
+  FModel->SortChanged();
+}
+
+std::vector<int> TfrmcxGrid::GetSortedColumns() const {
+  std::vector<int> sorted;
+  for (int i = 0; i < GetColumnCount(); ++i)
+    if (FColumns[size_t(i)].SortOrder != 0) sorted.push_back(i);
+  std::stable_sort(sorted.begin(), sorted.end(), [this](int a, int b) {
+    return FColumns[size_t(a)].SortIndex < FColumns[size_t(b)].SortIndex;
+  });
+  return sorted;
+}
+
+// --- Data operations
+
+int TfrmcxGrid::CurrentRow() const {
+  return FView->currentIndex().isValid() ? FView->currentIndex().row() : -1;
+}
+
+void TfrmcxGrid::RememberCurrentColumn() {
+  if (FView->currentIndex().isValid()) FCurrentColumn = FView->currentIndex().column();
+}
+
+void TfrmcxGrid::FocusCell(int row, int column) {
+  if (row < 0 || row >= FModel->rowCount()) return;
+  if (column < 0) column = FView->currentIndex().isValid() ? FView->currentIndex().column() : FCurrentColumn;
+  if (column >= FModel->columnCount()) column = 0;
+  if (column >= FModel->columnCount()) return;
+  FView->setCurrentIndex(FModel->index(row, column));
+}
+
+void TfrmcxGrid::FollowDataSet(int row) {
+  if (FView->currentIndex().isValid() && FView->currentIndex().row() == row) return;
+  FFocusing = true;
+  FocusCell(row, -1);
+  FFocusing = false;
+}
+
+void TfrmcxGrid::SetFocusedFieldValue(const QVariant& value, bool post) {
+  const QModelIndex current = FView->currentIndex();
+  if (current.isValid()) SetCellValue(current.row(), current.column(), value, post);
+}
+
+void TfrmcxGrid::SetCellValue(int row, int column, const QVariant& value, bool post) {
+  TDataSet* dataset = GetDataSet();
+  if (FReadOnly || !dataset || row < 0 || column < 0 || column >= GetColumnCount()) return;
+  const int fieldIndex = FColumns[size_t(column)].FieldIndex;
+  if (fieldIndex < 0) return;
+  TField* field = dataset->Fields(fieldIndex);
+  const int record = FModel->RecordOfRow(row);
+  try {
+    if (dataset->State() == dsBrowse) {
+      if (record >= 0 && record != dataset->CurrentIndex()) dataset->SetRecNo(record + 1);
+      dataset->Edit();
+    }
+    ::SetFieldValue(field, value);
+    if (post) dataset->Post();
+  } catch (...) {
+    if (dataset->State() == dsEdit || dataset->State() == dsInsert) dataset->Cancel();
+    throw;
+  }
+}
+
+void TfrmcxGrid::CloneCurrentRecord() {
+  TDataSet* dataset = GetDataSet();
+  if (FReadOnly || !dataset || dataset->IsEmpty()) return;
+  dataset->Last();
+  DuplicateCurrentRecord(dataset);
+  FView->setFocus();
+}
+
+bool TfrmcxGrid::HasRecords() const {
+  return FModel->rowCount() > 0;
+}
+
+void TfrmcxGrid::DeleteSelection() {
+  TDataSet* dataset = GetDataSet();
+  if (FReadOnly || !FAllowDeleting || !dataset || !dataset->Active()) return;
+  std::vector<int> records;
+  if (FView->selectionMode() == QAbstractItemView::ExtendedSelection) {
+    for (const QModelIndex& index : FView->selectionModel()->selectedRows())
+      records.push_back(FModel->RecordOfRow(index.row()));
+  }
+  if (records.empty() && CurrentRow() >= 0) records.push_back(FModel->RecordOfRow(CurrentRow()));
+  // From the last to the first, so the earlier indexes stay valid.
+  std::sort(records.rbegin(), records.rend());
+  dataset->DisableControls();
+  try {
+    for (int record : records) {
+      if (record < 0) continue;
+      dataset->SetRecNo(record + 1);
+      dataset->Delete();
+    }
+  } catch (...) {
+    dataset->EnableControls();
+    FModel->Resync();
+    throw;
+  }
+  dataset->EnableControls();
+  FModel->Resync();
+}
+
+void TfrmcxGrid::SelectAll() {
+  SetMultiSelect(true);
+  FView->selectAll();
+}
+
+void TfrmcxGrid::CopyToClipboard() {
+  QStringList lines;
+  QList<int> rows;
+  for (const QModelIndex& index : FView->selectionModel()->selectedRows()) rows << index.row();
+  if (rows.isEmpty() && CurrentRow() >= 0) rows << CurrentRow();
+  std::sort(rows.begin(), rows.end());
+  for (int row : rows) {
+    QStringList cells;
+    for (int c = 0; c < GetColumnCount(); ++c)
+      if (!FView->isColumnHidden(c)) cells << FModel->CellText(row, c);
+    lines << cells.join(u'\t');
+  }
+  QGuiApplication::clipboard()->setText(lines.join(u'\n'));
+}
+
+int TfrmcxGrid::GetPreferredHeight() const {
+  const int rows = FModel->rowCount();
+  if (rows == 0) return 50;
+  const int n = std::min(rows, 10);
+  return n + FView->rowViewportPosition(n - 1) + FView->rowHeight(n - 1) + 10;
+}
+
+void TfrmcxGrid::BestFitColumns() {
+  FView->resizeColumnsToContents();
+}
+
+void TfrmcxGrid::FinishEditing(bool accept) {
+  // The open cell editor is the focused widget inside the view.
+  QWidget* editor = QApplication::focusWidget();
+  if (!editor || !FView->isAncestorOf(editor) || editor == FView || editor == FView->viewport()) return;
+  if (accept) FDelegate->setModelData(editor, FModel, FView->currentIndex());
+  FView->setFocus();
+}
+
+// --- Keys and clicks
+
+bool TfrmcxGrid::HandleViewKey(int key) {
+  TDataSet* dataset = GetDataSet();
+  if (!dataset || !dataset->Active()) return false;
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    bool consumed = false;
+    if (dataset->State() == dsEdit || dataset->State() == dsInsert) {
+      try {
+        dataset->Post();
+      } catch (const Exception& error) {
+        ReportEditError(error);
+      }
+      consumed = true;
+    }
+    if (dataset->State() == dsBrowse && OnEnterKey) OnEnterKey(this);
+    return consumed;
+  }
+  if (key == Qt::Key_Escape && dataset->State() == dsBrowse && OnEscapeKey) OnEscapeKey(this);
+  return false;
+}
+
+void TfrmcxGrid::HandleDoubleClick(const QModelIndex& index) {
+  if (index.isValid() && OnRowDblClick) OnRowDblClick(this);
+}
+
+void TfrmcxGrid::ReportEditError(const Exception& error) {
+  if (OnEditError)
+    OnEditError(this, error);
+  else
+    ShowExceptionMessage(&error);
+}
+
+bool TfrmcxGrid::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FView && event->type() == QEvent::KeyPress) {
+    if (HandleViewKey(static_cast<QKeyEvent*>(event)->key())) return true;
+  }
+  return TfrmBase::eventFilter(watched, event);
+}
+
+// --- Layout
+
+void TfrmcxGrid::SaveLayout(const QString& key) {
+  if (key.isEmpty()) return;
+  TRegistry registry;
+  if (!registry.OpenKey(key + kLayoutSuffix, true)) return;
+  registry.WriteString(QStringLiteral("ViewName"), GetViewKindName());
+  registry.WriteBinaryData(QStringLiteral("Header"), FView->horizontalHeader()->saveState());
+  QStringList sort;
+  for (int column : GetSortedColumns())
+    sort << QStringLiteral("%1:%2").arg(column).arg(GetColumn(column).SortOrder);
+  registry.WriteString(QStringLiteral("Sorting"), sort.join(u','));
+  registry.Flush();
+}
+
+void TfrmcxGrid::RestoreLayout(const QString& key) {
+  if (key.isEmpty()) return;
+  BestFitColumns();
+  // Ctrl held down gives the default layout.
+  if (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) return;
+  TRegistry registry;
+  if (!registry.OpenKeyReadOnly(key + kLayoutSuffix)) return;
+  if (registry.ReadString(QStringLiteral("ViewName")) != GetViewKindName()) return;
+  if (registry.ValueExists(QStringLiteral("Header")))
+    FView->horizontalHeader()->restoreState(registry.ReadBinaryData(QStringLiteral("Header")));
+  for (TGridColumn& column : FColumns) {
+    column.SortOrder = 0;
+    column.SortIndex = -1;
+  }
+  int index = 0;
+  for (const QString& part : registry.ReadString(QStringLiteral("Sorting")).split(u',', Qt::SkipEmptyParts)) {
+    const int column = part.section(u':', 0, 0).toInt();
+    if (column < 0 || column >= GetColumnCount()) continue;
+    FColumns[size_t(column)].SortOrder = part.section(u':', 1, 1).toInt() == 2 ? 2 : 1;
+    FColumns[size_t(column)].SortIndex = index++;
+  }
+  FModel->SortChanged();
+}
+
+// --- Printing
+
+void TfrmcxGrid::PrintTo(QPagedPaintDevice* device) {
+  VG_ASSERT(device, "PrintTo: no device");
+  TDataSet* dataset = GetDataSet();
+  if (dataset && dataset->Active() && !dataset->GetUniDirectional()) {
+    // Every row is printed, also those the view has not reached yet.
+    while (FModel->canFetchMore(QModelIndex())) FModel->fetchMore(QModelIndex());
+  }
+  const QPageSize pageSize(FPaper == 1 ? QPageSize::Letter : QPageSize::A4);
+  device->setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(12.7, 12.7, 12.7, 12.7),
+                                    QPageLayout::Millimeter));
+  QString html = QStringLiteral("<html><body style=\"font-family: Tahoma; font-size: 8pt\">");
+  html += QStringLiteral("<p style=\"font-size: 14pt; font-weight: bold\">%1</p>")
+              .arg(FPrintCaption.toHtmlEscaped());
+  html += QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\"><tr>");
+  std::vector<int> columns;
+  for (int c = 0; c < GetColumnCount(); ++c) {
+    if (FView->isColumnHidden(c)) continue;
+    columns.push_back(c);
+    html += QStringLiteral("<th>%1</th>")
+                .arg(FModel->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toHtmlEscaped());
+  }
+  html += QStringLiteral("</tr>");
+  for (int row = 0; row < FModel->rowCount(); ++row) {
+    html += QStringLiteral("<tr>");
+    for (int c : columns) html += QStringLiteral("<td>%1</td>").arg(FModel->CellText(row, c).toHtmlEscaped());
+    html += QStringLiteral("</tr>");
+  }
+  html += QStringLiteral("</table></body></html>");
+  QTextDocument document;
+  document.setHtml(html);
+  document.print(device);
+}
+
+void TfrmcxGrid::PrintToPdf(const QString& fileName) {
+  {
+    QPdfWriter writer(fileName);
+    writer.setTitle(FPrintCaption);
+    PrintTo(&writer);
+  }
+  QFile file(fileName);
+  if (!file.exists() || file.size() == 0)
+    throw EFileError(QStringLiteral("Cannot write the file \"%1\"").arg(fileName));
+}
+
+void TfrmcxGrid::Preview() {
+  QPrinter printer(QPrinter::HighResolution);
+  QPrintPreviewDialog dialog(&printer, this);
+  dialog.setWindowTitle(FPrintCaption);
+  dialog.setWindowState(Qt::WindowMaximized);
+  connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintTo(p); });
+  if (OnBeforePreview) OnBeforePreview(this, &dialog);
+  dialog.exec();
+}
+
+// --- Cell editors
+
+TcxGridEditorDelegate::TcxGridEditorDelegate(TfrmcxGrid* frame) : TGridCellDelegate(frame), FFrame(frame) {}
+
+QWidget* TcxGridEditorDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const {
+  const TGridColumn& column = FFrame->GetColumn(index.column());
+  const TColumnInfo* info = column.Info;
+  if (FFrame->OnEditing) {
+    bool allow = true;
+    FFrame->OnEditing(FFrame, index, allow);
+    if (!allow) return nullptr;
+  }
+  switch (info ? info->EditorKind : quint8(cekText)) {
+    case cekComboBox: {
+      auto* editor = new QComboBox(parent);
+      editor->addItems(info->PickList);
+      editor->setEditable(!info->ListOnly);
+      return editor;
+    }
+    case cekCheckComboBox: {
+      auto* editor = new TcxVGCheckComboBox(parent);
+      editor->SetItems(info->PickList);
+      editor->SetDelimiter(info->Delimiter);
+      return editor;
+    }
+    case cekUnixDateTime:
+      return new TcxUnixDateEdit(parent);
+    case cekPopup: {
+      auto* editor = new TcxVGPopupEdit(parent);
+      return editor;
+    }
+    case cekText:
+    case cekWideText: {
+      auto* editor = new QLineEdit(parent);
+      if (info && info->PasswordEcho) editor->setEchoMode(QLineEdit::Password);
+      return editor;
+    }
+    default:
+      return QStyledItemDelegate::createEditor(parent, option, index);
+  }
+}
+
+void TcxGridEditorDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
+  const QVariant value = index.data(Qt::EditRole);
+  if (auto* checkCombo = qobject_cast<TcxVGCheckComboBox*>(editor)) {
+    checkCombo->SetEditValue(value);
+  } else if (auto* unixDate = qobject_cast<TcxUnixDateEdit*>(editor)) {
+    unixDate->SetEditValue(value);
+  } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+    const int at = combo->findText(value.toString());
+    if (at >= 0)
+      combo->setCurrentIndex(at);
+    else if (combo->isEditable())
+      combo->setEditText(value.toString());
+  } else if (auto* popup = qobject_cast<TcxVGPopupEdit*>(editor)) {
+    popup->GetEdit()->setText(value.toString());
+  } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    line->setText(value.isNull() ? QString() : FFrame->GetModel()->CellText(index.row(), index.column()));
+  } else {
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+}
+
+void TcxGridEditorDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                         const QModelIndex& index) const {
+  QVariant value;
+  if (auto* checkCombo = qobject_cast<TcxVGCheckComboBox*>(editor)) {
+    value = checkCombo->GetEditValue();
+  } else if (auto* unixDate = qobject_cast<TcxUnixDateEdit*>(editor)) {
+    value = unixDate->GetEditValue();
+  } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+    value = combo->currentText();
+  } else if (auto* popup = qobject_cast<TcxVGPopupEdit*>(editor)) {
+    value = popup->GetEdit()->text();
+  } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+    const TGridColumn& column = FFrame->GetColumn(index.column());
+    TDataSet* dataset = FFrame->GetDataSet();
+    TField* field = dataset && column.FieldIndex >= 0 ? dataset->Fields(column.FieldIndex) : nullptr;
+    value = line->text();
+    if (field && field->DataType() == ftLargeint) {
+      // A 64-bit integer cell: the owner's check, or the range of a 64-bit integer.
+      QString errorText;
+      bool error = false;
+      if (FFrame->OnValidateValue) {
+        FFrame->OnValidateValue(line->text(), value, errorText, error);
+      } else {
+        bool ok = false;
+        const qint64 number = line->text().trimmed().toLongLong(&ok);
+        error = !ok && !line->text().trimmed().isEmpty();
+        if (error) errorText = QStringLiteral("'%1' is not a valid integer value").arg(line->text());
+        value = ok ? QVariant(number) : QVariant();
+      }
+      if (error) {
+        FFrame->ReportEditError(EConvertError(errorText));
+        return;
+      }
+    } else if (value.toString().isEmpty() && index.data(Qt::EditRole).isNull()) {
+      return;  // nothing typed into a NULL cell
+    }
+  } else {
+    QStyledItemDelegate::setModelData(editor, model, index);
+    return;
+  }
+  model->setData(index, value, Qt::EditRole);
+}

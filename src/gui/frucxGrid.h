@@ -1,0 +1,333 @@
+#pragma once
+// The data grid frame: a table view over a dataset whose columns come from column descriptions
+// (TColumnInfo). The view's model reads the dataset's records by index as the view scrolls: rows
+// are fetched from the source only when the view reaches them, and no record is copied into the
+// model, so a grid over a million rows holds what the dataset read so far and nothing more.
+//
+// The frame draws NULL values (only with show-NULL on), alternating rows and row numbers, keeps
+// bands (column groups), saves and restores its layout in the settings, prints to a PDF file or a
+// printer, sorts by several columns in a priority order and passes the grid's events on to its
+// owner. Edits go through the dataset: a changed cell puts the record into edit mode, sets the
+// field and posts; a failing value cancels the edit and raises.
+//
+// The dataset and the column descriptions it is given are not owned. GUI thread only.
+
+#include "fruBase.h"
+#include "uColumnInfo.h"
+#include "uDataSet.h"
+#include "ucxGUIUtils.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QIcon>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QPagedPaintDevice;
+class TcxGridColumnSorter;
+class QTableView;
+class QWidget;
+class TfrmcxGrid;
+
+// One column of the view: its description and the field it shows.
+struct TGridColumn {
+  TColumnInfo* Info = nullptr;
+  int FieldIndex = -1;
+  int BandIndex = 0;
+  bool Visible = true;
+  // 0 none, 1 ascending, 2 descending; SortIndex orders sorted columns (0 first).
+  int SortOrder = 0;
+  int SortIndex = -1;
+  int GroupIndex = -1;
+};
+
+struct TGridBand {
+  QString Caption;
+  bool FixedLeft = false;
+  bool Visible = true;
+};
+
+// The view's model over the dataset; one model column per grid column.
+class TDataSetGridModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit TDataSetGridModel(TfrmcxGrid* frame);
+  ~TDataSetGridModel() override;
+
+  void SetDataSet(TDataSet* dataset);
+  TDataSet* GetDataSet() const { return FDataSet; }
+  // Rebuilds the rows from what the dataset holds now (after a change the view missed).
+  void Resync();
+  // Repaints the rows when their number is unchanged, rebuilds them otherwise.
+  void Update();
+  // The record index of a view row (the sort order applied).
+  int RecordOfRow(int row) const;
+  int RowOfRecord(int record) const;
+  // Rows the model has made known to the view (fetched so far, plus one while inserting).
+  int KnownRows() const { return FRowCount; }
+  // Rows read from the source per step as the view scrolls.
+  static constexpr int kFetchStep = 256;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  bool canFetchMore(const QModelIndex& parent) const override;
+  void fetchMore(const QModelIndex& parent) override;
+
+  // The value of a cell as the dataset holds it (the record being edited for its row).
+  QVariant CellValue(int row, int column) const;
+  // The text a cell shows (the NULL text for NULL with show NULL on).
+  QString CellText(int row, int column) const;
+  void ColumnsChanged();
+  void SortChanged();
+
+ private:
+  void Link(TDataSet* dataset);
+  void Unlink();
+  void DataSetChanged();
+  void DataSetDestroyed(TObject* sender);
+
+  TfrmcxGrid* FFrame;
+  TDataSet* FDataSet = nullptr;
+  int FRowCount = 0;
+  bool FResyncQueued = false;
+  // With a sort order: the record index of each row.
+  std::vector<int> FSortedRecords;
+  struct TSavedEvents {
+    TDataSet::TDataSetNotifyEvent AfterPost, AfterDelete, AfterScroll, AfterInsert, AfterCancel, AfterOpen,
+        BeforeClose;
+  } FSaved;
+};
+
+// The cell editors of the columns, chosen by the description's editor kind; the cells are
+// painted by the common grid cell painter.
+class TcxGridEditorDelegate : public TGridCellDelegate {
+  Q_OBJECT
+ public:
+  explicit TcxGridEditorDelegate(TfrmcxGrid* frame);
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+ private:
+  TfrmcxGrid* FFrame;
+};
+
+using TGridNotifyEvent = std::function<void(TfrmcxGrid* frame)>;
+
+class TfrmcxGrid : public TfrmBase {
+  Q_OBJECT
+ public:
+  explicit TfrmcxGrid(QWidget* owner = nullptr);
+  ~TfrmcxGrid() override;
+
+  // --- Binding and columns
+  void SetDataSet(TDataSet* dataset);
+  TDataSet* GetDataSet() const { return FModel->GetDataSet(); }
+  // 0 grid, 1 card.
+  void SetViewKind(int kind);
+  int GetViewKind() const { return FViewKind; }
+  QString GetViewKindName() const { return FViewKind == 1 ? QStringLiteral("Card") : QStringLiteral("Grid"); }
+  // The columns from the bound dataset's fields, into the frame's description list.
+  void BuildColumns();
+  // One description per field of the dataset (a hidden one for an invisible field), each
+  // announced through OnColumnInfoCreated; then the view's columns. A null list is the frame's.
+  void BuildColumnsFromFields(TColumnInfoList* list, TDataSet* dataset);
+  // The view's columns from the descriptions; bands left without a visible column are hidden.
+  // On failure the view is left without columns and the failure propagates.
+  void BuildViewColumns(TColumnInfoList* list, TDataSet* dataset);
+  // A column for the description (kept by the caller, or by the frame's list).
+  void AddColumn(TColumnInfo* info);
+  void ClearColumns();
+  int GetColumnCount() const { return int(FColumns.size()); }
+  const TGridColumn& GetColumn(int index) const { return FColumns.at(size_t(index)); }
+  TGridColumn& GetColumn(int index) { return FColumns.at(size_t(index)); }
+  TColumnInfoList* GetColumnInfos() const { return FColumnInfos.get(); }
+  TColumnInfo* FindColumnInfo(const TField* field) const;
+  // The view column of the field name (ignoring case); -1 when none.
+  int FindColumnOfField(const QString& fieldName) const;
+  TColumnInfo* GetFocusedColumnInfo() const;
+  TField* GetFocusedField() const;
+
+  // --- Bands
+  // Raises "Default band already exists." for a second default band (index 0 made implicitly).
+  void AddBand(const QString& caption, bool fixedLeft = false, bool visible = true);
+  void ClearBands();
+  int GetBandCount() const { return int(FBands.size()); }
+  const TGridBand& GetBand(int index) const { return FBands.at(size_t(index)); }
+  void SetBandHeaders(bool visible) { FBandHeaders = visible; }
+  bool GetBandHeaders() const { return FBandHeaders; }
+  void SetFixedBands(int fixedBandIndex, int normalBandIndex);
+  // Moves the column into the fixed band (at its end) or back into the normal band (first).
+  void SetColumnFixed(int column, bool fixed);
+  bool IsColumnFixed(int column) const;
+
+  // --- Settings
+  void SetReadOnly(bool value);
+  bool GetReadOnly() const { return FReadOnly; }
+  void SetAllowDeleting(bool value) { FAllowDeleting = value; }
+  void SetAllowInserting(bool value) { FAllowInserting = value; }
+  void SetShowNull(bool value);
+  bool GetShowNull() const { return FShowNull; }
+  void SetNullText(const QString& value);
+  const QString& GetNullText() const { return FNullText; }
+  void SetNullColor(const QColor& value) { FNullColor = value; }
+  const QColor& GetNullColor() const { return FNullColor; }
+  void SetStriped(bool value);
+  bool GetStriped() const { return FStriped; }
+  void SetAlternateColor(const QColor& value) { FAlternateColor = value; }
+  void SetRowNumbers(bool show, int digits = 0, bool zeroPadding = false);
+  bool GetRowNumbers() const { return FRowNumbers; }
+  // The text of a row number in the indicator column.
+  QString RowNumberText(int recNo) const;
+  void SetMultiSelect(bool value);
+  void SetColumnAutoWidth(bool value);
+  void SetColumnSorting(bool value) { FColumnSorting = value; }
+  bool GetColumnSorting() const { return FColumnSorting; }
+  void SetColumnFiltering(bool value) { FColumnFiltering = value; }
+  bool GetColumnFiltering() const { return FColumnFiltering; }
+  void SetGroupByBox(bool value) { FGroupByBox = value && !FGridMode; }
+  bool GetGroupByBox() const { return FGroupByBox; }
+  void SetImmediateEditor(bool value);
+  void SetHeaderMenuAdditions(bool value) { FHeaderMenuAdditions = value; }
+  // The header menu of the column; false (no menu) with the header menu additions off. With
+  // column sorting: the sort commands and "Advanced sort..." between two separators at position
+  // 3; with fixed bands: "Fixed" (checked for a column of the fixed band) after a separator.
+  bool BuildHeaderMenu(QMenu* menu, int column);
+  // Runs the advanced column sorter on the view.
+  bool ExecuteAdvancedSort();
+  // Grid mode: no filter box, no column sorting or filtering, sort orders cleared.
+  void SetGridMode(bool value);
+  bool GetGridMode() const { return FGridMode; }
+  void AddHighlightedField(const QString& fieldName) { FHighlighted << fieldName.toLower(); }
+  bool IsHighlighted(const QString& fieldName) const { return FHighlighted.contains(fieldName.toLower()); }
+
+  // --- Sorting: the columns with a sort order, sorted by their sort index.
+  void ClearSorting();
+  // The column gets the order (1 ascending, 2 descending) after those sorted already.
+  void AddSortColumn(int column, int order);
+  std::vector<int> GetSortedColumns() const;
+
+  // --- Data operations
+  // When not read-only and a record is focused: edit, set the focused field, post when asked. A
+  // failure cancels the edit and propagates.
+  void SetFocusedFieldValue(const QVariant& value, bool post);
+  // The same for the cell at the view row and column.
+  void SetCellValue(int row, int column, const QVariant& value, bool post);
+  // Appends a copy of the current record (left in insert mode).
+  void CloneCurrentRecord();
+  bool HasRecords() const;
+  // The selected rows with multi-select, otherwise the focused row.
+  void DeleteSelection();
+  // Moves the focus to the view row and column (-1: the current column); the dataset follows.
+  void FocusCell(int row, int column);
+  // Moves the view's focus to the row the dataset moved to, leaving the dataset alone.
+  void FollowDataSet(int row);
+  // Kept across a rebuild of the rows, which forgets the view's current cell.
+  void RememberCurrentColumn();
+  void SelectAll();
+  void CopyToClipboard();
+  // 50 without rows; otherwise, with n the smaller of the row count and 10, n + the bottom of
+  // the n-th row + 10.
+  int GetPreferredHeight() const;
+  void BestFitColumns();
+  // Closes an open cell editor, keeping its value when accept is set.
+  void FinishEditing(bool accept);
+
+  // --- Layout and printing
+  // Under the key followed by "UnicodeGridView"; nothing for an empty key.
+  void SaveLayout(const QString& key);
+  // Best fit, then (unless Ctrl is held down) the saved layout.
+  void RestoreLayout(const QString& key);
+  void SetPrintCaption(const QString& text) { FPrintCaption = text; }
+  const QString& GetPrintCaption() const { return FPrintCaption; }
+  // A paper code: 9 A4 (the default), 1 letter.
+  void SetPaper(int paperCode) { FPaper = paperCode; }
+  // Every row of the grid on the device's pages (A4 with 12.7 mm margins unless the device says
+  // otherwise).
+  void PrintTo(QPagedPaintDevice* device);
+  // The grid as a PDF file; raises EFileError naming the file when it cannot be written.
+  void PrintToPdf(const QString& fileName);
+  // The print preview, modal.
+  void Preview();
+
+  QTableView* GetView() const { return FView; }
+  TDataSetGridModel* GetModel() const { return FModel; }
+
+  // --- Events (called only when set)
+  std::function<void(TfrmcxGrid*, TField*, TColumnInfo*)> OnColumnInfoCreated;
+  std::function<void(TfrmcxGrid*, TField*, int)> OnEditButtonClick;
+  TGridNotifyEvent OnEnterKey;
+  TGridNotifyEvent OnEscapeKey;
+  TGridNotifyEvent OnRowDblClick;
+  std::function<void(TfrmcxGrid*, const QModelIndex&)> OnEditValueChanged;
+  std::function<void(TfrmcxGrid*, const QModelIndex&, bool& allow)> OnEditing;
+  std::function<void(TfrmcxGrid*, QWidget* preview)> OnBeforePreview;
+  std::function<void(TfrmcxGrid*, const Exception&)> OnEditError;
+  // A 64-bit integer cell; the default check refuses text that is no 64-bit integer.
+  std::function<void(const QString& text, QVariant& value, QString& errorText, bool& error)> OnValidateValue;
+  // After the frame's own drawing data of a cell: the text and colours may be changed.
+  std::function<void(TfrmcxGrid*, const QModelIndex&, QString& text, QColor& foreground)> OnCustomDrawCell;
+  // The picture drawn before a cell's text; a null icon for none.
+  std::function<QIcon(TfrmcxGrid*, const QModelIndex&)> OnCellImage;
+
+  // The frame handles the view's keys and double clicks (public for the view's filter).
+  bool HandleViewKey(int key);
+  void HandleDoubleClick(const QModelIndex& index);
+  void ReportEditError(const Exception& error);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Applies a description to a new view column (band, visibility, grouping).
+  void ApplyColumnInfo(TGridColumn& column);
+  void CreateViewColumn(TColumnInfo* info, TDataSet* dataset);
+  void HideEmptyBands();
+  void UpdateColumnVisibility();
+  int CurrentRow() const;
+
+  QTableView* FView;
+  TDataSetGridModel* FModel;
+  std::unique_ptr<TcxGridColumnSorter> FSorter;
+  TcxGridEditorDelegate* FDelegate;
+  std::unique_ptr<TColumnInfoList> FColumnInfos;
+  std::vector<TGridColumn> FColumns;
+  std::vector<TGridBand> FBands;
+  QStringList FHighlighted;
+  QString FNullText = QStringLiteral("NULL");
+  QColor FNullColor = QColor(0, 0, 128);
+  QColor FAlternateColor;
+  QString FPrintCaption = QStringLiteral("Print Data");
+  int FViewKind = 0;
+  int FCurrentColumn = 0;
+  int FPaper = 9;
+  int FRowNumberDigits = 0;
+  int FFixedBandIndex = -1;
+  int FNormalBandIndex = -1;
+  bool FReadOnly = false;
+  bool FAllowDeleting = true;
+  bool FAllowInserting = true;
+  bool FShowNull = false;
+  bool FStriped = false;
+  bool FRowNumbers = false;
+  bool FZeroPadding = false;
+  bool FBandHeaders = false;
+  bool FColumnSorting = true;
+  bool FColumnFiltering = true;
+  bool FGroupByBox = false;
+  bool FGridMode = false;
+  bool FHeaderMenuAdditions = false;
+  bool FFixedBandsEnabled = false;
+  // Set while the frame moves the view's focus itself, so the dataset is not moved back.
+  bool FFocusing = false;
+};

@@ -1,0 +1,224 @@
+#include "SlFKTriggerGenerator.h"
+
+#include "StringProcs.h"
+
+QString GetDefaultInsertTriggerName() {
+  return QStringLiteral("%1_%2_bi_fk_%3").arg("%CHILD%", "%CHILD_FIELDS%", "%PARENT%");
+}
+
+QString GetDefaultUpdateTriggerName() {
+  return QStringLiteral("%1_%2_bu_fk_%3").arg("%CHILD%", "%CHILD_FIELDS%", "%PARENT%");
+}
+
+QString GetDefaultRefDeleteTriggerName() {
+  return QStringLiteral("%1_%2_bd_fkr_%3").arg("%PARENT%", "%PARENT_FIELDS%", "%CHILD%");
+}
+
+QString GetDefaultRefUpdateTriggerName() {
+  return QStringLiteral("%1_%2_au_fkr_%3").arg("%PARENT%", "%PARENT_FIELDS%", "%CHILD%");
+}
+
+namespace {
+
+QStringList PartNames(TSlForeignKey* key, bool referenced) {
+  QStringList names;
+  TMetaForeignKeyParts* parts = key->GetColumns();
+  for (int i = 0; parts && i < parts->GetCount(); ++i)
+    names << (referenced ? parts->GetPart(i)->GetReferencedFieldName() : parts->GetPart(i)->GetName());
+  return names;
+}
+
+QString KeyTableName(TSlForeignKey* key) {
+  TMetaTable* table = key->GetTable();
+  return table ? table->GetName() : QString();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Makers
+
+void TSlForeignTriggerMaker::Make() {
+  if (!Key || !Options || !Trigger || !CanMake()) return;
+  Trigger->SetObjectName(ExpandName());
+  SetupTrigger();
+  QString body;
+  BuildBody(body);
+  Trigger->SetBody(QStringLiteral("BEGIN\r\n  ") + body + QStringLiteral(";\r\nEND"));
+}
+
+QString TSlForeignTriggerMaker::ExpandName() {
+  QString name = Options->NameTemplate;
+  name.replace(QStringLiteral("%PARENT%"), Key->GetForeignTableName());
+  name.replace(QStringLiteral("%CHILD%"), KeyTableName(Key));
+  name.replace(QStringLiteral("%PARENT_FIELDS%"), PartNames(Key, true).join(QLatin1Char('_')));
+  name.replace(QStringLiteral("%CHILD_FIELDS%"), PartNames(Key, false).join(QLatin1Char('_')));
+  return name;
+}
+
+QString TSlForeignTriggerMaker::Message() {
+  const QString event = Trigger->Event == 0   ? QStringLiteral("INSERT")
+                        : Trigger->Event == 1 ? QStringLiteral("DELETE")
+                                              : QStringLiteral("UPDATE");
+  return QStringLiteral("%1 statement conflicted with COLUMN REFERENCE constraint [%2].")
+      .arg(event, QStringLiteral("%1 -> %2").arg(KeyTableName(Key), Key->GetForeignTableName()));
+}
+
+QString TSlForeignTriggerMaker::CheckBody(const QString& table, const QString& condition,
+                                          bool childrenExist) {
+  return QStringLiteral("SELECT CASE") + QStringLiteral("\r\n    ") + QStringLiteral("WHEN ") +
+         QStringLiteral("(SELECT 1 FROM %1 WHERE %2)").arg(table, condition) + QStringLiteral(" IS ") +
+         (childrenExist ? QStringLiteral("NOT ") : QString()) + QStringLiteral("NULL") +
+         QStringLiteral("\r\n    ") + QStringLiteral("THEN ") +
+         QStringLiteral("RAISE(ABORT, %1)").arg(SlQuoteLiteral(Message())) + QStringLiteral("\r\n  END");
+}
+
+QString TSlForeignTriggerMaker::Quote(const QString& name) {
+  TMetaDatabase* database = Key->GetDatabase();
+  return database ? database->QuoteIdentifier(name) : name;
+}
+
+QStringList TSlForeignTriggerMaker::KeyColumns() {
+  QStringList names = PartNames(Key, false);
+  for (QString& name : names) name = Quote(name);
+  return names;
+}
+
+QStringList TSlForeignTriggerMaker::ReferencedColumns() {
+  QStringList names = PartNames(Key, true);
+  for (QString& name : names) name = Quote(name);
+  return names;
+}
+
+void TSlSelfForeignTriggerMaker::BuildBody(QString& text) {
+  const QString parent = Quote(Key->GetForeignTableName());
+  const QStringList columns = KeyColumns();
+  const QStringList referenced = ReferencedColumns();
+  QStringList conditions;
+  for (int i = 0; i < columns.size() && i < referenced.size(); ++i)
+    conditions << QStringLiteral("%1.%2 = NEW.%3").arg(parent, referenced.at(i), columns.at(i));
+  text = CheckBody(parent, conditions.join(QStringLiteral(" AND ")), false);
+}
+
+void TSlSelfInsertForeignTriggerMaker::SetupTrigger() {
+  Trigger->SetTiming(sttBefore);
+  Trigger->SetEvent(0);
+}
+
+void TSlSelfUpdateForeignTriggerMaker::SetupTrigger() {
+  Trigger->SetTiming(sttBefore);
+  Trigger->SetEvent(3);
+  Trigger->SetUpdateColumns(KeyColumns().join(QStringLiteral(", ")));
+}
+
+bool TSlRefForeignTriggerMaker::CanMake() {
+  return Key->GetForeignTable() != nullptr;
+}
+
+QStringList TSlRefForeignTriggerMaker::Pairs(const QString& row) {
+  const QStringList columns = KeyColumns();
+  const QStringList referenced = ReferencedColumns();
+  QStringList pairs;
+  for (int i = 0; i < columns.size() && i < referenced.size(); ++i)
+    pairs << QStringLiteral("%1 = %2.%3").arg(columns.at(i), row, referenced.at(i));
+  return pairs;
+}
+
+QString TSlRefForeignTriggerMaker::ChildrenExistBody() {
+  return CheckBody(Quote(KeyTableName(Key)), Pairs(QStringLiteral("OLD")).join(QStringLiteral(" AND ")),
+                   true);
+}
+
+void TSlRefDeleteForeignTriggerMaker::SetupTrigger() {
+  Trigger->SetTiming(sttBefore);
+  Trigger->SetEvent(1);
+}
+
+void TSlRefDeleteCascadeForeignTriggerMaker::BuildBody(QString& text) {
+  TMetaTable* table = Key->GetTable();
+  text = QStringLiteral("DELETE FROM ") + (table ? table->GetDisplayName(1) : QString()) +
+         QStringLiteral("\r\n  WHERE ") + Pairs(QStringLiteral("OLD")).join(QStringLiteral(" AND\r\n    "));
+}
+
+void TSlRefUpdateForeignTriggerMaker::SetupTrigger() {
+  Trigger->SetTiming(sttAfter);
+  Trigger->SetEvent(3);
+  Trigger->SetUpdateColumns(ReferencedColumns().join(QStringLiteral(", ")));
+}
+
+void TSlRefUpdateCascadeForeignTriggerMaker::BuildBody(QString& text) {
+  TMetaTable* table = Key->GetTable();
+  text = QStringLiteral("UPDATE ") + (table ? table->GetDisplayName(1) : QString()) +
+         QStringLiteral("\r\n  SET ") + Pairs(QStringLiteral("NEW")).join(QStringLiteral(",\r\n    ")) +
+         QStringLiteral("\r\n  WHERE ") + Pairs(QStringLiteral("OLD")).join(QStringLiteral(" AND\r\n    "));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Generator
+
+void TSlForeignTriggerGenerator::Generate() {
+  const auto run = [](TSlForeignTriggerMaker&& maker) { maker.Make(); };
+  if (RefUpdateOptions && RefUpdateOptions->Cascade)
+    run(TSlRefUpdateCascadeForeignTriggerMaker(Key, RefUpdateOptions, RefUpdateTrigger));
+  else
+    run(TSlRefUpdateForeignTriggerMaker(Key, RefUpdateOptions, RefUpdateTrigger));
+  if (RefDeleteOptions && RefDeleteOptions->Cascade)
+    run(TSlRefDeleteCascadeForeignTriggerMaker(Key, RefDeleteOptions, RefDeleteTrigger));
+  else
+    run(TSlRefDeleteForeignTriggerMaker(Key, RefDeleteOptions, RefDeleteTrigger));
+  run(TSlSelfInsertForeignTriggerMaker(Key, InsertOptions, InsertTrigger));
+  run(TSlSelfUpdateForeignTriggerMaker(Key, UpdateOptions, UpdateTrigger));
+}
+
+QString BuildForeignKeyTriggerScript(TSlForeignKey* key, const QString& insertTemplate,
+                                     const QString& updateTemplate, const QString& refDeleteTemplate,
+                                     const QString& refUpdateTemplate, bool cascadeDelete,
+                                     bool cascadeUpdate) {
+  VG_ASSERT(key != nullptr, "DBASQLiteFKTriggerGenerator: no foreign key");
+  TSlForeignTriggerMakerOptions insert(insertTemplate, false);
+  TSlForeignTriggerMakerOptions update(updateTemplate, false);
+  TSlForeignTriggerMakerOptions refDelete(refDeleteTemplate, cascadeDelete);
+  TSlForeignTriggerMakerOptions refUpdate(refUpdateTemplate, cascadeUpdate);
+  // The triggers stand in the tables' trigger lists while they are written (their ON clause names
+  // the table), and leave them again afterwards.
+  QList<QPair<TMetaObjectList*, TSlTrigger*>> made;
+  const auto newTrigger = [&made](TMetaObject* table) -> TSlTrigger* {
+    auto* container = dynamic_cast<TMetaFieldContainer*>(table);
+    TMetaObjectList* triggers = container ? container->GetTriggers() : nullptr;
+    auto* trigger = triggers ? dynamic_cast<TSlTrigger*>(triggers->AddNew()) : nullptr;
+    if (trigger) made << qMakePair(triggers, trigger);
+    return trigger;
+  };
+  const auto freeMade = [&made] {
+    for (const auto& [list, trigger] : made) list->Delete(list->IndexOf(trigger));
+    made.clear();
+  };
+  QString script;
+  try {
+    TSlForeignTriggerGenerator generator;
+    generator.Key = key;
+    generator.InsertOptions = &insert;
+    generator.UpdateOptions = &update;
+    generator.RefDeleteOptions = &refDelete;
+    generator.RefUpdateOptions = &refUpdate;
+    if (TMetaObject* parent = key->GetForeignTable()) {
+      generator.RefUpdateTrigger = newTrigger(parent);
+      generator.RefDeleteTrigger = newTrigger(parent);
+    }
+    generator.InsertTrigger = newTrigger(key->GetTable());
+    generator.UpdateTrigger = newTrigger(key->GetTable());
+    generator.Generate();
+    for (TSlTrigger* trigger : {generator.RefUpdateTrigger, generator.RefDeleteTrigger,
+                                generator.InsertTrigger, generator.UpdateTrigger}) {
+      if (!trigger) continue;
+      QString part;
+      trigger->GetDefinition(part);
+      AppendWithSeparator(script, part.trimmed(), QStringLiteral("\r\n\r\n"));
+    }
+  } catch (...) {
+    freeMade();
+    throw;
+  }
+  freeMade();
+  return script;
+}
