@@ -111,6 +111,10 @@ TVGObjectClass M::GetIndexPartClass() const {
   return TDB2IndexPart::ClassRef();
 }
 
+TVGObjectClass M::GetIndexPartsClass() const {
+  return TDB2IndexParts::ClassRef();
+}
+
 TVGObjectClass M::GetTriggerClass(TVGObjectClass) const {
   return TDB2Trigger::ClassRef();
 }
@@ -129,6 +133,10 @@ TVGObjectClass M::GetCheckClass(TVGObjectClass) const {
 
 TVGObjectClass M::GetViewClass() const {
   return TDB2View::ClassRef();
+}
+
+TDataContainerImpClass M::GetDataContainerImpClass(TMetaObject*) const {
+  return TDataContainerImpClass::Of<TDB2DataContainerImp>();
 }
 
 TVGObjectClass M::GetDomainClass() const {

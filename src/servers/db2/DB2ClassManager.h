@@ -56,11 +56,13 @@ class TDB2ClassManager : public TDBACoreClassManager {
     TVGObjectClass GetFieldClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetIndexClass() const override;
     TVGObjectClass GetIndexPartClass() const override;
+    TVGObjectClass GetIndexPartsClass() const override;
     TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetForeignKeyClass() const override;
     TVGObjectClass GetForeignKeyPartClass() const override;
     TVGObjectClass GetCheckClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetViewClass() const override;
+    TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     TVGObjectClass GetDomainClass() const override;
     TVGObjectClass GetProcedureClass() const override;
     TVGObjectClass GetFunctionClass() const override;

@@ -16,6 +16,8 @@
 
 #include "DB2DisplayProperties.h"
 #include "DB2Fields.h"
+#include "DB2Indexes.h"
+#include "DB2Tables.h"
 #include "DBACoreEngine.h"
 
 #include <QString>
@@ -90,16 +92,7 @@ void DB2LoadKeyName(IDB2KeynameInterface* object, TEngQuery* query);
 // Schemas and schema objects
 // Schemas, distinct types and packages.
 #include "DB2Schemas.h"
-// A table: it has foreign keys, and the foreign keys of other tables reference it.
-class TDB2Table : public TMetaTable {
-  VG_OBJECT(TDB2Table, TMetaTable)
- public:
-  using TMetaTable::TMetaTable;
-  bool SupportsForeignKeys() override { return true; }
-};
-VG_DB2_CLASS(TDB2View, TMetaView);
-// A materialized query table: a view with table storage.
-VG_DB2_SHOWN_CLASS(TDB2MQTable, TMetaView, TDB2MQTableDisplayProperties);
+// Tables, views and materialized query tables: DB2Tables.h.
 // A federated table.
 VG_DB2_SHOWN_CLASS(TDB2Nickname, TMetaTable, TDB2NickNameDisplayProperties);
 VG_DB2_CLASS(TDB2NickNameOption, TMetaObject);
@@ -125,10 +118,7 @@ class TDB2Synonym : public TMetaSynonym {
 };
 
 // Table parts
-VG_DB2_SHOWN_CLASS(TDB2Index, TMetaIndex, TDB2IndexDisplayProperties);
-VG_DB2_CLASS(TDB2IndexPart, TMetaIndexPart);
-VG_DB2_CLASS(TDB2ForeignKey, TMetaForeignKey);
-VG_DB2_CLASS(TDB2ForeignKeyPart, TMetaForeignKeyPart);
+// Indexes, foreign keys and triggers: DB2Indexes.h.
 // The foreign keys of the loaded tables that reference the owning table: those naming it and
 // those whose referenced table resolves to it. No catalog query runs.
 class TDB2ForeignKeyReferences : public TMetaForeignKeyReferences {
@@ -159,7 +149,6 @@ class TDB2Constraint : public TCommonConstraint {
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetDropScript(bool cascade, QString& text) override;
 };
-VG_DB2_CLASS(TDB2Trigger, TMetaTrigger);
 
 // Routines: the SQL kinds have an SQL body, the external kinds name an implementation.
 VG_DB2_KEYED_CLASS(TDB2Procedure, TMetaProcedure);

@@ -12,29 +12,8 @@
 
 namespace {
 
-class DB2LoaderTest : public DB2ClassManagerTest {
+class DB2LoaderTest : public DB2StandInDatabaseTest {
  protected:
-  void SetUp() override {
-    DB2ClassManagerTest::SetUp();
-    DB2StandInConfigDir();
-    if (!HasDB2StandIn()) return;
-    Owned.reset(static_cast<TMetaDatabase*>(TDB2Database::ClassRef()->Create(nullptr)));
-    Db = static_cast<TDB2Database*>(Owned.get());
-    THost* host = Db->GetHost();
-    host->SetDatabaseName(QStringLiteral("DB2SAMPLE"));
-    host->SetLogin(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
-    host->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
-    host->SetConnected(true);
-    auto* connection = dynamic_cast<TDB2Connection*>(host->GetConnection());
-    ASSERT_NE(connection, nullptr);
-    connection->SetStatementFilter(DB2StandInFilter);
-  }
-  void TearDown() override {
-    if (Db) Db->GetHost()->SetConnected(false);
-    Owned.reset();
-    DB2ClassManagerTest::TearDown();
-  }
-
   TMetaObjectList* ListOf(TMetaObject* owner, TVGObjectClass itemClass, int flags = rfList) {
     TMetaObjectList* list = owner ? owner->FindChildMetaList(itemClass) : nullptr;
     if (list) list->Refresh(flags, TMetadataFilter());
@@ -45,13 +24,6 @@ class DB2LoaderTest : public DB2ClassManagerTest {
     schemas->Refresh(rfList, TMetadataFilter());
     return dynamic_cast<TMetaObject*>(schemas->FindObject(name));
   }
-
- public:
-  void Exec(const QString& sql) { Db->GetHost()->GetConnection()->ExecSQL(sql); }
-
- protected:
-  TOwned<TMetaDatabase> Owned;
-  TDB2Database* Db = nullptr;
 };
 
 // "name:definition" of every column of the table, as the loader read them.

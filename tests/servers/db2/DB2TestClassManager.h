@@ -1,7 +1,8 @@
 #pragma once
 // A class manager of the DB2 classes built so far (the loader, the object properties, the
-// constraints, the schema, table, column, key, check and routine classes), with the framework's
-// answers for the rest, and a test fixture that makes it current while a test runs.
+// constraints, the schema, table, view, column, index, key, trigger, check and routine classes, the data
+// container), with the framework's answers for the rest, and a test fixture that makes it current while a
+// test runs.
 
 #include "DB2Connection.h"
 #include "DB2DataTypes.h"
@@ -9,6 +10,7 @@
 #include "DB2Host.h"
 #include "DB2MetadataLoader.h"
 #include "DB2Objects.h"
+#include "DB2StandIn.h"
 #include "DBACoreClassManager.h"
 #include "DBADB2QueryManager.h"
 
@@ -51,6 +53,13 @@ class TDB2TestClassManager : public TDBACoreClassManager {
     TVGObjectClass GetFieldClass(TVGObjectClass) const override { return TDB2Field::ClassRef(); }
     TVGObjectClass GetIndexClass() const override { return TDB2Index::ClassRef(); }
     TVGObjectClass GetForeignKeyClass() const override { return TDB2ForeignKey::ClassRef(); }
+    TVGObjectClass GetIndexPartClass() const override { return TDB2IndexPart::ClassRef(); }
+    TVGObjectClass GetIndexPartsClass() const override { return TDB2IndexParts::ClassRef(); }
+    TVGObjectClass GetForeignKeyPartClass() const override { return TDB2ForeignKeyPart::ClassRef(); }
+    TVGObjectClass GetTriggerClass(TVGObjectClass) const override { return TDB2Trigger::ClassRef(); }
+    TDataContainerImpClass GetDataContainerImpClass(TMetaObject*) const override {
+      return TDataContainerImpClass::Of<TDB2DataContainerImp>();
+    }
     TVGObjectClass GetCheckClass(TVGObjectClass) const override { return TDB2Check::ClassRef(); }
     TVGObjectClass GetProcedureClass() const override { return TDB2SqlProcedure::ClassRef(); }
     TVGObjectClass GetFunctionClass() const override { return TDB2SqlFunction::ClassRef(); }
@@ -65,6 +74,39 @@ class DB2ClassManagerTest : public ::testing::Test {
   void SetUp() override { SetCurrentClassManager(Manager.get()); }
   void TearDown() override { SetCurrentClassManager(nullptr); }
   std::unique_ptr<TDBACoreClassManager> Manager = CreateClassManager(TDB2TestClassManager::ClassRef());
+};
+
+// A DB2 database connected to the stand-in while a test runs (none without the stand-in: the
+// test asks DB2_REQUIRE_STANDIN_ENV first).
+class DB2StandInDatabaseTest : public DB2ClassManagerTest {
+ protected:
+  void SetUp() override {
+    DB2ClassManagerTest::SetUp();
+    DB2StandInConfigDir();
+    if (!HasDB2StandIn()) return;
+    Owned.reset(static_cast<TMetaDatabase*>(TDB2Database::ClassRef()->Create(nullptr)));
+    Db = static_cast<TDB2Database*>(Owned.get());
+    THost* host = Db->GetHost();
+    host->SetDatabaseName(QStringLiteral("DB2SAMPLE"));
+    host->SetLogin(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
+    host->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
+    host->SetConnected(true);
+    auto* connection = dynamic_cast<TDB2Connection*>(host->GetConnection());
+    ASSERT_NE(connection, nullptr);
+    connection->SetStatementFilter(DB2StandInFilter);
+  }
+  void TearDown() override {
+    if (Db) Db->GetHost()->SetConnected(false);
+    Owned.reset();
+    DB2ClassManagerTest::TearDown();
+  }
+
+ public:
+  void Exec(const QString& sql) { Db->GetHost()->GetConnection()->ExecSQL(sql); }
+
+ protected:
+  TOwned<TMetaDatabase> Owned;
+  TDB2Database* Db = nullptr;
 };
 
 // A DB2 object of the class under the parent, named.

@@ -1,0 +1,459 @@
+// DB2 tables, views, keys, indexes and triggers on the stand-in: what loads into the model from
+// the catalog, and the DB2 statements the loaded objects write (CREATE TABLE with its options
+// clause, the view's SELECT and check option, the trigger's CREATE TRIGGER, option ALTERs, paging).
+
+#include "DB2ClassManager.h"
+#include "DB2Objects.h"
+#include "DB2StandIn.h"
+#include "DB2TestClassManager.h"
+#include "MetaDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Through the DB2 class manager the program hands to start-up.
+class DB2TablesTest : public DB2StandInDatabaseTest {
+ protected:
+  DB2TablesTest() { Manager = CreateClassManager(TDB2ClassManager::ClassRef()); }
+
+  TMetaObjectList* ListOf(TMetaObject* owner, TVGObjectClass itemClass, int flags = rfRows | rfList) {
+    TMetaObjectList* list = owner ? owner->FindChildMetaList(itemClass) : nullptr;
+    if (list) list->Refresh(flags, TMetadataFilter());
+    return list;
+  }
+  TMetaObject* Schema(const QString& name) {
+    // Once per test: a refresh of the schemas frees what was loaded below them.
+    TMetaObjectList* schemas = Db->GetNameSpaces();
+    if (schemas->GetCount() == 0) schemas->Refresh(rfList, TMetadataFilter());
+    return dynamic_cast<TMetaObject*>(schemas->FindObject(name));
+  }
+  template <typename T>
+  T* Find(TMetaObject* owner, const QString& name) {
+    TMetaObjectList* list = ListOf(owner, T::ClassRef());
+    return list ? dynamic_cast<T*>(list->FindObject(name)) : nullptr;
+  }
+  // A table with its columns, keys, indexes, checks and their parts loaded.
+  TDB2Table* Table(const QString& schema, const QString& name) {
+    TMetaObject* owner = Schema(schema);
+    TMetaObjectList* tables = owner ? owner->FindChildMetaList(TDB2Table::ClassRef()) : nullptr;
+    if (tables && tables->GetCount() == 0) tables->Refresh(rfList, TMetadataFilter());
+    auto* table = tables ? dynamic_cast<TDB2Table*>(tables->FindObject(name)) : nullptr;
+    if (table) table->RefreshDefault();
+    return table;
+  }
+  // The first row of the query, opened on the stand-in.
+  TOwned<TEngQuery> Row(const QString& sql) {
+    TOwned<TEngQuery> query = Db->GetHost()->GetConnection()->CreateQuery();
+    query->SetSQL(sql);
+    query->Open();
+    return query;
+  }
+  QString Terminator() {
+    QString text;
+    Db->GetStatementTerminator(text);
+    return text;
+  }
+};
+
+TEST_F(DB2TablesTest, TableCreateTextIsExact) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TDB2Table* emp = Table(QStringLiteral("HR"), QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  EXPECT_EQ(emp->GetStorage()->DataTableSpace, u"USERSPACE1");
+  // An empty index tablespace is the data tablespace: no INDEX IN clause.
+  EXPECT_EQ(emp->GetStorage()->IndexTableSpace, u"USERSPACE1");
+  QString text;
+  emp->GetCreateTableScript(false, true, text, true, true, true);
+  EXPECT_EQ(text.toStdString(),
+            "CREATE TABLE HR.EMP (\r\n"
+            "  ID        INTEGER NOT NULL,\r\n"
+            "  NAME      VARCHAR(50) NOT NULL,\r\n"
+            "  SALARY    DECIMAL(31,2),\r\n"
+            "  HIRED     TIMESTAMP(6),\r\n"
+            "  PHOTO     BLOB,\r\n"
+            "  NOTES     CLOB,\r\n"
+            "  WORKDEPT  CHARACTER(3),\r\n"
+            "  CONSTRAINT PK_EMP\r\n"
+            "    PRIMARY KEY (ID),\r\n"
+            "  CONSTRAINT FK_EMP_DEPT\r\n"
+            "    FOREIGN KEY (WORKDEPT)\r\n"
+            "    REFERENCES HR.DEPT(DEPTNO)\r\n"
+            "    ON DELETE SET NULL\r\n"
+            ") IN USERSPACE1@");
+  TDB2Table* dept = Table(QStringLiteral("HR"), QStringLiteral("DEPT"));
+  ASSERT_NE(dept, nullptr);
+  dept->GetCreateTableScript(false, true, text, true, true, true);
+  // The unique constraint is written as a constraint, not as an index of its own.
+  EXPECT_TRUE(
+      text.contains(u"  CONSTRAINT PK_DEPT\r\n    PRIMARY KEY (DEPTNO),\r\n"
+                    u"  CONSTRAINT UQ_DEPTNAME\r\n    UNIQUE (DEPTNAME),\r\n"))
+      << text.toStdString();
+}
+
+TEST_F(DB2TablesTest, KeysAndIndexesLoadWithTheirKinds) {
+  DB2_REQUIRE_STANDIN_ENV();
+  // Tables named DEPT in other schemas are loaded first: the key must not take them.
+  ASSERT_NE(Table(QStringLiteral("NORTH"), QStringLiteral("DEPT")), nullptr);
+  ASSERT_NE(Table(QStringLiteral("SOUTH"), QStringLiteral("DEPT")), nullptr);
+  TDB2Table* emp = Table(QStringLiteral("HR"), QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  TMetaObjectList* indexes = emp->FindChildMetaList(TDB2Index::ClassRef());
+  ASSERT_NE(indexes, nullptr);
+  auto* pk = dynamic_cast<TDB2Index*>(indexes->FindObject(QStringLiteral("PK_EMP")));
+  ASSERT_NE(pk, nullptr);
+  EXPECT_EQ(pk->GetIndexKind(), ikPrimary);
+  EXPECT_TRUE(pk->IsSystem());
+  // A system-required index stays out of the table's script.
+  EXPECT_FALSE(emp->IsScriptableChildObject(pk));
+
+  auto* byName = dynamic_cast<TDB2Index*>(indexes->FindObject(QStringLiteral("XEMP_NAME")));
+  ASSERT_NE(byName, nullptr);
+  EXPECT_EQ(byName->GetIndexKind(), ikPlain);
+  EXPECT_EQ(byName->GetIndexSchema(), u"HR");
+  EXPECT_EQ(byName->GetDisplayName(0), u"HR.XEMP_NAME");
+  ListOf(byName, TDB2IndexPart::ClassRef());
+  ASSERT_EQ(byName->GetColumns()->GetCount(), 1);
+  EXPECT_EQ(byName->GetColumns()->GetPart(0)->GetSortOrder(), soDescending);
+  QString text;
+  byName->GetDefinition(text);
+  EXPECT_TRUE(text.startsWith(u"CREATE INDEX HR.XEMP_NAME\r\n  ON HR.EMP")) << text.toStdString();
+  EXPECT_TRUE(text.contains(u"(NAME DESC)")) << text.toStdString();
+
+  auto* key = dynamic_cast<TDB2ForeignKey*>(
+      emp->FindChildMetaList(TDB2ForeignKey::ClassRef())->FindObject(QStringLiteral("FK_EMP_DEPT")));
+  ASSERT_NE(key, nullptr);
+  // The key follows the table of its own schema, not NORTH's or SOUTH's DEPT.
+  TDB2Table* dept = Table(QStringLiteral("HR"), QStringLiteral("DEPT"));
+  ASSERT_NE(dept, nullptr);
+  EXPECT_EQ(key->GetForeignTable(), dept);
+  EXPECT_EQ(key->GetForeignTableName(), u"DEPT");
+  EXPECT_EQ(key->GetDeleteRule(), frSetNull);
+  ListOf(key, TDB2ForeignKeyPart::ClassRef());
+  ASSERT_EQ(key->GetColumns()->GetCount(), 1);
+  EXPECT_EQ(static_cast<TMetaForeignKeyPart*>(key->GetColumns()->GetItem(0))->GetReferencedFieldName(),
+            u"DEPTNO");
+
+  auto* unique = dynamic_cast<TDB2Index*>(
+      dept->FindChildMetaList(TDB2Index::ClassRef())->FindObject(QStringLiteral("UQ_DEPTNAME")));
+  ASSERT_NE(unique, nullptr);
+  EXPECT_EQ(unique->GetIndexKind(), ikUniqueConstraint);
+  EXPECT_EQ(unique->GetDisplayName(1), u"UQ_DEPTNAME");
+}
+
+// The comparison's path: one refresh of a schema's tables loads their columns, keys and parts.
+TEST_F(DB2TablesTest, ListRefreshLoadsColumnsKeysAndParts) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaObjectList* tables = ListOf(Schema(QStringLiteral("HR")), TDB2Table::ClassRef(),
+                                   rfRows | rfList | rfChildren | rfGrandChildren);
+  ASSERT_NE(tables, nullptr);
+  auto* emp = dynamic_cast<TDB2Table*>(tables->FindObject(QStringLiteral("EMP")));
+  ASSERT_NE(emp, nullptr);
+  EXPECT_EQ(emp->GetFields()->GetCount(), 7);
+  QStringList keys;
+  emp->GetPrimaryKeyFieldNames(keys);
+  EXPECT_EQ(keys, QStringList{QStringLiteral("ID")});
+  auto* byName = dynamic_cast<TDB2Index*>(
+      emp->FindChildMetaList(TDB2Index::ClassRef())->FindObject(QStringLiteral("XEMP_NAME")));
+  ASSERT_NE(byName, nullptr);
+  ASSERT_EQ(byName->GetColumns()->GetCount(), 1);
+  EXPECT_EQ(byName->GetColumns()->GetPart(0)->GetSortOrder(), soDescending);
+  ASSERT_NE(byName->GetIncludedColumns(), nullptr);
+  ASSERT_EQ(byName->GetIncludedColumns()->GetCount(), 1);
+  EXPECT_EQ(byName->GetIncludedColumns()->GetItem(0)->GetName(), u"SALARY");
+  QString text;
+  byName->GetDefinition(text);
+  EXPECT_EQ(text, QStringLiteral(
+                      "CREATE INDEX HR.XEMP_NAME\r\n  ON HR.EMP\r\n  (NAME DESC)\r\n  INCLUDE (SALARY)") +
+                      Terminator());
+}
+
+TEST_F(DB2TablesTest, IndexKindsFromCatalogRows) {
+  DB2_REQUIRE_STANDIN_ENV();
+  struct Case {
+    const char* rule;
+    const char* required;
+    const char* type;
+    int kind;
+    bool xml;
+  } cases[] = {
+      {"U", "1", "REG", ikUniqueConstraint, false}, {"U", "0", "REG", ikUnique, false},
+      {"U", "1", "xvil", ikUnique, true},           {"D", "0", "CLUS", ikPlain, false},
+      {"P", "1", "REG", ikPrimary, false},
+  };
+  for (const Case& c : cases) {
+    auto index = MakeDB2<TDB2Index>(nullptr, QStringLiteral("IX"));
+    TOwned<TEngQuery> row =
+        Row(QStringLiteral("SELECT 'IX' AS name, '%1' AS \"UNIQUERULE\", '%2' AS "
+                           "\"SYSTEM_REQUIRED\", '%3' AS \"INDEXTYPE\"")
+                .arg(QLatin1String(c.rule), QLatin1String(c.required), QLatin1String(c.type)));
+    index->LoadFromQuery(row.get(), 0);
+    EXPECT_EQ(index->GetIndexKind(), c.kind) << c.rule << c.required << c.type;
+    EXPECT_EQ(index->IsXmlIndex(), c.xml) << c.type;
+  }
+}
+
+TEST_F(DB2TablesTest, IndexOfAnotherSchemaIsNamedAndRenamedUnderIt) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TDB2Table* emp = Table(QStringLiteral("HR"), QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  auto* index = dynamic_cast<TDB2Index*>(emp->FindChildMetaList(TDB2Index::ClassRef())->AddNew());
+  ASSERT_NE(index, nullptr);
+  TOwned<TEngQuery> row = Row(QStringLiteral(
+      "SELECT 'X1' AS name, NULL AS \"CREATE_TIME\", 'D' AS \"UNIQUERULE\", '0' AS \"SYSTEM_REQUIRED\", "
+      "'REG' AS \"INDEXTYPE\", 'ix' AS \"INDSCHEMA\", 'N' AS \"REVERSE_SCANS\", '10' AS \"PCTFREE\", "
+      "'x' AS \"MINPCTUSED\""));
+  index->LoadFromQuery(row.get(), 1);
+  EXPECT_EQ(index->GetDisplayName(0), u"\"ix\".X1");
+  EXPECT_EQ(index->GetPercentFree(), 10);
+  EXPECT_EQ(index->GetMinPercentUsed(), 0);
+  EXPECT_EQ(index->GetMinPercentUsedText(), u"x");
+  index->GetColumns()->AddPart(QStringLiteral("NAME"));
+  QString text;
+  index->GetDefinition(text);
+  EXPECT_TRUE(text.startsWith(u"CREATE INDEX \"ix\".X1\r\n  ON HR.EMP")) << text.toStdString();
+  // A loaded index is renamed under its schema and its name on the server.
+  auto* byName = dynamic_cast<TDB2Index*>(
+      emp->FindChildMetaList(TDB2Index::ClassRef())->FindObject(QStringLiteral("XEMP_NAME")));
+  ASSERT_NE(byName, nullptr);
+  byName->SetObjectName(QStringLiteral("x2"));
+  byName->GetRenameScript(text);
+  EXPECT_EQ(text, QStringLiteral("RENAME INDEX HR.XEMP_NAME\r\n  TO \"x2\"") + Terminator());
+}
+
+TEST_F(DB2TablesTest, ForeignKeyRulesFromCatalogCodes) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const struct {
+    const char* deleteCode;
+    const char* updateCode;
+    quint8 deleteRule;
+    quint8 updateRule;
+  } cases[] = {
+      {"N", "A", frSetNull, frNoAction},
+      {"C", "Z", frCascade, frNoAction},  // an unknown update code keeps the rule read before
+      {"R", "R", frRestrict, frRestrict},
+      {"Q", "", frNoAction, frRestrict},
+  };
+  auto key = MakeDB2<TDB2ForeignKey>(nullptr, QStringLiteral("FK"));
+  for (const auto& c : cases) {
+    TOwned<TEngQuery> row =
+        Row(QStringLiteral("SELECT 'FK' AS name, NULL AS \"CREATE_TIME\", 'HR' AS \"REFTABSCHEMA\", "
+                           "'DEPT' AS \"REFTABNAME\", '%1' AS \"DELACT\", '%2' AS \"UPDACT\"")
+                .arg(QLatin1String(c.deleteCode), QLatin1String(c.updateCode)));
+    key->LoadFromQuery(row.get(), 1);
+    EXPECT_EQ(key->GetDeleteRule(), c.deleteRule) << c.deleteCode;
+    EXPECT_EQ(key->GetUpdateRule(), c.updateRule) << c.updateCode;
+  }
+  // Without a database the name alone stands for the referenced table.
+  EXPECT_EQ(key->GetForeignTableName(), u"HR.DEPT");
+  EXPECT_EQ(key->GetForeignTable(), nullptr);
+}
+
+TEST_F(DB2TablesTest, ViewLoadsAsItsSelectWithTheCheckOption) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaObject* hr = Schema(QStringLiteral("HR"));
+  auto* view = Find<TDB2View>(hr, QStringLiteral("V_EMP"));
+  ASSERT_NE(view, nullptr);
+  TMetaObjectList* fields = ListOf(view, TDB2Field::ClassRef());
+  ASSERT_NE(fields, nullptr);
+  QStringList definitions;
+  for (int i = 0; i < fields->GetCount(); ++i) {
+    QString definition;
+    static_cast<TDB2Field*>(fields->GetItem(i))->GetColumnDefinition(definition);
+    definitions << fields->GetItem(i)->GetName() + u' ' + definition;
+  }
+  EXPECT_TRUE(definitions.contains(u"SALARY DECIMAL(31,2)")) << definitions.join(u';').toStdString();
+  EXPECT_TRUE(definitions.contains(u"PHOTO BLOB")) << definitions.join(u';').toStdString();
+  EXPECT_TRUE(definitions.contains(u"HIRED TIMESTAMP(6)")) << definitions.join(u';').toStdString();
+
+  EXPECT_EQ(view->GetViewOptions()->GetCheckOption(), 3);
+  QString query;
+  view->GetQueryText(query);
+  EXPECT_TRUE(query.startsWith(u"SELECT", Qt::CaseInsensitive)) << query.toStdString();
+  EXPECT_FALSE(query.contains(u"CHECK", Qt::CaseInsensitive)) << query.toStdString();
+  QString text;
+  view->GetDefinition(text);
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nWITH CASCADED CHECK OPTION") + Terminator()))
+      << text.toStdString();
+  EXPECT_EQ(text.count(u"CHECK OPTION"), 1);
+}
+
+TEST_F(DB2TablesTest, ViewBodyIsCutToTheSelect) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const std::pair<const char*, const char*> cases[] = {
+      {"CREATE VIEW V AS SELECT A FROM T WITH NO ROW MOVEMENT", "SELECT A FROM T"},
+      {"create view v as\r\n  select a,\t b from t\r\n  with local check option", "select a, b FROM t"},
+      // The earliest clause wins; literals and quoted names hide their words.
+      {"CREATE VIEW \"SELECT\" AS SELECT 'WITH CHECK OPTION' FROM T WITH CHECK OPTION",
+       "SELECT 'WITH CHECK OPTION' FROM T"},
+      {"CREATE VIEW V AS VALUES ('SELECT') WITH CASCADED CHECK OPTION", "CREATE VIEW V AS VALUES ('SELECT')"},
+  };
+  for (const auto& [body, expected] : cases)
+    EXPECT_EQ(DB2ViewSelectText(QString::fromLatin1(body), Db)
+                  .compare(QLatin1String(expected), Qt::CaseInsensitive),
+              0)
+        << body << " -> " << DB2ViewSelectText(QString::fromLatin1(body), Db).toStdString();
+}
+
+TEST_F(DB2TablesTest, TriggerLoadsAndScriptsItsDDL) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TDB2Table* staff = Table(QStringLiteral("NORTH"), QStringLiteral("STAFF"));
+  ASSERT_NE(staff, nullptr);
+  TMetaObjectList* triggers = ListOf(staff, TDB2Trigger::ClassRef());
+  ASSERT_NE(triggers, nullptr);
+  auto* trigger = dynamic_cast<TDB2Trigger*>(triggers->FindObject(QStringLiteral("TR1")));
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_EQ(trigger->GetTiming(), 2);
+  EXPECT_EQ(trigger->GetGranularity(), 2);
+  EXPECT_EQ(trigger->GetEvent(), teUpdate);
+  QString text;
+  trigger->GetDefinition(text);
+  const QString mode = trigger->IsServerVersion(9, 0, 0, 0) ? QString() : QStringLiteral("\r\n  MODE DB2SQL");
+  EXPECT_EQ(text.toStdString(),
+            (QStringLiteral("CREATE TRIGGER NORTH.TR1\r\n  BEFORE UPDATE ON NORTH.STAFF\r\n  FOR EACH ROW") +
+             mode + QStringLiteral("\r\nEXECUTE FUNCTION db2_keep_row()") + Terminator())
+                .toStdString());
+}
+
+TEST_F(DB2TablesTest, TriggerCorrelationNamesAndAction) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TDB2Table* staff = Table(QStringLiteral("NORTH"), QStringLiteral("STAFF"));
+  ASSERT_NE(staff, nullptr);
+  auto* trigger = dynamic_cast<TDB2Trigger*>(ListOf(staff, TDB2Trigger::ClassRef())->AddNew());
+  ASSERT_NE(trigger, nullptr);
+  trigger->SetObjectName(QStringLiteral("TR_PAY"));
+  TOwned<TEngQuery> row = Row(QStringLiteral(
+      "SELECT 'TR_PAY' AS name, 'A' AS \"TRIGTYPE\", 'U' AS \"TRIGEVENT\", 'R' AS \"GRANULARITY\", "
+      "'NORTH' AS \"TRIGSCHEMA\", 'Y' AS \"VALID\", NULL AS \"CREATE_TIME\", "
+      "'CREATE TRIGGER NORTH.TR_PAY AFTER UPDATE ON NORTH.STAFF REFERENCING NEW AS N OLD AS O "
+      "NEW_TABLE AS NT FOR EACH ROW MODE DB2SQL\nBEGIN ATOMIC\n  VALUES 1;\nEND' AS \"BODY\""));
+  trigger->LoadFromQuery(row.get(), 1);
+  EXPECT_EQ(trigger->NewRowName, u"N");
+  EXPECT_EQ(trigger->OldRowName, u"O");
+  EXPECT_EQ(trigger->NewTableName, u"NT");
+  EXPECT_EQ(trigger->OldTableName, u"");
+  EXPECT_EQ(trigger->GetTiming(), 1);
+  EXPECT_EQ(trigger->GetValidity(), 1);
+  QString body;
+  trigger->GetBody(body);
+  EXPECT_EQ(body, u"BEGIN ATOMIC\n  VALUES 1;\nEND");
+  QString text;
+  trigger->GetDefinition(text);
+  EXPECT_TRUE(text.contains(
+      u"\r\n  REFERENCING\r\n    OLD AS O\r\n    NEW AS N\r\n    NEW_TABLE AS NT\r\n  FOR EACH ROW"))
+      << text.toStdString();
+
+  // A BEFORE trigger keeps its table names but writes none; an empty body is an empty block.
+  trigger->SetTiming(2);
+  trigger->SetBody(QString());
+  trigger->GetDefinition(text);
+  EXPECT_FALSE(text.contains(u"NEW_TABLE")) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nBEGIN ATOMIC\r\nEND") + Terminator())) << text.toStdString();
+}
+
+TEST_F(DB2TablesTest, TableOptionsClauseAndAlterStatements) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TDB2Table* emp = Table(QStringLiteral("HR"), QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  TDB2Storage* storage = emp->GetStorage();
+  TDB2TableOptions* options = emp->GetTableOptions();
+  storage->IndexTableSpace = QStringLiteral("IDX");
+  storage->LongTableSpace = QStringLiteral("LOBS");
+  options->SetDataCapture(2);
+  options->SetValueCompression(true);
+  options->SetRestrictOnDrop(true);
+  options->NotLoggedInitially = true;
+  QString clause;
+  emp->GetTableOptionsClause(clause);
+  EXPECT_EQ(clause.toStdString(),
+            "DATA CAPTURE CHANGES\r\n  IN USERSPACE1\r\n  INDEX IN IDX\r\n  LONG IN LOBS\r\n"
+            "  VALUE COMPRESSION\r\n  WITH RESTRICT ON DROP\r\n  NOT LOGGED INITIALLY");
+  // CREATE knows no longvar form of data capture.
+  options->SetDataCapture(3);
+  emp->GetTableOptionsClause(clause);
+  EXPECT_FALSE(clause.contains(u"DATA CAPTURE"));
+
+  const QString t = Terminator();
+  QString script;
+  emp->GetAlterScript(script);
+  for (const QString& statement :
+       {QStringLiteral("ALTER TABLE HR.EMP\r\n  DATA CAPTURE CHANGES INCLUDE LONGVAR COLUMNS") + t,
+        QStringLiteral("ALTER TABLE HR.EMP\r\n  ACTIVATE VALUE COMPRESSION") + t,
+        QStringLiteral("ALTER TABLE HR.EMP\r\n  ADD RESTRICT ON DROP") + t})
+    EXPECT_TRUE(script.contains(statement)) << script.toStdString();
+  options->SetVolatile(true);
+  options->SetLockSize(2);
+  options->SetAppendMode(true);
+  emp->GetAlterScript(script);
+  for (const QString& statement : {QStringLiteral("ALTER TABLE HR.EMP\r\n  VOLATILE") + t,
+                                   QStringLiteral("ALTER TABLE HR.EMP\r\n  LOCKSIZE TABLE") + t,
+                                   QStringLiteral("ALTER TABLE HR.EMP\r\n  APPEND ON") + t})
+    EXPECT_TRUE(script.contains(statement)) << script.toStdString();
+}
+
+TEST_F(DB2TablesTest, MixedCaseAndReservedTableNamesLoadAndQuote) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TDB2Table* lines = Table(QStringLiteral("SOUTH"), QStringLiteral("OrderLines"));
+  ASSERT_NE(lines, nullptr);
+  EXPECT_EQ(lines->GetDisplayName(1), u"SOUTH.\"OrderLines\"");
+  EXPECT_EQ(lines->GetFields()->GetCount(), 1);
+  TDB2Table* order = Table(QStringLiteral("SOUTH"), QStringLiteral("ORDER"));
+  ASSERT_NE(order, nullptr);
+  QString text;
+  order->GetCreateTableScript(false, true, text, true, true, true);
+  EXPECT_EQ(text.toStdString(),
+            "CREATE TABLE SOUTH.\"ORDER\" (\r\n  ID        INTEGER NOT NULL,\r\n  \"SELECT\"  "
+            "VARCHAR(10)\r\n) IN USERSPACE1@");
+  QString rename;
+  order->SetObjectName(QStringLiteral("Orders"));
+  order->GetRenameScript(rename);
+  EXPECT_EQ(rename, u"RENAME TABLE SOUTH.\"ORDER\"\r\n  TO \"Orders\"");
+}
+
+TEST_F(DB2TablesTest, MaterializedQueryTableLoadsItsFullSelect) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaObject* north = Schema(QStringLiteral("NORTH"));
+  ASSERT_NE(north, nullptr);
+  auto table = MakeDB2<TDB2MQTable>(north, QStringLiteral("MQ_STAFF"));
+  TOwned<TEngQuery> row = Row(QStringLiteral(
+      "SELECT 'MQ_STAFF' AS name, NULL AS \"CREATE_TIME\", 'USERSPACE1' AS \"TBSPACE\", 'I' AS \"REFRESH\", "
+      "'YYYYYYYY' AS \"CONST_CHECKED\", 'N' AS \"PROPERTY\", 'R' AS \"COMPRESSION\", "
+      "'CREATE TABLE NORTH.MQ_STAFF AS (SELECT DEPTNO, COUNT(*) AS HEADCOUNT FROM NORTH.STAFF "
+      "GROUP BY DEPTNO) DATA INITIALLY DEFERRED REFRESH IMMEDIATE ENABLE QUERY OPTIMIZATION' AS \"BODY\""));
+  table->LoadFromQuery(row.get(), 1);
+  EXPECT_TRUE(table->GetQueryOptimization());
+  EXPECT_EQ(table->GetMaintainedBy(), 1);
+  QString query;
+  table->GetQueryText(query);
+  EXPECT_TRUE(query.startsWith(u"SELECT", Qt::CaseInsensitive)) << query.toStdString();
+  EXPECT_TRUE(query.endsWith(u"DEPTNO", Qt::CaseInsensitive)) << query.toStdString();
+  table->SetQueryText(QStringLiteral("SELECT DEPTNO FROM NORTH.STAFF"));
+  QString text;
+  table->GetDefinition(text);
+  const QString compress =
+      table->IsServerVersion(9, 0, 0, 0) ? QStringLiteral("\r\n  COMPRESS YES ") : QString();
+  // Without columns there is no column list.
+  EXPECT_EQ(
+      text.toStdString(),
+      (QStringLiteral("CREATE TABLE NORTH.MQ_STAFF\r\nAS\r\n(\r\nSELECT DEPTNO FROM NORTH.STAFF\r\n)\r\n"
+                      "DATA INITIALLY DEFERRED\r\n  REFRESH IMMEDIATE\r\n  ENABLE QUERY OPTIMIZATION\r\n"
+                      "  MAINTAINED BY SYSTEM\r\n  IN USERSPACE1") +
+       compress + Terminator())
+          .toStdString());
+}
+
+TEST_F(DB2TablesTest, PagingAsksForTheRowsUpToTheWindowEnd) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TDB2DataContainerImp container(nullptr);
+  ASSERT_TRUE(container.SupportsPaging());
+  QString sql;
+  container.GetPagedSelect(QStringLiteral("HR.EMP"), 100, 50, sql);
+  EXPECT_EQ(sql, u"SELECT * FROM HR.EMP FETCH FIRST 150 ROWS ONLY");
+  // The statement runs on the server as it stands.
+  TOwned<TEngQuery> rows = Row(sql);
+  int count = 0;
+  for (; !rows->GetEof(); rows->Next()) ++count;
+  EXPECT_EQ(count, 2);
+}
+
+}  // namespace
