@@ -6,6 +6,7 @@
 #include "MyDataTypes.h"
 #include "MySQLClassManager.h"
 #include "MyServerObjects.h"
+#include "MyTables.h"
 #include "uConnectionOptions.h"
 #include "uLocalizer.h"
 #include "uMySQLCommon.h"
@@ -90,6 +91,10 @@ TMyDatabase::~TMyDatabase() {
 bool AsMyDatabase(TObject* object, TMyDatabase*& database) {
   database = dynamic_cast<TMyDatabase*>(object);
   return database != nullptr;
+}
+
+TMyDatabase* MyDatabaseOf(TMetaObject* object) {
+  return object ? dynamic_cast<TMyDatabase*>(object->GetDatabase()) : nullptr;
 }
 
 TMyDatabaseProperties* TMyDatabase::GetMyProperties() {

@@ -35,7 +35,6 @@ class TMyHost;
    public:                          \
     using Base::Base;               \
   }
-VG_MY_BARE_KIND(TMyTable, TMetaTable);
 VG_MY_BARE_KIND(TMyView, TMetaView);
 VG_MY_BARE_KIND(TMyProcedure, TMetaProcedure);
 VG_MY_BARE_KIND(TMyFunction, TMetaFunction);
@@ -228,6 +227,8 @@ class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
 
 // The object as a MySQL database: true and the database when it is one.
 bool AsMyDatabase(TObject* object, TMyDatabase*& database);
+// The object's database when it is a MySQL database; null otherwise (or without an object).
+TMyDatabase* MyDatabaseOf(TMetaObject* object);
 
 class TMyNameSpace : public TMetaNameSpace {
  public:
@@ -258,10 +259,8 @@ class TMyServer : public TMetaServer {
   ~TMyServer() override;
   bool IsPredefined() override { return false; }
   bool HasGroups() override;
-  // The server's processes are listed once a process class reads the rows of SHOW FULL
-  // PROCESSLIST; the framework's process class reads other columns, and a list that cannot load
-  // would fail every connect.
-  bool HasProcesses() override { return false; }
+  // The rows of SHOW FULL PROCESSLIST (TMyProcess).
+  bool HasProcesses() override { return true; }
   bool HasAvailablePermissions() override { return true; }
   bool CanLoadCharacterSets() { return GetServerVersion() >= 4010100; }
   TMetaObjectList* GetCharacterSets() const { return FCharacterSets.get(); }

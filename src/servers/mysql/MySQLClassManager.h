@@ -28,11 +28,25 @@ class TMySQLClassManager : public TDBACoreClassManager {
     TDBACoreIdentManagerClass GetIdentManagerClass() const override;
     TConnectionOptionsClass GetConnectionOptionsClass() const override;
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
+    // TMyFieldDataType for the columns, TMyMetaDataType for the others.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
     TVGObjectClass GetServerClass() const override;
     TVGObjectClass GetDatabaseClass() const override;
     TVGObjectClass GetNameSpaceClass() const override;
     TVGObjectClass GetTableClass() const override;
+    TVGObjectClass GetTablesClass() const override;
+    // TMyViewField for the columns of views, TMyField otherwise.
+    TVGObjectClass GetFieldClass(TVGObjectClass ownerClass) const override;
+    TVGObjectClass GetFieldsClass() const override;
+    TVGObjectClass GetIndexClass() const override;
+    TVGObjectClass GetIndexesClass() const override;
+    TVGObjectClass GetIndexPartClass() const override;
+    TVGObjectClass GetForeignKeyClass() const override;
+    TVGObjectClass GetForeignKeysClass() const override;
+    TVGObjectClass GetForeignKeyPartClass() const override;
+    TVGObjectClass GetCheckClass(TVGObjectClass ownerClass) const override;
+    TVGObjectClass GetChecksClass() const override;
+    TVGObjectClass GetProcessClass() const override;
     TVGObjectClass GetViewClass() const override;
     TVGObjectClass GetProcedureClass() const override;
     TVGObjectClass GetFunctionClass() const override;

@@ -10,6 +10,7 @@
 #include "MyDatabase.h"
 #include "MySQLClassManager.h"
 #include "MyServerObjects.h"
+#include "MyTables.h"
 #include "uVersion.h"
 
 #include <memory>
