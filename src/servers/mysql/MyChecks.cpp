@@ -2,6 +2,7 @@
 
 #include "DBACoreHost.h"
 #include "MyTables.h"
+#include "uMySQLCommon.h"
 
 // ---------------------------------------------------------------------------------------------------
 // CHECK clauses
@@ -14,40 +15,6 @@ struct TCheckToken {
   bool Word = false;
 };
 
-// The end (exclusive) of the literal, quoted name or comment that starts at i; i itself when none
-// starts there.
-qsizetype SkipQuotedOrComment(const QString& text, qsizetype i) {
-  const qsizetype n = text.size();
-  const QChar c = text[i];
-  if (c == u'\'' || c == u'"' || c == u'`') {
-    qsizetype j = i + 1;
-    while (j < n) {
-      if (c != u'`' && text[j] == u'\\') {
-        j += 2;
-        continue;
-      }
-      if (text[j] == c) {
-        if (j + 1 < n && text[j + 1] == c) {
-          j += 2;
-          continue;
-        }
-        return j + 1;
-      }
-      ++j;
-    }
-    return n;
-  }
-  if (c == u'#' || (c == u'-' && i + 2 < n && text[i + 1] == u'-' && text[i + 2].isSpace())) {
-    const qsizetype end = text.indexOf(u'\n', i);
-    return end < 0 ? n : end + 1;
-  }
-  if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
-    const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
-    return end < 0 ? n : end + 2;
-  }
-  return i;
-}
-
 bool IsWordChar(QChar c) {
   return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
@@ -57,7 +24,7 @@ qsizetype ClosingParenthesis(const QString& text, qsizetype from, qsizetype& ope
   int depth = 0;
   open = -1;
   for (qsizetype i = from; i < text.size();) {
-    const qsizetype skipped = SkipQuotedOrComment(text, i);
+    const qsizetype skipped = SkipMySQLQuotedOrComment(text, i);
     if (skipped != i) {
       i = skipped;
       continue;
@@ -85,7 +52,7 @@ std::vector<TMyCheckClause> ParseCheckClauses(const QString& text) {
       ++i;
       continue;
     }
-    const qsizetype skipped = SkipQuotedOrComment(text, i);
+    const qsizetype skipped = SkipMySQLQuotedOrComment(text, i);
     if (skipped != i) {
       QString token;
       if (c == u'`')

@@ -7,6 +7,7 @@
 #include "MySQLClassManager.h"
 #include "MyServerObjects.h"
 #include "MyTables.h"
+#include "MyViews.h"
 #include "uConnectionOptions.h"
 #include "uLocalizer.h"
 #include "uMySQLCommon.h"

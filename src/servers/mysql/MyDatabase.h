@@ -35,7 +35,6 @@ class TMyHost;
    public:                          \
     using Base::Base;               \
   }
-VG_MY_BARE_KIND(TMyView, TMetaView);
 VG_MY_BARE_KIND(TMyProcedure, TMetaProcedure);
 VG_MY_BARE_KIND(TMyFunction, TMetaFunction);
 VG_MY_BARE_KIND(TMyUser, TMetaUser);

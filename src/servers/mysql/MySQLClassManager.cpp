@@ -11,6 +11,7 @@
 #include "MyIndexes.h"
 #include "MyServerObjects.h"
 #include "MyTables.h"
+#include "MyViews.h"
 #include "uMySQLConnection.h"
 #include "uMySQLFormatterEngine.h"
 #include "uVersion.h"
@@ -150,6 +151,10 @@ TVGObjectClass TMySQLClassManager::TClassMethods::GetProcessClass() const {
 
 TVGObjectClass TMySQLClassManager::TClassMethods::GetViewClass() const {
   return TMyView::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetViewsClass() const {
+  return TMyViews::ClassRef();
 }
 
 TVGObjectClass TMySQLClassManager::TClassMethods::GetProcedureClass() const {

@@ -48,6 +48,7 @@ class TMySQLClassManager : public TDBACoreClassManager {
     TVGObjectClass GetChecksClass() const override;
     TVGObjectClass GetProcessClass() const override;
     TVGObjectClass GetViewClass() const override;
+    TVGObjectClass GetViewsClass() const override;
     TVGObjectClass GetProcedureClass() const override;
     TVGObjectClass GetFunctionClass() const override;
     TVGObjectClass GetUDFClass() const override;

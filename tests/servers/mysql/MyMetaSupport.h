@@ -11,6 +11,7 @@
 #include "MySQLClassManager.h"
 #include "MyServerObjects.h"
 #include "MyTables.h"
+#include "MyViews.h"
 #include "uVersion.h"
 
 #include <memory>

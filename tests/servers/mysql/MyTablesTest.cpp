@@ -12,6 +12,7 @@
 #include "MyFields.h"
 #include "MyIndexes.h"
 #include "MyMetaSupport.h"
+#include "MyServerFixture.h"
 #include "RealConnections.h"
 #include "uSelectQueryBuilder.h"
 
@@ -107,13 +108,10 @@ TEST(MyFieldScripts, DefinitionsAndAlterStatements) {
   EXPECT_EQ(values, QStringList({"a", "it's"}));
 }
 
-class MyTablesOnServer : public ::testing::Test {
+class MyTablesOnServer : public TMyServerFixture {
  protected:
-  void SetUp() override {
-    if (!HasMySQLTestServer()) GTEST_SKIP() << "no MariaDB test server";
-    Server = MakeOwned<TMyServer>();
-    Database = Connect(qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE"));
-    Exec(QStringLiteral(
+  QString SetUpSQL() override {
+    return QStringLiteral(
         "DROP DATABASE IF EXISTS my3_scratch; CREATE DATABASE my3_scratch;"
         "DROP TABLE IF EXISTS `My3_Child`, my3_parent;"
         "CREATE TABLE my3_parent (id INT NOT NULL AUTO_INCREMENT, code VARCHAR(20) NOT NULL DEFAULT 'a''b',"
@@ -129,28 +127,12 @@ class MyTablesOnServer : public ::testing::Test {
         " ENGINE=InnoDB ROW_FORMAT=DYNAMIC CHECKSUM=1;"
         "INSERT INTO my3_parent (code) VALUES ('p1');"
         "INSERT INTO `My3_Child` (cid, parent_id, amount, name) VALUES (3, 10, 1, 'c'), (1, 10, 2, 'a'),"
-        " (2, NULL, 3, 'b');"));
+        " (2, NULL, 3, 'b');");
   }
-  void TearDown() override {
-    if (!Database) return;
-    Exec(
-        QStringLiteral("DROP DATABASE IF EXISTS my3_scratch; DROP TABLE IF EXISTS `My3_Child`, my3_parent;"));
-    if (Scratch) Scratch->Disconnect();
-    Scratch.reset();
-    Database->Disconnect();
-    Database.reset();
-    Server.reset();
+  QString TearDownSQL() override {
+    return QStringLiteral(
+        "DROP DATABASE IF EXISTS my3_scratch; DROP TABLE IF EXISTS `My3_Child`, my3_parent;");
   }
-  TOwned<TMyDatabase> Connect(const QString& name) {
-    TOwned<TMyDatabase> database = MakeOwned<TMyDatabase>();
-    database->SetParent(Server.get());
-    SetMySQLTestOptions(database->GetHost()->GetConnectionOptions());
-    database->GetHost()->GetConnectionOptions()->SetDatabase(name);
-    database->SetObjectName(name);
-    database->Connect();
-    return database;
-  }
-  void Exec(const QString& sql) { Database->GetHost()->ExecBatchText(sql, false); }
   // The database's tables refreshed, then the named one loaded fully.
   static TMyTable* LoadTable(TMyDatabase* database, const QString& name, bool refreshList = true) {
     TMetaObjectList* tables = static_cast<TMyNameSpace*>(database->GetDefaultNameSpace())->GetTables();
@@ -185,11 +167,6 @@ class MyTablesOnServer : public ::testing::Test {
     }
     return lines.join(QStringLiteral("\n"));
   }
-
-  TMyKindScope Kind;
-  TOwned<TMyServer> Server;
-  TOwned<TMyDatabase> Database;
-  TOwned<TMyDatabase> Scratch;
 };
 
 TEST_F(MyTablesOnServer, FixtureTablesLoadWithTheirOptionsColumnsAndKeys) {
