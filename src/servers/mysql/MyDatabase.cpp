@@ -4,6 +4,7 @@
 #include "DBAMySQLHost.h"
 #include "DBAMySQLQueryManager.h"
 #include "MyDataTypes.h"
+#include "MyPartitions.h"
 #include "MySQLClassManager.h"
 #include "MyServerObjects.h"
 #include "MyTables.h"
@@ -96,6 +97,11 @@ bool AsMyDatabase(TObject* object, TMyDatabase*& database) {
 
 TMyDatabase* MyDatabaseOf(TMetaObject* object) {
   return object ? dynamic_cast<TMyDatabase*>(object->GetDatabase()) : nullptr;
+}
+
+TMyPartitionManager* TMyDatabase::GetPartitionManager() {
+  if (!FPartitionManager) FPartitionManager = std::make_unique<TMyPartitionManager>(this);
+  return FPartitionManager.get();
 }
 
 TMyDatabaseProperties* TMyDatabase::GetMyProperties() {

@@ -27,6 +27,7 @@
 #include <QStringList>
 
 class TMyHost;
+class TMyPartitionManager;
 
 // Bare kinds that later issues fill.
 #define VG_MY_BARE_KIND(Name, Base) \
@@ -39,7 +40,6 @@ VG_MY_BARE_KIND(TMyProcedure, TMetaProcedure);
 VG_MY_BARE_KIND(TMyFunction, TMetaFunction);
 VG_MY_BARE_KIND(TMyUser, TMetaUser);
 VG_MY_BARE_KIND(TMyRole, TMetaGroup);
-VG_MY_BARE_KIND(TMyCustomPartition, TMetaObject);
 VG_MY_BARE_KIND(TMyRemoteServer, TMetaObject);
 VG_MY_BARE_KIND(TMyRemoteServers, TMetaObjectList);
 
@@ -131,6 +131,8 @@ class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
   void SetDefaultEngine(const QString& value) { FDefaultEngine = value; }
   TMyDatabaseProperties* GetMyProperties();
   TMyEvents* GetEvents() const { return FEvents.get(); }
+  // The cache of the partitioning of the database's tables (made on first use).
+  TMyPartitionManager* GetPartitionManager();
   TMyHost* GetMyHost() const;
 
   // --- Server facts
@@ -221,6 +223,7 @@ class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
   QString DatabaseStatement(const QString& verb);
   TOwned<TSupportedFeatures> FFeatures;
   TOwned<TMyEvents> FEvents;
+  std::unique_ptr<TMyPartitionManager> FPartitionManager;
   QString FDefaultEngine = QStringLiteral("InnoDB");
 };
 

@@ -4,6 +4,7 @@
 #include "MyDatabase.h"
 #include "MyFields.h"
 #include "MyIndexes.h"
+#include "MyPartitions.h"
 #include "MyServerObjects.h"
 #include "StringProcs.h"
 #include "uLocalizer.h"
@@ -224,6 +225,82 @@ void TMyTable::TClassMethods::GetChildClasses(TVGClassList& classes, int serverV
   if (serverVersion >= PackVersionNumber(5, 0, 0, 0)) classes.Add(TMetaTrigger::ClassRef());
 }
 
+TMyTable::TMyTable(TVGObject* parent)
+    : TMetaTable(parent), FPartitioningType(MakeOwned<TMyPartitioningType>(this)) {
+  FPartitioningType->OnChange = [this](TSimpleObjectProperty*) {
+    // Partitions of another kind cannot stay.
+    if (!FPartitions) return;
+    const TVGObjectClass partitionClass = FPartitioningType->GetPartitionClass();
+    if (FPartitions->GetItemClass() == partitionClass) return;
+    FPartitions->Clear();
+    if (partitionClass) FPartitions->SetItemClass(partitionClass);
+  };
+}
+
+TMyTable::~TMyTable() = default;
+
+void TMyTable::SetPartitioningExpression(const QString& text) {
+  if (text == FPartitioningExpression) return;
+  Changed();
+  FPartitioningExpression = text;
+}
+
+bool TMyTable::HasModifiedOptions() {
+  return GetMyProperties()->IsModified() || (SupportsPartitioning() && PartitionsChanged());
+}
+
+bool TMyTable::PartitionsChanged() {
+  if (FPartitions && FPartitions->IsModified()) return true;
+  return FWasPartitioned && (!FPartitions || FPartitions->GetCount() == 0);
+}
+
+void TMyTable::CreateChildLists() {
+  TMetaTable::CreateChildLists();
+  if (!SupportsPartitioning()) return;
+  TVGObjectClass itemClass = FPartitioningType->GetPartitionClass();
+  SetupChildList(true, FPartitions, -1, false, TMyPartitions::ClassRef(),
+                 itemClass ? itemClass : TMyRangePartition::ClassRef());
+}
+
+bool TMyTable::IsScriptableChildList(TVGObjectList* list) {
+  return TMetaTable::IsScriptableChildList(list) && !(list && list == FPartitions.get());
+}
+
+bool TMyTable::IsDefinitionComplete() {
+  if (!TMetaTable::IsDefinitionComplete()) return false;
+  if (!SupportsPartitioning() || !FPartitioningType->NeedsPartitionList()) return true;
+  return FPartitions && FPartitions->GetCount() > 0;
+}
+
+void TMyTable::GetPartitionClause(QString& text) {
+  text.clear();
+  if (!SupportsPartitioning()) return;
+  if (!FPartitioningType->IsPartitioned()) {
+    if (IsSavingInPlace() && FWasPartitioned) text = QStringLiteral("REMOVE PARTITIONING");
+    return;
+  }
+  text = QStringLiteral("PARTITION BY %1 (%2)").arg(FPartitioningType->GetSQLText(), FPartitioningExpression);
+  QStringList definitions;
+  bool ownDefinition = false;
+  const int count = FPartitions ? FPartitions->GetCount() : 0;
+  for (int i = 0; i < count; ++i) {
+    auto* partition = dynamic_cast<TMyCustomPartition*>(FPartitions->GetMetaItem(i));
+    if (!partition) continue;
+    ownDefinition = ownDefinition || partition->HasOwnDefinition();
+    if (partition->IsDeleted()) continue;
+    QString definition;
+    partition->GetDefinition(definition);
+    definitions << definition;
+  }
+  if (ownDefinition) {
+    text += QStringLiteral(" (\r\n    ") + definitions.join(QStringLiteral(",\r\n    ")) +
+            QStringLiteral("\r\n)");
+    return;
+  }
+  const int partitions = count > 0 ? count : (FPartitionCount > 0 ? FPartitionCount : 1);
+  text += QStringLiteral("\r\n  PARTITIONS %1").arg(partitions);
+}
+
 TMyCustomTableProperties* TMyTable::GetMyProperties() {
   return static_cast<TMyCustomTableProperties*>(GetProperties());
 }
@@ -275,6 +352,17 @@ void TMyTable::LoadFromQuery(TEngQuery* query, int flags) {
     }
   }
   if (SupportsChecks() && flags & 1) RefreshChecks(flags);
+  if (SupportsPartitioning()) {
+    if (TMyDatabase* database = MyDatabaseOf(this)) {
+      TMyPartitionManager* manager = database->GetPartitionManager();
+      // A table loaded on its own reads its partitioning; a list refresh read all of them.
+      if (flags & 1) manager->Refresh(GetName());
+      FPartitioningType->SetMethod(manager->GetMethod(GetName()));
+      FPartitioningType->ClearModified(false);
+      FPartitioningExpression = manager->GetExpression(GetName());
+      FWasPartitioned = FPartitioningType->IsPartitioned();
+    }
+  }
 }
 
 void TMyTable::ReadNameFromQuery(TEngQuery* query, QString& name) {
@@ -313,6 +401,11 @@ void TMyTable::GetAlterCommentScript(QString& text) {
 
 void TMyTable::GetAlterOptionsClause(QString& text) {
   GetMyProperties()->GetSQLClause(text);
+  if (SupportsPartitioning() && PartitionsChanged()) {
+    QString partitions;
+    GetPartitionClause(partitions);
+    AppendWithSeparator(text, partitions, QStringLiteral("\r\n  "));
+  }
 }
 
 void TMyTable::GetAlterScript(QString& text) {
@@ -371,10 +464,21 @@ void TMyTable::GetTableOptionsClause(QString& text) {
                             (database ? database->QuoteMySQLString(comment) : MySQLQuoteString(comment)),
                         QStringLiteral("\r\n  "));
   }
+  QString partitions;
+  GetPartitionClause(partitions);
+  AppendWithSeparator(text, partitions, QStringLiteral("\r\n  "));
 }
 
 // ---------------------------------------------------------------------------------------------------
 // TMyTables
+
+void TMyTables::ExecuteRefresh(TQueryInfoList* list, int flags) {
+  // The partitioning of every table in one statement before the rows load.
+  TMyDatabase* database = MyDatabaseOf(GetOwnerObject());
+  if (database && database->IsServerVersion(5, 1, 0, 0) && database->GetConnected())
+    database->GetPartitionManager()->Refresh(QString());
+  TMetaTables::ExecuteRefresh(list, flags);
+}
 
 bool TMyTables::AcceptQueryRow(TEngQuery* query) {
   if (!TMetaTables::AcceptQueryRow(query)) return false;

@@ -18,6 +18,9 @@
 #include "MetaEnum.h"
 #include "uMySQLProperties.h"
 
+class TMyPartitioningType;
+class TMyPartitions;
+
 // --- Engines
 class TMyTableEngineCustomState : public TCustomObjectState {
  public:
@@ -235,14 +238,15 @@ class TMyTable : public TMetaTable, public IMyNationalDefaults {
   };
   VG_OBJECT(TMyTable, TMetaTable)
  public:
-  using TMetaTable::TMetaTable;
+  explicit TMyTable(TVGObject* parent = nullptr);
+  ~TMyTable() override;
 
   TMyCustomTableProperties* GetMyProperties();
   TMyTableEngine* GetEngine() { return GetMyProperties()->GetEngine(); }
   // The first field, in field order, that is an auto-increment column.
   TMetaObject* GetAutoIncrementField();
   bool HasAutoIncrementField() { return GetAutoIncrementField() != nullptr; }
-  bool HasModifiedOptions() { return GetMyProperties()->IsModified(); }
+  bool HasModifiedOptions();
   // The properties clause of an ALTER TABLE.
   void GetAlterOptionsClause(QString& text);
   qint64 GetRowCount() const { return FRowCount; }
@@ -271,13 +275,41 @@ class TMyTable : public TMetaTable, public IMyNationalDefaults {
   bool SupportsChecks() override;
   bool CanBeReferenced() override { return GetEngine()->IsInnoDB(); }
   bool CheckConnectionOnEmpty() override { return true; }
+  // The properties clause, the comment and (from 5.1) the partition clause.
   void GetTableOptionsClause(QString& text) override;
+  // Never the partitions: they are written inside the partition clause.
+  bool IsScriptableChildList(TVGObjectList* list) override;
+  // The partition list (from 5.1) after the inherited lists.
+  void CreateChildLists() override;
+  // A RANGE or LIST partitioned table needs a partition.
+  bool IsDefinitionComplete() override;
+
+  // --- Partitioning (5.1 and later)
+  bool SupportsPartitioning() { return IsServerVersion(5, 1, 0, 0); }
+  TMyPartitioningType* GetPartitioningType() const { return FPartitioningType.get(); }
+  const QString& GetPartitioningExpression() const { return FPartitioningExpression; }
+  void SetPartitioningExpression(const QString& text);
+  // The number of HASH or KEY partitions written while the list has none.
+  int GetPartitionCount() const { return FPartitionCount; }
+  void SetPartitionCount(int count) { FPartitionCount = count; }
+  TMyPartitions* GetPartitions() const { return FPartitions.get(); }
+  bool WasPartitioned() const { return FWasPartitioned; }
+  // The partition list changed, or a loaded partitioned table lost its partitions.
+  bool PartitionsChanged();
+  // "PARTITION BY <type> (<expression>)" with the partition definitions or the count;
+  // "REMOVE PARTITIONING" when a loaded partitioned table is saved without partitioning.
+  void GetPartitionClause(QString& text);
 
  private:
   QString FServerDefinition;
   qint64 FRowCount = 0;
   qint64 FDataLength = 0;
   QString FCreationTime;
+  TOwned<TMyPartitioningType> FPartitioningType;
+  QString FPartitioningExpression;
+  int FPartitionCount = 0;
+  bool FWasPartitioned = false;
+  TOwned<TMyPartitions> FPartitions;
 };
 
 // The database's tables; without the information schema the rows of views are skipped.
@@ -286,4 +318,6 @@ class TMyTables : public TMetaTables {
  public:
   using TMetaTables::TMetaTables;
   bool AcceptQueryRow(TEngQuery* query) override;
+  // The database's partition manager reads every table's partitioning first (5.1 and later).
+  void ExecuteRefresh(TQueryInfoList* list, int flags) override;
 };

@@ -8,6 +8,7 @@
 #include "DBACoreEngine.h"
 #include "DBAMySQLQueryManager.h"
 #include "MyDatabase.h"
+#include "MyPartitions.h"
 #include "MySQLClassManager.h"
 #include "MyServerObjects.h"
 #include "MyTables.h"

@@ -113,7 +113,7 @@ class MyTablesOnServer : public TMyServerFixture {
   QString SetUpSQL() override {
     return QStringLiteral(
         "DROP DATABASE IF EXISTS my3_scratch; CREATE DATABASE my3_scratch;"
-        "DROP TABLE IF EXISTS `My3_Child`, my3_parent;"
+        "DROP TABLE IF EXISTS `My3_Child`, my3_parent, my3_ranged, my3_listed, my3_hashed;"
         "CREATE TABLE my3_parent (id INT NOT NULL AUTO_INCREMENT, code VARCHAR(20) NOT NULL DEFAULT 'a''b',"
         " note VARCHAR(30) DEFAULT NULL, PRIMARY KEY (id), UNIQUE KEY uq_code (code))"
         " ENGINE=InnoDB AUTO_INCREMENT=10 COMMENT='parent ''rows''';"
@@ -125,13 +125,19 @@ class MyTablesOnServer : public TMyServerFixture {
         " CONSTRAINT fk_parent FOREIGN KEY (parent_id) REFERENCES my3_parent (id)"
         " ON DELETE SET NULL ON UPDATE CASCADE, CONSTRAINT chk_amount CHECK (amount >= 0))"
         " ENGINE=InnoDB ROW_FORMAT=DYNAMIC CHECKSUM=1;"
+        "CREATE TABLE my3_ranged (id INT NOT NULL, PRIMARY KEY (id)) PARTITION BY RANGE (id)"
+        " (PARTITION p0 VALUES LESS THAN (10) COMMENT = 'low', PARTITION p1 VALUES LESS THAN MAXVALUE);"
+        "CREATE TABLE my3_listed (id INT NOT NULL) PARTITION BY LIST (id)"
+        " (PARTITION odd VALUES IN (1,3), PARTITION even VALUES IN (2,4));"
+        "CREATE TABLE my3_hashed (id INT NOT NULL) PARTITION BY HASH (id) PARTITIONS 3;"
         "INSERT INTO my3_parent (code) VALUES ('p1');"
         "INSERT INTO `My3_Child` (cid, parent_id, amount, name) VALUES (3, 10, 1, 'c'), (1, 10, 2, 'a'),"
         " (2, NULL, 3, 'b');");
   }
   QString TearDownSQL() override {
     return QStringLiteral(
-        "DROP DATABASE IF EXISTS my3_scratch; DROP TABLE IF EXISTS `My3_Child`, my3_parent;");
+        "DROP DATABASE IF EXISTS my3_scratch; DROP TABLE IF EXISTS `My3_Child`, my3_parent, my3_ranged, "
+        "my3_listed, my3_hashed;");
   }
   // The database's tables refreshed, then the named one loaded fully.
   static TMyTable* LoadTable(TMyDatabase* database, const QString& name, bool refreshList = true) {
@@ -256,7 +262,7 @@ TEST_F(MyTablesOnServer, FixtureTablesLoadWithTheirOptionsColumnsAndKeys) {
 
 TEST_F(MyTablesOnServer, GeneratedCreateTableRunsInAScratchDatabaseAndLoadsEqual) {
   Scratch = Connect(QStringLiteral("my3_scratch"));
-  for (const char* name : {"my3_parent", "My3_Child"}) {
+  for (const char* name : {"my3_parent", "My3_Child", "my3_ranged", "my3_listed", "my3_hashed"}) {
     TMyTable* table = LoadTable(Database.get(), QString::fromLatin1(name));
     ASSERT_NE(table, nullptr) << name;
     QString script;
@@ -266,6 +272,43 @@ TEST_F(MyTablesOnServer, GeneratedCreateTableRunsInAScratchDatabaseAndLoadsEqual
     ASSERT_NE(copy, nullptr) << script.toStdString();
     EXPECT_EQ(Shape(copy), Shape(table)) << script.toStdString();
   }
+}
+
+TEST_F(MyTablesOnServer, PartitionedTablesLoadTheirPartitioning) {
+  const struct {
+    const char* Table;
+    const char* Clause;
+  } cases[] = {
+      {"my3_ranged",
+       "PARTITION BY RANGE (`id`) (\r\n    PARTITION p0 VALUES LESS THAN (10) COMMENT = 'low',\r\n    "
+       "PARTITION p1 "
+       "VALUES LESS THAN MAXVALUE\r\n)"},
+      {"my3_listed",
+       "PARTITION BY LIST (`id`) (\r\n    PARTITION odd VALUES IN (1,3),\r\n    PARTITION even VALUES IN "
+       "(2,4)\r\n)"},
+      // Default-named HASH partitions collapse to their count.
+      {"my3_hashed", "PARTITION BY HASH (`id`)\r\n  PARTITIONS 3"},
+      {"my3_parent", ""},
+  };
+  for (const auto& c : cases) {
+    TMyTable* table = LoadTable(Database.get(), QString::fromLatin1(c.Table));
+    ASSERT_NE(table, nullptr) << c.Table;
+    QString clause;
+    table->GetPartitionClause(clause);
+    EXPECT_EQ(clause.toStdString(), c.Clause);
+    EXPECT_EQ(table->WasPartitioned(), *c.Clause != 0) << c.Table;
+    EXPECT_FALSE(table->IsModified()) << c.Table;
+  }
+  TMyTable* hashed = LoadTable(Database.get(), QStringLiteral("my3_hashed"));
+  ASSERT_EQ(hashed->GetPartitions()->GetCount(), 3);
+  // A partition of its own name makes the table list them all.
+  hashed->GetPartitions()->GetMetaItem(1)->SetObjectName(QStringLiteral("q1"));
+  QString clause;
+  hashed->GetPartitionClause(clause);
+  EXPECT_EQ(clause.toStdString(),
+            "PARTITION BY HASH (`id`) (\r\n    PARTITION p0,\r\n    PARTITION q1,\r\n    PARTITION p2\r\n)");
+  EXPECT_EQ(Database->GetPartitionManager()->GetMethod(QStringLiteral("MY3_RANGED")), "RANGE");
+  EXPECT_EQ(Database->GetPartitionManager()->GetMethod(QStringLiteral("my3_parent")), QString());
 }
 
 TEST_F(MyTablesOnServer, FrameworkSelectReadsAMixedCaseTableInKeyOrder) {
