@@ -108,6 +108,58 @@ TEST(MyFieldScripts, DefinitionsAndAlterStatements) {
   EXPECT_EQ(values, QStringList({"a", "it's"}));
 }
 
+TEST(MyTableScripts, OptionsClauseOfANewTable) {
+  TMyKindScope kind;
+  TMyMetaTree tree(V(5, 7, 0));
+  auto table = MakeNamed<TMyTable>(tree.Database.get(), "t3");
+  QString text;
+  table->GetTableOptionsClause(text);
+  EXPECT_EQ(text.toStdString(), "ENGINE = InnoDB");
+  table->GetMyProperties()->GetAutoIncrement()->SetValue(10);
+  table->SetComment(QStringLiteral("it's"));
+  table->GetTableOptionsClause(text);
+  EXPECT_EQ(text.toStdString(), "ENGINE = InnoDB\r\n  AUTO_INCREMENT = 10\r\n  COMMENT = 'it\\'s'");
+  table->GetEngine()->SetStateByKey(QStringLiteral("myisam"));
+  EXPECT_TRUE(table->GetEngine()->IsMyISAM());
+  EXPECT_FALSE(table->CanBeReferenced());
+  table->GetEngine()->SetStateByKey(QStringLiteral("no such engine"));
+  EXPECT_TRUE(table->GetEngine()->IsInnoDB());
+  // Partitions of a RANGE table: the definition is complete only with one.
+  table->CreateChildLists();
+  table->GetPartitioningType()->SetMethod(QStringLiteral("RANGE"));
+  table->SetPartitioningExpression(QStringLiteral("id"));
+  EXPECT_FALSE(table->GetPartitions()->GetCount() > 0);
+  auto* partition = dynamic_cast<TMyRangePartition*>(table->GetPartitions()->AddNew());
+  ASSERT_NE(partition, nullptr);
+  partition->SetObjectName(QStringLiteral("p0"));
+  partition->SetMaxValue(true);
+  partition->SetComment(QStringLiteral("default"));
+  table->GetPartitionClause(text);
+  EXPECT_EQ(text.toStdString(),
+            "PARTITION BY RANGE (id) (\r\n    PARTITION p0 VALUES LESS THAN MAXVALUE\r\n)");
+  // Another type takes partitions of its own class.
+  table->GetPartitioningType()->SetMethod(QStringLiteral("KEY"));
+  EXPECT_EQ(table->GetPartitions()->GetCount(), 0);
+  table->GetPartitionClause(text);
+  EXPECT_EQ(text.toStdString(), "PARTITION BY KEY (id)\r\n  PARTITIONS 1");
+}
+
+TEST(MyIndexScripts, RenameOnTheServerVersion) {
+  TMyKindScope kind;
+  TMyMetaTree tree(V(5, 7, 0));
+  auto table = MakeNamed<TMyTable>(tree.Database.get(), "t4");
+  auto index = MakeNamed<TMyIndex>(table.get(), "ix");
+  EXPECT_FALSE(index->RecreateOnRename());
+  tree.SetVersion(V(5, 6, 40));
+  EXPECT_TRUE(index->RecreateOnRename());
+  QString text;
+  index->GetIndexTypeKeyword(text);
+  EXPECT_EQ(text, QString());
+  index->GetIndexType()->SetStateClass(TMyFullTextIndexTypeState::ClassRef());
+  index->GetIndexTypeKeyword(text);
+  EXPECT_EQ(text, "FULLTEXT");
+}
+
 class MyTablesOnServer : public TMyServerFixture {
  protected:
   QString SetUpSQL() override {
@@ -272,6 +324,26 @@ TEST_F(MyTablesOnServer, GeneratedCreateTableRunsInAScratchDatabaseAndLoadsEqual
     ASSERT_NE(copy, nullptr) << script.toStdString();
     EXPECT_EQ(Shape(copy), Shape(table)) << script.toStdString();
   }
+}
+
+// Changes saved on the server: a changed option is one ALTER TABLE of the options, a renamed
+// column one CHANGE; both read back.
+TEST_F(MyTablesOnServer, ChangedOptionsAndColumnsAreSavedOnTheServer) {
+  TMyTable* child = LoadTable(Database.get(), QStringLiteral("My3_Child"));
+  ASSERT_NE(child, nullptr);
+  child->GetMyProperties()->GetCheckSum()->SetValue(false);
+  auto* amount = dynamic_cast<TMyField*>(child->GetFields()->FindObject(QStringLiteral("amount")));
+  ASSERT_NE(amount, nullptr);
+  amount->SetObjectName(QStringLiteral("amount2"));
+  ASSERT_TRUE(child->SaveChanges(true));
+  child = LoadTable(Database.get(), QStringLiteral("My3_Child"));
+  ASSERT_NE(child, nullptr);
+  EXPECT_FALSE(child->GetMyProperties()->GetCheckSum()->GetValue());
+  auto* renamed = dynamic_cast<TMyField*>(child->GetFields()->FindObject(QStringLiteral("amount2")));
+  ASSERT_NE(renamed, nullptr);
+  QString text;
+  renamed->GetColumnDefinition(text);
+  EXPECT_EQ(text.toStdString(), "decimal(12,4) NOT NULL DEFAULT 0.5000");
 }
 
 TEST_F(MyTablesOnServer, PartitionedTablesLoadTheirPartitioning) {
