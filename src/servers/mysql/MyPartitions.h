@@ -34,11 +34,16 @@ class TMyPartitionManager {
   QString GetExpression(const QString& name) const { return GetEntry(name).Expression; }
   // An entry as a catalog row would give it.
   void AddEntry(const TMyPartitioningEntry& entry) { FEntries.push_back(entry); }
+  // Set while a list refresh has read every table's partitioning: the tables it loads need not
+  // read their own again.
+  bool IsListRefresh() const { return FListRefresh; }
+  void SetListRefresh(bool value) { FListRefresh = value; }
 
  private:
   TMyDatabase* FDatabase;
   std::vector<TMyPartitioningEntry> FEntries;
   TMyPartitioningEntry FEmpty;
+  bool FListRefresh = false;
 };
 
 class TMyPartitioningTypeState : public TCustomObjectState {

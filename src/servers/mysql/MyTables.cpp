@@ -356,7 +356,7 @@ void TMyTable::LoadFromQuery(TEngQuery* query, int flags) {
     if (TMyDatabase* database = MyDatabaseOf(this)) {
       TMyPartitionManager* manager = database->GetPartitionManager();
       // A table loaded on its own reads its partitioning; a list refresh read all of them.
-      if (flags & 1) manager->Refresh(GetName());
+      if (flags & 1 && !manager->IsListRefresh()) manager->Refresh(GetName());
       FPartitioningType->SetMethod(manager->GetMethod(GetName()));
       FPartitioningType->ClearModified(false);
       FPartitioningExpression = manager->GetExpression(GetName());
@@ -475,9 +475,20 @@ void TMyTable::GetTableOptionsClause(QString& text) {
 void TMyTables::ExecuteRefresh(TQueryInfoList* list, int flags) {
   // The partitioning of every table in one statement before the rows load.
   TMyDatabase* database = MyDatabaseOf(GetOwnerObject());
-  if (database && database->IsServerVersion(5, 1, 0, 0) && database->GetConnected())
-    database->GetPartitionManager()->Refresh(QString());
-  TMetaTables::ExecuteRefresh(list, flags);
+  if (!database || !database->IsServerVersion(5, 1, 0, 0) || !database->GetConnected()) {
+    TMetaTables::ExecuteRefresh(list, flags);
+    return;
+  }
+  TMyPartitionManager* manager = database->GetPartitionManager();
+  manager->Refresh(QString());
+  manager->SetListRefresh(true);
+  try {
+    TMetaTables::ExecuteRefresh(list, flags);
+  } catch (...) {
+    manager->SetListRefresh(false);
+    throw;
+  }
+  manager->SetListRefresh(false);
 }
 
 bool TMyTables::AcceptQueryRow(TEngQuery* query) {
