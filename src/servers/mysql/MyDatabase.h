@@ -15,8 +15,10 @@
 // A new database is created, and a database dropped, through a separate connection without a
 // current database (a database that does not exist cannot be the connection's own).
 //
-// Object kinds of later issues (tables, views, routines, events, partitions, users, roles, remote
-// servers) are bare subclasses of the framework bases here.
+// Tables, views and partitions have units of their own (MyTables, MyViews, MyPartitions); the
+// database owns the partition manager that caches its tables' partitioning. Object kinds of later
+// issues (routines, events, users, roles, remote servers) are bare subclasses of the framework
+// bases here.
 //
 // Threads: the metadata model's (one thread at a time). Secrets: only the connection options
 // copied into the separate connection, which never leave it.

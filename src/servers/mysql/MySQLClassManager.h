@@ -7,8 +7,10 @@
 // manual by server version. MariaDB servers are MySQL servers here. All answers are class-level;
 // the manager holds no state. Object kinds whose MySQL classes are not built yet answer the
 // framework's base classes; the catalog queries (DBAMySQLQueryManager), the server, database and
-// namespace (MyDatabase), data types (MyDataTypes), server-level objects (MyServerObjects) and
-// the data grids' statements (MyDisplayProperties) are the module's own.
+// namespace (MyDatabase), data types (MyDataTypes), server-level objects (MyServerObjects),
+// tables (MyTables), columns (MyFields), indexes and foreign keys (MyIndexes), checks and server
+// processes (MyChecks), partitions (MyPartitions), views (MyViews) and the data grids'
+// statements (MyDisplayProperties) are the module's own.
 
 #include "DBACoreClassManager.h"
 
