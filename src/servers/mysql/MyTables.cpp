@@ -44,6 +44,9 @@ VG_MY_STATE_CAPTION(TMyTableEngineHeapState, "HEAP", "HEAP")
 VG_MY_STATE_CAPTION(TMyTableEngineISAMState, "ISAM", "ISAM")
 VG_MY_STATE_CAPTION(TMyTableEngineFalconState, "FALCON", "FALCON")
 VG_MY_STATE_CAPTION(TMyTableEngineAriaState, "Aria", "Aria")
+VG_MY_STATE_CAPTION(TMyTableNoInsertMethodState, "langNo", "No")
+VG_MY_STATE_CAPTION(TMyTableFirstInsertMethodState, "langFirst", "First")
+VG_MY_STATE_CAPTION(TMyTableLastInsertMethodState, "langLast", "Last")
 VG_MY_STATE_CAPTION(TMyTableDefaultRowFormatState, "langDefault", "Default")
 VG_MY_STATE_CAPTION(TMyTableDynamicRowFormatState, "langDynamic", "Dynamic")
 VG_MY_STATE_CAPTION(TMyTableFixedRowFormatState, "langFixed", "Fixed")
@@ -128,6 +131,44 @@ void TMyTableRowFormat::LoadFromQuery(TEngQuery* query, int flags) {
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Insert method and merged tables
+
+void TMyTableInsertMethod::FillStateClasses(TVGClassList& classes) {
+  classes.Add(TMyTableNoInsertMethodState::ClassRef());
+  classes.Add(TMyTableFirstInsertMethodState::ClassRef());
+  classes.Add(TMyTableLastInsertMethodState::ClassRef());
+}
+
+void TMyTableInsertMethod::GetSQLClause(QString& text) {
+  text.clear();
+  if (!IsModified()) return;
+  QString name;
+  GetState()->StateMethods()->GetSQLText(name);
+  text = QStringLiteral("INSERT_METHOD = ") + name;
+}
+
+void TMyTableInsertMethod::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaEnum::LoadFromQuery(query, flags);
+  if (!(flags & 1)) return;
+  SetStateByKey(ExtractTableOption(DefinitionOf(this), QStringLiteral("INSERT_METHOD")));
+}
+
+void TMyTableUnionTablesProperty::GetSQLClause(QString& text) {
+  const QString value = GetValue();
+  if (value.isEmpty())
+    text.clear();
+  else if (value.contains(u'('))
+    text = QStringLiteral("UNION = ") + value;
+  else
+    text = QStringLiteral("UNION = (%1)").arg(value);
+}
+
+void TMyTableUnionTablesProperty::LoadFromQuery(TEngQuery*, int flags) {
+  if (!(flags & 1)) return;
+  SetValue(StripOuterParentheses(ExtractTableOption(DefinitionOf(this), QStringLiteral("UNION"))));
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Options
 
 void TMyTableIntegerOption::GetSQLClause(QString& text) {
@@ -205,12 +246,14 @@ TMyCustomTableProperties::TMyCustomTableProperties(TVGObject* parent) : TCustomM
   AddProperty(TMyTableAvgRowLengthProperty::ClassRef());
   AddProperty(TMyTableCheckSumProperty::ClassRef());
   AddProperty(TMyTableRowFormat::ClassRef());
+  AddProperty(TMyTableInsertMethod::ClassRef());
   AddProperty(TMyTableMaxRowsProperty::ClassRef());
   AddProperty(TMyTableMinRowsProperty::ClassRef());
   AddProperty(TMyTablePackKeysProperty::ClassRef());
+  AddProperty(TMyTableDelayKeyWriteProperty::ClassRef());
+  AddProperty(TMyTableUnionTablesProperty::ClassRef());
   AddProperty(TMyTableLoadedNationalOptions::ClassRef());
   AddProperty(TMyTableConnectionProperty::ClassRef());
-  AddProperty(TMyTableDelayKeyWriteProperty::ClassRef());
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -132,6 +132,39 @@ class TMyTableRowFormat : public TMetaEnum {
   void LoadFromQuery(TEngQuery* query, int flags) override;
 };
 
+// --- Insert method of MRG_MYISAM tables
+class TMyTableInsertMethodCustomState : public TCustomObjectState {
+  VG_OBJECT(TMyTableInsertMethodCustomState, TCustomObjectState)
+ public:
+  using TCustomObjectState::TCustomObjectState;
+};
+VG_OBJECT_STATE(TMyTableNoInsertMethodState, TMyTableInsertMethodCustomState, "NO", "langNo", "No", 1);
+VG_OBJECT_STATE(TMyTableFirstInsertMethodState, TMyTableInsertMethodCustomState, "FIRST", "langFirst",
+                "First", 2);
+VG_OBJECT_STATE(TMyTableLastInsertMethodState, TMyTableInsertMethodCustomState, "LAST", "langLast", "Last",
+                3);
+
+// INSERT_METHOD, read from the SHOW CREATE TABLE text; written when changed.
+class TMyTableInsertMethod : public TMetaEnum {
+  VG_OBJECT(TMyTableInsertMethod, TMetaEnum)
+ public:
+  using TMetaEnum::TMetaEnum;
+  void FillStateClasses(TVGClassList& classes) override;
+  void GetSQLClause(QString& text) override;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+};
+
+// UNION of a MRG_MYISAM table: the merged tables, read from the SHOW CREATE TABLE text without
+// the outer parentheses.
+class TMyTableUnionTablesProperty : public TStringObjectProperty {
+  VG_OBJECT(TMyTableUnionTablesProperty, TStringObjectProperty)
+ public:
+  using TStringObjectProperty::TStringObjectProperty;
+  // "UNION = (<tables>)"; nothing for an empty text.
+  void GetSQLClause(QString& text) override;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+};
+
 // --- Numeric and Boolean options
 // An integer option: "<keyword> = <value>", written when above 0 or modified.
 class TMyTableIntegerOption : public TInt64ObjectProperty {
@@ -221,11 +254,15 @@ class TMyCustomTableProperties : public TCustomMetaObjectProperties {
   }
   TMyTableBoolOption* GetCheckSum() const { return static_cast<TMyTableBoolOption*>(GetProperty(3)); }
   TMyTableRowFormat* GetRowFormat() const { return static_cast<TMyTableRowFormat*>(GetProperty(4)); }
+  TMyTableInsertMethod* GetInsertMethod() const { return static_cast<TMyTableInsertMethod*>(GetProperty(5)); }
+  TMyTableUnionTablesProperty* GetUnionTables() const {
+    return static_cast<TMyTableUnionTablesProperty*>(GetProperty(10));
+  }
   TMyTableLoadedNationalOptions* GetNationalOptions() const {
-    return static_cast<TMyTableLoadedNationalOptions*>(GetProperty(8));
+    return static_cast<TMyTableLoadedNationalOptions*>(GetProperty(11));
   }
   TMyTableConnectionProperty* GetConnection() const {
-    return static_cast<TMyTableConnectionProperty*>(GetProperty(9));
+    return static_cast<TMyTableConnectionProperty*>(GetProperty(12));
   }
 };
 

@@ -165,7 +165,8 @@ class MyTablesOnServer : public TMyServerFixture {
   QString SetUpSQL() override {
     return QStringLiteral(
         "DROP DATABASE IF EXISTS my3_scratch; CREATE DATABASE my3_scratch;"
-        "DROP TABLE IF EXISTS `My3_Child`, my3_parent, my3_ranged, my3_listed, my3_hashed;"
+        "DROP TABLE IF EXISTS `My3_Child`, my3_parent, my3_ranged, my3_listed, my3_hashed, my3_merged,"
+        " my3_part1, my3_part2;"
         "CREATE TABLE my3_parent (id INT NOT NULL AUTO_INCREMENT, code VARCHAR(20) NOT NULL DEFAULT 'a''b',"
         " note VARCHAR(30) DEFAULT NULL, PRIMARY KEY (id), UNIQUE KEY uq_code (code))"
         " ENGINE=InnoDB AUTO_INCREMENT=10 COMMENT='parent ''rows''';"
@@ -182,6 +183,9 @@ class MyTablesOnServer : public TMyServerFixture {
         "CREATE TABLE my3_listed (id INT NOT NULL) PARTITION BY LIST (id)"
         " (PARTITION odd VALUES IN (1,3), PARTITION even VALUES IN (2,4));"
         "CREATE TABLE my3_hashed (id INT NOT NULL) PARTITION BY HASH (id) PARTITIONS 3;"
+        "CREATE TABLE my3_part1 (id INT NOT NULL) ENGINE=MyISAM; CREATE TABLE my3_part2 LIKE my3_part1;"
+        "CREATE TABLE my3_merged (id INT NOT NULL) ENGINE=MRG_MYISAM UNION=(my3_part1,my3_part2)"
+        " INSERT_METHOD=LAST;"
         "INSERT INTO my3_parent (code) VALUES ('p1');"
         "INSERT INTO `My3_Child` (cid, parent_id, amount, name) VALUES (3, 10, 1, 'c'), (1, 10, 2, 'a'),"
         " (2, NULL, 3, 'b');");
@@ -240,6 +244,12 @@ TEST_F(MyTablesOnServer, FixtureTablesLoadWithTheirOptionsColumnsAndKeys) {
   EXPECT_TRUE(child->GetMyProperties()->GetCheckSum()->GetValue());
   EXPECT_TRUE(child->GetMyProperties()->GetRowFormat()->StateIs(TMyTableDynamicRowFormatState::ClassRef()));
   EXPECT_FALSE(parent->IsModified());
+  TMyTable* merged = LoadTable(Database.get(), QStringLiteral("my3_merged"), false);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_TRUE(merged->GetEngine()->IsMergeMyISAM());
+  EXPECT_EQ(merged->GetMyProperties()->GetUnionTables()->GetValue(), "`my3_part1`,`my3_part2`");
+  EXPECT_TRUE(
+      merged->GetMyProperties()->GetInsertMethod()->StateIs(TMyTableLastInsertMethodState::ClassRef()));
   EXPECT_EQ(parent->GetDefaultCharacterSet().toStdString(), "utf8mb4");
   EXPECT_EQ(parent->GetDefaultCollation().toStdString(), "utf8mb4_general_ci");
 
