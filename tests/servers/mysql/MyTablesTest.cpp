@@ -193,7 +193,7 @@ class MyTablesOnServer : public TMyServerFixture {
   QString TearDownSQL() override {
     return QStringLiteral(
         "DROP DATABASE IF EXISTS my3_scratch; DROP TABLE IF EXISTS `My3_Child`, my3_parent, my3_ranged, "
-        "my3_listed, my3_hashed;");
+        "my3_listed, my3_hashed, my3_merged, my3_part1, my3_part2;");
   }
   // The database's tables refreshed, then the named one loaded fully.
   static TMyTable* LoadTable(TMyDatabase* database, const QString& name, bool refreshList = true) {
