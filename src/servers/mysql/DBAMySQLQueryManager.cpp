@@ -2,6 +2,7 @@
 
 #include "DBAMySQLHost.h"
 #include "MyDatabase.h"
+#include "MyPartitions.h"
 #include "MyServerObjects.h"
 #include "uMySQLConnection.h"
 #include "uVersion.h"

@@ -302,10 +302,14 @@ TMyMetaDataType::TMyMetaDataType(TVGObject* parent)
       FState(MakeOwned<TMyDataTypeEnum>(this)),
       FUnsigned(MakeOwned<TMyDataTypeUnsignedProperty>(this)),
       FZerofill(MakeOwned<TMyDataTypeZeroFillProperty>(this)) {
+  MakeNationalOptions();
+  FState->SetStateByKey(GetName());
+}
+
+void TMyMetaDataType::MakeNationalOptions() {
   const TVGObjectClass national =
       static_cast<const TClassMethods*>(ClassMethods())->GetNationalOptionsClass();
   FNational.reset(static_cast<TMyNationalOptions*>(national->Create(this)));
-  FState->SetStateByKey(GetName());
 }
 
 TMyMetaDataType::~TMyMetaDataType() = default;

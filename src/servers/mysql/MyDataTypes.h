@@ -334,6 +334,11 @@ class TMyMetaDataType : public TMetaDataType {
   void SaveToKeeper(TVGObjectKeeper* keeper) override;
   void LoadFromKeeper(TVGObjectKeeper* keeper) override;
 
+ protected:
+  // The national options made again of the class's own options class: a subclass calls it from
+  // its constructor, where the class that answers is the subclass.
+  void MakeNationalOptions();
+
  private:
   TMyTypeFamily Family() const { return State()->Facts().Family; }
   // The MariaDB version of the owner's connection is at least the given one.

@@ -4,8 +4,11 @@
 #include "DBAMySQLHost.h"
 #include "DBAMySQLQueryManager.h"
 #include "MyDataTypes.h"
+#include "MyPartitions.h"
 #include "MySQLClassManager.h"
 #include "MyServerObjects.h"
+#include "MyTables.h"
+#include "MyViews.h"
 #include "uConnectionOptions.h"
 #include "uLocalizer.h"
 #include "uMySQLCommon.h"
@@ -90,6 +93,15 @@ TMyDatabase::~TMyDatabase() {
 bool AsMyDatabase(TObject* object, TMyDatabase*& database) {
   database = dynamic_cast<TMyDatabase*>(object);
   return database != nullptr;
+}
+
+TMyDatabase* MyDatabaseOf(TMetaObject* object) {
+  return object ? dynamic_cast<TMyDatabase*>(object->GetDatabase()) : nullptr;
+}
+
+TMyPartitionManager* TMyDatabase::GetPartitionManager() {
+  if (!FPartitionManager) FPartitionManager = std::make_unique<TMyPartitionManager>(this);
+  return FPartitionManager.get();
 }
 
 TMyDatabaseProperties* TMyDatabase::GetMyProperties() {

@@ -15,8 +15,10 @@
 // A new database is created, and a database dropped, through a separate connection without a
 // current database (a database that does not exist cannot be the connection's own).
 //
-// Object kinds of later issues (tables, views, routines, events, partitions, users, roles, remote
-// servers) are bare subclasses of the framework bases here.
+// Tables, views and partitions have units of their own (MyTables, MyViews, MyPartitions); the
+// database owns the partition manager that caches its tables' partitioning. Object kinds of later
+// issues (routines, events, users, roles, remote servers) are bare subclasses of the framework
+// bases here.
 //
 // Threads: the metadata model's (one thread at a time). Secrets: only the connection options
 // copied into the separate connection, which never leave it.
@@ -27,6 +29,7 @@
 #include <QStringList>
 
 class TMyHost;
+class TMyPartitionManager;
 
 // Bare kinds that later issues fill.
 #define VG_MY_BARE_KIND(Name, Base) \
@@ -35,13 +38,10 @@ class TMyHost;
    public:                          \
     using Base::Base;               \
   }
-VG_MY_BARE_KIND(TMyTable, TMetaTable);
-VG_MY_BARE_KIND(TMyView, TMetaView);
 VG_MY_BARE_KIND(TMyProcedure, TMetaProcedure);
 VG_MY_BARE_KIND(TMyFunction, TMetaFunction);
 VG_MY_BARE_KIND(TMyUser, TMetaUser);
 VG_MY_BARE_KIND(TMyRole, TMetaGroup);
-VG_MY_BARE_KIND(TMyCustomPartition, TMetaObject);
 VG_MY_BARE_KIND(TMyRemoteServer, TMetaObject);
 VG_MY_BARE_KIND(TMyRemoteServers, TMetaObjectList);
 
@@ -133,6 +133,8 @@ class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
   void SetDefaultEngine(const QString& value) { FDefaultEngine = value; }
   TMyDatabaseProperties* GetMyProperties();
   TMyEvents* GetEvents() const { return FEvents.get(); }
+  // The cache of the partitioning of the database's tables (made on first use).
+  TMyPartitionManager* GetPartitionManager();
   TMyHost* GetMyHost() const;
 
   // --- Server facts
@@ -223,11 +225,14 @@ class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
   QString DatabaseStatement(const QString& verb);
   TOwned<TSupportedFeatures> FFeatures;
   TOwned<TMyEvents> FEvents;
+  std::unique_ptr<TMyPartitionManager> FPartitionManager;
   QString FDefaultEngine = QStringLiteral("InnoDB");
 };
 
 // The object as a MySQL database: true and the database when it is one.
 bool AsMyDatabase(TObject* object, TMyDatabase*& database);
+// The object's database when it is a MySQL database; null otherwise (or without an object).
+TMyDatabase* MyDatabaseOf(TMetaObject* object);
 
 class TMyNameSpace : public TMetaNameSpace {
  public:
@@ -258,10 +263,8 @@ class TMyServer : public TMetaServer {
   ~TMyServer() override;
   bool IsPredefined() override { return false; }
   bool HasGroups() override;
-  // The server's processes are listed once a process class reads the rows of SHOW FULL
-  // PROCESSLIST; the framework's process class reads other columns, and a list that cannot load
-  // would fail every connect.
-  bool HasProcesses() override { return false; }
+  // The rows of SHOW FULL PROCESSLIST (TMyProcess).
+  bool HasProcesses() override { return true; }
   bool HasAvailablePermissions() override { return true; }
   bool CanLoadCharacterSets() { return GetServerVersion() >= 4010100; }
   TMetaObjectList* GetCharacterSets() const { return FCharacterSets.get(); }

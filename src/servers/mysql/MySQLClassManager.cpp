@@ -3,10 +3,15 @@
 #include "DBAMySQLDictionary.h"
 #include "DBAMySQLHost.h"
 #include "DBAMySQLQueryManager.h"
+#include "MyChecks.h"
 #include "MyDataTypes.h"
 #include "MyDatabase.h"
 #include "MyDisplayProperties.h"
+#include "MyFields.h"
+#include "MyIndexes.h"
 #include "MyServerObjects.h"
+#include "MyTables.h"
+#include "MyViews.h"
 #include "uMySQLConnection.h"
 #include "uMySQLFormatterEngine.h"
 #include "uVersion.h"
@@ -72,7 +77,10 @@ TDBACoreQueryManagerClass TMySQLClassManager::TClassMethods::GetQueryManagerClas
   return TMySQLQueryManager::ClassRef();
 }
 
-TCustomObjectPropertiesClass TMySQLClassManager::TClassMethods::GetDataTypeClass(TVGObjectClass) const {
+TCustomObjectPropertiesClass TMySQLClassManager::TClassMethods::GetDataTypeClass(
+    TVGObjectClass ownerClass) const {
+  if (ownerClass && ownerClass.InheritsFrom(TMyCustomField::StaticClass()))
+    return TMyFieldDataType::ClassRef();
   return TMyMetaDataType::ClassRef();
 }
 
@@ -92,8 +100,61 @@ TVGObjectClass TMySQLClassManager::TClassMethods::GetTableClass() const {
   return TMyTable::ClassRef();
 }
 
+TVGObjectClass TMySQLClassManager::TClassMethods::GetTablesClass() const {
+  return TMyTables::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetFieldClass(TVGObjectClass ownerClass) const {
+  if (ownerClass && ownerClass.InheritsFrom(TMetaView::StaticClass())) return TMyViewField::ClassRef();
+  return TMyField::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetFieldsClass() const {
+  return TMyFields::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetIndexClass() const {
+  return TMyIndex::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetIndexesClass() const {
+  return TMyIndexes::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetIndexPartClass() const {
+  return TMyIndexPart::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetForeignKeyClass() const {
+  return TMyForeignKey::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetForeignKeysClass() const {
+  return TMyForeignKeys::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetForeignKeyPartClass() const {
+  return TMyForeignKeyPart::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetCheckClass(TVGObjectClass) const {
+  return TMyCheck::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetChecksClass() const {
+  return TMyChecks::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetProcessClass() const {
+  return TMyProcess::ClassRef();
+}
+
 TVGObjectClass TMySQLClassManager::TClassMethods::GetViewClass() const {
   return TMyView::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetViewsClass() const {
+  return TMyViews::ClassRef();
 }
 
 TVGObjectClass TMySQLClassManager::TClassMethods::GetProcedureClass() const {

@@ -7,8 +7,10 @@
 // manual by server version. MariaDB servers are MySQL servers here. All answers are class-level;
 // the manager holds no state. Object kinds whose MySQL classes are not built yet answer the
 // framework's base classes; the catalog queries (DBAMySQLQueryManager), the server, database and
-// namespace (MyDatabase), data types (MyDataTypes), server-level objects (MyServerObjects) and
-// the data grids' statements (MyDisplayProperties) are the module's own.
+// namespace (MyDatabase), data types (MyDataTypes), server-level objects (MyServerObjects),
+// tables (MyTables), columns (MyFields), indexes and foreign keys (MyIndexes), checks and server
+// processes (MyChecks), partitions (MyPartitions), views (MyViews) and the data grids'
+// statements (MyDisplayProperties) are the module's own.
 
 #include "DBACoreClassManager.h"
 
@@ -28,12 +30,27 @@ class TMySQLClassManager : public TDBACoreClassManager {
     TDBACoreIdentManagerClass GetIdentManagerClass() const override;
     TConnectionOptionsClass GetConnectionOptionsClass() const override;
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
+    // TMyFieldDataType for the columns, TMyMetaDataType for the others.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
     TVGObjectClass GetServerClass() const override;
     TVGObjectClass GetDatabaseClass() const override;
     TVGObjectClass GetNameSpaceClass() const override;
     TVGObjectClass GetTableClass() const override;
+    TVGObjectClass GetTablesClass() const override;
+    // TMyViewField for the columns of views, TMyField otherwise.
+    TVGObjectClass GetFieldClass(TVGObjectClass ownerClass) const override;
+    TVGObjectClass GetFieldsClass() const override;
+    TVGObjectClass GetIndexClass() const override;
+    TVGObjectClass GetIndexesClass() const override;
+    TVGObjectClass GetIndexPartClass() const override;
+    TVGObjectClass GetForeignKeyClass() const override;
+    TVGObjectClass GetForeignKeysClass() const override;
+    TVGObjectClass GetForeignKeyPartClass() const override;
+    TVGObjectClass GetCheckClass(TVGObjectClass ownerClass) const override;
+    TVGObjectClass GetChecksClass() const override;
+    TVGObjectClass GetProcessClass() const override;
     TVGObjectClass GetViewClass() const override;
+    TVGObjectClass GetViewsClass() const override;
     TVGObjectClass GetProcedureClass() const override;
     TVGObjectClass GetFunctionClass() const override;
     TVGObjectClass GetUDFClass() const override;

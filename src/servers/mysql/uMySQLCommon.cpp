@@ -146,3 +146,57 @@ QString ExtractTableOption(const QString& text, const QString& optionName) {
   }
   return QString();
 }
+
+// The end (exclusive) of the literal, quoted name or comment that starts at i; i itself when none
+// starts there.
+qsizetype SkipMySQLQuotedOrComment(const QString& text, qsizetype i) {
+  const qsizetype n = text.size();
+  const QChar c = text[i];
+  if (c == u'\'' || c == u'"' || c == u'`') {
+    qsizetype j = i + 1;
+    while (j < n) {
+      if (c != u'`' && text[j] == u'\\') {
+        j += 2;
+        continue;
+      }
+      if (text[j] == c) {
+        if (j + 1 < n && text[j + 1] == c) {
+          j += 2;
+          continue;
+        }
+        return j + 1;
+      }
+      ++j;
+    }
+    return n;
+  }
+  if (c == u'#' || (c == u'-' && i + 2 < n && text[i + 1] == u'-' && text[i + 2].isSpace())) {
+    const qsizetype end = text.indexOf(u'\n', i);
+    return end < 0 ? n : end + 1;
+  }
+  if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
+    const qsizetype end = text.indexOf(QLatin1String("*/"), i + 2);
+    return end < 0 ? n : end + 2;
+  }
+  return i;
+}
+
+qsizetype FindMySQLKeyword(const QString& text, const QString& keyword, qsizetype from) {
+  const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+  for (qsizetype i = std::max<qsizetype>(from, 0); i < text.size();) {
+    const qsizetype skipped = SkipMySQLQuotedOrComment(text, i);
+    if (skipped != i) {
+      i = skipped;
+      continue;
+    }
+    if (!isWordChar(text[i])) {
+      ++i;
+      continue;
+    }
+    qsizetype end = i;
+    while (end < text.size() && isWordChar(text[end])) ++end;
+    if (QStringView(text).mid(i, end - i).compare(keyword, Qt::CaseInsensitive) == 0) return i;
+    i = end;
+  }
+  return -1;
+}

@@ -61,3 +61,10 @@ QString GetDelimiterStatement(bool restore, const QString& body = QString());
 // found as FORMAT). An unquoted value runs to the next blank; a quoted one to its closing quote,
 // quotes included. Empty when the option is absent.
 QString ExtractTableOption(const QString& text, const QString& optionName);
+
+// The end (exclusive) of the string literal, quoted name or comment that starts at position i;
+// i itself when none starts there.
+qsizetype SkipMySQLQuotedOrComment(const QString& text, qsizetype i);
+// The position of the keyword as a whole word (any case) at or after from, outside quoted names,
+// string literals and comments; -1 when there is none.
+qsizetype FindMySQLKeyword(const QString& text, const QString& keyword, qsizetype from = 0);

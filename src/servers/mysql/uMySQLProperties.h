@@ -145,6 +145,12 @@ class TMyDatabaseNationalOptions : public TMyNationalOptions {
   void GetSeparator(QString& text) override { text = QStringLiteral("\r\n  "); }
 };
 
+// The localized caption of a state class declared with VG_OBJECT_STATE (in a source file).
+#define VG_MY_STATE_CAPTION(Name, Key, Text)                        \
+  void Name::TClassMethods::GetCaption(QString& text) const {       \
+    text = LocalizeText(QStringLiteral(Key), QStringLiteral(Text)); \
+  }
+
 // SQL SECURITY of views and routines.
 class TMySQLSecurityCustomState : public TCustomObjectState {
   VG_OBJECT(TMySQLSecurityCustomState, TCustomObjectState)

@@ -8,8 +8,11 @@
 #include "DBACoreEngine.h"
 #include "DBAMySQLQueryManager.h"
 #include "MyDatabase.h"
+#include "MyPartitions.h"
 #include "MySQLClassManager.h"
 #include "MyServerObjects.h"
+#include "MyTables.h"
+#include "MyViews.h"
 #include "uVersion.h"
 
 #include <memory>

@@ -1,0 +1,205 @@
+#include "MyPartitions.h"
+
+#include "DBACoreHost.h"
+#include "MyDatabase.h"
+#include "MyTables.h"
+#include "StringProcs.h"
+#include "uLocalizer.h"
+
+VG_MY_STATE_CAPTION(TMyNoPartitioningState, "langNone", "(none)")
+VG_MY_STATE_CAPTION(TMyRangePartitioningState, "langRange", "Range")
+VG_MY_STATE_CAPTION(TMyListPartitioningState, "langList", "List")
+VG_MY_STATE_CAPTION(TMyHashPartitioningState, "langHash", "Hash")
+VG_MY_STATE_CAPTION(TMyLinearHashPartitioningState, "langLinearHash", "Linear hash")
+VG_MY_STATE_CAPTION(TMyKeyPartitioningState, "langKey", "Key")
+VG_MY_STATE_CAPTION(TMyLinearKeyPartitioningState, "langLinearKey", "Linear key")
+
+TVGObjectClass TMyNoPartitioningState::TClassMethods::GetPartitionClass() const {
+  return TVGObjectClass();
+}
+TVGObjectClass TMyRangePartitioningState::TClassMethods::GetPartitionClass() const {
+  return TMyRangePartition::ClassRef();
+}
+TVGObjectClass TMyListPartitioningState::TClassMethods::GetPartitionClass() const {
+  return TMyListPartition::ClassRef();
+}
+TVGObjectClass TMyHashPartitioningState::TClassMethods::GetPartitionClass() const {
+  return TMyHashPartition::ClassRef();
+}
+TVGObjectClass TMyLinearHashPartitioningState::TClassMethods::GetPartitionClass() const {
+  return TMyHashPartition::ClassRef();
+}
+TVGObjectClass TMyKeyPartitioningState::TClassMethods::GetPartitionClass() const {
+  return TMyKeyPartition::ClassRef();
+}
+TVGObjectClass TMyLinearKeyPartitioningState::TClassMethods::GetPartitionClass() const {
+  return TMyKeyPartition::ClassRef();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMyPartitionManager
+
+void TMyPartitionManager::Refresh(const QString& tableName) {
+  if (tableName.isEmpty())
+    FEntries.clear();
+  else
+    RemoveTable(tableName);
+  if (!FDatabase) return;
+  // The names travel as literals of the session: a table name may hold quotes.
+  QString sql = QStringLiteral(
+                    "SELECT P.PARTITION_METHOD, P.PARTITION_EXPRESSION, P.TABLE_NAME FROM "
+                    "information_schema.PARTITIONS P WHERE NOT P.PARTITION_METHOD IS NULL and "
+                    "P.PARTITION_ORDINAL_POSITION = 1 AND P.TABLE_SCHEMA = %1")
+                    .arg(FDatabase->QuoteStringLiteral(FDatabase->GetName()));
+  if (!tableName.isEmpty())
+    sql += QStringLiteral(" AND P.TABLE_NAME = %1").arg(FDatabase->QuoteStringLiteral(tableName));
+  FDatabase->GetHost()->QueryForEach(sql, 0, [this](TEngQuery* query, int) {
+    FEntries.push_back({query->GetString(QStringLiteral("PARTITION_METHOD")),
+                        query->GetString(QStringLiteral("PARTITION_EXPRESSION")),
+                        query->GetString(QStringLiteral("TABLE_NAME"))});
+  });
+}
+
+int TMyPartitionManager::IndexOfTable(const QString& name) const {
+  for (size_t i = 0; i < FEntries.size(); ++i)
+    if (FEntries[i].TableName.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+  return -1;
+}
+
+const TMyPartitioningEntry& TMyPartitionManager::GetEntry(const QString& name) const {
+  const int index = IndexOfTable(name);
+  return index < 0 ? FEmpty : FEntries[size_t(index)];
+}
+
+void TMyPartitionManager::RemoveTable(const QString& name) {
+  const int index = IndexOfTable(name);
+  if (index >= 0) FEntries.erase(FEntries.begin() + index);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMyPartitioningType
+
+void TMyPartitioningType::FillStateClasses(TVGClassList& classes) {
+  for (TVGObjectClass cls : {TMyNoPartitioningState::ClassRef(), TMyRangePartitioningState::ClassRef(),
+                             TMyListPartitioningState::ClassRef(), TMyHashPartitioningState::ClassRef(),
+                             TMyLinearHashPartitioningState::ClassRef(), TMyKeyPartitioningState::ClassRef(),
+                             TMyLinearKeyPartitioningState::ClassRef()})
+    classes.Add(cls);
+}
+
+void TMyPartitioningType::SetMethod(const QString& method) {
+  const QString key = method.trimmed();
+  if (key.isEmpty()) {
+    SetStateClass(TMyNoPartitioningState::ClassRef());
+    return;
+  }
+  if (TVGObjectClass cls = FindStateByKey(key)) SetStateClass(cls);
+}
+
+TVGObjectClass TMyPartitioningType::GetPartitionClass() {
+  return static_cast<const TMyPartitioningTypeState::TClassMethods*>(GetState()->StateMethods())
+      ->GetPartitionClass();
+}
+
+QString TMyPartitioningType::GetSQLText() {
+  QString text;
+  GetState()->StateMethods()->GetSQLText(text);
+  return text;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Partitions
+
+void TMyCustomPartition::GetCommentClause(QString& text) {
+  text.clear();
+  QString comment;
+  GetCommentText(comment);
+  if (comment.isEmpty() ||
+      comment.compare(LocalizeText(QStringLiteral("langDefault"), QStringLiteral("Default")),
+                      Qt::CaseInsensitive) == 0)
+    return;
+  text = QStringLiteral("COMMENT = '%1'").arg(QString(comment).replace(u'\'', QStringLiteral("''")));
+}
+
+void TMyCustomPartition::GetDefinition(QString& text) {
+  text = QStringLiteral("PARTITION");
+  QString part;
+  TMetaDatabase* database = GetDatabase();
+  AppendWithSeparator(text, database ? database->QuoteIdentifier(GetName()) : GetName(), QStringLiteral(" "));
+  GetValuesClause(part);
+  AppendWithSeparator(text, part, QStringLiteral(" "));
+  GetCommentClause(part);
+  AppendWithSeparator(text, part, QStringLiteral(" "));
+}
+
+void TMyRangePartition::SetValue(qint64 value) {
+  if (value == FValue) return;
+  Changed();
+  FValue = value;
+}
+
+void TMyRangePartition::SetMaxValue(bool value) {
+  if (value != FMaxValue) Changed();
+  FMaxValue = value;
+  if (value) FValue = 0;
+}
+
+void TMyRangePartition::GetValuesClause(QString& text) {
+  text = QStringLiteral("VALUES LESS THAN ") +
+         (FMaxValue ? QStringLiteral("MAXVALUE") : QStringLiteral("(%1)").arg(FValue));
+}
+
+void TMyRangePartition::LoadFromQuery(TEngQuery* query, int flags) {
+  TMyCustomPartition::LoadFromQuery(query, flags);
+  const QString description = query->GetString(QStringLiteral("PARTITION_DESCRIPTION")).trimmed();
+  FMaxValue = description.compare(QLatin1String("MAXVALUE"), Qt::CaseInsensitive) == 0;
+  FValue = FMaxValue ? 0 : description.toLongLong();
+}
+
+void TMyRangePartition::Assign(TObject* source) {
+  TMyCustomPartition::Assign(source);
+  if (auto* other = dynamic_cast<TMyRangePartition*>(source)) {
+    FValue = other->FValue;
+    FMaxValue = other->FMaxValue;
+  }
+}
+
+void TMyListPartition::SetValues(const QString& values) {
+  if (values == FValues) return;
+  Changed();
+  FValues = values;
+}
+
+void TMyListPartition::GetValuesClause(QString& text) {
+  text = QStringLiteral("VALUES IN (%1)").arg(FValues);
+}
+
+void TMyListPartition::LoadFromQuery(TEngQuery* query, int flags) {
+  TMyCustomPartition::LoadFromQuery(query, flags);
+  FValues = query->GetString(QStringLiteral("PARTITION_DESCRIPTION"));
+}
+
+void TMyListPartition::Assign(TObject* source) {
+  TMyCustomPartition::Assign(source);
+  if (auto* other = dynamic_cast<TMyListPartition*>(source)) FValues = other->FValues;
+}
+
+bool TMySimplePartition::HasOwnDefinition() {
+  QString comment;
+  GetCommentClause(comment);
+  if (!comment.isEmpty()) return true;
+  TVGObjectList* list = GetOwnerList();
+  if (!list) return false;
+  return GetName().compare(QStringLiteral("p%1").arg(list->IndexOf(this)), Qt::CaseInsensitive) != 0;
+}
+
+bool TMyPartitions::CanAcceptItems() {
+  auto* table = dynamic_cast<TMyTable*>(GetOwnerObject());
+  return table && table->SupportsPartitioning() && table->IsNew() &&
+         table->GetPartitioningType()->IsPartitioned();
+}
+
+bool TMyPartitions::IsPositionSignificant() {
+  TMetaObject* owner = GetOwnerObject();
+  return owner && owner->IsNew();
+}

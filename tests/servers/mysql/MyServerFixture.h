@@ -1,0 +1,47 @@
+#pragma once
+// A test on the loopback MariaDB server: the MySQL kind made current, a server object and the test
+// database connected under it; a subclass runs its fixture SQL in SetUp and its cleanup SQL in
+// TearDown, and may connect a second (scratch) database of the same server.
+
+#include <gtest/gtest.h>
+
+#include "MyMetaSupport.h"
+#include "RealConnections.h"
+
+class TMyServerFixture : public ::testing::Test {
+ protected:
+  // The statements that make and drop the fixture.
+  virtual QString SetUpSQL() = 0;
+  virtual QString TearDownSQL() = 0;
+
+  void SetUp() override {
+    if (!HasMySQLTestServer()) GTEST_SKIP() << "no MariaDB test server";
+    Server = MakeOwned<TMyServer>();
+    Database = Connect(qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE"));
+    Exec(SetUpSQL());
+  }
+  void TearDown() override {
+    if (!Database) return;
+    Exec(TearDownSQL());
+    if (Scratch) Scratch->Disconnect();
+    Scratch.reset();
+    Database->Disconnect();
+    Database.reset();
+    Server.reset();
+  }
+  TOwned<TMyDatabase> Connect(const QString& name) {
+    TOwned<TMyDatabase> database = MakeOwned<TMyDatabase>();
+    database->SetParent(Server.get());
+    SetMySQLTestOptions(database->GetHost()->GetConnectionOptions());
+    database->GetHost()->GetConnectionOptions()->SetDatabase(name);
+    database->SetObjectName(name);
+    database->Connect();
+    return database;
+  }
+  void Exec(const QString& sql) { Database->GetHost()->ExecBatchText(sql, false); }
+
+  TMyKindScope Kind;
+  TOwned<TMyServer> Server;
+  TOwned<TMyDatabase> Database;
+  TOwned<TMyDatabase> Scratch;
+};
