@@ -13,6 +13,8 @@
 #include "RealConnections.h"
 #include "uMySQLConnection.h"
 
+#include <QRegularExpression>
+
 #include <vector>
 
 namespace {
@@ -589,6 +591,11 @@ class MyCatalogOnServer : public ::testing::Test {
     });
     return rows;
   }
+  // Database-wide lists hold only this fixture's objects: other test executables share the test
+  // database and may create tables of their own while this one runs.
+  QStringList OwnRows(const QString& sql, const QStringList& columns) {
+    return Rows(sql, columns).filter(QRegularExpression(QStringLiteral("^my2_")));
+  }
   template <typename T>
   TOwned<T> Named(TVGObject* parent, const char* name) {
     return MakeNamed<T>(parent, name);
@@ -610,9 +617,9 @@ TEST_F(MyCatalogOnServer, NewestTextsReadTheCatalog) {
   auto variable = Named<TMyVariable>(db, "max_allowed_packet");
   const QString login = qEnvironmentVariable("DB2PCP_TEST_MYSQL_USER");
 
-  EXPECT_EQ(Rows(ComposeMy(kTables, db, db, 1), {"name", "ENGINE"}),
+  EXPECT_EQ(OwnRows(ComposeMy(kTables, db, db, 1), {"name", "ENGINE"}),
             QStringList({"my2_child|InnoDB", "my2_parent|InnoDB", "my2_parts|InnoDB"}));
-  EXPECT_EQ(Rows(ComposeMy(kViews, db, db, 1), {"name", "IS_UPDATABLE"}), QStringList({"my2_view|YES"}));
+  EXPECT_EQ(OwnRows(ComposeMy(kViews, db, db, 1), {"name", "IS_UPDATABLE"}), QStringList({"my2_view|YES"}));
   EXPECT_EQ(Rows(ComposeMy(kFields, child.get(), db, 1),
                  {"name", "COLUMN_TYPE", "comment", "GENERATION_EXPRESSION"}),
             QStringList({"id|int(11)||", "parent|int(11)||", "amount|decimal(10,2)|sum|",
@@ -621,17 +628,17 @@ TEST_F(MyCatalogOnServer, NewestTextsReadTheCatalog) {
             QStringList({"my2_amount|1", "my2_fk|1"}));
   EXPECT_EQ(Rows(ComposeMy(kIndexParts, index.get(), db, 1), {"name", "contname", "contcontname"}),
             QStringList({"amount|my2_amount|my2_child", "id|my2_amount|my2_child"}));
-  EXPECT_EQ(
-      Rows(ComposeMy(kForeignKeys, db, db, 1), {"name", "contname", "referenced_table_name", "DELETE_RULE"}),
-      QStringList({"my2_fk|my2_child|my2_parent|CASCADE"}));
+  EXPECT_EQ(OwnRows(ComposeMy(kForeignKeys, db, db, 1),
+                    {"name", "contname", "referenced_table_name", "DELETE_RULE"}),
+            QStringList({"my2_fk|my2_child|my2_parent|CASCADE"}));
   EXPECT_EQ(Rows(ComposeMy(kForeignKeyParts, key.get(), db, 1), {"name", "REFERENCED_COLUMN_NAME"}),
             QStringList({"parent|id"}));
   EXPECT_EQ(Rows(ComposeMy(kTriggers, child.get(), db, 1), {"name", "EVENT_MANIPULATION", "ACTION_ORDER"}),
             QStringList({"my2_trigger|INSERT|1"}));
-  EXPECT_EQ(Rows(ComposeMy(kProcedures, db, db, 1), {"name", "body"}), QStringList({"my2_proc|SELECT 1"}));
-  EXPECT_EQ(Rows(ComposeMy(kFunctions, db, db, 1), {"name", "DTD_IDENTIFIER"}),
+  EXPECT_EQ(OwnRows(ComposeMy(kProcedures, db, db, 1), {"name", "body"}), QStringList({"my2_proc|SELECT 1"}));
+  EXPECT_EQ(OwnRows(ComposeMy(kFunctions, db, db, 1), {"name", "DTD_IDENTIFIER"}),
             QStringList({"my2_func|int(11)"}));
-  EXPECT_EQ(Rows(ComposeMy(kEvents, db, db, 1), {"name", "STATUS", "body"}),
+  EXPECT_EQ(OwnRows(ComposeMy(kEvents, db, db, 1), {"name", "STATUS", "body"}),
             QStringList({"my2_event|DISABLED|SELECT 1"}));
   EXPECT_EQ(Rows(ComposeMy(kPartitions, parts.get(), db, 1), {"name", "PARTITION_DESCRIPTION"}),
             QStringList({"p0|10", "p1|MAXVALUE"}));
