@@ -16,6 +16,7 @@
 #include "uColumnInfo.h"
 #include "uDataSet.h"
 #include "ucxGUIUtils.h"
+#include "ucxGridFilter.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -31,6 +32,8 @@ class QMenu;
 class QPagedPaintDevice;
 class TcxGridColumnSorter;
 class QTableView;
+class QTabWidget;
+class TBandInfoList;
 class QWidget;
 class TfrmcxGrid;
 
@@ -65,10 +68,12 @@ class TDataSetGridModel : public QAbstractTableModel {
   void Resync();
   // Repaints the rows when their number is unchanged, rebuilds them otherwise.
   void Update();
-  // The record index of a view row (the sort order applied).
+  // The record index of a view row (the sort order and the filter applied); -1 for the row of a
+  // record being inserted.
   int RecordOfRow(int row) const;
   int RowOfRecord(int record) const;
-  // Rows the model has made known to the view (fetched so far, plus one while inserting).
+  // Rows the model has made known to the view (fetched so far and passing the filter, plus one
+  // while inserting).
   int KnownRows() const { return FRowCount; }
   // Rows read from the source per step as the view scrolls.
   static constexpr int kFetchStep = 256;
@@ -95,12 +100,18 @@ class TDataSetGridModel : public QAbstractTableModel {
   void DataSetChanged();
   void DataSetDestroyed(TObject* sender);
 
+  // Appends the indexes of the records from FScanned on that pass the filter.
+  void ScanRecords(std::vector<int>& rows);
+
   TfrmcxGrid* FFrame;
   TDataSet* FDataSet = nullptr;
   int FRowCount = 0;
   bool FResyncQueued = false;
-  // With a sort order: the record index of each row.
-  std::vector<int> FSortedRecords;
+  // With a sort order or a filter the rows are mapped: FRowRecords holds the record index of
+  // each row, and FScanned the records the filter has seen (the rest come as the view scrolls).
+  bool FMapped = false;
+  int FScanned = 0;
+  std::vector<int> FRowRecords;
   struct TSavedEvents {
     TDataSet::TDataSetNotifyEvent AfterPost, AfterDelete, AfterScroll, AfterInsert, AfterCancel, AfterOpen,
         BeforeClose;
@@ -159,8 +170,12 @@ class TfrmcxGrid : public TfrmBase {
   TField* GetFocusedField() const;
 
   // --- Bands
-  // Raises "Default band already exists." for a second default band (index 0 made implicitly).
   void AddBand(const QString& caption, bool fixedLeft = false, bool visible = true);
+  // The default band (index 0, no caption), made when a column of band 0 comes to a view without
+  // bands; raises "Default band already exists." when the view has one already.
+  void CreateDefaultBand();
+  bool HasDefaultBand() const { return FDefaultBand >= 0; }
+  // Also forgets the default band.
   void ClearBands();
   int GetBandCount() const { return int(FBands.size()); }
   const TGridBand& GetBand(int index) const { return FBands.at(size_t(index)); }
@@ -216,6 +231,51 @@ class TfrmcxGrid : public TfrmBase {
   // The column gets the order (1 ascending, 2 descending) after those sorted already.
   void AddSortColumn(int column, int order);
   std::vector<int> GetSortedColumns() const;
+
+  // --- Filtering (on the view: the dataset keeps every record)
+  // The focused field's view filtered by one condition, the field equal to the focused value
+  // (a NULL value: the field is NULL), and the filter activated.
+  void FilterByFocusedValue();
+  // The filter builder over the focused view's filter; True when it closed with OK.
+  bool ShowFilterDialog();
+  // Another filter for the view (prepared against the dataset: raises for an unknown field or a
+  // value its field cannot take, the view's filter unchanged).
+  void SetFilter(const TGridFilter& filter);
+  void ClearFilter();
+  const TGridFilter& GetFilter() const { return FFilter; }
+  TGridFilter& GetFilter() { return FFilter; }
+  bool IsFiltered() const { return FFilter.IsFiltering(); }
+  // The filter as an SQL condition; empty without a filter.
+  QString GetFilterText() const { return FFilter.GetFilterText(); }
+  void SetFilterCaseInsensitive(bool value);
+  // The filter builder is about to show (tests and owners can drive it).
+  std::function<void(TfrmcxGrid*, TfmGridFilterBuilder*)> OnFilterDialogShown;
+
+  // --- Detail levels: a grid per detail dataset below the view, on tabs, showing the detail rows
+  // whose detail key fields equal the master key fields of the current record (field names
+  // separated by ";"). The levels' grids pass their keys, double clicks and drawing on to this
+  // frame's events.
+  // Asserts that the dataset has no level yet. The level is captioned "&<n> <caption> (<detail key
+  // field names>)"; its columns come from the list, or from the dataset's fields without one.
+  TfrmcxGrid* AddDetailLevel(TDataSet* dataset, const QString& caption, const QString& masterKeyFieldNames,
+                             const QString& keyFieldNames, const QString& detailKeyFieldNames,
+                             TColumnInfoList* columns = nullptr, TBandInfoList* bands = nullptr);
+  bool HasDetailLevel(const TDataSet* dataset) const;
+  // Raises "There is no level." for a dataset without one.
+  void RemoveDetailLevel(TDataSet* dataset);
+  int GetDetailLevelCount() const { return int(FDetails.size()); }
+  QString GetDetailLevelCaption(int index) const;
+  TfrmcxGrid* GetDetailGrid(const TDataSet* dataset) const;
+  // The detail tabs stand at the top with more than one level, or always when this is on.
+  void SetAlwaysShowDetailTabs(bool value);
+  bool GetDetailTabsVisible() const;
+  // The grid whose view has the focus: a detail level's, else this frame.
+  TfrmcxGrid* GetFocusedLevel();
+  // The detail levels follow the master's current record.
+  void UpdateDetailLinks();
+  // The rows a detail level shows: those passing this link as well as the filter.
+  const TGridFilter& GetLinkFilter() const { return FLinkFilter; }
+  TGridFilter& GetLinkFilter() { return FLinkFilter; }
 
   // --- Data operations
   // When not read-only and a record is focused: edit, set the focused field, post when asked. A
@@ -296,7 +356,23 @@ class TfrmcxGrid : public TfrmBase {
   void UpdateColumnVisibility();
   int CurrentRow() const;
 
+  struct TDetailLevel {
+    TDataSet* DataSet = nullptr;
+    QString Caption;
+    QStringList MasterKeys;
+    QStringList DetailKeys;
+    QStringList Keys;
+    TfrmcxGrid* Grid = nullptr;
+  };
+  void UpdateDetailTabs();
+  void UpdateDetailLink(const TDetailLevel& level);
+
   QTableView* FView;
+  QTabWidget* FDetailTabs;
+  std::vector<TDetailLevel> FDetails;
+  TGridFilter FLinkFilter;
+  int FDefaultBand = -1;
+  bool FAlwaysShowDetailTabs = true;
   TDataSetGridModel* FModel;
   std::unique_ptr<TcxGridColumnSorter> FSorter;
   TcxGridEditorDelegate* FDelegate;
@@ -304,6 +380,7 @@ class TfrmcxGrid : public TfrmBase {
   std::vector<TGridColumn> FColumns;
   std::vector<TGridBand> FBands;
   QStringList FHighlighted;
+  TGridFilter FFilter;
   QString FNullText = QStringLiteral("NULL");
   QColor FNullColor = QColor(0, 0, 128);
   QColor FAlternateColor;
