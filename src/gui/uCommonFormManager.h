@@ -50,6 +50,8 @@ class TfmCommonOptions;
 class TfrmSplittedComposite;
 class TTextEditorFrameClass;
 class TfrmTextEditorImp;
+class TfrmDualList;
+class TVGObjectListController;
 
 // The busy indicator as the program's layers reach it.
 class IProcessIndicator {
@@ -100,6 +102,12 @@ class TObjectPropertiesFactory {
   virtual QColor GetSplashTextColor();
   // A new environment info for a form; the plain one in the base.
   virtual std::unique_ptr<TVGEnvironmentInfo> CreateEnvironmentInfo(QWidget* form);
+  // The frame that picks items of the source list into the list: TfrmDualList in the base.
+  using TDualListFrameClass = std::function<TfrmDualList*(QWidget* owner)>;
+  virtual TDualListFrameClass GetDualListFrameClass(TVGObjectList* list, TVGObjectList* sourceList);
+  // The controller that shows the list in a grid: TVGObjectListController in the base.
+  using TListControllerClass = std::function<std::unique_ptr<TVGObjectListController>()>;
+  virtual TListControllerClass GetListControllerClass(TVGObjectList* list);
 };
 
 // How pasting, renaming and change notifications are carried out; the administration layer
@@ -166,6 +174,17 @@ class TCommonFormManager : public QObject, public IProcessIndicator, public IFor
   // A frame of GetPropertiesFrameClass with the owner, on the parent, in the current visual
   // scheme and showing the object; null when the object has no frame.
   QWidget* CreatePropertiesFrame(TVGObject* object, QWidget* owner, QWidget* parent);
+
+  // ---- dual lists and list controllers ----
+  // The factory's answers.
+  virtual TObjectPropertiesFactory::TListControllerClass GetListControllerClass(TVGObjectList* list);
+  // A frame of the factory's dual-list class with the owner and an empty name, on the parent, in
+  // the current visual scheme, picking items of the source list into the list; null when the
+  // factory names no class.
+  TfrmDualList* CreateDualListFrame(TVGObjectList* list, TVGObjectList* sourceList, QWidget* parent,
+                                    QWidget* owner);
+  // A new controller of GetListControllerClass (not yet bound to a table).
+  std::unique_ptr<TVGObjectListController> CreateListController(TVGObjectList* list);
 
   // ---- options dialog ----
   using TOptionsDialogClass = std::function<TfmCommonOptions*(QWidget* owner, bool showExport)>;
