@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDoubleValidator>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -26,10 +27,12 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -1271,6 +1274,58 @@ void TfrmcxGrid::Preview() {
   dialog.exec();
 }
 
+// --- Popup editors
+
+void TfrmcxGrid::PopupOpening(TcxVGPopupEdit* editor, QWidget*& control) {
+  FCurrentPopup = editor;
+  if (!OnGetPopupControl) return;
+  QWidget* chosen = nullptr;
+  OnGetPopupControl(this, GetFocusedField(), chosen);
+  if (chosen) control = chosen;
+}
+
+void TfrmcxGrid::PopupClosed(TcxVGPopupEdit* editor) {
+  if (FCurrentPopup == editor) FCurrentPopup = nullptr;
+  if (OnPopupClosed) OnPopupClosed(this);
+}
+
+TcxVGPopupEdit* TfrmcxGrid::GetCurrentPopupEditor() const {
+  return FCurrentPopup.data();
+}
+
+void TfrmcxGrid::ClosePopup() {
+  if (FCurrentPopup) FCurrentPopup->ClosePopup();
+}
+
+namespace {
+
+// The arrow keys step a spin box by one only while Ctrl is held, and do nothing without it.
+class TCtrlIncrementFilter : public QObject {
+ public:
+  explicit TCtrlIncrementFilter(QAbstractSpinBox* spin) : QObject(spin), FSpin(spin) {
+    setObjectName(QStringLiteral("spinCtrlIncrement"));
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+        if (key->modifiers() & Qt::ControlModifier) FSpin->stepBy(key->key() == Qt::Key_Up ? 1 : -1);
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QAbstractSpinBox* FSpin;
+};
+
+bool IsSmallIntegerType(TFieldType type) {
+  return type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc;
+}
+
+}  // namespace
+
 // --- Cell editors
 
 TcxGridEditorDelegate::TcxGridEditorDelegate(TfrmcxGrid* frame) : TGridCellDelegate(frame), FFrame(frame) {}
@@ -1301,6 +1356,35 @@ QWidget* TcxGridEditorDelegate::createEditor(QWidget* parent, const QStyleOption
       return new TcxUnixDateEdit(parent);
     case cekPopup: {
       auto* editor = new TcxVGPopupEdit(parent);
+      TfrmcxGrid* frame = FFrame;
+      editor->OnGetPopupControl = [frame](TcxVGPopupEdit* edit, QWidget*& control) {
+        frame->PopupOpening(edit, control);
+      };
+      editor->OnCloseUp = [frame](TcxVGPopupEdit* edit) { frame->PopupClosed(edit); };
+      if (FFrame->GetImmediatePopup()) QTimer::singleShot(0, editor, [editor] { editor->Popup(); });
+      return editor;
+    }
+    case cekSpin: {
+      TDataSet* dataset = FFrame->GetDataSet();
+      const TField* field = dataset && column.FieldIndex >= 0 ? dataset->Fields(column.FieldIndex) : nullptr;
+      // A 64-bit integer does not fit a spin box: it is typed and checked as text.
+      if (!field || !IsSmallIntegerType(field->DataType())) return new QLineEdit(parent);
+      auto* editor = new QSpinBox(parent);
+      if (info->MaxValue > info->MinValue)
+        editor->setRange(info->MinValue, info->MaxValue);
+      else
+        editor->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+      if (FFrame->GetSpinCtrlIncrement()) editor->installEventFilter(new TCtrlIncrementFilter(editor));
+      return editor;
+    }
+    case cekCalc:
+    case cekCurrencyCalc: {
+      // Typed as text and converted by the field, so no digit is lost to a fixed number of decimals.
+      auto* editor = new QLineEdit(parent);
+      auto* validator = new QDoubleValidator(editor);
+      validator->setLocale(QLocale::c());
+      validator->setNotation(QDoubleValidator::ScientificNotation);
+      editor->setValidator(validator);
       return editor;
     }
     case cekText:

@@ -36,6 +36,7 @@ class QTabWidget;
 class TBandInfoList;
 class QWidget;
 class TfrmcxGrid;
+class TcxVGPopupEdit;
 
 // One column of the view: its description and the field it shows.
 struct TGridColumn {
@@ -213,6 +214,20 @@ class TfrmcxGrid : public TfrmBase {
   void SetGroupByBox(bool value) { FGroupByBox = value && !FGridMode; }
   bool GetGroupByBox() const { return FGroupByBox; }
   void SetImmediateEditor(bool value);
+  // Spin editors step with the arrow keys only while Ctrl is held (the keys then stay with the
+  // editor's text).
+  void SetSpinCtrlIncrement(bool value) { FSpinCtrlIncrement = value; }
+  bool GetSpinCtrlIncrement() const { return FSpinCtrlIncrement; }
+  // Popup editors open their popup as soon as they are shown [on].
+  void SetImmediatePopup(bool value) { FImmediatePopup = value; }
+  bool GetImmediatePopup() const { return FImmediatePopup; }
+  // Closes the popup of the open popup editor, if any.
+  void ClosePopup();
+  // The popup editor whose popup is open; null when none is.
+  TcxVGPopupEdit* GetCurrentPopupEditor() const;
+  // The popup editor of a cell opens (the frame's event decides the control) or closes.
+  void PopupOpening(TcxVGPopupEdit* editor, QWidget*& control);
+  void PopupClosed(TcxVGPopupEdit* editor);
   void SetHeaderMenuAdditions(bool value) { FHeaderMenuAdditions = value; }
   // The header menu of the column; false (no menu) with the header menu additions off. With
   // column sorting: the sort commands and "Advanced sort..." between two separators at position
@@ -332,6 +347,9 @@ class TfrmcxGrid : public TfrmBase {
   std::function<void(TfrmcxGrid*, const QModelIndex&)> OnEditValueChanged;
   std::function<void(TfrmcxGrid*, const QModelIndex&, bool& allow)> OnEditing;
   std::function<void(TfrmcxGrid*, QWidget* preview)> OnBeforePreview;
+  // A popup editor opens: the control to show in its popup (left as it is for the editor's own).
+  std::function<void(TfrmcxGrid*, TField* focusedField, QWidget*& control)> OnGetPopupControl;
+  TGridNotifyEvent OnPopupClosed;
   std::function<void(TfrmcxGrid*, const Exception&)> OnEditError;
   // A 64-bit integer cell; the default check refuses text that is no 64-bit integer.
   std::function<void(const QString& text, QVariant& value, QString& errorText, bool& error)> OnValidateValue;
@@ -405,6 +423,9 @@ class TfrmcxGrid : public TfrmBase {
   bool FGridMode = false;
   bool FHeaderMenuAdditions = false;
   bool FFixedBandsEnabled = false;
+  bool FSpinCtrlIncrement = false;
+  bool FImmediatePopup = true;
+  QPointer<TcxVGPopupEdit> FCurrentPopup;
   // Set while the frame moves the view's focus itself, so the dataset is not moved back.
   bool FFocusing = false;
 };
