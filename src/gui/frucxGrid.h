@@ -6,8 +6,9 @@
 //
 // The frame draws NULL values (only with show-NULL on), alternating rows and row numbers, keeps
 // bands (column groups), saves and restores its layout in the settings, prints to a PDF file or a
-// printer, sorts by several columns in a priority order and passes the grid's events on to its
-// owner. Edits go through the dataset: a changed cell puts the record into edit mode, sets the
+// printer, sorts by several columns in a priority order, filters the rows it shows (the view keeps
+// the indexes of the records that pass; rows are still read as it scrolls), shows detail datasets
+// on tabs below the view and passes the grid's events on to its owner. Edits go through the dataset: a changed cell puts the record into edit mode, sets the
 // field and posts; a failing value cancels the edit and raises.
 //
 // The dataset and the column descriptions it is given are not owned. GUI thread only.

@@ -8,9 +8,9 @@
 // program's own manager derives from it and answers the virtual operations (the application
 // options frame, the options dialog class, whether settings can be exported).
 //
-// The properties window, BLOB transfer, dual lists and list controllers, and the text
-// editor entry points are added by the layers that bring those windows; they hang off this class
-// as further virtual operations.
+// Dual-list frames and list controllers are made from the classes the properties factory names.
+// The properties window and the text editor entry points are added by the layers that bring those
+// windows; they hang off this class as further virtual operations.
 //
 // Contract: required arguments (class manager, policy, operation, control) are checked by
 // assertions. An exception of an operation run under the indicator reaches the caller after the
