@@ -1,5 +1,7 @@
 #include "frucxGrid.h"
 
+#include "BandInfoList.h"
+
 #include "fruCoreGridPresentation.h"
 #include "uDatasetUtils.h"
 #include "uException.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDoubleValidator>
 #include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -24,8 +27,12 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,23 +46,6 @@ bool IsBlobType(TFieldType type) {
   return type == ftBlob || type == ftGraphic || type == ftVarBytes || type == ftBytes || type == ftOraBlob;
 }
 
-QString ValueText(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::QDateTime:
-      return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-    case QMetaType::QDate:
-      return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QTime:
-      return value.toTime().toString(QStringLiteral("hh:mm:ss.zzz"));
-    case QMetaType::Bool:
-      return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QByteArray:
-      return QString::fromUtf8(value.toByteArray());
-    default:
-      return value.toString();
-  }
-}
-
 // Orders two values of one column; NULL first.
 int CompareValues(const QVariant& a, const QVariant& b) {
   if (a.isNull() || b.isNull()) return int(b.isNull()) - int(a.isNull()) == 0 ? 0 : (a.isNull() ? -1 : 1);
@@ -63,7 +53,7 @@ int CompareValues(const QVariant& a, const QVariant& b) {
   if (order == QPartialOrdering::Less) return -1;
   if (order == QPartialOrdering::Greater) return 1;
   if (order == QPartialOrdering::Equivalent) return 0;
-  return QString::compare(ValueText(a), ValueText(b));
+  return QString::compare(GridValueText(a), GridValueText(b));
 }
 
 }  // namespace
@@ -97,6 +87,7 @@ void TDataSetGridModel::Link(TDataSet* dataset) {
       } else if (!dataset->ControlsDisabled()) {
         const int row = RowOfRecord(dataset->CurrentIndex());
         if (row >= 0 && row < FRowCount) FFrame->FollowDataSet(row);
+        FFrame->UpdateDetailLinks();
       }
     };
   };
@@ -111,7 +102,9 @@ void TDataSetGridModel::Link(TDataSet* dataset) {
     if (saved) saved(dataset);
     beginResetModel();
     FRowCount = 0;
-    FSortedRecords.clear();
+    FRowRecords.clear();
+    FMapped = false;
+    FScanned = 0;
     endResetModel();
   };
   FDataSet->GetNotifier()->Subscribe(TNotifyEvent::Bind<&TDataSetGridModel::DataSetDestroyed>(this));
@@ -136,7 +129,9 @@ void TDataSetGridModel::DataSetDestroyed(TObject*) {
   FDataSet = nullptr;
   FSaved = {};
   FRowCount = 0;
-  FSortedRecords.clear();
+  FRowRecords.clear();
+  FMapped = false;
+  FScanned = 0;
   endResetModel();
 }
 
@@ -160,7 +155,7 @@ void TDataSetGridModel::DataSetChanged() {
 void TDataSetGridModel::Update() {
   const int rows =
       FDataSet && FDataSet->Active() ? FDataSet->RecordCount() + (FDataSet->State() == dsInsert ? 1 : 0) : 0;
-  if (rows != FRowCount || !FSortedRecords.empty()) {
+  if (rows != FRowCount || FMapped) {
     Resync();
     return;
   }
@@ -177,16 +172,29 @@ void TDataSetGridModel::Resync() {
   // A reset forgets the view's current cell: its column is kept.
   FFrame->RememberCurrentColumn();
   beginResetModel();
-  FSortedRecords.clear();
+  FRowRecords.clear();
+  FMapped = false;
+  FScanned = 0;
   FRowCount = 0;
   if (FDataSet && FDataSet->Active()) {
+    const bool inserting = FDataSet->State() == dsInsert;
+    for (TGridFilter* filter : {&FFrame->GetFilter(), &FFrame->GetLinkFilter()}) {
+      if (!filter->IsFiltering()) continue;
+      try {
+        filter->Prepare(FDataSet);
+      } catch (const Exception&) {
+        // The dataset no longer has what the filter names (another dataset or other fields).
+        filter->Clear();
+      }
+    }
+    const bool filtering = FFrame->GetFilter().IsFiltering() || FFrame->GetLinkFilter().IsFiltering();
     const std::vector<int> sorted = FFrame->GetSortedColumns();
-    if (!sorted.empty() && FDataSet->State() != dsInsert) {
+    if (!sorted.empty()) {
       // Sorting needs every row.
       FDataSet->FetchUpTo(std::numeric_limits<int>::max() - 1);
-      FSortedRecords.resize(size_t(FDataSet->RecordCount()));
-      std::iota(FSortedRecords.begin(), FSortedRecords.end(), 0);
-      std::stable_sort(FSortedRecords.begin(), FSortedRecords.end(), [&](int a, int b) {
+      FMapped = true;
+      ScanRecords(FRowRecords);
+      std::stable_sort(FRowRecords.begin(), FRowRecords.end(), [&](int a, int b) {
         for (int column : sorted) {
           const TGridColumn& c = FFrame->GetColumn(column);
           if (c.FieldIndex < 0) continue;
@@ -196,14 +204,31 @@ void TDataSetGridModel::Resync() {
         }
         return false;
       });
+    } else if (filtering) {
+      // The records read so far; the view asks for more as it scrolls.
+      FMapped = true;
+      ScanRecords(FRowRecords);
     }
-    FRowCount = FDataSet->RecordCount() + (FDataSet->State() == dsInsert ? 1 : 0);
+    // A record being inserted stands after the mapped rows.
+    FRowCount = (FMapped ? int(FRowRecords.size()) : FDataSet->RecordCount()) + (inserting ? 1 : 0);
   }
   endResetModel();
   if (FDataSet && FDataSet->Active() && !FDataSet->IsEmpty()) {
     const int row =
         RowOfRecord(FDataSet->State() == dsInsert ? FDataSet->EditIndex() : FDataSet->CurrentIndex());
     if (row >= 0) FFrame->FollowDataSet(row);
+  }
+  // The master's rows changed: so may the keys its details follow.
+  FFrame->UpdateDetailLinks();
+}
+
+void TDataSetGridModel::ScanRecords(std::vector<int>& rows) {
+  const TGridFilter& filter = FFrame->GetFilter();
+  const TGridFilter& link = FFrame->GetLinkFilter();
+  const int count = FDataSet->RecordCount();
+  for (; FScanned < count; ++FScanned) {
+    const TDataRecord& record = FDataSet->RecordAt(FScanned);
+    if (link.Matches(record) && filter.Matches(record)) rows.push_back(FScanned);
   }
 }
 
@@ -218,7 +243,7 @@ void TDataSetGridModel::SortChanged() {
 
 int TDataSetGridModel::RecordOfRow(int row) const {
   if (row < 0 || row >= FRowCount) return -1;
-  if (!FSortedRecords.empty()) return row < int(FSortedRecords.size()) ? FSortedRecords[size_t(row)] : -1;
+  if (FMapped) return row < int(FRowRecords.size()) ? FRowRecords[size_t(row)] : -1;
   if (FDataSet->State() == dsInsert) {
     const int insertAt = FDataSet->EditIndex();
     if (row == insertAt) return -1;  // the record being inserted
@@ -229,9 +254,10 @@ int TDataSetGridModel::RecordOfRow(int row) const {
 
 int TDataSetGridModel::RowOfRecord(int record) const {
   if (!FDataSet || record < 0) return -1;
-  if (!FSortedRecords.empty()) {
-    const auto it = std::find(FSortedRecords.begin(), FSortedRecords.end(), record);
-    return it == FSortedRecords.end() ? -1 : int(it - FSortedRecords.begin());
+  if (FMapped) {
+    if (FDataSet->State() == dsInsert && record == FDataSet->EditIndex()) return int(FRowRecords.size());
+    const auto it = std::find(FRowRecords.begin(), FRowRecords.end(), record);
+    return it == FRowRecords.end() ? -1 : int(it - FRowRecords.begin());
   }
   return record;
 }
@@ -245,18 +271,35 @@ int TDataSetGridModel::columnCount(const QModelIndex& parent) const {
 }
 
 bool TDataSetGridModel::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && FDataSet && FDataSet->Active() && !FDataSet->AllFetched() &&
-         FSortedRecords.empty() && FDataSet->State() != dsInsert;
+  if (parent.isValid() || !FDataSet || !FDataSet->Active() || FDataSet->State() == dsInsert) return false;
+  const int known = FMapped ? FScanned : FRowCount;
+  return !FDataSet->AllFetched() || known < FDataSet->RecordCount();
 }
 
 void TDataSetGridModel::fetchMore(const QModelIndex& parent) {
   if (!canFetchMore(parent)) return;
-  const int before = FDataSet->RecordCount();
-  FDataSet->FetchUpTo(before + kFetchStep - 1);
-  const int after = FDataSet->RecordCount();
-  if (after <= FRowCount) return;
-  beginInsertRows(QModelIndex(), FRowCount, after - 1);
-  FRowCount = after;
+  if (!FMapped) {
+    FDataSet->FetchUpTo(FRowCount + kFetchStep - 1);
+    const int after = FDataSet->RecordCount();
+    if (after <= FRowCount) return;
+    beginInsertRows(QModelIndex(), FRowCount, after - 1);
+    FRowCount = after;
+    endInsertRows();
+    return;
+  }
+  // Filtered: read on until a step of rows passes or the source ends, so the view that asked
+  // gets rows to show (a view asks again only when rows arrive).
+  std::vector<int> rows;
+  while (int(rows.size()) < kFetchStep) {
+    FDataSet->FetchUpTo(FScanned + kFetchStep - 1);
+    const int before = FScanned;
+    ScanRecords(rows);
+    if (FScanned == before) break;
+  }
+  if (rows.empty()) return;
+  beginInsertRows(QModelIndex(), FRowCount, FRowCount + int(rows.size()) - 1);
+  FRowRecords.insert(FRowRecords.end(), rows.begin(), rows.end());
+  FRowCount += int(rows.size());
   endInsertRows();
 }
 
@@ -285,7 +328,7 @@ QString TDataSetGridModel::CellText(int row, int column) const {
   TField* field = FDataSet->Fields(c.FieldIndex);
   if (IsBlobType(field->DataType()) && c.Info && c.Info->BlobPaintStyle == 0) return QStringLiteral("(BLOB)");
   if (c.Info && c.Info->EditorKind == cekUnixDateTime) return TcxUnixDateEdit::DisplayText(value);
-  return ValueText(value);
+  return GridValueText(value);
 }
 
 QVariant TDataSetGridModel::data(const QModelIndex& index, int role) const {
@@ -421,7 +464,15 @@ TfrmcxGrid::TfrmcxGrid(QWidget* owner) : TfrmBase(owner), FColumnInfos(std::make
   });
   FView->installEventFilter(this);
   FView->viewport()->installEventFilter(this);
-  layout->addWidget(FView);
+  // The view above the detail levels' tabs (hidden until a level is added).
+  auto* splitter = new QSplitter(Qt::Vertical, this);
+  splitter->setChildrenCollapsible(false);
+  splitter->addWidget(FView);
+  FDetailTabs = new QTabWidget(splitter);
+  FDetailTabs->setObjectName(QStringLiteral("tcDetails"));
+  FDetailTabs->setVisible(false);
+  splitter->addWidget(FDetailTabs);
+  layout->addWidget(splitter);
   connect(FView, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& index) { HandleDoubleClick(index); });
   connect(FView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -476,11 +527,15 @@ bool TfrmcxGrid::ExecuteAdvancedSort() {
 
 TfrmcxGrid::~TfrmcxGrid() {
   FModel->SetDataSet(nullptr);
+  for (TDetailLevel& level : FDetails) delete level.Grid;
+  FDetails.clear();
   // The view asks the model (and the model this frame) while it is torn down.
   delete FView;
 }
 
 void TfrmcxGrid::SetDataSet(TDataSet* dataset) {
+  // A filter names the fields of the dataset it was made for.
+  if (dataset != GetDataSet()) FFilter.Clear();
   FModel->SetDataSet(dataset);
 }
 
@@ -552,7 +607,7 @@ void TfrmcxGrid::ApplyColumnInfo(TGridColumn& column) {
   const int band = info->BandIndex;
   if (band >= GetBandCount()) {
     if (band == 0 && FBands.empty())
-      AddBand(QString());
+      CreateDefaultBand();
     else
       throw Exception(QStringLiteral("Band %1 not found.").arg(band));
   }
@@ -619,8 +674,164 @@ void TfrmcxGrid::AddBand(const QString& caption, bool fixedLeft, bool visible) {
   FBands.push_back({caption, fixedLeft, visible});
 }
 
+void TfrmcxGrid::CreateDefaultBand() {
+  if (FDefaultBand >= 0) throw Exception(QStringLiteral("Default band already exists."));
+  FDefaultBand = GetBandCount();
+  AddBand(QString());
+}
+
 void TfrmcxGrid::ClearBands() {
   FBands.clear();
+  FDefaultBand = -1;
+}
+
+// --- Detail levels
+
+TfrmcxGrid* TfrmcxGrid::AddDetailLevel(TDataSet* dataset, const QString& caption,
+                                       const QString& masterKeyFieldNames, const QString& keyFieldNames,
+                                       const QString& detailKeyFieldNames, TColumnInfoList* columns,
+                                       TBandInfoList* bands) {
+  VG_ASSERT(dataset, "AddDetailLevel: no dataset");
+  VG_ASSERT(!HasDetailLevel(dataset), "AddDetailLevel: the dataset has a level already");
+  const auto names = [](const QString& text) {
+    QStringList list = text.split(u';', Qt::SkipEmptyParts);
+    for (QString& name : list) name = name.trimmed();
+    return list;
+  };
+  TDetailLevel level;
+  level.DataSet = dataset;
+  level.MasterKeys = names(masterKeyFieldNames);
+  level.DetailKeys = names(detailKeyFieldNames);
+  level.Keys = names(keyFieldNames);
+  VG_ASSERT(level.MasterKeys.size() == level.DetailKeys.size(),
+            "AddDetailLevel: master and detail key fields differ in number");
+  level.Caption =
+      QStringLiteral("&%1 %2 (%3)").arg(GetDetailLevelCount() + 1).arg(caption, detailKeyFieldNames);
+
+  auto* grid = new TfrmcxGrid(FDetailTabs);
+  grid->setObjectName(QString());
+  // The level's view behaves as this frame's view does.
+  grid->SetReadOnly(FReadOnly);
+  grid->SetAllowDeleting(FAllowDeleting);
+  grid->SetAllowInserting(FAllowInserting);
+  grid->SetShowNull(FShowNull);
+  grid->SetNullText(FNullText);
+  grid->SetNullColor(FNullColor);
+  grid->SetStriped(FStriped);
+  grid->SetRowNumbers(FRowNumbers, FRowNumberDigits, FZeroPadding);
+  grid->SetColumnSorting(FColumnSorting);
+  grid->SetColumnFiltering(FColumnFiltering);
+  grid->SetFilterCaseInsensitive(FFilter.IsCaseInsensitive());
+  grid->GetView()->setSelectionMode(FView->selectionMode());
+  grid->GetView()->setSelectionBehavior(FView->selectionBehavior());
+  grid->GetView()->setEditTriggers(FView->editTriggers());
+  grid->OnEnterKey = [this](TfrmcxGrid*) {
+    if (OnEnterKey) OnEnterKey(this);
+  };
+  grid->OnEscapeKey = [this](TfrmcxGrid*) {
+    if (OnEscapeKey) OnEscapeKey(this);
+  };
+  grid->OnRowDblClick = [this](TfrmcxGrid*) {
+    if (OnRowDblClick) OnRowDblClick(this);
+  };
+  grid->OnCustomDrawCell = [this](TfrmcxGrid*, const QModelIndex& index, QString& text, QColor& foreground) {
+    if (OnCustomDrawCell) OnCustomDrawCell(this, index, text, foreground);
+  };
+  grid->OnEditError = [this](TfrmcxGrid*, const Exception& error) { ReportEditError(error); };
+  try {
+    if (bands)
+      for (int i = 0; i < bands->GetCount(); ++i) {
+        TBandInfo* band = bands->GetItem(i);
+        grid->AddBand(band->GetCaption(), band->GetFixedLeft(), band->GetVisible());
+      }
+    level.Grid = grid;
+    // The link first, so the level never shows rows of another master record.
+    UpdateDetailLink(level);
+    grid->SetDataSet(dataset);
+    if (columns)
+      grid->BuildViewColumns(columns, dataset);
+    else
+      grid->BuildColumnsFromFields(nullptr, dataset);
+    grid->BestFitColumns();
+  } catch (...) {
+    delete grid;
+    throw;
+  }
+  FDetails.push_back(level);
+  FDetailTabs->addTab(grid, level.Caption);
+  UpdateDetailTabs();
+  return grid;
+}
+
+bool TfrmcxGrid::HasDetailLevel(const TDataSet* dataset) const {
+  return GetDetailGrid(dataset) != nullptr;
+}
+
+TfrmcxGrid* TfrmcxGrid::GetDetailGrid(const TDataSet* dataset) const {
+  for (const TDetailLevel& level : FDetails)
+    if (level.DataSet == dataset) return level.Grid;
+  return nullptr;
+}
+
+QString TfrmcxGrid::GetDetailLevelCaption(int index) const {
+  return FDetails.at(size_t(index)).Caption;
+}
+
+void TfrmcxGrid::RemoveDetailLevel(TDataSet* dataset) {
+  const auto it = std::find_if(FDetails.begin(), FDetails.end(),
+                               [dataset](const TDetailLevel& level) { return level.DataSet == dataset; });
+  if (it == FDetails.end()) throw Exception(QStringLiteral("There is no level."));
+  TfrmcxGrid* grid = it->Grid;
+  FDetails.erase(it);
+  delete grid;
+  UpdateDetailTabs();
+}
+
+void TfrmcxGrid::SetAlwaysShowDetailTabs(bool value) {
+  FAlwaysShowDetailTabs = value;
+  UpdateDetailTabs();
+}
+
+bool TfrmcxGrid::GetDetailTabsVisible() const {
+  return !FDetails.empty() && (FDetails.size() > 1 || FAlwaysShowDetailTabs);
+}
+
+void TfrmcxGrid::UpdateDetailTabs() {
+  FDetailTabs->setVisible(!FDetails.empty());
+  FDetailTabs->tabBar()->setVisible(GetDetailTabsVisible());
+}
+
+TfrmcxGrid* TfrmcxGrid::GetFocusedLevel() {
+  QWidget* focused = QApplication::focusWidget();
+  for (const TDetailLevel& level : FDetails)
+    if (focused && level.Grid->isAncestorOf(focused)) return level.Grid->GetFocusedLevel();
+  return this;
+}
+
+void TfrmcxGrid::UpdateDetailLinks() {
+  for (const TDetailLevel& level : FDetails) UpdateDetailLink(level);
+}
+
+void TfrmcxGrid::UpdateDetailLink(const TDetailLevel& level) {
+  TDataSet* master = GetDataSet();
+  const bool current = master && master->Active() && !master->IsEmpty() && master->State() != dsInsert;
+  TGridFilter link;
+  for (int i = 0; i < level.MasterKeys.size(); ++i) {
+    TGridFilterCondition condition;
+    condition.FieldName = level.DetailKeys[i];
+    // Without a current master record nothing matches: a comparison with NULL is never true.
+    if (current) condition.Value = master->GetFieldValue(master->FieldByName(level.MasterKeys[i]));
+    link.Add(condition);
+  }
+  TGridFilter& target = level.Grid->GetLinkFilter();
+  const bool same = target.GetConditions().size() == link.GetConditions().size() &&
+                    std::equal(link.GetConditions().begin(), link.GetConditions().end(),
+                               target.GetConditions().begin(), [](const auto& a, const auto& b) {
+                                 return a.FieldName == b.FieldName && a.Value == b.Value;
+                               });
+  if (same) return;
+  target = std::move(link);
+  if (level.Grid->GetDataSet()) level.Grid->GetModel()->Resync();
 }
 
 void TfrmcxGrid::SetFixedBands(int fixedBandIndex, int normalBandIndex) {
@@ -746,6 +957,58 @@ std::vector<int> TfrmcxGrid::GetSortedColumns() const {
     return FColumns[size_t(a)].SortIndex < FColumns[size_t(b)].SortIndex;
   });
   return sorted;
+}
+
+// --- Filtering
+
+void TfrmcxGrid::SetFilter(const TGridFilter& filter) {
+  TGridFilter prepared = filter;
+  prepared.SetCaseInsensitive(FFilter.IsCaseInsensitive());
+  if (GetDataSet()) prepared.Prepare(GetDataSet());
+  FFilter = std::move(prepared);
+  FModel->Resync();
+}
+
+void TfrmcxGrid::ClearFilter() {
+  if (FFilter.IsEmpty()) return;
+  FFilter.Clear();
+  FModel->Resync();
+}
+
+void TfrmcxGrid::SetFilterCaseInsensitive(bool value) {
+  if (value == FFilter.IsCaseInsensitive()) return;
+  FFilter.SetCaseInsensitive(value);
+  // The patterns are made again with the new case rule.
+  if (FFilter.IsFiltering()) SetFilter(FFilter);
+}
+
+void TfrmcxGrid::FilterByFocusedValue() {
+  if (TfrmcxGrid* level = GetFocusedLevel(); level != this) return level->FilterByFocusedValue();
+  const QModelIndex current = FView->currentIndex();
+  TField* field = GetFocusedField();
+  if (!current.isValid() || !field) return;
+  const QVariant value = FModel->CellValue(current.row(), current.column());
+  TGridFilterCondition condition;
+  condition.FieldName = field->FieldName();
+  condition.Operator = value.isNull() ? gfoIsNull : gfoEqual;
+  condition.Value = value;
+  condition.DisplayText = GridValueText(value);
+  TGridFilter filter;
+  filter.Add(condition);
+  filter.SetActive(true);
+  SetFilter(filter);
+}
+
+bool TfrmcxGrid::ShowFilterDialog() {
+  if (TfrmcxGrid* level = GetFocusedLevel(); level != this) return level->ShowFilterDialog();
+  TDataSet* dataset = GetDataSet();
+  if (!dataset) return false;
+  TGridFilter edited = FFilter;
+  TfmGridFilterBuilder dialog(&edited, dataset, this);
+  if (OnFilterDialogShown) OnFilterDialogShown(this, &dialog);
+  if (!dialog.Execute()) return false;
+  SetFilter(edited);
+  return true;
 }
 
 // --- Data operations
@@ -1011,6 +1274,58 @@ void TfrmcxGrid::Preview() {
   dialog.exec();
 }
 
+// --- Popup editors
+
+void TfrmcxGrid::PopupOpening(TcxVGPopupEdit* editor, QWidget*& control) {
+  FCurrentPopup = editor;
+  if (!OnGetPopupControl) return;
+  QWidget* chosen = nullptr;
+  OnGetPopupControl(this, GetFocusedField(), chosen);
+  if (chosen) control = chosen;
+}
+
+void TfrmcxGrid::PopupClosed(TcxVGPopupEdit* editor) {
+  if (FCurrentPopup == editor) FCurrentPopup = nullptr;
+  if (OnPopupClosed) OnPopupClosed(this);
+}
+
+TcxVGPopupEdit* TfrmcxGrid::GetCurrentPopupEditor() const {
+  return FCurrentPopup.data();
+}
+
+void TfrmcxGrid::ClosePopup() {
+  if (FCurrentPopup) FCurrentPopup->ClosePopup();
+}
+
+namespace {
+
+// The arrow keys step a spin box by one only while Ctrl is held, and do nothing without it.
+class TCtrlIncrementFilter : public QObject {
+ public:
+  explicit TCtrlIncrementFilter(QAbstractSpinBox* spin) : QObject(spin), FSpin(spin) {
+    setObjectName(QStringLiteral("spinCtrlIncrement"));
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
+        if (key->modifiers() & Qt::ControlModifier) FSpin->stepBy(key->key() == Qt::Key_Up ? 1 : -1);
+        return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QAbstractSpinBox* FSpin;
+};
+
+bool IsSmallIntegerType(TFieldType type) {
+  return type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc;
+}
+
+}  // namespace
+
 // --- Cell editors
 
 TcxGridEditorDelegate::TcxGridEditorDelegate(TfrmcxGrid* frame) : TGridCellDelegate(frame), FFrame(frame) {}
@@ -1041,6 +1356,35 @@ QWidget* TcxGridEditorDelegate::createEditor(QWidget* parent, const QStyleOption
       return new TcxUnixDateEdit(parent);
     case cekPopup: {
       auto* editor = new TcxVGPopupEdit(parent);
+      TfrmcxGrid* frame = FFrame;
+      editor->OnGetPopupControl = [frame](TcxVGPopupEdit* edit, QWidget*& control) {
+        frame->PopupOpening(edit, control);
+      };
+      editor->OnCloseUp = [frame](TcxVGPopupEdit* edit) { frame->PopupClosed(edit); };
+      if (FFrame->GetImmediatePopup()) QTimer::singleShot(0, editor, [editor] { editor->Popup(); });
+      return editor;
+    }
+    case cekSpin: {
+      TDataSet* dataset = FFrame->GetDataSet();
+      const TField* field = dataset && column.FieldIndex >= 0 ? dataset->Fields(column.FieldIndex) : nullptr;
+      // A 64-bit integer does not fit a spin box: it is typed and checked as text.
+      if (!field || !IsSmallIntegerType(field->DataType())) return new QLineEdit(parent);
+      auto* editor = new QSpinBox(parent);
+      if (info->MaxValue > info->MinValue)
+        editor->setRange(info->MinValue, info->MaxValue);
+      else
+        editor->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+      if (FFrame->GetSpinCtrlIncrement()) editor->installEventFilter(new TCtrlIncrementFilter(editor));
+      return editor;
+    }
+    case cekCalc:
+    case cekCurrencyCalc: {
+      // Typed as text and converted by the field, so no digit is lost to a fixed number of decimals.
+      auto* editor = new QLineEdit(parent);
+      auto* validator = new QDoubleValidator(editor);
+      validator->setLocale(QLocale::c());
+      validator->setNotation(QDoubleValidator::ScientificNotation);
+      editor->setValidator(validator);
       return editor;
     }
     case cekText:

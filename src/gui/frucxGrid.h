@@ -6,8 +6,9 @@
 //
 // The frame draws NULL values (only with show-NULL on), alternating rows and row numbers, keeps
 // bands (column groups), saves and restores its layout in the settings, prints to a PDF file or a
-// printer, sorts by several columns in a priority order and passes the grid's events on to its
-// owner. Edits go through the dataset: a changed cell puts the record into edit mode, sets the
+// printer, sorts by several columns in a priority order, filters the rows it shows (the view keeps
+// the indexes of the records that pass; rows are still read as it scrolls), shows detail datasets
+// on tabs below the view and passes the grid's events on to its owner. Edits go through the dataset: a changed cell puts the record into edit mode, sets the
 // field and posts; a failing value cancels the edit and raises.
 //
 // The dataset and the column descriptions it is given are not owned. GUI thread only.
@@ -16,6 +17,7 @@
 #include "uColumnInfo.h"
 #include "uDataSet.h"
 #include "ucxGUIUtils.h"
+#include "ucxGridFilter.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -31,8 +33,11 @@ class QMenu;
 class QPagedPaintDevice;
 class TcxGridColumnSorter;
 class QTableView;
+class QTabWidget;
+class TBandInfoList;
 class QWidget;
 class TfrmcxGrid;
+class TcxVGPopupEdit;
 
 // One column of the view: its description and the field it shows.
 struct TGridColumn {
@@ -65,10 +70,12 @@ class TDataSetGridModel : public QAbstractTableModel {
   void Resync();
   // Repaints the rows when their number is unchanged, rebuilds them otherwise.
   void Update();
-  // The record index of a view row (the sort order applied).
+  // The record index of a view row (the sort order and the filter applied); -1 for the row of a
+  // record being inserted.
   int RecordOfRow(int row) const;
   int RowOfRecord(int record) const;
-  // Rows the model has made known to the view (fetched so far, plus one while inserting).
+  // Rows the model has made known to the view (fetched so far and passing the filter, plus one
+  // while inserting).
   int KnownRows() const { return FRowCount; }
   // Rows read from the source per step as the view scrolls.
   static constexpr int kFetchStep = 256;
@@ -95,12 +102,18 @@ class TDataSetGridModel : public QAbstractTableModel {
   void DataSetChanged();
   void DataSetDestroyed(TObject* sender);
 
+  // Appends the indexes of the records from FScanned on that pass the filter.
+  void ScanRecords(std::vector<int>& rows);
+
   TfrmcxGrid* FFrame;
   TDataSet* FDataSet = nullptr;
   int FRowCount = 0;
   bool FResyncQueued = false;
-  // With a sort order: the record index of each row.
-  std::vector<int> FSortedRecords;
+  // With a sort order or a filter the rows are mapped: FRowRecords holds the record index of
+  // each row, and FScanned the records the filter has seen (the rest come as the view scrolls).
+  bool FMapped = false;
+  int FScanned = 0;
+  std::vector<int> FRowRecords;
   struct TSavedEvents {
     TDataSet::TDataSetNotifyEvent AfterPost, AfterDelete, AfterScroll, AfterInsert, AfterCancel, AfterOpen,
         BeforeClose;
@@ -159,8 +172,12 @@ class TfrmcxGrid : public TfrmBase {
   TField* GetFocusedField() const;
 
   // --- Bands
-  // Raises "Default band already exists." for a second default band (index 0 made implicitly).
   void AddBand(const QString& caption, bool fixedLeft = false, bool visible = true);
+  // The default band (index 0, no caption), made when a column of band 0 comes to a view without
+  // bands; raises "Default band already exists." when the view has one already.
+  void CreateDefaultBand();
+  bool HasDefaultBand() const { return FDefaultBand >= 0; }
+  // Also forgets the default band.
   void ClearBands();
   int GetBandCount() const { return int(FBands.size()); }
   const TGridBand& GetBand(int index) const { return FBands.at(size_t(index)); }
@@ -198,6 +215,20 @@ class TfrmcxGrid : public TfrmBase {
   void SetGroupByBox(bool value) { FGroupByBox = value && !FGridMode; }
   bool GetGroupByBox() const { return FGroupByBox; }
   void SetImmediateEditor(bool value);
+  // Spin editors step with the arrow keys only while Ctrl is held (the keys then stay with the
+  // editor's text).
+  void SetSpinCtrlIncrement(bool value) { FSpinCtrlIncrement = value; }
+  bool GetSpinCtrlIncrement() const { return FSpinCtrlIncrement; }
+  // Popup editors open their popup as soon as they are shown [on].
+  void SetImmediatePopup(bool value) { FImmediatePopup = value; }
+  bool GetImmediatePopup() const { return FImmediatePopup; }
+  // Closes the popup of the open popup editor, if any.
+  void ClosePopup();
+  // The popup editor whose popup is open; null when none is.
+  TcxVGPopupEdit* GetCurrentPopupEditor() const;
+  // The popup editor of a cell opens (the frame's event decides the control) or closes.
+  void PopupOpening(TcxVGPopupEdit* editor, QWidget*& control);
+  void PopupClosed(TcxVGPopupEdit* editor);
   void SetHeaderMenuAdditions(bool value) { FHeaderMenuAdditions = value; }
   // The header menu of the column; false (no menu) with the header menu additions off. With
   // column sorting: the sort commands and "Advanced sort..." between two separators at position
@@ -216,6 +247,51 @@ class TfrmcxGrid : public TfrmBase {
   // The column gets the order (1 ascending, 2 descending) after those sorted already.
   void AddSortColumn(int column, int order);
   std::vector<int> GetSortedColumns() const;
+
+  // --- Filtering (on the view: the dataset keeps every record)
+  // The focused field's view filtered by one condition, the field equal to the focused value
+  // (a NULL value: the field is NULL), and the filter activated.
+  void FilterByFocusedValue();
+  // The filter builder over the focused view's filter; True when it closed with OK.
+  bool ShowFilterDialog();
+  // Another filter for the view (prepared against the dataset: raises for an unknown field or a
+  // value its field cannot take, the view's filter unchanged).
+  void SetFilter(const TGridFilter& filter);
+  void ClearFilter();
+  const TGridFilter& GetFilter() const { return FFilter; }
+  TGridFilter& GetFilter() { return FFilter; }
+  bool IsFiltered() const { return FFilter.IsFiltering(); }
+  // The filter as an SQL condition; empty without a filter.
+  QString GetFilterText() const { return FFilter.GetFilterText(); }
+  void SetFilterCaseInsensitive(bool value);
+  // The filter builder is about to show (tests and owners can drive it).
+  std::function<void(TfrmcxGrid*, TfmGridFilterBuilder*)> OnFilterDialogShown;
+
+  // --- Detail levels: a grid per detail dataset below the view, on tabs, showing the detail rows
+  // whose detail key fields equal the master key fields of the current record (field names
+  // separated by ";"). The levels' grids pass their keys, double clicks and drawing on to this
+  // frame's events.
+  // Asserts that the dataset has no level yet. The level is captioned "&<n> <caption> (<detail key
+  // field names>)"; its columns come from the list, or from the dataset's fields without one.
+  TfrmcxGrid* AddDetailLevel(TDataSet* dataset, const QString& caption, const QString& masterKeyFieldNames,
+                             const QString& keyFieldNames, const QString& detailKeyFieldNames,
+                             TColumnInfoList* columns = nullptr, TBandInfoList* bands = nullptr);
+  bool HasDetailLevel(const TDataSet* dataset) const;
+  // Raises "There is no level." for a dataset without one.
+  void RemoveDetailLevel(TDataSet* dataset);
+  int GetDetailLevelCount() const { return int(FDetails.size()); }
+  QString GetDetailLevelCaption(int index) const;
+  TfrmcxGrid* GetDetailGrid(const TDataSet* dataset) const;
+  // The detail tabs stand at the top with more than one level, or always when this is on.
+  void SetAlwaysShowDetailTabs(bool value);
+  bool GetDetailTabsVisible() const;
+  // The grid whose view has the focus: a detail level's, else this frame.
+  TfrmcxGrid* GetFocusedLevel();
+  // The detail levels follow the master's current record.
+  void UpdateDetailLinks();
+  // The rows a detail level shows: those passing this link as well as the filter.
+  const TGridFilter& GetLinkFilter() const { return FLinkFilter; }
+  TGridFilter& GetLinkFilter() { return FLinkFilter; }
 
   // --- Data operations
   // When not read-only and a record is focused: edit, set the focused field, post when asked. A
@@ -272,6 +348,9 @@ class TfrmcxGrid : public TfrmBase {
   std::function<void(TfrmcxGrid*, const QModelIndex&)> OnEditValueChanged;
   std::function<void(TfrmcxGrid*, const QModelIndex&, bool& allow)> OnEditing;
   std::function<void(TfrmcxGrid*, QWidget* preview)> OnBeforePreview;
+  // A popup editor opens: the control to show in its popup (left as it is for the editor's own).
+  std::function<void(TfrmcxGrid*, TField* focusedField, QWidget*& control)> OnGetPopupControl;
+  TGridNotifyEvent OnPopupClosed;
   std::function<void(TfrmcxGrid*, const Exception&)> OnEditError;
   // A 64-bit integer cell; the default check refuses text that is no 64-bit integer.
   std::function<void(const QString& text, QVariant& value, QString& errorText, bool& error)> OnValidateValue;
@@ -296,7 +375,23 @@ class TfrmcxGrid : public TfrmBase {
   void UpdateColumnVisibility();
   int CurrentRow() const;
 
+  struct TDetailLevel {
+    TDataSet* DataSet = nullptr;
+    QString Caption;
+    QStringList MasterKeys;
+    QStringList DetailKeys;
+    QStringList Keys;
+    TfrmcxGrid* Grid = nullptr;
+  };
+  void UpdateDetailTabs();
+  void UpdateDetailLink(const TDetailLevel& level);
+
   QTableView* FView;
+  QTabWidget* FDetailTabs;
+  std::vector<TDetailLevel> FDetails;
+  TGridFilter FLinkFilter;
+  int FDefaultBand = -1;
+  bool FAlwaysShowDetailTabs = true;
   TDataSetGridModel* FModel;
   std::unique_ptr<TcxGridColumnSorter> FSorter;
   TcxGridEditorDelegate* FDelegate;
@@ -304,6 +399,7 @@ class TfrmcxGrid : public TfrmBase {
   std::vector<TGridColumn> FColumns;
   std::vector<TGridBand> FBands;
   QStringList FHighlighted;
+  TGridFilter FFilter;
   QString FNullText = QStringLiteral("NULL");
   QColor FNullColor = QColor(0, 0, 128);
   QColor FAlternateColor;
@@ -328,6 +424,9 @@ class TfrmcxGrid : public TfrmBase {
   bool FGridMode = false;
   bool FHeaderMenuAdditions = false;
   bool FFixedBandsEnabled = false;
+  bool FSpinCtrlIncrement = false;
+  bool FImmediatePopup = true;
+  QPointer<TcxVGPopupEdit> FCurrentPopup;
   // Set while the frame moves the view's focus itself, so the dataset is not moved back.
   bool FFocusing = false;
 };

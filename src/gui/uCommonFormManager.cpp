@@ -10,6 +10,7 @@
 #include "dmImages.h"
 #include "duGUICommon.h"
 #include "fruCustomObjectProperties.h"
+#include "fruDualList.h"
 #include "fruSplittedComposite.h"
 #include "fruSynEditImp.h"
 #include "fuCommonOptions.h"
@@ -20,6 +21,7 @@
 #include "fuSelectItems.h"
 #include "uClipboardManager.h"
 #include "uException.h"
+#include "uGUIController.h"
 #include "uGUIServices.h"
 #include "uSearchInfo.h"
 #include "uTransferBLOBController.h"
@@ -442,6 +444,40 @@ TBehaviourManager* TCommonFormManager::GetBehaviourManager(TVGObject*) {
 TObjectPropertiesFactory::TFrameClass TCommonFormManager::GetPropertiesFrameClass(TVGObject* object) {
   if (auto* options = dynamic_cast<TVGCommandOptions*>(object)) return GetCommandOptionsFrameClass(options);
   return FPropertiesFactory->GetPropertiesFrameClass(object);
+}
+
+TObjectPropertiesFactory::TDualListFrameClass TObjectPropertiesFactory::GetDualListFrameClass(
+    TVGObjectList*, TVGObjectList*) {
+  return [](QWidget* owner) { return new TfrmDualList(owner); };
+}
+
+TObjectPropertiesFactory::TListControllerClass TObjectPropertiesFactory::GetListControllerClass(
+    TVGObjectList*) {
+  return [] { return std::make_unique<TVGObjectListController>(); };
+}
+
+TObjectPropertiesFactory::TListControllerClass TCommonFormManager::GetListControllerClass(
+    TVGObjectList* list) {
+  return FPropertiesFactory->GetListControllerClass(list);
+}
+
+TfrmDualList* TCommonFormManager::CreateDualListFrame(TVGObjectList* list, TVGObjectList* sourceList,
+                                                      QWidget* parent, QWidget* owner) {
+  const TObjectPropertiesFactory::TDualListFrameClass frameClass =
+      FPropertiesFactory->GetDualListFrameClass(list, sourceList);
+  if (!frameClass) return nullptr;
+  TfrmDualList* frame = frameClass(owner);
+  if (!frame) return nullptr;
+  frame->setObjectName(QString());
+  if (parent) frame->setParent(parent);
+  ApplyVisualScheme(frame);
+  frame->SetLists(sourceList, list);
+  return frame;
+}
+
+std::unique_ptr<TVGObjectListController> TCommonFormManager::CreateListController(TVGObjectList* list) {
+  const TObjectPropertiesFactory::TListControllerClass controllerClass = GetListControllerClass(list);
+  return controllerClass ? controllerClass() : nullptr;
 }
 
 QWidget* TCommonFormManager::CreatePropertiesFrame(TVGObject* object, QWidget* owner, QWidget* parent) {

@@ -9,9 +9,9 @@
 // options frame, the options dialog class, whether settings can be exported).
 //
 // The modal text editor (ExecuteTextEditor, EditXMLText) edits one text in a memo dialog that shares
-// the manager's search info. The properties window, BLOB transfer, dual lists and list controllers
-// are added by the layers that bring those windows; they hang off this class as further virtual
-// operations.
+// the manager's search info. Dual-list frames and list controllers are made from the classes the
+// properties factory names. The properties window is added by the layer that brings it; it hangs off
+// this class as further virtual operations.
 //
 // Contract: required arguments (class manager, policy, operation, control) are checked by
 // assertions. An exception of an operation run under the indicator reaches the caller after the
@@ -52,6 +52,8 @@ class TfrmSplittedComposite;
 class TTextEditorFrameClass;
 class TfrmTextEditorImp;
 class TfmCustomTextEditor;
+class TfrmDualList;
+class TVGObjectListController;
 
 // The busy indicator as the program's layers reach it.
 class IProcessIndicator {
@@ -102,6 +104,12 @@ class TObjectPropertiesFactory {
   virtual QColor GetSplashTextColor();
   // A new environment info for a form; the plain one in the base.
   virtual std::unique_ptr<TVGEnvironmentInfo> CreateEnvironmentInfo(QWidget* form);
+  // The frame that picks items of the source list into the list: TfrmDualList in the base.
+  using TDualListFrameClass = std::function<TfrmDualList*(QWidget* owner)>;
+  virtual TDualListFrameClass GetDualListFrameClass(TVGObjectList* list, TVGObjectList* sourceList);
+  // The controller that shows the list in a grid: TVGObjectListController in the base.
+  using TListControllerClass = std::function<std::unique_ptr<TVGObjectListController>()>;
+  virtual TListControllerClass GetListControllerClass(TVGObjectList* list);
 };
 
 // How pasting, renaming and change notifications are carried out; the administration layer
@@ -168,6 +176,17 @@ class TCommonFormManager : public QObject, public IProcessIndicator, public IFor
   // A frame of GetPropertiesFrameClass with the owner, on the parent, in the current visual
   // scheme and showing the object; null when the object has no frame.
   QWidget* CreatePropertiesFrame(TVGObject* object, QWidget* owner, QWidget* parent);
+
+  // ---- dual lists and list controllers ----
+  // The factory's answers.
+  virtual TObjectPropertiesFactory::TListControllerClass GetListControllerClass(TVGObjectList* list);
+  // A frame of the factory's dual-list class with the owner and an empty name, on the parent, in
+  // the current visual scheme, picking items of the source list into the list; null when the
+  // factory names no class.
+  TfrmDualList* CreateDualListFrame(TVGObjectList* list, TVGObjectList* sourceList, QWidget* parent,
+                                    QWidget* owner);
+  // A new controller of GetListControllerClass (not yet bound to a table).
+  std::unique_ptr<TVGObjectListController> CreateListController(TVGObjectList* list);
 
   // ---- options dialog ----
   using TOptionsDialogClass = std::function<TfmCommonOptions*(QWidget* owner, bool showExport)>;

@@ -1,9 +1,15 @@
 #include "uGUIController.h"
 
+#include "StoringClasses.h"
+#include "VGObjectListStoring.h"
 #include "VGObjects.h"
 #include "uDatasetUtils.h"
 #include "uException.h"
 #include "uLocalizer.h"
+
+#include <QHash>
+#include <QMetaEnum>
+#include <QMetaProperty>
 
 #include <exception>
 
@@ -17,7 +23,37 @@ qint64 ObjectValue(const void* object) {
   return qint64(reinterpret_cast<quintptr>(object));
 }
 
+// The integer value of an enumeration or a set, whatever the size of its type.
+int OrdinalOf(const QVariant& value) {
+  const void* data = value.constData();
+  switch (value.metaType().sizeOf()) {
+    case 1:
+      return *static_cast<const qint8*>(data);
+    case 2:
+      return *static_cast<const qint16*>(data);
+    default:
+      return *static_cast<const qint32*>(data);
+  }
+}
+
+QHash<const TClass*, const QMetaObject*>& PublishedClasses() {
+  static QHash<const TClass*, const QMetaObject*> classes;
+  return classes;
+}
+
 }  // namespace
+
+// --- Published classes
+
+void published_classes_detail::Register(const TClass* cls, const QMetaObject* meta) {
+  PublishedClasses().insert(cls, meta);
+}
+
+const QMetaObject* GetPublishedClass(TVGObjectClass cls) {
+  for (const TClass* c = cls.Info(); c; c = c->ClassParent())
+    if (const QMetaObject* meta = PublishedClasses().value(c, nullptr)) return meta;
+  return nullptr;
+}
 
 // --- Common controller
 
@@ -104,6 +140,7 @@ void TCommonGUIController::RebuildAll() {
       dataset->Close();
       while (dataset->FieldCount() > 0) dataset->RemoveField(dataset->Fields(dataset->FieldCount() - 1));
     }
+    FPropertyFields.clear();
     CreateFields();
     RebuildColumns();
   } catch (...) {
@@ -116,9 +153,64 @@ void TCommonGUIController::RebuildAll() {
 void TCommonGUIController::RebuildColumns() {
   FColumns->Clear();
   CreateColumns();
+  if (UsePublishedProperties()) AddPublishedPropertyColumns();
   FColumns->SortByPosition();
   if (IsReadOnly())
     for (int i = 0; i < FColumns->GetCount(); ++i) FColumns->GetItem(i)->ReadOnly = true;
+}
+
+void TCommonGUIController::AddPublishedPropertyColumns() {
+  TDataSet* dataset = GetDataSet();
+  if (!dataset) return;
+  const bool open = dataset->Active();
+  if (!open) {
+    for (TField* field : FPropertyFields) dataset->RemoveField(field);
+    FPropertyFields.clear();
+  }
+  const QMetaObject* meta = GetPublishedClass(GetObjectClass());
+  if (!meta) return;
+  // objectName belongs to QObject and is no published property.
+  for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+    const QMetaProperty property = meta->property(i);
+    const QString name = QString::fromLatin1(property.name());
+    if (open) {
+      for (TField* field : FPropertyFields)
+        if (field->FieldName() == name) AddColumn(field);
+      continue;
+    }
+    if (dataset->FindField(name) || !AcceptProperty(name)) continue;
+    QString caption;
+    GetPropertyCaption(name, caption);
+    TField* field = IsBooleanProperty(property) ? AddBooleanField(name, caption, true)
+                                                : AddStringField(name, caption, 2000, true);
+    FPropertyFields.push_back(field);
+    AddColumn(field);
+  }
+}
+
+void TCommonGUIController::LoadPublishedProperties(TVGObject* object) {
+  const TPublishedObject published = PublishVGObject(object);
+  const QMetaObject* meta = published.IsNull() ? nullptr : published.GetMetaObject();
+  for (TField* field : FPropertyFields) {
+    const int index = meta ? meta->indexOfProperty(field->FieldName().toLatin1().constData()) : -1;
+    if (index < 0) {
+      SetFieldValue(field, QVariant());
+      continue;
+    }
+    const QMetaProperty property = meta->property(index);
+    const QVariant value = published.Read(property);
+    if (property.isFlagType()) {
+      SetFieldValue(field, QString::fromLatin1(property.enumerator().valueToKeys(OrdinalOf(value))));
+    } else if (property.isEnumType()) {
+      const int ordinal = OrdinalOf(value);
+      const char* key = property.enumerator().valueToKey(ordinal);
+      SetFieldValue(field, key ? QVariant(QString::fromLatin1(key)) : QVariant(ordinal));
+    } else if (value.typeId() == QMetaType::QStringList) {
+      SetFieldValue(field, value.toStringList().join(u','));
+    } else {
+      SetFieldValue(field, value);
+    }
+  }
 }
 
 void TCommonGUIController::OpenDataSet() {
@@ -192,6 +284,14 @@ void TVGObjectListController::ListChangeHandler(TVGObjectList*, TVGObject* item)
 
 bool TVGObjectListController::ShowsContainer() {
   return dynamic_cast<TVGUnion*>(FList) != nullptr;
+}
+
+bool TVGObjectListController::UsePublishedProperties() {
+  return ClassType() == TVGObjectListController::StaticClass();
+}
+
+TVGObjectClass TVGObjectListController::GetObjectClass() {
+  return FList ? FList->GetItemClass() : TVGObjectClass();
 }
 
 bool TVGObjectListController::IsReadOnly() {
@@ -273,6 +373,7 @@ void TVGObjectListController::LoadRow(TVGObject* object) {
   std::exception_ptr failure;
   try {
     LoadRecord(object);
+    if (UsePublishedProperties()) LoadPublishedProperties(object);
   } catch (...) {
     failure = std::current_exception();
   }

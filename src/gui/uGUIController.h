@@ -5,17 +5,39 @@
 // update bracket; subclasses add fields and columns and react to the list's changes through hooks
 // (the base controller itself does not refresh on a change: subclasses decide).
 //
+// The plain object-list controller also shows the published properties of the list's item class,
+// one column each. A framework class publishes properties when it derives from QObject as well
+// as TVGObject: its Q_PROPERTY declarations are what it publishes, as for the settings storer. A
+// class reference carries no meta-object, so such classes are made known once at start-up with
+// RegisterPublishedClass; a class that is not registered publishes what its nearest registered
+// ancestor publishes, and nothing when there is none.
+//
 // The table and the list are not owned; a list that is destroyed unbinds itself. GUI thread only.
 
+#include "VGObjects.h"
 #include "uColumnInfo.h"
 #include "uDataSet.h"
 #include "uObject.h"
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
-class TVGObject;
-class TVGObjectList;
+namespace published_classes_detail {
+void Register(const TClass* cls, const QMetaObject* meta);
+}  // namespace published_classes_detail
+
+template <typename T>
+void RegisterPublishedClass() {
+  static_assert(std::is_base_of_v<QObject, T> && std::is_base_of_v<TVGObject, T>);
+  published_classes_detail::Register(T::StaticClass(), &T::staticMetaObject);
+}
+
+// The meta-object whose properties the class publishes; null when it publishes none.
+const QMetaObject* GetPublishedClass(TVGObjectClass cls);
 
 class TCommonGUIController : public TObject {
   VG_CLASS(TCommonGUIController, TObject)
@@ -58,14 +80,33 @@ class TCommonGUIController : public TObject {
 
   virtual bool IsReadOnly() { return false; }
   virtual TDataSet* GetDataSet() { return nullptr; }
+  // The class of the objects shown.
+  virtual TVGObjectClass GetObjectClass() = 0;
+
+  // The fields made for published properties (in declaration order).
+  const std::vector<TField*>& GetPropertyFields() const { return FPropertyFields; }
 
  protected:
+  // Whether the published properties of GetObjectClass get columns; False in the base.
+  virtual bool UsePublishedProperties() { return false; }
+  virtual bool AcceptProperty(const QString& /*name*/) { return true; }
+  // The property's name in the base.
+  virtual void GetPropertyCaption(const QString& name, QString& caption) { caption = name; }
   virtual void CreateColumns() {}
   virtual void CreateFields() {}
+  // The object's published property values into their fields (the dataset in edit or insert mode):
+  // enumerations and sets as their names, NULL for a property the object lacks.
+  void LoadPublishedProperties(TVGObject* object);
 
  private:
+  // A field per published property that the dataset has no field of (a Boolean field for a Boolean
+  // property, else a text of 2000), each with a column; the fields of an earlier run are freed
+  // first. An open dataset keeps its fields: only their columns are made again.
+  void AddPublishedPropertyColumns();
+
   int FUpdateCount = 0;
   std::unique_ptr<TColumnInfoList> FColumns;
+  std::vector<TField*> FPropertyFields;
 };
 
 class TVGObjectListController : public TCommonGUIController {
@@ -94,6 +135,8 @@ class TVGObjectListController : public TCommonGUIController {
 
   // True when there is no list or the list is not editable in a grid.
   bool IsReadOnly() override;
+  // The list's item class; none without a list.
+  TVGObjectClass GetObjectClass() override;
   TDataSet* GetDataSet() override { return FTable; }
 
   TField* GetNameField() const { return FName; }
@@ -118,6 +161,8 @@ class TVGObjectListController : public TCommonGUIController {
   virtual bool AcceptsObject(TVGObject*) { return true; }
   virtual bool CanEditNames() { return true; }
 
+  // Only this very class: its descendants show columns of their own.
+  bool UsePublishedProperties() override;
   void CreateFields() override;
   void CreateColumns() override;
 

@@ -1,0 +1,128 @@
+#pragma once
+// The row filter of the data grid: conditions on fields, joined by AND or by OR, that the grid's
+// view applies to the rows it shows. The dataset itself is neither filtered nor copied: the view
+// keeps the indexes of the records that pass and reads the rows from the dataset as it scrolls.
+//
+// The filter also answers its text as an SQL condition, which callers append to a WHERE clause:
+// a field name that is no plain identifier is double-quoted (inner quotes doubled), and values are
+// written as literals (text in single quotes with inner quotes doubled, numbers bare, date-times
+// in ISO form), so no cell value can change what the statement does.
+//
+// The filter builder dialog edits a filter over the fields of a dataset. GUI thread only.
+
+#include "fuOKDialog.h"
+#include "uDataSet.h"
+
+#include <QRegularExpression>
+#include <QVariant>
+
+#include <vector>
+
+class QComboBox;
+class QGridLayout;
+
+// A cell value as the grid writes it: date-times in ISO form with milliseconds, Booleans as
+// "True" and "False", bytes as UTF-8 text.
+QString GridValueText(const QVariant& value);
+
+enum TGridFilterOperator {
+  gfoEqual,
+  gfoNotEqual,
+  gfoLess,
+  gfoLessOrEqual,
+  gfoGreater,
+  gfoGreaterOrEqual,
+  // SQL patterns: "%" any text, "_" one character.
+  gfoLike,
+  gfoNotLike,
+  gfoIsNull,
+  gfoIsNotNull,
+};
+
+struct TGridFilterCondition {
+  QString FieldName;
+  TGridFilterOperator Operator = gfoEqual;
+  // Text typed by the user or a cell's own value; converted to the field's type when applied.
+  QVariant Value;
+  // The value as the user sees it; the value's text when empty.
+  QString DisplayText;
+};
+
+class TGridFilter {
+ public:
+  void Clear();
+  void Add(const TGridFilterCondition& condition);
+  const std::vector<TGridFilterCondition>& GetConditions() const { return FConditions; }
+  bool IsEmpty() const { return FConditions.empty(); }
+  // OR instead of AND between the conditions.
+  void SetOrJoined(bool value) { FOrJoined = value; }
+  bool IsOrJoined() const { return FOrJoined; }
+  void SetActive(bool value) { FActive = value; }
+  // Filtering: active with at least one condition.
+  bool IsFiltering() const { return FActive && !FConditions.empty(); }
+  void SetCaseInsensitive(bool value) { FCaseInsensitive = value; }
+  bool IsCaseInsensitive() const { return FCaseInsensitive; }
+
+  // Binds the conditions to the dataset's fields and converts each value to its field's type.
+  // Raises EDatabaseError for a field the dataset lacks and EConvertError for a value its field's
+  // type cannot take (naming field and value); the filter is left as it was.
+  void Prepare(const TDataSet* dataset);
+  // After Prepare: whether the record passes.
+  bool Matches(const TDataRecord& record) const;
+
+  // The conditions as SQL, e.g. "NAME = 'Ann' AND ID > 3"; empty when not filtering.
+  QString GetFilterText() const;
+  static QString OperatorText(TGridFilterOperator op);
+  // A field name as SQL: bare when a plain identifier, else double-quoted.
+  static QString QuoteName(const QString& name);
+  // A value as an SQL literal.
+  static QString Literal(const QVariant& value);
+
+ private:
+  struct TBound {
+    int FieldIndex = -1;
+    TGridFilterOperator Operator = gfoEqual;
+    QVariant Value;
+    QRegularExpression Pattern;
+  };
+  bool ConditionMatches(const TBound& bound, const QVariant& value) const;
+
+  std::vector<TGridFilterCondition> FConditions;
+  std::vector<TBound> FBound;
+  bool FOrJoined = false;
+  bool FActive = true;
+  bool FCaseInsensitive = false;
+};
+
+// The filter builder: one line per condition (field, operator, value), AND or OR between them,
+// lines added and removed with buttons. OK applies the lines to the filter (blank lines are left
+// out); a value that its field's type cannot take keeps the dialog open with the error shown.
+class TfmGridFilterBuilder : public TfmOKDialog {
+  Q_OBJECT
+ public:
+  TfmGridFilterBuilder(TGridFilter* filter, const TDataSet* dataset, QWidget* owner = nullptr);
+
+  // A new line (field, operator, value text).
+  void AddLine(const QString& fieldName = QString(), TGridFilterOperator op = gfoEqual,
+               const QString& value = QString());
+  void RemoveLine(int index);
+  int GetLineCount() const { return int(FLines.size()); }
+  void SetOrJoined(bool value);
+  // The lines as a filter; raises as TGridFilter::Prepare does.
+  TGridFilter BuildFilter() const;
+
+ private:
+  struct TLine {
+    QComboBox* Field;
+    QComboBox* Operator;
+    QWidget* Value;
+    QWidget* Remove;
+  };
+  void Relayout();
+
+  TGridFilter* FFilter;
+  const TDataSet* FDataSet;
+  QComboBox* FJoin;
+  QGridLayout* FGrid;
+  std::vector<TLine> FLines;
+};
