@@ -49,6 +49,8 @@ class TPgIndex : public TMetaIndex {
   void GetDefinition(QString& text) override;
   void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
   bool NeedsRecreate() override;
+  // Servers before 8.0 have no ALTER INDEX ... RENAME.
+  bool RecreateOnRename() override { return NeedsRecreate() || !AtLeast(8, 0); }
   void GetRenameScript(QString& text) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   bool CanChangeOwner() override { return AtLeast(8, 0); }

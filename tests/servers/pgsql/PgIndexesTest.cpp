@@ -43,6 +43,7 @@ TEST(PgIndex, StatementPiecesWithoutServer) {
   // Before 7.4 clustering names the index first; before 8.2 the fill factor reads 100.
   tree.SetVersion(7, 3);
   EXPECT_TRUE(Definition(index.get()).ends_with("CLUSTER \"Ix\" ON sales.orders;"));
+  EXPECT_TRUE(index->RecreateOnRename());
   tree.SetVersion(8, 1);
   index->SetFillFactor(70);
   EXPECT_EQ(index->GetFillFactor(), 100);

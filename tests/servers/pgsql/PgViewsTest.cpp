@@ -28,6 +28,13 @@ TEST(PgViews, KeywordsAndMaterializedClauses) {
     EXPECT_EQ(keyword.toStdString(), expected) << purpose;
   }
 
+  // A text the formatter cannot take is still kept whole, without the server's terminator.
+  const QString broken =
+      QStringLiteral("SELECT ((( a_rather_long_column_name_one, a_rather_long_column_name_two FROM");
+  const QString laid = LayOutPgViewText(view.get(), broken + QStringLiteral(";\n"));
+  EXPECT_TRUE(laid.contains(QStringLiteral("a_rather_long_column_name_two"))) << laid.toStdString();
+  EXPECT_FALSE(laid.endsWith(u';')) << laid.toStdString();
+
   TOwned<TPgMaterializedView> mview = MakeOwned<TPgMaterializedView>(tree.Schema);
   mview->SetNew(true);
   mview->SetObjectName(QStringLiteral("Totals"));
