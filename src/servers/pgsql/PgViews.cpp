@@ -30,6 +30,23 @@ QString LayOutPgViewText(TMetaObject* view, const QString& serverText) {
 // ---------------------------------------------------------------------------------------------------
 // TPgView
 
+void TPgView::GetDefinition(QString& text) {
+  TMetaView::GetDefinition(text);
+  TMetaObjectList* rules = GetRules();
+  const bool v73 = IsServerVersion(7, 3, 0, 0);
+  for (int i = 0; rules && i < rules->GetCount(); ++i) {
+    TMetaObject* rule = rules->GetMetaItem(i);
+    const QString& name = rule->GetName();
+    if (v73 ? name == u"_RETURN" : name.startsWith(QLatin1String("_RET"))) continue;
+    QString definition;
+    rule->GetDefinition(definition);
+    // A rule without a class of its own carries the server's CREATE RULE text.
+    if (auto* metaRule = dynamic_cast<TMetaRule*>(rule); definition.isEmpty() && metaRule)
+      definition = metaRule->GetDefinitionText();
+    if (!definition.isEmpty()) text += QStringLiteral("\r\n\r\n") + definition;
+  }
+}
+
 void TPgView::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaView::LoadFromQuery(query, flags);
   if (!(flags & (rfRows | 4))) return;

@@ -18,6 +18,9 @@ class TPgView : public TMetaView {
   using TMetaView::TMetaView;
 
   bool NeedsRecreate() override { return HasChangeDetail(mdBody); }
+  // The CREATE VIEW text, then each rule of the view but the server's own "_RETURN" rule after a
+  // blank line.
+  void GetDefinition(QString& text) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   // Grants name the view alone; owner changes, renames and ALTER ... SET use TABLE.
   void GetTypeKeyword(int purpose, QString& text) override;

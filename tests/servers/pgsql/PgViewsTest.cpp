@@ -28,6 +28,23 @@ TEST(PgViews, KeywordsAndMaterializedClauses) {
     EXPECT_EQ(keyword.toStdString(), expected) << purpose;
   }
 
+  // The server's own _RETURN rule stays out of the script; other rules follow after a blank line.
+  view->SetNew(true);
+  view->SetQueryText(QStringLiteral("SELECT 1 AS one"));
+  view->CreateChildLists();
+  ASSERT_NE(view->GetRules(), nullptr);
+  for (const char* name : {"_RETURN", "no_insert"}) {
+    auto* rule = static_cast<TMetaRule*>(view->GetRules()->AddNew());
+    rule->SetObjectName(QString::fromUtf8(name));
+    rule->SetDefinitionText(
+        QStringLiteral("CREATE RULE %1 AS ON INSERT TO sales.\"Open\" DO INSTEAD NOTHING;")
+            .arg(QString::fromUtf8(name)));
+  }
+  EXPECT_EQ(
+      Definition(view.get()),
+      "CREATE VIEW sales.\"Open\"\r\nAS\r\nSELECT 1 AS one;\r\n\r\nCREATE RULE no_insert AS ON INSERT TO "
+      "sales.\"Open\" DO INSTEAD NOTHING;");
+
   // A text the formatter cannot take is still kept whole, without the server's terminator.
   const QString broken =
       QStringLiteral("SELECT ((( a_rather_long_column_name_one, a_rather_long_column_name_two FROM");
