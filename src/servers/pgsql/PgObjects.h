@@ -8,13 +8,14 @@
 // by class membership, so the classes and their bases are a contract: a role is a user, a
 // composite type and a foreign table hold columns, a policy is the framework's policy.
 //
-// The classes carry only their identity so far; their catalog rows, scripts and properties grow
-// on them with their object kinds.
+// Most classes carry only their identity so far; their catalog rows, scripts and properties grow
+// on them with their object kinds (policies: PgPolicies.h).
 //
 // Threads: the metadata model's (one thread at a time).
 
 #include "DBACoreEngine.h"
 #include "PgEnumTypes.h"
+#include "PgPolicies.h"
 
 #define VG_PG_CLASS(Name, Base) \
   class Name : public Base {    \
@@ -65,7 +66,6 @@ class TPgTriggerColumn : public TMetaObject {
  private:
   int FColumnNumber = 0;
 };
-VG_PG_CLASS(TPgRLSPolicy, TMetaRLSPolicy);
 // One parent of an inheriting table, named by the parent's qualified name.
 VG_PG_CLASS(TPgParentTable, TMetaObject);
 // One partition of a partitioned table, named by the partition's qualified name.

@@ -7,10 +7,12 @@
 #include "PgDatasetMetaData.h"
 #include "PgDependencies.h"
 #include "PgFields.h"
+#include "PgIndexes.h"
 #include "PgObjects.h"
 #include "PgSQLDataContainerImp.h"
 #include "PgServer.h"
 #include "PgSettings.h"
+#include "PgViews.h"
 #include "uPgSQLConnection.h"
 #include "uPgSQLFormatterEngine.h"
 #include "uPgSQLProcess.h"
@@ -137,6 +139,22 @@ TVGObjectClass TPgClassManager::TClassMethods::GetFieldClass(TVGObjectClass owne
 
 TVGObjectClass TPgClassManager::TClassMethods::GetFieldsClass() const {
   return TPgFields::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetIndexClass() const {
+  return TPgIndex::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetIndexPartClass() const {
+  return TPgIndexPart::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetViewClass() const {
+  return TPgView::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetMViewClass() const {
+  return TPgMaterializedView::ClassRef();
 }
 
 void TPgClassManager::TClassMethods::GetSampleSQL(QString& text) const {

@@ -39,6 +39,10 @@ class TPgClassManager : public TDBACoreClassManager {
     // By container: composite-type attributes, foreign-table, view and table columns.
     TVGObjectClass GetFieldClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetFieldsClass() const override;
+    TVGObjectClass GetIndexClass() const override;
+    TVGObjectClass GetIndexPartClass() const override;
+    TVGObjectClass GetViewClass() const override;
+    TVGObjectClass GetMViewClass() const override;
     void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlPostgreSQL"); }
     void GetSampleSQL(QString& text) const override;
     void GetDatabaseObjectClasses(TVGClassList& classes) const override;

@@ -1,0 +1,306 @@
+#include "PgIndexes.h"
+
+#include "ModifyList.h"
+#include "PgDatabase.h"
+#include "PgSQLTextUtils.h"
+#include "StringProcs.h"
+
+namespace {
+
+QString Quoted(TMetaObject* object, const QString& name) {
+  TMetaDatabase* database = object->GetDatabase();
+  return database ? database->QuoteIdentifier(name) : name;
+}
+
+// The text without the pairs of parentheses that enclose all of it: "((a + b))" gives "a + b",
+// "(a) + (b)" stays as it is.
+QString StripEnclosingParentheses(QString text) {
+  for (;;) {
+    text = text.trimmed();
+    if (text.size() < 2 || !text.startsWith(u'(') || !text.endsWith(u')')) return text;
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text.at(i);
+      if (c == u'\'') quoted = !quoted;
+      if (quoted) continue;
+      if (c == u'(') ++depth;
+      if (c == u')' && --depth == 0 && i != text.size() - 1) return text;
+    }
+    text = text.mid(1, text.size() - 2);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TPgIndex
+
+void TPgIndex::SetAccessMethod(const QString& value) {
+  if (value == FAccessMethod) return;
+  PropertyChanged(pdIndexProperty);
+  FAccessMethod = value;
+}
+
+void TPgIndex::SetPredicate(const QString& value) {
+  if (value == FPredicate) return;
+  PropertyChanged(pdIndexProperty);
+  FPredicate = value;
+}
+
+void TPgIndex::SetTableSpace(const QString& value) {
+  if (value == FTableSpace) return;
+  PropertyChanged(pdIndexTableSpace);
+  FTableSpace = value;
+}
+
+void TPgIndex::SetClustered(bool value) {
+  if (value == FClustered) return;
+  PropertyChanged(pdIndexClustered);
+  FClustered = value;
+}
+
+void TPgIndex::SetIsExclusionConstraint(bool value) {
+  if (value == FIsExclusionConstraint) return;
+  Changed();
+  FIsExclusionConstraint = value;
+  if (value) SetIndexKind(ikPlain);
+}
+
+int TPgIndex::GetFillFactor() {
+  return AtLeast(8, 2) && FFillFactor > 0 ? FFillFactor : 100;
+}
+
+void TPgIndex::SetFillFactor(int value) {
+  if (!AtLeast(8, 2) || value == FFillFactor) return;
+  PropertyChanged(pdIndexProperty);
+  FFillFactor = value;
+}
+
+void TPgIndex::FillAccessMethods(QStringList& strings) {
+  strings = {QStringLiteral("btree"), QStringLiteral("hash"), QStringLiteral("rtree"), QStringLiteral("gist"),
+             QStringLiteral("gin")};
+  if (AtLeast(9, 5)) strings << QStringLiteral("brin");
+}
+
+void TPgIndex::Assign(TObject* source) {
+  TMetaIndex::Assign(source);
+  auto* other = dynamic_cast<TPgIndex*>(source);
+  if (!other || other == this) return;
+  SetAccessMethod(other->FAccessMethod);
+  SetPredicate(other->FPredicate);
+  SetTableSpace(other->FTableSpace);
+  SetIsExclusionConstraint(other->FIsExclusionConstraint);
+  FConstraintOid = other->FConstraintOid;
+  FConstraintName = other->FConstraintName;
+  FFillFactor = other->FFillFactor;
+  FClustered = other->FClustered;
+}
+
+QString TPgIndex::TableDisplayName() {
+  TMetaObject* table = GetParentObject();
+  return table ? table->GetDisplayName(1) : QString();
+}
+
+QString TPgIndex::QualifiedDisplayName() {
+  TMetaObject* schema = GetNameSpace();
+  const QString name = Quoted(this, GetName());
+  return schema ? Quoted(this, schema->GetName()) + u'.' + name : name;
+}
+
+QString TPgIndex::DatabaseTableSpace() {
+  auto* database = dynamic_cast<TPgDatabase*>(GetDatabase());
+  return database ? database->GetTableSpace() : QString();
+}
+
+QString TPgIndex::ClusterStatement() {
+  const QString index = Quoted(this, GetName());
+  return AtLeast(7, 4) ? QStringLiteral("ALTER TABLE %1\r\n  CLUSTER ON %2;").arg(TableDisplayName(), index)
+                       : QStringLiteral("CLUSTER %1 ON %2;").arg(index, TableDisplayName());
+}
+
+void TPgIndex::GetDefinition(QString& text) {
+  TMetaIndex::GetDefinition(text);
+  if (FClustered) text += QStringLiteral("\r\n\r\n") + ClusterStatement();
+}
+
+void TPgIndex::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  text.clear();
+  if (item->Detail == pdIndexTableSpace) {
+    text = QStringLiteral("ALTER INDEX %1\r\n  SET TABLESPACE %2;")
+               .arg(QualifiedDisplayName(), Quoted(this, FTableSpace.trimmed()));
+  } else if (item->Detail == pdIndexClustered) {
+    if (!GetParentObject()) return;
+    text = FClustered ? ClusterStatement()
+                      : QStringLiteral("ALTER TABLE %1\r\n  SET WITHOUT CLUSTER;").arg(TableDisplayName());
+  } else {
+    TMetaIndex::GetAlterPropertyScript(item, text);
+  }
+}
+
+bool TPgIndex::NeedsRecreate() {
+  // Method, predicate and storage changes take a new index; tablespace and clustering alter it.
+  return TMetaIndex::NeedsRecreate() || HasChangeDetail(pdIndexProperty);
+}
+
+void TPgIndex::GetRenameScript(QString& text) {
+  if (NeedsRecreate() || !AtLeast(8, 0)) {
+    TMetaIndex::GetRenameScript(text);
+    return;
+  }
+  QString original;
+  GetOriginalName(original);
+  TMetaObject* schema = GetNameSpace();
+  const QString oldName =
+      schema ? Quoted(this, schema->GetName()) + u'.' + Quoted(this, original) : Quoted(this, original);
+  text = QStringLiteral("ALTER INDEX %1\r\n  RENAME TO %2;").arg(oldName, Quoted(this, GetName()));
+}
+
+void TPgIndex::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaIndex::LoadFromQuery(query, flags);
+  if (!dynamic_cast<TPgDatabase*>(GetDatabase())) return;
+  FTableSpace.clear();
+  if (AtLeast(8, 0)) {
+    const QString tableSpace = query->GetString(QStringLiteral("tblspace"));
+    FTableSpace = tableSpace.isEmpty() ? DatabaseTableSpace() : tableSpace;
+  }
+  if (!(flags & rfRows)) return;
+  FIsExclusionConstraint = query->GetBooleanDef(QStringLiteral("is_exclusion_constraint"), false);
+  if (FIsExclusionConstraint) SetIndexKind(ikPlain);
+  FAccessMethod = query->GetString(QStringLiteral("amname"));
+  FPredicate = AtLeast(7, 2) ? query->GetString(QStringLiteral("wh")) : QString();
+  FClustered = query->GetBooleanDef(QStringLiteral("isclustered"), false);
+  FFillFactor = 0;
+  if (AtLeast(8, 2))
+    for (const QString& option : ParseArrayText(query->GetString(QStringLiteral("reloptions"))))
+      if (option.startsWith(QLatin1String("fillfactor="), Qt::CaseInsensitive))
+        FFillFactor = option.mid(11).toInt();
+  if (IsConstraint()) {
+    FConstraintOid = query->GetString(QStringLiteral("constroid")).toLongLong();
+    FConstraintName = query->GetString(QStringLiteral("constrname"));
+  } else {
+    FConstraintOid = 0;
+    FConstraintName.clear();
+  }
+}
+
+void TPgIndex::GetIndexOptionsClause(QString& text) {
+  TMetaIndex::GetIndexOptionsClause(text);
+  const auto appendLine = [&text](const QString& line) {
+    if (!text.isEmpty()) text += QStringLiteral("\r\n");
+    text += line;
+  };
+  if (AtLeast(8, 2) && FFillFactor > 0) appendLine(QStringLiteral("WITH (fillfactor = %1)").arg(FFillFactor));
+  const QString tableSpace = FTableSpace.trimmed();
+  if (AtLeast(8, 0) && !tableSpace.isEmpty() && tableSpace != DatabaseTableSpace())
+    appendLine((IsConstraint() ? QStringLiteral("USING INDEX ") : QString()) + QStringLiteral("TABLESPACE ") +
+               Quoted(this, tableSpace));
+  const QString predicate = FPredicate.trimmed();
+  if (!predicate.isEmpty() && !IsConstraint() && AtLeast(7, 2))
+    appendLine(QStringLiteral("WHERE ") + predicate);
+}
+
+void TPgIndex::GetAccessMethodClause(QString& text) {
+  text.clear();
+  if (FAccessMethod.isEmpty() || FAccessMethod.compare(QLatin1String("btree"), Qt::CaseInsensitive) == 0)
+    return;
+  text = QStringLiteral("USING ") + FAccessMethod;
+}
+
+void TPgIndex::GetConstraintUsingClause(QString& text) {
+  text.clear();
+  if (FIsExclusionConstraint && !FAccessMethod.trimmed().isEmpty())
+    text = QStringLiteral("USING ") + FAccessMethod + u' ';
+}
+
+void TPgIndex::GetConstraintTypeKeyword(QString& text) {
+  if (FIsExclusionConstraint)
+    text = QStringLiteral("EXCLUDE");
+  else
+    TMetaIndex::GetConstraintTypeKeyword(text);
+}
+
+bool TPgIndex::SupportsDescendingColumns() {
+  auto* database = dynamic_cast<TPgDatabase*>(GetDatabase());
+  return AtLeast(8, 3) && !(database && database->IsEnterpriseDB());
+}
+
+void TPgIndex::GetDropIndexScript(bool cascade, QString& text) {
+  text = QStringLiteral("DROP INDEX ") + QualifiedDisplayName() + GetCascadeClause(cascade);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TPgIndexPart
+
+TPgIndex* TPgIndexPart::Index() {
+  for (TMetaObject* object = GetParentObject(); object; object = object->GetParentObject())
+    if (auto* index = dynamic_cast<TPgIndex*>(object)) return index;
+  return nullptr;
+}
+
+QString TPgIndexPart::GetNullsOrderName() const {
+  return IsNullsLast() ? QStringLiteral("Last") : QStringLiteral("First");
+}
+
+void TPgIndexPart::SetNullsOrderName(const QString& text) {
+  SetNullsLast(text.compare(QLatin1String("Last"), Qt::CaseInsensitive) == 0);
+}
+
+void TPgIndexPart::Assign(TObject* source) {
+  TMetaIndexPart::Assign(source);
+  auto* other = dynamic_cast<TPgIndexPart*>(source);
+  if (!other || other == this) return;
+  FOperatorClass = other->FOperatorClass;
+  FIsDefaultOperatorClass = other->FIsDefaultOperatorClass;
+  FNullsLast = other->FNullsLast;
+  FExclusionOperator = other->FExclusionOperator;
+  FPosition = other->FPosition;
+}
+
+void TPgIndexPart::GetColumnText(QString& text) {
+  TMetaIndexPart::GetColumnText(text);
+  if (IsExpression()) text = u'(' + text + u')';
+}
+
+void TPgIndexPart::GetDefinition(QString& text) {
+  GetColumnText(text);
+  QString collation;
+  GetCollationClause(collation);
+  AppendWithSeparator(text, collation, QStringLiteral(" "));
+  if (!FOperatorClass.trimmed().isEmpty() && !FIsDefaultOperatorClass) {
+    TMetaDatabase* database = GetDatabase();
+    AppendWithSeparator(text, database ? database->QuoteQualifiedName(FOperatorClass) : FOperatorClass,
+                        QStringLiteral(" "));
+  }
+  TPgIndex* index = Index();
+  if (index && index->IsExclusionConstraint()) {
+    text += QStringLiteral(" WITH ") + FExclusionOperator;
+    return;
+  }
+  if (!SupportsSortOrder()) return;
+  const bool descending = GetSortOrder() == soDescending;
+  AppendWithSeparator(text, GetSortOrderKeyword(), QStringLiteral(" "));
+  // Only the order that differs from the server's default for the direction is written.
+  if (IsNullsLast() == descending)
+    text += descending ? QStringLiteral(" NULLS LAST") : QStringLiteral(" NULLS FIRST");
+}
+
+void TPgIndexPart::ReadNameFromQuery(TEngQuery* query, QString& name) {
+  name = StripEnclosingParentheses(query->GetString(QStringLiteral("name")));
+}
+
+void TPgIndexPart::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaIndexPart::LoadFromQuery(query, flags);
+  if (!SupportsSortOrder()) return;
+  FPosition = query->GetIntegerDef(QStringLiteral("index_part_position"), 0);
+  SetIsExpression(query->GetBooleanDef(QStringLiteral("index_part_is_expr"), false));
+  const QString opClass = query->GetString(QStringLiteral("index_part_opclass"));
+  const QString opSchema = query->GetString(QStringLiteral("index_part_opclass_namespace_name"));
+  FOperatorClass = opSchema.isEmpty() || opClass.isEmpty() ? opClass : opSchema + u'.' + opClass;
+  FIsDefaultOperatorClass = query->GetBooleanDef(QStringLiteral("is_opclass_default"), false);
+  const int options = query->GetIntegerDef(QStringLiteral("index_part_option"), 0);
+  SetSortOrder((options & 1) ? soDescending : soAscending);
+  FNullsLast = (options & 2) == 0;
+  if (IsServerVersion(9, 1, 0, 0))
+    FExclusionOperator = query->GetString(QStringLiteral("index_part_excl_operator_name"));
+}

@@ -1,0 +1,152 @@
+#include "PgViews.h"
+
+#include "DBACoreClassManager.h"
+#include "Host.h"
+#include "ModifyList.h"
+#include "PgDatabase.h"
+#include "PgSQLTextUtils.h"
+#include "StringProcs.h"
+
+namespace {
+
+// Owner changes (2), renames (4) and ALTER ... SET (6) of a view are ALTER TABLE statements.
+bool UsesTableKeyword(int purpose) {
+  return purpose == 2 || purpose == 4 || purpose == 6;
+}
+
+}  // namespace
+
+QString LayOutPgViewText(TMetaObject* view, const QString& serverText) {
+  // The server ends its definition with ";"; the CREATE statement adds its own terminator.
+  QString definition = TrimBlankLines(serverText);
+  while (definition.endsWith(u';')) definition = TrimBlankLines(definition.chopped(1));
+  QString text = definition;
+  if (FormatSQLText(text, view)) return text;
+  QString wrapped;
+  WrapSelectText(definition, 80, wrapped);
+  return TrimBlankLines(wrapped);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TPgView
+
+void TPgView::GetDefinition(QString& text) {
+  TMetaView::GetDefinition(text);
+  TMetaObjectList* rules = GetRules();
+  const bool v73 = IsServerVersion(7, 3, 0, 0);
+  for (int i = 0; rules && i < rules->GetCount(); ++i) {
+    TMetaObject* rule = rules->GetMetaItem(i);
+    const QString& name = rule->GetName();
+    if (v73 ? name == u"_RETURN" : name.startsWith(QLatin1String("_RET"))) continue;
+    QString definition;
+    rule->GetDefinition(definition);
+    // A rule without a class of its own carries the server's CREATE RULE text.
+    if (auto* metaRule = dynamic_cast<TMetaRule*>(rule); definition.isEmpty() && metaRule)
+      definition = metaRule->GetDefinitionText();
+    if (!definition.isEmpty()) text += QStringLiteral("\r\n\r\n") + definition;
+  }
+}
+
+void TPgView::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaView::LoadFromQuery(query, flags);
+  if (!(flags & (rfRows | 4))) return;
+  SetQueryText(LayOutPgViewText(this, query->GetString(QStringLiteral("def"))));
+}
+
+void TPgView::GetTypeKeyword(int purpose, QString& text) {
+  if (purpose == kpGrant)
+    text.clear();
+  else if (UsesTableKeyword(purpose))
+    text = QStringLiteral("TABLE");
+  else
+    TMetaView::GetTypeKeyword(purpose, text);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TPgMaterializedView
+
+void TPgMaterializedView::SetPopulated(bool value) {
+  if (IsNew()) FPopulated = value;
+}
+
+void TPgMaterializedView::SetTableSpace(const QString& value) {
+  if (value == FTableSpace) return;
+  PropertyChanged(pdMViewTableSpace);
+  FTableSpace = value;
+}
+
+void TPgMaterializedView::Assign(TObject* source) {
+  TMetaMView::Assign(source);
+  auto* other = dynamic_cast<TPgMaterializedView*>(source);
+  if (!other || other == this) return;
+  FPopulated = other->FPopulated;
+  SetTableSpace(other->FTableSpace);
+}
+
+QString TPgMaterializedView::DatabaseTableSpace() {
+  auto* database = dynamic_cast<TPgDatabase*>(GetDatabase());
+  return database ? database->GetTableSpace() : QString();
+}
+
+void TPgMaterializedView::GetCreateKeyword(QString& text) {
+  TMetaMView::GetCreateKeyword(text);
+  text += QStringLiteral(" MATERIALIZED");
+}
+
+void TPgMaterializedView::GetDefinitionClause(int position, QString& text) {
+  text.clear();
+  if (position == 1) {
+    const QString tableSpace = FTableSpace.trimmed();
+    TMetaDatabase* database = GetDatabase();
+    if (!tableSpace.isEmpty() && tableSpace != DatabaseTableSpace())
+      text = QStringLiteral("TABLESPACE ") + (database ? database->QuoteIdentifier(tableSpace) : tableSpace) +
+             QStringLiteral("\r\n");
+  } else if (position == 5 && !FPopulated) {
+    text = QStringLiteral("\r\nWITH NO DATA");
+  }
+}
+
+void TPgMaterializedView::GetDefinition(QString& text) {
+  TMetaMView::GetDefinition(text);
+  TMetaObjectList* indexes = GetIndexes();
+  for (int i = 0; indexes && i < indexes->GetCount(); ++i) {
+    QString index;
+    indexes->GetMetaItem(i)->GetDefinition(index);
+    text += QStringLiteral("\r\n\r\n") + index;
+  }
+}
+
+void TPgMaterializedView::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  if (item->Detail != pdMViewTableSpace) {
+    TMetaMView::GetAlterPropertyScript(item, text);
+    return;
+  }
+  TMetaDatabase* database = GetDatabase();
+  text = QStringLiteral("ALTER MATERIALIZED VIEW %1\r\n  SET TABLESPACE %2;")
+             .arg(GetDisplayName(1), database ? database->QuoteIdentifier(FTableSpace) : FTableSpace);
+}
+
+void TPgMaterializedView::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaMView::LoadFromQuery(query, flags);
+  const bool v93 = IsServerVersion(9, 3, 0, 0);
+  if (v93) {
+    const QString tableSpace = query->GetString(QStringLiteral("tablespace"));
+    FTableSpace = tableSpace.isEmpty() ? DatabaseTableSpace() : tableSpace;
+  }
+  if (!(flags & (rfRows | 4))) return;
+  QString text = LayOutPgViewText(this, query->GetString(QStringLiteral("def")));
+  while (text.endsWith(u' ') || text.endsWith(u'\t')) text.chop(1);
+  SetQueryText(text);
+  if (v93) FPopulated = query->GetBooleanDef(QStringLiteral("ispopulated"), true);
+}
+
+qint64 TPgMaterializedView::GetReturnRuleOid() {
+  THost* host = GetHost();
+  if (!host || GetOID() == 0) return 0;
+  QString value;
+  host->GetSingleValue(
+      QStringLiteral("SELECT oid\r\nFROM pg_rewrite\r\nWHERE (rulename = '_RETURN') and (ev_class = %1);")
+          .arg(GetOID()),
+      value);
+  return value.toLongLong();
+}

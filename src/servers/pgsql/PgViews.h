@@ -1,0 +1,70 @@
+#pragma once
+// The views (TPgView) and materialized views (TPgMaterializedView, 9.3 and later) of a PostgreSQL
+// schema. A view can be the source of a comparison pair, so its columns and its query text must
+// load on every supported server. The query text is the server's own definition, re-laid by the
+// PostgreSQL SQL formatter; a text the formatter cannot parse is kept in a simple 80-column layout,
+// never dropped. A changed query text re-creates the view. A materialized view adds whether it is
+// populated (WITH NO DATA when not) and its tablespace.
+//
+// Names reach scripts as quoted identifiers.
+//
+// Threads: the metadata model's (one thread at a time). Secrets: none.
+
+#include "DBACoreEngine.h"
+
+class TPgView : public TMetaView {
+  VG_OBJECT(TPgView, TMetaView)
+ public:
+  using TMetaView::TMetaView;
+
+  bool NeedsRecreate() override { return HasChangeDetail(mdBody); }
+  // The CREATE VIEW text, then each rule of the view but the server's own "_RETURN" rule after a
+  // blank line.
+  void GetDefinition(QString& text) override;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  // Grants name the view alone; owner changes, renames and ALTER ... SET use TABLE.
+  void GetTypeKeyword(int purpose, QString& text) override;
+  bool CanChangeOwner() override { return true; }
+  bool IsUpdatable() override { return true; }
+  bool SupportsRules() override { return true; }
+  bool SupportsTriggers() override { return IsServerVersion(9, 1, 0, 0); }
+};
+
+// Change detail of a materialized view's tablespace.
+enum : int { pdMViewTableSpace = 9 };
+
+class TPgMaterializedView : public TMetaMView {
+  VG_OBJECT(TPgMaterializedView, TMetaMView)
+ public:
+  using TMetaMView::TMetaMView;
+
+  bool IsPopulated() const { return FPopulated; }
+  // Only while the view is new.
+  void SetPopulated(bool value);
+  const QString& GetTableSpace() const { return FTableSpace; }
+  void SetTableSpace(const QString& value);
+
+  void Assign(TObject* source) override;
+  // The CREATE text, then the definition of each index after a blank line.
+  void GetDefinition(QString& text) override;
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  bool NeedsRecreate() override { return HasChangeDetail(mdBody); }
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("MATERIALIZED VIEW"); }
+  bool CanChangeOwner() override { return true; }
+  bool SupportsIndexes() override { return true; }
+  void GetCreateKeyword(QString& text) override;
+  void GetDefinitionClause(int position, QString& text) override;
+  // The OID of the view's "_RETURN" rule; 0 when there is none.
+  qint64 GetReturnRuleOid();
+
+ private:
+  QString DatabaseTableSpace();
+
+  QString FTableSpace;
+  bool FPopulated = true;
+};
+
+// The server's view definition laid out for a script: formatted by the PostgreSQL formatter, or,
+// when it cannot parse it, wrapped at 80 columns.
+QString LayOutPgViewText(TMetaObject* view, const QString& definition);
