@@ -32,6 +32,11 @@ class TPgClassManager : public TDBACoreClassManager {
     TVGObjectClass GetDatabaseClass() const override;
     TVGObjectClass GetNameSpaceClass() const override;
     TVGObjectClass GetTableSpaceClass() const override;
+    TVGObjectClass GetTableClass() const override;
+    TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass ownerClass) const override;
+    TVGObjectClass GetForeignKeyClass() const override;
+    TVGObjectClass GetForeignKeyPartClass() const override;
+    TVGObjectClass GetCheckClass(TVGObjectClass ownerClass = {}) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     TVGObjectClass GetProcessClass() const override;
     // By owner: the column variants' types, the table column's type, else the plain type.
