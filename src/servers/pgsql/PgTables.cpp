@@ -68,6 +68,8 @@ void TPgTable::SetRowSecurityForced(bool value) {
 
 void TPgTable::SetPartition(bool value) {
   if (value == FPartition) return;
+  // DETACH names the parent: kept from while the table was a partition.
+  GetParentTableName();
   PropertyChanged(pgmdPartition);
   FPartition = value;
 }

@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 const char* const FixtureScript =
     "CREATE SCHEMA %1;"
     "CREATE TABLE %1.parent (id integer PRIMARY KEY, code text NOT NULL UNIQUE,"
@@ -156,6 +158,59 @@ TEST_F(PgTablesOnServer, CreateScriptsRunElsewhereAndReloadEqual) {
     script.replace(QStringLiteral("pg5_t2."), QStringLiteral("pg5_t."));
     EXPECT_EQ(script, scripts[i]);
   }
+}
+
+TEST_F(PgTablesOnServer, AlterScriptsChangeSecurityStorageAndPartitions) {
+  TPgTable* user = Table("User");
+  TPgTable* parent = Table("parent");
+  TPgTable* m1 = Table("m1");
+  ASSERT_TRUE(user && parent && m1);
+  user->SetRowSecurityEnabled(false);
+  user->SetRowSecurityForced(true);
+  parent->SetFillFactor(50);
+  m1->SetPartition(false);
+  for (TPgTable* table : {user, parent, m1}) {
+    QString script;
+    table->GetAlterScript(script);
+    SCOPED_TRACE(script.toStdString());
+    ASSERT_FALSE(script.isEmpty());
+    ASSERT_NO_THROW(Exec(script));
+  }
+  EXPECT_EQ(
+      Rows(QStringLiteral("SELECT relrowsecurity, relforcerowsecurity, relispartition, reloptions FROM "
+                          "pg_class WHERE relnamespace = %1 AND relname IN ('User', 'parent', 'm1') "
+                          "ORDER BY relname COLLATE \"C\"")
+               .arg(Schema->GetOID()),
+           {QStringLiteral("relrowsecurity"), QStringLiteral("relforcerowsecurity"),
+            QStringLiteral("relispartition"), QStringLiteral("reloptions")}),
+      (QStringList{u"False|True|False|"_s, u"False|False|False|"_s, u"False|False|False|{fillfactor=50}"_s}));
+
+  // Attached again with its bound.
+  m1->ClearChanges();
+  m1->SetPartition(true);
+  QString attach;
+  m1->GetAlterScript(attach);
+  EXPECT_EQ(attach,
+            u"ALTER TABLE pg5_t.measures\r\n  ATTACH PARTITION pg5_t.m1\r\n  FOR VALUES FROM (1) TO (10);");
+  EXPECT_NO_THROW(Exec(attach));
+}
+
+TEST(PgForeignKeyRows, CatalogTextsAreRead) {
+  // Pairs up to the shorter array.
+  EXPECT_EQ(TPgForeignKey::ParseAttributeNumbers(u"{2,3}"_s), (QList<int>{2, 3}));
+  EXPECT_EQ(TPgForeignKey::ParseAttributeNumbers(u"1"_s), (QList<int>{1}));
+  EXPECT_TRUE(TPgForeignKey::ParseAttributeNumbers(u"{}"_s).isEmpty());
+  const std::pair<const char16_t*, quint8> rules[] = {
+      {u"r", frRestrict}, {u"C", frCascade}, {u"n", frSetNull},  {u"d", frSetDefault},
+      {u"a", frNoAction}, {u"", frNoAction}, {u"cc", frNoAction}};
+  for (const auto& [letter, rule] : rules)
+    EXPECT_EQ(TPgForeignKey::RuleFromLetter(QString::fromUtf16(letter)), rule)
+        << QString::fromUtf16(letter).toStdString();
+  TPgForeignKey key;
+  key.SetMatchTypeText(u"full"_s);
+  EXPECT_EQ(key.GetMatchType(), pmtFull);
+  key.SetMatchTypeText(u"none of them"_s);
+  EXPECT_EQ(key.GetMatchType(), pmtSimple);
 }
 
 }  // namespace
