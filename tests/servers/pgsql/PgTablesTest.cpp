@@ -31,6 +31,7 @@ const char* const FixtureScript =
     "ALTER TABLE %1.\"User\" ENABLE ROW LEVEL SECURITY;"
     "CREATE TABLE %1.measures (id integer, at date) PARTITION BY RANGE (id);"
     "CREATE TABLE %1.m1 PARTITION OF %1.measures FOR VALUES FROM (1) TO (10);"
+    "CREATE TABLE %1.twokey (id integer, at date) PARTITION BY RANGE (at, id);"
     "CREATE TABLE %1.lst (k text, v integer) PARTITION BY LIST (lower(k));";
 
 // In the order their scripts can run. Keys of several columns and unique constraints are written
@@ -112,6 +113,10 @@ TEST_F(PgTablesOnServer, TablesLoadWithTheirCatalogProperties) {
   EXPECT_TRUE(measures->IsPartitioned());
   EXPECT_EQ(measures->GetPartitionKind(), ppkRange);
   EXPECT_EQ(measures->GetPartitionKey(), u"id");
+  // Attribute numbers in key order, named as the fields are quoted.
+  TPgTable* twoKey = Table("twokey");
+  ASSERT_NE(twoKey, nullptr);
+  EXPECT_EQ(twoKey->GetPartitionKey(), u"\"at\", id");
   TPgTable* lst = Table("lst");
   ASSERT_NE(lst, nullptr);
   EXPECT_EQ(lst->GetPartitionKind(), ppkList);
@@ -207,6 +212,12 @@ TEST(PgForeignKeyRows, CatalogTextsAreRead) {
     EXPECT_EQ(TPgForeignKey::RuleFromLetter(QString::fromUtf16(letter)), rule)
         << QString::fromUtf16(letter).toStdString();
   TPgForeignKey key;
+  TPgCheck check;
+  QString keyword;
+  for (TMetaObject* constraint : std::initializer_list<TMetaObject*>{&key, &check}) {
+    constraint->GetTypeKeyword(kpComment, keyword);
+    EXPECT_EQ(keyword, u"CONSTRAINT");
+  }
   key.SetMatchTypeText(u"full"_s);
   EXPECT_EQ(key.GetMatchType(), pmtFull);
   key.SetMatchTypeText(u"none of them"_s);
