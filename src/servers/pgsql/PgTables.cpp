@@ -9,8 +9,13 @@
 #include "PgObjects.h"
 #include "PgSQLTextUtils.h"
 #include "StringProcs.h"
+#include "uLocalizer.h"
 
 namespace {
+
+// Kinds of the kernel's privilege table.
+constexpr int pkSelect = 1, pkInsert = 2, pkUpdate = 3, pkDelete = 4, pkRule = 19, pkReferences = 20,
+              pkTrigger = 21, pkTruncate = 47;
 
 const char* const OnCommitKeywords[] = {"PRESERVE ROWS", "DELETE ROWS", "DROP"};
 
@@ -258,6 +263,27 @@ void TPgTable::GetTypeKeyword(int purpose, QString& text) {
     return;
   }
   TMetaTable::GetTypeKeyword(purpose, text);
+}
+
+void TPgTable::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = 0;
+  for (int kind : {pkSelect, pkInsert, pkUpdate, pkDelete, pkReferences, pkTrigger})
+    privileges |= TPrivilegeSet(1) << kind;
+  if (!AtLeast(8, 2)) privileges |= TPrivilegeSet(1) << pkRule;
+  if (AtLeast(8, 4)) privileges |= TPrivilegeSet(1) << pkTruncate;
+}
+
+void TPgTable::GetInfoText(QString& text) {
+  TMetaTable::GetInfoText(text);
+  if (!FPartition && FParents && FParents->GetCount() > 0) {
+    QStringList names;
+    for (int i = 0; i < FParents->GetCount(); ++i) names << FParents->GetItem(i)->GetName();
+    AppendInfoLine(text, LocalizeText(QStringLiteral("langInheritsFrom"), QStringLiteral("Inherits From")),
+                   names.join(QStringLiteral(", ")));
+  } else if (FPartition) {
+    AppendInfoLine(text, LocalizeText(QStringLiteral("langPartitionOf"), QStringLiteral("Partition of")),
+                   GetParentTableName());
+  }
 }
 
 bool TPgTable::CheckRecommendations(QString& message) {

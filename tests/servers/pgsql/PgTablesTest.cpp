@@ -81,6 +81,14 @@ TEST_F(PgTablesOnServer, TablesLoadWithTheirCatalogProperties) {
   QString options;
   child->GetTableOptionsClause(options);
   EXPECT_TRUE(options.startsWith(u" INHERITS (pg5_t.parent)")) << qPrintable(options);
+  QString info;
+  child->GetInfoText(info);
+  EXPECT_TRUE(info.contains(u"pg5_t.parent")) << qPrintable(info);
+  // The test servers are all 8.4 or later: TRUNCATE and no RULE.
+  TMetaObject::TPrivilegeSet privileges = 0;
+  child->GetObjectPrivileges(privileges);
+  EXPECT_EQ(privileges,
+            (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 20) | (1u << 21) | (1ull << 47));
 
   TPgTable* select = Table("Select");
   ASSERT_NE(select, nullptr);
