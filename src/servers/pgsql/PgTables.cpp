@@ -265,6 +265,13 @@ void TPgTable::GetTypeKeyword(int purpose, QString& text) {
   TMetaTable::GetTypeKeyword(purpose, text);
 }
 
+int TPgTable::GetImageIndex() {
+  if (FPartition) return 333;
+  if (FPartitioned) return 335;
+  if (FParents && FParents->GetCount() > 0) return 115;
+  return TMetaTable::GetImageIndex();
+}
+
 void TPgTable::GetObjectPrivileges(TPrivilegeSet& privileges) {
   privileges = 0;
   for (int kind : {pkSelect, pkInsert, pkUpdate, pkDelete, pkReferences, pkTrigger})

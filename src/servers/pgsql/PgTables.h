@@ -102,6 +102,8 @@ class TPgTable : public TMetaTable {
   void GetAlterScript(QString& text) override;
   void GetTypeKeyword(int purpose, QString& text) override;
   bool CanChangeOwner() override { return true; }
+  // Own images for a child table, a partition and a partitioned table.
+  int GetImageIndex() override;
   // Select, Insert, Update, Delete, References, Trigger; Rule before 8.2; Truncate from 8.4.
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
   // The base text, then the parents of an inheriting table or the table a partition belongs to.
