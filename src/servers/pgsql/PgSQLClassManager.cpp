@@ -3,6 +3,7 @@
 #include "DBAPgDictionary.h"
 #include "DBAPgSQLHost.h"
 #include "DBAPgSQLQueryManager.h"
+#include "PgConstraints.h"
 #include "PgDatabase.h"
 #include "PgDatasetMetaData.h"
 #include "PgDependencies.h"
@@ -12,6 +13,7 @@
 #include "PgSQLDataContainerImp.h"
 #include "PgServer.h"
 #include "PgSettings.h"
+#include "PgTables.h"
 #include "PgViews.h"
 #include "uPgSQLConnection.h"
 #include "uPgSQLFormatterEngine.h"
@@ -109,6 +111,26 @@ TVGObjectClass TPgClassManager::TClassMethods::GetNameSpaceClass() const {
 
 TVGObjectClass TPgClassManager::TClassMethods::GetTableSpaceClass() const {
   return TPgTableSpace::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetTableClass() const {
+  return TPgTable::ClassRef();
+}
+
+TCustomObjectPropertiesClass TPgClassManager::TClassMethods::GetConstraintClass(TVGObjectClass) const {
+  return TPgConstraint::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetForeignKeyClass() const {
+  return TPgForeignKey::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetForeignKeyPartClass() const {
+  return TPgForeignKeyPart::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetCheckClass(TVGObjectClass) const {
+  return TPgCheck::ClassRef();
 }
 
 TDataContainerImpClass TPgClassManager::TClassMethods::GetDataContainerImpClass(TMetaObject*) const {

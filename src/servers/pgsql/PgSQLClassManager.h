@@ -4,8 +4,9 @@
 // PostgreSQL-specific class from it: the engine classes (uPgSQLConnection), the host and connect
 // info (DBAPgSQLHost), the dictionary, statement parser and identifier manager (DBAPgDictionary),
 // the process class (uPgSQLProcess), the catalog query manager (DBAPgSQLQueryManager), the server,
-// database, schema and tablespace classes (PgServer, PgDatabase), the columns and their data
-// types (PgFields, PgDataTypes), the data grids' statements
+// database, schema and tablespace classes (PgServer, PgDatabase), the tables (PgTables), their
+// checks and foreign keys (PgConstraints), the columns and their data types (PgFields,
+// PgDataTypes), the data grids' statements
 // (PgSQLDataContainerImp), the dialect's word lists, the help topics and the help location by
 // server version. All answers are class-level; the manager holds no state. Object
 // kinds whose PostgreSQL classes are not built yet answer the framework's base classes.
@@ -32,6 +33,11 @@ class TPgClassManager : public TDBACoreClassManager {
     TVGObjectClass GetDatabaseClass() const override;
     TVGObjectClass GetNameSpaceClass() const override;
     TVGObjectClass GetTableSpaceClass() const override;
+    TVGObjectClass GetTableClass() const override;
+    TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass ownerClass) const override;
+    TVGObjectClass GetForeignKeyClass() const override;
+    TVGObjectClass GetForeignKeyPartClass() const override;
+    TVGObjectClass GetCheckClass(TVGObjectClass ownerClass = {}) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     TVGObjectClass GetProcessClass() const override;
     // By owner: the column variants' types, the table column's type, else the plain type.

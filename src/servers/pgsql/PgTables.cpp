@@ -1,0 +1,410 @@
+#include "PgTables.h"
+
+#include "DBACoreClassManager.h"
+#include "MetaField.h"
+#include "MetaIndex.h"
+#include "PgConstraints.h"
+#include "PgDatabase.h"
+#include "PgFields.h"
+#include "PgObjects.h"
+#include "PgSQLTextUtils.h"
+#include "StringProcs.h"
+#include "uLocalizer.h"
+
+namespace {
+
+// Kinds of the kernel's privilege table.
+constexpr int pkSelect = 1, pkInsert = 2, pkUpdate = 3, pkDelete = 4, pkRule = 19, pkReferences = 20,
+              pkTrigger = 21, pkTruncate = 47;
+
+const char* const OnCommitKeywords[] = {"PRESERVE ROWS", "DELETE ROWS", "DROP"};
+
+// A column the table takes from a parent and does not define itself.
+bool IsInheritedField(TMetaObject* object) {
+  auto* field = dynamic_cast<TPgField*>(object);
+  return field && !field->GetAttIsLocal();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TPgTable
+
+void TPgTable::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TDBACoreClassManager* manager = GetClassManager();
+  if (manager) {
+    const TDBACoreClassManagerMeta* kind = manager->ClassMethods();
+    classes.Add(kind->GetFieldClass(TPgTable::ClassRef()));
+    classes.Add(kind->GetIndexClass());
+    classes.Add(kind->GetForeignKeyClass());
+    classes.Add(kind->GetCheckClass(TPgTable::ClassRef()));
+    classes.Add(kind->GetTriggerClass(TPgTable::ClassRef()));
+    classes.Add(kind->GetRuleClass());
+  }
+  classes.Add(TMetaForeignKeyReference::ClassRef());
+  classes.Add(TPgParentTable::ClassRef());
+  if (serverVersion >= 90500) classes.Add(TPgRLSPolicy::ClassRef());
+  if (serverVersion >= 100000) classes.Add(TPgCustomPartition::ClassRef());
+}
+
+TPgDatabase* TPgTable::PgDatabase() {
+  TPgDatabase* database = nullptr;
+  AsPgDatabase(GetDatabase(), database);
+  return database;
+}
+
+void TPgTable::SetTableSpace(const QString& value) {
+  if (value == FTableSpace) return;
+  PropertyChanged(pgmdTableSpace);
+  FTableSpace = value;
+}
+
+void TPgTable::SetRowSecurityEnabled(bool value) {
+  if (value == FRowSecurity) return;
+  PropertyChanged(pgmdRowSecurity);
+  FRowSecurity = value;
+}
+
+void TPgTable::SetRowSecurityForced(bool value) {
+  if (value == FForceRowSecurity) return;
+  PropertyChanged(pgmdForceRowSecurity);
+  FForceRowSecurity = value;
+}
+
+void TPgTable::SetPartition(bool value) {
+  if (value == FPartition) return;
+  // DETACH names the parent: kept from while the table was a partition.
+  GetParentTableName();
+  PropertyChanged(pgmdPartition);
+  FPartition = value;
+}
+
+void TPgTable::SetPartitionKind(int value) {
+  if (value == FPartitionKind) return;
+  FPartitionKind = value;
+  if (FPartitions) FPartitions->Clear();
+}
+
+void TPgTable::SetWithOIDs(bool value) {
+  if (value == FWithOIDs) return;
+  PropertyChanged(pgmdWithOIDs);
+  FWithOIDs = value;
+}
+
+int TPgTable::GetFillFactor() {
+  return AtLeast(8, 2) ? FFillFactor : 100;
+}
+
+void TPgTable::SetFillFactor(int value) {
+  if (!AtLeast(8, 2) || value == FFillFactor) return;
+  PropertyChanged(pgmdFillFactor);
+  FFillFactor = value;
+}
+
+QString TPgTable::GetParentReference() {
+  const QString name = GetParentTableName();
+  TPgDatabase* database = PgDatabase();
+  if (!database || name.isEmpty()) return name;
+  if (TMetaTable* parent = FindPgTable(database, name)) return parent->GetDisplayName(1);
+  return database->QuoteQualifiedName(name);
+}
+
+void TPgTable::Assign(TObject* source) {
+  TMetaTable::Assign(source);
+  auto* other = dynamic_cast<TPgTable*>(source);
+  if (!other || other == this) return;
+  FTemporary = other->FTemporary;
+  FHasChild = other->FHasChild;
+  FPages = other->FPages;
+  FShared = other->FShared;
+  FTableSpace = other->FTableSpace;
+}
+
+void TPgTable::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaTable::LoadFromQuery(query, flags);
+  TPgDatabase* database = PgDatabase();
+  if (!database) return;
+  if (!database->AtLeast(8, 0))
+    FTableSpace.clear();
+  else if (query->FieldIsNullByName(QStringLiteral("tablespace")))
+    FTableSpace = database->GetTableSpace();
+  else
+    FTableSpace = query->GetString(QStringLiteral("tablespace"));
+  if (database->AtLeast(9, 5)) {
+    FRowSecurity = query->GetBooleanDef(QStringLiteral("rowsecurity"), false);
+    FForceRowSecurity = query->GetBooleanDef(QStringLiteral("forcerowsecurity"), false);
+  }
+  FWithOIDs = database->AtLeast(7, 2) ? query->GetBooleanDef(QStringLiteral("withoids"), false) : true;
+  if (database->AtLeast(10, 0)) {
+    FPartitioned = query->GetBooleanDef(QStringLiteral("is_partitioned"), false);
+    if (FPartitioned) {
+      FPartitionKind = query->GetString(QStringLiteral("partitioning_strategy")) == u"r" ? ppkRange : ppkList;
+      FPartitionKey = query->GetString(QStringLiteral("partition_key")).trimmed();
+      FPartitionAttributes = query->GetString(QStringLiteral("partitioning_attributes"));
+    }
+    FPartition = query->GetBooleanDef(QStringLiteral("is_partition"), false);
+    if (FPartition) {
+      FParentTableName.clear();
+      QString bound = query->GetString(QStringLiteral("partition_bound"));
+      bound.remove(QStringLiteral("FOR VALUES"));
+      FPartitionBound = bound.trimmed();
+    }
+  }
+  if (database->AtLeast(8, 2) && (flags & 1)) {
+    FRelationOptions = ParseArrayText(query->GetString(QStringLiteral("reloptions")));
+    FFillFactor = 100;
+    for (const QString& option : FRelationOptions) {
+      const qsizetype equals = option.indexOf(u'=');
+      if (equals < 0 || option.left(equals).trimmed().compare(u"FILLFACTOR", Qt::CaseInsensitive) != 0)
+        continue;
+      bool ok = false;
+      const int value = option.mid(equals + 1).trimmed().toInt(&ok);
+      FFillFactor = ok ? value : 100;
+    }
+  }
+  if (flags & 1) {
+    FTemporary = GetName().left(8).compare(u"pg_temp_", Qt::CaseInsensitive) == 0;
+    FHasChild = query->GetBooleanDef(QStringLiteral("HasChild"), false);
+    FPages = query->GetIntegerDef(QStringLiteral("Pages"), 0);
+    FRowCount = PgFloatTextToInt64(query->GetString(QStringLiteral("Rows")));
+    FShared = query->GetBooleanDef(QStringLiteral("Shared"), false);
+  }
+}
+
+void TPgTable::CreateChildLists() {
+  TMetaTable::CreateChildLists();
+  SetupChildList(true, FParents, -1, false, TMetaObjectList::ClassRef(), TPgParentTable::ClassRef());
+  SetupChildList(AtLeast(9, 5), FPolicies, -1, false, TMetaRLSPolicies::ClassRef(), TPgRLSPolicy::ClassRef());
+  SetupChildList(AtLeast(10, 0), FPartitions, -1, false, TMetaObjectList::ClassRef(),
+                 TPgCustomPartition::ClassRef());
+}
+
+const QString& TPgTable::GetPartitionKey() {
+  if (!FPartitionKey.isEmpty() || FPartitionAttributes.isEmpty()) return FPartitionKey;
+  TMetaObjectList* fields = GetFields();
+  if (!fields) return FPartitionKey;
+  if (fields->GetCount() == 0) fields->Refresh(rfRows, TMetadataFilter());
+  QStringList names;
+  for (const QString& item : FPartitionAttributes.split(u' ', Qt::SkipEmptyParts)) {
+    const int number = item.toInt();
+    if (number < 1 || number > fields->GetCount()) continue;
+    names << fields->GetItem(number - 1)->GetDisplayName(0);
+  }
+  FPartitionKey = names.join(QStringLiteral(", "));
+  return FPartitionKey;
+}
+
+const QString& TPgTable::GetParentTableName() {
+  if (FPartition && FParentTableName.isEmpty() && FParents && !IsNew()) {
+    if (FParents->GetCount() == 0) FParents->Refresh(rfRows, TMetadataFilter());
+    if (FParents->GetCount() > 0) FParentTableName = FParents->GetItem(0)->GetName();
+  }
+  return FParentTableName;
+}
+
+void TPgTable::GetTableScript(bool withIndexes, QString& text) {
+  GetCreateTableScript(true, true, text, true, true, withIndexes);
+  if (FPartition) {
+    const QString empty = QStringLiteral(" (\r\n\r\n)");
+    const qsizetype at = text.indexOf(empty);
+    if (at >= 0) text.replace(at, empty.size(), QStringLiteral("\r\n "));
+  }
+}
+
+QString TPgTable::AlterTable(const QString& action) {
+  return QStringLiteral("ALTER TABLE %1\r\n  %2;").arg(GetDisplayName(1), action);
+}
+
+void TPgTable::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  text.clear();
+  if (!item) return;
+  TPgDatabase* database = PgDatabase();
+  switch (item->Detail) {
+    case pgmdTableSpace:
+      text = AlterTable(QStringLiteral("SET TABLESPACE ") +
+                        (database ? database->QuoteIdentifier(FTableSpace) : FTableSpace));
+      return;
+    case pgmdRowSecurity:
+      text = AlterTable(FRowSecurity ? QStringLiteral("ENABLE ROW LEVEL SECURITY")
+                                     : QStringLiteral("DISABLE ROW LEVEL SECURITY"));
+      return;
+    case pgmdForceRowSecurity:
+      text = AlterTable(FForceRowSecurity ? QStringLiteral("FORCE ROW LEVEL SECURITY")
+                                          : QStringLiteral("NO FORCE ROW LEVEL SECURITY"));
+      return;
+    case pgmdPartition:
+      text = FPartition ? QStringLiteral("ALTER TABLE %1\r\n  ATTACH PARTITION %2\r\n  FOR VALUES %3;")
+                              .arg(GetParentReference(), GetDisplayName(1), FPartitionBound)
+                        : QStringLiteral("ALTER TABLE %1\r\n  DETACH PARTITION %2;")
+                              .arg(GetParentReference(), GetDisplayName(1));
+      return;
+    case pgmdWithOIDs:
+    case pgmdFillFactor:
+      // Written after the base script.
+      return;
+    default:
+      TMetaTable::GetAlterPropertyScript(item, text);
+  }
+}
+
+void TPgTable::GetAlterScript(QString& text) {
+  TMetaTable::GetAlterScript(text);
+  if (HasChangeDetail(pgmdWithOIDs) && !FWithOIDs)
+    AppendParagraph(text, AlterTable(QStringLiteral("SET WITHOUT OIDS")));
+  if (HasChangeDetail(pgmdFillFactor) && AtLeast(8, 2)) {
+    const QString clause = FillFactorClause();
+    if (!clause.isEmpty()) AppendParagraph(text, AlterTable(QStringLiteral("SET (%1)").arg(clause)));
+  }
+}
+
+void TPgTable::GetTypeKeyword(int purpose, QString& text) {
+  if (purpose == kpGrant) {
+    text.clear();
+    return;
+  }
+  TMetaTable::GetTypeKeyword(purpose, text);
+}
+
+int TPgTable::GetImageIndex() {
+  if (FPartition) return 333;
+  if (FPartitioned) return 335;
+  if (FParents && FParents->GetCount() > 0) return 115;
+  return TMetaTable::GetImageIndex();
+}
+
+void TPgTable::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = 0;
+  for (int kind : {pkSelect, pkInsert, pkUpdate, pkDelete, pkReferences, pkTrigger})
+    privileges |= TPrivilegeSet(1) << kind;
+  if (!AtLeast(8, 2)) privileges |= TPrivilegeSet(1) << pkRule;
+  if (AtLeast(8, 4)) privileges |= TPrivilegeSet(1) << pkTruncate;
+}
+
+void TPgTable::GetInfoText(QString& text) {
+  TMetaTable::GetInfoText(text);
+  if (!FPartition && FParents && FParents->GetCount() > 0) {
+    QStringList names;
+    for (int i = 0; i < FParents->GetCount(); ++i) names << FParents->GetItem(i)->GetName();
+    AppendInfoLine(text, LocalizeText(QStringLiteral("langInheritsFrom"), QStringLiteral("Inherits From")),
+                   names.join(QStringLiteral(", ")));
+  } else if (FPartition) {
+    AppendInfoLine(text, LocalizeText(QStringLiteral("langPartitionOf"), QStringLiteral("Partition of")),
+                   GetParentTableName());
+  }
+}
+
+bool TPgTable::CheckRecommendations(QString& message) {
+  return FPartitioned || TMetaTable::CheckRecommendations(message);
+}
+
+void TPgTable::GetCreateTableNameSuffix(QString& text) {
+  text = FPartition ? QStringLiteral("\r\n  PARTITION OF %1").arg(GetParentReference()) : QString();
+}
+
+void TPgTable::GetCreateTableBody(bool withPrimaryKey, bool withIndexes, QString& text, bool withChecks,
+                                  bool withForeignKeys) {
+  TMetaTable::GetCreateTableBody(withPrimaryKey, withIndexes, text, withChecks, withForeignKeys);
+  TMetaObjectList* fields = GetFields();
+  if (!fields) return;
+  // The parent defines inherited columns: their lines (padded as the base pads them) leave.
+  int width = 0;
+  for (int i = 0; i < fields->GetCount(); ++i)
+    width = std::max(width, int(fields->GetItem(i)->GetDisplayName(0).size()));
+  QStringList lines = text.split(QStringLiteral(",\r\n"));
+  for (int i = 0; i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
+    if (!field || field->IsDeleted() || !IsInheritedField(field)) continue;
+    QString definition;
+    field->GetColumnDefinition(definition);
+    lines.removeOne(QStringLiteral("  ") + field->GetDisplayName(0).leftJustified(width) +
+                    QStringLiteral("  ") + definition);
+  }
+  text = lines.join(QStringLiteral(",\r\n"));
+}
+
+QString TPgTable::FillFactorClause() {
+  const int fillFactor = GetFillFactor();
+  return fillFactor != 100 || (IsSaving() && !IsNew()) ? QStringLiteral("FILLFACTOR = %1").arg(fillFactor)
+                                                       : QString();
+}
+
+QString TPgTable::StorageClause() {
+  if (!AtLeast(8, 2)) return FWithOIDs ? QStringLiteral("WITH OIDS") : QStringLiteral("WITHOUT OIDS");
+  QString entries;
+  // Tables have no OIDs from 12 on: only the storage parameters remain.
+  if (!AtLeast(12, 0))
+    entries = QStringLiteral("OIDS = %1").arg(FWithOIDs ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  AppendWithSeparator(entries, FillFactorClause(), QStringLiteral(",\r\n  "));
+  return entries.isEmpty() ? QString() : QStringLiteral("WITH (\r\n  %1\r\n)").arg(entries);
+}
+
+void TPgTable::GetTableOptionsClause(QString& text) {
+  text.clear();
+  TPgDatabase* database = PgDatabase();
+  const QString separator = QStringLiteral("\r\n");
+  if (FPartition) AppendWithSeparator(text, QStringLiteral("FOR VALUES %1").arg(FPartitionBound), separator);
+  if (FPartitioned)
+    AppendWithSeparator(text,
+                        QStringLiteral("PARTITION BY %1 (%2)")
+                            .arg(FPartitionKind == ppkList ? QStringLiteral("LIST") : QStringLiteral("RANGE"),
+                                 GetPartitionKey()),
+                        separator);
+  if (!FPartition && FParents && FParents->GetCount() > 0) {
+    QStringList parents;
+    for (int i = 0; i < FParents->GetCount(); ++i) {
+      const QString name = FParents->GetItem(i)->GetName();
+      TMetaTable* parent = FindPgTable(database, name);
+      parents << (parent ? parent->GetDisplayName(1) : database ? database->QuoteQualifiedName(name) : name);
+    }
+    AppendWithSeparator(text, QStringLiteral("INHERITS (%1)").arg(parents.join(QStringLiteral(", "))),
+                        separator);
+  }
+  if (FTemporary && IsNew() && AtLeast(7, 4) && FOnCommitAction >= 0 && FOnCommitAction < 3)
+    AppendWithSeparator(text,
+                        QStringLiteral(" ON COMMIT %1").arg(QLatin1String(OnCommitKeywords[FOnCommitAction])),
+                        separator);
+  AppendWithSeparator(text, StorageClause(), separator);
+  if (database && AtLeast(8, 0) && !FTableSpace.isEmpty() && FTableSpace != database->GetTableSpace())
+    AppendWithSeparator(text, QStringLiteral("TABLESPACE ") + database->QuoteIdentifier(FTableSpace),
+                        separator);
+  if (text.isEmpty()) return;
+  text.replace(separator, QStringLiteral("\r\n  "));
+  text.prepend(u' ');
+}
+
+void TPgTable::GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QString& text, bool withChecks) {
+  text.clear();
+  if (TMetaObjectList* fields = GetFields()) {
+    for (int i = 0; i < fields->GetCount(); ++i) {
+      auto* field = dynamic_cast<TPgField*>(fields->GetItem(i));
+      if (!field || field->IsDeleted()) continue;
+      QString extra;
+      field->GetStatisticsScript(false, extra);
+      AppendParagraph(text, extra);
+    }
+  }
+  // A table re-created from its script keeps its row-level security.
+  if (FRowSecurity) AppendParagraph(text, AlterTable(QStringLiteral("ENABLE ROW LEVEL SECURITY")));
+  if (FForceRowSecurity) AppendParagraph(text, AlterTable(QStringLiteral("FORCE ROW LEVEL SECURITY")));
+  QString children;
+  TMetaTable::GetChildObjectsScript(withIndexes, withForeignKeys, children, withChecks);
+  AppendParagraph(text, children);
+}
+
+bool TPgTable::IsScriptableChildList(TVGObjectList* list) {
+  // Parents are named in INHERITS; partitions are tables of their own.
+  if (list && (list == FParents.get() || list == FPartitions.get())) return false;
+  return TMetaTable::IsScriptableChildList(list);
+}
+
+void TPgTable::GetFieldNameByNumber(int number, QString& name) {
+  if (number == -2) {
+    name = QStringLiteral("oid");
+    return;
+  }
+  TMetaTable::GetFieldNameByNumber(number, name);
+}
+
+bool TPgTable::AllowsNoFields() {
+  return AtLeast(7, 4);
+}

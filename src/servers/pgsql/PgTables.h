@@ -1,0 +1,160 @@
+#pragma once
+// The PostgreSQL table (TPgTable): the object a comparison reads from when PostgreSQL is the
+// source. It reads the table row of the catalog query manager (DBAPgSQLQueryManager: "tablespace",
+// "rowsecurity", "forcerowsecurity", the partitioning columns, "withoids", "reloptions" and on a
+// full load the statistics) and writes the PostgreSQL parts of CREATE TABLE: PARTITION OF after the
+// name of a partition, then FOR VALUES, PARTITION BY, INHERITS, ON COMMIT, the WITH (...) storage
+// options and TABLESPACE after the column list. Inherited columns (a partition's, a child's) are
+// left out of the column list: the parent gives them. ALTER statements cover the tablespace,
+// row-level security, attaching and detaching a partition, OIDs and the fill factor.
+//
+// It owns, beyond the framework's lists, the parent tables of an inheriting table (TPgParentTable,
+// named by the parent's qualified name, in INHERITS order), the row-level security policies (from
+// 9.5) and the partitions of a partitioned table (from 10).
+//
+// Usage:
+//   auto* table = static_cast<TPgTable*>(schema->FindMetaChild("t", TMetaTable::ClassRef()));
+//   table->RefreshFully();
+//   QString sql; table->GetDefinition(sql);   // CREATE TABLE ... PARTITION BY RANGE (id); ...
+//
+// Threads: the metadata model's (one thread at a time). Secrets: none.
+
+#include "DBACoreEngine.h"
+#include "MetaTable.h"
+
+class TPgDatabase;
+
+// Change details of a PostgreSQL table beyond the framework's.
+enum : int {
+  pgmdTableSpace = 9,
+  pgmdRowSecurity = 1001,
+  pgmdForceRowSecurity = 1002,
+  pgmdPartition = 1003,
+  pgmdWithOIDs = 1004,
+  pgmdFillFactor = 1005,
+};
+
+// Partitioning strategies.
+enum : int { ppkRange = 0, ppkList = 1 };
+
+class TPgTable : public TMetaTable {
+ public:
+  struct TClassMethods : TMetaTable::TClassMethods {
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
+  VG_OBJECT(TPgTable, TMetaTable)
+ public:
+  using TMetaTable::TMetaTable;
+
+  // The name begins with "pg_temp_" (in any case).
+  bool IsTemporary() const { return FTemporary; }
+  bool HasChild() const { return FHasChild; }
+  int GetPages() const { return FPages; }
+  qint64 GetRowCount() const { return FRowCount; }
+  bool IsShared() const { return FShared; }
+  // 0 PRESERVE ROWS, 1 DELETE ROWS, 2 DROP.
+  int GetOnCommitAction() const { return FOnCommitAction; }
+  void SetOnCommitAction(int value) { FOnCommitAction = value; }
+  const QString& GetTableSpace() const { return FTableSpace; }
+  void SetTableSpace(const QString& value);
+  bool IsRowSecurityEnabled() const { return FRowSecurity; }
+  void SetRowSecurityEnabled(bool value);
+  bool IsRowSecurityForced() const { return FForceRowSecurity; }
+  void SetRowSecurityForced(bool value);
+  bool IsPartitioned() const { return FPartitioned; }
+  void SetPartitioned(bool value) { FPartitioned = value; }
+  int GetPartitionKind() const { return FPartitionKind; }
+  // Switching the kind empties the partition list.
+  void SetPartitionKind(int value);
+  // A key of plain columns is named from the loaded fields on first use.
+  const QString& GetPartitionKey();
+  void SetPartitionKey(const QString& value) { FPartitionKey = value; }
+  bool IsPartition() const { return FPartition; }
+  void SetPartition(bool value);
+  // The first parent's name; the parent list is loaded on first use.
+  const QString& GetParentTableName();
+  void SetParentTableName(const QString& value) { FParentTableName = value; }
+  // The bound without the words FOR VALUES.
+  const QString& GetPartitionBound() const { return FPartitionBound; }
+  void SetPartitionBound(const QString& value) { FPartitionBound = value; }
+  bool GetWithOIDs() const { return FWithOIDs; }
+  void SetWithOIDs(bool value);
+  // The storage parameters as name=value texts.
+  const QStringList& GetRelationOptions() const { return FRelationOptions; }
+  // 100 before 8.2.
+  int GetFillFactor();
+  void SetFillFactor(int value);
+
+  TMetaObjectList* GetParentTables() const { return FParents.get(); }
+  TMetaObjectList* GetPolicies() const { return FPolicies.get(); }
+  TMetaObjectList* GetPartitions() const { return FPartitions.get(); }
+  // The parent's quoted qualified name where the database holds it; else the stored name.
+  QString GetParentReference();
+
+  void Assign(TObject* source) override;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void CreateChildLists() override;
+  // The CREATE TABLE script with its child objects (indexes when asked); a partition without
+  // columns of its own is written without a column list.
+  void GetTableScript(bool withIndexes, QString& text);
+  void GetDefinition(QString& text) override { GetTableScript(true, text); }
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  void GetAlterScript(QString& text) override;
+  void GetTypeKeyword(int purpose, QString& text) override;
+  bool CanChangeOwner() override { return true; }
+  // Own images for a child table, a partition and a partitioned table.
+  int GetImageIndex() override;
+  // Select, Insert, Update, Delete, References, Trigger; Rule before 8.2; Truncate from 8.4.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
+  // The base text, then the parents of an inheriting table or the table a partition belongs to.
+  void GetInfoText(QString& text) override;
+  bool CheckRecommendations(QString& message) override;
+  bool CanEmpty() override { return TMetaTable::CanEmpty() && !FPartitioned; }
+  bool SupportsRules() override { return true; }
+  bool SupportsTriggers() override { return true; }
+  bool SupportsForeignKeys() override { return true; }
+  bool SupportsChecks() override { return true; }
+  bool CheckConnectionOnEmpty() override { return true; }
+  void GetCreateTableNameSuffix(QString& text) override;
+  void GetCreateTableBody(bool withPrimaryKey, bool withIndexes, QString& text, bool withChecks,
+                          bool withForeignKeys) override;
+  void GetTableOptionsClause(QString& text) override;
+  void GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QString& text, bool withChecks) override;
+  bool IsScriptableChildList(TVGObjectList* list) override;
+  void GetFieldNameByNumber(int number, QString& name) override;
+  bool AllowsNoFields() override;
+
+ private:
+  TPgDatabase* PgDatabase();
+  bool AtLeast(int major, int minor) { return IsServerVersion(major, minor, 0, 0); }
+  // "ALTER TABLE <this>\r\n  <action>;".
+  QString AlterTable(const QString& action);
+  // The WITH (...) clause of the storage options; WITH[OUT] OIDS before 8.2.
+  QString StorageClause();
+  // "FILLFACTOR = n" when the fill factor is not 100 or an existing table is saved.
+  QString FillFactorClause();
+
+  bool FTemporary = false;
+  bool FHasChild = false;
+  int FPages = 0;
+  qint64 FRowCount = 0;
+  bool FShared = false;
+  int FOnCommitAction = 0;
+  QString FTableSpace;
+  bool FRowSecurity = false;
+  bool FForceRowSecurity = false;
+  bool FPartitioned = false;
+  int FPartitionKind = ppkRange;
+  QString FPartitionKey;
+  // The attribute numbers of a key of plain columns, as loaded.
+  QString FPartitionAttributes;
+  bool FPartition = false;
+  QString FParentTableName;
+  QString FPartitionBound;
+  bool FWithOIDs = false;
+  QStringList FRelationOptions;
+  int FFillFactor = 100;
+  TOwned<TMetaObjectList> FParents;
+  TOwned<TMetaObjectList> FPolicies;
+  TOwned<TMetaObjectList> FPartitions;
+};

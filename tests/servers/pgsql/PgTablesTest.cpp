@@ -1,0 +1,235 @@
+// PostgreSQL tables and their constraints on the loopback test server: a fixture schema with
+// inheritance, partitions, a foreign key with MATCH FULL and deferral, checks, a fill factor,
+// row-level security and mixed-case and reserved-word names loads with what the server holds;
+// the CREATE scripts run in a second schema and the tables re-load with equal scripts.
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include "MetaIndex.h"
+#include "PgConstraints.h"
+#include "PgScratchSchema.h"
+#include "PgTables.h"
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const char* const FixtureScript =
+    "CREATE SCHEMA %1;"
+    "CREATE TABLE %1.parent (id integer PRIMARY KEY, code text NOT NULL UNIQUE,"
+    "  CONSTRAINT ck_code CHECK (length(code) > 1)) WITH (fillfactor=70);"
+    "CREATE TABLE %1.child (extra date) INHERITS (%1.parent);"
+    "CREATE TABLE %1.pair (a integer, b text, PRIMARY KEY (b, a));"
+    "CREATE TABLE %1.\"Select\" (\"Order\" integer PRIMARY KEY, p integer, q text,"
+    "  CONSTRAINT \"Fk Mixed\" FOREIGN KEY (q, p) REFERENCES %1.pair (b, a)"
+    "  MATCH FULL ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED);"
+    "ALTER TABLE %1.\"Select\" ENABLE ROW LEVEL SECURITY, FORCE ROW LEVEL SECURITY;"
+    "CREATE TABLE %1.\"User\" (\"Order\" integer PRIMARY KEY, p integer REFERENCES %1.parent (id)"
+    "  MATCH FULL ON UPDATE SET NULL DEFERRABLE, \"from\" text CHECK (\"from\" <> ''));"
+    "ALTER TABLE %1.\"User\" ENABLE ROW LEVEL SECURITY;"
+    "CREATE TABLE %1.measures (id integer, at date) PARTITION BY RANGE (id);"
+    "CREATE TABLE %1.m1 PARTITION OF %1.measures FOR VALUES FROM (1) TO (10);"
+    "CREATE TABLE %1.twokey (id integer, at date) PARTITION BY RANGE (at, id);"
+    "CREATE TABLE %1.lst (k text, v integer) PARTITION BY LIST (lower(k));";
+
+// In the order their scripts can run. Keys of several columns and unique constraints are written
+// by the index class: the tables here hold none.
+const char* const TableNames[] = {"parent", "child", "User", "measures", "m1", "lst"};
+
+class PgTablesOnServer : public PgScratchSchemaTest {
+ protected:
+  void SetUp() override {
+    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    Open(QStringLiteral("pg5_t"), QString::fromLatin1(FixtureScript).arg(QStringLiteral("pg5_t")));
+    Load(Schema);
+  }
+  void TearDown() override {
+    if (Database) Exec(QStringLiteral("DROP SCHEMA IF EXISTS pg5_t2 CASCADE;"));
+    PgScratchSchemaTest::TearDown();
+  }
+  void Load(TPgNameSpace* schema) {
+    Database->SetLastSystemOID(16383);
+    schema->SetNew(false);
+    schema->CreateChildLists();
+    schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  }
+  static TPgTable* Table(TPgNameSpace* schema, const char* name) {
+    auto* table =
+        dynamic_cast<TPgTable*>(schema->FindMetaChild(QString::fromUtf8(name), TMetaTable::ClassRef()));
+    if (table) table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    return table;
+  }
+  TPgTable* Table(const char* name) { return Table(Schema, name); }
+};
+
+TEST_F(PgTablesOnServer, TablesLoadWithTheirCatalogProperties) {
+  TPgTable* parent = Table("parent");
+  ASSERT_NE(parent, nullptr);
+  EXPECT_EQ(parent->GetFillFactor(), 70);
+  ASSERT_EQ(parent->GetIndexes()->GetCount(), 2);
+  // The primary key's index comes first, though its name sorts after the unique ones.
+  EXPECT_TRUE(static_cast<TMetaIndex*>(parent->GetIndexes()->GetItem(0))->IsPrimary());
+  ASSERT_EQ(parent->GetChecks()->GetCount(), 1);
+  EXPECT_EQ(static_cast<TPgCheck*>(parent->GetChecks()->GetItem(0))->GetCondition(), u"length(code) > 1");
+
+  TPgTable* child = Table("child");
+  ASSERT_NE(child, nullptr);
+  ASSERT_EQ(child->GetParentTables()->GetCount(), 1);
+  EXPECT_EQ(child->GetParentTables()->GetItem(0)->GetName(), u"pg5_t.parent");
+  QString options;
+  child->GetTableOptionsClause(options);
+  EXPECT_TRUE(options.startsWith(u" INHERITS (pg5_t.parent)")) << qPrintable(options);
+  QString info;
+  child->GetInfoText(info);
+  EXPECT_TRUE(info.contains(u"pg5_t.parent")) << qPrintable(info);
+  // The test servers are all 8.4 or later: TRUNCATE and no RULE.
+  TMetaObject::TPrivilegeSet privileges = 0;
+  child->GetObjectPrivileges(privileges);
+  EXPECT_EQ(privileges,
+            (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4) | (1u << 20) | (1u << 21) | (1ull << 47));
+
+  TPgTable* select = Table("Select");
+  ASSERT_NE(select, nullptr);
+  EXPECT_TRUE(select->IsRowSecurityEnabled());
+  EXPECT_TRUE(select->IsRowSecurityForced());
+  EXPECT_FALSE(child->IsRowSecurityEnabled());
+  ASSERT_EQ(select->GetForeignKeys()->GetCount(), 1);
+  auto* key = dynamic_cast<TPgForeignKey*>(select->GetForeignKeys()->GetItem(0));
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->GetMatchType(), pmtFull);
+  EXPECT_TRUE(key->IsDeferrable());
+  EXPECT_TRUE(key->IsInitiallyDeferred());
+  EXPECT_EQ(key->GetDeleteRule(), frCascade);
+  EXPECT_EQ(key->GetUpdateRule(), frNoAction);
+  QString columns;
+  key->GetColumnNamesText(false, columns);
+  EXPECT_EQ(columns, u"q, p");
+  QString definition;
+  key->GetDefinition(definition);
+  EXPECT_TRUE(definition.contains(
+      u"REFERENCES pg5_t.pair(b, a)\r\n    MATCH FULL\r\n    ON DELETE CASCADE\r\n    DEFERRABLE\r\n"
+      u"    INITIALLY DEFERRED"))
+      << qPrintable(definition);
+  EXPECT_TRUE(definition.contains(u"ALTER TABLE pg5_t.\"Select\"")) << qPrintable(definition);
+  EXPECT_TRUE(definition.contains(u"CONSTRAINT \"Fk Mixed\"")) << qPrintable(definition);
+  EXPECT_FALSE(key->IsModified());
+
+  TPgTable* measures = Table("measures");
+  ASSERT_NE(measures, nullptr);
+  EXPECT_TRUE(measures->IsPartitioned());
+  EXPECT_EQ(measures->GetPartitionKind(), ppkRange);
+  EXPECT_EQ(measures->GetPartitionKey(), u"id");
+  // Attribute numbers in key order, named as the fields are quoted.
+  TPgTable* twoKey = Table("twokey");
+  ASSERT_NE(twoKey, nullptr);
+  EXPECT_EQ(twoKey->GetPartitionKey(), u"\"at\", id");
+  TPgTable* lst = Table("lst");
+  ASSERT_NE(lst, nullptr);
+  EXPECT_EQ(lst->GetPartitionKind(), ppkList);
+  EXPECT_EQ(lst->GetPartitionKey(), u"lower(k)");
+
+  TPgTable* m1 = Table("m1");
+  ASSERT_NE(m1, nullptr);
+  EXPECT_TRUE(m1->IsPartition());
+  EXPECT_EQ(m1->GetParentTableName(), u"pg5_t.measures");
+  EXPECT_EQ(m1->GetPartitionBound(), u"FROM (1) TO (10)");
+  QString create;
+  m1->GetDefinition(create);
+  EXPECT_TRUE(
+      create.startsWith(u"CREATE TABLE pg5_t.m1\r\n  PARTITION OF pg5_t.measures\r\n  FOR VALUES FROM (1) "
+                        u"TO (10)"))
+      << qPrintable(create);
+}
+
+TEST_F(PgTablesOnServer, CreateScriptsRunElsewhereAndReloadEqual) {
+  QStringList scripts;
+  for (const char* name : TableNames) {
+    TPgTable* table = Table(name);
+    ASSERT_NE(table, nullptr) << name;
+    QString script;
+    table->GetTableScript(false, script);
+    scripts << script;
+  }
+  Exec(QStringLiteral("DROP SCHEMA IF EXISTS pg5_t2 CASCADE; CREATE SCHEMA pg5_t2;"));
+  for (const QString& script : scripts) {
+    QString moved = script;
+    moved.replace(QStringLiteral("pg5_t."), QStringLiteral("pg5_t2."));
+    SCOPED_TRACE(moved.toStdString());
+    ASSERT_NO_THROW(Exec(moved));
+  }
+  auto* copy = static_cast<TPgNameSpace*>(Database->GetNameSpaces()->AddNew());
+  copy->SetObjectName(QStringLiteral("pg5_t2"));
+  copy->SetOID(Value(QStringLiteral("SELECT oid FROM pg_namespace WHERE nspname = 'pg5_t2'")).toLongLong());
+  Load(copy);
+  for (int i = 0; i < int(std::size(TableNames)); ++i) {
+    TPgTable* table = Table(copy, TableNames[i]);
+    ASSERT_NE(table, nullptr) << TableNames[i];
+    QString script;
+    table->GetTableScript(false, script);
+    script.replace(QStringLiteral("pg5_t2."), QStringLiteral("pg5_t."));
+    EXPECT_EQ(script, scripts[i]);
+  }
+}
+
+TEST_F(PgTablesOnServer, AlterScriptsChangeSecurityStorageAndPartitions) {
+  TPgTable* user = Table("User");
+  TPgTable* parent = Table("parent");
+  TPgTable* m1 = Table("m1");
+  ASSERT_TRUE(user && parent && m1);
+  user->SetRowSecurityEnabled(false);
+  user->SetRowSecurityForced(true);
+  parent->SetFillFactor(50);
+  m1->SetPartition(false);
+  for (TPgTable* table : {user, parent, m1}) {
+    QString script;
+    table->GetAlterScript(script);
+    SCOPED_TRACE(script.toStdString());
+    ASSERT_FALSE(script.isEmpty());
+    ASSERT_NO_THROW(Exec(script));
+  }
+  EXPECT_EQ(
+      Rows(QStringLiteral("SELECT relrowsecurity, relforcerowsecurity, relispartition, reloptions FROM "
+                          "pg_class WHERE relnamespace = %1 AND relname IN ('User', 'parent', 'm1') "
+                          "ORDER BY relname COLLATE \"C\"")
+               .arg(Schema->GetOID()),
+           {QStringLiteral("relrowsecurity"), QStringLiteral("relforcerowsecurity"),
+            QStringLiteral("relispartition"), QStringLiteral("reloptions")}),
+      (QStringList{u"False|True|False|"_s, u"False|False|False|"_s, u"False|False|False|{fillfactor=50}"_s}));
+
+  // Attached again with its bound.
+  m1->ClearChanges();
+  m1->SetPartition(true);
+  QString attach;
+  m1->GetAlterScript(attach);
+  EXPECT_EQ(attach,
+            u"ALTER TABLE pg5_t.measures\r\n  ATTACH PARTITION pg5_t.m1\r\n  FOR VALUES FROM (1) TO (10);");
+  EXPECT_NO_THROW(Exec(attach));
+}
+
+TEST(PgForeignKeyRows, CatalogTextsAreRead) {
+  // Pairs up to the shorter array.
+  EXPECT_EQ(TPgForeignKey::ParseAttributeNumbers(u"{2,3}"_s), (QList<int>{2, 3}));
+  EXPECT_EQ(TPgForeignKey::ParseAttributeNumbers(u"1"_s), (QList<int>{1}));
+  EXPECT_TRUE(TPgForeignKey::ParseAttributeNumbers(u"{}"_s).isEmpty());
+  const std::pair<const char16_t*, quint8> rules[] = {
+      {u"r", frRestrict}, {u"C", frCascade}, {u"n", frSetNull},  {u"d", frSetDefault},
+      {u"a", frNoAction}, {u"", frNoAction}, {u"cc", frNoAction}};
+  for (const auto& [letter, rule] : rules)
+    EXPECT_EQ(TPgForeignKey::RuleFromLetter(QString::fromUtf16(letter)), rule)
+        << QString::fromUtf16(letter).toStdString();
+  TPgForeignKey key;
+  TPgCheck check;
+  QString keyword;
+  for (TMetaObject* constraint : std::initializer_list<TMetaObject*>{&key, &check}) {
+    constraint->GetTypeKeyword(kpComment, keyword);
+    EXPECT_EQ(keyword, u"CONSTRAINT");
+  }
+  key.SetMatchTypeText(u"full"_s);
+  EXPECT_EQ(key.GetMatchType(), pmtFull);
+  key.SetMatchTypeText(u"none of them"_s);
+  EXPECT_EQ(key.GetMatchType(), pmtSimple);
+}
+
+}  // namespace
