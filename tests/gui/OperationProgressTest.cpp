@@ -167,8 +167,15 @@ TEST_F(OperationProgress, YesCancelsAndASecondClickClosesOnlyAfterTheOperationRe
   Operation->WindDownMs = 400;
   auto form = MakeForm(200, false, true);
   Prompts.Script.Push(TPromptReply::Press(tdrYes));
-  QTimer::singleShot(100, form.get(), [&] { form->GetCancelButton()->click(); });
-  QTimer::singleShot(200, form.get(), [&] { form->GetCancelButton()->click(); });
+  // The clicks count from the run's first step, not from the form's construction: on a loaded
+  // machine the form may show late, and a click before the run starts is another case.
+  bool clicking = false;
+  Frame.OnUpdate = [&] {
+    if (clicking) return;
+    clicking = true;
+    QTimer::singleShot(50, form.get(), [&] { form->GetCancelButton()->click(); });
+    QTimer::singleShot(150, form.get(), [&] { form->GetCancelButton()->click(); });
+  };
   QElapsedTimer closedAt;
   QObject::connect(form.get(), &QDialog::finished, [&] { closedAt.start(); });
   EXPECT_EQ(form->exec(), QDialog::Rejected);
