@@ -15,25 +15,28 @@ SERVICE_HOST=127.0.0.1
 # Several work trees on one machine each run their own set of servers: a different
 # DB2PCP_SERVICES_DIR and DB2PCP_PORT_OFFSET keep the sets apart.
 PORT_OFFSET="${DB2PCP_PORT_OFFSET:-0}"
+# The ports lie below Linux's range for outgoing connections (32768-60999 by default): a port in
+# that range can be taken at any moment as the local end of some client connection, and the
+# server then fails to bind.
 
-PG_PORT=$((55432 + PORT_OFFSET))
+PG_PORT=$((25432 + PORT_OFFSET))
 PG_DATABASE=db2pcp_test
 PG_USER=db2pcp_test
 PG_PASSWORD='pg-Test-4711'
 PG_DB2_DATABASE=db2pcp_db2 # the DB2 stand-in on the same server
 
-MYSQL_PORT=$((53306 + PORT_OFFSET))
+MYSQL_PORT=$((23306 + PORT_OFFSET))
 MYSQL_DATABASE=db2pcp_test
 MYSQL_USER=db2pcp_test
 MYSQL_PASSWORD='my-Test-4711'
 
-FB_PORT=$((53050 + PORT_OFFSET))
+FB_PORT=$((23050 + PORT_OFFSET))
 FB_DATABASE=db2pcp_test # an alias, resolved by the server to the file in its folder
 FB_USER=DB2PCP_TEST
 FB_PASSWORD='fbTest47' # Srp accepts longer ones, the legacy plugin only 8 characters
 FB_SYSDBA_PASSWORD='fbAdmin7'
 
-SSH_PORT=$((52222 + PORT_OFFSET))
+SSH_PORT=$((22222 + PORT_OFFSET))
 SSH_USER=db2pcpssh # a login account with a password, made by `sshd start` (as root)
 SSH_PASSWORD='ssh-Test-4711'
 SSH_KEY_PASSPHRASE='key-Test-4711' # protects the test user's ed25519 key
