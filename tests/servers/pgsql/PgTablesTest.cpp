@@ -59,8 +59,8 @@ class PgTablesOnServer : public PgScratchSchemaTest {
   static TPgTable* Table(TPgNameSpace* schema, const char* name) {
     auto* table =
         dynamic_cast<TPgTable*>(schema->FindMetaChild(QString::fromUtf8(name), TMetaTable::ClassRef()));
-    // Two levels: the index columns decide how the keys are written.
-    if (table) table->RefreshChildren(rfRows | rfChildren | rfGrandChildren, {}, {}, TMetadataFilter());
+    // One level: the script reads the index columns it needs itself.
+    if (table) table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
     return table;
   }
   TPgTable* Table(const char* name) { return Table(Schema, name); }
