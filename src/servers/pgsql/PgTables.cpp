@@ -303,6 +303,14 @@ void TPgTable::GetCreateTableNameSuffix(QString& text) {
 
 void TPgTable::GetCreateTableBody(bool withPrimaryKey, bool withIndexes, QString& text, bool withChecks,
                                   bool withForeignKeys) {
+  // A stored index loaded without its columns would write its key as "PRIMARY KEY ()" and leave the
+  // column's own PRIMARY KEY in place as well: its columns are read first.
+  if (TMetaObjectList* indexes = withIndexes && !IsNew() ? GetIndexes() : nullptr)
+    for (int i = 0; i < indexes->GetCount(); ++i) {
+      auto* index = dynamic_cast<TMetaIndex*>(indexes->GetItem(i));
+      if (index && !index->IsNew() && index->GetColumns() && index->GetColumns()->GetRowsStamp() == 0)
+        index->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    }
   TMetaTable::GetCreateTableBody(withPrimaryKey, withIndexes, text, withChecks, withForeignKeys);
   TMetaObjectList* fields = GetFields();
   if (!fields) return;

@@ -21,7 +21,8 @@ const char* const FixtureScript =
     "CREATE TABLE %1.parent (id integer PRIMARY KEY, code text NOT NULL UNIQUE,"
     "  CONSTRAINT ck_code CHECK (length(code) > 1)) WITH (fillfactor=70);"
     "CREATE TABLE %1.child (extra date) INHERITS (%1.parent);"
-    "CREATE TABLE %1.pair (a integer, b text, PRIMARY KEY (b, a));"
+    "CREATE TABLE %1.pair (a integer, b text, c integer, PRIMARY KEY (b, a),"
+    "  CONSTRAINT uq_pair UNIQUE (c, a));"
     "CREATE TABLE %1.\"Select\" (\"Order\" integer PRIMARY KEY, p integer, q text,"
     "  CONSTRAINT \"Fk Mixed\" FOREIGN KEY (q, p) REFERENCES %1.pair (b, a)"
     "  MATCH FULL ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED);"
@@ -34,9 +35,9 @@ const char* const FixtureScript =
     "CREATE TABLE %1.twokey (id integer, at date) PARTITION BY RANGE (at, id);"
     "CREATE TABLE %1.lst (k text, v integer) PARTITION BY LIST (lower(k));";
 
-// In the order their scripts can run. Keys of several columns and unique constraints are written
-// by the index class: the tables here hold none.
-const char* const TableNames[] = {"parent", "child", "User", "measures", "m1", "lst"};
+// In the order their scripts can run; the scripts carry the tables' keys and indexes.
+const char* const TableNames[] = {"parent",   "child", "pair",   "Select", "User",
+                                  "measures", "m1",    "twokey", "lst"};
 
 class PgTablesOnServer : public PgScratchSchemaTest {
  protected:
@@ -58,10 +59,25 @@ class PgTablesOnServer : public PgScratchSchemaTest {
   static TPgTable* Table(TPgNameSpace* schema, const char* name) {
     auto* table =
         dynamic_cast<TPgTable*>(schema->FindMetaChild(QString::fromUtf8(name), TMetaTable::ClassRef()));
+    // One level: the script reads the index columns it needs itself.
     if (table) table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
     return table;
   }
   TPgTable* Table(const char* name) { return Table(Schema, name); }
+  // Constraints and index definitions of a schema's tables, without the schema's name.
+  QStringList KeysAndIndexes(const QString& schema) {
+    QStringList rows =
+        Rows(QStringLiteral("SELECT d FROM (SELECT c.relname || ' ' || x.contype::text || ' ' || "
+                            "pg_get_constraintdef(x.oid) AS d "
+                            "FROM pg_constraint x JOIN pg_class c ON c.oid = x.conrelid "
+                            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = '%1' "
+                            "UNION ALL SELECT tablename || ' ' || indexdef FROM pg_indexes "
+                            "WHERE schemaname = '%1') s ORDER BY d COLLATE \"C\"")
+                 .arg(schema),
+             {QStringLiteral("d")});
+    rows.replaceInStrings(schema + u'.', u"<schema>."_s);
+    return rows;
+  }
 };
 
 TEST_F(PgTablesOnServer, TablesLoadWithTheirCatalogProperties) {
@@ -149,7 +165,9 @@ TEST_F(PgTablesOnServer, CreateScriptsRunElsewhereAndReloadEqual) {
     TPgTable* table = Table(name);
     ASSERT_NE(table, nullptr) << name;
     QString script;
-    table->GetTableScript(false, script);
+    table->GetTableScript(true, script);
+    // Written once: either in the column's line or as the index's constraint.
+    EXPECT_LE(script.count(u"PRIMARY KEY"_s), 1) << qPrintable(script);
     scripts << script;
   }
   Exec(QStringLiteral("DROP SCHEMA IF EXISTS pg5_t2 CASCADE; CREATE SCHEMA pg5_t2;"));
@@ -167,10 +185,15 @@ TEST_F(PgTablesOnServer, CreateScriptsRunElsewhereAndReloadEqual) {
     TPgTable* table = Table(copy, TableNames[i]);
     ASSERT_NE(table, nullptr) << TableNames[i];
     QString script;
-    table->GetTableScript(false, script);
+    table->GetTableScript(true, script);
     script.replace(QStringLiteral("pg5_t2."), QStringLiteral("pg5_t."));
     EXPECT_EQ(script, scripts[i]);
   }
+  // Equal scripts could share a lost key: the server must hold the same keys and indexes in both.
+  const QStringList keys = KeysAndIndexes(QStringLiteral("pg5_t2"));
+  EXPECT_TRUE(keys.contains(u"pair p PRIMARY KEY (b, a)"_s)) << qPrintable(keys.join(u'\n'));
+  EXPECT_TRUE(keys.contains(u"pair u UNIQUE (c, a)"_s)) << qPrintable(keys.join(u'\n'));
+  EXPECT_EQ(keys, KeysAndIndexes(QStringLiteral("pg5_t")));
 }
 
 TEST_F(PgTablesOnServer, AlterScriptsChangeSecurityStorageAndPartitions) {
