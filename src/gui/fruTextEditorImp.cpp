@@ -2,8 +2,8 @@
 
 #include "uException.h"
 
-#include <QFile>
 #include <QIODevice>
+#include <QSaveFile>
 
 // --- option records ---
 
@@ -162,11 +162,12 @@ void TfrmTextEditorImp::SetSelection(int start, int end) {
 }
 
 void TfrmTextEditorImp::SaveToFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+  // The old file stays until the new one is whole: a failed write never leaves it cut short.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
     throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
   SaveToStream(&file);
-  if (!file.flush() || file.error() != QFileDevice::NoError)
+  if (file.error() != QFileDevice::NoError || !file.commit())
     throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
 }
 

@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -27,6 +26,7 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -1254,13 +1254,17 @@ void TfrmcxGrid::PrintTo(QPagedPaintDevice* device) {
 }
 
 void TfrmcxGrid::PrintToPdf(const QString& fileName) {
+  // Written through a save file: a file left from before never passes for this print, and it stays
+  // as it was when printing fails.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly))
+    throw EFileError(QStringLiteral("Cannot write the file \"%1\"").arg(fileName));
   {
-    QPdfWriter writer(fileName);
+    QPdfWriter writer(&file);
     writer.setTitle(FPrintCaption);
     PrintTo(&writer);
   }
-  QFile file(fileName);
-  if (!file.exists() || file.size() == 0)
+  if (file.size() == 0 || file.error() != QFileDevice::NoError || !file.commit())
     throw EFileError(QStringLiteral("Cannot write the file \"%1\"").arg(fileName));
 }
 
