@@ -69,6 +69,10 @@ QString TDataContainerImp::GetOrderedSelect(const QString& table, const QStringL
   return builder->GetSQL(false);
 }
 
+TOrderString TDataContainerImp::GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField*) {
+  return MakeOrderString(quotedColumn, odAscending);
+}
+
 std::unique_ptr<TSelectQueryBuilder> TDataContainerImp::CreateSelectQueryBuilder() {
   return std::unique_ptr<TSelectQueryBuilder>(GetSelectQueryBuilderClass().Create());
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 class TVGVersion;
+class TMetaField;
 class TDataContainerImp;
 using TDataContainerImpClass = TMetaClass<TDataContainerImp, const TVGVersion*>;
 
@@ -67,6 +68,12 @@ class TDataContainerImp : public TObject {
                                const QString& where) {
     return GetOrderedSelect(table, fields, order, where);
   }
+  // The ORDER BY term that makes this server return a comparison key column in the comparer's one
+  // order: text by the bytes of its UTF-8 (a proper prefix first), numbers by value, date-times by
+  // instant, binary by bytes, NULL before every value. The column name arrives quoted. The base
+  // gives the quoted name ascending; a server whose default collation or NULL placement differs
+  // says more (a binary collation on text keys, NULLS FIRST).
+  virtual TOrderString GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField* field);
   // An instance of GetSelectQueryBuilderClass.
   std::unique_ptr<TSelectQueryBuilder> CreateSelectQueryBuilder();
 
