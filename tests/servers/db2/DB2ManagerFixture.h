@@ -30,15 +30,7 @@ class DB2ManagerFixture : public ::testing::Test {
   void Connect() {
     MakeDatabase();
     ASSERT_NE(Db, nullptr);
-    THost* host = Db->GetHost();
-    host->SetDatabaseName(QStringLiteral("DB2SAMPLE"));
-    host->SetLogin(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
-    host->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
-    host->SetConnected(true);
-    ASSERT_TRUE(host->GetConnected());
-    auto* connection = dynamic_cast<TDB2Connection*>(host->GetConnection());
-    ASSERT_NE(connection, nullptr);
-    connection->SetStatementFilter(DB2StandInFilter);
+    ConnectDatabaseToDB2StandIn(Db);
   }
 
   // The schemas refreshed, and the named one.

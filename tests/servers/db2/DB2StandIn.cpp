@@ -1,5 +1,8 @@
 #include "DB2StandIn.h"
 
+#include "Host.h"
+#include "MetaDatabase.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -63,4 +66,16 @@ TOwned<TDB2Connection> ConnectDB2StandIn() {
   connection->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
   connection->Connect();
   return connection;
+}
+
+void ConnectDatabaseToDB2StandIn(TMetaDatabase* database) {
+  THost* host = database->GetHost();
+  host->SetDatabaseName(QStringLiteral("DB2SAMPLE"));
+  host->SetLogin(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
+  host->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
+  host->SetConnected(true);
+  ASSERT_TRUE(host->GetConnected());
+  auto* connection = dynamic_cast<TDB2Connection*>(host->GetConnection());
+  ASSERT_NE(connection, nullptr);
+  connection->SetStatementFilter(DB2StandInFilter);
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+class TMetaDatabase;
+
 // Writes the configuration once per process and answers its folder.
 const QString& DB2StandInConfigDir();
 
@@ -19,6 +21,10 @@ const QString& DB2StandInConfigDir();
 // clauses FOR FETCH ONLY, FOR READ ONLY and WITH UR, which the stand-in cannot parse); null when
 // the environment names no stand-in (the caller skips; under CI that is a failure).
 TOwned<TDB2Connection> ConnectDB2StandIn();
+
+// Connects a database object of the DB2 kind (current while it connects) to the stand-in through
+// its host, and installs the statement filter on the host's connection.
+void ConnectDatabaseToDB2StandIn(TMetaDatabase* database);
 
 // The filter itself.
 QString DB2StandInFilter(const QString& sql);

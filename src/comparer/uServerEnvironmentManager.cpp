@@ -1,0 +1,173 @@
+#include "uServerEnvironmentManager.h"
+
+#include "CurrentQueryManager.h"
+#include "DBACoreQueryManager.h"
+#include "MetaObject.h"
+#include "ServerManager.h"
+
+namespace {
+
+// Runs the action when the scope ends, also on an exception.
+template <typename F>
+class TScopeExit {
+ public:
+  explicit TScopeExit(F action) : FAction(std::move(action)) {}
+  ~TScopeExit() { FAction(); }
+  TScopeExit(const TScopeExit&) = delete;
+  TScopeExit& operator=(const TScopeExit&) = delete;
+
+ private:
+  F FAction;
+};
+
+TMetaObjectList* ChildListOf(TMetaObject* owner, TVGObjectClass itemClass) {
+  return dynamic_cast<TMetaObjectList*>(owner->FindChildListByItemClass(itemClass, false));
+}
+
+}  // namespace
+
+TServerEnvironmentManager::TServerEnvironmentManager(TFormManagerHooks formManagerHooks)
+    : FFormManagerHooks(std::move(formManagerHooks)) {
+  FTargetClassManager = GetClassManager();
+  if (!FTargetClassManager)
+    throw EServerKindNotAvailable(QStringLiteral(
+        "No target server environment: a class manager must be current before the comparison starts"));
+  FTargetQueryManager = GetQueryManager();
+  FTargetServerManager = GetServerManager();
+  if (FFormManagerHooks.GetCurrent) FTargetFormManager = FFormManagerHooks.GetCurrent();
+  FTargetRootDatabase = FTargetClassManager->ClassMethods()->CreateDatabase();
+  FTargetRootDatabase->ResetChangeState();
+}
+
+TServerEnvironmentManager::~TServerEnvironmentManager() {
+  ActivateTarget();
+  FTargetRootDatabase.reset();
+  FreeSourceEnvironment();
+}
+
+void TServerEnvironmentManager::SetGlobals(TDBACoreClassManager* classManager,
+                                           TDBACoreQueryManager* queryManager, TServerManager* serverManager,
+                                           QObject* formManager) {
+  SetCurrentClassManager(classManager);
+  SetQueryManager(queryManager);
+  SetServerManager(serverManager);
+  if (FFormManagerHooks.SetCurrent) FFormManagerHooks.SetCurrent(formManager);
+}
+
+void TServerEnvironmentManager::ActivateSource() {
+  SetGlobals(FSourceClassManager.get(), FSourceQueryManager.get(), FSourceServerManager.get(),
+             FSourceFormManager.get());
+}
+
+void TServerEnvironmentManager::ActivateTarget() {
+  SetGlobals(FTargetClassManager, FTargetQueryManager, FTargetServerManager, FTargetFormManager);
+}
+
+void TServerEnvironmentManager::SetSourceServerKind(const QString& kindName) {
+  // An unknown kind raises here, before the current source environment goes.
+  std::unique_ptr<TServerEnvironmentSetup> setup = GetServerEnvironmentSetup(kindName);
+  FreeSourceEnvironment();
+  try {
+    BuildSourceEnvironment(std::move(setup));
+  } catch (...) {
+    FreeSourceEnvironment();
+    throw;
+  }
+}
+
+void TServerEnvironmentManager::BuildSourceEnvironment(std::unique_ptr<TServerEnvironmentSetup> setup) {
+  FSourceSetup = std::move(setup);
+  // The class manager is current at once: the objects below ask the current one for their classes.
+  FSourceClassManager = CreateClassManager(FSourceSetup->GetClassManagerClass());
+  SetCurrentClassManager(FSourceClassManager.get());
+  if (FFormManagerHooks.Create)
+    FSourceFormManager = FFormManagerHooks.Create(FSourceClassManager.get(), *FSourceSetup);
+  FSourceQueryManager = FSourceClassManager->ClassMethods()->CreateQueryManager();
+  FSourceServerManager = std::make_unique<TServerManager>();
+  FSourceRootDatabase = FSourceClassManager->ClassMethods()->CreateDatabase();
+  FSourceRootDatabase->ResetChangeState();
+  FSourceRootDatabase->OnConnectionLost = FConnectionLostHandler;
+  ActivateSource();
+}
+
+void TServerEnvironmentManager::FreeSourceEnvironment() {
+  if (!FSourceSetup && !FSourceClassManager) return;
+  // The source objects go while their own kind is current; the target is current afterwards,
+  // whatever happens.
+  ActivateSource();
+  TScopeExit activateTarget([this] { ActivateTarget(); });
+  FSourceRootDatabase.reset();
+  FSourceQueryManager.reset();
+  FSourceServerManager.reset();
+  FSourceFormManager.reset();
+  FSourceClassManager.reset();
+  FSourceSetup.reset();
+}
+
+void TServerEnvironmentManager::GetTargetServerKindName(QString& name) const {
+  GetServerKindName(FTargetClassManager, name);
+}
+
+QString TServerEnvironmentManager::GetSourceServerKindName() const {
+  return FSourceSetup ? FSourceSetup->GetKindName() : QString();
+}
+
+void TServerEnvironmentManager::SetConnectionLostHandler(const TMetaDatabase::TConnectionLostEvent& handler) {
+  FConnectionLostHandler = handler;
+  FTargetRootDatabase->OnConnectionLost = handler;
+}
+
+void TServerEnvironmentManager::PrepareDatabaseForComparison(TMetaDatabase* database) {
+  VG_ASSERT(database, "No database to prepare");
+  const TDBACoreClassManagerMeta* kind = GetClassManager()->ClassMethods();
+  // The lists below are made of the current kind's classes: the database's side must be active.
+  if (!database->InheritsFrom(kind->GetDatabaseClass().Info()))
+    throw Exception(
+        QStringLiteral("The database %1 is not of the current server kind: activate its side first")
+            .arg(database->GetName()));
+  const TVGObjectClass tableClass = kind->GetTableClass();
+  const TVGObjectClass viewClass = kind->GetViewClass();
+  const TMetadataFilter filter;
+
+  database->RefreshObject(rfRows, filter);
+  database->RefreshChildren(rfList | rfChildren, {}, {}, filter);
+
+  // The lists whose items' children are loaded together: the schemas, whose tables and views
+  // come first; or the database's own table and view lists.
+  const bool schemas = database->HasNameSpaces();
+  std::vector<TMetaObjectList*> tableLists;
+  if (schemas) {
+    TMetaObjectList* nameSpaces = database->GetNameSpaces();
+    nameSpaces->RefreshItemsChildren(rfList | rfChildren, tableClass, {}, filter);
+    nameSpaces->RefreshItemsChildren(rfList | rfChildren, viewClass, {}, filter);
+    // Columns and foreign keys of every schema at once.
+    nameSpaces->RefreshItemsChildren(rfList | rfGrandChildren, kind->GetFieldClass(tableClass), tableClass,
+                                     filter);
+    nameSpaces->RefreshItemsChildren(rfList | rfGrandChildren, kind->GetFieldClass(viewClass), viewClass,
+                                     filter);
+    nameSpaces->RefreshItemsChildren(rfList | rfGrandChildren, kind->GetForeignKeyClass(), tableClass,
+                                     filter);
+    for (int i = 0; i < nameSpaces->GetCount(); ++i)
+      if (TMetaObject* schema = nameSpaces->GetMetaItem(i))
+        if (TMetaObjectList* tables = ChildListOf(schema, tableClass)) tableLists.push_back(tables);
+  } else if (TMetaObject* nameSpace = database->GetCurrentNameSpace()) {
+    // Without schemas the tables and views live in the database's one implicit schema.
+    TMetaObjectList* tables = ChildListOf(nameSpace, tableClass);
+    TMetaObjectList* views = ChildListOf(nameSpace, viewClass);
+    if (tables) {
+      tables->Refresh(rfList, filter);
+      tables->RefreshItemsChildren(rfList | rfChildren, kind->GetFieldClass(tableClass), {}, filter);
+      tables->RefreshItemsChildren(rfList | rfChildren, kind->GetForeignKeyClass(), {}, filter);
+      tableLists.push_back(tables);
+    }
+    if (views) {
+      views->Refresh(rfList, filter);
+      views->RefreshItemsChildren(rfList | rfChildren, kind->GetFieldClass(viewClass), {}, filter);
+    }
+  }
+  // The column pairs of the foreign keys lie one level deeper than a single refresh reaches from
+  // the schemas: one refresh per table list.
+  for (TMetaObjectList* tables : tableLists)
+    tables->RefreshItemsChildren(rfList | rfGrandChildren, kind->GetForeignKeyPartClass(),
+                                 kind->GetForeignKeyClass(), filter);
+}

@@ -1,0 +1,59 @@
+#include "uServerEnvironmentSetup.h"
+
+#include "DB2ClassManager.h"
+#include "IbFbClassManager.h"
+#include "MySQLClassManager.h"
+#include "PgSQLClassManager.h"
+#include "SQLiteClassManager.h"
+
+namespace {
+
+struct TServerKind {
+  QString Name;
+  // Null while the kind has no module.
+  TDBACoreClassManagerClass ClassManagerClass;
+};
+
+// In the order the reverse mapping tests the classes.
+const std::vector<TServerKind>& ServerKinds() {
+  static const std::vector<TServerKind> kinds = {
+      {QStringLiteral("MySQL"), TMySQLClassManager::ClassRef()},
+      {QStringLiteral("PostgreSQL"), TPgClassManager::ClassRef()},
+      {QStringLiteral("Firebird"), TIbFbClassManager::ClassRef()},
+      {QStringLiteral("MS SQL Server"), {}},
+      {QStringLiteral("SQLite"), TSQLiteClassManager::ClassRef()},
+      {QStringLiteral("Oracle"), {}},
+      {QStringLiteral("MaxDB"), {}},
+      {QStringLiteral("SQL Anywhere"), {}},
+      {QStringLiteral("DB2"), TDB2ClassManager::ClassRef()},
+  };
+  return kinds;
+}
+
+}  // namespace
+
+std::unique_ptr<TServerEnvironmentSetup> GetServerEnvironmentSetup(const QString& kindName) {
+  for (const TServerKind& kind : ServerKinds()) {
+    if (kind.Name.compare(kindName, Qt::CaseInsensitive) != 0) continue;
+    if (!kind.ClassManagerClass)
+      throw EServerKindNotAvailable(
+          QStringLiteral("Server kind not available: \"%1\" has no server module in this program")
+              .arg(kind.Name));
+    return std::make_unique<TServerEnvironmentSetup>(kind.ClassManagerClass, kind.Name);
+  }
+  throw EServerKindNotAvailable(
+      QStringLiteral("Server kind not available: \"%1\" is not a known server kind, and the generic %2 kind "
+                     "has no server module in this program")
+          .arg(kindName, kGenericServerKindName));
+}
+
+void GetServerKindName(const TDBACoreClassManager* manager, QString& name) {
+  name.clear();
+  if (!manager) return;
+  for (const TServerKind& kind : ServerKinds()) {
+    if (kind.ClassManagerClass && manager->InheritsFrom(kind.ClassManagerClass.Info())) {
+      name = kind.Name;
+      return;
+    }
+  }
+}

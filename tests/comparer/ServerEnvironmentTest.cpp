@@ -1,0 +1,284 @@
+#include "ComparerEnvironments.h"
+#include "CurrentQueryManager.h"
+#include "DBACoreQueryManager.h"
+#include "IbFbClassManager.h"
+#include "MetaForeignKey.h"
+#include "MetaTable.h"
+#include "MySQLClassManager.h"
+#include "PgConstraints.h"
+#include "PgSQLClassManager.h"
+#include "SQLiteClassManager.h"
+#include "ZDbcSqLite.h"
+#include "uServerEnvironmentManager.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString KindOfCurrent() {
+  QString name;
+  GetServerKindName(GetClassManager(), name);
+  return name;
+}
+
+// Stands in for a form manager: records which server kind was current when it went.
+class TFormManagerProbe : public QObject {
+ public:
+  TFormManagerProbe(QString kind, QStringList* log) : FKind(std::move(kind)), FLog(log) {}
+  ~TFormManagerProbe() override { *FLog << FKind + " freed while " + KindOfCurrent() + " current"; }
+
+ private:
+  QString FKind;
+  QStringList* FLog;
+};
+
+// What the database holds, without asking the server: per table or view of the container its
+// columns, and per table its foreign keys with their column pairs.
+std::string Loaded(TMetaObject* container, TVGObjectClass tableClass, TVGObjectClass viewClass) {
+  QStringList lines;
+  for (const auto& [prefix, cls] : {std::pair{"T ", tableClass}, std::pair{"V ", viewClass}}) {
+    TMetaObjectList* list = container->FindChildMetaList(cls);
+    if (!list) continue;
+    for (int i = 0; i < list->GetCount(); ++i) {
+      auto* object = dynamic_cast<TMetaFieldContainer*>(list->GetMetaItem(i));
+      QStringList columns;
+      for (int c = 0; c < object->GetFields()->GetCount(); ++c)
+        columns << object->GetFields()->GetItem(c)->GetName();
+      QString line = prefix + object->GetName() + ": " + columns.join(',');
+      if (auto* table = dynamic_cast<TMetaTable*>(object)) {
+        for (int k = 0; k < table->GetForeignKeys()->GetCount(); ++k) {
+          auto* key = static_cast<TMetaForeignKey*>(table->GetForeignKeys()->GetMetaItem(k));
+          // PostgreSQL names the referenced columns from the loaded columns of the referenced table.
+          if (auto* pgKey = dynamic_cast<TPgForeignKey*>(key)) pgKey->ResolveReferencedFieldNames();
+          QStringList pairs;
+          for (int p = 0; p < key->GetColumns()->GetCount(); ++p)
+            pairs << key->GetColumns()->GetPart(p)->GetName() + "=" +
+                         key->GetColumns()->GetPart(p)->GetReferencedFieldName();
+          line += "; FK " + key->GetForeignTableName().section('.', -1) + "(" + pairs.join(',') + ")";
+        }
+      }
+      lines << line;
+    }
+  }
+  lines.sort();
+  return lines.join('\n').toStdString();
+}
+
+const std::string kExpectedShape =
+    "T CUSTOMERS: ID,NAME\n"
+    "T ORDERS: ID,CUSTOMER_ID,ORDER_DATE; FK CUSTOMERS(CUSTOMER_ID=ID)\n"
+    "V ORDER_DATES: ID,ORDER_DATE";
+
+using ServerEnvironmentTest = DB2ProgramEnvironmentTest;
+
+}  // namespace
+
+TEST(ServerKinds, NamesSelectTheirClassManagersWhateverTheLetterCase) {
+  struct Case {
+    const char* name;
+    TDBACoreClassManagerClass cls;
+    const char* canonical;
+  };
+  const Case cases[] = {
+      {"SQLite", TSQLiteClassManager::ClassRef(), "SQLite"},
+      {"sqlite", TSQLiteClassManager::ClassRef(), "SQLite"},
+      {"SQLITE", TSQLiteClassManager::ClassRef(), "SQLite"},
+      {"PostgreSQL", TPgClassManager::ClassRef(), "PostgreSQL"},
+      {"postgresql", TPgClassManager::ClassRef(), "PostgreSQL"},
+      {"MySQL", TMySQLClassManager::ClassRef(), "MySQL"},
+      {"Firebird", TIbFbClassManager::ClassRef(), "Firebird"},
+      {"DB2", TDB2ClassManager::ClassRef(), "DB2"},
+      {"db2", TDB2ClassManager::ClassRef(), "DB2"},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<TServerEnvironmentSetup> setup = GetServerEnvironmentSetup(c.name);
+    EXPECT_EQ(setup->GetClassManagerClass(), c.cls) << c.name;
+    EXPECT_EQ(setup->GetKindName(), c.canonical) << c.name;
+    // The reverse mapping answers the table's spelling for an instance of the class.
+    std::unique_ptr<TDBACoreClassManager> manager = CreateClassManager(c.cls);
+    QString name = "stale";
+    GetServerKindName(manager.get(), name);
+    EXPECT_EQ(name, c.canonical) << c.name;
+  }
+  QString name = "stale";
+  GetServerKindName(nullptr, name);
+  EXPECT_TRUE(name.isEmpty());
+}
+
+TEST(ServerKinds, KindsWithoutAModuleRaiseAnErrorNamingTheKind) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"MS SQL Server", "\"MS SQL Server\""}, {"oracle", "\"Oracle\""},     {"MaxDB", "\"MaxDB\""},
+      {"SQL Anywhere", "\"SQL Anywhere\""},   {"Informix", "\"Informix\""}, {"", "\"\""},
+  };
+  for (const auto& [kind, named] : cases) {
+    try {
+      GetServerEnvironmentSetup(kind);
+      ADD_FAILURE() << kind << " gave a setup";
+    } catch (const EServerKindNotAvailable& e) {
+      EXPECT_TRUE(e.Message().startsWith("Server kind not available")) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(named)) << e.Message().toStdString();
+    }
+  }
+  // Any other name is the generic kind, and the error says so.
+  try {
+    GetServerEnvironmentSetup("Informix");
+  } catch (const EServerKindNotAvailable& e) {
+    EXPECT_TRUE(e.Message().contains("ODBC / OLE DB")) << e.Message().toStdString();
+  }
+}
+
+TEST_F(ServerEnvironmentTest, SwitchingTheSourceKindFreesEachSourceWithItsKindCurrentAndEndsOnTheTarget) {
+  QStringList log;
+  QObject targetFormManager;
+  QObject* currentFormManager = &targetFormManager;
+  TServerEnvironmentManager::TFormManagerHooks hooks;
+  hooks.GetCurrent = [&] { return currentFormManager; };
+  hooks.SetCurrent = [&](QObject* formManager) { currentFormManager = formManager; };
+  hooks.Create = [&](TDBACoreClassManager* classManager, const TServerEnvironmentSetup& setup) {
+    EXPECT_EQ(classManager, GetClassManager()) << "made for the new class manager, which is current";
+    return std::make_unique<TFormManagerProbe>(setup.GetKindName(), &log);
+  };
+  {
+    TServerEnvironmentManager environments(hooks);
+    QString target;
+    environments.GetTargetServerKindName(target);
+    EXPECT_EQ(target, "DB2");
+    EXPECT_EQ(environments.GetTargetDatabase()->GetDatabase(), environments.GetTargetDatabase());
+    EXPECT_EQ(environments.GetSourceDatabase(), nullptr);
+
+    environments.SetSourceServerKind("sqlite");
+    EXPECT_EQ(KindOfCurrent(), "SQLite");
+    EXPECT_EQ(environments.GetSourceServerKindName(), "SQLite");
+    EXPECT_NE(GetServerManager(), ProgramServerManager());
+    EXPECT_NE(GetQueryManager(), nullptr);
+    EXPECT_NE(currentFormManager, &targetFormManager);
+    ASSERT_NE(environments.GetSourceDatabase(), nullptr);
+    EXPECT_NE(dynamic_cast<TSQLiteClassManager*>(environments.GetSourceClassManager()), nullptr);
+
+    environments.ActivateTarget();
+    EXPECT_EQ(GetClassManager(), ProgramClassManager());
+    EXPECT_EQ(GetServerManager(), ProgramServerManager());
+    EXPECT_EQ(currentFormManager, &targetFormManager);
+
+    environments.SetSourceServerKind("PostgreSQL");
+    EXPECT_EQ(log, QStringList({"SQLite freed while SQLite current"}));
+    EXPECT_EQ(KindOfCurrent(), "PostgreSQL");
+
+    // A kind without a module changes nothing.
+    EXPECT_THROW(environments.SetSourceServerKind("Oracle"), EServerKindNotAvailable);
+    EXPECT_EQ(environments.GetSourceServerKindName(), "PostgreSQL");
+    EXPECT_EQ(KindOfCurrent(), "PostgreSQL");
+  }
+  EXPECT_EQ(log,
+            QStringList({"SQLite freed while SQLite current", "PostgreSQL freed while PostgreSQL current"}));
+  EXPECT_EQ(GetClassManager(), ProgramClassManager());
+  EXPECT_EQ(GetServerManager(), ProgramServerManager());
+  EXPECT_EQ(currentFormManager, &targetFormManager);
+}
+
+TEST_F(ServerEnvironmentTest, TheConnectionLostHandlerReachesBothRootDatabases) {
+  TServerEnvironmentManager environments;
+  int asked = 0;
+  environments.SetConnectionLostHandler([&](TMetaDatabase*, bool& reconnect) {
+    ++asked;
+    reconnect = false;
+  });
+  environments.SetSourceServerKind("SQLite");
+  for (TMetaDatabase* database : {environments.GetTargetDatabase(), environments.GetSourceDatabase()}) {
+    ASSERT_TRUE(database->OnConnectionLost);
+    bool reconnect = true;
+    database->OnConnectionLost(database, reconnect);
+    EXPECT_FALSE(reconnect);
+  }
+  EXPECT_EQ(asked, 2);
+}
+
+TEST_F(ServerEnvironmentTest, WithoutACurrentClassManagerThereIsNoTarget) {
+  SetCurrentClassManager(nullptr);
+  EXPECT_THROW(TServerEnvironmentManager(), EServerKindNotAvailable);
+}
+
+TEST_F(ServerEnvironmentTest, PreparingASQLiteSourceLoadsTablesViewsColumnsAndForeignKeys) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("source.db");
+  {
+    TOwned<TZeosConnection> connection = ConnectSQLiteFile(file);
+    connection->RunScriptText(
+        "CREATE TABLE CUSTOMERS (ID INTEGER PRIMARY KEY, NAME TEXT);\n"
+        "CREATE TABLE ORDERS (ID INTEGER PRIMARY KEY, CUSTOMER_ID INTEGER REFERENCES CUSTOMERS (ID), "
+        "ORDER_DATE TEXT);\n"
+        "CREATE VIEW ORDER_DATES AS SELECT ID, ORDER_DATE FROM ORDERS;\n");
+  }
+  TServerEnvironmentManager environments;
+  environments.SetSourceServerKind("SQLite");
+  TMetaDatabase* source = environments.GetSourceDatabase();
+  source->GetConnectionOptions()->SetDatabase(file);
+  ASSERT_TRUE(source->GetHost()->Connect(true));
+  EXPECT_THROW(environments.PrepareDatabaseForComparison(environments.GetTargetDatabase()), Exception)
+      << "the target's side is not active";
+  environments.PrepareDatabaseForComparison(source);
+
+  const TDBACoreClassManagerMeta* kind = GetClassManager()->ClassMethods();
+  TStatementRecorder recorder(source->GetHost()->GetConnection());
+  EXPECT_EQ(Loaded(source->GetCurrentNameSpace(), kind->GetTableClass(), kind->GetViewClass()),
+            kExpectedShape);
+  EXPECT_TRUE(recorder.Statements.isEmpty()) << recorder.Statements.join('\n').toStdString();
+  source->GetHost()->SetConnected(false);
+}
+
+namespace {
+
+const char* const kShapeScript =
+    "CREATE TABLE %1.\"CUSTOMERS\" (\"ID\" integer PRIMARY KEY, \"NAME\" varchar(40));\n"
+    "CREATE TABLE %1.\"ORDERS\" (\"ID\" integer PRIMARY KEY, \"CUSTOMER_ID\" integer REFERENCES "
+    "%1.\"CUSTOMERS\" (\"ID\"), \"ORDER_DATE\" date);\n"
+    "CREATE VIEW %1.\"ORDER_DATES\" AS SELECT \"ID\", \"ORDER_DATE\" FROM %1.\"ORDERS\";\n";
+
+// Loads the database for a comparison, then answers what one schema holds without asking the
+// server again.
+std::string PrepareAndDescribe(TServerEnvironmentManager& environments, TMetaDatabase* database,
+                               const QString& schemaName) {
+  environments.PrepareDatabaseForComparison(database);
+  const TDBACoreClassManagerMeta* kind = GetClassManager()->ClassMethods();
+  TStatementRecorder recorder(database->GetHost()->GetConnection());
+  TMetaObject* schema = database->GetNameSpaces()->FindObject(schemaName);
+  EXPECT_NE(schema, nullptr) << schemaName.toStdString();
+  std::string loaded = schema ? Loaded(schema, kind->GetTableClass(), kind->GetViewClass()) : std::string();
+  EXPECT_TRUE(recorder.Statements.isEmpty()) << recorder.Statements.join('\n').toStdString();
+  return loaded;
+}
+
+}  // namespace
+
+TEST_F(ServerEnvironmentTest, PreparingAPostgreSQLSourceLoadsItsSchemas) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  TServerEnvironmentManager environments;
+  environments.SetSourceServerKind("PostgreSQL");
+  TMetaDatabase* source = environments.GetSourceDatabase();
+  SetPostgreSQLTestOptions(source->GetConnectionOptions());
+  ASSERT_TRUE(source->GetHost()->Connect(true));
+  const QString schema = "cmp_env_source";
+  source->GetHost()->ExecBatchText(
+      "DROP SCHEMA IF EXISTS cmp_env_source CASCADE; CREATE SCHEMA cmp_env_source;\n" +
+          QString(kShapeScript).arg(schema),
+      false);
+  EXPECT_EQ(PrepareAndDescribe(environments, source, schema), kExpectedShape);
+  source->GetHost()->ExecBatchText("DROP SCHEMA cmp_env_source CASCADE", false);
+  source->GetHost()->SetConnected(false);
+}
+
+TEST_F(ServerEnvironmentTest, PreparingTheDB2TargetLoadsItsSchemas) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TServerEnvironmentManager environments;
+  TMetaDatabase* target = environments.GetTargetDatabase();
+  ConnectDatabaseToDB2StandIn(target);
+  const QString schema = "CMP_ENV";
+  target->GetHost()->ExecBatchText("DROP SCHEMA IF EXISTS \"CMP_ENV\" CASCADE; CREATE SCHEMA \"CMP_ENV\";\n" +
+                                       QString(kShapeScript).arg("\"CMP_ENV\""),
+                                   false);
+  EXPECT_EQ(PrepareAndDescribe(environments, target, schema), kExpectedShape);
+  target->GetHost()->ExecBatchText("DROP SCHEMA \"CMP_ENV\" CASCADE", false);
+  target->GetHost()->SetConnected(false);
+}
