@@ -11,22 +11,26 @@
 
 namespace {
 
-// Mixed case, a blank and reserved words in table and column names on both sides.
+// Mixed case, a blank and reserved words in table and column names on both sides; a two-column
+// key of a number and a text whose values differ only in letter case (byte order: "B" < "a" < "b",
+// which a linguistic collation would not give).
 const char* const kSQLiteSource =
-    "CREATE TABLE \"Order\" (\"Id\" INTEGER NOT NULL, \"Line No\" INTEGER NOT NULL, \"select\" VARCHAR(50),"
-    " \"Amount\" DOUBLE, \"Note\" VARCHAR(20), PRIMARY KEY (\"Id\", \"Line No\"));"
-    "INSERT INTO \"Order\" VALUES (1, 2, 'a', 1.5, 'x');"
-    "INSERT INTO \"Order\" VALUES (1, 1, 'b', 2.5, 'y');"
-    "INSERT INTO \"Order\" VALUES (2, 1, 'a', NULL, NULL);"
-    "INSERT INTO \"Order\" VALUES (3, 1, 'c', 4, 'z');"
-    "INSERT INTO \"Order\" VALUES (0, 1, 'c', 5, 'w');";
+    "CREATE TABLE \"Order\" (\"Id\" INTEGER NOT NULL, \"Line No\" VARCHAR(10) NOT NULL,"
+    " \"select\" VARCHAR(50), \"Amount\" DOUBLE, \"Note\" VARCHAR(20), PRIMARY KEY (\"Id\", \"Line No\"));"
+    "INSERT INTO \"Order\" VALUES (1, 'b', 'a', 1.5, 'x');"
+    "INSERT INTO \"Order\" VALUES (1, 'B', 'a', 3, 'v');"
+    "INSERT INTO \"Order\" VALUES (1, 'a', 'b', 2.5, 'y');"
+    "INSERT INTO \"Order\" VALUES (2, 'a', 'a', NULL, NULL);"
+    "INSERT INTO \"Order\" VALUES (3, 'a', 'c', 4, 'z');"
+    "INSERT INTO \"Order\" VALUES (0, 'a', 'c', 5, 'w');";
 
 const QStringList kDB2Target = {
-    QStringLiteral("CREATE TABLE \"Order\" (\"Id\" INTEGER NOT NULL, \"Line No\" INTEGER NOT NULL,"
+    QStringLiteral("CREATE TABLE \"Order\" (\"Id\" INTEGER NOT NULL, \"Line No\" VARCHAR(10) NOT NULL,"
                    " \"select\" VARCHAR(20), \"AMOUNT\" INTEGER, \"Note\" VARCHAR(20) NOT NULL,"
                    " PRIMARY KEY (\"Id\", \"Line No\"))"),
     QStringLiteral(
-        "INSERT INTO \"Order\" VALUES (1, 1, 'b', 2, 'y'), (2, 1, 'a', 3, 'v'), (4, 1, 'c', 7, 'u')"),
+        "INSERT INTO \"Order\" VALUES (1, 'b', 'b', 2, 'y'), (1, 'a', 'a', 3, 'v'), (1, 'B', 'a', 3, 'v'),"
+        " (2, 'a', 'a', 3, 'v'), (4, 'a', 'c', 7, 'u')"),
 };
 
 class DataComparisonPairTest : public ComparerSidesTest {
@@ -77,23 +81,25 @@ TEST_F(DataComparisonPairTest, SQLiteSourceAndDB2TargetSelectQuotedColumnsFilter
   EXPECT_EQ(
       sourceSql,
       "SELECT Id, \"Line No\", \"select\", Amount, Note FROM \"Order\" WHERE (\"select\" = 'a' OR \"Id\" = 0)"
-      " ORDER BY Id ASC, \"Line No\" ASC");
+      " ORDER BY Id COLLATE BINARY ASC, \"Line No\" COLLATE BINARY ASC");
   EXPECT_EQ(targetSql,
             "SELECT \"Id\", \"Line No\", \"select\", AMOUNT, \"Note\" FROM CMP_PAIRS.\"Order\""
-            " WHERE (\"select\" = 'a' OR \"Id\" = 4) ORDER BY \"Id\" ASC, \"Line No\" ASC");
-  EXPECT_EQ(Rows(source, sourceSql), QStringList({"0|1|c|5|w", "1|2|a|1.5|x", "2|1|a|<null>|<null>"}));
-  EXPECT_EQ(Rows(target, targetSql), QStringList({"2|1|a|3|v", "4|1|c|7|u"}));
+            " WHERE (\"select\" = 'a' OR \"Id\" = 4) ORDER BY \"Id\" ASC NULLS FIRST, VARBINARY(\"Line No\") "
+            "ASC NULLS FIRST");
+  EXPECT_EQ(Rows(source, sourceSql),
+            QStringList({"0|a|c|5|w", "1|B|a|3|v", "1|b|a|1.5|x", "2|a|a|<null>|<null>"}));
+  EXPECT_EQ(Rows(target, targetSql), QStringList({"1|B|a|3|v", "1|a|a|3|v", "2|a|a|3|v", "4|a|c|7|u"}));
 }
 
 TEST_F(DataComparisonPairTest, PostgreSQLSourceSelectsQuotedColumnsOfAMixedCaseTable) {
   PG_REQUIRE_SERVER();
   DB2_REQUIRE_STANDIN_ENV();
   TMetaFieldContainer* source = OpenPgSource(
-      QStringLiteral(
-          "CREATE TABLE \"Order\" (\"Id\" integer NOT NULL, \"Line No\" integer NOT NULL,"
-          " \"select\" varchar(50), amount double precision, \"Note\" varchar(20),"
-          " PRIMARY KEY (\"Id\", \"Line No\"));"
-          "INSERT INTO \"Order\" VALUES (1, 2, 'a', 1.5, 'x'), (1, 1, 'b', 2.5, 'y'), (0, 1, 'a', 5, NULL);"),
+      QStringLiteral("CREATE TABLE \"Order\" (\"Id\" integer NOT NULL, \"Line No\" varchar(10) NOT NULL,"
+                     " \"select\" varchar(50), amount double precision, \"Note\" varchar(20),"
+                     " PRIMARY KEY (\"Id\", \"Line No\"));"
+                     "INSERT INTO \"Order\" VALUES (1, 'b', 'a', 1.5, 'x'), (1, 'B', 'b', 2.5, 'y'), (0, "
+                     "'a', 'a', 5, NULL);"),
       QStringLiteral("Order"));
   TMetaFieldContainer* target = OpenDB2Target(kDB2Target, QStringLiteral("Order"));
   ASSERT_NE(source, nullptr);
@@ -105,8 +111,9 @@ TEST_F(DataComparisonPairTest, PostgreSQLSourceSelectsQuotedColumnsOfAMixedCaseT
   const QString sourceSql = SourceSelect(pair, PgKind.get());
   EXPECT_EQ(sourceSql,
             "SELECT \"Id\", \"Line No\", \"select\", amount, \"Note\" FROM cmp_pairs_src.\"Order\""
-            " WHERE (\"select\" = 'a' OR amount > 2) ORDER BY \"Id\" ASC, \"Line No\" ASC");
-  EXPECT_EQ(Rows(source, sourceSql), QStringList({"0|1|a|5|<null>", "1|1|b|2.5|y", "1|2|a|1.5|x"}));
+            " WHERE (\"select\" = 'a' OR amount > 2) ORDER BY \"Id\" ASC NULLS FIRST, \"Line No\" COLLATE "
+            "\"C\" ASC NULLS FIRST");
+  EXPECT_EQ(Rows(source, sourceSql), QStringList({"0|a|a|5|<null>", "1|B|b|2.5|y", "1|b|a|1.5|x"}));
 }
 
 // A pair builds no SQL for a side without its object, nor without a key.
