@@ -61,16 +61,41 @@ class DataComparisonPairTest : public ComparerSidesTest {
     pair.GetTargetSelectSQL(sql);
     return sql;
   }
+  // The SQLite source's and the DB2 target's "Order" (Source, Target); false when either is
+  // missing.
+  bool OpenSQLiteOrders() {
+    Source = OpenSQLiteSource(QString::fromLatin1(kSQLiteSource), QStringLiteral("Order"));
+    Target = OpenDB2Target(kDB2Target, QStringLiteral("Order"));
+    return Source && Target;
+  }
+  // A pair over Source and Target, mapped by name.
+  TOwned<TDataComparisonPair> MappedPair() {
+    auto pair =
+        MakeOwned<TDataComparisonPair>(Source, Target, ResolverOver({Source}), ResolverOver({Target}));
+    MapByName(*pair);
+    return pair;
+  }
+
+  TMetaFieldContainer* Source = nullptr;
+  TMetaFieldContainer* Target = nullptr;
 };
+
+// The class and message of what the call raises; empty when it raises nothing.
+template <typename F>
+QString RaisedBy(F&& call) {
+  try {
+    call();
+  } catch (const Exception& e) {
+    return e.ClassName() + QStringLiteral(": ") + e.Message();
+  }
+  return QString();
+}
 
 TEST_F(DataComparisonPairTest, SQLiteSourceAndDB2TargetSelectQuotedColumnsFilteredAndOrderedByBothKeys) {
   DB2_REQUIRE_STANDIN_ENV();
-  TMetaFieldContainer* source = OpenSQLiteSource(QString::fromLatin1(kSQLiteSource), QStringLiteral("Order"));
-  TMetaFieldContainer* target = OpenDB2Target(kDB2Target, QStringLiteral("Order"));
-  ASSERT_NE(source, nullptr);
-  ASSERT_NE(target, nullptr);
-  TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
-  MapByName(pair);
+  ASSERT_TRUE(OpenSQLiteOrders());
+  TOwned<TDataComparisonPair> owned = MappedPair();
+  TDataComparisonPair& pair = *owned;
   ASSERT_EQ(pair.GetComparisonKeyCount(), 2);
   // An OR in either filter stays inside the pair's parentheses.
   pair.SetSourceFilter(QStringLiteral("\"select\" = 'a' OR \"Id\" = 0"));
@@ -86,9 +111,9 @@ TEST_F(DataComparisonPairTest, SQLiteSourceAndDB2TargetSelectQuotedColumnsFilter
             "SELECT \"Id\", \"Line No\", \"select\", AMOUNT, \"Note\" FROM CMP_PAIRS.\"Order\""
             " WHERE (\"select\" = 'a' OR \"Id\" = 4) ORDER BY \"Id\" ASC NULLS FIRST, VARBINARY(\"Line No\") "
             "ASC NULLS FIRST");
-  EXPECT_EQ(Rows(source, sourceSql),
+  EXPECT_EQ(Rows(Source, sourceSql),
             QStringList({"0|a|c|5|w", "1|B|a|3|v", "1|b|a|1.5|x", "2|a|a|<null>|<null>"}));
-  EXPECT_EQ(Rows(target, targetSql), QStringList({"1|B|a|3|v", "1|a|a|3|v", "2|a|a|3|v", "4|a|c|7|u"}));
+  EXPECT_EQ(Rows(Target, targetSql), QStringList({"1|B|a|3|v", "1|a|a|3|v", "2|a|a|3|v", "4|a|c|7|u"}));
 }
 
 TEST_F(DataComparisonPairTest, PostgreSQLSourceSelectsQuotedColumnsOfAMixedCaseTable) {
@@ -119,39 +144,134 @@ TEST_F(DataComparisonPairTest, PostgreSQLSourceSelectsQuotedColumnsOfAMixedCaseT
 // A pair builds no SQL for a side without its object, nor without a key.
 TEST_F(DataComparisonPairTest, IncompletePairsRaiseBeforeAnySQL) {
   DB2_REQUIRE_STANDIN_ENV();
-  TMetaFieldContainer* source = OpenSQLiteSource(QString::fromLatin1(kSQLiteSource), QStringLiteral("Order"));
-  TMetaFieldContainer* target = OpenDB2Target(kDB2Target, QStringLiteral("Order"));
-  ASSERT_NE(source, nullptr);
-  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(OpenSQLiteOrders());
   TCurrentKind kind(DB2Kind.get());
-  const auto message = [](auto&& build) -> QString {
-    try {
-      build();
-    } catch (const Exception& e) {
-      return e.ClassName() + QStringLiteral(": ") + e.Message();
-    }
-    return QString();
-  };
-
-  TDataComparisonPair noSource(nullptr, target, {}, ResolverOver({target}));
   QString sql;
-  EXPECT_EQ(message([&] { noSource.GetSourceSelectSQL(sql); }),
+  TDataComparisonPair noSource(nullptr, Target, {}, ResolverOver({Target}));
+  EXPECT_EQ(RaisedBy([&] { noSource.GetSourceSelectSQL(sql); }),
             "ETableMappingError: Source table must be assigned");
-  TDataComparisonPair noTarget(source, nullptr, ResolverOver({source}), {});
-  EXPECT_EQ(message([&] { noTarget.GetTargetSelectSQL(sql); }),
+  TDataComparisonPair noTarget(Source, nullptr, ResolverOver({Source}), {});
+  EXPECT_EQ(RaisedBy([&] { noTarget.GetTargetSelectSQL(sql); }),
             "ETableMappingError: Target table must be assigned");
 
   // The target's primary key made both keys; without them, or with the key columns unmapped,
   // there is no comparison key.
-  TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
-  MapByName(pair);
-  pair.GetMappings()->GetItem(0)->SetSourceColumn(nullptr);
-  pair.GetMappings()->GetItem(1)->SetIsComparisonKey(false);
-  EXPECT_FALSE(pair.HasComparisonKey());
-  EXPECT_EQ(message([&] { pair.GetSourceSelectSQL(sql); }),
+  TOwned<TDataComparisonPair> pair = MappedPair();
+  pair->GetMappings()->GetItem(0)->SetSourceColumn(nullptr);
+  pair->GetMappings()->GetItem(1)->SetIsComparisonKey(false);
+  EXPECT_FALSE(pair->HasComparisonKey());
+  EXPECT_EQ(RaisedBy([&] { pair->GetSourceSelectSQL(sql); }),
             "EPrimaryKeyFieldsError: It must be at least one comparison key");
-  EXPECT_EQ(message([&] { pair.GetTargetSelectSQL(sql); }),
+  EXPECT_EQ(RaisedBy([&] { pair->GetTargetSelectSQL(sql); }),
             "EPrimaryKeyFieldsError: It must be at least one comparison key");
+}
+
+// The warnings of each column mapping, on both source kinds, and those of the pair as mappings go.
+TEST_F(DataComparisonPairTest, WarningsOfMappingsAndPairs) {
+  PG_REQUIRE_SERVER();
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteOrders());
+  TMetaFieldContainer* pgSource = OpenPgSource(
+      QStringLiteral("CREATE TABLE \"Order\" (\"Id\" integer NOT NULL, \"Line No\" varchar(10) NOT NULL,"
+                     " \"select\" varchar(50), amount double precision, \"Note\" varchar(20),"
+                     " PRIMARY KEY (\"Id\", \"Line No\"));"),
+      QStringLiteral("Order"));
+  ASSERT_NE(pgSource, nullptr);
+  // Target columns: INTEGER NOT NULL, VARCHAR(10) NOT NULL, VARCHAR(20), INTEGER,
+  // VARCHAR(20) NOT NULL.
+  const QList<TMappingWarnings> expected = {
+      {},
+      {},
+      {{wlWarning, wcPossibleTruncation}},  // VARCHAR(50) into VARCHAR(20)
+      {{wlWarning, wcConversionMayFail}},   // a floating value into an integer
+      {{wlWarning, wcNotNullViolation}},    // a nullable column into a NOT NULL one
+  };
+  for (TMetaFieldContainer* source : {Source, pgSource}) {
+    SCOPED_TRACE(source->GetQualifiedName().toStdString());
+    TDataComparisonPair pair(source, Target, ResolverOver({source}), ResolverOver({Target}));
+    MapByName(pair);
+    ASSERT_EQ(pair.GetMappings()->GetCount(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+      TMappingWarnings warnings;
+      pair.GetMappings()->GetItem(i)->GetWarnings(warnings);
+      EXPECT_EQ(warnings, expected[i]) << "mapping " << i;
+    }
+  }
+
+  const auto pairWarnings = [](TDataComparisonPair& pair) {
+    TMappingWarnings warnings;
+    pair.GetWarnings(warnings);
+    return warnings;
+  };
+  TOwned<TDataComparisonPair> pair = MappedPair();
+  EXPECT_EQ(pairWarnings(*pair), TMappingWarnings());
+  EXPECT_FALSE(pair->HasErrors());
+  pair->GetMappings()->GetItem(4)->SetSourceColumn(nullptr);
+  EXPECT_EQ(pairWarnings(*pair), TMappingWarnings({{wlNotice, wcUnmappedTargetColumns}}));
+  EXPECT_FALSE(pair->HasErrors());
+  pair->GetMappings()->GetItem(0)->SetIsComparisonKey(false);
+  pair->GetMappings()->GetItem(1)->SetIsComparisonKey(false);
+  EXPECT_EQ(pairWarnings(*pair),
+            TMappingWarnings({{wlError, wcNoComparisonKey}, {wlNotice, wcUnmappedTargetColumns}}));
+  EXPECT_TRUE(pair->HasErrors());
+  for (int i = 0; i < pair->GetMappings()->GetCount(); ++i)
+    pair->GetMappings()->GetItem(i)->SetSourceColumn(nullptr);
+  EXPECT_EQ(pairWarnings(*pair), TMappingWarnings({{wlError, wcNoMappedColumns}}));
+  pair->SetSourceTable(nullptr);
+  EXPECT_EQ(pairWarnings(*pair), TMappingWarnings({{wlError, wcNoSourceObject}}));
+  EXPECT_TRUE(pair->HasErrors());
+}
+
+// A filter check runs the filter on the side's server without fetching a row: a valid filter
+// passes, a wrong one raises the server's own error. A filter that would close the pair's
+// parentheses (and so reach past them) is refused before it reaches a server.
+TEST_F(DataComparisonPairTest, FilterCheckRunsOnEachSidesServer) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteOrders());
+  TOwned<TDataComparisonPair> pair = MappedPair();
+  QString sql;
+  {
+    TCurrentKind kind(SQLiteKind.get());
+    pair->GetSourceFilterCheckSQL(QStringLiteral("  "), sql);
+    EXPECT_EQ(sql, "SELECT * FROM \"Order\" WHERE 1 = 0");
+    pair->GetSourceFilterCheckSQL(QStringLiteral("\"select\" = 'a' OR \"Id\" > 1"), sql);
+    EXPECT_EQ(sql, "SELECT * FROM \"Order\" WHERE (1 = 0) AND (\r\n\"select\" = 'a' OR \"Id\" > 1\r\n)");
+    EXPECT_EQ(RaisedBy([&] { pair->CheckSourceFilter(QStringLiteral("\"select\" = 'a' OR \"Id\" > 1")); }),
+              "");
+    EXPECT_EQ(RaisedBy([&] { pair->CheckSourceFilter(QString()); }), "");
+    EXPECT_EQ(RaisedBy([&] { pair->CheckSourceFilter(QStringLiteral("Missing = 1")); }),
+              "EExecQueryError: SQL Error: no such column: Missing");
+  }
+  {
+    TCurrentKind kind(DB2Kind.get());
+    pair->GetTargetFilterCheckSQL(QStringLiteral("\"Id\" = 4"), sql);
+    EXPECT_EQ(sql, "SELECT * FROM CMP_PAIRS.\"Order\" WHERE (1 = 0) AND (\r\n\"Id\" = 4\r\n)");
+    EXPECT_EQ(RaisedBy([&] { pair->CheckTargetFilter(QStringLiteral("\"Id\" = 4 OR AMOUNT > 1")); }), "");
+    EXPECT_TRUE(RaisedBy([&] {
+                  pair->CheckTargetFilter(QStringLiteral("NOTHING = 1"));
+                }).startsWith("EExecQueryError: ERROR: column \"nothing\" does not exist"));
+
+    const QStringList escaping = {
+        QStringLiteral("\"Id\" = 4) OR (1 = 1"),
+        QStringLiteral("\"Id\" = 4 -- and more"),
+        QStringLiteral("\"Id\" = 4; DELETE FROM \"Order\""),
+        QStringLiteral("\"Note\" = 'open"),
+    };
+    for (const QString& filter : escaping) {
+      SCOPED_TRACE(filter.toStdString());
+      pair->SetTargetFilter(filter);
+      EXPECT_TRUE(
+          RaisedBy([&] { pair->GetTargetSelectSQL(sql); }).startsWith("ETableMappingError: The filter of"));
+      EXPECT_TRUE(
+          RaisedBy([&] { pair->CheckTargetFilter(filter); }).startsWith("ETableMappingError: The filter of"));
+    }
+    // Parentheses, semicolons and dashes inside quoted texts and names, and closed comments, are
+    // the filter's own.
+    pair->SetTargetFilter(QStringLiteral("\"Note\" <> ')--;' AND /* ( */ \"select\" <> '''(' -- x\n"));
+    EXPECT_EQ(RaisedBy([&] { pair->CheckTargetFilter(pair->GetTargetFilter()); }), "");
+    pair->GetTargetSelectSQL(sql);
+    EXPECT_EQ(Rows(Target, sql).size(), 5);
+  }
 }
 
 }  // namespace
