@@ -1,6 +1,7 @@
 #include "MyDisplayProperties.h"
 
 #include "DBACoreEngine.h"
+#include "MetaField.h"
 #include "uException.h"
 #include "uLocalizer.h"
 #include "uVersion.h"
@@ -69,4 +70,14 @@ void TMySQLDataContainerImp::GetPagedSelect(const QString& table, qint64 offset,
     text = QStringLiteral("SELECT * FROM %1 LIMIT %2 OFFSET %3").arg(table).arg(rowCount).arg(offset);
   else
     text = QStringLiteral("SELECT * FROM %1 LIMIT %2, %3").arg(table).arg(offset).arg(rowCount);
+}
+
+TOrderString TMySQLDataContainerImp::GetComparisonOrderTerm(const QString& quotedColumn,
+                                                            const TMetaField* field) {
+  // The data type is made on first use, hence the cast; reading it changes nothing.
+  TMetaDataType* type = field ? const_cast<TMetaField*>(field)->GetDataType() : nullptr;
+  const bool text = type && (type->IsCharacterType() || type->IsEnumType() || type->IsSetType());
+  return MakeOrderString(
+      text ? QStringLiteral("CAST(CONVERT(%1 USING utf8mb4) AS BINARY)").arg(quotedColumn) : quotedColumn,
+      odAscending);
 }

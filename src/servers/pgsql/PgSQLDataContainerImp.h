@@ -16,4 +16,9 @@ class TPgSQLDataContainerImp : public TDataContainerImp {
   bool SupportsPaging() override { return true; }
   // "SELECT * FROM t LIMIT 0": the columns without rows.
   void GetStructureSelect(const QString& table, QString& text) override;
+  // "c COLLATE "C" ASC NULLS FIRST" for a character column (byte order whatever the database's
+  // collation), "c::text COLLATE "C" ASC NULLS FIRST" for an enumeration (its label, not its
+  // declaration order), "c ASC NULLS FIRST" for every other column: PostgreSQL puts NULL last in
+  // an ascending order.
+  TOrderString GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField* field) override;
 };

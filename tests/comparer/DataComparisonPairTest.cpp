@@ -1,0 +1,277 @@
+// Comparison pairs on real sides: a SQLite file and a PostgreSQL scratch schema as sources, the DB2
+// stand-in as target. The SELECT each side runs (exact text, and the rows it returns on its
+// server), the errors of an incomplete pair, the filter check, and the column mappings that
+// follow the target.
+
+#include "ComparerSides.h"
+#include "QStringPrinter.h"
+#include "uDataComparisonPair.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Mixed case, a blank and reserved words in table and column names on both sides; a two-column
+// key of a number and a text whose values differ only in letter case (byte order: "B" < "a" < "b",
+// which a linguistic collation would not give).
+const char* const kSQLiteSource =
+    "CREATE TABLE \"Order\" (\"Id\" INTEGER NOT NULL, \"Line No\" VARCHAR(10) NOT NULL,"
+    " \"select\" VARCHAR(50), \"Amount\" DOUBLE, \"Note\" VARCHAR(20), PRIMARY KEY (\"Id\", \"Line No\"));"
+    "INSERT INTO \"Order\" VALUES (1, 'b', 'a', 1.5, 'x');"
+    "INSERT INTO \"Order\" VALUES (1, 'B', 'a', 3, 'v');"
+    "INSERT INTO \"Order\" VALUES (1, 'a', 'b', 2.5, 'y');"
+    "INSERT INTO \"Order\" VALUES (2, 'a', 'a', NULL, NULL);"
+    "INSERT INTO \"Order\" VALUES (3, 'a', 'c', 4, 'z');"
+    "INSERT INTO \"Order\" VALUES (0, 'a', 'c', 5, 'w');";
+
+const QStringList kDB2Target = {
+    QStringLiteral("CREATE TABLE \"Order\" (\"Id\" INTEGER NOT NULL, \"Line No\" VARCHAR(10) NOT NULL,"
+                   " \"select\" VARCHAR(20), \"AMOUNT\" INTEGER, \"Note\" VARCHAR(20) NOT NULL,"
+                   " PRIMARY KEY (\"Id\", \"Line No\"))"),
+    QStringLiteral(
+        "INSERT INTO \"Order\" VALUES (1, 'b', 'b', 2, 'y'), (1, 'a', 'a', 3, 'v'), (1, 'B', 'a', 3, 'v'),"
+        " (2, 'a', 'a', 3, 'v'), (4, 'a', 'c', 7, 'u')"),
+};
+
+class DataComparisonPairTest : public ComparerSidesTest {
+ protected:
+  // The target's columns mapped by name from the source's (case-insensitive, as a user would pick
+  // them): "AMOUNT" takes "Amount".
+  static void MapByName(TDataComparisonPair& pair) {
+    TComparisonFieldMappings* mappings = pair.GetMappings();
+    for (int i = 0; i < mappings->GetCount(); ++i) {
+      TComparisonFieldMapping* mapping = mappings->GetItem(i);
+      QString name;
+      mapping->GetTargetColumnName(name);
+      TMetaObjectList* columns = pair.GetSourceTable()->GetFields();
+      for (int j = 0; j < columns->GetCount(); ++j)
+        if (columns->GetItem(j)->GetName().compare(name, Qt::CaseInsensitive) == 0)
+          mapping->SetSourceColumn(static_cast<TMetaField*>(columns->GetItem(j)));
+    }
+  }
+  QString SourceSelect(TDataComparisonPair& pair, TDBACoreClassManager* kind) {
+    TCurrentKind current(kind);
+    QString sql;
+    pair.GetSourceSelectSQL(sql);
+    return sql;
+  }
+  QString TargetSelect(TDataComparisonPair& pair) {
+    TCurrentKind current(DB2Kind.get());
+    QString sql;
+    pair.GetTargetSelectSQL(sql);
+    return sql;
+  }
+  // The SQLite source's and the DB2 target's "Order" (Source, Target); false when either is
+  // missing.
+  bool OpenSQLiteOrders() {
+    Source = OpenSQLiteSource(QString::fromLatin1(kSQLiteSource), QStringLiteral("Order"));
+    Target = OpenDB2Target(kDB2Target, QStringLiteral("Order"));
+    return Source && Target;
+  }
+  // A pair over Source and Target, mapped by name.
+  TOwned<TDataComparisonPair> MappedPair() {
+    auto pair =
+        MakeOwned<TDataComparisonPair>(Source, Target, ResolverOver({Source}), ResolverOver({Target}));
+    MapByName(*pair);
+    return pair;
+  }
+
+  TMetaFieldContainer* Source = nullptr;
+  TMetaFieldContainer* Target = nullptr;
+};
+
+// The class and message of what the call raises; empty when it raises nothing.
+template <typename F>
+QString RaisedBy(F&& call) {
+  try {
+    call();
+  } catch (const Exception& e) {
+    return e.ClassName() + QStringLiteral(": ") + e.Message();
+  }
+  return QString();
+}
+
+TEST_F(DataComparisonPairTest, SQLiteSourceAndDB2TargetSelectQuotedColumnsFilteredAndOrderedByBothKeys) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteOrders());
+  TOwned<TDataComparisonPair> owned = MappedPair();
+  TDataComparisonPair& pair = *owned;
+  ASSERT_EQ(pair.GetComparisonKeyCount(), 2);
+  // An OR in either filter stays inside the pair's parentheses.
+  pair.SetSourceFilter(QStringLiteral("\"select\" = 'a' OR \"Id\" = 0"));
+  pair.SetTargetFilter(QStringLiteral("\"select\" = 'a' OR \"Id\" = 4"));
+
+  const QString sourceSql = SourceSelect(pair, SQLiteKind.get());
+  const QString targetSql = TargetSelect(pair);
+  EXPECT_EQ(
+      sourceSql,
+      "SELECT Id, \"Line No\", \"select\", Amount, Note FROM \"Order\" WHERE (\"select\" = 'a' OR \"Id\" = 0)"
+      " ORDER BY Id COLLATE BINARY ASC, \"Line No\" COLLATE BINARY ASC");
+  EXPECT_EQ(targetSql,
+            "SELECT \"Id\", \"Line No\", \"select\", AMOUNT, \"Note\" FROM CMP_PAIRS.\"Order\""
+            " WHERE (\"select\" = 'a' OR \"Id\" = 4) ORDER BY \"Id\" ASC NULLS FIRST, VARBINARY(\"Line No\") "
+            "ASC NULLS FIRST");
+  EXPECT_EQ(Rows(Source, sourceSql),
+            QStringList({"0|a|c|5|w", "1|B|a|3|v", "1|b|a|1.5|x", "2|a|a|<null>|<null>"}));
+  EXPECT_EQ(Rows(Target, targetSql), QStringList({"1|B|a|3|v", "1|a|a|3|v", "2|a|a|3|v", "4|a|c|7|u"}));
+}
+
+TEST_F(DataComparisonPairTest, PostgreSQLSourceSelectsQuotedColumnsOfAMixedCaseTable) {
+  PG_REQUIRE_SERVER();
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source = OpenPgSource(
+      QStringLiteral("CREATE TABLE \"Order\" (\"Id\" integer NOT NULL, \"Line No\" varchar(10) NOT NULL,"
+                     " \"select\" varchar(50), amount double precision, \"Note\" varchar(20),"
+                     " PRIMARY KEY (\"Id\", \"Line No\"));"
+                     "INSERT INTO \"Order\" VALUES (1, 'b', 'a', 1.5, 'x'), (1, 'B', 'b', 2.5, 'y'), (0, "
+                     "'a', 'a', 5, NULL);"),
+      QStringLiteral("Order"));
+  TMetaFieldContainer* target = OpenDB2Target(kDB2Target, QStringLiteral("Order"));
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(target, nullptr);
+  TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
+  MapByName(pair);
+  pair.SetSourceFilter(QStringLiteral("\"select\" = 'a' OR amount > 2"));
+
+  const QString sourceSql = SourceSelect(pair, PgKind.get());
+  EXPECT_EQ(sourceSql,
+            "SELECT \"Id\", \"Line No\", \"select\", amount, \"Note\" FROM cmp_pairs_src.\"Order\""
+            " WHERE (\"select\" = 'a' OR amount > 2) ORDER BY \"Id\" ASC NULLS FIRST, \"Line No\" COLLATE "
+            "\"C\" ASC NULLS FIRST");
+  EXPECT_EQ(Rows(source, sourceSql), QStringList({"0|a|a|5|<null>", "1|B|b|2.5|y", "1|b|a|1.5|x"}));
+}
+
+// A pair builds no SQL for a side without its object, nor without a key.
+TEST_F(DataComparisonPairTest, IncompletePairsRaiseBeforeAnySQL) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteOrders());
+  TCurrentKind kind(DB2Kind.get());
+  QString sql;
+  TDataComparisonPair noSource(nullptr, Target, {}, ResolverOver({Target}));
+  EXPECT_EQ(RaisedBy([&] { noSource.GetSourceSelectSQL(sql); }),
+            "ETableMappingError: Source table must be assigned");
+  TDataComparisonPair noTarget(Source, nullptr, ResolverOver({Source}), {});
+  EXPECT_EQ(RaisedBy([&] { noTarget.GetTargetSelectSQL(sql); }),
+            "ETableMappingError: Target table must be assigned");
+
+  // The target's primary key made both keys; without them, or with the key columns unmapped,
+  // there is no comparison key.
+  TOwned<TDataComparisonPair> pair = MappedPair();
+  pair->GetMappings()->GetItem(0)->SetSourceColumn(nullptr);
+  pair->GetMappings()->GetItem(1)->SetIsComparisonKey(false);
+  EXPECT_FALSE(pair->HasComparisonKey());
+  EXPECT_EQ(RaisedBy([&] { pair->GetSourceSelectSQL(sql); }),
+            "EPrimaryKeyFieldsError: It must be at least one comparison key");
+  EXPECT_EQ(RaisedBy([&] { pair->GetTargetSelectSQL(sql); }),
+            "EPrimaryKeyFieldsError: It must be at least one comparison key");
+}
+
+// The warnings of each column mapping, on both source kinds, and those of the pair as mappings go.
+TEST_F(DataComparisonPairTest, WarningsOfMappingsAndPairs) {
+  PG_REQUIRE_SERVER();
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteOrders());
+  TMetaFieldContainer* pgSource = OpenPgSource(
+      QStringLiteral("CREATE TABLE \"Order\" (\"Id\" integer NOT NULL, \"Line No\" varchar(10) NOT NULL,"
+                     " \"select\" varchar(50), amount double precision, \"Note\" varchar(20),"
+                     " PRIMARY KEY (\"Id\", \"Line No\"));"),
+      QStringLiteral("Order"));
+  ASSERT_NE(pgSource, nullptr);
+  // Target columns: INTEGER NOT NULL, VARCHAR(10) NOT NULL, VARCHAR(20), INTEGER,
+  // VARCHAR(20) NOT NULL.
+  const QList<TMappingWarnings> expected = {
+      {},
+      {},
+      {{wlWarning, wcPossibleTruncation}},  // VARCHAR(50) into VARCHAR(20)
+      {{wlWarning, wcConversionMayFail}},   // a floating value into an integer
+      {{wlWarning, wcNotNullViolation}},    // a nullable column into a NOT NULL one
+  };
+  for (TMetaFieldContainer* source : {Source, pgSource}) {
+    SCOPED_TRACE(source->GetQualifiedName().toStdString());
+    TDataComparisonPair pair(source, Target, ResolverOver({source}), ResolverOver({Target}));
+    MapByName(pair);
+    ASSERT_EQ(pair.GetMappings()->GetCount(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+      TMappingWarnings warnings;
+      pair.GetMappings()->GetItem(i)->GetWarnings(warnings);
+      EXPECT_EQ(warnings, expected[i]) << "mapping " << i;
+    }
+  }
+
+  const auto pairWarnings = [](TDataComparisonPair& pair) {
+    TMappingWarnings warnings;
+    pair.GetWarnings(warnings);
+    return warnings;
+  };
+  TOwned<TDataComparisonPair> pair = MappedPair();
+  EXPECT_EQ(pairWarnings(*pair), TMappingWarnings());
+  EXPECT_FALSE(pair->HasErrors());
+  pair->GetMappings()->GetItem(4)->SetSourceColumn(nullptr);
+  EXPECT_EQ(pairWarnings(*pair), TMappingWarnings({{wlNotice, wcUnmappedTargetColumns}}));
+  EXPECT_FALSE(pair->HasErrors());
+  pair->GetMappings()->GetItem(0)->SetIsComparisonKey(false);
+  pair->GetMappings()->GetItem(1)->SetIsComparisonKey(false);
+  EXPECT_EQ(pairWarnings(*pair),
+            TMappingWarnings({{wlError, wcNoComparisonKey}, {wlNotice, wcUnmappedTargetColumns}}));
+  EXPECT_TRUE(pair->HasErrors());
+  for (int i = 0; i < pair->GetMappings()->GetCount(); ++i)
+    pair->GetMappings()->GetItem(i)->SetSourceColumn(nullptr);
+  EXPECT_EQ(pairWarnings(*pair), TMappingWarnings({{wlError, wcNoMappedColumns}}));
+  pair->SetSourceTable(nullptr);
+  EXPECT_EQ(pairWarnings(*pair), TMappingWarnings({{wlError, wcNoSourceObject}}));
+  EXPECT_TRUE(pair->HasErrors());
+}
+
+// A filter check runs the filter on the side's server without fetching a row: a valid filter
+// passes, a wrong one raises the server's own error. A filter that would close the pair's
+// parentheses (and so reach past them) is refused before it reaches a server.
+TEST_F(DataComparisonPairTest, FilterCheckRunsOnEachSidesServer) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteOrders());
+  TOwned<TDataComparisonPair> pair = MappedPair();
+  QString sql;
+  {
+    TCurrentKind kind(SQLiteKind.get());
+    pair->GetSourceFilterCheckSQL(QStringLiteral("  "), sql);
+    EXPECT_EQ(sql, "SELECT * FROM \"Order\" WHERE 1 = 0");
+    pair->GetSourceFilterCheckSQL(QStringLiteral("\"select\" = 'a' OR \"Id\" > 1"), sql);
+    EXPECT_EQ(sql, "SELECT * FROM \"Order\" WHERE (1 = 0) AND (\r\n\"select\" = 'a' OR \"Id\" > 1\r\n)");
+    EXPECT_EQ(RaisedBy([&] { pair->CheckSourceFilter(QStringLiteral("\"select\" = 'a' OR \"Id\" > 1")); }),
+              "");
+    EXPECT_EQ(RaisedBy([&] { pair->CheckSourceFilter(QString()); }), "");
+    EXPECT_EQ(RaisedBy([&] { pair->CheckSourceFilter(QStringLiteral("Missing = 1")); }),
+              "EExecQueryError: SQL Error: no such column: Missing");
+  }
+  {
+    TCurrentKind kind(DB2Kind.get());
+    pair->GetTargetFilterCheckSQL(QStringLiteral("\"Id\" = 4"), sql);
+    EXPECT_EQ(sql, "SELECT * FROM CMP_PAIRS.\"Order\" WHERE (1 = 0) AND (\r\n\"Id\" = 4\r\n)");
+    EXPECT_EQ(RaisedBy([&] { pair->CheckTargetFilter(QStringLiteral("\"Id\" = 4 OR AMOUNT > 1")); }), "");
+    EXPECT_TRUE(RaisedBy([&] {
+                  pair->CheckTargetFilter(QStringLiteral("NOTHING = 1"));
+                }).startsWith("EExecQueryError: ERROR: column \"nothing\" does not exist"));
+
+    const QStringList escaping = {
+        QStringLiteral("\"Id\" = 4) OR (1 = 1"),
+        QStringLiteral("\"Id\" = 4 -- and more"),
+        QStringLiteral("\"Id\" = 4; DELETE FROM \"Order\""),
+        QStringLiteral("\"Note\" = 'open"),
+    };
+    for (const QString& filter : escaping) {
+      SCOPED_TRACE(filter.toStdString());
+      pair->SetTargetFilter(filter);
+      EXPECT_TRUE(
+          RaisedBy([&] { pair->GetTargetSelectSQL(sql); }).startsWith("ETableMappingError: The filter of"));
+      EXPECT_TRUE(
+          RaisedBy([&] { pair->CheckTargetFilter(filter); }).startsWith("ETableMappingError: The filter of"));
+    }
+    // Parentheses, semicolons and dashes inside quoted texts and names, and closed comments, are
+    // the filter's own.
+    pair->SetTargetFilter(QStringLiteral("\"Note\" <> ')--;' AND /* ( */ \"select\" <> '''(' -- x\n"));
+    EXPECT_EQ(RaisedBy([&] { pair->CheckTargetFilter(pair->GetTargetFilter()); }), "");
+    pair->GetTargetSelectSQL(sql);
+    EXPECT_EQ(Rows(Target, sql).size(), 5);
+  }
+}
+
+}  // namespace
