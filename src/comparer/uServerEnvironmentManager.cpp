@@ -20,6 +20,14 @@ class TScopeExit {
   F FAction;
 };
 
+// The database as messages name it: its name, else the database its options name.
+QString DatabaseLabel(TMetaDatabase* database) {
+  QString name = database->GetName();
+  if (name.isEmpty() && database->GetConnectionOptions())
+    name = database->GetConnectionOptions()->GetDatabase();
+  return '"' + name + '"';
+}
+
 TMetaObjectList* ChildListOf(TMetaObject* owner, TVGObjectClass itemClass) {
   return dynamic_cast<TMetaObjectList*>(owner->FindChildListByItemClass(itemClass, false));
 }
@@ -124,28 +132,31 @@ void TServerEnvironmentManager::PrepareDatabaseForComparison(TMetaDatabase* data
   if (!database->InheritsFrom(kind->GetDatabaseClass().Info()))
     throw Exception(
         QStringLiteral("The database %1 is not of the current server kind: activate its side first")
-            .arg(database->GetName()));
+            .arg(DatabaseLabel(database)));
+  if (!database->GetConnected())
+    throw Exception(QStringLiteral("The database %1 is not connected").arg(DatabaseLabel(database)));
   const TVGObjectClass tableClass = kind->GetTableClass();
   const TVGObjectClass viewClass = kind->GetViewClass();
   const TMetadataFilter filter;
 
+  // Whole rows throughout: a comparison needs each column's type, key and NULL flags.
   database->RefreshObject(rfRows, filter);
   database->RefreshChildren(rfList | rfChildren, {}, {}, filter);
 
   // The lists whose items' children are loaded together: the schemas, whose tables and views
-  // come first; or the database's own table and view lists.
+  // come first; or the table and view lists of the database's one implicit schema.
   const bool schemas = database->HasNameSpaces();
   std::vector<TMetaObjectList*> tableLists;
   if (schemas) {
     TMetaObjectList* nameSpaces = database->GetNameSpaces();
-    nameSpaces->RefreshItemsChildren(rfList | rfChildren, tableClass, {}, filter);
-    nameSpaces->RefreshItemsChildren(rfList | rfChildren, viewClass, {}, filter);
+    nameSpaces->RefreshItemsChildren(rfRows | rfChildren, tableClass, {}, filter);
+    nameSpaces->RefreshItemsChildren(rfRows | rfChildren, viewClass, {}, filter);
     // Columns and foreign keys of every schema at once.
-    nameSpaces->RefreshItemsChildren(rfList | rfGrandChildren, kind->GetFieldClass(tableClass), tableClass,
+    nameSpaces->RefreshItemsChildren(rfRows | rfGrandChildren, kind->GetFieldClass(tableClass), tableClass,
                                      filter);
-    nameSpaces->RefreshItemsChildren(rfList | rfGrandChildren, kind->GetFieldClass(viewClass), viewClass,
+    nameSpaces->RefreshItemsChildren(rfRows | rfGrandChildren, kind->GetFieldClass(viewClass), viewClass,
                                      filter);
-    nameSpaces->RefreshItemsChildren(rfList | rfGrandChildren, kind->GetForeignKeyClass(), tableClass,
+    nameSpaces->RefreshItemsChildren(rfRows | rfGrandChildren, kind->GetForeignKeyClass(), tableClass,
                                      filter);
     for (int i = 0; i < nameSpaces->GetCount(); ++i)
       if (TMetaObject* schema = nameSpaces->GetMetaItem(i))
@@ -155,19 +166,19 @@ void TServerEnvironmentManager::PrepareDatabaseForComparison(TMetaDatabase* data
     TMetaObjectList* tables = ChildListOf(nameSpace, tableClass);
     TMetaObjectList* views = ChildListOf(nameSpace, viewClass);
     if (tables) {
-      tables->Refresh(rfList, filter);
-      tables->RefreshItemsChildren(rfList | rfChildren, kind->GetFieldClass(tableClass), {}, filter);
-      tables->RefreshItemsChildren(rfList | rfChildren, kind->GetForeignKeyClass(), {}, filter);
+      tables->Refresh(rfRows, filter);
+      tables->RefreshItemsChildren(rfRows | rfChildren, kind->GetFieldClass(tableClass), {}, filter);
+      tables->RefreshItemsChildren(rfRows | rfChildren, kind->GetForeignKeyClass(), {}, filter);
       tableLists.push_back(tables);
     }
     if (views) {
-      views->Refresh(rfList, filter);
-      views->RefreshItemsChildren(rfList | rfChildren, kind->GetFieldClass(viewClass), {}, filter);
+      views->Refresh(rfRows, filter);
+      views->RefreshItemsChildren(rfRows | rfChildren, kind->GetFieldClass(viewClass), {}, filter);
     }
   }
   // The column pairs of the foreign keys lie one level deeper than a single refresh reaches from
   // the schemas: one refresh per table list.
   for (TMetaObjectList* tables : tableLists)
-    tables->RefreshItemsChildren(rfList | rfGrandChildren, kind->GetForeignKeyPartClass(),
+    tables->RefreshItemsChildren(rfRows | rfGrandChildren, kind->GetForeignKeyPartClass(),
                                  kind->GetForeignKeyClass(), filter);
 }

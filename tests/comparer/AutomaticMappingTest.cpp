@@ -51,7 +51,7 @@ class MappingSidesTest : public DB2ProgramEnvironmentTest {
     Environments->SetSourceServerKind("PostgreSQL");
     TMetaDatabase* source = Environments->GetSourceDatabase();
     SetPostgreSQLTestOptions(source->GetConnectionOptions());
-    EXPECT_TRUE(source->GetHost()->Connect(true));
+    EXPECT_TRUE(source->Connect());
     FCleanups.push_back([this, source, schema] {
       Environments->ActivateSource();
       source->GetHost()->ExecBatchText("DROP SCHEMA IF EXISTS " + schema + " CASCADE", false);

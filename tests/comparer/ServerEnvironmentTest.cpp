@@ -1,3 +1,4 @@
+#include "../servers/ibfb/IbFbTestKind.h"
 #include "ComparerEnvironments.h"
 #include "CurrentQueryManager.h"
 #include "DBACoreQueryManager.h"
@@ -163,16 +164,26 @@ TEST_F(ServerEnvironmentTest, SwitchingTheSourceKindFreesEachSourceWithItsKindCu
     EXPECT_EQ(currentFormManager, &targetFormManager);
 
     environments.SetSourceServerKind("PostgreSQL");
-    EXPECT_EQ(log, QStringList({"SQLite freed while SQLite current"}));
+    EXPECT_EQ(log.join(" / ").toStdString(), "SQLite freed while SQLite current");
     EXPECT_EQ(KindOfCurrent(), "PostgreSQL");
+
+    // Every kind with a module builds its environment without a connection.
+    for (const char* kind : {"MySQL", "Firebird", "DB2", "SQLite", "PostgreSQL"}) {
+      environments.SetSourceServerKind(kind);
+      EXPECT_EQ(KindOfCurrent(), kind);
+      ASSERT_NE(environments.GetSourceDatabase(), nullptr) << kind;
+      EXPECT_TRUE(environments.GetSourceDatabase()->InheritsFrom(
+          GetClassManager()->ClassMethods()->GetDatabaseClass().Info()))
+          << kind;
+    }
+    log.clear();
 
     // A kind without a module changes nothing.
     EXPECT_THROW(environments.SetSourceServerKind("Oracle"), EServerKindNotAvailable);
     EXPECT_EQ(environments.GetSourceServerKindName(), "PostgreSQL");
     EXPECT_EQ(KindOfCurrent(), "PostgreSQL");
   }
-  EXPECT_EQ(log,
-            QStringList({"SQLite freed while SQLite current", "PostgreSQL freed while PostgreSQL current"}));
+  EXPECT_EQ(log.join(" / ").toStdString(), "PostgreSQL freed while PostgreSQL current");
   EXPECT_EQ(GetClassManager(), ProgramClassManager());
   EXPECT_EQ(GetServerManager(), ProgramServerManager());
   EXPECT_EQ(currentFormManager, &targetFormManager);
@@ -215,7 +226,13 @@ TEST_F(ServerEnvironmentTest, PreparingASQLiteSourceLoadsTablesViewsColumnsAndFo
   environments.SetSourceServerKind("SQLite");
   TMetaDatabase* source = environments.GetSourceDatabase();
   source->GetConnectionOptions()->SetDatabase(file);
-  ASSERT_TRUE(source->GetHost()->Connect(true));
+  try {
+    environments.PrepareDatabaseForComparison(source);
+    ADD_FAILURE() << "a database that is not connected was prepared";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "The database \"" + file + "\" is not connected");
+  }
+  ASSERT_TRUE(source->Connect());
   EXPECT_THROW(environments.PrepareDatabaseForComparison(environments.GetTargetDatabase()), Exception)
       << "the target's side is not active";
   environments.PrepareDatabaseForComparison(source);
@@ -258,7 +275,7 @@ TEST_F(ServerEnvironmentTest, PreparingAPostgreSQLSourceLoadsItsSchemas) {
   environments.SetSourceServerKind("PostgreSQL");
   TMetaDatabase* source = environments.GetSourceDatabase();
   SetPostgreSQLTestOptions(source->GetConnectionOptions());
-  ASSERT_TRUE(source->GetHost()->Connect(true));
+  ASSERT_TRUE(source->Connect());
   const QString schema = "cmp_env_source";
   source->GetHost()->ExecBatchText(
       "DROP SCHEMA IF EXISTS cmp_env_source CASCADE; CREATE SCHEMA cmp_env_source;\n" +
@@ -281,4 +298,69 @@ TEST_F(ServerEnvironmentTest, PreparingTheDB2TargetLoadsItsSchemas) {
   EXPECT_EQ(PrepareAndDescribe(environments, target, schema), kExpectedShape);
   target->GetHost()->ExecBatchText("DROP SCHEMA \"CMP_ENV\" CASCADE", false);
   target->GetHost()->SetConnected(false);
+}
+
+namespace {
+
+// Loads a database without schemas for a comparison; what its one implicit schema holds, without
+// asking the server again.
+std::string PrepareAndDescribeImplicit(TServerEnvironmentManager& environments, TMetaDatabase* database) {
+  environments.PrepareDatabaseForComparison(database);
+  const TDBACoreClassManagerMeta* kind = GetClassManager()->ClassMethods();
+  TStatementRecorder recorder(database->GetHost()->GetConnection());
+  std::string loaded = Loaded(database->GetCurrentNameSpace(), kind->GetTableClass(), kind->GetViewClass());
+  EXPECT_TRUE(recorder.Statements.isEmpty()) << recorder.Statements.join('\n').toStdString();
+  return loaded;
+}
+
+}  // namespace
+
+TEST_F(ServerEnvironmentTest, PreparingAMariaDBSourceLoadsItsDatabase) {
+  if (!HasMySQLTestServer()) GTEST_SKIP() << "no MariaDB test server";
+  TServerEnvironmentManager environments;
+  environments.SetSourceServerKind("MySQL");
+  TMetaDatabase* source = environments.GetSourceDatabase();
+  SetMySQLTestOptions(source->GetConnectionOptions());
+  source->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE"));
+  ASSERT_TRUE(source->Connect());
+  const QString drop =
+      "DROP VIEW IF EXISTS ORDER_DATES; DROP TABLE IF EXISTS ORDERS; DROP TABLE IF EXISTS CUSTOMERS;";
+  source->GetHost()->ExecBatchText(
+      drop +
+          "CREATE TABLE CUSTOMERS (ID integer PRIMARY KEY, NAME varchar(40));\n"
+          "CREATE TABLE ORDERS (ID integer PRIMARY KEY, CUSTOMER_ID integer, ORDER_DATE "
+          "date, FOREIGN KEY (CUSTOMER_ID) REFERENCES CUSTOMERS (ID));\n"
+          "CREATE VIEW ORDER_DATES AS SELECT ID, ORDER_DATE FROM ORDERS;\n",
+      false);
+  EXPECT_EQ(PrepareAndDescribeImplicit(environments, source), kExpectedShape);
+  source->GetHost()->ExecBatchText(drop, false);
+  source->GetHost()->SetConnected(false);
+}
+
+TEST_F(ServerEnvironmentTest, PreparingAFirebirdSourceLoadsItsDatabase) {
+  if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server";
+  TServerEnvironmentManager environments;
+  environments.SetSourceServerKind("Firebird");
+  TMetaDatabase* source = environments.GetSourceDatabase();
+  SetFirebirdTestOptions(source->GetConnectionOptions());
+  ASSERT_TRUE(source->Connect());
+  const auto drop = [&] {
+    for (const char* statement : {"DROP VIEW ORDER_DATES", "DROP TABLE ORDERS", "DROP TABLE CUSTOMERS"}) {
+      try {
+        source->GetHost()->ExecBatchText(statement, true);
+      } catch (const Exception&) {
+        // Not there (yet).
+      }
+    }
+  };
+  drop();
+  source->GetHost()->ExecBatchText(
+      "CREATE TABLE CUSTOMERS (ID integer NOT NULL PRIMARY KEY, NAME varchar(40));\n"
+      "CREATE TABLE ORDERS (ID integer NOT NULL PRIMARY KEY, CUSTOMER_ID integer REFERENCES CUSTOMERS (ID), "
+      "ORDER_DATE date);\n"
+      "CREATE VIEW ORDER_DATES AS SELECT ID, ORDER_DATE FROM ORDERS;\n",
+      true);
+  EXPECT_EQ(PrepareAndDescribeImplicit(environments, source), kExpectedShape);
+  drop();
+  source->GetHost()->SetConnected(false);
 }
