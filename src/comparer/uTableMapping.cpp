@@ -63,6 +63,7 @@ bool HasErrorWarning(const TMappingWarnings& warnings) {
 TComparisonFieldMapping::TComparisonFieldMapping(TMetaField* sourceColumn, bool isComparisonKey,
                                                  TMetaField* targetColumn)
     : FSourceColumn(sourceColumn), FTargetColumn(targetColumn), FIsComparisonKey(isComparisonKey) {
+  if (FTargetColumn) FTargetColumnIdentity = FTargetColumn->GetName();
   Watch(FSourceColumn);
   Watch(FTargetColumn);
 }
@@ -114,6 +115,8 @@ void TComparisonFieldMapping::SetSourceColumn(TMetaField* column) {
 }
 
 void TComparisonFieldMapping::SetTargetColumn(TMetaField* column) {
+  if (column == FTargetColumn) return;
+  FTargetColumnIdentity = column ? column->GetName() : QString();
   ReplaceColumn(FTargetColumn, column);
 }
 
@@ -196,10 +199,10 @@ void TComparisonFieldMappings::Assign(const TObject* source) {
 }
 
 TComparisonFieldMapping* TComparisonFieldMappings::FindByTargetName(const QString& name) {
-  QString text;
   for (const auto& item : FItems) {
-    item->GetTargetColumnName(text);
-    if (item->GetTargetColumn() && text == name) return item.get();
+    const QString text =
+        item->GetTargetColumn() ? item->GetTargetColumn()->GetName() : item->GetTargetColumnIdentity();
+    if (!text.isEmpty() && text == name) return item.get();
   }
   return nullptr;
 }

@@ -102,6 +102,11 @@ class TComparisonFieldMapping : public TColumnMapping {
 
   // The column's name; empty when the column is not set.
   void GetTargetColumnName(QString& text) override;
+  // The name of the target column, also after the column object went away (a refresh of the
+  // target frees and remakes its columns): the pair's rebuild finds the mapping by it, so the
+  // source column chosen for a target column survives the refresh. Empty once the column was
+  // set to none.
+  const QString& GetTargetColumnIdentity() const { return FTargetColumnIdentity; }
   void GetSourceColumnName(QString& text) override;
 
   // Only when both columns are set: a possibly failing conversion (1, 2), a possible truncation
@@ -121,6 +126,7 @@ class TComparisonFieldMapping : public TColumnMapping {
 
   TMetaField* FSourceColumn = nullptr;
   TMetaField* FTargetColumn = nullptr;
+  QString FTargetColumnIdentity;
   bool FIsComparisonKey = false;
   TNotifyEvent FOnChanged;
 };
@@ -142,7 +148,8 @@ class TComparisonFieldMappings : public TObject, public IObjectCollection {
   // Clears, then adds a copy (the same three values) of every mapping of the other collection;
   // any other source raises EConvertError.
   void Assign(const TObject* source);
-  // The first mapping whose target column name equals the name exactly; null when none does.
+  // The first mapping whose target column name (GetTargetColumnIdentity) equals the name
+  // exactly; null when none does.
   TComparisonFieldMapping* FindByTargetName(const QString& name);
 
   // One "field_mapping" child per mapping, each with "source", "target" and "is_comparison_key".
