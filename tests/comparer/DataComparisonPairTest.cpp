@@ -224,6 +224,15 @@ TEST_F(DataComparisonPairTest, IncompletePairsRaiseBeforeAnySQL) {
             "EPrimaryKeyFieldsError: It must be at least one comparison key");
   EXPECT_EQ(RaisedBy([&] { pair->GetTargetSelectSQL(sql); }),
             "EPrimaryKeyFieldsError: It must be at least one comparison key");
+
+  // A source column that feeds no target column would list a column on one side only.
+  TOwned<TDataComparisonPair> uneven = MappedPair();
+  uneven->GetMappings()->AddNew()->SetSourceColumn(ColumnOf(Source, QStringLiteral("Amount")));
+  const QString fault =
+      "EFieldMappingError: The source column Amount of the pair of CMP_PAIRS.Order is mapped to no "
+      "target column";
+  EXPECT_EQ(RaisedBy([&] { uneven->GetSourceSelectSQL(sql); }), fault);
+  EXPECT_EQ(RaisedBy([&] { uneven->GetTargetSelectSQL(sql); }), fault);
 }
 
 // The warnings of each column mapping, on both source kinds, and those of the pair as mappings go.
@@ -329,6 +338,10 @@ TEST_F(DataComparisonPairTest, FilterCheckRunsOnEachSidesServer) {
     // the filter's own.
     pair->SetTargetFilter(QStringLiteral("\"Note\" <> ')--;' AND /* ( */ \"select\" <> '''(' -- x\n"));
     EXPECT_EQ(RaisedBy([&] { pair->CheckTargetFilter(pair->GetTargetFilter()); }), "");
+    // A MySQL string with a backslash-escaped quote is one condition too.
+    EXPECT_EQ(
+        RaisedBy([&] { pair->GetTargetFilterCheckSQL(QStringLiteral("\"Note\" = 'it\\'s (open'"), sql); }),
+        "");
     pair->GetTargetSelectSQL(sql);
     EXPECT_EQ(Rows(Target, sql).size(), 5);
   }
@@ -465,7 +478,7 @@ TEST_F(DataComparisonPairTest, PairListFindsReordersAndReadsPairs) {
   EXPECT_EQ(pairs.FindByTargetName(QStringLiteral("CMP_PAIRS.Order")), pairs.GetItem(1));
   EXPECT_EQ(pairs.FindByTargetName(QStringLiteral("cmp_pairs.order")), nullptr);
   EXPECT_EQ(pairs.FindByTargetTable(Target), pairs.GetItem(1));
-  EXPECT_EQ(pairs.GetItemImageIndex(1), Target->GetImageIndex());
+  EXPECT_EQ(pairs.GetItemImageIndex(1), Target->ClassMethods()->GetClassImageIndex(ikObject));
   EXPECT_EQ(pairs.GetItemImageIndex(0), -1);
   EXPECT_TRUE(pairs.HasErrors());
 
