@@ -193,6 +193,7 @@ void TComparisonFieldMappings::Assign(const TObject* source) {
     RaiseAssignError(source, this);
   auto* other = const_cast<TComparisonFieldMappings*>(static_cast<const TComparisonFieldMappings*>(source));
   if (other == this) return;
+  TBatch batch(*this);
   Clear();
   for (const auto& item : other->FItems)
     Add(item->GetSourceColumn(), item->GetTargetColumn(), item->GetIsComparisonKey());
@@ -226,6 +227,7 @@ void TComparisonFieldMappings::LoadFromStorage(TStorageItem* node, TMetaFieldCon
     if (!container || name.isEmpty()) return nullptr;
     return dynamic_cast<TMetaField*>(container->FindField(name));
   };
+  TBatch batch(*this);
   Clear();
   for (int i = 0; i < node->GetChildCount(); ++i) {
     TPropertySuite* values = node->GetChild(i)->GetProperties();
@@ -258,6 +260,20 @@ void TComparisonFieldMappings::ItemChanged(TObject*) {
 }
 
 void TComparisonFieldMappings::Changed() {
+  if (FBatchLevel > 0) {
+    FChangedInBatch = true;
+    return;
+  }
   FNotifier.Notify();
   if (FOnChanged) FOnChanged(this);
+}
+
+TComparisonFieldMappings::TBatch::TBatch(TComparisonFieldMappings& owner) : FOwner(owner) {
+  ++FOwner.FBatchLevel;
+}
+
+TComparisonFieldMappings::TBatch::~TBatch() {
+  if (--FOwner.FBatchLevel > 0 || !FOwner.FChangedInBatch) return;
+  FOwner.FChangedInBatch = false;
+  FOwner.Changed();
 }

@@ -145,8 +145,8 @@ class TComparisonFieldMappings : public TObject, public IObjectCollection {
   TComparisonFieldMapping* GetItem(int index) override;
   // Frees the mappings, notifies and fires OnChanged.
   void Clear();
-  // Clears, then adds a copy (the same three values) of every mapping of the other collection;
-  // any other source raises EConvertError.
+  // Clears, then adds a copy (the same three values) of every mapping of the other collection,
+  // and notifies once; any other source raises EConvertError.
   void Assign(const TObject* source);
   // The first mapping whose target column name (GetTargetColumnIdentity) equals the name
   // exactly; null when none does.
@@ -156,7 +156,7 @@ class TComparisonFieldMappings : public TObject, public IObjectCollection {
   void SaveToStorage(TStorageItem* node);
   // Clears, then reads each child: the columns are looked up by their stored names among the
   // pair's source and target columns, and a mapping is added only when its target column exists
-  // (a missing source column leaves the mapping unmapped).
+  // (a missing source column leaves the mapping unmapped). Notifies once.
   void LoadFromStorage(TStorageItem* node, TMetaFieldContainer* source, TMetaFieldContainer* target);
 
   // --- IObjectCollection
@@ -170,9 +170,24 @@ class TComparisonFieldMappings : public TObject, public IObjectCollection {
   void SetOnChanged(const TNotifyEvent& event) { FOnChanged = event; }
 
  private:
+  // Holds the notifications of a change made of many steps back until it ends, and sends one
+  // then (also when a step raised).
+  class TBatch {
+   public:
+    explicit TBatch(TComparisonFieldMappings& owner);
+    ~TBatch();
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+
+   private:
+    TComparisonFieldMappings& FOwner;
+  };
+
   void ItemChanged(TObject* sender);
   void Changed();
 
+  int FBatchLevel = 0;
+  bool FChangedInBatch = false;
   std::vector<TOwned<TComparisonFieldMapping>> FItems;
   TMultiNotifier FNotifier{this};
   TNotifyEvent FOnChanged;

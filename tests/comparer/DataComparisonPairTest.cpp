@@ -434,7 +434,9 @@ TEST_F(DataComparisonPairTest, MappingsFollowTheTargetsColumns) {
   ASSERT_NE(copy, nullptr);
   // Another target object in place of the first keeps the sources of the columns of the same
   // names; another name drops the object first, and the one it resolves to starts unmapped.
+  changes = 0;
   pair->SetTargetTable(copy);
+  EXPECT_EQ(changes, 1);  // the rebuilt mappings tell it once
   EXPECT_EQ(pair->GetTargetName(), "CMP_PAIRS.Copy");
   EXPECT_EQ(MappingsText(*pair), QStringList({"Note<-Note", "Id<-Id key"}));
   pair->SetTargetName(QStringLiteral("CMP_PAIRS.Order"));
