@@ -1,0 +1,373 @@
+// The ORDER BY term each server's data container gives a comparison key makes the server return
+// the rows in the comparer's one order: text by the bytes of its UTF-8 (a proper prefix first),
+// numbers by value, date-times by instant, NULL before every value. Each server gets a table
+// whose text column carries a collation that orders otherwise (case- and accent-insensitive,
+// blank-padded, linguistic); the SELECT the framework builds with the term must still come back
+// in byte order.
+
+#include "DB2ClassManager.h"
+#include "DB2DataTypes.h"
+#include "DB2Database.h"
+#include "DB2StandIn.h"
+#include "DB2Tables.h"
+#include "DBACoreClassManager.h"
+#include "DataContainerImp.h"
+#include "Host.h"
+#include "IbFbScratchDatabase.h"
+#include "MetaDatabase.h"
+#include "MetaField.h"
+#include "MetaFieldContainer.h"
+#include "MyDatabase.h"
+#include "MySQLClassManager.h"
+#include "MyServerObjects.h"
+#include "PgDatabase.h"
+#include "PgSQLClassManager.h"
+#include "QStringPrinter.h"
+#include "RealConnections.h"
+#include "SQLiteClassManager.h"
+#include "SlConnectionOptions.h"
+#include "SlDatabase.h"
+#include "uVersion.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// One row of the key table: every key column has exactly one NULL, and otherwise distinct values,
+// so the order of the IDs is fully determined.
+struct TKeyRow {
+  int Id;
+  std::optional<QString> Text;
+  std::optional<double> Number;
+  std::optional<QString> Time;  // "yyyy-MM-dd hh:mm:ss.zzz": its text order is its time order
+};
+
+const std::vector<TKeyRow>& KeyRows() {
+  static const std::vector<TKeyRow> rows = {
+      {1, QStringLiteral("ab"), -10.5, QStringLiteral("2000-01-01 00:00:00.000")},
+      {2, QStringLiteral("abc"), 3, QStringLiteral("1999-12-31 23:59:59.000")},
+      {3, QStringLiteral("ab "), 0.25, std::nullopt},
+      {4, QStringLiteral("Ab"), 100, QStringLiteral("2024-02-29 12:00:00.000")},
+      {5, QStringLiteral("AB"), -2, QStringLiteral("1970-01-01 00:00:01.000")},
+      {6, QStringLiteral("\u00e9"), 0, QStringLiteral("2000-01-01 00:00:00.500")},
+      {7, QStringLiteral("e"), std::nullopt, QStringLiteral("2038-01-19 03:14:08.000")},
+      {8, QStringLiteral("ab\t"), 0.5, QStringLiteral("2000-01-01 00:00:01.000")},
+      {9, std::nullopt, 1000000, QStringLiteral("1999-12-31 23:59:58.999")},
+      // Outside the BMP: after U+FF21 in UTF-8, before it in UTF-16.
+      {10, QString::fromUtf8("\xF0\x9F\x98\x80"), -0.75, QStringLiteral("2000-01-02 00:00:00.000")},
+      {11, QStringLiteral("\uff21"), 42, QStringLiteral("1900-01-01 00:00:00.000")},
+      {12, QStringLiteral("z"), 7.125, QStringLiteral("2100-12-31 23:59:59.000")},
+      {13, QStringLiteral("E"), -1000000, QStringLiteral("2000-01-01 12:00:00.000")},
+  };
+  return rows;
+}
+
+QString Literal(const std::optional<QString>& value) {
+  return value ? u'\'' + QString(*value).replace(u'\'', QStringLiteral("''")) + u'\''
+               : QStringLiteral("NULL");
+}
+
+QString Literal(const std::optional<double>& value) {
+  return value ? QString::number(*value, 'f', 4) : QStringLiteral("NULL");
+}
+
+// The IDs in the comparer's order of one key: NULL first, then by the key's comparison.
+template <typename T, typename Less>
+QList<int> ExpectedIds(std::optional<T> TKeyRow::*key, Less less) {
+  std::vector<TKeyRow> rows = KeyRows();
+  std::stable_sort(rows.begin(), rows.end(), [&](const TKeyRow& a, const TKeyRow& b) {
+    const auto& x = a.*key;
+    const auto& y = b.*key;
+    if (!x || !y) return !x && y;
+    return less(*x, *y);
+  });
+  QList<int> ids;
+  for (const TKeyRow& row : rows) ids << row.Id;
+  return ids;
+}
+
+QList<int> ExpectedTextOrder() {
+  // QByteArray compares its bytes unsigned, as memcmp does.
+  return ExpectedIds(&TKeyRow::Text,
+                     [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+}
+QList<int> ExpectedNumberOrder() {
+  return ExpectedIds(&TKeyRow::Number, std::less<double>());
+}
+QList<int> ExpectedTimeOrder() {
+  return ExpectedIds(&TKeyRow::Time, std::less<QString>());
+}
+
+// A server of the test: its class manager current while it lives, a connected database holding
+// the key table, and the table with its columns loaded.
+class TOrderServer {
+ public:
+  virtual ~TOrderServer() {
+    Database.reset();
+    SetCurrentClassManager(nullptr);
+  }
+  // False when the environment names no such server (the test skips; under CI it fails).
+  virtual bool Available() { return true; }
+  // Connects and makes the key table from its CREATE TABLE statement.
+  virtual void Open(const QString& createTable) = 0;
+
+  void Fill(const QString& table) {
+    for (const TKeyRow& row : KeyRows())
+      Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3, %4, %5, %6)")
+               .arg(table, ColumnList(), QString::number(row.Id), Literal(row.Text), Literal(row.Number),
+                    Literal(row.Time)));
+  }
+  // The loaded table of that name in the schema.
+  TMetaFieldContainer* LoadTable(TMetaObject* schema, const QString& name) {
+    EXPECT_NE(schema, nullptr);
+    if (!schema) return nullptr;
+    TMetaObjectList* tables = schema->FindChildMetaList(GetClassManager()->ClassMethods()->GetTableClass());
+    EXPECT_NE(tables, nullptr);
+    if (!tables) return nullptr;
+    tables->Refresh(rfList, TMetadataFilter());
+    auto* table = dynamic_cast<TMetaFieldContainer*>(tables->FindObject(name));
+    if (table) table->RefreshFully();
+    return table;
+  }
+  void Exec(const QString& sql) { Database->GetHost()->GetConnection()->ExecSQL(sql); }
+  // The first column of the rows the statement returns, as integers.
+  QList<int> Ids(const QString& sql) {
+    QList<int> ids;
+    Database->GetHost()->QueryForEach(
+        sql, 0, [&ids](TEngQuery* query, int) { ids << int(query->GetFieldAsInt64ByIndex(0)); });
+    return ids;
+  }
+  virtual QString ColumnList() { return QStringLiteral("ID, K, N, T"); }
+
+  TMetaFieldContainer* Table = nullptr;
+  TOwned<TMetaDatabase> Database;
+
+ protected:
+  explicit TOrderServer(TDBACoreClassManagerClass manager) : FManager(CreateClassManager(manager)) {
+    SetCurrentClassManager(FManager.get());
+  }
+
+ private:
+  std::unique_ptr<TDBACoreClassManager> FManager;
+};
+
+class TSQLiteOrderServer : public TOrderServer {
+ public:
+  TSQLiteOrderServer() : TOrderServer(TSQLiteClassManager::ClassRef()) {}
+  void Open(const QString& createTable) override {
+    const QString path = FDir.filePath(QStringLiteral("order.db"));
+    ConnectSQLiteFile(path)->ExecSQL(createTable);
+    Database = GetClassManager()->ClassMethods()->CreateDatabase();
+    dynamic_cast<TSlConnectionOptions*>(Database->GetConnectionOptions())->SetDatabase(path);
+    ASSERT_TRUE(Database->GetHost()->Connect(true));
+    Fill(QStringLiteral("ORDER_KEYS"));
+    Table = LoadTable(Database->GetCurrentNameSpace(), QStringLiteral("ORDER_KEYS"));
+  }
+
+ private:
+  QTemporaryDir FDir;
+};
+
+class TPgOrderServer : public TOrderServer {
+ public:
+  TPgOrderServer() : TOrderServer(TPgClassManager::ClassRef()) {}
+  ~TPgOrderServer() override {
+    if (Database && Database->GetHost()->GetConnected())
+      Exec(QStringLiteral("DROP SCHEMA cmp_order CASCADE"));
+  }
+  bool Available() override { return HasPostgreSQLTestServer(); }
+  void Open(const QString& createTable) override {
+    Database = GetClassManager()->ClassMethods()->CreateDatabase();
+    SetPostgreSQLTestOptions(Database->GetHost()->GetConnectionOptions());
+    Database->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
+    Database->Connect();
+    Exec(QStringLiteral("DROP SCHEMA IF EXISTS cmp_order CASCADE"));
+    Exec(QStringLiteral("CREATE SCHEMA cmp_order"));
+    Exec(createTable);
+    Fill(QStringLiteral("cmp_order.\"ORDER_KEYS\""));
+    TMetaObjectList* schemas = Database->GetNameSpaces();
+    schemas->Refresh(rfList, TMetadataFilter());
+    Table = LoadTable(schemas->FindObject(QStringLiteral("cmp_order")), QStringLiteral("ORDER_KEYS"));
+  }
+  QString ColumnList() override { return QStringLiteral("\"ID\", \"K\", \"N\", \"T\""); }
+};
+
+class TMyOrderServer : public TOrderServer {
+ public:
+  TMyOrderServer() : TOrderServer(TMySQLClassManager::ClassRef()) {}
+  ~TMyOrderServer() override {
+    if (Database && Database->GetHost()->GetConnected()) Exec(QStringLiteral("DROP TABLE ORDER_KEYS"));
+    Database.reset();
+    FServer.reset();
+  }
+  bool Available() override { return HasMySQLTestServer(); }
+  void Open(const QString& createTable) override {
+    FServer = MakeOwned<TMyServer>();
+    Database = GetClassManager()->ClassMethods()->CreateDatabase();
+    Database->SetParent(FServer.get());
+    SetMySQLTestOptions(Database->GetHost()->GetConnectionOptions());
+    Database->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE"));
+    Database->Connect();
+    Exec(QStringLiteral("DROP TABLE IF EXISTS ORDER_KEYS"));
+    Exec(createTable);
+    Fill(QStringLiteral("ORDER_KEYS"));
+    Table = LoadTable(Database->GetDefaultNameSpace(), QStringLiteral("ORDER_KEYS"));
+  }
+
+ private:
+  TOwned<TMyServer> FServer;
+};
+
+class TFbOrderServer : public TOrderServer {
+ public:
+  TFbOrderServer() : TOrderServer(TIbFbClassManager::ClassRef()) {}
+  ~TFbOrderServer() override {
+    Database.reset();
+    FScratch.reset();
+  }
+  bool Available() override { return HasFirebirdTestServer(); }
+  void Open(const QString& createTable) override {
+    FScratch = std::make_unique<TIbFbScratchDatabase>(3, QStringList{createTable});
+    TOwned<TIbFbDatabase> database = FScratch->Open();
+    Database.reset(database.release());
+    Fill(QStringLiteral("ORDER_KEYS"));
+    Database->GetHost()->GetConnection()->Commit();
+    Table = LoadTable(Database->GetDefaultNameSpace(), QStringLiteral("ORDER_KEYS"));
+  }
+
+ private:
+  std::unique_ptr<TIbFbScratchDatabase> FScratch;
+};
+
+class TDB2OrderServer : public TOrderServer {
+ public:
+  TDB2OrderServer() : TOrderServer(TDB2ClassManager::ClassRef()) {}
+  ~TDB2OrderServer() override {
+    if (!Database || !Database->GetHost()->GetConnected()) return;
+    Exec(QStringLiteral("DROP SCHEMA cmp_order CASCADE"));
+    Exec(QStringLiteral("DROP SCHEMA \"CMP_ORDER\" CASCADE"));
+  }
+  bool Available() override {
+    DB2StandInConfigDir();
+    if (HasDB2StandIn()) return true;
+    if (qEnvironmentVariable("CI") == u"true") ADD_FAILURE() << "no DB2 stand-in server";
+    return false;
+  }
+  void Open(const QString& createTable) override {
+    Database = GetClassManager()->ClassMethods()->CreateDatabase();
+    THost* host = Database->GetHost();
+    host->SetDatabaseName(QStringLiteral("DB2SAMPLE"));
+    host->SetLogin(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
+    host->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
+    host->SetConnected(true);
+    ASSERT_TRUE(host->GetConnected());
+    dynamic_cast<TDB2Connection*>(host->GetConnection())->SetStatementFilter(DB2StandInFilter);
+    Exec(QStringLiteral("DROP SCHEMA IF EXISTS \"CMP_ORDER\" CASCADE"));
+    Exec(QStringLiteral("DROP SCHEMA IF EXISTS cmp_order CASCADE"));
+    Exec(QStringLiteral("CREATE SCHEMA \"CMP_ORDER\""));
+    Exec(createTable);
+    // The unquoted DB2 spelling, as the stand-in folds it.
+    Exec(QStringLiteral("CREATE SCHEMA cmp_order"));
+    Exec(
+        QStringLiteral("CREATE VIEW cmp_order.order_keys AS SELECT \"ID\" AS id, \"K\" AS k, \"N\" AS n, "
+                       "\"T\" AS t FROM \"CMP_ORDER\".\"ORDER_KEYS\""));
+    Fill(QStringLiteral("\"CMP_ORDER\".\"ORDER_KEYS\""));
+    TMetaObjectList* schemas = Database->GetNameSpaces();
+    schemas->Refresh(rfList, TMetadataFilter());
+    Table = LoadTable(schemas->FindObject(QStringLiteral("CMP_ORDER")), QStringLiteral("ORDER_KEYS"));
+  }
+  QString ColumnList() override { return QStringLiteral("\"ID\", \"K\", \"N\", \"T\""); }
+};
+
+// A server kind, the key table in its dialect (the text column under a collation that does not
+// order by bytes), and the exact terms its data container gives the three key columns.
+struct TOrderCase {
+  const char* Name;
+  std::function<std::unique_ptr<TOrderServer>()> Make;
+  QString CreateTable;
+  QString TextTerm;
+  QString NumberTerm;
+  QString TimeTerm;
+};
+
+void PrintTo(const TOrderCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+const TOrderCase kCases[] = {
+    {"SQLite", [] { return std::make_unique<TSQLiteOrderServer>(); },
+     "CREATE TABLE ORDER_KEYS (ID INTEGER PRIMARY KEY, K TEXT COLLATE NOCASE, N DECIMAL(12, 4), T TIMESTAMP)",
+     "K COLLATE BINARY ASC", "N COLLATE BINARY ASC", "T COLLATE BINARY ASC"},
+    {"PostgreSQL", [] { return std::make_unique<TPgOrderServer>(); },
+     "CREATE TABLE cmp_order.\"ORDER_KEYS\" (\"ID\" integer PRIMARY KEY, \"K\" varchar(20) COLLATE "
+     "\"en-x-icu\", "
+     "\"N\" numeric(12, 4), \"T\" timestamp(3))",
+     "\"K\" COLLATE \"C\" ASC NULLS FIRST", "\"N\" ASC NULLS FIRST", "\"T\" ASC NULLS FIRST"},
+    {"MariaDB", [] { return std::make_unique<TMyOrderServer>(); },
+     "CREATE TABLE ORDER_KEYS (ID INT PRIMARY KEY, K VARCHAR(20) CHARACTER SET utf8mb4 COLLATE "
+     "utf8mb4_general_ci, N DECIMAL(12, 4), T DATETIME(3))",
+     "CAST(CONVERT(K USING utf8mb4) AS BINARY) ASC", "N ASC", "T ASC"},
+    {"Firebird", [] { return std::make_unique<TFbOrderServer>(); },
+     "CREATE TABLE ORDER_KEYS (ID INTEGER NOT NULL PRIMARY KEY, K VARCHAR(20) CHARACTER SET UTF8 COLLATE "
+     "UNICODE_CI_AI, N DECIMAL(12, 4), T TIMESTAMP)",
+     "CAST(K AS VARCHAR(80) CHARACTER SET OCTETS) ASC NULLS FIRST", "N ASC NULLS FIRST", "T ASC NULLS FIRST"},
+    {"DB2", [] { return std::make_unique<TDB2OrderServer>(); },
+     "CREATE TABLE \"CMP_ORDER\".\"ORDER_KEYS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"K\" VARCHAR(20) "
+     "COLLATE "
+     "\"en-x-icu\", \"N\" DECIMAL(12, 4), \"T\" TIMESTAMP(6))",
+     "VARBINARY(K) ASC NULLS FIRST", "N ASC NULLS FIRST", "T ASC NULLS FIRST"},
+};
+
+class ComparisonOrderTest : public ::testing::TestWithParam<TOrderCase> {};
+
+// Each key column, selected with its server's term, comes back in the comparer's order; the
+// terms are exactly the expected texts.
+TEST_P(ComparisonOrderTest, KeysComeBackInTheComparersOrder) {
+  const TOrderCase& c = GetParam();
+  std::unique_ptr<TOrderServer> server = c.Make();
+  if (!server->Available()) GTEST_SKIP() << "no " << c.Name << " test server in the environment";
+  ASSERT_NO_FATAL_FAILURE(server->Open(c.CreateTable));
+  ASSERT_NE(server->Table, nullptr);
+  TDataContainerImp* container = server->Table->GetDataContainer();
+  const struct {
+    const char* Column;
+    QString Term;
+    QList<int> Order;
+  } keys[] = {
+      {"K", c.TextTerm, ExpectedTextOrder()},
+      {"N", c.NumberTerm, ExpectedNumberOrder()},
+      {"T", c.TimeTerm, ExpectedTimeOrder()},
+  };
+  for (const auto& key : keys) {
+    SCOPED_TRACE(key.Column);
+    auto* field = dynamic_cast<TMetaField*>(server->Table->FindField(QLatin1String(key.Column)));
+    ASSERT_NE(field, nullptr);
+    const TOrderString term = container->GetComparisonOrderTerm(field->GetDisplayName(0), field);
+    QString text = term.Field;
+    if (term.Direction != odNone) text += u' ' + OrderDirectionText(term.Direction);
+    EXPECT_EQ(text, key.Term);
+    QString sql;
+    server->Table->BuildSelectSQLByFieldNames({QStringLiteral("ID"), QLatin1String(key.Column)}, sql,
+                                              QString(), {term});
+    EXPECT_EQ(server->Ids(sql), key.Order) << sql.toStdString();
+  }
+  // The column's own order is not the comparer's: without the term the text keys come back
+  // otherwise, so the table does tell a right term from a plain one.
+  QString plain;
+  server->Table->BuildSelectSQLByFieldNames(
+      {QStringLiteral("ID"), QStringLiteral("K")}, plain, QString(),
+      {MakeOrderString(server->Table->FindField(QStringLiteral("K"))->GetDisplayName(0), odAscending)});
+  EXPECT_NE(server->Ids(plain), ExpectedTextOrder()) << plain.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ComparisonOrderTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<TOrderCase>& info) { return info.param.Name; });
+
+}  // namespace
