@@ -80,8 +80,7 @@ QString Literal(const std::optional<double>& value) {
 
 // The IDs in the comparer's order of one key: NULL first, then by the key's comparison.
 template <typename T, typename Less>
-QList<int> ExpectedIds(std::optional<T> TKeyRow::*key, Less less) {
-  std::vector<TKeyRow> rows = KeyRows();
+QList<int> ExpectedIds(std::vector<TKeyRow> rows, std::optional<T> TKeyRow::*key, Less less) {
   std::stable_sort(rows.begin(), rows.end(), [&](const TKeyRow& a, const TKeyRow& b) {
     const auto& x = a.*key;
     const auto& y = b.*key;
@@ -93,16 +92,16 @@ QList<int> ExpectedIds(std::optional<T> TKeyRow::*key, Less less) {
   return ids;
 }
 
-QList<int> ExpectedTextOrder() {
+QList<int> ExpectedTextOrder(const std::vector<TKeyRow>& rows = KeyRows()) {
   // QByteArray compares its bytes unsigned, as memcmp does.
-  return ExpectedIds(&TKeyRow::Text,
+  return ExpectedIds(rows, &TKeyRow::Text,
                      [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
 }
 QList<int> ExpectedNumberOrder() {
-  return ExpectedIds(&TKeyRow::Number, std::less<double>());
+  return ExpectedIds(KeyRows(), &TKeyRow::Number, std::less<double>());
 }
 QList<int> ExpectedTimeOrder() {
-  return ExpectedIds(&TKeyRow::Time, std::less<QString>());
+  return ExpectedIds(KeyRows(), &TKeyRow::Time, std::less<QString>());
 }
 
 // A server of the test: its class manager current while it lives, a connected database holding
@@ -119,7 +118,7 @@ class TOrderServer {
   virtual void Open(const QString& createTable) = 0;
 
   void Fill(const QString& table) {
-    for (const TKeyRow& row : KeyRows())
+    for (const TKeyRow& row : Rows)
       Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3, %4, %5, %6)")
                .arg(table, ColumnList(), QString::number(row.Id), Literal(row.Text), Literal(row.Number),
                     Literal(row.Time)));
@@ -146,6 +145,8 @@ class TOrderServer {
   }
   virtual QString ColumnList() { return QStringLiteral("ID, K, N, T"); }
 
+  // The rows Open puts into the table.
+  std::vector<TKeyRow> Rows = KeyRows();
   TMetaFieldContainer* Table = nullptr;
   TOwned<TMetaDatabase> Database;
 
@@ -286,6 +287,11 @@ class TDB2OrderServer : public TOrderServer {
   QString ColumnList() override { return QStringLiteral("\"ID\", \"K\", \"N\", \"T\""); }
 };
 
+// The stand-in's table: a linguistic collation, as a DB2 database may have.
+const QString kDB2KeyTable = QStringLiteral(
+    "CREATE TABLE \"CMP_ORDER\".\"ORDER_KEYS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, "
+    "\"K\" VARCHAR(20) COLLATE \"en-x-icu\", \"N\" DECIMAL(12, 4), \"T\" TIMESTAMP(6))");
+
 // A server kind, the key table in its dialect (the text column under a collation that does not
 // order by bytes), and the exact terms its data container gives the three key columns.
 struct TOrderCase {
@@ -318,11 +324,8 @@ const TOrderCase kCases[] = {
      "CREATE TABLE ORDER_KEYS (ID INTEGER NOT NULL PRIMARY KEY, K VARCHAR(20) CHARACTER SET UTF8 COLLATE "
      "UNICODE_CI_AI, N DECIMAL(12, 4), T TIMESTAMP)",
      "CAST(K AS VARCHAR(80) CHARACTER SET OCTETS) ASC NULLS FIRST", "N ASC NULLS FIRST", "T ASC NULLS FIRST"},
-    {"DB2", [] { return std::make_unique<TDB2OrderServer>(); },
-     "CREATE TABLE \"CMP_ORDER\".\"ORDER_KEYS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"K\" VARCHAR(20) "
-     "COLLATE "
-     "\"en-x-icu\", \"N\" DECIMAL(12, 4), \"T\" TIMESTAMP(6))",
-     "VARBINARY(K) ASC NULLS FIRST", "N ASC NULLS FIRST", "T ASC NULLS FIRST"},
+    {"DB2", [] { return std::make_unique<TDB2OrderServer>(); }, kDB2KeyTable, "VARBINARY(K) ASC NULLS FIRST",
+     "N ASC NULLS FIRST", "T ASC NULLS FIRST"},
 };
 
 class ComparisonOrderTest : public ::testing::TestWithParam<TOrderCase> {};
@@ -365,6 +368,53 @@ TEST_P(ComparisonOrderTest, KeysComeBackInTheComparersOrder) {
       {QStringLiteral("ID"), QStringLiteral("K")}, plain, QString(),
       {MakeOrderString(server->Table->FindField(QStringLiteral("K"))->GetDisplayName(0), odAscending)});
   EXPECT_NE(server->Ids(plain), ExpectedTextOrder()) << plain.toStdString();
+}
+
+// A text key in a character set other than UTF-8 is ordered by the bytes of its UTF-8: in latin1
+// (cp1252 to MariaDB) the euro sign is byte 0x80, below every accented letter, but its UTF-8 sorts
+// after theirs.
+TEST(ComparisonOrderCharsetTest, MariaDBOrdersALatin1KeyByItsUTF8) {
+  TMyOrderServer server;
+  if (!server.Available()) GTEST_SKIP() << "no MariaDB test server in the environment";
+  server.Rows = {{1, QStringLiteral("e"), 1, std::nullopt},
+                 {2, QStringLiteral("\u20ac"), 2, std::nullopt},
+                 {3, QStringLiteral("\u00e9"), 3, std::nullopt},
+                 {4, QStringLiteral("z"), 4, std::nullopt},
+                 {5, std::nullopt, 5, std::nullopt},
+                 {6, QStringLiteral("E"), 6, std::nullopt},
+                 {7, QStringLiteral("ab "), 7, std::nullopt},
+                 {8, QStringLiteral("ab"), 8, std::nullopt},
+                 {9, QStringLiteral("\u00ff"), 9, std::nullopt}};
+  ASSERT_NO_FATAL_FAILURE(
+      server.Open("CREATE TABLE ORDER_KEYS (ID INT PRIMARY KEY, K VARCHAR(20) CHARACTER SET latin1 COLLATE "
+                  "latin1_swedish_ci, N DECIMAL(12, 4), T DATETIME(3))"));
+  ASSERT_NE(server.Table, nullptr);
+  auto* field = dynamic_cast<TMetaField*>(server.Table->FindField(QStringLiteral("K")));
+  ASSERT_NE(field, nullptr);
+  QString sql;
+  server.Table->BuildSelectSQLByFieldNames(
+      {QStringLiteral("ID"), QStringLiteral("K")}, sql, QString(),
+      {server.Table->GetDataContainer()->GetComparisonOrderTerm(field->GetDisplayName(0), field)});
+  EXPECT_EQ(server.Ids(sql), ExpectedTextOrder(server.Rows)) << sql.toStdString();
+}
+
+// A DB2 server before 11.1 knows no NULLS FIRST: the term puts a NULL indicator first.
+TEST(ComparisonOrderDB2VersionTest, AnOlderServerGetsTheNullIndicatorFirst) {
+  TDB2OrderServer server;
+  if (!server.Available()) GTEST_SKIP() << "no DB2 stand-in in the environment";
+  ASSERT_NO_FATAL_FAILURE(server.Open(kDB2KeyTable));
+  ASSERT_NE(server.Table, nullptr);
+  auto* field = dynamic_cast<TMetaField*>(server.Table->FindField(QStringLiteral("K")));
+  ASSERT_NE(field, nullptr);
+  TVGVersion version(PackVersionNumber(10, 5, 0, 0));
+  TDB2DataContainerImp container(&version);
+  const TOrderString term = container.GetComparisonOrderTerm(field->GetDisplayName(0), field);
+  EXPECT_EQ(term.Field, "CASE WHEN K IS NULL THEN 0 ELSE 1 END, VARBINARY(K) ASC");
+  EXPECT_EQ(term.Direction, odNone);
+  QString sql;
+  server.Table->BuildSelectSQLByFieldNames({QStringLiteral("ID"), QStringLiteral("K")}, sql, QString(),
+                                           {term});
+  EXPECT_EQ(server.Ids(sql), ExpectedTextOrder()) << sql.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ComparisonOrderTest, ::testing::ValuesIn(kCases),
