@@ -104,6 +104,11 @@ QList<int> ExpectedTimeOrder() {
   return ExpectedIds(KeyRows(), &TKeyRow::Time, std::less<QString>());
 }
 
+// The term as the SELECT builder writes it.
+QString TermText(const TOrderString& term) {
+  return term.Direction == odNone ? term.Field : term.Field + u' ' + OrderDirectionText(term.Direction);
+}
+
 // A server of the test: its class manager current while it lives, a connected database holding
 // the key table, and the table with its columns loaded.
 class TOrderServer {
@@ -144,6 +149,21 @@ class TOrderServer {
     return ids;
   }
   virtual QString ColumnList() { return QStringLiteral("ID, K, N, T"); }
+  // The term of the key column, from the table's data container or the one given.
+  TOrderString Term(const QString& column, TDataContainerImp* container = nullptr) {
+    auto* field = dynamic_cast<TMetaField*>(Table->FindField(column));
+    EXPECT_NE(field, nullptr) << column.toStdString();
+    if (!field) return {};
+    return (container ? container : Table->GetDataContainer())
+        ->GetComparisonOrderTerm(field->GetDisplayName(0), field);
+  }
+  // The IDs, selected with the key column and ordered by the term, as the framework builds it.
+  QList<int> IdsOrderedBy(const QString& column, const TOrderString& term) {
+    QString sql;
+    Table->BuildSelectSQLByFieldNames({QStringLiteral("ID"), column}, sql, QString(), {term});
+    SCOPED_TRACE(sql.toStdString());
+    return Ids(sql);
+  }
 
   // The rows Open puts into the table.
   std::vector<TKeyRow> Rows = KeyRows();
@@ -191,7 +211,7 @@ class TPgOrderServer : public TOrderServer {
     Database->Connect();
     Exec(QStringLiteral("DROP SCHEMA IF EXISTS cmp_order CASCADE"));
     Exec(QStringLiteral("CREATE SCHEMA cmp_order"));
-    Exec(createTable);
+    for (const QString& statement : createTable.split(QStringLiteral(";\n"))) Exec(statement);
     Fill(QStringLiteral("cmp_order.\"ORDER_KEYS\""));
     TMetaObjectList* schemas = Database->GetNameSpaces();
     schemas->Refresh(rfList, TMetadataFilter());
@@ -338,7 +358,6 @@ TEST_P(ComparisonOrderTest, KeysComeBackInTheComparersOrder) {
   if (!server->Available()) GTEST_SKIP() << "no " << c.Name << " test server in the environment";
   ASSERT_NO_FATAL_FAILURE(server->Open(c.CreateTable));
   ASSERT_NE(server->Table, nullptr);
-  TDataContainerImp* container = server->Table->GetDataContainer();
   const struct {
     const char* Column;
     QString Term;
@@ -350,52 +369,15 @@ TEST_P(ComparisonOrderTest, KeysComeBackInTheComparersOrder) {
   };
   for (const auto& key : keys) {
     SCOPED_TRACE(key.Column);
-    auto* field = dynamic_cast<TMetaField*>(server->Table->FindField(QLatin1String(key.Column)));
-    ASSERT_NE(field, nullptr);
-    const TOrderString term = container->GetComparisonOrderTerm(field->GetDisplayName(0), field);
-    QString text = term.Field;
-    if (term.Direction != odNone) text += u' ' + OrderDirectionText(term.Direction);
-    EXPECT_EQ(text, key.Term);
-    QString sql;
-    server->Table->BuildSelectSQLByFieldNames({QStringLiteral("ID"), QLatin1String(key.Column)}, sql,
-                                              QString(), {term});
-    EXPECT_EQ(server->Ids(sql), key.Order) << sql.toStdString();
+    const TOrderString term = server->Term(QLatin1String(key.Column));
+    EXPECT_EQ(TermText(term), key.Term);
+    EXPECT_EQ(server->IdsOrderedBy(QLatin1String(key.Column), term), key.Order);
   }
   // The column's own order is not the comparer's: without the term the text keys come back
   // otherwise, so the table does tell a right term from a plain one.
-  QString plain;
-  server->Table->BuildSelectSQLByFieldNames(
-      {QStringLiteral("ID"), QStringLiteral("K")}, plain, QString(),
-      {MakeOrderString(server->Table->FindField(QStringLiteral("K"))->GetDisplayName(0), odAscending)});
-  EXPECT_NE(server->Ids(plain), ExpectedTextOrder()) << plain.toStdString();
-}
-
-// A text key in a character set other than UTF-8 is ordered by the bytes of its UTF-8: in latin1
-// (cp1252 to MariaDB) the euro sign is byte 0x80, below every accented letter, but its UTF-8 sorts
-// after theirs.
-TEST(ComparisonOrderCharsetTest, MariaDBOrdersALatin1KeyByItsUTF8) {
-  TMyOrderServer server;
-  if (!server.Available()) GTEST_SKIP() << "no MariaDB test server in the environment";
-  server.Rows = {{1, QStringLiteral("e"), 1, std::nullopt},
-                 {2, QStringLiteral("\u20ac"), 2, std::nullopt},
-                 {3, QStringLiteral("\u00e9"), 3, std::nullopt},
-                 {4, QStringLiteral("z"), 4, std::nullopt},
-                 {5, std::nullopt, 5, std::nullopt},
-                 {6, QStringLiteral("E"), 6, std::nullopt},
-                 {7, QStringLiteral("ab "), 7, std::nullopt},
-                 {8, QStringLiteral("ab"), 8, std::nullopt},
-                 {9, QStringLiteral("\u00ff"), 9, std::nullopt}};
-  ASSERT_NO_FATAL_FAILURE(
-      server.Open("CREATE TABLE ORDER_KEYS (ID INT PRIMARY KEY, K VARCHAR(20) CHARACTER SET latin1 COLLATE "
-                  "latin1_swedish_ci, N DECIMAL(12, 4), T DATETIME(3))"));
-  ASSERT_NE(server.Table, nullptr);
-  auto* field = dynamic_cast<TMetaField*>(server.Table->FindField(QStringLiteral("K")));
-  ASSERT_NE(field, nullptr);
-  QString sql;
-  server.Table->BuildSelectSQLByFieldNames(
-      {QStringLiteral("ID"), QStringLiteral("K")}, sql, QString(),
-      {server.Table->GetDataContainer()->GetComparisonOrderTerm(field->GetDisplayName(0), field)});
-  EXPECT_EQ(server.Ids(sql), ExpectedTextOrder(server.Rows)) << sql.toStdString();
+  const TOrderString plain =
+      MakeOrderString(server->Table->FindField(QStringLiteral("K"))->GetDisplayName(0), odAscending);
+  EXPECT_NE(server->IdsOrderedBy(QStringLiteral("K"), plain), ExpectedTextOrder());
 }
 
 // A DB2 server before 11.1 knows no NULLS FIRST: the term puts a NULL indicator first.
@@ -404,18 +386,78 @@ TEST(ComparisonOrderDB2VersionTest, AnOlderServerGetsTheNullIndicatorFirst) {
   if (!server.Available()) GTEST_SKIP() << "no DB2 stand-in in the environment";
   ASSERT_NO_FATAL_FAILURE(server.Open(kDB2KeyTable));
   ASSERT_NE(server.Table, nullptr);
-  auto* field = dynamic_cast<TMetaField*>(server.Table->FindField(QStringLiteral("K")));
-  ASSERT_NE(field, nullptr);
   TVGVersion version(PackVersionNumber(10, 5, 0, 0));
   TDB2DataContainerImp container(&version);
-  const TOrderString term = container.GetComparisonOrderTerm(field->GetDisplayName(0), field);
-  EXPECT_EQ(term.Field, "CASE WHEN K IS NULL THEN 0 ELSE 1 END, VARBINARY(K) ASC");
-  EXPECT_EQ(term.Direction, odNone);
-  QString sql;
-  server.Table->BuildSelectSQLByFieldNames({QStringLiteral("ID"), QStringLiteral("K")}, sql, QString(),
-                                           {term});
-  EXPECT_EQ(server.Ids(sql), ExpectedTextOrder()) << sql.toStdString();
+  const TOrderString term = server.Term(QStringLiteral("K"), &container);
+  EXPECT_EQ(TermText(term), "CASE WHEN K IS NULL THEN 0 ELSE 1 END, VARBINARY(K) ASC");
+  EXPECT_EQ(server.IdsOrderedBy(QStringLiteral("K"), term), ExpectedTextOrder());
 }
+
+// Text keys of other kinds: a character set other than UTF-8, and enumerations, which their
+// servers order by declaration.
+struct TTextKindCase {
+  const char* Name;
+  std::function<std::unique_ptr<TOrderServer>()> Make;
+  // The CREATE statements; %1 stands for the text values, quoted, in the reverse of the comparer's
+  // order (so an enumeration's own order is the wrong one).
+  QString CreateTable;
+  std::vector<TKeyRow> Rows;
+  QString Term;
+};
+
+void PrintTo(const TTextKindCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+std::vector<TKeyRow> TextRows(const QStringList& texts) {
+  std::vector<TKeyRow> rows{{1, std::nullopt, 1, std::nullopt}};
+  for (const QString& text : texts)
+    rows.push_back({int(rows.size()) + 1, text, double(rows.size()), std::nullopt});
+  return rows;
+}
+
+const TTextKindCase kTextKindCases[] = {
+    // In latin1 (cp1252 to MariaDB) the euro sign is byte 0x80, below every accented letter; its
+    // UTF-8 sorts after theirs.
+    {"MariaDBLatin1", [] { return std::make_unique<TMyOrderServer>(); },
+     "CREATE TABLE ORDER_KEYS (ID INT PRIMARY KEY, K VARCHAR(20) CHARACTER SET latin1 COLLATE "
+     "latin1_swedish_ci, N DECIMAL(12, 4), T DATETIME(3))",
+     TextRows({"e", "\u20ac", "\u00e9", "z", "E", "ab ", "ab", "\u00ff"}),
+     "CAST(CONVERT(K USING utf8mb4) AS BINARY) ASC"},
+    // MariaDB drops trailing blanks of ENUM values.
+    {"MariaDBEnum", [] { return std::make_unique<TMyOrderServer>(); },
+     "CREATE TABLE ORDER_KEYS (ID INT PRIMARY KEY, K ENUM(%1) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin, "
+     "N DECIMAL(12, 4), T DATETIME(3))",
+     TextRows({"e", "\u00e9", "z", "E", "ab", "abc", "Ab", "\uff21", QString::fromUtf8("\xF0\x9F\x98\x80")}),
+     "CAST(CONVERT(K USING utf8mb4) AS BINARY) ASC"},
+    {"PostgreSQLEnum", [] { return std::make_unique<TPgOrderServer>(); },
+     "CREATE TYPE cmp_order.key_label AS ENUM (%1);\n"
+     "CREATE TABLE cmp_order.\"ORDER_KEYS\" (\"ID\" integer PRIMARY KEY, \"K\" cmp_order.key_label, "
+     "\"N\" numeric(12, 4), \"T\" timestamp(3))",
+     KeyRows(), "\"K\"::text COLLATE \"C\" ASC NULLS FIRST"},
+};
+
+class ComparisonOrderTextKindTest : public ::testing::TestWithParam<TTextKindCase> {};
+
+TEST_P(ComparisonOrderTextKindTest, TextKeysComeBackByTheirUTF8) {
+  const TTextKindCase& c = GetParam();
+  std::unique_ptr<TOrderServer> server = c.Make();
+  if (!server->Available()) GTEST_SKIP() << "no " << c.Name << " test server in the environment";
+  server->Rows = c.Rows;
+  const QList<int> order = ExpectedTextOrder(c.Rows);
+  QStringList values;
+  for (auto id = order.rbegin(); id != order.rend(); ++id)
+    if (const auto& text = c.Rows[size_t(*id - 1)].Text) values << Literal(text);
+  ASSERT_NO_FATAL_FAILURE(
+      server->Open(c.CreateTable.contains(u"%1") ? c.CreateTable.arg(values.join(u", ")) : c.CreateTable));
+  ASSERT_NE(server->Table, nullptr);
+  const TOrderString term = server->Term(QStringLiteral("K"));
+  EXPECT_EQ(TermText(term), c.Term);
+  EXPECT_EQ(server->IdsOrderedBy(QStringLiteral("K"), term), order);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ComparisonOrderTextKindTest, ::testing::ValuesIn(kTextKindCases),
+                         [](const ::testing::TestParamInfo<TTextKindCase>& info) { return info.param.Name; });
 
 INSTANTIATE_TEST_SUITE_P(Servers, ComparisonOrderTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<TOrderCase>& info) { return info.param.Name; });
