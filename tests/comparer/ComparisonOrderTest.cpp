@@ -321,6 +321,9 @@ struct TOrderCase {
   QString TextTerm;
   QString NumberTerm;
   QString TimeTerm;
+  // An older server whose text term differs (0 for none), and that term.
+  int OldVersion = 0;
+  QString OldTextTerm;
 };
 
 void PrintTo(const TOrderCase& c, std::ostream* os) {
@@ -328,24 +331,36 @@ void PrintTo(const TOrderCase& c, std::ostream* os) {
 }
 
 const TOrderCase kCases[] = {
-    {"SQLite", [] { return std::make_unique<TSQLiteOrderServer>(); },
+    {"SQLite",
+     [] { return std::make_unique<TSQLiteOrderServer>(); },
      "CREATE TABLE ORDER_KEYS (ID INTEGER PRIMARY KEY, K TEXT COLLATE NOCASE, N DECIMAL(12, 4), T TIMESTAMP)",
-     "K COLLATE BINARY ASC", "N COLLATE BINARY ASC", "T COLLATE BINARY ASC"},
+     "K COLLATE BINARY ASC",
+     "N COLLATE BINARY ASC",
+     "T COLLATE BINARY ASC",
+     0,
+     {}},
     {"PostgreSQL", [] { return std::make_unique<TPgOrderServer>(); },
-     "CREATE TABLE cmp_order.\"ORDER_KEYS\" (\"ID\" integer PRIMARY KEY, \"K\" varchar(20) COLLATE "
-     "\"en-x-icu\", "
-     "\"N\" numeric(12, 4), \"T\" timestamp(3))",
-     "\"K\" COLLATE \"C\" ASC NULLS FIRST", "\"N\" ASC NULLS FIRST", "\"T\" ASC NULLS FIRST"},
+     "CREATE TABLE cmp_order.\"ORDER_KEYS\" (\"ID\" integer PRIMARY KEY, "
+     "\"K\" varchar(20) COLLATE \"en-x-icu\", \"N\" numeric(12, 4), \"T\" timestamp(3))",
+     "\"K\" COLLATE \"C\" ASC NULLS FIRST", "\"N\" ASC NULLS FIRST", "\"T\" ASC NULLS FIRST",
+     PackVersionNumber(9, 0, 0, 0), "\"K\" ASC NULLS FIRST"},
     {"MariaDB", [] { return std::make_unique<TMyOrderServer>(); },
      "CREATE TABLE ORDER_KEYS (ID INT PRIMARY KEY, K VARCHAR(20) CHARACTER SET utf8mb4 COLLATE "
      "utf8mb4_general_ci, N DECIMAL(12, 4), T DATETIME(3))",
-     "CAST(CONVERT(K USING utf8mb4) AS BINARY) ASC", "N ASC", "T ASC"},
-    {"Firebird", [] { return std::make_unique<TFbOrderServer>(); },
+     "CAST(CONVERT(K USING utf8mb4) AS BINARY) ASC", "N ASC", "T ASC", PackVersionNumber(5, 1, 0, 0),
+     "CAST(CONVERT(K USING utf8) AS BINARY) ASC"},
+    {"Firebird",
+     [] { return std::make_unique<TFbOrderServer>(); },
      "CREATE TABLE ORDER_KEYS (ID INTEGER NOT NULL PRIMARY KEY, K VARCHAR(20) CHARACTER SET UTF8 COLLATE "
      "UNICODE_CI_AI, N DECIMAL(12, 4), T TIMESTAMP)",
-     "CAST(K AS VARCHAR(80) CHARACTER SET OCTETS) ASC NULLS FIRST", "N ASC NULLS FIRST", "T ASC NULLS FIRST"},
+     "CAST(K AS VARCHAR(80) CHARACTER SET OCTETS) ASC NULLS FIRST",
+     "N ASC NULLS FIRST",
+     "T ASC NULLS FIRST",
+     0,
+     {}},
     {"DB2", [] { return std::make_unique<TDB2OrderServer>(); }, kDB2KeyTable, "VARBINARY(K) ASC NULLS FIRST",
-     "N ASC NULLS FIRST", "T ASC NULLS FIRST"},
+     "N ASC NULLS FIRST", "T ASC NULLS FIRST", PackVersionNumber(10, 5, 0, 0),
+     "CASE WHEN K IS NULL THEN 0 ELSE 1 END, VARBINARY(K) ASC"},
 };
 
 class ComparisonOrderTest : public ::testing::TestWithParam<TOrderCase> {};
@@ -373,6 +388,11 @@ TEST_P(ComparisonOrderTest, KeysComeBackInTheComparersOrder) {
     EXPECT_EQ(TermText(term), key.Term);
     EXPECT_EQ(server->IdsOrderedBy(QLatin1String(key.Column), term), key.Order);
   }
+  if (c.OldVersion != 0) {
+    TVGVersion version(c.OldVersion);
+    std::unique_ptr<TDataContainerImp> old(server->Table->GetDataContainerImpClass().Create(&version));
+    EXPECT_EQ(TermText(server->Term(QStringLiteral("K"), old.get())), c.OldTextTerm);
+  }
   // The column's own order is not the comparer's: without the term the text keys come back
   // otherwise, so the table does tell a right term from a plain one.
   const TOrderString plain =
@@ -380,7 +400,8 @@ TEST_P(ComparisonOrderTest, KeysComeBackInTheComparersOrder) {
   EXPECT_NE(server->IdsOrderedBy(QStringLiteral("K"), plain), ExpectedTextOrder());
 }
 
-// A DB2 server before 11.1 knows no NULLS FIRST: the term puts a NULL indicator first.
+// A DB2 server before 11.1 knows no NULLS FIRST: its term, with a NULL indicator first, orders
+// the same.
 TEST(ComparisonOrderDB2VersionTest, AnOlderServerGetsTheNullIndicatorFirst) {
   TDB2OrderServer server;
   if (!server.Available()) GTEST_SKIP() << "no DB2 stand-in in the environment";
@@ -388,9 +409,8 @@ TEST(ComparisonOrderDB2VersionTest, AnOlderServerGetsTheNullIndicatorFirst) {
   ASSERT_NE(server.Table, nullptr);
   TVGVersion version(PackVersionNumber(10, 5, 0, 0));
   TDB2DataContainerImp container(&version);
-  const TOrderString term = server.Term(QStringLiteral("K"), &container);
-  EXPECT_EQ(TermText(term), "CASE WHEN K IS NULL THEN 0 ELSE 1 END, VARBINARY(K) ASC");
-  EXPECT_EQ(server.IdsOrderedBy(QStringLiteral("K"), term), ExpectedTextOrder());
+  EXPECT_EQ(server.IdsOrderedBy(QStringLiteral("K"), server.Term(QStringLiteral("K"), &container)),
+            ExpectedTextOrder());
 }
 
 // Text keys of other kinds: a character set other than UTF-8, and enumerations, which their
