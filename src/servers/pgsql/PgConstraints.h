@@ -21,8 +21,8 @@
 
 class TMetaDatabase;
 
-// The table of a qualified name ("schema.table", as the catalog writes it) among the loaded schemas
-// of the database; null when not loaded.
+// The table of a qualified name among the loaded schemas of the database: "schema.table" as the
+// catalog writes it, or with quoted parts (schema."Table"); null when not loaded.
 TMetaTable* FindPgTable(TMetaDatabase* database, const QString& qualifiedName);
 
 // Match types of a PostgreSQL foreign key.
