@@ -144,6 +144,14 @@ void TPgForeignKey::SetMatchTypeText(const QString& text) {
   SetMatchType(pmtSimple);
 }
 
+QStringList TPgForeignKey::MatchTypeChoices() {
+  return {MatchTypeText(pmtSimple), MatchTypeText(pmtFull)};
+}
+
+QStringList TPgForeignKey::DeferralChoices() {
+  return {QStringLiteral("After each statement"), QStringLiteral("At the end of the transaction")};
+}
+
 quint8 TPgForeignKey::RuleFromLetter(const QString& letter) {
   if (letter.size() != 1) return frNoAction;
   switch (letter.at(0).toLower().unicode()) {

@@ -1,6 +1,7 @@
 #include "PgInheritance.h"
 
 #include "PgConstraints.h"
+#include "PgDisplayProperties.h"
 #include "PgTables.h"
 
 namespace {
@@ -69,6 +70,14 @@ bool TPgObjectWrapper::CanEdit() {
 // ---------------------------------------------------------------------------------------------------
 // Parent tables
 
+TVGDisplayPropertiesClass TPgParentTable::TClassMethods::GetDisplayPropertiesClass() const {
+  return TPgParentTableDisplayProperties::ClassRef();
+}
+
+TVGDisplayPropertiesClass TPgParentTables::TClassMethods::GetDisplayPropertiesClass() const {
+  return TPgParentTablesDisplayProperties::ClassRef();
+}
+
 TMetaObject* TPgParentTable::ResolveWrappedObject() {
   return FindPgTable(GetDatabase(), GetName());
 }
@@ -105,6 +114,14 @@ bool TPgParentTables::IsPositionSignificant() {
 
 // ---------------------------------------------------------------------------------------------------
 // Partitions
+
+TVGDisplayPropertiesClass TPgCustomPartition::TClassMethods::GetDisplayPropertiesClass() const {
+  return TPgPartitionDisplayProperties::ClassRef();
+}
+
+TVGDisplayPropertiesClass TPgPartitions::TClassMethods::GetDisplayPropertiesClass() const {
+  return TPgPartitionsDisplayProperties::ClassRef();
+}
 
 void TPgCustomPartition::SetBound(const QString& value) {
   FBound = BareBound(value);

@@ -57,6 +57,10 @@ class TPgObjectWrapper : public TMetaObject {
 
 // One parent of an inheriting table, named "schema.table" as the catalog gives it.
 class TPgParentTable : public TPgObjectWrapper {
+ public:
+  struct TClassMethods : TPgObjectWrapper::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
+  };
   VG_OBJECT(TPgParentTable, TPgObjectWrapper)
  public:
   using TPgObjectWrapper::TPgObjectWrapper;
@@ -78,6 +82,10 @@ class TPgParentTable : public TPgObjectWrapper {
 };
 
 class TPgParentTables : public TMetaObjectList {
+ public:
+  struct TClassMethods : TMetaObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
+  };
   VG_OBJECT(TPgParentTables, TMetaObjectList)
  public:
   using TMetaObjectList::TMetaObjectList;
@@ -89,6 +97,10 @@ class TPgParentTables : public TMetaObjectList {
 
 // One partition of a partitioned table, named by the partition table's qualified name.
 class TPgCustomPartition : public TPgObjectWrapper {
+ public:
+  struct TClassMethods : TPgObjectWrapper::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
+  };
   VG_OBJECT(TPgCustomPartition, TPgObjectWrapper)
  public:
   using TPgObjectWrapper::TPgObjectWrapper;
@@ -156,6 +168,10 @@ class TPgListBasedPartition : public TPgCustomPartition {
 };
 
 class TPgPartitions : public TMetaObjectList {
+ public:
+  struct TClassMethods : TMetaObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
+  };
   VG_OBJECT(TPgPartitions, TMetaObjectList)
  public:
   using TMetaObjectList::TMetaObjectList;
