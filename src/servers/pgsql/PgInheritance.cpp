@@ -148,6 +148,12 @@ void TPgCustomPartition::GetDefinition(QString& text) {
                   GetBoundText());
 }
 
+void TPgCustomPartition::GetDropScript(QString& text, bool) {
+  TMetaObject* table = GetParentObject();
+  text = QStringLiteral("ALTER TABLE %1\r\n  DETACH PARTITION %2;")
+             .arg(table ? table->GetDisplayName(1) : QString(), GetDisplayName(1));
+}
+
 void TPgCustomPartition::LoadFromQuery(TEngQuery* query, int flags) {
   TPgObjectWrapper::LoadFromQuery(query, flags);
   SetBound(query->GetString(QStringLiteral("partition_bound")));

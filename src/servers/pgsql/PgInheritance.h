@@ -8,7 +8,8 @@
 // Their scripts: a parent entry added to an existing table writes ALTER TABLE <child> INHERIT
 // <parent>, a dropped one NO INHERIT; a partition writes CREATE TABLE <partition> PARTITION OF
 // <table> FOR VALUES <bound>, the bound being the partition table's own once it is loaded, else
-// the one stored or composed from the lower and upper bounds or the value list. Names are quoted.
+// the one stored or composed from the lower and upper bounds or the value list; a partition entry
+// dropped from the list detaches the partition, whose table keeps its rows. Names are quoted.
 //
 // Usage:
 //   auto* part = static_cast<TPgRangeBasedPartition*>(table->GetPartitions()->AddNew());
@@ -116,6 +117,10 @@ class TPgCustomPartition : public TPgObjectWrapper {
   QString GetDisplayName(int mode) override;
   // "CREATE TABLE <partition>\r\n  PARTITION OF <table>\r\n  FOR VALUES <bound>;".
   void GetDefinition(QString& text) override;
+  // The entry leaves the list, the table stays with its rows: "ALTER TABLE <table>\r\n  DETACH
+  // PARTITION <partition>;".
+  void GetDropScript(QString& text, bool cascade) override;
+  bool SupportsCascadeDrop() override { return false; }
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void Assign(TObject* source) override;
   bool CanEdit() override { return true; }

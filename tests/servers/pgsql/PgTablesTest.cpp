@@ -335,8 +335,11 @@ TEST_F(PgTablesOnServer, ParentEntriesInheritAndLetGo) {
   QString script;
   entry->GetCreateScript(script);
   EXPECT_EQ(script, u"ALTER TABLE pg5_t.\"Or phan\"\r\n  INHERIT pg5_t.\"Select\";");
-  ASSERT_NO_THROW(Exec(script));
-  parents->Remove(entry);
+  ASSERT_NO_THROW(orphan->SaveChanges(true));
+  const QString inherits =
+      u"SELECT string_agg(inhparent::regclass::text, ',') FROM pg_inherits WHERE inhrelid = "
+      u"'pg5_t.\"Or phan\"'::regclass"_s;
+  EXPECT_EQ(Value(inherits), u"pg5_t.\"Select\"");
 
   Table("Or phan");
   ASSERT_EQ(Entries(parents), QStringList{u"pg5_t.Select"_s});
@@ -347,12 +350,13 @@ TEST_F(PgTablesOnServer, ParentEntriesInheritAndLetGo) {
   EXPECT_FALSE(inherited->SupportsCascadeDrop());
   inherited->GetDropScript(script, true);
   EXPECT_EQ(script, u"ALTER TABLE pg5_t.\"Or phan\"\r\n  NO INHERIT pg5_t.\"Select\";");
-  ASSERT_NO_THROW(Exec(script));
-  Table("Or phan");
+  inherited->MarkDeleted(0);
+  ASSERT_NO_THROW(orphan->SaveChanges(true));
+  EXPECT_EQ(Value(inherits), u"");
   EXPECT_EQ(parents->GetCount(), 0);
 }
 
-TEST_F(PgTablesOnServer, PartitionsOfBothKindsAreCreatedAndReload) {
+TEST_F(PgTablesOnServer, PartitionsOfBothKindsAreCreatedReloadAndDetach) {
   TPgTable* measures = Table("measures");
   TPgTable* lst = Table("lst");
   TPgTable* parent = Table("parent");
@@ -380,8 +384,7 @@ TEST_F(PgTablesOnServer, PartitionsOfBothKindsAreCreatedAndReload) {
   EXPECT_EQ(
       script,
       u"CREATE TABLE pg5_t.measures_01\r\n  PARTITION OF pg5_t.measures\r\n  FOR VALUES FROM (10) TO (20);");
-  ASSERT_NO_THROW(Exec(script));
-  ranges->Remove(next);
+  ASSERT_NO_THROW(measures->SaveChanges(true));
 
   auto* values = dynamic_cast<TPgListBasedPartition*>(lst->GetPartitions()->AddNew());
   ASSERT_NE(values, nullptr);
@@ -390,8 +393,7 @@ TEST_F(PgTablesOnServer, PartitionsOfBothKindsAreCreatedAndReload) {
   values->GetCreateScript(script);
   EXPECT_EQ(script,
             u"CREATE TABLE pg5_t.\"Lst AB\"\r\n  PARTITION OF pg5_t.lst\r\n  FOR VALUES IN ('a', 'b');");
-  ASSERT_NO_THROW(Exec(script));
-  lst->GetPartitions()->Remove(values);
+  ASSERT_NO_THROW(lst->SaveChanges(true));
 
   // The schema's tables are loaded anew.
   Load(Schema);
@@ -408,6 +410,14 @@ TEST_F(PgTablesOnServer, PartitionsOfBothKindsAreCreatedAndReload) {
   EXPECT_EQ(ab->GetWrappedObject(), abTable);
   EXPECT_EQ(ab->GetDisplayName(1), u"pg5_t.\"Lst AB\"");
   EXPECT_FALSE(ab->CanRename());
+
+  // Dropped from the list, the partition is detached and its table stays.
+  ab->GetDropScript(script, true);
+  EXPECT_EQ(script, u"ALTER TABLE pg5_t.lst\r\n  DETACH PARTITION pg5_t.\"Lst AB\";");
+  ab->MarkDeleted(0);
+  ASSERT_NO_THROW(lst->SaveChanges(true));
+  EXPECT_EQ(Value(u"SELECT relispartition::text FROM pg_class WHERE oid = 'pg5_t.\"Lst AB\"'::regclass"_s),
+            u"false");
 
   // Bounds of one kind do not fit the other: switching empties the list and its new items follow.
   measures->SetPartitionKind(ppkList);
