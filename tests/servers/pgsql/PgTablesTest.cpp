@@ -452,6 +452,22 @@ TEST(PgTableStorageClause, FollowsTheServerVersion) {
   }
 }
 
+TEST(PgTableStorageClause, OidsTurnedOffOnAnExistingTableAreAltered) {
+  TPgKindScope kind;
+  TPgMetaTree tree(9, 0);
+  TOwned<TPgTable> table = MakeOwned<TPgTable>(tree.Schema);
+  table->SetObjectName(u"t"_s);
+  table->SetNew(false);
+  table->SetWithOIDs(true);
+  QString script;
+  table->GetAlterScript(script);
+  EXPECT_EQ(script, u"");
+  table->ClearChanges();
+  table->SetWithOIDs(false);
+  table->GetAlterScript(script);
+  EXPECT_EQ(script, u"ALTER TABLE sales.t\r\n  SET WITHOUT OIDS;");
+}
+
 TEST(PgForeignKeyRows, CatalogTextsAreRead) {
   // Pairs up to the shorter array.
   EXPECT_EQ(TPgForeignKey::ParseAttributeNumbers(u"{2,3}"_s), (QList<int>{2, 3}));
