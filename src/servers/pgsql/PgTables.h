@@ -1,16 +1,19 @@
 #pragma once
 // The PostgreSQL table (TPgTable): the object a comparison reads from when PostgreSQL is the
 // source. It reads the table row of the catalog query manager (DBAPgSQLQueryManager: "tablespace",
-// "rowsecurity", "forcerowsecurity", the partitioning columns, "withoids", "reloptions" and on a
-// full load the statistics) and writes the PostgreSQL parts of CREATE TABLE: PARTITION OF after the
-// name of a partition, then FOR VALUES, PARTITION BY, INHERITS, ON COMMIT, the WITH (...) storage
-// options and TABLESPACE after the column list. Inherited columns (a partition's, a child's) are
-// left out of the column list: the parent gives them. ALTER statements cover the tablespace,
-// row-level security, attaching and detaching a partition, OIDs and the fill factor.
+// "rowsecurity", "forcerowsecurity", the partitioning columns and on a full load the statistics;
+// its property bag, TPgTableProperties82 of PgStorageOptions.h, reads "withoids" and "reloptions")
+// and writes the PostgreSQL parts of CREATE TABLE: PARTITION OF after the name of a partition,
+// then FOR VALUES, PARTITION BY, INHERITS, ON COMMIT, the WITH (...) storage options and
+// TABLESPACE after the column list; after it, CLUSTER ON for a clustered key index made inside
+// CREATE TABLE. Inherited columns (a partition's, a child's) are left out of the column list: the
+// parent gives them. ALTER statements cover the tablespace, row-level security, attaching and
+// detaching a partition, OIDs and the fill factor.
 //
 // It owns, beyond the framework's lists, the parent tables of an inheriting table (TPgParentTable,
 // named by the parent's qualified name, in INHERITS order), the row-level security policies (from
-// 9.5) and the partitions of a partitioned table (from 10).
+// 9.5) and the partitions of a partitioned table (from 10; range or list partitions after the
+// partitioning kind, PgInheritance.h).
 //
 // Usage:
 //   auto* table = static_cast<TPgTable*>(schema->FindMetaChild("t", TMetaTable::ClassRef()));

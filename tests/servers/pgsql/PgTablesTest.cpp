@@ -1,7 +1,9 @@
 // PostgreSQL tables and their constraints on the loopback test server: a fixture schema with
 // inheritance, partitions, a foreign key with MATCH FULL and deferral, checks, a fill factor,
-// row-level security and mixed-case and reserved-word names loads with what the server holds;
-// the CREATE scripts run in a second schema and the tables re-load with equal scripts.
+// clustering, row-level security and mixed-case and reserved-word names loads with what the server
+// holds; the CREATE scripts run in a second schema and the tables re-load with equal scripts.
+// Storage options, parent-table entries and partitions are changed by saving their table and
+// checked in the catalog.
 
 #include "QStringPrinter.h"
 
