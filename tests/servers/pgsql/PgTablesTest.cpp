@@ -470,6 +470,21 @@ TEST(PgTableStorageClause, OidsTurnedOffOnAnExistingTableAreAltered) {
   EXPECT_EQ(script, u"ALTER TABLE sales.t\r\n  SET WITHOUT OIDS;");
 }
 
+TEST(PgCheckComments, OnlyATableCheckTakesAComment) {
+  TPgKindScope kind;
+  for (const auto& [major, minor, onTable] : {std::tuple{9, 0, true}, std::tuple{7, 2, false}}) {
+    TPgMetaTree tree(major, minor);
+    TOwned<TPgTable> table = MakeOwned<TPgTable>(tree.Schema);
+    TOwned<TMetaDomain> domain = MakeOwned<TMetaDomain>(tree.Schema);
+    TOwned<TPgCheck> tableCheck = MakeOwned<TPgCheck>(table.get());
+    TOwned<TPgCheck> domainCheck = MakeOwned<TPgCheck>(domain.get());
+    EXPECT_EQ(tableCheck->SupportsComments(), onTable) << major << "." << minor;
+    // Its COMMENT ON CONSTRAINT would name a table it does not have.
+    EXPECT_FALSE(domainCheck->SupportsComments());
+    EXPECT_TRUE(table->SupportsComments());
+  }
+}
+
 TEST(PgForeignKeyRows, CatalogTextsAreRead) {
   // Pairs up to the shorter array.
   EXPECT_EQ(TPgForeignKey::ParseAttributeNumbers(u"{2,3}"_s), (QList<int>{2, 3}));
