@@ -30,14 +30,12 @@ TMetaFieldContainer* AsFieldContainer(TMetaObject* object) {
              : nullptr;
 }
 
-// The filter is the only raw SQL of a pair. It goes into the statement inside parentheses, so it
-// must be one condition: parentheses that close inside it only what it opened, and no statement
-// separator. Quoted texts, quoted names and comments are passed over.
-void CheckFilterIsOneCondition(const QString& filter, const QString& objectName) {
-  const auto refuse = [&](const QString& reason) {
-    throw ETableMappingError(
-        QStringLiteral("The filter of %1 is not a single condition: %2").arg(objectName, reason));
-  };
+// What keeps the filter from being one condition (empty when nothing does): a parenthesis that
+// closes more than the filter opened, or one left open, a statement separator, a line comment
+// (it would swallow the closing parenthesis written after the filter), a quoted text, quoted
+// name or comment left open. Quoted texts, quoted names and comments are passed over; with
+// backslashEscapes a backslash inside quotes takes the next character as it is (MySQL's strings).
+QString FilterFault(const QString& filter, bool backslashEscapes) {
   int depth = 0;
   const qsizetype length = filter.size();
   for (qsizetype i = 0; i < length; ++i) {
@@ -46,7 +44,11 @@ void CheckFilterIsOneCondition(const QString& filter, const QString& objectName)
       // A doubled quote stands for itself inside the quoted text.
       qsizetype j = i + 1;
       for (;; ++j) {
-        if (j >= length) refuse(QStringLiteral("a quoted text or name is not closed"));
+        if (j >= length) return QStringLiteral("a quoted text or name is not closed");
+        if (backslashEscapes && filter[j] == u'\\') {
+          ++j;
+          continue;
+        }
         if (filter[j] != c) continue;
         if (j + 1 < length && filter[j + 1] == c) {
           ++j;
@@ -56,23 +58,32 @@ void CheckFilterIsOneCondition(const QString& filter, const QString& objectName)
       }
       i = j;
     } else if (c == u'-' && i + 1 < length && filter[i + 1] == u'-') {
-      // A line comment would swallow the closing parenthesis written after the filter.
       const qsizetype end = filter.indexOf(u'\n', i);
-      if (end < 0) refuse(QStringLiteral("a line comment runs to its end"));
+      if (end < 0) return QStringLiteral("a line comment runs to its end");
       i = end;
     } else if (c == u'/' && i + 1 < length && filter[i + 1] == u'*') {
       const qsizetype end = filter.indexOf(QStringLiteral("*/"), i + 2);
-      if (end < 0) refuse(QStringLiteral("a comment is not closed"));
+      if (end < 0) return QStringLiteral("a comment is not closed");
       i = end + 1;
     } else if (c == u'(') {
       ++depth;
     } else if (c == u')') {
-      if (--depth < 0) refuse(QStringLiteral("a closing parenthesis has no opening one"));
+      if (--depth < 0) return QStringLiteral("a closing parenthesis has no opening one");
     } else if (c == u';') {
-      refuse(QStringLiteral("it holds a statement separator"));
+      return QStringLiteral("it holds a statement separator");
     }
   }
-  if (depth != 0) refuse(QStringLiteral("an opening parenthesis is not closed"));
+  return depth != 0 ? QStringLiteral("an opening parenthesis is not closed") : QString();
+}
+
+// The filter is the only raw SQL of a pair. It goes into the statement inside parentheses, so it
+// must be one condition (FilterFault), read with the backslash as a plain character (standard
+// SQL) or, where that fails, as an escape inside quotes (MySQL).
+void CheckFilterIsOneCondition(const QString& filter, const QString& objectName) {
+  const QString fault = FilterFault(filter, false);
+  if (fault.isEmpty() || FilterFault(filter, true).isEmpty()) return;
+  throw ETableMappingError(
+      QStringLiteral("The filter of %1 is not a single condition: %2").arg(objectName, fault));
 }
 
 }  // namespace
@@ -314,17 +325,18 @@ void TDataComparisonPair::GetSideSelectSQL(bool source, QString& text) {
                                     : QStringLiteral("Target table must be assigned"));
   if (!HasComparisonKey())
     throw EPrimaryKeyFieldsError(QStringLiteral("It must be at least one comparison key"));
-  // Every mapped column of the side, as the dialect quotes it; a mapping whose column on this
-  // side is gone fails loudly rather than shifting the columns of one side against the other.
+  // Every mapped column of the side, as the dialect quotes it. A source column mapped to no target
+  // column (its target column went away) fails both sides, rather than one side listing a column
+  // the other has not.
   QStringList columns;
   for (int i = 0; i < FMappings->GetCount(); ++i) {
     TComparisonFieldMapping* mapping = FMappings->GetItem(i);
     if (!mapping->GetSourceColumn()) continue;
-    TMetaField* column = source ? mapping->GetSourceColumn() : mapping->GetTargetColumn();
-    if (!column)
-      throw EFieldMappingError(QStringLiteral("The target column of a mapping of %1 no longer exists")
-                                   .arg(object->GetSQLTableName()));
-    columns << column->GetDisplayName(0);
+    if (!mapping->GetTargetColumn())
+      throw EFieldMappingError(
+          QStringLiteral("The source column %1 of the pair of %2 is mapped to no target column")
+              .arg(mapping->GetSourceColumn()->GetName(), GetTargetName()));
+    columns << (source ? mapping->GetSourceColumn() : mapping->GetTargetColumn())->GetDisplayName(0);
   }
   TOrderStrings order;
   GetSideOrderColumns(source, order);
@@ -514,7 +526,7 @@ void TDataComparisonPairList::GetItemName(int index, QString& name) {
 
 int TDataComparisonPairList::GetItemImageIndex(int index) {
   TMetaFieldContainer* target = GetItem(index)->GetTargetTable();
-  return target ? target->GetImageIndex() : -1;
+  return target ? target->ClassMethods()->GetClassImageIndex(ikObject) : -1;
 }
 
 TCoreObject* TDataComparisonPairList::FindByName(const QString& name) {

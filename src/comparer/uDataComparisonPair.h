@@ -16,10 +16,14 @@
 // of the statement; both are ordered by the key columns, in mapping order, with the ORDER BY term
 // that the side's data container gives for the comparer's one order (text by the bytes of its
 // UTF-8, numbers by value, NULL first). A side without its object raises ETableMappingError, a
-// pair without a key EPrimaryKeyFieldsError "It must be at least one comparison key".
+// pair without a key EPrimaryKeyFieldsError "It must be at least one comparison key", a filter
+// that is not one condition (a parenthesis it does not open, a statement separator, a line
+// comment) ETableMappingError, and a source column mapped to no target column EFieldMappingError
+// on both sides.
 //
-// Threads: one thread at a time. A side's SQL is built with that side's metadata; the caller makes
-// the side's class manager current first where the side's objects need it.
+// Threads: one thread at a time. The caller makes a side's class manager current before any work
+// on that side (its SQL, its filter check): a container makes its data-container implementation
+// from the current class manager on first use and keeps it.
 //
 // Usage:
 //   TDataComparisonPair pair(sourceTable, targetTable, sourceResolver, targetResolver);

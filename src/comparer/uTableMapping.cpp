@@ -63,6 +63,7 @@ bool HasErrorWarning(const TMappingWarnings& warnings) {
 TComparisonFieldMapping::TComparisonFieldMapping(TMetaField* sourceColumn, bool isComparisonKey,
                                                  TMetaField* targetColumn)
     : FSourceColumn(sourceColumn), FTargetColumn(targetColumn), FIsComparisonKey(isComparisonKey) {
+  if (FTargetColumn) FTargetColumnIdentity = FTargetColumn->GetName();
   Watch(FSourceColumn);
   Watch(FTargetColumn);
 }
@@ -114,6 +115,8 @@ void TComparisonFieldMapping::SetSourceColumn(TMetaField* column) {
 }
 
 void TComparisonFieldMapping::SetTargetColumn(TMetaField* column) {
+  if (column == FTargetColumn) return;
+  FTargetColumnIdentity = column ? column->GetName() : QString();
   ReplaceColumn(FTargetColumn, column);
 }
 
@@ -190,16 +193,17 @@ void TComparisonFieldMappings::Assign(const TObject* source) {
     RaiseAssignError(source, this);
   auto* other = const_cast<TComparisonFieldMappings*>(static_cast<const TComparisonFieldMappings*>(source));
   if (other == this) return;
+  TBatch batch(*this);
   Clear();
   for (const auto& item : other->FItems)
     Add(item->GetSourceColumn(), item->GetTargetColumn(), item->GetIsComparisonKey());
 }
 
 TComparisonFieldMapping* TComparisonFieldMappings::FindByTargetName(const QString& name) {
-  QString text;
   for (const auto& item : FItems) {
-    item->GetTargetColumnName(text);
-    if (item->GetTargetColumn() && text == name) return item.get();
+    const QString text =
+        item->GetTargetColumn() ? item->GetTargetColumn()->GetName() : item->GetTargetColumnIdentity();
+    if (!text.isEmpty() && text == name) return item.get();
   }
   return nullptr;
 }
@@ -223,6 +227,7 @@ void TComparisonFieldMappings::LoadFromStorage(TStorageItem* node, TMetaFieldCon
     if (!container || name.isEmpty()) return nullptr;
     return dynamic_cast<TMetaField*>(container->FindField(name));
   };
+  TBatch batch(*this);
   Clear();
   for (int i = 0; i < node->GetChildCount(); ++i) {
     TPropertySuite* values = node->GetChild(i)->GetProperties();
@@ -255,6 +260,20 @@ void TComparisonFieldMappings::ItemChanged(TObject*) {
 }
 
 void TComparisonFieldMappings::Changed() {
+  if (FBatchLevel > 0) {
+    FChangedInBatch = true;
+    return;
+  }
   FNotifier.Notify();
   if (FOnChanged) FOnChanged(this);
+}
+
+TComparisonFieldMappings::TBatch::TBatch(TComparisonFieldMappings& owner) : FOwner(owner) {
+  ++FOwner.FBatchLevel;
+}
+
+TComparisonFieldMappings::TBatch::~TBatch() {
+  if (--FOwner.FBatchLevel > 0 || !FOwner.FChangedInBatch) return;
+  FOwner.FChangedInBatch = false;
+  FOwner.Changed();
 }

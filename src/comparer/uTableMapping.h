@@ -102,6 +102,11 @@ class TComparisonFieldMapping : public TColumnMapping {
 
   // The column's name; empty when the column is not set.
   void GetTargetColumnName(QString& text) override;
+  // The name of the target column, also after the column object went away (a refresh of the
+  // target frees and remakes its columns): the pair's rebuild finds the mapping by it, so the
+  // source column chosen for a target column survives the refresh. Empty once the column was
+  // set to none.
+  const QString& GetTargetColumnIdentity() const { return FTargetColumnIdentity; }
   void GetSourceColumnName(QString& text) override;
 
   // Only when both columns are set: a possibly failing conversion (1, 2), a possible truncation
@@ -121,6 +126,7 @@ class TComparisonFieldMapping : public TColumnMapping {
 
   TMetaField* FSourceColumn = nullptr;
   TMetaField* FTargetColumn = nullptr;
+  QString FTargetColumnIdentity;
   bool FIsComparisonKey = false;
   TNotifyEvent FOnChanged;
 };
@@ -139,17 +145,18 @@ class TComparisonFieldMappings : public TObject, public IObjectCollection {
   TComparisonFieldMapping* GetItem(int index) override;
   // Frees the mappings, notifies and fires OnChanged.
   void Clear();
-  // Clears, then adds a copy (the same three values) of every mapping of the other collection;
-  // any other source raises EConvertError.
+  // Clears, then adds a copy (the same three values) of every mapping of the other collection,
+  // and notifies once; any other source raises EConvertError.
   void Assign(const TObject* source);
-  // The first mapping whose target column name equals the name exactly; null when none does.
+  // The first mapping whose target column name (GetTargetColumnIdentity) equals the name
+  // exactly; null when none does.
   TComparisonFieldMapping* FindByTargetName(const QString& name);
 
   // One "field_mapping" child per mapping, each with "source", "target" and "is_comparison_key".
   void SaveToStorage(TStorageItem* node);
   // Clears, then reads each child: the columns are looked up by their stored names among the
   // pair's source and target columns, and a mapping is added only when its target column exists
-  // (a missing source column leaves the mapping unmapped).
+  // (a missing source column leaves the mapping unmapped). Notifies once.
   void LoadFromStorage(TStorageItem* node, TMetaFieldContainer* source, TMetaFieldContainer* target);
 
   // --- IObjectCollection
@@ -163,9 +170,24 @@ class TComparisonFieldMappings : public TObject, public IObjectCollection {
   void SetOnChanged(const TNotifyEvent& event) { FOnChanged = event; }
 
  private:
+  // Holds the notifications of a change made of many steps back until it ends, and sends one
+  // then (also when a step raised).
+  class TBatch {
+   public:
+    explicit TBatch(TComparisonFieldMappings& owner);
+    ~TBatch();
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+
+   private:
+    TComparisonFieldMappings& FOwner;
+  };
+
   void ItemChanged(TObject* sender);
   void Changed();
 
+  int FBatchLevel = 0;
+  bool FChangedInBatch = false;
   std::vector<TOwned<TComparisonFieldMapping>> FItems;
   TMultiNotifier FNotifier{this};
   TNotifyEvent FOnChanged;

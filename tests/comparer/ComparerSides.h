@@ -202,9 +202,11 @@ class ComparerSidesTest : public ::testing::Test {
     for (TVGObjectClass cls : {TDB2Table::ClassRef(), TDB2View::ClassRef()}) {
       TMetaObjectList* list = schema->FindChildMetaList(cls);
       if (!list) continue;
+      // The list loads once: a refresh would remake the objects the test holds.
       if (list->GetCount() == 0) list->Refresh(rfList, TMetadataFilter());
       if (auto* object = dynamic_cast<TMetaFieldContainer*>(list->FindObject(name))) {
-        object->RefreshDefault();
+        // Loaded once: a refresh remakes the columns.
+        if (!object->GetFields() || object->GetFields()->GetCount() == 0) object->RefreshDefault();
         return object;
       }
     }

@@ -6,6 +6,7 @@
 #include "ComparerSides.h"
 #include "QStringPrinter.h"
 #include "uDataComparisonPair.h"
+#include "uXMLStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ const QStringList kDB2Target = {
     QStringLiteral(
         "INSERT INTO \"Order\" VALUES (1, 'b', 'b', 2, 'y'), (1, 'a', 'a', 3, 'v'), (1, 'B', 'a', 3, 'v'),"
         " (2, 'a', 'a', 3, 'v'), (4, 'a', 'c', 7, 'u')"),
+    QStringLiteral("CREATE TABLE \"Copy\" (\"Note\" VARCHAR(20), \"Id\" INTEGER NOT NULL PRIMARY KEY)"),
 };
 
 class DataComparisonPairTest : public ComparerSidesTest {
@@ -70,14 +72,72 @@ class DataComparisonPairTest : public ComparerSidesTest {
   }
   // A pair over Source and Target, mapped by name.
   TOwned<TDataComparisonPair> MappedPair() {
-    auto pair =
-        MakeOwned<TDataComparisonPair>(Source, Target, ResolverOver({Source}), ResolverOver({Target}));
+    auto pair = MakeOwned<TDataComparisonPair>(Source, Target, SourceResolver(), TargetResolver());
     MapByName(*pair);
     return pair;
   }
 
+  // Resolvers that look the names up where the sides keep their objects now.
+  TDataComparisonPair::TResolver SourceResolver() {
+    return [this](TMetaObjectReference* reference, TMetaObject*& object) {
+      object = SQLiteObject(reference->GetName());
+    };
+  }
+  TDataComparisonPair::TResolver TargetResolver() {
+    return [this](TMetaObjectReference* reference, TMetaObject*& object) {
+      const QString prefix = QLatin1String(kTargetSchema) + u'.';
+      object = reference->GetName().startsWith(prefix) ? DB2Object(reference->GetName().mid(prefix.size()))
+                                                       : nullptr;
+    };
+  }
+  // The pair's "pair" node as the project file writes it.
+  static QString PairXml(TDataComparisonPair& pair) {
+    TStorageItem node(QStringLiteral("pair"));
+    pair.SaveToStorage(&node);
+    TXMLStoringVisitor visitor;
+    node.Accept(&visitor);
+    return visitor.GetText();
+  }
+  // A new pair read from the node's XML.
+  TOwned<TDataComparisonPair> LoadPair(const QString& xml) {
+    TXMLRestorer restorer;
+    restorer.LoadFromText(xml);
+    auto pair = MakeOwned<TDataComparisonPair>(SourceResolver(), TargetResolver());
+    if (restorer.Root()) pair->LoadFromStorage(restorer.Root());
+    return pair;
+  }
+  // Each mapping as "target<-source", with " key" for a key.
+  static QStringList MappingsText(TDataComparisonPair& pair) {
+    QStringList lines;
+    for (int i = 0; i < pair.GetMappings()->GetCount(); ++i) {
+      TComparisonFieldMapping* mapping = pair.GetMappings()->GetItem(i);
+      QString target, source;
+      mapping->GetTargetColumnName(target);
+      mapping->GetSourceColumnName(source);
+      lines << target + QStringLiteral("<-") + source +
+                   (mapping->GetIsComparisonKey() ? QStringLiteral(" key") : QString());
+    }
+    return lines;
+  }
+  static QStringList Names(TDataComparisonPairList& pairs) {
+    QStringList names;
+    for (int i = 0; i < pairs.GetCount(); ++i) names << pairs.GetItem(i)->GetTargetName();
+    return names;
+  }
+
   TMetaFieldContainer* Source = nullptr;
   TMetaFieldContainer* Target = nullptr;
+};
+
+// Counts the notifications it hears.
+class TChangeCounter : public TObject {
+ public:
+  explicit TChangeCounter(int& count) : FCount(count) {}
+  TNotifyEvent Event() { return TNotifyEvent::Bind<&TChangeCounter::Changed>(this); }
+
+ private:
+  void Changed(TObject*) { ++FCount; }
+  int& FCount;
 };
 
 // The class and message of what the call raises; empty when it raises nothing.
@@ -164,6 +224,15 @@ TEST_F(DataComparisonPairTest, IncompletePairsRaiseBeforeAnySQL) {
             "EPrimaryKeyFieldsError: It must be at least one comparison key");
   EXPECT_EQ(RaisedBy([&] { pair->GetTargetSelectSQL(sql); }),
             "EPrimaryKeyFieldsError: It must be at least one comparison key");
+
+  // A source column that feeds no target column would list a column on one side only.
+  TOwned<TDataComparisonPair> uneven = MappedPair();
+  uneven->GetMappings()->AddNew()->SetSourceColumn(ColumnOf(Source, QStringLiteral("Amount")));
+  const QString fault =
+      "EFieldMappingError: The source column Amount of the pair of CMP_PAIRS.Order is mapped to no "
+      "target column";
+  EXPECT_EQ(RaisedBy([&] { uneven->GetSourceSelectSQL(sql); }), fault);
+  EXPECT_EQ(RaisedBy([&] { uneven->GetTargetSelectSQL(sql); }), fault);
 }
 
 // The warnings of each column mapping, on both source kinds, and those of the pair as mappings go.
@@ -269,9 +338,168 @@ TEST_F(DataComparisonPairTest, FilterCheckRunsOnEachSidesServer) {
     // the filter's own.
     pair->SetTargetFilter(QStringLiteral("\"Note\" <> ')--;' AND /* ( */ \"select\" <> '''(' -- x\n"));
     EXPECT_EQ(RaisedBy([&] { pair->CheckTargetFilter(pair->GetTargetFilter()); }), "");
+    // A MySQL string with a backslash-escaped quote is one condition too.
+    EXPECT_EQ(
+        RaisedBy([&] { pair->GetTargetFilterCheckSQL(QStringLiteral("\"Note\" = 'it\\'s (open'"), sql); }),
+        "");
     pair->GetTargetSelectSQL(sql);
     EXPECT_EQ(Rows(Target, sql).size(), 5);
   }
+}
+
+// The project's "pair" node: written, read back into a new pair and written again, it is the same;
+// a blank filter is not written.
+TEST_F(DataComparisonPairTest, PairRoundTripsThroughTheProjectStorage) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteOrders());
+  TOwned<TDataComparisonPair> pair = MappedPair();
+  pair->GetMappings()->GetItem(4)->SetSourceColumn(nullptr);
+  pair->GetMappings()->GetItem(2)->SetIsComparisonKey(true);
+  pair->SetSourceFilter(QStringLiteral("\"select\" = 'a'\r\nOR \"Id\" = 0"));
+  pair->SetTargetFilter(QStringLiteral(" \r\n "));
+  const QString xml = PairXml(*pair);
+  EXPECT_EQ(
+      xml,
+      "<pair source_name=\"Order\" target_name=\"CMP_PAIRS.Order\" source_filter=\"&quot;select&quot; = "
+      "'a'&#13;&#10;OR &quot;Id&quot; = 0\">\r\n"
+      "  <mappings>\r\n"
+      "    <field_mapping source=\"Id\" target=\"Id\" is_comparison_key=\"true\"/>\r\n"
+      "    <field_mapping source=\"Line No\" target=\"Line No\" is_comparison_key=\"true\"/>\r\n"
+      "    <field_mapping source=\"select\" target=\"select\" is_comparison_key=\"true\"/>\r\n"
+      "    <field_mapping source=\"Amount\" target=\"AMOUNT\" is_comparison_key=\"false\"/>\r\n"
+      "    <field_mapping source=\"\" target=\"Note\" is_comparison_key=\"false\"/>\r\n"
+      "  </mappings>\r\n"
+      "</pair>\r\n");
+
+  TOwned<TDataComparisonPair> loaded = LoadPair(xml);
+  EXPECT_EQ(PairXml(*loaded), xml);
+  EXPECT_EQ(loaded->GetSourceTable(), Source);
+  EXPECT_EQ(loaded->GetTargetTable(), Target);
+  EXPECT_EQ(SourceSelect(*loaded, SQLiteKind.get()), SourceSelect(*pair, SQLiteKind.get()));
+  EXPECT_EQ(TargetSelect(*loaded), TargetSelect(*pair));
+
+  // A pair whose objects are not there keeps its names.
+  TOwned<TDataComparisonPair> unresolved =
+      LoadPair("<pair source_name=\"Gone\" target_name=\"CMP_PAIRS.Gone\">\r\n  <mappings/>\r\n</pair>\r\n");
+  EXPECT_EQ(unresolved->GetTargetTable(), nullptr);
+  EXPECT_EQ(PairXml(*unresolved),
+            "<pair source_name=\"Gone\" target_name=\"CMP_PAIRS.Gone\">\r\n  <mappings/>\r\n</pair>\r\n");
+}
+
+// Stored mappings meet the target's columns as they are now: one whose target column was
+// dropped is gone, one whose source column is missing stays unmapped, and a column added since
+// has no mapping. Without stored mappings the pair has one per target column.
+TEST_F(DataComparisonPairTest, StoredMappingsMeetTheColumnsOfToday) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteOrders());
+  TOwned<TDataComparisonPair> pair = LoadPair(
+      "<pair source_name=\"Order\" target_name=\"CMP_PAIRS.Order\">\r\n"
+      "  <MAPPINGS>\r\n"
+      "    <field_mapping source=\"Id\" target=\"Id\" is_comparison_key=\"true\"/>\r\n"
+      "    <field_mapping source=\"Gone\" target=\"Line No\" is_comparison_key=\"true\"/>\r\n"
+      "    <field_mapping source=\"select\" target=\"Dropped\" is_comparison_key=\"false\"/>\r\n"
+      "    <field_mapping source=\"Amount\" target=\"AMOUNT\"/>\r\n"
+      "  </MAPPINGS>\r\n"
+      "</pair>\r\n");
+  EXPECT_EQ(MappingsText(*pair), QStringList({"Id<-Id key", "Line No<- key", "AMOUNT<-Amount"}));
+  EXPECT_EQ(pair->GetSourceFilter(), "");
+
+  TOwned<TDataComparisonPair> rebuilt =
+      LoadPair("<pair source_name=\"Order\" target_name=\"CMP_PAIRS.Order\"/>\r\n");
+  EXPECT_EQ(MappingsText(*rebuilt),
+            QStringList({"Id<- key", "Line No<- key", "select<-", "AMOUNT<-", "Note<-"}));
+}
+
+// The mappings follow the target: its columns as the server changes them, another target object,
+// a target that goes away. A source column that goes away leaves its mapping unmapped.
+TEST_F(DataComparisonPairTest, MappingsFollowTheTargetsColumns) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteOrders());
+  TOwned<TDataComparisonPair> pair = MappedPair();
+  pair->GetMappings()->GetItem(3)->SetIsComparisonKey(true);
+  int changes = 0;
+  TChangeCounter counter(changes);
+  pair->SetOnChanged(counter.Event());
+  TCurrentKind kind(DB2Kind.get());
+
+  TargetExec(QStringLiteral("ALTER TABLE \"CMP_PAIRS\".\"Order\" ADD \"Extra\" INTEGER"));
+  TargetExec(QStringLiteral("ALTER TABLE \"CMP_PAIRS\".\"Order\" DROP \"select\" CASCADE"));
+  Target->RefreshDefault();
+  // The key flags come from the target's primary key again.
+  EXPECT_EQ(MappingsText(*pair),
+            QStringList({"Id<-Id key", "Line No<-Line No key", "AMOUNT<-Amount", "Note<-Note", "Extra<-"}));
+  EXPECT_GT(changes, 0);
+
+  TMetaFieldContainer* copy = DB2Object(QStringLiteral("Copy"));
+  ASSERT_NE(copy, nullptr);
+  // Another target object in place of the first keeps the sources of the columns of the same
+  // names; another name drops the object first, and the one it resolves to starts unmapped.
+  changes = 0;
+  pair->SetTargetTable(copy);
+  EXPECT_EQ(changes, 1);  // the rebuilt mappings tell it once
+  EXPECT_EQ(pair->GetTargetName(), "CMP_PAIRS.Copy");
+  EXPECT_EQ(MappingsText(*pair), QStringList({"Note<-Note", "Id<-Id key"}));
+  pair->SetTargetName(QStringLiteral("CMP_PAIRS.Order"));
+  EXPECT_EQ(pair->GetMappings()->GetCount(), 0);
+  EXPECT_EQ(pair->GetTargetTable(), Target);
+  EXPECT_EQ(MappingsText(*pair), QStringList({"Id<- key", "Line No<- key", "AMOUNT<-", "Note<-", "Extra<-"}));
+  pair->SetTargetTable(copy);
+  MapByName(*pair);
+
+  {
+    TCurrentKind sourceKind(SQLiteKind.get());
+    Source->GetFields()->Remove(ColumnOf(Source, QStringLiteral("Note")));
+  }
+  EXPECT_EQ(MappingsText(*pair), QStringList({"Note<-", "Id<-Id key"}));
+  QStringList names;
+  pair->GetSourceColumnNames(names);
+  EXPECT_EQ(names, QStringList({"Id"}));
+
+  // The target object goes: no mappings, and no listener left on its columns.
+  copy->GetOwnerList()->Remove(copy);
+  EXPECT_EQ(pair->GetMappings()->GetCount(), 0);
+  EXPECT_EQ(pair->GetTargetName(), "CMP_PAIRS.Copy");
+}
+
+// The pairs of a project in their order: found by target, reordered by the user, read from the
+// project's node; a pair freed elsewhere leaves every list that refers to it.
+TEST_F(DataComparisonPairTest, PairListFindsReordersAndReadsPairs) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteOrders());
+  TDataComparisonPairList pairs(true);
+  TXMLRestorer restorer;
+  restorer.LoadFromText(
+      "<data_comparison_pairs>\r\n"
+      "  <pair source_name=\"Order\" target_name=\"CMP_PAIRS.Later\"/>\r\n"
+      "  <pair source_name=\"Order\" target_name=\"CMP_PAIRS.Order\"/>\r\n"
+      "  <pair source_name=\"\" target_name=\"CMP_PAIRS.Alone\"/>\r\n"
+      "</data_comparison_pairs>\r\n");
+  ASSERT_NE(restorer.Root(), nullptr);
+  pairs.LoadFromStorage(restorer.Root(), SourceResolver(), TargetResolver());
+  ASSERT_EQ(pairs.GetCount(), 3);
+  EXPECT_EQ(pairs.FindByTargetName(QStringLiteral("CMP_PAIRS.Order")), pairs.GetItem(1));
+  EXPECT_EQ(pairs.FindByTargetName(QStringLiteral("cmp_pairs.order")), nullptr);
+  EXPECT_EQ(pairs.FindByTargetTable(Target), pairs.GetItem(1));
+  EXPECT_EQ(pairs.GetItemImageIndex(1), Target->ClassMethods()->GetClassImageIndex(ikObject));
+  EXPECT_EQ(pairs.GetItemImageIndex(0), -1);
+  EXPECT_TRUE(pairs.HasErrors());
+
+  int changes = 0;
+  TChangeCounter counter(changes);
+  pairs.GetNotifier()->Subscribe(counter.Event());
+  TDataComparisonPairReorderStrategy strategy(&pairs);
+  ExecuteReorder(&strategy, {"CMP_PAIRS.Alone", "CMP_PAIRS.Order", "CMP_PAIRS.Later"});
+  EXPECT_EQ(Names(pairs), QStringList({"CMP_PAIRS.Alone", "CMP_PAIRS.Order", "CMP_PAIRS.Later"}));
+  EXPECT_GT(changes, 0);
+  pairs.GetNotifier()->Unsubscribe(counter.Event());
+
+  TDataComparisonPairList view(false);
+  view.Assign(&pairs);
+  EXPECT_EQ(Names(view), Names(pairs));
+  pairs.Remove(pairs.GetItem(0));
+  EXPECT_EQ(Names(view), QStringList({"CMP_PAIRS.Order", "CMP_PAIRS.Later"}));
+  view.Clear();
+  EXPECT_EQ(pairs.GetCount(), 2);
 }
 
 }  // namespace

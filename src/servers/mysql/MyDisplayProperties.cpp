@@ -76,8 +76,12 @@ TOrderString TMySQLDataContainerImp::GetComparisonOrderTerm(const QString& quote
                                                             const TMetaField* field) {
   // The data type is made on first use, hence the cast; reading it changes nothing.
   TMetaDataType* type = field ? const_cast<TMetaField*>(field)->GetDataType() : nullptr;
-  const bool text = type && (type->IsCharacterType() || type->IsEnumType() || type->IsSetType());
-  return MakeOrderString(
-      text ? QStringLiteral("CAST(CONVERT(%1 USING utf8mb4) AS BINARY)").arg(quotedColumn) : quotedColumn,
-      odAscending);
+  if (!type || !(type->IsCharacterType() || type->IsEnumType() || type->IsSetType()))
+    return MakeOrderString(quotedColumn, odAscending);
+  // utf8mb4 came with 5.5.3; before it utf8 covers every character a column can hold.
+  const TVGVersion* version = GetServerVersion();
+  const bool old = version && version->GetValue() != 0 && !version->IsAtLeast(5, 5, 3, 0);
+  return MakeOrderString(QStringLiteral("CAST(CONVERT(%1 USING %2) AS BINARY)")
+                             .arg(quotedColumn, old ? QStringLiteral("utf8") : QStringLiteral("utf8mb4")),
+                         odAscending);
 }
