@@ -16,8 +16,9 @@
 
 #include <QStringList>
 
-// Change details of an index besides the generic ones.
-enum : int { pdIndexProperty = 2, pdIndexTableSpace = 9, pdIndexClustered = 11 };
+// Change details of an index besides the generic ones. A storage-parameter change is altered in
+// place (ALTER INDEX ... SET); a property change takes a new index.
+enum : int { pdIndexProperty = 2, pdIndexTableSpace = 9, pdIndexClustered = 11, pdIndexStorage = 1001 };
 
 class TPgIndex : public TMetaIndex {
  public:
@@ -29,6 +30,12 @@ class TPgIndex : public TMetaIndex {
   void SetAccessMethod(const QString& value);
   const QString& GetPredicate() const { return FPredicate; }
   void SetPredicate(const QString& value);
+  // The function and operator class of a functional index, as the index editor sets them; a
+  // change of the operator class counts only while a function is named.
+  const QString& GetFunctionName() const { return FFunctionName; }
+  void SetFunctionName(const QString& value);
+  const QString& GetOperatorClass() const { return FOperatorClass; }
+  void SetOperatorClass(const QString& value);
   const QString& GetTableSpace() const { return FTableSpace; }
   void SetTableSpace(const QString& value);
   bool IsClustered() const { return FClustered; }
@@ -41,13 +48,25 @@ class TPgIndex : public TMetaIndex {
   // The fill factor storage parameter: 100 when not set or before 8.2 (where writing is ignored).
   int GetFillFactor();
   void SetFillFactor(int value);
+  // The storage parameters as a statement clause: "FILLFACTOR = n" once a fill factor is set;
+  // empty otherwise.
+  QString GetStorageClause();
   // "btree", "hash", "rtree", "gist", "gin" and from 9.5 "brin".
   void FillAccessMethods(QStringList& strings);
   bool AtLeast(int major, int minor) { return IsServerVersion(major, minor, 0, 0); }
 
+  // "schema.index" (an index is named under its schema, not under its table).
+  QString GetQualifiedName() override;
+  // Qualified: the schema's display name and the index's; unqualified: the inherited answer.
+  QString GetDisplayName(int mode) override;
+  // The index of a system table is a system index.
+  bool IsSystem() override;
   void Assign(TObject* source) override;
   void GetDefinition(QString& text) override;
   void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  // The changes, then, unless the index is re-created, its changed storage parameters as
+  // "ALTER INDEX ...\r\n  SET (...);".
+  void GetAlterScript(QString& text) override;
   bool NeedsRecreate() override;
   // Servers before 8.0 have no ALTER INDEX ... RENAME.
   bool RecreateOnRename() override { return NeedsRecreate() || !AtLeast(8, 0); }
@@ -65,8 +84,6 @@ class TPgIndex : public TMetaIndex {
   void GetDropIndexScript(bool cascade, QString& text) override;
 
  private:
-  // The index under the schema of its table, quoted.
-  QString QualifiedDisplayName();
   QString TableDisplayName();
   // The default tablespace of the database; empty when unknown.
   QString DatabaseTableSpace();
@@ -75,6 +92,8 @@ class TPgIndex : public TMetaIndex {
 
   QString FAccessMethod;
   QString FPredicate;
+  QString FFunctionName;
+  QString FOperatorClass;
   QString FTableSpace;
   QString FConstraintName;
   qint64 FConstraintOid = 0;

@@ -17,6 +17,18 @@
 #include "PgEnumTypes.h"
 #include "PgPolicies.h"
 
+// The privilege kinds of PostgreSQL relations, as bits of a privilege set.
+enum : int {
+  pgpSelect = 1,
+  pgpInsert = 2,
+  pgpUpdate = 3,
+  pgpDelete = 4,
+  pgpRule = 19,
+  pgpReferences = 20,
+  pgpTrigger = 21,
+  pgpTruncate = 47,
+};
+
 #define VG_PG_CLASS(Name, Base) \
   class Name : public Base {    \
     VG_OBJECT(Name, Base)       \
