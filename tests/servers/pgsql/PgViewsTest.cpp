@@ -2,6 +2,7 @@
 // through the test server (load, drop, run the generated script, load again equal).
 
 #include "DBAPgSQLQueryManager.h"
+#include "PgObjects.h"
 #include "PgRules.h"
 #include "PgScratchSchema.h"
 #include "PgTriggers.h"
@@ -29,6 +30,23 @@ TEST(PgViews, KeywordsAndMaterializedClauses) {
     view->GetTypeKeyword(purpose, keyword);
     EXPECT_EQ(keyword.toStdString(), expected) << purpose;
   }
+
+  // Views carry OIDs; Rule is a privilege of a view only before 8.2; a view of a system schema is
+  // a system view.
+  EXPECT_TRUE(view->HasOID());
+  TMetaObject::TPrivilegeSet privileges = 0;
+  view->GetObjectPrivileges(privileges);
+  const TMetaObject::TPrivilegeSet rule = TMetaObject::TPrivilegeSet(1) << pgpRule;
+  EXPECT_EQ(privileges & rule, 0u);
+  EXPECT_NE(privileges & (TMetaObject::TPrivilegeSet(1) << pgpTrigger), 0u);
+  tree.SetVersion(8, 1);
+  view->GetObjectPrivileges(privileges);
+  EXPECT_NE(privileges & rule, 0u);
+  tree.SetVersion(15, 0);
+  EXPECT_FALSE(view->IsSystem());
+  tree.Schema->SetOID(11);
+  EXPECT_TRUE(view->IsSystem());
+  tree.Schema->SetOID(16400);
 
   // The server's own _RETURN rule stays out of the script; other rules follow after a blank line.
   view->SetNew(true);
