@@ -16,9 +16,8 @@
 
 #include <QStringList>
 
-// Change details of an index besides the generic ones. A storage-parameter change is altered in
-// place (ALTER INDEX ... SET); a property change takes a new index.
-enum : int { pdIndexProperty = 2, pdIndexTableSpace = 9, pdIndexClustered = 11, pdIndexStorage = 1001 };
+// Change details of an index besides the generic ones.
+enum : int { pdIndexProperty = 2, pdIndexTableSpace = 9, pdIndexClustered = 11 };
 
 class TPgIndex : public TMetaIndex {
  public:
@@ -102,6 +101,10 @@ class TPgIndex : public TMetaIndex {
   bool FClustered = false;
   bool FIsExclusionConstraint = false;
 };
+
+// A storage-parameter change of an index: altered in place (ALTER INDEX ... SET), where the
+// property changes above take a new index.
+enum : int { pdIndexStorage = 1001 };
 
 class TPgIndexPart : public TMetaIndexPart {
   VG_OBJECT(TPgIndexPart, TMetaIndexPart)

@@ -17,6 +17,13 @@
 #include "PgEnumTypes.h"
 #include "PgPolicies.h"
 
+#define VG_PG_CLASS(Name, Base) \
+  class Name : public Base {    \
+    VG_OBJECT(Name, Base)       \
+   public:                      \
+    using Base::Base;           \
+  }
+
 // The privilege kinds of PostgreSQL relations, as bits of a privilege set.
 enum : int {
   pgpSelect = 1,
@@ -28,13 +35,6 @@ enum : int {
   pgpTrigger = 21,
   pgpTruncate = 47,
 };
-
-#define VG_PG_CLASS(Name, Base) \
-  class Name : public Base {    \
-    VG_OBJECT(Name, Base)       \
-   public:                      \
-    using Base::Base;           \
-  }
 
 // Server level: the login and group roles of 8.1 and later, and the two sides of a membership.
 VG_PG_CLASS(TPgCustomUser, TMetaUser);
