@@ -148,6 +148,9 @@ class TPgDatabase : public TMetaDatabase {
   bool IsCaseSensitive() override { return true; }
   bool SupportsSQLDump() override { return true; }
   quint8 GetGrantModes() override { return 0b0111; }
+  // An index is named under its schema, not under its table; other objects as the framework
+  // names them.
+  void GetObjectSQLName(TMetaObject* object, bool qualified, QString& text) override;
   void BuildOwnerStatement(TMetaObject* object, QString& text) override;
   void BuildCommentStatement(TMetaObject* object, QString& text) override;
   void BuildRenameStatement(TMetaObject* object, QString& text) override;

@@ -176,6 +176,16 @@ TEST_F(PgIndexesOnServer, StorageAndFunctionChanges) {
                                  "'pg5_ix.\"Order_pk\"'::regclass")),
             "{fillfactor=70}");
 
+  // A comment names the index under its schema.
+  auto* note = dynamic_cast<TPgIndex*>(Table->GetIndexes()->FindByName(QStringLiteral("Ix Note")));
+  ASSERT_NE(note, nullptr);
+  note->SetComment(QStringLiteral("it's noted"));
+  note->GetAlterScript(text);
+  EXPECT_EQ(text.toStdString(), "COMMENT ON INDEX pg5_ix.\"Ix Note\"\r\n  IS 'it''s noted';");
+  Exec(text);
+  EXPECT_EQ(Value(QStringLiteral("SELECT obj_description('pg5_ix.\"Ix Note\"'::regclass, 'pg_class')")),
+            "it's noted");
+
   // An operator class alone is no change of a plain index; with a function named, it and the
   // function re-create the index, which then writes its fill factor in its CREATE text.
   auto* hash = dynamic_cast<TPgIndex*>(Table->GetIndexes()->FindByName(QStringLiteral("ix_hash")));
