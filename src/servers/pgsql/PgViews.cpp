@@ -72,6 +72,18 @@ void TPgView::GetDefinition(QString& text) {
   }
 }
 
+void TPgView::GetRecreateScript(QString& text) {
+  TMetaView::GetRecreateScript(text);
+  TMetaObjectList* triggers = GetTriggers();
+  for (int i = 0; triggers && i < triggers->GetCount(); ++i) {
+    TMetaObject* trigger = triggers->GetMetaItem(i);
+    if (trigger->IsNew() || trigger->IsDeleted()) continue;
+    QString definition;
+    trigger->GetDefinition(definition);
+    AppendParagraph(text, TrimBlankLines(definition));
+  }
+}
+
 void TPgView::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaView::LoadFromQuery(query, flags);
   if (!(flags & (rfRows | 4))) return;

@@ -23,6 +23,9 @@ class TPgView : public TMetaView {
   using TMetaView::TMetaView;
 
   bool NeedsRecreate() override { return HasChangeDetail(mdBody); }
+  // The server drops a view's triggers with the view: the re-created view gets its loaded
+  // triggers back (new ones are created by their own save).
+  void GetRecreateScript(QString& text) override;
   // The CREATE VIEW text, then each rule of the view but the server's own "_RETURN" rule after a
   // blank line.
   void GetDefinition(QString& text) override;

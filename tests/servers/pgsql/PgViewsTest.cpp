@@ -208,6 +208,16 @@ TEST_F(PgViewsOnServer, RulesAndTriggersLoadAndRecreateWithTheView) {
   EXPECT_EQ(Definition(static_cast<TMetaObject*>(reloaded->GetRules()->FindByName(QStringLiteral("upd")))),
             updCreated);
 
+  // A new query text re-creates the view with its rules and its trigger.
+  reloaded->SetQueryText(QStringLiteral("SELECT id, \"Select\" FROM pg5_v.\"Order\" WHERE id > 1"));
+  QString recreate;
+  reloaded->GetAlterScript(recreate);
+  EXPECT_TRUE(recreate.startsWith(QStringLiteral("DROP VIEW"))) << recreate.toStdString();
+  Exec(recreate);
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'On Delete'")), "1");
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg_rewrite WHERE rulename IN ('upd', 'No Insert')")),
+            "2");
+
   // A changed condition replaces the rule in place.
   auto* reloadedUpd = static_cast<TPgRule*>(reloaded->GetRules()->FindByName(QStringLiteral("upd")));
   reloadedUpd->SetCondition(QStringLiteral("new.id > 5"));
