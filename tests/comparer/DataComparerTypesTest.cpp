@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "QStringPrinter.h"
 #include "uDataComparerTypes.h"
 
 // The comparer's exceptions are plain exceptions: a caller that catches the base sees the message.

@@ -207,12 +207,13 @@ bool TMetaObject::SaveChanges(bool refreshAfter) {
   const bool wasNew = IsNew();
   try {
     ApplyChanges();
+    // Children dropped by the save leave the model before the changes are cleared: clearing takes
+    // their deleted flag, and they would stay listed as if they still existed.
+    if (!wasNew) PurgeDeletedChildren();
     ClearModifications(false);
     if (wasNew) {
       ExcludeState(osNew);
       SetVisible(true);
-    } else {
-      PurgeDeletedChildren();
     }
   } catch (...) {
     ExcludeState(osSaving);

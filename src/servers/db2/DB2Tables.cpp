@@ -1,9 +1,12 @@
 #include "DB2Common.h"
+#include "DB2DataTypes.h"
 #include "DB2Objects.h"
 #include "DBACoreClassManager.h"
 #include "MetaDatabase.h"
+#include "MetaField.h"
 #include "MetaSQLText.h"
 #include "ModifyList.h"
+#include "uVersion.h"
 
 namespace {
 
@@ -494,4 +497,20 @@ void TDB2MQTable::GetAlterPropertyScript(TModifyItem* item, QString& text) {
 void TDB2DataContainerImp::GetPagedSelect(const QString& table, qint64 offset, qint64 rowCount,
                                           QString& text) {
   text = QStringLiteral("SELECT * FROM %1 FETCH FIRST %2 ROWS ONLY").arg(table).arg(offset + rowCount);
+}
+
+TOrderString TDB2DataContainerImp::GetComparisonOrderTerm(const QString& quotedColumn,
+                                                          const TMetaField* field) {
+  QString key = quotedColumn;
+  // The data type is made on first use, hence the cast; reading it changes nothing.
+  auto* type = field ? dynamic_cast<TDB2DataType*>(const_cast<TMetaField*>(field)->GetDataType()) : nullptr;
+  if (type && type->IsCharacterType() && !type->IsLargeObjectType()) {
+    if (type->GetTypeState().Graphic) key = QStringLiteral("VARCHAR(%1)").arg(key);
+    key = QStringLiteral("VARBINARY(%1)").arg(key);
+  }
+  const TVGVersion* version = GetServerVersion();
+  if (version && version->GetValue() != 0 && !version->IsAtLeast(11, 1, 0, 0))
+    return MakeOrderString(
+        QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %2 ASC").arg(quotedColumn, key), odNone);
+  return MakeOrderString(key + QStringLiteral(" ASC NULLS FIRST"), odNone);
 }

@@ -270,4 +270,12 @@ class TDB2DataContainerImp : public TDataContainerImp {
   using TDataContainerImp::TDataContainerImp;
   void GetPagedSelect(const QString& table, qint64 offset, qint64 rowCount, QString& text) override;
   bool SupportsPaging() override { return true; }
+  // A character column (CHAR, VARCHAR, their FOR BIT DATA forms) is ordered by VARBINARY(c): a
+  // binary string compares byte by byte with a proper prefix first, whatever the database's
+  // collation, where character strings compare blank-padded; in a Unicode database the bytes are
+  // UTF-8. A graphic column goes through VARCHAR first (its UTF-8, not its UTF-16). Numbers and
+  // date-times keep their natural order. DB2 puts NULL last in an ascending order: from 11.1 the
+  // term is "... ASC NULLS FIRST"; an older server (known by its version) gets the pair
+  // "CASE WHEN c IS NULL THEN 0 ELSE 1 END, ... ASC", which the ORDER BY list takes as two keys.
+  TOrderString GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField* field) override;
 };

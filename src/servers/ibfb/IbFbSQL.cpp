@@ -1,7 +1,9 @@
 #include "IbFbSQL.h"
 
 #include "DBACoreHost.h"
+#include "IbFbDataTypes.h"
 #include "IbFbObjects.h"
+#include "MetaField.h"
 #include "uSAFbSQL.h"
 #include "uVersion.h"
 
@@ -44,4 +46,22 @@ TStatementParserClass TDBAFirebirdStatementParser::GetSplitterClass() const {
 void TFirebirdDataContainerImp::GetPagedSelect(const QString& table, qint64 offset, qint64 rowCount,
                                                QString& text) {
   text = QStringLiteral("SELECT FIRST %1 SKIP %2 * FROM %3").arg(rowCount).arg(offset).arg(table);
+}
+
+TOrderString TFirebirdDataContainerImp::GetComparisonOrderTerm(const QString& quotedColumn,
+                                                               const TMetaField* field) {
+  QString key = quotedColumn;
+  // The data type is made on first use, hence the cast; reading it changes nothing.
+  auto* type = field ? dynamic_cast<TIbFbDataType*>(const_cast<TMetaField*>(field)->GetDataType()) : nullptr;
+  const QString charset = type ? type->GetCharacterSet().trimmed().toUpper() : QString();
+  if (type && type->IsCharacterType() && !type->IsLargeObjectType() && charset != u"OCTETS") {
+    // A UTF8 character takes up to four bytes; the longest VARCHAR holds 32765.
+    constexpr qint32 kLongest = 32765;
+    const qint32 size = type->GetSize();
+    const qint32 bytes = size > 0 && size <= kLongest / 4 ? size * 4 : kLongest;
+    if (!charset.isEmpty() && charset != u"UTF8" && charset != u"UNICODE_FSS" && charset != u"NONE")
+      key = QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET UTF8)").arg(key).arg(bytes / 4);
+    key = QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET OCTETS)").arg(key).arg(bytes);
+  }
+  return MakeOrderString(key + QStringLiteral(" ASC NULLS FIRST"), odNone);
 }

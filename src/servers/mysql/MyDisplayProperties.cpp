@@ -1,6 +1,7 @@
 #include "MyDisplayProperties.h"
 
 #include "DBACoreEngine.h"
+#include "MetaField.h"
 #include "uException.h"
 #include "uLocalizer.h"
 #include "uVersion.h"
@@ -69,4 +70,18 @@ void TMySQLDataContainerImp::GetPagedSelect(const QString& table, qint64 offset,
     text = QStringLiteral("SELECT * FROM %1 LIMIT %2 OFFSET %3").arg(table).arg(rowCount).arg(offset);
   else
     text = QStringLiteral("SELECT * FROM %1 LIMIT %2, %3").arg(table).arg(offset).arg(rowCount);
+}
+
+TOrderString TMySQLDataContainerImp::GetComparisonOrderTerm(const QString& quotedColumn,
+                                                            const TMetaField* field) {
+  // The data type is made on first use, hence the cast; reading it changes nothing.
+  TMetaDataType* type = field ? const_cast<TMetaField*>(field)->GetDataType() : nullptr;
+  if (!type || !(type->IsCharacterType() || type->IsEnumType() || type->IsSetType()))
+    return MakeOrderString(quotedColumn, odAscending);
+  // utf8mb4 came with 5.5.3; before it utf8 covers every character a column can hold.
+  const TVGVersion* version = GetServerVersion();
+  const bool old = version && version->GetValue() != 0 && !version->IsAtLeast(5, 5, 3, 0);
+  return MakeOrderString(QStringLiteral("CAST(CONVERT(%1 USING %2) AS BINARY)")
+                             .arg(quotedColumn, old ? QStringLiteral("utf8") : QStringLiteral("utf8mb4")),
+                         odAscending);
 }

@@ -56,4 +56,10 @@ class TMySQLDataContainerImp : public TDataContainerImp {
   bool SupportsPaging() override { return true; }
   // "SELECT * FROM t LIMIT count OFFSET offset"; before 4.0 "LIMIT offset, count".
   void GetPagedSelect(const QString& table, qint64 offset, qint64 rowCount, QString& text) override;
+  // "CAST(CONVERT(c USING utf8mb4) AS BINARY) ASC" for a text column (character, text, ENUM and
+  // SET types): the bytes of its UTF-8 whatever the column's character set and collation, with
+  // no blank padding (PAD SPACE collations compare 'ab' and 'ab ' as equal) and an ENUM by its
+  // label, not its index ("utf8" before 5.5.3). "c ASC" for every other column. MySQL puts NULL
+  // first in an ascending order.
+  TOrderString GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField* field) override;
 };

@@ -19,13 +19,20 @@ void ConstraintTypeKeyword(int purpose, QString& text) {
 
 TMetaTable* FindPgTable(TMetaDatabase* database, const QString& qualifiedName) {
   if (!database) return nullptr;
-  const qsizetype dot = qualifiedName.indexOf(u'.');
+  QString schemaName, tableName = qualifiedName;
+  if (qualifiedName.contains(u'"')) {
+    // Quoted parts may hold dots of their own.
+    const QStringList parts = database->SplitQualifiedName(qualifiedName);
+    tableName = parts.value(parts.size() - 1);
+    if (parts.size() > 1) schemaName = parts.value(parts.size() - 2);
+  } else if (const qsizetype dot = qualifiedName.indexOf(u'.'); dot >= 0) {
+    schemaName = qualifiedName.left(dot);
+    tableName = qualifiedName.mid(dot + 1);
+  }
   TMetaObject* found = nullptr;
-  if (dot < 0) {
-    found = database->FindTable(qualifiedName);
+  if (schemaName.isEmpty()) {
+    found = database->FindTable(tableName);
   } else if (TMetaObjectList* schemas = database->GetNameSpaces()) {
-    const QString schemaName = qualifiedName.left(dot);
-    const QString tableName = qualifiedName.mid(dot + 1);
     for (int i = 0; !found && i < schemas->GetCount(); ++i)
       if (schemas->GetItem(i)->GetName() == schemaName)
         found = schemas->GetMetaItem(i)->FindMetaChild(tableName, TMetaTable::ClassRef());
@@ -135,6 +142,14 @@ void TPgForeignKey::SetMatchTypeText(const QString& text) {
   for (int type : {pmtSimple, pmtFull, pmtPartial})
     if (text.compare(MatchTypeText(type), Qt::CaseInsensitive) == 0) return SetMatchType(type);
   SetMatchType(pmtSimple);
+}
+
+QStringList TPgForeignKey::MatchTypeChoices() {
+  return {MatchTypeText(pmtSimple), MatchTypeText(pmtFull)};
+}
+
+QStringList TPgForeignKey::DeferralChoices() {
+  return {QStringLiteral("After each statement"), QStringLiteral("At the end of the transaction")};
 }
 
 quint8 TPgForeignKey::RuleFromLetter(const QString& letter) {

@@ -21,8 +21,8 @@
 
 class TMetaDatabase;
 
-// The table of a qualified name ("schema.table", as the catalog writes it) among the loaded schemas
-// of the database; null when not loaded.
+// The table of a qualified name among the loaded schemas of the database: "schema.table" as the
+// catalog writes it, or with quoted parts (schema."Table"); null when not loaded.
 TMetaTable* FindPgTable(TMetaDatabase* database, const QString& qualifiedName);
 
 // Match types of a PostgreSQL foreign key.
@@ -94,6 +94,11 @@ class TPgForeignKey : public TMetaForeignKey {
   QString GetMatchTypeText() const { return MatchTypeText(FMatchType); }
   // The first equal text (without regard to case); Simple when none is.
   void SetMatchTypeText(const QString& text);
+  // What the property editor offers: "Simple" and "Full" (the server has never implemented
+  // PARTIAL); for the deferral, "After each statement" (INITIALLY IMMEDIATE) and "At the end of
+  // the transaction" (INITIALLY DEFERRED), in that order.
+  static QStringList MatchTypeChoices();
+  static QStringList DeferralChoices();
   qint64 GetReferencedTableOID() const { return FReferencedTableOID; }
   // A rule letter of the catalog: r, c, n, d; anything else is NO ACTION.
   static quint8 RuleFromLetter(const QString& letter);

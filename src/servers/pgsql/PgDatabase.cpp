@@ -487,6 +487,12 @@ bool IsTableBound(TPgDatabase* database, TMetaObject* object, bool withKeysAndCh
 
 }  // namespace
 
+bool TPgDatabase::AllowsComments(TMetaObject* object) {
+  if (!object || !object->InheritsFrom(TMetaCheck::StaticClass())) return true;
+  TMetaObject* owner = object->GetParentObject();
+  return AtLeast(7, 3) && owner && owner->InheritsFrom(TMetaTable::StaticClass());
+}
+
 void TPgDatabase::BuildCommentStatement(TMetaObject* object, QString& text) {
   text.clear();
   if (!object) return;

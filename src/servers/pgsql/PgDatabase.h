@@ -152,6 +152,8 @@ class TPgDatabase : public TMetaDatabase {
   // names them.
   void GetObjectSQLName(TMetaObject* object, bool qualified, QString& text) override;
   void BuildOwnerStatement(TMetaObject* object, QString& text) override;
+  // A check takes a comment only on a table (7.3 and later): COMMENT ON CONSTRAINT names its table.
+  bool AllowsComments(TMetaObject* object) override;
   void BuildCommentStatement(TMetaObject* object, QString& text) override;
   void BuildRenameStatement(TMetaObject* object, QString& text) override;
   // The object has an OID other than 0, at or below the last system OID.

@@ -13,6 +13,7 @@
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
 #include "DBACoreEngine.h"
+#include "PgStorageOptions.h"
 
 #include <QStringList>
 
@@ -21,6 +22,10 @@ enum : int { pdIndexProperty = 2, pdIndexTableSpace = 9, pdIndexClustered = 11 }
 
 class TPgIndex : public TMetaIndex {
  public:
+  // The storage parameters' bag (PgStorageOptions.h).
+  struct TClassMethods : TMetaIndex::TClassMethods {
+    TVGObjectClass GetPropertiesClass() const override { return TPgIndexProperties82::ClassRef(); }
+  };
   VG_OBJECT(TPgIndex, TMetaIndex)
  public:
   using TMetaIndex::TMetaIndex;

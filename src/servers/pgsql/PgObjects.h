@@ -3,10 +3,11 @@
 // roles and their memberships, composite, enum (PgEnumTypes.h) and range types, collations,
 // extensions, foreign servers, user mappings, foreign tables, trigger columns, row-level security
 // policies, the parent-table entries of an inheriting table and the partitions of a partitioned
-// table. The catalog query manager (DBAPgSQLQueryManager) picks the query of a list refresh by
-// these classes before it falls back to the framework kinds, and finds the container of a refresh
-// by class membership, so the classes and their bases are a contract: a role is a user, a
-// composite type and a foreign table hold columns, a policy is the framework's policy.
+// table (PgInheritance.h). The catalog query manager (DBAPgSQLQueryManager) picks the query of a
+// list refresh by these classes before it falls back to the framework kinds, and finds the
+// container of a refresh by class membership, so the classes and their bases are a contract: a
+// role is a user, a composite type and a foreign table hold columns, a policy is the framework's
+// policy.
 //
 // Most classes carry only their identity so far; their catalog rows, scripts and properties grow
 // on them with their object kinds (policies: PgPolicies.h).
@@ -15,6 +16,7 @@
 
 #include "DBACoreEngine.h"
 #include "PgEnumTypes.h"
+#include "PgInheritance.h"
 #include "PgPolicies.h"
 
 #define VG_PG_CLASS(Name, Base) \
@@ -78,7 +80,3 @@ class TPgTriggerColumn : public TMetaObject {
  private:
   int FColumnNumber = 0;
 };
-// One parent of an inheriting table, named by the parent's qualified name.
-VG_PG_CLASS(TPgParentTable, TMetaObject);
-// One partition of a partitioned table, named by the partition's qualified name.
-VG_PG_CLASS(TPgCustomPartition, TMetaObject);

@@ -16,4 +16,10 @@ class TPgSQLDataContainerImp : public TDataContainerImp {
   bool SupportsPaging() override { return true; }
   // "SELECT * FROM t LIMIT 0": the columns without rows.
   void GetStructureSelect(const QString& table, QString& text) override;
+  // "c COLLATE "C" ASC NULLS FIRST" for a character column (byte order whatever the database's
+  // collation), "c::text COLLATE "C" ASC NULLS FIRST" for an enumeration (its label, not its
+  // declaration order), "c ASC NULLS FIRST" for every other column: PostgreSQL puts NULL last in
+  // an ascending order. A server before 9.1 knows no COLLATE: its text keys come in the database's
+  // collation, which is byte order only in a "C" database.
+  TOrderString GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField* field) override;
 };

@@ -6,8 +6,11 @@
 #include "PgConstraints.h"
 #include "PgDatabase.h"
 #include "PgFields.h"
+#include "PgIndexes.h"
+#include "PgInheritance.h"
 #include "PgObjects.h"
 #include "PgSQLTextUtils.h"
+#include "PgStorageOptions.h"
 #include "StringProcs.h"
 #include "uLocalizer.h"
 
@@ -82,23 +85,42 @@ void TPgTable::SetPartition(bool value) {
 void TPgTable::SetPartitionKind(int value) {
   if (value == FPartitionKind) return;
   FPartitionKind = value;
-  if (FPartitions) FPartitions->Clear();
+  if (!FPartitions) return;
+  // Partitions of the other kind have bounds of the other form.
+  FPartitions->Clear();
+  FPartitions->SetItemClass(PartitionItemClass());
+}
+
+TVGObjectClass TPgTable::PartitionItemClass() const {
+  return FPartitionKind == ppkList ? TPgListBasedPartition::ClassRef() : TPgRangeBasedPartition::ClassRef();
+}
+
+TVGObjectClass TPgTable::TClassMethods::GetPropertiesClass() const {
+  return TPgTableProperties82::ClassRef();
+}
+
+TPgTableProperties82* TPgTable::GetTableProperties() {
+  return static_cast<TPgTableProperties82*>(GetProperties());
+}
+
+bool TPgTable::GetWithOIDs() {
+  return GetTableProperties()->WithOIDs->GetValue();
 }
 
 void TPgTable::SetWithOIDs(bool value) {
-  if (value == FWithOIDs) return;
-  PropertyChanged(pgmdWithOIDs);
-  FWithOIDs = value;
+  GetTableProperties()->WithOIDs->SetValue(value);
+}
+
+const QStringList& TPgTable::GetRelationOptions() {
+  return GetTableProperties()->RelationOptions->GetOptions();
 }
 
 int TPgTable::GetFillFactor() {
-  return AtLeast(8, 2) ? FFillFactor : 100;
+  return AtLeast(8, 2) ? GetTableProperties()->RelationOptions->GetFillFactor() : 100;
 }
 
 void TPgTable::SetFillFactor(int value) {
-  if (!AtLeast(8, 2) || value == FFillFactor) return;
-  PropertyChanged(pgmdFillFactor);
-  FFillFactor = value;
+  if (AtLeast(8, 2)) GetTableProperties()->RelationOptions->SetFillFactor(value);
 }
 
 QString TPgTable::GetParentReference() {
@@ -134,11 +156,11 @@ void TPgTable::LoadFromQuery(TEngQuery* query, int flags) {
     FRowSecurity = query->GetBooleanDef(QStringLiteral("rowsecurity"), false);
     FForceRowSecurity = query->GetBooleanDef(QStringLiteral("forcerowsecurity"), false);
   }
-  FWithOIDs = database->AtLeast(7, 2) ? query->GetBooleanDef(QStringLiteral("withoids"), false) : true;
   if (database->AtLeast(10, 0)) {
     FPartitioned = query->GetBooleanDef(QStringLiteral("is_partitioned"), false);
     if (FPartitioned) {
-      FPartitionKind = query->GetString(QStringLiteral("partitioning_strategy")) == u"r" ? ppkRange : ppkList;
+      SetPartitionKind(query->GetString(QStringLiteral("partitioning_strategy")) == u"r" ? ppkRange
+                                                                                         : ppkList);
       FPartitionKey = query->GetString(QStringLiteral("partition_key")).trimmed();
       FPartitionAttributes = query->GetString(QStringLiteral("partitioning_attributes"));
     }
@@ -148,18 +170,6 @@ void TPgTable::LoadFromQuery(TEngQuery* query, int flags) {
       QString bound = query->GetString(QStringLiteral("partition_bound"));
       bound.remove(QStringLiteral("FOR VALUES"));
       FPartitionBound = bound.trimmed();
-    }
-  }
-  if (database->AtLeast(8, 2) && (flags & 1)) {
-    FRelationOptions = ParseArrayText(query->GetString(QStringLiteral("reloptions")));
-    FFillFactor = 100;
-    for (const QString& option : FRelationOptions) {
-      const qsizetype equals = option.indexOf(u'=');
-      if (equals < 0 || option.left(equals).trimmed().compare(u"FILLFACTOR", Qt::CaseInsensitive) != 0)
-        continue;
-      bool ok = false;
-      const int value = option.mid(equals + 1).trimmed().toInt(&ok);
-      FFillFactor = ok ? value : 100;
     }
   }
   if (flags & 1) {
@@ -173,10 +183,9 @@ void TPgTable::LoadFromQuery(TEngQuery* query, int flags) {
 
 void TPgTable::CreateChildLists() {
   TMetaTable::CreateChildLists();
-  SetupChildList(true, FParents, -1, false, TMetaObjectList::ClassRef(), TPgParentTable::ClassRef());
+  SetupChildList(true, FParents, -1, false, TPgParentTables::ClassRef(), TPgParentTable::ClassRef());
   SetupChildList(AtLeast(9, 5), FPolicies, -1, false, TMetaRLSPolicies::ClassRef(), TPgRLSPolicy::ClassRef());
-  SetupChildList(AtLeast(10, 0), FPartitions, -1, false, TMetaObjectList::ClassRef(),
-                 TPgCustomPartition::ClassRef());
+  SetupChildList(AtLeast(10, 0), FPartitions, -1, false, TPgPartitions::ClassRef(), PartitionItemClass());
 }
 
 const QString& TPgTable::GetPartitionKey() {
@@ -238,10 +247,6 @@ void TPgTable::GetAlterPropertyScript(TModifyItem* item, QString& text) {
                         : QStringLiteral("ALTER TABLE %1\r\n  DETACH PARTITION %2;")
                               .arg(GetParentReference(), GetDisplayName(1));
       return;
-    case pgmdWithOIDs:
-    case pgmdFillFactor:
-      // Written after the base script.
-      return;
     default:
       TMetaTable::GetAlterPropertyScript(item, text);
   }
@@ -249,10 +254,12 @@ void TPgTable::GetAlterPropertyScript(TModifyItem* item, QString& text) {
 
 void TPgTable::GetAlterScript(QString& text) {
   TMetaTable::GetAlterScript(text);
-  if (HasChangeDetail(pgmdWithOIDs) && !FWithOIDs)
+  TPgTableProperties82* properties = GetTableProperties();
+  if (properties->WithOIDs->IsModified() && !properties->WithOIDs->GetValue())
     AppendParagraph(text, AlterTable(QStringLiteral("SET WITHOUT OIDS")));
-  if (HasChangeDetail(pgmdFillFactor) && AtLeast(8, 2)) {
-    const QString clause = FillFactorClause();
+  if (AtLeast(8, 2) && properties->RelationOptions->IsModified()) {
+    QString clause;
+    properties->RelationOptions->GetSQLClause(clause);
     if (!clause.isEmpty()) AppendParagraph(text, AlterTable(QStringLiteral("SET (%1)").arg(clause)));
   }
 }
@@ -330,22 +337,6 @@ void TPgTable::GetCreateTableBody(bool withPrimaryKey, bool withIndexes, QString
   text = lines.join(QStringLiteral(",\r\n"));
 }
 
-QString TPgTable::FillFactorClause() {
-  const int fillFactor = GetFillFactor();
-  return fillFactor != 100 || (IsSaving() && !IsNew()) ? QStringLiteral("FILLFACTOR = %1").arg(fillFactor)
-                                                       : QString();
-}
-
-QString TPgTable::StorageClause() {
-  if (!AtLeast(8, 2)) return FWithOIDs ? QStringLiteral("WITH OIDS") : QStringLiteral("WITHOUT OIDS");
-  QString entries;
-  // Tables have no OIDs from 12 on: only the storage parameters remain.
-  if (!AtLeast(12, 0))
-    entries = QStringLiteral("OIDS = %1").arg(FWithOIDs ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-  AppendWithSeparator(entries, FillFactorClause(), QStringLiteral(",\r\n  "));
-  return entries.isEmpty() ? QString() : QStringLiteral("WITH (\r\n  %1\r\n)").arg(entries);
-}
-
 void TPgTable::GetTableOptionsClause(QString& text) {
   text.clear();
   TPgDatabase* database = PgDatabase();
@@ -371,7 +362,9 @@ void TPgTable::GetTableOptionsClause(QString& text) {
     AppendWithSeparator(text,
                         QStringLiteral(" ON COMMIT %1").arg(QLatin1String(OnCommitKeywords[FOnCommitAction])),
                         separator);
-  AppendWithSeparator(text, StorageClause(), separator);
+  QString storage;
+  GetTableProperties()->GetSQLClause(storage);
+  AppendWithSeparator(text, storage, separator);
   if (database && AtLeast(8, 0) && !FTableSpace.isEmpty() && FTableSpace != database->GetTableSpace())
     AppendWithSeparator(text, QStringLiteral("TABLESPACE ") + database->QuoteIdentifier(FTableSpace),
                         separator);
@@ -391,12 +384,36 @@ void TPgTable::GetChildObjectsScript(bool withIndexes, bool withForeignKeys, QSt
       AppendParagraph(text, extra);
     }
   }
+  // An index created inside CREATE TABLE has no script of its own to carry its clustering.
+  if (TMetaObject* index = withIndexes ? ClusteredInlineIndex() : nullptr) {
+    const QString name = index->GetDisplayName(0);
+    AppendParagraph(
+        text,
+        AtLeast(7, 4)
+            ? AlterTable(QStringLiteral("CLUSTER ON ") + name)
+            : QStringLiteral("CLUSTER %1 ON %2;")
+                  .arg(index->GetNameSpace() ? index->GetNameSpace()->GetDisplayName(0) + u'.' + name : name,
+                       GetDisplayName(1)));
+  }
   // A table re-created from its script keeps its row-level security.
   if (FRowSecurity) AppendParagraph(text, AlterTable(QStringLiteral("ENABLE ROW LEVEL SECURITY")));
   if (FForceRowSecurity) AppendParagraph(text, AlterTable(QStringLiteral("FORCE ROW LEVEL SECURITY")));
   QString children;
   TMetaTable::GetChildObjectsScript(withIndexes, withForeignKeys, children, withChecks);
   AppendParagraph(text, children);
+}
+
+TMetaObject* TPgTable::ClusteredInlineIndex() {
+  TMetaObjectList* indexes = GetIndexes();
+  for (int i = 0; indexes && i < indexes->GetCount(); ++i) {
+    auto* index = dynamic_cast<TPgIndex*>(indexes->GetItem(i));
+    if (!index || index->IsDeleted() || !index->IsClustered()) continue;
+    QString inlineDefinition;
+    index->GetInlineDefinition(inlineDefinition);
+    // Only the first clustered index counts; the server keeps one.
+    return inlineDefinition.isEmpty() ? nullptr : index;
+  }
+  return nullptr;
 }
 
 bool TPgTable::IsScriptableChildList(TVGObjectList* list) {

@@ -1,16 +1,19 @@
 #pragma once
 // The PostgreSQL table (TPgTable): the object a comparison reads from when PostgreSQL is the
 // source. It reads the table row of the catalog query manager (DBAPgSQLQueryManager: "tablespace",
-// "rowsecurity", "forcerowsecurity", the partitioning columns, "withoids", "reloptions" and on a
-// full load the statistics) and writes the PostgreSQL parts of CREATE TABLE: PARTITION OF after the
-// name of a partition, then FOR VALUES, PARTITION BY, INHERITS, ON COMMIT, the WITH (...) storage
-// options and TABLESPACE after the column list. Inherited columns (a partition's, a child's) are
-// left out of the column list: the parent gives them. ALTER statements cover the tablespace,
-// row-level security, attaching and detaching a partition, OIDs and the fill factor.
+// "rowsecurity", "forcerowsecurity", the partitioning columns and on a full load the statistics;
+// its property bag, TPgTableProperties82 of PgStorageOptions.h, reads "withoids" and "reloptions")
+// and writes the PostgreSQL parts of CREATE TABLE: PARTITION OF after the name of a partition,
+// then FOR VALUES, PARTITION BY, INHERITS, ON COMMIT, the WITH (...) storage options and
+// TABLESPACE after the column list; after it, CLUSTER ON for a clustered key index made inside
+// CREATE TABLE. Inherited columns (a partition's, a child's) are left out of the column list: the
+// parent gives them. ALTER statements cover the tablespace, row-level security, attaching and
+// detaching a partition, OIDs and the fill factor.
 //
 // It owns, beyond the framework's lists, the parent tables of an inheriting table (TPgParentTable,
 // named by the parent's qualified name, in INHERITS order), the row-level security policies (from
-// 9.5) and the partitions of a partitioned table (from 10).
+// 9.5) and the partitions of a partitioned table (from 10; range or list partitions after the
+// partitioning kind, PgInheritance.h).
 //
 // Usage:
 //   auto* table = static_cast<TPgTable*>(schema->FindMetaChild("t", TMetaTable::ClassRef()));
@@ -23,6 +26,7 @@
 #include "MetaTable.h"
 
 class TPgDatabase;
+class TPgTableProperties82;
 
 // Change details of a PostgreSQL table beyond the framework's.
 enum : int {
@@ -30,8 +34,6 @@ enum : int {
   pgmdRowSecurity = 1001,
   pgmdForceRowSecurity = 1002,
   pgmdPartition = 1003,
-  pgmdWithOIDs = 1004,
-  pgmdFillFactor = 1005,
 };
 
 // Partitioning strategies.
@@ -41,6 +43,8 @@ class TPgTable : public TMetaTable {
  public:
   struct TClassMethods : TMetaTable::TClassMethods {
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+    // TPgTableProperties82 on every server (see PgStorageOptions.h).
+    TVGObjectClass GetPropertiesClass() const override;
   };
   VG_OBJECT(TPgTable, TMetaTable)
  public:
@@ -77,11 +81,13 @@ class TPgTable : public TMetaTable {
   // The bound without the words FOR VALUES.
   const QString& GetPartitionBound() const { return FPartitionBound; }
   void SetPartitionBound(const QString& value) { FPartitionBound = value; }
-  bool GetWithOIDs() const { return FWithOIDs; }
+  // The property bag: OIDs and the storage parameters.
+  TPgTableProperties82* GetTableProperties();
+  bool GetWithOIDs();
   void SetWithOIDs(bool value);
   // The storage parameters as name=value texts.
-  const QStringList& GetRelationOptions() const { return FRelationOptions; }
-  // 100 before 8.2.
+  const QStringList& GetRelationOptions();
+  // 100 before 8.2, where setting it does nothing.
   int GetFillFactor();
   void SetFillFactor(int value);
 
@@ -129,10 +135,10 @@ class TPgTable : public TMetaTable {
   bool AtLeast(int major, int minor) { return IsServerVersion(major, minor, 0, 0); }
   // "ALTER TABLE <this>\r\n  <action>;".
   QString AlterTable(const QString& action);
-  // The WITH (...) clause of the storage options; WITH[OUT] OIDS before 8.2.
-  QString StorageClause();
-  // "FILLFACTOR = n" when the fill factor is not 100 or an existing table is saved.
-  QString FillFactorClause();
+  // The partition class of the partitioning kind.
+  TVGObjectClass PartitionItemClass() const;
+  // A clustered index written inside CREATE TABLE (a key constraint), whose own script is left out.
+  TMetaObject* ClusteredInlineIndex();
 
   bool FTemporary = false;
   bool FHasChild = false;
@@ -151,9 +157,6 @@ class TPgTable : public TMetaTable {
   bool FPartition = false;
   QString FParentTableName;
   QString FPartitionBound;
-  bool FWithOIDs = false;
-  QStringList FRelationOptions;
-  int FFillFactor = 100;
   TOwned<TMetaObjectList> FParents;
   TOwned<TMetaObjectList> FPolicies;
   TOwned<TMetaObjectList> FPartitions;

@@ -5,3 +5,7 @@ void TSQLiteDataContainerImp::GetPagedSelect(const QString& table, qint64 offset
   text = QStringLiteral("SELECT * FROM %1 %2")
              .arg(table, QStringLiteral("LIMIT %1 OFFSET %2").arg(rowCount).arg(offset));
 }
+
+TOrderString TSQLiteDataContainerImp::GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField*) {
+  return MakeOrderString(quotedColumn + QStringLiteral(" COLLATE BINARY"), odAscending);
+}

@@ -547,9 +547,12 @@ TEST_P(MetaItemsServer, ColumnScriptsRunAndReload) {
   EXPECT_EQ(Field(FParent, "name"), nullptr);
   ASSERT_NE(Field(FParent, "title"), nullptr);
 
-  // Drop the added column.
+  // Drop the added column: it leaves the model with the save, before any reload.
   Field(FChild, "note")->MarkDeleted(0);
-  Save(FChild);
+  FChild->SaveChanges(false);
+  EXPECT_EQ(Field(FChild, "note"), nullptr);
+  EXPECT_FALSE(FChild->IsModified());
+  Reload();
   EXPECT_EQ(Field(FChild, "note"), nullptr);
 
   if (!Pg()) return;

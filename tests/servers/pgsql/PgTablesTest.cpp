@@ -1,7 +1,9 @@
 // PostgreSQL tables and their constraints on the loopback test server: a fixture schema with
 // inheritance, partitions, a foreign key with MATCH FULL and deferral, checks, a fill factor,
-// row-level security and mixed-case and reserved-word names loads with what the server holds;
-// the CREATE scripts run in a second schema and the tables re-load with equal scripts.
+// clustering, row-level security and mixed-case and reserved-word names loads with what the server
+// holds; the CREATE scripts run in a second schema and the tables re-load with equal scripts.
+// Storage options, parent-table entries and partitions are changed by saving their table and
+// checked in the catalog.
 
 #include "QStringPrinter.h"
 
@@ -9,7 +11,10 @@
 
 #include "MetaIndex.h"
 #include "PgConstraints.h"
+#include "PgIndexes.h"
+#include "PgInheritance.h"
 #include "PgScratchSchema.h"
+#include "PgStorageOptions.h"
 #include "PgTables.h"
 
 namespace {
@@ -23,6 +28,8 @@ const char* const FixtureScript =
     "CREATE TABLE %1.child (extra date) INHERITS (%1.parent);"
     "CREATE TABLE %1.pair (a integer, b text, c integer, PRIMARY KEY (b, a),"
     "  CONSTRAINT uq_pair UNIQUE (c, a));"
+    "ALTER TABLE %1.pair CLUSTER ON pair_pkey;"
+    "CREATE INDEX pair_c ON %1.pair (c) WITH (fillfactor=60);"
     "CREATE TABLE %1.\"Select\" (\"Order\" integer PRIMARY KEY, p integer, q text,"
     "  CONSTRAINT \"Fk Mixed\" FOREIGN KEY (q, p) REFERENCES %1.pair (b, a)"
     "  MATCH FULL ON DELETE CASCADE DEFERRABLE INITIALLY DEFERRED);"
@@ -33,7 +40,8 @@ const char* const FixtureScript =
     "CREATE TABLE %1.measures (id integer, at date) PARTITION BY RANGE (id);"
     "CREATE TABLE %1.m1 PARTITION OF %1.measures FOR VALUES FROM (1) TO (10);"
     "CREATE TABLE %1.twokey (id integer, at date) PARTITION BY RANGE (at, id);"
-    "CREATE TABLE %1.lst (k text, v integer) PARTITION BY LIST (lower(k));";
+    "CREATE TABLE %1.lst (k text, v integer) PARTITION BY LIST (lower(k));"
+    "CREATE TABLE %1.\"Or phan\" (\"Order\" integer NOT NULL, p integer, q text);";
 
 // In the order their scripts can run; the scripts carry the tables' keys and indexes.
 const char* const TableNames[] = {"parent",   "child", "pair",   "Select", "User",
@@ -78,6 +86,29 @@ class PgTablesOnServer : public PgScratchSchemaTest {
     rows.replaceInStrings(schema + u'.', u"<schema>."_s);
     return rows;
   }
+  QString RelOptions(const QString& relation) {
+    return Value(
+        QStringLiteral("SELECT reloptions::text FROM pg_class WHERE relnamespace = %1 AND relname = '%2'")
+            .arg(Schema->GetOID())
+            .arg(relation));
+  }
+  // The entries of a table's list as "name|bound" (partitions) or names, after a reload.
+  static QStringList Entries(TMetaObjectList* list) {
+    QStringList entries;
+    for (int i = 0; i < list->GetCount(); ++i) {
+      auto* partition = dynamic_cast<TPgCustomPartition*>(list->GetItem(i));
+      entries << (partition ? partition->GetName() + u'|' + partition->GetBound()
+                            : list->GetItem(i)->GetName());
+    }
+    return entries;
+  }
+};
+
+// An index whose save is under way, as the framework marks it while it builds the save's script.
+class TSavingPgIndex : public TPgIndex {
+ public:
+  using TPgIndex::TPgIndex;
+  void SetSaving(bool on) { on ? IncludeState(osSaving) : ExcludeState(osSaving); }
 };
 
 TEST_F(PgTablesOnServer, TablesLoadWithTheirCatalogProperties) {
@@ -170,6 +201,9 @@ TEST_F(PgTablesOnServer, CreateScriptsRunElsewhereAndReloadEqual) {
     EXPECT_LE(script.count(u"PRIMARY KEY"_s), 1) << qPrintable(script);
     scripts << script;
   }
+  // The key's index is made inside CREATE TABLE: the table's script clusters on it, once.
+  EXPECT_EQ(scripts[2].count(u"ALTER TABLE pg5_t.pair\r\n  CLUSTER ON pair_pkey;"_s), 1)
+      << qPrintable(scripts[2]);
   Exec(QStringLiteral("DROP SCHEMA IF EXISTS pg5_t2 CASCADE; CREATE SCHEMA pg5_t2;"));
   for (const QString& script : scripts) {
     QString moved = script;
@@ -194,6 +228,10 @@ TEST_F(PgTablesOnServer, CreateScriptsRunElsewhereAndReloadEqual) {
   EXPECT_TRUE(keys.contains(u"pair p PRIMARY KEY (b, a)"_s)) << qPrintable(keys.join(u'\n'));
   EXPECT_TRUE(keys.contains(u"pair u UNIQUE (c, a)"_s)) << qPrintable(keys.join(u'\n'));
   EXPECT_EQ(keys, KeysAndIndexes(QStringLiteral("pg5_t")));
+  EXPECT_EQ(Value(QStringLiteral("SELECT string_agg(c.relname, ',') FROM pg_index i JOIN pg_class c ON "
+                                 "c.oid = i.indexrelid WHERE i.indisclustered AND c.relnamespace = %1")
+                      .arg(copy->GetOID())),
+            u"pair_pkey");
 }
 
 TEST_F(PgTablesOnServer, AlterScriptsChangeSecurityStorageAndPartitions) {
@@ -229,6 +267,222 @@ TEST_F(PgTablesOnServer, AlterScriptsChangeSecurityStorageAndPartitions) {
   EXPECT_EQ(attach,
             u"ALTER TABLE pg5_t.measures\r\n  ATTACH PARTITION pg5_t.m1\r\n  FOR VALUES FROM (1) TO (10);");
   EXPECT_NO_THROW(Exec(attach));
+}
+
+TEST_F(PgTablesOnServer, TableStorageOptionsLoadAndAFactorSetBackIsSaved) {
+  TPgTable* parent = Table("parent");
+  ASSERT_NE(parent, nullptr);
+  TPgTableProperties82* bag = parent->GetTableProperties();
+  EXPECT_EQ(bag->RelationOptions->GetOptions(), QStringList{u"fillfactor=70"_s});
+  EXPECT_FALSE(bag->IsModified());
+  EXPECT_FALSE(parent->GetWithOIDs());
+  QString options;
+  parent->GetTableOptionsClause(options);
+  EXPECT_EQ(options, u" WITH (\r\n    FILLFACTOR = 70\r\n  )");
+
+  // Back at the default: a new table would write nothing, an existing one writes it back.
+  parent->SetFillFactor(100);
+  EXPECT_TRUE(parent->IsModified());
+  ASSERT_NO_THROW(parent->SaveChanges(true));
+  EXPECT_EQ(RelOptions(u"parent"_s), u"{fillfactor=100}");
+  EXPECT_EQ(parent->GetFillFactor(), 100);
+  EXPECT_FALSE(parent->IsModified());
+}
+
+TEST_F(PgTablesOnServer, IndexStorageOptionsWriteWithForANewIndexAndAlterForAnExistingOne) {
+  TPgTable* pair = Table("pair");
+  ASSERT_NE(pair, nullptr);
+  auto* loaded = dynamic_cast<TPgIndex*>(pair->GetIndexes()->FindByName(u"pair_c"_s));
+  ASSERT_NE(loaded, nullptr);
+  auto* loadedBag = dynamic_cast<TPgIndexProperties82*>(loaded->GetProperties());
+  ASSERT_NE(loadedBag, nullptr);
+  EXPECT_EQ(loadedBag->GetFillFactor(), 60);
+  EXPECT_FALSE(loadedBag->IsModified());
+
+  auto* fresh = static_cast<TPgIndex*>(pair->GetIndexes()->AddNew());
+  auto* freshBag = static_cast<TPgIndexProperties82*>(fresh->GetProperties());
+  QString clause;
+  freshBag->GetSQLClause(clause);
+  EXPECT_EQ(clause, u"");
+  freshBag->SetFillFactor(80);
+  freshBag->GetSQLClause(clause);
+  EXPECT_EQ(clause, u"WITH (FILLFACTOR = 80)");
+  pair->GetIndexes()->Remove(fresh);
+
+  TOwned<TSavingPgIndex> existing = MakeOwned<TSavingPgIndex>(pair);
+  existing->SetObjectName(u"pair_c"_s);
+  existing->SetNew(false);
+  auto* bag = static_cast<TPgIndexProperties82*>(existing->GetProperties());
+  existing->SetSaving(true);
+  bag->GetSQLClause(clause);
+  EXPECT_EQ(clause, u"") << "nothing changed";
+  bag->SetFillFactor(50);
+  bag->GetSQLClause(clause);
+  existing->SetSaving(false);
+  EXPECT_EQ(clause, u"ALTER INDEX pg5_t.pair_c\r\n  SET (FILLFACTOR = 50);");
+  ASSERT_NO_THROW(Exec(clause));
+  EXPECT_EQ(RelOptions(u"pair_c"_s), u"{fillfactor=50}");
+}
+
+TEST_F(PgTablesOnServer, ParentEntriesInheritAndLetGo) {
+  TPgTable* orphan = Table("Or phan");
+  ASSERT_NE(orphan, nullptr);
+  auto* parents = dynamic_cast<TPgParentTables*>(orphan->GetParentTables());
+  ASSERT_NE(parents, nullptr);
+  ASSERT_EQ(parents->GetCount(), 0);
+  EXPECT_TRUE(parents->CanAcceptItems());
+  EXPECT_FALSE(parents->IsPositionSignificant());
+  auto* entry = static_cast<TPgParentTable*>(parents->AddNew());
+  entry->SetObjectName(u"pg5_t.Select"_s);
+  QString script;
+  entry->GetCreateScript(script);
+  EXPECT_EQ(script, u"ALTER TABLE pg5_t.\"Or phan\"\r\n  INHERIT pg5_t.\"Select\";");
+  ASSERT_NO_THROW(orphan->SaveChanges(true));
+  const QString inherits =
+      u"SELECT string_agg(inhparent::regclass::text, ',') FROM pg_inherits WHERE inhrelid = "
+      u"'pg5_t.\"Or phan\"'::regclass"_s;
+  EXPECT_EQ(Value(inherits), u"pg5_t.\"Select\"");
+
+  Table("Or phan");
+  ASSERT_EQ(Entries(parents), QStringList{u"pg5_t.Select"_s});
+  auto* inherited = static_cast<TPgParentTable*>(parents->GetItem(0));
+  EXPECT_EQ(inherited->GetWrappedObject(), Table("Select"));
+  EXPECT_EQ(inherited->GetDisplayName(0), u"pg5_t.\"Select\"");
+  EXPECT_TRUE(inherited->CanDrop());
+  EXPECT_FALSE(inherited->SupportsCascadeDrop());
+  inherited->GetDropScript(script, true);
+  EXPECT_EQ(script, u"ALTER TABLE pg5_t.\"Or phan\"\r\n  NO INHERIT pg5_t.\"Select\";");
+  inherited->MarkDeleted(0);
+  ASSERT_NO_THROW(orphan->SaveChanges(true));
+  EXPECT_EQ(Value(inherits), u"");
+  EXPECT_EQ(parents->GetCount(), 0);
+}
+
+TEST_F(PgTablesOnServer, PartitionsOfBothKindsAreCreatedReloadAndDetach) {
+  TPgTable* measures = Table("measures");
+  TPgTable* lst = Table("lst");
+  TPgTable* parent = Table("parent");
+  ASSERT_TRUE(measures && lst && parent);
+  EXPECT_FALSE(dynamic_cast<TPgPartitions*>(parent->GetPartitions())->CanAcceptItems());
+  TMetaObjectList* ranges = measures->GetPartitions();
+  ASSERT_EQ(Entries(ranges), QStringList{u"pg5_t.m1|FROM (1) TO (10)"_s});
+  auto* m1 = dynamic_cast<TPgRangeBasedPartition*>(ranges->GetItem(0));
+  ASSERT_NE(m1, nullptr);
+  EXPECT_EQ(m1->GetWrappedObject(), Table("m1"));
+  QString script;
+  m1->GetDefinition(script);
+  EXPECT_EQ(script,
+            u"CREATE TABLE pg5_t.m1\r\n  PARTITION OF pg5_t.measures\r\n  FOR VALUES FROM (1) TO (10);");
+
+  ASSERT_TRUE(dynamic_cast<TPgPartitions*>(ranges)->CanAcceptItems());
+  auto* next = static_cast<TPgRangeBasedPartition*>(ranges->AddNew());
+  next->AssignDefaultName();
+  EXPECT_EQ(next->GetName(), u"pg5_t.measures_01");
+  EXPECT_TRUE(next->CanRename());
+  EXPECT_EQ(next->GetWrappedObject(), nullptr);
+  next->SetLowerBound(u"10"_s);
+  next->SetUpperBound(u"20"_s);
+  next->GetCreateScript(script);
+  EXPECT_EQ(
+      script,
+      u"CREATE TABLE pg5_t.measures_01\r\n  PARTITION OF pg5_t.measures\r\n  FOR VALUES FROM (10) TO (20);");
+  ASSERT_NO_THROW(measures->SaveChanges(true));
+
+  auto* values = dynamic_cast<TPgListBasedPartition*>(lst->GetPartitions()->AddNew());
+  ASSERT_NE(values, nullptr);
+  values->SetObjectName(u"pg5_t.\"Lst AB\""_s);
+  values->SetValues(u"'a', 'b'"_s);
+  values->GetCreateScript(script);
+  EXPECT_EQ(script,
+            u"CREATE TABLE pg5_t.\"Lst AB\"\r\n  PARTITION OF pg5_t.lst\r\n  FOR VALUES IN ('a', 'b');");
+  ASSERT_NO_THROW(lst->SaveChanges(true));
+
+  // The schema's tables are loaded anew.
+  Load(Schema);
+  measures = Table("measures");
+  lst = Table("lst");
+  ASSERT_TRUE(measures && lst);
+  ranges = measures->GetPartitions();
+  EXPECT_EQ(Entries(ranges),
+            (QStringList{u"pg5_t.measures_01|FROM (10) TO (20)"_s, u"pg5_t.m1|FROM (1) TO (10)"_s}));
+  ASSERT_EQ(Entries(lst->GetPartitions()), QStringList{u"pg5_t.\"Lst AB\"|IN ('a', 'b')"_s});
+  auto* ab = static_cast<TPgCustomPartition*>(lst->GetPartitions()->GetItem(0));
+  TPgTable* abTable = Table("Lst AB");
+  ASSERT_NE(abTable, nullptr);
+  EXPECT_EQ(ab->GetWrappedObject(), abTable);
+  EXPECT_EQ(ab->GetDisplayName(1), u"pg5_t.\"Lst AB\"");
+  EXPECT_FALSE(ab->CanRename());
+
+  // Dropped from the list, the partition is detached and its table stays.
+  ab->GetDropScript(script, true);
+  EXPECT_EQ(script, u"ALTER TABLE pg5_t.lst\r\n  DETACH PARTITION pg5_t.\"Lst AB\";");
+  ab->MarkDeleted(0);
+  ASSERT_NO_THROW(lst->SaveChanges(true));
+  EXPECT_EQ(Value(u"SELECT relispartition::text FROM pg_class WHERE oid = 'pg5_t.\"Lst AB\"'::regclass"_s),
+            u"false");
+
+  // Bounds of one kind do not fit the other: switching empties the list and its new items follow.
+  measures->SetPartitionKind(ppkList);
+  EXPECT_EQ(ranges->GetCount(), 0);
+  EXPECT_NE(dynamic_cast<TPgListBasedPartition*>(ranges->AddNew()), nullptr);
+}
+
+TEST(PgTableStorageClause, FollowsTheServerVersion) {
+  TPgKindScope kind;
+  struct TCase {
+    int Major, Minor, FillFactor;
+    const char16_t* Options;
+  };
+  const TCase cases[] = {
+      // No WITH (...) before 8.2, where the fill factor is not kept.
+      {8, 1, 70, u" WITHOUT OIDS"},
+      {9, 0, 100, u" WITH (\r\n    OIDS = FALSE\r\n  )"},
+      {9, 0, 70, u" WITH (\r\n    OIDS = FALSE,\r\n    FILLFACTOR = 70\r\n  )"},
+      // Tables have no OIDs from 12 on.
+      {12, 0, 100, u""},
+      {12, 0, 70, u" WITH (\r\n    FILLFACTOR = 70\r\n  )"},
+  };
+  for (const TCase& c : cases) {
+    TPgMetaTree tree(c.Major, c.Minor);
+    TOwned<TPgTable> table = MakeOwned<TPgTable>(tree.Schema);
+    table->SetObjectName(u"t"_s);
+    table->SetFillFactor(c.FillFactor);
+    QString options;
+    table->GetTableOptionsClause(options);
+    EXPECT_EQ(options, QString::fromUtf16(c.Options)) << c.Major << "." << c.Minor << " " << c.FillFactor;
+    EXPECT_EQ(table->GetFillFactor(), c.Major > 8 ? c.FillFactor : 100);
+  }
+}
+
+TEST(PgTableStorageClause, OidsTurnedOffOnAnExistingTableAreAltered) {
+  TPgKindScope kind;
+  TPgMetaTree tree(9, 0);
+  TOwned<TPgTable> table = MakeOwned<TPgTable>(tree.Schema);
+  table->SetObjectName(u"t"_s);
+  table->SetNew(false);
+  table->SetWithOIDs(true);
+  QString script;
+  table->GetAlterScript(script);
+  EXPECT_EQ(script, u"");
+  table->ClearChanges();
+  table->SetWithOIDs(false);
+  table->GetAlterScript(script);
+  EXPECT_EQ(script, u"ALTER TABLE sales.t\r\n  SET WITHOUT OIDS;");
+}
+
+TEST(PgCheckComments, OnlyATableCheckTakesAComment) {
+  TPgKindScope kind;
+  for (const auto& [major, minor, onTable] : {std::tuple{9, 0, true}, std::tuple{7, 2, false}}) {
+    TPgMetaTree tree(major, minor);
+    TOwned<TPgTable> table = MakeOwned<TPgTable>(tree.Schema);
+    TOwned<TMetaDomain> domain = MakeOwned<TMetaDomain>(tree.Schema);
+    TOwned<TPgCheck> tableCheck = MakeOwned<TPgCheck>(table.get());
+    TOwned<TPgCheck> domainCheck = MakeOwned<TPgCheck>(domain.get());
+    EXPECT_EQ(tableCheck->SupportsComments(), onTable) << major << "." << minor;
+    // Its COMMENT ON CONSTRAINT would name a table it does not have.
+    EXPECT_FALSE(domainCheck->SupportsComments());
+    EXPECT_TRUE(table->SupportsComments());
+  }
 }
 
 TEST(PgForeignKeyRows, CatalogTextsAreRead) {

@@ -1,0 +1,271 @@
+#pragma once
+// The two sides of a comparison in the comparer's tests: a source on a real SQLite file or in a
+// scratch schema of the PostgreSQL test server, and a target table in a scratch schema of the
+// DB2 stand-in. Each side's database is made, loaded and used while its own class manager is
+// current (TCurrentKind), as the comparer's environments do it.
+
+#include "DB2ClassManager.h"
+#include "DB2Connection.h"
+#include "DB2Database.h"
+#include "DB2StandIn.h"
+#include "DB2Tables.h"
+#include "Host.h"
+#include "MetaDatabase.h"
+#include "MetaFieldContainer.h"
+#include "PgDatabase.h"
+#include "PgSQLClassManager.h"
+#include "PgServer.h"
+#include "PgTables.h"
+#include "QStringPrinter.h"
+#include "RealConnections.h"
+#include "SQLiteClassManager.h"
+#include "SlConnectionOptions.h"
+#include "SlDatabase.h"
+#include "SlObjects.h"
+#include "ZDbcSqLite.h"
+#include "uDataComparisonPair.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Makes a class manager current while it lives and puts the previous one back.
+class TCurrentKind {
+ public:
+  explicit TCurrentKind(TDBACoreClassManager* manager) : FPrevious(GetCurrentClassManager()) {
+    SetCurrentClassManager(manager);
+  }
+  ~TCurrentKind() { SetCurrentClassManager(FPrevious); }
+  TCurrentKind(const TCurrentKind&) = delete;
+  TCurrentKind& operator=(const TCurrentKind&) = delete;
+
+ private:
+  TCommonClassManager* FPrevious;
+};
+
+// A resolver over the given objects: the one whose qualified name is the reference's name.
+inline TDataComparisonPair::TResolver ResolverOver(const QList<TMetaFieldContainer*>& objects) {
+  return [objects](TMetaObjectReference* reference, TMetaObject*& object) {
+    object = nullptr;
+    for (TMetaFieldContainer* candidate : objects)
+      if (candidate && candidate->GetQualifiedName() == reference->GetName()) object = candidate;
+  };
+}
+
+// The column of the container with exactly that name; null when it has none.
+inline TMetaField* ColumnOf(TMetaFieldContainer* container, const QString& name) {
+  return container ? dynamic_cast<TMetaField*>(container->FindField(name)) : nullptr;
+}
+
+class ComparerSidesTest : public ::testing::Test {
+ protected:
+  // The DB2 stand-in's scratch schema (upper case, so its catalog views list it).
+  static constexpr const char* kTargetSchema = "CMP_PAIRS";
+  // The PostgreSQL source's scratch schema.
+  static constexpr const char* kPgSchema = "cmp_pairs_src";
+
+  void TearDown() override {
+    if (FDB2Database) {
+      TCurrentKind kind(DB2Kind.get());
+      DropTargetSchemas();
+      FDB2Database->GetHost()->SetConnected(false);
+      FDB2Database.reset();
+    }
+    if (FPgDatabase) {
+      TCurrentKind kind(PgKind.get());
+      SourcePgExec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;").arg(QLatin1String(kPgSchema)));
+      FPgDatabase->Disconnect();
+      FPgDatabase.reset();
+    }
+    if (FSQLiteDatabase) {
+      TCurrentKind kind(SQLiteKind.get());
+      FSQLiteDatabase->GetHost()->SetConnected(false);
+      FSQLiteDatabase.reset();
+    }
+  }
+
+  // --- SQLite source
+  // A SQLite file made by the script, connected; its table (with columns) of that name.
+  TMetaFieldContainer* OpenSQLiteSource(const QString& script, const QString& table) {
+    TCurrentKind kind(SQLiteKind.get());
+    const QString path = FDir.filePath(QStringLiteral("source.db"));
+    CreateSQLiteDatabase(path, QString(), QString());
+    {
+      TOwned<TZeosConnection> connection = ConnectSQLiteFile(path);
+      for (const QString& statement : script.split(u';', Qt::SkipEmptyParts))
+        if (!statement.trimmed().isEmpty()) connection->ExecSQL(statement);
+      connection->Disconnect();
+    }
+    FSQLiteDatabase.reset(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
+    auto* options = dynamic_cast<TSlConnectionOptions*>(FSQLiteDatabase->GetConnectionOptions());
+    EXPECT_NE(options, nullptr);
+    if (!options) return nullptr;
+    options->SetDatabase(path);
+    EXPECT_TRUE(FSQLiteDatabase->GetHost()->Connect(true));
+    return SQLiteObject(table);
+  }
+  TMetaFieldContainer* SQLiteObject(const QString& name) {
+    TCurrentKind kind(SQLiteKind.get());
+    TMetaObject* schema = FSQLiteDatabase->GetCurrentNameSpace();
+    for (TVGObjectClass cls : {TSlTable::ClassRef(), TSlView::ClassRef()}) {
+      TMetaObjectList* list = schema ? schema->FindChildMetaList(cls) : nullptr;
+      if (!list) continue;
+      if (list->GetCount() == 0) list->Refresh(rfList, TMetadataFilter());
+      if (auto* object = dynamic_cast<TMetaFieldContainer*>(list->FindObject(name))) return object;
+    }
+    return nullptr;
+  }
+
+  // --- PostgreSQL source (the caller asks HasPostgreSQLTestServer first)
+  // The scratch schema made anew by the script; its table or view (with columns) of that name.
+  TMetaFieldContainer* OpenPgSource(const QString& script, const QString& table) {
+    TCurrentKind kind(PgKind.get());
+    FPgDatabase = MakeOwned<TPgDatabase>();
+    SetPostgreSQLTestOptions(FPgDatabase->GetHost()->GetConnectionOptions());
+    FPgDatabase->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
+    FPgDatabase->Connect();
+    SourcePgExec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;").arg(QLatin1String(kPgSchema)));
+    SourcePgExec(QStringLiteral("CREATE SCHEMA %1;\nSET search_path TO %1;\n%2\nRESET search_path;")
+                     .arg(QLatin1String(kPgSchema), script));
+    auto* schema = static_cast<TPgNameSpace*>(FPgDatabase->GetNameSpaces()->AddNew());
+    schema->SetObjectName(QLatin1String(kPgSchema));
+    QString oid;
+    FPgDatabase->GetHost()->GetSingleValue(
+        QStringLiteral("SELECT oid FROM pg_namespace WHERE nspname = '%1'").arg(QLatin1String(kPgSchema)),
+        oid);
+    schema->SetOID(oid.toLongLong());
+    FPgDatabase->SetLastSystemOID(16383);
+    schema->SetNew(false);
+    schema->CreateChildLists();
+    schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    FPgSchema = schema;
+    return PgObject(table);
+  }
+  TMetaFieldContainer* PgObject(const QString& name) {
+    TCurrentKind kind(PgKind.get());
+    TMetaObject* object = FPgSchema->FindMetaChild(name, TMetaTable::ClassRef());
+    if (!object) object = FPgSchema->FindMetaChild(name, TMetaView::ClassRef());
+    auto* container = dynamic_cast<TMetaFieldContainer*>(object);
+    if (container) container->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    return container;
+  }
+  void SourcePgExec(const QString& sql) { FPgDatabase->GetHost()->ExecBatchText(sql, false); }
+
+  // --- DB2 target (the caller asks DB2_REQUIRE_STANDIN_ENV first)
+  // The statements (one at a time, in the stand-in's PostgreSQL dialect) run in the scratch
+  // schema made anew; its table or view (with columns) of that name.
+  TMetaFieldContainer* OpenDB2Target(const QStringList& statements, const QString& table) {
+    TCurrentKind kind(DB2Kind.get());
+    FDB2Database.reset(static_cast<TMetaDatabase*>(TDB2Database::ClassRef()->Create(nullptr)));
+    THost* host = FDB2Database->GetHost();
+    host->SetDatabaseName(QStringLiteral("DB2SAMPLE"));
+    host->SetLogin(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
+    host->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
+    host->SetConnected(true);
+    auto* connection = dynamic_cast<TDB2Connection*>(host->GetConnection());
+    EXPECT_NE(connection, nullptr);
+    if (!connection) return nullptr;
+    connection->SetStatementFilter(DB2StandInFilter);
+    const QString schema = QLatin1String(kTargetSchema);
+    DropTargetSchemas();
+    TargetExec(QStringLiteral("CREATE SCHEMA \"%1\"").arg(schema));
+    TargetExec(QStringLiteral("SET search_path TO \"%1\"").arg(schema));
+    for (const QString& statement : statements) TargetExec(statement);
+    TargetExec(QStringLiteral("RESET search_path"));
+    // PostgreSQL folds the unquoted names that DB2 writes for upper-case ones to lower case: a
+    // lower-case schema of views, with their upper-case columns named in lower case, lets that
+    // spelling reach every table (the catalog views list upper-case schemas only).
+    TargetExec(QStringLiteral("CREATE SCHEMA %1").arg(schema.toLower()));
+    const QStringList tables = TargetRows(
+        QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = '%1' ORDER BY 1").arg(schema));
+    for (const QString& name : tables) {
+      QStringList columns;
+      for (const QString& column : TargetRows(
+               QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = '%1'"
+                              " AND table_name = '%2' ORDER BY ordinal_position")
+                   .arg(schema, name)))
+        columns << QStringLiteral("\"%1\" AS \"%2\"").arg(column, Folded(column));
+      const QString select =
+          QStringLiteral(" AS SELECT %1 FROM \"%2\".\"%3\"").arg(columns.join(u','), schema, name);
+      TargetExec(QStringLiteral("CREATE VIEW %1.\"%2\"").arg(schema.toLower(), Folded(name)) + select);
+    }
+    return DB2Object(table);
+  }
+  TMetaFieldContainer* DB2Object(const QString& name) {
+    TCurrentKind kind(DB2Kind.get());
+    TMetaObjectList* schemas = FDB2Database->GetNameSpaces();
+    if (schemas->GetCount() == 0) schemas->Refresh(rfList, TMetadataFilter());
+    auto* schema = dynamic_cast<TMetaObject*>(schemas->FindObject(QLatin1String(kTargetSchema)));
+    if (!schema) return nullptr;
+    for (TVGObjectClass cls : {TDB2Table::ClassRef(), TDB2View::ClassRef()}) {
+      TMetaObjectList* list = schema->FindChildMetaList(cls);
+      if (!list) continue;
+      // The list loads once: a refresh would remake the objects the test holds.
+      if (list->GetCount() == 0) list->Refresh(rfList, TMetadataFilter());
+      if (auto* object = dynamic_cast<TMetaFieldContainer*>(list->FindObject(name))) {
+        // Loaded once: a refresh remakes the columns.
+        if (!object->GetFields() || object->GetFields()->GetCount() == 0) object->RefreshDefault();
+        return object;
+      }
+    }
+    return nullptr;
+  }
+  void TargetExec(const QString& sql) { FDB2Database->GetHost()->GetConnection()->ExecSQL(sql); }
+  QStringList TargetRows(const QString& sql) {
+    QStringList rows;
+    TOwned<TEngQuery> query = FDB2Database->GetHost()->GetConnection()->CreateQuery();
+    query->SetSQL(sql);
+    query->Open();
+    for (; !query->GetEof(); query->Next()) {
+      QString text;
+      query->GetFieldAsStringByIndex(0, text);
+      rows << text;
+    }
+    return rows;
+  }
+  // The spelling PostgreSQL gives the name that DB2 writes for it.
+  static QString Folded(const QString& name) { return name == name.toUpper() ? name.toLower() : name; }
+  void DropTargetSchemas() {
+    const QString schema = QLatin1String(kTargetSchema);
+    TargetExec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema.toLower()));
+    TargetExec(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema));
+  }
+
+  // The rows of a query on the object's connection, each as its values joined by "|" (NULL as
+  // "<null>").
+  static QStringList Rows(TMetaFieldContainer* object, const QString& sql) {
+    QStringList rows;
+    TOwned<TEngQuery> query = object->GetHost()->GetConnection()->CreateQuery();
+    query->SetSQL(sql);
+    query->Open();
+    for (; !query->GetEof(); query->Next()) {
+      QStringList values;
+      for (int i = 0; i < query->GetFieldCount(); ++i) {
+        QString text;
+        query->GetFieldAsStringByIndex(i, text);
+        values << (query->FieldIsNullByIndex(i) ? QStringLiteral("<null>") : text);
+      }
+      rows << values.join(u'|');
+    }
+    return rows;
+  }
+
+  std::unique_ptr<TDBACoreClassManager> SQLiteKind = CreateClassManager(TSQLiteClassManager::ClassRef());
+  std::unique_ptr<TDBACoreClassManager> PgKind = CreateClassManager(TPgClassManager::ClassRef());
+  std::unique_ptr<TDBACoreClassManager> DB2Kind = CreateClassManager(TDB2ClassManager::ClassRef());
+
+ private:
+  QTemporaryDir FDir;
+  TOwned<TMetaDatabase> FSQLiteDatabase;
+  TOwned<TPgDatabase> FPgDatabase;
+  TPgNameSpace* FPgSchema = nullptr;
+  TOwned<TMetaDatabase> FDB2Database;
+};
+
+// Skips a test that needs the PostgreSQL test server when there is none (under CI a failure).
+#define PG_REQUIRE_SERVER()                                                      \
+  do {                                                                           \
+    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server"; \
+  } while (false)
