@@ -61,18 +61,17 @@ void TPgIndex::SetIsExclusionConstraint(bool value) {
   if (value) SetIndexKind(ikPlain);
 }
 
+TPgIndexProperties82* TPgIndex::StorageProperties() {
+  return AtLeast(8, 2) ? dynamic_cast<TPgIndexProperties82*>(GetProperties()) : nullptr;
+}
+
 int TPgIndex::GetFillFactor() {
-  return AtLeast(8, 2) && FFillFactor > 0 ? FFillFactor : 100;
+  TPgIndexProperties82* properties = StorageProperties();
+  return properties ? properties->GetFillFactor() : 100;
 }
 
 void TPgIndex::SetFillFactor(int value) {
-  if (!AtLeast(8, 2) || value == FFillFactor) return;
-  PropertyChanged(pdIndexStorage);
-  FFillFactor = value;
-}
-
-QString TPgIndex::GetStorageClause() {
-  return AtLeast(8, 2) && FFillFactor > 0 ? QStringLiteral("FILLFACTOR = %1").arg(FFillFactor) : QString();
+  if (TPgIndexProperties82* properties = StorageProperties()) properties->SetFillFactor(value);
 }
 
 void TPgIndex::FillAccessMethods(QStringList& strings) {
@@ -93,7 +92,6 @@ void TPgIndex::Assign(TObject* source) {
   SetIsExclusionConstraint(other->FIsExclusionConstraint);
   FConstraintOid = other->FConstraintOid;
   FConstraintName = other->FConstraintName;
-  FFillFactor = other->FFillFactor;
   FClustered = other->FClustered;
 }
 
@@ -146,15 +144,17 @@ void TPgIndex::GetAlterPropertyScript(TModifyItem* item, QString& text) {
     if (!GetParentObject()) return;
     text = FClustered ? ClusterStatement()
                       : QStringLiteral("ALTER TABLE %1\r\n  SET WITHOUT CLUSTER;").arg(TableDisplayName());
-  } else if (item->Detail != pdIndexStorage) {
+  } else {
     TMetaIndex::GetAlterPropertyScript(item, text);
   }
 }
 
 void TPgIndex::GetAlterScript(QString& text) {
   TMetaIndex::GetAlterScript(text);
-  if (NeedsRecreate() || !HasChangeDetail(pdIndexStorage)) return;
-  const QString clause = GetStorageClause();
+  TPgIndexProperties82* properties = StorageProperties();
+  if (NeedsRecreate() || !properties || !properties->RelationOptions->IsModified()) return;
+  QString clause;
+  properties->RelationOptions->GetSQLClause(clause);
   if (clause.isEmpty()) return;
   QString terminator = QStringLiteral(";");
   if (TMetaDatabase* database = GetDatabase()) database->GetStatementTerminator(terminator);
@@ -190,11 +190,6 @@ void TPgIndex::LoadFromQuery(TEngQuery* query, int flags) {
   FAccessMethod = query->GetString(QStringLiteral("amname"));
   FPredicate = AtLeast(7, 2) ? query->GetString(QStringLiteral("wh")) : QString();
   FClustered = query->GetBooleanDef(QStringLiteral("isclustered"), false);
-  FFillFactor = 0;
-  if (AtLeast(8, 2))
-    for (const QString& option : ParseArrayText(query->GetString(QStringLiteral("reloptions"))))
-      if (option.startsWith(QLatin1String("fillfactor="), Qt::CaseInsensitive))
-        FFillFactor = option.mid(11).toInt();
   if (IsConstraint()) {
     FConstraintOid = query->GetString(QStringLiteral("constroid")).toLongLong();
     FConstraintName = query->GetString(QStringLiteral("constrname"));
@@ -212,8 +207,11 @@ void TPgIndex::GetIndexOptionsClause(QString& text) {
   };
   // A re-created index writes its storage parameters here; one altered in place writes them in
   // its ALTER INDEX ... SET statement.
-  if (const QString storage = GetStorageClause(); !storage.isEmpty() && !IsSavingInPlace())
-    appendLine(QStringLiteral("WITH (%1)").arg(storage));
+  if (TPgIndexProperties82* properties = StorageProperties(); properties && !IsSavingInPlace()) {
+    QString storage;
+    properties->GetSQLClause(storage);
+    if (!storage.isEmpty()) appendLine(storage);
+  }
   const QString tableSpace = FTableSpace.trimmed();
   if (AtLeast(8, 0) && !tableSpace.isEmpty() && tableSpace != DatabaseTableSpace())
     appendLine((IsConstraint() ? QStringLiteral("USING INDEX ") : QString()) + QStringLiteral("TABLESPACE ") +

@@ -49,12 +49,10 @@ class TPgIndex : public TMetaIndex {
   void SetIsExclusionConstraint(bool value);
   qint64 GetConstraintOid() const { return FConstraintOid; }
   const QString& GetConstraintName() const { return FConstraintName; }
-  // The fill factor storage parameter: 100 when not set or before 8.2 (where writing is ignored).
+  // The fill factor storage parameter of the property bag: 100 when not set or before 8.2 (where
+  // writing is ignored).
   int GetFillFactor();
   void SetFillFactor(int value);
-  // The storage parameters as a statement clause: "FILLFACTOR = n" once a fill factor is set;
-  // empty otherwise.
-  QString GetStorageClause();
   // "btree", "hash", "rtree", "gist", "gin" and from 9.5 "brin".
   void FillAccessMethods(QStringList& strings);
   bool AtLeast(int major, int minor) { return IsServerVersion(major, minor, 0, 0); }
@@ -69,7 +67,7 @@ class TPgIndex : public TMetaIndex {
   void GetDefinition(QString& text) override;
   void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
   // The changes, then, unless the index is re-created, its changed storage parameters as
-  // "ALTER INDEX ...\r\n  SET (...);".
+  // "ALTER INDEX ...\r\n  SET (...);" (the same statement the property bag writes when saved).
   void GetAlterScript(QString& text) override;
   bool NeedsRecreate() override;
   // Servers before 8.0 have no ALTER INDEX ... RENAME.
@@ -89,6 +87,8 @@ class TPgIndex : public TMetaIndex {
 
  private:
   QString TableDisplayName();
+  // The storage parameters' bag from 8.2; null before.
+  TPgIndexProperties82* StorageProperties();
   // The default tablespace of the database; empty when unknown.
   QString DatabaseTableSpace();
   // "ALTER TABLE t\r\n  CLUSTER ON i;" (before 7.4 "CLUSTER i ON t;").
@@ -101,15 +101,9 @@ class TPgIndex : public TMetaIndex {
   QString FTableSpace;
   QString FConstraintName;
   qint64 FConstraintOid = 0;
-  // 0: not set (the server default).
-  int FFillFactor = 0;
   bool FClustered = false;
   bool FIsExclusionConstraint = false;
 };
-
-// A storage-parameter change of an index: altered in place (ALTER INDEX ... SET), where the
-// property changes above take a new index.
-enum : int { pdIndexStorage = 1001 };
 
 class TPgIndexPart : public TMetaIndexPart {
   VG_OBJECT(TPgIndexPart, TMetaIndexPart)
