@@ -3,8 +3,10 @@
 // schema. A view can be the source of a comparison pair, so its columns and its query text must
 // load on every supported server. The query text is the server's own definition, re-laid by the
 // PostgreSQL SQL formatter; a text the formatter cannot parse is kept in a simple 80-column layout,
-// never dropped. A changed query text re-creates the view. A materialized view adds whether it is
-// populated (WITH NO DATA when not) and its tablespace.
+// never dropped. A view owns its rewrite rules (PgRules.h), which its script carries but for the
+// server's own "_RETURN" rule, and its triggers (PgTriggers.h). A changed query text re-creates
+// the view, rules and triggers with it. A materialized view adds whether it is populated (WITH NO
+// DATA when not), its tablespace and its indexes.
 //
 // Names reach scripts as quoted identifiers.
 //
