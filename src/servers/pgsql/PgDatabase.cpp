@@ -3,6 +3,7 @@
 #include "DBAPgSQLHost.h"
 #include "PgDataTypes.h"
 #include "PgFields.h"
+#include "PgIndexes.h"
 #include "PgObjects.h"
 #include "PgSQLClassManager.h"
 #include "PgServer.h"
@@ -451,6 +452,13 @@ bool TPgDatabase::ClassHasOID(TVGObjectClass cls, bool exact) {
     if (IsOfClass(cls, none)) return false;
   if (IsOfClass(cls, TMetaFunction::StaticClass())) return !exact;
   return true;
+}
+
+void TPgDatabase::GetObjectSQLName(TMetaObject* object, bool qualified, QString& text) {
+  if (auto* index = dynamic_cast<TPgIndex*>(object); qualified && index)
+    text = index->GetDisplayName(1);
+  else
+    TMetaDatabase::GetObjectSQLName(object, qualified, text);
 }
 
 void TPgDatabase::BuildOwnerStatement(TMetaObject* object, QString& text) {

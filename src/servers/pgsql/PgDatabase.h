@@ -148,6 +148,9 @@ class TPgDatabase : public TMetaDatabase {
   bool IsCaseSensitive() override { return true; }
   bool SupportsSQLDump() override { return true; }
   quint8 GetGrantModes() override { return 0b0111; }
+  // An index is named under its schema, not under its table; other objects as the framework
+  // names them.
+  void GetObjectSQLName(TMetaObject* object, bool qualified, QString& text) override;
   void BuildOwnerStatement(TMetaObject* object, QString& text) override;
   // A check takes a comment only on a table (7.3 and later): COMMENT ON CONSTRAINT names its table.
   bool AllowsComments(TMetaObject* object) override;

@@ -4,31 +4,13 @@
 #include "PgDatabase.h"
 #include "PgSQLTextUtils.h"
 #include "StringProcs.h"
+#include "uCatalogText.h"
 
 namespace {
 
 QString Quoted(TMetaObject* object, const QString& name) {
   TMetaDatabase* database = object->GetDatabase();
   return database ? database->QuoteIdentifier(name) : name;
-}
-
-// The text without the pairs of parentheses that enclose all of it: "((a + b))" gives "a + b",
-// "(a) + (b)" stays as it is.
-QString StripEnclosingParentheses(QString text) {
-  for (;;) {
-    text = text.trimmed();
-    if (text.size() < 2 || !text.startsWith(u'(') || !text.endsWith(u')')) return text;
-    int depth = 0;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      const QChar c = text.at(i);
-      if (c == u'\'') quoted = !quoted;
-      if (quoted) continue;
-      if (c == u'(') ++depth;
-      if (c == u')' && --depth == 0 && i != text.size() - 1) return text;
-    }
-    text = text.mid(1, text.size() - 2);
-  }
 }
 
 }  // namespace
@@ -46,6 +28,18 @@ void TPgIndex::SetPredicate(const QString& value) {
   if (value == FPredicate) return;
   PropertyChanged(pdIndexProperty);
   FPredicate = value;
+}
+
+void TPgIndex::SetFunctionName(const QString& value) {
+  if (value == FFunctionName) return;
+  PropertyChanged(pdIndexProperty);
+  FFunctionName = value;
+}
+
+void TPgIndex::SetOperatorClass(const QString& value) {
+  if (value == FOperatorClass) return;
+  if (!FFunctionName.isEmpty()) PropertyChanged(pdIndexProperty);
+  FOperatorClass = value;
 }
 
 void TPgIndex::SetTableSpace(const QString& value) {
@@ -67,14 +61,17 @@ void TPgIndex::SetIsExclusionConstraint(bool value) {
   if (value) SetIndexKind(ikPlain);
 }
 
+TPgIndexProperties82* TPgIndex::StorageProperties() {
+  return AtLeast(8, 2) ? dynamic_cast<TPgIndexProperties82*>(GetProperties()) : nullptr;
+}
+
 int TPgIndex::GetFillFactor() {
-  return AtLeast(8, 2) && FFillFactor > 0 ? FFillFactor : 100;
+  TPgIndexProperties82* properties = StorageProperties();
+  return properties ? properties->GetFillFactor() : 100;
 }
 
 void TPgIndex::SetFillFactor(int value) {
-  if (!AtLeast(8, 2) || value == FFillFactor) return;
-  PropertyChanged(pdIndexProperty);
-  FFillFactor = value;
+  if (TPgIndexProperties82* properties = StorageProperties()) properties->SetFillFactor(value);
 }
 
 void TPgIndex::FillAccessMethods(QStringList& strings) {
@@ -89,11 +86,12 @@ void TPgIndex::Assign(TObject* source) {
   if (!other || other == this) return;
   SetAccessMethod(other->FAccessMethod);
   SetPredicate(other->FPredicate);
+  SetFunctionName(other->FFunctionName);
+  SetOperatorClass(other->FOperatorClass);
   SetTableSpace(other->FTableSpace);
   SetIsExclusionConstraint(other->FIsExclusionConstraint);
   FConstraintOid = other->FConstraintOid;
   FConstraintName = other->FConstraintName;
-  FFillFactor = other->FFillFactor;
   FClustered = other->FClustered;
 }
 
@@ -102,10 +100,23 @@ QString TPgIndex::TableDisplayName() {
   return table ? table->GetDisplayName(1) : QString();
 }
 
-QString TPgIndex::QualifiedDisplayName() {
+QString TPgIndex::GetQualifiedName() {
+  TMetaDatabase* database = GetDatabase();
   TMetaObject* schema = GetNameSpace();
-  const QString name = Quoted(this, GetName());
-  return schema ? Quoted(this, schema->GetName()) + u'.' + name : name;
+  if (!database || !database->HasNameSpaces() || !schema) return GetName();
+  return QualifyParsedName(schema->GetName(), GetName());
+}
+
+QString TPgIndex::GetDisplayName(int mode) {
+  TMetaDatabase* database = GetDatabase();
+  TMetaObject* schema = GetNameSpace();
+  if (mode == 0 || !database || !database->HasNameSpaces() || !schema) return TMetaIndex::GetDisplayName(0);
+  return schema->GetDisplayName(0) + u'.' + TMetaIndex::GetDisplayName(0);
+}
+
+bool TPgIndex::IsSystem() {
+  TMetaObject* table = GetParentObject();
+  return table ? table->IsSystem() : TMetaIndex::IsSystem();
 }
 
 QString TPgIndex::DatabaseTableSpace() {
@@ -128,7 +139,7 @@ void TPgIndex::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   text.clear();
   if (item->Detail == pdIndexTableSpace) {
     text = QStringLiteral("ALTER INDEX %1\r\n  SET TABLESPACE %2;")
-               .arg(QualifiedDisplayName(), Quoted(this, FTableSpace.trimmed()));
+               .arg(GetDisplayName(1), Quoted(this, FTableSpace.trimmed()));
   } else if (item->Detail == pdIndexClustered) {
     if (!GetParentObject()) return;
     text = FClustered ? ClusterStatement()
@@ -136,6 +147,19 @@ void TPgIndex::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   } else {
     TMetaIndex::GetAlterPropertyScript(item, text);
   }
+}
+
+void TPgIndex::GetAlterScript(QString& text) {
+  TMetaIndex::GetAlterScript(text);
+  TPgIndexProperties82* properties = StorageProperties();
+  if (NeedsRecreate() || !properties || !properties->RelationOptions->IsModified()) return;
+  QString clause;
+  properties->RelationOptions->GetSQLClause(clause);
+  if (clause.isEmpty()) return;
+  QString terminator = QStringLiteral(";");
+  if (TMetaDatabase* database = GetDatabase()) database->GetStatementTerminator(terminator);
+  AppendParagraph(text,
+                  QStringLiteral("ALTER INDEX %1\r\n  SET (%2)").arg(GetDisplayName(1), clause) + terminator);
 }
 
 bool TPgIndex::NeedsRecreate() {
@@ -148,12 +172,8 @@ void TPgIndex::GetRenameScript(QString& text) {
     TMetaIndex::GetRenameScript(text);
     return;
   }
-  QString original;
-  GetOriginalName(original);
-  TMetaObject* schema = GetNameSpace();
-  const QString oldName =
-      schema ? Quoted(this, schema->GetName()) + u'.' + Quoted(this, original) : Quoted(this, original);
-  text = QStringLiteral("ALTER INDEX %1\r\n  RENAME TO %2;").arg(oldName, Quoted(this, GetName()));
+  // The qualified display name is still the loaded name while the rename is pending.
+  text = QStringLiteral("ALTER INDEX %1\r\n  RENAME TO %2;").arg(GetDisplayName(1), Quoted(this, GetName()));
 }
 
 void TPgIndex::LoadFromQuery(TEngQuery* query, int flags) {
@@ -170,11 +190,6 @@ void TPgIndex::LoadFromQuery(TEngQuery* query, int flags) {
   FAccessMethod = query->GetString(QStringLiteral("amname"));
   FPredicate = AtLeast(7, 2) ? query->GetString(QStringLiteral("wh")) : QString();
   FClustered = query->GetBooleanDef(QStringLiteral("isclustered"), false);
-  FFillFactor = 0;
-  if (AtLeast(8, 2))
-    for (const QString& option : ParseArrayText(query->GetString(QStringLiteral("reloptions"))))
-      if (option.startsWith(QLatin1String("fillfactor="), Qt::CaseInsensitive))
-        FFillFactor = option.mid(11).toInt();
   if (IsConstraint()) {
     FConstraintOid = query->GetString(QStringLiteral("constroid")).toLongLong();
     FConstraintName = query->GetString(QStringLiteral("constrname"));
@@ -190,7 +205,13 @@ void TPgIndex::GetIndexOptionsClause(QString& text) {
     if (!text.isEmpty()) text += QStringLiteral("\r\n");
     text += line;
   };
-  if (AtLeast(8, 2) && FFillFactor > 0) appendLine(QStringLiteral("WITH (fillfactor = %1)").arg(FFillFactor));
+  // A re-created index writes its storage parameters here; one altered in place writes them in
+  // its ALTER INDEX ... SET statement.
+  if (TPgIndexProperties82* properties = StorageProperties(); properties && !IsSavingInPlace()) {
+    QString storage;
+    properties->GetSQLClause(storage);
+    if (!storage.isEmpty()) appendLine(storage);
+  }
   const QString tableSpace = FTableSpace.trimmed();
   if (AtLeast(8, 0) && !tableSpace.isEmpty() && tableSpace != DatabaseTableSpace())
     appendLine((IsConstraint() ? QStringLiteral("USING INDEX ") : QString()) + QStringLiteral("TABLESPACE ") +
@@ -226,7 +247,7 @@ bool TPgIndex::SupportsDescendingColumns() {
 }
 
 void TPgIndex::GetDropIndexScript(bool cascade, QString& text) {
-  text = QStringLiteral("DROP INDEX ") + QualifiedDisplayName() + GetCascadeClause(cascade);
+  text = QStringLiteral("DROP INDEX ") + GetDisplayName(1) + GetCascadeClause(cascade);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -286,7 +307,7 @@ void TPgIndexPart::GetDefinition(QString& text) {
 }
 
 void TPgIndexPart::ReadNameFromQuery(TEngQuery* query, QString& name) {
-  name = StripEnclosingParentheses(query->GetString(QStringLiteral("name")));
+  name = StripPgEnclosingParentheses(query->GetString(QStringLiteral("name")));
 }
 
 void TPgIndexPart::LoadFromQuery(TEngQuery* query, int flags) {

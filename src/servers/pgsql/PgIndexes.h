@@ -34,6 +34,12 @@ class TPgIndex : public TMetaIndex {
   void SetAccessMethod(const QString& value);
   const QString& GetPredicate() const { return FPredicate; }
   void SetPredicate(const QString& value);
+  // The function and operator class of a functional index, as the index editor sets them; a
+  // change of the operator class counts only while a function is named.
+  const QString& GetFunctionName() const { return FFunctionName; }
+  void SetFunctionName(const QString& value);
+  const QString& GetOperatorClass() const { return FOperatorClass; }
+  void SetOperatorClass(const QString& value);
   const QString& GetTableSpace() const { return FTableSpace; }
   void SetTableSpace(const QString& value);
   bool IsClustered() const { return FClustered; }
@@ -43,16 +49,26 @@ class TPgIndex : public TMetaIndex {
   void SetIsExclusionConstraint(bool value);
   qint64 GetConstraintOid() const { return FConstraintOid; }
   const QString& GetConstraintName() const { return FConstraintName; }
-  // The fill factor storage parameter: 100 when not set or before 8.2 (where writing is ignored).
+  // The fill factor storage parameter of the property bag: 100 when not set or before 8.2 (where
+  // writing is ignored).
   int GetFillFactor();
   void SetFillFactor(int value);
   // "btree", "hash", "rtree", "gist", "gin" and from 9.5 "brin".
   void FillAccessMethods(QStringList& strings);
   bool AtLeast(int major, int minor) { return IsServerVersion(major, minor, 0, 0); }
 
+  // "schema.index" (an index is named under its schema, not under its table).
+  QString GetQualifiedName() override;
+  // Qualified: the schema's display name and the index's; unqualified: the inherited answer.
+  QString GetDisplayName(int mode) override;
+  // The index of a system table is a system index.
+  bool IsSystem() override;
   void Assign(TObject* source) override;
   void GetDefinition(QString& text) override;
   void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  // The changes, then, unless the index is re-created, its changed storage parameters as
+  // "ALTER INDEX ...\r\n  SET (...);" (the same statement the property bag writes when saved).
+  void GetAlterScript(QString& text) override;
   bool NeedsRecreate() override;
   // Servers before 8.0 have no ALTER INDEX ... RENAME.
   bool RecreateOnRename() override { return NeedsRecreate() || !AtLeast(8, 0); }
@@ -70,9 +86,9 @@ class TPgIndex : public TMetaIndex {
   void GetDropIndexScript(bool cascade, QString& text) override;
 
  private:
-  // The index under the schema of its table, quoted.
-  QString QualifiedDisplayName();
   QString TableDisplayName();
+  // The storage parameters' bag from 8.2; null before.
+  TPgIndexProperties82* StorageProperties();
   // The default tablespace of the database; empty when unknown.
   QString DatabaseTableSpace();
   // "ALTER TABLE t\r\n  CLUSTER ON i;" (before 7.4 "CLUSTER i ON t;").
@@ -80,11 +96,11 @@ class TPgIndex : public TMetaIndex {
 
   QString FAccessMethod;
   QString FPredicate;
+  QString FFunctionName;
+  QString FOperatorClass;
   QString FTableSpace;
   QString FConstraintName;
   qint64 FConstraintOid = 0;
-  // 0: not set (the server default).
-  int FFillFactor = 0;
   bool FClustered = false;
   bool FIsExclusionConstraint = false;
 };

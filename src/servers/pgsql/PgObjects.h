@@ -26,6 +26,18 @@
     using Base::Base;           \
   }
 
+// The privilege kinds of PostgreSQL relations, as bits of a privilege set.
+enum : int {
+  pgpSelect = 1,
+  pgpInsert = 2,
+  pgpUpdate = 3,
+  pgpDelete = 4,
+  pgpRule = 19,
+  pgpReferences = 20,
+  pgpTrigger = 21,
+  pgpTruncate = 47,
+};
+
 // Server level: the login and group roles of 8.1 and later, and the two sides of a membership.
 VG_PG_CLASS(TPgCustomUser, TMetaUser);
 class TPgRole : public TPgCustomUser {

@@ -10,10 +10,12 @@
 #include "PgFields.h"
 #include "PgIndexes.h"
 #include "PgObjects.h"
+#include "PgRules.h"
 #include "PgSQLDataContainerImp.h"
 #include "PgServer.h"
 #include "PgSettings.h"
 #include "PgTables.h"
+#include "PgTriggers.h"
 #include "PgViews.h"
 #include "uPgSQLConnection.h"
 #include "uPgSQLFormatterEngine.h"
@@ -177,6 +179,19 @@ TVGObjectClass TPgClassManager::TClassMethods::GetViewClass() const {
 
 TVGObjectClass TPgClassManager::TClassMethods::GetMViewClass() const {
   return TPgMaterializedView::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetRuleClass() const {
+  return TPgRule::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetTriggerClass(TVGObjectClass ownerClass) const {
+  if (ownerClass && ownerClass.InheritsFrom(TMetaView::StaticClass())) return TPgTrigger::ClassRef();
+  return TDBACoreClassManager::TClassMethods::GetTriggerClass(ownerClass);
+}
+
+TCustomObjectPropertiesClass TPgClassManager::TClassMethods::GetTriggerTypeClass(TMetaObject*) const {
+  return TPgTriggerType::ClassRef();
 }
 
 void TPgClassManager::TClassMethods::GetSampleSQL(QString& text) const {

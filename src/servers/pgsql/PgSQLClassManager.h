@@ -5,7 +5,8 @@
 // info (DBAPgSQLHost), the dictionary, statement parser and identifier manager (DBAPgDictionary),
 // the process class (uPgSQLProcess), the catalog query manager (DBAPgSQLQueryManager), the server,
 // database, schema and tablespace classes (PgServer, PgDatabase), the tables (PgTables), their
-// checks and foreign keys (PgConstraints), the columns and their data types (PgFields,
+// checks and foreign keys (PgConstraints), the indexes (PgIndexes), the views with their rules
+// and triggers (PgViews, PgRules, PgTriggers), the columns and their data types (PgFields,
 // PgDataTypes), the data grids' statements
 // (PgSQLDataContainerImp), the dialect's word lists, the help topics and the help location by
 // server version. All answers are class-level; the manager holds no state. Object
@@ -49,6 +50,10 @@ class TPgClassManager : public TDBACoreClassManager {
     TVGObjectClass GetIndexPartClass() const override;
     TVGObjectClass GetViewClass() const override;
     TVGObjectClass GetMViewClass() const override;
+    TVGObjectClass GetRuleClass() const override;
+    // The PostgreSQL trigger for a view; the framework's for other owners.
+    TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;
+    TCustomObjectPropertiesClass GetTriggerTypeClass(TMetaObject* trigger) const override;
     void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlPostgreSQL"); }
     void GetSampleSQL(QString& text) const override;
     void GetDatabaseObjectClasses(TVGClassList& classes) const override;

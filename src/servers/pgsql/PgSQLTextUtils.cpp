@@ -258,3 +258,20 @@ QStringList ParseArrayText(const QString& text) {
   elements << element;
   return elements;
 }
+
+QString StripPgEnclosingParentheses(QString text) {
+  for (;;) {
+    text = text.trimmed();
+    if (text.size() < 2 || !text.startsWith(u'(') || !text.endsWith(u')')) return text;
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text.at(i);
+      if (c == u'\'') quoted = !quoted;
+      if (quoted) continue;
+      if (c == u'(') ++depth;
+      if (c == u')' && --depth == 0 && i != text.size() - 1) return text;
+    }
+    text = text.mid(1, text.size() - 2);
+  }
+}

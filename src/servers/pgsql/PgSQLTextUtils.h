@@ -50,3 +50,7 @@ void WrapSelectText(const QString& text, int width, QString& result);
 // at the commas outside double quotes; a double-quoted element is unquoted, a backslash inside it
 // taking the next character as it stands. No elements for "{}" or an empty text.
 QStringList ParseArrayText(const QString& text);
+
+// The text without the pairs of parentheses that enclose all of it, trimmed: "((a + b))" gives
+// "a + b", "(a) + (b)" stays as it is. Parentheses inside single quotes do not count.
+QString StripPgEnclosingParentheses(QString text);

@@ -13,6 +13,7 @@
 #include "PgStorageOptions.h"
 #include "StringProcs.h"
 #include "uLocalizer.h"
+#include "uVersion.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ void TPgTable::TClassMethods::GetChildClasses(TVGClassList& classes, int serverV
   }
   classes.Add(TMetaForeignKeyReference::ClassRef());
   classes.Add(TPgParentTable::ClassRef());
-  if (serverVersion >= 90500) classes.Add(TPgRLSPolicy::ClassRef());
-  if (serverVersion >= 100000) classes.Add(TPgCustomPartition::ClassRef());
+  if (serverVersion >= PackVersionNumber(9, 5, 0, 0)) classes.Add(TPgRLSPolicy::ClassRef());
+  if (serverVersion >= PackVersionNumber(10, 0, 0, 0)) classes.Add(TPgCustomPartition::ClassRef());
 }
 
 TPgDatabase* TPgTable::PgDatabase() {

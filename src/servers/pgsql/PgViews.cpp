@@ -4,6 +4,8 @@
 #include "Host.h"
 #include "ModifyList.h"
 #include "PgDatabase.h"
+#include "PgDisplayProperties.h"
+#include "PgObjects.h"
 #include "PgSQLTextUtils.h"
 #include "StringProcs.h"
 
@@ -15,6 +17,11 @@ bool UsesTableKeyword(int purpose) {
 }
 
 }  // namespace
+
+bool IsPgSystemRuleName(const QString& name, bool atLeast73) {
+  return atLeast73 ? name.compare(QLatin1String("_RETURN"), Qt::CaseInsensitive) == 0
+                   : name.left(4).compare(QLatin1String("_RET"), Qt::CaseInsensitive) == 0;
+}
 
 QString LayOutPgViewText(TMetaObject* view, const QString& serverText) {
   // The server ends its definition with ";"; the CREATE statement adds its own terminator.
@@ -30,20 +37,50 @@ QString LayOutPgViewText(TMetaObject* view, const QString& serverText) {
 // ---------------------------------------------------------------------------------------------------
 // TPgView
 
+void TPgView::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
+  TDBACoreClassManager* manager = GetClassManager();
+  if (!manager) return;
+  const TDBACoreClassManagerMeta* kind = manager->ClassMethods();
+  classes.Add(kind->GetFieldClass(TPgView::ClassRef()));
+  classes.Add(kind->GetRuleClass());
+  classes.Add(kind->GetTriggerClass(TPgView::ClassRef()));
+}
+
+void TPgView::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = 0;
+  for (int kind : {pgpSelect, pgpInsert, pgpUpdate, pgpDelete, pgpReferences, pgpTrigger})
+    privileges |= TPrivilegeSet(1) << kind;
+  if (!IsServerVersion(8, 2, 0, 0)) privileges |= TPrivilegeSet(1) << pgpRule;
+}
+
+bool TPgView::IsSystem() {
+  if (TMetaView::IsSystem()) return true;
+  TMetaObject* schema = GetNameSpace();
+  return schema && schema != this && schema->IsSystem();
+}
+
 void TPgView::GetDefinition(QString& text) {
   TMetaView::GetDefinition(text);
   TMetaObjectList* rules = GetRules();
   const bool v73 = IsServerVersion(7, 3, 0, 0);
   for (int i = 0; rules && i < rules->GetCount(); ++i) {
     TMetaObject* rule = rules->GetMetaItem(i);
-    const QString& name = rule->GetName();
-    if (v73 ? name == u"_RETURN" : name.startsWith(QLatin1String("_RET"))) continue;
+    if (IsPgSystemRuleName(rule->GetName(), v73)) continue;
     QString definition;
     rule->GetDefinition(definition);
-    // A rule without a class of its own carries the server's CREATE RULE text.
-    if (auto* metaRule = dynamic_cast<TMetaRule*>(rule); definition.isEmpty() && metaRule)
-      definition = metaRule->GetDefinitionText();
     if (!definition.isEmpty()) text += QStringLiteral("\r\n\r\n") + definition;
+  }
+}
+
+void TPgView::GetRecreateScript(QString& text) {
+  TMetaView::GetRecreateScript(text);
+  TMetaObjectList* triggers = GetTriggers();
+  for (int i = 0; triggers && i < triggers->GetCount(); ++i) {
+    TMetaObject* trigger = triggers->GetMetaItem(i);
+    if (trigger->IsNew() || trigger->IsDeleted()) continue;
+    QString definition;
+    trigger->GetDefinition(definition);
+    AppendParagraph(text, TrimBlankLines(definition));
   }
 }
 
@@ -64,6 +101,15 @@ void TPgView::GetTypeKeyword(int purpose, QString& text) {
 
 // ---------------------------------------------------------------------------------------------------
 // TPgMaterializedView
+
+TVGDisplayPropertiesClass TPgMaterializedView::TClassMethods::GetDisplayPropertiesClass() const {
+  return TPgMaterializedViewDisplayProperties::ClassRef();
+}
+
+void TPgMaterializedView::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
+  if (TDBACoreClassManager* manager = GetClassManager())
+    classes.Add(manager->ClassMethods()->GetFieldClass(TPgMaterializedView::ClassRef()));
+}
 
 void TPgMaterializedView::SetPopulated(bool value) {
   if (IsNew()) FPopulated = value;

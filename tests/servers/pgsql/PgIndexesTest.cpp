@@ -40,6 +40,15 @@ TEST(PgIndex, StatementPiecesWithoutServer) {
             "  CLUSTER ON \"Ix\";");
   EXPECT_EQ(part->GetNullsOrderName(), "Last");
 
+  // An index is named under its schema, not under its table; it is a system index when its table
+  // is a system table.
+  EXPECT_EQ(index->GetQualifiedName().toStdString(), "sales.Ix");
+  EXPECT_EQ(index->GetDisplayName(1).toStdString(), "sales.\"Ix\"");
+  EXPECT_EQ(index->GetDisplayName(0).toStdString(), "\"Ix\"");
+  EXPECT_FALSE(index->IsSystem());
+  tree.Table->SetOID(1200);
+  EXPECT_TRUE(index->IsSystem());
+
   // Before 7.4 clustering names the index first; before 8.2 the fill factor reads 100.
   tree.SetVersion(7, 3);
   EXPECT_TRUE(Definition(index.get()).ends_with("CLUSTER \"Ix\" ON sales.orders;"));
@@ -96,7 +105,7 @@ TEST_F(PgIndexesOnServer, IndexesLoadAndTheirScriptsRecreateThemEqual) {
   EXPECT_EQ(Table->GetIndexes()->GetMetaItem(0)->GetName().toStdString(), "Order_pk");
   EXPECT_EQ(loaded.at("Order_pk"),
             "ALTER TABLE pg5_ix.\"Order\"\r\n  ADD CONSTRAINT \"Order_pk\"\r\n  PRIMARY KEY (\"Select\")\r\n"
-            "    WITH (fillfactor = 80);");
+            "    WITH (FILLFACTOR = 80);");
   EXPECT_EQ(loaded.at("no_overlap"),
             "ALTER TABLE pg5_ix.\"Order\"\r\n  ADD CONSTRAINT no_overlap\r\n  EXCLUDE USING gist (during "
             "WITH &&);");
@@ -149,6 +158,46 @@ TEST_F(PgIndexesOnServer, RenameAndTablespaceAndClusterChangesAlterTheIndex) {
                 "AND indrelid = 'pg5_ix.\"Order\"'::regclass")),
             "Order_pk");
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'Ix Hash'")), "1");
+}
+
+TEST_F(PgIndexesOnServer, StorageAndFunctionChanges) {
+  LoadDefinitions();
+  ASSERT_NE(Table, nullptr);
+  auto* key = static_cast<TPgIndex*>(Table->GetIndexes()->GetMetaItem(0));
+  ASSERT_EQ(key->GetFillFactor(), 80);
+  // A new fill factor alters the index in place.
+  key->SetFillFactor(70);
+  EXPECT_FALSE(key->NeedsRecreate());
+  QString text;
+  key->GetAlterScript(text);
+  EXPECT_EQ(text.toStdString(), "ALTER INDEX pg5_ix.\"Order_pk\"\r\n  SET (FILLFACTOR = 70);");
+  Exec(text);
+  EXPECT_EQ(Value(QStringLiteral("SELECT reloptions::text FROM pg_class WHERE oid = "
+                                 "'pg5_ix.\"Order_pk\"'::regclass")),
+            "{fillfactor=70}");
+
+  // A comment names the index under its schema.
+  auto* note = dynamic_cast<TPgIndex*>(Table->GetIndexes()->FindByName(QStringLiteral("Ix Note")));
+  ASSERT_NE(note, nullptr);
+  note->SetComment(QStringLiteral("it's noted"));
+  note->GetAlterScript(text);
+  EXPECT_EQ(text.toStdString(), "COMMENT ON INDEX pg5_ix.\"Ix Note\"\r\n  IS 'it''s noted';");
+  Exec(text);
+  EXPECT_EQ(Value(QStringLiteral("SELECT obj_description('pg5_ix.\"Ix Note\"'::regclass, 'pg_class')")),
+            "it's noted");
+
+  // An operator class alone is no change of a plain index; with a function named, it and the
+  // function re-create the index, which then writes its fill factor in its CREATE text.
+  auto* hash = dynamic_cast<TPgIndex*>(Table->GetIndexes()->FindByName(QStringLiteral("ix_hash")));
+  ASSERT_NE(hash, nullptr);
+  hash->SetOperatorClass(QStringLiteral("text_ops"));
+  EXPECT_FALSE(hash->NeedsRecreate());
+  hash->SetFunctionName(QStringLiteral("lower"));
+  EXPECT_TRUE(hash->NeedsRecreate());
+  hash->SetFillFactor(60);
+  hash->GetAlterScript(text);
+  EXPECT_FALSE(text.contains(QStringLiteral("SET (FILLFACTOR"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("WITH (FILLFACTOR = 60)"))) << text.toStdString();
 }
 
 }  // namespace

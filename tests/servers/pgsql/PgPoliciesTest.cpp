@@ -133,6 +133,21 @@ TEST_F(PgPoliciesOnServer, GeneratedScriptsRecreateThePoliciesEqual) {
   }
 }
 
+TEST_F(PgPoliciesOnServer, APolicyRefreshesFromItsOwnRow) {
+  auto select = Load("Select");
+  auto everyone = Load("everyone");
+  Exec(
+      QStringLiteral("ALTER POLICY everyone ON pg5_pol.\"Order\" TO \"Pg5 Clerk\" USING (id > 5);"
+                     "ALTER POLICY \"Select\" ON pg5_pol.\"Order\" USING (false);"));
+  everyone->Refresh();
+  EXPECT_EQ(everyone->GetName().toStdString(), "everyone");
+  EXPECT_EQ(everyone->GetUsingExpression().toStdString(), "(id > 5)");
+  EXPECT_EQ(everyone->GetRoles(), QStringList({"Pg5 Clerk"}));
+  EXPECT_FALSE(everyone->IsModified());
+  // Only its own row: the other policy keeps what it loaded.
+  EXPECT_EQ(select->GetUsingExpression().toStdString(), "true");
+}
+
 TEST_F(PgPoliciesOnServer, AlterScriptsChangeRolesAndExpressions) {
   auto select = Load("Select");
   // The same roles in another order are no change.

@@ -13,6 +13,7 @@
 #include "PgConstraints.h"
 #include "PgIndexes.h"
 #include "PgInheritance.h"
+#include "PgObjects.h"
 #include "PgScratchSchema.h"
 #include "PgStorageOptions.h"
 #include "PgTables.h"
@@ -451,6 +452,20 @@ TEST(PgTableStorageClause, FollowsTheServerVersion) {
     table->GetTableOptionsClause(options);
     EXPECT_EQ(options, QString::fromUtf16(c.Options)) << c.Major << "." << c.Minor << " " << c.FillFactor;
     EXPECT_EQ(table->GetFillFactor(), c.Major > 8 ? c.FillFactor : 100);
+  }
+}
+
+// A bulk load of tables' children queries only the kinds the server has: policies from 9.5,
+// partitions from 10.
+TEST(PgTableChildClasses, FollowTheServerVersion) {
+  TPgKindScope kind;
+  for (const auto& [major, minor, policies, partitions] :
+       {std::tuple{9, 4, false, false}, std::tuple{9, 5, true, false}, std::tuple{10, 0, true, true}}) {
+    TVGClassList classes;
+    TMetaObject::MetaMethodsOf(TPgTable::ClassRef())
+        ->GetChildClasses(classes, PackVersionNumber(major, minor, 0, 0));
+    EXPECT_EQ(classes.IndexOf(TPgRLSPolicy::ClassRef()) >= 0, policies) << major << "." << minor;
+    EXPECT_EQ(classes.IndexOf(TPgCustomPartition::ClassRef()) >= 0, partitions) << major << "." << minor;
   }
 }
 

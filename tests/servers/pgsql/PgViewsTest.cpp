@@ -2,7 +2,10 @@
 // through the test server (load, drop, run the generated script, load again equal).
 
 #include "DBAPgSQLQueryManager.h"
+#include "PgObjects.h"
+#include "PgRules.h"
 #include "PgScratchSchema.h"
+#include "PgTriggers.h"
 #include "PgViews.h"
 #include "RealConnections.h"
 
@@ -28,22 +31,39 @@ TEST(PgViews, KeywordsAndMaterializedClauses) {
     EXPECT_EQ(keyword.toStdString(), expected) << purpose;
   }
 
+  // Views carry OIDs; Rule is a privilege of a view only before 8.2; a view of a system schema is
+  // a system view.
+  EXPECT_TRUE(view->HasOID());
+  TMetaObject::TPrivilegeSet privileges = 0;
+  view->GetObjectPrivileges(privileges);
+  const TMetaObject::TPrivilegeSet rule = TMetaObject::TPrivilegeSet(1) << pgpRule;
+  EXPECT_EQ(privileges & rule, 0u);
+  EXPECT_NE(privileges & (TMetaObject::TPrivilegeSet(1) << pgpTrigger), 0u);
+  tree.SetVersion(8, 1);
+  view->GetObjectPrivileges(privileges);
+  EXPECT_NE(privileges & rule, 0u);
+  tree.SetVersion(15, 0);
+  EXPECT_FALSE(view->IsSystem());
+  tree.Schema->SetOID(11);
+  EXPECT_TRUE(view->IsSystem());
+  tree.Schema->SetOID(16400);
+
   // The server's own _RETURN rule stays out of the script; other rules follow after a blank line.
   view->SetNew(true);
   view->SetQueryText(QStringLiteral("SELECT 1 AS one"));
   view->CreateChildLists();
   ASSERT_NE(view->GetRules(), nullptr);
   for (const char* name : {"_RETURN", "no_insert"}) {
-    auto* rule = static_cast<TMetaRule*>(view->GetRules()->AddNew());
+    auto* rule = dynamic_cast<TPgRule*>(view->GetRules()->AddNew());
+    ASSERT_NE(rule, nullptr);
     rule->SetObjectName(QString::fromUtf8(name));
-    rule->SetDefinitionText(
-        QStringLiteral("CREATE RULE %1 AS ON INSERT TO sales.\"Open\" DO INSTEAD NOTHING;")
-            .arg(QString::fromUtf8(name)));
+    rule->SetEvent(reInsert);
+    rule->SetInstead(true);
   }
-  EXPECT_EQ(
-      Definition(view.get()),
-      "CREATE VIEW sales.\"Open\"\r\nAS\r\nSELECT 1 AS one;\r\n\r\nCREATE RULE no_insert AS ON INSERT TO "
-      "sales.\"Open\" DO INSTEAD NOTHING;");
+  EXPECT_EQ(Definition(view.get()),
+            "CREATE VIEW sales.\"Open\"\r\nAS\r\nSELECT 1 AS one;\r\n\r\nCREATE OR REPLACE RULE "
+            "\"no_insert\" AS ON "
+            "INSERT TO sales.\"Open\" \r\nDO INSTEAD NOTHING;");
 
   // A text the formatter cannot take is still kept whole, without the server's terminator.
   const QString broken =
@@ -78,7 +98,16 @@ class PgViewsOnServer : public PgScratchSchemaTest {
              "CREATE VIEW pg5_v.\"Open Orders\" AS SELECT id, \"Select\" FROM pg5_v.\"Order\" WHERE id > 0;"
              "CREATE MATERIALIZED VIEW pg5_v.totals AS SELECT count(*) AS n FROM pg5_v.\"Order\" "
              "WITH NO DATA;"
-             "CREATE UNIQUE INDEX totals_n ON pg5_v.totals (n);"));
+             "CREATE UNIQUE INDEX totals_n ON pg5_v.totals (n);"
+             "CREATE RULE \"No Insert\" AS ON INSERT TO pg5_v.\"Open Orders\" DO INSTEAD NOTHING;"
+             "CREATE RULE upd AS ON UPDATE TO pg5_v.\"Open Orders\" WHERE new.id > 0 DO INSTEAD ("
+             " UPDATE pg5_v.\"Order\" SET \"Select\" = new.\"Select\" WHERE id = old.id;"
+             " INSERT INTO pg5_v.\"Order\" VALUES (new.id, 'a   b'));"
+             "CREATE FUNCTION pg5_v.\"Del Fn\"() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN OLD; "
+             "END$$;"
+             "CREATE TRIGGER \"On Delete\" INSTEAD OF DELETE ON pg5_v.\"Open Orders\" FOR EACH ROW "
+             "EXECUTE FUNCTION pg5_v.\"Del Fn\"('x', 'it''s');"));
+    Schema->SetNew(false);
   }
   // The view as a list refresh of the schema reads it.
   template <class T>
@@ -118,6 +147,87 @@ TEST_F(PgViewsOnServer, ViewBodiesLoadAndRecreateEqual) {
   Exec(QStringLiteral("DROP MATERIALIZED VIEW pg5_v.totals;"));
   Exec(mcreated);
   EXPECT_EQ(Definition(Load<TPgMaterializedView>("totals").get()), mcreated.toStdString());
+}
+
+// The view with its rules and triggers as a refresh of its child lists reads them.
+TOwned<TPgView> LoadWithChildren(TOwned<TPgView> view) {
+  view->CreateChildLists();
+  view->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  return view;
+}
+
+TEST_F(PgViewsOnServer, RulesAndTriggersLoadAndRecreateWithTheView) {
+  auto view = LoadWithChildren(Load<TPgView>("Open Orders"));
+  ASSERT_NE(view->GetRules(), nullptr);
+  ASSERT_NE(view->GetTriggers(), nullptr);
+  auto* system = dynamic_cast<TPgRule*>(view->GetRules()->FindByName(QStringLiteral("_RETURN")));
+  ASSERT_NE(system, nullptr);
+  EXPECT_TRUE(system->IsSystem());
+  EXPECT_FALSE(system->CanDrop());
+  auto* noInsert = dynamic_cast<TPgRule*>(view->GetRules()->FindByName(QStringLiteral("No Insert")));
+  ASSERT_NE(noInsert, nullptr);
+  EXPECT_EQ(
+      Definition(noInsert),
+      "CREATE OR REPLACE RULE \"No Insert\" AS ON INSERT TO pg5_v.\"Open Orders\" \r\nDO INSTEAD NOTHING;");
+  auto* upd = dynamic_cast<TPgRule*>(view->GetRules()->FindByName(QStringLiteral("upd")));
+  ASSERT_NE(upd, nullptr);
+  EXPECT_EQ(upd->GetEvent(), reUpdate);
+  EXPECT_EQ(upd->GetCondition().toStdString(), "(new.id > 0)");
+  // The blanks inside the literal are the server's.
+  EXPECT_TRUE(upd->GetAction().contains(QStringLiteral("'a   b'"))) << upd->GetAction().toStdString();
+  QString drop;
+  upd->GetDropScript(drop, false);
+  EXPECT_EQ(drop.toStdString(), "DROP RULE upd ON pg5_v.\"Open Orders\";");
+
+  ASSERT_EQ(view->GetTriggers()->GetCount(), 1);
+  auto* trigger = dynamic_cast<TPgTrigger*>(view->GetTriggers()->GetMetaItem(0));
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_EQ(Definition(trigger),
+            "CREATE TRIGGER \"On Delete\"\r\n  INSTEAD OF DELETE\r\n  ON pg5_v.\"Open Orders\"\r\n  FOR EACH "
+            "ROW\r\n"
+            "  EXECUTE PROCEDURE pg5_v.\"Del Fn\"('x', 'it''s');");
+  QString body;
+  trigger->GetBody(body);
+  EXPECT_TRUE(body.contains(QStringLiteral("RETURN OLD"))) << body.toStdString();
+
+  // The view's script holds its rules but the server's own; with the trigger's it re-creates all.
+  const std::string created = Definition(view.get());
+  EXPECT_EQ(created.find("_RETURN"), std::string::npos) << created;
+  const std::string triggerCreated = Definition(trigger);
+  const std::string updCreated = Definition(upd);
+  trigger->GetDropScript(drop, false);
+  Exec(drop);
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'On Delete'")), "0");
+  Exec(QStringLiteral("DROP VIEW pg5_v.\"Open Orders\";"));
+  Exec(QString::fromStdString(created));
+  Exec(QString::fromStdString(triggerCreated));
+  auto reloaded = LoadWithChildren(Load<TPgView>("Open Orders"));
+  EXPECT_EQ(Definition(reloaded.get()), created);
+  ASSERT_EQ(reloaded->GetTriggers()->GetCount(), 1);
+  EXPECT_EQ(Definition(reloaded->GetTriggers()->GetMetaItem(0)), triggerCreated);
+  EXPECT_EQ(Definition(static_cast<TMetaObject*>(reloaded->GetRules()->FindByName(QStringLiteral("upd")))),
+            updCreated);
+
+  // A new query text re-creates the view with its rules and its trigger.
+  reloaded->SetQueryText(QStringLiteral("SELECT id, \"Select\" FROM pg5_v.\"Order\" WHERE id > 1"));
+  QString recreate;
+  reloaded->GetAlterScript(recreate);
+  EXPECT_TRUE(recreate.startsWith(QStringLiteral("DROP VIEW"))) << recreate.toStdString();
+  Exec(recreate);
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'On Delete'")), "1");
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg_rewrite WHERE rulename IN ('upd', 'No Insert')")),
+            "2");
+
+  // A changed condition replaces the rule in place.
+  auto* reloadedUpd = static_cast<TPgRule*>(reloaded->GetRules()->FindByName(QStringLiteral("upd")));
+  reloadedUpd->SetCondition(QStringLiteral("new.id > 5"));
+  QString alter;
+  reloadedUpd->GetAlterScript(alter);
+  EXPECT_TRUE(alter.startsWith(QStringLiteral("CREATE OR REPLACE RULE \"upd\""))) << alter.toStdString();
+  Exec(alter);
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg_rewrite WHERE rulename = 'upd' AND "
+                                 "pg_get_ruledef(oid) LIKE '%new.id > 5%'")),
+            "1");
 }
 
 }  // namespace

@@ -1,0 +1,204 @@
+#include "PgTriggers.h"
+
+#include "ModifyList.h"
+#include "PgDatabase.h"
+#include "PgSQLTextUtils.h"
+#include "StringProcs.h"
+
+namespace {
+
+// The bits of pg_trigger.tgtype.
+enum : int {
+  tgRow = 1,
+  tgBefore = 2,
+  tgInsert = 4,
+  tgDelete = 8,
+  tgUpdate = 16,
+  tgInsteadOf = 64,
+};
+
+// The bytes of a bytea column: the driver's value, or its hexadecimal text form.
+QByteArray ByteaValue(TEngQuery* query, const QString& column) {
+  const QVariant value = query->GetFieldValue(query->GetFieldIndex(column));
+  if (value.typeId() == QMetaType::QByteArray) return value.toByteArray();
+  const QString text = value.toString();
+  if (text.startsWith(QLatin1String("\\x"))) return QByteArray::fromHex(text.mid(2).toLatin1());
+  return text.toUtf8();
+}
+
+}  // namespace
+
+QStringList SplitPgTriggerArguments(const QByteArray& bytes, int count) {
+  QStringList arguments;
+  qsizetype start = 0;
+  for (int i = 0; i < count && start <= bytes.size(); ++i) {
+    qsizetype end = bytes.indexOf('\0', start);
+    if (end < 0) end = bytes.size();
+    QString argument = QString::fromUtf8(bytes.mid(start, end - start));
+    if (argument.size() >= 2 && argument.startsWith(u'\'') && argument.endsWith(u'\''))
+      argument = argument.mid(1, argument.size() - 2);
+    arguments << argument;
+    start = end + 1;
+  }
+  return arguments;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TPgTriggerType
+
+bool TPgTriggerType::OnView() {
+  TMetaObject* trigger = GetOwnerObject();
+  return trigger && dynamic_cast<TMetaView*>(trigger->GetParentObject()) != nullptr;
+}
+
+void TPgTriggerType::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaTriggerType::LoadFromQuery(query, flags);
+  if (!(flags & rfRows)) return;
+  const int type = query->GetIntegerDef(QStringLiteral("tgtype"), 0);
+  if (type & tgBefore)
+    SetStateClass(GetBeforeStateClass());
+  else if (type & tgInsteadOf)
+    SetStateClass(GetInsteadOfStateClass());
+  else
+    SetStateClass(GetAfterStateClass());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TPgTrigger
+
+void TPgTrigger::SetArguments(const QStringList& value) {
+  if (value == FArguments) return;
+  PropertyChanged(mdChanged);
+  FArguments = value;
+}
+
+void TPgTrigger::SetWhenCondition(const QString& value) {
+  if (value == FWhenCondition) return;
+  PropertyChanged(mdChanged);
+  FWhenCondition = value;
+}
+
+void TPgTrigger::SetFunctionName(const QString& value) {
+  if (value == FFunctionName) return;
+  PropertyChanged(mdChanged);
+  FFunctionName = value;
+}
+
+void TPgTrigger::Assign(TObject* source) {
+  TMetaTrigger::Assign(source);
+  auto* other = dynamic_cast<TPgTrigger*>(source);
+  if (!other || other == this) return;
+  SetArguments(other->FArguments);
+  SetWhenCondition(other->FWhenCondition);
+  SetFunctionName(other->FFunctionName);
+  FDeferrable = other->FDeferrable;
+  FInitiallyDeferred = other->FInitiallyDeferred;
+}
+
+QString TPgTrigger::Terminator() {
+  QString text = QStringLiteral(";");
+  if (TMetaDatabase* database = GetDatabase()) database->GetStatementTerminator(text);
+  return text;
+}
+
+QString TPgTrigger::FunctionReference() {
+  TMetaDatabase* database = GetDatabase();
+  const qsizetype dot = FFunctionName.indexOf(u'.');
+  QString schema = dot >= 0 ? FFunctionName.left(dot) : QString();
+  QString name = dot >= 0 ? FFunctionName.mid(dot + 1) : FFunctionName;
+  if (schema.compare(QLatin1String("pg_catalog"), Qt::CaseInsensitive) == 0) schema.clear();
+  if (database) {
+    name = database->QuoteIdentifier(name);
+    if (!schema.isEmpty()) schema = database->QuoteIdentifier(schema);
+  }
+  return schema.isEmpty() ? name : schema + u'.' + name;
+}
+
+void TPgTrigger::GetEnableScript(bool enable, QString& text) {
+  text.clear();
+  TMetaObject* table = GetParentObject();
+  if (!table || !SupportsActivation()) return;
+  text = QStringLiteral("ALTER TABLE %1\r\n  %2 TRIGGER %3;")
+             .arg(table->GetDisplayName(1), enable ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE"),
+                  GetDisplayName(0));
+}
+
+void TPgTrigger::GetDefinition(QString& text) {
+  TMetaObject* table = GetParentObject();
+  QString timing;
+  GetTriggerType()->GetSQLClause(timing);
+  QStringList events;
+  if (HasEvent(teUpdate)) events << QStringLiteral("UPDATE");
+  if (HasEvent(teInsert)) events << QStringLiteral("INSERT");
+  if (HasEvent(teDelete)) events << QStringLiteral("DELETE");
+  QStringList arguments;
+  auto* database = dynamic_cast<TPgDatabase*>(GetDatabase());
+  for (const QString& argument : FArguments)
+    arguments << (database ? database->QuotePgLiteral(argument)
+                           : u'\'' + QString(argument).replace(u'\'', QStringLiteral("''")) + u'\'');
+  QStringList lines;
+  lines << QStringLiteral("CREATE TRIGGER ") + GetDisplayName(0)
+        << timing + u' ' + events.join(QStringLiteral(" OR "))
+        << QStringLiteral("ON ") + (table ? table->GetDisplayName(1) : QString())
+        << QStringLiteral("FOR EACH ") + GetScopeKeyword(GetScope());
+  if (IsServerVersion(9, 0, 0, 0) && !FWhenCondition.trimmed().isEmpty())
+    lines << QStringLiteral("WHEN (%1)").arg(FWhenCondition);
+  lines << QStringLiteral("EXECUTE PROCEDURE %1(%2)")
+               .arg(FunctionReference(), arguments.join(QStringLiteral(", ")));
+  text = lines.join(QStringLiteral("\r\n  "));
+  const QString terminator = Terminator();
+  if (!text.endsWith(terminator)) text += terminator;
+  if (CanEnable() && !IsActive()) {
+    QString disable;
+    GetEnableScript(false, disable);
+    AppendParagraph(text, disable);
+  }
+}
+
+void TPgTrigger::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  if (item->Detail == mdFieldFlags)
+    GetEnableScript(IsActive(), text);
+  else
+    TMetaTrigger::GetAlterPropertyScript(item, text);
+}
+
+void TPgTrigger::GetDropScript(QString& text, bool cascade) {
+  text.clear();
+  TMetaObject* table = GetParentObject();
+  if (!table) return;
+  text = QStringLiteral("DROP TRIGGER %1\r\n  ON %2%3")
+             .arg(GetDisplayName(0), table->GetDisplayName(1),
+                  cascade ? QStringLiteral(" CASCADE") : QString()) +
+         Terminator();
+}
+
+void TPgTrigger::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaTrigger::LoadFromQuery(query, flags);
+  bool active = true;
+  if (IsServerVersion(8, 3, 0, 0))
+    active = query->GetString(QStringLiteral("tgenabled"))
+                 .trimmed()
+                 .compare(QLatin1String("D"), Qt::CaseInsensitive) != 0;
+  else if (IsServerVersion(8, 1, 0, 0))
+    active = query->GetBooleanDef(QStringLiteral("tgenabled"), true);
+  SetActive(active);
+  if (!(flags & rfRows)) return;
+  const int type = query->GetIntegerDef(QStringLiteral("tgtype"), 0);
+  SetScope((type & tgRow) ? tsRow : tsStatement);
+  TTriggerEvents events = 0;
+  if (type & tgInsert) events |= TTriggerEvents(1u << teInsert);
+  if (type & tgUpdate) events |= TTriggerEvents(1u << teUpdate);
+  if (type & tgDelete) events |= TTriggerEvents(1u << teDelete);
+  SetEvents(events);
+  FDeferrable = query->GetBooleanDef(QStringLiteral("tgdeferrable"), false);
+  FInitiallyDeferred = query->GetBooleanDef(QStringLiteral("tginitdeferred"), false);
+  FWhenCondition = IsServerVersion(9, 0, 0, 0)
+                       ? StripPgEnclosingParentheses(query->GetString(QStringLiteral("when_condition")))
+                       : QString();
+  const QString schema = query->GetString(QStringLiteral("procnsp"));
+  const QString function = query->GetString(QStringLiteral("proname"));
+  FFunctionName = schema.isEmpty() ? function : schema + u'.' + function;
+  FArguments = SplitPgTriggerArguments(ByteaValue(query, QStringLiteral("tgargs")),
+                                       query->GetIntegerDef(QStringLiteral("tgnargs"), 0));
+  SetBody(TrimBlankLines(query->GetString(QStringLiteral("procbody"))));
+}

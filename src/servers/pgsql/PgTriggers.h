@@ -1,0 +1,84 @@
+#pragma once
+// The triggers of PostgreSQL views (TPgTrigger) with their timing (TPgTriggerType). A PostgreSQL
+// trigger runs a trigger function: the trigger keeps the function's qualified name, its
+// arguments, its WHEN condition and whether it is switched on, reads them from the triggers query
+// of the catalog query manager ("tgtype" bits for timing, events and row or statement scope,
+// "tgargs" cut at each NUL) and writes CREATE TRIGGER ... EXECUTE PROCEDURE, DROP TRIGGER and the
+// ENABLE / DISABLE statements. The function's own source is shown as the trigger's body.
+//
+// The class manager hands this class out for views; table triggers, whose UPDATE OF column lists
+// need the trigger-column list, stay the framework's until they are built on it.
+//
+// Names reach scripts as quoted identifiers, arguments as string literals; the WHEN condition is
+// the server's own text and is written as it stands.
+//
+// Threads: the metadata model's (one thread at a time). Secrets: none.
+
+#include "DBACoreEngine.h"
+#include "MetaEnum.h"
+
+#include <QStringList>
+
+// The timings offered to the editor: BEFORE and AFTER on a table, INSTEAD OF from 9.1. A loaded
+// trigger keeps the timing the server reports.
+class TPgTriggerType : public TMetaTriggerType {
+  VG_OBJECT(TPgTriggerType, TMetaTriggerType)
+ public:
+  using TMetaTriggerType::TMetaTriggerType;
+  bool SupportsBefore() override { return !OnView(); }
+  bool SupportsAfter() override { return !OnView(); }
+  bool SupportsInsteadOf() override { return IsServerVersion(9, 1, 0, 0); }
+  // On a full load: BEFORE when bit 2 of "tgtype" is set, else INSTEAD OF with bit 64, else AFTER.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+
+ private:
+  bool OnView();
+};
+
+class TPgTrigger : public TMetaTrigger {
+  VG_OBJECT(TPgTrigger, TMetaTrigger)
+ public:
+  using TMetaTrigger::TMetaTrigger;
+
+  // The arguments as plain values; a change of the list is a change of the trigger.
+  const QStringList& GetArguments() const { return FArguments; }
+  void SetArguments(const QStringList& value);
+  // The condition without its enclosing parentheses.
+  const QString& GetWhenCondition() const { return FWhenCondition; }
+  void SetWhenCondition(const QString& value);
+  // "schema.function" as loaded.
+  const QString& GetFunctionName() const { return FFunctionName; }
+  void SetFunctionName(const QString& value);
+  bool IsDeferrable() const { return FDeferrable; }
+  bool IsInitiallyDeferred() const { return FInitiallyDeferred; }
+  // "ALTER TABLE t\r\n  ENABLE TRIGGER x;" or DISABLE.
+  void GetEnableScript(bool enable, QString& text);
+
+  // From 8.1.
+  bool SupportsActivation() override { return IsServerVersion(8, 1, 0, 0); }
+  void Assign(TObject* source) override;
+  // The CREATE TRIGGER text; a switched-off trigger is followed by its DISABLE statement.
+  void GetDefinition(QString& text) override;
+  // The switch (change detail 6) as ENABLE or DISABLE.
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
+  bool NeedsRecreate() override { return HasChangeDetail(mdChanged); }
+  // "DROP TRIGGER x\r\n  ON t[ CASCADE];"; empty without a table.
+  void GetDropScript(QString& text, bool cascade) override;
+  void GetDropIfExistsScript(QString& text, bool cascade) override { GetDropScript(text, cascade); }
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+
+ private:
+  QString Terminator();
+  // The function's quoted name; its schema is left out for pg_catalog.
+  QString FunctionReference();
+
+  QStringList FArguments;
+  QString FWhenCondition;
+  QString FFunctionName;
+  bool FDeferrable = false;
+  bool FInitiallyDeferred = false;
+};
+
+// The arguments of a trigger from the catalog's "tgargs" bytes: tgnargs values, each ending in a
+// NUL, with enclosing single quotes stripped.
+QStringList SplitPgTriggerArguments(const QByteArray& bytes, int count);
