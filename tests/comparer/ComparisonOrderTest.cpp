@@ -234,7 +234,7 @@ class TMyOrderServer : public TOrderServer {
     Database = GetClassManager()->ClassMethods()->CreateDatabase();
     Database->SetParent(FServer.get());
     SetMySQLTestOptions(Database->GetHost()->GetConnectionOptions());
-    Database->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE"));
+    Database->SetObjectName(MySQLTestDatabase());
     Database->Connect();
     Exec(QStringLiteral("DROP TABLE IF EXISTS ORDER_KEYS"));
     Exec(createTable);

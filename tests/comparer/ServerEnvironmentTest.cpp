@@ -6,6 +6,7 @@
 #include "MetaForeignKey.h"
 #include "MetaTable.h"
 #include "MySQLClassManager.h"
+#include "MySQLTestDatabase.h"
 #include "PgConstraints.h"
 #include "PgSQLClassManager.h"
 #include "SQLiteClassManager.h"
@@ -321,7 +322,7 @@ TEST_F(ServerEnvironmentTest, PreparingAMariaDBSourceLoadsItsDatabase) {
   environments.SetSourceServerKind("MySQL");
   TMetaDatabase* source = environments.GetSourceDatabase();
   SetMySQLTestOptions(source->GetConnectionOptions());
-  source->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE"));
+  source->SetObjectName(MySQLTestDatabase());
   ASSERT_TRUE(source->Connect());
   const QString drop =
       "DROP VIEW IF EXISTS ORDER_DATES; DROP TABLE IF EXISTS ORDERS; DROP TABLE IF EXISTS CUSTOMERS;";

@@ -1,6 +1,7 @@
 // The MySQL driver against a real MariaDB server on loopback (scripts/services/mariadb).
 
 #include "EngineTestSupport.h"
+#include "MySQLTestDatabase.h"
 #include "StringProcs.h"
 #include "ZDbcMySql.h"
 #include "ZeosConnection.h"
@@ -23,7 +24,7 @@ std::optional<TZConnectionInfo> ServerInfo() {
   info.Protocol = QStringLiteral("mariadb");
   info.HostName = host;
   info.Port = qEnvironmentVariableIntValue("DB2PCP_TEST_MYSQL_PORT");
-  info.Database = qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE");
+  info.Database = MySQLTestDatabase();
   info.User = qEnvironmentVariable("DB2PCP_TEST_MYSQL_USER");
   info.Password = qEnvironmentVariable("DB2PCP_TEST_MYSQL_PASSWORD");
   return info;

@@ -1,4 +1,5 @@
 #include "ODBCTestSupport.h"
+#include "MySQLTestDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,8 +42,7 @@ const QString& ODBCTestConfigDir() {
                   "[db2pcp_mariadb]\nDriver=db2pcp MariaDB\nServer=%1\nPort=%2\nDatabase=%3\n"
                   "Option=%4\n\n")
                   .arg(qEnvironmentVariable("DB2PCP_TEST_MYSQL_HOST"),
-                       qEnvironmentVariable("DB2PCP_TEST_MYSQL_PORT"),
-                       qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE"))
+                       qEnvironmentVariable("DB2PCP_TEST_MYSQL_PORT"), MySQLTestDatabase())
                   .arg(67108864 + 1048576);
     WriteFile(dir.filePath(QStringLiteral("odbc.ini")), dsns);
     qputenv("ODBCSYSINI", QFile::encodeName(dir.path()));

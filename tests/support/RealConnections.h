@@ -3,6 +3,7 @@
 // the loopback PostgreSQL and MariaDB test servers of scripts/services (DB2PCP_TEST_PG_*,
 // DB2PCP_TEST_MYSQL_*).
 
+#include "MySQLTestDatabase.h"
 #include "ZDbcSqLite.h"
 #include "ZeosConnection.h"
 #include "uConnectionOptions.h"
@@ -66,7 +67,7 @@ inline bool HasMySQLTestServer() {
 inline void SetMySQLTestOptions(TConnectionOptions* options) {
   options->SetHost(qEnvironmentVariable("DB2PCP_TEST_MYSQL_HOST"));
   options->SetPort(qEnvironmentVariable("DB2PCP_TEST_MYSQL_PORT").toInt());
-  options->SetDatabase(qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE"));
+  options->SetDatabase(MySQLTestDatabase());
   options->SetLogin(qEnvironmentVariable("DB2PCP_TEST_MYSQL_USER"));
   options->SetPassword(qEnvironmentVariable("DB2PCP_TEST_MYSQL_PASSWORD"));
 }
