@@ -27,6 +27,7 @@
 #include "SQLiteClassManager.h"
 #include "SlConnectionOptions.h"
 #include "SlDatabase.h"
+#include "TestDatabases.h"
 #include "uVersion.h"
 
 #include <QTemporaryDir>
@@ -207,7 +208,7 @@ class TPgOrderServer : public TOrderServer {
   void Open(const QString& createTable) override {
     Database = GetClassManager()->ClassMethods()->CreateDatabase();
     SetPostgreSQLTestOptions(Database->GetHost()->GetConnectionOptions());
-    Database->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
+    Database->SetObjectName(PgTestDatabase());
     Database->Connect();
     Exec(QStringLiteral("DROP SCHEMA IF EXISTS cmp_order CASCADE"));
     Exec(QStringLiteral("CREATE SCHEMA cmp_order"));

@@ -6,10 +6,10 @@
 #include "MetaForeignKey.h"
 #include "MetaTable.h"
 #include "MySQLClassManager.h"
-#include "MySQLTestDatabase.h"
 #include "PgConstraints.h"
 #include "PgSQLClassManager.h"
 #include "SQLiteClassManager.h"
+#include "TestDatabases.h"
 #include "ZDbcSqLite.h"
 #include "uServerEnvironmentManager.h"
 

@@ -2,7 +2,7 @@
 // scripts/services/mariadb, through the MySQL driver.
 
 #include "EngineConformance.h"
-#include "MySQLTestDatabase.h"
+#include "TestDatabases.h"
 
 namespace {
 

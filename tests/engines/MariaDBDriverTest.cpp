@@ -1,8 +1,8 @@
 // The MySQL driver against a real MariaDB server on loopback (scripts/services/mariadb).
 
 #include "EngineTestSupport.h"
-#include "MySQLTestDatabase.h"
 #include "StringProcs.h"
+#include "TestDatabases.h"
 #include "ZDbcMySql.h"
 #include "ZeosConnection.h"
 

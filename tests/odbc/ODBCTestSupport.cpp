@@ -1,5 +1,5 @@
 #include "ODBCTestSupport.h"
-#include "MySQLTestDatabase.h"
+#include "TestDatabases.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,7 @@ const QString& ODBCTestConfigDir() {
               "[db2pcp_pg]\nDriver=db2pcp PostgreSQL\nServername=%1\nPort=%2\nDatabase=%3\n"
               "UseDeclareFetch=1\nFetch=1000\n\n")
               .arg(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"), qEnvironmentVariable("DB2PCP_TEST_PG_PORT"),
-                   qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
+                   PgTestDatabase());
     if (!qEnvironmentVariable("DB2PCP_TEST_MYSQL_HOST").isEmpty())
       dsns += QStringLiteral(
                   "[db2pcp_mariadb]\nDriver=db2pcp MariaDB\nServer=%1\nPort=%2\nDatabase=%3\n"
