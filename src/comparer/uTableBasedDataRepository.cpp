@@ -1,0 +1,155 @@
+#include "uTableBasedDataRepository.h"
+
+#include "uDataLoader.h"
+
+// The rows of the table as an editable dataset: read forward from one SELECT as navigation
+// reaches them; an edited row is written back with an UPDATE of its non-key columns on the
+// internal key (the first column). Inserting and deleting belong to the repository.
+class TTableRowsDataSet : public TDataSet {
+  VG_CLASS(TTableRowsDataSet, TDataSet)
+ public:
+  TTableRowsDataSet(TEngConnection* connection, TExtractImp* generator, const QString& tableName,
+                    const QString& selectText)
+      : FConnection(connection), FGenerator(generator), FTableName(tableName), FSelectText(selectText) {}
+
+  bool CanModify() const override { return !ReadOnly(); }
+
+ protected:
+  void InternalOpen() override {
+    FCursor = FConnection->RunCursor(FSelectText, nullptr);
+    FieldDefs().clear();
+    for (const TEngColumn& column : FCursor->Columns)
+      FieldDefs().push_back({column.Name, column.DataType, column.Size, column.Precision, false});
+  }
+
+  void AfterCreateFields() override {
+    // The internal key tells the rows apart: it is never changed through the dataset.
+    if (FieldCount() > 0) Fields(0)->SetReadOnly(true);
+  }
+
+  void InternalClose() override { FCursor.reset(); }
+
+  bool FetchRecord(TDataRecord& record) override { return FCursor && FCursor->Fetch(record); }
+
+  void InternalPost(const TDataRecord&, bool inserting) override {
+    if (inserting)
+      throw EDatabaseError(
+          QStringLiteral("Rows of table %1 are added through its repository, not its dataset")
+              .arg(FTableName));
+    TDatasetExtractSource source(this);
+    for (int i = 0; i < FieldCount(); ++i) {
+      const TField* field = Fields(i);
+      source.AddColumn(field->FieldName(), field->DataType(), FGenerator->QuoteIdentifier(field->FieldName()),
+                       i == 0);
+    }
+    TExtractScope scope(&source);
+    const QString statement = BuildUpdateStatement(&source, FTableName, FGenerator);
+    if (statement.isEmpty()) return;
+    const qint64 changed = FConnection->ExecSQL(statement);
+    if (changed != 1)
+      throw EDatabaseError(QStringLiteral("The row of table %1 was not written back: %2 rows changed")
+                               .arg(FTableName)
+                               .arg(changed));
+  }
+
+  void InternalDelete(const TDataRecord&) override {
+    throw EDatabaseError(QStringLiteral("Rows of table %1 cannot be deleted through its repository's dataset")
+                             .arg(FTableName));
+  }
+
+ private:
+  TEngConnection* FConnection;
+  TExtractImp* FGenerator;
+  QString FTableName;
+  QString FSelectText;
+  std::unique_ptr<TEngCursor> FCursor;
+};
+
+// ---------------------------------------------------------------------------------------------
+// TTableBasedDataRepository
+
+TTableBasedDataRepository::TTableBasedDataRepository(TEngConnection* connection,
+                                                     TExtractImpClass extractImpClass,
+                                                     const QString& quotedTableName,
+                                                     TDataContainerImp* dataContainer)
+    : FConnection(connection), FTableName(quotedTableName) {
+  VG_ASSERT(connection, "The table-based repository needs a connection");
+  VG_ASSERT(bool(extractImpClass), "The table-based repository needs an extract implementation class");
+  VG_ASSERT(!quotedTableName.isEmpty(), "The table-based repository needs a table name");
+  if (!dataContainer) {
+    FOwnDataContainer = std::make_unique<TDataContainerImp>(connection->GetVersion());
+    dataContainer = FOwnDataContainer.get();
+  }
+  FDataContainer = dataContainer;
+  FExtractImp.reset(extractImpClass.Create(connection->GetVersion(), nullptr));
+}
+
+TTableBasedDataRepository::~TTableBasedDataRepository() = default;
+
+int TTableBasedDataRepository::DoGetRecordCount() {
+  return int(FConnection->GetRecordCount(FTableName));
+}
+
+void TTableBasedDataRepository::OpenRowBuffer() {
+  QString sql;
+  FDataContainer->GetStructureSelect(FTableName, sql);
+  std::unique_ptr<TEngCursor> cursor = FConnection->RunCursor(sql, nullptr);
+  TOwned<TDataSet> buffer(new TDataSet());
+  for (const TEngColumn& column : cursor->Columns) {
+    std::unique_ptr<TField> field(DefaultFieldClass(column.DataType).Create());
+    field->SetFieldName(column.Name);
+    field->SetSize(column.Size);
+    field->SetPrecision(column.Precision);
+    if (auto* binary = dynamic_cast<TBinaryField*>(field.get())) binary->SetUTF8Text(column.UTF8Text);
+    buffer->AddField(std::move(field));
+  }
+  cursor.reset();
+  buffer->Open();
+  FRowBuffer = std::move(buffer);
+}
+
+void TTableBasedDataRepository::DoAppend() {
+  if (!FRowBuffer) OpenRowBuffer();
+  FRowBuffer->Append();
+}
+
+void TTableBasedDataRepository::DoSetValue(const QString& columnName, const QVariant& value) {
+  FRowBuffer->FieldByName(columnName)->SetAsVariant(value);
+}
+
+void TTableBasedDataRepository::DoPost() {
+  TDataSet* buffer = FRowBuffer.get();
+  try {
+    buffer->Post();
+    TDatasetExtractSource source(buffer, 1);
+    // Every column but the internal key, which the database fills.
+    for (int i = 1; i < buffer->FieldCount(); ++i) {
+      const TField* field = buffer->Fields(i);
+      source.AddColumn(
+          field->FieldName(), field->DataType(),
+          FExtractImp->GetOpenQuoteChar() + field->FieldName() + FExtractImp->GetCloseQuoteChar(), false);
+    }
+    TInsertDataDumper dumper(FExtractImp.get());
+    // No error handler: a rejected INSERT raises with its statement and the database's message.
+    TDataLoader loader(&dumper, nullptr, FConnection);
+    loader.Dump(&source, FTableName);
+  } catch (...) {
+    // The buffer holds only the row being inserted: it is emptied on every path.
+    if (buffer->State() == dsInsert) buffer->Cancel();
+    while (!buffer->IsEmpty()) buffer->Delete();
+    throw;
+  }
+  while (!buffer->IsEmpty()) buffer->Delete();
+}
+
+TDataSet* TTableBasedDataRepository::GetDataSet() {
+  if (!FReadingQuery) {
+    QString sql;
+    FDataContainer->GetSelectAll(FTableName, sql);
+    TOwned<TTableRowsDataSet> query(new TTableRowsDataSet(FConnection, FExtractImp.get(), FTableName, sql));
+    query->AfterPost = [this](TDataSet*) { DoAfterPost(); };
+    query->Open();
+    FReadingQuery = std::move(query);
+  }
+  return FReadingQuery.get();
+}
