@@ -221,7 +221,28 @@ TEST_F(TableBasedDataRepositoryTest, AnEditedRowIsWrittenBackAndAnnounced) {
                                              "(SELECT * FROM t ORDER BY 1)")),
             QStringLiteral("a1,b0"));
   EXPECT_THROW(rows->Delete(), EDatabaseError);
-  EXPECT_EQ(repository->GetRecordCount(), 2);
+  // A row posted later shows in the same dataset, read anew.
+  repository->Append();
+  repository->SetValue(QStringLiteral("NAME"), QStringLiteral("c"));
+  repository->Post();
+  EXPECT_EQ(repository->GetDataSet(), rows);
+  rows->Last();
+  EXPECT_EQ(rows->RecordCount(), 3);
+  EXPECT_EQ(rows->FieldByName(QStringLiteral("NAME"))->GetAsString(), QStringLiteral("c"));
+}
+
+// The storage may free the connection before the repositories: the open reading cursor goes first.
+TEST_F(TableBasedDataRepositoryTest, TheConnectionMayCloseWhileTheReadingDatasetIsOpen) {
+  auto c = OpenSQLite(QStringLiteral("NAME text"));
+  auto repository = Repository(c.get());
+  for (const char* name : {"a", "b"}) {
+    repository->Append();
+    repository->SetValue(QStringLiteral("NAME"), QString::fromLatin1(name));
+    repository->Post();
+  }
+  repository->GetDataSet()->First();
+  c.reset();
+  repository.reset();
 }
 
 TEST_F(TableBasedDataRepositoryTest, PostgreSQLRowsKeepTheirValues) {
