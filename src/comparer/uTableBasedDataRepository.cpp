@@ -6,6 +6,19 @@
 // all-rows SELECT (so it lets go of its cursor when the connection closes), whose driver dataset
 // writes an edited row back with an UPDATE of its non-key columns on the internal key (the first
 // column). Inserting and deleting belong to the repository.
+namespace {
+
+// A column name as one identifier of the dialect: between its quotes, a closing quote inside
+// doubled. Names come from the catalog; a dot in one is part of the name, not a qualifier.
+QString QuoteColumnName(TExtractImp* generator, const QString& name) {
+  const QChar close = generator->GetCloseQuoteChar();
+  QString inner = name;
+  inner.replace(close, QString(2, close));
+  return generator->GetOpenQuoteChar() + inner + close;
+}
+
+}  // namespace
+
 class TTableRowsDataset : public TEngDataset {
   VG_CLASS(TTableRowsDataset, TEngDataset)
  public:
@@ -47,7 +60,7 @@ class TTableRowsNativeDataset : public TEngNativeDataset {
     TDatasetExtractSource source(this);
     for (int i = 0; i < FieldCount(); ++i) {
       const TField* field = Fields(i);
-      source.AddColumn(field->FieldName(), field->DataType(), generator->QuoteIdentifier(field->FieldName()),
+      source.AddColumn(field->FieldName(), field->DataType(), QuoteColumnName(generator, field->FieldName()),
                        i == 0);
     }
     TExtractScope scope(&source);
@@ -135,9 +148,8 @@ void TTableBasedDataRepository::DoPost() {
     // Every column but the internal key, which the database fills.
     for (int i = 1; i < buffer->FieldCount(); ++i) {
       const TField* field = buffer->Fields(i);
-      source.AddColumn(
-          field->FieldName(), field->DataType(),
-          FExtractImp->GetOpenQuoteChar() + field->FieldName() + FExtractImp->GetCloseQuoteChar(), false);
+      source.AddColumn(field->FieldName(), field->DataType(),
+                       QuoteColumnName(FExtractImp.get(), field->FieldName()), false);
     }
     TInsertDataDumper dumper(FExtractImp.get());
     // No error handler: a rejected INSERT raises with its statement and the database's message.

@@ -199,13 +199,15 @@ TEST_F(TableBasedDataRepositoryTest, ARejectedInsertRaisesAndTheNextRowGoesIn) {
 }
 
 // The differences viewer ticks rows in and out through the reading dataset.
+// A column name with a dot and a quote in it is one quoted identifier in the INSERT and the UPDATE.
 TEST_F(TableBasedDataRepositoryTest, AnEditedRowIsWrittenBackAndAnnounced) {
-  auto c = OpenSQLite(QStringLiteral("\"SQL_VELMORA_INCLUDED\" boolean DEFAULT 1, NAME text"));
+  const QString oddName = QStringLiteral("N.\"M");
+  auto c = OpenSQLite(QStringLiteral("\"SQL_VELMORA_INCLUDED\" boolean DEFAULT 1, \"N.\"\"M\" text"));
   auto repository = Repository(c.get());
   for (const char* name : {"a", "b"}) {
     repository->Append();
     repository->SetValue(QStringLiteral("SQL_VELMORA_INCLUDED"), true);
-    repository->SetValue(QStringLiteral("NAME"), QString::fromLatin1(name));
+    repository->SetValue(oddName, QString::fromLatin1(name));
     repository->Post();
   }
   int after = 0;
@@ -217,18 +219,18 @@ TEST_F(TableBasedDataRepositoryTest, AnEditedRowIsWrittenBackAndAnnounced) {
   rows->FieldByName(QStringLiteral("SQL_VELMORA_INCLUDED"))->SetAsBoolean(false);
   rows->Post();
   EXPECT_EQ(after, 1);
-  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT group_concat(NAME || SQL_VELMORA_INCLUDED) FROM "
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT group_concat(\"N.\"\"M\" || SQL_VELMORA_INCLUDED) FROM "
                                              "(SELECT * FROM t ORDER BY 1)")),
             QStringLiteral("a1,b0"));
   EXPECT_THROW(rows->Delete(), EDatabaseError);
   // A row posted later shows in the same dataset, read anew.
   repository->Append();
-  repository->SetValue(QStringLiteral("NAME"), QStringLiteral("c"));
+  repository->SetValue(oddName, QStringLiteral("c"));
   repository->Post();
   EXPECT_EQ(repository->GetDataSet(), rows);
   rows->Last();
   EXPECT_EQ(rows->RecordCount(), 3);
-  EXPECT_EQ(rows->FieldByName(QStringLiteral("NAME"))->GetAsString(), QStringLiteral("c"));
+  EXPECT_EQ(rows->FieldByName(oddName)->GetAsString(), QStringLiteral("c"));
 }
 
 // The storage may free the connection before the repositories: the open reading cursor goes first.
