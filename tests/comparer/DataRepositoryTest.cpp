@@ -3,6 +3,7 @@
 // and of the PostgreSQL test server.
 
 #include "RealConnections.h"
+#include "SlExtractImp.h"
 #include "uDataLoader.h"
 #include "uDataRepository.h"
 #include "uPgSQLConnection.h"
@@ -14,14 +15,7 @@
 
 namespace {
 
-// Binary literals of the two test databases (the generic dialect writes bare hex digits).
-class TSQLiteTestDialect : public TExtractImp {
-  VG_CLASS(TSQLiteTestDialect, TExtractImp)
- public:
-  using TExtractImp::TExtractImp;
-  QString FormatBinary(const QByteArray& bytes) override { return "X'" + HexDigits(bytes) + "'"; }
-};
-
+// PostgreSQL's binary literal (the generic dialect writes bare hex digits).
 class TPgTestDialect : public TExtractImp {
   VG_CLASS(TPgTestDialect, TExtractImp)
  public:
@@ -154,7 +148,7 @@ class TableBasedDataRepositoryTest : public ::testing::Test {
     return c;
   }
   static std::unique_ptr<TTableBasedDataRepository> Repository(TEngConnection* c) {
-    return std::make_unique<TTableBasedDataRepository>(c, TExtractImpClass::Of<TSQLiteTestDialect>(),
+    return std::make_unique<TTableBasedDataRepository>(c, TExtractImpClass::Of<TSlExtractImp>(),
                                                        QStringLiteral("t"));
   }
   QTemporaryDir FDir;
