@@ -29,22 +29,37 @@ const QString kTimestamp = QStringLiteral("2024-02-29 23:59:59.123456");
 const QByteArray kBytes("\x00\xff\x27\x5c\x0d\x0a\x80", 7);
 const QString kText = QStringLiteral("Zo\u00eb's \u65e5\u672c \U0001D11E \\ end");
 
-void SetExactRow(TDataRepository& repository) {
+// The exact row, then a row of NULL and empty values.
+void SetExactRows(TDataRepository& repository) {
   repository.Append();
   repository.SetValue(QStringLiteral("AMOUNT"), kDecimal);
   repository.SetValue(QStringLiteral("STAMP"), kTimestamp);
   repository.SetValue(QStringLiteral("DATA"), kBytes);
   repository.SetValue(QStringLiteral("NAME"), kText);
   repository.Post();
+  repository.Append();
+  repository.SetValue(QStringLiteral("AMOUNT"), QVariant());
+  repository.SetValue(QStringLiteral("DATA"), QByteArray(""));
+  repository.SetValue(QStringLiteral("NAME"), QStringLiteral(""));
+  repository.Post();
 }
 
-void ExpectExactRow(TDataSet* rows) {
+void ExpectExactRows(TDataSet* rows) {
   rows->First();
   ASSERT_FALSE(rows->Eof());
   EXPECT_EQ(rows->FieldByName(QStringLiteral("AMOUNT"))->GetAsString(), kDecimal);
   EXPECT_EQ(rows->FieldByName(QStringLiteral("STAMP"))->GetAsString(), kTimestamp);
   EXPECT_EQ(rows->FieldByName(QStringLiteral("DATA"))->GetAsBytes(), kBytes);
   EXPECT_EQ(rows->FieldByName(QStringLiteral("NAME"))->GetAsString(), kText);
+  // The second row: NULL stays NULL, empty values stay empty.
+  rows->Next();
+  ASSERT_FALSE(rows->Eof());
+  EXPECT_TRUE(rows->FieldByName(QStringLiteral("AMOUNT"))->IsNull());
+  EXPECT_TRUE(rows->FieldByName(QStringLiteral("STAMP"))->IsNull());
+  EXPECT_FALSE(rows->FieldByName(QStringLiteral("DATA"))->IsNull());
+  EXPECT_TRUE(rows->FieldByName(QStringLiteral("DATA"))->GetAsBytes().isEmpty());
+  EXPECT_FALSE(rows->FieldByName(QStringLiteral("NAME"))->IsNull());
+  EXPECT_EQ(rows->FieldByName(QStringLiteral("NAME"))->GetAsString(), QString());
 }
 
 void AddExactColumns(TColumnDefs& defs, TFieldType stampType) {
@@ -124,8 +139,8 @@ TEST(MemTableBasedDataRepositoryTest, ValuesAreKeptExactly) {
     TColumnDefs defs;
     AddExactColumns(defs, stampType);
     TMemTableBasedDataRepository repository(&defs);
-    SetExactRow(repository);
-    ExpectExactRow(repository.GetDataSet());
+    SetExactRows(repository);
+    ExpectExactRows(repository.GetDataSet());
   }
 }
 
@@ -163,13 +178,14 @@ TEST_F(TableBasedDataRepositoryTest, SQLiteRowsKeepTheirValuesAndCountAfterEachP
   int after = 0;
   repository->OnAfterPost = [&](TDataRepository*) { ++after; };
   EXPECT_EQ(repository->GetRecordCount(), 0);
-  SetExactRow(*repository);
-  EXPECT_EQ(repository->GetRecordCount(), 1);
-  EXPECT_EQ(after, 1);
+  SetExactRows(*repository);
+  EXPECT_EQ(repository->GetRecordCount(), 2);
+  EXPECT_EQ(after, 2);
   TDataSet* rows = repository->GetDataSet();
-  ExpectExactRow(rows);
+  ExpectExactRows(rows);
   EXPECT_TRUE(rows->FieldByName(QStringLiteral("SQL_VELMORA_INCLUDED"))->IsNull());
-  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT typeof(AMOUNT) || ' ' || typeof(DATA) FROM t")),
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT typeof(AMOUNT) || ' ' || typeof(DATA) FROM t "
+                                             "ORDER BY VG_VELMORA_INTERNAL_KEY LIMIT 1")),
             QStringLiteral("text blob"));
 }
 
@@ -255,9 +271,9 @@ TEST_F(TableBasedDataRepositoryTest, PostgreSQLRowsKeepTheirValues) {
   {
     TTableBasedDataRepository repository(c.get(), TExtractImpClass::Of<TPgTestDialect>(),
                                          QStringLiteral("cmp_repository_t"));
-    SetExactRow(repository);
-    EXPECT_EQ(repository.GetRecordCount(), 1);
-    ExpectExactRow(repository.GetDataSet());
+    SetExactRows(repository);
+    EXPECT_EQ(repository.GetRecordCount(), 2);
+    ExpectExactRows(repository.GetDataSet());
   }
   c->ExecSQL(QStringLiteral("DROP TABLE cmp_repository_t"));
   c->Disconnect();
