@@ -6,6 +6,7 @@
 #include "SQLiteGrammar.h"
 #include "SQLiteQueryManager.h"
 #include "SlDatabase.h"
+#include "SlExtractImp.h"
 #include "SlHost.h"
 #include "SlObjects.h"
 #include "uDatabaseAliasBuilder.h"
@@ -219,6 +220,10 @@ TStatementParserClass TSQLiteClassManager::TClassMethods::GetStatementParserClas
 
 TDataContainerImpClass TSQLiteClassManager::TClassMethods::GetDataContainerImpClass(TMetaObject*) const {
   return TDataContainerImpClass::Of<TSQLiteDataContainerImp>();
+}
+
+TExtractImpClass TSQLiteClassManager::TClassMethods::GetExtractImpClass(TEngConnection*, bool) const {
+  return TExtractImpClass::Of<TSlExtractImp>();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -76,6 +76,8 @@ class TSQLiteClassManager : public TDBACoreClassManager {
     void GetFunctionNames(QString& text) const override;
     TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
+    // TSlExtractImp.
+    TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;
   };
   VG_CLASS_MANAGER(TSQLiteClassManager, TDBACoreClassManager)
 };

@@ -1,0 +1,40 @@
+#pragma once
+// The DML text generator of SQLite: data dumps and exports to SQL, and the statements the
+// comparer's temporary differences store writes into its SQLite file. It keeps the generic
+// literals (texts, exact decimals, fractions of a second) and changes three things: binary values
+// are x'..' literals, the insert-or-update statement is REPLACE INTO, and dates and times follow
+// the storage formats the SQLite connection wrote into the property suite ("datetime_storage_format",
+// "date_storage_format", "time_storage_format"; a missing key or 0 keeps the generic text literal).
+//
+// The stored forms:
+//   - Julian: the Julian day number in quotes, always with "." as decimal point (never the
+//     locale's separator, which SQLite would not read as a number); a time lies on 1899-12-30;
+//   - Unix time: whole seconds since 1970-01-01 00:00:00 (halves of a second to even); a time is
+//     the seconds since midnight, its fraction dropped;
+//   - microseconds: the same instant in microseconds, the fraction's first six digits kept (so a
+//     value with a fraction is not cut to whole seconds); a value's time-zone offset is taken off,
+//     as SQLite's own date functions do.
+
+#include "ExtractImp.h"
+
+class TSlExtractImp : public TExtractImp {
+  VG_CLASS(TSlExtractImp, TExtractImp)
+ public:
+  using TExtractImp::TExtractImp;
+  // x'<hex digits>'; an empty value is x''.
+  QString FormatBinary(const QByteArray& bytes) override;
+  QString FormatDateTime(const TExtractDateTime& value) override;
+  QString FormatDate(const TExtractDateTime& value) override;
+  QString FormatTime(const TExtractDateTime& value) override;
+  // The digit text as a string literal: SQLite's parser reads a number literal as a double, which
+  // rounds beyond 15 digits and drops trailing zeros. A TEXT column keeps the text digit for digit;
+  // a NUMERIC or INTEGER column converts it as it would the number.
+  QString FormatDecimal(const QString& text) override;
+  // REPLACE INTO <table> (<columns>) VALUES (<literals>).
+  QString GetUpsertStatement(TExtractSource* source, const QString& tableName) override;
+  bool SupportsUpsert() override { return true; }
+
+ private:
+  // The literal of a date or date-time value by the format stored under the key.
+  QString FormatByStorage(const TExtractDateTime& value, const QString& key, const QString& baseLiteral);
+};
