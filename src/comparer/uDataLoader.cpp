@@ -50,6 +50,9 @@ void TDataLoader::Execute(const QString& statement) {
   try {
     FConnection->ExecSQL(statement);
     return;
+  } catch (const EQueryCancel&) {
+    // A cancelled statement stops the run: it is no rejected row to skip.
+    throw;
   } catch (const EDatabaseError& error) {
     message = error.Message();
   }

@@ -1,14 +1,19 @@
 #pragma once
 // The data loader: a dumper decorator that executes every statement its inner dumper makes on a
 // connection, besides handing it outwards as usual (to a script writer, for example). When the
-// loader wraps a script writer, each statement is executed here before the writer writes it, so
-// a statement the server rejects never reaches the script as if it had run.
+// loader wraps a script writer, each statement is executed here before the writer writes it: a
+// statement whose error leaves the loader never reaches the script, and the script then ends with
+// the writer's error note instead of a COMMIT. A statement that an OnError handler skips is
+// still written (the handler and the error count say that it failed).
 //
 // Transactions follow the transaction controller: a transaction starts where it says one must
 // begin, a commit follows the statement after which it says one is due, and a block left open
-// when the inner dumper has finished gets a final commit.
+// when the inner dumper has finished gets a final commit. That final commit comes after a wrapped
+// script writer has written its own closing COMMIT; when it fails, the error still leaves the
+// loader and fails the run.
 //
-// A statement the server rejects is never passed over in silence; what the run sees:
+// A statement the server rejects (a database error) is never passed over in silence; what the run
+// sees:
 //   - GetErrorCount counts it (an error of the run), GetLastError keeps the server's message;
 //   - without an OnError handler the loader raises EDataLoaderError naming the statement and
 //     the server's message;
@@ -19,6 +24,7 @@
 //     abort, which stops the dump before the next record;
 //   - whenever an error leaves the loader, a transaction the loader opened is rolled back, so no
 //     later COMMIT passes the failed block off as done.
+// A cancelled statement, a lost connection and every other error go on to the caller as they are.
 //
 // Threads: a loader and its connection are used by one thread at a time.
 //

@@ -2,68 +2,91 @@
 
 #include "uDataLoader.h"
 
-// The rows of the table as an editable dataset: read forward from one SELECT as navigation
-// reaches them; an edited row is written back with an UPDATE of its non-key columns on the
-// internal key (the first column). Inserting and deleting belong to the repository.
-class TTableRowsDataSet : public TDataSet {
-  VG_CLASS(TTableRowsDataSet, TDataSet)
+// The rows of the table for reading and for editing single values: an engine dataset over the
+// all-rows SELECT (so it lets go of its cursor when the connection closes), whose driver dataset
+// writes an edited row back with an UPDATE of its non-key columns on the internal key (the first
+// column). Inserting and deleting belong to the repository.
+namespace {
+
+// A column name as one identifier of the dialect: between its quotes, a closing quote inside
+// doubled. Names come from the catalog; a dot in one is part of the name, not a qualifier.
+QString QuoteColumnName(TExtractImp* generator, const QString& name) {
+  const QChar close = generator->GetCloseQuoteChar();
+  QString inner = name;
+  inner.replace(close, QString(2, close));
+  return generator->GetOpenQuoteChar() + inner + close;
+}
+
+}  // namespace
+
+class TTableRowsDataset : public TEngDataset {
+  VG_CLASS(TTableRowsDataset, TEngDataset)
  public:
-  TTableRowsDataSet(TEngConnection* connection, TExtractImp* generator, const QString& tableName,
-                    const QString& selectText)
-      : FConnection(connection), FGenerator(generator), FTableName(tableName), FSelectText(selectText) {}
+  TTableRowsDataset(TEngConnection* connection, TExtractImp* generator, const QString& tableName)
+      : TEngDataset(connection), FGenerator(generator), FTableName(tableName) {}
+
+  TDataSetClass GetNativeDatasetClass() const override;
+  TExtractImp* GetGenerator() const { return FGenerator; }
+  const QString& GetTableName() const { return FTableName; }
+
+ private:
+  TExtractImp* FGenerator;
+  QString FTableName;
+};
+
+namespace {
+
+class TTableRowsNativeDataset : public TEngNativeDataset {
+  VG_CLASS(TTableRowsNativeDataset, TEngNativeDataset)
+ public:
+  explicit TTableRowsNativeDataset(TEngDataset* owner)
+      : TEngNativeDataset(owner), FOwner(static_cast<TTableRowsDataset*>(owner)) {}
 
   bool CanModify() const override { return !ReadOnly(); }
 
  protected:
-  void InternalOpen() override {
-    FCursor = FConnection->RunCursor(FSelectText, nullptr);
-    FieldDefs().clear();
-    for (const TEngColumn& column : FCursor->Columns)
-      FieldDefs().push_back({column.Name, column.DataType, column.Size, column.Precision, false});
-  }
-
   void AfterCreateFields() override {
+    TEngNativeDataset::AfterCreateFields();
     // The internal key tells the rows apart: it is never changed through the dataset.
     if (FieldCount() > 0) Fields(0)->SetReadOnly(true);
   }
 
-  void InternalClose() override { FCursor.reset(); }
-
-  bool FetchRecord(TDataRecord& record) override { return FCursor && FCursor->Fetch(record); }
-
   void InternalPost(const TDataRecord&, bool inserting) override {
+    const QString& table = FOwner->GetTableName();
     if (inserting)
       throw EDatabaseError(
-          QStringLiteral("Rows of table %1 are added through its repository, not its dataset")
-              .arg(FTableName));
+          QStringLiteral("Rows of table %1 are added through its repository, not its dataset").arg(table));
+    TExtractImp* generator = FOwner->GetGenerator();
     TDatasetExtractSource source(this);
     for (int i = 0; i < FieldCount(); ++i) {
       const TField* field = Fields(i);
-      source.AddColumn(field->FieldName(), field->DataType(), FGenerator->QuoteIdentifier(field->FieldName()),
+      source.AddColumn(field->FieldName(), field->DataType(), QuoteColumnName(generator, field->FieldName()),
                        i == 0);
     }
     TExtractScope scope(&source);
-    const QString statement = BuildUpdateStatement(&source, FTableName, FGenerator);
+    const QString statement = BuildUpdateStatement(&source, table, generator);
     if (statement.isEmpty()) return;
-    const qint64 changed = FConnection->ExecSQL(statement);
+    const qint64 changed = FOwner->GetConnection()->ExecSQL(statement);
     if (changed != 1)
       throw EDatabaseError(QStringLiteral("The row of table %1 was not written back: %2 rows changed")
-                               .arg(FTableName)
+                               .arg(table)
                                .arg(changed));
   }
 
   void InternalDelete(const TDataRecord&) override {
     throw EDatabaseError(QStringLiteral("Rows of table %1 cannot be deleted through its repository's dataset")
-                             .arg(FTableName));
+                             .arg(FOwner->GetTableName()));
   }
 
  private:
-  TEngConnection* FConnection;
-  TExtractImp* FGenerator;
-  QString FTableName;
-  QString FSelectText;
-  std::unique_ptr<TEngCursor> FCursor;
+  TTableRowsDataset* FOwner;
 };
+
+}  // namespace
+
+TDataSetClass TTableRowsDataset::GetNativeDatasetClass() const {
+  return TDataSetClass::Of<TTableRowsNativeDataset>();
+}
 
 // ---------------------------------------------------------------------------------------------
 // TTableBasedDataRepository
@@ -125,9 +148,8 @@ void TTableBasedDataRepository::DoPost() {
     // Every column but the internal key, which the database fills.
     for (int i = 1; i < buffer->FieldCount(); ++i) {
       const TField* field = buffer->Fields(i);
-      source.AddColumn(
-          field->FieldName(), field->DataType(),
-          FExtractImp->GetOpenQuoteChar() + field->FieldName() + FExtractImp->GetCloseQuoteChar(), false);
+      source.AddColumn(field->FieldName(), field->DataType(),
+                       QuoteColumnName(FExtractImp.get(), field->FieldName()), false);
     }
     TInsertDataDumper dumper(FExtractImp.get());
     // No error handler: a rejected INSERT raises with its statement and the database's message.
@@ -140,16 +162,24 @@ void TTableBasedDataRepository::DoPost() {
     throw;
   }
   while (!buffer->IsEmpty()) buffer->Delete();
+  FReadingStale = true;
 }
 
 TDataSet* TTableBasedDataRepository::GetDataSet() {
   if (!FReadingQuery) {
     QString sql;
     FDataContainer->GetSelectAll(FTableName, sql);
-    TOwned<TTableRowsDataSet> query(new TTableRowsDataSet(FConnection, FExtractImp.get(), FTableName, sql));
-    query->AfterPost = [this](TDataSet*) { DoAfterPost(); };
-    query->Open();
-    FReadingQuery = std::move(query);
+    FReadingQuery.reset(new TTableRowsDataset(FConnection, FExtractImp.get(), FTableName));
+    FReadingQuery->SetSQLText(sql);
+    FReadingQuery->GetNativeDataset()->AfterPost = [this](TDataSet*) { DoAfterPost(); };
+    FReadingStale = true;
   }
-  return FReadingQuery.get();
+  if (FReadingStale) {
+    // Rows posted since the dataset was opened are read anew; the dataset object stays the same.
+    FReadingQuery->Close();
+    FReadingQuery->Open();
+    FReadingQuery->CheckError();
+    FReadingStale = false;
+  }
+  return FReadingQuery->GetNativeDataset();
 }

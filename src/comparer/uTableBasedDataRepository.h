@@ -10,10 +10,11 @@
 // repository ready for the next row. Transactions around the single INSERTs are the owner's
 // (the storage's batching on OnAfterPost).
 //
-// The reading dataset (GetDataSet) reads the table in insertion order and is editable: an edited
-// row is written back with an UPDATE on the internal key, and its post fires OnAfterPost (the
-// differences viewer ticks the inclusion column so). Rows cannot be inserted or deleted through
-// it.
+// The reading dataset (GetDataSet) reads the table with the all-rows SELECT, anew when rows were
+// posted since, and is editable: an edited row is written back with an UPDATE on the internal key,
+// and its post fires OnAfterPost (the differences viewer ticks the inclusion column so). Rows
+// cannot be inserted or deleted through it. It is an engine dataset of the connection: it lets go
+// of its cursor when the connection closes, whichever of the two is freed first.
 //
 // Threads: a repository and its connection are used by one thread at a time.
 
@@ -24,7 +25,7 @@
 
 #include <memory>
 
-class TTableRowsDataSet;
+class TTableRowsDataset;
 
 class TTableBasedDataRepository : public TDataRepository {
   VG_CLASS(TTableBasedDataRepository, TDataRepository)
@@ -37,7 +38,8 @@ class TTableBasedDataRepository : public TDataRepository {
                             const QString& quotedTableName, TDataContainerImp* dataContainer = nullptr);
   ~TTableBasedDataRepository() override;
 
-  // The all-rows SELECT as an editable dataset, opened on first use.
+  // The all-rows SELECT as an editable dataset, opened on first use and read anew after posts;
+  // the same dataset object every time. An error of the SELECT raises.
   TDataSet* GetDataSet() override;
 
   TEngConnection* GetConnection() const { return FConnection; }
@@ -59,6 +61,8 @@ class TTableBasedDataRepository : public TDataRepository {
   TDataContainerImp* FDataContainer;
   std::unique_ptr<TExtractImp> FExtractImp;
   TOwned<TDataSet> FRowBuffer;
-  TOwned<TTableRowsDataSet> FReadingQuery;
+  TOwned<TTableRowsDataset> FReadingQuery;
+  // Rows were posted since the reading dataset was opened.
+  bool FReadingStale = false;
   QString FTableName;
 };
