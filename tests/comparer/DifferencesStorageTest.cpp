@@ -126,14 +126,21 @@ TEST(DifferencesColumnType, MapsFieldTypesToTypesThatKeepTheirValues) {
 }
 
 // Names go into the statements quoted: a target with a double quote and one with a single quote
-// (the probe's literal) get their tables, and a second storage on the file drops and remakes them.
+// (the probe's literal) get their tables, and a second storage on the file drops and remakes them;
+// a column whose name holds a double quote takes its value.
 TEST_F(DifferencesStorageTest, TargetNamesWithQuotesAreQuoted) {
+  const QString quotedColumn = QStringLiteral("Say \"Hi\"");
+  Columns.Add(quotedColumn, ftString, QStringLiteral("\"Say \"\"Hi\"\"\""), false, 10);
   for (const QString& target : {QStringLiteral("my\"schema.T"), QStringLiteral("O'Brien.T")}) {
     TOwned<TDifferencesStorage> first = SQLiteStorage(target);
     TDataRepository* rows = first->GetSourceOnlyRows();
     rows->Append();
     rows->SetValue(QStringLiteral("ID"), 1);
+    rows->SetValue(quotedColumn, QStringLiteral("hello"));
     rows->Post();
+    TDataSet* data = rows->GetDataSet();
+    data->First();
+    EXPECT_EQ(data->GetFieldValue(data->FieldByName(quotedColumn)).toString(), QStringLiteral("hello"));
     first.reset();
     TOwned<TDifferencesStorage> again = SQLiteStorage(target);
     EXPECT_EQ(again->GetSourceOnlyRows()->GetRecordCount(), 0) << target.toStdString();
