@@ -399,7 +399,7 @@ QString TMySQLMetaDataManager::NameOf(TMetaObject* object) {
 }
 
 QString TMySQLMetaDataManager::DatabaseName(TMyQueryContext& c) {
-  return NameOf(c.Database);
+  return c.Database->GetCatalogName();
 }
 
 void TMySQLMetaDataManager::BuildSkeleton(TMyQueryContext& c, const QString& source,
