@@ -47,6 +47,8 @@ class MyHostConnectedLoad : public TMyServerFixture {
   // keys with their column pairs, the way a comparison prepares a database; then what the fixture's
   // own objects hold.
   static std::string LoadAndDescribe(TMyDatabase* database) {
+    database->RefreshObject(rfRows, TMetadataFilter());
+    database->RefreshChildren(rfList | rfChildren, {}, {}, TMetadataFilter());
     TMetaObject* nameSpace = database->GetCurrentNameSpace();
     if (!nameSpace) return "no namespace";
     TMetaObjectList* tables = nameSpace->FindChildMetaList(TMyTable::ClassRef());
@@ -111,6 +113,8 @@ TEST_F(MyHostConnectedLoad, LoadsFullyWhetherTheNameComesFromTheObjectOrTheOptio
     ASSERT_TRUE(database->GetConnected());
     EXPECT_TRUE(database->SupportsInformationSchema());
     EXPECT_EQ(LoadAndDescribe(database), kFixtureShape);
+    // The database's own row was found: its character set is the server's.
+    EXPECT_EQ(database->GetCharacterSetName(), Database->GetCharacterSetName());
     Loose->GetHost()->SetConnected(false);
     Loose.reset();
   }
