@@ -408,6 +408,8 @@ QString TMyDatabase::GetErrorToken(const QString& message) {
 
 void TMyDatabase::AfterConnect() {
   FFeatures->Refresh();
+  // A namespace made before the connection gets its server's lists before they are shown.
+  if (auto* nameSpace = dynamic_cast<TMyNameSpace*>(GetCurrentNameSpace())) nameSpace->CompleteLists();
   TMetaDatabase::AfterConnect();
 }
 
@@ -427,6 +429,11 @@ void TMyNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int ser
 
 TMyNameSpace::TMyNameSpace(TVGObject* parent) : TMetaNameSpace(parent) {
   CreateNameSpaceLists();
+}
+
+TVGObjectList* TMyNameSpace::FindChildListByItemClass(TVGObjectClass itemClass, bool searchUnions) {
+  CreateNameSpaceLists();
+  return TMetaNameSpace::FindChildListByItemClass(itemClass, searchUnions);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -260,6 +260,11 @@ class TMyNameSpace : public TMetaNameSpace {
   // The lists of the kinds the database's server has; the implicit namespace is made at connect,
   // when the server version is known.
   explicit TMyNameSpace(TVGObject* parent = nullptr);
+  // The kinds follow the server version: a namespace made before its host connected gets the
+  // lists of its server's kinds once the version is known (at the database's connect, or at the
+  // first look-up of a list after its host connected on its own), never an answer of "no views".
+  void CompleteLists() { CreateNameSpaceLists(); }
+  TVGObjectList* FindChildListByItemClass(TVGObjectClass itemClass, bool searchUnions) override;
   bool CanCreate(int) override { return false; }
   bool SupportsViews() override { return IsServerVersion(5, 0, 1, 0); }
   bool SupportsProcedures() override { return IsServerVersion(5, 0, 0, 0); }

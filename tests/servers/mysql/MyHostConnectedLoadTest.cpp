@@ -32,14 +32,20 @@ class MyHostConnectedLoad : public TMyServerFixture {
     TMyServerFixture::TearDown();
   }
 
-  // A second database object of the test server whose host alone is connected.
-  TMyDatabase* ConnectHostOnly(const QString& objectName, const QString& optionsDatabase) {
+  // A second database object of the test server whose host alone is connected (or, with
+  // viaConnect, the database itself); with nameSpaceFirst its namespace is made before that.
+  TMyDatabase* ConnectHostOnly(const QString& objectName, const QString& optionsDatabase,
+                               bool nameSpaceFirst = false, bool viaConnect = false) {
     Loose = MakeOwned<TMyDatabase>();
     Loose->SetParent(Server.get());
     SetMySQLTestOptions(Loose->GetHost()->GetConnectionOptions());
     Loose->GetHost()->GetConnectionOptions()->SetDatabase(optionsDatabase);
     Loose->SetObjectName(objectName);
-    Loose->GetHost()->SetConnected(true);
+    if (nameSpaceFirst) EXPECT_NE(Loose->GetCurrentNameSpace(), nullptr);
+    if (viaConnect)
+      Loose->Connect();
+    else
+      Loose->GetHost()->SetConnected(true);
     return Loose.get();
   }
 
@@ -101,15 +107,19 @@ TEST_F(MyHostConnectedLoad, LoadsFullyWhetherTheNameComesFromTheObjectOrTheOptio
   const struct {
     const char* Case;
     QString ObjectName, OptionsDatabase;
+    bool NameSpaceFirst = false, ViaConnect = false;
   } cases[] = {
       {"named object", name, name},
       {"unnamed object", QString(), name},
       // The connection has no current database: the catalog queries name the database.
       {"named object, no current database", name, QString()},
+      // The namespace was made before the server version was known.
+      {"namespace made first", name, name, true},
+      {"namespace made first, database connected", name, name, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Case);
-    TMyDatabase* database = ConnectHostOnly(c.ObjectName, c.OptionsDatabase);
+    TMyDatabase* database = ConnectHostOnly(c.ObjectName, c.OptionsDatabase, c.NameSpaceFirst, c.ViaConnect);
     ASSERT_TRUE(database->GetConnected());
     EXPECT_TRUE(database->SupportsInformationSchema());
     EXPECT_EQ(LoadAndDescribe(database), kFixtureShape);
