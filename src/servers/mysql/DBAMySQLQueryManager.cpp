@@ -392,6 +392,8 @@ std::unique_ptr<TMyQueryContext> TMySQLMetaDataManager::MakeContext(TMetaObject*
 QString TMySQLMetaDataManager::NameOf(TMetaObject* object) {
   QString name;
   if (!object) return name;
+  // A database whose host was connected on its own may take its name from its options.
+  if (auto* database = dynamic_cast<TMyDatabase*>(object)) return database->GetCatalogName();
   // The name the server knows; an object never loaded has only its current name.
   object->GetOriginalName(name);
   if (name.isEmpty()) name = object->GetName();

@@ -110,7 +110,10 @@ void TMyCheck::Assign(TObject* source) {
 
 void TMyChecks::ExecuteRefresh(TQueryInfoList*, int) {
   auto* table = dynamic_cast<TMyTable*>(GetOwnerObject());
-  if (!table || table->IsNew()) return;
+  // The checks are read from the table's SHOW CREATE TABLE text: outside a MySQL table there is
+  // none to read, which is no "no checks". A new table has none on the server yet.
+  VG_ASSERT(table != nullptr, "servers/mysql/MyChecks: a check list outside a MySQL table");
+  if (table->IsNew()) return;
   QString definition;
   table->GetServerDefinition(definition);
   const std::vector<TMyCheckClause> clauses = ParseCheckClauses(definition);

@@ -35,6 +35,8 @@ QString WithTerminator(QString text, const QString& terminator) {
 
 void TSupportedFeatures::Refresh() {
   FNames.clear();
+  TMetaDatabase* database = GetDatabase();
+  FVersion = database ? database->GetServerVersion() : 0;
   const struct {
     const QString& Name;
     int Major, Minor, Release, Build;
@@ -99,6 +101,11 @@ TMyDatabase* MyDatabaseOf(TMetaObject* object) {
   return object ? dynamic_cast<TMyDatabase*>(object->GetDatabase()) : nullptr;
 }
 
+TSupportedFeatures* TMyDatabase::GetFeatures() {
+  if (FFeatures->GetVersion() != GetServerVersion()) FFeatures->Refresh();
+  return FFeatures.get();
+}
+
 TMyPartitionManager* TMyDatabase::GetPartitionManager() {
   if (!FPartitionManager) FPartitionManager = std::make_unique<TMyPartitionManager>(this);
   return FPartitionManager.get();
@@ -110,6 +117,18 @@ TMyDatabaseProperties* TMyDatabase::GetMyProperties() {
 
 TMyHost* TMyDatabase::GetMyHost() const {
   return dynamic_cast<TMyHost*>(const_cast<TMyDatabase*>(this)->GetHost());
+}
+
+QString TMyDatabase::GetCatalogName() {
+  QString name;
+  GetOriginalName(name);
+  if (name.isEmpty()) name = GetName();
+  if (name.isEmpty())
+    if (TConnectionOptions* options = GetConnectionOptions()) name = options->GetDatabase();
+  if (name.isEmpty())
+    throw EDatabaseError(QStringLiteral(
+        "The MySQL database has no database name: name the database or the database its connection opens"));
+  return name;
 }
 
 bool TMyDatabase::IsMariaDB() const {
@@ -301,8 +320,11 @@ void TMyDatabase::GetServerDefinitionOf(TMetaObject* object, QString& text) {
   if (!object) return;
   QString keyword;
   object->GetTypeKeyword(0, keyword);
+  // Qualified by the database the catalog queries read: the connection may have another current
+  // database, or none.
+  const QString name = QuoteIdentifier(GetCatalogName()) + u'.' + object->GetDisplayName(1);
   TOwned<TEngQuery> query = CreateQuery();
-  query->SetSQL(QStringLiteral("SHOW CREATE %1 %2").arg(keyword, object->GetDisplayName(1)));
+  query->SetSQL(QStringLiteral("SHOW CREATE %1 %2").arg(keyword, name));
   struct TClose {
     TEngQuery* Query;
     ~TClose() {
@@ -313,7 +335,14 @@ void TMyDatabase::GetServerDefinitionOf(TMetaObject* object, QString& text) {
     }
   } close{query.get()};
   query->Open();
-  if (!query->GetEof()) query->GetFieldAsString(QStringLiteral("Create %1").arg(keyword), text);
+  // An object the server does not show, or a row without its definition column, is no empty
+  // definition: the checks and foreign-key actions read from it would be lost without a word.
+  const QString column = keyword.compare(QLatin1String("TRIGGER"), Qt::CaseInsensitive) == 0
+                             ? QStringLiteral("SQL Original Statement")
+                             : QStringLiteral("Create %1").arg(keyword);
+  if (query->GetEof() || !query->FieldExists(column))
+    throw EDatabaseError(QStringLiteral("SHOW CREATE %1 %2 gave no \"%3\" text").arg(keyword, name, column));
+  query->GetFieldAsString(column, text);
 }
 
 void TMyDatabase::CreateDatabaseLists() {
@@ -379,6 +408,8 @@ QString TMyDatabase::GetErrorToken(const QString& message) {
 
 void TMyDatabase::AfterConnect() {
   FFeatures->Refresh();
+  // A namespace made before the connection gets its server's lists before they are shown.
+  if (auto* nameSpace = dynamic_cast<TMyNameSpace*>(GetCurrentNameSpace())) nameSpace->CompleteLists();
   TMetaDatabase::AfterConnect();
 }
 
@@ -398,6 +429,11 @@ void TMyNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int ser
 
 TMyNameSpace::TMyNameSpace(TVGObject* parent) : TMetaNameSpace(parent) {
   CreateNameSpaceLists();
+}
+
+TVGObjectList* TMyNameSpace::FindChildListByItemClass(TVGObjectClass itemClass, bool searchUnions) {
+  CreateNameSpaceLists();
+  return TMetaNameSpace::FindChildListByItemClass(itemClass, searchUnions);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -8,9 +8,12 @@
 // ";" as terminator, string literals that read back exactly in the session's SQL mode, the
 // server-version predicates (events, trigger order, generated columns, check constraints), the
 // privilege sets of databases, tables and routines, and a small table of named server features
-// (TSupportedFeatures) refreshed at every connect. When MySQL is the comparison source, the
-// engine connects a TMyDatabase, refreshes its tables and views through the namespace and asks it
-// for quoted names.
+// (TSupportedFeatures) refreshed at every connect and whenever the host reports another server
+// version. The catalog queries and SHOW CREATE name the database by its catalog name
+// (GetCatalogName), so a database whose host was connected on its own loads as fully as one
+// connected itself, or fails with an error. When MySQL is the comparison source, the engine
+// connects a TMyDatabase, refreshes its tables and views through the namespace and asks it for
+// quoted names.
 //
 // A new database is created, and a database dropped, through a separate connection without a
 // current database (a database that does not exist cannot be the connection's own).
@@ -63,8 +66,11 @@ class TSupportedFeatures : public TCustomObjectProperties {
   static inline const QString ReferentialConstraints = QStringLiteral("Has referential_constraints Table");
 
   using TCustomObjectProperties::TCustomObjectProperties;
-  // Cleared, then each feature whose version test holds for the owner's server.
+  // Cleared, then each feature whose version test holds for the owner's server; remembers the
+  // server version it answered for.
   void Refresh();
+  // The server version of the last refresh (-1 before any).
+  int GetVersion() const { return FVersion; }
   bool Contains(const QString& name) const { return FNames.contains(name); }
   // Adds the name once when present is set.
   void AddFeature(const QString& name, bool present);
@@ -72,6 +78,7 @@ class TSupportedFeatures : public TCustomObjectProperties {
 
  private:
   QStringList FNames;
+  int FVersion = -1;
 };
 
 // The character set and collation of a database.
@@ -127,8 +134,11 @@ class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
   explicit TMyDatabase(TVGObject* parent = nullptr);
   ~TMyDatabase() override;
 
-  TSupportedFeatures* GetFeatures() const { return FFeatures.get(); }
-  bool HasFeature(const QString& name) const { return FFeatures && FFeatures->Contains(name); }
+  // The features of the server the host is connected to: refreshed whenever the server version
+  // changed since they were last read, so a host connected on its own (without this database's
+  // Connect) answers as its server does, as the catalog queries do.
+  TSupportedFeatures* GetFeatures();
+  bool HasFeature(const QString& name) { return GetFeatures()->Contains(name); }
   const QString& GetDefaultEngine() const { return FDefaultEngine; }
   void SetDefaultEngine(const QString& value) { FDefaultEngine = value; }
   TMyDatabaseProperties* GetMyProperties();
@@ -136,10 +146,15 @@ class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
   // The cache of the partitioning of the database's tables (made on first use).
   TMyPartitionManager* GetPartitionManager();
   TMyHost* GetMyHost() const;
+  // The name the catalog knows the database by: the name it was loaded with, else its own name,
+  // else the database its connection options open (a host connected on its own may leave the
+  // object unnamed). Raises when none names a database: a catalog query filtered on an empty name
+  // lists nothing, and an empty list would pass for an empty database.
+  QString GetCatalogName();
 
   // --- Server facts
   bool AtLeast(int major, int minor, int release) { return IsServerVersion(major, minor, release, 0); }
-  bool SupportsInformationSchema() const { return HasFeature(TSupportedFeatures::InformationSchema); }
+  bool SupportsInformationSchema() { return HasFeature(TSupportedFeatures::InformationSchema); }
   bool SupportsEvents() { return AtLeast(5, 1, 6); }
   bool SupportsTriggerOrder() { return AtLeast(5, 7, 2) || IsMariaDBVersion(10, 2, 0); }
   bool SupportsGeneratedColumns() { return AtLeast(5, 7, 6) || IsMariaDBVersion(10, 2, 0); }
@@ -245,6 +260,11 @@ class TMyNameSpace : public TMetaNameSpace {
   // The lists of the kinds the database's server has; the implicit namespace is made at connect,
   // when the server version is known.
   explicit TMyNameSpace(TVGObject* parent = nullptr);
+  // The kinds follow the server version: a namespace made before its host connected gets the
+  // lists of its server's kinds once the version is known (at the database's connect, or at the
+  // first look-up of a list after its host connected on its own), never an answer of "no views".
+  void CompleteLists() { CreateNameSpaceLists(); }
+  TVGObjectList* FindChildListByItemClass(TVGObjectClass itemClass, bool searchUnions) override;
   bool CanCreate(int) override { return false; }
   bool SupportsViews() override { return IsServerVersion(5, 0, 1, 0); }
   bool SupportsProcedures() override { return IsServerVersion(5, 0, 0, 0); }

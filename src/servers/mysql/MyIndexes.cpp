@@ -345,9 +345,11 @@ bool TMyForeignKeys::CanAcceptItems() {
 }
 
 namespace {
+// The owning table's SHOW CREATE TABLE text. Foreign keys read from it are the table's keys: a
+// list outside a MySQL table has no text to read them from, which is no "no keys".
 QString DefinitionOfOwner(TMetaObjectList* list) {
   auto* table = dynamic_cast<TMyTable*>(list->GetOwnerObject());
-  if (!table) return QString();
+  VG_ASSERT(table != nullptr, "servers/mysql/MyIndexes: a foreign-key list outside a MySQL table");
   QString text;
   table->GetServerDefinition(text);
   return text;
@@ -371,6 +373,15 @@ void TMyForeignKeys::RebuildFromDefinition() {
   const QString definition = DefinitionOfOwner(this);
   TForeignMetaDataList entries;
   ParseForeignKeyClauses(definition, entries);
+  // Columns and referenced columns go in pairs: a key with either list cut short is no key. Checked
+  // before the list changes, so a failed rebuild leaves the keys as they were.
+  for (const TForeignMetaData& entry : entries)
+    if (entry.Columns.size() != entry.ReferencedColumns.size())
+      throw EDatabaseError(
+          QStringLiteral("The foreign key %1 of %2 pairs %3 columns with %4 referenced columns")
+              .arg(entry.ConstraintName, GetOwnerObject()->GetName())
+              .arg(entry.Columns.size())
+              .arg(entry.ReferencedColumns.size()));
   WithinUpdateOf(*this, [&] {
     std::vector<TMetaForeignKey*> previous;
     for (int i = 0; i < GetCount(); ++i)
@@ -395,9 +406,8 @@ void TMyForeignKeys::RebuildFromDefinition() {
                                       : entry.ReferencedDatabase + u'.' + entry.ReferencedTable);
       TMetaForeignKeyParts* parts = key->GetColumns();
       parts->Clear();
-      if (entry.Columns.size() == entry.ReferencedColumns.size())
-        for (qsizetype i = 0; i < entry.Columns.size(); ++i)
-          key->AddPart(entry.Columns[i], entry.ReferencedColumns[i])->SetNew(false);
+      for (qsizetype i = 0; i < entry.Columns.size(); ++i)
+        key->AddPart(entry.Columns[i], entry.ReferencedColumns[i])->SetNew(false);
       key->SetDeleteRule(entry.DeleteAction);
       key->SetUpdateRule(entry.UpdateAction);
     }

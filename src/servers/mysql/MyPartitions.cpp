@@ -50,7 +50,7 @@ void TMyPartitionManager::Refresh(const QString& tableName) {
                     "SELECT P.PARTITION_METHOD, P.PARTITION_EXPRESSION, P.TABLE_NAME FROM "
                     "information_schema.PARTITIONS P WHERE NOT P.PARTITION_METHOD IS NULL and "
                     "P.PARTITION_ORDINAL_POSITION = 1 AND P.TABLE_SCHEMA = %1")
-                    .arg(FDatabase->QuoteStringLiteral(FDatabase->GetName()));
+                    .arg(FDatabase->QuoteStringLiteral(FDatabase->GetCatalogName()));
   if (!tableName.isEmpty())
     sql += QStringLiteral(" AND P.TABLE_NAME = %1").arg(FDatabase->QuoteStringLiteral(tableName));
   FDatabase->GetHost()->QueryForEach(sql, 0, [this](TEngQuery* query, int) {

@@ -536,8 +536,9 @@ void TMyTables::ExecuteRefresh(TQueryInfoList* list, int flags) {
 
 bool TMyTables::AcceptQueryRow(TEngQuery* query) {
   if (!TMetaTables::AcceptQueryRow(query)) return false;
-  TMyDatabase* database = nullptr;
-  if (AsMyDatabase(GetDatabase(), database) && !database->SupportsInformationSchema())
+  // A listing of tables and views together tells them apart by its Table_type column; the
+  // catalog's table listing holds tables only.
+  if (query->FieldExists(QStringLiteral("Table_type")))
     return query->GetString(QStringLiteral("Table_type")) != u"VIEW";
   return true;
 }

@@ -229,8 +229,9 @@ void TMyView::GetCheckOptionClause(QString& text) {
 
 bool TMyViews::AcceptQueryRow(TEngQuery* query) {
   if (!TMetaViews::AcceptQueryRow(query)) return false;
-  TMyDatabase* database = MyDatabaseOf(GetOwnerObject());
-  if (database && !database->SupportsInformationSchema())
+  // A listing of tables and views together tells them apart by its Table_type column; the
+  // catalog's view listing holds views only.
+  if (query->FieldExists(QStringLiteral("Table_type")))
     return query->GetString(QStringLiteral("Table_type")) == u"VIEW";
   return true;
 }

@@ -95,6 +95,13 @@ TEST_F(MyDialect, FeaturesAndPrivilegesFollowTheServerVersion) {
   features->AddFeature(QStringLiteral("x"), true);
   features->AddFeature(QStringLiteral("y"), false);
   EXPECT_EQ(features->GetNames(), QStringList({"x"}));
+  // Asked without a refresh, the features follow the version the host reports (a host connected
+  // without the database's Connect).
+  tree.SetVersion(V(5, 0, 2));
+  EXPECT_TRUE(db->SupportsInformationSchema());
+  EXPECT_FALSE(db->GetFeatures()->Contains(QStringLiteral("x")));
+  tree.SetVersion(V(5, 0, 1));
+  EXPECT_FALSE(db->SupportsInformationSchema());
 
   TMetaObject::TPrivilegeSet privileges = 0;
   tree.SetVersion(V(5, 0, 0));
