@@ -11,6 +11,7 @@
 #include "ADOConnection.h"
 #include "ODBCTestSupport.h"
 #include "RealConnections.h"
+#include "TestDatabases.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -55,7 +56,11 @@ TOwned<TEngConnection> ConnectNative(const QString& protocol, const char* prefix
   c->SetProtocol(protocol);
   c->SetHost(host);
   c->SetPort(qEnvironmentVariable((QByteArray(prefix) + "_PORT").constData()).toInt());
-  c->SetDatabase(qEnvironmentVariable((QByteArray(prefix) + "_DATABASE").constData()));
+  // This executable's own databases where it has them (see TestDatabases.h).
+  const QByteArray kind(prefix);
+  c->SetDatabase(kind == "DB2PCP_TEST_PG"      ? PgTestDatabase()
+                 : kind == "DB2PCP_TEST_MYSQL" ? MySQLTestDatabase()
+                                               : qEnvironmentVariable((kind + "_DATABASE").constData()));
   c->SetUserName(qEnvironmentVariable((QByteArray(prefix) + "_USER").constData()));
   c->SetPassword(qEnvironmentVariable((QByteArray(prefix) + "_PASSWORD").constData()));
   c->Connect();
