@@ -22,6 +22,7 @@
 #include "SlConnectionOptions.h"
 #include "SlDatabase.h"
 #include "SlObjects.h"
+#include "TestDatabases.h"
 #include "ZDbcSqLite.h"
 #include "uDataComparisonPair.h"
 
@@ -124,7 +125,7 @@ class ComparerSidesTest : public ::testing::Test {
     TCurrentKind kind(PgKind.get());
     FPgDatabase = MakeOwned<TPgDatabase>();
     SetPostgreSQLTestOptions(FPgDatabase->GetHost()->GetConnectionOptions());
-    FPgDatabase->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
+    FPgDatabase->SetObjectName(PgTestDatabase());
     FPgDatabase->Connect();
     SourcePgExec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;").arg(QLatin1String(kPgSchema)));
     SourcePgExec(QStringLiteral("CREATE SCHEMA %1;\nSET search_path TO %1;\n%2\nRESET search_path;")

@@ -27,6 +27,7 @@
 #include "SQLiteClassManager.h"
 #include "SlConnectionOptions.h"
 #include "SlDatabase.h"
+#include "TestDatabases.h"
 #include "uVersion.h"
 
 #include <QTemporaryDir>
@@ -207,7 +208,7 @@ class TPgOrderServer : public TOrderServer {
   void Open(const QString& createTable) override {
     Database = GetClassManager()->ClassMethods()->CreateDatabase();
     SetPostgreSQLTestOptions(Database->GetHost()->GetConnectionOptions());
-    Database->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
+    Database->SetObjectName(PgTestDatabase());
     Database->Connect();
     Exec(QStringLiteral("DROP SCHEMA IF EXISTS cmp_order CASCADE"));
     Exec(QStringLiteral("CREATE SCHEMA cmp_order"));
@@ -234,7 +235,7 @@ class TMyOrderServer : public TOrderServer {
     Database = GetClassManager()->ClassMethods()->CreateDatabase();
     Database->SetParent(FServer.get());
     SetMySQLTestOptions(Database->GetHost()->GetConnectionOptions());
-    Database->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE"));
+    Database->SetObjectName(MySQLTestDatabase());
     Database->Connect();
     Exec(QStringLiteral("DROP TABLE IF EXISTS ORDER_KEYS"));
     Exec(createTable);

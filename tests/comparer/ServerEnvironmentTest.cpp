@@ -9,6 +9,7 @@
 #include "PgConstraints.h"
 #include "PgSQLClassManager.h"
 #include "SQLiteClassManager.h"
+#include "TestDatabases.h"
 #include "ZDbcSqLite.h"
 #include "uServerEnvironmentManager.h"
 
@@ -321,7 +322,7 @@ TEST_F(ServerEnvironmentTest, PreparingAMariaDBSourceLoadsItsDatabase) {
   environments.SetSourceServerKind("MySQL");
   TMetaDatabase* source = environments.GetSourceDatabase();
   SetMySQLTestOptions(source->GetConnectionOptions());
-  source->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE"));
+  source->SetObjectName(MySQLTestDatabase());
   ASSERT_TRUE(source->Connect());
   const QString drop =
       "DROP VIEW IF EXISTS ORDER_DATES; DROP TABLE IF EXISTS ORDERS; DROP TABLE IF EXISTS CUSTOMERS;";

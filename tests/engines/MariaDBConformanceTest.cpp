@@ -2,6 +2,7 @@
 // scripts/services/mariadb, through the MySQL driver.
 
 #include "EngineConformance.h"
+#include "TestDatabases.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ TEngineUnderTest MariaDBEngine() {
     info.HostName = EnvironmentValue("DB2PCP_TEST_MYSQL_HOST");
     if (info.HostName.isEmpty()) return false;
     info.Port = EnvironmentValue("DB2PCP_TEST_MYSQL_PORT").toInt();
-    info.Database = EnvironmentValue("DB2PCP_TEST_MYSQL_DATABASE");
+    info.Database = MySQLTestDatabase();
     info.User = EnvironmentValue("DB2PCP_TEST_MYSQL_USER");
     info.Password = EnvironmentValue("DB2PCP_TEST_MYSQL_PASSWORD");
     return true;

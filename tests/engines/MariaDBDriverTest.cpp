@@ -2,6 +2,7 @@
 
 #include "EngineTestSupport.h"
 #include "StringProcs.h"
+#include "TestDatabases.h"
 #include "ZDbcMySql.h"
 #include "ZeosConnection.h"
 
@@ -23,7 +24,7 @@ std::optional<TZConnectionInfo> ServerInfo() {
   info.Protocol = QStringLiteral("mariadb");
   info.HostName = host;
   info.Port = qEnvironmentVariableIntValue("DB2PCP_TEST_MYSQL_PORT");
-  info.Database = qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE");
+  info.Database = MySQLTestDatabase();
   info.User = qEnvironmentVariable("DB2PCP_TEST_MYSQL_USER");
   info.Password = qEnvironmentVariable("DB2PCP_TEST_MYSQL_PASSWORD");
   return info;

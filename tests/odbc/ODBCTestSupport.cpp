@@ -1,4 +1,5 @@
 #include "ODBCTestSupport.h"
+#include "TestDatabases.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,14 +36,13 @@ const QString& ODBCTestConfigDir() {
               "[db2pcp_pg]\nDriver=db2pcp PostgreSQL\nServername=%1\nPort=%2\nDatabase=%3\n"
               "UseDeclareFetch=1\nFetch=1000\n\n")
               .arg(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"), qEnvironmentVariable("DB2PCP_TEST_PG_PORT"),
-                   qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
+                   PgTestDatabase());
     if (!qEnvironmentVariable("DB2PCP_TEST_MYSQL_HOST").isEmpty())
       dsns += QStringLiteral(
                   "[db2pcp_mariadb]\nDriver=db2pcp MariaDB\nServer=%1\nPort=%2\nDatabase=%3\n"
                   "Option=%4\n\n")
                   .arg(qEnvironmentVariable("DB2PCP_TEST_MYSQL_HOST"),
-                       qEnvironmentVariable("DB2PCP_TEST_MYSQL_PORT"),
-                       qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE"))
+                       qEnvironmentVariable("DB2PCP_TEST_MYSQL_PORT"), MySQLTestDatabase())
                   .arg(67108864 + 1048576);
     WriteFile(dir.filePath(QStringLiteral("odbc.ini")), dsns);
     qputenv("ODBCSYSINI", QFile::encodeName(dir.path()));

@@ -3,6 +3,7 @@
 // the loopback PostgreSQL and MariaDB test servers of scripts/services (DB2PCP_TEST_PG_*,
 // DB2PCP_TEST_MYSQL_*).
 
+#include "TestDatabases.h"
 #include "ZDbcSqLite.h"
 #include "ZeosConnection.h"
 #include "uConnectionOptions.h"
@@ -34,7 +35,7 @@ inline bool HasPostgreSQLTestServer() {
 inline void SetPostgreSQLTestOptions(TConnectionOptions* options) {
   options->SetHost(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"));
   options->SetPort(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toInt());
-  options->SetDatabase(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
+  options->SetDatabase(PgTestDatabase());
   options->SetLogin(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
   options->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
 }
@@ -46,7 +47,7 @@ inline TOwned<TZeosConnection> ConnectPostgreSQL() {
   c->SetProtocol(QStringLiteral("postgresql-8"));
   c->SetHost(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"));
   c->SetPort(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toInt());
-  c->SetDatabase(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
+  c->SetDatabase(PgTestDatabase());
   c->SetUserName(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
   c->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
   c->Connect();
@@ -66,7 +67,7 @@ inline bool HasMySQLTestServer() {
 inline void SetMySQLTestOptions(TConnectionOptions* options) {
   options->SetHost(qEnvironmentVariable("DB2PCP_TEST_MYSQL_HOST"));
   options->SetPort(qEnvironmentVariable("DB2PCP_TEST_MYSQL_PORT").toInt());
-  options->SetDatabase(qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE"));
+  options->SetDatabase(MySQLTestDatabase());
   options->SetLogin(qEnvironmentVariable("DB2PCP_TEST_MYSQL_USER"));
   options->SetPassword(qEnvironmentVariable("DB2PCP_TEST_MYSQL_PASSWORD"));
 }

@@ -1,5 +1,9 @@
 #include "DB2StandIn.h"
 
+#ifndef DB2_STANDIN_DATABASE_SUFFIX
+#define DB2_STANDIN_DATABASE_SUFFIX ""
+#endif
+
 #include "Host.h"
 #include "MetaDatabase.h"
 
@@ -30,8 +34,10 @@ const QString& DB2StandInConfigDir() {
               QStringLiteral("[db2pcp DB2 stand-in]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n"));
     // The system list stays empty: the user list below is the whole directory.
     WriteFile(dir.filePath(QStringLiteral("odbc.ini")), QString());
+    // An executable whose build names a suffix has a stand-in database of its own.
     const QString database =
-        HasDB2StandIn() ? qEnvironmentVariable("DB2PCP_TEST_DB2_DATABASE") : QStringLiteral("db2pcp_db2");
+        (HasDB2StandIn() ? qEnvironmentVariable("DB2PCP_TEST_DB2_DATABASE") : QStringLiteral("db2pcp_db2")) +
+        QStringLiteral(DB2_STANDIN_DATABASE_SUFFIX);
     const QString server = QStringLiteral("Servername=%1\nPort=%2\n")
                                .arg(qEnvironmentVariable("DB2PCP_TEST_PG_HOST", QStringLiteral("127.0.0.1")),
                                     qEnvironmentVariable("DB2PCP_TEST_PG_PORT", QStringLiteral("5432")));

@@ -3,6 +3,7 @@
 // created anew from a script and dropped afterwards, with helpers that run SQL and read rows.
 
 #include <gtest/gtest.h>
+#include "TestDatabases.h"
 
 #include "DBAPgSQLHost.h"
 #include "PgMetaSupport.h"
@@ -16,7 +17,7 @@ class PgScratchSchemaTest : public ::testing::Test {
     FSchemaName = schema;
     Database = MakeOwned<TPgDatabase>();
     SetPostgreSQLTestOptions(Database->GetHost()->GetConnectionOptions());
-    Database->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
+    Database->SetObjectName(PgTestDatabase());
     Database->Connect();
     Exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;").arg(schema));
     Exec(script);

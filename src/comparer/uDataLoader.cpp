@@ -1,0 +1,99 @@
+#include "uDataLoader.h"
+
+namespace {
+
+QString StatementErrorText(const QString& message, const QString& statement) {
+  return QStringLiteral("%1\r\nStatement:\r\n%2").arg(message, statement);
+}
+
+}  // namespace
+
+TDataLoader::TDataLoader(TAbstractDataDumper* inner, TTransactionController* controller,
+                         TEngConnection* connection)
+    : TDataDumperDecorator(inner),
+      FConnection(connection),
+      FController(controller ? controller : DefaultTransactionController()) {
+  VG_ASSERT(connection, "The data loader needs a connection");
+}
+
+TDataLoader::~TDataLoader() = default;
+
+void TDataLoader::Dump(TExtractSource* source, const QString& tableName) {
+  FAbort = false;
+  try {
+    TDataDumperDecorator::Dump(source, tableName);
+    // The last, incomplete block; a block that just ended was committed after its statement.
+    if (FTransactionOpen && FCounter > 0) Commit();
+  } catch (...) {
+    RollbackOwnTransaction();
+    throw;
+  }
+}
+
+void TDataLoader::HandleProgress(const QString&, int, int, bool& stop) {
+  if (FAbort) stop = true;
+}
+
+void TDataLoader::HandleOutput(const QString& text) {
+  if (text.isEmpty()) return;
+  if (FController->NeedsBegin(FCounter)) {
+    FConnection->StartTransaction();
+    FTransactionOpen = true;
+  }
+  Execute(text);
+  ++FCounter;
+  if (FController->NeedsCommit(FCounter)) Commit();
+}
+
+void TDataLoader::Execute(const QString& statement) {
+  QString message;
+  try {
+    FConnection->ExecSQL(statement);
+    return;
+  } catch (const EQueryCancel&) {
+    // A cancelled statement stops the run: it is no rejected row to skip.
+    throw;
+  } catch (const EDatabaseError& error) {
+    message = error.Message();
+  }
+  StatementFailed(statement, message);
+}
+
+void TDataLoader::StatementFailed(const QString& statement, const QString& message) {
+  ++FErrorCount;
+  FLastError = message;
+  if (!FOnError) {
+    FCounter = 0;
+    throw EDataLoaderError(StatementErrorText(message, statement));
+  }
+  try {
+    FConnection->CommitPendingChanges();
+  } catch (const Exception& hookError) {
+    FCounter = 0;
+    throw EDataLoaderError(
+        StatementErrorText(message + QStringLiteral("\r\n") + hookError.Message(), statement));
+  }
+  try {
+    FOnError(this, statement, FAbort, message);
+  } catch (...) {
+    FCounter = 0;
+    throw;
+  }
+}
+
+void TDataLoader::Commit() {
+  FConnection->Commit();
+  FTransactionOpen = false;
+  FCounter = 0;
+}
+
+void TDataLoader::RollbackOwnTransaction() {
+  FCounter = 0;
+  if (!FTransactionOpen) return;
+  FTransactionOpen = false;
+  try {
+    if (FConnection->InTransaction()) FConnection->Rollback();
+  } catch (...) {
+    // The error on its way out says what failed; a failed rollback must not hide it.
+  }
+}

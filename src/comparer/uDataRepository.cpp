@@ -1,0 +1,162 @@
+#include "uDataRepository.h"
+
+#include "uExtractSource.h"
+
+namespace {
+
+constexpr int kMaxWideStringSize = 8192;
+constexpr int kDefaultWideStringSize = 4096;
+constexpr int kDefaultStringSize = 8192;
+
+// A date, time or date-time column that keeps a text value as it is: every fraction digit the
+// server gave survives (the standard date-time field would parse it into a QDateTime and cut it
+// at milliseconds). Qt date and time values are kept as they are too; anything that is no date
+// or time raises.
+class TExactDateTimeField : public TDateTimeField {
+  VG_CLASS(TExactDateTimeField, TDateTimeField)
+ public:
+  TExactDateTimeField(const QString& fieldName, TFieldType dataType) : TDateTimeField(fieldName, dataType) {}
+
+ protected:
+  QVariant ConvertValue(const QVariant& value) const override {
+    switch (value.typeId()) {
+      case QMetaType::QDateTime:
+      case QMetaType::QDate:
+      case QMetaType::QTime:
+        return value;
+      case QMetaType::QString: {
+        TExtractDateTime parsed;
+        if (TExtractDateTime::TryParse(value.toString().trimmed(), parsed)) return value.toString().trimmed();
+        break;
+      }
+      default:
+        break;
+    }
+    RaiseConvertError(value, "date and time");
+  }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TDataRepository
+
+TDataRepository::TDataRepository() = default;
+
+TDataRepository::~TDataRepository() = default;
+
+void TDataRepository::CheckInsertState() const {
+  if (!FInsertState) throw EDataRepositoryInvalidStateError(sDataRepositoryNotInInsertState);
+}
+
+void TDataRepository::Append() {
+  if (FInsertState) throw EDataRepositoryInvalidStateError(sDataRepositoryInInsertState);
+  FInsertState = true;
+  DoAppend();
+}
+
+void TDataRepository::SetValue(const QString& columnName, const QVariant& value) {
+  CheckInsertState();
+  DoSetValue(columnName, value);
+}
+
+void TDataRepository::Post() {
+  CheckInsertState();
+  if (OnBeforePost) OnBeforePost(this);
+  FInsertState = false;
+  ResetRecordCount();
+  DoPost();
+  DoAfterPost();
+}
+
+void TDataRepository::DoAfterPost() {
+  if (OnAfterPost) OnAfterPost(this);
+}
+
+int TDataRepository::GetRecordCount() {
+  if (FRecordCount < 0) FRecordCount = DoGetRecordCount();
+  return FRecordCount;
+}
+
+void TDataRepository::BeginRead(int unused) {
+  if (FReadingState) return;
+  FReadingState = true;
+  DoBeginRead(unused);
+}
+
+void TDataRepository::EndRead() {
+  if (!FReadingState) return;
+  FReadingState = false;
+  ResetRecordCount();
+  DoEndRead();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TMemTableBasedDataRepository
+
+std::unique_ptr<TField> CreateMemTableField(const TExtractColumnDef& def) {
+  std::unique_ptr<TField> field;
+  int size = def.Size;
+  switch (def.DataType) {
+    case ftWideString:
+      if (size > kMaxWideStringSize) {
+        field = std::make_unique<TWideMemoField>();
+      } else {
+        field = std::make_unique<TWideStringField>();
+        if (size == 0) size = kDefaultWideStringSize;
+      }
+      break;
+    case ftString:
+      field = std::make_unique<TStringField>();
+      if (size == 0) size = kDefaultStringSize;
+      break;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+      field = std::make_unique<TExactDateTimeField>(QString(), def.DataType);
+      break;
+    default:
+      field.reset(DefaultFieldClass(def.DataType).Create());
+      break;
+  }
+  field->SetFieldName(def.Name);
+  field->SetSize(size);
+  return field;
+}
+
+TMemTableBasedDataRepository::TMemTableBasedDataRepository(const IColumnDefContainer* columnDefs)
+    : FMemTable(new TDataSet()) {
+  VG_ASSERT(columnDefs, "The memory repository needs its column definitions");
+  for (int i = 0; i < columnDefs->GetColumnCount(); ++i)
+    FMemTable->AddField(CreateMemTableField(*columnDefs->GetColumnDef(i)));
+  FMemTable->Open();
+}
+
+TMemTableBasedDataRepository::~TMemTableBasedDataRepository() = default;
+
+int TMemTableBasedDataRepository::DoGetRecordCount() {
+  return FMemTable->RecordCount();
+}
+
+void TMemTableBasedDataRepository::DoAppend() {
+  FMemTable->Append();
+}
+
+void TMemTableBasedDataRepository::DoSetValue(const QString& columnName, const QVariant& value) {
+  FMemTable->FieldByName(columnName)->SetAsVariant(value);
+}
+
+void TMemTableBasedDataRepository::DoPost() {
+  try {
+    FMemTable->Post();
+  } catch (...) {
+    // The row is not stored: the table goes back to browsing, ready for the next row.
+    FMemTable->Cancel();
+    throw;
+  }
+}
+
+void TMemTableBasedDataRepository::DoEndRead() {
+  FMemTable->First();
+}

@@ -1,0 +1,185 @@
+#include "uTableBasedDataRepository.h"
+
+#include "uDataLoader.h"
+
+// The rows of the table for reading and for editing single values: an engine dataset over the
+// all-rows SELECT (so it lets go of its cursor when the connection closes), whose driver dataset
+// writes an edited row back with an UPDATE of its non-key columns on the internal key (the first
+// column). Inserting and deleting belong to the repository.
+namespace {
+
+// A column name as one identifier of the dialect: between its quotes, a closing quote inside
+// doubled. Names come from the catalog; a dot in one is part of the name, not a qualifier.
+QString QuoteColumnName(TExtractImp* generator, const QString& name) {
+  const QChar close = generator->GetCloseQuoteChar();
+  QString inner = name;
+  inner.replace(close, QString(2, close));
+  return generator->GetOpenQuoteChar() + inner + close;
+}
+
+}  // namespace
+
+class TTableRowsDataset : public TEngDataset {
+  VG_CLASS(TTableRowsDataset, TEngDataset)
+ public:
+  TTableRowsDataset(TEngConnection* connection, TExtractImp* generator, const QString& tableName)
+      : TEngDataset(connection), FGenerator(generator), FTableName(tableName) {}
+
+  TDataSetClass GetNativeDatasetClass() const override;
+  TExtractImp* GetGenerator() const { return FGenerator; }
+  const QString& GetTableName() const { return FTableName; }
+
+ private:
+  TExtractImp* FGenerator;
+  QString FTableName;
+};
+
+namespace {
+
+class TTableRowsNativeDataset : public TEngNativeDataset {
+  VG_CLASS(TTableRowsNativeDataset, TEngNativeDataset)
+ public:
+  explicit TTableRowsNativeDataset(TEngDataset* owner)
+      : TEngNativeDataset(owner), FOwner(static_cast<TTableRowsDataset*>(owner)) {}
+
+  bool CanModify() const override { return !ReadOnly(); }
+
+ protected:
+  void AfterCreateFields() override {
+    TEngNativeDataset::AfterCreateFields();
+    // The internal key tells the rows apart: it is never changed through the dataset.
+    if (FieldCount() > 0) Fields(0)->SetReadOnly(true);
+  }
+
+  void InternalPost(const TDataRecord&, bool inserting) override {
+    const QString& table = FOwner->GetTableName();
+    if (inserting)
+      throw EDatabaseError(
+          QStringLiteral("Rows of table %1 are added through its repository, not its dataset").arg(table));
+    TExtractImp* generator = FOwner->GetGenerator();
+    TDatasetExtractSource source(this);
+    for (int i = 0; i < FieldCount(); ++i) {
+      const TField* field = Fields(i);
+      source.AddColumn(field->FieldName(), field->DataType(), QuoteColumnName(generator, field->FieldName()),
+                       i == 0);
+    }
+    TExtractScope scope(&source);
+    const QString statement = BuildUpdateStatement(&source, table, generator);
+    if (statement.isEmpty()) return;
+    const qint64 changed = FOwner->GetConnection()->ExecSQL(statement);
+    if (changed != 1)
+      throw EDatabaseError(QStringLiteral("The row of table %1 was not written back: %2 rows changed")
+                               .arg(table)
+                               .arg(changed));
+  }
+
+  void InternalDelete(const TDataRecord&) override {
+    throw EDatabaseError(QStringLiteral("Rows of table %1 cannot be deleted through its repository's dataset")
+                             .arg(FOwner->GetTableName()));
+  }
+
+ private:
+  TTableRowsDataset* FOwner;
+};
+
+}  // namespace
+
+TDataSetClass TTableRowsDataset::GetNativeDatasetClass() const {
+  return TDataSetClass::Of<TTableRowsNativeDataset>();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTableBasedDataRepository
+
+TTableBasedDataRepository::TTableBasedDataRepository(TEngConnection* connection,
+                                                     TExtractImpClass extractImpClass,
+                                                     const QString& quotedTableName,
+                                                     TDataContainerImp* dataContainer)
+    : FConnection(connection), FTableName(quotedTableName) {
+  VG_ASSERT(connection, "The table-based repository needs a connection");
+  VG_ASSERT(bool(extractImpClass), "The table-based repository needs an extract implementation class");
+  VG_ASSERT(!quotedTableName.isEmpty(), "The table-based repository needs a table name");
+  if (!dataContainer) {
+    FOwnDataContainer = std::make_unique<TDataContainerImp>(connection->GetVersion());
+    dataContainer = FOwnDataContainer.get();
+  }
+  FDataContainer = dataContainer;
+  FExtractImp.reset(extractImpClass.Create(connection->GetVersion(), nullptr));
+}
+
+TTableBasedDataRepository::~TTableBasedDataRepository() = default;
+
+int TTableBasedDataRepository::DoGetRecordCount() {
+  return int(FConnection->GetRecordCount(FTableName));
+}
+
+void TTableBasedDataRepository::OpenRowBuffer() {
+  QString sql;
+  FDataContainer->GetStructureSelect(FTableName, sql);
+  std::unique_ptr<TEngCursor> cursor = FConnection->RunCursor(sql, nullptr);
+  TOwned<TDataSet> buffer(new TDataSet());
+  for (const TEngColumn& column : cursor->Columns) {
+    std::unique_ptr<TField> field(DefaultFieldClass(column.DataType).Create());
+    field->SetFieldName(column.Name);
+    field->SetSize(column.Size);
+    field->SetPrecision(column.Precision);
+    if (auto* binary = dynamic_cast<TBinaryField*>(field.get())) binary->SetUTF8Text(column.UTF8Text);
+    buffer->AddField(std::move(field));
+  }
+  cursor.reset();
+  buffer->Open();
+  FRowBuffer = std::move(buffer);
+}
+
+void TTableBasedDataRepository::DoAppend() {
+  if (!FRowBuffer) OpenRowBuffer();
+  FRowBuffer->Append();
+}
+
+void TTableBasedDataRepository::DoSetValue(const QString& columnName, const QVariant& value) {
+  FRowBuffer->FieldByName(columnName)->SetAsVariant(value);
+}
+
+void TTableBasedDataRepository::DoPost() {
+  TDataSet* buffer = FRowBuffer.get();
+  try {
+    buffer->Post();
+    TDatasetExtractSource source(buffer, 1);
+    // Every column but the internal key, which the database fills.
+    for (int i = 1; i < buffer->FieldCount(); ++i) {
+      const TField* field = buffer->Fields(i);
+      source.AddColumn(field->FieldName(), field->DataType(),
+                       QuoteColumnName(FExtractImp.get(), field->FieldName()), false);
+    }
+    TInsertDataDumper dumper(FExtractImp.get());
+    // No error handler: a rejected INSERT raises with its statement and the database's message.
+    TDataLoader loader(&dumper, nullptr, FConnection);
+    loader.Dump(&source, FTableName);
+  } catch (...) {
+    // The buffer holds only the row being inserted: it is emptied on every path.
+    if (buffer->State() == dsInsert) buffer->Cancel();
+    while (!buffer->IsEmpty()) buffer->Delete();
+    throw;
+  }
+  while (!buffer->IsEmpty()) buffer->Delete();
+  FReadingStale = true;
+}
+
+TDataSet* TTableBasedDataRepository::GetDataSet() {
+  if (!FReadingQuery) {
+    QString sql;
+    FDataContainer->GetSelectAll(FTableName, sql);
+    FReadingQuery.reset(new TTableRowsDataset(FConnection, FExtractImp.get(), FTableName));
+    FReadingQuery->SetSQLText(sql);
+    FReadingQuery->GetNativeDataset()->AfterPost = [this](TDataSet*) { DoAfterPost(); };
+    FReadingStale = true;
+  }
+  if (FReadingStale) {
+    // Rows posted since the dataset was opened are read anew; the dataset object stays the same.
+    FReadingQuery->Close();
+    FReadingQuery->Open();
+    FReadingQuery->CheckError();
+    FReadingStale = false;
+  }
+  return FReadingQuery->GetNativeDataset();
+}

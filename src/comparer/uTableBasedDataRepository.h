@@ -1,0 +1,68 @@
+#pragma once
+// The table-based data repository: the rows of a row set in a table of a database reached through
+// an engine connection (the differences storage keeps its sets so in a temporary SQLite file).
+//
+// Contract: the table exists when the repository is made, and its first column is an internal
+// key the database fills (the storage's "VG_VELMORA_INTERNAL_KEY"); every other column takes the
+// values the caller sets. Each posted row becomes exactly one INSERT, written with the extract
+// implementation of the connection's dialect and executed at once through a data loader; an
+// INSERT the database rejects raises (the row is never dropped in silence) and leaves the
+// repository ready for the next row. Transactions around the single INSERTs are the owner's
+// (the storage's batching on OnAfterPost).
+//
+// The reading dataset (GetDataSet) reads the table with the all-rows SELECT, anew when rows were
+// posted since, and is editable: an edited row is written back with an UPDATE on the internal key,
+// and its post fires OnAfterPost (the differences viewer ticks the inclusion column so). Rows
+// cannot be inserted or deleted through it. It is an engine dataset of the connection: it lets go
+// of its cursor when the connection closes, whichever of the two is freed first.
+//
+// Threads: a repository and its connection are used by one thread at a time.
+
+#include "DBACoreHost.h"
+#include "DataContainerImp.h"
+#include "ExtractImp.h"
+#include "uDataRepository.h"
+
+#include <memory>
+
+class TTableRowsDataset;
+
+class TTableBasedDataRepository : public TDataRepository {
+  VG_CLASS(TTableBasedDataRepository, TDataRepository)
+ public:
+  // The connection is not owned and must outlive the repository; the extract implementation is
+  // made from the class for the connection's server version and owned; the table name arrives
+  // quoted in the dialect; the data container (not owned; the generic one when null) gives the
+  // two SELECT texts.
+  TTableBasedDataRepository(TEngConnection* connection, TExtractImpClass extractImpClass,
+                            const QString& quotedTableName, TDataContainerImp* dataContainer = nullptr);
+  ~TTableBasedDataRepository() override;
+
+  // The all-rows SELECT as an editable dataset, opened on first use and read anew after posts;
+  // the same dataset object every time. An error of the SELECT raises.
+  TDataSet* GetDataSet() override;
+
+  TEngConnection* GetConnection() const { return FConnection; }
+  TExtractImp* GetExtractImp() const { return FExtractImp.get(); }
+  const QString& GetTableName() const { return FTableName; }
+
+ protected:
+  int DoGetRecordCount() override;
+  void DoAppend() override;
+  void DoSetValue(const QString& columnName, const QVariant& value) override;
+  // One INSERT of the buffer row; EDataLoaderError when the database rejects it.
+  void DoPost() override;
+
+ private:
+  void OpenRowBuffer();
+
+  TEngConnection* FConnection;
+  std::unique_ptr<TDataContainerImp> FOwnDataContainer;
+  TDataContainerImp* FDataContainer;
+  std::unique_ptr<TExtractImp> FExtractImp;
+  TOwned<TDataSet> FRowBuffer;
+  TOwned<TTableRowsDataset> FReadingQuery;
+  // Rows were posted since the reading dataset was opened.
+  bool FReadingStale = false;
+  QString FTableName;
+};

@@ -1,0 +1,282 @@
+// Data repositories: the insert protocol, the record count, and values kept exactly (decimal
+// digits, timestamp fractions, bytes, Unicode text) in memory and in tables of a real SQLite file
+// and of the PostgreSQL test server.
+
+#include "RealConnections.h"
+#include "SlExtractImp.h"
+#include "uDataLoader.h"
+#include "uDataRepository.h"
+#include "uPgSQLConnection.h"
+#include "uTableBasedDataRepository.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// PostgreSQL's binary literal (the generic dialect writes bare hex digits).
+class TPgTestDialect : public TExtractImp {
+  VG_CLASS(TPgTestDialect, TExtractImp)
+ public:
+  using TExtractImp::TExtractImp;
+  QString FormatBinary(const QByteArray& bytes) override { return "'\\x" + HexDigits(bytes) + "'::bytea"; }
+};
+
+// One row of every kind whose value a careless path would change.
+const QString kDecimal = QStringLiteral("12345678901234567890123456789.12");
+const QString kTimestamp = QStringLiteral("2024-02-29 23:59:59.123456");
+const QByteArray kBytes("\x00\xff\x27\x5c\x0d\x0a\x80", 7);
+const QString kText = QStringLiteral("Zo\u00eb's \u65e5\u672c \U0001D11E \\ end");
+
+// The exact row, then a row of NULL and empty values.
+void SetExactRows(TDataRepository& repository) {
+  repository.Append();
+  repository.SetValue(QStringLiteral("AMOUNT"), kDecimal);
+  repository.SetValue(QStringLiteral("STAMP"), kTimestamp);
+  repository.SetValue(QStringLiteral("DATA"), kBytes);
+  repository.SetValue(QStringLiteral("NAME"), kText);
+  repository.Post();
+  repository.Append();
+  repository.SetValue(QStringLiteral("AMOUNT"), QVariant());
+  repository.SetValue(QStringLiteral("DATA"), QByteArray(""));
+  repository.SetValue(QStringLiteral("NAME"), QStringLiteral(""));
+  repository.Post();
+}
+
+void ExpectExactRows(TDataSet* rows) {
+  rows->First();
+  ASSERT_FALSE(rows->Eof());
+  EXPECT_EQ(rows->FieldByName(QStringLiteral("AMOUNT"))->GetAsString(), kDecimal);
+  EXPECT_EQ(rows->FieldByName(QStringLiteral("STAMP"))->GetAsString(), kTimestamp);
+  EXPECT_EQ(rows->FieldByName(QStringLiteral("DATA"))->GetAsBytes(), kBytes);
+  EXPECT_EQ(rows->FieldByName(QStringLiteral("NAME"))->GetAsString(), kText);
+  // The second row: NULL stays NULL, empty values stay empty.
+  rows->Next();
+  ASSERT_FALSE(rows->Eof());
+  EXPECT_TRUE(rows->FieldByName(QStringLiteral("AMOUNT"))->IsNull());
+  EXPECT_TRUE(rows->FieldByName(QStringLiteral("STAMP"))->IsNull());
+  EXPECT_FALSE(rows->FieldByName(QStringLiteral("DATA"))->IsNull());
+  EXPECT_TRUE(rows->FieldByName(QStringLiteral("DATA"))->GetAsBytes().isEmpty());
+  EXPECT_FALSE(rows->FieldByName(QStringLiteral("NAME"))->IsNull());
+  EXPECT_EQ(rows->FieldByName(QStringLiteral("NAME"))->GetAsString(), QString());
+}
+
+void AddExactColumns(TColumnDefs& defs, TFieldType stampType) {
+  defs.Add(QStringLiteral("AMOUNT"), ftFMTBcd, QStringLiteral("AMOUNT"), true);
+  defs.Add(QStringLiteral("STAMP"), stampType, QStringLiteral("STAMP"), false);
+  defs.Add(QStringLiteral("DATA"), ftBlob, QStringLiteral("DATA"), false);
+  defs.Add(QStringLiteral("NAME"), ftWideString, QStringLiteral("NAME"), false, 100);
+}
+
+TEST(MemTableBasedDataRepositoryTest, InsertProtocolIsEnforced) {
+  TColumnDefs defs;
+  defs.Add(QStringLiteral("ID"), ftInteger, QStringLiteral("ID"), true);
+  TMemTableBasedDataRepository repository(&defs);
+  auto expectState = [](const std::function<void()>& call, const QString& message) {
+    try {
+      call();
+      ADD_FAILURE() << "no error for " << message.toStdString();
+    } catch (const EDataRepositoryInvalidStateError& e) {
+      EXPECT_EQ(e.Message(), message);
+    }
+  };
+  expectState([&] { repository.SetValue(QStringLiteral("ID"), 1); }, sDataRepositoryNotInInsertState);
+  expectState([&] { repository.Post(); }, sDataRepositoryNotInInsertState);
+  repository.Append();
+  expectState([&] { repository.Append(); }, sDataRepositoryInInsertState);
+  // A value the column cannot hold leaves the repository in insert state: it refuses appends.
+  EXPECT_THROW(repository.SetValue(QStringLiteral("ID"), QStringLiteral("not a number")), EConvertError);
+  expectState([&] { repository.Append(); }, sDataRepositoryInInsertState);
+  repository.SetValue(QStringLiteral("ID"), 7);
+  repository.Post();
+  EXPECT_EQ(repository.GetRecordCount(), 1);
+  EXPECT_FALSE(repository.GetInsertState());
+}
+
+TEST(MemTableBasedDataRepositoryTest, PostEventsAndCountAfterEachPost) {
+  TColumnDefs defs;
+  defs.Add(QStringLiteral("ID"), ftInteger, QStringLiteral("ID"), true);
+  defs.Add(QStringLiteral("FLAG"), ftBoolean, QStringLiteral("FLAG"), false);
+  TMemTableBasedDataRepository repository(&defs);
+  int after = 0;
+  repository.OnBeforePost = [](TDataRepository* sender) {
+    // Still in insert state: the handler may set values.
+    sender->SetValue(QStringLiteral("FLAG"), true);
+  };
+  repository.OnAfterPost = [&](TDataRepository*) { ++after; };
+  EXPECT_EQ(repository.GetRecordCount(), 0);
+  for (int id = 1; id <= 2; ++id) {
+    repository.Append();
+    repository.SetValue(QStringLiteral("ID"), id);
+    repository.Post();
+    EXPECT_EQ(repository.GetRecordCount(), id);
+  }
+  EXPECT_EQ(after, 2);
+  TDataSet* rows = repository.GetDataSet();
+  rows->First();
+  EXPECT_TRUE(rows->FieldByName(QStringLiteral("FLAG"))->GetAsBoolean());
+}
+
+TEST(MemTableBasedDataRepositoryTest, FieldKindsAndSizesFollowTheColumns) {
+  TColumnDefs defs;
+  defs.Add(QStringLiteral("W0"), ftWideString, QStringLiteral("W0"), false, 0);
+  defs.Add(QStringLiteral("W8192"), ftWideString, QStringLiteral("W8192"), false, 8192);
+  defs.Add(QStringLiteral("W8193"), ftWideString, QStringLiteral("W8193"), false, 8193);
+  defs.Add(QStringLiteral("S0"), ftString, QStringLiteral("S0"), false, 0);
+  TMemTableBasedDataRepository repository(&defs);
+  TDataSet* rows = repository.GetDataSet();
+  EXPECT_EQ(rows->FieldByName(QStringLiteral("W0"))->Size(), 4096);
+  EXPECT_TRUE(rows->FieldByName(QStringLiteral("W8192"))->InheritsFrom(TWideStringField::StaticClass()));
+  EXPECT_TRUE(rows->FieldByName(QStringLiteral("W8193"))->InheritsFrom(TWideMemoField::StaticClass()));
+  EXPECT_EQ(rows->FieldByName(QStringLiteral("S0"))->Size(), 8192);
+}
+
+// The engines read date-times as text; a column typed as a date-time keeps the text too.
+TEST(MemTableBasedDataRepositoryTest, ValuesAreKeptExactly) {
+  for (TFieldType stampType : {ftWideString, ftTimeStamp}) {
+    SCOPED_TRACE(int(stampType));
+    TColumnDefs defs;
+    AddExactColumns(defs, stampType);
+    TMemTableBasedDataRepository repository(&defs);
+    SetExactRows(repository);
+    ExpectExactRows(repository.GetDataSet());
+  }
+}
+
+TEST(MemTableBasedDataRepositoryTest, ADateTimeColumnRefusesTextThatIsNoDateTime) {
+  TColumnDefs defs;
+  AddExactColumns(defs, ftTimeStamp);
+  TMemTableBasedDataRepository repository(&defs);
+  repository.Append();
+  EXPECT_THROW(repository.SetValue(QStringLiteral("STAMP"), QStringLiteral("yesterday")), EConvertError);
+}
+
+class TableBasedDataRepositoryTest : public ::testing::Test {
+ protected:
+  // A SQLite table t: the internal key the database fills, then the columns.
+  TOwned<TZeosConnection> OpenSQLite(const QString& columns) {
+    auto c = ConnectSQLiteFile(FDir.filePath(QStringLiteral("storage.db")));
+    c->ExecSQL(QStringLiteral(
+                   "CREATE TABLE t (VG_VELMORA_INTERNAL_KEY integer PRIMARY KEY AUTOINCREMENT NOT NULL,") +
+               columns + u')');
+    return c;
+  }
+  static std::unique_ptr<TTableBasedDataRepository> Repository(TEngConnection* c) {
+    return std::make_unique<TTableBasedDataRepository>(c, TExtractImpClass::Of<TSlExtractImp>(),
+                                                       QStringLiteral("t"));
+  }
+  QTemporaryDir FDir;
+};
+
+TEST_F(TableBasedDataRepositoryTest, SQLiteRowsKeepTheirValuesAndCountAfterEachPost) {
+  // Exact decimals are declared as text in SQLite: a numeric column would turn them into doubles.
+  auto c = OpenSQLite(QStringLiteral(
+      "\"SQL_VELMORA_INCLUDED\" boolean DEFAULT 1,\"AMOUNT\" text,\"STAMP\" timestamp,\"DATA\" blob,"
+      "\"NAME\" nvarchar(100)"));
+  auto repository = Repository(c.get());
+  int after = 0;
+  repository->OnAfterPost = [&](TDataRepository*) { ++after; };
+  EXPECT_EQ(repository->GetRecordCount(), 0);
+  SetExactRows(*repository);
+  EXPECT_EQ(repository->GetRecordCount(), 2);
+  EXPECT_EQ(after, 2);
+  TDataSet* rows = repository->GetDataSet();
+  ExpectExactRows(rows);
+  EXPECT_TRUE(rows->FieldByName(QStringLiteral("SQL_VELMORA_INCLUDED"))->IsNull());
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT typeof(AMOUNT) || ' ' || typeof(DATA) FROM t "
+                                             "ORDER BY VG_VELMORA_INTERNAL_KEY LIMIT 1")),
+            QStringLiteral("text blob"));
+}
+
+TEST_F(TableBasedDataRepositoryTest, ARejectedInsertRaisesAndTheNextRowGoesIn) {
+  auto c = OpenSQLite(QStringLiteral("ID integer NOT NULL CHECK (ID > 0)"));
+  auto repository = Repository(c.get());
+  repository->Append();
+  repository->SetValue(QStringLiteral("ID"), -1);
+  try {
+    repository->Post();
+    FAIL() << "a rejected row was dropped in silence";
+  } catch (const EDataLoaderError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("CHECK constraint failed"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("INSERT INTO t (\"ID\") VALUES (-1)")));
+  }
+  repository->Append();
+  repository->SetValue(QStringLiteral("ID"), 5);
+  repository->Post();
+  EXPECT_EQ(repository->GetRecordCount(), 1);
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT ID FROM t")), QStringLiteral("5"));
+}
+
+// The differences viewer ticks rows in and out through the reading dataset.
+// A column name with a dot and a quote in it is one quoted identifier in the INSERT and the UPDATE.
+TEST_F(TableBasedDataRepositoryTest, AnEditedRowIsWrittenBackAndAnnounced) {
+  const QString oddName = QStringLiteral("N.\"M");
+  auto c = OpenSQLite(QStringLiteral("\"SQL_VELMORA_INCLUDED\" boolean DEFAULT 1, \"N.\"\"M\" text"));
+  auto repository = Repository(c.get());
+  for (const char* name : {"a", "b"}) {
+    repository->Append();
+    repository->SetValue(QStringLiteral("SQL_VELMORA_INCLUDED"), true);
+    repository->SetValue(oddName, QString::fromLatin1(name));
+    repository->Post();
+  }
+  int after = 0;
+  repository->OnAfterPost = [&](TDataRepository*) { ++after; };
+  TDataSet* rows = repository->GetDataSet();
+  rows->First();
+  rows->Next();
+  rows->Edit();
+  rows->FieldByName(QStringLiteral("SQL_VELMORA_INCLUDED"))->SetAsBoolean(false);
+  rows->Post();
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT group_concat(\"N.\"\"M\" || SQL_VELMORA_INCLUDED) FROM "
+                                             "(SELECT * FROM t ORDER BY 1)")),
+            QStringLiteral("a1,b0"));
+  EXPECT_THROW(rows->Delete(), EDatabaseError);
+  // A row posted later shows in the same dataset, read anew.
+  repository->Append();
+  repository->SetValue(oddName, QStringLiteral("c"));
+  repository->Post();
+  EXPECT_EQ(repository->GetDataSet(), rows);
+  rows->Last();
+  EXPECT_EQ(rows->RecordCount(), 3);
+  EXPECT_EQ(rows->FieldByName(oddName)->GetAsString(), QStringLiteral("c"));
+}
+
+// The storage may free the connection before the repositories: the open reading cursor goes first.
+TEST_F(TableBasedDataRepositoryTest, TheConnectionMayCloseWhileTheReadingDatasetIsOpen) {
+  auto c = OpenSQLite(QStringLiteral("NAME text"));
+  auto repository = Repository(c.get());
+  for (const char* name : {"a", "b"}) {
+    repository->Append();
+    repository->SetValue(QStringLiteral("NAME"), QString::fromLatin1(name));
+    repository->Post();
+  }
+  repository->GetDataSet()->First();
+  c.reset();
+  repository.reset();
+}
+
+TEST_F(TableBasedDataRepositoryTest, PostgreSQLRowsKeepTheirValues) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  auto c = MakeOwned<TPgConnection>();
+  auto options = std::make_unique<TPgConnectionOptions>();
+  SetPostgreSQLTestOptions(options.get());
+  c->ApplyOptions(options.get());
+  c->Connect();
+  c->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS cmp_repository_t"));
+  c->ExecSQL(QStringLiteral(
+      "CREATE TABLE cmp_repository_t (internal_key serial PRIMARY KEY, \"AMOUNT\" numeric(31,2),"
+      " \"STAMP\" timestamp(6), \"DATA\" bytea, \"NAME\" varchar(100))"));
+  {
+    TTableBasedDataRepository repository(c.get(), TExtractImpClass::Of<TPgTestDialect>(),
+                                         QStringLiteral("cmp_repository_t"));
+    SetExactRows(repository);
+    EXPECT_EQ(repository.GetRecordCount(), 2);
+    ExpectExactRows(repository.GetDataSet());
+  }
+  c->ExecSQL(QStringLiteral("DROP TABLE cmp_repository_t"));
+  c->Disconnect();
+}
+
+}  // namespace
