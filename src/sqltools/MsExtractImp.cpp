@@ -2,12 +2,30 @@
 
 #include "uSqlToolsDML.h"
 
+#include <functional>
+
 namespace {
 
 bool HasNonAscii(const QString& text) {
   for (const QChar c : text)
     if (c.unicode() > 127) return true;
   return false;
+}
+
+// Transact-SQL drops a backslash that ends a line inside a string constant, together with the line
+// break (line continuation). Such a backslash is written outside the constant, as CHAR(92).
+QString TransactSqlLiteral(const QString& text, bool national,
+                           const std::function<QString(const QString&)>& quote) {
+  const QString prefix = national ? QStringLiteral("N") : QString();
+  QString result;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'\\' || (text[i + 1] != u'\r' && text[i + 1] != u'\n')) continue;
+    result += prefix + quote(text.mid(start, i - start)) +
+              (national ? QStringLiteral(" + NCHAR(92) + ") : QStringLiteral(" + CHAR(92) + "));
+    start = i + 1;
+  }
+  return result + prefix + quote(text.mid(start));
 }
 
 }  // namespace
@@ -40,12 +58,18 @@ QString TMsExtractImp::FormatBinary(const QByteArray& bytes) {
   return bytes.isEmpty() ? QStringLiteral("''") : QStringLiteral("0x") + HexDigits(bytes);
 }
 
+QString TMsExtractImp::QuoteString(const QString& text) {
+  return TransactSqlLiteral(text, false,
+                            [this](const QString& part) { return TExtractImp::QuoteString(part); });
+}
+
 QString TMsExtractImp::FormatAnsiString(const QString& text) {
   return HasNonAscii(text) ? FormatWideString(text) : QuoteString(text);
 }
 
 QString TMsExtractImp::FormatWideString(const QString& text) {
-  return u'N' + QuoteString(text);
+  return TransactSqlLiteral(text, true,
+                            [this](const QString& part) { return TExtractImp::QuoteString(part); });
 }
 
 QString TMsExtractImp::GetUpsertStatement(TExtractSource* source, const QString& tableName) {

@@ -9,6 +9,8 @@
 // What the literals keep:
 //   - a text with a character outside ASCII is an N'..' literal also where the column is an 8-bit
 //     one, so the server never reads it in its code page and writes '?';
+//   - a backslash before a line break is kept (inside a constant the server reads the two as a
+//     line continuation and drops them);
 //   - a date or time with a fraction of a second, a zone or a year before 1753 (outside what the
 //     datetime type holds) is converted to datetime2 / datetimeoffset, which keep it.
 
@@ -25,9 +27,12 @@ class TMsExtractImp : public TExtractImp {
   QString FormatTime(const TExtractDateTime& value) override;
   // 0x<hex digits>; an empty value is ''.
   QString FormatBinary(const QByteArray& bytes) override;
-  // The base literal; N in front when the text holds a character outside ASCII.
+  // The base literal; a backslash before a line break, which Transact-SQL would drop with the line
+  // break, is written as CHAR(92) joined to the parts with "+".
+  QString QuoteString(const QString& text) override;
+  // QuoteString; N in front when the text holds a character outside ASCII.
   QString FormatAnsiString(const QString& text) override;
-  // N in front of the base literal.
+  // QuoteString with N in front of each quoted part (NCHAR(92) between them).
   QString FormatWideString(const QString& text) override;
   QChar GetOpenQuoteChar() override { return u'['; }
   QChar GetCloseQuoteChar() override { return u']'; }

@@ -29,6 +29,9 @@ TEST(MsExtractImp, Literals) {
                {"non-ASCII 8-bit string", ftString, unicode, "N'" + unicode + "'"},
                {"wide string", ftWideString, "x'y", "N'x''y'"},
                {"memo", ftMemo, "a\\b", "'a\\b'"},
+               {"backslash before a line break", ftString, "a\\\r\nb\\", "'a' + CHAR(92) + '\r\nb\\'"},
+               {"wide backslash before a line break", ftWideString, "x\\\ny\\\\\nz",
+                "N'x' + NCHAR(92) + N'\ny\\' + NCHAR(92) + N'\nz'"},
                {"boolean", ftBoolean, true, "'1'"},
                {"decimal", ftFMTBcd, "-0.000000001", "-0.000000001", ftWideString},
            });
