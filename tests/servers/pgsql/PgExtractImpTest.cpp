@@ -121,6 +121,16 @@ TEST_F(PgExtractImpOnServer, TheDoBlockUpdatesOrInsertsWithEveryValueExact) {
                              QString::fromLatin1(allBytes.toHex()) + "|2024-01-02 10:11:12.123456|true",
                          "2|-0.10|||" + QString() + "|false"}));
 
+  // The literals read alike with standard_conforming_strings off: every backslash is in an E'..'.
+  Database->GetHost()->GetConnection()->ExecSQL("SET standard_conforming_strings = off");
+  Run(TExtractRecord{{"k", ftInteger, 2, true},
+                     {"s", ftWideString, "a\\b'c\r\n"},
+                     {"b", ftBlob, QByteArray("\\\x01", 2)}},
+      table);
+  Database->GetHost()->GetConnection()->ExecSQL("SET standard_conforming_strings = on");
+  EXPECT_EQ(Value("SELECT s || '|' || encode(b, 'hex') FROM c2x_upsert.\"u t\" WHERE k = 2"),
+            "a\\b'c\r\n|5c01");
+
   // A table of key columns only: the row is added once.
   const QString keys = Imp->QuoteIdentifier("c2x_upsert.keys");
   Run(TExtractRecord{{"k", ftInteger, 7, true}}, keys);
