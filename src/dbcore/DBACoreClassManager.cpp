@@ -13,6 +13,7 @@
 #include "uCoreExceptions.h"
 #include "uDatabaseAliasBuilder.h"
 #include "uEnvironment.h"
+#include "uPropertySuite.h"
 #include "uServerCaptionBuilder.h"
 #include "uVGFormatterEngine.h"
 #include "uXMLStorage.h"
@@ -554,7 +555,11 @@ std::unique_ptr<TDBACoreQueryManager> TDBACoreClassManagerMeta::CreateQueryManag
 
 std::unique_ptr<TExtractImp> TDBACoreClassManagerMeta::CreateExtractImp(TEngConnection* connection) const {
   const TVGVersion* version = connection ? connection->GetVersion() : nullptr;
-  return std::unique_ptr<TExtractImp>(GetExtractImpClass(connection, false).Create(version, nullptr));
+  // What the connection knows of how its data is stored (SQLite's date and time storage formats)
+  // decides the literals the generator writes.
+  TPropertySuite properties;
+  if (connection) connection->WriteExtraProperties(&properties);
+  return std::unique_ptr<TExtractImp>(GetExtractImpClass(connection, false).Create(version, &properties));
 }
 
 std::unique_ptr<TCommonDataExtractor> TDBACoreClassManagerMeta::CreateDataExtractor(TMetaDatabase*) const {

@@ -1,13 +1,15 @@
 #pragma once
 // One record for the DML generators' tests: a work table with one row of typed values, read
 // through a dataset extract source whose columns carry the SQL names and key flags the statements
-// use.
+// use; and a table check of single literals.
 
 #include "ExtractImp.h"
 #include "uDataSet.h"
 #include "uDatasetUtils.h"
 
 #include <QVariant>
+
+#include <gtest/gtest.h>
 
 #include <initializer_list>
 #include <memory>
@@ -62,3 +64,24 @@ class TExtractRecord {
   std::vector<TField*> FFields;
   std::unique_ptr<TDatasetExtractSource> FSource;
 };
+
+// A text with umlauts, CJK and a character outside the BMP.
+inline QString ExtractTestUnicode() {
+  return QString::fromUtf8(
+      "Gr\xC3\xBC\xC3\x9F"
+      "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80");
+}
+
+struct TLiteralCase {
+  const char* What;
+  TFieldType DataType;
+  QVariant Value;
+  QString Literal;
+  // As TExtractRecordColumn::FieldType.
+  TFieldType FieldType = ftUnknown;
+};
+
+inline void ExpectLiterals(TExtractImp& generator, std::initializer_list<TLiteralCase> cases) {
+  for (const TLiteralCase& c : cases)
+    EXPECT_EQ(TExtractRecord::Literal(generator, c.DataType, c.Value, c.FieldType), c.Literal) << c.What;
+}

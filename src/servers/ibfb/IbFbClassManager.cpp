@@ -4,6 +4,7 @@
 #include "IbFbConstraints.h"
 #include "IbFbDataTypes.h"
 #include "IbFbDatabase.h"
+#include "IbFbExtractImp.h"
 #include "IbFbKeywords.h"
 #include "IbFbQueryManager.h"
 #include "IbFbSQL.h"
@@ -281,4 +282,8 @@ void TIbFbDictionary::GetPropertyCaption(const QString& propertyName, QString& c
     }
   }
   caption = propertyName;
+}
+
+TExtractImpClass TIbFbClassManager::TClassMethods::GetExtractImpClass(TEngConnection*, bool) const {
+  return TExtractImpClass::Of<TIbFbExtractImp>();
 }

@@ -50,6 +50,8 @@ class TIbFbClassManager : public TDBACoreClassManager {
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
     TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
+    // TIbFbExtractImp.
+    TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;
 
     // Objects
     TVGObjectClass GetServerClass() const override;

@@ -7,6 +7,7 @@
 #include "MyDataTypes.h"
 #include "MyDatabase.h"
 #include "MyDisplayProperties.h"
+#include "MyExtractImp.h"
 #include "MyFields.h"
 #include "MyIndexes.h"
 #include "MyServerObjects.h"
@@ -298,4 +299,8 @@ TStatementParserClass TMySQLClassManager::TClassMethods::GetStatementParserClass
 
 TForeignKeyCheckerClass TMySQLClassManager::TClassMethods::GetForeignKeyCheckerClass() const {
   return TForeignKeyCheckerClass::Of<TMySQLForeignKeyChecker>();
+}
+
+TExtractImpClass TMySQLClassManager::TClassMethods::GetExtractImpClass(TEngConnection*, bool) const {
+  return TExtractImpClass::Of<TMyExtractImp>();
 }

@@ -56,6 +56,8 @@ class TMySQLClassManager : public TDBACoreClassManager {
     TVGObjectClass GetUDFClass() const override;
     TVGObjectClass GetVariableClass(TVGObjectClass ownerClass) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
+    // TMyExtractImp.
+    TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;
     void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlMySQL"); }
     void GetSampleSQL(QString& text) const override;
     void GetDatabaseObjectClasses(TVGClassList& classes) const override;

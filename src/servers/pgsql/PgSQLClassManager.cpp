@@ -7,6 +7,7 @@
 #include "PgDatabase.h"
 #include "PgDatasetMetaData.h"
 #include "PgDependencies.h"
+#include "PgExtractImp.h"
 #include "PgFields.h"
 #include "PgIndexes.h"
 #include "PgObjects.h"
@@ -327,4 +328,8 @@ TVGObjectClass TPgClassManager::TClassMethods::GetVariableClass(TVGObjectClass o
 
 TVGObjectClass TPgClassManager::TClassMethods::GetVariablesClass(TVGObjectClass) const {
   return TPgVariables::ClassRef();
+}
+
+TExtractImpClass TPgClassManager::TClassMethods::GetExtractImpClass(TEngConnection*, bool) const {
+  return TExtractImpClass::Of<TPgExtractImp>();
 }

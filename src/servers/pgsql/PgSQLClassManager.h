@@ -40,6 +40,8 @@ class TPgClassManager : public TDBACoreClassManager {
     TVGObjectClass GetForeignKeyPartClass() const override;
     TVGObjectClass GetCheckClass(TVGObjectClass ownerClass = {}) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
+    // TPgExtractImp.
+    TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;
     TVGObjectClass GetProcessClass() const override;
     // By owner: the column variants' types, the table column's type, else the plain type.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;

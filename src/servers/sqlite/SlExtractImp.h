@@ -1,8 +1,9 @@
 #pragma once
 // The DML text generator of SQLite: data dumps and exports to SQL, and the statements the
 // comparer's temporary differences store writes into its SQLite file. It keeps the generic
-// literals (texts, exact decimals, fractions of a second) and changes three things: binary values
-// are x'..' literals, the insert-or-update statement is REPLACE INTO, and dates and times follow
+// literals (texts, fractions of a second) and changes four things: binary values are x'..'
+// literals, decimals are string literals of their digits (SQLite's parser would read a number
+// literal as a double), the insert-or-update statement is REPLACE INTO, and dates and times follow
 // the storage formats the SQLite connection wrote into the property suite ("datetime_storage_format",
 // "date_storage_format", "time_storage_format"; a missing key or 0 keeps the generic text literal).
 //
@@ -11,9 +12,9 @@
 //     locale's separator, which SQLite would not read as a number); a time lies on 1899-12-30;
 //   - Unix time: whole seconds since 1970-01-01 00:00:00 (halves of a second to even); a time is
 //     the seconds since midnight, its fraction dropped;
-//   - microseconds: the same instant in microseconds, the fraction's first six digits kept (so a
-//     value with a fraction is not cut to whole seconds); a value's time-zone offset is taken off,
-//     as SQLite's own date functions do.
+//   - microseconds: the same instant in microseconds, the fraction kept to the microsecond
+//     (further digits halves to even), so a value with a fraction is not cut to whole seconds.
+// A value's time-zone offset is taken off, as SQLite's own date functions do.
 
 #include "ExtractImp.h"
 

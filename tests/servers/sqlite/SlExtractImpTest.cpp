@@ -27,6 +27,8 @@ TExtractDateTime Value(const QString& text) {
 
 }  // namespace
 
+class SlExtractImpOnFile : public SQLiteFilesFixture {};
+
 TEST(SlExtractImp, LiteralsByTheStorageFormats) {
   enum Kind { DateTime, Date, Time };
   struct Case {
@@ -99,7 +101,20 @@ TEST(SlExtractImp, BinaryValuesAndTheClassManagersAnswer) {
   EXPECT_EQ(manager->ClassMethods()->CreateExtractImp(nullptr)->ClassName(), "TSlExtractImp");
 }
 
-class SlExtractImpOnFile : public SQLiteFilesFixture {};
+TEST_F(SlExtractImpOnFile, TheClassManagersGeneratorWritesTheConnectionsStorageFormats) {
+  TSlConnectionOptions options;
+  options.SetDatabase(NewDatabase("formats.db"));
+  options.SetDateTimeStorageFormat(TSlConnectionOptions::dtsfUnixTime);
+  options.SetTimeStorageFormat(TSlConnectionOptions::tsfInSeconds);
+  auto c = MakeOwned<TSlConnection>();
+  c->AssignOptions(&options);
+  c->Connect();
+  auto manager = CreateClassManager(TSQLiteClassManager::ClassRef());
+  const auto imp = manager->ClassMethods()->CreateExtractImp(c.get());
+  EXPECT_EQ(imp->FormatDateTime(Value("1970-01-02 00:00:00")), "86400");
+  EXPECT_EQ(imp->FormatTime(Value("01:02:03")), "3723");
+  EXPECT_EQ(imp->FormatDate(Value("1970-01-02")), "'1970-01-02'");
+}
 
 TEST_F(SlExtractImpOnFile, ReplaceIntoAndTheStoredDatesRunOnSQLite) {
   auto c = MakeOwned<TSlConnection>();

@@ -1,0 +1,47 @@
+#pragma once
+// The DML text generator of MySQL and MariaDB: data dumps and exports to SQL and the bulk-load
+// files LOAD DATA reads. It keeps the generic literals (exact decimals, fractions of a second,
+// empty values as empty values) and speaks MySQL where the server needs it: backslash escapes in
+// string literals, 0x.. binary literals, b'1' / b'0' booleans, backquoted names, BEGIN, and
+// REPLACE INTO as the insert-or-update statement.
+//
+// Bulk files: binary and memo columns are written as raw 8-bit data (the extractor writes their
+// Latin-1 form byte for byte); a memo's text goes in as its UTF-8 bytes, so no character is lost.
+
+#include "ExtractImp.h"
+
+class TMyExtractImp : public TExtractImp {
+  VG_CLASS(TMyExtractImp, TExtractImp)
+ public:
+  using TExtractImp::TExtractImp;
+  // NUL, backspace, tab, line feed, carriage return, character 26, double quote and backslash as
+  // their backslash escapes; the base doubles single quotes.
+  QString EscapeChar(QChar c) override;
+  // The text in two-character chunks: a chunk "\r\n" stays raw, every other character is escaped
+  // (also single quotes, as \'); in single quotes.
+  QString FormatMemo(const QString& text) override;
+  // 0x<hex digits>; an empty value is ''.
+  QString FormatBinary(const QByteArray& bytes) override;
+  QString FormatBoolean(bool value) override {
+    return value ? QStringLiteral("b'1'") : QStringLiteral("b'0'");
+  }
+  QChar GetOpenQuoteChar() override { return u'`'; }
+  QString GetBeginTransactionStatement() override { return QStringLiteral("BEGIN"); }
+  // REPLACE INTO <table> (<columns>) VALUES (<literals>).
+  QString GetUpsertStatement(TExtractSource* source, const QString& tableName) override;
+  bool SupportsUpsert() override { return true; }
+
+  // --- Bulk files
+  QString GetBulkNullValue() override { return QStringLiteral("\\N"); }
+  QString GetBulkLobNullValue() override { return QStringLiteral("\\N"); }
+  // Binary and memo columns of every kind (BLOB, bytes, memo, wide memo, CLOB).
+  bool IsBulkRawColumn(const TExtractColumnDef& column) override;
+  // The boolean literal in double quotes.
+  QString FormatBulkBoolean(bool value) override { return u'"' + FormatBoolean(value) + u'"'; }
+  // The text's UTF-8 bytes, escaped in two-character chunks (NUL, carriage return, double quote
+  // and backslash), in double quotes.
+  QString FormatBulkMemo(const QString& text) override;
+  QString FormatBulkWideMemo(const QString& text) override { return FormatBulkMemo(text); }
+  // The bytes escaped as a memo's.
+  QString FormatBulkBinary(const QByteArray& bytes) override;
+};
