@@ -135,7 +135,8 @@ void TfmOperationProgress::RunOperation() {
 
 void TfmOperationProgress::StartOperation() {
   if (!FCancelAllowed) buCancel->setEnabled(false);
-  FAborted = false;
+  // FAborted is kept: a cancel the user confirmed before the run started (or during the event
+  // pass below) stands, and the operation is not run at all.
   FFinished = false;
   FStartTime.start();
   FLastRefresh = 0;
@@ -143,6 +144,7 @@ void TfmOperationProgress::StartOperation() {
   FProgressFrame->SetTotal(FTotal);
   FProgressFrame->Reset();
   ProcessMessages();
+  if (FAborted) return;
   if (FThreaded)
     RunOnWorkerThread([this] { FOperation->Execute(); });
   else

@@ -397,7 +397,11 @@ TMetaObject* TMetaObjectReferenceProperty::GetObject() {
 void TMetaObjectReferenceProperty::SetObject(TMetaObject* object) {
   if (object && object == FObject->GetObject()) return;
   MarkModified();
-  FReferenceName = object ? object->GetName() : QString();
+  // The name keeps the object's schema where the server has schemas: a later look-up by the name
+  // (a refresh, a copy, a script) must not land on an object of the same name in another schema.
+  QString schema;
+  if (object) object->GetSchemaName(schema);
+  FReferenceName = object ? QualifyName(schema, object->GetName()) : QString();
   FObject->SetObject(object);
   Changed();
 }
@@ -422,6 +426,13 @@ TMetaObject* TMetaForeignKeyForeignTablePropetry::ResolveObject(const QString& n
   TMetaDatabase* database = GetDatabase();
   if (!database) return nullptr;
   if (TMetaObject* found = database->FindMetaChild(name, TMetaTable::ClassRef())) return found;
+  // "schema.table" is looked for in its schema alone; the first table of the bare name in any
+  // schema may be another schema's table of the same name.
+  if (database->HasNameSpaces() && name.contains(u'.')) {
+    QString schema, table;
+    SplitQualifiedName(name, &schema, &table);
+    if (TMetaObject* found = database->FindSchemaTable(schema, table)) return found;
+  }
   return database->FindTable(name);
 }
 

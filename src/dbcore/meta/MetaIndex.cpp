@@ -3,6 +3,7 @@
 #include "DBACoreClassManager.h"
 #include "DBACoreEngine.h"
 #include "StringProcs.h"
+#include "uDataFields.h"
 #include "uLocalizer.h"
 
 namespace {
@@ -300,11 +301,21 @@ void TMetaIndex::GetIndexOptionsClause(QString& text) {
 void TMetaIndex::GetColumnListText(QString& text) {
   text.clear();
   TMetaIndexParts* parts = GetColumns();
+  // A stored index may have been loaded without its columns (a table read without its children):
+  // they are read now, since an empty column list is never valid SQL.
+  if (parts && parts->GetCount() == 0 && !IsNew() && parts->GetRowsStamp() == 0)
+    RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
   QStringList definitions;
   for (int i = 0; parts && i < parts->GetCount(); ++i) {
     QString part;
     parts->GetPart(i)->GetDefinition(part);
     definitions << part;
+  }
+  if (definitions.isEmpty()) {
+    TMetaTable* table = GetTable();
+    throw EDatabaseError(
+        QStringLiteral("Index %1%2 has no columns: its statement cannot be written")
+            .arg(GetName(), table ? QStringLiteral(" of table ") + table->GetDisplayName(1) : QString()));
   }
   text = definitions.join(QStringLiteral(", "));
 }

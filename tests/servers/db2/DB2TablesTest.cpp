@@ -127,7 +127,7 @@ TEST_F(DB2TablesTest, KeysAndIndexesLoadWithTheirKinds) {
   TDB2Table* dept = Table(QStringLiteral("HR"), QStringLiteral("DEPT"));
   ASSERT_NE(dept, nullptr);
   EXPECT_EQ(key->GetForeignTable(), dept);
-  EXPECT_EQ(key->GetForeignTableName(), u"DEPT");
+  EXPECT_EQ(key->GetForeignTableName(), QStringLiteral("HR.DEPT"));
   EXPECT_EQ(key->GetDeleteRule(), frSetNull);
   ListOf(key, TDB2ForeignKeyPart::ClassRef());
   ASSERT_EQ(key->GetColumns()->GetCount(), 1);
@@ -219,6 +219,50 @@ TEST_F(DB2TablesTest, IndexOfAnotherSchemaIsNamedAndRenamedUnderIt) {
   byName->SetObjectName(QStringLiteral("x2"));
   byName->GetRenameScript(text);
   EXPECT_EQ(text, QStringLiteral("RENAME INDEX HR.XEMP_NAME\r\n  TO \"x2\"") + Terminator());
+}
+
+// SOUTH's key references SOUTH.DEPT while HR and NORTH hold a DEPT as well, HR's first in the
+// schema order: whatever finds the table again by the key's name must find SOUTH's.
+TEST_F(DB2TablesTest, ALinkedForeignKeyKeepsTheSchemaOfItsTable) {
+  DB2_REQUIRE_STANDIN_ENV();
+  for (const char* schema : {"HR", "NORTH"})
+    ASSERT_NE(Table(QString::fromLatin1(schema), QStringLiteral("DEPT")), nullptr);
+  TDB2Table* southDept = Table(QStringLiteral("SOUTH"), QStringLiteral("DEPT"));
+  TDB2Table* staff = Table(QStringLiteral("SOUTH"), QStringLiteral("STAFF"));
+  ASSERT_TRUE(southDept && staff);
+  TMetaObjectList* keys = staff->FindChildMetaList(TDB2ForeignKey::ClassRef());
+  auto* key = dynamic_cast<TDB2ForeignKey*>(keys->FindObject(QStringLiteral("FK1")));
+  ASSERT_NE(key, nullptr);
+  ListOf(key, TDB2ForeignKeyPart::ClassRef());
+  ASSERT_EQ(key->GetForeignTable(), southDept);
+  EXPECT_EQ(key->GetForeignTableName(), QStringLiteral("SOUTH.DEPT"));
+
+  // Linked again by hand (as an editor does), the name still keeps the schema.
+  key->SetForeignTable(nullptr);
+  key->SetForeignTable(southDept);
+  EXPECT_EQ(key->GetForeignTableName(), QStringLiteral("SOUTH.DEPT"));
+
+  // A copy on HR's EMP has the name alone to find its table by.
+  TDB2Table* emp = Table(QStringLiteral("HR"), QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  TMetaObjectList* empKeys = emp->FindChildMetaList(TDB2ForeignKey::ClassRef());
+  auto* copy = static_cast<TDB2ForeignKey*>(empKeys->AddNew());
+  copy->Assign(key);
+  EXPECT_EQ(copy->GetForeignTable(), southDept);
+  QString text;
+  copy->GetInlineDefinition(text);
+  EXPECT_TRUE(text.contains(QStringLiteral("REFERENCES SOUTH.DEPT(DEPTNO)"))) << text.toStdString();
+
+  // A refresh of SOUTH's tables frees the linked table; the copy finds SOUTH's again by its name.
+  Schema(QStringLiteral("SOUTH"))
+      ->FindChildMetaList(TDB2Table::ClassRef())
+      ->Refresh(rfList, TMetadataFilter());
+  TMetaObject* relinked = copy->GetForeignTable();
+  ASSERT_NE(relinked, nullptr);
+  EXPECT_EQ(relinked->GetQualifiedName(), QStringLiteral("SOUTH.DEPT"));
+  copy->GetInlineDefinition(text);
+  EXPECT_TRUE(text.contains(QStringLiteral("REFERENCES SOUTH.DEPT(DEPTNO)"))) << text.toStdString();
+  empKeys->Remove(copy);
 }
 
 TEST_F(DB2TablesTest, ForeignKeyRulesFromCatalogCodes) {
