@@ -17,7 +17,60 @@ bool IsAlwaysGeneratedColumn(TMetaField* column) {
   return false;
 }
 
+TExtractDateTime DateTimeInUtc(const TExtractDateTime& value) {
+  if (value.Zone.isEmpty()) return value;
+  int minutes = 0;
+  if (value.Zone != u"Z" && value.Zone != u"z") {
+    QString digits = value.Zone.mid(1);
+    digits.remove(u':');
+    bool hoursOk = false, minutesOk = true;
+    const int hours = digits.left(2).toInt(&hoursOk);
+    const int mins = digits.size() == 4 ? digits.mid(2).toInt(&minutesOk) : 0;
+    const QChar sign = value.Zone.at(0);
+    if ((sign != u'+' && sign != u'-') || (digits.size() != 2 && digits.size() != 4) || !hoursOk ||
+        !minutesOk || hours > 23 || mins > 59)
+      throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(value.DateTimeText()));
+    minutes = (hours * 60 + mins) * (sign == u'-' ? -1 : 1);
+  }
+  TExtractDateTime result = value;
+  result.Zone.clear();
+  if (value.HasDate()) {
+    const QDateTime shifted =
+        QDateTime(value.Date, value.HasTime() ? value.Time : QTime(0, 0), Qt::UTC).addSecs(-60LL * minutes);
+    result.Date = shifted.date();
+    if (value.HasTime()) result.Time = shifted.time();
+  } else if (value.HasTime()) {
+    result.Time = value.Time.addSecs(-60 * minutes);
+  }
+  return result;
+}
+
 namespace {
+
+// The rows of a set as the dumpers read them, with date-times in the target column's convention.
+class TTargetExtractSource : public TDatasetExtractSource {
+ public:
+  TTargetExtractSource(TDataSet* dataset, int recordCount, const QSet<QString>& zonedColumns)
+      : TDatasetExtractSource(dataset, recordCount), FZonedColumns(zonedColumns) {}
+
+  // Target column names by column index.
+  QStringList TargetNames;
+
+  TExtractDateTime GetAsDateTime(int index) const override {
+    if (FZonedColumns.contains(TargetNames.value(index))) return TDatasetExtractSource::GetAsDateTime(index);
+    const QVariant raw = GetAsVariant(index);
+    if (raw.typeId() == QMetaType::QDateTime) {
+      const QDateTime stamp = raw.toDateTime();
+      // A driver's value that carries its zone or offset: the instant in UTC.
+      if (stamp.isValid() && stamp.timeSpec() != Qt::LocalTime)
+        return TExtractDateTime::FromDateTime(stamp.toUTC());
+    }
+    return DateTimeInUtc(TDatasetExtractSource::GetAsDateTime(index));
+  }
+
+ private:
+  QSet<QString> FZonedColumns;
+};
 
 // Whether the two values differ as typed values: two NULLs are equal, NULL and a value differ,
 // texts compare case-sensitively, bytes by bytes.
@@ -113,9 +166,9 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
 
   TDataSet* dataset = rows->GetDataSet();
   dataset->First();
-  TDatasetExtractSource source(dataset, recordCount);
-  // The target column name of each source column, for the changed-column test.
-  QStringList names;
+  TTargetExtractSource source(dataset, recordCount, FZonedColumns);
+  // The target column name of each source column.
+  QStringList& names = source.TargetNames;
   const QString prefix = kind == dtkUpdate ? sSourceColumnPrefix : QString();
   for (int i = 0; i < columnDefs->Count(); ++i) {
     const TExtractColumnDef* def = columnDefs->GetItem(i);

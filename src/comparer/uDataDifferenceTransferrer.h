@@ -17,6 +17,11 @@
 //   - Target columns the server always generates (SetGeneratedColumns) are left out of INSERT and
 //     UPDATE. When one of them is a key column the pair cannot be synchronized: Transfer raises
 //     EDataTransferError naming the object and the column before any statement is made.
+//   - A date-time with a time zone is written in the target column's convention: for a column
+//     that keeps no zone (every DB2 TIMESTAMP) as the instant in UTC without a zone, the way the
+//     comparer reads a value without a zone; for a column named in SetZonedColumns as it came.
+//     The session zone of neither side shifts a value. A zone that cannot be read raises
+//     EConvertError instead of writing a wrong instant.
 //   - A statement executed on the connection that touches no row while it should have touched
 //     one (an UPDATE or DELETE: the target changed after the comparison) goes to OnWarning.
 //   - A statement the target rejects goes to OnError; its abort answer ends the current kind and
@@ -59,6 +64,11 @@ inline constexpr int dtkAll = dtkInsert | dtkDelete | dtkUpdate;
 // an expression), so that no INSERT or UPDATE may name it.
 bool IsAlwaysGeneratedColumn(TMetaField* column);
 
+// The date-time shifted to UTC and without its zone ("Z", "+hh", "+hh:mm", "+hhmm", "-..."); a
+// value without a zone as it is. A time alone wraps around midnight. EConvertError naming the
+// value for a zone it cannot read.
+TExtractDateTime DateTimeInUtc(const TExtractDateTime& value);
+
 class TDataDifferenceTransferrer {
  public:
   // (sender, row set, record number from 1, var skip)
@@ -82,6 +92,8 @@ class TDataDifferenceTransferrer {
   // Target column names (as in the column definitions) the server always generates. Set per pair.
   void SetGeneratedColumns(const QSet<QString>& names) { FGeneratedColumns = names; }
   const QSet<QString>& GetGeneratedColumns() const { return FGeneratedColumns; }
+  // Target column names whose date-times keep their time zone. Set per pair.
+  void SetZonedColumns(const QSet<QString>& names) { FZonedColumns = names; }
 
   TRecordEvent OnRecord;
   TQueryStopEvent OnQueryStop;
@@ -117,6 +129,7 @@ class TDataDifferenceTransferrer {
   TExtractImp* FExtractImp;
   int FStatementKinds = dtkAll;
   QSet<QString> FGeneratedColumns;
+  QSet<QString> FZonedColumns;
   bool FStopped = false;
   int FErrorCount = 0;
 };

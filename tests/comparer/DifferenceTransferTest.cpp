@@ -305,3 +305,62 @@ TEST_F(DifferenceTransferTest, AbortAnswerSkipsTheRemainingKindsOfThePair) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DateTimeInUtc, ShiftsZonedValuesToUtcWithoutTheirZone) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"2024-01-02 03:04:05.123456+02", "2024-01-02 01:04:05.123456"},
+      {"2024-06-30 23:30:00.5-02:30", "2024-07-01 02:00:00.5"},
+      {"2024-03-01 00:15:00+0530", "2024-02-29 18:45:00"},
+      {"2024-01-01 00:00:00Z", "2024-01-01 00:00:00"},
+      {"2024-01-01 10:00:00.000001", "2024-01-01 10:00:00.000001"},
+      {"00:30:00.25+01", "23:30:00.25"},
+  };
+  for (const auto& c : cases) {
+    TExtractDateTime value;
+    ASSERT_TRUE(TExtractDateTime::TryParse(QString::fromLatin1(c.in), value)) << c.in;
+    EXPECT_EQ(DateTimeInUtc(value).DateTimeText().toStdString(), c.out) << c.in;
+  }
+  TExtractDateTime bad;
+  ASSERT_TRUE(TExtractDateTime::TryParse(QStringLiteral("2024-01-01 10:00:00"), bad));
+  bad.Zone = QStringLiteral("+99");
+  EXPECT_THROW(DateTimeInUtc(bad), EConvertError);
+}
+
+}  // namespace
+
+TEST_F(DifferenceTransferTest, ZonedDateTimesReachTheTargetAsTheirInstantFromEitherStorage) {
+  TDB2Connection* target = OpenTarget({kCreateTable});
+  DB2_REQUIRE_STANDIN(target);
+  auto file = TDifferencesStorageFile::Create();
+  TSQLiteTableBasedDifferencesStorageFactory onDisk(file);
+  TMemTableBasedDifferencesStorageFactory inMemory;
+  for (TDifferencesStorageFactory* factory : {static_cast<TDifferencesStorageFactory*>(&inMemory),
+                                              static_cast<TDifferencesStorageFactory*>(&onDisk)}) {
+    target->ExecSQL(QStringLiteral("DELETE FROM %1").arg(kTable));
+    target->ExecSQL(
+        QStringLiteral(
+            "INSERT INTO %1 (\"ID\", \"AMOUNT\", \"TS\") VALUES (1, 12345678901234567890123456789.01, "
+            "'2000-01-01 00:00:00')")
+            .arg(kTable));
+    TOwned<TDifferencesStorage> storage = factory->CreateStorage(QStringLiteral("CMP_TRANSFER.T"), &Defs);
+    AddDifferent(storage->GetDifferentRows(), Defs,
+                 {1, "a", "12345678901234567890123456789.01", "2024-06-30 23:30:00.5-02:30", QVariant()},
+                 {1, "a", "12345678901234567890123456789.01", "2000-01-01 00:00:00", QVariant()});
+    AddRow(storage->GetSourceOnlyRows(), Defs, {2, "b", "0.10", "2024-01-02 03:04:05.123456+02", QVariant()});
+    QBuffer script;
+    script.open(QIODevice::WriteOnly);
+    TDataDifferenceTransferrer transfer(&Imp);
+    transfer.TransferToBoth(storage->GetColumnDefs(), storage.get(), kTable, target, &script);
+    EXPECT_TRUE(Script(script).contains(QStringLiteral("\"TS\" = '2024-07-01 02:00:00.5'\r\n")))
+        << Script(script).toStdString();
+    EXPECT_EQ(
+        Rows(target, QStringLiteral("SELECT \"ID\", \"AMOUNT\", \"TS\" FROM %1 ORDER BY 1").arg(kTable)),
+        QStringList({"1|12345678901234567890123456789.01|2024-07-01 02:00:00.5",
+                     "2|0.10|2024-01-02 01:04:05.123456"}));
+  }
+}
