@@ -106,7 +106,15 @@ TEST_F(DifferenceTransferTest, ScriptForTheDB2TargetIsExact) {
   transfer.OnBeforeDelete = comment("-- Deleting target only rows");
   transfer.OnBeforeUpdate = comment("-- Updating target rows");
   transfer.OnBeforeInsert = comment("-- Inserting source only rows");
+  int records = 0, unticked = 0;
+  transfer.OnRecord = [&](TDataDifferenceTransferrer*, TDataRepository*, int, bool& skip) {
+    ++records;
+    unticked += skip ? 1 : 0;
+  };
   transfer.TransferToStream(storage.GetColumnDefs(), &storage, kTable, &script);
+  // Every row is offered, the unticked one with skip set.
+  EXPECT_EQ(records, 2 + 2 + 2500);
+  EXPECT_EQ(unticked, 1);
 
   QString expected = QStringLiteral(
       "-- Deleting target only rows\r\n"
@@ -130,56 +138,65 @@ TEST_F(DifferenceTransferTest, ScriptForTheDB2TargetIsExact) {
   EXPECT_EQ(transfer.GetErrorCount(), 0);
 }
 
-TEST_F(DifferenceTransferTest, StatementsRunOnTheTargetAndMatchTheScript) {
+TEST_F(DifferenceTransferTest, StatementsFromEitherStorageRunOnTheTargetAndMatchTheScript) {
   TDB2Connection* target = OpenTarget({kCreateTable});
   DB2_REQUIRE_STANDIN(target);
   const QString unicode = QString::fromUtf8("Łódź 日本 \xF0\x9F\x98\x80 O'Brien");
-  target->ExecSQL(QStringLiteral("INSERT INTO %1 VALUES (1, 'gone', 1.00, NULL, NULL), "
-                                 "(2, 'old', 2.00, '2024-01-01 00:00:00', NULL), "
-                                 "(3, 'kept', 3.00, NULL, NULL), (4, 'unticked', 4.00, NULL, NULL)")
-                      .arg(kTable));
+  auto file = TDifferencesStorageFile::Create();
+  TSQLiteTableBasedDifferencesStorageFactory onDisk(file);
+  TMemTableBasedDifferencesStorageFactory inMemory;
+  for (TDifferencesStorageFactory* factory : {static_cast<TDifferencesStorageFactory*>(&inMemory),
+                                              static_cast<TDifferencesStorageFactory*>(&onDisk)}) {
+    SCOPED_TRACE(factory == &onDisk ? "SQLite storage" : "memory storage");
+    target->ExecSQL(QStringLiteral("DELETE FROM %1").arg(kTable));
+    target->ExecSQL(QStringLiteral("INSERT INTO %1 VALUES (1, 'gone', 1.00, NULL, NULL), "
+                                   "(2, 'old', 2.00, '2024-01-01 00:00:00', NULL), "
+                                   "(3, 'kept', 3.00, NULL, NULL), (4, 'unticked', 4.00, NULL, NULL)")
+                        .arg(kTable));
 
-  TMemTableBasedDifferencesStorage storage(&Defs);
-  AddRow(storage.GetTargetOnlyRows(), Defs, {1, "gone", "1.00", QVariant(), QVariant()});
-  AddRow(storage.GetTargetOnlyRows(), Defs, {4, "unticked", "4.00", QVariant(), QVariant()}, false);
-  AddDifferent(storage.GetDifferentRows(), Defs,
-               {2, unicode, "12345678901234567890123456789.01", "2024-02-29 23:59:59.000001",
-                QByteArray("\x00'\\\xFF", 4)},
-               {2, "old", "2.00", "2024-01-01 00:00:00", QVariant()});
-  AddRow(storage.GetSourceOnlyRows(), Defs, {5, "", "-0.01", "1999-12-31 23:59:59.999999", QByteArray()});
-  AddRow(storage.GetSourceOnlyRows(), Defs, {6, QVariant(), QVariant(), QVariant(), QVariant()});
+    TOwned<TDifferencesStorage> owned = factory->CreateStorage(QStringLiteral("CMP_TRANSFER.T"), &Defs);
+    TDifferencesStorage& storage = *owned;
+    AddRow(storage.GetTargetOnlyRows(), Defs, {1, "gone", "1.00", QVariant(), QVariant()});
+    AddRow(storage.GetTargetOnlyRows(), Defs, {4, "unticked", "4.00", QVariant(), QVariant()}, false);
+    AddDifferent(storage.GetDifferentRows(), Defs,
+                 {2, unicode, "12345678901234567890123456789.01", "2024-02-29 23:59:59.000001",
+                  QByteArray("\x00'\\\xFF", 4)},
+                 {2, "old", "2.00", "2024-01-01 00:00:00", QVariant()});
+    AddRow(storage.GetSourceOnlyRows(), Defs, {5, "", "-0.01", "1999-12-31 23:59:59.999999", QByteArray()});
+    AddRow(storage.GetSourceOnlyRows(), Defs, {6, QVariant(), QVariant(), QVariant(), QVariant()});
 
-  QBuffer script;
-  script.open(QIODevice::WriteOnly);
-  QStringList executed, warnings;
-  TDataDifferenceTransferrer transfer(&Imp);
-  transfer.OnWarning = [&](TDataDifferenceTransferrer*, const QString& message) { warnings << message; };
-  transfer.OnError = [](TDataLoader*, const QString& statement, bool&, const QString& message) {
-    ADD_FAILURE() << statement.toStdString() << ": " << message.toStdString();
-  };
-  transfer.TransferToBoth(storage.GetColumnDefs(), &storage, kTable, target, &script);
+    QBuffer script;
+    script.open(QIODevice::WriteOnly);
+    QStringList warnings;
+    TDataDifferenceTransferrer transfer(&Imp);
+    transfer.OnWarning = [&](TDataDifferenceTransferrer*, const QString& message) { warnings << message; };
+    transfer.OnError = [](TDataLoader*, const QString& statement, bool&, const QString& message) {
+      ADD_FAILURE() << statement.toStdString() << ": " << message.toStdString();
+    };
+    transfer.TransferToBoth(storage.GetColumnDefs(), &storage, kTable, target, &script);
 
-  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
-  EXPECT_FALSE(target->InTransaction());
-  EXPECT_EQ(Rows(target, QStringLiteral("SELECT \"ID\", \"NAME\", \"AMOUNT\", \"TS\", "
-                                        "encode(\"DATA\", 'hex') FROM %1 ORDER BY 1")
-                             .arg(kTable)),
-            QStringList({QStringLiteral("2|%1|12345678901234567890123456789.01|2024-02-29 23:59:59.000001|"
-                                        "00275cff")
-                             .arg(unicode),
-                         "3|kept|3.00|<null>|<null>", "4|unticked|4.00|<null>|<null>",
-                         "5||-0.01|1999-12-31 23:59:59.999999|", "6|<null>|<null>|<null>|<null>"}));
-  // The script holds what ran: one DELETE, one UPDATE, two INSERTs, a COMMIT after each kind.
-  const QStringList lines = Script(script).split(QStringLiteral("@\r\n"), Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 7) << Script(script).toStdString();
-  EXPECT_EQ(lines[0], QStringLiteral("DELETE FROM %1 WHERE (\"ID\" = 1)").arg(kTable));
-  EXPECT_EQ(lines[2], QStringLiteral("UPDATE %1 SET\r\n  \"NAME\" = '%2',\r\n"
-                                     "  \"AMOUNT\" = 12345678901234567890123456789.01,\r\n"
-                                     "  \"TS\" = '2024-02-29 23:59:59.000001',\r\n"
-                                     "  \"DATA\" = CAST(X'00275CFF' AS BLOB)\r\nWHERE\r\n  (\"ID\" = 2)")
-                          .arg(kTable, QString(unicode).replace(u'\'', QStringLiteral("''"))));
-  EXPECT_EQ(lines[1], QStringLiteral("COMMIT"));
-  EXPECT_EQ(lines[6], QStringLiteral("COMMIT"));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    EXPECT_FALSE(target->InTransaction());
+    EXPECT_EQ(Rows(target, QStringLiteral("SELECT \"ID\", \"NAME\", \"AMOUNT\", \"TS\", "
+                                          "encode(\"DATA\", 'hex') FROM %1 ORDER BY 1")
+                               .arg(kTable)),
+              QStringList({QStringLiteral("2|%1|12345678901234567890123456789.01|2024-02-29 23:59:59.000001|"
+                                          "00275cff")
+                               .arg(unicode),
+                           "3|kept|3.00|<null>|<null>", "4|unticked|4.00|<null>|<null>",
+                           "5||-0.01|1999-12-31 23:59:59.999999|", "6|<null>|<null>|<null>|<null>"}));
+    // The script holds what ran: one DELETE, one UPDATE, two INSERTs, a COMMIT after each kind.
+    const QStringList lines = Script(script).split(QStringLiteral("@\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7) << Script(script).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("DELETE FROM %1 WHERE (\"ID\" = 1)").arg(kTable));
+    EXPECT_EQ(lines[2], QStringLiteral("UPDATE %1 SET\r\n  \"NAME\" = '%2',\r\n"
+                                       "  \"AMOUNT\" = 12345678901234567890123456789.01,\r\n"
+                                       "  \"TS\" = '2024-02-29 23:59:59.000001',\r\n"
+                                       "  \"DATA\" = CAST(X'00275CFF' AS BLOB)\r\nWHERE\r\n  (\"ID\" = 2)")
+                            .arg(kTable, QString(unicode).replace(u'\'', QStringLiteral("''"))));
+    EXPECT_EQ(lines[1], QStringLiteral("COMMIT"));
+    EXPECT_EQ(lines[6], QStringLiteral("COMMIT"));
+  }
 }
 
 TEST_F(DifferenceTransferTest, NullKeyPartsAreMatchedWithIsNull) {
@@ -306,6 +323,24 @@ TEST_F(DifferenceTransferTest, AbortAnswerSkipsTheRemainingKindsOfThePair) {
   EXPECT_EQ(transfer.GetErrorCount(), 1);
   EXPECT_EQ(Rows(target, QStringLiteral("SELECT \"ID\", \"NAME\" FROM %1").arg(kTable)),
             QStringList({"1|one"}));
+}
+
+TEST_F(DifferenceTransferTest, QueryStopEndsTheKindAfterTheStatement) {
+  TMemTableBasedDifferencesStorage storage(&Defs);
+  for (int id = 1; id <= 3; ++id)
+    AddRow(storage.GetSourceOnlyRows(), Defs, {id, "n", "1.00", QVariant(), QVariant()});
+  QBuffer script;
+  script.open(QIODevice::WriteOnly);
+  TDataDifferenceTransferrer transfer(&Imp);
+  int asked = 0;
+  transfer.OnQueryStop = [&](TDataDifferenceTransferrer*, bool& stop) { stop = ++asked == 2; };
+  transfer.TransferToStream(storage.GetColumnDefs(), &storage, kTable, &script);
+  EXPECT_EQ(asked, 2);
+  const QStringList lines = Script(script).split(QStringLiteral("@\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << Script(script).toStdString();
+  EXPECT_TRUE(lines[1].endsWith(QStringLiteral("VALUES (2, 'n', 1.00, NULL, NULL)")))
+      << lines[1].toStdString();
+  EXPECT_EQ(lines[2], QStringLiteral("COMMIT"));
 }
 
 TEST(DateTimeInUtc, ShiftsZonedValuesToUtcWithoutTheirZone) {
