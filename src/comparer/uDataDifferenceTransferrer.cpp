@@ -4,6 +4,7 @@
 #include "ExtractImp.h"
 #include "uDataDumper.h"
 #include "uDifferencesStorage.h"
+#include "uTableMapping.h"
 
 #include <memory>
 
@@ -15,6 +16,18 @@ bool IsAlwaysGeneratedColumn(TMetaField* column) {
     return (method == gmIdentity || method == gmFormula) && !db2->GetGeneratedByDefault();
   }
   return false;
+}
+
+QSet<QString> AlwaysGeneratedColumns(TComparisonFieldMappings* mappings) {
+  QSet<QString> names;
+  for (int i = 0; i < mappings->GetCount(); ++i) {
+    TComparisonFieldMapping* mapping = mappings->GetItem(i);
+    if (!IsAlwaysGeneratedColumn(mapping->GetTargetColumn())) continue;
+    QString name;
+    mapping->GetTargetColumnName(name);
+    names.insert(name);
+  }
+  return names;
 }
 
 TExtractDateTime DateTimeInUtc(const TExtractDateTime& value) {

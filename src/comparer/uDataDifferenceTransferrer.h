@@ -46,6 +46,7 @@
 #include <functional>
 
 class TColumnDefs;
+class TComparisonFieldMappings;
 class TDataRepository;
 class TDifferencesStorage;
 class TEngConnection;
@@ -63,6 +64,9 @@ inline constexpr int dtkAll = dtkInsert | dtkDelete | dtkUpdate;
 // Whether the server always generates the column's values (DB2: GENERATED ALWAYS, an identity or
 // an expression), so that no INSERT or UPDATE may name it.
 bool IsAlwaysGeneratedColumn(TMetaField* column);
+// The target column names of the mappings whose target column the server always generates: what
+// SetGeneratedColumns wants for the pair.
+QSet<QString> AlwaysGeneratedColumns(TComparisonFieldMappings* mappings);
 
 // The date-time shifted to UTC and without its zone ("Z", "+hh", "+hh:mm", "+hhmm", "-..."); a
 // value without a zone as it is. A time alone wraps around midnight. EConvertError naming the

@@ -412,4 +412,8 @@ TEST_F(ComparerSidesTest, AlwaysGeneratedTargetColumnsAreKnownFromTheCatalog) {
   EXPECT_FALSE(IsAlwaysGeneratedColumn(ColumnOf(always, QStringLiteral("N"))));
   // A value given by the statement wins over the default: the column takes part.
   EXPECT_FALSE(IsAlwaysGeneratedColumn(ColumnOf(DB2Object(QStringLiteral("GD")), QStringLiteral("ID"))));
+  TComparisonFieldMappings mappings;
+  mappings.Add(nullptr, ColumnOf(always, QStringLiteral("N")), false);
+  mappings.Add(nullptr, ColumnOf(always, QStringLiteral("ID")), false);
+  EXPECT_EQ(AlwaysGeneratedColumns(&mappings), QSet<QString>({QStringLiteral("ID")}));
 }
