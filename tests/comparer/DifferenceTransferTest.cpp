@@ -343,6 +343,21 @@ TEST_F(DifferenceTransferTest, QueryStopEndsTheKindAfterTheStatement) {
   EXPECT_EQ(lines[2], QStringLiteral("COMMIT"));
 }
 
+TEST_F(DifferenceTransferTest, PairWithoutKeyGetsInsertsOnly) {
+  TColumnDefs defs;
+  defs.Add(QStringLiteral("NAME"), ftWideString, QStringLiteral("NAME"), false, 10);
+  TMemTableBasedDifferencesStorage storage(&defs);
+  AddRow(storage.GetTargetOnlyRows(), defs, {"gone"});
+  AddDifferent(storage.GetDifferentRows(), defs, {"a"}, {"b"});
+  AddRow(storage.GetSourceOnlyRows(), defs, {"new"});
+  QBuffer script;
+  script.open(QIODevice::WriteOnly);
+  TDataDifferenceTransferrer transfer(&Imp);
+  transfer.TransferToStream(storage.GetColumnDefs(), &storage, kTable, &script);
+  EXPECT_EQ(Script(script),
+            QStringLiteral("INSERT INTO %1 (\"NAME\") VALUES ('new')@\r\nCOMMIT@\r\n").arg(kTable));
+}
+
 TEST(DateTimeInUtc, ShiftsZonedValuesToUtcWithoutTheirZone) {
   const struct {
     const char* in;
