@@ -343,7 +343,7 @@ TEST_F(DifferenceTransferTest, QueryStopEndsTheKindAfterTheStatement) {
   EXPECT_EQ(lines[2], QStringLiteral("COMMIT"));
 }
 
-TEST_F(DifferenceTransferTest, PairWithoutKeyGetsInsertsOnly) {
+TEST_F(DifferenceTransferTest, PairWithoutKeyGetsInsertsOnlyAndUntickedRowsNothing) {
   TColumnDefs defs;
   defs.Add(QStringLiteral("NAME"), ftWideString, QStringLiteral("NAME"), false, 10);
   TMemTableBasedDifferencesStorage storage(&defs);
@@ -356,6 +356,15 @@ TEST_F(DifferenceTransferTest, PairWithoutKeyGetsInsertsOnly) {
   transfer.TransferToStream(storage.GetColumnDefs(), &storage, kTable, &script);
   EXPECT_EQ(Script(script),
             QStringLiteral("INSERT INTO %1 (\"NAME\") VALUES ('new')@\r\nCOMMIT@\r\n").arg(kTable));
+
+  // Rows all unticked: no statement and no COMMIT line.
+  TMemTableBasedDifferencesStorage unticked(&defs);
+  AddRow(unticked.GetSourceOnlyRows(), defs, {"new"}, false);
+  AddRow(unticked.GetSourceOnlyRows(), defs, {"newer"}, false);
+  QBuffer empty;
+  empty.open(QIODevice::WriteOnly);
+  transfer.TransferToStream(unticked.GetColumnDefs(), &unticked, kTable, &empty);
+  EXPECT_EQ(Script(empty), QString());
 }
 
 TEST(DateTimeInUtc, ShiftsZonedValuesToUtcWithoutTheirZone) {
