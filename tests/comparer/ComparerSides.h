@@ -60,6 +60,24 @@ inline TMetaField* ColumnOf(TMetaFieldContainer* container, const QString& name)
   return container ? dynamic_cast<TMetaField*>(container->FindField(name)) : nullptr;
 }
 
+// The rows of a query on the connection, each as its values joined by "|" (NULL as "<null>").
+inline QStringList ConnectionRows(TEngConnection* connection, const QString& sql) {
+  QStringList rows;
+  TOwned<TEngQuery> query = connection->CreateQuery();
+  query->SetSQL(sql);
+  query->Open();
+  for (; !query->GetEof(); query->Next()) {
+    QStringList values;
+    for (int i = 0; i < query->GetFieldCount(); ++i) {
+      QString text;
+      query->GetFieldAsStringByIndex(i, text);
+      values << (query->FieldIsNullByIndex(i) ? QStringLiteral("<null>") : text);
+    }
+    rows << values.join(u'|');
+  }
+  return rows;
+}
+
 class ComparerSidesTest : public ::testing::Test {
  protected:
   // The DB2 stand-in's scratch schema (upper case, so its catalog views list it).
@@ -234,23 +252,9 @@ class ComparerSidesTest : public ::testing::Test {
     TargetExec(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema));
   }
 
-  // The rows of a query on the object's connection, each as its values joined by "|" (NULL as
-  // "<null>").
+  // The rows of a query on the object's connection (see ConnectionRows).
   static QStringList Rows(TMetaFieldContainer* object, const QString& sql) {
-    QStringList rows;
-    TOwned<TEngQuery> query = object->GetHost()->GetConnection()->CreateQuery();
-    query->SetSQL(sql);
-    query->Open();
-    for (; !query->GetEof(); query->Next()) {
-      QStringList values;
-      for (int i = 0; i < query->GetFieldCount(); ++i) {
-        QString text;
-        query->GetFieldAsStringByIndex(i, text);
-        values << (query->FieldIsNullByIndex(i) ? QStringLiteral("<null>") : text);
-      }
-      rows << values.join(u'|');
-    }
-    return rows;
+    return ConnectionRows(object->GetHost()->GetConnection(), sql);
   }
 
   std::unique_ptr<TDBACoreClassManager> SQLiteKind = CreateClassManager(TSQLiteClassManager::ClassRef());

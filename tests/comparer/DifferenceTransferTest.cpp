@@ -1,0 +1,443 @@
+// The difference transfer: a pair's stored differences turned into DELETE, UPDATE and INSERT for
+// the DB2 target, written as a script and run on the DB2 stand-in.
+
+#include "ComparerSides.h"
+#include "DB2ExtractImp.h"
+#include "DB2StandIn.h"
+#include "uDataDifferenceTransferrer.h"
+#include "uDifferencesStorage.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTable = QStringLiteral("\"CMP_TRANSFER\".\"T\"");
+
+// ID (key), NAME, AMOUNT DECIMAL(31,2), TS TIMESTAMP(6), DATA BLOB.
+void AddColumns(TColumnDefs& defs) {
+  defs.Add(QStringLiteral("ID"), ftInteger, QStringLiteral("ID"), true);
+  defs.Add(QStringLiteral("NAME"), ftWideString, QStringLiteral("NAME"), false, 40);
+  defs.Add(QStringLiteral("AMOUNT"), ftFMTBcd, QStringLiteral("AMOUNT"), false);
+  defs.Add(QStringLiteral("TS"), ftTimeStamp, QStringLiteral("TS"), false);
+  defs.Add(QStringLiteral("DATA"), ftBlob, QStringLiteral("DATA"), false);
+}
+
+// A row of a source-only or target-only set, values in definition order.
+void AddRow(TDataRepository* rows, const TColumnDefs& defs, const QVariantList& values,
+            bool included = true) {
+  rows->Append();
+  rows->SetValue(sIncludedColumnName, included);
+  for (int i = 0; i < defs.Count(); ++i) rows->SetValue(defs.GetItem(i)->Name, values.value(i));
+  rows->Post();
+}
+
+// A row of the different set: the source values and the target values.
+void AddDifferent(TDataRepository* rows, const TColumnDefs& defs, const QVariantList& source,
+                  const QVariantList& target, bool included = true) {
+  rows->Append();
+  rows->SetValue(sIncludedColumnName, included);
+  for (int i = 0; i < defs.Count(); ++i) {
+    rows->SetValue(sSourceColumnPrefix + defs.GetItem(i)->Name, source.value(i));
+    rows->SetValue(sTargetColumnPrefix + defs.GetItem(i)->Name, target.value(i));
+  }
+  rows->Post();
+}
+
+QString Script(const QBuffer& buffer) {
+  return QString::fromUtf8(buffer.data());
+}
+
+QStringList Rows(TEngConnection* connection, const QString& sql) {
+  return ConnectionRows(connection, sql);
+}
+
+class DifferenceTransferTest : public ::testing::Test {
+ protected:
+  DifferenceTransferTest() { AddColumns(Defs); }
+
+  // The stand-in with the scratch schema made anew and the statements run in it; null without one.
+  TDB2Connection* OpenTarget(const QStringList& statements) {
+    FConnection = ConnectDB2StandIn();
+    if (!FConnection) return nullptr;
+    FConnection->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS \"CMP_TRANSFER\" CASCADE"));
+    FConnection->ExecSQL(QStringLiteral("CREATE SCHEMA \"CMP_TRANSFER\""));
+    for (const QString& statement : statements) FConnection->ExecSQL(statement);
+    return FConnection.get();
+  }
+  void TearDown() override {
+    if (FConnection) FConnection->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS \"CMP_TRANSFER\" CASCADE"));
+  }
+
+  TDB2ExtractImp Imp{nullptr, nullptr};
+  TColumnDefs Defs;
+  TOwned<TDB2Connection> FConnection;
+};
+
+const QString kCreateTable = QStringLiteral(
+    "CREATE TABLE \"CMP_TRANSFER\".\"T\" (\"ID\" integer PRIMARY KEY, \"NAME\" varchar(40), "
+    "\"AMOUNT\" DECIMAL(31, 2), \"TS\" TIMESTAMP(6), \"DATA\" BLOB)");
+
+TEST_F(DifferenceTransferTest, ScriptForTheDB2TargetIsExact) {
+  TMemTableBasedDifferencesStorage storage(&Defs);
+  const QVariantList row7 = {7, "old", "1.50", "2024-01-02 03:04:05.000001", QByteArray("\x00\xFF", 2)};
+  AddRow(storage.GetTargetOnlyRows(), Defs, row7);
+  AddRow(storage.GetTargetOnlyRows(), Defs, {8, "left", "2.00", QVariant(), QVariant()}, false);
+  QVariantList renamed = row7;
+  renamed[1] = "new";
+  AddDifferent(storage.GetDifferentRows(), Defs, renamed, row7);
+  // Equal as values: a case or blank difference the comparison was told to see gives no UPDATE
+  // when the typed values match.
+  AddDifferent(storage.GetDifferentRows(), Defs, {9, "same", "3.00", QVariant(), QVariant()},
+               {9, "same", "3.00", QVariant(), QVariant()});
+  for (int id = 1; id <= 2500; ++id)
+    AddRow(storage.GetSourceOnlyRows(), Defs,
+           {id, QStringLiteral("n%1").arg(id), QStringLiteral("%1.05").arg(id), "2024-01-02 03:04:05.123456",
+            QByteArray("\x0A", 1)});
+
+  QBuffer script;
+  script.open(QIODevice::WriteOnly);
+  TDataDifferenceTransferrer transfer(&Imp);
+  // The synchronization operation writes its comment lines from these notifications.
+  auto comment = [&](const char* text) {
+    return [&script, text](TDataDifferenceTransferrer*) { script.write(QByteArray(text) + "\r\n"); };
+  };
+  transfer.OnBeforeDelete = comment("-- Deleting target only rows");
+  transfer.OnBeforeUpdate = comment("-- Updating target rows");
+  transfer.OnBeforeInsert = comment("-- Inserting source only rows");
+  int records = 0, unticked = 0;
+  transfer.OnRecord = [&](TDataDifferenceTransferrer*, TDataRepository*, int, bool& skip) {
+    ++records;
+    unticked += skip ? 1 : 0;
+  };
+  transfer.TransferToStream(storage.GetColumnDefs(), &storage, kTable, &script);
+  // Every row is offered, the unticked one with skip set.
+  EXPECT_EQ(records, 2 + 2 + 2500);
+  EXPECT_EQ(unticked, 1);
+
+  QString expected = QStringLiteral(
+      "-- Deleting target only rows\r\n"
+      "DELETE FROM \"CMP_TRANSFER\".\"T\" WHERE (\"ID\" = 7)@\r\n"
+      "COMMIT@\r\n"
+      "-- Updating target rows\r\n"
+      "UPDATE \"CMP_TRANSFER\".\"T\" SET\r\n  \"NAME\" = 'new'\r\nWHERE\r\n  (\"ID\" = 7)@\r\n"
+      "COMMIT@\r\n"
+      "-- Inserting source only rows\r\n");
+  for (int id = 1; id <= 2500; ++id) {
+    expected +=
+        QStringLiteral(
+            "INSERT INTO \"CMP_TRANSFER\".\"T\" (\"ID\", \"NAME\", \"AMOUNT\", \"TS\", \"DATA\") VALUES "
+            "(%1, 'n%1', %1.05, '2024-01-02 03:04:05.123456', CAST(X'0A' AS BLOB))@\r\n")
+            .arg(id);
+    if (id % 1000 == 0 || id == 2500) expected += QStringLiteral("COMMIT@\r\n");
+  }
+  const QString actual = Script(script);
+  EXPECT_EQ(actual.left(600).toStdString(), expected.left(600).toStdString());
+  EXPECT_EQ(actual, expected);
+  EXPECT_EQ(transfer.GetErrorCount(), 0);
+}
+
+TEST_F(DifferenceTransferTest, StatementsFromEitherStorageRunOnTheTargetAndMatchTheScript) {
+  TDB2Connection* target = OpenTarget({kCreateTable});
+  DB2_REQUIRE_STANDIN(target);
+  const QString unicode = QString::fromUtf8("Łódź 日本 \xF0\x9F\x98\x80 O'Brien");
+  auto file = TDifferencesStorageFile::Create();
+  TSQLiteTableBasedDifferencesStorageFactory onDisk(file);
+  TMemTableBasedDifferencesStorageFactory inMemory;
+  for (TDifferencesStorageFactory* factory : {static_cast<TDifferencesStorageFactory*>(&inMemory),
+                                              static_cast<TDifferencesStorageFactory*>(&onDisk)}) {
+    SCOPED_TRACE(factory == &onDisk ? "SQLite storage" : "memory storage");
+    target->ExecSQL(QStringLiteral("DELETE FROM %1").arg(kTable));
+    target->ExecSQL(QStringLiteral("INSERT INTO %1 VALUES (1, 'gone', 1.00, NULL, NULL), "
+                                   "(2, 'old', 2.00, '2024-01-01 00:00:00', NULL), "
+                                   "(3, 'kept', 3.00, NULL, NULL), (4, 'unticked', 4.00, NULL, NULL)")
+                        .arg(kTable));
+
+    TOwned<TDifferencesStorage> owned = factory->CreateStorage(QStringLiteral("CMP_TRANSFER.T"), &Defs);
+    TDifferencesStorage& storage = *owned;
+    AddRow(storage.GetTargetOnlyRows(), Defs, {1, "gone", "1.00", QVariant(), QVariant()});
+    AddRow(storage.GetTargetOnlyRows(), Defs, {4, "unticked", "4.00", QVariant(), QVariant()}, false);
+    AddDifferent(storage.GetDifferentRows(), Defs,
+                 {2, unicode, "12345678901234567890123456789.01", "2024-02-29 23:59:59.000001",
+                  QByteArray("\x00'\\\xFF", 4)},
+                 {2, "old", "2.00", "2024-01-01 00:00:00", QVariant()});
+    AddRow(storage.GetSourceOnlyRows(), Defs, {5, "", "-0.01", "1999-12-31 23:59:59.999999", QByteArray()});
+    AddRow(storage.GetSourceOnlyRows(), Defs, {6, QVariant(), QVariant(), QVariant(), QVariant()});
+
+    QBuffer script;
+    script.open(QIODevice::WriteOnly);
+    QStringList warnings;
+    TDataDifferenceTransferrer transfer(&Imp);
+    transfer.OnWarning = [&](TDataDifferenceTransferrer*, const QString& message) { warnings << message; };
+    transfer.OnError = [](TDataLoader*, const QString& statement, bool&, const QString& message) {
+      ADD_FAILURE() << statement.toStdString() << ": " << message.toStdString();
+    };
+    transfer.TransferToBoth(storage.GetColumnDefs(), &storage, kTable, target, &script);
+
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    EXPECT_FALSE(target->InTransaction());
+    EXPECT_EQ(Rows(target, QStringLiteral("SELECT \"ID\", \"NAME\", \"AMOUNT\", \"TS\", "
+                                          "encode(\"DATA\", 'hex') FROM %1 ORDER BY 1")
+                               .arg(kTable)),
+              QStringList({QStringLiteral("2|%1|12345678901234567890123456789.01|2024-02-29 23:59:59.000001|"
+                                          "00275cff")
+                               .arg(unicode),
+                           "3|kept|3.00|<null>|<null>", "4|unticked|4.00|<null>|<null>",
+                           "5||-0.01|1999-12-31 23:59:59.999999|", "6|<null>|<null>|<null>|<null>"}));
+    // The script holds what ran: one DELETE, one UPDATE, two INSERTs, a COMMIT after each kind.
+    const QStringList lines = Script(script).split(QStringLiteral("@\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7) << Script(script).toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("DELETE FROM %1 WHERE (\"ID\" = 1)").arg(kTable));
+    EXPECT_EQ(lines[2], QStringLiteral("UPDATE %1 SET\r\n  \"NAME\" = '%2',\r\n"
+                                       "  \"AMOUNT\" = 12345678901234567890123456789.01,\r\n"
+                                       "  \"TS\" = '2024-02-29 23:59:59.000001',\r\n"
+                                       "  \"DATA\" = CAST(X'00275CFF' AS BLOB)\r\nWHERE\r\n  (\"ID\" = 2)")
+                            .arg(kTable, QString(unicode).replace(u'\'', QStringLiteral("''"))));
+    EXPECT_EQ(lines[1], QStringLiteral("COMMIT"));
+    EXPECT_EQ(lines[6], QStringLiteral("COMMIT"));
+  }
+}
+
+TEST_F(DifferenceTransferTest, NullKeyPartsAreMatchedWithIsNull) {
+  TDB2Connection* target =
+      OpenTarget({QStringLiteral("CREATE TABLE \"CMP_TRANSFER\".\"N\" (\"K1\" integer NOT NULL, \"K2\" "
+                                 "varchar(10), \"V\" varchar(10))")});
+  DB2_REQUIRE_STANDIN(target);
+  const QString table = QStringLiteral("\"CMP_TRANSFER\".\"N\"");
+  target->ExecSQL(QStringLiteral("INSERT INTO %1 VALUES (1, NULL, 'a'), (1, 'x', 'b'), (2, NULL, 'c'), "
+                                 "(2, 'y', 'd')")
+                      .arg(table));
+  TColumnDefs defs;
+  defs.Add(QStringLiteral("K1"), ftInteger, QStringLiteral("K1"), true);
+  defs.Add(QStringLiteral("K2"), ftWideString, QStringLiteral("K2"), true, 10);
+  defs.Add(QStringLiteral("V"), ftWideString, QStringLiteral("V"), false, 10);
+  TMemTableBasedDifferencesStorage storage(&defs);
+  AddRow(storage.GetTargetOnlyRows(), defs, {1, QVariant(), "a"});
+  AddDifferent(storage.GetDifferentRows(), defs, {2, QVariant(), "new"}, {2, QVariant(), "c"});
+
+  QStringList warnings;
+  TDataDifferenceTransferrer transfer(&Imp);
+  transfer.OnWarning = [&](TDataDifferenceTransferrer*, const QString& message) { warnings << message; };
+  transfer.TransferToConnection(storage.GetColumnDefs(), &storage, table, target);
+
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+  EXPECT_EQ(Rows(target, QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2 NULLS FIRST").arg(table)),
+            QStringList({"1|x|b", "2|<null>|new", "2|y|d"}));
+}
+
+TEST_F(DifferenceTransferTest, UpdateOrDeleteThatFindsNoRowIsAWarning) {
+  TDB2Connection* target = OpenTarget({kCreateTable});
+  DB2_REQUIRE_STANDIN(target);
+  // The target lost rows 1 and 2 after the comparison.
+  TMemTableBasedDifferencesStorage storage(&Defs);
+  AddRow(storage.GetTargetOnlyRows(), Defs, {1, "gone", "1.00", QVariant(), QVariant()});
+  AddDifferent(storage.GetDifferentRows(), Defs, {2, "new", "2.00", QVariant(), QVariant()},
+               {2, "old", "2.00", QVariant(), QVariant()});
+  AddRow(storage.GetSourceOnlyRows(), Defs, {3, "new", "3.00", QVariant(), QVariant()});
+
+  QStringList warnings;
+  TDataDifferenceTransferrer transfer(&Imp);
+  transfer.OnWarning = [&](TDataDifferenceTransferrer*, const QString& message) { warnings << message; };
+  transfer.TransferToConnection(storage.GetColumnDefs(), &storage, kTable, target);
+
+  EXPECT_EQ(warnings,
+            QStringList(
+                {TDataDifferenceTransferrer::NoRowWarning(
+                     kTable, QStringLiteral("DELETE FROM %1 WHERE (\"ID\" = 1)").arg(kTable)),
+                 TDataDifferenceTransferrer::NoRowWarning(
+                     kTable, QStringLiteral("UPDATE %1 SET\r\n  \"NAME\" = 'new'\r\nWHERE\r\n  (\"ID\" = 2)")
+                                 .arg(kTable))}));
+  EXPECT_TRUE(warnings.value(0).startsWith(
+      QStringLiteral("The statement changed no row of %1: the target changed after the comparison.")
+          .arg(kTable)));
+  EXPECT_EQ(transfer.GetErrorCount(), 0);
+  EXPECT_EQ(Rows(target, QStringLiteral("SELECT \"ID\" FROM %1").arg(kTable)), QStringList({"3"}));
+}
+
+TEST_F(DifferenceTransferTest, ColumnsTheServerAlwaysGeneratesAreLeftOut) {
+  TDB2Connection* target = OpenTarget({QStringLiteral(
+      "CREATE TABLE \"CMP_TRANSFER\".\"G\" (\"ID\" integer PRIMARY KEY, \"NAME\" varchar(10), "
+      "\"SEQ\" integer GENERATED ALWAYS AS IDENTITY)")});
+  DB2_REQUIRE_STANDIN(target);
+  const QString table = QStringLiteral("\"CMP_TRANSFER\".\"G\"");
+  target->ExecSQL(QStringLiteral("INSERT INTO %1 (\"ID\", \"NAME\") VALUES (1, 'old')").arg(table));
+  TColumnDefs defs;
+  defs.Add(QStringLiteral("ID"), ftInteger, QStringLiteral("ID"), true);
+  defs.Add(QStringLiteral("NAME"), ftWideString, QStringLiteral("NAME"), false, 10);
+  defs.Add(QStringLiteral("SEQ"), ftInteger, QStringLiteral("SEQ"), false);
+  TMemTableBasedDifferencesStorage storage(&defs);
+  AddDifferent(storage.GetDifferentRows(), defs, {1, "new", 77}, {1, "old", 1});
+  AddRow(storage.GetSourceOnlyRows(), defs, {2, "two", 78});
+
+  TDataDifferenceTransferrer transfer(&Imp);
+  transfer.SetGeneratedColumns({QStringLiteral("SEQ")});
+  transfer.TransferToConnection(storage.GetColumnDefs(), &storage, table, target);
+  EXPECT_EQ(Rows(target, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table)),
+            QStringList({"1|new|1", "2|two|2"}));
+
+  // A generated key: the pair is refused before any statement.
+  TColumnDefs keyed;
+  keyed.Add(QStringLiteral("SEQ"), ftInteger, QStringLiteral("SEQ"), true);
+  keyed.Add(QStringLiteral("NAME"), ftWideString, QStringLiteral("NAME"), false, 10);
+  TMemTableBasedDifferencesStorage refused(&keyed);
+  AddRow(refused.GetTargetOnlyRows(), keyed, {1, "new"});
+  AddRow(refused.GetSourceOnlyRows(), keyed, {9, "nine"});
+  QBuffer script;
+  script.open(QIODevice::WriteOnly);
+  try {
+    transfer.TransferToBoth(refused.GetColumnDefs(), &refused, table, target, &script);
+    ADD_FAILURE() << "a generated key was synchronized";
+  } catch (const EDataTransferError& error) {
+    EXPECT_EQ(error.Message(),
+              QStringLiteral("Cannot synchronize %1: its key column SEQ is always generated by the server")
+                  .arg(table));
+  }
+  EXPECT_TRUE(script.data().isEmpty());
+  EXPECT_EQ(Rows(target, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), QStringList({"2"}));
+}
+
+TEST_F(DifferenceTransferTest, AbortAnswerSkipsTheRemainingKindsOfThePair) {
+  TDB2Connection* target = OpenTarget({kCreateTable});
+  DB2_REQUIRE_STANDIN(target);
+  target->ExecSQL(QStringLiteral("INSERT INTO %1 (\"ID\", \"NAME\") VALUES (1, 'one')").arg(kTable));
+  TMemTableBasedDifferencesStorage storage(&Defs);
+  // A NAME too long for the target column is rejected.
+  AddDifferent(storage.GetDifferentRows(), Defs, {1, QString(60, u'x'), "1.00", QVariant(), QVariant()},
+               {1, "one", "1.00", QVariant(), QVariant()});
+  AddRow(storage.GetSourceOnlyRows(), Defs, {2, "two", "2.00", QVariant(), QVariant()});
+
+  QStringList failed;
+  TDataDifferenceTransferrer transfer(&Imp);
+  transfer.OnError = [&](TDataLoader*, const QString& statement, bool& abort, const QString&) {
+    failed << statement;
+    abort = true;
+  };
+  QBuffer script;
+  script.open(QIODevice::WriteOnly);
+  transfer.TransferToBoth(storage.GetColumnDefs(), &storage, kTable, target, &script);
+  ASSERT_EQ(failed.size(), 1);
+  // The rejected statement is still in the script (the run reported it); no INSERT follows.
+  EXPECT_EQ(Script(script), failed[0] + QStringLiteral("@\r\nCOMMIT@\r\n"));
+  EXPECT_TRUE(transfer.GetStopped());
+  EXPECT_EQ(transfer.GetErrorCount(), 1);
+  EXPECT_EQ(Rows(target, QStringLiteral("SELECT \"ID\", \"NAME\" FROM %1").arg(kTable)),
+            QStringList({"1|one"}));
+}
+
+TEST_F(DifferenceTransferTest, QueryStopEndsTheKindAfterTheStatement) {
+  TMemTableBasedDifferencesStorage storage(&Defs);
+  for (int id = 1; id <= 3; ++id)
+    AddRow(storage.GetSourceOnlyRows(), Defs, {id, "n", "1.00", QVariant(), QVariant()});
+  QBuffer script;
+  script.open(QIODevice::WriteOnly);
+  TDataDifferenceTransferrer transfer(&Imp);
+  int asked = 0;
+  transfer.OnQueryStop = [&](TDataDifferenceTransferrer*, bool& stop) { stop = ++asked == 2; };
+  transfer.TransferToStream(storage.GetColumnDefs(), &storage, kTable, &script);
+  EXPECT_EQ(asked, 2);
+  const QStringList lines = Script(script).split(QStringLiteral("@\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << Script(script).toStdString();
+  EXPECT_TRUE(lines[1].endsWith(QStringLiteral("VALUES (2, 'n', 1.00, NULL, NULL)")))
+      << lines[1].toStdString();
+  EXPECT_EQ(lines[2], QStringLiteral("COMMIT"));
+}
+
+TEST_F(DifferenceTransferTest, PairWithoutKeyGetsInsertsOnlyAndUntickedRowsNothing) {
+  TColumnDefs defs;
+  defs.Add(QStringLiteral("NAME"), ftWideString, QStringLiteral("NAME"), false, 10);
+  TMemTableBasedDifferencesStorage storage(&defs);
+  AddRow(storage.GetTargetOnlyRows(), defs, {"gone"});
+  AddDifferent(storage.GetDifferentRows(), defs, {"a"}, {"b"});
+  AddRow(storage.GetSourceOnlyRows(), defs, {"new"});
+  QBuffer script;
+  script.open(QIODevice::WriteOnly);
+  TDataDifferenceTransferrer transfer(&Imp);
+  transfer.TransferToStream(storage.GetColumnDefs(), &storage, kTable, &script);
+  EXPECT_EQ(Script(script),
+            QStringLiteral("INSERT INTO %1 (\"NAME\") VALUES ('new')@\r\nCOMMIT@\r\n").arg(kTable));
+
+  // Rows all unticked: no statement and no COMMIT line.
+  TMemTableBasedDifferencesStorage unticked(&defs);
+  AddRow(unticked.GetSourceOnlyRows(), defs, {"new"}, false);
+  AddRow(unticked.GetSourceOnlyRows(), defs, {"newer"}, false);
+  QBuffer empty;
+  empty.open(QIODevice::WriteOnly);
+  transfer.TransferToStream(unticked.GetColumnDefs(), &unticked, kTable, &empty);
+  EXPECT_EQ(Script(empty), QString());
+}
+
+TEST(DateTimeInUtc, ShiftsZonedValuesToUtcWithoutTheirZone) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"2024-01-02 03:04:05.123456+02", "2024-01-02 01:04:05.123456"},
+      {"2024-06-30 23:30:00.5-02:30", "2024-07-01 02:00:00.5"},
+      {"2024-03-01 00:15:00+0530", "2024-02-29 18:45:00"},
+      {"2024-01-01 00:00:00Z", "2024-01-01 00:00:00"},
+      {"2024-01-01 10:00:00.000001", "2024-01-01 10:00:00.000001"},
+      {"00:30:00.25+01", "23:30:00.25"},
+  };
+  for (const auto& c : cases) {
+    TExtractDateTime value;
+    ASSERT_TRUE(TExtractDateTime::TryParse(QString::fromLatin1(c.in), value)) << c.in;
+    EXPECT_EQ(DateTimeInUtc(value).DateTimeText().toStdString(), c.out) << c.in;
+  }
+  TExtractDateTime bad;
+  ASSERT_TRUE(TExtractDateTime::TryParse(QStringLiteral("2024-01-01 10:00:00"), bad));
+  bad.Zone = QStringLiteral("+99");
+  EXPECT_THROW(DateTimeInUtc(bad), EConvertError);
+}
+
+}  // namespace
+
+TEST_F(DifferenceTransferTest, ZonedDateTimesReachTheTargetAsTheirInstantFromEitherStorage) {
+  TDB2Connection* target = OpenTarget({kCreateTable});
+  DB2_REQUIRE_STANDIN(target);
+  auto file = TDifferencesStorageFile::Create();
+  TSQLiteTableBasedDifferencesStorageFactory onDisk(file);
+  TMemTableBasedDifferencesStorageFactory inMemory;
+  for (TDifferencesStorageFactory* factory : {static_cast<TDifferencesStorageFactory*>(&inMemory),
+                                              static_cast<TDifferencesStorageFactory*>(&onDisk)}) {
+    target->ExecSQL(QStringLiteral("DELETE FROM %1").arg(kTable));
+    target->ExecSQL(
+        QStringLiteral(
+            "INSERT INTO %1 (\"ID\", \"AMOUNT\", \"TS\") VALUES (1, 12345678901234567890123456789.01, "
+            "'2000-01-01 00:00:00')")
+            .arg(kTable));
+    TOwned<TDifferencesStorage> storage = factory->CreateStorage(QStringLiteral("CMP_TRANSFER.T"), &Defs);
+    AddDifferent(storage->GetDifferentRows(), Defs,
+                 {1, "a", "12345678901234567890123456789.01", "2024-06-30 23:30:00.5-02:30", QVariant()},
+                 {1, "a", "12345678901234567890123456789.01", "2000-01-01 00:00:00", QVariant()});
+    AddRow(storage->GetSourceOnlyRows(), Defs, {2, "b", "0.10", "2024-01-02 03:04:05.123456+02", QVariant()});
+    QBuffer script;
+    script.open(QIODevice::WriteOnly);
+    TDataDifferenceTransferrer transfer(&Imp);
+    transfer.TransferToBoth(storage->GetColumnDefs(), storage.get(), kTable, target, &script);
+    EXPECT_TRUE(Script(script).contains(QStringLiteral("\"TS\" = '2024-07-01 02:00:00.5'\r\n")))
+        << Script(script).toStdString();
+    EXPECT_EQ(
+        Rows(target, QStringLiteral("SELECT \"ID\", \"AMOUNT\", \"TS\" FROM %1 ORDER BY 1").arg(kTable)),
+        QStringList({"1|12345678901234567890123456789.01|2024-07-01 02:00:00.5",
+                     "2|0.10|2024-01-02 01:04:05.123456"}));
+  }
+}
+
+TEST_F(ComparerSidesTest, AlwaysGeneratedTargetColumnsAreKnownFromTheCatalog) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* always = OpenDB2Target(
+      {QStringLiteral("CREATE TABLE \"GA\" (\"ID\" integer GENERATED ALWAYS AS IDENTITY, \"N\" integer)"),
+       QStringLiteral("CREATE TABLE \"GD\" (\"ID\" integer GENERATED BY DEFAULT AS IDENTITY)")},
+      QStringLiteral("GA"));
+  ASSERT_NE(always, nullptr);
+  TCurrentKind kind(DB2Kind.get());
+  EXPECT_TRUE(IsAlwaysGeneratedColumn(ColumnOf(always, QStringLiteral("ID"))));
+  EXPECT_FALSE(IsAlwaysGeneratedColumn(ColumnOf(always, QStringLiteral("N"))));
+  // A value given by the statement wins over the default: the column takes part.
+  EXPECT_FALSE(IsAlwaysGeneratedColumn(ColumnOf(DB2Object(QStringLiteral("GD")), QStringLiteral("ID"))));
+  TComparisonFieldMappings mappings;
+  mappings.Add(nullptr, ColumnOf(always, QStringLiteral("N")), false);
+  mappings.Add(nullptr, ColumnOf(always, QStringLiteral("ID")), false);
+  EXPECT_EQ(AlwaysGeneratedColumns(&mappings), QSet<QString>({QStringLiteral("ID")}));
+}
