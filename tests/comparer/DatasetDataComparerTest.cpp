@@ -3,8 +3,11 @@
 // merge checked against set operations.
 
 #include "QStringPrinter.h"
+#include "RealConnections.h"
 #include "uDatasetDataComparer.h"
 #include "uDifferencesStorage.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -316,6 +319,69 @@ TEST(DatasetDataComparerTest, RandomizedAgainstSetOperations) {
     EXPECT_EQ(ColumnTexts(storage.GetDifferentRows(), "VG_TARGET_K"), expectedDifferent);
     EXPECT_EQ(ColumnTexts(storage.GetIdenticalRows(), "K"), expectedIdentical);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of a statement on a forward-only engine dataset, as the comparison reads them.
+TOwned<TEngDataset> OpenForward(TZeosConnection* connection, const QString& sql) {
+  auto dataset = connection->CreateDataset();
+  dataset->SetSQL(sql);
+  dataset->SetUniDirectional(true);
+  dataset->Execute(emOpen);
+  dataset->CheckError();
+  return dataset;
+}
+
+// A SQLite source (decimals and date-times kept as text) against a PostgreSQL target with CHAR,
+// NUMERIC(31,2), TIMESTAMP(6) and a time zone: equal values read through the two drivers are
+// identical, whatever text each driver gives.
+TEST(DatasetDataComparerTest, SQLiteSourceAgainstServerTargetConverges) {
+  TOwned<TZeosConnection> target = ConnectPostgreSQL();
+  if (!target) GTEST_SKIP() << "no PostgreSQL test server in the environment";
+  QTemporaryDir dir;
+  TOwned<TZeosConnection> source = ConnectSQLiteFile(dir.filePath(QStringLiteral("source.db")));
+  source->ExecSQL(QStringLiteral(
+      "CREATE TABLE t (code VARCHAR(5), amount TEXT, stamp TEXT, zoned TEXT, note TEXT, data BLOB)"));
+  source->ExecSQL(QStringLiteral(
+      "INSERT INTO t VALUES ('abc', '1234567890123456789012345678.50', '2024-05-01 10:00:00.123456', "
+      "'2024-05-01 12:00:00+02:00', 'x', x'00ff'), "
+      "('abd', '-0.10', '2024-05-01 10:00:00', '2024-05-01 10:00:00Z', NULL, NULL), "
+      "('abe', '2', '2024-05-01 10:00:00.5', '2024-05-01 10:00:00Z', 'y', x'01')"));
+  target->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS cmp_merge_t"));
+  target->ExecSQL(QStringLiteral(
+      "CREATE TABLE cmp_merge_t (code CHAR(5), amount NUMERIC(31,2), stamp TIMESTAMP(6), zoned TIMESTAMPTZ, "
+      "note VARCHAR(10), data BYTEA)"));
+  target->ExecSQL(QStringLiteral(
+      "INSERT INTO cmp_merge_t VALUES ('abc', 1234567890123456789012345678.5, '2024-05-01 10:00:00.123456', "
+      "'2024-05-01 10:00:00+00', 'x', '\\x00ff'), "
+      "('abd', -0.1, '2024-05-01 10:00:00', '2024-05-01 12:00:00+02', NULL, NULL), "
+      "('abe', 2, '2024-05-01 10:00:00.4', '2024-05-01 10:00:00+00', 'y', '\\x01')"));
+  auto sourceRows = OpenForward(source.get(), QStringLiteral("SELECT * FROM t ORDER BY code COLLATE BINARY"));
+  auto targetRows = OpenForward(
+      target.get(), QStringLiteral("SELECT * FROM cmp_merge_t ORDER BY code COLLATE \"C\" NULLS FIRST"));
+  TColumnDefs defs;
+  const std::vector<std::pair<const char*, TFieldType>> columns = {
+      {"code", ftFixedChar},  {"amount", ftFMTBcd},   {"stamp", ftTimeStamp},
+      {"zoned", ftTimeStamp}, {"note", ftWideString}, {"data", ftBlob}};
+  for (const auto& [name, type] : columns)
+    defs.Add(QLatin1String(name), type, QLatin1String(name), QLatin1String(name) == QLatin1String("code"));
+  TMemTableBasedDifferencesStorage storage(&defs);
+  TDatasetDataComparer comparer(sourceRows->GetNativeDataset(), targetRows->GetNativeDataset());
+  for (const auto& [name, type] : columns)
+    comparer.AddMapping(QLatin1String(name), QLatin1String(name),
+                        QLatin1String(name) == QLatin1String("code"), ftUnknown, type);
+  comparer.SetRowSets(15);
+  comparer.CompareInto(&storage);
+  target->ExecSQL(QStringLiteral("DROP TABLE cmp_merge_t"));
+  EXPECT_EQ(storage.GetSourceOnlyRows()->GetRecordCount(), 0);
+  EXPECT_EQ(storage.GetTargetOnlyRows()->GetRecordCount(), 0);
+  // Only the row whose time stamp differs in its fraction.
+  EXPECT_EQ(ColumnTexts(storage.GetDifferentRows(), QStringLiteral("VG_SOURCE_code")), QStringList{"abe"});
+  EXPECT_EQ(ColumnTexts(storage.GetIdenticalRows(), QStringLiteral("amount")),
+            (QStringList{"1234567890123456789012345678.50", "-0.10"}));
 }
 
 }  // namespace
