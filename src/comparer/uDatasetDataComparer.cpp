@@ -93,7 +93,7 @@ void TDatasetDataComparer::AddMapping(const QString& sourceColumn, const QString
     throw EPrimaryKeyFieldsError(
         QStringLiteral("Primary key field mapping must be initialized in constructor"));
   for (const auto& entry : FValueMapping)
-    if (entry.first != sourceColumn && entry.second.compare(targetColumn, Qt::CaseInsensitive) == 0)
+    if (entry.second.compare(targetColumn, Qt::CaseInsensitive) == 0)
       throw EFieldMappingError(QStringLiteral("Mapping on target column ") + targetColumn +
                                QStringLiteral(" already exists"));
   SetPair(FValueMapping, sourceColumn, targetColumn);

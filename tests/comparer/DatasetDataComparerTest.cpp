@@ -219,6 +219,8 @@ TEST(DatasetDataComparerTest, SetUpErrors) {
   comparer.AddMapping("V", "V", false);
   expectError([&] { comparer.AddMapping("W", "V", false); }, "EFieldMappingError",
               QStringLiteral("Mapping on target column V already exists"));
+  expectError([&] { comparer.AddMapping("V", "V", false); }, "EFieldMappingError",
+              QStringLiteral("Mapping on target column V already exists"));
   comparer.SetRowSets(0);
   expectError([&] { comparer.Compare(nullptr, nullptr, nullptr, nullptr); }, "ENotProcessingDifferencesError",
               QString());
