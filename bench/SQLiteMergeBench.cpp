@@ -1,0 +1,176 @@
+// Comparing two SQLite files of 1,000,000 rows with 30,000 differences (10,000 rows only in the
+// source, 10,000 only in the target, 10,000 with a changed value) through the sorted-merge comparer
+// into the disk differences storage, against a plain forward read of both files through the same
+// driver and against the sqldiff tool on the same files. Each benchmark runs once; the last prints
+// the ratios measured in this run and the peak resident memory of the merge.
+
+#include "BenchMemory.h"
+#include "ZDbcSqLite.h"
+#include "ZeosConnection.h"
+#include "uDatasetDataComparer.h"
+#include "uDifferencesStorage.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr int kEachKind = 10000;
+
+struct TFiles {
+  QTemporaryDir Dir;
+  QString Source, Target;
+  double PlainSeconds = 0, MergeSeconds = 0, SqldiffSeconds = 0;
+};
+
+TOwned<TZeosConnection> Connect(const QString& file) {
+  auto c = MakeOwned<TZeosConnection>();
+  c->SetProtocol(QStringLiteral("sqlite-3"));
+  c->SetDatabase(file);
+  c->Connect();
+  return c;
+}
+
+// The source holds ids 1..1,000,000; the target lacks 10,000 of them, has 10,000 others and a changed
+// name in 10,000 more.
+void MakeFile(const QString& file, bool target) {
+  CreateSQLiteDatabase(file, QString(), QString());
+  auto c = Connect(file);
+  c->ExecSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, amount TEXT, stamp TEXT)"));
+  c->ExecSQL(QStringLiteral("BEGIN"));
+  c->ExecSQL(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                            "INSERT INTO t SELECT i, 'name ' || i, i || '.50', "
+                            "'2024-02-29 23:59:59.' || substr('000000' || (i %% 1000000), -6) FROM n")
+                 .arg(kRows)
+                 .replace(QStringLiteral("%%"), QStringLiteral("%")));
+  if (target) {
+    // Every 100th id from 50: gone; every 100th from 25: changed; 10,000 new ids beyond the source's.
+    c->ExecSQL(QStringLiteral("DELETE FROM t WHERE id % 100 = 50"));
+    c->ExecSQL(QStringLiteral("UPDATE t SET name = name || ' changed' WHERE id % 100 = 25"));
+    c->ExecSQL(QStringLiteral(
+                   "WITH RECURSIVE n(i) AS (SELECT %1 UNION ALL SELECT i + 1 FROM n WHERE i < %2) "
+                   "INSERT INTO t SELECT i, 'name ' || i, i || '.50', '2024-02-29 23:59:59.000000' FROM n")
+                   .arg(kRows + 1)
+                   .arg(kRows + kEachKind));
+  }
+  c->ExecSQL(QStringLiteral("COMMIT"));
+  c->Disconnect();
+}
+
+TFiles& Files() {
+  static TFiles* files = [] {
+    auto* f = new TFiles;
+    f->Source = f->Dir.filePath(QStringLiteral("source.db"));
+    f->Target = f->Dir.filePath(QStringLiteral("target.db"));
+    MakeFile(f->Source, false);
+    MakeFile(f->Target, true);
+    return f;
+  }();
+  return *files;
+}
+
+const QString kSelect = QStringLiteral("SELECT id, name, amount, stamp FROM t ORDER BY id");
+
+TOwned<TEngDataset> OpenForward(TZeosConnection* c) {
+  auto d = c->CreateDataset();
+  d->SetSQL(kSelect);
+  d->SetUniDirectional(true);
+  d->Execute(emOpen);
+  d->CheckError();
+  return d;
+}
+
+void BM_PlainReadOfBothFiles(benchmark::State& state) {
+  TFiles& files = Files();
+  auto source = Connect(files.Source), target = Connect(files.Target);
+  qint64 rows = 0;
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    for (TZeosConnection* c : {source.get(), target.get()}) {
+      auto d = OpenForward(c);
+      TDataSet* data = d->GetNativeDataset();
+      const int columns = data->FieldCount();
+      for (; !data->Eof(); data->Next()) {
+        for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(data->Fields(i)->ValueRef());
+        ++rows;
+      }
+    }
+    files.PlainSeconds = timer.nsecsElapsed() / 1e9;
+  }
+  if (rows != 2 * kRows) state.SkipWithError("wrong row count");
+}
+
+void BM_EngineMergeIntoDiskStorage(benchmark::State& state) {
+  TFiles& files = Files();
+  auto source = Connect(files.Source), target = Connect(files.Target);
+  TColumnDefs columns;
+  columns.Add(QStringLiteral("id"), ftLargeint, QStringLiteral("\"id\""), true);
+  columns.Add(QStringLiteral("name"), ftWideString, QStringLiteral("\"name\""), false);
+  columns.Add(QStringLiteral("amount"), ftFMTBcd, QStringLiteral("\"amount\""), false, 31);
+  columns.Add(QStringLiteral("stamp"), ftTimeStamp, QStringLiteral("\"stamp\""), false);
+  QTemporaryDir dir;
+  const double before = StatusKB("VmRSS");
+  ResetPeak();
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    TSQLiteTableBasedDifferencesStorageFactory factory(TDifferencesStorageFile::Create(dir.path()));
+    TOwned<TDifferencesStorage> storage = factory.CreateStorage(QStringLiteral("t"), &columns);
+    auto sourceRows = OpenForward(source.get());
+    auto targetRows = OpenForward(target.get());
+    TDatasetDataComparer comparer(sourceRows->GetNativeDataset(), targetRows->GetNativeDataset());
+    for (const char* name : {"id", "name", "amount", "stamp"})
+      comparer.AddMapping(QLatin1String(name), QLatin1String(name),
+                          QLatin1String(name) == QLatin1String("id"));
+    comparer.SetPairName(QStringLiteral("t"));
+    storage->BeginBatch(1000);
+    comparer.CompareInto(storage.get());
+    storage->EndBatch();
+    files.MergeSeconds = timer.nsecsElapsed() / 1e9;
+    if (storage->GetSourceOnlyRows()->GetRecordCount() != kEachKind ||
+        storage->GetTargetOnlyRows()->GetRecordCount() != kEachKind ||
+        storage->GetDifferentRows()->GetRecordCount() != kEachKind)
+      state.SkipWithError("wrong classification");
+  }
+  state.counters["rss_before_MB"] = before / 1024;
+  state.counters["peak_growth_MB"] = (StatusKB("VmHWM") - before) / 1024;
+}
+
+void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
+  TFiles& files = Files();
+  const QString tool = QStandardPaths::findExecutable(QStringLiteral("sqldiff"));
+  if (tool.isEmpty()) {
+    state.SkipWithError("sqldiff not found (package sqlite3-tools)");
+    return;
+  }
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(tool, {QStringLiteral("--table"), QStringLiteral("t"), files.Source, files.Target});
+    process.waitForFinished(-1);
+    files.SqldiffSeconds = timer.nsecsElapsed() / 1e9;
+    if (process.exitCode() != 0) state.SkipWithError("sqldiff failed");
+  }
+  std::printf(
+      "merge %.2f s, plain read of both files %.2f s (ratio %.2f, goal <= 1.3), sqldiff %.2f s "
+      "(merge/sqldiff %.2f, goal <= 1)\n",
+      files.MergeSeconds, files.PlainSeconds,
+      files.PlainSeconds > 0 ? files.MergeSeconds / files.PlainSeconds : 0, files.SqldiffSeconds,
+      files.SqldiffSeconds > 0 ? files.MergeSeconds / files.SqldiffSeconds : 0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainReadOfBothFiles)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EngineMergeIntoDiskStorage)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SqldiffOnTheSameFiles)->Iterations(1)->Unit(benchmark::kSecond);
