@@ -47,16 +47,22 @@ void TDataLoader::HandleOutput(const QString& text) {
 
 void TDataLoader::Execute(const QString& statement) {
   QString message;
+  qint64 rows = -1;
+  bool failed = false;
   try {
-    FConnection->ExecSQL(statement);
-    return;
+    rows = FConnection->ExecSQL(statement);
   } catch (const EQueryCancel&) {
     // A cancelled statement stops the run: it is no rejected row to skip.
     throw;
   } catch (const EDatabaseError& error) {
     message = error.Message();
+    failed = true;
   }
-  StatementFailed(statement, message);
+  if (failed) {
+    StatementFailed(statement, message);
+    return;
+  }
+  if (OnExecuted) OnExecuted(this, statement, rows);
 }
 
 void TDataLoader::StatementFailed(const QString& statement, const QString& message) {

@@ -50,6 +50,9 @@ class TDataLoader;
 // (sender, statement text, var abort, error message)
 using TDataLoaderErrorEvent =
     std::function<void(TDataLoader* sender, const QString& statement, bool& abort, const QString& message)>;
+// (sender, statement text, rows the statement touched: the driver's count, -1 when it gives none)
+using TDataLoaderExecutedEvent =
+    std::function<void(TDataLoader* sender, const QString& statement, qint64 rowsAffected)>;
 
 class IDataLoader {
  public:
@@ -72,6 +75,8 @@ class TDataLoader : public TDataDumperDecorator, public IDataLoader {
 
   TDataLoaderErrorEvent GetOnError() const override { return FOnError; }
   void SetOnError(const TDataLoaderErrorEvent& value) override { FOnError = value; }
+  // After each statement the server accepted.
+  TDataLoaderExecutedEvent OnExecuted;
 
   TEngConnection* GetConnection() const { return FConnection; }
   TTransactionController* GetTransactionController() const { return FController; }

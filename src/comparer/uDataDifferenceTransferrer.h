@@ -1,0 +1,122 @@
+#pragma once
+// The difference transfer: turns the differences of one pair into DML on the target. Rows only in
+// the target become DELETE statements, rows that differ UPDATE statements, rows only in the source
+// INSERT statements, in that order, each kind written through the target's extract implementation
+// (quoted names, exact literals, its terminator) to a script, executed on the target connection,
+// or both (TDataTransferrer, a commit every 1000 statements per kind).
+//
+// Contract:
+//   - Only rows whose inclusion column ("SQL_VELMORA_INCLUDED") is true produce statements: every
+//     row first goes to OnRecord with skip preset to "not included"; the handler may count it,
+//     report progress and change the answer.
+//   - DELETE and UPDATE single out the row by its key columns; a key part that is NULL is matched
+//     with IS NULL. A pair without key columns gets no DELETE and no UPDATE.
+//   - UPDATE sets only the non-key columns whose source and target values differ as typed values
+//     (two NULLs are equal, text compared case-sensitively); a row with none gets no statement.
+//     Values and keys come from the source side of the row.
+//   - Target columns the server always generates (SetGeneratedColumns) are left out of INSERT and
+//     UPDATE. When one of them is a key column the pair cannot be synchronized: Transfer raises
+//     EDataTransferError naming the object and the column before any statement is made.
+//   - A statement executed on the connection that touches no row while it should have touched
+//     one (an UPDATE or DELETE: the target changed after the comparison) goes to OnWarning.
+//   - A statement the target rejects goes to OnError; its abort answer ends the current kind and
+//     skips the pair's remaining kinds (GetStopped).
+//
+// Threads: one transferrer serves the pairs of one run, one pair at a time, on one thread. It
+// keeps no pair state between calls except the stop flag, which every Transfer clears.
+//
+// Usage:
+//   TDataDifferenceTransferrer transfer(db2ExtractImp);
+//   transfer.OnError = ...; transfer.OnWarning = ...;
+//   transfer.TransferToBoth(storage->GetColumnDefs(), storage, quotedTargetName, connection, &script);
+
+#include "uDataLoader.h"
+#include "uDataTransferrer.h"
+#include "uException.h"
+
+#include <QIODevice>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class TColumnDefs;
+class TDataRepository;
+class TDifferencesStorage;
+class TEngConnection;
+class TExtractImp;
+class TMetaField;
+
+VG_DECLARE_EXCEPTION(EDataTransferError, Exception);
+
+// Statement kinds of the transfer.
+inline constexpr int dtkInsert = 1;
+inline constexpr int dtkDelete = 2;
+inline constexpr int dtkUpdate = 4;
+inline constexpr int dtkAll = dtkInsert | dtkDelete | dtkUpdate;
+
+// Whether the server always generates the column's values (DB2: GENERATED ALWAYS, an identity or
+// an expression), so that no INSERT or UPDATE may name it.
+bool IsAlwaysGeneratedColumn(TMetaField* column);
+
+class TDataDifferenceTransferrer {
+ public:
+  // (sender, row set, record number from 1, var skip)
+  using TRecordEvent = std::function<void(TDataDifferenceTransferrer* sender, TDataRepository* rows,
+                                          int recordNo, bool& skip)>;
+  // (sender, var stop)
+  using TQueryStopEvent = std::function<void(TDataDifferenceTransferrer* sender, bool& stop)>;
+  using TNotifyEvent = std::function<void(TDataDifferenceTransferrer* sender)>;
+  // (sender, message)
+  using TWarningEvent = std::function<void(TDataDifferenceTransferrer* sender, const QString& message)>;
+
+  // The extract implementation of the target (not owned, required).
+  explicit TDataDifferenceTransferrer(TExtractImp* extractImp);
+  TDataDifferenceTransferrer(const TDataDifferenceTransferrer&) = delete;
+  TDataDifferenceTransferrer& operator=(const TDataDifferenceTransferrer&) = delete;
+
+  TExtractImp* GetExtractImp() const { return FExtractImp; }
+  // dtkInsert, dtkDelete, dtkUpdate; dtkAll after construction.
+  int GetStatementKinds() const { return FStatementKinds; }
+  void SetStatementKinds(int value) { FStatementKinds = value; }
+  // Target column names (as in the column definitions) the server always generates. Set per pair.
+  void SetGeneratedColumns(const QSet<QString>& names) { FGeneratedColumns = names; }
+  const QSet<QString>& GetGeneratedColumns() const { return FGeneratedColumns; }
+
+  TRecordEvent OnRecord;
+  TQueryStopEvent OnQueryStop;
+  TDataLoaderErrorEvent OnError;
+  TWarningEvent OnWarning;
+  TNotifyEvent OnBeforeInsert;
+  TNotifyEvent OnBeforeDelete;
+  TNotifyEvent OnBeforeUpdate;
+
+  // The column definitions are the storage's own; the object name is the target's quoted
+  // qualified name.
+  void TransferToStream(const TColumnDefs* columnDefs, TDifferencesStorage* storage,
+                        const QString& objectName, QIODevice* stream);
+  void TransferToConnection(const TColumnDefs* columnDefs, TDifferencesStorage* storage,
+                            const QString& objectName, TEngConnection* connection);
+  void TransferToBoth(const TColumnDefs* columnDefs, TDifferencesStorage* storage, const QString& objectName,
+                      TEngConnection* connection, QIODevice* stream);
+  // Either destination may be null, not both.
+  void Transfer(const TColumnDefs* columnDefs, TDifferencesStorage* storage, const QString& objectName,
+                QIODevice* stream, TEngConnection* connection);
+
+  // An error answer of the last Transfer was abort.
+  bool GetStopped() const { return FStopped; }
+  // Statements the target rejected during the last Transfer.
+  int GetErrorCount() const { return FErrorCount; }
+  // The text OnWarning gets for a statement that touched no row.
+  static QString NoRowWarning(const QString& objectName, const QString& statement);
+
+ private:
+  void TransferKind(int kind, const TColumnDefs* columnDefs, TDifferencesStorage* storage,
+                    const QString& objectName, QIODevice* stream, TEngConnection* connection);
+
+  TExtractImp* FExtractImp;
+  int FStatementKinds = dtkAll;
+  QSet<QString> FGeneratedColumns;
+  bool FStopped = false;
+  int FErrorCount = 0;
+};
