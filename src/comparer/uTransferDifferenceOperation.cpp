@@ -4,6 +4,7 @@
 #include "MetaFieldContainer.h"
 #include "MetaObject.h"
 #include "uDataComparisonPair.h"
+#include "uDataDifferenceTransferrer.h"
 #include "uDataFields.h"
 #include "uDataRepository.h"
 #include "uDataSet.h"
@@ -61,12 +62,10 @@ QString ReplaceTargetTableMacro(const QString& script, const QString& targetName
   return result;
 }
 
-TTransferDifferenceOperation::TTransferDifferenceOperation(const std::vector<TDataComparisonPair*>& pairs,
-                                                           const QString& productText, QIODevice* log,
-                                                           TEngConnection* connection,
-                                                           const QString& scriptFileName,
-                                                           bool executeOnTarget, bool writeScript,
-                                                           TPairToDifferencesStorageMap* storages)
+TTransferDifferenceOperation::TTransferDifferenceOperation(
+    const std::vector<TDataComparisonPair*>& pairs, const QString& productText, QIODevice* log,
+    TEngConnection* connection, const QString& scriptFileName, bool executeOnTarget, bool writeScript,
+    TExtractImpClass extractImpClass, TPairToDifferencesStorageMap* storages)
     : FPairs(pairs),
       FProductText(productText),
       FLog(log),
@@ -79,6 +78,29 @@ TTransferDifferenceOperation::TTransferDifferenceOperation(const std::vector<TDa
   VG_ASSERT(FStorages != nullptr, "TTransferDifferenceOperation: no storages");
   VG_ASSERT(!FExecuteOnTarget || FConnection != nullptr,
             "TTransferDifferenceOperation: no target connection");
+  VG_ASSERT(bool(extractImpClass), "TTransferDifferenceOperation: no extract implementation class");
+  FExtractImp.reset(extractImpClass.Create(FConnection ? FConnection->GetVersion() : nullptr, nullptr));
+  FTransferrer = std::make_unique<TDataDifferenceTransferrer>(FExtractImp.get());
+  FTransferrer->OnRecord = [this](TDataDifferenceTransferrer*, TDataRepository* rows, int, bool& skip) {
+    skip = RecordHandler(rows);
+  };
+  FTransferrer->OnQueryStop = [this](TDataDifferenceTransferrer*, bool& stop) {
+    stop = FStopped.load() || FPairAborted;
+  };
+  FTransferrer->OnError = [this](TDataLoader*, const QString& statement, bool& abort,
+                                 const QString& message) { abort = StatementError(statement, message); };
+  FTransferrer->OnWarning = [this](TDataDifferenceTransferrer*, const QString& message) {
+    WriteLog(message + sCRLF + sCRLF);
+  };
+  FTransferrer->OnBeforeDelete = [this](TDataDifferenceTransferrer*) {
+    BeforeStatementKind(QStringLiteral("-- Deleting target only rows"));
+  };
+  FTransferrer->OnBeforeUpdate = [this](TDataDifferenceTransferrer*) {
+    BeforeStatementKind(QStringLiteral("-- Updating target rows"));
+  };
+  FTransferrer->OnBeforeInsert = [this](TDataDifferenceTransferrer*) {
+    BeforeStatementKind(QStringLiteral("-- Inserting source only rows"));
+  };
 }
 
 TTransferDifferenceOperation::~TTransferDifferenceOperation() = default;
@@ -147,20 +169,8 @@ bool TTransferDifferenceOperation::StatementError(const QString& statement, cons
   return FPairAborted;
 }
 
-void TTransferDifferenceOperation::BeforeStatementKind(int kind) {
-  switch (kind) {
-    case dskTargetOnly:
-      WriteScript(QStringLiteral("-- Deleting target only rows") + sCRLF);
-      break;
-    case dskDifferent:
-      WriteScript(QStringLiteral("-- Updating target rows") + sCRLF);
-      break;
-    case dskSourceOnly:
-      WriteScript(QStringLiteral("-- Inserting source only rows") + sCRLF);
-      break;
-    default:
-      break;
-  }
+void TTransferDifferenceOperation::BeforeStatementKind(const QString& comment) {
+  WriteScript(comment + sCRLF);
 }
 
 void TTransferDifferenceOperation::TransferOnePair(TDataComparisonPair* pair, TDifferencesStorage* storage,
@@ -179,7 +189,9 @@ void TTransferDifferenceOperation::TransferOnePair(TDataComparisonPair* pair, TD
     WriteScript(sCRLF + QStringLiteral("-- ---------------------------------------------") + sCRLF +
                 QStringLiteral("-- Synchronization script for %1 and %2").arg(source, target) + sCRLF +
                 QStringLiteral("-- ---------------------------------------------") + sCRLF + sCRLF);
-    TransferPair(storage, targetObject, FScript.get(), FExecuteOnTarget ? FConnection : nullptr);
+    if (FScript || FExecuteOnTarget)
+      FTransferrer->Transfer(storage->GetColumnDefs(), storage, targetObject, FScript.get(),
+                             FExecuteOnTarget ? FConnection : nullptr);
   } catch (...) {
     WriteLog(QStringLiteral("Synchronization between %1 and %2 completed.").arg(source, target) + sCRLF +
              sCRLF);

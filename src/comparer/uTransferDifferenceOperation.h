@@ -17,6 +17,8 @@
 //   line; then Succeeded() is false and the exception goes on to the caller.
 // - Log lines end in CRLF (once or twice) and are written as UTF-8, so names outside Latin-1 stay
 //   readable; the script is UTF-8 without a byte-order mark. Nothing is logged without a log device.
+// - A direct UPDATE or DELETE that touches no row (the target changed after the comparison) is
+//   logged as a warning.
 // - Rows whose inclusion column is false produce no statement (NULL counts as included) but are
 //   counted in the progress.
 //
@@ -25,12 +27,14 @@
 // statements.
 //
 // Usage:
-//   TMyTransferOperation op(&pairs, "Product 1.0", &logFile, connection, "sync.sql", true, true, &storages);
+//   TTransferDifferenceOperation op(pairs, "Product 1.0", &logFile, connection, "sync.sql", true, true,
+//                                   TDB2ExtractImp::ClassRef(), &storages);
 //   op.SetOnTransferError([](auto*, const QString&, bool& skipTable, bool& abort) {
 //     AnswerTransferError(TBehaviourOnTransferError::boteSkipTable, skipTable, abort); });
 //   op.Execute();
 //   if (!op.Succeeded()) ...
 
+#include "ExtractImp.h"
 #include "uCoreOperation.h"
 #include "uDataComparerTypes.h"
 
@@ -49,6 +53,7 @@ class TDataRepository;
 class TDifferencesStorage;
 class TEngConnection;
 class TPairToDifferencesStorageMap;
+class TDataDifferenceTransferrer;
 class TPropertySuite;
 class TTransferDifferenceOperation;
 
@@ -79,9 +84,11 @@ class TTransferDifferenceOperation : public ICancellableOperation {
  public:
   // The pairs, the log device, the connection and the storages are not owned; the log device and
   // the connection may be null (no log; script only). The script file is replaced when written.
+  // The statements' literals come from an extract implementation of the class, made for the
+  // connection's server version (for none without a connection).
   TTransferDifferenceOperation(const std::vector<TDataComparisonPair*>& pairs, const QString& productText,
                                QIODevice* log, TEngConnection* connection, const QString& scriptFileName,
-                               bool executeOnTarget, bool writeScript,
+                               bool executeOnTarget, bool writeScript, TExtractImpClass extractImpClass,
                                TPairToDifferencesStorageMap* storages);
   ~TTransferDifferenceOperation() override;
   TTransferDifferenceOperation(const TTransferDifferenceOperation&) = delete;
@@ -110,26 +117,15 @@ class TTransferDifferenceOperation : public ICancellableOperation {
   TDataComparisonPair* GetCurrentPair() const { return FCurrentPair; }
   TPropertySuite* GetProgressValues() const { return FProgressValues.get(); }
 
- protected:
-  // Turns the storage's three difference sets into statements on the target object (its quoted
-  // qualified name): to the script device when not null, to the connection when executing. The
-  // implementation calls the handlers below for each row, after each statement, before each
-  // statement kind and for each rejected statement.
-  virtual void TransferPair(TDifferencesStorage* storage, const QString& targetObject, QIODevice* script,
-                            TEngConnection* connection) = 0;
-
-  // Before each row's statement: counts and reports the row; answers true when the row is left
+ private:
+  // The transferrer's row event: counts and reports the row; answers true when the row is left
   // out (its inclusion value is false).
   bool RecordHandler(TDataRepository* rows);
-  // After each statement: answers whether the pair's transfer must stop.
-  bool QueryStop() const { return FStopped.load() || FPairAborted; }
-  // A statement the target rejected: logged, the run marked failed, the owner asked. Answers the
-  // abort of the current pair's transfer (skip table or abort).
+  // A statement the target rejected: logged, the run marked failed, the owner asked. Answers
+  // whether the current pair's transfer ends (skip table or abort).
   bool StatementError(const QString& statement, const QString& message);
   // Before a statement kind starts on a non-empty set: its comment line in the script.
-  void BeforeStatementKind(int kind);
-
- private:
+  void BeforeStatementKind(const QString& comment);
   void WriteLog(const QString& text);
   void WriteScript(const QString& text);
   void RunUserScript(const QString& text);
@@ -146,6 +142,8 @@ class TTransferDifferenceOperation : public ICancellableOperation {
   bool FExecuteOnTarget;
   bool FWriteScript;
   TPairToDifferencesStorageMap* FStorages;
+  std::unique_ptr<TExtractImp> FExtractImp;
+  std::unique_ptr<TDataDifferenceTransferrer> FTransferrer;
 
   TOperationProgressEvent FOnProgress;
   TTransferErrorEvent FOnTransferError;

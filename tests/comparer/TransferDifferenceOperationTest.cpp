@@ -2,6 +2,7 @@
 // rejects (a real unique-key violation on a SQLite target), user scripts, inclusion and cancel.
 #include "ComparerSides.h"
 #include "MetaObject.h"
+#include "SlExtractImp.h"
 #include "uDataComparisonPair.h"
 #include "uDataFields.h"
 #include "uDataSet.h"
@@ -14,37 +15,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-// Inserts the ticked source-only rows of a pair, one statement per row, into the script and the
-// target, through the operation's row, error and stop handlers.
-class TInsertingTransfer : public TTransferDifferenceOperation {
- public:
-  using TTransferDifferenceOperation::TTransferDifferenceOperation;
-
- protected:
-  void TransferPair(TDifferencesStorage* storage, const QString& targetObject, QIODevice* script,
-                    TEngConnection* connection) override {
-    TDataRepository* rows = storage->GetSourceOnlyRows();
-    if (rows->GetRecordCount() == 0) return;
-    BeforeStatementKind(dskSourceOnly);
-    TDataSet* data = rows->GetDataSet();
-    for (data->First(); !data->Eof(); data->Next()) {
-      if (RecordHandler(rows)) continue;
-      const QString statement = QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (%2, '%3')")
-                                    .arg(targetObject, data->FieldByName(QStringLiteral("ID"))->GetAsString(),
-                                         data->FieldByName(QStringLiteral("NAME"))->GetAsString());
-      if (connection) {
-        try {
-          connection->ExecSQL(statement);
-        } catch (const Exception& error) {
-          if (StatementError(statement, error.Message())) return;
-        }
-      }
-      if (script) script->write((statement + QStringLiteral("@\r\n")).toUtf8());
-      if (QueryStop()) return;
-    }
-  }
-};
 
 class TransferDifferenceOperationTest : public ComparerSidesTest {
  protected:
@@ -91,13 +61,13 @@ class TransferDifferenceOperationTest : public ComparerSidesTest {
     return list;
   }
   TEngConnection* Target() { return Source->GetHost()->GetConnection(); }
-  std::unique_ptr<TInsertingTransfer> Operation(bool execute, bool script) {
+  std::unique_ptr<TTransferDifferenceOperation> Operation(bool execute, bool script) {
     Log.close();
     Log.setData(QByteArray());
     Log.open(QIODevice::WriteOnly);
-    return std::make_unique<TInsertingTransfer>(PairList(), QStringLiteral("Product 1.0"), &Log,
-                                                execute ? Target() : nullptr, ScriptName(), execute, script,
-                                                &Map);
+    return std::make_unique<TTransferDifferenceOperation>(
+        PairList(), QStringLiteral("Product 1.0"), &Log, execute ? Target() : nullptr, ScriptName(), execute,
+        script, TExtractImpClass::Of<TSlExtractImp>(), &Map);
   }
   QString ScriptName() const { return Dir.filePath(QStringLiteral("sync.sql")); }
   // The log with the clock times replaced by "<time>".
@@ -181,8 +151,10 @@ TEST_F(TransferDifferenceOperationTest, ScriptOnlyRunWritesTheExactLogAndScriptA
                            "-- Synchronization script for %1 and %2\r\n"
                            "-- ---------------------------------------------\r\n\r\n"
                            "-- Inserting source only rows\r\n"
-                           "INSERT INTO %3 (ID, NAME) VALUES (1, 'n1')@\r\n"
-                           "INSERT INTO %3 (ID, NAME) VALUES (4, 'n4')@\r\n")
+                           "BEGIN TRANSACTION;\r\n"
+                           "INSERT INTO %3 (\"ID\", \"NAME\") VALUES (1, 'n1');\r\n"
+                           "INSERT INTO %3 (\"ID\", \"NAME\") VALUES (4, 'n4');\r\n"
+                           "COMMIT;\r\n")
                 .arg(source, target, object));
   EXPECT_EQ(TargetIds(QStringLiteral("TGT")), QStringList{"2"});
 }
@@ -216,7 +188,7 @@ TEST_F(TransferDifferenceOperationTest, UniqueKeyViolationUnderEachAnswerEndsThe
     EXPECT_EQ(TargetIds(QStringLiteral("TGT2")), c.second);
     const QString object = Pairs[0]->GetTargetTable()->GetDisplayName(1);
     EXPECT_TRUE(LogText().contains(StatementErrorLogText(
-        QStringLiteral("INSERT INTO %1 (ID, NAME) VALUES (2, 'n2')").arg(object), messages[0])));
+        QStringLiteral("INSERT INTO %1 (\"ID\", \"NAME\") VALUES (2, 'n2')").arg(object), messages[0])));
     EXPECT_EQ(LogText().count(QStringLiteral("Synchronization between")),
               c.behaviour == TBehaviourOnTransferError::boteAbort ? 2 : 4);
     EXPECT_TRUE(
