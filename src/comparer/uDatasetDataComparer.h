@@ -1,0 +1,138 @@
+#pragma once
+// The sorted-merge comparer: walks the source and target result sets of one pair, both ordered by
+// the same key columns in the key comparer's order, in one forward pass, and classifies every row
+// as source-only, target-only, different or identical, appending it to the matching row set.
+//
+// Contract:
+// - Both datasets are open and positioned on their first rows; the comparer only moves them
+//   forward (Next) and holds nothing but the current row of each side and the previous key of
+//   each side.
+// - Each side's key must never go down: a key that orders before the previous one of the same
+//   side (a server that sorted differently) fails the pair with EKeyOrderError naming the pair,
+//   the side and both keys; no row is classified on a broken order. Rows classified before stay
+//   in their sets.
+// - Keys compare through the key comparer, values through FieldValuesEqual with the trim and case
+//   options (uFieldValuesComparer).
+// - Stored columns: the key columns in key order, then the value columns in mapping order, each
+//   under its target name; the different set takes "VG_SOURCE_" and "VG_TARGET_" + target name.
+//   Every appended row is ticked in (the inclusion column true). Values are stored as read.
+// - Set-up errors (key counts, missing fields, key target mapped again, target mapped twice) are
+//   raised before any row is read; errors of the datasets and the sets propagate unchanged.
+// - OnProgress is called once per classified row; a handler that sets stop ends the merge after
+//   that row.
+//
+// Threads: one comparer runs on one thread; the datasets and sets are used only by it meanwhile.
+//
+// Usage:
+//   TDatasetDataComparer comparer(source, target);
+//   comparer.AddMapping("ID", "ID", true);
+//   comparer.AddMapping("NAME", "NAME", false);
+//   comparer.SetPairName("MAIN.ORDERS -> DB2.ORDERS");
+//   comparer.CompareInto(storage);
+
+#include "uDataComparerTypes.h"
+#include "uDataSet.h"
+#include "uFieldValuesComparer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class IDataRepository;
+class TDifferencesStorage;
+
+// A side whose key goes down.
+VG_DECLARE_EXCEPTION(EKeyOrderError, Exception);
+
+// The row sets a comparison fills (the flags of the command line's insert, delete and update select
+// the first three).
+enum TDataRowSetFlag : int {
+  drsSourceOnly = 1,
+  drsTargetOnly = 2,
+  drsDifferent = 4,
+  drsIdentical = 8,
+};
+constexpr int kDefaultDataRowSets = drsSourceOnly | drsTargetOnly | drsDifferent;
+
+// The kinds of row OnProgress reports.
+enum TDataRowKind : int { drkSourceOnly = 0, drkTargetOnly = 1, drkDifferent = 2, drkIdentical = 3 };
+
+class TDatasetDataComparer : public TObject {
+  VG_CLASS(TDatasetDataComparer, TObject)
+ public:
+  using TNamePair = std::pair<QString, QString>;
+  using TProgressEvent = std::function<void(TDatasetDataComparer* sender, int rowKind, bool& stop)>;
+
+  // The key pairs are added in order as by AddMapping with the key flag. EPrimaryKeyFieldsError
+  // "Primary key field count must be equal" when the lists differ in length. Without a class the
+  // key comparer is a TFieldValuesComparer.
+  TDatasetDataComparer(TDataSet* source, TFieldValuesComparerClass keyComparerClass,
+                       const QStringList& targetKeyColumns, const QStringList& sourceKeyColumns,
+                       TDataSet* target);
+  // No keys yet: keys and values come with AddMapping.
+  TDatasetDataComparer(TDataSet* source, TDataSet* target,
+                       TFieldValuesComparerClass keyComparerClass = TFieldValuesComparerClass());
+  ~TDatasetDataComparer() override;
+
+  // EFieldsDoesNotExistInDatasetError "Cannot find field <name> in dataset" (the source name is
+  // tested first); for a value mapping EPrimaryKeyFieldsError "Primary key field mapping must be
+  // initialized in constructor" when its target is a key target, EFieldMappingError "Mapping on
+  // target column <name> already exists" when its target is mapped already. The types are the
+  // columns' declared kinds (ftFixedChar for CHAR, ftTimeStamp, ftFMTBcd, ...) that values compare
+  // by; ftUnknown takes the field's type.
+  void AddMapping(const QString& sourceColumn, const QString& targetColumn, bool isKey,
+                  TFieldType sourceType = ftUnknown, TFieldType targetType = ftUnknown);
+
+  // The merge. A set whose flag is off is never touched and may be null. ENotProcessingDifferencesError
+  // (empty message) when no set is wanted, before any row is read.
+  void Compare(IDataRepository* sourceOnly, IDataRepository* targetOnly, IDataRepository* different,
+               IDataRepository* identical);
+  // Asks the storage for all four sets (so all exist afterwards) and runs Compare.
+  void CompareInto(TDifferencesStorage* storage);
+
+  const QStringList& GetSourceKeyColumns() const { return FSourceKeyColumns; }
+  const QStringList& GetTargetKeyColumns() const { return FTargetKeyColumns; }
+  const std::vector<TNamePair>& GetKeyMapping() const { return FKeyMapping; }
+  const std::vector<TNamePair>& GetValueMapping() const { return FValueMapping; }
+  TFieldValuesComparer* GetKeyComparer() const { return FKeyComparer.get(); }
+
+  int GetRowSets() const { return FRowSets; }
+  void SetRowSets(int value) { FRowSets = value; }
+  bool GetTrimValues() const { return FOptions.TrimValues; }
+  void SetTrimValues(bool value) { FOptions.TrimValues = value; }
+  bool GetIgnoreCase() const { return FOptions.IgnoreCase; }
+  void SetIgnoreCase(bool value) { FOptions.IgnoreCase = value; }
+  // The pair's name for error messages.
+  const QString& GetPairName() const { return FPairName; }
+  void SetPairName(const QString& value) { FPairName = value; }
+
+  TProgressEvent OnProgress;
+
+ private:
+  struct TColumn;
+  void ResolveColumns();
+  void CheckOrder(int side, std::vector<QVariant>& previous, bool& hasPrevious);
+  int CompareKeys();
+  bool ValuesEqual() const;
+  static QVariant StoredSourceValue(const TColumn& column);
+  void AppendSide(IDataRepository* rows, int side);
+  void AppendDifferent(IDataRepository* rows);
+
+  TDataSet* FSource;
+  TDataSet* FTarget;
+  QStringList FSourceKeyColumns;
+  QStringList FTargetKeyColumns;
+  std::vector<TNamePair> FKeyMapping;
+  std::vector<TNamePair> FValueMapping;
+  // Declared types by source and target column name.
+  std::vector<std::pair<QString, TFieldType>> FSourceTypes, FTargetTypes;
+  std::unique_ptr<TFieldValuesComparer> FKeyComparer;
+  int FRowSets = kDefaultDataRowSets;
+  TValueCompareOptions FOptions;
+  QString FPairName;
+  std::vector<TColumn> FColumns;
+};

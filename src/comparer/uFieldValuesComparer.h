@@ -1,0 +1,67 @@
+#pragma once
+// How the comparer orders keys and tells values apart: one canonical form per kind of value, so
+// that two servers' drivers that print the same value differently never make it "different".
+//
+// Contract:
+// - The kind of a value is its column's declared type: engine datasets deliver dates, times and
+//   fixed-length text as plain text fields, so the comparer is told each column's declared type
+//   (uDatasetDataComparer's AddMapping) and falls back to the field's type and then the value's.
+// - Kinds: text (every character field, memo and GUID), exact numbers (integers, Booleans as 0 and
+//   1, decimals kept as their digit text), floating values, date-times, binary data. Numbers of
+//   every kind compare by value, exactly: a decimal's digits never pass through a double (1.5 =
+//   1.50), a floating value takes its shortest round-trip digits. Date-times compare to every
+//   fraction digit either side has (a text value keeps microseconds and beyond); a value with a
+//   time zone compares as the instant it names (a value without one as that wall-clock time in UTC). Binary
+//   values compare by their bytes.
+// - Text orders by code point (the order of its UTF-8 bytes), a proper prefix first. When either
+//   side is a fixed-length character column its trailing blanks do not count, on both sides, as SQL
+//   compares CHAR with VARCHAR.
+// - A text against a number or a date-time is read as that kind when it parses; a text that does
+//   not parse orders after every number and date-time and is never equal to one.
+// - NULL orders before every value and equals only NULL.
+// - Value equality (not key order) adds the project's options for text: trim values drops blanks
+//   and control characters at both ends, ignore case lower-cases A to Z. A Boolean against an
+//   integer column: the integer 0 is False, every other integer True.
+//
+// Key comparers: TFieldValuesComparer is the comparer's default; a subclass given to the
+// comparer as a class reference (TFieldValuesComparerClass) is made with its plain constructor
+// and may order differently by overriding CompareValues.
+//
+// Threads: no state; an instance may be used by one thread at a time.
+
+#include "uDataFields.h"
+#include "uObject.h"
+
+#include <QString>
+#include <QVariant>
+
+class TFieldValuesComparer : public TObject {
+  VG_CLASS(TFieldValuesComparer, TObject)
+ public:
+  TFieldValuesComparer() = default;
+  ~TFieldValuesComparer() override = default;
+
+  // The current values of the two fields, as CompareValues orders them, each of its field's type.
+  int Compare(const TField* source, const TField* target);
+  // -1 when the source value orders before the target value, 1 after it, 0 when equal. The types
+  // are the columns' declared kinds; ftUnknown (or a type the value does not fit) lets the value
+  // tell its kind.
+  virtual int CompareValues(TFieldType sourceType, const QVariant& source, TFieldType targetType,
+                            const QVariant& target);
+};
+
+using TFieldValuesComparerClass = TMetaClass<TFieldValuesComparer>;
+
+// Options of value equality.
+struct TValueCompareOptions {
+  bool TrimValues = false;
+  bool IgnoreCase = false;
+};
+
+// Whether two values of a row pair are equal for the comparer (see the contract above).
+bool FieldValuesEqual(TFieldType sourceType, const QVariant& source, TFieldType targetType,
+                      const QVariant& target, const TValueCompareOptions& options);
+
+// The canonical three-way order of two values (the default key order).
+int CompareCanonicalValues(TFieldType sourceType, const QVariant& source, TFieldType targetType,
+                           const QVariant& target);
