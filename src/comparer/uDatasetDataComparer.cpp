@@ -243,6 +243,15 @@ void TDatasetDataComparer::Compare(IDataRepository* sourceOnly, IDataRepository*
 }
 
 void TDatasetDataComparer::CompareInto(TDifferencesStorage* storage) {
+  // The storage's definitions are the target columns' declared types; a type given to AddMapping wins.
+  const TColumnDefs* defs = storage->GetColumnDefs();
+  for (int i = 0; i < defs->Count(); ++i) {
+    const TExtractColumnDef* def = defs->GetItem(i);
+    bool given = false;
+    for (const auto& entry : FTargetTypes)
+      given = given || entry.first.compare(def->Name, Qt::CaseInsensitive) == 0;
+    if (!given) SetType(FTargetTypes, def->Name, def->DataType);
+  }
   IDataRepository* sourceOnly = storage->GetSourceOnlyRows();
   IDataRepository* targetOnly = storage->GetTargetOnlyRows();
   IDataRepository* different = storage->GetDifferentRows();

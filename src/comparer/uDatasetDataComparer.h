@@ -91,7 +91,8 @@ class TDatasetDataComparer : public TObject {
   // (empty message) when no set is wanted, before any row is read.
   void Compare(IDataRepository* sourceOnly, IDataRepository* targetOnly, IDataRepository* different,
                IDataRepository* identical);
-  // Asks the storage for all four sets (so all exist afterwards) and runs Compare.
+  // Asks the storage for all four sets (so all exist afterwards) and runs Compare. The storage's
+  // column definitions give the target columns' declared types where AddMapping gave none.
   void CompareInto(TDifferencesStorage* storage);
 
   const QStringList& GetSourceKeyColumns() const { return FSourceKeyColumns; }

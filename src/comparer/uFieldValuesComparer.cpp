@@ -379,12 +379,20 @@ int CompareNonNull(TFieldType sourceType, const QVariant& source, TValueKind sk,
   return CompareCodePoints(VariantToFieldText(source), VariantToFieldText(target), false);
 }
 
+// Two identical texts are the same value whatever kind they are read as: the common case of a
+// comparison needs no parsing.
+bool SameText(const QVariant& source, const QVariant& target) {
+  return source.typeId() == QMetaType::QString && target.typeId() == QMetaType::QString &&
+         *static_cast<const QString*>(source.constData()) == *static_cast<const QString*>(target.constData());
+}
+
 }  // namespace
 
 int CompareCanonicalValues(TFieldType sourceType, const QVariant& source, TFieldType targetType,
                            const QVariant& target) {
   const TValueKind sk = KindOf(sourceType, source), tk = KindOf(targetType, target);
   if (sk == vkNull || tk == vkNull) return sk == tk ? 0 : (sk == vkNull ? -1 : 1);
+  if (SameText(source, target)) return 0;
   return CompareNonNull(sourceType, source, sk, targetType, target, tk, TValueCompareOptions());
 }
 
@@ -392,6 +400,7 @@ bool FieldValuesEqual(TFieldType sourceType, const QVariant& source, TFieldType 
                       const QVariant& target, const TValueCompareOptions& options) {
   const TValueKind sk = KindOf(sourceType, source), tk = KindOf(targetType, target);
   if (sk == vkNull || tk == vkNull) return sk == tk;
+  if (SameText(source, target)) return true;
   // A Boolean against an integer column: 0 is False, any other integer True.
   const bool sourceBool = sourceType == ftBoolean, targetBool = targetType == ftBoolean;
   if ((sourceBool && IsIntegerType(targetType)) || (targetBool && IsIntegerType(sourceType))) {

@@ -370,6 +370,7 @@ TEST(DatasetDataComparerTest, SQLiteSourceAgainstServerTargetConverges) {
     defs.Add(QLatin1String(name), type, QLatin1String(name), QLatin1String(name) == QLatin1String("code"));
   TMemTableBasedDifferencesStorage storage(&defs);
   TDatasetDataComparer comparer(sourceRows->GetNativeDataset(), targetRows->GetNativeDataset());
+  // The target's declared types come from the storage's definitions.
   for (const auto& [name, type] : columns)
     comparer.AddMapping(QLatin1String(name), QLatin1String(name),
                         QLatin1String(name) == QLatin1String("code"), ftUnknown, type);
