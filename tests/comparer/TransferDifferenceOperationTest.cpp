@@ -4,6 +4,7 @@
 #include "MetaObject.h"
 #include "SlExtractImp.h"
 #include "uDataComparisonPair.h"
+#include "uDataDifferenceTransferrer.h"
 #include "uDataFields.h"
 #include "uDataSet.h"
 #include "uDifferencesStorage.h"
@@ -240,6 +241,24 @@ TEST_F(TransferDifferenceOperationTest, CancelStopsAfterTheStatementInProgressAn
   EXPECT_FALSE(op->Succeeded());
   EXPECT_EQ(TargetIds(QStringLiteral("TGT")), (QStringList{"1", "2"}));
   EXPECT_TRUE(TargetIds(QStringLiteral("TGT2")).isEmpty());
+}
+
+TEST_F(TransferDifferenceOperationTest, ADeleteThatTouchesNoRowIsLoggedAsAWarning) {
+  TDataComparisonPair* pair = AddPair(QStringLiteral("TGT"), {});
+  TDataRepository* rows = Storages.back()->GetTargetOnlyRows();
+  rows->Append();
+  rows->SetValue(QStringLiteral("ID"), 7);
+  rows->SetValue(QStringLiteral("NAME"), QStringLiteral("gone"));
+  rows->Post();
+  auto op = Operation(true, false);
+  op->Execute();
+  EXPECT_TRUE(op->Succeeded());
+  const QString object = pair->GetTargetTable()->GetDisplayName(1);
+  EXPECT_TRUE(
+      LogText().contains(TDataDifferenceTransferrer::NoRowWarning(
+                             object, QStringLiteral("DELETE FROM %1 WHERE (\"ID\" = 7)").arg(object)) +
+                         "\r\n\r\n"))
+      << LogText().toStdString();
 }
 
 TEST_F(TransferDifferenceOperationTest, AnExceptionDuringTheRunStillFinishesTheLogAndFailsTheRun) {
