@@ -200,12 +200,16 @@ class ComparerSidesTest : public ::testing::Test {
     const QStringList tables = TargetRows(
         QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = '%1' ORDER BY 1").arg(schema));
     for (const QString& name : tables) {
+      const QStringList names = TargetRows(
+          QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = '%1'"
+                         " AND table_name = '%2' ORDER BY ordinal_position")
+              .arg(schema, name));
       QStringList columns;
-      for (const QString& column : TargetRows(
-               QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = '%1'"
-                              " AND table_name = '%2' ORDER BY ordinal_position")
-                   .arg(schema, name)))
+      for (const QString& column : names)
         columns << QStringLiteral("\"%1\" AS \"%2\"").arg(column, Folded(column));
+      // The quoted upper-case spelling too, for statements that quote every column name.
+      for (const QString& column : names)
+        if (Folded(column) != column) columns << QStringLiteral("\"%1\"").arg(column);
       const QString select =
           QStringLiteral(" AS SELECT %1 FROM \"%2\".\"%3\"").arg(columns.join(u','), schema, name);
       TargetExec(QStringLiteral("CREATE VIEW %1.\"%2\"").arg(schema.toLower(), Folded(name)) + select);

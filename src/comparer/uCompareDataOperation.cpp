@@ -1,0 +1,134 @@
+#include "uCompareDataOperation.h"
+
+#include "DBACoreHost.h"
+#include "Host.h"
+#include "MetaField.h"
+#include "MetaFieldContainer.h"
+#include "MetaObject.h"
+#include "uColumnDefContainer.h"
+#include "uDataComparerOptions.h"
+#include "uDataComparisonPair.h"
+#include "uDatasetDataComparer.h"
+#include "uDifferencesStorage.h"
+#include "uPropertySuite.h"
+#include "uTableMapping.h"
+
+namespace {
+
+const qint64 cProgressIntervalMs = 100;
+const int cStorageBatchRows = 1000;
+
+// A forward-only, read-only dataset of the SELECT on the object's connection, open; the server's
+// error raises.
+TOwned<TEngDataset> OpenSide(TMetaFieldContainer* object, const QString& sql) {
+  TOwned<TEngDataset> dataset = object->GetHost()->GetConnection()->CreateDataset();
+  dataset->SetSQLText(sql);
+  dataset->SetUniDirectional(true);
+  dataset->SetEditable(false);
+  dataset->Open();
+  dataset->CheckError();
+  return dataset;
+}
+
+}  // namespace
+
+TCompareDataOperation::TCompareDataOperation(const std::vector<TDataComparisonPair*>& pairs,
+                                             TFieldValuesComparerClass keyComparerClass, int rowSets,
+                                             const TDataComparisonOptions* options,
+                                             TDifferencesStorageFactory* factory)
+    : FPairs(pairs),
+      FKeyComparerClass(keyComparerClass),
+      FRowSets(rowSets),
+      FFactory(factory),
+      FProgressValues(std::make_unique<TPropertySuite>()) {
+  VG_ASSERT(FFactory != nullptr, "TCompareDataOperation: no storage factory");
+  if (options) {
+    FTrimValues = options->IgnoreTrallingSpaces;
+    FIgnoreCase = options->IgnoreCase;
+  }
+}
+
+TCompareDataOperation::~TCompareDataOperation() = default;
+
+void TCompareDataOperation::ReportProgress(bool force) {
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  if (!force && FLastReport.isValid() && FLastReport.msecsTo(now) < cProgressIntervalMs) return;
+  FLastReport = now;
+  FProgressValues->SetInt64(QStringLiteral("sourceRecordsCount"), FSourceRows);
+  FProgressValues->SetInt64(QStringLiteral("targetRecordsCount"), FTargetRows);
+  if (FOnProgress) RunOnMainThread([&] { FOnProgress(nullptr, 0, FProgressValues.get()); });
+}
+
+void TCompareDataOperation::RowClassified(int rowKind, bool& stop) {
+  if (rowKind != drkTargetOnly) ++FSourceRows;
+  if (rowKind != drkSourceOnly) ++FTargetRows;
+  ReportProgress(false);
+  stop = FStopped.load();
+}
+
+void TCompareDataOperation::ComparePair(TDataComparisonPair* pair) {
+  TMetaFieldContainer* source = pair->GetSourceTable();
+  TMetaFieldContainer* target = pair->GetTargetTable();
+  if (!source || !target)
+    throw ETableMappingError(QStringLiteral("Both source and target tables must be specified"));
+  FCurrentPair = pair;
+  FSourceRows = 0;
+  FTargetRows = 0;
+  FProgressValues->SetValue(QStringLiteral("sourceTableName"), pair->GetSourceName());
+  FProgressValues->SetValue(QStringLiteral("targetTableName"), pair->GetTargetName());
+  ReportProgress(true);
+
+  QString sql;
+  pair->GetSourceSelectSQL(sql);
+  TOwned<TEngDataset> sourceData = OpenSide(source, sql);
+  if (FStopped.load()) return;
+  pair->GetTargetSelectSQL(sql);
+  TOwned<TEngDataset> targetData = OpenSide(target, sql);
+  if (FStopped.load()) return;
+  TDataSet* sourceRows = sourceData->GetNativeDataset();
+  TDataSet* targetRows = targetData->GetNativeDataset();
+
+  TColumnDefs columns;
+  TDatasetDataComparer comparer(sourceRows, targetRows, FKeyComparerClass);
+  TComparisonFieldMappings* mappings = pair->GetMappings();
+  for (int i = 0; i < mappings->GetCount(); ++i) {
+    TComparisonFieldMapping* mapping = mappings->GetItem(i);
+    if (!mapping->GetSourceColumn()) continue;
+    TMetaField* targetColumn = mapping->GetTargetColumn();
+    const QString targetName = targetColumn->GetName();
+    TField* field = targetRows->FieldByName(targetName);
+    columns.Add(targetName, field->DataType(), targetColumn->GetDisplayName(0), mapping->GetIsComparisonKey(),
+                field->Size());
+    comparer.AddMapping(mapping->GetSourceColumn()->GetName(), targetName, mapping->GetIsComparisonKey());
+  }
+  comparer.SetPairName(pair->GetSourceName() + QStringLiteral(" -> ") + pair->GetTargetName());
+  comparer.SetTrimValues(FTrimValues);
+  comparer.SetIgnoreCase(FIgnoreCase);
+  comparer.SetRowSets(FRowSets);
+  comparer.OnProgress = [this](TDatasetDataComparer*, int rowKind, bool& stop) {
+    RowClassified(rowKind, stop);
+  };
+
+  // Freed on every way out but the hand-over: a failed or cancelled pair keeps no storage.
+  TOwned<TDifferencesStorage> storage = FFactory->CreateStorage(pair->GetTargetName(), &columns);
+  storage->BeginBatch(cStorageBatchRows);
+  comparer.CompareInto(storage.get());
+  storage->EndBatch();
+  ReportProgress(true);
+  if (FStopped.load()) return;
+  if (FOnPairCompared) FOnPairCompared(this, pair, std::move(storage));
+}
+
+void TCompareDataOperation::Execute() {
+  FStopped.store(false);
+  for (TDataComparisonPair* pair : FPairs) {
+    try {
+      ComparePair(pair);
+    } catch (const Exception& error) {
+      if (!FOnError) throw;
+      FOnError(this, pair, error.Message());
+      return;
+    }
+    if (FStopped.load()) return;
+  }
+}

@@ -1,0 +1,285 @@
+#include "uTransferDifferenceOperation.h"
+
+#include "DBACoreHost.h"
+#include "MetaFieldContainer.h"
+#include "MetaObject.h"
+#include "uDataComparisonPair.h"
+#include "uDataDifferenceTransferrer.h"
+#include "uDataFields.h"
+#include "uDataRepository.h"
+#include "uDataSet.h"
+#include "uDifferencesStorage.h"
+#include "uException.h"
+#include "uPairToDifferencesStorageMap.h"
+#include "uPropertySuite.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+const QString sCRLF = QStringLiteral("\r\n");
+const int cStatementLogLength = 200;
+const qint64 cProgressIntervalMs = 100;
+
+QString IndentLines(const QString& text) {
+  QStringList lines = QString(text).replace(sCRLF, QStringLiteral("\n")).split(QLatin1Char('\n'));
+  for (QString& line : lines) line.prepend(QStringLiteral("    "));
+  return lines.join(sCRLF);
+}
+
+QString NowText() {
+  return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+}
+
+}  // namespace
+
+void AnswerTransferError(TBehaviourOnTransferError behaviour, bool& skipTable, bool& abort) {
+  skipTable = behaviour == TBehaviourOnTransferError::boteSkipTable;
+  abort = behaviour == TBehaviourOnTransferError::boteAbort;
+}
+
+QString StatementErrorLogText(const QString& statement, const QString& message) {
+  QString shown = statement;
+  if (shown.length() > cStatementLogLength) shown = shown.left(cStatementLogLength) + QStringLiteral("...");
+  return QStringLiteral("Statement execution error: \r\n  Statement: \r\n") + IndentLines(shown) + sCRLF +
+         QStringLiteral("  Error message:") + sCRLF + IndentLines(message) + sCRLF + sCRLF;
+}
+
+QString ReplaceTargetTableMacro(const QString& script, const QString& targetName) {
+  static const QRegularExpression macro(QStringLiteral("%target_table%"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  QString result = script;
+  // A replacement text is taken literally, so a name with "\" or "$" stays as it is.
+  qsizetype from = 0;
+  for (QRegularExpressionMatch match = macro.match(result, from); match.hasMatch();
+       match = macro.match(result, from)) {
+    result.replace(match.capturedStart(), match.capturedLength(), targetName);
+    from = match.capturedStart() + targetName.length();
+  }
+  return result;
+}
+
+TTransferDifferenceOperation::TTransferDifferenceOperation(
+    const std::vector<TDataComparisonPair*>& pairs, const QString& productText, QIODevice* log,
+    TEngConnection* connection, const QString& scriptFileName, bool executeOnTarget, bool writeScript,
+    TExtractImpClass extractImpClass, TPairToDifferencesStorageMap* storages)
+    : FPairs(pairs),
+      FProductText(productText),
+      FLog(log),
+      FConnection(connection),
+      FScriptFileName(scriptFileName),
+      FExecuteOnTarget(executeOnTarget),
+      FWriteScript(writeScript),
+      FStorages(storages),
+      FProgressValues(std::make_unique<TPropertySuite>()) {
+  VG_ASSERT(FStorages != nullptr, "TTransferDifferenceOperation: no storages");
+  VG_ASSERT(!FExecuteOnTarget || FConnection != nullptr,
+            "TTransferDifferenceOperation: no target connection");
+  VG_ASSERT(bool(extractImpClass), "TTransferDifferenceOperation: no extract implementation class");
+  FExtractImp.reset(extractImpClass.Create(FConnection ? FConnection->GetVersion() : nullptr, nullptr));
+  FTransferrer = std::make_unique<TDataDifferenceTransferrer>(FExtractImp.get());
+  FTransferrer->OnRecord = [this](TDataDifferenceTransferrer*, TDataRepository* rows, int, bool& skip) {
+    skip = RecordHandler(rows);
+  };
+  FTransferrer->OnQueryStop = [this](TDataDifferenceTransferrer*, bool& stop) {
+    stop = FStopped.load() || FPairAborted;
+  };
+  FTransferrer->OnError = [this](TDataLoader*, const QString& statement, bool& abort,
+                                 const QString& message) { abort = StatementError(statement, message); };
+  FTransferrer->OnWarning = [this](TDataDifferenceTransferrer*, const QString& message) {
+    WriteLog(message + sCRLF + sCRLF);
+  };
+  FTransferrer->OnBeforeDelete = [this](TDataDifferenceTransferrer*) {
+    BeforeStatementKind(QStringLiteral("-- Deleting target only rows"));
+  };
+  FTransferrer->OnBeforeUpdate = [this](TDataDifferenceTransferrer*) {
+    BeforeStatementKind(QStringLiteral("-- Updating target rows"));
+  };
+  FTransferrer->OnBeforeInsert = [this](TDataDifferenceTransferrer*) {
+    BeforeStatementKind(QStringLiteral("-- Inserting source only rows"));
+  };
+}
+
+TTransferDifferenceOperation::~TTransferDifferenceOperation() = default;
+
+void TTransferDifferenceOperation::WriteLog(const QString& text) {
+  if (FLog == nullptr) return;
+  const QByteArray bytes = text.toUtf8();
+  if (FLog->write(bytes) != bytes.size())
+    throw EFileError(QStringLiteral("Cannot write the synchronization log: %1").arg(FLog->errorString()));
+}
+
+void TTransferDifferenceOperation::WriteScript(const QString& text) {
+  if (!FScript) return;
+  const QByteArray bytes = text.toUtf8();
+  if (FScript->write(bytes) != bytes.size())
+    throw EFileError(QStringLiteral("Cannot write the synchronization script %1: %2")
+                         .arg(FScriptFileName, FScript->errorString()));
+}
+
+void TTransferDifferenceOperation::RunUserScript(const QString& text) {
+  if (!FExecuteOnTarget || text.isEmpty()) return;
+  try {
+    FConnection->RunScriptText(text);
+  } catch (const Exception& error) {
+    bool abort = false;
+    if (FOnScriptError) FOnScriptError(this, error.Message(), abort);
+    if (abort) FStopped.store(true);
+    WriteLog(StatementErrorLogText(text, error.Message()));
+    FSucceeded = false;
+  }
+}
+
+void TTransferDifferenceOperation::RunTableScript(const QString& logLine, const QString& text,
+                                                  const QString& targetObject) {
+  if (!FExecuteOnTarget || text.isEmpty()) return;
+  WriteLog(logLine + sCRLF + sCRLF);
+  RunUserScript(ReplaceTargetTableMacro(text, targetObject));
+}
+
+void TTransferDifferenceOperation::ReportProgress(bool force) {
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  if (!force && FLastReport.isValid() && FLastReport.msecsTo(now) < cProgressIntervalMs) return;
+  FLastReport = now;
+  if (FOnProgress) RunOnMainThread([&] { FOnProgress(nullptr, FRowsProcessed, FProgressValues.get()); });
+}
+
+bool TTransferDifferenceOperation::RecordHandler(TDataRepository* rows) {
+  ++FRowsProcessed;
+  FProgressValues->SetInt(QStringLiteral("recordsCount"), FRowsProcessed);
+  ReportProgress(false);
+  if (FOnRecordTransferred) FOnRecordTransferred(this, FCurrentPair, FRowsProcessed, FRowsInPair);
+  TField* included = rows->GetDataSet()->FieldByName(sIncludedColumnName);
+  return !included->IsNull() && !included->GetAsBoolean();
+}
+
+bool TTransferDifferenceOperation::StatementError(const QString& statement, const QString& message) {
+  // A rejected statement is an error of the run whatever the owner answers: the target now differs
+  // from what the comparison promised.
+  FSucceeded = false;
+  WriteLog(StatementErrorLogText(statement, message));
+  bool skipTable = false;
+  bool abort = false;
+  if (FOnTransferError) FOnTransferError(this, message, skipTable, abort);
+  if (abort) FStopped.store(true);
+  if (skipTable || abort) FPairAborted = true;
+  return FPairAborted;
+}
+
+void TTransferDifferenceOperation::BeforeStatementKind(const QString& comment) {
+  WriteScript(comment + sCRLF);
+}
+
+void TTransferDifferenceOperation::TransferOnePair(TDataComparisonPair* pair, TDifferencesStorage* storage,
+                                                   const QString& targetObject) {
+  TDataRepository* sets[] = {storage->GetSourceOnlyRows(), storage->GetTargetOnlyRows(),
+                             storage->GetDifferentRows()};
+  for (TDataRepository* rows : sets) {
+    rows->GetDataSet()->DisableControls();
+    rows->GetDataSet()->First();
+  }
+  const QString source = pair->GetSourceName();
+  const QString target = pair->GetTargetName();
+  try {
+    WriteLog(QStringLiteral("Synchronization between %1 and %2 started .").arg(source, target) + sCRLF +
+             sCRLF);
+    WriteScript(sCRLF + QStringLiteral("-- ---------------------------------------------") + sCRLF +
+                QStringLiteral("-- Synchronization script for %1 and %2").arg(source, target) + sCRLF +
+                QStringLiteral("-- ---------------------------------------------") + sCRLF + sCRLF);
+    if (FScript || FExecuteOnTarget)
+      FTransferrer->Transfer(storage->GetColumnDefs(), storage, targetObject, FScript.get(),
+                             FExecuteOnTarget ? FConnection : nullptr);
+  } catch (...) {
+    WriteLog(QStringLiteral("Synchronization between %1 and %2 completed.").arg(source, target) + sCRLF +
+             sCRLF);
+    for (TDataRepository* rows : sets) rows->GetDataSet()->EnableControls();
+    throw;
+  }
+  WriteLog(QStringLiteral("Synchronization between %1 and %2 completed.").arg(source, target) + sCRLF +
+           sCRLF);
+  for (TDataRepository* rows : sets) rows->GetDataSet()->EnableControls();
+}
+
+void TTransferDifferenceOperation::Finish() {
+  WriteLog(QStringLiteral("Executing after transferring script.") + sCRLF + sCRLF);
+  if (FOnAfterTransferScript) FOnAfterTransferScript(this);
+  RunUserScript(FAfterTransferScript);
+  WriteLog(QStringLiteral("Synchronization completed at %1.").arg(NowText()) + sCRLF);
+  if (FScript) {
+    const bool flushed = FScript->flush();
+    FScript->close();
+    const bool failed = !flushed || FScript->error() != QFileDevice::NoError;
+    const QString reason = FScript->errorString();
+    FScript.reset();
+    if (failed)
+      throw EFileError(
+          QStringLiteral("Cannot write the synchronization script %1: %2").arg(FScriptFileName, reason));
+  }
+}
+
+void TTransferDifferenceOperation::Execute() {
+  FStopped.store(false);
+  FSucceeded = true;
+  if (FWriteScript) {
+    FScript = std::make_unique<QFile>(FScriptFileName);
+    if (!FScript->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+      const QString reason = FScript->errorString();
+      FScript.reset();
+      FSucceeded = false;
+      throw EFileError(
+          QStringLiteral("Cannot create the synchronization script %1: %2").arg(FScriptFileName, reason));
+    }
+  }
+  try {
+    WriteLog(QStringLiteral("Synchronization started at %1.").arg(NowText()) + sCRLF + sCRLF);
+    WriteScript(QStringLiteral("-- Generated by %1").arg(FProductText) + sCRLF);
+    WriteLog(QStringLiteral("Executing before transferring script.") + sCRLF + sCRLF);
+    if (FOnBeforeTransferScript) FOnBeforeTransferScript(this);
+    RunUserScript(FBeforeTransferScript);
+    if (!FStopped.load()) {
+      for (TDataComparisonPair* pair : FPairs) {
+        TDifferencesStorage* storage = FStorages->GetStorage(pair);
+        if (storage == nullptr)
+          throw ETableMappingError(QStringLiteral("The pair %1 - %2 has no comparison result")
+                                       .arg(pair->GetSourceName(), pair->GetTargetName()));
+        FCurrentPair = pair;
+        FRowsProcessed = 0;
+        FPairAborted = false;
+        FProgressValues->SetValue(QStringLiteral("sourceTableName"), pair->GetSourceName());
+        FProgressValues->SetValue(QStringLiteral("targetTableName"), pair->GetTargetName());
+        FProgressValues->SetInt(QStringLiteral("recordsCount"), 0);
+        FRowsInPair = storage->GetSourceOnlyRows()->GetRecordCount() +
+                      storage->GetTargetOnlyRows()->GetRecordCount() +
+                      storage->GetDifferentRows()->GetRecordCount();
+        if (FRowsInPair > 0) {
+          const QString targetObject = pair->GetTargetTable()->GetDisplayName(1);
+          RunTableScript(QStringLiteral("Executing before transferring each table script."),
+                         FBeforeEachTableScript, targetObject);
+          try {
+            TransferOnePair(pair, storage, targetObject);
+          } catch (...) {
+            RunTableScript(QStringLiteral("Executing after transferring each table script."),
+                           FAfterEachTableScript, targetObject);
+            throw;
+          }
+          RunTableScript(QStringLiteral("Executing after transferring each table script."),
+                         FAfterEachTableScript, targetObject);
+        }
+        if (FStopped.load()) break;
+      }
+    }
+  } catch (...) {
+    FSucceeded = false;
+    try {
+      Finish();
+    } catch (...) {
+      // The first failure is the one to report.
+    }
+    throw;
+  }
+  Finish();
+  FSucceeded = FSucceeded && !FStopped.load();
+}
