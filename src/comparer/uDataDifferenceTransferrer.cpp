@@ -4,6 +4,7 @@
 #include "ExtractImp.h"
 #include "uDataDumper.h"
 #include "uDifferencesStorage.h"
+#include "uFieldValuesComparer.h"
 #include "uTableMapping.h"
 
 #include <memory>
@@ -33,18 +34,8 @@ QSet<QString> AlwaysGeneratedColumns(TComparisonFieldMappings* mappings) {
 TExtractDateTime DateTimeInUtc(const TExtractDateTime& value) {
   if (value.Zone.isEmpty()) return value;
   int minutes = 0;
-  if (value.Zone != u"Z" && value.Zone != u"z") {
-    QString digits = value.Zone.mid(1);
-    digits.remove(u':');
-    bool hoursOk = false, minutesOk = true;
-    const int hours = digits.left(2).toInt(&hoursOk);
-    const int mins = digits.size() == 4 ? digits.mid(2).toInt(&minutesOk) : 0;
-    const QChar sign = value.Zone.at(0);
-    if ((sign != u'+' && sign != u'-') || (digits.size() != 2 && digits.size() != 4) || !hoursOk ||
-        !minutesOk || hours > 23 || mins > 59)
-      throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(value.DateTimeText()));
-    minutes = (hours * 60 + mins) * (sign == u'-' ? -1 : 1);
-  }
+  if (!ZoneOffsetMinutes(value.Zone, minutes))
+    throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(value.DateTimeText()));
   TExtractDateTime result = value;
   result.Zone.clear();
   if (value.HasDate()) {

@@ -221,21 +221,6 @@ struct TInstant {
   QString Fraction;  // trailing zeros dropped
 };
 
-bool ZoneMinutes(const QString& zone, int& minutes) {
-  minutes = 0;
-  if (zone.isEmpty() || zone == u"Z" || zone == u"z") return true;
-  QString digits = zone.mid(1);
-  digits.remove(u':');
-  if (digits.size() != 2 && digits.size() != 4) return false;
-  bool ok = false;
-  const int hours = digits.left(2).toInt(&ok);
-  if (!ok) return false;
-  const int mins = digits.size() == 4 ? digits.mid(2).toInt(&ok) : 0;
-  if (!ok) return false;
-  minutes = (hours * 60 + mins) * (zone[0] == u'-' ? -1 : 1);
-  return true;
-}
-
 bool InstantOf(const QVariant& value, TInstant& result) {
   TExtractDateTime parts;
   if (value.typeId() == QMetaType::QDateTime) {
@@ -258,7 +243,7 @@ bool InstantOf(const QVariant& value, TInstant& result) {
   result.Fraction = parts.Fraction;
   while (result.Fraction.endsWith(u'0')) result.Fraction.chop(1);
   int offset = 0;
-  if (!ZoneMinutes(parts.Zone, offset)) return false;
+  if (!ZoneOffsetMinutes(parts.Zone, offset)) return false;
   if (offset != 0) {
     qint64 seconds = result.Day * 86400 + result.Second - qint64(offset) * 60;
     if (result.HasDate) {
@@ -387,6 +372,23 @@ bool SameText(const QVariant& source, const QVariant& target) {
 }
 
 }  // namespace
+
+bool ZoneOffsetMinutes(const QString& zone, int& minutes) {
+  minutes = 0;
+  if (zone.isEmpty() || zone == u"Z" || zone == u"z") return true;
+  const QChar sign = zone.at(0);
+  if (sign != u'+' && sign != u'-') return false;
+  QString digits = zone.mid(1);
+  digits.remove(u':');
+  if (digits.size() != 2 && digits.size() != 4) return false;
+  bool ok = false;
+  const int hours = digits.left(2).toInt(&ok);
+  if (!ok || hours > 23) return false;
+  const int mins = digits.size() == 4 ? digits.mid(2).toInt(&ok) : 0;
+  if (!ok || mins > 59) return false;
+  minutes = (hours * 60 + mins) * (sign == u'-' ? -1 : 1);
+  return true;
+}
 
 int CompareCanonicalValues(TFieldType sourceType, const QVariant& source, TFieldType targetType,
                            const QVariant& target) {

@@ -62,6 +62,12 @@ struct TValueCompareOptions {
 bool FieldValuesEqual(TFieldType sourceType, const QVariant& source, TFieldType targetType,
                       const QVariant& target, const TValueCompareOptions& options);
 
+// The offset of a time-zone text in minutes east of UTC: empty, "Z" or "z" give 0; otherwise a sign,
+// two hour digits up to 23 and optionally two minute digits up to 59 (with or without ":").
+// False for any other text. The comparer and the transfer read zones through this one function,
+// so a value both compare equal is also written as the same instant.
+bool ZoneOffsetMinutes(const QString& zone, int& minutes);
+
 // The canonical three-way order of two values (the default key order).
 int CompareCanonicalValues(TFieldType sourceType, const QVariant& source, TFieldType targetType,
                            const QVariant& target);
