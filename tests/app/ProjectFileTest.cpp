@@ -44,14 +44,15 @@ int FileMode(const QString& fileName) {
   return int(info.st_mode & 0777);
 }
 
-// The source's filter holds every character the writer escapes; the target's spans two lines.
+// The source's filter holds every character the writer escapes; the target's spans two lines; a
+// script holds text beyond ASCII (UTF-8 both ways).
 const QString kSourceFilter = QStringLiteral("STATUS <> 'C' AND NOTE <> \"x&y\"");
 const QString kTargetFilter = QStringLiteral("AMOUNT > 0\r\n  AND AMOUNT < 1000");
 const QString kBeforeScript = QStringLiteral(
     "UPDATE AUDIT SET STARTED = CURRENT TIMESTAMP@\r\n"
     "INSERT INTO AUDIT_LOG (NOTE) VALUES ('a < b & c > \"d\"')@");
 const QString kBeforeEachTableScript = QStringLiteral("LOCK TABLE %target_table% IN EXCLUSIVE MODE@");
-const QString kAfterEachTableScript = QStringLiteral("-- %target_table% done");
+const QString kAfterEachTableScript = QStringLiteral("-- %target_table% übertragen (Zürich, 東京, €)");
 
 }  // namespace
 
