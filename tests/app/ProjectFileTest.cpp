@@ -281,6 +281,34 @@ TEST_F(ProjectFileTest, WriterFollowsTheFileRules) {
   EXPECT_TRUE(read.LoadTargetConnectionOptions(&target));
 }
 
+// Another root name, unknown elements and attributes, names in other letter case and missing
+// elements: what is known is read, the rest takes its default.
+TEST_F(ProjectFileTest, ReaderTakesWhatItKnowsAndDefaultsTheRest) {
+  const QString file = TempFile(QStringLiteral("sparse.db2pcp"));
+  SaveTextFile(file, QByteArray("<older_project>\r\n  <extra a=\"1\"/>\r\n"
+                                "  <Options unknown=\"1\" LOG_FILE_NAME=\"x.log\"/>\r\n"
+                                "  <After_Transfer_Script>\r\nCOMMIT@\r\n  </After_Transfer_Script>\r\n"
+                                "</older_project>\r\n"));
+  TDataComparerProjectFile project;
+  project.LoadFromFile(file);
+  EXPECT_TRUE(project.SourceServerName.isEmpty());
+  TDB2ConnectionOptions options;
+  EXPECT_FALSE(project.LoadSourceConnectionOptions(&options));
+  EXPECT_FALSE(project.LoadTargetConnectionOptions(&options));
+  EXPECT_FALSE(project.HasPairs());
+  TDataComparisonPairList pairs(true);
+  project.LoadPairs(&pairs, Resolver(), Resolver());
+  EXPECT_EQ(pairs.GetCount(), 0);
+  EXPECT_TRUE(project.HasOptions);
+  EXPECT_TRUE(project.WriteSyncIntoDatabase);
+  EXPECT_TRUE(project.EnableLogging);
+  EXPECT_EQ(project.LogFileName, QStringLiteral("x.log"));
+  EXPECT_EQ(project.EmailSending, 0);
+  EXPECT_FALSE(project.HasEmailSettings());
+  EXPECT_FALSE(project.BeforeTransferScript.has_value());
+  EXPECT_EQ(project.AfterTransferScript, QStringLiteral("COMMIT@"));
+}
+
 TEST_F(ProjectFileTest, ProjectFileIsTheOwnersAlone) {
   const QString file = TempFile(QStringLiteral("owner.db2pcp"));
   TDataComparerProjectFile project;
