@@ -405,7 +405,10 @@ bool TSMTPEmail::SendMessage() {
 
 TSMTPEmail::TSendOutcome TSMTPEmail::Send(int mode, bool succeeded, const QString& attachmentFileName) {
   const bool send = mode == smAlways || (mode == smOnlyOnErrors && !succeeded);
-  if (!send) return TSendOutcome::Skipped;
+  if (!send) {
+    FLastError.clear();
+    return TSendOutcome::Skipped;
+  }
   ClearAttachments();
   if (!attachmentFileName.isEmpty()) AddAttachment(attachmentFileName);
   return SendMessage() ? TSendOutcome::Sent : TSendOutcome::Failed;
