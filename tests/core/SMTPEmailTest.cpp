@@ -290,6 +290,7 @@ TEST_F(SMTPEmailTest, BadMessagesAreRefusedBeforeConnecting) {
       {"address with blank", [](TSMTPEmail& e) { e.ToAddresses = "a b@example.test"; },
        "Invalid e-mail address"},
       {"attachment", [&](TSMTPEmail& e) { e.AddAttachment(missing); }, "missing.log"},
+      {"host with a path", [](TSMTPEmail& e) { e.Host = "127.0.0.1/x@y"; }, "Invalid SMTP server name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
