@@ -18,6 +18,7 @@
 #include "SlObjects.h"
 #include "StringProcs.h"
 #include "VGClassManager.h"
+#include "uSMTPEmail.h"
 #include "uXMLStorage.h"
 
 #include <QFile>
@@ -168,21 +169,20 @@ TEST_F(ProjectFileTest, ComparerObjectsWriteTheGoldenProject) {
   project.AfterTransferScript = QString();
   project.BeforeEachTableScript = kBeforeEachTableScript;
   project.AfterEachTableScript = kAfterEachTableScript;
-  // The e-mail settings as the sender stores them.
-  TStorageItem email(sProjectEmailSettings);
-  TPropertySuite* values = email.GetProperties();
-  values->Add(QStringLiteral("from_address"), QStringLiteral("dba@example.com"));
-  values->Add(QStringLiteral("to_addresses"), QStringLiteral("ops@example.com"));
-  values->Add(QStringLiteral("subject"), QStringLiteral("Pellacor result"));
-  values->Add(QStringLiteral("password"), ScrambleText(QStringLiteral("mail pass")));
-  email.AddChild(QStringLiteral("body"), QStringLiteral("Result: %operation_result%\r\nAt %operation_date%"));
-  struct TNodeSettings : IStoreRestore {
-    TStorageItem* Node;
-    void Store(TStorageItem* item) override { item->Assign(Node); }
-    void Restore(TStorageItem*) override {}
-  } settings;
-  settings.Node = &email;
-  project.StoreEmailSettings(&settings);
+  // The notification's sender: the body keeps its line breaks, the password is scrambled.
+  TSMTPEmail email;
+  email.FromAddress = QStringLiteral("dba@example.com");
+  email.FromName = QStringLiteral("DBA team");
+  email.ToAddresses = QStringLiteral("Ops <ops@example.com>, \"Night, shift\" <night@example.com>");
+  email.Subject = QStringLiteral("Pellacor result");
+  email.Host = QStringLiteral("smtp.example.com");
+  email.Port = 587;
+  email.Username = QStringLiteral("dba");
+  email.Password = QStringLiteral("mail pass");
+  email.VerifyCertificate = false;
+  email.SetBody(
+      {QStringLiteral("Result: %operation_result%"), QString(), QStringLiteral("At %operation_date%")});
+  project.StoreEmailSettings(&email);
 
   ExpectSavedAsGolden(project, QStringLiteral("written.db2pcp"));
 }
@@ -224,7 +224,11 @@ TEST_F(ProjectFileTest, GoldenProjectReadsIntoTheComparerObjectsAndWritesItselfA
   EXPECT_TRUE(project.EnableLogging);
   EXPECT_EQ(project.LogFileName, QStringLiteral("/data/run.log"));
   EXPECT_EQ(project.EmailSending, 2);
-  EXPECT_TRUE(project.HasEmailSettings());
+  TSMTPEmail email;
+  ASSERT_TRUE(project.LoadEmailSettings(&email));
+  EXPECT_EQ(email.Password, QStringLiteral("mail pass"));
+  EXPECT_FALSE(email.VerifyCertificate);
+  EXPECT_EQ(email.Body, QStringList({"Result: %operation_result%", "", "At %operation_date%"}));
   EXPECT_EQ(project.BeforeTransferScript, kBeforeScript);
   EXPECT_EQ(project.AfterTransferScript, QString());
   EXPECT_EQ(project.BeforeEachTableScript, kBeforeEachTableScript);
@@ -234,6 +238,7 @@ TEST_F(ProjectFileTest, GoldenProjectReadsIntoTheComparerObjectsAndWritesItselfA
   project.StoreSourceConnectionOptions(&source);
   project.StoreTargetConnectionOptions(&target);
   project.StorePairs(&pairs);
+  project.StoreEmailSettings(&email);
   ExpectSavedAsGolden(project, QStringLiteral("from-objects.db2pcp"));
 }
 
@@ -242,13 +247,8 @@ TEST_F(ProjectFileTest, WriterFollowsTheFileRules) {
   // Logging off: neither the log file, the e-mail mode nor the e-mail settings are written.
   project.LogFileName = QStringLiteral("unused.log");
   project.EmailSending = 1;
-  struct TNodeSettings : IStoreRestore {
-    void Store(TStorageItem* item) override {
-      item->GetProperties()->Add(QStringLiteral("host"), QStringLiteral("h"));
-    }
-    void Restore(TStorageItem*) override {}
-  } settings;
-  project.StoreEmailSettings(&settings);
+  TSMTPEmail email;
+  project.StoreEmailSettings(&email);
   project.SyncFileName = QStringLiteral("unused.sql");
   project.BeforeTransferScript = QStringLiteral("\r\n\r\n  SELECT 1 FROM SYSIBM.SYSDUMMY1@\r\n\r\n");
   const QString file = TempFile(QStringLiteral("sub dir/rules.db2pcp"));
