@@ -13,8 +13,9 @@
 //   before_transfer_script, after_transfer_script,
 //   before_transfer_each_table_script, after_transfer_each_table_script
 // The file form is the XML storer's (no declaration, CR LF, two blanks of indent, only '"', '&',
-// '<' and '>' escaped, UTF-8). Element text is trimmed when read, so a script loses the blank
-// lines around it. Unknown elements and attributes are ignored; missing ones take their defaults.
+// '<' and '>' escaped, line breaks in attributes as character references, UTF-8). Element text is trimmed
+// when read, so a script loses the blank lines around it. Unknown elements and attributes are ignored;
+// missing ones take their defaults.
 //
 // Contract:
 // - Reading either fills every value or raises, naming the file: EProjectFileNotFound ("Project
