@@ -14,6 +14,7 @@
 #include "uTransferDifferenceOperation.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -64,6 +65,46 @@ const char* const kSource =
     "INSERT INTO \"Mixed Case\" VALUES (5, '42.00', '2024-06-30 12:00:00.5', x'27005c', 'Ünïcödé', 'z',"
     " '2024-06-30', '12:00:00');";
 
+const QString kMixedCaseRows = QStringLiteral(
+    "SELECT concat_ws('|', \"ID\", \"AMOUNT\", \"STAMP\", encode(\"PAYLOAD\", 'hex'), \"NOTE\", \"CODE\", "
+    "\"DAY\","
+    " \"CLOCK\") FROM \"CMP_PAIRS\".\"Mixed Case\" ORDER BY \"ID\"");
+
+// A second shape: a text key (case, accents, outside the BMP), the ends of BIGINT, floating values
+// whose shortest digits must survive, a long text, DECIMAL(18,4) and a flag kept as SMALLINT.
+const QStringList kWideTarget = {
+    QStringLiteral("CREATE TABLE \"WIDE\" (\"K\" VARCHAR(20) NOT NULL PRIMARY KEY, \"N\" BIGINT,"
+                   " \"F\" DOUBLE PRECISION, \"MEMO\" public.CLOB, \"D4\" DECIMAL(18,4), \"FLAG\" SMALLINT)"),
+    QStringLiteral(
+        "INSERT INTO \"WIDE\" VALUES ('a', 9223372036854775807, 0.1, 'short', 12345678901234.5678, 1),"
+        " ('B', 5, 2.5, 'old', 1, 1), ('gone', 7, NULL, NULL, NULL, 0)"),
+};
+const QString kWideRows = QStringLiteral(
+    "SELECT concat_ws('|', \"K\", \"N\", \"F\", md5(\"MEMO\"), \"D4\", \"FLAG\") FROM \"CMP_PAIRS\".\"WIDE\""
+    " ORDER BY convert_to(\"K\", 'UTF8')");
+
+// 3,000 characters, some of them outside Latin-1 and the BMP.
+QString LongMemo() {
+  return QString(2000, u'x') + QString::fromUtf8("Grüße 😀 ") + QString(991, u'y');
+}
+QString Md5(const QString& text) {
+  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+// The source rows of the second shape, with the flags of the keys 'a', 'B', 'é' and the emoji.
+QStringList WideInserts(const QList<const char*>& flags) {
+  const QString insert = QStringLiteral("INSERT INTO WIDE VALUES ");
+  return {
+      insert +
+          QStringLiteral("('a', 9223372036854775807, 0.1, 'short', 12345678901234.5678, %1)").arg(flags[0]),
+      insert +
+          QStringLiteral("('B', -9223372036854775808, -2.5, '%1', -0.0001, %2)").arg(LongMemo(), flags[1]),
+      insert + QString::fromUtf8("('é', 0, 1e-300, '', 0, %1)").arg(flags[2]),
+      insert + QStringLiteral("('Z', NULL, NULL, NULL, NULL, NULL)"),
+      insert + QString::fromUtf8("('😀', 1, 1.7976931348623157e308, 'it''s', 99999999999999.9999, %1)")
+                   .arg(flags[3])};
+}
+
 class ConvergenceTest : public ComparerSidesTest {
  protected:
   // Compares the pair, each side under its own class manager, and answers its storage (null after
@@ -93,12 +134,41 @@ class ConvergenceTest : public ComparerSidesTest {
   void ConvergeBothWays(TDBACoreClassManager* sourceKind, TMetaFieldContainer* source,
                         const QStringList& targetStatements = TargetStatements(),
                         const QStringList& converged = kConverged) {
+    ConvergeBothWays(sourceKind, source,
+                     {targetStatements, QStringLiteral("Mixed Case"), {2, 1, 2}, kMixedCaseRows, converged});
+  }
+  // The target made by the statements, its table, the counts of the first comparison, the query of
+  // its rows (one text each) and the rows it must hold after the synchronization.
+  struct TConvergence {
+    QStringList TargetStatements;
+    QString Table;
+    QList<int> FirstCounts;
+    QString RowsQuery;
+    QStringList Converged;
+  };
+  // The second shape after the synchronization, with the flags the target holds for the keys 'a',
+  // 'B', 'é' and the emoji: 3 source-only rows, 1 target-only, 1 different at first.
+  static TConvergence WideConvergence(const QList<const char*>& flags) {
+    return {kWideTarget,
+            QStringLiteral("WIDE"),
+            {3, 1, 1},
+            kWideRows,
+            {QStringLiteral("B|-9223372036854775808|-2.5|%1|-0.0001|%2").arg(Md5(LongMemo()), flags[1]),
+             QStringLiteral("Z"),
+             QStringLiteral("a|9223372036854775807|0.1|%1|12345678901234.5678|%2")
+                 .arg(Md5(QStringLiteral("short")), flags[0]),
+             QString::fromUtf8("é|0|1e-300|%1|0.0000|%2").arg(Md5(QString()), flags[2]),
+             QString::fromUtf8("😀|1|1.7976931348623157e+308|%1|99999999999999.9999|%2")
+                 .arg(Md5(QStringLiteral("it's")), flags[3])}};
+  }
+  void ConvergeBothWays(TDBACoreClassManager* sourceKind, TMetaFieldContainer* source,
+                        const TConvergence& c) {
     ASSERT_TRUE(source);
     QTemporaryDir dir;
     const QString scriptName = dir.filePath(QStringLiteral("sync.sql"));
     for (bool direct : {false, true}) {
       SCOPED_TRACE(direct ? "direct" : "script");
-      TMetaFieldContainer* target = OpenDB2Target(targetStatements, QStringLiteral("Mixed Case"));
+      TMetaFieldContainer* target = OpenDB2Target(c.TargetStatements, c.Table);
       ASSERT_TRUE(target);
       TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
       TComparisonFieldMappings* mappings = pair.GetMappings();
@@ -110,7 +180,7 @@ class ConvergenceTest : public ComparerSidesTest {
 
       TOwned<TDifferencesStorage> first = Compare(&pair, sourceKind);
       ASSERT_TRUE(first);
-      EXPECT_EQ(Counts(first.get()), (QList<int>{2, 1, 2}));
+      EXPECT_EQ(Counts(first.get()), c.FirstCounts);
 
       TPairToDifferencesStorageMap map;
       map.SetStorage(&pair, first.get());
@@ -131,17 +201,12 @@ class ConvergenceTest : public ComparerSidesTest {
         connection->RunScriptText(QString::fromUtf8(script.readAll()));
       }
 
-      EXPECT_EQ(TargetTable(), converged);
+      EXPECT_EQ(TargetRows(c.RowsQuery), c.Converged);
       TOwned<TDifferencesStorage> second = Compare(&pair, sourceKind);
       ASSERT_TRUE(second);
-      EXPECT_EQ(Counts(second.get()), (QList<int>{0, 0, 0})) << TargetTable().join(u'\n').toStdString();
+      EXPECT_EQ(Counts(second.get()), (QList<int>{0, 0, 0}))
+          << TargetRows(c.RowsQuery).join(u'\n').toStdString();
     }
-  }
-  QStringList TargetTable() {
-    return TargetRows(QStringLiteral(
-        "SELECT concat_ws('|', \"ID\", \"AMOUNT\", \"STAMP\", encode(\"PAYLOAD\", 'hex'), \"NOTE\", \"CODE\","
-        " \"DAY\", \"CLOCK\") FROM"
-        " \"CMP_PAIRS\".\"Mixed Case\" ORDER BY \"ID\""));
   }
 };
 
@@ -225,6 +290,33 @@ TEST_F(ConvergenceTest, FirebirdSourceAndDB2TargetConvergeByScriptAndDirectly) {
                          "00:00:00"),
        QStringLiteral("3|0.10|1999-12-31 23:59:59.9999|it's|abcde|1999-12-31|23:59:59"), QStringLiteral("4"),
        QString::fromUtf8("5|42.00|2024-06-30 12:00:00.5|27005c|Ünïcödé|z    |2024-06-30|12:00:00")});
+}
+
+// MariaDB: a text key under a case-insensitive collation, BIGINT and DOUBLE ends, LONGTEXT, and a
+// TINYINT(1) flag whose 2 and -1 must stay integers.
+TEST_F(ConvergenceTest, MariaDBWideTypesConverge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenMySource(
+      QStringList{QStringLiteral(
+          "CREATE TABLE WIDE (K VARCHAR(20) NOT NULL PRIMARY KEY, N BIGINT, F DOUBLE, MEMO LONGTEXT,"
+          " D4 DECIMAL(18,4), FLAG TINYINT(1)) CHARACTER SET utf8mb4")} +
+          WideInserts({"1", "0", "2", "-1"}),
+      {QStringLiteral("WIDE")}, QStringLiteral("WIDE"));
+  ConvergeBothWays(MyKind.get(), source, WideConvergence({"1", "0", "2", "-1"}));
+}
+
+// Firebird 3: the same shape with BLOB SUB_TYPE TEXT, NUMERIC(18,4) and a BOOLEAN flag.
+TEST_F(ConvergenceTest, FirebirdWideTypesConverge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  FB_REQUIRE_SERVER();
+  TMetaFieldContainer* source =
+      OpenFbSource(QStringList{QStringLiteral(
+                       "CREATE TABLE WIDE (K VARCHAR(20) NOT NULL PRIMARY KEY, N BIGINT,"
+                       " F DOUBLE PRECISION, MEMO BLOB SUB_TYPE TEXT, D4 NUMERIC(18,4), FLAG BOOLEAN)")} +
+                       WideInserts({"TRUE", "FALSE", "FALSE", "TRUE"}),
+                   QStringLiteral("WIDE"));
+  ConvergeBothWays(FbKind.get(), source, WideConvergence({"1", "0", "0", "1"}));
 }
 
 }  // namespace
