@@ -1,6 +1,7 @@
-// The DB2 target end to end: the synchronization script the operation writes for it, and
-// statements the target rejects under each error answer (on the DB2 stand-in and on a PostgreSQL
-// target).
+// The DB2 target end to end: the synchronization script the operation writes for it, statements
+// the target rejects under each error answer (on the DB2 stand-in and on a PostgreSQL target), and
+// a comparison that reads the stand-in itself (padded CHAR keys and values, exact decimals,
+// microseconds, bytes, NULL key parts).
 #include "DB2ExtractImp.h"
 #include "PgExtractImp.h"
 #include "TransferRunTest.h"
@@ -224,6 +225,104 @@ TEST_F(DB2TargetTransferTest, UniqueKeyViolationOnAPostgreSQLTargetFailsTheRunLo
                         Insert(table, 1, "n1") + QStringLiteral(";\r\n-- ERROR: the script is incomplete")))
       << script.toStdString();
   EXPECT_FALSE(script.contains(QStringLiteral("COMMIT")));
+}
+
+// The key texts of a set's rows ("K|N", NULL as "NULL"), in stored order.
+QStringList KeysOf(TDataRepository* rows, const QString& prefix = {}) {
+  QStringList keys;
+  TDataSet* data = rows->GetDataSet();
+  for (data->First(); !data->Eof(); data->Next()) {
+    QStringList parts;
+    for (const char* column : {"K", "N"}) {
+      const QVariant value = data->FieldByName(prefix + QLatin1String(column))->Value();
+      parts << (value.isNull() ? QStringLiteral("NULL") : value.toString());
+    }
+    keys << parts.join(u'|');
+  }
+  return keys;
+}
+
+// A SQLite source (decimals and date-times kept as text) against a table of the stand-in itself,
+// compared through the operation on a key of a CHAR(5) and a nullable INTEGER: padded CHAR keys
+// match the source's unpadded text, NULL key parts sort first on both sides, and each row lands in
+// exactly one set by its exact values.
+using DB2TargetMergeTest = ComparerSidesTest;
+
+TEST_F(DB2TargetMergeTest, MergeAgainstTheDB2StandInClassifiesEveryRowExactly) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      QString::fromUtf8(
+          "CREATE TABLE M (K TEXT, N INTEGER, AMOUNT TEXT, TS TEXT, DATA BLOB, CODE TEXT);"
+          "INSERT INTO M VALUES (NULL, NULL, '0.00', NULL, NULL, NULL);"
+          "INSERT INTO M VALUES (NULL, 1, '12345678901234567890123456789.01', '2024-02-29 23:59:59.999999',"
+          " x'00ff', 'x');"
+          "INSERT INTO M VALUES ('a', 1, '1.5', '2024-01-02 03:04:05.123456', x'', 'x');"
+          "INSERT INTO M VALUES ('ab', 1, '1.00', NULL, NULL, NULL);"
+          "INSERT INTO M VALUES ('ab', 2, '2.00', '2024-01-02 03:04:05.000001', NULL, 'y');"
+          "INSERT INTO M VALUES ('ab!', 1, '3.00', NULL, x'00', 'z');"
+          "INSERT INTO M VALUES ('b', NULL, '-0.01', '2024-01-02 03:04:05.1', x'27', 'abc');"
+          "INSERT INTO M VALUES ('d', 1, '12345678901234567890123456789.01', NULL, NULL, 'Ünï');"
+          "INSERT INTO M VALUES ('d', 2, '4.00', NULL, NULL, 'abc');"
+          "INSERT INTO M VALUES ('zz', 1, NULL, NULL, NULL, NULL);"),
+      QStringLiteral("M"));
+  ASSERT_NE(source, nullptr);
+  TMetaFieldContainer* target = OpenDB2Target(
+      {QStringLiteral("CREATE TABLE \"M\" (\"K\" CHAR(5), \"N\" INTEGER, \"AMOUNT\" DECIMAL(31,2),"
+                      " \"TS\" TIMESTAMP(6), \"DATA\" public.BLOB, \"CODE\" CHAR(5))"),
+       QString::fromUtf8(
+           "INSERT INTO \"M\" VALUES"
+           " (NULL, 1, 12345678901234567890123456789.01, '2024-02-29 23:59:59.999999', '\\x00ff', 'x'),"
+           " ('a', 1, 1.50, '2024-01-02 03:04:05.123456', '\\x', 'x'),"
+           " ('ab', 2, 2.00, '2024-01-02 03:04:05', NULL, 'y'),"
+           " ('ab!', 1, 3.00, NULL, '\\x0000', 'z'),"
+           " ('b', NULL, -0.01, '2024-01-02 03:04:05.100000', '\\x27', 'abc'),"
+           " ('b', 3, NULL, NULL, NULL, NULL),"
+           " ('c', 1, NULL, NULL, NULL, NULL),"
+           " ('d', 1, 12345678901234567890123456789.02, NULL, NULL, 'Ünï'),"
+           " ('d', 2, 4.00, NULL, NULL, 'abc ')")},
+      QStringLiteral("M"));
+  ASSERT_NE(target, nullptr);
+  TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
+  TComparisonFieldMappings* mappings = pair.GetMappings();
+  for (int i = 0; i < mappings->GetCount(); ++i) {
+    TComparisonFieldMapping* mapping = mappings->GetItem(i);
+    QString name;
+    mapping->GetTargetColumnName(name);
+    mapping->SetSourceColumn(ColumnOf(source, name));
+    mapping->SetIsComparisonKey(name == u"K" || name == u"N");
+  }
+
+  // In memory and in the SQLite file the big runs use.
+  TMemTableBasedDifferencesStorageFactory inMemory;
+  TSQLiteTableBasedDifferencesStorageFactory onDisk(TDifferencesStorageFile::Create());
+  for (TDifferencesStorageFactory* factory : {static_cast<TDifferencesStorageFactory*>(&inMemory),
+                                              static_cast<TDifferencesStorageFactory*>(&onDisk)}) {
+    SCOPED_TRACE(factory == &onDisk ? "SQLite storage" : "memory storage");
+    TDataComparisonOptions options;
+    TCompareDataOperation op({&pair}, TFieldValuesComparerClass(), kDefaultDataRowSets | drsIdentical,
+                             &options, factory);
+    TOwned<TDifferencesStorage> storage;
+    op.SetOnPairCompared([&](auto*, TDataComparisonPair*, TOwned<TDifferencesStorage> result) {
+      storage = std::move(result);
+    });
+    op.SetOnError(
+        [](auto*, TDataComparisonPair*, const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    // Each side is read in its own environment, the target's current afterwards.
+    op.SetOnActivateSide(
+        [&](bool isSource) { SetCurrentClassManager(isSource ? SQLiteKind.get() : DB2Kind.get()); });
+    TCurrentKind restore(DB2Kind.get());
+    op.Execute();
+    ASSERT_TRUE(storage);
+    EXPECT_EQ(KeysOf(storage->GetSourceOnlyRows()), (QStringList{"NULL|NULL", "ab|1", "zz|1"}));
+    // Target-only and identical rows keep the target's padded values.
+    EXPECT_EQ(KeysOf(storage->GetTargetOnlyRows()), (QStringList{"b    |3", "c    |1"}));
+    // 1 microsecond, one byte more, the 31st digit.
+    EXPECT_EQ(KeysOf(storage->GetDifferentRows(), sSourceColumnPrefix),
+              (QStringList{"ab|2", "ab!|1", "d|1"}));
+    // 1.5 = 1.50, 'x' = 'x    ', .1 = .100000, empty bytes = empty bytes, 'abc' = 'abc  ' as CHAR.
+    EXPECT_EQ(KeysOf(storage->GetIdenticalRows()),
+              (QStringList{"NULL|1", "a    |1", "b    |NULL", "d    |2"}));
+  }
 }
 
 }  // namespace
