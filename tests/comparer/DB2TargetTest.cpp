@@ -31,7 +31,7 @@ QString Insert(const QString& table, int id, const QString& name) {
 }
 
 // A SQLite source S and two target tables T (holding row 2, 'old') and T2, all with an ID key and
-// a NAME, synchronized through the operation from stored differences.
+// a unique NAME, synchronized through the operation from stored differences.
 class DB2TargetTransferTest : public TransferRunTest {
  protected:
   TMetaFieldContainer* OpenSource() {
@@ -40,7 +40,8 @@ class DB2TargetTransferTest : public TransferRunTest {
   }
   // The stand-in's T and T2; the target connection.
   TEngConnection* OpenStandInTargets() {
-    const QString table = QStringLiteral("(\"ID\" INTEGER NOT NULL PRIMARY KEY, \"NAME\" VARCHAR(40))");
+    const QString table =
+        QStringLiteral("(\"ID\" INTEGER NOT NULL PRIMARY KEY, \"NAME\" VARCHAR(40) UNIQUE)");
     if (!OpenDB2Target(
             {QStringLiteral("CREATE TABLE \"T\" ") + table, QStringLiteral("CREATE TABLE \"T2\" ") + table,
              QStringLiteral("INSERT INTO \"T\" VALUES (2, 'old')")},
@@ -81,14 +82,7 @@ TEST_F(DB2TargetTransferTest, ScriptOfARunIsExact) {
   TDifferencesStorage* second = AddTransferPair(source, DB2Object(QStringLiteral("T2")), {7});
   AddRow(second->GetSourceOnlyRows(), 8, QStringLiteral("unticked"), false);
   AddRow(second->GetTargetOnlyRows(), 9, QStringLiteral("it's gone"));
-  TDataRepository* different = second->GetDifferentRows();
-  different->Append();
-  different->SetValue(sIncludedColumnName, true);
-  different->SetValue(QStringLiteral("VG_SOURCE_ID"), 5);
-  different->SetValue(QStringLiteral("VG_SOURCE_NAME"), QStringLiteral("new"));
-  different->SetValue(QStringLiteral("VG_TARGET_ID"), 5);
-  different->SetValue(QStringLiteral("VG_TARGET_NAME"), QStringLiteral("old"));
-  different->Post();
+  AddDifferent(second, 5, QStringLiteral("new"), QStringLiteral("old"));
   AddTransferPair(source, DB2Object(QStringLiteral("T")), {});
   ASSERT_EQ(Pairs[0]->GetTargetTable()->GetDisplayName(1), kT);
   ASSERT_EQ(Pairs[1]->GetTargetTable()->GetDisplayName(1), kT2);
@@ -122,63 +116,73 @@ TEST_F(DB2TargetTransferTest, ScriptOfARunIsExact) {
   EXPECT_EQ(LogText(), RunLog(PairLog(Pairs[0].get()) + PairLog(Pairs[1].get())));
 }
 
-// Pair one meets a unique-key violation at its second row, inside the block its first row opened;
-// pair two is clean. Like DB2, the stand-in rolls back only the rejected statement, so each answer
-// keeps exactly the rows it promises, the script shows what ran and the run ends "with errors".
-TEST_F(DB2TargetTransferTest, UniqueKeyViolationUnderEachAnswer) {
+QString Update(const QString& table, int id, const QString& name) {
+  return QStringLiteral("UPDATE %1 SET\r\n  \"NAME\" = '%3'\r\nWHERE\r\n  (\"ID\" = %2)")
+      .arg(table)
+      .arg(id)
+      .arg(name);
+}
+
+// Pair one meets unique-key violations inside its blocks: its second UPDATE takes a NAME another
+// row holds, its second INSERT a key that exists; pair two is clean. Like DB2, the stand-in rolls
+// back only the rejected statement, so each answer keeps exactly the rows it promises (skip table
+// and abort also skip the pair's later statement kinds), the script shows what ran and the run ends
+// "with errors".
+TEST_F(DB2TargetTransferTest, UniqueKeyViolationsUnderEachAnswer) {
   DB2_REQUIRE_STANDIN_ENV();
   TMetaFieldContainer* source = OpenSource();
   ASSERT_NE(source, nullptr);
   TEngConnection* target = OpenStandInTargets();
   ASSERT_NE(target, nullptr);
-  AddTransferPair(source, DB2Object(QStringLiteral("T")), {1, 2, 3});
+  TDifferencesStorage* storage = AddTransferPair(source, DB2Object(QStringLiteral("T")), {1, 5});
+  AddDifferent(storage, 3, QStringLiteral("n3"), QStringLiteral("three"));
+  AddDifferent(storage, 2, QStringLiteral("taken"), QStringLiteral("old"));
   AddTransferPair(source, DB2Object(QStringLiteral("T2")), {10});
   TDataComparisonPair* first = Pairs[0].get();
   TDataComparisonPair* second = Pairs[1].get();
+  const QString updates = QStringLiteral("-- Updating target rows\r\n") + Update(kT, 3, "n3") + "@\r\n" +
+                          Update(kT, 2, "taken") + "@\r\nCOMMIT@\r\n";
+  const QStringList updated = {"2|old", "3|n3", "5|taken"};
   struct Case {
     TBehaviourOnTransferError behaviour;
     QStringList t, t2;
     QString firstScript;
   } cases[] = {
       {TBehaviourOnTransferError::boteSkipRow,
-       {"1|n1", "2|old", "3|n3"},
+       {"1|n1", "2|old", "3|n3", "5|taken"},
        {"10|n10"},
-       Insert(kT, 1, "n1") + "@\r\n" + Insert(kT, 2, "n2") + "@\r\n" + Insert(kT, 3, "n3") +
+       updates + "-- Inserting source only rows\r\n" + Insert(kT, 1, "n1") + "@\r\n" + Insert(kT, 5, "n5") +
            "@\r\nCOMMIT@\r\n"},
-      {TBehaviourOnTransferError::boteSkipTable,
-       {"1|n1", "2|old"},
-       {"10|n10"},
-       Insert(kT, 1, "n1") + "@\r\n" + Insert(kT, 2, "n2") + "@\r\nCOMMIT@\r\n"},
-      {TBehaviourOnTransferError::boteAbort,
-       {"1|n1", "2|old"},
-       {},
-       Insert(kT, 1, "n1") + "@\r\n" + Insert(kT, 2, "n2") + "@\r\nCOMMIT@\r\n"},
+      {TBehaviourOnTransferError::boteSkipTable, updated, {"10|n10"}, updates},
+      {TBehaviourOnTransferError::boteAbort, updated, {}, updates},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.behaviour));
-    target->ExecSQL(QStringLiteral("DELETE FROM %1 WHERE \"ID\" <> 2").arg(kT));
+    target->ExecSQL(QStringLiteral("DELETE FROM %1").arg(kT));
+    target->ExecSQL(QStringLiteral("INSERT INTO %1 VALUES (2, 'old'), (3, 'three'), (5, 'taken')").arg(kT));
     target->ExecSQL(QStringLiteral("DELETE FROM %1").arg(kT2));
     auto op = Operation(target, true, TExtractImpClass::Of<TDB2ExtractImp>());
     const QStringList messages = ExecuteAnswering(op.get(), c.behaviour);
     EXPECT_FALSE(op->Succeeded());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("duplicate key"))) << messages[0].toStdString();
+    const bool skipRow = c.behaviour == TBehaviourOnTransferError::boteSkipRow;
+    ASSERT_EQ(messages.size(), skipRow ? 2 : 1);
+    for (const QString& message : messages)
+      EXPECT_TRUE(message.contains(QStringLiteral("duplicate key"))) << message.toStdString();
     EXPECT_FALSE(target->InTransaction());
     EXPECT_EQ(ConnectionRows(target, QStringLiteral("SELECT \"ID\", \"NAME\" FROM %1 ORDER BY 1").arg(kT)),
               c.t);
     EXPECT_EQ(ConnectionRows(target, QStringLiteral("SELECT \"ID\", \"NAME\" FROM %1 ORDER BY 1").arg(kT2)),
               c.t2);
+    QString errors = StatementErrorLogText(Update(kT, 2, "taken"), messages[0]);
+    if (skipRow) errors += StatementErrorLogText(Insert(kT, 5, "n5"), messages[1]);
     const bool aborted = c.behaviour == TBehaviourOnTransferError::boteAbort;
-    const QString secondLog = aborted ? QString() : PairLog(second);
-    EXPECT_EQ(LogText(),
-              RunLog(PairLog(first, StatementErrorLogText(Insert(kT, 2, "n2"), messages[0])) + secondLog));
+    EXPECT_EQ(LogText(), RunLog(PairLog(first, errors) + (aborted ? QString() : PairLog(second))));
     const QString secondScript = aborted
                                      ? QString()
                                      : Banner(second) + QStringLiteral("-- Inserting source only rows\r\n") +
                                            Insert(kT2, 10, "n10") + QStringLiteral("@\r\nCOMMIT@\r\n");
     EXPECT_EQ(ScriptText(), QStringLiteral("-- Generated by %1\r\n").arg(kProduct) + Banner(first) +
-                                QStringLiteral("-- Inserting source only rows\r\n") + c.firstScript +
-                                secondScript);
+                                c.firstScript + secondScript);
   }
 }
 

@@ -51,6 +51,19 @@ class TransferRunTest : public ComparerSidesTest {
     rows->Post();
   }
 
+  // A row of the storage's different set: the same ID, the NAME on each side.
+  static void AddDifferent(TDifferencesStorage* storage, int id, const QString& sourceName,
+                           const QString& targetName) {
+    TDataRepository* rows = storage->GetDifferentRows();
+    rows->Append();
+    rows->SetValue(sIncludedColumnName, true);
+    rows->SetValue(sSourceColumnPrefix + QStringLiteral("ID"), id);
+    rows->SetValue(sSourceColumnPrefix + QStringLiteral("NAME"), sourceName);
+    rows->SetValue(sTargetColumnPrefix + QStringLiteral("ID"), id);
+    rows->SetValue(sTargetColumnPrefix + QStringLiteral("NAME"), targetName);
+    rows->Post();
+  }
+
   // The operation over all pairs; the log starts empty.
   std::unique_ptr<TTransferDifferenceOperation> MakeOperation(TEngConnection* target, bool execute,
                                                               bool script, TExtractImpClass imp,
