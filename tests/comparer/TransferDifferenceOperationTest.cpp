@@ -224,9 +224,12 @@ TEST_F(TransferDifferenceOperationTest, AnExceptionDuringTheRunStillFinishesTheL
   EXPECT_THROW(op->Execute(), ETableMappingError);
   EXPECT_FALSE(op->Succeeded());
   EXPECT_TRUE(afterScript);
-  EXPECT_TRUE(
-      LogText().endsWith(QStringLiteral("Executing after transferring script.\r\n\r\n"
-                                        "Synchronization completed at <time>.\r\n")));
+  // The log says why the run ended.
+  EXPECT_TRUE(LogText().endsWith(
+      RunErrorLogText(QStringLiteral("The pair %1 - %2 has no comparison result")
+                          .arg(Pairs[0]->GetSourceName(), Pairs[0]->GetTargetName())) +
+      QStringLiteral("Executing after transferring script.\r\n\r\nSynchronization completed at <time>.\r\n")))
+      << LogText().toStdString();
 }
 
 }  // namespace
