@@ -30,6 +30,13 @@ QString Insert(const QString& table, int id, const QString& name) {
   return QStringLiteral("INSERT INTO %1 (\"ID\", \"NAME\") VALUES (%2, '%3')").arg(table).arg(id).arg(name);
 }
 
+QString Update(const QString& table, int id, const QString& name) {
+  return QStringLiteral("UPDATE %1 SET\r\n  \"NAME\" = '%3'\r\nWHERE\r\n  (\"ID\" = %2)")
+      .arg(table)
+      .arg(id)
+      .arg(name);
+}
+
 // A SQLite source S and two target tables T (holding row 2, 'old') and T2, all with an ID key and
 // a unique NAME, synchronized through the operation from stored differences.
 class DB2TargetTransferTest : public TransferRunTest {
@@ -114,13 +121,6 @@ TEST_F(DB2TargetTransferTest, ScriptOfARunIsExact) {
   EXPECT_EQ(actual.right(800).toStdString(), expected.right(800).toStdString());
   EXPECT_EQ(actual, expected);
   EXPECT_EQ(LogText(), RunLog(PairLog(Pairs[0].get()) + PairLog(Pairs[1].get())));
-}
-
-QString Update(const QString& table, int id, const QString& name) {
-  return QStringLiteral("UPDATE %1 SET\r\n  \"NAME\" = '%3'\r\nWHERE\r\n  (\"ID\" = %2)")
-      .arg(table)
-      .arg(id)
-      .arg(name);
 }
 
 // Pair one meets unique-key violations inside its blocks: its second UPDATE takes a NAME another
