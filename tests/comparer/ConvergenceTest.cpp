@@ -306,6 +306,28 @@ TEST_F(ConvergenceTest, MariaDBWideTypesConverge) {
   ConvergeBothWays(MyKind.get(), source, WideConvergence({"1", "0", "2", "-1"}));
 }
 
+// MariaDB BIGINT UNSIGNED past the signed range, as key and as value, into DECIMAL(20,0).
+TEST_F(ConvergenceTest, MariaDBUnsignedBigintsConverge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenMySource(
+      {QStringLiteral("CREATE TABLE UBIG (ID BIGINT UNSIGNED NOT NULL PRIMARY KEY, V BIGINT UNSIGNED)"),
+       QStringLiteral(
+           "INSERT INTO UBIG VALUES (1, 18446744073709551615), (9223372036854775808, 9223372036854775807),"
+           " (18446744073709551615, 0)")},
+      {QStringLiteral("UBIG")}, QStringLiteral("UBIG"));
+  ConvergeBothWays(
+      MyKind.get(), source,
+      {{QStringLiteral(
+            "CREATE TABLE \"UBIG\" (\"ID\" DECIMAL(20,0) NOT NULL PRIMARY KEY, \"V\" DECIMAL(20,0))"),
+        QStringLiteral("INSERT INTO \"UBIG\" VALUES (1, 18446744073709551615), (18446744073709551615, 1)")},
+       QStringLiteral("UBIG"),
+       {1, 0, 1},
+       QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"UBIG\" ORDER BY \"ID\""),
+       {QStringLiteral("1|18446744073709551615"), QStringLiteral("9223372036854775808|9223372036854775807"),
+        QStringLiteral("18446744073709551615|0")}});
+}
+
 // Firebird 3: the same shape with BLOB SUB_TYPE TEXT, NUMERIC(18,4) and a BOOLEAN flag.
 TEST_F(ConvergenceTest, FirebirdWideTypesConverge) {
   DB2_REQUIRE_STANDIN_ENV();
