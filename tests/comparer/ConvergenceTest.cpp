@@ -1,7 +1,8 @@
 // Compare, synchronize, compare again: after a synchronization of the DB2 stand-in target the second
 // comparison finds no difference. Exact decimals, fractions of seconds, bytes, Unicode, NULLs, CHAR,
 // DATE and TIME columns and a mixed-case table name travel from a SQLite source (decimals and
-// date-times kept as text) and from PostgreSQL, MariaDB and Firebird sources.
+// date-times kept as text) and from PostgreSQL, MariaDB and Firebird sources, through the memory
+// and the SQLite differences storage.
 #include "ComparerSides.h"
 #include "DB2ExtractImp.h"
 #include "uCompareDataOperation.h"
@@ -109,8 +110,8 @@ class ConvergenceTest : public ComparerSidesTest {
  protected:
   // Compares the pair, each side under its own class manager, and answers its storage (null after
   // an error, which fails the test).
-  TOwned<TDifferencesStorage> Compare(TDataComparisonPair* pair, TDBACoreClassManager* sourceKind) {
-    TMemTableBasedDifferencesStorageFactory factory;
+  TOwned<TDifferencesStorage> Compare(TDataComparisonPair* pair, TDBACoreClassManager* sourceKind,
+                                      TDifferencesStorageFactory& factory) {
     TDataComparisonOptions options;
     TCompareDataOperation op({pair}, TFieldValuesComparerClass(), kDefaultDataRowSets, &options, &factory);
     TOwned<TDifferencesStorage> result;
@@ -167,6 +168,10 @@ class ConvergenceTest : public ComparerSidesTest {
     QTemporaryDir dir;
     const QString scriptName = dir.filePath(QStringLiteral("sync.sql"));
     for (bool direct : {false, true}) {
+      // The script road keeps the differences in memory, the direct road in a SQLite file.
+      TMemTableBasedDifferencesStorageFactory memory;
+      TSQLiteTableBasedDifferencesStorageFactory disk(TDifferencesStorageFile::Create(dir.path()));
+      TDifferencesStorageFactory& factory = direct ? static_cast<TDifferencesStorageFactory&>(disk) : memory;
       SCOPED_TRACE(direct ? "direct" : "script");
       TMetaFieldContainer* target = OpenDB2Target(c.TargetStatements, c.Table);
       ASSERT_TRUE(target);
@@ -178,7 +183,7 @@ class ConvergenceTest : public ComparerSidesTest {
         mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
       }
 
-      TOwned<TDifferencesStorage> first = Compare(&pair, sourceKind);
+      TOwned<TDifferencesStorage> first = Compare(&pair, sourceKind, factory);
       ASSERT_TRUE(first);
       EXPECT_EQ(Counts(first.get()), c.FirstCounts);
 
@@ -202,7 +207,7 @@ class ConvergenceTest : public ComparerSidesTest {
       }
 
       EXPECT_EQ(TargetRows(c.RowsQuery), c.Converged);
-      TOwned<TDifferencesStorage> second = Compare(&pair, sourceKind);
+      TOwned<TDifferencesStorage> second = Compare(&pair, sourceKind, factory);
       ASSERT_TRUE(second);
       EXPECT_EQ(Counts(second.get()), (QList<int>{0, 0, 0}))
           << TargetRows(c.RowsQuery).join(u'\n').toStdString();
