@@ -127,12 +127,15 @@ void TCompareDataOperation::ComparePair(TDataComparisonPair* pair) {
     TMetaField* targetColumn = mapping->GetTargetColumn();
     const QString targetName = targetColumn->GetName();
     TField* field = targetRows->FieldByName(targetName);
-    columns.Add(targetName, field->DataType(), targetColumn->GetDisplayName(0), mapping->GetIsComparisonKey(),
-                field->Size());
-    // The target's declared type where it says more than its field (the storage's definitions
-    // carry the field's type).
+    const TFieldType declared = DeclaredFieldType(targetColumn);
+    // A date-time column is stored as what the target column is, not as the text field a driver
+    // gives it: the transfer then writes a date-time literal, and a zoned source value as its UTC
+    // instant (as text, its zone would reach the target and be dropped or refused there).
+    const bool dateTime = declared == ftDate || declared == ftTime || declared == ftTimeStamp;
+    columns.Add(targetName, dateTime ? declared : field->DataType(), targetColumn->GetDisplayName(0),
+                mapping->GetIsComparisonKey(), field->Size());
     comparer.AddMapping(mapping->GetSourceColumn()->GetName(), targetName, mapping->GetIsComparisonKey(),
-                        DeclaredFieldType(mapping->GetSourceColumn()), DeclaredFieldType(targetColumn));
+                        DeclaredFieldType(mapping->GetSourceColumn()), declared);
   }
   comparer.SetPairName(pair->GetSourceName() + QStringLiteral(" -> ") + pair->GetTargetName());
   comparer.SetTrimValues(FTrimValues);

@@ -25,7 +25,10 @@
 //   stays current afterwards, also after an error. Without the handler one environment current
 //   for both sides must fit both.
 // - Values compare by the columns' declared types (CHAR, DATE, TIME, exact decimals), read from
-//   the pair's metadata: drivers deliver those as plain text fields.
+//   the pair's metadata: drivers deliver those as plain text fields. The storage's column
+//   definitions take the target field's type and size, but a DATE, TIME or TIMESTAMP target column
+//   is stored as that declared type, so the transfer writes date-time literals (a zoned source
+//   value as its UTC instant) rather than a driver's text.
 //
 // Threads: Execute may run on a worker thread; OnProgress is raised on the GUI thread (waiting for
 // it), OnPairCompared, OnError and OnActivateSide on the thread of Execute. Cancel only sets a

@@ -166,6 +166,23 @@ TEST_F(CompareDataOperationTest, ProgressWithinAPairComesAtMostEvery100Ms) {
   EXPECT_EQ(Compared.GetStorage(Pairs.front().get())->GetDifferentRows()->GetRecordCount(), 2000);
 }
 
+// Each side's SELECT is built and opened in that side's environment, and the target's is current
+// afterwards, also when the source's SELECT fails.
+TEST_F(CompareDataOperationTest, EachSideIsReadInItsOwnEnvironment) {
+  TDataComparisonPair* a = AddPair(QStringLiteral("A"), QStringLiteral("AT"));
+  TDataComparisonPair* b = AddPair(QStringLiteral("B"), QStringLiteral("BT"));
+  b->SetSourceFilter(QStringLiteral("NO_SUCH_COLUMN = 1"));
+  TMemTableBasedDifferencesStorageFactory factory;
+  TCompareDataOperation op(PairList(), TFieldValuesComparerClass(), kDefaultDataRowSets, &Options, &factory);
+  QStringList sides;
+  op.SetOnActivateSide(
+      [&](bool source) { sides << (source ? QStringLiteral("source") : QStringLiteral("target")); });
+  Run(op);
+  EXPECT_EQ(ErrorPair, b);
+  EXPECT_TRUE(Compared.Contains(a));
+  EXPECT_EQ(sides, (QStringList{"source", "target", "source", "target"}));
+}
+
 TEST_F(CompareDataOperationTest, TheFirstFailingPairEndsTheRunAndGetsNoStorage) {
   TDataComparisonPair* a = AddPair(QStringLiteral("A"), QStringLiteral("AT"));
   TDataComparisonPair* b = AddPair(QStringLiteral("B"), QStringLiteral("BT"));

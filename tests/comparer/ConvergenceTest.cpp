@@ -1,7 +1,8 @@
 // Compare, synchronize, compare again: after a synchronization of the DB2 stand-in target the second
 // comparison finds no difference. Exact decimals, fractions of seconds, bytes, Unicode, NULLs, CHAR,
 // DATE and TIME columns and a mixed-case table name travel from a SQLite source (decimals and
-// date-times kept as text) and from PostgreSQL, MariaDB and Firebird sources.
+// date-times kept as text) and from PostgreSQL, MariaDB and Firebird sources, through the memory
+// and the SQLite differences storage.
 #include "ComparerSides.h"
 #include "DB2ExtractImp.h"
 #include "uCompareDataOperation.h"
@@ -109,8 +110,8 @@ class ConvergenceTest : public ComparerSidesTest {
  protected:
   // Compares the pair, each side under its own class manager, and answers its storage (null after
   // an error, which fails the test).
-  TOwned<TDifferencesStorage> Compare(TDataComparisonPair* pair, TDBACoreClassManager* sourceKind) {
-    TMemTableBasedDifferencesStorageFactory factory;
+  TOwned<TDifferencesStorage> Compare(TDataComparisonPair* pair, TDBACoreClassManager* sourceKind,
+                                      TDifferencesStorageFactory& factory) {
     TDataComparisonOptions options;
     TCompareDataOperation op({pair}, TFieldValuesComparerClass(), kDefaultDataRowSets, &options, &factory);
     TOwned<TDifferencesStorage> result;
@@ -167,6 +168,10 @@ class ConvergenceTest : public ComparerSidesTest {
     QTemporaryDir dir;
     const QString scriptName = dir.filePath(QStringLiteral("sync.sql"));
     for (bool direct : {false, true}) {
+      // The script road keeps the differences in memory, the direct road in a SQLite file.
+      TMemTableBasedDifferencesStorageFactory memory;
+      TSQLiteTableBasedDifferencesStorageFactory disk(TDifferencesStorageFile::Create(dir.path()));
+      TDifferencesStorageFactory& factory = direct ? static_cast<TDifferencesStorageFactory&>(disk) : memory;
       SCOPED_TRACE(direct ? "direct" : "script");
       TMetaFieldContainer* target = OpenDB2Target(c.TargetStatements, c.Table);
       ASSERT_TRUE(target);
@@ -178,7 +183,7 @@ class ConvergenceTest : public ComparerSidesTest {
         mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
       }
 
-      TOwned<TDifferencesStorage> first = Compare(&pair, sourceKind);
+      TOwned<TDifferencesStorage> first = Compare(&pair, sourceKind, factory);
       ASSERT_TRUE(first);
       EXPECT_EQ(Counts(first.get()), c.FirstCounts);
 
@@ -202,7 +207,7 @@ class ConvergenceTest : public ComparerSidesTest {
       }
 
       EXPECT_EQ(TargetRows(c.RowsQuery), c.Converged);
-      TOwned<TDifferencesStorage> second = Compare(&pair, sourceKind);
+      TOwned<TDifferencesStorage> second = Compare(&pair, sourceKind, factory);
       ASSERT_TRUE(second);
       EXPECT_EQ(Counts(second.get()), (QList<int>{0, 0, 0}))
           << TargetRows(c.RowsQuery).join(u'\n').toStdString();
@@ -292,6 +297,32 @@ TEST_F(ConvergenceTest, FirebirdSourceAndDB2TargetConvergeByScriptAndDirectly) {
        QString::fromUtf8("5|42.00|2024-06-30 12:00:00.5|27005c|Ünïcödé|z    |2024-06-30|12:00:00")});
 }
 
+// A zoned source (TIMESTAMPTZ, read in a session zone half an hour off the hour) reaches the
+// zone-less DB2 TIMESTAMP as its UTC instant, and compares equal to it afterwards.
+TEST_F(ConvergenceTest, ZonedSourceValuesConvergeAsTheirUTCInstants) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenPgSource(
+      QStringLiteral("CREATE TABLE \"ZONED\" (\"ID\" INTEGER PRIMARY KEY, \"TS\" TIMESTAMPTZ(6));"
+                     "INSERT INTO \"ZONED\" VALUES (1, '2024-01-01 00:00:00.123456+00'),"
+                     " (2, '2024-03-31 01:30:00+02'), (3, '1999-12-31 23:59:59.999999-08'), (4, NULL);"),
+      QStringLiteral("ZONED"));
+  {
+    TCurrentKind kind(PgKind.get());
+    SourcePgExec(QStringLiteral("SET TIME ZONE 'Asia/Kolkata'"));
+  }
+  ConvergeBothWays(
+      PgKind.get(), source,
+      {{QStringLiteral("CREATE TABLE \"ZONED\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"TS\" TIMESTAMP(6))"),
+        QStringLiteral(
+            "INSERT INTO \"ZONED\" VALUES (1, '2024-01-01 00:00:00.123456'), (2, '2024-03-31 01:30:00')")},
+       QStringLiteral("ZONED"),
+       {2, 0, 1},
+       QStringLiteral("SELECT concat_ws('|', \"ID\", \"TS\") FROM \"CMP_PAIRS\".\"ZONED\" ORDER BY \"ID\""),
+       {QStringLiteral("1|2024-01-01 00:00:00.123456"), QStringLiteral("2|2024-03-30 23:30:00"),
+        QStringLiteral("3|2000-01-01 07:59:59.999999"), QStringLiteral("4")}});
+}
+
 // MariaDB: a text key under a case-insensitive collation, BIGINT and DOUBLE ends, LONGTEXT, and a
 // TINYINT(1) flag whose 2 and -1 must stay integers.
 TEST_F(ConvergenceTest, MariaDBWideTypesConverge) {
@@ -304,6 +335,28 @@ TEST_F(ConvergenceTest, MariaDBWideTypesConverge) {
           WideInserts({"1", "0", "2", "-1"}),
       {QStringLiteral("WIDE")}, QStringLiteral("WIDE"));
   ConvergeBothWays(MyKind.get(), source, WideConvergence({"1", "0", "2", "-1"}));
+}
+
+// MariaDB BIGINT UNSIGNED past the signed range, as key and as value, into DECIMAL(20,0).
+TEST_F(ConvergenceTest, MariaDBUnsignedBigintsConverge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenMySource(
+      {QStringLiteral("CREATE TABLE UBIG (ID BIGINT UNSIGNED NOT NULL PRIMARY KEY, V BIGINT UNSIGNED)"),
+       QStringLiteral(
+           "INSERT INTO UBIG VALUES (1, 18446744073709551615), (9223372036854775808, 9223372036854775807),"
+           " (18446744073709551615, 0)")},
+      {QStringLiteral("UBIG")}, QStringLiteral("UBIG"));
+  ConvergeBothWays(
+      MyKind.get(), source,
+      {{QStringLiteral(
+            "CREATE TABLE \"UBIG\" (\"ID\" DECIMAL(20,0) NOT NULL PRIMARY KEY, \"V\" DECIMAL(20,0))"),
+        QStringLiteral("INSERT INTO \"UBIG\" VALUES (1, 18446744073709551615), (18446744073709551615, 1)")},
+       QStringLiteral("UBIG"),
+       {1, 0, 1},
+       QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"UBIG\" ORDER BY \"ID\""),
+       {QStringLiteral("1|18446744073709551615"), QStringLiteral("9223372036854775808|9223372036854775807"),
+        QStringLiteral("18446744073709551615|0")}});
 }
 
 // Firebird 3: the same shape with BLOB SUB_TYPE TEXT, NUMERIC(18,4) and a BOOLEAN flag.
