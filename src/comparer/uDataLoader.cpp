@@ -1,6 +1,15 @@
 #include "uDataLoader.h"
 
+#include "uODBC.h"
+
 namespace {
+
+// SQLSTATE class 40 (a deadlock, a lock timeout, a serialization failure): the server rolled back
+// the whole unit of work, not only the statement, so the rows the open block had written are gone.
+bool RolledBackTheTransaction(const EDatabaseError& error) {
+  const auto* odbc = dynamic_cast<const EODBCError*>(&error);
+  return odbc && odbc->GetSQLState().startsWith(QStringLiteral("40"));
+}
 
 QString StatementErrorText(const QString& message, const QString& statement) {
   return QStringLiteral("%1\r\nStatement:\r\n%2").arg(message, statement);
@@ -49,6 +58,7 @@ void TDataLoader::Execute(const QString& statement) {
   QString message;
   qint64 rows = -1;
   bool failed = false;
+  bool transactionLost = false;
   try {
     rows = FConnection->ExecSQL(statement);
   } catch (const EQueryCancel&) {
@@ -57,6 +67,17 @@ void TDataLoader::Execute(const QString& statement) {
   } catch (const EDatabaseError& error) {
     message = error.Message();
     failed = true;
+    transactionLost = FTransactionOpen && RolledBackTheTransaction(error);
+  }
+  if (transactionLost) {
+    // Skipping this row would report the block's earlier rows as written: no answer can save them.
+    ++FErrorCount;
+    FLastError = message;
+    FCounter = 0;
+    throw EDataLoaderError(StatementErrorText(
+        message + QStringLiteral("\r\nThe server rolled back the transaction: the statements of this block "
+                                 "before it were not stored."),
+        statement));
   }
   if (failed) {
     StatementFailed(statement, message);

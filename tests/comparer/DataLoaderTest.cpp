@@ -1,6 +1,7 @@
 // The data loader on real databases: transactions by block, and statements the server rejects
 // (reported with text and message, counted, never followed by a COMMIT that passes for done).
 
+#include "DB2StandIn.h"
 #include "ExtractImp.h"
 #include "RealConnections.h"
 #include "uDataExtractor.h"
@@ -235,6 +236,43 @@ TEST_F(DataLoaderPgTest, WithoutBlocksTheHandlerSkipsTheFailedStatement) {
   EXPECT_EQ(Ids(), (QStringList{"1", "2", "3", "4", "5"}));
   EXPECT_EQ(FConnection->GetSingleValue(QStringLiteral("SELECT v FROM cmp_loader_t WHERE id = 3")),
             QStringLiteral("there before"));
+}
+
+// On DB2 a deadlock or a lock timeout (SQLSTATE class 40) rolls back the whole unit of work: the
+// block's earlier rows are gone, so no answer may skip the statement and go on as if they were stored.
+TEST_F(DataLoaderTest, ATransactionTheServerRolledBackFailsTheRunWhateverTheAnswer) {
+  auto connection = ConnectDB2StandIn();
+  if (!connection) GTEST_SKIP() << "no DB2 stand-in";
+  connection->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS \"LOST_BLOCK\""));
+  connection->ExecSQL(QStringLiteral("CREATE TABLE \"LOST_BLOCK\" (id INTEGER PRIMARY KEY, v VARCHAR(20))"));
+  // The stand-in raises the class-40 state a DB2 deadlock gives for the third row.
+  connection->ExecSQL(QStringLiteral(
+      "CREATE FUNCTION lost_block_deadlock() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+      "IF NEW.id = 3 THEN RAISE EXCEPTION 'deadlock detected' USING ERRCODE = '40001'; END IF; "
+      "RETURN NEW; END $$"));
+  connection->ExecSQL(
+      QStringLiteral("CREATE TRIGGER lost_block_deadlock BEFORE INSERT ON \"LOST_BLOCK\" "
+                     "FOR EACH ROW EXECUTE FUNCTION lost_block_deadlock()"));
+  TIdRows rows(1, 5);
+  TInsertDataDumper dumper(&FGenerator);
+  TBlockTransactionController blocks(1000);
+  TDataLoader loader(&dumper, &blocks, connection.get());
+  int handled = 0;
+  loader.SetOnError([&](TDataLoader*, const QString&, bool&, const QString&) { ++handled; });
+  try {
+    loader.Dump(rows.Source.get(), QStringLiteral("\"LOST_BLOCK\""));
+    ADD_FAILURE() << "the lost block passed";
+  } catch (const EDataLoaderError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("40001"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("rolled back the transaction")))
+        << e.Message().toStdString();
+  }
+  EXPECT_EQ(handled, 0);
+  EXPECT_EQ(loader.GetErrorCount(), 1);
+  EXPECT_EQ(connection->GetSingleValue(QStringLiteral("SELECT COUNT(*) FROM \"LOST_BLOCK\"")),
+            QStringLiteral("0"));
+  connection->ExecSQL(QStringLiteral("DROP TABLE \"LOST_BLOCK\""));
+  connection->ExecSQL(QStringLiteral("DROP FUNCTION lost_block_deadlock()"));
 }
 
 }  // namespace
