@@ -1,0 +1,245 @@
+#include "DataComparerProjectFile.h"
+
+#include "uDataComparerCommandLineOptions.h"
+#include "uDataComparerOptions.h"
+
+#include "uConnectionOptions.h"
+#include "uXMLStorage.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// A copy of the node under the given name (a reader finds names ignoring letter case; the
+// writer writes them as the document spells them).
+std::unique_ptr<TStorageItem> CopyNode(TStorageItem* node, const QString& name) {
+  auto copy = std::make_unique<TStorageItem>();
+  copy->Assign(node);
+  copy->SetName(name);
+  return copy;
+}
+
+void AddCopy(TStorageItem* parent, const std::unique_ptr<TStorageItem>& node, const QString& name) {
+  TStorageItem* child = parent->AddChild(name);
+  if (!node) return;
+  child->Assign(node.get());
+  child->SetName(name);
+}
+
+[[noreturn]] void RaiseInvalidValue(const QString& fileName, const QString& attribute, const QString& value,
+                                    const QString& expected) {
+  throw EProjectFileError(
+      QStringLiteral("Invalid project file \"%1\": the attribute \"%2\" of \"%3\" is \"%4\", "
+                     "not %5")
+          .arg(fileName, attribute, sProjectOptions, value, expected));
+}
+
+std::optional<QString> ReadScript(TStorageItem* root, const QString& name) {
+  TStorageItem* node = root->FindChild(name);
+  if (!node) return std::nullopt;
+  return node->GetValue();
+}
+
+}  // namespace
+
+QString ProjectFileNotFoundMessage(const QString& fileName) {
+  return QStringLiteral("Project file %1 not found.").arg(fileName);
+}
+
+TDataComparerProjectFile::TDataComparerProjectFile() = default;
+
+TDataComparerProjectFile::~TDataComparerProjectFile() = default;
+
+void TDataComparerProjectFile::Clear() {
+  SourceServerName.clear();
+  FSourceConnectionOptions.reset();
+  FTargetConnectionOptions.reset();
+  FPairs.reset();
+  HasOptions = false;
+  WriteSyncIntoDatabase = true;
+  SaveSyncScript = false;
+  SyncFileName.clear();
+  EnableLogging = false;
+  LogFileName.clear();
+  EmailSending = 0;
+  FEmailSettings.reset();
+  BeforeTransferScript.reset();
+  AfterTransferScript.reset();
+  BeforeEachTableScript.reset();
+  AfterEachTableScript.reset();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Reading
+
+void TDataComparerProjectFile::LoadFromFile(const QString& fileName) {
+  Clear();
+  const QFileInfo info(fileName);
+  if (!info.exists()) throw EProjectFileNotFound(ProjectFileNotFoundMessage(fileName));
+  if (info.isDir())
+    throw EFileError(QStringLiteral("Cannot read project file \"%1\": it is a folder").arg(fileName));
+  {
+    // The XML reader reads nothing from a file it cannot open; say why here instead.
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+      throw EFileError(
+          QStringLiteral("Cannot read project file \"%1\": %2").arg(fileName, file.errorString()));
+  }
+  TXMLRestorer restorer;
+  restorer.LoadFromFile(fileName);
+  if (!restorer.Root())
+    throw EInvalidXML(QStringLiteral("%1: \"%2\" holds no XML element").arg(sInvalidXML, fileName));
+  LoadFromStorage(restorer.Root(), fileName);
+}
+
+void TDataComparerProjectFile::LoadFromStorage(TStorageItem* root, const QString& fileName) {
+  Clear();
+  if (TStorageItem* node = root->FindChild(sProjectConnectionOptions)) ReadConnectionOptions(node);
+  if (TStorageItem* node = root->FindChild(sProjectPairs)) FPairs = CopyNode(node, sProjectPairs);
+  if (TStorageItem* node = root->FindChild(sProjectOptions)) ReadOptions(node, fileName);
+  ReadScripts(root);
+}
+
+void TDataComparerProjectFile::ReadConnectionOptions(TStorageItem* node) {
+  SourceServerName = node->GetProperties()->GetValue(sProjectSourceServerName);
+  if (TStorageItem* child = node->FindChild(sProjectSourceConnectionOptions))
+    FSourceConnectionOptions = CopyNode(child, sProjectSourceConnectionOptions);
+  if (TStorageItem* child = node->FindChild(sProjectTargetConnectionOptions))
+    FTargetConnectionOptions = CopyNode(child, sProjectTargetConnectionOptions);
+}
+
+void TDataComparerProjectFile::ReadOptions(TStorageItem* node, const QString& fileName) {
+  HasOptions = true;
+  const TPropertySuite* values = node->GetProperties();
+  if (const TStorageItemProperty* write = values->Find(sProjectWriteSyncIntoDatabase)) {
+    if (!TPropertySuite::TextToBool(write->GetValue(), WriteSyncIntoDatabase))
+      RaiseInvalidValue(fileName, sProjectWriteSyncIntoDatabase, write->GetValue(),
+                        QStringLiteral("true or false"));
+  }
+  SyncFileName = values->GetValue(sProjectSyncFileName);
+  SaveSyncScript = !SyncFileName.isEmpty();
+  LogFileName = values->GetValue(sProjectLogFileName);
+  EnableLogging = !LogFileName.isEmpty();
+  if (const TStorageItemProperty* sending = values->Find(sProjectEmailSending)) {
+    bool ok = false;
+    const int mode = sending->GetValue().trimmed().toInt(&ok);
+    // A mode the sender does not know would quietly send nothing.
+    if (!ok || mode < 0 || mode > 2)
+      RaiseInvalidValue(fileName, sProjectEmailSending, sending->GetValue(), QStringLiteral("0, 1 or 2"));
+    EmailSending = mode;
+  }
+  if (TStorageItem* settings = node->FindChild(sProjectEmailSettings))
+    FEmailSettings = CopyNode(settings, sProjectEmailSettings);
+}
+
+void TDataComparerProjectFile::ReadScripts(TStorageItem* root) {
+  BeforeTransferScript = ReadScript(root, sProjectBeforeTransferScript);
+  AfterTransferScript = ReadScript(root, sProjectAfterTransferScript);
+  BeforeEachTableScript = ReadScript(root, sProjectBeforeEachTableScript);
+  AfterEachTableScript = ReadScript(root, sProjectAfterEachTableScript);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Writing
+
+void TDataComparerProjectFile::SaveToStorage(TStorageItem* root) const {
+  root->Clear();
+  root->SetName(sProjectRoot);
+
+  TStorageItem* connection = root->AddChild(sProjectConnectionOptions);
+  AddCopy(connection, FSourceConnectionOptions, sProjectSourceConnectionOptions);
+  AddCopy(connection, FTargetConnectionOptions, sProjectTargetConnectionOptions);
+  connection->GetProperties()->Add(sProjectSourceServerName, SourceServerName);
+
+  AddCopy(root, FPairs, sProjectPairs);
+
+  TStorageItem* options = root->AddChild(sProjectOptions);
+  TPropertySuite* values = options->GetProperties();
+  values->AddBool(sProjectWriteSyncIntoDatabase, WriteSyncIntoDatabase);
+  if (SaveSyncScript) values->Add(sProjectSyncFileName, SyncFileName);
+  if (EnableLogging) {
+    values->Add(sProjectLogFileName, LogFileName);
+    values->AddInt(sProjectEmailSending, EmailSending);
+    if (EmailSending != 0 && FEmailSettings) AddCopy(options, FEmailSettings, sProjectEmailSettings);
+  }
+
+  root->AddChild(sProjectBeforeTransferScript, BeforeTransferScript.value_or(QString()));
+  root->AddChild(sProjectAfterTransferScript, AfterTransferScript.value_or(QString()));
+  root->AddChild(sProjectBeforeEachTableScript, BeforeEachTableScript.value_or(QString()));
+  root->AddChild(sProjectAfterEachTableScript, AfterEachTableScript.value_or(QString()));
+}
+
+void TDataComparerProjectFile::SaveToFile(const QString& fileName) const {
+  TStorageItem root(sProjectRoot);
+  SaveToStorage(&root);
+  // The XML storer writes owner-only and replaces the file only once it is complete.
+  TXMLStorer(fileName).Store(&root);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Objects kept as stored subtrees
+
+void TDataComparerProjectFile::StoreSourceConnectionOptions(TConnectionOptions* options) {
+  FSourceConnectionOptions = std::make_unique<TStorageItem>(sProjectSourceConnectionOptions);
+  if (options) options->SaveToStorage(FSourceConnectionOptions.get());
+}
+
+void TDataComparerProjectFile::StoreTargetConnectionOptions(TConnectionOptions* options) {
+  FTargetConnectionOptions = std::make_unique<TStorageItem>(sProjectTargetConnectionOptions);
+  if (options) options->SaveToStorage(FTargetConnectionOptions.get());
+}
+
+bool TDataComparerProjectFile::LoadSourceConnectionOptions(TConnectionOptions* options) const {
+  if (!FSourceConnectionOptions || !options) return false;
+  options->LoadFromStorage(FSourceConnectionOptions.get());
+  return true;
+}
+
+bool TDataComparerProjectFile::LoadTargetConnectionOptions(TConnectionOptions* options) const {
+  if (!FTargetConnectionOptions || !options) return false;
+  options->LoadFromStorage(FTargetConnectionOptions.get());
+  return true;
+}
+
+void TDataComparerProjectFile::StorePairs(TDataComparisonPairList* pairs) {
+  FPairs = std::make_unique<TStorageItem>(sProjectPairs);
+  if (!pairs) return;
+  for (int i = 0; i < pairs->GetCount(); ++i)
+    pairs->GetItem(i)->SaveToStorage(FPairs->AddChild(sProjectPair));
+}
+
+void TDataComparerProjectFile::LoadPairs(TDataComparisonPairList* pairs,
+                                         const TDataComparisonPair::TResolver& sourceResolver,
+                                         const TDataComparisonPair::TResolver& targetResolver) const {
+  if (FPairs) pairs->LoadFromStorage(FPairs.get(), sourceResolver, targetResolver);
+}
+
+void TDataComparerProjectFile::StoreEmailSettings(IStoreRestore* settings) {
+  FEmailSettings.reset();
+  if (!settings) return;
+  FEmailSettings = std::make_unique<TStorageItem>(sProjectEmailSettings);
+  settings->Store(FEmailSettings.get());
+}
+
+bool TDataComparerProjectFile::LoadEmailSettings(IStoreRestore* settings) const {
+  if (!FEmailSettings || !settings) return false;
+  settings->Restore(FEmailSettings.get());
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+
+TConsoleRunOptions MergeRunOptions(const TDataComparerCommandLineOptions& commandLine,
+                                   const TDataComparerProjectFile& project) {
+  TConsoleRunOptions run;
+  run.LogFileName = commandLine.LogFileName.isEmpty() ? project.LogFileName : commandLine.LogFileName;
+  run.SyncScriptFileName =
+      commandLine.SyncScriptFileName.isEmpty() ? project.SyncFileName : commandLine.SyncScriptFileName;
+  run.WriteIntoDatabase = commandLine.SyncDb;
+  run.EmailSending = project.EmailSending;
+  run.Operations = commandLine.Operations;
+  run.IgnoreCase = commandLine.ComparisonOptions->IgnoreCase;
+  run.IgnoreTrallingSpaces = commandLine.ComparisonOptions->IgnoreTrallingSpaces;
+  return run;
+}
