@@ -66,6 +66,17 @@ TMetaObject* FindIn(const std::vector<TMetaObject*>& schemas, TVGObjectClass cls
   return nullptr;
 }
 
+// The e-mail settings as a storable object, for the project's reader.
+class TEmailSettingsStorable : public IStoreRestore {
+ public:
+  explicit TEmailSettingsStorable(TSMTPEmail* email) : FEmail(email) {}
+  void Store(TStorageItem* item) override { FEmail->SaveTo(item); }
+  void Restore(TStorageItem* item) override { FEmail->LoadFrom(item); }
+
+ private:
+  TSMTPEmail* FEmail;
+};
+
 }  // namespace
 
 TMetaObject* FindComparisonObject(TMetaDatabase* database, const QString& name) {
@@ -206,7 +217,8 @@ void TDataComparerConsoleRunner::ReadOptions(const TDataComparerProjectFile& pro
   if (FSyncScriptFileName.isEmpty()) FSyncScriptFileName = project.SyncFileName;
   if (FLogFileName.isEmpty()) FLogFileName = project.LogFileName;
   FEmail->SetSendMode(project.EmailSending);
-  project.LoadEmailSettings(FEmail->GetEmail());
+  TEmailSettingsStorable settings(FEmail->GetEmail());
+  project.LoadEmailSettings(&settings);
 }
 
 void TDataComparerConsoleRunner::ReadScripts(const TDataComparerProjectFile& project) {
@@ -277,8 +289,8 @@ void TDataComparerConsoleRunner::RunComparison() {
   });
   operation.SetOnError([this](auto*, TDataComparisonPair* pair, const QString& message) {
     ++FErrorCount;
-    const QString text =
-        QStringLiteral("Error comparing %1 and %2: \r\n%3").arg(pair->GetSourceName(), pair->GetTargetName(), message);
+    const QString text = QStringLiteral("Error comparing %1 and %2: \r\n%3")
+                             .arg(pair->GetSourceName(), pair->GetTargetName(), message);
     WriteLogLine(text, 2);
     ReportMessage(text);
   });
@@ -287,7 +299,8 @@ void TDataComparerConsoleRunner::RunComparison() {
       WriteLogLine(QStringLiteral("Data comparison completed at %1.").arg(NowText()), 2);
     else
       WriteLogLine(
-          QStringLiteral("Data comparison completed at %1 with %2 errors.").arg(NowText()).arg(FErrorCount), 1);
+          QStringLiteral("Data comparison completed at %1 with %2 errors.").arg(NowText()).arg(FErrorCount),
+          1);
   });
   operation.Execute();
 }
@@ -298,9 +311,10 @@ void TDataComparerConsoleRunner::RunTransfer() {
   std::vector<TDataComparisonPair*> pairs;
   for (int i = 0; i < FPairs->GetCount(); ++i) pairs.push_back(FPairs->GetItem(i));
   // The pairs keep the project's order.
-  TTransferDifferenceOperation operation(pairs, FApplicationCaption, FLog.get(), connection, FSyncScriptFileName,
-                                         FWriteIntoDatabase, !FSyncScriptFileName.isEmpty(),
-                                         FClassManager->ClassMethods()->GetExtractImpClass(connection, false), FStorageMap.get());
+  TTransferDifferenceOperation operation(
+      pairs, FApplicationCaption, FLog.get(), connection, FSyncScriptFileName, FWriteIntoDatabase,
+      !FSyncScriptFileName.isEmpty(), FClassManager->ClassMethods()->GetExtractImpClass(connection, false),
+      FStorageMap.get());
   operation.SetOnTransferError([this](auto*, const QString& message, bool& skipTable, bool& abort) {
     ReportMessage(message);
     AnswerTransferError(FTransferErrorBehaviour, skipTable, abort);

@@ -62,7 +62,8 @@ class TDataComparerConsoleRunner {
 
   // The class manager is the target's (not owned) and must be current: the target environment is
   // taken from the current globals.
-  TDataComparerConsoleRunner(const QString& projectFileName, TFieldValuesComparerClass fieldValuesComparerClass,
+  TDataComparerConsoleRunner(const QString& projectFileName,
+                             TFieldValuesComparerClass fieldValuesComparerClass,
                              const QString& applicationCaption, TDBACoreClassManager* classManager,
                              const QString& logFileName);
   ~TDataComparerConsoleRunner();

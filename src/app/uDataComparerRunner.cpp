@@ -1,14 +1,13 @@
 #include "uDataComparerRunner.h"
 
-#include "CommonAppSettings.h"
 #include "CurrentQueryManager.h"
 #include "DBACoreQueryManager.h"
 #include "DataComparerProjectFile.h"
 #include "ServerManager.h"
-#include "uDataComparerAppSettings.h"
 #include "uDataComparerCommandLineOptions.h"
 #include "uDataComparerConsoleRunner.h"
 #include "uDataComparerOptions.h"
+#include "uProgramSettings.h"
 #include "uVersionInfo.h"
 
 #include <QCoreApplication>
@@ -52,48 +51,23 @@ class TProgramEnvironment {
   std::unique_ptr<TServerManager> FServers;
 };
 
-// The program's settings as the global settings object while it lives. Settings that cannot be
-// read leave the defaults.
-class TProgramSettings {
- public:
-  TProgramSettings() : FSettings(CreateAppSettings(&TDataComparerAppSettings::staticMetaObject)) {
-    FSettings->Load();
-    FPrevious = AppSettings;
-    AppSettings = FSettings.get();
-  }
-  ~TProgramSettings() { AppSettings = FPrevious; }
-  TProgramSettings(const TProgramSettings&) = delete;
-  TProgramSettings& operator=(const TProgramSettings&) = delete;
-
- private:
-  std::unique_ptr<TCommonAppSettings> FSettings;
-  TCommonAppSettings* FPrevious = nullptr;
-};
-
 }  // namespace
 
-QString BuildApplicationCaption() {
-  TCommonAppSettings* settings = AppSettings;
-  const QString title = settings ? settings->GetProductTitleName() : QCoreApplication::applicationName();
-  const QString date = settings ? settings->GetReleaseDateText() : QString();
-  return QStringLiteral("%1 [Version %2, Release date %3]").arg(title, GetFileVersionText(), date);
-}
-
-int RunConsole(const TDataComparerCommandLineOptions& options, TFieldValuesComparerClass fieldValuesComparerClass) {
+int RunConsole(const TDataComparerCommandLineOptions& options,
+               TFieldValuesComparerClass fieldValuesComparerClass) {
   if (!QFileInfo(options.ProjectFileName).isFile()) {
     PrintError(ProjectFileNotFoundMessage(options.ProjectFileName));
     return cExitRunFailed;
   }
   try {
-    TDataComparerConsoleRunner runner(options.ProjectFileName, fieldValuesComparerClass, BuildApplicationCaption(),
-                                      GetClassManager(), options.LogFileName);
+    TDataComparerConsoleRunner runner(options.ProjectFileName, fieldValuesComparerClass,
+                                      BuildApplicationCaption(), GetClassManager(), options.LogFileName);
     runner.GetComparisonOptions()->Assign(options.ComparisonOptions.get());
     runner.SetOperations(options.Operations);
     runner.SetWriteIntoDatabase(options.SyncDb);
     runner.SetSyncScriptFileName(options.SyncScriptFileName);
-    if (TDataComparerAppSettings* settings = DataComparerAppSettings())
-      runner.SetTransferErrorBehaviour(settings->GetBehaviourOnTransferError());
-    if (AppSettings) runner.SetProduct(AppSettings->GetFullProductName(), GetFileVersionText());
+    runner.SetTransferErrorBehaviour(ProgramTransferErrorBehaviour());
+    runner.SetProduct(ProgramProductName(), GetFileVersionText());
     runner.SetOnMessage(PrintError);
     return runner.Execute() ? cExitSuccess : cExitRunFailed;
   } catch (const Exception& error) {
@@ -130,6 +104,6 @@ int RunApplication(int argc, char* argv[], TDBACoreClassManagerClass classManage
   }
 
   TProgramEnvironment environment(classManagerClass);
-  TProgramSettings settings;
+  TProgramSettingsScope settings;
   return RunConsole(options, fieldValuesComparerClass);
 }

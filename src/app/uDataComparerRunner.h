@@ -40,7 +40,5 @@ int RunApplication(int argc, char* argv[], TDBACoreClassManagerClass classManage
 // The console road on parsed options, inside a running QCoreApplication with the target's
 // environment current: "Project file ... not found." for a missing project, else the runner's
 // run; any failure is written to standard error. Answers the exit status.
-int RunConsole(const TDataComparerCommandLineOptions& options, TFieldValuesComparerClass fieldValuesComparerClass);
-
-// "<product title> [Version <file version>, Release date <date of the executable>]".
-QString BuildApplicationCaption();
+int RunConsole(const TDataComparerCommandLineOptions& options,
+               TFieldValuesComparerClass fieldValuesComparerClass);

@@ -32,15 +32,16 @@ const QStringList kTarget = {
 const QStringList kTargetRows = {"1|same|1.50|2024-01-01 00:00:00.000001", "2|old|2.00",
                                  "9|only in the target"};
 // The source's rows, as the target holds them after a synchronization.
-const QStringList kSourceRows = {"1|same|1.50|2024-01-01 00:00:00.000001",
-                                 QStringLiteral("2|neu, Grüße|2.25|2024-02-29 13:14:15.123456"),
-                                 "3|it's new|12345678901234567890123456789.01|1999-12-31 23:59:59.999999", "4"};
+const QStringList kSourceRows = {
+    "1|same|1.50|2024-01-01 00:00:00.000001", QStringLiteral("2|neu, Grüße|2.25|2024-02-29 13:14:15.123456"),
+    "3|it's new|12345678901234567890123456789.01|1999-12-31 23:59:59.999999", "4"};
 
 const char* const kSQLiteSource =
     "CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY, NAME TEXT, PRICE TEXT, STAMP TEXT);"
     "INSERT INTO ITEMS VALUES (1, 'same', '1.50', '2024-01-01 00:00:00.000001');"
     "INSERT INTO ITEMS VALUES (2, 'neu, Grüße', '2.25', '2024-02-29 13:14:15.123456');"
-    "INSERT INTO ITEMS VALUES (3, 'it''s new', '12345678901234567890123456789.01', '1999-12-31 23:59:59.999999');"
+    "INSERT INTO ITEMS VALUES (3, 'it''s new', '12345678901234567890123456789.01', '1999-12-31 "
+    "23:59:59.999999');"
     "INSERT INTO ITEMS VALUES (4, NULL, NULL, NULL);";
 
 // The log with each date and time replaced by "<time>".
@@ -64,9 +65,8 @@ class ConsoleRunTest : public ComparerSidesTest {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DB2_STANDIN_PRELOAD));
     // The preloaded library comes before the sanitizer's runtime in a sanitized build.
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
-                           QStringLiteral(":verify_asan_link_order=0"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                           QStringLiteral(":verify_asan_link_order=0"));
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
       environment.insert(QLatin1String(name), FDir.filePath(QStringLiteral("home")));
     process.setProcessEnvironment(environment);
@@ -111,7 +111,8 @@ class ConsoleRunTest : public ComparerSidesTest {
       mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
       if (!withKey) mappings->GetItem(i)->SetIsComparisonKey(false);
     }
-    pair.SaveToStorage(root.AddChild(QStringLiteral("data_comparison_pairs"))->AddChild(QStringLiteral("pair")));
+    pair.SaveToStorage(
+        root.AddChild(QStringLiteral("data_comparison_pairs"))->AddChild(QStringLiteral("pair")));
     TStorageItem* optionsNode = root.AddChild(QStringLiteral("options"));
     optionsNode->GetProperties()->Add(QStringLiteral("write_sync_into_database"), QStringLiteral("true"));
     for (const auto& [name, value] : options) optionsNode->GetProperties()->Add(name, value);
@@ -128,13 +129,14 @@ class ConsoleRunTest : public ComparerSidesTest {
     EXPECT_TRUE(source && FTarget);
     if (!source || !FTarget) return QString();
     const QString file = source->GetDatabase()->GetConnectionOptions()->GetDatabase();
-    return WriteProject(source, FTarget, QStringLiteral("SQLite"), {{QStringLiteral("database"), file}}, withKey,
-                        options, addToOptions);
+    return WriteProject(source, FTarget, QStringLiteral("SQLite"), {{QStringLiteral("database"), file}},
+                        withKey, options, addToOptions);
   }
 
   QStringList TargetTable() {
-    return TargetRows(QStringLiteral(
-        "SELECT concat_ws('|', \"ID\", \"NAME\", \"PRICE\", \"STAMP\") FROM \"CMP_PAIRS\".\"ITEMS\" ORDER BY \"ID\""));
+    return TargetRows(
+        QStringLiteral("SELECT concat_ws('|', \"ID\", \"NAME\", \"PRICE\", \"STAMP\") FROM "
+                       "\"CMP_PAIRS\".\"ITEMS\" ORDER BY \"ID\""));
   }
 
   // The log of a run that compared and synchronized the one pair without error.
@@ -160,25 +162,31 @@ TEST_F(ConsoleRunTest, ScriptAndDirectSynchronizationMakeTheTargetEqualTheSource
   const QString project = WriteSQLiteProject();
   ASSERT_FALSE(project.isEmpty());
   const TProgramRun run = RunProgram({project, QStringLiteral("-sync_script"), QStringLiteral("out.sql"),
-                                      QStringLiteral("-sync_db"), QStringLiteral("-log"), QStringLiteral("run.log"),
-                                      QStringLiteral("-console")});
+                                      QStringLiteral("-sync_db"), QStringLiteral("-log"),
+                                      QStringLiteral("run.log"), QStringLiteral("-console")});
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   EXPECT_EQ(run.Err, QString());
   EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("run.log")))),
             SynchronizedLog(QStringLiteral("ITEMS"), FTarget->GetQualifiedName()));
   const QString script = ReadText(PathOf(QStringLiteral("out.sql")));
-  EXPECT_TRUE(script.startsWith(QStringLiteral("-- Generated by Pellacor [Version "))) << script.toStdString();
+  EXPECT_TRUE(script.startsWith(QStringLiteral("-- Generated by Pellacor [Version ")))
+      << script.toStdString();
   for (const char* statement : {"DELETE FROM", "UPDATE", "INSERT INTO", "COMMIT@"})
     EXPECT_TRUE(script.contains(QLatin1String(statement))) << statement << "\n" << script.toStdString();
   EXPECT_EQ(TargetTable(), kSourceRows);
 
-  // A second run finds nothing to do; the old log is replaced, not appended to.
+  // A second run finds nothing to do (no pair lines); the old log is replaced, not appended to.
   const TProgramRun again = RunProgram({project, QStringLiteral("-sync_script"), QStringLiteral("out.sql"),
                                         QStringLiteral("-sync_db"), QStringLiteral("-log"),
                                         QStringLiteral("run.log"), QStringLiteral("-console")});
   EXPECT_EQ(again.ExitCode, 0) << again.Err.toStdString();
   EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("run.log")))),
-            SynchronizedLog(QStringLiteral("ITEMS"), FTarget->GetQualifiedName()));
+            QStringLiteral("Data comparison started at <time>.\r\n\r\n"
+                           "Data comparison completed at <time>.\r\n\r\n"
+                           "Synchronization started at <time>.\r\n\r\n"
+                           "Executing before transferring script.\r\n\r\n"
+                           "Executing after transferring script.\r\n\r\n"
+                           "Synchronization completed at <time>.\r\n"));
   const QString second = ReadText(PathOf(QStringLiteral("out.sql")));
   EXPECT_FALSE(second.contains(QLatin1String("DELETE FROM")) || second.contains(QLatin1String("UPDATE")) ||
                second.contains(QLatin1String("INSERT INTO")))
@@ -192,7 +200,7 @@ TEST_F(ConsoleRunTest, WithoutSyncDbTheTargetIsUntouchedAndTheScriptMakesItEqual
   const QString project = WriteSQLiteProject(true, {{QStringLiteral("log_file_name"), PathOf("project.log")},
                                                     {QStringLiteral("email_sending"), QStringLiteral("0")}});
   const TProgramRun run =
-      RunProgram({QStringLiteral("-c"), project, QStringLiteral("-ss"), QStringLiteral("out.sql")});
+      RunProgram({project, QStringLiteral("-c"), QStringLiteral("-ss"), QStringLiteral("out.sql")});
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   EXPECT_EQ(TargetTable(), kTargetRows);
   EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("project.log")))),
@@ -204,8 +212,9 @@ TEST_F(ConsoleRunTest, WithoutSyncDbTheTargetIsUntouchedAndTheScriptMakesItEqual
 }
 
 TEST_F(ConsoleRunTest, AMissingProjectIsNamedOnStandardErrorAndLeavesNoLog) {
-  const TProgramRun run = RunProgram({QStringLiteral("missing.db2pcp"), QStringLiteral("-console"),
-                                      QStringLiteral("-sync_db"), QStringLiteral("-log"), QStringLiteral("run.log")});
+  const TProgramRun run =
+      RunProgram({QStringLiteral("missing.db2pcp"), QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                  QStringLiteral("-log"), QStringLiteral("run.log")});
   EXPECT_NE(run.ExitCode, 0);
   EXPECT_EQ(run.Err, QStringLiteral("Project file missing.db2pcp not found.\n"));
   EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("run.log"))));
@@ -228,16 +237,14 @@ TEST_F(ConsoleRunTest, ASideThatCannotConnectFailsTheRunBeforeAnyLog) {
   FTarget = OpenDB2Target(kTarget, QStringLiteral("ITEMS"));
   ASSERT_TRUE(source && FTarget);
   const QString secret = QStringLiteral("no-Such-Secret-42");
-  const QString project = WriteProject(
-      source, FTarget, QStringLiteral("PostgreSQL"),
-      {{QStringLiteral("host"), QStringLiteral("127.0.0.1")},
-       {QStringLiteral("port"), QStringLiteral("1")},
-       {QStringLiteral("login"), QStringLiteral("nobody")},
-       {QStringLiteral("password"), ScrambleText(secret)},
-       {QStringLiteral("database"), QStringLiteral("nothing")}});
-  const TProgramRun run =
-      RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"), QStringLiteral("-log"),
-                  QStringLiteral("run.log")});
+  const QString project = WriteProject(source, FTarget, QStringLiteral("PostgreSQL"),
+                                       {{QStringLiteral("host"), QStringLiteral("127.0.0.1")},
+                                        {QStringLiteral("port"), QStringLiteral("1")},
+                                        {QStringLiteral("login"), QStringLiteral("nobody")},
+                                        {QStringLiteral("password"), ScrambleText(secret)},
+                                        {QStringLiteral("database"), QStringLiteral("nothing")}});
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                      QStringLiteral("-log"), QStringLiteral("run.log")});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(run.Err.startsWith(QStringLiteral("Failed to establish connection to source database: ")))
       << run.Err.toStdString();
@@ -267,9 +274,8 @@ TEST_F(ConsoleRunTest, PostgreSQLSourceConverges) {
        {QStringLiteral("login"), qEnvironmentVariable("DB2PCP_TEST_PG_USER")},
        {QStringLiteral("password"), ScrambleText(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"))},
        {QStringLiteral("database"), PgTestDatabase()}});
-  const TProgramRun run =
-      RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"), QStringLiteral("-log"),
-                  QStringLiteral("run.log")});
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                      QStringLiteral("-log"), QStringLiteral("run.log")});
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("run.log")))),
             SynchronizedLog(source->GetQualifiedName(), FTarget->GetQualifiedName()));
