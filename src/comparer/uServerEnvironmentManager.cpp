@@ -32,6 +32,16 @@ TMetaObjectList* ChildListOf(TMetaObject* owner, TVGObjectClass itemClass) {
   return dynamic_cast<TMetaObjectList*>(owner->FindChildListByItemClass(itemClass, false));
 }
 
+// A schema without the list its kind declares would leave the comparison without its tables or
+// views: loading it must fail rather than offer an empty choice.
+TMetaObjectList& RequiredChildList(TMetaObject* owner, TVGObjectClass itemClass, TMetaDatabase* database) {
+  TMetaObjectList* list = ChildListOf(owner, itemClass);
+  if (!list)
+    throw Exception(QStringLiteral("The database %1 lists no %2 under %3")
+                        .arg(DatabaseLabel(database), itemClass.ClassName(), owner->GetName()));
+  return *list;
+}
+
 }  // namespace
 
 TServerEnvironmentManager::TServerEnvironmentManager(TFormManagerHooks formManagerHooks)
@@ -160,20 +170,22 @@ void TServerEnvironmentManager::PrepareDatabaseForComparison(TMetaDatabase* data
                                      filter);
     for (int i = 0; i < nameSpaces->GetCount(); ++i)
       if (TMetaObject* schema = nameSpaces->GetMetaItem(i))
-        if (TMetaObjectList* tables = ChildListOf(schema, tableClass)) tableLists.push_back(tables);
-  } else if (TMetaObject* nameSpace = database->GetCurrentNameSpace()) {
+        tableLists.push_back(&RequiredChildList(schema, tableClass, database));
+  } else {
     // Without schemas the tables and views live in the database's one implicit schema.
-    TMetaObjectList* tables = ChildListOf(nameSpace, tableClass);
-    TMetaObjectList* views = ChildListOf(nameSpace, viewClass);
-    if (tables) {
-      tables->Refresh(rfRows, filter);
-      tables->RefreshItemsChildren(rfRows | rfChildren, kind->GetFieldClass(tableClass), {}, filter);
-      tables->RefreshItemsChildren(rfRows | rfChildren, kind->GetForeignKeyClass(), {}, filter);
-      tableLists.push_back(tables);
-    }
-    if (views) {
-      views->Refresh(rfRows, filter);
-      views->RefreshItemsChildren(rfRows | rfChildren, kind->GetFieldClass(viewClass), {}, filter);
+    TMetaObject* nameSpace = database->GetCurrentNameSpace();
+    if (!nameSpace)
+      throw Exception(QStringLiteral("The database %1 has no schema to load its tables from")
+                          .arg(DatabaseLabel(database)));
+    TMetaObjectList& tables = RequiredChildList(nameSpace, tableClass, database);
+    tables.Refresh(rfRows, filter);
+    tables.RefreshItemsChildren(rfRows | rfChildren, kind->GetFieldClass(tableClass), {}, filter);
+    tables.RefreshItemsChildren(rfRows | rfChildren, kind->GetForeignKeyClass(), {}, filter);
+    tableLists.push_back(&tables);
+    if (viewClass) {
+      TMetaObjectList& views = RequiredChildList(nameSpace, viewClass, database);
+      views.Refresh(rfRows, filter);
+      views.RefreshItemsChildren(rfRows | rfChildren, kind->GetFieldClass(viewClass), {}, filter);
     }
   }
   // The column pairs of the foreign keys lie one level deeper than a single refresh reaches from

@@ -287,6 +287,11 @@ void TSMTPEmail::BuildAndSend() {
   if (recipients.isEmpty()) throw ESMTPError(QStringLiteral("The e-mail has no recipient"));
   for (const QString& address : recipients) CheckAddress(address, QStringLiteral("recipients"));
   if (Host.trimmed().isEmpty()) throw ESMTPError(QStringLiteral("No SMTP server is given"));
+  // The host becomes part of a URL: nothing in it may add a user, a path or a query.
+  for (QChar c : Host.trimmed())
+    if (!(c.isLetterOrNumber() || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('_') ||
+          c == QLatin1Char(':') || c == QLatin1Char('[') || c == QLatin1Char(']')))
+      throw ESMTPError(QStringLiteral("Invalid SMTP server name \"%1\"").arg(Host.trimmed()));
   if (Port < 1 || Port > 65535) throw ESMTPError(QStringLiteral("Invalid SMTP port %1").arg(Port));
 
   std::vector<std::pair<QString, QByteArray>> attachments;
@@ -405,7 +410,10 @@ bool TSMTPEmail::SendMessage() {
 
 TSMTPEmail::TSendOutcome TSMTPEmail::Send(int mode, bool succeeded, const QString& attachmentFileName) {
   const bool send = mode == smAlways || (mode == smOnlyOnErrors && !succeeded);
-  if (!send) return TSendOutcome::Skipped;
+  if (!send) {
+    FLastError.clear();
+    return TSendOutcome::Skipped;
+  }
   ClearAttachments();
   if (!attachmentFileName.isEmpty()) AddAttachment(attachmentFileName);
   return SendMessage() ? TSendOutcome::Sent : TSendOutcome::Failed;
