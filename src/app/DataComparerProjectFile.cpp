@@ -95,10 +95,16 @@ void TDataComparerProjectFile::LoadFromFile(const QString& fileName) {
 
 void TDataComparerProjectFile::LoadFromStorage(TStorageItem* root, const QString& fileName) {
   Clear();
-  if (TStorageItem* node = root->FindChild(sProjectConnectionOptions)) ReadConnectionOptions(node);
-  if (TStorageItem* node = root->FindChild(sProjectPairs)) FPairs = CopyNode(node, sProjectPairs);
-  if (TStorageItem* node = root->FindChild(sProjectOptions)) ReadOptions(node, fileName);
-  ReadScripts(root);
+  try {
+    if (TStorageItem* node = root->FindChild(sProjectConnectionOptions)) ReadConnectionOptions(node);
+    if (TStorageItem* node = root->FindChild(sProjectPairs)) FPairs = CopyNode(node, sProjectPairs);
+    if (TStorageItem* node = root->FindChild(sProjectOptions)) ReadOptions(node, fileName);
+    ReadScripts(root);
+  } catch (...) {
+    // Nothing half-read stays behind for a caller to run or to save again.
+    Clear();
+    throw;
+  }
 }
 
 void TDataComparerProjectFile::ReadConnectionOptions(TStorageItem* node) {

@@ -86,7 +86,7 @@ class TDataComparerProjectFile : public TObject {
   // Every value back to its default; no stored subtree.
   void Clear();
 
-  // Clears, then reads the file (the contract above).
+  // Clears, then reads the file (the contract above); a failure leaves the object cleared.
   void LoadFromFile(const QString& fileName);
   // Clears, then reads a project tree (any root name); fileName only names the file in errors.
   void LoadFromStorage(TStorageItem* root, const QString& fileName = QString());
