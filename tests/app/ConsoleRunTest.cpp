@@ -3,7 +3,9 @@
 // preloaded library that drops the DB2-only statement tails (the in-process tests install a
 // statement filter instead).
 #include "ComparerSides.h"
+#include "SmtpSink.h"
 #include "StringProcs.h"
+#include "uSMTPEmail.h"
 #include "uTableMapping.h"
 #include "uXMLStorage.h"
 
@@ -46,8 +48,8 @@ const char* const kSQLiteSource =
 
 // The log with each date and time replaced by "<time>".
 QString LogShape(const QString& text) {
-  static const QRegularExpression time(QStringLiteral(" at [^\\r\\n]+?\\.(\\r\\n| with)"));
-  return QString(text).replace(time, QStringLiteral(" at <time>.\\1"));
+  static const QRegularExpression time(QStringLiteral(" at [^\\r\\n]+?(\\.\\r\\n| with \\d+ errors\\.)"));
+  return QString(text).replace(time, QStringLiteral(" at <time>\\1"));
 }
 
 QString ReadText(const QString& fileName) {
@@ -123,9 +125,10 @@ class ConsoleRunTest : public ComparerSidesTest {
   }
 
   QString WriteSQLiteProject(bool withKey = true, const QList<QPair<QString, QString>>& options = {},
-                             const std::function<void(TStorageItem*)>& addToOptions = {}) {
+                             const std::function<void(TStorageItem*)>& addToOptions = {},
+                             const QStringList& targetStatements = kTarget) {
     TMetaFieldContainer* source = OpenSQLiteSource(QString::fromUtf8(kSQLiteSource), QStringLiteral("ITEMS"));
-    FTarget = OpenDB2Target(kTarget, QStringLiteral("ITEMS"));
+    FTarget = OpenDB2Target(targetStatements, QStringLiteral("ITEMS"));
     EXPECT_TRUE(source && FTarget);
     if (!source || !FTarget) return QString();
     const QString file = source->GetDatabase()->GetConnectionOptions()->GetDatabase();
@@ -209,6 +212,63 @@ TEST_F(ConsoleRunTest, WithoutSyncDbTheTargetIsUntouchedAndTheScriptMakesItEqual
   ASSERT_FALSE(script.isEmpty());
   FTarget->GetHost()->GetConnection()->RunScriptText(script);
   EXPECT_EQ(TargetTable(), kSourceRows);
+}
+
+TEST_F(ConsoleRunTest, APairWithoutKeyFailsTheRunWithoutSynchronizingAndMailsTheLog) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TSmtpSink sink;
+  ASSERT_TRUE(sink.Start());
+  // E-mail only after a failed run.
+  const QString project = WriteSQLiteProject(
+      false, {{QStringLiteral("email_sending"), QStringLiteral("2")}}, [&](TStorageItem* options) {
+        TSMTPEmail email;
+        email.FromAddress = QStringLiteral("db2pcp@example.com");
+        email.ToAddresses = QStringLiteral("dba@example.com");
+        email.Subject = QStringLiteral("Pellacor result");
+        email.SetBody({QStringLiteral("Completed %operation_result%.")});
+        email.Host = QStringLiteral("127.0.0.1");
+        email.Port = sink.Port();
+        email.UseAuthentication = false;
+        email.SaveTo(options->AddChild(QStringLiteral("email_settings")));
+      });
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                      QStringLiteral("-sync_script"), QStringLiteral("out.sql"),
+                                      QStringLiteral("-log"), QStringLiteral("run.log")});
+  EXPECT_EQ(run.ExitCode, 1);
+  const QString error =
+      QStringLiteral("Error comparing ITEMS and %1: \r\nIt must be at least one comparison key")
+          .arg(FTarget->GetQualifiedName());
+  EXPECT_EQ(run.Err, QString(error).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + '\n');
+  const QString log = ReadText(PathOf(QStringLiteral("run.log")));
+  EXPECT_EQ(LogShape(log),
+            QStringLiteral("Data comparison started at <time>.\r\n\r\n") + error +
+                QStringLiteral("\r\n\r\nData comparison completed at <time> with 1 errors.\r\n"));
+  EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("out.sql"))));
+  EXPECT_EQ(TargetTable(), kTargetRows);
+
+  const std::vector<TSinkMessage> messages = sink.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].Attachment(QStringLiteral("run.log")), log.toUtf8());
+  EXPECT_TRUE(messages[0].BodyText().startsWith(QStringLiteral("Completed with errors.")))
+      << messages[0].BodyText().toStdString();
+}
+
+TEST_F(ConsoleRunTest, AStatementTheTargetRejectsFailsTheRun) {
+  DB2_REQUIRE_STANDIN_ENV();
+  // The target refuses the source's large price; the other rows still go over (skip row).
+  QStringList target = kTarget;
+  target[0].replace(QStringLiteral("\"PRICE\" DECIMAL(31,2)"),
+                    QStringLiteral("\"PRICE\" DECIMAL(31,2) CHECK (\"PRICE\" < 1000)"));
+  const QString project = WriteSQLiteProject(true, {}, {}, target);
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                      QStringLiteral("-log"), QStringLiteral("run.log")});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(run.Err.contains(QLatin1String("PRICE"))) << run.Err.toStdString();
+  EXPECT_TRUE(
+      ReadText(PathOf(QStringLiteral("run.log"))).contains(QLatin1String("Statement execution error: \r\n")));
+  QStringList expected = kSourceRows;
+  expected.removeAt(2);
+  EXPECT_EQ(TargetTable(), expected);
 }
 
 TEST_F(ConsoleRunTest, AMissingProjectIsNamedOnStandardErrorAndLeavesNoLog) {
