@@ -251,6 +251,11 @@ TEST_F(ConsoleRunTest, APairWithoutKeyFailsTheRunWithoutSynchronizingAndMailsThe
   EXPECT_EQ(messages[0].Attachment(QStringLiteral("run.log")), log.toUtf8());
   EXPECT_TRUE(messages[0].BodyText().startsWith(QStringLiteral("Completed with errors.")))
       << messages[0].BodyText().toStdString();
+
+  // Without a log there is no e-mail, whatever the project's mode says.
+  const TProgramRun unlogged = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db")});
+  EXPECT_EQ(unlogged.ExitCode, 1);
+  EXPECT_EQ(sink.Messages().size(), 1u);
 }
 
 TEST_F(ConsoleRunTest, AStatementTheTargetRejectsFailsTheRun) {
@@ -280,7 +285,7 @@ TEST_F(ConsoleRunTest, AMissingProjectIsNamedOnStandardErrorAndLeavesNoLog) {
   EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("run.log"))));
 }
 
-TEST_F(ConsoleRunTest, HelpAndIncompleteConsoleOptionsShowTheUsage) {
+TEST_F(ConsoleRunTest, HelpIncompleteConsoleOptionsAndTheWizardRunNothing) {
   const TProgramRun help = RunProgram({QStringLiteral("-help")});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_TRUE(help.Out.startsWith(QStringLiteral("Usage"))) << help.Out.toStdString();
@@ -289,6 +294,11 @@ TEST_F(ConsoleRunTest, HelpAndIncompleteConsoleOptionsShowTheUsage) {
   EXPECT_NE(incomplete.ExitCode, 0);
   EXPECT_TRUE(incomplete.Err.startsWith(QStringLiteral("Usage"))) << incomplete.Err.toStdString();
   EXPECT_EQ(incomplete.Out, QString());
+  // Without -console the wizard would open; this build has none.
+  const TProgramRun wizard = RunProgram({QStringLiteral("p.db2pcp")});
+  EXPECT_EQ(wizard.ExitCode, 2);
+  EXPECT_TRUE(wizard.Err.startsWith(QStringLiteral("The wizard is not part of this build.")))
+      << wizard.Err.toStdString();
 }
 
 TEST_F(ConsoleRunTest, ASideThatCannotConnectFailsTheRunBeforeAnyLog) {
