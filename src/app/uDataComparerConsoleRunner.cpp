@@ -252,7 +252,10 @@ void TDataComparerConsoleRunner::WriteLogLine(const QString& text, int lineBreak
   if (!FLog) return;
   QString line = text;
   for (int i = 0; i < lineBreaks; ++i) line += cCRLF;
-  FLog->write(line.toUtf8());
+  const QByteArray bytes = line.toUtf8();
+  if (FLog->write(bytes) != bytes.size())
+    throw EFileError(
+        QStringLiteral("Cannot write the log file %1: %2").arg(FLogFileName, FLog->errorString()));
 }
 
 void TDataComparerConsoleRunner::ReportMessage(const QString& text) {
@@ -294,15 +297,26 @@ void TDataComparerConsoleRunner::RunComparison() {
     WriteLogLine(text, 2);
     ReportMessage(text);
   });
-  TScopeExit completed([this] {
-    if (FErrorCount <= 0)
-      WriteLogLine(QStringLiteral("Data comparison completed at %1.").arg(NowText()), 2);
-    else
-      WriteLogLine(
-          QStringLiteral("Data comparison completed at %1 with %2 errors.").arg(NowText()).arg(FErrorCount),
-          1);
-  });
-  operation.Execute();
+  // The completion line is logged also when the comparison ends with an exception.
+  try {
+    operation.Execute();
+  } catch (...) {
+    try {
+      WriteComparisonCompleted();
+    } catch (...) {
+      // The first failure is the one to report.
+    }
+    throw;
+  }
+  WriteComparisonCompleted();
+}
+
+void TDataComparerConsoleRunner::WriteComparisonCompleted() {
+  if (FErrorCount <= 0)
+    WriteLogLine(QStringLiteral("Data comparison completed at %1.").arg(NowText()), 2);
+  else
+    WriteLogLine(
+        QStringLiteral("Data comparison completed at %1 with %2 errors.").arg(NowText()).arg(FErrorCount), 1);
 }
 
 void TDataComparerConsoleRunner::RunTransfer() {

@@ -103,6 +103,8 @@ class TDataComparerConsoleRunner {
   void CloseLog();
   void RunComparison();
   void RunTransfer();
+  void WriteComparisonCompleted();
+  // Raises EFileError when the log takes the text only in part.
   void WriteLogLine(const QString& text, int lineBreaks);
   void ReportMessage(const QString& text);
   // Answers false when an e-mail was due and could not be sent.

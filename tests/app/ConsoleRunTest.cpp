@@ -58,6 +58,21 @@ QString ReadText(const QString& fileName) {
   return QString::fromUtf8(file.readAll());
 }
 
+// Adds e-mail settings that send to the SMTP server on the loopback port, without login.
+std::function<void(TStorageItem*)> MailSettings(quint16 port) {
+  return [port](TStorageItem* options) {
+    TSMTPEmail email;
+    email.FromAddress = QStringLiteral("db2pcp@example.com");
+    email.ToAddresses = QStringLiteral("dba@example.com");
+    email.Subject = QStringLiteral("Pellacor result");
+    email.SetBody({QStringLiteral("Completed %operation_result%.")});
+    email.Host = QStringLiteral("127.0.0.1");
+    email.Port = port;
+    email.UseAuthentication = false;
+    email.SaveTo(options->AddChild(QStringLiteral("email_settings")));
+  };
+}
+
 class ConsoleRunTest : public ComparerSidesTest {
  protected:
   // Runs the program with the arguments in the test's folder.
@@ -219,18 +234,8 @@ TEST_F(ConsoleRunTest, APairWithoutKeyFailsTheRunWithoutSynchronizingAndMailsThe
   TSmtpSink sink;
   ASSERT_TRUE(sink.Start());
   // E-mail only after a failed run.
-  const QString project = WriteSQLiteProject(
-      false, {{QStringLiteral("email_sending"), QStringLiteral("2")}}, [&](TStorageItem* options) {
-        TSMTPEmail email;
-        email.FromAddress = QStringLiteral("db2pcp@example.com");
-        email.ToAddresses = QStringLiteral("dba@example.com");
-        email.Subject = QStringLiteral("Pellacor result");
-        email.SetBody({QStringLiteral("Completed %operation_result%.")});
-        email.Host = QStringLiteral("127.0.0.1");
-        email.Port = sink.Port();
-        email.UseAuthentication = false;
-        email.SaveTo(options->AddChild(QStringLiteral("email_settings")));
-      });
+  const QString project = WriteSQLiteProject(false, {{QStringLiteral("email_sending"), QStringLiteral("2")}},
+                                             MailSettings(sink.Port()));
   const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
                                       QStringLiteral("-sync_script"), QStringLiteral("out.sql"),
                                       QStringLiteral("-log"), QStringLiteral("run.log")});
@@ -256,6 +261,24 @@ TEST_F(ConsoleRunTest, APairWithoutKeyFailsTheRunWithoutSynchronizingAndMailsThe
   const TProgramRun unlogged = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db")});
   EXPECT_EQ(unlogged.ExitCode, 1);
   EXPECT_EQ(sink.Messages().size(), 1u);
+}
+
+TEST_F(ConsoleRunTest, AnEmailThatCannotBeSentFailsTheRun) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TSmtpSink sink;
+  sink.RefuseRecipient(QStringLiteral("dba@example.com"));
+  ASSERT_TRUE(sink.Start());
+  const QString project = WriteSQLiteProject(true, {{QStringLiteral("email_sending"), QStringLiteral("1")}},
+                                             MailSettings(sink.Port()));
+  const TProgramRun run =
+      RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_script"),
+                  QStringLiteral("out.sql"), QStringLiteral("-log"), QStringLiteral("run.log")});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(run.Err.startsWith(QStringLiteral("The notification e-mail was not sent: ")))
+      << run.Err.toStdString();
+  EXPECT_TRUE(sink.Messages().empty());
+  EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("run.log")))),
+            SynchronizedLog(QStringLiteral("ITEMS"), FTarget->GetQualifiedName()));
 }
 
 TEST_F(ConsoleRunTest, AStatementTheTargetRejectsFailsTheRun) {
