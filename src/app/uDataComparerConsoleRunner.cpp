@@ -7,6 +7,7 @@
 #include "MetaDatabase.h"
 #include "MetaTable.h"
 #include "uCompareDataOperation.h"
+#include "uDataComparerCommandLineOptions.h"
 #include "uDataComparerOptions.h"
 #include "uDataComparisonPair.h"
 #include "uDifferencesStorage.h"
@@ -214,9 +215,17 @@ void TDataComparerConsoleRunner::LoadPairs(const TDataComparerProjectFile& proje
 
 void TDataComparerConsoleRunner::ReadOptions(const TDataComparerProjectFile& project) {
   if (!project.HasOptions) return;
-  if (FSyncScriptFileName.isEmpty()) FSyncScriptFileName = project.SyncFileName;
-  if (FLogFileName.isEmpty()) FLogFileName = project.LogFileName;
-  FEmail->SetSendMode(project.EmailSending);
+  // What the runner was given stands for the command line, which wins where both give a value.
+  TDataComparerCommandLineOptions given;
+  given.LogFileName = FLogFileName;
+  given.SyncScriptFileName = FSyncScriptFileName;
+  given.SyncDb = FWriteIntoDatabase;
+  given.Operations = FOperations;
+  given.ComparisonOptions->Assign(FComparisonOptions.get());
+  const TConsoleRunOptions run = MergeRunOptions(given, project);
+  FLogFileName = run.LogFileName;
+  FSyncScriptFileName = run.SyncScriptFileName;
+  FEmail->SetSendMode(run.EmailSending);
   TEmailSettingsStorable settings(FEmail->GetEmail());
   project.LoadEmailSettings(&settings);
 }

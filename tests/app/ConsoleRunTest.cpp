@@ -214,8 +214,9 @@ TEST_F(ConsoleRunTest, ScriptAndDirectSynchronizationMakeTheTargetEqualTheSource
 
 TEST_F(ConsoleRunTest, WithoutSyncDbTheTargetIsUntouchedAndTheScriptMakesItEqual) {
   DB2_REQUIRE_STANDIN_ENV();
-  // The project names a log; the command line names none and the project's is used.
-  const QString project = WriteSQLiteProject(true, {{QStringLiteral("log_file_name"), PathOf("project.log")},
+  // The project names a log and a script; the command line names only a script, which wins.
+  const QString project = WriteSQLiteProject(true, {{QStringLiteral("sync_file_name"), PathOf("project.sql")},
+                                                    {QStringLiteral("log_file_name"), PathOf("project.log")},
                                                     {QStringLiteral("email_sending"), QStringLiteral("0")}});
   const TProgramRun run =
       RunProgram({project, QStringLiteral("-c"), QStringLiteral("-ss"), QStringLiteral("out.sql")});
@@ -223,6 +224,7 @@ TEST_F(ConsoleRunTest, WithoutSyncDbTheTargetIsUntouchedAndTheScriptMakesItEqual
   EXPECT_EQ(TargetTable(), kTargetRows);
   EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("project.log")))),
             SynchronizedLog(QStringLiteral("ITEMS"), FTarget->GetQualifiedName()));
+  EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("project.sql"))));
   const QString script = ReadText(PathOf(QStringLiteral("out.sql")));
   ASSERT_FALSE(script.isEmpty());
   FTarget->GetHost()->GetConnection()->RunScriptText(script);
