@@ -4,6 +4,7 @@
 #include "uDataComparerOptions.h"
 
 #include "uConnectionOptions.h"
+#include "uSMTPEmail.h"
 #include "uXMLStorage.h"
 
 #include <QFile>
@@ -135,8 +136,10 @@ void TDataComparerProjectFile::ReadOptions(TStorageItem* node, const QString& fi
       RaiseInvalidValue(fileName, sProjectEmailSending, sending->GetValue(), QStringLiteral("0, 1 or 2"));
     EmailSending = mode;
   }
-  if (TStorageItem* settings = node->FindChild(sProjectEmailSettings))
-    FEmailSettings = CopyNode(settings, sProjectEmailSettings);
+  if (TStorageItem* settings = node->FindChild(sProjectEmailSettings)) {
+    FEmailSettings = std::make_unique<TSMTPEmail>();
+    FEmailSettings->LoadFrom(settings);
+  }
 }
 
 void TDataComparerProjectFile::ReadScripts(TStorageItem* root) {
@@ -167,7 +170,7 @@ void TDataComparerProjectFile::SaveToStorage(TStorageItem* root) const {
   if (EnableLogging) {
     values->Add(sProjectLogFileName, LogFileName);
     values->AddInt(sProjectEmailSending, EmailSending);
-    if (EmailSending != 0 && FEmailSettings) AddCopy(options, FEmailSettings, sProjectEmailSettings);
+    if (EmailSending != 0 && FEmailSettings) FEmailSettings->SaveTo(options->AddChild(sProjectEmailSettings));
   }
 
   root->AddChild(sProjectBeforeTransferScript, BeforeTransferScript.value_or(QString()));
@@ -221,16 +224,16 @@ void TDataComparerProjectFile::LoadPairs(TDataComparisonPairList* pairs,
   if (FPairs) pairs->LoadFromStorage(FPairs.get(), sourceResolver, targetResolver);
 }
 
-void TDataComparerProjectFile::StoreEmailSettings(IStoreRestore* settings) {
+void TDataComparerProjectFile::StoreEmailSettings(const TSMTPEmail* settings) {
   FEmailSettings.reset();
   if (!settings) return;
-  FEmailSettings = std::make_unique<TStorageItem>(sProjectEmailSettings);
-  settings->Store(FEmailSettings.get());
+  FEmailSettings = std::make_unique<TSMTPEmail>();
+  FEmailSettings->Assign(settings);
 }
 
-bool TDataComparerProjectFile::LoadEmailSettings(IStoreRestore* settings) const {
+bool TDataComparerProjectFile::LoadEmailSettings(TSMTPEmail* settings) const {
   if (!FEmailSettings || !settings) return false;
-  settings->Restore(FEmailSettings.get());
+  settings->Assign(FEmailSettings.get());
   return true;
 }
 

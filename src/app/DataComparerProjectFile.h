@@ -9,12 +9,13 @@
 //     source_connection_options, target_connection_options   (as the sides' options store themselves)
 //   data_comparison_pairs/pair...                             (as the pairs store themselves)
 //   options@write_sync_into_database[,sync_file_name][,log_file_name,email_sending]
-//     email_settings                                          (as the e-mail settings store themselves)
+//     email_settings                                          (as the e-mail sender stores its settings)
 //   before_transfer_script, after_transfer_script,
 //   before_transfer_each_table_script, after_transfer_each_table_script
 // The file form is the XML storer's (no declaration, CR LF, two blanks of indent, only '"', '&',
-// '<' and '>' escaped, UTF-8). Element text is trimmed when read, so a script loses the blank
-// lines around it. Unknown elements and attributes are ignored; missing ones take their defaults.
+// '<' and '>' escaped, line breaks in attributes as character references, UTF-8). Element text is trimmed
+// when read, so a script loses the blank lines around it. Unknown elements and attributes are ignored;
+// missing ones take their defaults.
 //
 // Contract:
 // - Reading either fills every value or raises, naming the file: EProjectFileNotFound ("Project
@@ -37,7 +38,7 @@
 //                 target current -> project.LoadTargetConnectionOptions(targetOptions);
 //   connect both sides, then project.LoadPairs(&pairs, sourceResolver, targetResolver);
 //   TConsoleRunOptions run = MergeRunOptions(commandLine, project);
-//   project.LoadEmailSettings(&emailSettings);
+//   project.LoadEmailSettings(email);                    // the notification's TSMTPEmail
 
 #include "uDataComparisonPair.h"
 
@@ -51,6 +52,7 @@
 
 class TConnectionOptions;
 class TDataComparerCommandLineOptions;
+class TSMTPEmail;
 
 VG_DECLARE_EXCEPTION(EProjectFileNotFound, EFileError);
 VG_DECLARE_EXCEPTION(EProjectFileError, Exception);
@@ -133,10 +135,10 @@ class TDataComparerProjectFile : public TObject {
   // 0 no e-mail, 1 always, 2 only after a failed run.
   int EmailSending = 0;
   bool HasEmailSettings() const { return FEmailSettings != nullptr; }
-  // Keeps the settings as they store themselves; null drops them.
-  void StoreEmailSettings(IStoreRestore* settings);
-  // Loads the settings when the project has them; false (settings untouched) otherwise.
-  bool LoadEmailSettings(IStoreRestore* settings) const;
+  // Keeps a copy of the sender's settings (not its attachments); null drops them.
+  void StoreEmailSettings(const TSMTPEmail* settings);
+  // Gives the sender the project's settings when it has them; false (sender untouched) otherwise.
+  bool LoadEmailSettings(TSMTPEmail* settings) const;
 
   // --- scripts (read: unset when the project lacks the element; written: always, empty when unset)
   std::optional<QString> BeforeTransferScript;
@@ -152,7 +154,8 @@ class TDataComparerProjectFile : public TObject {
   std::unique_ptr<TStorageItem> FSourceConnectionOptions;
   std::unique_ptr<TStorageItem> FTargetConnectionOptions;
   std::unique_ptr<TStorageItem> FPairs;
-  std::unique_ptr<TStorageItem> FEmailSettings;
+  // Read into the sender's own class, so a body keeps its line breaks through a round trip.
+  std::unique_ptr<TSMTPEmail> FEmailSettings;
 };
 
 // What a console run takes from its command line and its project. The command line wins where

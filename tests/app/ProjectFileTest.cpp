@@ -18,6 +18,7 @@
 #include "SlObjects.h"
 #include "StringProcs.h"
 #include "VGClassManager.h"
+#include "uSMTPEmail.h"
 #include "uXMLStorage.h"
 
 #include <QFile>
@@ -44,14 +45,15 @@ int FileMode(const QString& fileName) {
   return int(info.st_mode & 0777);
 }
 
-// The source's filter holds every character the writer escapes; the target's spans two lines.
+// The source's filter holds every character the writer escapes; the target's spans two lines; a
+// script holds text beyond ASCII (UTF-8 both ways).
 const QString kSourceFilter = QStringLiteral("STATUS <> 'C' AND NOTE <> \"x&y\"");
 const QString kTargetFilter = QStringLiteral("AMOUNT > 0\r\n  AND AMOUNT < 1000");
 const QString kBeforeScript = QStringLiteral(
     "UPDATE AUDIT SET STARTED = CURRENT TIMESTAMP@\r\n"
     "INSERT INTO AUDIT_LOG (NOTE) VALUES ('a < b & c > \"d\"')@");
 const QString kBeforeEachTableScript = QStringLiteral("LOCK TABLE %target_table% IN EXCLUSIVE MODE@");
-const QString kAfterEachTableScript = QStringLiteral("-- %target_table% done");
+const QString kAfterEachTableScript = QStringLiteral("-- %target_table% übertragen (Zürich, 東京, €)");
 
 }  // namespace
 
@@ -167,21 +169,20 @@ TEST_F(ProjectFileTest, ComparerObjectsWriteTheGoldenProject) {
   project.AfterTransferScript = QString();
   project.BeforeEachTableScript = kBeforeEachTableScript;
   project.AfterEachTableScript = kAfterEachTableScript;
-  // The e-mail settings as the sender stores them.
-  TStorageItem email(sProjectEmailSettings);
-  TPropertySuite* values = email.GetProperties();
-  values->Add(QStringLiteral("from_address"), QStringLiteral("dba@example.com"));
-  values->Add(QStringLiteral("to_addresses"), QStringLiteral("ops@example.com"));
-  values->Add(QStringLiteral("subject"), QStringLiteral("Pellacor result"));
-  values->Add(QStringLiteral("password"), ScrambleText(QStringLiteral("mail pass")));
-  email.AddChild(QStringLiteral("body"), QStringLiteral("Result: %operation_result%\r\nAt %operation_date%"));
-  struct TNodeSettings : IStoreRestore {
-    TStorageItem* Node;
-    void Store(TStorageItem* item) override { item->Assign(Node); }
-    void Restore(TStorageItem*) override {}
-  } settings;
-  settings.Node = &email;
-  project.StoreEmailSettings(&settings);
+  // The notification's sender: the body keeps its line breaks, the password is scrambled.
+  TSMTPEmail email;
+  email.FromAddress = QStringLiteral("dba@example.com");
+  email.FromName = QStringLiteral("DBA team");
+  email.ToAddresses = QStringLiteral("Ops <ops@example.com>, \"Night, shift\" <night@example.com>");
+  email.Subject = QStringLiteral("Pellacor result");
+  email.Host = QStringLiteral("smtp.example.com");
+  email.Port = 587;
+  email.Username = QStringLiteral("dba");
+  email.Password = QStringLiteral("mail pass");
+  email.VerifyCertificate = false;
+  email.SetBody(
+      {QStringLiteral("Result: %operation_result%"), QString(), QStringLiteral("At %operation_date%")});
+  project.StoreEmailSettings(&email);
 
   ExpectSavedAsGolden(project, QStringLiteral("written.db2pcp"));
 }
@@ -223,7 +224,11 @@ TEST_F(ProjectFileTest, GoldenProjectReadsIntoTheComparerObjectsAndWritesItselfA
   EXPECT_TRUE(project.EnableLogging);
   EXPECT_EQ(project.LogFileName, QStringLiteral("/data/run.log"));
   EXPECT_EQ(project.EmailSending, 2);
-  EXPECT_TRUE(project.HasEmailSettings());
+  TSMTPEmail email;
+  ASSERT_TRUE(project.LoadEmailSettings(&email));
+  EXPECT_EQ(email.Password, QStringLiteral("mail pass"));
+  EXPECT_FALSE(email.VerifyCertificate);
+  EXPECT_EQ(email.Body, QStringList({"Result: %operation_result%", "", "At %operation_date%"}));
   EXPECT_EQ(project.BeforeTransferScript, kBeforeScript);
   EXPECT_EQ(project.AfterTransferScript, QString());
   EXPECT_EQ(project.BeforeEachTableScript, kBeforeEachTableScript);
@@ -233,6 +238,7 @@ TEST_F(ProjectFileTest, GoldenProjectReadsIntoTheComparerObjectsAndWritesItselfA
   project.StoreSourceConnectionOptions(&source);
   project.StoreTargetConnectionOptions(&target);
   project.StorePairs(&pairs);
+  project.StoreEmailSettings(&email);
   ExpectSavedAsGolden(project, QStringLiteral("from-objects.db2pcp"));
 }
 
@@ -241,13 +247,8 @@ TEST_F(ProjectFileTest, WriterFollowsTheFileRules) {
   // Logging off: neither the log file, the e-mail mode nor the e-mail settings are written.
   project.LogFileName = QStringLiteral("unused.log");
   project.EmailSending = 1;
-  struct TNodeSettings : IStoreRestore {
-    void Store(TStorageItem* item) override {
-      item->GetProperties()->Add(QStringLiteral("host"), QStringLiteral("h"));
-    }
-    void Restore(TStorageItem*) override {}
-  } settings;
-  project.StoreEmailSettings(&settings);
+  TSMTPEmail email;
+  project.StoreEmailSettings(&email);
   project.SyncFileName = QStringLiteral("unused.sql");
   project.BeforeTransferScript = QStringLiteral("\r\n\r\n  SELECT 1 FROM SYSIBM.SYSDUMMY1@\r\n\r\n");
   const QString file = TempFile(QStringLiteral("sub dir/rules.db2pcp"));
@@ -278,6 +279,34 @@ TEST_F(ProjectFileTest, WriterFollowsTheFileRules) {
   EXPECT_FALSE(read.HasEmailSettings());
   TDB2ConnectionOptions target;
   EXPECT_TRUE(read.LoadTargetConnectionOptions(&target));
+}
+
+// Another root name, unknown elements and attributes, names in other letter case and missing
+// elements: what is known is read, the rest takes its default.
+TEST_F(ProjectFileTest, ReaderTakesWhatItKnowsAndDefaultsTheRest) {
+  const QString file = TempFile(QStringLiteral("sparse.db2pcp"));
+  SaveTextFile(file, QByteArray("<older_project>\r\n  <extra a=\"1\"/>\r\n"
+                                "  <Options unknown=\"1\" LOG_FILE_NAME=\"x.log\"/>\r\n"
+                                "  <After_Transfer_Script>\r\nCOMMIT@\r\n  </After_Transfer_Script>\r\n"
+                                "</older_project>\r\n"));
+  TDataComparerProjectFile project;
+  project.LoadFromFile(file);
+  EXPECT_TRUE(project.SourceServerName.isEmpty());
+  TDB2ConnectionOptions options;
+  EXPECT_FALSE(project.LoadSourceConnectionOptions(&options));
+  EXPECT_FALSE(project.LoadTargetConnectionOptions(&options));
+  EXPECT_FALSE(project.HasPairs());
+  TDataComparisonPairList pairs(true);
+  project.LoadPairs(&pairs, Resolver(), Resolver());
+  EXPECT_EQ(pairs.GetCount(), 0);
+  EXPECT_TRUE(project.HasOptions);
+  EXPECT_TRUE(project.WriteSyncIntoDatabase);
+  EXPECT_TRUE(project.EnableLogging);
+  EXPECT_EQ(project.LogFileName, QStringLiteral("x.log"));
+  EXPECT_EQ(project.EmailSending, 0);
+  EXPECT_FALSE(project.HasEmailSettings());
+  EXPECT_FALSE(project.BeforeTransferScript.has_value());
+  EXPECT_EQ(project.AfterTransferScript, QStringLiteral("COMMIT@"));
 }
 
 TEST_F(ProjectFileTest, ProjectFileIsTheOwnersAlone) {
