@@ -67,17 +67,6 @@ TMetaObject* FindIn(const std::vector<TMetaObject*>& schemas, TVGObjectClass cls
   return nullptr;
 }
 
-// The e-mail settings as a storable object, for the project's reader.
-class TEmailSettingsStorable : public IStoreRestore {
- public:
-  explicit TEmailSettingsStorable(TSMTPEmail* email) : FEmail(email) {}
-  void Store(TStorageItem* item) override { FEmail->SaveTo(item); }
-  void Restore(TStorageItem* item) override { FEmail->LoadFrom(item); }
-
- private:
-  TSMTPEmail* FEmail;
-};
-
 }  // namespace
 
 TMetaObject* FindComparisonObject(TMetaDatabase* database, const QString& name) {
@@ -226,8 +215,7 @@ void TDataComparerConsoleRunner::ReadOptions(const TDataComparerProjectFile& pro
   FLogFileName = run.LogFileName;
   FSyncScriptFileName = run.SyncScriptFileName;
   FEmail->SetSendMode(run.EmailSending);
-  TEmailSettingsStorable settings(FEmail->GetEmail());
-  project.LoadEmailSettings(&settings);
+  project.LoadEmailSettings(FEmail->GetEmail());
 }
 
 void TDataComparerConsoleRunner::ReadScripts(const TDataComparerProjectFile& project) {
