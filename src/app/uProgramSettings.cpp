@@ -2,6 +2,7 @@
 
 #include "CommonAppSettings.h"
 #include "uDataComparerAppSettings.h"
+#include "uLocalizer.h"
 #include "uVersionInfo.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,17 @@ QString BuildApplicationCaption() {
   TCommonAppSettings* settings = AppSettings;
   const QString title = settings ? settings->GetProductTitleName() : QCoreApplication::applicationName();
   const QString date = settings ? settings->GetReleaseDateText() : QString();
-  return QStringLiteral("%1 [Version %2, Release date %3]").arg(title, GetFileVersionText(), date);
+  // The template is a translator's text with "%s" in the order of the values.
+  QString text = LocalizeText(QStringLiteral("langAppCaptionTemplate"),
+                              QStringLiteral("%s [Version %s, Release date %s]"));
+  qsizetype from = 0;
+  for (const QString& value : {title, GetFileVersionText(), date}) {
+    const qsizetype at = text.indexOf(QStringLiteral("%s"), from);
+    if (at < 0) break;
+    text.replace(at, 2, value);
+    from = at + value.size();
+  }
+  return text;
 }
 
 QString ProgramProductName() {
