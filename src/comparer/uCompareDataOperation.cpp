@@ -2,6 +2,7 @@
 
 #include "DBACoreHost.h"
 #include "Host.h"
+#include "MetaDataType.h"
 #include "MetaField.h"
 #include "MetaFieldContainer.h"
 #include "MetaObject.h"
@@ -30,6 +31,24 @@ TOwned<TEngDataset> OpenSide(TMetaFieldContainer* object, const QString& sql) {
   return dataset;
 }
 
+// The kind the comparer reads a column's values as, from the column's declared type. Drivers deliver
+// CHAR, DATE, TIME and exact decimals as plain text fields; read as text, a CHAR's padding would
+// count and a date would differ from the same date of a real date field. ftUnknown leaves the
+// field's own type. Booleans are left to the field: a one-byte integer declared as Boolean would
+// make 2 equal 1.
+TFieldType DeclaredFieldType(TMetaField* column) {
+  TMetaDataType* type = column ? column->GetDataType() : nullptr;
+  if (!type) return ftUnknown;
+  if (type->IsTimeType()) return ftTime;
+  if (type->IsDateType()) return ftDate;
+  if (type->IsDateTimeType()) return ftTimeStamp;
+  if (type->IsCharacterType() && type->NameIsOneOf({"CHAR", "CHARACTER", "NCHAR", "BPCHAR", "NATIONAL CHAR",
+                                                    "NATIONAL CHARACTER", "GRAPHIC"}))
+    return ftFixedChar;
+  if (!type->IsFloatType() && type->NameIsOneOf({"NUMERIC", "DECIMAL", "DEC", "NUMBER"})) return ftFMTBcd;
+  return ftUnknown;
+}
+
 }  // namespace
 
 TCompareDataOperation::TCompareDataOperation(const std::vector<TDataComparisonPair*>& pairs,
@@ -51,12 +70,15 @@ TCompareDataOperation::TCompareDataOperation(const std::vector<TDataComparisonPa
 TCompareDataOperation::~TCompareDataOperation() = default;
 
 void TCompareDataOperation::ReportProgress(bool force) {
-  const QDateTime now = QDateTime::currentDateTimeUtc();
-  if (!force && FLastReport.isValid() && FLastReport.msecsTo(now) < cProgressIntervalMs) return;
-  FLastReport = now;
+  if (!force && FLastReport.isValid() && !FLastReport.hasExpired(cProgressIntervalMs)) return;
+  FLastReport.start();
   FProgressValues->SetInt64(QStringLiteral("sourceRecordsCount"), FSourceRows);
   FProgressValues->SetInt64(QStringLiteral("targetRecordsCount"), FTargetRows);
   if (FOnProgress) RunOnMainThread([&] { FOnProgress(nullptr, 0, FProgressValues.get()); });
+}
+
+void TCompareDataOperation::ActivateSide(bool source) {
+  if (FOnActivateSide) FOnActivateSide(source);
 }
 
 void TCompareDataOperation::RowClassified(int rowKind, bool& stop) {
@@ -79,8 +101,16 @@ void TCompareDataOperation::ComparePair(TDataComparisonPair* pair) {
   ReportProgress(true);
 
   QString sql;
-  pair->GetSourceSelectSQL(sql);
-  TOwned<TEngDataset> sourceData = OpenSide(source, sql);
+  TOwned<TEngDataset> sourceData;
+  try {
+    ActivateSide(true);
+    pair->GetSourceSelectSQL(sql);
+    sourceData = OpenSide(source, sql);
+  } catch (...) {
+    ActivateSide(false);
+    throw;
+  }
+  ActivateSide(false);
   if (FStopped.load()) return;
   pair->GetTargetSelectSQL(sql);
   TOwned<TEngDataset> targetData = OpenSide(target, sql);
@@ -97,9 +127,15 @@ void TCompareDataOperation::ComparePair(TDataComparisonPair* pair) {
     TMetaField* targetColumn = mapping->GetTargetColumn();
     const QString targetName = targetColumn->GetName();
     TField* field = targetRows->FieldByName(targetName);
-    columns.Add(targetName, field->DataType(), targetColumn->GetDisplayName(0), mapping->GetIsComparisonKey(),
-                field->Size());
-    comparer.AddMapping(mapping->GetSourceColumn()->GetName(), targetName, mapping->GetIsComparisonKey());
+    const TFieldType declared = DeclaredFieldType(targetColumn);
+    // A date-time column is stored as what the target column is, not as the text field a driver
+    // gives it: the transfer then writes a date-time literal, and a zoned source value as its UTC
+    // instant (as text, its zone would reach the target and be dropped or refused there).
+    const bool dateTime = declared == ftDate || declared == ftTime || declared == ftTimeStamp;
+    columns.Add(targetName, dateTime ? declared : field->DataType(), targetColumn->GetDisplayName(0),
+                mapping->GetIsComparisonKey(), field->Size());
+    comparer.AddMapping(mapping->GetSourceColumn()->GetName(), targetName, mapping->GetIsComparisonKey(),
+                        DeclaredFieldType(mapping->GetSourceColumn()), declared);
   }
   comparer.SetPairName(pair->GetSourceName() + QStringLiteral(" -> ") + pair->GetTargetName());
   comparer.SetTrimValues(FTrimValues);

@@ -18,22 +18,35 @@
 //   "sourceRecordsCount" and "targetRecordsCount" (rows read so far on each side), reported once
 //   at the start and the end of each pair and at most every 100 ms between.
 //
+// - Sides: the framework builds a side's SELECT (its quoting, its key order term) from the current
+//   class manager, and a table keeps the data-container implementation it first made. Both sides
+//   of a pair are read at once, so OnActivateSide makes the source's environment current before
+//   the source's SELECT is built and opened, and the target's before the target's; the target's
+//   stays current afterwards, also after an error. Without the handler one environment current
+//   for both sides must fit both.
+// - Values compare by the columns' declared types (CHAR, DATE, TIME, exact decimals), read from
+//   the pair's metadata: drivers deliver those as plain text fields. The storage's column
+//   definitions take the target field's type and size, but a DATE, TIME or TIMESTAMP target column
+//   is stored as that declared type, so the transfer writes date-time literals (a zoned source
+//   value as its UTC instant) rather than a driver's text.
+//
 // Threads: Execute may run on a worker thread; OnProgress is raised on the GUI thread (waiting for
-// it), OnPairCompared and OnError on the thread of Execute. The caller makes each side's
-// environment current as the pairs need it. Cancel only sets a flag polled after every row.
+// it), OnPairCompared, OnError and OnActivateSide on the thread of Execute. Cancel only sets a
+// flag polled after every row.
 //
 // Usage:
 //   TCompareDataOperation op(pairs, TFieldValuesComparerClass(), 7, &options, &factory);
 //   op.SetOnPairCompared([&](auto*, TDataComparisonPair* pair, TOwned<TDifferencesStorage> storage) {
 //     map.SetStorage(pair, storage.get()); kept.push_back(std::move(storage)); });
 //   op.SetOnError([&](auto*, TDataComparisonPair*, const QString& message) { ... });
+//   op.SetOnActivateSide([&](bool source) { source ? envs.ActivateSource() : envs.ActivateTarget(); });
 //   op.Execute();
 
 #include "uCoreObject.h"
 #include "uCoreOperation.h"
 #include "uFieldValuesComparer.h"
 
-#include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <atomic>
@@ -54,6 +67,8 @@ using TPairComparedEvent = std::function<void(TCompareDataOperation* sender, TDa
 // (sender, pair, error message)
 using TPairErrorEvent =
     std::function<void(TCompareDataOperation* sender, TDataComparisonPair* pair, const QString& message)>;
+// Makes the environment of a side current (source true, target false).
+using TActivateSideEvent = std::function<void(bool source)>;
 
 class TCompareDataOperation : public ICancellableOperation {
  public:
@@ -74,6 +89,7 @@ class TCompareDataOperation : public ICancellableOperation {
 
   void SetOnPairCompared(TPairComparedEvent event) { FOnPairCompared = std::move(event); }
   void SetOnError(TPairErrorEvent event) { FOnError = std::move(event); }
+  void SetOnActivateSide(TActivateSideEvent event) { FOnActivateSide = std::move(event); }
 
   bool IsStopped() const { return FStopped.load(); }
   TDataComparisonPair* GetCurrentPair() const { return FCurrentPair; }
@@ -83,6 +99,7 @@ class TCompareDataOperation : public ICancellableOperation {
   void ComparePair(TDataComparisonPair* pair);
   void RowClassified(int rowKind, bool& stop);
   void ReportProgress(bool force);
+  void ActivateSide(bool source);
 
   std::vector<TDataComparisonPair*> FPairs;
   TFieldValuesComparerClass FKeyComparerClass;
@@ -92,11 +109,13 @@ class TCompareDataOperation : public ICancellableOperation {
   TDifferencesStorageFactory* FFactory;
   TPairComparedEvent FOnPairCompared;
   TPairErrorEvent FOnError;
+  TActivateSideEvent FOnActivateSide;
   TOperationProgressEvent FOnProgress;
   std::unique_ptr<TPropertySuite> FProgressValues;
   std::atomic<bool> FStopped{false};
   TDataComparisonPair* FCurrentPair = nullptr;
   qint64 FSourceRows = 0;
   qint64 FTargetRows = 0;
-  QDateTime FLastReport;
+  // Since the last report (monotonic: a clock set back never silences the reports).
+  QElapsedTimer FLastReport;
 };

@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <exception>
+
 namespace {
 
 const QString sCRLF = QStringLiteral("\r\n");
@@ -46,6 +48,10 @@ QString StatementErrorLogText(const QString& statement, const QString& message) 
   if (shown.length() > cStatementLogLength) shown = shown.left(cStatementLogLength) + QStringLiteral("...");
   return QStringLiteral("Statement execution error: \r\n  Statement: \r\n") + IndentLines(shown) + sCRLF +
          QStringLiteral("  Error message:") + sCRLF + IndentLines(message) + sCRLF + sCRLF;
+}
+
+QString RunErrorLogText(const QString& message) {
+  return QStringLiteral("Synchronization error:") + sCRLF + IndentLines(message) + sCRLF + sCRLF;
 }
 
 QString ReplaceTargetTableMacro(const QString& script, const QString& targetName) {
@@ -220,6 +226,16 @@ void TTransferDifferenceOperation::Finish() {
   }
 }
 
+void TTransferDifferenceOperation::FailRun(const QString& message) {
+  FSucceeded = false;
+  try {
+    WriteLog(RunErrorLogText(message));
+    Finish();
+  } catch (...) {
+    // The error on its way out is the one to report.
+  }
+}
+
 void TTransferDifferenceOperation::Execute() {
   FStopped.store(false);
   FSucceeded = true;
@@ -271,13 +287,14 @@ void TTransferDifferenceOperation::Execute() {
         if (FStopped.load()) break;
       }
     }
+  } catch (const Exception& error) {
+    FailRun(error.Message());
+    throw;
+  } catch (const std::exception& error) {
+    FailRun(QString::fromLocal8Bit(error.what()));
+    throw;
   } catch (...) {
-    FSucceeded = false;
-    try {
-      Finish();
-    } catch (...) {
-      // The first failure is the one to report.
-    }
+    FailRun(QStringLiteral("Unknown error"));
     throw;
   }
   Finish();

@@ -12,9 +12,11 @@
 //   message) and the owner answers skip row (nothing), skip table or abort. Whatever the answer,
 //   the run's result is "with errors": Succeeded() is false after such a run. A failing user script
 //   makes it false too, and so does a cancel.
-// - An exception during the synchronization (writing the script, reading a row set) still runs the
+// - An exception during the synchronization (writing the script, reading a row set, a target that
+//   lost a whole block to a rejected statement) is logged as a run error entry, still runs the
 //   current pair's after-each-table script, the after-transfer script and logs the "completed"
-//   line; then Succeeded() is false and the exception goes on to the caller.
+//   line; then Succeeded() is false and the exception goes on to the caller. The log never reads
+//   as a clean run when the run failed.
 // - Log lines end in CRLF (once or twice) and are written as UTF-8, so names outside Latin-1 stay
 //   readable; the script is UTF-8 without a byte-order mark. Nothing is logged without a log device.
 // - A direct UPDATE or DELETE that touches no row (the target changed after the comparison) is
@@ -77,6 +79,10 @@ void AnswerTransferError(TBehaviourOnTransferError behaviour, bool& skipTable, b
 // indented by four blanks, CRLF, "  Error message:" CRLF, the message indented likewise, two CRLF.
 QString StatementErrorLogText(const QString& statement, const QString& message);
 
+// The log entry of an error that ends the run: "Synchronization error:" CRLF, the message with
+// every line indented by four blanks, two CRLF.
+QString RunErrorLogText(const QString& message);
+
 // The script with every "%target_table%" (letters in any case) replaced by the name.
 QString ReplaceTargetTableMacro(const QString& script, const QString& targetName);
 
@@ -132,6 +138,8 @@ class TTransferDifferenceOperation : public ICancellableOperation {
   void RunTableScript(const QString& logLine, const QString& text, const QString& targetObject);
   void TransferOnePair(TDataComparisonPair* pair, TDifferencesStorage* storage, const QString& targetObject);
   void Finish();
+  // An error ends the run: it is logged, then the run finishes as usual (the error goes on).
+  void FailRun(const QString& message);
   void ReportProgress(bool force);
 
   std::vector<TDataComparisonPair*> FPairs;

@@ -10,21 +10,34 @@
 #include "uPropertySuite.h"
 #include "uTableMapping.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <memory>
+
 namespace {
 
-// Storages in memory; each one it makes is followed through the map (an entry disappears when
-// its storage is freed); after the given number of posted source-only rows it cancels the run.
-class TFollowingFactory : public TMemTableBasedDifferencesStorageFactory {
+// Storages of the base factory (in memory or on a SQLite file); each one it makes is followed
+// through the map (an entry disappears when its storage is freed); after the given number of
+// posted source-only rows it cancels the run.
+template <typename Base>
+class TFollowingFactory : public Base {
  public:
+  using Base::Base;
   TOwned<TDifferencesStorage> CreateStorage(const QString& targetName,
                                             const TColumnDefs* columnDefs) override {
-    TOwned<TDifferencesStorage> storage =
-        TMemTableBasedDifferencesStorageFactory::CreateStorage(targetName, columnDefs);
+    TOwned<TDifferencesStorage> storage = Base::CreateStorage(targetName, columnDefs);
     Made.SetStorage(NextPair, storage.get());
-    if (CancelAfter > 0)
-      storage->GetSourceOnlyRows()->OnAfterPost = [this](TDataRepository*) {
+    if (CancelAfter > 0) {
+      TDataRepository* rows = storage->GetSourceOnlyRows();
+      rows->OnAfterPost = [this, posted = rows->OnAfterPost](TDataRepository* sender) {
+        if (posted) posted(sender);
         if (--CancelAfter == 0) Operation->Cancel();
       };
+    }
     return storage;
   }
   TPairToDifferencesStorageMap Made;
@@ -43,7 +56,13 @@ class CompareDataOperationTest : public ComparerSidesTest {
         "CREATE TABLE B (ID INTEGER PRIMARY KEY, NAME TEXT);"
         "CREATE TABLE BT (ID INTEGER PRIMARY KEY, NAME TEXT);"
         "INSERT INTO B VALUES (1, 'x');INSERT INTO B VALUES (2, 'y');"
-        "INSERT INTO BT VALUES (1, 'x');");
+        "INSERT INTO BT VALUES (1, 'x');"
+        // BIG: 20000 rows on either side, every tenth one changed.
+        "CREATE TABLE BIG (ID INTEGER PRIMARY KEY, NAME TEXT);"
+        "CREATE TABLE BIGT (ID INTEGER PRIMARY KEY, NAME TEXT);"
+        "INSERT INTO BIG WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+        " SELECT i, 'n' || i FROM n;"
+        "INSERT INTO BIGT SELECT ID, CASE WHEN ID % 10 = 0 THEN 'changed' ELSE NAME END FROM BIG;");
     for (int id = 1; id <= 10; ++id) script += QStringLiteral("INSERT INTO A VALUES (%1, 'n%1');").arg(id);
     for (int id = 3; id <= 14; ++id)
       script += QStringLiteral("INSERT INTO AT VALUES (%1, '%2');")
@@ -124,12 +143,52 @@ TEST_F(CompareDataOperationTest, EachPairGetsItsStorageAndTheCountsOfBothSides) 
   EXPECT_EQ(reports.last(), b->GetTargetName() + ":2/1");
 }
 
+// Progress within a pair comes at most once per 100 ms, besides the reports at its start and end:
+// the calls are counted against the time the run took, with one call to spare.
+TEST_F(CompareDataOperationTest, ProgressWithinAPairComesAtMostEvery100Ms) {
+  AddPair(QStringLiteral("BIG"), QStringLiteral("BIGT"));
+  TMemTableBasedDifferencesStorageFactory factory;
+  TCompareDataOperation op(PairList(), TFieldValuesComparerClass(), kDefaultDataRowSets, &Options, &factory);
+  QList<qint64> sourceCounts;
+  op.SetOnProgress([&](QObject*, int, TPropertySuite* values) {
+    sourceCounts << values->GetInt64(QStringLiteral("sourceRecordsCount"), -1);
+  });
+  QElapsedTimer clock;
+  clock.start();
+  Run(op);
+  const qint64 elapsed = clock.elapsed();
+  EXPECT_EQ(ErrorPair, nullptr) << ErrorMessage.toStdString();
+  ASSERT_GE(sourceCounts.size(), 2);
+  EXPECT_LE(sourceCounts.size(), 2 + elapsed / 100 + 1) << elapsed << " ms";
+  EXPECT_EQ(sourceCounts.first(), 0);
+  EXPECT_EQ(sourceCounts.last(), 20000);
+  EXPECT_TRUE(std::is_sorted(sourceCounts.begin(), sourceCounts.end()));
+  EXPECT_EQ(Compared.GetStorage(Pairs.front().get())->GetDifferentRows()->GetRecordCount(), 2000);
+}
+
+// Each side's SELECT is built and opened in that side's environment, and the target's is current
+// afterwards, also when the source's SELECT fails.
+TEST_F(CompareDataOperationTest, EachSideIsReadInItsOwnEnvironment) {
+  TDataComparisonPair* a = AddPair(QStringLiteral("A"), QStringLiteral("AT"));
+  TDataComparisonPair* b = AddPair(QStringLiteral("B"), QStringLiteral("BT"));
+  b->SetSourceFilter(QStringLiteral("NO_SUCH_COLUMN = 1"));
+  TMemTableBasedDifferencesStorageFactory factory;
+  TCompareDataOperation op(PairList(), TFieldValuesComparerClass(), kDefaultDataRowSets, &Options, &factory);
+  QStringList sides;
+  op.SetOnActivateSide(
+      [&](bool source) { sides << (source ? QStringLiteral("source") : QStringLiteral("target")); });
+  Run(op);
+  EXPECT_EQ(ErrorPair, b);
+  EXPECT_TRUE(Compared.Contains(a));
+  EXPECT_EQ(sides, (QStringList{"source", "target", "source", "target"}));
+}
+
 TEST_F(CompareDataOperationTest, TheFirstFailingPairEndsTheRunAndGetsNoStorage) {
   TDataComparisonPair* a = AddPair(QStringLiteral("A"), QStringLiteral("AT"));
   TDataComparisonPair* b = AddPair(QStringLiteral("B"), QStringLiteral("BT"));
   AddPair(QStringLiteral("A"), QStringLiteral("AT"));
   b->SetSourceFilter(QStringLiteral("NO_SUCH_COLUMN = 1"));
-  TFollowingFactory factory;
+  TFollowingFactory<TMemTableBasedDifferencesStorageFactory> factory;
   TCompareDataOperation op(PairList(), TFieldValuesComparerClass(), kDefaultDataRowSets, &Options, &factory);
   Run(op);
   EXPECT_EQ(ErrorPair, b);
@@ -151,7 +210,7 @@ TEST_F(CompareDataOperationTest, TheFirstFailingPairEndsTheRunAndGetsNoStorage) 
 TEST_F(CompareDataOperationTest, CancelInTheMiddleOfAPairFreesItsStorageAndEndsTheRun) {
   TDataComparisonPair* a = AddPair(QStringLiteral("A"), QStringLiteral("AT"));
   AddPair(QStringLiteral("B"), QStringLiteral("BT"));
-  TFollowingFactory factory;
+  TFollowingFactory<TMemTableBasedDifferencesStorageFactory> factory;
   TCompareDataOperation op(PairList(), TFieldValuesComparerClass(), kDefaultDataRowSets, &Options, &factory);
   factory.NextPair = a;
   factory.CancelAfter = 1;
@@ -167,6 +226,40 @@ TEST_F(CompareDataOperationTest, CancelInTheMiddleOfAPairFreesItsStorageAndEndsT
   // The storage made for the pair is gone, and the comparer stopped after the row in progress.
   EXPECT_FALSE(factory.Made.Contains(a));
   EXPECT_EQ(sourceRows, 1);
+}
+
+// The disk storage of a cancelled pair lets its file go: no transaction is left open on it, and
+// once the run's factory is freed the file and its journal are gone.
+TEST_F(CompareDataOperationTest, CancelInTheMiddleOfAPairReleasesTheStorageFile) {
+  TDataComparisonPair* a = AddPair(QStringLiteral("A"), QStringLiteral("AT"));
+  QTemporaryDir folder;
+  std::shared_ptr<TDifferencesStorageFile> file = TDifferencesStorageFile::Create(folder.path());
+  const QString fileName = file->GetFileName();
+  std::weak_ptr<TDifferencesStorageFile> held = file;
+  auto factory =
+      std::make_unique<TFollowingFactory<TSQLiteTableBasedDifferencesStorageFactory>>(std::move(file));
+  TCompareDataOperation op(PairList(), TFieldValuesComparerClass(), kDefaultDataRowSets, &Options,
+                           factory.get());
+  factory->NextPair = a;
+  factory->CancelAfter = 1;
+  factory->Operation = &op;
+  Run(op);
+  EXPECT_TRUE(op.IsStopped());
+  EXPECT_EQ(ErrorPair, nullptr) << ErrorMessage.toStdString();
+  EXPECT_EQ(Compared.GetCount(), 0);
+  EXPECT_EQ(factory->Made.GetCount(), 0);
+  EXPECT_TRUE(QFile::exists(fileName));
+  EXPECT_FALSE(QFile::exists(fileName + QStringLiteral("-journal")));
+  {
+    // No connection of the freed storage holds a lock on the file.
+    TOwned<TZeosConnection> other = ConnectSQLiteFile(fileName);
+    other->ExecSQL(QStringLiteral("BEGIN EXCLUSIVE"));
+    other->ExecSQL(QStringLiteral("COMMIT"));
+    other->Disconnect();
+  }
+  factory.reset();
+  EXPECT_TRUE(held.expired());
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// The two sides of a comparison in the comparer's tests: a source on a real SQLite file or in a
-// scratch schema of the PostgreSQL test server, and a target table in a scratch schema of the
-// DB2 stand-in. Each side's database is made, loaded and used while its own class manager is
+// The two sides of a comparison in the comparer's tests: a source on a real SQLite file, in a
+// scratch schema of the PostgreSQL test server, in the MariaDB test database or in a scratch
+// database of the Firebird test server, and a target table in a scratch schema of the DB2
+// stand-in. Each side's database is made, loaded and used while its own class manager is
 // current (TCurrentKind), as the comparer's environments do it.
 
 #include "DB2ClassManager.h"
@@ -10,8 +11,12 @@
 #include "DB2StandIn.h"
 #include "DB2Tables.h"
 #include "Host.h"
+#include "IbFbScratchDatabase.h"
 #include "MetaDatabase.h"
 #include "MetaFieldContainer.h"
+#include "MyDatabase.h"
+#include "MySQLClassManager.h"
+#include "MyServerObjects.h"
 #include "PgDatabase.h"
 #include "PgSQLClassManager.h"
 #include "PgServer.h"
@@ -60,6 +65,21 @@ inline TMetaField* ColumnOf(TMetaFieldContainer* container, const QString& name)
   return container ? dynamic_cast<TMetaField*>(container->FindField(name)) : nullptr;
 }
 
+// The table of that name in the schema (of the current class manager's table class), its list and
+// columns loaded.
+inline TMetaFieldContainer* LoadedTable(TMetaObject* schema, const QString& name) {
+  EXPECT_NE(schema, nullptr);
+  if (!schema) return nullptr;
+  TMetaObjectList* tables = schema->FindChildMetaList(GetClassManager()->ClassMethods()->GetTableClass());
+  EXPECT_NE(tables, nullptr);
+  if (!tables) return nullptr;
+  tables->Refresh(rfList, TMetadataFilter());
+  auto* table = dynamic_cast<TMetaFieldContainer*>(tables->FindObject(name));
+  EXPECT_NE(table, nullptr) << name.toStdString();
+  if (table) table->RefreshFully();
+  return table;
+}
+
 // The rows of a query on the connection, each as its values joined by "|" (NULL as "<null>").
 inline QStringList ConnectionRows(TEngConnection* connection, const QString& sql) {
   QStringList rows;
@@ -97,6 +117,20 @@ class ComparerSidesTest : public ::testing::Test {
       SourcePgExec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;").arg(QLatin1String(kPgSchema)));
       FPgDatabase->Disconnect();
       FPgDatabase.reset();
+    }
+    if (FMyDatabase) {
+      TCurrentKind kind(MyKind.get());
+      for (const QString& table : FMyTables)
+        FMyDatabase->GetHost()->GetConnection()->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+      FMyDatabase->GetHost()->SetConnected(false);
+      FMyDatabase.reset();
+      FMyServer.reset();
+    }
+    if (FFbScratch) {
+      TCurrentKind kind(FbKind.get());
+      FFbDatabase->GetHost()->SetConnected(false);
+      FFbDatabase.reset();
+      FFbScratch.reset();
     }
     if (FSQLiteDatabase) {
       TCurrentKind kind(SQLiteKind.get());
@@ -171,6 +205,36 @@ class ComparerSidesTest : public ::testing::Test {
     return container;
   }
   void SourcePgExec(const QString& sql) { FPgDatabase->GetHost()->ExecBatchText(sql, false); }
+
+  // --- MariaDB source (the caller asks HasMySQLTestServer first)
+  // The statements run one at a time in the test database; the tables they create are dropped
+  // again at the end (the caller names them, quoted). The table of that name, with its columns.
+  TMetaFieldContainer* OpenMySource(const QStringList& statements, const QStringList& dropAtEnd,
+                                    const QString& table) {
+    TCurrentKind kind(MyKind.get());
+    FMyServer = MakeOwned<TMyServer>();
+    FMyDatabase = MyKind->ClassMethods()->CreateDatabase();
+    FMyDatabase->SetParent(FMyServer.get());
+    SetMySQLTestOptions(FMyDatabase->GetHost()->GetConnectionOptions());
+    FMyDatabase->SetObjectName(MySQLTestDatabase());
+    FMyDatabase->Connect();
+    FMyTables = dropAtEnd;
+    for (const QString& name : FMyTables)
+      FMyDatabase->GetHost()->GetConnection()->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS ") + name);
+    for (const QString& statement : statements) FMyDatabase->GetHost()->GetConnection()->ExecSQL(statement);
+    return LoadedTable(FMyDatabase->GetDefaultNameSpace(), table);
+  }
+
+  // --- Firebird source (the caller asks HasFirebirdTestServer first)
+  // A scratch database (dialect 3, UTF8) made by the statements, dropped at the end; the table of
+  // that name, with its columns.
+  TMetaFieldContainer* OpenFbSource(const QStringList& statements, const QString& table) {
+    TCurrentKind kind(FbKind.get());
+    FFbScratch = std::make_unique<TIbFbScratchDatabase>(3, statements);
+    TOwned<TIbFbDatabase> database = FFbScratch->Open();
+    FFbDatabase.reset(database.release());
+    return LoadedTable(FFbDatabase->GetDefaultNameSpace(), table);
+  }
 
   // --- DB2 target (the caller asks DB2_REQUIRE_STANDIN_ENV first)
   // The statements (one at a time, in the stand-in's PostgreSQL dialect) run in the scratch
@@ -264,6 +328,8 @@ class ComparerSidesTest : public ::testing::Test {
   std::unique_ptr<TDBACoreClassManager> SQLiteKind = CreateClassManager(TSQLiteClassManager::ClassRef());
   std::unique_ptr<TDBACoreClassManager> PgKind = CreateClassManager(TPgClassManager::ClassRef());
   std::unique_ptr<TDBACoreClassManager> DB2Kind = CreateClassManager(TDB2ClassManager::ClassRef());
+  std::unique_ptr<TDBACoreClassManager> MyKind = CreateClassManager(TMySQLClassManager::ClassRef());
+  std::unique_ptr<TDBACoreClassManager> FbKind = CreateClassManager(TIbFbClassManager::ClassRef());
 
  private:
   QTemporaryDir FDir;
@@ -271,10 +337,25 @@ class ComparerSidesTest : public ::testing::Test {
   TOwned<TPgDatabase> FPgDatabase;
   TPgNameSpace* FPgSchema = nullptr;
   TOwned<TMetaDatabase> FDB2Database;
+  TOwned<TMyServer> FMyServer;
+  TOwned<TMetaDatabase> FMyDatabase;
+  QStringList FMyTables;
+  std::unique_ptr<TIbFbScratchDatabase> FFbScratch;
+  TOwned<TMetaDatabase> FFbDatabase;
 };
 
 // Skips a test that needs the PostgreSQL test server when there is none (under CI a failure).
 #define PG_REQUIRE_SERVER()                                                      \
   do {                                                                           \
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server"; \
+  } while (false)
+
+// The same for the MariaDB and the Firebird test server.
+#define MY_REQUIRE_SERVER()                                              \
+  do {                                                                   \
+    if (!HasMySQLTestServer()) GTEST_SKIP() << "no MariaDB test server"; \
+  } while (false)
+#define FB_REQUIRE_SERVER()                                                  \
+  do {                                                                       \
+    if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server"; \
   } while (false)

@@ -5,6 +5,7 @@
 // blank-padded, linguistic); the SELECT the framework builds with the term must still come back
 // in byte order.
 
+#include "ComparerSides.h"
 #include "DB2ClassManager.h"
 #include "DB2DataTypes.h"
 #include "DB2Database.h"
@@ -131,15 +132,7 @@ class TOrderServer {
   }
   // The loaded table of that name in the schema.
   TMetaFieldContainer* LoadTable(TMetaObject* schema, const QString& name) {
-    EXPECT_NE(schema, nullptr);
-    if (!schema) return nullptr;
-    TMetaObjectList* tables = schema->FindChildMetaList(GetClassManager()->ClassMethods()->GetTableClass());
-    EXPECT_NE(tables, nullptr);
-    if (!tables) return nullptr;
-    tables->Refresh(rfList, TMetadataFilter());
-    auto* table = dynamic_cast<TMetaFieldContainer*>(tables->FindObject(name));
-    if (table) table->RefreshFully();
-    return table;
+    return LoadedTable(schema, name);
   }
   void Exec(const QString& sql) { Database->GetHost()->GetConnection()->ExecSQL(sql); }
   // The first column of the rows the statement returns, as integers.

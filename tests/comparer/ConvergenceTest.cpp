@@ -1,7 +1,8 @@
 // Compare, synchronize, compare again: after a synchronization of the DB2 stand-in target the second
-// comparison finds no difference. Exact decimals, microseconds, bytes, Unicode, NULLs and a
-// mixed-case table name travel from a SQLite source (decimals and date-times kept as text) and
-// from a PostgreSQL source.
+// comparison finds no difference. Exact decimals, fractions of seconds, bytes, Unicode, NULLs, CHAR,
+// DATE and TIME columns and a mixed-case table name travel from a SQLite source (decimals and
+// date-times kept as text) and from PostgreSQL, MariaDB and Firebird sources, through the memory
+// and the SQLite differences storage.
 #include "ComparerSides.h"
 #include "DB2ExtractImp.h"
 #include "uCompareDataOperation.h"
@@ -14,37 +15,103 @@
 #include "uTransferDifferenceOperation.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
 
-const QStringList kTarget = {
+// The target: row 1 equals the source's row 1 (its amount and stamp as given, so a source that holds
+// fewer digits can match it), row 2 differs, row 3 differs in NULLs, row 9 is the target's own.
+QStringList TargetStatements(const QString& amount1 = QStringLiteral("1234567890123456789012345678.91"),
+                             const QString& stamp1 = QStringLiteral("2024-02-29 13:14:15.123456")) {
+  return {
+      QStringLiteral(
+          "CREATE TABLE \"Mixed Case\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"AMOUNT\" DECIMAL(31,2),"
+          " \"STAMP\" TIMESTAMP(6), \"PAYLOAD\" public.BLOB, \"NOTE\" VARCHAR(40), \"CODE\" CHAR(5),"
+          " \"DAY\" DATE, \"CLOCK\" TIME(0))"),
+      QStringLiteral(
+          "INSERT INTO \"Mixed Case\" VALUES"
+          " (1, %1, '%2', '\\x00ff', 'same', 'ab', '2024-02-29', '13:14:15'),"
+          " (2, 1.10, '2024-01-01 00:00:00', NULL, 'old', 'old', '1970-01-01', '01:02:03'),"
+          " (3, NULL, NULL, '\\x01', NULL, NULL, NULL, NULL),"
+          " (9, 5.00, '2020-01-01 00:00:00.000001', '\\x02', 'only in the target', 'nine', NULL, NULL)")
+          .arg(amount1, stamp1),
+  };
+}
+
+// The target rows every source with DECIMAL(31,2) and six fraction digits leaves (concat_ws
+// leaves NULLs out).
+const QStringList kConverged = {
     QStringLiteral(
-        "CREATE TABLE \"Mixed Case\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"AMOUNT\" DECIMAL(31,2),"
-        " \"STAMP\" TIMESTAMP(6), \"PAYLOAD\" public.BLOB, \"NOTE\" VARCHAR(40))"),
-    QStringLiteral("INSERT INTO \"Mixed Case\" VALUES"
-                   " (1, 1234567890123456789012345678.91, '2024-02-29 13:14:15.123456', '\\x00ff', 'same'),"
-                   " (2, 1.10, '2024-01-01 00:00:00', NULL, 'old'),"
-                   " (3, NULL, NULL, '\\x01', NULL),"
-                   " (9, 5.00, '2020-01-01 00:00:00.000001', '\\x02', 'only in the target')"),
+        "1|1234567890123456789012345678.91|2024-02-29 13:14:15.123456|00ff|same|ab   |2024-02-29|13:14:15"),
+    QStringLiteral(
+        "2|-9999999999999999999999999999.99|2024-01-01 00:00:00.000001|00|Grüße, 世界 😀|x y  |2000-01-01|"
+        "00:00:00"),
+    QStringLiteral("3|0.10|1999-12-31 23:59:59.999999|it's|abcde|1999-12-31|23:59:59"),
+    QStringLiteral("4"),
+    QStringLiteral("5|42.00|2024-06-30 12:00:00.5|27005c|Ünïcödé|z    |2024-06-30|12:00:00"),
 };
 
 const char* const kSource =
-    "CREATE TABLE \"Mixed Case\" (ID INTEGER PRIMARY KEY, AMOUNT TEXT, STAMP TEXT, PAYLOAD BLOB, NOTE TEXT);"
+    "CREATE TABLE \"Mixed Case\" (ID INTEGER PRIMARY KEY, AMOUNT TEXT, STAMP TEXT, PAYLOAD BLOB, NOTE TEXT,"
+    " CODE CHAR(5), DAY DATE, CLOCK TIME);"
     "INSERT INTO \"Mixed Case\" VALUES (1, '1234567890123456789012345678.91', '2024-02-29 13:14:15.123456',"
-    " x'00ff', 'same');"
+    " x'00ff', 'same', 'ab', '2024-02-29', '13:14:15');"
     "INSERT INTO \"Mixed Case\" VALUES (2, '-9999999999999999999999999999.99', '2024-01-01 00:00:00.000001',"
-    " x'00', 'Grüße, 世界 😀');"
-    "INSERT INTO \"Mixed Case\" VALUES (3, '0.10', '1999-12-31 23:59:59.999999', NULL, 'it''s');"
-    "INSERT INTO \"Mixed Case\" VALUES (4, NULL, NULL, NULL, NULL);"
-    "INSERT INTO \"Mixed Case\" VALUES (5, '42.00', '2024-06-30 12:00:00.5', x'27005c', 'Ünïcödé');";
+    " x'00', 'Grüße, 世界 😀', 'x y', '2000-01-01', '00:00:00');"
+    "INSERT INTO \"Mixed Case\" VALUES (3, '0.10', '1999-12-31 23:59:59.999999', NULL, 'it''s', 'abcde',"
+    " '1999-12-31', '23:59:59');"
+    "INSERT INTO \"Mixed Case\" VALUES (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL);"
+    "INSERT INTO \"Mixed Case\" VALUES (5, '42.00', '2024-06-30 12:00:00.5', x'27005c', 'Ünïcödé', 'z',"
+    " '2024-06-30', '12:00:00');";
+
+const QString kMixedCaseRows = QStringLiteral(
+    "SELECT concat_ws('|', \"ID\", \"AMOUNT\", \"STAMP\", encode(\"PAYLOAD\", 'hex'), \"NOTE\", \"CODE\", "
+    "\"DAY\","
+    " \"CLOCK\") FROM \"CMP_PAIRS\".\"Mixed Case\" ORDER BY \"ID\"");
+
+// A second shape: a text key (case, accents, outside the BMP), the ends of BIGINT, floating values
+// whose shortest digits must survive, a long text, DECIMAL(18,4) and a flag kept as SMALLINT.
+const QStringList kWideTarget = {
+    QStringLiteral("CREATE TABLE \"WIDE\" (\"K\" VARCHAR(20) NOT NULL PRIMARY KEY, \"N\" BIGINT,"
+                   " \"F\" DOUBLE PRECISION, \"MEMO\" public.CLOB, \"D4\" DECIMAL(18,4), \"FLAG\" SMALLINT)"),
+    QStringLiteral(
+        "INSERT INTO \"WIDE\" VALUES ('a', 9223372036854775807, 0.1, 'short', 12345678901234.5678, 1),"
+        " ('B', 5, 2.5, 'old', 1, 1), ('gone', 7, NULL, NULL, NULL, 0)"),
+};
+const QString kWideRows = QStringLiteral(
+    "SELECT concat_ws('|', \"K\", \"N\", \"F\", md5(\"MEMO\"), \"D4\", \"FLAG\") FROM \"CMP_PAIRS\".\"WIDE\""
+    " ORDER BY convert_to(\"K\", 'UTF8')");
+
+// 3,000 characters, some of them outside Latin-1 and the BMP.
+QString LongMemo() {
+  return QString(2000, u'x') + QString::fromUtf8("Grüße 😀 ") + QString(991, u'y');
+}
+QString Md5(const QString& text) {
+  return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+// The source rows of the second shape, with the flags of the keys 'a', 'B', 'é' and the emoji.
+QStringList WideInserts(const QList<const char*>& flags) {
+  const QString insert = QStringLiteral("INSERT INTO WIDE VALUES ");
+  return {
+      insert +
+          QStringLiteral("('a', 9223372036854775807, 0.1, 'short', 12345678901234.5678, %1)").arg(flags[0]),
+      insert +
+          QStringLiteral("('B', -9223372036854775808, -2.5, '%1', -0.0001, %2)").arg(LongMemo(), flags[1]),
+      insert + QString::fromUtf8("('é', 0, 1e-300, '', 0, %1)").arg(flags[2]),
+      insert + QStringLiteral("('Z', NULL, NULL, NULL, NULL, NULL)"),
+      insert + QString::fromUtf8("('😀', 1, 1.7976931348623157e308, 'it''s', 99999999999999.9999, %1)")
+                   .arg(flags[3])};
+}
 
 class ConvergenceTest : public ComparerSidesTest {
  protected:
-  // Compares the pair and answers its storage (null after an error, which fails the test).
-  TOwned<TDifferencesStorage> Compare(TDataComparisonPair* pair) {
-    TMemTableBasedDifferencesStorageFactory factory;
+  // Compares the pair, each side under its own class manager, and answers its storage (null after
+  // an error, which fails the test).
+  TOwned<TDifferencesStorage> Compare(TDataComparisonPair* pair, TDBACoreClassManager* sourceKind,
+                                      TDifferencesStorageFactory& factory) {
     TDataComparisonOptions options;
     TCompareDataOperation op({pair}, TFieldValuesComparerClass(), kDefaultDataRowSets, &options, &factory);
     TOwned<TDifferencesStorage> result;
@@ -53,6 +120,9 @@ class ConvergenceTest : public ComparerSidesTest {
     });
     op.SetOnError(
         [](auto*, TDataComparisonPair*, const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    op.SetOnActivateSide(
+        [&](bool isSource) { SetCurrentClassManager(isSource ? sourceKind : DB2Kind.get()); });
+    TCurrentKind restore(DB2Kind.get());
     op.Execute();
     return result;
   }
@@ -62,13 +132,48 @@ class ConvergenceTest : public ComparerSidesTest {
   }
   // Both roads, each on a fresh target: the script written and then run on the target, and the
   // statements executed directly.
-  void ConvergeBothWays(TMetaFieldContainer* source) {
+  void ConvergeBothWays(TDBACoreClassManager* sourceKind, TMetaFieldContainer* source,
+                        const QStringList& targetStatements = TargetStatements(),
+                        const QStringList& converged = kConverged) {
+    ConvergeBothWays(sourceKind, source,
+                     {targetStatements, QStringLiteral("Mixed Case"), {2, 1, 2}, kMixedCaseRows, converged});
+  }
+  // The target made by the statements, its table, the counts of the first comparison, the query of
+  // its rows (one text each) and the rows it must hold after the synchronization.
+  struct TConvergence {
+    QStringList TargetStatements;
+    QString Table;
+    QList<int> FirstCounts;
+    QString RowsQuery;
+    QStringList Converged;
+  };
+  // The second shape after the synchronization, with the flags the target holds for the keys 'a',
+  // 'B', 'é' and the emoji: 3 source-only rows, 1 target-only, 1 different at first.
+  static TConvergence WideConvergence(const QList<const char*>& flags) {
+    return {kWideTarget,
+            QStringLiteral("WIDE"),
+            {3, 1, 1},
+            kWideRows,
+            {QStringLiteral("B|-9223372036854775808|-2.5|%1|-0.0001|%2").arg(Md5(LongMemo()), flags[1]),
+             QStringLiteral("Z"),
+             QStringLiteral("a|9223372036854775807|0.1|%1|12345678901234.5678|%2")
+                 .arg(Md5(QStringLiteral("short")), flags[0]),
+             QString::fromUtf8("é|0|1e-300|%1|0.0000|%2").arg(Md5(QString()), flags[2]),
+             QString::fromUtf8("😀|1|1.7976931348623157e+308|%1|99999999999999.9999|%2")
+                 .arg(Md5(QStringLiteral("it's")), flags[3])}};
+  }
+  void ConvergeBothWays(TDBACoreClassManager* sourceKind, TMetaFieldContainer* source,
+                        const TConvergence& c) {
     ASSERT_TRUE(source);
     QTemporaryDir dir;
     const QString scriptName = dir.filePath(QStringLiteral("sync.sql"));
     for (bool direct : {false, true}) {
+      // The script road keeps the differences in memory, the direct road in a SQLite file.
+      TMemTableBasedDifferencesStorageFactory memory;
+      TSQLiteTableBasedDifferencesStorageFactory disk(TDifferencesStorageFile::Create(dir.path()));
+      TDifferencesStorageFactory& factory = direct ? static_cast<TDifferencesStorageFactory&>(disk) : memory;
       SCOPED_TRACE(direct ? "direct" : "script");
-      TMetaFieldContainer* target = OpenDB2Target(kTarget, QStringLiteral("Mixed Case"));
+      TMetaFieldContainer* target = OpenDB2Target(c.TargetStatements, c.Table);
       ASSERT_TRUE(target);
       TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
       TComparisonFieldMappings* mappings = pair.GetMappings();
@@ -78,15 +183,16 @@ class ConvergenceTest : public ComparerSidesTest {
         mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
       }
 
-      TOwned<TDifferencesStorage> first = Compare(&pair);
+      TOwned<TDifferencesStorage> first = Compare(&pair, sourceKind, factory);
       ASSERT_TRUE(first);
-      EXPECT_EQ(Counts(first.get()), (QList<int>{2, 1, 2}));
+      EXPECT_EQ(Counts(first.get()), c.FirstCounts);
 
       TPairToDifferencesStorageMap map;
       map.SetStorage(&pair, first.get());
       QBuffer log;
       log.open(QIODevice::WriteOnly);
       TEngConnection* connection = target->GetHost()->GetConnection();
+      TCurrentKind targetKind(DB2Kind.get());
       TTransferDifferenceOperation sync({&pair}, QStringLiteral("Product 1.0"), &log,
                                         direct ? connection : nullptr, scriptName, direct, !direct,
                                         TExtractImpClass::Of<TDB2ExtractImp>(), &map);
@@ -100,46 +206,170 @@ class ConvergenceTest : public ComparerSidesTest {
         connection->RunScriptText(QString::fromUtf8(script.readAll()));
       }
 
-      // concat_ws leaves NULLs out.
-      EXPECT_EQ(
-          TargetTable(),
-          (QStringList{"1|1234567890123456789012345678.91|2024-02-29 13:14:15.123456|00ff|same",
-                       QStringLiteral(
-                           "2|-9999999999999999999999999999.99|2024-01-01 00:00:00.000001|00|Grüße, 世界 😀"),
-                       "3|0.10|1999-12-31 23:59:59.999999|it's", "4",
-                       QStringLiteral("5|42.00|2024-06-30 12:00:00.5|27005c|Ünïcödé")}));
-      TOwned<TDifferencesStorage> second = Compare(&pair);
+      EXPECT_EQ(TargetRows(c.RowsQuery), c.Converged);
+      TOwned<TDifferencesStorage> second = Compare(&pair, sourceKind, factory);
       ASSERT_TRUE(second);
-      EXPECT_EQ(Counts(second.get()), (QList<int>{0, 0, 0})) << TargetTable().join(u'\n').toStdString();
+      EXPECT_EQ(Counts(second.get()), (QList<int>{0, 0, 0}))
+          << TargetRows(c.RowsQuery).join(u'\n').toStdString();
     }
-  }
-  QStringList TargetTable() {
-    return TargetRows(QStringLiteral(
-        "SELECT concat_ws('|', \"ID\", \"AMOUNT\", \"STAMP\", encode(\"PAYLOAD\", 'hex'), \"NOTE\") FROM"
-        " \"CMP_PAIRS\".\"Mixed Case\" ORDER BY \"ID\""));
   }
 };
 
 TEST_F(ConvergenceTest, SQLiteSourceAndDB2TargetConvergeByScriptAndDirectly) {
   DB2_REQUIRE_STANDIN_ENV();
-  ConvergeBothWays(OpenSQLiteSource(QString::fromUtf8(kSource), QStringLiteral("Mixed Case")));
+  ConvergeBothWays(SQLiteKind.get(),
+                   OpenSQLiteSource(QString::fromUtf8(kSource), QStringLiteral("Mixed Case")));
 }
 
 TEST_F(ConvergenceTest, PostgreSQLSourceAndDB2TargetConvergeByScriptAndDirectly) {
   DB2_REQUIRE_STANDIN_ENV();
   PG_REQUIRE_SERVER();
-  ConvergeBothWays(OpenPgSource(
-      QString::fromUtf8(
-          "CREATE TABLE \"Mixed Case\" (\"ID\" INTEGER PRIMARY KEY, \"AMOUNT\" NUMERIC(31,2), \"STAMP\" "
-          "TIMESTAMP(6),"
-          " \"PAYLOAD\" BYTEA, \"NOTE\" VARCHAR(40));"
-          "INSERT INTO \"Mixed Case\" VALUES (1, 1234567890123456789012345678.91, '2024-02-29 "
-          "13:14:15.123456',"
-          " '\\x00ff', 'same'),"
-          " (2, -9999999999999999999999999999.99, '2024-01-01 00:00:00.000001', '\\x00', 'Grüße, 世界 😀'),"
-          " (3, 0.10, '1999-12-31 23:59:59.999999', NULL, 'it''s'), (4, NULL, NULL, NULL, NULL),"
-          " (5, 42.00, '2024-06-30 12:00:00.5', '\\x27005c', 'Ünïcödé');"),
-      QStringLiteral("Mixed Case")));
+  ConvergeBothWays(
+      PgKind.get(),
+      OpenPgSource(
+          QString::fromUtf8(
+              "CREATE TABLE \"Mixed Case\" (\"ID\" INTEGER PRIMARY KEY, \"AMOUNT\" NUMERIC(31,2),"
+              " \"STAMP\" TIMESTAMP(6), \"PAYLOAD\" BYTEA, \"NOTE\" VARCHAR(40), \"CODE\" CHAR(5), \"DAY\" "
+              "DATE,"
+              " \"CLOCK\" TIME(0));"
+              "INSERT INTO \"Mixed Case\" VALUES (1, 1234567890123456789012345678.91,"
+              " '2024-02-29 13:14:15.123456', '\\x00ff', 'same', 'ab', '2024-02-29', '13:14:15'),"
+              " (2, -9999999999999999999999999999.99, '2024-01-01 00:00:00.000001', '\\x00', 'Grüße, 世界 😀',"
+              " 'x y', '2000-01-01', '00:00:00'),"
+              " (3, 0.10, '1999-12-31 23:59:59.999999', NULL, 'it''s', 'abcde', '1999-12-31', '23:59:59'),"
+              " (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+              " (5, 42.00, '2024-06-30 12:00:00.5', '\\x27005c', 'Ünïcödé', 'z', '2024-06-30', '12:00:00');"),
+          QStringLiteral("Mixed Case")));
+}
+
+// MariaDB: DATETIME(6), CHAR without its padding, utf8mb4 text.
+TEST_F(ConvergenceTest, MariaDBSourceAndDB2TargetConvergeByScriptAndDirectly) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  ConvergeBothWays(
+      MyKind.get(),
+      OpenMySource(
+          {QStringLiteral(
+               "CREATE TABLE `Mixed Case` (ID INTEGER NOT NULL PRIMARY KEY, AMOUNT DECIMAL(31,2),"
+               " STAMP DATETIME(6), PAYLOAD BLOB, NOTE VARCHAR(40), CODE CHAR(5), DAY DATE, CLOCK TIME)"
+               " CHARACTER SET utf8mb4"),
+           QString::fromUtf8(
+               "INSERT INTO `Mixed Case` VALUES (1, 1234567890123456789012345678.91, '2024-02-29 "
+               "13:14:15.123456',"
+               " x'00ff', 'same', 'ab', '2024-02-29', '13:14:15'),"
+               " (2, -9999999999999999999999999999.99, '2024-01-01 00:00:00.000001', x'00', 'Grüße, 世界 😀',"
+               " 'x y', '2000-01-01', '00:00:00'),"
+               " (3, 0.10, '1999-12-31 23:59:59.999999', NULL, 'it''s', 'abcde', '1999-12-31', '23:59:59'),"
+               " (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+               " (5, 42.00, '2024-06-30 12:00:00.5', x'27005c', 'Ünïcödé', 'z', '2024-06-30', '12:00:00')")},
+          {QStringLiteral("`Mixed Case`")}, QStringLiteral("Mixed Case")));
+}
+
+// Firebird 3: NUMERIC(18,2) at most, TIMESTAMP with four fraction digits, CHAR padded by the server.
+TEST_F(ConvergenceTest, FirebirdSourceAndDB2TargetConvergeByScriptAndDirectly) {
+  DB2_REQUIRE_STANDIN_ENV();
+  FB_REQUIRE_SERVER();
+  const QString insert = QStringLiteral("INSERT INTO \"Mixed Case\" VALUES ");
+  ConvergeBothWays(
+      FbKind.get(),
+      OpenFbSource(
+          {QStringLiteral(
+               "CREATE TABLE \"Mixed Case\" (ID INTEGER NOT NULL PRIMARY KEY, AMOUNT NUMERIC(18,2),"
+               " STAMP TIMESTAMP, PAYLOAD BLOB SUB_TYPE BINARY, NOTE VARCHAR(40), CODE CHAR(5),"
+               " \"DAY\" DATE, CLOCK TIME)"),
+           insert +
+               QStringLiteral("(1, 1234567890123456.78, '2024-02-29 13:14:15.1234', x'00ff', 'same', 'ab',"
+                              " '2024-02-29', '13:14:15')"),
+           insert + QString::fromUtf8("(2, -9999999999999999.99, '2024-01-01 00:00:00.0001', x'00',"
+                                      " 'Grüße, 世界 😀', 'x y', '2000-01-01', '00:00:00')"),
+           insert +
+               QStringLiteral("(3, 0.10, '1999-12-31 23:59:59.9999', NULL, 'it''s', 'abcde', '1999-12-31',"
+                              " '23:59:59')"),
+           insert + QStringLiteral("(4, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"),
+           insert + QString::fromUtf8("(5, 42.00, '2024-06-30 12:00:00.5', x'27005c', 'Ünïcödé', 'z',"
+                                      " '2024-06-30', '12:00:00')")},
+          QStringLiteral("Mixed Case")),
+      TargetStatements(QStringLiteral("1234567890123456.78"), QStringLiteral("2024-02-29 13:14:15.1234")),
+      {QStringLiteral("1|1234567890123456.78|2024-02-29 13:14:15.1234|00ff|same|ab   |2024-02-29|13:14:15"),
+       QString::fromUtf8("2|-9999999999999999.99|2024-01-01 00:00:00.0001|00|Grüße, 世界 😀|x y  |2000-01-01|"
+                         "00:00:00"),
+       QStringLiteral("3|0.10|1999-12-31 23:59:59.9999|it's|abcde|1999-12-31|23:59:59"), QStringLiteral("4"),
+       QString::fromUtf8("5|42.00|2024-06-30 12:00:00.5|27005c|Ünïcödé|z    |2024-06-30|12:00:00")});
+}
+
+// A zoned source (TIMESTAMPTZ, read in a session zone half an hour off the hour) reaches the
+// zone-less DB2 TIMESTAMP as its UTC instant, and compares equal to it afterwards.
+TEST_F(ConvergenceTest, ZonedSourceValuesConvergeAsTheirUTCInstants) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenPgSource(
+      QStringLiteral("CREATE TABLE \"ZONED\" (\"ID\" INTEGER PRIMARY KEY, \"TS\" TIMESTAMPTZ(6));"
+                     "INSERT INTO \"ZONED\" VALUES (1, '2024-01-01 00:00:00.123456+00'),"
+                     " (2, '2024-03-31 01:30:00+02'), (3, '1999-12-31 23:59:59.999999-08'), (4, NULL);"),
+      QStringLiteral("ZONED"));
+  {
+    TCurrentKind kind(PgKind.get());
+    SourcePgExec(QStringLiteral("SET TIME ZONE 'Asia/Kolkata'"));
+  }
+  ConvergeBothWays(
+      PgKind.get(), source,
+      {{QStringLiteral("CREATE TABLE \"ZONED\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"TS\" TIMESTAMP(6))"),
+        QStringLiteral(
+            "INSERT INTO \"ZONED\" VALUES (1, '2024-01-01 00:00:00.123456'), (2, '2024-03-31 01:30:00')")},
+       QStringLiteral("ZONED"),
+       {2, 0, 1},
+       QStringLiteral("SELECT concat_ws('|', \"ID\", \"TS\") FROM \"CMP_PAIRS\".\"ZONED\" ORDER BY \"ID\""),
+       {QStringLiteral("1|2024-01-01 00:00:00.123456"), QStringLiteral("2|2024-03-30 23:30:00"),
+        QStringLiteral("3|2000-01-01 07:59:59.999999"), QStringLiteral("4")}});
+}
+
+// MariaDB: a text key under a case-insensitive collation, BIGINT and DOUBLE ends, LONGTEXT, and a
+// TINYINT(1) flag whose 2 and -1 must stay integers.
+TEST_F(ConvergenceTest, MariaDBWideTypesConverge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenMySource(
+      QStringList{QStringLiteral(
+          "CREATE TABLE WIDE (K VARCHAR(20) NOT NULL PRIMARY KEY, N BIGINT, F DOUBLE, MEMO LONGTEXT,"
+          " D4 DECIMAL(18,4), FLAG TINYINT(1)) CHARACTER SET utf8mb4")} +
+          WideInserts({"1", "0", "2", "-1"}),
+      {QStringLiteral("WIDE")}, QStringLiteral("WIDE"));
+  ConvergeBothWays(MyKind.get(), source, WideConvergence({"1", "0", "2", "-1"}));
+}
+
+// MariaDB BIGINT UNSIGNED past the signed range, as key and as value, into DECIMAL(20,0).
+TEST_F(ConvergenceTest, MariaDBUnsignedBigintsConverge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenMySource(
+      {QStringLiteral("CREATE TABLE UBIG (ID BIGINT UNSIGNED NOT NULL PRIMARY KEY, V BIGINT UNSIGNED)"),
+       QStringLiteral(
+           "INSERT INTO UBIG VALUES (1, 18446744073709551615), (9223372036854775808, 9223372036854775807),"
+           " (18446744073709551615, 0)")},
+      {QStringLiteral("UBIG")}, QStringLiteral("UBIG"));
+  ConvergeBothWays(
+      MyKind.get(), source,
+      {{QStringLiteral(
+            "CREATE TABLE \"UBIG\" (\"ID\" DECIMAL(20,0) NOT NULL PRIMARY KEY, \"V\" DECIMAL(20,0))"),
+        QStringLiteral("INSERT INTO \"UBIG\" VALUES (1, 18446744073709551615), (18446744073709551615, 1)")},
+       QStringLiteral("UBIG"),
+       {1, 0, 1},
+       QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"UBIG\" ORDER BY \"ID\""),
+       {QStringLiteral("1|18446744073709551615"), QStringLiteral("9223372036854775808|9223372036854775807"),
+        QStringLiteral("18446744073709551615|0")}});
+}
+
+// Firebird 3: the same shape with BLOB SUB_TYPE TEXT, NUMERIC(18,4) and a BOOLEAN flag.
+TEST_F(ConvergenceTest, FirebirdWideTypesConverge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  FB_REQUIRE_SERVER();
+  TMetaFieldContainer* source =
+      OpenFbSource(QStringList{QStringLiteral(
+                       "CREATE TABLE WIDE (K VARCHAR(20) NOT NULL PRIMARY KEY, N BIGINT,"
+                       " F DOUBLE PRECISION, MEMO BLOB SUB_TYPE TEXT, D4 NUMERIC(18,4), FLAG BOOLEAN)")} +
+                       WideInserts({"TRUE", "FALSE", "FALSE", "TRUE"}),
+                   QStringLiteral("WIDE"));
+  ConvergeBothWays(FbKind.get(), source, WideConvergence({"1", "0", "0", "1"}));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The synchronization run: its exact log and script lines, the answers to a statement the target
 // rejects (a real unique-key violation on a SQLite target), user scripts, inclusion and cancel.
-#include "ComparerSides.h"
 #include "MetaObject.h"
 #include "SlExtractImp.h"
+#include "TransferRunTest.h"
 #include "uDataComparisonPair.h"
 #include "uDataDifferenceTransferrer.h"
 #include "uDataFields.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-class TransferDifferenceOperationTest : public ComparerSidesTest {
+class TransferDifferenceOperationTest : public TransferRunTest {
  protected:
   void SetUp() override {
     Source = OpenSQLiteSource(QStringLiteral("CREATE TABLE SRC (ID INTEGER PRIMARY KEY, NAME TEXT);"
@@ -26,13 +26,6 @@ class TransferDifferenceOperationTest : public ComparerSidesTest {
                                              "INSERT INTO TGT VALUES (2, 'old')"),
                               QStringLiteral("SRC"));
     ASSERT_NE(Source, nullptr);
-    Columns.Add(QStringLiteral("ID"), ftInteger, QStringLiteral("ID"), true);
-    Columns.Add(QStringLiteral("NAME"), ftWideString, QStringLiteral("NAME"), false, 50);
-  }
-  void TearDown() override {
-    Pairs.clear();
-    Storages.clear();
-    ComparerSidesTest::TearDown();
   }
 
   // A pair from SRC to the target table whose storage holds these source-only rows (NAME "n" + id);
@@ -40,41 +33,13 @@ class TransferDifferenceOperationTest : public ComparerSidesTest {
   TDataComparisonPair* AddPair(const QString& target, const QList<int>& ids,
                                const QList<int>& excluded = {}) {
     TCurrentKind kind(SQLiteKind.get());
-    TMetaFieldContainer* object = SQLiteObject(target);
-    EXPECT_NE(object, nullptr);
-    Pairs.push_back(
-        MakeOwned<TDataComparisonPair>(Source, object, ResolverOver({Source}), ResolverOver({object})));
-    Storages.push_back(MakeOwned<TMemTableBasedDifferencesStorage>(&Columns));
-    TDataRepository* rows = Storages.back()->GetSourceOnlyRows();
-    for (int id : ids) {
-      rows->Append();
-      rows->SetValue(sIncludedColumnName, !excluded.contains(id));
-      rows->SetValue(QStringLiteral("ID"), id);
-      rows->SetValue(QStringLiteral("NAME"), QStringLiteral("n%1").arg(id));
-      rows->Post();
-    }
-    Map.SetStorage(Pairs.back().get(), Storages.back().get());
+    AddTransferPair(Source, SQLiteObject(target), ids, excluded);
     return Pairs.back().get();
-  }
-  std::vector<TDataComparisonPair*> PairList() {
-    std::vector<TDataComparisonPair*> list;
-    for (auto& pair : Pairs) list.push_back(pair.get());
-    return list;
   }
   TEngConnection* Target() { return Source->GetHost()->GetConnection(); }
   std::unique_ptr<TTransferDifferenceOperation> Operation(bool execute, bool script) {
-    Log.close();
-    Log.setData(QByteArray());
-    Log.open(QIODevice::WriteOnly);
-    return std::make_unique<TTransferDifferenceOperation>(
-        PairList(), QStringLiteral("Product 1.0"), &Log, execute ? Target() : nullptr, ScriptName(), execute,
-        script, TExtractImpClass::Of<TSlExtractImp>(), &Map);
-  }
-  QString ScriptName() const { return Dir.filePath(QStringLiteral("sync.sql")); }
-  // The log with the clock times replaced by "<time>".
-  QString LogText() const {
-    static const QRegularExpression time(QStringLiteral("(completed|started) at [^\r]*\\."));
-    return QString::fromUtf8(Log.data()).replace(time, QStringLiteral("\\1 at <time>."));
+    return MakeOperation(execute ? Target() : nullptr, execute, script, TExtractImpClass::Of<TSlExtractImp>(),
+                         QStringLiteral("Product 1.0"));
   }
   QStringList TargetIds(const QString& table) {
     TCurrentKind kind(SQLiteKind.get());
@@ -82,12 +47,6 @@ class TransferDifferenceOperationTest : public ComparerSidesTest {
   }
 
   TMetaFieldContainer* Source = nullptr;
-  TColumnDefs Columns;
-  std::vector<TOwned<TDataComparisonPair>> Pairs;
-  std::vector<TOwned<TDifferencesStorage>> Storages;
-  TPairToDifferencesStorageMap Map;
-  QBuffer Log;
-  QTemporaryDir Dir;
 };
 
 TEST(TransferDifferenceOperationTextTest, StatementErrorEntryIndentsAndCutsAt200Characters) {
@@ -175,12 +134,7 @@ TEST_F(TransferDifferenceOperationTest, UniqueKeyViolationUnderEachAnswerEndsThe
     Target()->ExecSQL(QStringLiteral("DELETE FROM TGT WHERE ID <> 2"));
     Target()->ExecSQL(QStringLiteral("DELETE FROM TGT2"));
     auto op = Operation(true, false);
-    QStringList messages;
-    op->SetOnTransferError([&](auto*, const QString& message, bool& skipTable, bool& abort) {
-      messages << message;
-      AnswerTransferError(c.behaviour, skipTable, abort);
-    });
-    op->Execute();
+    const QStringList messages = ExecuteAnswering(op.get(), c.behaviour);
     EXPECT_FALSE(op->Succeeded());
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive))
@@ -270,9 +224,12 @@ TEST_F(TransferDifferenceOperationTest, AnExceptionDuringTheRunStillFinishesTheL
   EXPECT_THROW(op->Execute(), ETableMappingError);
   EXPECT_FALSE(op->Succeeded());
   EXPECT_TRUE(afterScript);
-  EXPECT_TRUE(
-      LogText().endsWith(QStringLiteral("Executing after transferring script.\r\n\r\n"
-                                        "Synchronization completed at <time>.\r\n")));
+  // The log says why the run ended.
+  EXPECT_TRUE(LogText().endsWith(
+      RunErrorLogText(QStringLiteral("The pair %1 - %2 has no comparison result")
+                          .arg(Pairs[0]->GetSourceName(), Pairs[0]->GetTargetName())) +
+      QStringLiteral("Executing after transferring script.\r\n\r\nSynchronization completed at <time>.\r\n")))
+      << LogText().toStdString();
 }
 
 }  // namespace

@@ -41,10 +41,13 @@ const QString& DB2StandInConfigDir() {
     const QString server = QStringLiteral("Servername=%1\nPort=%2\n")
                                .arg(qEnvironmentVariable("DB2PCP_TEST_PG_HOST", QStringLiteral("127.0.0.1")),
                                     qEnvironmentVariable("DB2PCP_TEST_PG_PORT", QStringLiteral("5432")));
-    // BoolsAsChar=0: Boolean columns arrive as Booleans, as DB2's do.
+    // BoolsAsChar=0: Boolean columns arrive as Booleans, as DB2's do. Protocol=7.4-2: a rejected
+    // statement is rolled back alone (the driver sets a savepoint before each one), as DB2 does; at
+    // the driver's other levels the whole open transaction is rolled back or left failed, and a
+    // run that goes on after the error would lose the rows its block had already written.
     WriteFile(dir.filePath(QStringLiteral("user-odbc.ini")),
               QStringLiteral("[DB2SAMPLE]\nDriver=db2pcp DB2 stand-in\n%1Database=%2\n"
-                             "BoolsAsChar=0\nUseDeclareFetch=1\nFetch=1000\n\n"
+                             "BoolsAsChar=0\nUseDeclareFetch=1\nFetch=1000\nProtocol=7.4-2\n\n"
                              "[TOOLSDB]\nDriver=db2pcp DB2 stand-in\n%1Database=db2pcp_no_such_db\n")
                   .arg(server, database));
     qputenv("ODBCSYSINI", QFile::encodeName(dir.path()));
