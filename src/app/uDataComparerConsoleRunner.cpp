@@ -259,26 +259,8 @@ void TDataComparerConsoleRunner::ReportMessage(const QString& text) {
   if (FOnMessage) FOnMessage(text);
 }
 
-void TDataComparerConsoleRunner::BindPairsToSides() {
-  for (bool source : {true, false}) {
-    if (source)
-      FEnvironments->ActivateSource();
-    else
-      FEnvironments->ActivateTarget();
-    for (int i = 0; i < FPairs->GetCount(); ++i) {
-      TDataComparisonPair* pair = FPairs->GetItem(i);
-      if (TMetaFieldContainer* object = source ? pair->GetSourceTable() : pair->GetTargetTable())
-        object->GetDataContainer();
-    }
-  }
-}
-
 void TDataComparerConsoleRunner::RunComparison() {
   WriteLogLine(QStringLiteral("Data comparison started at %1.").arg(NowText()), 2);
-  {
-    TScopeExit target([this] { FEnvironments->ActivateTarget(); });
-    BindPairsToSides();
-  }
   std::vector<TDataComparisonPair*> pairs;
   for (int i = 0; i < FPairs->GetCount(); ++i) pairs.push_back(FPairs->GetItem(i));
   TCompareDataOperation operation(pairs, FFieldValuesComparerClass, FOperations, FComparisonOptions.get(),
@@ -286,6 +268,13 @@ void TDataComparerConsoleRunner::RunComparison() {
   operation.SetOnPairCompared([this](auto*, TDataComparisonPair* pair, TOwned<TDifferencesStorage> storage) {
     FStorageMap->SetStorage(pair, storage.get());
     FStorages.push_back(std::move(storage));
+  });
+  // Each side's SELECT is built and opened with its own environment current.
+  operation.SetOnActivateSide([this](bool source) {
+    if (source)
+      FEnvironments->ActivateSource();
+    else
+      FEnvironments->ActivateTarget();
   });
   operation.SetOnError([this](auto*, TDataComparisonPair* pair, const QString& message) {
     ++FErrorCount;

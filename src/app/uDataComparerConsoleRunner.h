@@ -109,8 +109,6 @@ class TDataComparerConsoleRunner {
   void ReportMessage(const QString& text);
   // Answers false when an e-mail was due and could not be sent.
   bool SendEmail();
-  // Each pair's objects bind their data containers to their own side's server kind.
-  void BindPairsToSides();
 
   QString FProjectFileName;
   TDBACoreClassManager* FClassManager;
