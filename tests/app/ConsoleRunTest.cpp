@@ -9,7 +9,6 @@
 #include "uTableMapping.h"
 #include "uXMLStorage.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
