@@ -1,0 +1,339 @@
+#include "uDataComparerConsoleRunner.h"
+
+#include "DBACoreClassManager.h"
+#include "DataComparerProjectFile.h"
+#include "EmailNotification.h"
+#include "Host.h"
+#include "MetaDatabase.h"
+#include "MetaTable.h"
+#include "uCompareDataOperation.h"
+#include "uDataComparerCommandLineOptions.h"
+#include "uDataComparerOptions.h"
+#include "uDataComparisonPair.h"
+#include "uDifferencesStorage.h"
+#include "uPairToDifferencesStorageMap.h"
+#include "uServerEnvironmentManager.h"
+#include "uTransferDifferenceOperation.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QLocale>
+
+namespace {
+
+const QString cCRLF = QStringLiteral("\r\n");
+
+QString NowText() {
+  return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+}
+
+// Runs the action when the scope ends, also on an exception.
+template <typename F>
+class TScopeExit {
+ public:
+  explicit TScopeExit(F action) : FAction(std::move(action)) {}
+  ~TScopeExit() { FAction(); }
+  TScopeExit(const TScopeExit&) = delete;
+  TScopeExit& operator=(const TScopeExit&) = delete;
+
+ private:
+  F FAction;
+};
+
+// The schemas of the database, or its one implicit schema.
+std::vector<TMetaObject*> NameSpacesOf(TMetaDatabase* database) {
+  std::vector<TMetaObject*> result;
+  if (database->HasNameSpaces()) {
+    TMetaObjectList* list = database->GetNameSpaces();
+    for (int i = 0; list && i < list->GetCount(); ++i)
+      if (TMetaObject* schema = list->GetMetaItem(i)) result.push_back(schema);
+  } else if (TMetaObject* schema = database->GetCurrentNameSpace()) {
+    result.push_back(schema);
+  }
+  return result;
+}
+
+// The first object of the class in the schemas whose qualified name (or, with byName, plain
+// name) is the name.
+TMetaObject* FindIn(const std::vector<TMetaObject*>& schemas, TVGObjectClass cls, const QString& name,
+                    bool byName) {
+  for (TMetaObject* schema : schemas) {
+    TMetaObjectList* list = schema->FindChildMetaList(cls);
+    for (int i = 0; list && i < list->GetCount(); ++i) {
+      TMetaObject* object = list->GetMetaItem(i);
+      if (object && (byName ? object->GetName() : object->GetQualifiedName()) == name) return object;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TMetaObject* FindComparisonObject(TMetaDatabase* database, const QString& name) {
+  if (!database || name.isEmpty()) return nullptr;
+  const std::vector<TMetaObject*> schemas = NameSpacesOf(database);
+  for (bool byName : {false, true})
+    for (TVGObjectClass cls : {TMetaTable::ClassRef(), TMetaView::ClassRef()})
+      if (TMetaObject* object = FindIn(schemas, cls, name, byName)) return object;
+  return nullptr;
+}
+
+TDataComparerConsoleRunner::TDataComparerConsoleRunner(const QString& projectFileName,
+                                                       TFieldValuesComparerClass fieldValuesComparerClass,
+                                                       const QString& applicationCaption,
+                                                       TDBACoreClassManager* classManager,
+                                                       const QString& logFileName)
+    : FProjectFileName(projectFileName),
+      FClassManager(classManager),
+      FEnvironments(std::make_unique<TServerEnvironmentManager>()),
+      FPairs(std::make_unique<TDataComparisonPairList>(true)),
+      FComparisonOptions(std::make_unique<TDataComparisonOptions>()),
+      FEmail(std::make_unique<TEmailNotification>()),
+      FStorageMap(std::make_unique<TPairToDifferencesStorageMap>()),
+      FLogFileName(logFileName),
+      FApplicationCaption(applicationCaption),
+      FStorageFactory(std::make_unique<TMemTableBasedDifferencesStorageFactory>()),
+      FFieldValuesComparerClass(fieldValuesComparerClass) {}
+
+TDataComparerConsoleRunner::~TDataComparerConsoleRunner() {
+  // The storages and pairs belong to the sides' objects: they go before the environments.
+  FEmail.reset();
+  FStorageFactory.reset();
+  FStorageMap.reset();
+  FStorages.clear();
+  FComparisonOptions.reset();
+  FPairs.reset();
+  FEnvironments.reset();
+}
+
+void TDataComparerConsoleRunner::SetProduct(const QString& name, const QString& version) {
+  FEmail->SetProduct(name, version);
+}
+
+bool TDataComparerConsoleRunner::Execute() {
+  FErrorCount = 0;
+  FSuccess = true;
+  {
+    TDataComparerProjectFile project;
+    ReadProject(project);
+    ReadConnectionOptions(project);
+    ConnectAndRefresh();
+    LoadPairs(project);
+    ReadOptions(project);
+    ReadScripts(project);
+  }
+
+  if (!FLogFileName.isEmpty()) OpenLog();
+  bool emailSent = true;
+  try {
+    RunComparison();
+    if (FErrorCount > 0)
+      FSuccess = false;
+    else
+      RunTransfer();
+  } catch (...) {
+    // The run failed whatever the operations reported so far.
+    FSuccess = false;
+    CloseLog();
+    if (!FLogFileName.isEmpty()) SendEmail();
+    throw;
+  }
+  CloseLog();
+  if (!FLogFileName.isEmpty()) emailSent = SendEmail();
+  return FSuccess && emailSent;
+}
+
+void TDataComparerConsoleRunner::ReadProject(TDataComparerProjectFile& project) {
+  project.LoadFromFile(FProjectFileName);
+}
+
+void TDataComparerConsoleRunner::ReadConnectionOptions(const TDataComparerProjectFile& project) {
+  SetUpSourceEnvironment(project);
+  {
+    FEnvironments->ActivateSource();
+    TScopeExit target([this] { FEnvironments->ActivateTarget(); });
+    if (TMetaDatabase* source = FEnvironments->GetSourceDatabase())
+      project.LoadSourceConnectionOptions(source->GetConnectionOptions());
+  }
+  if (TMetaDatabase* target = FEnvironments->GetTargetDatabase())
+    project.LoadTargetConnectionOptions(target->GetConnectionOptions());
+}
+
+void TDataComparerConsoleRunner::SetUpSourceEnvironment(const TDataComparerProjectFile& project) {
+  QString kind = project.SourceServerName;
+  if (kind.isEmpty()) FEnvironments->GetTargetServerKindName(kind);
+  FEnvironments->SetSourceServerKind(kind);
+  FEnvironments->ActivateTarget();
+}
+
+void TDataComparerConsoleRunner::ConnectAndRefresh() {
+  {
+    FEnvironments->ActivateSource();
+    TScopeExit target([this] { FEnvironments->ActivateTarget(); });
+    ConnectAndPrepare(FEnvironments->GetSourceDatabase(), QStringLiteral("source"));
+  }
+  ConnectAndPrepare(FEnvironments->GetTargetDatabase(), QStringLiteral("target"));
+}
+
+void TDataComparerConsoleRunner::ConnectAndPrepare(TMetaDatabase* database, const QString& side) {
+  try {
+    if (!database->Connect()) throw Exception(QStringLiteral("the connection was not established"));
+  } catch (const Exception& error) {
+    throw Exception(
+        QStringLiteral("Failed to establish connection to %1 database: %2").arg(side, error.Message()));
+  }
+  try {
+    FEnvironments->PrepareDatabaseForComparison(database);
+  } catch (const Exception& error) {
+    throw Exception(QStringLiteral("Failed to refresh %1 database: %2").arg(side, error.Message()));
+  }
+}
+
+void TDataComparerConsoleRunner::LoadPairs(const TDataComparerProjectFile& project) {
+  TMetaDatabase* source = FEnvironments->GetSourceDatabase();
+  TMetaDatabase* target = FEnvironments->GetTargetDatabase();
+  project.LoadPairs(
+      FPairs.get(),
+      [source](TMetaObjectReference* reference, TMetaObject*& object) {
+        object = FindComparisonObject(source, reference->GetName());
+      },
+      [target](TMetaObjectReference* reference, TMetaObject*& object) {
+        object = FindComparisonObject(target, reference->GetName());
+      });
+}
+
+void TDataComparerConsoleRunner::ReadOptions(const TDataComparerProjectFile& project) {
+  if (!project.HasOptions) return;
+  // What the runner was given stands for the command line, which wins where both give a value.
+  TDataComparerCommandLineOptions given;
+  given.LogFileName = FLogFileName;
+  given.SyncScriptFileName = FSyncScriptFileName;
+  given.SyncDb = FWriteIntoDatabase;
+  given.Operations = FOperations;
+  given.ComparisonOptions->Assign(FComparisonOptions.get());
+  const TConsoleRunOptions run = MergeRunOptions(given, project);
+  FLogFileName = run.LogFileName;
+  FSyncScriptFileName = run.SyncScriptFileName;
+  FEmail->SetSendMode(run.EmailSending);
+  project.LoadEmailSettings(FEmail->GetEmail());
+}
+
+void TDataComparerConsoleRunner::ReadScripts(const TDataComparerProjectFile& project) {
+  if (project.BeforeTransferScript) FBeforeTransferScript = *project.BeforeTransferScript;
+  if (project.AfterTransferScript) FAfterTransferScript = *project.AfterTransferScript;
+  if (project.BeforeEachTableScript) FBeforeEachTableScript = *project.BeforeEachTableScript;
+  if (project.AfterEachTableScript) FAfterEachTableScript = *project.AfterEachTableScript;
+}
+
+void TDataComparerConsoleRunner::OpenLog() {
+  auto log = std::make_unique<QFile>(FLogFileName);
+  // An existing log is replaced, not appended to.
+  if (!log->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw EFileError(QStringLiteral("Cannot create file %1: %2").arg(FLogFileName, log->errorString()));
+  FLog = std::move(log);
+}
+
+void TDataComparerConsoleRunner::CloseLog() {
+  if (!FLog) return;
+  FLog->close();
+  const bool failed = FLog->error() != QFileDevice::NoError;
+  const QString reason = FLog->errorString();
+  FLog.reset();
+  if (failed) {
+    FSuccess = false;
+    ReportMessage(QStringLiteral("Cannot write the log file %1: %2").arg(FLogFileName, reason));
+  }
+}
+
+void TDataComparerConsoleRunner::WriteLogLine(const QString& text, int lineBreaks) {
+  if (!FLog) return;
+  QString line = text;
+  for (int i = 0; i < lineBreaks; ++i) line += cCRLF;
+  const QByteArray bytes = line.toUtf8();
+  if (FLog->write(bytes) != bytes.size())
+    throw EFileError(
+        QStringLiteral("Cannot write the log file %1: %2").arg(FLogFileName, FLog->errorString()));
+}
+
+void TDataComparerConsoleRunner::ReportMessage(const QString& text) {
+  if (FOnMessage) FOnMessage(text);
+}
+
+void TDataComparerConsoleRunner::RunComparison() {
+  WriteLogLine(QStringLiteral("Data comparison started at %1.").arg(NowText()), 2);
+  std::vector<TDataComparisonPair*> pairs;
+  for (int i = 0; i < FPairs->GetCount(); ++i) pairs.push_back(FPairs->GetItem(i));
+  TCompareDataOperation operation(pairs, FFieldValuesComparerClass, FOperations, FComparisonOptions.get(),
+                                  FStorageFactory.get());
+  operation.SetOnPairCompared([this](auto*, TDataComparisonPair* pair, TOwned<TDifferencesStorage> storage) {
+    FStorageMap->SetStorage(pair, storage.get());
+    FStorages.push_back(std::move(storage));
+  });
+  // Each side's SELECT is built and opened with its own environment current.
+  operation.SetOnActivateSide([this](bool source) {
+    if (source)
+      FEnvironments->ActivateSource();
+    else
+      FEnvironments->ActivateTarget();
+  });
+  operation.SetOnError([this](auto*, TDataComparisonPair* pair, const QString& message) {
+    ++FErrorCount;
+    const QString text = QStringLiteral("Error comparing %1 and %2: \r\n%3")
+                             .arg(pair->GetSourceName(), pair->GetTargetName(), message);
+    WriteLogLine(text, 2);
+    ReportMessage(text);
+  });
+  // The completion line is logged also when the comparison ends with an exception.
+  try {
+    operation.Execute();
+  } catch (...) {
+    try {
+      WriteComparisonCompleted();
+    } catch (...) {
+      // The first failure is the one to report.
+    }
+    throw;
+  }
+  WriteComparisonCompleted();
+}
+
+void TDataComparerConsoleRunner::WriteComparisonCompleted() {
+  if (FErrorCount <= 0)
+    WriteLogLine(QStringLiteral("Data comparison completed at %1.").arg(NowText()), 2);
+  else
+    WriteLogLine(
+        QStringLiteral("Data comparison completed at %1 with %2 errors.").arg(NowText()).arg(FErrorCount), 1);
+}
+
+void TDataComparerConsoleRunner::RunTransfer() {
+  TMetaDatabase* target = FEnvironments->GetTargetDatabase();
+  TEngConnection* connection = target->GetHost() ? target->GetHost()->GetConnection() : nullptr;
+  std::vector<TDataComparisonPair*> pairs;
+  for (int i = 0; i < FPairs->GetCount(); ++i) pairs.push_back(FPairs->GetItem(i));
+  // The pairs keep the project's order.
+  TTransferDifferenceOperation operation(
+      pairs, FApplicationCaption, FLog.get(), connection, FSyncScriptFileName, FWriteIntoDatabase,
+      !FSyncScriptFileName.isEmpty(), FClassManager->ClassMethods()->GetExtractImpClass(connection, false),
+      FStorageMap.get());
+  operation.SetOnTransferError([this](auto*, const QString& message, bool& skipTable, bool& abort) {
+    ReportMessage(message);
+    AnswerTransferError(FTransferErrorBehaviour, skipTable, abort);
+  });
+  // A failing user script stops the synchronization.
+  operation.SetOnScriptError([this](auto*, const QString& message, bool& abort) {
+    ReportMessage(message);
+    abort = true;
+  });
+  operation.SetBeforeTransferScript(FBeforeTransferScript);
+  operation.SetAfterTransferScript(FAfterTransferScript);
+  operation.SetBeforeEachTableScript(FBeforeEachTableScript);
+  operation.SetAfterEachTableScript(FAfterEachTableScript);
+  operation.Execute();
+  FSuccess = operation.Succeeded();
+}
+
+bool TDataComparerConsoleRunner::SendEmail() {
+  if (FEmail->Send(FSuccess, FLogFileName) != TSMTPEmail::TSendOutcome::Failed) return true;
+  ReportMessage(QStringLiteral("The notification e-mail was not sent: %1").arg(FEmail->GetLastError()));
+  return false;
+}

@@ -1,0 +1,141 @@
+#pragma once
+// The unattended run of a saved project: read the project, connect and load both sides, compare
+// every pair, synchronize the target (by script and/or directly) when the comparison had no error,
+// write the run log and send the notification e-mail. No window, no dialog: the run's messages go
+// to the message handler (the start-up writes them to standard error) and its outcome to the
+// caller.
+//
+// Contract:
+// - Execute raises, before any log is written or e-mail sent, when the project cannot be read or a
+//   side cannot be connected or loaded.
+// - Once the log is open, every failure reaches the log and makes the run fail: a pair that cannot
+//   be compared ("Error comparing ..."; no synchronization then), a statement or a user script
+//   the target rejects, an exception during the comparison or the synchronization (the log is
+//   closed, the e-mail step runs, the exception goes on to the caller).
+// - Execute answers true only when the comparison, the synchronization and the e-mail (when one
+//   was due) all succeeded.
+// - The log is written only when a log file is named (command line first, else the project); the
+//   e-mail is sent only when there is a log: always (mode 1) or after a failed run (mode 2).
+// - The command line wins over the project: a script or log file given to the runner is kept;
+//   the project's "write_sync_into_database" is not read (the runner's WriteIntoDatabase decides).
+//
+// Threads: everything runs on the calling thread; the server environments are process-wide, so
+// one runner at a time. Secrets: the sides' and the e-mail account's passwords are read from the
+// project and used, never logged or put into a message.
+//
+// Usage:
+//   TDataComparerConsoleRunner runner(projectFile, TFieldValuesComparerClass(), caption,
+//                                     GetClassManager(), logFile);
+//   runner.SetSyncScriptFileName(scriptFile);
+//   runner.SetWriteIntoDatabase(true);
+//   runner.SetOnMessage([](const QString& text) { std::cerr << qPrintable(text) << '\n'; });
+//   const bool succeeded = runner.Execute();
+
+#include "uCoreObject.h"
+#include "uDataComparerTypes.h"
+#include "uFieldValuesComparer.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QFile;
+class TDBACoreClassManager;
+class TDataComparerProjectFile;
+class TDataComparisonOptions;
+class TDataComparisonPair;
+class TDataComparisonPairList;
+class TDifferencesStorage;
+class TEmailNotification;
+class TMemTableBasedDifferencesStorageFactory;
+class TMetaDatabase;
+class TMetaObject;
+class TPairToDifferencesStorageMap;
+class TServerEnvironmentManager;
+
+class TDataComparerConsoleRunner {
+ public:
+  using TMessageEvent = std::function<void(const QString& message)>;
+
+  // The class manager is the target's (not owned) and must be current: the target environment is
+  // taken from the current globals.
+  TDataComparerConsoleRunner(const QString& projectFileName,
+                             TFieldValuesComparerClass fieldValuesComparerClass,
+                             const QString& applicationCaption, TDBACoreClassManager* classManager,
+                             const QString& logFileName);
+  ~TDataComparerConsoleRunner();
+  TDataComparerConsoleRunner(const TDataComparerConsoleRunner&) = delete;
+  TDataComparerConsoleRunner& operator=(const TDataComparerConsoleRunner&) = delete;
+
+  // Ignore case and ignore trailing spaces of the comparison.
+  TDataComparisonOptions* GetComparisonOptions() const { return FComparisonOptions.get(); }
+  // The row operations: insert 1, delete 2, update 4 (7 by default).
+  void SetOperations(int value) { FOperations = value; }
+  void SetWriteIntoDatabase(bool value) { FWriteIntoDatabase = value; }
+  void SetSyncScriptFileName(const QString& value) { FSyncScriptFileName = value; }
+  void SetTransferErrorBehaviour(TBehaviourOnTransferError value) { FTransferErrorBehaviour = value; }
+  // The e-mail's "%product_name%" and "%product_version%".
+  void SetProduct(const QString& name, const QString& version);
+  void SetOnMessage(TMessageEvent event) { FOnMessage = std::move(event); }
+
+  // The whole run (the contract above).
+  bool Execute();
+
+  // After Execute: the comparison and the synchronization succeeded (what the e-mail reports).
+  bool GetSuccess() const { return FSuccess; }
+  int GetErrorCount() const { return FErrorCount; }
+  const QString& GetLogFileName() const { return FLogFileName; }
+  const QString& GetSyncScriptFileName() const { return FSyncScriptFileName; }
+
+ private:
+  void ReadProject(TDataComparerProjectFile& project);
+  void ReadConnectionOptions(const TDataComparerProjectFile& project);
+  void SetUpSourceEnvironment(const TDataComparerProjectFile& project);
+  void ConnectAndRefresh();
+  void ConnectAndPrepare(TMetaDatabase* database, const QString& side);
+  void LoadPairs(const TDataComparerProjectFile& project);
+  void ReadOptions(const TDataComparerProjectFile& project);
+  void ReadScripts(const TDataComparerProjectFile& project);
+  void OpenLog();
+  void CloseLog();
+  void RunComparison();
+  void RunTransfer();
+  void WriteComparisonCompleted();
+  // Raises EFileError when the log takes the text only in part.
+  void WriteLogLine(const QString& text, int lineBreaks);
+  void ReportMessage(const QString& text);
+  // Answers false when an e-mail was due and could not be sent.
+  bool SendEmail();
+
+  QString FProjectFileName;
+  TDBACoreClassManager* FClassManager;
+  std::unique_ptr<TServerEnvironmentManager> FEnvironments;
+  std::unique_ptr<TDataComparisonPairList> FPairs;
+  std::unique_ptr<TDataComparisonOptions> FComparisonOptions;
+  int FOperations = 7;
+  std::unique_ptr<TEmailNotification> FEmail;
+  bool FSuccess = true;
+  std::vector<TOwned<TDifferencesStorage>> FStorages;
+  std::unique_ptr<TPairToDifferencesStorageMap> FStorageMap;
+  QString FLogFileName;
+  std::unique_ptr<QFile> FLog;
+  int FErrorCount = 0;
+  bool FWriteIntoDatabase = true;
+  QString FSyncScriptFileName;
+  QString FBeforeTransferScript;
+  QString FAfterTransferScript;
+  QString FBeforeEachTableScript;
+  QString FAfterEachTableScript;
+  QString FApplicationCaption;
+  std::unique_ptr<TMemTableBasedDifferencesStorageFactory> FStorageFactory;
+  TFieldValuesComparerClass FFieldValuesComparerClass;
+  TBehaviourOnTransferError FTransferErrorBehaviour = TBehaviourOnTransferError::boteSkipRow;
+  TMessageEvent FOnMessage;
+};
+
+// A resolver's look-up: the table, else the view, of the database whose qualified name is the
+// name (a name without schema finds the object of that name in any schema); null when none.
+TMetaObject* FindComparisonObject(TMetaDatabase* database, const QString& name);

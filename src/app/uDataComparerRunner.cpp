@@ -1,0 +1,109 @@
+#include "uDataComparerRunner.h"
+
+#include "CurrentQueryManager.h"
+#include "DBACoreQueryManager.h"
+#include "DataComparerProjectFile.h"
+#include "ServerManager.h"
+#include "uDataComparerCommandLineOptions.h"
+#include "uDataComparerConsoleRunner.h"
+#include "uDataComparerOptions.h"
+#include "uProgramSettings.h"
+#include "uVersionInfo.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+// One message on standard error, its line breaks as the terminal's.
+void PrintError(const QString& text) {
+  QTextStream err(stderr);
+  err << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed() << '\n';
+}
+
+// The program's target environment, current while the object lives.
+class TProgramEnvironment {
+ public:
+  explicit TProgramEnvironment(TDBACoreClassManagerClass classManagerClass)
+      : FClassManager(CreateClassManager(classManagerClass)) {
+    SetCurrentClassManager(FClassManager.get());
+    FQueryManager = FClassManager->ClassMethods()->CreateQueryManager();
+    SetQueryManager(FQueryManager.get());
+    FServers = std::make_unique<TServerManager>();
+    SetServerManager(FServers.get());
+  }
+  ~TProgramEnvironment() {
+    SetServerManager(nullptr);
+    FServers.reset();
+    SetQueryManager(nullptr);
+    FQueryManager.reset();
+    SetCurrentClassManager(nullptr);
+  }
+  TProgramEnvironment(const TProgramEnvironment&) = delete;
+  TProgramEnvironment& operator=(const TProgramEnvironment&) = delete;
+
+ private:
+  std::unique_ptr<TDBACoreClassManager> FClassManager;
+  std::unique_ptr<TDBACoreQueryManager> FQueryManager;
+  std::unique_ptr<TServerManager> FServers;
+};
+
+}  // namespace
+
+int RunConsole(const TDataComparerCommandLineOptions& options,
+               TFieldValuesComparerClass fieldValuesComparerClass) {
+  if (!QFileInfo(options.ProjectFileName).isFile()) {
+    PrintError(ProjectFileNotFoundMessage(options.ProjectFileName));
+    return cExitRunFailed;
+  }
+  try {
+    TDataComparerConsoleRunner runner(options.ProjectFileName, fieldValuesComparerClass,
+                                      BuildApplicationCaption(), GetClassManager(), options.LogFileName);
+    runner.GetComparisonOptions()->Assign(options.ComparisonOptions.get());
+    runner.SetOperations(options.Operations);
+    runner.SetWriteIntoDatabase(options.SyncDb);
+    runner.SetSyncScriptFileName(options.SyncScriptFileName);
+    runner.SetTransferErrorBehaviour(ProgramTransferErrorBehaviour());
+    runner.SetProduct(ProgramProductName(), GetFileVersionText());
+    runner.SetOnMessage(PrintError);
+    return runner.Execute() ? cExitSuccess : cExitRunFailed;
+  } catch (const Exception& error) {
+    PrintError(error.Message());
+  } catch (const std::exception& error) {
+    PrintError(QString::fromLocal8Bit(error.what()));
+  }
+  return cExitRunFailed;
+}
+
+int RunApplication(int argc, char* argv[], TDBACoreClassManagerClass classManagerClass,
+                   const QString& applicationId, TFieldValuesComparerClass fieldValuesComparerClass) {
+  QCoreApplication application(argc, argv);
+  QCoreApplication::setApplicationName(applicationId);
+  QCoreApplication::setApplicationVersion(GetFileVersionText());
+
+  // The command line decides the road before anything else runs.
+  TDataComparerCommandLineOptions options;
+  options.ReadFrom(application.arguments().mid(1));
+
+  if (options.ShowsUsage()) {
+    if (options.Help) {
+      QTextStream(stdout) << GetCommandLineUsageText() << '\n';
+      return cExitSuccess;
+    }
+    PrintError(GetCommandLineUsageText());
+    return cExitUsage;
+  }
+  if (!options.Console) {
+    PrintError(QStringLiteral(
+        "The wizard is not part of this build. Run a project unattended with -console and -sync_script "
+        "and/or -sync_db (see -help)."));
+    return cExitUsage;
+  }
+
+  TProgramEnvironment environment(classManagerClass);
+  TProgramSettingsScope settings;
+  return RunConsole(options, fieldValuesComparerClass);
+}

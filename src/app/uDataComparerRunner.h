@@ -1,0 +1,44 @@
+#pragma once
+// The program's start-up: reads the command line before anything else, binds the program to its
+// target server kind (the class manager, query manager and server manager made current), loads the
+// application settings and takes one road:
+//   - "-help", or "-console" without a project and a script file or "-sync_db": the usage text
+//     (standard output for "-help", exit 0; standard error otherwise, exit 2);
+//   - "-console" with complete options: the unattended run of the project (console runner);
+//   - anything else would open the wizard, which this build does not contain: a message on
+//     standard error and exit 2.
+// The console road runs on a QCoreApplication: no window, no dialog, no display needed. Every
+// message goes to standard error.
+//
+// Exit status: 0 when the run succeeded completely; 1 when the project is missing or unreadable,
+// a side cannot be connected, a pair fails, a statement or script fails on the target, or the
+// e-mail cannot be sent; 2 for a command line that runs nothing (usage, wizard).
+//
+// Threads: the main thread only. Secrets: messages carry no password (the runner's contract).
+//
+// Usage (the whole main block):
+//   return RunApplication(argc, argv, TDB2ClassManager::ClassRef(), "db2pcp", TFieldValuesComparerClass());
+
+#include "DBACoreClassManager.h"
+#include "uFieldValuesComparer.h"
+
+#include <QString>
+
+class TDataComparerCommandLineOptions;
+
+// Exit statuses of the program.
+enum : int {
+  cExitSuccess = 0,
+  cExitRunFailed = 1,
+  cExitUsage = 2,
+};
+
+// The run procedure (the opening comment); answers the exit status.
+int RunApplication(int argc, char* argv[], TDBACoreClassManagerClass classManagerClass,
+                   const QString& applicationId, TFieldValuesComparerClass fieldValuesComparerClass);
+
+// The console road on parsed options, inside a running QCoreApplication with the target's
+// environment current: "Project file ... not found." for a missing project, else the runner's
+// run; any failure is written to standard error. Answers the exit status.
+int RunConsole(const TDataComparerCommandLineOptions& options,
+               TFieldValuesComparerClass fieldValuesComparerClass);
