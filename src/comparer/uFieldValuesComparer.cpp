@@ -371,6 +371,17 @@ bool SameText(const QVariant& source, const QVariant& target) {
          *static_cast<const QString*>(source.constData()) == *static_cast<const QString*>(target.constData());
 }
 
+// Two integers held as such (not as text, not unsigned 64-bit): the common key, ordered without
+// asking for kinds. The result is the one the canonical order gives them.
+bool BothPlainIntegers(const QVariant& source, const QVariant& target) {
+  const auto plain = [](int id) {
+    return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt ||
+           id == QMetaType::Short || id == QMetaType::UShort || id == QMetaType::Long ||
+           id == QMetaType::ULong;
+  };
+  return plain(source.typeId()) && plain(target.typeId());
+}
+
 }  // namespace
 
 bool ZoneOffsetMinutes(const QString& zone, int& minutes) {
@@ -392,17 +403,22 @@ bool ZoneOffsetMinutes(const QString& zone, int& minutes) {
 
 int CompareCanonicalValues(TFieldType sourceType, const QVariant& source, TFieldType targetType,
                            const QVariant& target) {
+  if (BothPlainIntegers(source, target)) {
+    const qint64 x = source.toLongLong(), y = target.toLongLong();
+    return x < y ? -1 : (x > y ? 1 : 0);
+  }
+  if (SameText(source, target)) return 0;
   const TValueKind sk = KindOf(sourceType, source), tk = KindOf(targetType, target);
   if (sk == vkNull || tk == vkNull) return sk == tk ? 0 : (sk == vkNull ? -1 : 1);
-  if (SameText(source, target)) return 0;
   return CompareNonNull(sourceType, source, sk, targetType, target, tk, TValueCompareOptions());
 }
 
 bool FieldValuesEqual(TFieldType sourceType, const QVariant& source, TFieldType targetType,
                       const QVariant& target, const TValueCompareOptions& options) {
+  // Identical texts first: the common case of a comparison needs no kinds and no parsing.
+  if (SameText(source, target)) return true;
   const TValueKind sk = KindOf(sourceType, source), tk = KindOf(targetType, target);
   if (sk == vkNull || tk == vkNull) return sk == tk;
-  if (SameText(source, target)) return true;
   // A Boolean against an integer column: 0 is False, any other integer True.
   const bool sourceBool = sourceType == ftBoolean, targetBool = targetType == ftBoolean;
   if ((sourceBool && IsIntegerType(targetType)) || (targetBool && IsIntegerType(sourceType))) {
