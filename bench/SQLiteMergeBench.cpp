@@ -6,12 +6,12 @@
 // prints the ratios measured in this run and the peak resident memory of the merge.
 
 #include "BenchMemory.h"
+#include "BenchRounds.h"
 #include "ZDbcSqLite.h"
 #include "ZeosConnection.h"
 #include "uDatasetDataComparer.h"
 #include "uDifferencesStorage.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -24,21 +24,6 @@ namespace {
 
 constexpr int kRows = 1000000;
 constexpr int kEachKind = 10000;
-constexpr int kRounds = 3;
-
-// The fastest of the rounds of the work, in seconds.
-template <typename TWork>
-double FastestRound(TWork work) {
-  double best = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    if (round == 0 || seconds < best) best = seconds;
-  }
-  return best;
-}
 
 struct TFiles {
   QTemporaryDir Dir;
