@@ -367,19 +367,39 @@ int CompareNonNull(TFieldType sourceType, const QVariant& source, TValueKind sk,
 // Two identical texts are the same value whatever kind they are read as: the common case of a
 // comparison needs no parsing.
 bool SameText(const QVariant& source, const QVariant& target) {
-  return source.typeId() == QMetaType::QString && target.typeId() == QMetaType::QString &&
+  return source.typeId() == QMetaType::QString && target.typeId() == QMetaType::QString && !source.isNull() &&
+         !target.isNull() &&
          *static_cast<const QString*>(source.constData()) == *static_cast<const QString*>(target.constData());
 }
 
-// Two integers held as such (not as text, not unsigned 64-bit): the common key, ordered without
-// asking for kinds. The result is the one the canonical order gives them.
-bool BothPlainIntegers(const QVariant& source, const QVariant& target) {
-  const auto plain = [](int id) {
-    return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt ||
-           id == QMetaType::Short || id == QMetaType::UShort || id == QMetaType::Long ||
-           id == QMetaType::ULong;
-  };
-  return plain(source.typeId()) && plain(target.typeId());
+// A value held as a signed integer of up to 64 bits or an unsigned one of up to 32 (the common key),
+// read where it lies; false for every other value (a typed NULL too).
+bool PlainInteger(const QVariant& value, qint64& result) {
+  const void* data = value.constData();
+  const int type = value.typeId();
+  if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::UInt &&
+      type != QMetaType::Short && type != QMetaType::UShort)
+    return false;
+  if (value.isNull()) return false;
+  switch (type) {
+    case QMetaType::Int:
+      result = *static_cast<const int*>(data);
+      return true;
+    case QMetaType::LongLong:
+      result = *static_cast<const qlonglong*>(data);
+      return true;
+    case QMetaType::UInt:
+      result = *static_cast<const uint*>(data);
+      return true;
+    case QMetaType::Short:
+      result = *static_cast<const short*>(data);
+      return true;
+    case QMetaType::UShort:
+      result = *static_cast<const ushort*>(data);
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -403,10 +423,8 @@ bool ZoneOffsetMinutes(const QString& zone, int& minutes) {
 
 int CompareCanonicalValues(TFieldType sourceType, const QVariant& source, TFieldType targetType,
                            const QVariant& target) {
-  if (BothPlainIntegers(source, target)) {
-    const qint64 x = source.toLongLong(), y = target.toLongLong();
-    return x < y ? -1 : (x > y ? 1 : 0);
-  }
+  // Two integers (the common key) order by value, as the canonical order has them.
+  if (qint64 x, y; PlainInteger(source, x) && PlainInteger(target, y)) return x < y ? -1 : (x > y ? 1 : 0);
   if (SameText(source, target)) return 0;
   const TValueKind sk = KindOf(sourceType, source), tk = KindOf(targetType, target);
   if (sk == vkNull || tk == vkNull) return sk == tk ? 0 : (sk == vkNull ? -1 : 1);
