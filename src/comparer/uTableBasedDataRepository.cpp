@@ -183,16 +183,21 @@ void TTableBasedDataRepository::DoSetValue(const QString& columnName, const QVar
 }
 
 void TTableBasedDataRepository::PrepareInsert() {
-  TDataSet* buffer = FRowBuffer.get();
-  FRowSource = std::make_unique<TDatasetExtractSource>(buffer, 1);
-  // Every column but the internal key, which the database fills.
-  for (int i = 1; i < buffer->FieldCount(); ++i) {
-    const TField* field = buffer->Fields(i);
-    FRowSource->AddColumn(field->FieldName(), field->DataType(),
-                          QuoteColumnName(FExtractImp.get(), field->FieldName()), false);
+  if (!FRowSource) {
+    TDataSet* buffer = FRowBuffer.get();
+    FRowSource = std::make_unique<TDatasetExtractSource>(buffer, 1);
+    // Every column but the internal key, which the database fills.
+    for (int i = 1; i < buffer->FieldCount(); ++i) {
+      const TField* field = buffer->Fields(i);
+      FRowSource->AddColumn(field->FieldName(), field->DataType(),
+                            QuoteColumnName(FExtractImp.get(), field->FieldName()), false);
+    }
+    FRowSource->BeginExtract();
+    FBoundValues.resize(size_t(FRowSource->GetColumnCount()));
   }
-  FRowSource->BeginExtract();
-  FInsertPrepared = true;
+  // Compiled anew when the connection was closed and opened again since.
+  if (FInsert && FInsert->IsOpen()) return;
+  FInsert.reset();
   auto* engine = dynamic_cast<TZeosConnection*>(FConnection);
   auto* sqlite = engine ? dynamic_cast<IZSQLiteConnection*>(engine->GetDbcConnection()) : nullptr;
   if (!sqlite) return;
@@ -202,7 +207,6 @@ void TTableBasedDataRepository::PrepareInsert() {
     sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
   sql += u')';
   FInsert = sqlite->PrepareStatement(sql);
-  FBoundValues.resize(size_t(FRowSource->GetColumnCount()));
 }
 
 QVariant TTableBasedDataRepository::BoundValue(int index) {
@@ -254,7 +258,7 @@ void TTableBasedDataRepository::DoPost() {
   TDataSet* buffer = FRowBuffer.get();
   try {
     buffer->Post();
-    if (!FInsertPrepared) PrepareInsert();
+    PrepareInsert();
     if (FInsert) {
       for (size_t i = 0; i < FBoundValues.size(); ++i) FBoundValues[i] = BoundValue(int(i));
       try {

@@ -62,7 +62,8 @@ class TTableBasedDataRepository : public TDataRepository {
 
  private:
   void OpenRowBuffer();
-  // The compiled INSERT of a SQLite connection (none for other dialects), made on the first post.
+  // The row source on the first post; the compiled INSERT of a SQLite connection (none for other
+  // dialects), made on the first post and after the connection was opened again.
   void PrepareInsert();
   // The value bound for a column of the posted row.
   QVariant BoundValue(int index);
@@ -76,7 +77,6 @@ class TTableBasedDataRepository : public TDataRepository {
   std::unique_ptr<TDatasetExtractSource> FRowSource;
   std::unique_ptr<IZSQLitePreparedStatement> FInsert;
   std::vector<QVariant> FBoundValues;
-  bool FInsertPrepared = false;
   // The buffer field SetValue expects next: the caller sets the columns in table order.
   int FNextField = 0;
   TOwned<TTableRowsDataset> FReadingQuery;

@@ -315,6 +315,20 @@ TEST_F(TableBasedDataRepositoryTest, AnEditedRowIsWrittenBackAndAnnounced) {
 }
 
 // The storage may free the connection before the repositories: the open reading cursor goes first.
+// The compiled INSERT goes with a closed connection; opened again, the next row is compiled anew.
+TEST_F(TableBasedDataRepositoryTest, RowsGoInAfterTheConnectionWasOpenedAgain) {
+  auto c = OpenSQLite(QStringLiteral("NAME text"));
+  auto repository = Repository(c.get());
+  for (const char* name : {"a", "b"}) {
+    repository->Append();
+    repository->SetValue(QStringLiteral("NAME"), QString::fromLatin1(name));
+    repository->Post();
+    c->Disconnect();
+    c->Connect();
+  }
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT group_concat(NAME) FROM t")), QStringLiteral("a,b"));
+}
+
 TEST_F(TableBasedDataRepositoryTest, TheConnectionMayCloseWhileTheReadingDatasetIsOpen) {
   auto c = OpenSQLite(QStringLiteral("NAME text"));
   auto repository = Repository(c.get());

@@ -386,7 +386,9 @@ TEST_F(SQLiteDriverTest, APreparedStatementRunsAgainAndAgainWithItsValues) {
   rs.reset();
   EXPECT_EQ(read, QStringList({QStringLiteral("1 it's blob 0078"), QStringLiteral("2 \u00e9\U0001F600 null "),
                                QStringLiteral("3 3 blob "), QStringLiteral("6 six null ")}));
+  EXPECT_TRUE(insert->IsOpen());
   c->Close();
+  EXPECT_FALSE(insert->IsOpen());
   EXPECT_THROW(insert->ExecuteUpdate(last, 3), EZSQLException);
   c.reset();
   insert.reset();  // after its connection is gone

@@ -81,6 +81,7 @@ class TZSQLitePreparedStatement : public IZSQLitePreparedStatement {
   }
 
   int GetParamCount() const override { return FStatement ? sqlite3_bind_parameter_count(FStatement) : 0; }
+  bool IsOpen() const override { return FStatement != nullptr; }
   qint64 ExecuteUpdate(const QVariant* values, int count) override;
   // The connection closes: the compiled statement goes with it.
   void Forget() {

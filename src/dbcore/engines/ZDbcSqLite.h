@@ -23,6 +23,8 @@ class IZSQLitePreparedStatement {
   virtual ~IZSQLitePreparedStatement() = default;
   // The statement's parameters ("?" and named ones), counted as the library numbers them.
   virtual int GetParamCount() const = 0;
+  // False once its connection has closed (the statement went with it).
+  virtual bool IsOpen() const = 0;
   // Binds values[0 .. count) to the parameters 1 .. count, runs the statement to its end and
   // answers the rows it changed; the statement is ready for the next values afterwards, also after
   // a failure. A failure raises the library's error; a connection closed meanwhile raises.
