@@ -11,6 +11,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <typeinfo>
 
 struct TDatasetDataComparer::TColumn {
   TField* Source = nullptr;
@@ -302,34 +303,62 @@ bool TDatasetDataComparer::ValuesEqual(const TSide& source, const TSide& target)
   return true;
 }
 
-void TDatasetDataComparer::CheckOrder(int side, const TSide& rows, std::vector<QVariant>& previous,
-                                      bool& hasPrevious) {
+// The key of a side's previous row: under the canonical order an integer is kept as its number (no
+// copy of a value per row), every other value as a copy.
+struct TDatasetDataComparer::TPreviousKey {
+  bool Has = false;
+  std::vector<QVariant> Values;
+  std::vector<qint64> Integers;
+  std::vector<char> IsInteger;
+
+  QVariant Value(size_t i) const { return IsInteger[i] ? QVariant(Integers[i]) : Values[i]; }
+};
+
+void TDatasetDataComparer::CheckOrder(int side, const TSide& rows, TPreviousKey& previous) {
   const size_t keys = FKeyMapping.size();
   int order = 0;
-  for (size_t i = 0; hasPrevious && order == 0 && i < keys; ++i) {
+  for (size_t i = 0; previous.Has && order == 0 && i < keys; ++i) {
     const TColumn& column = FColumns[i];
     const TFieldType type = side == kSourceSide ? column.SourceType : column.TargetType;
-    order = FKeyComparer->CompareValues(type, previous[i], type, rows.Value(i));
+    qint64 current = 0;
+    if (previous.IsInteger[i] && CanonicalInteger(rows.Value(i), current)) {
+      const qint64 before = previous.Integers[i];
+      order = before < current ? -1 : (before > current ? 1 : 0);
+    } else {
+      order = FKeyComparer->CompareValues(type, previous.Value(i), type, rows.Value(i));
+    }
   }
   if (order > 0) {
     auto keyText = [&](auto valueOf) {
       QStringList parts;
       for (size_t i = 0; i < keys; ++i) {
-        const QVariant& value = valueOf(i);
+        const QVariant value = valueOf(i);
         parts.append(value.isNull() ? QStringLiteral("NULL") : VariantToFieldText(value));
       }
       return QStringLiteral("(") + parts.join(QStringLiteral(", ")) + QStringLiteral(")");
     };
-    const QString current = keyText([&](size_t i) -> const QVariant& { return rows.Value(i); });
-    const QString before = keyText([&](size_t i) -> const QVariant& { return previous[i]; });
+    const QString current = keyText([&](size_t i) { return rows.Value(i); });
+    const QString before = keyText([&](size_t i) { return previous.Value(i); });
     throw EKeyOrderError(QStringLiteral("Pair ") + FPairName + QStringLiteral(": the ") +
                          (side == kSourceSide ? QStringLiteral("source") : QStringLiteral("target")) +
                          QStringLiteral(" rows are not in key order: key ") + current +
                          QStringLiteral(" follows key ") + before);
   }
-  previous.resize(keys);
-  for (size_t i = 0; i < keys; ++i) previous[i] = rows.Value(i);
-  hasPrevious = true;
+  if (!previous.Has) {
+    previous.Values.resize(keys);
+    previous.Integers.resize(keys);
+    previous.IsInteger.resize(keys);
+    previous.Has = true;
+  }
+  for (size_t i = 0; i < keys; ++i) {
+    qint64 integer = 0;
+    const bool isInteger = FCanonicalKeys && CanonicalInteger(rows.Value(i), integer);
+    previous.IsInteger[i] = isInteger;
+    if (isInteger)
+      previous.Integers[i] = integer;
+    else
+      previous.Values[i] = rows.Value(i);
+  }
 }
 
 QVariant TDatasetDataComparer::StoredSourceValue(const TColumn& column, const QVariant& value) {
@@ -373,19 +402,20 @@ void TDatasetDataComparer::Compare(IDataRepository* sourceOnly, IDataRepository*
   // in place. Freeing the sides stops the reader on every way out (the end, a stop, an error).
   TSide target(FTarget, std::move(targetFields), FReadAhead);
   TSide source(FSource, std::move(sourceFields), false);
-  std::vector<QVariant> previousSource, previousTarget;
-  bool hasSource = false, hasTarget = false;
+  // A key comparer of a subclass may order differently: integers then take its way too.
+  FCanonicalKeys = typeid(*FKeyComparer) == typeid(TFieldValuesComparer);
+  TPreviousKey previousSource, previousTarget;
   // Each side's order is checked when its row becomes current.
-  if (!source.Eof()) CheckOrder(kSourceSide, source, previousSource, hasSource);
-  if (!target.Eof()) CheckOrder(kTargetSide, target, previousTarget, hasTarget);
+  if (!source.Eof()) CheckOrder(kSourceSide, source, previousSource);
+  if (!target.Eof()) CheckOrder(kTargetSide, target, previousTarget);
   bool stop = false;
   auto nextSource = [&] {
     source.Next();
-    if (!source.Eof()) CheckOrder(kSourceSide, source, previousSource, hasSource);
+    if (!source.Eof()) CheckOrder(kSourceSide, source, previousSource);
   };
   auto nextTarget = [&] {
     target.Next();
-    if (!target.Eof()) CheckOrder(kTargetSide, target, previousTarget, hasTarget);
+    if (!target.Eof()) CheckOrder(kTargetSide, target, previousTarget);
   };
   while (!stop) {
     const bool sourceEnd = source.Eof(), targetEnd = target.Eof();

@@ -127,8 +127,9 @@ class TDatasetDataComparer : public TObject {
  private:
   struct TColumn;
   class TSide;
+  struct TPreviousKey;
   void ResolveColumns();
-  void CheckOrder(int side, const TSide& rows, std::vector<QVariant>& previous, bool& hasPrevious);
+  void CheckOrder(int side, const TSide& rows, TPreviousKey& previous);
   int CompareKeys(const TSide& source, const TSide& target);
   bool ValuesEqual(const TSide& source, const TSide& target) const;
   static QVariant StoredSourceValue(const TColumn& column, const QVariant& value);
@@ -148,5 +149,7 @@ class TDatasetDataComparer : public TObject {
   TValueCompareOptions FOptions;
   QString FPairName;
   bool FReadAhead = true;
+  // The key comparer orders as CompareCanonicalValues (no subclass): integer keys take a short way.
+  bool FCanonicalKeys = false;
   std::vector<TColumn> FColumns;
 };

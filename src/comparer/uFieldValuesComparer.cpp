@@ -372,9 +372,26 @@ bool SameText(const QVariant& source, const QVariant& target) {
          *static_cast<const QString*>(source.constData()) == *static_cast<const QString*>(target.constData());
 }
 
-// A value held as a signed integer of up to 64 bits or an unsigned one of up to 32 (the common key),
-// read where it lies; false for every other value (a typed NULL too).
-bool PlainInteger(const QVariant& value, qint64& result) {
+}  // namespace
+
+bool ZoneOffsetMinutes(const QString& zone, int& minutes) {
+  minutes = 0;
+  if (zone.isEmpty() || zone == u"Z" || zone == u"z") return true;
+  const QChar sign = zone.at(0);
+  if (sign != u'+' && sign != u'-') return false;
+  QString digits = zone.mid(1);
+  digits.remove(u':');
+  if (digits.size() != 2 && digits.size() != 4) return false;
+  bool ok = false;
+  const int hours = digits.left(2).toInt(&ok);
+  if (!ok || hours > 23) return false;
+  const int mins = digits.size() == 4 ? digits.mid(2).toInt(&ok) : 0;
+  if (!ok || mins > 59) return false;
+  minutes = (hours * 60 + mins) * (sign == u'-' ? -1 : 1);
+  return true;
+}
+
+bool CanonicalInteger(const QVariant& value, qint64& result) {
   const void* data = value.constData();
   const int type = value.typeId();
   if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::UInt &&
@@ -402,29 +419,11 @@ bool PlainInteger(const QVariant& value, qint64& result) {
   }
 }
 
-}  // namespace
-
-bool ZoneOffsetMinutes(const QString& zone, int& minutes) {
-  minutes = 0;
-  if (zone.isEmpty() || zone == u"Z" || zone == u"z") return true;
-  const QChar sign = zone.at(0);
-  if (sign != u'+' && sign != u'-') return false;
-  QString digits = zone.mid(1);
-  digits.remove(u':');
-  if (digits.size() != 2 && digits.size() != 4) return false;
-  bool ok = false;
-  const int hours = digits.left(2).toInt(&ok);
-  if (!ok || hours > 23) return false;
-  const int mins = digits.size() == 4 ? digits.mid(2).toInt(&ok) : 0;
-  if (!ok || mins > 59) return false;
-  minutes = (hours * 60 + mins) * (sign == u'-' ? -1 : 1);
-  return true;
-}
-
 int CompareCanonicalValues(TFieldType sourceType, const QVariant& source, TFieldType targetType,
                            const QVariant& target) {
   // Two integers (the common key) order by value, as the canonical order has them.
-  if (qint64 x, y; PlainInteger(source, x) && PlainInteger(target, y)) return x < y ? -1 : (x > y ? 1 : 0);
+  if (qint64 x, y; CanonicalInteger(source, x) && CanonicalInteger(target, y))
+    return x < y ? -1 : (x > y ? 1 : 0);
   if (SameText(source, target)) return 0;
   const TValueKind sk = KindOf(sourceType, source), tk = KindOf(targetType, target);
   if (sk == vkNull || tk == vkNull) return sk == tk ? 0 : (sk == vkNull ? -1 : 1);

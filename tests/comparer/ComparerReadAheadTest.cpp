@@ -1,7 +1,8 @@
 // The comparer reading its target ahead on a second thread, over real SQLite reads of a few
 // thousand rows (several batches): a read that fails in the middle of either side raises, after
-// exactly the rows a plain read classifies before it; the end of a side arrives where it lies; and
-// the results with and without reading ahead are the same.
+// exactly the rows a plain read classifies before it; the end of a side arrives where it lies; the
+// results with and without reading ahead are the same; integer keys keep a key comparer's own
+// order; a stop ends the reader.
 
 #include "QStringPrinter.h"
 #include "RealConnections.h"
@@ -96,6 +97,55 @@ TEST(ComparerReadAheadTest, ErrorsAndEndsArriveWhereAPlainReadMeetsThem) {
       EXPECT_EQ(storage.GetIdenticalRows()->GetRecordCount(), test.Identical);
       EXPECT_EQ(storage.GetSourceOnlyRows()->GetRecordCount(), test.SourceOnly);
       EXPECT_EQ(storage.GetTargetOnlyRows()->GetRecordCount(), 0);
+    }
+  }
+}
+
+// A key comparer that orders the other way round: the comparer takes its order for integer keys
+// too, where the default order takes a short way.
+class TDescendingComparer : public TFieldValuesComparer {
+  VG_CLASS(TDescendingComparer, TFieldValuesComparer)
+ public:
+  int CompareValues(TFieldType sourceType, const QVariant& source, TFieldType targetType,
+                    const QVariant& target) override {
+    return -TFieldValuesComparer::CompareValues(sourceType, source, targetType, target);
+  }
+};
+
+TEST(ComparerReadAheadTest, IntegerKeysFollowTheKeyComparersOrder) {
+  QTemporaryDir dir;
+  auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT)"));
+  c->ExecSQL(QStringLiteral("INSERT INTO s VALUES (1, 'a'), (2, 'b'), (3, 'c')"));
+  c->ExecSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
+  c->ExecSQL(QStringLiteral("INSERT INTO t VALUES (2, 'b'), (3, 'x'), (4, 'd')"));
+  for (const bool descendingComparer : {false, true}) {
+    SCOPED_TRACE(descendingComparer ? "descending comparer" : "default comparer");
+    TColumnDefs defs;
+    defs.Add(QStringLiteral("id"), ftLargeint, QStringLiteral("id"), true);
+    defs.Add(QStringLiteral("v"), ftWideString, QStringLiteral("v"), false, 20);
+    TMemTableBasedDifferencesStorage storage(&defs);
+    // Both sides in descending key order.
+    auto source = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM s ORDER BY id DESC"));
+    auto target = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM t ORDER BY id DESC"));
+    TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset(),
+                                  descendingComparer ? TFieldValuesComparerClass::Of<TDescendingComparer>()
+                                                     : TFieldValuesComparerClass());
+    comparer.AddMapping(QStringLiteral("id"), QStringLiteral("id"), true);
+    comparer.AddMapping(QStringLiteral("v"), QStringLiteral("v"), false);
+    comparer.SetPairName(QStringLiteral("s -> t"));
+    try {
+      comparer.CompareInto(&storage);
+      EXPECT_TRUE(descendingComparer) << "keys going down passed";
+    } catch (const EKeyOrderError& e) {
+      EXPECT_FALSE(descendingComparer) << e.Message().toStdString();
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("Pair s -> t: the source rows are not in key order: key (2) follows key (3)"));
+    }
+    if (descendingComparer) {
+      EXPECT_EQ(Keys(storage.GetSourceOnlyRows(), QStringLiteral("id")), QStringList{"1"});
+      EXPECT_EQ(Keys(storage.GetTargetOnlyRows(), QStringLiteral("id")), QStringList{"4"});
+      EXPECT_EQ(Keys(storage.GetDifferentRows(), QStringLiteral("VG_SOURCE_id")), QStringList{"3"});
     }
   }
 }
