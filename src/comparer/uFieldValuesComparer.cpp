@@ -365,11 +365,13 @@ int CompareNonNull(TFieldType sourceType, const QVariant& source, TValueKind sk,
 }
 
 // Two identical texts are the same value whatever kind they are read as: the common case of a
-// comparison needs no parsing.
+// comparison needs no parsing. A null string (a NULL that carries the text type holds one) takes
+// the full way, which tells NULL from empty.
 bool SameText(const QVariant& source, const QVariant& target) {
-  return source.typeId() == QMetaType::QString && target.typeId() == QMetaType::QString && !source.isNull() &&
-         !target.isNull() &&
-         *static_cast<const QString*>(source.constData()) == *static_cast<const QString*>(target.constData());
+  if (source.typeId() != QMetaType::QString || target.typeId() != QMetaType::QString) return false;
+  const QString& a = *static_cast<const QString*>(source.constData());
+  const QString& b = *static_cast<const QString*>(target.constData());
+  return !a.isNull() && !b.isNull() && a == b;
 }
 
 }  // namespace
