@@ -101,9 +101,10 @@ class TReadAheadRows {
         }
       }
       if (!batch) batch = std::make_unique<TBatch>();
-      batch->Values.resize(size_t(kRowsPerBatch) * FColumns);
       batch->Rows = 0;
       try {
+        // A batch that cannot get its room reports that as the error where it arose.
+        batch->Values.resize(size_t(kRowsPerBatch) * FColumns);
         while (batch->Rows < kRowsPerBatch && !FDataSet->Eof()) {
           QVariant* row = &batch->Values[size_t(batch->Rows) * FColumns];
           for (size_t i = 0; i < FColumns; ++i) row[i] = FFields[i]->ValueRef();
