@@ -1,16 +1,17 @@
 // Comparing two SQLite files of 1,000,000 rows with 30,000 differences (10,000 rows only in the
 // source, 10,000 only in the target, 10,000 with a changed value) through the sorted-merge comparer
 // into the disk differences storage, against a plain forward read of both files through the same
-// driver and against the sqldiff tool on the same files. Each benchmark runs once; the last prints
-// the ratios measured in this run and the peak resident memory of the merge.
+// driver and against the sqldiff tool on the same files. Each benchmark times its work in three
+// rounds and keeps the fastest (other processes on the machine make single rounds noisy); the last
+// prints the ratios measured in this run and the peak resident memory of the merge.
 
 #include "BenchMemory.h"
+#include "BenchRounds.h"
 #include "ZDbcSqLite.h"
 #include "ZeosConnection.h"
 #include "uDatasetDataComparer.h"
 #include "uDifferencesStorage.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -27,7 +28,7 @@ constexpr int kEachKind = 10000;
 struct TFiles {
   QTemporaryDir Dir;
   QString Source, Target;
-  double PlainSeconds = 0, MergeSeconds = 0, SqldiffSeconds = 0;
+  double PlainSeconds = 0, MergeSeconds = 0, MergeAheadSeconds = 0, SqldiffSeconds = 0;
 };
 
 TOwned<TZeosConnection> Connect(const QString& file) {
@@ -92,23 +93,30 @@ void BM_PlainReadOfBothFiles(benchmark::State& state) {
   auto source = Connect(files.Source), target = Connect(files.Target);
   qint64 rows = 0;
   for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    for (TZeosConnection* c : {source.get(), target.get()}) {
-      auto d = OpenForward(c);
-      TDataSet* data = d->GetNativeDataset();
-      const int columns = data->FieldCount();
-      for (; !data->Eof(); data->Next()) {
-        for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(data->Fields(i)->ValueRef());
-        ++rows;
+    files.PlainSeconds = FastestRound([&] {
+      rows = 0;
+      for (TZeosConnection* c : {source.get(), target.get()}) {
+        auto d = OpenForward(c);
+        TDataSet* data = d->GetNativeDataset();
+        const int columns = data->FieldCount();
+        for (; !data->Eof(); data->Next()) {
+          for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(data->Fields(i)->ValueRef());
+          ++rows;
+        }
       }
-    }
-    files.PlainSeconds = timer.nsecsElapsed() / 1e9;
+    });
   }
   if (rows != 2 * kRows) state.SkipWithError("wrong row count");
 }
 
-void BM_EngineMergeIntoDiskStorage(benchmark::State& state) {
+// One merge of the two files into a disk storage in the folder, its classification checked.
+void Merge(benchmark::State& state, TZeosConnection* sourceConnection, TZeosConnection* targetConnection,
+           const TColumnDefs& columns, const QString& folder, bool readAhead);
+
+// The merge with the target read in place or ahead on a second thread: both sides are files read
+// by this process, so handing the target's rows across threads costs more than it saves here; the
+// comparison against a server reads its target ahead (DB2StandInCompareBench).
+void EngineMerge(benchmark::State& state, bool readAhead, double& seconds) {
   TFiles& files = Files();
   auto source = Connect(files.Source), target = Connect(files.Target);
   TColumnDefs columns;
@@ -120,28 +128,41 @@ void BM_EngineMergeIntoDiskStorage(benchmark::State& state) {
   const double before = StatusKB("VmRSS");
   ResetPeak();
   for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    TSQLiteTableBasedDifferencesStorageFactory factory(TDifferencesStorageFile::Create(dir.path()));
+    seconds = FastestRound([&] { Merge(state, source.get(), target.get(), columns, dir.path(), readAhead); });
+  }
+  state.counters["rss_before_MB"] = before / 1024;
+  state.counters["peak_growth_MB"] = (StatusKB("VmHWM") - before) / 1024;
+}
+
+void BM_EngineMergeIntoDiskStorage(benchmark::State& state) {
+  EngineMerge(state, false, Files().MergeSeconds);
+}
+
+void BM_EngineMergeReadingTargetAhead(benchmark::State& state) {
+  EngineMerge(state, true, Files().MergeAheadSeconds);
+}
+
+void Merge(benchmark::State& state, TZeosConnection* sourceConnection, TZeosConnection* targetConnection,
+           const TColumnDefs& columns, const QString& folder, bool readAhead) {
+  {
+    TSQLiteTableBasedDifferencesStorageFactory factory(TDifferencesStorageFile::Create(folder));
     TOwned<TDifferencesStorage> storage = factory.CreateStorage(QStringLiteral("t"), &columns);
-    auto sourceRows = OpenForward(source.get());
-    auto targetRows = OpenForward(target.get());
+    auto sourceRows = OpenForward(sourceConnection);
+    auto targetRows = OpenForward(targetConnection);
     TDatasetDataComparer comparer(sourceRows->GetNativeDataset(), targetRows->GetNativeDataset());
     for (const char* name : {"id", "name", "amount", "stamp"})
       comparer.AddMapping(QLatin1String(name), QLatin1String(name),
                           QLatin1String(name) == QLatin1String("id"));
     comparer.SetPairName(QStringLiteral("t"));
+    comparer.SetReadAhead(readAhead);
     storage->BeginBatch(1000);
     comparer.CompareInto(storage.get());
     storage->EndBatch();
-    files.MergeSeconds = timer.nsecsElapsed() / 1e9;
     if (storage->GetSourceOnlyRows()->GetRecordCount() != kEachKind ||
         storage->GetTargetOnlyRows()->GetRecordCount() != kEachKind ||
         storage->GetDifferentRows()->GetRecordCount() != kEachKind)
       state.SkipWithError("wrong classification");
   }
-  state.counters["rss_before_MB"] = before / 1024;
-  state.counters["peak_growth_MB"] = (StatusKB("VmHWM") - before) / 1024;
 }
 
 void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
@@ -152,25 +173,27 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.start(tool, {QStringLiteral("--table"), QStringLiteral("t"), files.Source, files.Target});
-    process.waitForFinished(-1);
-    files.SqldiffSeconds = timer.nsecsElapsed() / 1e9;
-    if (process.exitCode() != 0) state.SkipWithError("sqldiff failed");
+    files.SqldiffSeconds = FastestRound([&] {
+      QProcess process;
+      process.setStandardOutputFile(QProcess::nullDevice());
+      process.start(tool, {QStringLiteral("--table"), QStringLiteral("t"), files.Source, files.Target});
+      process.waitForFinished(-1);
+      if (process.exitCode() != 0) state.SkipWithError("sqldiff failed");
+    });
   }
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   std::printf(
       "merge %.2f s, plain read of both files %.2f s (ratio %.2f, goal <= 1.3), sqldiff %.2f s "
-      "(merge/sqldiff %.2f, goal <= 1)\n",
-      files.MergeSeconds, files.PlainSeconds,
-      files.PlainSeconds > 0 ? files.MergeSeconds / files.PlainSeconds : 0, files.SqldiffSeconds,
-      files.SqldiffSeconds > 0 ? files.MergeSeconds / files.SqldiffSeconds : 0);
+      "(merge/sqldiff %.2f, goal <= 1); reading the target ahead: merge %.2f s (ratios %.2f and %.2f)\n",
+      files.MergeSeconds, files.PlainSeconds, ratio(files.MergeSeconds, files.PlainSeconds),
+      files.SqldiffSeconds, ratio(files.MergeSeconds, files.SqldiffSeconds), files.MergeAheadSeconds,
+      ratio(files.MergeAheadSeconds, files.PlainSeconds),
+      ratio(files.MergeAheadSeconds, files.SqldiffSeconds));
 }
 
 }  // namespace
 
 BENCHMARK(BM_PlainReadOfBothFiles)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineMergeIntoDiskStorage)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EngineMergeReadingTargetAhead)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_SqldiffOnTheSameFiles)->Iterations(1)->Unit(benchmark::kSecond);

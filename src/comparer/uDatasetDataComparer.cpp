@@ -5,6 +5,14 @@
 
 #include <QStringBuilder>
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <typeinfo>
+
 struct TDatasetDataComparer::TColumn {
   TField* Source = nullptr;
   TField* Target = nullptr;
@@ -20,6 +28,166 @@ struct TDatasetDataComparer::TColumn {
 namespace {
 
 enum { kSourceSide = 0, kTargetSide = 1 };
+
+// Reads a dataset ahead on a thread of its own, into a bounded queue of row batches: the values
+// of the given fields, row after row, as the dataset held them. The end of the rows and an error of
+// the dataset travel through the queue behind the rows read before them, so the merge meets them
+// exactly where a plain read would have. Freeing the reader stops the thread and waits for it
+// (after the fetch running at that moment); the dataset is the thread's alone meanwhile.
+class TReadAheadRows {
+ public:
+  TReadAheadRows(TDataSet* dataset, std::vector<TField*> fields)
+      : FDataSet(dataset), FFields(std::move(fields)), FColumns(FFields.size()) {
+    FThread = std::thread([this] { Run(); });
+  }
+  ~TReadAheadRows() {
+    {
+      std::lock_guard lock(FLock);
+      FStop = true;
+    }
+    FRoom.notify_all();
+    FThread.join();
+  }
+  TReadAheadRows(const TReadAheadRows&) = delete;
+  TReadAheadRows& operator=(const TReadAheadRows&) = delete;
+
+  // The values of the next row (one per field); null after the last row. An error of the dataset
+  // raises here, after the rows read before it.
+  const QVariant* NextRow() {
+    for (;;) {
+      if (FBatch && FRow < FBatch->Rows) return &FBatch->Values[size_t(FRow++) * FColumns];
+      if (FBatch) {
+        if (FBatch->Error) std::rethrow_exception(FBatch->Error);
+        if (FBatch->End) return nullptr;
+      }
+      bool wake;
+      {
+        std::unique_lock lock(FLock);
+        if (FBatch) FEmpty.push_back(std::move(FBatch));
+        FRows.wait(lock, [this] { return !FFull.empty(); });
+        FBatch = std::move(FFull.front());
+        FFull.pop_front();
+        wake = FReaderWaits;
+      }
+      if (wake) FRoom.notify_one();
+      FRow = 0;
+    }
+  }
+
+ private:
+  static constexpr int kRowsPerBatch = 512;
+  // Full batches the reader may hold before it waits for the merge.
+  static constexpr size_t kQueuedBatches = 4;
+
+  struct TBatch {
+    std::vector<QVariant> Values;
+    int Rows = 0;
+    bool End = false;
+    std::exception_ptr Error;
+  };
+
+  void Run() {
+    for (;;) {
+      std::unique_ptr<TBatch> batch;
+      {
+        std::unique_lock lock(FLock);
+        FReaderWaits = true;
+        FRoom.wait(lock, [this] { return FStop || FFull.size() < kQueuedBatches; });
+        FReaderWaits = false;
+        if (FStop) return;
+        if (!FEmpty.empty()) {
+          batch = std::move(FEmpty.back());
+          FEmpty.pop_back();
+        }
+      }
+      if (!batch) batch = std::make_unique<TBatch>();
+      batch->Rows = 0;
+      try {
+        // A batch that cannot get its room reports that as the error where it arose.
+        batch->Values.resize(size_t(kRowsPerBatch) * FColumns);
+        while (batch->Rows < kRowsPerBatch && !FDataSet->Eof()) {
+          QVariant* row = &batch->Values[size_t(batch->Rows) * FColumns];
+          for (size_t i = 0; i < FColumns; ++i) row[i] = FFields[i]->ValueRef();
+          ++batch->Rows;
+          FDataSet->Next();
+        }
+        batch->End = FDataSet->Eof();
+      } catch (...) {
+        batch->Error = std::current_exception();
+      }
+      const bool last = batch->End || batch->Error;
+      {
+        std::lock_guard lock(FLock);
+        FFull.push_back(std::move(batch));
+      }
+      FRows.notify_one();
+      if (last) return;
+    }
+  }
+
+  TDataSet* FDataSet;
+  std::vector<TField*> FFields;
+  size_t FColumns;
+  std::mutex FLock;
+  // The merge waits on FRows for a full batch, the reader on FRoom for room in the queue.
+  std::condition_variable FRows, FRoom;
+  bool FReaderWaits = false;
+  std::deque<std::unique_ptr<TBatch>> FFull;
+  std::vector<std::unique_ptr<TBatch>> FEmpty;
+  bool FStop = false;
+  // The merge's batch and the position of its next row in it.
+  std::unique_ptr<TBatch> FBatch;
+  int FRow = 0;
+  std::thread FThread;
+};
+
+}  // namespace
+
+// One side of the merge: the current row's values of the mapped columns, by column position,
+// read in place from the dataset or from the rows read ahead.
+class TDatasetDataComparer::TSide {
+ public:
+  TSide(TDataSet* dataset, std::vector<TField*> fields, bool readAhead)
+      : FDataSet(dataset), FFields(std::move(fields)), FCurrent(FFields.size(), nullptr) {
+    if (readAhead) {
+      FReader = std::make_unique<TReadAheadRows>(FDataSet, FFields);
+      Take(FReader->NextRow());
+    } else {
+      FEof = FDataSet->Eof();
+      if (!FEof) TakeFields();
+    }
+  }
+
+  bool Eof() const { return FEof; }
+  const QVariant& Value(size_t column) const { return *FCurrent[column]; }
+  void Next() {
+    if (FReader) {
+      Take(FReader->NextRow());
+      return;
+    }
+    FDataSet->Next();
+    FEof = FDataSet->Eof();
+    if (!FEof) TakeFields();
+  }
+
+ private:
+  void TakeFields() {
+    for (size_t i = 0; i < FFields.size(); ++i) FCurrent[i] = &FFields[i]->ValueRef();
+  }
+  void Take(const QVariant* row) {
+    FEof = row == nullptr;
+    if (row)
+      for (size_t i = 0; i < FCurrent.size(); ++i) FCurrent[i] = row + i;
+  }
+
+  TDataSet* FDataSet;
+  std::vector<TField*> FFields;
+  std::vector<const QVariant*> FCurrent;
+  bool FEof = true;
+  std::unique_ptr<TReadAheadRows> FReader;
+};
+
+namespace {
 
 void CheckField(TDataSet* dataset, const QString& name) {
   if (!dataset || !dataset->FindField(name))
@@ -117,80 +285,105 @@ void TDatasetDataComparer::ResolveColumns() {
     }
 }
 
-int TDatasetDataComparer::CompareKeys() {
+int TDatasetDataComparer::CompareKeys(const TSide& source, const TSide& target) {
   for (size_t i = 0; i < FKeyMapping.size(); ++i) {
     const TColumn& column = FColumns[i];
-    const int result = FKeyComparer->CompareValues(column.SourceType, column.Source->ValueRef(),
-                                                   column.TargetType, column.Target->ValueRef());
+    const int result =
+        FKeyComparer->CompareValues(column.SourceType, source.Value(i), column.TargetType, target.Value(i));
     if (result != 0) return result < 0 ? -1 : 1;
   }
   return 0;
 }
 
-bool TDatasetDataComparer::ValuesEqual() const {
+bool TDatasetDataComparer::ValuesEqual(const TSide& source, const TSide& target) const {
   for (size_t i = FKeyMapping.size(); i < FColumns.size(); ++i) {
     const TColumn& column = FColumns[i];
-    if (!FieldValuesEqual(column.SourceType, column.Source->ValueRef(), column.TargetType,
-                          column.Target->ValueRef(), FOptions))
+    if (!FieldValuesEqual(column.SourceType, source.Value(i), column.TargetType, target.Value(i), FOptions))
       return false;
   }
   return true;
 }
 
-void TDatasetDataComparer::CheckOrder(int side, std::vector<QVariant>& previous, bool& hasPrevious) {
+// The key of a side's previous row: under the canonical order an integer is kept as its number (no
+// copy of a value per row), every other value as a copy.
+struct TDatasetDataComparer::TPreviousKey {
+  bool Has = false;
+  std::vector<QVariant> Values;
+  std::vector<qint64> Integers;
+  std::vector<char> IsInteger;
+
+  QVariant Value(size_t i) const { return IsInteger[i] ? QVariant(Integers[i]) : Values[i]; }
+};
+
+void TDatasetDataComparer::CheckOrder(int side, const TSide& rows, TPreviousKey& previous) {
   const size_t keys = FKeyMapping.size();
   int order = 0;
-  for (size_t i = 0; hasPrevious && order == 0 && i < keys; ++i) {
+  for (size_t i = 0; previous.Has && order == 0 && i < keys; ++i) {
     const TColumn& column = FColumns[i];
     const TFieldType type = side == kSourceSide ? column.SourceType : column.TargetType;
-    order = FKeyComparer->CompareValues(type, previous[i], type,
-                                        (side == kSourceSide ? column.Source : column.Target)->ValueRef());
+    qint64 current = 0;
+    if (previous.IsInteger[i] && CanonicalInteger(rows.Value(i), current)) {
+      const qint64 before = previous.Integers[i];
+      order = before < current ? -1 : (before > current ? 1 : 0);
+    } else {
+      order = FKeyComparer->CompareValues(type, previous.Value(i), type, rows.Value(i));
+    }
   }
   if (order > 0) {
     auto keyText = [&](auto valueOf) {
       QStringList parts;
       for (size_t i = 0; i < keys; ++i) {
-        const QVariant& value = valueOf(i);
+        const QVariant value = valueOf(i);
         parts.append(value.isNull() ? QStringLiteral("NULL") : VariantToFieldText(value));
       }
       return QStringLiteral("(") + parts.join(QStringLiteral(", ")) + QStringLiteral(")");
     };
-    const QString current = keyText([&](size_t i) -> const QVariant& {
-      return (side == kSourceSide ? FColumns[i].Source : FColumns[i].Target)->ValueRef();
-    });
-    const QString before = keyText([&](size_t i) -> const QVariant& { return previous[i]; });
+    const QString current = keyText([&](size_t i) { return rows.Value(i); });
+    const QString before = keyText([&](size_t i) { return previous.Value(i); });
     throw EKeyOrderError(QStringLiteral("Pair ") + FPairName + QStringLiteral(": the ") +
                          (side == kSourceSide ? QStringLiteral("source") : QStringLiteral("target")) +
                          QStringLiteral(" rows are not in key order: key ") + current +
                          QStringLiteral(" follows key ") + before);
   }
-  previous.resize(keys);
-  for (size_t i = 0; i < keys; ++i)
-    previous[i] = (side == kSourceSide ? FColumns[i].Source : FColumns[i].Target)->ValueRef();
-  hasPrevious = true;
+  if (!previous.Has) {
+    previous.Values.resize(keys);
+    previous.Integers.resize(keys);
+    previous.IsInteger.resize(keys);
+    previous.Has = true;
+  }
+  for (size_t i = 0; i < keys; ++i) {
+    qint64 integer = 0;
+    const bool isInteger = FCanonicalKeys && CanonicalInteger(rows.Value(i), integer);
+    previous.IsInteger[i] = isInteger;
+    if (isInteger)
+      previous.Integers[i] = integer;
+    else
+      previous.Values[i] = rows.Value(i);
+  }
 }
 
-QVariant TDatasetDataComparer::StoredSourceValue(const TColumn& column) {
-  const QVariant& value = column.Source->ValueRef();
+QVariant TDatasetDataComparer::StoredSourceValue(const TColumn& column, const QVariant& value) {
   if (column.BooleanAsInteger && !value.isNull()) return QVariant(value.toBool() ? 1 : 0);
   return value;
 }
 
-void TDatasetDataComparer::AppendSide(IDataRepository* rows, int side) {
+void TDatasetDataComparer::AppendSide(IDataRepository* rows, const TSide& side, bool isSource) {
   rows->Append();
   rows->SetValue(sIncludedColumnName, true);
-  for (const TColumn& column : FColumns)
-    rows->SetValue(column.TargetName,
-                   side == kSourceSide ? StoredSourceValue(column) : column.Target->ValueRef());
+  for (size_t i = 0; i < FColumns.size(); ++i) {
+    const TColumn& column = FColumns[i];
+    rows->SetValue(column.TargetName, isSource ? StoredSourceValue(column, side.Value(i)) : side.Value(i));
+  }
   rows->Post();
 }
 
-void TDatasetDataComparer::AppendDifferent(IDataRepository* rows) {
+void TDatasetDataComparer::AppendDifferent(IDataRepository* rows, const TSide& source, const TSide& target) {
   rows->Append();
   rows->SetValue(sIncludedColumnName, true);
-  for (const TColumn& column : FColumns) {
-    rows->SetValue(column.SourceStoredName, StoredSourceValue(column));
-    rows->SetValue(column.TargetStoredName, column.Target->ValueRef());
+  for (size_t i = 0; i < FColumns.size(); ++i) {
+    const TColumn& column = FColumns[i];
+    rows->SetValue(column.SourceStoredName, StoredSourceValue(column, source.Value(i)));
+    rows->SetValue(column.TargetStoredName, target.Value(i));
   }
   rows->Post();
 }
@@ -200,40 +393,51 @@ void TDatasetDataComparer::Compare(IDataRepository* sourceOnly, IDataRepository*
   if ((FRowSets & (drsSourceOnly | drsTargetOnly | drsDifferent | drsIdentical)) == 0)
     throw ENotProcessingDifferencesError(QString());
   ResolveColumns();
-  std::vector<QVariant> previousSource, previousTarget;
-  bool hasSource = false, hasTarget = false;
+  std::vector<TField*> sourceFields, targetFields;
+  for (const TColumn& column : FColumns) {
+    sourceFields.push_back(column.Source);
+    targetFields.push_back(column.Target);
+  }
+  // The target is read ahead on a thread of its own (when asked), so that its server's work and
+  // the source's read run at once; the merge itself stays on this thread, and the source is read
+  // in place. Freeing the sides stops the reader on every way out (the end, a stop, an error).
+  TSide target(FTarget, std::move(targetFields), FReadAhead);
+  TSide source(FSource, std::move(sourceFields), false);
+  // A key comparer of a subclass may order differently: integers then take its way too.
+  FCanonicalKeys = typeid(*FKeyComparer) == typeid(TFieldValuesComparer);
+  TPreviousKey previousSource, previousTarget;
   // Each side's order is checked when its row becomes current.
-  if (!FSource->Eof()) CheckOrder(kSourceSide, previousSource, hasSource);
-  if (!FTarget->Eof()) CheckOrder(kTargetSide, previousTarget, hasTarget);
+  if (!source.Eof()) CheckOrder(kSourceSide, source, previousSource);
+  if (!target.Eof()) CheckOrder(kTargetSide, target, previousTarget);
   bool stop = false;
   auto nextSource = [&] {
-    FSource->Next();
-    if (!FSource->Eof()) CheckOrder(kSourceSide, previousSource, hasSource);
+    source.Next();
+    if (!source.Eof()) CheckOrder(kSourceSide, source, previousSource);
   };
   auto nextTarget = [&] {
-    FTarget->Next();
-    if (!FTarget->Eof()) CheckOrder(kTargetSide, previousTarget, hasTarget);
+    target.Next();
+    if (!target.Eof()) CheckOrder(kTargetSide, target, previousTarget);
   };
   while (!stop) {
-    const bool sourceEnd = FSource->Eof(), targetEnd = FTarget->Eof();
+    const bool sourceEnd = source.Eof(), targetEnd = target.Eof();
     if (sourceEnd && targetEnd) break;
-    const int order = sourceEnd ? 1 : (targetEnd ? -1 : CompareKeys());
+    const int order = sourceEnd ? 1 : (targetEnd ? -1 : CompareKeys(source, target));
     int kind;
     if (order < 0) {
       kind = drkSourceOnly;
-      if (FRowSets & drsSourceOnly) AppendSide(sourceOnly, kSourceSide);
+      if (FRowSets & drsSourceOnly) AppendSide(sourceOnly, source, true);
       nextSource();
     } else if (order > 0) {
       kind = drkTargetOnly;
-      if (FRowSets & drsTargetOnly) AppendSide(targetOnly, kTargetSide);
+      if (FRowSets & drsTargetOnly) AppendSide(targetOnly, target, false);
       nextTarget();
     } else {
-      if (ValuesEqual()) {
+      if (ValuesEqual(source, target)) {
         kind = drkIdentical;
-        if (FRowSets & drsIdentical) AppendSide(identical, kTargetSide);
+        if (FRowSets & drsIdentical) AppendSide(identical, target, false);
       } else {
         kind = drkDifferent;
-        if (FRowSets & drsDifferent) AppendDifferent(different);
+        if (FRowSets & drsDifferent) AppendDifferent(different, source, target);
       }
       nextSource();
       nextTarget();

@@ -6,7 +6,7 @@
 // Contract:
 // - Both datasets are open and positioned on their first rows; the comparer only moves them
 //   forward (Next) and holds nothing but the current row of each side and the previous key of
-//   each side.
+//   each side (and, reading ahead, a few batches of the target's next rows).
 // - Each side's key must never go down: a key that orders before the previous one of the same
 //   side (a server that sorted differently) fails the pair with EKeyOrderError naming the pair,
 //   the side and both keys; no row is classified on a broken order. Rows classified before stay
@@ -22,6 +22,12 @@
 //   that row.
 //
 // Threads: one comparer runs on one thread; the datasets and sets are used only by it meanwhile.
+// With read-ahead on (the default), Compare reads the target dataset on a second thread into a
+// bounded queue of row batches while the merge runs on the caller's thread: the target's end and
+// its errors reach the merge exactly where a plain read meets them, and Compare returns (also by a
+// stop or an error) only after that thread has ended. The target dataset must not be watched by
+// anything else meanwhile (its scroll events fire on that thread), and it has read further than
+// the last classified row when the merge stops early.
 //
 // Usage:
 //   TDatasetDataComparer comparer(source, target);
@@ -107,6 +113,11 @@ class TDatasetDataComparer : public TObject {
   void SetTrimValues(bool value) { FOptions.TrimValues = value; }
   bool GetIgnoreCase() const { return FOptions.IgnoreCase; }
   void SetIgnoreCase(bool value) { FOptions.IgnoreCase = value; }
+  // Whether the target is read ahead on a thread of its own while the merge runs (default true).
+  // It pays where the target's reads wait for a server; a target read from an in-process SQLite
+  // file is read faster in place (handing its rows across costs more than reading them).
+  bool GetReadAhead() const { return FReadAhead; }
+  void SetReadAhead(bool value) { FReadAhead = value; }
   // The pair's name for error messages.
   const QString& GetPairName() const { return FPairName; }
   void SetPairName(const QString& value) { FPairName = value; }
@@ -115,13 +126,15 @@ class TDatasetDataComparer : public TObject {
 
  private:
   struct TColumn;
+  class TSide;
+  struct TPreviousKey;
   void ResolveColumns();
-  void CheckOrder(int side, std::vector<QVariant>& previous, bool& hasPrevious);
-  int CompareKeys();
-  bool ValuesEqual() const;
-  static QVariant StoredSourceValue(const TColumn& column);
-  void AppendSide(IDataRepository* rows, int side);
-  void AppendDifferent(IDataRepository* rows);
+  void CheckOrder(int side, const TSide& rows, TPreviousKey& previous);
+  int CompareKeys(const TSide& source, const TSide& target);
+  bool ValuesEqual(const TSide& source, const TSide& target) const;
+  static QVariant StoredSourceValue(const TColumn& column, const QVariant& value);
+  void AppendSide(IDataRepository* rows, const TSide& side, bool isSource);
+  void AppendDifferent(IDataRepository* rows, const TSide& source, const TSide& target);
 
   TDataSet* FSource;
   TDataSet* FTarget;
@@ -135,5 +148,8 @@ class TDatasetDataComparer : public TObject {
   int FRowSets = kDefaultDataRowSets;
   TValueCompareOptions FOptions;
   QString FPairName;
+  bool FReadAhead = true;
+  // The key comparer orders as CompareCanonicalValues (no subclass): integer keys take a short way.
+  bool FCanonicalKeys = false;
   std::vector<TColumn> FColumns;
 };

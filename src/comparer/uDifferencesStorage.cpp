@@ -254,6 +254,11 @@ void TSQLiteTableBasedDifferencesStorage::Open() {
   connection->SetProtocol(QStringLiteral("sqlite-3"));
   connection->SetDatabase(FFileName);
   connection->Connect();
+  // The file is the run's scratch space, removed when the run ends: a commit need not wait for
+  // the disk, and the rollback journal of an open block stays in memory (rolling it back still
+  // works). Errors of the commits and the INSERTs still raise as before.
+  connection->ExecSQL(QStringLiteral("PRAGMA synchronous = OFF"));
+  connection->GetSingleValue(QStringLiteral("PRAGMA journal_mode = MEMORY"));
   FConnection.reset(connection.release());
   GetSourceOnlyRows();
   GetTargetOnlyRows();

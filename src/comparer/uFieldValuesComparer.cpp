@@ -365,10 +365,13 @@ int CompareNonNull(TFieldType sourceType, const QVariant& source, TValueKind sk,
 }
 
 // Two identical texts are the same value whatever kind they are read as: the common case of a
-// comparison needs no parsing.
+// comparison needs no parsing. A null string (a NULL that carries the text type holds one) takes
+// the full way, which tells NULL from empty.
 bool SameText(const QVariant& source, const QVariant& target) {
-  return source.typeId() == QMetaType::QString && target.typeId() == QMetaType::QString &&
-         *static_cast<const QString*>(source.constData()) == *static_cast<const QString*>(target.constData());
+  if (source.typeId() != QMetaType::QString || target.typeId() != QMetaType::QString) return false;
+  const QString& a = *static_cast<const QString*>(source.constData());
+  const QString& b = *static_cast<const QString*>(target.constData());
+  return !a.isNull() && !b.isNull() && a == b;
 }
 
 }  // namespace
@@ -390,19 +393,51 @@ bool ZoneOffsetMinutes(const QString& zone, int& minutes) {
   return true;
 }
 
+bool CanonicalInteger(const QVariant& value, qint64& result) {
+  const void* data = value.constData();
+  const int type = value.typeId();
+  if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::UInt &&
+      type != QMetaType::Short && type != QMetaType::UShort)
+    return false;
+  if (value.isNull()) return false;
+  switch (type) {
+    case QMetaType::Int:
+      result = *static_cast<const int*>(data);
+      return true;
+    case QMetaType::LongLong:
+      result = *static_cast<const qlonglong*>(data);
+      return true;
+    case QMetaType::UInt:
+      result = *static_cast<const uint*>(data);
+      return true;
+    case QMetaType::Short:
+      result = *static_cast<const short*>(data);
+      return true;
+    case QMetaType::UShort:
+      result = *static_cast<const ushort*>(data);
+      return true;
+    default:
+      return false;
+  }
+}
+
 int CompareCanonicalValues(TFieldType sourceType, const QVariant& source, TFieldType targetType,
                            const QVariant& target) {
+  // Two integers (the common key) order by value, as the canonical order has them.
+  if (qint64 x, y; CanonicalInteger(source, x) && CanonicalInteger(target, y))
+    return x < y ? -1 : (x > y ? 1 : 0);
+  if (SameText(source, target)) return 0;
   const TValueKind sk = KindOf(sourceType, source), tk = KindOf(targetType, target);
   if (sk == vkNull || tk == vkNull) return sk == tk ? 0 : (sk == vkNull ? -1 : 1);
-  if (SameText(source, target)) return 0;
   return CompareNonNull(sourceType, source, sk, targetType, target, tk, TValueCompareOptions());
 }
 
 bool FieldValuesEqual(TFieldType sourceType, const QVariant& source, TFieldType targetType,
                       const QVariant& target, const TValueCompareOptions& options) {
+  // Identical texts first: the common case of a comparison needs no kinds and no parsing.
+  if (SameText(source, target)) return true;
   const TValueKind sk = KindOf(sourceType, source), tk = KindOf(targetType, target);
   if (sk == vkNull || tk == vkNull) return sk == tk;
-  if (SameText(source, target)) return true;
   // A Boolean against an integer column: 0 is False, any other integer True.
   const bool sourceBool = sourceType == ftBoolean, targetBool = targetType == ftBoolean;
   if ((sourceBool && IsIntegerType(targetType)) || (targetBool && IsIntegerType(sourceType))) {

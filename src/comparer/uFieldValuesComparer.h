@@ -68,6 +68,11 @@ bool FieldValuesEqual(TFieldType sourceType, const QVariant& source, TFieldType 
 // so a value both compare equal is also written as the same instant.
 bool ZoneOffsetMinutes(const QString& zone, int& minutes);
 
+// A value held as a signed integer of up to 64 bits or an unsigned one of up to 32, read where it
+// lies: the canonical order orders two such values by these numbers. False for every other value
+// (a NULL that carries an integer type too).
+bool CanonicalInteger(const QVariant& value, qint64& result);
+
 // The canonical three-way order of two values (the default key order).
 int CompareCanonicalValues(TFieldType sourceType, const QVariant& source, TFieldType targetType,
                            const QVariant& target);

@@ -1,6 +1,11 @@
 #include "uTableBasedDataRepository.h"
 
+#include "StringProcs.h"
+#include "ZDbcSqLite.h"
+#include "ZeosConnection.h"
 #include "uDataLoader.h"
+
+#include <cmath>
 
 // The rows of the table for reading and for editing single values: an engine dataset over the
 // all-rows SELECT (so it lets go of its cursor when the connection closes), whose driver dataset
@@ -15,6 +20,31 @@ QString QuoteColumnName(TExtractImp* generator, const QString& name) {
   QString inner = name;
   inner.replace(close, QString(2, close));
   return generator->GetOpenQuoteChar() + inner + close;
+}
+
+// The value SQLite's parser makes of one of its dialect's literals: NULL; a string literal's text
+// ("''" read as "'"); a blob literal's bytes; a number literal's integer, or its double when it is
+// no integer.
+QVariant SQLiteLiteralValue(const QString& literal) {
+  if (literal.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return QVariant();
+  if (literal.size() >= 2 && literal.front() == u'\'' && literal.back() == u'\'') {
+    QString text = literal.mid(1, literal.size() - 2);
+    text.replace(QLatin1String("''"), QLatin1String("'"));
+    return text;
+  }
+  if (literal.size() >= 3 && (literal.front() == u'x' || literal.front() == u'X') && literal[1] == u'\'' &&
+      literal.back() == u'\'')
+    return QByteArray::fromHex(QStringView(literal).mid(2, literal.size() - 3).toLatin1());
+  bool ok = false;
+  const qint64 integer = literal.toLongLong(&ok);
+  if (ok) return integer;
+  const double real = literal.toDouble(&ok);
+  if (ok) return real;
+  throw EConvertError(QStringLiteral("'%1' is no SQLite literal").arg(literal));
+}
+
+QString StatementErrorText(const QString& message, const QString& statement) {
+  return QStringLiteral("%1\r\nStatement:\r\n%2").arg(message, statement);
 }
 
 }  // namespace
@@ -134,27 +164,117 @@ void TTableBasedDataRepository::OpenRowBuffer() {
 void TTableBasedDataRepository::DoAppend() {
   if (!FRowBuffer) OpenRowBuffer();
   FRowBuffer->Append();
+  FNextField = 0;
 }
 
 void TTableBasedDataRepository::DoSetValue(const QString& columnName, const QVariant& value) {
-  FRowBuffer->FieldByName(columnName)->SetAsVariant(value);
+  TField* field = nullptr;
+  if (FNextField < FRowBuffer->FieldCount()) {
+    field = FRowBuffer->Fields(FNextField);
+    if (field->FieldName() != columnName) field = nullptr;
+  }
+  if (field) {
+    ++FNextField;
+  } else {
+    field = FRowBuffer->FieldByName(columnName);
+    FNextField = FRowBuffer->IndexOfField(field) + 1;
+  }
+  field->SetAsVariant(value);
+}
+
+void TTableBasedDataRepository::PrepareInsert() {
+  if (!FRowSource) {
+    TDataSet* buffer = FRowBuffer.get();
+    FRowSource = std::make_unique<TDatasetExtractSource>(buffer, 1);
+    // Every column but the internal key, which the database fills.
+    for (int i = 1; i < buffer->FieldCount(); ++i) {
+      const TField* field = buffer->Fields(i);
+      FRowSource->AddColumn(field->FieldName(), field->DataType(),
+                            QuoteColumnName(FExtractImp.get(), field->FieldName()), false);
+    }
+    FRowSource->BeginExtract();
+    FBoundValues.resize(size_t(FRowSource->GetColumnCount()));
+  }
+  // Compiled anew when the connection was closed and opened again since.
+  if (FInsert && FInsert->IsOpen()) return;
+  FInsert.reset();
+  auto* engine = dynamic_cast<TZeosConnection*>(FConnection);
+  auto* sqlite = engine ? dynamic_cast<IZSQLiteConnection*>(engine->GetDbcConnection()) : nullptr;
+  if (!sqlite) return;
+  QString sql = QStringLiteral("INSERT INTO ") + FTableName + QStringLiteral(" (") +
+                BuildColumnList(FRowSource.get()) + QStringLiteral(") VALUES (");
+  for (int i = 0; i < FRowSource->GetColumnCount(); ++i)
+    sql += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+  sql += u')';
+  FInsert = sqlite->PrepareStatement(sql);
+}
+
+QVariant TTableBasedDataRepository::BoundValue(int index) {
+  TDatasetExtractSource* source = FRowSource.get();
+  if (source->GetIsNull(index)) return QVariant();
+  // The kinds whose literal is their plain text, integer or bytes go in directly; every other
+  // kind (decimals, date-times, Booleans, floats without a number literal) as its literal reads.
+  switch (source->GetColumnDef(index)->DataType) {
+    case ftString:
+    case ftFixedChar:
+    case ftGuid:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftOraClob:
+    case ftWideMemo:
+      return source->GetAsString(index);
+    case ftWideString:
+    case ftFixedWideChar:
+      return source->GetAsWideString(index);
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+      return qint64(source->GetAsInteger(index));
+    case ftLargeint:
+      return source->GetAsInt64(index);
+    case ftFloat:
+    case ftCurrency: {
+      const double value = source->GetAsFloat(index);
+      if (std::isfinite(value)) return value;
+      break;
+    }
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftOraBlob:
+      return source->GetAsBytes(index);
+    default:
+      break;
+  }
+  return SQLiteLiteralValue(FExtractImp->GetValueLiteral(source, index));
 }
 
 void TTableBasedDataRepository::DoPost() {
   TDataSet* buffer = FRowBuffer.get();
   try {
     buffer->Post();
-    TDatasetExtractSource source(buffer, 1);
-    // Every column but the internal key, which the database fills.
-    for (int i = 1; i < buffer->FieldCount(); ++i) {
-      const TField* field = buffer->Fields(i);
-      source.AddColumn(field->FieldName(), field->DataType(),
-                       QuoteColumnName(FExtractImp.get(), field->FieldName()), false);
+    PrepareInsert();
+    if (FInsert) {
+      for (size_t i = 0; i < FBoundValues.size(); ++i) FBoundValues[i] = BoundValue(int(i));
+      try {
+        FInsert->ExecuteUpdate(FBoundValues.data(), int(FBoundValues.size()));
+      } catch (const Exception& error) {
+        // The message names the row as the literal INSERT would have written it.
+        throw EDataLoaderError(StatementErrorText(
+            error.Message(), BuildInsertStatement(FRowSource.get(), FTableName, FExtractImp.get())));
+      }
+    } else {
+      TInsertDataDumper dumper(FExtractImp.get());
+      // No error handler: a rejected INSERT raises with its statement and the database's message.
+      TDataLoader loader(&dumper, nullptr, FConnection);
+      FRowSource->First();
+      loader.Dump(FRowSource.get(), FTableName);
     }
-    TInsertDataDumper dumper(FExtractImp.get());
-    // No error handler: a rejected INSERT raises with its statement and the database's message.
-    TDataLoader loader(&dumper, nullptr, FConnection);
-    loader.Dump(&source, FTableName);
   } catch (...) {
     // The buffer holds only the row being inserted: it is emptied on every path.
     if (buffer->State() == dsInsert) buffer->Cancel();

@@ -4,11 +4,15 @@
 //
 // Contract: the table exists when the repository is made, and its first column is an internal
 // key the database fills (the storage's "VG_VELMORA_INTERNAL_KEY"); every other column takes the
-// values the caller sets. Each posted row becomes exactly one INSERT, written with the extract
-// implementation of the connection's dialect and executed at once through a data loader; an
-// INSERT the database rejects raises (the row is never dropped in silence) and leaves the
-// repository ready for the next row. Transactions around the single INSERTs are the owner's
-// (the storage's batching on OnAfterPost).
+// values the caller sets. Each posted row becomes exactly one INSERT, executed at once; an INSERT
+// the database rejects raises EDataLoaderError with the server's message and the row's statement
+// (the row is never dropped in silence) and leaves the repository ready for the next row.
+// Transactions around the single INSERTs are the owner's (the storage's batching on OnAfterPost).
+// On a SQLite connection the INSERT is compiled once and run for every row with the row's values
+// bound: each value is bound as the value SQLite would make of the extract implementation's
+// literal for it (the literal's text, number or bytes), so a row stores exactly what the literal
+// INSERT would, without a statement text parsed per row. Other dialects execute the literal
+// INSERT written with the extract implementation through a data loader.
 //
 // The reading dataset (GetDataSet) reads the table with the all-rows SELECT, anew when rows were
 // posted since, and is editable: an edited row is written back with an UPDATE on the internal key,
@@ -24,8 +28,11 @@
 #include "uDataRepository.h"
 
 #include <memory>
+#include <vector>
 
 class TTableRowsDataset;
+class TDatasetExtractSource;
+class IZSQLitePreparedStatement;
 
 class TTableBasedDataRepository : public TDataRepository {
   VG_CLASS(TTableBasedDataRepository, TDataRepository)
@@ -55,12 +62,23 @@ class TTableBasedDataRepository : public TDataRepository {
 
  private:
   void OpenRowBuffer();
+  // The row source on the first post; the compiled INSERT of a SQLite connection (none for other
+  // dialects), made on the first post and after the connection was opened again.
+  void PrepareInsert();
+  // The value bound for a column of the posted row.
+  QVariant BoundValue(int index);
 
   TEngConnection* FConnection;
   std::unique_ptr<TDataContainerImp> FOwnDataContainer;
   TDataContainerImp* FDataContainer;
   std::unique_ptr<TExtractImp> FExtractImp;
   TOwned<TDataSet> FRowBuffer;
+  // The buffer's row as the INSERT reads it: every column but the internal key.
+  std::unique_ptr<TDatasetExtractSource> FRowSource;
+  std::unique_ptr<IZSQLitePreparedStatement> FInsert;
+  std::vector<QVariant> FBoundValues;
+  // The buffer field SetValue expects next: the caller sets the columns in table order.
+  int FNextField = 0;
   TOwned<TTableRowsDataset> FReadingQuery;
   // Rows were posted since the reading dataset was opened.
   bool FReadingStale = false;

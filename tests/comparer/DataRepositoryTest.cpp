@@ -6,12 +6,15 @@
 #include "SlExtractImp.h"
 #include "uDataLoader.h"
 #include "uDataRepository.h"
+#include "uDifferencesStorage.h"
 #include "uPgSQLConnection.h"
 #include "uTableBasedDataRepository.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -208,6 +211,74 @@ TEST_F(TableBasedDataRepositoryTest, ARejectedInsertRaisesAndTheNextRowGoesIn) {
   EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT ID FROM t")), QStringLiteral("5"));
 }
 
+// Rows of SQLite tables go in through one compiled INSERT with bound values: each value of every
+// column kind the storage declares lands in the file as the dialect's literal INSERT puts it there
+// (the storage class and the value SQLite makes of the literal): exact decimals and date-times as
+// their text, Booleans as 1 and 0, a NaN as the text the literal writes (a bound NaN would be NULL),
+// bytes as blobs, an empty one too.
+TEST_F(TableBasedDataRepositoryTest, BoundRowsLandAsTheLiteralInsertPutsThem) {
+  struct TKind {
+    const char* Name;
+    TFieldType Type;
+    int Size;
+    QVariant Values[2];
+    QStringList Stored;  // typeof ':' quote, per row
+  };
+  const TKind kinds[] = {
+      {"SMALL", ftSmallint, 0, {-32768, 7}, {"integer:-32768", "integer:7"}},
+      {"BIG",
+       ftLargeint,
+       0,
+       {Q_INT64_C(-9223372036854775807) - 1, Q_INT64_C(9007199254740993)},
+       {"integer:-9223372036854775808", "integer:9007199254740993"}},
+      {"FLAG", ftBoolean, 0, {true, false}, {"integer:1", "integer:0"}},
+      {"REALNUM", ftFloat, 0, {0.1, std::numeric_limits<double>::quiet_NaN()}, {"real:0.1", "text:'NaN'"}},
+      {"EXACT",
+       ftFMTBcd,
+       31,
+       {QStringLiteral("-0.50"), QStringLiteral("1234567890123456789012345678.901")},
+       {"text:'-0.50'", "text:'1234567890123456789012345678.901'"}},
+      {"DAY", ftDate, 0, {QStringLiteral("2024-02-29"), QVariant()}, {"text:'2024-02-29'", "null:NULL"}},
+      {"CLOCK",
+       ftTime,
+       0,
+       {QStringLiteral("23:59:59.999999"), QStringLiteral("00:00:00")},
+       {"text:'23:59:59.999999'", "text:'00:00:00'"}},
+      {"STAMP",
+       ftTimeStamp,
+       0,
+       {kTimestamp, QStringLiteral("2024-02-29 00:00:00.000100")},
+       {"text:'" + kTimestamp + "'", "text:'2024-02-29 00:00:00.000100'"}},
+      {"RAW", ftBytes, 4, {QByteArray("\x00\x27", 2), QByteArray("")}, {"blob:X'0027'", "blob:X''"}},
+      {"CODE", ftString, 20, {QStringLiteral("it's"), QStringLiteral("")}, {"text:'it''s'", "text:''"}},
+      {"NAME",
+       ftWideString,
+       100,
+       {kText, QStringLiteral("  ")},
+       {"text:'" + QString(kText).replace("'", "''") + "'", "text:'  '"}},
+  };
+  TColumnDefs defs;
+  defs.Add(sIncludedColumnName, ftBoolean, sIncludedColumnName, false, 0, QStringLiteral("1"));
+  for (const TKind& kind : kinds)
+    defs.Add(QLatin1String(kind.Name), kind.Type, QLatin1String(kind.Name), false, kind.Size);
+  auto c = ConnectSQLiteFile(FDir.filePath(QStringLiteral("kinds.db")));
+  c->ExecSQL(DifferencesCreateTableSQL(QStringLiteral("t"), defs));
+  auto repository = Repository(c.get());
+  for (int row = 0; row < 2; ++row) {
+    repository->Append();
+    for (const TKind& kind : kinds) repository->SetValue(QLatin1String(kind.Name), kind.Values[row]);
+    repository->Post();
+  }
+  for (const TKind& kind : kinds) {
+    QStringList stored;
+    c->GetValueList(
+        QStringLiteral("SELECT typeof(%1) || ':' || quote(%1) FROM t ORDER BY VG_VELMORA_INTERNAL_KEY")
+            .arg(QLatin1String(kind.Name)),
+        QString(), stored);
+    EXPECT_EQ(stored, kind.Stored) << kind.Name;
+  }
+}
+
 // The differences viewer ticks rows in and out through the reading dataset.
 // A column name with a dot and a quote in it is one quoted identifier in the INSERT and the UPDATE.
 TEST_F(TableBasedDataRepositoryTest, AnEditedRowIsWrittenBackAndAnnounced) {
@@ -244,6 +315,20 @@ TEST_F(TableBasedDataRepositoryTest, AnEditedRowIsWrittenBackAndAnnounced) {
 }
 
 // The storage may free the connection before the repositories: the open reading cursor goes first.
+// The compiled INSERT goes with a closed connection; opened again, the next row is compiled anew.
+TEST_F(TableBasedDataRepositoryTest, RowsGoInAfterTheConnectionWasOpenedAgain) {
+  auto c = OpenSQLite(QStringLiteral("NAME text"));
+  auto repository = Repository(c.get());
+  for (const char* name : {"a", "b"}) {
+    repository->Append();
+    repository->SetValue(QStringLiteral("NAME"), QString::fromLatin1(name));
+    repository->Post();
+    c->Disconnect();
+    c->Connect();
+  }
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT group_concat(NAME) FROM t")), QStringLiteral("a,b"));
+}
+
 TEST_F(TableBasedDataRepositoryTest, TheConnectionMayCloseWhileTheReadingDatasetIsOpen) {
   auto c = OpenSQLite(QStringLiteral("NAME text"));
   auto repository = Repository(c.get());

@@ -352,6 +352,48 @@ TEST_F(SQLiteDriverTest, ClosingTheConnectionFinishesItsOpenResultSets) {
   rs.reset();  // after its connection is gone
 }
 
+// One compiled INSERT for many rows: every run binds its own values (none left over from the run
+// before), a rejected row raises the library's error and the next row goes in, a wrong number of
+// values is refused before anything runs, and a closed connection takes the statement with it.
+TEST_F(SQLiteDriverTest, APreparedStatementRunsAgainAndAgainWithItsValues) {
+  const QString path = MakeDatabase();
+  auto c = Open(path);
+  c->ExecuteImmediate("create table u (id integer primary key, name text not null, data blob)");
+  auto insert = c->PrepareStatement("insert into u (id, name, data) values (?, ?, ?)");
+  ASSERT_EQ(insert->GetParamCount(), 3);
+  const QVariant rows[][3] = {{1, QStringLiteral("it's"), QByteArray("\0x", 2)},
+                              {2, QStringLiteral("\u00e9\U0001F600"), QVariant()},
+                              {3, QStringLiteral("3"), QByteArray()}};
+  for (const auto& row : rows) EXPECT_EQ(insert->ExecuteUpdate(row, 3), 1);
+  const QVariant rejected[] = {4, QVariant(), QVariant()};
+  try {
+    insert->ExecuteUpdate(rejected, 3);
+    ADD_FAILURE() << "a rejected row passed";
+  } catch (const EZSQLException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("NOT NULL"))) << e.Message().toStdString();
+  }
+  const QVariant duplicate[] = {1, QStringLiteral("again"), QVariant()};
+  EXPECT_THROW(insert->ExecuteUpdate(duplicate, 3), EZSQLException);
+  const QVariant tooFew[] = {5, QStringLiteral("five")};
+  EXPECT_THROW(insert->ExecuteUpdate(tooFew, 2), EZSQLException);
+  const QVariant last[] = {6, QStringLiteral("six"), QVariant()};
+  EXPECT_EQ(insert->ExecuteUpdate(last, 3), 1);
+  auto rs = c->ExecuteQuery("select id, name, typeof(data), hex(data) from u order by id");
+  QStringList read;
+  while (rs->Next())
+    read << QStringLiteral("%1 %2 %3 %4")
+                .arg(rs->GetString(0), rs->GetString(1), rs->GetString(2), rs->GetString(3));
+  rs.reset();
+  EXPECT_EQ(read, QStringList({QStringLiteral("1 it's blob 0078"), QStringLiteral("2 \u00e9\U0001F600 null "),
+                               QStringLiteral("3 3 blob "), QStringLiteral("6 six null ")}));
+  EXPECT_TRUE(insert->IsOpen());
+  c->Close();
+  EXPECT_FALSE(insert->IsOpen());
+  EXPECT_THROW(insert->ExecuteUpdate(last, 3), EZSQLException);
+  c.reset();
+  insert.reset();  // after its connection is gone
+}
+
 TEST_F(SQLiteDriverTest, LibraryExtrasMissingHereAreReportedAsNotSupported) {
   TZSQLite3PlainDriver plain;
   plain.Initialize();

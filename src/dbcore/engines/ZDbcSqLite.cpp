@@ -66,6 +66,84 @@ TZSQLType SQLiteDeclaredType(const QString& declaredType, const QStringList& blo
 }
 
 // ---------------------------------------------------------------------------------------------------
+// TZSQLitePreparedStatement
+
+class TZSQLitePreparedStatement : public IZSQLitePreparedStatement {
+ public:
+  TZSQLitePreparedStatement(TZSQLiteConnection* connection, sqlite3_stmt* statement, const QString& sql)
+      : FConnection(connection), FStatement(statement), FSQL(sql), FDatabase(connection->GetInfo().Database) {
+    connection->FPreparedStatements.insert(this);
+  }
+  ~TZSQLitePreparedStatement() override {
+    if (!FConnection) return;
+    FConnection->FPreparedStatements.erase(this);
+    Forget();
+  }
+
+  int GetParamCount() const override { return FStatement ? sqlite3_bind_parameter_count(FStatement) : 0; }
+  bool IsOpen() const override { return FStatement != nullptr; }
+  qint64 ExecuteUpdate(const QVariant* values, int count) override;
+  // The connection closes: the compiled statement goes with it.
+  void Forget() {
+    if (FStatement) FConnection->GetPlainDriver()->Finalize(FStatement);
+    FStatement = nullptr;
+    FConnection = nullptr;
+  }
+
+ private:
+  // Ready for the next run: the step state and every binding cleared.
+  void Clear() {
+    FConnection->GetPlainDriver()->Reset(FStatement);
+    sqlite3_clear_bindings(FStatement);
+  }
+
+  TZSQLiteConnection* FConnection;
+  sqlite3_stmt* FStatement;
+  QString FSQL;
+  QString FDatabase;
+};
+
+qint64 TZSQLitePreparedStatement::ExecuteUpdate(const QVariant* values, int count) {
+  if (!FStatement)
+    throw EZSQLException(QStringLiteral("The connection to \"%1\" is closed").arg(FDatabase), SQLITE_MISUSE);
+  if (count != sqlite3_bind_parameter_count(FStatement)) {
+    const QString message = QStringLiteral("SQL Error: %1 values for the %2 parameters of the statement")
+                                .arg(count)
+                                .arg(sqlite3_bind_parameter_count(FStatement));
+    DriverManager().LogError(TZLoggingCategory::lcBindPrepStmt, FConnection->GetProtocol(), FSQL,
+                             SQLITE_RANGE, message);
+    throw EZSQLException(message, SQLITE_RANGE);
+  }
+  for (int i = 0; i < count; ++i) {
+    const int rc = FConnection->BindValueCode(FStatement, i + 1, values[i]);
+    if (rc != SQLITE_OK) {
+      Clear();
+      FConnection->CheckError(rc, TZLoggingCategory::lcBindPrepStmt, FSQL);
+    }
+  }
+  IZSQLitePlainDriver* driver = FConnection->GetPlainDriver();
+  sqlite3* handle = FConnection->GetConnectionHandle();
+  const qint64 before = sqlite3_total_changes64(handle);
+  int rc;
+  do {
+    rc = driver->Step(FStatement);
+  } while (rc == SQLITE_ROW);
+  if (rc != SQLITE_DONE) {
+    // The message belongs to the failed step; resetting does not clear it.
+    QString error = driver->ErrorMessage(handle);
+    Clear();
+    if (error.isEmpty()) error = driver->GetErrorString(rc);
+    const QString message = QStringLiteral("SQL Error: %1").arg(error);
+    DriverManager().LogError(TZLoggingCategory::lcExecPrepStmt, FConnection->GetProtocol(), FSQL, rc,
+                             message);
+    throw EZSQLException(message, rc);
+  }
+  Clear();
+  FConnection->LogMessage(TZLoggingCategory::lcExecPrepStmt, FSQL);
+  return sqlite3_total_changes64(handle) > before ? driver->Changes(handle) : 0;
+}
+
+// ---------------------------------------------------------------------------------------------------
 // TZSQLiteConnection
 
 TZSQLiteConnection::TZSQLiteConnection(const TZConnectionInfo& info,
@@ -169,6 +247,8 @@ void TZSQLiteConnection::ForgetHandle() {
     rs->FConnection = nullptr;
   }
   FResultSets.clear();
+  for (TZSQLitePreparedStatement* prepared : FPreparedStatements) prepared->Forget();
+  FPreparedStatements.clear();
   std::lock_guard lock(FHandleLock);
   if (FHandle) FPlainDriver->Close(FHandle);
   FHandle = nullptr;
@@ -197,39 +277,36 @@ void TZSQLiteConnection::ExecuteImmediate(const QString& sql) {
   LogMessage(TZLoggingCategory::lcExecute, sql);
 }
 
-void TZSQLiteConnection::BindValue(sqlite3_stmt* statement, int index, const QVariant& v,
-                                   const QString& logText) {
-  int rc;
-  if (v.isNull()) {
-    rc = sqlite3_bind_null(statement, index);
-  } else {
-    switch (v.typeId()) {
-      case QMetaType::Bool:
-      case QMetaType::Int:
-      case QMetaType::UInt:
-      case QMetaType::LongLong:
-      case QMetaType::ULongLong:
-      case QMetaType::Short:
-      case QMetaType::UShort:
-        rc = sqlite3_bind_int64(statement, index, v.toLongLong());
-        break;
-      case QMetaType::Double:
-      case QMetaType::Float:
-        rc = sqlite3_bind_double(statement, index, v.toDouble());
-        break;
-      case QMetaType::QByteArray: {
-        const QByteArray bytes = v.toByteArray();
-        rc = sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+int TZSQLiteConnection::BindValueCode(sqlite3_stmt* statement, int index, const QVariant& v) {
+  if (v.isNull()) return sqlite3_bind_null(statement, index);
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return sqlite3_bind_int64(statement, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return sqlite3_bind_double(statement, index, v.toDouble());
+    case QMetaType::QByteArray: {
+      const QByteArray& bytes = *static_cast<const QByteArray*>(v.constData());
+      return sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
                                  SQLITE_TRANSIENT);
-        break;
-      }
-      default: {
-        const QByteArray text = v.toString().toUtf8();
-        rc = sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
+    }
+    default: {
+      const QByteArray text = v.toString().toUtf8();
+      return sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
                                  SQLITE_TRANSIENT, SQLITE_UTF8);
-      }
     }
   }
+}
+
+void TZSQLiteConnection::BindValue(sqlite3_stmt* statement, int index, const QVariant& v,
+                                   const QString& logText) {
+  const int rc = BindValueCode(statement, index, v);
   if (rc != SQLITE_OK) {
     FPlainDriver->Finalize(statement);
     CheckError(rc, TZLoggingCategory::lcBindPrepStmt, logText);
@@ -317,6 +394,17 @@ std::unique_ptr<IZResultSet> TZSQLiteConnection::Execute(const QString& sql, con
   }
   LogMessage(TZLoggingCategory::lcExecute, sql);
   return std::make_unique<TZSQLiteResultSet>(this, statement, sql);
+}
+
+std::unique_ptr<IZSQLitePreparedStatement> TZSQLiteConnection::PrepareStatement(const QString& sql) {
+  sqlite3_stmt* statement = PrepareOne(sql, sql);
+  if (!statement) {
+    const QString message = QStringLiteral("SQL Error: the text holds no statement");
+    DriverManager().LogError(TZLoggingCategory::lcPrepStmt, FInfo.Protocol, sql, SQLITE_MISUSE, message);
+    throw EZSQLException(message, SQLITE_MISUSE);
+  }
+  LogMessage(TZLoggingCategory::lcPrepStmt, sql);
+  return std::make_unique<TZSQLitePreparedStatement>(this, statement, sql);
 }
 
 qint64 TZSQLiteConnection::RunToEnd(sqlite3_stmt* statement, const QString& sql) {

@@ -12,7 +12,24 @@
 
 struct sqlite3_value;
 class TZSQLiteResultSet;
+class TZSQLitePreparedStatement;
 class IZSQLiteConnection;
+
+// A statement compiled once and run again and again with new values: a store that writes many rows
+// of one shape skips the parsing and planning of a statement text per row. Values are bound as
+// ExecuteUpdate binds its parameters, never spliced into the text.
+class IZSQLitePreparedStatement {
+ public:
+  virtual ~IZSQLitePreparedStatement() = default;
+  // The statement's parameters ("?" and named ones), counted as the library numbers them.
+  virtual int GetParamCount() const = 0;
+  // False once its connection has closed (the statement went with it).
+  virtual bool IsOpen() const = 0;
+  // Binds values[0 .. count) to the parameters 1 .. count, runs the statement to its end and
+  // answers the rows it changed; the statement is ready for the next values afterwards, also after
+  // a failure. A failure raises the library's error; a connection closed meanwhile raises.
+  virtual qint64 ExecuteUpdate(const QVariant* values, int count) = 0;
+};
 
 // Called after every backup step: total and remaining pages; setting cancel stops the backup.
 using TZSQLiteBackupProgress =
@@ -49,6 +66,9 @@ class IZSQLiteConnection : public IZConnection {
   virtual int GetTimeStorageFormat() const = 0;
   virtual int GetEncodingIndex() const = 0;
   virtual bool GetAllFieldsUnicode() const = 0;
+  // One statement compiled for repeated runs (IZSQLitePreparedStatement); it lets go of its
+  // compiled form when the connection closes first.
+  virtual std::unique_ptr<IZSQLitePreparedStatement> PrepareStatement(const QString& sql) = 0;
 };
 
 class TZSQLiteConnection : public IZSQLiteConnection {
@@ -101,6 +121,7 @@ class TZSQLiteConnection : public IZSQLiteConnection {
   int GetTimeStorageFormat() const override { return FTimeStorageFormat; }
   int GetEncodingIndex() const override { return FEncodingIndex; }
   bool GetAllFieldsUnicode() const override { return FAllFieldsUnicode; }
+  std::unique_ptr<IZSQLitePreparedStatement> PrepareStatement(const QString& sql) override;
 
   IZSQLitePlainDriver* GetPlainDriver() const { return FPlainDriver.get(); }
   TZProperties& Properties() { return FInfo.Properties; }
@@ -111,10 +132,13 @@ class TZSQLiteConnection : public IZSQLiteConnection {
 
  private:
   friend class TZSQLiteResultSet;
+  friend class TZSQLitePreparedStatement;
   sqlite3_stmt* PrepareOne(const QString& sql, const QString& logText);
   void BindParams(sqlite3_stmt* statement, const QVariantList& params, const QString& logText);
   void BindNamedParams(sqlite3_stmt* statement, const TParams* params, const QString& logText);
   void BindValue(sqlite3_stmt* statement, int index, const QVariant& value, const QString& logText);
+  // The library's result code of binding one value.
+  int BindValueCode(sqlite3_stmt* statement, int index, const QVariant& value);
   // Steps a statement without result columns to its end, finalizes it, answers the changed rows.
   qint64 RunToEnd(sqlite3_stmt* statement, const QString& sql);
   void CheckOpen() const;
@@ -128,6 +152,7 @@ class TZSQLiteConnection : public IZSQLiteConnection {
   // Guards the handle against Interrupt from another thread while the connection closes.
   mutable std::mutex FHandleLock;
   std::set<TZSQLiteResultSet*> FResultSets;
+  std::set<TZSQLitePreparedStatement*> FPreparedStatements;
   bool FAutoCommit = true;
   bool FLoadExtensionAllowed = false;
   bool FAllFieldsUnicode = false;

@@ -1,0 +1,282 @@
+// Comparing 1,000,000 rows of a SQLite source with 1,000,000 rows on the DB2 stand-in (the
+// PostgreSQL database shaped like DB2 that scripts/services/postgresql makes, reached through the
+// DB2 engine over ODBC, as the program reaches DB2) with 30,000 differences (10,000 rows only in the
+// source, 10,000 only in the target, 10,000 with a changed value), through the sorted-merge comparer
+// into the disk differences storage; against a plain forward read of both sides through the same
+// drivers; and the peak resident memory of the comparison after 100,000 rows and after 1,000,000.
+//
+// The benchmark starts nothing itself: it reads the stand-in's server from the environment that
+// scripts/services/postgresql env gives (DB2PCP_TEST_PG_HOST, _PORT, _USER, _PASSWORD and
+// DB2PCP_TEST_DB2_DATABASE) and says so when it is missing. Its table lives in the schema
+// C3BENCH of the stand-in database, made anew on each run. Each time is the fastest of three rounds
+// (other processes on the machine make single rounds noisy).
+
+#include "BenchMemory.h"
+#include "BenchRounds.h"
+#include "DB2Connection.h"
+#include "ZDbcSqLite.h"
+#include "ZeosConnection.h"
+#include "uDatasetDataComparer.h"
+#include "uDifferencesStorage.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr int kEachKind = 10000;
+
+QString Env(const char* name) {
+  return qEnvironmentVariable(name);
+}
+
+// The variables the stand-in needs, or the first one missing.
+QString MissingSetting() {
+  for (const char* name :
+       {"DB2PCP_TEST_PG_HOST", "DB2PCP_TEST_PG_PORT", "DB2PCP_TEST_PG_USER", "DB2PCP_TEST_DB2_DATABASE"})
+    if (Env(name).isEmpty()) return QString::fromLatin1(name);
+  return QString();
+}
+
+// The ODBC data source DB2BENCH for the stand-in, in a throwaway odbcinst.ini and odbc.ini of this
+// process (the machine's ODBC configuration is not read): the PostgreSQL ODBC driver with a server
+// cursor read in blocks, Booleans as Booleans, as the tests' stand-in is configured.
+bool ConfigureDataSource() {
+  static QTemporaryDir dir;
+  static const bool configured = [] {
+    QFile driver(dir.filePath(QStringLiteral("odbcinst.ini")));
+    QFile sources(dir.filePath(QStringLiteral("odbc.ini")));
+    if (!driver.open(QIODevice::WriteOnly) || !sources.open(QIODevice::WriteOnly)) return false;
+    driver.write("[db2pcp DB2 stand-in]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n");
+    sources.write(
+        QStringLiteral("[DB2BENCH]\nDriver=db2pcp DB2 stand-in\nServername=%1\nPort=%2\nDatabase=%3\n"
+                       "BoolsAsChar=0\nUseDeclareFetch=1\nFetch=1000\n")
+            .arg(Env("DB2PCP_TEST_PG_HOST"), Env("DB2PCP_TEST_PG_PORT"), Env("DB2PCP_TEST_DB2_DATABASE"))
+            .toUtf8());
+    qputenv("ODBCSYSINI", QFile::encodeName(dir.path()));
+    qputenv("ODBCINI", QFile::encodeName(sources.fileName()));
+    return true;
+  }();
+  return configured;
+}
+
+// The stand-in is PostgreSQL: the DB2-only clauses of read-only SELECTs are dropped.
+QString StandInFilter(const QString& sql) {
+  static const QRegularExpression tail(
+      QStringLiteral("(\\s+FOR\\s+(FETCH|READ)\\s+ONLY)?(\\s+WITH\\s+UR)?\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  QString text = sql;
+  return text.remove(tail);
+}
+
+TOwned<TDB2Connection> ConnectTarget() {
+  auto c = MakeOwned<TDB2Connection>();
+  c->SetStatementFilter(StandInFilter);
+  c->SetDatabase(QStringLiteral("DB2BENCH"));
+  c->SetUserName(Env("DB2PCP_TEST_PG_USER"));
+  c->SetPassword(Env("DB2PCP_TEST_PG_PASSWORD"));
+  c->Connect();
+  return c;
+}
+
+TOwned<TZeosConnection> ConnectSource(const QString& file) {
+  auto c = MakeOwned<TZeosConnection>();
+  c->SetProtocol(QStringLiteral("sqlite-3"));
+  c->SetDatabase(file);
+  c->Connect();
+  return c;
+}
+
+struct TSides {
+  QTemporaryDir Dir;
+  QString Source;
+  QString Error;
+  double PlainSeconds = 0, CompareSeconds = 0, InPlaceSeconds = 0, PeakSmallMB = 0, PeakFullMB = 0;
+};
+
+// The source file holds ids 1..1,000,000 with a name, a decimal kept as text and a time stamp with
+// microseconds; the target the same rows as DECIMAL(31,2) and TIMESTAMP(6), but without every 100th
+// id from 50, with a changed name at every 100th id from 25, and with 10,000 ids beyond the source's.
+void MakeSides(TSides& sides) {
+  sides.Source = sides.Dir.filePath(QStringLiteral("source.db"));
+  CreateSQLiteDatabase(sides.Source, QString(), QString());
+  auto source = ConnectSource(sides.Source);
+  source->ExecSQL(
+      QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, amount TEXT, stamp TEXT)"));
+  source->ExecSQL(QStringLiteral("BEGIN"));
+  source->ExecSQL(
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                     "INSERT INTO t SELECT i, 'name ' || i, i || '.50', "
+                     "'2024-02-29 23:59:59.' || substr('000000' || (i % 1000000), -6) FROM n")
+          .arg(kRows));
+  source->ExecSQL(QStringLiteral("COMMIT"));
+  source->Disconnect();
+
+  auto target = ConnectTarget();
+  target->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS \"C3BENCH\" CASCADE"));
+  target->ExecSQL(QStringLiteral("CREATE SCHEMA \"C3BENCH\""));
+  target->ExecSQL(
+      QStringLiteral("CREATE TABLE \"C3BENCH\".\"T\" (\"ID\" BIGINT NOT NULL PRIMARY KEY, "
+                     "\"NAME\" VARCHAR(40), \"AMOUNT\" DECIMAL(31,2), \"STAMP\" TIMESTAMP(6))"));
+  target->ExecSQL(
+      QStringLiteral(
+          "INSERT INTO \"C3BENCH\".\"T\" SELECT i, CASE WHEN i % 100 = 25 THEN 'name ' || i || ' changed' "
+          "ELSE 'name ' || i END, i + 0.5, timestamp '2024-02-29 23:59:59' + (i % 1000000) * "
+          "interval '1 microsecond' FROM generate_series(1, %1) AS g(i) WHERE i > %2 OR i % 100 <> 50")
+          .arg(kRows + kEachKind)
+          .arg(kRows));
+  target->ExecSQL(QStringLiteral("ANALYZE \"C3BENCH\".\"T\""));
+  target->Disconnect();
+}
+
+TSides& Sides() {
+  static TSides* sides = [] {
+    auto* s = new TSides;
+    s->Error = MissingSetting();
+    if (!s->Error.isEmpty()) {
+      s->Error += QStringLiteral(
+          " is not set: start the stand-in's server with scripts/services/postgresql and "
+          "eval \"$(scripts/services/postgresql env)\"");
+    } else if (!ConfigureDataSource()) {
+      s->Error = QStringLiteral("cannot write the ODBC configuration");
+    } else {
+      try {
+        MakeSides(*s);
+      } catch (const Exception& e) {
+        s->Error = QStringLiteral("cannot make the two sides: ") + e.Message();
+      }
+    }
+    return s;
+  }();
+  return *sides;
+}
+
+bool Ready(benchmark::State& state) {
+  const QString& error = Sides().Error;
+  if (error.isEmpty()) return true;
+  std::fprintf(stderr, "DB2 stand-in benchmark: %s\n", qPrintable(error));
+  state.SkipWithError(qPrintable(error));
+  return false;
+}
+
+// The two SELECTs of the pair, up to a last id (all rows for 0).
+QString SourceSelect(int lastId) {
+  return QStringLiteral("SELECT id, name, amount, stamp FROM t%1 ORDER BY id")
+      .arg(lastId ? QStringLiteral(" WHERE id <= %1").arg(lastId) : QString());
+}
+
+QString TargetSelect(int lastId) {
+  return QStringLiteral(
+             "SELECT \"ID\", \"NAME\", \"AMOUNT\", \"STAMP\" FROM \"C3BENCH\".\"T\"%1 ORDER BY \"ID\"")
+      .arg(lastId ? QStringLiteral(" WHERE \"ID\" <= %1").arg(lastId) : QString());
+}
+
+// A forward-only, read-only dataset of the statement, open, as the compare operation opens each side.
+TOwned<TEngDataset> OpenSide(TEngConnection* c, const QString& sql) {
+  TOwned<TEngDataset> d = c->CreateDataset();
+  d->SetSQLText(sql);
+  d->SetUniDirectional(true);
+  d->SetEditable(false);
+  d->Open();
+  d->CheckError();
+  return d;
+}
+
+void BM_PlainReadOfBothSides(benchmark::State& state) {
+  if (!Ready(state)) return;
+  TSides& sides = Sides();
+  auto source = ConnectSource(sides.Source);
+  auto target = ConnectTarget();
+  qint64 rows = 0;
+  for (auto _ : state) {
+    sides.PlainSeconds = FastestRound([&] {
+      rows = 0;
+      for (const auto& [c, sql] : {std::pair<TEngConnection*, QString>(source.get(), SourceSelect(0)),
+                                   std::pair<TEngConnection*, QString>(target.get(), TargetSelect(0))}) {
+        auto d = OpenSide(c, sql);
+        TDataSet* data = d->GetNativeDataset();
+        const int columns = data->FieldCount();
+        for (; !data->Eof(); data->Next()) {
+          for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(data->Fields(i)->ValueRef());
+          ++rows;
+        }
+      }
+    });
+  }
+  if (rows != 2 * qint64(kRows)) state.SkipWithError("wrong row count");
+}
+
+// One comparison of the rows up to the last id (all for 0) into a disk storage in the folder; the
+// growth of the peak resident memory during it, in MB.
+double Compare(benchmark::State& state, TEngConnection* source, TEngConnection* target, int lastId,
+               const QString& folder, bool readAhead = true) {
+  TColumnDefs columns;
+  columns.Add(QStringLiteral("ID"), ftLargeint, QStringLiteral("\"ID\""), true);
+  columns.Add(QStringLiteral("NAME"), ftWideString, QStringLiteral("\"NAME\""), false, 40);
+  columns.Add(QStringLiteral("AMOUNT"), ftFMTBcd, QStringLiteral("\"AMOUNT\""), false, 31);
+  columns.Add(QStringLiteral("STAMP"), ftTimeStamp, QStringLiteral("\"STAMP\""), false);
+  const double before = StatusKB("VmRSS");
+  ResetPeak();
+  {
+    TSQLiteTableBasedDifferencesStorageFactory factory(TDifferencesStorageFile::Create(folder));
+    TOwned<TDifferencesStorage> storage = factory.CreateStorage(QStringLiteral("C3BENCH.T"), &columns);
+    auto sourceRows = OpenSide(source, SourceSelect(lastId));
+    auto targetRows = OpenSide(target, TargetSelect(lastId));
+    TDatasetDataComparer comparer(sourceRows->GetNativeDataset(), targetRows->GetNativeDataset());
+    const char* sourceNames[] = {"id", "name", "amount", "stamp"};
+    const char* targetNames[] = {"ID", "NAME", "AMOUNT", "STAMP"};
+    for (int i = 0; i < 4; ++i)
+      comparer.AddMapping(QLatin1String(sourceNames[i]), QLatin1String(targetNames[i]), i == 0);
+    comparer.SetPairName(QStringLiteral("main.t -> C3BENCH.T"));
+    comparer.SetReadAhead(readAhead);
+    storage->BeginBatch(1000);
+    comparer.CompareInto(storage.get());
+    storage->EndBatch();
+    // Up to a last id inside the source, the target's extra ids are not read.
+    const int each = lastId ? lastId / 100 : kEachKind;
+    if (storage->GetSourceOnlyRows()->GetRecordCount() != each ||
+        storage->GetTargetOnlyRows()->GetRecordCount() != (lastId ? 0 : kEachKind) ||
+        storage->GetDifferentRows()->GetRecordCount() != each)
+      state.SkipWithError("wrong classification");
+  }
+  return (StatusKB("VmHWM") - before) / 1024;
+}
+
+void BM_CompareIntoDiskStorage(benchmark::State& state) {
+  if (!Ready(state)) return;
+  TSides& sides = Sides();
+  auto source = ConnectSource(sides.Source);
+  auto target = ConnectTarget();
+  QTemporaryDir dir;
+  for (auto _ : state) {
+    sides.PeakSmallMB = Compare(state, source.get(), target.get(), kRows / 10, dir.path());
+    sides.PeakFullMB = 0;
+    sides.CompareSeconds = FastestRound([&] {
+      sides.PeakFullMB =
+          std::max(sides.PeakFullMB, Compare(state, source.get(), target.get(), 0, dir.path()));
+    });
+    // The same with the target read in place, for what reading it ahead gains.
+    sides.InPlaceSeconds =
+        FastestRound([&] { Compare(state, source.get(), target.get(), 0, dir.path(), false); });
+  }
+  state.counters["peak_growth_100k_MB"] = sides.PeakSmallMB;
+  state.counters["peak_growth_1M_MB"] = sides.PeakFullMB;
+  const double plain = sides.PlainSeconds;
+  std::printf(
+      "compare %.2f s, plain read of both sides %.2f s (ratio %.2f, goal <= 1.3; with the target read in "
+      "place %.2f s, ratio %.2f); peak memory growth %.1f MB after 100,000 rows, %.1f MB after 1,000,000 "
+      "(goal: flat)\n",
+      sides.CompareSeconds, plain, plain > 0 ? sides.CompareSeconds / plain : 0, sides.InPlaceSeconds,
+      plain > 0 ? sides.InPlaceSeconds / plain : 0, sides.PeakSmallMB, sides.PeakFullMB);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainReadOfBothSides)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_CompareIntoDiskStorage)->Iterations(1)->Unit(benchmark::kSecond);

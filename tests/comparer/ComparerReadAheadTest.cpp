@@ -1,0 +1,181 @@
+// The comparer reading its target ahead on a second thread, over real SQLite reads of a few
+// thousand rows (several batches): a read that fails in the middle of either side raises, after
+// exactly the rows a plain read classifies before it; the end of a side arrives where it lies; the
+// results with and without reading ahead are the same; integer keys keep a key comparer's own
+// order; a stop ends the reader.
+
+#include "QStringPrinter.h"
+#include "RealConnections.h"
+#include "uDatasetDataComparer.h"
+#include "uDifferencesStorage.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TOwned<TEngDataset> OpenForward(TZeosConnection* connection, const QString& sql) {
+  auto dataset = connection->CreateDataset();
+  dataset->SetSQL(sql);
+  dataset->SetUniDirectional(true);
+  dataset->Execute(emOpen);
+  dataset->CheckError();
+  return dataset;
+}
+
+// The keys of a set, in order.
+QStringList Keys(TDataRepository* rows, const QString& column) {
+  QStringList keys;
+  TDataSet* data = rows->GetDataSet();
+  for (data->First(); !data->Eof(); data->Next()) keys.append(data->FieldByName(column)->GetAsString());
+  return keys;
+}
+
+// A side's SELECT over table s or t; a read that fails when it reaches the row with the key
+// failAt (SQLite raises "integer overflow" for abs() of the lowest integer), none for 0.
+QString Select(const char* table, int failAt) {
+  return QStringLiteral(
+             "SELECT id, CASE WHEN id = %1 THEN abs(-9223372036854775807 - 1) ELSE v END AS v "
+             "FROM %2 ORDER BY id")
+      .arg(failAt)
+      .arg(QLatin1String(table));
+}
+
+TEST(ComparerReadAheadTest, ErrorsAndEndsArriveWhereAPlainReadMeetsThem) {
+  QTemporaryDir dir;
+  auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  // Source ids 1..2000; the target has them up to 1030 (ending inside a batch), with changed
+  // values at 10, 1020 and beyond.
+  c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT)"));
+  c->ExecSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
+  c->ExecSQL(
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                     "INSERT INTO s SELECT i, 'v' || i FROM n"));
+  c->ExecSQL(
+      QStringLiteral("INSERT INTO t SELECT id, CASE WHEN id IN (10, 1020) THEN 'changed' ELSE v END "
+                     "FROM s WHERE id <= 1030"));
+  struct TCase {
+    const char* What;
+    int SourceFailsAt, TargetFailsAt;
+    // Expected: the error's presence, different keys, identical rows, source-only rows.
+    bool Raises;
+    QStringList Different;
+    int Identical, SourceOnly;
+  };
+  const TCase cases[] = {
+      {"both read to their ends", 0, 0, false, {"10", "1020"}, 1028, 970},
+      {"the target fails at 1000", 0, 1000, true, {"10"}, 998, 0},
+      {"the target fails right after a batch", 0, 513, true, {"10"}, 511, 0},
+      {"the source fails at 1025", 1025, 0, true, {"10", "1020"}, 1022, 0},
+  };
+  for (const TCase& test : cases) {
+    for (const bool readAhead : {false, true}) {
+      SCOPED_TRACE(std::string(test.What) + (readAhead ? ", read ahead" : ", read in place"));
+      TColumnDefs defs;
+      defs.Add(QStringLiteral("id"), ftLargeint, QStringLiteral("id"), true);
+      defs.Add(QStringLiteral("v"), ftWideString, QStringLiteral("v"), false, 20);
+      TMemTableBasedDifferencesStorage storage(&defs);
+      auto source = OpenForward(c.get(), Select("s", test.SourceFailsAt));
+      auto target = OpenForward(c.get(), Select("t", test.TargetFailsAt));
+      TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
+      comparer.AddMapping(QStringLiteral("id"), QStringLiteral("id"), true);
+      comparer.AddMapping(QStringLiteral("v"), QStringLiteral("v"), false);
+      comparer.SetRowSets(15);
+      comparer.SetReadAhead(readAhead);
+      QString error;
+      try {
+        comparer.CompareInto(&storage);
+      } catch (const Exception& e) {
+        error = e.Message();
+      }
+      EXPECT_EQ(!error.isEmpty(), test.Raises) << error.toStdString();
+      if (test.Raises) {
+        EXPECT_TRUE(error.contains(QStringLiteral("integer overflow"))) << error.toStdString();
+      }
+      EXPECT_EQ(Keys(storage.GetDifferentRows(), QStringLiteral("VG_SOURCE_id")), test.Different);
+      EXPECT_EQ(storage.GetIdenticalRows()->GetRecordCount(), test.Identical);
+      EXPECT_EQ(storage.GetSourceOnlyRows()->GetRecordCount(), test.SourceOnly);
+      EXPECT_EQ(storage.GetTargetOnlyRows()->GetRecordCount(), 0);
+    }
+  }
+}
+
+// A key comparer that orders the other way round: the comparer takes its order for integer keys
+// too, where the default order takes a short way.
+class TDescendingComparer : public TFieldValuesComparer {
+  VG_CLASS(TDescendingComparer, TFieldValuesComparer)
+ public:
+  int CompareValues(TFieldType sourceType, const QVariant& source, TFieldType targetType,
+                    const QVariant& target) override {
+    return -TFieldValuesComparer::CompareValues(sourceType, source, targetType, target);
+  }
+};
+
+TEST(ComparerReadAheadTest, IntegerKeysFollowTheKeyComparersOrder) {
+  QTemporaryDir dir;
+  auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT)"));
+  c->ExecSQL(QStringLiteral("INSERT INTO s VALUES (1, 'a'), (2, 'b'), (3, 'c')"));
+  c->ExecSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
+  c->ExecSQL(QStringLiteral("INSERT INTO t VALUES (2, 'b'), (3, 'x'), (4, 'd')"));
+  for (const bool descendingComparer : {false, true}) {
+    SCOPED_TRACE(descendingComparer ? "descending comparer" : "default comparer");
+    TColumnDefs defs;
+    defs.Add(QStringLiteral("id"), ftLargeint, QStringLiteral("id"), true);
+    defs.Add(QStringLiteral("v"), ftWideString, QStringLiteral("v"), false, 20);
+    TMemTableBasedDifferencesStorage storage(&defs);
+    // Both sides in descending key order.
+    auto source = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM s ORDER BY id DESC"));
+    auto target = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM t ORDER BY id DESC"));
+    TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset(),
+                                  descendingComparer ? TFieldValuesComparerClass::Of<TDescendingComparer>()
+                                                     : TFieldValuesComparerClass());
+    comparer.AddMapping(QStringLiteral("id"), QStringLiteral("id"), true);
+    comparer.AddMapping(QStringLiteral("v"), QStringLiteral("v"), false);
+    comparer.SetPairName(QStringLiteral("s -> t"));
+    try {
+      comparer.CompareInto(&storage);
+      EXPECT_TRUE(descendingComparer) << "keys going down passed";
+    } catch (const EKeyOrderError& e) {
+      EXPECT_FALSE(descendingComparer) << e.Message().toStdString();
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("Pair s -> t: the source rows are not in key order: key (2) follows key (3)"));
+    }
+    if (descendingComparer) {
+      EXPECT_EQ(Keys(storage.GetSourceOnlyRows(), QStringLiteral("id")), QStringList{"1"});
+      EXPECT_EQ(Keys(storage.GetTargetOnlyRows(), QStringLiteral("id")), QStringList{"4"});
+      EXPECT_EQ(Keys(storage.GetDifferentRows(), QStringLiteral("VG_SOURCE_id")), QStringList{"3"});
+    }
+  }
+}
+
+// A stop asked for by the progress handler ends the merge and the reader: the datasets may go at
+// once (the sanitizers see a reader that still ran).
+TEST(ComparerReadAheadTest, AStopEndsTheReaderToo) {
+  QTemporaryDir dir;
+  auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT)"));
+  c->ExecSQL(
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                     "INSERT INTO s SELECT i, 'v' || i FROM n"));
+  TColumnDefs defs;
+  defs.Add(QStringLiteral("id"), ftLargeint, QStringLiteral("id"), true);
+  defs.Add(QStringLiteral("v"), ftWideString, QStringLiteral("v"), false, 20);
+  TMemTableBasedDifferencesStorage storage(&defs);
+  auto source = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM s ORDER BY id"));
+  auto target = OpenForward(c.get(), QStringLiteral("SELECT id, v FROM s ORDER BY id"));
+  TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
+  comparer.AddMapping(QStringLiteral("id"), QStringLiteral("id"), true);
+  comparer.AddMapping(QStringLiteral("v"), QStringLiteral("v"), false);
+  comparer.SetRowSets(15);
+  int reports = 0;
+  comparer.OnProgress = [&](TDatasetDataComparer*, int, bool& stop) { stop = ++reports == 700; };
+  comparer.CompareInto(&storage);
+  EXPECT_EQ(reports, 700);
+  EXPECT_EQ(storage.GetIdenticalRows()->GetRecordCount(), 700);
+  target.reset();
+  source.reset();
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+// The short ways of the value comparison (integer keys read where they lie, identical texts equal
+// without parsing) give what the full comparison gives: NULL, also a NULL that carries a type,
+// stays NULL, and integers of every width order by value.
+
+#include "QStringPrinter.h"
+#include "uFieldValuesComparer.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+TEST(FieldValuesComparerTest, ShortWaysKeepNullsAndOrderByValue) {
+  const QVariant typedNullText(QMetaType::fromType<QString>());
+  const QVariant typedNullInt(QMetaType::fromType<int>());
+  ASSERT_TRUE(typedNullText.isNull());
+  ASSERT_TRUE(typedNullInt.isNull());
+  struct TCase {
+    const char* What;
+    QVariant Source, Target;
+    int Order;
+    bool Equal;
+  };
+  const TCase cases[] = {
+      {"typed NULL text against empty text", typedNullText, QString(""), -1, false},
+      {"empty text against typed NULL text", QString(""), typedNullText, 1, false},
+      {"typed NULL text against NULL", typedNullText, QVariant(), 0, true},
+      {"typed NULL integer against 0", typedNullInt, 0, -1, false},
+      {"0 against typed NULL integer", 0, typedNullInt, 1, false},
+      {"int against long long", 7, Q_INT64_C(8), -1, false},
+      {"lowest long long against int", std::numeric_limits<qint64>::min(), -1, -1, false},
+      {"unsigned against negative", 4000000000u, -1, 1, false},
+      {"short against unsigned short", QVariant::fromValue<short>(-2), QVariant::fromValue<ushort>(2), -1,
+       false},
+      {"int against equal long long", 42, Q_INT64_C(42), 0, true},
+      {"int against its digits", 42, QStringLiteral("42.0"), 0, true},
+      {"identical texts", QStringLiteral("abc"), QStringLiteral("abc"), 0, true},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.What);
+    EXPECT_EQ(CompareCanonicalValues(ftUnknown, test.Source, ftUnknown, test.Target), test.Order);
+    EXPECT_EQ(FieldValuesEqual(ftUnknown, test.Source, ftUnknown, test.Target, {}), test.Equal);
+  }
+}
+
+}  // namespace
