@@ -9,10 +9,13 @@
 #include "uTableMapping.h"
 #include "uXMLStorage.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 namespace {
 
@@ -76,8 +79,13 @@ class ConsoleRunTest : public ComparerSidesTest {
  protected:
   // Runs the program with the arguments in the test's folder.
   TProgramRun RunProgram(const QStringList& arguments) {
-    DB2StandInConfigDir();  // the stand-in's ODBC configuration in the environment
     QProcess process;
+    StartProgram(process, arguments);
+    return WaitForProgram(process);
+  }
+  // Starts the program with the arguments in the test's folder.
+  void StartProgram(QProcess& process, const QStringList& arguments) {
+    DB2StandInConfigDir();  // the stand-in's ODBC configuration in the environment
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DB2_STANDIN_PRELOAD));
     // The preloaded library comes before the sanitizer's runtime in a sanitized build.
@@ -88,6 +96,9 @@ class ConsoleRunTest : public ComparerSidesTest {
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(FDir.path());
     process.start(QStringLiteral(DB2PCP_EXECUTABLE), arguments);
+  }
+  // Waits for the program's end; a run ended by a signal answers exit code -1.
+  TProgramRun WaitForProgram(QProcess& process) {
     TProgramRun run;
     if (!process.waitForFinished(600000)) {
       process.kill();
@@ -303,6 +314,89 @@ TEST_F(ConsoleRunTest, AStatementTheTargetRejectsFailsTheRun) {
   QStringList expected = kSourceRows;
   expected.removeAt(2);
   EXPECT_EQ(TargetTable(), expected);
+}
+
+TEST_F(ConsoleRunTest, APairNameWithoutSchemaThatTwoSchemasHoldFailsThePair) {
+  DB2_REQUIRE_STANDIN_ENV();
+  // The project names the target without its schema, and a second schema holds a table of that
+  // name: picking either would synchronize a table the user may not have meant.
+  const QString project = WriteSQLiteProject();
+  ASSERT_FALSE(project.isEmpty());
+  const QString qualified = FTarget->GetQualifiedName();
+  QString text = ReadText(project);
+  ASSERT_TRUE(text.contains(QStringLiteral("target_name=\"%1\"").arg(qualified)));
+  text.replace(QStringLiteral("target_name=\"%1\"").arg(qualified), QStringLiteral("target_name=\"ITEMS\""));
+  QFile file(project);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text.toUtf8());
+  file.close();
+  TargetExec(QStringLiteral("DROP SCHEMA IF EXISTS \"CMP_OTHER\" CASCADE"));
+  TargetExec(QStringLiteral("CREATE SCHEMA \"CMP_OTHER\""));
+  TargetExec(
+      QStringLiteral("CREATE TABLE \"CMP_OTHER\".\"ITEMS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, "
+                     "\"NAME\" VARCHAR(40), \"PRICE\" DECIMAL(31,2), \"STAMP\" TIMESTAMP(6))"));
+  TargetExec(QStringLiteral("INSERT INTO \"CMP_OTHER\".\"ITEMS\" VALUES (7, 'other', NULL, NULL)"));
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                      QStringLiteral("-log"), QStringLiteral("run.log")});
+  const QStringList other =
+      TargetRows(QStringLiteral("SELECT concat_ws('|', \"ID\", \"NAME\") FROM \"CMP_OTHER\".\"ITEMS\""));
+  TargetExec(QStringLiteral("DROP SCHEMA \"CMP_OTHER\" CASCADE"));
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(
+      run.Err.startsWith(QStringLiteral("Error comparing ITEMS and ITEMS: \nThe target database holds "
+                                        "more than one table or view ITEMS: CMP_OTHER.ITEMS, %1")
+                             .arg(qualified)))
+      << run.Err.toStdString();
+  EXPECT_EQ(TargetTable(), kTargetRows);
+  EXPECT_EQ(other, QStringList{QStringLiteral("7|other")});
+}
+
+TEST_F(ConsoleRunTest, AnInterruptedSynchronizationKeepsOnlyWholeBlocksAndFails) {
+  DB2_REQUIRE_STANDIN_ENV();
+  // Enough source-only rows for many blocks of 1000 statements; the target starts empty.
+  const int rows = 20000;
+  const QString source = QStringLiteral(
+                             "CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY, NAME TEXT, PRICE TEXT, STAMP TEXT);"
+                             "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
+                             "INSERT INTO ITEMS SELECT I, 'row ' || I, '1.25', NULL FROM N")
+                             .arg(rows);
+  for (int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    TMetaFieldContainer* sourceTable = OpenSQLiteSource(source, QStringLiteral("ITEMS"));
+    FTarget = OpenDB2Target({kTarget[0]}, QStringLiteral("ITEMS"));
+    ASSERT_TRUE(sourceTable && FTarget);
+    const QString file = sourceTable->GetDatabase()->GetConnectionOptions()->GetDatabase();
+    const QString project =
+        WriteProject(sourceTable, FTarget, QStringLiteral("SQLite"), {{QStringLiteral("database"), file}});
+    const QString count = QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"ITEMS\"");
+    QProcess process;
+    StartProgram(process, {project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                           QStringLiteral("-log"), QStringLiteral("run.log")});
+    // The signal comes once the first block is stored, while later ones are being written.
+    QElapsedTimer waited;
+    waited.start();
+    while (process.state() != QProcess::NotRunning && TargetRows(count).value(0).toInt() == 0 &&
+           waited.elapsed() < 300000)
+      process.waitForFinished(20);
+    ASSERT_EQ(process.state(), QProcess::Running) << "the run ended before the signal";
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    const TProgramRun run = WaitForProgram(process);
+    // The run stops between two rows, rolls the open block back and says so.
+    const QString interrupted = QStringLiteral("The run was interrupted by %1")
+                                    .arg(QLatin1String(signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, interrupted + u'\n');
+    const int stored = TargetRows(count).value(0).toInt();
+    EXPECT_GT(stored, 0);
+    EXPECT_LT(stored, rows);
+    EXPECT_EQ(stored % 1000, 0) << stored << " rows stored: a block was cut";
+    const QString log = ReadText(PathOf(QStringLiteral("run.log")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Synchronization error:\r\n    ") + interrupted))
+        << log.toStdString();
+    // The database objects of this round go before the next round's.
+    TearDown();
+    QFile::remove(file);
+  }
 }
 
 TEST_F(ConsoleRunTest, AMissingProjectIsNamedOnStandardErrorAndLeavesNoLog) {
