@@ -113,6 +113,8 @@ class TDataComparerProjectFile : public TObject {
   bool HasPairs() const { return FPairs != nullptr; }
   // Keeps the pairs as they store themselves, in list order.
   void StorePairs(TDataComparisonPairList* pairs);
+  // The pairs as stored (one child per pair, in list order); null without the element.
+  const TStorageItem* GetStoredPairs() const { return FPairs.get(); }
   // Adds the project's pairs to the owning list, each reading itself with the two resolvers;
   // nothing without the element.
   void LoadPairs(TDataComparisonPairList* pairs, const TDataComparisonPair::TResolver& sourceResolver,

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
 #include <csignal>
 
 #include <signal.h>
@@ -139,6 +140,20 @@ std::vector<TMetaObject*> FindComparisonObjects(TMetaDatabase* database, const Q
 TMetaObject* FindComparisonObject(TMetaDatabase* database, const QString& name) {
   const std::vector<TMetaObject*> found = FindComparisonObjects(database, name);
   return found.size() == 1 ? found.front() : nullptr;
+}
+
+QString MappedColumnProblem(TDataComparisonPair* pair, const TStorageItem* storedPair) {
+  TMetaFieldContainer* source = pair->GetSourceTable();
+  if (!source || !pair->GetTargetTable() || !storedPair) return QString();
+  const TStorageItem* mappings = storedPair->FindChild(QStringLiteral("mappings"));
+  for (int i = 0; mappings && i < mappings->GetChildCount(); ++i) {
+    const TPropertySuite* values = mappings->GetChild(i)->GetProperties();
+    const QString column = values->GetValue(QStringLiteral("source"));
+    if (!column.isEmpty() && !source->FindField(column))
+      return QStringLiteral("The source %1 has no column %2 (mapped to %3)")
+          .arg(pair->GetSourceName(), column, values->GetValue(QStringLiteral("target")));
+  }
+  return QString();
 }
 
 QString ComparisonObjectProblem(TMetaDatabase* database, const QString& name, const QString& side) {
@@ -280,6 +295,11 @@ void TDataComparerConsoleRunner::LoadPairs(const TDataComparerProjectFile& proje
       [target](TMetaObjectReference* reference, TMetaObject*& object) {
         object = FindComparisonObject(target, reference->GetName());
       });
+  FPairProblems.clear();
+  const TStorageItem* stored = project.GetStoredPairs();
+  for (int i = 0; i < FPairs->GetCount(); ++i)
+    FPairProblems.push_back(MappedColumnProblem(
+        FPairs->GetItem(i), stored && i < stored->GetChildCount() ? stored->GetChild(i) : nullptr));
 }
 
 void TDataComparerConsoleRunner::ReadOptions(const TDataComparerProjectFile& project) {
@@ -357,7 +377,7 @@ void TDataComparerConsoleRunner::RunComparison() {
     else
       FEnvironments->ActivateTarget();
   });
-  operation.SetOnError([this](auto*, TDataComparisonPair* pair, const QString& message) {
+  const auto failPair = [this](TDataComparisonPair* pair, const QString& message) {
     ++FErrorCount;
     // A side whose name found no object, or more than one, says which and why.
     QString reason;
@@ -372,10 +392,19 @@ void TDataComparerConsoleRunner::RunComparison() {
             .arg(pair->GetSourceName(), pair->GetTargetName(), reason.isEmpty() ? message : reason);
     WriteLogLine(text, 2);
     ReportMessage(text);
-  });
+  };
+  operation.SetOnError(
+      [failPair](auto*, TDataComparisonPair* pair, const QString& message) { failPair(pair, message); });
   // The completion line is logged also when the comparison ends with an exception.
   try {
-    operation.Execute();
+    // A pair that would not compare what its project maps fails before any pair is read: the
+    // run then synchronizes nothing, as after any pair that fails.
+    const auto problem = std::find_if(FPairProblems.begin(), FPairProblems.end(),
+                                      [](const QString& text) { return !text.isEmpty(); });
+    if (problem != FPairProblems.end())
+      failPair(FPairs->GetItem(int(problem - FPairProblems.begin())), *problem);
+    else
+      operation.Execute();
   } catch (...) {
     try {
       WriteComparisonCompleted();

@@ -60,6 +60,7 @@ class TMetaDatabase;
 class TMetaObject;
 class TPairToDifferencesStorageMap;
 class TServerEnvironmentManager;
+class TStorageItem;
 
 class TDataComparerConsoleRunner {
  public:
@@ -139,6 +140,8 @@ class TDataComparerConsoleRunner {
   TFieldValuesComparerClass FFieldValuesComparerClass;
   TBehaviourOnTransferError FTransferErrorBehaviour = TBehaviourOnTransferError::boteSkipRow;
   TMessageEvent FOnMessage;
+  // Per pair, why it cannot compare what the project maps (empty when it can).
+  std::vector<QString> FPairProblems;
 };
 
 // A resolver's look-up: the tables and views of the database whose qualified name is the name, or,
@@ -147,6 +150,10 @@ std::vector<TMetaObject*> FindComparisonObjects(TMetaDatabase* database, const Q
 // The one object FindComparisonObjects finds; null when it finds none or more than one (a name
 // without schema that two schemas hold must not pick either).
 TMetaObject* FindComparisonObject(TMetaDatabase* database, const QString& name);
+// Why the loaded pair would not compare what its stored form maps: a mapped source column that the
+// source lacks (the pair would read as "not mapped" and leave the target's column unsynchronized);
+// empty when nothing is amiss or a side is unresolved.
+QString MappedColumnProblem(TDataComparisonPair* pair, const TStorageItem* storedPair);
 // Why FindComparisonObject finds nothing for the name in the side's ("source", "target")
 // database; empty when it finds the object.
 QString ComparisonObjectProblem(TMetaDatabase* database, const QString& name, const QString& side);

@@ -181,6 +181,16 @@ class ConsoleRunTest : public ComparerSidesTest {
         .arg(source, target);
   }
 
+  // Replaces the text in the project file; false when the file does not hold it.
+  static bool EditProject(const QString& project, const QString& from, const QString& to) {
+    QString text = ReadText(project);
+    if (!text.contains(from)) return false;
+    text.replace(from, to);
+    QFile file(project);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) > 0 &&
+           file.flush();
+  }
+
   TMetaFieldContainer* FTarget = nullptr;
   QTemporaryDir FDir;
 };
@@ -323,13 +333,8 @@ TEST_F(ConsoleRunTest, APairNameWithoutSchemaThatTwoSchemasHoldFailsThePair) {
   const QString project = WriteSQLiteProject();
   ASSERT_FALSE(project.isEmpty());
   const QString qualified = FTarget->GetQualifiedName();
-  QString text = ReadText(project);
-  ASSERT_TRUE(text.contains(QStringLiteral("target_name=\"%1\"").arg(qualified)));
-  text.replace(QStringLiteral("target_name=\"%1\"").arg(qualified), QStringLiteral("target_name=\"ITEMS\""));
-  QFile file(project);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(text.toUtf8());
-  file.close();
+  ASSERT_TRUE(EditProject(project, QStringLiteral("target_name=\"%1\"").arg(qualified),
+                          QStringLiteral("target_name=\"ITEMS\"")));
   TargetExec(QStringLiteral("DROP SCHEMA IF EXISTS \"CMP_OTHER\" CASCADE"));
   TargetExec(QStringLiteral("CREATE SCHEMA \"CMP_OTHER\""));
   TargetExec(
@@ -349,6 +354,28 @@ TEST_F(ConsoleRunTest, APairNameWithoutSchemaThatTwoSchemasHoldFailsThePair) {
       << run.Err.toStdString();
   EXPECT_EQ(TargetTable(), kTargetRows);
   EXPECT_EQ(other, QStringList{QStringLiteral("7|other")});
+}
+
+TEST_F(ConsoleRunTest, AMappedSourceColumnTheSourceLacksFailsThePair) {
+  DB2_REQUIRE_STANDIN_ENV();
+  // The project maps NAME from a source column that is not there (renamed since it was saved):
+  // running on would leave the target's NAME as it is and call the run a success.
+  const QString project = WriteSQLiteProject();
+  ASSERT_FALSE(project.isEmpty());
+  ASSERT_TRUE(
+      EditProject(project, QStringLiteral("source=\"NAME\""), QStringLiteral("source=\"FULL_NAME\"")));
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                      QStringLiteral("-log"), QStringLiteral("run.log")});
+  EXPECT_EQ(run.ExitCode, 1);
+  const QString error = QStringLiteral(
+                            "Error comparing ITEMS and %1: \r\nThe source ITEMS has no column FULL_NAME "
+                            "(mapped to NAME)")
+                            .arg(FTarget->GetQualifiedName());
+  EXPECT_EQ(run.Err, QString(error).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + '\n');
+  EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("run.log")))),
+            QStringLiteral("Data comparison started at <time>.\r\n\r\n") + error +
+                QStringLiteral("\r\n\r\nData comparison completed at <time> with 1 errors.\r\n"));
+  EXPECT_EQ(TargetTable(), kTargetRows);
 }
 
 TEST_F(ConsoleRunTest, AnInterruptedSynchronizationKeepsOnlyWholeBlocksAndFails) {
