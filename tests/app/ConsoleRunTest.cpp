@@ -473,6 +473,31 @@ TEST_F(ConsoleRunTest, ASideThatCannotConnectFailsTheRunBeforeAnyLog) {
   EXPECT_EQ(TargetTable(), kTargetRows);
 }
 
+TEST_F(ConsoleRunTest, ATargetThatRefusesTheLoginFailsTheRunWithoutShowingThePassword) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString secret = QStringLiteral("no-Such-Secret-42");
+  const QString sqliteProject = WriteSQLiteProject();
+  {
+    TXMLRestorer restorer;
+    restorer.LoadFromFile(sqliteProject);
+    ASSERT_NE(restorer.Root(), nullptr);
+    restorer.Root()
+        ->FindChild(QStringLiteral("connection_options"))
+        ->FindChild(QStringLiteral("target_connection_options"))
+        ->GetProperties()
+        ->SetValue(QStringLiteral("password"), ScrambleText(secret));
+    TXMLStorer(sqliteProject).Store(restorer.Root());
+  }
+  const TProgramRun target =
+      RunProgram({sqliteProject, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                  QStringLiteral("-log"), QStringLiteral("run.log")});
+  EXPECT_EQ(target.ExitCode, 1);
+  EXPECT_TRUE(target.Err.startsWith(QStringLiteral("Failed to establish connection to target database: ")))
+      << target.Err.toStdString();
+  EXPECT_FALSE(target.Err.contains(secret)) << target.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("run.log"))));
+}
+
 TEST_F(ConsoleRunTest, PostgreSQLSourceConverges) {
   DB2_REQUIRE_STANDIN_ENV();
   PG_REQUIRE_SERVER();
