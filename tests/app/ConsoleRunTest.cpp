@@ -426,6 +426,17 @@ TEST_F(ConsoleRunTest, AnInterruptedSynchronizationKeepsOnlyWholeBlocksAndFails)
   }
 }
 
+TEST_F(ConsoleRunTest, ALogTheDiskRefusesFailsTheRun) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString project = WriteSQLiteProject();
+  ASSERT_FALSE(project.isEmpty());
+  const TProgramRun run =
+      RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_script"),
+                  QStringLiteral("out.sql"), QStringLiteral("-log"), QStringLiteral("/dev/full")});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(run.Err.contains(QLatin1String("/dev/full"))) << run.Err.toStdString();
+}
+
 TEST_F(ConsoleRunTest, AMissingProjectIsNamedOnStandardErrorAndLeavesNoLog) {
   const TProgramRun run =
       RunProgram({QStringLiteral("missing.db2pcp"), QStringLiteral("-console"), QStringLiteral("-sync_db"),
