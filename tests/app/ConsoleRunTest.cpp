@@ -378,7 +378,7 @@ TEST_F(ConsoleRunTest, AMappedSourceColumnTheSourceLacksFailsThePair) {
   EXPECT_EQ(TargetTable(), kTargetRows);
 }
 
-TEST_F(ConsoleRunTest, AnInterruptedSynchronizationKeepsOnlyWholeBlocksAndFails) {
+TEST_F(ConsoleRunTest, AnInterruptedRunKeepsOnlyWholeBlocksAndFails) {
   DB2_REQUIRE_STANDIN_ENV();
   // Enough source-only rows for many blocks of 1000 statements; the target starts empty.
   const int rows = 20000;
@@ -387,8 +387,15 @@ TEST_F(ConsoleRunTest, AnInterruptedSynchronizationKeepsOnlyWholeBlocksAndFails)
                              "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
                              "INSERT INTO ITEMS SELECT I, 'row ' || I, '1.25', NULL FROM N")
                              .arg(rows);
-  for (int signal : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(signal);
+  struct TCase {
+    int Signal;
+    // The signal comes once the first block is stored, while later ones are being written;
+    // otherwise as soon as the run has opened its log, while the pair is being compared.
+    bool DuringSynchronization;
+  };
+  for (const TCase& c : {TCase{SIGINT, true}, TCase{SIGTERM, true}, TCase{SIGINT, false}}) {
+    SCOPED_TRACE(testing::Message() << c.Signal
+                                    << (c.DuringSynchronization ? " synchronizing" : " comparing"));
     TMetaFieldContainer* sourceTable = OpenSQLiteSource(source, QStringLiteral("ITEMS"));
     FTarget = OpenDB2Target({kTarget[0]}, QStringLiteral("ITEMS"));
     ASSERT_TRUE(sourceTable && FTarget);
@@ -396,33 +403,41 @@ TEST_F(ConsoleRunTest, AnInterruptedSynchronizationKeepsOnlyWholeBlocksAndFails)
     const QString project =
         WriteProject(sourceTable, FTarget, QStringLiteral("SQLite"), {{QStringLiteral("database"), file}});
     const QString count = QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"ITEMS\"");
+    const QString logFile = PathOf(QStringLiteral("run.log"));
     QProcess process;
     StartProgram(process, {project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
                            QStringLiteral("-log"), QStringLiteral("run.log")});
-    // The signal comes once the first block is stored, while later ones are being written.
+    const auto due = [&] {
+      return c.DuringSynchronization ? TargetRows(count).value(0).toInt() > 0 : QFile::exists(logFile);
+    };
     QElapsedTimer waited;
     waited.start();
-    while (process.state() != QProcess::NotRunning && TargetRows(count).value(0).toInt() == 0 &&
-           waited.elapsed() < 300000)
+    while (process.state() != QProcess::NotRunning && !due() && waited.elapsed() < 300000)
       process.waitForFinished(20);
     ASSERT_EQ(process.state(), QProcess::Running) << "the run ended before the signal";
-    ::kill(static_cast<pid_t>(process.processId()), signal);
+    ::kill(static_cast<pid_t>(process.processId()), c.Signal);
     const TProgramRun run = WaitForProgram(process);
     // The run stops between two rows, rolls the open block back and says so.
     const QString interrupted = QStringLiteral("The run was interrupted by %1")
-                                    .arg(QLatin1String(signal == SIGINT ? "SIGINT" : "SIGTERM"));
+                                    .arg(QLatin1String(c.Signal == SIGINT ? "SIGINT" : "SIGTERM"));
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, interrupted + u'\n');
+    EXPECT_TRUE(run.Err.endsWith(interrupted + u'\n')) << run.Err.toStdString();
     const int stored = TargetRows(count).value(0).toInt();
-    EXPECT_GT(stored, 0);
-    EXPECT_LT(stored, rows);
-    EXPECT_EQ(stored % 1000, 0) << stored << " rows stored: a block was cut";
-    const QString log = ReadText(PathOf(QStringLiteral("run.log")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Synchronization error:\r\n    ") + interrupted))
-        << log.toStdString();
+    const QString log = ReadText(logFile);
+    if (c.DuringSynchronization) {
+      EXPECT_GT(stored, 0);
+      EXPECT_LT(stored, rows);
+      EXPECT_EQ(stored % 1000, 0) << stored << " rows stored: a block was cut";
+      EXPECT_TRUE(log.contains(QStringLiteral("Synchronization error:\r\n    ") + interrupted))
+          << log.toStdString();
+    } else {
+      EXPECT_EQ(stored, 0);
+      EXPECT_FALSE(log.contains(QLatin1String("Synchronization"))) << log.toStdString();
+    }
     // The database objects of this round go before the next round's.
     TearDown();
     QFile::remove(file);
+    QFile::remove(logFile);
   }
 }
 
