@@ -9,6 +9,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace {
 
@@ -34,6 +36,33 @@ void AddCopy(TStorageItem* parent, const std::unique_ptr<TStorageItem>& node, co
       QStringLiteral("Invalid project file \"%1\": the attribute \"%2\" of \"%3\" is \"%4\", "
                      "not %5")
           .arg(fileName, attribute, sProjectOptions, value, expected));
+}
+
+// The XML reader is lenient with stored files: it closes what a file leaves open and ends the input
+// at a NUL byte. A project cut short (a copy or a save that did not finish, a tail the file system
+// filled with zeros) would read as a smaller project and run without the pairs, options and
+// scripts it lost, so the file must end with its root element closed.
+void CheckDocumentComplete(const QByteArray& bytes, TStorageItem* root, const QString& fileName) {
+  QString text;
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    text = QStringDecoder(QStringDecoder::Utf16).decode(bytes);
+  else
+    text = QString::fromLatin1(bytes);  // only the markup at the end is looked at
+  if (text.contains(QChar(0)))
+    throw EInvalidXML(QStringLiteral("%1: \"%2\" holds a NUL character").arg(sInvalidXML, fileName));
+  // Comments and processing instructions may follow the root element.
+  static const QRegularExpression trailer(QStringLiteral("(\\s*(<!--.*?-->|<\\?.*?\\?>))*\\s*$"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpression endTag(
+      QStringLiteral("</\\s*%1\\s*>%2").arg(QRegularExpression::escape(root->GetName()), trailer.pattern()),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpression emptyRoot(QStringLiteral("/>%1").arg(trailer.pattern()),
+                                     QRegularExpression::DotMatchesEverythingOption);
+  if (endTag.match(text).hasMatch()) return;
+  if (root->GetChildCount() == 0 && emptyRoot.match(text).hasMatch()) return;
+  throw EInvalidXML(
+      QStringLiteral("%1: \"%2\" ends before its root element %3 is closed (the file is cut short)")
+          .arg(sInvalidXML, fileName, root->GetName()));
 }
 
 std::optional<QString> ReadScript(TStorageItem* root, const QString& name) {
@@ -80,10 +109,15 @@ void TDataComparerProjectFile::LoadFromFile(const QString& fileName) {
   if (!info.exists()) throw EProjectFileNotFound(ProjectFileNotFoundMessage(fileName));
   if (info.isDir())
     throw EFileError(QStringLiteral("Cannot read project file \"%1\": it is a folder").arg(fileName));
+  QByteArray bytes;
   {
     // The XML reader reads nothing from a file it cannot open; say why here instead.
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
+      throw EFileError(
+          QStringLiteral("Cannot read project file \"%1\": %2").arg(fileName, file.errorString()));
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
       throw EFileError(
           QStringLiteral("Cannot read project file \"%1\": %2").arg(fileName, file.errorString()));
   }
@@ -91,6 +125,7 @@ void TDataComparerProjectFile::LoadFromFile(const QString& fileName) {
   restorer.LoadFromFile(fileName);
   if (!restorer.Root())
     throw EInvalidXML(QStringLiteral("%1: \"%2\" holds no XML element").arg(sInvalidXML, fileName));
+  CheckDocumentComplete(bytes, restorer.Root(), fileName);
   LoadFromStorage(restorer.Root(), fileName);
 }
 

@@ -20,7 +20,8 @@
 // Contract:
 // - Reading either fills every value or raises, naming the file: EProjectFileNotFound ("Project
 //   file <name> not found.") for a missing file, EFileError for one that cannot be read,
-//   EInvalidXML for one that is not XML or holds no element, EProjectFileError for a value the
+//   EInvalidXML for one that is not XML, holds no element or is cut short (its root element not
+//   closed at the end, or a NUL character in it), EProjectFileError for a value the
 //   program cannot take (an e-mail mode other than 0, 1, 2; a Boolean that is not one).
 // - The connection options and the pairs stay stored subtrees until a caller loads them into its
 //   objects: the pairs need both databases connected to resolve their tables, and each side's
@@ -113,6 +114,8 @@ class TDataComparerProjectFile : public TObject {
   bool HasPairs() const { return FPairs != nullptr; }
   // Keeps the pairs as they store themselves, in list order.
   void StorePairs(TDataComparisonPairList* pairs);
+  // The pairs as stored (one child per pair, in list order); null without the element.
+  const TStorageItem* GetStoredPairs() const { return FPairs.get(); }
   // Adds the project's pairs to the owning list, each reading itself with the two resolvers;
   // nothing without the element.
   void LoadPairs(TDataComparisonPairList* pairs, const TDataComparisonPair::TResolver& sourceResolver,

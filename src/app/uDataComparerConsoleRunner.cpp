@@ -19,7 +19,65 @@
 #include <QFile>
 #include <QLocale>
 
+#include <algorithm>
+#include <csignal>
+
+#include <signal.h>
+
 namespace {
+
+VG_DECLARE_EXCEPTION(ERunInterrupted, Exception);
+
+// The signal that asked the run to stop; 0 while none did.
+volatile std::sig_atomic_t gInterruptSignal = 0;
+
+extern "C" void NoteInterruptSignal(int signal) {
+  gInterruptSignal = signal;
+}
+
+// While it lives, SIGINT and SIGTERM ask the run to stop at the next row or progress step rather
+// than end the process: the target's open block is rolled back, and the log, the e-mail and the
+// exit status say the run failed. The first signal puts the default action back, so a second one
+// ends the process at once (the server then rolls back what is open). A signal the process was
+// started to ignore stays ignored.
+class TInterruptGuard {
+ public:
+  TInterruptGuard() {
+    gInterruptSignal = 0;
+    for (TSignal& entry : FSignals) {
+      if (sigaction(entry.Number, nullptr, &entry.Previous) != 0 || entry.Previous.sa_handler == SIG_IGN)
+        continue;
+      struct sigaction action {};
+      action.sa_handler = NoteInterruptSignal;
+      sigemptyset(&action.sa_mask);
+      // Calls in progress (a statement on the target) go on; the run stops after them.
+      action.sa_flags = SA_RESTART | SA_RESETHAND;
+      entry.Installed = sigaction(entry.Number, &action, nullptr) == 0;
+    }
+  }
+  ~TInterruptGuard() {
+    for (TSignal& entry : FSignals)
+      if (entry.Installed) sigaction(entry.Number, &entry.Previous, nullptr);
+  }
+  TInterruptGuard(const TInterruptGuard&) = delete;
+  TInterruptGuard& operator=(const TInterruptGuard&) = delete;
+
+ private:
+  struct TSignal {
+    int Number;
+    struct sigaction Previous {};
+    bool Installed = false;
+  };
+  TSignal FSignals[2] = {{SIGINT}, {SIGTERM}};
+};
+
+// Raises once a signal asked the run to stop.
+void CheckInterrupted() {
+  const int signal = gInterruptSignal;
+  if (signal == 0) return;
+  throw ERunInterrupted(QStringLiteral("The run was interrupted by %1")
+                            .arg(QLatin1String(signal == SIGINT ? "SIGINT" : "SIGTERM")));
+}
 
 const QString cCRLF = QStringLiteral("\r\n");
 
@@ -53,29 +111,61 @@ std::vector<TMetaObject*> NameSpacesOf(TMetaDatabase* database) {
   return result;
 }
 
-// The first object of the class in the schemas whose qualified name (or, with byName, plain
-// name) is the name.
-TMetaObject* FindIn(const std::vector<TMetaObject*>& schemas, TVGObjectClass cls, const QString& name,
-                    bool byName) {
-  for (TMetaObject* schema : schemas) {
-    TMetaObjectList* list = schema->FindChildMetaList(cls);
-    for (int i = 0; list && i < list->GetCount(); ++i) {
-      TMetaObject* object = list->GetMetaItem(i);
-      if (object && (byName ? object->GetName() : object->GetQualifiedName()) == name) return object;
+// The objects in the schemas whose qualified name (or, with byName, plain name) is the name,
+// tables before views.
+std::vector<TMetaObject*> FindIn(const std::vector<TMetaObject*>& schemas, const QString& name, bool byName) {
+  std::vector<TMetaObject*> found;
+  for (TVGObjectClass cls : {TMetaTable::ClassRef(), TMetaView::ClassRef()})
+    for (TMetaObject* schema : schemas) {
+      TMetaObjectList* list = schema->FindChildMetaList(cls);
+      for (int i = 0; list && i < list->GetCount(); ++i) {
+        TMetaObject* object = list->GetMetaItem(i);
+        if (object && (byName ? object->GetName() : object->GetQualifiedName()) == name)
+          found.push_back(object);
+      }
     }
-  }
-  return nullptr;
+  return found;
 }
 
 }  // namespace
 
-TMetaObject* FindComparisonObject(TMetaDatabase* database, const QString& name) {
-  if (!database || name.isEmpty()) return nullptr;
+std::vector<TMetaObject*> FindComparisonObjects(TMetaDatabase* database, const QString& name) {
+  if (!database || name.isEmpty()) return {};
   const std::vector<TMetaObject*> schemas = NameSpacesOf(database);
-  for (bool byName : {false, true})
-    for (TVGObjectClass cls : {TMetaTable::ClassRef(), TMetaView::ClassRef()})
-      if (TMetaObject* object = FindIn(schemas, cls, name, byName)) return object;
-  return nullptr;
+  std::vector<TMetaObject*> found = FindIn(schemas, name, false);
+  if (found.empty()) found = FindIn(schemas, name, true);
+  return found;
+}
+
+TMetaObject* FindComparisonObject(TMetaDatabase* database, const QString& name) {
+  const std::vector<TMetaObject*> found = FindComparisonObjects(database, name);
+  return found.size() == 1 ? found.front() : nullptr;
+}
+
+QString MappedColumnProblem(TDataComparisonPair* pair, const TStorageItem* storedPair) {
+  TMetaFieldContainer* source = pair->GetSourceTable();
+  if (!source || !pair->GetTargetTable() || !storedPair) return QString();
+  const TStorageItem* mappings = storedPair->FindChild(QStringLiteral("mappings"));
+  for (int i = 0; mappings && i < mappings->GetChildCount(); ++i) {
+    const TPropertySuite* values = mappings->GetChild(i)->GetProperties();
+    const QString column = values->GetValue(QStringLiteral("source"));
+    if (!column.isEmpty() && !source->FindField(column))
+      return QStringLiteral("The source %1 has no column %2 (mapped to %3)")
+          .arg(pair->GetSourceName(), column, values->GetValue(QStringLiteral("target")));
+  }
+  return QString();
+}
+
+QString ComparisonObjectProblem(TMetaDatabase* database, const QString& name, const QString& side) {
+  const std::vector<TMetaObject*> found = FindComparisonObjects(database, name);
+  if (found.size() == 1) return QString();
+  if (found.empty()) return QStringLiteral("The %1 database holds no table or view %2").arg(side, name);
+  QStringList names;
+  for (TMetaObject* object : found) names << object->GetQualifiedName();
+  return QStringLiteral(
+             "The %1 database holds more than one table or view %2: %3; name it with its schema "
+             "in the project")
+      .arg(side, name, names.join(QStringLiteral(", ")));
 }
 
 TDataComparerConsoleRunner::TDataComparerConsoleRunner(const QString& projectFileName,
@@ -123,14 +213,17 @@ bool TDataComparerConsoleRunner::Execute() {
     ReadScripts(project);
   }
 
+  const TInterruptGuard interruptions;
   if (!FLogFileName.isEmpty()) OpenLog();
   bool emailSent = true;
   try {
     RunComparison();
-    if (FErrorCount > 0)
+    if (FErrorCount > 0) {
       FSuccess = false;
-    else
+    } else {
+      CheckInterrupted();
       RunTransfer();
+    }
   } catch (...) {
     // The run failed whatever the operations reported so far.
     FSuccess = false;
@@ -140,6 +233,8 @@ bool TDataComparerConsoleRunner::Execute() {
   }
   CloseLog();
   if (!FLogFileName.isEmpty()) emailSent = SendEmail();
+  // A signal after the last check still fails the run: the caller cannot tell what it cut short.
+  CheckInterrupted();
   return FSuccess && emailSent;
 }
 
@@ -200,6 +295,11 @@ void TDataComparerConsoleRunner::LoadPairs(const TDataComparerProjectFile& proje
       [target](TMetaObjectReference* reference, TMetaObject*& object) {
         object = FindComparisonObject(target, reference->GetName());
       });
+  FPairProblems.clear();
+  const TStorageItem* stored = project.GetStoredPairs();
+  for (int i = 0; i < FPairs->GetCount(); ++i)
+    FPairProblems.push_back(MappedColumnProblem(
+        FPairs->GetItem(i), stored && i < stored->GetChildCount() ? stored->GetChild(i) : nullptr));
 }
 
 void TDataComparerConsoleRunner::ReadOptions(const TDataComparerProjectFile& project) {
@@ -269,6 +369,7 @@ void TDataComparerConsoleRunner::RunComparison() {
     FStorageMap->SetStorage(pair, storage.get());
     FStorages.push_back(std::move(storage));
   });
+  operation.SetOnProgress([](QObject*, int, TPropertySuite*) { CheckInterrupted(); });
   // Each side's SELECT is built and opened with its own environment current.
   operation.SetOnActivateSide([this](bool source) {
     if (source)
@@ -276,16 +377,34 @@ void TDataComparerConsoleRunner::RunComparison() {
     else
       FEnvironments->ActivateTarget();
   });
-  operation.SetOnError([this](auto*, TDataComparisonPair* pair, const QString& message) {
+  const auto failPair = [this](TDataComparisonPair* pair, const QString& message) {
     ++FErrorCount;
-    const QString text = QStringLiteral("Error comparing %1 and %2: \r\n%3")
-                             .arg(pair->GetSourceName(), pair->GetTargetName(), message);
+    // A side whose name found no object, or more than one, says which and why.
+    QString reason;
+    if (!pair->GetSourceTable())
+      reason = ComparisonObjectProblem(FEnvironments->GetSourceDatabase(), pair->GetSourceName(),
+                                       QStringLiteral("source"));
+    if (reason.isEmpty() && !pair->GetTargetTable())
+      reason = ComparisonObjectProblem(FEnvironments->GetTargetDatabase(), pair->GetTargetName(),
+                                       QStringLiteral("target"));
+    const QString text =
+        QStringLiteral("Error comparing %1 and %2: \r\n%3")
+            .arg(pair->GetSourceName(), pair->GetTargetName(), reason.isEmpty() ? message : reason);
     WriteLogLine(text, 2);
     ReportMessage(text);
-  });
+  };
+  operation.SetOnError(
+      [failPair](auto*, TDataComparisonPair* pair, const QString& message) { failPair(pair, message); });
   // The completion line is logged also when the comparison ends with an exception.
   try {
-    operation.Execute();
+    // A pair that would not compare what its project maps fails before any pair is read: the
+    // run then synchronizes nothing, as after any pair that fails.
+    const auto problem = std::find_if(FPairProblems.begin(), FPairProblems.end(),
+                                      [](const QString& text) { return !text.isEmpty(); });
+    if (problem != FPairProblems.end())
+      failPair(FPairs->GetItem(int(problem - FPairProblems.begin())), *problem);
+    else
+      operation.Execute();
   } catch (...) {
     try {
       WriteComparisonCompleted();
@@ -324,6 +443,8 @@ void TDataComparerConsoleRunner::RunTransfer() {
     ReportMessage(message);
     abort = true;
   });
+  // Between two rows: the loader rolls back the open block when the run stops here.
+  operation.SetOnRecordTransferred([](auto*, TDataComparisonPair*, int, int) { CheckInterrupted(); });
   operation.SetBeforeTransferScript(FBeforeTransferScript);
   operation.SetAfterTransferScript(FAfterTransferScript);
   operation.SetBeforeEachTableScript(FBeforeEachTableScript);

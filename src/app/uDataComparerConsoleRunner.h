@@ -12,6 +12,11 @@
 //   be compared ("Error comparing ..."; no synchronization then), a statement or a user script
 //   the target rejects, an exception during the comparison or the synchronization (the log is
 //   closed, the e-mail step runs, the exception goes on to the caller).
+// - A pair name finds its object by qualified name, or else by plain name in any schema; a plain
+//   name that two schemas hold resolves to nothing, and the pair fails naming both.
+// - SIGINT or SIGTERM during the comparison or the synchronization stops the run at the next row:
+//   the target's open block is rolled back, the run fails ("The run was interrupted by SIGINT")
+//   and is logged and e-mailed as such. A second signal ends the process at once.
 // - Execute answers true only when the comparison, the synchronization and the e-mail (when one
 //   was due) all succeeded.
 // - The log is written only when a log file is named (command line first, else the project); the
@@ -55,6 +60,7 @@ class TMetaDatabase;
 class TMetaObject;
 class TPairToDifferencesStorageMap;
 class TServerEnvironmentManager;
+class TStorageItem;
 
 class TDataComparerConsoleRunner {
  public:
@@ -134,8 +140,20 @@ class TDataComparerConsoleRunner {
   TFieldValuesComparerClass FFieldValuesComparerClass;
   TBehaviourOnTransferError FTransferErrorBehaviour = TBehaviourOnTransferError::boteSkipRow;
   TMessageEvent FOnMessage;
+  // Per pair, why it cannot compare what the project maps (empty when it can).
+  std::vector<QString> FPairProblems;
 };
 
-// A resolver's look-up: the table, else the view, of the database whose qualified name is the
-// name (a name without schema finds the object of that name in any schema); null when none.
+// A resolver's look-up: the tables and views of the database whose qualified name is the name, or,
+// when none is, those whose plain name is (a name without schema, in any schema); tables first.
+std::vector<TMetaObject*> FindComparisonObjects(TMetaDatabase* database, const QString& name);
+// The one object FindComparisonObjects finds; null when it finds none or more than one (a name
+// without schema that two schemas hold must not pick either).
 TMetaObject* FindComparisonObject(TMetaDatabase* database, const QString& name);
+// Why the loaded pair would not compare what its stored form maps: a mapped source column that the
+// source lacks (the pair would read as "not mapped" and leave the target's column unsynchronized);
+// empty when nothing is amiss or a side is unresolved.
+QString MappedColumnProblem(TDataComparisonPair* pair, const TStorageItem* storedPair);
+// Why FindComparisonObject finds nothing for the name in the side's ("source", "target")
+// database; empty when it finds the object.
+QString ComparisonObjectProblem(TMetaDatabase* database, const QString& name, const QString& side);

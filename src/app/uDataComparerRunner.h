@@ -11,8 +11,9 @@
 // message goes to standard error.
 //
 // Exit status: 0 when the run succeeded completely; 1 when the project is missing or unreadable,
-// a side cannot be connected, a pair fails, a statement or script fails on the target, or the
-// e-mail cannot be sent; 2 for a command line that runs nothing (usage, wizard).
+// a side cannot be connected, a pair fails, a statement or script fails on the target, the
+// e-mail cannot be sent, or SIGINT/SIGTERM interrupt the run; 2 for a command line that runs
+// nothing (usage, wizard).
 //
 // Threads: the main thread only. Secrets: messages carry no password (the runner's contract).
 //

@@ -302,7 +302,12 @@ void TSMTPEmail::BuildAndSend() {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
       throw ESMTPError(QStringLiteral("Cannot read attachment \"%1\": %2").arg(fileName, file.errorString()));
-    attachments.emplace_back(QFileInfo(fileName).fileName(), std::move(bytes));
+    // The name goes into the part's headers, where the mail encoder leaves line breaks as they
+    // are: control characters would let a file name add header lines of its own.
+    QString name = QFileInfo(fileName).fileName();
+    for (QChar& c : name)
+      if (c.unicode() < 32 || c.unicode() == 127) c = QLatin1Char('_');
+    attachments.emplace_back(name, std::move(bytes));
   }
   const QByteArray bodyText = GetBodyText().toUtf8();
 

@@ -11,7 +11,8 @@
 //     be read or a header field holding a line break all give false (Send: Failed) and leave the
 //     reason in GetLastError. true means the server accepted the message.
 //   - Header fields (addresses, names, subject) are checked before any connection: a CR or LF in
-//     one is refused (it would let the text add header lines of its own).
+//     one is refused (it would let the text add header lines of its own). An attachment is named
+//     by its file name with control characters replaced by "_".
 //   - Transport security: SMTPS when UseSSL is set; otherwise plain SMTP that upgrades with
 //     STARTTLS whenever the server offers it. TLS 1.2 or later; the server's certificate and host
 //     name are checked unless VerifyCertificate is false.

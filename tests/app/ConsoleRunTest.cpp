@@ -9,10 +9,13 @@
 #include "uTableMapping.h"
 #include "uXMLStorage.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <csignal>
 
 namespace {
 
@@ -76,8 +79,13 @@ class ConsoleRunTest : public ComparerSidesTest {
  protected:
   // Runs the program with the arguments in the test's folder.
   TProgramRun RunProgram(const QStringList& arguments) {
-    DB2StandInConfigDir();  // the stand-in's ODBC configuration in the environment
     QProcess process;
+    StartProgram(process, arguments);
+    return WaitForProgram(process);
+  }
+  // Starts the program with the arguments in the test's folder.
+  void StartProgram(QProcess& process, const QStringList& arguments) {
+    DB2StandInConfigDir();  // the stand-in's ODBC configuration in the environment
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DB2_STANDIN_PRELOAD));
     // The preloaded library comes before the sanitizer's runtime in a sanitized build.
@@ -88,6 +96,9 @@ class ConsoleRunTest : public ComparerSidesTest {
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(FDir.path());
     process.start(QStringLiteral(DB2PCP_EXECUTABLE), arguments);
+  }
+  // Waits for the program's end; a run ended by a signal answers exit code -1.
+  TProgramRun WaitForProgram(QProcess& process) {
     TProgramRun run;
     if (!process.waitForFinished(600000)) {
       process.kill();
@@ -168,6 +179,16 @@ class ConsoleRunTest : public ComparerSidesTest {
                "Executing after transferring script.\r\n\r\n"
                "Synchronization completed at <time>.\r\n")
         .arg(source, target);
+  }
+
+  // Replaces the text in the project file; false when the file does not hold it.
+  static bool EditProject(const QString& project, const QString& from, const QString& to) {
+    QString text = ReadText(project);
+    if (!text.contains(from)) return false;
+    text.replace(from, to);
+    QFile file(project);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) > 0 &&
+           file.flush();
   }
 
   TMetaFieldContainer* FTarget = nullptr;
@@ -305,6 +326,132 @@ TEST_F(ConsoleRunTest, AStatementTheTargetRejectsFailsTheRun) {
   EXPECT_EQ(TargetTable(), expected);
 }
 
+TEST_F(ConsoleRunTest, APairNameWithoutSchemaThatTwoSchemasHoldFailsThePair) {
+  DB2_REQUIRE_STANDIN_ENV();
+  // The project names the target without its schema, and a second schema holds a table of that
+  // name: picking either would synchronize a table the user may not have meant.
+  const QString project = WriteSQLiteProject();
+  ASSERT_FALSE(project.isEmpty());
+  const QString qualified = FTarget->GetQualifiedName();
+  ASSERT_TRUE(EditProject(project, QStringLiteral("target_name=\"%1\"").arg(qualified),
+                          QStringLiteral("target_name=\"ITEMS\"")));
+  TargetExec(QStringLiteral("DROP SCHEMA IF EXISTS \"CMP_OTHER\" CASCADE"));
+  TargetExec(QStringLiteral("CREATE SCHEMA \"CMP_OTHER\""));
+  TargetExec(
+      QStringLiteral("CREATE TABLE \"CMP_OTHER\".\"ITEMS\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, "
+                     "\"NAME\" VARCHAR(40), \"PRICE\" DECIMAL(31,2), \"STAMP\" TIMESTAMP(6))"));
+  TargetExec(QStringLiteral("INSERT INTO \"CMP_OTHER\".\"ITEMS\" VALUES (7, 'other', NULL, NULL)"));
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                      QStringLiteral("-log"), QStringLiteral("run.log")});
+  const QStringList other =
+      TargetRows(QStringLiteral("SELECT concat_ws('|', \"ID\", \"NAME\") FROM \"CMP_OTHER\".\"ITEMS\""));
+  TargetExec(QStringLiteral("DROP SCHEMA \"CMP_OTHER\" CASCADE"));
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(
+      run.Err.startsWith(QStringLiteral("Error comparing ITEMS and ITEMS: \nThe target database holds "
+                                        "more than one table or view ITEMS: CMP_OTHER.ITEMS, %1")
+                             .arg(qualified)))
+      << run.Err.toStdString();
+  EXPECT_EQ(TargetTable(), kTargetRows);
+  EXPECT_EQ(other, QStringList{QStringLiteral("7|other")});
+}
+
+TEST_F(ConsoleRunTest, AMappedSourceColumnTheSourceLacksFailsThePair) {
+  DB2_REQUIRE_STANDIN_ENV();
+  // The project maps NAME from a source column that is not there (renamed since it was saved):
+  // running on would leave the target's NAME as it is and call the run a success.
+  const QString project = WriteSQLiteProject();
+  ASSERT_FALSE(project.isEmpty());
+  ASSERT_TRUE(
+      EditProject(project, QStringLiteral("source=\"NAME\""), QStringLiteral("source=\"FULL_NAME\"")));
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                      QStringLiteral("-log"), QStringLiteral("run.log")});
+  EXPECT_EQ(run.ExitCode, 1);
+  const QString error = QStringLiteral(
+                            "Error comparing ITEMS and %1: \r\nThe source ITEMS has no column FULL_NAME "
+                            "(mapped to NAME)")
+                            .arg(FTarget->GetQualifiedName());
+  EXPECT_EQ(run.Err, QString(error).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + '\n');
+  EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("run.log")))),
+            QStringLiteral("Data comparison started at <time>.\r\n\r\n") + error +
+                QStringLiteral("\r\n\r\nData comparison completed at <time> with 1 errors.\r\n"));
+  EXPECT_EQ(TargetTable(), kTargetRows);
+}
+
+TEST_F(ConsoleRunTest, AnInterruptedRunKeepsOnlyWholeBlocksAndFails) {
+  DB2_REQUIRE_STANDIN_ENV();
+  // Enough source-only rows for many blocks of 1000 statements; the target starts empty.
+  const int rows = 20000;
+  const QString source = QStringLiteral(
+                             "CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY, NAME TEXT, PRICE TEXT, STAMP TEXT);"
+                             "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
+                             "INSERT INTO ITEMS SELECT I, 'row ' || I, '1.25', NULL FROM N")
+                             .arg(rows);
+  struct TCase {
+    int Signal;
+    // The signal comes once the first block is stored, while later ones are being written;
+    // otherwise as soon as the run has opened its log, while the pair is being compared.
+    bool DuringSynchronization;
+  };
+  for (const TCase& c : {TCase{SIGINT, true}, TCase{SIGTERM, true}, TCase{SIGINT, false}}) {
+    SCOPED_TRACE(testing::Message() << c.Signal
+                                    << (c.DuringSynchronization ? " synchronizing" : " comparing"));
+    TMetaFieldContainer* sourceTable = OpenSQLiteSource(source, QStringLiteral("ITEMS"));
+    FTarget = OpenDB2Target({kTarget[0]}, QStringLiteral("ITEMS"));
+    ASSERT_TRUE(sourceTable && FTarget);
+    const QString file = sourceTable->GetDatabase()->GetConnectionOptions()->GetDatabase();
+    const QString project =
+        WriteProject(sourceTable, FTarget, QStringLiteral("SQLite"), {{QStringLiteral("database"), file}});
+    const QString count = QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"ITEMS\"");
+    const QString logFile = PathOf(QStringLiteral("run.log"));
+    QProcess process;
+    StartProgram(process, {project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                           QStringLiteral("-log"), QStringLiteral("run.log")});
+    const auto due = [&] {
+      return c.DuringSynchronization ? TargetRows(count).value(0).toInt() > 0 : QFile::exists(logFile);
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (process.state() != QProcess::NotRunning && !due() && waited.elapsed() < 300000)
+      process.waitForFinished(20);
+    ASSERT_EQ(process.state(), QProcess::Running) << "the run ended before the signal";
+    ::kill(static_cast<pid_t>(process.processId()), c.Signal);
+    const TProgramRun run = WaitForProgram(process);
+    // The run stops between two rows, rolls the open block back and says so.
+    const QString interrupted = QStringLiteral("The run was interrupted by %1")
+                                    .arg(QLatin1String(c.Signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.endsWith(interrupted + u'\n')) << run.Err.toStdString();
+    const int stored = TargetRows(count).value(0).toInt();
+    const QString log = ReadText(logFile);
+    if (c.DuringSynchronization) {
+      EXPECT_GT(stored, 0);
+      EXPECT_LT(stored, rows);
+      EXPECT_EQ(stored % 1000, 0) << stored << " rows stored: a block was cut";
+      EXPECT_TRUE(log.contains(QStringLiteral("Synchronization error:\r\n    ") + interrupted))
+          << log.toStdString();
+    } else {
+      EXPECT_EQ(stored, 0);
+      EXPECT_FALSE(log.contains(QLatin1String("Synchronization"))) << log.toStdString();
+    }
+    // The database objects of this round go before the next round's.
+    TearDown();
+    QFile::remove(file);
+    QFile::remove(logFile);
+  }
+}
+
+TEST_F(ConsoleRunTest, ALogTheDiskRefusesFailsTheRun) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString project = WriteSQLiteProject();
+  ASSERT_FALSE(project.isEmpty());
+  const TProgramRun run =
+      RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_script"),
+                  QStringLiteral("out.sql"), QStringLiteral("-log"), QStringLiteral("/dev/full")});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(run.Err.contains(QLatin1String("/dev/full"))) << run.Err.toStdString();
+}
+
 TEST_F(ConsoleRunTest, AMissingProjectIsNamedOnStandardErrorAndLeavesNoLog) {
   const TProgramRun run =
       RunProgram({QStringLiteral("missing.db2pcp"), QStringLiteral("-console"), QStringLiteral("-sync_db"),
@@ -350,6 +497,31 @@ TEST_F(ConsoleRunTest, ASideThatCannotConnectFailsTheRunBeforeAnyLog) {
   EXPECT_FALSE(run.Err.contains(secret));
   EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("run.log"))));
   EXPECT_EQ(TargetTable(), kTargetRows);
+}
+
+TEST_F(ConsoleRunTest, ATargetThatRefusesTheLoginFailsTheRunWithoutShowingThePassword) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString secret = QStringLiteral("no-Such-Secret-42");
+  const QString sqliteProject = WriteSQLiteProject();
+  {
+    TXMLRestorer restorer;
+    restorer.LoadFromFile(sqliteProject);
+    ASSERT_NE(restorer.Root(), nullptr);
+    restorer.Root()
+        ->FindChild(QStringLiteral("connection_options"))
+        ->FindChild(QStringLiteral("target_connection_options"))
+        ->GetProperties()
+        ->SetValue(QStringLiteral("password"), ScrambleText(secret));
+    TXMLStorer(sqliteProject).Store(restorer.Root());
+  }
+  const TProgramRun target =
+      RunProgram({sqliteProject, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                  QStringLiteral("-log"), QStringLiteral("run.log")});
+  EXPECT_EQ(target.ExitCode, 1);
+  EXPECT_TRUE(target.Err.startsWith(QStringLiteral("Failed to establish connection to target database: ")))
+      << target.Err.toStdString();
+  EXPECT_FALSE(target.Err.contains(secret)) << target.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("run.log"))));
 }
 
 TEST_F(ConsoleRunTest, PostgreSQLSourceConverges) {

@@ -329,7 +329,11 @@ TEST_F(ProjectFileTest, ReadFailuresNameTheFileAndLeaveNothingHalfRead) {
     const char* Content;  // nullptr: no file
     const char* Class;
     const char* What;
+    qsizetype Size = -1;  // of the content, when it holds NUL bytes
   };
+  static const char zeroFilled[] =
+      "<pellacor_project>\r\n  <data_comparison_pairs>\r\n    <pair source_name=\"A\" target_name=\"B\"/>\r\n"
+      "\0\0\0\0\0\0\0\0</pellacor_project>\r\n";
   const TCase cases[] = {
       {"missing", nullptr, "EProjectFileNotFound", "not found."},
       {"empty", "", "EInvalidXML", "Invalid XML"},
@@ -345,11 +349,19 @@ TEST_F(ProjectFileTest, ReadFailuresNameTheFileAndLeaveNothingHalfRead) {
        "<pellacor_project><connection_options source_server_name=\"SQLite\"/>"
        "<options write_sync_into_database=\"maybe\"/></pellacor_project>",
        "EProjectFileError", "write_sync_into_database"},
+      // A file cut short would read as a project with fewer pairs and no options.
+      {"cut short inside the pairs",
+       "<pellacor_project>\r\n  <data_comparison_pairs>\r\n    <pair source_name=\"A\" "
+       "target_name=\"B\"/>\r\n",
+       "EInvalidXML", "ends before its root element pellacor_project is closed"},
+      {"cut short after a child", "<pellacor_project>\r\n  <options write_sync_into_database=\"true\"/>",
+       "EInvalidXML", "cut short"},
+      {"zeros the file system left", zeroFilled, "EInvalidXML", "NUL", qsizetype(sizeof(zeroFilled) - 1)},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const QString file = TempFile(QStringLiteral("damaged %1.db2pcp").arg(QLatin1String(c.Name)));
-    if (c.Content) SaveTextFile(file, QByteArray(c.Content));
+    if (c.Content) SaveTextFile(file, QByteArray(c.Content, c.Size));
     TDataComparerProjectFile project;
     project.SourceServerName = QStringLiteral("stale");
     try {

@@ -145,6 +145,21 @@ TEST_F(SMTPEmailTest, SendModesDecideAndReplaceTheAttachment) {
   EXPECT_EQ(messages.back().Attachment("second.log"), QByteArray("second"));
 }
 
+// A file name is outside input: line breaks in it must not reach the attachment's MIME headers.
+TEST_F(SMTPEmailTest, AnAttachmentNameCannotAddHeaderLines) {
+  TSmtpSink sink;
+  ASSERT_TRUE(sink.Start());
+  auto email = NewEmail(sink);
+  const QString file = FTemp.filePath(QStringLiteral("run\r\nX-Injected: yes\r\n.log"));
+  WriteFile(file, "log");
+  ASSERT_EQ(email->Send(TSMTPEmail::smAlways, true, file), TSMTPEmail::TSendOutcome::Sent)
+      << email->GetLastError().toStdString();
+  const auto messages = sink.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_FALSE(messages[0].Data.contains("\nX-Injected")) << messages[0].Data.toStdString();
+  EXPECT_EQ(messages[0].Attachment(QStringLiteral("run__X-Injected: yes__.log")), QByteArray("log"));
+}
+
 TEST_F(SMTPEmailTest, StartTlsChecksTheCertificateUnlessTurnedOff) {
   TSmtpSink sink;
   sink.SetTls(Certificate(), Key());
