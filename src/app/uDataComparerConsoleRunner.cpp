@@ -1,4 +1,5 @@
 #include "uDataComparerConsoleRunner.h"
+#include "Logger.h"
 
 #include "DBACoreClassManager.h"
 #include "DataComparerProjectFile.h"
@@ -81,8 +82,9 @@ void CheckInterrupted() {
 
 const QString cCRLF = QStringLiteral("\r\n");
 
+// The system's short date and long time: the short date-time form drops the seconds in many locales.
 QString NowText() {
-  return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+  return LogDateTimeText(QDateTime::currentDateTime());
 }
 
 // Runs the action when the scope ends, also on an exception.

@@ -1,4 +1,5 @@
 #include "uTransferDifferenceOperation.h"
+#include "Logger.h"
 
 #include "DBACoreHost.h"
 #include "MetaFieldContainer.h"
@@ -32,8 +33,9 @@ QString IndentLines(const QString& text) {
   return lines.join(sCRLF);
 }
 
+// The system's short date and long time: the short date-time form drops the seconds in many locales.
 QString NowText() {
-  return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+  return LogDateTimeText(QDateTime::currentDateTime());
 }
 
 }  // namespace
