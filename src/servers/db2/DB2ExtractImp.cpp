@@ -16,6 +16,14 @@ qsizetype Utf8Bytes(QChar c) {
   return 3;
 }
 
+[[noreturn]] void RaiseTooLong(qsizetype bytes) {
+  throw EDMLGenerationError(
+      QStringLiteral(
+          "A value of %1 bytes cannot be written as a DB2 literal: a DB2 statement holds at most %2 bytes")
+          .arg(bytes)
+          .arg(TDB2ExtractImp::MaxStatementBytes));
+}
+
 }  // namespace
 
 QString TDB2ExtractImp::QuoteString(const QString& text) {
@@ -28,6 +36,8 @@ QString TDB2ExtractImp::QuoteString(const QString& text) {
   // Doubled quotes counted twice: the limit is then kept whichever way the server counts them.
   if (!hasLineBreak && valueBytes + text.count(u'\'') <= MaxConstantBytes)
     return TExtractImp::QuoteString(text);
+
+  if (valueBytes > MaxStatementBytes) RaiseTooLong(valueBytes);
 
   QStringList parts;
   QString piece;
@@ -50,7 +60,7 @@ QString TDB2ExtractImp::QuoteString(const QString& text) {
         c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
     const qsizetype bytes = c == u'\'' ? 2 : (units == 2 ? 4 : Utf8Bytes(c));
     if (pieceBytes + bytes > MaxConstantBytes) closePiece();
-    piece += text.mid(i, units);
+    piece.append(text.constData() + i, units);
     pieceBytes += bytes;
     i += units - 1;
   }
@@ -64,6 +74,7 @@ QString TDB2ExtractImp::FormatBinary(const QByteArray& bytes) {
   constexpr qsizetype pieceBytes = MaxConstantBytes / 2;
   if (bytes.size() <= pieceBytes)
     return QStringLiteral("CAST(X%1 AS BLOB)").arg(TExtractImp::QuoteString(HexDigits(bytes)));
+  if (bytes.size() * 2 > MaxStatementBytes) RaiseTooLong(bytes.size());
   QStringList parts;
   for (qsizetype offset = 0; offset < bytes.size(); offset += pieceBytes)
     parts.append(QStringLiteral("CAST(X%1 AS BLOB)")

@@ -12,6 +12,9 @@
 //     comment) and a text-mode copy of the file would change the value's line breaks;
 //   - a text or binary value longer than DB2's longest constant (32,672 bytes) is joined from
 //     pieces that each fit, the first cast to CLOB or BLOB so that the join is not limited either;
+//     a text longer than a whole DB2 statement may be (2,097,152 bytes), or a binary value whose
+//     hexadecimal digits are, raises EDMLGenerationError: no literal form can carry it, and the
+//     server would reject the statement only when the script is run;
 //   - a binary float that is NaN or infinite raises EConvertError: DB2's DOUBLE and REAL hold
 //     finite numbers only, and a script must not carry a statement that fails on every run.
 
@@ -23,6 +26,8 @@ class TDB2ExtractImp : public TExtractImp {
   using TExtractImp::TExtractImp;
   // The longest string constant DB2 accepts, in bytes (a binary constant: in hexadecimal digits).
   static constexpr qsizetype MaxConstantBytes = 32672;
+  // The longest statement DB2 accepts, in bytes.
+  static constexpr qsizetype MaxStatementBytes = 2097152;
 
   // The quoted text, "''" for every "'"; line breaks and overlong texts as described above.
   QString QuoteString(const QString& text) override;

@@ -183,6 +183,21 @@ TEST(DB2LiteralForm, ValuesLongerThanOneConstantAreJoinedFromPieces) {
   connection->ExecSQL("DROP TABLE \"HR\".\"LONGS\"");
 }
 
+TEST(DB2LiteralForm, AValueNoDB2StatementCanHoldIsRefused) {
+  TDB2ExtractImp imp(nullptr, nullptr);
+  const qsizetype limit = TDB2ExtractImp::MaxStatementBytes;
+  EXPECT_NO_THROW(imp.FormatBinary(QByteArray(limit / 2, 'x')));
+  try {
+    imp.FormatMemo(QString(limit / 2 + 1, QChar(0x00E9)));  // two bytes each
+    ADD_FAILURE() << "an overlong text was written";
+  } catch (const EDMLGenerationError& error) {
+    EXPECT_EQ(error.Message(),
+              QStringLiteral("A value of 2097154 bytes cannot be written as a DB2 literal: a "
+                             "DB2 statement holds at most 2097152 bytes"));
+  }
+  EXPECT_THROW(imp.FormatBinary(QByteArray(limit / 2 + 1, 'x')), EDMLGenerationError);
+}
+
 TEST(DB2LiteralForm, FloatsWithoutADB2ValueAreRefused) {
   TDB2ExtractImp imp(nullptr, nullptr);
   EXPECT_EQ(imp.FormatFloat(-0.1234567890123456789), "-0.12345678901234568");
