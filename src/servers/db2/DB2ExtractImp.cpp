@@ -82,6 +82,37 @@ QString TDB2ExtractImp::FormatBinary(const QByteArray& bytes) {
   return parts.join(QStringLiteral(" || "));
 }
 
+QString TDB2ExtractImp::FormatDecimal(const QString& text) {
+  const QString literal = TExtractImp::FormatDecimal(text);
+  const qsizetype e = literal.indexOf(u'e', 0, Qt::CaseInsensitive);
+  if (e < 0 || literal.startsWith(u'\'')) return literal;
+  // No DB2 decimal has more than 31 digits; a larger shift only makes a huge text of zeros.
+  constexpr int maxShift = 1000;
+  bool ok = false;
+  const int exponent = literal.mid(e + 1).toInt(&ok);
+  if (!ok || exponent > maxShift || exponent < -maxShift)
+    throw EConvertError(QStringLiteral("'%1' is not a decimal number DB2 can hold").arg(text));
+  QString mantissa = literal.left(e);
+  const bool negative = mantissa.startsWith(u'-');
+  if (negative) mantissa.remove(0, 1);
+  const qsizetype dot = mantissa.indexOf(u'.');
+  const QString whole = dot < 0 ? mantissa : mantissa.left(dot);
+  const QString digits = whole + (dot < 0 ? QString() : mantissa.mid(dot + 1));
+  const qsizetype point = whole.size() + exponent;
+  QString plain;
+  if (point <= 0)
+    plain = QStringLiteral("0.") + QString(-point, u'0') + digits;
+  else if (point >= digits.size())
+    plain = digits + QString(point - digits.size(), u'0');
+  else
+    plain = digits.left(point) + u'.' + digits.mid(point);
+  // Leading zeros of the whole part go; one stays before the point or alone.
+  qsizetype zeros = 0;
+  while (zeros + 1 < plain.size() && plain[zeros] == u'0' && plain[zeros + 1] != u'.') ++zeros;
+  plain.remove(0, zeros);
+  return negative ? u'-' + plain : plain;
+}
+
 QString TDB2ExtractImp::FormatFloat(double value) {
   if (!std::isfinite(value))
     throw EConvertError(

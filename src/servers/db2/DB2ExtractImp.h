@@ -15,6 +15,8 @@
 //     a text longer than a whole DB2 statement may be (2,097,152 bytes), or a binary value whose
 //     hexadecimal digits are, raises EDMLGenerationError: no literal form can carry it, and the
 //     server would reject the statement only when the script is run;
+//   - a decimal whose text comes in exponent form ("1.1E0") is written in plain digits: DB2 reads a
+//     numeric constant with an exponent as a DOUBLE, which would round it;
 //   - a binary float that is NaN or infinite raises EConvertError: DB2's DOUBLE and REAL hold
 //     finite numbers only, and a script must not carry a statement that fails on every run.
 
@@ -34,6 +36,9 @@ class TDB2ExtractImp : public TExtractImp {
   // CAST(X'<hex digits>' AS BLOB); an empty value is CAST(X'' AS BLOB); longer values are such
   // pieces joined by "||".
   QString FormatBinary(const QByteArray& bytes) override;
+  // The base form, an exponent form shifted into plain digits; an exponent beyond any DB2
+  // decimal raises EConvertError.
+  QString FormatDecimal(const QString& text) override;
   // The base form of a finite value; NaN and the infinities raise EConvertError.
   QString FormatFloat(double value) override;
   QString GetBatchTerminator() override { return QStringLiteral("@"); }

@@ -198,6 +198,28 @@ TEST(DB2LiteralForm, AValueNoDB2StatementCanHoldIsRefused) {
   EXPECT_THROW(imp.FormatBinary(QByteArray(limit / 2 + 1, 'x')), EDMLGenerationError);
 }
 
+// DB2 reads a numeric constant with an exponent as a DOUBLE: a decimal is written in plain digits.
+TEST(DB2LiteralForm, DecimalsInExponentFormAreWrittenInPlainDigits) {
+  TDB2ExtractImp imp(nullptr, nullptr);
+  const struct {
+    const char* text;
+    const char* literal;
+  } cases[] = {
+      {"1.1E0", "1.1"},
+      {"-1.2345678901234567890123456789E+10", "-12345678901.234567890123456789"},
+      {"5e-3", "0.005"},
+      {"+.5E-1", "0.05"},
+      {"1e25", "10000000000000000000000000"},
+      {"1.50E1", "15.0"},
+      {"0.0001234E2", "0.01234"},
+      {"0E5", "0"},
+      {"12345678901234567890123456789.01", "12345678901234567890123456789.01"},
+      {"NaN", "'NaN'"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(imp.FormatDecimal(c.text), c.literal) << c.text;
+  EXPECT_THROW(imp.FormatDecimal("1E100000"), EConvertError);
+}
+
 TEST(DB2LiteralForm, FloatsWithoutADB2ValueAreRefused) {
   TDB2ExtractImp imp(nullptr, nullptr);
   EXPECT_EQ(imp.FormatFloat(-0.1234567890123456789), "-0.12345678901234568");
