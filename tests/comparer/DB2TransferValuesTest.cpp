@@ -1,10 +1,11 @@
 // Values at the edges of what DB2 holds, from either storage into the DB2 script: every digit of
 // a 31-digit decimal, of a BIGINT at its limits, of a binary float and of a 12-digit fraction of
 // a second; texts with quotes, backslashes, "@", line breaks and characters outside the basic
-// plane; empty values and NULLs.
+// plane; empty values and NULLs. Column names that are one identifier each whatever they hold.
 
 #include "ComparerSides.h"
 #include "DB2ExtractImp.h"
+#include "DB2StandIn.h"
 #include "uDataDifferenceTransferrer.h"
 #include "uDifferencesStorage.h"
 
@@ -72,6 +73,61 @@ TEST(DB2TransferValuesTest, EdgeValuesReachTheScriptExactlyFromEitherStorage) {
     expected += QStringLiteral("COMMIT@\r\n");
     EXPECT_EQ(QString::fromUtf8(script.data()).toStdString(), expected.toStdString());
   }
+}
+
+// A column name with a dot, a quote or "@" is one identifier: the statements of each kind run on
+// the stand-in and change the rows they were written for.
+TEST(DB2TransferValuesTest, ColumnNamesWithDotsQuotesAndAtSignsAreOneIdentifierEach) {
+  TOwned<TDB2Connection> target = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(target);
+  target->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS \"CMP_NAMES\" CASCADE"));
+  target->ExecSQL(QStringLiteral("CREATE SCHEMA \"CMP_NAMES\""));
+  target->ExecSQL(
+      QStringLiteral("CREATE TABLE \"CMP_NAMES\".\"Mixed@Case\" (\"ID.KEY\" INTEGER NOT NULL PRIMARY KEY, "
+                     "\"NET.PRICE\" DECIMAL(31, 2), \"Say \"\"Hi\"\"@\" VARCHAR(20))"));
+  target->ExecSQL(
+      QStringLiteral("INSERT INTO \"CMP_NAMES\".\"Mixed@Case\" VALUES (1, 1.00, 'gone'), (2, 2.00, 'old')"));
+  TColumnDefs defs;
+  const QString names[] = {QStringLiteral("ID.KEY"), QStringLiteral("NET.PRICE"),
+                           QStringLiteral("Say \"Hi\"@")};
+  defs.Add(names[0], ftInteger, names[0], true);
+  defs.Add(names[1], ftFMTBcd, names[1], false);
+  defs.Add(names[2], ftWideString, names[2], false, 20);
+  TMemTableBasedDifferencesStorageFactory factory;
+  TOwned<TDifferencesStorage> storage = factory.CreateStorage(QStringLiteral("CMP_NAMES.Mixed@Case"), &defs);
+  auto add = [&](TDataRepository* rows, const QString& prefix, const QVariantList& values) {
+    for (int i = 0; i < defs.Count(); ++i) rows->SetValue(prefix + names[i], values.value(i));
+  };
+  TDataRepository* rows = storage->GetTargetOnlyRows();
+  rows->Append();
+  rows->SetValue(sIncludedColumnName, true);
+  add(rows, QString(), {1, "1.00", "gone"});
+  rows->Post();
+  rows = storage->GetDifferentRows();
+  rows->Append();
+  rows->SetValue(sIncludedColumnName, true);
+  add(rows, sSourceColumnPrefix, {2, "2.50", "new"});
+  add(rows, sTargetColumnPrefix, {2, "2.00", "old"});
+  rows->Post();
+  rows = storage->GetSourceOnlyRows();
+  rows->Append();
+  rows->SetValue(sIncludedColumnName, true);
+  add(rows, QString(), {3, "-0.01", "added"});
+  rows->Post();
+
+  TDB2ExtractImp imp(nullptr, nullptr);
+  TDataDifferenceTransferrer transfer(&imp);
+  QStringList errors;
+  transfer.OnError = [&](TDataLoader*, const QString& statement, bool&, const QString& message) {
+    errors << message + QStringLiteral(" in ") + statement;
+  };
+  transfer.TransferToConnection(storage->GetColumnDefs(), storage.get(),
+                                QStringLiteral("\"CMP_NAMES\".\"Mixed@Case\""), target.get());
+  EXPECT_EQ(errors, QStringList());
+  EXPECT_EQ(
+      ConnectionRows(target.get(), QStringLiteral("SELECT * FROM \"CMP_NAMES\".\"Mixed@Case\" ORDER BY 1")),
+      QStringList({"2|2.50|new", "3|-0.01|added"}));
+  target->ExecSQL(QStringLiteral("DROP SCHEMA \"CMP_NAMES\" CASCADE"));
 }
 
 }  // namespace
