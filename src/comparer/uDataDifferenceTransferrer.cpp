@@ -76,6 +76,12 @@ class TTargetExtractSource : public TDatasetExtractSource {
   QSet<QString> FZonedColumns;
 };
 
+// A column name as one quoted identifier: a dot in it separates nothing, a quote in it is doubled.
+QString QuoteColumnName(TExtractImp* imp, const QString& name) {
+  const QChar close = imp->GetCloseQuoteChar();
+  return imp->GetOpenQuoteChar() + QString(name).replace(close, QString(2, close)) + close;
+}
+
 // Whether the two values differ as typed values: two NULLs are equal, NULL and a value differ,
 // texts compare case-sensitively, bytes by bytes.
 bool ValuesDiffer(TField* source, TField* target) {
@@ -178,7 +184,7 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
     const TExtractColumnDef* def = columnDefs->GetItem(i);
     // Columns the server generates take no value; a generated key was refused before.
     if (kind != dtkDelete && FGeneratedColumns.contains(def->Name)) continue;
-    source.AddColumn(prefix + def->Name, def->DataType, FExtractImp->QuoteIdentifier(def->Name), def->IsKey);
+    source.AddColumn(prefix + def->Name, def->DataType, QuoteColumnName(FExtractImp, def->Name), def->IsKey);
     names << def->Name;
   }
 

@@ -1,5 +1,123 @@
 #include "DB2ExtractImp.h"
 
+#include "uException.h"
+
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+// The bytes a UTF-16 unit takes in UTF-8; each half of a surrogate pair counts two.
+qsizetype Utf8Bytes(QChar c) {
+  const char16_t unit = c.unicode();
+  if (unit < 0x80) return 1;
+  if (unit < 0x800 || c.isSurrogate()) return 2;
+  return 3;
+}
+
+[[noreturn]] void RaiseTooLong(qsizetype bytes) {
+  throw EDMLGenerationError(
+      QStringLiteral(
+          "A value of %1 bytes cannot be written as a DB2 literal: a DB2 statement holds at most %2 bytes")
+          .arg(bytes)
+          .arg(TDB2ExtractImp::MaxStatementBytes));
+}
+
+}  // namespace
+
+QString TDB2ExtractImp::QuoteString(const QString& text) {
+  qsizetype valueBytes = 0;
+  bool hasLineBreak = false;
+  for (const QChar c : text) {
+    valueBytes += Utf8Bytes(c);
+    hasLineBreak = hasLineBreak || c == u'\r' || c == u'\n';
+  }
+  // Doubled quotes counted twice: the limit is then kept whichever way the server counts them.
+  if (!hasLineBreak && valueBytes + text.count(u'\'') <= MaxConstantBytes)
+    return TExtractImp::QuoteString(text);
+
+  if (valueBytes > MaxStatementBytes) RaiseTooLong(valueBytes);
+
+  QStringList parts;
+  QString piece;
+  qsizetype pieceBytes = 0;
+  auto closePiece = [&] {
+    if (piece.isEmpty()) return;
+    parts.append(TExtractImp::QuoteString(piece));
+    piece.clear();
+    pieceBytes = 0;
+  };
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == u'\r' || c == u'\n') {
+      closePiece();
+      parts.append(c == u'\r' ? QStringLiteral("CHR(13)") : QStringLiteral("CHR(10)"));
+      continue;
+    }
+    // A character outside the basic plane stays whole in one piece.
+    const qsizetype units =
+        c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+    const qsizetype bytes = c == u'\'' ? 2 : (units == 2 ? 4 : Utf8Bytes(c));
+    if (pieceBytes + bytes > MaxConstantBytes) closePiece();
+    piece.append(text.constData() + i, units);
+    pieceBytes += bytes;
+    i += units - 1;
+  }
+  closePiece();
+  // Joined character strings are limited like one constant; a CLOB operand lifts the limit.
+  if (valueBytes > MaxConstantBytes) parts.first() = QStringLiteral("CAST(%1 AS CLOB)").arg(parts.first());
+  return parts.join(QStringLiteral(" || "));
+}
+
 QString TDB2ExtractImp::FormatBinary(const QByteArray& bytes) {
-  return QStringLiteral("CAST(X%1 AS BLOB)").arg(QuoteString(HexDigits(bytes)));
+  constexpr qsizetype pieceBytes = MaxConstantBytes / 2;
+  if (bytes.size() <= pieceBytes)
+    return QStringLiteral("CAST(X%1 AS BLOB)").arg(TExtractImp::QuoteString(HexDigits(bytes)));
+  if (bytes.size() * 2 > MaxStatementBytes) RaiseTooLong(bytes.size());
+  QStringList parts;
+  for (qsizetype offset = 0; offset < bytes.size(); offset += pieceBytes)
+    parts.append(QStringLiteral("CAST(X%1 AS BLOB)")
+                     .arg(TExtractImp::QuoteString(HexDigits(bytes.mid(offset, pieceBytes)))));
+  return parts.join(QStringLiteral(" || "));
+}
+
+QString TDB2ExtractImp::FormatDecimal(const QString& text) {
+  const QString literal = TExtractImp::FormatDecimal(text);
+  const qsizetype e = literal.indexOf(u'e', 0, Qt::CaseInsensitive);
+  if (e < 0 || literal.startsWith(u'\'')) return literal;
+  // No DB2 decimal has more than 31 digits; a larger shift only makes a huge text of zeros.
+  constexpr int maxShift = 1000;
+  bool ok = false;
+  const int exponent = literal.mid(e + 1).toInt(&ok);
+  if (!ok || exponent > maxShift || exponent < -maxShift)
+    throw EConvertError(QStringLiteral("'%1' is not a decimal number DB2 can hold").arg(text));
+  QString mantissa = literal.left(e);
+  const bool negative = mantissa.startsWith(u'-');
+  if (negative) mantissa.remove(0, 1);
+  const qsizetype dot = mantissa.indexOf(u'.');
+  const QString whole = dot < 0 ? mantissa : mantissa.left(dot);
+  const QString digits = whole + (dot < 0 ? QString() : mantissa.mid(dot + 1));
+  const qsizetype point = whole.size() + exponent;
+  QString plain;
+  if (point <= 0)
+    plain = QStringLiteral("0.") + QString(-point, u'0') + digits;
+  else if (point >= digits.size())
+    plain = digits + QString(point - digits.size(), u'0');
+  else
+    plain = digits.left(point) + u'.' + digits.mid(point);
+  // Leading zeros of the whole part go; one stays before the point or alone.
+  qsizetype zeros = 0;
+  while (zeros + 1 < plain.size() && plain[zeros] == u'0' && plain[zeros + 1] != u'.') ++zeros;
+  plain.remove(0, zeros);
+  return negative ? u'-' + plain : plain;
+}
+
+QString TDB2ExtractImp::FormatFloat(double value) {
+  if (!std::isfinite(value))
+    throw EConvertError(
+        QStringLiteral("The value %1 cannot be written: DB2 DOUBLE and REAL hold no NaN or infinity")
+            .arg(std::isnan(value) ? QStringLiteral("NaN")
+                                   : (value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"))));
+  return TExtractImp::FormatFloat(value);
 }

@@ -1,0 +1,133 @@
+// Values at the edges of what DB2 holds, from either storage into the DB2 script: every digit of
+// a 31-digit decimal, of a BIGINT at its limits, of a binary float and of a 12-digit fraction of
+// a second; texts with quotes, backslashes, "@", line breaks and characters outside the basic
+// plane; empty values and NULLs. Column names that are one identifier each whatever they hold.
+
+#include "ComparerSides.h"
+#include "DB2ExtractImp.h"
+#include "DB2StandIn.h"
+#include "uDataDifferenceTransferrer.h"
+#include "uDifferencesStorage.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+TEST(DB2TransferValuesTest, EdgeValuesReachTheScriptExactlyFromEitherStorage) {
+  TColumnDefs defs;
+  defs.Add(QStringLiteral("ID"), ftInteger, QStringLiteral("ID"), true);
+  defs.Add(QStringLiteral("BIG"), ftLargeint, QStringLiteral("BIG"), false);
+  defs.Add(QStringLiteral("AMOUNT"), ftFMTBcd, QStringLiteral("AMOUNT"), false);
+  defs.Add(QStringLiteral("F"), ftFloat, QStringLiteral("F"), false);
+  defs.Add(QStringLiteral("TS"), ftTimeStamp, QStringLiteral("TS"), false);
+  defs.Add(QStringLiteral("T"), ftWideString, QStringLiteral("T"), false, 100);
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const struct {
+    QVariantList values;
+    QString literals;
+  } rows[] = {
+      {{1, std::numeric_limits<qint64>::max(), "9999999999999999999999999999.999", 0.1,
+        "2024-02-29 23:59:59.123456789012", "O'Brien \\ a@b.c " + emoji},
+       "1, 9223372036854775807, 9999999999999999999999999999.999, 0.1, '2024-02-29 23:59:59.123456789012', "
+       "'O''Brien \\ a@b.c " +
+           emoji + "'"},
+      {{2, std::numeric_limits<qint64>::min(), "-0.0000000000000000000000000000001", 5e-324,
+        "2024-01-01 00:30:00.000000000001+01:00", "line@\r\nnext"},
+       "2, -9223372036854775808, -0.0000000000000000000000000000001, 5e-324, '2023-12-31 "
+       "23:30:00.000000000001', "
+       "'line@' || CHR(13) || CHR(10) || 'next'"},
+      {{3, 0, "0", -1.7976931348623157e308, "0001-01-01 00:00:00", ""},
+       "3, 0, 0, -1.7976931348623157e+308, '0001-01-01 00:00:00', ''"},
+      {{4, QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}, "4, NULL, NULL, NULL, NULL, NULL"},
+  };
+  auto file = TDifferencesStorageFile::Create();
+  TSQLiteTableBasedDifferencesStorageFactory onDisk(file);
+  TMemTableBasedDifferencesStorageFactory inMemory;
+  for (TDifferencesStorageFactory* factory : {static_cast<TDifferencesStorageFactory*>(&inMemory),
+                                              static_cast<TDifferencesStorageFactory*>(&onDisk)}) {
+    SCOPED_TRACE(factory == &onDisk ? "SQLite storage" : "memory storage");
+    TOwned<TDifferencesStorage> storage = factory->CreateStorage(QStringLiteral("S.T"), &defs);
+    TDataRepository* set = storage->GetSourceOnlyRows();
+    for (const auto& row : rows) {
+      set->Append();
+      set->SetValue(sIncludedColumnName, true);
+      for (int i = 0; i < defs.Count(); ++i) set->SetValue(defs.GetItem(i)->Name, row.values.value(i));
+      set->Post();
+    }
+    TDB2ExtractImp imp(nullptr, nullptr);
+    QBuffer script;
+    script.open(QIODevice::WriteOnly);
+    TDataDifferenceTransferrer transfer(&imp);
+    transfer.TransferToStream(storage->GetColumnDefs(), storage.get(), QStringLiteral("\"S\".\"T\""),
+                              &script);
+    QString expected;
+    for (const auto& row : rows)
+      expected +=
+          QStringLiteral(
+              "INSERT INTO \"S\".\"T\" (\"ID\", \"BIG\", \"AMOUNT\", \"F\", \"TS\", \"T\") VALUES (%1)@\r\n")
+              .arg(row.literals);
+    expected += QStringLiteral("COMMIT@\r\n");
+    EXPECT_EQ(QString::fromUtf8(script.data()).toStdString(), expected.toStdString());
+  }
+}
+
+// A column name with a dot, a quote or "@" is one identifier: the statements of each kind run on
+// the stand-in and change the rows they were written for.
+TEST(DB2TransferValuesTest, ColumnNamesWithDotsQuotesAndAtSignsAreOneIdentifierEach) {
+  TOwned<TDB2Connection> target = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(target);
+  target->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS \"CMP_NAMES\" CASCADE"));
+  target->ExecSQL(QStringLiteral("CREATE SCHEMA \"CMP_NAMES\""));
+  target->ExecSQL(
+      QStringLiteral("CREATE TABLE \"CMP_NAMES\".\"Mixed@Case\" (\"ID.KEY\" INTEGER NOT NULL PRIMARY KEY, "
+                     "\"NET.PRICE\" DECIMAL(31, 2), \"Say \"\"Hi\"\"@\" VARCHAR(20))"));
+  target->ExecSQL(
+      QStringLiteral("INSERT INTO \"CMP_NAMES\".\"Mixed@Case\" VALUES (1, 1.00, 'gone'), (2, 2.00, 'old')"));
+  TColumnDefs defs;
+  const QString names[] = {QStringLiteral("ID.KEY"), QStringLiteral("NET.PRICE"),
+                           QStringLiteral("Say \"Hi\"@")};
+  defs.Add(names[0], ftInteger, names[0], true);
+  defs.Add(names[1], ftFMTBcd, names[1], false);
+  defs.Add(names[2], ftWideString, names[2], false, 20);
+  TMemTableBasedDifferencesStorageFactory factory;
+  TOwned<TDifferencesStorage> storage = factory.CreateStorage(QStringLiteral("CMP_NAMES.Mixed@Case"), &defs);
+  auto add = [&](TDataRepository* rows, const QString& prefix, const QVariantList& values) {
+    for (int i = 0; i < defs.Count(); ++i) rows->SetValue(prefix + names[i], values.value(i));
+  };
+  TDataRepository* rows = storage->GetTargetOnlyRows();
+  rows->Append();
+  rows->SetValue(sIncludedColumnName, true);
+  add(rows, QString(), {1, "1.00", "gone"});
+  rows->Post();
+  rows = storage->GetDifferentRows();
+  rows->Append();
+  rows->SetValue(sIncludedColumnName, true);
+  add(rows, sSourceColumnPrefix, {2, "2.50", "new"});
+  add(rows, sTargetColumnPrefix, {2, "2.00", "old"});
+  rows->Post();
+  rows = storage->GetSourceOnlyRows();
+  rows->Append();
+  rows->SetValue(sIncludedColumnName, true);
+  add(rows, QString(), {3, "-0.01", "added"});
+  rows->Post();
+
+  TDB2ExtractImp imp(nullptr, nullptr);
+  TDataDifferenceTransferrer transfer(&imp);
+  QStringList errors;
+  transfer.OnError = [&](TDataLoader*, const QString& statement, bool&, const QString& message) {
+    errors << message + QStringLiteral(" in ") + statement;
+  };
+  transfer.TransferToConnection(storage->GetColumnDefs(), storage.get(),
+                                QStringLiteral("\"CMP_NAMES\".\"Mixed@Case\""), target.get());
+  EXPECT_EQ(errors, QStringList());
+  EXPECT_EQ(
+      ConnectionRows(target.get(), QStringLiteral("SELECT * FROM \"CMP_NAMES\".\"Mixed@Case\" ORDER BY 1")),
+      QStringList({"2|2.50|new", "3|-0.01|added"}));
+  target->ExecSQL(QStringLiteral("DROP SCHEMA \"CMP_NAMES\" CASCADE"));
+}
+
+}  // namespace
