@@ -160,6 +160,17 @@ class TDatasetDataComparer::TSide {
 
   bool Eof() const { return FEof; }
   const QVariant& Value(size_t column) const { return *FCurrent[column]; }
+
+  // The current row's key columns read as integers once per row, for the order check and the key
+  // comparison to share (under the canonical order only; see ReadKeys).
+  std::vector<qint64> KeyIntegers;
+  std::vector<char> KeyIsInteger;
+  void ReadKeys(size_t keys, bool canonical) {
+    KeyIntegers.resize(keys);
+    KeyIsInteger.resize(keys);
+    for (size_t i = 0; i < keys; ++i)
+      KeyIsInteger[i] = canonical && CanonicalInteger(Value(i), KeyIntegers[i]);
+  }
   void Next() {
     if (FReader) {
       Take(FReader->NextRow());
@@ -287,9 +298,15 @@ void TDatasetDataComparer::ResolveColumns() {
 
 int TDatasetDataComparer::CompareKeys(const TSide& source, const TSide& target) {
   for (size_t i = 0; i < FKeyMapping.size(); ++i) {
-    const TColumn& column = FColumns[i];
-    const int result =
-        FKeyComparer->CompareValues(column.SourceType, source.Value(i), column.TargetType, target.Value(i));
+    int result;
+    if (source.KeyIsInteger[i] && target.KeyIsInteger[i]) {
+      const qint64 x = source.KeyIntegers[i], y = target.KeyIntegers[i];
+      result = x < y ? -1 : (x > y ? 1 : 0);
+    } else {
+      const TColumn& column = FColumns[i];
+      result =
+          FKeyComparer->CompareValues(column.SourceType, source.Value(i), column.TargetType, target.Value(i));
+    }
     if (result != 0) return result < 0 ? -1 : 1;
   }
   return 0;
@@ -315,15 +332,15 @@ struct TDatasetDataComparer::TPreviousKey {
   QVariant Value(size_t i) const { return IsInteger[i] ? QVariant(Integers[i]) : Values[i]; }
 };
 
-void TDatasetDataComparer::CheckOrder(int side, const TSide& rows, TPreviousKey& previous) {
+void TDatasetDataComparer::CheckOrder(int side, TSide& rows, TPreviousKey& previous) {
   const size_t keys = FKeyMapping.size();
+  rows.ReadKeys(keys, FCanonicalKeys);
   int order = 0;
   for (size_t i = 0; previous.Has && order == 0 && i < keys; ++i) {
     const TColumn& column = FColumns[i];
     const TFieldType type = side == kSourceSide ? column.SourceType : column.TargetType;
-    qint64 current = 0;
-    if (previous.IsInteger[i] && CanonicalInteger(rows.Value(i), current)) {
-      const qint64 before = previous.Integers[i];
+    if (previous.IsInteger[i] && rows.KeyIsInteger[i]) {
+      const qint64 before = previous.Integers[i], current = rows.KeyIntegers[i];
       order = before < current ? -1 : (before > current ? 1 : 0);
     } else {
       order = FKeyComparer->CompareValues(type, previous.Value(i), type, rows.Value(i));
@@ -352,11 +369,9 @@ void TDatasetDataComparer::CheckOrder(int side, const TSide& rows, TPreviousKey&
     previous.Has = true;
   }
   for (size_t i = 0; i < keys; ++i) {
-    qint64 integer = 0;
-    const bool isInteger = FCanonicalKeys && CanonicalInteger(rows.Value(i), integer);
-    previous.IsInteger[i] = isInteger;
-    if (isInteger)
-      previous.Integers[i] = integer;
+    previous.IsInteger[i] = rows.KeyIsInteger[i];
+    if (rows.KeyIsInteger[i])
+      previous.Integers[i] = rows.KeyIntegers[i];
     else
       previous.Values[i] = rows.Value(i);
   }

@@ -129,7 +129,7 @@ class TDatasetDataComparer : public TObject {
   class TSide;
   struct TPreviousKey;
   void ResolveColumns();
-  void CheckOrder(int side, const TSide& rows, TPreviousKey& previous);
+  void CheckOrder(int side, TSide& rows, TPreviousKey& previous);
   int CompareKeys(const TSide& source, const TSide& target);
   bool ValuesEqual(const TSide& source, const TSide& target) const;
   static QVariant StoredSourceValue(const TColumn& column, const QVariant& value);
