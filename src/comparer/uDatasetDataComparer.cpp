@@ -9,7 +9,9 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <typeinfo>
 
@@ -142,6 +144,133 @@ class TReadAheadRows {
 };
 
 }  // namespace
+
+// Writes the classified rows into their sets on a thread of its own, in the order they were
+// classified, while the merge goes on. The rows travel in a bounded queue of batches; their values
+// are copies (implicitly shared, so a text costs no copy of its characters). The first error of a
+// set stops the writing (later rows are dropped) and is raised to the merge at its next row or at
+// Finish; Finish hands over the last rows and waits for them, so every row classified before an
+// error of the merge is in its set when that error goes on.
+class TDatasetDataComparer::TRowWriter {
+ public:
+  using TWrite = std::function<void(IDataRepository* rows, bool different, const QVariant* values)>;
+
+  explicit TRowWriter(TWrite write) : FWrite(std::move(write)) {
+    FThread = std::thread([this] { Run(); });
+  }
+  ~TRowWriter() { Wait(); }
+  TRowWriter(const TRowWriter&) = delete;
+  TRowWriter& operator=(const TRowWriter&) = delete;
+
+  // Queues a row of count values for the set; fill(values) sets them. Raises the writer's error
+  // when an earlier row failed.
+  template <typename TFill>
+  void Add(IDataRepository* rows, bool different, size_t count, TFill fill) {
+    if (FFailed.load(std::memory_order_acquire)) RaiseError();
+    if (!FBatch) FBatch = TakeEmptyBatch();
+    const size_t offset = FBatch->Values.size();
+    FBatch->Values.resize(offset + count);
+    fill(&FBatch->Values[offset]);
+    FBatch->Rows.push_back({rows, different, offset});
+    if (FBatch->Rows.size() >= kRowsPerBatch) HandOver();
+  }
+
+  // Hands over the last rows, waits until all are written and raises the writer's error, if any.
+  void Finish() {
+    if (Wait()) std::rethrow_exception(FError);
+  }
+  // The same without raising: the writer's error, if any.
+  std::exception_ptr FinishQuietly() { return Wait() ? FError : nullptr; }
+
+ private:
+  static constexpr size_t kRowsPerBatch = 256;
+  static constexpr size_t kQueuedBatches = 4;
+
+  struct TRow {
+    IDataRepository* Rows;
+    bool Different;
+    size_t Offset;
+  };
+  struct TBatch {
+    std::vector<TRow> Rows;
+    std::vector<QVariant> Values;
+  };
+
+  std::unique_ptr<TBatch> TakeEmptyBatch() {
+    std::lock_guard lock(FLock);
+    if (FEmpty.empty()) return std::make_unique<TBatch>();
+    auto batch = std::move(FEmpty.back());
+    FEmpty.pop_back();
+    return batch;
+  }
+
+  void HandOver() {
+    {
+      std::unique_lock lock(FLock);
+      FRoom.wait(lock, [this] { return FFull.size() < kQueuedBatches; });
+      FFull.push_back(std::move(FBatch));
+    }
+    FWork.notify_one();
+  }
+
+  // Hands over the last rows and ends the thread after them; whether the writer failed.
+  bool Wait() {
+    if (FThread.joinable()) {
+      if (FBatch && !FBatch->Rows.empty()) HandOver();
+      {
+        std::lock_guard lock(FLock);
+        FDone = true;
+      }
+      FWork.notify_one();
+      FThread.join();
+    }
+    return FFailed.load(std::memory_order_acquire);
+  }
+
+  [[noreturn]] void RaiseError() {
+    Wait();
+    std::rethrow_exception(FError);
+  }
+
+  void Run() {
+    for (;;) {
+      std::unique_ptr<TBatch> batch;
+      {
+        std::unique_lock lock(FLock);
+        FWork.wait(lock, [this] { return FDone || !FFull.empty(); });
+        if (FFull.empty()) return;
+        batch = std::move(FFull.front());
+        FFull.pop_front();
+      }
+      FRoom.notify_one();
+      if (!FFailed.load(std::memory_order_relaxed)) {
+        try {
+          for (const TRow& row : batch->Rows) FWrite(row.Rows, row.Different, &batch->Values[row.Offset]);
+        } catch (...) {
+          FError = std::current_exception();
+          FFailed.store(true, std::memory_order_release);
+        }
+      }
+      batch->Rows.clear();
+      batch->Values.clear();
+      std::lock_guard lock(FLock);
+      FEmpty.push_back(std::move(batch));
+    }
+  }
+
+  TWrite FWrite;
+  std::mutex FLock;
+  // The writer waits on FWork for a batch (or the end), the merge on FRoom for room in the queue.
+  std::condition_variable FWork, FRoom;
+  std::deque<std::unique_ptr<TBatch>> FFull;
+  std::vector<std::unique_ptr<TBatch>> FEmpty;
+  bool FDone = false;
+  std::atomic<bool> FFailed{false};
+  std::exception_ptr FError;
+  // The batch the merge is filling.
+  std::unique_ptr<TBatch> FBatch;
+  std::thread FThread;
+};
 
 // One side of the merge: the current row's values of the mapped columns, by column position,
 // read in place from the dataset or from the rows read ahead.
@@ -382,25 +511,51 @@ QVariant TDatasetDataComparer::StoredSourceValue(const TColumn& column, const QV
   return value;
 }
 
-void TDatasetDataComparer::AppendSide(IDataRepository* rows, const TSide& side, bool isSource) {
+// A row of a one-side or identical set: a value per column; of the different set: the source and
+// the target value of each column in turn.
+void TDatasetDataComparer::WriteRow(IDataRepository* rows, bool different, const QVariant* values) const {
   rows->Append();
   rows->SetValue(sIncludedColumnName, true);
   for (size_t i = 0; i < FColumns.size(); ++i) {
     const TColumn& column = FColumns[i];
-    rows->SetValue(column.TargetName, isSource ? StoredSourceValue(column, side.Value(i)) : side.Value(i));
+    if (different) {
+      rows->SetValue(column.SourceStoredName, values[2 * i]);
+      rows->SetValue(column.TargetStoredName, values[2 * i + 1]);
+    } else {
+      rows->SetValue(column.TargetName, values[i]);
+    }
   }
   rows->Post();
 }
 
-void TDatasetDataComparer::AppendDifferent(IDataRepository* rows, const TSide& source, const TSide& target) {
-  rows->Append();
-  rows->SetValue(sIncludedColumnName, true);
-  for (size_t i = 0; i < FColumns.size(); ++i) {
-    const TColumn& column = FColumns[i];
-    rows->SetValue(column.SourceStoredName, StoredSourceValue(column, source.Value(i)));
-    rows->SetValue(column.TargetStoredName, target.Value(i));
+void TDatasetDataComparer::AppendSide(IDataRepository* rows, const TSide& side, bool isSource) {
+  auto fill = [&](QVariant* values) {
+    for (size_t i = 0; i < FColumns.size(); ++i)
+      values[i] = isSource ? StoredSourceValue(FColumns[i], side.Value(i)) : side.Value(i);
+  };
+  if (FWriter) {
+    FWriter->Add(rows, false, FColumns.size(), fill);
+    return;
   }
-  rows->Post();
+  FRowValues.resize(FColumns.size());
+  fill(FRowValues.data());
+  WriteRow(rows, false, FRowValues.data());
+}
+
+void TDatasetDataComparer::AppendDifferent(IDataRepository* rows, const TSide& source, const TSide& target) {
+  auto fill = [&](QVariant* values) {
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+      values[2 * i] = StoredSourceValue(FColumns[i], source.Value(i));
+      values[2 * i + 1] = target.Value(i);
+    }
+  };
+  if (FWriter) {
+    FWriter->Add(rows, true, 2 * FColumns.size(), fill);
+    return;
+  }
+  FRowValues.resize(2 * FColumns.size());
+  fill(FRowValues.data());
+  WriteRow(rows, true, FRowValues.data());
 }
 
 void TDatasetDataComparer::Compare(IDataRepository* sourceOnly, IDataRepository* targetOnly,
@@ -413,6 +568,30 @@ void TDatasetDataComparer::Compare(IDataRepository* sourceOnly, IDataRepository*
     sourceFields.push_back(column.Source);
     targetFields.push_back(column.Target);
   }
+  // The rows are written into their sets on a thread of their own (when asked). An error of the
+  // merge goes on after the rows classified before it were written, unless writing an earlier row
+  // failed: that error is the pair's, as it would have been when written in place.
+  std::optional<TRowWriter> writer;
+  if (FWriteBehind)
+    writer.emplace([this](IDataRepository* rows, bool different, const QVariant* values) {
+      WriteRow(rows, different, values);
+    });
+  FWriter = writer ? &*writer : nullptr;
+  try {
+    Merge(sourceOnly, targetOnly, different, identical, std::move(sourceFields), std::move(targetFields));
+  } catch (...) {
+    FWriter = nullptr;
+    if (writer)
+      if (std::exception_ptr error = writer->FinishQuietly()) std::rethrow_exception(error);
+    throw;
+  }
+  FWriter = nullptr;
+  if (writer) writer->Finish();
+}
+
+void TDatasetDataComparer::Merge(IDataRepository* sourceOnly, IDataRepository* targetOnly,
+                                 IDataRepository* different, IDataRepository* identical,
+                                 std::vector<TField*> sourceFields, std::vector<TField*> targetFields) {
   // The target is read ahead on a thread of its own (when asked), so that its server's work and
   // the source's read run at once; the merge itself stays on this thread, and the source is read
   // in place. Freeing the sides stops the reader on every way out (the end, a stop, an error).
