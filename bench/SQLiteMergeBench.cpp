@@ -1,9 +1,11 @@
 // Comparing two SQLite files of 1,000,000 rows with 30,000 differences (10,000 rows only in the
 // source, 10,000 only in the target, 10,000 with a changed value) through the sorted-merge comparer
 // into the disk differences storage, against a plain forward read of both files through the same
-// driver and against the sqldiff tool on the same files. Each benchmark times its work in three
-// rounds and keeps the fastest (other processes on the machine make single rounds noisy); the last
-// prints the ratios measured in this run and the peak resident memory of the merge.
+// driver and against the sqldiff tool on the same files; the merge also with the target read ahead
+// and with the classified rows written in place (not on the comparer's writing thread). Each
+// benchmark times its work in three rounds and keeps the fastest (other processes on the machine
+// make single rounds noisy); the last prints the ratios measured in this run and the peak resident
+// memory of the merge.
 
 #include "BenchMemory.h"
 #include "BenchRounds.h"
