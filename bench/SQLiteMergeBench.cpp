@@ -1,9 +1,11 @@
 // Comparing two SQLite files of 1,000,000 rows with 30,000 differences (10,000 rows only in the
 // source, 10,000 only in the target, 10,000 with a changed value) through the sorted-merge comparer
 // into the disk differences storage, against a plain forward read of both files through the same
-// driver and against the sqldiff tool on the same files. Each benchmark times its work in three
-// rounds and keeps the fastest (other processes on the machine make single rounds noisy); the last
-// prints the ratios measured in this run and the peak resident memory of the merge.
+// driver and against the sqldiff tool on the same files; the merge also with the target read ahead
+// and with the classified rows written in place (not on the comparer's writing thread). Each
+// benchmark times its work in three rounds and keeps the fastest (other processes on the machine
+// make single rounds noisy); the last prints the ratios measured in this run and the peak resident
+// memory of the merge.
 
 #include "BenchMemory.h"
 #include "BenchRounds.h"
@@ -28,7 +30,8 @@ constexpr int kEachKind = 10000;
 struct TFiles {
   QTemporaryDir Dir;
   QString Source, Target;
-  double PlainSeconds = 0, MergeSeconds = 0, MergeAheadSeconds = 0, SqldiffSeconds = 0;
+  double PlainSeconds = 0, MergeSeconds = 0, MergeAheadSeconds = 0, MergeInPlaceSeconds = 0,
+         SqldiffSeconds = 0;
 };
 
 TOwned<TZeosConnection> Connect(const QString& file) {
@@ -111,12 +114,12 @@ void BM_PlainReadOfBothFiles(benchmark::State& state) {
 
 // One merge of the two files into a disk storage in the folder, its classification checked.
 void Merge(benchmark::State& state, TZeosConnection* sourceConnection, TZeosConnection* targetConnection,
-           const TColumnDefs& columns, const QString& folder, bool readAhead);
+           const TColumnDefs& columns, const QString& folder, bool readAhead, bool writeBehind);
 
 // The merge with the target read in place or ahead on a second thread: both sides are files read
 // by this process, so handing the target's rows across threads costs more than it saves here; the
 // comparison against a server reads its target ahead (DB2StandInCompareBench).
-void EngineMerge(benchmark::State& state, bool readAhead, double& seconds) {
+void EngineMerge(benchmark::State& state, bool readAhead, bool writeBehind, double& seconds) {
   TFiles& files = Files();
   auto source = Connect(files.Source), target = Connect(files.Target);
   TColumnDefs columns;
@@ -128,22 +131,27 @@ void EngineMerge(benchmark::State& state, bool readAhead, double& seconds) {
   const double before = StatusKB("VmRSS");
   ResetPeak();
   for (auto _ : state) {
-    seconds = FastestRound([&] { Merge(state, source.get(), target.get(), columns, dir.path(), readAhead); });
+    seconds = FastestRound(
+        [&] { Merge(state, source.get(), target.get(), columns, dir.path(), readAhead, writeBehind); });
   }
   state.counters["rss_before_MB"] = before / 1024;
   state.counters["peak_growth_MB"] = (StatusKB("VmHWM") - before) / 1024;
 }
 
 void BM_EngineMergeIntoDiskStorage(benchmark::State& state) {
-  EngineMerge(state, false, Files().MergeSeconds);
+  EngineMerge(state, false, true, Files().MergeSeconds);
+}
+
+void BM_EngineMergeWritingRowsInPlace(benchmark::State& state) {
+  EngineMerge(state, false, false, Files().MergeInPlaceSeconds);
 }
 
 void BM_EngineMergeReadingTargetAhead(benchmark::State& state) {
-  EngineMerge(state, true, Files().MergeAheadSeconds);
+  EngineMerge(state, true, true, Files().MergeAheadSeconds);
 }
 
 void Merge(benchmark::State& state, TZeosConnection* sourceConnection, TZeosConnection* targetConnection,
-           const TColumnDefs& columns, const QString& folder, bool readAhead) {
+           const TColumnDefs& columns, const QString& folder, bool readAhead, bool writeBehind) {
   {
     TSQLiteTableBasedDifferencesStorageFactory factory(TDifferencesStorageFile::Create(folder));
     TOwned<TDifferencesStorage> storage = factory.CreateStorage(QStringLiteral("t"), &columns);
@@ -155,6 +163,7 @@ void Merge(benchmark::State& state, TZeosConnection* sourceConnection, TZeosConn
                           QLatin1String(name) == QLatin1String("id"));
     comparer.SetPairName(QStringLiteral("t"));
     comparer.SetReadAhead(readAhead);
+    comparer.SetWriteBehind(writeBehind);
     storage->BeginBatch(1000);
     comparer.CompareInto(storage.get());
     storage->EndBatch();
@@ -184,16 +193,20 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   std::printf(
       "merge %.2f s, plain read of both files %.2f s (ratio %.2f, goal <= 1.3), sqldiff %.2f s "
-      "(merge/sqldiff %.2f, goal <= 1); reading the target ahead: merge %.2f s (ratios %.2f and %.2f)\n",
+      "(merge/sqldiff %.2f, goal <= 1); reading the target ahead: merge %.2f s (ratios %.2f and %.2f); "
+      "writing the rows in place: merge %.2f s (ratios %.2f and %.2f)\n",
       files.MergeSeconds, files.PlainSeconds, ratio(files.MergeSeconds, files.PlainSeconds),
       files.SqldiffSeconds, ratio(files.MergeSeconds, files.SqldiffSeconds), files.MergeAheadSeconds,
       ratio(files.MergeAheadSeconds, files.PlainSeconds),
-      ratio(files.MergeAheadSeconds, files.SqldiffSeconds));
+      ratio(files.MergeAheadSeconds, files.SqldiffSeconds), files.MergeInPlaceSeconds,
+      ratio(files.MergeInPlaceSeconds, files.PlainSeconds),
+      ratio(files.MergeInPlaceSeconds, files.SqldiffSeconds));
 }
 
 }  // namespace
 
 BENCHMARK(BM_PlainReadOfBothFiles)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineMergeIntoDiskStorage)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EngineMergeWritingRowsInPlace)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineMergeReadingTargetAhead)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_SqldiffOnTheSameFiles)->Iterations(1)->Unit(benchmark::kSecond);

@@ -9,7 +9,9 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <typeinfo>
 
@@ -143,6 +145,133 @@ class TReadAheadRows {
 
 }  // namespace
 
+// Writes the classified rows into their sets on a thread of its own, in the order they were
+// classified, while the merge goes on. The rows travel in a bounded queue of batches; their values
+// are copies (implicitly shared, so a text costs no copy of its characters). The first error of a
+// set stops the writing (later rows are dropped) and is raised to the merge at its next row or at
+// Finish; Finish hands over the last rows and waits for them, so every row classified before an
+// error of the merge is in its set when that error goes on.
+class TDatasetDataComparer::TRowWriter {
+ public:
+  using TWrite = std::function<void(IDataRepository* rows, bool different, const QVariant* values)>;
+
+  explicit TRowWriter(TWrite write) : FWrite(std::move(write)) {
+    FThread = std::thread([this] { Run(); });
+  }
+  ~TRowWriter() { Wait(); }
+  TRowWriter(const TRowWriter&) = delete;
+  TRowWriter& operator=(const TRowWriter&) = delete;
+
+  // Queues a row of count values for the set; fill(values) sets them. Raises the writer's error
+  // when an earlier row failed.
+  template <typename TFill>
+  void Add(IDataRepository* rows, bool different, size_t count, TFill fill) {
+    if (FFailed.load(std::memory_order_acquire)) RaiseError();
+    if (!FBatch) FBatch = TakeEmptyBatch();
+    const size_t offset = FBatch->Values.size();
+    FBatch->Values.resize(offset + count);
+    fill(&FBatch->Values[offset]);
+    FBatch->Rows.push_back({rows, different, offset});
+    if (FBatch->Rows.size() >= kRowsPerBatch) HandOver();
+  }
+
+  // Hands over the last rows, waits until all are written and raises the writer's error, if any.
+  void Finish() {
+    if (Wait()) std::rethrow_exception(FError);
+  }
+  // The same without raising: the writer's error, if any.
+  std::exception_ptr FinishQuietly() { return Wait() ? FError : nullptr; }
+
+ private:
+  static constexpr size_t kRowsPerBatch = 256;
+  static constexpr size_t kQueuedBatches = 4;
+
+  struct TRow {
+    IDataRepository* Rows;
+    bool Different;
+    size_t Offset;
+  };
+  struct TBatch {
+    std::vector<TRow> Rows;
+    std::vector<QVariant> Values;
+  };
+
+  std::unique_ptr<TBatch> TakeEmptyBatch() {
+    std::lock_guard lock(FLock);
+    if (FEmpty.empty()) return std::make_unique<TBatch>();
+    auto batch = std::move(FEmpty.back());
+    FEmpty.pop_back();
+    return batch;
+  }
+
+  void HandOver() {
+    {
+      std::unique_lock lock(FLock);
+      FRoom.wait(lock, [this] { return FFull.size() < kQueuedBatches; });
+      FFull.push_back(std::move(FBatch));
+    }
+    FWork.notify_one();
+  }
+
+  // Hands over the last rows and ends the thread after them; whether the writer failed.
+  bool Wait() {
+    if (FThread.joinable()) {
+      if (FBatch && !FBatch->Rows.empty()) HandOver();
+      {
+        std::lock_guard lock(FLock);
+        FDone = true;
+      }
+      FWork.notify_one();
+      FThread.join();
+    }
+    return FFailed.load(std::memory_order_acquire);
+  }
+
+  [[noreturn]] void RaiseError() {
+    Wait();
+    std::rethrow_exception(FError);
+  }
+
+  void Run() {
+    for (;;) {
+      std::unique_ptr<TBatch> batch;
+      {
+        std::unique_lock lock(FLock);
+        FWork.wait(lock, [this] { return FDone || !FFull.empty(); });
+        if (FFull.empty()) return;
+        batch = std::move(FFull.front());
+        FFull.pop_front();
+      }
+      FRoom.notify_one();
+      if (!FFailed.load(std::memory_order_relaxed)) {
+        try {
+          for (const TRow& row : batch->Rows) FWrite(row.Rows, row.Different, &batch->Values[row.Offset]);
+        } catch (...) {
+          FError = std::current_exception();
+          FFailed.store(true, std::memory_order_release);
+        }
+      }
+      batch->Rows.clear();
+      batch->Values.clear();
+      std::lock_guard lock(FLock);
+      FEmpty.push_back(std::move(batch));
+    }
+  }
+
+  TWrite FWrite;
+  std::mutex FLock;
+  // The writer waits on FWork for a batch (or the end), the merge on FRoom for room in the queue.
+  std::condition_variable FWork, FRoom;
+  std::deque<std::unique_ptr<TBatch>> FFull;
+  std::vector<std::unique_ptr<TBatch>> FEmpty;
+  bool FDone = false;
+  std::atomic<bool> FFailed{false};
+  std::exception_ptr FError;
+  // The batch the merge is filling.
+  std::unique_ptr<TBatch> FBatch;
+  std::thread FThread;
+};
+
 // One side of the merge: the current row's values of the mapped columns, by column position,
 // read in place from the dataset or from the rows read ahead.
 class TDatasetDataComparer::TSide {
@@ -160,6 +289,17 @@ class TDatasetDataComparer::TSide {
 
   bool Eof() const { return FEof; }
   const QVariant& Value(size_t column) const { return *FCurrent[column]; }
+
+  // The current row's key columns read as integers once per row, for the order check and the key
+  // comparison to share (under the canonical order only; see ReadKeys).
+  std::vector<qint64> KeyIntegers;
+  std::vector<char> KeyIsInteger;
+  void ReadKeys(size_t keys, bool canonical) {
+    KeyIntegers.resize(keys);
+    KeyIsInteger.resize(keys);
+    for (size_t i = 0; i < keys; ++i)
+      KeyIsInteger[i] = canonical && CanonicalInteger(Value(i), KeyIntegers[i]);
+  }
   void Next() {
     if (FReader) {
       Take(FReader->NextRow());
@@ -287,9 +427,15 @@ void TDatasetDataComparer::ResolveColumns() {
 
 int TDatasetDataComparer::CompareKeys(const TSide& source, const TSide& target) {
   for (size_t i = 0; i < FKeyMapping.size(); ++i) {
-    const TColumn& column = FColumns[i];
-    const int result =
-        FKeyComparer->CompareValues(column.SourceType, source.Value(i), column.TargetType, target.Value(i));
+    int result;
+    if (source.KeyIsInteger[i] && target.KeyIsInteger[i]) {
+      const qint64 x = source.KeyIntegers[i], y = target.KeyIntegers[i];
+      result = x < y ? -1 : (x > y ? 1 : 0);
+    } else {
+      const TColumn& column = FColumns[i];
+      result =
+          FKeyComparer->CompareValues(column.SourceType, source.Value(i), column.TargetType, target.Value(i));
+    }
     if (result != 0) return result < 0 ? -1 : 1;
   }
   return 0;
@@ -315,15 +461,15 @@ struct TDatasetDataComparer::TPreviousKey {
   QVariant Value(size_t i) const { return IsInteger[i] ? QVariant(Integers[i]) : Values[i]; }
 };
 
-void TDatasetDataComparer::CheckOrder(int side, const TSide& rows, TPreviousKey& previous) {
+void TDatasetDataComparer::CheckOrder(int side, TSide& rows, TPreviousKey& previous) {
   const size_t keys = FKeyMapping.size();
+  rows.ReadKeys(keys, FCanonicalKeys);
   int order = 0;
   for (size_t i = 0; previous.Has && order == 0 && i < keys; ++i) {
     const TColumn& column = FColumns[i];
     const TFieldType type = side == kSourceSide ? column.SourceType : column.TargetType;
-    qint64 current = 0;
-    if (previous.IsInteger[i] && CanonicalInteger(rows.Value(i), current)) {
-      const qint64 before = previous.Integers[i];
+    if (previous.IsInteger[i] && rows.KeyIsInteger[i]) {
+      const qint64 before = previous.Integers[i], current = rows.KeyIntegers[i];
       order = before < current ? -1 : (before > current ? 1 : 0);
     } else {
       order = FKeyComparer->CompareValues(type, previous.Value(i), type, rows.Value(i));
@@ -352,11 +498,9 @@ void TDatasetDataComparer::CheckOrder(int side, const TSide& rows, TPreviousKey&
     previous.Has = true;
   }
   for (size_t i = 0; i < keys; ++i) {
-    qint64 integer = 0;
-    const bool isInteger = FCanonicalKeys && CanonicalInteger(rows.Value(i), integer);
-    previous.IsInteger[i] = isInteger;
-    if (isInteger)
-      previous.Integers[i] = integer;
+    previous.IsInteger[i] = rows.KeyIsInteger[i];
+    if (rows.KeyIsInteger[i])
+      previous.Integers[i] = rows.KeyIntegers[i];
     else
       previous.Values[i] = rows.Value(i);
   }
@@ -367,25 +511,51 @@ QVariant TDatasetDataComparer::StoredSourceValue(const TColumn& column, const QV
   return value;
 }
 
-void TDatasetDataComparer::AppendSide(IDataRepository* rows, const TSide& side, bool isSource) {
+// A row of a one-side or identical set: a value per column; of the different set: the source and
+// the target value of each column in turn.
+void TDatasetDataComparer::WriteRow(IDataRepository* rows, bool different, const QVariant* values) const {
   rows->Append();
   rows->SetValue(sIncludedColumnName, true);
   for (size_t i = 0; i < FColumns.size(); ++i) {
     const TColumn& column = FColumns[i];
-    rows->SetValue(column.TargetName, isSource ? StoredSourceValue(column, side.Value(i)) : side.Value(i));
+    if (different) {
+      rows->SetValue(column.SourceStoredName, values[2 * i]);
+      rows->SetValue(column.TargetStoredName, values[2 * i + 1]);
+    } else {
+      rows->SetValue(column.TargetName, values[i]);
+    }
   }
   rows->Post();
 }
 
-void TDatasetDataComparer::AppendDifferent(IDataRepository* rows, const TSide& source, const TSide& target) {
-  rows->Append();
-  rows->SetValue(sIncludedColumnName, true);
-  for (size_t i = 0; i < FColumns.size(); ++i) {
-    const TColumn& column = FColumns[i];
-    rows->SetValue(column.SourceStoredName, StoredSourceValue(column, source.Value(i)));
-    rows->SetValue(column.TargetStoredName, target.Value(i));
+void TDatasetDataComparer::AppendSide(IDataRepository* rows, const TSide& side, bool isSource) {
+  auto fill = [&](QVariant* values) {
+    for (size_t i = 0; i < FColumns.size(); ++i)
+      values[i] = isSource ? StoredSourceValue(FColumns[i], side.Value(i)) : side.Value(i);
+  };
+  if (FWriter) {
+    FWriter->Add(rows, false, FColumns.size(), fill);
+    return;
   }
-  rows->Post();
+  FRowValues.resize(FColumns.size());
+  fill(FRowValues.data());
+  WriteRow(rows, false, FRowValues.data());
+}
+
+void TDatasetDataComparer::AppendDifferent(IDataRepository* rows, const TSide& source, const TSide& target) {
+  auto fill = [&](QVariant* values) {
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+      values[2 * i] = StoredSourceValue(FColumns[i], source.Value(i));
+      values[2 * i + 1] = target.Value(i);
+    }
+  };
+  if (FWriter) {
+    FWriter->Add(rows, true, 2 * FColumns.size(), fill);
+    return;
+  }
+  FRowValues.resize(2 * FColumns.size());
+  fill(FRowValues.data());
+  WriteRow(rows, true, FRowValues.data());
 }
 
 void TDatasetDataComparer::Compare(IDataRepository* sourceOnly, IDataRepository* targetOnly,
@@ -398,6 +568,30 @@ void TDatasetDataComparer::Compare(IDataRepository* sourceOnly, IDataRepository*
     sourceFields.push_back(column.Source);
     targetFields.push_back(column.Target);
   }
+  // The rows are written into their sets on a thread of their own (when asked). An error of the
+  // merge goes on after the rows classified before it were written, unless writing an earlier row
+  // failed: that error is the pair's, as it would have been when written in place.
+  std::optional<TRowWriter> writer;
+  if (FWriteBehind)
+    writer.emplace([this](IDataRepository* rows, bool different, const QVariant* values) {
+      WriteRow(rows, different, values);
+    });
+  FWriter = writer ? &*writer : nullptr;
+  try {
+    Merge(sourceOnly, targetOnly, different, identical, std::move(sourceFields), std::move(targetFields));
+  } catch (...) {
+    FWriter = nullptr;
+    if (writer)
+      if (std::exception_ptr error = writer->FinishQuietly()) std::rethrow_exception(error);
+    throw;
+  }
+  FWriter = nullptr;
+  if (writer) writer->Finish();
+}
+
+void TDatasetDataComparer::Merge(IDataRepository* sourceOnly, IDataRepository* targetOnly,
+                                 IDataRepository* different, IDataRepository* identical,
+                                 std::vector<TField*> sourceFields, std::vector<TField*> targetFields) {
   // The target is read ahead on a thread of its own (when asked), so that its server's work and
   // the source's read run at once; the merge itself stays on this thread, and the source is read
   // in place. Freeing the sides stops the reader on every way out (the end, a stop, an error).

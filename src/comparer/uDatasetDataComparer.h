@@ -27,7 +27,11 @@
 // its errors reach the merge exactly where a plain read meets them, and Compare returns (also by a
 // stop or an error) only after that thread has ended. The target dataset must not be watched by
 // anything else meanwhile (its scroll events fire on that thread), and it has read further than
-// the last classified row when the merge stops early.
+// the last classified row when the merge stops early. With write-behind on (the default), the
+// classified rows are written into their sets on another thread, in order, while the merge goes
+// on: the sets are that thread's until Compare returns (which waits for every row handed over);
+// an error of a set fails Compare with that same error, after the merge may have classified and
+// reported a few rows more.
 //
 // Usage:
 //   TDatasetDataComparer comparer(source, target);
@@ -118,6 +122,12 @@ class TDatasetDataComparer : public TObject {
   // file is read faster in place (handing its rows across costs more than reading them).
   bool GetReadAhead() const { return FReadAhead; }
   void SetReadAhead(bool value) { FReadAhead = value; }
+  // Whether the classified rows are written into their sets on a thread of its own while the merge
+  // goes on (default true): the sets must then not be used by anything else (OnProgress included)
+  // until Compare returns. An error of a set still fails Compare (the same error), after the rows
+  // before it were written; the merge may have classified and reported a few rows more by then.
+  bool GetWriteBehind() const { return FWriteBehind; }
+  void SetWriteBehind(bool value) { FWriteBehind = value; }
   // The pair's name for error messages.
   const QString& GetPairName() const { return FPairName; }
   void SetPairName(const QString& value) { FPairName = value; }
@@ -127,12 +137,17 @@ class TDatasetDataComparer : public TObject {
  private:
   struct TColumn;
   class TSide;
+  class TRowWriter;
   struct TPreviousKey;
   void ResolveColumns();
-  void CheckOrder(int side, const TSide& rows, TPreviousKey& previous);
+  void CheckOrder(int side, TSide& rows, TPreviousKey& previous);
   int CompareKeys(const TSide& source, const TSide& target);
   bool ValuesEqual(const TSide& source, const TSide& target) const;
   static QVariant StoredSourceValue(const TColumn& column, const QVariant& value);
+  void Merge(IDataRepository* sourceOnly, IDataRepository* targetOnly, IDataRepository* different,
+             IDataRepository* identical, std::vector<TField*> sourceFields,
+             std::vector<TField*> targetFields);
+  void WriteRow(IDataRepository* rows, bool different, const QVariant* values) const;
   void AppendSide(IDataRepository* rows, const TSide& side, bool isSource);
   void AppendDifferent(IDataRepository* rows, const TSide& source, const TSide& target);
 
@@ -152,4 +167,8 @@ class TDatasetDataComparer : public TObject {
   // The key comparer orders as CompareCanonicalValues (no subclass): integer keys take a short way.
   bool FCanonicalKeys = false;
   std::vector<TColumn> FColumns;
+  bool FWriteBehind = true;
+  // While Compare runs with rows written behind: the writer; else a row's values.
+  TRowWriter* FWriter = nullptr;
+  std::vector<QVariant> FRowValues;
 };

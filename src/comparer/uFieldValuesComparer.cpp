@@ -13,6 +13,12 @@ namespace {
 
 enum TValueKind { vkNull, vkNumber, vkFloat, vkDateTime, vkText, vkBytes };
 
+// The type id of a value read from the variant itself: the comparer asks it several times per row,
+// and QVariant::typeId goes through a call into the library each time.
+inline int ValueTypeId(const QVariant& value) {
+  return value.data_ptr().typeId();
+}
+
 bool IsFixedText(TFieldType type) {
   return type == ftFixedChar || type == ftFixedWideChar;
 }
@@ -368,7 +374,7 @@ int CompareNonNull(TFieldType sourceType, const QVariant& source, TValueKind sk,
 // comparison needs no parsing. A null string (a NULL that carries the text type holds one) takes
 // the full way, which tells NULL from empty.
 bool SameText(const QVariant& source, const QVariant& target) {
-  if (source.typeId() != QMetaType::QString || target.typeId() != QMetaType::QString) return false;
+  if (ValueTypeId(source) != QMetaType::QString || ValueTypeId(target) != QMetaType::QString) return false;
   const QString& a = *static_cast<const QString*>(source.constData());
   const QString& b = *static_cast<const QString*>(target.constData());
   return !a.isNull() && !b.isNull() && a == b;
@@ -394,13 +400,11 @@ bool ZoneOffsetMinutes(const QString& zone, int& minutes) {
 }
 
 bool CanonicalInteger(const QVariant& value, qint64& result) {
+  // A typed NULL of an integer type carries the null mark; these types hold no pointer, so the mark
+  // alone tells NULL (as isNull does).
+  if (value.data_ptr().is_null) return false;
   const void* data = value.constData();
-  const int type = value.typeId();
-  if (type != QMetaType::Int && type != QMetaType::LongLong && type != QMetaType::UInt &&
-      type != QMetaType::Short && type != QMetaType::UShort)
-    return false;
-  if (value.isNull()) return false;
-  switch (type) {
+  switch (ValueTypeId(value)) {
     case QMetaType::Int:
       result = *static_cast<const int*>(data);
       return true;

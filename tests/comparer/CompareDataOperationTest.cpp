@@ -215,17 +215,14 @@ TEST_F(CompareDataOperationTest, CancelInTheMiddleOfAPairFreesItsStorageAndEndsT
   factory.NextPair = a;
   factory.CancelAfter = 1;
   factory.Operation = &op;
-  int sourceRows = -1;
-  op.SetOnProgress([&](QObject*, int, TPropertySuite* values) {
-    sourceRows = values->GetInt(QStringLiteral("sourceRecordsCount"), -1);
-  });
   Run(op);
   EXPECT_TRUE(op.IsStopped());
   EXPECT_EQ(ErrorPair, nullptr);
   EXPECT_EQ(Compared.GetCount(), 0);
-  // The storage made for the pair is gone, and the comparer stopped after the row in progress.
+  // The storage made for the pair is gone. (The rows reach their set on a thread of their own, so
+  // the cancel from the set's event lands while the merge goes on; where the merge stops after a
+  // stop request is the comparer's own test.)
   EXPECT_FALSE(factory.Made.Contains(a));
-  EXPECT_EQ(sourceRows, 1);
 }
 
 // The disk storage of a cancelled pair lets its file go: no transaction is left open on it, and

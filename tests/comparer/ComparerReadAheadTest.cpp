@@ -2,13 +2,16 @@
 // thousand rows (several batches): a read that fails in the middle of either side raises, after
 // exactly the rows a plain read classifies before it; the end of a side arrives where it lies; the
 // results with and without reading ahead are the same; integer keys keep a key comparer's own
-// order; a stop ends the reader.
+// order; a stop ends the reader. The rows written into the sets on a thread of their own: a set
+// that rejects a row fails the pair with the same error and the same stored rows as when written in
+// place, also when the merge meets a read error after it.
 
 #include "QStringPrinter.h"
 #include "RealConnections.h"
 #include "uDatasetDataComparer.h"
 #include "uDifferencesStorage.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,16 +45,21 @@ QString Select(const char* table, int failAt) {
       .arg(QLatin1String(table));
 }
 
-TEST(ComparerReadAheadTest, ErrorsAndEndsArriveWhereAPlainReadMeetsThem) {
-  QTemporaryDir dir;
-  auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
-  // Source ids 1..2000; the target has them up to 1030 (ending inside a batch), with changed
-  // values at 10, 1020 and beyond.
+// Tables s (ids 1..2000, values "v" + id) and an empty t.
+void MakeSides(TZeosConnection* c) {
   c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT)"));
   c->ExecSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
   c->ExecSQL(
       QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
                      "INSERT INTO s SELECT i, 'v' || i FROM n"));
+}
+
+TEST(ComparerReadAheadTest, ErrorsAndEndsArriveWhereAPlainReadMeetsThem) {
+  QTemporaryDir dir;
+  auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  // Source ids 1..2000; the target has them up to 1030 (ending inside a batch), with changed
+  // values at 10, 1020 and beyond.
+  MakeSides(c.get());
   c->ExecSQL(
       QStringLiteral("INSERT INTO t SELECT id, CASE WHEN id IN (10, 1020) THEN 'changed' ELSE v END "
                      "FROM s WHERE id <= 1030"));
@@ -98,6 +106,50 @@ TEST(ComparerReadAheadTest, ErrorsAndEndsArriveWhereAPlainReadMeetsThem) {
       EXPECT_EQ(storage.GetSourceOnlyRows()->GetRecordCount(), test.SourceOnly);
       EXPECT_EQ(storage.GetTargetOnlyRows()->GetRecordCount(), 0);
     }
+  }
+}
+
+TEST(ComparerReadAheadTest, AStorageErrorFailsThePairAsWhenWrittenInPlace) {
+  QTemporaryDir dir;
+  auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  // Every source row is source-only; the storage refuses the one with id 700.
+  MakeSides(c.get());
+  for (const int sourceFailsAt : {0, 900}) {
+    QString errors[2];
+    int stored[2] = {-1, -1};
+    for (const bool writeBehind : {false, true}) {
+      SCOPED_TRACE(std::string(writeBehind ? "written behind" : "written in place") +
+                   (sourceFailsAt ? ", source fails at 900" : ""));
+      TColumnDefs defs;
+      defs.Add(QStringLiteral("id"), ftLargeint, QStringLiteral("id"), true);
+      defs.Add(QStringLiteral("v"), ftWideString, QStringLiteral("v"), false, 20);
+      const QString file = dir.filePath(QStringLiteral("storage%1%2.db").arg(sourceFailsAt).arg(writeBehind));
+      QFile(file).open(QIODevice::WriteOnly);
+      TSQLiteTableBasedDifferencesStorage storage(file, QStringLiteral("t"), &defs);
+      storage.GetConnection()->ExecSQL(
+          QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"%1\" WHEN NEW.id = 700 "
+                         "BEGIN SELECT RAISE(ABORT, 'row 700 refused'); END")
+              .arg(storage.GetTableName(dskSourceOnly)));
+      auto source = OpenForward(c.get(), Select("s", sourceFailsAt));
+      auto target = OpenForward(c.get(), Select("t", 0));
+      TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
+      comparer.AddMapping(QStringLiteral("id"), QStringLiteral("id"), true);
+      comparer.AddMapping(QStringLiteral("v"), QStringLiteral("v"), false);
+      comparer.SetWriteBehind(writeBehind);
+      storage.BeginBatch(100);
+      try {
+        comparer.CompareInto(&storage);
+        ADD_FAILURE() << "no error";
+      } catch (const Exception& e) {
+        errors[writeBehind] = e.ClassName() + QStringLiteral(": ") + e.Message();
+      }
+      storage.EndBatch();
+      stored[writeBehind] = storage.GetSourceOnlyRows()->GetRecordCount();
+    }
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("row 700 refused"))) << errors[0].toStdString();
+    EXPECT_EQ(errors[1], errors[0]);
+    EXPECT_EQ(stored[1], stored[0]);
+    EXPECT_GE(stored[0], 600);
   }
 }
 

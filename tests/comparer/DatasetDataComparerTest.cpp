@@ -253,6 +253,46 @@ TEST(DatasetDataComparerTest, SideOutOfKeyOrderFailsThePair) {
   }
 }
 
+// An integer key column followed by a text one: rows with equal integers are told apart and kept in
+// order by the text.
+TEST(DatasetDataComparerTest, CompositeKeyBeyondAnEqualInteger) {
+  const std::vector<TColumnSpec> columns = {{"K", ftInteger}, {"L", ftString}, {"V", ftString}};
+  TColumnDefs defs;
+  defs.Add(QStringLiteral("K"), ftInteger, QStringLiteral("\"K\""), true);
+  defs.Add(QStringLiteral("L"), ftString, QStringLiteral("\"L\""), true);
+  defs.Add(QStringLiteral("V"), ftString, QStringLiteral("\"V\""), false);
+  auto compare = [&](const std::vector<TDataRecord>& sourceRows, const std::vector<TDataRecord>& targetRows,
+                     TDifferencesStorage* storage) {
+    auto source = MakeDataSet(columns, sourceRows);
+    auto target = MakeDataSet(columns, targetRows);
+    TDatasetDataComparer comparer(source.get(), target.get());
+    comparer.AddMapping("K", "K", true);
+    comparer.AddMapping("L", "L", true);
+    comparer.AddMapping("V", "V", false);
+    comparer.SetPairName(QStringLiteral("T"));
+    comparer.CompareInto(storage);
+  };
+  {
+    TMemTableBasedDifferencesStorage storage(&defs);
+    compare({{1, "a", "x"}, {1, "b", "x"}, {2, "a", "x"}}, {{1, "b", "y"}, {1, "c", "x"}, {2, "a", "x"}},
+            &storage);
+    EXPECT_EQ(ColumnTexts(storage.GetSourceOnlyRows(), "L"), QStringList({"a"}));
+    EXPECT_EQ(ColumnTexts(storage.GetTargetOnlyRows(), "L"), QStringList({"c"}));
+    EXPECT_EQ(ColumnTexts(storage.GetDifferentRows(), "VG_TARGET_V"), QStringList({"y"}));
+  }
+  {
+    TMemTableBasedDifferencesStorage storage(&defs);
+    try {
+      compare({{1, "b", "x"}, {1, "a", "x"}}, {{1, "b", "x"}}, &storage);
+      ADD_FAILURE() << "no error";
+    } catch (const EKeyOrderError& e) {
+      EXPECT_EQ(e.Message(),
+                QStringLiteral("Pair T: the source rows are not in key order: key (1, a) follows "
+                               "key (1, b)"));
+    }
+  }
+}
+
 // Random key sets and values on both sides; the classification must be the one set operations give.
 TEST(DatasetDataComparerTest, RandomizedAgainstSetOperations) {
   std::mt19937 random(20261214);
