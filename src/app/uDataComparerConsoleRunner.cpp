@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <csignal>
@@ -86,19 +87,6 @@ const QString cCRLF = QStringLiteral("\r\n");
 QString NowText() {
   return LogDateTimeText(QDateTime::currentDateTime());
 }
-
-// Runs the action when the scope ends, also on an exception.
-template <typename F>
-class TScopeExit {
- public:
-  explicit TScopeExit(F action) : FAction(std::move(action)) {}
-  ~TScopeExit() { FAction(); }
-  TScopeExit(const TScopeExit&) = delete;
-  TScopeExit& operator=(const TScopeExit&) = delete;
-
- private:
-  F FAction;
-};
 
 // The schemas of the database, or its one implicit schema.
 std::vector<TMetaObject*> NameSpacesOf(TMetaDatabase* database) {
@@ -248,7 +236,7 @@ void TDataComparerConsoleRunner::ReadConnectionOptions(const TDataComparerProjec
   SetUpSourceEnvironment(project);
   {
     FEnvironments->ActivateSource();
-    TScopeExit target([this] { FEnvironments->ActivateTarget(); });
+    const auto target = qScopeGuard([this] { FEnvironments->ActivateTarget(); });
     if (TMetaDatabase* source = FEnvironments->GetSourceDatabase())
       project.LoadSourceConnectionOptions(source->GetConnectionOptions());
   }
@@ -266,7 +254,7 @@ void TDataComparerConsoleRunner::SetUpSourceEnvironment(const TDataComparerProje
 void TDataComparerConsoleRunner::ConnectAndRefresh() {
   {
     FEnvironments->ActivateSource();
-    TScopeExit target([this] { FEnvironments->ActivateTarget(); });
+    const auto target = qScopeGuard([this] { FEnvironments->ActivateTarget(); });
     ConnectAndPrepare(FEnvironments->GetSourceDatabase(), QStringLiteral("source"));
   }
   ConnectAndPrepare(FEnvironments->GetTargetDatabase(), QStringLiteral("target"));

@@ -5,20 +5,9 @@
 #include "MetaObject.h"
 #include "ServerManager.h"
 
+#include <QScopeGuard>
+
 namespace {
-
-// Runs the action when the scope ends, also on an exception.
-template <typename F>
-class TScopeExit {
- public:
-  explicit TScopeExit(F action) : FAction(std::move(action)) {}
-  ~TScopeExit() { FAction(); }
-  TScopeExit(const TScopeExit&) = delete;
-  TScopeExit& operator=(const TScopeExit&) = delete;
-
- private:
-  F FAction;
-};
 
 // The database as messages name it: its name, else the database its options name.
 QString DatabaseLabel(TMetaDatabase* database) {
@@ -113,7 +102,7 @@ void TServerEnvironmentManager::FreeSourceEnvironment() {
   // The source objects go while their own kind is current; the target is current afterwards,
   // whatever happens.
   ActivateSource();
-  TScopeExit activateTarget([this] { ActivateTarget(); });
+  const auto activateTarget = qScopeGuard([this] { ActivateTarget(); });
   FSourceRootDatabase.reset();
   FSourceQueryManager.reset();
   FSourceServerManager.reset();
