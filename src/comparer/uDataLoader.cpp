@@ -69,26 +69,24 @@ void TDataLoader::Execute(const QString& statement) {
     failed = true;
     transactionLost = FTransactionOpen && RolledBackTheTransaction(error);
   }
+  if (failed) {
+    StatementFailed(statement, message, transactionLost);
+    return;
+  }
+  if (OnExecuted) OnExecuted(this, statement, rows);
+}
+
+void TDataLoader::StatementFailed(const QString& statement, const QString& message, bool transactionLost) {
+  ++FErrorCount;
+  FLastError = message;
   if (transactionLost) {
     // Skipping this row would report the block's earlier rows as written: no answer can save them.
-    ++FErrorCount;
-    FLastError = message;
     FCounter = 0;
     throw EDataLoaderError(StatementErrorText(
         message + QStringLiteral("\r\nThe server rolled back the transaction: the statements of this block "
                                  "before it were not stored."),
         statement));
   }
-  if (failed) {
-    StatementFailed(statement, message);
-    return;
-  }
-  if (OnExecuted) OnExecuted(this, statement, rows);
-}
-
-void TDataLoader::StatementFailed(const QString& statement, const QString& message) {
-  ++FErrorCount;
-  FLastError = message;
   if (!FOnError) {
     FCounter = 0;
     throw EDataLoaderError(StatementErrorText(message, statement));

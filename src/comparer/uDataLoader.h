@@ -94,7 +94,8 @@ class TDataLoader : public TDataDumperDecorator, public IDataLoader {
 
  private:
   void Execute(const QString& statement);
-  void StatementFailed(const QString& statement, const QString& message);
+  // transactionLost: the server rolled back the whole open transaction, so no answer may go on.
+  void StatementFailed(const QString& statement, const QString& message, bool transactionLost);
   void Commit();
   void RollbackOwnTransaction();
 
