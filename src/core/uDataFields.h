@@ -136,6 +136,7 @@ class TField : public TObject {
   bool FReadOnly = false;
   bool FRequired = false;
   TDataSet* FDataSet = nullptr;
+  int FIndex = -1;  // in FDataSet's fields, kept by the dataset
 };
 
 using TFieldClass = TMetaClass<TField>;

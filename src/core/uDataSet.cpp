@@ -34,9 +34,11 @@ TField* TDataSet::FieldByName(const QString& name) const {
 }
 
 int TDataSet::IndexOfField(const TField* field) const {
-  for (size_t i = 0; i < FFields.size(); ++i)
-    if (FFields[i].get() == field) return int(i);
-  return -1;
+  return field && field->FDataSet == this ? field->FIndex : -1;
+}
+
+void TDataSet::NumberFields() {
+  for (size_t i = 0; i < FFields.size(); ++i) FFields[i]->FIndex = int(i);
 }
 
 void TDataSet::GetFieldNames(QStringList& names) const {
@@ -50,6 +52,7 @@ TField* TDataSet::AddField(std::unique_ptr<TField> field) {
   if (field->FDataSet && field->FDataSet != this)
     throw EDatabaseError(QStringLiteral("Field '%1' belongs to another dataset").arg(field->FieldName()));
   field->FDataSet = this;
+  field->FIndex = FieldCount();
   FFields.push_back(std::move(field));
   FDefaultField.push_back(false);
   return FFields.back().get();
@@ -61,6 +64,7 @@ void TDataSet::RemoveField(TField* field) {
   if (index < 0) return;
   FFields.erase(FFields.begin() + index);
   FDefaultField.erase(FDefaultField.begin() + index);
+  NumberFields();
 }
 
 void TDataSet::CreateDefaultFields() {
@@ -71,6 +75,7 @@ void TDataSet::CreateDefaultFields() {
     if (def.Precision > 0) field->SetPrecision(def.Precision);
     field->SetRequired(def.Required);
     field->FDataSet = this;
+    field->FIndex = FieldCount();
     FFields.push_back(std::move(field));
     FDefaultField.push_back(true);
   }
@@ -83,6 +88,7 @@ void TDataSet::FreeDefaultFields() {
     FFields.erase(FFields.begin() + qsizetype(i));
     FDefaultField.erase(FDefaultField.begin() + qsizetype(i));
   }
+  NumberFields();
 }
 
 TFieldClass TDataSet::GetFieldClass(const TFieldDef& def) const {
@@ -414,7 +420,7 @@ void TDataSet::InternalDelete(const TDataRecord&) {}
 // --- Values
 
 const QVariant& TDataSet::FieldValueRef(const TField* field) const {
-  // CurrentRecord and IndexOfField in one pass: readers call this for every value of every row.
+  // Readers call this for every value of every row: the field's own index, no search.
   const TDataRecord* record;
   if (FState == dsEdit || FState == dsInsert)
     record = &FEditRecord;
@@ -422,10 +428,8 @@ const QVariant& TDataSet::FieldValueRef(const TField* field) const {
     record = &FRecords[size_t(FCurrent)];
   else
     return NullFieldValue();
-  const size_t count = std::min(FFields.size(), record->size());
-  for (size_t i = 0; i < count; ++i)
-    if (FFields[i].get() == field) return (*record)[i];
-  return NullFieldValue();
+  const int index = IndexOfField(field);
+  return index >= 0 && size_t(index) < record->size() ? (*record)[size_t(index)] : NullFieldValue();
 }
 
 void TDataSet::SetFieldValue(const TField* field, const QVariant& value) {

@@ -50,6 +50,8 @@ class TDataSet : public TCoreObject {
   TField* FindField(const QString& name) const;
   // Raises EDatabaseError "Field '<name>' not found".
   TField* FieldByName(const QString& name) const;
+  // The field's position; -1 for a field of another dataset or none. Each field knows its own,
+  // so this costs no search.
   int IndexOfField(const TField* field) const;
   void GetFieldNames(QStringList& names) const;
   // Takes the field over, appends it and attaches it to this dataset; only while the dataset is
@@ -179,6 +181,8 @@ class TDataSet : public TCoreObject {
   bool FetchNext();
   void CreateDefaultFields();
   void FreeDefaultFields();
+  // Tells every field its position after fields were taken out.
+  void NumberFields();
   const TDataRecord* CurrentRecord() const;
   void Fire(const TDataSetNotifyEvent& event) {
     if (event) event(this);

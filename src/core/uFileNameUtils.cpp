@@ -1,5 +1,6 @@
 #include "uFileNameUtils.h"
 
+#include "uEncodingUtils.h"
 #include "uException.h"
 #include "uFileUtils.h"
 
@@ -24,14 +25,20 @@ QString FileReferenceName(const QString& value) {
 }
 
 QString ResolveFileReference(const QString& value, bool isUtf8) {
-  // Text is UTF-8 end to end here, so both forms decode the same way.
+  // Files are written as UTF-8 now, and were 8-bit text of the legacy code page when older
+  // versions wrote them: both read through the one decoder that tells them apart, so neither
+  // flag loses an old file's letters to replacement characters.
   Q_UNUSED(isUtf8);
   if (!IsFileReference(value)) return value;
   const QString fileName = FileReferenceName(value);
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
-  return QString::fromUtf8(file.readAll());
+  const QByteArray bytes = file.readAll();
+  // A value cut short by a read error would pass for the whole value.
+  if (file.error() != QFileDevice::NoError)
+    throw EFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
+  return DecodeUTF8OrLegacy(bytes);
 }
 
 int FindSQLWordInDialect(const QString& text, const QString& word, const QString& delimiters, bool wholeWord,

@@ -14,7 +14,9 @@ QString StoreLargeTextAsFileReference(const QString& text, const QString& folder
                                       qint64 maxBytes, const QString& extension);
 bool IsFileReference(const QString& value);
 QString FileReferenceName(const QString& value);
-// The value a stored text stands for: a referenced file's content, or the text itself.
+// The value a stored text stands for: a referenced file's content, or the text itself. The
+// file is read as UTF-8, or as 8-bit text of the legacy code page when its bytes are no UTF-8
+// (DecodeUTF8OrLegacy), whatever isUtf8 says. EFileError when it cannot be opened or read.
 QString ResolveFileReference(const QString& value, bool isUtf8);
 
 // Finds a word in SQL text outside strings, quoted names and comments; returns its 1-based

@@ -1,5 +1,6 @@
 #include "uRegistryUtils.h"
 
+#include "StringProcs.h"
 #include "uRegistry.h"
 
 namespace {
@@ -64,10 +65,10 @@ void LoadRegistryStrings(QStringList& strings, const QString& key) {
     if (reg.GetDataType(name) == TRegDataType::rdString) strings << reg.ReadString(name);
 }
 
-void SaveRecentStrings(QStringList* strings, const QString& newEntry, const QString& key) {
+void SaveRecentStrings(QStringList* strings, const QString& newEntry, const QString& key,
+                       Qt::CaseSensitivity cs) {
   if (!strings || key.isEmpty()) return;
-  strings->removeAll(newEntry);
-  strings->prepend(newEntry);
+  MoveToFront(*strings, newEntry, cs);
   strings->erase(std::remove_if(strings->begin(), strings->end(),
                                 [](const QString& s) { return s.trimmed().isEmpty(); }),
                  strings->end());

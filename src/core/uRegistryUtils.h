@@ -17,6 +17,9 @@ void WriteRegistryInteger(const QString& key, const QString& valueName, int valu
 int ReadRegistryInteger(const QString& key, const QString& valueName, int defaultValue);
 // The data of every string value of the key.
 void LoadRegistryStrings(QStringList& strings, const QString& key);
-// Moves the new entry to the front, keeps at most 10 non-blank entries and writes them as the
-// values "a", "b", ... of the key.
-void SaveRecentStrings(QStringList* strings, const QString& newEntry, const QString& key);
+// Moves the new entry to the front (MoveToFront: an entry already listed moves, compared with
+// cs), keeps at most 10 non-blank entries and writes them as the values "a", "b", ... of the key.
+// Entries compare without regard to case, as string lists do; lists of file names pass
+// Qt::CaseSensitive, since two spellings name two files here.
+void SaveRecentStrings(QStringList* strings, const QString& newEntry, const QString& key,
+                       Qt::CaseSensitivity cs = Qt::CaseInsensitive);

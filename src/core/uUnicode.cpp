@@ -1,5 +1,7 @@
 #include "uUnicode.h"
 
+#include "uEncodingUtils.h"
+
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
@@ -261,7 +263,8 @@ void TWideStrings::LoadFromStream(QIODevice& stream) {
   FUnicodeFormat = false;
   // A UTF-8 byte-order mark is not text: left in, it would join the first line.
   if (head == "\xEF\xBB\xBF") stream.skip(3);
-  SetTextStr(QString::fromUtf8(stream.readAll()));
+  // 8-bit text is UTF-8 now, and the legacy code page's when older versions wrote it.
+  SetTextStr(DecodeUTF8OrLegacy(stream.readAll()));
 }
 
 void TWideStrings::Move(int curIndex, int newIndex) {

@@ -65,7 +65,8 @@ class TWideStrings : public TObject {
   virtual void Insert(int index, const QString& s) = 0;
   virtual void InsertObject(int index, const QString& s, TObject* object);
   // Reads UTF-16 after a byte-order mark (FF FE or FE FF), otherwise UTF-8 (a UTF-8 mark is
-  // skipped).
+  // skipped), or 8-bit text of the legacy code page when the bytes are no UTF-8
+  // (DecodeUTF8OrLegacy).
   virtual void LoadFromFile(const QString& fileName);
   virtual void LoadFromStream(QIODevice& stream);
   virtual void Move(int curIndex, int newIndex);

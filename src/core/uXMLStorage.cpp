@@ -133,7 +133,9 @@ QString DecodeXMLFile(const QByteArray& bytes) {
 //   each further top-level element starts a document of its own;
 // - comments inside elements are kept empty, so they still split the text around them.
 // What the scanner cannot repair (a name XML does not allow, a broken document type declaration)
-// the reader refuses; Position tells where that stands in the input.
+// the reader refuses; Position tells where that stands in the input. A tag with more than
+// MaxXMLAttributes attributes the scanner refuses itself (Refusal), and stops there: the XML
+// reader's time grows with the square of a tag's attributes.
 
 constexpr int sProtectedSlots = 0x22;  // C0 controls, U+FFFE, U+FFFF
 constexpr int sBlockSize = 0x40;
@@ -166,10 +168,12 @@ class TScannerInput {
 
   // The line and column (both from 1) in the input of an offset into a document.
   std::pair<qsizetype, qsizetype> Position(qsizetype document, qsizetype offset) const {
-    const qsizetype at = InputOffset(document, offset);
-    const qsizetype lineStart = at > 0 ? FIn.first(at).lastIndexOf(u'\n') + 1 : 0;
-    return {FIn.first(lineStart).count(u'\n') + 1, at - lineStart + 1};
+    return InputPosition(InputOffset(document, offset));
   }
+
+  // Why the scanner refused the input (empty when it did not), and where the fault starts.
+  const QString& Refusal() const { return FRefusal; }
+  std::pair<qsizetype, qsizetype> RefusalPosition() const { return InputPosition(FRefusedAt); }
 
   // The text with the replaced characters put back.
   QString Restore(QString text) const {
@@ -182,6 +186,11 @@ class TScannerInput {
   }
 
  private:
+  std::pair<qsizetype, qsizetype> InputPosition(qsizetype at) const {
+    const qsizetype lineStart = at > 0 ? FIn.first(at).lastIndexOf(u'\n') + 1 : 0;
+    return {FIn.first(lineStart).count(u'\n') + 1, at - lineStart + 1};
+  }
+
   bool At(QStringView s) const { return FIn.mid(FPos).startsWith(s); }
   bool Inside() const { return !FOpen.isEmpty(); }
 
@@ -235,7 +244,7 @@ class TScannerInput {
   }
 
   void Scan() {
-    while (FPos < FIn.size()) {
+    while (FPos < FIn.size() && FRefusal.isEmpty()) {
       Mark();
       const QChar c = FIn[FPos];
       if (c == u'<') {
@@ -345,10 +354,12 @@ class TScannerInput {
       Mark();
     }
     const qsizetype outStart = FOut.size();
+    const qsizetype tagStart = FPos;
     ++FPos;
     const QString name = ReadName();
     FOut += u'<' + name;
     QHash<QString, int> attributes;
+    int attributeCount = 0;
     while (FPos < FIn.size()) {
       Mark();
       const QChar c = FIn[FPos];
@@ -369,6 +380,12 @@ class TScannerInput {
       } else if (const QString attribute = ReadName(); attribute.isEmpty()) {
         ++FPos;  // a stray '/', '=' or quote
       } else {
+        if (++attributeCount > MaxXMLAttributes) {
+          FRefusal = QStringLiteral("a tag with more than %1 attributes").arg(MaxXMLAttributes);
+          FRefusedAt = tagStart;
+          FPos = FIn.size();
+          break;
+        }
         FOut += QStringLiteral(" ") + UniqueAttributeName(attribute, attributes) + u'=';
         SkipBlanks();
         if (FPos < FIn.size() && FIn[FPos] == u'=') {
@@ -494,6 +511,8 @@ class TScannerInput {
   QStringList FOpen;
   QSet<QString> FEntities;
   QString FMarker;  // of repeated attribute names; empty until one repeats
+  QString FRefusal;
+  qsizetype FRefusedAt = 0;
   std::vector<TMark> FMarks;
   std::vector<std::vector<TMark>> FDocumentMarks;
   bool FStarted = false;            // the first top-level element was seen
@@ -617,6 +636,7 @@ void TXMLRestorer::Flush(QString& pending, bool trimmed) {
 
 void TXMLRestorer::Parse(const QString& text, const QString& fileName) {
   const TScannerInput input(text);
+  if (!input.Refusal().isEmpty()) RaiseInvalidAt(input.RefusalPosition(), fileName, input.Refusal());
   const QStringList& documents = input.Documents();
   for (qsizetype d = 0; d < documents.size(); ++d) {
     QXmlStreamReader reader(documents[d]);
@@ -667,11 +687,16 @@ void TXMLRestorer::Parse(const QString& text, const QString& fileName) {
 
 void TXMLRestorer::RaiseInvalid(const TScannerInput& input, qsizetype document, qint64 offset,
                                 const QString& fileName, const QString& reason) {
+  RaiseInvalidAt(input.Position(document, offset), fileName, reason);
+}
+
+void TXMLRestorer::RaiseInvalidAt(std::pair<qsizetype, qsizetype> lineAndColumn, const QString& fileName,
+                                  const QString& reason) {
   // Nothing half-read stays behind for a caller to store again.
   FRoot.reset();
   FCurrent = nullptr;
   FDepth = 0;
-  const auto [line, column] = input.Position(document, offset);
+  const auto [line, column] = lineAndColumn;
   const QString where = fileName.isEmpty() ? QString() : QStringLiteral("\"%1\", ").arg(fileName);
   throw EInvalidXML(QStringLiteral("%1: %2line %3, column %4: %5")
                         .arg(sInvalidXML, where)

@@ -17,7 +17,9 @@
 // top-level element as a child of the first. Element text is trimmed of
 // leading and trailing blanks and control characters, which drops the layout's indent. What it
 // cannot repair (a name XML does not allow, elements nested deeper than MaxXMLDepth) it refuses
-// with EInvalidXML naming the file, line and column, never with a tree cut short.
+// with EInvalidXML naming the file, line and column, never with a tree cut short. A tag with more
+// than MaxXMLAttributes attributes is refused the same way before the XML reader sees it: the
+// reader checks each attribute against all before it, so such a tag would take minutes.
 //
 // Secrets: project and option files hold scrambled passwords, so every file is written readable
 // by its owner alone.
@@ -39,6 +41,9 @@ inline const QString sInvalidXML = QStringLiteral("Invalid XML");
 // The deepest nesting of elements the reader takes; real files stay far below it, and a deeper
 // one is hostile input.
 inline constexpr int MaxXMLDepth = 1000;
+// The most attributes one tag may have; real files stay far below it (a node's properties), and
+// a tag with more is hostile input.
+inline constexpr int MaxXMLAttributes = 8192;
 
 // Writes a storage tree to a medium (an XML file, a settings key).
 class IStorer {
@@ -95,10 +100,10 @@ class TXMLStorer : public TObject, public IStorer {
 
 // Builds a tree from XML. Root is nullptr when no element was read. Markup that even the lenient
 // reader cannot take (a name XML does not allow, a broken document type declaration, elements
-// nested deeper than MaxXMLDepth) raises EInvalidXML "Invalid XML: ..." naming the file, the line
-// and the column, and leaves Root nullptr: a tree cut short at the fault would lose the rest of
-// the file when stored again. A second parse continues below the current node of the first, so
-// use one restorer per document.
+// nested deeper than MaxXMLDepth, a tag with more than MaxXMLAttributes attributes) raises
+// EInvalidXML "Invalid XML: ..." naming the file, the line and the column, and leaves Root nullptr: a tree
+// cut short at the fault would lose the rest of the file when stored again. A second parse continues below
+// the current node of the first, so use one restorer per document.
 class TXMLRestorer : public TObject {
   VG_CLASS(TXMLRestorer, TObject)
  public:
@@ -119,6 +124,8 @@ class TXMLRestorer : public TObject {
   void Flush(QString& pending, bool trimmed);
   [[noreturn]] void RaiseInvalid(const TScannerInput& input, qsizetype document, qint64 offset,
                                  const QString& fileName, const QString& reason);
+  [[noreturn]] void RaiseInvalidAt(std::pair<qsizetype, qsizetype> lineAndColumn, const QString& fileName,
+                                   const QString& reason);
 
   std::unique_ptr<TStorageItem> FRoot;
   TStorageItem* FCurrent = nullptr;

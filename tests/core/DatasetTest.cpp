@@ -119,6 +119,37 @@ TEST(DataSet, WorkTableKeepsPostedRecordsAndChecksRequiredFields) {
   EXPECT_EQ(t.data.FieldCount(), 4);  // fields made before opening stay
 }
 
+// Each field reads its own slot of the record, also after fields before it were removed and
+// after a dataset's default fields were freed and made again.
+TEST(DataSet, FieldsKeepTheirPositionsAcrossRemovalAndReopening) {
+  WorkTable t;
+  t.data.Close();
+  t.data.RemoveField(t.id);
+  t.data.RemoveField(t.flag);
+  EXPECT_EQ(t.name->Index(), 0);
+  EXPECT_EQ(t.notes->Index(), 1);
+  t.data.Open();
+  t.data.Append();
+  t.name->SetAsString("n");
+  t.notes->SetAsString("memo");
+  t.data.Post();
+  EXPECT_EQ(t.data.CurrentValues(), TDataRecord({QStringLiteral("n"), QStringLiteral("memo")}));
+  EXPECT_EQ(t.notes->GetAsString(), "memo");
+
+  TCountingDataSet counting(2);
+  TField stray("ID");
+  EXPECT_EQ(counting.IndexOfField(&stray), -1);
+  for (int round = 0; round < 2; ++round) {
+    counting.Open();
+    ASSERT_EQ(counting.FieldCount(), 2);
+    EXPECT_EQ(counting.Fields(1)->Index(), 1);
+    EXPECT_EQ(counting.Fields(1)->GetAsString(), "row 1");
+    EXPECT_EQ(counting.FieldByName("ID")->GetAsLargeInt(), 1);
+    EXPECT_TRUE(stray.ValueRef().isNull());
+    counting.Close();
+  }
+}
+
 TEST(DataSet, FieldsConvertValuesToTheirKind) {
   WorkTable t;
   t.data.Append();

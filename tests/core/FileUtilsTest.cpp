@@ -133,6 +133,20 @@ TEST(FileNameUtils, FileReferencesRoundTrip) {
   EXPECT_EQ(StoreLargeTextAsFileReference("short", dir.path(), "value", 10, ".txt"), "short");
   EXPECT_TRUE(IsFileReference("$$$file$$$=/x"));
   EXPECT_EQ(ResolveFileReference("plain", true), "plain");
+
+  // A file an older version wrote in the legacy 8-bit code page keeps its letters.
+  SetAnsiCodePage(1252);
+  const QString legacy = dir.filePath("legacy.txt");
+  {
+    QFile file(legacy);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Gr\xF6\xDF" "e \x80 5");
+  }
+  for (bool isUtf8 : {true, false})
+    EXPECT_EQ(ResolveFileReference(sFileReferencePrefix + legacy, isUtf8), QString::fromUtf8("Größe € 5"))
+        << isUtf8;
+  SetAnsiCodePage(0);
+  EXPECT_THROW(ResolveFileReference(sFileReferencePrefix + dir.filePath("missing.txt"), true), EFileError);
 }
 
 TEST(FileNameUtils, SmallHelpers) {
@@ -193,6 +207,16 @@ TEST_F(RegistryTest, RecentStringsAndEscapedKeyNames) {
   SaveRecentStrings(&recent, "c", "Software\\Test\\Recents");
   EXPECT_EQ(recent.mid(0, 3), QStringList({"c", "new", "a"}));
   EXPECT_EQ(recent.count("c"), 1);
+  // Entries compare as string lists do, without regard to case: a host typed in capitals is the
+  // host listed; file names compare exactly, as two spellings name two files.
+  SaveRecentStrings(&recent, "A", "Software\\Test\\Recents");
+  EXPECT_EQ(recent.mid(0, 3), QStringList({"a", "c", "new"}));
+  EXPECT_EQ(recent.size(), 10);
+  QStringList files{"/data/Project.xml", "/data/other.xml"};
+  SaveRecentStrings(&files, "/data/project.xml", "Software\\Test\\RecentFiles", Qt::CaseSensitive);
+  EXPECT_EQ(files, QStringList({"/data/project.xml", "/data/Project.xml", "/data/other.xml"}));
+  SaveRecentStrings(&files, "/data/other.xml", "Software\\Test\\RecentFiles", Qt::CaseSensitive);
+  EXPECT_EQ(files, QStringList({"/data/other.xml", "/data/project.xml", "/data/Project.xml"}));
   QStringList loaded;
   LoadRegistryStrings(loaded, "Software\\Test\\Recents");
   EXPECT_EQ(loaded, recent);

@@ -1,3 +1,4 @@
+#include "uEncodingUtils.h"
 #include "uUnicode.h"
 #include "uWideStringBuilder.h"
 #include "uWideStringStream.h"
@@ -325,6 +326,20 @@ TEST(WideStringsLoad, Utf8MarkDoesNotJoinTheFirstLine) {
   LoadBytes(list, "\xEF\xBB\xBFselect 1;\r\nselect 2;");
   EXPECT_EQ(Lines(list), QStringList({"select 1;", "select 2;"}));
   EXPECT_FALSE(list.GetUnicodeFormat());
+}
+
+// Text files of older versions are 8-bit text of the legacy code page: their letters survive,
+// while UTF-8 files read as UTF-8.
+TEST(WideStringsLoad, EightBitTextOfTheLegacyCodePageKeepsItsLetters) {
+  SetAnsiCodePage(1252);
+  TWideStringList list;
+  LoadBytes(list, "Gr\xF6\xDF" "e\r\n\x80 5");
+  EXPECT_EQ(Lines(list), QStringList({QString::fromUtf8("Größe"), QString::fromUtf8("€ 5")}));
+  LoadBytes(list,
+            "Gr\xC3\xB6\xC3\x9F"
+            "e");
+  EXPECT_EQ(Lines(list), QStringList({QString::fromUtf8("Größe")}));
+  SetAnsiCodePage(0);
 }
 
 TEST(WideStringsLoad, ReadsFromWhereTheStreamStands) {

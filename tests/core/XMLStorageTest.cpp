@@ -348,6 +348,41 @@ TEST(XMLRestorer, RefusesElementsNestedBeyondASaneDepth) {
   }
 }
 
+// The XML reader takes time by the square of a tag's attributes: a tag with more than a sane
+// number is refused, naming the file and where the tag starts, before the reader sees it.
+TEST(XMLRestorer, RefusesATagWithMoreAttributesThanASaneLimit) {
+  const auto tag = [](int count, bool repeated) {
+    QString text = "<root>\r\n  <node";
+    for (int i = 0; i < count; ++i) text += (repeated ? QString(" x=\"%1\"") : QString(" x%1=\"%1\"")).arg(i);
+    return text + "/>\r\n  <after>kept</after>\r\n</root>\r\n";
+  };
+  for (bool repeated : {true, false}) {
+    TXMLRestorer most;
+    most.LoadFromText(tag(MaxXMLAttributes, repeated));
+    ASSERT_TRUE(most.Root());
+    ASSERT_EQ(most.Root()->GetChildCount(), 2);
+    EXPECT_EQ(most.Root()->GetChild(0)->GetProperties()->GetCount(), MaxXMLAttributes);
+    EXPECT_EQ(most.Root()->GetChild(1)->GetValue(), "kept");
+  }
+
+  QTemporaryDir dir;
+  const QString fileName = dir.filePath("many.xml");
+  for (int tooMany : {MaxXMLAttributes + 1, 200000}) {
+    WriteBytes(fileName, tag(tooMany, tooMany % 2).toUtf8());
+    TXMLRestorer restorer;
+    try {
+      restorer.LoadFromFile(fileName);
+      ADD_FAILURE() << "no exception at " << tooMany;
+    } catch (const EInvalidXML& e) {
+      EXPECT_EQ(e.Message(),
+                QString("Invalid XML: \"%1\", line 2, column 3: a tag with more than %2 attributes")
+                    .arg(fileName)
+                    .arg(MaxXMLAttributes));
+    }
+    EXPECT_EQ(restorer.Root(), nullptr);
+  }
+}
+
 // The writer stores a node's repeated property names as repeated attributes of one tag; every
 // repeat reads back, in order, and the elements after the tag as well.
 TEST(XMLStorage, RepeatedPropertyNamesReadBackEveryRepeat) {
