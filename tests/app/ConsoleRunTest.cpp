@@ -1,9 +1,10 @@
-// The program itself (db2pcp) on saved projects, as a user runs it unattended: a SQLite or
-// PostgreSQL source, the DB2 stand-in as target. The program sees the stand-in through a
+// The program itself (db2pcp) on saved projects, as a user runs it unattended: a SQLite,
+// PostgreSQL, MariaDB or Firebird source, the DB2 stand-in as target. The program sees the stand-in through a
 // preloaded library that drops the DB2-only statement tails (the in-process tests install a
 // statement filter instead).
 #include "ComparerSides.h"
 #include "SmtpSink.h"
+#include "SourceKindCases.h"
 #include "StringProcs.h"
 #include "uSMTPEmail.h"
 #include "uTableMapping.h"
@@ -189,6 +190,40 @@ class ConsoleRunTest : public ComparerSidesTest {
     QFile file(project);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) > 0 &&
            file.flush();
+  }
+
+  // The options the source database stores, as a project holds them.
+  static QList<QPair<QString, QString>> StoredOptions(TMetaFieldContainer* source) {
+    TStorageItem item(QStringLiteral("options"));
+    source->GetDatabase()->GetConnectionOptions()->SaveToStorage(&item);
+    QList<QPair<QString, QString>> options;
+    for (int i = 0; i < item.GetProperties()->GetCount(); ++i) {
+      const TStorageItemProperty* property = item.GetProperties()->GetProperty(i);
+      options.append({property->GetName(), property->GetValue()});
+    }
+    return options;
+  }
+
+  // A project over the source and the case's target, run twice: the first run synchronizes the
+  // target to the case's rows, the second finds nothing to do.
+  void ConvergeByConsole(TMetaFieldContainer* source, const QString& sourceKind, const TSourceKindCase& c) {
+    ASSERT_TRUE(source);
+    FTarget = OpenDB2Target(c.TargetStatements, c.TargetTable);
+    ASSERT_TRUE(FTarget);
+    const QString project = WriteProject(source, FTarget, sourceKind, StoredOptions(source));
+    const QStringList arguments = {project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                   QStringLiteral("-log"), QStringLiteral("run.log")};
+    const TProgramRun run = RunProgram(arguments);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("run.log")))),
+              SynchronizedLog(source->GetQualifiedName(), FTarget->GetQualifiedName()));
+    EXPECT_EQ(TargetRows(c.RowsQuery), c.Converged);
+    const TProgramRun again = RunProgram(arguments);
+    EXPECT_EQ(again.ExitCode, 0) << again.Err.toStdString();
+    EXPECT_FALSE(
+        ReadText(PathOf(QStringLiteral("run.log"))).contains(QStringLiteral("Synchronization between")))
+        << ReadText(PathOf(QStringLiteral("run.log"))).toStdString();
+    EXPECT_EQ(TargetRows(c.RowsQuery), c.Converged);
   }
 
   TMetaFieldContainer* FTarget = nullptr;
@@ -551,6 +586,31 @@ TEST_F(ConsoleRunTest, PostgreSQLSourceConverges) {
   EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("run.log")))),
             SynchronizedLog(source->GetQualifiedName(), FTarget->GetQualifiedName()));
   EXPECT_EQ(TargetTable(), kSourceRows);
+}
+
+// MariaDB and Firebird source tables of kinds once read wrongly (see SourceKindCases.h): a
+// system-versioned table with binary keys and BIT(64), a table named like another but for case,
+// and a Firebird table with a CHAR key holding a tab, a scaled computed column and NONE text.
+TEST_F(ConsoleRunTest, MariaDBSourceOfVersionedBinaryKeysAndBit64Converges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  const TSourceKindCase c = VersionedBinaryBitsCase();
+  ConvergeByConsole(OpenMySource(c.SourceStatements, c.DropAtEnd, c.SourceTable), QStringLiteral("MySQL"), c);
+}
+
+TEST_F(ConsoleRunTest, MariaDBSourceNamedLikeAnotherButForCaseConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  const TSourceKindCase c = LowerCaseNameCase();
+  ConvergeByConsole(OpenMySource(c.SourceStatements, c.DropAtEnd, c.SourceTable), QStringLiteral("MySQL"), c);
+}
+
+TEST_F(ConsoleRunTest, FirebirdSourceOfCharKeysScaledColumnsAndNoneTextConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  FB_REQUIRE_SERVER();
+  const TSourceKindCase c = FirebirdCharScaledNoneCase();
+  ASSERT_TRUE(OpenFbSource(c.SourceStatements, c.SourceTable));
+  ConvergeByConsole(ReconnectFbSource(c.ClientEncoding, c.SourceTable), QStringLiteral("Firebird"), c);
 }
 
 }  // namespace

@@ -235,6 +235,15 @@ class ComparerSidesTest : public ::testing::Test {
     FFbDatabase.reset(database.release());
     return LoadedTable(FFbDatabase->GetDefaultNameSpace(), table);
   }
+  // The Firebird source connected anew with the client character set; the table of that name
+  // loaded again.
+  TMetaFieldContainer* ReconnectFbSource(const QString& clientEncoding, const QString& table) {
+    TCurrentKind kind(FbKind.get());
+    FFbDatabase->Disconnect();
+    FFbDatabase->GetHost()->GetConnectionOptions()->SetClientEncoding(clientEncoding);
+    FFbDatabase->Connect();
+    return LoadedTable(FFbDatabase->GetDefaultNameSpace(), table);
+  }
 
   // --- DB2 target (the caller asks DB2_REQUIRE_STANDIN_ENV first)
   // The statements (one at a time, in the stand-in's PostgreSQL dialect) run in the scratch

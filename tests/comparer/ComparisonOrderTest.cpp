@@ -76,6 +76,12 @@ QString Literal(const std::optional<QString>& value) {
                : QStringLiteral("NULL");
 }
 
+// The text's Latin-1 bytes as a hex literal: a binary value of those bytes.
+QString HexLiteral(const std::optional<QString>& value) {
+  return value ? QStringLiteral("X'%1'").arg(QString::fromLatin1(value->toLatin1().toHex()))
+               : QStringLiteral("NULL");
+}
+
 QString Literal(const std::optional<double>& value) {
   return value ? QString::number(*value, 'f', 4) : QStringLiteral("NULL");
 }
@@ -98,6 +104,11 @@ QList<int> ExpectedTextOrder(const std::vector<TKeyRow>& rows = KeyRows()) {
   // QByteArray compares its bytes unsigned, as memcmp does.
   return ExpectedIds(rows, &TKeyRow::Text,
                      [](const QString& a, const QString& b) { return a.toUtf8() < b.toUtf8(); });
+}
+// Binary keys (texts standing for their Latin-1 bytes) by their bytes.
+QList<int> ExpectedByteOrder(const std::vector<TKeyRow>& rows) {
+  return ExpectedIds(rows, &TKeyRow::Text,
+                     [](const QString& a, const QString& b) { return a.toLatin1() < b.toLatin1(); });
 }
 QList<int> ExpectedNumberOrder() {
   return ExpectedIds(KeyRows(), &TKeyRow::Number, std::less<double>());
@@ -127,7 +138,8 @@ class TOrderServer {
   void Fill(const QString& table) {
     for (const TKeyRow& row : Rows)
       Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3, %4, %5, %6)")
-               .arg(table, ColumnList(), QString::number(row.Id), Literal(row.Text), Literal(row.Number),
+               .arg(table, ColumnList(), QString::number(row.Id),
+                    BinaryText ? HexLiteral(row.Text) : Literal(row.Text), Literal(row.Number),
                     Literal(row.Time)));
   }
   // The loaded table of that name in the schema.
@@ -161,6 +173,8 @@ class TOrderServer {
 
   // The rows Open puts into the table.
   std::vector<TKeyRow> Rows = KeyRows();
+  // The key column is binary: the texts stand for their Latin-1 bytes.
+  bool BinaryText = false;
   TMetaFieldContainer* Table = nullptr;
   TOwned<TMetaDatabase> Database;
 
@@ -417,6 +431,8 @@ struct TTextKindCase {
   QString CreateTable;
   std::vector<TKeyRow> Rows;
   QString Term;
+  // A binary key: the texts stand for their Latin-1 bytes, which give the order.
+  bool Binary = false;
 };
 
 void PrintTo(const TTextKindCase& c, std::ostream* os) {
@@ -449,6 +465,19 @@ const TTextKindCase kTextKindCases[] = {
      "CREATE TABLE cmp_order.\"ORDER_KEYS\" (\"ID\" integer PRIMARY KEY, \"K\" cmp_order.key_label, "
      "\"N\" numeric(12, 4), \"T\" timestamp(3))",
      KeyRows(), "\"K\"::text COLLATE \"C\" ASC NULLS FIRST"},
+    // Bytes that are no UTF-8 (0x80, 0xFF) keep their order: a conversion through a character
+    // set would make them one replacement character.
+    {"MariaDBVarbinary", [] { return std::make_unique<TMyOrderServer>(); },
+     "CREATE TABLE ORDER_KEYS (ID INT PRIMARY KEY, K VARBINARY(20), N DECIMAL(12, 4), T DATETIME(3))",
+     TextRows({"\u0080", "\u00ff", "A", "\u00ffA", "A\u0080", "", QString(QChar(0)), "a", "\u0080\u0080"}),
+     "K ASC", true},
+    // CHAR values come padded with blanks; the comparer does not count trailing blanks of
+    // fixed-length text, so "ab" comes before "ab<tab>".
+    {"FirebirdChar", [] { return std::make_unique<TFbOrderServer>(); },
+     "CREATE TABLE ORDER_KEYS (ID INTEGER NOT NULL PRIMARY KEY, K CHAR(5) CHARACTER SET UTF8 COLLATE "
+     "UNICODE_CI_AI, N DECIMAL(12, 4), T TIMESTAMP)",
+     TextRows({"ab", "ab\t", "a", "abc", "e", "\u00e9", "E", "a\tb", "a\t"}),
+     "CAST(TRIM(TRAILING FROM K) AS VARCHAR(20) CHARACTER SET OCTETS) ASC NULLS FIRST"},
 };
 
 class ComparisonOrderTextKindTest : public ::testing::TestWithParam<TTextKindCase> {};
@@ -458,7 +487,8 @@ TEST_P(ComparisonOrderTextKindTest, TextKeysComeBackByTheirUTF8) {
   std::unique_ptr<TOrderServer> server = c.Make();
   if (!server->Available()) GTEST_SKIP() << "no " << c.Name << " test server in the environment";
   server->Rows = c.Rows;
-  const QList<int> order = ExpectedTextOrder(c.Rows);
+  server->BinaryText = c.Binary;
+  const QList<int> order = c.Binary ? ExpectedByteOrder(c.Rows) : ExpectedTextOrder(c.Rows);
   QStringList values;
   for (auto id = order.rbegin(); id != order.rend(); ++id)
     if (const auto& text = c.Rows[size_t(*id - 1)].Text) values << Literal(text);

@@ -2,9 +2,11 @@
 // comparison finds no difference. Exact decimals, fractions of seconds, bytes, Unicode, NULLs, CHAR,
 // DATE and TIME columns and a mixed-case table name travel from a SQLite source (decimals and
 // date-times kept as text) and from PostgreSQL, MariaDB and Firebird sources, through the memory
-// and the SQLite differences storage.
+// and the SQLite differences storage; and MariaDB and Firebird source tables of kinds once read
+// wrongly (SourceKindCases.h).
 #include "ComparerSides.h"
 #include "DB2ExtractImp.h"
+#include "SourceKindCases.h"
 #include "uCompareDataOperation.h"
 #include "uDataComparerOptions.h"
 #include "uDataComparisonPair.h"
@@ -161,6 +163,9 @@ class ConvergenceTest : public ComparerSidesTest {
              QString::fromUtf8("é|0|1e-300|%1|0.0000|%2").arg(Md5(QString()), flags[2]),
              QString::fromUtf8("😀|1|1.7976931348623157e+308|%1|99999999999999.9999|%2")
                  .arg(Md5(QStringLiteral("it's")), flags[3])}};
+  }
+  static TConvergence Convergence(const TSourceKindCase& c) {
+    return {c.TargetStatements, c.TargetTable, c.FirstCounts, c.RowsQuery, c.Converged};
   }
   void ConvergeBothWays(TDBACoreClassManager* sourceKind, TMetaFieldContainer* source,
                         const TConvergence& c) {
@@ -370,6 +375,31 @@ TEST_F(ConvergenceTest, FirebirdWideTypesConverge) {
                        WideInserts({"TRUE", "FALSE", "FALSE", "TRUE"}),
                    QStringLiteral("WIDE"));
   ConvergeBothWays(FbKind.get(), source, WideConvergence({"1", "0", "0", "1"}));
+}
+
+// MariaDB and Firebird source tables of kinds once read wrongly (see SourceKindCases.h).
+TEST_F(ConvergenceTest, MariaDBVersionedBinaryKeysAndBit64Converge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  const TSourceKindCase c = VersionedBinaryBitsCase();
+  ConvergeBothWays(MyKind.get(), OpenMySource(c.SourceStatements, c.DropAtEnd, c.SourceTable),
+                   Convergence(c));
+}
+
+TEST_F(ConvergenceTest, MariaDBTableNamesThatDifferInCaseConverge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  const TSourceKindCase c = LowerCaseNameCase();
+  ConvergeBothWays(MyKind.get(), OpenMySource(c.SourceStatements, c.DropAtEnd, c.SourceTable),
+                   Convergence(c));
+}
+
+TEST_F(ConvergenceTest, FirebirdCharKeysScaledComputedColumnsAndNoneTextConverge) {
+  DB2_REQUIRE_STANDIN_ENV();
+  FB_REQUIRE_SERVER();
+  const TSourceKindCase c = FirebirdCharScaledNoneCase();
+  ASSERT_TRUE(OpenFbSource(c.SourceStatements, c.SourceTable));
+  ConvergeBothWays(FbKind.get(), ReconnectFbSource(c.ClientEncoding, c.SourceTable), Convergence(c));
 }
 
 }  // namespace

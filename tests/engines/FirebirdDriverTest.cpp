@@ -245,6 +245,45 @@ TEST_F(FirebirdDriverTest, ValuesOfEveryTypeTravelThroughParameters) {
       u"1");
 }
 
+// A column of character set NONE comes as its stored bytes on every connection: a legacy client
+// character set reads them in its code page; on a UTF-8 connection bytes that are no UTF-8 fail
+// the read naming the column, never turning into replacement characters that compare equal.
+TEST_F(FirebirdDriverTest, NoneTextReadsInTheClientCodePageOrFailsNamingTheColumn) {
+  const QString table = MakeTable(QStringLiteral(
+      "ID INTEGER, V VARCHAR(10) CHARACTER SET NONE, C CHAR(3) CHARACTER SET NONE, U VARCHAR(10)"));
+  db->ExecuteImmediate(QStringLiteral("INSERT INTO %1 VALUES (1, 'plain', 'ab', 'x')").arg(table));
+  db->ExecuteImmediate(QStringLiteral("INSERT INTO %1 VALUES (2, x'E9', x'E8', 'y')").arg(table));
+  db->ExecuteImmediate(QStringLiteral("INSERT INTO %1 VALUES (3, x'E8', x'E9', 'z')").arg(table));
+  const QString query = QStringLiteral("SELECT V, C, U FROM %1 ORDER BY ID").arg(table);
+
+  auto utf8 = db->ExecuteQuery(query);
+  ASSERT_TRUE(utf8->Next());
+  EXPECT_EQ(utf8->GetString(0), u"plain");
+  EXPECT_EQ(utf8->GetString(1), u"ab ");
+  ASSERT_TRUE(utf8->Next());
+  EXPECT_EQ(utf8->GetString(2), u"y");
+  for (int column : {0, 1}) {
+    try {
+      const QString text = utf8->GetString(column);
+      ADD_FAILURE() << "read as " << text.toStdString();
+    } catch (const EZSQLException& e) {
+      EXPECT_TRUE(e.Message().contains(column == 0 ? u"\"V\"" : u"\"C\"")) << e.Message().toStdString();
+    }
+  }
+  utf8.reset();
+
+  // The test server has no character sets beyond the built-in ones: NONE as the client's
+  // character set reads the bytes as Latin-1.
+  TZConnectionInfo latin = info;
+  latin.Properties.SetValue(QStringLiteral("codepage"), QStringLiteral("NONE"));
+  auto c = Connect(latin);
+  auto rs = c->ExecuteQuery(query);
+  QStringList texts;
+  while (rs->Next())
+    for (int i = 0; i < 3; ++i) texts.append(rs->GetString(i));
+  EXPECT_EQ(texts, (QStringList{"plain", "ab ", "x", "\u00e9", "\u00e8  ", "y", "\u00e8", "\u00e9  ", "z"}));
+}
+
 TEST_F(FirebirdDriverTest, ErrorsCarryTheServerMessageAndLeaveTheConnectionUsable) {
   TLogCapture log;
   const QString missing = UniqueName("NO_SUCH_TABLE");

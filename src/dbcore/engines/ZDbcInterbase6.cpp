@@ -4,6 +4,7 @@
 #include "uEncodingUtils.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <cstring>
@@ -221,8 +222,12 @@ void TZInterbase6Connection::RaiseError(const void* statusVector, TZLoggingCateg
   throw EZIBSQLException(message, code, int(isc_sqlcode(status)), QString::fromLatin1(state));
 }
 
+int TZInterbase6Connection::GetCodePage() const {
+  return FCharacterSet ? FCharacterSet->CodePage : CP_UTF8;
+}
+
 QString TZInterbase6Connection::DecodeText(const char* data, qsizetype size) const {
-  const int codePage = FCharacterSet ? FCharacterSet->CodePage : CP_UTF8;
+  const int codePage = GetCodePage();
   if (codePage == CP_UTF8) return QString::fromUtf8(data, size);
   if (codePage == 28591) return QString::fromLatin1(data, size);
   return DecodeWithCodePage(QByteArray::fromRawData(data, size), codePage);
@@ -1031,6 +1036,19 @@ QByteArray TZInterbase6ResultSet::ReadBlob(int column) {
   return data;
 }
 
+QString TZInterbase6ResultSet::ColumnText(int column, const char* data, qsizetype size) const {
+  const bool none = (FSQLDA->Var(column).sqlsubtype & 0xFF) == ibCharsetNone;
+  if (!none || FConnection->GetCodePage() != CP_UTF8) return FConnection->DecodeText(data, size);
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = decoder(QByteArrayView(data, size));
+  if (decoder.hasError())
+    throw EZSQLException(
+        QStringLiteral("The column \"%1\" holds text of character set NONE that is not UTF-8; name its "
+                       "code page as the connection's character set to read it")
+            .arg(GetColumnName(column)));
+  return text;
+}
+
 QString TZInterbase6ResultSet::GetString(int column) {
   CheckRow(column);
   if (FSQLDA->IsNull(column)) return QString();
@@ -1038,13 +1056,13 @@ QString TZInterbase6ResultSet::GetString(int column) {
   const char* data = var.sqldata;
   switch (FSQLDA->BaseType(column)) {
     case SQL_TEXT: {
-      QString text = FConnection->DecodeText(data, var.sqllen);
+      QString text = ColumnText(column, data, var.sqllen);
       const TZIBCharacterSet* cs = FindIBCharacterSetById(var.sqlsubtype & 0xFF);
       if (cs && cs->BytesPerChar > 1) TruncateToCodePoints(text, CharacterLength(var));
       return text;
     }
     case SQL_VARYING:
-      return FConnection->DecodeText(data + sizeof(short), Read<short>(data));
+      return ColumnText(column, data + sizeof(short), Read<short>(data));
     case SQL_SHORT:
       return ScaledIntegerText(Read<short>(data), var.sqlscale);
     case SQL_LONG:

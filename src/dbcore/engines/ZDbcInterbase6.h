@@ -119,6 +119,8 @@ class TZInterbase6Connection : public IZInterbase6Connection {
   // place in the character set.
   QString DecodeText(const char* data, qsizetype size) const;
   QByteArray EncodeText(const QString& text) const;
+  // The code page of the client character set (UTF-8 before a connection).
+  int GetCodePage() const;
   // Raises the client's error of a failed call (ISC_STATUS vector), logged with the text.
   [[noreturn]] void RaiseError(const void* status, TZLoggingCategory category, const QString& logText) const;
   void LogMessage(TZLoggingCategory category, const QString& message) const;
@@ -188,6 +190,11 @@ class TZInterbase6ResultSet : public TZAbstractResultSet<> {
   friend class TZInterbase6Connection;
   void CheckRow(int column) const;
   QByteArray ReadBlob(int column);
+  // The text of a CHAR or VARCHAR column. The server sends a column of character set NONE as its
+  // stored bytes, whatever the connection's character set: they are read in the connection's
+  // code page when it names a legacy one; on a UTF-8 connection bytes that are no UTF-8 raise,
+  // naming the column, rather than turning into replacement characters.
+  QString ColumnText(int column, const char* data, qsizetype size) const;
   // Frees the statement; ends an own transaction (committed when asked).
   void Release(bool commit);
 

@@ -851,9 +851,11 @@ void TZMySQLResultSet::ReadValue(int column, TZValueForm form, QVariant& slot) {
       break;
     case TZValueForm::vfNatural:
       if (c.Type == TZSQLType::stInteger || c.Type == TZSQLType::stLong) {
-        // Unsigned values past the signed range stay unsigned (GetValue).
-        if (c.Unsigned && !c.Bit) {
-          const quint64 value = QByteArrayView(cell.Data, cell.Size).toULongLong();
+        // Unsigned values past the signed range stay unsigned (GetValue); a BIT value is
+        // unsigned, so BIT(64) with its top bit set is no negative number.
+        if (c.Unsigned || c.Bit) {
+          const quint64 value =
+              c.Bit ? BitValue(cell.Data, cell.Size) : QByteArrayView(cell.Data, cell.Size).toULongLong();
           if (value > quint64(std::numeric_limits<qint64>::max())) {
             ZSlot::SetNumber(slot, qulonglong(value));
             return;

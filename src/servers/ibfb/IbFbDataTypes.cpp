@@ -386,7 +386,9 @@ void TIbFbDataType::LoadFromQuery(TEngQuery* query, int flags) {
     case 8:
     case 16:
       if (dialect3) {
-        if (subType == 1)
+        // The columns of views and computed columns keep sub-type 0 with their expression's
+        // scale: a scale makes them exact decimals, not integers.
+        if (subType == 1 || (subType == 0 && scale != 0))
           name = QStringLiteral("NUMERIC");
         else if (subType == 2)
           name = QStringLiteral("DECIMAL");

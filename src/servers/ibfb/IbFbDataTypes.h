@@ -112,6 +112,9 @@ class TIbFbDataType : public TMetaDataType {
   void SaveToKeeper(TVGObjectKeeper* keeper) override;
   void LoadFromKeeper(TVGObjectKeeper* keeper) override;
 
+  // CHAR (of the type or its domain): values come padded with blanks to the declared length.
+  bool IsFixedLengthCharacterType() { return TestName() == u"CHAR"; }
+
  protected:
   // The name and sub-type the type tests use: the type's own here, the domain's where one stands
   // behind the type.

@@ -59,6 +59,7 @@ TOrderString TFirebirdDataContainerImp::GetComparisonOrderTerm(const QString& qu
     constexpr qint32 kLongest = 32765;
     const qint32 size = type->GetSize();
     const qint32 bytes = size > 0 && size <= kLongest / 4 ? size * 4 : kLongest;
+    if (type->IsFixedLengthCharacterType()) key = QStringLiteral("TRIM(TRAILING FROM %1)").arg(key);
     if (!charset.isEmpty() && charset != u"UTF8" && charset != u"UNICODE_FSS" && charset != u"NONE")
       key = QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET UTF8)").arg(key).arg(bytes / 4);
     key = QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET OCTETS)").arg(key).arg(bytes);

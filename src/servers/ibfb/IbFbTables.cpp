@@ -45,6 +45,12 @@ QString CommentLiteral(TMetaObject* object) {
   return EscapeQuotes(comment);
 }
 
+// A name inside a /* */ comment of a script: a quoted name may hold "*/", which would end the
+// comment there and leave the rest of the name to run as SQL.
+QString InComment(const QString& name) {
+  return QString(name).replace(QStringLiteral("*/"), QStringLiteral("* /"));
+}
+
 void SetPrivileges(TMetaObject::TPrivilegeSet& privileges, std::initializer_list<int> kinds) {
   privileges = 0;
   for (int kind : kinds) privileges |= TMetaObject::TPrivilegeSet(1) << kind;
@@ -409,7 +415,8 @@ void TIbFbField::GetAutoIncrementScript(QString& text) {
                                 .arg(Quote(database, procedure), Quote(database, generator)));
     AppendParagraph(text, TIbFbTypeStorage::GetSetTermStatement(false));
   }
-  if (!text.isEmpty()) text.prepend(QStringLiteral("/* Autoincrement for field (%1) */\r\n").arg(GetName()));
+  if (!text.isEmpty())
+    text.prepend(QStringLiteral("/* Autoincrement for field (%1) */\r\n").arg(InComment(GetName())));
 }
 
 void TIbFbField::GetDefinition(QString& text) {

@@ -1,5 +1,8 @@
 #include "DBAMySQLDictionary.h"
 
+#include "MetaField.h"
+#include "MetaForeignKey.h"
+#include "MyDataTypes.h"
 #include "uLocalizer.h"
 #include "uSAMySQL.h"
 #include "uStatementParser.h"
@@ -34,6 +37,37 @@ void TMyidentManager::InitQuoteChars() {
   TDBACoreIdentManager::InitQuoteChars();
   FOpenQuote = u'`';
   FCloseQuote = u'`';
+}
+
+namespace {
+
+TMyKeyColumnType KeyColumnType(TMetaField* field) {
+  TMyKeyColumnType t;
+  t.ColumnName = field->GetName();
+  auto* type = dynamic_cast<TMyMetaDataType*>(field->GetDataType());
+  if (!type) return t;
+  t.TypeName = type->GetName();
+  t.IsInteger = type->IsIntegerType();
+  t.IsCharacter = type->IsCharacterType();
+  t.Size = type->GetSize();
+  t.Unsigned = type->IsUnsigned();
+  t.SupportsCharsets = type->HasNationalOptions();
+  t.Collation = type->GetCollation();
+  return t;
+}
+
+}  // namespace
+
+void TMySQLForeignKeyChecker::GetPartColumns(std::vector<TMyKeyPartColumns>& parts) {
+  parts.clear();
+  auto* key = dynamic_cast<TMetaForeignKey*>(GetForeignKey());
+  TMetaForeignKeyParts* columns = key ? key->GetColumns() : nullptr;
+  for (int i = 0; columns && i < columns->GetCount(); ++i) {
+    TMetaForeignKeyPart* part = columns->GetPart(i);
+    TMetaField* column = part ? part->GetField() : nullptr;
+    TMetaField* referenced = part ? part->GetReferencedField() : nullptr;
+    if (column && referenced) parts.push_back({part, KeyColumnType(column), KeyColumnType(referenced)});
+  }
 }
 
 bool TMySQLForeignKeyChecker::Check() {

@@ -96,9 +96,10 @@ class TMySQLForeignKeyChecker : public TForeignKeyChecker {
   const QString& GetLastError() const { return FLastError; }
 
  protected:
-  // The parts of the key with their column types. The key's parts do not name their columns'
-  // data types yet, so there are none here; a key class that does answers them.
-  virtual void GetPartColumns(std::vector<TMyKeyPartColumns>& parts) { parts.clear(); }
+  // The parts of the key (GetForeignKey) with the types of their column and of the referenced
+  // column; a part whose column or referenced column the tables lack has nothing to compare and
+  // is left out.
+  virtual void GetPartColumns(std::vector<TMyKeyPartColumns>& parts);
 
  private:
   QString FLastError;

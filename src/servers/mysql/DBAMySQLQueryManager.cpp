@@ -121,7 +121,10 @@ class TManagerForInformationSchemaUsage : public TMySQLMetaDataManager {
       c.Builder.AddFields({QStringLiteral("AUTO_INCREMENT"), QStringLiteral("AVG_ROW_LENGTH"),
                            QStringLiteral("CREATE_OPTIONS"), QStringLiteral("ROW_FORMAT"),
                            QStringLiteral("CREATE_TIME")});
-    QStringList types{QStringLiteral("BASE TABLE"), QStringLiteral("TEMPORARY")};
+    // MariaDB lists a table WITH SYSTEM VERSIONING as "SYSTEM VERSIONED"; it holds rows as any
+    // other (its implicit period columns are invisible and stay out of the column list).
+    QStringList types{QStringLiteral("BASE TABLE"), QStringLiteral("TEMPORARY"),
+                      QStringLiteral("SYSTEM VERSIONED")};
     if (c.Database->GetShowSysObjects()) types << QStringLiteral("SYSTEM VIEW");
     c.Builder.AddOrComparisons(QStringLiteral("TABLE_TYPE"), types, true,
                                QList<TConditionOperator>(types.size(), coEqual));

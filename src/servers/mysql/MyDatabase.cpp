@@ -408,6 +408,12 @@ QString TMyDatabase::GetErrorToken(const QString& message) {
 
 void TMyDatabase::AfterConnect() {
   FFeatures->Refresh();
+  FLowerCaseTableNames = -1;
+  if (TMyConnection* connection = GetMyHost() ? GetMyHost()->GetMyConnection() : nullptr) {
+    bool ok = false;
+    const int value = connection->GetVariable(QStringLiteral("lower_case_table_names")).trimmed().toInt(&ok);
+    if (ok) FLowerCaseTableNames = value;
+  }
   // A namespace made before the connection gets its server's lists before they are shown.
   if (auto* nameSpace = dynamic_cast<TMyNameSpace*>(GetCurrentNameSpace())) nameSpace->CompleteLists();
   TMetaDatabase::AfterConnect();

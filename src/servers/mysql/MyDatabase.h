@@ -218,6 +218,13 @@ class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
   void GetGrantableClasses(int kind, TVGClassList& classes) override;
   void BuildCommentStatement(TMetaObject*, QString& text) override { text.clear(); }
   bool LowerCaseTypeNames() override { return true; }
+  // Table, view and database names are case-sensitive on a server that stores them as given
+  // (lower_case_table_names 0, read at connect); with 1 or 2 the server folds them. Before a
+  // connection, or where the setting cannot be read, names compare without case.
+  bool IsCaseSensitive() override { return FLowerCaseTableNames == 0; }
+  // The server's lower_case_table_names as read at connect; -1 when unknown.
+  int GetLowerCaseTableNames() const { return FLowerCaseTableNames; }
+  void SetLowerCaseTableNames(int value) { FLowerCaseTableNames = value; }
   bool CanCreateViewFromSQL() override { return true; }
   int GetMaxIdentifierLength() { return 64; }
   // The text with single quotes doubled and, unless the session reads backslashes plainly,
@@ -242,6 +249,7 @@ class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
   TOwned<TMyEvents> FEvents;
   std::unique_ptr<TMyPartitionManager> FPartitionManager;
   QString FDefaultEngine = QStringLiteral("InnoDB");
+  int FLowerCaseTableNames = -1;
 };
 
 // The object as a MySQL database: true and the database when it is one.

@@ -2,6 +2,7 @@
 
 #include "DBACoreEngine.h"
 #include "MetaField.h"
+#include "MyDataTypes.h"
 #include "uException.h"
 #include "uLocalizer.h"
 #include "uVersion.h"
@@ -77,6 +78,12 @@ TOrderString TMySQLDataContainerImp::GetComparisonOrderTerm(const QString& quote
   // The data type is made on first use, hence the cast; reading it changes nothing.
   TMetaDataType* type = field ? const_cast<TMetaField*>(field)->GetDataType() : nullptr;
   if (!type || !(type->IsCharacterType() || type->IsEnumType() || type->IsSetType()))
+    return MakeOrderString(quotedColumn, odAscending);
+  // BINARY and VARBINARY order by their bytes already; through a character set bytes that are no
+  // UTF-8 would become one replacement character and lose their order.
+  if (auto* my = dynamic_cast<TMyMetaDataType*>(type);
+      my &&
+      (my->StateIs(TMyBinaryDataTypeState::ClassRef()) || my->StateIs(TMyVarbinaryDataTypeState::ClassRef())))
     return MakeOrderString(quotedColumn, odAscending);
   // utf8mb4 came with 5.5.3; before it utf8 covers every character a column can hold.
   const TVGVersion* version = GetServerVersion();

@@ -142,6 +142,10 @@ class TMyFields : public TMetaFields {
   VG_OBJECT(TMyFields, TMetaFields)
  public:
   using TMetaFields::TMetaFields;
+  // Column names are never case-sensitive on the server, whatever it does with table names.
+  int CompareNames(const QString& a, const QString& b) override {
+    return QString::compare(a, b, Qt::CaseInsensitive);
+  }
   bool CanReorder() override;
   std::unique_ptr<TVGReorderStrategy> CreateReorderStrategy() override;
 };

@@ -142,6 +142,10 @@ class TMyIndexes : public TMetaIndexes {
  public:
   using TMetaIndexes::TMetaIndexes;
   bool IsFolderList() override { return true; }
+  // Index names are never case-sensitive on the server, whatever it does with table names.
+  int CompareNames(const QString& a, const QString& b) override {
+    return QString::compare(a, b, Qt::CaseInsensitive);
+  }
 };
 
 // --- Foreign keys
@@ -190,6 +194,10 @@ class TMyForeignKeys : public TMetaForeignKeys {
   VG_OBJECT(TMyForeignKeys, TMetaForeignKeys)
  public:
   using TMetaForeignKeys::TMetaForeignKeys;
+  // Constraint names are never case-sensitive on the server, whatever it does with table names.
+  int CompareNames(const QString& a, const QString& b) override {
+    return QString::compare(a, b, Qt::CaseInsensitive);
+  }
   // Only tables that can be referenced (InnoDB) take new keys.
   bool CanAcceptItems() override;
   // The rules of the loaded keys from the table's SHOW CREATE TABLE text (keys not found there

@@ -7,6 +7,7 @@
 #include "MyPartitions.h"
 #include "MyServerObjects.h"
 #include "StringProcs.h"
+#include "uDataFields.h"
 #include "uLocalizer.h"
 #include "uMySQLCommon.h"
 
@@ -532,6 +533,21 @@ void TMyTables::ExecuteRefresh(TQueryInfoList* list, int flags) {
     throw;
   }
   manager->SetListRefresh(false);
+}
+
+TVGObject* TMyTables::FindByName(const QString& name) {
+  TVGObject* found = TMetaTables::FindByName(name);
+  TMetaDatabase* database = GetDatabase();
+  if (!found || !database || database->IsCaseSensitive()) return found;
+  for (int i = 0; i < GetCount(); ++i) {
+    TVGObject* other = GetItem(i);
+    if (other && other != found && CompareNames(other->GetName(), name) == 0)
+      throw EDatabaseError(
+          QStringLiteral("The table name %1 is ambiguous: the database holds both %2 and %3, and the server "
+                         "compares table names without case (lower_case_table_names)")
+              .arg(name, found->GetName(), other->GetName()));
+  }
+  return found;
 }
 
 bool TMyTables::AcceptQueryRow(TEngQuery* query) {

@@ -354,6 +354,10 @@ class TMyTables : public TMetaTables {
   VG_OBJECT(TMyTables, TMetaTables)
  public:
   using TMetaTables::TMetaTables;
+  // The table of the name. Where the database compares names without case and two tables differ
+  // only in case (tables made before the server began to fold names), picking either would
+  // compare or change the wrong one: raises naming both.
+  TVGObject* FindByName(const QString& name) override;
   bool AcceptQueryRow(TEngQuery* query) override;
   // The database's partition manager reads every table's partitioning first (5.1 and later).
   void ExecuteRefresh(TQueryInfoList* list, int flags) override;

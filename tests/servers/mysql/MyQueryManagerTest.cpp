@@ -59,7 +59,7 @@ const TGolden Goldens[] = {
      "SELECT TABLE_NAME AS name, TABLE_COMMENT AS comment, ENGINE, TABLE_COLLATION, TABLE_ROWS, "
      "DATA_LENGTH, AUTO_INCREMENT, AVG_ROW_LENGTH, CREATE_OPTIONS, ROW_FORMAT, CREATE_TIME FROM "
      "information_schema.TABLES WHERE (TABLE_SCHEMA = 'd') AND ((TABLE_TYPE = 'BASE TABLE') OR "
-     "(TABLE_TYPE = 'TEMPORARY')) ORDER BY TABLE_NAME"},
+     "(TABLE_TYPE = 'TEMPORARY') OR (TABLE_TYPE = 'SYSTEM VERSIONED')) ORDER BY TABLE_NAME"},
     {kTables, kOne, {V3_23, V4_1}, "SHOW TABLE STATUS LIKE 't'"},
     {kTables,
      kOne,
@@ -67,7 +67,7 @@ const TGolden Goldens[] = {
      "SELECT TABLE_NAME AS name, TABLE_COMMENT AS comment, ENGINE, TABLE_COLLATION, TABLE_ROWS, "
      "DATA_LENGTH, AUTO_INCREMENT, AVG_ROW_LENGTH, CREATE_OPTIONS, ROW_FORMAT, CREATE_TIME FROM "
      "information_schema.TABLES WHERE (TABLE_SCHEMA = 'd') AND (TABLE_NAME = 't') AND ((TABLE_TYPE = "
-     "'BASE TABLE') OR (TABLE_TYPE = 'TEMPORARY'))"},
+     "'BASE TABLE') OR (TABLE_TYPE = 'TEMPORARY') OR (TABLE_TYPE = 'SYSTEM VERSIONED'))"},
     {kViews, kList, {V3_23, V4_1}, ""},
     {kViews,
      kList,
@@ -456,10 +456,11 @@ TEST_F(MyQueries, RenderedListingRules) {
   TMyMetaTree tree(V5_0);
   TMyDatabase* db = tree.Database.get();
   // All tables, no details, system objects hidden.
-  EXPECT_EQ(ComposeMy(kTables, db, db, 0),
-            "SELECT TABLE_NAME AS name, TABLE_COMMENT AS comment, ENGINE, TABLE_COLLATION, TABLE_ROWS, "
-            "DATA_LENGTH FROM information_schema.TABLES WHERE (TABLE_SCHEMA = 'd') AND ((TABLE_TYPE = 'BASE "
-            "TABLE') OR (TABLE_TYPE = 'TEMPORARY')) ORDER BY TABLE_NAME");
+  EXPECT_EQ(
+      ComposeMy(kTables, db, db, 0),
+      "SELECT TABLE_NAME AS name, TABLE_COMMENT AS comment, ENGINE, TABLE_COLLATION, TABLE_ROWS, "
+      "DATA_LENGTH FROM information_schema.TABLES WHERE (TABLE_SCHEMA = 'd') AND ((TABLE_TYPE = 'BASE "
+      "TABLE') OR (TABLE_TYPE = 'TEMPORARY') OR (TABLE_TYPE = 'SYSTEM VERSIONED')) ORDER BY TABLE_NAME");
   // The columns of table t.
   EXPECT_EQ(
       ComposeMy(kFields, tree.Table.get(), db, 0),
@@ -475,7 +476,7 @@ TEST_F(MyQueries, RenderedListingRules) {
             "SELECT TABLE_NAME AS name, TABLE_COMMENT AS comment, ENGINE, TABLE_COLLATION, TABLE_ROWS, "
             "DATA_LENGTH FROM information_schema.TABLES WHERE (TABLE_SCHEMA = 'd') AND (TABLE_NAME IN ('a', "
             "'b')) AND ((TABLE_TYPE = 'BASE TABLE') OR (TABLE_TYPE = 'TEMPORARY') OR (TABLE_TYPE = 'SYSTEM "
-            "VIEW')) ORDER BY TABLE_NAME");
+            "VERSIONED') OR (TABLE_TYPE = 'SYSTEM VIEW')) ORDER BY TABLE_NAME");
   EXPECT_EQ(ComposeMy(kFields, db, db, 0, filter).section(QStringLiteral(" WHERE "), 1),
             "(TABLE_SCHEMA = 'd') AND (TABLE_NAME IN ('a', 'b')) ORDER BY TABLE_NAME, ORDINAL_POSITION");
   // The filter belongs to tables and columns only.
@@ -518,7 +519,7 @@ TEST_F(MyQueries, NamesAreLiteralsOfTheSessionMode) {
   TOwned<TMyTable> table = MakeNamed<TMyTable>(tree.Database.get(), "a_b%");
   EXPECT_EQ(ComposeMy(kTables, table.get(), tree.Database.get(), 0).section(QStringLiteral(" WHERE "), 1),
             "(TABLE_SCHEMA = 'it''s \\\\ ''x') AND (TABLE_NAME = 'a_b%') AND ((TABLE_TYPE = 'BASE TABLE') OR "
-            "(TABLE_TYPE = 'TEMPORARY'))");
+            "(TABLE_TYPE = 'TEMPORARY') OR (TABLE_TYPE = 'SYSTEM VERSIONED'))");
   TMySelectQueryBuilder plain;
   plain.Mode = TMySQLEscapeMode::NoBackslash;
   EXPECT_EQ(plain.QuoteValue(QStringLiteral("a\\'b")), "'a\\''b'");
