@@ -419,9 +419,11 @@ void TSlField::LoadFromQuery(TEngQuery* query, int flags) {
   const auto integer = [query](const char* column) {
     return query->GetString(QLatin1String(column)).trimmed().toInt();
   };
+  SetPrimaryKey(integer("pk") != 0);
+  // After the key flag, which takes NOT NULL with it: SQLite lets a key column of a rowid table hold
+  // NULL unless it says NOT NULL, and a recreate must not add what was not declared.
   SetNotNull(integer("notnull") != 0);
   SetDefaultValue(SlDefaultFromCatalog(query->GetString(QStringLiteral("dflt_value"))));
-  SetPrimaryKey(integer("pk") != 0);
   const int hidden = query->FieldExists(QStringLiteral("hidden")) ? integer("hidden") : 0;
   if (hidden == sgVirtual || hidden == sgStored) SetGenerated(hidden, FGeneratedExpression);
 }
@@ -446,6 +448,11 @@ void TSlField::GetDefaultClause(QString& text) {
 QString TSlField::GetTypeProblem() {
   TSlDataType* type = GetSlDataType();
   return type ? type->GetSizeProblem() : QString();
+}
+
+void TSlField::GetInfoText(QString& text) {
+  TMetaField::GetInfoText(text);
+  AppendInfoLine(text, QStringLiteral("Declared type"), GetTypeProblem());
 }
 
 void TSlField::GetDefinition(QString& text) {

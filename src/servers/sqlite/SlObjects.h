@@ -157,6 +157,8 @@ class TSlField : public TMetaField {
   void GetDefaultClause(QString& text) override;
   // Empty unless the declared size could not be read (TSlDataType::GetSizeProblem).
   QString GetTypeProblem();
+  // The inherited text, then the type's problem when there is one.
+  void GetInfoText(QString& text) override;
 
   // From a row of PRAGMA table_info, or of table_xinfo, whose "hidden" column tells a generated
   // column (its expression comes from the CREATE text).

@@ -142,7 +142,7 @@ TEST_F(SlTablesTest, LoadReadsColumnsFromCatalogAndCreateText) {
   TSlField* id = t->FindSlField("id");
   EXPECT_TRUE(id->IsPrimaryKey());
   EXPECT_TRUE(id->IsAutoIncrement());
-  EXPECT_EQ(ColumnDefinition(id), "integer NOT NULL PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT");
+  EXPECT_EQ(ColumnDefinition(id), "integer PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT");
 
   QString value;
   t->FindSlField("created")->GetDefaultValue(value);
@@ -612,6 +612,8 @@ TEST_F(SlTablesTest, OddColumnsLoadWithTheOtherTablesAndSurviveTheRecreate) {
       "DECIMAL(31,8),\n"
       "  doubled INT GENERATED ALWAYS AS (id * 2) STORED, label TEXT AS (upper(code)) VIRTUAL NOT NULL);\n"
       "CREATE TABLE c (id INTEGER PRIMARY KEY);\n"
+      "CREATE TABLE d (code TEXT PRIMARY KEY, v INT);\n"
+      "INSERT INTO d VALUES (NULL, 1);\n"
       "INSERT INTO a VALUES (1, 5, 'x', 6);\n"
       "INSERT INTO b (id, code, rate, amount) VALUES (1, 'ab', 1.5, 1234.5);");
   // One table's odd columns fail neither the list nor the other tables.
@@ -632,6 +634,9 @@ TEST_F(SlTablesTest, OddColumnsLoadWithTheOtherTablesAndSurviveTheRecreate) {
   ASSERT_EQ(b->GetFields()->GetCount(), 6);
   TSlField* code = b->FindSlField("code");
   EXPECT_TRUE(code->GetTypeProblem().contains("VARCHAR(0x20)")) << code->GetTypeProblem().toStdString();
+  QString info;
+  code->GetInfoText(info);
+  EXPECT_TRUE(info.contains(code->GetTypeProblem())) << info.toStdString();
   EXPECT_EQ(ColumnDefinition(code), "varchar(0x20)");
   EXPECT_EQ(ColumnDefinition(b->FindSlField("amount")), "decimal(31,8)");
   TSlField* doubled = b->FindSlField("doubled");
@@ -662,4 +667,12 @@ TEST_F(SlTablesTest, OddColumnsLoadWithTheOtherTablesAndSurviveTheRecreate) {
   EXPECT_TRUE(aSql.contains("COLLATE NOCASE")) << aSql.toStdString();
   EXPECT_TRUE(aSql.contains("ON CONFLICT IGNORE")) << aSql.toStdString();
   EXPECT_EQ(Value("SELECT count(*) FROM a WHERE \"v`q\" = 'X'"), "1");
+  // A key column that may hold NULL keeps its NULL through the recreate.
+  TSlTable* d = Table("d");
+  ASSERT_NE(d, nullptr);
+  d->FindSlField("v")->SetObjectName("w");
+  ASSERT_TRUE(d->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT count(*) FROM d WHERE code IS NULL AND w = 1"), "1");
+  EXPECT_FALSE(
+      Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'd'").contains("NOT NULL"));
 }
