@@ -303,7 +303,7 @@ void TPgQueryManager::TClassMethods::GetTablesQuery(TMetaObject* object, TMetaDa
                      QStringLiteral("is_partitioned"));
     AppendSelectItem(select, QStringLiteral("pt.partstrat"), QStringLiteral("partitioning_strategy"));
     AppendSelectItem(select, QStringLiteral("pt.partattrs"), QStringLiteral("partitioning_attributes"));
-    AppendSelectItem(select, QStringLiteral("pg_get_expr(pt.partexprs, pt.partrelid)"),
+    AppendSelectItem(select, QStringLiteral("case when c.relkind = 'p' then pg_get_partkeydef(c.oid) end"),
                      QStringLiteral("partition_key"));
     AppendSelectItem(select, QStringLiteral("c.relispartition"), QStringLiteral("is_partition"));
     AppendSelectItem(select, QStringLiteral("pg_get_expr(c.relpartbound, c.oid)"),
@@ -426,6 +426,10 @@ void TPgQueryManager::TClassMethods::GetFieldsQuery(TMetaObject* object, TMetaDa
   }
   if (table || foreign) b->AddField(QStringLiteral("attnotnull"), QStringLiteral("notnull"));
   if (database->AtLeast(10, 0)) b->AddField(QStringLiteral("a.attidentity"), QStringLiteral("identity"));
+  if (database->AtLeast(12, 0)) b->AddField(QStringLiteral("a.attgenerated"), QStringLiteral("generated"));
+  // A domain's type facts are its base type's.
+  b->AddField(QStringLiteral("t.typbasetype"), QStringLiteral("BaseTypeOid"));
+  b->AddField(QStringLiteral("t.typtypmod"), QStringLiteral("BaseTypeMod"));
   if (flags & rfRows) {
     if (table || foreign || view) {
       b->AddField(QStringLiteral("atthasdef"), QStringLiteral("def"));
@@ -554,6 +558,8 @@ void TPgQueryManager::TClassMethods::GetIndexesQuery(TMetaObject* object, TMetaD
       b->SetOrderBy(QStringLiteral("is_primary_key desc, ic.relname"));
   }
   b->AddWhere(SystemObjectFilter(database, object, QStringLiteral("c")));
+  // A partition's index attached to its parent's index comes with the parent's.
+  if (database->AtLeast(11, 0)) b->AddWhere(QStringLiteral("NOT ic.relispartition"));
   text = b->GetSQL();
 }
 
@@ -656,6 +662,8 @@ void TPgQueryManager::TClassMethods::GetForeignKeysQuery(TMetaObject* object, TM
       "JOIN pg_class ft ON ft.oid = c.confrelid INNER JOIN pg_namespace nft ON nft.oid = ft.relnamespace ");
   QString where, order;
   AppendCondition(where, QStringLiteral("c.contype = 'f'"), false);
+  // A partition's copy of its parent's key is the parent's, which the partition gets with it.
+  if (database->AtLeast(11, 0)) AppendCondition(where, QStringLiteral("c.conparentid = 0"), false);
   if (object->InheritsFrom(TMetaDatabase::StaticClass())) {
     order = QStringLiteral("t.relnamespace, t.relname, c.conname");
   } else if (object->InheritsFrom(TMetaNameSpace::StaticClass())) {
@@ -1284,6 +1292,8 @@ void TPgQueryManager::TClassMethods::GetChecksQuery(TMetaObject* object, TMetaDa
   const QString joins = QStringLiteral("INNER JOIN ") + catalog + QStringLiteral(" t ON ch.") + key +
                         QStringLiteral(" = t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid");
   QString where = QStringLiteral("ch.contype = 'c'");
+  // A check only inherited is the parent's, which the child or partition gets with it.
+  if (!domain && database->AtLeast(7, 3)) where += QStringLiteral(" AND ch.conislocal");
   QString order;
   if (object->InheritsFrom(TMetaDatabase::StaticClass())) {
     order = schemaColumn + QStringLiteral(", ") + nameColumn + QStringLiteral(", ch.conname");

@@ -189,6 +189,7 @@ void TPgMetaDataType::Assign(TObject* source) {
   if (!other || other == this) return;
   FTypeOid = other->FTypeOid;
   FKind = other->FKind;
+  FBaseKind = other->FBaseKind;
   SetCollationName(other->FCollationName);
   SetArrayDimensions(other->FArrayDimensions);
 }
@@ -221,15 +222,15 @@ bool TPgMetaDataType::CanHaveDefault() {
 }
 
 bool TPgMetaDataType::IsCharacterType() {
-  return KindIn(FKind, {10, 11, 12, 33});
+  return KindIn(FactKind(), {10, 11, 12, 33});
 }
 
 bool TPgMetaDataType::IsIntegerType() {
-  return KindIn(FKind, {0, 1, 2, 6, 7, 8, 34});
+  return KindIn(FactKind(), {0, 1, 2, 6, 7, 8, 34});
 }
 
 bool TPgMetaDataType::IsDateTimeType() {
-  return KindIn(FKind, {14, 15, 16, 19});
+  return KindIn(FactKind(), {14, 15, 16, 19});
 }
 
 qint32 TPgMetaDataType::GetMaxSize() {
@@ -507,7 +508,7 @@ void TPgMeasurableType::ApplyTypeModifier(int typmod) {
   SetMaxSize(true);
   if (typmod == -1) return;
   SetMaxSize(false);
-  const int kind = GetKind();
+  const int kind = FactKind();
   qint32 size = 0;
   qint32 precision = 0;
   if (kind == 5) {
@@ -574,6 +575,14 @@ void TPgFieldType::LoadFromQuery(TEngQuery* query, int flags) {
   else if (letter == u"e" && IsServerVersion(8, 3, 0, 0))
     SetKind(43);
   if (GetName().startsWith(u'_') && GetArrayDimensions() == 0) SetArrayDimensions(1);
+  SetBaseKind(-1);
+  if (letter == u"d" && query->FieldExists(QStringLiteral("BaseTypeOid"))) {
+    const int base = PgDataTypeKindOfOid(query->GetString(QStringLiteral("BaseTypeOid")).toLongLong());
+    if (base == pkUserDefined) return;
+    SetBaseKind(base);
+    const int typmod = query->GetIntegerDef(QStringLiteral("TypeMod"), -1);
+    ApplyTypeModifier(typmod != -1 ? typmod : query->GetIntegerDef(QStringLiteral("BaseTypeMod"), -1));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -73,6 +73,11 @@ class TPgMetaDataType : public TMetaDataType {
   // Drops a "pg_catalog." schema part.
   static void NormalizeName(QString& name);
   bool IsTriggerType() const { return FKind == 57; }
+  // A domain over a built-in type answers the family questions (character, date, ...) as its base
+  // type does; its name stays the domain's. -1 for any other type.
+  int GetBaseKind() const { return FBaseKind; }
+  void SetBaseKind(int kind) { FBaseKind = kind; }
+  int FactKind() const { return FBaseKind >= 0 ? FBaseKind : FKind; }
   bool IsPlainIntegerKind() const { return FKind >= 0 && FKind <= 2; }
 
   // --- What subclasses answer
@@ -100,16 +105,16 @@ class TPgMetaDataType : public TMetaDataType {
   bool CanBeIndexed() override;
   bool CanHaveDefault() override;
   bool IsCharacterType() override;
-  bool IsTimeType() override { return FKind == 18 || FKind == 19; }
+  bool IsTimeType() override { return FactKind() == 18 || FactKind() == 19; }
   bool IsIntegerType() override;
-  bool IsLargeObjectType() override { return FKind == 12 || FKind == 13; }
-  bool IsBooleanType() override { return FKind == 20; }
-  bool IsDateType() override { return FKind == 17; }
+  bool IsLargeObjectType() override { return FactKind() == 12 || FactKind() == 13; }
+  bool IsBooleanType() override { return FactKind() == 20; }
+  bool IsDateType() override { return FactKind() == 17; }
   bool IsDateTimeType() override;
-  bool IsFloatType() override { return FKind >= 3 && FKind <= 5; }
-  bool IsMoneyType() override { return FKind == 9; }
+  bool IsFloatType() override { return FactKind() >= 3 && FactKind() <= 5; }
+  bool IsMoneyType() override { return FactKind() == 9; }
   bool IsEnumType() override { return FKind == 43; }
-  bool IsGuidType() override { return FKind == 38; }
+  bool IsGuidType() override { return FactKind() == 38; }
   qint32 GetMaxSize() override;
   qint32 GetDefaultSize() override;
   qint32 GetDefaultServerSize() override { return IsNamed(QStringLiteral("CHAR")) ? 1 : 0; }
@@ -133,6 +138,7 @@ class TPgMetaDataType : public TMetaDataType {
 
  private:
   int FKind = 1;
+  int FBaseKind = -1;
   qint64 FTypeOid = 0;
   bool FArrayFromName = false;
   int FArrayDimensions = 0;
@@ -178,7 +184,8 @@ class TPgFieldType : public TPgMeasurableType {
   // An integer column that shows as serial takes the matching serial kind.
   void SetObjectName(const QString& value) override;
   bool CanChangeSize() override { return IsOwnerLocalField(); }
-  // Always with flag 1; then the catalog's type letter: "c" composite, "e" (8.3) enum.
+  // Always with flag 1; then the catalog's type letter: "c" composite, "e" (8.3) enum, "d" a domain,
+  // which takes its base type's kind and modifier as facts.
   void LoadFromQuery(TEngQuery* query, int flags) override;
 };
 

@@ -430,8 +430,9 @@ bool TPgDatabase::NeedsQuoting(const QString& name) {
   if (name == u"-") return false;
   if (const qsizetype brackets = name.indexOf(QLatin1String("[]")); brackets >= 0)
     return NeedsQuoting(QString(name).remove(brackets, 2).trimmed());
-  if (name == u"public") return false;
-  if (name.isEmpty() || name.compare(QLatin1String("PUBLIC"), Qt::CaseInsensitive) == 0) return false;
+  // The grantee PUBLIC is a keyword written as it stands; a name in any other mixed case (a table
+  // "Public") is quoted like every mixed-case name, or it would read as the schema or table public.
+  if (name.isEmpty() || name == u"public" || name == u"PUBLIC") return false;
   if (IsQuotedPgIdentifier(name)) return false;
   if (IsPgWord(name)) return true;
   TCharSet start, rest;

@@ -136,8 +136,8 @@ class TPgDatabase : public TMetaDatabase {
   void SetCurrentNameSpaceName(const QString& name) override;
   void GetIdentStartChars(TCharSet& chars) override;
   void GetIdentChars(TCharSet& chars) override;
-  // "-" and "public" need none; "[]" is looked past; otherwise the kernel's rules with the
-  // lower-case identifier sets.
+  // "-", "public" and the grantee "PUBLIC" need none; "[]" is looked past; otherwise the kernel's rules with
+  // the lower-case identifier sets.
   bool NeedsQuoting(const QString& name) override;
   bool HasNameSpaces() override { return true; }
   bool HasLanguages() override { return true; }

@@ -123,10 +123,21 @@ bool TPgField::IsAutoIncrement() {
 }
 
 void TPgField::GetDefaultClause(QString& text) {
-  if (IsSerial())
+  if (FGenerated) {
+    QString expression;
+    GetDefaultValue(expression);
+    text = QStringLiteral("GENERATED ALWAYS AS (%1) STORED").arg(expression.trimmed());
+  } else if (IsSerial()) {
     text.clear();
-  else
+  } else {
     TMetaField::GetDefaultClause(text);
+  }
+}
+
+void TPgField::SetGenerated(bool value) {
+  if (value == FGenerated) return;
+  Changed();
+  FGenerated = value;
 }
 
 void TPgField::GetEnumerationValues(QStringList& strings) {
@@ -457,6 +468,8 @@ void TPgField::LoadFromQuery(TEngQuery* query, int flags) {
     FIdentityByDefault = identity != u"a";
     if ((flags & 1) && FIsIdentity) LoadIdentityOptions();
   }
+  FGenerated = query->FieldExists(QStringLiteral("generated")) &&
+               query->GetString(QStringLiteral("generated")).trimmed() == u"s";
   // A loaded integer column drawing its default from a sequence shows as serial.
   if (TPgMetaDataType* type = GetPgDataType(); type && type->IsPlainIntegerKind() && DefaultIsNextval())
     type->SetKind(PgSerialKindOf(type->GetKind()));
@@ -468,6 +481,7 @@ void TPgField::Assign(TObject* source) {
   if (!other || other == this) return;
   SetIsIdentity(other->FIsIdentity);
   FIdentityByDefault = other->FIdentityByDefault;
+  SetGenerated(other->FGenerated);
 }
 
 void TPgField::SaveToKeeper(TVGObjectKeeper* keeper) {
@@ -475,6 +489,7 @@ void TPgField::SaveToKeeper(TVGObjectKeeper* keeper) {
   if (auto* kept = dynamic_cast<TPgFieldKeeper*>(keeper)) {
     kept->IsIdentity = FIsIdentity;
     kept->IdentityByDefault = FIdentityByDefault;
+    kept->Generated = FGenerated;
   }
 }
 
@@ -483,6 +498,7 @@ void TPgField::LoadFromKeeper(TVGObjectKeeper* keeper) {
   if (auto* kept = dynamic_cast<TPgFieldKeeper*>(keeper)) {
     SetIsIdentity(kept->IsIdentity);
     FIdentityByDefault = kept->IdentityByDefault;
+    SetGenerated(kept->Generated);
   }
 }
 

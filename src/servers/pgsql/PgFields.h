@@ -79,6 +79,11 @@ class TPgField : public TMetaField {
   void GetStatisticsScript(bool always, QString& text);
   // Reads the identity sequence's options from the server.
   void LoadIdentityOptions();
+  // A stored generated column (12 on): its default text is the expression the server computes it
+  // by, written GENERATED ALWAYS AS (...) STORED; it takes no value of its own.
+  bool IsGenerated() const { return FGenerated; }
+  void SetGenerated(bool value);
+  bool IsComputed() override { return FGenerated; }
 
   // --- TMetaField
   bool NeedsColumnKeyword() override { return true; }
@@ -132,6 +137,7 @@ class TPgField : public TMetaField {
   bool FIsIdentity = false;
   bool FIdentityByDefault = true;
   TPgIdentityOptions FIdentityOptions;
+  bool FGenerated = false;
 };
 
 class TPgViewField : public TPgField {
@@ -185,4 +191,5 @@ class TPgFieldKeeper : public TMetaFieldKeeper {
   using TMetaFieldKeeper::TMetaFieldKeeper;
   bool IsIdentity = false;
   bool IdentityByDefault = true;
+  bool Generated = false;
 };

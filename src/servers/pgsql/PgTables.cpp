@@ -162,7 +162,12 @@ void TPgTable::LoadFromQuery(TEngQuery* query, int flags) {
     if (FPartitioned) {
       SetPartitionKind(query->GetString(QStringLiteral("partitioning_strategy")) == u"r" ? ppkRange
                                                                                          : ppkList);
-      FPartitionKey = query->GetString(QStringLiteral("partition_key")).trimmed();
+      // "RANGE (at, (id + 1))": the server's own text of the key, columns and expressions in order.
+      const QString definition = query->GetString(QStringLiteral("partition_key")).trimmed();
+      const qsizetype open = definition.indexOf(u'(');
+      FPartitionKey = open >= 0 && definition.endsWith(u')')
+                          ? definition.mid(open + 1, definition.size() - open - 2).trimmed()
+                          : QString();
       FPartitionAttributes = query->GetString(QStringLiteral("partitioning_attributes"));
     }
     FPartition = query->GetBooleanDef(QStringLiteral("is_partition"), false);
@@ -195,10 +200,13 @@ const QString& TPgTable::GetPartitionKey() {
   if (!fields) return FPartitionKey;
   if (fields->GetCount() == 0) fields->Refresh(rfRows, TMetadataFilter());
   QStringList names;
+  // By attribute number: a dropped column leaves a gap in the numbers, not in the list.
   for (const QString& item : FPartitionAttributes.split(u' ', Qt::SkipEmptyParts)) {
     const int number = item.toInt();
-    if (number < 1 || number > fields->GetCount()) continue;
-    names << fields->GetItem(number - 1)->GetDisplayName(0);
+    for (int i = 0; i < fields->GetCount(); ++i)
+      if (auto* field = dynamic_cast<TPgField*>(fields->GetItem(i));
+          field && field->GetColumnNumber() == number)
+        names << field->GetDisplayName(0);
   }
   FPartitionKey = names.join(QStringLiteral(", "));
   return FPartitionKey;
@@ -433,4 +441,29 @@ void TPgTable::GetFieldNameByNumber(int number, QString& name) {
 
 bool TPgTable::AllowsNoFields() {
   return AtLeast(7, 4);
+}
+
+QString TPgTable::GetReadTableName() {
+  return FPartitioned ? GetSQLTableName() : QStringLiteral("ONLY ") + GetSQLTableName();
+}
+
+void TPgTable::BuildSelectSQL(const QStringList& columns, QString& sql, const QString& whereText,
+                              const TOrderStrings& orderTerms) {
+  sql = GetDataContainer()->GetOrderedSelect(GetReadTableName(), columns, orderTerms, whereText);
+}
+
+void TPgTable::GetSelectAllSQL(QString& text) {
+  GetDataContainer()->GetSelectAll(GetReadTableName(), text);
+}
+
+void TPgTable::GetEmptySelectSQL(QString& text) {
+  GetDataContainer()->GetStructureSelect(GetReadTableName(), text);
+}
+
+void TPgTable::GetCountSQL(QString& text) {
+  text = QStringLiteral("SELECT COUNT(*) FROM %1").arg(GetReadTableName());
+}
+
+void TPgTable::GetSelectRowRangeSQL(int count, int offset, QString& text) {
+  GetDataContainer()->GetPagedSelect(GetReadTableName(), offset, count, text);
 }

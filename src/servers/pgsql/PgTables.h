@@ -130,6 +130,17 @@ class TPgTable : public TMetaTable {
   void GetFieldNameByNumber(int number, QString& name) override;
   bool AllowsNoFields() override;
 
+  // The table's own rows: a plain table is read with ONLY, so that an inheritance parent does not
+  // return its children's rows as its own; a partitioned table holds its rows in its partitions.
+  QString GetReadTableName();
+  using TMetaTable::BuildSelectSQL;
+  void BuildSelectSQL(const QStringList& columns, QString& sql, const QString& whereText,
+                      const TOrderStrings& orderTerms) override;
+  void GetSelectAllSQL(QString& text) override;
+  void GetEmptySelectSQL(QString& text) override;
+  void GetCountSQL(QString& text) override;
+  void GetSelectRowRangeSQL(int count, int offset, QString& text) override;
+
  private:
   TPgDatabase* PgDatabase();
   bool AtLeast(int major, int minor) { return IsServerVersion(major, minor, 0, 0); }

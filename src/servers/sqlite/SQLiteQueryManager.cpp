@@ -184,7 +184,13 @@ void TSQLiteQueryManager::TClassMethods::GetFieldsQuery(TMetaObject* object, TMe
                                                         QString& text) const {
   if (!SlDatabaseOf(database)) return;
   text.clear();
-  if (Is(object, TMetaFieldContainer::StaticClass())) text = SlTableInfoPragma(object->GetName());
+  if (!Is(object, TMetaFieldContainer::StaticClass())) return;
+  // table_info leaves generated columns out; table_xinfo (3.26 on) has them, and a virtual table's
+  // hidden columns, which are no columns of its rows.
+  text = database->IsServerVersion(3, 26, 0, 0)
+             ? QStringLiteral("SELECT * FROM pragma_table_xinfo(%1) WHERE hidden <> 1;")
+                   .arg(SlQuoteLiteral(object->GetName()))
+             : SlTableInfoPragma(object->GetName());
 }
 
 void TSQLiteQueryManager::TClassMethods::GetIndexesQuery(TMetaObject* object, TMetaDatabase* database,

@@ -66,7 +66,7 @@ class TDDLLexer {
     const QChar c = FText[FPos];
     if (IsAsciiLetter(c) || c == QLatin1Char('_')) return ReadWord();
     if (IsDigit(c)) return ReadNumber();
-    if (c == QLatin1Char('"') || c == QLatin1Char('\'') ||
+    if (c == QLatin1Char('"') || c == QLatin1Char('\'') || c == QLatin1Char('`') ||
         (c == QLatin1Char('[') && FGrammar != TGrammar::Trigger))
       return ReadQuoted(c == QLatin1Char('[') ? QLatin1Char(']') : c);
     const bool symbol = c == QLatin1Char(',') ||
@@ -162,8 +162,11 @@ class TDDLLexer {
     return token;
   }
 
+  // A doubled closing quote stands for one inside the name; a bracket has no such escape.
   TLexToken ReadQuoted(QChar close) {
-    const qsizetype end = FText.indexOf(close, FPos + 1);
+    qsizetype end = FText.indexOf(close, FPos + 1);
+    while (close != QLatin1Char(']') && end >= 0 && end + 1 < FText.size() && FText[end + 1] == close)
+      end = FText.indexOf(close, end + 2);
     if (end < 0) throw TParseStop();
     TLexToken token;
     token.Kind = lkId;
@@ -490,13 +493,9 @@ class TDDLParser {
   bool FHasPeek = false;
 };
 
-// An identifier of the grammars without its quotes: SQLite keeps a name as written, in double
-// quotes, single quotes or square brackets.
+// An identifier of the grammars without its quotes.
 QString DequoteId(const QString& text) {
-  if (text.size() >= 2 &&
-      ((text.front() == u'[' && text.back() == u']') || (text.front() == u'\'' && text.back() == u'\'')))
-    return text.mid(1, text.size() - 2);
-  return DequoteSQLiteName(text);
+  return DequoteSQLiteIdentifier(text);
 }
 
 bool SameText(const QString& a, const char* b) {

@@ -37,12 +37,37 @@ QString DequoteSQLiteName(const QString& text) {
   return inner;
 }
 
+QString DequoteSQLiteIdentifier(const QString& text) {
+  if (text.size() >= 2 && text.front() == u'[' && text.back() == u']') return text.mid(1, text.size() - 2);
+  for (const QChar quote : {QChar(u'\''), QChar(u'`')})
+    if (text.size() >= 2 && text.front() == quote && text.back() == quote)
+      return text.mid(1, text.size() - 2).replace(QString(2, quote), QString(quote));
+  return DequoteSQLiteName(text);
+}
+
 // ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+// The script tokenizer, which splits statements and so takes a backtick for a symbol, made to read
+// `name` as one quoted name, as SQLite does in a CREATE text.
+class TSlDDLTokenizer : public TSQLiteVGTokenizer {
+ public:
+  using TSQLiteVGTokenizer::TSQLiteVGTokenizer;
+
+ protected:
+  void InitStates() override {
+    TSQLiteVGTokenizer::InitStates();
+    SetStateFor(FQuoteState.get(), "`");
+  }
+};
+
+}  // namespace
 
 struct TSlTokenCursor::TImpl {
   explicit TImpl(const QString& text) : Stream(text), Tokenizer(&Stream, toSkipWhitespace | toSkipComments) {}
   TWideStringCharStream Stream;
-  TSQLiteVGTokenizer Tokenizer;
+  TSlDDLTokenizer Tokenizer;
 };
 
 TSlTokenCursor::TSlTokenCursor(const QString& text) : FImpl(std::make_unique<TImpl>(text)) {}
@@ -59,6 +84,8 @@ bool TSlTokenCursor::Next() {
     return false;
   }
   FCurrent = token->GetText();
+  FStart = token->GetStartPos();
+  FEnd = token->GetEndPos() + 1;
   return true;
 }
 
@@ -205,7 +232,7 @@ QString GetConstraintNameBefore(TSlTokenCursor& cursor, const QString& keyword, 
     if (cursor.Is(keyword)) {
       found = true;
       return beforeLast.compare(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) == 0
-                 ? DequoteSQLiteName(last)
+                 ? DequoteSQLiteIdentifier(last)
                  : QString();
     }
     beforeLast = last;
@@ -214,14 +241,33 @@ QString GetConstraintNameBefore(TSlTokenCursor& cursor, const QString& keyword, 
   return QString();
 }
 
-void GetCheckConstraintNames(const QString& text, QStringList& list) {
+QList<TCheckConstraintInfo> GetCheckConstraints(const QString& text) {
+  QList<TCheckConstraintInfo> result;
   TSlTokenCursor cursor(text);
   for (;;) {
     bool found = false;
-    const QString name = GetConstraintNameBefore(cursor, QStringLiteral("CHECK"), found);
-    if (!found) return;
-    list << name;
+    TCheckConstraintInfo check;
+    check.Name = GetConstraintNameBefore(cursor, QStringLiteral("CHECK"), found);
+    if (!found || !cursor.Next()) break;
+    if (cursor.Current() != QLatin1String("(")) continue;
+    const int from = cursor.CurrentEnd();
+    int depth = 1;
+    while (depth > 0 && cursor.Next()) {
+      if (cursor.Current() == QLatin1String("("))
+        ++depth;
+      else if (cursor.Current() == QLatin1String(")"))
+        --depth;
+    }
+    // A clause cut short is no check SQLite would have stored.
+    if (depth > 0) break;
+    check.Expression = text.mid(from, cursor.CurrentStart() - from);
+    result << check;
   }
+  return result;
+}
+
+void GetCheckConstraintNames(const QString& text, QStringList& list) {
+  for (const TCheckConstraintInfo& check : GetCheckConstraints(text)) list << check.Name;
 }
 
 void GetUnindexedColumns(const QString& text, QStringList& list) {

@@ -2,13 +2,14 @@
 // Small readers of SQLite CREATE statement texts. SQLite keeps no catalog of columns, constraints
 // or full-text options beyond the CREATE text in sqlite_master, so the module picks single facts
 // out of that text: the object named by an error message, the full-text module and its options,
-// the column terms of an index, WITHOUT ROWID, CHECK constraint names and FOREIGN KEY clauses.
+// the column terms of an index, WITHOUT ROWID, CHECK constraints and FOREIGN KEY clauses.
 //
 // Every routine walks the text with the SQLite script tokenizer, whitespace and comments skipped;
-// keywords compare without regard to case. None raises: at the end of the text a routine returns
-// what it found so far (an empty result, or false). A "dequoted" text is a text of two or more
-// characters starting with a double quote, without its enclosing quotes and with doubled inner
-// quotes made single; any other text is taken as it stands.
+// keywords compare without regard to case. The tokenizer knows the four quotes SQLite takes for a
+// name ("name", [name], `name`, 'name'), so a column named [check] or `check` is never a keyword. None
+// raises: at the end of the text a routine returns what it found so far (an empty result, or false). A
+// "dequoted" text is a text of two or more characters starting with a double quote, without its enclosing
+// quotes and with doubled inner quotes made single; any other text is taken as it stands.
 //
 // The routines hold no state between calls and may run on any thread.
 //
@@ -38,6 +39,9 @@ QString SlQuoteLiteral(const QString& value);
 
 // The text without its double quotes as described above.
 QString DequoteSQLiteName(const QString& text);
+// A name without whichever of SQLite's four quotes encloses it ("n", [n], `n`, 'n'), a doubled
+// inner quote made single (a bracket has none); any other text as it stands.
+QString DequoteSQLiteIdentifier(const QString& text);
 
 // One FOREIGN KEY clause of a CREATE TABLE text.
 struct TForeignKeyInfo {
@@ -60,6 +64,9 @@ class TSlTokenCursor {
   bool Next();
   bool AtEnd() const { return FAtEnd; }
   const QString& Current() const { return FCurrent; }
+  // Where the current token starts in the text, and where the next character after it is.
+  int CurrentStart() const { return FStart; }
+  int CurrentEnd() const { return FEnd; }
   // The current token is the word or symbol, ignoring case.
   bool Is(const QString& word) const;
   // Moves on until the current token is the word; false at the end.
@@ -69,6 +76,8 @@ class TSlTokenCursor {
   struct TImpl;
   std::unique_ptr<TImpl> FImpl;
   QString FCurrent;
+  int FStart = 0;
+  int FEnd = 0;
   bool FAtEnd = false;
 };
 
@@ -97,7 +106,14 @@ bool IsWithoutRowid(const QString& text);
 // Reads tokens up to the keyword (found tells whether it came); the dequoted name when the
 // keyword is preceded by CONSTRAINT name, else empty.
 QString GetConstraintNameBefore(TSlTokenCursor& cursor, const QString& keyword, bool& found);
-// One entry per CHECK keyword in text order: its constraint name or an empty text.
+// One CHECK constraint of a CREATE TABLE text, a column's or the table's.
+struct TCheckConstraintInfo {
+  QString Name;        // dequoted; empty when the check is not named
+  QString Expression;  // as written between the parentheses
+};
+// One entry per CHECK clause, in text order, names and expressions read in the same pass.
+QList<TCheckConstraintInfo> GetCheckConstraints(const QString& text);
+// The names of GetCheckConstraints, an empty text for an unnamed check.
 void GetCheckConstraintNames(const QString& text, QStringList& list);
 // The dequoted token before every UNINDEXED, in order, added to the list.
 void GetUnindexedColumns(const QString& text, QStringList& list);

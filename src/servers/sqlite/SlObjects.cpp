@@ -9,6 +9,8 @@
 #include "StringProcs.h"
 #include "uFieldTypes.h"
 
+#include <QHash>
+
 #include <functional>
 
 namespace {
@@ -19,14 +21,11 @@ bool NameIn(const QString& name, std::initializer_list<const char*> names) {
   return false;
 }
 
-// A strict integer of a declared type's size or precision.
-qint32 TypeNumber(const QString& text, const QString& typeText) {
+// A declared type's size or precision when it is a plain integer.
+bool TypeNumber(const QString& text, qint32& value) {
   bool ok = false;
-  const qint32 value = text.trimmed().toInt(&ok);
-  if (!ok)
-    throw EConvertError(
-        QStringLiteral("'%1' is not a valid integer value in the type '%2'").arg(text.trimmed(), typeText));
-  return value;
+  value = text.trimmed().toInt(&ok);
+  return ok;
 }
 
 TSlDatabase* SlDatabaseOf(TMetaObject* object) {
@@ -86,22 +85,61 @@ QString SlDefaultFromCatalog(const QString& text) {
 // TSlDataType
 
 void TSlDataType::SetTypeText(const QString& text) {
+  FDeclaredText = text.trimmed();
+  FSizeProblem.clear();
   const qsizetype open = text.indexOf(QLatin1Char('('));
   if (open < 0) {
     SetObjectName(text.trimmed());
     SetSize(0);
-    return;
-  }
-  SetObjectName(text.left(open).trimmed());
-  // Everything up to the last character, which closes the parentheses.
-  const QString inner = text.mid(open + 1, text.size() - open - 2);
-  const qsizetype comma = inner.indexOf(QLatin1Char(','));
-  if (comma >= 0) {
-    SetPrecision(TypeNumber(inner.mid(comma + 1), text));
-    SetSize(TypeNumber(inner.left(comma), text));
   } else {
-    SetSize(TypeNumber(inner, text));
+    SetObjectName(text.left(open).trimmed());
+    // Everything up to the last character, which closes the parentheses.
+    const QString inner = text.mid(open + 1, text.size() - open - 2);
+    const qsizetype comma = inner.indexOf(QLatin1Char(','));
+    qint32 size = 0;
+    qint32 precision = 0;
+    const bool plain =
+        comma >= 0 ? TypeNumber(inner.left(comma), size) && TypeNumber(inner.mid(comma + 1), precision)
+                   : TypeNumber(inner, size);
+    if (!plain) {
+      // SQLite takes any number there (0x20, 10.5) and gives it no meaning: the column keeps the
+      // declared text for its scripts and tells why it has no size.
+      size = precision = 0;
+      FSizeProblem = QStringLiteral(
+                         "The size in the declared type '%1' is no plain integer; the type is kept as "
+                         "declared and read without a size")
+                         .arg(FDeclaredText);
+    }
+    SetPrecision(precision);
+    SetSize(size);
   }
+  FDeclaredName = GetName();
+  FDeclaredSize = GetSize();
+  FDeclaredPrecision = GetPrecision();
+}
+
+void TSlDataType::GetSQLClause(QString& text) {
+  TMetaDataType::GetSQLClause(text);
+  // A type changed since it was declared is written from its parts.
+  if (FDeclaredText.isEmpty() || GetName() != FDeclaredName || GetSize() != FDeclaredSize ||
+      GetPrecision() != FDeclaredPrecision)
+    return;
+  const auto squeezed = [](QString value) { return value.remove(QLatin1Char(' ')).toLower(); };
+  // The parts lose what only the declared text has: a size the type name has no size for
+  // (DECIMAL(31,8)), a size that is no plain integer, a type of several words.
+  if (squeezed(text) != squeezed(FDeclaredText))
+    text = UsesLowerCaseNames() ? FDeclaredText.toLower() : FDeclaredText;
+}
+
+void TSlDataType::Assign(TObject* source) {
+  TMetaDataType::Assign(source);
+  auto* other = dynamic_cast<TSlDataType*>(source);
+  if (!other || other == this) return;
+  FDeclaredText = other->FDeclaredText;
+  FDeclaredName = other->FDeclaredName;
+  FDeclaredSize = other->FDeclaredSize;
+  FDeclaredPrecision = other->FDeclaredPrecision;
+  FSizeProblem = other->FSizeProblem;
 }
 
 bool TSlDataType::IsIntegerAutoIncrementType() {
@@ -381,9 +419,40 @@ void TSlField::LoadFromQuery(TEngQuery* query, int flags) {
   const auto integer = [query](const char* column) {
     return query->GetString(QLatin1String(column)).trimmed().toInt();
   };
+  SetPrimaryKey(integer("pk") != 0);
+  // After the key flag, which takes NOT NULL with it: SQLite lets a key column of a rowid table hold
+  // NULL unless it says NOT NULL, and a recreate must not add what was not declared.
   SetNotNull(integer("notnull") != 0);
   SetDefaultValue(SlDefaultFromCatalog(query->GetString(QStringLiteral("dflt_value"))));
-  SetPrimaryKey(integer("pk") != 0);
+  const int hidden = query->FieldExists(QStringLiteral("hidden")) ? integer("hidden") : 0;
+  if (hidden == sgVirtual || hidden == sgStored) SetGenerated(hidden, FGeneratedExpression);
+}
+
+void TSlField::SetGenerated(int kind, const QString& expression) {
+  if (kind == FGenerated && expression == FGeneratedExpression) return;
+  Changed();
+  FGenerated = kind;
+  FGeneratedExpression = expression;
+}
+
+void TSlField::GetDefaultClause(QString& text) {
+  if (FGenerated == sgNone) {
+    TMetaField::GetDefaultClause(text);
+    return;
+  }
+  text = QStringLiteral("GENERATED ALWAYS AS (%1) %2")
+             .arg(FGeneratedExpression,
+                  FGenerated == sgStored ? QStringLiteral("STORED") : QStringLiteral("VIRTUAL"));
+}
+
+QString TSlField::GetTypeProblem() {
+  TSlDataType* type = GetSlDataType();
+  return type ? type->GetSizeProblem() : QString();
+}
+
+void TSlField::GetInfoText(QString& text) {
+  TMetaField::GetInfoText(text);
+  AppendInfoLine(text, QStringLiteral("Declared type"), GetTypeProblem());
 }
 
 void TSlField::GetDefinition(QString& text) {
@@ -480,6 +549,8 @@ void TSlField::SaveToKeeper(TVGObjectKeeper* keeper) {
   kept->CheckConflict = FCheckConflict;
   kept->CheckExpression = FCheckExpression;
   kept->Collation = FCollation;
+  kept->Generated = FGenerated;
+  kept->GeneratedExpression = FGeneratedExpression;
 }
 
 void TSlField::LoadFromKeeper(TVGObjectKeeper* keeper) {
@@ -493,6 +564,7 @@ void TSlField::LoadFromKeeper(TVGObjectKeeper* keeper) {
   SetCheckConflict(kept->CheckConflict);
   SetCheckExpression(kept->CheckExpression);
   SetCollation(kept->Collation);
+  SetGenerated(kept->Generated, kept->GeneratedExpression);
 }
 
 void TSlField::Assign(TObject* source) {
@@ -506,6 +578,7 @@ void TSlField::Assign(TObject* source) {
   SetCheckConflict(other->FCheckConflict);
   SetCheckExpression(other->FCheckExpression);
   SetCollation(other->FCollation);
+  SetGenerated(other->FGenerated, other->FGeneratedExpression);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -516,14 +589,6 @@ TSlField* TSlTable::FindSlField(const QString& name) {
 }
 
 namespace {
-
-QString DequoteColumnName(const QString& text) {
-  if (text.size() >= 2 &&
-      ((text.front() == u'[' && text.back() == u']') || (text.front() == u'\'' && text.back() == u'\'') ||
-       (text.front() == u'`' && text.back() == u'`')))
-    return text.mid(1, text.size() - 2);
-  return DequoteSQLiteName(text);
-}
 
 // Reads the column constraints of every column definition of a CREATE TABLE text token by token:
 // PRIMARY KEY, NOT NULL and UNIQUE with their ON CONFLICT algorithms, COLLATE and AUTOINCREMENT.
@@ -536,13 +601,14 @@ void ReadColumnConstraints(TSlTable* table, const QString& text) {
   }
   if (cursor.AtEnd()) return;
   // One column definition or table constraint: its tokens at parenthesis depth 0 of the item, and
-  // the parenthesised parts folded into "(".
+  // the parenthesised parts folded into "(", whose texts inside the parentheses are kept by place.
   QStringList item;
+  QHash<int, QString> parenthesised;
   const auto readItem = [&]() {
     if (item.isEmpty()) return;
     static const QStringList tableConstraints = {"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"};
     if (tableConstraints.contains(item.first(), Qt::CaseInsensitive)) return;
-    TSlField* field = table->FindSlField(DequoteColumnName(item.first()));
+    TSlField* field = table->FindSlField(DequoteSQLiteIdentifier(item.first()));
     if (!field) return;
     field->ResetConstraints();
     const QStringList& algorithms = SQLiteConflictAlgorithms();
@@ -572,26 +638,39 @@ void ReadColumnConstraints(TSlTable* table, const QString& text) {
           field->SetUniqueConflict(algorithm);
         i += 2;
       } else if (token.compare(QLatin1String("COLLATE"), Qt::CaseInsensitive) == 0 && i + 1 < item.size()) {
-        field->SetCollation(DequoteColumnName(item.at(++i)));
+        field->SetCollation(DequoteSQLiteIdentifier(item.at(++i)));
       } else if (token.compare(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive) == 0) {
         if (pending == 100) field->SetAutoIncrement(true);
+      } else if (token.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0 && i + 1 < item.size() &&
+                 item.at(i + 1) == QLatin1String("(")) {
+        // GENERATED ALWAYS AS (expression) or AS (expression); the catalog told the kind.
+        pending = -1;
+        ++i;
+        if (field->GetGenerated() != TSlField::sgNone)
+          field->SetGenerated(field->GetGenerated(), parenthesised.value(i));
       } else if (token.compare(QLatin1String("CONSTRAINT"), Qt::CaseInsensitive) == 0) {
         ++i;  // the constraint's name
       } else if (token != QLatin1String("ASC") && token != QLatin1String("DESC")) {
-        static const QStringList others = {"CHECK", "DEFAULT", "REFERENCES", "GENERATED", "AS", "NULL"};
+        static const QStringList others = {"CHECK", "DEFAULT", "REFERENCES", "GENERATED", "NULL"};
         if (others.contains(token, Qt::CaseInsensitive)) pending = -1;
       }
     }
   };
   int depth = 1;
+  int from = 0;
   while (depth > 0 && cursor.Next()) {
     if (cursor.Is(QStringLiteral("("))) {
-      if (depth++ == 1) item << QStringLiteral("(");
+      if (depth++ == 1) {
+        item << QStringLiteral("(");
+        from = cursor.CurrentEnd();
+      }
     } else if (cursor.Is(QStringLiteral(")"))) {
-      --depth;
+      if (--depth == 1)
+        parenthesised.insert(int(item.size()) - 1, text.mid(from, cursor.CurrentStart() - from));
     } else if (depth == 1 && cursor.Is(QStringLiteral(","))) {
       readItem();
       item.clear();
+      parenthesised.clear();
     } else if (depth == 1) {
       item << cursor.Current();
     }
@@ -672,8 +751,9 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   QStringList oldColumns;
   QStringList newColumns;
   for (int i = 0; i < fields->GetCount(); ++i) {
-    auto* field = dynamic_cast<TMetaObject*>(fields->GetItem(i));
-    if (!field || leftOut.contains(field) || field->IsNew()) continue;
+    auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
+    // A generated column takes no value: the new table computes it again.
+    if (!field || leftOut.contains(field) || field->IsNew() || field->IsComputed()) continue;
     const QString loaded = field->GetLoadedName().isEmpty() ? field->GetName() : field->GetLoadedName();
     oldColumns << database->QuoteIdentifier(loaded);
     newColumns << database->QuoteIdentifier(field->GetName());
@@ -1644,25 +1724,6 @@ void TSlCheck::ApplyChanges() {
   if (!ApplyAsTableChange(this)) TMetaCheck::ApplyChanges();
 }
 
-QStringList SlCheckExpressions(const QString& text, TMetaDatabase* database) {
-  QStringList result;
-  QString work = text;
-  for (;;) {
-    const int at = FindSQLKeyword(work, QStringLiteral("CHECK"), database, true);
-    if (at <= 0) break;
-    const QString rest = work.mid(at - 1);
-    const int close = FindClosingBracket(rest, QLatin1Char('('), QLatin1Char(')'), database);
-    if (close <= 0) break;
-    QString clause = rest.left(close);
-    work.remove(at - 1, close);
-    clause = clause.mid(5).trimmed();
-    if (clause.startsWith(QLatin1Char('('))) clause.remove(0, 1);
-    if (clause.endsWith(QLatin1Char(')'))) clause.chop(1);
-    result << clause;
-  }
-  return result;
-}
-
 void TSlChecks::ExecuteRefresh(TQueryInfoList*, int) {
   auto* table = dynamic_cast<TSlTable*>(GetOwnerObject());
   TSlDatabase* database = SlDatabaseOf(table);
@@ -1671,10 +1732,10 @@ void TSlChecks::ExecuteRefresh(TQueryInfoList*, int) {
   CheckNames.clear();
   QString definition;
   database->GetTableDefinitionSQL(table->GetName(), definition);
-  GetCheckConstraintNames(definition, CheckNames);
-  CheckTexts = SlCheckExpressions(definition, database);
-  VG_ASSERT(CheckTexts.size() == CheckNames.size(),
-            "SlObjects: CHECK names and expressions differ in number");
+  for (const TCheckConstraintInfo& check : GetCheckConstraints(definition)) {
+    CheckNames << check.Name;
+    CheckTexts << check.Expression;
+  }
   QList<TMetaCheck*> kept;
   for (int i = 0; i < GetCount(); ++i)
     if (auto* check = dynamic_cast<TMetaCheck*>(GetItem(i))) kept << check;

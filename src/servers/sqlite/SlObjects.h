@@ -33,9 +33,17 @@ class TSlDataType : public TMetaDataType {
   VG_OBJECT(TSlDataType, TMetaDataType)
  public:
   using TMetaDataType::TMetaDataType;
-  // Name, size and precision from a declared type. Raises a conversion error when a parenthesised
-  // number is not an integer.
+  // Name, size and precision from a declared type. A parenthesised number that is no plain integer
+  // (SQLite takes 0x20 or 10.5 there) gives no size; the declared text stays, and GetSizeProblem
+  // says why.
   void SetTypeText(const QString& text);
+  const QString& GetDeclaredText() const { return FDeclaredText; }
+  // Empty unless the declared size was no plain integer.
+  const QString& GetSizeProblem() const { return FSizeProblem; }
+  // The declared text while name, size and precision are as declared, so that a recreate keeps
+  // every declared size (DECIMAL(31,8), VARCHAR(0x20)); else the text of the parts.
+  void GetSQLClause(QString& text) override;
+  void Assign(TObject* source) override;
   // INTEGER on a library that knows AUTOINCREMENT (3.1 or later).
   bool IsIntegerAutoIncrementType();
 
@@ -59,6 +67,13 @@ class TSlDataType : public TMetaDataType {
   quint8 GetTransferKind() override;
   // The unsigned flag of the record travels in its Reserved byte.
   void LoadFromTransferInfo(const TVGDataTypeSerializationInfo& info) override;
+
+ private:
+  QString FDeclaredText;
+  QString FDeclaredName;
+  qint32 FDeclaredSize = 0;
+  qint32 FDeclaredPrecision = 0;
+  QString FSizeProblem;
 };
 
 // A field's state kept for undo: the inherited state, then the SQLite column settings.
@@ -73,6 +88,8 @@ class TSlFieldKeeper : public TMetaFieldKeeper {
   int CheckConflict = 0;
   QString CheckExpression;
   QString Collation;
+  int Generated = 0;
+  QString GeneratedExpression;
 };
 
 // A column of an SQLite table or view. PRAGMA table_info gives name, type, NOT NULL, default and
@@ -128,7 +145,23 @@ class TSlField : public TMetaField {
   // The type the CREATE text declares, as the reader found it.
   QString TypeName;
 
-  // From a row of PRAGMA table_info.
+  // Generated columns (GENERATED ALWAYS AS (expression) VIRTUAL or STORED) take no value: the
+  // server computes them. sgNone for any other column.
+  enum TGeneratedKind : int { sgNone = 0, sgVirtual = 2, sgStored = 3 };
+  int GetGenerated() const { return FGenerated; }
+  void SetGenerated(int kind, const QString& expression);
+  const QString& GetGeneratedExpression() const { return FGeneratedExpression; }
+  bool IsComputed() override { return FGenerated != sgNone; }
+  // "GENERATED ALWAYS AS (expression) STORED" for a generated column (which has no default);
+  // else the inherited clause.
+  void GetDefaultClause(QString& text) override;
+  // Empty unless the declared size could not be read (TSlDataType::GetSizeProblem).
+  QString GetTypeProblem();
+  // The inherited text, then the type's problem when there is one.
+  void GetInfoText(QString& text) override;
+
+  // From a row of PRAGMA table_info, or of table_xinfo, whose "hidden" column tells a generated
+  // column (its expression comes from the CREATE text).
   void LoadFromQuery(TEngQuery* query, int flags) override;
   // ALTER TABLE ... ADD COLUMN where the library has it (3.2 on), else the table's recreate.
   void GetDefinition(QString& text) override;
@@ -166,6 +199,8 @@ class TSlField : public TMetaField {
   int FCheckConflict = 0;
   QString FCheckExpression;
   QString FCollation;
+  int FGenerated = sgNone;
+  QString FGeneratedExpression;
 };
 
 // The default of a column as PRAGMA table_info gives it, as a column definition writes it back: an
@@ -588,7 +623,3 @@ class TSlChecks : public TMetaChecks {
   QStringList CheckTexts;
   QStringList CheckNames;
 };
-
-// The expressions of the CHECK clauses of a CREATE TABLE text, in text order, each without the
-// keyword and its outer parentheses. A clause whose parenthesis never closes ends the scan.
-QStringList SlCheckExpressions(const QString& text, TMetaDatabase* database);

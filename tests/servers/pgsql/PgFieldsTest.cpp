@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DataContainerImp.h"
 #include "MetaTable.h"
 #include "PgEnumTypes.h"
 #include "PgFields.h"
@@ -35,7 +36,10 @@ class PgColumnsOnServer : public PgScratchSchemaTest {
              "  auto_id serial,"
              "  who text DEFAULT CURRENT_USER);"
              "CREATE TABLE pg4_f.changes (k integer PRIMARY KEY, n integer, t text, j text, b integer);"
-             "CREATE TABLE pg4_f.child (extra date) INHERITS (pg4_f.changes);"));
+             "CREATE TABLE pg4_f.child (extra date) INHERITS (pg4_f.changes);"
+             "CREATE DOMAIN pg4_f.code_t AS varchar(12);"
+             "CREATE DOMAIN pg4_f.day_t AS date;"
+             "CREATE TABLE pg4_f.coded (k pg4_f.code_t PRIMARY KEY, d pg4_f.day_t, n integer);"));
     Database->SetLastSystemOID(16383);
     Schema->SetNew(false);
     Schema->CreateChildLists();
@@ -309,3 +313,20 @@ TEST_F(PgColumnsOnServer, EnumTypesLoadAndScriptTheirLabels) {
 }
 
 }  // namespace
+
+TEST_F(PgColumnsOnServer, DomainColumnsAnswerAsTheirBaseTypesAndKeepTheirNames) {
+  TMetaTable* coded = Table("coded");
+  ASSERT_NE(coded, nullptr);
+  TPgField* k = Column(coded, "k");
+  TPgField* d = Column(coded, "d");
+  ASSERT_TRUE(k && d);
+  EXPECT_EQ(TypeText(k), u"pg4_f.code_t");
+  EXPECT_TRUE(k->GetPgDataType()->IsCharacterType());
+  EXPECT_EQ(k->GetPgDataType()->GetSize(), 12);
+  EXPECT_TRUE(d->GetPgDataType()->IsDateType());
+  EXPECT_FALSE(d->GetPgDataType()->IsCharacterType());
+  // A text key orders in byte order, whatever the database's collation, so that the merge of the
+  // two sides meets every row.
+  const TOrderString term = coded->GetDataContainer()->GetComparisonOrderTerm(QStringLiteral("k"), k);
+  EXPECT_EQ(term.Field, u"k COLLATE \"C\" ASC NULLS FIRST");
+}

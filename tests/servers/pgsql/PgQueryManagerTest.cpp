@@ -90,30 +90,28 @@ const TGolden Goldens[] = {
      "c.relkind = 'p') AND (c.oid > 13000) ORDER BY ContOID, c.relname"},
     {kTables,
      {{10, 0}},
-     "SELECT c.oid AS oid, c.relname AS name, c.relnamespace AS ContOID, pg_get_userbyid(c.relowner) AS "
-     "owner, "
-     "obj_description(c.oid, 'pg_class') AS description, c.relhasoids AS withoids, ts.spcname AS tablespace, "
-     "c.relrowsecurity AS rowsecurity, c.relforcerowsecurity AS forcerowsecurity, case when c.relkind = 'p' "
-     "then true else false end AS is_partitioned, pt.partstrat AS partitioning_strategy, pt.partattrs AS "
-     "partitioning_attributes, pg_get_expr(pt.partexprs, pt.partrelid) AS partition_key, c.relispartition AS "
-     "is_partition, pg_get_expr(c.relpartbound, c.oid) AS partition_bound, c.relpages AS pages, c.reltuples "
-     "AS "
-     "rows, relisshared AS shared, relhassubclass AS haschild, reloptions FROM pg_class c  LEFT OUTER JOIN "
-     "pg_tablespace ts ON ts.oid = c.reltablespace LEFT OUTER JOIN pg_partitioned_table pt ON pt.partrelid = "
-     "c.oid WHERE (c.relkind = 'r' or c.relkind = 'p') AND (c.oid > 13000) ORDER BY ContOID, c.relname"},
+     "SELECT c.oid AS oid, c.relname AS name, c.relnamespace AS ContOID, pg_get_userbyid(c.relowner) AS ow"
+     "ner, obj_description(c.oid, 'pg_class') AS description, c.relhasoids AS withoids, ts.spcname AS tabl"
+     "espace, c.relrowsecurity AS rowsecurity, c.relforcerowsecurity AS forcerowsecurity, case when c.relk"
+     "ind = 'p' then true else false end AS is_partitioned, pt.partstrat AS partitioning_strategy, pt.part"
+     "attrs AS partitioning_attributes, case when c.relkind = 'p' then pg_get_partkeydef(c.oid) end AS par"
+     "tition_key, c.relispartition AS is_partition, pg_get_expr(c.relpartbound, c.oid) AS partition_bound,"
+     " c.relpages AS pages, c.reltuples AS rows, relisshared AS shared, relhassubclass AS haschild, relopt"
+     "ions FROM pg_class c  LEFT OUTER JOIN pg_tablespace ts ON ts.oid = c.reltablespace LEFT OUTER JOIN p"
+     "g_partitioned_table pt ON pt.partrelid = c.oid WHERE (c.relkind = 'r' or c.relkind = 'p') AND (c.oid"
+     " > 13000) ORDER BY ContOID, c.relname"},
     {kTables,
      {{15, 0}},
-     "SELECT c.oid AS oid, c.relname AS name, c.relnamespace AS ContOID, pg_get_userbyid(c.relowner) AS "
-     "owner, "
-     "obj_description(c.oid, 'pg_class') AS description, false AS withoids, ts.spcname AS tablespace, "
-     "c.relrowsecurity AS rowsecurity, c.relforcerowsecurity AS forcerowsecurity, case when c.relkind = 'p' "
-     "then true else false end AS is_partitioned, pt.partstrat AS partitioning_strategy, pt.partattrs AS "
-     "partitioning_attributes, pg_get_expr(pt.partexprs, pt.partrelid) AS partition_key, c.relispartition AS "
-     "is_partition, pg_get_expr(c.relpartbound, c.oid) AS partition_bound, c.relpages AS pages, c.reltuples "
-     "AS "
-     "rows, relisshared AS shared, relhassubclass AS haschild, reloptions FROM pg_class c  LEFT OUTER JOIN "
-     "pg_tablespace ts ON ts.oid = c.reltablespace LEFT OUTER JOIN pg_partitioned_table pt ON pt.partrelid = "
-     "c.oid WHERE (c.relkind = 'r' or c.relkind = 'p') AND (c.oid > 13000) ORDER BY ContOID, c.relname"},
+     "SELECT c.oid AS oid, c.relname AS name, c.relnamespace AS ContOID, pg_get_userbyid(c.relowner) AS ow"
+     "ner, obj_description(c.oid, 'pg_class') AS description, false AS withoids, ts.spcname AS tablespace,"
+     " c.relrowsecurity AS rowsecurity, c.relforcerowsecurity AS forcerowsecurity, case when c.relkind = '"
+     "p' then true else false end AS is_partitioned, pt.partstrat AS partitioning_strategy, pt.partattrs A"
+     "S partitioning_attributes, case when c.relkind = 'p' then pg_get_partkeydef(c.oid) end AS partition_"
+     "key, c.relispartition AS is_partition, pg_get_expr(c.relpartbound, c.oid) AS partition_bound, c.relp"
+     "ages AS pages, c.reltuples AS rows, relisshared AS shared, relhassubclass AS haschild, reloptions FR"
+     "OM pg_class c  LEFT OUTER JOIN pg_tablespace ts ON ts.oid = c.reltablespace LEFT OUTER JOIN pg_parti"
+     "tioned_table pt ON pt.partrelid = c.oid WHERE (c.relkind = 'r' or c.relkind = 'p') AND (c.oid > 1300"
+     "0) ORDER BY ContOID, c.relname"},
     {kViews,
      {{9, 4}, {10, 0}, {15, 0}},
      "SELECT c.oid AS oid, c.relname AS name, c.relnamespace AS ContOID, pg_get_userbyid(c.relowner) AS "
@@ -129,80 +127,83 @@ const TGolden Goldens[] = {
      "c.reltablespace WHERE (c.relkind = 'm') AND (c.oid > 13000) ORDER BY ContOID, c.relname"},
     {kFields,
      {{9, 4}},
-     "SELECT a.attname AS name, a.attnum AS index, col_description(c.oid, a.attnum) AS description, c.oid AS "
-     "contoid, c.relname AS contname, c.relnamespace AS contcontoid, a.atttypid AS TypeOid, a.atttypmod AS "
-     "TypeMod, a.attndims AS TypeDimCount, t.typname AS TypeName, t.typtype AS TypeType, n.nspname AS "
-     "TypeSchema, a.attislocal AS attislocal, a.attinhcount AS attinhcount, EXISTS(SELECT 1 FROM "
-     "pg_constraint "
-     "WHERE (conrelid  = a.attrelid) AND contype = 'p' AND a.attnum = ANY(conkey)) AS ispk, attnotnull AS "
-     "notnull, atthasdef AS def, d.adsrc AS defval, attstattarget AS stattarget, collations.collname AS "
-     "collation_name, colnsp.nspname AS collation_namespace_name FROM pg_attribute a  INNER JOIN pg_class c "
-     "ON "
-     "(c.oid = a.attrelid) INNER JOIN pg_type t ON (t.oid = a.atttypid) INNER JOIN pg_namespace n ON "
-     "(t.typnamespace = n.oid) LEFT OUTER JOIN pg_index pk ON (pk.indrelid = a.attrelid) AND "
-     "(pk.indisprimary) "
-     "LEFT OUTER JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum LEFT OUTER JOIN pg_collation "
-     "collations ON (collations.oid = a.attcollation) LEFT OUTER JOIN pg_namespace colnsp ON (colnsp.oid = "
-     "collations.collnamespace) WHERE (a.attnum > 0) AND (a.attisdropped <> 't') AND (c.relkind = 'r' or "
-     "c.relkind = 'p') AND (c.oid > 13000) ORDER BY c.relnamespace, c.relname, a.attnum"},
+     "SELECT a.attname AS name, a.attnum AS index, col_description(c.oid, a.attnum) AS description, c.oid "
+     "AS contoid, c.relname AS contname, c.relnamespace AS contcontoid, a.atttypid AS TypeOid, a.atttypmod"
+     " AS TypeMod, a.attndims AS TypeDimCount, t.typname AS TypeName, t.typtype AS TypeType, n.nspname AS "
+     "TypeSchema, a.attislocal AS attislocal, a.attinhcount AS attinhcount, EXISTS(SELECT 1 FROM pg_constr"
+     "aint WHERE (conrelid  = a.attrelid) AND contype = 'p' AND a.attnum = ANY(conkey)) AS ispk, attnotnul"
+     "l AS notnull, t.typbasetype AS BaseTypeOid, t.typtypmod AS BaseTypeMod, atthasdef AS def, d.adsrc AS"
+     " defval, attstattarget AS stattarget, collations.collname AS collation_name, colnsp.nspname AS colla"
+     "tion_namespace_name FROM pg_attribute a  INNER JOIN pg_class c ON (c.oid = a.attrelid) INNER JOIN pg"
+     "_type t ON (t.oid = a.atttypid) INNER JOIN pg_namespace n ON (t.typnamespace = n.oid) LEFT OUTER JOI"
+     "N pg_index pk ON (pk.indrelid = a.attrelid) AND (pk.indisprimary) LEFT OUTER JOIN pg_attrdef d ON d."
+     "adrelid = c.oid AND d.adnum = a.attnum LEFT OUTER JOIN pg_collation collations ON (collations.oid = "
+     "a.attcollation) LEFT OUTER JOIN pg_namespace colnsp ON (colnsp.oid = collations.collnamespace) WHERE"
+     " (a.attnum > 0) AND (a.attisdropped <> 't') AND (c.relkind = 'r' or c.relkind = 'p') AND (c.oid > 13"
+     "000) ORDER BY c.relnamespace, c.relname, a.attnum"},
     {kFields,
      {{10, 0}},
-     "SELECT a.attname AS name, a.attnum AS index, col_description(c.oid, a.attnum) AS description, c.oid AS "
-     "contoid, c.relname AS contname, c.relnamespace AS contcontoid, a.atttypid AS TypeOid, a.atttypmod AS "
-     "TypeMod, a.attndims AS TypeDimCount, t.typname AS TypeName, t.typtype AS TypeType, n.nspname AS "
-     "TypeSchema, a.attislocal AS attislocal, a.attinhcount AS attinhcount, EXISTS(SELECT 1 FROM "
-     "pg_constraint "
-     "WHERE (conrelid  = a.attrelid) AND contype = 'p' AND a.attnum = ANY(conkey)) AS ispk, attnotnull AS "
-     "notnull, a.attidentity AS identity, atthasdef AS def, d.adsrc AS defval, attstattarget AS stattarget, "
-     "collations.collname AS collation_name, colnsp.nspname AS collation_namespace_name FROM pg_attribute a  "
-     "INNER JOIN pg_class c ON (c.oid = a.attrelid) INNER JOIN pg_type t ON (t.oid = a.atttypid) INNER JOIN "
-     "pg_namespace n ON (t.typnamespace = n.oid) LEFT OUTER JOIN pg_index pk ON (pk.indrelid = a.attrelid) "
-     "AND "
-     "(pk.indisprimary) LEFT OUTER JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum LEFT OUTER "
-     "JOIN pg_collation collations ON (collations.oid = a.attcollation) LEFT OUTER JOIN pg_namespace colnsp "
-     "ON "
-     "(colnsp.oid = collations.collnamespace) WHERE (a.attnum > 0) AND (a.attisdropped <> 't') AND "
-     "(c.relkind "
-     "= 'r' or c.relkind = 'p') AND (c.oid > 13000) ORDER BY c.relnamespace, c.relname, a.attnum"},
+     "SELECT a.attname AS name, a.attnum AS index, col_description(c.oid, a.attnum) AS description, c.oid "
+     "AS contoid, c.relname AS contname, c.relnamespace AS contcontoid, a.atttypid AS TypeOid, a.atttypmod"
+     " AS TypeMod, a.attndims AS TypeDimCount, t.typname AS TypeName, t.typtype AS TypeType, n.nspname AS "
+     "TypeSchema, a.attislocal AS attislocal, a.attinhcount AS attinhcount, EXISTS(SELECT 1 FROM pg_constr"
+     "aint WHERE (conrelid  = a.attrelid) AND contype = 'p' AND a.attnum = ANY(conkey)) AS ispk, attnotnul"
+     "l AS notnull, a.attidentity AS identity, t.typbasetype AS BaseTypeOid, t.typtypmod AS BaseTypeMod, a"
+     "tthasdef AS def, d.adsrc AS defval, attstattarget AS stattarget, collations.collname AS collation_na"
+     "me, colnsp.nspname AS collation_namespace_name FROM pg_attribute a  INNER JOIN pg_class c ON (c.oid "
+     "= a.attrelid) INNER JOIN pg_type t ON (t.oid = a.atttypid) INNER JOIN pg_namespace n ON (t.typnamesp"
+     "ace = n.oid) LEFT OUTER JOIN pg_index pk ON (pk.indrelid = a.attrelid) AND (pk.indisprimary) LEFT OU"
+     "TER JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum LEFT OUTER JOIN pg_collation colla"
+     "tions ON (collations.oid = a.attcollation) LEFT OUTER JOIN pg_namespace colnsp ON (colnsp.oid = coll"
+     "ations.collnamespace) WHERE (a.attnum > 0) AND (a.attisdropped <> 't') AND (c.relkind = 'r' or c.rel"
+     "kind = 'p') AND (c.oid > 13000) ORDER BY c.relnamespace, c.relname, a.attnum"},
     {kFields,
      {{15, 0}},
-     "SELECT a.attname AS name, a.attnum AS index, col_description(c.oid, a.attnum) AS description, c.oid AS "
-     "contoid, c.relname AS contname, c.relnamespace AS contcontoid, a.atttypid AS TypeOid, a.atttypmod AS "
-     "TypeMod, a.attndims AS TypeDimCount, t.typname AS TypeName, t.typtype AS TypeType, n.nspname AS "
-     "TypeSchema, a.attislocal AS attislocal, a.attinhcount AS attinhcount, EXISTS(SELECT 1 FROM "
-     "pg_constraint "
-     "WHERE (conrelid  = a.attrelid) AND contype = 'p' AND a.attnum = ANY(conkey)) AS ispk, attnotnull AS "
-     "notnull, a.attidentity AS identity, atthasdef AS def, pg_get_expr(d.adbin, d.adrelid) AS defval, "
-     "attstattarget AS stattarget, collations.collname AS collation_name, colnsp.nspname AS "
-     "collation_namespace_name FROM pg_attribute a  INNER JOIN pg_class c ON (c.oid = a.attrelid) INNER JOIN "
-     "pg_type t ON (t.oid = a.atttypid) INNER JOIN pg_namespace n ON (t.typnamespace = n.oid) LEFT OUTER "
-     "JOIN "
-     "pg_index pk ON (pk.indrelid = a.attrelid) AND (pk.indisprimary) LEFT OUTER JOIN pg_attrdef d ON "
-     "d.adrelid = c.oid AND d.adnum = a.attnum LEFT OUTER JOIN pg_collation collations ON (collations.oid = "
-     "a.attcollation) LEFT OUTER JOIN pg_namespace colnsp ON (colnsp.oid = collations.collnamespace) WHERE "
-     "(a.attnum > 0) AND (a.attisdropped <> 't') AND (c.relkind = 'r' or c.relkind = 'p') AND (c.oid > "
-     "13000) "
-     "ORDER BY c.relnamespace, c.relname, a.attnum"},
+     "SELECT a.attname AS name, a.attnum AS index, col_description(c.oid, a.attnum) AS description, c.oid "
+     "AS contoid, c.relname AS contname, c.relnamespace AS contcontoid, a.atttypid AS TypeOid, a.atttypmod"
+     " AS TypeMod, a.attndims AS TypeDimCount, t.typname AS TypeName, t.typtype AS TypeType, n.nspname AS "
+     "TypeSchema, a.attislocal AS attislocal, a.attinhcount AS attinhcount, EXISTS(SELECT 1 FROM pg_constr"
+     "aint WHERE (conrelid  = a.attrelid) AND contype = 'p' AND a.attnum = ANY(conkey)) AS ispk, attnotnul"
+     "l AS notnull, a.attidentity AS identity, a.attgenerated AS generated, t.typbasetype AS BaseTypeOid, "
+     "t.typtypmod AS BaseTypeMod, atthasdef AS def, pg_get_expr(d.adbin, d.adrelid) AS defval, attstattarg"
+     "et AS stattarget, collations.collname AS collation_name, colnsp.nspname AS collation_namespace_name "
+     "FROM pg_attribute a  INNER JOIN pg_class c ON (c.oid = a.attrelid) INNER JOIN pg_type t ON (t.oid = "
+     "a.atttypid) INNER JOIN pg_namespace n ON (t.typnamespace = n.oid) LEFT OUTER JOIN pg_index pk ON (pk"
+     ".indrelid = a.attrelid) AND (pk.indisprimary) LEFT OUTER JOIN pg_attrdef d ON d.adrelid = c.oid AND "
+     "d.adnum = a.attnum LEFT OUTER JOIN pg_collation collations ON (collations.oid = a.attcollation) LEFT"
+     " OUTER JOIN pg_namespace colnsp ON (colnsp.oid = collations.collnamespace) WHERE (a.attnum > 0) AND "
+     "(a.attisdropped <> 't') AND (c.relkind = 'r' or c.relkind = 'p') AND (c.oid > 13000) ORDER BY c.reln"
+     "amespace, c.relname, a.attnum"},
     {kIndexes,
-     {{9, 4}, {10, 0}, {15, 0}},
-     "SELECT ic.oid AS oid, ic.relname AS name, c.relname AS contname, c.oid AS contoid, c.relnamespace AS "
-     "contcontoid, obj_description(ic.oid, 'pg_class') AS description, i.indisprimary AS IS_PRIMARY_KEY, "
-     "i.indisunique AS IS_UNIQUE, i.indkey AS fields, pg_get_expr(i.indexprs, i.indrelid) AS expr, "
-     "i.indoption "
-     "AS options, cn.contype = 'x' AS is_exclusion_constraint, cn.contype = 'u' AS IS_UNIQUE_CONSTRAINT, "
-     "cn.oid "
-     "AS constroid, cn.conname AS constrname, ts.spcname AS tblspace, am.amname AS amname, i.indisclustered "
-     "AS "
-     "isclustered, i.indclass AS fopclass, pg_get_expr(i.indpred, i.indrelid) AS wh, ic.reloptions AS "
-     "reloptions FROM pg_index i  INNER JOIN pg_class c /* Join on index parent table */ ON (i.indrelid = "
-     "c.oid) INNER JOIN pg_class ic /* Join on table that stores index data */ ON (i.indexrelid = ic.oid) "
-     "LEFT "
-     "OUTER JOIN pg_depend dp ON (dp.classid = ic.tableoid AND dp.objid = ic.oid AND dp.refobjsubid = '0' "
-     "AND "
-     "dp.refclassid = 'pg_constraint'::regclass) LEFT OUTER JOIN pg_constraint cn ON (cn.tableoid = "
-     "dp.refclassid AND cn.oid = dp.refobjid) LEFT OUTER JOIN pg_tablespace ts ON ic.reltablespace = ts.oid "
-     "INNER JOIN pg_am am ON ic.relam = am.oid WHERE (c.oid > 13000) ORDER BY c.relnamespace, c.relname, "
-     "is_primary_key desc, ic.relname"},
+     {{9, 4}, {10, 0}},
+     "SELECT ic.oid AS oid, ic.relname AS name, c.relname AS contname, c.oid AS contoid, c.relnamespace AS"
+     " contcontoid, obj_description(ic.oid, 'pg_class') AS description, i.indisprimary AS IS_PRIMARY_KEY, "
+     "i.indisunique AS IS_UNIQUE, i.indkey AS fields, pg_get_expr(i.indexprs, i.indrelid) AS expr, i.indop"
+     "tion AS options, cn.contype = 'x' AS is_exclusion_constraint, cn.contype = 'u' AS IS_UNIQUE_CONSTRAI"
+     "NT, cn.oid AS constroid, cn.conname AS constrname, ts.spcname AS tblspace, am.amname AS amname, i.in"
+     "disclustered AS isclustered, i.indclass AS fopclass, pg_get_expr(i.indpred, i.indrelid) AS wh, ic.re"
+     "loptions AS reloptions FROM pg_index i  INNER JOIN pg_class c /* Join on index parent table */ ON (i"
+     ".indrelid = c.oid) INNER JOIN pg_class ic /* Join on table that stores index data */ ON (i.indexreli"
+     "d = ic.oid) LEFT OUTER JOIN pg_depend dp ON (dp.classid = ic.tableoid AND dp.objid = ic.oid AND dp.r"
+     "efobjsubid = '0' AND dp.refclassid = 'pg_constraint'::regclass) LEFT OUTER JOIN pg_constraint cn ON "
+     "(cn.tableoid = dp.refclassid AND cn.oid = dp.refobjid) LEFT OUTER JOIN pg_tablespace ts ON ic.reltab"
+     "lespace = ts.oid INNER JOIN pg_am am ON ic.relam = am.oid WHERE (c.oid > 13000) ORDER BY c.relnamesp"
+     "ace, c.relname, is_primary_key desc, ic.relname"},
+    {kIndexes,
+     {{15, 0}},
+     "SELECT ic.oid AS oid, ic.relname AS name, c.relname AS contname, c.oid AS contoid, c.relnamespace AS"
+     " contcontoid, obj_description(ic.oid, 'pg_class') AS description, i.indisprimary AS IS_PRIMARY_KEY, "
+     "i.indisunique AS IS_UNIQUE, i.indkey AS fields, pg_get_expr(i.indexprs, i.indrelid) AS expr, i.indop"
+     "tion AS options, cn.contype = 'x' AS is_exclusion_constraint, cn.contype = 'u' AS IS_UNIQUE_CONSTRAI"
+     "NT, cn.oid AS constroid, cn.conname AS constrname, ts.spcname AS tblspace, am.amname AS amname, i.in"
+     "disclustered AS isclustered, i.indclass AS fopclass, pg_get_expr(i.indpred, i.indrelid) AS wh, ic.re"
+     "loptions AS reloptions FROM pg_index i  INNER JOIN pg_class c /* Join on index parent table */ ON (i"
+     ".indrelid = c.oid) INNER JOIN pg_class ic /* Join on table that stores index data */ ON (i.indexreli"
+     "d = ic.oid) LEFT OUTER JOIN pg_depend dp ON (dp.classid = ic.tableoid AND dp.objid = ic.oid AND dp.r"
+     "efobjsubid = '0' AND dp.refclassid = 'pg_constraint'::regclass) LEFT OUTER JOIN pg_constraint cn ON "
+     "(cn.tableoid = dp.refclassid AND cn.oid = dp.refobjid) LEFT OUTER JOIN pg_tablespace ts ON ic.reltab"
+     "lespace = ts.oid INNER JOIN pg_am am ON ic.relam = am.oid WHERE (c.oid > 13000) AND (NOT ic.relispar"
+     "tition) ORDER BY c.relnamespace, c.relname, is_primary_key desc, ic.relname"},
     {kIndexParts,
      {{9, 4}, {10, 0}, {15, 0}},
      "SELECT (CASE (i.indkey[index_parts.attnum - 1]) WHEN 0 THEN pg_get_indexdef(i.indexrelid, "
@@ -226,15 +227,23 @@ const TGolden Goldens[] = {
      "= constrts.conexclop[index_parts.attnum]) ORDER BY c.relnamespace, c.relname, i.indexrelid, "
      "index_parts.attnum"},
     {kForeignKeys,
-     {{9, 4}, {10, 0}, {15, 0}},
-     "SELECT c.oid, c.conname AS name, t.relname AS ContName, t.oid AS ContOID, t.relnamespace AS "
-     "ContContOID, "
-     "ds.description, ft.relname AS ftblname, nft.nspname, c.conrelid, c.confrelid, c.conkey, c.confkey , "
-     "c.confupdtype AS cupdact, c.confdeltype AS cdelact,  c.condeferrable AS tgdeferrable, c.condeferred AS "
-     "tginitdeferred, c.confmatchtype AS matchtype  FROM pg_constraint c INNER JOIN pg_class t ON t.oid = "
-     "c.conrelid LEFT OUTER JOIN pg_description ds ON ds.objoid = c.oid INNER JOIN pg_class ft ON ft.oid = "
-     "c.confrelid INNER JOIN pg_namespace nft ON nft.oid = ft.relnamespace  WHERE (c.contype = 'f') ORDER BY "
-     "t.relnamespace, t.relname, c.conname"},
+     {{9, 4}, {10, 0}},
+     "SELECT c.oid, c.conname AS name, t.relname AS ContName, t.oid AS ContOID, t.relnamespace AS ContCont"
+     "OID, ds.description, ft.relname AS ftblname, nft.nspname, c.conrelid, c.confrelid, c.conkey, c.confk"
+     "ey , c.confupdtype AS cupdact, c.confdeltype AS cdelact,  c.condeferrable AS tgdeferrable, c.condefe"
+     "rred AS tginitdeferred, c.confmatchtype AS matchtype  FROM pg_constraint c INNER JOIN pg_class t ON "
+     "t.oid = c.conrelid LEFT OUTER JOIN pg_description ds ON ds.objoid = c.oid INNER JOIN pg_class ft ON "
+     "ft.oid = c.confrelid INNER JOIN pg_namespace nft ON nft.oid = ft.relnamespace  WHERE (c.contype = 'f"
+     "') ORDER BY t.relnamespace, t.relname, c.conname"},
+    {kForeignKeys,
+     {{15, 0}},
+     "SELECT c.oid, c.conname AS name, t.relname AS ContName, t.oid AS ContOID, t.relnamespace AS ContCont"
+     "OID, ds.description, ft.relname AS ftblname, nft.nspname, c.conrelid, c.confrelid, c.conkey, c.confk"
+     "ey , c.confupdtype AS cupdact, c.confdeltype AS cdelact,  c.condeferrable AS tgdeferrable, c.condefe"
+     "rred AS tginitdeferred, c.confmatchtype AS matchtype  FROM pg_constraint c INNER JOIN pg_class t ON "
+     "t.oid = c.conrelid LEFT OUTER JOIN pg_description ds ON ds.objoid = c.oid INNER JOIN pg_class ft ON "
+     "ft.oid = c.confrelid INNER JOIN pg_namespace nft ON nft.oid = ft.relnamespace  WHERE (c.contype = 'f"
+     "') AND (c.conparentid = 0) ORDER BY t.relnamespace, t.relname, c.conname"},
 };
 
 class PgCatalogQueries : public ::testing::Test {
@@ -312,17 +321,20 @@ TEST_F(PgCatalogQueries, ChildKindsOfOneContainer) {
   EXPECT_TRUE(Compose(kFields, tree.MView.get(), db, rfList, TMetadataFilter(), TMetaMView::ClassRef())
                   .contains(QLatin1String("(c.relkind = 'm')")));
 
+  EXPECT_EQ(tail(Compose(kIndexes, tree.Table.get(), db, rfList), " WHERE "),
+            QStringLiteral(" WHERE (c.relnamespace = 16400) AND (c.oid = 16500) AND (NOT ic.relispartition) "
+                           "ORDER BY is_primary_key "
+                           "desc, ic.relname"));
   EXPECT_EQ(
-      tail(Compose(kIndexes, tree.Table.get(), db, rfList), " WHERE "),
-      QStringLiteral(
-          " WHERE (c.relnamespace = 16400) AND (c.oid = 16500) ORDER BY is_primary_key desc, ic.relname"));
-  EXPECT_EQ(tail(Compose(kIndexes, tree.MView.get(), db, rfList), " WHERE "),
-            QStringLiteral(" WHERE (c.relnamespace = 16400) AND (c.oid = 16700)"));
+      tail(Compose(kIndexes, tree.MView.get(), db, rfList), " WHERE "),
+      QStringLiteral(" WHERE (c.relnamespace = 16400) AND (c.oid = 16700) AND (NOT ic.relispartition)"));
   // An index name is compared exactly: "_" and "%" are no wildcards.
   tree.Index->SetObjectName(QStringLiteral("orders_pk%"));
   EXPECT_EQ(
       tail(Compose(kIndexes, tree.Index.get(), db, rfList), " WHERE "),
-      QStringLiteral(" WHERE (c.relnamespace = 16400) AND (c.oid = 16500) AND (ic.relname = 'orders_pk%')"));
+      QStringLiteral(
+          " WHERE (c.relnamespace = 16400) AND (c.oid = 16500) AND (ic.relname = 'orders_pk%') AND (NOT "
+          "ic.relispartition)"));
   EXPECT_EQ(tail(Compose(kIndexParts, tree.Index.get(), db, rfList), " WHERE "),
             QStringLiteral(
                 " WHERE (c.relnamespace = 16400) AND (c.oid = 16500) AND (i.indexrelid = 16800) ORDER BY "
@@ -331,10 +343,12 @@ TEST_F(PgCatalogQueries, ChildKindsOfOneContainer) {
       tail(Compose(kIndexParts, tree.Schema, db, rfList), " WHERE "),
       QStringLiteral(" WHERE (c.relnamespace = 16400) ORDER BY c.relname, i.indexrelid, index_parts.attnum"));
   EXPECT_EQ(tail(Compose(kForeignKeys, tree.Table.get(), db, rfList), " WHERE "),
-            QStringLiteral(" WHERE (c.contype = 'f') AND (t.oid = 16500) ORDER BY c.conname"));
+            QStringLiteral(
+                " WHERE (c.contype = 'f') AND (c.conparentid = 0) AND (t.oid = 16500) ORDER BY c.conname"));
   EXPECT_EQ(
       tail(Compose(kForeignKeys, tree.Schema, db, rfList), " WHERE "),
-      QStringLiteral(" WHERE (c.contype = 'f') AND (t.relnamespace = 16400) ORDER BY t.relname, c.conname"));
+      QStringLiteral(" WHERE (c.contype = 'f') AND (c.conparentid = 0) AND (t.relnamespace = 16400) ORDER BY "
+                     "t.relname, c.conname"));
   // The oldest servers: primary keys from the index, a location instead of a tablespace.
   TPgMetaTree old(7, 3);
   const QString oldColumns = Compose(kFields, old.Table.get(), old.Database.get(), rfRows);
@@ -372,7 +386,8 @@ class PgCatalogOnServer : public ::testing::Test {
         "customer;"
         "CREATE TABLE pg2_a.events (id integer, day date, PRIMARY KEY (id, day)) PARTITION BY RANGE (day);"
         "CREATE TABLE pg2_a.events_2020 PARTITION OF pg2_a.events FOR VALUES FROM ('2020-01-01') TO "
-        "('2021-01-01');"));
+        "('2021-01-01');"
+        "CREATE INDEX events_2020_day ON pg2_a.events_2020 (day);"));
   }
   void TearDown() override {
     if (!Database) return;
@@ -424,12 +439,13 @@ TEST_F(PgCatalogOnServer, EveryQueryRunsAndReadsTheCatalog) {
            {"name", "withoids", "is_partitioned", "is_partition"}),
       QStringList({"customers|False|False|False", "events|False|True|False", "events_2020|False|False|True",
                    "orders|False|False|False", "returns|False|False|False"}));
-  // A partition's key index depends on its parent's index as well: still one row.
+  // A partition's key index is attached to its parent's and comes with it; an index of the
+  // partition's own is listed, once.
   TOwned<TMetaTable> partition = MakeOwned<TMetaTable>(schema);
   partition->SetObjectName(QStringLiteral("events_2020"));
   partition->SetOID(OID(QStringLiteral("SELECT 'pg2_a.events_2020'::regclass::oid")));
   EXPECT_EQ(Rows(Compose(kIndexes, partition.get(), Database.get(), rfRows), {"name", "constrname"}),
-            QStringList({"events_2020_pkey|events_2020_pkey"}));
+            QStringList({"events_2020_day|"}));
   partition.reset();
   EXPECT_EQ(Rows(Compose(kViews, schema, Database.get(), rfRows), {"name"}), QStringList({"open_orders"}));
   EXPECT_EQ(Rows(Compose(kMViews, totals.get(), Database.get(), rfRows), {"name", "ispopulated"}),

@@ -128,14 +128,14 @@ const TGolden Goldens[] = {
      {{9, 0}, {10, 0}},
      "SELECT ch.oid AS oid, conname AS name, consrc AS def, ds.description, t.relnamespace AS ContContOID,"
      " t.relname AS ContName, t.oid AS ContOID FROM pg_constraint ch INNER JOIN pg_class t ON ch.conrelid "
-     "= t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid WHERE ch.contype = 'c' ORDER BY t.re"
-     "lnamespace, t.relname, ch.conname"},
+     "= t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid WHERE ch.contype = 'c' AND ch.conisl"
+     "ocal ORDER BY t.relnamespace, t.relname, ch.conname"},
     {kChecks,
      {{15, 0}},
      "SELECT ch.oid AS oid, conname AS name, pg_get_expr(ch.conbin, ch.conrelid) AS def, ds.description, t"
      ".relnamespace AS ContContOID, t.relname AS ContName, t.oid AS ContOID FROM pg_constraint ch INNER JO"
      "IN pg_class t ON ch.conrelid = t.oid LEFT OUTER JOIN pg_description ds ON ds.objoid = ch.oid WHERE c"
-     "h.contype = 'c' ORDER BY t.relnamespace, t.relname, ch.conname"},
+     "h.contype = 'c' AND ch.conislocal ORDER BY t.relnamespace, t.relname, ch.conname"},
     {kTriggers,
      {{9, 0}, {10, 0}},
      "SELECT t.oid, t.tgname AS name, c.relname AS ContName, c.oid AS ContOID, c.relnamespace AS ContContO"
@@ -198,7 +198,8 @@ TEST_F(PgServerObjectQueries, LevelFiltersAndOlderServers) {
   TOwned<TMetaCheck> check = MakeOwned<TMetaCheck>(tree.Table.get());
   check->SetObjectName(QStringLiteral("Positive"));
   EXPECT_EQ(where(Compose(kChecks, check.get(), db, rfList)),
-            QStringLiteral(" WHERE ch.contype = 'c' AND t.oid = 16500 AND ch.conname = 'Positive'"));
+            QStringLiteral(
+                " WHERE ch.contype = 'c' AND ch.conislocal AND t.oid = 16500 AND ch.conname = 'Positive'"));
   EXPECT_EQ(where(Compose(kTriggers, tree.Table.get(), db, rfList)),
             QStringLiteral(" WHERE (t.tgisinternal = 'f') AND (c.oid = 16500) ORDER BY t.tgname"));
   TOwned<TMetaRule> rule = MakeOwned<TMetaRule>(tree.View.get());

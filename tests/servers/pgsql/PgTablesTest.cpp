@@ -11,6 +11,7 @@
 
 #include "MetaIndex.h"
 #include "PgConstraints.h"
+#include "PgFields.h"
 #include "PgIndexes.h"
 #include "PgInheritance.h"
 #include "PgObjects.h"
@@ -38,15 +39,20 @@ const char* const FixtureScript =
     "CREATE TABLE %1.\"User\" (\"Order\" integer PRIMARY KEY, p integer REFERENCES %1.parent (id)"
     "  MATCH FULL ON UPDATE SET NULL DEFERRABLE, \"from\" text CHECK (\"from\" <> ''));"
     "ALTER TABLE %1.\"User\" ENABLE ROW LEVEL SECURITY;"
-    "CREATE TABLE %1.measures (id integer, at date) PARTITION BY RANGE (id);"
+    "CREATE TABLE %1.measures (id integer PRIMARY KEY, at date, p integer REFERENCES %1.parent (id),"
+    "  CONSTRAINT ck_at CHECK (at > '2000-01-01')) PARTITION BY RANGE (id);"
     "CREATE TABLE %1.m1 PARTITION OF %1.measures FOR VALUES FROM (1) TO (10);"
-    "CREATE TABLE %1.twokey (id integer, at date) PARTITION BY RANGE (at, id);"
+    "CREATE TABLE %1.twokey (gone integer, id integer, at date, PRIMARY KEY (at, id)) PARTITION BY RANGE "
+    "(at, id);"
+    "ALTER TABLE %1.twokey DROP COLUMN gone;"
+    "CREATE TABLE %1.mixed (id integer, at date) PARTITION BY RANGE (at, (id + 1));"
     "CREATE TABLE %1.lst (k text, v integer) PARTITION BY LIST (lower(k));"
+    "CREATE TABLE %1.\"Public\" (id integer PRIMARY KEY);"
+    "CREATE TABLE %1.gen (a integer, b integer GENERATED ALWAYS AS (a * 2) STORED);"
     "CREATE TABLE %1.\"Or phan\" (\"Order\" integer NOT NULL, p integer, q text);";
-
 // In the order their scripts can run; the scripts carry the tables' keys and indexes.
-const char* const TableNames[] = {"parent",   "child", "pair",   "Select", "User",
-                                  "measures", "m1",    "twokey", "lst"};
+const char* const TableNames[] = {"parent", "child",  "pair",  "Select", "User",   "measures",
+                                  "m1",     "twokey", "mixed", "lst",    "Public", "gen"};
 
 class PgTablesOnServer : public PgScratchSchemaTest {
  protected:
@@ -169,10 +175,13 @@ TEST_F(PgTablesOnServer, TablesLoadWithTheirCatalogProperties) {
   EXPECT_TRUE(measures->IsPartitioned());
   EXPECT_EQ(measures->GetPartitionKind(), ppkRange);
   EXPECT_EQ(measures->GetPartitionKey(), u"id");
-  // Attribute numbers in key order, named as the fields are quoted.
   TPgTable* twoKey = Table("twokey");
   ASSERT_NE(twoKey, nullptr);
-  EXPECT_EQ(twoKey->GetPartitionKey(), u"\"at\", id");
+  EXPECT_EQ(twoKey->GetPartitionKey(), u"at, id");
+  // A dropped column before the key's columns and a key mixing columns and expressions.
+  TPgTable* mixed = Table("mixed");
+  ASSERT_NE(mixed, nullptr);
+  EXPECT_EQ(mixed->GetPartitionKey(), u"at, ((id + 1))");
   TPgTable* lst = Table("lst");
   ASSERT_NE(lst, nullptr);
   EXPECT_EQ(lst->GetPartitionKind(), ppkList);
@@ -189,6 +198,50 @@ TEST_F(PgTablesOnServer, TablesLoadWithTheirCatalogProperties) {
       create.startsWith(u"CREATE TABLE pg5_t.m1\r\n  PARTITION OF pg5_t.measures\r\n  FOR VALUES FROM (1) "
                         u"TO (10)"))
       << qPrintable(create);
+  // The partition's copies of its parent's key, foreign key, check and key index are the parent's.
+  EXPECT_EQ(m1->GetForeignKeys()->GetCount(), 0);
+  EXPECT_EQ(m1->GetIndexes()->GetCount(), 0);
+  EXPECT_EQ(m1->GetChecks()->GetCount(), 0);
+  EXPECT_EQ(measures->GetForeignKeys()->GetCount(), 1);
+  for (const char* part : {"PRIMARY KEY", "REFERENCES", "CHECK"})
+    EXPECT_FALSE(create.contains(QLatin1String(part))) << part << qPrintable(create);
+  EXPECT_TRUE(static_cast<TMetaField*>(m1->FindField(u"id"_s))->IsPrimaryKey());
+
+  // A stored generated column is computed by the server: no value of its own, its expression kept.
+  TPgTable* gen = Table("gen");
+  ASSERT_NE(gen, nullptr);
+  auto* b = dynamic_cast<TPgField*>(gen->FindField(u"b"_s));
+  ASSERT_NE(b, nullptr);
+  EXPECT_TRUE(b->IsComputed());
+  EXPECT_FALSE(static_cast<TMetaField*>(gen->FindField(u"a"_s))->IsComputed());
+  QString column;
+  b->GetColumnDefinition(column);
+  EXPECT_EQ(column, u"integer GENERATED ALWAYS AS ((a * 2)) STORED");
+
+  // "Public" is no public.
+  TPgTable* mixedCase = Table("Public");
+  ASSERT_NE(mixedCase, nullptr);
+  EXPECT_EQ(mixedCase->GetDisplayName(1), u"pg5_t.\"Public\"");
+  EXPECT_EQ(Database->QuoteIdentifier(u"PUBLIC"_s), u"PUBLIC");
+}
+
+TEST_F(PgTablesOnServer, AParentIsReadWithoutItsChildrenAndAPartitionedTableWithItsPartitions) {
+  Exec(QStringLiteral(
+      "INSERT INTO pg5_t.parent VALUES (1, 'p1'); INSERT INTO pg5_t.child VALUES (2, 'c2', NULL);"
+      "INSERT INTO pg5_t.measures (id, at) VALUES (5, '2020-01-01');"));
+  TPgTable* parent = Table("parent");
+  TPgTable* measures = Table("measures");
+  ASSERT_TRUE(parent && measures);
+  const TOrderStrings order{MakeOrderString(u"id"_s, odNone)};
+  QString sql;
+  parent->BuildSelectSQL(QStringList{u"id"_s}, sql, QString(), order);
+  EXPECT_EQ(Rows(sql, {u"id"_s}), QStringList{u"1"_s}) << qPrintable(sql);
+  parent->GetSelectAllSQL(sql);
+  EXPECT_EQ(Rows(sql, {u"id"_s}), QStringList{u"1"_s}) << qPrintable(sql);
+  parent->GetCountSQL(sql);
+  EXPECT_EQ(Value(sql), u"1") << qPrintable(sql);
+  measures->BuildSelectSQL(QStringList{u"id"_s}, sql, QString(), order);
+  EXPECT_EQ(Rows(sql, {u"id"_s}), QStringList{u"5"_s}) << qPrintable(sql);
 }
 
 TEST_F(PgTablesOnServer, CreateScriptsRunElsewhereAndReloadEqual) {

@@ -62,6 +62,21 @@ TEST(SlDDLRoutines, IndexColumnsRowidAndConstraintNames) {
       "(a))",
       checks);
   EXPECT_EQ(checks, QStringList({"", "pos b"}));
+
+  // Names in any of the four quotes are never the keyword; names and expressions come from one pass.
+  const QList<TCheckConstraintInfo> infos = GetCheckConstraints(
+      "CREATE TABLE t ([check] INT, `check` INT, \"check\" INT, 'check' INT CHECK ( `check` > 0 ),"
+      " CONSTRAINT [c 2] CHECK ([check] IN ('check(', 2)), b INT)");
+  ASSERT_EQ(infos.size(), 2);
+  EXPECT_EQ(infos[0].Name, "");
+  EXPECT_EQ(infos[0].Expression, " `check` > 0 ");
+  EXPECT_EQ(infos[1].Name, "c 2");
+  EXPECT_EQ(infos[1].Expression, "[check] IN ('check(', 2)");
+
+  TSlTokenCursor cursor("`a``b` COLLATE");
+  ASSERT_TRUE(cursor.Next());
+  EXPECT_EQ(cursor.Current(), "`a``b`");
+  EXPECT_EQ(DequoteSQLiteIdentifier(cursor.Current()), "a`b");
 }
 
 TEST(SlDDLRoutines, ForeignKeyClauses) {

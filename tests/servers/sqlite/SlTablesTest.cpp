@@ -28,10 +28,17 @@ TEST(SlDataTypeTest, DeclaredTypesGiveNameSizeAndPrecision) {
     EXPECT_EQ(type->GetSize(), c.size) << c.text;
     EXPECT_EQ(type->GetPrecision(), c.precision) << c.text;
   }
-  // A size that is no integer is an error, not a size of 0.
-  for (const char* bad : {"VARCHAR(x)", "NUMERIC(10,two)", "NUMERIC(10.5)"}) {
+  // A size SQLite takes but that is no plain integer gives no size: the declared text stays, to be
+  // written back, and the type tells why it has no size.
+  for (const char* odd : {"VARCHAR(0x20)", "NUMERIC(10,two)", "NUMERIC(10.5)"}) {
     TOwned<TSlDataType> type = MakeOwned<TSlDataType>();
-    EXPECT_THROW(type->SetTypeText(bad), EConvertError) << bad;
+    type->SetTypeText(odd);
+    EXPECT_EQ(type->GetSize(), 0) << odd;
+    EXPECT_EQ(type->GetPrecision(), 0) << odd;
+    EXPECT_TRUE(type->GetSizeProblem().contains(odd)) << odd;
+    QString clause;
+    type->GetSQLClause(clause);
+    EXPECT_EQ(clause.toUpper(), QString::fromLatin1(odd).toUpper()) << odd;
   }
 }
 
@@ -135,7 +142,7 @@ TEST_F(SlTablesTest, LoadReadsColumnsFromCatalogAndCreateText) {
   TSlField* id = t->FindSlField("id");
   EXPECT_TRUE(id->IsPrimaryKey());
   EXPECT_TRUE(id->IsAutoIncrement());
-  EXPECT_EQ(ColumnDefinition(id), "integer NOT NULL PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT");
+  EXPECT_EQ(ColumnDefinition(id), "integer PRIMARY KEY ON CONFLICT REPLACE AUTOINCREMENT");
 
   QString value;
   t->FindSlField("created")->GetDefaultValue(value);
@@ -594,4 +601,78 @@ TEST_F(SlTablesTest, TypelessAndAddedColumnsThroughTheSave) {
   EXPECT_EQ(script, "ALTER TABLE u\r\n  ADD COLUMN n integer DEFAULT 4;");
   ASSERT_TRUE(u->SaveChanges(true));
   EXPECT_EQ(Value("SELECT n FROM u WHERE z = 'a'"), "4");
+}
+
+TEST_F(SlTablesTest, OddColumnsLoadWithTheOtherTablesAndSurviveTheRecreate) {
+  Open(
+      "CREATE TABLE a (id INTEGER PRIMARY KEY, [check] INT, `v``q` TEXT NOT NULL ON CONFLICT IGNORE COLLATE "
+      "NOCASE,\n"
+      "  \"check(\" INT, CONSTRAINT pos CHECK ([check] > 0 AND \"check(\" <> 'check('));\n"
+      "CREATE TABLE b (id INTEGER PRIMARY KEY, code VARCHAR(0x20), rate NUMERIC(10.5), amount "
+      "DECIMAL(31,8),\n"
+      "  doubled INT GENERATED ALWAYS AS (id * 2) STORED, label TEXT AS (upper(code)) VIRTUAL NOT NULL);\n"
+      "CREATE TABLE c (id INTEGER PRIMARY KEY);\n"
+      "CREATE TABLE d (code TEXT PRIMARY KEY, v INT);\n"
+      "INSERT INTO d VALUES (NULL, 1);\n"
+      "INSERT INTO a VALUES (1, 5, 'x', 6);\n"
+      "INSERT INTO b (id, code, rate, amount) VALUES (1, 'ab', 1.5, 1234.5);");
+  // One table's odd columns fail neither the list nor the other tables.
+  TSlTable* a = Table("a");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(Table("c"), nullptr);
+  ASSERT_EQ(a->GetChecks()->GetCount(), 1);
+  auto* check = dynamic_cast<TMetaCheck*>(a->GetChecks()->GetItem(0));
+  EXPECT_EQ(check->GetName(), "pos");
+  EXPECT_EQ(check->GetCondition(), "[check] > 0 AND \"check(\" <> 'check('");
+  TSlField* quoted = a->FindSlField("v`q");
+  ASSERT_NE(quoted, nullptr);
+  EXPECT_EQ(quoted->GetCollation(), "NOCASE");
+  EXPECT_EQ(quoted->GetNotNullConflict(), 4);
+
+  TSlTable* b = Table("b");
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->GetFields()->GetCount(), 6);
+  TSlField* code = b->FindSlField("code");
+  EXPECT_TRUE(code->GetTypeProblem().contains("VARCHAR(0x20)")) << code->GetTypeProblem().toStdString();
+  QString info;
+  code->GetInfoText(info);
+  EXPECT_TRUE(info.contains(code->GetTypeProblem())) << info.toStdString();
+  EXPECT_EQ(ColumnDefinition(code), "varchar(0x20)");
+  EXPECT_EQ(ColumnDefinition(b->FindSlField("amount")), "decimal(31,8)");
+  TSlField* doubled = b->FindSlField("doubled");
+  ASSERT_NE(doubled, nullptr);
+  EXPECT_TRUE(doubled->IsComputed());
+  EXPECT_EQ(doubled->GetGenerated(), TSlField::sgStored);
+  EXPECT_EQ(ColumnDefinition(doubled), "int GENERATED ALWAYS AS (id * 2) STORED");
+  TSlField* label = b->FindSlField("label");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetGenerated(), TSlField::sgVirtual);
+  EXPECT_EQ(label->GetGeneratedExpression(), "upper(code)");
+  EXPECT_FALSE(b->FindSlField("amount")->IsComputed());
+
+  // A recreate writes every declared size and the generated columns back, and copies only the
+  // stored values.
+  a->FindSlField("id")->SetObjectName("key");
+  ASSERT_TRUE(a->SaveChanges(true));
+  b->FindSlField("rate")->SetObjectName("ratio");
+  ASSERT_TRUE(b->SaveChanges(true));
+  const QString sql = Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'b'");
+  for (const char* part :
+       {"varchar(0x20)", "numeric(10.5)", "decimal(31,8)", "GENERATED ALWAYS AS (id * 2) STORED",
+        "GENERATED ALWAYS AS (upper(code)) VIRTUAL"})
+    EXPECT_TRUE(sql.contains(part)) << part << "\n" << sql.toStdString();
+  EXPECT_EQ(Value("SELECT id || ' ' || ratio || ' ' || doubled || ' ' || label || ' ' || amount FROM b"),
+            "1 1.5 2 AB 1234.5");
+  const QString aSql = Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'a'");
+  EXPECT_TRUE(aSql.contains("COLLATE NOCASE")) << aSql.toStdString();
+  EXPECT_TRUE(aSql.contains("ON CONFLICT IGNORE")) << aSql.toStdString();
+  EXPECT_EQ(Value("SELECT count(*) FROM a WHERE \"v`q\" = 'X'"), "1");
+  // A key column that may hold NULL keeps its NULL through the recreate.
+  TSlTable* d = Table("d");
+  ASSERT_NE(d, nullptr);
+  d->FindSlField("v")->SetObjectName("w");
+  ASSERT_TRUE(d->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT count(*) FROM d WHERE code IS NULL AND w = 1"), "1");
+  EXPECT_FALSE(
+      Connection()->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'd'").contains("NOT NULL"));
 }
