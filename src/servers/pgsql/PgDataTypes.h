@@ -107,6 +107,10 @@ class TPgMetaDataType : public TMetaDataType {
   bool IsDateType() override { return FKind == 17; }
   bool IsDateTimeType() override;
   bool IsFloatType() override { return FKind >= 3 && FKind <= 5; }
+  // real (float4).
+  bool IsSinglePrecisionType() override { return FKind == 3; }
+  // timestamptz.
+  bool IsSessionZonedType() override { return FKind == 15; }
   bool IsMoneyType() override { return FKind == 9; }
   bool IsEnumType() override { return FKind == 43; }
   bool IsGuidType() override { return FKind == 38; }
