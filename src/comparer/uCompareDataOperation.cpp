@@ -49,6 +49,18 @@ TFieldType DeclaredFieldType(TMetaField* column) {
   return ftUnknown;
 }
 
+// A column of single-precision floats (REAL, float4).
+bool IsSinglePrecision(TMetaField* column) {
+  TMetaDataType* type = column ? column->GetDataType() : nullptr;
+  return type && type->IsSinglePrecisionType();
+}
+
+// A column whose values the server shows in the session's time zone (timestamptz).
+bool IsSessionZoned(TMetaField* column) {
+  TMetaDataType* type = column ? column->GetDataType() : nullptr;
+  return type && type->IsSessionZonedType();
+}
+
 }  // namespace
 
 TCompareDataOperation::TCompareDataOperation(const std::vector<TDataComparisonPair*>& pairs,
@@ -136,6 +148,13 @@ void TCompareDataOperation::ComparePair(TDataComparisonPair* pair) {
                 mapping->GetIsComparisonKey(), field->Size());
     comparer.AddMapping(mapping->GetSourceColumn()->GetName(), targetName, mapping->GetIsComparisonKey(),
                         DeclaredFieldType(mapping->GetSourceColumn()), declared);
+    // A single-precision side holds no more than single precision of either side's value.
+    if (IsSinglePrecision(mapping->GetSourceColumn()) || IsSinglePrecision(targetColumn))
+      comparer.SetSinglePrecision(targetName);
+    // A zoned value goes into a zone-less date-time as the source database's own time zone shows
+    // it (the session keeps that zone): its wall-clock time, not its UTC instant.
+    if (dateTime && IsSessionZoned(mapping->GetSourceColumn()) && !IsSessionZoned(targetColumn))
+      comparer.SetSourceWallClock(targetName);
   }
   comparer.SetPairName(pair->GetSourceName() + QStringLiteral(" -> ") + pair->GetTargetName());
   comparer.SetTrimValues(FTrimValues);

@@ -28,7 +28,11 @@
 //   the pair's metadata: drivers deliver those as plain text fields. The storage's column
 //   definitions take the target field's type and size, but a DATE, TIME or TIMESTAMP target column
 //   is stored as that declared type, so the transfer writes date-time literals (a zoned source
-//   value as its UTC instant) rather than a driver's text.
+//   value as its UTC instant) rather than a driver's text. A source column whose server shows its
+//   values in the session's time zone (PostgreSQL's timestamptz, the session in the database's
+//   own zone or the one its connection options name) compares and is stored as the wall-clock
+//   time it shows, when the target column keeps no zone.
+// - A REAL or float4 column on either side compares at single precision.
 //
 // Threads: Execute may run on a worker thread; OnProgress is raised on the GUI thread (waiting for
 // it), OnPairCompared, OnError and OnActivateSide on the thread of Execute. Cancel only sets a

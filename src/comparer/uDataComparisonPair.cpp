@@ -1,6 +1,7 @@
 #include "uDataComparisonPair.h"
 
 #include "DBACoreHost.h"
+#include "DataContainerImp.h"
 #include "Host.h"
 #include "MetaField.h"
 #include "MetaFieldContainer.h"
@@ -33,14 +34,20 @@ TMetaFieldContainer* AsFieldContainer(TMetaObject* object) {
 // What keeps the filter from being one condition (empty when nothing does): a parenthesis that
 // closes more than the filter opened, or one left open, a statement separator, a line comment
 // (it would swallow the closing parenthesis written after the filter), a quoted text, quoted
-// name or comment left open. Quoted texts, quoted names and comments are passed over; with
-// backslashEscapes a backslash inside quotes takes the next character as it is (MySQL's strings).
-QString FilterFault(const QString& filter, bool backslashEscapes) {
+// name or comment left open. Quoted texts, quoted names and comments are passed over; a backslash
+// inside a quoted text takes the next character as it is where the dialect says so (escapes).
+QString FilterFault(const QString& filter, TBackslashEscapes escapes) {
   int depth = 0;
   const qsizetype length = filter.size();
   for (qsizetype i = 0; i < length; ++i) {
     const QChar c = filter[i];
     if (c == u'\'' || c == u'"' || c == u'`') {
+      // MySQL: every text but a quoted name; PostgreSQL: E'...' (the E not the end of a longer name).
+      const bool escapeString =
+          c == u'\'' && i > 0 && (filter[i - 1] == u'E' || filter[i - 1] == u'e') &&
+          (i < 2 || !(filter[i - 2].isLetterOrNumber() || filter[i - 2] == u'_' || filter[i - 2] == u'$'));
+      const bool backslashEscapes = (escapes == TBackslashEscapes::AllStrings && c != u'`') ||
+                                    (escapes == TBackslashEscapes::EscapeStrings && escapeString);
       // A doubled quote stands for itself inside the quoted text.
       qsizetype j = i + 1;
       for (;; ++j) {
@@ -77,11 +84,12 @@ QString FilterFault(const QString& filter, bool backslashEscapes) {
 }
 
 // The filter is the only raw SQL of a pair. It goes into the statement inside parentheses, so it
-// must be one condition (FilterFault), read with the backslash as a plain character (standard
-// SQL) or, where that fails, as an escape inside quotes (MySQL).
-void CheckFilterIsOneCondition(const QString& filter, const QString& objectName) {
-  const QString fault = FilterFault(filter, false);
-  if (fault.isEmpty() || FilterFault(filter, true).isEmpty()) return;
+// must be one condition (FilterFault), read as the object's own server reads it: a filter that is
+// one condition only under another dialect's reading of a backslash would break out of them.
+void CheckFilterIsOneCondition(const QString& filter, TMetaFieldContainer* object) {
+  const QString fault = FilterFault(filter, object->GetDataContainer()->GetBackslashEscapes());
+  const QString objectName = object->GetSQLTableName();
+  if (fault.isEmpty()) return;
   throw ETableMappingError(
       QStringLiteral("The filter of %1 is not a single condition: %2").arg(objectName, fault));
 }
@@ -341,7 +349,7 @@ void TDataComparisonPair::GetSideSelectSQL(bool source, QString& text) {
   TOrderStrings order;
   GetSideOrderColumns(source, order);
   const QString& filter = source ? FSourceFilter : FTargetFilter;
-  if (!IsBlankText(filter)) CheckFilterIsOneCondition(filter, object->GetSQLTableName());
+  if (!IsBlankText(filter)) CheckFilterIsOneCondition(filter, object);
   object->BuildSelectSQL(columns, text, filter, order);
 }
 
@@ -361,7 +369,7 @@ void TDataComparisonPair::GetSideFilterCheckSQL(TMetaFieldContainer* object, con
     object->GetEmptySelectSQL(text);
     return;
   }
-  CheckFilterIsOneCondition(filter, object->GetSQLTableName());
+  CheckFilterIsOneCondition(filter, object);
   object->GetSelectAllSQL(text);
   text += QStringLiteral(" WHERE (1 = 0) AND (\r\n%1\r\n)").arg(filter);
 }

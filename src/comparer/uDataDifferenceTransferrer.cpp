@@ -124,6 +124,15 @@ QString TDataDifferenceTransferrer::NoRowWarning(const QString& objectName, cons
       .arg(objectName, statement);
 }
 
+QString TDataDifferenceTransferrer::ManyRowsError(const QString& objectName, const QString& statement,
+                                                  qint64 rows) {
+  return QStringLiteral(
+             "The statement changed %1 rows of %2 where it should change one: the key does not single "
+             "out one row of the target. The statements of this block were rolled back.\r\n"
+             "  Statement: \r\n    %3")
+      .arg(QString::number(rows), objectName, statement);
+}
+
 void TDataDifferenceTransferrer::Transfer(const TColumnDefs* columnDefs, TDifferencesStorage* storage,
                                           const QString& objectName, QIODevice* stream,
                                           TEngConnection* connection) {
@@ -213,6 +222,9 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
     transferrer.OnExecuted = [this, &objectName](TDataLoader*, const QString& statement,
                                                  qint64 rowsAffected) {
       if (rowsAffected == 0 && OnWarning) OnWarning(this, NoRowWarning(objectName, statement));
+      // The key singled out more than the compared row (duplicate keys in the target): what it
+      // changed besides was never compared. The loader rolls the open block back on the way out.
+      if (rowsAffected > 1) throw EDataTransferError(ManyRowsError(objectName, statement, rowsAffected));
     };
   transferrer.OnQueryStop = [this](TDataTransferrer*, bool& stop) {
     if (OnQueryStop) OnQueryStop(this, stop);

@@ -23,7 +23,9 @@
 //     The session zone of neither side shifts a value. A zone that cannot be read raises
 //     EConvertError instead of writing a wrong instant.
 //   - A statement executed on the connection that touches no row while it should have touched
-//     one (an UPDATE or DELETE: the target changed after the comparison) goes to OnWarning.
+//     one (an UPDATE or DELETE: the target changed after the comparison) goes to OnWarning; one
+//     that touches more than one row (a key the target holds twice) rolls back the open block
+//     and raises EDataTransferError (ManyRowsError), which fails the pair.
 //   - A statement the target rejects goes to OnError; its abort answer ends the current kind and
 //     skips the pair's remaining kinds (GetStopped).
 //
@@ -125,6 +127,8 @@ class TDataDifferenceTransferrer {
   int GetErrorCount() const { return FErrorCount; }
   // The text OnWarning gets for a statement that touched no row.
   static QString NoRowWarning(const QString& objectName, const QString& statement);
+  // The error of a statement that touched more than one row.
+  static QString ManyRowsError(const QString& objectName, const QString& statement, qint64 rows);
 
  private:
   void TransferKind(int kind, const TColumnDefs* columnDefs, TDifferencesStorage* storage,

@@ -2,6 +2,7 @@
 
 #include "uDataRepository.h"
 #include "uDifferencesStorage.h"
+#include "uExtractSource.h"
 
 #include <QStringBuilder>
 
@@ -22,6 +23,9 @@ struct TDatasetDataComparer::TColumn {
   TFieldType TargetType = ftUnknown;
   // A source Boolean stored in an integer target column goes in as 0 or 1.
   bool BooleanAsInteger = false;
+  bool SinglePrecision = false;
+  // Source values as their wall-clock time, without their zone offset.
+  bool SourceWallClock = false;
   QString TargetName;
   QString SourceStoredName;  // "VG_SOURCE_" + target name
   QString TargetStoredName;  // "VG_TARGET_" + target name
@@ -272,12 +276,32 @@ class TDatasetDataComparer::TRowWriter {
   std::thread FThread;
 };
 
+namespace {
+
+// A date-time text with a zone offset as the wall-clock time it shows, without the offset; every
+// other value as it is.
+QVariant WithoutZone(const QVariant& value) {
+  if (value.typeId() != QMetaType::QString || value.isNull()) return value;
+  TExtractDateTime parts;
+  if (!TExtractDateTime::TryParse(value.toString(), parts) || parts.Zone.isEmpty()) return value;
+  parts.Zone.clear();
+  return QVariant(parts.DateTimeText());
+}
+
+}  // namespace
+
 // One side of the merge: the current row's values of the mapped columns, by column position,
-// read in place from the dataset or from the rows read ahead.
+// read in place from the dataset or from the rows read ahead; a column marked in wallClock as
+// its value without the zone offset (WithoutZone).
 class TDatasetDataComparer::TSide {
  public:
-  TSide(TDataSet* dataset, std::vector<TField*> fields, bool readAhead)
-      : FDataSet(dataset), FFields(std::move(fields)), FCurrent(FFields.size(), nullptr) {
+  TSide(TDataSet* dataset, std::vector<TField*> fields, bool readAhead, std::vector<char> wallClock = {})
+      : FDataSet(dataset),
+        FFields(std::move(fields)),
+        FCurrent(FFields.size(), nullptr),
+        FWallClock(std::move(wallClock)) {
+    FWallClock.resize(FFields.size());
+    FLocal.resize(FFields.size());
     if (readAhead) {
       FReader = std::make_unique<TReadAheadRows>(FDataSet, FFields);
       Take(FReader->NextRow());
@@ -313,16 +337,27 @@ class TDatasetDataComparer::TSide {
  private:
   void TakeFields() {
     for (size_t i = 0; i < FFields.size(); ++i) FCurrent[i] = &FFields[i]->ValueRef();
+    TakeWallClock();
   }
   void Take(const QVariant* row) {
     FEof = row == nullptr;
-    if (row)
-      for (size_t i = 0; i < FCurrent.size(); ++i) FCurrent[i] = row + i;
+    if (!row) return;
+    for (size_t i = 0; i < FCurrent.size(); ++i) FCurrent[i] = row + i;
+    TakeWallClock();
+  }
+  void TakeWallClock() {
+    for (size_t i = 0; i < FCurrent.size(); ++i)
+      if (FWallClock[i]) {
+        FLocal[i] = WithoutZone(*FCurrent[i]);
+        FCurrent[i] = &FLocal[i];
+      }
   }
 
   TDataSet* FDataSet;
   std::vector<TField*> FFields;
   std::vector<const QVariant*> FCurrent;
+  std::vector<char> FWallClock;
+  std::vector<QVariant> FLocal;
   bool FEof = true;
   std::unique_ptr<TReadAheadRows> FReader;
 };
@@ -353,6 +388,38 @@ TFieldType TypeOf(const std::vector<std::pair<QString, TFieldType>>& list, const
 
 bool IsIntegerType(TFieldType type) {
   return type == ftSmallint || type == ftInteger || type == ftWord || type == ftLargeint || type == ftAutoInc;
+}
+
+// The kind a key column orders by on its server: text by its characters, numbers by value,
+// date-times by instant; empty for every other kind (binary, Boolean, unknown).
+QString KeyKindName(TFieldType type) {
+  switch (type) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftFixedWideChar:
+    case ftMemo:
+    case ftWideMemo:
+    case ftFmtMemo:
+      return QStringLiteral("text");
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftLargeint:
+    case ftAutoInc:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+      return QStringLiteral("a number");
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+      return QStringLiteral("a date-time");
+    default:
+      return QString();
+  }
 }
 
 void SetPair(std::vector<TDatasetDataComparer::TNamePair>& list, const QString& source,
@@ -418,11 +485,26 @@ void TDatasetDataComparer::ResolveColumns() {
       column.SourceType = TypeOf(FSourceTypes, column.Source);
       column.TargetType = TypeOf(FTargetTypes, column.Target);
       column.BooleanAsInteger = column.SourceType == ftBoolean && IsIntegerType(column.TargetType);
+      column.SinglePrecision = FSinglePrecisionColumns.contains(target, Qt::CaseInsensitive);
+      column.SourceWallClock = FWallClockColumns.contains(target, Qt::CaseInsensitive);
       column.TargetName = target;
       column.SourceStoredName = sSourceColumnPrefix + target;
       column.TargetStoredName = sTargetColumnPrefix + target;
       FColumns.push_back(std::move(column));
     }
+  // Text keys against numbers or date-times: each server sorts by its own kind ('10' before '9',
+  // 9 before 10), and no ORDER BY of both can be made to agree, so the merge would take equal rows
+  // for missing ones. Refused before any row is read.
+  for (size_t i = 0; i < FKeyMapping.size(); ++i) {
+    const TColumn& column = FColumns[i];
+    const QString sourceKind = KeyKindName(column.SourceType), targetKind = KeyKindName(column.TargetType);
+    const QString text = QStringLiteral("text");
+    if (sourceKind.isEmpty() || targetKind.isEmpty() || sourceKind == targetKind) continue;
+    if (sourceKind != text && targetKind != text) continue;
+    throw EKeyKindError(QStringLiteral("Pair %1: the key column %2 is %3 in the source (%4) and %5 in the "
+                                       "target: the two sides would not be read in one key order")
+                            .arg(FPairName, column.TargetName, sourceKind, FKeyMapping[i].first, targetKind));
+  }
 }
 
 int TDatasetDataComparer::CompareKeys(const TSide& source, const TSide& target) {
@@ -442,9 +524,12 @@ int TDatasetDataComparer::CompareKeys(const TSide& source, const TSide& target) 
 }
 
 bool TDatasetDataComparer::ValuesEqual(const TSide& source, const TSide& target) const {
+  TValueCompareOptions single = FOptions;
+  single.SinglePrecision = true;
   for (size_t i = FKeyMapping.size(); i < FColumns.size(); ++i) {
     const TColumn& column = FColumns[i];
-    if (!FieldValuesEqual(column.SourceType, source.Value(i), column.TargetType, target.Value(i), FOptions))
+    if (!FieldValuesEqual(column.SourceType, source.Value(i), column.TargetType, target.Value(i),
+                          column.SinglePrecision ? single : FOptions))
       return false;
   }
   return true;
@@ -475,7 +560,9 @@ void TDatasetDataComparer::CheckOrder(int side, TSide& rows, TPreviousKey& previ
       order = FKeyComparer->CompareValues(type, previous.Value(i), type, rows.Value(i));
     }
   }
-  if (order > 0) {
+  // A key equal to the previous one is a duplicate (a view, a table keyed by hand): a DELETE or
+  // UPDATE by that key would touch every row that holds it, so the pair cannot be classified.
+  if (previous.Has && order >= 0) {
     auto keyText = [&](auto valueOf) {
       QStringList parts;
       for (size_t i = 0; i < keys; ++i) {
@@ -486,8 +573,12 @@ void TDatasetDataComparer::CheckOrder(int side, TSide& rows, TPreviousKey& previ
     };
     const QString current = keyText([&](size_t i) { return rows.Value(i); });
     const QString before = keyText([&](size_t i) { return previous.Value(i); });
-    throw EKeyOrderError(QStringLiteral("Pair ") + FPairName + QStringLiteral(": the ") +
-                         (side == kSourceSide ? QStringLiteral("source") : QStringLiteral("target")) +
+    const QString sideName = side == kSourceSide ? QStringLiteral("source") : QStringLiteral("target");
+    if (order == 0)
+      throw EKeyOrderError(QStringLiteral("Pair ") + FPairName + QStringLiteral(": the ") + sideName +
+                           QStringLiteral(" rows hold key ") + current +
+                           QStringLiteral(" more than once: the key must single out one row"));
+    throw EKeyOrderError(QStringLiteral("Pair ") + FPairName + QStringLiteral(": the ") + sideName +
                          QStringLiteral(" rows are not in key order: key ") + current +
                          QStringLiteral(" follows key ") + before);
   }
@@ -596,7 +687,9 @@ void TDatasetDataComparer::Merge(IDataRepository* sourceOnly, IDataRepository* t
   // the source's read run at once; the merge itself stays on this thread, and the source is read
   // in place. Freeing the sides stops the reader on every way out (the end, a stop, an error).
   TSide target(FTarget, std::move(targetFields), FReadAhead);
-  TSide source(FSource, std::move(sourceFields), false);
+  std::vector<char> wallClock;
+  for (const TColumn& column : FColumns) wallClock.push_back(column.SourceWallClock);
+  TSide source(FSource, std::move(sourceFields), false, std::move(wallClock));
   // A key comparer of a subclass may order differently: integers then take its way too.
   FCanonicalKeys = typeid(*FKeyComparer) == typeid(TFieldValuesComparer);
   TPreviousKey previousSource, previousTarget;

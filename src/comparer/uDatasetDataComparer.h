@@ -7,10 +7,15 @@
 // - Both datasets are open and positioned on their first rows; the comparer only moves them
 //   forward (Next) and holds nothing but the current row of each side and the previous key of
 //   each side (and, reading ahead, a few batches of the target's next rows).
-// - Each side's key must never go down: a key that orders before the previous one of the same
+// - Each side's key must go strictly up: a key that orders before the previous one of the same
 //   side (a server that sorted differently) fails the pair with EKeyOrderError naming the pair,
-//   the side and both keys; no row is classified on a broken order. Rows classified before stay
-//   in their sets.
+//   the side and both keys; a key equal to the previous one (duplicate keys: a view, a table
+//   keyed by hand) fails it with EKeyOrderError naming the pair, the side and the key. No row is
+//   classified on a broken order. Rows classified before stay in their sets.
+// - A key column that is text on one side and a number or a date-time on the other fails the pair
+//   with EKeyKindError naming the pair, the column and both kinds, before any row is read: each
+//   server orders it by its own kind, so the two orders differ ('10' before '9' against 9 before
+//   10) and the merge would take equal rows for missing ones.
 // - Keys compare through the key comparer, values through FieldValuesEqual with the trim and case
 //   options (uFieldValuesComparer).
 // - Stored columns: the key columns in key order, then the value columns in mapping order, each
@@ -55,8 +60,10 @@
 class IDataRepository;
 class TDifferencesStorage;
 
-// A side whose key goes down.
+// A side whose key goes down or repeats.
 VG_DECLARE_EXCEPTION(EKeyOrderError, Exception);
+// A key column of different kinds on the two sides.
+VG_DECLARE_EXCEPTION(EKeyKindError, Exception);
 
 // The row sets a comparison fills (the flags of the command line's insert, delete and update select
 // the first three).
@@ -128,6 +135,13 @@ class TDatasetDataComparer : public TObject {
   // before it were written; the merge may have classified and reported a few rows more by then.
   bool GetWriteBehind() const { return FWriteBehind; }
   void SetWriteBehind(bool value) { FWriteBehind = value; }
+  // Values of the target column (or of its source column) hold single precision (REAL, float4):
+  // they compare as the single-precision values they round to (see TValueCompareOptions).
+  void SetSinglePrecision(const QString& targetColumn) { FSinglePrecisionColumns.append(targetColumn); }
+  // Source values of the column carry the offset of the time zone their session shows them in,
+  // and the target column keeps no zone: they compare, and are stored, as that wall-clock time
+  // without the offset (the time the source database shows).
+  void SetSourceWallClock(const QString& targetColumn) { FWallClockColumns.append(targetColumn); }
   // The pair's name for error messages.
   const QString& GetPairName() const { return FPairName; }
   void SetPairName(const QString& value) { FPairName = value; }
@@ -162,6 +176,8 @@ class TDatasetDataComparer : public TObject {
   std::unique_ptr<TFieldValuesComparer> FKeyComparer;
   int FRowSets = kDefaultDataRowSets;
   TValueCompareOptions FOptions;
+  QStringList FSinglePrecisionColumns;
+  QStringList FWallClockColumns;
   QString FPairName;
   bool FReadAhead = true;
   // The key comparer orders as CompareCanonicalValues (no subclass): integer keys take a short way.

@@ -380,6 +380,26 @@ bool SameText(const QVariant& source, const QVariant& target) {
   return !a.isNull() && !b.isNull() && a == b;
 }
 
+// A number (of any kind, or a text that reads as one) as a double; false for anything else.
+bool DoubleOf(const QVariant& value, double& result) {
+  bool ok = false;
+  if (value.typeId() == QMetaType::QString)
+    result = QStringView(*static_cast<const QString*>(value.constData())).trimmed().toDouble(&ok);
+  else if (KindOfVariant(value) == vkNumber || KindOfVariant(value) == vkFloat)
+    result = value.toDouble(&ok);
+  return ok;
+}
+
+// Two numbers as the single-precision values they round to (NaN equals NaN); false when either is
+// no number.
+bool SinglePrecisionEqual(const QVariant& source, const QVariant& target, bool& equal) {
+  double x = 0, y = 0;
+  if (!DoubleOf(source, x) || !DoubleOf(target, y)) return false;
+  const float a = static_cast<float>(x), b = static_cast<float>(y);
+  equal = (std::isnan(a) && std::isnan(b)) || a == b;
+  return true;
+}
+
 }  // namespace
 
 bool ZoneOffsetMinutes(const QString& zone, int& minutes) {
@@ -442,6 +462,8 @@ bool FieldValuesEqual(TFieldType sourceType, const QVariant& source, TFieldType 
   if (SameText(source, target)) return true;
   const TValueKind sk = KindOf(sourceType, source), tk = KindOf(targetType, target);
   if (sk == vkNull || tk == vkNull) return sk == tk;
+  if (options.SinglePrecision)
+    if (bool equal; SinglePrecisionEqual(source, target, equal)) return equal;
   // A Boolean against an integer column: 0 is False, any other integer True.
   const bool sourceBool = sourceType == ftBoolean, targetBool = targetType == ftBoolean;
   if ((sourceBool && IsIntegerType(targetType)) || (targetBool && IsIntegerType(sourceType))) {

@@ -56,6 +56,9 @@ using TFieldValuesComparerClass = TMetaClass<TFieldValuesComparer>;
 struct TValueCompareOptions {
   bool TrimValues = false;
   bool IgnoreCase = false;
+  // A single-precision column (REAL, float4) on either side: numbers compare as the single-precision
+  // values they round to, so 0.1 equals the 0.10000000149011612 a driver widens a REAL's 0.1 to.
+  bool SinglePrecision = false;
 };
 
 // Whether two values of a row pair are equal for the comparer (see the contract above).

@@ -30,7 +30,9 @@
 #include "TestDatabases.h"
 #include "ZDbcSqLite.h"
 #include "uDataComparisonPair.h"
+#include "uPgSQLConnection.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -140,10 +142,16 @@ class ComparerSidesTest : public ::testing::Test {
   }
 
   // --- SQLite source
-  // A SQLite file made by the script, connected; its table (with columns) of that name.
+  // A SQLite file made by the script (anew when one was made before), connected; its table (with
+  // columns) of that name.
   TMetaFieldContainer* OpenSQLiteSource(const QString& script, const QString& table) {
     TCurrentKind kind(SQLiteKind.get());
     const QString path = FDir.filePath(QStringLiteral("source.db"));
+    if (FSQLiteDatabase) {
+      FSQLiteDatabase->GetHost()->SetConnected(false);
+      FSQLiteDatabase.reset();
+      QFile::remove(path);
+    }
     CreateSQLiteDatabase(path, QString(), QString());
     {
       TOwned<TZeosConnection> connection = ConnectSQLiteFile(path);
@@ -172,11 +180,16 @@ class ComparerSidesTest : public ::testing::Test {
   }
 
   // --- PostgreSQL source (the caller asks HasPostgreSQLTestServer first)
-  // The scratch schema made anew by the script; its table or view (with columns) of that name.
-  TMetaFieldContainer* OpenPgSource(const QString& script, const QString& table) {
+  // The scratch schema made anew by the script; its table or view (with columns) of that name. A
+  // time zone names the connection's option of that name.
+  TMetaFieldContainer* OpenPgSource(const QString& script, const QString& table,
+                                    const QString& timeZone = QString()) {
     TCurrentKind kind(PgKind.get());
+    if (FPgDatabase) FPgDatabase->Disconnect();
     FPgDatabase = MakeOwned<TPgDatabase>();
     SetPostgreSQLTestOptions(FPgDatabase->GetHost()->GetConnectionOptions());
+    if (auto* options = dynamic_cast<TPgConnectionOptions*>(FPgDatabase->GetHost()->GetConnectionOptions()))
+      options->SetTimeZone(timeZone);
     FPgDatabase->SetObjectName(PgTestDatabase());
     FPgDatabase->Connect();
     SourcePgExec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;").arg(QLatin1String(kPgSchema)));

@@ -302,32 +302,6 @@ TEST_F(ConvergenceTest, FirebirdSourceAndDB2TargetConvergeByScriptAndDirectly) {
        QString::fromUtf8("5|42.00|2024-06-30 12:00:00.5|27005c|Ünïcödé|z    |2024-06-30|12:00:00")});
 }
 
-// A zoned source (TIMESTAMPTZ, read in a session zone half an hour off the hour) reaches the
-// zone-less DB2 TIMESTAMP as its UTC instant, and compares equal to it afterwards.
-TEST_F(ConvergenceTest, ZonedSourceValuesConvergeAsTheirUTCInstants) {
-  DB2_REQUIRE_STANDIN_ENV();
-  PG_REQUIRE_SERVER();
-  TMetaFieldContainer* source = OpenPgSource(
-      QStringLiteral("CREATE TABLE \"ZONED\" (\"ID\" INTEGER PRIMARY KEY, \"TS\" TIMESTAMPTZ(6));"
-                     "INSERT INTO \"ZONED\" VALUES (1, '2024-01-01 00:00:00.123456+00'),"
-                     " (2, '2024-03-31 01:30:00+02'), (3, '1999-12-31 23:59:59.999999-08'), (4, NULL);"),
-      QStringLiteral("ZONED"));
-  {
-    TCurrentKind kind(PgKind.get());
-    SourcePgExec(QStringLiteral("SET TIME ZONE 'Asia/Kolkata'"));
-  }
-  ConvergeBothWays(
-      PgKind.get(), source,
-      {{QStringLiteral("CREATE TABLE \"ZONED\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"TS\" TIMESTAMP(6))"),
-        QStringLiteral(
-            "INSERT INTO \"ZONED\" VALUES (1, '2024-01-01 00:00:00.123456'), (2, '2024-03-31 01:30:00')")},
-       QStringLiteral("ZONED"),
-       {2, 0, 1},
-       QStringLiteral("SELECT concat_ws('|', \"ID\", \"TS\") FROM \"CMP_PAIRS\".\"ZONED\" ORDER BY \"ID\""),
-       {QStringLiteral("1|2024-01-01 00:00:00.123456"), QStringLiteral("2|2024-03-30 23:30:00"),
-        QStringLiteral("3|2000-01-01 07:59:59.999999"), QStringLiteral("4")}});
-}
-
 // MariaDB: a text key under a case-insensitive collation, BIGINT and DOUBLE ends, LONGTEXT, and a
 // TINYINT(1) flag whose 2 and -1 must stay integers.
 TEST_F(ConvergenceTest, MariaDBWideTypesConverge) {

@@ -338,10 +338,11 @@ TEST_F(DataComparisonPairTest, FilterCheckRunsOnEachSidesServer) {
     // the filter's own.
     pair->SetTargetFilter(QStringLiteral("\"Note\" <> ')--;' AND /* ( */ \"select\" <> '''(' -- x\n"));
     EXPECT_EQ(RaisedBy([&] { pair->CheckTargetFilter(pair->GetTargetFilter()); }), "");
-    // A MySQL string with a backslash-escaped quote is one condition too.
-    EXPECT_EQ(
-        RaisedBy([&] { pair->GetTargetFilterCheckSQL(QStringLiteral("\"Note\" = 'it\\'s (open'"), sql); }),
-        "");
+    // A backslash-escaped quote is MySQL's reading: DB2 reads the backslash as itself, so there the
+    // quote closes the text and the rest opens one that never closes.
+    EXPECT_TRUE(RaisedBy([&] {
+                  pair->GetTargetFilterCheckSQL(QStringLiteral("\"Note\" = 'it\\'s (open'"), sql);
+                }).startsWith("ETableMappingError: The filter of"));
     pair->GetTargetSelectSQL(sql);
     EXPECT_EQ(Rows(Target, sql).size(), 5);
   }

@@ -124,7 +124,7 @@ TEST(DatasetDataComparerTest, MergeCases) {
      {{1, N}, {2, N}, {3, ""}}, {{1, ""}, {2, N}, {3, N}}, 15, false, false, none, none, {"1", "3"}, {"2"}},
     {"NULL keys first on both sides match", ftInteger, ftString, ftInteger, ftString,
      {{N, "a"}, {1, "b"}}, {{N, "a"}, {1, "b"}}, 15, false, false, none, none, none, {"NULL", "1"}},
-    {"decimals by value, text against decimal", ftString, ftString, ftFMTBcd, ftFMTBcd,
+    {"decimals by value, text against decimal", ftFMTBcd, ftString, ftFMTBcd, ftFMTBcd,
      {{"1.5", "1.50"}, {"2", "-0.0"}, {"3", "12345678901234567890123456789.01"}},
      {{"1.50", "1.5"}, {"2.0", "0"}, {"3", "12345678901234567890123456789.02"}}, 15, false, false,
      none, none, {"3"}, {"1.50", "2.0"}},

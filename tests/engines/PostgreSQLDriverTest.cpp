@@ -344,19 +344,40 @@ TEST_F(PostgreSQLDriverTest, NoticesReachTheHandler) {
 
 }  // namespace
 
-TEST_F(PostgreSQLDriverTest, SessionSettingsArePinnedWhateverTheServerSays) {
+TEST_F(PostgreSQLDriverTest, SessionSettingsArePinnedWhateverTheServerSaysButTheTimeZone) {
   // Settings the server would otherwise start the session with (as a role's or the server's
-  // defaults would): German dates, a zone with daylight saving time, short floats.
+  // defaults would): German dates, a zone with daylight saving time, short floats. The zone is how
+  // the database shows its zoned values, so it stays.
   TZConnectionInfo settings = info;
   settings.Properties.SetValue(QStringLiteral("options"),
                                QStringLiteral("-c DateStyle=German -c TimeZone=Europe/Berlin "
                                               "-c extra_float_digits=-2"));
   auto c = Open(settings);
   EXPECT_EQ(Single(*c, QStringLiteral("show DateStyle")), QStringLiteral("ISO, DMY"));
-  EXPECT_EQ(Single(*c, QStringLiteral("show TimeZone")), QStringLiteral("UTC"));
+  EXPECT_EQ(Single(*c, QStringLiteral("show TimeZone")), QStringLiteral("Europe/Berlin"));
   EXPECT_EQ(Single(*c, QStringLiteral("select date '2024-02-29'::text")), QStringLiteral("2024-02-29"));
   EXPECT_EQ(Single(*c, QStringLiteral("select timestamptz '2024-07-01 12:00:00.123456+02'::text")),
-            QStringLiteral("2024-07-01 10:00:00.123456+00"));
+            QStringLiteral("2024-07-01 12:00:00.123456+02"));
   EXPECT_EQ(Single(*c, QStringLiteral("select float8 '0.1' + float8 '0.2'")),
             QString::number(0.1 + 0.2, 'g', 17));
+}
+
+// The "timezone" property names the zone the session shows zoned values in; one the server does
+// not know fails the connection with its error.
+TEST_F(PostgreSQLDriverTest, TheTimeZonePropertyNamesTheSessionsZone) {
+  TZConnectionInfo settings = info;
+  settings.Properties.SetValue(QStringLiteral("options"), QStringLiteral("-c TimeZone=Europe/Berlin"));
+  settings.Properties.SetValue(QStringLiteral("timezone"), QStringLiteral("Asia/Kolkata"));
+  auto c = Open(settings);
+  EXPECT_EQ(Single(*c, QStringLiteral("show TimeZone")), QStringLiteral("Asia/Kolkata"));
+  EXPECT_EQ(Single(*c, QStringLiteral("select timestamptz '2024-07-01 12:00:00+02'::text")),
+            QStringLiteral("2024-07-01 15:30:00+05:30"));
+  settings.Properties.SetValue(QStringLiteral("timezone"), QStringLiteral("Nowhere/It's"));
+  try {
+    auto bad = Open(settings);
+    Single(*bad, QStringLiteral("show TimeZone"));
+    ADD_FAILURE() << "an unknown zone connected";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Nowhere/It's"))) << e.Message().toStdString();
+  }
 }

@@ -11,9 +11,9 @@
 
 namespace {
 
-// The session settings every connection runs with (see Open).
-const QString kSessionSettings =
-    QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3; SET TimeZone = 'UTC'");
+// The session settings every connection runs with (see Open). The time zone stays the database's
+// own (or the "timezone" property's): it is how the database shows its zoned values.
+const QString kSessionSettings = QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3");
 
 // Settings the connection sets from its own fields, never from property lines.
 const QStringList kOwnSettings = {"host", "port", "dbname", "user", "password", "client_encoding"};
@@ -338,8 +338,19 @@ void TZPostgreSQLConnection::Open() {
   LogMessage(TZLoggingCategory::lcConnect, logText);
   try {
     // Dates, times and floats arrive in one exact form whatever the server's or the role's
-    // defaults say: ISO dates, floats with every digit, time stamps with time zone in UTC.
+    // defaults say: ISO dates, floats with every digit. Time stamps with time zone arrive with
+    // their offset, in the database's own zone unless the "timezone" property names another.
     ExecuteImmediate(kSessionSettings);
+    const QString zone = FInfo.Properties.Value(QStringLiteral("timezone")).trimmed();
+    if (!zone.isEmpty()) {
+      const QByteArray bytes = zone.toUtf8();
+      char* literal = PQescapeLiteral(handle, bytes.constData(), size_t(bytes.size()));
+      if (!literal)
+        throw EZSQLException(QStringLiteral("SQL Error: %1").arg(FromServer(PQerrorMessage(handle))));
+      const QString text = FromServer(literal);
+      PQfreemem(literal);
+      ExecuteImmediate(QStringLiteral("SET TimeZone = ") + text);
+    }
     if (!FAutoCommit) StartTransaction();
   } catch (...) {
     Close();

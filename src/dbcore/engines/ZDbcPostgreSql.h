@@ -5,8 +5,10 @@
 // of an open result set's rows into it, so its reader still gets every row; a statement is cancelled from
 // another thread with PQcancel; parameters travel apart from the statement text (PQsendQueryParams); COPY ...
 // FROM STDIN data goes through the copy protocol. Texts travel as UTF-8 (client_encoding UTF8), and every
-// session runs with DateStyle ISO, extra_float_digits 3 and TimeZone UTC, so dates, time stamps and floats
-// arrive in one exact form whatever the server's or the role's defaults.
+// session runs with DateStyle ISO and extra_float_digits 3, so dates, time stamps and floats arrive in one
+// exact form whatever the server's or the role's defaults. The session keeps the time zone the database
+// gives it (time stamps with time zone arrive with their offset, as the database shows them), unless the
+// "timezone" property line names another zone.
 
 #include "ZDbcIntfs.h"
 

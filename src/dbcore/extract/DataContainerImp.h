@@ -17,6 +17,11 @@ class TMetaField;
 class TDataContainerImp;
 using TDataContainerImpClass = TMetaClass<TDataContainerImp, const TVGVersion*>;
 
+// How a backslash inside a quoted text of a dialect reads: as itself (standard SQL), as an escape
+// of the next character in every quoted text but a quoted name (MySQL), or only in E'...' strings
+// (PostgreSQL).
+enum class TBackslashEscapes { None, AllStrings, EscapeStrings };
+
 class TDataContainerImp : public TObject {
   VG_CLASS(TDataContainerImp, TObject)
  public:
@@ -74,6 +79,8 @@ class TDataContainerImp : public TObject {
   // gives the quoted name ascending; a server whose default collation or NULL placement differs
   // says more (a binary collation on text keys, NULLS FIRST).
   virtual TOrderString GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField* field);
+  // How the dialect reads a backslash in a quoted text (the check of a pair's filter reads it so).
+  virtual TBackslashEscapes GetBackslashEscapes() { return TBackslashEscapes::None; }
   // An instance of GetSelectQueryBuilderClass.
   std::unique_ptr<TSelectQueryBuilder> CreateSelectQueryBuilder();
 

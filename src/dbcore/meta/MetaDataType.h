@@ -86,6 +86,12 @@ class TMetaDataType : public TCustomObjectProperties {
   virtual bool IsDateType() { return false; }
   virtual bool IsDateTimeType() { return false; }
   virtual bool IsFloatType() { return false; }
+  // A floating type of single precision (four bytes: REAL, float4), whose values a driver widens
+  // to doubles that carry digits the column never held.
+  virtual bool IsSinglePrecisionType() { return false; }
+  // A date-time type whose values the server shows in the session's time zone, with its offset
+  // (PostgreSQL's timestamptz): the wall-clock time of a value is what the database shows.
+  virtual bool IsSessionZonedType() { return false; }
   virtual bool IsMoneyType() { return false; }
   virtual bool IsSetType() { return false; }
   virtual bool IsEnumType() { return false; }

@@ -155,6 +155,8 @@ class TDB2DataType : public TMetaDataType {
   bool IsDateType() override { return GetTypeState().Date; }
   bool IsDateTimeType() override { return GetTypeState().TimestampFamily; }
   bool IsFloatType() override { return GetTypeState().Float; }
+  // The catalog names every FLOAT(n) of up to 24 bits REAL.
+  bool IsSinglePrecisionType() override { return IsFloatType() && IsNamed(QStringLiteral("REAL")); }
   bool IsMoneyType() override { return false; }
   bool IsSetType() override { return false; }
   bool IsEnumType() override { return false; }

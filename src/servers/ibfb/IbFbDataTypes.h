@@ -67,6 +67,7 @@ class TIbFbDataType : public TMetaDataType {
   bool IsBooleanType() override;
   bool IsMoneyType() override { return false; }
   bool IsFloatType() override;
+  bool IsSinglePrecisionType() override { return IsNamed(QStringLiteral("FLOAT")); }
   bool IsIntegerType() override;
   bool IsCharacterType() override;
   bool IsDateType() override;

@@ -313,6 +313,7 @@ class TMyMetaDataType : public TMetaDataType {
   bool IsDateTimeType() override { return Family() == TMyTypeFamily::DateTime; }
   bool IsTimeType() override { return StateIs(TMyTimeDataTypeState::ClassRef()); }
   bool IsFloatType() override { return Family() == TMyTypeFamily::Float; }
+  bool IsSinglePrecisionType() override { return IsFloatType() && IsNamed(QStringLiteral("FLOAT")); }
   bool IsIntegerType() override { return Family() == TMyTypeFamily::Integer; }
   bool IsEnumType() override { return StateIs(TMyEnumDataTypeState::ClassRef()); }
   bool IsSetType() override { return StateIs(TMySetDataTypeState::ClassRef()); }

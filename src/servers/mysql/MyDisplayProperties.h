@@ -62,4 +62,5 @@ class TMySQLDataContainerImp : public TDataContainerImp {
   // label, not its index ("utf8" before 5.5.3). "c ASC" for every other column. MySQL puts NULL
   // first in an ascending order.
   TOrderString GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField* field) override;
+  TBackslashEscapes GetBackslashEscapes() override { return TBackslashEscapes::AllStrings; }
 };

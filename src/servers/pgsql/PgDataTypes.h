@@ -112,6 +112,10 @@ class TPgMetaDataType : public TMetaDataType {
   bool IsDateType() override { return FactKind() == 17; }
   bool IsDateTimeType() override;
   bool IsFloatType() override { return FactKind() >= 3 && FactKind() <= 5; }
+  // real (float4).
+  bool IsSinglePrecisionType() override { return FactKind() == 3; }
+  // timestamptz.
+  bool IsSessionZonedType() override { return FactKind() == 15; }
   bool IsMoneyType() override { return FactKind() == 9; }
   bool IsEnumType() override { return FKind == 43; }
   bool IsGuidType() override { return FactKind() == 38; }

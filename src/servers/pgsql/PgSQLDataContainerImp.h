@@ -11,6 +11,8 @@ class TPgSQLDataContainerImp : public TDataContainerImp {
   using TDataContainerImp::TDataContainerImp;
 
   bool SupportsTruncate() override { return true; }
+  // Standard-conforming strings: only E'...' takes backslash escapes.
+  TBackslashEscapes GetBackslashEscapes() override { return TBackslashEscapes::EscapeStrings; }
   // "SELECT * FROM t LIMIT count OFFSET offset".
   void GetPagedSelect(const QString& table, qint64 offset, qint64 rowCount, QString& text) override;
   bool SupportsPaging() override { return true; }

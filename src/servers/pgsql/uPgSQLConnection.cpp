@@ -2,6 +2,8 @@
 
 #include "ZDbcPostgreSql.h"
 #include "uCoreExceptions.h"
+#include "uPropertySuite.h"
+#include "uStorer.h"
 
 #include <QRegularExpression>
 
@@ -18,6 +20,25 @@ QString TPgConnectionOptions::GetADOConnectionString() const {
              "Unicode};DATABASE=%1;SERVER=%2;PORT=%3;UID=%4;PWD=%5\"")
       .arg(QuoteOdbcValue(GetDatabase()), QuoteOdbcValue(GetHost()), QString::number(GetPort()),
            QuoteOdbcValue(GetLogin()), QuoteOdbcValue(GetPassword()));
+}
+
+namespace {
+const QString kTimeZone = QStringLiteral("time_zone");
+}  // namespace
+
+void TPgConnectionOptions::SaveToStorage(TStorageItem* item) {
+  TConnectionOptions::SaveToStorage(item);
+  if (!FTimeZone.isEmpty()) item->GetProperties()->Add(kTimeZone, FTimeZone);
+}
+
+void TPgConnectionOptions::LoadFromStorage(TStorageItem* item) {
+  TConnectionOptions::LoadFromStorage(item);
+  SetTimeZone(item->GetProperties()->GetValue(kTimeZone).trimmed());
+}
+
+void TPgConnectionOptions::AssignConnectionOptions(const TConnectionOptions* source) {
+  TConnectionOptions::AssignConnectionOptions(source);
+  if (const auto* other = dynamic_cast<const TPgConnectionOptions*>(source)) SetTimeZone(other->FTimeZone);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -76,6 +97,15 @@ void TPgConnection::Assign(const TObject* source) {
 
 QString TPgConnection::GetProtocol(const TConnectionOptions*) const {
   return QStringLiteral("postgresql-8");
+}
+
+void TPgConnection::AssignOptions(const TConnectionOptions* options) {
+  TZeosConnection::AssignOptions(options);
+  const auto* pg = dynamic_cast<const TPgConnectionOptions*>(options);
+  if (pg && !pg->GetTimeZone().isEmpty())
+    SetProperty(QStringLiteral("timezone"), pg->GetTimeZone());
+  else
+    GetComponent()->Properties().Remove(QStringLiteral("timezone"));
 }
 
 void TPgConnection::SetDatabase(const QString& value) {

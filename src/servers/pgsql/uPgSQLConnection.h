@@ -65,6 +65,18 @@ class TPgConnectionOptions : public TConnectionOptions {
   // The ODBC string of the "PostgreSQL Unicode" driver with database, host, port, login and
   // password; each value in braces where it holds a character that would end it early.
   QString GetADOConnectionString() const override;
+
+  // The time zone the session shows zoned values in ("Europe/Berlin", "+02:00"); empty (the
+  // default) keeps the one the database's own setting gives a new session.
+  const QString& GetTimeZone() const { return FTimeZone; }
+  void SetTimeZone(const QString& value) { UpdateValue(FTimeZone, value); }
+  // The base keys, then "time_zone" when one is named.
+  void SaveToStorage(TStorageItem* item) override;
+  void LoadFromStorage(TStorageItem* item) override;
+  void AssignConnectionOptions(const TConnectionOptions* source) override;
+
+ private:
+  QString FTimeZone;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -151,6 +163,8 @@ class TPgConnection : public TZeosConnection, public IServerOutput {
   // The base copy; from another TPgConnection also the SQL_ASCII flag.
   void Assign(const TObject* source) override;
   QString GetProtocol(const TConnectionOptions* options) const override;
+  // The base assignment; the time zone of PostgreSQL options (the driver's "timezone" property).
+  void AssignOptions(const TConnectionOptions* options) override;
   QString GetHTTPTunnelProtocol() const override { return QStringLiteral("pg-http-tunnel"); }
   // An empty name stands for "template1".
   void SetDatabase(const QString& value) override;

@@ -1,0 +1,370 @@
+// What keeps a comparison and its synchronization from deleting or rewriting rows the source has:
+// duplicate keys, key columns of different kinds, a direct statement that touches more than one
+// row, single-precision columns, filters read by another dialect, and zoned source values. Each
+// runs the real compare and synchronization operations on a SQLite or PostgreSQL source and the
+// DB2 stand-in target.
+#include "ComparerSides.h"
+#include "DB2ExtractImp.h"
+#include "uCompareDataOperation.h"
+#include "uDataComparerOptions.h"
+#include "uDataComparisonPair.h"
+#include "uDatasetDataComparer.h"
+#include "uDifferencesStorage.h"
+#include "uPairToDifferencesStorageMap.h"
+#include "uTableMapping.h"
+#include "uTransferDifferenceOperation.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+namespace {
+
+class ComparisonGuardsTest : public ComparerSidesTest {
+ protected:
+  // A pair over the two objects with every target column mapped to the source column of its name;
+  // the columns named in keys are the comparison key (all by the target's primary key when empty).
+  std::unique_ptr<TDataComparisonPair> MakePair(TMetaFieldContainer* source, TMetaFieldContainer* target,
+                                                const QStringList& keys = {}) {
+    auto pair =
+        std::make_unique<TDataComparisonPair>(source, target, ResolverOver({source}), ResolverOver({target}));
+    TComparisonFieldMappings* mappings = pair->GetMappings();
+    for (int i = 0; i < mappings->GetCount(); ++i) {
+      QString name;
+      mappings->GetItem(i)->GetTargetColumnName(name);
+      mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
+      if (!keys.isEmpty()) mappings->GetItem(i)->SetIsComparisonKey(keys.contains(name));
+    }
+    return pair;
+  }
+
+  // Compares the pair into a memory storage, each side under its own class manager. The storage,
+  // or null with the error in *error.
+  TOwned<TDifferencesStorage> Compare(TDataComparisonPair* pair, TDBACoreClassManager* sourceKind,
+                                      QString* error = nullptr) {
+    TDataComparisonOptions options;
+    TCompareDataOperation op({pair}, TFieldValuesComparerClass(), kDefaultDataRowSets, &options, &FFactory);
+    TOwned<TDifferencesStorage> result;
+    QString message;
+    op.SetOnPairCompared([&](auto*, TDataComparisonPair*, TOwned<TDifferencesStorage> storage) {
+      result = std::move(storage);
+    });
+    op.SetOnError([&](auto*, TDataComparisonPair*, const QString& text) { message = text; });
+    op.SetOnActivateSide(
+        [&](bool isSource) { SetCurrentClassManager(isSource ? sourceKind : DB2Kind.get()); });
+    TCurrentKind restore(DB2Kind.get());
+    op.Execute();
+    if (error)
+      *error = message;
+    else
+      EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    return result;
+  }
+  static QList<int> Counts(TDifferencesStorage* storage) {
+    return {storage->GetSourceOnlyRows()->GetRecordCount(), storage->GetTargetOnlyRows()->GetRecordCount(),
+            storage->GetDifferentRows()->GetRecordCount()};
+  }
+
+  // Synchronizes the target from the storage, directly or by a script run on the target
+  // afterwards. Whether the run succeeded; its error (the message of what it raised) in *error.
+  bool Synchronize(TDataComparisonPair* pair, TDifferencesStorage* storage, TMetaFieldContainer* target,
+                   bool direct, QString* error = nullptr) {
+    TPairToDifferencesStorageMap map;
+    map.SetStorage(pair, storage);
+    QBuffer log;
+    log.open(QIODevice::WriteOnly);
+    const QString scriptName = FDir.filePath(QStringLiteral("sync.sql"));
+    TEngConnection* connection = target->GetHost()->GetConnection();
+    TCurrentKind targetKind(DB2Kind.get());
+    TTransferDifferenceOperation sync({pair}, QStringLiteral("Product 1.0"), &log,
+                                      direct ? connection : nullptr, scriptName, direct, !direct,
+                                      TExtractImpClass::Of<TDB2ExtractImp>(), &map);
+    sync.SetOnTransferError(
+        [](auto*, const QString& message, bool&, bool&) { ADD_FAILURE() << message.toStdString(); });
+    QString message;
+    try {
+      sync.Execute();
+    } catch (const Exception& e) {
+      message = e.Message();
+    }
+    if (error)
+      *error = message;
+    else
+      EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    FLog = QString::fromUtf8(log.data());
+    if (!direct && message.isEmpty()) {
+      QFile script(scriptName);
+      EXPECT_TRUE(script.open(QIODevice::ReadOnly));
+      connection->RunScriptText(QString::fromUtf8(script.readAll()));
+    }
+    return message.isEmpty() && sync.Succeeded();
+  }
+
+  // Compare, synchronize both ways (each on a fresh target made by the statements), compare again:
+  // the first comparison's counts, the target's rows afterwards (the query's), and nothing left.
+  void Converge(TDBACoreClassManager* sourceKind, TMetaFieldContainer* source,
+                const QStringList& targetStatements, const QString& table, const QList<int>& firstCounts,
+                const QString& rowsQuery, const QStringList& converged) {
+    ASSERT_TRUE(source);
+    for (bool direct : {false, true}) {
+      SCOPED_TRACE(direct ? "direct" : "script");
+      TMetaFieldContainer* target = OpenDB2Target(targetStatements, table);
+      ASSERT_TRUE(target);
+      auto pair = MakePair(source, target);
+      TOwned<TDifferencesStorage> first = Compare(pair.get(), sourceKind);
+      ASSERT_TRUE(first);
+      EXPECT_EQ(Counts(first.get()), firstCounts);
+      EXPECT_TRUE(Synchronize(pair.get(), first.get(), target, direct)) << FLog.toStdString();
+      EXPECT_EQ(TargetRows(rowsQuery), converged);
+      TOwned<TDifferencesStorage> second = Compare(pair.get(), sourceKind);
+      ASSERT_TRUE(second);
+      EXPECT_EQ(Counts(second.get()), (QList<int>{0, 0, 0}))
+          << TargetRows(rowsQuery).join(u'\n').toStdString();
+    }
+  }
+
+  // On both roads, each on a fresh target made by the statements: the comparison fails with the
+  // error, and whatever it left synchronizes nothing.
+  void ExpectRefused(TMetaFieldContainer* source, const QStringList& targetStatements,
+                     const QStringList& keys, const QString& expectedError) {
+    for (bool direct : {false, true}) {
+      SCOPED_TRACE(direct ? "direct" : "script");
+      TMetaFieldContainer* target = OpenDB2Target(targetStatements, QStringLiteral("T"));
+      ASSERT_TRUE(source && target);
+      const QStringList before = TargetRows(kKeyedRows);
+      auto pair = MakePair(source, target, keys);
+      QString error;
+      TOwned<TDifferencesStorage> storage = Compare(pair.get(), SQLiteKind.get(), &error);
+      EXPECT_EQ(error.toStdString(), expectedError.toStdString());
+      if (storage) Synchronize(pair.get(), storage.get(), target, direct);
+      EXPECT_EQ(TargetRows(kKeyedRows), before);
+    }
+  }
+
+  static inline const QString kKeyedRows =
+      QStringLiteral("SELECT concat_ws('|', \"ID\", \"NAME\") FROM \"CMP_PAIRS\".\"T\" ORDER BY 1");
+  TMemTableBasedDifferencesStorageFactory FFactory;
+  QTemporaryDir FDir;
+  QString FLog;
+};
+
+// A key that one side holds twice fails the pair, naming the side and the key, before anything is
+// synchronized: a DELETE or UPDATE by that key would change every row that holds it.
+TEST_F(ComparisonGuardsTest, ADuplicateKeyOnEitherSideFailsThePair) {
+  DB2_REQUIRE_STANDIN_ENV();
+  struct TCase {
+    const char* Side;
+    const char* Source;
+    QStringList Target;
+  };
+  const TCase cases[] = {
+      {"target",
+       "CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT); INSERT INTO T VALUES (1, 'a'), (2, 'b');",
+       {"CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL, \"NAME\" VARCHAR(20))",
+        "INSERT INTO \"T\" VALUES (1, 'a'), (1, 'a-dup'), (2, 'b')"}},
+      {"source",
+       "CREATE TABLE T (ID INTEGER, NAME TEXT); INSERT INTO T VALUES (1, 'a'), (1, 'a-dup'), (2, 'b');",
+       {"CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL, \"NAME\" VARCHAR(20))",
+        "INSERT INTO \"T\" VALUES (1, 'a'), (2, 'b')"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Side);
+    ExpectRefused(
+        OpenSQLiteSource(QString::fromUtf8(c.Source), QStringLiteral("T")), c.Target, {QStringLiteral("ID")},
+        QStringLiteral("Pair T -> CMP_PAIRS.T: the %1 rows hold key (1) more than once: the key must "
+                       "single out one row")
+            .arg(QLatin1String(c.Side)));
+  }
+}
+
+// The target holds a key twice by the time the direct synchronization runs (it changed after the
+// comparison): the DELETE or UPDATE that touches both rows rolls back its block, the earlier
+// statements of the block included, and fails the pair.
+TEST_F(ComparisonGuardsTest, ADirectStatementTouchingMoreThanOneRowRollsBackItsBlockAndFailsThePair) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source =
+      OpenSQLiteSource(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT);"
+                                      "INSERT INTO T VALUES (1, 'a'), (3, 'c'), (5, 'e');"),
+                       QStringLiteral("T"));
+  const QStringList target = {
+      QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL, \"NAME\" VARCHAR(20))"),
+      QStringLiteral("INSERT INTO \"T\" VALUES (0, 'z'), (1, 'a'), (2, 'b'), (3, 'old'),"
+                     " (4, 'x'), (5, 'old')")};
+  // The duplicate made after the comparison, the statement that meets it, and the rows left: the
+  // DELETE block rolled back whole (row 0 back); the UPDATE block rolled back (row 3 old again)
+  // after the committed DELETE block.
+  struct TCase {
+    const char* Kind;
+    int Duplicate;
+    QStringList Rows;
+  };
+  const TCase cases[] = {
+      {"DELETE", 2, {"0|z", "1|a", "2|b", "2|twin", "3|old", "4|x", "5|old"}},
+      {"UPDATE", 5, {"1|a", "3|old", "5|old", "5|twin"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    TMetaFieldContainer* object = OpenDB2Target(target, QStringLiteral("T"));
+    ASSERT_TRUE(object);
+    auto pair = MakePair(source, object, {QStringLiteral("ID")});
+    TOwned<TDifferencesStorage> storage = Compare(pair.get(), SQLiteKind.get());
+    ASSERT_TRUE(storage);
+    EXPECT_EQ(Counts(storage.get()), (QList<int>{0, 3, 2}));
+    TargetExec(QStringLiteral("INSERT INTO \"CMP_PAIRS\".\"T\" VALUES (%1, 'twin')").arg(c.Duplicate));
+    QString error;
+    EXPECT_FALSE(Synchronize(pair.get(), storage.get(), object, true, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The statement changed 2 rows of "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("where it should change one"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Statement: \r\n    %1").arg(QLatin1String(c.Kind))))
+        << error.toStdString();
+    EXPECT_EQ(TargetRows(kKeyedRows), c.Rows);
+  }
+}
+
+// A key column that is text on one side and a number or a date-time on the other: the two servers
+// order it differently, so the pair is refused before any row is read instead of deleting and
+// inserting equal rows.
+TEST_F(ComparisonGuardsTest, AKeyOfDifferentKindsOnTheTwoSidesIsRefused) {
+  DB2_REQUIRE_STANDIN_ENV();
+  struct TCase {
+    const char* Source;
+    const char* TargetType;
+    const char* TargetValues;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {"CREATE TABLE T (ID TEXT PRIMARY KEY, NAME TEXT); INSERT INTO T VALUES ('9', 'a'), ('10', 'b');",
+       "INTEGER", "(9, 'a'), (10, 'b')", "is text in the source (ID) and a number in the target"},
+      {"CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT); INSERT INTO T VALUES (9, 'a'), (10, 'b');",
+       "VARCHAR(10)", "('9', 'a'), ('10', 'b')", "is a number in the source (ID) and text in the target"},
+      {"CREATE TABLE T (ID TEXT PRIMARY KEY, NAME TEXT);"
+       "INSERT INTO T VALUES ('2024-01-02', 'a'), ('2024-1-10', 'b');",
+       "DATE", "('2024-01-02', 'a'), ('2024-01-10', 'b')",
+       "is text in the source (ID) and a date-time in the target"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.TargetType);
+    ExpectRefused(
+        OpenSQLiteSource(QString::fromUtf8(c.Source), QStringLiteral("T")),
+        {QStringLiteral("CREATE TABLE \"T\" (\"ID\" %1 NOT NULL PRIMARY KEY, \"NAME\" VARCHAR(20))")
+             .arg(QLatin1String(c.TargetType)),
+         QStringLiteral("INSERT INTO \"T\" VALUES %1").arg(QLatin1String(c.TargetValues))},
+        {},
+        QStringLiteral("Pair T -> CMP_PAIRS.T: the key column ID %1: the two sides would not be read "
+                       "in one key order")
+            .arg(QLatin1String(c.Message)));
+  }
+}
+
+// A DB2 REAL holds 0.1 as the single-precision value a driver widens to 0.10000000149011612: it
+// equals the source's 0.1, and a synchronized 0.1 is found equal on the next run.
+TEST_F(ComparisonGuardsTest, SinglePrecisionColumnsCompareAtSinglePrecision) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE F (ID INTEGER PRIMARY KEY, V REAL, W REAL);"
+                     "INSERT INTO F VALUES (1, 0.1, 1.5), (2, 0.1, -2.75), (3, 3.4028234663852886e38, 0.3),"
+                     " (4, 0.7, 0.1);"),
+      QStringLiteral("F"));
+  Converge(
+      SQLiteKind.get(), source,
+      {QStringLiteral("CREATE TABLE \"F\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" REAL, \"W\" REAL)"),
+       QStringLiteral("INSERT INTO \"F\" VALUES (1, 0.1, 1.5), (4, 0.7, 0.2)")},
+      QStringLiteral("F"), {2, 0, 1},
+      QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\", \"W\") FROM \"CMP_PAIRS\".\"F\" ORDER BY \"ID\""),
+      {QStringLiteral("1|0.1|1.5"), QStringLiteral("2|0.1|-2.75"), QStringLiteral("3|3.4028235e+38|0.3"),
+       QStringLiteral("4|0.7|0.1")});
+}
+
+// The same from a PostgreSQL float4 into a DB2 DOUBLE that holds the widened value.
+TEST_F(ComparisonGuardsTest, ASinglePrecisionSourceComparesAtSinglePrecision) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  TMetaFieldContainer* source =
+      OpenPgSource(QStringLiteral("CREATE TABLE \"F\" (\"ID\" INTEGER PRIMARY KEY, \"V\" REAL);"
+                                  "INSERT INTO \"F\" VALUES (1, 0.1), (2, 0.1), (3, 0.3);"),
+                   QStringLiteral("F"));
+  Converge(
+      PgKind.get(), source,
+      {QStringLiteral("CREATE TABLE \"F\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" DOUBLE PRECISION)"),
+       QStringLiteral("INSERT INTO \"F\" VALUES (1, 0.10000000149011612), (3, 0.5)")},
+      QStringLiteral("F"), {1, 0, 1},
+      QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"F\" ORDER BY \"ID\""),
+      {QStringLiteral("1|0.10000000149011612"), QStringLiteral("2|0.1"), QStringLiteral("3|0.3")});
+}
+
+// A filter that is one condition only where a backslash escapes a quote (MySQL's reading) would
+// break out of its parentheses on a side that reads the backslash as itself, here dropping the
+// filter's effect and the ORDER BY: it is refused on that side.
+TEST_F(ComparisonGuardsTest, AFilterIsReadByItsOwnSidesDialectOnly) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source =
+      OpenSQLiteSource(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT);"
+                                      "INSERT INTO T VALUES (1, 'a'), (2, 'b');"),
+                       QStringLiteral("T"));
+  const QString filter = QStringLiteral("\"ID\" = 1 OR \"NAME\" = 'a\\' ) OR 1 = 1 -- '");
+  for (bool onSource : {true, false}) {
+    SCOPED_TRACE(onSource ? "source" : "target");
+    TMetaFieldContainer* target = OpenDB2Target(
+        {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"NAME\" VARCHAR(20))"),
+         QStringLiteral("INSERT INTO \"T\" VALUES (1, 'a'), (2, 'b')")},
+        QStringLiteral("T"));
+    ASSERT_TRUE(source && target);
+    auto pair = MakePair(source, target);
+    if (onSource)
+      pair->SetSourceFilter(filter);
+    else
+      pair->SetTargetFilter(filter);
+    QString error;
+    TOwned<TDifferencesStorage> storage = Compare(pair.get(), SQLiteKind.get(), &error);
+    EXPECT_FALSE(storage);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("The filter of "))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(
+        QStringLiteral(" is not a single condition: a closing parenthesis has no opening one")))
+        << error.toStdString();
+    TCurrentKind kind(onSource ? SQLiteKind.get() : DB2Kind.get());
+    EXPECT_THROW(onSource ? pair->CheckSourceFilter(filter) : pair->CheckTargetFilter(filter),
+                 ETableMappingError);
+  }
+}
+
+// PostgreSQL shows a timestamptz in the session's zone: the session keeps the database's own zone
+// setting (here Newfoundland's, half an hour off the hour and with daylight saving) or the zone
+// the connection option names, and the zone-less DB2 TIMESTAMP gets that wall-clock time.
+TEST_F(ComparisonGuardsTest, ZonedSourceValuesReachTheTargetAsTheSourceDatabaseShowsThem) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  TOwned<TZeosConnection> admin = ConnectPostgreSQL();
+  const QString database = QuotePgIdentifier(PgTestDatabase());
+  admin->ExecSQL(QStringLiteral("ALTER DATABASE %1 SET TimeZone = 'America/St_Johns'").arg(database));
+  const auto reset =
+      qScopeGuard([&] { admin->ExecSQL(QStringLiteral("ALTER DATABASE %1 RESET TimeZone").arg(database)); });
+  struct TCase {
+    const char* Option;
+    QStringList Converged;
+  };
+  const TCase cases[] = {
+      {"", {"1|2023-12-31 20:30:00.123456", "2|2024-03-30 21:00:00", "3|2000-01-01 04:29:59.999999", "4"}},
+      {"Asia/Kolkata",
+       {"1|2024-01-01 05:30:00.123456", "2|2024-03-31 05:00:00", "3|2000-01-01 13:29:59.999999", "4"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Option);
+    TMetaFieldContainer* source = OpenPgSource(
+        QStringLiteral("CREATE TABLE \"ZONED\" (\"ID\" INTEGER PRIMARY KEY, \"TS\" TIMESTAMPTZ(6));"
+                       "INSERT INTO \"ZONED\" VALUES (1, '2024-01-01 00:00:00.123456+00'),"
+                       " (2, '2024-03-31 01:30:00+02'), (3, '1999-12-31 23:59:59.999999-08'), (4, NULL);"),
+        QStringLiteral("ZONED"), QLatin1String(c.Option));
+    // Row 1 as the target already holds it; row 2 as its UTC instant, which now differs.
+    Converge(
+        PgKind.get(), source,
+        {QStringLiteral("CREATE TABLE \"ZONED\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"TS\" TIMESTAMP(6))"),
+         QStringLiteral("INSERT INTO \"ZONED\" VALUES (1, '%1'), (2, '2024-03-30 23:30:00')")
+             .arg(c.Converged[0].mid(2))},
+        QStringLiteral("ZONED"), {2, 0, 1},
+        QStringLiteral("SELECT concat_ws('|', \"ID\", \"TS\") FROM \"CMP_PAIRS\".\"ZONED\" ORDER BY \"ID\""),
+        c.Converged);
+  }
+}
+
+}  // namespace
