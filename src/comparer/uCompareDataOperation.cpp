@@ -61,6 +61,11 @@ bool IsSessionZoned(TMetaField* column) {
   return type && type->IsSessionZonedType();
 }
 
+bool IsBinaryFieldType(TFieldType type) {
+  return type == ftBytes || type == ftVarBytes || type == ftBlob || type == ftOraBlob ||
+         type == ftTypedBinary;
+}
+
 }  // namespace
 
 TCompareDataOperation::TCompareDataOperation(const std::vector<TDataComparisonPair*>& pairs,
@@ -144,8 +149,13 @@ void TCompareDataOperation::ComparePair(TDataComparisonPair* pair) {
     // gives it: the transfer then writes a date-time literal, and a zoned source value as its UTC
     // instant (as text, its zone would reach the target and be dropped or refused there).
     const bool dateTime = declared == ftDate || declared == ftTime || declared == ftTimeStamp;
-    columns.Add(targetName, dateTime ? declared : field->DataType(), targetColumn->GetDisplayName(0),
-                mapping->GetIsComparisonKey(), field->Size());
+    TFieldType stored = dateTime ? declared : field->DataType();
+    // A binary column too, as a large object or not: DB2 compares no large object, so a key of
+    // VARBINARY or FOR BIT DATA must not get the BLOB literal a driver's LOB type would give it.
+    if (IsBinaryFieldType(stored) && targetColumn->GetDataType())
+      stored = targetColumn->GetDataType()->IsLargeObjectType() ? ftBlob : ftVarBytes;
+    columns.Add(targetName, stored, targetColumn->GetDisplayName(0), mapping->GetIsComparisonKey(),
+                field->Size());
     comparer.AddMapping(mapping->GetSourceColumn()->GetName(), targetName, mapping->GetIsComparisonKey(),
                         DeclaredFieldType(mapping->GetSourceColumn()), declared);
     // A single-precision side holds no more than single precision of either side's value.

@@ -12,10 +12,7 @@
 bool IsAlwaysGeneratedColumn(TMetaField* column) {
   if (!column) return false;
   if (column->IsComputed()) return true;
-  if (auto* db2 = dynamic_cast<TDB2Field*>(column)) {
-    const int method = db2->GetGenerationMethod();
-    return (method == gmIdentity || method == gmFormula) && !db2->GetGeneratedByDefault();
-  }
+  if (auto* db2 = dynamic_cast<TDB2Field*>(column)) return db2->IsAlwaysGenerated();
   return false;
 }
 

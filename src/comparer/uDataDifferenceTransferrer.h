@@ -63,8 +63,8 @@ inline constexpr int dtkDelete = 2;
 inline constexpr int dtkUpdate = 4;
 inline constexpr int dtkAll = dtkInsert | dtkDelete | dtkUpdate;
 
-// Whether the server always generates the column's values (DB2: GENERATED ALWAYS, an identity or
-// an expression), so that no INSERT or UPDATE may name it.
+// Whether the server always generates the column's values (DB2: GENERATED ALWAYS, an identity, an
+// expression, a row-change timestamp or a period column), so that no INSERT or UPDATE may name it.
 bool IsAlwaysGeneratedColumn(TMetaField* column);
 // The target column names of the mappings whose target column the server always generates: what
 // SetGeneratedColumns wants for the pair.

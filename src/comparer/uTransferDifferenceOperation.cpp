@@ -208,6 +208,8 @@ void TTransferDifferenceOperation::TransferOnePair(TDataComparisonPair* pair, TD
                 QStringLiteral("-- Synchronization script for %1 and %2")
                     .arg(CommentText(source), CommentText(target)) +
                 sCRLF + QStringLiteral("-- ---------------------------------------------") + sCRLF + sCRLF);
+    // Target columns the server always makes the values of take none from the source.
+    FTransferrer->SetGeneratedColumns(AlwaysGeneratedColumns(pair->GetMappings()));
     if (FScript || FExecuteOnTarget)
       FTransferrer->Transfer(storage->GetColumnDefs(), storage, targetObject, FScript.get(),
                              FExecuteOnTarget ? FConnection : nullptr);

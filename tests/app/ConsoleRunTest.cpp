@@ -614,3 +614,59 @@ TEST_F(ConsoleRunTest, FirebirdSourceOfCharKeysScaledColumnsAndNoneTextConverges
 }
 
 }  // namespace
+
+namespace {
+
+// A table keyed by a binary string, with a column DB2 makes the values of (a row-change timestamp):
+// the run compares and singles out rows by the key as a binary string (DB2 compares no BLOB),
+// writes no value into the generated column, and a second run leaves the target as it is.
+TEST_F(ConsoleRunTest, ATableKeyedByABinaryStringConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE BITS (CODE BLOB PRIMARY KEY, NAME TEXT, CHANGED TEXT);"
+                     "INSERT INTO BITS VALUES (X'0AFF', 'same', '2020-01-01 00:00:00');"
+                     "INSERT INTO BITS VALUES (X'00', 'new name', '2020-01-01 00:00:00');"
+                     "INSERT INTO BITS VALUES (X'7F80', 'only in the source', '2020-01-01 00:00:00');"),
+      QStringLiteral("BITS"));
+  // The stand-in's DB2 types live in its public schema, outside the scratch schema's path.
+  FTarget = OpenDB2Target(
+      {QStringLiteral(
+           "CREATE TABLE \"BITS\" (\"CODE\" public.VARBINARY NOT NULL PRIMARY KEY, \"NAME\" VARCHAR(40),"
+           " \"CHANGED\" TIMESTAMP(6) NOT NULL)"),
+       QStringLiteral("CREATE TRIGGER \"BITS_GENERATED\" BEFORE INSERT OR UPDATE ON \"BITS\" FOR EACH ROW"
+                      " EXECUTE FUNCTION public.db2_generate_row_values()"),
+       QStringLiteral("DELETE FROM public.db2_column_options WHERE tabschema = current_schema()"),
+       QStringLiteral("INSERT INTO public.db2_column_options"
+                      " VALUES (current_schema(), 'BITS', 'CHANGED', 'ROW CHANGE TIMESTAMP')"),
+       QStringLiteral(
+           "INSERT INTO \"BITS\" (\"CODE\", \"NAME\") VALUES (X'0AFF', 'same'), (X'00', 'old name'),"
+           " (X'01', 'only in the target')")},
+      QStringLiteral("BITS"));
+  ASSERT_TRUE(source && FTarget);
+  const QString file = source->GetDatabase()->GetConnectionOptions()->GetDatabase();
+  const QString project =
+      WriteProject(source, FTarget, QStringLiteral("SQLite"), {{QStringLiteral("database"), file}});
+  const QStringList expected = {"00|new name", "0aff|same", "7f80|only in the source"};
+  const auto targetRows = [this] {
+    return TargetRows(
+        QStringLiteral("SELECT concat_ws('|', encode(\"CODE\", 'hex'), \"NAME\") FROM "
+                       "\"CMP_PAIRS\".\"BITS\" ORDER BY \"CODE\""));
+  };
+  for (int run = 1; run <= 2; ++run) {
+    const TProgramRun result = RunProgram({project, QStringLiteral("-sync_script"), QStringLiteral("out.sql"),
+                                           QStringLiteral("-sync_db"), QStringLiteral("-console")});
+    EXPECT_EQ(result.ExitCode, 0) << "run " << run << ": " << result.Err.toStdString();
+    EXPECT_EQ(targetRows(), expected) << "run " << run;
+    const QString script = ReadText(PathOf(QStringLiteral("out.sql")));
+    EXPECT_FALSE(script.contains(QStringLiteral("BLOB")) || script.contains(QStringLiteral("\"CHANGED\"")))
+        << script.toStdString();
+    if (run == 1)
+      EXPECT_TRUE(script.contains(QStringLiteral("WHERE (\"CODE\" = X'01')"))) << script.toStdString();
+    else
+      EXPECT_FALSE(script.contains(QStringLiteral("UPDATE")) || script.contains(QStringLiteral("INSERT")) ||
+                   script.contains(QStringLiteral("DELETE")))
+          << script.toStdString();
+  }
+}
+
+}  // namespace

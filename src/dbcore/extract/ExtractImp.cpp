@@ -77,6 +77,12 @@ QString TExtractImp::FormatBinary(const QByteArray& bytes) {
   return HexDigits(bytes);
 }
 
+QString TExtractImp::FormatColumnBinary(const TExtractColumnDef&, const QByteArray& bytes) {
+  return FormatBinary(bytes);
+}
+
+void TExtractImp::CheckStatement(const QString&, const QString&) {}
+
 QString TExtractImp::FormatMemo(const QString& text) {
   return FormatAnsiString(text);
 }
@@ -276,7 +282,7 @@ QString TExtractImp::GetValueLiteral(TExtractSource* source, int index) {
     case ftDBaseOle:
     case ftTypedBinary:
     case ftOraBlob:
-      return FormatBinary(source->GetAsBytes(index));
+      return FormatColumnBinary(*source->GetColumnDef(index), source->GetAsBytes(index));
     case ftMemo:
     case ftFmtMemo:
     case ftOraClob:
@@ -398,7 +404,9 @@ QString BuildInsertStatement(TExtractSource* source, const QString& tableName, T
   builder.Append(QStringLiteral(") VALUES ("));
   builder.Append(BuildValueList(source, generator));
   builder.AppendChar(u')');
-  return builder.GetText();
+  QString statement = builder.GetText();
+  generator->CheckStatement(statement, tableName);
+  return statement;
 }
 
 namespace {
@@ -449,8 +457,10 @@ QString BuildUpdateStatement(TExtractSource* source, const QString& tableName, T
   if (!fullForm) return QStringLiteral("UPDATE SET") + sep + indent + assignments.GetText();
   const QString conditions = JoinKeyConditions(source, generator, QStringLiteral(" AND") + sep + indent);
   if (conditions.isEmpty()) RaiseNoKey(QStringLiteral("UPDATE"), tableName);
-  return QStringLiteral("UPDATE ") + tableName + QStringLiteral(" SET") + sep + indent +
-         assignments.GetText() + sep + QStringLiteral("WHERE") + sep + indent + conditions;
+  QString statement = QStringLiteral("UPDATE ") + tableName + QStringLiteral(" SET") + sep + indent +
+                      assignments.GetText() + sep + QStringLiteral("WHERE") + sep + indent + conditions;
+  generator->CheckStatement(statement, tableName);
+  return statement;
 }
 
 QString BuildKeyCondition(TExtractSource* source, TExtractImp* generator) {
@@ -460,5 +470,7 @@ QString BuildKeyCondition(TExtractSource* source, TExtractImp* generator) {
 QString BuildDeleteStatement(TExtractSource* source, const QString& tableName, TExtractImp* generator) {
   const QString conditions = BuildKeyCondition(source, generator);
   if (conditions.isEmpty()) RaiseNoKey(QStringLiteral("DELETE"), tableName);
-  return QStringLiteral("DELETE FROM ") + tableName + QStringLiteral(" WHERE ") + conditions;
+  QString statement = QStringLiteral("DELETE FROM ") + tableName + QStringLiteral(" WHERE ") + conditions;
+  generator->CheckStatement(statement, tableName);
+  return statement;
 }

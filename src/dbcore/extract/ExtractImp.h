@@ -61,6 +61,13 @@ class TExtractImp : public TObject {
   // Bare upper-case hexadecimal digits (HexDigits) in the base; a server whose SQL needs a binary
   // literal syntax overrides it. An empty value is handed over too (it is no NULL).
   virtual QString FormatBinary(const QByteArray& bytes);
+  // The literal of a binary value of the column: FormatBinary in the base. A dialect whose binary
+  // literal depends on what the column is (a large object or not) overrides it.
+  virtual QString FormatColumnBinary(const TExtractColumnDef& column, const QByteArray& bytes);
+  // Called with every INSERT, UPDATE and DELETE statement the statement builders write for the
+  // table; does nothing in the base. A dialect whose server limits a statement raises
+  // EDMLGenerationError here, so that a statement it would refuse is never written.
+  virtual void CheckStatement(const QString& statement, const QString& tableName);
   // FormatAnsiString in the base.
   virtual QString FormatMemo(const QString& text);
   // Bulk-file forms of large objects: GetBulkLobNullValue in the base (no LOBs in base bulk files).
@@ -141,7 +148,7 @@ class TExtractImp : public TObject {
   //   ftCurrency) -> FormatFloat; decimal (ftBCD, ftFMTBcd) -> FormatDecimal of the exact text;
   //   ftDate -> FormatDate; ftTime -> FormatTime; ftDateTime, ftTimeStamp -> FormatDateTime;
   //   binary (ftBytes, ftVarBytes, ftBlob, ftGraphic, ftTypedBinary, ftParadoxOle, ftDBaseOle,
-  //   ftOraBlob) -> FormatBinary; memo (ftMemo, ftFmtMemo, ftOraClob, ftWideMemo) -> FormatMemo;
+  //   ftOraBlob) -> FormatColumnBinary; memo (ftMemo, ftFmtMemo, ftOraClob, ftWideMemo) -> FormatMemo;
   //   every other type by the kind of the value itself (bytes as binary, numbers, Booleans, dates
   //   as such, anything else as wide string).
   QString GetValueLiteral(TExtractSource* source, int index);

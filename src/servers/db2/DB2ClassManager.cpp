@@ -4,6 +4,7 @@
 #include "DB2Connection.h"
 #include "DB2DataTypes.h"
 #include "DB2Database.h"
+#include "DB2Dependencies.h"
 #include "DB2Dialect.h"
 #include "DB2ExtractImp.h"
 #include "DB2Fields.h"
@@ -89,6 +90,10 @@ TVGObjectClass M::GetDatabaseClass() const {
 
 TVGObjectClass M::GetNameSpaceClass() const {
   return TDB2NameSpace::ClassRef();
+}
+
+TRefreshDependenciesStrategyClass M::GetRefreshDependenciesStrategyClass() const {
+  return TRefreshDependenciesStrategyClass::Of<TDB2RefreshDependenciesStrategy>();
 }
 
 TVGObjectClass M::GetCastClass() const {

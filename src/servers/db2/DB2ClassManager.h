@@ -16,7 +16,7 @@
 // Contract: every answer is class-level; the manager holds no state of its own. Object kinds whose
 // DB2 classes are not built yet answer the framework's classes (the parameter scopes, the list
 // classes of parameters, sequences, aliases, index parts, users and groups, the grant class, the
-// data container, the dependency strategy and the XSLT builders).
+// data container and the XSLT builders).
 //
 // Threads: class operations without state, callable from any thread. Secrets: none.
 
@@ -75,6 +75,8 @@ class TDB2ClassManager : public TDBACoreClassManager {
     TVGObjectClass GetGroupClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetTableSpaceClass() const override;
     TVGObjectClass GetDomainsClass() const override;
+    // TDB2RefreshDependenciesStrategy.
+    TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
 
     // Data and texts

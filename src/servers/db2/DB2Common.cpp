@@ -153,7 +153,8 @@ void TDB2IdentityOptions::LoadIdentityFromQuery(TEngQuery* query) {
   // The catalog holds the bounds in force; only the defaults are left unwritten.
   FNoMinValue = IsDefaultMinValue();
   FNoMaxValue = IsDefaultMaxValue();
-  FNoCache = FCache == 1;
+  // DB2 keeps 0 for NO CACHE (older catalogs 1); CACHE takes no value below 2.
+  FNoCache = FCache <= 1;
 }
 
 namespace {
@@ -212,7 +213,7 @@ QString TDB2IdentityOptions::GetIncrementClause(bool inPlace) {
 }
 
 QString TDB2IdentityOptions::GetCacheClause(bool inPlace) {
-  if (FNoCache) return QStringLiteral("NO CACHE");
+  if (FNoCache || FCache < 2) return QStringLiteral("NO CACHE");
   if (FCache != GetDefaultCache() || inPlace) return QStringLiteral("CACHE %1").arg(FCache);
   return QString();
 }

@@ -36,7 +36,9 @@ class IDB2DataTypeInfo {
 };
 
 // The value-generation methods of a DB2 column.
-enum TDB2GenerationMethod : quint8 { gmNone = 0, gmDefault = 1, gmFormula = 2, gmIdentity = 3 };
+// gmSystem: a value DB2 makes itself that is neither identity nor expression: ROW CHANGE TIMESTAMP,
+// ROW BEGIN, ROW END or TRANSACTION START ID (the generation text names which).
+enum TDB2GenerationMethod : quint8 { gmNone = 0, gmDefault = 1, gmFormula = 2, gmIdentity = 3, gmSystem = 4 };
 
 // One row of the built-in type table; -1 stands for "none" in the sizes.
 struct TDB2DataTypeState {

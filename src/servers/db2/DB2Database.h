@@ -6,16 +6,43 @@
 // version 9.0, COMMENT ON statements, and the token a DB2 error message points at. New object names are
 // upper-cased, as DB2 folds unquoted names.
 //
+// Grants: revoke, grant and grant with grant option (DB2 has no deny); the groups, then the users,
+// are the grantees; tables, views, materialized query tables, sequences, routines, packages,
+// schemas and table spaces take grants; the users own objects. A catalog privilege row is read by
+// DB2RowPrivileges.
+//
 // The database-level lists of DB2 (variables, buffer pools, event monitors, wrappers, partition
-// groups) and the grant loaders come with the DB2 object classes; until then the framework's
-// answers stand.
+// groups) and the grant loaders come with the DB2 object and grant classes; until then the
+// framework's answers stand.
 //
 // Threads: the metadata model's (one thread at a time).
 
 #include "MetaDatabase.h"
 #include "MetaServer.h"
 
+#include <QList>
+
+class TEngQuery;
+class TVGClassList;
+
+// The privileges of one catalog privilege row, as the framework's privilege kinds.
+struct TDB2RowPrivileges {
+  QList<int> Granted;
+  QList<int> WithGrantOption;
+};
+// Each column whose name holds "AUTH", cut before "AUTH" (CONTROLAUTH gives CONTROL, CREATEINAUTH
+// CREATEIN), names every privilege whose DB2 word it contains, tested in the order CREATE, SELECT,
+// INSERT, UPDATE, DELETE, DROP, INDEX, ALTER, BIND, REF, EXECUTE, US, CONTROL (CREATEIN gives
+// Create, USAGE and USE give Usage); the value "Y" grants them, "G" grants them with grant option,
+// any other value nothing.
+TDB2RowPrivileges DB2RowPrivileges(TEngQuery* query);
+
 class TDB2Database : public TMetaDatabase {
+ public:
+  struct TClassMethods : TMetaDatabase::TClassMethods {
+    // A DB2 database takes no comment.
+    bool ClassSupportsComments() const override { return false; }
+  };
   VG_OBJECT(TDB2Database, TMetaDatabase)
  public:
   explicit TDB2Database(TVGObject* parent = nullptr);
@@ -50,6 +77,14 @@ class TDB2Database : public TMetaDatabase {
   bool SupportsSQLDump() override { return true; }
   bool CanCreateViewFromSQL() override { return true; }
   bool CanCreate(int) override { return false; }
+
+  // Revoke, grant and grant with grant option.
+  quint8 GetGrantModes() override { return 0b0111; }
+  // The base lists, then the groups, then the users.
+  void GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) override;
+  void GetGrantableClasses(int kind, TVGClassList& classes) override;
+  // The users.
+  TMetaObjectList* GetObjectOwnedList() { return GetUsers(); }
 };
 
 class TDB2Server : public TMetaServer {

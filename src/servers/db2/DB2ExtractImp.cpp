@@ -70,16 +70,43 @@ QString TDB2ExtractImp::QuoteString(const QString& text) {
   return parts.join(QStringLiteral(" || "));
 }
 
-QString TDB2ExtractImp::FormatBinary(const QByteArray& bytes) {
-  constexpr qsizetype pieceBytes = MaxConstantBytes / 2;
-  if (bytes.size() <= pieceBytes)
-    return QStringLiteral("CAST(X%1 AS BLOB)").arg(TExtractImp::QuoteString(HexDigits(bytes)));
-  if (bytes.size() * 2 > MaxStatementBytes) RaiseTooLong(bytes.size());
+namespace {
+
+// X'<hex digits>' pieces of at most one constant each, in the form given ("%1" the piece), joined
+// by "||".
+QString BinaryPieces(const QByteArray& bytes, const QString& form) {
+  constexpr qsizetype pieceBytes = TDB2ExtractImp::MaxConstantBytes / 2;
+  if (bytes.size() * 2 > TDB2ExtractImp::MaxStatementBytes) RaiseTooLong(bytes.size());
+  const auto piece = [&form](const QByteArray& part) {
+    // Hexadecimal digits hold no quote to double.
+    return form.arg(QStringLiteral("X'") + TExtractImp::HexDigits(part) + u'\'');
+  };
+  if (bytes.size() <= pieceBytes) return piece(bytes);
   QStringList parts;
   for (qsizetype offset = 0; offset < bytes.size(); offset += pieceBytes)
-    parts.append(QStringLiteral("CAST(X%1 AS BLOB)")
-                     .arg(TExtractImp::QuoteString(HexDigits(bytes.mid(offset, pieceBytes)))));
+    parts.append(piece(bytes.mid(offset, pieceBytes)));
   return parts.join(QStringLiteral(" || "));
+}
+
+}  // namespace
+
+QString TDB2ExtractImp::FormatBinary(const QByteArray& bytes) {
+  return BinaryPieces(bytes, QStringLiteral("CAST(%1 AS BLOB)"));
+}
+
+QString TDB2ExtractImp::FormatColumnBinary(const TExtractColumnDef& column, const QByteArray& bytes) {
+  return column.IsBlob() ? FormatBinary(bytes) : BinaryPieces(bytes, QStringLiteral("%1"));
+}
+
+void TDB2ExtractImp::CheckStatement(const QString& statement, const QString& tableName) {
+  qsizetype bytes = GetStatementTerminator().toUtf8().size();
+  for (const QChar c : statement) bytes += Utf8Bytes(c);
+  if (bytes > MaxStatementBytes)
+    throw EDMLGenerationError(
+        QStringLiteral("The statement for table %1 takes %2 bytes: a DB2 statement holds at most %3 bytes")
+            .arg(tableName)
+            .arg(bytes)
+            .arg(MaxStatementBytes));
 }
 
 QString TDB2ExtractImp::FormatDecimal(const QString& text) {

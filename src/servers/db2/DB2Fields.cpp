@@ -57,13 +57,22 @@ void TDB2DataLinkOptions::Assign(TObject* source) {
 namespace {
 
 const char* GenerationKeyword(int method) {
-  static const char* const keywords[] = {"", "DEFAULT", "EXPRESSION", "IDENTITY"};
-  return method >= 0 && method < 4 ? keywords[method] : "";
+  static const char* const keywords[] = {"", "DEFAULT", "EXPRESSION", "IDENTITY", "GENERATED"};
+  return method >= 0 && method < 5 ? keywords[method] : "";
 }
 
 // "AS (" expression ")" as the catalog holds a generated column's expression.
 QString ExtractFormula(const QString& text) {
   return text.size() > 5 ? text.mid(4, text.size() - 5) : QString();
+}
+
+// The clause words of a value DB2 makes itself, by the catalog column that flags it.
+QString SystemGenerationText(const char* catalogColumn) {
+  const QLatin1String column(catalogColumn);
+  if (column == QLatin1String("ROWCHANGETIMESTAMP")) return QStringLiteral("ROW CHANGE TIMESTAMP");
+  if (column == QLatin1String("ROWBEGIN")) return QStringLiteral("ROW BEGIN");
+  if (column == QLatin1String("ROWEND")) return QStringLiteral("ROW END");
+  return QStringLiteral("TRANSACTION START ID");
 }
 
 }  // namespace
@@ -85,6 +94,8 @@ bool TDB2Field::IsServerVersion9() {
 }
 
 int TDB2Field::GetGenerationMethod() {
+  // Only the catalog gives it, for the types DB2 allows it on; no type answers for it.
+  if (FGenerationMethod == gmSystem) return gmSystem;
   TDB2DataType* type = GetDB2DataType();
   const bool allowed = type ? type->AllowsGeneration(FGenerationMethod) : FGenerationMethod == gmNone;
   return allowed ? FGenerationMethod : gmNone;
@@ -136,12 +147,23 @@ QString TDB2Field::GetIdentityOptionsClause() {
   return options.isEmpty() ? QString() : QStringLiteral("(\r\n    %1)").arg(options);
 }
 
+bool TDB2Field::IsAlwaysGenerated() {
+  const int method = GetGenerationMethod();
+  return (method == gmIdentity || method == gmFormula || method == gmSystem) && !FGeneratedByDefault;
+}
+
 QString TDB2Field::GetGenerationClause() {
   if (IsAutoIncrement())
     return QStringLiteral("GENERATED %1 AS IDENTITY%2")
         .arg(GetGenerationTiming(), GetIdentityOptionsClause());
-  if (GetGenerationMethod() == gmFormula)
+  const int method = GetGenerationMethod();
+  if (method == gmFormula)
     return QStringLiteral("GENERATED %1 AS (%2)").arg(GetGenerationTiming(), FGenerationText);
+  if (method == gmSystem && FGenerationText == u"ROW CHANGE TIMESTAMP")
+    return QStringLiteral("GENERATED %1 FOR EACH ROW ON UPDATE AS ROW CHANGE TIMESTAMP")
+        .arg(GetGenerationTiming());
+  if (method == gmSystem && !FGenerationText.isEmpty())
+    return QStringLiteral("GENERATED ALWAYS AS %1").arg(FGenerationText);
   return QString();
 }
 
@@ -297,6 +319,12 @@ void TDB2Field::LoadFromQuery(TEngQuery* query, int flags) {
       FGenerationText = ExtractFormula(formula);
     } else if (DB2RowIs(query, QStringLiteral("IDENTITY"), "Y")) {
       FGenerationMethod = gmIdentity;
+    } else if (has("GENERATED") && !query->GetString(QStringLiteral("GENERATED")).trimmed().isEmpty()) {
+      // Generated, but neither identity nor expression: a value DB2 makes itself.
+      FGenerationMethod = gmSystem;
+      for (const char* kind : {"ROWCHANGETIMESTAMP", "ROWBEGIN", "ROWEND", "TRANSACTIONSTARTID"})
+        if (has(kind) && DB2RowIs(query, QLatin1String(kind), "Y"))
+          FGenerationText = SystemGenerationText(kind);
     }
   }
   if (has("GENERATED")) FGeneratedByDefault = DB2RowIs(query, QStringLiteral("GENERATED"), "D");

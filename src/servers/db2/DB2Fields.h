@@ -5,10 +5,13 @@
 //
 // Contract:
 // - A column reads its catalog row (the DB2 column query) into its data type, nullability, key
-//   membership, value generation (a default, a generated expression or identity, with the timing
-//   ALWAYS or BY DEFAULT), identity options, LOB and datalink options, scope, inline length and
-//   compression; a row with both DEFAULT and TEXT is a default. A list row (without the detail
-//   columns) keeps what the column's last detail row gave.
+//   membership, value generation (a default, a generated expression, identity, or a value DB2 makes
+//   itself: row-change timestamp, row begin, row end, transaction start ID; with the timing ALWAYS
+//   or BY DEFAULT), identity options, LOB and datalink options, scope, inline length and
+//   compression; a row with both DEFAULT and TEXT is a default. A generated column the catalog
+//   calls none of these (a server without the row-change and period columns) is still read as
+//   generated, of a kind it cannot script. A list row (without the detail columns) keeps what the
+//   column's last detail row gave.
 // - GetColumnDefinition writes what CREATE TABLE and ALTER TABLE ... ADD put after the name, and
 //   every pending change of an existing table column turns into its ALTER TABLE statements; view
 //   columns produce none.
@@ -103,7 +106,13 @@ class TDB2Field : public TMetaField {
   }
   // "BY DEFAULT" or "ALWAYS".
   QString GetGenerationTiming() const;
-  // GENERATED ... AS IDENTITY (...) or GENERATED ... AS (expression); empty otherwise.
+  // Whether DB2 makes every value of the column itself (GENERATED ALWAYS: an identity, an
+  // expression, a row-change timestamp, a row-begin, row-end or transaction-start-ID column), so
+  // that no INSERT or UPDATE may name it.
+  bool IsAlwaysGenerated();
+  // GENERATED ... AS IDENTITY (...), GENERATED ... AS (expression), GENERATED ... FOR EACH ROW ON
+  // UPDATE AS ROW CHANGE TIMESTAMP, GENERATED ALWAYS AS ROW BEGIN (ROW END, TRANSACTION START ID);
+  // empty otherwise.
   QString GetGenerationClause();
   QString GetIdentityOptionsClause();
   // DEFAULT <text> for a default, else the generation clause.

@@ -3,6 +3,8 @@
 #include "MetaDatabase.h"
 #include "MetaSQLText.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 // A missing catalog column reads as empty.
@@ -191,6 +193,50 @@ QString TDB2Trigger::EventKeyword(int event) {
   return Entry({"INSERT", "UPDATE", "DELETE"}, event + 1);
 }
 
+bool TDB2Trigger::ParseEvents(const QString& text) {
+  static const QRegularExpression header(
+      QStringLiteral("^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?TRIGGER\\s+.+?\\s(?:NO\\s+CASCADE\\s+)?"
+                     "(?:BEFORE|AFTER|INSTEAD\\s+OF)\\s+(.+?)\\s+ON\\s"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression orWord(QStringLiteral("\\s+OR\\s+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression updateOf(
+      QStringLiteral("^UPDATE(?:\\s+OF\\s+(.+))?$"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch match = header.match(text);
+  if (!match.hasMatch()) return false;
+  TTriggerEvents events = 0;
+  QStringList columns;
+  for (const QString& part : match.captured(1).split(orWord)) {
+    const QString event = part.trimmed();
+    if (event.compare(QLatin1String("INSERT"), Qt::CaseInsensitive) == 0) {
+      events |= 1u << teInsert;
+    } else if (event.compare(QLatin1String("DELETE"), Qt::CaseInsensitive) == 0) {
+      events |= 1u << teDelete;
+    } else if (const QRegularExpressionMatch update = updateOf.match(event); update.hasMatch()) {
+      events |= 1u << teUpdate;
+      for (const QString& column : update.captured(1).split(u',', Qt::SkipEmptyParts))
+        columns << column.simplified();
+    } else {
+      return false;
+    }
+  }
+  SetEvents(events);
+  UpdateColumns = columns;
+  return true;
+}
+
+QString TDB2Trigger::GetEventClause() const {
+  QStringList events;
+  if (HasEvent(teInsert)) events << QStringLiteral("INSERT");
+  if (HasEvent(teUpdate))
+    events << (UpdateColumns.isEmpty()
+                   ? QStringLiteral("UPDATE")
+                   : QStringLiteral("UPDATE OF ") + UpdateColumns.join(QStringLiteral(", ")));
+  if (HasEvent(teDelete)) events << QStringLiteral("DELETE");
+  return events.join(QStringLiteral(" OR "));
+}
+
 void TDB2Trigger::ParseCorrelationNames(const QString& text) {
   NewRowName.clear();
   OldRowName.clear();
@@ -234,6 +280,7 @@ void TDB2Trigger::Assign(TObject* source) {
   if (!other || other == this) return;
   FTiming = other->FTiming;
   FGranularity = other->FGranularity;
+  UpdateColumns = other->UpdateColumns;
   QString body;
   other->GetBody(body);
   SetBody(body);
@@ -251,19 +298,19 @@ QString TDB2Trigger::GetDisplayName(int mode) {
 }
 
 void TDB2Trigger::GetDefinition(QString& text) {
-  const int event = GetEvent();
   TMetaObject* owner = GetParentObject();
   text = QStringLiteral("CREATE TRIGGER %1").arg(GetDisplayName(1));
-  text += QStringLiteral("\r\n  ") + TimingKeyword(FTiming) + u' ' + EventKeyword(event) + u' ' +
+  text += QStringLiteral("\r\n  ") + TimingKeyword(FTiming) + u' ' + GetEventClause() + u' ' +
           QStringLiteral("ON %1").arg(owner ? owner->GetDisplayName(1) : QString());
+  // Old values exist for an update or delete, new ones for an insert or update.
+  const bool hasOld = HasEvent(teUpdate) || HasEvent(teDelete);
+  const bool hasNew = HasEvent(teInsert) || HasEvent(teUpdate);
   QStringList items;
-  if (!OldRowName.isEmpty() && event != teInsert) items << QStringLiteral("OLD AS ") + OldRowName;
-  if (!NewRowName.isEmpty() && event != teDelete) items << QStringLiteral("NEW AS ") + NewRowName;
+  if (!OldRowName.isEmpty() && hasOld) items << QStringLiteral("OLD AS ") + OldRowName;
+  if (!NewRowName.isEmpty() && hasNew) items << QStringLiteral("NEW AS ") + NewRowName;
   const bool before = FTiming == 2;
-  if (!OldTableName.isEmpty() && event != teInsert && !before)
-    items << QStringLiteral("OLD_TABLE AS ") + OldTableName;
-  if (!NewTableName.isEmpty() && event != teDelete && !before)
-    items << QStringLiteral("NEW_TABLE AS ") + NewTableName;
+  if (!OldTableName.isEmpty() && hasOld && !before) items << QStringLiteral("OLD_TABLE AS ") + OldTableName;
+  if (!NewTableName.isEmpty() && hasNew && !before) items << QStringLiteral("NEW_TABLE AS ") + NewTableName;
   if (!items.isEmpty())
     text += QStringLiteral("\r\n  REFERENCING\r\n    ") + items.join(QStringLiteral("\r\n    "));
   text += QStringLiteral("\r\n  FOR EACH %1").arg(GranularityKeyword(FGranularity));
@@ -279,13 +326,18 @@ void TDB2Trigger::LoadFromQuery(TEngQuery* query, int flags) {
   if ((flags & 1) == 0) return;
   const QString text =
       query->FieldExists(QStringLiteral("BODY")) ? query->GetString(QStringLiteral("BODY")) : QString();
+  // The text holds the whole event clause (several events, TRIGEVENT "M"; UPDATE OF columns);
+  // the letter answers for a text without one.
+  UpdateColumns.clear();
   const QString event = Text(query, QStringLiteral("TRIGEVENT"));
-  if (event == u"I")
-    SetEvent(teInsert);
-  else if (event == u"U")
-    SetEvent(teUpdate);
-  else if (event == u"D")
-    SetEvent(teDelete);
+  if (!ParseEvents(text)) {
+    if (event == u"I")
+      SetEvent(teInsert);
+    else if (event == u"U")
+      SetEvent(teUpdate);
+    else if (event == u"D")
+      SetEvent(teDelete);
+  }
   FTiming = CodeIndex(Text(query, QStringLiteral("TRIGTYPE")), QStringLiteral("ABI"));
   FTriggerSchema = Text(query, QStringLiteral("TRIGSCHEMA"));
   FGranularity = CodeIndex(Text(query, QStringLiteral("GRANULARITY")), QStringLiteral("SR"));

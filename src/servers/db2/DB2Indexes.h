@@ -9,7 +9,8 @@
 // - Index, key and rule statements are the framework's; DB2 adds the index display name (schema
 //   and name), RENAME INDEX and the referenced-table resolution of a foreign key.
 // - A trigger's body is its action alone (what follows DB2SQL, else FOR EACH ROW/STATEMENT); its
-//   correlation names are read from the REFERENCING clause and written back by GetDefinition.
+//   correlation names are read from the REFERENCING clause and written back by GetDefinition, as
+//   are its events: several of them ("INSERT OR UPDATE OR DELETE") and the columns of UPDATE OF.
 //
 // Threads: the metadata model's (one thread at a time).
 
@@ -17,6 +18,7 @@
 #include "DBACoreEngine.h"
 
 #include <QString>
+#include <QStringList>
 
 class TDB2Index : public TMetaIndex {
  public:
@@ -121,9 +123,18 @@ class TDB2Trigger : public TMetaTrigger {
   // 1 STATEMENT, 2 ROW.
   int GetGranularity() const { return FGranularity; }
   void SetGranularity(int value) { FGranularity = value; }
-  // teInsert, teUpdate or teDelete: the single event of a DB2 trigger.
+  // teInsert, teUpdate or teDelete: the first of the trigger's events (a trigger of several events,
+  // "INSERT OR UPDATE OR DELETE", holds them all in the events of the base).
   int GetEvent() const;
+  // The one event.
   void SetEvent(int event);
+  // The columns of "UPDATE OF", as written; empty for an update of any column.
+  QStringList UpdateColumns;
+  // The events and the UPDATE OF columns from the event clause of a CREATE TRIGGER text (between
+  // the timing and ON); false, and nothing changed, when the text has no such clause.
+  bool ParseEvents(const QString& text);
+  // "INSERT OR UPDATE OF A, B OR DELETE": the events in DB2's order, the UPDATE OF columns.
+  QString GetEventClause() const;
   static QString TimingKeyword(int timing);
   static QString TimingCaption(int timing);
   static QString GranularityKeyword(int granularity);

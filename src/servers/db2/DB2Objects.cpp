@@ -1,5 +1,7 @@
 #include "DB2Objects.h"
 
+#include "DB2Grammar.h"
+
 #include "DBACoreClassManager.h"
 #include "MetaDatabase.h"
 
@@ -67,3 +69,19 @@ void TDB2ForeignKeyReferences::ExecuteRefresh(TQueryInfoList* list, int flags) {
     }
   });
 }
+
+namespace {
+
+// The DB2 kinds of the statement classification answer the classes that make their objects.
+const bool kStatementClassesRegistered = [] {
+  RegisterDB2StatementObjectClass(satDB2DistinctType, TDB2Domain::ClassRef());
+  RegisterDB2StatementObjectClass(satDB2Type, TDB2UDSType::ClassRef());
+  RegisterDB2StatementObjectClass(satDB2PartitionGroup, TDB2DBPartitionGroup::ClassRef());
+  RegisterDB2StatementObjectClass(satDB2Sequence, TDB2Sequence::ClassRef());
+  RegisterDB2StatementObjectClass(satDB2Alias, TDB2Synonym::ClassRef());
+  RegisterDB2StatementObjectClass(satDB2Method, TDB2Method::ClassRef());
+  RegisterDB2StatementObjectClass(satDB2BufferPool, TDB2BufferPool::ClassRef());
+  return true;
+}();
+
+}  // namespace

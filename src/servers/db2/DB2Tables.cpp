@@ -338,19 +338,52 @@ void TDB2ViewOptions::SetCheckOption(int value) {
 
 namespace {
 
-// Every run of blanks and control characters becomes one blank; the ends are trimmed.
+// Every run of blanks and control characters outside literals, quoted names and comments becomes
+// one blank; the ends are trimmed. Literals, quoted names and comments are kept as written, and a
+// line comment keeps the line break that ends it: joined to the next line it would swallow the
+// rest of the statement.
 QString CollapseBlanks(const QString& text) {
   QString result;
   result.reserve(text.size());
   bool blank = false;
-  for (const QChar c : text) {
-    if (c.isSpace() || c.unicode() < 32) {
-      blank = true;
-      continue;
-    }
+  const auto append = [&](QStringView part) {
     if (blank && !result.isEmpty()) result += u' ';
     blank = false;
-    result += c;
+    result += part;
+  };
+  const qsizetype size = text.size();
+  qsizetype i = 0;
+  while (i < size) {
+    const QChar c = text[i];
+    if (c.isSpace() || c.unicode() < 32) {
+      blank = true;
+      ++i;
+      continue;
+    }
+    qsizetype end = i + 1;
+    if (c == u'\'' || c == u'"') {
+      // To the closing quote; a doubled quote is part of the text.
+      while (end < size) {
+        if (text[end] == c && !(end + 1 < size && text[end + 1] == c)) {
+          ++end;
+          break;
+        }
+        end += text[end] == c ? 2 : 1;
+      }
+    } else if (c == u'-' && i + 1 < size && text[i + 1] == u'-') {
+      while (end < size && text[end] != u'\r' && text[end] != u'\n') ++end;
+      append(QStringView(text).mid(i, end - i));
+      result += u'\n';
+      i = end;
+      // The line break stands for the blanks that follow it.
+      while (i < size && (text[i].isSpace() || text[i].unicode() < 32)) ++i;
+      continue;
+    } else if (c == u'/' && i + 1 < size && text[i + 1] == u'*') {
+      const qsizetype close = text.indexOf(QStringLiteral("*/"), i + 2);
+      end = close < 0 ? size : close + 2;
+    }
+    append(QStringView(text).mid(i, end - i));
+    i = end;
   }
   return result;
 }

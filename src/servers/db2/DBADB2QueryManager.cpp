@@ -529,7 +529,8 @@ struct TDependencyPart {
 
 const TDependencyPart kDependencyParts[] = {
     {"SYSCAT.TABDEP", "TD", "TD.TABSCHEMA", "TD.TABNAME", "TD.DTYPE"},
-    {"SYSCAT.ROUTINEDEP", "RD", "RD.ROUTINESCHEMA", "RD.ROUTINENAME", "'F'"},
+    // A routine is named by its specific name (ROUTINENAME holds it too, but is deprecated).
+    {"SYSCAT.ROUTINEDEP", "RD", "RD.ROUTINESCHEMA", "RD.SPECIFICNAME", "'F'"},
     {"SYSCAT.INDEXDEP", "ID", "ID.INDSCHEMA", "ID.INDNAME", "'I'"},
     {"SYSCAT.PACKAGEDEP", "PD", "PD.PKGSCHEMA", "PD.PKGNAME", "'K'"},
     {"SYSCAT.TRIGDEP", "TR", "TR.TRIGSCHEMA", "TR.TRIGNAME", "'B'"},
@@ -547,6 +548,19 @@ void AddDependencyColumns(TBuilder& b, const QString& schema, const QString& nam
   AddField(b, type, QStringLiteral("dep_objtype"));
 }
 
+bool IsRoutineClass(TVGObjectClass cls) {
+  return cls.InheritsFrom(TDB2Function::StaticClass()) || cls.InheritsFrom(TDB2Procedure::StaticClass()) ||
+         cls.InheritsFrom(TDB2Method::StaticClass());
+}
+
+// The name under which the dependency views know an object: a routine's specific name (its key
+// name), every other object's name.
+QString DependencyName(TMetaObject* object) {
+  if (!IsRoutineClass(object->GetRefreshClass())) return object->GetName();
+  const QString key = KeyNameOf(object);
+  return key.isEmpty() ? object->GetName() : key;
+}
+
 // The dependency view and column prefix of an object class; both empty for a class without one.
 void GetDependencyView(TVGObjectClass cls, QString& view, QString& prefix) {
   const TClass* info = cls.Info();
@@ -557,8 +571,7 @@ void GetDependencyView(TVGObjectClass cls, QString& view, QString& prefix) {
       info == TDB2Synonym::StaticClass()) {
     view = QStringLiteral("TABDEP");
     prefix = QStringLiteral("TAB");
-  } else if (cls.InheritsFrom(TDB2Function::StaticClass()) ||
-             cls.InheritsFrom(TDB2Procedure::StaticClass()) || cls.InheritsFrom(TDB2Method::StaticClass())) {
+  } else if (IsRoutineClass(cls)) {
     view = QStringLiteral("ROUTINEDEP");
     prefix = QStringLiteral("ROUTINE");
   } else if (info == TDB2Index::StaticClass()) {
@@ -759,6 +772,14 @@ void M::GetFieldsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectCl
                         {QStringLiteral("COMPRESS"), QStringLiteral("DEFAULT"), QStringLiteral("GENERATED"),
                          QStringLiteral("TEXT"), QStringLiteral("IDENTITY"), QStringLiteral("LOGGED"),
                          QStringLiteral("COMPACT")});
+    // The values DB2 makes itself besides identity and expression: row-change timestamps since
+    // 9.5, row-begin, row-end and transaction-start-ID columns since 10.1.
+    if (db->IsServerVersion(9, 5, 0, 0))
+      AddField(b, QStringLiteral("C.ROWCHANGETIMESTAMP"), QStringLiteral("ROWCHANGETIMESTAMP"));
+    if (db->IsServerVersion(10, 1, 0, 0))
+      AddSelfNamedColumns(
+          b, QStringLiteral("C"),
+          {QStringLiteral("ROWBEGIN"), QStringLiteral("ROWEND"), QStringLiteral("TRANSACTIONSTARTID")});
     AddField(b, RTrim(QStringLiteral("C.DL_FEATURES")), QStringLiteral("DL_FEATURES"));
     AddField(b, QStringLiteral("C.INLINE_LENGTH"), QStringLiteral("INLINELENGTH"));
     AddSelfNamedColumns(b, QStringLiteral("C"),
@@ -1530,7 +1551,7 @@ void M::GetDependentObjectsQuery(TMetaObject* object, TMetaDatabase* database, Q
     AddReferenceColumns(b, QLatin1String(part.Schema), QLatin1String(part.Name), QLatin1String(part.Type));
     b.SetFrom(QLatin1String(part.View) + u' ' + alias);
     AddEqual(b, RTrim(alias + QStringLiteral(".BSCHEMA")), NameOf(object->GetNameSpace()));
-    AddEqual(b, alias + QStringLiteral(".BNAME"), object->GetName());
+    AddEqual(b, alias + QStringLiteral(".BNAME"), DependencyName(object));
   }
   DB2_END_QUERY();
 }
@@ -1543,7 +1564,9 @@ void M::GetObjectDependenciesQuery(TMetaObject* object, TMetaDatabase* database,
   GetDependencyView(object->GetRefreshClass(), view, prefix);
   if (view.isEmpty() || prefix.isEmpty()) return;
   QString schemaName = NameOf(object->GetNameSpace());
-  QString name = object->GetName();
+  QString name = DependencyName(object);
+  const QString nameColumn = IsRoutineClass(object->GetRefreshClass()) ? QStringLiteral("SPECIFICNAME")
+                                                                       : prefix + QStringLiteral("NAME");
   // An alias depends on what its target depends on.
   if (IsExactly(object, TDB2Synonym::StaticClass())) {
     auto* alias = static_cast<TDB2Synonym*>(object);
@@ -1555,7 +1578,7 @@ void M::GetObjectDependenciesQuery(TMetaObject* object, TMetaDatabase* database,
   AddDependencyColumns(b, QStringLiteral("D.BSCHEMA"), QStringLiteral("D.BNAME"), QStringLiteral("D.BTYPE"));
   b.SetFrom(QStringLiteral("SYSCAT.") + view + QStringLiteral(" D"));
   AddEqual(b, QStringLiteral("RTrim(D.") + prefix + QStringLiteral("SCHEMA)"), schemaName);
-  AddEqual(b, QStringLiteral("D.") + prefix + QStringLiteral("NAME"), name);
+  AddEqual(b, QStringLiteral("D.") + nameColumn, name);
   DB2_END_QUERY();
 }
 

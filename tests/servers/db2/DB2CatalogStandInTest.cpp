@@ -149,7 +149,7 @@ TEST_F(DB2CatalogStandInTest, IndexesAndKeys) {
   DB2_REQUIRE_STANDIN(Connection);
   EXPECT_EQ(List(TDB2Index::ClassRef(), Staff.get(),
                  {"contcontname", "contname", "name", "UNIQUERULE", "SYSTEM_REQUIRED"}),
-            "NORTH|STAFF|IX1|D|0;NORTH|STAFF|PK_STAFF|P|1;NORTH|STAFF|UQ_BADGE|U|1");
+            "NORTH|STAFF|IX1|U|0;NORTH|STAFF|PK_STAFF|P|1;NORTH|STAFF|UQ_BADGE|U|1");
   auto ix1 = Make<TDB2Index>(Staff.get(), QStringLiteral("IX1"));
   EXPECT_EQ(List(TDB2Index::ClassRef(), ix1.get(), {"name", "INDSCHEMA", "REVERSE_SCANS"}, 1), "IX1|NORTH|Y");
   const QStringList part = {"contcontcontname", "contcontname", "contname", "name", "COLUMN_ORDER"};
@@ -196,10 +196,19 @@ TEST_F(DB2CatalogStandInTest, Dependencies) {
   const QStringList reference = {"ref_contname", "ref_name", "ref_objtype"};
   const QStringList dependency = {"dep_contname", "dep_name", "dep_objtype"};
   QString sql;
+  // A routine is known by its specific name, which DB2 makes up unless the routine names one.
+  const QString hire = Connection->GetSingleValue(QStringLiteral(
+      "SELECT SPECIFICNAME FROM SYSCAT.ROUTINES WHERE ROUTINESCHEMA = 'NORTH' AND ROUTINENAME = 'HIRE'"));
+  ASSERT_TRUE(hire.startsWith(QStringLiteral("SQL")));
   GetDB2QueryManager()->GetDependentObjectsQuery(Staff.get(), Db, sql);
-  EXPECT_EQ(Rows(sql, reference, true), "NORTH|MQ_STAFF|S;NORTH|TR1|B;NORTH|V_STAFF|V");
+  EXPECT_EQ(Rows(sql, reference, true),
+            "NORTH|MQ_STAFF|S;NORTH|" + hire.toStdString() + "|F;NORTH|TR1|B;NORTH|V_STAFF|V");
   auto view = Make<TDB2View>(North.get(), QStringLiteral("V_STAFF"));
   GetDB2QueryManager()->GetObjectDependenciesQuery(view.get(), Db, sql);
+  EXPECT_EQ(Rows(sql, dependency), "NORTH|STAFF|T");
+  auto procedure = Make<TDB2SqlProcedure>(North.get(), QStringLiteral("HIRE"));
+  procedure->SetKeyName(hire);
+  GetDB2QueryManager()->GetObjectDependenciesQuery(procedure.get(), Db, sql);
   EXPECT_EQ(Rows(sql, dependency), "NORTH|STAFF|T");
   GetDB2QueryManager()->GetAllDependenciesQuery(Db, sql);
   const std::string all = Rows(sql, reference + dependency, true);

@@ -55,6 +55,8 @@ TEST_F(DB2ClassManager, HandsOutTheDB2Classes) {
       {"GetDatabaseClass", m->GetDatabaseClass().ClassName(), "TDB2Database"},
       {"GetNameSpaceClass", m->GetNameSpaceClass().ClassName(), "TDB2NameSpace"},
       {"GetCastClass", m->GetCastClass().ClassName(), "TDB2Cast"},
+      {"GetRefreshDependenciesStrategyClass", m->GetRefreshDependenciesStrategyClass().ClassName(),
+       "TDB2RefreshDependenciesStrategy"},
       {"GetTableClass", m->GetTableClass().ClassName(), "TDB2Table"},
       {"GetFieldClass", m->GetFieldClass().ClassName(), "TDB2Field"},
       {"GetIndexClass", m->GetIndexClass().ClassName(), "TDB2Index"},

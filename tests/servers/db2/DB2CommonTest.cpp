@@ -183,6 +183,13 @@ TEST_F(DB2IdentityTest, LoadsFromACatalogRow) {
                  "9223372036854775807 AS maxvalue, 1 AS cache, 'Y' AS cycle, 'N' AS \"ORDER\""),
             "START WITH 5000000000\r\n    MINVALUE 0\r\n    MAXVALUE 9223372036854775807\r\n    NO CACHE\r\n"
             "    CYCLE");
+  // DB2 keeps NO CACHE as 0, which CACHE does not take: it is written NO CACHE, for CREATE and in
+  // place.
+  EXPECT_EQ(load("1 AS start, 1 AS increment, 1 AS minvalue, 2147483647 AS maxvalue, 0 AS cache, "
+                 "'N' AS cycle, 'N' AS \"ORDER\""),
+            "NO CACHE");
+  EXPECT_TRUE(Options->GetNoCache());
+  EXPECT_NE(OptionsText(true).find("    NO CACHE\r\n"), std::string::npos) << OptionsText(true);
   // Values that are no numbers read as 0.
   load(
       "'x' AS start, 1 AS increment, 1 AS minvalue, 2147483647 AS maxvalue, 20 AS cache, "

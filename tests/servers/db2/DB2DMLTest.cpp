@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QLocale>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -259,4 +260,97 @@ TEST(DB2ExtractImp, ScriptCutShortByAnErrorEndsWithoutCommit) {
   EXPECT_TRUE(script.startsWith("INSERT INTO T (\"ID\", \"D\") VALUES (1, 1.5)@\r\n"))
       << script.toStdString();
   EXPECT_FALSE(script.contains("COMMIT")) << script.toStdString();
+}
+
+// DB2 takes no large object in a comparison: a key of a binary string type is written as the
+// binary string X'..', a BLOB column's value as a BLOB; the statements then run on the stand-in,
+// whose VARBINARY refuses a BLOB operand as DB2 does.
+TEST(DB2ExtractImp, ABinaryKeyIsComparedAsABinaryStringAndABlobStaysABlob) {
+  TDB2ExtractImp imp(nullptr, nullptr);
+  Table table;
+  table.Add(ftVarBytes, "CODE");
+  table.Add(ftBlob, "P");
+  table.Add(ftWideString, "N");
+  table.Append({QByteArray("\x0A\xFF", 2), QByteArray("\x01", 1), QStringLiteral("new")});
+  table.data.First();
+  TDatasetExtractSource source(&table.data, 1);
+  source.AddColumn("CODE", ftVarBytes, imp.QuoteIdentifier("CODE"), true);
+  source.AddColumn("P", ftBlob, imp.QuoteIdentifier("P"), false);
+  source.AddColumn("N", ftWideString, imp.QuoteIdentifier("N"), false);
+  source.BeginExtract();
+  const QString name = QStringLiteral("\"HR\".\"BITS\"");
+  const QString update = BuildUpdateStatement(&source, name, &imp);
+  EXPECT_EQ(update,
+            "UPDATE \"HR\".\"BITS\" SET\r\n  \"P\" = CAST(X'01' AS BLOB),\r\n  \"N\" = 'new'\r\nWHERE\r\n"
+            "  (\"CODE\" = X'0AFF')");
+  const QString del = BuildDeleteStatement(&source, name, &imp);
+  EXPECT_EQ(del, "DELETE FROM \"HR\".\"BITS\" WHERE (\"CODE\" = X'0AFF')");
+  const QString insert = BuildInsertStatement(&source, name, &imp);
+  EXPECT_EQ(
+      insert,
+      "INSERT INTO \"HR\".\"BITS\" (\"CODE\", \"P\", \"N\") VALUES (X'0AFF', CAST(X'01' AS BLOB), 'new')");
+  source.EndExtract();
+  // A binary string longer than one constant: binary-string pieces, no BLOB among them.
+  TExtractColumnDef varbinary("V", ftVarBytes, "\"V\"", false);
+  const QString pieces = imp.FormatColumnBinary(varbinary, QByteArray(20000, '\x5A'));
+  EXPECT_EQ(pieces.count(QStringLiteral(" || ")), 1);
+  EXPECT_FALSE(pieces.contains(QStringLiteral("BLOB")));
+  EXPECT_TRUE(pieces.startsWith(QStringLiteral("X'5A5A")));
+
+  TOwned<TDB2Connection> connection = ConnectDB2StandIn();
+  DB2_REQUIRE_STANDIN(connection);
+  connection->ExecSQL("DROP TABLE IF EXISTS \"HR\".\"BITS\"");
+  connection->ExecSQL(
+      "CREATE TABLE \"HR\".\"BITS\" (\"CODE\" VARBINARY NOT NULL PRIMARY KEY, \"P\" BLOB, \"N\" "
+      "VARCHAR(20))");
+  connection->ExecSQL("INSERT INTO \"HR\".\"BITS\" VALUES (X'0AFF', NULL, 'old')");
+  // The stand-in refuses a BLOB compared with its binary string, as DB2 does.
+  EXPECT_THROW(connection->ExecSQL("DELETE FROM \"HR\".\"BITS\" WHERE (\"CODE\" = CAST(X'0AFF' AS BLOB))"),
+               Exception);
+  EXPECT_EQ(connection->ExecSQL(update), 1);
+  EXPECT_EQ(connection->GetSingleValue("SELECT \"N\" FROM \"HR\".\"BITS\""), "new");
+  EXPECT_EQ(connection->ExecSQL(del), 1);
+  EXPECT_EQ(connection->ExecSQL(insert), 1);
+  EXPECT_EQ(
+      connection->ExecSQL(QStringLiteral("INSERT INTO \"HR\".\"BITS\" (\"CODE\") VALUES (%1)").arg(pieces)),
+      1);
+  EXPECT_EQ(connection->GetSingleValue("SELECT COUNT(*) FROM \"HR\".\"BITS\" WHERE \"CODE\" = " + pieces),
+            "1");
+  connection->ExecSQL("DROP TABLE \"HR\".\"BITS\"");
+}
+
+// The limit holds for the whole statement, counted in bytes: a row of two texts that each fit is
+// refused when together they do not, and the message names the table.
+TEST(DB2LiteralForm, AStatementLongerThanDB2TakesIsRefused) {
+  TDB2ExtractImp imp(nullptr, nullptr);
+  Table table;
+  table.Add(ftInteger, "ID");
+  table.Add(ftWideMemo, "A");
+  table.Add(ftWideMemo, "B");
+  const QString half(TDB2ExtractImp::MaxStatementBytes / 4 + 100, QChar(0x00E9));  // two bytes each
+  table.Append({1, half, half});
+  table.Append({2, QStringLiteral("a"), half});
+  table.data.First();
+  TDatasetExtractSource source(&table.data, 2);
+  source.AddColumn("ID", ftInteger, "\"ID\"", true);
+  source.AddColumn("A", ftWideMemo, "\"A\"", false);
+  source.AddColumn("B", ftWideMemo, "\"B\"", false);
+  source.BeginExtract();
+  const auto refused = [&](const std::function<QString()>& build) {
+    try {
+      build();
+      ADD_FAILURE() << "an overlong statement was written";
+    } catch (const EDMLGenerationError& error) {
+      EXPECT_TRUE(
+          error.Message().startsWith(QStringLiteral("The statement for table \"HR\".\"WIDE\" takes ")))
+          << error.Message().toStdString();
+      EXPECT_TRUE(error.Message().endsWith(QStringLiteral("a DB2 statement holds at most 2097152 bytes")));
+    }
+  };
+  refused([&] { return BuildInsertStatement(&source, "\"HR\".\"WIDE\"", &imp); });
+  refused([&] { return BuildUpdateStatement(&source, "\"HR\".\"WIDE\"", &imp); });
+  source.Next();
+  // One such text alone fits.
+  EXPECT_FALSE(BuildInsertStatement(&source, "\"HR\".\"WIDE\"", &imp).isEmpty());
+  source.EndExtract();
 }

@@ -2,6 +2,7 @@
 // the DB2 statements, and the DB2 tail clauses of SELECT.
 
 #include "DB2Grammar.h"
+#include "DB2Objects.h"
 #include "uParser.h"
 
 #include <gtest/gtest.h>
@@ -71,16 +72,32 @@ TEST(DB2StatementParser, ClassifiesTheDB2ObjectKinds) {
   }
 }
 
-TEST(DB2StatementParser, DB2KindsAnswerTheirRegisteredClass) {
+// The DB2 kinds answer the DB2 classes that make their objects, without any registration by the
+// caller.
+TEST(DB2StatementParser, DB2KindsAnswerTheirClasses) {
+  const std::pair<const char*, TVGObjectClass> cases[] = {
+      {"CREATE DISTINCT TYPE HR.MONEY AS DECIMAL(9,2)@", TDB2Domain::ClassRef()},
+      {"ALTER TYPE HR.ADDR ADD ATTRIBUTE ZIP INT@", TDB2UDSType::ClassRef()},
+      {"CREATE DATABASE PARTITION GROUP PG1 ON ALL DBPARTITIONNUMS@", TDB2DBPartitionGroup::ClassRef()},
+      {"ALTER SEQUENCE HR.S1 RESTART WITH 5@", TDB2Sequence::ClassRef()},
+      {"CREATE ALIAS HR.E FOR HR.EMP@", TDB2Synonym::ClassRef()},
+      {"DROP METHOD HR.M1@", TDB2Method::ClassRef()},
+      {"ALTER BUFFERPOOL BP1 SIZE 1000@", TDB2BufferPool::ClassRef()},
+  };
+  for (const auto& [sql, cls] : cases) {
+    TDBADB2StatementParser parser;
+    parser.Parse(sql);
+    ASSERT_EQ(parser.GetCount(), 1) << sql;
+    EXPECT_EQ(parser.GetStatement(0)->GetObjectClass(), cls) << sql;
+  }
+  // A registration can be replaced and withdrawn; withdrawn, the kind answers as the base does.
   TDBADB2StatementParser parser;
   parser.Parse("CREATE DISTINCT TYPE HR.MONEY AS DECIMAL(9,2)@");
-  ASSERT_EQ(parser.GetCount(), 1);
-  // Until the DB2 object classes register, the statement answers as the base does.
-  EXPECT_EQ(parser.GetStatement(0)->GetObjectClass(), TUnknownStatement::ClassRef());
   RegisterDB2StatementObjectClass(satDB2DistinctType, TMiscStatement::ClassRef());
   EXPECT_EQ(parser.GetStatement(0)->GetObjectClass(), TMiscStatement::ClassRef());
   RegisterDB2StatementObjectClass(satDB2DistinctType, TVGObjectClass());
   EXPECT_EQ(parser.GetStatement(0)->GetObjectClass(), TUnknownStatement::ClassRef());
+  RegisterDB2StatementObjectClass(satDB2DistinctType, TDB2Domain::ClassRef());
 }
 
 TEST(DB2Grammar, SelectTailClauses) {

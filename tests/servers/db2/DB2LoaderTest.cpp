@@ -78,7 +78,9 @@ TEST_F(DB2LoaderTest, ColumnsLoadWithKindsSizesAndIdentity) {
   EXPECT_FALSE(id->GetGeneratedByDefault());
   EXPECT_EQ(id->GetIdentityOptions()->GetStart(), 10);
   EXPECT_EQ(id->GetIdentityOptions()->GetIncrement(), 5);
-  EXPECT_TRUE(id->GetIdentityOptions()->GetNoCache());
+  // DB2's default cache, which the options leave unwritten.
+  EXPECT_FALSE(id->GetIdentityOptions()->GetNoCache());
+  EXPECT_EQ(id->GetIdentityOptions()->GetCache(), 20);
   // Nothing is pending after the load: the first change alters from the loaded values.
   QString alter;
   id->GetAlterScript(alter);
@@ -93,7 +95,7 @@ TEST_F(DB2LoaderTest, ColumnsLoadWithKindsSizesAndIdentity) {
   ASSERT_EQ(staffFields->FindObject(QStringLiteral("ID")), id);
   EXPECT_TRUE(id->IsAutoIncrement());
   EXPECT_EQ(id->GetIdentityOptions()->GetStart(), 10);
-  EXPECT_TRUE(id->GetIdentityOptions()->GetNoCache());
+  EXPECT_EQ(id->GetIdentityOptions()->GetCache(), 20);
 
   TMetaObject* south = Schema(QStringLiteral("SOUTH"));
   auto* southStaff =

@@ -436,8 +436,9 @@ TEST_F(DB2QueryTest, PrivilegesStorageAndDependencies) {
       << text.toStdString();
   QM()->GetObjectDependenciesQuery(procedure.get(), Db, text);
   EXPECT_TRUE(
-      text.contains("FROM SYSCAT.ROUTINEDEP D WHERE (RTrim(D.ROUTINESCHEMA) = 'HR') AND (D.ROUTINENAME = "
-                    "'RAISE')"));
+      text.contains("FROM SYSCAT.ROUTINEDEP D WHERE (RTrim(D.ROUTINESCHEMA) = 'HR') AND (D.SPECIFICNAME = "
+                    "'SQL1234')"))
+      << text.toStdString();
   auto alias = Make<TDB2Synonym>(hr.get(), "STAFF");
   alias->BaseSchemaName = "PAY";
   alias->BaseObjectName = "EMPLOYEE";

@@ -3,6 +3,7 @@
 // clause, the view's SELECT and check option, the trigger's CREATE TRIGGER, option ALTERs, paging).
 
 #include "DB2ClassManager.h"
+#include "DB2Dependencies.h"
 #include "DB2Objects.h"
 #include "DB2StandIn.h"
 #include "DB2TestClassManager.h"
@@ -109,7 +110,8 @@ TEST_F(DB2TablesTest, KeysAndIndexesLoadWithTheirKinds) {
 
   auto* byName = dynamic_cast<TDB2Index*>(indexes->FindObject(QStringLiteral("XEMP_NAME")));
   ASSERT_NE(byName, nullptr);
-  EXPECT_EQ(byName->GetIndexKind(), ikPlain);
+  // A unique index of its own, no key's: DB2 takes INCLUDE columns on unique indexes only.
+  EXPECT_EQ(byName->GetIndexKind(), ikUnique);
   EXPECT_EQ(byName->GetIndexSchema(), u"HR");
   EXPECT_EQ(byName->GetDisplayName(0), u"HR.XEMP_NAME");
   ListOf(byName, TDB2IndexPart::ClassRef());
@@ -117,7 +119,7 @@ TEST_F(DB2TablesTest, KeysAndIndexesLoadWithTheirKinds) {
   EXPECT_EQ(byName->GetColumns()->GetPart(0)->GetSortOrder(), soDescending);
   QString text;
   byName->GetDefinition(text);
-  EXPECT_TRUE(text.startsWith(u"CREATE INDEX HR.XEMP_NAME\r\n  ON HR.EMP")) << text.toStdString();
+  EXPECT_TRUE(text.startsWith(u"CREATE UNIQUE INDEX HR.XEMP_NAME\r\n  ON HR.EMP")) << text.toStdString();
   EXPECT_TRUE(text.contains(u"(NAME DESC)")) << text.toStdString();
 
   auto* key = dynamic_cast<TDB2ForeignKey*>(
@@ -163,9 +165,10 @@ TEST_F(DB2TablesTest, ListRefreshLoadsColumnsKeysAndParts) {
   EXPECT_EQ(byName->GetIncludedColumns()->GetItem(0)->GetName(), u"SALARY");
   QString text;
   byName->GetDefinition(text);
-  EXPECT_EQ(text, QStringLiteral(
-                      "CREATE INDEX HR.XEMP_NAME\r\n  ON HR.EMP\r\n  (NAME DESC)\r\n  INCLUDE (SALARY)") +
-                      Terminator());
+  EXPECT_EQ(text,
+            QStringLiteral(
+                "CREATE UNIQUE INDEX HR.XEMP_NAME\r\n  ON HR.EMP\r\n  (NAME DESC)\r\n  INCLUDE (SALARY)") +
+                Terminator());
 }
 
 TEST_F(DB2TablesTest, IndexKindsFromCatalogRows) {
@@ -331,6 +334,10 @@ TEST_F(DB2TablesTest, ViewBodyIsCutToTheSelect) {
       {"CREATE VIEW \"SELECT\" AS SELECT 'WITH CHECK OPTION' FROM T WITH CHECK OPTION",
        "SELECT 'WITH CHECK OPTION' FROM T"},
       {"CREATE VIEW V AS VALUES ('SELECT') WITH CASCADED CHECK OPTION", "CREATE VIEW V AS VALUES ('SELECT')"},
+      // Blanks in literals, quoted names and comments stay; a line comment keeps its line break.
+      {"CREATE VIEW V AS SELECT 'x    y' AS \"two  blanks\" -- the  key\r\n    , B /* a   b */ FROM T",
+       "SELECT 'x    y' AS \"two  blanks\" -- the  key\n, B /* a   b */ FROM T"},
+      {"CREATE VIEW V AS SELECT 'It''s   here', '' FROM T", "SELECT 'It''s   here', '' FROM T"},
   };
   for (const auto& [body, expected] : cases)
     EXPECT_EQ(DB2ViewSelectText(QString::fromLatin1(body), Db)
@@ -353,10 +360,12 @@ TEST_F(DB2TablesTest, TriggerLoadsAndScriptsItsDDL) {
   QString text;
   trigger->GetDefinition(text);
   const QString mode = trigger->IsServerVersion(9, 0, 0, 0) ? QString() : QStringLiteral("\r\n  MODE DB2SQL");
-  EXPECT_EQ(text.toStdString(),
-            (QStringLiteral("CREATE TRIGGER NORTH.TR1\r\n  BEFORE UPDATE ON NORTH.STAFF\r\n  FOR EACH ROW") +
-             mode + QStringLiteral("\r\nEXECUTE FUNCTION db2_keep_row()") + Terminator())
-                .toStdString());
+  EXPECT_EQ(
+      text.toStdString(),
+      (QStringLiteral("CREATE TRIGGER NORTH.TR1\r\n  BEFORE UPDATE ON NORTH.STAFF\r\n  FOR EACH ROW") + mode +
+       QStringLiteral("\r\nBEGIN ATOMIC\r\n  SIGNAL SQLSTATE '75001' ('Staff rows are read-only');\r\nEND") +
+       Terminator())
+          .toStdString());
 }
 
 TEST_F(DB2TablesTest, TriggerCorrelationNamesAndAction) {
@@ -393,6 +402,70 @@ TEST_F(DB2TablesTest, TriggerCorrelationNamesAndAction) {
   trigger->GetDefinition(text);
   EXPECT_FALSE(text.contains(u"NEW_TABLE")) << text.toStdString();
   EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nBEGIN ATOMIC\r\nEND") + Terminator())) << text.toStdString();
+}
+
+// A trigger of several events (TRIGEVENT "M") and of an UPDATE OF column list keeps both.
+TEST_F(DB2TablesTest, TriggerOfSeveralEventsAndUpdateColumnsKeepsThem) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TDB2Table* staff = Table(QStringLiteral("NORTH"), QStringLiteral("STAFF"));
+  ASSERT_NE(staff, nullptr);
+  struct Case {
+    const char* event;
+    const char* header;
+    const char* expected;
+  } const cases[] = {
+      {"M", "NO CASCADE BEFORE INSERT OR UPDATE OF SALARY, \"NAME\" OR DELETE",
+       "BEFORE INSERT OR UPDATE OF SALARY, \"NAME\" OR DELETE ON NORTH.STAFF"},
+      {"U", "AFTER UPDATE OF\n  SALARY", "AFTER UPDATE OF SALARY ON NORTH.STAFF"},
+      {"D", "AFTER DELETE", "AFTER DELETE ON NORTH.STAFF"},
+  };
+  for (const Case& c : cases) {
+    auto* trigger = dynamic_cast<TDB2Trigger*>(ListOf(staff, TDB2Trigger::ClassRef())->AddNew());
+    ASSERT_NE(trigger, nullptr);
+    trigger->SetObjectName(QStringLiteral("TR_M"));
+    TOwned<TEngQuery> row = Row(
+        QStringLiteral(
+            "SELECT 'TR_M' AS name, '%1' AS \"TRIGTYPE\", '%2' AS \"TRIGEVENT\", 'R' AS \"GRANULARITY\", "
+            "'NORTH' AS \"TRIGSCHEMA\", 'CREATE TRIGGER NORTH.TR_M %3 ON NORTH.STAFF REFERENCING NEW AS N "
+            "FOR EACH ROW\nBEGIN ATOMIC\n  VALUES 1;\nEND' AS \"BODY\"")
+            .arg(QLatin1String(c.header).contains(u"BEFORE") ? QChar(u'B') : QChar(u'A'))
+            .arg(QLatin1String(c.event), QLatin1String(c.header)));
+    trigger->LoadFromQuery(row.get(), 1);
+    QString text;
+    trigger->GetDefinition(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n  ") + QLatin1String(c.expected) + QStringLiteral("\r\n")))
+        << text.toStdString();
+    // New values exist for an insert or update only.
+    EXPECT_EQ(text.contains(u"NEW AS N"), !QLatin1String(c.event).startsWith(u'D')) << text.toStdString();
+  }
+}
+
+// A dependency row names loaded objects by type letter, schema and name; a routine by its specific
+// name.
+TEST_F(DB2TablesTest, DependencyRowsNameLoadedObjects) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TDB2Table* staff = Table(QStringLiteral("NORTH"), QStringLiteral("STAFF"));
+  ASSERT_NE(staff, nullptr);
+  TMetaObjectList* procedures = ListOf(Schema(QStringLiteral("NORTH")), TDB2SqlProcedure::ClassRef());
+  ASSERT_NE(procedures, nullptr);
+  auto* hire = dynamic_cast<TDB2SqlProcedure*>(procedures->FindObject(QStringLiteral("HIRE")));
+  ASSERT_NE(hire, nullptr);
+  ASSERT_FALSE(hire->GetKeyName().isEmpty());
+  TDB2RefreshDependenciesStrategy strategy(Db);
+  EXPECT_EQ(strategy.FindByType(QStringLiteral("T"), QStringLiteral("NORTH"), QStringLiteral("STAFF")),
+            staff);
+  EXPECT_EQ(strategy.FindByType(QStringLiteral("F"), QStringLiteral("NORTH"), hire->GetKeyName()), hire);
+  EXPECT_EQ(strategy.FindByType(QStringLiteral("F"), QStringLiteral("NORTH"), QStringLiteral("HIRE")),
+            nullptr);
+  EXPECT_EQ(strategy.FindByType(QStringLiteral("N"), QStringLiteral("NORTH"), QStringLiteral("STAFF")),
+            nullptr);
+  // The row of the catalog: the procedure depends on the table.
+  TOwned<TEngQuery> row =
+      Row(QStringLiteral("SELECT 'NORTH' AS ref_contname, '%1' AS ref_name, 'F' AS ref_objtype, "
+                         "'NORTH' AS dep_contname, 'STAFF' AS dep_name, 'T' AS dep_objtype")
+              .arg(hire->GetKeyName()));
+  EXPECT_EQ(strategy.FindDependentObject(row.get()), hire);
+  EXPECT_EQ(strategy.FindDependedOnObject(row.get()), staff);
 }
 
 TEST_F(DB2TablesTest, TableOptionsClauseAndAlterStatements) {
@@ -501,3 +574,37 @@ TEST_F(DB2TablesTest, PagingAsksForTheRowsUpToTheWindowEnd) {
 }
 
 }  // namespace
+
+// Grants: the modes offered, the grantee lists, the classes that take grants; the privileges of a
+// catalog row by the names of its AUTH columns.
+TEST_F(DB2TablesTest, GrantModesGranteesAndPrivilegeColumns) {
+  DB2_REQUIRE_STANDIN_ENV();
+  auto* database = dynamic_cast<TDB2Database*>(Db);
+  ASSERT_NE(database, nullptr);
+  EXPECT_EQ(database->GetGrantModes(), 0b0111);  // revoke, grant, with grant option; no deny
+  std::vector<TMetaObjectList*> lists;
+  database->GetGranteeLists(0, lists);
+  // The groups, then the users, where the database holds those lists.
+  std::vector<TMetaObjectList*> expected;
+  for (TMetaObjectList* list : {database->GetGroups(), database->GetUsers()})
+    if (list) expected.push_back(list);
+  EXPECT_EQ(lists, expected);
+  EXPECT_EQ(database->GetObjectOwnedList(), database->GetUsers());
+  TVGClassList classes{TDB2Table::ClassRef()};
+  database->GetGrantableClasses(0, classes);
+  ASSERT_EQ(classes.GetCount(), 13);
+  EXPECT_EQ(classes.GetClass(0), TDB2Table::ClassRef());
+  EXPECT_EQ(classes.GetClass(12), TDB2TableSpace::ClassRef());
+  EXPECT_TRUE(classes.Contains(TDB2SqlMethod::ClassRef()));
+  EXPECT_FALSE(database->MetaMethods()->ClassSupportsComments());
+
+  TOwned<TEngQuery> query = database->GetHost()->GetConnection()->CreateQuery();
+  query->SetSQL(
+      "SELECT 'G' AS CONTROLAUTH, 'Y' AS CREATEINAUTH, 'Y' AS USAGEAUTH, 'N' AS SELECTAUTH, 'G' AS "
+      "ALTERINAUTH, 'Y' AS REFAUTH, 'Y' AS NAME");
+  query->Open();
+  const TDB2RowPrivileges privileges = DB2RowPrivileges(query.get());
+  // Create, Usage, References granted; Control and Alter with grant option; NAME is no privilege.
+  EXPECT_EQ(privileges.Granted, (QList<int>{0, 24, 20}));
+  EXPECT_EQ(privileges.WithGrantOption, (QList<int>{31, 12}));
+}
