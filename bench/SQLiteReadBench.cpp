@@ -3,12 +3,19 @@
 // and the forward-only engine dataset. The engine reads should stay within 1.5 times the
 // baseline; memory stays flat: every reader holds one row at a time. Each benchmark reports rows
 // per second and the peak resident memory growth during the read.
+//
+// The Wide benchmarks read 100,000 rows of a table of 100 columns (integers, texts and reals in
+// turn) the same four ways: a reader that pays for each value more than once per column would
+// fall behind the baseline there, and the engine reads should stay within 1.5 times it too.
 
 #include "ReadBenchSupport.h"
 #include "ZDbcSqLite.h"
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -16,6 +23,15 @@ namespace {
 
 constexpr int kRows = 1000000;
 const QString kSelect = QStringLiteral("select id, name, amount from t order by id");
+constexpr int kWideRows = 100000;
+constexpr int kWideColumns = 100;
+const QString kWideSelect = QStringLiteral("select * from w order by c0");
+
+// Column i of the wide table: an integer, a text or a real, in turn.
+enum class TWideKind { wkInteger, wkText, wkReal };
+TWideKind WideKind(int column) {
+  return TWideKind(column % 3);
+}
 
 // One database of kRows rows for all benchmarks of the run.
 const QString& DatabaseFile() {
@@ -33,6 +49,21 @@ const QString& DatabaseFile() {
             "insert into t with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
             "select i, 'name ' || i, i * 0.25 from n")
             .arg(kRows));
+    QStringList columns, values;
+    for (int i = 0; i < kWideColumns; ++i) {
+      static const char* const types[] = {"integer", "text", "real"};
+      static const char* const expressions[] = {"i + %1", "'text ' || (i + %1)", "(i + %1) * 0.25"};
+      columns << QStringLiteral("c%1 %2").arg(i).arg(QLatin1String(types[int(WideKind(i))]));
+      values << QString::fromLatin1(expressions[int(WideKind(i))]).arg(i);
+    }
+    columns[0] += QStringLiteral(" primary key");
+    c->ExecuteImmediate(QStringLiteral("create table w (%1)").arg(columns.join(QStringLiteral(", "))));
+    c->ExecuteUpdate(
+        QStringLiteral(
+            "insert into w with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+            "select %2 from n")
+            .arg(kWideRows)
+            .arg(values.join(QStringLiteral(", "))));
     return file;
   }();
   return path;
@@ -48,7 +79,8 @@ TOwned<TZeosConnection> Connect() {
 
 // The baseline: a plain loop over the C API, each value read in its own type, opened the way the
 // driver opens its files.
-void BM_SQLiteCRead(benchmark::State& state) {
+void SQLiteCRead(benchmark::State& state, const QString& select, qint64 expectedRows,
+                 const std::function<void(sqlite3_stmt*)>& readRow) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(QFile::encodeName(DatabaseFile()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
       SQLITE_OK) {
@@ -56,7 +88,7 @@ void BM_SQLiteCRead(benchmark::State& state) {
     sqlite3_close_v2(db);
     return;
   }
-  const QByteArray sql = kSelect.toUtf8();
+  const QByteArray sql = select.toUtf8();
   const double before = StatusKB("VmRSS");
   ResetPeak();
   qint64 rows = 0;
@@ -67,16 +99,22 @@ void BM_SQLiteCRead(benchmark::State& state) {
       break;
     }
     while (sqlite3_step(statement) == SQLITE_ROW) {
-      benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
-      benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
-      benchmark::DoNotOptimize(sqlite3_column_bytes(statement, 1));
-      benchmark::DoNotOptimize(sqlite3_column_double(statement, 2));
+      readRow(statement);
       ++rows;
     }
     sqlite3_finalize(statement);
   }
   sqlite3_close_v2(db);
-  ReportRead(state, rows, kRows, before);
+  ReportRead(state, rows, expectedRows, before);
+}
+
+void BM_SQLiteCRead(benchmark::State& state) {
+  SQLiteCRead(state, kSelect, kRows, [](sqlite3_stmt* statement) {
+    benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
+    benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
+    benchmark::DoNotOptimize(sqlite3_column_bytes(statement, 1));
+    benchmark::DoNotOptimize(sqlite3_column_double(statement, 2));
+  });
 }
 BENCHMARK(BM_SQLiteCRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -98,5 +136,66 @@ void BM_EngineDatasetRead(benchmark::State& state) {
   EngineDatasetRead(state, Connect, kSelect, kRows);
 }
 BENCHMARK(BM_EngineDatasetRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WideSQLiteCRead(benchmark::State& state) {
+  SQLiteCRead(state, kWideSelect, kWideRows, [](sqlite3_stmt* statement) {
+    for (int i = 0; i < kWideColumns; ++i) {
+      switch (WideKind(i)) {
+        case TWideKind::wkInteger:
+          benchmark::DoNotOptimize(sqlite3_column_int64(statement, i));
+          break;
+        case TWideKind::wkText:
+          benchmark::DoNotOptimize(sqlite3_column_text(statement, i));
+          benchmark::DoNotOptimize(sqlite3_column_bytes(statement, i));
+          break;
+        case TWideKind::wkReal:
+          benchmark::DoNotOptimize(sqlite3_column_double(statement, i));
+          break;
+      }
+    }
+  });
+}
+BENCHMARK(BM_WideSQLiteCRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WideDriverRead(benchmark::State& state) {
+  TZConnectionInfo info;
+  info.Protocol = QStringLiteral("sqlite-3");
+  info.Database = DatabaseFile();
+  auto c = DriverManager().GetConnection(info);
+  const double before = StatusKB("VmRSS");
+  ResetPeak();
+  qint64 rows = 0;
+  for (auto _ : state) {
+    auto rs = c->ExecuteQuery(kWideSelect);
+    while (rs->Next()) {
+      for (int i = 0; i < kWideColumns; ++i) {
+        switch (WideKind(i)) {
+          case TWideKind::wkInteger:
+            benchmark::DoNotOptimize(rs->GetLong(i));
+            break;
+          case TWideKind::wkText:
+            benchmark::DoNotOptimize(rs->GetString(i));
+            break;
+          case TWideKind::wkReal:
+            benchmark::DoNotOptimize(rs->GetDouble(i));
+            break;
+        }
+      }
+      ++rows;
+    }
+  }
+  ReportRead(state, rows, kWideRows, before);
+}
+BENCHMARK(BM_WideDriverRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WideEngineQueryRead(benchmark::State& state) {
+  EngineQueryRead(state, Connect, kWideSelect, kWideRows);
+}
+BENCHMARK(BM_WideEngineQueryRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_WideEngineDatasetRead(benchmark::State& state) {
+  EngineDatasetRead(state, Connect, kWideSelect, kWideRows);
+}
+BENCHMARK(BM_WideEngineDatasetRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

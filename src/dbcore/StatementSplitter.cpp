@@ -88,11 +88,16 @@ bool TMsSQLDelimiterStatementSplitterState::Execute(TWideCharStream& stream, qin
         // A repeat count needs a blank before it.
         const bool blankAfterGo = !stream.Eof() && IsLineBlank(stream.Current());
         skipLineBlanks();
+        QString digits;
         if (blankAfterGo && !atLineEnd() && IsDigit(stream.Current())) {
-          while (!stream.Eof() && IsDigit(stream.Current())) step();
+          while (!stream.Eof() && IsDigit(stream.Current())) {
+            digits += stream.Current();
+            step();
+          }
           skipLineBlanks();
         }
         matched = atLineEnd();
+        if (matched) SetRepeatCount(digits.isEmpty() ? 1 : BatchSeparatorRepeatCount(QStringLiteral("GO ") + digits));
       }
     }
   }
@@ -225,6 +230,7 @@ bool TStatementSplitter::Offer(const TStatementSplitterStates& states, qint64& s
 void TStatementSplitter::NextStatement(TStatementRange& range) {
   Prepare();
   FLastWasCommand = false;
+  if (FDelimiterState) FDelimiterState->SetRepeatCount(1);
   range.Start = SkipBlanks();
   range.Stop = range.Start;
   // Leading comments belong to the statement; a command may follow them.
@@ -347,7 +353,8 @@ void TStatementSplitterAdapter::GetNextStatement(IScriptStatementPtr& statement)
   } while (dropped && !splitter->Eof());
   if (dropped) range.Start = range.Stop;
   const QString text = dropped ? QString() : ReadRange(range);
-  statement = std::make_shared<TVGStatementAdapter>(text, range.Start - 1, range.Stop - 2);
+  statement = std::make_shared<TVGStatementAdapter>(text, range.Start - 1, range.Stop - 2,
+                                                    dropped ? 1 : splitter->LastRepeatCount());
 }
 
 std::unique_ptr<TStatementSplitter> TMsSQLStatementSplitterAdapter::CreateSplitter(TWideCharStream* stream,

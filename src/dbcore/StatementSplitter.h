@@ -57,14 +57,20 @@ class TDelimiterStatementSplitterState : public TStatementSplitterState {
   bool Execute(TWideCharStream& stream, qint64& stop, bool& handled) override;
   const QString& GetDelimiter() const { return FDelimiter; }
   void SetDelimiter(const QString& value) { FDelimiter = value; }
+  // The repeat count of the separator matched last (BatchSeparatorRepeatCount); 1 for a plain
+  // delimiter.
+  int GetRepeatCount() const { return FRepeatCount; }
+  void SetRepeatCount(int value) { FRepeatCount = value; }
 
  private:
   QString FDelimiter;
+  int FRepeatCount = 1;
 };
 
 // A CR LF pair followed by a line that reads "GO", or "GO" and a repeat count after a blank (blanks
 // around it and case do not count): the pair and the GO line are consumed up to the line's break,
-// and the statement stops at the CR. The count belongs to the separator; "GO5" is no GO line.
+// and the statement stops at the CR. The count belongs to the separator (GetRepeatCount); "GO5"
+// is no GO line.
 class TMsSQLDelimiterStatementSplitterState : public TDelimiterStatementSplitterState {
   VG_CLASS(TMsSQLDelimiterStatementSplitterState, TDelimiterStatementSplitterState)
  public:
@@ -166,6 +172,8 @@ class TStatementSplitter : public TObject {
   QString GetDelimiter();
   // True when the last statement was a command state's (a DELIMITER command).
   bool LastWasCommand() const { return FLastWasCommand; }
+  // The repeat count of the separator that ended the last statement (GO 5); 1 without one.
+  int LastRepeatCount() const { return FDelimiterState ? FDelimiterState->GetRepeatCount() : 1; }
   TWideCharStream* GetStream() const { return FStream; }
 
  protected:
@@ -223,8 +231,8 @@ class TMsSQLStatementSplitter : public TStatementSplitter {
 class TVGStatementAdapter : public TObject, public IScriptStatement {
   VG_CLASS(TVGStatementAdapter, TObject)
  public:
-  TVGStatementAdapter(const QString& text, qint64 startPos, qint64 endPos)
-      : FText(text), FStartPos(startPos), FEndPos(endPos) {}
+  TVGStatementAdapter(const QString& text, qint64 startPos, qint64 endPos, int repeatCount = 1)
+      : FText(text), FStartPos(startPos), FEndPos(endPos), FRepeatCount(repeatCount) {}
   // True when the text holds only characters with codes 0 to 32.
   bool IsEmpty() const override;
   qint64 GetStartPos() const override { return FStartPos; }
@@ -236,11 +244,13 @@ class TVGStatementAdapter : public TObject, public IScriptStatement {
   QString GetText() const override { return FText; }
   // EOperationNotSupported: a cut statement has no inline data.
   void AppendData(const QString& text) override;
+  int GetRepeatCount() const override { return FRepeatCount; }
 
  private:
   QString FText;
   qint64 FStartPos;
   qint64 FEndPos;
+  int FRepeatCount;
 };
 
 // The splitter as a statement parser: a MySQL splitter here. With spoDiscardDelimiterCommands the

@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 bool IsBlankScriptStatement(const IScriptStatement& statement) {
   if (statement.IsEmpty()) return true;
   if (statement.HasData()) return false;
@@ -50,15 +52,23 @@ void TVGBatchSQL::Execute(TWideCharStream* stream, bool rawText) {
       throw;
     }
     if (!statement || IsBlankScriptStatement(*statement)) continue;
-    try {
-      ExecuteStatement(*statement, rawText);
-    } catch (const Exception& error) {
+    // A batch separator's count (GO 5) runs the batch that many times, each run a statement of
+    // its own to the events; a failing run ends the batch's runs.
+    const int runs = statement->GetRepeatCount();
+    for (int run = 1; !stop && run <= std::max(runs, 1); ++run) {
+      try {
+        // A batch the script asks to run no valid number of times is a fault of the script, as
+        // text the tokenizer cannot read is.
+        if (runs < 1) throw EVGTokenizerException(sInvalidRepeatCount);
+        ExecuteStatement(*statement, rawText);
+      } catch (const Exception& error) {
+        if (OnStatement) OnStatement(this, *statement, stop);
+        if (OnError) OnError(this, statement.get(), error);
+        if (StopOnError || dynamic_cast<const EVGTokenizerException*>(&error)) throw;
+        break;
+      }
       if (OnStatement) OnStatement(this, *statement, stop);
-      if (OnError) OnError(this, statement.get(), error);
-      if (StopOnError || dynamic_cast<const EVGTokenizerException*>(&error)) throw;
-      continue;
     }
-    if (OnStatement) OnStatement(this, *statement, stop);
   }
 }
 

@@ -4,7 +4,9 @@
 // one statement at a time from a buffered character stream, so a script of any size is never held
 // whole in memory. Statements that hold nothing but blanks and comments are skipped without a
 // notification; a statement with inline data (COPY ... FROM STDIN) goes through the connection's
-// copy operation in chunks of 1 MiB, any other through its plain execution.
+// copy operation in chunks of 1 MiB, any other through its plain execution. A batch whose
+// separator carries a repeat count ("GO 5") runs that many times, each run a statement to the
+// events; a count that is no number of runs (GO 0) is a fault of the script, as unreadable text is.
 //
 // After each statement, also after a failing one, OnStatement fires (its handler may stop the run
 // there, without an error); then, for a failure, OnError. A script that cannot be read on (a

@@ -86,6 +86,22 @@ QString TidyCopyData(const QString& data, bool terminated) {
 
 }  // namespace
 
+// --- Batch separators ---------------------------------------------------------------------------
+
+int BatchSeparatorRepeatCount(QStringView separator) {
+  const QStringView text = separator.trimmed();
+  if (text.size() < 3 || !text.startsWith(u"GO", Qt::CaseInsensitive) ||
+      (text[2] != u' ' && text[2] != u'\t'))
+    return 1;
+  const QStringView digits = text.mid(3).trimmed();
+  if (digits.isEmpty() ||
+      !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    return 1;
+  bool ok = false;
+  const int count = digits.toInt(&ok);
+  return ok && count > 0 ? count : 0;
+}
+
 // --- TVGStatement -----------------------------------------------------------------------------
 
 TVGStatement::TVGStatement(const TTokenList& accumulator, const QString& data, bool hasData)
@@ -321,6 +337,7 @@ bool TBaseStatementParser::IsDelimiterNext(bool consume) {
   FTokenStream->ReadToken(token);
   const bool delimiter = token->GetKind() == tkDelimiter;
   if (!delimiter || !consume) FTokenStream->UnreadToken();
+  if (delimiter && consume) FLastDelimiter = token->GetText();
   return delimiter;
 }
 
@@ -341,6 +358,7 @@ void TBaseStatementParser::GetNextStatement(IScriptStatementPtr& statement) {
   TTokenStream& stream = *FTokenStream;
   FAccumulator->Clear();
   FHasContent = false;
+  FLastDelimiter.clear();
   bool atStart = true;
   IScriptStatementPtr result;
   while (!stream.Eof()) {
@@ -373,7 +391,11 @@ void TBaseStatementParser::GetNextStatement(IScriptStatementPtr& statement) {
     if (ReadPlainToken()) break;
     atStart = false;
   }
-  if (!result) result = std::make_shared<TVGStatement>(*FAccumulator, QString(), false);
+  if (!result) {
+    auto plain = std::make_shared<TVGStatement>(*FAccumulator, QString(), false);
+    plain->SetRepeatCount(BatchSeparatorRepeatCount(FLastDelimiter));
+    result = plain;
+  }
   stream.Commit();
   statement = result;
 }

@@ -37,9 +37,23 @@ class IScriptStatement {
   virtual QString GetData() const = 0;
   virtual QString GetText() const = 0;
   virtual void AppendData(const QString& text) = 0;
+  // How many times the statement is to run: the repeat count of the batch separator that ended
+  // it ("GO 5"), 1 without one; 0 for a count that is no number of runs (GO 0, a count past
+  // the integers). See BatchSeparatorRepeatCount.
+  virtual int GetRepeatCount() const { return 1; }
 };
 
 using IScriptStatementPtr = std::shared_ptr<IScriptStatement>;
+
+// The repeat count of a batch separator's text: "GO" (any case) followed by a blank or tab and
+// digits, blanks around them allowed ("GO 5", "go\t12 "), gives the digits' number, or 0 when
+// that is no valid count (0, or more than an int holds); any other separator (";", "GO" alone)
+// gives 1.
+int BatchSeparatorRepeatCount(QStringView separator);
+
+// The error of a batch whose separator asks for no valid number of runs (GO 0).
+inline const QString sInvalidRepeatCount =
+    QStringLiteral("The repeat count after GO must be a number from 1 to 2147483647");
 
 class TVGStatement : public TObject, public IScriptStatement {
   VG_CLASS(TVGStatement, TObject)
@@ -57,10 +71,13 @@ class TVGStatement : public TObject, public IScriptStatement {
   QString GetData() const override;
   QString GetText() const override;
   void AppendData(const QString& text) override;
+  int GetRepeatCount() const override { return FRepeatCount; }
+  void SetRepeatCount(int value) { FRepeatCount = value; }
 
  private:
   TTokenList FTokens;
   bool FHasData;
+  int FRepeatCount = 1;
   // Made on the first data appended.
   std::unique_ptr<TWideStringBuilder> FData;
 };
@@ -174,6 +191,8 @@ class TBaseStatementParser : public TStatementParser {
   bool FPrepared = false;
   // Something other than whitespace and comments was read into the current statement.
   bool FHasContent = false;
+  // The delimiter that ended the current statement (with a batch separator's repeat count).
+  QString FLastDelimiter;
   std::unique_ptr<TVGTokenizer> FTokenizer;
   QStringList FDelimiters;
   std::unique_ptr<TTokenStream> FTokenStream;

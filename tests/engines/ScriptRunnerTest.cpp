@@ -2,6 +2,7 @@
 // files.
 
 #include "DBAScriptProcessor.h"
+#include "StatementSplitter.h"
 #include "VGBatchSQL.h"
 #include "VGTokenizer.h"
 #include "ZDbcSqLite.h"
@@ -198,6 +199,41 @@ TEST_F(ScriptRunnerTest, RunnerEndsABrokenScriptAndFailsOnAClosedConnection) {
   };
   runner.ExecuteText(QStringLiteral("insert into b values (1);\ninsert into b values (2);"));
   EXPECT_EQ(messages, QStringList(2, sConnectionNotEstablished));
+}
+
+// "GO 3" runs the batch before it three times, as the client tools do, through both splitter
+// families; "GO 0" asks for no valid number of runs and ends the run before the batch runs.
+TEST_F(ScriptRunnerTest, RunnerRepeatsABatchAsOftenAsItsGoLineSays) {
+  for (const TStatementParserClass parser : {TStatementParserClass::Of<TMsSQLStatementParser>(),
+                                             TStatementParserClass::Of<TMsSQLStatementSplitterAdapter>()}) {
+    auto c = Connection();
+    c->ExecSQL("drop table if exists t");
+    TVGBatchSQL runner(c.get(), parser);
+    QStringList events;
+    runner.OnStatement = [&](TVGBatchSQL*, const IScriptStatement& statement, bool&) {
+      events << statement.GetText().trimmed();
+    };
+    runner.OnError = [&](TVGBatchSQL*, const IScriptStatement* statement, const Exception& error) {
+      events << QStringLiteral("error %1: %2")
+                    .arg(statement ? statement->GetText().trimmed() : "-", error.Message());
+    };
+    runner.ExecuteText(
+        QStringLiteral("create table t (a integer)\r\nGO\r\ninsert into t values (1)\r\nGO 3\r\n"
+                       "insert into t values (10)\r\ngo\t2 \r\ninsert into t values (100)"));
+    EXPECT_EQ(events, (QStringList{"create table t (a integer)", "insert into t values (1)",
+                                   "insert into t values (1)", "insert into t values (1)",
+                                   "insert into t values (10)", "insert into t values (10)",
+                                   "insert into t values (100)"}));
+    EXPECT_EQ(c->GetSingleInt64("select sum(a) from t"), 123);
+
+    events.clear();
+    EXPECT_THROW(runner.ExecuteText(QStringLiteral(
+                     "insert into t values (1000)\r\nGO 0\r\ninsert into t values (2000)\r\nGO")),
+                 EVGTokenizerException);
+    EXPECT_EQ(events, (QStringList{"insert into t values (1000)",
+                                   "error insert into t values (1000): " + sInvalidRepeatCount}));
+    EXPECT_EQ(c->GetSingleInt64("select sum(a) from t"), 123);
+  }
 }
 
 TEST_F(ScriptRunnerTest, InlineDataIsNeverDroppedByAStatementHandler) {

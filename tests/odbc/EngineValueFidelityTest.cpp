@@ -45,6 +45,9 @@ struct TFidelityEngine {
   std::function<QString(int rows)> SeriesSQL;
   // INSERT ... RETURNING of several rows.
   bool Returning = true;
+  // A statement whose rows come back before its error (the third row fails); empty: an INSERT
+  // ... RETURNING that breaks its key on the third row, for servers that send rows as they go.
+  QString RowsThenError;
   // An ODBC engine.
   bool ODBC = false;
 };
@@ -124,6 +127,9 @@ TFidelityEngine PostgreSQLEngine(bool odbc) {
   e.Decimal = QStringLiteral("numeric(31,8)");
   e.Blob = QStringLiteral("bytea");
   e.SeriesSQL = PgSeries;
+  // PostgreSQL checks the whole INSERT before it returns any row: a SELECT sends two rows, then
+  // fails dividing by zero.
+  e.RowsThenError = QStringLiteral("select 10 / (3 - n) from generate_series(1, 3) as g(n)");
   return e;
 }
 
@@ -345,6 +351,13 @@ TEST_P(EngineValueFidelity, ASecondStatementDuringAReadKeepsEveryRowOrRaises) {
 }
 
 TEST_P(EngineValueFidelity, AnErrorAfterRowsNobodyReadRaisesThroughExecSQL) {
+  if (!GetParam().RowsThenError.isEmpty()) {
+    EXPECT_THROW(c->ExecSQL(GetParam().RowsThenError), Exception);
+    // The connection stays usable for the next statement.
+    if (c->InTransaction()) c->Rollback();
+    EXPECT_EQ(c->GetSingleInt64(QStringLiteral("select 7")), 7);
+    return;
+  }
   if (!GetParam().Returning) GTEST_SKIP() << GetParam().Name << " returns one row per insert only";
   const QString t = NewTable(QStringLiteral("id integer not null primary key"));
   // The third row breaks the key after two rows came back.

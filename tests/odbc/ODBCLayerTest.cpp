@@ -15,6 +15,26 @@
 
 namespace {
 
+// The DB2 CLI driver reports its long types under codes of its own (unless LongDataCompat is
+// set): each must read as a long field, never as short text whose value a bound buffer would cut,
+// and the standard long codes the same way.
+TEST(ODBCColumnTypes, LongTypesOfTheDB2DriverReadAsLongFields) {
+  const std::pair<short, TFieldType> cases[] = {
+      {-97, ftWideMemo},      // LONG VARGRAPHIC
+      {-98, ftBlob},          // BLOB
+      {-99, ftWideMemo},      // CLOB
+      {-350, ftWideMemo},     // DBCLOB
+      {-370, ftWideMemo},     // XML
+      {-1, ftWideMemo},       // SQL_LONGVARCHAR (LONG VARCHAR)
+      {-10, ftWideMemo},      // SQL_WLONGVARCHAR
+      {-4, ftBlob},           // SQL_LONGVARBINARY
+      {-3, ftVarBytes},       // SQL_VARBINARY
+      {12, ftWideString},     // SQL_VARCHAR
+      {32000, ftWideString},  // a code no driver uses reads as text
+  };
+  for (const auto& [code, type] : cases) EXPECT_EQ(ODBCFieldType(code), type) << code;
+}
+
 TEST(ODBCConnectionString, ValuesAreBracedAndSecretsMasked) {
   const std::pair<const char*, const char*> cases[] = {
       {"plain", "plain"},       {"", ""},

@@ -142,6 +142,47 @@ TEST(ZADOBatchSql, MySQLDelimiterBlocksAndErrorsOfLaterResults) {
   EXPECT_EQ(ran, QStringList({"CREATE PROCEDURE", "CALL " + name + "_p()", "# done"}));
 }
 
+// "GO 3" sends the batch before it three times, as the client tools do; "GO 0" asks for no valid
+// number of runs: the run stops there, naming the GO's line, before that batch is sent.
+TEST(ZADOBatchSql, RepeatsABatchAsOftenAsItsGoLineSays) {
+  QTemporaryDir scratch;
+  const TODBCTarget target = ODBCTarget("SQLite", scratch.path());
+  ODBC_REQUIRE_TARGET(target);
+  TODBCConnection connection;
+  connection.SetConnectionString(target.ConnectionString);
+  TZADOBatchSql runner;
+  runner.Connection = &connection;
+  runner.Dialect = sdMsSQL;
+  runner.Script.SetTextStr(
+      "create table t (a integer)\r\nGO\r\ninsert into t values (1)\r\nGO 3\r\n"
+      "insert into t values (10)\r\ngo\t2 \r\ninsert into t values (100)");
+  QStringList sent;
+  runner.BeforeStatement = [&](TZADOBatchSql*, const QString& sql) { sent << sql; };
+  runner.ExecuteScript();
+  EXPECT_EQ(runner.GetExecuted(), 7);
+  EXPECT_EQ(sent.count("insert into t values (1)"), 3);
+  EXPECT_EQ(sent.count("insert into t values (10)"), 2);
+  auto sum = [&] {
+    auto statement = connection.CreateStatement();
+    statement->Execute("select sum(a) from t");
+    TDataRecord row;
+    EXPECT_TRUE(statement->Fetch(row));
+    return row.empty() ? -1 : row[0].toInt();
+  };
+  EXPECT_EQ(sum(), 123);
+
+  runner.Script.SetTextStr(
+      "insert into t values (1000)\r\nGO 2\r\ninsert into t values (5000)\r\n  GO 0\r\n"
+      "insert into t values (9000)");
+  try {
+    runner.ExecuteScript();
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& error) {
+    EXPECT_EQ(error.Message(), sInvalidRepeatCount + " (line 4)");
+  }
+  EXPECT_EQ(sum(), 2123);
+}
+
 TEST(ZADOBatchSql, RunsNothingWithoutAConnection) {
   TZADOBatchSql runner;
   runner.Script.SetTextStr("select 1");

@@ -43,4 +43,36 @@ TEST(ScriptSplitting, BothFamiliesCutAlike) {
   }
 }
 
+// The repeat count a batch separator carries, as the script runners read it: only a GO with
+// digits after a blank repeats; a count that is no number of runs reads as 0.
+TEST(ScriptSplitting, BatchSeparatorsCarryTheirRepeatCount) {
+  const std::pair<const char*, int> cases[] = {{"GO", 1},
+                                               {"GO 5", 5},
+                                               {"go\t12 ", 12},
+                                               {" Go 3\r", 3},
+                                               {";", 1},
+                                               {"GO5", 1},
+                                               {"GO 3 x", 1},
+                                               {"GOTO 3", 1},
+                                               {"GO 0", 0},
+                                               {"GO 00", 0},
+                                               {"@", 1},
+                                               {"GO 007", 7},
+                                               {"GO 2147483647", 2147483647},
+                                               {"GO 2147483648", 0}};
+  for (const auto& [separator, count] : cases)
+    EXPECT_EQ(BatchSeparatorRepeatCount(QString::fromLatin1(separator)), count) << separator;
+
+  // The token-based splitter's statements carry the count of the GO after them.
+  TWideStringCharStream stream(QStringLiteral("SELECT 1\r\nGO 3\r\nSELECT 2\r\nGO\r\nSELECT 3\r\nGO 0"));
+  TMsSQLStatementParser parser(&stream, 0);
+  QList<int> counts;
+  while (!parser.Eof()) {
+    IScriptStatementPtr statement;
+    parser.GetNextStatement(statement);
+    if (!statement->IsEmpty()) counts << statement->GetRepeatCount();
+  }
+  EXPECT_EQ(counts, QList<int>({3, 1, 0}));
+}
+
 }  // namespace

@@ -41,25 +41,37 @@ void TZADOBatchSql::RunScript() {
     if (text.isEmpty() || scanner->IsCommentOnly()) continue;
     // The statement as written, up to the token that ended it: only that token is the
     // terminator, so a name that merely ends in "go" or ";" keeps its letters.
-    QString sql = script.mid(start - 1, scanner->GetTerminatorStart() - start);
+    const int terminatorStart = scanner->GetTerminatorStart();
+    QString sql = script.mid(start - 1, terminatorStart - start);
     while (!sql.isEmpty() && sql.back().unicode() <= 32) sql.chop(1);
     if (sql.isEmpty()) continue;
-    ++FExecuted;
+    // A batch separator's count (GO 5) runs the batch that many times, each run a statement sent;
+    // a failing run the handler lets pass ends the batch's runs.
+    const int runs = BatchSeparatorRepeatCount(
+        QStringView(script).mid(terminatorStart - 1, start + length - terminatorStart));
+    if (runs < 1)
+      throw EDatabaseError(QStringLiteral("%1 (line %2)")
+                               .arg(sInvalidRepeatCount)
+                               .arg(QStringView(script).first(terminatorStart - 1).count(u'\n') + 1));
     const QString trimmed = sql.trimmed();
-    if (BeforeStatement) BeforeStatement(this, trimmed);
-    bool failed = false;
-    try {
-      ExecuteODBCStatement(Connection, trimmed);
-    } catch (const EDatabaseError& error) {
-      bool raise = true;
-      if (OnError) OnError(this, statementNo, raise, error);
-      if (raise) throw;
-      failed = true;
+    for (int run = 0; run < runs; ++run) {
+      ++FExecuted;
+      if (BeforeStatement) BeforeStatement(this, trimmed);
+      bool failed = false;
+      try {
+        ExecuteODBCStatement(Connection, trimmed);
+      } catch (const EDatabaseError& error) {
+        bool raise = true;
+        if (OnError) OnError(this, statementNo, raise, error);
+        if (raise) throw;
+        failed = true;
+      }
+      if (!failed && AfterStatement) {
+        bool flag = false;
+        AfterStatement(this, trimmed, flag);
+      }
+      ++statementNo;
+      if (failed) break;
     }
-    if (!failed && AfterStatement) {
-      bool flag = false;
-      AfterStatement(this, trimmed, flag);
-    }
-    ++statementNo;
   }
 }

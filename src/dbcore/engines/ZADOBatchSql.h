@@ -3,7 +3,9 @@
 // connection. The scanner of the runner's dialect (ZScanner.h) cuts the script; each statement is
 // sent as it stands in the script, without its terminator (";", GO, "@", "//" or the current
 // MySQL delimiter), and every further result of it is stepped through. Statements that hold
-// nothing but comments are not sent.
+// nothing but comments are not sent. A batch whose GO carries a repeat count ("GO 5") is sent that
+// many times; a count that is no number of runs (GO 0) stops the run with an EDatabaseError
+// naming the line of the GO.
 //
 // A failing statement goes to OnError with its number (0 for the first statement sent) and a
 // raise flag set to true; the run goes on when the handler clears the flag, and stops with the
@@ -17,6 +19,7 @@
 
 #include "ZScanner.h"
 #include "uODBC.h"
+#include "uStatementParser.h"
 #include "uUnicode.h"
 
 #include <functional>

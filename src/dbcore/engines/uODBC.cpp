@@ -39,6 +39,57 @@ constexpr SQLSMALLINT kSQLClob = -99;
 constexpr SQLSMALLINT kSQLDBClob = -350;
 constexpr SQLSMALLINT kSQLXML = -370;
 
+}  // namespace
+
+TFieldType ODBCFieldType(short sqlType) {
+  switch (sqlType) {
+    case SQL_BIT:
+      return ftBoolean;
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+      return ftSmallint;
+    case SQL_INTEGER:
+      return ftInteger;
+    case SQL_BIGINT:
+      return ftLargeint;
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+      return ftFloat;
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+      // Exact: the digits as the server writes them.
+      return ftFMTBcd;
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+      return ftDate;
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+      // The driver's text, with every fraction digit: the ODBC structures stop at nanoseconds
+      // (times at seconds), and a TIMESTAMP(12) must arrive whole, as the native drivers give it.
+      return ftWideString;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+      return ftVarBytes;
+    case SQL_LONGVARBINARY:
+    case kSQLBlob:
+      return ftBlob;
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+    case kSQLLongVarGraphic:
+    case kSQLClob:
+    case kSQLDBClob:
+    case kSQLXML:
+      return ftWideMemo;
+    default:
+      return ftWideString;
+  }
+}
+
+namespace {
+
 bool IsTimeOrTimeStampType(SQLSMALLINT type) {
   return type == SQL_TYPE_TIME || type == SQL_TIME || type == SQL_TYPE_TIMESTAMP || type == SQL_TIMESTAMP;
 }
@@ -722,62 +773,7 @@ void TODBCStatement::Describe() {
       if (Succeeded(SQLColAttributeW(FStmt, i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &flag)))
         column.Unsigned = flag == SQL_TRUE;
     }
-    switch (type) {
-      case SQL_BIT:
-        column.DataType = ftBoolean;
-        break;
-      case SQL_TINYINT:
-      case SQL_SMALLINT:
-        column.DataType = ftSmallint;
-        break;
-      case SQL_INTEGER:
-        column.DataType = ftInteger;
-        break;
-      case SQL_BIGINT:
-        column.DataType = ftLargeint;
-        break;
-      case SQL_REAL:
-      case SQL_FLOAT:
-      case SQL_DOUBLE:
-        column.DataType = ftFloat;
-        break;
-      case SQL_DECIMAL:
-      case SQL_NUMERIC:
-        // Exact: the digits as the server writes them.
-        column.DataType = ftFMTBcd;
-        break;
-      case SQL_TYPE_DATE:
-      case SQL_DATE:
-        column.DataType = ftDate;
-        break;
-      case SQL_TYPE_TIME:
-      case SQL_TIME:
-      case SQL_TYPE_TIMESTAMP:
-      case SQL_TIMESTAMP:
-        // The driver's text, with every fraction digit: the ODBC structures stop at nanoseconds
-        // (times at seconds), and a TIMESTAMP(12) must arrive whole, as the native drivers give it.
-        column.DataType = ftWideString;
-        break;
-      case SQL_BINARY:
-      case SQL_VARBINARY:
-        column.DataType = ftVarBytes;
-        break;
-      case SQL_LONGVARBINARY:
-      case kSQLBlob:
-        column.DataType = ftBlob;
-        break;
-      case SQL_LONGVARCHAR:
-      case SQL_WLONGVARCHAR:
-      case kSQLLongVarGraphic:
-      case kSQLClob:
-      case kSQLDBClob:
-      case kSQLXML:
-        column.DataType = ftWideMemo;
-        break;
-      default:
-        column.DataType = ftWideString;
-        break;
-    }
+    column.DataType = ODBCFieldType(type);
     column.LengthEnforced = FConnection->GetLengthsEnforced();
     FColumns.push_back(std::move(column));
   }

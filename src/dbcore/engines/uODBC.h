@@ -82,6 +82,15 @@ QString ODBCMaskConnectionString(const QString& connectionString);
 std::vector<std::pair<QString, QString>> ODBCParseConnectionString(const QString& connectionString);
 
 // ---------------------------------------------------------------------------------------------------
+// Column types
+
+// The field type a result column of an ODBC SQL type code reads as: exact decimals as ftFMTBcd,
+// times and time stamps as their text (every fraction digit), long binary types (the DB2 CLI
+// driver's BLOB among them) as ftBlob, long text types (LONG VARCHAR, the DB2 driver's LONG
+// VARGRAPHIC, CLOB, DBCLOB and XML) as ftWideMemo, codes it does not know as text.
+TFieldType ODBCFieldType(short sqlType);
+
+// ---------------------------------------------------------------------------------------------------
 // Connection
 
 class TODBCConnection {
