@@ -601,7 +601,7 @@ TEST_F(ConsoleRunTest, MariaDBSourceOfVersionedBinaryKeysAndBit64Converges) {
 TEST_F(ConsoleRunTest, MariaDBSourceNamedLikeAnotherButForCaseConverges) {
   DB2_REQUIRE_STANDIN_ENV();
   MY_REQUIRE_SERVER();
-  const TSourceKindCase c = LowerCaseNameCase();
+  const TSourceKindCase c = MixedCaseNameCase();
   ConvergeByConsole(OpenMySource(c.SourceStatements, c.DropAtEnd, c.SourceTable), QStringLiteral("MySQL"), c);
 }
 

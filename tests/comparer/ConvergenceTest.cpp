@@ -363,7 +363,7 @@ TEST_F(ConvergenceTest, MariaDBVersionedBinaryKeysAndBit64Converge) {
 TEST_F(ConvergenceTest, MariaDBTableNamesThatDifferInCaseConverge) {
   DB2_REQUIRE_STANDIN_ENV();
   MY_REQUIRE_SERVER();
-  const TSourceKindCase c = LowerCaseNameCase();
+  const TSourceKindCase c = MixedCaseNameCase();
   ConvergeBothWays(MyKind.get(), OpenMySource(c.SourceStatements, c.DropAtEnd, c.SourceTable),
                    Convergence(c));
 }

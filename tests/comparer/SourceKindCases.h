@@ -49,21 +49,21 @@ inline TSourceKindCase VersionedBinaryBitsCase() {
        QStringLiteral("80|18446744073709551615"), QStringLiteral("ff|0")}};
 }
 
-inline TSourceKindCase LowerCaseNameCase() {
+inline TSourceKindCase MixedCaseNameCase() {
   return {
       {QStringLiteral("CREATE TABLE `AuCase` (ID INT PRIMARY KEY, NOTE VARCHAR(10))"),
        QStringLiteral("CREATE TABLE `aucase` (ID INT PRIMARY KEY, NOTE VARCHAR(10))"),
-       QStringLiteral("INSERT INTO `AuCase` VALUES (1, 'upper'), (2, 'upper')"),
-       QStringLiteral("INSERT INTO `aucase` VALUES (1, 'lower'), (3, 'lower')")},
+       QStringLiteral("INSERT INTO `AuCase` VALUES (1, 'mixed'), (3, 'mixed')"),
+       QStringLiteral("INSERT INTO `aucase` VALUES (1, 'lower'), (2, 'lower')")},
       {QStringLiteral("`AuCase`"), QStringLiteral("`aucase`")},
-      QStringLiteral("aucase"),
+      QStringLiteral("AuCase"),
       QString(),
       {QStringLiteral("CREATE TABLE \"AUCASE\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"NOTE\" VARCHAR(10))"),
-       QStringLiteral("INSERT INTO \"AUCASE\" VALUES (1, 'upper'), (2, 'upper')")},
+       QStringLiteral("INSERT INTO \"AUCASE\" VALUES (1, 'lower'), (2, 'lower')")},
       QStringLiteral("AUCASE"),
       {1, 1, 1},
       QStringLiteral("SELECT concat_ws('|', \"ID\", \"NOTE\") FROM \"CMP_PAIRS\".\"AUCASE\" ORDER BY \"ID\""),
-      {QStringLiteral("1|lower"), QStringLiteral("3|lower")}};
+      {QStringLiteral("1|mixed"), QStringLiteral("3|mixed")}};
 }
 
 inline TSourceKindCase FirebirdCharScaledNoneCase() {

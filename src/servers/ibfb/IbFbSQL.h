@@ -38,14 +38,13 @@ class TFirebirdDataContainerImp : public TDataContainerImp {
   // "SELECT FIRST <count> SKIP <offset> * FROM <table>".
   void GetPagedSelect(const QString& table, qint64 offset, qint64 rowCount, QString& text) override;
   // "... ASC NULLS FIRST" for every column. A CHAR or VARCHAR column is cast to a VARCHAR of
-  // character set OCTETS: its bytes, which compare as octets (a shorter value is extended with
-  // zero bytes, not blanks), so a proper prefix sorts first and the column's collation plays no
-  // part. A CHAR value comes padded with blanks to its length, and the comparer does not count
-  // trailing blanks of fixed-length text: its trailing blanks are trimmed first, so "ab" sorts
-  // before "ab<tab>" on both sides. A column of another character
-  // set than UTF8 (or its subset UNICODE_FSS, or NONE, whose bytes are taken as they are) goes
-  // through UTF8 first, so the bytes are those of its UTF-8. Numbers, date-times, BLOBs and OCTETS
-  // columns keep their natural order.
+  // character set OCTETS: its bytes, so a proper prefix sorts first and the column's collation
+  // plays no part. A CHAR value comes padded with blanks, which the comparer does not count for
+  // fixed-length text: its trailing blanks are trimmed first, so "ab" sorts before "ab<tab>" as
+  // the comparer orders them. A column of another character set than UTF8 (or its subset
+  // UNICODE_FSS, or NONE, whose bytes are taken as they are) goes through UTF8 first, so the
+  // bytes are those of its UTF-8. Numbers, date-times, BLOBs and OCTETS columns keep their
+  // natural order.
   TOrderString GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField* field) override;
 };
 
