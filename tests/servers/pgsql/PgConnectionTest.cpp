@@ -8,6 +8,8 @@
 #include "uDataFields.h"
 #include "uPgSQLConnection.h"
 #include "uPgSQLProcess.h"
+#include "uPropertySuite.h"
+#include "uStorer.h"
 
 #include <QThread>
 
@@ -44,6 +46,33 @@ TEST_F(PgConnectionTest, EmptyDatabaseNameReachesTemplate1) {
   EXPECT_EQ(name, QStringLiteral("template1"));
   c->Connect();
   EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT current_database()")), QStringLiteral("template1"));
+}
+
+// The session keeps the database's own time zone; a "time_zone" option, kept in the stored
+// options, names another.
+TEST_F(PgConnectionTest, TheTimeZoneOptionNamesTheSessionsZone) {
+  const QString own = Connection->GetSingleValue(QStringLiteral("SHOW TimeZone"));
+  {
+    TStorageItem item(QStringLiteral("options"));
+    Options->SaveToStorage(&item);
+    EXPECT_FALSE(item.GetProperties()->Exists(QStringLiteral("time_zone")));
+  }
+  Options->SetTimeZone(QStringLiteral("Asia/Kolkata"));
+  TStorageItem item(QStringLiteral("options"));
+  Options->SaveToStorage(&item);
+  TPgConnectionOptions loaded;
+  loaded.LoadFromStorage(&item);
+  ASSERT_EQ(loaded.GetTimeZone(), QStringLiteral("Asia/Kolkata"));
+  auto c = MakeOwned<TPgConnection>();
+  c->ApplyOptions(&loaded);
+  c->Connect();
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SHOW TimeZone")), QStringLiteral("Asia/Kolkata"));
+  // Options without a zone take the property away again.
+  loaded.SetTimeZone(QString());
+  c->Disconnect();
+  c->ApplyOptions(&loaded);
+  c->Connect();
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SHOW TimeZone")), own);
 }
 
 TEST_F(PgConnectionTest, ReadsVersionSessionAndEncoding) {
