@@ -4,9 +4,9 @@
 // dataset alone.
 
 #include "BenchMemory.h"
+#include "GridBenchSupport.h"
 #include "frucxGrid.h"
 
-#include <QApplication>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -35,18 +35,8 @@ class TGeneratedRows : public TDataSet {
   }
 };
 
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "GridScrollBench";
-  static char* argv[] = {name, nullptr};
-  if (!qApp) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    new QApplication(argc, argv);
-  }
-}
-
 void Scroll(benchmark::State& state, bool toTheEnd) {
-  EnsureApplication();
+  EnsureGridApplication("GridScrollBench");
   for (auto _ : state) {
     ResetPeak();
     const double before = StatusKB("VmRSS");

@@ -1,6 +1,7 @@
 #include "DBASynEditCodeFolder.h"
 
 #include "DBASynMemo.h"
+#include "uTextSearch.h"
 
 TSynEditCodeFolder::TSynEditCodeFolder(TDBASynMemo* memo) : FMemo(memo) {
   VG_ASSERT(memo != nullptr, "DBASynEditCodeFolder: no memo");
@@ -63,6 +64,13 @@ void TSynEditCodeFolder::SetActive(bool value) {
     FScriptWrapper = script.get();
     FFolding->AddParserWrapper(script.release());
     FFolding->SetIsAutomaticUpdateEnabled(false);
+    // The statements of a long script are found on a worker thread while the editor stays
+    // painted; the parser cannot stop early, so there is nothing to cancel.
+    FFolding->ParserAnalyzer()->SetParseRunner([memo = FMemo](const std::function<void()>& parse) {
+      return RunCancellable(
+          memo, QStringLiteral("Finding the regions to fold..."),
+          [&parse](const std::atomic_bool&) { parse(); }, false);
+    });
     FFolding->SetEditor(FMemo);
   }
   FFolding->Plugin()->SetEnabled(value);

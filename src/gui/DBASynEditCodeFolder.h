@@ -4,7 +4,9 @@
 // first activation and starts disabled; freeing the folder puts every hidden line back.
 //
 // Contract: every operation but the colours and SetConnection does nothing while folding is
-// off, and the texts then are the memo's own. GUI thread only. Secrets: none.
+// off, and the texts then are the memo's own. The statements are found on a worker thread while
+// the GUI keeps painting (uTextSearch.h RunCancellable); the regions are made on the GUI thread.
+// GUI thread only. Secrets: none.
 
 #include "cCF_CustomCodeFolding.h"
 #include "uEditorPlugins.h"

@@ -9,6 +9,8 @@ TEditorHintWindow::TEditorHintWindow() : QLabel(nullptr, Qt::ToolTip | Qt::Frame
   setFrameShape(QFrame::Box);
   setMargin(2);
   setWordWrap(false);
+  // Hints show editor text (SQL such as "a < b"), never markup.
+  setTextFormat(Qt::PlainText);
   setAttribute(Qt::WA_ShowWithoutActivating);
 }
 

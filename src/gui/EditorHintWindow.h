@@ -15,7 +15,7 @@ inline TBufferCoord MakeBufferCoord(int character, int line) {
   return {character, line};
 }
 
-// A tool-tip window that shows a text where it is put.
+// A tool-tip window that shows a plain text where it is put.
 class TEditorHintWindow : public QLabel {
   Q_OBJECT
  public:

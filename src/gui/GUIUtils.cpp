@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QStringList>
 #include <QTabBar>
@@ -155,6 +156,24 @@ bool IsCtrlDown() {
 
 void SetHelpContextSafe(QWidget* control, int context) {
   if (control) SetHelpContext(control, context);
+}
+
+int FindImageComboItem(const QComboBox* combo, const QString& text) {
+  VG_ASSERT(combo != nullptr, "GUIUtils: no combo");
+  for (int i = 0; i < combo->count(); ++i)
+    if (combo->itemText(i) == text) return i;
+  return -1;
+}
+
+void SelectImageComboItem(QComboBox* combo, const QString& text) {
+  combo->setCurrentIndex(FindImageComboItem(combo, text));
+}
+
+void FreeControlWithChildren(QWidget* control) {
+  if (!control) return;
+  const QList<QWidget*> children = control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (qsizetype i = children.size() - 1; i >= 0; --i) delete children[i];
+  delete control;
 }
 
 void FormatXmlText(const QString& xml, int indentStep, bool breakBeforeClosingTags, QString& result) {

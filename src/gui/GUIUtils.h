@@ -25,6 +25,7 @@ class TField;
 class QObject;
 class QPoint;
 class QTabWidget;
+class QComboBox;
 class QWidget;
 class TVGCommandContext;
 class TVGCommandList;
@@ -120,6 +121,13 @@ int ProportionalValue(int value, int from, int to);
 int PaperSizeToDeviceMode(int paperSize);
 bool IsCtrlDown();
 void SetHelpContextSafe(QWidget* control, int context);
+// The index of the first item of the combo (an image combo: items with pictures) whose text is the
+// text; -1 when none.
+int FindImageComboItem(const QComboBox* combo, const QString& text);
+// Selects that item; a text no item has clears the selection.
+void SelectImageComboItem(QComboBox* combo, const QString& text);
+// Frees the control's child widgets, last to first, then the control (nothing for none).
+void FreeControlWithChildren(QWidget* control);
 
 // The XML with a line break (CR LF and indent + 1 blanks) before every opening tag, and before a
 // closing tag when breakBeforeClosingTags is set or it closes something other than the last

@@ -14,10 +14,12 @@
 //   analyzer.AddParserWrapper(new TDBAScriptParserWrapper);  // the current server kind's splitter
 //   analyzer.UpdateFoldingRegions(&lines, &regions);
 //
-// Errors: a wrapper's failure propagates; the regions found before it stay. GUI thread only.
+// Errors: a wrapper's failure propagates; the regions found before it stay. GUI thread only, but
+// for the parsing a parse runner may move to a worker thread.
 
 #include "cCF_Base.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -111,6 +113,11 @@ class TParserWrapperAnalyzer : public TAbstractCFAnalyzer {
   TParserWrapperAnalyzer& operator=(const TParserWrapperAnalyzer&) = delete;
 
   void AddParserWrapper(TCustomParserWrapper* wrapper);
+  // Runs the parsing of the blocks of one wrapper; it may run it on another thread (nothing else
+  // uses the wrappers meanwhile) and answers False when the user cancelled it: the update then
+  // stops and the regions found before stay. Without a runner the parsing runs in place.
+  using TParseRunner = std::function<bool(const std::function<void()>& parse)>;
+  void SetParseRunner(TParseRunner runner) { FParseRunner = std::move(runner); }
   bool OwnsParserWrappers() const { return FOwnsParserWrappers; }
   void SetOwnsParserWrappers(bool value) { FOwnsParserWrappers = value; }
   int ParserWrapperCount() const { return int(FWrappers.size()); }
@@ -128,4 +135,5 @@ class TParserWrapperAnalyzer : public TAbstractCFAnalyzer {
  private:
   std::vector<TCustomParserWrapper*> FWrappers;
   bool FOwnsParserWrappers = false;
+  TParseRunner FParseRunner;
 };

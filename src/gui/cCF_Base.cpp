@@ -186,6 +186,8 @@ IStatementInfo* TStatementList::GetItem(TStatementIndex index) {
 }
 
 IStatementInfo* TStatementList::Add() {
+  // The caller sets its lines: the spans no longer tell them all.
+  FSpansValid = false;
   FItems.push_back(std::make_unique<TStatementInfo>());
   return FItems.back().get();
 }
@@ -193,13 +195,27 @@ IStatementInfo* TStatementList::Add() {
 void TStatementList::Remove(IStatementInfo* info) {
   auto found =
       std::find_if(FItems.begin(), FItems.end(), [info](const auto& item) { return item.get() == info; });
-  if (found != FItems.end()) FItems.erase(found);
+  if (found == FItems.end()) return;
+  if (FSpansValid) {
+    const auto span = FSpans.find((*found)->GetStartLine());
+    if (span != FSpans.end()) FSpans.erase(span);
+  }
+  FItems.erase(found);
 }
 
 void TStatementList::AddStatement(int startLine, int endLine) {
-  for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
-    if (LinesOverlap((*it)->GetStartLine(), (*it)->GetEndLine(), startLine, endLine)) return;
-  IStatementInfo* info = Add();
-  info->SetStartLine(startLine);
-  info->SetEndLine(endLine);
+  if (FSpansValid) {
+    // The spans never overlap, so the one starting last at or before endLine is the only
+    // candidate.
+    auto next = FSpans.upper_bound(endLine);
+    if (next != FSpans.begin() && std::prev(next)->second >= startLine) return;
+  } else {
+    for (auto it = FItems.rbegin(); it != FItems.rend(); ++it)
+      if (LinesOverlap((*it)->GetStartLine(), (*it)->GetEndLine(), startLine, endLine)) return;
+  }
+  auto item = std::make_unique<TStatementInfo>();
+  item->SetStartLine(startLine);
+  item->SetEndLine(endLine);
+  FItems.push_back(std::move(item));
+  if (FSpansValid) FSpans.emplace(startLine, endLine);
 }

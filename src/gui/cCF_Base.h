@@ -18,6 +18,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -162,13 +163,22 @@ class TStatementList : public IStatementList, public IStatementSink {
   IStatementInfo* GetItem(TStatementIndex index) override;
   TStatementIndex GetCount() override { return ToStatementIndex(int(FItems.size())); }
   IStatementInfo* Add() override;
-  void Clear() override { FItems.clear(); }
+  void Clear() override {
+    FItems.clear();
+    FSpans.clear();
+    FSpansValid = true;
+  }
   void Remove(IStatementInfo* info) override;
   // Nothing when a listed statement shares a line with start..end.
   void AddStatement(int startLine, int endLine) override;
 
  private:
   std::vector<std::unique_ptr<TStatementInfo>> FItems;
+  // The lines of the statements added by AddStatement (start to end), which never overlap: an
+  // overlap is found in logarithmic time. A statement added by Add may have any lines, so after
+  // one the list is searched whole.
+  std::map<int, int> FSpans;
+  bool FSpansValid = true;
 };
 
 // Whether the line ranges a..b and c..d share a line.

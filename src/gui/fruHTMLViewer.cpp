@@ -40,12 +40,25 @@ THtmlBrowser::THtmlBrowser(QWidget* parent) : QTextBrowser(parent) {
           [](const QUrl& link) { OpenWebLink(link.toString(QUrl::FullyEncoded)); });
 }
 
+void THtmlBrowser::AddResource(int type, const QUrl& name, const QVariant& value) {
+  FResources.insert({type, name}, value);
+}
+
+void THtmlBrowser::ClearResources() {
+  FResources.clear();
+}
+
 QVariant THtmlBrowser::loadResource(int type, const QUrl& name) {
   if (name.scheme().compare(u"data", Qt::CaseInsensitive) == 0) return DataUrlBytes(name);
+  const auto given = FResources.constFind({type, name});
+  if (given != FResources.cend()) return *given;
   if (type == QTextDocument::HtmlResource && name.isLocalFile() && !FDocumentFile.isEmpty() &&
       QFileInfo(name.toLocalFile()) == QFileInfo(FDocumentFile))
     return QTextBrowser::loadResource(type, name);
-  return {};
+  // The document reads a null answer as "not handled" and then opens a local file itself (a
+  // picture named "file:///dev/zero" would be read for ever), so a refused resource is an empty,
+  // non-null value.
+  return QVariant(QByteArray());
 }
 
 TfrmHTMLViewer::TfrmHTMLViewer(QWidget* owner) : TfrmBase(owner) {

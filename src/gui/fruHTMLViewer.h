@@ -3,8 +3,9 @@
 // HTML here).
 //
 // The HTML is shown by a rich-text browser, never by a web engine: it runs no scripts and loads no
-// remote content. Of local files it reads only the document it was asked to show; pictures come only
-// from data: addresses inside the document. A link clicked in the document opens in the user's
+// remote content. Of local files it reads only the document it was asked to show; pictures and style
+// sheets come only from data: addresses inside the document or from resources the caller hands it
+// (AddResource). A link clicked in the document opens in the user's
 // browser when it is an http or https address (OpenWebLink), and is ignored otherwise. Remote
 // addresses handed to Navigate are not fetched: the viewer is left blank.
 //
@@ -15,8 +16,11 @@
 
 #include "fruBase.h"
 
+#include <QHash>
+#include <QPair>
 #include <QStringList>
 #include <QTextBrowser>
+#include <QUrl>
 
 class QIODevice;
 
@@ -27,10 +31,14 @@ class THtmlBrowser : public QTextBrowser {
   explicit THtmlBrowser(QWidget* parent = nullptr);
   // The one local file the browser may read.
   void SetDocumentFile(const QString& fileName) { FDocumentFile = fileName; }
+  // A resource (QTextDocument::ResourceType) the documents may name; kept until ClearResources.
+  void AddResource(int type, const QUrl& name, const QVariant& value);
+  void ClearResources();
   QVariant loadResource(int type, const QUrl& name) override;
 
  private:
   QString FDocumentFile;
+  QHash<QPair<int, QUrl>, QVariant> FResources;
 };
 
 class TfrmHTMLViewer : public TfrmBase {

@@ -5,6 +5,7 @@
 #include "cSynEditTextExport.h"
 #include "uException.h"
 #include "uSearchInfo.h"
+#include "uTextSearch.h"
 
 #include <Qsci/qscilexer.h>
 
@@ -476,23 +477,92 @@ void TfrmSynEditImp::ApplyHighlighterWords(TCustomHighlighter* descriptor) {
   FHighlighters->ApplyWords(descriptor);
 }
 
+namespace {
+
+// The editor's positions (UTF-8 bytes) of ascending character indexes into its text.
+std::vector<long> BytePositions(const QString& text, const std::vector<qsizetype>& indexes) {
+  std::vector<long> positions;
+  positions.reserve(indexes.size());
+  long bytes = 0;
+  qsizetype i = 0;
+  for (const qsizetype index : indexes) {
+    while (i < index) {
+      const char16_t c = text.at(i).unicode();
+      if (QChar::isHighSurrogate(c) && i + 1 < text.size()) {
+        bytes += 4;
+        i += 2;
+        continue;
+      }
+      bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+      ++i;
+    }
+    positions.push_back(bytes);
+  }
+  return positions;
+}
+
+long Utf8Length(const QString& text) {
+  return long(text.toUtf8().size());
+}
+
+}  // namespace
+
+qsizetype TfrmSynEditImp::CharacterIndexOf(long position) {
+  return qsizetype(FEditor->SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, 0UL, position));
+}
+
+TfrmSynEditImp::TSearchRange TfrmSynEditImp::SearchRange(const TSearchInfo* search, const QString& text) {
+  const qsizetype selStart =
+      CharacterIndexOf(FEditor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+  const qsizetype selEnd = CharacterIndexOf(FEditor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+  TSearchRange range{0, text.size()};
+  if (search->Scope == sscSelectedText && selStart < selEnd)
+    range = {selStart, selEnd};
+  else if (search->Origin == soriFromCursor) {
+    // From the cursor: on from the end of the selection (the text just found), or back from its start.
+    if (search->Direction == sdForward)
+      range.From = selEnd;
+    else
+      range.To = selStart;
+  }
+  return range;
+}
+
+void TfrmSynEditImp::CollapseSelection(bool forward) {
+  const long start = FEditor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+  const long end = FEditor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+  const long at = forward ? end : start;
+  FEditor->SendScintilla(QsciScintillaBase::SCI_SETSEL, at, at);
+}
+
+void TfrmSynEditImp::SelectMatch(const QString& text, const TTextMatch& match, bool caretAtStart) {
+  const std::vector<long> bytes = BytePositions(text, {match.Start, match.Start + match.Length});
+  if (caretAtStart)
+    FEditor->SendScintilla(QsciScintillaBase::SCI_SETSEL, bytes[1], bytes[0]);
+  else
+    FEditor->SendScintilla(QsciScintillaBase::SCI_SETSEL, bytes[0], bytes[1]);
+}
+
 bool TfrmSynEditImp::FindNext(TSearchInfo* search) {
   VG_ASSERT(search != nullptr, "fruSynEditImp: no search parameters");
   if (search->FindText.isEmpty()) return false;
+  const TTextSearch searcher(search->FindText, search->Options);
+  if (!searcher.IsValid()) throw ETextSearch(searcher.ErrorString());
   const bool forward = search->Direction == sdForward;
-  int line = -1, index = -1;
-  if (search->Origin == soriEntireScope) {
-    if (forward) {
-      line = 0;
-      index = 0;
-    } else {
-      line = std::max(0, FEditor->LineCount() - 1);
-      index = static_cast<int>(FEditor->LineText(line).length());
-    }
+  const QString text = FEditor->text();
+  const TSearchRange range = SearchRange(search, text);
+  std::optional<TTextMatch> found;
+  const bool completed =
+      RunCancellable(this, QStringLiteral("Searching..."), [&](const std::atomic_bool& cancelled) {
+        found = forward ? searcher.FindFirst(text, range.From, range.To, cancelled)
+                        : searcher.FindLast(text, range.From, range.To, cancelled);
+      });
+  if (!completed || !found) {
+    CollapseSelection(forward);
+    return false;
   }
-  return FEditor->findFirst(search->FindText, search->Options & soRegularExpressions,
-                            search->Options & soCaseSensitive, search->Options & soWholeWordsOnly, false,
-                            forward, line, index);
+  SelectMatch(text, *found, !forward);
+  return true;
 }
 
 QPoint TfrmSynEditImp::ScreenPositionOf(long position) {
@@ -503,20 +573,95 @@ QPoint TfrmSynEditImp::ScreenPositionOf(long position) {
   return FEditor->viewport()->mapToGlobal(QPoint(x, y));
 }
 
+void TfrmSynEditImp::ReplaceBytes(long start, long end, const QString& replacement) {
+  const QByteArray bytes = replacement.toUtf8();
+  FEditor->SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, start, end);
+  FEditor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, bytes.size(), bytes.constData());
+}
+
 bool TfrmSynEditImp::ReplaceNext(TSearchInfo* search) {
+  VG_ASSERT(search != nullptr, "fruSynEditImp: no search parameters");
+  if ((search->Options & soReplaceAll) && !(search->Options & soReplace)) {
+    if (search->FindText.isEmpty()) return false;
+    const QString text = FEditor->text();
+    return ReplaceAll(search, text, SearchRange(search, text));
+  }
+  // One occurrence: found, asked about, replaced.
   if (!FindNext(search)) return false;
-  bool all = search->Options & soReplaceAll;
-  do {
-    TReplaceAction action = raReplace;
-    if ((search->Options & soPromptOnReplace) && !all) {
-      const QPoint at = ScreenPositionOf(FEditor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
-      DoReplaceText(FEditor, search->FindText, search->ReplaceText, at, action);
+  TReplaceAction action = raReplace;
+  if (search->Options & soPromptOnReplace) {
+    const QPoint at = ScreenPositionOf(FEditor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+    DoReplaceText(FEditor, search->FindText, search->ReplaceText, at, action);
+  }
+  if (action == raReplace || action == raReplaceAll) {
+    const QString text = FEditor->text();
+    const TTextSearch searcher(search->FindText, search->Options);
+    const qsizetype start =
+        CharacterIndexOf(FEditor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART));
+    const qsizetype end = CharacterIndexOf(FEditor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND));
+    FEditor->replaceSelectedText(searcher.Replacement(text, {start, end - start}, search->ReplaceText));
+  }
+  if (action == raReplaceAll) {
+    // Yes to all: every later occurrence without a question.
+    const QString text = FEditor->text();
+    const qsizetype caret = CharacterIndexOf(FEditor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    const bool forward = search->Direction == sdForward;
+    ReplaceAll(search, text, forward ? TSearchRange{caret, text.size()} : TSearchRange{0, caret});
+  }
+  return true;
+}
+
+bool TfrmSynEditImp::ReplaceAll(TSearchInfo* search, const QString& text, const TSearchRange& range) {
+  const TTextSearch searcher(search->FindText, search->Options);
+  if (!searcher.IsValid()) throw ETextSearch(searcher.ErrorString());
+  std::vector<TTextMatch> matches;
+  std::vector<QString> replacements;
+  const bool completed =
+      RunCancellable(this, QStringLiteral("Searching..."), [&](const std::atomic_bool& cancelled) {
+        matches = searcher.FindAll(text, range.From, range.To, cancelled);
+        replacements.reserve(matches.size());
+        for (const TTextMatch& match : matches) {
+          if (cancelled) return;
+          replacements.push_back(searcher.Replacement(text, match, search->ReplaceText));
+        }
+      });
+  if (!completed || matches.empty()) {
+    CollapseSelection(search->Direction == sdForward);
+    return false;
+  }
+  std::vector<qsizetype> indexes;
+  indexes.reserve(matches.size() * 2 + 2);
+  indexes.push_back(range.From);
+  for (const TTextMatch& match : matches) {
+    indexes.push_back(match.Start);
+    indexes.push_back(match.Start + match.Length);
+  }
+  indexes.push_back(range.To);
+  const std::vector<long> bytes = BytePositions(text, indexes);
+  long delta = 0;
+  FEditor->beginUndoAction();
+  BeginUpdate();
+  try {
+    // Back to front, so the positions still to come stay where they were found.
+    for (size_t i = matches.size(); i-- > 0;) {
+      const long start = bytes[1 + 2 * i], end = bytes[2 + 2 * i];
+      ReplaceBytes(start, end, replacements[i]);
+      delta += Utf8Length(replacements[i]) - (end - start);
     }
-    if (action == raCancel) return true;
-    if (action == raReplaceAll) all = true;
-    if (action != raSkip) FEditor->replace(search->ReplaceText);
-    if (!all) return true;
-  } while (FEditor->findNext());
+  } catch (...) {
+    EndUpdate();
+    FEditor->endUndoAction();
+    throw;
+  }
+  EndUpdate();
+  FEditor->endUndoAction();
+  if (search->Scope == sscSelectedText) {
+    // The scope stays selected, grown or shrunk by the replacements.
+    FEditor->SendScintilla(QsciScintillaBase::SCI_SETSEL, bytes.front(), bytes.back() + delta);
+  } else {
+    const long lastEnd = bytes[bytes.size() - 2] + delta;
+    FEditor->SendScintilla(QsciScintillaBase::SCI_SETSEL, lastEnd, lastEnd);
+  }
   return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include "cSynEditHighlighterImplementation.h"
 #include "fruTextEditorImp.h"
+#include "uTextSearch.h"
 
 #include <memory>
 
@@ -116,10 +117,14 @@ class TfrmSynEditImp : public TfrmTextEditorImp {
   void ApplyHighlighter(TCustomHighlighter* descriptor) override;
   void ApplyHighlighterWords(TCustomHighlighter* descriptor) override;
   // Searches as the parameters say (case, whole words, regular expression, direction, from the
-  // caret or the whole text) and selects the occurrence.
+  // caret or the whole text, the selection only) and selects the occurrence; when there is none
+  // (or the user cancelled a slow search) the selection collapses and the answer is False. The
+  // search runs off the GUI thread (uTextSearch.h). An invalid expression raises ETextSearch.
   bool FindNext(TSearchInfo* search) override;
-  // Finds the next occurrence and replaces it (every one with soReplaceAll), asking OnReplaceText
-  // first when the options say to prompt.
+  // Finds the next occurrence and replaces it, or with soReplaceAll (and no soReplace) every
+  // occurrence in the scope, asking OnReplaceText first when the options say to prompt. Replacing
+  // all is one undo step; with the selected-text scope it changes the selection only, and the
+  // selection then covers the changed text.
   bool ReplaceNext(TSearchInfo* search) override;
   void ApplyDisplayProperties(TEditorDisplayProperties* properties) override;
   void ApplyGeneralProperties(TEditorGeneralProperties* properties) override;
@@ -146,6 +151,17 @@ class TfrmSynEditImp : public TfrmTextEditorImp {
   void ApplyLexer();
   void LoadText(const QByteArray& bytes);
   QPoint ScreenPositionOf(long position);
+  // Where a search looks: character indexes into the text.
+  struct TSearchRange {
+    qsizetype From = 0;
+    qsizetype To = 0;
+  };
+  TSearchRange SearchRange(const TSearchInfo* search, const QString& text);
+  qsizetype CharacterIndexOf(long position);
+  void CollapseSelection(bool forward);
+  void SelectMatch(const QString& text, const TTextMatch& match, bool caretAtStart);
+  void ReplaceBytes(long start, long end, const QString& replacement);
+  bool ReplaceAll(TSearchInfo* search, const QString& text, const TSearchRange& range);
 
   TDBASynMemo* FEditor = nullptr;
   std::unique_ptr<TSynEditPluginEvents> FPluginEvents;

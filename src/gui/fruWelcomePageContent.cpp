@@ -7,6 +7,7 @@
 #include "uException.h"
 #include "uRssFeed.h"
 
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 TfrmWelcomePageContent::TfrmWelcomePageContent(QWidget* owner, ILocalizerPtr localizer,
@@ -95,7 +96,8 @@ void TfrmWelcomePageContent::ShowNews(bool cancelled) {
   if (!feed || feed->Count() == 0 || cancelled) {
     frmRssFeed->ShowOverlay(true, FLocalizer->LocalizeString(QStringLiteral("langUnableToLoadNews"),
                                                              QStringLiteral("Unable to load company news")));
-    frmRssFeed->GetOverlay()->setToolTip(FLastError);
+    // The error may carry the server's own words: shown as text, never as markup.
+    frmRssFeed->GetOverlay()->setToolTip(Qt::convertFromPlainText(FLastError, Qt::WhiteSpaceNormal));
     return;
   }
   // Each new item goes above the ones before: adding from the last shown up puts the first on top.

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
@@ -60,6 +61,86 @@ int CompareValues(const QVariant& a, const QVariant& b) {
 
 // --- Model
 
+namespace {
+
+// The grids bound to each dataset. A dataset has one handler per event: the first grid bound
+// puts a fan-out there, keeping the owner's handlers to run first, and the last grid to let go
+// puts the owner's handlers back. Grids may so bind and let go in any order.
+struct TDataSetViews {
+  struct TLinks {
+    TDataSetGridModel::TSavedEvents Saved;
+    std::vector<TDataSetGridModel*> Models;
+  };
+  static std::unordered_map<TDataSet*, TLinks>& Links() {
+    static std::unordered_map<TDataSet*, TLinks> links;
+    return links;
+  }
+  // The models bound to the dataset now (a handler may bind or let go of models).
+  static std::vector<TDataSetGridModel*> ModelsOf(TDataSet* dataset) {
+    const auto found = Links().find(dataset);
+    return found == Links().end() ? std::vector<TDataSetGridModel*>() : found->second.Models;
+  }
+  static const TDataSetGridModel::TSavedEvents* SavedOf(TDataSet* dataset) {
+    const auto found = Links().find(dataset);
+    return found == Links().end() ? nullptr : &found->second.Saved;
+  }
+  using TSavedSlot = TDataSet::TDataSetNotifyEvent TDataSetGridModel::TSavedEvents::*;
+  template <typename Each>
+  static TDataSet::TDataSetNotifyEvent FanOut(TSavedSlot slot, Each each) {
+    return [slot, each](TDataSet* dataset) {
+      if (const TDataSetGridModel::TSavedEvents* saved = SavedOf(dataset))
+        if (const TDataSet::TDataSetNotifyEvent handler = saved->*slot) handler(dataset);
+      for (TDataSetGridModel* model : ModelsOf(dataset))
+        if (model->GetDataSet() == dataset) each(model, dataset);
+    };
+  }
+
+  static void Add(TDataSet* dataset, TDataSetGridModel* model) {
+    auto [links, first] = Links().try_emplace(dataset);
+    links->second.Models.push_back(model);
+    if (!first) return;
+    links->second.Saved = {dataset->BeforePost,  dataset->AfterPost,   dataset->AfterDelete,
+                           dataset->AfterScroll, dataset->AfterInsert, dataset->AfterCancel,
+                           dataset->AfterOpen,   dataset->BeforeClose};
+    using S = TDataSetGridModel::TSavedEvents;
+    dataset->BeforePost =
+        FanOut(&S::BeforePost, [](TDataSetGridModel* m, TDataSet* d) { m->DataSetBeforePost(d); });
+    dataset->AfterPost = FanOut(&S::AfterPost, [](TDataSetGridModel* m, TDataSet*) { m->DataSetPosted(); });
+    const auto changed = [](TDataSetGridModel* m, TDataSet*) { m->DataSetChanged(); };
+    dataset->AfterDelete = FanOut(&S::AfterDelete, changed);
+    dataset->AfterInsert = FanOut(&S::AfterInsert, changed);
+    dataset->AfterCancel = FanOut(&S::AfterCancel, changed);
+    dataset->AfterOpen = FanOut(&S::AfterOpen, changed);
+    dataset->AfterScroll =
+        FanOut(&S::AfterScroll, [](TDataSetGridModel* m, TDataSet* d) { m->DataSetScrolled(d); });
+    dataset->BeforeClose =
+        FanOut(&S::BeforeClose, [](TDataSetGridModel* m, TDataSet*) { m->DataSetClosing(); });
+  }
+
+  // With restore off the dataset is going: nothing of it is touched.
+  static void Remove(TDataSet* dataset, TDataSetGridModel* model, bool restore) {
+    const auto links = Links().find(dataset);
+    if (links == Links().end()) return;
+    std::vector<TDataSetGridModel*>& models = links->second.Models;
+    models.erase(std::remove(models.begin(), models.end(), model), models.end());
+    if (!models.empty()) return;
+    if (restore) {
+      const TDataSetGridModel::TSavedEvents& saved = links->second.Saved;
+      dataset->BeforePost = saved.BeforePost;
+      dataset->AfterPost = saved.AfterPost;
+      dataset->AfterDelete = saved.AfterDelete;
+      dataset->AfterScroll = saved.AfterScroll;
+      dataset->AfterInsert = saved.AfterInsert;
+      dataset->AfterCancel = saved.AfterCancel;
+      dataset->AfterOpen = saved.AfterOpen;
+      dataset->BeforeClose = saved.BeforeClose;
+    }
+    Links().erase(links);
+  }
+};
+
+}  // namespace
+
 TDataSetGridModel::TDataSetGridModel(TfrmcxGrid* frame) : QAbstractTableModel(frame), FFrame(frame) {}
 
 TDataSetGridModel::~TDataSetGridModel() {
@@ -76,63 +157,63 @@ void TDataSetGridModel::SetDataSet(TDataSet* dataset) {
 void TDataSetGridModel::Link(TDataSet* dataset) {
   FDataSet = dataset;
   if (!FDataSet) return;
-  // The dataset's owner may have handlers of its own: they run first, then the view follows.
-  FSaved = {FDataSet->AfterPost,   FDataSet->AfterDelete, FDataSet->AfterScroll, FDataSet->AfterInsert,
-            FDataSet->AfterCancel, FDataSet->AfterOpen,   FDataSet->BeforeClose};
-  const auto chain = [this](const TDataSet::TDataSetNotifyEvent& saved, bool scroll) {
-    return [this, saved, scroll](TDataSet* dataset) {
-      if (saved) saved(dataset);
-      if (!scroll) {
-        DataSetChanged();
-      } else if (!dataset->ControlsDisabled()) {
-        const int row = RowOfRecord(dataset->CurrentIndex());
-        if (row >= 0 && row < FRowCount) FFrame->FollowDataSet(row);
-        FFrame->UpdateDetailLinks();
-      }
-    };
-  };
-  FDataSet->AfterPost = chain(FSaved.AfterPost, false);
-  FDataSet->AfterDelete = chain(FSaved.AfterDelete, false);
-  FDataSet->AfterScroll = chain(FSaved.AfterScroll, true);
-  FDataSet->AfterInsert = chain(FSaved.AfterInsert, false);
-  FDataSet->AfterCancel = chain(FSaved.AfterCancel, false);
-  FDataSet->AfterOpen = chain(FSaved.AfterOpen, false);
-  // Closing: the view lets go of the rows before they are gone.
-  FDataSet->BeforeClose = [this, saved = FSaved.BeforeClose](TDataSet* dataset) {
-    if (saved) saved(dataset);
-    beginResetModel();
-    FRowCount = 0;
-    FRowRecords.clear();
-    FMapped = false;
-    FScanned = 0;
-    endResetModel();
-  };
+  // The dataset's owner may have handlers of its own: they run first, then the views follow.
+  TDataSetViews::Add(FDataSet, this);
   FDataSet->GetNotifier()->Subscribe(TNotifyEvent::Bind<&TDataSetGridModel::DataSetDestroyed>(this));
 }
 
 void TDataSetGridModel::Unlink() {
   if (!FDataSet) return;
-  FDataSet->AfterPost = FSaved.AfterPost;
-  FDataSet->AfterDelete = FSaved.AfterDelete;
-  FDataSet->AfterScroll = FSaved.AfterScroll;
-  FDataSet->AfterInsert = FSaved.AfterInsert;
-  FDataSet->AfterCancel = FSaved.AfterCancel;
-  FDataSet->AfterOpen = FSaved.AfterOpen;
-  FDataSet->BeforeClose = FSaved.BeforeClose;
+  TDataSetViews::Remove(FDataSet, this, true);
   FDataSet->GetNotifier()->Unsubscribe(TNotifyEvent::Bind<&TDataSetGridModel::DataSetDestroyed>(this));
   FDataSet = nullptr;
-  FSaved = {};
+  FPostedRecord = -1;
 }
 
-void TDataSetGridModel::DataSetDestroyed(TObject*) {
+void TDataSetGridModel::DataSetScrolled(TDataSet* dataset) {
+  if (dataset->ControlsDisabled()) return;
+  const int row = RowOfRecord(dataset->CurrentIndex());
+  if (row >= 0 && row < FRowCount) FFrame->FollowDataSet(row);
+  FFrame->UpdateDetailLinks();
+}
+
+void TDataSetGridModel::DataSetClosing() {
+  // The view lets go of the rows before they are gone.
   beginResetModel();
-  FDataSet = nullptr;
-  FSaved = {};
   FRowCount = 0;
   FRowRecords.clear();
   FMapped = false;
   FScanned = 0;
   endResetModel();
+}
+
+void TDataSetGridModel::DataSetDestroyed(TObject*) {
+  TDataSetViews::Remove(FDataSet, this, false);
+  beginResetModel();
+  FDataSet = nullptr;
+  FPostedRecord = -1;
+  FRowCount = 0;
+  FRowRecords.clear();
+  FMapped = false;
+  FScanned = 0;
+  endResetModel();
+}
+
+void TDataSetGridModel::DataSetBeforePost(TDataSet* dataset) {
+  // An edited record keeps its index, so the rows can follow that one record; an inserted one
+  // moves the records after it.
+  FPostedRecord = dataset->State() == dsEdit ? dataset->EditIndex() : -1;
+}
+
+void TDataSetGridModel::DataSetPosted() {
+  const int record = FPostedRecord;
+  FPostedRecord = -1;
+  if (record < 0 || FDataSet->ControlsDisabled() || !FDataSet->Active() ||
+      record >= FDataSet->RecordCount()) {
+    DataSetChanged();
+    return;
+  }
+  RecordChanged(record);
 }
 
 void TDataSetGridModel::DataSetChanged() {
@@ -194,16 +275,8 @@ void TDataSetGridModel::Resync() {
       FDataSet->FetchUpTo(std::numeric_limits<int>::max() - 1);
       FMapped = true;
       ScanRecords(FRowRecords);
-      std::stable_sort(FRowRecords.begin(), FRowRecords.end(), [&](int a, int b) {
-        for (int column : sorted) {
-          const TGridColumn& c = FFrame->GetColumn(column);
-          if (c.FieldIndex < 0) continue;
-          const int order = CompareValues(FDataSet->RecordAt(a)[size_t(c.FieldIndex)],
-                                          FDataSet->RecordAt(b)[size_t(c.FieldIndex)]);
-          if (order != 0) return c.SortOrder == 2 ? order > 0 : order < 0;
-        }
-        return false;
-      });
+      std::sort(FRowRecords.begin(), FRowRecords.end(),
+                [&](int a, int b) { return RecordBefore(a, b, sorted); });
     } else if (filtering) {
       // The records read so far; the view asks for more as it scrolls.
       FMapped = true;
@@ -219,6 +292,69 @@ void TDataSetGridModel::Resync() {
     if (row >= 0) FFrame->FollowDataSet(row);
   }
   // The master's rows changed: so may the keys its details follow.
+  FFrame->UpdateDetailLinks();
+}
+
+bool TDataSetGridModel::RecordBefore(int a, int b, const std::vector<int>& sorted) const {
+  for (int column : sorted) {
+    const TGridColumn& c = FFrame->GetColumn(column);
+    if (c.FieldIndex < 0) continue;
+    const int order = CompareValues(FDataSet->RecordAt(a)[size_t(c.FieldIndex)],
+                                    FDataSet->RecordAt(b)[size_t(c.FieldIndex)]);
+    if (order != 0) return c.SortOrder == 2 ? order > 0 : order < 0;
+  }
+  // Equal records keep the dataset's order.
+  return a < b;
+}
+
+void TDataSetGridModel::RecordChanged(int record) {
+  if (!FMapped) {
+    if (record < FRowCount && columnCount() > 0)
+      emit dataChanged(index(record, 0), index(record, columnCount() - 1));
+  } else if (record < FScanned) {
+    // Only this record may have moved, left the filter or come into it: the other rows stay put.
+    const std::vector<int> sorted = FFrame->GetSortedColumns();
+    const TDataRecord& values = FDataSet->RecordAt(record);
+    const bool passes = FFrame->GetLinkFilter().Matches(values) && FFrame->GetFilter().Matches(values);
+    const auto found = std::find(FRowRecords.begin(), FRowRecords.end(), record);
+    const int oldRow = found == FRowRecords.end() ? -1 : int(found - FRowRecords.begin());
+    // Where the record belongs among the other rows.
+    const auto before = [&](int other, int value) {
+      return sorted.empty() ? other < value : RecordBefore(other, value, sorted);
+    };
+    int newRow = 0;
+    if (oldRow < 0) {
+      newRow =
+          int(std::lower_bound(FRowRecords.begin(), FRowRecords.end(), record, before) - FRowRecords.begin());
+    } else {
+      newRow = int(std::lower_bound(FRowRecords.begin(), found, record, before) - FRowRecords.begin());
+      if (newRow == oldRow)
+        newRow =
+            int(std::lower_bound(found + 1, FRowRecords.end(), record, before) - FRowRecords.begin()) - 1;
+    }
+    if (oldRow >= 0 && !passes) {
+      beginRemoveRows(QModelIndex(), oldRow, oldRow);
+      FRowRecords.erase(found);
+      --FRowCount;
+      endRemoveRows();
+    } else if (oldRow < 0 && passes) {
+      beginInsertRows(QModelIndex(), newRow, newRow);
+      FRowRecords.insert(FRowRecords.begin() + newRow, record);
+      ++FRowCount;
+      endInsertRows();
+    } else if (oldRow >= 0 && newRow != oldRow) {
+      beginMoveRows(QModelIndex(), oldRow, oldRow, QModelIndex(), newRow > oldRow ? newRow + 1 : newRow);
+      if (newRow > oldRow)
+        std::rotate(found, found + 1, FRowRecords.begin() + newRow + 1);
+      else
+        std::rotate(FRowRecords.begin() + newRow, found, found + 1);
+      endMoveRows();
+    } else if (oldRow >= 0 && columnCount() > 0) {
+      emit dataChanged(index(oldRow, 0), index(oldRow, columnCount() - 1));
+    }
+  }
+  const int row = RowOfRecord(FDataSet->CurrentIndex());
+  if (row >= 0) FFrame->FollowDataSet(row);
   FFrame->UpdateDetailLinks();
 }
 

@@ -8,8 +8,9 @@
 // bands (column groups), saves and restores its layout in the settings, prints to a PDF file or a
 // printer, sorts by several columns in a priority order, filters the rows it shows (the view keeps
 // the indexes of the records that pass; rows are still read as it scrolls), shows detail datasets
-// on tabs below the view and passes the grid's events on to its owner. Edits go through the dataset: a changed cell puts the record into edit mode, sets the
-// field and posts; a failing value cancels the edit and raises.
+// on tabs below the view and passes the grid's events on to its owner. Edits go through the dataset: a
+// changed cell puts the record into edit mode, sets the field and posts; a failing value cancels the edit and
+// raises.
 //
 // The dataset and the column descriptions it is given are not owned. GUI thread only.
 
@@ -96,11 +97,27 @@ class TDataSetGridModel : public QAbstractTableModel {
   void ColumnsChanged();
   void SortChanged();
 
+  // The dataset's events, as the grids bound to it pass them on (frucxGrid.cpp).
+  void DataSetChanged();
+  void DataSetBeforePost(TDataSet* dataset);
+  // After a post: an edited record moves to its place alone; anything else rebuilds the rows.
+  void DataSetPosted();
+  void DataSetScrolled(TDataSet* dataset);
+  void DataSetClosing();
+  // The owner's handlers of the dataset, kept while grids are bound to it.
+  struct TSavedEvents {
+    TDataSet::TDataSetNotifyEvent BeforePost, AfterPost, AfterDelete, AfterScroll, AfterInsert, AfterCancel,
+        AfterOpen, BeforeClose;
+  };
+
  private:
   void Link(TDataSet* dataset);
   void Unlink();
-  void DataSetChanged();
   void DataSetDestroyed(TObject* sender);
+  // The sort order of two records by the sorted columns; equal records by their index.
+  bool RecordBefore(int a, int b, const std::vector<int>& sorted) const;
+  // One record's values changed: its row follows without the others being sorted again.
+  void RecordChanged(int record);
 
   // Appends the indexes of the records from FScanned on that pass the filter.
   void ScanRecords(std::vector<int>& rows);
@@ -114,10 +131,8 @@ class TDataSetGridModel : public QAbstractTableModel {
   bool FMapped = false;
   int FScanned = 0;
   std::vector<int> FRowRecords;
-  struct TSavedEvents {
-    TDataSet::TDataSetNotifyEvent AfterPost, AfterDelete, AfterScroll, AfterInsert, AfterCancel, AfterOpen,
-        BeforeClose;
-  } FSaved;
+  // The record being posted from edit mode; -1 otherwise.
+  int FPostedRecord = -1;
 };
 
 // The cell editors of the columns, chosen by the description's editor kind; the cells are

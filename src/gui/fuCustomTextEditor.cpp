@@ -34,6 +34,14 @@ void TfmCustomTextEditor::SetReadOnly(bool value) {
   frmMemo->SetReadOnly(value);
 }
 
+bool TfmCustomTextEditor::GetModified() {
+  return frmMemo->GetTextEdit()->GetModified();
+}
+
+void TfmCustomTextEditor::SetModified(bool value) {
+  frmMemo->GetTextEdit()->SetModified(value);
+}
+
 void TfmCustomTextEditor::SetHighlighterKind(int kind) {
   frmMemo->SetHighlighterKind(kind);
 }

@@ -20,6 +20,9 @@ class TfmCustomTextEditor : public TfmCoreOkDialog {
   void SetText(const QString& text);
   bool GetReadOnly();
   void SetReadOnly(bool value);
+  // Whether the user edited the text since SetText (or SetModified(false)).
+  bool GetModified();
+  void SetModified(bool value);
   void SetHighlighterKind(int kind);
   // The editor control.
   QWidget* GetDefaultFocusControl() override;

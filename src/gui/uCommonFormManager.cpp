@@ -17,8 +17,10 @@
 #include "fuCustomTextEditor.h"
 #include "fuEnterPasswordDialog.h"
 #include "fuOKDialog.h"
+#include "fuObjectProperties.h"
 #include "fuReorderItems.h"
 #include "fuSelectItems.h"
+#include "fuSplash.h"
 #include "uClipboardManager.h"
 #include "uException.h"
 #include "uGUIController.h"
@@ -497,45 +499,34 @@ void TCommonFormManager::EditCommandOptions(TVGCustomCommand* command, bool& han
 }
 
 bool TCommonFormManager::EditObjectProperties(TVGObject* object) {
-  // Until the object properties window exists, only a command's options are edited here.
-  if (!dynamic_cast<TVGCommandOptions*>(object)) return false;
-  std::unique_ptr<QWidget> frame(CreatePropertiesFrame(object, nullptr, nullptr));
-  if (!frame) return false;
-  return ExecuteFrameDialog(frame.get(), object->GetActionCaption(akProperties), 8, true, true, false, 0);
+  // A command's options frame is a plain frame: it is hosted in an OK dialog of its own.
+  if (dynamic_cast<TVGCommandOptions*>(object)) {
+    std::unique_ptr<QWidget> frame(CreatePropertiesFrame(object, nullptr, nullptr));
+    if (!frame) return false;
+    return ExecuteFrameDialog(frame.get(), object->GetActionCaption(akProperties), 8, true, true, false, 0);
+  }
+  return ExecuteObjectProperties(object, true);
 }
 
-namespace {
-// Closes and frees the splash window it watches on a click, on Enter or Escape, or when the window
-// loses the activation.
-class TSplashCloser : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    bool close = false;
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-      case QEvent::WindowDeactivate:
-        close = true;
-        break;
-      case QEvent::KeyPress: {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        close = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
-        break;
-      }
-      default:
-        break;
-    }
-    if (close) {
-      auto* form = static_cast<QWidget*>(watched);
-      form->removeEventFilter(this);
-      form->close();
-      form->deleteLater();
-      return true;
-    }
-    return false;
-  }
-};
-}  // namespace
+std::unique_ptr<TfmObjectProperties> TCommonFormManager::CreateObjectPropertiesForm(TVGObject* object,
+                                                                                    bool restoreOnCancel) {
+  std::unique_ptr<QWidget> frame(CreatePropertiesFrame(object, nullptr, nullptr));
+  auto* properties = qobject_cast<TfrmCustomObjectProperties*>(frame.get());
+  if (!properties) return nullptr;
+  frame.release();
+  auto form = std::make_unique<TfmObjectProperties>(nullptr, restoreOnCancel, object, properties);
+  ApplyVisualScheme(form.get());
+  return form;
+}
+
+bool TCommonFormManager::ExecuteObjectProperties(TVGObject* object, bool restoreOnCancel) {
+  VG_ASSERT(object != nullptr, "CommonFormManager: no object");
+  // The object may go while the dialog runs (a refresh elsewhere): the link tells.
+  TVGObjectLink link(object);
+  std::unique_ptr<TfmObjectProperties> form = CreateObjectPropertiesForm(object, restoreOnCancel);
+  if (!form) return false;
+  return form->Execute() && link.GetObject() != nullptr;
+}
 
 void TCommonFormManager::ShowSplash(bool closeOnClick) {
   if (FSplashForm) {
@@ -552,24 +543,14 @@ void TCommonFormManager::CloseSplash() {
 }
 
 QWidget* TCommonFormManager::CreateSplashForm() {
-  auto* form = new QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  form->setObjectName(QStringLiteral("fmSplash"));
-  QPixmap picture;
-  LoadPictureFromResource(picture, GetSplashResourceName());
-  if (picture.isNull()) {
-    form->resize(400, 250);
-  } else {
-    auto* image = new QLabel(form);
-    image->setObjectName(QStringLiteral("imSplash"));
-    image->setPixmap(picture);
-    image->resize(picture.size());
-    form->resize(picture.size());
-  }
-  return form;
+  return new TfmSplash(GetSplashResourceName());
 }
 
 void TCommonFormManager::ShowSplashForm(QWidget* form, bool closeOnClick) {
-  if (closeOnClick) form->installEventFilter(new TSplashCloser(form));
+  if (auto* splash = qobject_cast<TfmSplash*>(form)) {
+    splash->SetCloseOnClick(closeOnClick);
+    splash->SetTextColor(GetSplashTextColor());
+  }
   form->show();
   QApplication::processEvents();
 }
@@ -680,11 +661,15 @@ bool TCommonFormManager::ExecuteTextEditor(QString& text, bool readOnly, const Q
   form->setWindowTitle(caption.isEmpty() ? Localized("langTextEditor", "Text editor") : caption);
   form->SetHighlighterKind(highlighterKind);
   form->SetText(text);
+  form->SetModified(false);
   form->SetReadOnly(readOnly);
   SetHelpContextSafe(form.get(), helpContext);
   const bool accepted = form->Execute();
-  if (!accepted || form->GetReadOnly()) return false;
-  const QString edited = form->GetText();
+  // The editor shows line feeds only: a text it was not asked to change is left as it came,
+  // CR LF line breaks included.
+  if (!accepted || form->GetReadOnly() || !form->GetModified()) return false;
+  QString edited = form->GetText();
+  if (text.contains(QStringLiteral("\r\n"))) edited.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   if (edited == text) return false;
   text = edited;
   return true;

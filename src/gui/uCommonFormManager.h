@@ -38,6 +38,7 @@ class QMetaObject;
 class QWidget;
 class TClipboardManager;
 class TSearchInfo;
+class TfmObjectProperties;
 class TVGLinkList;
 class IItemFontChooser;
 class IObjectAction;
@@ -314,6 +315,13 @@ class TCommonFormManager : public QObject, public IProcessIndicator, public IFor
   // The properties of the object in a dialog; True on OK. The base hosts the object's options
   // frame in an OK dialog; the administration layer opens its properties window.
   virtual bool EditObjectProperties(TVGObject* object);
+  // The properties dialog of the object with its property frame (TfmObjectProperties); null when
+  // the object has no property frame of the object-properties kind.
+  virtual std::unique_ptr<TfmObjectProperties> CreateObjectPropertiesForm(TVGObject* object,
+                                                                          bool restoreOnCancel);
+  // Runs that dialog modally; True when it closed with OK, False also when the object has no
+  // property frame. The object must be given.
+  bool ExecuteObjectProperties(TVGObject* object, bool restoreOnCancel);
 
   // ---- splash ----
   // Shows the splash window; one already open only comes to the front. With closeOnClick (the
@@ -327,10 +335,11 @@ class TCommonFormManager : public QObject, public IProcessIndicator, public IFor
   QColor GetSplashTextColor() const;
   // The picture the splash window shows: a resource of the program's pictures.
   virtual QString GetSplashResourceName() { return QStringLiteral("R_SPLASH"); }
-  // A new splash window owned by the application; the base makes a plain frameless window that
-  // stays on top, the program's layers their picture of the product.
+  // A new splash window owned by the application: the base makes TfmSplash with the picture of
+  // GetSplashResourceName.
   virtual QWidget* CreateSplashForm();
-  // Sets up closing on click, shows the window and lets it paint before start-up goes on.
+  // Sets up closing on click and the text colour, shows the window and lets it paint before
+  // start-up goes on.
   virtual void ShowSplashForm(QWidget* form, bool closeOnClick);
 
   // ---- busy indicator ----

@@ -362,6 +362,7 @@ void TDBAStatementParser::ParseLines(const TWideStrings& lines) {
 void TDBAStatementParser::AssignLines(const TWideStrings& lines) {
   Clear();
   if (&lines != &FLines) FLines.Assign(lines);
+  FScriptText = FLines.GetTextStr();
 }
 
 void TDBAStatementParser::ExtractStatements(const TWideStrings& lines) {
@@ -440,17 +441,30 @@ qsizetype SkipBlanksAndComments(const QString& text) {
   }
 }
 
-// The 0-based line of a 1-based position, every line counted with its length and two
-// characters of line break.
-int LineOfPosition(const TWideStrings& lines, qint64 position) {
-  qint64 lineStart = 1;
-  for (int line = 0; line < lines.GetCount(); ++line) {
-    const qint64 next = lineStart + lines.Get(line).size() + 2;
-    if (position < next) return line;
-    lineStart = next;
+// The 0-based lines of 1-based positions, every line counted with its length and two characters
+// of line break. The statements come in order, so each search goes on from the line found
+// before (a position before it starts over).
+class TLineOfPosition {
+ public:
+  explicit TLineOfPosition(const TWideStrings& lines) : FLines(lines) {}
+  int operator()(qint64 position) {
+    if (position < FLineStart) {
+      FLine = 0;
+      FLineStart = 1;
+    }
+    for (; FLine < FLines.GetCount(); ++FLine) {
+      const qint64 next = FLineStart + FLines.Get(FLine).size() + 2;
+      if (position < next) return FLine;
+      FLineStart = next;
+    }
+    return FLines.GetCount() > 0 ? FLines.GetCount() - 1 : 0;
   }
-  return lines.GetCount() > 0 ? lines.GetCount() - 1 : 0;
-}
+
+ private:
+  const TWideStrings& FLines;
+  int FLine = 0;
+  qint64 FLineStart = 1;
+};
 
 }  // namespace
 
@@ -460,6 +474,7 @@ void TDBACommonStatementParser::ExtractStatements(const TWideStrings& lines) {
   if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
   TWideStringCharStream stream(text);
   std::unique_ptr<TStatementParser> splitter(GetSplitterClass().Create(&stream, 0));
+  TLineOfPosition lineOf(GetLines());
   while (!splitter->Eof()) {
     IScriptStatementPtr statement;
     splitter->GetNextStatement(statement);
@@ -471,6 +486,6 @@ void TDBACommonStatementParser::ExtractStatements(const TWideStrings& lines) {
     const qint64 start = statement->GetStartPos() + 1 + skip;
     const QString trimmed = statementText.trimmed();
     const qint64 end = statement->GetStartPos() + 1 + statementText.size();
-    AddStatementAt(trimmed, int(start), LineOfPosition(GetLines(), start), int(end));
+    AddStatementAt(trimmed, int(start), lineOf(start), int(end));
   }
 }

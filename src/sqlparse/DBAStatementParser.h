@@ -220,8 +220,9 @@ class TDBAStatementParser : public TObject {
   int GetCount() const { return int(FStatements.size()); }
   int IndexOf(const TMetaStatement* statement) const;
   TMetaStatement* GetFirstStatement() const;
-  // The stored lines as one text, each line ended by CR LF.
-  QString GetScriptText() const { return FLines.GetTextStr(); }
+  // The stored lines as one text, each line ended by CR LF (made once per script: every
+  // statement added reads it).
+  QString GetScriptText() const { return FScriptText; }
   const TWideStringList& GetLines() const { return FLines; }
   void Clear();
   TEngConnection* GetConnection() const { return FConnection; }
@@ -248,6 +249,7 @@ class TDBAStatementParser : public TObject {
   TGrammarParser* FGrammarParser = nullptr;  // from the shared cache
   std::vector<std::unique_ptr<TMetaStatement>> FStatements;
   TWideStringList FLines;
+  QString FScriptText;
   TStatementAddedEvent FOnStatementAdded;
   TEngConnection* FConnection;
 };

@@ -6,8 +6,10 @@
 #include "VGMisc.h"
 #include "VGObjects.h"
 #include "fruCustomObjectProperties.h"
+#include "fruOkCancel.h"
 #include "fuClipboard.h"
 #include "fuCommonOptions.h"
+#include "fuObjectProperties.h"
 #include "uClipboardManager.h"
 #include "uCommonFormManager.h"
 #include "uGUIServices.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -402,4 +405,37 @@ TEST(FormManagerServices, FormsEnvironmentAppOptionsAndOpenFileDialog) {
     EXPECT_EQ(manager.ExecuteOpenFileDialog("Open project", "Projects (*.xml)", path, "xml"), QString());
   }
   EXPECT_EQ(GetGUIService<IFormEnvironmentService>(), nullptr);
+}
+
+TEST(FormManagerFrames, ThePropertiesDialogHostsTheFrameAndPutsTheObjectBackOnCancel) {
+  TRootClassManager classManager;
+  TCountingManager manager(&classManager, nullptr, [] { return std::make_unique<TFactory>(); });
+  TVGObject object;
+  object.SetObjectName(QStringLiteral("ORDERS"));
+  // Cancel after an edit of the object: the name comes back.
+  WhenModal<TfmObjectProperties>([&object](TfmObjectProperties* dialog) {
+    EXPECT_TRUE(dialog->windowTitle().endsWith(" properties")) << dialog->windowTitle().toStdString();
+    ASSERT_NE(dynamic_cast<TNameFrame*>(dialog->GetPropertiesFrame()), nullptr);
+    EXPECT_EQ(dialog->GetPropertiesFrame()->GetObject(), &object);
+    EXPECT_TRUE(dialog->GetPropertiesFrame()->isVisible());
+    EXPECT_GE(dialog->height(), TfmObjectProperties::DefaultHeight());
+    SaveGrab(dialog, "ObjectProperties");
+    object.SetObjectName(QStringLiteral("CHANGED"));
+    dialog->reject();
+  });
+  EXPECT_FALSE(manager.EditObjectProperties(&object));
+  EXPECT_EQ(object.GetObjectName(), "ORDERS");
+
+  // OK keeps the edit.
+  WhenModal<TfmObjectProperties>([&object](TfmObjectProperties* dialog) {
+    object.SetObjectName(QStringLiteral("CHANGED"));
+    dialog->GetButtonsFrame()->GetOKButton()->click();
+  });
+  EXPECT_TRUE(manager.ExecuteObjectProperties(&object, true));
+  EXPECT_EQ(object.GetObjectName(), "CHANGED");
+
+  // An object without a property frame has no dialog.
+  TCommonFormManager plain(&classManager);
+  EXPECT_EQ(plain.CreateObjectPropertiesForm(&object, true), nullptr);
+  EXPECT_FALSE(plain.ExecuteObjectProperties(&object, true));
 }

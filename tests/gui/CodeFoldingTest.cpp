@@ -1,13 +1,16 @@
 // Code folding on a real SQL memo: collapsing hides a region's lines and moves the regions below,
 // the text and copies keep every hidden line, and edits keep the regions in step.
+#include "DBASynEditCodeFolder.h"
 #include "DBASynMemo.h"
 #include "EditorHintWindow.h"
 #include "FoldingTestKind.h"
+#include "GuiTestSupport.h"
 #include "cCF_CustomCodeFolding.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -261,4 +264,41 @@ TEST(CodeFoldingStatements, TheFolderFindsMarkerAndStatementRegions) {
   EXPECT_EQ(regions->Items(0)->StartLine(), 2);
   EXPECT_EQ(regions->Items(1)->EndLine(), 1);
   EXPECT_EQ(regions->Items(2)->StartLine(), 6);
+}
+
+TEST_F(CodeFolding, TheHintShowsTheHiddenLinesAsPlainText) {
+  QStringList lines = Script();
+  lines[21] = "select * from t where a < b and c > 1";
+  lines[22] = "-- <img src=\"file:///dev/zero\"> <b>bold</b>";
+  memo->setText(lines.join('\n'));
+  folding.UpdateRegions();
+  folding.CollapseAt(20);
+  TCodeFoldingPlugin* plugin = folding.Plugin();
+  plugin->CursorAt(int(QStringLiteral("/* region second */").size()) + 3, 20);
+  TEditorHintWindow* hint = plugin->HintWindow();
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->text().contains(lines[21]));
+  // The label shows its text as markup when it is rich text or looks like it.
+  const bool markup = hint->textFormat() == Qt::RichText ||
+                      (hint->textFormat() == Qt::AutoText && Qt::mightBeRichText(hint->text()));
+  EXPECT_FALSE(markup);
+  EXPECT_TRUE(SaveGrab(hint, "FoldingHintPlainText"));
+}
+
+TEST(CodeFolder, TheStatementsOfALongScriptAreFoundWhileTheGUIKeepsRunning) {
+  TFoldingTestKind kind;
+  TDBASynMemo memo;
+  QString script;
+  for (int i = 0; i < 20000; ++i) script += QStringLiteral("insert into t (id)\n  values (%1);\n").arg(i);
+  memo.setText(script);
+  TSynEditCodeFolder folder(&memo);
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+  ticker.start(5);
+  folder.SetActive(true);
+  EXPECT_GT(ticks, 0);
+  ASSERT_NE(folder.Folding(), nullptr);
+  EXPECT_EQ(folder.Folding()->Plugin()->Regions()->Count(), 20000);
+  EXPECT_EQ(folder.Folding()->Plugin()->Regions()->Items(19999)->StartLine(), 39998);
 }

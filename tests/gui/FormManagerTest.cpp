@@ -15,11 +15,14 @@
 #include "fuEnterPasswordDialog.h"
 #include "fuReorderItems.h"
 #include "fuSelectItems.h"
+#include "fuSplash.h"
 #include "uCommonFormManager.h"
 #include "uCoreOperation.h"
 #include "uDatasetUtils.h"
 #include "uException.h"
+#include "uVersionInfo.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -382,6 +385,27 @@ TEST_F(FormManager, TheSplashStaysAtStartUpAndClosesItselfAfterAbout) {
     FManager.CloseSplash();  // already gone: nothing to free
     EXPECT_EQ(FManager.GetSplashForm(), nullptr) << c.name;
   }
+}
+
+TEST_F(FormManager, TheSplashShowsTheVersionAndTheRightsNoticeAlongItsBottom) {
+  FManager.ShowSplash(false);
+  auto* splash = qobject_cast<TfmSplash*>(FManager.GetSplashForm());
+  ASSERT_NE(splash, nullptr);
+  EXPECT_EQ(splash->VersionLabel()->text(), "Version");
+  EXPECT_EQ(splash->NumberLabel()->text(), GetFileVersionText());
+  EXPECT_FALSE(splash->NumberLabel()->text().isEmpty());
+  EXPECT_TRUE(splash->RightsLabel()->text().contains(QString::number(QDate::currentDate().year())));
+  EXPECT_EQ(splash->GetTextColor(), FManager.GetSplashTextColor());
+  EXPECT_FALSE(splash->GetCloseOnClick());
+  // Every label lies inside the window, in its lower part, the caption left of the number.
+  for (QLabel* label : {splash->VersionLabel(), splash->NumberLabel(), splash->RightsLabel()}) {
+    EXPECT_TRUE(splash->rect().contains(label->geometry())) << label->objectName().toStdString();
+    EXPECT_GT(label->y(), splash->height() / 2) << label->objectName().toStdString();
+  }
+  EXPECT_LT(splash->VersionLabel()->geometry().right(), splash->NumberLabel()->x());
+  EXPECT_LT(splash->RightsLabel()->geometry().right(), splash->VersionLabel()->x());
+  EXPECT_TRUE(SaveGrab(splash, "Splash"));
+  FManager.CloseSplash();
 }
 
 namespace {

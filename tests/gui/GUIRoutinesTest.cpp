@@ -8,8 +8,11 @@
 #include "uException.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QIcon>
 #include <QMenu>
 #include <QTabWidget>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -263,4 +266,33 @@ TEST(DatasetFieldFormats, EachKindTakesItsFormatAndAWideEnoughColumn) {
   ApplyFieldFormat(count, "0", "0", "", "", "");
   EXPECT_EQ(count->DisplayWidth(), 30);
   ApplyDatasetFieldFormats(nullptr, "0", "0", "", "", "");
+}
+
+TEST(GUIRoutines, ImageComboItemsByTextAndFreeingAControlWithItsChildren) {
+  QComboBox combo;
+  combo.addItem(QIcon(), "Table");
+  combo.addItem(QIcon(), "View");
+  combo.addItem(QIcon(), "View");
+  EXPECT_EQ(FindImageComboItem(&combo, "View"), 1);
+  EXPECT_EQ(FindImageComboItem(&combo, "view"), -1);
+  SelectImageComboItem(&combo, "View");
+  EXPECT_EQ(combo.currentIndex(), 1);
+  SelectImageComboItem(&combo, "Index");
+  EXPECT_EQ(combo.currentIndex(), -1);
+
+  // Children go last to first, then the control itself.
+  QStringList freed;
+  auto* parent = new QWidget;
+  parent->setObjectName("parent");
+  for (const char* name : {"first", "second"}) {
+    auto* child = new QWidget(parent);
+    child->setObjectName(name);
+  }
+  QList<QWidget*> widgets = parent->findChildren<QWidget*>();
+  widgets << parent;
+  for (QWidget* widget : widgets)
+    QObject::connect(widget, &QObject::destroyed, [&freed, name = widget->objectName()] { freed << name; });
+  FreeControlWithChildren(parent);
+  EXPECT_EQ(freed, (QStringList{"second", "first", "parent"}));
+  FreeControlWithChildren(nullptr);
 }

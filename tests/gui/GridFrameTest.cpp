@@ -324,3 +324,64 @@ TEST(GridCellEditors, PopupControlReturnsHomeKeepingItsNewSize) {
 }
 
 }  // namespace
+
+TEST(GridFrame, GridsSharingADatasetLetGoInAnyOrder) {
+  for (const bool creationOrder : {true, false}) {
+    SCOPED_TRACE(creationOrder ? "closed in creation order" : "closed in reverse order");
+    PeopleTable table;
+    int ownerPosts = 0;
+    table.data.AfterPost = [&ownerPosts](TDataSet*) { ++ownerPosts; };
+    auto first = std::unique_ptr<TfrmcxGrid>(CreateFrame<TfrmcxGrid>());
+    auto second = std::unique_ptr<TfrmcxGrid>(CreateFrame<TfrmcxGrid>());
+    for (TfrmcxGrid* grid : {first.get(), second.get()}) {
+      grid->SetDataSet(&table.data);
+      grid->BuildColumns();
+    }
+    (creationOrder ? first : second).reset();
+    TfrmcxGrid* left = (creationOrder ? second : first).get();
+    // The grid left follows the dataset, and the owner's handler still runs.
+    table.Add(4, "Dee");
+    EXPECT_EQ(ownerPosts, 1);
+    EXPECT_EQ(left->GetModel()->rowCount(), 4);
+    (creationOrder ? second : first).reset();
+    table.Add(5, "Eve");
+    EXPECT_EQ(ownerPosts, 2);
+  }
+}
+
+TEST(GridFrame, AnEditInASortedGridMovesThatRowAlone) {
+  PeopleTable table;
+  for (int i = 4; i <= 20; ++i) table.Add(i, QStringLiteral("name %1").arg(i, 2, 10, QLatin1Char('0')));
+  std::unique_ptr<TfrmcxGrid> grid(CreateFrame<TfrmcxGrid>());
+  grid->SetDataSet(&table.data);
+  grid->OnColumnInfoCreated = [](TfrmcxGrid*, TField*, TColumnInfo* info) { info->SetEditable(true); };
+  grid->BuildColumns();
+  grid->AddSortColumn(grid->FindColumnOfField("NAME"), 1);
+  TDataSetGridModel* model = grid->GetModel();
+  const int nameColumn = grid->FindColumnOfField("NAME");
+  const int idColumn = grid->FindColumnOfField("ID");
+  const auto order = [&] {
+    QStringList ids;
+    for (int row = 0; row < model->rowCount(); ++row) ids << model->CellText(row, idColumn);
+    return ids.join(u' ');
+  };
+  EXPECT_EQ(order(), "2 1 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20");
+  int resets = 0, moves = 0;
+  QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, [&resets] { ++resets; });
+  QObject::connect(model, &QAbstractItemModel::rowsMoved, [&moves] { ++moves; });
+  // "Ann" becomes "name 15b": from the second row to after "name 15".
+  ASSERT_TRUE(model->setData(model->index(1, nameColumn), "name 15b", Qt::EditRole));
+  table.data.Post();
+  EXPECT_EQ(order(), "2 3 4 5 6 7 8 9 10 11 12 13 14 15 1 16 17 18 19 20");
+  // A value that keeps its place; then one that moves to the top.
+  ASSERT_TRUE(model->setData(model->index(14, nameColumn), "name 15c", Qt::EditRole));
+  table.data.Post();
+  ASSERT_TRUE(model->setData(model->index(5, nameColumn), "A", Qt::EditRole));
+  table.data.Post();
+  EXPECT_EQ(order(), "2 7 3 4 5 6 8 9 10 11 12 13 14 15 1 16 17 18 19 20");
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(moves, 2);
+  // The current record is the edited one, on its new row.
+  EXPECT_EQ(table.id->GetAsLargeInt(), 7);
+  EXPECT_EQ(model->RecordOfRow(1), table.data.CurrentIndex());
+}

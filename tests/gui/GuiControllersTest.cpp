@@ -1,6 +1,9 @@
 // GUI controllers over a real collection of named items: rows follow the items, edits of the
 // work table go back into the items, and the selection check column.
+#include "uCollectionGUIController.h"
 #include "uCoreExceptions.h"
+#include "uDatasetUtils.h"
+#include "uException.h"
 #include "uSelectCoreObjectController.h"
 
 #include <gtest/gtest.h>
@@ -161,3 +164,76 @@ TEST(SelectCoreObjectController, CheckColumnSelectsItemsOfTheCollectionOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A settings record of a plain item collection.
+class TReplacementItem : public TCoreObject {
+  VG_CLASS(TReplacementItem, TCoreObject)
+ public:
+  QString TextToFind;
+};
+
+class TReplacementsController : public TCollectionGUIController {
+  VG_CLASS(TReplacementsController, TCollectionGUIController)
+ public:
+  using TCollectionGUIController::TCollectionGUIController;
+  TField* TextField = nullptr;
+
+ protected:
+  void CreateFields() override {
+    TCollectionGUIController::CreateFields();
+    TextField = CreateWideStringField(GetTable(), QStringLiteral("text_to_find"),
+                                      QStringLiteral("Text to find"), 255, true);
+  }
+  void CreateColumns() override {
+    TCollectionGUIController::CreateColumns();
+    AddEditableColumn(TextField);
+  }
+  void LoadRecord(TCoreObject* object) override {
+    TCollectionGUIController::LoadRecord(object);
+    TextField->SetAsString(static_cast<TReplacementItem*>(object)->TextToFind);
+  }
+  void SaveRecord(TCoreObject* object) override {
+    TCollectionGUIController::SaveRecord(object);
+    static_cast<TReplacementItem*>(object)->TextToFind = TextField->GetAsString();
+  }
+};
+
+}  // namespace
+
+TEST(CollectionGUIController, RowsFollowAPlainItemCollection) {
+  TItemCollection items(TItemClass::Of<TReplacementItem>());
+  static_cast<TReplacementItem*>(items.Add())->TextToFind = "alpha";
+  static_cast<TReplacementItem*>(items.Add())->TextToFind = "beta";
+  TOwned<TReplacementsController> controller =
+      CreateGuiController<TReplacementsController>(&items, GetNullLocalizer(), GetNullAccepter());
+  EXPECT_EQ(controller->GetItemCollection(), &items);
+  TDataSet* table = controller->GetTable();
+  const auto texts = [&] {
+    QStringList result;
+    const int index = table->IndexOfField(controller->TextField);
+    for (int row = 0; table->FetchUpTo(row); ++row) result << table->RecordAt(row)[size_t(index)].toString();
+    return result;
+  };
+  EXPECT_EQ(texts(), QStringList({"alpha", "beta"}));
+  EXPECT_FALSE(controller->FindColumn("text_to_find")->ReadOnly);
+
+  // A row appended in the grid makes an item of the collection's class; a deleted row frees its item.
+  table->Append();
+  controller->TextField->SetAsString("gamma");
+  table->Post();
+  ASSERT_EQ(items.GetCount(), 3);
+  EXPECT_EQ(static_cast<TReplacementItem*>(items.GetItem(2))->TextToFind, "gamma");
+  table->SetRecNo(1);
+  table->Delete();
+  ASSERT_EQ(items.GetCount(), 2);
+  EXPECT_EQ(static_cast<TReplacementItem*>(items.GetItem(0))->TextToFind, "beta");
+
+  // The collection tells nobody of direct changes: a refresh shows them.
+  static_cast<TReplacementItem*>(items.Add())->TextToFind = "delta";
+  EXPECT_EQ(texts(), QStringList({"beta", "gamma"}));
+  controller->Refresh();
+  EXPECT_EQ(texts(), QStringList({"beta", "gamma", "delta"}));
+  EXPECT_THROW(items.Delete(nullptr), EAssertionFailed);
+}

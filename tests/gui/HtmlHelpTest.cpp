@@ -2,6 +2,7 @@
 // HTML viewer frame.
 #include "CommonAppSettings.h"
 #include "GUIOptions.h"
+#include "GuiTestSupport.h"
 #include "UrlRecorder.h"
 #include "fruHTMLViewer.h"
 #include "uEnvironment.h"
@@ -10,8 +11,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -132,12 +137,15 @@ TEST(HtmlHelpTest, ViewerShowsTextStreamsAndFilesAndCleansUp) {
     const QString plain = viewer.GetBrowser()->toPlainText();
     EXPECT_TRUE(plain.contains("Hello"));
     EXPECT_FALSE(plain.contains("SCRIPTED"));
-    EXPECT_FALSE(viewer.GetBrowser()
-                     ->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(secret))
-                     .isValid());
-    EXPECT_FALSE(viewer.GetBrowser()
-                     ->loadResource(QTextDocument::HtmlResource, QUrl::fromLocalFile(secret))
-                     .isValid());
+    // Refused resources answer an empty value (a null answer would let the document read the file).
+    EXPECT_TRUE(viewer.GetBrowser()
+                    ->loadResource(QTextDocument::ImageResource, QUrl::fromLocalFile(secret))
+                    .toByteArray()
+                    .isEmpty());
+    EXPECT_TRUE(viewer.GetBrowser()
+                    ->loadResource(QTextDocument::HtmlResource, QUrl::fromLocalFile(secret))
+                    .toByteArray()
+                    .isEmpty());
     EXPECT_EQ(
         viewer.GetBrowser()->loadResource(QTextDocument::ImageResource, QUrl("data:image/png;base64,QUJD")),
         QVariant(QByteArray("ABC")));
@@ -181,4 +189,38 @@ TEST(HtmlHelpTest, LinksInTheViewerOpenOnlyWebAddresses) {
   for (const char* link : {"javascript:alert(1)", "file:///etc/passwd", "https://news.example/x"})
     emit viewer.GetBrowser()->anchorClicked(QUrl(link));
   EXPECT_EQ(desktop.Urls, QStringList{"https://news.example/x"});
+}
+
+TEST(HtmlHelpTest, ViewerReadsNoPictureOrStyleSheetTheDocumentNamesUnlessHandedOne) {
+  QTemporaryDir folder;
+  const QString picture = folder.filePath("picture.png");
+  QImage(8, 8, QImage::Format_RGB32).save(picture);
+  const QString styles = folder.filePath("styles.css");
+  {
+    QFile file(styles);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("p { color: #ff0000; }");
+  }
+  const QUrl pictureUrl = QUrl::fromLocalFile(picture);
+  const QUrl handedUrl("viewer:handed.png");
+  TfrmHTMLViewer viewer;
+  viewer.resize(320, 240);
+  QImage handed(4, 4, QImage::Format_RGB32);
+  handed.fill(Qt::green);
+  viewer.GetBrowser()->AddResource(QTextDocument::ImageResource, handedUrl, handed);
+  viewer.ShowHtmlText("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"" +
+                      QUrl::fromLocalFile(styles).toString() + "\"></head><body><p>Text</p><img src=\"" +
+                      pictureUrl.toString() + "\"><img src=\"" + handedUrl.toString() + "\"></body></html>");
+  // Laying the document out and painting it asks for every resource it names.
+  viewer.show();
+  EXPECT_TRUE(SaveGrab(&viewer, "HtmlViewerHandedResource"));
+  QTextDocument* document = viewer.GetBrowser()->document();
+  EXPECT_EQ(viewer.GetBrowser()->toPlainText().left(4), "Text");
+  const QVariant shownPicture = document->resource(QTextDocument::ImageResource, pictureUrl);
+  EXPECT_TRUE(shownPicture.toByteArray().isEmpty() && shownPicture.value<QImage>().isNull());
+  EXPECT_NE(document->begin().charFormat().foreground().color(), QColor(0xff, 0, 0));
+  QTextCursor cursor(document);
+  cursor.movePosition(QTextCursor::NextCharacter);
+  EXPECT_NE(cursor.charFormat().foreground().color(), QColor(0xff, 0, 0));
+  EXPECT_EQ(document->resource(QTextDocument::ImageResource, handedUrl).value<QImage>(), handed);
 }

@@ -111,10 +111,13 @@ class HttpsTestServer {
     FServer = nullptr;
   }
 
-  // The answer to GET path: the body with the status.
-  void SetResponse(const QString& path, const QByteArray& body, int status = 200) {
+  // The answer to GET path: the body with the status and its reason phrase ("OK" for 200 and
+  // "Error" otherwise when none is given).
+  void SetResponse(const QString& path, const QByteArray& body, int status = 200,
+                   const QByteArray& reason = {}) {
     QMutexLocker lock(&FMutex);
-    FResponses.insert(path, {status, body});
+    FResponses.insert(path,
+                      {status, body, reason.isEmpty() ? QByteArray(status == 200 ? "OK" : "Error") : reason});
   }
   QString Url(const QString& path) const {
     return QStringLiteral("https://127.0.0.1:%1%2").arg(FPort).arg(path);
@@ -126,6 +129,7 @@ class HttpsTestServer {
   struct Response {
     int Status = 200;
     QByteArray Body;
+    QByteArray Reason = "Error";
   };
 
   void Accept() {
@@ -144,8 +148,8 @@ class HttpsTestServer {
           response = FResponses.value(path, response);
         }
         ++FRequests;
-        socket->write(QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(response.Status) +
-                      (response.Status == 200 ? " OK" : " Error") +
+        socket->write(QByteArrayLiteral("HTTP/1.1 ") + QByteArray::number(response.Status) + ' ' +
+                      response.Reason +
                       "\r\nContent-Type: application/rss+xml\r\nConnection: close\r\nContent-Length: " +
                       QByteArray::number(response.Body.size()) + "\r\n\r\n" + response.Body);
         socket->disconnectFromHost();

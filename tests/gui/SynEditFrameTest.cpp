@@ -10,9 +10,14 @@
 
 #include <Qsci/qscilexersql.h>
 
+#include <QApplication>
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -699,4 +704,118 @@ TEST_F(SynEditFrame, PluginsAreToldOfPaintsAndNewLinesAndMouseLeaveHandlersAreKe
   QApplication::sendEvent(Memo->viewport(), &leave);
   EXPECT_EQ(first.Count, 1);
   EXPECT_EQ(second.Count, 2);
+}
+
+TEST_F(SynEditFrame, ReplaceAllMovesOnPastMatchesOfNoCharacters) {
+  struct Case {
+    const char* text;
+    const char* find;
+    const char* replacement;
+    const char* expected;
+  } cases[] = {
+      {"ab\ncd\n", "$", ";", "ab;\ncd;\n;"},
+      {"axb", "x*", "-", "-a--b-"},
+      {"select a\nfrom t", "^", "  ", "  select a\n  from t"},
+      {"a1 b22 c", "([a-z])(\\d*)", "\\2\\1", "1a 22b c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.find);
+    Frame->SetText(c.text);
+    TSearchInfo search;
+    search.FindText = c.find;
+    search.ReplaceText = c.replacement;
+    search.Options = soRegularExpressions | soReplaceAll;
+    search.Origin = soriEntireScope;
+    ASSERT_TRUE(Frame->ReplaceNext(&search));
+    EXPECT_EQ(Frame->GetText(), c.expected);
+    // One undo step puts the text back.
+    Frame->Undo();
+    EXPECT_EQ(Frame->GetText(), c.text);
+  }
+}
+
+TEST_F(SynEditFrame, ReplaceAllInTheSelectedTextChangesTheSelectionOnly) {
+  Frame->SetText("ä a\na a\na ä a\na a");
+  // Line 2 and the start of line 3 selected.
+  Memo->setSelection(1, 0, 2, 2);
+  TSearchInfo search;
+  search.FindText = "a";
+  search.ReplaceText = "bb";
+  search.Options = soReplaceAll | soCaseSensitive;
+  search.Scope = sscSelectedText;
+  search.Origin = soriFromCursor;
+  ASSERT_TRUE(Frame->ReplaceNext(&search));
+  EXPECT_EQ(Frame->GetText(), "ä a\nbb bb\nbb ä a\na a");
+  // The selection covers the changed text.
+  EXPECT_EQ(Frame->GetSelText(), "bb bb\nbb ");
+
+  // Nothing in the selection: nothing changes.
+  Memo->setSelection(3, 1, 3, 2);
+  EXPECT_FALSE(Frame->ReplaceNext(&search));
+  EXPECT_EQ(Frame->GetText(), "ä a\nbb bb\nbb ä a\na a");
+}
+
+TEST_F(SynEditFrame, FindAndReplaceFollowTheScopeDirectionAndWholeWords) {
+  Frame->SetText("alpha beta\nbeta alphabet\nbeta");
+  TSearchInfo search;
+  search.FindText = "beta";
+  search.Options = soWholeWordsOnly;
+  search.Origin = soriEntireScope;
+  search.Direction = sdBackward;
+  ASSERT_TRUE(Frame->FindNext(&search));
+  EXPECT_EQ(Frame->GetCaretPos(), (TBufferCoord{1, 3}));
+  search.Origin = soriFromCursor;
+  ASSERT_TRUE(Frame->FindNext(&search));
+  EXPECT_EQ(Frame->GetCaretPos(), (TBufferCoord{1, 2}));
+  ASSERT_TRUE(Frame->FindNext(&search));
+  EXPECT_EQ(Frame->GetCaretPos(), (TBufferCoord{7, 1}));
+  EXPECT_FALSE(Frame->FindNext(&search));
+  // "alphabet" is no whole word "alpha".
+  search.FindText = "alpha";
+  search.Direction = sdForward;
+  search.Origin = soriEntireScope;
+  search.ReplaceText = "gamma";
+  search.Options = soWholeWordsOnly | soReplaceAll;
+  ASSERT_TRUE(Frame->ReplaceNext(&search));
+  EXPECT_EQ(Frame->GetText(), "gamma beta\nbeta alphabet\nbeta");
+  // An expression that does not compile says so.
+  search.FindText = "(a";
+  search.Options = soRegularExpressions;
+  EXPECT_THROW(Frame->FindNext(&search), ETextSearch);
+}
+
+TEST_F(SynEditFrame, ASlowSearchKeepsTheGUIResponsiveAndCanBeCancelled) {
+  // Many lines that each take the expression engine long to give up on.
+  QString text;
+  const QString line = QString(28, u'a') + u'!';
+  text.reserve(2000 * 30);
+  for (int i = 0; i < 2000; ++i) text += line + u'\n';
+  Frame->SetText(text);
+  Frame->show();
+  TSearchInfo search;
+  search.FindText = "(a|aa)*[b-z]";
+  search.Options = soRegularExpressions;
+  search.Origin = soriEntireScope;
+  int ticks = 0;
+  bool cancelled = false;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    ++ticks;
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* progress = qobject_cast<QProgressDialog*>(window);
+          progress && progress->isVisible() && !cancelled) {
+        cancelled = true;
+        SaveGrab(progress, "SearchInProgress");
+        QPushButton* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        cancel->click();
+      }
+  });
+  ticker.start(50);
+  QElapsedTimer took;
+  took.start();
+  EXPECT_FALSE(Frame->FindNext(&search));
+  EXPECT_TRUE(cancelled);
+  EXPECT_GE(ticks, 3);
+  EXPECT_LT(took.elapsed(), 20000);
 }

@@ -394,6 +394,30 @@ TEST(TextEditorDialog, ReadOnlyOrUnchangedTextsAnswerFalse) {
   EXPECT_TRUE(xml.contains("<b>2</b>"));
 }
 
+TEST(TextEditorDialog, OkWithoutAnEditChangesNothingAndAnEditKeepsTheLineBreaks) {
+  TTestClassManager classManager;
+  TCommonFormManager manager(&classManager);
+  const QString original = "select 1\r\nfrom t\r\n";
+  QString text = original;
+  WhenModal<TfmCustomTextEditor>([](TfmCustomTextEditor* dialog) { ExecuteAction(dialog->GetOkAction()); });
+  EXPECT_FALSE(manager.ExecuteTextEditor(text, false, "Notes", hkSQL, 0));
+  EXPECT_EQ(text, original);
+
+  WhenModal<TfmCustomTextEditor>([](TfmCustomTextEditor* dialog) {
+    dialog->SetText(dialog->GetText() + "where a = 1");
+    ExecuteAction(dialog->GetOkAction());
+  });
+  EXPECT_TRUE(manager.ExecuteTextEditor(text, false, "Notes", hkSQL, 0));
+  EXPECT_EQ(text, "select 1\r\nfrom t\r\nwhere a = 1");
+
+  // XML shown as it is: OK alone leaves it, line breaks and all.
+  const QString xmlOriginal = "<a>\r\n  <b>1</b>\r\n</a>";
+  QString xml = xmlOriginal;
+  WhenModal<TfmCustomTextEditor>([](TfmCustomTextEditor* dialog) { ExecuteAction(dialog->GetOkAction()); });
+  EXPECT_FALSE(manager.EditXMLText(xml, false, false, QString(), 0, false));
+  EXPECT_EQ(xml, xmlOriginal);
+}
+
 TEST(MemoFrame, ContextMenuOffersTheEditingActions) {
   TSearchInfo search;
   std::unique_ptr<TfrmMemo> memo(CreateFrame<TfrmMemo>(

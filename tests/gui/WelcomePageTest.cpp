@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -167,6 +168,18 @@ TEST(WelcomePageTest, FeedFrameShowsPlainTextAndOpensOnlyWebLinks) {
   EXPECT_EQ(feed.GetItemCount(), 0);
 }
 
+// The text a widget's tool tip shows: rich text when Qt takes it for rich text, else the text as
+// it is.
+QString ShownToolTip(const QWidget* widget) {
+  const QString tip = widget->toolTip();
+  QTextDocument shown;
+  if (Qt::mightBeRichText(tip))
+    shown.setHtml(tip);
+  else
+    shown.setPlainText(tip);
+  return shown.toPlainText().simplified();
+}
+
 class WelcomePageFeedTest : public FeedServerTest {
  protected:
   void SetUp() override {
@@ -246,8 +259,18 @@ TEST_F(WelcomePageFeedTest, FailuresShowUnableToLoad) {
     EXPECT_EQ(OverlayText(feed), "Unable to load company news");
     EXPECT_EQ(feed->GetItemCount(), 0);
     EXPECT_TRUE(page.GetLastError().contains(c.error)) << page.GetLastError().toStdString();
-    EXPECT_EQ(feed->GetOverlay()->toolTip(), page.GetLastError());
+    EXPECT_EQ(ShownToolTip(feed->GetOverlay()), page.GetLastError().simplified());
   }
+}
+
+TEST_F(WelcomePageFeedTest, TheServersErrorTextIsShownAsPlainText) {
+  server.SetResponse("/busy.xml", "busy", 503, "<b>Busy</b> <img src=\"x\"> a < b");
+  auto refresher = MakeRefresher("/busy.xml", certificates.CAFile());
+  TfrmWelcomePageContent page(nullptr, nullptr, refresher.get());
+  ASSERT_TRUE(Loaded(page));
+  ASSERT_TRUE(page.GetLastError().contains("<b>Busy</b> <img src=\"x\"> a < b"))
+      << page.GetLastError().toStdString();
+  EXPECT_EQ(ShownToolTip(page.GetRssFeedFrame()->GetOverlay()), page.GetLastError().simplified());
 }
 
 TEST_F(WelcomePageFeedTest, ClosingHidesTheNewsAndDestroyingWhileLoadingWaits) {
