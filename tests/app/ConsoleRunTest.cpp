@@ -573,7 +573,14 @@ class ConsoleRunOddSourcesTest : public ConsoleRunTest {
               SynchronizedLog(source->GetQualifiedName(), FTarget->GetQualifiedName()));
     EXPECT_EQ(TargetTable(), kSourceRows);
   }
-  void ExpectSQLiteConverges(const QString& script) {
+  // The SQLite source of the other runs with its column list's end replaced and its rows inserted
+  // into the named columns.
+  void ExpectSQLiteConverges(const QString& columnsEnd, const QString& newColumnsEnd,
+                             const QString& insertColumns) {
+    const QString script = QString::fromUtf8(kSQLiteSource)
+                               .replace(columnsEnd, newColumnsEnd)
+                               .replace(QStringLiteral("INSERT INTO ITEMS VALUES"),
+                                        QStringLiteral("INSERT INTO ITEMS (%1) VALUES").arg(insertColumns));
     TMetaFieldContainer* source = OpenSQLiteSource(script, QStringLiteral("ITEMS"));
     ASSERT_NE(source, nullptr);
     ExpectConverges(
@@ -605,22 +612,17 @@ TEST_F(ConsoleRunOddSourcesTest, PostgreSQLInheritanceParentWithAGeneratedColumn
 
 TEST_F(ConsoleRunOddSourcesTest, SQLiteTableWithAColumnNamedCheck) {
   DB2_REQUIRE_STANDIN_ENV();
-  ExpectSQLiteConverges(
-      QString::fromUtf8(kSQLiteSource)
-          .replace(QStringLiteral("STAMP TEXT);"),
-                   QStringLiteral("STAMP TEXT, [check] INT DEFAULT 1, CHECK ([check] > 0));"))
-          .replace(QStringLiteral("INSERT INTO ITEMS VALUES"),
-                   QStringLiteral("INSERT INTO ITEMS (ID, NAME, PRICE, STAMP) VALUES")));
+  ExpectSQLiteConverges(QStringLiteral("STAMP TEXT);"),
+                        QStringLiteral("STAMP TEXT, `check` INT DEFAULT 1, CHECK (`check` > 0));"),
+                        QStringLiteral("ID, NAME, PRICE, STAMP"));
 }
 
 TEST_F(ConsoleRunOddSourcesTest, SQLiteTableWithAGeneratedColumn) {
   DB2_REQUIRE_STANDIN_ENV();
   ExpectSQLiteConverges(
-      QString::fromUtf8(kSQLiteSource)
-          .replace(QStringLiteral("PRICE TEXT, STAMP TEXT);"),
-                   QStringLiteral("BASE TEXT, STAMP TEXT, PRICE TEXT GENERATED ALWAYS AS (BASE) VIRTUAL);"))
-          .replace(QStringLiteral("INSERT INTO ITEMS VALUES"),
-                   QStringLiteral("INSERT INTO ITEMS (ID, NAME, BASE, STAMP) VALUES")));
+      QStringLiteral("PRICE TEXT, STAMP TEXT);"),
+      QStringLiteral("BASE TEXT, STAMP TEXT, PRICE TEXT GENERATED ALWAYS AS (BASE) VIRTUAL);"),
+      QStringLiteral("ID, NAME, BASE, STAMP"));
 }
 
 }  // namespace
