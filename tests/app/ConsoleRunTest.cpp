@@ -162,6 +162,15 @@ class ConsoleRunTest : public ComparerSidesTest {
                         withKey, options, addToOptions);
   }
 
+  // The source options of the PostgreSQL test server.
+  static QList<QPair<QString, QString>> PgSourceOptions() {
+    return {{QStringLiteral("host"), qEnvironmentVariable("DB2PCP_TEST_PG_HOST")},
+            {QStringLiteral("port"), qEnvironmentVariable("DB2PCP_TEST_PG_PORT")},
+            {QStringLiteral("login"), qEnvironmentVariable("DB2PCP_TEST_PG_USER")},
+            {QStringLiteral("password"), ScrambleText(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"))},
+            {QStringLiteral("database"), PgTestDatabase()}};
+  }
+
   QStringList TargetTable() {
     return TargetRows(
         QStringLiteral("SELECT concat_ws('|', \"ID\", \"NAME\", \"PRICE\", \"STAMP\") FROM "
@@ -573,13 +582,7 @@ TEST_F(ConsoleRunTest, PostgreSQLSourceConverges) {
       QStringLiteral("ITEMS"));
   FTarget = OpenDB2Target(kTarget, QStringLiteral("ITEMS"));
   ASSERT_TRUE(source && FTarget);
-  const QString project = WriteProject(
-      source, FTarget, QStringLiteral("PostgreSQL"),
-      {{QStringLiteral("host"), qEnvironmentVariable("DB2PCP_TEST_PG_HOST")},
-       {QStringLiteral("port"), qEnvironmentVariable("DB2PCP_TEST_PG_PORT")},
-       {QStringLiteral("login"), qEnvironmentVariable("DB2PCP_TEST_PG_USER")},
-       {QStringLiteral("password"), ScrambleText(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"))},
-       {QStringLiteral("database"), PgTestDatabase()}});
+  const QString project = WriteProject(source, FTarget, QStringLiteral("PostgreSQL"), PgSourceOptions());
   const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
                                       QStringLiteral("-log"), QStringLiteral("run.log")});
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
@@ -667,6 +670,75 @@ TEST_F(ConsoleRunTest, ATableKeyedByABinaryStringConverges) {
                    script.contains(QStringLiteral("DELETE")))
           << script.toStdString();
   }
+}
+
+// Sources whose tables the comparison once read wrongly or not at all: an inheritance parent whose
+// children hold rows of their own, a table with a stored generated column, SQLite tables with a
+// column named check or a generated column. Each converges on the target.
+class ConsoleRunOddSourcesTest : public ConsoleRunTest {
+ protected:
+  void ExpectConverges(TMetaFieldContainer* source, const QString& kind,
+                       const QList<QPair<QString, QString>>& sourceOptions) {
+    FTarget = OpenDB2Target(kTarget, QStringLiteral("ITEMS"));
+    ASSERT_TRUE(source && FTarget);
+    const QString project = WriteProject(source, FTarget, kind, sourceOptions);
+    const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                        QStringLiteral("-log"), QStringLiteral("run.log")});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("run.log")))),
+              SynchronizedLog(source->GetQualifiedName(), FTarget->GetQualifiedName()));
+    EXPECT_EQ(TargetTable(), kSourceRows);
+  }
+  // The SQLite source of the other runs with its column list's end replaced and its rows inserted
+  // into the named columns.
+  void ExpectSQLiteConverges(const QString& columnsEnd, const QString& newColumnsEnd,
+                             const QString& insertColumns) {
+    const QString script = QString::fromUtf8(kSQLiteSource)
+                               .replace(columnsEnd, newColumnsEnd)
+                               .replace(QStringLiteral("INSERT INTO ITEMS VALUES"),
+                                        QStringLiteral("INSERT INTO ITEMS (%1) VALUES").arg(insertColumns));
+    TMetaFieldContainer* source = OpenSQLiteSource(script, QStringLiteral("ITEMS"));
+    ASSERT_NE(source, nullptr);
+    ExpectConverges(
+        source, QStringLiteral("SQLite"),
+        {{QStringLiteral("database"), source->GetDatabase()->GetConnectionOptions()->GetDatabase()}});
+  }
+};
+
+TEST_F(ConsoleRunOddSourcesTest, PostgreSQLInheritanceParentWithAGeneratedColumn) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenPgSource(
+      QString::fromUtf8(
+          "CREATE TABLE \"ITEMS\" (\"ID\" INTEGER PRIMARY KEY, \"NAME\" VARCHAR(40), \"BASE\" NUMERIC(31,2),"
+          " \"PRICE\" NUMERIC(31,2) GENERATED ALWAYS AS (\"BASE\") STORED, \"STAMP\" TIMESTAMP(6));"
+          "CREATE TABLE \"MORE_ITEMS\" (\"NOTE\" TEXT) INHERITS (\"ITEMS\");"
+          "INSERT INTO \"ITEMS\" (\"ID\", \"NAME\", \"BASE\", \"STAMP\") VALUES"
+          " (1, 'same', 1.50, '2024-01-01 00:00:00.000001'),"
+          " (2, 'neu, Grüße', 2.25, '2024-02-29 13:14:15.123456'),"
+          " (3, 'it''s new', 12345678901234567890123456789.01, '1999-12-31 23:59:59.999999'),"
+          " (4, NULL, NULL, NULL);"
+          // A child's rows are the child's: one of them even has the key of a parent's row.
+          "INSERT INTO \"MORE_ITEMS\" (\"ID\", \"NAME\", \"NOTE\") VALUES (5, 'child', 'x'), (9, 'child', "
+          "'y'),"
+          " (1, 'child', 'z');"),
+      QStringLiteral("ITEMS"));
+  ExpectConverges(source, QStringLiteral("PostgreSQL"), PgSourceOptions());
+}
+
+TEST_F(ConsoleRunOddSourcesTest, SQLiteTableWithAColumnNamedCheck) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ExpectSQLiteConverges(QStringLiteral("STAMP TEXT);"),
+                        QStringLiteral("STAMP TEXT, `check` INT DEFAULT 1, CHECK (`check` > 0));"),
+                        QStringLiteral("ID, NAME, PRICE, STAMP"));
+}
+
+TEST_F(ConsoleRunOddSourcesTest, SQLiteTableWithAGeneratedColumn) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ExpectSQLiteConverges(
+      QStringLiteral("PRICE TEXT, STAMP TEXT);"),
+      QStringLiteral("BASE TEXT, STAMP TEXT, PRICE TEXT GENERATED ALWAYS AS (BASE) VIRTUAL);"),
+      QStringLiteral("ID, NAME, BASE, STAMP"));
 }
 
 }  // namespace

@@ -194,8 +194,9 @@ TEST_F(DataComparisonPairTest, PostgreSQLSourceSelectsQuotedColumnsOfAMixedCaseT
   pair.SetSourceFilter(QStringLiteral("\"select\" = 'a' OR amount > 2"));
 
   const QString sourceSql = SourceSelect(pair, PgKind.get());
+  // A plain table is read without the rows of tables that inherit from it.
   EXPECT_EQ(sourceSql,
-            "SELECT \"Id\", \"Line No\", \"select\", amount, \"Note\" FROM cmp_pairs_src.\"Order\""
+            "SELECT \"Id\", \"Line No\", \"select\", amount, \"Note\" FROM ONLY cmp_pairs_src.\"Order\""
             " WHERE (\"select\" = 'a' OR amount > 2) ORDER BY \"Id\" ASC NULLS FIRST, \"Line No\" COLLATE "
             "\"C\" ASC NULLS FIRST");
   EXPECT_EQ(Rows(source, sourceSql), QStringList({"0|a|a|5|<null>", "1|B|b|2.5|y", "1|b|a|1.5|x"}));
