@@ -3,6 +3,7 @@
 #include "uDataComparerCommandLineOptions.h"
 #include "uDataComparerOptions.h"
 
+#include "StringProcs.h"
 #include "uConnectionOptions.h"
 #include "uSMTPEmail.h"
 #include "uXMLStorage.h"
@@ -42,12 +43,50 @@ void AddCopy(TStorageItem* parent, const std::unique_ptr<TStorageItem>& node, co
 // at a NUL byte. A project cut short (a copy or a save that did not finish, a tail the file system
 // filled with zeros) would read as a smaller project and run without the pairs, options and
 // scripts it lost, so the file must end with its root element closed.
-void CheckDocumentComplete(const QByteArray& bytes, TStorageItem* root, const QString& fileName) {
-  QString text;
+// The file's text as far as its markup goes: UTF-16 by its byte order mark, else byte by byte
+// (only ASCII markup is looked for).
+QString MarkupText(const QByteArray& bytes) {
   if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-    text = QStringDecoder(QStringDecoder::Utf16).decode(bytes);
-  else
-    text = QString::fromLatin1(bytes);  // only the markup at the end is looked at
+    return QStringDecoder(QStringDecoder::Utf16).decode(bytes);
+  return QString::fromLatin1(bytes);
+}
+
+// A project has no use for a document type's entities, and the XML reader expands them: a few
+// nested declarations blow a small file up into gigabytes of text. Such a file is refused before
+// it is parsed.
+void CheckNoEntityDeclarations(const QString& text, const QString& fileName) {
+  static const QRegularExpression declaration(QStringLiteral("<!\\s*ENTITY"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  if (text.contains(QLatin1String("<!DOCTYPE"), Qt::CaseInsensitive) && declaration.match(text).hasMatch())
+    throw EProjectFileError(
+        QStringLiteral("Invalid project file \"%1\": its document type declares entities (<!ENTITY>), "
+                       "which project files do not use")
+            .arg(fileName));
+}
+
+// Stored passwords are scrambled (ScrambleText); one that is not would be read as an empty or
+// garbled password and fail the login with a misleading message, or log in as someone else.
+bool IsSecretKey(const QString& name) {
+  return name.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0 ||
+         name.endsWith(QLatin1String("passphrase"), Qt::CaseInsensitive) ||
+         name.compare(QLatin1String("database_key"), Qt::CaseInsensitive) == 0;
+}
+
+void CheckSecretsDecode(const TStorageItem* node, const QString& fileName, const QString& owner) {
+  const TPropertySuite* values = node->GetProperties();
+  for (int i = 0; i < values->GetCount(); ++i) {
+    const TStorageItemProperty* value = values->GetProperty(i);
+    // A scrambled text is exactly what scrambling its decoded form gives back.
+    if (IsSecretKey(value->GetName()) && ScrambleText(UnscrambleText(value->GetValue())) != value->GetValue())
+      throw EProjectFileError(
+          QStringLiteral("Invalid project file \"%1\": the %2 \"%3\" is not stored scrambled as the "
+                         "program stores it, so it cannot be read")
+              .arg(fileName, owner, value->GetName()));
+  }
+  for (int i = 0; i < node->GetChildCount(); ++i) CheckSecretsDecode(node->GetChild(i), fileName, owner);
+}
+
+void CheckDocumentComplete(const QString& text, TStorageItem* root, const QString& fileName) {
   if (text.contains(QChar(0)))
     throw EInvalidXML(QStringLiteral("%1: \"%2\" holds a NUL character").arg(sInvalidXML, fileName));
   // Comments and processing instructions may follow the root element.
@@ -121,18 +160,21 @@ void TDataComparerProjectFile::LoadFromFile(const QString& fileName) {
       throw EFileError(
           QStringLiteral("Cannot read project file \"%1\": %2").arg(fileName, file.errorString()));
   }
+  const QString markup = MarkupText(bytes);
+  CheckNoEntityDeclarations(markup, fileName);
   TXMLRestorer restorer;
   restorer.LoadFromFile(fileName);
   if (!restorer.Root())
     throw EInvalidXML(QStringLiteral("%1: \"%2\" holds no XML element").arg(sInvalidXML, fileName));
-  CheckDocumentComplete(bytes, restorer.Root(), fileName);
+  CheckDocumentComplete(markup, restorer.Root(), fileName);
   LoadFromStorage(restorer.Root(), fileName);
 }
 
 void TDataComparerProjectFile::LoadFromStorage(TStorageItem* root, const QString& fileName) {
   Clear();
   try {
-    if (TStorageItem* node = root->FindChild(sProjectConnectionOptions)) ReadConnectionOptions(node);
+    if (TStorageItem* node = root->FindChild(sProjectConnectionOptions))
+      ReadConnectionOptions(node, fileName);
     if (TStorageItem* node = root->FindChild(sProjectPairs)) FPairs = CopyNode(node, sProjectPairs);
     if (TStorageItem* node = root->FindChild(sProjectOptions)) ReadOptions(node, fileName);
     ReadScripts(root);
@@ -143,12 +185,16 @@ void TDataComparerProjectFile::LoadFromStorage(TStorageItem* root, const QString
   }
 }
 
-void TDataComparerProjectFile::ReadConnectionOptions(TStorageItem* node) {
+void TDataComparerProjectFile::ReadConnectionOptions(TStorageItem* node, const QString& fileName) {
   SourceServerName = node->GetProperties()->GetValue(sProjectSourceServerName);
-  if (TStorageItem* child = node->FindChild(sProjectSourceConnectionOptions))
+  if (TStorageItem* child = node->FindChild(sProjectSourceConnectionOptions)) {
+    CheckSecretsDecode(child, fileName, QStringLiteral("source connection's"));
     FSourceConnectionOptions = CopyNode(child, sProjectSourceConnectionOptions);
-  if (TStorageItem* child = node->FindChild(sProjectTargetConnectionOptions))
+  }
+  if (TStorageItem* child = node->FindChild(sProjectTargetConnectionOptions)) {
+    CheckSecretsDecode(child, fileName, QStringLiteral("target connection's"));
     FTargetConnectionOptions = CopyNode(child, sProjectTargetConnectionOptions);
+  }
 }
 
 void TDataComparerProjectFile::ReadOptions(TStorageItem* node, const QString& fileName) {
@@ -172,6 +218,7 @@ void TDataComparerProjectFile::ReadOptions(TStorageItem* node, const QString& fi
     EmailSending = mode;
   }
   if (TStorageItem* settings = node->FindChild(sProjectEmailSettings)) {
+    CheckSecretsDecode(settings, fileName, QStringLiteral("e-mail account's"));
     FEmailSettings = std::make_unique<TSMTPEmail>();
     FEmailSettings->LoadFrom(settings);
   }

@@ -73,6 +73,12 @@ void TDataComparerCommandLineOptions::ReadFrom(const QStringList& arguments) {
   FillOptionTable(table);
   TProgramParametersSuite parameters(table, arguments);
   ReadFrom(parameters.GetParameters());
+  // The tokenizer files an option it does not know under an empty name, where bare words go too:
+  // the arguments themselves tell them apart.
+  UnknownOptions.clear();
+  for (const QString& argument : arguments)
+    if (argument.startsWith(u'-') && FindLongOptionName(StripOptionDash(argument), table).isEmpty())
+      UnknownOptions << argument;
 }
 
 void TDataComparerCommandLineOptions::ReadOperations(TPropertySuite* parameters) {
@@ -148,13 +154,16 @@ QString FormatQuotedCommandLineOption(const QString& name, const QString& value)
 
 QString GetCommandLineUsageText() {
   QString text = QStringLiteral(
-      "Usage: db2pcp [<project file>] [options]\n"
-      "       db2pcp <project file> -console (-sync_script <file> | -sync_db) [options]\n"
+      "Usage: db2pcp <project file> -console (-sync_script <file> | -sync_db) [options]\n"
+      "       db2pcp -help\n"
       "\n"
-      "Without -console the wizard opens (with the project, when one is named). With -console the\n"
-      "project runs unattended: it is compared, the synchronization script is written and/or the\n"
-      "target is synchronized, the run log is written and the notification e-mail is sent.\n"
+      "This build runs saved projects unattended; the wizard is not part of it. With -console the\n"
+      "project's pairs are compared, the synchronization script is written (-sync_script) and/or\n"
+      "the target is synchronized (-sync_db), the run log is written (-log, else the project's log\n"
+      "file) and the project's notification e-mail is sent. Nothing is synchronized when a pair\n"
+      "cannot be compared.\n"
       "Options are written with one dash, in the letter case shown; an option's value follows it.\n"
+      "An option the program does not know stops the run.\n"
       "\n"
       "Options:\n");
   for (const TOptionDescription& option : kOptions) {
@@ -164,6 +173,13 @@ QString GetCommandLineUsageText() {
   }
   text += QStringLiteral(
       "\n"
-      "Without -update, -insert, -delete and -no_operations all three row operations run.\n");
+      "Without -update, -insert, -delete and -no_operations all three row operations run.\n"
+      "\n"
+      "Exit status:\n"
+      "  0  the run succeeded completely\n"
+      "  1  the project is missing or unreadable, a side cannot be connected, a pair cannot be\n"
+      "     compared, a statement or script fails on the target, the script or the log cannot be\n"
+      "     written, the e-mail cannot be sent, or SIGINT or SIGTERM interrupt the run\n"
+      "  2  the command line runs nothing (this text, an unknown option, no -console)\n");
   return text;
 }

@@ -31,6 +31,7 @@
 #include "uParametersUtils.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -99,6 +100,9 @@ class TDataComparerCommandLineOptions : public TObject {
   QString SyncScriptFileName;
   bool Help = false;
   int Operations = cloAllOperations;
+  // The arguments that begin with "-" and name no option of the table, as given ("--sync_db",
+  // "-frobnicate"); filled by ReadFrom(arguments) only.
+  QStringList UnknownOptions;
 };
 
 // One argument as the writer quotes it (the contract above).

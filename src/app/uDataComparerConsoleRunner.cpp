@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QScopeGuard>
 
@@ -25,6 +26,7 @@
 #include <csignal>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -72,6 +74,19 @@ class TInterruptGuard {
   };
   TSignal FSignals[2] = {{SIGINT}, {SIGTERM}};
 };
+
+// The message of the exception being handled.
+QString CurrentExceptionMessage() {
+  try {
+    throw;
+  } catch (const Exception& error) {
+    return error.Message();
+  } catch (const std::exception& error) {
+    return QString::fromLocal8Bit(error.what());
+  } catch (...) {
+    return QStringLiteral("Unknown error");
+  }
+}
 
 // Raises once a signal asked the run to stop.
 void CheckInterrupted() {
@@ -134,16 +149,43 @@ TMetaObject* FindComparisonObject(TMetaDatabase* database, const QString& name) 
 
 QString MappedColumnProblem(TDataComparisonPair* pair, const TStorageItem* storedPair) {
   TMetaFieldContainer* source = pair->GetSourceTable();
-  if (!source || !pair->GetTargetTable() || !storedPair) return QString();
+  TMetaFieldContainer* target = pair->GetTargetTable();
+  if (!source || !target || !storedPair) return QString();
   const TStorageItem* mappings = storedPair->FindChild(QStringLiteral("mappings"));
   for (int i = 0; mappings && i < mappings->GetChildCount(); ++i) {
     const TPropertySuite* values = mappings->GetChild(i)->GetProperties();
-    const QString column = values->GetValue(QStringLiteral("source"));
-    if (!column.isEmpty() && !source->FindField(column))
+    const QString sourceColumn = values->GetValue(QStringLiteral("source"));
+    const QString targetColumn = values->GetValue(QStringLiteral("target"));
+    if (!sourceColumn.isEmpty() && !source->FindField(sourceColumn))
       return QStringLiteral("The source %1 has no column %2 (mapped to %3)")
-          .arg(pair->GetSourceName(), column, values->GetValue(QStringLiteral("target")));
+          .arg(pair->GetSourceName(), sourceColumn, targetColumn);
+    // The loaded pair drops a mapping whose target column is gone: the column the user meant to
+    // synchronize would never converge.
+    if (!targetColumn.isEmpty() && !target->FindField(targetColumn))
+      return QStringLiteral("The target %1 has no column %2 (mapped from %3)")
+          .arg(pair->GetTargetName(), targetColumn, sourceColumn);
   }
   return QString();
+}
+
+bool IsSameFile(const QString& first, const QString& second) {
+  const QFileInfo a(first), b(second);
+  if (a.exists() && b.exists()) {
+    // A device (/dev/null, /dev/stdout) may take both outputs.
+    if (!a.isFile() || !b.isFile()) return false;
+    struct stat sa {
+    }, sb{};
+    // Hard links and symbolic links to one file are one file.
+    if (::stat(QFile::encodeName(first).constData(), &sa) == 0 &&
+        ::stat(QFile::encodeName(second).constData(), &sb) == 0)
+      return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  }
+  // A file not yet made: its folder's real path and its name.
+  const auto path = [](const QFileInfo& info) {
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName();
+  };
+  return path(a) == path(b);
 }
 
 QString ComparisonObjectProblem(TMetaDatabase* database, const QString& name, const QString& side) {
@@ -196,10 +238,12 @@ bool TDataComparerConsoleRunner::Execute() {
   {
     TDataComparerProjectFile project;
     ReadProject(project);
+    // The files the run writes are known, and checked, before anything connects.
+    ReadOptions(project);
+    CheckOutputFiles();
     ReadConnectionOptions(project);
     ConnectAndRefresh();
     LoadPairs(project);
-    ReadOptions(project);
     ReadScripts(project);
   }
 
@@ -230,6 +274,21 @@ bool TDataComparerConsoleRunner::Execute() {
 
 void TDataComparerConsoleRunner::ReadProject(TDataComparerProjectFile& project) {
   project.LoadFromFile(FProjectFileName);
+}
+
+void TDataComparerConsoleRunner::CheckOutputFiles() const {
+  const auto refuse = [](const QString& what, const QString& fileName, const QString& other) {
+    throw EFileError(QStringLiteral("The %1 %2 is the %3: nothing was written").arg(what, fileName, other));
+  };
+  const QString project = QStringLiteral("project file %1").arg(FProjectFileName);
+  if (!FLogFileName.isEmpty() && IsSameFile(FLogFileName, FProjectFileName))
+    refuse(QStringLiteral("log file"), FLogFileName, project);
+  if (!FSyncScriptFileName.isEmpty() && IsSameFile(FSyncScriptFileName, FProjectFileName))
+    refuse(QStringLiteral("synchronization script"), FSyncScriptFileName, project);
+  if (!FLogFileName.isEmpty() && !FSyncScriptFileName.isEmpty() &&
+      IsSameFile(FLogFileName, FSyncScriptFileName))
+    refuse(QStringLiteral("log file"), FLogFileName,
+           QStringLiteral("synchronization script %1").arg(FSyncScriptFileName));
 }
 
 void TDataComparerConsoleRunner::ReadConnectionOptions(const TDataComparerProjectFile& project) {
@@ -397,6 +456,8 @@ void TDataComparerConsoleRunner::RunComparison() {
       operation.Execute();
   } catch (...) {
     try {
+      // The log says why the comparison ended, as standard error does.
+      WriteLogLine(QStringLiteral("Data comparison error: \r\n%1").arg(CurrentExceptionMessage()), 2);
       WriteComparisonCompleted();
     } catch (...) {
       // The first failure is the one to report.
@@ -424,10 +485,18 @@ void TDataComparerConsoleRunner::RunTransfer() {
       pairs, FApplicationCaption, FLog.get(), connection, FSyncScriptFileName, FWriteIntoDatabase,
       !FSyncScriptFileName.isEmpty(), FClassManager->ClassMethods()->GetExtractImpClass(connection, false),
       FStorageMap.get());
-  operation.SetOnTransferError([this](auto*, const QString& message, bool& skipTable, bool& abort) {
-    ReportMessage(message);
-    AnswerTransferError(FTransferErrorBehaviour, skipTable, abort);
-  });
+  operation.SetOnTransferError(
+      [this](TTransferDifferenceOperation* sender, const QString& message, bool& skipTable, bool& abort) {
+        // The operation has logged the statement; the table it was for is said here, in the log and on
+        // standard error alike.
+        TDataComparisonPair* pair = sender->GetCurrentPair();
+        const QString text = pair ? QStringLiteral("The target table %1 rejected a statement: %2")
+                                        .arg(pair->GetTargetName(), message)
+                                  : message;
+        WriteLogLine(text, 2);
+        ReportMessage(text);
+        AnswerTransferError(FTransferErrorBehaviour, skipTable, abort);
+      });
   // A failing user script stops the synchronization.
   operation.SetOnScriptError([this](auto*, const QString& message, bool& abort) {
     ReportMessage(message);

@@ -6,12 +6,14 @@
 // caller.
 //
 // Contract:
-// - Execute raises, before any log is written or e-mail sent, when the project cannot be read or a
-//   side cannot be connected or loaded.
+// - Execute raises, before any log is written or e-mail sent, when the project cannot be read, the
+//   log or the script file names the project file or the other one, or a side cannot be connected
+//   or loaded.
 // - Once the log is open, every failure reaches the log and makes the run fail: a pair that cannot
 //   be compared ("Error comparing ..."; no synchronization then), a statement or a user script
-//   the target rejects, an exception during the comparison or the synchronization (the log is
-//   closed, the e-mail step runs, the exception goes on to the caller).
+//   the target rejects (with the target table named), an exception during the comparison or the
+//   synchronization (its message is logged, the log is closed, the e-mail step runs, the exception
+//   goes on to the caller).
 // - A pair name finds its object by qualified name, or else by plain name in any schema; a plain
 //   name that two schemas hold resolves to nothing, and the pair fails naming both.
 // - SIGINT or SIGTERM during the comparison or the synchronization stops the run at the next row:
@@ -98,6 +100,8 @@ class TDataComparerConsoleRunner {
 
  private:
   void ReadProject(TDataComparerProjectFile& project);
+  // Raises EFileError when the log or the script would overwrite the project, or each other.
+  void CheckOutputFiles() const;
   void ReadConnectionOptions(const TDataComparerProjectFile& project);
   void SetUpSourceEnvironment(const TDataComparerProjectFile& project);
   void ConnectAndRefresh();
@@ -151,9 +155,13 @@ std::vector<TMetaObject*> FindComparisonObjects(TMetaDatabase* database, const Q
 // without schema that two schemas hold must not pick either).
 TMetaObject* FindComparisonObject(TMetaDatabase* database, const QString& name);
 // Why the loaded pair would not compare what its stored form maps: a mapped source column that the
-// source lacks (the pair would read as "not mapped" and leave the target's column unsynchronized);
-// empty when nothing is amiss or a side is unresolved.
+// source lacks (the pair would read as "not mapped" and leave the target's column unsynchronized),
+// or a mapped target column that the target lacks (the pair would drop the mapping); empty when
+// nothing is amiss or a side is unresolved.
 QString MappedColumnProblem(TDataComparisonPair* pair, const TStorageItem* storedPair);
+// Whether the two names reach one file: the same file (hard or symbolic links included) when both
+// exist, else the same place; never for a device or another non-regular file.
+bool IsSameFile(const QString& first, const QString& second);
 // Why FindComparisonObject finds nothing for the name in the side's ("source", "target")
 // database; empty when it finds the object.
 QString ComparisonObjectProblem(TMetaDatabase* database, const QString& name, const QString& side);

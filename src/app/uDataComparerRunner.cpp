@@ -88,6 +88,14 @@ int RunApplication(int argc, char* argv[], TDBACoreClassManagerClass classManage
   TDataComparerCommandLineOptions options;
   options.ReadFrom(application.arguments().mid(1));
 
+  // A misspelt option ("-sync-db", "--sync_db") would otherwise be dropped and the run would end
+  // with the target untouched and a status of success.
+  if (options.Console && !options.UnknownOptions.isEmpty()) {
+    PrintError(
+        QStringLiteral("Unknown option %1\n\n").arg(options.UnknownOptions.join(QStringLiteral(", "))) +
+        GetCommandLineUsageText());
+    return cExitUsage;
+  }
   if (options.ShowsUsage()) {
     if (options.Help) {
       QTextStream(stdout) << GetCommandLineUsageText() << '\n';

@@ -2,6 +2,8 @@
 // The program's start-up: reads the command line before anything else, binds the program to its
 // target server kind (the class manager, query manager and server manager made current), loads the
 // application settings and takes one road:
+//   - "-console" with an argument that begins with "-" and names no option: "Unknown option ..."
+//     and the usage text on standard error, exit 2;
 //   - "-help", or "-console" without a project and a script file or "-sync_db": the usage text
 //     (standard output for "-help", exit 0; standard error otherwise, exit 2);
 //   - "-console" with complete options: the unattended run of the project (console runner);

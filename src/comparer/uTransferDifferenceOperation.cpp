@@ -260,8 +260,15 @@ void TTransferDifferenceOperation::Execute() {
       const QString reason = FScript->errorString();
       FScript.reset();
       FSucceeded = false;
-      throw EFileError(
-          QStringLiteral("Cannot create the synchronization script %1: %2").arg(FScriptFileName, reason));
+      const QString message =
+          QStringLiteral("Cannot create the synchronization script %1: %2").arg(FScriptFileName, reason);
+      // The log tells the failure as standard error does; a log that cannot take it still lets
+      // this error go on as the one to report.
+      try {
+        WriteLog(RunErrorLogText(message));
+      } catch (...) {
+      }
+      throw EFileError(message);
     }
   }
   try {

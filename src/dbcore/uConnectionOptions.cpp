@@ -1,10 +1,14 @@
 #include "uConnectionOptions.h"
+#include "uConnectTimeout.h"
 
 #include "StringProcs.h"
 #include "uCoreExceptions.h"
 #include "uException.h"
 #include "uRegularExpression.h"
 
+#include <QVariant>
+
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -396,6 +400,7 @@ void TConnectionOptions::AssignConnectionOptions(const TConnectionOptions* sourc
   FSSHOptions->Assign(source->GetSSHOptions());
   FHTTPTunnelOptions->Assign(source->GetHTTPTunnelOptions());
   WriteIsWindowsAuth(source->FIsWindowsAuth);
+  SetConnectTimeout(this, GetConnectTimeout(source));
 }
 
 QString TConnectionOptions::GetDisplayText() const {
@@ -441,6 +446,8 @@ void TConnectionOptions::SaveToStorage(TStorageItem* item) {
   FSSHOptions->SaveToStorage(item->AddChild(QStringLiteral("ssh_secure")));
   FHTTPTunnelOptions->SaveToStorage(item->AddChild(QStringLiteral("http_tunnel")));
   if (SupportsWindowsAuth()) properties->AddBool(QStringLiteral("is_windows_auth"), FIsWindowsAuth);
+  if (const int timeout = GetConnectTimeout(this); timeout != cDefaultConnectTimeout)
+    properties->AddInt(sConnectTimeout, timeout);
 }
 
 void TConnectionOptions::LoadFromStorage(TStorageItem* item) {
@@ -458,6 +465,38 @@ void TConnectionOptions::LoadFromStorage(TStorageItem* item) {
     FHTTPTunnelOptions->LoadFromStorage(child);
   if (SupportsWindowsAuth())
     WriteIsWindowsAuth(properties->GetBool(QStringLiteral("is_windows_auth"), FIsWindowsAuth));
+  SetConnectTimeout(this, properties->GetInt(sConnectTimeout, GetConnectTimeout(this)));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Connect time-out: a dynamic property of the options object, so every server kind's options
+// carry it without a field of each.
+
+namespace {
+
+const char* const kConnectTimeoutProperty = "connect_timeout";
+
+}  // namespace
+
+int GetConnectTimeout(const TConnectionOptions* options) {
+  const QVariant value = options ? options->property(kConnectTimeoutProperty) : QVariant();
+  return value.isValid() ? value.toInt() : cDefaultConnectTimeout;
+}
+
+void SetConnectTimeout(TConnectionOptions* options, int seconds) {
+  if (!options) return;
+  const int value = std::max(seconds, 0);
+  if (GetConnectTimeout(options) == value) return;
+  options->Changing();
+  options->setProperty(kConnectTimeoutProperty, value);
+  options->Changed();
+}
+
+int ConnectTimeoutFromText(const QString& text) {
+  bool ok = false;
+  const int seconds = text.trimmed().toInt(&ok);
+  if (!ok) return cDefaultConnectTimeout;
+  return std::max(seconds, 0);
 }
 
 std::unique_ptr<TConnectionOptions> CreateConnectionOptions(TConnectionOptionsClass optionsClass) {

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -94,6 +95,8 @@ class ConsoleRunTest : public ComparerSidesTest {
                                                            QStringLiteral(":verify_asan_link_order=0"));
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
       environment.insert(QLatin1String(name), FDir.filePath(QStringLiteral("home")));
+    for (auto it = FEnvironment.cbegin(); it != FEnvironment.cend(); ++it)
+      environment.insert(it.key(), it.value());
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(FDir.path());
     process.start(QStringLiteral(DB2PCP_EXECUTABLE), arguments);
@@ -235,9 +238,33 @@ class ConsoleRunTest : public ComparerSidesTest {
     EXPECT_EQ(TargetRows(c.RowsQuery), c.Converged);
   }
 
+  // Writes the text into the file of the test's folder; answers its path.
+  QString WriteFile(const QString& name, const QString& text) {
+    const QString fileName = PathOf(name);
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0);
+    return fileName;
+  }
+
   TMetaFieldContainer* FTarget = nullptr;
   QTemporaryDir FDir;
+  // Set in the program's environment after everything else.
+  QMap<QString, QString> FEnvironment;
 };
+
+// A project of connections only: the source's kind and attributes, the target's attributes.
+QString ConnectionsProject(const QString& sourceKind, const QString& source, const QString& target) {
+  return QStringLiteral(
+             "<pellacor_project>\r\n"
+             "  <connection_options source_server_name=\"%1\">\r\n"
+             "    <source_connection_options %2/>\r\n"
+             "    <target_connection_options %3/>\r\n"
+             "  </connection_options>\r\n"
+             "  <data_comparison_pairs/>\r\n"
+             "  <options write_sync_into_database=\"true\"/>\r\n"
+             "</pellacor_project>\r\n")
+      .arg(sourceKind, source, target);
+}
 
 TEST_F(ConsoleRunTest, ScriptAndDirectSynchronizationMakeTheTargetEqualTheSource) {
   DB2_REQUIRE_STANDIN_ENV();
@@ -363,8 +390,13 @@ TEST_F(ConsoleRunTest, AStatementTheTargetRejectsFailsTheRun) {
                                       QStringLiteral("-log"), QStringLiteral("run.log")});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(run.Err.contains(QLatin1String("PRICE"))) << run.Err.toStdString();
-  EXPECT_TRUE(
-      ReadText(PathOf(QStringLiteral("run.log"))).contains(QLatin1String("Statement execution error: \r\n")));
+  // The message names the table the statement was for, on standard error and in the log.
+  const QString rejected =
+      QStringLiteral("The target table %1 rejected a statement: ").arg(FTarget->GetQualifiedName());
+  EXPECT_TRUE(run.Err.startsWith(rejected)) << run.Err.toStdString();
+  const QString log = ReadText(PathOf(QStringLiteral("run.log")));
+  EXPECT_TRUE(log.contains(QLatin1String("Statement execution error: \r\n")));
+  EXPECT_TRUE(log.contains(rejected)) << log.toStdString();
   QStringList expected = kSourceRows;
   expected.removeAt(2);
   EXPECT_EQ(TargetTable(), expected);
@@ -400,26 +432,38 @@ TEST_F(ConsoleRunTest, APairNameWithoutSchemaThatTwoSchemasHoldFailsThePair) {
   EXPECT_EQ(other, QStringList{QStringLiteral("7|other")});
 }
 
-TEST_F(ConsoleRunTest, AMappedSourceColumnTheSourceLacksFailsThePair) {
+TEST_F(ConsoleRunTest, AMappedColumnASideLacksFailsThePair) {
   DB2_REQUIRE_STANDIN_ENV();
-  // The project maps NAME from a source column that is not there (renamed since it was saved):
+  // The project maps NAME from or to a column that is not there (renamed since it was saved):
   // running on would leave the target's NAME as it is and call the run a success.
   const QString project = WriteSQLiteProject();
   ASSERT_FALSE(project.isEmpty());
-  ASSERT_TRUE(
-      EditProject(project, QStringLiteral("source=\"NAME\""), QStringLiteral("source=\"FULL_NAME\"")));
-  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
-                                      QStringLiteral("-log"), QStringLiteral("run.log")});
-  EXPECT_EQ(run.ExitCode, 1);
-  const QString error = QStringLiteral(
-                            "Error comparing ITEMS and %1: \r\nThe source ITEMS has no column FULL_NAME "
-                            "(mapped to NAME)")
-                            .arg(FTarget->GetQualifiedName());
-  EXPECT_EQ(run.Err, QString(error).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + '\n');
-  EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("run.log")))),
-            QStringLiteral("Data comparison started at <time>.\r\n\r\n") + error +
-                QStringLiteral("\r\n\r\nData comparison completed at <time> with 1 errors.\r\n"));
-  EXPECT_EQ(TargetTable(), kTargetRows);
+  const QString saved = ReadText(project);
+  const QString target = FTarget->GetQualifiedName();
+  struct TCase {
+    QString From, To, Problem;
+  };
+  for (const TCase& c :
+       {TCase{"source=\"NAME\"", "source=\"FULL_NAME\"",
+              "The source ITEMS has no column FULL_NAME (mapped to NAME)"},
+        TCase{"target=\"NAME\"", "target=\"FULL_NAME\"",
+              QStringLiteral("The target %1 has no column FULL_NAME (mapped from NAME)").arg(target)}}) {
+    SCOPED_TRACE(c.To.toStdString());
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(saved.toUtf8());
+    file.close();
+    ASSERT_TRUE(EditProject(project, c.From, c.To));
+    const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                        QStringLiteral("-log"), QStringLiteral("run.log")});
+    EXPECT_EQ(run.ExitCode, 1);
+    const QString error = QStringLiteral("Error comparing ITEMS and %1: \r\n%2").arg(target, c.Problem);
+    EXPECT_EQ(run.Err, QString(error).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) + '\n');
+    EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("run.log")))),
+              QStringLiteral("Data comparison started at <time>.\r\n\r\n") + error +
+                  QStringLiteral("\r\n\r\nData comparison completed at <time> with 1 errors.\r\n"));
+    EXPECT_EQ(TargetTable(), kTargetRows);
+  }
 }
 
 TEST_F(ConsoleRunTest, AnInterruptedRunKeepsOnlyWholeBlocksAndFails) {
@@ -509,6 +553,11 @@ TEST_F(ConsoleRunTest, HelpIncompleteConsoleOptionsAndTheWizardRunNothing) {
   const TProgramRun help = RunProgram({QStringLiteral("-help")});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_TRUE(help.Out.startsWith(QStringLiteral("Usage"))) << help.Out.toStdString();
+  // It says what this build does, not that a wizard opens, and what the exit statuses mean.
+  EXPECT_FALSE(help.Out.contains(QLatin1String("the wizard opens"))) << help.Out.toStdString();
+  EXPECT_TRUE(help.Out.contains(QLatin1String("the wizard is not part of it"))) << help.Out.toStdString();
+  for (const char* status : {"Exit status:", "\n  0  ", "\n  1  ", "\n  2  "})
+    EXPECT_TRUE(help.Out.contains(QLatin1String(status))) << status;
   // A console run needs a script file or -sync_db: nothing runs.
   const TProgramRun incomplete = RunProgram({QStringLiteral("p.db2pcp"), QStringLiteral("-console")});
   EXPECT_NE(incomplete.ExitCode, 0);
@@ -519,6 +568,28 @@ TEST_F(ConsoleRunTest, HelpIncompleteConsoleOptionsAndTheWizardRunNothing) {
   EXPECT_EQ(wizard.ExitCode, 2);
   EXPECT_TRUE(wizard.Err.startsWith(QStringLiteral("The wizard is not part of this build.")))
       << wizard.Err.toStdString();
+}
+
+TEST_F(ConsoleRunTest, AnOptionTheProgramDoesNotKnowRunsNothing) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString project = WriteSQLiteProject();
+  ASSERT_FALSE(project.isEmpty());
+  // Each would leave the target untouched and end with success if it were dropped.
+  for (const QStringList& wrong : {QStringList{"-sync-db"}, QStringList{"--sync_db"},
+                                   QStringList{"-sync_db", "-frobnicate"}, QStringList{"-SYNC_DB"}}) {
+    SCOPED_TRACE(wrong.join(u' ').toStdString());
+    const TProgramRun run =
+        RunProgram(QStringList{project, QStringLiteral("-console"), QStringLiteral("-sync_script"),
+                               QStringLiteral("out.sql"), QStringLiteral("-log"), QStringLiteral("run.log")} +
+                   wrong);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_TRUE(run.Err.startsWith(QStringLiteral("Unknown option %1\n\nUsage").arg(wrong.last())))
+        << run.Err.toStdString();
+    EXPECT_EQ(run.Out, QString());
+    EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("run.log"))));
+    EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("out.sql"))));
+  }
+  EXPECT_EQ(TargetTable(), kTargetRows);
 }
 
 TEST_F(ConsoleRunTest, ASideThatCannotConnectFailsTheRunBeforeAnyLog) {
@@ -541,6 +612,158 @@ TEST_F(ConsoleRunTest, ASideThatCannotConnectFailsTheRunBeforeAnyLog) {
   EXPECT_FALSE(run.Err.contains(secret));
   EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("run.log"))));
   EXPECT_EQ(TargetTable(), kTargetRows);
+}
+
+TEST_F(ConsoleRunTest, AServerThatAcceptsAndNeverAnswersFailsTheConnectAtTheTimeOut) {
+  // The kernel completes every connection to a listening socket; nothing ever answers on them.
+  QTcpServer listener;
+  ASSERT_TRUE(listener.listen(QHostAddress::LocalHost));
+  const QString port = QString::number(listener.serverPort());
+  const QString target =
+      QStringLiteral("login=\"u\" password=\"%1\" database=\"DB2SAMPLE\"").arg(ScrambleText("p"));
+  const QString server = QStringLiteral("host=\"127.0.0.1\" port=\"%1\" login=\"u\" password=\"%2\" ")
+                             .arg(port, ScrambleText(QStringLiteral("p")));
+  // The DB2 side reaches the listener through an ODBC data source of its own.
+  DB2StandInConfigDir();
+  const QString odbc = WriteFile(
+      QStringLiteral("odbc.ini"),
+      QStringLiteral("[DB2HANG]\nDriver=db2pcp DB2 stand-in\nServername=127.0.0.1\nPort=%1\nDatabase=x\n")
+          .arg(port));
+  FEnvironment.insert(QStringLiteral("ODBCINI"), odbc);
+  // An empty file is an empty SQLite database: the source side of the DB2 case connects.
+  WriteFile(QStringLiteral("source.db"), QString());
+  struct TCase {
+    QString Side, Kind, Source, Target;
+  };
+  const QString timeout = QStringLiteral(" connect_timeout=\"2\"");
+  for (const TCase& c : {
+           TCase{"source", "PostgreSQL", server + "database=\"x\"" + timeout, target},
+           TCase{"source", "MySQL", server + "database=\"x\"" + timeout, target},
+           TCase{"source", "Firebird", server + "database=\"/tmp/x.fdb\"" + timeout, target},
+           TCase{"target", "SQLite", QStringLiteral("database=\"%1\"").arg(PathOf("source.db")),
+                 QStringLiteral("login=\"u\" password=\"%1\" database=\"DB2HANG\"").arg(ScrambleText("p")) +
+                     timeout},
+       }) {
+    SCOPED_TRACE(c.Kind.toStdString());
+    const QString project =
+        WriteFile(QStringLiteral("p.db2pcp"), ConnectionsProject(c.Kind, c.Source, c.Target));
+    QProcess process;
+    StartProgram(process, {project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                           QStringLiteral("-log"), QStringLiteral("run.log")});
+    // Well inside the default of 30 seconds: the project's time-out is the one that ends the wait.
+    if (!process.waitForFinished(20000)) {
+      process.kill();
+      process.waitForFinished();
+      ADD_FAILURE() << "the program still waits for the server";
+      continue;
+    }
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(err.startsWith(QStringLiteral("Failed to establish connection to %1 database: ").arg(c.Side)))
+        << err.toStdString();
+    EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("run.log"))));
+  }
+}
+
+TEST_F(ConsoleRunTest, AFailureAfterTheLogIsOpenReachesTheLog) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString project = WriteSQLiteProject();
+  ASSERT_FALSE(project.isEmpty());
+  const TProgramRun run = RunProgram(
+      {project, QStringLiteral("-console"), QStringLiteral("-sync_db"), QStringLiteral("-sync_script"),
+       QStringLiteral("no/such/folder/out.sql"), QStringLiteral("-log"), QStringLiteral("run.log")});
+  EXPECT_EQ(run.ExitCode, 1);
+  const QString error = QStringLiteral("Cannot create the synchronization script no/such/folder/out.sql: ");
+  EXPECT_TRUE(run.Err.startsWith(error)) << run.Err.toStdString();
+  const QString log = ReadText(PathOf(QStringLiteral("run.log")));
+  EXPECT_TRUE(log.contains(QStringLiteral("Synchronization error:\r\n    ") + error)) << log.toStdString();
+  EXPECT_EQ(TargetTable(), kTargetRows);
+}
+
+TEST_F(ConsoleRunTest, OutputsThatWouldOverwriteTheProjectOrEachOtherAreRefused) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString project = WriteSQLiteProject();
+  ASSERT_FALSE(project.isEmpty());
+  const QString saved = ReadText(project);
+  ASSERT_TRUE(QFile::link(project, PathOf(QStringLiteral("link.db2pcp"))));
+  const QStringList base = {project, QStringLiteral("-console"), QStringLiteral("-sync_db")};
+  struct TCase {
+    QStringList Arguments;
+    QString Error;
+  };
+  for (const TCase& c : {
+           TCase{{"-log", "p.db2pcp"}, "The log file p.db2pcp is the project file "},
+           TCase{{"-sync_script", "./p.db2pcp"},
+                 "The synchronization script ./p.db2pcp is the project file "},
+           TCase{{"-log", "link.db2pcp"}, "The log file link.db2pcp is the project file "},
+           TCase{{"-log", "out.sql", "-sync_script", "out.sql"},
+                 "The log file out.sql is the synchronization script out.sql: nothing was written"},
+       }) {
+    SCOPED_TRACE(c.Arguments.join(u' ').toStdString());
+    const TProgramRun run = RunProgram(base + c.Arguments);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.startsWith(c.Error)) << run.Err.toStdString();
+    EXPECT_EQ(ReadText(project), saved);
+    EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("out.sql"))));
+  }
+  // The project's own log file name is checked as well.
+  ASSERT_TRUE(
+      EditProject(project, QStringLiteral("write_sync_into_database=\"true\""),
+                  QStringLiteral("write_sync_into_database=\"true\" log_file_name=\"%1\"").arg(project)));
+  const QString edited = ReadText(project);
+  const TProgramRun run = RunProgram(base);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(run.Err.startsWith(QStringLiteral("The log file %1 is the project file ").arg(project)))
+      << run.Err.toStdString();
+  EXPECT_EQ(ReadText(project), edited);
+  EXPECT_EQ(TargetTable(), kTargetRows);
+}
+
+TEST_F(ConsoleRunTest, AProjectThatDeclaresEntitiesIsRefusedBeforeItIsParsed) {
+  // Each entity expands the one before it ten times over.
+  QString entities = QStringLiteral("<!ENTITY e0 \"0123456789\">");
+  for (int i = 1; i < 6; ++i)
+    entities +=
+        QStringLiteral("<!ENTITY e%1 \"%2\">").arg(i).arg(QStringLiteral("&e%1;").arg(i - 1).repeated(10));
+  const QString project =
+      WriteFile(QStringLiteral("p.db2pcp"),
+                QStringLiteral("<!DOCTYPE pellacor_project [%1]>\r\n").arg(entities) +
+                    ConnectionsProject(QStringLiteral("SQLite"), QStringLiteral("database=\"s.db\""),
+                                       QStringLiteral("database=\"DB2SAMPLE\""))
+                        .replace(QStringLiteral("<data_comparison_pairs/>"),
+                                 QStringLiteral("<before_transfer_script>&e5;</before_transfer_script>")));
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                      QStringLiteral("-log"), QStringLiteral("run.log")});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Err, QStringLiteral("Invalid project file \"%1\": its document type declares entities "
+                                    "(<!ENTITY>), which project files do not use\n")
+                         .arg(project));
+  EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("run.log"))));
+}
+
+TEST_F(ConsoleRunTest, AStoredPasswordThatDoesNotDecodeIsAnErrorNamingTheFileAndTheSide) {
+  const QString good = QStringLiteral("password=\"%1\"").arg(ScrambleText(QStringLiteral("secret")));
+  struct TCase {
+    QString Source, Target, Side;
+  };
+  // Plain text, a scrambled text cut short, and one that decodes to bytes that are not UTF-8.
+  for (const TCase& c : {
+           TCase{"database=\"s.db\"", "database=\"DB2SAMPLE\" password=\"secret\"", "target connection's"},
+           TCase{"host=\"h\" password=\"" + ScrambleText("secret").chopped(1) + "\"", good,
+                 "source connection's"},
+           TCase{"database=\"s.db\"", "database=\"DB2SAMPLE\" password=\"6%A8\"", "target connection's"},
+       }) {
+    SCOPED_TRACE(c.Target.toStdString());
+    const QString project = WriteFile(QStringLiteral("p.db2pcp"),
+                                      ConnectionsProject(QStringLiteral("PostgreSQL"), c.Source, c.Target));
+    const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                        QStringLiteral("-log"), QStringLiteral("run.log")});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err,
+              QStringLiteral("Invalid project file \"%1\": the %2 \"password\" is not stored scrambled as "
+                             "the program stores it, so it cannot be read\n")
+                  .arg(project, c.Side));
+  }
 }
 
 TEST_F(ConsoleRunTest, ATargetThatRefusesTheLoginFailsTheRunWithoutShowingThePassword) {

@@ -1,5 +1,6 @@
 #include "../core/StorageDump.h"
 #include "StringProcs.h"
+#include "uConnectTimeout.h"
 #include "uConnectionOptions.h"
 #include "uCoreExceptions.h"
 #include "uException.h"
@@ -290,6 +291,41 @@ TEST(ConnectionOptions, LoadingKeepsWhatTheItemDoesNotSay) {
   ssh->GetProperties()->Add("authentication_mode", "7");
   o.Restore(&item);
   EXPECT_EQ(Describe(o), before);
+}
+
+TEST(ConnectionOptions, TheConnectTimeOutIsThirtySecondsUnlessStoredOtherwise) {
+  TConnectionOptions o;
+  EXPECT_EQ(GetConnectTimeout(&o), cDefaultConnectTimeout);
+  EXPECT_EQ(cDefaultConnectTimeout, 30);
+  TStorageItem plain("x");
+  o.Store(&plain);
+  // The default is not written, so files written before keep their form.
+  EXPECT_FALSE(plain.GetProperties()->Exists(sConnectTimeout));
+
+  EventLog log(&o);
+  SetConnectTimeout(&o, 5);
+  EXPECT_FALSE(log.Events.isEmpty());
+  TStorageItem stored("x");
+  o.Store(&stored);
+  EXPECT_EQ(stored.GetProperties()->GetValue(sConnectTimeout), QStringLiteral("5"));
+  TConnectionOptions loaded;
+  loaded.Restore(&stored);
+  EXPECT_EQ(GetConnectTimeout(&loaded), 5);
+  TConnectionOptions copy;
+  copy.Assign(&loaded);
+  EXPECT_EQ(GetConnectTimeout(&copy), 5);
+
+  // 0 is no limit; a negative value counts as 0; an unreadable one keeps the current value.
+  for (const auto& [text, expected] :
+       {std::pair{"0", 0}, std::pair{"-3", 0}, std::pair{"9", 9}, std::pair{"soon", 9}}) {
+    TStorageItem item("x");
+    item.GetProperties()->Add(sConnectTimeout, QLatin1String(text));
+    loaded.Restore(&item);
+    EXPECT_EQ(GetConnectTimeout(&loaded), expected) << text;
+  }
+  EXPECT_EQ(ConnectTimeoutFromText(QString()), cDefaultConnectTimeout);
+  EXPECT_EQ(ConnectTimeoutFromText(QStringLiteral(" 7 ")), 7);
+  EXPECT_EQ(ConnectTimeoutFromText(QStringLiteral("0")), 0);
 }
 
 TEST(ConnectionOptions, OlderKeyBasedAuthFlagWins) {

@@ -1,4 +1,5 @@
 #include "ADOConnection.h"
+#include "uConnectTimeout.h"
 
 #include "StringProcs.h"
 
@@ -144,6 +145,12 @@ void TEngADOConnection::CreateNativeConnection() {
   // No dialogs: a missing value is an error, never a prompt.
   SetLoginPrompt(false);
   FComponent->SetCommandTimeout(60);
+  FComponent->SetLoginTimeout(cDefaultConnectTimeout);
+}
+
+void TEngADOConnection::AssignOptions(const TConnectionOptions* options) {
+  TEngConnection::AssignOptions(options);
+  FComponent->SetLoginTimeout(GetConnectTimeout(options));
 }
 
 void TEngADOConnection::DestroyNativeConnection() {
@@ -170,6 +177,7 @@ void TEngADOConnection::Assign(const TObject* source) {
     FConnectionString = other->FConnectionString;
     FComponent->SetConnectionString(other->FComponent->GetConnectionString());
     FComponent->SetCommandTimeout(other->FComponent->GetCommandTimeout());
+    FComponent->SetLoginTimeout(other->FComponent->GetLoginTimeout());
     FProvider = other->FProvider;
     FServerSideCursor = other->FServerSideCursor;
   }

@@ -99,6 +99,8 @@ class TEngADOConnection : public TEngConnection {
   virtual void GetProvider(QString& value) const { value = FProvider; }
   void SetProvider(const QString& value) { FProvider = value; }
 
+  // The engine's assignment, then the options' connect time-out as the ODBC login time-out.
+  void AssignOptions(const TConnectionOptions* options) override;
   // Seconds a statement may run; 60 from creation, 0 for no limit.
   int GetCommandTimeout() const { return FComponent->GetCommandTimeout(); }
   void SetCommandTimeout(int seconds) { FComponent->SetCommandTimeout(seconds); }

@@ -1,4 +1,5 @@
 #include "ZDbcInterbase6.h"
+#include "uConnectTimeout.h"
 
 #include "ZDbcInterbase6Utils.h"
 #include "uEncodingUtils.h"
@@ -283,6 +284,8 @@ QByteArray TZInterbase6Connection::BuildDPB() const {
   dpb.AddInteger(isc_dpb_sql_dialect, FDialect);
   if (IsOn(p.Value(QStringLiteral("skip_database_triggers")))) dpb.AddByte(isc_dpb_no_db_triggers, 1);
   if (IsOn(p.Value(QStringLiteral("windows_auth")))) dpb.AddFlag(isc_dpb_trusted_auth);
+  if (const int timeout = ConnectTimeoutFromText(p.Value(sConnectTimeout)); timeout > 0)
+    dpb.AddInteger(isc_dpb_connect_timeout, timeout);
   return dpb.Data();
 }
 

@@ -1,4 +1,5 @@
 #include "ZDbcMySql.h"
+#include "uConnectTimeout.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -52,9 +53,13 @@ MYSQL* OpenSession(const TZConnectionInfo& info, std::optional<EZSQLException>& 
   mysql_optionsv(handle, MYSQL_OPT_PROTOCOL, &protocol);
   mysql_optionsv(handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
   mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-  bool ok = false;
-  const unsigned int timeout = info.Properties.Value(QStringLiteral("timeout")).trimmed().toUInt(&ok);
-  if (ok && timeout > 0) mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  // The connect time-out bounds the TCP connect and the wait for the server's greeting; the older
+  // "timeout" line stands in for it.
+  const QString timeoutText = info.Properties.Has(sConnectTimeout)
+                                  ? info.Properties.Value(sConnectTimeout)
+                                  : info.Properties.Value(QStringLiteral("timeout"));
+  const unsigned int timeout = unsigned(ConnectTimeoutFromText(timeoutText));
+  if (timeout > 0) mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
 
   const QByteArray host = info.HostName.toUtf8();
   const QByteArray user = info.User.toUtf8();

@@ -1,4 +1,5 @@
 #include "ZDbcPostgreSql.h"
+#include "uConnectTimeout.h"
 
 #include "DBACoreHost.h"
 
@@ -16,7 +17,8 @@ namespace {
 const QString kSessionSettings = QStringLiteral("SET DateStyle = ISO; SET extra_float_digits = 3");
 
 // Settings the connection sets from its own fields, never from property lines.
-const QStringList kOwnSettings = {"host", "port", "dbname", "user", "password", "client_encoding"};
+const QStringList kOwnSettings = {"host",           "port", "dbname", "user", "password", "client_encoding",
+                                  "connect_timeout"};
 
 // The settings libpq knows, once.
 const QStringList& LibpqSettingNames() {
@@ -41,6 +43,9 @@ QList<std::pair<QString, QString>> ConnSettings(const TZConnectionInfo& info) {
   if (!info.User.isEmpty()) settings.append({QStringLiteral("user"), info.User});
   if (!info.Password.isEmpty()) settings.append({QStringLiteral("password"), info.Password});
   settings.append({QStringLiteral("client_encoding"), QStringLiteral("UTF8")});
+  // libpq bounds each connect and the login with it (2 seconds at the least).
+  if (const int timeout = ConnectTimeoutFromText(info.Properties.Value(sConnectTimeout)); timeout > 0)
+    settings.append({sConnectTimeout, QString::number(timeout)});
   for (const QString& line : info.Properties.Lines()) {
     const qsizetype eq = line.indexOf(u'=');
     if (eq <= 0) continue;

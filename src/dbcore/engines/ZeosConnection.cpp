@@ -1,5 +1,7 @@
 #include "ZeosConnection.h"
 
+#include "uConnectTimeout.h"
+
 namespace {
 
 // The characters a declared type gives its text columns ("varchar(20)"); 0 when it names none.
@@ -155,6 +157,8 @@ QString TZeosConnection::GetProtocol(const TConnectionOptions*) const {
 
 void TZeosConnection::AssignOptions(const TConnectionOptions* options) {
   TEngConnection::AssignOptions(options);
+  // Each driver hands it to its client library when it connects.
+  SetProperty(sConnectTimeout, QString::number(GetConnectTimeout(options)));
   THTTPTunnelOptions* tunnel =
       options && options->SupportsHTTPTunnel() ? options->GetHTTPTunnelOptions() : nullptr;
   FTunnelRequested = tunnel && tunnel->GetTunneling();

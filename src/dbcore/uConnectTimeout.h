@@ -1,0 +1,33 @@
+#pragma once
+// How long connecting and logging in to a database may take before they fail. A server that takes
+// the connection and never answers would otherwise hold an unattended run for ever. Statements get
+// no limit here: a long sorted read is legitimate.
+//
+// Connection options keep it ("connect_timeout" in their stored form, in seconds, written only when
+// it is not the default); an engine connection hands it to its client library when it connects:
+// libpq's connect_timeout, MYSQL_OPT_CONNECT_TIMEOUT, Firebird's isc_dpb_connect_timeout, ODBC's
+// SQL_ATTR_LOGIN_TIMEOUT. The driver layer's connections carry it as their property line of that
+// name.
+//
+// Threads: as the options. Secrets: none.
+//
+// Usage:
+//   SetConnectTimeout(options, 5);                 // a project may ask for less, or 0 for none
+//   connection->ApplyOptions(options);             // the engine takes it over
+
+#include <QString>
+
+class TConnectionOptions;
+
+// Seconds, unless the options say otherwise.
+inline constexpr int cDefaultConnectTimeout = 30;
+// The stored name and the driver layer's property line.
+inline const QString sConnectTimeout = QStringLiteral("connect_timeout");
+
+// Seconds; 0 for no limit of the program's own. Options that never had one set give the default.
+int GetConnectTimeout(const TConnectionOptions* options);
+// A negative value counts as 0.
+void SetConnectTimeout(TConnectionOptions* options, int seconds);
+// The seconds a property line's value gives: the default for an empty or unreadable value, else the
+// number (0 or less: no limit).
+int ConnectTimeoutFromText(const QString& text);
