@@ -27,6 +27,8 @@ const TOptionDescription kOptions[] = {
     {sOptionInsert, "i", nullptr, "insert rows found only in the source"},
     {sOptionDelete, "d", nullptr, "delete rows found only in the target"},
     {sOptionNoOperations, "no", nullptr, "change no row (compare only)"},
+    {sOptionDiskStorageThreshold, "dst", "rows",
+     "keep up to this many differences in memory, the rest in a temporary file (0: all in the file)"},
 };
 
 // Inside double quotes a POSIX shell still expands or escapes these; "!" is history expansion
@@ -66,6 +68,18 @@ void TDataComparerCommandLineOptions::ReadFrom(TPropertySuite* parameters) {
   Help = parameters->Exists(sOptionHelp);
   Console = parameters->Exists(sOptionConsole);
   ReadOperations(parameters);
+  DiskStorageThreshold = -1;
+  Problem.clear();
+  if (parameters->Exists(sOptionDiskStorageThreshold)) {
+    const QString text = parameters->GetValue(sOptionDiskStorageThreshold);
+    bool ok = false;
+    const int rows = text.trimmed().toInt(&ok);
+    if (ok && rows >= 0)
+      DiskStorageThreshold = rows;
+    else
+      Problem = QStringLiteral("The value of -%1 must be a number of rows (0 or more), not \"%2\"")
+                    .arg(sOptionDiskStorageThreshold, text);
+  }
 }
 
 void TDataComparerCommandLineOptions::ReadFrom(const QStringList& arguments) {
@@ -105,6 +119,9 @@ QString TDataComparerCommandLineOptions::ToCommandLine() const {
   if (SyncDb) AppendPart(line, FormatQuotedCommandLineOption(sOptionSyncDb, QString()));
   if (Help) AppendPart(line, FormatQuotedCommandLineOption(sOptionHelp, QString()));
   if (Console) AppendPart(line, FormatQuotedCommandLineOption(sOptionConsole, QString()));
+  if (DiskStorageThreshold >= 0)
+    AppendPart(line, FormatQuotedCommandLineOption(sOptionDiskStorageThreshold,
+                                                   QString::number(DiskStorageThreshold)));
   const int operations = Operations & cloAllOperations;
   if (operations == 0) {
     // Writing nothing here would read back as all three operations.
@@ -129,7 +146,7 @@ bool TDataComparerCommandLineOptions::AreConsoleOptionsComplete() const {
 }
 
 bool TDataComparerCommandLineOptions::ShowsUsage() const {
-  return Help || (Console && !AreConsoleOptionsComplete());
+  return Help || (Console && (!AreConsoleOptionsComplete() || !Problem.isEmpty()));
 }
 
 bool TDataComparerCommandLineOptions::HasProjectToOpen() const {

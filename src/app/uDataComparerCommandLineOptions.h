@@ -7,7 +7,7 @@
 // project file):
 //   -console -c | -log -l <file> | -ignore_case -ig | -ignore_trailling_spaces -is (sic) |
 //   -sync_script -ss <file> | -sync_db -sd | -help -h | -update -u | -insert -i | -delete -d |
-//   -no_operations -no
+//   -no_operations -no | -disk_storage_threshold -dst <rows>
 // The row operations are bits: insert 1 (source-only rows), delete 2 (target-only rows), update 4
 // (different rows); none of the three options means all three (7). "-no_operations" asks for none
 // of them (0): without it a command line could not say "compare, change nothing", and a line
@@ -58,6 +58,7 @@ inline const QString sOptionUpdate = QStringLiteral("update");
 inline const QString sOptionInsert = QStringLiteral("insert");
 inline const QString sOptionDelete = QStringLiteral("delete");
 inline const QString sOptionNoOperations = QStringLiteral("no_operations");
+inline const QString sOptionDiskStorageThreshold = QStringLiteral("disk_storage_threshold");
 
 class TDataComparerCommandLineOptions : public TObject {
   VG_CLASS(TDataComparerCommandLineOptions, TObject)
@@ -103,6 +104,12 @@ class TDataComparerCommandLineOptions : public TObject {
   // The arguments that begin with "-" and name no option of the table, as given ("--sync_db",
   // "-frobnicate"); filled by ReadFrom(arguments) only.
   QStringList UnknownOptions;
+  // The differences the run keeps in memory before it moves them to a temporary file; -1 when the
+  // command line gives none (the program setting decides).
+  int DiskStorageThreshold = -1;
+  // Why the command line's values cannot be used (an option's value that is no number); empty
+  // when they can.
+  QString Problem;
 };
 
 // One argument as the writer quotes it (the contract above).

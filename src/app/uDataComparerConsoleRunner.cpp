@@ -214,7 +214,7 @@ TDataComparerConsoleRunner::TDataComparerConsoleRunner(const QString& projectFil
       FStorageMap(std::make_unique<TPairToDifferencesStorageMap>()),
       FLogFileName(logFileName),
       FApplicationCaption(applicationCaption),
-      FStorageFactory(std::make_unique<TMemTableBasedDifferencesStorageFactory>()),
+      FDiskStorageThreshold(TPerformanceOptions::kDefaultDiskStorageThreshold),
       FFieldValuesComparerClass(fieldValuesComparerClass) {}
 
 TDataComparerConsoleRunner::~TDataComparerConsoleRunner() {
@@ -408,7 +408,12 @@ void TDataComparerConsoleRunner::ReportMessage(const QString& text) {
   if (FOnMessage) FOnMessage(text);
 }
 
+bool TDataComparerConsoleRunner::UsedDiskStorage() const {
+  return FStorageFactory && FStorageFactory->UsesFile();
+}
+
 void TDataComparerConsoleRunner::RunComparison() {
+  FStorageFactory = std::make_unique<TThresholdDifferencesStorageFactory>(FDiskStorageThreshold);
   WriteLogLine(QStringLiteral("Data comparison started at %1.").arg(NowText()), 2);
   std::vector<TDataComparisonPair*> pairs;
   for (int i = 0; i < FPairs->GetCount(); ++i) pairs.push_back(FPairs->GetItem(i));

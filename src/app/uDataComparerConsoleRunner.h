@@ -57,7 +57,7 @@ class TDataComparisonPair;
 class TDataComparisonPairList;
 class TDifferencesStorage;
 class TEmailNotification;
-class TMemTableBasedDifferencesStorageFactory;
+class TThresholdDifferencesStorageFactory;
 class TMetaDatabase;
 class TMetaObject;
 class TPairToDifferencesStorageMap;
@@ -85,6 +85,12 @@ class TDataComparerConsoleRunner {
   void SetWriteIntoDatabase(bool value) { FWriteIntoDatabase = value; }
   void SetSyncScriptFileName(const QString& value) { FSyncScriptFileName = value; }
   void SetTransferErrorBehaviour(TBehaviourOnTransferError value) { FTransferErrorBehaviour = value; }
+  // The differences the run keeps in memory; past them it keeps them in a temporary file, so that
+  // memory stays flat however many rows differ (0: all in the file). The performance option's
+  // default until set.
+  void SetDiskStorageThreshold(int rows) { FDiskStorageThreshold = rows; }
+  // After Execute: whether the run's differences went to the temporary file.
+  bool UsedDiskStorage() const;
   // The e-mail's "%product_name%" and "%product_version%".
   void SetProduct(const QString& name, const QString& version);
   void SetOnMessage(TMessageEvent event) { FOnMessage = std::move(event); }
@@ -140,7 +146,8 @@ class TDataComparerConsoleRunner {
   QString FBeforeEachTableScript;
   QString FAfterEachTableScript;
   QString FApplicationCaption;
-  std::unique_ptr<TMemTableBasedDifferencesStorageFactory> FStorageFactory;
+  int FDiskStorageThreshold;
+  std::unique_ptr<TThresholdDifferencesStorageFactory> FStorageFactory;
   TFieldValuesComparerClass FFieldValuesComparerClass;
   TBehaviourOnTransferError FTransferErrorBehaviour = TBehaviourOnTransferError::boteSkipRow;
   TMessageEvent FOnMessage;

@@ -67,6 +67,8 @@ int RunConsole(const TDataComparerCommandLineOptions& options,
     runner.SetWriteIntoDatabase(options.SyncDb);
     runner.SetSyncScriptFileName(options.SyncScriptFileName);
     runner.SetTransferErrorBehaviour(ProgramTransferErrorBehaviour());
+    runner.SetDiskStorageThreshold(options.DiskStorageThreshold >= 0 ? options.DiskStorageThreshold
+                                                                     : ProgramDiskStorageThreshold());
     runner.SetProduct(ProgramProductName(), GetFileVersionText());
     runner.SetOnMessage(PrintError);
     return runner.Execute() ? cExitSuccess : cExitRunFailed;
@@ -101,6 +103,7 @@ int RunApplication(int argc, char* argv[], TDBACoreClassManagerClass classManage
       QTextStream(stdout) << GetCommandLineUsageText() << '\n';
       return cExitSuccess;
     }
+    if (!options.Problem.isEmpty()) PrintError(options.Problem);
     PrintError(GetCommandLineUsageText());
     return cExitUsage;
   }

@@ -43,3 +43,9 @@ TBehaviourOnTransferError ProgramTransferErrorBehaviour() {
   TDataComparerAppSettings* settings = DataComparerAppSettings();
   return settings ? settings->GetBehaviourOnTransferError() : TBehaviourOnTransferError::boteSkipRow;
 }
+
+int ProgramDiskStorageThreshold() {
+  TDataComparerAppSettings* settings = DataComparerAppSettings();
+  return settings ? settings->GetPerformanceOptions()->DiskStorageThreshold
+                  : TPerformanceOptions::kDefaultDiskStorageThreshold;
+}

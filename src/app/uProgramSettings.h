@@ -34,3 +34,6 @@ QString BuildApplicationCaption();
 QString ProgramProductName();
 // The settings' answer to a statement the target rejects (skip row without settings).
 TBehaviourOnTransferError ProgramTransferErrorBehaviour();
+// The differences an unattended run keeps in memory before it moves them to a temporary file
+// (the performance option DiskStorageThreshold; its default without settings).
+int ProgramDiskStorageThreshold();

@@ -54,11 +54,13 @@ TPerformanceOptions::~TPerformanceOptions() = default;
 
 void TPerformanceOptions::SetDefaults() {
   StoreComparisonResultOnDisk = false;
+  DiskStorageThreshold = kDefaultDiskStorageThreshold;
 }
 
 void TPerformanceOptions::Assign(const TPersistent* source) {
   if (const auto* options = AssignSourceAs<TPerformanceOptions>(source)) {
     StoreComparisonResultOnDisk = options->StoreComparisonResultOnDisk;
+    DiskStorageThreshold = options->DiskStorageThreshold;
     return;
   }
   TPersistent::Assign(source);

@@ -70,6 +70,7 @@ class TPerformanceOptions : public TPersistent {
   Q_OBJECT
   VG_CLASS(TPerformanceOptions, TPersistent)
   Q_PROPERTY(bool StoreComparisonResultOnDisk MEMBER StoreComparisonResultOnDisk)
+  Q_PROPERTY(int DiskStorageThreshold MEMBER DiskStorageThreshold)
  public:
   Q_INVOKABLE explicit TPerformanceOptions(QObject* parent = nullptr);
   ~TPerformanceOptions() override;
@@ -80,4 +81,8 @@ class TPerformanceOptions : public TPersistent {
   void Assign(const TPersistent* source) override;
 
   bool StoreComparisonResultOnDisk = false;
+  // The unattended run keeps up to this many differences in memory, the rest in a temporary file
+  // (0: all in the file). The default keeps a run of a million differences under 200 MB.
+  static constexpr int kDefaultDiskStorageThreshold = 100000;
+  int DiskStorageThreshold = kDefaultDiskStorageThreshold;
 };

@@ -7,7 +7,11 @@
 #include "uFieldValuesComparer.h"
 #include "uTableMapping.h"
 
+#include <QScopeGuard>
+
 #include <memory>
+#include <utility>
+#include <vector>
 
 bool IsAlwaysGeneratedColumn(TMetaField* column) {
   if (!column) return false;
@@ -79,15 +83,6 @@ QString QuoteColumnName(TExtractImp* imp, const QString& name) {
   return imp->GetOpenQuoteChar() + QString(name).replace(close, QString(2, close)) + close;
 }
 
-// Whether the two values differ as typed values: two NULLs are equal, NULL and a value differ,
-// texts compare case-sensitively, bytes by bytes.
-bool ValuesDiffer(TField* source, TField* target) {
-  const bool sourceNull = source->IsNull();
-  const bool targetNull = target->IsNull();
-  if (sourceNull || targetNull) return sourceNull != targetNull;
-  return source->GetAsVariant() != target->GetAsVariant();
-}
-
 }  // namespace
 
 TDataDifferenceTransferrer::TDataDifferenceTransferrer(TExtractImp* extractImp) : FExtractImp(extractImp) {
@@ -137,6 +132,7 @@ void TDataDifferenceTransferrer::Transfer(const TColumnDefs* columnDefs, TDiffer
   VG_ASSERT(stream || connection, "The difference transfer needs a script stream or a connection");
   FStopped = false;
   FErrorCount = 0;
+  FRowErrorCount = 0;
   if (!storage->HasDifferences()) return;
   // A key the server makes anew could never single out the compared row nor take the source's
   // value: the pair is refused before anything runs.
@@ -180,8 +176,13 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
   // Without a key no row can be singled out: no DELETE and no UPDATE.
   if (kind != dtkInsert && !hasKey) return;
 
-  TDataSet* dataset = rows->GetDataSet();
-  dataset->First();
+  // One forward pass: a set kept in a file is read one row at a time, never whole.
+  TDataSet* dataset = rows->OpenForwardDataSet();
+  dataset->DisableControls();
+  const auto closeRows = qScopeGuard([rows, dataset] {
+    dataset->EnableControls();
+    rows->CloseForwardDataSet();
+  });
   TTargetExtractSource source(dataset, recordCount, FZonedColumns);
   // The target column name of each source column.
   QStringList& names = source.TargetNames;
@@ -199,16 +200,53 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
     skip = !included->IsNull() && !included->GetAsBoolean();
     if (OnRecord) OnRecord(this, rows, recordNo, skip);
   };
+  // Per source column, the source and target fields of a different row.
+  std::vector<std::pair<TField*, TField*>> sides;
   if (kind == dtkUpdate) {
+    for (const QString& name : names)
+      sides.emplace_back(dataset->FieldByName(sSourceColumnPrefix + name),
+                         dataset->FieldByName(sTargetColumnPrefix + name));
     static_cast<TUpdateDataDumper*>(dumper.get())->OnColumnFilter = [&](TExtractSource*, int index,
                                                                         bool& include) {
-      const QString& name = names.at(index);
-      include = ValuesDiffer(dataset->FieldByName(sSourceColumnPrefix + name),
-                             dataset->FieldByName(sTargetColumnPrefix + name));
+      // Only what the comparison found different: a value equal to the target's by the
+      // comparer's rule (1.50 against 1.5, a case the comparison ignored) is left as it is.
+      const auto& [sourceField, targetField] = sides.at(size_t(index));
+      include = storage->StoredValuesDiffer(names.at(index), sourceField->GetAsVariant(),
+                                            targetField->GetAsVariant());
     };
   }
 
   TDataTransferrer transferrer(dumper.get());
+  // A row whose statement no literal can carry: on the target it runs with the long values bound;
+  // a script cannot hold it, and the row is reported there and to OnRowError. A value the target
+  // cannot hold at all fails the row on both roads.
+  dumper->OnRecordError = [&](TAbstractDataDumper*, int, const Exception& error, bool& handled) {
+    const bool tooLong = dynamic_cast<const ELiteralTooLongError*>(&error) != nullptr;
+    if (!tooLong && !dynamic_cast<const EConvertError*>(&error) &&
+        !dynamic_cast<const EDMLGenerationError*>(&error))
+      return;
+    handled = true;
+    bool written = false;
+    if (tooLong && transferrer.GetLoader() && kind != dtkDelete) {
+      TParams bound;
+      FExtractImp->SetBoundValues(&bound);
+      QString statement;
+      try {
+        statement = kind == dtkInsert
+                        ? BuildInsertStatement(&source, objectName, FExtractImp)
+                        : BuildUpdateStatement(&source, objectName, FExtractImp, false,
+                                               static_cast<TUpdateDataDumper*>(dumper.get())->OnColumnFilter);
+      } catch (...) {
+        FExtractImp->SetBoundValues(nullptr);
+        throw;
+      }
+      FExtractImp->SetBoundValues(nullptr);
+      if (!statement.isEmpty()) transferrer.GetLoader()->ExecuteBound(statement, bound);
+      if (!stream) return;
+      written = true;
+    }
+    RowFailed(kind, &source, objectName, error.Message(), stream, written);
+  };
   if (OnError)
     transferrer.OnError = [this](TDataLoader* loader, const QString& statement, bool& abort,
                                  const QString& message) {
@@ -238,4 +276,44 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
   }
   FErrorCount += transferrer.GetErrorCount();
   if (transferrer.GetAborted()) FStopped = true;
+}
+
+void TDataDifferenceTransferrer::RowFailed(int kind, TExtractSource* source, const QString& objectName,
+                                           const QString& reason, QIODevice* stream, bool executed) {
+  ++FRowErrorCount;
+  // The key names the row; the first column whose literal fails names the value.
+  QStringList key;
+  QString column;
+  for (int i = 0; i < source->GetColumnCount(); ++i) {
+    const TExtractColumnDef* def = source->GetColumnDef(i);
+    QString literal;
+    try {
+      literal = FExtractImp->GetValueLiteral(source, i);
+    } catch (const Exception&) {
+      if (column.isEmpty()) column = def->SQLName;
+      literal = QStringLiteral("?");
+    }
+    if (def->IsKey) key << def->SQLName + QStringLiteral(" = ") + literal;
+  }
+  const QString verb = kind == dtkDelete
+                           ? QStringLiteral("deleted")
+                           : (kind == dtkUpdate ? QStringLiteral("updated") : QStringLiteral("inserted"));
+  const QString keyText = key.isEmpty() ? QStringLiteral("none") : key.join(QStringLiteral(", "));
+  QString message =
+      executed
+          ? QStringLiteral("The row of %1 with key (%2) was %3 on the target, but the script cannot carry it")
+                .arg(objectName, keyText, verb)
+          : QStringLiteral("The row of %1 with key (%2) was not %3").arg(objectName, keyText, verb);
+  if (!column.isEmpty()) message += QStringLiteral(": column %1").arg(column);
+  message += QStringLiteral(": ") + reason;
+  if (stream) {
+    // A comment of the script at the place of the statement: a line break in the message ends it.
+    QString note = message;
+    note.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\r', u' ').replace(u'\n', u' ');
+    const QByteArray bytes = (QStringLiteral("-- ERROR: ") + note + QStringLiteral("\r\n")).toUtf8();
+    if (stream->write(bytes) != bytes.size())
+      throw EFileError(
+          QStringLiteral("Cannot write the synchronization script: %1").arg(stream->errorString()));
+  }
+  if (OnRowError) OnRowError(this, message);
 }

@@ -11,9 +11,17 @@
 //     report progress and change the answer.
 //   - DELETE and UPDATE single out the row by its key columns; a key part that is NULL is matched
 //     with IS NULL. A pair without key columns gets no DELETE and no UPDATE.
-//   - UPDATE sets only the non-key columns whose source and target values differ as typed values
-//     (two NULLs are equal, text compared case-sensitively); a row with none gets no statement.
-//     Values and keys come from the source side of the row.
+//   - UPDATE sets only the non-key columns whose source and target values differ under the rule
+//     the comparer classified the row by (the storage's StoredValuesDiffer: decimals by value,
+//     CHAR without trailing blanks, the trim and case options); a row with none gets no
+//     statement. Values and keys come from the source side of the row.
+//   - Each set is read forward once (OpenForwardDataSet): a set kept in a file is never held in
+//     memory whole.
+//   - A row whose statement no literal can carry (ELiteralTooLongError): on the connection it runs
+//     with those values bound as parameters; the script cannot hold it, so there the row goes to
+//     OnRowError and an error comment. A value the target cannot hold (EConvertError, for example
+//     a double outside DB2's range) fails the row the same way on both roads. Either way the
+//     transfer goes on with the next row.
 //   - Target columns the server always generates (SetGeneratedColumns) are left out of INSERT and
 //     UPDATE. When one of them is a key column the pair cannot be synchronized: Transfer raises
 //     EDataTransferError naming the object and the column before any statement is made.
@@ -53,6 +61,7 @@ class TDataRepository;
 class TDifferencesStorage;
 class TEngConnection;
 class TExtractImp;
+class TExtractSource;
 class TMetaField;
 
 VG_DECLARE_EXCEPTION(EDataTransferError, Exception);
@@ -108,6 +117,11 @@ class TDataDifferenceTransferrer {
   TNotifyEvent OnBeforeInsert;
   TNotifyEvent OnBeforeDelete;
   TNotifyEvent OnBeforeUpdate;
+  // A row that cannot be synchronized as it is (a value no DB2 literal can carry on the script,
+  // a value the target cannot hold): the message names the target, the row's key, the column
+  // and why. The script, when written, carries it as an error comment where the statement would
+  // be; the transfer goes on with the next row.
+  TWarningEvent OnRowError;
 
   // The column definitions are the storage's own; the object name is the target's quoted
   // qualified name.
@@ -125,6 +139,8 @@ class TDataDifferenceTransferrer {
   bool GetStopped() const { return FStopped; }
   // Statements the target rejected during the last Transfer.
   int GetErrorCount() const { return FErrorCount; }
+  // Rows reported through OnRowError during the last Transfer.
+  int GetRowErrorCount() const { return FRowErrorCount; }
   // The text OnWarning gets for a statement that touched no row.
   static QString NoRowWarning(const QString& objectName, const QString& statement);
   // The error of a statement that touched more than one row.
@@ -133,6 +149,9 @@ class TDataDifferenceTransferrer {
  private:
   void TransferKind(int kind, const TColumnDefs* columnDefs, TDifferencesStorage* storage,
                     const QString& objectName, QIODevice* stream, TEngConnection* connection);
+  // executed: the row ran on the target (its values bound) and only the script lacks it.
+  void RowFailed(int kind, TExtractSource* source, const QString& objectName, const QString& reason,
+                 QIODevice* stream, bool executed);
 
   TExtractImp* FExtractImp;
   int FStatementKinds = dtkAll;
@@ -140,4 +159,5 @@ class TDataDifferenceTransferrer {
   QSet<QString> FZonedColumns;
   bool FStopped = false;
   int FErrorCount = 0;
+  int FRowErrorCount = 0;
 };

@@ -11,6 +11,16 @@ bool RolledBackTheTransaction(const EDatabaseError& error) {
   return odbc && odbc->GetSQLState().startsWith(QStringLiteral("40"));
 }
 
+// SQLSTATE class 08 (a connection exception: the server went away, the link broke) or the
+// server's own word that it ended the session (PostgreSQL's 57P01 to 57P03): every further
+// statement would fail the same way, so no answer may go on to the next row.
+bool LostTheConnection(const EDatabaseError& error) {
+  const auto* odbc = dynamic_cast<const EODBCError*>(&error);
+  if (!odbc) return false;
+  const QString& state = odbc->GetSQLState();
+  return state.startsWith(QStringLiteral("08")) || state.startsWith(QStringLiteral("57P0"));
+}
+
 QString StatementErrorText(const QString& message, const QString& statement) {
   return QStringLiteral("%1\r\nStatement:\r\n%2").arg(message, statement);
 }
@@ -54,17 +64,41 @@ void TDataLoader::HandleOutput(const QString& text) {
   if (FController->NeedsCommit(FCounter)) Commit();
 }
 
-void TDataLoader::Execute(const QString& statement) {
+void TDataLoader::ExecuteBound(const QString& statement, const TParams& params) {
+  if (FController->NeedsBegin(FCounter)) {
+    FConnection->StartTransaction();
+    FTransactionOpen = true;
+  }
+  Execute(statement, &params);
+  ++FCounter;
+  if (FController->NeedsCommit(FCounter)) Commit();
+}
+
+void TDataLoader::Execute(const QString& statement, const TParams* params) {
   QString message;
   qint64 rows = -1;
   bool failed = false;
   bool transactionLost = false;
   try {
-    rows = FConnection->ExecSQL(statement);
+    if (params) {
+      TOwned<TEngQuery> query = FConnection->CreateQuery();
+      query->SetSQL(statement);
+      query->Params().Assign(*params);
+      rows = query->Execute();
+    } else {
+      rows = FConnection->ExecSQL(statement);
+    }
   } catch (const EQueryCancel&) {
     // A cancelled statement stops the run: it is no rejected row to skip.
     throw;
   } catch (const EDatabaseError& error) {
+    if (LostTheConnection(error)) {
+      ++FErrorCount;
+      FLastError = error.Message();
+      FCounter = 0;
+      throw ELostConnection(StatementErrorText(
+          QStringLiteral("The connection to the target was lost: ") + error.Message(), statement));
+    }
     message = error.Message();
     failed = true;
     transactionLost = FTransactionOpen && RolledBackTheTransaction(error);

@@ -24,7 +24,10 @@
 //     abort, which stops the dump before the next record;
 //   - whenever an error leaves the loader, a transaction the loader opened is rolled back, so no
 //     later COMMIT passes the failed block off as done.
-// A cancelled statement, a lost connection and every other error go on to the caller as they are.
+// A statement that fails because the connection is gone (SQLSTATE class 08, or the server ending
+// the session) raises ELostConnection naming the statement at once, whatever a handler would
+// answer: every further row would fail the same way. A cancelled statement, a connection found
+// dead before a statement and every other error go on to the caller as they are.
 //
 // Threads: a loader and its connection are used by one thread at a time.
 //
@@ -80,6 +83,10 @@ class TDataLoader : public TDataDumperDecorator, public IDataLoader {
 
   TEngConnection* GetConnection() const { return FConnection; }
   TTransactionController* GetTransactionController() const { return FController; }
+  // Executes one statement with its parameters bound (a value that no literal can carry), as a
+  // statement of the inner dumper is executed: in the current block, its error to OnError. It
+  // does not reach a wrapped script writer.
+  void ExecuteBound(const QString& statement, const TParams& params);
   // Set by an error handler; stops the dump before the next record.
   bool GetAbort() const { return FAbort; }
   // Statements executed since the last transaction start (failed ones included).
@@ -93,7 +100,7 @@ class TDataLoader : public TDataDumperDecorator, public IDataLoader {
   void HandleOutput(const QString& text) override;
 
  private:
-  void Execute(const QString& statement);
+  void Execute(const QString& statement, const TParams* params = nullptr);
   // transactionLost: the server rolled back the whole open transaction, so no answer may go on.
   void StatementFailed(const QString& statement, const QString& message, bool transactionLost);
   void Commit();

@@ -73,6 +73,12 @@ void TDataRepository::DoAfterPost() {
   if (OnAfterPost) OnAfterPost(this);
 }
 
+TDataSet* TDataRepository::OpenForwardDataSet() {
+  TDataSet* dataset = GetDataSet();
+  dataset->First();
+  return dataset;
+}
+
 int TDataRepository::GetRecordCount() {
   if (FRecordCount < 0) FRecordCount = DoGetRecordCount();
   return FRecordCount;

@@ -78,6 +78,14 @@ class TDataRepository : public TObject, public IDataRepository {
   void BeginRead(int unused = 0) override;
   void EndRead() override;
   TDataSet* GetDataSet() override = 0;
+  // The rows in the order they were posted, for one forward pass from the first row (the
+  // transfer): a dataset that holds no more of them in memory than the repository itself does.
+  // The memory variant answers its own dataset, moved to its first row; the table-based variant a
+  // read-only, forward-only dataset of its own, opened anew at each call, which keeps only the
+  // current row. Valid until the next call or CloseForwardDataSet.
+  virtual TDataSet* OpenForwardDataSet();
+  // Lets go of what OpenForwardDataSet opened (nothing in the memory variant).
+  virtual void CloseForwardDataSet() {}
 
   bool GetInsertState() const { return FInsertState; }
   bool GetReadingState() const { return FReadingState; }

@@ -54,11 +54,14 @@ void TDataTransferrer::Transfer(TEngConnection* connection, QIODevice* stream, c
     FErrorCount = loader->GetErrorCount();
     FAborted = loader->GetAbort();
   };
+  FLoader = loader.get();
   try {
     runner->Dump(source, objectName);
   } catch (...) {
+    FLoader = nullptr;
     account();
     throw;
   }
+  FLoader = nullptr;
   account();
 }

@@ -70,9 +70,13 @@ class TDataTransferrer {
   int GetErrorCount() const { return FErrorCount; }
   // Whether an OnError handler answered abort in the last run.
   bool GetAborted() const { return FAborted; }
+  // The loader of the running Transfer on a connection (for a statement of its own, see
+  // TDataLoader::ExecuteBound); null outside Transfer and without a connection.
+  TDataLoader* GetLoader() const { return FLoader; }
 
  private:
   TAbstractDataDumper* FDumper;
+  TDataLoader* FLoader = nullptr;
   int FErrorCount = 0;
   bool FAborted = false;
 };

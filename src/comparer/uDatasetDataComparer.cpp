@@ -748,4 +748,8 @@ void TDatasetDataComparer::CompareInto(TDifferencesStorage* storage) {
   IDataRepository* different = storage->GetDifferentRows();
   IDataRepository* identical = storage->GetIdenticalRows();
   Compare(sourceOnly, targetOnly, different, identical);
+  // The transfer tells the changed columns of a different row apart by the same rule.
+  for (const TColumn& column : FColumns)
+    storage->SetValueRule(column.TargetName, column.SourceType, column.TargetType);
+  storage->SetValueOptions(FOptions);
 }

@@ -110,6 +110,8 @@ class TDatasetDataComparer : public TObject {
                IDataRepository* identical);
   // Asks the storage for all four sets (so all exist afterwards) and runs Compare. The storage's
   // column definitions give the target columns' declared types where AddMapping gave none.
+  // Afterwards the storage knows each column's two kinds and the trim and case options
+  // (SetValueRule, SetValueOptions).
   void CompareInto(TDifferencesStorage* storage);
 
   const QStringList& GetSourceKeyColumns() const { return FSourceKeyColumns; }

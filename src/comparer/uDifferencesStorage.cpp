@@ -55,6 +55,27 @@ TDataRepository* TDifferencesStorage::GetRows(TDifferencesSetKind kind) {
   return set.get();
 }
 
+void TDifferencesStorage::SetValueRule(const QString& columnName, TFieldType sourceType,
+                                       TFieldType targetType) {
+  for (TValueKinds& kinds : FValueKinds)
+    if (kinds.Column.compare(columnName, Qt::CaseInsensitive) == 0) {
+      kinds.Source = sourceType;
+      kinds.Target = targetType;
+      return;
+    }
+  FValueKinds.push_back({columnName, sourceType, targetType});
+}
+
+bool TDifferencesStorage::StoredValuesDiffer(const QString& columnName, const QVariant& source,
+                                             const QVariant& target) const {
+  for (const TValueKinds& kinds : FValueKinds)
+    if (kinds.Column.compare(columnName, Qt::CaseInsensitive) == 0)
+      return !FieldValuesEqual(kinds.Source, source, kinds.Target, target, FValueOptions);
+  const TExtractColumnDef* def = FColumnDefs.FindByName(columnName);
+  const TFieldType type = def ? def->DataType : ftUnknown;
+  return !FieldValuesEqual(type, source, type, target, FValueOptions);
+}
+
 void TDifferencesStorage::BeginBatch(int) {}
 
 void TDifferencesStorage::EndBatch() {}
@@ -378,4 +399,153 @@ void TSQLiteTableBasedDifferencesStorageFactory::StorageDestroyed(TObject* sende
       FNames.erase(item);
       return;
     }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TThresholdDifferencesStorageFactory
+
+struct TThresholdDifferencesStorageFactory::TBudget {
+  int Limit = 0;
+  int RowsInMemory = 0;
+  QString Folder;
+  // Made with the first storage that goes to the file; freed with the last holder.
+  std::unique_ptr<TSQLiteTableBasedDifferencesStorageFactory> FileFactory;
+
+  TSQLiteTableBasedDifferencesStorageFactory* GetFileFactory() {
+    if (!FileFactory)
+      FileFactory = std::make_unique<TSQLiteTableBasedDifferencesStorageFactory>(
+          TDifferencesStorageFile::Create(Folder));
+    return FileFactory.get();
+  }
+};
+
+TThresholdDifferencesStorageFactory::TThresholdDifferencesStorageFactory(int rowsInMemory,
+                                                                         const QString& folder)
+    : FBudget(std::make_shared<TBudget>()) {
+  FBudget->Limit = std::max(rowsInMemory, 0);
+  FBudget->Folder = folder;
+}
+
+TThresholdDifferencesStorageFactory::~TThresholdDifferencesStorageFactory() = default;
+
+TOwned<TDifferencesStorage> TThresholdDifferencesStorageFactory::CreateStorage(
+    const QString& targetName, const TColumnDefs* columnDefs) {
+  return MakeOwned<TSpillingDifferencesStorage>(FBudget, targetName, columnDefs);
+}
+
+int TThresholdDifferencesStorageFactory::GetRowsInMemory() const {
+  return FBudget->RowsInMemory;
+}
+
+bool TThresholdDifferencesStorageFactory::UsesFile() const {
+  return FBudget->FileFactory != nullptr;
+}
+
+namespace {
+
+// A set of a spilling storage: its rows in memory until the storage moves them into its file,
+// then there; every call goes to where the rows are.
+class TSpillingDataRepository : public TDataRepository {
+ public:
+  TSpillingDataRepository(TSpillingDifferencesStorage* owner, const TColumnDefs& columns,
+                          TDataRepository* fileRows)
+      : FOwner(owner), FCurrent(fileRows) {
+    if (!FCurrent) {
+      FMemory = std::make_unique<TMemTableBasedDataRepository>(&columns);
+      FCurrent = FMemory.get();
+    }
+  }
+
+  TDataSet* GetDataSet() override { return FCurrent->GetDataSet(); }
+  TDataSet* OpenForwardDataSet() override { return FCurrent->OpenForwardDataSet(); }
+  void CloseForwardDataSet() override { FCurrent->CloseForwardDataSet(); }
+
+  // The rows so far into the file's set, which takes every row from now on.
+  void MoveTo(TDataRepository* fileRows) {
+    if (!FMemory) return;
+    TDataSet* rows = FMemory->GetDataSet();
+    for (rows->First(); !rows->Eof(); rows->Next()) {
+      fileRows->Append();
+      for (int i = 0; i < rows->FieldCount(); ++i) {
+        const TField* field = rows->Fields(i);
+        fileRows->SetValue(field->FieldName(), rows->GetFieldValue(field));
+      }
+      fileRows->Post();
+    }
+    FCurrent = fileRows;
+    FMemory.reset();
+  }
+
+ protected:
+  int DoGetRecordCount() override { return FCurrent->GetRecordCount(); }
+  void DoAppend() override { FCurrent->Append(); }
+  void DoSetValue(const QString& columnName, const QVariant& value) override {
+    FCurrent->SetValue(columnName, value);
+  }
+  void DoPost() override {
+    FCurrent->Post();
+    if (FMemory) FOwner->RowKeptInMemory();
+  }
+
+ private:
+  TSpillingDifferencesStorage* FOwner;
+  std::unique_ptr<TDataRepository> FMemory;
+  TDataRepository* FCurrent;
+};
+
+}  // namespace
+
+TSpillingDifferencesStorage::TSpillingDifferencesStorage(
+    std::shared_ptr<TThresholdDifferencesStorageFactory::TBudget> budget, const QString& targetName,
+    const TColumnDefs* columnDefs)
+    : TDifferencesStorage(columnDefs), FBudget(std::move(budget)), FTargetName(targetName) {
+  // Once the run has needed the file, later pairs start there (no second move).
+  if (FBudget->Limit == 0 || FBudget->FileFactory || FBudget->RowsInMemory >= FBudget->Limit)
+    FFile = FBudget->GetFileFactory()->CreateStorage(FTargetName, GetColumnDefs());
+}
+
+TSpillingDifferencesStorage::~TSpillingDifferencesStorage() {
+  FBudget->RowsInMemory -= FRowsInMemory;
+  // The sets first: those in the file belong to the file's storage.
+  for (auto& set : FSets) set.reset();
+}
+
+std::unique_ptr<TDataRepository> TSpillingDifferencesStorage::CreateRepository(TDifferencesSetKind kind,
+                                                                               const TColumnDefs& columns) {
+  return std::make_unique<TSpillingDataRepository>(this, columns, FFile ? FFile->GetRows(kind) : nullptr);
+}
+
+void TSpillingDifferencesStorage::RowKeptInMemory() {
+  ++FRowsInMemory;
+  ++FBudget->RowsInMemory;
+  if (FBudget->RowsInMemory > FBudget->Limit) MoveToFile();
+}
+
+void TSpillingDifferencesStorage::MoveToFile() {
+  FFile = FBudget->GetFileFactory()->CreateStorage(FTargetName, GetColumnDefs());
+  if (FBatchRows > 0) FFile->BeginBatch(FBatchRows);
+  for (int kind = dskSourceOnly; kind <= dskIdentical; ++kind)
+    if (auto* set = static_cast<TSpillingDataRepository*>(FSets[kind].get()))
+      set->MoveTo(FFile->GetRows(TDifferencesSetKind(kind)));
+  FBudget->RowsInMemory -= FRowsInMemory;
+  FRowsInMemory = 0;
+}
+
+void TSpillingDifferencesStorage::BeginBatch(int rowsPerTransaction) {
+  FBatchRows = rowsPerTransaction > 0 ? rowsPerTransaction : 1000;
+  if (FFile) FFile->BeginBatch(rowsPerTransaction);
+}
+
+void TSpillingDifferencesStorage::EndBatch() {
+  FBatchRows = 0;
+  if (FFile) FFile->EndBatch();
+}
+
+void TSpillingDifferencesStorage::CancelBatch() {
+  FBatchRows = 0;
+  if (FFile) FFile->CancelBatch();
+}
+
+void TSpillingDifferencesStorage::BeforeRowPost() {
+  if (FFile) FFile->BeforeRowPost();
 }

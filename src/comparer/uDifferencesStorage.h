@@ -43,11 +43,13 @@
 #include "uColumnDefContainer.h"
 #include "uCoreObject.h"
 #include "uDataRepository.h"
+#include "uFieldValuesComparer.h"
 
 #include <QString>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class TEngConnection;
 class TTransactionController;
@@ -88,6 +90,16 @@ class TDifferencesStorage : public TCoreObject {
 
   const TColumnDefs* GetColumnDefs() const { return &FColumnDefs; }
 
+  // How the comparer told the values of the different rows apart: a stored column's declared kind
+  // on either side, and the trim and case options. Without a rule for a column both of its values
+  // take the column's stored type, without options.
+  void SetValueRule(const QString& columnName, TFieldType sourceType, TFieldType targetType);
+  void SetValueOptions(const TValueCompareOptions& options) { FValueOptions = options; }
+  // Whether a different row's source and target values of the column differ under that rule: the
+  // transfer sets only such columns, so a value equal to the target's (1.5 against 1.50, a case
+  // the comparison ignored) is not written over.
+  bool StoredValuesDiffer(const QString& columnName, const QVariant& source, const QVariant& target) const;
+
   // Rows per transaction; 0 or less means 1000. Nothing in the base.
   virtual void BeginBatch(int rowsPerTransaction);
   virtual void EndBatch();
@@ -108,8 +120,18 @@ class TDifferencesStorage : public TCoreObject {
  private:
   void SetIncluded(TDataRepository* rows, bool value);
 
+  // Moves its sets between the variants and reaches their batching.
+  friend class TSpillingDifferencesStorage;
+
   std::unique_ptr<TDataRepository> FSets[4];
   TColumnDefs FColumnDefs;
+  struct TValueKinds {
+    QString Column;
+    TFieldType Source;
+    TFieldType Target;
+  };
+  std::vector<TValueKinds> FValueKinds;
+  TValueCompareOptions FValueOptions;
 };
 
 // The sets in memory datasets.
@@ -238,4 +260,65 @@ class TSQLiteTableBasedDifferencesStorageFactory : public TDifferencesStorageFac
   // Living storages by the folded base of their table names (target name with "_" for ".", and
   // the suffix).
   std::map<TDifferencesStorage*, QString> FNames;
+};
+
+// Storages that keep the differences of a run in memory up to a number of rows (of all its
+// storages together) and, past it, in tables of one SQLite file made when first needed: a small
+// run needs no file, a large one keeps memory flat. The storage whose row passes the limit moves
+// its rows so far into the file and goes on there; storages made later start in the file. What
+// the storages hold and answer does not depend on where their rows are.
+class TThresholdDifferencesStorageFactory : public TDifferencesStorageFactory {
+ public:
+  // rowsInMemory 0 (or less) puts every row into the file; the file goes into the folder (the
+  // system's temporary folder when empty).
+  explicit TThresholdDifferencesStorageFactory(int rowsInMemory, const QString& folder = QString());
+  ~TThresholdDifferencesStorageFactory() override;
+  TThresholdDifferencesStorageFactory(const TThresholdDifferencesStorageFactory&) = delete;
+  TThresholdDifferencesStorageFactory& operator=(const TThresholdDifferencesStorageFactory&) = delete;
+
+  TOwned<TDifferencesStorage> CreateStorage(const QString& targetName,
+                                            const TColumnDefs* columnDefs) override;
+  // Rows the storages keep in memory now.
+  int GetRowsInMemory() const;
+  // The storages moved to the file or began there.
+  bool UsesFile() const;
+
+  // What the factory and its storages share (they may outlive each other).
+  struct TBudget;
+
+ private:
+  std::shared_ptr<TBudget> FBudget;
+};
+
+// A storage of TThresholdDifferencesStorageFactory (see there).
+class TSpillingDifferencesStorage : public TDifferencesStorage {
+  VG_CLASS(TSpillingDifferencesStorage, TDifferencesStorage)
+ public:
+  TSpillingDifferencesStorage(std::shared_ptr<TThresholdDifferencesStorageFactory::TBudget> budget,
+                              const QString& targetName, const TColumnDefs* columnDefs);
+  ~TSpillingDifferencesStorage() override;
+
+  void BeginBatch(int rowsPerTransaction) override;
+  void EndBatch() override;
+  // The storage in the file, once the rows moved there; null before.
+  TDifferencesStorage* GetFileStorage() const { return FFile.get(); }
+
+  // A row was posted into a set kept in memory: past the budget, every set moves into the file.
+  void RowKeptInMemory();
+
+ protected:
+  std::unique_ptr<TDataRepository> CreateRepository(TDifferencesSetKind kind,
+                                                    const TColumnDefs& columns) override;
+  void CancelBatch() override;
+  void BeforeRowPost() override;
+
+ private:
+  void MoveToFile();
+
+  std::shared_ptr<TThresholdDifferencesStorageFactory::TBudget> FBudget;
+  QString FTargetName;
+  int FRowsInMemory = 0;
+  // Rows per transaction of the batch running now; 0 outside a batch.
+  int FBatchRows = 0;
+  TOwned<TDifferencesStorage> FFile;
 };

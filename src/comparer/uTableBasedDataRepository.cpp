@@ -303,3 +303,20 @@ TDataSet* TTableBasedDataRepository::GetDataSet() {
   }
   return FReadingQuery->GetNativeDataset();
 }
+
+TDataSet* TTableBasedDataRepository::OpenForwardDataSet() {
+  CloseForwardDataSet();
+  QString sql;
+  FDataContainer->GetSelectAll(FTableName, sql);
+  FForwardQuery.reset(new TTableRowsDataset(FConnection, FExtractImp.get(), FTableName));
+  FForwardQuery->SetSQLText(sql + QStringLiteral(" ORDER BY 1"));
+  FForwardQuery->SetUniDirectional(true);
+  FForwardQuery->SetEditable(false);
+  FForwardQuery->Open();
+  FForwardQuery->CheckError();
+  return FForwardQuery->GetNativeDataset();
+}
+
+void TTableBasedDataRepository::CloseForwardDataSet() {
+  FForwardQuery.reset();
+}

@@ -15,10 +15,13 @@
 // INSERT written with the extract implementation through a data loader.
 //
 // The reading dataset (GetDataSet) reads the table with the all-rows SELECT, anew when rows were
-// posted since, and is editable: an edited row is written back with an UPDATE on the internal key,
+// posted since, and keeps the rows it has read (for views that scroll back); it is editable: an edited row is written back with an UPDATE on the internal key,
 // and its post fires OnAfterPost (the differences viewer ticks the inclusion column so). Rows
 // cannot be inserted or deleted through it. It is an engine dataset of the connection: it lets go
 // of its cursor when the connection closes, whichever of the two is freed first.
+//
+// A forward pass over many rows (the transfer) reads through OpenForwardDataSet instead, which
+// keeps one row in memory.
 //
 // Threads: a repository and its connection are used by one thread at a time.
 
@@ -48,6 +51,10 @@ class TTableBasedDataRepository : public TDataRepository {
   // The all-rows SELECT as an editable dataset, opened on first use and read anew after posts;
   // the same dataset object every time. An error of the SELECT raises.
   TDataSet* GetDataSet() override;
+  // The all-rows SELECT read-only and forward-only, in the order of the internal key; an error of
+  // the SELECT raises.
+  TDataSet* OpenForwardDataSet() override;
+  void CloseForwardDataSet() override;
 
   TEngConnection* GetConnection() const { return FConnection; }
   TExtractImp* GetExtractImp() const { return FExtractImp.get(); }
@@ -80,6 +87,7 @@ class TTableBasedDataRepository : public TDataRepository {
   // The buffer field SetValue expects next: the caller sets the columns in table order.
   int FNextField = 0;
   TOwned<TTableRowsDataset> FReadingQuery;
+  TOwned<TTableRowsDataset> FForwardQuery;
   // Rows were posted since the reading dataset was opened.
   bool FReadingStale = false;
   QString FTableName;

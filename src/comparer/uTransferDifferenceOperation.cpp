@@ -66,6 +66,10 @@ QString RunErrorLogText(const QString& message) {
   return QStringLiteral("Synchronization error:") + sCRLF + IndentLines(message) + sCRLF + sCRLF;
 }
 
+QString RowErrorLogText(const QString& message) {
+  return QStringLiteral("Row error:") + sCRLF + IndentLines(message) + sCRLF + sCRLF;
+}
+
 QString ReplaceTargetTableMacro(const QString& script, const QString& targetName) {
   static const QRegularExpression macro(QStringLiteral("%target_table%"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -99,8 +103,9 @@ TTransferDifferenceOperation::TTransferDifferenceOperation(
   VG_ASSERT(bool(extractImpClass), "TTransferDifferenceOperation: no extract implementation class");
   FExtractImp.reset(extractImpClass.Create(FConnection ? FConnection->GetVersion() : nullptr, nullptr));
   FTransferrer = std::make_unique<TDataDifferenceTransferrer>(FExtractImp.get());
-  FTransferrer->OnRecord = [this](TDataDifferenceTransferrer*, TDataRepository* rows, int, bool& skip) {
-    skip = RecordHandler(rows);
+  // The transferrer presets skip from the row's inclusion value.
+  FTransferrer->OnRecord = [this](TDataDifferenceTransferrer*, TDataRepository*, int, bool&) {
+    RecordHandler();
   };
   FTransferrer->OnQueryStop = [this](TDataDifferenceTransferrer*, bool& stop) {
     stop = FStopped.load() || FPairAborted;
@@ -109,6 +114,11 @@ TTransferDifferenceOperation::TTransferDifferenceOperation(
                                  const QString& message) { abort = StatementError(statement, message); };
   FTransferrer->OnWarning = [this](TDataDifferenceTransferrer*, const QString& message) {
     WriteLog(message + sCRLF + sCRLF);
+  };
+  FTransferrer->OnRowError = [this](TDataDifferenceTransferrer*, const QString& message) {
+    // The target now differs from what the comparison promised: an error of the run.
+    FSucceeded = false;
+    WriteLog(RowErrorLogText(message));
   };
   FTransferrer->OnBeforeDelete = [this](TDataDifferenceTransferrer*) {
     BeforeStatementKind(QStringLiteral("-- Deleting target only rows"));
@@ -165,13 +175,11 @@ void TTransferDifferenceOperation::ReportProgress(bool force) {
   if (FOnProgress) RunOnMainThread([&] { FOnProgress(nullptr, FRowsProcessed, FProgressValues.get()); });
 }
 
-bool TTransferDifferenceOperation::RecordHandler(TDataRepository* rows) {
+void TTransferDifferenceOperation::RecordHandler() {
   ++FRowsProcessed;
   FProgressValues->SetInt(QStringLiteral("recordsCount"), FRowsProcessed);
   ReportProgress(false);
   if (FOnRecordTransferred) FOnRecordTransferred(this, FCurrentPair, FRowsProcessed, FRowsInPair);
-  TField* included = rows->GetDataSet()->FieldByName(sIncludedColumnName);
-  return !included->IsNull() && !included->GetAsBoolean();
 }
 
 bool TTransferDifferenceOperation::StatementError(const QString& statement, const QString& message) {
@@ -193,12 +201,7 @@ void TTransferDifferenceOperation::BeforeStatementKind(const QString& comment) {
 
 void TTransferDifferenceOperation::TransferOnePair(TDataComparisonPair* pair, TDifferencesStorage* storage,
                                                    const QString& targetObject) {
-  TDataRepository* sets[] = {storage->GetSourceOnlyRows(), storage->GetTargetOnlyRows(),
-                             storage->GetDifferentRows()};
-  for (TDataRepository* rows : sets) {
-    rows->GetDataSet()->DisableControls();
-    rows->GetDataSet()->First();
-  }
+  // Each set is read forward by the transferrer, its views left alone meanwhile.
   const QString source = pair->GetSourceName();
   const QString target = pair->GetTargetName();
   try {
@@ -216,12 +219,10 @@ void TTransferDifferenceOperation::TransferOnePair(TDataComparisonPair* pair, TD
   } catch (...) {
     WriteLog(QStringLiteral("Synchronization between %1 and %2 completed.").arg(source, target) + sCRLF +
              sCRLF);
-    for (TDataRepository* rows : sets) rows->GetDataSet()->EnableControls();
     throw;
   }
   WriteLog(QStringLiteral("Synchronization between %1 and %2 completed.").arg(source, target) + sCRLF +
            sCRLF);
-  for (TDataRepository* rows : sets) rows->GetDataSet()->EnableControls();
 }
 
 void TTransferDifferenceOperation::Finish() {

@@ -19,6 +19,12 @@
 //   as a clean run when the run failed.
 // - Log lines end in CRLF (once or twice) and are written as UTF-8, so names outside Latin-1 stay
 //   readable; the script is UTF-8 without a byte-order mark. Nothing is logged without a log device.
+// - A row that cannot be synchronized as it is (a value no DB2 literal can carry, on the script;
+//   a value DB2 cannot hold) is logged as a row error naming the pair's target, the key and the
+//   column, gets an error comment in the script, and makes the run's result "with errors"; the
+//   run goes on with the next row. On the target such a long value is bound as a parameter.
+// - A lost target connection (the loader's ELostConnection) ends the run at once with that one
+//   error, whatever the owner would answer for a rejected statement.
 // - A direct UPDATE or DELETE that touches no row (the target changed after the comparison) is
 //   logged as a warning.
 // - Rows whose inclusion column is false produce no statement (NULL counts as included) but are
@@ -83,6 +89,10 @@ QString StatementErrorLogText(const QString& statement, const QString& message);
 // every line indented by four blanks, two CRLF.
 QString RunErrorLogText(const QString& message);
 
+// The log entry of a row the run could not synchronize (or write into the script): "Row error:"
+// CRLF, the message with every line indented by four blanks, two CRLF.
+QString RowErrorLogText(const QString& message);
+
 // The script with every "%target_table%" (letters in any case) replaced by the name.
 QString ReplaceTargetTableMacro(const QString& script, const QString& targetName);
 
@@ -124,9 +134,8 @@ class TTransferDifferenceOperation : public ICancellableOperation {
   TPropertySuite* GetProgressValues() const { return FProgressValues.get(); }
 
  private:
-  // The transferrer's row event: counts and reports the row; answers true when the row is left
-  // out (its inclusion value is false).
-  bool RecordHandler(TDataRepository* rows);
+  // The transferrer's row event: counts and reports the row.
+  void RecordHandler();
   // A statement the target rejected: logged, the run marked failed, the owner asked. Answers
   // whether the current pair's transfer ends (skip table or abort).
   bool StatementError(const QString& statement, const QString& message);

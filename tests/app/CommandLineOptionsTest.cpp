@@ -193,3 +193,30 @@ TEST(CommandLineOptionsTest, FileNameBeginningWithADashStaysAFileName) {
   EXPECT_TRUE(read.Console);
   EXPECT_TRUE(read.SyncDb);
 }
+
+// The console's threshold of differences kept in memory: absent it is -1 (the setting decides), a
+// number of rows is taken in either form and written back, anything else is refused with usage.
+TEST(CommandLineOptionsTest, DiskStorageThresholdIsANumberOfRows) {
+  const QStringList complete = {QStringLiteral("p.db2pcp"), QStringLiteral("-console"),
+                                QStringLiteral("-sync_db")};
+  TDataComparerCommandLineOptions options;
+  options.ReadFrom(complete);
+  EXPECT_EQ(options.DiskStorageThreshold, -1);
+  EXPECT_FALSE(options.ShowsUsage());
+  for (const char* name : {"-disk_storage_threshold", "-dst"}) {
+    options.ReadFrom(complete + QStringList{QLatin1String(name), QStringLiteral("250000")});
+    EXPECT_EQ(options.DiskStorageThreshold, 250000) << name;
+    EXPECT_TRUE(options.Problem.isEmpty());
+    EXPECT_FALSE(options.ShowsUsage());
+  }
+  EXPECT_TRUE(options.ToCommandLine().endsWith(QStringLiteral("-console -disk_storage_threshold \"250000\"")))
+      << options.ToCommandLine().toStdString();
+  options.ReadFrom(complete + QStringList{QStringLiteral("-dst"), QStringLiteral("0")});
+  EXPECT_EQ(options.DiskStorageThreshold, 0);
+  for (const char* value : {"many", "-5", ""}) {
+    options.ReadFrom(complete + QStringList{QStringLiteral("-disk_storage_threshold"), QLatin1String(value)});
+    EXPECT_EQ(options.DiskStorageThreshold, -1) << value;
+    EXPECT_TRUE(options.ShowsUsage()) << value;
+    EXPECT_TRUE(options.Problem.contains(QStringLiteral("-disk_storage_threshold"))) << value;
+  }
+}

@@ -964,4 +964,22 @@ TEST_F(ConsoleRunOddSourcesTest, SQLiteTableWithAGeneratedColumn) {
       QStringLiteral("ID, NAME, BASE, STAMP"));
 }
 
+// The threshold of differences kept in memory from the command line: 0 keeps all of them in the
+// temporary file and the run synchronizes as before; a value that is no number runs nothing.
+TEST_F(ConsoleRunTest, TheDiskStorageThresholdOptionKeepsTheDifferencesInAFile) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString project = WriteSQLiteProject();
+  ASSERT_FALSE(project.isEmpty());
+  const TProgramRun refused = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                          QStringLiteral("-disk_storage_threshold"), QStringLiteral("many")});
+  EXPECT_EQ(refused.ExitCode, 2);
+  EXPECT_TRUE(refused.Err.contains(QStringLiteral("The value of -disk_storage_threshold must be a number")))
+      << refused.Err.toStdString();
+  EXPECT_EQ(TargetTable(), kTargetRows);
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                      QStringLiteral("-dst"), QStringLiteral("0")});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(TargetTable(), kSourceRows);
+}
+
 }  // namespace

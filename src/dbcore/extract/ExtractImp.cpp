@@ -1,5 +1,7 @@
 #include "ExtractImp.h"
 
+#include "uDataFields.h"
+
 #include "StringProcs.h"
 #include "uException.h"
 #include "uPropertySuite.h"
@@ -243,6 +245,45 @@ bool TExtractImp::IsUpsertMultiStatement() {
 // --- Non-virtual operations
 
 QString TExtractImp::GetValueLiteral(TExtractSource* source, int index) {
+  if (!FBoundValues) return LiteralOf(source, index);
+  try {
+    return LiteralOf(source, index);
+  } catch (const ELiteralTooLongError&) {
+    return BoundValueMarker(source, index);
+  }
+}
+
+QString TExtractImp::BoundValueMarker(TExtractSource* source, int index) {
+  const QString name = QStringLiteral("VG_BOUND_%1").arg(FBoundValues->Count() + 1);
+  TParam* param = FBoundValues->CreateParam(name, ptInput);
+  switch (source->GetColumnDef(index)->DataType) {
+    case ftBytes:
+    case ftVarBytes:
+    case ftBlob:
+    case ftGraphic:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+    case ftOraBlob:
+      param->SetDataType(ftBlob);
+      param->SetValue(source->GetAsBytes(index));
+      break;
+    default: {
+      const QVariant value = source->GetAsVariant(index);
+      if (value.typeId() == QMetaType::QByteArray) {
+        param->SetDataType(ftBlob);
+        param->SetValue(value);
+      } else {
+        param->SetDataType(ftWideMemo);
+        param->SetValue(source->GetAsWideString(index));
+      }
+      break;
+    }
+  }
+  return u':' + name;
+}
+
+QString TExtractImp::LiteralOf(TExtractSource* source, int index) {
   if (source->GetIsNull(index)) return GetNullLiteral();
   switch (source->GetColumnDef(index)->DataType) {
     case ftString:

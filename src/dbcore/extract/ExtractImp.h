@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+class TParams;
 class TPropertySuite;
 class TVGVersion;
 class TExtractImp;
@@ -38,6 +39,8 @@ class TExtractImp;
 // A record's statement cannot be written (no key for an UPDATE or DELETE, no upsert in the
 // dialect); the message names the table.
 VG_DECLARE_EXCEPTION(EDMLGenerationError, Exception);
+// A value longer than any literal of the dialect may be (the message says how long).
+VG_DECLARE_EXCEPTION(ELiteralTooLongError, EDMLGenerationError);
 
 using TExtractImpClass = TMetaClass<TExtractImp, const TVGVersion*, const TPropertySuite*>;
 
@@ -151,7 +154,15 @@ class TExtractImp : public TObject {
   //   ftOraBlob) -> FormatColumnBinary; memo (ftMemo, ftFmtMemo, ftOraClob, ftWideMemo) -> FormatMemo;
   //   every other type by the kind of the value itself (bytes as binary, numbers, Booleans, dates
   //   as such, anything else as wide string).
+  //   A value whose literal raises ELiteralTooLongError while bound values are collected
+  //   (SetBoundValues) is written as a parameter marker instead (see there).
   QString GetValueLiteral(TExtractSource* source, int index);
+  // While set, GetValueLiteral writes a value no literal can carry as the marker ":VG_BOUND_<n>"
+  // (n counting the parameters) and adds a parameter of that name with the value (text or bytes)
+  // to the list (not owned), so that a statement executed with the list bound carries it. Null
+  // (the default): the error goes on.
+  void SetBoundValues(TParams* values) { FBoundValues = values; }
+  TParams* GetBoundValues() const { return FBoundValues; }
   // "<SQL name> = <literal>", or "<SQL name> IS NULL" for a NULL value.
   QString FormatCondition(TExtractSource* source, int index);
   // Every dot-separated part enclosed in the open and close quote characters (a part already
@@ -181,6 +192,10 @@ class TExtractImp : public TObject {
   static QString HexDigits(const QByteArray& bytes);
 
  private:
+  QString LiteralOf(TExtractSource* source, int index);
+  QString BoundValueMarker(TExtractSource* source, int index);
+
+  TParams* FBoundValues = nullptr;
   const TVGVersion* FServerVersion;
   std::unique_ptr<TPropertySuite> FProperties;
 };

@@ -65,14 +65,23 @@ void TDataDumper::Dump(TExtractSource* source, const QString& tableName) {
     bool skip = false;
     DoSkipRecord(source->GetRecNo(), source->GetRecordCount(), skip);
     if (!skip) {
-      ++statementCount;
-      pending = true;
-      const QString statement = GetRecordStatement(source, tableName, statementCount);
-      if (!statement.isEmpty()) hasText = true;
-      batch.Append(statement);
-      if (IsBatchEnd(source, statementCount)) {
-        closeBatch();
-        batch.Append(GetBatchHeader(source, tableName));
+      QString statement;
+      bool handled = false;
+      try {
+        statement = GetRecordStatement(source, tableName, statementCount + 1);
+      } catch (const Exception& error) {
+        if (OnRecordError) OnRecordError(this, source->GetRecNo(), error, handled);
+        if (!handled) throw;
+      }
+      if (!handled) {
+        ++statementCount;
+        pending = true;
+        if (!statement.isEmpty()) hasText = true;
+        batch.Append(statement);
+        if (IsBatchEnd(source, statementCount)) {
+          closeBatch();
+          batch.Append(GetBatchHeader(source, tableName));
+        }
       }
       DoProgress(tableName, source->GetRecNo(), source->GetRecordCount(), stop);
       if (stop) break;

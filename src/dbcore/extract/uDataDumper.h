@@ -11,8 +11,9 @@
 // A batch with no statement text in it (an UPDATE whose columns were all filtered out: nothing
 // to change) is never handed out: an empty statement would be written as a lone terminator and
 // fail when run. A record whose statement cannot be written (an UPDATE or DELETE without key
-// columns, an upsert the dialect cannot write) raises EDMLGenerationError: the change is never
-// dropped without a word.
+// columns, an upsert the dialect cannot write, a value no literal can carry) raises its error
+// (EDMLGenerationError, EConvertError) unless an OnRecordError handler takes the record over: the
+// change is never dropped without a word.
 
 #include "ExtractImp.h"
 #include "uExtractSource.h"
@@ -43,9 +44,17 @@ class TAbstractDataDumper : public TObject {
   using TSkipRecordEvent =
       std::function<void(TAbstractDataDumper* sender, int recordNo, int recordCount, bool& skip)>;
 
+  // (sender, record number, the error, var handled): the statement of a record cannot be written
+  // (a value no literal of the dialect can carry). A handler that sets handled has dealt with the
+  // record (reported it, or written it another way): it makes no statement and the dump goes on
+  // with the next record. Otherwise the error goes on.
+  using TRecordErrorEvent =
+      std::function<void(TAbstractDataDumper* sender, int recordNo, const Exception& error, bool& handled)>;
+
   TProgressEvent OnProgress;
   TOutputEvent OnOutput;
   TSkipRecordEvent OnSkipRecord;
+  TRecordErrorEvent OnRecordError;
 
   virtual void DoOutput(const QString& text);
   virtual void DoSkipRecord(int recordNo, int recordCount, bool& skip);

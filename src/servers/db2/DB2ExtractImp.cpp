@@ -17,7 +17,7 @@ qsizetype Utf8Bytes(QChar c) {
 }
 
 [[noreturn]] void RaiseTooLong(qsizetype bytes) {
-  throw EDMLGenerationError(
+  throw ELiteralTooLongError(
       QStringLiteral(
           "A value of %1 bytes cannot be written as a DB2 literal: a DB2 statement holds at most %2 bytes")
           .arg(bytes)
@@ -146,5 +146,11 @@ QString TDB2ExtractImp::FormatFloat(double value) {
         QStringLiteral("The value %1 cannot be written: DB2 DOUBLE and REAL hold no NaN or infinity")
             .arg(std::isnan(value) ? QStringLiteral("NaN")
                                    : (value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity"))));
+  // DB2's DOUBLE holds no magnitude between zero and its smallest normal value (about 2.225E-307,
+  // well above IEEE's own): the server would refuse the literal or keep another number.
+  if (value != 0 && std::fabs(value) < MinDoubleMagnitude)
+    throw EConvertError(
+        QStringLiteral("The value %1 cannot be written: a DB2 DOUBLE holds no magnitude between 0 and %2")
+            .arg(TExtractImp::FormatFloat(value), TExtractImp::FormatFloat(MinDoubleMagnitude)));
   return TExtractImp::FormatFloat(value);
 }

@@ -16,14 +16,16 @@
 //   - a text or binary value longer than DB2's longest constant (32,672 bytes) is joined from
 //     pieces that each fit, the first cast to CLOB or BLOB so that the join is not limited either;
 //     a text longer than a whole DB2 statement may be (2,097,152 bytes), or a binary value whose
-//     hexadecimal digits are, raises EDMLGenerationError: no literal form can carry it, and the
-//     server would reject the statement only when the script is run;
+//     hexadecimal digits are, raises ELiteralTooLongError: no literal form can carry it, and the
+//     server would reject the statement only when the script is run (a direct synchronization
+//     binds such a value instead);
 //   - a whole statement longer than that, counted in bytes of UTF-8 with its terminator (a row of
 //     two texts of 1.5 MB each), raises EDMLGenerationError naming the table, for the same reason;
 //   - a decimal whose text comes in exponent form ("1.1E0") is written in plain digits: DB2 reads a
 //     numeric constant with an exponent as a DOUBLE, which would round it;
-//   - a binary float that is NaN or infinite raises EConvertError: DB2's DOUBLE and REAL hold
-//     finite numbers only, and a script must not carry a statement that fails on every run.
+//   - a binary float that is NaN or infinite, or whose magnitude lies between zero and DB2's
+//     smallest DOUBLE (2.225E-307), raises EConvertError: DB2's DOUBLE holds no such value, and a
+//     script must not carry a statement that fails on every run.
 
 #include "ExtractImp.h"
 
@@ -35,6 +37,8 @@ class TDB2ExtractImp : public TExtractImp {
   static constexpr qsizetype MaxConstantBytes = 32672;
   // The longest statement DB2 accepts, in bytes.
   static constexpr qsizetype MaxStatementBytes = 2097152;
+  // The smallest magnitude of a DB2 DOUBLE other than zero (the largest is IEEE's own).
+  static constexpr double MinDoubleMagnitude = 2.225E-307;
 
   // The quoted text, "''" for every "'"; line breaks and overlong texts as described above.
   QString QuoteString(const QString& text) override;

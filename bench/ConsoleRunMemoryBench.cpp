@@ -1,0 +1,246 @@
+// The unattended run end to end: the program (db2pcp -console -sync_db) compares a SQLite source
+// of N rows with an empty table on the DB2 stand-in (reached over ODBC, as the program reaches DB2)
+// and inserts all N rows, N = 100,000 and 1,000,000 differences; the peak resident memory of each
+// run (flat: the differences past the threshold go to the temporary file and are read back one row
+// at a time) and its time, beside a plain forward read of both sides of the larger run through the
+// same drivers.
+//
+// The benchmark starts nothing itself: it reads the stand-in's server from the environment that
+// scripts/services/postgresql env gives (DB2PCP_TEST_PG_HOST, _PORT, _USER, _PASSWORD and
+// DB2PCP_TEST_DB2_DATABASE) and runs the program of this build with the stand-in's preloaded
+// statement filter of the tests' build. Its table lives in the schema FX2BENCH of the stand-in
+// database, made anew for each run.
+
+#include "BenchRounds.h"
+#include "DB2Connection.h"
+#include "StringProcs.h"
+#include "ZDbcSqLite.h"
+#include "ZeosConnection.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+
+namespace {
+
+QString Env(const char* name) {
+  return qEnvironmentVariable(name);
+}
+
+QString MissingSetting() {
+  for (const char* name :
+       {"DB2PCP_TEST_PG_HOST", "DB2PCP_TEST_PG_PORT", "DB2PCP_TEST_PG_USER", "DB2PCP_TEST_DB2_DATABASE"})
+    if (Env(name).isEmpty()) return QString::fromLatin1(name);
+  if (!QFile::exists(QStringLiteral(DB2_STANDIN_PRELOAD)))
+    return QStringLiteral(DB2_STANDIN_PRELOAD " (build the tests too)");
+  return QString();
+}
+
+// The stand-in as the ODBC data source DB2SAMPLE, in a configuration of this process and its
+// children only.
+QTemporaryDir& Work() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+void ConfigureDataSource() {
+  QFile driver(Work().filePath(QStringLiteral("odbcinst.ini")));
+  QFile sources(Work().filePath(QStringLiteral("odbc.ini")));
+  driver.open(QIODevice::WriteOnly);
+  sources.open(QIODevice::WriteOnly);
+  driver.write("[db2pcp DB2 stand-in]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n");
+  sources.write(
+      QStringLiteral("[DB2SAMPLE]\nDriver=db2pcp DB2 stand-in\nServername=%1\nPort=%2\nDatabase=%3\n"
+                     "BoolsAsChar=0\nUseDeclareFetch=1\nFetch=1000\nProtocol=7.4-2\n")
+          .arg(Env("DB2PCP_TEST_PG_HOST"), Env("DB2PCP_TEST_PG_PORT"), Env("DB2PCP_TEST_DB2_DATABASE"))
+          .toUtf8());
+  qputenv("ODBCSYSINI", QFile::encodeName(Work().path()));
+  qputenv("ODBCINI", QFile::encodeName(sources.fileName()));
+}
+
+QString StandInFilter(const QString& sql) {
+  static const QRegularExpression tail(
+      QStringLiteral("(\\s+FOR\\s+(FETCH|READ)\\s+ONLY)?(\\s+WITH\\s+UR)?\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  QString text = sql;
+  return text.remove(tail);
+}
+
+TOwned<TDB2Connection> ConnectTarget() {
+  auto c = MakeOwned<TDB2Connection>();
+  c->SetStatementFilter(StandInFilter);
+  c->SetDatabase(QStringLiteral("DB2SAMPLE"));
+  c->SetUserName(Env("DB2PCP_TEST_PG_USER"));
+  c->SetPassword(Env("DB2PCP_TEST_PG_PASSWORD"));
+  c->Connect();
+  return c;
+}
+
+TOwned<TZeosConnection> ConnectSource(const QString& file) {
+  auto c = MakeOwned<TZeosConnection>();
+  c->SetProtocol(QStringLiteral("sqlite-3"));
+  c->SetDatabase(file);
+  c->Connect();
+  return c;
+}
+
+QString SourceFile(int rows) {
+  return Work().filePath(QStringLiteral("source-%1.db").arg(rows));
+}
+
+// The source of ids 1..rows with a name and a decimal kept as text; the target table empty.
+void MakeSides(int rows) {
+  const QString file = SourceFile(rows);
+  if (!QFile::exists(file)) {
+    CreateSQLiteDatabase(file, QString(), QString());
+    auto source = ConnectSource(file);
+    source->ExecSQL(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT, AMOUNT TEXT)"));
+    source->ExecSQL(QStringLiteral("BEGIN"));
+    source->ExecSQL(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO T SELECT i, 'name ' || i, i || '.50' FROM n")
+            .arg(rows));
+    source->ExecSQL(QStringLiteral("COMMIT"));
+    source->Disconnect();
+  }
+  auto target = ConnectTarget();
+  target->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS \"FX2BENCH\" CASCADE"));
+  target->ExecSQL(QStringLiteral("CREATE SCHEMA \"FX2BENCH\""));
+  target->ExecSQL(
+      QStringLiteral("CREATE TABLE \"FX2BENCH\".\"T\" (\"ID\" BIGINT NOT NULL PRIMARY KEY, "
+                     "\"NAME\" VARCHAR(40), \"AMOUNT\" DECIMAL(31,2))"));
+  target->Disconnect();
+}
+
+QString WriteProject(int rows) {
+  const QString project = Work().filePath(QStringLiteral("bench.db2pcp"));
+  QFile file(project);
+  file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  const QString password =
+      ScrambleText(Env("DB2PCP_TEST_PG_PASSWORD")).toHtmlEscaped().replace(u'"', QStringLiteral("&quot;"));
+  file.write(QStringLiteral(
+                 "<pellacor_project>\n"
+                 "  <connection_options source_server_name=\"SQLite\">\n"
+                 "    <source_connection_options database=\"%1\"/>\n"
+                 "    <target_connection_options login=\"%2\" password=\"%3\" database=\"DB2SAMPLE\"/>\n"
+                 "  </connection_options>\n"
+                 "  <data_comparison_pairs>\n"
+                 "    <pair source_name=\"T\" target_name=\"FX2BENCH.T\">\n"
+                 "      <mappings>\n"
+                 "        <field_mapping source=\"ID\" target=\"ID\" is_comparison_key=\"true\"/>\n"
+                 "        <field_mapping source=\"NAME\" target=\"NAME\" is_comparison_key=\"false\"/>\n"
+                 "        <field_mapping source=\"AMOUNT\" target=\"AMOUNT\" is_comparison_key=\"false\"/>\n"
+                 "      </mappings>\n"
+                 "    </pair>\n"
+                 "  </data_comparison_pairs>\n"
+                 "  <options write_sync_into_database=\"true\" email_sending=\"0\"/>\n"
+                 "</pellacor_project>\n")
+                 .arg(SourceFile(rows), Env("DB2PCP_TEST_PG_USER"), password)
+                 .toUtf8());
+  return project;
+}
+
+struct TRun {
+  double Seconds = 0;
+  double PeakMB = 0;
+  int ExitCode = -1;
+  QString Error;
+};
+
+// One console run of the program; its peak resident memory from the kernel's account of the
+// children waited for (the run is the largest child of this process).
+TRun RunProgram(int rows) {
+  TRun run;
+  MakeSides(rows);
+  const QString project = WriteProject(rows);
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DB2_STANDIN_PRELOAD));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Work().filePath(QStringLiteral("home")));
+  process.setProcessEnvironment(environment);
+  process.setWorkingDirectory(Work().path());
+  QElapsedTimer clock;
+  clock.start();
+  process.start(QStringLiteral(DB2PCP_EXECUTABLE),
+                {project, QStringLiteral("-console"), QStringLiteral("-sync_db"), QStringLiteral("-log"),
+                 Work().filePath(QStringLiteral("run.log"))});
+  process.waitForFinished(-1);
+  run.Seconds = clock.elapsed() / 1000.0;
+  run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.Error = QString::fromUtf8(process.readAllStandardError()).trimmed();
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  run.PeakMB = usage.ru_maxrss / 1024.0;
+  return run;
+}
+
+// A forward read of every row of both sides, as the comparison reads them.
+double PlainRead(int rows) {
+  auto source = ConnectSource(SourceFile(rows));
+  auto target = ConnectTarget();
+  qint64 read = 0;
+  const double seconds = FastestRound([&] {
+    read = 0;
+    for (const auto& [c, sql] :
+         {std::pair<TEngConnection*, QString>(source.get(),
+                                              QStringLiteral("SELECT ID, NAME, AMOUNT FROM T ORDER BY ID")),
+          std::pair<TEngConnection*, QString>(
+              target.get(),
+              QStringLiteral(
+                  "SELECT \"ID\", \"NAME\", \"AMOUNT\" FROM \"FX2BENCH\".\"T\" ORDER BY \"ID\""))}) {
+      TOwned<TEngDataset> d = c->CreateDataset();
+      d->SetSQLText(sql);
+      d->SetUniDirectional(true);
+      d->SetEditable(false);
+      d->Open();
+      d->CheckError();
+      TDataSet* data = d->GetNativeDataset();
+      for (; !data->Eof(); data->Next()) {
+        for (int i = 0; i < data->FieldCount(); ++i) benchmark::DoNotOptimize(data->Fields(i)->ValueRef());
+        ++read;
+      }
+    }
+  });
+  return read == 2 * qint64(rows) ? seconds : -1;
+}
+
+void BM_ConsoleRunOfAMillionDifferences(benchmark::State& state) {
+  const QString missing = MissingSetting();
+  if (!missing.isEmpty()) {
+    std::fprintf(stderr, "console run benchmark: %s is missing\n", qPrintable(missing));
+    state.SkipWithError("no stand-in");
+    return;
+  }
+  ConfigureDataSource();
+  for (auto _ : state) {
+    const TRun small = RunProgram(100000);
+    const TRun large = RunProgram(1000000);
+    if (small.ExitCode != 0 || large.ExitCode != 0) {
+      std::fprintf(stderr, "the run failed: %s %s\n", qPrintable(small.Error), qPrintable(large.Error));
+      state.SkipWithError("run failed");
+      return;
+    }
+    // After the large run the target holds its million rows: both sides read in full.
+    const double plain = PlainRead(1000000);
+    state.counters["peak_100k_MB"] = small.PeakMB;
+    state.counters["peak_1M_MB"] = large.PeakMB;
+    std::printf(
+        "console run (compare and insert directly) of 1,000,000 differences: %.1f s, peak memory %.1f MB "
+        "(goal: under 200 MB; 100,000 differences: %.1f s, %.1f MB: flat); plain read of both sides %.2f s "
+        "(ratio %.1f)\n",
+        large.Seconds, large.PeakMB, small.Seconds, small.PeakMB, plain,
+        plain > 0 ? large.Seconds / plain : 0);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_ConsoleRunOfAMillionDifferences)->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,0 +1,451 @@
+// The synchronization road end to end, from a SQLite source into the DB2 stand-in, through the
+// compare operation and the transfer operation (script and direct), with the differences in memory
+// and in a SQLite file: what happens to a row whose value no DB2 literal can carry, to a run whose
+// target connection dies, to an UPDATE of a row whose other columns are equal by value, and to a
+// double DB2 cannot hold.
+#include "../TestMemory.h"
+#include "ComparerSides.h"
+#include "DB2ExtractImp.h"
+#include "uCompareDataOperation.h"
+#include "uDataComparerOptions.h"
+#include "uDataComparisonPair.h"
+#include "uDatasetDataComparer.h"
+#include "uDifferencesStorage.h"
+#include "uPairToDifferencesStorageMap.h"
+#include "uTableMapping.h"
+#include "uTransferDifferenceOperation.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const QString kProduct = QStringLiteral("Product 1.0");
+
+// How a run goes: the statements to the script, to the target, or both.
+enum class TRoad { Script, Direct, Both };
+
+const char* RoadName(TRoad road) {
+  return road == TRoad::Script ? "script" : (road == TRoad::Direct ? "direct" : "script and direct");
+}
+
+class SynchronizationRoadTest : public ComparerSidesTest {
+ protected:
+  // A pair whose target columns take the source columns of the same names.
+  TOwned<TDataComparisonPair> MakePair(TMetaFieldContainer* source, TMetaFieldContainer* target) {
+    EXPECT_TRUE(source && target);
+    auto pair =
+        MakeOwned<TDataComparisonPair>(source, target, ResolverOver({source}), ResolverOver({target}));
+    TComparisonFieldMappings* mappings = pair->GetMappings();
+    for (int i = 0; i < mappings->GetCount(); ++i) {
+      QString name;
+      mappings->GetItem(i)->GetTargetColumnName(name);
+      mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
+    }
+    return pair;
+  }
+
+  // Compares the pairs (the source under SQLite's class manager) into storages of the factory.
+  void Compare(const std::vector<TDataComparisonPair*>& pairs, TDifferencesStorageFactory& factory,
+               const TDataComparisonOptions& options = TDataComparisonOptions()) {
+    TCompareDataOperation op(pairs, TFieldValuesComparerClass(), kDefaultDataRowSets, &options, &factory);
+    op.SetOnPairCompared([&](auto*, TDataComparisonPair* pair, TOwned<TDifferencesStorage> storage) {
+      Map.SetStorage(pair, storage.get());
+      Storages.push_back(std::move(storage));
+    });
+    op.SetOnError(
+        [](auto*, TDataComparisonPair*, const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    op.SetOnActivateSide(
+        [&](bool isSource) { SetCurrentClassManager(isSource ? SQLiteKind.get() : DB2Kind.get()); });
+    TCurrentKind restore(DB2Kind.get());
+    op.Execute();
+  }
+
+  // The outcome of a synchronization run.
+  struct TRun {
+    bool Succeeded = false;
+    // The message of an exception that ended the run; empty when none did.
+    QString Error;
+    QString Log;
+    QString Script;
+    // The messages the owner was asked about (every rejected statement).
+    QStringList Asked;
+  };
+
+  // Synchronizes the compared pairs on the road, answering rejected statements with skip row; the
+  // handler sees every row before its statement.
+  TRun Synchronize(const std::vector<TDataComparisonPair*>& pairs, TRoad road, TEngConnection* connection,
+                   const std::function<void(int row)>& onRow = nullptr) {
+    TRun run;
+    QBuffer log;
+    log.open(QIODevice::WriteOnly);
+    const QString scriptName = FDir.filePath(QStringLiteral("sync.sql"));
+    QFile::remove(scriptName);
+    const bool direct = road != TRoad::Script;
+    TCurrentKind kind(DB2Kind.get());
+    TTransferDifferenceOperation op(pairs, kProduct, &log, direct ? connection : nullptr, scriptName, direct,
+                                    road != TRoad::Direct, TExtractImpClass::Of<TDB2ExtractImp>(), &Map);
+    op.SetOnTransferError([&](auto*, const QString& message, bool& skipTable, bool& abort) {
+      run.Asked << message;
+      AnswerTransferError(TBehaviourOnTransferError::boteSkipRow, skipTable, abort);
+    });
+    if (onRow)
+      op.SetOnRecordTransferred([&](auto*, TDataComparisonPair*, int processed, int) { onRow(processed); });
+    try {
+      op.Execute();
+    } catch (const Exception& error) {
+      run.Error = error.Message();
+    }
+    run.Succeeded = op.Succeeded();
+    run.Log = QString::fromUtf8(log.data());
+    QFile script(scriptName);
+    if (script.open(QIODevice::ReadOnly)) run.Script = QString::fromUtf8(script.readAll());
+    return run;
+  }
+
+  void TearDown() override {
+    Storages.clear();
+    ComparerSidesTest::TearDown();
+  }
+
+  TPairToDifferencesStorageMap Map;
+  std::vector<TOwned<TDifferencesStorage>> Storages;
+  QTemporaryDir FDir;
+};
+
+int Count(const QString& text, const QString& part) {
+  return int(text.count(part));
+}
+
+QString Md5Of(const QByteArray& bytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+// The target's connection dies in the middle of a direct run (its server backend is terminated
+// from a second connection): the pair ends at once with one message, the owner is never asked to
+// skip the remaining rows one by one, and the run fails.
+TEST_F(SynchronizationRoadTest, ALostTargetConnectionEndsThePairAtOnceWithOneMessage) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  QString source = QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, NAME TEXT);");
+  for (int id = 1; id <= 300; ++id) source += QStringLiteral("INSERT INTO T VALUES (%1, 'n%1');").arg(id);
+  TMetaFieldContainer* sourceTable = OpenSQLiteSource(source, QStringLiteral("T"));
+  for (TRoad road : {TRoad::Direct, TRoad::Both}) {
+    SCOPED_TRACE(RoadName(road));
+    TMetaFieldContainer* target = OpenDB2Target(
+        {QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"NAME\" VARCHAR(20))")},
+        QStringLiteral("T"));
+    ASSERT_TRUE(target);
+    TOwned<TDataComparisonPair> pair = MakePair(sourceTable, target);
+    TMemTableBasedDifferencesStorageFactory memory;
+    Compare({pair.get()}, memory);
+    THost* host = target->GetHost();
+    const QString pid = TargetRows(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+    TOwned<TZeosConnection> killer = ConnectPostgreSQL();
+    ASSERT_TRUE(killer);
+
+    const TRun run = Synchronize({pair.get()}, road, host->GetConnection(), [&](int row) {
+      if (row == 120) killer->ExecSQL(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid));
+    });
+    EXPECT_FALSE(run.Succeeded);
+    EXPECT_TRUE(run.Asked.isEmpty()) << run.Asked.size() << " rows were asked about";
+    EXPECT_TRUE(run.Error.startsWith(QStringLiteral("The connection to the target was lost: ")))
+        << run.Error.toStdString();
+    EXPECT_EQ(Count(run.Log, QStringLiteral("The connection to the target was lost")), 1)
+        << run.Log.toStdString();
+    EXPECT_EQ(Count(run.Log, QStringLiteral("Statement execution error")), 0) << run.Log.toStdString();
+
+    // A new session for the next road and the clean-up.
+    host->SetConnected(false);
+    host->SetConnected(true);
+    dynamic_cast<TDB2Connection*>(host->GetConnection())->SetStatementFilter(DB2StandInFilter);
+    Storages.clear();
+  }
+}
+
+// A BLOB whose hexadecimal digits and a CLOB whose bytes exceed a DB2 statement: directly they are
+// bound as parameters and arrive byte for byte; a script cannot carry them, so there each such row
+// is reported in the log and the script, and the run goes on with the next rows and pairs, ending
+// with errors.
+TEST_F(SynchronizationRoadTest, LargeObjectsNoLiteralCarriesAreBoundDirectlyAndReportedOnTheScript) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const int blobPairs = 650000;   // "ab" 650,000 times: 1.3 MB, 2.6 MB of hexadecimal digits
+  const int memoPairs = 1100000;  // "xy" 1,100,000 times: 2.2 MB of text
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE L (ID INTEGER PRIMARY KEY, DATA BLOB, MEMO TEXT);"
+                     "CREATE TABLE M (ID INTEGER PRIMARY KEY, NAME TEXT);"
+                     "INSERT INTO L VALUES (1, x'01', 'one');"
+                     "INSERT INTO L VALUES (2, CAST(replace(hex(zeroblob(%1)), '00', 'ab') AS BLOB), 'two');"
+                     "INSERT INTO L VALUES (3, x'03', replace(hex(zeroblob(%2)), '00', 'xy'));"
+                     "INSERT INTO L VALUES (4, x'04', 'four');"
+                     "INSERT INTO M VALUES (1, 'm1');INSERT INTO M VALUES (2, 'm2');")
+          .arg(blobPairs)
+          .arg(memoPairs),
+      QStringLiteral("L"));
+  const QString bigBlobMd5 = QString::fromLatin1(
+      QCryptographicHash::hash(QByteArray("ab").repeated(blobPairs), QCryptographicHash::Md5).toHex());
+  const QString bigMemoMd5 = QString::fromLatin1(
+      QCryptographicHash::hash(QByteArray("xy").repeated(memoPairs), QCryptographicHash::Md5).toHex());
+  const QString rowsOfL = QStringLiteral(
+      "SELECT concat_ws('|', \"ID\", length(\"DATA\"), md5(\"DATA\"), length(\"MEMO\"), md5(\"MEMO\"))"
+      " FROM \"CMP_PAIRS\".\"L\" ORDER BY \"ID\"");
+  auto row = [](int id, const QByteArray& data, const QByteArray& memo) {
+    return QStringLiteral("%1|%2|%3|%4|%5")
+        .arg(id)
+        .arg(data.size())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex()))
+        .arg(memo.size())
+        .arg(QString::fromLatin1(QCryptographicHash::hash(memo, QCryptographicHash::Md5).toHex()));
+  };
+  const QString row1 = row(1, QByteArray("\x01"), "one");
+  const QString row4 = row(4, QByteArray("\x04"), "four");
+  for (TRoad road : {TRoad::Script, TRoad::Direct, TRoad::Both}) {
+    for (bool disk : {false, true}) {
+      SCOPED_TRACE(std::string(RoadName(road)) + (disk ? ", on disk" : ", in memory"));
+      // The stand-in's ODBC driver takes a long binary parameter for a large object only (DB2 takes
+      // it into a BLOB): on the direct roads the target holds the long BLOB's row already.
+      QStringList statements = {
+          QStringLiteral("CREATE TABLE \"L\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"DATA\" public.BLOB,"
+                         " \"MEMO\" public.CLOB)"),
+          QStringLiteral("CREATE TABLE \"M\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"NAME\" VARCHAR(10))")};
+      if (road != TRoad::Script)
+        statements << QStringLiteral("INSERT INTO \"L\" VALUES (2, decode(repeat('6162', %1), 'hex'), 'two')")
+                          .arg(blobPairs);
+      TMetaFieldContainer* target = OpenDB2Target(statements, QStringLiteral("L"));
+      ASSERT_TRUE(target);
+      TOwned<TDataComparisonPair> large = MakePair(source, target);
+      TOwned<TDataComparisonPair> next =
+          MakePair(SQLiteObject(QStringLiteral("M")), DB2Object(QStringLiteral("M")));
+      TMemTableBasedDifferencesStorageFactory memory;
+      TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
+      Compare({large.get(), next.get()}, disk ? static_cast<TDifferencesStorageFactory&>(file) : memory);
+      TEngConnection* connection = target->GetHost()->GetConnection();
+
+      const TRun run = Synchronize({large.get(), next.get()}, road, connection);
+      EXPECT_TRUE(run.Error.isEmpty()) << run.Error.toStdString();
+      EXPECT_TRUE(run.Asked.isEmpty()) << run.Asked.join(u'\n').toStdString();
+      if (road != TRoad::Direct) {
+        EXPECT_FALSE(run.Succeeded);
+        // Each such row, with its key, in the log and the script; the script stays runnable.
+        const QStringList keys = road == TRoad::Script ? QStringList{QStringLiteral("(\"ID\" = 2)"),
+                                                                     QStringLiteral("(\"ID\" = 3)")}
+                                                       : QStringList{QStringLiteral("(\"ID\" = 3)")};
+        for (const QString& key : keys) {
+          EXPECT_EQ(
+              Count(run.Log, QStringLiteral("Row error:\r\n    The row of CMP_PAIRS.L with key ") + key), 1)
+              << run.Log.toStdString();
+          EXPECT_EQ(Count(run.Script, QStringLiteral("-- ERROR: The row of CMP_PAIRS.L with key ") + key), 1);
+        }
+        EXPECT_EQ(Count(run.Log, QStringLiteral("Row error:")), keys.size());
+        EXPECT_TRUE(run.Script.contains(QStringLiteral("INSERT INTO CMP_PAIRS.M")));
+      } else {
+        EXPECT_TRUE(run.Succeeded) << run.Log.toStdString();
+        EXPECT_FALSE(run.Log.contains(QStringLiteral("Row error")));
+      }
+      if (road == TRoad::Script) {
+        TCurrentKind kind(DB2Kind.get());
+        connection->RunScriptText(run.Script);
+        EXPECT_EQ(TargetRows(rowsOfL), (QStringList{row1, row4}));
+      } else {
+        EXPECT_EQ(
+            TargetRows(rowsOfL),
+            (QStringList{
+                row1, QStringLiteral("2|%1|%2|3|%3").arg(2 * blobPairs).arg(bigBlobMd5, Md5Of("two")),
+                QStringLiteral("3|1|%1|%2|%3").arg(Md5Of("\x03"), QString::number(2 * memoPairs), bigMemoMd5),
+                row4}));
+      }
+      EXPECT_EQ(TargetRows(QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"M\"")), QStringList{"2"});
+      Storages.clear();
+    }
+  }
+}
+
+// An UPDATE sets only what the comparison found different: a decimal equal by value, a CHAR
+// equal without its padding and a text equal but for a case the comparison ignored are left as
+// they are (the target refuses any UPDATE that names them), on both roads and both storages.
+TEST_F(SynchronizationRoadTest, AnUpdateSetsOnlyTheColumnsTheComparisonFoundDifferent) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE U (ID INTEGER PRIMARY KEY, AMOUNT DECIMAL(10,2), CODE CHAR(5), NOTE TEXT,"
+                     " NAME TEXT);"
+                     "INSERT INTO U VALUES (1, 1.5, 'ab', 'ABC', 'new');"),
+      QStringLiteral("U"));
+  TDataComparisonOptions options;
+  options.IgnoreCase = true;
+  for (TRoad road : {TRoad::Script, TRoad::Direct}) {
+    for (bool disk : {false, true}) {
+      SCOPED_TRACE(std::string(RoadName(road)) + (disk ? ", on disk" : ", in memory"));
+      TMetaFieldContainer* target = OpenDB2Target(
+          {QStringLiteral("CREATE TABLE \"U\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"AMOUNT\" DECIMAL(10,2),"
+                          " \"CODE\" CHAR(5), \"NOTE\" VARCHAR(10), \"NAME\" VARCHAR(10))"),
+           QStringLiteral("INSERT INTO \"U\" VALUES (1, 1.50, 'ab', 'abc', 'old')"),
+           QStringLiteral("CREATE FUNCTION \"CMP_PAIRS\".refuse() RETURNS trigger LANGUAGE plpgsql AS"
+                          " $$BEGIN RAISE EXCEPTION 'an equal column was set'; END$$"),
+           QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF \"AMOUNT\", \"CODE\", \"NOTE\" ON \"U\""
+                          " FOR EACH ROW EXECUTE FUNCTION \"CMP_PAIRS\".refuse()")},
+          QStringLiteral("U"));
+      ASSERT_TRUE(target);
+      TOwned<TDataComparisonPair> pair = MakePair(source, target);
+      TMemTableBasedDifferencesStorageFactory memory;
+      TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
+      Compare({pair.get()}, disk ? static_cast<TDifferencesStorageFactory&>(file) : memory, options);
+      ASSERT_EQ(Storages.size(), 1u);
+      ASSERT_EQ(Storages.front()->GetDifferentRows()->GetRecordCount(), 1);
+      TEngConnection* connection = target->GetHost()->GetConnection();
+
+      const TRun run = Synchronize({pair.get()}, road, connection);
+      EXPECT_TRUE(run.Succeeded) << run.Log.toStdString();
+      EXPECT_TRUE(run.Asked.isEmpty()) << run.Asked.join(u'\n').toStdString();
+      if (road == TRoad::Script) {
+        EXPECT_TRUE(run.Script.contains(
+            QStringLiteral("UPDATE CMP_PAIRS.U SET\r\n  \"NAME\" = 'new'\r\nWHERE\r\n  (\"ID\" = 1)@")))
+            << run.Script.toStdString();
+        TCurrentKind kind(DB2Kind.get());
+        EXPECT_NO_THROW(connection->RunScriptText(run.Script));
+      }
+      EXPECT_EQ(
+          TargetRows(QStringLiteral(
+              "SELECT concat_ws('|', \"AMOUNT\", \"CODE\", \"NOTE\", \"NAME\") FROM \"CMP_PAIRS\".\"U\"")),
+          QStringList{QStringLiteral("1.50|ab   |abc|new")});
+      Storages.clear();
+    }
+  }
+}
+
+// A double DB2 cannot hold (a magnitude below 2.225E-307) fails its row, named by pair, key and
+// column, on both roads; the other rows are synchronized and the run ends with errors.
+TEST_F(SynchronizationRoadTest, ADoubleOutsideTheRangeOfDB2FailsItsRowAndTheRunGoesOn) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source =
+      OpenSQLiteSource(QStringLiteral("CREATE TABLE D (ID INTEGER PRIMARY KEY, F REAL);"
+                                      "INSERT INTO D VALUES (1, 1.5);INSERT INTO D VALUES (2, 1e-308);"
+                                      "INSERT INTO D VALUES (3, -2.5);INSERT INTO D VALUES (4, 0);"),
+                       QStringLiteral("D"));
+  for (TRoad road : {TRoad::Script, TRoad::Direct}) {
+    SCOPED_TRACE(RoadName(road));
+    TMetaFieldContainer* target = OpenDB2Target(
+        {QStringLiteral("CREATE TABLE \"D\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"F\" DOUBLE PRECISION)"),
+         QStringLiteral("INSERT INTO \"D\" VALUES (3, 7)")},
+        QStringLiteral("D"));
+    ASSERT_TRUE(target);
+    TOwned<TDataComparisonPair> pair = MakePair(source, target);
+    TMemTableBasedDifferencesStorageFactory memory;
+    Compare({pair.get()}, memory);
+    TEngConnection* connection = target->GetHost()->GetConnection();
+
+    const TRun run = Synchronize({pair.get()}, road, connection);
+    EXPECT_FALSE(run.Succeeded);
+    EXPECT_TRUE(run.Error.isEmpty()) << run.Error.toStdString();
+    EXPECT_TRUE(run.Log.contains(QStringLiteral(
+        "Row error:\r\n    The row of CMP_PAIRS.D with key (\"ID\" = 2) was not inserted: column \"F\": The "
+        "value 1e-308 cannot be written: a DB2 DOUBLE holds no magnitude between 0 and 2.225e-307")))
+        << run.Log.toStdString();
+    if (road == TRoad::Script) {
+      EXPECT_EQ(Count(run.Script, QStringLiteral("-- ERROR: The row of CMP_PAIRS.D with key (\"ID\" = 2)")),
+                1);
+      TCurrentKind kind(DB2Kind.get());
+      connection->RunScriptText(run.Script);
+    }
+    EXPECT_EQ(TargetRows(
+                  QStringLiteral("SELECT concat_ws('|', \"ID\", \"F\") FROM \"CMP_PAIRS\".\"D\" ORDER BY 1")),
+              (QStringList{QStringLiteral("1|1.5"), QStringLiteral("3|-2.5"), QStringLiteral("4|0")}));
+    Storages.clear();
+  }
+}
+
+// The transfer reads a set kept in the differences file forward, one row at a time: the live heap
+// does not grow with the rows it writes.
+TEST_F(SynchronizationRoadTest, TheTransferReadsASetOnDiskWithoutHoldingItInMemory) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const int rows = 20000;
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE W (ID INTEGER PRIMARY KEY, NAME TEXT);"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
+                     " INSERT INTO W SELECT i, printf('%0500d', i) FROM n;")
+          .arg(rows),
+      QStringLiteral("W"));
+  TMetaFieldContainer* target = OpenDB2Target(
+      {QStringLiteral("CREATE TABLE \"W\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"NAME\" VARCHAR(600))")},
+      QStringLiteral("W"));
+  ASSERT_TRUE(target);
+  TOwned<TDataComparisonPair> pair = MakePair(source, target);
+  TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
+  Compare({pair.get()}, file);
+  ASSERT_EQ(Storages.size(), 1u);
+  ASSERT_EQ(Storages.front()->GetSourceOnlyRows()->GetRecordCount(), rows);
+  qint64 first = 0, peak = 0;
+  const TRun run = Synchronize({pair.get()}, TRoad::Script, nullptr, [&](int row) {
+    const qint64 now = MemoryInUse();
+    if (row == 100) first = now;
+    peak = std::max(peak, now);
+  });
+  EXPECT_TRUE(run.Succeeded) << run.Log.toStdString();
+  EXPECT_EQ(Count(run.Script, QStringLiteral("INSERT INTO")), rows);
+  // Holding the rows would take 20 MB and more (each NAME alone is 1 kB as UTF-16).
+  EXPECT_LT(peak - first, 4 << 20) << "grew by " << (peak - first) << " bytes";
+}
+
+// The console's storages keep the run's differences in memory up to the threshold: the pair whose
+// row passes it moves into a file with everything so far, later pairs start there, and both roads
+// write exactly what the memory storage would have; under the threshold no file is made.
+TEST_F(SynchronizationRoadTest, DifferencesPastTheThresholdMoveIntoAFileAndSynchronizeAlike) {
+  DB2_REQUIRE_STANDIN_ENV();
+  QString script = QStringLiteral(
+      "CREATE TABLE A (ID INTEGER PRIMARY KEY, NAME TEXT);"
+      "CREATE TABLE B (ID INTEGER PRIMARY KEY, NAME TEXT);");
+  for (int id = 1; id <= 6; ++id)
+    script += QStringLiteral("INSERT INTO A VALUES (%1, 'a%1');INSERT INTO B VALUES (%1, 'b%1');").arg(id);
+  TMetaFieldContainer* source = OpenSQLiteSource(script, QStringLiteral("A"));
+  const QString rows = QStringLiteral(
+      "SELECT string_agg(concat_ws('|', \"ID\", \"NAME\"), ',' ORDER BY \"ID\") FROM \"CMP_PAIRS\".\"%1\"");
+  for (int threshold : {100, 4, 0}) {
+    for (TRoad road : {TRoad::Script, TRoad::Direct}) {
+      SCOPED_TRACE(
+          QStringLiteral("threshold %1, %2").arg(threshold).arg(QLatin1String(RoadName(road))).toStdString());
+      const QString table = QStringLiteral("(\"ID\" INTEGER NOT NULL PRIMARY KEY, \"NAME\" VARCHAR(10))");
+      TMetaFieldContainer* target = OpenDB2Target(
+          {QStringLiteral("CREATE TABLE \"A\" ") + table, QStringLiteral("CREATE TABLE \"B\" ") + table,
+           QStringLiteral("INSERT INTO \"A\" VALUES (2, 'old'), (7, 'gone')"),
+           QStringLiteral("INSERT INTO \"B\" VALUES (3, 'old'), (8, 'gone')")},
+          QStringLiteral("A"));
+      ASSERT_TRUE(target);
+      TOwned<TDataComparisonPair> a = MakePair(source, target);
+      TOwned<TDataComparisonPair> b =
+          MakePair(SQLiteObject(QStringLiteral("B")), DB2Object(QStringLiteral("B")));
+      TThresholdDifferencesStorageFactory factory(threshold, FDir.path());
+      Compare({a.get(), b.get()}, factory);
+      ASSERT_EQ(Storages.size(), 2u);
+      for (auto& storage : Storages) {
+        EXPECT_EQ(storage->GetSourceOnlyRows()->GetRecordCount(), 5);
+        EXPECT_EQ(storage->GetTargetOnlyRows()->GetRecordCount(), 1);
+        EXPECT_EQ(storage->GetDifferentRows()->GetRecordCount(), 1);
+      }
+      // 7 differences a pair: the first pair passes a threshold of 4, the second starts in the file.
+      EXPECT_EQ(factory.UsesFile(), threshold < 100);
+      EXPECT_EQ(factory.GetRowsInMemory(), threshold < 100 ? 0 : 14);
+      for (auto& storage : Storages)
+        EXPECT_EQ(static_cast<TSpillingDifferencesStorage*>(storage.get())->GetFileStorage() != nullptr,
+                  threshold < 100);
+
+      const TRun run = Synchronize({a.get(), b.get()}, road, target->GetHost()->GetConnection());
+      EXPECT_TRUE(run.Succeeded) << run.Log.toStdString();
+      if (road == TRoad::Script) {
+        TCurrentKind kind(DB2Kind.get());
+        target->GetHost()->GetConnection()->RunScriptText(run.Script);
+      }
+      EXPECT_EQ(TargetRows(rows.arg(QStringLiteral("A"))),
+                QStringList{QStringLiteral("1|a1,2|a2,3|a3,4|a4,5|a5,6|a6")});
+      EXPECT_EQ(TargetRows(rows.arg(QStringLiteral("B"))),
+                QStringList{QStringLiteral("1|b1,2|b2,3|b3,4|b4,5|b5,6|b6")});
+      Storages.clear();
+      EXPECT_EQ(factory.GetRowsInMemory(), 0);
+    }
+  }
+}
+
+}  // namespace
