@@ -35,7 +35,7 @@ TEST(PostgreSQLConnInfo, ValuesAreQuotedAndThePasswordMasked) {
   EXPECT_EQ(
       PgConnInfo(info, true),
       QStringLiteral("host=127.0.0.1 port=5432 dbname='my db' user=me password=*** client_encoding=UTF8 "
-                     "application_name='my app' sslmode=prefer"));
+                     "connect_timeout=30 application_name='my app' sslmode=prefer"));
   EXPECT_TRUE(PgConnInfo(info, false).contains(QStringLiteral("password='pw\\' sslmode=\\'disable'")));
 }
 

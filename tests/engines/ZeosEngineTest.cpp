@@ -384,8 +384,8 @@ TEST_F(ZeosEngineTest, OptionsChooseTheProtocolOrTheTunnel) {
   c->AssignOptions(&options);
   c->AssignOptions(&options);
   EXPECT_TRUE(c->IsHTTPTunneling());
-  const QStringList names = {"url",       "useproxy",  "proxyaddr", "proxyport",
-                             "proxyuser", "proxypass", "authuser",  "authpass"};
+  const QStringList names = {"url",       "useproxy",  "proxyaddr", "proxyport",      "proxyuser",
+                             "proxypass", "authuser",  "authpass",  "connect_timeout"};
   EXPECT_EQ(c->GetProperties().Lines().size(), names.size());
   for (const QString& name : names) EXPECT_TRUE(c->GetProperties().Has(name)) << name.toStdString();
   EXPECT_EQ(c->GetProperties().Value(QStringLiteral("url")),

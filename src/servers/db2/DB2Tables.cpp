@@ -538,6 +538,10 @@ TOrderString TDB2DataContainerImp::GetComparisonOrderTerm(const QString& quotedC
   // The data type is made on first use, hence the cast; reading it changes nothing.
   auto* type = field ? dynamic_cast<TDB2DataType*>(const_cast<TMetaField*>(field)->GetDataType()) : nullptr;
   if (type && type->IsCharacterType() && !type->IsLargeObjectType()) {
+    // A fixed-length value is compared without its padding blanks (a tab sorts below a blank, so
+    // the padded bytes would put 'ab<tab>' before 'ab'); FOR BIT DATA keeps every byte.
+    if (type->NameIsOneOf({"CHAR", "CHARACTER", "GRAPHIC", "NCHAR"}) && !type->GetBitData())
+      key = QStringLiteral("RTRIM(%1)").arg(key);
     if (type->GetTypeState().Graphic) key = QStringLiteral("VARCHAR(%1)").arg(key);
     key = QStringLiteral("VARBINARY(%1)").arg(key);
   }
