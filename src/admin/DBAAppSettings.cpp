@@ -205,6 +205,12 @@ QString TDBAAppSettings::GetHelpTopic(int topicId) const {
   return found != HelpTopics().constEnd() ? *found : TGUIAppSettings::GetHelpTopic(topicId);
 }
 
+bool TDBAAppSettings::Load() {
+  const bool loaded = TGUIAppSettings::Load();
+  AttachEditorOptions(GetDBAOptions()->GetEditor());
+  return loaded;
+}
+
 void TDBAAppSettings::AssignTo(TPersistent* /*dest*/) const {}
 
 std::unique_ptr<TPersistent> TDBAAppSettings::CreateProfileOptions() const {

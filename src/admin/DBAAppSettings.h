@@ -38,6 +38,14 @@
 class TVGObject;
 class TVGObjectLink;
 
+// Sub-keys of the settings key: the database profiles, and the recent-value lists under "Recents"
+// that the connection frames keep.
+inline const QString kProfileStorageKeyName = QStringLiteral("Storage");
+inline const QString kRecentHostsName = QStringLiteral("Hosts");
+inline const QString kRecentSSHHostsName = QStringLiteral("SSH");
+inline const QString kRecentProxyHostsName = QStringLiteral("Proxy");
+inline const QString kRecentHTTPUrlsName = QStringLiteral("HTTPUrl");
+
 // The colour a server is drawn with in the object trees; stored with the server by the profile
 // store.
 class TServerProperties : public TPersistent {
@@ -91,6 +99,9 @@ class TDBAAppSettings : public TGUIAppSettings {
   // The administration topics (10000s profiles, 20000s SQL editor and query builder, 40000s data,
   // 50000s tools, 60000s options); any other context gets the GUI layer's answer.
   QString GetHelpTopic(int topicId) const override;
+  // The inherited load; then every highlighter the program creates takes its colours from the
+  // editor options (AttachEditorOptions), so a newly opened editor shows the stored colours.
+  bool Load() override;
 
   TDBAOptions* GetDBAOptions();
   TDBAAppProperties* GetDBAProperties();

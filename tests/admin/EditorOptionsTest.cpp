@@ -1,8 +1,11 @@
 // The editor options: the colour sets copied into and out of highlighter descriptors, the
 // general and display groups over the editors' own property objects, and a changed colour shown
 // by a freshly opened SQL editor.
+#include "AdminTestSettings.h"
+#include "ClassManagerScope.h"
 #include "DBAEditorOptions.h"
 #include "GUIStandards.h"
+#include "SettingsTestSupport.h"
 #include "fruCustomTextEdit.h"
 #include "fruSynEditImp.h"
 #include "uLocalizer.h"
@@ -105,4 +108,18 @@ TEST(EditorOptions, AChangedKeywordColourShowsInAFreshEditor) {
   // Options that go take their attachment with them.
   options.reset();
   EXPECT_NE(FreshEditorKeywordColour(), QColor(Qt::blue));
+}
+
+using EditorOptionsStore = ConfigFolderTest;
+
+TEST_F(EditorOptionsStore, StoredColoursReachTheEditorsOfTheNextStart) {
+  ScopedClassManager manager("db2");
+  {
+    auto settings = NewAdminSettings();
+    GetSQLSyn(settings.get())->GetKeyAttr()->Set(clGreen, clWindow, fsBold, false, true);
+    ASSERT_TRUE(settings->Save());
+  }
+  auto settings = NewAdminSettings();
+  ASSERT_TRUE(settings->Load());
+  EXPECT_EQ(FreshEditorKeywordColour(), QColor(0, 0x80, 0));
 }
