@@ -298,7 +298,23 @@ QString TCommonAppSettings::GetHelpTopic(int) const {
 
 bool TCommonAppSettings::Load() {
   EnsureConstructed();
-  return TUniStoringPersistent::Load();
+  FLoadError.clear();
+  try {
+    const QString asideName = TRegistry::SetAsideDamagedFile(GetRegistryRootKey());
+    if (!asideName.isEmpty()) {
+      FLoadError = QStringLiteral("The settings file '%1' is damaged: it was renamed to '%2' and the default "
+                                  "settings are used.")
+                       .arg(TRegistry::StorageFile(GetRegistryRootKey()), asideName);
+      qWarning("%s", qUtf8Printable(FLoadError));
+      return false;
+    }
+  } catch (const std::exception& e) {
+    // The damaged file stays where it is; reading what can be read is all that is left.
+    FLoadError = QString::fromUtf8(e.what());
+    qWarning("%s", qUtf8Printable(FLoadError));
+  }
+  const bool loaded = TUniStoringPersistent::Load();
+  return loaded && FLoadError.isEmpty();
 }
 
 bool TCommonAppSettings::Save() {

@@ -284,8 +284,12 @@ class TCommonAppSettings : public TUniStoringPersistent {
   virtual QString GetProductPageName() const = 0;
   // The name of a help topic; the base knows none.
   virtual QString GetHelpTopic(int topicId) const;
-  // False when the settings could not be read; missing values keep their defaults.
+  // False when the settings could not be read; missing values keep their defaults. A settings file
+  // that cannot be parsed is renamed aside before anything is read, so the defaults stay and the
+  // next save starts a sound file; GetLoadError then names both files.
   virtual bool Load();
+  // What went wrong in the last Load; empty when nothing did.
+  const QString& GetLoadError() const { return FLoadError; }
   // Raises when the settings cannot be written.
   virtual bool Save();
   virtual QString GetRegistryProductName() const = 0;
@@ -314,6 +318,7 @@ class TCommonAppSettings : public TUniStoringPersistent {
 
   std::unique_ptr<TCommonOptions> FOptions;
   bool FConstructed = false;
+  QString FLoadError;
 };
 
 // A settings object of the class, constructed and made ready (AfterConstruction). The class

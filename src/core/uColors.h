@@ -19,6 +19,8 @@ class TColor {
     scBtnShadow = 6,
     scWindowFrame = 7,
     scBtnText = 8,
+    scInfoBk = 9,
+    scInfoText = 10,
   };
 
   constexpr TColor() = default;
@@ -67,6 +69,9 @@ inline constexpr TColor clBtnFace = TColor::System(TColor::scBtnFace);
 inline constexpr TColor clBtnShadow = TColor::System(TColor::scBtnShadow);
 inline constexpr TColor clWindowFrame = TColor::System(TColor::scWindowFrame);
 inline constexpr TColor clBtnText = TColor::System(TColor::scBtnText);
+// The colours of tooltips.
+inline constexpr TColor clInfoBk = TColor::System(TColor::scInfoBk);
+inline constexpr TColor clInfoText = TColor::System(TColor::scInfoText);
 // No colour of its own: whoever draws applies its own setting.
 inline constexpr TColor clNone = TColor::FromValue(0x1FFFFFFFu);
 

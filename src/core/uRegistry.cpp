@@ -96,6 +96,21 @@ QString TRegistry::StorageFolder() {
 
 QString TRegistry::StorageFile(TRegRootKey root) { return StorageFolder() + u'/' + RootFileName(root); }
 
+QString TRegistry::SetAsideDamagedFile(TRegRootKey root) {
+  const QString fileName = StorageFile(root);
+  if (!QFile::exists(fileName)) return QString();
+  {
+    QSettings check(fileName, QSettings::IniFormat);
+    if (check.status() != QSettings::FormatError) return QString();
+  }
+  QString asideName = fileName + QStringLiteral(".damaged");
+  for (int n = 2; QFile::exists(asideName); ++n) asideName = fileName + QStringLiteral(".damaged-%1").arg(n);
+  if (!QFile::rename(fileName, asideName))
+    throw ERegistryException(
+        QStringLiteral("The settings file '%1' is damaged and cannot be renamed").arg(fileName));
+  return asideName;
+}
+
 QString TRegistry::GroupOf(const QString& key) const {
   QStringList parts;
   if (!key.startsWith(u'\\') && FHasKey && !FCurrentGroup.isEmpty()) parts = FCurrentGroup.split(u'/');

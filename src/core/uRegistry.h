@@ -34,6 +34,10 @@ class TRegistry {
   static QString StorageFolder();
   // The ini file behind a root key.
   static QString StorageFile(TRegRootKey root);
+  // When the file of the root key exists and cannot be parsed, renames it to "<file>.damaged"
+  // (or "<file>.damaged-2", ... when that exists) and answers the new name; otherwise answers an
+  // empty text. A damaged file that cannot be renamed raises ERegistryException naming it.
+  static QString SetAsideDamagedFile(TRegRootKey root);
 
   // Opens a key: a path starting with a backslash is absolute, any other is relative to the
   // current key. Without canCreate a missing key is not opened and False is returned.

@@ -115,6 +115,10 @@ QColor ToQColor(TColor colour) {
       return palette.color(QPalette::Active, QPalette::Shadow);
     case TColor::scBtnText:
       return palette.color(QPalette::Active, QPalette::ButtonText);
+    case TColor::scInfoBk:
+      return palette.color(QPalette::Active, QPalette::ToolTipBase);
+    case TColor::scInfoText:
+      return palette.color(QPalette::Active, QPalette::ToolTipText);
   }
   return QColor();
 }

@@ -45,10 +45,22 @@ void TTextAttribute::Changed() {
 
 // --- TCustomHighlighterClass ---
 
+namespace {
+THighlighterSetupHandler& SetupHandler() {
+  static THighlighterSetupHandler handler;
+  return handler;
+}
+}  // namespace
+
+void SetHighlighterSetupHandler(THighlighterSetupHandler handler) {
+  SetupHandler() = std::move(handler);
+}
+
 std::unique_ptr<TCustomHighlighter> TCustomHighlighterClass::Create() const {
   VG_ASSERT(FCreate != nullptr, "cCustomHighlighter: highlighter class is not assigned");
   std::unique_ptr<TCustomHighlighter> highlighter(FCreate());
   highlighter->Initialize();
+  if (SetupHandler()) SetupHandler()(highlighter.get());
   return highlighter;
 }
 

@@ -10,7 +10,8 @@
 //
 // Contract:
 // - Descriptors are made through their class reference (HighlighterClassByKind(kind).Create() or
-//   NewHighlighter<T>()), which creates the attributes and sets the class's default colours.
+//   NewHighlighter<T>()), which creates the attributes and sets the class's default colours; a
+//   class reference then hands the descriptor to the installed setup handler (the user's colours).
 // - The attributes-changed notifier fires once per change, or once on the EndUpdate that closes an
 //   update bracket; the words-changed notifier fires on every SetWords, bracket or not.
 // - Colours are TColor values; clNone and clDefaultColor mean "no colour of its own".
@@ -33,6 +34,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -293,6 +295,12 @@ VG_SIMPLE_HIGHLIGHTER(THTMLHighlighter, hkHTML, "HTML")
 // The descriptor class of a kind; any kind without a class of its own (3, 5, 10 and every other
 // value) gives TPlainTextHighlighter.
 TCustomHighlighterClass HighlighterClassByKind(int kind);
+
+// What sets up each descriptor made through a class reference, after its class defaults: the
+// user's colours, installed by the administration settings (AttachEditorOptions). An empty handler
+// (the start) leaves the class defaults.
+using THighlighterSetupHandler = std::function<void(TCustomHighlighter* highlighter)>;
+void SetHighlighterSetupHandler(THighlighterSetupHandler handler);
 
 // Turns lines into a formatted document with a descriptor's colours.
 class TCustomTextExporter {

@@ -1,0 +1,18 @@
+#pragma once
+// Makes the class manager of a server kind ("db2", "sqlite", "mysql") current for the life of the
+// object. Kept apart from the database layer's headers, which clash with the storing classes'.
+
+#include <memory>
+
+class TDBACoreClassManager;
+
+class ScopedClassManager {
+ public:
+  explicit ScopedClassManager(const char* serverKind);
+  ~ScopedClassManager();
+  ScopedClassManager(const ScopedClassManager&) = delete;
+  ScopedClassManager& operator=(const ScopedClassManager&) = delete;
+
+ private:
+  std::unique_ptr<TDBACoreClassManager> FManager;
+};
