@@ -163,6 +163,23 @@ TEST(CorvaneConnectionTest, ReadsTheDataSourceEntries) {
   EXPECT_TRUE(names.contains(MySQLTestDatabase())) << names.join(u',').toStdString();
 }
 
+// The default database of a profile is what the source names once opened; a source the driver
+// cannot open raises.
+TEST(CorvaneConnectionTest, DefaultDatabaseInfoOpensTheSource) {
+  QTemporaryDir dir;
+  const TODBCTarget target = ODBCTarget("SQLite", dir.path());
+  TADOConnectionOptions options;
+  options.SetConnectionString(target.ConnectionString);
+  QString text;
+  bool alias = true;
+  TADOClassManager::ClassRef()->GetDefaultDatabaseInfo(&options, text, alias);
+  EXPECT_EQ(text, QDir(dir.path()).filePath(QStringLiteral("odbc.db")));
+  EXPECT_FALSE(alias);
+
+  options.SetConnectionString(QStringLiteral("DRIVER={db2pcp no such driver}"));
+  EXPECT_THROW(TADOClassManager::ClassRef()->GetDefaultDatabaseInfo(&options, text, alias), Exception);
+}
+
 // Before a connect nothing is known: every answer is the plain dialect's.
 TEST(CorvaneConnectionTest, UnknownServerGetsThePlainDialect) {
   TCorvaneConnection connection;
