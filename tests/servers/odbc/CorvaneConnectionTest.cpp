@@ -102,6 +102,11 @@ TEST_P(CorvaneRecognitionTest, RecognisesTheServerAndAnswersItsDialect) {
   TNewCorvaneStatementParser parser(connection);
   EXPECT_EQ(parser.GetGrammarClass().Info(), expected.Grammar);
   EXPECT_EQ(parser.GetSplitterClass().Info(), expected.Splitter);
+  // A parser made before it had the connection builds its grammar again when it gets it.
+  TNewCorvaneStatementParser later(nullptr);
+  EXPECT_EQ(later.GetGrammar()->ClassType(), TSAGrammar::StaticClass());
+  later.SetConnection(connection);
+  EXPECT_EQ(later.GetGrammar()->ClassType(), expected.Grammar);
 
   // The script runner splits with the server's splitter too.
   TCorvaneEngBatch batch(connection);
