@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <odbcinst.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -273,6 +274,26 @@ QString ODBCMaskConnectionString(const QString& connectionString) {
   return result;
 }
 
+std::vector<std::pair<QString, QString>> ODBCDataSourceEntries(const QString& dataSource) {
+  std::vector<std::pair<QString, QString>> entries;
+  if (dataSource.trimmed().isEmpty()) return entries;
+  const QByteArray section = dataSource.toUtf8();
+  const QByteArray file = QByteArrayLiteral("odbc.ini");
+  // With no entry named, the answer is the entry names, each ended by a NUL.
+  QByteArray names(16384, '\0');
+  const int length = SQLGetPrivateProfileString(section.constData(), nullptr, "", names.data(),
+                                                int(names.size()), file.constData());
+  if (length <= 0) return entries;
+  for (const QByteArray& name : names.left(length).split('\0')) {
+    if (name.isEmpty()) continue;
+    QByteArray value(4096, '\0');
+    const int valueLength = SQLGetPrivateProfileString(section.constData(), name.constData(), "",
+                                                       value.data(), int(value.size()), file.constData());
+    entries.emplace_back(QString::fromUtf8(name), QString::fromUtf8(value.left(std::max(valueLength, 0))));
+  }
+  return entries;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TODBCConnection
 
@@ -328,6 +349,9 @@ void TODBCConnection::Open() {
   FDbc = dbc;
   FConnected = true;
   FInTransaction = false;
+  // The completed string may carry the password (a DSN's or the one given): kept masked only.
+  FCompletedConnectionString = ODBCMaskConnectionString(
+      FromW(out, std::clamp<qsizetype>(outLength, 0, qsizetype(std::size(out)) - 1)));
   if (rc == SQL_SUCCESS_WITH_INFO) ReportInfo(SQL_HANDLE_DBC, dbc);
   // SQLite keeps texts of any length in a column declared shorter.
   FLengthsEnforced = GetDBMSName().compare(QStringLiteral("SQLite"), Qt::CaseInsensitive) != 0;
@@ -398,6 +422,18 @@ QString TODBCConnection::GetInfoText(unsigned short infoType) const {
   if (!Succeeded(SQLGetInfoW(FDbc, infoType, buffer, sizeof(buffer), &length))) return QString();
   return FromW(buffer,
                std::min<qsizetype>(length / qsizetype(sizeof(SQLWCHAR)), qsizetype(std::size(buffer)) - 1));
+}
+
+qint64 TODBCConnection::GetInfoInteger(unsigned short infoType, bool is32Bit) const {
+  if (!IsOpen()) return -1;
+  if (is32Bit) {
+    SQLUINTEGER value = 0;
+    if (!Succeeded(SQLGetInfoW(FDbc, infoType, &value, sizeof(value), nullptr))) return -1;
+    return qint64(value);
+  }
+  SQLUSMALLINT value = 0;
+  if (!Succeeded(SQLGetInfoW(FDbc, infoType, &value, sizeof(value), nullptr))) return -1;
+  return qint64(value);
 }
 
 QString TODBCConnection::GetDBMSName() const {
@@ -720,6 +756,71 @@ void TODBCStatement::Execute(const QString& sql, const std::vector<QVariant>& pa
   if (FConnection->OnExecuteComplete) FConnection->OnExecuteComplete(sql, QString());
 }
 
+void TODBCStatement::ExecuteCatalog(TODBCCatalogFunction function, const QStringList& arguments) {
+  if (!FConnection || !FStmt) throw EODBCError(QStringLiteral("The ODBC connection is not open"));
+  Close();
+  FCancelled.store(false);
+  FRowsAffected = -1;
+  SQLSetStmtAttrW(FStmt, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+  SQLSetStmtAttrW(FStmt, SQL_ATTR_QUERY_TIMEOUT,
+                  reinterpret_cast<SQLPOINTER>(SQLULEN(std::max(0, FConnection->GetCommandTimeout()))), 0);
+  SQLFreeStmt(FStmt, SQL_RESET_PARAMS);
+  // The texts live until the call returns; a null text passes a null pointer (no restriction).
+  std::vector<QString> texts(8);
+  for (int i = 0; i < std::min<int>(int(arguments.size()), 8); ++i) texts[size_t(i)] = arguments[i];
+  auto arg = [&texts](int i) -> SQLWCHAR* {
+    return texts[size_t(i)].isNull() ? nullptr : const_cast<SQLWCHAR*>(W(texts[size_t(i)]));
+  };
+  auto len = [&texts](int i) -> SQLSMALLINT { return texts[size_t(i)].isNull() ? 0 : SQLSMALLINT(SQL_NTS); };
+  static const char* const kNames[] = {"SQLGetTypeInfo", "SQLTables",          "SQLColumns",
+                                       "SQLPrimaryKeys", "SQLStatistics",      "SQLForeignKeys",
+                                       "SQLProcedures",  "SQLProcedureColumns"};
+  const QString name = QString::fromLatin1(kNames[int(function)]);
+  if (FConnection->OnWillExecute) FConnection->OnWillExecute(name);
+  SQLRETURN rc;
+  try {
+    {
+      TDriverCall call(*this);
+      switch (function) {
+        case TODBCCatalogFunction::TypeInfo:
+          rc = SQLGetTypeInfoW(FStmt, SQL_ALL_TYPES);
+          break;
+        case TODBCCatalogFunction::Tables:
+          rc = SQLTablesW(FStmt, arg(0), len(0), arg(1), len(1), arg(2), len(2), arg(3), len(3));
+          break;
+        case TODBCCatalogFunction::Columns:
+          rc = SQLColumnsW(FStmt, arg(0), len(0), arg(1), len(1), arg(2), len(2), arg(3), len(3));
+          break;
+        case TODBCCatalogFunction::PrimaryKeys:
+          rc = SQLPrimaryKeysW(FStmt, arg(0), len(0), arg(1), len(1), arg(2), len(2));
+          break;
+        case TODBCCatalogFunction::Statistics:
+          rc =
+              SQLStatisticsW(FStmt, arg(0), len(0), arg(1), len(1), arg(2), len(2), SQL_INDEX_ALL, SQL_QUICK);
+          break;
+        case TODBCCatalogFunction::ForeignKeys:
+          rc = SQLForeignKeysW(FStmt, arg(0), len(0), arg(1), len(1), arg(2), len(2), arg(3), len(3), arg(4),
+                               len(4), arg(5), len(5));
+          break;
+        case TODBCCatalogFunction::Procedures:
+          rc = SQLProceduresW(FStmt, arg(0), len(0), arg(1), len(1), arg(2), len(2));
+          break;
+        case TODBCCatalogFunction::ProcedureColumns:
+          rc = SQLProcedureColumnsW(FStmt, arg(0), len(0), arg(1), len(1), arg(2), len(2), arg(3), len(3));
+          break;
+        default:
+          throw EODBCError(QStringLiteral("Unknown ODBC catalog function"));
+      }
+    }
+    if (rc == SQL_NO_DATA) rc = SQL_SUCCESS;
+    AfterExecute(rc, name);
+  } catch (const Exception& error) {
+    if (FConnection->OnExecuteComplete) FConnection->OnExecuteComplete(name, error.Message());
+    throw;
+  }
+  if (FConnection->OnExecuteComplete) FConnection->OnExecuteComplete(name, QString());
+}
+
 void TODBCStatement::AfterExecute(short rc, const QString&) {
   if (rc == SQL_NO_DATA) {
     // A searched UPDATE or DELETE that touched no row.
@@ -939,8 +1040,13 @@ QVariant ValueOf(const TODBCColumn& column, SQLSMALLINT cType, const char* data,
     }
     case SQL_C_BINARY:
       return QByteArray(data, qsizetype(length));
-    default:
-      return QString(reinterpret_cast<const QChar*>(data), qsizetype(length) / 2);
+    default: {
+      QString text(reinterpret_cast<const QChar*>(data), qsizetype(length) / 2);
+      // A GUID in its canonical lower-case form whichever case the driver writes (psqlODBC writes
+      // upper case, the server and its native client lower case), so that one value has one text.
+      if (column.SQLType == SQL_GUID) text = text.toLower();
+      return text;
+    }
   }
 }
 

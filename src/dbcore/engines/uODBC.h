@@ -81,6 +81,10 @@ QString ODBCMaskConnectionString(const QString& connectionString);
 // The attributes of a connection string in order (name, value without braces).
 std::vector<std::pair<QString, QString>> ODBCParseConnectionString(const QString& connectionString);
 
+// The entries (name, value) of a data source in odbc.ini, the user's file before the system's, in
+// the file's order; none when no such data source is configured.
+std::vector<std::pair<QString, QString>> ODBCDataSourceEntries(const QString& dataSource);
+
 // ---------------------------------------------------------------------------------------------------
 // Column types
 
@@ -140,6 +144,13 @@ class TODBCConnection {
   QString GetInfoText(unsigned short infoType) const;
   QString GetDBMSName() const;
   QString GetDBMSVersion() const;
+  // SQLGetInfo of a 16-bit or 32-bit integer answer (SQL_TXN_CAPABLE, SQL_SCHEMA_USAGE ...);
+  // -1 when not open or the driver does not answer.
+  qint64 GetInfoInteger(unsigned short infoType, bool is32Bit) const;
+  // The connection string the driver completed at the last connect (SQLDriverConnect's output:
+  // the DSN's attributes and the driver's defaults filled in), with the password and other
+  // secret attributes masked; empty before the first connect.
+  const QString& GetCompletedConnectionString() const { return FCompletedConnectionString; }
 
   // A new statement on this connection; the caller owns it and frees it before the connection
   // closes (Close frees the handles of the statements still alive and marks them dead).
@@ -190,6 +201,7 @@ class TODBCConnection {
   QString FPassword;
   int FCommandTimeout = 0;
   int FLoginTimeout = 0;
+  QString FCompletedConnectionString;
   std::vector<TODBCStatement*> FStatements;
   std::mutex FRunningLock;
   TODBCStatement* FRunning = nullptr;
@@ -222,6 +234,19 @@ struct TODBCColumn {
 
 enum class TODBCCursorType { ForwardOnly, Static };
 
+// The ODBC catalog functions a statement can run instead of SQL text; their result sets have the
+// columns the ODBC reference names for each.
+enum class TODBCCatalogFunction {
+  TypeInfo,          // SQLGetTypeInfo(SQL_ALL_TYPES); no arguments
+  Tables,            // SQLTables(catalog, schema, table, table type)
+  Columns,           // SQLColumns(catalog, schema, table, column)
+  PrimaryKeys,       // SQLPrimaryKeys(catalog, schema, table)
+  Statistics,        // SQLStatistics(catalog, schema, table), every index, quick
+  ForeignKeys,       // SQLForeignKeys(pk catalog, pk schema, pk table, fk catalog, fk schema, fk table)
+  Procedures,        // SQLProcedures(catalog, schema, procedure)
+  ProcedureColumns,  // SQLProcedureColumns(catalog, schema, procedure, column)
+};
+
 class TODBCStatement {
  public:
   explicit TODBCStatement(TODBCConnection* connection);
@@ -245,6 +270,10 @@ class TODBCStatement {
   // The same with data types per parameter (ftUnknown: the value's own kind). Times and time
   // stamps are bound as text with all their fraction digits, for the driver to convert.
   void Execute(const QString& sql, const std::vector<QVariant>& params, const std::vector<TFieldType>& types);
+  // Runs a catalog function; the arguments are its text arguments in the function's order, a
+  // null QString passing NULL (no restriction) and missing trailing ones NULL. Its result reads
+  // like a statement's. A driver that refuses the call raises EODBCError.
+  void ExecuteCatalog(TODBCCatalogFunction function, const QStringList& arguments = {});
 
   // The current result has columns (a row set); false for a statement that changed rows.
   bool HasResultSet() const { return !FColumns.empty(); }

@@ -1,0 +1,87 @@
+#pragma once
+// The abstract factory of the generic ODBC server kind (TADOClassManager): every source whose kind
+// is none of the named ones. Besides its own classes (the connection, host, statement parser,
+// dictionary, connect info, connection options and data type of DBACorvaneConnection.h,
+// DBACorvaneHost.h and DBAADOEngine.h) it routes the dialect-bound classes to the server module of
+// the server recognised behind the connection, so that an ODBC source backed by PostgreSQL gets
+// PostgreSQL literals and DML:
+//
+//   server      formatter        DML generator     data container     splitter
+//   MySQL       MySQL            MySQL             MySQL              MySQL
+//   PostgreSQL  PostgreSQL       PostgreSQL        PostgreSQL         PostgreSQL
+//   Firebird    plain            Firebird          Firebird           Firebird
+//   DB2         DB2              DB2               DB2                DB2
+//   SQLite      plain            SQLite            SQLite             SQLite
+//   MS SQL      plain            MS SQL            base               MS SQL
+//   Oracle      plain            Oracle            base               Oracle
+//   other       plain            base              base               generic
+//
+// ("plain" is the formatter of the plain ODBC dialect, TAdoSQLFormatterEngine; MS SQL Server,
+// Oracle and MaxDB have no formatter or data container of their own in this program.) A connection that is no
+// generic one gets the plain answers. The metadata classes of generic sources (tables, views, columns from
+// the catalog functions) are the framework's until the module reads its catalog.
+//
+//   auto manager = CreateClassManager(TADOClassManager::ClassRef());
+//   auto engine = manager->ClassMethods()->CreateFormatterEngine(connection);
+//
+// Threads: class operations without state. Secrets: none.
+
+#include "DBACoreClassManager.h"
+#include "DBACoreDictionary.h"
+
+class TCorvaneConnection;
+
+class TADOClassManager : public TDBACoreClassManager {
+ public:
+  struct TClassMethods : TDBACoreClassManager::TClassMethods {
+    void GetServerKindId(QString& id) const override { id = QStringLiteral("corvane"); }
+    void GetServerDisplayName(QString& name) const override { name = QStringLiteral("Corvane"); }
+
+    TVGObjectClass GetHostClass() const override;
+    TEngConnectionClass GetConnectionClass() const override;
+    TEngSQLMonitorClass GetSQLMonitorClass() const override;
+    TDBAStatementParserClass GetDBAStatementParserClass() const override;
+    TDBACoreDictionaryClass GetDictionaryClass() const override;
+    TConnectInfoClass GetConnectInfoClass() const override;
+    TConnectionOptionsClass GetConnectionOptionsClass() const override;
+    TDBACoreQueryManagerClass GetQueryManagerClass() const override;
+    TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
+    void GetDatabaseObjectClasses(TVGClassList& classes) const override;
+
+    // By the server behind the connection (the context, or the connection of its database).
+    TFormatterEngineClass GetFormatterEngineClass(TObject* context) const override;
+    TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;
+    TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
+    TStatementParserClass GetStatementParserClass(TEngConnection* connection) const override;
+
+    bool IsFileDatabase() const override { return true; }
+    bool CanListDatabases() const override { return false; }
+    bool CanCreateDatabase(TObject*) const override { return false; }
+    bool CanDropDatabase() const override { return false; }
+    bool IsGenericServerKind() const override { return true; }
+    void GetReservedWords(QString& text) const override;
+    void GetDataTypeNames(QString& text) const override;
+    void GetFunctionNames(QString& text) const override;
+    void GetSampleSQL(QString& text) const override;
+    // The base answer, then a temporary connection with the options is opened and the text is
+    // the database it names; the flag is set for Oracle, DB2 and MaxDB. A connect failure passes
+    // to the caller.
+    void GetDefaultDatabaseInfo(TConnectionOptions* options, QString& text, bool& flag) const override;
+  };
+  VG_CLASS_MANAGER(TADOClassManager, TDBACoreClassManager)
+};
+
+// The generic connection behind a context: the context itself, or the connection of the host of
+// a metadata object's database; null otherwise.
+TCorvaneConnection* CorvaneConnectionOf(TObject* context);
+
+// The words of generic sources: the node above them is a database group.
+class TADODictionary : public TDBACoreDictionary {
+  VG_CLASS(TADODictionary, TDBACoreDictionary)
+ public:
+  // The localized "langDatabaseGroup", "Database group" without a language file.
+  void GetHostTerm(QString& text) const;
+  // The localized "langDatabaseGroups", "Database groups".
+  void GetServersTerm(QString& text) const;
+  void GetServerTerm(QString& text) const override { GetHostTerm(text); }
+};

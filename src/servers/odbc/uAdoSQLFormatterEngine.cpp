@@ -1,0 +1,7 @@
+#include "uAdoSQLFormatterEngine.h"
+
+#include "uADO.h"
+
+TGrammarClass TAdoSQLFormatterEngine::GetGrammarClass() const {
+  return TGrammarClass::Of<TAdoSqlGrammar>();
+}
