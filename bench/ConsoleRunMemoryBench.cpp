@@ -117,6 +117,13 @@ void MakeSides(int rows) {
   target->ExecSQL(
       QStringLiteral("CREATE TABLE \"FX2BENCH\".\"T\" (\"ID\" BIGINT NOT NULL PRIMARY KEY, "
                      "\"NAME\" VARCHAR(40), \"AMOUNT\" DECIMAL(31,2))"));
+  // The program writes the table's name unquoted, which PostgreSQL folds to lower case: a view of
+  // that name, with the columns in both spellings, leads it to the table.
+  target->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS fx2bench CASCADE"));
+  target->ExecSQL(QStringLiteral("CREATE SCHEMA fx2bench"));
+  target->ExecSQL(
+      QStringLiteral("CREATE VIEW fx2bench.t AS SELECT \"ID\" AS id, \"NAME\" AS name, "
+                     "\"AMOUNT\" AS amount, \"ID\", \"NAME\", \"AMOUNT\" FROM \"FX2BENCH\".\"T\""));
   target->Disconnect();
 }
 
