@@ -237,6 +237,11 @@ void BM_ConsoleRunOfAMillionDifferences(benchmark::State& state) {
     }
     // After the large run the target holds its million rows: both sides read in full.
     const double plain = PlainRead(1000000);
+    // The stand-in database is the tests' too: its catalog lists no schema of the benchmark after it.
+    auto target = ConnectTarget();
+    target->ExecSQL(QStringLiteral("DROP SCHEMA \"FX2BENCH\" CASCADE"));
+    target->ExecSQL(QStringLiteral("DROP SCHEMA fx2bench CASCADE"));
+    target->Disconnect();
     state.counters["peak_100k_MB"] = small.PeakMB;
     state.counters["peak_1M_MB"] = large.PeakMB;
     std::printf(
