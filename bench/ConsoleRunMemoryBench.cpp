@@ -117,6 +117,13 @@ void MakeSides(int rows) {
   target->ExecSQL(
       QStringLiteral("CREATE TABLE \"FX2BENCH\".\"T\" (\"ID\" BIGINT NOT NULL PRIMARY KEY, "
                      "\"NAME\" VARCHAR(40), \"AMOUNT\" DECIMAL(31,2))"));
+  // The program writes the table's name unquoted, which PostgreSQL folds to lower case: a view of
+  // that name, with the columns in both spellings, leads it to the table.
+  target->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS fx2bench CASCADE"));
+  target->ExecSQL(QStringLiteral("CREATE SCHEMA fx2bench"));
+  target->ExecSQL(
+      QStringLiteral("CREATE VIEW fx2bench.t AS SELECT \"ID\" AS id, \"NAME\" AS name, "
+                     "\"AMOUNT\" AS amount, \"ID\", \"NAME\", \"AMOUNT\" FROM \"FX2BENCH\".\"T\""));
   target->Disconnect();
 }
 
@@ -230,6 +237,11 @@ void BM_ConsoleRunOfAMillionDifferences(benchmark::State& state) {
     }
     // After the large run the target holds its million rows: both sides read in full.
     const double plain = PlainRead(1000000);
+    // The stand-in database is the tests' too: its catalog lists no schema of the benchmark after it.
+    auto target = ConnectTarget();
+    target->ExecSQL(QStringLiteral("DROP SCHEMA \"FX2BENCH\" CASCADE"));
+    target->ExecSQL(QStringLiteral("DROP SCHEMA fx2bench CASCADE"));
+    target->Disconnect();
     state.counters["peak_100k_MB"] = small.PeakMB;
     state.counters["peak_1M_MB"] = large.PeakMB;
     std::printf(

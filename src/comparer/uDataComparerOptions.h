@@ -82,7 +82,10 @@ class TPerformanceOptions : public TPersistent {
 
   bool StoreComparisonResultOnDisk = false;
   // The unattended run keeps up to this many differences in memory, the rest in a temporary file
-  // (0: all in the file). The default keeps a run of a million differences under 200 MB.
-  static constexpr int kDefaultDiskStorageThreshold = 100000;
+  // (0: all in the file). Measured on a console run into the DB2 stand-in: a difference of three
+  // narrow columns costs about 250 bytes in memory (a run's base is under 40 MB), and the file is
+  // as fast (a million differences: 122 s all in the file, 116 s with 100,000 in memory). The
+  // default keeps a million differences under 200 MB with rows up to about 3 KB wide.
+  static constexpr int kDefaultDiskStorageThreshold = 50000;
   int DiskStorageThreshold = kDefaultDiskStorageThreshold;
 };

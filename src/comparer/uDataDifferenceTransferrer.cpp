@@ -9,6 +9,7 @@
 
 #include <QScopeGuard>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,16 +21,32 @@ bool IsAlwaysGeneratedColumn(TMetaField* column) {
   return false;
 }
 
-QSet<QString> AlwaysGeneratedColumns(TComparisonFieldMappings* mappings) {
+namespace {
+
+// The target column names of the mappings whose target column is of the kind.
+QSet<QString> TargetColumnsWhere(TComparisonFieldMappings* mappings, bool (*isOfKind)(TMetaField*)) {
   QSet<QString> names;
   for (int i = 0; i < mappings->GetCount(); ++i) {
     TComparisonFieldMapping* mapping = mappings->GetItem(i);
-    if (!IsAlwaysGeneratedColumn(mapping->GetTargetColumn())) continue;
+    if (!isOfKind(mapping->GetTargetColumn())) continue;
     QString name;
     mapping->GetTargetColumnName(name);
     names.insert(name);
   }
   return names;
+}
+
+}  // namespace
+
+QSet<QString> AlwaysGeneratedColumns(TComparisonFieldMappings* mappings) {
+  return TargetColumnsWhere(mappings, IsAlwaysGeneratedColumn);
+}
+
+QSet<QString> SinglePrecisionColumns(TComparisonFieldMappings* mappings) {
+  return TargetColumnsWhere(mappings, [](TMetaField* column) {
+    TMetaDataType* type = column ? column->GetDataType() : nullptr;
+    return type != nullptr && type->IsSinglePrecisionType();
+  });
 }
 
 TExtractDateTime DateTimeInUtc(const TExtractDateTime& value) {
@@ -52,11 +69,18 @@ TExtractDateTime DateTimeInUtc(const TExtractDateTime& value) {
 
 namespace {
 
+// A row whose statement was too long is tried again with every value bound whose literal is longer
+// than this.
+constexpr int kBoundLiteralChars = 1000;
+
 // The rows of a set as the dumpers read them, with date-times in the target column's convention.
 class TTargetExtractSource : public TDatasetExtractSource {
  public:
-  TTargetExtractSource(TDataSet* dataset, int recordCount, const QSet<QString>& zonedColumns)
-      : TDatasetExtractSource(dataset, recordCount), FZonedColumns(zonedColumns) {}
+  TTargetExtractSource(TDataSet* dataset, int recordCount, const QSet<QString>& zonedColumns,
+                       const QSet<QString>& singlePrecisionColumns)
+      : TDatasetExtractSource(dataset, recordCount),
+        FZonedColumns(zonedColumns),
+        FSinglePrecisionColumns(singlePrecisionColumns) {}
 
   // Target column names by column index.
   QStringList TargetNames;
@@ -73,8 +97,20 @@ class TTargetExtractSource : public TDatasetExtractSource {
     return DateTimeInUtc(TDatasetExtractSource::GetAsDateTime(index));
   }
 
+  // A value of a single-precision column as the column holds it: a driver may give a REAL's 0.1 as
+  // 0.1, which the server compares with the REAL's 0.10000000149011612 and finds different, so a
+  // key condition on it would find no row.
+  double GetAsFloat(int index) const override {
+    const double value = TDatasetExtractSource::GetAsFloat(index);
+    if (!FSinglePrecisionColumns.contains(TargetNames.value(index))) return value;
+    const float single = static_cast<float>(value);
+    // Beyond a float's range the value goes as it is, for the server to refuse.
+    return std::isfinite(single) || !std::isfinite(value) ? double(single) : value;
+  }
+
  private:
   QSet<QString> FZonedColumns;
+  QSet<QString> FSinglePrecisionColumns;
 };
 
 // A column name as one quoted identifier: a dot in it separates nothing, a quote in it is doubled.
@@ -183,14 +219,17 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
     dataset->EnableControls();
     rows->CloseForwardDataSet();
   });
-  TTargetExtractSource source(dataset, recordCount, FZonedColumns);
+  TTargetExtractSource source(dataset, recordCount, FZonedColumns, FSinglePrecisionColumns);
   // The target column name of each source column.
   QStringList& names = source.TargetNames;
-  const QString prefix = kind == dtkUpdate ? sSourceColumnPrefix : QString();
   for (int i = 0; i < columnDefs->Count(); ++i) {
     const TExtractColumnDef* def = columnDefs->GetItem(i);
     // Columns the server generates take no value; a generated key was refused before.
     if (kind != dtkDelete && FGeneratedColumns.contains(def->Name)) continue;
+    // An UPDATE sets the source's values on the row the target's own key finds: the two keys are
+    // equal only as the comparison matched them (a REAL's 0.1 against its widened value).
+    const QString prefix =
+        kind != dtkUpdate ? QString() : (def->IsKey ? sTargetColumnPrefix : sSourceColumnPrefix);
     source.AddColumn(prefix + def->Name, def->DataType, QuoteColumnName(FExtractImp, def->Name), def->IsKey);
     names << def->Name;
   }
@@ -221,31 +260,41 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
   // a script cannot hold it, and the row is reported there and to OnRowError. A value the target
   // cannot hold at all fails the row on both roads.
   dumper->OnRecordError = [&](TAbstractDataDumper*, int, const Exception& error, bool& handled) {
-    const bool tooLong = dynamic_cast<const ELiteralTooLongError*>(&error) != nullptr;
+    // A value no literal carries, or values that each fit in a statement that does not.
+    const bool tooLong = dynamic_cast<const ELiteralTooLongError*>(&error) != nullptr ||
+                         dynamic_cast<const EStatementTooLongError*>(&error) != nullptr;
     if (!tooLong && !dynamic_cast<const EConvertError*>(&error) &&
         !dynamic_cast<const EDMLGenerationError*>(&error))
       return;
     handled = true;
+    QString reason = error.Message();
     bool written = false;
     if (tooLong && transferrer.GetLoader() && kind != dtkDelete) {
       TParams bound;
-      FExtractImp->SetBoundValues(&bound);
+      // Every long value bound, not only one no literal carries: the literals left (DB2 tables
+      // have at most 1,012 columns) then stay far under the statement limit.
+      FExtractImp->SetBoundValues(&bound, kBoundLiteralChars);
+      const auto unbind = qScopeGuard([this] { FExtractImp->SetBoundValues(nullptr); });
       QString statement;
+      bool built = false;
       try {
         statement = kind == dtkInsert
                         ? BuildInsertStatement(&source, objectName, FExtractImp)
                         : BuildUpdateStatement(&source, objectName, FExtractImp, false,
                                                static_cast<TUpdateDataDumper*>(dumper.get())->OnColumnFilter);
-      } catch (...) {
-        FExtractImp->SetBoundValues(nullptr);
-        throw;
+        built = true;
+      } catch (const EDMLGenerationError& again) {
+        reason = again.Message();
+      } catch (const EConvertError& again) {
+        reason = again.Message();
       }
-      FExtractImp->SetBoundValues(nullptr);
-      if (!statement.isEmpty()) transferrer.GetLoader()->ExecuteBound(statement, bound);
-      if (!stream) return;
-      written = true;
+      if (built) {
+        if (!statement.isEmpty()) transferrer.GetLoader()->ExecuteBound(statement, bound);
+        if (!stream) return;
+        written = true;
+      }
     }
-    RowFailed(kind, &source, objectName, error.Message(), stream, written);
+    RowFailed(kind, &source, objectName, reason, stream, written);
   };
   if (OnError)
     transferrer.OnError = [this](TDataLoader* loader, const QString& statement, bool& abort,

@@ -14,11 +14,14 @@
 //   - UPDATE sets only the non-key columns whose source and target values differ under the rule
 //     the comparer classified the row by (the storage's StoredValuesDiffer: decimals by value,
 //     CHAR without trailing blanks, the trim and case options); a row with none gets no
-//     statement. Values and keys come from the source side of the row.
+//     statement. Values come from the source side of the row, the key that finds it from the
+//     target side (the two are equal as the comparison matched them, not always as the target's
+//     WHERE would: a single-precision key).
 //   - Each set is read forward once (OpenForwardDataSet): a set kept in a file is never held in
 //     memory whole.
-//   - A row whose statement no literal can carry (ELiteralTooLongError): on the connection it runs
-//     with those values bound as parameters; the script cannot hold it, so there the row goes to
+//   - A row whose statement no literal can carry (ELiteralTooLongError, or EStatementTooLongError:
+//     values that each fit make a statement longer than DB2 takes): on the connection it runs with
+//     its long values bound as parameters; the script cannot hold it, so there the row goes to
 //     OnRowError and an error comment. A value the target cannot hold (EConvertError, for example
 //     a double outside DB2's range) fails the row the same way on both roads. Either way the
 //     transfer goes on with the next row.
@@ -30,6 +33,9 @@
 //     comparer reads a value without a zone; for a column named in SetZonedColumns as it came.
 //     The session zone of neither side shifts a value. A zone that cannot be read raises
 //     EConvertError instead of writing a wrong instant.
+//   - A value of a single-precision column (SetSinglePrecisionColumns: a REAL) is written as the
+//     float it rounds to, as the column holds it, so that the key condition of a REAL key finds its
+//     row whatever digits the driver gave for it.
 //   - A statement executed on the connection that touches no row while it should have touched
 //     one (an UPDATE or DELETE: the target changed after the comparison) goes to OnWarning; one
 //     that touches more than one row (a key the target holds twice) rolls back the open block
@@ -78,6 +84,9 @@ bool IsAlwaysGeneratedColumn(TMetaField* column);
 // The target column names of the mappings whose target column the server always generates: what
 // SetGeneratedColumns wants for the pair.
 QSet<QString> AlwaysGeneratedColumns(TComparisonFieldMappings* mappings);
+// The target column names of the mappings whose target column holds single precision (REAL): what
+// SetSinglePrecisionColumns wants for the pair.
+QSet<QString> SinglePrecisionColumns(TComparisonFieldMappings* mappings);
 
 // The date-time shifted to UTC and without its zone ("Z", "+hh", "+hh:mm", "+hhmm", "-..."); a
 // value without a zone as it is. A time alone wraps around midnight. EConvertError naming the
@@ -109,6 +118,9 @@ class TDataDifferenceTransferrer {
   const QSet<QString>& GetGeneratedColumns() const { return FGeneratedColumns; }
   // Target column names whose date-times keep their time zone. Set per pair.
   void SetZonedColumns(const QSet<QString>& names) { FZonedColumns = names; }
+  // Target column names of single-precision columns (REAL): their values are written as the
+  // single-precision values they round to, as the column holds them. Set per pair.
+  void SetSinglePrecisionColumns(const QSet<QString>& names) { FSinglePrecisionColumns = names; }
 
   TRecordEvent OnRecord;
   TQueryStopEvent OnQueryStop;
@@ -157,6 +169,7 @@ class TDataDifferenceTransferrer {
   int FStatementKinds = dtkAll;
   QSet<QString> FGeneratedColumns;
   QSet<QString> FZonedColumns;
+  QSet<QString> FSinglePrecisionColumns;
   bool FStopped = false;
   int FErrorCount = 0;
   int FRowErrorCount = 0;

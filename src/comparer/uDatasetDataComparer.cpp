@@ -509,12 +509,18 @@ void TDatasetDataComparer::ResolveColumns() {
 
 int TDatasetDataComparer::CompareKeys(const TSide& source, const TSide& target) {
   for (size_t i = 0; i < FKeyMapping.size(); ++i) {
-    int result;
+    const TColumn& column = FColumns[i];
+    int result = 0;
+    // A single-precision key orders and matches as its values compare: 0.1 meets the 0.10000000149
+    // a REAL holds. Rounding keeps each side's own order, so the merge stays right.
+    if (column.SinglePrecision && CompareSinglePrecision(source.Value(i), target.Value(i), result)) {
+      if (result != 0) return result;
+      continue;
+    }
     if (source.KeyIsInteger[i] && target.KeyIsInteger[i]) {
       const qint64 x = source.KeyIntegers[i], y = target.KeyIntegers[i];
       result = x < y ? -1 : (x > y ? 1 : 0);
     } else {
-      const TColumn& column = FColumns[i];
       result =
           FKeyComparer->CompareValues(column.SourceType, source.Value(i), column.TargetType, target.Value(i));
     }

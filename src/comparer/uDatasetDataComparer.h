@@ -17,7 +17,9 @@
 //   server orders it by its own kind, so the two orders differ ('10' before '9' against 9 before
 //   10) and the merge would take equal rows for missing ones.
 // - Keys compare through the key comparer, values through FieldValuesEqual with the trim and case
-//   options (uFieldValuesComparer).
+//   options (uFieldValuesComparer). A single-precision column (SetSinglePrecision) compares as the
+//   single-precision values it rounds to, as a key too: the merge matches and orders the two sides
+//   by those, while each side's own order (duplicates included) is checked on its full values.
 // - Stored columns: the key columns in key order, then the value columns in mapping order, each
 //   under its target name; the different set takes "VG_SOURCE_" and "VG_TARGET_" + target name.
 //   Every appended row is ticked in (the inclusion column true). Values are stored as read.
@@ -138,7 +140,8 @@ class TDatasetDataComparer : public TObject {
   bool GetWriteBehind() const { return FWriteBehind; }
   void SetWriteBehind(bool value) { FWriteBehind = value; }
   // Values of the target column (or of its source column) hold single precision (REAL, float4):
-  // they compare as the single-precision values they round to (see TValueCompareOptions).
+  // they compare, as values and as keys, as the single-precision values they round to (see
+  // TValueCompareOptions and CompareSinglePrecision).
   void SetSinglePrecision(const QString& targetColumn) { FSinglePrecisionColumns.append(targetColumn); }
   // Source values of the column carry the offset of the time zone their session shows them in,
   // and the target column keeps no zone: they compare, and are stored, as that wall-clock time

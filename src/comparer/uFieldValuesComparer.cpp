@@ -393,14 +393,26 @@ bool DoubleOf(const QVariant& value, double& result) {
 // Two numbers as the single-precision values they round to (NaN equals NaN); false when either is
 // no number.
 bool SinglePrecisionEqual(const QVariant& source, const QVariant& target, bool& equal) {
-  double x = 0, y = 0;
-  if (!DoubleOf(source, x) || !DoubleOf(target, y)) return false;
-  const float a = static_cast<float>(x), b = static_cast<float>(y);
-  equal = (std::isnan(a) && std::isnan(b)) || a == b;
+  int order = 0;
+  if (!CompareSinglePrecision(source, target, order)) return false;
+  equal = order == 0;
   return true;
 }
 
 }  // namespace
+
+bool CompareSinglePrecision(const QVariant& source, const QVariant& target, int& result) {
+  double x = 0, y = 0;
+  // A NULL of a number type reads as 0.
+  if (source.isNull() || target.isNull() || !DoubleOf(source, x) || !DoubleOf(target, y)) return false;
+  const float a = static_cast<float>(x), b = static_cast<float>(y);
+  // NaN after every number and equal to itself, as the servers order it.
+  if (std::isnan(a) || std::isnan(b))
+    result = std::isnan(a) == std::isnan(b) ? 0 : (std::isnan(a) ? 1 : -1);
+  else
+    result = a < b ? -1 : (a > b ? 1 : 0);
+  return true;
+}
 
 bool ZoneOffsetMinutes(const QString& zone, int& minutes) {
   minutes = 0;

@@ -65,6 +65,12 @@ struct TValueCompareOptions {
 bool FieldValuesEqual(TFieldType sourceType, const QVariant& source, TFieldType targetType,
                       const QVariant& target, const TValueCompareOptions& options);
 
+// The three-way order of two numbers (of any kind, or texts that read as numbers) as the
+// single-precision values they round to, NaN after every number and equal to NaN; false when either
+// is NULL or no number. Rounding keeps the order of each side, so rows ordered by their full values are
+// ordered by these too (two values may become equal).
+bool CompareSinglePrecision(const QVariant& source, const QVariant& target, int& result);
+
 // The offset of a time-zone text in minutes east of UTC: empty, "Z" or "z" give 0; otherwise a sign,
 // two hour digits up to 23 and optionally two minute digits up to 59 (with or without ":").
 // False for any other text. The comparer and the transfer read zones through this one function,

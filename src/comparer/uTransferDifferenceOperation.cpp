@@ -213,6 +213,8 @@ void TTransferDifferenceOperation::TransferOnePair(TDataComparisonPair* pair, TD
                 sCRLF + QStringLiteral("-- ---------------------------------------------") + sCRLF + sCRLF);
     // Target columns the server always makes the values of take none from the source.
     FTransferrer->SetGeneratedColumns(AlwaysGeneratedColumns(pair->GetMappings()));
+    // REAL columns take their values, keys included, as the floats they hold.
+    FTransferrer->SetSinglePrecisionColumns(SinglePrecisionColumns(pair->GetMappings()));
     if (FScript || FExecuteOnTarget)
       FTransferrer->Transfer(storage->GetColumnDefs(), storage, targetObject, FScript.get(),
                              FExecuteOnTarget ? FConnection : nullptr);

@@ -293,6 +293,36 @@ TEST_F(ComparisonGuardsTest, ASinglePrecisionSourceComparesAtSinglePrecision) {
       {QStringLiteral("1|0.10000000149011612"), QStringLiteral("2|0.1"), QStringLiteral("3|0.3")});
 }
 
+// A single-precision key matches and orders as its values do: a source's 0.1 meets the target's
+// REAL 0.1 (widened to 0.10000000149011612) instead of passing it as a row of each side, and the
+// UPDATE finds the row by the target's own key. From a SQLite double into a DB2 REAL, and from a
+// PostgreSQL float4 into a DB2 DOUBLE holding the widened values.
+TEST_F(ComparisonGuardsTest, SinglePrecisionKeysMatchAtSinglePrecision) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Converge(SQLiteKind.get(),
+           OpenSQLiteSource(QStringLiteral("CREATE TABLE K (K REAL PRIMARY KEY, V TEXT);"
+                                           "INSERT INTO K VALUES (-0.7, 'n'), (0.1, 'a'), (0.2, 'b-new'),"
+                                           " (0.3, 'c');"),
+                            QStringLiteral("K")),
+           {QStringLiteral("CREATE TABLE \"K\" (\"K\" REAL NOT NULL PRIMARY KEY, \"V\" VARCHAR(10))"),
+            QStringLiteral("INSERT INTO \"K\" VALUES (-0.7, 'n'), (0.1, 'a'), (0.2, 'b'), (0.4, 'd')")},
+           QStringLiteral("K"), {1, 1, 1},
+           QStringLiteral("SELECT concat_ws('|', \"K\", \"V\") FROM \"CMP_PAIRS\".\"K\" ORDER BY \"K\""),
+           {QStringLiteral("-0.7|n"), QStringLiteral("0.1|a"), QStringLiteral("0.2|b-new"),
+            QStringLiteral("0.3|c")});
+  PG_REQUIRE_SERVER();
+  Converge(
+      PgKind.get(),
+      OpenPgSource(QStringLiteral("CREATE TABLE \"K\" (\"K\" REAL PRIMARY KEY, \"V\" TEXT);"
+                                  "INSERT INTO \"K\" VALUES (0.1, 'a-new'), (0.3, 'c');"),
+                   QStringLiteral("K")),
+      {QStringLiteral("CREATE TABLE \"K\" (\"K\" DOUBLE PRECISION NOT NULL PRIMARY KEY, \"V\" VARCHAR(10))"),
+       QStringLiteral("INSERT INTO \"K\" VALUES (0.10000000149011612, 'a'), (0.5, 'e')")},
+      QStringLiteral("K"), {1, 1, 1},
+      QStringLiteral("SELECT concat_ws('|', \"K\", \"V\") FROM \"CMP_PAIRS\".\"K\" ORDER BY \"K\""),
+      {QStringLiteral("0.10000000149011612|a-new"), QStringLiteral("0.3|c")});
+}
+
 // A filter that is one condition only where a backslash escapes a quote (MySQL's reading) would
 // break out of its parentheses on a side that reads the backslash as itself, here dropping the
 // filter's effect and the ORDER BY: it is refused on that side.

@@ -45,3 +45,33 @@ TEST(FieldValuesComparerTest, ShortWaysKeepNullsAndOrderByValue) {
 }
 
 }  // namespace
+
+// Single precision orders numbers as the floats they round to (a REAL key's widened value meets
+// the source's own), NaN last; a NULL, also one of a number type, is left to the canonical order
+// rather than read as 0.
+TEST(FieldValuesComparerTest, SinglePrecisionOrdersAsFloatsAndLeavesNullsAlone) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct TCase {
+    const char* What;
+    QVariant Source, Target;
+    bool Compared;
+    int Order;
+  };
+  const TCase cases[] = {
+      {"0.1 against its widened float", 0.1, 0.10000000149011612, true, 0},
+      {"text 0.1 against the widened float", QStringLiteral("0.1"), 0.10000000149011612, true, 0},
+      {"float against double", QVariant(0.1f), 0.1, true, 0},
+      {"0.1 against 0.2", 0.1, 0.2, true, -1},
+      {"-0.7 against -0.70000002", -0.7, -0.699999988079071, true, 0},
+      {"1e38 against NaN", 1e38, nan, true, -1},
+      {"NaN against NaN", nan, nan, true, 0},
+      {"typed NULL double against 0", QVariant(QMetaType::fromType<double>()), 0.0, false, 0},
+      {"0 against NULL", 0.0, QVariant(), false, 0},
+      {"text against a number", QStringLiteral("abc"), 1.0, false, 0},
+  };
+  for (const TCase& c : cases) {
+    int order = 99;
+    EXPECT_EQ(CompareSinglePrecision(c.Source, c.Target, order), c.Compared) << c.What;
+    if (c.Compared) EXPECT_EQ(order, c.Order) << c.What;
+  }
+}

@@ -168,55 +168,76 @@ TEST_F(SynchronizationRoadTest, ALostTargetConnectionEndsThePairAtOnceWithOneMes
   }
 }
 
-// A BLOB whose hexadecimal digits and a CLOB whose bytes exceed a DB2 statement: directly they are
-// bound as parameters and arrive byte for byte; a script cannot carry them, so there each such row
-// is reported in the log and the script, and the run goes on with the next rows and pairs, ending
-// with errors.
+// A BLOB whose hexadecimal digits and a CLOB whose bytes exceed a DB2 statement, and rows whose
+// values each fit in a literal but together make an INSERT or an UPDATE longer than a DB2
+// statement: directly their long values are bound as parameters and arrive byte for byte; a script
+// cannot carry them, so there each such row is reported in the log and the script, and the run
+// goes on with the next rows and pairs, ending with errors.
 TEST_F(SynchronizationRoadTest, LargeObjectsNoLiteralCarriesAreBoundDirectlyAndReportedOnTheScript) {
   DB2_REQUIRE_STANDIN_ENV();
-  const int blobPairs = 650000;   // "ab" 650,000 times: 1.3 MB, 2.6 MB of hexadecimal digits
-  const int memoPairs = 1100000;  // "xy" 1,100,000 times: 2.2 MB of text
-  TMetaFieldContainer* source = OpenSQLiteSource(
-      QStringLiteral("CREATE TABLE L (ID INTEGER PRIMARY KEY, DATA BLOB, MEMO TEXT);"
-                     "CREATE TABLE M (ID INTEGER PRIMARY KEY, NAME TEXT);"
-                     "INSERT INTO L VALUES (1, x'01', 'one');"
-                     "INSERT INTO L VALUES (2, CAST(replace(hex(zeroblob(%1)), '00', 'ab') AS BLOB), 'two');"
-                     "INSERT INTO L VALUES (3, x'03', replace(hex(zeroblob(%2)), '00', 'xy'));"
-                     "INSERT INTO L VALUES (4, x'04', 'four');"
-                     "INSERT INTO M VALUES (1, 'm1');INSERT INTO M VALUES (2, 'm2');")
-          .arg(blobPairs)
-          .arg(memoPairs),
-      QStringLiteral("L"));
-  const QString bigBlobMd5 = QString::fromLatin1(
-      QCryptographicHash::hash(QByteArray("ab").repeated(blobPairs), QCryptographicHash::Md5).toHex());
-  const QString bigMemoMd5 = QString::fromLatin1(
-      QCryptographicHash::hash(QByteArray("xy").repeated(memoPairs), QCryptographicHash::Md5).toHex());
+  // id, DATA and MEMO of the source rows: "ab" 650,000 times is 1.3 MB, 2.6 MB of hexadecimal
+  // digits; "xy" 1,100,000 times 2.2 MB of text; rows 5 and 6 hold 1.2 MB of digits and 1.2 MB of
+  // text, each a literal that fits.
+  struct TRow {
+    int Id;
+    QByteArray Data, Memo;
+  };
+  const std::vector<TRow> sourceRows = {
+      {1, "\x01", "one"},
+      {2, QByteArray("ab").repeated(650000), "two"},
+      {3, "\x03", QByteArray("xy").repeated(1100000)},
+      {4, "\x04", "four"},
+      {5, QByteArray("cd").repeated(300000), QByteArray("pq").repeated(600000)},
+      {6, QByteArray("ef").repeated(300000), QByteArray("rs").repeated(600000)}};
+  // Row 6 is in the target already, with short values: its UPDATE is the long statement.
+  const TRow oldSix = {6, "\x06", "six"};
+  QString sourceSQL = QStringLiteral(
+      "CREATE TABLE L (ID INTEGER PRIMARY KEY, DATA BLOB, MEMO TEXT);"
+      "CREATE TABLE M (ID INTEGER PRIMARY KEY, NAME TEXT);"
+      "INSERT INTO M VALUES (1, 'm1');INSERT INTO M VALUES (2, 'm2');");
+  // A short value as a literal, a long one (two characters repeated) made by SQLite.
+  auto valueSQL = [](const QByteArray& bytes, bool blob) {
+    if (bytes.size() < 100)
+      return blob ? QStringLiteral("x'%1'").arg(QString::fromLatin1(bytes.toHex()))
+                  : QStringLiteral("'%1'").arg(QString::fromLatin1(bytes));
+    const QString made = QStringLiteral("replace(hex(zeroblob(%1)), '00', '%2')")
+                             .arg(bytes.size() / 2)
+                             .arg(QString::fromLatin1(bytes.left(2)));
+    return blob ? QStringLiteral("CAST(%1 AS BLOB)").arg(made) : made;
+  };
+  for (const TRow& row : sourceRows)
+    sourceSQL += QStringLiteral("INSERT INTO L VALUES (%1, %2, %3);")
+                     .arg(row.Id)
+                     .arg(valueSQL(row.Data, true), valueSQL(row.Memo, false));
+  TMetaFieldContainer* source = OpenSQLiteSource(sourceSQL, QStringLiteral("L"));
   const QString rowsOfL = QStringLiteral(
       "SELECT concat_ws('|', \"ID\", length(\"DATA\"), md5(\"DATA\"), length(\"MEMO\"), md5(\"MEMO\"))"
       " FROM \"CMP_PAIRS\".\"L\" ORDER BY \"ID\"");
-  auto row = [](int id, const QByteArray& data, const QByteArray& memo) {
+  auto rowText = [](const TRow& row) {
     return QStringLiteral("%1|%2|%3|%4|%5")
-        .arg(id)
-        .arg(data.size())
-        .arg(QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex()))
-        .arg(memo.size())
-        .arg(QString::fromLatin1(QCryptographicHash::hash(memo, QCryptographicHash::Md5).toHex()));
+        .arg(row.Id)
+        .arg(row.Data.size())
+        .arg(Md5Of(row.Data))
+        .arg(row.Memo.size())
+        .arg(Md5Of(row.Memo));
   };
-  const QString row1 = row(1, QByteArray("\x01"), "one");
-  const QString row4 = row(4, QByteArray("\x04"), "four");
+  QStringList allRows;
+  for (const TRow& row : sourceRows) allRows << rowText(row);
+  const QStringList keys = {QStringLiteral("(\"ID\" = 2)"), QStringLiteral("(\"ID\" = 3)"),
+                            QStringLiteral("(\"ID\" = 5)"), QStringLiteral("(\"ID\" = 6)")};
   for (TRoad road : {TRoad::Script, TRoad::Direct, TRoad::Both}) {
     for (bool disk : {false, true}) {
       SCOPED_TRACE(std::string(RoadName(road)) + (disk ? ", on disk" : ", in memory"));
-      // The stand-in's ODBC driver takes a long binary parameter for a large object only (DB2 takes
-      // it into a BLOB): on the direct roads the target holds the long BLOB's row already.
-      QStringList statements = {
-          QStringLiteral("CREATE TABLE \"L\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"DATA\" public.BLOB,"
-                         " \"MEMO\" public.CLOB)"),
-          QStringLiteral("CREATE TABLE \"M\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"NAME\" VARCHAR(10))")};
-      if (road != TRoad::Script)
-        statements << QStringLiteral("INSERT INTO \"L\" VALUES (2, decode(repeat('6162', %1), 'hex'), 'two')")
-                          .arg(blobPairs);
-      TMetaFieldContainer* target = OpenDB2Target(statements, QStringLiteral("L"));
+      // DATA is a bytea, which the stand-in's catalog shows as a BLOB like its BLOB domain. The
+      // stand-in's ODBC driver asks the server for the type of a long binary parameter (to choose
+      // between bytea and a large object) and refuses any type but those two, a domain over bytea
+      // included ("Could not convert binary other than LO type"); DB2 takes it into a BLOB.
+      TMetaFieldContainer* target = OpenDB2Target(
+          {QStringLiteral("CREATE TABLE \"L\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"DATA\" bytea,"
+                          " \"MEMO\" public.CLOB)"),
+           QStringLiteral("INSERT INTO \"L\" VALUES (6, decode('06', 'hex'), 'six')"),
+           QStringLiteral("CREATE TABLE \"M\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"NAME\" VARCHAR(10))")},
+          QStringLiteral("L"));
       ASSERT_TRUE(target);
       TOwned<TDataComparisonPair> large = MakePair(source, target);
       TOwned<TDataComparisonPair> next =
@@ -232,9 +253,6 @@ TEST_F(SynchronizationRoadTest, LargeObjectsNoLiteralCarriesAreBoundDirectlyAndR
       if (road != TRoad::Direct) {
         EXPECT_FALSE(run.Succeeded);
         // Each such row, with its key, in the log and the script; the script stays runnable.
-        const QStringList keys = road == TRoad::Script ? QStringList{QStringLiteral("(\"ID\" = 2)"),
-                                                                     QStringLiteral("(\"ID\" = 3)")}
-                                                       : QStringList{QStringLiteral("(\"ID\" = 3)")};
         for (const QString& key : keys) {
           EXPECT_EQ(
               Count(run.Log, QStringLiteral("Row error:\r\n    The row of CMP_PAIRS.L with key ") + key), 1)
@@ -250,14 +268,9 @@ TEST_F(SynchronizationRoadTest, LargeObjectsNoLiteralCarriesAreBoundDirectlyAndR
       if (road == TRoad::Script) {
         TCurrentKind kind(DB2Kind.get());
         connection->RunScriptText(run.Script);
-        EXPECT_EQ(TargetRows(rowsOfL), (QStringList{row1, row4}));
+        EXPECT_EQ(TargetRows(rowsOfL), (QStringList{allRows[0], allRows[3], rowText(oldSix)}));
       } else {
-        EXPECT_EQ(
-            TargetRows(rowsOfL),
-            (QStringList{
-                row1, QStringLiteral("2|%1|%2|3|%3").arg(2 * blobPairs).arg(bigBlobMd5, Md5Of("two")),
-                QStringLiteral("3|1|%1|%2|%3").arg(Md5Of("\x03"), QString::number(2 * memoPairs), bigMemoMd5),
-                row4}));
+        EXPECT_EQ(TargetRows(rowsOfL), allRows);
       }
       EXPECT_EQ(TargetRows(QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"M\"")), QStringList{"2"});
       Storages.clear();

@@ -246,11 +246,14 @@ bool TExtractImp::IsUpsertMultiStatement() {
 
 QString TExtractImp::GetValueLiteral(TExtractSource* source, int index) {
   if (!FBoundValues) return LiteralOf(source, index);
+  QString literal;
   try {
-    return LiteralOf(source, index);
+    literal = LiteralOf(source, index);
   } catch (const ELiteralTooLongError&) {
     return BoundValueMarker(source, index);
   }
+  if (FBindLongerThan >= 0 && literal.size() > FBindLongerThan) return BoundValueMarker(source, index);
+  return literal;
 }
 
 QString TExtractImp::BoundValueMarker(TExtractSource* source, int index) {

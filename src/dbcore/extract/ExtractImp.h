@@ -41,6 +41,8 @@ class TExtractImp;
 VG_DECLARE_EXCEPTION(EDMLGenerationError, Exception);
 // A value longer than any literal of the dialect may be (the message says how long).
 VG_DECLARE_EXCEPTION(ELiteralTooLongError, EDMLGenerationError);
+// A statement longer than the dialect takes, though each of its literals fits (CheckStatement).
+VG_DECLARE_EXCEPTION(EStatementTooLongError, EDMLGenerationError);
 
 using TExtractImpClass = TMetaClass<TExtractImp, const TVGVersion*, const TPropertySuite*>;
 
@@ -69,7 +71,7 @@ class TExtractImp : public TObject {
   virtual QString FormatColumnBinary(const TExtractColumnDef& column, const QByteArray& bytes);
   // Called with every INSERT, UPDATE and DELETE statement the statement builders write for the
   // table; does nothing in the base. A dialect whose server limits a statement raises
-  // EDMLGenerationError here, so that a statement it would refuse is never written.
+  // EStatementTooLongError here, so that a statement it would refuse is never written.
   virtual void CheckStatement(const QString& statement, const QString& tableName);
   // FormatAnsiString in the base.
   virtual QString FormatMemo(const QString& text);
@@ -159,9 +161,14 @@ class TExtractImp : public TObject {
   QString GetValueLiteral(TExtractSource* source, int index);
   // While set, GetValueLiteral writes a value no literal can carry as the marker ":VG_BOUND_<n>"
   // (n counting the parameters) and adds a parameter of that name with the value (text or bytes)
-  // to the list (not owned), so that a statement executed with the list bound carries it. Null
-  // (the default): the error goes on.
-  void SetBoundValues(TParams* values) { FBoundValues = values; }
+  // to the list (not owned), so that a statement executed with the list bound carries it; with
+  // longerThan 0 or more, also every value whose literal is longer than that many characters (a
+  // statement too long for the server though each literal fits). Null (the default): the error
+  // goes on.
+  void SetBoundValues(TParams* values, int longerThan = -1) {
+    FBoundValues = values;
+    FBindLongerThan = longerThan;
+  }
   TParams* GetBoundValues() const { return FBoundValues; }
   // "<SQL name> = <literal>", or "<SQL name> IS NULL" for a NULL value.
   QString FormatCondition(TExtractSource* source, int index);
@@ -196,6 +203,7 @@ class TExtractImp : public TObject {
   QString BoundValueMarker(TExtractSource* source, int index);
 
   TParams* FBoundValues = nullptr;
+  int FBindLongerThan = -1;
   const TVGVersion* FServerVersion;
   std::unique_ptr<TPropertySuite> FProperties;
 };

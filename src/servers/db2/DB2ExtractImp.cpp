@@ -102,7 +102,7 @@ void TDB2ExtractImp::CheckStatement(const QString& statement, const QString& tab
   qsizetype bytes = GetStatementTerminator().toUtf8().size();
   for (const QChar c : statement) bytes += Utf8Bytes(c);
   if (bytes > MaxStatementBytes)
-    throw EDMLGenerationError(
+    throw EStatementTooLongError(
         QStringLiteral("The statement for table %1 takes %2 bytes: a DB2 statement holds at most %3 bytes")
             .arg(tableName)
             .arg(bytes)

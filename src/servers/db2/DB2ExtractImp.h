@@ -48,7 +48,7 @@ class TDB2ExtractImp : public TExtractImp {
   // FormatBinary for a BLOB column (ftBlob, ftOraBlob); for any other binary column X'<hex digits>',
   // longer values as such pieces joined by "||".
   QString FormatColumnBinary(const TExtractColumnDef& column, const QByteArray& bytes) override;
-  // Raises EDMLGenerationError when the statement with its terminator exceeds MaxStatementBytes.
+  // Raises EStatementTooLongError when the statement with its terminator exceeds MaxStatementBytes.
   void CheckStatement(const QString& statement, const QString& tableName) override;
   // The base form, an exponent form shifted into plain digits; an exponent beyond any DB2
   // decimal raises EConvertError.
