@@ -401,6 +401,7 @@ TVGObjectKeeperClass TDBACoreClassManagerMeta::GetKeeperClass(TObject* object) c
   if (is(TMetaParameter::StaticClass())) return TVGObjectKeeperClass::Of<TMetaParameterKeeper>();
   if (is(TMetaFunction::StaticClass())) return TVGObjectKeeperClass::Of<TMetaFunctionKeeper>();
   if (is(TMetaDomain::StaticClass())) return TVGObjectKeeperClass::Of<TMetaDomainKeeper>();
+  if (is(TMetaGenerator::StaticClass())) return TVGObjectKeeperClass::Of<TMetaGeneratorKeeper>();
   if (is(TMetaDataType::StaticClass())) return TVGObjectKeeperClass::Of<TMetaDataTypeKeeper>();
   if (is(TMetaIndex::StaticClass())) return TVGObjectKeeperClass::Of<TMetaIndexKeeper>();
   if (is(TMetaIndexPart::StaticClass())) return TVGObjectKeeperClass::Of<TMetaIndexPartKeeper>();

@@ -40,11 +40,14 @@
     using Base::Base;            \
   }
 
+// Pseudo lists, routines, grants, permissions and passwords.
+#include "MetaGrants.h"
+#include "MetaPermissions.h"
+#include "MetaProcedures.h"
+#include "MetaPseudoLists.h"
+
 // Intermediate bases
-VG_META_BASE(TMetaCustomProcedure, TMetaObject);
 VG_META_BASE(TMetaCustomSynonym, TMetaObject);
-// A list that scripts of child objects skip.
-VG_META_BASE(TPseudoObjectList, TMetaObjectList);
 // The synonyms that point at one object: a child list of every object whose schema's server kind
 // has synonyms. Its items are gathered from the schemas' synonym lists rather than read from a
 // catalog of their own, so a refresh of this list runs no catalog query.
@@ -68,19 +71,12 @@ VG_META_BASE(TMetaCast, TMetaObject);
 VG_META_BASE(TMetaUserProfile, TMetaObject);
 VG_META_BASE(TMetaQuery, TMetaObject);
 class TMetaForeignKeyReferences;
-VG_META_BASE(TMetaDomain, TMetaObject);
-VG_META_BASE(TMetaProcedure, TMetaCustomProcedure);
-VG_META_BASE(TMetaFunction, TMetaCustomProcedure);
-VG_META_BASE(TMetaGenerator, TMetaObject);
 VG_META_BASE(TMetaSequence, TMetaObject);
 VG_META_BASE(TMetaAggregate, TMetaObject);
 VG_META_BASE(TMetaOperator, TMetaObject);
 VG_META_BASE(TMetaType, TMetaObject);
 VG_META_BASE(TMetaSynonym, TMetaCustomSynonym);
 VG_META_BASE(TMetaException, TMetaObject);
-VG_META_BASE(TMetaGrant, TMetaObject);
-VG_META_BASE(TMetaPermission, TSimpleMetaObject);
-VG_META_BASE(TMetaPermissionInfo, TSimpleMetaObject);
 
 // Lists
 VG_META_BASE(TMetaQueries, TMetaObjectList);
@@ -111,12 +107,6 @@ VG_META_BASE(TMetaOperators, TMetaObjectList);
 VG_META_BASE(TMetaTypes, TMetaObjectList);
 VG_META_BASE(TMetaSynonyms, TMetaObjectList);
 VG_META_BASE(TMetaExceptions, TMetaObjectList);
-VG_META_BASE(TMetaParameters, TMetaObjectList);
-VG_META_BASE(TMetaGrants, TMetaObjectList);
-VG_META_BASE(TMetaPermissions, TSimpleMetaObjectList);
-VG_META_BASE(TMetaAvailablePermissions, TSimpleMetaObjectList);
-// The objects a user owns.
-VG_META_BASE(TOwnObjectList, TMetaObjectList);
 
 // Raised when a schema is given a list of a kind it does not keep: "dev msg: Class <owner> no use
 // <item> !".
@@ -192,7 +182,6 @@ class TMetaFieldKeeper : public TMetaTypedObjectKeeper {
   bool AutoIncrement = false;
 };
 VG_KEEPER_BASE(TMetaFunctionKeeper, TMetaTypedObjectKeeper);
-VG_KEEPER_BASE(TMetaDomainKeeper, TMetaTypedObjectKeeper);
 // An index's kind, sort order and enabled flag with its parts' keeper.
 class TMetaIndexKeeper : public TMetaObjectKeeper {
   VG_CLASS(TMetaIndexKeeper, TMetaObjectKeeper)
@@ -218,6 +207,9 @@ class TMetaIndexPartKeeper : public TMetaObjectKeeper {
   bool IsExpression = false;
 };
 VG_KEEPER_BASE(TMetaIndexPartsKeeper, TVGObjectListKeeper);
+
+// Sequences and domains, with their keepers.
+#include "MetaSequences.h"
 
 // The classes that build on the bases above: routines, parameters and schemas; the host, the
 // server and its server-level objects.

@@ -380,6 +380,9 @@ class TMetaDatabase : public TMetaObject {
   // A kind outside the tables gives empty text.
   virtual void GetPrivilegeCaption(int kind, QString& text);
   virtual void GetPrivilegeKeyword(int kind, QString& text);
+  // The framework's tables, for callers without a database.
+  static void GetDefaultPrivilegeCaption(int kind, QString& text);
+  static void GetDefaultPrivilegeKeyword(int kind, QString& text);
   // Bit n stands for grant state n (0 not granted, 1 granted, 2 with grant option, 3 denied);
   // {0, 1} in the base.
   virtual quint8 GetGrantModes() { return 0b0011; }

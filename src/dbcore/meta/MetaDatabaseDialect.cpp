@@ -240,12 +240,20 @@ QString TMetaDatabase::QuoteStringLiteral(const QString& text) {
 }
 
 void TMetaDatabase::GetPrivilegeCaption(int kind, QString& text) {
+  GetDefaultPrivilegeCaption(kind, text);
+}
+
+void TMetaDatabase::GetPrivilegeKeyword(int kind, QString& text) {
+  GetDefaultPrivilegeKeyword(kind, text);
+}
+
+void TMetaDatabase::GetDefaultPrivilegeCaption(int kind, QString& text) {
   text.clear();
   if (kind >= 0 && kind < int(PrivilegeNames.size()))
     text = QString::fromLatin1(PrivilegeNames[size_t(kind)].Caption);
 }
 
-void TMetaDatabase::GetPrivilegeKeyword(int kind, QString& text) {
+void TMetaDatabase::GetDefaultPrivilegeKeyword(int kind, QString& text) {
   text.clear();
   if (kind >= 0 && kind < int(PrivilegeNames.size()))
     text = QString::fromLatin1(PrivilegeNames[size_t(kind)].Keyword);

@@ -230,7 +230,10 @@ class TMetaForeignKeyReference : public TMetaObject {
 class TMetaForeignKeyReferences : public TPseudoObjectList {
   VG_OBJECT(TMetaForeignKeyReferences, TPseudoObjectList)
  public:
-  using TPseudoObjectList::TPseudoObjectList;
+  // The reference entries are the list's own: it owns them, unlike other pseudo lists.
+  explicit TMetaForeignKeyReferences(TVGObject* parent = nullptr) : TPseudoObjectList(parent) {
+    SetOwnsItems(true);
+  }
   bool NeedsRefresh() override { return true; }
   void ExecuteRefresh(TQueryInfoList* list, int flags) override;
   void ItemAdded(TVGObject* item) override;

@@ -776,11 +776,30 @@ class TMetaObject : public TVGObject,
   friend class TMetaObjectList;
 };
 
-// A metadata object without lists of its own.
+// A metadata object without lists of its own that the user cannot create, drop, rename, copy or
+// edit: it has no comment, owner, OID or dependencies, no create script, and its definition is its
+// display name.
 class TSimpleMetaObject : public TMetaObject {
+ public:
+  struct TClassMethods : TMetaObject::TClassMethods {
+    bool ClassSupportsComments() const override { return false; }
+    bool ClassHasOwner() const override { return false; }
+  };
   VG_OBJECT(TSimpleMetaObject, TMetaObject)
  public:
   using TMetaObject::TMetaObject;
+  bool CanCreate(int) override { return false; }
+  bool CanDrop() override { return false; }
+  bool CanRename() override { return false; }
+  bool CanDuplicate() override { return false; }
+  bool CanModify() override { return false; }
+  bool CanEdit() override { return false; }
+  bool CanCopy() override { return false; }
+  bool HasOwner() override { return false; }
+  bool HasOID() override { return false; }
+  bool SupportsDependencies() override { return false; }
+  void GetCreateScript(QString& text) override { text.clear(); }
+  void GetDefinition(QString& text) override { text = GetDisplayName(0); }
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -953,11 +972,13 @@ class TMetaObjectList : public TVGObjectList,
   int FOptions = 13;
 };
 
-// The list of simple metadata objects.
+// The list of simple metadata objects: nothing is pasted into it and it is not copied.
 class TSimpleMetaObjectList : public TMetaObjectList {
   VG_OBJECT(TSimpleMetaObjectList, TMetaObjectList)
  public:
   using TMetaObjectList::TMetaObjectList;
+  bool CanPaste(const QString&) override { return false; }
+  bool CanCopy() override { return false; }
 };
 
 VG_DECLARE_EXCEPTION(EInvalidContainerError, Exception);

@@ -148,7 +148,7 @@ class TMetaUDF : public TMetaFunction {
   void Assign(TObject* source) override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("UDF"); }
   // An external function has no body text.
-  bool IsDefinitionAvailable() { return false; }
+  bool IsDefinitionAvailable() override { return false; }
 
  private:
   QString FLibName;

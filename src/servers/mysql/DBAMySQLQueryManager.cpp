@@ -207,6 +207,22 @@ class TManagerForInformationSchemaUsage : public TMySQLMetaDataManager {
                          QStringLiteral("SQL_DATA_ACCESS")});
     if (isFunction) c.Builder.AddField(QStringLiteral("DTD_IDENTIFIER"));
   }
+  // The parameters of one routine, or of every routine of the database (matched to their routine
+  // by its name) when the refresh covers a whole routine list.
+  void GetParametersQuery(TMyQueryContext& c) const override {
+    if (!c.Database->IsServerVersion(5, 5, 0, 0)) return;
+    BuildSkeleton(c, QStringLiteral("information_schema.PARAMETERS"),
+                  {{QStringLiteral("PARAMETER_NAME"), nullptr, QStringLiteral("ORDINAL_POSITION")},
+                   {QStringLiteral("SPECIFIC_NAME"), c.Routine}},
+                  QStringLiteral("SPECIFIC_SCHEMA"));
+    if (c.Routine)
+      c.Builder.AddComparison(QStringLiteral("ROUTINE_TYPE"),
+                              c.Function ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE"), coEqual,
+                              true);
+    // Position 0 is a function's result.
+    c.Builder.AddWhere(QStringLiteral("ORDINAL_POSITION > 0"));
+    c.Builder.AddFields({QStringLiteral("PARAMETER_MODE"), QStringLiteral("DTD_IDENTIFIER")});
+  }
   // The loader of a character set reads its default collation as well, so the query selects it.
   void GetCharsetsQuery(TMyQueryContext& c) const override {
     BuildSkeleton(c, QStringLiteral("information_schema.CHARACTER_SETS"),
@@ -601,6 +617,7 @@ VG_MY_REQUEST(GetVariablesQuery, GetVariablesQuery(c))
 VG_MY_REQUEST(GetViewsQuery, GetViewsQuery(c))
 VG_MY_REQUEST(GetProceduresQuery, GetRoutinesQuery(c, false))
 VG_MY_REQUEST(GetFunctionsQuery, GetRoutinesQuery(c, true))
+VG_MY_REQUEST(GetParametersQuery, GetParametersQuery(c))
 VG_MY_REQUEST(GetUDFsQuery, GetUDFsQuery(c))
 VG_MY_REQUEST(GetIndexesQuery, GetIndexesQuery(c))
 VG_MY_REQUEST(GetForeignKeysQuery, GetForeignKeysQuery(c))

@@ -96,6 +96,7 @@ class TMySQLMetaDataManager {
   virtual void GetIndexesQuery(TMyQueryContext&) const {}
   virtual void GetIndexPartsQuery(TMyQueryContext&) const {}
   virtual void GetRoutinesQuery(TMyQueryContext&, bool /*isFunction*/) const {}
+  virtual void GetParametersQuery(TMyQueryContext&) const {}
   virtual void GetUDFsQuery(TMyQueryContext& c) const;
   virtual void GetTriggersQuery(TMyQueryContext&) const {}
   virtual void GetEventsQuery(TMyQueryContext&) const {}
@@ -155,6 +156,9 @@ class TMySQLQueryManager : public TDBACoreQueryManager {
                             int flags, QString& text) const override;
     void GetFunctionsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                            int flags, QString& text) const override;
+    // The parameters of the routine in their order (5.5 and later).
+    void GetParametersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const override;
     void GetUDFsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
                       QString& text) const override;
     void GetFieldsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,

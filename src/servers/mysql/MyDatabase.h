@@ -27,6 +27,7 @@
 // copied into the separate connection, which never leave it.
 
 #include "DBACoreEngine.h"
+#include "MyRoutines.h"
 #include "uMySQLProperties.h"
 
 #include <QStringList>
@@ -41,8 +42,6 @@ class TMyPartitionManager;
    public:                          \
     using Base::Base;               \
   }
-VG_MY_BARE_KIND(TMyProcedure, TMetaProcedure);
-VG_MY_BARE_KIND(TMyFunction, TMetaFunction);
 VG_MY_BARE_KIND(TMyUser, TMetaUser);
 VG_MY_BARE_KIND(TMyRole, TMetaGroup);
 VG_MY_BARE_KIND(TMyRemoteServer, TMetaObject);

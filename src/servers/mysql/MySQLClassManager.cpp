@@ -166,6 +166,10 @@ TVGObjectClass TMySQLClassManager::TClassMethods::GetFunctionClass() const {
   return TMyFunction::ClassRef();
 }
 
+TVGObjectClass TMySQLClassManager::TClassMethods::GetParameterClass(TVGObjectClass) const {
+  return TMyParameter::ClassRef();
+}
+
 TVGObjectClass TMySQLClassManager::TClassMethods::GetUDFClass() const {
   return TMyUDF::ClassRef();
 }

@@ -53,6 +53,7 @@ class TMySQLClassManager : public TDBACoreClassManager {
     TVGObjectClass GetViewsClass() const override;
     TVGObjectClass GetProcedureClass() const override;
     TVGObjectClass GetFunctionClass() const override;
+    TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetUDFClass() const override;
     TVGObjectClass GetVariableClass(TVGObjectClass ownerClass) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;

@@ -620,3 +620,7 @@ void TPgInternalDataType::Load(TEngConnection* connection) {
 qint64 TPgInternalDataType::GetTypeOid(const QString& name) const {
   return FOids.value(name, 0);
 }
+
+QString TPgInternalDataType::GetTypeName(qint64 oid) const {
+  return FOids.key(oid);
+}

@@ -236,6 +236,9 @@ class TPgInternalDataType {
   void Load(TEngConnection* connection);
   // 0 when the name is not known.
   qint64 GetTypeOid(const QString& name) const;
+  // The name of the type of that OID (schema-qualified for types of user schemas); empty when the
+  // OID is not known.
+  QString GetTypeName(qint64 oid) const;
   int GetCount() const { return int(FOids.size()); }
 
  private:

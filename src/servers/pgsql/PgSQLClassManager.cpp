@@ -11,6 +11,7 @@
 #include "PgFields.h"
 #include "PgIndexes.h"
 #include "PgObjects.h"
+#include "PgRoutines.h"
 #include "PgRules.h"
 #include "PgSQLDataContainerImp.h"
 #include "PgServer.h"
@@ -151,6 +152,11 @@ TCustomObjectPropertiesClass TPgClassManager::TClassMethods::GetDataTypeClass(
   if (is(TPgForeignTableField::StaticClass())) return TPgForeignTableFieldType::ClassRef();
   if (is(TPgViewField::StaticClass())) return TPgViewFieldType::ClassRef();
   if (is(TPgField::StaticClass())) return TPgFieldType::ClassRef();
+  // A domain's base type carries the catalog's type modifier; routines name their types by OID.
+  // The kernel's classes are asked: the types are made while the kernel's part of the object is.
+  if (is(TMetaDomain::StaticClass())) return TPgMeasurableType::ClassRef();
+  if (is(TMetaCustomProcedure::StaticClass()) || is(TMetaParameter::StaticClass()))
+    return TPgOidBasedType::ClassRef();
   return TPgMetaDataType::ClassRef();
 }
 
@@ -184,6 +190,22 @@ TVGObjectClass TPgClassManager::TClassMethods::GetMViewClass() const {
 
 TVGObjectClass TPgClassManager::TClassMethods::GetRuleClass() const {
   return TPgRule::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetFunctionClass() const {
+  return TPgFunction::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetParameterClass(TVGObjectClass) const {
+  return TPgParameter::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetGeneratorClass() const {
+  return TPgSequence::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetDomainClass() const {
+  return TPgDomain::ClassRef();
 }
 
 TVGObjectClass TPgClassManager::TClassMethods::GetTriggerClass(TVGObjectClass ownerClass) const {

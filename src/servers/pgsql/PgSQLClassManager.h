@@ -53,6 +53,10 @@ class TPgClassManager : public TDBACoreClassManager {
     TVGObjectClass GetViewClass() const override;
     TVGObjectClass GetMViewClass() const override;
     TVGObjectClass GetRuleClass() const override;
+    TVGObjectClass GetFunctionClass() const override;
+    TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetGeneratorClass() const override;
+    TVGObjectClass GetDomainClass() const override;
     // The PostgreSQL trigger for a view; the framework's for other owners.
     TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;
     TCustomObjectPropertiesClass GetTriggerTypeClass(TMetaObject* trigger) const override;

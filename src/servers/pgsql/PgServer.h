@@ -48,10 +48,12 @@ class TPgNameSpace : public TMetaNameSpace {
   void CreateChildLists() override;
   // Null where the server has no enum types or the lists are not made yet.
   TMetaObjectList* GetEnumTypes() const { return FEnumTypes.get(); }
-  // The schema lists of the kinds whose catalog rows are read so far: views, sequences, and
-  // materialized views from 9.3.
+  // The schema lists of the kinds whose catalog rows are read so far: views, functions, domains,
+  // sequences, and materialized views from 9.3.
   bool SupportsViews() override { return true; }
   bool SupportsMViews() override;
+  bool SupportsFunctions() override { return true; }
+  bool SupportsDomains() override { return true; }
   bool SupportsGenerators() override { return true; }
   // A new schema, or any schema from 7.4.
   bool CanRename() override;
