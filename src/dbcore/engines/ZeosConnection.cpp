@@ -159,6 +159,7 @@ void TZeosConnection::AssignOptions(const TConnectionOptions* options) {
   TEngConnection::AssignOptions(options);
   // Each driver hands it to its client library when it connects.
   SetProperty(sConnectTimeout, QString::number(GetConnectTimeout(options)));
+  SetProperty(sStallTimeout, QString::number(GetStallTimeout(options)));
   THTTPTunnelOptions* tunnel =
       options && options->SupportsHTTPTunnel() ? options->GetHTTPTunnelOptions() : nullptr;
   FTunnelRequested = tunnel && tunnel->GetTunneling();
