@@ -164,6 +164,50 @@ TEST_F(ConsoleFaultsTest, AStalledSourceEndsTheRunWithinItsStallTimeOut) {
   }
 }
 
+// The target's connection breaks at about half of a direct synchronization of 200,000 rows: the
+// run fails naming the pair and the statement its open block failed at, the target keeps whole
+// blocks only, and a second run over a working connection completes it.
+TEST_F(ConsoleFaultsTest, ATargetDroppedInTheMiddleOfASynchronizationKeepsWholeBlocksAndConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const int rows = 200000;
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY, NAME TEXT, PRICE TEXT, STAMP TEXT);"
+                     "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
+                     "INSERT INTO ITEMS SELECT I, 'row ' || I, '1.25', NULL FROM N")
+          .arg(rows),
+      Arg("ITEMS"));
+  FTarget = OpenDB2Target({kTarget[0]}, Arg("ITEMS"));
+  ASSERT_TRUE(source && FTarget);
+  TFaultProxy proxy(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"),
+                    quint16(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toUInt()));
+  ASSERT_TRUE(proxy.Start());
+  TargetThrough(proxy);
+  const QString file = source->GetDatabase()->GetConnectionOptions()->GetDatabase();
+  const QString project = WriteProject(source, FTarget, Arg("SQLite"), {{Arg("database"), file}});
+  const QString count = QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"ITEMS\"");
+  const QStringList arguments = {project, Arg("-console"), Arg("-sync_db"), Arg("-log"), Arg("run.log")};
+  const TProgramRun run = RunUntil(
+      arguments, [&] { return TargetRows(count).value(0).toInt() >= rows / 2; }, [&] { proxy.DropAfter(0); });
+  EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+  const int stored = TargetRows(count).value(0).toInt();
+  EXPECT_GE(stored, rows / 2);
+  EXPECT_LT(stored, rows);
+  EXPECT_EQ(stored % 1000, 0) << stored << " rows stored: a block was cut";
+  // The log names the pair, the lost connection and the statement the open block failed at.
+  const QString log = ReadText(PathOf(Arg("run.log")));
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("Synchronization between ITEMS and %1 started").arg(FTarget->GetQualifiedName())))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(Arg("Synchronization error:\r\n    The connection to the target was lost: ")))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(Arg("Statement:\r\n    INSERT INTO "))) << log.toStdString();
+
+  proxy.Heal();
+  const TProgramRun again = RunProgram(arguments);
+  EXPECT_EQ(again.ExitCode, 0) << again.Err.toStdString();
+  EXPECT_EQ(TargetRows(count).value(0).toInt(), rows);
+}
+
 // A file size limit in the program's process stands in for a full disk (the signal it raises is
 // ignored, so a write fails as it does on a full disk).
 TEST_F(ConsoleFaultsTest, AFullDiskFailsTheRunAndLeavesNoScriptLookingComplete) {
