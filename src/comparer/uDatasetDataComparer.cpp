@@ -295,20 +295,25 @@ QVariant WithoutZone(const QVariant& value) {
 // its value without the zone offset (WithoutZone).
 class TDatasetDataComparer::TSide {
  public:
-  TSide(TDataSet* dataset, std::vector<TField*> fields, bool readAhead, std::vector<char> wallClock = {})
-      : FDataSet(dataset),
+  // The side's name ("source", "target") goes into the message of a read that fails.
+  TSide(const QString& name, TDataSet* dataset, std::vector<TField*> fields, bool readAhead,
+        std::vector<char> wallClock = {})
+      : FName(name),
+        FDataSet(dataset),
         FFields(std::move(fields)),
         FCurrent(FFields.size(), nullptr),
         FWallClock(std::move(wallClock)) {
     FWallClock.resize(FFields.size());
     FLocal.resize(FFields.size());
-    if (readAhead) {
-      FReader = std::make_unique<TReadAheadRows>(FDataSet, FFields);
-      Take(FReader->NextRow());
-    } else {
-      FEof = FDataSet->Eof();
-      if (!FEof) TakeFields();
-    }
+    Reading([&] {
+      if (readAhead) {
+        FReader = std::make_unique<TReadAheadRows>(FDataSet, FFields);
+        Take(FReader->NextRow());
+      } else {
+        FEof = FDataSet->Eof();
+        if (!FEof) TakeFields();
+      }
+    });
   }
 
   bool Eof() const { return FEof; }
@@ -325,16 +330,32 @@ class TDatasetDataComparer::TSide {
       KeyIsInteger[i] = canonical && CanonicalInteger(Value(i), KeyIntegers[i]);
   }
   void Next() {
-    if (FReader) {
-      Take(FReader->NextRow());
-      return;
-    }
-    FDataSet->Next();
-    FEof = FDataSet->Eof();
-    if (!FEof) TakeFields();
+    Reading([&] {
+      if (FReader) {
+        Take(FReader->NextRow());
+        return;
+      }
+      FDataSet->Next();
+      FEof = FDataSet->Eof();
+      if (!FEof) TakeFields();
+    });
   }
 
  private:
+  // Runs a read step; a failure of the side's server or connection says which side it was (an
+  // interruption stays as it is).
+  template <typename Step>
+  void Reading(Step&& step) {
+    try {
+      step();
+    } catch (const EAbort&) {
+      throw;
+    } catch (Exception& e) {
+      e.SetMessage(QStringLiteral("Reading the %1 failed: %2").arg(FName, e.Message()));
+      throw;
+    }
+  }
+
   void TakeFields() {
     for (size_t i = 0; i < FFields.size(); ++i) FCurrent[i] = &FFields[i]->ValueRef();
     TakeWallClock();
@@ -353,6 +374,7 @@ class TDatasetDataComparer::TSide {
       }
   }
 
+  QString FName;
   TDataSet* FDataSet;
   std::vector<TField*> FFields;
   std::vector<const QVariant*> FCurrent;
@@ -692,10 +714,10 @@ void TDatasetDataComparer::Merge(IDataRepository* sourceOnly, IDataRepository* t
   // The target is read ahead on a thread of its own (when asked), so that its server's work and
   // the source's read run at once; the merge itself stays on this thread, and the source is read
   // in place. Freeing the sides stops the reader on every way out (the end, a stop, an error).
-  TSide target(FTarget, std::move(targetFields), FReadAhead);
+  TSide target(QStringLiteral("target"), FTarget, std::move(targetFields), FReadAhead);
   std::vector<char> wallClock;
   for (const TColumn& column : FColumns) wallClock.push_back(column.SourceWallClock);
-  TSide source(FSource, std::move(sourceFields), false, std::move(wallClock));
+  TSide source(QStringLiteral("source"), FSource, std::move(sourceFields), false, std::move(wallClock));
   // A key comparer of a subclass may order differently: integers then take its way too.
   FCanonicalKeys = typeid(*FKeyComparer) == typeid(TFieldValuesComparer);
   TPreviousKey previousSource, previousTarget;

@@ -9,6 +9,12 @@
 // SQL_ATTR_LOGIN_TIMEOUT. The driver layer's connections carry it as their property line of that
 // name.
 //
+// The stall time-out ("stall_timeout", seconds, off unless set) ends a statement whose server sends
+// nothing for that long while an answer is awaited: a network that silently stops carrying data
+// (a dead link behind a firewall that keeps the connection open) would otherwise hold an
+// unattended run for ever. Off by default, since a legitimate long sort sends nothing either. The
+// engines that read over their own sockets check it (libpq, the MariaDB client).
+//
 // Threads: as the options. Secrets: none.
 //
 // Usage:
@@ -28,6 +34,15 @@ inline const QString sConnectTimeout = QStringLiteral("connect_timeout");
 int GetConnectTimeout(const TConnectionOptions* options);
 // A negative value counts as 0.
 void SetConnectTimeout(TConnectionOptions* options, int seconds);
+// Seconds without data after which a waiting statement fails; 0 (the default) for none.
+int GetStallTimeout(const TConnectionOptions* options);
+// A negative value counts as 0.
+void SetStallTimeout(TConnectionOptions* options, int seconds);
+// The seconds a property line's value gives: 0 (off) for an empty, unreadable or negative value.
+int StallTimeoutFromText(const QString& text);
+// The stored name and the driver layer's property line.
+inline const QString sStallTimeout = QStringLiteral("stall_timeout");
+
 // The seconds a property line's value gives: the default for an empty or unreadable value, else the
 // number (0 or less: no limit).
 int ConnectTimeoutFromText(const QString& text);

@@ -401,6 +401,7 @@ void TConnectionOptions::AssignConnectionOptions(const TConnectionOptions* sourc
   FHTTPTunnelOptions->Assign(source->GetHTTPTunnelOptions());
   WriteIsWindowsAuth(source->FIsWindowsAuth);
   SetConnectTimeout(this, GetConnectTimeout(source));
+  SetStallTimeout(this, GetStallTimeout(source));
 }
 
 QString TConnectionOptions::GetDisplayText() const {
@@ -448,6 +449,7 @@ void TConnectionOptions::SaveToStorage(TStorageItem* item) {
   if (SupportsWindowsAuth()) properties->AddBool(QStringLiteral("is_windows_auth"), FIsWindowsAuth);
   if (const int timeout = GetConnectTimeout(this); timeout != cDefaultConnectTimeout)
     properties->AddInt(sConnectTimeout, timeout);
+  if (const int stall = GetStallTimeout(this); stall > 0) properties->AddInt(sStallTimeout, stall);
 }
 
 void TConnectionOptions::LoadFromStorage(TStorageItem* item) {
@@ -466,6 +468,7 @@ void TConnectionOptions::LoadFromStorage(TStorageItem* item) {
   if (SupportsWindowsAuth())
     WriteIsWindowsAuth(properties->GetBool(QStringLiteral("is_windows_auth"), FIsWindowsAuth));
   SetConnectTimeout(this, properties->GetInt(sConnectTimeout, GetConnectTimeout(this)));
+  SetStallTimeout(this, properties->GetInt(sStallTimeout, GetStallTimeout(this)));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -475,6 +478,7 @@ void TConnectionOptions::LoadFromStorage(TStorageItem* item) {
 namespace {
 
 const char* const kConnectTimeoutProperty = "connect_timeout";
+const char* const kStallTimeoutProperty = "stall_timeout";
 
 }  // namespace
 
@@ -497,6 +501,26 @@ int ConnectTimeoutFromText(const QString& text) {
   const int seconds = text.trimmed().toInt(&ok);
   if (!ok) return cDefaultConnectTimeout;
   return std::max(seconds, 0);
+}
+
+int GetStallTimeout(const TConnectionOptions* options) {
+  const QVariant value = options ? options->property(kStallTimeoutProperty) : QVariant();
+  return value.isValid() ? value.toInt() : 0;
+}
+
+void SetStallTimeout(TConnectionOptions* options, int seconds) {
+  if (!options) return;
+  const int value = std::max(seconds, 0);
+  if (GetStallTimeout(options) == value) return;
+  options->Changing();
+  options->setProperty(kStallTimeoutProperty, value);
+  options->Changed();
+}
+
+int StallTimeoutFromText(const QString& text) {
+  bool ok = false;
+  const int seconds = text.trimmed().toInt(&ok);
+  return ok ? std::max(seconds, 0) : 0;
 }
 
 std::unique_ptr<TConnectionOptions> CreateConnectionOptions(TConnectionOptionsClass optionsClass) {

@@ -328,6 +328,30 @@ TEST(ConnectionOptions, TheConnectTimeOutIsThirtySecondsUnlessStoredOtherwise) {
   EXPECT_EQ(ConnectTimeoutFromText(QStringLiteral("0")), 0);
 }
 
+TEST(ConnectionOptions, TheStallTimeOutIsOffUnlessStored) {
+  TConnectionOptions o;
+  EXPECT_EQ(GetStallTimeout(&o), 0);
+  TStorageItem plain("x");
+  o.Store(&plain);
+  EXPECT_FALSE(plain.GetProperties()->Exists(sStallTimeout));
+
+  SetStallTimeout(&o, 5);
+  TStorageItem stored("x");
+  o.Store(&stored);
+  EXPECT_EQ(stored.GetProperties()->GetValue(sStallTimeout), QStringLiteral("5"));
+  TConnectionOptions loaded;
+  loaded.Restore(&stored);
+  EXPECT_EQ(GetStallTimeout(&loaded), 5);
+  TConnectionOptions copy;
+  copy.Assign(&loaded);
+  EXPECT_EQ(GetStallTimeout(&copy), 5);
+  SetStallTimeout(&copy, -2);
+  EXPECT_EQ(GetStallTimeout(&copy), 0);
+  for (const auto& [text, expected] :
+       {std::pair{"", 0}, std::pair{"soon", 0}, std::pair{"-1", 0}, std::pair{" 7 ", 7}})
+    EXPECT_EQ(StallTimeoutFromText(QLatin1String(text)), expected) << text;
+}
+
 TEST(ConnectionOptions, OlderKeyBasedAuthFlagWins) {
   struct {
     const char* flag;  // nullptr: absent

@@ -60,6 +60,13 @@ MYSQL* OpenSession(const TZConnectionInfo& info, std::optional<EZSQLException>& 
                                   : info.Properties.Value(QStringLiteral("timeout"));
   const unsigned int timeout = unsigned(ConnectTimeoutFromText(timeoutText));
   if (timeout > 0) mysql_optionsv(handle, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  // The stall time-out: the client gives up a read or a write that moves no data for that long,
+  // and the connection with it.
+  const unsigned int stall = unsigned(StallTimeoutFromText(info.Properties.Value(sStallTimeout)));
+  if (stall > 0) {
+    mysql_optionsv(handle, MYSQL_OPT_READ_TIMEOUT, &stall);
+    mysql_optionsv(handle, MYSQL_OPT_WRITE_TIMEOUT, &stall);
+  }
 
   const QByteArray host = info.HostName.toUtf8();
   const QByteArray user = info.User.toUtf8();

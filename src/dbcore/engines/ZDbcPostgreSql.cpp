@@ -6,6 +6,10 @@
 #include <QIODevice>
 
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 
 #include <cmath>
 #include <limits>
@@ -403,7 +407,28 @@ void TZPostgreSQLConnection::FinishOpenResultSet() {
   if (FOpenResultSet) FOpenResultSet->KeepRest();
 }
 
+void TZPostgreSQLConnection::WaitForResult() {
+  const int stall = StallTimeoutFromText(FInfo.Properties.Value(sStallTimeout));
+  if (stall <= 0 || !FHandle || FStalledFor > 0) return;
+  while (PQisBusy(FHandle)) {
+    pollfd socket{PQsocket(FHandle), POLLIN, 0};
+    if (socket.fd < 0) return;
+    const int ready = ::poll(&socket, 1, stall * 1000);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      // The server has gone silent: the socket is shut, so this wait and every later call on the
+      // connection end at once with libpq's own error, which RaiseError words as a stall.
+      FStalledFor = stall;
+      ::shutdown(socket.fd, SHUT_RDWR);
+      return;
+    }
+    // An error is libpq's to report, from PQgetResult.
+    if (ready < 0 || !PQconsumeInput(FHandle)) return;
+  }
+}
+
 PGresult* TZPostgreSQLConnection::NextResult() {
+  WaitForResult();
   PGresult* result = PQgetResult(FHandle);
   if (!result) SetBusy(false);
   return result;
@@ -412,7 +437,12 @@ PGresult* TZPostgreSQLConnection::NextResult() {
 void TZPostgreSQLConnection::RaiseError(PGresult* result, TZLoggingCategory category,
                                         const QString& logText) {
   QString sqlState;
-  const QString message = ErrorText(result, FHandle, sqlState);
+  QString message = ErrorText(result, FHandle, sqlState);
+  if (FStalledFor > 0)
+    message =
+        QStringLiteral("No data received from the server for %1 seconds; the connection was closed (%2)")
+            .arg(FStalledFor)
+            .arg(message);
   if (result) PQclear(result);
   // The command's further results, if any, go unread otherwise and block the next command.
   if (FBusy && FHandle) {

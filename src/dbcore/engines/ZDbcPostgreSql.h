@@ -157,6 +157,9 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   // included); otherwise the affected rows, the rest drained. Either way the statement is logged.
   std::unique_ptr<IZResultSet> TakeResult(const QString& logText, qint64& rowsAffected);
   void SetBusy(bool value);
+  // Waits until a result can be read without blocking, for as long as the server keeps sending
+  // within the stall time-out; a server silent for longer gets the connection shut.
+  void WaitForResult();
   void LogMessage(TZLoggingCategory category, const QString& message);
   static void NoticeReceiver(void* self, const pg_result* result);
 
@@ -170,6 +173,8 @@ class TZPostgreSQLConnection : public IZPostgreSQLConnection {
   TZPostgreSQLResultSet* FOpenResultSet = nullptr;
   std::function<void(const QString&)> FNoticeHandler;
   bool FAutoCommit = true;
+  // The stall time-out that shut the connection; 0 while it has not.
+  int FStalledFor = 0;
 };
 
 // A column of a PostgreSQL result. The server names its table by OID only, so the table and

@@ -159,6 +159,11 @@ void TZeosConnection::AssignOptions(const TConnectionOptions* options) {
   TEngConnection::AssignOptions(options);
   // Each driver hands it to its client library when it connects.
   SetProperty(sConnectTimeout, QString::number(GetConnectTimeout(options)));
+  // The stall time-out is off unless set: without it the connection carries no line of it.
+  if (const int stall = GetStallTimeout(options); stall > 0)
+    SetProperty(sStallTimeout, QString::number(stall));
+  else
+    FComponent->Properties().Remove(sStallTimeout);
   THTTPTunnelOptions* tunnel =
       options && options->SupportsHTTPTunnel() ? options->GetHTTPTunnelOptions() : nullptr;
   FTunnelRequested = tunnel && tunnel->GetTunneling();

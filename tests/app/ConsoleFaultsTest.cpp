@@ -1,0 +1,257 @@
+// The program under faults, as a user meets them in an unattended run: a connection that drops
+// or stalls in the middle of a read or a synchronization (through a loopback proxy of the test's
+// own), and a disk that refuses the differences storage or the script.
+#include "ConsoleRun.h"
+#include "FaultProxy.h"
+#include "uConnectTimeout.h"
+
+#include <sys/resource.h>
+
+namespace {
+
+using namespace console_run;
+
+class ConsoleFaultsTest : public ConsoleRunTest {
+ protected:
+  // The source options of the PostgreSQL test server, reached through the proxy.
+  static QList<QPair<QString, QString>> PgSourceOptionsThrough(const TFaultProxy& proxy) {
+    QList<QPair<QString, QString>> options = PgSourceOptions();
+    for (auto& [name, value] : options) {
+      if (name == QLatin1String("host")) value = QStringLiteral("127.0.0.1");
+      if (name == QLatin1String("port")) value = QString::number(proxy.Port());
+    }
+    return options;
+  }
+
+  // Points the program's DB2 data source at the proxy, with the stand-in's other settings.
+  void TargetThrough(const TFaultProxy& proxy) {
+    QString text = ReadText(DB2StandInConfigDir() + QStringLiteral("/user-odbc.ini"));
+    text.replace(QRegularExpression(QStringLiteral("Servername=[^\\n]*\\nPort=[^\\n]*\\n")),
+                 QStringLiteral("Servername=127.0.0.1\nPort=%1\n").arg(proxy.Port()));
+    FEnvironment.insert(QStringLiteral("ODBCINI"), WriteFile(QStringLiteral("odbc.ini"), text));
+  }
+
+  // Starts the program, waits until the condition holds, then runs the fault; answers the run.
+  // The condition is polled while the program runs; a run that ends before it fails the test.
+  TProgramRun RunUntil(const QStringList& arguments, const std::function<bool()>& due,
+                       const std::function<void()>& fault) {
+    QProcess process;
+    StartProgram(process, arguments);
+    QElapsedTimer waited;
+    waited.start();
+    while (process.state() != QProcess::NotRunning && !due() && waited.elapsed() < 600000)
+      process.waitForFinished(20);
+    EXPECT_EQ(process.state(), QProcess::Running) << "the run ended before the fault";
+    fault();
+    return WaitForProgram(process);
+  }
+};
+
+QString Arg(const char* text) {
+  return QString::fromLatin1(text);
+}
+
+// A PostgreSQL table whose rows are most of what the source sends in a run.
+const char* const kWidePgSource =
+    "CREATE TABLE \"ITEMS\" (\"ID\" INTEGER PRIMARY KEY, \"NAME\" VARCHAR(40), \"PRICE\" NUMERIC(31,2),"
+    " \"STAMP\" TIMESTAMP(6));"
+    "INSERT INTO \"ITEMS\" SELECT i, 'row ' || i || repeat('x', 30), 1.25, NULL"
+    " FROM generate_series(1, 20000) AS i;";
+
+TEST_F(ConsoleFaultsTest, ASourceDroppedInTheMiddleOfTheReadFailsThePairAndSynchronizesNothing) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  TFaultProxy proxy(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"),
+                    quint16(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toUInt()));
+  ASSERT_TRUE(proxy.Start());
+  TMetaFieldContainer* source = OpenPgSource(QString::fromLatin1(kWidePgSource), QStringLiteral("ITEMS"));
+  FTarget = OpenDB2Target(kTarget, QStringLiteral("ITEMS"));
+  ASSERT_TRUE(source && FTarget);
+  const QString project = WriteProject(source, FTarget, Arg("PostgreSQL"), PgSourceOptionsThrough(proxy));
+  // A run that only writes a script measures what the source sends in a whole run.
+  const TProgramRun measure = RunProgram({project, Arg("-console"), Arg("-sync_script"), Arg("whole.sql")});
+  ASSERT_EQ(measure.ExitCode, 0) << measure.Err.toStdString();
+  const qint64 whole = proxy.BytesFromServer();
+  ASSERT_GT(whole, 20000 * 40);
+
+  // The table's rows are most of it: half of it is in the middle of the read.
+  proxy.DropAfter(whole / 2);
+  const TProgramRun run = RunProgram({project, Arg("-console"), Arg("-sync_db"), Arg("-sync_script"),
+                                      Arg("out.sql"), Arg("-log"), Arg("run.log")});
+  EXPECT_TRUE(proxy.Broke());
+  EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+  const QString log = ReadText(PathOf(Arg("run.log")));
+  EXPECT_TRUE(log.contains(QStringLiteral("Error comparing %1 and ").arg(source->GetQualifiedName())))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(Arg("Reading the source failed: "))) << log.toStdString();
+  EXPECT_TRUE(log.contains(Arg("with 1 errors."))) << log.toStdString();
+  EXPECT_FALSE(log.contains(Arg("Synchronization between"))) << log.toStdString();
+  // Nothing was taken from the short read: the target and the script are as before.
+  EXPECT_EQ(TargetTable(), kTargetRows);
+  const QString script = ReadText(PathOf(Arg("out.sql")));
+  EXPECT_FALSE(script.contains(Arg("INSERT INTO")) || script.contains(Arg("DELETE FROM")) ||
+               script.contains(Arg("UPDATE")))
+      << script.left(2000).toStdString();
+}
+
+// A source that stops sending in the middle of the read, with the source's stall time-out of 5
+// seconds: the run ends within it, failing the pair and naming the side, and synchronizes nothing.
+TEST_F(ConsoleFaultsTest, AStalledSourceEndsTheRunWithinItsStallTimeOut) {
+  DB2_REQUIRE_STANDIN_ENV();
+  struct TCase {
+    const char* Kind;
+    std::function<TMetaFieldContainer*()> Open;
+    bool Available;
+  };
+  const QString rows = QStringLiteral("20000");
+  const TCase cases[] = {
+      {"PostgreSQL", [&] { return OpenPgSource(QString::fromLatin1(kWidePgSource), Arg("ITEMS")); },
+       HasPostgreSQLTestServer()},
+      {"MySQL",
+       [&] {
+         return OpenMySource(
+             {Arg("CREATE TABLE `ITEMS` (`ID` INTEGER PRIMARY KEY, `NAME` VARCHAR(40), `PRICE` DECIMAL(31,2),"
+                  " `STAMP` DATETIME(6))"),
+              Arg("INSERT INTO `ITEMS` SELECT seq, concat('row ', seq, repeat('x', 30)), 1.25, NULL FROM "
+                  "seq_1_to_") +
+                  rows},
+             {Arg("`ITEMS`")}, Arg("ITEMS"));
+       },
+       HasMySQLTestServer()},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    if (!c.Available) {
+      if (qEnvironmentVariable("CI") == QLatin1String("true")) ADD_FAILURE() << "no test server";
+      continue;
+    }
+    TMetaFieldContainer* source = c.Open();
+    FTarget = OpenDB2Target(kTarget, Arg("ITEMS"));
+    ASSERT_TRUE(source && FTarget);
+    QList<QPair<QString, QString>> options = StoredOptions(source);
+    QString host, port;
+    for (const auto& [name, value] : options) {
+      if (name == QLatin1String("host")) host = value;
+      if (name == QLatin1String("port")) port = value;
+    }
+    TFaultProxy proxy(host, quint16(port.toUInt()));
+    ASSERT_TRUE(proxy.Start());
+    for (auto& [name, value] : options) {
+      if (name == QLatin1String("host")) value = QStringLiteral("127.0.0.1");
+      if (name == QLatin1String("port")) value = QString::number(proxy.Port());
+    }
+    options.append({sStallTimeout, Arg("5")});
+    const QString project = WriteProject(source, FTarget, Arg(c.Kind), options);
+    const TProgramRun measure = RunProgram({project, Arg("-console"), Arg("-sync_script"), Arg("whole.sql")});
+    ASSERT_EQ(measure.ExitCode, 0) << measure.Err.toStdString();
+    const qint64 whole = proxy.BytesFromServer();
+    ASSERT_GT(whole, 20000 * 40);
+
+    proxy.StallAfter(whole / 2);
+    QElapsedTimer stalled;
+    const TProgramRun run = RunUntil(
+        {project, Arg("-console"), Arg("-sync_db"), Arg("-log"), Arg("run.log")},
+        [&] { return proxy.Broke(); }, [&] { stalled.start(); });
+    // The time-out and the time a sanitized program takes to end.
+    EXPECT_LT(stalled.elapsed(), 5000 + 15000);
+    EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+    const QString log = ReadText(PathOf(Arg("run.log")));
+    EXPECT_TRUE(log.contains(Arg("Reading the source failed: "))) << log.toStdString();
+    EXPECT_TRUE(log.contains(Arg("with 1 errors."))) << log.toStdString();
+    EXPECT_EQ(TargetTable(), kTargetRows);
+    proxy.Stop();
+    TearDown();
+  }
+}
+
+// The target's connection breaks at about half of a direct synchronization of 200,000 rows: the
+// run fails naming the pair and the statement its open block failed at, the target keeps whole
+// blocks only, and a second run over a working connection completes it.
+TEST_F(ConsoleFaultsTest, ATargetDroppedInTheMiddleOfASynchronizationKeepsWholeBlocksAndConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const int rows = 200000;
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY, NAME TEXT, PRICE TEXT, STAMP TEXT);"
+                     "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
+                     "INSERT INTO ITEMS SELECT I, 'row ' || I, '1.25', NULL FROM N")
+          .arg(rows),
+      Arg("ITEMS"));
+  FTarget = OpenDB2Target({kTarget[0]}, Arg("ITEMS"));
+  ASSERT_TRUE(source && FTarget);
+  TFaultProxy proxy(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"),
+                    quint16(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toUInt()));
+  ASSERT_TRUE(proxy.Start());
+  TargetThrough(proxy);
+  const QString file = source->GetDatabase()->GetConnectionOptions()->GetDatabase();
+  const QString project = WriteProject(source, FTarget, Arg("SQLite"), {{Arg("database"), file}});
+  const QString count = QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"ITEMS\"");
+  const QStringList arguments = {project, Arg("-console"), Arg("-sync_db"), Arg("-log"), Arg("run.log")};
+  const TProgramRun run = RunUntil(
+      arguments, [&] { return TargetRows(count).value(0).toInt() >= rows / 2; }, [&] { proxy.DropAfter(0); });
+  EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+  const int stored = TargetRows(count).value(0).toInt();
+  EXPECT_GE(stored, rows / 2);
+  EXPECT_LT(stored, rows);
+  EXPECT_EQ(stored % 1000, 0) << stored << " rows stored: a block was cut";
+  // The log names the pair, the lost connection and the statement the open block failed at.
+  const QString log = ReadText(PathOf(Arg("run.log")));
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("Synchronization between ITEMS and %1 started").arg(FTarget->GetQualifiedName())))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(Arg("Synchronization error:\r\n    The connection to the target was lost: ")))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(Arg("Statement:\r\n    INSERT INTO "))) << log.toStdString();
+
+  proxy.Heal();
+  const TProgramRun again = RunProgram(arguments);
+  EXPECT_EQ(again.ExitCode, 0) << again.Err.toStdString();
+  EXPECT_EQ(TargetRows(count).value(0).toInt(), rows);
+}
+
+// A file size limit in the program's process stands in for a full disk (the signal it raises is
+// ignored, so a write fails as it does on a full disk).
+TEST_F(ConsoleFaultsTest, AFullDiskFailsTheRunAndLeavesNoScriptLookingComplete) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY, NAME TEXT, PRICE TEXT, STAMP TEXT);"
+                     "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 20000) "
+                     "INSERT INTO ITEMS SELECT I, 'row ' || I, '1.25', NULL FROM N"),
+      Arg("ITEMS"));
+  FTarget = OpenDB2Target({kTarget[0]}, Arg("ITEMS"));
+  ASSERT_TRUE(source && FTarget);
+  const QString file = source->GetDatabase()->GetConnectionOptions()->GetDatabase();
+  const QString project = WriteProject(source, FTarget, Arg("SQLite"), {{Arg("database"), file}});
+  FEnvironment.insert(Arg("TMPDIR"), FDir.path());
+  // A whole script, to know how it ends.
+  const TProgramRun whole = RunProgram({project, Arg("-console"), Arg("-sync_script"), Arg("whole.sql")});
+  ASSERT_EQ(whole.ExitCode, 0) << whole.Err.toStdString();
+  const QString complete = ReadText(PathOf(Arg("whole.sql")));
+  ASSERT_GT(complete.size(), 200000);
+  const QString ending = complete.right(200);
+
+  struct TCase {
+    const char* Name;
+    QStringList Arguments;
+  };
+  for (const TCase& c :
+       {TCase{"the script file", {Arg("-sync_script"), Arg("out.sql")}},
+        TCase{"the differences storage", {Arg("-sync_script"), Arg("out.sql"), Arg("-dst"), Arg("0")}}}) {
+    SCOPED_TRACE(c.Name);
+    QFile::remove(PathOf(Arg("out.sql")));
+    QProcess process;
+    process.setChildProcessModifier([] {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{64 * 1024, 64 * 1024};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    StartProgram(process, QStringList{project, Arg("-console"), Arg("-log"), Arg("run.log")} + c.Arguments);
+    const TProgramRun run = WaitForProgram(process);
+    EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+    EXPECT_FALSE(run.Err.isEmpty());
+    const QString script = ReadText(PathOf(Arg("out.sql")));
+    EXPECT_FALSE(script.endsWith(ending)) << "a cut script looks complete";
+    EXPECT_EQ(TargetRows(QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"ITEMS\"")).value(0), Arg("0"));
+  }
+}
+
+}  // namespace
