@@ -5,23 +5,18 @@
 // at a time) and its time, beside a plain forward read of both sides of the larger run through the
 // same drivers.
 //
-// The benchmark starts nothing itself: it reads the stand-in's server from the environment that
-// scripts/services/postgresql env gives (DB2PCP_TEST_PG_HOST, _PORT, _USER, _PASSWORD and
-// DB2PCP_TEST_DB2_DATABASE) and runs the program of this build with the stand-in's preloaded
-// statement filter of the tests' build. Its table lives in the schema FX2BENCH of the stand-in
-// database, made anew for each run.
+// The benchmark starts nothing itself (StandInBenchSupport.h): it runs the program of this build
+// with the stand-in's preloaded statement filter of the tests' build. Its table lives in the schema
+// FX2BENCH of the stand-in database, made anew for each run.
 
 #include "BenchRounds.h"
-#include "DB2Connection.h"
+#include "StandInBenchSupport.h"
 #include "StringProcs.h"
 #include "ZDbcSqLite.h"
-#include "ZeosConnection.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -31,65 +26,26 @@
 
 namespace {
 
-QString Env(const char* name) {
-  return qEnvironmentVariable(name);
-}
-
 QString MissingSetting() {
-  for (const char* name :
-       {"DB2PCP_TEST_PG_HOST", "DB2PCP_TEST_PG_PORT", "DB2PCP_TEST_PG_USER", "DB2PCP_TEST_DB2_DATABASE"})
-    if (Env(name).isEmpty()) return QString::fromLatin1(name);
+  const QString missing = MissingStandInSetting();
+  if (!missing.isEmpty()) return missing;
   if (!QFile::exists(QStringLiteral(DB2_STANDIN_PRELOAD)))
     return QStringLiteral(DB2_STANDIN_PRELOAD " (build the tests too)");
   return QString();
 }
 
-// The stand-in as the ODBC data source DB2SAMPLE, in a configuration of this process and its
-// children only.
+const QString kDataSource = QStringLiteral("DB2SAMPLE");
+
 QTemporaryDir& Work() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
-void ConfigureDataSource() {
-  QFile driver(Work().filePath(QStringLiteral("odbcinst.ini")));
-  QFile sources(Work().filePath(QStringLiteral("odbc.ini")));
-  driver.open(QIODevice::WriteOnly);
-  sources.open(QIODevice::WriteOnly);
-  driver.write("[db2pcp DB2 stand-in]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n");
-  sources.write(
-      QStringLiteral("[DB2SAMPLE]\nDriver=db2pcp DB2 stand-in\nServername=%1\nPort=%2\nDatabase=%3\n"
-                     "BoolsAsChar=0\nUseDeclareFetch=1\nFetch=1000\nProtocol=7.4-2\n")
-          .arg(Env("DB2PCP_TEST_PG_HOST"), Env("DB2PCP_TEST_PG_PORT"), Env("DB2PCP_TEST_DB2_DATABASE"))
-          .toUtf8());
-  qputenv("ODBCSYSINI", QFile::encodeName(Work().path()));
-  qputenv("ODBCINI", QFile::encodeName(sources.fileName()));
-}
-
-QString StandInFilter(const QString& sql) {
-  static const QRegularExpression tail(
-      QStringLiteral("(\\s+FOR\\s+(FETCH|READ)\\s+ONLY)?(\\s+WITH\\s+UR)?\\s*$"),
-      QRegularExpression::CaseInsensitiveOption);
-  QString text = sql;
-  return text.remove(tail);
+  return StandInWork();
 }
 
 TOwned<TDB2Connection> ConnectTarget() {
-  auto c = MakeOwned<TDB2Connection>();
-  c->SetStatementFilter(StandInFilter);
-  c->SetDatabase(QStringLiteral("DB2SAMPLE"));
-  c->SetUserName(Env("DB2PCP_TEST_PG_USER"));
-  c->SetPassword(Env("DB2PCP_TEST_PG_PASSWORD"));
-  c->Connect();
-  return c;
+  return ConnectStandIn(kDataSource);
 }
 
 TOwned<TZeosConnection> ConnectSource(const QString& file) {
-  auto c = MakeOwned<TZeosConnection>();
-  c->SetProtocol(QStringLiteral("sqlite-3"));
-  c->SetDatabase(file);
-  c->Connect();
-  return c;
+  return ConnectSQLiteSource(file);
 }
 
 QString SourceFile(int rows) {
@@ -131,8 +87,9 @@ QString WriteProject(int rows) {
   const QString project = Work().filePath(QStringLiteral("bench.db2pcp"));
   QFile file(project);
   file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  const QString password =
-      ScrambleText(Env("DB2PCP_TEST_PG_PASSWORD")).toHtmlEscaped().replace(u'"', QStringLiteral("&quot;"));
+  const QString password = ScrambleText(StandInSetting("DB2PCP_TEST_PG_PASSWORD"))
+                               .toHtmlEscaped()
+                               .replace(u'"', QStringLiteral("&quot;"));
   file.write(QStringLiteral(
                  "<pellacor_project>\n"
                  "  <connection_options source_server_name=\"SQLite\">\n"
@@ -150,7 +107,7 @@ QString WriteProject(int rows) {
                  "  </data_comparison_pairs>\n"
                  "  <options write_sync_into_database=\"true\" email_sending=\"0\"/>\n"
                  "</pellacor_project>\n")
-                 .arg(SourceFile(rows), Env("DB2PCP_TEST_PG_USER"), password)
+                 .arg(SourceFile(rows), StandInSetting("DB2PCP_TEST_PG_USER"), password)
                  .toUtf8());
   return project;
 }
@@ -195,26 +152,9 @@ double PlainRead(int rows) {
   auto target = ConnectTarget();
   qint64 read = 0;
   const double seconds = FastestRound([&] {
-    read = 0;
-    for (const auto& [c, sql] :
-         {std::pair<TEngConnection*, QString>(source.get(),
-                                              QStringLiteral("SELECT ID, NAME, AMOUNT FROM T ORDER BY ID")),
-          std::pair<TEngConnection*, QString>(
-              target.get(),
-              QStringLiteral(
-                  "SELECT \"ID\", \"NAME\", \"AMOUNT\" FROM \"FX2BENCH\".\"T\" ORDER BY \"ID\""))}) {
-      TOwned<TEngDataset> d = c->CreateDataset();
-      d->SetSQLText(sql);
-      d->SetUniDirectional(true);
-      d->SetEditable(false);
-      d->Open();
-      d->CheckError();
-      TDataSet* data = d->GetNativeDataset();
-      for (; !data->Eof(); data->Next()) {
-        for (int i = 0; i < data->FieldCount(); ++i) benchmark::DoNotOptimize(data->Fields(i)->ValueRef());
-        ++read;
-      }
-    }
+    read = ReadBothSides(
+        source.get(), QStringLiteral("SELECT ID, NAME, AMOUNT FROM T ORDER BY ID"), target.get(),
+        QStringLiteral("SELECT \"ID\", \"NAME\", \"AMOUNT\" FROM \"FX2BENCH\".\"T\" ORDER BY \"ID\""));
   });
   return read == 2 * qint64(rows) ? seconds : -1;
 }
@@ -226,7 +166,7 @@ void BM_ConsoleRunOfAMillionDifferences(benchmark::State& state) {
     state.SkipWithError("no stand-in");
     return;
   }
-  ConfigureDataSource();
+  ConfigureStandInDataSource(kDataSource, QStringLiteral("Protocol=7.4-2\n"));
   for (auto _ : state) {
     const TRun small = RunProgram(100000);
     const TRun large = RunProgram(1000000);

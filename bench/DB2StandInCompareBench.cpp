@@ -5,22 +5,18 @@
 // into the disk differences storage; against a plain forward read of both sides through the same
 // drivers; and the peak resident memory of the comparison after 100,000 rows and after 1,000,000.
 //
-// The benchmark starts nothing itself: it reads the stand-in's server from the environment that
-// scripts/services/postgresql env gives (DB2PCP_TEST_PG_HOST, _PORT, _USER, _PASSWORD and
-// DB2PCP_TEST_DB2_DATABASE) and says so when it is missing. Its table lives in the schema
-// C3BENCH of the stand-in database, made anew on each run. Each time is the fastest of three rounds
-// (other processes on the machine make single rounds noisy).
+// The benchmark starts nothing itself (StandInBenchSupport.h) and says so when the stand-in's
+// settings are missing. Its table lives in the schema C3BENCH of the stand-in database, made anew
+// on each run. Each time is the fastest of three rounds (other processes on the machine make
+// single rounds noisy).
 
 #include "BenchMemory.h"
 #include "BenchRounds.h"
-#include "DB2Connection.h"
+#include "StandInBenchSupport.h"
 #include "ZDbcSqLite.h"
-#include "ZeosConnection.h"
 #include "uDatasetDataComparer.h"
 #include "uDifferencesStorage.h"
 
-#include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -32,65 +28,10 @@ namespace {
 constexpr int kRows = 1000000;
 constexpr int kEachKind = 10000;
 
-QString Env(const char* name) {
-  return qEnvironmentVariable(name);
-}
-
-// The variables the stand-in needs, or the first one missing.
-QString MissingSetting() {
-  for (const char* name :
-       {"DB2PCP_TEST_PG_HOST", "DB2PCP_TEST_PG_PORT", "DB2PCP_TEST_PG_USER", "DB2PCP_TEST_DB2_DATABASE"})
-    if (Env(name).isEmpty()) return QString::fromLatin1(name);
-  return QString();
-}
-
-// The ODBC data source DB2BENCH for the stand-in, in a throwaway odbcinst.ini and odbc.ini of this
-// process (the machine's ODBC configuration is not read): the PostgreSQL ODBC driver with a server
-// cursor read in blocks, Booleans as Booleans, as the tests' stand-in is configured.
-bool ConfigureDataSource() {
-  static QTemporaryDir dir;
-  static const bool configured = [] {
-    QFile driver(dir.filePath(QStringLiteral("odbcinst.ini")));
-    QFile sources(dir.filePath(QStringLiteral("odbc.ini")));
-    if (!driver.open(QIODevice::WriteOnly) || !sources.open(QIODevice::WriteOnly)) return false;
-    driver.write("[db2pcp DB2 stand-in]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n");
-    sources.write(
-        QStringLiteral("[DB2BENCH]\nDriver=db2pcp DB2 stand-in\nServername=%1\nPort=%2\nDatabase=%3\n"
-                       "BoolsAsChar=0\nUseDeclareFetch=1\nFetch=1000\n")
-            .arg(Env("DB2PCP_TEST_PG_HOST"), Env("DB2PCP_TEST_PG_PORT"), Env("DB2PCP_TEST_DB2_DATABASE"))
-            .toUtf8());
-    qputenv("ODBCSYSINI", QFile::encodeName(dir.path()));
-    qputenv("ODBCINI", QFile::encodeName(sources.fileName()));
-    return true;
-  }();
-  return configured;
-}
-
-// The stand-in is PostgreSQL: the DB2-only clauses of read-only SELECTs are dropped.
-QString StandInFilter(const QString& sql) {
-  static const QRegularExpression tail(
-      QStringLiteral("(\\s+FOR\\s+(FETCH|READ)\\s+ONLY)?(\\s+WITH\\s+UR)?\\s*$"),
-      QRegularExpression::CaseInsensitiveOption);
-  QString text = sql;
-  return text.remove(tail);
-}
+const QString kDataSource = QStringLiteral("DB2BENCH");
 
 TOwned<TDB2Connection> ConnectTarget() {
-  auto c = MakeOwned<TDB2Connection>();
-  c->SetStatementFilter(StandInFilter);
-  c->SetDatabase(QStringLiteral("DB2BENCH"));
-  c->SetUserName(Env("DB2PCP_TEST_PG_USER"));
-  c->SetPassword(Env("DB2PCP_TEST_PG_PASSWORD"));
-  c->Connect();
-  return c;
-}
-
-TOwned<TZeosConnection> ConnectSource(const QString& file) {
-  auto c = MakeOwned<TZeosConnection>();
-  c->SetProtocol(QStringLiteral("sqlite-3"));
-  c->SetDatabase(file);
-  c->Connect();
-  return c;
+  return ConnectStandIn(kDataSource);
 }
 
 struct TSides {
@@ -106,7 +47,7 @@ struct TSides {
 void MakeSides(TSides& sides) {
   sides.Source = sides.Dir.filePath(QStringLiteral("source.db"));
   CreateSQLiteDatabase(sides.Source, QString(), QString());
-  auto source = ConnectSource(sides.Source);
+  auto source = ConnectSQLiteSource(sides.Source);
   source->ExecSQL(
       QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, amount TEXT, stamp TEXT)"));
   source->ExecSQL(QStringLiteral("BEGIN"));
@@ -138,12 +79,12 @@ void MakeSides(TSides& sides) {
 TSides& Sides() {
   static TSides* sides = [] {
     auto* s = new TSides;
-    s->Error = MissingSetting();
+    s->Error = MissingStandInSetting();
     if (!s->Error.isEmpty()) {
       s->Error += QStringLiteral(
           " is not set: start the stand-in's server with scripts/services/postgresql and "
           "eval \"$(scripts/services/postgresql env)\"");
-    } else if (!ConfigureDataSource()) {
+    } else if (!ConfigureStandInDataSource(kDataSource)) {
       s->Error = QStringLiteral("cannot write the ODBC configuration");
     } else {
       try {
@@ -177,37 +118,15 @@ QString TargetSelect(int lastId) {
       .arg(lastId ? QStringLiteral(" WHERE \"ID\" <= %1").arg(lastId) : QString());
 }
 
-// A forward-only, read-only dataset of the statement, open, as the compare operation opens each side.
-TOwned<TEngDataset> OpenSide(TEngConnection* c, const QString& sql) {
-  TOwned<TEngDataset> d = c->CreateDataset();
-  d->SetSQLText(sql);
-  d->SetUniDirectional(true);
-  d->SetEditable(false);
-  d->Open();
-  d->CheckError();
-  return d;
-}
-
 void BM_PlainReadOfBothSides(benchmark::State& state) {
   if (!Ready(state)) return;
   TSides& sides = Sides();
-  auto source = ConnectSource(sides.Source);
+  auto source = ConnectSQLiteSource(sides.Source);
   auto target = ConnectTarget();
   qint64 rows = 0;
   for (auto _ : state) {
-    sides.PlainSeconds = FastestRound([&] {
-      rows = 0;
-      for (const auto& [c, sql] : {std::pair<TEngConnection*, QString>(source.get(), SourceSelect(0)),
-                                   std::pair<TEngConnection*, QString>(target.get(), TargetSelect(0))}) {
-        auto d = OpenSide(c, sql);
-        TDataSet* data = d->GetNativeDataset();
-        const int columns = data->FieldCount();
-        for (; !data->Eof(); data->Next()) {
-          for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(data->Fields(i)->ValueRef());
-          ++rows;
-        }
-      }
-    });
+    sides.PlainSeconds = FastestRound(
+        [&] { rows = ReadBothSides(source.get(), SourceSelect(0), target.get(), TargetSelect(0)); });
   }
   if (rows != 2 * qint64(kRows)) state.SkipWithError("wrong row count");
 }
@@ -251,7 +170,7 @@ double Compare(benchmark::State& state, TEngConnection* source, TEngConnection* 
 void BM_CompareIntoDiskStorage(benchmark::State& state) {
   if (!Ready(state)) return;
   TSides& sides = Sides();
-  auto source = ConnectSource(sides.Source);
+  auto source = ConnectSQLiteSource(sides.Source);
   auto target = ConnectTarget();
   QTemporaryDir dir;
   for (auto _ : state) {

@@ -16,31 +16,21 @@ namespace {
 
 constexpr int kRows = 1000000;
 
-class TGeneratedRows : public TDataSet {
- public:
-  int Fetched = 0;
-
- protected:
-  void InternalOpen() override {
-    Fetched = 0;
-    FieldDefs() = {{"ID", ftLargeint}, {"NAME", ftWideString, 30}, {"AMOUNT", ftFloat}};
-  }
-  bool FetchRecord(TDataRecord& record) override {
-    if (Fetched == kRows) return false;
-    ++Fetched;
-    record[0] = qint64(Fetched);
-    record[1] = QStringLiteral("name %1").arg(Fetched);
-    record[2] = Fetched * 0.25;
-    return true;
-  }
-};
+TGeneratedRows MakeRows() {
+  return TGeneratedRows(kRows, {{"ID", ftLargeint}, {"NAME", ftWideString, 30}, {"AMOUNT", ftFloat}},
+                        [](TDataRecord& record, int number) {
+                          record[0] = qint64(number);
+                          record[1] = QStringLiteral("name %1").arg(number);
+                          record[2] = number * 0.25;
+                        });
+}
 
 void Scroll(benchmark::State& state, bool toTheEnd) {
   EnsureGridApplication("GridScrollBench");
   for (auto _ : state) {
     ResetPeak();
     const double before = StatusKB("VmRSS");
-    TGeneratedRows rows;
+    TGeneratedRows rows = MakeRows();
     rows.Open();
     TfrmcxGrid* grid = CreateFrame<TfrmcxGrid>();
     grid->resize(800, 600);

@@ -5,36 +5,26 @@
 #include "GridBenchSupport.h"
 #include "frucxGrid.h"
 
-
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int kRows = 1000000;
 
-class TGeneratedRows : public TDataSet {
- public:
-  int Fetched = 0;
-
- protected:
-  void InternalOpen() override {
-    Fetched = 0;
-    FieldDefs() = {{"ID", ftLargeint}, {"NAME", ftWideString, 30}};
-  }
-  bool CanModify() const override { return true; }
-  bool FetchRecord(TDataRecord& record) override {
-    if (Fetched == kRows) return false;
-    ++Fetched;
-    record[0] = qint64(Fetched);
-    // Names out of the rows' order, so the sort moves rows.
-    record[1] = QStringLiteral("name %1").arg((qint64(Fetched) * 7919) % kRows, 7, 10, QLatin1Char('0'));
-    return true;
-  }
-};
+// Names out of the rows' order, so the sort moves rows.
+TGeneratedRows MakeRows() {
+  return TGeneratedRows(
+      kRows, {{"ID", ftLargeint}, {"NAME", ftWideString, 30}},
+      [](TDataRecord& record, int number) {
+        record[0] = qint64(number);
+        record[1] = QStringLiteral("name %1").arg((qint64(number) * 7919) % kRows, 7, 10, QLatin1Char('0'));
+      },
+      true);
+}
 
 void BM_SortedGridEdit(benchmark::State& state) {
   EnsureGridApplication("GridSortedEditBench");
-  TGeneratedRows rows;
+  TGeneratedRows rows = MakeRows();
   rows.Open();
   std::unique_ptr<TfrmcxGrid> grid(CreateFrame<TfrmcxGrid>());
   grid->resize(800, 600);

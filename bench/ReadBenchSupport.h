@@ -7,8 +7,11 @@
 #include "BenchMemory.h"
 #include "ZeosConnection.h"
 
+#include <QElapsedTimer>
+
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
 
 using TBenchConnect = std::function<TOwned<TZeosConnection>()>;
@@ -42,6 +45,32 @@ inline TOwned<TZeosConnection> ConnectEngine(const TZConnectionInfo& info) {
   return c;
 }
 
+// The fastest iteration of a read, in seconds, over every run of its benchmark (repetitions
+// included): the figure a benchmark compares the read paths by, since other processes on the
+// machine make single iterations noisy.
+class TFastestRead {
+ public:
+  void Start() { FTimer.start(); }
+  void Stop() {
+    const double seconds = double(FTimer.nsecsElapsed()) / 1e9;
+    if (FSeconds == 0 || seconds < FSeconds) FSeconds = seconds;
+  }
+  double Seconds() const { return FSeconds; }
+
+ private:
+  QElapsedTimer FTimer;
+  double FSeconds = 0;
+};
+
+// Prints the read's fastest time against the baseline's and their ratio.
+inline void PrintReadRatio(const char* read, const TFastestRead& time, const char* baseline,
+                           const TFastestRead& baselineTime, double goal) {
+  if (time.Seconds() <= 0 || baselineTime.Seconds() <= 0) return;
+  std::printf("%s %.3f s, %s %.3f s: ratio %.2f (goal <= %.1f)\n", read, time.Seconds(), baseline,
+              baselineTime.Seconds(), time.Seconds() / baselineTime.Seconds(), goal);
+  std::fflush(stdout);
+}
+
 inline void ReportRead(benchmark::State& state, qint64 rows, qint64 expectedRows, double rssBefore) {
   if (state.iterations() > 0 && rows / qint64(state.iterations()) != expectedRows)
     state.SkipWithError("wrong row count");
@@ -53,11 +82,14 @@ inline void ReportRead(benchmark::State& state, qint64 rows, qint64 expectedRows
 // The driver's result set of a statement answering (id integer, name text, amount float): a typed
 // getter per value.
 inline void DriverRead(benchmark::State& state, IZConnection& connection, const QString& sql,
-                       qint64 expectedRows) {
+                       qint64 expectedRows, TFastestRead* fastest = nullptr) {
   const double before = StatusKB("VmRSS");
   ResetPeak();
   qint64 rows = 0;
+  TFastestRead own;
+  TFastestRead& time = fastest ? *fastest : own;
   for (auto _ : state) {
+    time.Start();
     auto rs = connection.ExecuteQuery(sql);
     while (rs->Next()) {
       benchmark::DoNotOptimize(rs->GetLong(0));
@@ -65,6 +97,7 @@ inline void DriverRead(benchmark::State& state, IZConnection& connection, const 
       benchmark::DoNotOptimize(rs->GetDouble(2));
       ++rows;
     }
+    time.Stop();
   }
   ReportRead(state, rows, expectedRows, before);
 }
@@ -72,14 +105,17 @@ inline void DriverRead(benchmark::State& state, IZConnection& connection, const 
 // The engine query the comparison reads with: a forward cursor holding one row, its values read
 // where they lie.
 inline void EngineQueryRead(benchmark::State& state, const TBenchConnect& connect, const QString& sql,
-                            qint64 expectedRows) {
+                            qint64 expectedRows, TFastestRead* fastest = nullptr) {
   TOwned<TZeosConnection> c = connect();
   auto q = c->CreateQuery();
   q->SetSQL(sql);
   const double before = StatusKB("VmRSS");
   ResetPeak();
   qint64 rows = 0;
+  TFastestRead own;
+  TFastestRead& time = fastest ? *fastest : own;
   for (auto _ : state) {
+    time.Start();
     q->Open();
     const int columns = q->GetFieldCount();
     while (!q->GetEof()) {
@@ -88,6 +124,7 @@ inline void EngineQueryRead(benchmark::State& state, const TBenchConnect& connec
       q->Next();
     }
     q->Close();
+    time.Stop();
   }
   ReportRead(state, rows, expectedRows, before);
 }
@@ -95,7 +132,7 @@ inline void EngineQueryRead(benchmark::State& state, const TBenchConnect& connec
 // The grid dataset read forward only (unidirectional): one record at a time, each field's value
 // read where it lies.
 inline void EngineDatasetRead(benchmark::State& state, const TBenchConnect& connect, const QString& sql,
-                              qint64 expectedRows) {
+                              qint64 expectedRows, TFastestRead* fastest = nullptr) {
   TOwned<TZeosConnection> c = connect();
   auto d = c->CreateDataset();
   d->SetSQL(sql);
@@ -103,7 +140,10 @@ inline void EngineDatasetRead(benchmark::State& state, const TBenchConnect& conn
   const double before = StatusKB("VmRSS");
   ResetPeak();
   qint64 rows = 0;
+  TFastestRead own;
+  TFastestRead& time = fastest ? *fastest : own;
   for (auto _ : state) {
+    time.Start();
     d->Execute(emOpen);
     if (d->HasError()) {
       state.SkipWithError(d->GetLastErrorMessage().toStdString().c_str());
@@ -116,6 +156,7 @@ inline void EngineDatasetRead(benchmark::State& state, const TBenchConnect& conn
       ++rows;
     }
     d->Close();
+    time.Stop();
   }
   ReportRead(state, rows, expectedRows, before);
 }

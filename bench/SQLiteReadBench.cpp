@@ -7,6 +7,9 @@
 // The Wide benchmarks read 100,000 rows of a table of 100 columns (integers, texts and reals in
 // turn) the same four ways: a reader that pays for each value more than once per column would
 // fall behind the baseline there, and the engine reads should stay within 1.5 times it too.
+//
+// After each engine dataset read the benchmark prints the fastest iteration of each read path
+// against the baseline's and their ratio (run with --benchmark_repetitions for a best of more).
 
 #include "ReadBenchSupport.h"
 #include "ZDbcSqLite.h"
@@ -15,6 +18,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <functional>
 
 #include <sqlite3.h>
@@ -31,6 +35,19 @@ const QString kWideSelect = QStringLiteral("select * from w order by c0");
 enum class TWideKind { wkInteger, wkText, wkReal };
 TWideKind WideKind(int column) {
   return TWideKind(column % 3);
+}
+
+// The fastest iteration of each read path, narrow and wide.
+struct TReadTimes {
+  TFastestRead C, Driver, Query, Dataset;
+};
+TReadTimes gNarrow, gWide;
+
+void PrintRatios(const char* table, const TReadTimes& times) {
+  std::printf("%s:\n", table);
+  PrintReadRatio("  driver read", times.Driver, "C API", times.C, 1.5);
+  PrintReadRatio("  engine query read", times.Query, "C API", times.C, 1.5);
+  PrintReadRatio("  engine dataset read", times.Dataset, "C API", times.C, 1.5);
 }
 
 // One database of kRows rows for all benchmarks of the run.
@@ -79,7 +96,7 @@ TOwned<TZeosConnection> Connect() {
 
 // The baseline: a plain loop over the C API, each value read in its own type, opened the way the
 // driver opens its files.
-void SQLiteCRead(benchmark::State& state, const QString& select, qint64 expectedRows,
+void SQLiteCRead(benchmark::State& state, const QString& select, qint64 expectedRows, TFastestRead& time,
                  const std::function<void(sqlite3_stmt*)>& readRow) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(QFile::encodeName(DatabaseFile()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
@@ -93,6 +110,7 @@ void SQLiteCRead(benchmark::State& state, const QString& select, qint64 expected
   ResetPeak();
   qint64 rows = 0;
   for (auto _ : state) {
+    time.Start();
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK) {
       state.SkipWithError("cannot prepare the statement");
@@ -103,13 +121,14 @@ void SQLiteCRead(benchmark::State& state, const QString& select, qint64 expected
       ++rows;
     }
     sqlite3_finalize(statement);
+    time.Stop();
   }
   sqlite3_close_v2(db);
   ReportRead(state, rows, expectedRows, before);
 }
 
 void BM_SQLiteCRead(benchmark::State& state) {
-  SQLiteCRead(state, kSelect, kRows, [](sqlite3_stmt* statement) {
+  SQLiteCRead(state, kSelect, kRows, gNarrow.C, [](sqlite3_stmt* statement) {
     benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
     benchmark::DoNotOptimize(sqlite3_column_text(statement, 1));
     benchmark::DoNotOptimize(sqlite3_column_bytes(statement, 1));
@@ -123,22 +142,23 @@ void BM_DriverRead(benchmark::State& state) {
   info.Protocol = QStringLiteral("sqlite-3");
   info.Database = DatabaseFile();
   auto c = DriverManager().GetConnection(info);
-  DriverRead(state, *c, kSelect, kRows);
+  DriverRead(state, *c, kSelect, kRows, &gNarrow.Driver);
 }
 BENCHMARK(BM_DriverRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_EngineQueryRead(benchmark::State& state) {
-  EngineQueryRead(state, Connect, kSelect, kRows);
+  EngineQueryRead(state, Connect, kSelect, kRows, &gNarrow.Query);
 }
 BENCHMARK(BM_EngineQueryRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_EngineDatasetRead(benchmark::State& state) {
-  EngineDatasetRead(state, Connect, kSelect, kRows);
+  EngineDatasetRead(state, Connect, kSelect, kRows, &gNarrow.Dataset);
+  PrintRatios("3 columns, 1,000,000 rows", gNarrow);
 }
 BENCHMARK(BM_EngineDatasetRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WideSQLiteCRead(benchmark::State& state) {
-  SQLiteCRead(state, kWideSelect, kWideRows, [](sqlite3_stmt* statement) {
+  SQLiteCRead(state, kWideSelect, kWideRows, gWide.C, [](sqlite3_stmt* statement) {
     for (int i = 0; i < kWideColumns; ++i) {
       switch (WideKind(i)) {
         case TWideKind::wkInteger:
@@ -166,6 +186,7 @@ void BM_WideDriverRead(benchmark::State& state) {
   ResetPeak();
   qint64 rows = 0;
   for (auto _ : state) {
+    gWide.Driver.Start();
     auto rs = c->ExecuteQuery(kWideSelect);
     while (rs->Next()) {
       for (int i = 0; i < kWideColumns; ++i) {
@@ -183,18 +204,20 @@ void BM_WideDriverRead(benchmark::State& state) {
       }
       ++rows;
     }
+    gWide.Driver.Stop();
   }
   ReportRead(state, rows, kWideRows, before);
 }
 BENCHMARK(BM_WideDriverRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WideEngineQueryRead(benchmark::State& state) {
-  EngineQueryRead(state, Connect, kWideSelect, kWideRows);
+  EngineQueryRead(state, Connect, kWideSelect, kWideRows, &gWide.Query);
 }
 BENCHMARK(BM_WideEngineQueryRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_WideEngineDatasetRead(benchmark::State& state) {
-  EngineDatasetRead(state, Connect, kWideSelect, kWideRows);
+  EngineDatasetRead(state, Connect, kWideSelect, kWideRows, &gWide.Dataset);
+  PrintRatios("100 columns, 100,000 rows", gWide);
 }
 BENCHMARK(BM_WideEngineDatasetRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 

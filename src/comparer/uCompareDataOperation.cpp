@@ -11,6 +11,7 @@
 #include "uDataComparisonPair.h"
 #include "uDatasetDataComparer.h"
 #include "uDifferencesStorage.h"
+#include "uFieldTypeKinds.h"
 #include "uPropertySuite.h"
 #include "uTableMapping.h"
 
@@ -59,11 +60,6 @@ bool IsSinglePrecision(TMetaField* column) {
 bool IsSessionZoned(TMetaField* column) {
   TMetaDataType* type = column ? column->GetDataType() : nullptr;
   return type && type->IsSessionZonedType();
-}
-
-bool IsBinaryFieldType(TFieldType type) {
-  return type == ftBytes || type == ftVarBytes || type == ftBlob || type == ftOraBlob ||
-         type == ftTypedBinary;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ZeosConnection.h"
 #include "uDataDumper.h"
 #include "uException.h"
+#include "uFieldTypeKinds.h"
 #include "uTableBasedDataRepository.h"
 
 #include <QDir>
@@ -174,6 +175,8 @@ QString DifferencesTableName(TDifferencesSetKind kind, const QString& targetName
 }
 
 QString DifferencesColumnType(TFieldType type, int size) {
+  // Fixed bytes too: in a text column the bytes would be read back as text.
+  if (IsBinaryFieldType(type)) return QStringLiteral("blob");
   switch (type) {
     case ftString:
       return QStringLiteral("varchar(%1)").arg(size);
@@ -202,12 +205,6 @@ QString DifferencesColumnType(TFieldType type, int size) {
     case ftDateTime:
     case ftTimeStamp:
       return QStringLiteral("timestamp");
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-    case ftOraBlob:
-      // Fixed bytes too: in a text column the bytes would be read back as text.
-      return QStringLiteral("blob");
     case ftMemo:
     case ftFmtMemo:
     case ftOraClob:

@@ -4,6 +4,7 @@
 #include "ZDbcSqLite.h"
 #include "ZeosConnection.h"
 #include "uDataLoader.h"
+#include "uFieldTypeKinds.h"
 
 #include <cmath>
 
@@ -214,7 +215,9 @@ QVariant TTableBasedDataRepository::BoundValue(int index) {
   if (source->GetIsNull(index)) return QVariant();
   // The kinds whose literal is their plain text, integer or bytes go in directly; every other
   // kind (decimals, date-times, Booleans, floats without a number literal) as its literal reads.
-  switch (source->GetColumnDef(index)->DataType) {
+  const TFieldType type = source->GetColumnDef(index)->DataType;
+  if (IsBinaryFieldType(type)) return source->GetAsBytes(index);
+  switch (type) {
     case ftString:
     case ftFixedChar:
     case ftGuid:
@@ -239,15 +242,6 @@ QVariant TTableBasedDataRepository::BoundValue(int index) {
       if (std::isfinite(value)) return value;
       break;
     }
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-    case ftGraphic:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftTypedBinary:
-    case ftOraBlob:
-      return source->GetAsBytes(index);
     default:
       break;
   }

@@ -3,6 +3,7 @@
 #include "StringProcs.h"
 #include "uDataSet.h"
 #include "uEncodingUtils.h"
+#include "uFieldTypeKinds.h"
 
 #include <QLocale>
 
@@ -354,15 +355,9 @@ TFieldClass DefaultFieldClass(TFieldType dataType) {
       return TFieldClass::Of<TMemoField>();
     case ftWideMemo:
       return TFieldClass::Of<TWideMemoField>();
-    case ftBlob:
-    case ftGraphic:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftTypedBinary:
-    case ftOraBlob:
-      return TFieldClass::Of<TBlobField>();
     default:
-      return TFieldClass::Of<TVariantField>();
+      // Every other binary kind holds its bytes as a large object.
+      return IsBinaryFieldType(dataType) ? TFieldClass::Of<TBlobField>() : TFieldClass::Of<TVariantField>();
   }
 }
 

@@ -5,6 +5,7 @@
 #include "fruCoreGridPresentation.h"
 #include "uDatasetUtils.h"
 #include "uException.h"
+#include "uFieldTypeKinds.h"
 #include "uLocalizer.h"
 #include "uRegistry.h"
 #include "ucxGridCellEditors.h"
@@ -42,10 +43,6 @@
 namespace {
 
 const QString kLayoutSuffix = QStringLiteral("UnicodeGridView");
-
-bool IsBlobType(TFieldType type) {
-  return type == ftBlob || type == ftGraphic || type == ftVarBytes || type == ftBytes || type == ftOraBlob;
-}
 
 // Orders two values of one column; NULL first.
 int CompareValues(const QVariant& a, const QVariant& b) {
@@ -462,7 +459,8 @@ QString TDataSetGridModel::CellText(int row, int column) const {
     return FFrame->GetShowNull() && !blobIcon ? FFrame->GetNullText() : QString();
   }
   TField* field = FDataSet->Fields(c.FieldIndex);
-  if (IsBlobType(field->DataType()) && c.Info && c.Info->BlobPaintStyle == 0) return QStringLiteral("(BLOB)");
+  if (IsBinaryFieldType(field->DataType()) && c.Info && c.Info->BlobPaintStyle == 0)
+    return QStringLiteral("(BLOB)");
   if (c.Info && c.Info->EditorKind == cekUnixDateTime) return TcxUnixDateEdit::DisplayText(value);
   return GridValueText(value);
 }

@@ -45,8 +45,8 @@ struct TFidelityEngine {
   std::function<QString(int rows)> SeriesSQL;
   // INSERT ... RETURNING of several rows.
   bool Returning = true;
-  // A statement whose rows come back before its error (the third row fails); empty: an INSERT
-  // ... RETURNING that breaks its key on the third row, for servers that send rows as they go.
+  // A statement whose rows reach the client before its error; empty: an INSERT ... RETURNING
+  // that breaks its key on the third row, for servers that send rows as they go.
   QString RowsThenError;
   // An ODBC engine.
   bool ODBC = false;
@@ -127,9 +127,11 @@ TFidelityEngine PostgreSQLEngine(bool odbc) {
   e.Decimal = QStringLiteral("numeric(31,8)");
   e.Blob = QStringLiteral("bytea");
   e.SeriesSQL = PgSeries;
-  // PostgreSQL checks the whole INSERT before it returns any row: a SELECT sends two rows, then
-  // fails dividing by zero.
-  e.RowsThenError = QStringLiteral("select 10 / (3 - n) from generate_series(1, 3) as g(n)");
+  // PostgreSQL checks the whole INSERT before it returns any row: a SELECT sends rows, then fails
+  // dividing by zero on its last. The rows are many, so that the error lies beyond the first block
+  // a driver reads when it runs the statement (psqlODBC's cursor fetches blocks of rows): with a
+  // few rows the statement fails as it runs, before any row is read.
+  e.RowsThenError = QStringLiteral("select 10 / (100000 - n) from generate_series(1, 100000) as g(n)");
   return e;
 }
 
@@ -352,6 +354,18 @@ TEST_P(EngineValueFidelity, ASecondStatementDuringAReadKeepsEveryRowOrRaises) {
 
 TEST_P(EngineValueFidelity, AnErrorAfterRowsNobodyReadRaisesThroughExecSQL) {
   if (!GetParam().RowsThenError.isEmpty()) {
+    // The statement does give rows before its error, read one at a time.
+    auto q = c->CreateQuery();
+    q->SetSQL(GetParam().RowsThenError);
+    int rows = 0;
+    EXPECT_THROW(
+        {
+          for (q->Open(); !q->GetEof(); q->Next()) ++rows;
+        },
+        Exception);
+    EXPECT_GT(rows, 0) << "the error came before any row";
+    q->Close();
+    if (c->InTransaction()) c->Rollback();
     EXPECT_THROW(c->ExecSQL(GetParam().RowsThenError), Exception);
     // The connection stays usable for the next statement.
     if (c->InTransaction()) c->Rollback();

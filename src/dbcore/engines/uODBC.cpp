@@ -1,5 +1,7 @@
 #include "uODBC.h"
 
+#include "uFieldTypeKinds.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -625,6 +627,12 @@ QString DateTimeParamText(const QVariant& value, bool time) {
 // The value in the buffer as the C type of its kind, and how it is described to the driver.
 TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray& buffer) {
   TParamBinding b{SQL_C_WCHAR, SQL_WVARCHAR, 1, 0};
+  if (IsBinaryFieldType(kind)) {
+    buffer = value.toByteArray();
+    return {SQL_C_BINARY,
+            buffer.size() > kMaxBoundChars ? SQLSMALLINT(SQL_LONGVARBINARY) : SQLSMALLINT(SQL_VARBINARY),
+            SQLULEN(std::max<qsizetype>(1, buffer.size())), 0};
+  }
   switch (kind) {
     case ftBoolean: {
       b = {SQL_C_BIT, SQL_BIT, 1, 0};
@@ -680,17 +688,6 @@ TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray
       const SQLSMALLINT scale = point < 0 ? 0 : SQLSMALLINT(text.size() - point - 1);
       buffer = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
       b = {SQL_C_WCHAR, SQL_DECIMAL, SQLULEN(std::max<qsizetype>(1, digits)), scale};
-      break;
-    }
-    case ftBlob:
-    case ftBytes:
-    case ftVarBytes:
-    case ftGraphic:
-    case ftTypedBinary: {
-      buffer = value.toByteArray();
-      b = {SQL_C_BINARY,
-           buffer.size() > kMaxBoundChars ? SQLSMALLINT(SQL_LONGVARBINARY) : SQLSMALLINT(SQL_VARBINARY),
-           SQLULEN(std::max<qsizetype>(1, buffer.size())), 0};
       break;
     }
     default: {

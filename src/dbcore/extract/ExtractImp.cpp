@@ -4,6 +4,7 @@
 
 #include "StringProcs.h"
 #include "uException.h"
+#include "uFieldTypeKinds.h"
 #include "uPropertySuite.h"
 #include "uWideStringBuilder.h"
 
@@ -259,36 +260,27 @@ QString TExtractImp::GetValueLiteral(TExtractSource* source, int index) {
 QString TExtractImp::BoundValueMarker(TExtractSource* source, int index) {
   const QString name = QStringLiteral("VG_BOUND_%1").arg(FBoundValues->Count() + 1);
   TParam* param = FBoundValues->CreateParam(name, ptInput);
-  switch (source->GetColumnDef(index)->DataType) {
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-    case ftGraphic:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftTypedBinary:
-    case ftOraBlob:
-      param->SetDataType(ftBlob);
-      param->SetValue(source->GetAsBytes(index));
-      break;
-    default: {
-      const QVariant value = source->GetAsVariant(index);
-      if (value.typeId() == QMetaType::QByteArray) {
-        param->SetDataType(ftBlob);
-        param->SetValue(value);
-      } else {
-        param->SetDataType(ftWideMemo);
-        param->SetValue(source->GetAsWideString(index));
-      }
-      break;
-    }
+  if (IsBinaryFieldType(source->GetColumnDef(index)->DataType)) {
+    param->SetDataType(ftBlob);
+    param->SetValue(source->GetAsBytes(index));
+    return u':' + name;
+  }
+  const QVariant value = source->GetAsVariant(index);
+  if (value.typeId() == QMetaType::QByteArray) {
+    param->SetDataType(ftBlob);
+    param->SetValue(value);
+  } else {
+    param->SetDataType(ftWideMemo);
+    param->SetValue(source->GetAsWideString(index));
   }
   return u':' + name;
 }
 
 QString TExtractImp::LiteralOf(TExtractSource* source, int index) {
   if (source->GetIsNull(index)) return GetNullLiteral();
-  switch (source->GetColumnDef(index)->DataType) {
+  const TExtractColumnDef& column = *source->GetColumnDef(index);
+  if (IsBinaryFieldType(column.DataType)) return FormatColumnBinary(column, source->GetAsBytes(index));
+  switch (column.DataType) {
     case ftString:
     case ftFixedChar:
     case ftGuid:
@@ -318,15 +310,6 @@ QString TExtractImp::LiteralOf(TExtractSource* source, int index) {
     case ftDateTime:
     case ftTimeStamp:
       return FormatDateTime(source->GetAsDateTime(index));
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-    case ftGraphic:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftTypedBinary:
-    case ftOraBlob:
-      return FormatColumnBinary(*source->GetColumnDef(index), source->GetAsBytes(index));
     case ftMemo:
     case ftFmtMemo:
     case ftOraClob:

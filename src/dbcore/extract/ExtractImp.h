@@ -152,8 +152,7 @@ class TExtractImp : public TObject {
   //   FormatInteger; ftLargeint -> FormatInt64; ftBoolean -> FormatBoolean; float (ftFloat,
   //   ftCurrency) -> FormatFloat; decimal (ftBCD, ftFMTBcd) -> FormatDecimal of the exact text;
   //   ftDate -> FormatDate; ftTime -> FormatTime; ftDateTime, ftTimeStamp -> FormatDateTime;
-  //   binary (ftBytes, ftVarBytes, ftBlob, ftGraphic, ftTypedBinary, ftParadoxOle, ftDBaseOle,
-  //   ftOraBlob) -> FormatColumnBinary; memo (ftMemo, ftFmtMemo, ftOraClob, ftWideMemo) -> FormatMemo;
+  //   binary (IsBinaryFieldType) -> FormatColumnBinary; memo (ftMemo, ftFmtMemo, ftOraClob, ftWideMemo) -> FormatMemo;
   //   every other type by the kind of the value itself (bytes as binary, numbers, Booleans, dates
   //   as such, anything else as wide string).
   //   A value whose literal raises ELiteralTooLongError while bound values are collected

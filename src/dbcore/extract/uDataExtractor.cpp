@@ -2,6 +2,7 @@
 
 #include "uEncodingUtils.h"
 #include "uException.h"
+#include "uFieldTypeKinds.h"
 #include "uFileUtils.h"
 
 #include <QDir>
@@ -207,6 +208,7 @@ QString TBulkInsertDataExtractor::GetBulkValue(TExtractSource* source, int i) {
   TExtractImp* g = GetExtractImp();
   const TExtractColumnDef* def = source->GetColumnDef(i);
   if (source->GetIsNull(i)) return def->IsLob() ? g->GetBulkLobNullValue() : g->GetBulkNullValue();
+  if (IsBinaryFieldType(def->DataType)) return g->FormatBulkBinary(source->GetAsBytes(i));
   switch (def->DataType) {
     case ftBoolean:
       return g->FormatBulkBoolean(source->GetAsBoolean(i));
@@ -223,15 +225,6 @@ QString TBulkInsertDataExtractor::GetBulkValue(TExtractSource* source, int i) {
     case ftDateTime:
     case ftTimeStamp:
       return g->FormatBulkDateTime(source->GetAsDateTime(i));
-    case ftBytes:
-    case ftVarBytes:
-    case ftBlob:
-    case ftGraphic:
-    case ftTypedBinary:
-    case ftParadoxOle:
-    case ftDBaseOle:
-    case ftOraBlob:
-      return g->FormatBulkBinary(source->GetAsBytes(i));
     case ftMemo:
     case ftFmtMemo:
     case ftOraClob:

@@ -1,6 +1,7 @@
 #include "MyExtractImp.h"
 
 #include "StringProcs.h"
+#include "uFieldTypeKinds.h"
 
 #include <functional>
 
@@ -76,17 +77,7 @@ QString TMyExtractImp::GetUpsertStatement(TExtractSource* source, const QString&
 bool TMyExtractImp::IsBulkRawColumn(const TExtractColumnDef& column) {
   // Every column whose bulk value is 8-bit data: written as text, its bytes above 127 would be
   // encoded a second time.
-  switch (column.DataType) {
-    case ftBytes:
-    case ftVarBytes:
-    case ftGraphic:
-    case ftTypedBinary:
-    case ftParadoxOle:
-    case ftDBaseOle:
-      return true;
-    default:
-      return column.IsLob();
-  }
+  return IsBinaryFieldType(column.DataType) || column.IsLob();
 }
 
 QString TMyExtractImp::FormatBulkMemo(const QString& text) {

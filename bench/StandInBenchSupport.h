@@ -1,0 +1,114 @@
+#pragma once
+// What the benchmarks against the DB2 stand-in share: the stand-in (the PostgreSQL database shaped
+// like DB2 that scripts/services/postgresql makes) as an ODBC data source of this process, reached
+// through the DB2 engine as the program reaches DB2; a SQLite source file; and the plain forward
+// read of both sides that a comparison is measured against.
+//
+// The benchmarks start nothing themselves: the stand-in's server comes from the environment that
+// scripts/services/postgresql env gives (DB2PCP_TEST_PG_HOST, _PORT, _USER, _PASSWORD and
+// DB2PCP_TEST_DB2_DATABASE).
+
+#include "DB2Connection.h"
+#include "ZeosConnection.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <utility>
+
+inline QString StandInSetting(const char* name) {
+  return qEnvironmentVariable(name);
+}
+
+// The variables the stand-in needs, or the first one missing.
+inline QString MissingStandInSetting() {
+  for (const char* name :
+       {"DB2PCP_TEST_PG_HOST", "DB2PCP_TEST_PG_PORT", "DB2PCP_TEST_PG_USER", "DB2PCP_TEST_DB2_DATABASE"})
+    if (StandInSetting(name).isEmpty()) return QString::fromLatin1(name);
+  return QString();
+}
+
+// A folder of this process for the ODBC configuration and whatever else a benchmark writes.
+inline QTemporaryDir& StandInWork() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+// The stand-in as the ODBC data source of the name, in a throwaway odbcinst.ini and odbc.ini of
+// this process and its children (the machine's ODBC configuration is not read): the PostgreSQL ODBC
+// driver with a server cursor read in blocks, Booleans as Booleans, as the tests' stand-in is
+// configured, and the extra lines given. False when the files cannot be written.
+inline bool ConfigureStandInDataSource(const QString& dataSource, const QString& extraLines = QString()) {
+  QFile driver(StandInWork().filePath(QStringLiteral("odbcinst.ini")));
+  QFile sources(StandInWork().filePath(QStringLiteral("odbc.ini")));
+  if (!driver.open(QIODevice::WriteOnly) || !sources.open(QIODevice::WriteOnly)) return false;
+  driver.write("[db2pcp DB2 stand-in]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so\n");
+  sources.write(QStringLiteral("[%1]\nDriver=db2pcp DB2 stand-in\nServername=%2\nPort=%3\nDatabase=%4\n"
+                               "BoolsAsChar=0\nUseDeclareFetch=1\nFetch=1000\n%5")
+                    .arg(dataSource, StandInSetting("DB2PCP_TEST_PG_HOST"),
+                         StandInSetting("DB2PCP_TEST_PG_PORT"), StandInSetting("DB2PCP_TEST_DB2_DATABASE"),
+                         extraLines)
+                    .toUtf8());
+  qputenv("ODBCSYSINI", QFile::encodeName(StandInWork().path()));
+  qputenv("ODBCINI", QFile::encodeName(sources.fileName()));
+  return true;
+}
+
+// The stand-in is PostgreSQL: the DB2-only clauses of read-only SELECTs are dropped.
+inline QString StandInFilter(const QString& sql) {
+  static const QRegularExpression tail(
+      QStringLiteral("(\\s+FOR\\s+(FETCH|READ)\\s+ONLY)?(\\s+WITH\\s+UR)?\\s*$"),
+      QRegularExpression::CaseInsensitiveOption);
+  QString text = sql;
+  return text.remove(tail);
+}
+
+// A DB2 engine connection to the stand-in's data source, connected.
+inline TOwned<TDB2Connection> ConnectStandIn(const QString& dataSource) {
+  auto c = MakeOwned<TDB2Connection>();
+  c->SetStatementFilter(StandInFilter);
+  c->SetDatabase(dataSource);
+  c->SetUserName(StandInSetting("DB2PCP_TEST_PG_USER"));
+  c->SetPassword(StandInSetting("DB2PCP_TEST_PG_PASSWORD"));
+  c->Connect();
+  return c;
+}
+
+inline TOwned<TZeosConnection> ConnectSQLiteSource(const QString& file) {
+  auto c = MakeOwned<TZeosConnection>();
+  c->SetProtocol(QStringLiteral("sqlite-3"));
+  c->SetDatabase(file);
+  c->Connect();
+  return c;
+}
+
+// A forward-only, read-only dataset of the statement, open, as the compare operation opens each side.
+inline TOwned<TEngDataset> OpenSide(TEngConnection* c, const QString& sql) {
+  TOwned<TEngDataset> d = c->CreateDataset();
+  d->SetSQLText(sql);
+  d->SetUniDirectional(true);
+  d->SetEditable(false);
+  d->Open();
+  d->CheckError();
+  return d;
+}
+
+// Reads every value of every row of both sides forward, as the comparison reads them; the rows read.
+inline qint64 ReadBothSides(TEngConnection* source, const QString& sourceSelect, TEngConnection* target,
+                            const QString& targetSelect) {
+  qint64 rows = 0;
+  for (const auto& [c, sql] : {std::pair<TEngConnection*, QString>(source, sourceSelect),
+                               std::pair<TEngConnection*, QString>(target, targetSelect)}) {
+    auto d = OpenSide(c, sql);
+    TDataSet* data = d->GetNativeDataset();
+    const int columns = data->FieldCount();
+    for (; !data->Eof(); data->Next()) {
+      for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(data->Fields(i)->ValueRef());
+      ++rows;
+    }
+  }
+  return rows;
+}
