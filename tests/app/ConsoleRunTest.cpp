@@ -122,11 +122,13 @@ class ConsoleRunTest : public ComparerSidesTest {
   QString WriteProject(TMetaFieldContainer* source, TMetaFieldContainer* target, const QString& sourceKind,
                        const QList<QPair<QString, QString>>& sourceOptions, bool withKey = true,
                        const QList<QPair<QString, QString>>& options = {},
-                       const std::function<void(TStorageItem*)>& addToOptions = {}) {
+                       const std::function<void(TStorageItem*)>& addToOptions = {},
+                       const std::function<void(TStorageItem*)>& addToSource = {}) {
     TStorageItem root(QStringLiteral("pellacor_project"));
     TStorageItem* connections = root.AddChild(QStringLiteral("connection_options"));
     TStorageItem* sourceNode = connections->AddChild(QStringLiteral("source_connection_options"));
     for (const auto& [name, value] : sourceOptions) sourceNode->GetProperties()->Add(name, value);
+    if (addToSource) addToSource(sourceNode);
     TStorageItem* targetNode = connections->AddChild(QStringLiteral("target_connection_options"));
     targetNode->GetProperties()->Add(QStringLiteral("login"), qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
     targetNode->GetProperties()->Add(QStringLiteral("password"),
@@ -305,6 +307,37 @@ TEST_F(ConsoleRunTest, ScriptAndDirectSynchronizationMakeTheTargetEqualTheSource
   EXPECT_FALSE(second.contains(QLatin1String("DELETE FROM")) || second.contains(QLatin1String("UPDATE")) ||
                second.contains(QLatin1String("INSERT INTO")))
       << second.toStdString();
+  EXPECT_EQ(TargetTable(), kSourceRows);
+}
+
+// The source's SQLite file on a web server, reached through the shipped tunnel script: the run
+// lists and reads the source through the tunnel and makes the target equal to it.
+TEST_F(ConsoleRunTest, ASourceThroughTheHttpTunnelConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TUNNEL_REQUIRE_SERVER();
+  FSourceTunnelScript = QStringLiteral("/tunnel/sqlite.php");
+  TMetaFieldContainer* source = OpenSQLiteSource(QString::fromUtf8(kSQLiteSource), QStringLiteral("ITEMS"));
+  FTarget = OpenDB2Target(kTarget, QStringLiteral("ITEMS"));
+  ASSERT_TRUE(source && FTarget);
+  TConnectionOptions* sourceOptions = source->GetDatabase()->GetConnectionOptions();
+  ASSERT_TRUE(sourceOptions->GetHTTPTunnelOptions()->GetTunneling());
+  const QString project = WriteProject(
+      source, FTarget, QStringLiteral("SQLite"), StoredOptions(source), true, {}, {},
+      [sourceOptions](TStorageItem* node) {
+        sourceOptions->GetHTTPTunnelOptions()->SaveToStorage(node->AddChild(QStringLiteral("http_tunnel")));
+      });
+  ASSERT_TRUE(ReadText(project).contains(QStringLiteral("/tunnel/sqlite.php")));
+  const QStringList arguments = {project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                 QStringLiteral("-log"), QStringLiteral("run.log")};
+  const TProgramRun run = RunProgram(arguments);
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("run.log")))),
+            SynchronizedLog(source->GetQualifiedName(), FTarget->GetQualifiedName()));
+  EXPECT_EQ(TargetTable(), kSourceRows);
+  const TProgramRun again = RunProgram(arguments);
+  EXPECT_EQ(again.ExitCode, 0) << again.Err.toStdString();
+  EXPECT_FALSE(
+      ReadText(PathOf(QStringLiteral("run.log"))).contains(QStringLiteral("Synchronization between")));
   EXPECT_EQ(TargetTable(), kSourceRows);
 }
 

@@ -384,8 +384,8 @@ TEST_F(ZeosEngineTest, OptionsChooseTheProtocolOrTheTunnel) {
   c->AssignOptions(&options);
   c->AssignOptions(&options);
   EXPECT_TRUE(c->IsHTTPTunneling());
-  const QStringList names = {"url",      "useproxy", "proxyaddr",  "proxyport",      "proxyuser",
-                             "proxypass", "authuser", "authpass", "verifycert", "connect_timeout"};
+  const QStringList names = {"url",       "useproxy", "proxyaddr", "proxyport",  "proxyuser",
+                             "proxypass", "authuser", "authpass",  "verifycert", "connect_timeout"};
   EXPECT_EQ(c->GetProperties().Lines().size(), names.size());
   for (const QString& name : names) EXPECT_TRUE(c->GetProperties().Has(name)) << name.toStdString();
   EXPECT_EQ(c->GetProperties().Value(QStringLiteral("url")),
@@ -398,7 +398,8 @@ TEST_F(ZeosEngineTest, OptionsChooseTheProtocolOrTheTunnel) {
     c->Connect();
     FAIL();
   } catch (const EZSQLException& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("example.invalid/tunnel.php"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("example.invalid/tunnel.php")))
+        << e.Message().toStdString();
   }
   EXPECT_FALSE(c->GetConnected());
   // A clone copies the protocol and the lines.
