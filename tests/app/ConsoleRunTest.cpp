@@ -224,7 +224,14 @@ class ConsoleRunTest : public ComparerSidesTest {
     ASSERT_TRUE(source);
     FTarget = OpenDB2Target(c.TargetStatements, c.TargetTable);
     ASSERT_TRUE(FTarget);
-    const QString project = WriteProject(source, FTarget, sourceKind, StoredOptions(source));
+    // A source through the HTTP tunnel keeps its tunnel options in the project.
+    const THTTPTunnelOptions* tunnel = source->GetDatabase()->GetConnectionOptions()->GetHTTPTunnelOptions();
+    const QString project = WriteProject(source, FTarget, sourceKind, StoredOptions(source), true, {}, {},
+                                         [tunnel](TStorageItem* node) {
+                                           if (tunnel->GetTunneling())
+                                             const_cast<THTTPTunnelOptions*>(tunnel)->SaveToStorage(
+                                                 node->AddChild(QStringLiteral("http_tunnel")));
+                                         });
     const QStringList arguments = {project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
                                    QStringLiteral("-log"), QStringLiteral("run.log")};
     const TProgramRun run = RunProgram(arguments);
@@ -316,29 +323,16 @@ TEST_F(ConsoleRunTest, ASourceThroughTheHttpTunnelConverges) {
   DB2_REQUIRE_STANDIN_ENV();
   TUNNEL_REQUIRE_SERVER();
   FSourceTunnelScript = QStringLiteral("/tunnel/sqlite.php");
-  TMetaFieldContainer* source = OpenSQLiteSource(QString::fromUtf8(kSQLiteSource), QStringLiteral("ITEMS"));
-  FTarget = OpenDB2Target(kTarget, QStringLiteral("ITEMS"));
-  ASSERT_TRUE(source && FTarget);
-  TConnectionOptions* sourceOptions = source->GetDatabase()->GetConnectionOptions();
-  ASSERT_TRUE(sourceOptions->GetHTTPTunnelOptions()->GetTunneling());
-  const QString project = WriteProject(
-      source, FTarget, QStringLiteral("SQLite"), StoredOptions(source), true, {}, {},
-      [sourceOptions](TStorageItem* node) {
-        sourceOptions->GetHTTPTunnelOptions()->SaveToStorage(node->AddChild(QStringLiteral("http_tunnel")));
-      });
-  ASSERT_TRUE(ReadText(project).contains(QStringLiteral("/tunnel/sqlite.php")));
-  const QStringList arguments = {project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
-                                 QStringLiteral("-log"), QStringLiteral("run.log")};
-  const TProgramRun run = RunProgram(arguments);
-  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-  EXPECT_EQ(LogShape(ReadText(PathOf(QStringLiteral("run.log")))),
-            SynchronizedLog(source->GetQualifiedName(), FTarget->GetQualifiedName()));
-  EXPECT_EQ(TargetTable(), kSourceRows);
-  const TProgramRun again = RunProgram(arguments);
-  EXPECT_EQ(again.ExitCode, 0) << again.Err.toStdString();
-  EXPECT_FALSE(
-      ReadText(PathOf(QStringLiteral("run.log"))).contains(QStringLiteral("Synchronization between")));
-  EXPECT_EQ(TargetTable(), kSourceRows);
+  TSourceKindCase c;
+  c.TargetStatements = kTarget;
+  c.TargetTable = QStringLiteral("ITEMS");
+  c.RowsQuery = QStringLiteral(
+      "SELECT concat_ws('|', \"ID\", \"NAME\", \"PRICE\", \"STAMP\") FROM \"CMP_PAIRS\".\"ITEMS\" ORDER BY "
+      "\"ID\"");
+  c.Converged = kSourceRows;
+  ConvergeByConsole(OpenSQLiteSource(QString::fromUtf8(kSQLiteSource), QStringLiteral("ITEMS")),
+                    QStringLiteral("SQLite"), c);
+  EXPECT_TRUE(ReadText(PathOf(QStringLiteral("p.db2pcp"))).contains(QStringLiteral("/tunnel/sqlite.php")));
 }
 
 TEST_F(ConsoleRunTest, WithoutSyncDbTheTargetIsUntouchedAndTheScriptMakesItEqual) {
