@@ -36,6 +36,8 @@ FB_USER=DB2PCP_TEST
 FB_PASSWORD='fbTest47' # Srp accepts longer ones, the legacy plugin only 8 characters
 FB_SYSDBA_PASSWORD='fbAdmin7'
 
+TUNNEL_PORT=$((28080 + PORT_OFFSET)) # php-cli's web server with the HTTP tunnel scripts
+
 SSH_PORT=$((22222 + PORT_OFFSET))
 SSH_USER=db2pcpssh # a login account with a password, made by `sshd start` (as root)
 SSH_PASSWORD='ssh-Test-4711'

@@ -1,5 +1,7 @@
 #include "uSMTPEmail.h"
 
+#include "uCurlGlobal.h"
+
 #include "StringProcs.h"
 #include "uStorer.h"
 
@@ -17,19 +19,9 @@ namespace {
 
 const QString kCRLF = QStringLiteral("\r\n");
 
-// libcurl's global state, set up before the first transfer and released at exit.
-void EnsureCurlInitialized() {
-  struct TCurlGlobal {
-    CURLcode Code;
-    TCurlGlobal() : Code(curl_global_init(CURL_GLOBAL_DEFAULT)) {}
-    ~TCurlGlobal() {
-      if (Code == CURLE_OK) curl_global_cleanup();
-    }
-  };
-  static const TCurlGlobal global;
-  if (global.Code != CURLE_OK)
-    throw ESMTPError(QStringLiteral("Cannot initialize the mail transport: %1")
-                         .arg(QString::fromUtf8(curl_easy_strerror(global.Code))));
+void EnsureCurl() {
+  if (const QString reason = EnsureCurlInitialized(); !reason.isEmpty())
+    throw ESMTPError(QStringLiteral("Cannot initialize the mail transport: %1").arg(reason));
 }
 
 struct TCurlEasyDeleter {
@@ -311,7 +303,7 @@ void TSMTPEmail::BuildAndSend() {
   }
   const QByteArray bodyText = GetBodyText().toUtf8();
 
-  EnsureCurlInitialized();
+  EnsureCurl();
   std::unique_ptr<CURL, TCurlEasyDeleter> handle(curl_easy_init());
   if (!handle) throw ESMTPError(QStringLiteral("Cannot initialize the mail transport"));
   CURL* curl = handle.get();

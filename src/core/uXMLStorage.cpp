@@ -173,6 +173,10 @@ class TScannerInput {
 
   // Why the scanner refused the input (empty when it did not), and where the fault starts.
   const QString& Refusal() const { return FRefusal; }
+  // The first thing the scanner had to repair (empty when the input is a whole, well-formed
+  // document), and where it stands: what a strict reader refuses.
+  const QString& Repair() const { return FRepair; }
+  std::pair<qsizetype, qsizetype> RepairPosition() const { return InputPosition(FRepairedAt); }
   std::pair<qsizetype, qsizetype> RefusalPosition() const { return InputPosition(FRefusedAt); }
 
   // The text with the replaced characters put back.
@@ -231,6 +235,12 @@ class TScannerInput {
     return std::min(at, FIn.size());
   }
 
+  void Repaired(const QString& what, qsizetype at) {
+    if (!FRepair.isEmpty()) return;
+    FRepair = what;
+    FRepairedAt = std::min(at, FIn.size());
+  }
+
   QChar Protected(int slot, QChar original) const { return FBase ? QChar(char16_t(FBase + slot)) : original; }
 
   // The scanner keeps tab and LF in text as they are, but would turn them into blanks in an
@@ -264,6 +274,10 @@ class TScannerInput {
       }
     }
     Mark();
+    if (!FOpen.isEmpty())
+      Repaired(QStringLiteral("the input ends inside the element \"%1\"").arg(FOpen.last()), FIn.size());
+    else if (!FStarted)
+      Repaired(QStringLiteral("no element"), FIn.size());
     for (auto it = FOpen.crbegin(); it != FOpen.crend(); ++it) FOut += QStringLiteral("</") + *it + u'>';
     // A further top-level element whose tag the input cut off leaves no document.
     if (FElementInDocument) EndDocument();
@@ -272,6 +286,7 @@ class TScannerInput {
   // Skips to the end of a construct; answers the skipped text without its delimiters.
   QStringView SkipTo(qsizetype bodyStart, QStringView end) {
     const qsizetype found = FIn.indexOf(end, bodyStart);
+    if (found < 0) Repaired(QStringLiteral("the input ends before \"%1\"").arg(end), FIn.size());
     const qsizetype bodyEnd = found < 0 ? FIn.size() : found;
     FPos = found < 0 ? FIn.size() : found + end.size();
     return FIn.mid(bodyStart, bodyEnd - bodyStart);
@@ -292,12 +307,19 @@ class TScannerInput {
     } else if (At(u"<!")) {
       Declaration();
     } else if (At(u"</")) {
-      SkipTo(FPos + 2, u">");
+      const qsizetype tagStart = FPos;
+      const QString name = SkipTo(FPos + 2, u">").trimmed().toString();
+      if (!Inside() || name != FOpen.last())
+        Repaired(QStringLiteral("the end tag \"%1\" closes no open element of that name").arg(name),
+                 tagStart);
       if (Inside()) FOut += QStringLiteral("</") + FOpen.takeLast() + u'>';
     } else if (FPos + 1 < FIn.size() && IsNameStart(FIn[FPos + 1])) {
       StartTag();
     } else {
-      if (Inside()) FOut += u"&lt;";
+      if (Inside()) {
+        Repaired(QStringLiteral("a \"<\" that starts no markup"), FPos);
+        FOut += u"&lt;";
+      }
       ++FPos;
     }
   }
@@ -346,6 +368,7 @@ class TScannerInput {
 
   void StartTag() {
     if (!Inside() && FStarted) {
+      Repaired(QStringLiteral("a second top-level element"), FPos);
       // A further top-level element: a document of its own, read into the same tree.
       if (FElementInDocument) EndDocument();
       FElementInDocument = false;
@@ -398,6 +421,7 @@ class TScannerInput {
       }
     }
     // Cut off by the end of the input: the tag is dropped.
+    Repaired(QStringLiteral("the input ends inside a tag"), tagStart);
     FOut.truncate(outStart);
   }
 
@@ -498,6 +522,7 @@ class TScannerInput {
   }
 
   void Literal() {
+    Repaired(QStringLiteral("an \"&\" that starts no known reference"), FPos);
     FOut += u"&amp;";
     ++FPos;
   }
@@ -513,6 +538,8 @@ class TScannerInput {
   QString FMarker;  // of repeated attribute names; empty until one repeats
   QString FRefusal;
   qsizetype FRefusedAt = 0;
+  QString FRepair;
+  qsizetype FRepairedAt = 0;
   std::vector<TMark> FMarks;
   std::vector<std::vector<TMark>> FDocumentMarks;
   bool FStarted = false;            // the first top-level element was seen
@@ -625,6 +652,11 @@ void TXMLRestorer::LoadFromFile(const QString& fileName) {
 }
 
 void TXMLRestorer::LoadFromText(const QString& text) {
+  if (FStrict) {
+    if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
+      RaiseInvalidAt({text.first(nul).count(u'\n') + 1, nul - text.first(nul).lastIndexOf(u'\n')}, QString(),
+                     QStringLiteral("a NUL character"));
+  }
   Parse(CutAtNul(text), QString());
 }
 
@@ -637,6 +669,7 @@ void TXMLRestorer::Flush(QString& pending, bool trimmed) {
 void TXMLRestorer::Parse(const QString& text, const QString& fileName) {
   const TScannerInput input(text);
   if (!input.Refusal().isEmpty()) RaiseInvalidAt(input.RefusalPosition(), fileName, input.Refusal());
+  if (FStrict && !input.Repair().isEmpty()) RaiseInvalidAt(input.RepairPosition(), fileName, input.Repair());
   const QStringList& documents = input.Documents();
   for (qsizetype d = 0; d < documents.size(); ++d) {
     QXmlStreamReader reader(documents[d]);

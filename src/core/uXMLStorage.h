@@ -117,6 +117,14 @@ class TXMLRestorer : public TObject {
   void LoadFromFile(const QString& fileName);
   // Parses text held in memory; an encoding the text declares is ignored.
   void LoadFromText(const QString& text);
+  // Strict reading, for answers of other programs that must arrive whole: what the lenient
+  // reader would repair (elements left open or a tag, comment or CDATA section cut off at the
+  // end of the input, an end tag that closes another element, a second top-level element, a
+  // stray "&" or "<", a NUL character, no element at all) raises EInvalidXML naming the fault
+  // and where it stands, instead of giving a tree that may be cut short. The limits stay those
+  // of the lenient reader (MaxXMLDepth, MaxXMLAttributes, the XML reader's cap on entity
+  // expansion; external entities are never loaded).
+  void SetStrict(bool value) { FStrict = value; }
   TStorageItem* Root() const { return FRoot.get(); }
 
  private:
@@ -130,6 +138,7 @@ class TXMLRestorer : public TObject {
   std::unique_ptr<TStorageItem> FRoot;
   TStorageItem* FCurrent = nullptr;
   int FDepth = 0;  // of FCurrent, the root being 1
+  bool FStrict = false;
 };
 
 // Reads a tree from an XML file into a caller's node.

@@ -309,6 +309,7 @@ void THTTPTunnelOptions::SetHTTPAuthOptions(THTTPAuthOptions* value) {
 void THTTPTunnelOptions::SetDefaults() {
   FTunneling = false;
   FURL.clear();
+  FVerifyCertificate = true;
 }
 
 void THTTPTunnelOptions::Assign(const TPersistent* source) {
@@ -317,6 +318,7 @@ void THTTPTunnelOptions::Assign(const TPersistent* source) {
   const auto* other = static_cast<const THTTPTunnelOptions*>(source);
   SetTunneling(other->FTunneling);
   SetURL(other->FURL);
+  SetVerifyCertificate(other->FVerifyCertificate);
   SetHTTPProxyServerOptions(other->GetHTTPProxyServerOptions());
   SetHTTPAuthOptions(other->GetHTTPAuthOptions());
 }
@@ -326,6 +328,7 @@ void THTTPTunnelOptions::SaveToStorage(TStorageItem* item) {
   TPropertySuite* properties = item->GetProperties();
   properties->AddBool(QStringLiteral("tunneling"), FTunneling);
   properties->Add(QStringLiteral("url"), FURL);
+  if (!FVerifyCertificate) properties->AddBool(QStringLiteral("verify_certificate"), false);
   FHTTPProxyServerOptions->SaveToStorage(item->AddChild(QStringLiteral("http_proxy_server")));
   FHTTPAuthOptions->SaveToStorage(item->AddChild(QStringLiteral("http_authentication")));
 }
@@ -335,6 +338,7 @@ void THTTPTunnelOptions::LoadFromStorage(TStorageItem* item) {
   const TPropertySuite* properties = item->GetProperties();
   SetTunneling(properties->GetBool(QStringLiteral("tunneling"), FTunneling));
   SetURL(properties->GetValue(QStringLiteral("url"), FURL));
+  SetVerifyCertificate(properties->GetBool(QStringLiteral("verify_certificate"), true));
   if (TStorageItem* child = item->FindChild(QStringLiteral("http_proxy_server")))
     FHTTPProxyServerOptions->LoadFromStorage(child);
   if (TStorageItem* child = item->FindChild(QStringLiteral("http_authentication")))
@@ -345,7 +349,7 @@ bool THTTPTunnelOptions::IsSame(const THTTPTunnelOptions* other) const {
   if (FTunneling != other->FTunneling) return false;
   if (!FTunneling) return true;
   return NormalizeURL(FURL).compare(NormalizeURL(other->FURL), Qt::CaseInsensitive) == 0 &&
-         FHTTPProxyServerOptions->IsSame(other->GetHTTPProxyServerOptions()) &&
+         FVerifyCertificate == other->FVerifyCertificate && FHTTPProxyServerOptions->IsSame(other->GetHTTPProxyServerOptions()) &&
          FHTTPAuthOptions->IsSame(other->GetHTTPAuthOptions());
 }
 

@@ -275,8 +275,9 @@ class THTTPTunnelOptions : public TOptionCollection {
   Q_PROPERTY(THTTPProxyServerOptions* HTTPProxyServerOptions READ GetHTTPProxyServerOptions WRITE
                  SetHTTPProxyServerOptions)
   Q_PROPERTY(THTTPAuthOptions* HTTPAuthOptions READ GetHTTPAuthOptions WRITE SetHTTPAuthOptions)
+  Q_PROPERTY(bool VerifyCertificate READ GetVerifyCertificate WRITE SetVerifyCertificate)
  public:
-  // No tunnel, no URL; the proxy and authentication options with their defaults, owned, their
+  // No tunnel, no URL, certificates checked; the proxy and authentication options with their defaults, owned, their
   // changes announced as changes of the tunnel options.
   explicit THTTPTunnelOptions(QObject* parent = nullptr);
   ~THTTPTunnelOptions() override;
@@ -291,21 +292,27 @@ class THTTPTunnelOptions : public TOptionCollection {
   void SetHTTPProxyServerOptions(THTTPProxyServerOptions* value);
   THTTPAuthOptions* GetHTTPAuthOptions() const { return FHTTPAuthOptions.get(); }
   void SetHTTPAuthOptions(THTTPAuthOptions* value);
+  // Check the certificate and host name of an https tunnel address; only an explicit setting
+  // turns it off.
+  bool GetVerifyCertificate() const { return FVerifyCertificate; }
+  void SetVerifyCertificate(bool value) { UpdateValue(FVerifyCertificate, value); }
 
   void SetDefaults() override;
   void Assign(const TPersistent* source) override;
-  // "tunneling" and "url" always, then the children "http_proxy_server" and
+  // "tunneling" and "url" always, "verify_certificate" only when false (files of older versions
+  // keep their form, and a missing one reads as true), then the children "http_proxy_server" and
   // "http_authentication" always; a child is read only when present.
   void SaveToStorage(TStorageItem* item) override;
   void LoadFromStorage(TStorageItem* item) override;
 
-  // Tunneling equal and, when tunneling, the normalized URLs equal ignoring case and the proxy
-  // and authentication options the same.
+  // Tunneling equal and, when tunneling, the normalized URLs equal ignoring case, the certificate
+  // check the same and the proxy and authentication options the same.
   bool IsSame(const THTTPTunnelOptions* other) const;
 
  private:
   bool FTunneling = false;
   QString FURL;
+  bool FVerifyCertificate = true;
   std::unique_ptr<THTTPProxyServerOptions> FHTTPProxyServerOptions;
   std::unique_ptr<THTTPAuthOptions> FHTTPAuthOptions;
 };

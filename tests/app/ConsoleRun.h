@@ -124,11 +124,13 @@ class ConsoleRunTest : public ComparerSidesTest {
   QString WriteProject(TMetaFieldContainer* source, TMetaFieldContainer* target, const QString& sourceKind,
                        const QList<QPair<QString, QString>>& sourceOptions, bool withKey = true,
                        const QList<QPair<QString, QString>>& options = {},
-                       const std::function<void(TStorageItem*)>& addToOptions = {}) {
+                       const std::function<void(TStorageItem*)>& addToOptions = {},
+                       const std::function<void(TStorageItem*)>& addToSource = {}) {
     TStorageItem root(QStringLiteral("pellacor_project"));
     TStorageItem* connections = root.AddChild(QStringLiteral("connection_options"));
     TStorageItem* sourceNode = connections->AddChild(QStringLiteral("source_connection_options"));
     for (const auto& [name, value] : sourceOptions) sourceNode->GetProperties()->Add(name, value);
+    if (addToSource) addToSource(sourceNode);
     TStorageItem* targetNode = connections->AddChild(QStringLiteral("target_connection_options"));
     targetNode->GetProperties()->Add(QStringLiteral("login"), qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
     targetNode->GetProperties()->Add(QStringLiteral("password"),
@@ -224,7 +226,14 @@ class ConsoleRunTest : public ComparerSidesTest {
     ASSERT_TRUE(source);
     FTarget = OpenDB2Target(c.TargetStatements, c.TargetTable);
     ASSERT_TRUE(FTarget);
-    const QString project = WriteProject(source, FTarget, sourceKind, StoredOptions(source));
+    // A source through the HTTP tunnel keeps its tunnel options in the project.
+    const THTTPTunnelOptions* tunnel = source->GetDatabase()->GetConnectionOptions()->GetHTTPTunnelOptions();
+    const QString project = WriteProject(source, FTarget, sourceKind, StoredOptions(source), true, {}, {},
+                                         [tunnel](TStorageItem* node) {
+                                           if (tunnel->GetTunneling())
+                                             const_cast<THTTPTunnelOptions*>(tunnel)->SaveToStorage(
+                                                 node->AddChild(QStringLiteral("http_tunnel")));
+                                         });
     const QStringList arguments = {project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
                                    QStringLiteral("-log"), QStringLiteral("run.log")};
     const TProgramRun run = RunProgram(arguments);

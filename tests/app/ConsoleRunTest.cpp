@@ -50,6 +50,24 @@ TEST_F(ConsoleRunTest, ScriptAndDirectSynchronizationMakeTheTargetEqualTheSource
   EXPECT_EQ(TargetTable(), kSourceRows);
 }
 
+// The source's SQLite file on a web server, reached through the shipped tunnel script: the run
+// lists and reads the source through the tunnel and makes the target equal to it.
+TEST_F(ConsoleRunTest, ASourceThroughTheHttpTunnelConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TUNNEL_REQUIRE_SERVER();
+  FSourceTunnelScript = QStringLiteral("/tunnel/sqlite.php");
+  TSourceKindCase c;
+  c.TargetStatements = kTarget;
+  c.TargetTable = QStringLiteral("ITEMS");
+  c.RowsQuery = QStringLiteral(
+      "SELECT concat_ws('|', \"ID\", \"NAME\", \"PRICE\", \"STAMP\") FROM \"CMP_PAIRS\".\"ITEMS\" ORDER BY "
+      "\"ID\"");
+  c.Converged = kSourceRows;
+  ConvergeByConsole(OpenSQLiteSource(QString::fromUtf8(kSQLiteSource), QStringLiteral("ITEMS")),
+                    QStringLiteral("SQLite"), c);
+  EXPECT_TRUE(ReadText(PathOf(QStringLiteral("p.db2pcp"))).contains(QStringLiteral("/tunnel/sqlite.php")));
+}
+
 TEST_F(ConsoleRunTest, WithoutSyncDbTheTargetIsUntouchedAndTheScriptMakesItEqual) {
   DB2_REQUIRE_STANDIN_ENV();
   // The project names a log and a script; the command line names only a script, which wins.

@@ -33,6 +33,7 @@
 #include "uPgSQLConnection.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -146,7 +147,12 @@ class ComparerSidesTest : public ::testing::Test {
   // columns) of that name.
   TMetaFieldContainer* OpenSQLiteSource(const QString& script, const QString& table) {
     TCurrentKind kind(SQLiteKind.get());
-    const QString path = FDir.filePath(QStringLiteral("source.db"));
+    // Through the tunnel the file lies where the tunnel's web server may open it.
+    const QString path = FSourceTunnelScript.isEmpty()
+                             ? FDir.filePath(QStringLiteral("source.db"))
+                             : qEnvironmentVariable("DB2PCP_TEST_TUNNEL_SQLITE_DIR") +
+                                   QStringLiteral("/source-") + QFileInfo(FDir.path()).fileName() +
+                                   QStringLiteral(".db");
     if (FSQLiteDatabase) {
       FSQLiteDatabase->GetHost()->SetConnected(false);
       FSQLiteDatabase.reset();
@@ -159,11 +165,16 @@ class ComparerSidesTest : public ::testing::Test {
         if (!statement.trimmed().isEmpty()) connection->ExecSQL(statement);
       connection->Disconnect();
     }
+    if (!FSourceTunnelScript.isEmpty())
+      QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                      QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                      QFileDevice::WriteOther);
     FSQLiteDatabase.reset(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
     auto* options = dynamic_cast<TSlConnectionOptions*>(FSQLiteDatabase->GetConnectionOptions());
     EXPECT_NE(options, nullptr);
     if (!options) return nullptr;
     options->SetDatabase(path);
+    SetSourceTunnel(options);
     EXPECT_TRUE(FSQLiteDatabase->GetHost()->Connect(true));
     return SQLiteObject(table);
   }
@@ -179,6 +190,16 @@ class ComparerSidesTest : public ::testing::Test {
     return nullptr;
   }
 
+  // The SQLite, PostgreSQL and MariaDB sources opened from now on go through the HTTP tunnel's
+  // script of that name on the loopback tunnel server (scripts/services/httptunnel); empty: direct.
+  QString FSourceTunnelScript;
+  void SetSourceTunnel(TConnectionOptions* options) const {
+    if (FSourceTunnelScript.isEmpty()) return;
+    options->GetHTTPTunnelOptions()->SetTunneling(true);
+    options->GetHTTPTunnelOptions()->SetURL(qEnvironmentVariable("DB2PCP_TEST_TUNNEL_URL") +
+                                            FSourceTunnelScript);
+  }
+
   // --- PostgreSQL source (the caller asks HasPostgreSQLTestServer first)
   // The scratch schema made anew by the script; its table or view (with columns) of that name. A
   // time zone names the connection's option of that name.
@@ -188,13 +209,22 @@ class ComparerSidesTest : public ::testing::Test {
     if (FPgDatabase) FPgDatabase->Disconnect();
     FPgDatabase = MakeOwned<TPgDatabase>();
     SetPostgreSQLTestOptions(FPgDatabase->GetHost()->GetConnectionOptions());
+    SetSourceTunnel(FPgDatabase->GetHost()->GetConnectionOptions());
     if (auto* options = dynamic_cast<TPgConnectionOptions*>(FPgDatabase->GetHost()->GetConnectionOptions()))
       options->SetTimeZone(timeZone);
     FPgDatabase->SetObjectName(PgTestDatabase());
     FPgDatabase->Connect();
-    SourcePgExec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;").arg(QLatin1String(kPgSchema)));
-    SourcePgExec(QStringLiteral("CREATE SCHEMA %1;\nSET search_path TO %1;\n%2\nRESET search_path;")
-                     .arg(QLatin1String(kPgSchema), script));
+    const QString drop = QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;").arg(QLatin1String(kPgSchema));
+    const QString create = QStringLiteral("CREATE SCHEMA %1;\nSET search_path TO %1;\n%2\nRESET search_path;")
+                               .arg(QLatin1String(kPgSchema), script);
+    if (FSourceTunnelScript.isEmpty()) {
+      SourcePgExec(drop);
+      SourcePgExec(create);
+    } else {
+      // Each tunnel request is a session of its own, which a search path would not outlive.
+      TOwned<TZeosConnection> direct = ConnectPostgreSQL();
+      direct->GetDbcConnection()->ExecuteImmediate(drop + create);
+    }
     auto* schema = static_cast<TPgNameSpace*>(FPgDatabase->GetNameSpaces()->AddNew());
     schema->SetObjectName(QLatin1String(kPgSchema));
     QString oid;
@@ -229,6 +259,7 @@ class ComparerSidesTest : public ::testing::Test {
     FMyDatabase = MyKind->ClassMethods()->CreateDatabase();
     FMyDatabase->SetParent(FMyServer.get());
     SetMySQLTestOptions(FMyDatabase->GetHost()->GetConnectionOptions());
+    SetSourceTunnel(FMyDatabase->GetHost()->GetConnectionOptions());
     FMyDatabase->SetObjectName(MySQLTestDatabase());
     FMyDatabase->Connect();
     FMyTables = dropAtEnd;
@@ -373,6 +404,14 @@ class ComparerSidesTest : public ::testing::Test {
   } while (false)
 
 // The same for the MariaDB and the Firebird test server.
+#define TUNNEL_REQUIRE_SERVER()                                                                 \
+  do {                                                                                          \
+    if (qEnvironmentVariable("DB2PCP_TEST_TUNNEL_URL").isEmpty()) {                             \
+      if (qEnvironmentVariable("CI") == u"true") ADD_FAILURE() << "no HTTP tunnel test server"; \
+      GTEST_SKIP() << "no HTTP tunnel test server";                                             \
+    }                                                                                           \
+  } while (false)
+
 #define MY_REQUIRE_SERVER()                                              \
   do {                                                                   \
     if (!HasMySQLTestServer()) GTEST_SKIP() << "no MariaDB test server"; \

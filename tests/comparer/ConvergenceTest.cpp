@@ -164,6 +164,41 @@ class ConvergenceTest : public ComparerSidesTest {
              QString::fromUtf8("😀|1|1.7976931348623157e+308|%1|99999999999999.9999|%2")
                  .arg(Md5(QStringLiteral("it's")), flags[3])}};
   }
+  // The mixed-case table of the PostgreSQL and the MariaDB source.
+  TMetaFieldContainer* OpenMixedCasePgSource() {
+    return OpenPgSource(
+        QString::fromUtf8(
+            "CREATE TABLE \"Mixed Case\" (\"ID\" INTEGER PRIMARY KEY, \"AMOUNT\" NUMERIC(31,2),"
+            " \"STAMP\" TIMESTAMP(6), \"PAYLOAD\" BYTEA, \"NOTE\" VARCHAR(40), \"CODE\" CHAR(5), \"DAY\" "
+            "DATE,"
+            " \"CLOCK\" TIME(0));"
+            "INSERT INTO \"Mixed Case\" VALUES (1, 1234567890123456789012345678.91,"
+            " '2024-02-29 13:14:15.123456', '\\x00ff', 'same', 'ab', '2024-02-29', '13:14:15'),"
+            " (2, -9999999999999999999999999999.99, '2024-01-01 00:00:00.000001', '\\x00', 'Grüße, 世界 😀',"
+            " 'x y', '2000-01-01', '00:00:00'),"
+            " (3, 0.10, '1999-12-31 23:59:59.999999', NULL, 'it''s', 'abcde', '1999-12-31', '23:59:59'),"
+            " (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+            " (5, 42.00, '2024-06-30 12:00:00.5', '\\x27005c', 'Ünïcödé', 'z', '2024-06-30', '12:00:00');"),
+        QStringLiteral("Mixed Case"));
+  }
+  // MariaDB: DATETIME(6), CHAR without its padding, utf8mb4 text.
+  TMetaFieldContainer* OpenMixedCaseMySource() {
+    return OpenMySource(
+        {QStringLiteral(
+             "CREATE TABLE `Mixed Case` (ID INTEGER NOT NULL PRIMARY KEY, AMOUNT DECIMAL(31,2),"
+             " STAMP DATETIME(6), PAYLOAD BLOB, NOTE VARCHAR(40), CODE CHAR(5), DAY DATE, CLOCK TIME)"
+             " CHARACTER SET utf8mb4"),
+         QString::fromUtf8(
+             "INSERT INTO `Mixed Case` VALUES (1, 1234567890123456789012345678.91, '2024-02-29 "
+             "13:14:15.123456',"
+             " x'00ff', 'same', 'ab', '2024-02-29', '13:14:15'),"
+             " (2, -9999999999999999999999999999.99, '2024-01-01 00:00:00.000001', x'00', 'Grüße, 世界 😀',"
+             " 'x y', '2000-01-01', '00:00:00'),"
+             " (3, 0.10, '1999-12-31 23:59:59.999999', NULL, 'it''s', 'abcde', '1999-12-31', '23:59:59'),"
+             " (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+             " (5, 42.00, '2024-06-30 12:00:00.5', x'27005c', 'Ünïcödé', 'z', '2024-06-30', '12:00:00')")},
+        {QStringLiteral("`Mixed Case`")}, QStringLiteral("Mixed Case"));
+  }
   static TConvergence Convergence(const TSourceKindCase& c) {
     return {c.TargetStatements, c.TargetTable, c.FirstCounts, c.RowsQuery, c.Converged};
   }
@@ -229,45 +264,14 @@ TEST_F(ConvergenceTest, SQLiteSourceAndDB2TargetConvergeByScriptAndDirectly) {
 TEST_F(ConvergenceTest, PostgreSQLSourceAndDB2TargetConvergeByScriptAndDirectly) {
   DB2_REQUIRE_STANDIN_ENV();
   PG_REQUIRE_SERVER();
-  ConvergeBothWays(
-      PgKind.get(),
-      OpenPgSource(
-          QString::fromUtf8(
-              "CREATE TABLE \"Mixed Case\" (\"ID\" INTEGER PRIMARY KEY, \"AMOUNT\" NUMERIC(31,2),"
-              " \"STAMP\" TIMESTAMP(6), \"PAYLOAD\" BYTEA, \"NOTE\" VARCHAR(40), \"CODE\" CHAR(5), \"DAY\" "
-              "DATE,"
-              " \"CLOCK\" TIME(0));"
-              "INSERT INTO \"Mixed Case\" VALUES (1, 1234567890123456789012345678.91,"
-              " '2024-02-29 13:14:15.123456', '\\x00ff', 'same', 'ab', '2024-02-29', '13:14:15'),"
-              " (2, -9999999999999999999999999999.99, '2024-01-01 00:00:00.000001', '\\x00', 'Grüße, 世界 😀',"
-              " 'x y', '2000-01-01', '00:00:00'),"
-              " (3, 0.10, '1999-12-31 23:59:59.999999', NULL, 'it''s', 'abcde', '1999-12-31', '23:59:59'),"
-              " (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
-              " (5, 42.00, '2024-06-30 12:00:00.5', '\\x27005c', 'Ünïcödé', 'z', '2024-06-30', '12:00:00');"),
-          QStringLiteral("Mixed Case")));
+  ConvergeBothWays(PgKind.get(), OpenMixedCasePgSource());
 }
 
 // MariaDB: DATETIME(6), CHAR without its padding, utf8mb4 text.
 TEST_F(ConvergenceTest, MariaDBSourceAndDB2TargetConvergeByScriptAndDirectly) {
   DB2_REQUIRE_STANDIN_ENV();
   MY_REQUIRE_SERVER();
-  ConvergeBothWays(
-      MyKind.get(),
-      OpenMySource(
-          {QStringLiteral(
-               "CREATE TABLE `Mixed Case` (ID INTEGER NOT NULL PRIMARY KEY, AMOUNT DECIMAL(31,2),"
-               " STAMP DATETIME(6), PAYLOAD BLOB, NOTE VARCHAR(40), CODE CHAR(5), DAY DATE, CLOCK TIME)"
-               " CHARACTER SET utf8mb4"),
-           QString::fromUtf8(
-               "INSERT INTO `Mixed Case` VALUES (1, 1234567890123456789012345678.91, '2024-02-29 "
-               "13:14:15.123456',"
-               " x'00ff', 'same', 'ab', '2024-02-29', '13:14:15'),"
-               " (2, -9999999999999999999999999999.99, '2024-01-01 00:00:00.000001', x'00', 'Grüße, 世界 😀',"
-               " 'x y', '2000-01-01', '00:00:00'),"
-               " (3, 0.10, '1999-12-31 23:59:59.999999', NULL, 'it''s', 'abcde', '1999-12-31', '23:59:59'),"
-               " (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
-               " (5, 42.00, '2024-06-30 12:00:00.5', x'27005c', 'Ünïcödé', 'z', '2024-06-30', '12:00:00')")},
-          {QStringLiteral("`Mixed Case`")}, QStringLiteral("Mixed Case")));
+  ConvergeBothWays(MyKind.get(), OpenMixedCaseMySource());
 }
 
 // Firebird 3: NUMERIC(18,2) at most, TIMESTAMP with four fraction digits, CHAR padded by the server.
@@ -374,6 +378,29 @@ TEST_F(ConvergenceTest, FirebirdCharKeysScaledComputedColumnsAndNoneTextConverge
   const TSourceKindCase c = FirebirdCharScaledNoneCase();
   ASSERT_TRUE(OpenFbSource(c.SourceStatements, c.SourceTable));
   ConvergeBothWays(FbKind.get(), ReconnectFbSource(c.ClientEncoding, c.SourceTable), Convergence(c));
+}
+
+// The same sources through the HTTP tunnel's scripts (scripts/services/httptunnel): their tables
+// are listed and read through the tunnel, and the target converges as with a direct source.
+TEST_F(ConvergenceTest, SourcesThroughTheHttpTunnelConvergeByScriptAndDirectly) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TUNNEL_REQUIRE_SERVER();
+  {
+    SCOPED_TRACE("SQLite");
+    FSourceTunnelScript = QStringLiteral("/tunnel/sqlite.php");
+    ConvergeBothWays(SQLiteKind.get(),
+                     OpenSQLiteSource(QString::fromUtf8(kSource), QStringLiteral("Mixed Case")));
+  }
+  if (HasPostgreSQLTestServer()) {
+    SCOPED_TRACE("PostgreSQL");
+    FSourceTunnelScript = QStringLiteral("/tunnel/pgsql.php");
+    ConvergeBothWays(PgKind.get(), OpenMixedCasePgSource());
+  }
+  if (HasMySQLTestServer()) {
+    SCOPED_TRACE("MariaDB");
+    FSourceTunnelScript = QStringLiteral("/tunnel/mysql.php");
+    ConvergeBothWays(MyKind.get(), OpenMixedCaseMySource());
+  }
 }
 
 }  // namespace

@@ -259,6 +259,33 @@ TEST(ConnectionOptions, StoresItsKeysInOrderWithSecretsScrambled) {
             "http_authentication]]");
 }
 
+TEST(ConnectionOptions, TheTunnelChecksCertificatesUnlessAnExplicitSettingTurnsItOff) {
+  THTTPTunnelOptions tunnel;
+  EXPECT_TRUE(tunnel.GetVerifyCertificate());
+  TStorageItem checked("http_tunnel");
+  tunnel.SaveToStorage(&checked);
+  EXPECT_FALSE(checked.GetProperties()->Exists("verify_certificate"));
+
+  tunnel.SetTunneling(true);
+  tunnel.SetVerifyCertificate(false);
+  TStorageItem unchecked("http_tunnel");
+  tunnel.SaveToStorage(&unchecked);
+  EXPECT_EQ(unchecked.GetProperties()->GetValue("verify_certificate"), "false");
+  THTTPTunnelOptions loaded;
+  loaded.LoadFromStorage(&unchecked);
+  EXPECT_FALSE(loaded.GetVerifyCertificate());
+  // A file without the key (an older one) checks certificates.
+  loaded.LoadFromStorage(&checked);
+  EXPECT_TRUE(loaded.GetVerifyCertificate());
+
+  THTTPTunnelOptions copy;
+  copy.Assign(&tunnel);
+  EXPECT_FALSE(copy.GetVerifyCertificate());
+  EXPECT_TRUE(copy.IsSame(&tunnel));
+  copy.SetVerifyCertificate(true);
+  EXPECT_FALSE(copy.IsSame(&tunnel));
+}
+
 TEST(ConnectionOptions, LoadsWhatItStoredThroughAnXMLFile) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());

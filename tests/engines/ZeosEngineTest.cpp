@@ -384,19 +384,22 @@ TEST_F(ZeosEngineTest, OptionsChooseTheProtocolOrTheTunnel) {
   c->AssignOptions(&options);
   c->AssignOptions(&options);
   EXPECT_TRUE(c->IsHTTPTunneling());
-  const QStringList names = {"url",       "useproxy",  "proxyaddr", "proxyport",      "proxyuser",
-                             "proxypass", "authuser",  "authpass",  "connect_timeout"};
+  const QStringList names = {"url",       "useproxy", "proxyaddr", "proxyport",  "proxyuser",
+                             "proxypass", "authuser", "authpass",  "verifycert", "connect_timeout"};
   EXPECT_EQ(c->GetProperties().Lines().size(), names.size());
   for (const QString& name : names) EXPECT_TRUE(c->GetProperties().Has(name)) << name.toStdString();
   EXPECT_EQ(c->GetProperties().Value(QStringLiteral("url")),
             QStringLiteral("https://example.invalid/tunnel.php"));
   EXPECT_EQ(c->GetProperties().Value(QStringLiteral("useproxy")), QStringLiteral("False"));
-  // No tunnel driver here: a clear error, and no connection.
+  // Certificates are checked unless the options turn it off.
+  EXPECT_EQ(c->GetProperties().Value(QStringLiteral("verifycert")), QStringLiteral("True"));
+  // A script that cannot be reached: a clear error naming it, and no connection.
   try {
     c->Connect();
     FAIL();
   } catch (const EZSQLException& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("HTTP tunnel"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("example.invalid/tunnel.php")))
+        << e.Message().toStdString();
   }
   EXPECT_FALSE(c->GetConnected());
   // A clone copies the protocol and the lines.

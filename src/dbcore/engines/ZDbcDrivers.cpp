@@ -1,6 +1,7 @@
 // The drivers this program ships, registered with the driver manager on its first use. A new
 // client library adds its driver here.
 
+#include "ZDbcHttpTunnel.h"
 #include "ZDbcInterbase6.h"
 #include "ZDbcIntfs.h"
 #include "ZDbcMySql.h"
@@ -12,4 +13,5 @@ void RegisterBuiltInDrivers(TZDriverManager& manager) {
   manager.RegisterDriver(std::make_unique<TZMySQLDriver>());
   manager.RegisterDriver(std::make_unique<TZPostgreSQLDriver>());
   manager.RegisterDriver(std::make_unique<TZInterbase6Driver>());
+  RegisterHttpTunnelDrivers(manager);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // ---------------------------------------------------------------------------------------------------
 // TZProperties
@@ -38,6 +39,33 @@ void TZProperties::SetValue(const QString& name, const QString& value) {
 
 void TZProperties::Remove(const QString& name) {
   for (int i = IndexOfName(name); i >= 0; i = IndexOfName(name)) FLines.removeAt(i);
+}
+
+QString ZNumberLiteral(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::SChar:
+      return QString::number(value.toLongLong());
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar:
+      return QString::number(value.toULongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+      const double d = value.toDouble();
+      if (!std::isfinite(d)) throw EZSQLException(QStringLiteral("The value %1 has no SQL literal").arg(d));
+      return QString::number(d, 'g', std::numeric_limits<double>::max_digits10);
+    }
+    default:
+      return QString();
+  }
 }
 
 void ZDecimalTextOfFloat(QString& text, double value) {

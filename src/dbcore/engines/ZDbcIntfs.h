@@ -129,6 +129,10 @@ class IZLoggingListener {
 // blanks around ignored. Every driver's GetBoolean falls back to it.
 bool ZTextMeansTrue(const QString& text);
 
+// The SQL literal of a Boolean (1 or 0), an integer or a finite float (every digit kept); empty for
+// any other value. A float that is not finite raises EZSQLException.
+QString ZNumberLiteral(const QVariant& value);
+
 // The digit text of a decimal that the driver holds as a binary float, given the driver's text of
 // it: that text when it reads back as the same float, else the shortest text that does (a float's
 // printed text may drop digits).

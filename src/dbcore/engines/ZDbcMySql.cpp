@@ -516,27 +516,8 @@ bool TZMySQLConnection::Ping() {
 
 QString TZMySQLConnection::GetLiteral(const QVariant& value) const {
   if (value.isNull()) return QStringLiteral("NULL");
+  if (QString number = ZNumberLiteral(value); !number.isEmpty()) return number;
   switch (value.typeId()) {
-    case QMetaType::Bool:
-      return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::SChar:
-      return QString::number(value.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::UChar:
-      return QString::number(value.toULongLong());
-    case QMetaType::Double:
-    case QMetaType::Float: {
-      const double d = value.toDouble();
-      if (!std::isfinite(d)) throw EZSQLException(QStringLiteral("The value %1 has no SQL literal").arg(d));
-      return QString::number(d, 'g', std::numeric_limits<double>::max_digits10);
-    }
     case QMetaType::QByteArray:
       return HexLiteral(value.toByteArray());
     case QMetaType::QDate:

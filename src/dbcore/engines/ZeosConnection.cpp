@@ -181,6 +181,8 @@ void TZeosConnection::AssignOptions(const TConnectionOptions* options) {
     SetProperty(QStringLiteral("proxypass"), proxy->GetPassword());
     SetProperty(QStringLiteral("authuser"), auth->GetLogin());
     SetProperty(QStringLiteral("authpass"), auth->GetPassword());
+    SetProperty(QStringLiteral("verifycert"),
+                tunnel->GetVerifyCertificate() ? QStringLiteral("True") : QStringLiteral("False"));
   } else {
     SetProtocol(GetProtocol(options));
     // The other tunnel lines stay (the direct driver ignores them); its passwords do not outlive
