@@ -1,0 +1,68 @@
+#pragma once
+// The form manager of the administration layer: the one object through which windows, frames and
+// dialogs ask for another window. It opens the editor of a metadata object (reusing the open one
+// bound to that very object), and names the editor, dialog and frame classes through the server
+// module's object-properties factory.
+//
+// Contract: GUI thread only. Exceptions of the windows it opens reach the caller; after opening an
+// editor the window is activated also when binding it failed.
+
+#include "uCommonFormManager.h"
+
+#include <functional>
+#include <memory>
+
+class QMetaObject;
+class TDBACoreClassManager;
+class TMetaObject;
+class TfmDBObject;
+
+// Which window, frame or dialog class serves which object; each server module derives its own.
+// Window classes are named by their meta-objects and made through their invokable constructors.
+class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
+ public:
+  virtual const QMetaObject* GetDatabaseEditorClass();
+  virtual const QMetaObject* GetTableEditorClass();
+  virtual const QMetaObject* GetUserEditorClass();
+  virtual const QMetaObject* GetServerEditorClass();
+  // Indexes, foreign keys, checks and variables are made and edited in the properties dialog.
+  virtual bool IsCreatedByDialog(TVGObjectClass objectClass);
+  // Every other kind is created in a wizard unless its server module has a creator for it.
+  virtual bool CreatesInEditor(TVGObjectClass objectClass);
+  virtual bool IsDataTypeNameEditable(TVGObject*) { return false; }
+};
+
+class TDBAFormManager : public TCommonFormManager {
+  Q_OBJECT
+ public:
+  using TDBAFactoryClass = std::function<std::unique_ptr<TDBAObjectPropertiesFactory>()>;
+  // Without a factory class the manager uses the administration layer's base factory.
+  explicit TDBAFormManager(TDBACoreClassManager* classManager, QObject* owner = nullptr,
+                           TDBAFactoryClass factoryClass = {});
+  ~TDBAFormManager() override;
+
+  TDBACoreClassManager* GetDBAClassManager() const;
+  TDBAObjectPropertiesFactory* GetDBAPropertiesFactory() const;
+
+  // The table, user, database and server editors the factory names; the compile-object editor
+  // for any other object.
+  virtual const QMetaObject* GetEditorClass(TMetaObject* object);
+  virtual bool IsCreatedByDialog(TVGObjectClass objectClass);
+  // The open editor bound to exactly this object, else null.
+  TfmDBObject* FindObjectEditor(TMetaObject* object);
+  // Opens the editor, dialog or window of the object (see EditObject of the base).
+  bool OpenObjectEditor(TVGObject* object, bool& handled, bool forceProperties) override;
+  // Fields, parameters, queries and wrappers have their own ways of being edited; False and handled
+  // untouched for every other object.
+  virtual bool EditSpecialObject(TMetaObject* object, bool& handled);
+
+  // Help context numbers of the windows and their pages; 0 where none is assigned.
+  static int GetPropertiesHelpContext(TVGObject* object);
+  static int GetDataHelpContext(TVGObject* object);
+  static int GetSubItemsHelpContext(TVGObject* object);
+  static int GetOwnObjectsHelpContext(TVGObject* object);
+  static int GetCreateWizardHelpContext(TVGObject* object);
+  static int GetEditorHelpContext(TVGObject* object);
+  // By the page's object name: properties, sub-items, own objects, data and results pages.
+  static int GetTabSheetHelpContext(TVGObject* object, const QString& tabSheetName);
+};
