@@ -3,6 +3,7 @@
 #include "DBACoreClassManager.h"
 #include "MetaConstraints.h"
 #include "MetaDatabase.h"
+#include "MetaEnvironmentInfo.h"
 #include "MetaField.h"
 #include "MetaForeignKey.h"
 #include "MetaIndex.h"
@@ -61,6 +62,10 @@ const TClass* C() {
 }  // namespace
 
 // ---- TDBAObjectPropertiesFactory ----
+
+std::unique_ptr<TVGEnvironmentInfo> TDBAObjectPropertiesFactory::CreateEnvironmentInfo(QWidget*) {
+  return std::make_unique<TMetaEnvironmentInfo>();
+}
 
 const QMetaObject* TDBAObjectPropertiesFactory::GetDatabaseEditorClass() {
   return &TfmDBEditor::staticMetaObject;

@@ -21,6 +21,8 @@ class TfmDBObject;
 // Window classes are named by their meta-objects and made through their invokable constructors.
 class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
  public:
+  // A TMetaEnvironmentInfo.
+  std::unique_ptr<TVGEnvironmentInfo> CreateEnvironmentInfo(QWidget* form) override;
   virtual const QMetaObject* GetDatabaseEditorClass();
   virtual const QMetaObject* GetTableEditorClass();
   virtual const QMetaObject* GetUserEditorClass();

@@ -3,6 +3,7 @@
 // window, and another object of the same name gets a window of its own.
 
 #include "DBACoreFormManager.h"
+#include "MetaEnvironmentInfo.h"
 #include "SQLiteTestSupport.h"
 #include "fuDBObject.h"
 
@@ -121,6 +122,9 @@ TEST_F(FormManagerTest, KindsMadeByDialogAndHelpContexts) {
   for (const auto& k : kinds)
     EXPECT_EQ(manager.IsCreatedByDialog(k.objectClass), k.byDialog)
         << k.objectClass.ClassName().toStdString();
+
+  // Windows of this layer see metadata objects through the metadata environment info.
+  EXPECT_NE(dynamic_cast<TMetaEnvironmentInfo*>(manager.CreateEnvironmentInfo(nullptr).get()), nullptr);
 
   EXPECT_EQ(TDBAFormManager::GetEditorHelpContext(table), 20090);
   EXPECT_EQ(TDBAFormManager::GetEditorHelpContext(Database), 10050);
