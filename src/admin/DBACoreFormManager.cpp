@@ -1,5 +1,6 @@
 #include "DBACoreFormManager.h"
 
+#include "DBABehaviourManager.h"
 #include "DBACoreClassManager.h"
 #include "MetaConstraints.h"
 #include "MetaDatabase.h"
@@ -112,6 +113,14 @@ TDBACoreClassManager* TDBAFormManager::GetDBAClassManager() const {
 
 TDBAObjectPropertiesFactory* TDBAFormManager::GetDBAPropertiesFactory() const {
   return static_cast<TDBAObjectPropertiesFactory*>(GetPropertiesFactory());
+}
+
+TCommonFormManager::TBehaviourManagerClass TDBAFormManager::GetBehaviourManagerClass() {
+  return [] { return std::make_unique<TImmediateBehaviourManager>(); };
+}
+
+TDBABehaviourManager* TDBAFormManager::GetDBABehaviourManager() {
+  return static_cast<TDBABehaviourManager*>(GetBehaviourManager(nullptr));
 }
 
 const QMetaObject* TDBAFormManager::GetEditorClass(TMetaObject* object) {

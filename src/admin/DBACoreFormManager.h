@@ -13,6 +13,7 @@
 #include <memory>
 
 class QMetaObject;
+class TDBABehaviourManager;
 class TDBACoreClassManager;
 class TMetaObject;
 class TfmDBObject;
@@ -45,6 +46,10 @@ class TDBAFormManager : public TCommonFormManager {
 
   TDBACoreClassManager* GetDBAClassManager() const;
   TDBAObjectPropertiesFactory* GetDBAPropertiesFactory() const;
+
+  // Changes made in the windows go to the server at once.
+  TBehaviourManagerClass GetBehaviourManagerClass() override;
+  TDBABehaviourManager* GetDBABehaviourManager();
 
   // The table, user, database and server editors the factory names; the compile-object editor
   // for any other object.
