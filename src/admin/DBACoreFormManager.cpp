@@ -17,7 +17,17 @@
 #include "uException.h"
 #include "uLocalizer.h"
 
+#include "Host.h"
+#include "StringProcs.h"
+#include "uEncodingUtils.h"
+
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMetaObject>
 
 #include <initializer_list>
@@ -262,4 +272,82 @@ int TDBAFormManager::GetTabSheetHelpContext(TVGObject* object, const QString& ta
   if (tabSheetName == QLatin1String("tsData") || tabSheetName == QLatin1String("tsResults"))
     return GetDataHelpContext(object);
   return 0;
+}
+
+// ---- generated scripts ----
+
+bool TDBAFormManager::ExecuteGeneratedScript(const QString& script, int outputMode, TMetaDatabase* database) {
+  switch (outputMode) {
+    case soClipboard:
+      QGuiApplication::clipboard()->setText(script);
+      ShowCopiedToClipboardMessage();
+      return true;
+    case soFile: {
+      QString fileName;
+      int codePage = CP_UTF8;
+      if (!ChooseScriptFile(database, fileName, codePage)) return false;
+      SaveScriptFile(fileName, script, codePage);
+      return true;
+    }
+    case soExecute: {
+      VG_ASSERT(database != nullptr, "TDBAFormManager: the database of the script is not assigned");
+      if (!ConfirmScriptExecution(script, database)) return false;
+      THost* host = database->GetHost();
+      host->ExecBatchText(script, host->CanUseDDLTransaction());
+      return true;
+    }
+    default:
+      throw EInvalidArgument(
+          QStringLiteral("Generated scripts cannot be opened in an editor window (output mode %1)")
+              .arg(outputMode));
+  }
+}
+
+void TDBAFormManager::SaveScriptFile(const QString& fileName, const QString& script, int codePage) {
+  if (!IsCodePageSupported(codePage))
+    throw EFileError(
+        QStringLiteral("Cannot write file %1: code page %2 is not available").arg(fileName).arg(codePage));
+  // A script with letters the code page lacks would run differently from the one generated.
+  if (!IsUnicodeCodePage(codePage) && !CanEncodeText(script, codePage))
+    throw EFileError(
+        QStringLiteral("Cannot write file %1: the script holds characters that code page %2 cannot store")
+            .arg(fileName)
+            .arg(codePage));
+  SaveTextFile(fileName, ByteOrderMarkOf(codePage) + EncodeWithCodePage(script, codePage));
+}
+
+bool TDBAFormManager::ChooseScriptFile(TMetaDatabase*, QString& fileName, int& codePage) {
+  QFileDialog dialog(nullptr, Localized("langSaveScript", "Save script"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("sql"));
+  dialog.setNameFilters({QStringLiteral("SQL scripts (*.sql)"), QStringLiteral("Text files (*.txt)"),
+                         QStringLiteral("All Files (*)")});
+  auto* encodings = new QComboBox(&dialog);
+  encodings->setObjectName(QStringLiteral("cbEncoding"));
+  const std::pair<const char*, int> choices[] = {{"UTF-8", CP_UTF8},
+                                                 {"UTF-16", CP_UTF16LE},
+                                                 {"UTF-16 big endian", CP_UTF16BE},
+                                                 {"ANSI", LegacyCodePage()},
+                                                 {"OEM", OemCodePage()}};
+  for (const auto& [name, page] : choices) encodings->addItem(QString::fromLatin1(name), page);
+  if (auto* layout = qobject_cast<QGridLayout*>(dialog.layout())) {
+    const int row = layout->rowCount();
+    layout->addWidget(new QLabel(Localized("langEncoding", "Encoding:"), &dialog), row, 0);
+    layout->addWidget(encodings, row, 1);
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = dialog.selectedFiles().first();
+  codePage = encodings->currentData().toInt();
+  return true;
+}
+
+bool TDBAFormManager::ConfirmScriptExecution(const QString& script, TMetaDatabase* database) {
+  QMessageBox box(QMessageBox::Question, Localized("langExecuteScript", "Execute script"),
+                  Localized("langExecuteScriptOn", "Execute the generated script on %s?")
+                      .replace(QStringLiteral("%s"), database->GetFullName(0, false)),
+                  QMessageBox::Yes | QMessageBox::No);
+  box.setDetailedText(script);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }

@@ -14,6 +14,7 @@
 
 class QMetaObject;
 class TDBABehaviourManager;
+class TMetaDatabase;
 class TDBACoreClassManager;
 class TMetaObject;
 class TfmDBObject;
@@ -63,6 +64,19 @@ class TDBAFormManager : public TCommonFormManager {
   // untouched for every other object.
   virtual bool EditSpecialObject(TMetaObject* object, bool& handled);
 
+  // ---- generated scripts ----
+  enum TScriptOutput { soClipboard = 0, soFile = 1, soSQLEditor = 2, soSQLScript = 3, soExecute = 4 };
+  // Hands a generated script on as the output mode asks: to the clipboard; to a file chosen by the
+  // user, in the encoding chosen; or, after the user confirmed it, executed on the database's host
+  // (inside a DDL transaction where the server allows one; the run stops at the first failing
+  // statement, whose error reaches the caller). False when the user cancelled. The editor windows
+  // are not available yet: those modes raise.
+  bool ExecuteGeneratedScript(const QString& script, int outputMode, TMetaDatabase* database);
+  // Writes the script in the code page, with the code page's byte-order mark. Raises EFileError
+  // naming the file when the code page cannot hold every character of the script (nothing is
+  // written then) and when the file cannot be written (an earlier file stays as it was).
+  static void SaveScriptFile(const QString& fileName, const QString& script, int codePage);
+
   // Help context numbers of the windows and their pages; 0 where none is assigned.
   static int GetPropertiesHelpContext(TVGObject* object);
   static int GetDataHelpContext(TVGObject* object);
@@ -72,4 +86,10 @@ class TDBAFormManager : public TCommonFormManager {
   static int GetEditorHelpContext(TVGObject* object);
   // By the page's object name: properties, sub-items, own objects, data and results pages.
   static int GetTabSheetHelpContext(TVGObject* object, const QString& tabSheetName);
+
+ protected:
+  // The save dialog of scripts: the file and the code page to write it in. False when cancelled.
+  virtual bool ChooseScriptFile(TMetaDatabase* database, QString& fileName, int& codePage);
+  // Asks whether the script is to run on the database; True to run it.
+  virtual bool ConfirmScriptExecution(const QString& script, TMetaDatabase* database);
 };
