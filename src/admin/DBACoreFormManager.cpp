@@ -19,14 +19,18 @@
 
 #include "Host.h"
 #include "StringProcs.h"
+#include "uDataFields.h"
 #include "uEncodingUtils.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
 
@@ -350,4 +354,108 @@ bool TDBAFormManager::ConfirmScriptExecution(const QString& script, TMetaDatabas
   box.setDetailedText(script);
   box.setDefaultButton(QMessageBox::No);
   return box.exec() == QMessageBox::Yes;
+}
+
+// ---- parameters of ad-hoc SQL ----
+
+QStringList TDBAFormManager::ParseParamNames(const QString& sql) {
+  QStringList names;
+  const qsizetype n = sql.size();
+  auto isNameChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; };
+  // Skips a quoted run that began at i; a doubled quote stands for itself.
+  auto skipQuoted = [&](qsizetype i, QChar quote) {
+    for (++i; i < n; ++i) {
+      if (sql[i] != quote) continue;
+      if (i + 1 < n && sql[i + 1] == quote) {
+        ++i;
+        continue;
+      }
+      return i + 1;
+    }
+    return n;
+  };
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = sql[i];
+    const QChar next = i + 1 < n ? sql[i + 1] : QChar();
+    if (c == u'-' && next == u'-') {
+      while (i < n && sql[i] != u'\n') ++i;
+    } else if (c == u'#') {
+      while (i < n && sql[i] != u'\n') ++i;
+    } else if (c == u'/' && next == u'*') {
+      const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? n : end + 2;
+    } else if (c == u'\'' || c == u'"' || c == u'`') {
+      i = skipQuoted(i, c);
+    } else if (c == u':' && next == u':') {
+      i += 2;  // a cast, not a parameter
+    } else if (c == u':' && (next == u'"' || isNameChar(next))) {
+      QString name;
+      if (next == u'"') {
+        const qsizetype end = skipQuoted(i + 1, u'"');
+        name = sql.mid(i + 2, end - i - 3).replace(QLatin1String("\"\""), QLatin1String("\""));
+        i = end;
+      } else {
+        qsizetype end = i + 1;
+        while (end < n && isNameChar(sql[end])) ++end;
+        name = sql.mid(i + 1, end - i - 1);
+        i = end;
+      }
+      // A time literal such as 12:30 is no parameter.
+      const bool afterName = i - name.size() - 2 >= 0 && isNameChar(sql[i - name.size() - 2]);
+      if (!name.isEmpty() && !afterName && !names.contains(name, Qt::CaseInsensitive)) names << name;
+    } else {
+      ++i;
+    }
+  }
+  return names;
+}
+
+bool TDBAFormManager::CheckParams(const QString& sql, TParams* params, TParams* knownParams) {
+  VG_ASSERT(params != nullptr, "TDBAFormManager: the parameter list is not assigned");
+  VG_ASSERT(knownParams != nullptr, "TDBAFormManager: the known parameter list is not assigned");
+  bool result = true;
+  params->Clear();
+  if (!GetAllowParams()) return result;
+  try {
+    bool asks = false;
+    for (const QString& name : ParseParamNames(sql)) {
+      TParam* param = params->CreateParam(name, ptUnknown);
+      if (TParam* known = knownParams->FindParam(name)) {
+        param->SetDataType(known->DataType());
+        param->SetValue(known->Value());
+      }
+      asks = asks || param->ParamType() == ptUnknown || param->ParamType() == ptInput ||
+             param->ParamType() == ptInputOutput;
+    }
+    if (asks && !ExecuteInputParams(params)) return false;
+    for (int i = 0; i < params->Count(); ++i) {
+      TParam* param = params->Items(i);
+      TParam* known = knownParams->FindParam(param->Name());
+      if (!known) known = knownParams->CreateParam(param->Name(), ptUnknown);
+      known->SetDataType(param->DataType());
+      known->SetValue(param->Value());
+    }
+  } catch (const Exception&) {
+    // The SQL still runs; the server reports what it makes of the parameters.
+  }
+  return result;
+}
+
+bool TDBAFormManager::ExecuteInputParams(TParams* params) {
+  QDialog dialog;
+  dialog.setWindowTitle(Localized("langInputParams", "Input parameters"));
+  auto* layout = new QFormLayout(&dialog);
+  std::vector<QLineEdit*> edits;
+  for (int i = 0; i < params->Count(); ++i) {
+    auto* edit = new QLineEdit(params->Items(i)->Value().toString(), &dialog);
+    layout->addRow(params->Items(i)->Name(), edit);
+    edits.push_back(edit);
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  layout->addRow(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  for (int i = 0; i < params->Count(); ++i) params->Items(i)->SetValue(edits[size_t(i)]->text());
+  return true;
 }

@@ -15,6 +15,7 @@
 class QMetaObject;
 class TDBABehaviourManager;
 class TMetaDatabase;
+class TParams;
 class TDBACoreClassManager;
 class TMetaObject;
 class TfmDBObject;
@@ -35,6 +36,9 @@ class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
   virtual bool CreatesInEditor(TVGObjectClass objectClass);
   virtual bool IsDataTypeNameEditable(TVGObject*) { return false; }
 };
+
+// Whether ad-hoc SQL may hold parameters (the administration tools option); False without settings.
+bool GetAllowParams();
 
 class TDBAFormManager : public TCommonFormManager {
   Q_OBJECT
@@ -77,6 +81,16 @@ class TDBAFormManager : public TCommonFormManager {
   // written then) and when the file cannot be written (an earlier file stays as it was).
   static void SaveScriptFile(const QString& fileName, const QString& script, int codePage);
 
+  // ---- parameters of ad-hoc SQL ----
+  // Empties params; while parameters are allowed (GetAllowParams), fills it with the parameters the
+  // SQL names (":name", outside comments, string literals, quoted names and "::" casts), each with
+  // the value of the known parameter of that name, asks for the values, and copies them into the
+  // known parameters (adding the missing ones). False only when the user cancelled; an error of
+  // this step leaves the answer as it was.
+  bool CheckParams(const QString& sql, TParams* params, TParams* knownParams);
+  // The names of the parameters of the SQL in their order, each once.
+  static QStringList ParseParamNames(const QString& sql);
+
   // Help context numbers of the windows and their pages; 0 where none is assigned.
   static int GetPropertiesHelpContext(TVGObject* object);
   static int GetDataHelpContext(TVGObject* object);
@@ -92,4 +106,6 @@ class TDBAFormManager : public TCommonFormManager {
   virtual bool ChooseScriptFile(TMetaDatabase* database, QString& fileName, int& codePage);
   // Asks whether the script is to run on the database; True to run it.
   virtual bool ConfirmScriptExecution(const QString& script, TMetaDatabase* database);
+  // The dialog in which the user types the parameters' values; True on OK.
+  virtual bool ExecuteInputParams(TParams* params);
 };

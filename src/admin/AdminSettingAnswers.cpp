@@ -1,6 +1,7 @@
 // Kept apart from the metadata headers: the settings classes and the database layer's do not mix
 // in one unit.
 #include "DBAAppSettings.h"
+#include "DBACoreFormManager.h"
 #include "DBAOptions.h"
 #include "MetaEnvironmentInfo.h"
 
@@ -15,4 +16,10 @@ TMetaColorOptions GetMetaColorOptions() {
   options.UseInvalidColor = properties->UseInvalidColor;
   options.InvalidColor = properties->InvalidColor;
   return options;
+}
+
+bool GetAllowParams() {
+  TDBAAppSettings* settings = GetAppSettings();
+  const TDBAAppProperties* properties = settings ? GetAppProperties(settings) : nullptr;
+  return properties && properties->GetTools() && properties->GetTools()->AllowParams;
 }
