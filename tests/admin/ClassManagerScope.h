@@ -10,6 +10,7 @@ class ScopedClassManager {
  public:
   explicit ScopedClassManager(const char* serverKind);
   ~ScopedClassManager();
+  TDBACoreClassManager* Get() const { return FManager.get(); }
   ScopedClassManager(const ScopedClassManager&) = delete;
   ScopedClassManager& operator=(const ScopedClassManager&) = delete;
 

@@ -1,0 +1,25 @@
+// Kept apart from the metadata headers: the settings classes and the database layer's do not mix
+// in one unit.
+#include "DBAAppSettings.h"
+#include "DBACoreFormManager.h"
+#include "DBAOptions.h"
+#include "MetaEnvironmentInfo.h"
+
+TMetaColorOptions GetMetaColorOptions() {
+  TMetaColorOptions options;
+  TDBAAppSettings* settings = GetAppSettings();
+  if (!settings) return options;
+  const TDBAAppProperties* properties = GetAppProperties(settings);
+  if (!properties) return options;
+  options.UseSystemColor = properties->UseSystemColor;
+  options.SystemColor = properties->SystemColor;
+  options.UseInvalidColor = properties->UseInvalidColor;
+  options.InvalidColor = properties->InvalidColor;
+  return options;
+}
+
+bool GetAllowParams() {
+  TDBAAppSettings* settings = GetAppSettings();
+  const TDBAAppProperties* properties = settings ? GetAppProperties(settings) : nullptr;
+  return properties && properties->GetTools() && properties->GetTools()->AllowParams;
+}
