@@ -38,7 +38,12 @@ void RunSplitter(const TStatementParserClass& cls, int options, const QString& s
   while (!parser->Eof()) {
     if (++count > StatementBound(script)) FuzzFailure("a statement splitter does not come to the end");
     IScriptStatementPtr statement;
-    parser->GetNextStatement(statement);
+    try {
+      parser->GetNextStatement(statement);
+    } catch (const Exception&) {
+      // A script fault (a DELIMITER command naming no delimiter) is refused with an error.
+      return;
+    }
     if (!statement) FuzzFailure("a statement splitter delivered no statement");
     if (statement->IsEmpty()) continue;
     if (statement->GetStartPos() < 0 || statement->GetStartPos() > script.size())
