@@ -40,7 +40,7 @@ void RunSplitter(const TStatementParserClass& cls, int options, const QString& s
     IScriptStatementPtr statement;
     try {
       parser->GetNextStatement(statement);
-    } catch (const Exception&) {
+    } catch (const EVGTokenizerException&) {
       // A script fault (a DELIMITER command naming no delimiter) is refused with an error.
       return;
     }
