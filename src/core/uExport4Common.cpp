@@ -1,5 +1,6 @@
 #include "uExport4Common.h"
 
+#include "StringProcs.h"
 #include "uDebug.h"
 #include "uException.h"
 #include "uUnicode.h"
@@ -828,4 +829,77 @@ void TExportOptionSuite::Restore(TStorageItem* item) {
     FDataFormats->Restore(&merged);
   }
   for (const auto& [name, part] : StoredParts()) RestoreChild(item, name, part);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Strip-style files
+
+namespace {
+
+void SaveStripStyles(const QString& fileName, TStripStyles* styles, const QString& prefix) {
+  VG_ASSERT(styles, "uExport4Common: styles must be assigned");
+  QString text;
+  for (int i = 0; i < styles->GetCount(); ++i) {
+    TStorageItem item;
+    styles->GetStyle(i)->Store(&item);
+    text += u'[' + prefix + QString::number(i) + QStringLiteral("]\r\n");
+    const TPropertySuite* pairs = item.GetProperties();
+    for (int p = 0; p < pairs->GetCount(); ++p)
+      text += pairs->GetProperty(p)->GetName() + u'=' + pairs->GetProperty(p)->GetValue() +
+              QStringLiteral("\r\n");
+    text += QStringLiteral("\r\n");
+  }
+  SaveTextFile(fileName, text);
+}
+
+void LoadStripStyles(const QString& fileName, TStripStyles* styles, const QString& prefix) {
+  VG_ASSERT(styles, "uExport4Common: styles must be assigned");
+  QString text = QString::fromUtf8(LoadTextFile(fileName, true));
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // The sections of the prefix in file order, read whole before any style is added.
+  std::vector<std::unique_ptr<TStorageItem>> sections;
+  TStorageItem* current = nullptr;
+  qsizetype lineNumber = 0;
+  for (const QStringView rawLine : QStringView(text).split(u'\n')) {
+    ++lineNumber;
+    const QStringView line = rawLine.trimmed();
+    if (line.isEmpty() || line.front() == u';') continue;
+    if (line.front() == u'[' && line.back() == u']' && line.size() >= 2) {
+      current = nullptr;
+      if (line.sliced(1).startsWith(prefix, Qt::CaseInsensitive)) {
+        sections.push_back(std::make_unique<TStorageItem>(line.sliced(1, line.size() - 2).toString()));
+        current = sections.back().get();
+      }
+      continue;
+    }
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq <= 0)
+      throw Exception(
+          QStringLiteral("The style file \"%1\" is damaged at line %2").arg(fileName).arg(lineNumber));
+    if (current)
+      current->GetProperties()->SetValue(line.first(eq).trimmed().toString(),
+                                         line.sliced(eq + 1).trimmed().toString());
+  }
+  for (const auto& section : sections) styles->Add()->Restore(section.get());
+}
+
+const QString kXLSStylePrefix = QStringLiteral("XLS_STYLE_");
+const QString kRTFStylePrefix = QStringLiteral("RTF_STRIP_STYLE_");
+
+}  // namespace
+
+void SaveXLSStripStyles(const QString& fileName, TStripStyles* styles) {
+  SaveStripStyles(fileName, styles, kXLSStylePrefix);
+}
+
+void LoadXLSStripStyles(const QString& fileName, TStripStyles* styles) {
+  LoadStripStyles(fileName, styles, kXLSStylePrefix);
+}
+
+void SaveRTFStripStyles(const QString& fileName, TStripStyles* styles) {
+  SaveStripStyles(fileName, styles, kRTFStylePrefix);
+}
+
+void LoadRTFStripStyles(const QString& fileName, TStripStyles* styles) {
+  LoadStripStyles(fileName, styles, kRTFStylePrefix);
 }

@@ -73,6 +73,19 @@ void FillXMLEncodings(QStringList* list);
 void FillPDFPageUnits(QStringList* list);
 void FillPDFOrientations(QStringList* list);
 
+class TStripStyles;
+
+// Strip-style files: ini files with one section per style, "XLS_STYLE_0", "XLS_STYLE_1", ... (or
+// "RTF_STRIP_STYLE_0", ...), each holding the style's values as TStyle stores them. Saving replaces
+// the file whole (a failure leaves an earlier file as it was and raises EFileError naming it);
+// loading adds one style per section whose name begins with the prefix (ignoring case), each read
+// over the defaults. A file that cannot be read raises EFileError, a line that is no comment,
+// section or key raises Exception naming the file and the line.
+void SaveXLSStripStyles(const QString& fileName, TStripStyles* styles);
+void LoadXLSStripStyles(const QString& fileName, TStripStyles* styles);
+void SaveRTFStripStyles(const QString& fileName, TStripStyles* styles);
+void LoadRTFStripStyles(const QString& fileName, TStripStyles* styles);
+
 // ---------------------------------------------------------------------------------------------------
 
 enum TExportMode { exmNumber, exmAll };

@@ -221,3 +221,53 @@ TEST(ExportOptions, CopyingAndFieldOptions) {
   EXPECT_EQ(office.GetFooterStyle()->FontColor, 0);
   EXPECT_THROW(office.GetStripStyles()->GetStyle(1), EListError);
 }
+
+TEST(ExportOptions, StripStyleFiles) {
+  QTemporaryDir dir;
+  const QString fileName = dir.filePath("styles.ini");
+  TStripStyles styles;
+  styles.Add()->FontName = QStringLiteral("Arial");
+  styles.Add();
+  styles.GetStyle(1)->BackgroundColor = 0xC0C0C0;
+  styles.GetStyle(1)->FontStyle = TFontStyles(fsBold);
+  SaveXLSStripStyles(fileName, &styles);
+  EXPECT_EQ(QString::fromUtf8(ReadBytes(fileName)),
+            "[XLS_STYLE_0]\r\nfont_name=Arial\r\n\r\n"
+            "[XLS_STYLE_1]\r\nfont_style=bold\r\nbackground_color=12632256\r\n\r\n");
+
+  // Loading adds to the styles there are, one per section of the prefix.
+  TStripStyles loaded;
+  loaded.Add()->FontSize = 8;
+  LoadXLSStripStyles(fileName, &loaded);
+  ASSERT_EQ(loaded.GetCount(), 3);
+  EXPECT_EQ(loaded.GetStyle(1)->FontName, "Arial");
+  EXPECT_EQ(loaded.GetStyle(1)->FontSize, 11);
+  EXPECT_TRUE(*loaded.GetStyle(2) == *styles.GetStyle(1));
+  TStripStyles none;
+  LoadRTFStripStyles(fileName, &none);
+  EXPECT_EQ(none.GetCount(), 0);
+
+  // Saving replaces the file; the RTF prefix, section names in any case.
+  SaveRTFStripStyles(fileName, &styles);
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write("[rtf_strip_style_9]\nfont_size=20\n[Other]\nfont_size=30\n");
+  file.close();
+  LoadRTFStripStyles(fileName, &none);
+  ASSERT_EQ(none.GetCount(), 3);
+  EXPECT_EQ(none.GetStyle(2)->FontSize, 20);
+
+  // A damaged file adds nothing and names its line; a missing one names the file.
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write("font_size\n");
+  file.close();
+  TStripStyles untouched;
+  try {
+    LoadRTFStripStyles(fileName, &untouched);
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains("line 12")) << e.Message().toStdString();
+  }
+  EXPECT_EQ(untouched.GetCount(), 0);
+  EXPECT_THROW(LoadXLSStripStyles(dir.filePath("missing.ini"), &untouched), EFileError);
+}
