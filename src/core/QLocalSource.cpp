@@ -96,18 +96,34 @@ TQLanguageFile::~TQLanguageFile() = default;
 void TQLanguageFile::Parse(const QString& text) {
   QString normalized = text;
   normalized.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+  // A line that is neither a comment, a section nor a key is damage (a value broken over two lines,
+  // a cut file, binary data): reading on would drop or misplace texts without a word, so the file
+  // is refused naming the line.
+  const auto damaged = [&](qsizetype lineNumber, const QString& reason) {
+    return EQLocalError(QStringLiteral("The language file \"%1\" is damaged at line %2: %3")
+                            .arg(FFileName)
+                            .arg(lineNumber)
+                            .arg(reason));
+  };
   TSection* section = nullptr;  // taken anew at every section line, the only place that adds one
+  qsizetype lineNumber = 0;
   for (const QStringView rawLine : QStringView(normalized).split(u'\n')) {
+    ++lineNumber;
     const QStringView line = rawLine.trimmed();
     if (line.isEmpty() || line.front() == u';') continue;
-    if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
+    if (line.contains(QChar(0))) throw damaged(lineNumber, QStringLiteral("it holds a NUL character"));
+    if (line.front() == u'[') {
+      if (line.size() < 2 || line.back() != u']')
+        throw damaged(lineNumber, QStringLiteral("the section name has no closing bracket"));
       section = &FContent.Obtain(line.sliced(1, line.size() - 2).trimmed().toString());
       continue;
     }
     const qsizetype eq = line.indexOf(u'=');
-    if (!section || eq <= 0) continue;
+    if (eq < 0)
+      throw damaged(lineNumber, QStringLiteral("the line is neither a section, a key nor a comment"));
+    if (!section) throw damaged(lineNumber, QStringLiteral("the key stands before any section"));
     const QString ident = line.first(eq).trimmed().toString();
-    if (ident.isEmpty()) continue;
+    if (ident.isEmpty()) throw damaged(lineNumber, QStringLiteral("the key has no name"));
     // A later equal key stays in the file but is never read: the index keeps the first.
     const QString key = FoldedKey(ident);
     if (!section->Index.contains(key)) section->Index.insert(key, section->Entries.size());

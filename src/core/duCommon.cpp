@@ -70,6 +70,7 @@ std::unique_ptr<TVGCommandRegistry> TdmCommon::CreateCommandRegistry() const {
 void TdmCommon::LoadLanguages() {
   TCommonAppSettings* settings = AppSettings;
   if (!FLanguageSource || !settings) return;
+  FLanguageError.clear();
   TAppLanguages* languages = settings->GetLanguages();
 
   FLanguageSource->SetLanguages({});
@@ -77,7 +78,16 @@ void TdmCommon::LoadLanguages() {
     FLanguageSource->SetLanguageFile(languages->GetItem(i)->GetName(), languages->GetItem(i)->GetFileName());
 
   const int active = settings->GetActiveLanguage();
-  if (active >= 0 && active < FLanguageSource->GetLanguageCount()) FLanguageSource->SetActiveLanguage(active);
+  if (active >= 0 && active < FLanguageSource->GetLanguageCount()) {
+    // A damaged language file must not keep the program from starting: it runs with the
+    // built-in texts and says which file and line are at fault.
+    try {
+      FLanguageSource->SetActiveLanguage(active);
+    } catch (const EQLocalError& e) {
+      FLanguageError = e.Message();
+      qWarning("%s", qUtf8Printable(FLanguageError));
+    }
+  }
 
   languages->Clear();
   for (int i = 0; i < FLanguageSource->GetLanguageCount(); ++i) {

@@ -64,8 +64,10 @@ class TdmCommon : public QObject, public TObject {
   // Lists the settings' languages in the language source, activates the chosen one when it is
   // within the list (a stored choice outside it leaves the built-in texts), lists the
   // languages again as the source holds them, and localizes the controls' own texts. Nothing
-  // happens without a language source or settings.
+  // happens without a language source or settings. A chosen language whose file cannot be read
+  // leaves the built-in texts; GetLanguageError then names the file and the fault.
   virtual void LoadLanguages();
+  const QString& GetLanguageError() const { return FLanguageError; }
   // Styling of one control; nothing here (the GUI module applies the visual scheme).
   virtual void StyleControl(QObject* control);
 
@@ -88,5 +90,6 @@ class TdmCommon : public QObject, public TObject {
   ILocalizerPtr FLocalizer;
   std::unique_ptr<TCommonClassManager> FClassManager;
   std::unique_ptr<TCommonAppSettings> FSettings;
+  QString FLanguageError;
   bool FConstructed = false;
 };

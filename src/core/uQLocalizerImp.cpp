@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace {
 
 TQFormLocalizerFactory& FormLocalizerFactory() {
@@ -16,18 +18,21 @@ void CallAfterLocalization(QObject* object) {
   if (auto* after = dynamic_cast<IAfterLocalization*>(object)) after->AfterLocalization();
 }
 
-// Gives the form localizer a root for one call and takes it back, also when the call raises.
+// Gives the form localizer a root for one call and gives back the one it had (none, unless a
+// translated object translates another from its after-localization hook), also when the call raises.
 class TRootScope {
  public:
-  TRootScope(TQCustomLocalizer* localizer, QObject* root) : FLocalizer(localizer) {
+  TRootScope(TQCustomLocalizer* localizer, QObject* root)
+      : FLocalizer(localizer), FSaved(localizer->GetRoot()) {
     FLocalizer->SetRoot(root);
   }
-  ~TRootScope() { FLocalizer->SetRoot(nullptr); }
+  ~TRootScope() { FLocalizer->SetRoot(FSaved); }
   TRootScope(const TRootScope&) = delete;
   TRootScope& operator=(const TRootScope&) = delete;
 
  private:
   TQCustomLocalizer* FLocalizer;
+  QPointer<QObject> FSaved;
 };
 
 }  // namespace
@@ -42,6 +47,7 @@ TQLocalizer::TQLocalizer(TQCustomLanguageSource* source, TOwned<TQCustomLocalize
   if (!FFormLocalizer && FormLocalizerFactory()) FFormLocalizer = FormLocalizerFactory()();
   if (!FFormLocalizer) FFormLocalizer = MakeOwned<TQCustomLocalizer>();
   FFormLocalizer->SetOnAfterLocalizeObject(&CallAfterLocalization);
+  FFormLocalizer->SetOnLanguageChanged([this](TObject*) { LocalizeOpenRoots(); });
   FFormLocalizer->SetSource(source);
 }
 
@@ -52,10 +58,29 @@ QString TQLocalizer::LocalizeString(const QString& key, const QString& defaultTe
 }
 
 void TQLocalizer::LocalizeObject(QObject* object) {
+  VG_ASSERT(object, "LocalizeObject needs an object");
+  FOpenRoots.removeAll(QPointer<QObject>());
+  if (!FOpenRoots.contains(object)) FOpenRoots << object;
   const TQCustomLanguageSource* source = GetSource();
   if (!source || source->GetActiveLanguage() < 0) return;
-  VG_ASSERT(object, "LocalizeObject needs an object");
   LocalizeRoot(object);
+}
+
+void TQLocalizer::LocalizeOpenRoots() {
+  FOpenRoots.removeAll(QPointer<QObject>());
+  const QList<QPointer<QObject>> roots = FOpenRoots;
+  const auto isOpenRoot = [&](const QObject* object) {
+    return std::any_of(roots.begin(), roots.end(),
+                       [&](const QPointer<QObject>& root) { return root == object; });
+  };
+  for (const QPointer<QObject>& root : roots) {
+    if (!root) continue;
+    // A frame translated on its own is translated again with the form it sits on.
+    bool inside = false;
+    for (const QObject* parent = root->parent(); parent && !inside; parent = parent->parent())
+      inside = isOpenRoot(parent);
+    if (!inside) LocalizeRoot(root);
+  }
 }
 
 void TQLocalizer::ExcludeFromLocalization(QObject* component) {

@@ -5,6 +5,9 @@
 #include "QLocal.h"
 #include "uLocalizer.h"
 
+#include <QList>
+#include <QPointer>
+
 #include <functional>
 
 // Makes the form localizer of new TQLocalizer objects: the widget layer registers one configured
@@ -23,8 +26,13 @@ class TQLocalizer : public TObject, public ILocalizer {
 
   // LocalizeFromSource on the source.
   QString LocalizeString(const QString& key, const QString& defaultText) override;
-  // Nothing without an active language; otherwise the object is translated as a root (LocalizeRoot).
+  // The object is kept among the open roots (until it is destroyed); without an active language
+  // nothing more, otherwise it is translated as a root (LocalizeRoot).
   void LocalizeObject(QObject* object) override;
+  // Translates every open root again, as the source now reads (back to the built-in texts when no
+  // language is active). Runs whenever the source's active language changed, so open forms and
+  // their frames follow the language at once.
+  void LocalizeOpenRoots();
   void ExcludeFromLocalization(QObject* component) override;
 
   // Null once the source has gone away.
@@ -40,4 +48,5 @@ class TQLocalizer : public TObject, public ILocalizer {
 
  private:
   TOwned<TQCustomLocalizer> FFormLocalizer;
+  QList<QPointer<QObject>> FOpenRoots;
 };

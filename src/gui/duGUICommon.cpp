@@ -2,6 +2,7 @@
 
 #include "GUIOptions.h"
 #include "GUIStandards.h"
+#include "QFormLocal.h"
 #include "QLocal.h"
 #include "uCommonFormManager.h"
 #include "uSystemUtils.h"
@@ -15,6 +16,10 @@
 #include <QWidget>
 
 namespace {
+
+// Every program with windows translates its forms and frames: the localizer the common data
+// module makes must already find the form localizer registered.
+const bool kFormLocalizerRegistered = (RegisterFormLocalizer(), true);
 
 TSchemeSetter& SchemeSetter() {
   static TSchemeSetter setter;

@@ -425,6 +425,27 @@ TEST_F(DataModuleTest, AStoredLanguageOutsideTheListLeavesTheBuiltInTexts) {
   EXPECT_EQ(AppSettings->GetLanguages()->GetCount(), 0);
 }
 
+// The program still starts when the chosen language's file is damaged: with the built-in texts,
+// the fault named for the log.
+TEST_F(DataModuleTest, ADamagedLanguageFileLeavesTheBuiltInTextsAndNamesItsLine) {
+  QTemporaryDir dir;
+  QFile::copy(kLanguagesFixtures + "german.txt", dir.filePath("german.txt"));
+  QFile damaged(dir.filePath("zulu.txt"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write("[hardcoded strings]\nlangGeneral=broken\nover two lines\n");
+  damaged.close();
+  StoreActiveLanguage(1);
+  const std::unique_ptr<TTestDataModule> module = TdmCommon::Create<TTestDataModule>();
+  UseLanguagesFolder(dir.path());
+  ASSERT_TRUE(LoadSettings());
+  EXPECT_EQ(module->GetLanguageSource()->GetActiveLanguage(), -1);
+  EXPECT_EQ(module->GetLanguageSource()->GetLanguageCount(), 2);
+  EXPECT_EQ(LocalizeText("langGeneral", "General"), "General");
+  EXPECT_TRUE(module->GetLanguageError().contains("zulu.txt")) << module->GetLanguageError().toStdString();
+  EXPECT_TRUE(module->GetLanguageError().contains("line 3")) << module->GetLanguageError().toStdString();
+  EXPECT_EQ(FPackLocalizations, 1);
+}
+
 TEST_F(DataModuleTest, LanguagesOfTheSameNameAreListedOnceWithTheLaterFile) {
   QTemporaryDir dir;
   WriteFile(dir.filePath("a.txt"),

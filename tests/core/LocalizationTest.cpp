@@ -191,7 +191,6 @@ TEST(LanguageFile, ReadsTheIniRules) {
   // Missing keys and sections give the default, decoded.
   EXPECT_EQ(file.ReadString("hardcoded strings", "langMissing", "\"Quoted\" default"), "Quoted");
   EXPECT_EQ(file.ReadString("no such section", "Caption", "Default"), "Default");
-  EXPECT_FALSE(file.ReadRawValue("hardcoded strings", "a line without a value").has_value());
   EXPECT_EQ(file.ReadSections(), QStringList({"General Settings", "hardcoded strings", "frmOptions"}));
 
   TQSectionValues values;
@@ -219,6 +218,48 @@ TEST(LanguageFile, ByteOrderMarkAndMissingOrUnreadableFiles) {
   }
 }
 
+// A line that is no comment, section or key means the file is damaged (a value broken over two
+// lines, a cut file): it is refused naming the file and the line, never read in part.
+TEST(LanguageFile, ADamagedFileIsRefusedNamingItsLine) {
+  struct TCase {
+    QByteArray Text;
+    int Line;
+    const char* Reason;
+  };
+  static const char kNul[] = "[frmOptions]\nCaption=a\0b\n";
+  const TCase cases[] = {
+      {"[hardcoded strings]\r\nlangGeneral=All\r\ngemein\r\n", 3, "neither a section, a key nor a comment"},
+      {"; comment\n\n[frmOptions\nCaption=x\n", 3, "no closing bracket"},
+      {"Caption=before any section\n[frmOptions]\n", 1, "before any section"},
+      {"[frmOptions]\n = no name\n", 2, "no name"},
+      {QByteArray(kNul, sizeof(kNul) - 1), 2, "NUL"},
+  };
+  QTemporaryDir dir;
+  for (const TCase& c : cases) {
+    const QString fileName = dir.filePath("damaged.txt");
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.Text);
+    file.close();
+    try {
+      TQLanguageFile damaged(fileName);
+      ADD_FAILURE() << "taken: " << c.Text.toStdString();
+    } catch (const EQLocalError& e) {
+      EXPECT_TRUE(e.Message().contains(fileName)) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("line %1:").arg(c.Line))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.Reason))) << e.Message().toStdString();
+    }
+  }
+
+  // The source keeps the language that was open.
+  auto source = MakeSource();
+  source->SetActiveLanguage(0);
+  source->SetLanguageFile("Damaged", dir.filePath("damaged.txt"));
+  EXPECT_THROW(source->SetActiveLanguage(3), EQLocalError);
+  EXPECT_EQ(source->GetActiveLanguage(), 0);
+  const TCurrentSourceScope scope(source.get());
+  EXPECT_EQ(LocalizeText("langGeneral", "General"), "Allgemein");
+}
 // Older versions wrote language files as 8-bit text: in the code page of the font character set
 // the file names, else in the legacy code page. Their letters survive the reading and the
 // rewrite (as UTF-8) that the next change makes.
