@@ -6,6 +6,7 @@
 #include "DBABehaviourManager.h"
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
+#include "MetaPermissions.h"
 #include "SQLiteTestSupport.h"
 #include "ScopedAdminSettings.h"
 #include "fuDBObject.h"
@@ -63,9 +64,22 @@ class TRegistered {
 class TConfirmingFormManager : public TDBAFormManager {
  public:
   using TDBAFormManager::TDBAFormManager;
+  // The password dialog's answer: cancelled while empty; whether it was asked for the old one.
+  QString NewPassword;
+  bool OldAsked = false;
+  bool NeedsOld = false;
+
+  bool RequiresOldPassword(TMetaPassword*) override { return NeedsOld; }
 
  protected:
   bool ConfirmScriptExecution(const QString&, TMetaDatabase*) override { return true; }
+  bool AskPassword(bool, bool change, QString& oldPassword, QString& newPassword) override {
+    OldAsked = change;
+    if (NewPassword.isEmpty()) return false;
+    oldPassword = change ? QStringLiteral("old secret") : QString();
+    newPassword = NewPassword;
+    return true;
+  }
 };
 
 // A server factory that has no way to make tables.
@@ -321,6 +335,32 @@ TEST_F(FormManagerWindowsTest, TheFactoryNamesFramesAndControllersByKind) {
   EXPECT_EQ(Manager->GetBehaviourManager(table),
             static_cast<TBehaviourManager*>(Manager->GetDBABehaviourManager()));
   EXPECT_EQ(Manager->GetSQLResultBehaviourManager(), Manager->GetDBABehaviourManager());
+}
+
+TEST_F(FormManagerWindowsTest, AChangedPasswordIsKeptWithTheOldOneWhereTheServerNeedsIt) {
+  TSlTable* table = Table("t");
+  ASSERT_NE(table, nullptr);
+  TOwned<TMetaPassword> password = MakeOwned<TMetaPassword>(table);
+  QString plain;
+  // Cancelled: nothing changes.
+  EXPECT_FALSE(Manager->ChangePassword(password.get()));
+  password->GetPlainText(plain);
+  EXPECT_EQ(plain, "");
+
+  Manager->NewPassword = "new secret";
+  EXPECT_TRUE(Manager->ChangePassword(password.get()));
+  EXPECT_FALSE(Manager->OldAsked);
+  password->GetPlainText(plain);
+  EXPECT_EQ(plain, "new secret");
+  EXPECT_EQ(password->GetSecondText(), "");
+
+  Manager->NeedsOld = true;
+  Manager->NewPassword = "newer secret";
+  EXPECT_TRUE(Manager->ChangePassword(password.get()));
+  EXPECT_TRUE(Manager->OldAsked);
+  password->GetPlainText(plain);
+  EXPECT_EQ(plain, "newer secret");
+  EXPECT_EQ(password->GetSecondText(), "old secret");
 }
 
 }  // namespace
