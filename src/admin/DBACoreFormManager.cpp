@@ -30,6 +30,7 @@
 
 #include "DBACoreHost.h"
 #include "Host.h"
+#include "PromptService.h"
 #include "StringProcs.h"
 #include "TaskDialog.h"
 #include "TaskDialogUtils.h"
@@ -1068,4 +1069,17 @@ bool TDBAFormManager::CheckServerVersion(TMetaDatabase* database) {
   // Only a web address opens, in the desktop's browser.
   return ShowMessageDlg(text, mtConfirmation, mbYesNo, [](const QString& link) { OpenWebLink(link); }) ==
          mrYes;
+}
+
+QString TDBAFormManager::ChooseDatabaseFileName(const QString& initialFileName) {
+  const TDBACoreClassManagerMeta* server = GetDBAClassManager()->ClassMethods();
+  TFileDialogRequest request;
+  request.Kind = TFileDialogKind::Open;
+  request.Title = Localized("langChooseDatabaseFileName", "Choose the database file name");
+  request.Filter = server->GetDatabaseFileFilter();
+  if (!request.Filter.isEmpty()) request.Filter += u'|';
+  request.Filter += QStringLiteral("All files (*.*)|*.*");
+  request.DefaultExtension = server->GetDatabaseFileExtension();
+  request.FileName = initialFileName;
+  return GetPromptService()->ExecuteFileDialog(request) ? request.FileName : QString();
 }

@@ -196,6 +196,9 @@ class TDBAFormManager : public TCommonFormManager {
   // user is told so (with a link to the download page) and asked whether to go on. A run without
   // windows gets the question's default answer (go on), and the text goes to its log.
   bool CheckServerVersion(TMetaDatabase* database);
+  // The database file the user picks in an open-file dialog, offering the server's own file types
+  // and all files; empty when cancelled.
+  QString ChooseDatabaseFileName(const QString& initialFileName);
   // Handed to the SQL windows when they open.
   virtual bool AreSnippetsEnabled() { return true; }
   virtual bool IsCodeFoldingAllowed() { return true; }

@@ -7,6 +7,7 @@
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
 #include "MetaPermissions.h"
+#include "PromptService.h"
 #include "SQLiteTestSupport.h"
 #include "ScopedAdminSettings.h"
 #include "fuDBObject.h"
@@ -361,6 +362,18 @@ TEST_F(FormManagerWindowsTest, AChangedPasswordIsKeptWithTheOldOneWhereTheServer
   password->GetPlainText(plain);
   EXPECT_EQ(plain, "newer secret");
   EXPECT_EQ(password->GetSecondText(), "old secret");
+}
+
+TEST_F(FormManagerWindowsTest, DatabaseFilesOfTheServersOwnKindsComeFirst) {
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  EXPECT_EQ(Manager->ChooseDatabaseFileName("old.db"), "");
+  ASSERT_EQ(prompts.Asked().size(), 1);
+  const TFileDialogRequest& asked = prompts.Asked()[0].File;
+  EXPECT_EQ(asked.Filter,
+            "Database file (*.db, *.sdb, *.db3, *.sqlite)|*.db;*.sdb;*.db3;*.sqlite|All files (*.*)|*.*");
+  EXPECT_EQ(asked.DefaultExtension, "db");
+  EXPECT_EQ(asked.FileName, "old.db");
 }
 
 }  // namespace

@@ -133,6 +133,16 @@ TEST_F(PgFormManagerTest, AServerNewerThanTestedIsOnlyUsedWhenTheUserAgrees) {
   EXPECT_TRUE(text.contains("the latest version")) << text.toStdString();
 }
 
+TEST_F(PgFormManagerTest, AServerWithoutFilesOffersAllFilesOnly) {
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  prompts.Push(TPromptReply::ChooseFile("/tmp/chosen.file"));
+  EXPECT_EQ(Manager->ChooseDatabaseFileName(QString()), "/tmp/chosen.file");
+  ASSERT_EQ(prompts.Asked().size(), 1);
+  EXPECT_EQ(prompts.Asked()[0].File.Filter, "All files (*.*)|*.*");
+  EXPECT_EQ(prompts.Asked()[0].File.Title, "Choose the database file name");
+}
+
 TEST_F(PgFormManagerTest, AnEditedCommentGoesToTheServerAtOnce) {
   auto* table = static_cast<TMetaObject*>(Schema->FindMetaChild("t", TMetaTable::ClassRef()));
   ASSERT_NE(table, nullptr);
