@@ -1083,3 +1083,27 @@ QString TDBAFormManager::ChooseDatabaseFileName(const QString& initialFileName) 
   request.FileName = initialFileName;
   return GetPromptService()->ExecuteFileDialog(request) ? request.FileName : QString();
 }
+
+// ---- frames of other modules ----
+
+QWidget* TDBAFormManager::CreateRegisteredFrame(const QString& className, const QString& caption,
+                                                QWidget* owner, QWidget* parent) {
+  QWidget* frame = WindowMaker<TFrameMaker>(className, caption)(owner);
+  VG_ASSERT(frame != nullptr, "TDBAFormManager: the frame maker made nothing");
+  frame->setObjectName(QString());
+  if (parent) frame->setParent(parent);
+  return frame;
+}
+
+QWidget* TDBAFormManager::CreateConnectionOptionsFrame(QWidget* owner, QWidget* parent) {
+  return CreateRegisteredFrame(GetConnectionOptionsFrameClassName(),
+                               Localized("langConnectionOptions", "The connection options"), owner, parent);
+}
+
+QWidget* TDBAFormManager::CreateProfilePropertiesFrame(QWidget* owner, QWidget* parent) {
+  QWidget* frame =
+      CreateRegisteredFrame(GetProfilePropertiesFrameClassName(),
+                            Localized("langProfileProperties", "The profile properties"), owner, parent);
+  frame->setWindowTitle(Localized("langProfile", "Profile"));
+  return frame;
+}

@@ -227,6 +227,21 @@ class TDBAFormManager : public TCommonFormManager {
   // Shows the frame that names the new view and the output of its script; True on OK.
   using TViewFromSQLMaker = bool(TMetaObject* view, int& outputMode);
 
+  // Frames: made with their owner, then given an empty name and put on the parent.
+  using TFrameMaker = QWidget*(QWidget* owner);
+  QWidget* CreateRegisteredFrame(const QString& className, const QString& caption, QWidget* owner,
+                                 QWidget* parent);
+  // The factory's connection-options and profile-properties frame classes; the profile frame is
+  // titled "Profile".
+  QString GetConnectionOptionsFrameClassName() {
+    return GetDBAPropertiesFactory()->GetConnectionOptionsFrameClassName();
+  }
+  QString GetProfilePropertiesFrameClassName() {
+    return GetDBAPropertiesFactory()->GetProfilePropertiesFrameClassName();
+  }
+  QWidget* CreateConnectionOptionsFrame(QWidget* owner, QWidget* parent);
+  QWidget* CreateProfilePropertiesFrame(QWidget* owner, QWidget* parent);
+
   // On OK the built SQL replaces the SQL.
   bool ExecuteQueryBuilder(QString& sql, TMetaDatabase* database);
   // A new view of the database's default schema with the SQL as its definition, named and given

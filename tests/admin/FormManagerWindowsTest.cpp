@@ -139,6 +139,7 @@ TEST_F(FormManagerWindowsTest, AWindowNoModuleBroughtIsReportedAndLeavesNothingB
       {"TfmSQLBuilder", [&] { Manager->OpenQueryBuilder(Database); }},
       {"TfrmGenerateViewFromSQL", [&] { Manager->ExecuteCreateViewFromSQL("SELECT id FROM t", Database); }},
       {"TfmAddField", [&] { Manager->AddObject(table, TSlField::ClassRef()); }},
+      {"TfrmConnectionOptions", [&] { Manager->CreateConnectionOptionsFrame(nullptr, nullptr); }},
       {"TfmCreateMetaObjectWizard",
        [&] { Manager->AddObject(Database->GetCurrentNameSpace(), TSlTable::ClassRef()); }},
   };
@@ -188,6 +189,19 @@ TEST_F(FormManagerWindowsTest, RegisteredDialogsGetTheirArgumentsAndAnswer) {
   EXPECT_TRUE(Manager->SelectSchemaObjects(Database, {TSlTable::ClassRef()}, target.get(), 0, 0));
   ASSERT_EQ(target->GetCount(), 1);
   EXPECT_EQ(target->GetItem(0)->GetName(), "t");
+
+  // Frames of other modules: owned by the owner, on the parent, with an empty name.
+  QWidget owner, parent;
+  TRegistered profile("TfrmProfileProperties", std::function<TDBAFormManager::TFrameMaker>([](QWidget* o) {
+                        auto* frame = new QWidget(o);
+                        frame->setObjectName("frmProfile");
+                        return frame;
+                      }));
+  QWidget* frame = Manager->CreateProfilePropertiesFrame(&owner, &parent);
+  EXPECT_EQ(frame->parent(), &parent);
+  EXPECT_EQ(frame->objectName(), "");
+  EXPECT_EQ(frame->windowTitle(), "Profile");
+  delete frame;
 
   // The import wizard keeps its settings under the object's own key: a backslash in its name
   // stays inside that one key.
