@@ -23,3 +23,19 @@ bool GetAllowParams() {
   const TDBAAppProperties* properties = settings ? GetAppProperties(settings) : nullptr;
   return properties && properties->GetTools() && properties->GetTools()->AllowParams;
 }
+
+TFormManagerOptions GetFormManagerOptions() {
+  TFormManagerOptions options;
+  TDBAAppSettings* settings = GetAppSettings();
+  if (!settings || !GetAppProperties(settings) || !GetAppProperties(settings)->GetTools()) return options;
+  options.SQLEditorMultipleInstances = GetSQLEditorMultipleInstances(settings);
+  options.ScriptMultipleInstances = GetScriptMultipleInstances(settings);
+  options.QueryBuilderMultipleInstances = GetQBMultipleInstances(settings);
+  GetSettingsPath(settings, options.SettingsKey);
+  GetChildrenWindowsPath(settings, options.ChildrenWindowsKey);
+  return options;
+}
+
+QString GetProgramDownloadAddress() {
+  return AppSettings ? GetDownloadPageAddress(AppSettings) : QString();
+}

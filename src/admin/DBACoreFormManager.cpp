@@ -2,14 +2,25 @@
 
 #include "DBABehaviourManager.h"
 #include "DBACoreClassManager.h"
+#include "DBACoreCommands.h"
+#include "DBASQLFormatter.h"
+#include "DBAWindowRegistry.h"
+#include "GUIUtils.h"
 #include "MetaConstraints.h"
+#include "MetaDataType.h"
 #include "MetaDatabase.h"
+#include "MetaDependencies.h"
 #include "MetaEnvironmentInfo.h"
 #include "MetaField.h"
 #include "MetaForeignKey.h"
 #include "MetaIndex.h"
 #include "MetaObject.h"
+#include "MetaPermissions.h"
+#include "MetaProcedures.h"
+#include "MetaProcess.h"
+#include "MetaPseudoLists.h"
 #include "MetaRoutines.h"
+#include "MetaSequences.h"
 #include "MetaServer.h"
 #include "MetaTable.h"
 #include "MetaTrigger.h"
@@ -17,21 +28,31 @@
 #include "uException.h"
 #include "uLocalizer.h"
 
+#include "DBACoreHost.h"
 #include "Host.h"
+#include "PromptService.h"
 #include "StringProcs.h"
+#include "TaskDialog.h"
+#include "TaskDialogUtils.h"
 #include "uDataFields.h"
 #include "uEncodingUtils.h"
+#include "uHtmlHelp.h"
+#include "uRegistryStorage.h"
+#include "vgDialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QIODevice>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMetaClassInfo>
 #include <QMetaObject>
 
 #include <initializer_list>
@@ -43,21 +64,26 @@ QString Localized(const char* id, const char* text) {
   return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(id), QString::fromLatin1(text));
 }
 
-// Accepts the editor windows bound to this very object (identity, not name).
-class TSameObjectAcceptFormPolicy : public TAcceptFormPolicy {
+// Accepts the windows bound to this very object or database (identity, not name).
+template <class TWindow, class TBound, TBound* (TWindow::*Bound)() const>
+class TSameBoundAcceptFormPolicy : public TAcceptFormPolicy {
  public:
-  TSameObjectAcceptFormPolicy(const QMetaObject* formClass, TMetaObject* object)
-      : TAcceptFormPolicy(formClass), FObject(object) {}
+  TSameBoundAcceptFormPolicy(const QMetaObject* formClass, TBound* bound)
+      : TAcceptFormPolicy(formClass), FBound(bound) {}
 
  protected:
   bool AcceptsForm(QWidget* form) override {
-    auto* window = qobject_cast<TfmDBObject*>(form);
-    return window && window->GetObject() == FObject;
+    auto* window = qobject_cast<TWindow*>(form);
+    return window && (window->*Bound)() == FBound;
   }
 
  private:
-  TMetaObject* FObject;
+  TBound* FBound;
 };
+using TSameObjectAcceptFormPolicy =
+    TSameBoundAcceptFormPolicy<TfmDBObject, TMetaObject, &TfmDBObject::GetObject>;
+using TSameDatabaseAcceptFormPolicy =
+    TSameBoundAcceptFormPolicy<TfmDBNavChild, TMetaDatabase, &TfmDBNavChild::GetDatabase>;
 
 using THelpTable = std::initializer_list<std::pair<const TClass*, int>>;
 
@@ -72,6 +98,26 @@ int LookUpHelp(TVGObject* object, THelpTable table) {
 template <typename T>
 const TClass* C() {
   return T::ClassRef().Info();
+}
+
+// A new child window of the class (made through its invokable constructor), registered with the
+// manager until it is destroyed, and placed; it frees itself when closed.
+template <class TWindow>
+TWindow* NewChildWindow(TDBAFormManager* manager, const QMetaObject* windowClass, const char* kind) {
+  QObject* made = windowClass->newInstance(Q_ARG(QWidget*, nullptr));
+  auto* window = qobject_cast<TWindow*>(made);
+  if (!window) {
+    delete made;
+    throw EInvalidCast(QStringLiteral("TDBAFormManager: %1 is not %2")
+                           .arg(QString::fromLatin1(windowClass->className()), QLatin1String(kind)));
+  }
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->SetClassManager(manager->GetDBAClassManager());
+  manager->RegisterChild(window);
+  QObject::connect(window, &QObject::destroyed, manager,
+                   [manager, window] { manager->UnregisterChild(window); });
+  manager->PlaceChildForm(window);
+  return window;
 }
 
 }  // namespace
@@ -155,10 +201,6 @@ TfmDBObject* TDBAFormManager::FindObjectEditor(TMetaObject* object) {
   return static_cast<TfmDBObject*>(FindChildForm(&policy));
 }
 
-bool TDBAFormManager::EditSpecialObject(TMetaObject*, bool&) {
-  return false;
-}
-
 bool TDBAFormManager::OpenObjectEditor(TVGObject* object, bool& handled, bool forceProperties) {
   bool result = TCommonFormManager::OpenObjectEditor(object, handled, forceProperties);
   auto* metaObject = dynamic_cast<TMetaObject*>(object);
@@ -179,20 +221,7 @@ bool TDBAFormManager::OpenObjectEditor(TVGObject* object, bool& handled, bool fo
                               .replace(QStringLiteral("%s"), object->GetFullName(0, false)));
   TfmDBObject* editor = FindObjectEditor(metaObject);
   try {
-    if (!editor) {
-      QObject* made = editorClass->newInstance(Q_ARG(QWidget*, nullptr));
-      editor = qobject_cast<TfmDBObject*>(made);
-      if (!editor) {
-        delete made;
-        throw EInvalidCast(QStringLiteral("TDBAFormManager: %1 is not an object window")
-                               .arg(QString::fromLatin1(editorClass->className())));
-      }
-      editor->setAttribute(Qt::WA_DeleteOnClose);
-      editor->SetClassManager(GetDBAClassManager());
-      RegisterChild(editor);
-      connect(editor, &QObject::destroyed, this, [this, editor] { UnregisterChild(editor); });
-      PlaceChildForm(editor);
-    }
+    if (!editor) editor = NewChildWindow<TfmDBObject>(this, editorClass, "an object window");
     editor->SetObject(metaObject);
     ShowChildForm(editor);
   } catch (...) {
@@ -217,6 +246,10 @@ int TDBAFormManager::GetPropertiesHelpContext(TVGObject* object) {
                              {C<TMetaTrigger>(), 20152},
                              {C<TMetaRule>(), 20172},
                              {C<TMetaView>(), 20212},
+                             {C<TMetaFunction>(), 20242},
+                             {C<TMetaProcedure>(), 20262},
+                             {C<TMetaDomain>(), 20302},
+                             {C<TMetaGenerator>(), 20482},
                              {C<TMetaUser>(), 20732},
                              {C<TMetaGroup>(), 20752},
                              {C<TMetaSystemTrigger>(), 20772},
@@ -225,7 +258,10 @@ int TDBAFormManager::GetPropertiesHelpContext(TVGObject* object) {
 }
 
 int TDBAFormManager::GetDataHelpContext(TVGObject* object) {
-  return LookUpHelp(object, {{C<TMetaTable>(), 20093}, {C<TMetaView>(), 20217}});
+  return LookUpHelp(object, {{C<TMetaTable>(), 20093},
+                             {C<TMetaView>(), 20217},
+                             {C<TMetaFunction>(), 20244},
+                             {C<TMetaProcedure>(), 20264}});
 }
 
 int TDBAFormManager::GetSubItemsHelpContext(TVGObject* object) {
@@ -247,6 +283,10 @@ int TDBAFormManager::GetCreateWizardHelpContext(TVGObject* object) {
                              {C<TMetaTrigger>(), 20140},
                              {C<TMetaRule>(), 20160},
                              {C<TMetaView>(), 20200},
+                             {C<TMetaFunction>(), 20230},
+                             {C<TMetaProcedure>(), 20250},
+                             {C<TMetaDomain>(), 20290},
+                             {C<TMetaGenerator>(), 20470},
                              {C<TMetaUser>(), 20720},
                              {C<TMetaGroup>(), 20740},
                              {C<TMetaSystemTrigger>(), 20760},
@@ -262,6 +302,10 @@ int TDBAFormManager::GetEditorHelpContext(TVGObject* object) {
                              {C<TMetaTrigger>(), 20150},
                              {C<TMetaRule>(), 20170},
                              {C<TMetaView>(), 20210},
+                             {C<TMetaFunction>(), 20240},
+                             {C<TMetaProcedure>(), 20260},
+                             {C<TMetaDomain>(), 20300},
+                             {C<TMetaGenerator>(), 20480},
                              {C<TMetaUser>(), 20730},
                              {C<TMetaGroup>(), 20750},
                              {C<TMetaSystemTrigger>(), 20770},
@@ -300,10 +344,14 @@ bool TDBAFormManager::ExecuteGeneratedScript(const QString& script, int outputMo
       host->ExecBatchText(script, host->CanUseDDLTransaction());
       return true;
     }
+    case soSQLEditor:
+      OpenSQLEditor(database, script);
+      return true;
+    case soSQLScript:
+      OpenSQLScriptWithText(database, script, true);
+      return true;
     default:
-      throw EInvalidArgument(
-          QStringLiteral("Generated scripts cannot be opened in an editor window (output mode %1)")
-              .arg(outputMode));
+      throw EInvalidArgument(QStringLiteral("Unknown output mode %1 of a generated script").arg(outputMode));
   }
 }
 
@@ -384,6 +432,31 @@ QStringList TDBAFormManager::ParseParamNames(const QString& sql) {
     } else if (c == u'/' && next == u'*') {
       const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
       i = end < 0 ? n : end + 2;
+    } else if ((c == u'E' || c == u'e') && next == u'\'' && (i == 0 || !isNameChar(sql[i - 1]))) {
+      // An escape string: a backslash takes the next character, a quote among them.
+      for (i += 2; i < n; ++i) {
+        if (sql[i] == u'\\') {
+          ++i;
+        } else if (sql[i] == u'\'') {
+          if (i + 1 < n && sql[i + 1] == u'\'') {
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+      }
+    } else if (c == u'$' && (i == 0 || !isNameChar(sql[i - 1])) && !next.isDigit()) {
+      // A dollar-quoted text runs to the same tag ("$$" or "$tag$"); "$1" is a positional marker.
+      qsizetype end = i + 1;
+      while (end < n && (sql[end].isLetterOrNumber() || sql[end] == u'_')) ++end;
+      if (end < n && sql[end] == u'$') {
+        const QString tag = sql.mid(i, end - i + 1);
+        const qsizetype close = sql.indexOf(tag, end + 1);
+        i = close < 0 ? n : close + tag.size();
+      } else {
+        i = end;
+      }
     } else if (c == u'\'' || c == u'"' || c == u'`') {
       i = skipQuoted(i, c);
     } else if (c == u':' && next == u':') {
@@ -458,4 +531,579 @@ bool TDBAFormManager::ExecuteInputParams(TParams* params) {
   if (dialog.exec() != QDialog::Accepted) return false;
   for (int i = 0; i < params->Count(); ++i) params->Items(i)->SetValue(edits[size_t(i)]->text());
   return true;
+}
+
+// ---- factory: class names ----
+
+std::unique_ptr<TVGObjectCreator> TDBAObjectPropertiesFactory::GetObjectCreator(TVGObjectClass) {
+  return nullptr;
+}
+
+QString TDBAObjectPropertiesFactory::GetPropertiesFrameClassName(TVGObject* object) {
+  if (dynamic_cast<TDBAFormatterOptionsWrapper*>(object))
+    return QStringLiteral("TfrmFormatterOptionsProperties");
+  if (dynamic_cast<TMetaDataType*>(object)) return GetDataTypeEditorClassName(object);
+  if (dynamic_cast<TMetaField*>(object)) return GetFieldPropertiesFrameClassName();
+  if (dynamic_cast<TMetaIndex*>(object)) return GetIndexPropertiesFrameClassName(object);
+  if (dynamic_cast<TMetaForeignKey*>(object)) return GetForeignKeyPropertiesFrameClassName();
+  if (dynamic_cast<TMetaCheck*>(object)) return GetCheckPropertiesFrameClassName();
+  if (dynamic_cast<TMetaDomain*>(object)) return GetDomainPropertiesFrameClassName();
+  if (dynamic_cast<TMetaProcess*>(object)) return GetProcessPropertiesFrameClassName();
+  if (dynamic_cast<TMetaObject*>(object)) return QStringLiteral("TfrmObjectProperties");
+  return QString();
+}
+
+QString TDBAObjectPropertiesFactory::GetDualListFrameClassName(TVGObjectList* sourceList,
+                                                               TVGObjectList* itemList) {
+  if (!dynamic_cast<TMetaFields*>(sourceList)) return QString();
+  if (dynamic_cast<TMetaIndexParts*>(itemList)) return QStringLiteral("TfrmIndexColumns");
+  if (dynamic_cast<TMetaIncludedIndexColumns*>(itemList)) return QStringLiteral("TfrmIndexNonKeyColumns");
+  if (dynamic_cast<TMetaForeignKeyParts*>(itemList)) return QStringLiteral("TfrmForeignKeyColumns");
+  return QString();
+}
+
+QString TDBAObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject*, TVGObjectClass itemClass) {
+  // User-defined functions are functions too: they are looked at first.
+  static const std::pair<const TClass* (*)(), const char*> kinds[] = {
+      {&C<TMetaField>, "TMetaFieldsController"},
+      {&C<TMetaCheck>, "TMetaChecksController"},
+      {&C<TMetaDomain>, "TMetaDomainsController"},
+      {&C<TMetaView>, "TMetaViewsController"},
+      {&C<TMetaForeignKey>, "TMetaForeignKeysController"},
+      {&C<TMetaForeignKeyReference>, "TMetaForeignKeyReferencesController"},
+      {&C<TMetaGenerator>, "TMetaGeneratorsController"},
+      {&C<TMetaIndex>, "TMetaIndexesController"},
+      {&C<TMetaUDF>, "TMetaUDFsController"},
+      {&C<TMetaFunction>, "TMetaFunctionsController"},
+      {&C<TMetaProcedure>, "TMetaProceduresController"},
+      {&C<TMetaRule>, "TMetaRulesController"},
+      {&C<TMetaTable>, "TMetaTablesController"},
+      {&C<TMetaTrigger>, "TMetaTriggersController"},
+      {&C<TMetaVariable>, "TMetaVariablesController"},
+      {&C<TMetaDatabase>, "TMetaDatabasesController"},
+      {&C<TMetaParameter>, "TMetaParametersController"},
+      {&C<TCustomMember>, "TCustomMemberListController"},
+      {&C<TMetaPermission>, "TMetaPermissionsController"},
+      {&C<TMetaProcess>, "TMetaProcessesController"},
+      {&C<TMetaTableSpace>, "TMetaTableSpacesController"},
+  };
+  for (const auto& [cls, name] : kinds)
+    if (itemClass.InheritsFrom(cls())) return QString::fromLatin1(name);
+  return QStringLiteral("TMetaObjectListController");
+}
+
+// ---- behaviour ----
+
+TBehaviourManager* TDBAFormManager::GetBehaviourManager(TVGObject* object) {
+  if (dynamic_cast<TMetaObject*>(object)) return GetObjectBehaviourManager();
+  return TCommonFormManager::GetBehaviourManager(object);
+}
+
+// ---- special objects ----
+
+bool TDBAFormManager::EditSpecialObject(TMetaObject* object, bool& handled) {
+  if (auto* wrapper = dynamic_cast<TCustomObjectWrapper*>(object)) {
+    handled = true;
+    TMetaObject* wrapped = wrapper->GetWrappedObject();
+    return wrapped && EditObject(wrapped, false);
+  }
+  if (auto* field = dynamic_cast<TMetaField*>(object)) {
+    handled = true;
+    BeforeEditField(field);
+    const QString dialog = GetDBAPropertiesFactory()->GetAddFieldDialogClassName(nullptr);
+    const bool result =
+        WindowMaker<TAddItemDialogMaker>(dialog, Localized("langFieldDialog", "The column dialog"))(field, 1);
+    AfterEditField(field);
+    return result;
+  }
+  if (auto* parameter = dynamic_cast<TMetaParameter*>(object)) {
+    handled = true;
+    const QString dialog =
+        GetDBAPropertiesFactory()->GetAddParameterDialogClassName(parameter->GetObjectClass());
+    return WindowMaker<TAddItemDialogMaker>(dialog, Localized("langParameterDialog", "The parameter dialog"))(
+        parameter, 1);
+  }
+  return false;
+}
+
+// ---- creating objects ----
+
+QString TDBAFormManager::GetCreateWizardClassName(TVGObjectClass objectClass) {
+  if (objectClass.InheritsFrom(C<TMetaView>())) return QStringLiteral("TfmCreateViewWiz");
+  // The kinds with a source body (IBodyContainer).
+  if (objectClass.InheritsFrom(C<TMetaCustomProcedure>())) return QStringLiteral("TfmCreateBodyObjectWizard");
+  return QStringLiteral("TfmCreateMetaObjectWizard");
+}
+
+std::unique_ptr<TVGObjectCreator> TDBAFormManager::GetObjectCreator(TVGObjectClass objectClass) {
+  if (objectClass.InheritsFrom(C<TMetaField>())) return std::make_unique<TMetaFieldCreator>(this);
+  if (IsCreatedByDialog(objectClass)) return std::make_unique<TVGObjectCreator>(this);
+  if (objectClass.InheritsFrom(C<TMetaParameter>())) return std::make_unique<TMetaParameterCreator>(this);
+  return GetDBAPropertiesFactory()->GetObjectCreator(objectClass);
+}
+
+TVGObject* TDBAFormManager::CreateObject(TVGObject* parent, TVGObjectClass itemClass, IObjectAction* action,
+                                         bool& openEditor) {
+  if (!itemClass.InheritsFrom(C<TMetaObject>()))
+    return TCommonFormManager::CreateObject(parent, itemClass, action, openEditor);
+
+  const bool isField = itemClass.InheritsFrom(C<TMetaField>());
+  const bool isParameter = itemClass.InheritsFrom(C<TMetaParameter>());
+  TDBAObjectPropertiesFactory* factory = GetDBAPropertiesFactory();
+  if (!isField && !isParameter && !IsCreatedByDialog(itemClass) && factory->CreatesInEditor(itemClass)) {
+    using TCreateWizardMaker = TMetaObject*(TVGObjectClass objectClass, TVGObject * owner, bool& openEditor);
+    const QString wizard = GetCreateWizardClassName(itemClass);
+    TMetaObject* made = WindowMaker<TCreateWizardMaker>(
+        wizard, Localized("langCreateWizard", "The creation wizard"))(itemClass, parent, openEditor);
+    QCoreApplication::processEvents();
+    return made;
+  }
+
+  std::unique_ptr<TVGObjectCreator> creator = GetObjectCreator(itemClass);
+  if (!creator)
+    throw EWindowNotAvailable(
+        Localized("langCannotCreateKind", "%s objects cannot be created in this program.")
+            .replace(QStringLiteral("%s"), itemClass.ClassName()));
+  TVGObjectList* list = nullptr;
+  if (isField) {
+    if (auto* container = dynamic_cast<TMetaFieldContainer*>(parent)) list = container->GetFields();
+  } else if (isParameter) {
+    if (auto* container = dynamic_cast<IParameterContainer*>(parent)) list = container->GetParameters();
+  } else if (parent) {
+    list = parent->FindChildListByItemClass(itemClass, false);
+  }
+  if (!list)
+    throw EInvalidArgument(
+        QStringLiteral("%1 holds no list of %2 objects")
+            .arg(parent ? parent->GetFullName(0, false) : QStringLiteral("nothing"), itemClass.ClassName()));
+  creator->Prepare(list);
+  auto* object = static_cast<TMetaObject*>(list->AddNew());
+  TVGObjectLink link(object);
+  GetClassManager()->LockObject(object);
+  bool accepted = false;
+  try {
+    object->AssignDefaultName();
+    if (action) action->Execute();
+    accepted = creator->Execute(object);
+  } catch (...) {
+    if (TVGObject* left = link.GetObject()) {
+      GetClassManager()->UnlockObject(left);
+      delete left;
+    }
+    throw;
+  }
+  if (TVGObject* left = link.GetObject()) GetClassManager()->UnlockObject(left);
+  if (!accepted) {
+    delete link.GetObject();
+    QCoreApplication::processEvents();
+    return nullptr;
+  }
+  if (link.GetObject()) creator->AfterCreate(object);
+  QCoreApplication::processEvents();
+  return link.GetObject();
+}
+
+// ---- creators ----
+
+TVGObjectCreator::TVGObjectCreator(TDBAFormManager* formManager) : FFormManager(formManager) {
+  VG_ASSERT(formManager != nullptr, "TVGObjectCreator: the form manager is not assigned");
+}
+
+TVGObjectCreator::~TVGObjectCreator() = default;
+
+bool TVGObjectCreator::Execute(TMetaObject* object) {
+  return FFormManager->EditObjectProperties(object);
+}
+
+bool TMetaFieldCreator::Execute(TMetaObject* object) {
+  const QString dialog = GetPropertiesFactory()->GetAddFieldDialogClassName(object);
+  return WindowMaker<TDBAFormManager::TAddItemDialogMaker>(
+      dialog, Localized("langFieldDialog", "The column dialog"))(object, 0);
+}
+
+bool TMetaParameterCreator::Execute(TMetaObject* object) {
+  const QString dialog = GetPropertiesFactory()->GetAddParameterDialogClassName(object->GetObjectClass());
+  return WindowMaker<TDBAFormManager::TAddItemDialogMaker>(
+      dialog, Localized("langParameterDialog", "The parameter dialog"))(object, 0);
+}
+
+TMetaObject* GetCommandMetaObject(TVGObjectCommand* command) {
+  TVGObject* object = command ? command->GetFirstObject() : nullptr;
+  if (!object) return nullptr;
+  auto* meta = dynamic_cast<TMetaObject*>(object);
+  if (!meta)
+    throw EInvalidCast(QStringLiteral("The command's object %1 is not a metadata object")
+                           .arg(object->GetFullName(0, false)));
+  return meta;
+}
+
+// ---- database windows ----
+
+namespace {
+
+// The schema new objects go to: the default one, or the implicit one of a server without schemas.
+TMetaObject* DefaultSchemaOf(TMetaDatabase* database) {
+  TMetaObject* schema = database->GetDefaultNameSpace();
+  return schema ? schema : database->GetCurrentNameSpace();
+}
+
+// The lists of the classes in every schema of the database (listed first where they were not yet),
+// or in its implicit schema, or at the database itself.
+std::vector<TVGObjectList*> SchemaListsOf(TMetaDatabase* database,
+                                          const std::vector<TVGObjectClass>& classes) {
+  std::vector<TVGObject*> containers;
+  if (database->HasNameSpaces() && database->GetNameSpaces()) {
+    TMetaObjectList* nameSpaces = database->GetNameSpaces();
+    if (!nameSpaces->IsRefreshed()) nameSpaces->Refresh(rfList, TMetadataFilter());
+    for (TVGObject* nameSpace : *nameSpaces) containers.push_back(nameSpace);
+  } else {
+    containers = {DefaultSchemaOf(database), database};
+  }
+  std::vector<TVGObjectList*> lists;
+  for (const TVGObjectClass& cls : classes)
+    for (TVGObject* container : containers)
+      if (TVGObjectList* list = container ? container->FindChildListByItemClass(cls, false) : nullptr) {
+        lists.push_back(list);
+        if (!database->HasNameSpaces()) break;
+      }
+  return lists;
+}
+
+QString DefaultCaptionOf(const QMetaObject* windowClass) {
+  const int index = windowClass->indexOfClassInfo("DefaultCaption");
+  return index < 0 ? QString::fromLatin1(windowClass->className())
+                   : QString::fromUtf8(windowClass->classInfo(index).value());
+}
+
+ISQLWindow* SQLWindowOf(TfmDBNavChild* window) {
+  auto* sqlWindow = dynamic_cast<ISQLWindow*>(window);
+  if (!sqlWindow)
+    throw EInvalidCast(QStringLiteral("The window %1 is not a SQL window")
+                           .arg(QString::fromLatin1(window->metaObject()->className())));
+  return sqlWindow;
+}
+
+}  // namespace
+
+TfmDBNavChild* TDBAFormManager::OpenDatabaseWindow(TMetaDatabase* database, const QMetaObject* windowClass,
+                                                   bool showProgress, bool newInstance) {
+  VG_ASSERT(windowClass != nullptr, "TDBAFormManager: the window class is not assigned");
+  const bool progress = showProgress && !IsProgressActive();
+  if (progress)
+    ShowProgress(nullptr, Localized("langOpeningSomething", "Opening %s...")
+                              .replace(QStringLiteral("%s"), DefaultCaptionOf(windowClass)));
+  struct THide {
+    TDBAFormManager* Manager;
+    bool Active;
+    ~THide() {
+      if (Active) Manager->HideProgress();
+    }
+  } hide{this, progress};
+
+  TfmDBNavChild* window = nullptr;
+  if (!newInstance) {
+    TSameDatabaseAcceptFormPolicy policy(windowClass, database);
+    window = static_cast<TfmDBNavChild*>(FindChildForm(&policy));
+  }
+  if (!window) window = NewChildWindow<TfmDBNavChild>(this, windowClass, "a database window");
+  window->SetDatabaseObject(database);
+  ShowChildForm(window);
+  return window;
+}
+
+TfmDBNavChild* TDBAFormManager::OpenSQLEditor(TMetaDatabase* database, const QString& text) {
+  const QMetaObject* windowClass =
+      WindowClass(QStringLiteral("TfmSQLEditor"), Localized("langSQLEditor", "The SQL editor"));
+  TfmDBNavChild* window =
+      OpenDatabaseWindow(database, windowClass, false, GetFormManagerOptions().SQLEditorMultipleInstances);
+  if (!window) return nullptr;
+  ISQLWindow* editor = SQLWindowOf(window);
+  editor->SetEditorFeatures(AreSnippetsEnabled(), IsCodeFoldingAllowed());
+  if (text.isEmpty()) return window;
+  if (editor->HasText()) editor->AddPage();
+  QString terminator;
+  if (database) database->GetStatementTerminator(terminator);
+  QString statement = text;
+  if (!terminator.isEmpty() && !statement.trimmed().endsWith(terminator, Qt::CaseInsensitive))
+    statement += terminator;
+  editor->SetText(statement, false);
+  return window;
+}
+
+TfmDBNavChild* TDBAFormManager::OpenSQLScript(TMetaDatabase* database, bool newInstance) {
+  const QMetaObject* windowClass =
+      WindowClass(QStringLiteral("TfmSQLScript"), Localized("langSQLScript", "The SQL script window"));
+  TfmDBNavChild* window = OpenDatabaseWindow(database, windowClass, false,
+                                             newInstance || GetFormManagerOptions().ScriptMultipleInstances);
+  SQLWindowOf(window)->SetEditorFeatures(AreSnippetsEnabled(), IsCodeFoldingAllowed());
+  return window;
+}
+
+TfmDBNavChild* TDBAFormManager::OpenSQLScriptWithText(TMetaDatabase* database, const QString& text,
+                                                      bool flag) {
+  TfmDBNavChild* window = OpenSQLScript(database, false);
+  SQLWindowOf(window)->SetText(text, flag);
+  return window;
+}
+
+TfmDBNavChild* TDBAFormManager::OpenSQLScriptFromStream(TMetaDatabase* database, QIODevice* stream, bool flag,
+                                                        int codePage) {
+  QByteArray bytes = stream->readAll();
+  const QByteArray mark = ByteOrderMarkOf(codePage);
+  if (!mark.isEmpty() && bytes.startsWith(mark)) bytes.remove(0, mark.size());
+  return OpenSQLScriptWithText(database, DecodeWithCodePage(bytes, codePage), flag);
+}
+
+TfmDBNavChild* TDBAFormManager::OpenQueryBuilder(TMetaDatabase* database) {
+  const QMetaObject* windowClass =
+      WindowClass(QStringLiteral("TfmSQLBuilder"), Localized("langQueryBuilder", "The query builder"));
+  TfmDBNavChild* window =
+      OpenDatabaseWindow(database, windowClass, false, GetFormManagerOptions().QueryBuilderMultipleInstances);
+  SQLWindowOf(window)->SetEditorFeatures(AreSnippetsEnabled(), IsCodeFoldingAllowed());
+  return window;
+}
+
+// ---- dialogs and wizards of other modules ----
+
+bool TDBAFormManager::ExecuteQueryBuilder(QString& sql, TMetaDatabase* database) {
+  VG_ASSERT(database != nullptr, "TDBAFormManager: the database of the query builder is not assigned");
+  return WindowMaker<TQueryBuilderMaker>(QStringLiteral("TfmModalSQLBuilder"),
+                                         Localized("langQueryBuilder", "The query builder"))(sql, database);
+}
+
+bool TDBAFormManager::ExecuteCreateViewFromSQL(const QString& sql, TMetaDatabase* database) {
+  VG_ASSERT(database != nullptr, "TDBAFormManager: the database of the view is not assigned");
+  const auto frame = WindowMaker<TViewFromSQLMaker>(
+      QStringLiteral("TfrmGenerateViewFromSQL"), Localized("langCreateViewFromSQL", "Create view from SQL"));
+  TMetaObject* schema = DefaultSchemaOf(database);
+  TMetaObjectList* views = schema ? schema->FindChildMetaList(TMetaView::ClassRef()) : nullptr;
+  if (!views)
+    throw EInvalidArgument(
+        QStringLiteral("The database %1 holds no views").arg(database->GetFullName(0, false)));
+  TOwned<TMetaObject> view(static_cast<TMetaObject*>(views->AddNew()));
+  if (auto* body = dynamic_cast<IBodyContainer*>(view.get())) body->SetQueryText(sql);
+  view->AssignDefaultName();
+  int outputMode = soSQLEditor;
+  if (!frame(view.get(), outputMode)) return false;
+  QString script;
+  view->GetApplyScript(script);
+  view.reset();
+  if (script.trimmed().isEmpty()) return false;
+  const bool result = ExecuteGeneratedScript(script, outputMode, database);
+  const TMetaObject::TClassMethods* methods = TMetaObject::MetaMethodsOf(TMetaView::ClassRef());
+  views->Refresh(methods ? methods->GetFullRefreshFlags() : rfList, TMetadataFilter());
+  return result;
+}
+
+bool TDBAFormManager::SelectObjects(TMetaDatabase* database, const std::vector<TVGObjectClass>& classes,
+                                    IRefresher* refresher, TVGObjectList* target, int flags,
+                                    int lastClassIndex) {
+  VG_ASSERT(database != nullptr, "TDBAFormManager: the database of the selection is not assigned");
+  VG_ASSERT(lastClassIndex >= 0, "TDBAFormManager: the class index of the selection is negative");
+  const auto frame = WindowMaker<TSelectObjectsMaker>(QStringLiteral("TfrmSelectVGObjects"),
+                                                      Localized("langSelectObjects", "Select objects"));
+  const std::vector<TVGObjectList*> lists = SchemaListsOf(database, classes);
+  if (refresher) {
+    ShowProgressForm(Localized("langRefreshingMetadata", "Refreshing Metadata..."));
+    struct THide {
+      TDBAFormManager* Manager;
+      ~THide() { Manager->HideProgressForm(); }
+    } hide{this};
+    refresher->Refresh();
+  }
+  TOwned<TVGUnion> candidates(new TVGUnion());
+  candidates->SetListClass(TVGObjectList::ClassRef());
+  for (TVGObjectList* list : lists) candidates->AddMember(list);
+  return frame(candidates.get(), database->HasNameSpaces(), flags, lastClassIndex > 0, target);
+}
+
+bool TDBAFormManager::SelectSchemaObjects(TMetaDatabase* database, const std::vector<TVGObjectClass>& classes,
+                                          TVGObjectList* target, int flags, int lastClassIndex) {
+  VG_ASSERT(database != nullptr, "TDBAFormManager: the database of the selection is not assigned");
+  // The very lists offered are refreshed: a server without schemas keeps them in its implicit one.
+  class TListsRefresher : public IRefresher {
+   public:
+    explicit TListsRefresher(std::vector<TVGObjectList*> lists) : FLists(std::move(lists)) {}
+    void Refresh() override {
+      for (TVGObjectList* list : FLists)
+        if (auto* metaList = dynamic_cast<TMetaObjectList*>(list))
+          metaList->Refresh(rfList, TMetadataFilter());
+    }
+
+   private:
+    std::vector<TVGObjectList*> FLists;
+  } refresher(SchemaListsOf(database, classes));
+  return SelectObjects(database, classes, &refresher, target, flags, lastClassIndex);
+}
+
+bool TDBAFormManager::ExecuteSetParamValues(QWidget* owner, TParams* params, const QString& text) {
+  return WindowMaker<TSetParamValuesMaker>(QStringLiteral("TfmSetParamValues"),
+                                           Localized("langSetParamValues", "The parameter values dialog"))(
+      owner, params, text);
+}
+
+bool TDBAFormManager::ExecuteDataInputForm(QWidget* owner, TDataSet* dataset, const QStringList& columns) {
+  return WindowMaker<TDataInputFormMaker>(QStringLiteral("TfmcxDataInputForm"),
+                                          Localized("langDataInputForm", "The data input form"))(
+      owner, dataset, columns);
+}
+
+bool TDBAFormManager::ExecuteBlobEditor(QWidget* owner, TDataSet* dataset, const QString& fieldName) {
+  return WindowMaker<TBlobEditorMaker>(QStringLiteral("TfmBlobEdit"),
+                                       Localized("langBlobEditor", "The BLOB editor"))(owner, dataset,
+                                                                                       fieldName);
+}
+
+bool TDBAFormManager::ExecuteDataExport(TDataSet* dataset, const QStringList& columns) {
+  return WindowMaker<TDataExportMaker>(QStringLiteral("TfmDataExport"),
+                                       Localized("langDataExport", "The data export wizard"))(
+      dataset, columns, GetFormManagerOptions().SettingsKey);
+}
+
+QString TDBAFormManager::ImportWizardSettingsKey(TMetaDatabase* database, const QString& objectName) {
+  const QString alias = database ? database->GetAlias() : QString();
+  return GetFormManagerOptions().ChildrenWindowsKey + u'\\' + EscapeStorageKeyName(alias) +
+         QStringLiteral("\\ImportWizard\\") + EscapeStorageKeyName(objectName);
+}
+
+bool TDBAFormManager::ExecuteImportWizard(QWidget* owner, TMetaDatabase* database, const QString& tableName,
+                                          const QString& objectName, TMetaObject* target) {
+  VG_ASSERT(target != nullptr, "TDBAFormManager: the import target is not assigned");
+  return WindowMaker<TImportWizardMaker>(QStringLiteral("TfmDataImport"),
+                                         Localized("langDataImport", "The data import wizard"))(
+      owner, database, tableName, objectName, target, GetFormManagerOptions().EmptyValuesAsNull,
+      ImportWizardSettingsKey(database, objectName));
+}
+
+bool TDBAFormManager::ExecuteDumpWizard(TMetaObject* object, TDataSet* dataset) {
+  // Profiles keep no dump folder yet: the wizard starts in its own.
+  return WindowMaker<TDumpWizardMaker>(QStringLiteral("TfmGetDump"),
+                                       Localized("langDumpWizard", "The SQL dump wizard"))(
+      object, dataset, QString(), GetFormManagerOptions().SettingsKey);
+}
+
+bool TDBAFormManager::ExecuteRunScriptFromFile(QWidget* scriptWindow, const QString& fileName,
+                                               const QString& text, int codePage) {
+  return WindowMaker<TRunScriptFromFileMaker>(QStringLiteral("TfmRunScriptFromFile"),
+                                              Localized("langRunScriptFromFile", "Run script from file"))(
+      scriptWindow, fileName, text, codePage);
+}
+
+bool TDBAFormManager::ExecuteDuplicate(TMetaObject* object) {
+  if (!object) return false;
+  return WindowMaker<TObjectDialogMaker>(
+      QStringLiteral("TfmDuplicateSelected"),
+      Localized("langDuplicateObject", "The duplicate object dialog"))(object);
+}
+
+bool TDBAFormManager::ExecuteReportWizard(TMetaObject* object) {
+  return WindowMaker<TObjectDialogMaker>(QStringLiteral("TfmDatabaseReportWiz"),
+                                         Localized("langReportWizard", "The report wizard"))(object);
+}
+
+bool TDBAFormManager::ExecuteExportSettings() {
+  return WindowMaker<TExportSettingsMaker>(QStringLiteral("TfmExportSettings"),
+                                           Localized("langExportSettings", "The settings export wizard"))();
+}
+
+// ---- comments and passwords ----
+
+bool TDBAFormManager::EditComment(TVGObject* object) {
+  auto* meta = dynamic_cast<TMetaObject*>(object);
+  while (auto* wrapper = dynamic_cast<TCustomObjectWrapper*>(meta)) meta = wrapper->GetWrappedObject();
+  if (!meta || !meta->SupportsComments()) return false;
+  QString text = meta->GetComment();
+  QString caption = meta->GetActionCaption(akDescribe);
+  caption.remove(u'&');
+  if (!EditCommentText(text, caption)) return false;
+  meta->SetComment(text);
+  if (meta->IsNew() || meta->IsUpdating()) return true;
+  try {
+    GetDBABehaviourManager()->ObjectChanged(meta);
+  } catch (const std::exception& e) {
+    ShowErrorMessage(QString::fromUtf8(e.what()));
+    return false;
+  }
+  return true;
+}
+
+bool TDBAFormManager::EditCommentText(QString& text, const QString& caption) {
+  return ExecuteTextEditor(text, false, caption, 10, 20002);
+}
+
+bool TDBAFormManager::ChangePassword(TMetaPassword* password) {
+  VG_ASSERT(password != nullptr, "TDBAFormManager: the password is not assigned");
+  VG_ASSERT(password->GetOwnerObject() != nullptr, "TDBAFormManager: the password belongs to no object");
+  const bool change = RequiresOldPassword(password);
+  QString oldPassword, newPassword;
+  if (!AskPassword(password->AllowsEmptyPassword(), change, oldPassword, newPassword)) return false;
+  password->SetPassword(newPassword);
+  if (change) password->SetSecondText(oldPassword);
+  return true;
+}
+
+bool TDBAFormManager::AskPassword(bool allowEmpty, bool change, QString& oldPassword, QString& newPassword) {
+  return ExecutePasswordDialog(allowEmpty, change, oldPassword, newPassword);
+}
+
+// ---- server version ----
+
+bool TDBAFormManager::CheckServerVersion(TMetaDatabase* database) {
+  VG_ASSERT(database != nullptr && database->GetConnected(),
+            "TDBAFormManager: the database is not connected");
+  TEngConnection* connection = database->GetHost()->GetConnection();
+  VG_ASSERT(connection != nullptr && connection->GetConnected(),
+            "TDBAFormManager: the connection is not connected");
+  if (connection->IsServerVersionSupported()) return true;
+  QString serverName, maxVersion;
+  GetDBAClassManager()->ClassMethods()->GetServerDisplayName(serverName);
+  connection->GetMaxSupportedVersionText(maxVersion);
+  const QString address = GetProgramDownloadAddress();
+  const QString text =
+      Localized(
+          "langCompatibilityNotification",
+          "This version of %1 has only been tested with %2 version %3 and below and may not function "
+          "correctly with this server. \r\nIt is strongly recommended to download <a href=\"%4\">the latest "
+          "version</a> of the program. \r\nDo you really want to proceed?")
+          .arg(GetApplicationTitle(), serverName, maxVersion, address);
+  // Only a web address opens, in the desktop's browser.
+  return ShowMessageDlg(text, mtConfirmation, mbYesNo, [](const QString& link) { OpenWebLink(link); }) ==
+         mrYes;
+}
+
+QString TDBAFormManager::ChooseDatabaseFileName(const QString& initialFileName) {
+  const TDBACoreClassManagerMeta* server = GetDBAClassManager()->ClassMethods();
+  TFileDialogRequest request;
+  request.Kind = TFileDialogKind::Open;
+  request.Title = Localized("langChooseDatabaseFileName", "Choose the database file name");
+  request.Filter = server->GetDatabaseFileFilter();
+  if (!request.Filter.isEmpty()) request.Filter += u'|';
+  request.Filter += QStringLiteral("All files (*.*)|*.*");
+  request.DefaultExtension = server->GetDatabaseFileExtension();
+  request.FileName = initialFileName;
+  return GetPromptService()->ExecuteFileDialog(request) ? request.FileName : QString();
+}
+
+// ---- frames of other modules ----
+
+QWidget* TDBAFormManager::CreateRegisteredFrame(const QString& className, const QString& caption,
+                                                QWidget* owner, QWidget* parent) {
+  QWidget* frame = WindowMaker<TFrameMaker>(className, caption)(owner);
+  VG_ASSERT(frame != nullptr, "TDBAFormManager: the frame maker made nothing");
+  frame->setObjectName(QString());
+  if (parent) frame->setParent(parent);
+  return frame;
+}
+
+QWidget* TDBAFormManager::CreateConnectionOptionsFrame(QWidget* owner, QWidget* parent) {
+  return CreateRegisteredFrame(GetConnectionOptionsFrameClassName(),
+                               Localized("langConnectionOptions", "The connection options"), owner, parent);
+}
+
+QWidget* TDBAFormManager::CreateProfilePropertiesFrame(QWidget* owner, QWidget* parent) {
+  QWidget* frame =
+      CreateRegisteredFrame(GetProfilePropertiesFrameClassName(),
+                            Localized("langProfileProperties", "The profile properties"), owner, parent);
+  frame->setWindowTitle(Localized("langProfile", "Profile"));
+  return frame;
 }

@@ -12,13 +12,20 @@
 #include <functional>
 #include <memory>
 
+class QIODevice;
 class QMetaObject;
+class TDataSet;
 class TDBABehaviourManager;
 class TMetaDatabase;
+class TMetaObjectList;
+class TMetaPassword;
 class TParams;
 class TDBACoreClassManager;
 class TMetaObject;
 class TfmDBObject;
+class TfmDBNavChild;
+class TVGObjectCreator;
+class IRefresher;
 
 // Which window, frame or dialog class serves which object; each server module derives its own.
 // Window classes are named by their meta-objects and made through their invokable constructors.
@@ -35,10 +42,57 @@ class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
   // Every other kind is created in a wizard unless its server module has a creator for it.
   virtual bool CreatesInEditor(TVGObjectClass objectClass);
   virtual bool IsDataTypeNameEditable(TVGObject*) { return false; }
+  // The creator of new objects of a class that is not created in an editor; none in the base (a
+  // server module names its special creators here and answers False to CreatesInEditor for them).
+  virtual std::unique_ptr<TVGObjectCreator> GetObjectCreator(TVGObjectClass objectClass);
+
+  // The classes of the frames, dialogs and list controllers of each kind of object, by class name;
+  // the windows are registered by the modules that bring them (DBAWindowRegistry.h).
+  virtual QString GetPropertiesFrameClassName(TVGObject* object);
+  virtual QString GetDataTypeEditorClassName(TVGObject*) { return QStringLiteral("TfrmDataTypeEditor"); }
+  virtual QString GetFieldPropertiesFrameClassName() { return QStringLiteral("TfrmFieldProperties"); }
+  virtual QString GetIndexPropertiesFrameClassName(TVGObject*) {
+    return QStringLiteral("TfrmIndexProperties");
+  }
+  virtual QString GetForeignKeyPropertiesFrameClassName() {
+    return QStringLiteral("TfrmForeignKeyProperties");
+  }
+  virtual QString GetCheckPropertiesFrameClassName() { return QStringLiteral("TfrmCheckProperties"); }
+  virtual QString GetDomainPropertiesFrameClassName() { return QStringLiteral("TfrmDomainProperties"); }
+  virtual QString GetProcessPropertiesFrameClassName() {
+    return QStringLiteral("TfrmProcessBasicProperties");
+  }
+  // Index, included-column and foreign-key column frames for column lists picked from a field
+  // list; the plain dual list (empty) otherwise.
+  virtual QString GetDualListFrameClassName(TVGObjectList* sourceList, TVGObjectList* itemList);
+  // The controller of a list of metadata objects by its item class; the first match wins.
+  virtual QString GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass);
+  virtual QString GetAddFieldDialogClassName(TVGObject*) { return QStringLiteral("TfmAddField"); }
+  virtual QString GetAddParameterDialogClassName(TVGObjectClass) { return QStringLiteral("TfmAddParameter"); }
+  virtual QString GetConnectionOptionsFrameClassName() { return QStringLiteral("TfrmConnectionOptions"); }
+  virtual QString GetProfilePropertiesFrameClassName() { return QStringLiteral("TfrmProfileProperties"); }
+  virtual QString GetQueryBuilderClassName(TMetaDatabase*) { return QStringLiteral("TSQLQueryBuilder"); }
+  virtual QString GetDatabaseReportClassName() { return QStringLiteral("TDatabaseReport"); }
 };
 
 // Whether ad-hoc SQL may hold parameters (the administration tools option); False without settings.
 bool GetAllowParams();
+
+// What the form manager takes from the administration settings; these defaults without settings.
+struct TFormManagerOptions {
+  // New SQL editor, SQL script and query builder windows rather than the open one of the database.
+  bool SQLEditorMultipleInstances = false;
+  bool ScriptMultipleInstances = false;
+  bool QueryBuilderMultipleInstances = false;
+  // The settings key, and its key of the child windows (where wizards keep their settings).
+  QString SettingsKey;
+  QString ChildrenWindowsKey;
+  // Whether the import wizard reads empty values as NULL.
+  bool EmptyValuesAsNull = false;
+};
+TFormManagerOptions GetFormManagerOptions();
+// The program's download page; empty without settings.
+QString GetProgramDownloadAddress();
 
 class TDBAFormManager : public TCommonFormManager {
   Q_OBJECT
@@ -73,8 +127,8 @@ class TDBAFormManager : public TCommonFormManager {
   // Hands a generated script on as the output mode asks: to the clipboard; to a file chosen by the
   // user, in the encoding chosen; or, after the user confirmed it, executed on the database's host
   // (inside a DDL transaction where the server allows one; the run stops at the first failing
-  // statement, whose error reaches the caller). False when the user cancelled. The editor windows
-  // are not available yet: those modes raise.
+  // statement, whose error reaches the caller); or into the database's SQL editor or SQL script
+  // window. False when the user cancelled.
   bool ExecuteGeneratedScript(const QString& script, int outputMode, TMetaDatabase* database);
   // Writes the script in the code page, with the code page's byte-order mark. Raises EFileError
   // naming the file when the code page cannot hold every character of the script (nothing is
@@ -91,6 +145,143 @@ class TDBAFormManager : public TCommonFormManager {
   // The names of the parameters of the SQL in their order, each once.
   static QStringList ParseParamNames(const QString& sql);
 
+  // ---- behaviour ----
+  // The behaviour manager for a metadata object; the base's answer for anything else. Every
+  // client below gets the same object: the form manager's behaviour manager.
+  TBehaviourManager* GetBehaviourManager(TVGObject* object) override;
+  virtual TDBABehaviourManager* GetObjectBehaviourManager() { return GetDBABehaviourManager(); }
+  virtual TDBABehaviourManager* GetObjectWindowBehaviourManager() { return GetDBABehaviourManager(); }
+  virtual TDBABehaviourManager* GetPropertiesFrameBehaviourManager() { return GetDBABehaviourManager(); }
+  virtual TDBABehaviourManager* GetCreateWizardBehaviourManager() { return GetDBABehaviourManager(); }
+  virtual TDBABehaviourManager* GetAddObjectBehaviourManager() { return GetDBABehaviourManager(); }
+  virtual TDBABehaviourManager* GetPropertiesDialogBehaviourManager() { return GetDBABehaviourManager(); }
+  virtual TDBABehaviourManager* GetObjectEditorBehaviourManager() { return GetDBABehaviourManager(); }
+  virtual TDBABehaviourManager* GetCompileObjectBehaviourManager() { return GetDBABehaviourManager(); }
+  virtual TDBABehaviourManager* GetIndexColumnsBehaviourManager() { return GetDBABehaviourManager(); }
+  virtual TDBABehaviourManager* GetForeignKeyColumnsBehaviourManager() { return GetDBABehaviourManager(); }
+  virtual TDBABehaviourManager* GetSQLEditorBehaviourManager() { return GetDBABehaviourManager(); }
+  virtual TDBABehaviourManager* GetItemsBehaviourManager() { return GetDBABehaviourManager(); }
+  virtual TDBABehaviourManager* GetPresentationBehaviourManager() { return GetDBABehaviourManager(); }
+  virtual TDBABehaviourManager* GetSQLFrameBehaviourManager() { return GetDBABehaviourManager(); }
+  virtual TDBABehaviourManager* GetSQLResultBehaviourManager() { return GetDBABehaviourManager(); }
+
+  // ---- creating objects ----
+  // A new object of the class under the parent: a query, through the creation wizard for kinds
+  // created in an editor, else through the object creator and its dialog (null when cancelled).
+  // The action receives the new object.
+  TVGObject* CreateObject(TVGObject* parent, TVGObjectClass itemClass, IObjectAction* action,
+                          bool& openEditor) override;
+  // The creator of new objects of the class: fields and parameters have their own, kinds made by
+  // dialog the properties dialog, any other the factory's. The caller owns it; null when the
+  // factory has none.
+  std::unique_ptr<TVGObjectCreator> GetObjectCreator(TVGObjectClass objectClass);
+  // The class name of the creation wizard of the class: the view wizard for views, the body-object
+  // wizard for kinds with a source body, the metadata-object wizard for any other.
+  virtual QString GetCreateWizardClassName(TVGObjectClass objectClass);
+
+  // ---- database windows ----
+  // The open window of the class bound to the database (unless a new instance is asked for), else
+  // a new one; bound to the database and shown. "Opening %s..." is shown meanwhile when asked to.
+  TfmDBNavChild* OpenDatabaseWindow(TMetaDatabase* database, const QMetaObject* windowClass,
+                                    bool showProgress, bool newInstance);
+  // The SQL editor of the database (a new one when the settings ask for multiple instances); a
+  // text goes on a new page when the current one holds text, ended by the statement terminator.
+  TfmDBNavChild* OpenSQLEditor(TMetaDatabase* database, const QString& text);
+  TfmDBNavChild* OpenSQLScript(TMetaDatabase* database, bool newInstance);
+  TfmDBNavChild* OpenSQLScriptWithText(TMetaDatabase* database, const QString& text, bool flag);
+  // The stream decoded from the code page (with its byte-order mark, when it has one).
+  TfmDBNavChild* OpenSQLScriptFromStream(TMetaDatabase* database, QIODevice* stream, bool flag, int codePage);
+  TfmDBNavChild* OpenQueryBuilder(TMetaDatabase* database);
+  // True when the database's server is of a version this program was tested with; otherwise the
+  // user is told so (with a link to the download page) and asked whether to go on. A run without
+  // windows gets the question's default answer (go on), and the text goes to its log.
+  bool CheckServerVersion(TMetaDatabase* database);
+  // The database file the user picks in an open-file dialog, offering the server's own file types
+  // and all files; empty when cancelled.
+  QString ChooseDatabaseFileName(const QString& initialFileName);
+  // Handed to the SQL windows when they open.
+  virtual bool AreSnippetsEnabled() { return true; }
+  virtual bool IsCodeFoldingAllowed() { return true; }
+
+  // ---- dialogs and wizards that other modules bring (DBAWindowRegistry.h) ----
+  // Each raises EWindowNotAvailable when no module registered its window.
+  using TQueryBuilderMaker = bool(QString& sql, TMetaDatabase* database);
+  using TSelectObjectsMaker = bool(TVGObjectList* candidates, bool hasSchemas, int flags,
+                                   bool multipleClasses, TVGObjectList* target);
+  using TSetParamValuesMaker = bool(QWidget* owner, TParams* params, const QString& text);
+  using TDataInputFormMaker = bool(QWidget* owner, TDataSet* dataset, const QStringList& columns);
+  using TBlobEditorMaker = bool(QWidget* owner, TDataSet* dataset, const QString& fieldName);
+  // The wizards restore their settings from the key before they show and store them after.
+  using TDataExportMaker = bool(TDataSet* dataset, const QStringList& columns, const QString& settingsKey);
+  using TImportWizardMaker = bool(QWidget* owner, TMetaDatabase* database, const QString& tableName,
+                                  const QString& objectName, TMetaObject* target, bool emptyValuesAsNull,
+                                  const QString& settingsKey);
+  using TDumpWizardMaker = bool(TMetaObject* object, TDataSet* dataset, const QString& folder,
+                                const QString& settingsKey);
+  using TRunScriptFromFileMaker = bool(QWidget* scriptWindow, const QString& fileName, const QString& text,
+                                       int codePage);
+  using TObjectDialogMaker = bool(TMetaObject* object);
+  // The add-field and add-parameter dialogs: mode 0 makes the item, mode 1 edits it.
+  using TAddItemDialogMaker = bool(TMetaObject* item, int mode);
+  using TExportSettingsMaker = bool();
+  // Shows the frame that names the new view and the output of its script; True on OK.
+  using TViewFromSQLMaker = bool(TMetaObject* view, int& outputMode);
+
+  // Frames: made with their owner, then given an empty name and put on the parent.
+  using TFrameMaker = QWidget*(QWidget* owner);
+  QWidget* CreateRegisteredFrame(const QString& className, const QString& caption, QWidget* owner,
+                                 QWidget* parent);
+  // The factory's connection-options and profile-properties frame classes; the profile frame is
+  // titled "Profile".
+  QString GetConnectionOptionsFrameClassName() {
+    return GetDBAPropertiesFactory()->GetConnectionOptionsFrameClassName();
+  }
+  QString GetProfilePropertiesFrameClassName() {
+    return GetDBAPropertiesFactory()->GetProfilePropertiesFrameClassName();
+  }
+  QWidget* CreateConnectionOptionsFrame(QWidget* owner, QWidget* parent);
+  QWidget* CreateProfilePropertiesFrame(QWidget* owner, QWidget* parent);
+
+  // On OK the built SQL replaces the SQL.
+  bool ExecuteQueryBuilder(QString& sql, TMetaDatabase* database);
+  // A new view of the database's default schema with the SQL as its definition, named and given
+  // its script's output in the frame; the script goes out as ExecuteGeneratedScript does, and the
+  // view list is refreshed. The temporary view is freed in any case.
+  bool ExecuteCreateViewFromSQL(const QString& sql, TMetaDatabase* database);
+  // The database's lists of the classes are refreshed by the refresher and offered; on OK the
+  // selection is added to the target list. The last class index is the last of the classes used.
+  bool SelectObjects(TMetaDatabase* database, const std::vector<TVGObjectClass>& classes,
+                     IRefresher* refresher, TVGObjectList* target, int flags, int lastClassIndex);
+  bool SelectSchemaObjects(TMetaDatabase* database, const std::vector<TVGObjectClass>& classes,
+                           TVGObjectList* target, int flags, int lastClassIndex);
+  bool ExecuteSetParamValues(QWidget* owner, TParams* params, const QString& text);
+  bool ExecuteDataInputForm(QWidget* owner, TDataSet* dataset, const QStringList& columns);
+  bool ExecuteBlobEditor(QWidget* owner, TDataSet* dataset, const QString& fieldName);
+  bool ExecuteDataExport(TDataSet* dataset, const QStringList& columns);
+  bool ExecuteImportWizard(QWidget* owner, TMetaDatabase* database, const QString& tableName,
+                           const QString& objectName, TMetaObject* target);
+  bool ExecuteDumpWizard(TMetaObject* object, TDataSet* dataset);
+  bool ExecuteRunScriptFromFile(QWidget* scriptWindow, const QString& fileName, const QString& text,
+                                int codePage);
+  // False for no object, without a dialog.
+  bool ExecuteDuplicate(TMetaObject* object);
+  bool ExecuteReportWizard(TMetaObject* object);
+  bool ExecuteExportSettings();
+  // Where the import wizard keeps its settings for the object of the database: the child windows'
+  // key, then the database's alias, "ImportWizard" and the object name, each a key of its own.
+  static QString ImportWizardSettingsKey(TMetaDatabase* database, const QString& objectName);
+
+  // ---- comments and passwords ----
+  // Edits the comment of the object (a wrapper's object) in the text editor; a changed comment is
+  // applied at once unless the object is new or updating. False when nothing changed, the object
+  // has no comments, or applying failed (the error is shown).
+  bool EditComment(TVGObject* object);
+  // Asks for the new password (and the old one where the server needs it) and keeps it in the
+  // property. True on OK.
+  bool ChangePassword(TMetaPassword* password);
+  // Whether changing a password needs the old one; False here.
+  virtual bool RequiresOldPassword(TMetaPassword*) { return false; }
+
   // Help context numbers of the windows and their pages; 0 where none is assigned.
   static int GetPropertiesHelpContext(TVGObject* object);
   static int GetDataHelpContext(TVGObject* object);
@@ -102,10 +293,55 @@ class TDBAFormManager : public TCommonFormManager {
   static int GetTabSheetHelpContext(TVGObject* object, const QString& tabSheetName);
 
  protected:
+  // Fields, parameters and wrappers: the add-field dialog (mode 1 = edit) runs between these.
+  virtual void BeforeEditField(TMetaObject*) {}
+  virtual void AfterEditField(TMetaObject*) {}
+  // The text editor of EditComment; True when the text changed.
+  virtual bool EditCommentText(QString& text, const QString& caption);
+  // The password dialog of ChangePassword; True on OK.
+  virtual bool AskPassword(bool allowEmpty, bool change, QString& oldPassword, QString& newPassword);
+
   // The save dialog of scripts: the file and the code page to write it in. False when cancelled.
   virtual bool ChooseScriptFile(TMetaDatabase* database, QString& fileName, int& codePage);
   // Asks whether the script is to run on the database; True to run it.
   virtual bool ConfirmScriptExecution(const QString& script, TMetaDatabase* database);
   // The dialog in which the user types the parameters' values; True on OK.
   virtual bool ExecuteInputParams(TParams* params);
+};
+
+// Makes new objects through a dialog: the creator prepares for the target list, the form manager
+// adds the new item, the dialog edits it, and the creator finishes what a successful dialog made.
+// This one edits the new object in the properties dialog.
+class TVGObjectCreator {
+ public:
+  // The form manager is required.
+  explicit TVGObjectCreator(TDBAFormManager* formManager);
+  virtual ~TVGObjectCreator();
+
+  // Runs the dialog on the object; True on OK.
+  virtual bool Execute(TMetaObject* object);
+  virtual void Prepare(TVGObjectList*) {}
+  virtual void AfterCreate(TMetaObject*) {}
+  TDBAFormManager* GetFormManager() const { return FFormManager; }
+  TDBAObjectPropertiesFactory* GetPropertiesFactory() const {
+    return FFormManager->GetDBAPropertiesFactory();
+  }
+
+ private:
+  TDBAFormManager* FFormManager;
+};
+
+// New fields in the add-field dialog, inserted at the position (-1: appended).
+class TMetaFieldCreator : public TVGObjectCreator {
+ public:
+  using TVGObjectCreator::TVGObjectCreator;
+  bool Execute(TMetaObject* object) override;
+  int InsertPosition = -1;
+};
+
+// New parameters in the add-parameter dialog.
+class TMetaParameterCreator : public TVGObjectCreator {
+ public:
+  using TVGObjectCreator::TVGObjectCreator;
+  bool Execute(TMetaObject* object) override;
 };

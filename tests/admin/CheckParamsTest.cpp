@@ -38,6 +38,10 @@ TEST(CheckParams, OnlyRealMarkersCount) {
       {"SELECT ':inString', 'it''s :still', \"col:umn\", `back:tick` FROM t", {}},
       {"SELECT x::text, TIME '12:30' FROM t WHERE y = :\"Quoted Name\"", {"Quoted Name"}},
       {"SELECT 1 /* unterminated :p", {}},
+      // PostgreSQL's dollar-quoted and escape strings hold no markers either.
+      {"SELECT $$ it's :inDollar $$, $fn$ :inTagged $$ :stillIn $fn$ FROM t WHERE x = :real AND y = $1",
+       {"real"}},
+      {"SELECT E'it\\'s :inEscape', e'\\\\' FROM t WHERE a$b = :p", {"p"}},
   };
   for (const auto& c : cases) EXPECT_EQ(TDBAFormManager::ParseParamNames(c.sql), c.names) << c.sql;
 }

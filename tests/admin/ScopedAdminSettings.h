@@ -1,0 +1,21 @@
+#pragma once
+// The test program's administration settings made the current ones for the life of the object,
+// for tests that also use the database layer's headers (they do not mix with the settings').
+
+#include <memory>
+
+class TAdminTestSettings;
+
+class ScopedAdminSettings {
+ public:
+  ScopedAdminSettings();
+  ~ScopedAdminSettings();
+  ScopedAdminSettings(const ScopedAdminSettings&) = delete;
+  ScopedAdminSettings& operator=(const ScopedAdminSettings&) = delete;
+
+  void SetSQLEditorMultipleInstances(bool value);
+
+ private:
+  std::unique_ptr<TAdminTestSettings> FSettings;
+  void* FFormer;
+};
