@@ -149,6 +149,8 @@ TPageFooter::~TPageFooter() = default;
 
 TDatabaseReport::TDatabaseReport() : Highlighter(NewReportHighlighter()) {
   ExcludedClasses.Add(TMetaIndexPart::ClassRef());
+  // The included columns of an index are index parts too.
+  ExcludedClasses.Add(TMetaIncludedIndexColumn::ClassRef());
   ExcludedClasses.Add(TMetaPermission::ClassRef());
   ExcludedClasses.Add(TCustomMember::ClassRef());
   ClassesWithoutPages.Add(TMetaField::ClassRef());
