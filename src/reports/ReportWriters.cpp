@@ -213,6 +213,8 @@ QString THTMLReportWriter::StyleCSS(const TElementStyle* style) const {
 void THTMLReportWriter::Write() {
   FExporter->SetHighlighter(Highlighter);
   FImagesFolderMade = false;
+  // Each run writes its own style sheet: rules of an earlier run would stand twice.
+  StyleSheet.clear();
   QString sheet;
   for (int i = 0; i < Document->Styles.Count(); ++i) {
     const TElementStyle* style = Document->Styles.Item(i);

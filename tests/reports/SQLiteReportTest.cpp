@@ -261,3 +261,28 @@ TEST_F(SQLiteReportTest, ReportOfOneObjectNamesItsDatabase) {
   EXPECT_TRUE(Page("Indexes/Index_emp_emp_name_0.html").contains("href=\"../emp.html\""));
   EXPECT_TRUE(HtmlProblems(Folder() + "/emp.html").isEmpty());
 }
+
+TEST_F(SQLiteReportTest, CancellingStopsTheRunAndLeavesNoPages) {
+  Open(kSchema);
+  for (bool pdf : {false, true}) {
+    TSQLiteDatabaseReport report;
+    std::vector<int> stages;
+    report.OnStage = [&](int stage) { stages.push_back(stage); };
+    // Cancelled while the writer makes its pages.
+    report.OnProgressStep = [&] {
+      if (!stages.empty() && stages.back() == rsMakingPages) report.SetCancelled(true);
+    };
+    report.ReportedObject = Database;
+    report.RootPageName = "main";
+    report.OutputFolder = Folder() + (pdf ? "/pdf" : "/html");
+    THTMLReportWriter html(TSynHTMLExporter::Create);
+    TPDFReportWriter pdfWriter;
+    EXPECT_FALSE(report.Build(pdf ? static_cast<TReportWriter*>(&pdfWriter) : &html)) << pdf;
+    EXPECT_EQ(stages, std::vector<int>({rsRefreshing, rsBuilding, rsMakingPages, rsWritingPages})) << pdf;
+    EXPECT_TRUE(HtmlFiles(report.OutputFolder).isEmpty()) << pdf;
+    EXPECT_FALSE(QFile::exists(report.OutputFolder + "/main.pdf")) << pdf;
+    // The writer keeps no handlers of the report.
+    EXPECT_FALSE(bool(html.OnStage));
+    EXPECT_FALSE(bool(pdfWriter.OnProgressStep));
+  }
+}
