@@ -381,6 +381,22 @@ void TSlField::GetConflictClause(int algorithm, QString& text) {
              : QString();
 }
 
+QStringList TSlField::GetConflictSummary() const {
+  const QStringList& keywords = SQLiteConflictAlgorithms();
+  QStringList entries;
+  const struct {
+    const char* prefix;
+    int algorithm;
+  } clauses[] = {{"NOT NULL: ", FNotNullConflict},
+                 {"UNIQUE: ", FUniqueConflict},
+                 {"PRIMARY KEY ", FPrimaryKeyConflict},
+                 {"CHECK: ", FCheckConflict}};
+  for (const auto& clause : clauses)
+    if (clause.algorithm > 0 && clause.algorithm < keywords.size())
+      entries << QLatin1String(clause.prefix) + keywords.at(clause.algorithm);
+  return entries;
+}
+
 void TSlField::GetCheckClause(QString& text) {
   text.clear();
   if (FCheckExpression.isEmpty()) return;

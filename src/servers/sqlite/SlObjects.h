@@ -136,6 +136,10 @@ class TSlField : public TMetaField {
   void GetCollateClause(QString& text);
   // "ON CONFLICT <keyword>"; empty for 0 or a number out of range.
   static void GetConflictClause(int algorithm, QString& text);
+  // One entry per constraint of the column that carries an ON CONFLICT clause, in the order NOT
+  // NULL, UNIQUE, PRIMARY KEY, CHECK: "NOT NULL: ", "UNIQUE: ", "PRIMARY KEY ", "CHECK: " followed
+  // by the clause's action.
+  QStringList GetConflictSummary() const;
   // "AUTOINCREMENT" for an auto-increment INTEGER key on a library that knows it.
   void GetAutoIncrementClause(QString& text);
   // The non-default conflict algorithms, "NOT NULL: IGNORE <br> UNIQUE: REPLACE".

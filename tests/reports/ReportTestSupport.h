@@ -1,0 +1,46 @@
+#pragma once
+// Helpers of the reports' tests: reading the written files, checking HTML with libxml2's HTML
+// parser (xmllint) and reading the text of a PDF (pdftotext).
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+inline QString ReadText(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The HTML files below the folder, relative to it, sorted.
+inline QStringList HtmlFiles(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, {"*.html"}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+
+// What libxml2's HTML parser reports about the file; empty for a sound page.
+inline QString HtmlProblems(const QString& path) {
+  QProcess xmllint;
+  xmllint.start(QStringLiteral("xmllint"), {"--html", "--noout", path});
+  if (!xmllint.waitForFinished(60000)) return QStringLiteral("xmllint did not run");
+  const QString errors = QString::fromUtf8(xmllint.readAllStandardError());
+  if (xmllint.exitCode() != 0 && errors.isEmpty()) return QStringLiteral("xmllint failed");
+  return errors;
+}
+
+// The pages of the PDF's text, split at form feeds.
+inline QStringList PdfPages(const QString& path) {
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"), {"-enc", "UTF-8", path, "-"});
+  if (!pdftotext.waitForFinished(120000)) return {};
+  QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
+  while (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
+  return pages;
+}
