@@ -388,8 +388,7 @@ class TReader {
                                         "COLUMN_FORMAT",
                                         "STORAGE",
                                         "DEFERRABLE",
-                                        "INITIALLY",
-                                        "SERIAL"};
+                                        "INITIALLY"};
     return words;
   }
 

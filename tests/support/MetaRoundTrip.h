@@ -4,8 +4,8 @@
 // equal the one read off the object itself through the metadata model.
 //
 // Describe* read an object through the model's common interface; what that interface does not
-// hold (the collation of a column, the schema of a referenced table) is left out of both sides
-// by Comparable.
+// hold (the collation of a column, the schema of a referenced table, a prefix length of an index
+// part) is left out of both sides by Comparable.
 
 #include "MetaConstraints.h"
 #include "MetaDefinitions.h"
@@ -63,7 +63,7 @@ inline TMetaTableDefinition DescribeTable(TMetaTable* table, TMetaDialect dialec
     TMetaColumnDefinition c;
     c.Name = field->GetName();
     QString text;
-    field->GetTypeText(text);
+    field->GetDataTypeText(text);
     c.DataType = CanonicalSQLText(text, dialect);
     c.NotNull = field->IsNotNull();
     field->GetDefaultValue(text);
@@ -99,7 +99,14 @@ inline TMetaTableDefinition DescribeTable(TMetaTable* table, TMetaDialect dialec
     TMetaForeignKeyParts* parts = key->GetColumns();
     for (int p = 0; parts && p < parts->GetCount(); ++p) {
       k.Columns << parts->GetPart(p)->GetName();
-      k.RefColumns << parts->GetPart(p)->GetReferencedFieldName();
+      TMetaForeignKeyPart* part = parts->GetPart(p);
+      QString referenced = part->GetReferencedFieldName();
+      if (referenced.isEmpty() && part->GetReferencedField())
+        referenced = part->GetReferencedField()->GetName();
+      if (referenced.isEmpty())
+        referenced =
+            UnquoteMetaName(parts->GetReferencedNamesText(true, QStringLiteral("\n")).section(u'\n', p, p));
+      k.RefColumns << referenced;
     }
     k.RefTable = key->GetForeignTableName().section(u'.', -1);
     if (key->GetDeleteRule() != key->KeyMethods()->GetDefaultDeleteRule())
@@ -132,6 +139,8 @@ inline TMetaIndexDefinition DescribeIndex(TMetaIndex* index, TMetaDialect dialec
 inline TMetaViewDefinition DescribeView(TMetaView* view, TMetaDialect dialect) {
   TMetaViewDefinition d;
   d.Name = view->GetName();
+  TMetaObjectList* fields = view->GetFields();
+  for (int i = 0; fields && i < fields->GetCount(); ++i) d.Columns << fields->GetItem(i)->GetName();
   QString query;
   view->GetQueryText(query);
   d.Query = CanonicalSQLText(query, dialect);
@@ -173,12 +182,16 @@ inline TMetaDefinition Comparable(TMetaDefinition definition) {
   } else if (auto* i = std::get_if<TMetaIndexDefinition>(&definition)) {
     i->Schema.clear();
     i->TableSchema.clear();
-    for (TMetaIndexPartDefinition& p : i->Parts) p.Collation.clear();
+    for (TMetaIndexPartDefinition& p : i->Parts) {
+      p.Collation.clear();
+      p.Length = 0;
+    }
   } else if (auto* v = std::get_if<TMetaViewDefinition>(&definition)) {
     v->Schema.clear();
   } else if (auto* g = std::get_if<TMetaTriggerDefinition>(&definition)) {
     g->Schema.clear();
     g->TableSchema.clear();
+    g->Events.sort();
   }
   return definition;
 }
