@@ -29,7 +29,9 @@ const char* const FixtureScript =
     "CREATE TRIGGER \"On Change\" BEFORE INSERT OR UPDATE ON pg5_rt.\"Order Items\""
     "  FOR EACH ROW WHEN (new.amount > 0) EXECUTE PROCEDURE pg5_rt.touch('x', 'it''s');"
     "CREATE TRIGGER on_delete AFTER DELETE ON pg5_rt.parent FOR EACH STATEMENT EXECUTE PROCEDURE "
-    "pg5_rt.touch();";
+    "pg5_rt.touch();"
+    "CREATE TRIGGER \"Del Items\" INSTEAD OF DELETE ON pg5_rt.\"Open Items\" FOR EACH ROW"
+    "  EXECUTE PROCEDURE pg5_rt.touch('x', 'it''s');";
 
 class PgMetaTextRoundTrip : public PgScratchSchemaTest {
  protected:
@@ -85,8 +87,16 @@ TEST_F(PgMetaTextRoundTrip, TablesIndexesViewsAndTriggers) {
   auto* view =
       dynamic_cast<TPgView*>(Schema->FindMetaChild(QStringLiteral("Open Items"), TMetaView::ClassRef()));
   ASSERT_NE(view, nullptr);
+  view->CreateChildLists();
   view->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
   roundtrip::ExpectRoundTrip<TPgSQLStatementParser>(view, roundtrip::DescribeView(view, Dialect), Dialect);
+  // The module's triggers: those of a view (a table's load as the common trigger kind, which writes
+  // no script of its own).
+  ASSERT_NE(view->GetTriggers(), nullptr);
+  ASSERT_EQ(view->GetTriggers()->GetCount(), 1);
+  auto* trigger = dynamic_cast<TPgTrigger*>(view->GetTriggers()->GetItem(0));
+  ASSERT_NE(trigger, nullptr);
+  roundtrip::ExpectRoundTrip<TPgSQLStatementParser>(trigger, DescribeTrigger(trigger), Dialect);
 }
 
 }  // namespace
