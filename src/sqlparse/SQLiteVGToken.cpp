@@ -15,3 +15,8 @@ void TSQLiteVGTokenizer::InitStates() {
              TZSQLiteQuoteState, TZSQLiteCommentState>();
   FillDialectTable(false, "", "\"'[]", "/-");
 }
+
+void TSQLiteDDLVGTokenizer::InitStates() {
+  TSQLiteVGTokenizer::InitStates();
+  SetStateFor(FQuoteState.get(), "`");
+}

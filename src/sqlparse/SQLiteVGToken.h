@@ -45,3 +45,14 @@ class TSQLiteVGTokenizer : public TVGTokenizer {
  protected:
   void InitStates() override;
 };
+
+// The script tokenizer, which splits statements and so takes a backtick for a symbol, made to read
+// `name` as one quoted name, as SQLite does in a CREATE text.
+class TSQLiteDDLVGTokenizer : public TSQLiteVGTokenizer {
+  VG_CLASS(TSQLiteDDLVGTokenizer, TSQLiteVGTokenizer)
+ public:
+  using TSQLiteVGTokenizer::TSQLiteVGTokenizer;
+
+ protected:
+  void InitStates() override;
+};

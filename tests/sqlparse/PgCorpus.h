@@ -89,43 +89,55 @@ inline QString ViewQuery(const QString& text) {
   return match.hasMatch() ? match.captured(6) : QString();
 }
 
-// Every *.sql file below the corpus folder, in name order, split into statements.
-inline TCorpus LoadCorpus() {
-  TCorpus corpus;
-  const QDir root(QString::fromLatin1(kCorpusDir));
+// Every file below the folder that the pattern matches, in name order, without psql's
+// meta-commands, split into statements by the splitter class: each statement's file and text go
+// to the handler.
+template <typename Splitter, typename Handler>
+int ForEachScriptStatement(const QString& folder, const QString& pattern, Handler&& handler) {
   QStringList files;
-  QDirIterator it(root.path(), {QStringLiteral("*.sql")}, QDir::Files, QDirIterator::Subdirectories);
+  QDirIterator it(folder, {pattern}, QDir::Files, QDirIterator::Subdirectories);
   while (it.hasNext()) files << it.next();
   files.sort();
+  int read = 0;
   for (const QString& path : files) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
       ADD_FAILURE() << "cannot read " << path.toStdString();
       continue;
     }
-    ++corpus.Files;
+    ++read;
     const QString script = WithoutMetaCommands(QString::fromUtf8(file.readAll()));
     TWideStringCharStream stream(script);
     std::unique_ptr<TStatementParser> splitter(
-        TStatementParserClass::Of<TPgSQLStatementParser>().Create(&stream, spoDiscardDelimiterCommands));
+        TStatementParserClass::Of<Splitter>().Create(&stream, spoDiscardDelimiterCommands));
     while (!splitter->Eof()) {
       IScriptStatementPtr statement;
       splitter->GetNextStatement(statement);
-      if (!statement || statement->IsEmpty()) continue;
-      ++corpus.ScriptStatements;
-      const QString text = statement->GetText().trimmed();
-      const QString relative = root.relativeFilePath(path);
-      if (IsDml(text)) {
-        corpus.Statements.push_back({relative, text, false});
-      } else if (const QString query = ViewQuery(text); !query.isEmpty()) {
-        corpus.Statements.push_back({relative, query, true});
-      } else {
-        ++corpus.Others[StripLeadingComments(text)
-                            .section(QRegularExpression(QStringLiteral("\\s+")), 0, 1)
-                            .toUpper()];
-      }
+      if (statement && !statement->IsEmpty()) handler(path, statement->GetText());
     }
   }
+  return read;
+}
+
+// Every *.sql file below the corpus folder, in name order, split into statements.
+inline TCorpus LoadCorpus() {
+  TCorpus corpus;
+  const QDir root(QString::fromLatin1(kCorpusDir));
+  corpus.Files = ForEachScriptStatement<TPgSQLStatementParser>(
+      root.path(), QStringLiteral("*.sql"), [&](const QString& path, const QString& statement) {
+        ++corpus.ScriptStatements;
+        const QString text = statement.trimmed();
+        const QString relative = root.relativeFilePath(path);
+        if (IsDml(text)) {
+          corpus.Statements.push_back({relative, text, false});
+        } else if (const QString query = ViewQuery(text); !query.isEmpty()) {
+          corpus.Statements.push_back({relative, query, true});
+        } else {
+          ++corpus.Others[StripLeadingComments(text)
+                              .section(QRegularExpression(QStringLiteral("\\s+")), 0, 1)
+                              .toUpper()];
+        }
+      });
   return corpus;
 }
 

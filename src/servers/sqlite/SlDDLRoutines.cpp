@@ -47,27 +47,10 @@ QString DequoteSQLiteIdentifier(const QString& text) {
 
 // ---------------------------------------------------------------------------------------------------
 
-namespace {
-
-// The script tokenizer, which splits statements and so takes a backtick for a symbol, made to read
-// `name` as one quoted name, as SQLite does in a CREATE text.
-class TSlDDLTokenizer : public TSQLiteVGTokenizer {
- public:
-  using TSQLiteVGTokenizer::TSQLiteVGTokenizer;
-
- protected:
-  void InitStates() override {
-    TSQLiteVGTokenizer::InitStates();
-    SetStateFor(FQuoteState.get(), "`");
-  }
-};
-
-}  // namespace
-
 struct TSlTokenCursor::TImpl {
   explicit TImpl(const QString& text) : Stream(text), Tokenizer(&Stream, toSkipWhitespace | toSkipComments) {}
   TWideStringCharStream Stream;
-  TSlDDLTokenizer Tokenizer;
+  TSQLiteDDLVGTokenizer Tokenizer;
 };
 
 TSlTokenCursor::TSlTokenCursor(const QString& text) : FImpl(std::make_unique<TImpl>(text)) {}

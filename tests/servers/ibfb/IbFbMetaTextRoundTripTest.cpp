@@ -1,0 +1,61 @@
+// The CREATE scripts the Firebird module writes for tables and indexes loaded from a
+// database of the loopback test server read back, through the metadata text parser, into the
+// objects they came from.
+
+#include "IbFbScratchDatabase.h"
+#include "MetaRoundTrip.h"
+
+namespace {
+
+constexpr TMetaDialect Dialect = TMetaDialect::Firebird;
+
+class IbFbMetaTextRoundTrip : public TIbFbFixtureSuite<IbFbMetaTextRoundTrip> {
+ public:
+  static QStringList Fixture() {
+    return {
+        "CREATE TABLE \"Parent\" (\"Id\" INTEGER NOT NULL, \"Name\" VARCHAR(20), CONSTRAINT PK_PARENT "
+        "PRIMARY "
+        "KEY (\"Id\"))",
+        "CREATE TABLE T_MAIN (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40) DEFAULT 'it''s' NOT NULL, "
+        "QTY NUMERIC(12,2) DEFAULT 0, PARENT_ID INTEGER, "
+        "CONSTRAINT CK_QTY CHECK (QTY >= 0), "
+        "CONSTRAINT FK_MAIN_PARENT FOREIGN KEY (PARENT_ID) REFERENCES \"Parent\" (\"Id\") ON DELETE CASCADE)",
+        "CREATE DESCENDING INDEX IX_MAIN_QTY ON T_MAIN (QTY)",
+        "CREATE UNIQUE INDEX IX_MAIN_NAME ON T_MAIN (NAME, QTY)",
+    };
+  }
+
+  template <typename T>
+  T* Load(const QString& name) {
+    TMetaObject* schema = database->GetDefaultNameSpace();
+    TMetaObjectList* list = schema ? schema->FindChildMetaList(T::ClassRef()) : nullptr;
+    if (!list) return nullptr;
+    list->Refresh(rfList, TMetadataFilter());
+    auto* object = dynamic_cast<T*>(list->FindObject(name));
+    if (object) object->RefreshFully();
+    return object;
+  }
+};
+
+TEST_F(IbFbMetaTextRoundTrip, TablesAndIndexes) {
+  for (const char* name : {"Parent", "T_MAIN"}) {
+    SCOPED_TRACE(name);
+    auto* table = Load<TIbFbTable>(QString::fromUtf8(name));
+    ASSERT_NE(table, nullptr);
+    roundtrip::ExpectRoundTrip<TFirebirdStatementParser>(table, roundtrip::DescribeTable(table, Dialect),
+                                                         Dialect);
+    TMetaObjectList* indexes = table->GetIndexes();
+    for (int i = 0; i < indexes->GetCount(); ++i) {
+      auto* index = static_cast<TMetaIndex*>(indexes->GetItem(i));
+      if (index->IsConstraint() || index->IsSystem()) continue;
+      SCOPED_TRACE(index->GetName().toStdString());
+      TMetaIndexDefinition described = roundtrip::DescribeIndex(index, Dialect);
+      // Firebird orders a whole index, not its columns.
+      described.Descending = index->GetSortOrder() == soDescending;
+      for (TMetaIndexPartDefinition& part : described.Parts) part.Descending = false;
+      roundtrip::ExpectRoundTrip<TFirebirdStatementParser>(index, described, Dialect);
+    }
+  }
+}
+
+}  // namespace
