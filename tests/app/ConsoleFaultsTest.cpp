@@ -221,6 +221,22 @@ TEST_F(ConsoleFaultsTest, AStalledSourceEndsTheRunWithinItsStallTimeOut) {
              {Arg("`ITEMS`")}, Arg("ITEMS"));
        },
        HasMySQLTestServer()},
+      {"Firebird",
+       [&] {
+         // Ten digits crossed five times over, cut to the rows wanted.
+         QStringList statements = {
+             Arg("CREATE TABLE DIGITS (D INTEGER)"),
+             Arg("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40),"
+                 " PRICE NUMERIC(18,2), STAMP TIMESTAMP)")};
+         for (int d = 0; d < 10; ++d) statements << QStringLiteral("INSERT INTO DIGITS VALUES (%1)").arg(d);
+         statements << QStringLiteral(
+                           "INSERT INTO ITEMS SELECT N, RPAD('row ' || N, 40, 'x'), 1.25, NULL FROM (SELECT"
+                           " A.D * 10000 + B.D * 1000 + C.D * 100 + E.D * 10 + F.D + 1 AS N FROM DIGITS A,"
+                           " DIGITS B, DIGITS C, DIGITS E, DIGITS F) WHERE N <= %1")
+                           .arg(rows);
+         return OpenFbSource(statements, Arg("ITEMS"));
+       },
+       HasFirebirdTestServer()},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Kind);
@@ -300,6 +316,42 @@ TEST_F(ConsoleFaultsTest, ATargetDroppedInTheMiddleOfASynchronizationKeepsWholeB
   const TProgramRun again = RunProgram(arguments);
   EXPECT_EQ(again.ExitCode, 0) << again.Err.toStdString();
   EXPECT_EQ(TargetCount(), rows);
+}
+
+// A target that stops answering in the middle of a direct synchronization, with the target's stall
+// time-out of 5 seconds: the ODBC driver's wait ends within it, the run fails naming the target and
+// the stall, and the target keeps whole blocks only.
+TEST_F(ConsoleFaultsTest, AStalledTargetEndsTheRunWithinItsStallTimeOut) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const int rows = 20000;
+  const QString project = NumberedRowsProject(rows);
+  ASSERT_FALSE(project.isEmpty());
+  TFaultProxy proxy(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"),
+                    quint16(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toUInt()));
+  ASSERT_TRUE(proxy.Start());
+  TargetThrough(proxy);
+  ASSERT_TRUE(EditProject(project, Arg("<target_connection_options "),
+                          Arg("<target_connection_options stall_timeout=\"5\" ")));
+  QElapsedTimer stalled;
+  const TProgramRun run = RunUntil(
+      {project, Arg("-console"), Arg("-sync_db"), Arg("-log"), Arg("run.log")},
+      [&] { return TargetCount() >= 5000; },
+      [&] {
+        proxy.StallAfter(0);
+        stalled.start();
+      });
+  // The time-out and the time a sanitized program takes to end.
+  EXPECT_LT(stalled.elapsed(), 5000 + 15000);
+  EXPECT_TRUE(proxy.Broke());
+  EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+  const QString log = ReadText(PathOf(Arg("run.log")));
+  EXPECT_TRUE(
+      log.contains(Arg("Synchronization error:\r\n    The connection to the target was lost: No data "
+                       "received from the server for 5 seconds")))
+      << log.toStdString();
+  const int stored = TargetCount();
+  EXPECT_LT(stored, rows);
+  EXPECT_EQ(stored % 1000, 0) << stored << " rows stored: a block was cut";
 }
 
 // The target's server is stopped by immediate shutdown at about half of a direct synchronization
