@@ -12,8 +12,9 @@
 // The stall time-out ("stall_timeout", seconds, off unless set) ends a statement whose server sends
 // nothing for that long while an answer is awaited: a network that silently stops carrying data
 // (a dead link behind a firewall that keeps the connection open) would otherwise hold an
-// unattended run for ever. Off by default, since a legitimate long sort sends nothing either. The
-// engines that read over their own sockets check it (libpq, the MariaDB client).
+// unattended run for ever. Off by default, since a legitimate long sort sends nothing either. libpq
+// and the MariaDB client are bounded by their own means; Firebird's client and ODBC drivers by a
+// watchdog on the connection's socket (TSocketStallWatch).
 //
 // Threads: as the options. Secrets: none.
 //
@@ -40,6 +41,9 @@ int GetStallTimeout(const TConnectionOptions* options);
 void SetStallTimeout(TConnectionOptions* options, int seconds);
 // The seconds a property line's value gives: 0 (off) for an empty, unreadable or negative value.
 int StallTimeoutFromText(const QString& text);
+// The message of a call that failed because its server sent nothing for the seconds given, with
+// the client library's own error.
+QString StallMessage(int seconds, const QString& libraryMessage);
 // The stored name and the driver layer's property line.
 inline const QString sStallTimeout = QStringLiteral("stall_timeout");
 

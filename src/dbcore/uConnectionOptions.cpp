@@ -349,7 +349,8 @@ bool THTTPTunnelOptions::IsSame(const THTTPTunnelOptions* other) const {
   if (FTunneling != other->FTunneling) return false;
   if (!FTunneling) return true;
   return NormalizeURL(FURL).compare(NormalizeURL(other->FURL), Qt::CaseInsensitive) == 0 &&
-         FVerifyCertificate == other->FVerifyCertificate && FHTTPProxyServerOptions->IsSame(other->GetHTTPProxyServerOptions()) &&
+         FVerifyCertificate == other->FVerifyCertificate &&
+         FHTTPProxyServerOptions->IsSame(other->GetHTTPProxyServerOptions()) &&
          FHTTPAuthOptions->IsSame(other->GetHTTPAuthOptions());
 }
 
@@ -525,6 +526,12 @@ int StallTimeoutFromText(const QString& text) {
   bool ok = false;
   const int seconds = text.trimmed().toInt(&ok);
   return ok ? std::max(seconds, 0) : 0;
+}
+
+QString StallMessage(int seconds, const QString& libraryMessage) {
+  return QStringLiteral("No data received from the server for %1 seconds; the connection was closed (%2)")
+      .arg(seconds)
+      .arg(libraryMessage);
 }
 
 std::unique_ptr<TConnectionOptions> CreateConnectionOptions(TConnectionOptionsClass optionsClass) {

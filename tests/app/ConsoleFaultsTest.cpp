@@ -5,14 +5,91 @@
 #include "FaultProxy.h"
 #include "uConnectTimeout.h"
 
+#include <QRandomGenerator>
+
 #include <sys/resource.h>
 
 namespace {
 
 using namespace console_run;
 
+// A PostgreSQL server of the test's own, made by the services script in a folder of its own on a
+// free port, so that stopping it touches none of the servers other tests share; removed at the end.
+// It holds a copy of the DB2 stand-in, as the shared one does.
+class TOwnPgServer {
+ public:
+  TOwnPgServer() {
+    // Under root the script runs the server as its service account, which must enter the folder.
+    QFile::setPermissions(FDir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                           QFile::ExeOther);
+  }
+  ~TOwnPgServer() {
+    if (FStarted) Run(QStringLiteral("stop"));
+  }
+  TOwnPgServer(const TOwnPgServer&) = delete;
+  TOwnPgServer& operator=(const TOwnPgServer&) = delete;
+
+  // Starts the server on a port no one listens on; false when it did not start.
+  bool Start() {
+    for (int attempt = 0; attempt < 10 && !FStarted; ++attempt) {
+      // The services' ports are their base port plus an offset, below the range of outgoing ports.
+      FOffset = 4000 + QRandomGenerator::global()->bounded(3000);
+      QTcpServer probe;
+      if (!probe.listen(QHostAddress::LocalHost, Port())) continue;
+      probe.close();
+      FStarted = Run(QStringLiteral("start"));
+    }
+    return FStarted;
+  }
+  // Immediate shutdown: every client loses its connection at once.
+  bool Crash() { return Run(QStringLiteral("crash")); }
+  // Starts the stopped server again on its files.
+  bool Resume() { return Run(QStringLiteral("resume")); }
+  quint16 Port() const { return quint16(25432 + FOffset); }
+
+ private:
+  bool Run(const QString& command) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DB2PCP_SERVICES_DIR"), FDir.filePath(QStringLiteral("services")));
+    environment.insert(QStringLiteral("DB2PCP_PORT_OFFSET"), QString::number(FOffset));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TEST_FIXTURES_DIR "/../../scripts/services/postgresql"), {command});
+    const bool ended = process.waitForFinished(180000);
+    if (ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return true;
+    if (!ended) process.kill();
+    ADD_FAILURE() << "postgresql " << command.toStdString() << ": "
+                  << process.readAllStandardError().toStdString();
+    return false;
+  }
+
+  QTemporaryDir FDir;
+  int FOffset = 0;
+  bool FStarted = false;
+};
+
 class ConsoleFaultsTest : public ConsoleRunTest {
  protected:
+  void TearDown() override {
+    ConsoleRunTest::TearDown();
+    // The test's own server outlives the fixture's connection to it.
+    if (FOwnServer) {
+      FOwnServer.reset();
+      qputenv("ODBCINI", QFile::encodeName(DB2StandInConfigDir() + QStringLiteral("/user-odbc.ini")));
+    }
+  }
+
+  // Starts a PostgreSQL server of the test's own and makes it the host of the DB2 stand-in, for the
+  // test's own connections and the program's; false when it did not start.
+  bool TargetOnOwnServer() {
+    FOwnServer = std::make_unique<TOwnPgServer>();
+    if (!FOwnServer->Start()) return false;
+    const QString dataSources = TargetDataSourcesAt(FOwnServer->Port());
+    qputenv("ODBCINI", QFile::encodeName(dataSources));
+    FEnvironment.insert(QStringLiteral("ODBCINI"), dataSources);
+    return true;
+  }
   // The source options of the PostgreSQL test server, reached through the proxy.
   static QList<QPair<QString, QString>> PgSourceOptionsThrough(const TFaultProxy& proxy) {
     QList<QPair<QString, QString>> options = PgSourceOptions();
@@ -25,10 +102,34 @@ class ConsoleFaultsTest : public ConsoleRunTest {
 
   // Points the program's DB2 data source at the proxy, with the stand-in's other settings.
   void TargetThrough(const TFaultProxy& proxy) {
+    FEnvironment.insert(QStringLiteral("ODBCINI"), TargetDataSourcesAt(proxy.Port()));
+  }
+  // The stand-in's data sources with the server on the loopback port; answers the file.
+  QString TargetDataSourcesAt(quint16 port) {
     QString text = ReadText(DB2StandInConfigDir() + QStringLiteral("/user-odbc.ini"));
     text.replace(QRegularExpression(QStringLiteral("Servername=[^\\n]*\\nPort=[^\\n]*\\n")),
-                 QStringLiteral("Servername=127.0.0.1\nPort=%1\n").arg(proxy.Port()));
-    FEnvironment.insert(QStringLiteral("ODBCINI"), WriteFile(QStringLiteral("odbc.ini"), text));
+                 QStringLiteral("Servername=127.0.0.1\nPort=%1\n").arg(port));
+    return WriteFile(QStringLiteral("odbc.ini"), text);
+  }
+
+  // A project of one pair: a SQLite source table ITEMS of the rows 1 .. rows and the target's ITEMS
+  // table, empty; empty when a side did not open.
+  QString NumberedRowsProject(int rows) {
+    TMetaFieldContainer* source = OpenSQLiteSource(
+        QStringLiteral("CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY, NAME TEXT, PRICE TEXT, STAMP TEXT);"
+                       "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
+                       "INSERT INTO ITEMS SELECT I, 'row ' || I, '1.25', NULL FROM N")
+            .arg(rows),
+        QStringLiteral("ITEMS"));
+    FTarget = OpenDB2Target({kTarget[0]}, QStringLiteral("ITEMS"));
+    EXPECT_TRUE(source && FTarget);
+    if (!source || !FTarget) return QString();
+    const QString file = source->GetDatabase()->GetConnectionOptions()->GetDatabase();
+    return WriteProject(source, FTarget, QStringLiteral("SQLite"), {{QStringLiteral("database"), file}});
+  }
+  // The rows the target's table holds.
+  int TargetCount() {
+    return TargetRows(QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"ITEMS\"")).value(0).toInt();
   }
 
   // Starts the program, waits until the condition holds, then runs the fault; answers the run.
@@ -45,6 +146,8 @@ class ConsoleFaultsTest : public ConsoleRunTest {
     fault();
     return WaitForProgram(process);
   }
+
+  std::unique_ptr<TOwnPgServer> FOwnServer;
 };
 
 QString Arg(const char* text) {
@@ -118,6 +221,22 @@ TEST_F(ConsoleFaultsTest, AStalledSourceEndsTheRunWithinItsStallTimeOut) {
              {Arg("`ITEMS`")}, Arg("ITEMS"));
        },
        HasMySQLTestServer()},
+      {"Firebird",
+       [&] {
+         // Ten digits crossed five times over, cut to the rows wanted.
+         QStringList statements = {
+             Arg("CREATE TABLE DIGITS (D INTEGER)"),
+             Arg("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40),"
+                 " PRICE NUMERIC(18,2), STAMP TIMESTAMP)")};
+         for (int d = 0; d < 10; ++d) statements << QStringLiteral("INSERT INTO DIGITS VALUES (%1)").arg(d);
+         statements << QStringLiteral(
+                           "INSERT INTO ITEMS SELECT N, RPAD('row ' || N, 40, 'x'), 1.25, NULL FROM (SELECT"
+                           " A.D * 10000 + B.D * 1000 + C.D * 100 + E.D * 10 + F.D + 1 AS N FROM DIGITS A,"
+                           " DIGITS B, DIGITS C, DIGITS E, DIGITS F) WHERE N <= %1")
+                           .arg(rows);
+         return OpenFbSource(statements, Arg("ITEMS"));
+       },
+       HasFirebirdTestServer()},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Kind);
@@ -170,26 +289,17 @@ TEST_F(ConsoleFaultsTest, AStalledSourceEndsTheRunWithinItsStallTimeOut) {
 TEST_F(ConsoleFaultsTest, ATargetDroppedInTheMiddleOfASynchronizationKeepsWholeBlocksAndConverges) {
   DB2_REQUIRE_STANDIN_ENV();
   const int rows = 200000;
-  TMetaFieldContainer* source = OpenSQLiteSource(
-      QStringLiteral("CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY, NAME TEXT, PRICE TEXT, STAMP TEXT);"
-                     "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
-                     "INSERT INTO ITEMS SELECT I, 'row ' || I, '1.25', NULL FROM N")
-          .arg(rows),
-      Arg("ITEMS"));
-  FTarget = OpenDB2Target({kTarget[0]}, Arg("ITEMS"));
-  ASSERT_TRUE(source && FTarget);
+  const QString project = NumberedRowsProject(rows);
+  ASSERT_FALSE(project.isEmpty());
   TFaultProxy proxy(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"),
                     quint16(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toUInt()));
   ASSERT_TRUE(proxy.Start());
   TargetThrough(proxy);
-  const QString file = source->GetDatabase()->GetConnectionOptions()->GetDatabase();
-  const QString project = WriteProject(source, FTarget, Arg("SQLite"), {{Arg("database"), file}});
-  const QString count = QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"ITEMS\"");
   const QStringList arguments = {project, Arg("-console"), Arg("-sync_db"), Arg("-log"), Arg("run.log")};
   const TProgramRun run = RunUntil(
-      arguments, [&] { return TargetRows(count).value(0).toInt() >= rows / 2; }, [&] { proxy.DropAfter(0); });
+      arguments, [&] { return TargetCount() >= rows / 2; }, [&] { proxy.DropAfter(0); });
   EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
-  const int stored = TargetRows(count).value(0).toInt();
+  const int stored = TargetCount();
   EXPECT_GE(stored, rows / 2);
   EXPECT_LT(stored, rows);
   EXPECT_EQ(stored % 1000, 0) << stored << " rows stored: a block was cut";
@@ -205,22 +315,91 @@ TEST_F(ConsoleFaultsTest, ATargetDroppedInTheMiddleOfASynchronizationKeepsWholeB
   proxy.Heal();
   const TProgramRun again = RunProgram(arguments);
   EXPECT_EQ(again.ExitCode, 0) << again.Err.toStdString();
-  EXPECT_EQ(TargetRows(count).value(0).toInt(), rows);
+  EXPECT_EQ(TargetCount(), rows);
+}
+
+// A target that stops answering in the middle of a direct synchronization, with the target's stall
+// time-out of 5 seconds: the ODBC driver's wait ends within it, the run fails naming the target and
+// the stall, and the target keeps whole blocks only.
+TEST_F(ConsoleFaultsTest, AStalledTargetEndsTheRunWithinItsStallTimeOut) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const int rows = 20000;
+  const QString project = NumberedRowsProject(rows);
+  ASSERT_FALSE(project.isEmpty());
+  TFaultProxy proxy(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"),
+                    quint16(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toUInt()));
+  ASSERT_TRUE(proxy.Start());
+  TargetThrough(proxy);
+  ASSERT_TRUE(EditProject(project, Arg("<target_connection_options "),
+                          Arg("<target_connection_options stall_timeout=\"5\" ")));
+  QElapsedTimer stalled;
+  const TProgramRun run = RunUntil(
+      {project, Arg("-console"), Arg("-sync_db"), Arg("-log"), Arg("run.log")},
+      [&] { return TargetCount() >= 5000; },
+      [&] {
+        proxy.StallAfter(0);
+        stalled.start();
+      });
+  // The time-out and the time a sanitized program takes to end.
+  EXPECT_LT(stalled.elapsed(), 5000 + 15000);
+  EXPECT_TRUE(proxy.Broke());
+  EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+  const QString log = ReadText(PathOf(Arg("run.log")));
+  EXPECT_TRUE(
+      log.contains(Arg("Synchronization error:\r\n    The connection to the target was lost: No data "
+                       "received from the server for 5 seconds")))
+      << log.toStdString();
+  const int stored = TargetCount();
+  EXPECT_LT(stored, rows);
+  EXPECT_EQ(stored % 1000, 0) << stored << " rows stored: a block was cut";
+}
+
+// The target's server is stopped by immediate shutdown at about half of a direct synchronization
+// of 200,000 rows: the run fails naming the pair and the lost connection, the target keeps whole
+// blocks only, and once the server is up again a second run completes it.
+TEST_F(ConsoleFaultsTest, ATargetServerStoppedInTheMiddleOfASynchronizationKeepsWholeBlocksAndConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(TargetOnOwnServer());
+  const int rows = 200000;
+  const QString project = NumberedRowsProject(rows);
+  ASSERT_FALSE(project.isEmpty());
+  const QStringList arguments = {project, Arg("-console"), Arg("-sync_db"), Arg("-log"), Arg("run.log")};
+  const TProgramRun run = RunUntil(
+      arguments, [&] { return TargetCount() >= rows / 2; }, [&] { EXPECT_TRUE(FOwnServer->Crash()); });
+  EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+  const QString log = ReadText(PathOf(Arg("run.log")));
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("Synchronization between ITEMS and %1 started").arg(FTarget->GetQualifiedName())))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(Arg("Synchronization error:\r\n    The connection to the target was lost: ")))
+      << log.toStdString();
+  // The pair's closing line is written whether or not its transfer failed.
+  EXPECT_TRUE(log.contains(
+      QStringLiteral("Synchronization between ITEMS and %1 completed.").arg(FTarget->GetQualifiedName())))
+      << log.toStdString();
+
+  ASSERT_TRUE(FOwnServer->Resume());
+  ReconnectDB2Target();
+  // Commits the server had not yet written out are lost with it; what it kept is whole blocks.
+  const int stored = TargetCount();
+  EXPECT_LT(stored, rows);
+  EXPECT_EQ(stored % 1000, 0) << stored << " rows stored: a block was cut";
+  const TProgramRun again = RunProgram(arguments);
+  EXPECT_EQ(again.ExitCode, 0) << again.Err.toStdString();
+  EXPECT_EQ(TargetCount(), rows);
+  EXPECT_EQ(TargetRows(QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"ITEMS\" WHERE \"NAME\" = "
+                                      "'row ' || \"ID\" AND \"PRICE\" = 1.25"))
+                .value(0)
+                .toInt(),
+            rows);
 }
 
 // A file size limit in the program's process stands in for a full disk (the signal it raises is
 // ignored, so a write fails as it does on a full disk).
 TEST_F(ConsoleFaultsTest, AFullDiskFailsTheRunAndLeavesNoScriptLookingComplete) {
   DB2_REQUIRE_STANDIN_ENV();
-  TMetaFieldContainer* source = OpenSQLiteSource(
-      QStringLiteral("CREATE TABLE ITEMS (ID INTEGER PRIMARY KEY, NAME TEXT, PRICE TEXT, STAMP TEXT);"
-                     "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 20000) "
-                     "INSERT INTO ITEMS SELECT I, 'row ' || I, '1.25', NULL FROM N"),
-      Arg("ITEMS"));
-  FTarget = OpenDB2Target({kTarget[0]}, Arg("ITEMS"));
-  ASSERT_TRUE(source && FTarget);
-  const QString file = source->GetDatabase()->GetConnectionOptions()->GetDatabase();
-  const QString project = WriteProject(source, FTarget, Arg("SQLite"), {{Arg("database"), file}});
+  const QString project = NumberedRowsProject(20000);
+  ASSERT_FALSE(project.isEmpty());
   FEnvironment.insert(Arg("TMPDIR"), FDir.path());
   // A whole script, to know how it ends.
   const TProgramRun whole = RunProgram({project, Arg("-console"), Arg("-sync_script"), Arg("whole.sql")});
@@ -250,7 +429,7 @@ TEST_F(ConsoleFaultsTest, AFullDiskFailsTheRunAndLeavesNoScriptLookingComplete) 
     EXPECT_FALSE(run.Err.isEmpty());
     const QString script = ReadText(PathOf(Arg("out.sql")));
     EXPECT_FALSE(script.endsWith(ending)) << "a cut script looks complete";
-    EXPECT_EQ(TargetRows(QStringLiteral("SELECT count(*) FROM \"CMP_PAIRS\".\"ITEMS\"")).value(0), Arg("0"));
+    EXPECT_EQ(TargetCount(), 0);
   }
 }
 

@@ -352,6 +352,16 @@ class ComparerSidesTest : public ::testing::Test {
     }
     return nullptr;
   }
+  // Connects the target database again (after its server was restarted), with the filter.
+  void ReconnectDB2Target() {
+    TCurrentKind kind(DB2Kind.get());
+    THost* host = FDB2Database->GetHost();
+    host->SetConnected(false);
+    host->SetConnected(true);
+    auto* connection = dynamic_cast<TDB2Connection*>(host->GetConnection());
+    ASSERT_NE(connection, nullptr);
+    connection->SetStatementFilter(DB2StandInFilter);
+  }
   void TargetExec(const QString& sql) { FDB2Database->GetHost()->GetConnection()->ExecSQL(sql); }
   QStringList TargetRows(const QString& sql) {
     QStringList rows;

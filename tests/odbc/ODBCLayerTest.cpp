@@ -231,6 +231,42 @@ TEST_P(ODBCLayerTest, CancelFromASecondThreadStopsALongStatement) {
   EXPECT_NO_THROW(connection->Execute(QStringLiteral("select 1")));
 }
 
+// With a stall time-out, a call whose server sends nothing for that long is cut short and says so;
+// a connection idle between statements, or a reader that takes its time between rows, is left
+// alone.
+TEST_P(ODBCLayerTest, TheStallTimeOutEndsOnlyACallTheServerLeavesWaiting) {
+  if (GetParam() == "SQLite") GTEST_SKIP() << "no server behind the driver";
+  TODBCConnection c;
+  c.SetConnectionString(target.ConnectionString);
+  c.SetCredentials(target.User, target.Password);
+  c.SetStallTimeout(1);
+  c.Open();
+  auto s = c.CreateStatement();
+  s->Execute(target.SeriesSQL(1000));
+  TDataRecord row;
+  ASSERT_TRUE(s->Fetch(row));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  int rows = 1;
+  while (s->Fetch(row)) ++rows;
+  EXPECT_EQ(rows, 1000);
+  s.reset();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_NO_THROW(c.Execute(QStringLiteral("select 1")));
+
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    c.Execute(GetParam() == "PostgreSQL" ? QStringLiteral("select pg_sleep(5)")
+                                         : QStringLiteral("select sleep(5)"));
+    ADD_FAILURE() << "the silent server was waited for";
+  } catch (const EODBCError& e) {
+    EXPECT_TRUE(e.Message().startsWith(
+        QStringLiteral("No data received from the server for 1 seconds; the connection was closed (")))
+        << e.Message().toStdString();
+    EXPECT_TRUE(e.GetSQLState().startsWith(QStringLiteral("08"))) << e.GetSQLState().toStdString();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4000));
+}
+
 TEST_P(ODBCLayerTest, AForwardOnlyReadUsesBlockFetches) {
   auto s = connection->CreateStatement();
   s->Execute(target.SeriesSQL(1000));

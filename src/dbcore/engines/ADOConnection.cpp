@@ -151,6 +151,7 @@ void TEngADOConnection::CreateNativeConnection() {
 void TEngADOConnection::AssignOptions(const TConnectionOptions* options) {
   TEngConnection::AssignOptions(options);
   FComponent->SetLoginTimeout(GetConnectTimeout(options));
+  FComponent->SetStallTimeout(GetStallTimeout(options));
 }
 
 void TEngADOConnection::DestroyNativeConnection() {
@@ -178,6 +179,7 @@ void TEngADOConnection::Assign(const TObject* source) {
     FComponent->SetConnectionString(other->FComponent->GetConnectionString());
     FComponent->SetCommandTimeout(other->FComponent->GetCommandTimeout());
     FComponent->SetLoginTimeout(other->FComponent->GetLoginTimeout());
+    FComponent->SetStallTimeout(other->FComponent->GetStallTimeout());
     FProvider = other->FProvider;
     FServerSideCursor = other->FServerSideCursor;
   }

@@ -159,7 +159,8 @@ qsizetype ParameterMarkersEnd(const QString& sql) {
 
 class TZIBActiveCall {
  public:
-  explicit TZIBActiveCall(TZInterbase6Connection& connection) : FConnection(connection) {
+  explicit TZIBActiveCall(TZInterbase6Connection& connection)
+      : FConnection(connection), FWaiting(connection.FStallWatch) {
     std::lock_guard lock(FConnection.FCancelLock);
     ++FConnection.FActiveCalls;
   }
@@ -182,6 +183,7 @@ class TZIBActiveCall {
 
  private:
   TZInterbase6Connection& FConnection;
+  TSocketStallWatch::TCall FWaiting;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -217,7 +219,8 @@ void TZInterbase6Connection::RaiseError(const void* statusVector, TZLoggingCateg
     lines.append(DecodeText(buffer, qsizetype(std::strlen(buffer))));
   char state[6] = {};
   fb_sqlstate(state, status);
-  const QString message = QStringLiteral("SQL Error: %1").arg(lines.join(u'\n'));
+  QString message = QStringLiteral("SQL Error: %1").arg(lines.join(u'\n'));
+  if (const int stalled = FStallWatch.StalledFor(); stalled > 0) message = StallMessage(stalled, message);
   DriverManager().LogError(category, FInfo.Protocol, logText, code, message);
   if (code == isc_cancelled) throw EZIBQueryCanceled(sQueryExecutionCanceled);
   throw EZIBSQLException(message, code, int(isc_sqlcode(status)), QString::fromLatin1(state));
@@ -331,10 +334,16 @@ void TZInterbase6Connection::Open() {
     const QByteArray path = attach.toUtf8();
     QByteArray dpb = BuildDPB();
     TClientLibraryAllocations kept;
-    isc_attach_database(status, 0, path.constData(), &handle, short(dpb.size()), dpb.constData());
+    FStallWatch.SetTimeout(StallTimeoutFromText(p.Value(sStallTimeout)));
+    FStallWatch.Connect([&] {
+      isc_attach_database(status, 0, path.constData(), &handle, short(dpb.size()), dpb.constData());
+    });
     dpb.fill(0);
   }
-  if (Failed(status)) RaiseError(status, TZLoggingCategory::lcConnect, logText);
+  if (Failed(status)) {
+    FStallWatch.Forget();
+    RaiseError(status, TZLoggingCategory::lcConnect, logText);
+  }
   {
     std::lock_guard lock(FCancelLock);
     FHandle = handle;
@@ -359,9 +368,11 @@ void TZInterbase6Connection::Detach() {
   if (!handle) return;
   ISC_STATUS_ARRAY status;
   if (FTransaction) {
+    TSocketStallWatch::TCall waiting(FStallWatch);
     isc_rollback_transaction(status, &FTransaction);
     FTransaction = 0;
   }
+  FStallWatch.Forget();
   isc_detach_database(status, &handle);
 }
 
@@ -389,6 +400,7 @@ void TZInterbase6Connection::ReleaseResultSets(TZIBHandle transaction, bool tran
 }
 
 TZIBHandle TZInterbase6Connection::StartTransactionHandle() {
+  TSocketStallWatch::TCall waiting(FStallWatch);
   // Read committed, seeing the newest committed versions, waiting for locks.
   static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                              isc_tpb_wait};
@@ -408,6 +420,7 @@ void TZInterbase6Connection::StartTransaction() {
 }
 
 void TZInterbase6Connection::EndTransaction(bool commit, bool retaining, const QString& logText) {
+  TSocketStallWatch::TCall waiting(FStallWatch);
   if (!FTransaction) return;
   if (!retaining) ReleaseResultSets(FTransaction, true);
   ISC_STATUS_ARRAY status;
@@ -454,6 +467,7 @@ TZIBHandle TZInterbase6Connection::BeginStatementTransaction(bool& own) {
 
 void TZInterbase6Connection::EndStatementTransaction(TZIBHandle& transaction, bool commit,
                                                      const QString& sql) {
+  TSocketStallWatch::TCall waiting(FStallWatch);
   if (!transaction || !FHandle) return;
   ISC_STATUS_ARRAY status;
   if (commit) {
@@ -509,6 +523,7 @@ void TZInterbase6Connection::Prepare(const QString& sql, TZIBHandle transaction,
 }
 
 void TZInterbase6Connection::RunTransactionStatement(int statementType, const QString& sql) {
+  TSocketStallWatch::TCall waiting(FStallWatch);
   static const QRegularExpression retain(QStringLiteral("\\bRETAIN(ING)?\\b"),
                                          QRegularExpression::CaseInsensitiveOption);
   const bool retaining = retain.match(sql).hasMatch();
@@ -620,6 +635,7 @@ void TZInterbase6Connection::BindValue(TZSQLDA& params, int index, const QVarian
 
 std::unique_ptr<IZResultSet> TZInterbase6Connection::Run(const QString& sql, const TBinder& binder,
                                                          bool needResultSet, qint64& rowsAffected) {
+  TSocketStallWatch::TCall waiting(FStallWatch);
   CheckOpen();
   rowsAffected = -1;
   bool own = false;
@@ -793,6 +809,7 @@ QString TZInterbase6Connection::GetServerVersion() const {
 }
 
 int TZInterbase6Connection::GetDBIntegerInfo(int item) {
+  TSocketStallWatch::TCall waiting(FStallWatch);
   CheckOpen();
   const char items[] = {char(item), isc_info_end};
   char buffer[64] = {};
@@ -804,6 +821,7 @@ int TZInterbase6Connection::GetDBIntegerInfo(int item) {
 }
 
 QString TZInterbase6Connection::GetDBStringInfo(int item) {
+  TSocketStallWatch::TCall waiting(FStallWatch);
   CheckOpen();
   const char items[] = {char(item), isc_info_end};
   char buffer[1024] = {};
@@ -827,6 +845,7 @@ void TZInterbase6Connection::DropDatabase() {
   }
   const QString logText = QStringLiteral("DROP DATABASE \"%1\"").arg(AttachString());
   isc_db_handle handle = FHandle;
+  FStallWatch.Forget();
   isc_drop_database(status, &handle);
   if (Failed(status)) RaiseError(status, TZLoggingCategory::lcOther, logText);
   {
@@ -870,6 +889,7 @@ TZInterbase6ResultSet::~TZInterbase6ResultSet() {
 
 void TZInterbase6ResultSet::Release(bool commit) {
   if (!FConnection) return;
+  TSocketStallWatch::TCall waiting(FConnection->FStallWatch);
   if (FStatement) {
     ISC_STATUS_ARRAY status;
     isc_dsql_free_statement(status, &FStatement, DSQL_drop);
@@ -1008,6 +1028,7 @@ bool TZInterbase6ResultSet::IsNull(int column) {
 }
 
 QByteArray TZInterbase6ResultSet::ReadBlob(int column) {
+  TSocketStallWatch::TCall waiting(FConnection->FStallWatch);
   const XSQLVAR& var = FSQLDA->Var(column);
   ISC_QUAD id = Read<ISC_QUAD>(var.sqldata);
   ISC_STATUS_ARRAY status;

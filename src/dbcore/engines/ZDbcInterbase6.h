@@ -17,6 +17,7 @@
 
 #include "DBACoreHost.h"
 #include "ZDbcIntfs.h"
+#include "uSocketStallWatch.h"
 
 #include <functional>
 #include <mutex>
@@ -162,6 +163,8 @@ class TZInterbase6Connection : public IZInterbase6Connection {
   mutable std::mutex FCancelLock;
   int FActiveCalls = 0;
   bool FCancelSignalled = false;
+  // Bounds the calls that wait for the server by the stall time-out.
+  TSocketStallWatch FStallWatch;
 };
 
 // A forward-only cursor over one statement: rows are fetched from the server one at a time; a

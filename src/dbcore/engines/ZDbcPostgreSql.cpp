@@ -438,11 +438,7 @@ void TZPostgreSQLConnection::RaiseError(PGresult* result, TZLoggingCategory cate
                                         const QString& logText) {
   QString sqlState;
   QString message = ErrorText(result, FHandle, sqlState);
-  if (FStalledFor > 0)
-    message =
-        QStringLiteral("No data received from the server for %1 seconds; the connection was closed (%2)")
-            .arg(FStalledFor)
-            .arg(message);
+  if (FStalledFor > 0) message = StallMessage(FStalledFor, message);
   if (result) PQclear(result);
   // The command's further results, if any, go unread otherwise and block the next command.
   if (FBusy && FHandle) {

@@ -1,5 +1,6 @@
 #include "uODBC.h"
 
+#include "uConnectTimeout.h"
 #include "uFieldTypeKinds.h"
 
 #include <QDate>
@@ -340,10 +341,13 @@ void TODBCConnection::Open() {
   SQLRETURN rc;
   {
     TDriverConnectAllocations driverAllocations;
-    rc = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR*>(W(text)), SQL_NTS, out,
-                           SQLSMALLINT(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT);
+    FStallWatch.Connect([&] {
+      rc = SQLDriverConnectW(dbc, nullptr, const_cast<SQLWCHAR*>(W(text)), SQL_NTS, out,
+                             SQLSMALLINT(std::size(out)), &outLength, SQL_DRIVER_NOPROMPT);
+    });
   }
   if (!Succeeded(rc)) {
+    FStallWatch.Forget();
     EODBCError error = MakeError(SQL_HANDLE_DBC, dbc, QStringLiteral("Connecting"));
     SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     throw error;
@@ -364,7 +368,12 @@ void TODBCConnection::Close() {
   // Statements still alive lose their handles first; the driver frees them with the connection.
   for (TODBCStatement* statement : FStatements) statement->FreeHandle();
   if (FConnected) {
-    if (FInTransaction) SQLEndTran(SQL_HANDLE_DBC, FDbc, SQL_ROLLBACK);
+    if (FInTransaction) {
+      TSocketStallWatch::TCall call(FStallWatch);
+      SQLEndTran(SQL_HANDLE_DBC, FDbc, SQL_ROLLBACK);
+    }
+    // The driver closes the socket.
+    FStallWatch.Forget();
     SQLDisconnect(FDbc);
   }
   SQLFreeHandle(SQL_HANDLE_DBC, FDbc);
@@ -374,13 +383,19 @@ void TODBCConnection::Close() {
   if (OnDisconnect) OnDisconnect(GetMaskedConnectionString());
 }
 
-namespace {
-
-void CheckDbc(SQLRETURN rc, SQLHDBC dbc, const QString& context) {
-  if (!Succeeded(rc)) throw MakeError(SQL_HANDLE_DBC, dbc, context);
+EODBCError TODBCConnection::Error(short handleType, void* handle, const QString& context) const {
+  EODBCError error = MakeError(handleType, handle, context);
+  const int stalled = FStallWatch.StalledFor();
+  if (stalled == 0) return error;
+  const QString state =
+      error.GetSQLState().startsWith(QStringLiteral("08")) ? error.GetSQLState() : QStringLiteral("08S01");
+  return EODBCError(StallMessage(stalled, error.Message()), state, error.GetNativeError(),
+                    error.GetRecords());
 }
 
-}  // namespace
+void TODBCConnection::Check(short rc, const QString& context) {
+  if (!Succeeded(rc)) throw Error(SQL_HANDLE_DBC, FDbc, context);
+}
 
 bool TODBCConnection::GetAutoCommit() const {
   if (!IsOpen()) return !FInTransaction;
@@ -391,10 +406,14 @@ bool TODBCConnection::GetAutoCommit() const {
 
 void TODBCConnection::SetAutoCommit(bool value) {
   if (!IsOpen()) throw EODBCError(QStringLiteral("The ODBC connection is not open"));
-  CheckDbc(
-      SQLSetConnectAttrW(FDbc, SQL_ATTR_AUTOCOMMIT,
-                         reinterpret_cast<SQLPOINTER>(value ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0),
-      FDbc, QStringLiteral("Setting auto-commit"));
+  SQLRETURN rc;
+  {
+    // Some drivers commit on the server when auto-commit goes on.
+    TSocketStallWatch::TCall call(FStallWatch);
+    rc = SQLSetConnectAttrW(FDbc, SQL_ATTR_AUTOCOMMIT,
+                            reinterpret_cast<SQLPOINTER>(value ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0);
+  }
+  Check(rc, QStringLiteral("Setting auto-commit"));
 }
 
 void TODBCConnection::BeginTrans() {
@@ -405,14 +424,24 @@ void TODBCConnection::BeginTrans() {
 
 void TODBCConnection::CommitTrans() {
   if (!IsOpen()) throw EODBCError(QStringLiteral("The ODBC connection is not open"));
-  CheckDbc(SQLEndTran(SQL_HANDLE_DBC, FDbc, SQL_COMMIT), FDbc, QStringLiteral("Commit"));
+  SQLRETURN rc;
+  {
+    TSocketStallWatch::TCall call(FStallWatch);
+    rc = SQLEndTran(SQL_HANDLE_DBC, FDbc, SQL_COMMIT);
+  }
+  Check(rc, QStringLiteral("Commit"));
   FInTransaction = false;
   SetAutoCommit(true);
 }
 
 void TODBCConnection::RollbackTrans() {
   if (!IsOpen()) throw EODBCError(QStringLiteral("The ODBC connection is not open"));
-  CheckDbc(SQLEndTran(SQL_HANDLE_DBC, FDbc, SQL_ROLLBACK), FDbc, QStringLiteral("Rollback"));
+  SQLRETURN rc;
+  {
+    TSocketStallWatch::TCall call(FStallWatch);
+    rc = SQLEndTran(SQL_HANDLE_DBC, FDbc, SQL_ROLLBACK);
+  }
+  Check(rc, QStringLiteral("Rollback"));
   FInTransaction = false;
   SetAutoCommit(true);
 }
@@ -538,7 +567,8 @@ void TODBCStatement::FreeHandle() {
 
 void TODBCStatement::Raise(short rc, const QString& context) {
   if (rc == SQL_INVALID_HANDLE) throw EODBCError(QStringLiteral("%1: invalid ODBC handle").arg(context));
-  EODBCError error = MakeError(SQL_HANDLE_STMT, FStmt, context);
+  EODBCError error = FConnection ? FConnection->Error(SQL_HANDLE_STMT, FStmt, context)
+                                 : MakeError(SQL_HANDLE_STMT, FStmt, context);
   if (FCancelled.load() && !error.IsCancel())
     throw EODBCError(error.Message(), QStringLiteral("HY008"), error.GetNativeError(), error.GetRecords());
   throw error;
@@ -552,7 +582,8 @@ void TODBCStatement::Check(short rc, const QString& context) {
   Raise(rc, context);
 }
 
-TODBCStatement::TDriverCall::TDriverCall(TODBCStatement& statement) : FStatement(statement) {
+TODBCStatement::TDriverCall::TDriverCall(TODBCStatement& statement)
+    : FStatement(statement), FWaiting(statement.FConnection->FStallWatch) {
   FStatement.FExecuting.store(true);
   FStatement.FConnection->SetRunning(&FStatement);
 }
@@ -728,7 +759,12 @@ void TODBCStatement::Execute(const QString& sql, const std::vector<QVariant>& pa
       TDriverCall call(*this);
       rc = SQLExecDirectW(FStmt, const_cast<SQLWCHAR*>(W(sql)), SQL_NTS);
     } else {
-      Check(SQLPrepareW(FStmt, const_cast<SQLWCHAR*>(W(sql)), SQL_NTS), QStringLiteral("Preparing"));
+      {
+        // Some drivers prepare on the server.
+        TDriverCall call(*this);
+        rc = SQLPrepareW(FStmt, const_cast<SQLWCHAR*>(W(sql)), SQL_NTS);
+      }
+      Check(rc, QStringLiteral("Preparing"));
       FParamBuffers.resize(params.size());
       for (size_t i = 0; i < params.size(); ++i) {
         const QVariant& value = params[i];
@@ -1143,7 +1179,13 @@ bool TODBCStatement::MoreResults() {
 void TODBCStatement::Close() {
   if (!FStmt) return;
   ReleaseBindings();
-  if (FOpen) SQLFreeStmt(FStmt, SQL_CLOSE);
+  if (FOpen && FConnection) {
+    // A server-side cursor is closed on the server.
+    TSocketStallWatch::TCall call(FConnection->FStallWatch);
+    SQLFreeStmt(FStmt, SQL_CLOSE);
+  } else if (FOpen) {
+    SQLFreeStmt(FStmt, SQL_CLOSE);
+  }
   FOpen = false;
   FEnd = false;
   FColumns.clear();

@@ -17,6 +17,7 @@
 
 #include "uDataFields.h"
 #include "uException.h"
+#include "uSocketStallWatch.h"
 
 #include <QString>
 #include <QStringList>
@@ -123,6 +124,12 @@ class TODBCConnection {
   // Seconds the connect may take (SQL_ATTR_LOGIN_TIMEOUT); 0 for the driver's default.
   int GetLoginTimeout() const { return FLoginTimeout; }
   void SetLoginTimeout(int seconds) { FLoginTimeout = seconds; }
+  // Seconds a driver call may wait with nothing received from the server before the connection's
+  // socket is shut (see TSocketStallWatch); 0 (the default) for no limit. Takes effect at the next
+  // Open. The error of a call cut short so says so, with SQLSTATE 08S01 (communication link
+  // failure) unless the driver gave a connection error already.
+  int GetStallTimeout() const { return FStallWatch.GetTimeout(); }
+  void SetStallTimeout(int seconds) { FStallWatch.SetTimeout(seconds); }
 
   // SQLDriverConnect without prompting. Errors raise EODBCError with the masked string nowhere in
   // the message. Nothing when already open.
@@ -191,6 +198,10 @@ class TODBCConnection {
   void ClearRunning(TODBCStatement* statement);
   void ReportInfo(short handleType, void* handle);
   QString FullConnectionString() const;
+  // The driver's error for a failed call on the connection or one of its statements, worded as a
+  // stall when the watchdog cut the call short.
+  EODBCError Error(short handleType, void* handle, const QString& context) const;
+  void Check(short rc, const QString& context);
 
   void* FDbc = nullptr;
   bool FConnected = false;
@@ -205,6 +216,7 @@ class TODBCConnection {
   std::vector<TODBCStatement*> FStatements;
   std::mutex FRunningLock;
   TODBCStatement* FRunning = nullptr;
+  TSocketStallWatch FStallWatch;
 };
 
 // ---------------------------------------------------------------------------------------------------
@@ -317,6 +329,7 @@ class TODBCStatement {
 
    private:
     TODBCStatement& FStatement;
+    TSocketStallWatch::TCall FWaiting;
   };
   void AllocHandle();
   void FreeHandle();
