@@ -175,16 +175,17 @@ QStringList StoredValues(TDataRepository* rows, const QStringList& columns) {
 TEST(ComparerReadAheadTest, TextsAndBytesArriveExactlyAsReadInPlace) {
   QTemporaryDir dir;
   auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
-  // 1500 rows (three batches) whose texts and bytes change length from row to row: NULL, empty,
-  // 300 characters, non-ASCII, short; the target swaps NULL and empty and drops a first character
-  // at every 7th row (texts) and every 11th (bytes).
+  // 4000 rows (eight batches: the later ones are written over the storage of the first) whose texts
+  // and bytes change from row to row: NULL, empty, 300 characters, non-ASCII, short; the target
+  // swaps NULL and empty and drops a first character at every 7th row (texts) and every 11th
+  // (bytes).
   c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT, b BLOB)"));
   c->ExecSQL(QStringLiteral(
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
-      "INSERT INTO s SELECT i, CASE i % 6 WHEN 0 THEN NULL WHEN 1 THEN '' WHEN 2 THEN hex(zeroblob(150)) || "
-      "i "
-      "WHEN 3 THEN 'é€' || i WHEN 4 THEN 'v' || i ELSE 'w' END, CASE i % 4 WHEN 0 THEN NULL WHEN 1 THEN x'' "
-      "WHEN 2 THEN zeroblob(200) ELSE CAST('b' || i AS BLOB) END FROM n"));
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+      "INSERT INTO s SELECT i, CASE i % 8 WHEN 0 THEN NULL WHEN 1 THEN '' WHEN 2 THEN hex(zeroblob(150)) || "
+      "printf('%05d', i) WHEN 3 THEN 'é€' || printf('%05d', i) WHEN 4 THEN 'v' || printf('%05d', i) "
+      "WHEN 5 THEN printf('%05d', i) ELSE 'w' END, CASE i % 4 WHEN 0 THEN NULL WHEN 1 THEN x'' "
+      "WHEN 2 THEN zeroblob(200) ELSE CAST('b' || printf('%05d', i) AS BLOB) END FROM n"));
   c->ExecSQL(
       QStringLiteral("CREATE TABLE t AS SELECT id, CASE WHEN id % 7 <> 0 THEN v WHEN v IS NULL THEN '' WHEN "
                      "v = '' THEN NULL "
@@ -205,25 +206,29 @@ TEST(ComparerReadAheadTest, TextsAndBytesArriveExactlyAsReadInPlace) {
     for (const char* name : {"id", "v", "b"})
       comparer.AddMapping(QLatin1String(name), QLatin1String(name),
                           QLatin1String(name) == QLatin1String("id"));
-    comparer.SetRowSets(15);
+    // Only the different rows are kept: the values of the others leave the batches unshared.
+    comparer.SetRowSets(drsDifferent);
     comparer.SetReadAhead(readAhead);
     comparer.CompareInto(&storage);
-    // Rows at a multiple of 7 or 11: 214 + 136 - 19.
-    EXPECT_EQ(storage.GetDifferentRows()->GetRecordCount(), 331);
-    EXPECT_EQ(storage.GetIdenticalRows()->GetRecordCount(), 1500 - 331);
+    // Rows at a multiple of 7 or 11: 571 + 363 - 51.
+    EXPECT_EQ(storage.GetDifferentRows()->GetRecordCount(), 883);
     different[readAhead] = StoredValues(storage.GetDifferentRows(), columns);
   }
   EXPECT_EQ(different[1], different[0]);
   // Each value as it was read: NULL apart from empty, every character and byte.
   const QString zeros300 = QString(300, u'0'), zeroBytes200 = QString(400, u'0');
   const std::pair<int, QStringList> rows[] = {
-      {7, {"text ", "NULL", "bytes 6237", "bytes 6237"}},
-      {14,
-       {"text " + zeros300 + "14", "text " + zeros300.mid(1) + "14", "bytes " + zeroBytes200,
+      {7, {"text w", "text ", "bytes 623030303037", "bytes 623030303037"}},
+      {11, {"text é€00011", "text é€00011", "bytes 623030303131", "bytes 3030303131"}},
+      {22, {"text w", "text w", "bytes " + zeroBytes200, "bytes " + zeroBytes200.mid(2)}},
+      {33, {"text ", "text ", "bytes ", "NULL"}},
+      {35, {"text é€00035", "text €00035", "bytes 623030303335", "bytes 623030303335"}},
+      {42,
+       {"text " + zeros300 + "00042", "text " + zeros300.mid(1) + "00042", "bytes " + zeroBytes200,
         "bytes " + zeroBytes200}},
-      {22, {"text v22", "text v22", "bytes " + zeroBytes200, "bytes " + zeroBytes200.mid(2)}},
-      {33, {"text é€33", "text é€33", "bytes ", "NULL"}},
-      {44, {"text " + zeros300 + "44", "text " + zeros300 + "44", "NULL", "bytes "}},
+      {44, {"text v00044", "text v00044", "NULL", "bytes "}},
+      {49, {"text ", "NULL", "bytes ", "bytes "}},
+      {56, {"NULL", "text ", "NULL", "NULL"}},
   };
   for (const auto& [id, values] : rows) {
     const qsizetype at = different[0].indexOf(QStringLiteral("text %1").arg(id));
