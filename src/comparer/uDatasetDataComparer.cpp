@@ -114,7 +114,9 @@ class TReadAheadRows {
         FRows.wait(lock, [this] { return !FFull.empty(); });
         FBatch = std::move(FFull.front());
         FFull.pop_front();
-        wake = FReaderWaits;
+        // A reader that waits for room is woken once the queue is half empty, not for each batch:
+        // every wake-up is a trip through the scheduler, which a busy machine makes long.
+        wake = FReaderWaits && FFull.size() <= kQueuedBatches / 2;
       }
       if (wake) FRoom.notify_one();
       FRow = 0;
@@ -122,7 +124,9 @@ class TReadAheadRows {
   }
 
  private:
-  static constexpr int kRowsPerBatch = 512;
+  // Large batches: each hand-over may wait for the other thread to be scheduled, so there are few of
+  // them (a few hundred for a million rows); the values stay bounded by the queue.
+  static constexpr int kRowsPerBatch = 4096;
   // Full batches the reader may hold before it waits for the merge.
   static constexpr size_t kQueuedBatches = 4;
 

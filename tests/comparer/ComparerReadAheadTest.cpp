@@ -49,24 +49,24 @@ QString Select(const char* table, int failAt) {
       .arg(QLatin1String(table));
 }
 
-// Tables s (ids 1..2000, values "v" + id) and an empty t.
+// Tables s (ids 1..5000, values "v" + id) and an empty t.
 void MakeSides(TZeosConnection* c) {
   c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT)"));
   c->ExecSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
   c->ExecSQL(
-      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
                      "INSERT INTO s SELECT i, 'v' || i FROM n"));
 }
 
 TEST(ComparerReadAheadTest, ErrorsAndEndsArriveWhereAPlainReadMeetsThem) {
   QTemporaryDir dir;
   auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
-  // Source ids 1..2000; the target has them up to 1030 (ending inside a batch), with changed
-  // values at 10, 1020 and beyond.
+  // Source ids 1..5000; the target has them up to 4200 (ending inside its second batch), with
+  // changed values at 10 and 1020.
   MakeSides(c.get());
   c->ExecSQL(
       QStringLiteral("INSERT INTO t SELECT id, CASE WHEN id IN (10, 1020) THEN 'changed' ELSE v END "
-                     "FROM s WHERE id <= 1030"));
+                     "FROM s WHERE id <= 4200"));
   struct TCase {
     const char* What;
     int SourceFailsAt, TargetFailsAt;
@@ -76,9 +76,9 @@ TEST(ComparerReadAheadTest, ErrorsAndEndsArriveWhereAPlainReadMeetsThem) {
     int Identical, SourceOnly;
   };
   const TCase cases[] = {
-      {"both read to their ends", 0, 0, false, {"10", "1020"}, 1028, 970},
+      {"both read to their ends", 0, 0, false, {"10", "1020"}, 4198, 800},
       {"the target fails at 1000", 0, 1000, true, {"10"}, 998, 0},
-      {"the target fails right after a batch", 0, 513, true, {"10"}, 511, 0},
+      {"the target fails right after a batch", 0, 4097, true, {"10", "1020"}, 4094, 0},
       {"the source fails at 1025", 1025, 0, true, {"10", "1020"}, 1022, 0},
   };
   for (const TCase& test : cases) {
@@ -175,13 +175,13 @@ QStringList StoredValues(TDataRepository* rows, const QStringList& columns) {
 TEST(ComparerReadAheadTest, TextsAndBytesArriveExactlyAsReadInPlace) {
   QTemporaryDir dir;
   auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
-  // 4000 rows (eight batches: the later ones are written over the storage of the first) whose texts
+  // 40,000 rows (ten batches: the later ones are written over the storage of the first) whose texts
   // and bytes change from row to row: NULL, empty, 300 characters, non-ASCII, short; the target
   // swaps NULL and empty and drops a first character at every 7th row (texts) and every 11th
   // (bytes).
   c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT, b BLOB)"));
   c->ExecSQL(QStringLiteral(
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
       "INSERT INTO s SELECT i, CASE i % 8 WHEN 0 THEN NULL WHEN 1 THEN '' WHEN 2 THEN hex(zeroblob(150)) || "
       "printf('%05d', i) WHEN 3 THEN 'é€' || printf('%05d', i) WHEN 4 THEN 'v' || printf('%05d', i) "
       "WHEN 5 THEN printf('%05d', i) ELSE 'w' END, CASE i % 4 WHEN 0 THEN NULL WHEN 1 THEN x'' "
@@ -210,8 +210,8 @@ TEST(ComparerReadAheadTest, TextsAndBytesArriveExactlyAsReadInPlace) {
     comparer.SetRowSets(drsDifferent);
     comparer.SetReadAhead(readAhead);
     comparer.CompareInto(&storage);
-    // Rows at a multiple of 7 or 11: 571 + 363 - 51.
-    EXPECT_EQ(storage.GetDifferentRows()->GetRecordCount(), 883);
+    // Rows at a multiple of 7 or 11: 5714 + 3636 - 519.
+    EXPECT_EQ(storage.GetDifferentRows()->GetRecordCount(), 8831);
     different[readAhead] = StoredValues(storage.GetDifferentRows(), columns);
   }
   EXPECT_EQ(different[1], different[0]);
