@@ -2,12 +2,14 @@
 // PostgreSQL database shaped like DB2 that scripts/services/postgresql makes, reached through the
 // DB2 engine over ODBC, as the program reaches DB2) with 30,000 differences (10,000 rows only in the
 // source, 10,000 only in the target, 10,000 with a changed value), through the sorted-merge comparer
-// into the disk differences storage; against a plain forward read of both sides through the same
-// drivers; and the peak resident memory of the comparison after 100,000 rows and after 1,000,000.
+// into the disk differences storage; against a plain forward read of each side alone through the
+// same drivers; and the peak resident memory of the comparison after 100,000 rows and after
+// 1,000,000. It prints the threads the comparison ran on, the cores it could use and the machine's
+// load average beside the ratios.
 //
 // The benchmark starts nothing itself (StandInBenchSupport.h) and says so when the stand-in's
 // settings are missing. Its table lives in the schema C3BENCH of the stand-in database, made anew
-// on each run. Each time is the fastest of three rounds (other processes on the machine make
+// on each run. Each time is the fastest of five rounds (other processes on the machine make
 // single rounds noisy).
 
 #include "BenchMemory.h"
@@ -21,12 +23,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kRows = 1000000;
 constexpr int kEachKind = 10000;
+constexpr int kRounds = 5;
 
 const QString kDataSource = QStringLiteral("DB2BENCH");
 
@@ -38,7 +42,9 @@ struct TSides {
   QTemporaryDir Dir;
   QString Source;
   QString Error;
-  double PlainSeconds = 0, CompareSeconds = 0, InPlaceSeconds = 0, PeakSmallMB = 0, PeakFullMB = 0;
+  double SourceSeconds = 0, TargetSeconds = 0, CompareSeconds = 0, InPlaceSeconds = 0, PeakSmallMB = 0,
+         PeakFullMB = 0;
+  int Threads = 0;
 };
 
 // The source file holds ids 1..1,000,000 with a name, a decimal kept as text and a time stamp with
@@ -118,17 +124,19 @@ QString TargetSelect(int lastId) {
       .arg(lastId ? QStringLiteral(" WHERE \"ID\" <= %1").arg(lastId) : QString());
 }
 
-void BM_PlainReadOfBothSides(benchmark::State& state) {
+void BM_PlainReadOfEachSide(benchmark::State& state) {
   if (!Ready(state)) return;
   TSides& sides = Sides();
   auto source = ConnectSQLiteSource(sides.Source);
   auto target = ConnectTarget();
-  qint64 rows = 0;
+  qint64 sourceRows = 0, targetRows = 0;
   for (auto _ : state) {
-    sides.PlainSeconds = FastestRound(
-        [&] { rows = ReadBothSides(source.get(), SourceSelect(0), target.get(), TargetSelect(0)); });
+    sides.SourceSeconds =
+        FastestRound([&] { sourceRows = ReadSide(source.get(), SourceSelect(0)); }, kRounds);
+    sides.TargetSeconds =
+        FastestRound([&] { targetRows = ReadSide(target.get(), TargetSelect(0)); }, kRounds);
   }
-  if (rows != 2 * qint64(kRows)) state.SkipWithError("wrong row count");
+  if (sourceRows != kRows || targetRows != kRows) state.SkipWithError("wrong row count");
 }
 
 // One comparison of the rows up to the last id (all for 0) into a disk storage in the folder; the
@@ -157,6 +165,7 @@ double Compare(benchmark::State& state, TEngConnection* source, TEngConnection* 
     storage->BeginBatch(1000);
     comparer.CompareInto(storage.get());
     storage->EndBatch();
+    if (readAhead) Sides().Threads = comparer.GetThreadsUsed();
     // Up to a last id inside the source, the target's extra ids are not read.
     const int each = lastId ? lastId / 100 : kEachKind;
     if (storage->GetSourceOnlyRows()->GetRecordCount() != each ||
@@ -176,26 +185,32 @@ void BM_CompareIntoDiskStorage(benchmark::State& state) {
   for (auto _ : state) {
     sides.PeakSmallMB = Compare(state, source.get(), target.get(), kRows / 10, dir.path());
     sides.PeakFullMB = 0;
-    sides.CompareSeconds = FastestRound([&] {
-      sides.PeakFullMB =
-          std::max(sides.PeakFullMB, Compare(state, source.get(), target.get(), 0, dir.path()));
-    });
-    // The same with the target read in place, for what reading it ahead gains.
+    sides.CompareSeconds = FastestRound(
+        [&] {
+          sides.PeakFullMB =
+              std::max(sides.PeakFullMB, Compare(state, source.get(), target.get(), 0, dir.path()));
+        },
+        kRounds);
+    // The same with both sides read in place, for what reading them ahead gains.
     sides.InPlaceSeconds =
-        FastestRound([&] { Compare(state, source.get(), target.get(), 0, dir.path(), false); });
+        FastestRound([&] { Compare(state, source.get(), target.get(), 0, dir.path(), false); }, kRounds);
   }
   state.counters["peak_growth_100k_MB"] = sides.PeakSmallMB;
   state.counters["peak_growth_1M_MB"] = sides.PeakFullMB;
-  const double plain = sides.PlainSeconds;
+  const double slower = std::max(sides.SourceSeconds, sides.TargetSeconds);
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   std::printf(
-      "compare %.2f s, plain read of both sides %.2f s (ratio %.2f, goal <= 1.3; with the target read in "
-      "place %.2f s, ratio %.2f); peak memory growth %.1f MB after 100,000 rows, %.1f MB after 1,000,000 "
-      "(goal: flat)\n",
-      sides.CompareSeconds, plain, plain > 0 ? sides.CompareSeconds / plain : 0, sides.InPlaceSeconds,
-      plain > 0 ? sides.InPlaceSeconds / plain : 0, sides.PeakSmallMB, sides.PeakFullMB);
+      "compare on %d threads (%d cores usable, load average %.1f): %.2f s; the source read alone %.2f s, "
+      "the target %.2f s: compare/slower side %.2f (goal <= 1.1), compare/both sides read in turn %.2f; "
+      "both sides read in place: compare/slower side %.2f; peak memory growth %.1f MB after 100,000 rows, "
+      "%.1f MB after 1,000,000 (goal: flat)\n",
+      sides.Threads, TDatasetDataComparer::UsableCores(), LoadAverage(), sides.CompareSeconds,
+      sides.SourceSeconds, sides.TargetSeconds, ratio(sides.CompareSeconds, slower),
+      ratio(sides.CompareSeconds, sides.SourceSeconds + sides.TargetSeconds),
+      ratio(sides.InPlaceSeconds, slower), sides.PeakSmallMB, sides.PeakFullMB);
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlainReadOfBothSides)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PlainReadOfEachSide)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CompareIntoDiskStorage)->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,14 +1,16 @@
 // Comparing two SQLite files of 1,000,000 rows with 30,000 differences (10,000 rows only in the
 // source, 10,000 only in the target, 10,000 with a changed value) through the sorted-merge comparer
-// into the disk differences storage, against a plain forward read of both files through the same
-// driver and against the sqldiff tool on the same files; the merge also with the target read ahead
-// and with the classified rows written in place (not on the comparer's writing thread). Each
-// benchmark times its work in three rounds and keeps the fastest (other processes on the machine
-// make single rounds noisy); the last prints the ratios measured in this run and the peak resident
-// memory of the merge.
+// into the disk differences storage, against a plain forward read of each file alone through the
+// same driver and against the sqldiff tool on the same files; the merge also with both sides read
+// in place on the merge's thread and with the classified rows written in place (not on the
+// comparer's writing thread). Each benchmark times its work in five rounds and keeps the fastest
+// (other processes on the machine make single rounds noisy); the last prints the ratios measured in
+// this run, the threads the merge ran on, the cores it could use and the machine's load average.
+// Run it under taskset to see a machine of fewer cores.
 
 #include "BenchMemory.h"
 #include "BenchRounds.h"
+#include "PlainReadLoop.h"
 #include "ZDbcSqLite.h"
 #include "ZeosConnection.h"
 #include "uDatasetDataComparer.h"
@@ -20,18 +22,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kRows = 1000000;
 constexpr int kEachKind = 10000;
+constexpr int kRounds = 5;
 
 struct TFiles {
   QTemporaryDir Dir;
   QString Source, Target;
-  double PlainSeconds = 0, MergeSeconds = 0, MergeAheadSeconds = 0, MergeInPlaceSeconds = 0,
-         SqldiffSeconds = 0;
+  double SourceSeconds = 0, TargetSeconds = 0, MergeSeconds = 0, MergeReadInPlaceSeconds = 0,
+         MergeInPlaceSeconds = 0, SqldiffSeconds = 0;
+  int Threads = 0;
 };
 
 TOwned<TZeosConnection> Connect(const QString& file) {
@@ -91,34 +96,29 @@ TOwned<TEngDataset> OpenForward(TZeosConnection* c) {
   return d;
 }
 
-void BM_PlainReadOfBothFiles(benchmark::State& state) {
+// A plain forward read of one file, every value of every row; the rows read.
+qint64 PlainRead(TZeosConnection* c) {
+  auto d = OpenForward(c);
+  return ReadEveryValue(d->GetNativeDataset());
+}
+
+void BM_PlainReadOfEachFile(benchmark::State& state) {
   TFiles& files = Files();
   auto source = Connect(files.Source), target = Connect(files.Target);
-  qint64 rows = 0;
+  qint64 sourceRows = 0, targetRows = 0;
   for (auto _ : state) {
-    files.PlainSeconds = FastestRound([&] {
-      rows = 0;
-      for (TZeosConnection* c : {source.get(), target.get()}) {
-        auto d = OpenForward(c);
-        TDataSet* data = d->GetNativeDataset();
-        const int columns = data->FieldCount();
-        for (; !data->Eof(); data->Next()) {
-          for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(data->Fields(i)->ValueRef());
-          ++rows;
-        }
-      }
-    });
+    files.SourceSeconds = FastestRound([&] { sourceRows = PlainRead(source.get()); }, kRounds);
+    files.TargetSeconds = FastestRound([&] { targetRows = PlainRead(target.get()); }, kRounds);
   }
-  if (rows != 2 * kRows) state.SkipWithError("wrong row count");
+  if (sourceRows != kRows || targetRows != kRows) state.SkipWithError("wrong row count");
 }
 
 // One merge of the two files into a disk storage in the folder, its classification checked.
 void Merge(benchmark::State& state, TZeosConnection* sourceConnection, TZeosConnection* targetConnection,
            const TColumnDefs& columns, const QString& folder, bool readAhead, bool writeBehind);
 
-// The merge with the target read in place or ahead on a second thread: both sides are files read
-// by this process, so handing the target's rows across threads costs more than it saves here; the
-// comparison against a server reads its target ahead (DB2StandInCompareBench).
+// The merge with its sides read ahead on threads of their own (as many as the cores allow) or in
+// place on the merge's thread, its rows written behind or in place.
 void EngineMerge(benchmark::State& state, bool readAhead, bool writeBehind, double& seconds) {
   TFiles& files = Files();
   auto source = Connect(files.Source), target = Connect(files.Target);
@@ -132,22 +132,23 @@ void EngineMerge(benchmark::State& state, bool readAhead, bool writeBehind, doub
   ResetPeak();
   for (auto _ : state) {
     seconds = FastestRound(
-        [&] { Merge(state, source.get(), target.get(), columns, dir.path(), readAhead, writeBehind); });
+        [&] { Merge(state, source.get(), target.get(), columns, dir.path(), readAhead, writeBehind); },
+        kRounds);
   }
   state.counters["rss_before_MB"] = before / 1024;
   state.counters["peak_growth_MB"] = (StatusKB("VmHWM") - before) / 1024;
 }
 
 void BM_EngineMergeIntoDiskStorage(benchmark::State& state) {
-  EngineMerge(state, false, true, Files().MergeSeconds);
+  EngineMerge(state, true, true, Files().MergeSeconds);
+}
+
+void BM_EngineMergeReadingInPlace(benchmark::State& state) {
+  EngineMerge(state, false, true, Files().MergeReadInPlaceSeconds);
 }
 
 void BM_EngineMergeWritingRowsInPlace(benchmark::State& state) {
-  EngineMerge(state, false, false, Files().MergeInPlaceSeconds);
-}
-
-void BM_EngineMergeReadingTargetAhead(benchmark::State& state) {
-  EngineMerge(state, true, true, Files().MergeAheadSeconds);
+  EngineMerge(state, true, false, Files().MergeInPlaceSeconds);
 }
 
 void Merge(benchmark::State& state, TZeosConnection* sourceConnection, TZeosConnection* targetConnection,
@@ -167,6 +168,7 @@ void Merge(benchmark::State& state, TZeosConnection* sourceConnection, TZeosConn
     storage->BeginBatch(1000);
     comparer.CompareInto(storage.get());
     storage->EndBatch();
+    if (readAhead && writeBehind) Files().Threads = comparer.GetThreadsUsed();
     if (storage->GetSourceOnlyRows()->GetRecordCount() != kEachKind ||
         storage->GetTargetOnlyRows()->GetRecordCount() != kEachKind ||
         storage->GetDifferentRows()->GetRecordCount() != kEachKind)
@@ -182,31 +184,35 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    files.SqldiffSeconds = FastestRound([&] {
-      QProcess process;
-      process.setStandardOutputFile(QProcess::nullDevice());
-      process.start(tool, {QStringLiteral("--table"), QStringLiteral("t"), files.Source, files.Target});
-      process.waitForFinished(-1);
-      if (process.exitCode() != 0) state.SkipWithError("sqldiff failed");
-    });
+    files.SqldiffSeconds = FastestRound(
+        [&] {
+          QProcess process;
+          process.setStandardOutputFile(QProcess::nullDevice());
+          process.start(tool, {QStringLiteral("--table"), QStringLiteral("t"), files.Source, files.Target});
+          process.waitForFinished(-1);
+          if (process.exitCode() != 0) state.SkipWithError("sqldiff failed");
+        },
+        kRounds);
   }
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+  const double slower = std::max(files.SourceSeconds, files.TargetSeconds);
   std::printf(
-      "merge %.2f s, plain read of both files %.2f s (ratio %.2f, goal <= 1.3), sqldiff %.2f s "
-      "(merge/sqldiff %.2f, goal <= 1); reading the target ahead: merge %.2f s (ratios %.2f and %.2f); "
-      "writing the rows in place: merge %.2f s (ratios %.2f and %.2f)\n",
-      files.MergeSeconds, files.PlainSeconds, ratio(files.MergeSeconds, files.PlainSeconds),
-      files.SqldiffSeconds, ratio(files.MergeSeconds, files.SqldiffSeconds), files.MergeAheadSeconds,
-      ratio(files.MergeAheadSeconds, files.PlainSeconds),
-      ratio(files.MergeAheadSeconds, files.SqldiffSeconds), files.MergeInPlaceSeconds,
-      ratio(files.MergeInPlaceSeconds, files.PlainSeconds),
+      "merge on %d threads (%d cores usable, load average %.1f): %.2f s; the source read alone %.2f s, "
+      "the target %.2f s: merge/slower side %.2f (goal <= 1.1), merge/both sides read in turn %.2f; "
+      "sqldiff %.2f s: merge/sqldiff %.2f (goal <= 0.8); both sides read in place: merge/slower side "
+      "%.2f, merge/sqldiff %.2f; the rows written in place: merge/slower side %.2f, merge/sqldiff %.2f\n",
+      files.Threads, TDatasetDataComparer::UsableCores(), LoadAverage(), files.MergeSeconds,
+      files.SourceSeconds, files.TargetSeconds, ratio(files.MergeSeconds, slower),
+      ratio(files.MergeSeconds, files.SourceSeconds + files.TargetSeconds), files.SqldiffSeconds,
+      ratio(files.MergeSeconds, files.SqldiffSeconds), ratio(files.MergeReadInPlaceSeconds, slower),
+      ratio(files.MergeReadInPlaceSeconds, files.SqldiffSeconds), ratio(files.MergeInPlaceSeconds, slower),
       ratio(files.MergeInPlaceSeconds, files.SqldiffSeconds));
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlainReadOfBothFiles)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_PlainReadOfEachFile)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineMergeIntoDiskStorage)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EngineMergeReadingInPlace)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineMergeWritingRowsInPlace)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_EngineMergeReadingTargetAhead)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_SqldiffOnTheSameFiles)->Iterations(1)->Unit(benchmark::kSecond);

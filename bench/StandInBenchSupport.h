@@ -9,6 +9,7 @@
 // DB2PCP_TEST_DB2_DATABASE).
 
 #include "DB2Connection.h"
+#include "PlainReadLoop.h"
 #include "ZeosConnection.h"
 
 #include <QFile>
@@ -16,8 +17,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <utility>
 
 inline QString StandInSetting(const char* name) {
   return qEnvironmentVariable(name);
@@ -96,19 +95,14 @@ inline TOwned<TEngDataset> OpenSide(TEngConnection* c, const QString& sql) {
   return d;
 }
 
-// Reads every value of every row of both sides forward, as the comparison reads them; the rows read.
+// Reads every value of every row of one side forward, as the comparison reads it; the rows read.
+inline qint64 ReadSide(TEngConnection* c, const QString& sql) {
+  auto d = OpenSide(c, sql);
+  return ReadEveryValue(d->GetNativeDataset());
+}
+
+// Both sides read so, one after the other; the rows read.
 inline qint64 ReadBothSides(TEngConnection* source, const QString& sourceSelect, TEngConnection* target,
                             const QString& targetSelect) {
-  qint64 rows = 0;
-  for (const auto& [c, sql] : {std::pair<TEngConnection*, QString>(source, sourceSelect),
-                               std::pair<TEngConnection*, QString>(target, targetSelect)}) {
-    auto d = OpenSide(c, sql);
-    TDataSet* data = d->GetNativeDataset();
-    const int columns = data->FieldCount();
-    for (; !data->Eof(); data->Next()) {
-      for (int i = 0; i < columns; ++i) benchmark::DoNotOptimize(data->Fields(i)->ValueRef());
-      ++rows;
-    }
-  }
-  return rows;
+  return ReadSide(source, sourceSelect) + ReadSide(target, targetSelect);
 }

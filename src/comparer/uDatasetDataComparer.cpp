@@ -6,8 +6,12 @@
 
 #include <QStringBuilder>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -35,11 +39,48 @@ namespace {
 
 enum { kSourceSide = 0, kTargetSide = 1 };
 
+// The cores a comparison needs to read both sides ahead: one for each side's reader and one for
+// the merge (the rows written behind cost little). With fewer, the source is read in place.
+constexpr int kCoresToReadBothSidesAhead = 3;
+
+// A text or bytes copied into a slot of a batch without sharing its storage (see CopyValue); false
+// for every other value.
+template <typename T>
+bool CopyStorage(QVariant& slot, const QVariant& value) {
+  if (value.typeId() != qMetaTypeId<T>() || value.isNull()) return false;
+  const T& from = *static_cast<const T*>(value.constData());
+  // A null text (no storage to share) is assigned, so that it stays null.
+  if (from.isNull()) return false;
+  const qsizetype size = from.size();
+  if (slot.typeId() == qMetaTypeId<T>() && !slot.isNull()) {
+    T& to = *static_cast<T*>(slot.data());
+    // The slot's own storage, with room for the value but not much more (a long value earlier must
+    // not pin its storage).
+    if (!to.isNull() && to.isDetached() && to.capacity() >= size && to.capacity() <= 4 * size + 256) {
+      to.resize(size);
+      if (size > 0) std::memcpy(to.data(), from.constData(), size_t(size) * sizeof(*from.constData()));
+      return true;
+    }
+  }
+  slot = QVariant::fromValue(T(from.constData(), size));
+  return true;
+}
+
+// A value copied into a slot of a batch without sharing its storage: a text or bytes is written
+// over the slot's own storage where it has room (as the drivers write their row slots) or copied
+// anew, every other value is assigned. Sharing a driver's text would leave its row slot shared, and
+// the driver would then allocate a new text for every value of every row it reads next.
+void CopyValue(QVariant& slot, const QVariant& value) {
+  if (CopyStorage<QString>(slot, value) || CopyStorage<QByteArray>(slot, value)) return;
+  slot = value;
+}
+
 // Reads a dataset ahead on a thread of its own, into a bounded queue of row batches: the values
-// of the given fields, row after row, as the dataset held them. The end of the rows and an error of
-// the dataset travel through the queue behind the rows read before them, so the merge meets them
-// exactly where a plain read would have. Freeing the reader stops the thread and waits for it
-// (after the fetch running at that moment); the dataset is the thread's alone meanwhile.
+// of the given fields, row after row, as the dataset held them (copied into the batches' own
+// storage, CopyValue). The end of the rows and an error of the dataset travel through the queue
+// behind the rows read before them, so the merge meets them exactly where a plain read would have.
+// Freeing the reader stops the thread and waits for it (after the fetch running at that moment);
+// the dataset is the thread's alone meanwhile.
 class TReadAheadRows {
  public:
   TReadAheadRows(TDataSet* dataset, std::vector<TField*> fields)
@@ -73,7 +114,9 @@ class TReadAheadRows {
         FRows.wait(lock, [this] { return !FFull.empty(); });
         FBatch = std::move(FFull.front());
         FFull.pop_front();
-        wake = FReaderWaits;
+        // A reader that waits for room is woken once the queue is half empty, not for each batch:
+        // every wake-up is a trip through the scheduler, which a busy machine makes long.
+        wake = FReaderWaits && FFull.size() <= kQueuedBatches / 2;
       }
       if (wake) FRoom.notify_one();
       FRow = 0;
@@ -81,7 +124,9 @@ class TReadAheadRows {
   }
 
  private:
-  static constexpr int kRowsPerBatch = 512;
+  // Large batches: each hand-over may wait for the other thread to be scheduled, so there are few of
+  // them (a few hundred for a million rows); the values stay bounded by the queue.
+  static constexpr int kRowsPerBatch = 4096;
   // Full batches the reader may hold before it waits for the merge.
   static constexpr size_t kQueuedBatches = 4;
 
@@ -113,7 +158,7 @@ class TReadAheadRows {
         batch->Values.resize(size_t(kRowsPerBatch) * FColumns);
         while (batch->Rows < kRowsPerBatch && !FDataSet->Eof()) {
           QVariant* row = &batch->Values[size_t(batch->Rows) * FColumns];
-          for (size_t i = 0; i < FColumns; ++i) row[i] = FFields[i]->ValueRef();
+          for (size_t i = 0; i < FColumns; ++i) CopyValue(row[i], FFields[i]->ValueRef());
           ++batch->Rows;
           FDataSet->Next();
         }
@@ -696,6 +741,7 @@ void TDatasetDataComparer::Compare(IDataRepository* sourceOnly, IDataRepository*
       WriteRow(rows, different, values);
     });
   FWriter = writer ? &*writer : nullptr;
+  FThreadsUsed = 1 + (writer ? 1 : 0);
   try {
     Merge(sourceOnly, targetOnly, different, identical, std::move(sourceFields), std::move(targetFields));
   } catch (...) {
@@ -711,13 +757,17 @@ void TDatasetDataComparer::Compare(IDataRepository* sourceOnly, IDataRepository*
 void TDatasetDataComparer::Merge(IDataRepository* sourceOnly, IDataRepository* targetOnly,
                                  IDataRepository* different, IDataRepository* identical,
                                  std::vector<TField*> sourceFields, std::vector<TField*> targetFields) {
-  // The target is read ahead on a thread of its own (when asked), so that its server's work and
-  // the source's read run at once; the merge itself stays on this thread, and the source is read
-  // in place. Freeing the sides stops the reader on every way out (the end, a stop, an error).
+  // The sides are read ahead on threads of their own (when asked), so that the comparison waits
+  // for the slower read, not for both: the target always, the source too where the cores allow a
+  // thread for each side beside the merge's (else it is read in place, on this thread). The merge
+  // itself stays on this thread. Freeing the sides stops the readers on every way out (the end, a
+  // stop, an error).
+  const bool sourceAhead = FReadAhead && UsableCores() >= kCoresToReadBothSidesAhead;
   TSide target(QStringLiteral("target"), FTarget, std::move(targetFields), FReadAhead);
   std::vector<char> wallClock;
   for (const TColumn& column : FColumns) wallClock.push_back(column.SourceWallClock);
-  TSide source(QStringLiteral("source"), FSource, std::move(sourceFields), false, std::move(wallClock));
+  TSide source(QStringLiteral("source"), FSource, std::move(sourceFields), sourceAhead, std::move(wallClock));
+  FThreadsUsed += (FReadAhead ? 1 : 0) + (sourceAhead ? 1 : 0);
   // A key comparer of a subclass may order differently: integers then take its way too.
   FCanonicalKeys = typeid(*FKeyComparer) == typeid(TFieldValuesComparer);
   TPreviousKey previousSource, previousTarget;
@@ -759,6 +809,13 @@ void TDatasetDataComparer::Merge(IDataRepository* sourceOnly, IDataRepository* t
     }
     if (OnProgress) OnProgress(this, kind, stop);
   }
+}
+
+int TDatasetDataComparer::UsableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof(cores), &cores) != 0) return 1;
+  return std::max(1, CPU_COUNT(&cores));
 }
 
 void TDatasetDataComparer::CompareInto(TDifferencesStorage* storage) {

@@ -29,12 +29,14 @@
 //   that row.
 //
 // Threads: one comparer runs on one thread; the datasets and sets are used only by it meanwhile.
-// With read-ahead on (the default), Compare reads the target dataset on a second thread into a
-// bounded queue of row batches while the merge runs on the caller's thread: the target's end and
-// its errors reach the merge exactly where a plain read meets them, and Compare returns (also by a
-// stop or an error) only after that thread has ended. The target dataset must not be watched by
-// anything else meanwhile (its scroll events fire on that thread), and it has read further than
-// the last classified row when the merge stops early. With write-behind on (the default), the
+// With read-ahead on (the default), Compare reads the target dataset on a thread of its own, and
+// the source on another where the process may use at least three cores (else on the caller's
+// thread), each into a bounded queue of row batches while the merge runs on the caller's thread:
+// so the comparison waits for the slower read, not for both. A side's end and its errors reach the
+// merge exactly where a plain read meets them, and Compare returns (also by a stop or an error)
+// only after those threads have ended. A dataset read ahead must not be watched by anything else
+// meanwhile (its scroll events fire on its thread), and it has read further than the last
+// classified row when the merge stops early. With write-behind on (the default), the
 // classified rows are written into their sets on another thread, in order, while the merge goes
 // on: the sets are that thread's until Compare returns (which waits for every row handed over);
 // an error of a set fails Compare with that same error, after the merge may have classified and
@@ -128,9 +130,9 @@ class TDatasetDataComparer : public TObject {
   void SetTrimValues(bool value) { FOptions.TrimValues = value; }
   bool GetIgnoreCase() const { return FOptions.IgnoreCase; }
   void SetIgnoreCase(bool value) { FOptions.IgnoreCase = value; }
-  // Whether the target is read ahead on a thread of its own while the merge runs (default true).
-  // It pays where the target's reads wait for a server; a target read from an in-process SQLite
-  // file is read faster in place (handing its rows across costs more than reading them).
+  // Whether the sides are read ahead on threads of their own while the merge runs (default true):
+  // the target, and the source where the cores allow (see Threads above); false reads both in
+  // place on the merge's thread.
   bool GetReadAhead() const { return FReadAhead; }
   void SetReadAhead(bool value) { FReadAhead = value; }
   // Whether the classified rows are written into their sets on a thread of its own while the merge
@@ -147,6 +149,11 @@ class TDatasetDataComparer : public TObject {
   // and the target column keeps no zone: they compare, and are stored, as that wall-clock time
   // without the offset (the time the source database shows).
   void SetSourceWallClock(const QString& targetColumn) { FWallClockColumns.append(targetColumn); }
+  // The threads the last Compare ran on: the caller's, and one for each side read ahead and for the
+  // rows written behind.
+  int GetThreadsUsed() const { return FThreadsUsed; }
+  // The cores this process may run on (its CPU affinity), at least 1.
+  static int UsableCores();
   // The pair's name for error messages.
   const QString& GetPairName() const { return FPairName; }
   void SetPairName(const QString& value) { FPairName = value; }
@@ -189,6 +196,7 @@ class TDatasetDataComparer : public TObject {
   bool FCanonicalKeys = false;
   std::vector<TColumn> FColumns;
   bool FWriteBehind = true;
+  int FThreadsUsed = 0;
   // While Compare runs with rows written behind: the writer; else a row's values.
   TRowWriter* FWriter = nullptr;
   std::vector<QVariant> FRowValues;

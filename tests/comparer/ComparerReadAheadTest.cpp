@@ -4,7 +4,9 @@
 // results with and without reading ahead are the same; integer keys keep a key comparer's own
 // order; a stop ends the reader. The rows written into the sets on a thread of their own: a set
 // that rejects a row fails the pair with the same error and the same stored rows as when written in
-// place, also when the merge meets a read error after it.
+// place, also when the merge meets a read error after it. Texts and bytes of every length (a long
+// value before a short one, empty against NULL) reach the sets exactly as read in place, though the
+// batches write each value over the storage of one read before.
 
 #include "QStringPrinter.h"
 #include "RealConnections.h"
@@ -13,6 +15,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -45,24 +49,24 @@ QString Select(const char* table, int failAt) {
       .arg(QLatin1String(table));
 }
 
-// Tables s (ids 1..2000, values "v" + id) and an empty t.
+// Tables s (ids 1..5000, values "v" + id) and an empty t.
 void MakeSides(TZeosConnection* c) {
   c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT)"));
   c->ExecSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
   c->ExecSQL(
-      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
                      "INSERT INTO s SELECT i, 'v' || i FROM n"));
 }
 
 TEST(ComparerReadAheadTest, ErrorsAndEndsArriveWhereAPlainReadMeetsThem) {
   QTemporaryDir dir;
   auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
-  // Source ids 1..2000; the target has them up to 1030 (ending inside a batch), with changed
-  // values at 10, 1020 and beyond.
+  // Source ids 1..5000; the target has them up to 4200 (ending inside its second batch), with
+  // changed values at 10 and 1020.
   MakeSides(c.get());
   c->ExecSQL(
       QStringLiteral("INSERT INTO t SELECT id, CASE WHEN id IN (10, 1020) THEN 'changed' ELSE v END "
-                     "FROM s WHERE id <= 1030"));
+                     "FROM s WHERE id <= 4200"));
   struct TCase {
     const char* What;
     int SourceFailsAt, TargetFailsAt;
@@ -72,9 +76,9 @@ TEST(ComparerReadAheadTest, ErrorsAndEndsArriveWhereAPlainReadMeetsThem) {
     int Identical, SourceOnly;
   };
   const TCase cases[] = {
-      {"both read to their ends", 0, 0, false, {"10", "1020"}, 1028, 970},
+      {"both read to their ends", 0, 0, false, {"10", "1020"}, 4198, 800},
       {"the target fails at 1000", 0, 1000, true, {"10"}, 998, 0},
-      {"the target fails right after a batch", 0, 513, true, {"10"}, 511, 0},
+      {"the target fails right after a batch", 0, 4097, true, {"10", "1020"}, 4094, 0},
       {"the source fails at 1025", 1025, 0, true, {"10", "1020"}, 1022, 0},
   };
   for (const TCase& test : cases) {
@@ -150,6 +154,86 @@ TEST(ComparerReadAheadTest, AStorageErrorFailsThePairAsWhenWrittenInPlace) {
     EXPECT_EQ(errors[1], errors[0]);
     EXPECT_EQ(stored[1], stored[0]);
     EXPECT_GE(stored[0], 600);
+  }
+}
+
+// Each value of a set's rows as its kind and its exact text or bytes, row after row.
+QStringList StoredValues(TDataRepository* rows, const QStringList& columns) {
+  QStringList values;
+  TDataSet* data = rows->GetDataSet();
+  for (data->First(); !data->Eof(); data->Next())
+    for (const QString& column : columns) {
+      const QVariant& value = data->FieldByName(column)->ValueRef();
+      values.append(value.isNull() ? QStringLiteral("NULL")
+                    : value.typeId() == QMetaType::QByteArray
+                        ? QStringLiteral("bytes ") + QString::fromLatin1(value.toByteArray().toHex())
+                        : QStringLiteral("text ") + value.toString());
+    }
+  return values;
+}
+
+TEST(ComparerReadAheadTest, TextsAndBytesArriveExactlyAsReadInPlace) {
+  QTemporaryDir dir;
+  auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  // 40,000 rows (ten batches: the later ones are written over the storage of the first) whose texts
+  // and bytes change from row to row: NULL, empty, 300 characters, non-ASCII, short; the target
+  // swaps NULL and empty and drops a first character at every 7th row (texts) and every 11th
+  // (bytes).
+  c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v TEXT, b BLOB)"));
+  c->ExecSQL(QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+      "INSERT INTO s SELECT i, CASE i % 8 WHEN 0 THEN NULL WHEN 1 THEN '' WHEN 2 THEN hex(zeroblob(150)) || "
+      "printf('%05d', i) WHEN 3 THEN 'é€' || printf('%05d', i) WHEN 4 THEN 'v' || printf('%05d', i) "
+      "WHEN 5 THEN printf('%05d', i) ELSE 'w' END, CASE i % 4 WHEN 0 THEN NULL WHEN 1 THEN x'' "
+      "WHEN 2 THEN zeroblob(200) ELSE CAST('b' || printf('%05d', i) AS BLOB) END FROM n"));
+  c->ExecSQL(
+      QStringLiteral("CREATE TABLE t AS SELECT id, CASE WHEN id % 7 <> 0 THEN v WHEN v IS NULL THEN '' WHEN "
+                     "v = '' THEN NULL "
+                     "ELSE substr(v, 2) END AS v, CASE WHEN id % 11 <> 0 THEN b WHEN b IS NULL THEN x'' "
+                     "WHEN length(b) = 0 THEN NULL ELSE substr(b, 2) END AS b FROM s"));
+  const QStringList columns = {"VG_SOURCE_id", "VG_SOURCE_v", "VG_TARGET_v", "VG_SOURCE_b", "VG_TARGET_b"};
+  QStringList different[2];
+  for (const bool readAhead : {false, true}) {
+    SCOPED_TRACE(readAhead ? "read ahead" : "read in place");
+    TColumnDefs defs;
+    defs.Add(QStringLiteral("id"), ftLargeint, QStringLiteral("id"), true);
+    defs.Add(QStringLiteral("v"), ftWideString, QStringLiteral("v"), false, 400);
+    defs.Add(QStringLiteral("b"), ftBlob, QStringLiteral("b"), false);
+    TMemTableBasedDifferencesStorage storage(&defs);
+    auto source = OpenForward(c.get(), QStringLiteral("SELECT id, v, b FROM s ORDER BY id"));
+    auto target = OpenForward(c.get(), QStringLiteral("SELECT id, v, b FROM t ORDER BY id"));
+    TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
+    for (const char* name : {"id", "v", "b"})
+      comparer.AddMapping(QLatin1String(name), QLatin1String(name),
+                          QLatin1String(name) == QLatin1String("id"));
+    // Only the different rows are kept: the values of the others leave the batches unshared.
+    comparer.SetRowSets(drsDifferent);
+    comparer.SetReadAhead(readAhead);
+    comparer.CompareInto(&storage);
+    // Rows at a multiple of 7 or 11: 5714 + 3636 - 519.
+    EXPECT_EQ(storage.GetDifferentRows()->GetRecordCount(), 8831);
+    different[readAhead] = StoredValues(storage.GetDifferentRows(), columns);
+  }
+  EXPECT_EQ(different[1], different[0]);
+  // Each value as it was read: NULL apart from empty, every character and byte.
+  const QString zeros300 = QString(300, u'0'), zeroBytes200 = QString(400, u'0');
+  const std::pair<int, QStringList> rows[] = {
+      {7, {"text w", "text ", "bytes 623030303037", "bytes 623030303037"}},
+      {11, {"text é€00011", "text é€00011", "bytes 623030303131", "bytes 3030303131"}},
+      {22, {"text w", "text w", "bytes " + zeroBytes200, "bytes " + zeroBytes200.mid(2)}},
+      {33, {"text ", "text ", "bytes ", "NULL"}},
+      {35, {"text é€00035", "text €00035", "bytes 623030303335", "bytes 623030303335"}},
+      {42,
+       {"text " + zeros300 + "00042", "text " + zeros300.mid(1) + "00042", "bytes " + zeroBytes200,
+        "bytes " + zeroBytes200}},
+      {44, {"text v00044", "text v00044", "NULL", "bytes "}},
+      {49, {"text ", "NULL", "bytes ", "bytes "}},
+      {56, {"NULL", "text ", "NULL", "NULL"}},
+  };
+  for (const auto& [id, values] : rows) {
+    const qsizetype at = different[0].indexOf(QStringLiteral("text %1").arg(id));
+    ASSERT_GE(at, 0) << id;
+    EXPECT_EQ(different[0].mid(at + 1, 4), values) << id;
   }
 }
 
