@@ -159,7 +159,7 @@ QString TExtractingStrategy::FormatValue(const QString& text, TFieldType dataTyp
   if (!temporal.isEmpty()) return temporal;
   if (IsNumeric(dataType)) return text;
   // The database's own string literal: its escapes, not another dialect's.
-  return GetDatabase()->QuoteStringLiteral(text);
+  return u'\'' + GetDatabase()->QuoteStringLiteral(text) + u'\'';
 }
 
 QString TExtractingStrategy::GetFieldText(TField* field) {
