@@ -982,17 +982,17 @@ void TDBAReportDesignerOptions::Assign(const TPersistent* source) {
   TSettingGroup::Assign(source);
 }
 
-TDumpOptionsCollection::TDumpOptionsCollection(QObject* parent) : TSettingGroup(parent) {}
+TDBADumpOptionsGroup::TDBADumpOptionsGroup(QObject* parent) : TSettingGroup(parent) {}
 
-TDumpOptionsCollection::~TDumpOptionsCollection() = default;
+TDBADumpOptionsGroup::~TDBADumpOptionsGroup() = default;
 
-void TDumpOptionsCollection::Assign(const TPersistent* source) {
-  if (AssignSourceAs<TDumpOptionsCollection>(source)) return;
+void TDBADumpOptionsGroup::Assign(const TPersistent* source) {
+  if (AssignSourceAs<TDBADumpOptionsGroup>(source)) return;
   TSettingGroup::Assign(source);
 }
 
 TDBADumperOptions::TDBADumperOptions(QObject* parent)
-    : TSettingGroup(parent), FOptions(std::make_unique<TDumpOptionsCollection>()) {}
+    : TSettingGroup(parent), FOptions(std::make_unique<TDBADumpOptionsGroup>()) {}
 
 TDBADumperOptions::~TDBADumperOptions() = default;
 

@@ -998,19 +998,19 @@ class TDBAReportDesignerOptions : public TSettingGroup {
 };
 
 // The dump wizard's per-object options; the wizard fills it, the options keep it empty.
-class TDumpOptionsCollection : public TSettingGroup {
+class TDBADumpOptionsGroup : public TSettingGroup {
   Q_OBJECT
-  VG_CLASS(TDumpOptionsCollection, TSettingGroup)
+  VG_CLASS(TDBADumpOptionsGroup, TSettingGroup)
  public:
-  Q_INVOKABLE explicit TDumpOptionsCollection(QObject* parent = nullptr);
-  ~TDumpOptionsCollection() override;
+  Q_INVOKABLE explicit TDBADumpOptionsGroup(QObject* parent = nullptr);
+  ~TDBADumpOptionsGroup() override;
   void Assign(const TPersistent* source) override;
 };
 
 class TDBADumperOptions : public TSettingGroup {
   Q_OBJECT
   VG_CLASS(TDBADumperOptions, TSettingGroup)
-  Q_PROPERTY(TDumpOptionsCollection* Options READ GetOptions CONSTANT)
+  Q_PROPERTY(TDBADumpOptionsGroup* Options READ GetOptions CONSTANT)
   Q_PROPERTY(QString DumpFileName MEMBER DumpFileName)
   Q_PROPERTY(QString LogFileName MEMBER LogFileName)
  public:
@@ -1019,13 +1019,13 @@ class TDBADumperOptions : public TSettingGroup {
   // Both file names (the options dialog edits the live tree; a copy keeps nothing back).
   void Assign(const TPersistent* source) override;
 
-  TDumpOptionsCollection* GetOptions() const { return FOptions.get(); }
+  TDBADumpOptionsGroup* GetOptions() const { return FOptions.get(); }
 
   QString DumpFileName;
   QString LogFileName;
 
  private:
-  std::unique_ptr<TDumpOptionsCollection> FOptions;
+  std::unique_ptr<TDBADumpOptionsGroup> FOptions;
 };
 
 // ---------------------------------------------------------------------------------------------------

@@ -5,6 +5,8 @@
 #include "DBAConnectInfo.h"
 #include "DBAConnectionManager.h"
 #include "DBAStatementParser.h"
+#include "DBACoreDataExtractor.h"
+#include "DatabaseDumper.h"
 #include "DatasetMetadata.h"
 #include "MetaDisplayProperties.h"
 #include "MetaServer.h"
@@ -334,8 +336,7 @@ TOwned<TMetaObjectList> TDBACoreClassManagerMeta::CreateUsers(TMetaObject* owner
 // Privileges, data and texts
 
 TInsertingStrategyClass TDBACoreClassManagerMeta::GetInsertingStrategyClass() const {
-  // Answered once the inserting strategy is part of the framework.
-  return {};
+  return TInsertingStrategyClass::Of<TInsertingStrategy>();
 }
 
 TExtractImpClass TDBACoreClassManagerMeta::GetExtractImpClass(TEngConnection*, bool) const {
@@ -389,10 +390,11 @@ void TDBACoreClassManagerMeta::GetDefaultDatabaseInfo(TConnectionOptions*, QStri
 // ---------------------------------------------------------------------------------------------------
 // Last group
 
-std::unique_ptr<TDatabaseDumper> TDBACoreClassManagerMeta::CreateDatabaseDumper() const {
+std::unique_ptr<TCustomDatabaseDumper> TDBACoreClassManagerMeta::CreateDatabaseDumper() const {
   VG_ASSERT(HasDatabaseDumper(), "DBACoreClassManager: the server kind has no database dumper");
-  // Made once the database dumper is part of the framework.
-  RaiseOperationNotImplemented();
+  std::unique_ptr<TCustomDatabaseDumper> dumper(GetDatabaseDumperClass().Create());
+  dumper->Initialize();
+  return dumper;
 }
 
 TVGObjectKeeperClass TDBACoreClassManagerMeta::GetKeeperClass(TObject* object) const {
@@ -563,9 +565,8 @@ std::unique_ptr<TExtractImp> TDBACoreClassManagerMeta::CreateExtractImp(TEngConn
   return std::unique_ptr<TExtractImp>(GetExtractImpClass(connection, false).Create(version, &properties));
 }
 
-std::unique_ptr<TCommonDataExtractor> TDBACoreClassManagerMeta::CreateDataExtractor(TMetaDatabase*) const {
-  // Made once the data extractor is part of the framework.
-  RaiseOperationNotImplemented();
+std::unique_ptr<TCommonDataExtractor> TDBACoreClassManagerMeta::CreateDataExtractor(TMetaDatabase* database) const {
+  return std::make_unique<TCommonDataExtractor>(database);
 }
 
 std::unique_ptr<TEngDatasetMetadata> TDBACoreClassManagerMeta::CreateDatasetMetadata(

@@ -52,7 +52,7 @@ class TMetaParser;
 class TBulkInsertAbility;
 class TInsertingStrategy;
 class TCommonDataExtractor;
-class TDatabaseDumper;
+class TCustomDatabaseDumper;
 class TRefreshDependenciesStrategy;
 class TEngDatasetMetadata;
 class TUpdatableViewXSLTBuilder;
@@ -61,7 +61,7 @@ class TDMLProcedureXSLTBuilder;
 using TMetaParserClass = TMetaClass<TMetaParser>;
 // Created with the database and the table name.
 using TInsertingStrategyClass = TMetaClass<TInsertingStrategy, TMetaDatabase*, const QString&>;
-using TDatabaseDumperClass = TMetaClass<TDatabaseDumper>;
+using TDatabaseDumperClass = TMetaClass<TCustomDatabaseDumper>;
 // Created with the database.
 using TRefreshDependenciesStrategyClass = TMetaClass<TRefreshDependenciesStrategy, TMetaDatabase*>;
 using TEngDatasetMetadataClass = TMetaClass<TEngDatasetMetadata, TMetaDatabase*>;
@@ -281,8 +281,8 @@ class TDBACoreClassManagerMeta {
   virtual bool IsProductNameFirstInTitle() const { return false; }
 
   // Last group
-  // Asserts HasDatabaseDumper, then an instance of GetDatabaseDumperClass.
-  virtual std::unique_ptr<TDatabaseDumper> CreateDatabaseDumper() const;
+  // Asserts HasDatabaseDumper, then an initialized instance of GetDatabaseDumperClass.
+  virtual std::unique_ptr<TCustomDatabaseDumper> CreateDatabaseDumper() const;
   // The keeper class of the object (see the implementation for the order of the tests).
   virtual TVGObjectKeeperClass GetKeeperClass(TObject* object) const;
   // Comma-separated lists of the dialect's words; empty here.

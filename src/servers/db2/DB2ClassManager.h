@@ -16,12 +16,13 @@
 // Contract: every answer is class-level; the manager holds no state of its own. Object kinds whose
 // DB2 classes are not built yet answer the framework's classes (the parameter scopes, the list
 // classes of parameters, sequences, aliases, index parts, users and groups, the grant class, the
-// data container and the XSLT builders).
+// data container).
 //
 // Threads: class operations without state, callable from any thread. Secrets: none.
 
 #include "DBAConnectInfo.h"
 #include "DBACoreClassManager.h"
+#include "XSLTBuilders.h"
 #include "DBACoreDictionary.h"
 #include "DBACoreEngine.h"
 
@@ -29,6 +30,12 @@ class TDB2ClassManager : public TDBACoreClassManager {
  public:
   struct TClassMethods : TDBACoreClassManager::TClassMethods {
     void GetServerKindId(QString& id) const override { id = QStringLiteral("db2"); }
+    std::unique_ptr<TUpdatableViewXSLTBuilder> CreateUpdatableViewXSLTBuilder() const override {
+      return CreateDB2UpdatableViewXSLTBuilder();
+    }
+    std::unique_ptr<TDMLProcedureXSLTBuilder> CreateDMLProcedureXSLTBuilder() const override {
+      return CreateDB2DMLProcedureXSLTBuilder();
+    }
 
     // Infrastructure classes
     TVGObjectClass GetSQLMetadataLoaderClass() const override;

@@ -27,6 +27,7 @@
 // Threads: class operations without state. Secrets: none.
 
 #include "DBACoreClassManager.h"
+#include "XSLTBuilders.h"
 #include "DBACoreDictionary.h"
 
 class TCorvaneConnection;
@@ -35,6 +36,13 @@ class TADOClassManager : public TDBACoreClassManager {
  public:
   struct TClassMethods : TDBACoreClassManager::TClassMethods {
     void GetServerKindId(QString& id) const override { id = QStringLiteral("corvane"); }
+    // A generic source: every template empty.
+    std::unique_ptr<TUpdatableViewXSLTBuilder> CreateUpdatableViewXSLTBuilder() const override {
+      return CreateEmptyUpdatableViewXSLTBuilder();
+    }
+    std::unique_ptr<TDMLProcedureXSLTBuilder> CreateDMLProcedureXSLTBuilder() const override {
+      return CreateEmptyDMLProcedureXSLTBuilder();
+    }
     void GetServerDisplayName(QString& name) const override { name = QStringLiteral("Corvane"); }
 
     TVGObjectClass GetHostClass() const override;

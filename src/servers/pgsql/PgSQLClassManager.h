@@ -13,11 +13,23 @@
 // kinds whose PostgreSQL classes are not built yet answer the framework's base classes.
 
 #include "DBACoreClassManager.h"
+#include "XSLTBuilders.h"
 
 class TPgClassManager : public TDBACoreClassManager {
  public:
   struct TClassMethods : TDBACoreClassManager::TClassMethods {
     void GetServerKindId(QString& id) const override { id = QStringLiteral("postgresql"); }
+    // Without a server version: the builder of a current server (no operation rules).
+    std::unique_ptr<TUpdatableViewXSLTBuilder> CreateUpdatableViewXSLTBuilder() const override {
+      return CreatePgUpdatableViewXSLTBuilder(0);
+    }
+    // Servers before 9.3 get the rules that perform the operations on the table.
+    std::unique_ptr<TUpdatableViewXSLTBuilder> CreateUpdatableViewXSLTBuilder(int serverVersion) const {
+      return CreatePgUpdatableViewXSLTBuilder(serverVersion);
+    }
+    std::unique_ptr<TDMLProcedureXSLTBuilder> CreateDMLProcedureXSLTBuilder() const override {
+      return CreatePgDMLProcedureXSLTBuilder();
+    }
     TVGObjectClass GetHostClass() const override;
     TEngConnectionClass GetConnectionClass() const override;
     TEngSQLMonitorClass GetSQLMonitorClass() const override;

@@ -13,12 +13,18 @@
 // that splits SQLite scripts.
 
 #include "DBACoreClassManager.h"
+#include "XSLTBuilders.h"
 #include "DBAStatementParser.h"
 
 class TSQLiteClassManager : public TDBACoreClassManager {
  public:
   struct TClassMethods : TDBACoreClassManager::TClassMethods {
     void GetServerKindId(QString& id) const override { id = QStringLiteral("sqlite"); }
+    // The view with INSTEAD OF triggers that write through to the table; no DML procedures.
+    std::unique_ptr<TUpdatableViewXSLTBuilder> CreateUpdatableViewXSLTBuilder() const override {
+      return CreateSQLiteUpdatableViewXSLTBuilder();
+    }
+    std::unique_ptr<TDMLProcedureXSLTBuilder> CreateDMLProcedureXSLTBuilder() const override { return nullptr; }
     TVGObjectClass GetHostClass() const override;
     TEngConnectionClass GetConnectionClass() const override;
     TEngSQLMonitorClass GetSQLMonitorClass() const override;

@@ -1,0 +1,365 @@
+#include "XSLTBuilders.h"
+
+#include "MetaField.h"
+#include "MetaFieldContainer.h"
+#include "MetaObject.h"
+#include "uException.h"
+
+#include <QByteArray>
+#include <QXmlStreamWriter>
+
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <cstdarg>
+
+// ---------------------------------------------------------------------------------------------------
+// Holders
+
+TViewDataManipulationAbility::TViewDataManipulationAbility(const QString& operation,
+                                                           const QString& triggerTemplate,
+                                                           const QString& disableTriggerTemplate)
+    : FOperation(operation),
+      FTriggerTemplate(triggerTemplate),
+      FDisableTriggerTemplate(disableTriggerTemplate) {}
+
+QString TViewDataManipulationAbility::GetTriggerTemplateName() const {
+  return QStringLiteral("vg_crud.%1_trigger").arg(FOperation);
+}
+
+QString TViewDataManipulationAbility::GetDisableTriggerTemplateName() const {
+  return QStringLiteral("vg_crud.disable_%1_trigger").arg(FOperation);
+}
+
+TUpdatableViewXSLTBuilder::TUpdatableViewXSLTBuilder(
+    const QString& viewTemplate, const QString& insertTrigger, const QString& disableInsertTrigger,
+    const QString& updateTrigger, const QString& disableUpdateTrigger, const QString& deleteTrigger,
+    const QString& disableDeleteTrigger, const QString& auxiliaryTemplate)
+    : FViewTemplate(viewTemplate),
+      FInsert(std::make_unique<TViewDataManipulationAbility>(QStringLiteral("insert"), insertTrigger,
+                                                             disableInsertTrigger)),
+      FUpdate(std::make_unique<TViewDataManipulationAbility>(QStringLiteral("update"), updateTrigger,
+                                                             disableUpdateTrigger)),
+      FDelete(std::make_unique<TViewDataManipulationAbility>(QStringLiteral("delete"), deleteTrigger,
+                                                             disableDeleteTrigger)),
+      FAuxiliaryTemplate(auxiliaryTemplate) {}
+
+TDMLProcedureTransformation::TDMLProcedureTransformation(const QString& kind, const QString& templateText)
+    : FTemplate(templateText), FKind(kind) {}
+
+QString TDMLProcedureTransformation::GetTemplateName() const {
+  return QStringLiteral("vg_dml.") + FKind;
+}
+
+TDMLProcedureXSLTBuilder::TDMLProcedureXSLTBuilder(const QString& selectTemplate,
+                                                   const QString& deleteTemplate, const QString& addTemplate,
+                                                   const QString& updateTemplate) {
+  FTransformations[dpSelect] =
+      std::make_unique<TDMLProcedureTransformation>(QStringLiteral("select_procedure"), selectTemplate);
+  FTransformations[dpAdd] =
+      std::make_unique<TDMLProcedureTransformation>(QStringLiteral("add_procedure"), addTemplate);
+  FTransformations[dpDelete] =
+      std::make_unique<TDMLProcedureTransformation>(QStringLiteral("delete_procedure"), deleteTemplate);
+  FTransformations[dpUpdate] =
+      std::make_unique<TDMLProcedureTransformation>(QStringLiteral("update_procedure"), updateTemplate);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The table description
+
+TXSLTTableInfo DescribeTableForXSLT(TMetaFieldContainer* table) {
+  TXSLTTableInfo info;
+  if (!table) return info;
+  info.Name = table->GetName();
+  table->GetSchemaName(info.Schema);
+  TMetaObjectList* fields = table->GetFields();
+  for (int i = 0; fields && i < fields->GetCount(); ++i) {
+    auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
+    if (!field) continue;
+    TXSLTFieldInfo column;
+    column.Name = field->GetName();
+    field->GetTypeText(column.DataType);
+    column.Primary = field->IsPrimaryKey();
+    column.Computed = field->IsComputed();
+    column.AutoIncrement = field->IsAutoIncrement();
+    info.Fields.push_back(column);
+  }
+  return info;
+}
+
+namespace {
+
+// XML 1.0 carries no control character but tab, line feed and carriage return; a name holding one
+// could not reach the template as it is.
+void CheckXmlText(const QString& text, const char* what) {
+  for (QChar c : text)
+    if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+      throw EConvertError(
+          QStringLiteral("The %1 \"%2\" holds a control character and cannot be used in a template")
+              .arg(QLatin1String(what), text));
+}
+
+QString XmlEscaped(const QString& text) {
+  QString result;
+  result.reserve(text.size());
+  for (QChar c : text) {
+    switch (c.unicode()) {
+      case '&':
+        result += u"&amp;";
+        break;
+      case '<':
+        result += u"&lt;";
+        break;
+      case '>':
+        result += u"&gt;";
+        break;
+      case '"':
+        result += u"&quot;";
+        break;
+      case '\'':
+        result += u"&apos;";
+        break;
+      default:
+        result += c;
+    }
+  }
+  return result;
+}
+
+void CheckReserved(const QString& text, const QStringList& reserved) {
+  for (const QString& r : reserved)
+    if (!r.isEmpty() && text.contains(r))
+      throw EConvertError(
+          QStringLiteral("The name \"%1\" holds \"%2\", which the generated text reserves").arg(text, r));
+}
+
+// Each "%s" in turn becomes the next name; names are not scanned again.
+QString FillPlaceholders(const QString& text, const QStringList& names) {
+  QString result;
+  qsizetype from = 0;
+  int next = 0;
+  for (;;) {
+    const qsizetype at = text.indexOf(u"%s", from);
+    if (at < 0) break;
+    result += text.mid(from, at - from);
+    result += next < names.size() ? XmlEscaped(names[next]) : QString();
+    ++next;
+    from = at + 2;
+  }
+  result += text.mid(from);
+  return result;
+}
+
+// The helper templates every template text may call.
+QString HelperTemplates(const TXSLTQuoting& quoting) {
+  const QString pattern = quoting.ParameterNamePattern;
+  const qsizetype at = pattern.indexOf(u"%ColumnName%");
+  const QString prefix = at < 0 ? pattern : pattern.left(at);
+  const QString suffix = at < 0 ? QString() : pattern.mid(at + 12);
+  QString text = QStringLiteral(R"XSL(
+<xsl:variable name="left_quote_char">%1</xsl:variable>
+<xsl:variable name="right_quote_char">%2</xsl:variable>
+<xsl:template name="vg.double">
+  <xsl:param name="text"/>
+  <xsl:param name="char"/>
+  <xsl:choose>
+    <xsl:when test="string-length($char) &gt; 0 and contains($text, $char)">
+      <xsl:value-of select="substring-before($text, $char)"/>
+      <xsl:value-of select="$char"/>
+      <xsl:value-of select="$char"/>
+      <xsl:call-template name="vg.double">
+        <xsl:with-param name="text" select="substring-after($text, $char)"/>
+        <xsl:with-param name="char" select="$char"/>
+      </xsl:call-template>
+    </xsl:when>
+    <xsl:otherwise><xsl:value-of select="$text"/></xsl:otherwise>
+  </xsl:choose>
+</xsl:template>
+<xsl:template name="quote_name">
+  <xsl:param name="name"/>
+  <xsl:param name="left" select="string($left_quote_char)"/>
+  <xsl:param name="right" select="string($right_quote_char)"/>
+  <xsl:value-of select="$left"/>
+  <xsl:call-template name="vg.double">
+    <xsl:with-param name="text" select="$name"/>
+    <xsl:with-param name="char" select="$right"/>
+  </xsl:call-template>
+  <xsl:value-of select="$right"/>
+</xsl:template>
+<xsl:template name="qualified_name">
+  <xsl:param name="schema"/>
+  <xsl:param name="name"/>
+  <xsl:if test="string-length($schema) &gt; 0">
+    <xsl:call-template name="quote_name"><xsl:with-param name="name" select="$schema"/></xsl:call-template>
+    <xsl:text>.</xsl:text>
+  </xsl:if>
+  <xsl:call-template name="quote_name"><xsl:with-param name="name" select="$name"/></xsl:call-template>
+</xsl:template>
+<xsl:template name="table_name">
+  <xsl:call-template name="qualified_name">
+    <xsl:with-param name="schema" select="@schema"/>
+    <xsl:with-param name="name" select="@name"/>
+  </xsl:call-template>
+</xsl:template>
+<xsl:template name="parameter_name">
+  <xsl:param name="field_name"/>
+  <xsl:param name="left_quote_char" select="string($left_quote_char)"/>
+  <xsl:param name="right_quote_char" select="string($right_quote_char)"/>
+  <xsl:call-template name="quote_name">
+    <xsl:with-param name="name" select="concat('%3', $field_name, '%4')"/>
+    <xsl:with-param name="left" select="$left_quote_char"/>
+    <xsl:with-param name="right" select="$right_quote_char"/>
+  </xsl:call-template>
+</xsl:template>
+)XSL");
+  // The pattern's parts sit in XPath string literals: an apostrophe cannot, so it is refused.
+  if (prefix.contains(u'\'') || suffix.contains(u'\''))
+    throw EConvertError(QStringLiteral("The parameter name pattern \"%1\" holds an apostrophe").arg(pattern));
+  return text.arg(XmlEscaped(QString(quoting.Left)), XmlEscaped(QString(quoting.Right)), XmlEscaped(prefix),
+                  XmlEscaped(suffix));
+}
+
+// Collects libxml2's and libxslt's messages while a transformation runs.
+struct TXsltErrors {
+  QString Text;
+  static void Collect(void* context, const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    static_cast<TXsltErrors*>(context)->Text += QString::fromUtf8(buffer);
+  }
+};
+
+class TErrorScope {
+ public:
+  explicit TErrorScope(TXsltErrors* errors) {
+    xmlSetGenericErrorFunc(errors, &TXsltErrors::Collect);
+    xsltSetGenericErrorFunc(errors, &TXsltErrors::Collect);
+  }
+  ~TErrorScope() {
+    xmlSetGenericErrorFunc(nullptr, nullptr);
+    xsltSetGenericErrorFunc(nullptr, nullptr);
+  }
+};
+
+[[noreturn]] void RaiseXsltError(const QString& templateName, const TXsltErrors& errors) {
+  throw EConvertError(
+      QStringLiteral("The template \"%1\" failed: %2").arg(templateName, errors.Text.trimmed()));
+}
+
+// No network, no DTD loading, no entity substitution: nothing outside the given text is read.
+constexpr int SafeParseOptions = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+
+}  // namespace
+
+QByteArray BuildXSLTTableXml(const TXSLTTableInfo& table) {
+  QByteArray xml;
+  QXmlStreamWriter writer(&xml);
+  const auto attribute = [&writer](const char* name, const QString& value, const char* what) {
+    CheckXmlText(value, what);
+    writer.writeAttribute(QLatin1String(name), value);
+  };
+  writer.writeStartDocument();
+  writer.writeStartElement(QStringLiteral("table"));
+  attribute("name", table.Name, "table name");
+  attribute("schema", table.Schema, "schema name");
+  if (!table.Function.isEmpty()) attribute("function", table.Function, "function name");
+  writer.writeStartElement(QStringLiteral("fields"));
+  for (const TXSLTFieldInfo& field : table.Fields) {
+    writer.writeStartElement(QStringLiteral("field"));
+    attribute("name", field.Name, "column name");
+    attribute("datatype", field.DataType, "data type");
+    if (field.Primary) writer.writeAttribute(QStringLiteral("primary"), QStringLiteral("true"));
+    if (field.Computed) writer.writeAttribute(QStringLiteral("computed"), QStringLiteral("true"));
+    if (field.AutoIncrement) writer.writeAttribute(QStringLiteral("autoincrement"), QStringLiteral("true"));
+    writer.writeEndElement();
+  }
+  writer.writeEndElement();
+  writer.writeEndElement();
+  writer.writeEndDocument();
+  return xml;
+}
+
+QString ApplyXSLTTemplate(const QString& templateText, const QString& templateName, const QStringList& names,
+                          const TXSLTTableInfo& table, const TXSLTQuoting& quoting,
+                          const QStringList& reserved) {
+  for (const QString& name : names) {
+    CheckXmlText(name, "name");
+    CheckReserved(name, reserved);
+  }
+  CheckReserved(table.Name, reserved);
+  CheckReserved(table.Schema, reserved);
+  CheckReserved(table.Function, reserved);
+  for (const TXSLTFieldInfo& field : table.Fields) CheckReserved(field.Name, reserved);
+  const QByteArray input = BuildXSLTTableXml(table);
+  const QByteArray stylesheet =
+      (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<xsl:stylesheet version=\"1.0\" xmlns:xsl=\"http://www.w3.org/1999/XSL/Transform\">\n"
+                      "<xsl:output method=\"text\" encoding=\"UTF-8\"/>\n"
+                      "<xsl:template match=\"/\"><xsl:for-each select=\"table\"><xsl:call-template name=\"") +
+       XmlEscaped(templateName) + QStringLiteral("\"/></xsl:for-each></xsl:template>\n") +
+       HelperTemplates(quoting) + FillPlaceholders(templateText, names) +
+       QStringLiteral("\n</xsl:stylesheet>\n"))
+          .toUtf8();
+
+  TXsltErrors errors;
+  TErrorScope scope(&errors);
+  xmlDocPtr styleDoc = xmlReadMemory(stylesheet.constData(), int(stylesheet.size()), "template.xsl", "UTF-8",
+                                     SafeParseOptions);
+  if (!styleDoc) RaiseXsltError(templateName, errors);
+  // The stylesheet takes the document over, also when parsing it fails.
+  xsltStylesheetPtr style = xsltParseStylesheetDoc(styleDoc);
+  if (!style || style->errors > 0) {
+    if (style)
+      xsltFreeStylesheet(style);
+    else
+      xmlFreeDoc(styleDoc);
+    RaiseXsltError(templateName, errors);
+  }
+  xmlDocPtr inputDoc =
+      xmlReadMemory(input.constData(), int(input.size()), "table.xml", "UTF-8", SafeParseOptions);
+  if (!inputDoc) {
+    xsltFreeStylesheet(style);
+    RaiseXsltError(templateName, errors);
+  }
+  xsltSecurityPrefsPtr prefs = xsltNewSecurityPrefs();
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_FILE, xsltSecurityForbid);
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_FILE, xsltSecurityForbid);
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_CREATE_DIRECTORY, xsltSecurityForbid);
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_READ_NETWORK, xsltSecurityForbid);
+  xsltSetSecurityPrefs(prefs, XSLT_SECPREF_WRITE_NETWORK, xsltSecurityForbid);
+  xsltTransformContextPtr context = xsltNewTransformContext(style, inputDoc);
+  xmlDocPtr result = nullptr;
+  if (context) {
+    xsltSetCtxtSecurityPrefs(prefs, context);
+    context->xinclude = 0;
+    result = xsltApplyStylesheetUser(style, inputDoc, nullptr, nullptr, nullptr, context);
+  }
+  // A refused read (document()) only reports itself and goes on with nothing: any report fails the
+  // transformation, so no template runs on with a part of its input silently missing.
+  const bool failed = !context || !result || context->state != XSLT_STATE_OK || !errors.Text.isEmpty();
+  QString text;
+  if (!failed) {
+    xmlChar* buffer = nullptr;
+    int length = 0;
+    if (xsltSaveResultToString(&buffer, &length, result, style) == 0 && buffer)
+      text = QString::fromUtf8(reinterpret_cast<const char*>(buffer), length);
+    xmlFree(buffer);
+  }
+  if (result) xmlFreeDoc(result);
+  if (context) xsltFreeTransformContext(context);
+  xsltFreeSecurityPrefs(prefs);
+  xmlFreeDoc(inputDoc);
+  xsltFreeStylesheet(style);
+  if (failed) RaiseXsltError(templateName, errors);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+  return text;
+}

@@ -1,0 +1,338 @@
+// The template texts of the server kinds. They are composed from a few pieces (a column list, a
+// key condition, a parameter list) so that every kind quotes and joins names the same way.
+
+#include "XSLTBuilders.h"
+
+#include "uVersion.h"
+
+namespace {
+
+QString Escaped(const QString& text) {
+  QString result = text;
+  result.replace(QStringLiteral("&"), QStringLiteral("&amp;"));
+  result.replace(QStringLiteral("<"), QStringLiteral("&lt;"));
+  result.replace(QStringLiteral(">"), QStringLiteral("&gt;"));
+  return result;
+}
+
+// Literal output text.
+QString T(const QString& text) {
+  return QStringLiteral("<xsl:text>") + Escaped(text) + QStringLiteral("</xsl:text>");
+}
+
+// The template's variables, each filled by the next "%s".
+QString Vars(std::initializer_list<const char*> names) {
+  QString text;
+  for (const char* name : names)
+    text += QStringLiteral("<xsl:variable name=\"%1\">%s</xsl:variable>").arg(QLatin1String(name));
+  return text;
+}
+
+QString Quoted(const QString& select) {
+  return QStringLiteral(
+             "<xsl:call-template name=\"quote_name\"><xsl:with-param name=\"name\" select=\"%1\"/>"
+             "</xsl:call-template>")
+      .arg(select);
+}
+
+// A name of the table's schema.
+QString InSchema(const QString& select) {
+  return QStringLiteral(
+             "<xsl:call-template name=\"qualified_name\"><xsl:with-param name=\"schema\" select=\"@schema\"/>"
+             "<xsl:with-param name=\"name\" select=\"%1\"/></xsl:call-template>")
+      .arg(select);
+}
+
+QString Table() {
+  return QStringLiteral("<xsl:call-template name=\"table_name\"/>");
+}
+
+QString Column() {
+  return Quoted(QStringLiteral("@name"));
+}
+
+QString Parameter() {
+  return QStringLiteral(
+      "<xsl:call-template name=\"parameter_name\"><xsl:with-param name=\"field_name\" select=\"@name\"/>"
+      "<xsl:with-param name=\"left_quote_char\" select=\"string($left_quote_char)\"/>"
+      "<xsl:with-param name=\"right_quote_char\" select=\"string($right_quote_char)\"/></xsl:call-template>");
+}
+
+QString DataType() {
+  return QStringLiteral("<xsl:value-of select=\"@datatype\"/>");
+}
+
+// The body once per selected column, joined by the separator.
+QString Each(const QString& select, const QString& body, const QString& separator = QStringLiteral(", ")) {
+  return QStringLiteral(
+             "<xsl:for-each select=\"%1\"><xsl:if test=\"position() &gt; 1\">%2</xsl:if>%3</xsl:for-each>")
+      .arg(select, T(separator), body);
+}
+
+QString Template(const char* name, const QString& body) {
+  return QStringLiteral("<xsl:template name=\"%1\">%2</xsl:template>\n").arg(QLatin1String(name), body);
+}
+
+const QString All = QStringLiteral("fields/field");
+const QString Stored = QStringLiteral("fields/field[not(@computed='true')]");
+const QString Keys = QStringLiteral("fields/field[@primary='true']");
+const QString Addable = QStringLiteral("fields/field[not(@computed='true') and not(@autoincrement='true')]");
+const QString StoredNonKey = QStringLiteral("fields/field[not(@computed='true') and not(@primary='true')]");
+
+// ("k" = <prefix>"k") AND ...
+QString KeyCondition(const QString& prefix) {
+  return Each(Keys,
+              T(QStringLiteral("(")) + Column() + T(QStringLiteral(" = ")) + prefix + Column() +
+                  T(QStringLiteral(")")),
+              QStringLiteral(" AND "));
+}
+
+// ("k" = <qualifier>"IN_k") AND ... over the procedure's parameters.
+QString KeyParameterCondition(const QString& qualifier) {
+  return Each(Keys,
+              T(QStringLiteral("(")) + Column() + T(QStringLiteral(" = ")) + qualifier + Parameter() +
+                  T(QStringLiteral(")")),
+              QStringLiteral(" AND "));
+}
+
+QString Messages(const char* operation) {
+  return QStringLiteral("%1 operation is not permitted").arg(QLatin1String(operation));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// SQLite
+
+QString SQLiteTrigger(const char* name, const char* operation, const QString& statement) {
+  return Template(name, Vars({"view_name", "trigger_name"}) + T(QStringLiteral("CREATE TRIGGER ")) +
+                            Quoted(QStringLiteral("$trigger_name")) +
+                            T(QStringLiteral(" INSTEAD OF %1 ON ").arg(QLatin1String(operation))) +
+                            Quoted(QStringLiteral("$view_name")) +
+                            T(QStringLiteral("\nFOR EACH ROW BEGIN\n  ")) + statement +
+                            T(QStringLiteral(";\nEND;\n")));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// PostgreSQL
+
+QString PgRule(const char* name, const char* operation, const QString& action) {
+  return Template(name, Vars({"view_name", "rule_name"}) + T(QStringLiteral("CREATE OR REPLACE RULE ")) +
+                            Quoted(QStringLiteral("$rule_name")) +
+                            T(QStringLiteral(" AS ON %1 TO ").arg(QLatin1String(operation))) +
+                            InSchema(QStringLiteral("$view_name")) + T(QStringLiteral("\n  DO INSTEAD ")) +
+                            action + T(QStringLiteral(";\n")));
+}
+
+QString PgDisableRule(const char* name, const char* operation) {
+  return PgRule(name, operation,
+                T(QStringLiteral("SELECT ")) + InSchema(QStringLiteral("@function")) +
+                    T(QStringLiteral("('%1')").arg(Messages(operation))));
+}
+
+QString PgFunction(const char* name, const char* variable, const QString& parameters, const QString& returns,
+                   const QString& body) {
+  const QString bodyTag = PgProcedureBodyTag;
+  return Template(name, Vars({variable}) + T(QStringLiteral("CREATE OR REPLACE FUNCTION ")) +
+                            InSchema(QStringLiteral("$") + QLatin1String(variable)) + T(QStringLiteral("(")) +
+                            parameters + T(QStringLiteral(")\n  RETURNS ")) + returns +
+                            T(QStringLiteral(" AS %1\nBEGIN\n  ").arg(bodyTag)) + body +
+                            T(QStringLiteral(";\nEND\n%1 LANGUAGE plpgsql;\n").arg(bodyTag)));
+}
+
+// The parameters, qualified by the function's name so that no column can shadow them.
+QString PgQualifier(const char* variable) {
+  return Quoted(QStringLiteral("$") + QLatin1String(variable)) + T(QStringLiteral("."));
+}
+
+QString TypedParameters(const QString& select, const QString& mode = QString(),
+                        const QString& type = DataType()) {
+  return Each(select, T(mode) + Parameter() + T(QStringLiteral(" ")) + type);
+}
+
+// A serial column's type text names its sequence's column kind, which no parameter can have.
+QString PgParameterType() {
+  return QStringLiteral(
+      "<xsl:choose><xsl:when test=\"@datatype='serial'\">integer</xsl:when>"
+      "<xsl:when test=\"@datatype='bigserial'\">bigint</xsl:when>"
+      "<xsl:when test=\"@datatype='smallserial'\">smallint</xsl:when>"
+      "<xsl:otherwise><xsl:value-of select=\"@datatype\"/></xsl:otherwise></xsl:choose>");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// DB2
+
+QString DB2Trigger(const char* name, const char* operation, const char* referencing,
+                   const QString& statement) {
+  return Template(name, Vars({"view_name", "trigger_name"}) + T(QStringLiteral("CREATE TRIGGER ")) +
+                            Quoted(QStringLiteral("$trigger_name")) +
+                            T(QStringLiteral("\n  INSTEAD OF %1 ON ").arg(QLatin1String(operation))) +
+                            Quoted(QStringLiteral("$view_name")) +
+                            T(QStringLiteral("\n  REFERENCING %1\n  FOR EACH ROW MODE DB2SQL\n  ")
+                                  .arg(QLatin1String(referencing))) +
+                            statement + T(QStringLiteral("\n@\n")));
+}
+
+QString DB2DisableTrigger(const char* name, const char* operation, const char* referencing,
+                          const char* state) {
+  return DB2Trigger(name, operation, referencing,
+                    T(QStringLiteral("SIGNAL SQLSTATE '%1' SET MESSAGE_TEXT = '%2'")
+                          .arg(QLatin1String(state), Messages(operation))));
+}
+
+QString DB2Procedure(const char* name, const char* variable, const QString& parameters,
+                     const QString& statement) {
+  return Template(name, Vars({variable}) + T(QStringLiteral("CREATE PROCEDURE ")) +
+                            Quoted(QStringLiteral("$") + QLatin1String(variable)) + T(QStringLiteral(" (")) +
+                            parameters + T(QStringLiteral(")\nBEGIN\n  ")) + statement +
+                            T(QStringLiteral(";\nEND@\n")));
+}
+
+QString DB2Qualifier(const char* variable) {
+  return Quoted(QStringLiteral("$") + QLatin1String(variable)) + T(QStringLiteral("."));
+}
+
+}  // namespace
+
+std::unique_ptr<TUpdatableViewXSLTBuilder> CreateSQLiteUpdatableViewXSLTBuilder() {
+  const QString view =
+      Template("vg_crud.view", Vars({"view_name"}) + T(QStringLiteral("CREATE VIEW ")) +
+                                   Quoted(QStringLiteral("$view_name")) + T(QStringLiteral(" AS SELECT ")) +
+                                   Each(All, Column()) + T(QStringLiteral("\n  FROM ")) + Column() +
+                                   T(QStringLiteral(";\n")));
+  const QString insert =
+      SQLiteTrigger("vg_crud.insert_trigger", "INSERT",
+                    T(QStringLiteral("INSERT INTO ")) + Column() + T(QStringLiteral(" (")) +
+                        Each(Stored, Column()) + T(QStringLiteral(")\n  VALUES (")) +
+                        Each(Stored, T(QStringLiteral("NEW.")) + Column()) + T(QStringLiteral(")")));
+  const QString update =
+      SQLiteTrigger("vg_crud.update_trigger", "UPDATE",
+                    T(QStringLiteral("UPDATE ")) + Column() + T(QStringLiteral(" SET ")) +
+                        Each(Stored, Column() + T(QStringLiteral(" = NEW.")) + Column()) +
+                        T(QStringLiteral("\n  WHERE ")) + KeyCondition(T(QStringLiteral("OLD."))));
+  const QString remove =
+      SQLiteTrigger("vg_crud.delete_trigger", "DELETE",
+                    T(QStringLiteral("DELETE FROM ")) + Column() + T(QStringLiteral(" WHERE ")) +
+                        KeyCondition(T(QStringLiteral("OLD."))));
+  return std::make_unique<TUpdatableViewXSLTBuilder>(view, insert, QString(), update, QString(), remove,
+                                                     QString(), QString());
+}
+
+std::unique_ptr<TUpdatableViewXSLTBuilder> CreatePgUpdatableViewXSLTBuilder(int serverVersion) {
+  const QString view =
+      Template("vg_crud.view", Vars({"view_name"}) + T(QStringLiteral("CREATE VIEW ")) +
+                                   InSchema(QStringLiteral("$view_name")) + T(QStringLiteral(" AS SELECT ")) +
+                                   Each(All, Column()) + T(QStringLiteral("\n  FROM ")) + Table() +
+                                   T(QStringLiteral(";\n")));
+  const QString function = Template(
+      "vg_crud.function",
+      T(QStringLiteral("CREATE OR REPLACE FUNCTION ")) + InSchema(QStringLiteral("@function")) +
+          T(QStringLiteral(
+                "(message text)\n  RETURNS void AS %1\nBEGIN\n  RAISE unique_violation USING MESSAGE = "
+                "message;\nEND\n%1 LANGUAGE plpgsql;\n")
+                .arg(PgProcedureBodyTag)));
+  QString insert, update, remove;
+  // Views are updatable by themselves from 9.3 on.
+  const bool rules = serverVersion > 0 && serverVersion < PackVersionNumber(9, 3, 0, 0);
+  if (rules) {
+    insert = PgRule("vg_crud.insert_trigger", "INSERT",
+                    T(QStringLiteral("INSERT INTO ")) + Table() + T(QStringLiteral(" (")) +
+                        Each(Stored, Column()) + T(QStringLiteral(")\n  VALUES (")) +
+                        Each(Stored, T(QStringLiteral("NEW.")) + Column()) + T(QStringLiteral(")")));
+    update = PgRule("vg_crud.update_trigger", "UPDATE",
+                    T(QStringLiteral("UPDATE ")) + Table() + T(QStringLiteral(" SET ")) +
+                        Each(Stored, Column() + T(QStringLiteral(" = NEW.")) + Column()) +
+                        T(QStringLiteral("\n  WHERE ")) + KeyCondition(T(QStringLiteral("OLD."))));
+    remove = PgRule("vg_crud.delete_trigger", "DELETE",
+                    T(QStringLiteral("DELETE FROM ")) + Table() + T(QStringLiteral(" WHERE ")) +
+                        KeyCondition(T(QStringLiteral("OLD."))));
+  }
+  return std::make_unique<TUpdatableViewXSLTBuilder>(
+      view, insert, PgDisableRule("vg_crud.disable_insert_trigger", "INSERT"), update,
+      PgDisableRule("vg_crud.disable_update_trigger", "UPDATE"), remove,
+      PgDisableRule("vg_crud.disable_delete_trigger", "DELETE"), function);
+}
+
+std::unique_ptr<TDMLProcedureXSLTBuilder> CreatePgDMLProcedureXSLTBuilder() {
+  const QString select = PgFunction("vg_dml.select_procedure", "select_procedure_name", QString(),
+                                    QStringLiteral("SETOF ") + Table(),
+                                    T(QStringLiteral("RETURN QUERY SELECT ")) + Each(All, Column()) +
+                                        T(QStringLiteral(" FROM ")) + Table());
+  const QString add =
+      PgFunction("vg_dml.add_procedure", "add_procedure_name",
+                 TypedParameters(Addable, QString(), PgParameterType()), T(QStringLiteral("void")),
+                 T(QStringLiteral("INSERT INTO ")) + Table() + T(QStringLiteral(" (")) +
+                     Each(Addable, Column()) + T(QStringLiteral(")\n  VALUES (")) +
+                     Each(Addable, PgQualifier("add_procedure_name") + Parameter()) + T(QStringLiteral(")")));
+  const QString update = PgFunction(
+      "vg_dml.update_procedure", "update_procedure_name",
+      TypedParameters(Stored, QString(), PgParameterType()), T(QStringLiteral("void")),
+      T(QStringLiteral("UPDATE ")) + Table() + T(QStringLiteral(" SET ")) +
+          Each(StoredNonKey,
+               Column() + T(QStringLiteral(" = ")) + PgQualifier("update_procedure_name") + Parameter()) +
+          T(QStringLiteral("\n  WHERE ")) + KeyParameterCondition(PgQualifier("update_procedure_name")));
+  const QString remove =
+      PgFunction("vg_dml.delete_procedure", "delete_procedure_name",
+                 TypedParameters(Keys, QString(), PgParameterType()), T(QStringLiteral("void")),
+                 T(QStringLiteral("DELETE FROM ")) + Table() + T(QStringLiteral(" WHERE ")) +
+                     KeyParameterCondition(PgQualifier("delete_procedure_name")));
+  return std::make_unique<TDMLProcedureXSLTBuilder>(select, remove, add, update);
+}
+
+std::unique_ptr<TUpdatableViewXSLTBuilder> CreateDB2UpdatableViewXSLTBuilder() {
+  const QString view =
+      Template("vg_crud.view", Vars({"view_name"}) + T(QStringLiteral("CREATE VIEW ")) +
+                                   Quoted(QStringLiteral("$view_name")) + T(QStringLiteral(" AS SELECT ")) +
+                                   Each(All, Column()) + T(QStringLiteral("\n  FROM ")) + Table() +
+                                   T(QStringLiteral("\n@\n")));
+  const QString insert =
+      DB2Trigger("vg_crud.insert_trigger", "INSERT", "NEW AS N",
+                 T(QStringLiteral("INSERT INTO ")) + Table() + T(QStringLiteral(" (")) +
+                     Each(Stored, Column()) + T(QStringLiteral(")\n  VALUES (")) +
+                     Each(Stored, T(QStringLiteral("N.")) + Column()) + T(QStringLiteral(")")));
+  const QString update =
+      DB2Trigger("vg_crud.update_trigger", "UPDATE", "OLD AS O NEW AS N",
+                 T(QStringLiteral("UPDATE ")) + Table() + T(QStringLiteral(" SET ")) +
+                     Each(Stored, Column() + T(QStringLiteral(" = N.")) + Column()) +
+                     T(QStringLiteral("\n  WHERE ")) + KeyCondition(T(QStringLiteral("O."))));
+  const QString remove = DB2Trigger("vg_crud.delete_trigger", "DELETE", "OLD AS O",
+                                    T(QStringLiteral("DELETE FROM ")) + Table() +
+                                        T(QStringLiteral(" WHERE ")) + KeyCondition(T(QStringLiteral("O."))));
+  return std::make_unique<TUpdatableViewXSLTBuilder>(
+      view, insert, DB2DisableTrigger("vg_crud.disable_insert_trigger", "INSERT", "NEW AS N", "99001"),
+      update, DB2DisableTrigger("vg_crud.disable_update_trigger", "UPDATE", "OLD AS O NEW AS N", "99002"),
+      remove, DB2DisableTrigger("vg_crud.disable_delete_trigger", "DELETE", "OLD AS O", "99003"), QString());
+}
+
+std::unique_ptr<TDMLProcedureXSLTBuilder> CreateDB2DMLProcedureXSLTBuilder() {
+  const QString select = Template(
+      "vg_dml.select_procedure",
+      Vars({"select_procedure_name"}) + T(QStringLiteral("CREATE FUNCTION ")) +
+          Quoted(QStringLiteral("$select_procedure_name")) + T(QStringLiteral("()\n  RETURNS TABLE (")) +
+          Each(All, Column() + T(QStringLiteral(" ")) + DataType()) +
+          T(QStringLiteral(")\n  BEGIN ATOMIC\n  RETURN SELECT ")) + Each(All, Column()) +
+          T(QStringLiteral(" FROM ")) + Table() + T(QStringLiteral(";\nEND@\n")));
+  const QString add = DB2Procedure(
+      "vg_dml.add_procedure", "add_procedure_name", TypedParameters(Addable, QStringLiteral("IN ")),
+      T(QStringLiteral("INSERT INTO ")) + Table() + T(QStringLiteral(" (")) + Each(Addable, Column()) +
+          T(QStringLiteral(")\n  VALUES (")) +
+          Each(Addable, DB2Qualifier("add_procedure_name") + Parameter()) + T(QStringLiteral(")")));
+  const QString update = DB2Procedure(
+      "vg_dml.update_procedure", "update_procedure_name", TypedParameters(Stored, QStringLiteral("IN ")),
+      T(QStringLiteral("UPDATE ")) + Table() + T(QStringLiteral(" SET ")) +
+          Each(StoredNonKey,
+               Column() + T(QStringLiteral(" = ")) + DB2Qualifier("update_procedure_name") + Parameter()) +
+          T(QStringLiteral("\n  WHERE ")) + KeyParameterCondition(DB2Qualifier("update_procedure_name")));
+  const QString remove = DB2Procedure(
+      "vg_dml.delete_procedure", "delete_procedure_name", TypedParameters(Keys, QStringLiteral("IN ")),
+      T(QStringLiteral("DELETE FROM ")) + Table() + T(QStringLiteral(" WHERE ")) +
+          KeyParameterCondition(DB2Qualifier("delete_procedure_name")));
+  return std::make_unique<TDMLProcedureXSLTBuilder>(select, remove, add, update);
+}
+
+std::unique_ptr<TUpdatableViewXSLTBuilder> CreateEmptyUpdatableViewXSLTBuilder() {
+  return std::make_unique<TUpdatableViewXSLTBuilder>(QString(), QString(), QString(), QString(), QString(),
+                                                     QString(), QString(), QString());
+}
+
+std::unique_ptr<TDMLProcedureXSLTBuilder> CreateEmptyDMLProcedureXSLTBuilder() {
+  return std::make_unique<TDMLProcedureXSLTBuilder>(QString(), QString(), QString(), QString());
+}

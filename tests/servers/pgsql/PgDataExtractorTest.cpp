@@ -1,0 +1,172 @@
+// The SQL dump of a PostgreSQL table with every column kind, run into an empty copy of the table
+// on the test server: the rows come back equal value by value (exact decimals and floats,
+// microsecond timestamps, binary data with zero bytes, NULL apart from empty). A dump that fails
+// midway leaves no file behind and its script no closing COMMIT; the transaction options frame the
+// statements as asked.
+
+#include "PgScratchSchema.h"
+
+#include "DBACoreDataExtractor.h"
+#include "ExtractImp.h"
+#include "uColumnDefContainer.h"
+#include "uDataFields.h"
+#include "uDataSet.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const char* const TableScript =
+    "CREATE TABLE %1.\"All \"\"Kinds\" (id integer PRIMARY KEY, s smallint, b bigint, d numeric(38,12), "
+    "r real, f double precision, m money, ok boolean, t text, v varchar(20), c char(3), dt date, tm time, "
+    "ts timestamp, tz timestamptz, iv interval, bin bytea, j json, u uuid);";
+
+const char* const RowsScript =
+    "INSERT INTO %1.\"All \"\"Kinds\" VALUES "
+    "(1, -32768, 9223372036854775807, 12345678901234567890.123456789012, 3.4028235e38, 0.1, 12.34, true, "
+    "E'line\\nbreak \\\\ back ''quote'' \"dq\" \\t tab €', 'x', 'ab ', '0001-01-01', '23:59:59.999999', "
+    "'2024-02-29 13:45:01.123456', '2024-06-30 12:00:00.5+02', '1 year 2 days 00:00:01.5', "
+    "'\\x00ff27005c', '{\"a\": [1, \"\\u00e9\"]}', 'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'),"
+    "(2, 0, -1, -0.000000000001, -1.5e-45, 1.7976931348623157e308, -0.01, false, '', '', '   ', "
+    "'2999-12-31', "
+    "'00:00:00', '1900-01-01 00:00:00', '1970-01-01 00:00:00+00', '-3 hours', '\\x', '[]', "
+    "'00000000-0000-0000-0000-000000000000'),"
+    "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+    "NULL, "
+    "NULL);";
+
+class PgDataExtractorTest : public PgScratchSchemaTest {
+ protected:
+  void SetUp() override {
+    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    const QString script = QStringLiteral("CREATE SCHEMA dump_src; CREATE SCHEMA dump_dst;") +
+                           QString::fromUtf8(TableScript).arg(QStringLiteral("dump_src")) +
+                           QString::fromUtf8(TableScript).arg(QStringLiteral("dump_dst")) +
+                           QString::fromUtf8(RowsScript).arg(QStringLiteral("dump_src"));
+    Open(QStringLiteral("dump_src"), script);
+  }
+  void TearDown() override {
+    if (Database) Exec(QStringLiteral("DROP SCHEMA IF EXISTS dump_dst CASCADE;"));
+    PgScratchSchemaTest::TearDown();
+  }
+
+  // An extractor over all columns of the source table, writing statements for the target table.
+  std::unique_ptr<TCommonDataExtractor> Extractor(TEngDataset* dataset) {
+    auto extractor = GetClassManager()->ClassMethods()->CreateDataExtractor(Database.get());
+    extractor->SetDatabase(Database.get());
+    extractor->SetDataSet(dataset->GetNativeDataset());
+    extractor->SetTableName(QStringLiteral("dump_dst.\"All \"\"Kinds\""));
+    for (int i = 0; i < dataset->GetFieldCount(); ++i) {
+      TField* field = dataset->GetField(i);
+      extractor->GetColumnDefs()->Add(field->FieldName(), field->DataType(),
+                                      Database->QuoteIdentifier(field->FieldName()), false);
+    }
+    return extractor;
+  }
+  TOwned<TEngDataset> OpenSource() {
+    TOwned<TEngDataset> ds = Database->GetHost()->GetConnection()->CreateDataset();
+    ds->SetSQL(QStringLiteral("SELECT * FROM dump_src.\"All \"\"Kinds\" ORDER BY id"));
+    ds->Open();
+    ds->CheckError();
+    return ds;
+  }
+  QStringList Table(const char* schema) {
+    return PgScratchSchemaTest::Rows(
+        QStringLiteral("SELECT k::text AS r FROM %1.\"All \"\"Kinds\" k ORDER BY id")
+            .arg(QLatin1String(schema)),
+        {QStringLiteral("r")});
+  }
+};
+
+TEST_F(PgDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEqualRows) {
+  TOwned<TEngDataset> ds = OpenSource();
+  auto extractor = Extractor(ds.get());
+  extractor->SetCommitAfter(2);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("dump.sql"));
+  extractor->ExtractToFile(file, extractor->GetExtractImp(), teUTF8, -1);
+  EXPECT_FALSE(extractor->GetStopped());
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString script = QString::fromUtf8(f.readAll());
+  // Commits after every two statements and at the end.
+  EXPECT_EQ(script.count(u"COMMIT"), 2) << qPrintable(script);
+  Exec(script);
+  const QStringList source = Table("dump_src");
+  ASSERT_EQ(source.size(), 3);
+  EXPECT_EQ(Table("dump_dst"), source);
+  // NULL and empty stay apart.
+  EXPECT_EQ(Value(QStringLiteral(
+                "SELECT count(*) FROM dump_dst.\"All \"\"Kinds\" WHERE t = '' AND bin = ''::bytea")),
+            u"1");
+}
+
+TEST_F(PgDataExtractorTest, MultiRowStatementsCommitAsAsked) {
+  struct Case {
+    bool commitEach;
+    int commits;
+  };
+  for (const Case c : {Case{false, 0}, Case{true, 2}}) {
+    TOwned<TEngDataset> ds = OpenSource();
+    auto extractor = Extractor(ds.get());
+    extractor->SetUseMultiInsert(true);
+    extractor->SetRowsPerStatement(2);
+    extractor->SetCommitAfterEachStatement(c.commitEach);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    extractor->Extract(&buffer, extractor->GetExtractImp(), teUTF8, -1);
+    const QString script = QString::fromUtf8(buffer.data());
+    EXPECT_EQ(script.count(u"INSERT INTO"), 2) << qPrintable(script);
+    EXPECT_EQ(script.count(u"COMMIT"), c.commits) << qPrintable(script);
+    Exec(QStringLiteral("DELETE FROM dump_dst.\"All \"\"Kinds\";") + script);
+    EXPECT_EQ(Table("dump_dst"), Table("dump_src"));
+  }
+}
+
+TEST_F(PgDataExtractorTest, ADumpFailingMidwayLeavesNoFileAndNoClosingCommit) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("dump.sql"));
+  const auto failAtSecondRow = [](TCommonDataExtractor*, const QString&, int recordNo, int, bool&) {
+    if (recordNo == 2) throw EReadError(QStringLiteral("connection lost"));
+  };
+  {
+    TOwned<TEngDataset> ds = OpenSource();
+    auto extractor = Extractor(ds.get());
+    extractor->OnProgress = failAtSecondRow;
+    EXPECT_THROW(extractor->ExtractToFile(file, extractor->GetExtractImp(), teUTF8, -1), EReadError);
+    EXPECT_FALSE(QFile::exists(file));
+  }
+  TOwned<TEngDataset> ds = OpenSource();
+  auto extractor = Extractor(ds.get());
+  extractor->OnProgress = failAtSecondRow;
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_THROW(extractor->Extract(&buffer, extractor->GetExtractImp(), teUTF8, -1), EReadError);
+  const QString script = QString::fromUtf8(buffer.data());
+  EXPECT_TRUE(script.contains(u"-- ERROR: the script is incomplete")) << qPrintable(script);
+  EXPECT_FALSE(script.contains(u"COMMIT")) << qPrintable(script);
+}
+
+TEST_F(PgDataExtractorTest, WithoutDatabaseOrRowsNothingIsWritten) {
+  auto extractor = GetClassManager()->ClassMethods()->CreateDataExtractor(Database.get());
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  try {
+    extractor->Extract(&buffer, extractor->GetExtractImp(), teUTF8, -1);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Can`t find Database");
+  }
+  extractor->SetDatabase(Database.get());
+  try {
+    extractor->Extract(&buffer, extractor->GetExtractImp(), teUTF8, -1);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), u"Can`t find IDataContainer interface");
+  }
+  EXPECT_TRUE(buffer.data().isEmpty());
+}
+
+}  // namespace
