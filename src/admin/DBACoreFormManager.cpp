@@ -37,6 +37,7 @@
 #include "uDataFields.h"
 #include "uEncodingUtils.h"
 #include "uHtmlHelp.h"
+#include "uPropertySuite.h"
 #include "uRegistryStorage.h"
 #include "vgDialogs.h"
 
@@ -861,6 +862,17 @@ TfmDBNavChild* TDBAFormManager::OpenQueryBuilder(TMetaDatabase* database) {
       OpenDatabaseWindow(database, windowClass, false, GetFormManagerOptions().QueryBuilderMultipleInstances);
   SQLWindowOf(window)->SetEditorFeatures(AreSnippetsEnabled(), IsCodeFoldingAllowed());
   return window;
+}
+
+bool TDBAFormManager::UseSharedConnection(THost* host) {
+  VG_ASSERT(host != nullptr, "TDBAFormManager: the host is not assigned");
+  return GetGridsUseSharedConnection() || !host->UsesSecondaryConnection();
+}
+
+void TDBAFormManager::PrepareAppOptionsPage(TPropertySuite* suite) {
+  VG_ASSERT(suite != nullptr, "TDBAFormManager: the property suite is not assigned");
+  suite->SetBool(QStringLiteral("AllowExplicitTransactions"),
+                 GetDBAClassManager()->ClassMethods()->SupportsExplicitTransactions());
 }
 
 // ---- dialogs and wizards of other modules ----

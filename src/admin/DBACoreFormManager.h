@@ -16,10 +16,13 @@ class QIODevice;
 class QMetaObject;
 class TDataSet;
 class TDBABehaviourManager;
+class TDBAQueryBuilder;
 class TMetaDatabase;
 class TMetaObjectList;
 class TMetaPassword;
 class TParams;
+class TPropertySuite;
+class THost;
 class TDBACoreClassManager;
 class TMetaObject;
 class TfmDBObject;
@@ -77,6 +80,9 @@ class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
 
 // Whether ad-hoc SQL may hold parameters (the administration tools option); False without settings.
 bool GetAllowParams();
+// Whether the grid option asks data grids to share their host's connection; False (the option's
+// default) without settings.
+bool GetGridsUseSharedConnection();
 
 // What the form manager takes from the administration settings; these defaults without settings.
 struct TFormManagerOptions {
@@ -199,6 +205,15 @@ class TDBAFormManager : public TCommonFormManager {
   // The database file the user picks in an open-file dialog, offering the server's own file types
   // and all files; empty when cancelled.
   QString ChooseDatabaseFileName(const QString& initialFileName);
+  // The query builder's group of the administration options; null without settings. The query
+  // builder module reads it when it makes its builder.
+  TDBAQueryBuilder* GetSQLBuilderOptions();
+  // Whether the grids of the host's databases share its connection: they do unless the grid option
+  // asks for a connection of their own and the host can execute in a secondary connection.
+  bool UseSharedConnection(THost* host);
+  // The application page of the options dialog may offer explicit transactions only where the
+  // server supports them (the boolean "AllowExplicitTransactions" of the suite).
+  virtual void PrepareAppOptionsPage(TPropertySuite* suite);
   // Handed to the SQL windows when they open.
   virtual bool AreSnippetsEnabled() { return true; }
   virtual bool IsCodeFoldingAllowed() { return true; }

@@ -6,6 +6,7 @@
 #include "DBABehaviourManager.h"
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
+#include "Host.h"
 #include "MetaPermissions.h"
 #include "PromptService.h"
 #include "SQLiteTestSupport.h"
@@ -13,6 +14,7 @@
 #include "fuDBObject.h"
 #include "uEncodingUtils.h"
 #include "uException.h"
+#include "uPropertySuite.h"
 
 #include <QApplication>
 
@@ -388,6 +390,40 @@ TEST_F(FormManagerWindowsTest, DatabaseFilesOfTheServersOwnKindsComeFirst) {
             "Database file (*.db, *.sdb, *.db3, *.sqlite)|*.db;*.sdb;*.db3;*.sqlite|All files (*.*)|*.*");
   EXPECT_EQ(asked.DefaultExtension, "db");
   EXPECT_EQ(asked.FileName, "old.db");
+}
+
+// A host whose server cannot run a second connection beside the first.
+class TSingleConnectionHost : public THost {
+ public:
+  bool SupportsSecondaryConnections() override { return false; }
+};
+
+TEST_F(FormManagerWindowsTest, TheSettingsAndTheServerDecideWhatTheToolsShare) {
+  // Grids get a connection of their own only when the option leaves sharing off and the host can
+  // give them one; without settings the option is off.
+  TSingleConnectionHost singleHost;
+  THost* host = Database->GetHost();
+  EXPECT_FALSE(Manager->UseSharedConnection(host));
+  EXPECT_TRUE(Manager->UseSharedConnection(&singleHost));
+  EXPECT_EQ(Manager->GetSQLBuilderOptions(), nullptr);
+  {
+    ScopedAdminSettings settings;
+    EXPECT_FALSE(Manager->UseSharedConnection(host));
+    settings.SetGridsUseSharedConnection(true);
+    EXPECT_TRUE(Manager->UseSharedConnection(host));
+    EXPECT_TRUE(Manager->UseSharedConnection(&singleHost));
+    // The query builder's options are the settings' own group, not a copy.
+    ASSERT_NE(settings.GetSQLBuilder(), nullptr);
+    EXPECT_EQ(Manager->GetSQLBuilderOptions(), settings.GetSQLBuilder());
+  }
+
+  // The options page offers explicit transactions as the server supports them, replacing what the
+  // suite held.
+  TPropertySuite suite;
+  suite.AddBool("AllowExplicitTransactions", false);
+  Manager->PrepareAppOptionsPage(&suite);
+  EXPECT_EQ(suite.GetCount(), 1);
+  EXPECT_TRUE(suite.GetBool("AllowExplicitTransactions", false));
 }
 
 }  // namespace
