@@ -52,7 +52,6 @@
 #include <QIODevice>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMetaClassInfo>
 #include <QMetaObject>
 
@@ -396,13 +395,17 @@ bool TDBAFormManager::ChooseScriptFile(TMetaDatabase*, QString& fileName, int& c
 }
 
 bool TDBAFormManager::ConfirmScriptExecution(const QString& script, TMetaDatabase* database) {
-  QMessageBox box(QMessageBox::Question, Localized("langExecuteScript", "Execute script"),
-                  Localized("langExecuteScriptOn", "Execute the generated script on %s?")
-                      .replace(QStringLiteral("%s"), database->GetFullName(0, false)),
-                  QMessageBox::Yes | QMessageBox::No);
-  box.setDetailedText(script);
-  box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  // No is the default: a run without windows, or a stray Enter, leaves the database untouched.
+  TTaskDialog dialog;
+  dialog.SetTitle(Localized("langExecuteScript", "Execute script"));
+  dialog.SetIcon(TTaskDialogIcon::Question);
+  dialog.SetInstruction(Localized("langExecuteScriptOn", "Execute the generated script on %s?")
+                            .replace(QStringLiteral("%s"), database->GetFullName(0, false)));
+  dialog.SetContent(script);
+  dialog.SetCommonButtons(tcbYes | tcbNo);
+  dialog.SetDefaultButton(tdrNo);
+  dialog.SetAllowCancel(true);
+  return dialog.Execute() == tdrYes;
 }
 
 // ---- parameters of ad-hoc SQL ----

@@ -318,7 +318,8 @@ class TDBAFormManager : public TCommonFormManager {
 
   // The save dialog of scripts: the file and the code page to write it in. False when cancelled.
   virtual bool ChooseScriptFile(TMetaDatabase* database, QString& fileName, int& codePage);
-  // Asks whether the script is to run on the database; True to run it.
+  // Asks through the prompt service whether the script is to run on the database, No being the
+  // default answer; True to run it.
   virtual bool ConfirmScriptExecution(const QString& script, TMetaDatabase* database);
   // The dialog in which the user types the parameters' values; True on OK.
   virtual bool ExecuteInputParams(TParams* params);

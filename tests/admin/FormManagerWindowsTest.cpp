@@ -392,6 +392,30 @@ TEST_F(FormManagerWindowsTest, DatabaseFilesOfTheServersOwnKindsComeFirst) {
   EXPECT_EQ(asked.FileName, "old.db");
 }
 
+TEST_F(FormManagerWindowsTest, AGeneratedScriptRunsOnlyWhenTheUserSaysYes) {
+  TDBAFormManager manager(ClassManager());
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  const QString script = "CREATE TABLE made (id INTEGER);";
+  const QString made = "SELECT count(*) FROM sqlite_master WHERE name = 'made'";
+  // The default answer, and Escape, leave the database as it was.
+  prompts.Push(TPromptReply::Default());
+  prompts.Push(TPromptReply::Escape());
+  EXPECT_FALSE(manager.ExecuteGeneratedScript(script, TDBAFormManager::soExecute, Database));
+  EXPECT_FALSE(manager.ExecuteGeneratedScript(script, TDBAFormManager::soExecute, Database));
+  EXPECT_EQ(Value(made), "0");
+  ASSERT_EQ(prompts.Asked().size(), 2);
+  const TTaskDialog& asked = prompts.Asked()[0].Dialog;
+  EXPECT_EQ(asked.EffectiveDefaultButton(), tdrNo);
+  EXPECT_TRUE(asked.GetInstruction().startsWith("Execute the generated script on "))
+      << asked.GetInstruction().toStdString();
+  EXPECT_EQ(asked.GetContent(), script);
+
+  prompts.Push(TPromptReply::Press(tdrYes));
+  EXPECT_TRUE(manager.ExecuteGeneratedScript(script, TDBAFormManager::soExecute, Database));
+  EXPECT_EQ(Value(made), "1");
+}
+
 // A host whose server cannot run a second connection beside the first.
 class TSingleConnectionHost : public THost {
  public:
