@@ -562,7 +562,8 @@ QString TDBAObjectPropertiesFactory::GetDualListFrameClassName(TVGObjectList* so
   if (!dynamic_cast<TMetaFields*>(sourceList)) return QString();
   if (dynamic_cast<TMetaIndexParts*>(itemList)) return QStringLiteral("TfrmIndexColumns");
   if (dynamic_cast<TMetaIncludedIndexColumns*>(itemList)) return QStringLiteral("TfrmIndexNonKeyColumns");
-  if (dynamic_cast<TMetaForeignKeyParts*>(itemList)) return QStringLiteral("TfrmForeignKeyColumns");
+  if (dynamic_cast<TMetaForeignKeyParts*>(itemList))
+    return GetForeignKeyColumnsFrameClassName(sourceList, itemList);
   return QString();
 }
 
@@ -1121,4 +1122,66 @@ QWidget* TDBAFormManager::CreateProfilePropertiesFrame(QWidget* owner, QWidget* 
                             Localized("langProfileProperties", "The profile properties"), owner, parent);
   frame->setWindowTitle(Localized("langProfile", "Profile"));
   return frame;
+}
+
+QWidget* TDBAFormManager::CreateSQLEditorFrame(QWidget* owner, QWidget* parent) {
+  return CreateRegisteredFrame(GetDBAPropertiesFactory()->GetSQLEditorFrameClassName(),
+                               Localized("langSQLEditor", "The SQL editor"), owner, parent);
+}
+
+QWidget* TDBAFormManager::CreateSQLResultFrame(QWidget* owner, QWidget* parent, TVGObjectClass objectClass) {
+  return CreateRegisteredFrame(GetDBAPropertiesFactory()->GetSQLResultFrameClassName(objectClass),
+                               Localized("langSQLResult", "The SQL result"), owner, parent);
+}
+
+QWidget* TDBAFormManager::CreateObjectSQLResultFrame(QWidget* owner, QWidget* parent) {
+  return CreateSQLResultFrame(owner, parent, TVGObjectClass());
+}
+
+QWidget* TDBAFormManager::CreateDataFrame(QWidget* owner, QWidget* parent) {
+  return CreateRegisteredFrame(GetDBAPropertiesFactory()->GetDataFrameClassName(),
+                               Localized("langData", "The data view"), owner, parent);
+}
+
+QWidget* TDBAFormManager::CreateSQLEditFrame(QWidget* owner) {
+  return CreateRegisteredFrame(QStringLiteral("TfrmEdit"), Localized("langSQLText", "The SQL text editor"),
+                               owner, nullptr);
+}
+
+QWidget* TDBAFormManager::CreateSQLFrame(QWidget* editor, QWidget* tabSheet) {
+  return CreateRegisteredFrame(QStringLiteral("TfrmSQL"), Localized("langSQL", "The SQL page"), editor,
+                               tabSheet);
+}
+
+QWidget* TDBAFormManager::CreateTypeTreeList(QWidget* owner, QWidget* propertiesFrame) {
+  return CreateRegisteredFrame(GetDBAPropertiesFactory()->GetTypeTreeListClassName(),
+                               Localized("langDataTypes", "The data type list"), owner, propertiesFrame);
+}
+
+QWidget* TDBAFormManager::CreateForeignKeyColumnsFrame(TVGObjectList* sourceList, TVGObjectList* itemList,
+                                                       QWidget* parent, QWidget* ownerFrame) {
+  const QString className =
+      GetDBAPropertiesFactory()->GetForeignKeyColumnsFrameClassName(sourceList, itemList);
+  if (className.isEmpty()) return nullptr;
+  return CreateRegisteredFrame(className, Localized("langForeignKeyColumns", "The foreign key columns"),
+                               ownerFrame, parent);
+}
+
+QWidget* TDBAFormManager::CreateItemsFrame(QWidget* owner, QWidget* parent, const QString& frameClassName) {
+  return CreateRegisteredFrame(frameClassName, Localized("langObjectList", "The object list"), owner, parent);
+}
+
+QWidget* TDBAFormManager::CreateGridPresentation(QWidget* owner, QWidget* parent) {
+  return CreateRegisteredFrame(QStringLiteral("TfrmGridPresentation"),
+                               Localized("langGridPresentation", "The grid view of the list"), owner, parent);
+}
+
+QWidget* TDBAFormManager::CreateGrantsFrame(QWidget* editor, QWidget* tabSheet) {
+  return CreateRegisteredFrame(GetGrantsFrameClassName(), Localized("langGrants", "The grants"), editor,
+                               tabSheet);
+}
+
+QWidget* TDBAFormManager::CreateActiveGrantsFrame(QWidget* editor, QWidget* tabSheet) {
+  return CreateRegisteredFrame(GetActiveGrantsFrameClassName(),
+                               Localized("langActiveGrants", "The grants held"), editor, tabSheet);
 }

@@ -75,6 +75,15 @@ class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
   virtual QString GetConnectionOptionsFrameClassName() { return QStringLiteral("TfrmConnectionOptions"); }
   virtual QString GetProfilePropertiesFrameClassName() { return QStringLiteral("TfrmProfileProperties"); }
   virtual QString GetQueryBuilderClassName(TMetaDatabase*) { return QStringLiteral("TSQLQueryBuilder"); }
+  virtual QString GetSQLEditorFrameClassName() { return QStringLiteral("TfrmSQLEditor"); }
+  // The result frame of statements on objects of the class (any class when null).
+  virtual QString GetSQLResultFrameClassName(TVGObjectClass) { return QStringLiteral("TfrmSQLResult"); }
+  virtual QString GetDataFrameClassName() { return QStringLiteral("TfrmData"); }
+  virtual QString GetTypeTreeListClassName() { return QStringLiteral("TcxTypeTreeList"); }
+  // Empty where the server has no frame for the columns of a foreign key.
+  virtual QString GetForeignKeyColumnsFrameClassName(TVGObjectList*, TVGObjectList*) {
+    return QStringLiteral("TfrmForeignKeyColumns");
+  }
   virtual QString GetDatabaseReportClassName() { return QStringLiteral("TDatabaseReport"); }
 };
 
@@ -256,6 +265,27 @@ class TDBAFormManager : public TCommonFormManager {
   }
   QWidget* CreateConnectionOptionsFrame(QWidget* owner, QWidget* parent);
   QWidget* CreateProfilePropertiesFrame(QWidget* owner, QWidget* parent);
+  // The frames of the SQL tools, the data and result grids, the type tree, object lists and grants.
+  // Each is made as CreateRegisteredFrame makes frames; binding it to its database, object or list
+  // is left to the caller until the frame modules bring their interfaces.
+  virtual QString GetGrantsFrameClassName() { return QStringLiteral("TfrmGrants"); }
+  virtual QString GetActiveGrantsFrameClassName() { return QStringLiteral("TfrmActiveGrants"); }
+  QWidget* CreateSQLEditorFrame(QWidget* owner, QWidget* parent);
+  QWidget* CreateSQLResultFrame(QWidget* owner, QWidget* parent, TVGObjectClass objectClass);
+  QWidget* CreateObjectSQLResultFrame(QWidget* owner, QWidget* parent);
+  QWidget* CreateDataFrame(QWidget* owner, QWidget* parent);
+  // The SQL text editor frame; the caller puts it where it belongs.
+  QWidget* CreateSQLEditFrame(QWidget* owner);
+  // The SQL frame of an editor window, on its tab page.
+  QWidget* CreateSQLFrame(QWidget* editor, QWidget* tabSheet);
+  QWidget* CreateTypeTreeList(QWidget* owner, QWidget* propertiesFrame);
+  // Null when the factory has no frame for the lists.
+  QWidget* CreateForeignKeyColumnsFrame(TVGObjectList* sourceList, TVGObjectList* itemList, QWidget* parent,
+                                        QWidget* ownerFrame);
+  QWidget* CreateItemsFrame(QWidget* owner, QWidget* parent, const QString& frameClassName);
+  QWidget* CreateGridPresentation(QWidget* owner, QWidget* parent);
+  QWidget* CreateGrantsFrame(QWidget* editor, QWidget* tabSheet);
+  QWidget* CreateActiveGrantsFrame(QWidget* editor, QWidget* tabSheet);
 
   // On OK the built SQL replaces the SQL.
   bool ExecuteQueryBuilder(QString& sql, TMetaDatabase* database);

@@ -64,6 +64,17 @@ class TRegistered {
   QString FName;
 };
 
+// Opening the window raises EWindowNotAvailable naming it.
+void ExpectNotAvailable(const QString& window, const std::function<void()>& open) {
+  try {
+    open();
+    ADD_FAILURE() << "no error";
+  } catch (const EWindowNotAvailable& e) {
+    EXPECT_TRUE(e.Message().contains(window)) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains("is not available")) << e.Message().toStdString();
+  }
+}
+
 class TConfirmingFormManager : public TDBAFormManager {
  public:
   using TDBAFormManager::TDBAFormManager;
@@ -149,13 +160,7 @@ TEST_F(FormManagerWindowsTest, AWindowNoModuleBroughtIsReportedAndLeavesNothingB
   const int views = Views()->GetCount();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.window);
-    try {
-      c.open();
-      ADD_FAILURE() << "no error";
-    } catch (const EWindowNotAvailable& e) {
-      EXPECT_TRUE(e.Message().contains(c.window)) << e.Message().toStdString();
-      EXPECT_TRUE(e.Message().contains("is not available")) << e.Message().toStdString();
-    }
+    ExpectNotAvailable(c.window, c.open);
   }
   EXPECT_EQ(sql, "SELECT 1");
   EXPECT_EQ(target->GetCount(), 0);
@@ -414,6 +419,58 @@ TEST_F(FormManagerWindowsTest, AGeneratedScriptRunsOnlyWhenTheUserSaysYes) {
   prompts.Push(TPromptReply::Press(tdrYes));
   EXPECT_TRUE(manager.ExecuteGeneratedScript(script, TDBAFormManager::soExecute, Database));
   EXPECT_EQ(Value(made), "1");
+}
+
+// A server without a frame for the columns of foreign keys.
+class TNoForeignKeyColumnsFactory : public TDBAObjectPropertiesFactory {
+ public:
+  QString GetForeignKeyColumnsFrameClassName(TVGObjectList*, TVGObjectList*) override { return QString(); }
+};
+
+TEST_F(FormManagerWindowsTest, FramesOfOtherModulesAreMadeByTheirMakersOrReportedByName) {
+  QWidget owner, parent;
+  const struct {
+    const char* frame;
+    std::function<QWidget*()> create;
+    QWidget* expectedParent;
+  } cases[] = {
+      {"TfrmSQLEditor", [&] { return Manager->CreateSQLEditorFrame(&owner, &parent); }, &parent},
+      {"TfrmSQLResult", [&] { return Manager->CreateSQLResultFrame(&owner, &parent, TSlTable::ClassRef()); },
+       &parent},
+      {"TfrmSQLResult", [&] { return Manager->CreateObjectSQLResultFrame(&owner, &parent); }, &parent},
+      {"TfrmData", [&] { return Manager->CreateDataFrame(&owner, &parent); }, &parent},
+      {"TfrmEdit", [&] { return Manager->CreateSQLEditFrame(&owner); }, &owner},
+      {"TfrmSQL", [&] { return Manager->CreateSQLFrame(&owner, &parent); }, &parent},
+      {"TcxTypeTreeList", [&] { return Manager->CreateTypeTreeList(&owner, &parent); }, &parent},
+      {"TfrmForeignKeyColumns",
+       [&] { return Manager->CreateForeignKeyColumnsFrame(nullptr, nullptr, &parent, &owner); }, &parent},
+      {"TfrmTableItems", [&] { return Manager->CreateItemsFrame(&owner, &parent, "TfrmTableItems"); },
+       &parent},
+      {"TfrmGridPresentation", [&] { return Manager->CreateGridPresentation(&owner, &parent); }, &parent},
+      {"TfrmGrants", [&] { return Manager->CreateGrantsFrame(&owner, &parent); }, &parent},
+      {"TfrmActiveGrants", [&] { return Manager->CreateActiveGrantsFrame(&owner, &parent); }, &parent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frame);
+    ExpectNotAvailable(c.frame, [&] { c.create(); });
+    QWidget* madeWith = nullptr;
+    TRegistered maker(c.frame, std::function<TDBAFormManager::TFrameMaker>([&](QWidget* o) {
+                        madeWith = o;
+                        auto* frame = new QWidget(o);
+                        frame->setObjectName("frmMade");
+                        return frame;
+                      }));
+    std::unique_ptr<QWidget> frame(c.create());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(madeWith, &owner);
+    EXPECT_EQ(frame->parent(), c.expectedParent);
+    EXPECT_EQ(frame->objectName(), "");
+  }
+
+  // A server without the frame answers none rather than an error.
+  TDBAFormManager manager(ClassManager(), nullptr,
+                          [] { return std::make_unique<TNoForeignKeyColumnsFactory>(); });
+  EXPECT_EQ(manager.CreateForeignKeyColumnsFrame(nullptr, nullptr, &parent, &owner), nullptr);
 }
 
 // A host whose server cannot run a second connection beside the first.
