@@ -24,6 +24,18 @@ bool GetAllowParams() {
   return properties && properties->GetTools() && properties->GetTools()->AllowParams;
 }
 
+bool GetGridsUseSharedConnection() {
+  TDBAAppSettings* settings = GetAppSettings();
+  const TDBAAppProperties* properties = settings ? GetAppProperties(settings) : nullptr;
+  return properties && properties->GetDBAGrids() && properties->GetDBAGrids()->UseSharedConnection;
+}
+
+TDBAQueryBuilder* TDBAFormManager::GetSQLBuilderOptions() {
+  TDBAAppSettings* settings = GetAppSettings();
+  const TDBAAppProperties* properties = settings ? GetAppProperties(settings) : nullptr;
+  return properties && properties->GetTools() ? properties->GetTools()->GetSQLBuilder() : nullptr;
+}
+
 TFormManagerOptions GetFormManagerOptions() {
   TFormManagerOptions options;
   TDBAAppSettings* settings = GetAppSettings();

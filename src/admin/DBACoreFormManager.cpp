@@ -37,6 +37,7 @@
 #include "uDataFields.h"
 #include "uEncodingUtils.h"
 #include "uHtmlHelp.h"
+#include "uPropertySuite.h"
 #include "uRegistryStorage.h"
 #include "vgDialogs.h"
 
@@ -51,7 +52,6 @@
 #include <QIODevice>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMetaClassInfo>
 #include <QMetaObject>
 
@@ -395,13 +395,17 @@ bool TDBAFormManager::ChooseScriptFile(TMetaDatabase*, QString& fileName, int& c
 }
 
 bool TDBAFormManager::ConfirmScriptExecution(const QString& script, TMetaDatabase* database) {
-  QMessageBox box(QMessageBox::Question, Localized("langExecuteScript", "Execute script"),
-                  Localized("langExecuteScriptOn", "Execute the generated script on %s?")
-                      .replace(QStringLiteral("%s"), database->GetFullName(0, false)),
-                  QMessageBox::Yes | QMessageBox::No);
-  box.setDetailedText(script);
-  box.setDefaultButton(QMessageBox::No);
-  return box.exec() == QMessageBox::Yes;
+  // No is the default: a run without windows, or a stray Enter, leaves the database untouched.
+  TTaskDialog dialog;
+  dialog.SetTitle(Localized("langExecuteScript", "Execute script"));
+  dialog.SetIcon(TTaskDialogIcon::Question);
+  dialog.SetInstruction(Localized("langExecuteScriptOn", "Execute the generated script on %s?")
+                            .replace(QStringLiteral("%s"), database->GetFullName(0, false)));
+  dialog.SetContent(script);
+  dialog.SetCommonButtons(tcbYes | tcbNo);
+  dialog.SetDefaultButton(tdrNo);
+  dialog.SetAllowCancel(true);
+  return dialog.Execute() == tdrYes;
 }
 
 // ---- parameters of ad-hoc SQL ----
@@ -558,7 +562,8 @@ QString TDBAObjectPropertiesFactory::GetDualListFrameClassName(TVGObjectList* so
   if (!dynamic_cast<TMetaFields*>(sourceList)) return QString();
   if (dynamic_cast<TMetaIndexParts*>(itemList)) return QStringLiteral("TfrmIndexColumns");
   if (dynamic_cast<TMetaIncludedIndexColumns*>(itemList)) return QStringLiteral("TfrmIndexNonKeyColumns");
-  if (dynamic_cast<TMetaForeignKeyParts*>(itemList)) return QStringLiteral("TfrmForeignKeyColumns");
+  if (dynamic_cast<TMetaForeignKeyParts*>(itemList))
+    return GetForeignKeyColumnsFrameClassName(sourceList, itemList);
   return QString();
 }
 
@@ -863,6 +868,17 @@ TfmDBNavChild* TDBAFormManager::OpenQueryBuilder(TMetaDatabase* database) {
   return window;
 }
 
+bool TDBAFormManager::UseSharedConnection(THost* host) {
+  VG_ASSERT(host != nullptr, "TDBAFormManager: the host is not assigned");
+  return GetGridsUseSharedConnection() || !host->UsesSecondaryConnection();
+}
+
+void TDBAFormManager::PrepareAppOptionsPage(TPropertySuite* suite) {
+  VG_ASSERT(suite != nullptr, "TDBAFormManager: the property suite is not assigned");
+  suite->SetBool(QStringLiteral("AllowExplicitTransactions"),
+                 GetDBAClassManager()->ClassMethods()->SupportsExplicitTransactions());
+}
+
 // ---- dialogs and wizards of other modules ----
 
 bool TDBAFormManager::ExecuteQueryBuilder(QString& sql, TMetaDatabase* database) {
@@ -1106,4 +1122,66 @@ QWidget* TDBAFormManager::CreateProfilePropertiesFrame(QWidget* owner, QWidget* 
                             Localized("langProfileProperties", "The profile properties"), owner, parent);
   frame->setWindowTitle(Localized("langProfile", "Profile"));
   return frame;
+}
+
+QWidget* TDBAFormManager::CreateSQLEditorFrame(QWidget* owner, QWidget* parent) {
+  return CreateRegisteredFrame(GetDBAPropertiesFactory()->GetSQLEditorFrameClassName(),
+                               Localized("langSQLEditor", "The SQL editor"), owner, parent);
+}
+
+QWidget* TDBAFormManager::CreateSQLResultFrame(QWidget* owner, QWidget* parent, TVGObjectClass objectClass) {
+  return CreateRegisteredFrame(GetDBAPropertiesFactory()->GetSQLResultFrameClassName(objectClass),
+                               Localized("langSQLResult", "The SQL result"), owner, parent);
+}
+
+QWidget* TDBAFormManager::CreateObjectSQLResultFrame(QWidget* owner, QWidget* parent) {
+  return CreateSQLResultFrame(owner, parent, TVGObjectClass());
+}
+
+QWidget* TDBAFormManager::CreateDataFrame(QWidget* owner, QWidget* parent) {
+  return CreateRegisteredFrame(GetDBAPropertiesFactory()->GetDataFrameClassName(),
+                               Localized("langData", "The data view"), owner, parent);
+}
+
+QWidget* TDBAFormManager::CreateSQLEditFrame(QWidget* owner) {
+  return CreateRegisteredFrame(QStringLiteral("TfrmEdit"), Localized("langSQLText", "The SQL text editor"),
+                               owner, nullptr);
+}
+
+QWidget* TDBAFormManager::CreateSQLFrame(QWidget* editor, QWidget* tabSheet) {
+  return CreateRegisteredFrame(QStringLiteral("TfrmSQL"), Localized("langSQL", "The SQL page"), editor,
+                               tabSheet);
+}
+
+QWidget* TDBAFormManager::CreateTypeTreeList(QWidget* owner, QWidget* propertiesFrame) {
+  return CreateRegisteredFrame(GetDBAPropertiesFactory()->GetTypeTreeListClassName(),
+                               Localized("langDataTypes", "The data type list"), owner, propertiesFrame);
+}
+
+QWidget* TDBAFormManager::CreateForeignKeyColumnsFrame(TVGObjectList* sourceList, TVGObjectList* itemList,
+                                                       QWidget* parent, QWidget* ownerFrame) {
+  const QString className =
+      GetDBAPropertiesFactory()->GetForeignKeyColumnsFrameClassName(sourceList, itemList);
+  if (className.isEmpty()) return nullptr;
+  return CreateRegisteredFrame(className, Localized("langForeignKeyColumns", "The foreign key columns"),
+                               ownerFrame, parent);
+}
+
+QWidget* TDBAFormManager::CreateItemsFrame(QWidget* owner, QWidget* parent, const QString& frameClassName) {
+  return CreateRegisteredFrame(frameClassName, Localized("langObjectList", "The object list"), owner, parent);
+}
+
+QWidget* TDBAFormManager::CreateGridPresentation(QWidget* owner, QWidget* parent) {
+  return CreateRegisteredFrame(QStringLiteral("TfrmGridPresentation"),
+                               Localized("langGridPresentation", "The grid view of the list"), owner, parent);
+}
+
+QWidget* TDBAFormManager::CreateGrantsFrame(QWidget* editor, QWidget* tabSheet) {
+  return CreateRegisteredFrame(GetGrantsFrameClassName(), Localized("langGrants", "The grants"), editor,
+                               tabSheet);
+}
+
+QWidget* TDBAFormManager::CreateActiveGrantsFrame(QWidget* editor, QWidget* tabSheet) {
+  return CreateRegisteredFrame(GetActiveGrantsFrameClassName(),
+                               Localized("langActiveGrants", "The grants held"), editor, tabSheet);
 }

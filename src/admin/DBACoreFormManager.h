@@ -16,10 +16,13 @@ class QIODevice;
 class QMetaObject;
 class TDataSet;
 class TDBABehaviourManager;
+class TDBAQueryBuilder;
 class TMetaDatabase;
 class TMetaObjectList;
 class TMetaPassword;
 class TParams;
+class TPropertySuite;
+class THost;
 class TDBACoreClassManager;
 class TMetaObject;
 class TfmDBObject;
@@ -72,11 +75,23 @@ class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
   virtual QString GetConnectionOptionsFrameClassName() { return QStringLiteral("TfrmConnectionOptions"); }
   virtual QString GetProfilePropertiesFrameClassName() { return QStringLiteral("TfrmProfileProperties"); }
   virtual QString GetQueryBuilderClassName(TMetaDatabase*) { return QStringLiteral("TSQLQueryBuilder"); }
+  virtual QString GetSQLEditorFrameClassName() { return QStringLiteral("TfrmSQLEditor"); }
+  // The result frame of statements on objects of the class (any class when null).
+  virtual QString GetSQLResultFrameClassName(TVGObjectClass) { return QStringLiteral("TfrmSQLResult"); }
+  virtual QString GetDataFrameClassName() { return QStringLiteral("TfrmData"); }
+  virtual QString GetTypeTreeListClassName() { return QStringLiteral("TcxTypeTreeList"); }
+  // Empty where the server has no frame for the columns of a foreign key.
+  virtual QString GetForeignKeyColumnsFrameClassName(TVGObjectList*, TVGObjectList*) {
+    return QStringLiteral("TfrmForeignKeyColumns");
+  }
   virtual QString GetDatabaseReportClassName() { return QStringLiteral("TDatabaseReport"); }
 };
 
 // Whether ad-hoc SQL may hold parameters (the administration tools option); False without settings.
 bool GetAllowParams();
+// Whether the grid option asks data grids to share their host's connection; False (the option's
+// default) without settings.
+bool GetGridsUseSharedConnection();
 
 // What the form manager takes from the administration settings; these defaults without settings.
 struct TFormManagerOptions {
@@ -199,6 +214,15 @@ class TDBAFormManager : public TCommonFormManager {
   // The database file the user picks in an open-file dialog, offering the server's own file types
   // and all files; empty when cancelled.
   QString ChooseDatabaseFileName(const QString& initialFileName);
+  // The query builder's group of the administration options; null without settings. The query
+  // builder module reads it when it makes its builder.
+  TDBAQueryBuilder* GetSQLBuilderOptions();
+  // Whether the grids of the host's databases share its connection: they do unless the grid option
+  // asks for a connection of their own and the host can execute in a secondary connection.
+  bool UseSharedConnection(THost* host);
+  // The application page of the options dialog may offer explicit transactions only where the
+  // server supports them (the boolean "AllowExplicitTransactions" of the suite).
+  virtual void PrepareAppOptionsPage(TPropertySuite* suite);
   // Handed to the SQL windows when they open.
   virtual bool AreSnippetsEnabled() { return true; }
   virtual bool IsCodeFoldingAllowed() { return true; }
@@ -241,6 +265,27 @@ class TDBAFormManager : public TCommonFormManager {
   }
   QWidget* CreateConnectionOptionsFrame(QWidget* owner, QWidget* parent);
   QWidget* CreateProfilePropertiesFrame(QWidget* owner, QWidget* parent);
+  // The frames of the SQL tools, the data and result grids, the type tree, object lists and grants.
+  // Each is made as CreateRegisteredFrame makes frames; binding it to its database, object or list
+  // is left to the caller until the frame modules bring their interfaces.
+  virtual QString GetGrantsFrameClassName() { return QStringLiteral("TfrmGrants"); }
+  virtual QString GetActiveGrantsFrameClassName() { return QStringLiteral("TfrmActiveGrants"); }
+  QWidget* CreateSQLEditorFrame(QWidget* owner, QWidget* parent);
+  QWidget* CreateSQLResultFrame(QWidget* owner, QWidget* parent, TVGObjectClass objectClass);
+  QWidget* CreateObjectSQLResultFrame(QWidget* owner, QWidget* parent);
+  QWidget* CreateDataFrame(QWidget* owner, QWidget* parent);
+  // The SQL text editor frame; the caller puts it where it belongs.
+  QWidget* CreateSQLEditFrame(QWidget* owner);
+  // The SQL frame of an editor window, on its tab page.
+  QWidget* CreateSQLFrame(QWidget* editor, QWidget* tabSheet);
+  QWidget* CreateTypeTreeList(QWidget* owner, QWidget* propertiesFrame);
+  // Null when the factory has no frame for the lists.
+  QWidget* CreateForeignKeyColumnsFrame(TVGObjectList* sourceList, TVGObjectList* itemList, QWidget* parent,
+                                        QWidget* ownerFrame);
+  QWidget* CreateItemsFrame(QWidget* owner, QWidget* parent, const QString& frameClassName);
+  QWidget* CreateGridPresentation(QWidget* owner, QWidget* parent);
+  QWidget* CreateGrantsFrame(QWidget* editor, QWidget* tabSheet);
+  QWidget* CreateActiveGrantsFrame(QWidget* editor, QWidget* tabSheet);
 
   // On OK the built SQL replaces the SQL.
   bool ExecuteQueryBuilder(QString& sql, TMetaDatabase* database);
@@ -303,7 +348,8 @@ class TDBAFormManager : public TCommonFormManager {
 
   // The save dialog of scripts: the file and the code page to write it in. False when cancelled.
   virtual bool ChooseScriptFile(TMetaDatabase* database, QString& fileName, int& codePage);
-  // Asks whether the script is to run on the database; True to run it.
+  // Asks through the prompt service whether the script is to run on the database, No being the
+  // default answer; True to run it.
   virtual bool ConfirmScriptExecution(const QString& script, TMetaDatabase* database);
   // The dialog in which the user types the parameters' values; True on OK.
   virtual bool ExecuteInputParams(TParams* params);

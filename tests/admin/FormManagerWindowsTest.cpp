@@ -6,6 +6,7 @@
 #include "DBABehaviourManager.h"
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
+#include "Host.h"
 #include "MetaPermissions.h"
 #include "PromptService.h"
 #include "SQLiteTestSupport.h"
@@ -13,6 +14,7 @@
 #include "fuDBObject.h"
 #include "uEncodingUtils.h"
 #include "uException.h"
+#include "uPropertySuite.h"
 
 #include <QApplication>
 
@@ -61,6 +63,17 @@ class TRegistered {
  private:
   QString FName;
 };
+
+// Opening the window raises EWindowNotAvailable naming it.
+void ExpectNotAvailable(const QString& window, const std::function<void()>& open) {
+  try {
+    open();
+    ADD_FAILURE() << "no error";
+  } catch (const EWindowNotAvailable& e) {
+    EXPECT_TRUE(e.Message().contains(window)) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains("is not available")) << e.Message().toStdString();
+  }
+}
 
 class TConfirmingFormManager : public TDBAFormManager {
  public:
@@ -147,13 +160,7 @@ TEST_F(FormManagerWindowsTest, AWindowNoModuleBroughtIsReportedAndLeavesNothingB
   const int views = Views()->GetCount();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.window);
-    try {
-      c.open();
-      ADD_FAILURE() << "no error";
-    } catch (const EWindowNotAvailable& e) {
-      EXPECT_TRUE(e.Message().contains(c.window)) << e.Message().toStdString();
-      EXPECT_TRUE(e.Message().contains("is not available")) << e.Message().toStdString();
-    }
+    ExpectNotAvailable(c.window, c.open);
   }
   EXPECT_EQ(sql, "SELECT 1");
   EXPECT_EQ(target->GetCount(), 0);
@@ -388,6 +395,116 @@ TEST_F(FormManagerWindowsTest, DatabaseFilesOfTheServersOwnKindsComeFirst) {
             "Database file (*.db, *.sdb, *.db3, *.sqlite)|*.db;*.sdb;*.db3;*.sqlite|All files (*.*)|*.*");
   EXPECT_EQ(asked.DefaultExtension, "db");
   EXPECT_EQ(asked.FileName, "old.db");
+}
+
+TEST_F(FormManagerWindowsTest, AGeneratedScriptRunsOnlyWhenTheUserSaysYes) {
+  TDBAFormManager manager(ClassManager());
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  const QString script = "CREATE TABLE made (id INTEGER);";
+  const QString made = "SELECT count(*) FROM sqlite_master WHERE name = 'made'";
+  // The default answer, and Escape, leave the database as it was.
+  prompts.Push(TPromptReply::Default());
+  prompts.Push(TPromptReply::Escape());
+  EXPECT_FALSE(manager.ExecuteGeneratedScript(script, TDBAFormManager::soExecute, Database));
+  EXPECT_FALSE(manager.ExecuteGeneratedScript(script, TDBAFormManager::soExecute, Database));
+  EXPECT_EQ(Value(made), "0");
+  ASSERT_EQ(prompts.Asked().size(), 2);
+  const TTaskDialog& asked = prompts.Asked()[0].Dialog;
+  EXPECT_EQ(asked.EffectiveDefaultButton(), tdrNo);
+  EXPECT_TRUE(asked.GetInstruction().startsWith("Execute the generated script on "))
+      << asked.GetInstruction().toStdString();
+  EXPECT_EQ(asked.GetContent(), script);
+
+  prompts.Push(TPromptReply::Press(tdrYes));
+  EXPECT_TRUE(manager.ExecuteGeneratedScript(script, TDBAFormManager::soExecute, Database));
+  EXPECT_EQ(Value(made), "1");
+}
+
+// A server without a frame for the columns of foreign keys.
+class TNoForeignKeyColumnsFactory : public TDBAObjectPropertiesFactory {
+ public:
+  QString GetForeignKeyColumnsFrameClassName(TVGObjectList*, TVGObjectList*) override { return QString(); }
+};
+
+TEST_F(FormManagerWindowsTest, FramesOfOtherModulesAreMadeByTheirMakersOrReportedByName) {
+  QWidget owner, parent;
+  const struct {
+    const char* frame;
+    std::function<QWidget*()> create;
+    QWidget* expectedParent;
+  } cases[] = {
+      {"TfrmSQLEditor", [&] { return Manager->CreateSQLEditorFrame(&owner, &parent); }, &parent},
+      {"TfrmSQLResult", [&] { return Manager->CreateSQLResultFrame(&owner, &parent, TSlTable::ClassRef()); },
+       &parent},
+      {"TfrmSQLResult", [&] { return Manager->CreateObjectSQLResultFrame(&owner, &parent); }, &parent},
+      {"TfrmData", [&] { return Manager->CreateDataFrame(&owner, &parent); }, &parent},
+      {"TfrmEdit", [&] { return Manager->CreateSQLEditFrame(&owner); }, &owner},
+      {"TfrmSQL", [&] { return Manager->CreateSQLFrame(&owner, &parent); }, &parent},
+      {"TcxTypeTreeList", [&] { return Manager->CreateTypeTreeList(&owner, &parent); }, &parent},
+      {"TfrmForeignKeyColumns",
+       [&] { return Manager->CreateForeignKeyColumnsFrame(nullptr, nullptr, &parent, &owner); }, &parent},
+      {"TfrmTableItems", [&] { return Manager->CreateItemsFrame(&owner, &parent, "TfrmTableItems"); },
+       &parent},
+      {"TfrmGridPresentation", [&] { return Manager->CreateGridPresentation(&owner, &parent); }, &parent},
+      {"TfrmGrants", [&] { return Manager->CreateGrantsFrame(&owner, &parent); }, &parent},
+      {"TfrmActiveGrants", [&] { return Manager->CreateActiveGrantsFrame(&owner, &parent); }, &parent},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frame);
+    ExpectNotAvailable(c.frame, [&] { c.create(); });
+    QWidget* madeWith = nullptr;
+    TRegistered maker(c.frame, std::function<TDBAFormManager::TFrameMaker>([&](QWidget* o) {
+                        madeWith = o;
+                        auto* frame = new QWidget(o);
+                        frame->setObjectName("frmMade");
+                        return frame;
+                      }));
+    std::unique_ptr<QWidget> frame(c.create());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(madeWith, &owner);
+    EXPECT_EQ(frame->parent(), c.expectedParent);
+    EXPECT_EQ(frame->objectName(), "");
+  }
+
+  // A server without the frame answers none rather than an error.
+  TDBAFormManager manager(ClassManager(), nullptr,
+                          [] { return std::make_unique<TNoForeignKeyColumnsFactory>(); });
+  EXPECT_EQ(manager.CreateForeignKeyColumnsFrame(nullptr, nullptr, &parent, &owner), nullptr);
+}
+
+// A host whose server cannot run a second connection beside the first.
+class TSingleConnectionHost : public THost {
+ public:
+  bool SupportsSecondaryConnections() override { return false; }
+};
+
+TEST_F(FormManagerWindowsTest, TheSettingsAndTheServerDecideWhatTheToolsShare) {
+  // Grids get a connection of their own only when the option leaves sharing off and the host can
+  // give them one; without settings the option is off.
+  TSingleConnectionHost singleHost;
+  THost* host = Database->GetHost();
+  EXPECT_FALSE(Manager->UseSharedConnection(host));
+  EXPECT_TRUE(Manager->UseSharedConnection(&singleHost));
+  EXPECT_EQ(Manager->GetSQLBuilderOptions(), nullptr);
+  {
+    ScopedAdminSettings settings;
+    EXPECT_FALSE(Manager->UseSharedConnection(host));
+    settings.SetGridsUseSharedConnection(true);
+    EXPECT_TRUE(Manager->UseSharedConnection(host));
+    EXPECT_TRUE(Manager->UseSharedConnection(&singleHost));
+    // The query builder's options are the settings' own group, not a copy.
+    ASSERT_NE(settings.GetSQLBuilder(), nullptr);
+    EXPECT_EQ(Manager->GetSQLBuilderOptions(), settings.GetSQLBuilder());
+  }
+
+  // The options page offers explicit transactions as the server supports them, replacing what the
+  // suite held.
+  TPropertySuite suite;
+  suite.AddBool("AllowExplicitTransactions", false);
+  Manager->PrepareAppOptionsPage(&suite);
+  EXPECT_EQ(suite.GetCount(), 1);
+  EXPECT_TRUE(suite.GetBool("AllowExplicitTransactions", false));
 }
 
 }  // namespace

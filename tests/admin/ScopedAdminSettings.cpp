@@ -13,3 +13,11 @@ ScopedAdminSettings::~ScopedAdminSettings() {
 void ScopedAdminSettings::SetSQLEditorMultipleInstances(bool value) {
   GetAppProperties(FSettings.get())->GetTools()->GetSQLEditor()->MultipleInstances = value;
 }
+
+void ScopedAdminSettings::SetGridsUseSharedConnection(bool value) {
+  GetAppProperties(FSettings.get())->GetDBAGrids()->UseSharedConnection = value;
+}
+
+TDBAQueryBuilder* ScopedAdminSettings::GetSQLBuilder() const {
+  return GetAppProperties(FSettings.get())->GetTools()->GetSQLBuilder();
+}

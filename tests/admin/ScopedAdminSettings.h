@@ -5,6 +5,7 @@
 #include <memory>
 
 class TAdminTestSettings;
+class TDBAQueryBuilder;
 
 class ScopedAdminSettings {
  public:
@@ -14,6 +15,8 @@ class ScopedAdminSettings {
   ScopedAdminSettings& operator=(const ScopedAdminSettings&) = delete;
 
   void SetSQLEditorMultipleInstances(bool value);
+  void SetGridsUseSharedConnection(bool value);
+  TDBAQueryBuilder* GetSQLBuilder() const;
 
  private:
   std::unique_ptr<TAdminTestSettings> FSettings;
