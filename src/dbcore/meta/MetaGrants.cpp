@@ -18,8 +18,12 @@ void AddStatement(QString& text, const QString& statement) {
   text += statement;
 }
 
-QString SQLName(TMetaObject* object, bool qualified) {
-  if (TMetaDatabase* database = object->GetDatabase()) {
+// A server-level object (a user or role) has no database of its own: the fallback's dialect
+// quotes it.
+QString SQLName(TMetaObject* object, bool qualified, TMetaDatabase* fallback = nullptr) {
+  TMetaDatabase* database = object->GetDatabase();
+  if (!database) database = fallback;
+  if (database) {
     QString text;
     database->GetObjectSQLName(object, qualified, text);
     return text;
@@ -192,7 +196,7 @@ void TMetaGrant::GetGranteeClause(QString& text) {
   if (!grantee) return;
   QString keyword;
   grantee->GetTypeKeyword(kpGrant, keyword);
-  text = SQLName(grantee, false);
+  text = SQLName(grantee, false, GetDatabase());
   if (!keyword.isEmpty()) text = keyword + QLatin1Char(' ') + text;
 }
 

@@ -215,9 +215,13 @@ class TManagerForInformationSchemaUsage : public TMySQLMetaDataManager {
                   {{QStringLiteral("PARAMETER_NAME"), nullptr, QStringLiteral("ORDINAL_POSITION")},
                    {QStringLiteral("SPECIFIC_NAME"), c.Routine}},
                   QStringLiteral("SPECIFIC_SCHEMA"));
-    if (c.Routine)
+    // A procedure and a function may share a name: the kind picks the parameters.
+    const bool function =
+        c.Routine ? c.Function != nullptr
+                  : c.RefreshedClass && c.RefreshedClass.InheritsFrom(TMetaFunction::StaticClass());
+    if (c.Routine || (c.RefreshedClass && c.RefreshedClass.InheritsFrom(TMetaCustomProcedure::StaticClass())))
       c.Builder.AddComparison(QStringLiteral("ROUTINE_TYPE"),
-                              c.Function ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE"), coEqual,
+                              function ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE"), coEqual,
                               true);
     // Position 0 is a function's result.
     c.Builder.AddWhere(QStringLiteral("ORDINAL_POSITION > 0"));
@@ -496,6 +500,15 @@ void TMySQLMetaDataManager::GetRolesQuery(TMyQueryContext& c) const {
   b.AddComparison(QStringLiteral("account_locked"), QStringLiteral("Y"), coEqual, true);
 }
 
+void TMySQLMetaDataManager::GetSequencesQuery(TMyQueryContext& c) const {
+  if (!c.Database->IsMariaDBVersion(10, 3, 0)) return;
+  TMetaObject* sequence =
+      c.Object && c.Object->InheritsFrom(TMetaGenerator::StaticClass()) ? c.Object : nullptr;
+  BuildSkeleton(c, QStringLiteral("information_schema.TABLES"), {{QStringLiteral("TABLE_NAME"), sequence}},
+                QStringLiteral("TABLE_SCHEMA"));
+  c.Builder.AddComparison(QStringLiteral("TABLE_TYPE"), QStringLiteral("SEQUENCE"), coEqual, true);
+}
+
 void TMySQLMetaDataManager::GetUDFsQuery(TMyQueryContext& c) const {
   TSelectQueryBuilder& b = c.Builder;
   b.AddField(QStringLiteral("name"));
@@ -617,7 +630,7 @@ VG_MY_REQUEST(GetVariablesQuery, GetVariablesQuery(c))
 VG_MY_REQUEST(GetViewsQuery, GetViewsQuery(c))
 VG_MY_REQUEST(GetProceduresQuery, GetRoutinesQuery(c, false))
 VG_MY_REQUEST(GetFunctionsQuery, GetRoutinesQuery(c, true))
-VG_MY_REQUEST(GetParametersQuery, GetParametersQuery(c))
+VG_MY_REQUEST(GetGeneratorsQuery, GetSequencesQuery(c))
 VG_MY_REQUEST(GetUDFsQuery, GetUDFsQuery(c))
 VG_MY_REQUEST(GetIndexesQuery, GetIndexesQuery(c))
 VG_MY_REQUEST(GetForeignKeysQuery, GetForeignKeysQuery(c))
@@ -625,6 +638,18 @@ VG_MY_REQUEST(GetTriggersQuery, GetTriggersQuery(c))
 VG_MY_REQUEST(GetIndexPartsQuery, GetIndexPartsQuery(c))
 VG_MY_REQUEST(GetForeignKeyPartsQuery, GetForeignKeyPartsQuery(c))
 #undef VG_MY_REQUEST
+
+void TMySQLQueryManager::TClassMethods::GetParametersQuery(TMetaObject* object, TMetaDatabase* database,
+                                                           TVGObjectClass refreshedClass, int flags,
+                                                           QString& text) const {
+  text.clear();
+  if (!object) return;
+  std::unique_ptr<TMyQueryContext> c = TMySQLMetaDataManager::MakeContext(object, database, flags, nullptr);
+  if (!c) return;
+  c->RefreshedClass = refreshedClass;
+  TMySQLMetaDataManager::Pick(c->Database->GetServerVersion()).GetParametersQuery(*c);
+  text = c->Builder.GetSQL();
+}
 
 void TMySQLQueryManager::TClassMethods::GetProcessesQuery(TMetaObject*, TMetaDatabase*, TVGObjectClass, int,
                                                           QString& text) const {

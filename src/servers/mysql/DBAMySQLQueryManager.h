@@ -60,6 +60,8 @@ struct TMyQueryContext {
   TMetaObject* Trigger = nullptr;
   TMetaObject* Event = nullptr;
   TMetaObject* Partition = nullptr;
+  // The class whose child lists a list-wide load fills (the routine class of a parameters load).
+  TVGObjectClass RefreshedClass;
   TMySelectQueryBuilder Builder;
 
   bool FullDetails() const { return (Flags & 1) != 0; }
@@ -108,6 +110,9 @@ class TMySQLMetaDataManager {
   // A table or a database is the object.
   virtual bool CanQueryGrants(TMyQueryContext& c) const;
   void GetRolesQuery(TMyQueryContext& c) const;
+  // MariaDB 10.3 and later: the sequences of the database (their options come from each
+  // sequence's own table).
+  void GetSequencesQuery(TMyQueryContext& c) const;
   void GetRemoteServersQuery(TMyQueryContext& c) const;
 
   // The generation of the packed server version.
@@ -156,6 +161,8 @@ class TMySQLQueryManager : public TDBACoreQueryManager {
                             int flags, QString& text) const override;
     void GetFunctionsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                            int flags, QString& text) const override;
+    void GetGeneratorsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const override;
     // The parameters of the routine in their order (5.5 and later).
     void GetParametersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                             int flags, QString& text) const override;

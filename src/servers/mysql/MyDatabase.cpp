@@ -1,11 +1,15 @@
 #include "MyDatabase.h"
 
+#include "MetaGrantLoading.h"
+#include "MyGrants.h"
+
 #include "DBACoreClassManager.h"
 #include "DBAMySQLHost.h"
 #include "DBAMySQLQueryManager.h"
 #include "MyDataTypes.h"
 #include "MyPartitions.h"
 #include "MySQLClassManager.h"
+#include "MySequences.h"
 #include "MyServerObjects.h"
 #include "MyTables.h"
 #include "MyViews.h"
@@ -16,6 +20,9 @@
 #include "uVersion.h"
 
 #include <QRegularExpression>
+#include <QSet>
+
+#include <vector>
 
 namespace {
 
@@ -156,6 +163,7 @@ void TMyDatabase::GetTablePrivileges(TPrivilegeSet& privileges) {
                Bit(mpGrantOption) | Bit(mpIndex) | Bit(mpAlter);
   if (AtLeast(5, 0, 0)) privileges |= Bit(mpCreateView) | Bit(mpShowView);
   if (AtLeast(5, 1, 6)) privileges |= Bit(mpTrigger);
+  if (IsMariaDBVersion(10, 3, 4)) privileges |= Bit(mpDeleteHistory);
 }
 
 void TMyDatabase::GetRoutinePrivileges(TPrivilegeSet& privileges) {
@@ -186,9 +194,112 @@ void TMyDatabase::GetPrivilegeKeyword(int kind, QString& text) {
     case mpCreateTemporaryTables:
       text = QStringLiteral("CREATE TEMPORARY TABLES");
       break;
+    case mpDeleteHistory:
+      text = QStringLiteral("DELETE HISTORY");
+      break;
     default:
       TMetaDatabase::GetPrivilegeKeyword(kind, text);
   }
+}
+
+void TMyDatabase::GetPrivilegeCaption(int kind, QString& text) {
+  if (kind == mpDeleteHistory)
+    text = QStringLiteral("Delete history");
+  else
+    TMetaDatabase::GetPrivilegeCaption(kind, text);
+}
+
+void TMyDatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) {
+  if (!object || !list) return;
+  const QString catalog = QuoteMySQLString(GetCatalogName());
+  const bool routine = object->InheritsFrom(TMetaCustomProcedure::StaticClass());
+  QString sql;
+  if (object == this) {
+    sql = QStringLiteral(
+              "SELECT GRANTEE AS grantee, PRIVILEGE_TYPE AS privilege, IS_GRANTABLE AS grantable "
+              "FROM information_schema.SCHEMA_PRIVILEGES WHERE TABLE_SCHEMA = %1 ORDER BY 1, 2")
+              .arg(catalog);
+  } else if (object->InheritsFrom(TMetaTable::StaticClass()) ||
+             object->InheritsFrom(TMetaView::StaticClass())) {
+    sql = QStringLiteral(
+              "SELECT GRANTEE AS grantee, PRIVILEGE_TYPE AS privilege, IS_GRANTABLE AS grantable "
+              "FROM information_schema.TABLE_PRIVILEGES WHERE TABLE_SCHEMA = %1 AND TABLE_NAME = %2 "
+              "ORDER BY 1, 2")
+              .arg(catalog, QuoteMySQLString(object->GetName()));
+  } else if (routine) {
+    // The routine's privileges as a set ("Execute,Alter Routine,Grant"), the account in parts.
+    sql = QStringLiteral(
+              "SELECT User AS user_name, Host AS host_name, Proc_priv AS privilege FROM mysql.procs_priv "
+              "WHERE Db = %1 AND Routine_name = %2 AND Routine_type = %3 ORDER BY 1, 2")
+              .arg(catalog, QuoteMySQLString(object->GetName()),
+                   object->InheritsFrom(TMetaFunction::StaticClass()) ? QStringLiteral("'FUNCTION'")
+                                                                      : QStringLiteral("'PROCEDURE'"));
+  } else {
+    return;
+  }
+  struct TRow {
+    QString User;
+    QString Host;
+    QStringList Privileges;
+    bool Grantable = false;
+  };
+  // The rows first: the result streams, and finding a grantee may refresh the user and role lists.
+  std::vector<TRow> rows;
+  GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+    TRow row;
+    if (routine) {
+      row.User = query->GetString(QStringLiteral("user_name"));
+      row.Host = query->GetString(QStringLiteral("host_name"));
+      for (const QString& item :
+           query->GetString(QStringLiteral("privilege")).split(u',', Qt::SkipEmptyParts)) {
+        if (item.trimmed().compare(QLatin1String("Grant"), Qt::CaseInsensitive) == 0)
+          row.Grantable = true;
+        else
+          row.Privileges << item.trimmed();
+      }
+    } else {
+      SplitInformationSchemaGrantee(query->GetString(QStringLiteral("grantee")), row.User, row.Host);
+      row.Privileges << query->GetString(QStringLiteral("privilege"));
+      row.Grantable = query->GetString(QStringLiteral("grantable")).trimmed() == u"YES";
+    }
+    // The grant option alone is a privilege of its own.
+    if (row.Privileges.isEmpty() && row.Grantable) {
+      row.Privileges << QStringLiteral("GRANT OPTION");
+      row.Grantable = false;
+    }
+    rows.push_back(row);
+  });
+  const QString objectName = object->GetFullName(0, true);
+  QSet<TMetaGrant*> grantableGrants;
+  // A role has no host; an account is listed as user@host. Each row's role name, then its account.
+  QStringList names;
+  for (const TRow& row : rows) {
+    const bool role = row.Host.isEmpty() && ServerHasRoles();
+    names << (role ? row.User : QString())
+          << (role ? QString() : FormatAccountName(row.User, row.Host, false));
+  }
+  const std::vector<TMetaObject*> grantees = FindGrantees(this, names);
+  WithinUpdateOf(*list, [&] {
+    list->Clear();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const TRow& row = rows[i];
+      TMetaObject* grantee = grantees[2 * i] ? grantees[2 * i] : grantees[2 * i + 1];
+      if (!grantee)
+        throw EDatabaseError(QStringLiteral("Unknown grantee %1 in the privileges of %2")
+                                 .arg(FormatAccountName(row.User, row.Host, true), objectName));
+      for (const QString& privilege : row.Privileges) {
+        const int kind = FindPrivilegeKind(this, privilege);
+        if (kind < 0)
+          throw EDatabaseError(QStringLiteral("Unknown privilege %1 of %2 on %3")
+                                   .arg(privilege, FormatAccountName(row.User, row.Host, true), objectName));
+        if (TMetaGrant* grant = AddLoadedPrivilege(list, object, grantee, kind, false); row.Grantable)
+          grantableGrants.insert(grant);
+      }
+    }
+    // The option of one row is the grantee's option on the object: every privilege has it.
+    for (TMetaGrant* grant : grantableGrants) grant->SetGrantOptions(grant->GetPrivileges());
+  });
+  FinishGrantsLoading(list);
 }
 
 void TMyDatabase::GetCommentClause(const QString& text, QString& clause) {
@@ -431,6 +542,12 @@ void TMyNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int ser
     classes.Add(TMyFunction::ClassRef());
   }
   if (serverVersion >= PackVersionNumber(5, 1, 6, 0)) classes.Add(TMyEvent::ClassRef());
+  if (serverVersion >= PackVersionNumber(10, 3, 0, 0)) classes.Add(TMySequence::ClassRef());
+}
+
+bool TMyNameSpace::SupportsGenerators() {
+  TMyDatabase* database = MyDatabaseOf(this);
+  return database && database->IsMariaDBVersion(10, 3, 0);
 }
 
 TMyNameSpace::TMyNameSpace(TVGObject* parent) : TMetaNameSpace(parent) {

@@ -42,8 +42,23 @@ class TMyPartitionManager;
    public:                          \
     using Base::Base;               \
   }
-VG_MY_BARE_KIND(TMyUser, TMetaUser);
-VG_MY_BARE_KIND(TMyRole, TMetaGroup);
+// Accounts and roles may pass on what they were granted.
+class TMyUser : public TMetaUser {
+  VG_OBJECT(TMyUser, TMetaUser)
+ public:
+  using TMetaUser::TMetaUser;
+  bool SupportsGrantOption(TMetaObject*) override { return true; }
+  // ALTER USER 'user'@'host' IDENTIFIED BY '...' with the session's literals.
+  void GetPasswordChangeScript(const QString& password, QString& text);
+  // Sends that statement; the password shows in no trace or error (SendPasswordChange).
+  void ChangePassword(const QString& password);
+};
+class TMyRole : public TMetaGroup {
+  VG_OBJECT(TMyRole, TMetaGroup)
+ public:
+  using TMetaGroup::TMetaGroup;
+  bool SupportsGrantOption(TMetaObject*) override { return true; }
+};
 VG_MY_BARE_KIND(TMyRemoteServer, TMetaObject);
 VG_MY_BARE_KIND(TMyRemoteServers, TMetaObjectList);
 
@@ -112,6 +127,8 @@ enum : int {
   mpTrigger = 21,
   mpCreateTemporaryTables = 22,
   mpExecute = 23,
+  // MariaDB's DELETE HISTORY (system-versioned tables) in a slot no MySQL privilege uses.
+  mpDeleteHistory = 37,
   mpCreateView = 41,
   mpShowView = 42,
   mpCreateRoutine = 43,
@@ -213,6 +230,11 @@ class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
   bool HasNameSpaces() override { return false; }
   bool SupportsSQLDump() override { return true; }
   void GetPrivilegeKeyword(int kind, QString& text) override;
+  void GetPrivilegeCaption(int kind, QString& text) override;
+  // The grants on the database, a table or view (information_schema) or a routine
+  // (mysql.procs_priv), one per grantee. A grantee or privilege the model does not know fails the
+  // load naming the object.
+  void FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) override;
   void GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) override;
   void GetGrantableClasses(int kind, TVGClassList& classes) override;
   void BuildCommentStatement(TMetaObject*, QString& text) override { text.clear(); }
@@ -259,7 +281,8 @@ TMyDatabase* MyDatabaseOf(TMetaObject* object);
 class TMyNameSpace : public TMetaNameSpace {
  public:
   struct TClassMethods : TMetaNameSpace::TClassMethods {
-    // Tables; views from 5.0.1; procedures and functions from 5.0.0; events from 5.1.6.
+    // Tables; views from 5.0.1; procedures and functions from 5.0.0; events from 5.1.6; sequences
+    // from 10.3 (a version only MariaDB has).
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TMyNameSpace, TMetaNameSpace)
@@ -276,6 +299,8 @@ class TMyNameSpace : public TMetaNameSpace {
   bool SupportsViews() override { return IsServerVersion(5, 0, 1, 0); }
   bool SupportsProcedures() override { return IsServerVersion(5, 0, 0, 0); }
   bool SupportsFunctions() override { return IsServerVersion(5, 0, 0, 0); }
+  // MariaDB 10.3 and later.
+  bool SupportsGenerators() override;
 };
 
 class TMyServer : public TMetaServer {

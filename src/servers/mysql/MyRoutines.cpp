@@ -1,6 +1,10 @@
 #include "MyRoutines.h"
 
+#include "DBACoreClassManager.h"
 #include "DBACoreHost.h"
+#include "MyDatabase.h"
+#include "SQLMetadataLoader.h"
+#include "uMySQLCommon.h"
 
 namespace {
 
@@ -88,7 +92,16 @@ void TMyRoutineTraits::Definition(TMetaCustomProcedure* routine, const QString& 
   if (!DataAccess.isEmpty()) text += QStringLiteral("\r\n  ") + DataAccess;
   if (!Security.isEmpty()) text += QStringLiteral("\r\n  SQL SECURITY ") + Security;
   routine->GetSource(source);
-  text += QStringLiteral("\r\n") + source.trimmed() + terminator;
+  source = source.trimmed();
+  // A compound body (BEGIN ... END) holds the terminator itself: the statement runs between
+  // DELIMITER commands, which the mysql client and the program's own script runner both honour.
+  if (source.contains(terminator)) {
+    const QString delimiter = GetAlternativeDelimiter(text + source);
+    text = QStringLiteral("DELIMITER ") + delimiter + QStringLiteral("\r\n") + text + QStringLiteral("\r\n") +
+           source + delimiter + QStringLiteral("\r\nDELIMITER ") + terminator;
+    return;
+  }
+  text += QStringLiteral("\r\n") + source + terminator;
 }
 
 void TMyProcedure::LoadFromQuery(TEngQuery* query, int flags) {
@@ -102,4 +115,41 @@ void TMyFunction::LoadFromQuery(TEngQuery* query, int flags) {
   Traits.Load(this, query, flags);
   if ((flags & rfRows) && query->FieldExists(QStringLiteral("DTD_IDENTIFIER")))
     FReturns = query->GetString(QStringLiteral("DTD_IDENTIFIER")).trimmed();
+}
+
+void TMyProcedure::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = 0;
+  if (TMyDatabase* database = MyDatabaseOf(this)) database->GetRoutinePrivileges(privileges);
+}
+
+void TMyFunction::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = 0;
+  if (TMyDatabase* database = MyDatabaseOf(this)) database->GetRoutinePrivileges(privileges);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Routine lists
+
+namespace {
+
+// After a load of the list's own rows (not of a level below it, which is the parameters' load
+// itself): the parameters of all its routines.
+void RefreshListParameters(TMetaObjectList* routines, TQueryInfoList* list, int flags) {
+  if (list->Count() != 1 || !(flags & rfRows) || routines->GetCount() == 0) return;
+  TDBACoreClassManager* manager = GetClassManager();
+  if (!manager) return;
+  if (TVGObjectClass parameters = manager->ClassMethods()->GetParameterClass(routines->GetItemClass()))
+    routines->RefreshItemsChildren(rfRows | rfChildren, parameters, {}, TMetadataFilter());
+}
+
+}  // namespace
+
+void TMyProcedures::ExecuteRefresh(TQueryInfoList* list, int flags) {
+  TMetaProcedures::ExecuteRefresh(list, flags);
+  RefreshListParameters(this, list, flags);
+}
+
+void TMyFunctions::ExecuteRefresh(TQueryInfoList* list, int flags) {
+  TMetaFunctions::ExecuteRefresh(list, flags);
+  RefreshListParameters(this, list, flags);
 }

@@ -36,7 +36,8 @@ struct TMyRoutineTraits {
   QString DataAccess = QStringLiteral("CONTAINS SQL");
   // ROUTINE_DEFINITION, SECURITY_TYPE, IS_DETERMINISTIC and SQL_DATA_ACCESS of a full row.
   void Load(TMetaCustomProcedure* routine, TEngQuery* query, int flags);
-  // CREATE <keyword> name(parameters)[ RETURNS type] characteristics body, with the terminator.
+  // CREATE <keyword> name(parameters)[ RETURNS type] characteristics body, with the terminator;
+  // a body holding the terminator (BEGIN ... END) between "DELIMITER <other>" and "DELIMITER ;".
   void Definition(TMetaCustomProcedure* routine, const QString& returns, QString& text) const;
 };
 
@@ -47,6 +48,8 @@ class TMyProcedure : public TMetaProcedure {
   TMyRoutineTraits Traits;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetDefinition(QString& text) override { Traits.Definition(this, QString(), text); }
+  // EXECUTE, ALTER ROUTINE and GRANT OPTION.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
 };
 
 class TMyFunction : public TMetaFunction {
@@ -60,7 +63,25 @@ class TMyFunction : public TMetaFunction {
   // The traits, then DTD_IDENTIFIER.
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetDefinition(QString& text) override { Traits.Definition(this, FReturns, text); }
+  // EXECUTE, ALTER ROUTINE and GRANT OPTION.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
 
  private:
   QString FReturns;
+};
+
+// The routine lists: loading the routines' rows also loads every routine's parameters, with one
+// query of the parameters catalog for the whole list (matched to their routines by name and kind).
+class TMyProcedures : public TMetaProcedures {
+  VG_OBJECT(TMyProcedures, TMetaProcedures)
+ public:
+  using TMetaProcedures::TMetaProcedures;
+  void ExecuteRefresh(TQueryInfoList* list, int flags) override;
+};
+
+class TMyFunctions : public TMetaFunctions {
+  VG_OBJECT(TMyFunctions, TMetaFunctions)
+ public:
+  using TMetaFunctions::TMetaFunctions;
+  void ExecuteRefresh(TQueryInfoList* list, int flags) override;
 };

@@ -1,5 +1,8 @@
 #include "MySQLClassManager.h"
 
+#include "MyGrants.h"
+#include "MySequences.h"
+
 #include "DBAMySQLDictionary.h"
 #include "DBAMySQLHost.h"
 #include "DBAMySQLQueryManager.h"
@@ -156,6 +159,34 @@ TVGObjectClass TMySQLClassManager::TClassMethods::GetViewClass() const {
 
 TVGObjectClass TMySQLClassManager::TClassMethods::GetViewsClass() const {
   return TMyViews::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetUserClass(TVGObjectClass) const {
+  return TMyUser::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetGroupClass(TVGObjectClass) const {
+  return TMyRole::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetGeneratorClass() const {
+  return TMySequence::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetGeneratorsClass() const {
+  return TMySequences::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetProceduresClass() const {
+  return TMyProcedures::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetFunctionsClass() const {
+  return TMyFunctions::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetGrantClass() const {
+  return TMyGrant::ClassRef();
 }
 
 TVGObjectClass TMySQLClassManager::TClassMethods::GetProcedureClass() const {

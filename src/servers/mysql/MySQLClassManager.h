@@ -55,6 +55,15 @@ class TMySQLClassManager : public TDBACoreClassManager {
     TVGObjectClass GetFunctionClass() const override;
     TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetUDFClass() const override;
+    TVGObjectClass GetGrantClass() const override;
+    // The routine lists that load their routines' parameters.
+    TVGObjectClass GetProceduresClass() const override;
+    TVGObjectClass GetFunctionsClass() const override;
+    // MariaDB sequences.
+    TVGObjectClass GetGeneratorClass() const override;
+    TVGObjectClass GetGeneratorsClass() const override;
+    TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetGroupClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetVariableClass(TVGObjectClass ownerClass) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     // TMyExtractImp.

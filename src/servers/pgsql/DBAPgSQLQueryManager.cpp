@@ -738,16 +738,30 @@ void AddLevelFilter(TSelectQueryBuilder* b, TPgDatabase* database, TMetaObject* 
 
 void TPgQueryManager::TClassMethods::GetFunctionsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
                                                        TVGObjectClass, int flags, QString& text) const {
-  text.clear();
+  text = RoutinesQuery(object, metaDatabase, flags, false);
+}
+
+void TPgQueryManager::TClassMethods::GetProceduresQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                        TVGObjectClass, int flags, QString& text) const {
+  text = RoutinesQuery(object, metaDatabase, flags, true);
+}
+
+QString TPgQueryManager::TClassMethods::RoutinesQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
+                                                      int flags, bool procedures) const {
   TPgDatabase* database = nullptr;
-  if (!AsPgDatabase(metaDatabase, database) || !object) return;
+  if (!AsPgDatabase(metaDatabase, database) || !object) return QString();
+  // PostgreSQL 11 replaced the aggregate and window flags by the routine kind, and added
+  // procedures, which are a kind of their own.
+  const bool prokind = database->AtLeast(11, 0);
+  if (procedures && !prokind) return QString();
   std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
   TSelectQueryBuilder* b = builder.get();
-  AddLevelFilter(b, database, object, TMetaFunction::StaticClass(), QStringLiteral("p"),
-                 QStringLiteral("pro"), QStringLiteral("pg_proc"), true);
+  AddLevelFilter(b, database, object,
+                 procedures ? TMetaProcedure::StaticClass() : TMetaFunction::StaticClass(),
+                 QStringLiteral("p"), QStringLiteral("pro"), QStringLiteral("pg_proc"), true);
   b->SetFrom(QStringLiteral("pg_proc p"));
-  // PostgreSQL 11 replaced the aggregate and window flags by the routine kind.
-  const bool prokind = database->AtLeast(11, 0);
+  if (prokind)
+    b->AddWhere(procedures ? QStringLiteral("p.prokind = 'p'") : QStringLiteral("p.prokind <> 'p'"));
   b->AddField(QStringLiteral("p.prorettype"), QStringLiteral("rettype"));
   b->AddField(QStringLiteral("p.proretset"), QStringLiteral("proretset"));
   b->AddField(QStringLiteral("p.proargtypes"), QStringLiteral("args"));
@@ -780,7 +794,7 @@ void TPgQueryManager::TClassMethods::GetFunctionsQuery(TMetaObject* object, TMet
   }
   b->AddJoinOn(jkInner, QStringLiteral("pg_language l"), QStringLiteral("p.prolang"), QStringLiteral("l.oid"),
                QStringLiteral("Joining with pg_language to retrieve language name"));
-  text = b->GetSQL();
+  return b->GetSQL();
 }
 
 void TPgQueryManager::TClassMethods::GetDomainsQuery(TMetaObject* object, TMetaDatabase* metaDatabase,
@@ -1582,6 +1596,11 @@ void TPgQueryManager::TClassMethods::GetRolesQuery(TMetaObject* object, TMetaDat
   text.clear();
   TPgDatabase* database = nullptr;
   if (!AsPgDatabase(metaDatabase, database)) return;
+  // Before 8.1 the server has users and groups, not roles.
+  if (!database->AtLeast(8, 1)) {
+    GetUsersQuery(object, metaDatabase, {}, 0, text);
+    return;
+  }
   std::unique_ptr<TSelectQueryBuilder> builder = NewBuilder(this, object);
   TSelectQueryBuilder* b = builder.get();
   b->AddFields(

@@ -63,6 +63,10 @@ class TPgQueryManager : public TDBACoreQueryManager {
                             int flags, QString& text) const override;
     void GetForeignKeysQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                              int flags, QString& text) const override;
+    // Procedures (11 and later: routine kind "p") and functions (every other kind) of pg_proc.
+    void GetProceduresQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const override;
+    QString RoutinesQuery(TMetaObject* object, TMetaDatabase* database, int flags, bool procedures) const;
     void GetFunctionsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                            int flags, QString& text) const override;
     void GetDomainsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,

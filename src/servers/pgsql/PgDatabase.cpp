@@ -1,13 +1,17 @@
 #include "PgDatabase.h"
 
+#include "DBACoreQueryManager.h"
 #include "DBAPgSQLHost.h"
+#include "MetaGrantLoading.h"
 #include "PgDataTypes.h"
 #include "PgFields.h"
+#include "PgGrants.h"
 #include "PgIndexes.h"
 #include "PgObjects.h"
 #include "PgSQLClassManager.h"
 #include "PgServer.h"
 #include "StringProcs.h"
+#include "uDataFields.h"
 #include "uLocalizer.h"
 #include "uPgSQLConnection.h"
 #include "uPgSQLProcess.h"
@@ -570,6 +574,59 @@ void TPgDatabase::GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists
   if (!server) return;
   if (server->HasGroups() && server->GetGroups()) lists.push_back(server->GetGroups());
   if (server->GetUsers()) lists.push_back(server->GetUsers());
+}
+
+TMetaObject* TPgDatabase::GetPublicGrantee() {
+  if (!FPublicGrantee) FPublicGrantee = MakeOwned<TPgPublicGrantee>();
+  return FPublicGrantee.get();
+}
+
+void TPgDatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) {
+  TDBACoreClassManager* manager = GetClassManager();
+  if (!object || !list || !manager || !AtLeast(9, 0)) return;
+  QString aclQuery;
+  manager->ClassMethods()->GetQueryManagerClass().Get()->GetObjectGrantsQuery(object, aclQuery);
+  if (aclQuery.isEmpty()) return;
+  // The grantee by OID: the role's name comes from the catalog, not from the list's text.
+  const QString sql = QStringLiteral(
+                          "SELECT e.grantee AS grantee_oid, r.rolname AS grantee, e.privilege_type, "
+                          "e.is_grantable FROM (%1) a CROSS JOIN LATERAL aclexplode(a.acl) e "
+                          "LEFT JOIN pg_roles r ON r.oid = e.grantee ORDER BY 1, 3")
+                          .arg(aclQuery);
+  struct TRow {
+    bool IsPublic;
+    QString Grantee;
+    QString Privilege;
+    bool Grantable;
+  };
+  // The rows first: finding a grantee may refresh the role list, which is a query of its own.
+  std::vector<TRow> rows;
+  GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+    rows.push_back({query->GetInt64(QStringLiteral("grantee_oid")) == 0,
+                    query->GetString(QStringLiteral("grantee")),
+                    query->GetString(QStringLiteral("privilege_type")),
+                    query->GetBoolean(QStringLiteral("is_grantable"))});
+  });
+  const QString objectName = object->GetFullName(0, true);
+  QStringList names;
+  for (const TRow& row : rows) names << row.Grantee;
+  const std::vector<TMetaObject*> grantees = FindGrantees(this, names);
+  WithinUpdateOf(*list, [&] {
+    list->Clear();
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const TRow& row = rows[i];
+      TMetaObject* grantee = row.IsPublic ? GetPublicGrantee() : grantees[i];
+      if (!grantee)
+        throw EDatabaseError(
+            QStringLiteral("Unknown grantee \"%1\" in the privileges of %2").arg(row.Grantee, objectName));
+      const int kind = FindPrivilegeKind(this, row.Privilege);
+      if (kind < 0)
+        throw EDatabaseError(QStringLiteral("Unknown privilege %1 of \"%2\" on %3")
+                                 .arg(row.Privilege, row.Grantee, objectName));
+      AddLoadedPrivilege(list, object, grantee, kind, row.Grantable);
+    }
+  });
+  FinishGrantsLoading(list);
 }
 
 void TPgDatabase::GetGrantableClasses(int kind, TVGClassList& classes) {

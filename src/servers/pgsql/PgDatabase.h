@@ -168,6 +168,12 @@ class TPgDatabase : public TMetaDatabase {
   // The database, tablespaces (8.0), schemas (7.3), tables, views, sequences, and functions and
   // languages (7.3).
   void GetGrantableClasses(int kind, TVGClassList& classes) override;
+  // The object's access-control list exploded into grants, one per grantee (PUBLIC included);
+  // before 9.0 nothing is read. A grantee or privilege the model does not know fails the load
+  // naming the object.
+  void FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) override;
+  // The grantee that PUBLIC stands for in loaded grants.
+  TMetaObject* GetPublicGrantee();
   // The server's tablespaces for the tablespace class while connected; else the kernel's search.
   TVGObjectList* FindChildListByItemClass(TVGObjectClass itemClass, bool searchUnions) override;
   // The token an error message points at (ExtractPgErrorToken); the server gives no usable line,
@@ -197,6 +203,7 @@ class TPgDatabase : public TMetaDatabase {
   qint64 FLastSystemOID = 0;
   bool FUseNativeTypeNames = false;
   std::unique_ptr<TPgInternalDataType> FInternalDataTypes;
+  TOwned<TMetaObject> FPublicGrantee;
 
  protected:
   // The kernel's steps, then the type names' OIDs.

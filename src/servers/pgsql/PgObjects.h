@@ -48,6 +48,12 @@ class TPgRole : public TPgCustomUser {
   void GetTypeKeyword(int purpose, QString& text) override {
     text = purpose == kpGrant ? QString() : QStringLiteral("ROLE");
   }
+  // A role may pass on what it was granted.
+  bool SupportsGrantOption(TMetaObject*) override { return true; }
+  // ALTER ROLE name PASSWORD '...' with the server's literal quoting (QuotePgLiteral).
+  void GetPasswordChangeScript(const QString& password, QString& text);
+  // Sends that statement; the password shows in no trace or error (SendPasswordChange).
+  void ChangePassword(const QString& password);
 };
 VG_PG_CLASS(TPgCustomRoleMember, TMetaObject);
 // A role that is a member of the listing role.

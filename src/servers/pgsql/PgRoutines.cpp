@@ -1,5 +1,6 @@
 #include "PgRoutines.h"
 
+#include "DBACoreClassManager.h"
 #include "DBACoreHost.h"
 #include "PgDataTypes.h"
 #include "PgDatabase.h"
@@ -97,24 +98,26 @@ void TPgParameter::GetArgumentText(QString& text) {
 // ---------------------------------------------------------------------------------------------------
 // TPgFunction
 
-TPgParameter* TPgFunction::AddParameter(const QString& name, QChar mode, const QString& typeName) {
-  auto* parameter = dynamic_cast<TPgParameter*>(GetParameterList()->AddNew());
+namespace {
+
+TPgParameter* AddPgParameter(TMetaCustomProcedure* routine, const QString& name, QChar mode,
+                             const QString& typeName) {
+  auto* parameter = dynamic_cast<TPgParameter*>(routine->GetParameterList()->AddNew());
   if (!parameter) return nullptr;
   parameter->SetObjectName(name);
   parameter->SetMode(mode);
   parameter->GetDataType()->SetObjectName(typeName);
-  parameter->SetNew(IsNew());
+  parameter->SetNew(routine->IsNew());
   return parameter;
 }
 
-void TPgFunction::LoadFromQuery(TEngQuery* query, int flags) {
-  // The routine row names its types by OID: the return type reads no columns of its own here.
-  TMetaCustomProcedure::LoadFromQuery(query, flags);
-  FLanguage = query->GetString(QStringLiteral("lang"));
-  FReturnsSet = query->GetBoolean(QStringLiteral("proretset"));
-  GetReturnType()->SetObjectName(TypeNameOf(this, query->GetInt64(QStringLiteral("rettype"))));
-  if (flags & rfRows) SetSource(query->GetString(QStringLiteral("src")));
-  // All arguments with their modes where the function has other than input ones, else the inputs.
+// The language, the body on a full load, and the parameters of a pg_proc row: all arguments with
+// their modes where the routine has other than input ones, else the inputs.
+void LoadPgRoutine(TMetaCustomProcedure* routine, QString& language, TEngQuery* query, int flags) {
+  language = query->GetString(QStringLiteral("lang"));
+  // The OID names the routine in the catalogs (its grants); a function's is not read by the kernel.
+  if (query->FieldExists(QStringLiteral("oid"))) routine->SetOID(query->GetInt64(QStringLiteral("oid")));
+  if (flags & rfRows) routine->SetSource(query->GetString(QStringLiteral("src")));
   QStringList types = ParseArrayLiteral(query->FieldExists(QStringLiteral("allargs"))
                                             ? query->GetString(QStringLiteral("allargs"))
                                             : QString());
@@ -123,26 +126,28 @@ void TPgFunction::LoadFromQuery(TEngQuery* query, int flags) {
   const QStringList modes = query->FieldExists(QStringLiteral("argmodes"))
                                 ? ParseArrayLiteral(query->GetString(QStringLiteral("argmodes")))
                                 : QStringList();
-  TMetaObjectList* parameters = GetParameterList();
+  TMetaObjectList* parameters = routine->GetParameterList();
   WithinUpdateOf(*parameters, [&] {
     parameters->Clear();
     for (qsizetype i = 0; i < types.size(); ++i) {
       bool numeric = false;
       const qint64 oid = types[i].toLongLong(&numeric);
       if (!numeric)
-        throw EDatabaseError(QStringLiteral("Unexpected argument types of function %1").arg(GetName()));
+        throw EDatabaseError(
+            QStringLiteral("Unexpected argument types of routine %1").arg(routine->GetName()));
       const QChar mode = i < modes.size() && !modes[i].isEmpty() ? modes[i][0] : QChar(u'i');
-      AddParameter(i < names.size() ? names[i] : QString(), mode, TypeNameOf(this, oid));
+      AddPgParameter(routine, i < names.size() ? names[i] : QString(), mode, TypeNameOf(routine, oid));
     }
   });
   parameters->ClearItemModifications();
 }
 
-void TPgFunction::GetDefinition(QString& text) {
+// "CREATE <keyword> name(arguments)"; hasOutput tells whether an argument is an output one.
+QString PgRoutineHead(TMetaCustomProcedure* routine, const QString& keyword, bool& hasOutput) {
   QStringList arguments;
-  bool hasOutput = false;
-  for (int i = 0; i < GetParameterCount(); ++i) {
-    auto* parameter = dynamic_cast<TPgParameter*>(GetParameter(i));
+  hasOutput = false;
+  for (int i = 0; i < routine->GetParameterCount(); ++i) {
+    auto* parameter = dynamic_cast<TPgParameter*>(routine->GetParameter(i));
     if (!parameter) continue;
     hasOutput = hasOutput || parameter->GetMode() == u'o' || parameter->GetMode() == u'b' ||
                 parameter->GetMode() == u't';
@@ -151,17 +156,41 @@ void TPgFunction::GetDefinition(QString& text) {
     arguments << argument;
   }
   QString name;
-  if (TMetaDatabase* database = GetDatabase())
-    database->GetObjectSQLName(this, true, name);
+  if (TMetaDatabase* database = routine->GetDatabase())
+    database->GetObjectSQLName(routine, true, name);
   else
-    name = GetName();
+    name = routine->GetName();
+  return QStringLiteral("CREATE ") + keyword + QLatin1Char(' ') + name + QLatin1Char('(') +
+         arguments.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// "\r\n  LANGUAGE lang\r\n  AS $tag$body$tag$" and the terminator; the tag does not occur in the body.
+QString PgRoutineBody(TMetaCustomProcedure* routine, const QString& language) {
   QString source;
-  GetSource(source);
-  // A tag that the body does not hold ends it safely.
+  routine->GetSource(source);
   QString tag = QStringLiteral("$body$");
   for (int n = 1; source.contains(tag); ++n) tag = QStringLiteral("$body%1$").arg(n);
-  text = QStringLiteral("CREATE FUNCTION ") + name + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) +
-         QLatin1Char(')');
+  return QStringLiteral("\r\n  LANGUAGE ") + Quoted(routine, language) + QStringLiteral("\r\n  AS ") + tag +
+         source + tag + Terminator(routine);
+}
+
+}  // namespace
+
+TPgParameter* TPgFunction::AddParameter(const QString& name, QChar mode, const QString& typeName) {
+  return AddPgParameter(this, name, mode, typeName);
+}
+
+void TPgFunction::LoadFromQuery(TEngQuery* query, int flags) {
+  // The routine row names its types by OID: the return type reads no columns of its own here.
+  TMetaCustomProcedure::LoadFromQuery(query, flags);
+  FReturnsSet = query->GetBoolean(QStringLiteral("proretset"));
+  GetReturnType()->SetObjectName(TypeNameOf(this, query->GetInt64(QStringLiteral("rettype"))));
+  LoadPgRoutine(this, FLanguage, query, flags);
+}
+
+void TPgFunction::GetDefinition(QString& text) {
+  bool hasOutput = false;
+  text = PgRoutineHead(this, QStringLiteral("FUNCTION"), hasOutput);
   // With output parameters the result type follows from them.
   if (!hasOutput || FReturnsSet) {
     text += QStringLiteral("\r\n  RETURNS ");
@@ -170,8 +199,7 @@ void TPgFunction::GetDefinition(QString& text) {
     GetReturnType()->GetSQLClause(type);
     text += type;
   }
-  text += QStringLiteral("\r\n  LANGUAGE ") + Quoted(this, FLanguage) + QStringLiteral("\r\n  AS ") + tag +
-          source + tag + Terminator(this);
+  text += PgRoutineBody(this, FLanguage);
 }
 
 void TPgFunction::GetObjectPrivileges(TPrivilegeSet& privileges) {
@@ -184,6 +212,28 @@ void TPgFunction::Assign(TObject* source) {
     FLanguage = other->FLanguage;
     FReturnsSet = other->FReturnsSet;
   }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TPgProcedure
+
+void TPgProcedure::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaCustomProcedure::LoadFromQuery(query, flags);
+  LoadPgRoutine(this, FLanguage, query, flags);
+}
+
+void TPgProcedure::GetDefinition(QString& text) {
+  bool hasOutput = false;
+  text = PgRoutineHead(this, QStringLiteral("PROCEDURE"), hasOutput) + PgRoutineBody(this, FLanguage);
+}
+
+void TPgProcedure::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = TPrivilegeSet(1) << 23;  // EXECUTE
+}
+
+void TPgProcedure::Assign(TObject* source) {
+  TMetaProcedure::Assign(source);
+  if (auto* other = dynamic_cast<TPgProcedure*>(source); other && other != this) FLanguage = other->FLanguage;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -223,6 +273,14 @@ void TPgSequence::LoadFromQuery(TEngQuery* query, int flags) {
 // ---------------------------------------------------------------------------------------------------
 // TPgDomain
 
+void TPgDomain::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaDomain::TClassMethods::GetChildClasses(classes, serverVersion);
+  if (TDBACoreClassManager* manager = GetClassManager())
+    if (TVGObjectClass check = manager->ClassMethods()->GetCheckClass(TPgDomain::ClassRef());
+        check && !classes.Contains(check))
+      classes.Add(check);
+}
+
 void TPgDomain::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaDomain::LoadFromQuery(query, flags);
   if (!(flags & rfRows)) return;
@@ -230,4 +288,31 @@ void TPgDomain::LoadFromQuery(TEngQuery* query, int flags) {
   SetDefault(query->FieldIsNullByName(QStringLiteral("typdefault"))
                  ? QString()
                  : query->GetString(QStringLiteral("typdefault")));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TPgDomainCheck
+
+namespace {
+
+// "ALTER DOMAIN <qualified domain>"; the check's name quoted.
+QString AlterDomain(TMetaObject* check) {
+  TMetaObject* domain = check->GetParentObject();
+  QString name;
+  if (TMetaDatabase* database = check->GetDatabase(); database && domain)
+    database->GetObjectSQLName(domain, true, name);
+  else if (domain)
+    name = domain->GetName();
+  return QStringLiteral("ALTER DOMAIN ") + name;
+}
+
+}  // namespace
+
+void TPgDomainCheck::GetDefinition(QString& text) {
+  text = AlterDomain(this) + QStringLiteral("\r\n  ADD CONSTRAINT ") + Quoted(this, GetName()) +
+         QStringLiteral(" CHECK (") + GetCondition() + QLatin1Char(')') + Terminator(this);
+}
+
+void TPgDomainCheck::GetDropScript(QString& text, bool) {
+  text = AlterDomain(this) + QStringLiteral(" DROP CONSTRAINT ") + Quoted(this, GetName()) + Terminator(this);
 }

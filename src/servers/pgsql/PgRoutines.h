@@ -13,6 +13,7 @@
 // Threads: the metadata model's (one thread at a time).
 
 #include "DBACoreEngine.h"
+#include "PgConstraints.h"
 
 class TPgParameter : public TMetaParameter {
   VG_OBJECT(TPgParameter, TMetaParameter)
@@ -55,6 +56,28 @@ class TPgFunction : public TMetaFunction {
   bool FReturnsSet = false;
 };
 
+// A procedure (11 and later): parameters in the modes IN, INOUT, OUT (14) and VARIADIC, read
+// from its row as a function's; no result type. CREATE PROCEDURE writes it, DROP PROCEDURE drops it.
+class TPgProcedure : public TMetaProcedure {
+ public:
+  struct TClassMethods : TMetaProcedure::TClassMethods {
+    // Parameters come with the row: no child-list refresh.
+    int GetRefreshFlags() const override { return rfRows; }
+  };
+  VG_OBJECT(TPgProcedure, TMetaProcedure)
+ public:
+  using TMetaProcedure::TMetaProcedure;
+  const QString& GetLanguage() const { return FLanguage; }
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  // CREATE PROCEDURE name(arguments) LANGUAGE lang AS $tag$body$tag$;
+  void GetDefinition(QString& text) override;
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
+  void Assign(TObject* source) override;
+
+ private:
+  QString FLanguage = QStringLiteral("sql");
+};
+
 class TPgSequence : public TMetaGenerator {
   VG_OBJECT(TPgSequence, TMetaGenerator)
  public:
@@ -69,9 +92,27 @@ class TPgSequence : public TMetaGenerator {
 };
 
 class TPgDomain : public TMetaDomain {
+ public:
+  struct TClassMethods : TMetaDomain::TClassMethods {
+    // The domain's checks: a list refresh with child lists loads them with one query.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
   VG_OBJECT(TPgDomain, TMetaDomain)
  public:
   using TMetaDomain::TMetaDomain;
   // The base type, then typnotnull and typdefault.
   void LoadFromQuery(TEngQuery* query, int flags) override;
+  // Named CHECK constraints on VALUE (TPgDomainCheck), loaded with the domain's child lists.
+  bool SupportsChecks() override { return true; }
+};
+
+// A check of a domain: added and dropped through ALTER DOMAIN.
+class TPgDomainCheck : public TPgCheck {
+  VG_OBJECT(TPgDomainCheck, TPgCheck)
+ public:
+  using TPgCheck::TPgCheck;
+  // ALTER DOMAIN domain\r\n  ADD CONSTRAINT name CHECK (condition);
+  void GetDefinition(QString& text) override;
+  // ALTER DOMAIN domain DROP CONSTRAINT name;
+  void GetDropScript(QString& text, bool cascade) override;
 };

@@ -9,6 +9,7 @@
 #include "PgDependencies.h"
 #include "PgExtractImp.h"
 #include "PgFields.h"
+#include "PgGrants.h"
 #include "PgIndexes.h"
 #include "PgObjects.h"
 #include "PgRoutines.h"
@@ -133,7 +134,8 @@ TVGObjectClass TPgClassManager::TClassMethods::GetForeignKeyPartClass() const {
   return TPgForeignKeyPart::ClassRef();
 }
 
-TVGObjectClass TPgClassManager::TClassMethods::GetCheckClass(TVGObjectClass) const {
+TVGObjectClass TPgClassManager::TClassMethods::GetCheckClass(TVGObjectClass ownerClass) const {
+  if (ownerClass && ownerClass.InheritsFrom(TMetaDomain::StaticClass())) return TPgDomainCheck::ClassRef();
   return TPgCheck::ClassRef();
 }
 
@@ -196,6 +198,10 @@ TVGObjectClass TPgClassManager::TClassMethods::GetFunctionClass() const {
   return TPgFunction::ClassRef();
 }
 
+TVGObjectClass TPgClassManager::TClassMethods::GetProcedureClass() const {
+  return TPgProcedure::ClassRef();
+}
+
 TVGObjectClass TPgClassManager::TClassMethods::GetParameterClass(TVGObjectClass) const {
   return TPgParameter::ClassRef();
 }
@@ -206,6 +212,14 @@ TVGObjectClass TPgClassManager::TClassMethods::GetGeneratorClass() const {
 
 TVGObjectClass TPgClassManager::TClassMethods::GetDomainClass() const {
   return TPgDomain::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetUserClass(TVGObjectClass) const {
+  return TPgRole::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetGrantClass() const {
+  return TPgGrant::ClassRef();
 }
 
 TVGObjectClass TPgClassManager::TClassMethods::GetTriggerClass(TVGObjectClass ownerClass) const {

@@ -66,9 +66,13 @@ class TPgClassManager : public TDBACoreClassManager {
     TVGObjectClass GetMViewClass() const override;
     TVGObjectClass GetRuleClass() const override;
     TVGObjectClass GetFunctionClass() const override;
+    TVGObjectClass GetProcedureClass() const override;
     TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetGeneratorClass() const override;
     TVGObjectClass GetDomainClass() const override;
+    // Roles (pg_roles; before 8.1 the users of pg_user) and their grants.
+    TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetGrantClass() const override;
     // The PostgreSQL trigger for a view; the framework's for other owners.
     TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;
     TCustomObjectPropertiesClass GetTriggerTypeClass(TMetaObject* trigger) const override;

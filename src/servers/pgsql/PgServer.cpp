@@ -43,6 +43,14 @@ void TPgNameSpace::TClassMethods::GetChildClasses(TVGClassList& classes, int ser
     if (cls && !classes.Contains(cls)) classes.Add(cls);
   if (serverVersion >= PackServerVersion(9, 3, 0, 0))
     if (TVGObjectClass mview = m->GetMViewClass(); mview && !classes.Contains(mview)) classes.Add(mview);
+  if (serverVersion >= PackServerVersion(11, 0, 0, 0))
+    if (TVGObjectClass procedure = m->GetProcedureClass(); procedure && !classes.Contains(procedure))
+      classes.Add(procedure);
+}
+
+bool TPgNameSpace::SupportsProcedures() {
+  auto* database = dynamic_cast<TPgDatabase*>(GetDatabase());
+  return database && database->AtLeast(11, 0);
 }
 
 TPgNameSpace::~TPgNameSpace() {

@@ -37,7 +37,7 @@ class TPgNameSpace : public TMetaNameSpace {
  public:
   struct TClassMethods : TMetaNameSpace::TClassMethods {
     // The class manager's kinds of a schema: tables, views, types, domains, functions,
-    // aggregates, sequences, operators, and materialized views from 9.3.
+    // aggregates, sequences, operators, materialized views from 9.3 and procedures from 11.
     void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TPgNameSpace, TMetaNameSpace)
@@ -53,6 +53,8 @@ class TPgNameSpace : public TMetaNameSpace {
   bool SupportsViews() override { return true; }
   bool SupportsMViews() override;
   bool SupportsFunctions() override { return true; }
+  // Procedures are a kind of their own from 11.
+  bool SupportsProcedures() override;
   bool SupportsDomains() override { return true; }
   bool SupportsGenerators() override { return true; }
   // A new schema, or any schema from 7.4.

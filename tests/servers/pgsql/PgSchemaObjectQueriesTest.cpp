@@ -65,7 +65,9 @@ const TGolden Goldens[] = {
      "faults AS nargdefaults, p.proisstrict AS strict, p.prosrc AS src, p.probin AS bin, p.prosecdef AS pr"
      "osecdef, p.provolatile AS volatility, p.proconfig AS proconfig, p.procost AS execution_cost, p.proro"
      "ws AS estimated_rows_returned FROM pg_proc p  INNER JOIN pg_language l /* Joining with pg_language t"
-     "o retrieve language name */ ON (p.prolang = l.oid) WHERE (p.oid > 13000) ORDER BY contoid, p.proname"},
+     "o retrieve language name */ ON (p.prolang = l.oid) WHERE (p.oid > 13000) AND (p.prokind <> 'p') ORDER "
+     "BY "
+     "contoid, p.proname"},
     {kDomains,
      {{9, 0}},
      "SELECT t.oid AS oid, t.typname AS name, t.typnamespace AS ContOID, pg_get_userbyid(t.typowner) AS ow"
@@ -162,11 +164,14 @@ TEST_F(PgSchemaObjectQueries, LevelFiltersAndOlderServers) {
   domain->SetObjectName(QStringLiteral("it's"));
 
   // A schema listing hides system objects; one object re-read never.
-  EXPECT_EQ(where(Compose(kFunctions, tree.Schema, db, rfList)),
-            QStringLiteral(" WHERE (p.pronamespace = 16400) AND (p.oid > 13000) ORDER BY p.proname"));
+  EXPECT_EQ(
+      where(Compose(kFunctions, tree.Schema, db, rfList)),
+      QStringLiteral(" WHERE (p.pronamespace = 16400) AND (p.oid > 13000) AND (p.prokind <> 'p') ORDER BY "
+                     "p.proname"));
   // Functions are re-read by schema and name even with a known OID.
-  EXPECT_EQ(where(Compose(kFunctions, function.get(), db, rfList)),
-            QStringLiteral(" WHERE (p.pronamespace = 16400) AND (p.proname = 'calc')"));
+  EXPECT_EQ(
+      where(Compose(kFunctions, function.get(), db, rfList)),
+      QStringLiteral(" WHERE (p.pronamespace = 16400) AND (p.proname = 'calc') AND (p.prokind <> 'p')"));
   EXPECT_EQ(where(Compose(kSequences, sequence.get(), db, rfList)),
             QStringLiteral(" WHERE (c.relkind = 'S') AND (c.oid = 17100)"));
   sequence->SetOID(0);

@@ -16,6 +16,8 @@ class PgScratchSchemaTest : public ::testing::Test {
   void Open(const QString& schema, const QString& script) {
     FSchemaName = schema;
     Database = MakeOwned<TPgDatabase>();
+    // A test of server-level objects (roles) places the database under its server first.
+    if (Server) Database->SetParent(Server.get());
     SetPostgreSQLTestOptions(Database->GetHost()->GetConnectionOptions());
     Database->SetObjectName(PgTestDatabase());
     Database->Connect();
@@ -49,6 +51,7 @@ class PgScratchSchemaTest : public ::testing::Test {
   }
 
   TPgKindScope Kind;
+  TOwned<TPgServer> Server;
   TOwned<TPgDatabase> Database;
   TPgNameSpace* Schema = nullptr;
 

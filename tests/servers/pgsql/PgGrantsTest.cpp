@@ -1,0 +1,197 @@
+// Grants on the loopback PostgreSQL test server: a fixture grants privileges on a table, a
+// sequence and a function to a role named with quotes and a blank (and to PUBLIC); they load with
+// their grant states, and the scripts the model writes recreate equal grants on fresh objects,
+// apply edits and revoke them.
+
+#include "QStringPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include "MetaGrantLoading.h"
+#include "MetaKindSnapshots.h"
+#include "PgGrants.h"
+#include "PgObjects.h"
+#include "PgRoutines.h"
+#include "PgScratchSchema.h"
+
+namespace {
+
+const QString kSchema = QStringLiteral("m4_grants");
+
+// The owner of the objects, whose own entries every ACL holds once anything was granted.
+QString PgTestUser() {
+  return qEnvironmentVariable("DB2PCP_TEST_PG_USER");
+}
+// The role's name holds both kinds of quote and a blank.
+const QString kRole = QStringLiteral("\"m4 gr\"\"ant'ee\"");
+const QString kPasswordRole = QStringLiteral("\"m4 pw\"\"u'ser\"");
+
+const QString kObjects = QStringLiteral(
+    "CREATE SCHEMA m4_grants;\n"
+    "CREATE TABLE m4_grants.t (a integer);\n"
+    "CREATE SEQUENCE m4_grants.s;\n"
+    "CREATE FUNCTION m4_grants.f(x integer) RETURNS integer LANGUAGE sql AS 'SELECT x';\n");
+
+class PgGrants : public PgScratchSchemaTest {
+ protected:
+  void SetUp() override {
+    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    Server = MakeOwned<TPgServer>();
+    Open(kSchema, QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 NOLOGIN;\n").arg(kRole) + kObjects +
+                      QStringLiteral("GRANT SELECT, INSERT ON m4_grants.t TO %1;\n"
+                                     "GRANT UPDATE, TRUNCATE ON m4_grants.t TO %1 WITH GRANT OPTION;\n"
+                                     "GRANT SELECT ON m4_grants.t TO PUBLIC;\n"
+                                     "GRANT USAGE ON SEQUENCE m4_grants.s TO %1 WITH GRANT OPTION;\n"
+                                     "GRANT EXECUTE ON FUNCTION m4_grants.f(integer) TO %1;\n")
+                          .arg(kRole));
+  }
+  void TearDown() override {
+    if (Database)
+      Exec(QStringLiteral(
+               "DROP SCHEMA IF EXISTS m4_grants CASCADE; DROP ROLE IF EXISTS %1; DROP ROLE IF EXISTS %2;")
+               .arg(kRole, kPasswordRole));
+    PgScratchSchemaTest::TearDown();
+  }
+  void Load() {
+    Schema->SetOID(
+        Value(QStringLiteral("SELECT oid FROM pg_namespace WHERE nspname = 'm4_grants'")).toLongLong());
+    Schema->SetNew(false);
+    Schema->CreateChildLists();
+    for (TMetaObjectList* list : {Schema->GetTables(), Schema->GetGenerators(), Schema->GetFunctions()})
+      list->Refresh(rfRows, TMetadataFilter());
+  }
+  std::vector<TMetaObject*> Objects() {
+    return {Schema->GetTables()->FindObject("t"), Schema->GetGenerators()->FindObject("s"),
+            Schema->GetFunctions()->FindObject("f")};
+  }
+  // Every grant of the three objects but the owner's: object, grantee and each privilege's state.
+  QStringList Snapshot() {
+    QStringList rows;
+    for (TMetaObject* object : Objects()) {
+      EXPECT_NE(object, nullptr);
+      if (!object) continue;
+      TMetaObjectList* grants = object->GetObjectGrants();
+      EXPECT_NE(grants, nullptr) << object->GetName().toStdString();
+      if (!grants) continue;
+      for (int i = 0; i < grants->GetCount(); ++i) {
+        auto* grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+        if (grant->GetGrantee()->GetName() == PgTestUser()) continue;
+        rows << QStringLiteral("%1 to %2: %3")
+                    .arg(object->GetName(), grant->GetGrantee()->GetName(), GrantStatesText(grant));
+      }
+    }
+    rows.sort();
+    return rows;
+  }
+  // The script of every grant's definition (or drop) on the three objects, the owner's left out.
+  QString Scripts(bool drop) {
+    QString script;
+    for (TMetaObject* object : Objects()) {
+      TMetaObjectList* grants = object->GetObjectGrants();
+      for (int i = 0; i < grants->GetCount(); ++i) {
+        auto* grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+        if (grant->GetGrantee()->GetName() == PgTestUser()) continue;
+        QString text;
+        if (drop)
+          grant->GetDropScript(text, false);
+        else
+          grant->GetDefinition(text);
+        script += text + QStringLiteral("\n");
+      }
+    }
+    return script;
+  }
+};
+
+TEST_F(PgGrants, GrantsLoadWithTheirStatesAndTheirScriptsRecreateAndRevokeThem) {
+  Load();
+  const QStringList loaded = Snapshot();
+  const QStringList want = {
+      // Granting EXECUTE writes PostgreSQL's default grant to PUBLIC into the function's list.
+      "f to PUBLIC: EXECUTE=Granted",
+      "f to m4 gr\"ant'ee: EXECUTE=Granted",
+      "s to m4 gr\"ant'ee: USAGE=Granted With Grant Option",
+      "t to PUBLIC: SELECT=Granted",
+      "t to m4 gr\"ant'ee: SELECT=Granted, INSERT=Granted, UPDATE=Granted With Grant Option, "
+      "TRUNCATE=Granted With Grant Option",
+  };
+  EXPECT_EQ(loaded.join("\n").toStdString(), want.join("\n").toStdString());
+  // A loaded grant has nothing to apply.
+  QString apply;
+  static_cast<TMetaGrant*>(Objects()[0]->GetObjectGrants()->GetItem(0))->GetApplyScript(apply);
+  EXPECT_EQ(apply, QString());
+
+  // Fresh objects without grants take equal grants from the scripts.
+  const QString script = Scripts(false);
+  EXPECT_TRUE(script.contains(QStringLiteral("TO PUBLIC;"))) << script.toStdString();
+  EXPECT_TRUE(script.contains(QStringLiteral("TO \"m4 gr\"\"ant'ee\""))) << script.toStdString();
+  Exec(QStringLiteral("DROP SCHEMA m4_grants CASCADE;") + kObjects);
+  Load();
+  Exec(script);
+  EXPECT_EQ(Snapshot().join("\n").toStdString(), loaded.join("\n").toStdString());
+
+  // The drop scripts revoke them all.
+  Exec(Scripts(true));
+  EXPECT_EQ(Snapshot().join("\n").toStdString(), "");
+}
+
+TEST_F(PgGrants, EditedGrantStatesAreAppliedOnTheServer) {
+  Load();
+  TMetaObject* table = Objects()[0];
+  TMetaObjectList* grants = table->GetObjectGrants();
+  TMetaGrant* grant = nullptr;
+  for (int i = 0; i < grants->GetCount(); ++i)
+    if (static_cast<TMetaGrant*>(grants->GetItem(i))->GetGrantee()->GetName() == u"m4 gr\"ant'ee")
+      grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+  ASSERT_NE(grant, nullptr);
+  grant->SetPrivilegeState(pgpInsert, gsNonGranted);         // revoked
+  grant->SetPrivilegeState(pgpUpdate, gsGranted);            // kept, without the option
+  grant->SetPrivilegeState(pgpDelete, gsGrantedWithOption);  // new, with the option
+  QString script;
+  grant->GetApplyScript(script);
+  Exec(script);
+  EXPECT_EQ(Snapshot().filter(QStringLiteral("t to m4")).join("\n").toStdString(),
+            "t to m4 gr\"ant'ee: SELECT=Granted, UPDATE=Granted, DELETE=Granted With Grant Option, "
+            "TRUNCATE=Granted With Grant Option");
+}
+
+// The password is sent as a literal that reads back exactly (quotes, a backslash, a colon and a
+// question mark), the role logs in with it, and the SQL monitor never shows it.
+TEST_F(PgGrants, APasswordChangeLogsInAndAppearsInNoTrace) {
+  const QString login = QStringLiteral("m4 pw\"u'ser");
+  const QString& quoted = kPasswordRole;
+  const QString password = QStringLiteral("n3w 'pa\"ss\\word;:x ?");
+  Exec(QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN PASSWORD 'old';").arg(quoted));
+  auto* user = dynamic_cast<TPgRole*>(FindGrantee(Database.get(), login));
+  ASSERT_NE(user, nullptr);
+
+  const QStringList traced =
+      TracedWhile(Database->GetHost()->GetConnection(), [&] { user->ChangePassword(password); });
+  // The statement itself goes past the monitor: no trace holds any part of the password.
+  for (const QString& fragment : {QStringLiteral("pa\"ss"), QStringLiteral("word;:x")})
+    EXPECT_FALSE(traced.join("\n").contains(fragment)) << traced.join("\n").toStdString();
+
+  const auto loginWith = [&](const QString& secret) {
+    auto other = MakeOwned<TPgDatabase>();
+    SetPostgreSQLTestOptions(other->GetHost()->GetConnectionOptions());
+    other->GetHost()->GetConnectionOptions()->SetLogin(login);
+    other->GetHost()->GetConnectionOptions()->SetPassword(secret);
+    other->SetObjectName(PgTestDatabase());
+    bool connected = false;
+    try {
+      connected = other->Connect();
+      QString who;
+      other->GetHost()->GetSingleValue(QStringLiteral("SELECT current_user"), who);
+      EXPECT_EQ(who, login);
+      other->Disconnect();
+    } catch (const Exception&) {
+      connected = false;
+    }
+    return connected;
+  };
+  EXPECT_TRUE(loginWith(password));
+  EXPECT_FALSE(loginWith(QStringLiteral("old")));
+  Exec(QStringLiteral("DROP ROLE %1;").arg(quoted));
+}
+
+}  // namespace
