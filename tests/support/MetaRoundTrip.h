@@ -228,7 +228,12 @@ void ExpectRoundTrip(TMetaObject* object, const TMetaDefinition& described, TMet
   }
   ASSERT_EQ(parsed.index(), described.index());
   const TMetaDefinition left = Comparable(parsed);
-  const TMetaDefinition right = Comparable(described);
+  TMetaDefinition right = Comparable(described);
+  // A view whose text names no columns takes them from its query; the loaded view lists them
+  // whether or not its text did, so they are compared only where the text states them.
+  if (auto* v = std::get_if<TMetaViewDefinition>(&right);
+      v && std::get<TMetaViewDefinition>(left).Columns.isEmpty())
+    v->Columns.clear();
   EXPECT_EQ(MetaDefinitionText(left).toStdString(), MetaDefinitionText(right).toStdString());
   EXPECT_TRUE(left == right);
 }
