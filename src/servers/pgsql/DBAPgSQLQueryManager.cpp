@@ -878,9 +878,13 @@ void TPgQueryManager::TClassMethods::GetGeneratorsQuery(TMetaObject* object, TMe
     if (database->AtLeast(10, 0))
       AppendSelectItems(
           select,
-          {QStringLiteral("s.start_value"), QStringLiteral("s.min_value"), QStringLiteral("s.max_value"),
-           QStringLiteral("s.increment_by"), QStringLiteral("s.cache_size"), QStringLiteral("s.cycle"),
-           QStringLiteral("s.last_value")},
+          {QStringLiteral("s.seqstart"), QStringLiteral("s.seqmin"), QStringLiteral("s.seqmax"),
+           QStringLiteral("s.seqincrement"), QStringLiteral("s.seqcache"), QStringLiteral("s.seqcycle"),
+           // The last value only of a sequence that still exists when it is read: a sequence
+           // dropped meanwhile (by another session, in any schema) answers no privilege and is
+           // skipped, where opening it would fail the whole list.
+           QStringLiteral("CASE WHEN has_sequence_privilege(c.oid, 'SELECT,USAGE') THEN "
+                          "pg_sequence_last_value(c.oid) END")},
           false,
           {QStringLiteral("start_value"), QStringLiteral("min_value"), QStringLiteral("max_value"),
            QStringLiteral("increment_by"), QStringLiteral("cache_size"), QStringLiteral("is_cycled"),
@@ -890,10 +894,7 @@ void TPgQueryManager::TClassMethods::GetGeneratorsQuery(TMetaObject* object, TMe
                  QStringLiteral("c.relkind = 'S' and d.classid = c.tableoid and d.objid = c.oid and "
                                 "d.objsubid = 0 and d.refclassid = c.tableoid and d.deptype = 'i'"));
       if (database->AtLeast(10, 0)) {
-        AppendJoin(joins, jkInner, QStringLiteral("pg_namespace n"),
-                   QStringLiteral("n.oid = c.relnamespace"));
-        AppendJoin(joins, jkInner, QStringLiteral("pg_sequences s"),
-                   QStringLiteral("s.schemaname = n.nspname AND s.sequencename = c.relname"));
+        AppendJoin(joins, jkInner, QStringLiteral("pg_sequence s"), QStringLiteral("s.seqrelid = c.oid"));
       }
     }
   }

@@ -6,7 +6,7 @@
 // the database's type table loaded at connect (schema-qualified for user types). The body is
 // written between dollar quotes whose tag does not occur in it.
 //
-// A sequence reads pg_sequences (10 and later); its defaults are PostgreSQL's (64-bit bounds,
+// A sequence reads the catalog pg_sequence (10 and later); its defaults are PostgreSQL's (64-bit bounds,
 // start at the bound the increment leaves from), so a generated CREATE SEQUENCE writes only what
 // differs from them. A domain reads its base type, NOT NULL and default.
 //
@@ -87,7 +87,7 @@ class TPgSequence : public TMetaGenerator {
   qint64 GetDefaultMaxValue() override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("SEQUENCE"); }
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
-  // start_value, min_value, max_value, increment_by, cache_size and is_cycled of pg_sequences.
+  // start_value, min_value, max_value, increment_by, cache_size and is_cycled of pg_sequence.
   void LoadFromQuery(TEngQuery* query, int flags) override;
 };
 

@@ -106,13 +106,13 @@ const TGolden Goldens[] = {
     {kSequences,
      {{10, 0}, {15, 0}},
      "SELECT c.oid AS oid, c.relname AS name, c.relnamespace AS ContOID, pg_get_userbyid(c.relowner) AS ow"
-     "ner, obj_description(c.oid, 'pg_class') AS description, d.refobjid AS owntab, s.start_value AS start"
-     "_value, s.min_value AS min_value, s.max_value AS max_value, s.increment_by AS increment_by, s.cache_"
-     "size AS cache_size, s.cycle AS is_cycled, s.last_value AS last_value FROM pg_class c  LEFT OUTER JOI"
-     "N pg_depend d ON c.relkind = 'S' and d.classid = c.tableoid and d.objid = c.oid and d.objsubid = 0 a"
-     "nd d.refclassid = c.tableoid and d.deptype = 'i' INNER JOIN pg_namespace n ON n.oid = c.relnamespace"
-     " INNER JOIN pg_sequences s ON s.schemaname = n.nspname AND s.sequencename = c.relname WHERE (c.relki"
-     "nd = 'S') ORDER BY ContOID, c.relname"},
+     "ner, obj_description(c.oid, 'pg_class') AS description, d.refobjid AS owntab, s.seqstart AS start_va"
+     "lue, s.seqmin AS min_value, s.seqmax AS max_value, s.seqincrement AS increment_by, s.seqcache AS cac"
+     "he_size, s.seqcycle AS is_cycled, CASE WHEN has_sequence_privilege(c.oid, 'SELECT,USAGE') THEN pg_se"
+     "quence_last_value(c.oid) END AS last_value FROM pg_class c  LEFT OUTER JOIN pg_depend d ON c.relkind"
+     " = 'S' and d.classid = c.tableoid and d.objid = c.oid and d.objsubid = 0 and d.refclassid = c.tableo"
+     "id and d.deptype = 'i' INNER JOIN pg_sequence s ON s.seqrelid = c.oid WHERE (c.relkind = 'S') ORDER "
+     "BY ContOID, c.relname"},
     {kOperators,
      {{9, 0}, {10, 0}, {15, 0}},
      "SELECT o.oid AS oid, o.oprname AS name, o.oprnamespace AS ContOID, pg_get_userbyid(o.oprowner) AS ow"
