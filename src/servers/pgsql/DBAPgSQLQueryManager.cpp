@@ -894,7 +894,10 @@ void TPgQueryManager::TClassMethods::GetGeneratorsQuery(TMetaObject* object, TMe
                  QStringLiteral("c.relkind = 'S' and d.classid = c.tableoid and d.objid = c.oid and "
                                 "d.objsubid = 0 and d.refclassid = c.tableoid and d.deptype = 'i'"));
       if (database->AtLeast(10, 0)) {
-        AppendJoin(joins, jkInner, QStringLiteral("pg_sequence s"), QStringLiteral("s.seqrelid = c.oid"));
+        // Another session's temporary sequences are left out, as the server's own sequence view
+        // leaves them out: this session cannot read their values.
+        AppendJoin(joins, jkInner, QStringLiteral("pg_sequence s"),
+                   QStringLiteral("s.seqrelid = c.oid AND NOT pg_is_other_temp_schema(c.relnamespace)"));
       }
     }
   }

@@ -111,8 +111,8 @@ const TGolden Goldens[] = {
      "he_size, s.seqcycle AS is_cycled, CASE WHEN has_sequence_privilege(c.oid, 'SELECT,USAGE') THEN pg_se"
      "quence_last_value(c.oid) END AS last_value FROM pg_class c  LEFT OUTER JOIN pg_depend d ON c.relkind"
      " = 'S' and d.classid = c.tableoid and d.objid = c.oid and d.objsubid = 0 and d.refclassid = c.tableo"
-     "id and d.deptype = 'i' INNER JOIN pg_sequence s ON s.seqrelid = c.oid WHERE (c.relkind = 'S') ORDER "
-     "BY ContOID, c.relname"},
+     "id and d.deptype = 'i' INNER JOIN pg_sequence s ON s.seqrelid = c.oid AND NOT pg_is_other_temp_sche"
+     "ma(c.relnamespace) WHERE (c.relkind = 'S') ORDER BY ContOID, c.relname"},
     {kOperators,
      {{9, 0}, {10, 0}, {15, 0}},
      "SELECT o.oid AS oid, o.oprname AS name, o.oprnamespace AS ContOID, pg_get_userbyid(o.oprowner) AS ow"
