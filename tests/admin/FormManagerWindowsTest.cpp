@@ -185,7 +185,8 @@ TEST_F(FormManagerWindowsTest, RegisteredDialogsGetTheirArgumentsAndAnswer) {
   // The selection offers the refreshed tables; what is picked lands in the target.
   TRegistered select("TfrmSelectVGObjects",
                      std::function<TDBAFormManager::TSelectObjectsMaker>(
-                         [](TVGObjectList* candidates, bool, int, bool multiple, TVGObjectList* target) {
+                         [](TVGObjectList* candidates, bool, int, bool multiple, TVGObjectList* target,
+                            IObjectAccepterPtr) {
                            EXPECT_FALSE(multiple);
                            for (int i = 0; i < candidates->GetCount(); ++i)
                              target->Add(candidates->GetItem(i));
