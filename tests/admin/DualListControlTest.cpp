@@ -2,6 +2,7 @@
 // rename or drop an item, the buttons are laid out as asked, and the keyboard moves items.
 
 #include "../gui/GuiTestSupport.h"
+#include "VGLabel.h"
 #include "vgDualList.h"
 
 #include <QPushButton>
@@ -113,6 +114,11 @@ TEST(DualListControl, ButtonsCaptionsAndKeys) {
   f.list.GetButton(btAddAll)->click();
   EXPECT_EQ(f.list.GetLeftList()->headerItem()->text(0), "Available (0)");
   EXPECT_EQ(f.list.GetRightList()->headerItem()->text(0), "Selected (5)");
+  f.list.SetVisibleBtns({btAddAll, btAddSelected, btRemoveSelected, btRemoveAll});
+  f.list.SetCenterAlign(true);
+  f.list.show();
+  f.list.GetRightList()->topLevelItem(1)->setSelected(true);
+  EXPECT_TRUE(SaveGrab(&f.list, "ExtraDualList"));
   f.list.SetBtnOptions(boText);
   EXPECT_EQ(f.list.GetButton(btRemoveAll)->text(), "Remove all");
   f.list.SetButtonCaptions({"A", "B"});
@@ -133,7 +139,6 @@ TEST(DualListControl, ButtonsCaptionsAndKeys) {
   f.SelectRight({"item3"});
   QTest::keyClick(right, Qt::Key_Space);
   EXPECT_EQ(Texts(f.list.GetLeftList()), QStringList({"item3"}));
-  EXPECT_TRUE(SaveGrab(&f.list, "ExtraDualList"));
 }
 
 TEST(DualListControl, DropsMoveAcrossAndReorderOnlyWhenAllowed) {
@@ -154,6 +159,36 @@ TEST(DualListControl, DropsMoveAcrossAndReorderOnlyWhenAllowed) {
   f.SelectRight({"item1"});
   f.list.DropItems(right, left, -1);
   EXPECT_EQ(Texts(left), QStringList({"item1"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Labels, AnEndEllipsisCutsWhatDoesNotFitAndTheIconFrameShowsItsParts) {
+  TVGLabel label;
+  label.setText("A rather long caption that cannot fit");
+  label.resize(80, 20);
+  EXPECT_EQ(label.DisplayedText(), label.text());
+  label.SetEndEllipsis(true);
+  const QString shown = label.DisplayedText();
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), 80);
+  label.resize(1000, 20);
+  EXPECT_EQ(label.DisplayedText(), label.text());
+
+  std::unique_ptr<TfrmLabelWithIcon> frame(CreateFrame<TfrmLabelWithIcon>());
+  frame->SetCaption("Running script.sql");
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  frame->SetIcon({QIcon(red)}, 0);
+  EXPECT_EQ(frame->laLabel->text(), "Running script.sql");
+  EXPECT_TRUE(frame->laLabel->font().bold());
+  EXPECT_EQ(frame->imLabel->pixmap().toImage().pixelColor(8, 8), QColor(Qt::red));
+  // The caption is never cut at the bottom.
+  EXPECT_GE(frame->height(), frame->laLabel->geometry().bottom() + 1);
+  frame->SetIcon({}, 3);
+  EXPECT_TRUE(frame->imLabel->pixmap().isNull());
 }
 
 }  // namespace

@@ -113,8 +113,27 @@ TEST_F(ObjectSelectionFramesTest, GroupingByContainerShowsTablesOfTheSameNameApa
   EXPECT_EQ(GridRows(grid), QStringList({"a6_one/t", "a6_one/u", "a6_two/t"}));
   EXPECT_FALSE(grid->GetView()->isColumnHidden(grid->FindColumnOfField("container")));
   EXPECT_TRUE(grid->GetView()->isColumnHidden(grid->FindColumnOfField("object_type")));
+  // Names are shown, never edited: a picker does not rename database objects.
+  TDataSetGridModel* model = grid->GetModel();
+  EXPECT_FALSE(model->flags(model->index(0, grid->FindColumnOfField("name"))) & Qt::ItemIsEditable);
   frame->show();
   EXPECT_TRUE(SaveGrab(frame.get(), "SelectVGObjectsGrouped"));
+
+  // The check column draws its boxes: a ticked cell, an empty box and an empty cell all differ.
+  frame->GetController()->Mark(Table(Two, "t"));
+  QApplication::processEvents();
+  QTableView* view = grid->GetView();
+  const QImage picture = view->viewport()->grab().toImage();
+  const int marked = grid->FindColumnOfField("marked");
+  const auto cell = [&](int row, int column) {
+    return picture.copy(view->visualRect(model->index(row, column)).adjusted(1, 1, -1, -1));
+  };
+  const QImage ticked = cell(RowOf(grid, "a6_two/t"), marked);
+  const QImage box = cell(RowOf(grid, "a6_one/u"), marked);
+  EXPECT_NE(ticked, box);
+  QImage blank = box;
+  blank.fill(box.pixelColor(box.width() - 2, box.height() / 2));
+  EXPECT_NE(box, blank);
 
   // One kind, no schemas: neither column is shown.
   std::unique_ptr<TfrmSelectVGObjects> plain(CreateFrame<TfrmSelectVGObjects>(
