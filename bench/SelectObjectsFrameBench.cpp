@@ -70,6 +70,14 @@ void BM_SelectObjectsFrame(benchmark::State& state) {
     const double markMs = double(timer.nsecsElapsed()) / 1e6;
     if (frame->GetController()->GetMarkedCount() != kObjects)
       state.SkipWithError("not every object was marked");
+    // Every row selected and unmarked through the button.
+    frame->GetPresentation()->GetGrid()->SelectAll();
+    timer.restart();
+    frame->buUnmarkSelected->click();
+    QCoreApplication::processEvents();
+    const double unmarkMs = double(timer.nsecsElapsed()) / 1e6;
+    if (frame->GetController()->GetMarkedCount() != 0) state.SkipWithError("not every object was unmarked");
+    state.counters["unmark_selected_ms"] = unmarkMs;
     state.counters["load_ms"] = loadMs;
     state.counters["mark_all_ms"] = markMs;
     state.counters["objects"] = kObjects;

@@ -110,6 +110,21 @@ void TSelectVGObjectGUIController::SetMarked(TCoreObject* object, bool marked) {
     Unmark(object);
 }
 
+void TSelectVGObjectGUIController::SetMarkedAll(const std::vector<TCoreObject*>& objects, bool marked) {
+  SyncLookup();
+  for (TCoreObject* object : objects) {
+    if (!object || FMarkedLookup.contains(object) == marked) continue;
+    if (marked) {
+      FMarked->Add(object);
+      FMarkedLookup.insert(object);
+    } else {
+      FMarked->Remove(object);
+      FMarkedLookup.remove(object);
+    }
+  }
+  Refresh();
+}
+
 void TSelectVGObjectGUIController::MarkAll() {
   FMarked->Clear();
   FMarkedLookup.clear();
@@ -250,15 +265,12 @@ void TfrmSelectVGObjects::buUnmarkAllClick() {
 void TfrmSelectVGObjects::MarkSelected(bool marked) {
   std::vector<TCoreObject*> selected;
   FPresentation->GetSelectedObjects(selected);
-  FController->BeginUpdate();
   try {
-    for (TCoreObject* object : selected) FController->SetMarked(object, marked);
+    FController->SetMarkedAll(selected, marked);
   } catch (...) {
-    FController->EndUpdate();
     SelectObjects(selected);
     throw;
   }
-  FController->EndUpdate();
   SelectObjects(selected);
 }
 

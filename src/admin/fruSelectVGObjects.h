@@ -38,6 +38,9 @@ class TSelectVGObjectGUIController : public TVGObjectListGUIController {
   void Mark(TCoreObject* object);
   void Unmark(TCoreObject* object);
   void SetMarked(TCoreObject* object, bool marked);
+  // Marks (or unmarks) the objects in their order, then reloads the rows once: a selection of
+  // thousands of rows costs one rebuild, not one row search per object.
+  void SetMarkedAll(const std::vector<TCoreObject*>& objects, bool marked);
   bool IsMarked(TCoreObject* object);
   // Every accepted object of the collection in collection order, whether a filter of the grid
   // shows it or not.

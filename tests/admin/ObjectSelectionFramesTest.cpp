@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -340,6 +341,14 @@ TEST_F(ObjectSelectionFramesTest, TheCollectionFrameAddsThroughTheDialogAndKeeps
   frame->buRemove->click();
   EXPECT_EQ(Names(items.get()), QStringList({"a6_one.t"}));
   gridEqualsList();
+
+  // The context menu: the owner's add caption, Remove, Remove all.
+  frame->SetAddCaption("Add target table");
+  std::unique_ptr<QMenu> menu(frame->CreateContextMenu(nullptr));
+  QStringList captions;
+  for (QAction* action : menu->actions()) captions << action->text();
+  EXPECT_EQ(captions, QStringList({"Add target table", "Remove", "Remove all"}));
+  EXPECT_EQ(frame->aAdd->text(), "Add...");
 
   // Remove all asks first: No keeps the list, Yes empties it.
   TScriptedPromptService prompts;
