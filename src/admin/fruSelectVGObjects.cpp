@@ -61,17 +61,8 @@ void TSelectVGObjectGUIController::LoadRecord(TCoreObject* object) {
 void TSelectVGObjectGUIController::SaveRecord(TCoreObject* object) {
   TVGObjectListGUIController::SaveRecord(object);
   const QVariant value = FMarkedField->Value();
-  const bool marked = !value.isNull() && value.toBool();
   // The row is reloaded after the post anyway: no second reload from here.
-  SyncLookup();
-  if (marked == FMarkedLookup.contains(object)) return;
-  if (marked) {
-    FMarked->Add(object);
-    FMarkedLookup.insert(object);
-  } else {
-    FMarked->Remove(object);
-    FMarkedLookup.remove(object);
-  }
+  ChangeMark(object, !value.isNull() && value.toBool());
 }
 
 void TSelectVGObjectGUIController::SyncLookup() {
@@ -82,46 +73,39 @@ void TSelectVGObjectGUIController::SyncLookup() {
   for (TCoreObject* object : *FMarked) FMarkedLookup.insert(object);
 }
 
+bool TSelectVGObjectGUIController::ChangeMark(TCoreObject* object, bool marked) {
+  SyncLookup();
+  if (!object || FMarkedLookup.contains(object) == marked) return false;
+  if (marked) {
+    FMarked->Add(object);
+    FMarkedLookup.insert(object);
+  } else {
+    FMarked->Remove(object);
+    FMarkedLookup.remove(object);
+  }
+  return true;
+}
+
 bool TSelectVGObjectGUIController::IsMarked(TCoreObject* object) {
   SyncLookup();
   return FMarkedLookup.contains(object);
 }
 
 void TSelectVGObjectGUIController::Mark(TCoreObject* object) {
-  VG_ASSERT(object != nullptr, "Common\\Units\\uVGObjectListGUIController: no object to mark");
-  if (IsMarked(object)) return;
-  FMarked->Add(object);
-  FMarkedLookup.insert(object);
-  RefreshObject(object);
+  SetMarked(object, true);
 }
 
 void TSelectVGObjectGUIController::Unmark(TCoreObject* object) {
-  VG_ASSERT(object != nullptr, "Common\\Units\\uVGObjectListGUIController: no object to unmark");
-  if (!IsMarked(object)) return;
-  FMarked->Remove(object);
-  FMarkedLookup.remove(object);
-  RefreshObject(object);
+  SetMarked(object, false);
 }
 
 void TSelectVGObjectGUIController::SetMarked(TCoreObject* object, bool marked) {
-  if (marked)
-    Mark(object);
-  else
-    Unmark(object);
+  VG_ASSERT(object != nullptr, "Common\\Units\\uVGObjectListGUIController: no object to mark or unmark");
+  if (ChangeMark(object, marked)) RefreshObject(object);
 }
 
 void TSelectVGObjectGUIController::SetMarkedAll(const std::vector<TCoreObject*>& objects, bool marked) {
-  SyncLookup();
-  for (TCoreObject* object : objects) {
-    if (!object || FMarkedLookup.contains(object) == marked) continue;
-    if (marked) {
-      FMarked->Add(object);
-      FMarkedLookup.insert(object);
-    } else {
-      FMarked->Remove(object);
-      FMarkedLookup.remove(object);
-    }
-  }
+  for (TCoreObject* object : objects) ChangeMark(object, marked);
   Refresh();
 }
 
@@ -132,10 +116,7 @@ void TSelectVGObjectGUIController::MarkAll() {
   const int count = collection->GetCount();
   for (int i = 0; i < count; ++i) {
     TCoreObject* object = collection->GetItem(i);
-    if (!object || !AcceptsObject(object) || !GetAccepter()->Accept(object)) continue;
-    if (FMarkedLookup.contains(object)) continue;
-    FMarked->Add(object);
-    FMarkedLookup.insert(object);
+    if (object && AcceptsObject(object) && GetAccepter()->Accept(object)) ChangeMark(object, true);
   }
   Refresh();
 }

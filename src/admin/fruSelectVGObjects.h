@@ -65,6 +65,8 @@ class TSelectVGObjectGUIController : public TVGObjectListGUIController {
  private:
   // The lookup set follows the marked list, which drops destroyed objects on its own.
   void SyncLookup();
+  // The mark changed without reloading a row; false when it already was so (or no object).
+  bool ChangeMark(TCoreObject* object, bool marked);
 
   std::unique_ptr<TCoreObjectList> FMarked;
   QSet<TCoreObject*> FMarkedLookup;
