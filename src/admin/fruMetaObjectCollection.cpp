@@ -96,6 +96,8 @@ TfrmMetaObjectCollection::TfrmMetaObjectCollection(QWidget* owner, TVGObjectList
   VG_ASSERT(FLocalizer != nullptr, "fruMetaObjectCollection: no localizer");
   VG_ASSERT(FItems != nullptr, "fruMetaObjectCollection: no items");
   VG_ASSERT(FController != nullptr, "fruMetaObjectCollection: no controller");
+  // An owning list would take the chosen tables out of their schemas.
+  VG_ASSERT(!FItems->GetOwnsItems(), "fruMetaObjectCollection: the items list must not own its objects");
   setObjectName(QStringLiteral("frmMetaObjectCollection"));
   const auto localize = [this](const char* key, const char* text) {
     return FLocalizer->LocalizeString(QLatin1String(key), QLatin1String(text));

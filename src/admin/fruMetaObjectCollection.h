@@ -56,7 +56,8 @@ class TVGObjectCollectionGUIController : public TVGObjectListGUIController {
 class TfrmMetaObjectCollection : public TfrmBase {
   Q_OBJECT
  public:
-  // All arguments are required but the database, without which Add offers nothing.
+  // All arguments are required but the database, without which Add offers nothing; the items list
+  // must not own its objects (they stay in their database's lists).
   TfrmMetaObjectCollection(QWidget* owner, TVGObjectList* items,
                            const std::vector<TVGObjectClass>& allowedClasses, TMetaDatabase* database,
                            ILocalizerPtr localizer, TVGObjectListGUIController* controller);

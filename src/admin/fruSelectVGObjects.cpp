@@ -303,6 +303,9 @@ void RegisterSelectVGObjectsWindow() {
       [](TVGObjectList* candidates, bool hasSchemas, int, bool multipleClasses, TVGObjectList* target,
          IObjectAccepterPtr accepter) {
         VG_ASSERT(target != nullptr, "Common\\Frames\\fruSelectVGObjects: no list for the selection");
+        // An owning target would take the chosen objects out of their database's lists.
+        VG_ASSERT(!target->GetOwnsItems(),
+                  "Common\\Frames\\fruSelectVGObjects: the selection list owns its items");
         ILocalizerPtr localizer = GetCurrentLocalizer();
         std::unique_ptr<TfrmSelectVGObjects> frame(CreateFrame<TfrmSelectVGObjects>(
             nullptr, nullptr, true, hasSchemas, multipleClasses, std::move(accepter), localizer, candidates));

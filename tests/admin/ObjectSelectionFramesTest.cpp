@@ -246,9 +246,13 @@ TEST_F(ObjectSelectionFramesTest, TheCollectionFrameAddsThroughTheDialogAndKeeps
   } unregister;
   TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
   TOwned<TVGObjectList> items(new TVGObjectList());
-  items->SetOwnsItems(false);
   auto controller = CreateGuiController<TVGObjectCollectionGUIController>(items.get(), GetNullLocalizer(),
                                                                           nullptr, true, true);
+  // A list owning its items would pull the chosen tables out of their schemas: refused.
+  EXPECT_THROW(CreateFrame<TfrmMetaObjectCollection>(nullptr, items.get(), std::vector<TVGObjectClass>{},
+                                                     Database.get(), GetNullLocalizer(), controller.get()),
+               EAssertionFailed);
+  items->SetOwnsItems(false);
   std::unique_ptr<TfrmMetaObjectCollection> frame(CreateFrame<TfrmMetaObjectCollection>(
       nullptr, items.get(), std::vector<TVGObjectClass>{TMetaTable::ClassRef(), TMetaView::ClassRef()},
       Database.get(), GetNullLocalizer(), controller.get()));
