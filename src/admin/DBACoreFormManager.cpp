@@ -913,7 +913,7 @@ bool TDBAFormManager::ExecuteCreateViewFromSQL(const QString& sql, TMetaDatabase
 
 bool TDBAFormManager::SelectObjects(TMetaDatabase* database, const std::vector<TVGObjectClass>& classes,
                                     IRefresher* refresher, TVGObjectList* target, int flags,
-                                    int lastClassIndex) {
+                                    int lastClassIndex, IObjectAccepterPtr accepter) {
   VG_ASSERT(database != nullptr, "TDBAFormManager: the database of the selection is not assigned");
   VG_ASSERT(lastClassIndex >= 0, "TDBAFormManager: the class index of the selection is negative");
   const auto frame = WindowMaker<TSelectObjectsMaker>(QStringLiteral("TfrmSelectVGObjects"),
@@ -930,11 +930,13 @@ bool TDBAFormManager::SelectObjects(TMetaDatabase* database, const std::vector<T
   TOwned<TVGUnion> candidates(new TVGUnion());
   candidates->SetListClass(TVGObjectList::ClassRef());
   for (TVGObjectList* list : lists) candidates->AddMember(list);
-  return frame(candidates.get(), database->HasNameSpaces(), flags, lastClassIndex > 0, target);
+  return frame(candidates.get(), database->HasNameSpaces(), flags, lastClassIndex > 0, target,
+               std::move(accepter));
 }
 
 bool TDBAFormManager::SelectSchemaObjects(TMetaDatabase* database, const std::vector<TVGObjectClass>& classes,
-                                          TVGObjectList* target, int flags, int lastClassIndex) {
+                                          TVGObjectList* target, int flags, int lastClassIndex,
+                                          IObjectAccepterPtr accepter) {
   VG_ASSERT(database != nullptr, "TDBAFormManager: the database of the selection is not assigned");
   // The very lists offered are refreshed: a server without schemas keeps them in its implicit one.
   class TListsRefresher : public IRefresher {
@@ -949,7 +951,7 @@ bool TDBAFormManager::SelectSchemaObjects(TMetaDatabase* database, const std::ve
    private:
     std::vector<TVGObjectList*> FLists;
   } refresher(SchemaListsOf(database, classes));
-  return SelectObjects(database, classes, &refresher, target, flags, lastClassIndex);
+  return SelectObjects(database, classes, &refresher, target, flags, lastClassIndex, std::move(accepter));
 }
 
 bool TDBAFormManager::ExecuteSetParamValues(QWidget* owner, TParams* params, const QString& text) {

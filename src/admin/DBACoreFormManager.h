@@ -7,6 +7,7 @@
 // Contract: GUI thread only. Exceptions of the windows it opens reach the caller; after opening an
 // editor the window is activated also when binding it failed.
 
+#include "uAccepter.h"
 #include "uCommonFormManager.h"
 
 #include <functional>
@@ -230,8 +231,9 @@ class TDBAFormManager : public TCommonFormManager {
   // ---- dialogs and wizards that other modules bring (DBAWindowRegistry.h) ----
   // Each raises EWindowNotAvailable when no module registered its window.
   using TQueryBuilderMaker = bool(QString& sql, TMetaDatabase* database);
+  // Offers the candidates the accepter lets through (all of them for a null accepter).
   using TSelectObjectsMaker = bool(TVGObjectList* candidates, bool hasSchemas, int flags,
-                                   bool multipleClasses, TVGObjectList* target);
+                                   bool multipleClasses, TVGObjectList* target, IObjectAccepterPtr accepter);
   using TSetParamValuesMaker = bool(QWidget* owner, TParams* params, const QString& text);
   using TDataInputFormMaker = bool(QWidget* owner, TDataSet* dataset, const QStringList& columns);
   using TBlobEditorMaker = bool(QWidget* owner, TDataSet* dataset, const QString& fieldName);
@@ -295,10 +297,13 @@ class TDBAFormManager : public TCommonFormManager {
   bool ExecuteCreateViewFromSQL(const QString& sql, TMetaDatabase* database);
   // The database's lists of the classes are refreshed by the refresher and offered; on OK the
   // selection is added to the target list. The last class index is the last of the classes used.
+  // Only objects the accepter lets through are offered (all of them for a null accepter).
   bool SelectObjects(TMetaDatabase* database, const std::vector<TVGObjectClass>& classes,
-                     IRefresher* refresher, TVGObjectList* target, int flags, int lastClassIndex);
+                     IRefresher* refresher, TVGObjectList* target, int flags, int lastClassIndex,
+                     IObjectAccepterPtr accepter = nullptr);
   bool SelectSchemaObjects(TMetaDatabase* database, const std::vector<TVGObjectClass>& classes,
-                           TVGObjectList* target, int flags, int lastClassIndex);
+                           TVGObjectList* target, int flags, int lastClassIndex,
+                           IObjectAccepterPtr accepter = nullptr);
   bool ExecuteSetParamValues(QWidget* owner, TParams* params, const QString& text);
   bool ExecuteDataInputForm(QWidget* owner, TDataSet* dataset, const QStringList& columns);
   bool ExecuteBlobEditor(QWidget* owner, TDataSet* dataset, const QString& fieldName);

@@ -838,6 +838,19 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   cell.TextColor = item.palette.color(QPalette::Text);
   cell.Font = item.font;
   DrawStripedCell(painter, cell, FSettings.StripesColor, false, false, FSettings.Striped);
+  if (item.features & QStyleOptionViewItem::HasCheckIndicator) {
+    // A check-box cell shows its box where a click toggles it, never a text.
+    const QWidget* view = option.widget;
+    const QStyle* style = view ? view->style() : QApplication::style();
+    QStyleOptionViewItem box = item;
+    box.rect = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, view);
+    box.state &= ~QStyle::State_HasFocus;
+    box.state |= item.checkState == Qt::Checked       ? QStyle::State_On
+                 : item.checkState == Qt::Unchecked ? QStyle::State_Off
+                                                    : QStyle::State_NoChange;
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, view);
+    return;
+  }
   DrawDataCell(painter, cell, FSettings.Null, QFont::Weight(cell.Font.weight()), cell.Font.italic());
 }
 

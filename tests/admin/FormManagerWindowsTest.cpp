@@ -183,14 +183,14 @@ TEST_F(FormManagerWindowsTest, RegisteredDialogsGetTheirArgumentsAndAnswer) {
   EXPECT_EQ(sql, "SELECT id FROM t");
 
   // The selection offers the refreshed tables; what is picked lands in the target.
-  TRegistered select("TfrmSelectVGObjects",
-                     std::function<TDBAFormManager::TSelectObjectsMaker>(
-                         [](TVGObjectList* candidates, bool, int, bool multiple, TVGObjectList* target) {
-                           EXPECT_FALSE(multiple);
-                           for (int i = 0; i < candidates->GetCount(); ++i)
-                             target->Add(candidates->GetItem(i));
-                           return true;
-                         }));
+  TRegistered select("TfrmSelectVGObjects", std::function<TDBAFormManager::TSelectObjectsMaker>(
+                                                [](TVGObjectList* candidates, bool, int, bool multiple,
+                                                   TVGObjectList* target, IObjectAccepterPtr) {
+                                                  EXPECT_FALSE(multiple);
+                                                  for (int i = 0; i < candidates->GetCount(); ++i)
+                                                    target->Add(candidates->GetItem(i));
+                                                  return true;
+                                                }));
   TOwned<TVGObjectList> target(new TVGObjectList());
   target->SetOwnsItems(false);
   EXPECT_TRUE(Manager->SelectSchemaObjects(Database, {TSlTable::ClassRef()}, target.get(), 0, 0));
