@@ -5,7 +5,9 @@
 // in place on the merge's thread and with the classified rows written in place (not on the
 // comparer's writing thread). Each benchmark times its work in five rounds and keeps the fastest
 // (other processes on the machine make single rounds noisy); the last prints the ratios measured in
-// this run, the threads the merge ran on, the cores it could use and the machine's load average.
+// this run, the threads the merge ran on, the cores it could use and the machine's load average,
+// and the CPU time the merge and the reads used (all threads together), which a busy machine
+// changes far less than their times.
 // Run it under taskset to see a machine of fewer cores.
 
 #include "BenchMemory.h"
@@ -36,6 +38,8 @@ struct TFiles {
   QString Source, Target;
   double SourceSeconds = 0, TargetSeconds = 0, MergeSeconds = 0, MergeReadInPlaceSeconds = 0,
          MergeInPlaceSeconds = 0, SqldiffSeconds = 0;
+  // The least CPU time of a round, all threads together.
+  double SourceCpu = 0, TargetCpu = 0, MergeCpu = 0;
   int Threads = 0;
 };
 
@@ -107,8 +111,14 @@ void BM_PlainReadOfEachFile(benchmark::State& state) {
   auto source = Connect(files.Source), target = Connect(files.Target);
   qint64 sourceRows = 0, targetRows = 0;
   for (auto _ : state) {
-    files.SourceSeconds = FastestRound([&] { sourceRows = PlainRead(source.get()); }, kRounds);
-    files.TargetSeconds = FastestRound([&] { targetRows = PlainRead(target.get()); }, kRounds);
+    const TRoundFigures sourceRead =
+        FastestRoundAndCpu([&] { sourceRows = PlainRead(source.get()); }, kRounds);
+    const TRoundFigures targetRead =
+        FastestRoundAndCpu([&] { targetRows = PlainRead(target.get()); }, kRounds);
+    files.SourceSeconds = sourceRead.Seconds;
+    files.SourceCpu = sourceRead.CpuSeconds;
+    files.TargetSeconds = targetRead.Seconds;
+    files.TargetCpu = targetRead.CpuSeconds;
   }
   if (sourceRows != kRows || targetRows != kRows) state.SkipWithError("wrong row count");
 }
@@ -119,7 +129,8 @@ void Merge(benchmark::State& state, TZeosConnection* sourceConnection, TZeosConn
 
 // The merge with its sides read ahead on threads of their own (as many as the cores allow) or in
 // place on the merge's thread, its rows written behind or in place.
-void EngineMerge(benchmark::State& state, bool readAhead, bool writeBehind, double& seconds) {
+void EngineMerge(benchmark::State& state, bool readAhead, bool writeBehind, double& seconds,
+                 double* cpu = nullptr) {
   TFiles& files = Files();
   auto source = Connect(files.Source), target = Connect(files.Target);
   TColumnDefs columns;
@@ -131,16 +142,18 @@ void EngineMerge(benchmark::State& state, bool readAhead, bool writeBehind, doub
   const double before = StatusKB("VmRSS");
   ResetPeak();
   for (auto _ : state) {
-    seconds = FastestRound(
+    const TRoundFigures figures = FastestRoundAndCpu(
         [&] { Merge(state, source.get(), target.get(), columns, dir.path(), readAhead, writeBehind); },
         kRounds);
+    seconds = figures.Seconds;
+    if (cpu) *cpu = figures.CpuSeconds;
   }
   state.counters["rss_before_MB"] = before / 1024;
   state.counters["peak_growth_MB"] = (StatusKB("VmHWM") - before) / 1024;
 }
 
 void BM_EngineMergeIntoDiskStorage(benchmark::State& state) {
-  EngineMerge(state, true, true, Files().MergeSeconds);
+  EngineMerge(state, true, true, Files().MergeSeconds, &Files().MergeCpu);
 }
 
 void BM_EngineMergeReadingInPlace(benchmark::State& state) {
@@ -200,13 +213,16 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
       "merge on %d threads (%d cores usable, load average %.1f): %.2f s; the source read alone %.2f s, "
       "the target %.2f s: merge/slower side %.2f (goal <= 1.1), merge/both sides read in turn %.2f; "
       "sqldiff %.2f s: merge/sqldiff %.2f (goal <= 0.8); both sides read in place: merge/slower side "
-      "%.2f, merge/sqldiff %.2f; the rows written in place: merge/slower side %.2f, merge/sqldiff %.2f\n",
+      "%.2f, merge/sqldiff %.2f; the rows written in place: merge/slower side %.2f, merge/sqldiff %.2f; "
+      "CPU time of all threads: the merge %.2f s, the source read %.2f s, the target %.2f s, merge/both "
+      "reads %.2f\n",
       files.Threads, TDatasetDataComparer::UsableCores(), LoadAverage(), files.MergeSeconds,
       files.SourceSeconds, files.TargetSeconds, ratio(files.MergeSeconds, slower),
       ratio(files.MergeSeconds, files.SourceSeconds + files.TargetSeconds), files.SqldiffSeconds,
       ratio(files.MergeSeconds, files.SqldiffSeconds), ratio(files.MergeReadInPlaceSeconds, slower),
       ratio(files.MergeReadInPlaceSeconds, files.SqldiffSeconds), ratio(files.MergeInPlaceSeconds, slower),
-      ratio(files.MergeInPlaceSeconds, files.SqldiffSeconds));
+      ratio(files.MergeInPlaceSeconds, files.SqldiffSeconds), files.MergeCpu, files.SourceCpu,
+      files.TargetCpu, ratio(files.MergeCpu, files.SourceCpu + files.TargetCpu));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -43,36 +44,134 @@ enum { kSourceSide = 0, kTargetSide = 1 };
 // the merge (the rows written behind cost little). With fewer, the source is read in place.
 constexpr int kCoresToReadBothSidesAhead = 3;
 
+// The value a variant holds in its own storage (texts, bytes and numbers live there), to write
+// over in place; null for a NULL, another type or a value kept elsewhere. The readers go through
+// the variant's storage directly: the library's accessors are calls, and a batch makes several for
+// every value of every row.
+template <typename T>
+T* InlineValue(QVariant& slot, int typeId) {
+  QVariant::Private& d = slot.data_ptr();
+  if (d.is_null || d.is_shared || d.typeId() != typeId) return nullptr;
+  return reinterpret_cast<T*>(&d.data.data);
+}
+template <typename T>
+const T* InlineValue(const QVariant& value, int typeId) {
+  return InlineValue<T>(const_cast<QVariant&>(value), typeId);
+}
+
 // A text or bytes copied into a slot of a batch without sharing its storage (see CopyValue); false
 // for every other value.
 template <typename T>
-bool CopyStorage(QVariant& slot, const QVariant& value) {
-  if (value.typeId() != qMetaTypeId<T>() || value.isNull()) return false;
-  const T& from = *static_cast<const T*>(value.constData());
+bool CopyStorage(QVariant& slot, const QVariant& value, int typeId) {
+  const T* from = InlineValue<T>(value, typeId);
   // A null text (no storage to share) is assigned, so that it stays null.
-  if (from.isNull()) return false;
-  const qsizetype size = from.size();
-  if (slot.typeId() == qMetaTypeId<T>() && !slot.isNull()) {
-    T& to = *static_cast<T*>(slot.data());
-    // The slot's own storage, with room for the value but not much more (a long value earlier must
-    // not pin its storage).
-    if (!to.isNull() && to.isDetached() && to.capacity() >= size && to.capacity() <= 4 * size + 256) {
-      to.resize(size);
-      if (size > 0) std::memcpy(to.data(), from.constData(), size_t(size) * sizeof(*from.constData()));
-      return true;
-    }
+  if (!from || from->isNull()) return false;
+  const qsizetype size = from->size();
+  // The slot's own storage, with room for the value but not much more (a long value earlier must
+  // not pin its storage).
+  if (T* to = InlineValue<T>(slot, typeId);
+      to && !to->isNull() && to->isDetached() && to->capacity() >= size && to->capacity() <= 4 * size + 256) {
+    to->resize(size);
+    if (size > 0) std::memcpy(to->data(), from->constData(), size_t(size) * sizeof(*from->constData()));
+    return true;
   }
-  slot = QVariant::fromValue(T(from.constData(), size));
+  slot = QVariant::fromValue(T(from->constData(), size));
   return true;
 }
 
-// A value copied into a slot of a batch without sharing its storage: a text or bytes is written
-// over the slot's own storage where it has room (as the drivers write their row slots) or copied
-// anew, every other value is assigned. Sharing a driver's text would leave its row slot shared, and
-// the driver would then allocate a new text for every value of every row it reads next.
+// A number copied over a slot that holds a number of the same type: the storage of both holds the
+// value itself, and the NULL mark travels with it.
+bool CopyNumber(QVariant& slot, const QVariant& value) {
+  const QVariant::Private& from = value.data_ptr();
+  QVariant::Private& to = slot.data_ptr();
+  if (from.is_shared || to.is_shared || from.packedType != to.packedType) return false;
+  switch (from.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+      to.data = from.data;
+      to.is_null = from.is_null;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A value copied into a slot of a batch without sharing its storage: a number over the number
+// there, a text or bytes over the slot's own storage where it has room (as the drivers write their
+// row slots) or copied anew, every other value is assigned. Sharing a driver's text would leave its
+// row slot shared, and the driver would then allocate a new text for every value of every row it
+// reads next.
 void CopyValue(QVariant& slot, const QVariant& value) {
-  if (CopyStorage<QString>(slot, value) || CopyStorage<QByteArray>(slot, value)) return;
+  if (CopyNumber(slot, value) || CopyStorage<QString>(slot, value, QMetaType::QString) ||
+      CopyStorage<QByteArray>(slot, value, QMetaType::QByteArray))
+    return;
   slot = value;
+}
+
+// The characters of a batch's texts, each text right after the one before, in blocks that the
+// batch keeps from one use to the next: the merge reads them in the order they were written, a
+// stream the processor fetches ahead, where texts of their own would lie all over the heap (the
+// merge's thread spent most of its time waiting for them to arrive from the reader's core).
+class TTextStore {
+ public:
+  // Room for size characters, valid until Clear.
+  char16_t* Add(qsizetype size) {
+    while (FBlock < FBlocks.size() && FBlocks[FBlock].Size - FUsed < size_t(size)) {
+      ++FBlock;
+      FUsed = 0;
+    }
+    if (FBlock == FBlocks.size()) {
+      const size_t units = std::max(kBlock, size_t(size));
+      FBlocks.push_back({std::make_unique_for_overwrite<char16_t[]>(units), units});
+    }
+    char16_t* room = FBlocks[FBlock].Data.get() + FUsed;
+    FUsed += size_t(size);
+    return room;
+  }
+  // Starts over at the first block; a block larger than usual (a long text) goes, so it is not kept
+  // for the texts after it.
+  void Clear() {
+    std::erase_if(FBlocks, [](const TBlock& block) { return block.Size > kBlock; });
+    FBlock = 0;
+    FUsed = 0;
+  }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  struct TBlock {
+    std::unique_ptr<char16_t[]> Data;
+    size_t Size;
+  };
+  std::vector<TBlock> FBlocks;
+  size_t FBlock = 0;
+  size_t FUsed = 0;
+};
+
+// A value taken into a batch: a text as characters of the batch's store that the slot refers to
+// without owning them (valid until the reader fills the batch again; CopyValue copies it for
+// longer), every other value as CopyValue copies it.
+void TakeValue(QVariant& slot, const QVariant& value, TTextStore& texts) {
+  const QString* text = InlineValue<QString>(value, QMetaType::QString);
+  // A null text stays null.
+  if (!text || text->isNull()) {
+    CopyValue(slot, value);
+    return;
+  }
+  const qsizetype size = text->size();
+  char16_t* room = texts.Add(size);
+  if (size > 0) std::memcpy(room, text->constData(), size_t(size) * sizeof(char16_t));
+  QString view = QString::fromRawData(reinterpret_cast<const QChar*>(room), size);
+  if (QString* to = InlineValue<QString>(slot, QMetaType::QString))
+    *to = std::move(view);
+  else
+    slot = QVariant::fromValue(std::move(view));
 }
 
 // Reads a dataset ahead on a thread of its own, into a bounded queue of row batches: the values
@@ -132,6 +231,8 @@ class TReadAheadRows {
 
   struct TBatch {
     std::vector<QVariant> Values;
+    // The characters of the batch's texts, one after the other (see TakeValue).
+    TTextStore Texts;
     int Rows = 0;
     bool End = false;
     std::exception_ptr Error;
@@ -153,12 +254,13 @@ class TReadAheadRows {
       }
       if (!batch) batch = std::make_unique<TBatch>();
       batch->Rows = 0;
+      batch->Texts.Clear();
       try {
         // A batch that cannot get its room reports that as the error where it arose.
         batch->Values.resize(size_t(kRowsPerBatch) * FColumns);
         while (batch->Rows < kRowsPerBatch && !FDataSet->Eof()) {
           QVariant* row = &batch->Values[size_t(batch->Rows) * FColumns];
-          for (size_t i = 0; i < FColumns; ++i) CopyValue(row[i], FFields[i]->ValueRef());
+          for (size_t i = 0; i < FColumns; ++i) TakeValue(row[i], FFields[i]->ValueRef(), batch->Texts);
           ++batch->Rows;
           FDataSet->Next();
         }
@@ -666,7 +768,7 @@ void TDatasetDataComparer::CheckOrder(int side, TSide& rows, TPreviousKey& previ
     if (rows.KeyIsInteger[i])
       previous.Integers[i] = rows.KeyIntegers[i];
     else
-      previous.Values[i] = rows.Value(i);
+      CopyValue(previous.Values[i], rows.Value(i));
   }
 }
 
@@ -695,7 +797,7 @@ void TDatasetDataComparer::WriteRow(IDataRepository* rows, bool different, const
 void TDatasetDataComparer::AppendSide(IDataRepository* rows, const TSide& side, bool isSource) {
   auto fill = [&](QVariant* values) {
     for (size_t i = 0; i < FColumns.size(); ++i)
-      values[i] = isSource ? StoredSourceValue(FColumns[i], side.Value(i)) : side.Value(i);
+      CopyValue(values[i], isSource ? StoredSourceValue(FColumns[i], side.Value(i)) : side.Value(i));
   };
   if (FWriter) {
     FWriter->Add(rows, false, FColumns.size(), fill);
@@ -709,8 +811,8 @@ void TDatasetDataComparer::AppendSide(IDataRepository* rows, const TSide& side, 
 void TDatasetDataComparer::AppendDifferent(IDataRepository* rows, const TSide& source, const TSide& target) {
   auto fill = [&](QVariant* values) {
     for (size_t i = 0; i < FColumns.size(); ++i) {
-      values[2 * i] = StoredSourceValue(FColumns[i], source.Value(i));
-      values[2 * i + 1] = target.Value(i);
+      CopyValue(values[2 * i], StoredSourceValue(FColumns[i], source.Value(i)));
+      CopyValue(values[2 * i + 1], target.Value(i));
     }
   };
   if (FWriter) {

@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -377,7 +378,10 @@ bool SameText(const QVariant& source, const QVariant& target) {
   if (ValueTypeId(source) != QMetaType::QString || ValueTypeId(target) != QMetaType::QString) return false;
   const QString& a = *static_cast<const QString*>(source.constData());
   const QString& b = *static_cast<const QString*>(target.constData());
-  return !a.isNull() && !b.isNull() && a == b;
+  // Equal texts are equal code units: compared directly, without the ordering comparison that
+  // operator== goes through.
+  return !a.isNull() && !b.isNull() && a.size() == b.size() &&
+         std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
 }
 
 // A number (of any kind, or a text that reads as one) as a double; false for anything else.

@@ -237,6 +237,70 @@ TEST(ComparerReadAheadTest, TextsAndBytesArriveExactlyAsReadInPlace) {
   }
 }
 
+// Text keys over many batches (the reader fills the first ones again while the merge goes on):
+// each key is checked against the one before it, also where that one lies in a batch the reader
+// has already filled anew, and an order error names both keys as read.
+TEST(ComparerReadAheadTest, TextKeysAreCheckedAcrossBatchesTheReaderFillsAgain) {
+  QTemporaryDir dir;
+  auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  // 40,000 rows keyed 'k000001' up; the target's value differs at every 1000th row.
+  c->ExecSQL(QStringLiteral("CREATE TABLE s (pos INTEGER PRIMARY KEY, k TEXT, v TEXT)"));
+  c->ExecSQL(
+      QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                     "INSERT INTO s SELECT i, printf('k%06d', i), 'value ' || i FROM n"));
+  struct TCase {
+    const char* What;
+    // The target rows at these positions (the first row of the 7th batch and the one before it)
+    // trade places; 0 for none.
+    int SwapAt;
+    QString Error;
+  };
+  const TCase cases[] = {
+      {"in order", 0, QString()},
+      {"out of order at a batch's first row", 6 * 4096,
+       QStringLiteral(
+           "Pair s -> t: the target rows are not in key order: key (k024576) follows key (k024577)")},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.What);
+    c->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS t"));
+    c->ExecSQL(
+        QStringLiteral("CREATE TABLE t AS SELECT CASE pos WHEN %1 THEN %1 + 1 WHEN %1 + 1 THEN %1 ELSE "
+                       "pos END AS pos, k, CASE WHEN pos % 1000 = 0 THEN 'changed' ELSE v END AS v "
+                       "FROM s")
+            .arg(test.SwapAt));
+    TColumnDefs defs;
+    defs.Add(QStringLiteral("k"), ftWideString, QStringLiteral("k"), true, 10);
+    defs.Add(QStringLiteral("v"), ftWideString, QStringLiteral("v"), false, 20);
+    TMemTableBasedDifferencesStorage storage(&defs);
+    auto source = OpenForward(c.get(), QStringLiteral("SELECT k, v FROM s ORDER BY pos"));
+    auto target = OpenForward(c.get(), QStringLiteral("SELECT k, v FROM t ORDER BY pos"));
+    TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
+    comparer.AddMapping(QStringLiteral("k"), QStringLiteral("k"), true);
+    comparer.AddMapping(QStringLiteral("v"), QStringLiteral("v"), false);
+    comparer.SetPairName(QStringLiteral("s -> t"));
+    QString error;
+    try {
+      comparer.CompareInto(&storage);
+    } catch (const EKeyOrderError& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error, test.Error);
+    // The different rows classified before any error, keys and values as read.
+    const int different = test.SwapAt ? 24 : 40;
+    ASSERT_EQ(storage.GetDifferentRows()->GetRecordCount(), different);
+    const QStringList stored = StoredValues(storage.GetDifferentRows(),
+                                            {"VG_SOURCE_k", "VG_TARGET_k", "VG_SOURCE_v", "VG_TARGET_v"});
+    EXPECT_EQ(stored.mid(4 * (different - 1)),
+              (QStringList{QStringLiteral("text k%1").arg(different * 1000, 6, 10, QLatin1Char('0')),
+                           QStringLiteral("text k%1").arg(different * 1000, 6, 10, QLatin1Char('0')),
+                           QStringLiteral("text value %1").arg(different * 1000), "text changed"}));
+    // Before the swapped rows the target's next key is k024577: the source's k024576 is taken as missing.
+    EXPECT_EQ(storage.GetSourceOnlyRows()->GetRecordCount(), test.SwapAt ? 1 : 0);
+    EXPECT_EQ(storage.GetTargetOnlyRows()->GetRecordCount(), 0);
+  }
+}
+
 // A key comparer that orders the other way round: the comparer takes its order for integer keys
 // too, where the default order takes a short way.
 class TDescendingComparer : public TFieldValuesComparer {
