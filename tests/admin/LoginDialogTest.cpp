@@ -6,6 +6,7 @@
 #include "DBACommonServices.h"
 #include "DBACoreHost.h"
 #include "DBACoreStorage.h"
+#include "Host.h"
 #include "MetaDatabase.h"
 #include "RealConnections.h"
 #include "TestDatabases.h"
@@ -173,4 +174,22 @@ TEST_F(LoginPromptTest, CancelStopsTheConnectionWithAMessageNamingTheDatabase) {
     EXPECT_FALSE(error.Message().contains("not sent"));
   }
   EXPECT_FALSE(profile->GetDatabase()->GetConnected());
+}
+
+TEST_F(LoginPromptTest, ASecondaryConnectionCarriesTheAnswerAndDoesNotAskAgain) {
+  TDBAProfile* profile = NewProfile();
+  int asked = 0;
+  SetLoginDialogHook([&asked](const QString&, QString&, QString& password) {
+    ++asked;
+    password = qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD");
+    return true;
+  });
+  profile->GetDatabase()->Connect();
+  ASSERT_EQ(asked, 1);
+  TOwned<TEngConnection> clone = profile->GetDatabase()->GetHost()->GetConnection()->Clone();
+  clone->Connect();
+  EXPECT_TRUE(clone->GetConnected());
+  EXPECT_EQ(asked, 1);
+  clone->Disconnect();
+  profile->GetDatabase()->Disconnect();
 }
