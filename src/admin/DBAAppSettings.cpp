@@ -1,5 +1,6 @@
 #include "DBAAppSettings.h"
 
+#include "DBADatabaseOptions.h"
 #include "VGObjects.h"
 #include "uException.h"
 #include "uServerKindAnswers.h"
@@ -214,7 +215,7 @@ bool TDBAAppSettings::Load() {
 void TDBAAppSettings::AssignTo(TPersistent* /*dest*/) const {}
 
 std::unique_ptr<TPersistent> TDBAAppSettings::CreateProfileOptions() const {
-  return std::make_unique<TPersistent>();
+  return std::make_unique<TDatabaseProfileOptions>();
 }
 
 TDBAOptions* TDBAAppSettings::GetDBAOptions() {

@@ -235,7 +235,55 @@ void TEngConnection::Assign(const TObject* source) {
 TOwned<TEngConnection> TEngConnection::Clone() const {
   TOwned<TEngConnection> clone(GetConnectionClass().Create(FMonitor));
   clone->Assign(this);
+  // The user answered the login once: a secondary connection carries that answer and does not
+  // ask again.
+  if (FLoggedInByPrompt) clone->SetLoginPrompt(false);
   return clone;
+}
+
+namespace {
+
+TLoginDialogHook& LoginDialogHook() {
+  static TLoginDialogHook hook;
+  return hook;
+}
+
+TLoginDialogExHook& LoginDialogExHook() {
+  static TLoginDialogExHook hook;
+  return hook;
+}
+
+}  // namespace
+
+TLoginDialogHook GetLoginDialogHook() {
+  return LoginDialogHook();
+}
+
+void SetLoginDialogHook(TLoginDialogHook hook) {
+  LoginDialogHook() = std::move(hook);
+}
+
+TLoginDialogExHook GetLoginDialogExHook() {
+  return LoginDialogExHook();
+}
+
+void SetLoginDialogExHook(TLoginDialogExHook hook) {
+  LoginDialogExHook() = std::move(hook);
+}
+
+void TEngConnection::AskLogin() {
+  const TLoginDialogHook hook = GetLoginDialogHook();
+  if (!hook) return;
+  QString database, userName, password;
+  GetDatabase(database);
+  GetUserName(userName);
+  if (!hook(database, userName, password)) {
+    QString message = sLoginCancelled;
+    throw ELoginCancelled(message.replace(QStringLiteral("%s"), database));
+  }
+  SetUserName(userName);
+  SetPassword(password);
+  FLoggedInByPrompt = true;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -243,6 +291,7 @@ TOwned<TEngConnection> TEngConnection::Clone() const {
 
 void TEngConnection::Connect() {
   if (GetConnected()) return;
+  if (GetLoginPrompt()) AskLogin();
   AttachToMonitor();
   try {
     DoBeforeConnect();

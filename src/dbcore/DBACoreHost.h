@@ -73,6 +73,25 @@ inline const QString sNoResultSet = QStringLiteral("CommandText does not return 
 // A new exception of the same class with the same message; null for null. The caller owns it.
 std::unique_ptr<Exception> CloneException(const Exception* exception);
 
+// The user cancelled the login a connection with the login prompt asked for; nothing connected.
+VG_DECLARE_EXCEPTION(ELoginCancelled, Exception);
+inline const QString sLoginCancelled =
+    QStringLiteral("The login to database '%s' was cancelled; the connection was not opened");
+
+// Asks for the user name and the password of a connection whose login prompt is on, just before
+// it connects: the database name, the user name (in and out) and the password (out); False when
+// the user cancelled. With userNameReadOnly the user name is shown but cannot be changed. The
+// graphical shell installs its login dialog here; without a hook (the console road) no one is
+// asked and the connection uses what it has.
+using TLoginDialogHook =
+    std::function<bool(const QString& databaseName, QString& userName, QString& password)>;
+using TLoginDialogExHook = std::function<bool(const QString& databaseName, QString& userName,
+                                              QString& password, bool userNameReadOnly)>;
+TLoginDialogHook GetLoginDialogHook();
+void SetLoginDialogHook(TLoginDialogHook hook);
+TLoginDialogExHook GetLoginDialogExHook();
+void SetLoginDialogExHook(TLoginDialogExHook hook);
+
 // ---------------------------------------------------------------------------------------------------
 // Result columns and cursors: what an engine hands to the neutral layer
 
@@ -290,6 +309,8 @@ class TEngConnection : public TCoreObject {
 
   // --- Connecting
   virtual bool GetConnected() const = 0;
+  // With the login prompt on, the login dialog hook asks for the user name and password first
+  // (a cancelled login raises ELoginCancelled naming the database and connects nothing).
   void Connect();
   void Disconnect();
   void SetConnected(bool value) { value ? Connect() : Disconnect(); }
@@ -443,6 +464,8 @@ class TEngConnection : public TCoreObject {
   void UnregisterQueryObject(TEngQueryObject* object);
   // Disconnects the client; the before-disconnect script runs when asked.
   void DisconnectImpl(bool runScript);
+  // The login dialog hook's question; the answer becomes the user name and password.
+  void AskLogin();
 
   TEngSQLMonitor* FMonitor = nullptr;
   TEngSQLMonitor* FTraceMonitor = nullptr;
@@ -459,6 +482,8 @@ class TEngConnection : public TCoreObject {
   QString FHost;
   int FPort = 0;
   bool FLoginPrompt = false;
+  // The password came from the login dialog.
+  bool FLoggedInByPrompt = false;
 };
 
 // ---------------------------------------------------------------------------------------------------

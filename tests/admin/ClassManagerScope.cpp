@@ -1,7 +1,9 @@
 #include "ClassManagerScope.h"
 
 #include "DB2ClassManager.h"
+#include "DBACoreHost.h"
 #include "MySQLClassManager.h"
+#include "PgSQLClassManager.h"
 #include "SQLiteClassManager.h"
 #include "VGClassManager.h"
 
@@ -11,9 +13,25 @@ namespace {
 TDBACoreClassManagerClass ClassOfKind(const char* serverKind) {
   if (std::strcmp(serverKind, "sqlite") == 0) return TSQLiteClassManager::ClassRef();
   if (std::strcmp(serverKind, "mysql") == 0) return TMySQLClassManager::ClassRef();
+  if (std::strcmp(serverKind, "pgsql") == 0) return TPgClassManager::ClassRef();
   return TDB2ClassManager::ClassRef();
 }
 }  // namespace
+
+namespace {
+template <typename T>
+TCommonClassManagerClass CommonClassOf() {
+  return TCommonClassManagerClass(
+      T::StaticClass(), []() -> TCommonClassManager* { return CreateClassManager(T::ClassRef()).release(); });
+}
+}  // namespace
+
+TCommonClassManagerClass ClassManagerClassOf(const char* serverKind) {
+  if (std::strcmp(serverKind, "sqlite") == 0) return CommonClassOf<TSQLiteClassManager>();
+  if (std::strcmp(serverKind, "mysql") == 0) return CommonClassOf<TMySQLClassManager>();
+  if (std::strcmp(serverKind, "pgsql") == 0) return CommonClassOf<TPgClassManager>();
+  return CommonClassOf<TDB2ClassManager>();
+}
 
 ScopedClassManager::ScopedClassManager(const char* serverKind)
     : FManager(CreateClassManager(ClassOfKind(serverKind))) {
@@ -22,4 +40,8 @@ ScopedClassManager::ScopedClassManager(const char* serverKind)
 
 ScopedClassManager::~ScopedClassManager() {
   SetCurrentClassManager(nullptr);
+}
+
+void RaiseLostConnection() {
+  throw ELostConnection(sConnectionLost);
 }

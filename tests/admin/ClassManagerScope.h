@@ -1,10 +1,15 @@
 #pragma once
-// Makes the class manager of a server kind ("db2", "sqlite", "mysql") current for the life of the
+// Makes the class manager of a server kind ("db2", "sqlite", "mysql", "pgsql") current for the life of the
 // object. Kept apart from the database layer's headers, which clash with the storing classes'.
+
+#include "VGClassManager.h"
 
 #include <memory>
 
 class TDBACoreClassManager;
+
+// The class manager class of a server kind, for a data module's GetClassManagerClass.
+TCommonClassManagerClass ClassManagerClassOf(const char* serverKind);
 
 class ScopedClassManager {
  public:

@@ -69,7 +69,17 @@ class TMetaObjectSynonyms : public TPseudoObjectList {
 VG_META_BASE(TMetaLanguage, TMetaObject);
 VG_META_BASE(TMetaCast, TMetaObject);
 VG_META_BASE(TMetaUserProfile, TMetaObject);
-VG_META_BASE(TMetaQuery, TMetaObject);
+// A saved query of a database profile: its name and its SQL text, kept with the profile.
+class TMetaQuery : public TMetaObject {
+  VG_OBJECT(TMetaQuery, TMetaObject)
+ public:
+  using TMetaObject::TMetaObject;
+  const QString& GetSQL() const { return FSQL; }
+  void SetSQL(const QString& value) { FSQL = value; }
+
+ private:
+  QString FSQL;
+};
 class TMetaForeignKeyReferences;
 VG_META_BASE(TMetaSequence, TMetaObject);
 VG_META_BASE(TMetaAggregate, TMetaObject);
