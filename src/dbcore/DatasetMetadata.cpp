@@ -112,10 +112,14 @@ bool TEngDatasetMetadata::GetLookupInfo(TEngDataset* dataset, const TField* fiel
   statement.clear();
   TMetaForeignKey* key = FindSingleColumnForeignKey(GetMetaField(dataset, field));
   if (!key || !FDatabase) return false;
-  referencedColumn = key->GetColumns()->GetPart(0)->GetReferencedFieldName();
+  referencedColumn = ReferencedColumnName(key->GetColumns()->GetPart(0));
   statement =
       QStringLiteral("SELECT * FROM %1").arg(FDatabase->QuoteQualifiedName(key->GetForeignTableName()));
   return true;
+}
+
+QString TEngDatasetMetadata::ReferencedColumnName(TMetaForeignKeyPart* part) {
+  return part->GetReferencedFieldName();
 }
 
 void TEngDatasetMetadata::GetLookupInfos(TEngDataset* dataset, TDatasetLookupInfos& infos) {
@@ -175,7 +179,7 @@ bool TEngDatasetMetadata::BuildLookupInfo(TMetaForeignKey* key, const std::vecto
     used.push_back(local);
     const auto at = std::find(metaFields.begin(), metaFields.end(), local) - metaFields.begin();
     info.Fields.push_back(resultFields[size_t(at)]);
-    info.ReferencedColumns << part->GetReferencedFieldName();
+    info.ReferencedColumns << ReferencedColumnName(part);
   }
   info.ReferencedTableName = key->GetForeignTableName();
   info.TableName = key->GetTable() ? key->GetTable()->GetQualifiedName() : QString();

@@ -30,6 +30,7 @@ class TField;
 class TMetaDatabase;
 class TMetaField;
 class TMetaForeignKey;
+class TMetaForeignKeyPart;
 class TMetaObject;
 class TMetaTable;
 struct TVGFieldInfo;
@@ -160,6 +161,11 @@ class TEngDatasetMetadata : public TObject, public IDatasetMetadata {
   // A new column of the table's column class filled from the result column; not yet in the
   // table's column list.
   TMetaField* CreateFieldFromDatasetField(TMetaTable* table, const TField* field);
+
+ protected:
+  // The name of the column a key column refers to; servers whose keys load the referenced columns
+  // by number complete the name here.
+  virtual QString ReferencedColumnName(TMetaForeignKeyPart* part);
 
  private:
   bool BuildLookupInfo(TMetaForeignKey* key, const std::vector<TMetaObject*>& metaFields,

@@ -2,6 +2,7 @@
 // key condition, a parameter list) so that every kind quotes and joins names the same way.
 
 #include "XSLTBuilders.h"
+#include "XSLTScriptBuilders.h"
 
 #include "uVersion.h"
 
@@ -74,10 +75,18 @@ QString Template(const char* name, const QString& body) {
 }
 
 const QString All = QStringLiteral("fields/field");
+
 const QString Stored = QStringLiteral("fields/field[not(@computed='true')]");
 const QString Keys = QStringLiteral("fields/field[@primary='true']");
 const QString Addable = QStringLiteral("fields/field[not(@computed='true') and not(@autoincrement='true')]");
 const QString StoredNonKey = QStringLiteral("fields/field[not(@computed='true') and not(@primary='true')]");
+
+// CREATE VIEW <name> AS SELECT <every column> FROM <source>, then the terminator.
+QString ViewTemplate(const QString& name, const QString& source, const QString& terminator) {
+  return Template("vg_crud.view", Vars({"view_name"}) + T(QStringLiteral("CREATE VIEW ")) + name +
+                                      T(QStringLiteral(" AS SELECT ")) + Each(All, Column()) +
+                                      T(QStringLiteral("\n  FROM ")) + source + T(terminator));
+}
 
 // ("k" = <prefix>"k") AND ...
 QString KeyCondition(const QString& prefix) {
@@ -190,14 +199,101 @@ QString DB2Qualifier(const char* variable) {
   return Quoted(QStringLiteral("$") + QLatin1String(variable)) + T(QStringLiteral("."));
 }
 
+// ---------------------------------------------------------------------------------------------------
+// MySQL
+
+// A procedure between DELIMITER lines, its body ending with the temporary delimiter.
+QString MyProcedure(const char* name, const char* variable, const QString& parameters,
+                    const QString& statement) {
+  const QString delimiter = MyProcedureDelimiter;
+  return Template(name, Vars({variable}) +
+                            T(QStringLiteral("DELIMITER %1\nCREATE PROCEDURE ").arg(delimiter)) +
+                            InSchema(QStringLiteral("$") + QLatin1String(variable)) + T(QStringLiteral("(")) +
+                            parameters + T(QStringLiteral(")\nBEGIN\n  ")) + statement +
+                            T(QStringLiteral(";\nEND%1\nDELIMITER ;\n").arg(delimiter)));
+}
+
+// A column's type text carries its AUTO_INCREMENT clause, which no parameter type has.
+QString MyParameterType() {
+  return QStringLiteral(
+      "<xsl:value-of select=\"substring-before(concat(@datatype, ' AUTO_INCREMENT'), ' AUTO_INCREMENT')\"/>");
+}
+
+// Within a column: the table holding it, schema-qualified.
+QString TableOfColumn() {
+  return QStringLiteral(
+      "<xsl:call-template name=\"qualified_name\"><xsl:with-param name=\"schema\" select=\"../../@schema\"/>"
+      "<xsl:with-param name=\"name\" select=\"../../@name\"/></xsl:call-template>");
+}
+
+// A column qualified by the table: a procedure's parameter of the same name would take the place
+// of the bare column name.
+QString MyTableColumn() {
+  return TableOfColumn() + T(QStringLiteral(".")) + Column();
+}
+
+// ("k" = "IN_k") AND ... with the columns qualified by the table.
+QString MyKeyParameterCondition() {
+  return Each(Keys,
+              T(QStringLiteral("(")) + MyTableColumn() + T(QStringLiteral(" = ")) + Parameter() +
+                  T(QStringLiteral(")")),
+              QStringLiteral(" AND "));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Firebird
+
+// A PSQL object between SET TERM lines, its body ending with the temporary terminator.
+QString FbBlock(const QString& head, const QString& body) {
+  return T(QStringLiteral("SET TERM ^ ;\n")) + head + T(QStringLiteral("AS\nBEGIN\n  ")) + body +
+         T(QStringLiteral("\nEND^\nSET TERM ; ^\n"));
+}
+
+// A trigger of the view that raises an exception of the trigger's name carrying the message.
+QString FbDisableTrigger(const char* name, const char* operation) {
+  const QString trigger = Quoted(QStringLiteral("$trigger_name"));
+  return Template(
+      name,
+      Vars({"view_name", "trigger_name"}) + T(QStringLiteral("CREATE OR ALTER EXCEPTION ")) + trigger +
+          T(QStringLiteral(" '%1';\n").arg(Messages(operation))) +
+          FbBlock(T(QStringLiteral("CREATE TRIGGER ")) + trigger + T(QStringLiteral(" FOR ")) +
+                      Quoted(QStringLiteral("$view_name")) +
+                      T(QStringLiteral("\n  ACTIVE BEFORE %1 POSITION 0\n").arg(QLatin1String(operation))),
+                  T(QStringLiteral("EXCEPTION ")) + trigger + T(QStringLiteral(";"))));
+}
+
+// A procedure followed by the grant of the operation on the table to it.
+QString FbProcedure(const char* name, const char* variable, const char* privilege, const QString& parameters,
+                    const QString& body) {
+  const QString procedure = Quoted(QStringLiteral("$") + QLatin1String(variable));
+  return Template(name, Vars({variable}) +
+                            FbBlock(T(QStringLiteral("CREATE PROCEDURE ")) + procedure + parameters +
+                                        T(QStringLiteral("\n")),
+                                    body) +
+                            T(QStringLiteral("GRANT %1 ON TABLE ").arg(QLatin1String(privilege))) + Table() +
+                            T(QStringLiteral(" TO PROCEDURE ")) + procedure + T(QStringLiteral(";\n")));
+}
+
+// The column's own type (without its constraints, default or identity), whatever its type text.
+QString FbColumnType() {
+  return T(QStringLiteral("TYPE OF COLUMN ")) + TableOfColumn() + T(QStringLiteral(".")) + Column();
+}
+
+// " (<parameters>)" over the selected columns, nothing without any.
+QString FbParameters(const QString& select) {
+  return QStringLiteral("<xsl:if test=\"%1\">").arg(select) + T(QStringLiteral(" (")) +
+         TypedParameters(select, QString(), FbColumnType()) + T(QStringLiteral(")")) +
+         QStringLiteral("</xsl:if>");
+}
+
+QString FbVariable() {
+  return T(QStringLiteral(":")) + Parameter();
+}
+
 }  // namespace
 
 std::unique_ptr<TUpdatableViewXSLTBuilder> CreateSQLiteUpdatableViewXSLTBuilder() {
-  const QString view =
-      Template("vg_crud.view", Vars({"view_name"}) + T(QStringLiteral("CREATE VIEW ")) +
-                                   Quoted(QStringLiteral("$view_name")) + T(QStringLiteral(" AS SELECT ")) +
-                                   Each(All, Column()) + T(QStringLiteral("\n  FROM ")) + Column() +
-                                   T(QStringLiteral(";\n")));
+  const QString view = ViewTemplate(Quoted(QStringLiteral("$view_name")), Column(), QStringLiteral(";\n"));
   const QString insert =
       SQLiteTrigger("vg_crud.insert_trigger", "INSERT",
                     T(QStringLiteral("INSERT INTO ")) + Column() + T(QStringLiteral(" (")) +
@@ -217,11 +313,7 @@ std::unique_ptr<TUpdatableViewXSLTBuilder> CreateSQLiteUpdatableViewXSLTBuilder(
 }
 
 std::unique_ptr<TUpdatableViewXSLTBuilder> CreatePgUpdatableViewXSLTBuilder(int serverVersion) {
-  const QString view =
-      Template("vg_crud.view", Vars({"view_name"}) + T(QStringLiteral("CREATE VIEW ")) +
-                                   InSchema(QStringLiteral("$view_name")) + T(QStringLiteral(" AS SELECT ")) +
-                                   Each(All, Column()) + T(QStringLiteral("\n  FROM ")) + Table() +
-                                   T(QStringLiteral(";\n")));
+  const QString view = ViewTemplate(InSchema(QStringLiteral("$view_name")), Table(), QStringLiteral(";\n"));
   const QString function = Template(
       "vg_crud.function",
       T(QStringLiteral("CREATE OR REPLACE FUNCTION ")) + InSchema(QStringLiteral("@function")) +
@@ -278,11 +370,7 @@ std::unique_ptr<TDMLProcedureXSLTBuilder> CreatePgDMLProcedureXSLTBuilder() {
 }
 
 std::unique_ptr<TUpdatableViewXSLTBuilder> CreateDB2UpdatableViewXSLTBuilder() {
-  const QString view =
-      Template("vg_crud.view", Vars({"view_name"}) + T(QStringLiteral("CREATE VIEW ")) +
-                                   Quoted(QStringLiteral("$view_name")) + T(QStringLiteral(" AS SELECT ")) +
-                                   Each(All, Column()) + T(QStringLiteral("\n  FROM ")) + Table() +
-                                   T(QStringLiteral("\n@\n")));
+  const QString view = ViewTemplate(Quoted(QStringLiteral("$view_name")), Table(), QStringLiteral("\n@\n"));
   const QString insert =
       DB2Trigger("vg_crud.insert_trigger", "INSERT", "NEW AS N",
                  T(QStringLiteral("INSERT INTO ")) + Table() + T(QStringLiteral(" (")) +
@@ -335,4 +423,68 @@ std::unique_ptr<TUpdatableViewXSLTBuilder> CreateEmptyUpdatableViewXSLTBuilder()
 
 std::unique_ptr<TDMLProcedureXSLTBuilder> CreateEmptyDMLProcedureXSLTBuilder() {
   return std::make_unique<TDMLProcedureXSLTBuilder>(QString(), QString(), QString(), QString());
+}
+
+std::unique_ptr<TUpdatableViewXSLTBuilder> CreateMySQLUpdatableViewXSLTBuilder() {
+  // A view of one table is updatable by itself: no triggers.
+  const QString view = ViewTemplate(InSchema(QStringLiteral("$view_name")), Table(), QStringLiteral(";\n"));
+  return std::make_unique<TUpdatableViewXSLTBuilder>(view, QString(), QString(), QString(), QString(),
+                                                     QString(), QString(), QString());
+}
+
+std::unique_ptr<TDMLProcedureXSLTBuilder> CreateMySQLDMLProcedureXSLTBuilder() {
+  const QString select =
+      MyProcedure("vg_dml.select_procedure", "select_procedure_name", QString(),
+                  T(QStringLiteral("SELECT ")) + Each(All, Column()) + T(QStringLiteral(" FROM ")) + Table());
+  const QString add = MyProcedure("vg_dml.add_procedure", "add_procedure_name",
+                                  TypedParameters(Addable, QStringLiteral("IN "), MyParameterType()),
+                                  T(QStringLiteral("INSERT INTO ")) + Table() + T(QStringLiteral(" (")) +
+                                      Each(Addable, Column()) + T(QStringLiteral(")\n  VALUES (")) +
+                                      Each(Addable, Parameter()) + T(QStringLiteral(")")));
+  const QString update =
+      MyProcedure("vg_dml.update_procedure", "update_procedure_name",
+                  TypedParameters(Stored, QStringLiteral("IN "), MyParameterType()),
+                  T(QStringLiteral("UPDATE ")) + Table() + T(QStringLiteral(" SET ")) +
+                      Each(StoredNonKey, MyTableColumn() + T(QStringLiteral(" = ")) + Parameter()) +
+                      T(QStringLiteral("\n  WHERE ")) + MyKeyParameterCondition());
+  const QString remove = MyProcedure(
+      "vg_dml.delete_procedure", "delete_procedure_name",
+      TypedParameters(Keys, QStringLiteral("IN "), MyParameterType()),
+      T(QStringLiteral("DELETE FROM ")) + Table() + T(QStringLiteral(" WHERE ")) + MyKeyParameterCondition());
+  return std::make_unique<TDMLProcedureXSLTBuilder>(select, remove, add, update);
+}
+
+std::unique_ptr<TUpdatableViewXSLTBuilder> CreateFirebirdUpdatableViewXSLTBuilder() {
+  // A view of one table is updatable by itself: only the triggers that forbid an operation.
+  const QString view = ViewTemplate(Quoted(QStringLiteral("$view_name")), Table(), QStringLiteral(";\n"));
+  return std::make_unique<TUpdatableViewXSLTBuilder>(
+      view, QString(), FbDisableTrigger("vg_crud.disable_insert_trigger", "INSERT"), QString(),
+      FbDisableTrigger("vg_crud.disable_update_trigger", "UPDATE"), QString(),
+      FbDisableTrigger("vg_crud.disable_delete_trigger", "DELETE"), QString());
+}
+
+std::unique_ptr<TDMLProcedureXSLTBuilder> CreateFirebirdDMLProcedureXSLTBuilder() {
+  // A selectable procedure: its output parameters are the columns.
+  const QString select =
+      FbProcedure("vg_dml.select_procedure", "select_procedure_name", "SELECT",
+                  T(QStringLiteral("\nRETURNS (")) +
+                      Each(All, Column() + T(QStringLiteral(" ")) + FbColumnType()) + T(QStringLiteral(")")),
+                  T(QStringLiteral("FOR SELECT ")) + Each(All, Column()) + T(QStringLiteral(" FROM ")) +
+                      Table() + T(QStringLiteral("\n    INTO ")) +
+                      Each(All, T(QStringLiteral(":")) + Column()) + T(QStringLiteral("\n  DO SUSPEND;")));
+  const QString add = FbProcedure(
+      "vg_dml.add_procedure", "add_procedure_name", "INSERT", FbParameters(Addable),
+      T(QStringLiteral("INSERT INTO ")) + Table() + T(QStringLiteral(" (")) + Each(Addable, Column()) +
+          T(QStringLiteral(")\n  VALUES (")) + Each(Addable, FbVariable()) + T(QStringLiteral(");")));
+  const QString update =
+      FbProcedure("vg_dml.update_procedure", "update_procedure_name", "UPDATE", FbParameters(Stored),
+                  T(QStringLiteral("UPDATE ")) + Table() + T(QStringLiteral(" SET ")) +
+                      Each(StoredNonKey, Column() + T(QStringLiteral(" = ")) + FbVariable()) +
+                      T(QStringLiteral("\n  WHERE ")) + KeyParameterCondition(T(QStringLiteral(":"))) +
+                      T(QStringLiteral(";")));
+  const QString remove =
+      FbProcedure("vg_dml.delete_procedure", "delete_procedure_name", "DELETE", FbParameters(Keys),
+                  T(QStringLiteral("DELETE FROM ")) + Table() + T(QStringLiteral(" WHERE ")) +
+                      KeyParameterCondition(T(QStringLiteral(":"))) + T(QStringLiteral(";")));
+  return std::make_unique<TDMLProcedureXSLTBuilder>(select, remove, add, update);
 }

@@ -307,6 +307,8 @@ bool TDatabaseReport::Build(TReportWriter* writer) {
   try {
     RootPage = nullptr;
     Document.ClearPages();
+    FListCaptions.clear();
+    FUnionLists.clear();
     BuildDocument();
   } catch (...) {
     clear();
@@ -364,7 +366,18 @@ QString TDatabaseReport::GetObjectCaption(TMetaObject* object) {
 }
 
 QString TDatabaseReport::ListCaption(TMetaObjectList* list) {
-  return list->GetFullName(0, false);
+  auto it = FListCaptions.find(list);
+  return it != FListCaptions.end() ? it->second : list->GetFullName(0, false);
+}
+
+TMetaObjectList* TDatabaseReport::AddUnionList(TVGUnion* source) {
+  TOwned<TMetaObjectList> list = MakeOwned<TSilentPseudoObjectList>();
+  list->SetItemClass(source->GetItemClass());
+  for (int i = 0; i < source->GetCount(); ++i)
+    if (TVGObject* item = source->GetItem(i)) list->Add(item);
+  FListCaptions[list.get()] = source->GetFullName(0, false);
+  FUnionLists.push_back(std::move(list));
+  return FUnionLists.back().get();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -1171,8 +1184,9 @@ void TDatabaseReport::BuildDocument() {
   const int deep = rfChildren | rfGrandChildren | rfGreatGrandChildren;
   if (auto* database = dynamic_cast<TMetaDatabase*>(ReportedObject))
     // The database's objects live in its schemas (or its one implicit schema): those are refreshed
-    // with their children and grandchildren.
-    RefreshDatabase(database, rfList | deep);
+    // with their children and grandchildren, fully, as a single object is: a view's body and check
+    // option are read only with its rows.
+    RefreshDatabase(database, rfRows | 4 | deep);
   else if (auto* object = dynamic_cast<TMetaObject*>(ReportedObject))
     object->RefreshObject(rfRows | 4 | deep, TMetadataFilter());
   else if (auto* list = dynamic_cast<TMetaObjectList*>(ReportedObject))
@@ -1200,6 +1214,14 @@ void TDatabaseReport::BuildDocument() {
     for (int i = 0; i < database->GetChildListCount(); ++i) {
       TMetaObjectList* list = database->GetChildMetaList(i);
       if (list && !(list == database->GetNameSpaces() && !database->HasNameSpaces())) lists.push_back(list);
+    }
+    // The objects of each kind over all schemas, after the database's own lists.
+    if (IncludeUnionLists && database->HasNameSpaces()) {
+      TUnionList* unions = database->GetUnionList();
+      if (unions->GetCount() == 0) database->CollectUnions();
+      for (int i = 0; i < unions->GetCount(); ++i)
+        if (TVGUnion* source = unions->GetUnion(i); source && source->GetCount() > 0)
+          lists.push_back(AddUnionList(source));
     }
     if (OnProgressTotal) OnProgressTotal(int(lists.size()));
     for (TMetaObjectList* list : lists) {

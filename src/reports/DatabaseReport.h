@@ -30,12 +30,15 @@
 #include "VGObjects.h"
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 class TCustomHighlighter;
 class TMetaDatabase;
 class TMetaObject;
 class TMetaObjectList;
+class TVGUnion;
 
 class TDatabaseReport;
 
@@ -244,6 +247,9 @@ class TDatabaseReport {
   TReportTableCell* AddLinkedCell(TReportTableRow* row, TMetaObject* object, const QString& text);
 
  private:
+  // A list of the objects of one union of the database (its kind over every schema), with the
+  // union's caption; the objects stay in their own lists.
+  TMetaObjectList* AddUnionList(TVGUnion* source);
   void BuildDocument();
   void AddSummaryRows(TReportTable* table, TMetaObjectList* list);
   void AddEmptyListNote(TReportPage* page, TMetaObject* object, TMetaObjectList* list);
@@ -251,4 +257,7 @@ class TDatabaseReport {
   QString ListCaption(TMetaObjectList* list);
   static QString KindCaption(TVGObjectClass cls);
   static void ProcessEvents();
+
+  std::vector<TOwned<TMetaObjectList>> FUnionLists;
+  std::map<const TMetaObjectList*, QString> FListCaptions;
 };

@@ -1,10 +1,13 @@
 #include "MetaForeignKey.h"
+#include "MetaForeignKeyIndex.h"
 #include "DBACoreEngine.h"
 
 #include "DBACoreClassManager.h"
 #include "MetaDatabase.h"
 #include "StringProcs.h"
 #include "uLocalizer.h"
+
+#include <functional>
 
 namespace {
 
@@ -382,32 +385,73 @@ QString TMetaForeignKeyReference::GetFullName(int mode, bool includeParents) {
 // ---------------------------------------------------------------------------------------------------
 // TMetaForeignKeyReferences
 
+namespace {
+
+// Every foreign key of every table of the database, in table-list, table and key order.
+void ForEachForeignKey(TMetaDatabase* database, const std::function<void(TMetaForeignKey*)>& visit) {
+  for (TMetaObjectList* tables : TableListsOf(database)) {
+    for (int i = 0; i < tables->GetCount(); ++i) {
+      TVGObject* item = tables->GetItem(i);
+      if (!item->InheritsFrom(TMetaTable::StaticClass()) ||
+          !static_cast<TMetaTable*>(item)->SupportsForeignKeys())
+        continue;
+      TMetaObjectList* keys = FindForeignKeyList(static_cast<TMetaObject*>(item));
+      for (int k = 0; keys && k < keys->GetCount(); ++k) {
+        TVGObject* key = keys->GetItem(k);
+        if (key->InheritsFrom(TMetaForeignKey::StaticClass())) visit(static_cast<TMetaForeignKey*>(key));
+      }
+    }
+  }
+}
+
+TForeignKeyReferenceIndex* CurrentReferenceIndex = nullptr;
+
+}  // namespace
+
+TForeignKeyReferenceIndex::TForeignKeyReferenceIndex(TMetaDatabase* database)
+    : FDatabase(database), FOuter(CurrentReferenceIndex) {
+  ForEachForeignKey(database,
+                    [this](TMetaForeignKey* key) { FKeys[key->GetForeignTableName()].push_back(key); });
+  CurrentReferenceIndex = this;
+}
+
+TForeignKeyReferenceIndex::~TForeignKeyReferenceIndex() {
+  CurrentReferenceIndex = FOuter;
+}
+
+const TForeignKeyReferenceIndex* TForeignKeyReferenceIndex::Current(TMetaDatabase* database) {
+  for (const TForeignKeyReferenceIndex* index = CurrentReferenceIndex; index; index = index->FOuter)
+    if (index->FDatabase == database) return index;
+  return nullptr;
+}
+
+const std::vector<TMetaForeignKey*>& TForeignKeyReferenceIndex::KeysReferencing(
+    const QString& tableName) const {
+  static const std::vector<TMetaForeignKey*> none;
+  auto it = FKeys.constFind(tableName);
+  return it == FKeys.constEnd() ? none : *it;
+}
+
 void TMetaForeignKeyReferences::ExecuteRefresh(TQueryInfoList*, int) {
   WithinUpdateOf(*this, [&] {
     Clear();
     TMetaObject* owner = GetOwnerObject();
     if (!owner) return;
+    // Exactly the owner's name, letter case included.
     const QString ownerName = owner->GetQualifiedName();
-    for (TMetaObjectList* tables : TableListsOf(GetDatabase())) {
-      for (int i = 0; i < tables->GetCount(); ++i) {
-        TVGObject* item = tables->GetItem(i);
-        if (!item->InheritsFrom(TMetaTable::StaticClass()) ||
-            !static_cast<TMetaTable*>(item)->SupportsForeignKeys())
-          continue;
-        TMetaObjectList* keys = FindForeignKeyList(static_cast<TMetaObject*>(item));
-        for (int k = 0; keys && k < keys->GetCount(); ++k) {
-          TVGObject* key = keys->GetItem(k);
-          if (!key->InheritsFrom(TMetaForeignKey::StaticClass())) continue;
-          auto* foreignKey = static_cast<TMetaForeignKey*>(key);
-          // Exactly the owner's name, letter case included.
-          if (foreignKey->GetForeignTableName() != ownerName) continue;
-          auto* reference = static_cast<TMetaForeignKeyReference*>(AddNew());
-          reference->SetForeignKey(foreignKey);
-          reference->ClearChanges();
-          reference->SetNew(false);
-        }
-      }
+    const auto add = [this](TMetaForeignKey* key) {
+      auto* reference = static_cast<TMetaForeignKeyReference*>(AddNew());
+      reference->SetForeignKey(key);
+      reference->ClearChanges();
+      reference->SetNew(false);
+    };
+    if (const TForeignKeyReferenceIndex* index = TForeignKeyReferenceIndex::Current(GetDatabase())) {
+      for (TMetaForeignKey* key : index->KeysReferencing(ownerName)) add(key);
+      return;
     }
+    ForEachForeignKey(GetDatabase(), [&](TMetaForeignKey* key) {
+      if (key->GetForeignTableName() == ownerName) add(key);
+    });
   });
 }
 

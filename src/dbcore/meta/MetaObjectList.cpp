@@ -4,6 +4,8 @@
 #include "DBACoreClassManager.h"
 #include "DBACoreEngine.h"
 #include "MetaDatabase.h"
+#include "MetaForeignKey.h"
+#include "MetaForeignKeyIndex.h"
 #include "MetaObject.h"
 #include "SQLMetadataLoader.h"
 #include "ServerManager.h"
@@ -296,6 +298,8 @@ void TMetaTables::ExecuteRefresh(TQueryInfoList* list, int flags) {
     return;
   }
   const TMetadataFilter filter = list->Filter;
+  // The keys of the database gathered once for all the tables' reference lists.
+  const TForeignKeyReferenceIndex index(GetDatabase());
   for (int i = 0; i < GetCount(); ++i) {
     TMetaObject* item = GetMetaItem(i);
     if (!item || !item->InheritsFrom(TMetaTable::StaticClass())) continue;

@@ -19,11 +19,18 @@
 // Every answer is class-level; neither class holds state. Threads: any. Secrets: none.
 
 #include "DBACoreClassManager.h"
+#include "XSLTScriptBuilders.h"
 
 class TIbFbClassManager : public TDBACoreClassManager {
  public:
   struct TClassMethods : TDBACoreClassManager::TClassMethods {
     void GetServerKindId(QString& id) const override { id = QStringLiteral("firebird"); }
+    std::unique_ptr<TUpdatableViewXSLTBuilder> CreateUpdatableViewXSLTBuilder() const override {
+      return CreateFirebirdUpdatableViewXSLTBuilder();
+    }
+    std::unique_ptr<TDMLProcedureXSLTBuilder> CreateDMLProcedureXSLTBuilder() const override {
+      return CreateFirebirdDMLProcedureXSLTBuilder();
+    }
     void GetServerDisplayName(QString& name) const override { name = QStringLiteral("Firebird"); }
     // The name under which the formatter and the query builder know the dialect.
     void GetSQLDialectName(QString& name) const override { name = QStringLiteral("Interbase6"); }

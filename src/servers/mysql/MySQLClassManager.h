@@ -13,11 +13,18 @@
 // statements (MyDisplayProperties) are the module's own.
 
 #include "DBACoreClassManager.h"
+#include "XSLTScriptBuilders.h"
 
 class TMySQLClassManager : public TDBACoreClassManager {
  public:
   struct TClassMethods : TDBACoreClassManager::TClassMethods {
     void GetServerKindId(QString& id) const override { id = QStringLiteral("mysql"); }
+    std::unique_ptr<TUpdatableViewXSLTBuilder> CreateUpdatableViewXSLTBuilder() const override {
+      return CreateMySQLUpdatableViewXSLTBuilder();
+    }
+    std::unique_ptr<TDMLProcedureXSLTBuilder> CreateDMLProcedureXSLTBuilder() const override {
+      return CreateMySQLDMLProcedureXSLTBuilder();
+    }
     TVGObjectClass GetHostClass() const override;
     TEngConnectionClass GetConnectionClass() const override;
     TEngSQLMonitorClass GetSQLMonitorClass() const override;

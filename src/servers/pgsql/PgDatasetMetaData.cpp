@@ -1,5 +1,7 @@
 #include "PgDatasetMetaData.h"
 
+#include "PgConstraints.h"
+
 #include "DBACoreEngine.h"
 #include "MetaDatabase.h"
 #include "MetaField.h"
@@ -57,4 +59,9 @@ bool TPgDatasetMetaData::IsTimeZoneType(TEngDataset* dataset, const TField* fiel
 bool TPgDatasetMetaData::IsEnum(TEngDataset* dataset, const TField* field) {
   TPgDataset* pg = AsPgDataset(dataset);
   return pg && pg->IsEnumField(field);
+}
+
+QString TPgDatasetMetaData::ReferencedColumnName(TMetaForeignKeyPart* part) {
+  if (auto* pgPart = dynamic_cast<TPgForeignKeyPart*>(part)) return pgPart->ResolveReferencedFieldName();
+  return TEngDatasetMetadata::ReferencedColumnName(part);
 }

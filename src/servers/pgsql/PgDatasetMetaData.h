@@ -28,6 +28,9 @@ class TPgDatasetMetaData : public TEngDatasetMetadata {
   bool IsEnum(TEngDataset* dataset, const TField* field) override;
 
  protected:
+  // A key loads its referenced columns by attribute number: the name comes from the referenced
+  // table, without waiting for the key's definition to be read.
+  QString ReferencedColumnName(TMetaForeignKeyPart* part) override;
   // The column number (attnum) of a metadata column, as its catalog row gave it.
   virtual qint64 GetColumnNumber(TMetaObject* column);
 };

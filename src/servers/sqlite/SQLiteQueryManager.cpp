@@ -108,13 +108,18 @@ QString SlFullTextShadowTest(const QString& nameColumn) {
     for (const QString& suffix : family.Suffixes) {
       const QString base =
           QStringLiteral("substr(%1, 1, length(%1) - length('%2') - 1)").arg(nameColumn, suffix);
-      const QStringList parts = {
-          QStringLiteral("(substr(%1, length(%1) - length('%2')) = '_%2')").arg(nameColumn, suffix),
+      const QString suffixMatches =
+          QStringLiteral("substr(%1, length(%1) - length('%2')) = '_%2'").arg(nameColumn, suffix);
+      const QStringList companions = {
           ExactlyOneTable(base),
           ExactlyOneTable(base + QStringLiteral(" || ") + SlQuoteLiteral(family.First)),
           ExactlyOneTable(base + QStringLiteral(" || ") + SlQuoteLiteral(family.Second)),
       };
-      terms << QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+      // SQLite evaluates both sides of an AND in a result column, so only CASE keeps the catalog
+      // scans of the companions to the few names with the suffix; with AND every table of the list
+      // scanned the whole catalog thirty times and the list took time with the square of its size.
+      terms << QStringLiteral("(CASE WHEN %1 THEN (%2) ELSE 0 END)")
+                   .arg(suffixMatches, companions.join(QStringLiteral(" AND ")));
     }
   }
   return QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');

@@ -522,6 +522,19 @@ TEST_P(MetaItemsServer, ForeignKeyReferencesFollowTheKeysOfOtherTables) {
   references->Refresh(rfList, TMetadataFilter());
   ASSERT_EQ(references->GetCount(), 1);
 
+  // The tables' reference lists refreshed together, from the keys gathered once, hold the same.
+  Tables()->RefreshItemsChildren(rfChildren, TMetaForeignKeyReference::ClassRef(), {}, TMetadataFilter());
+  ASSERT_EQ(references->GetCount(), 1);
+  EXPECT_EQ(static_cast<TMetaForeignKeyReference*>(references->GetItem(0))->GetForeignKey(), fk);
+  EXPECT_EQ(FChild->GetForeignKeyReferences()->GetCount(), 0);
+  fk->SetReferencedTableName("PARENT");
+  Tables()->RefreshItemsChildren(rfChildren, TMetaForeignKeyReference::ClassRef(), {}, TMetadataFilter());
+  EXPECT_EQ(references->GetCount(), 0);
+  fk->SetReferencedTableName("parent");
+  // Without the gathered keys, a reference list scans the tables itself again.
+  references->Refresh(rfList, TMetadataFilter());
+  ASSERT_EQ(references->GetCount(), 1);
+
   // The key freed takes its reference with it.
   FChild->ForeignKeys()->Remove(fk);
   EXPECT_EQ(references->GetCount(), 0);

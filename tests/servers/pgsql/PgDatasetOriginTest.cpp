@@ -1,8 +1,8 @@
 // Dataset metadata of a PostgreSQL result over tables loaded from the test server's catalog: each
 // result column is joined to the column of its table through the driver's table OID and column
 // number, a computed column to none, and the foreign key of a column serves as its lookup (the
-// statement of the referenced table; the referenced column's name the PostgreSQL keys resolve only
-// when their definition is read).
+// statement of the referenced table and the referenced column's name, which a PostgreSQL key
+// loads as an attribute number and resolves on request).
 
 #include "PgScratchSchema.h"
 
@@ -61,6 +61,11 @@ TEST_F(PgDatasetOriginTest, ResultColumnsNameTheirTableAndColumn) {
   ASSERT_TRUE(metadata->GetLookupInfo(ds.get(), ds->GetField(1), column, statement));
   EXPECT_TRUE(statement.startsWith(u"SELECT * FROM ")) << qPrintable(statement);
   EXPECT_TRUE(statement.contains(u"\"Kind\"")) << qPrintable(statement);
+  EXPECT_EQ(column, u"id");
+  TDatasetLookupInfos infos;
+  metadata->GetLookupInfos(ds.get(), infos);
+  ASSERT_EQ(infos.size(), 1u);
+  EXPECT_EQ(infos[0].ReferencedColumns, QStringList{QStringLiteral("id")});
   EXPECT_FALSE(metadata->GetLookupInfo(ds.get(), ds->GetField(0), column, statement));
 }
 
