@@ -682,7 +682,10 @@ void TIbFbQueryManager::TClassMethods::GetUDFParametersQuery(TMetaObject* object
     b.AddField(QStringLiteral("A.RDB$ARGUMENT_POSITION"), QStringLiteral("paramnumber"));
     b.AddField(QStringLiteral("A.RDB$MECHANISM"), QStringLiteral("mechanism"));
   }
-  if (IsFirebird3(database)) b.AddIsNull(QStringLiteral("FUN.RDB$PACKAGE_NAME"));
+  if (IsFirebird3(database)) {
+    b.AddIsNull(QStringLiteral("FUN.RDB$PACKAGE_NAME"));
+    b.AddIsNotNull(QStringLiteral("FUN.RDB$MODULE_NAME"));
+  }
   if (auto* parameter = dynamic_cast<TIbFbUDFParameter*>(object)) {
     b.AddComparison(QStringLiteral("A.RDB$FUNCTION_NAME"), NameOf(ParentOf(object)), coEqual, true);
     b.AddIntComparison(QStringLiteral("A.RDB$ARGUMENT_POSITION"), parameter->GetPosition(), coEqual);

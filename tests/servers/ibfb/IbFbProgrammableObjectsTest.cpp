@@ -234,7 +234,10 @@ TEST_F(IbFbProgrammableObjects, ScriptsRunOnAnEmptyDatabaseRecreateEqualObjects)
 }
 
 TEST_F(IbFbProgrammableObjects, ChangesAlterTheObjects) {
-  const QList<TMetaObject*> objects = LoadAll(database.get());
+  // A database of its own: the changes stay out of the suite's fixture.
+  TIbFbScratchDatabase own(3, kFixture);
+  TOwned<TIbFbDatabase> changed = own.Open();
+  const QList<TMetaObject*> objects = LoadAll(changed.get());
   auto* table = Find<TIbFbTable>(objects, "Orders T");
   ASSERT_NE(table, nullptr);
   auto* trigger = dynamic_cast<TIbFbTrigger*>(table->GetTriggers()->FindObject("Orders BI"));
@@ -251,8 +254,8 @@ TEST_F(IbFbProgrammableObjects, ChangesAlterTheObjects) {
   EXPECT_EQ(text,
             "SET TERM ^ ;\r\n\r\nALTER TRIGGER \"Orders BI\"\r\nINACTIVE BEFORE INSERT OR UPDATE POSITION "
             "3\r\nAS\r\nBEGIN\n  NEW.QTY = 2;\nEND^\r\n\r\nSET TERM ; ^");
-  ASSERT_NO_THROW(scratch->Admin()->RunScriptText(text));
-  if (scratch->Admin()->InTransaction()) scratch->Admin()->Commit();
+  ASSERT_NO_THROW(own.Admin()->RunScriptText(text));
+  if (own.Admin()->InTransaction()) own.Admin()->Commit();
 
   auto* domain = Find<TIbFbDomain>(objects, "D_POSITIVE");
   domain->SetCheckAsString(QString());
@@ -265,34 +268,34 @@ TEST_F(IbFbProgrammableObjects, ChangesAlterTheObjects) {
       text,
       "ALTER DOMAIN D_POSITIVE\r\n  DROP CONSTRAINT;\r\n\r\nALTER DOMAIN D_POSITIVE\r\n  ADD CHECK (VALUE >= "
       "0);\r\n\r\nALTER DOMAIN D_POSITIVE\r\n  DROP NOT NULL;");
-  ASSERT_NO_THROW(scratch->Admin()->RunScriptText(text));
-  if (scratch->Admin()->InTransaction()) scratch->Admin()->Commit();
+  ASSERT_NO_THROW(own.Admin()->RunScriptText(text));
+  if (own.Admin()->InTransaction()) own.Admin()->Commit();
 
   // Firebird 3 keeps its system tables read-only: a new character set is a type change.
   auto* mixed = Find<TIbFbDomain>(objects, "Mixed Dom");
   mixed->GetDataType()->SetCharacterSet("UTF8");
   mixed->GetAlterScript(text);
   EXPECT_EQ(text.toStdString(), "ALTER DOMAIN \"Mixed Dom\"\r\n  TYPE VARCHAR(20) CHARACTER SET UTF8;");
-  ASSERT_NO_THROW(scratch->Admin()->RunScriptText(text));
-  if (scratch->Admin()->InTransaction()) scratch->Admin()->Commit();
+  ASSERT_NO_THROW(own.Admin()->RunScriptText(text));
+  if (own.Admin()->InTransaction()) own.Admin()->Commit();
 
   auto* procedure = Find<TIbFbProcedure>(objects, "P_NOTHING");
   procedure->SetSource("BEGIN\n  EXIT;\nEND");
   procedure->SetSource("BEGIN\n  /* changed */\n  EXIT;\nEND");
   procedure->GetAlterScript(text);
   EXPECT_TRUE(text.startsWith("SET TERM ^ ;\r\n\r\nALTER PROCEDURE P_NOTHING\r\nAS")) << text.toStdString();
-  ASSERT_NO_THROW(scratch->Admin()->RunScriptText(text));
-  if (scratch->Admin()->InTransaction()) scratch->Admin()->Commit();
+  ASSERT_NO_THROW(own.Admin()->RunScriptText(text));
+  if (own.Admin()->InTransaction()) own.Admin()->Commit();
 
   auto* exception = Find<TIbFbException>(objects, "E_BAD");
   exception->SetErrorMessage("worse's");
   exception->GetAlterScript(text);
   EXPECT_EQ(text, "ALTER EXCEPTION E_BAD 'worse''s';");
-  ASSERT_NO_THROW(scratch->Admin()->RunScriptText(text));
-  if (scratch->Admin()->InTransaction()) scratch->Admin()->Commit();
+  ASSERT_NO_THROW(own.Admin()->RunScriptText(text));
+  if (own.Admin()->InTransaction()) own.Admin()->Commit();
 
   // What the statements changed loads back.
-  const QList<TMetaObject*> again = LoadAll(database.get());
+  const QList<TMetaObject*> again = LoadAll(changed.get());
   auto* reloaded = Find<TIbFbTable>(again, "Orders T");
   auto* reloadedTrigger = dynamic_cast<TIbFbTrigger*>(reloaded->GetTriggers()->FindObject("Orders BI"));
   ASSERT_NE(reloadedTrigger, nullptr);
