@@ -1,5 +1,6 @@
 #include "MetaDataType.h"
 
+#include "DBACoreClassManager.h"
 #include "DBACoreEngine.h"
 #include "uDebug.h"
 
@@ -257,4 +258,14 @@ void TMetaDataType::LoadFromKeeper(TVGObjectKeeper* keeper) {
     SetPrecision(kept->Precision);
     SetMaxSize(kept->MaxSize);
   }
+}
+
+void TMetaDataType::Remake(TMetaObject* owner, TOwned<TCustomObjectProperties>& holder,
+                           TMetaDataType*& type) {
+  TDBACoreClassManager* manager = GetClassManager();
+  TOwned<TCustomObjectProperties> made = manager ? manager->ClassMethods()->CreateDataType(owner) : nullptr;
+  auto* typed = dynamic_cast<TMetaDataType*>(made.get());
+  if (!typed) return;
+  holder = std::move(made);
+  type = typed;
 }

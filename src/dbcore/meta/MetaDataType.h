@@ -19,6 +19,8 @@
 
 #include <QStringList>
 
+class TMetaObject;
+
 // The server-neutral form of a data type.
 struct TVGDataTypeSerializationInfo {
   // The transfer kind (GetTransferKind); 21 is an enumeration and 22 a set.
@@ -55,6 +57,11 @@ class TMetaDataType : public TCustomObjectProperties {
   ~TMetaDataType() override;
   // A data type of the class under the owner, its default name and defaults applied.
   static TOwned<TMetaDataType> Make(TVGObjectClass cls, TVGObject* owner);
+  // The class manager's data type for the owner's class as it is now, into the holder and the
+  // typed pointer; nothing changes without a class manager or when it gives no data type. A C++
+  // constructor cannot reach a descendant's class: a server class whose data type depends on its
+  // own class remakes it in its constructor.
+  static void Remake(TMetaObject* owner, TOwned<TCustomObjectProperties>& holder, TMetaDataType*& type);
   // The name := GetDefaultTypeName, then ApplyTypeDefaults.
   void Initialize();
 

@@ -31,6 +31,10 @@ TMetaParameter::~TMetaParameter() {
   FScope = nullptr;
 }
 
+void TMetaParameter::RecreateDataType() {
+  TMetaDataType::Remake(this, FDataTypeOwner, FDataType);
+}
+
 void TMetaParameter::GetValueText(QString& text) {
   text = Value.isNull() || !Value.isValid() ? QStringLiteral("NULL") : Value.toString();
 }

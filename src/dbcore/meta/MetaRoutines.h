@@ -105,6 +105,10 @@ class TMetaParameter : public TMetaObject {
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("PARAMETER"); }
 
+ protected:
+  // The data type made anew for the object's class as it is now (TMetaDataType::Remake).
+  void RecreateDataType();
+
  private:
   TMetaParamScope* FScope = nullptr;
   TMetaDataType* FDataType = nullptr;

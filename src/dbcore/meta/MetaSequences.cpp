@@ -226,6 +226,10 @@ TMetaDomain::TMetaDomain(TVGObject* parent) : TMetaObject(parent), FDefaultValue
   FDataType = static_cast<TMetaDataType*>(FDataTypeOwner.get());
 }
 
+void TMetaDomain::RecreateDataType() {
+  TMetaDataType::Remake(this, FDataTypeOwner, FDataType);
+}
+
 TMetaDomain::~TMetaDomain() {
   FDataType = nullptr;
   FChecks.reset();

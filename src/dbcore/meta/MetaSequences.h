@@ -169,6 +169,10 @@ class TMetaDomain : public TMetaObject {
   void GetInfoText(QString& text) override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("DOMAIN"); }
 
+ protected:
+  // The data type made anew for the object's class as it is now (TMetaDataType::Remake).
+  void RecreateDataType();
+
  private:
   TOwned<TMetaObjectList> FChecks;
   TOwned<TCustomObjectProperties> FDataTypeOwner;

@@ -6,6 +6,7 @@
 #include "IbFbDatabase.h"
 #include "IbFbExtractImp.h"
 #include "IbFbKeywords.h"
+#include "IbFbObjects.h"
 #include "IbFbQueryManager.h"
 #include "IbFbSQL.h"
 #include "IbFbTables.h"
@@ -93,6 +94,14 @@ TCustomObjectPropertiesClass TIbFbClassManager::TClassMethods::GetConstraintClas
   return TIbFbConstraint::ClassRef();
 }
 
+TCustomObjectPropertiesClass TIbFbClassManager::TClassMethods::GetParamScopeClass(TVGObjectClass) const {
+  return TIbFbParamScope::ClassRef();
+}
+
+TCustomObjectPropertiesClass TIbFbClassManager::TClassMethods::GetTriggerTypeClass(TMetaObject*) const {
+  return TIbFbTriggerType::ClassRef();
+}
+
 TDBACoreDictionaryClass TIbFbClassManager::TClassMethods::GetDictionaryClass() const {
   return TDBACoreDictionaryClass::Of<TIbFbDictionary>();
 }
@@ -171,6 +180,10 @@ TVGObjectClass TIbFbClassManager::TClassMethods::GetViewClass() const {
   return TIbFbView::ClassRef();
 }
 
+TVGObjectClass TIbFbClassManager::TClassMethods::GetTriggerClass(TVGObjectClass) const {
+  return TIbFbTrigger::ClassRef();
+}
+
 TVGObjectClass TIbFbClassManager::TClassMethods::GetDomainClass() const {
   return TIbFbDomain::ClassRef();
 }
@@ -228,6 +241,10 @@ TVGObjectClass TIbFbClassManager::TClassMethods::GetIndexPartsClass() const {
   return TIbFbIndexParts::ClassRef();
 }
 
+TVGObjectClass TIbFbClassManager::TClassMethods::GetTriggersClass() const {
+  return TIbFbTriggers::ClassRef();
+}
+
 TCustomObjectPropertiesClass TIbFbClassManager::TClassMethods::GetDataTypeClass(
     TVGObjectClass ownerClass) const {
   const auto is = [&](const TClass* cls) { return ownerClass && ownerClass.InheritsFrom(cls); };
@@ -247,6 +264,8 @@ TVGObjectKeeperClass TIbFbClassManager::TClassMethods::GetKeeperClass(TObject* o
     return TVGObjectKeeperClass::Of<TIbFbProcedureParameterDataTypeKeeper>();
   if (cls == TIbFbUDFParameterDataType::StaticClass())
     return TVGObjectKeeperClass::Of<TIbFbUDFParameterDataTypeKeeper>();
+  if (object && object->InheritsFrom(TIbFbDomain::StaticClass()))
+    return TVGObjectKeeperClass::Of<TIbFbDomainKeeper>();
   return TDBACoreClassManager::TClassMethods::GetKeeperClass(object);
 }
 

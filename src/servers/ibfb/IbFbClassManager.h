@@ -49,6 +49,9 @@ class TIbFbClassManager : public TDBACoreClassManager {
     TDBAScriptProcessorClass GetScriptProcessorClass() const override;
     TDBAStatementParserClass GetDBAStatementParserClass() const override;
     TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass ownerClass) const override;
+    // Input or output: a Firebird routine has no input-output parameters.
+    TCustomObjectPropertiesClass GetParamScopeClass(TVGObjectClass parameterClass) const override;
+    TCustomObjectPropertiesClass GetTriggerTypeClass(TMetaObject* trigger) const override;
     TDBACoreDictionaryClass GetDictionaryClass() const override;
     TConnectInfoClass GetConnectInfoClass() const override;
     TDatabaseAliasBuilderClass GetDatabaseAliasBuilderClass() const override;
@@ -72,6 +75,7 @@ class TIbFbClassManager : public TDBACoreClassManager {
     TVGObjectClass GetForeignKeyPartClass() const override;
     TVGObjectClass GetCheckClass(TVGObjectClass ownerClass) const override;
     TVGObjectClass GetViewClass() const override;
+    TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass) const override;
     TVGObjectClass GetDomainClass() const override;
     TVGObjectClass GetProcedureClass() const override;
     TVGObjectClass GetUDFClass() const override;
@@ -97,6 +101,7 @@ class TIbFbClassManager : public TDBACoreClassManager {
     TVGObjectClass GetIndexesClass() const override;
     TVGObjectClass GetForeignKeysClass() const override;
     TVGObjectClass GetIndexPartsClass() const override;
+    TVGObjectClass GetTriggersClass() const override;
 
     // By the owner's class: the column, domain, procedure-parameter or external-function-parameter
     // type, else the plain Firebird type.

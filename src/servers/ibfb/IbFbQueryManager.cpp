@@ -1,6 +1,10 @@
 #include "IbFbQueryManager.h"
 
+#include "DBAIbFbTrigger.h"
 #include "IbFbDatabase.h"
+#include "IbFbDependencies.h"
+#include "IbFbRoutines.h"
+#include "IbFbSchemaObjects.h"
 
 namespace {
 
@@ -385,27 +389,464 @@ void TIbFbQueryManager::TClassMethods::BuildObjectListQuery(TVGObjectClass itemC
     GetDatabaseTriggersQuery(object, database, flags, 1, text);
   else if (itemClass.InheritsFrom(TIbFbDDLTrigger::StaticClass()))
     GetDatabaseTriggersQuery(object, database, flags, 2, text);
+  else if (itemClass.InheritsFrom(TIbFbUDFParameter::StaticClass()))
+    GetUDFParametersQuery(object, database, flags, text);
+  else if (itemClass.InheritsFrom(TIbFbProcParameter::StaticClass()))
+    GetProcedureParametersQuery(object, database, flags, text);
   else
     TDBACoreQueryManager::TClassMethods::BuildObjectListQuery(itemClass, object, database, refreshedClass,
                                                               flags, filter, text);
 }
 
-void TIbFbQueryManager::TClassMethods::GetDBFilesQuery(TMetaObject*, TMetaDatabase*, int,
-                                                       QString& text) const {
+namespace {
+
+// The validity of a routine or trigger under the alias: RDB$VALID_BLR where the catalog has it.
+QString ValidityColumn(TMetaDatabase* database, const QString& alias) {
+  auto* fb = dynamic_cast<TIbFbDatabase*>(database);
+  return fb && fb->SupportsValidBlr() ? QStringLiteral("COALESCE(%1.RDB$VALID_BLR, 1)").arg(alias)
+                                      : QStringLiteral("1");
+}
+
+void AddValidityField(TSelectQueryBuilder& b, TMetaDatabase* database, const QString& alias) {
+  b.AddField(ValidityColumn(database, alias), QStringLiteral("IS_VALID"));
+}
+
+void AddSystemFilter(TSelectQueryBuilder& b, TMetaDatabase* database, const QString& condition) {
+  if (!ShowsSystemObjects(database)) b.AddWhere(condition);
+}
+
+// A list of the kind (ordered by the name) for a namespace target; the object itself for a target
+// of the kind; any other target restricts nothing.
+void AddNamedTarget(TSelectQueryBuilder& b, TMetaObject* object, const TClass* kind,
+                    const QString& nameColumn, const QString& orderBy = QString()) {
+  if (IsOf(object, kind))
+    b.AddComparison(nameColumn, NameOf(object), coEqual, true);
+  else if (IsNameSpaceTarget(object))
+    b.SetOrderBy(orderBy.isEmpty() ? nameColumn : orderBy);
+}
+
+void AddCharacterSetJoin(TSelectQueryBuilder& b, const QString& sourceColumn) {
+  b.AddField(QStringLiteral("CR.RDB$CHARACTER_SET_NAME"), QStringLiteral("charsetname"));
+  b.AddJoinOn(jkLeftOuter, QStringLiteral("RDB$CHARACTER_SETS CR"), sourceColumn,
+              QStringLiteral("CR.RDB$CHARACTER_SET_ID"));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Administration objects
+
+void TIbFbQueryManager::TClassMethods::GetDatabasesQuery(TMetaObject*, TMetaDatabase*, TVGObjectClass, int,
+                                                         QString& text) const {
   text.clear();
 }
 
-void TIbFbQueryManager::TClassMethods::GetPackagesQuery(TMetaObject*, TMetaDatabase*, int, bool,
-                                                        QString& text) const {
+void TIbFbQueryManager::TClassMethods::GetUsersQuery(TMetaObject*, TMetaDatabase*, TVGObjectClass, int,
+                                                     QString& text) const {
   text.clear();
 }
 
-void TIbFbQueryManager::TClassMethods::GetRoleMembersQuery(TMetaObject*, TMetaDatabase*, int,
+void TIbFbQueryManager::TClassMethods::GetGroupsQuery(TMetaObject* object, TMetaDatabase* database,
+                                                      TVGObjectClass, int, QString& text) const {
+  auto builder = CreateSelectBuilder(object);
+  TSelectQueryBuilder& b = *builder;
+  b.AddField(NameColumn(database, QStringLiteral("R.RDB$ROLE_NAME")), QStringLiteral("name"));
+  b.AddField(NameColumn(database, QStringLiteral("R.RDB$OWNER_NAME")), QStringLiteral("owner"));
+  b.SetFrom(QStringLiteral("RDB$ROLES R"));
+  if (IsOf(object, TIbFbRole::StaticClass()))
+    b.AddComparison(QStringLiteral("R.RDB$ROLE_NAME"), NameOf(object), coEqual, true);
+  else
+    b.SetOrderBy(QStringLiteral("R.RDB$ROLE_NAME"));
+  text = b.GetSQL();
+}
+
+void TIbFbQueryManager::TClassMethods::GetRoleMembersQuery(TMetaObject* object, TMetaDatabase* database, int,
                                                            QString& text) const {
   text.clear();
+  if (!IsOf(object, TIbFbRole::StaticClass())) return;
+  auto builder = CreateSelectBuilder(object);
+  TSelectQueryBuilder& b = *builder;
+  b.AddField(NameColumn(database, QStringLiteral("u.RDB$RELATION_NAME")), QStringLiteral("contoid"));
+  b.AddField(NameColumn(database, QStringLiteral("u.RDB$USER")), QStringLiteral("name"));
+  b.AddField(NameColumn(database, QStringLiteral("u.RDB$GRANTOR")), QStringLiteral("grantor"));
+  b.AddField(QStringLiteral("u.RDB$PRIVILEGE"), QStringLiteral("ptype"));
+  b.AddField(QStringLiteral("u.RDB$GRANT_OPTION"), QStringLiteral("grantoption"));
+  b.SetFrom(QStringLiteral("RDB$USER_PRIVILEGES u"));
+  b.AddComparison(QStringLiteral("u.RDB$RELATION_NAME"), NameOf(object), coEqual, true);
+  b.AddIntComparison(QStringLiteral("u.RDB$OBJECT_TYPE"), 13, coEqual);
+  b.AddWhere(QStringLiteral("u.RDB$FIELD_NAME is NULL"));
+  b.SetOrderBy(QStringLiteral("u.RDB$USER"));
+  text = b.GetSQL();
 }
 
-void TIbFbQueryManager::TClassMethods::GetDatabaseTriggersQuery(TMetaObject*, TMetaDatabase*, int, int,
-                                                                QString& text) const {
+void TIbFbQueryManager::TClassMethods::GetDBFilesQuery(TMetaObject* object, TMetaDatabase*, int,
+                                                       QString& text) const {
+  auto builder = CreateSelectBuilder(object);
+  TSelectQueryBuilder& b = *builder;
+  b.AddField(QStringLiteral("R.RDB$FILE_NAME"), QStringLiteral("NAME"));
+  b.AddField(QStringLiteral("R.RDB$FILE_SEQUENCE"), QStringLiteral("filesequence"));
+  b.AddField(QStringLiteral("R.RDB$FILE_START"), QStringLiteral("filestartpos"));
+  b.AddField(QStringLiteral("R.RDB$FILE_LENGTH"), QStringLiteral("filelength"));
+  b.AddField(QStringLiteral("R.RDB$FILE_FLAGS"), QStringLiteral("fileflags"));
+  b.AddField(QStringLiteral("R.RDB$SHADOW_NUMBER"), QStringLiteral("shadownumber"));
+  b.SetFrom(QStringLiteral("RDB$FILES R"));
+  if (IsOf(object, TIbFbDBFile::StaticClass()))
+    b.AddComparison(QStringLiteral("R.RDB$FILE_NAME"), NameOf(object), coEqual, true);
+  else
+    b.SetOrderBy(QStringLiteral("RDB$FILE_SEQUENCE"));
+  text = b.GetSQL();
+}
+
+void TIbFbQueryManager::TClassMethods::GetPackagesQuery(TMetaObject* object, TMetaDatabase* database,
+                                                        int flags, bool bodies, QString& text) const {
   text.clear();
+  // Packages exist from Firebird 3.
+  if (!IsFirebird3(database)) return;
+  auto builder = CreateSelectBuilder(object);
+  TSelectQueryBuilder& b = *builder;
+  b.AddField(NameColumn(database, QStringLiteral("P.RDB$PACKAGE_NAME")), QStringLiteral("name"));
+  b.AddField(NameColumn(database, QStringLiteral("P.RDB$OWNER_NAME")), QStringLiteral("owner"));
+  b.AddField(QStringLiteral("P.RDB$DESCRIPTION"), QStringLiteral("description"));
+  b.AddField(QStringLiteral("P.RDB$SYSTEM_FLAG"), QStringLiteral("is_system"));
+  if (HasDetails(flags))
+    b.AddField(
+        bodies ? QStringLiteral("P.RDB$PACKAGE_BODY_SOURCE") : QStringLiteral("P.RDB$PACKAGE_HEADER_SOURCE"),
+        QStringLiteral("body"));
+  b.SetFrom(QStringLiteral("RDB$PACKAGES P"));
+  if (IsNameSpaceTarget(object))
+    b.SetOrderBy(QStringLiteral("P.RDB$PACKAGE_NAME"));
+  else
+    b.AddComparison(QStringLiteral("P.RDB$PACKAGE_NAME"), NameOf(object), coEqual, true);
+  AddSystemFilter(b, database, QStringLiteral("P.RDB$SYSTEM_FLAG IS NULL OR P.RDB$SYSTEM_FLAG = 0"));
+  text = b.GetSQL();
+}
+
+void TIbFbQueryManager::TClassMethods::GetProcessesQuery(TMetaObject*, TMetaDatabase* database,
+                                                         TVGObjectClass, int, QString& text) const {
+  TSelectQueryBuilder b;
+  b.AddField(QStringLiteral("TRANS.MON$TRANSACTION_ID"), QStringLiteral("oid"));
+  b.AddField(QStringLiteral("CAST(COALESCE(TRANS.MON$TRANSACTION_ID, '') as VARCHAR(50)) || ' ' || "
+                            "COALESCE(MON$REMOTE_ADDRESS, '') || '@' || COALESCE(MON$USER, '')"),
+             QStringLiteral("name"));
+  const struct {
+    const char* Expression;
+    const char* Alias;
+  } fields[] = {
+      {"TRANS.MON$TRANSACTION_ID", "P_PROCESSID"},
+      {"MON$USER", "P_USERNAME"},
+      {"MON$REMOTE_ADDRESS", "P_CLIENTHOST"},
+      {"ATT.MON$TIMESTAMP", "P_CONNECTTIME"},
+      {"MON$SQL_TEXT", "P_SQLTEXT"},
+      {"(select RDB$TYPE_NAME from RDB$TYPES where (RDB$FIELD_NAME='MON$STATE') and "
+       "(TRANS.MON$STATE=RDB$TYPE))",
+       "P_STATUS"},
+      {"MON$REMOTE_PID", "P_PROCESS"},
+      {"STA.MON$TIMESTAMP", "P_LAST_CALL"},
+      {"MON$ATTACHMENT_NAME", "P_DATABASE_NAME"},
+      {"(select RDB$TYPE_NAME from RDB$TYPES where (RDB$FIELD_NAME='MON$ISOLATION_MODE') and "
+       "(MON$ISOLATION_MODE=RDB$TYPE))",
+       "P_ISOLATION_MODE"},
+      {"MON$READ_ONLY", "P_READ_ONLY"},
+      {"MON$AUTO_COMMIT", "P_AUTO_COMMIT"},
+      {"MON$AUTO_UNDO", "P_AUTO_UNDO"},
+      {"MON$ROLE", "P_ROLE"},
+      {"MON$REMOTE_PROTOCOL", "P_PROTOCOL"},
+      {"MON$SERVER_PID", "P_SERVER_PID"},
+      {"ATT.MON$ATTACHMENT_ID", "P_ATTACHMENT_ID"},
+  };
+  for (const auto& field : fields) b.AddField(QLatin1String(field.Expression), QLatin1String(field.Alias));
+  if (IsFirebird3(database)) {
+    b.AddField(QStringLiteral("MON$CLIENT_VERSION"), QStringLiteral("P_CLIENT_LIBRARY_VERSION"));
+    b.AddField(QStringLiteral("MON$REMOTE_OS_USER"), QStringLiteral("P_REMOTE_OS_USER"));
+    b.AddField(QStringLiteral("MON$REMOTE_HOST"), QStringLiteral("P_REMOTE_HOST"));
+    b.AddField(QStringLiteral("MON$AUTH_METHOD"), QStringLiteral("P_AUTH_METHOD"));
+  }
+  b.SetFrom(QStringLiteral("MON$TRANSACTIONS TRANS"));
+  b.AddJoinOn(jkLeftOuter, QStringLiteral("MON$ATTACHMENTS ATT"), QStringLiteral("TRANS.MON$ATTACHMENT_ID"),
+              QStringLiteral("ATT.MON$ATTACHMENT_ID"));
+  b.AddJoin(
+      jkLeftOuter, QStringLiteral("MON$STATEMENTS STA"),
+      QStringLiteral("(NOT STA.MON$SQL_TEXT IS NULL) and (TRANS.MON$ATTACHMENT_ID = STA.MON$ATTACHMENT_ID)"));
+  b.SetOrderBy(QStringLiteral("TRANS.MON$TRANSACTION_ID"));
+  text = b.GetSQL();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Routines
+
+void TIbFbQueryManager::TClassMethods::GetProceduresQuery(TMetaObject* object, TMetaDatabase* database,
+                                                          TVGObjectClass, int, QString& text) const {
+  auto builder = CreateSelectBuilder(object);
+  TSelectQueryBuilder& b = *builder;
+  b.AddField(NameColumn(database, QStringLiteral("P.RDB$PROCEDURE_NAME")), QStringLiteral("name"));
+  b.AddField(NameColumn(database, QStringLiteral("P.RDB$OWNER_NAME")), QStringLiteral("owner"));
+  b.AddField(QStringLiteral("P.RDB$DESCRIPTION"), QStringLiteral("description"));
+  b.AddField(QStringLiteral("P.RDB$SYSTEM_FLAG"), QStringLiteral("IsSystem"));
+  b.AddField(QStringLiteral("P.RDB$PROCEDURE_SOURCE"), QStringLiteral("ProcSource"));
+  AddValidityField(b, database, QStringLiteral("P"));
+  b.SetFrom(QStringLiteral("RDB$PROCEDURES P"));
+  AddSystemFilter(b, database, QStringLiteral("(P.RDB$SYSTEM_FLAG = 0) OR (P.RDB$SYSTEM_FLAG IS NULL) "));
+  if (IsFirebird3(database)) b.AddIsNull(QStringLiteral("P.RDB$PACKAGE_NAME"));
+  AddNamedTarget(b, object, TIbFbProcedure::StaticClass(), QStringLiteral("P.RDB$PROCEDURE_NAME"));
+  text = b.GetSQL();
+}
+
+void TIbFbQueryManager::TClassMethods::GetUDFsQuery(TMetaObject* object, TMetaDatabase* database,
+                                                    TVGObjectClass, int flags, QString& text) const {
+  auto builder = CreateSelectBuilder(object);
+  TSelectQueryBuilder& b = *builder;
+  b.AddField(NameColumn(database, QStringLiteral("F.RDB$FUNCTION_NAME")), QStringLiteral("name"));
+  b.AddField(QStringLiteral("F.RDB$DESCRIPTION"), QStringLiteral("description"));
+  b.AddField(QStringLiteral("F.RDB$SYSTEM_FLAG"), QStringLiteral("issystem"));
+  if (HasDetails(flags)) {
+    b.AddField(QStringLiteral("F.RDB$ENTRYPOINT"), QStringLiteral("entrypoint"));
+    b.AddField(QStringLiteral("F.RDB$MODULE_NAME"), QStringLiteral("libname"));
+  }
+  b.SetFrom(QStringLiteral("RDB$FUNCTIONS F"));
+  if (IsFirebird3(database)) {
+    b.AddIsNull(QStringLiteral("F.RDB$PACKAGE_NAME"));
+    // Firebird 3 keeps its PSQL functions in the same table: only the external ones are listed.
+    b.AddIsNotNull(QStringLiteral("F.RDB$MODULE_NAME"));
+  }
+  AddSystemFilter(b, database, QStringLiteral("F.RDB$SYSTEM_FLAG IS NULL OR F.RDB$SYSTEM_FLAG = 0"));
+  AddNamedTarget(b, object, TIbFbUDF::StaticClass(), QStringLiteral("F.RDB$FUNCTION_NAME"));
+  text = b.GetSQL();
+}
+
+void TIbFbQueryManager::TClassMethods::GetParametersQuery(TMetaObject* object, TMetaDatabase* database,
+                                                          TVGObjectClass refreshedClass, int flags,
+                                                          QString& text) const {
+  const auto is = [&](const TClass* cls) {
+    return IsOf(object, cls) || (refreshedClass && refreshedClass.InheritsFrom(cls));
+  };
+  if (is(TIbFbUDF::StaticClass()) || is(TIbFbUDFParameter::StaticClass()))
+    GetUDFParametersQuery(object, database, flags, text);
+  else if (is(TIbFbProcedure::StaticClass()) || is(TIbFbProcParameter::StaticClass()))
+    GetProcedureParametersQuery(object, database, flags, text);
+}
+
+void TIbFbQueryManager::TClassMethods::GetProcedureParametersQuery(TMetaObject* object,
+                                                                   TMetaDatabase* database, int,
+                                                                   QString& text) const {
+  auto builder = CreateSelectBuilder(object);
+  TSelectQueryBuilder& b = *builder;
+  b.AddField(NameColumn(database, QStringLiteral("P.RDB$PARAMETER_NAME")), QStringLiteral("name"));
+  b.AddField(NameColumn(database, QStringLiteral("P.RDB$PROCEDURE_NAME")), QStringLiteral("contname"));
+  b.AddField(QStringLiteral("P.RDB$PARAMETER_NUMBER"), QStringLiteral("paramnumber"));
+  b.AddField(QStringLiteral("P.RDB$PARAMETER_TYPE"), QStringLiteral("paramstyle"));
+  b.AddField(QStringLiteral("P.RDB$DESCRIPTION"), QStringLiteral("description"));
+  b.AddField(QStringLiteral("P.RDB$SYSTEM_FLAG"), QStringLiteral("issystem"));
+  if (IsNewCatalog(database)) {
+    b.AddField(QStringLiteral("P.RDB$PARAMETER_MECHANISM"), QStringLiteral("SUPPRESS_CHECK_AND_DEFAULT"));
+    b.AddField(QStringLiteral("COALESCE(FS.RDB$DEFAULT_SOURCE, P.RDB$DEFAULT_SOURCE)"),
+               QStringLiteral("PARAM_DEFVALUE"));
+  } else {
+    b.AddField(QStringLiteral("CAST(0 AS SMALLINT)"), QStringLiteral("SUPPRESS_CHECK_AND_DEFAULT"));
+    b.AddField(QStringLiteral("''"), QStringLiteral("PARAM_DEFVALUE"));
+  }
+  b.SetFrom(QStringLiteral("RDB$PROCEDURE_PARAMETERS P"));
+  b.AddJoinOn(jkInner, QStringLiteral("RDB$FIELDS FS"), QStringLiteral("P.RDB$FIELD_SOURCE"),
+              QStringLiteral("FS.RDB$FIELD_NAME"));
+  AddColumnTypeFields(b, QStringLiteral("FS"));
+  b.AddField(NameColumn(database, QStringLiteral("FS.RDB$FIELD_NAME")), QStringLiteral("domainname"));
+  AddCharacterSetJoin(b, QStringLiteral("FS.RDB$CHARACTER_SET_ID"));
+  if (IsFirebird3(database)) b.AddIsNull(QStringLiteral("P.RDB$PACKAGE_NAME"));
+  if (IsOf(object, TMetaParameter::StaticClass())) {
+    b.AddComparison(QStringLiteral("P.RDB$PROCEDURE_NAME"), NameOf(ParentOf(object)), coEqual, true);
+    b.AddComparison(QStringLiteral("P.RDB$PARAMETER_NAME"), NameOf(object), coEqual, true);
+  } else if (IsOf(object, TIbFbProcedure::StaticClass())) {
+    b.AddComparison(QStringLiteral("P.RDB$PROCEDURE_NAME"), NameOf(object), coEqual, true);
+    b.SetOrderByFields({QStringLiteral("P.RDB$PARAMETER_TYPE"), QStringLiteral("P.RDB$PARAMETER_NUMBER")});
+  } else {
+    b.SetOrderByFields({QStringLiteral("P.RDB$PROCEDURE_NAME"), QStringLiteral("P.RDB$PARAMETER_TYPE"),
+                        QStringLiteral("P.RDB$PARAMETER_NUMBER")});
+  }
+  text = b.GetSQL();
+}
+
+void TIbFbQueryManager::TClassMethods::GetUDFParametersQuery(TMetaObject* object, TMetaDatabase* database,
+                                                             int flags, QString& text) const {
+  auto builder = CreateSelectBuilder(object);
+  TSelectQueryBuilder& b = *builder;
+  b.AddField(QStringLiteral("A.RDB$ARGUMENT_POSITION"), QStringLiteral("name"));
+  b.AddField(NameColumn(database, QStringLiteral("A.RDB$FUNCTION_NAME")), QStringLiteral("contname"));
+  b.SetFrom(QStringLiteral("RDB$FUNCTIONS FUN"));
+  b.AddJoinOn(jkInner, QStringLiteral("RDB$FUNCTION_ARGUMENTS A"), QStringLiteral("a.rdb$function_name"),
+              QStringLiteral("fun.rdb$function_name"));
+  AddColumnTypeFields(b, QStringLiteral("A"));
+  b.AddField(QStringLiteral("(SELECT C.RDB$CHARACTER_SET_NAME FROM RDB$CHARACTER_SETS C WHERE "
+                            "C.RDB$CHARACTER_SET_ID = A.RDB$CHARACTER_SET_ID)"),
+             QStringLiteral("charsetname"));
+  if (HasDetails(flags)) {
+    b.AddField(QStringLiteral("FUN.RDB$RETURN_ARGUMENT"), QStringLiteral("returnargument"));
+    b.AddField(QStringLiteral("A.RDB$ARGUMENT_POSITION"), QStringLiteral("paramnumber"));
+    b.AddField(QStringLiteral("A.RDB$MECHANISM"), QStringLiteral("mechanism"));
+  }
+  if (IsFirebird3(database)) {
+    b.AddIsNull(QStringLiteral("FUN.RDB$PACKAGE_NAME"));
+    b.AddIsNotNull(QStringLiteral("FUN.RDB$MODULE_NAME"));
+  }
+  if (auto* parameter = dynamic_cast<TIbFbUDFParameter*>(object)) {
+    b.AddComparison(QStringLiteral("A.RDB$FUNCTION_NAME"), NameOf(ParentOf(object)), coEqual, true);
+    b.AddIntComparison(QStringLiteral("A.RDB$ARGUMENT_POSITION"), parameter->GetPosition(), coEqual);
+  } else if (IsOf(object, TIbFbUDF::StaticClass())) {
+    b.AddComparison(QStringLiteral("A.RDB$FUNCTION_NAME"), NameOf(object), coEqual, true);
+    b.SetOrderBy(QStringLiteral("A.RDB$ARGUMENT_POSITION"));
+  } else {
+    b.SetOrderByFields({QStringLiteral("A.RDB$FUNCTION_NAME"), QStringLiteral("A.RDB$ARGUMENT_POSITION")});
+  }
+  text = b.GetSQL();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Generators, exceptions and domains
+
+void TIbFbQueryManager::TClassMethods::GetGeneratorsQuery(TMetaObject* object, TMetaDatabase* database,
+                                                          TVGObjectClass, int, QString& text) const {
+  auto builder = CreateSelectBuilder(object);
+  TSelectQueryBuilder& b = *builder;
+  b.AddField(NameColumn(database, QStringLiteral("G.RDB$GENERATOR_NAME")), QStringLiteral("name"));
+  b.AddField(QStringLiteral("G.RDB$SYSTEM_FLAG"), QStringLiteral("IsSystem"));
+  b.SetFrom(QStringLiteral("RDB$GENERATORS G"));
+  AddSystemFilter(b, database, QStringLiteral("G.RDB$SYSTEM_FLAG IS NULL OR G.RDB$SYSTEM_FLAG = 0"));
+  AddNamedTarget(b, object, TIbFbGenerator::StaticClass(), QStringLiteral("G.RDB$GENERATOR_NAME"));
+  text = b.GetSQL();
+}
+
+void TIbFbQueryManager::TClassMethods::GetExceptionsQuery(TMetaObject* object, TMetaDatabase* database,
+                                                          TVGObjectClass, int flags, QString& text) const {
+  auto builder = CreateSelectBuilder(object);
+  TSelectQueryBuilder& b = *builder;
+  b.AddField(NameColumn(database, QStringLiteral("E.RDB$EXCEPTION_NAME")), QStringLiteral("name"));
+  b.AddField(QStringLiteral("E.RDB$DESCRIPTION"), QStringLiteral("description"));
+  if (HasDetails(flags)) {
+    b.AddField(QStringLiteral("E.RDB$MESSAGE"), QStringLiteral("errormessage"));
+    b.AddField(QStringLiteral("E.RDB$EXCEPTION_NUMBER"), QStringLiteral("errornumber"));
+  }
+  b.SetFrom(QStringLiteral("RDB$EXCEPTIONS E"));
+  AddNamedTarget(b, object, TIbFbException::StaticClass(), QStringLiteral("E.RDB$EXCEPTION_NAME"));
+  text = b.GetSQL();
+}
+
+void TIbFbQueryManager::TClassMethods::GetDomainsQuery(TMetaObject* object, TMetaDatabase* database,
+                                                       TVGObjectClass, int flags, QString& text) const {
+  auto builder = CreateSelectBuilder(object);
+  TSelectQueryBuilder& b = *builder;
+  b.AddField(NameColumn(database, QStringLiteral("F.rdb$field_name")), QStringLiteral("name"));
+  b.AddField(QStringLiteral("F.rdb$description"), QStringLiteral("description"));
+  b.AddField(QStringLiteral("F.rdb$system_flag"), QStringLiteral("issystem"));
+  AddColumnTypeFields(b, QStringLiteral("F"));
+  b.AddField(QStringLiteral("CO.RDB$COLLATION_NAME"), QStringLiteral("collatename"));
+  b.AddJoinConditions(jkLeftOuter, QStringLiteral("RDB$COLLATIONS CO"), QString(),
+                      {MakeConditionPair(QStringLiteral("F.RDB$COLLATION_ID"),
+                                         QStringLiteral("CO.RDB$COLLATION_ID"), false, coEqual),
+                       MakeConditionPair(QStringLiteral("F.RDB$CHARACTER_SET_ID"),
+                                         QStringLiteral("CO.RDB$CHARACTER_SET_ID"), false, coEqual)});
+  AddCharacterSetJoin(b, QStringLiteral("F.RDB$CHARACTER_SET_ID"));
+  if (HasDetails(flags)) {
+    b.AddField(QStringLiteral("f.rdb$null_flag"), QStringLiteral("isnotnull"));
+    b.AddField(QStringLiteral("f.rdb$default_source"), QStringLiteral("defvalue"));
+    b.AddField(QStringLiteral("f.RDB$VALIDATION_SOURCE"), QStringLiteral("checksource"));
+    b.AddField(QStringLiteral("(select count(*) from rdb$field_dimensions dd where dd.rdb$field_name = "
+                              "f.rdb$field_name)"),
+               QStringLiteral("isarray"));
+  }
+  b.SetFrom(QStringLiteral("rdb$fields f"));
+  // Every domain whose name starts with RDB$ is one the server made for a column.
+  AddSystemFilter(b, database, QStringLiteral("not f.rdb$field_name starting with ") + b.QuoteValue("RDB$"));
+  AddNamedTarget(b, object, TIbFbDomain::StaticClass(), QStringLiteral("F.RDB$FIELD_NAME"),
+                 QStringLiteral("f.RDB$FIELD_NAME"));
+  text = b.GetSQL();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Triggers
+
+void TIbFbQueryManager::TClassMethods::GetTriggersQuery(TMetaObject* object, TMetaDatabase* database,
+                                                        TVGObjectClass, int flags, QString& text) const {
+  GetTriggersByKindQuery(object, database, text, 0, HasDetails(flags));
+}
+
+void TIbFbQueryManager::TClassMethods::GetSystemTriggersQuery(TMetaObject* object, TMetaDatabase* database,
+                                                              TVGObjectClass, int flags,
+                                                              QString& text) const {
+  GetTriggersByKindQuery(object, database, text, 1, HasDetails(flags));
+}
+
+void TIbFbQueryManager::TClassMethods::GetDatabaseTriggersQuery(TMetaObject* object, TMetaDatabase* database,
+                                                                int flags, int kind, QString& text) const {
+  GetTriggersByKindQuery(object, database, text, kind, HasDetails(flags));
+}
+
+void TIbFbQueryManager::TClassMethods::GetTriggersByKindQuery(TMetaObject* object, TMetaDatabase* database,
+                                                              QString& text, int kind, bool details) const {
+  auto builder = CreateSelectBuilder(object);
+  TSelectQueryBuilder& b = *builder;
+  b.AddField(NameColumn(database, QStringLiteral("T.RDB$TRIGGER_NAME")), QStringLiteral("name"));
+  b.AddField(QStringLiteral("T.RDB$DESCRIPTION"), QStringLiteral("description"));
+  b.AddField(NameColumn(database, QStringLiteral("T.RDB$RELATION_NAME")), QStringLiteral("contname"));
+  b.AddField(QStringLiteral("T.RDB$TRIGGER_INACTIVE"), QStringLiteral("T_IS_INACTIVE"));
+  b.AddField(QStringLiteral("T.RDB$SYSTEM_FLAG"), QStringLiteral("T_IS_SYSTEM"));
+  b.SetFrom(QStringLiteral("RDB$TRIGGERS T"));
+  b.AddJoinOn(jkLeftOuter, QStringLiteral("RDB$CHECK_CONSTRAINTS C"), QStringLiteral("T.RDB$TRIGGER_NAME"),
+              QStringLiteral("C.RDB$TRIGGER_NAME"));
+  // The type comes with every row: the timing of a trigger is read from it.
+  b.AddField(QStringLiteral("T.RDB$TRIGGER_TYPE"), QStringLiteral("T_TYPE"));
+  if (details) {
+    b.AddField(QStringLiteral("T.RDB$TRIGGER_SOURCE"), QStringLiteral("T_BODY"));
+    b.AddField(QStringLiteral("T.RDB$TRIGGER_SEQUENCE"), QStringLiteral("T_POSITION"));
+  }
+  b.AddWhere(QStringLiteral("(C.RDB$TRIGGER_NAME IS NULL) AND (NOT (T.RDB$TRIGGER_SOURCE IS NULL))"));
+  b.SetOrderByFields({QStringLiteral("T.RDB$TRIGGER_TYPE"), QStringLiteral("T.RDB$TRIGGER_SEQUENCE")});
+  AddValidityField(b, database, QStringLiteral("T"));
+  if (IsOf(object, TIbFbTrigger::StaticClass())) {
+    b.AddComparison(QStringLiteral("T.RDB$RELATION_NAME"), NameOf(ParentOf(object)), coEqual, true);
+    b.AddComparison(QStringLiteral("T.RDB$TRIGGER_NAME"), NameOf(object), coEqual, true);
+  } else if (IsOf(object, TMetaSystemTrigger::StaticClass())) {
+    b.AddComparison(QStringLiteral("T.RDB$TRIGGER_NAME"), NameOf(object), coEqual, true);
+  } else if (IsNameSpaceTarget(object)) {
+    b.SetOrderByFields({QStringLiteral("T.RDB$RELATION_NAME"), QStringLiteral("T.RDB$TRIGGER_NAME"),
+                        QStringLiteral("T.RDB$TRIGGER_TYPE"), QStringLiteral("T.RDB$TRIGGER_SEQUENCE")});
+  } else if (IsOf(object, TMetaTable::StaticClass()) || IsOf(object, TMetaView::StaticClass())) {
+    b.SetOrderByFields({QStringLiteral("T.RDB$TRIGGER_NAME"), QStringLiteral("T.RDB$TRIGGER_TYPE"),
+                        QStringLiteral("T.RDB$TRIGGER_SEQUENCE")});
+    b.AddComparison(QStringLiteral("T.RDB$RELATION_NAME"), NameOf(object), coEqual, true);
+  }
+  if (kind == 0) {
+    b.AddWhere(QStringLiteral("NOT (T.RDB$RELATION_NAME IS NULL)"));
+  } else {
+    b.AddWhere(QStringLiteral("T.RDB$RELATION_NAME IS NULL"));
+    b.AddWhere(kind == 1 ? QStringLiteral("T.RDB$TRIGGER_TYPE >= 8192 AND T.RDB$TRIGGER_TYPE <= 8196")
+                         : QStringLiteral("T.RDB$TRIGGER_TYPE >= 16384"));
+  }
+  text = b.GetSQL();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Dependencies
+
+void TIbFbQueryManager::TClassMethods::GetDependentObjectsQuery(TMetaObject* object, TMetaDatabase*,
+                                                                QString& text) const {
+  TRefreshDependenciesSqlBuilder builder(false);
+  if (auto* dependency = dynamic_cast<IFirebirdDependency*>(object))
+    dependency->AddDependencyParts(builder, true);
+  builder.OrderByDepending();
+  builder.GetSQL(text);
+}
+
+void TIbFbQueryManager::TClassMethods::GetObjectDependenciesQuery(TMetaObject* object, TMetaDatabase*,
+                                                                  QString& text) const {
+  TRefreshDependenciesSqlBuilder builder(false);
+  if (auto* dependency = dynamic_cast<IFirebirdDependency*>(object))
+    dependency->AddDependencyParts(builder, false);
+  builder.OrderByDependedOn();
+  builder.GetSQL(text);
+}
+
+void TIbFbQueryManager::TClassMethods::GetAllDependenciesQuery(TMetaDatabase*, QString& text) const {
+  TRefreshDependenciesSqlBuilder builder(true);
+  builder.AddDependenciesPart(nullptr, nullptr);
+  builder.AddForeignKeyPart(nullptr, nullptr);
+  builder.AddColumnDomainPart(nullptr, nullptr);
+  builder.GetSQL(text);
 }

@@ -1,6 +1,10 @@
 #pragma once
 // The catalog queries of the InterBase/Firebird module over the RDB$ system tables: tables, views,
-// columns, indexes and their columns, foreign keys and their column pairs, and check constraints.
+// columns, indexes and their columns, foreign keys and their column pairs, check constraints,
+// procedures and their parameters, external functions and their arguments, generators,
+// exceptions, domains, roles and role members, secondary files, packages, the triggers of tables,
+// of the database and of DDL, the attachments and transactions of the monitoring tables, and the
+// dependencies between objects (IbFbDependencies).
 // The framework's list refresh asks for the SELECT of an item class; each metadata object then
 // reads its row by the column aliases given here ("name", "contname", "typeasis", "fieldsize",
 // "charsetname", ...; the data types' keys, where the precision arrives as "fieldsize" and the
@@ -48,12 +52,51 @@ class TIbFbQueryManager : public TDBACoreQueryManager {
     void GetForeignKeyPartsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
                                  int flags, QString& text) const override;
 
+    // Empty: databases are not listed from the server, users come from the services interface.
+    void GetDatabasesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                           int flags, QString& text) const override;
+    void GetUsersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
+                       QString& text) const override;
+    // Roles.
+    void GetGroupsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                        int flags, QString& text) const override;
+    // One row per transaction (and per statement with SQL text of its attachment).
+    void GetProcessesQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                           int flags, QString& text) const override;
+    // Procedures of packages are not listed (Firebird 3).
+    void GetProceduresQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const override;
+    void GetDomainsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                         int flags, QString& text) const override;
+    void GetGeneratorsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const override;
+    void GetUDFsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
+                      QString& text) const override;
+    void GetExceptionsQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const override;
+    // By the target: an external function (or its argument) lists function arguments, a procedure
+    // (or its parameter) procedure parameters; any other target leaves the text as it is.
+    void GetParametersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const override;
+    // Table triggers (kind 0); database triggers (kind 1).
+    void GetTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                          int flags, QString& text) const override;
+    void GetSystemTriggersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                                int flags, QString& text) const override;
+    // The objects that depend on the object (ordered by the depending side), the objects it
+    // depends on (ordered by the side depended on), and every dependency of the database at object
+    // level. An object that takes no part in dependencies gives an empty text.
+    void GetDependentObjectsQuery(TMetaObject* object, TMetaDatabase* database, QString& text) const override;
+    void GetObjectDependenciesQuery(TMetaObject* object, TMetaDatabase* database,
+                                    QString& text) const override;
+    void GetAllDependenciesQuery(TMetaDatabase* database, QString& text) const override;
+
     // The module's own kinds first (secondary files, package headers and bodies, role members,
     // database triggers, DDL triggers), then the framework's dispatch.
     void BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
                               TVGObjectClass refreshedClass, int flags, TMetadataFilter& filter,
                               QString& text) const override;
-    // The queries of the module's own kinds; empty until their kinds read the catalog.
+    // The queries of the module's own kinds.
     virtual void GetDBFilesQuery(TMetaObject* object, TMetaDatabase* database, int flags,
                                  QString& text) const;
     // Package headers, or bodies.
@@ -64,6 +107,14 @@ class TIbFbQueryManager : public TDBACoreQueryManager {
     // Database triggers (kind 1) or DDL triggers (kind 2).
     virtual void GetDatabaseTriggersQuery(TMetaObject* object, TMetaDatabase* database, int flags, int kind,
                                           QString& text) const;
+    // Triggers of tables and views (kind 0), of the database (kind 1) or of DDL (kind 2); the
+    // triggers of check constraints and triggers without source are never listed.
+    virtual void GetProcedureParametersQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                             QString& text) const;
+    virtual void GetUDFParametersQuery(TMetaObject* object, TMetaDatabase* database, int flags,
+                                       QString& text) const;
+    virtual void GetTriggersByKindQuery(TMetaObject* object, TMetaDatabase* database, QString& text, int kind,
+                                        bool details) const;
   };
   VG_QUERY_MANAGER(TIbFbQueryManager, TDBACoreQueryManager)
 };

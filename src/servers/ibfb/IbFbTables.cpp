@@ -22,14 +22,6 @@ const QString kAutoIncTriggerName = QStringLiteral("AUTO_INC_TRIGGER_NAME");
 const QString kAutoIncProcedureName = QStringLiteral("AUTO_INC_PROCEDURE_NAME");
 const QString kPrimaryKey = QStringLiteral("PRIMARY KEY");
 
-// An integer column of the row; the default when the row lacks it, it is NULL or no number.
-int RowInt(TEngQuery* query, const QString& column, int defaultValue) {
-  if (!query->FieldExists(column) || query->FieldIsNullByName(column)) return defaultValue;
-  bool ok = false;
-  const int value = query->GetString(column).trimmed().toInt(&ok);
-  return ok ? value : defaultValue;
-}
-
 QString Quote(TMetaDatabase* database, const QString& name) {
   return database ? database->QuoteIdentifier(name) : name;
 }
@@ -38,8 +30,22 @@ void Append(QString& text, const QString& part) {
   AppendWithSeparator(text, part, QStringLiteral(" "));
 }
 
+}  // namespace
+
+TIbFbDatabase* IbFbDatabaseOf(TMetaObject* object) {
+  return object ? dynamic_cast<TIbFbDatabase*>(object->GetDatabase()) : nullptr;
+}
+
+// An integer column of the row; the default when the row lacks it, it is NULL or no number.
+int IbFbRowInt(TEngQuery* query, const QString& column, int defaultValue) {
+  if (!query->FieldExists(column) || query->FieldIsNullByName(column)) return defaultValue;
+  bool ok = false;
+  const int value = query->GetString(column).trimmed().toInt(&ok);
+  return ok ? value : defaultValue;
+}
+
 // The comment as a literal's content: quotes doubled.
-QString CommentLiteral(TMetaObject* object) {
+QString IbFbCommentLiteral(TMetaObject* object) {
   QString comment;
   object->GetCommentText(comment);
   return EscapeQuotes(comment);
@@ -47,19 +53,13 @@ QString CommentLiteral(TMetaObject* object) {
 
 // A name inside a /* */ comment of a script: a quoted name may hold "*/", which would end the
 // comment there and leave the rest of the name to run as SQL.
-QString InComment(const QString& name) {
+QString IbFbInComment(const QString& name) {
   return QString(name).replace(QStringLiteral("*/"), QStringLiteral("* /"));
 }
 
-void SetPrivileges(TMetaObject::TPrivilegeSet& privileges, std::initializer_list<int> kinds) {
+void IbFbSetPrivileges(TMetaObject::TPrivilegeSet& privileges, std::initializer_list<int> kinds) {
   privileges = 0;
   for (int kind : kinds) privileges |= TMetaObject::TPrivilegeSet(1) << kind;
-}
-
-}  // namespace
-
-TIbFbDatabase* IbFbDatabaseOf(TMetaObject* object) {
-  return object ? dynamic_cast<TIbFbDatabase*>(object->GetDatabase()) : nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -76,10 +76,10 @@ void TIbFbTable::TClassMethods::GetChildClasses(TVGClassList& classes, int) cons
 void TIbFbTable::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaTable::LoadFromQuery(query, flags);
   SetSystem(query->GetString(QStringLiteral("IsSystem")).trimmed() == u"1");
-  const int relationType = RowInt(query, QStringLiteral("RELATION_TYPE"), 0);
+  const int relationType = IbFbRowInt(query, QStringLiteral("RELATION_TYPE"), 0);
   FTemporary = relationType == 4 || relationType == 5;
   FPreservesRows = relationType == 4;
-  if (flags & rfRows) FUpdateCount = RowInt(query, QStringLiteral("updatecount"), 1);
+  if (flags & rfRows) FUpdateCount = IbFbRowInt(query, QStringLiteral("updatecount"), 1);
 }
 
 void TIbFbTable::GetCreateTablePrefix(QString& text) {
@@ -115,7 +115,7 @@ void TIbFbTable::GetCommentStatement(QString& text) {
   text = QStringLiteral(
              "/* Comment for table (%2) */\r\nUPDATE RDB$RELATIONS\r\n  SET RDB$DESCRIPTION = '%1' \r\n  "
              "WHERE RDB$RELATION_NAME = '%2';")
-             .arg(CommentLiteral(this), EscapeQuotes(GetName()));
+             .arg(IbFbCommentLiteral(this), EscapeQuotes(GetName()));
 }
 
 int TIbFbTable::GetImageIndex() {
@@ -123,7 +123,7 @@ int TIbFbTable::GetImageIndex() {
 }
 
 void TIbFbTable::GetObjectPrivileges(TPrivilegeSet& privileges) {
-  SetPrivileges(privileges, {ibpSelect, ibpInsert, ibpUpdate, ibpDelete, ibpReferences});
+  IbFbSetPrivileges(privileges, {ibpSelect, ibpInsert, ibpUpdate, ibpDelete, ibpReferences});
 }
 
 void TIbFbTable::Assign(TObject* source) {
@@ -301,8 +301,8 @@ QString TIbFbField::GetAutoIncProcedureName() {
 
 void TIbFbField::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaField::LoadFromQuery(query, flags);
-  SetPrimaryKey(RowInt(query, QStringLiteral("isprimarykey"), 0) > 0);
-  SetAutoIncrement(RowInt(query, QStringLiteral("isAutoinc"), 0) > 0);
+  SetPrimaryKey(IbFbRowInt(query, QStringLiteral("isprimarykey"), 0) > 0);
+  SetAutoIncrement(IbFbRowInt(query, QStringLiteral("isAutoinc"), 0) > 0);
   FUniqueKeyName = query->GetString(QStringLiteral("uniquekeyname")).trimmed();
   // After the key flag, which makes a key column NOT NULL on its own.
   SetNotNull(query->GetString(QStringLiteral("isnotnull")).trimmed() == u"1");
@@ -416,7 +416,7 @@ void TIbFbField::GetAutoIncrementScript(QString& text) {
     AppendParagraph(text, TIbFbTypeStorage::GetSetTermStatement(false));
   }
   if (!text.isEmpty())
-    text.prepend(QStringLiteral("/* Autoincrement for field (%1) */\r\n").arg(InComment(GetName())));
+    text.prepend(QStringLiteral("/* Autoincrement for field (%1) */\r\n").arg(IbFbInComment(GetName())));
 }
 
 void TIbFbField::GetDefinition(QString& text) {
@@ -450,7 +450,7 @@ void TIbFbField::GetCommentStatement(QString& text) {
       QStringLiteral(
           "/* Comment for field (%3) */\r\nUPDATE RDB$RELATION_FIELDS \r\n  SET RDB$DESCRIPTION = '%1' \r\n"
           "  WHERE (RDB$RELATION_NAME = '%2') AND \r\n    (RDB$FIELD_NAME = '%3');")
-          .arg(CommentLiteral(this), EscapeQuotes(owner ? owner->GetName() : QString()),
+          .arg(IbFbCommentLiteral(this), EscapeQuotes(owner ? owner->GetName() : QString()),
                EscapeQuotes(GetName()));
 }
 
@@ -754,15 +754,15 @@ void TIbFbView::GetCommentStatement(QString& text) {
   text = QStringLiteral(
              "/* Comment for view (%2) */\r\nUPDATE RDB$RELATIONS\r\n  SET RDB$DESCRIPTION = '%1' \r\n  "
              "WHERE RDB$RELATION_NAME = '%2';")
-             .arg(CommentLiteral(this), EscapeQuotes(GetName()));
+             .arg(IbFbCommentLiteral(this), EscapeQuotes(GetName()));
 }
 
 void TIbFbView::GetObjectPrivileges(TPrivilegeSet& privileges) {
-  SetPrivileges(privileges, {ibpSelect, ibpInsert, ibpUpdate, ibpDelete, ibpReferences});
+  IbFbSetPrivileges(privileges, {ibpSelect, ibpInsert, ibpUpdate, ibpDelete, ibpReferences});
 }
 
 void TIbFbView::GetGranteePrivileges(TPrivilegeSet& privileges) {
-  SetPrivileges(privileges, {ibpSelect, ibpInsert, ibpUpdate, ibpDelete, ibpReferences, ibpExecute});
+  IbFbSetPrivileges(privileges, {ibpSelect, ibpInsert, ibpUpdate, ibpDelete, ibpReferences, ibpExecute});
 }
 
 void TIbFbView::GetCreateScript(QString& text) {

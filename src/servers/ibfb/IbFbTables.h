@@ -43,6 +43,14 @@ enum : int {
 
 // The Firebird database of an object; null without one.
 TIbFbDatabase* IbFbDatabaseOf(TMetaObject* object);
+// An integer column of the row; the default when the row lacks it, it is NULL or no number.
+int IbFbRowInt(TEngQuery* query, const QString& column, int defaultValue);
+// The object's comment as a literal's content: quotes doubled.
+QString IbFbCommentLiteral(TMetaObject* object);
+// A name inside a /* */ comment of a script, so that a "*/" in it cannot end the comment.
+QString IbFbInComment(const QString& name);
+// The set of exactly the privilege kinds.
+void IbFbSetPrivileges(TMetaObject::TPrivilegeSet& privileges, std::initializer_list<int> kinds);
 
 class TIbFbTable : public TMetaTable {
  public:

@@ -238,6 +238,21 @@ QString RemoveAsKeyword(const QString& text, TMetaDatabase* database) {
   return result.remove(position - 1, 2);
 }
 
+QString ChooseSetTermTerminator(const QString& body) {
+  static const char* const candidates[] = {"^", "!!", "~~", "##", "@@", "^^^"};
+  for (const char* candidate : candidates)
+    if (!body.contains(QLatin1String(candidate))) return QLatin1String(candidate);
+  // A body holding every mark: a run of carets longer than any run in the body.
+  QString terminator = QStringLiteral("^^^^");
+  while (body.contains(terminator)) terminator += u'^';
+  return terminator;
+}
+
+QString SetTermScript(const QString& statement) {
+  const QString terminator = ChooseSetTermTerminator(statement);
+  return QStringLiteral("\r\nSET TERM %1 ;\r\n\r\n%2%1\r\n\r\nSET TERM ; %1").arg(terminator, statement);
+}
+
 QString ExtractViewName(const QString& text) {
   static const QRegularExpression view(
       QStringLiteral("\\s*create\\s+view\\s+(([_0-9a-zA-Z]+)|\"(.*?)\")\\s*[(]?"),

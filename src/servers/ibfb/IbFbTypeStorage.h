@@ -124,5 +124,12 @@ QString MakeAlterSource(const QString& text);
 // The text without its first AS keyword outside quotes, strings and comments (the text is read
 // upper-cased; nothing without a database, which knows the quotes).
 QString RemoveAsKeyword(const QString& text, TMetaDatabase* database);
+// The terminator of a SET TERM block around the body: "^" unless the body holds it, else the first
+// of a few other marks the body does not hold (a terminator inside the body would end the
+// statement there).
+QString ChooseSetTermTerminator(const QString& body);
+// The script header (empty), a line break, "SET TERM <t> ;", a blank line, the statement followed by
+// the terminator, a blank line and "SET TERM ; <t>", with the terminator chosen for the statement.
+QString SetTermScript(const QString& statement);
 // The name a CREATE VIEW statement gives (quotes removed, trimmed); empty when the text is none.
 QString ExtractViewName(const QString& text);

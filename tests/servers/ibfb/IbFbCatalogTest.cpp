@@ -31,20 +31,6 @@ const QStringList kFixture = {
     "CREATE TABLE \"O'Brien\" (X INTEGER)",
 };
 
-// The rows of the query, each the trimmed values of the columns joined by "|".
-QStringList Rows(TMetaDatabase* database, const QString& sql, const QStringList& columns) {
-  QStringList rows;
-  TOwned<TEngQuery> query = database->CreateQuery();
-  query->SetSQL(sql);
-  query->Open();
-  for (; !query->GetEof(); query->Next()) {
-    QStringList values;
-    for (const QString& column : columns) values << query->GetString(column).trimmed();
-    rows << values.join(u'|');
-  }
-  return rows;
-}
-
 template <typename T>
 TOwned<T> MakeObject(TVGObject* parent, const QString& name) {
   TOwned<T> object(static_cast<T*>(T::ClassRef()->Create(parent)));
@@ -85,7 +71,7 @@ class IbFbCatalogTest : public TIbFbFixtureSuite<IbFbCatalogTest> {
 
  protected:
   QStringList RowsOf(const QString& sql, const QStringList& columns) {
-    return Rows(database.get(), sql, columns);
+    return FbRows(database.get(), sql, columns);
   }
 };
 
@@ -306,8 +292,9 @@ TEST_F(IbFbCatalogTest, DialectPiecesAndCatalogReads) {
     EXPECT_EQ(names.size(), ids.size());
   }
   const QString source =
-      Rows(database.get(), "SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'C_ARR'",
-           {"RDB$FIELD_SOURCE"})
+      FbRows(database.get(),
+             "SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = 'C_ARR'",
+             {"RDB$FIELD_SOURCE"})
           .value(0);
   database->GetArrayBounds(source, text);
   EXPECT_EQ(text, "[1:10,0:5]");

@@ -221,7 +221,7 @@ TEST_F(IbFbDataTypeTest, ADomainAnswersForTheColumn) {
   domain->GetDataType()->SetObjectName("VARCHAR");
   domain->GetDataType()->SetSize(40);
   domain->GetDataType()->SetCharacterSet("WIN1252");
-  domain->SetNotNull(true);
+  domain->SetNotNullable(true);
   auto type = Make<TIbFbFieldDataType>(field.get());
   type->SetObjectName("D_NAME");
   type->SetTypeObject(domain.get());

@@ -1,4 +1,4 @@
-// The CREATE scripts the Firebird module writes for tables and indexes loaded from a
+// The CREATE scripts the Firebird module writes for tables, indexes and table triggers loaded from a
 // database of the loopback test server read back, through the metadata text parser, into the
 // objects they came from.
 
@@ -22,6 +22,10 @@ class IbFbMetaTextRoundTrip : public TIbFbFixtureSuite<IbFbMetaTextRoundTrip> {
         "CONSTRAINT FK_MAIN_PARENT FOREIGN KEY (PARENT_ID) REFERENCES \"Parent\" (\"Id\") ON DELETE CASCADE)",
         "CREATE DESCENDING INDEX IX_MAIN_QTY ON T_MAIN (QTY)",
         "CREATE UNIQUE INDEX IX_MAIN_NAME ON T_MAIN (NAME, QTY)",
+        // The body holds the usual terminator: the script's block takes another one.
+        "CREATE TRIGGER \"Main BIU\" FOR T_MAIN ACTIVE BEFORE INSERT OR UPDATE POSITION 2 AS\n"
+        "DECLARE X VARCHAR(5) = '^';\nBEGIN\n  NEW.QTY = COALESCE(NEW.QTY, 0);\nEND",
+        "CREATE TRIGGER T_MAIN_AD FOR T_MAIN INACTIVE AFTER DELETE AS\nBEGIN\n  EXIT;\nEND",
     };
   }
 
@@ -55,6 +59,22 @@ TEST_F(IbFbMetaTextRoundTrip, TablesAndIndexes) {
       for (TMetaIndexPartDefinition& part : described.Parts) part.Descending = false;
       roundtrip::ExpectRoundTrip<TFirebirdStatementParser>(index, described, Dialect);
     }
+  }
+}
+
+TEST_F(IbFbMetaTextRoundTrip, TableTriggers) {
+  auto* table = Load<TIbFbTable>(QStringLiteral("T_MAIN"));
+  ASSERT_NE(table, nullptr);
+  TMetaObjectList* triggers = table->GetTriggers();
+  ASSERT_NE(triggers, nullptr);
+  ASSERT_EQ(triggers->GetCount(), 2);
+  for (int i = 0; i < triggers->GetCount(); ++i) {
+    auto* trigger = static_cast<TIbFbTrigger*>(triggers->GetItem(i));
+    SCOPED_TRACE(trigger->GetName().toStdString());
+    TMetaTriggerDefinition described = roundtrip::DescribeTrigger(trigger, Dialect);
+    // The firing position is Firebird's own.
+    described.Position = trigger->GetPosition();
+    roundtrip::ExpectRoundTrip<TFirebirdStatementParser>(trigger, described, Dialect);
   }
 }
 

@@ -65,6 +65,20 @@ class TIbFbScratchDatabase {
   TOwned<TIbFbConnection> FAdmin;
 };
 
+// The rows of the query, each the trimmed values of the columns joined by "|".
+inline QStringList FbRows(TMetaDatabase* database, const QString& sql, const QStringList& columns) {
+  QStringList rows;
+  TOwned<TEngQuery> query = database->CreateQuery();
+  query->SetSQL(sql);
+  query->Open();
+  for (; !query->GetEof(); query->Next()) {
+    QStringList values;
+    for (const QString& column : columns) values << query->GetString(column).trimmed();
+    rows << values.join(u'|');
+  }
+  return rows;
+}
+
 // A test suite over one fixture database, made once for the suite from the statements the suite
 // class names (static QStringList Fixture()), and opened afresh for every test.
 template <typename Suite>

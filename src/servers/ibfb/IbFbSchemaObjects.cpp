@@ -1,0 +1,307 @@
+#include "IbFbSchemaObjects.h"
+
+#include "IbFbDataTypes.h"
+#include "IbFbDatabase.h"
+#include "IbFbTables.h"
+#include "StringProcs.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString QuotedName(TMetaObject* object, const QString& name) {
+  TMetaDatabase* database = object->GetDatabase();
+  return database ? database->QuoteIdentifier(name) : name;
+}
+
+QString QuotedName(TMetaObject* object) {
+  return QuotedName(object, object->GetName());
+}
+
+// The text without its first keyword (letter case ignored), trimmed.
+QString WithoutKeyword(const QString& text, const QString& keyword) {
+  const QRegularExpression pattern(QStringLiteral("\\b%1\\b").arg(keyword),
+                                   QRegularExpression::CaseInsensitiveOption);
+  QString result = text;
+  const QRegularExpressionMatch match = pattern.match(result);
+  if (match.hasMatch()) result.remove(match.capturedStart(), match.capturedLength());
+  return result.trimmed();
+}
+
+void AddClause(QString& text, const QString& clause) {
+  AppendWithSeparator(text, clause, QStringLiteral("\r\n  "));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TIbFbDomain
+
+TIbFbDomain::TIbFbDomain(TVGObject* parent) : TMetaDomain(parent) {
+  RecreateDataType();
+}
+
+TIbFbDomainDataType* TIbFbDomain::GetDataType() const {
+  return dynamic_cast<TIbFbDomainDataType*>(GetDomainDataType());
+}
+
+void TIbFbDomain::SetCheckAsString(const QString& value) {
+  if (value == FCheck) return;
+  PropertyChanged(mdIbFbCheck);
+  FCheck = value;
+}
+
+void TIbFbDomain::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaDomain::LoadFromQuery(query, flags);
+  SetSystem(query->GetString(QStringLiteral("issystem")).trimmed() == u"1" ||
+            TIbFbTypeStorage::IsSystemName(GetName()));
+  if (!(flags & rfRows)) return;
+  SetNotNullable(query->GetString(QStringLiteral("isnotnull")).trimmed() == u"1");
+  SetDefault(WithoutKeyword(query->GetString(QStringLiteral("defvalue")), QStringLiteral("DEFAULT")));
+  QString check = WithoutKeyword(query->GetString(QStringLiteral("checksource")), QStringLiteral("CHECK"));
+  // The condition stands in parentheses after CHECK: the first "(" and the last ")" are those.
+  if (const qsizetype open = check.indexOf(u'('); open >= 0) check.remove(open, 1);
+  if (const qsizetype close = check.lastIndexOf(u')'); close >= 0) check.remove(close, 1);
+  FCheck = check.trimmed();
+  FDetailsLoaded = true;
+}
+
+void TIbFbDomain::GetConstraintsClause(QString& text) {
+  text.clear();
+  TIbFbDomainDataType* type = GetDataType();
+  QString clause;
+  if (type) {
+    type->GetCharacterSetClause(clause);
+    AddClause(text, clause);
+  }
+  GetDefaultClause(clause);
+  AddClause(text, clause);
+  GetNotNullClause(clause);
+  AddClause(text, clause);
+  if (!FCheck.trimmed().isEmpty()) AddClause(text, QStringLiteral("CHECK (%1)").arg(FCheck));
+  if (type) {
+    type->GetCollationClause(clause);
+    AddClause(text, clause);
+  }
+}
+
+void TIbFbDomain::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  text.clear();
+  TIbFbDatabase* database = IbFbDatabaseOf(this);
+  TIbFbDomainDataType* type = GetDataType();
+  const QString name = QuotedName(this);
+  switch (item->Detail) {
+    case mdIbFbType: {
+      QString clause;
+      if (type) type->GetSQLClause(clause);
+      text = QStringLiteral("ALTER DOMAIN %1\r\n  TYPE %2;").arg(name, clause);
+      MarkChangesApplied(mdIbFbType);
+      break;
+    }
+    case mdDefault:
+      text =
+          GetDefaultValue().trimmed().isEmpty() || !HasDefault()
+              ? QStringLiteral("ALTER DOMAIN %1\r\n  DROP DEFAULT;").arg(name)
+              : QStringLiteral("ALTER DOMAIN %1\r\n  SET DEFAULT %2;").arg(name, GetDefaultValue().trimmed());
+      break;
+    case mdFieldFlags:
+      if (database && database->IsServerVersion(3, 0, 0, 0))
+        text = QStringLiteral("ALTER DOMAIN %1\r\n  %2 NOT NULL;")
+                   .arg(name, GetNotNull() ? QStringLiteral("SET") : QStringLiteral("DROP"));
+      else
+        text =
+            QStringLiteral(
+                "/* Modify NOT NULL flag on (%2) */\r\nUPDATE RDB$FIELDS \r\n  SET RDB$NULL_FLAG = %1 \r\n  "
+                "WHERE (RDB$FIELD_NAME = '%3');")
+                .arg(GetNotNull() ? QStringLiteral("1") : QStringLiteral("NULL"), IbFbInComment(GetName()),
+                     EscapeQuotes(GetName()));
+      break;
+    case mdIbFbCharset: {
+      const QString charset = type ? type->GetCharacterSet() : QString();
+      // The system tables are read-only from Firebird 3; from 2.5 the type change takes the set.
+      if (database && database->IsFirebirdVersion25()) {
+        QString clause;
+        if (type) type->GetSQLClause(clause);
+        text = QStringLiteral("ALTER DOMAIN %1\r\n  TYPE %2 CHARACTER SET %3;")
+                   .arg(name, clause, QuotedName(this, charset));
+        MarkChangesApplied(mdIbFbType);
+      } else {
+        text = QStringLiteral(
+                   "/* Modify charset for (%2) */\r\nUPDATE RDB$FIELDS\r\n  SET RDB$CHARACTER_SET_ID = "
+                   "%1\r\n  WHERE "
+                   "RDB$FIELD_NAME = '%3';")
+                   .arg(QString::number(database ? database->GetCharacterSetId(charset) : 0),
+                        IbFbInComment(GetName()), EscapeQuotes(GetName()));
+      }
+      break;
+    }
+    case mdIbFbCheck:
+      text = QStringLiteral("ALTER DOMAIN %1\r\n  DROP CONSTRAINT;").arg(name);
+      if (!FCheck.trimmed().isEmpty())
+        text += QStringLiteral("\r\n\r\nALTER DOMAIN %1\r\n  ADD CHECK (%2);").arg(name, FCheck);
+      break;
+    default:
+      break;
+  }
+}
+
+void TIbFbDomain::GetRenameScript(QString& text) {
+  const QString loaded = GetLoadedName().isEmpty() ? GetName() : GetLoadedName();
+  text = QStringLiteral("ALTER DOMAIN %1\r\n  TO %2;\r\n").arg(QuotedName(this, loaded), QuotedName(this));
+}
+
+void TIbFbDomain::GetDropScript(QString& text, bool) {
+  text = QStringLiteral("DROP DOMAIN ") + QuotedName(this) + u';';
+}
+
+void TIbFbDomain::GetCommentStatement(QString& text) {
+  TIbFbDatabase* database = IbFbDatabaseOf(this);
+  if (database && database->SupportsCommentStatement()) {
+    TMetaDomain::GetCommentStatement(text);
+    return;
+  }
+  text =
+      QStringLiteral(
+          "/* Comment for domain (%2) */\r\nUPDATE RDB$FIELDS \r\n  SET RDB$DESCRIPTION = '%1' \r\n  WHERE "
+          "RDB$FIELD_NAME = '%3';")
+          .arg(IbFbCommentLiteral(this), IbFbInComment(GetName()), EscapeQuotes(GetName()));
+}
+
+void TIbFbDomain::Assign(TObject* source) {
+  TMetaDomain::Assign(source);
+  if (auto* other = dynamic_cast<TIbFbDomain*>(source); other && other != this) {
+    FCheck = other->FCheck;
+    FDetailsLoaded = other->FDetailsLoaded;
+  }
+}
+
+void TIbFbDomain::SaveToKeeper(TVGObjectKeeper* keeper) {
+  TMetaDomain::SaveToKeeper(keeper);
+  if (auto* own = dynamic_cast<TIbFbDomainKeeper*>(keeper)) own->Check = FCheck;
+}
+
+void TIbFbDomain::LoadFromKeeper(TVGObjectKeeper* keeper) {
+  TMetaDomain::LoadFromKeeper(keeper);
+  if (auto* own = dynamic_cast<TIbFbDomainKeeper*>(keeper)) SetCheckAsString(own->Check);
+}
+
+void TIbFbDomain::AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) {
+  builder.AddDependenciesOf(this, dependents);
+  if (dependents) builder.AddColumnDomain(this);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TIbFbGenerator
+
+void TIbFbGenerator::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaGenerator::LoadFromQuery(query, flags);
+  SetSystem(query->GetString(QStringLiteral("issystem")).trimmed() == u"1");
+  TIbFbDatabase* database = IbFbDatabaseOf(this);
+  if (!database) return;
+  QString value;
+  database->ExecuteScalar(
+      QStringLiteral("SELECT gen_id(%1,0) AS genval FROM rdb$database ").arg(QuotedName(this)),
+      QStringLiteral("genval"), value);
+  bool ok = false;
+  const qint64 current = value.trimmed().toLongLong(&ok);
+  SetCurrentValue(ok ? current : 0);
+}
+
+void TIbFbGenerator::GetSetValueStatement(qint64 value, QString& text) {
+  TIbFbDatabase* database = IbFbDatabaseOf(this);
+  const QString name = QuotedName(this);
+  text = database && database->SupportsSequences()
+             ? QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2;").arg(name).arg(value)
+             : QStringLiteral("SET GENERATOR %1 TO %2;").arg(name).arg(value);
+}
+
+void TIbFbGenerator::GetDefinition(QString& text) {
+  TIbFbDatabase* database = IbFbDatabaseOf(this);
+  text = (database && database->SupportsSequences() ? QStringLiteral("CREATE SEQUENCE %1;")
+                                                    : QStringLiteral("CREATE GENERATOR %1;"))
+             .arg(QuotedName(this));
+  QString value;
+  GetSetValueStatement(GetValue(), value);
+  text += QStringLiteral("\r\n\r\n") + value;
+}
+
+void TIbFbGenerator::GetAlterScript(QString& text) {
+  text.clear();
+  if (HasPendingChanges()) GetSetValueStatement(GetValue(), text);
+}
+
+void TIbFbGenerator::GetDropScript(QString& text, bool) {
+  TIbFbDatabase* database = IbFbDatabaseOf(this);
+  if (database && database->SupportsSequences())
+    text = QStringLiteral("DROP SEQUENCE %1;").arg(QuotedName(this));
+  else if (database && database->SupportsDropGenerator())
+    text = QStringLiteral("DROP GENERATOR %1;").arg(QuotedName(this));
+  else
+    text = QStringLiteral("DELETE FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = '%1';")
+               .arg(EscapeQuotes(GetLoadedName().isEmpty() ? GetName() : GetLoadedName()));
+}
+
+QString TIbFbGenerator::GetFullCaption(int mode, bool includeParents) {
+  return TMetaGenerator::GetFullCaption(mode, includeParents) + QStringLiteral(" [%1]").arg(GetValue());
+}
+
+void TIbFbGenerator::AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) {
+  builder.AddDependenciesOf(this, dependents);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TIbFbException
+
+void TIbFbException::SetErrorMessage(const QString& value) {
+  if (value == FMessage) return;
+  PropertyChanged(mdChanged);
+  FMessage = value;
+}
+
+void TIbFbException::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaException::LoadFromQuery(query, flags);
+  if (!(flags & rfRows)) return;
+  FMessage = query->GetString(QStringLiteral("errormessage"));
+  FNumber = IbFbRowInt(query, QStringLiteral("errornumber"), 0);
+}
+
+void TIbFbException::GetDefinition(QString& text) {
+  TIbFbDatabase* database = IbFbDatabaseOf(this);
+  text = (database && database->SupportsCreateOrAlterException()
+              ? QStringLiteral("CREATE OR ALTER EXCEPTION %1 '%2';")
+              : QStringLiteral("CREATE EXCEPTION %1 '%2';"))
+             .arg(QuotedName(this), EscapeQuotes(FMessage));
+}
+
+void TIbFbException::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  text.clear();
+  if (item->Detail == mdChanged)
+    text = QStringLiteral("ALTER EXCEPTION %1 '%2';").arg(QuotedName(this), EscapeQuotes(FMessage));
+}
+
+void TIbFbException::GetDropScript(QString& text, bool) {
+  text = QStringLiteral("DROP EXCEPTION %1;").arg(QuotedName(this));
+}
+
+void TIbFbException::GetCommentStatement(QString& text) {
+  TIbFbDatabase* database = IbFbDatabaseOf(this);
+  if (database && database->SupportsCommentStatement()) {
+    TMetaException::GetCommentStatement(text);
+    return;
+  }
+  text = QStringLiteral(
+             "UPDATE RDB$EXCEPTIONS \r\n  SET RDB$DESCRIPTION = '%1'\r\n  WHERE RDB$EXCEPTION_NAME = '%2';")
+             .arg(IbFbCommentLiteral(this), EscapeQuotes(GetName()));
+}
+
+void TIbFbException::Assign(TObject* source) {
+  TMetaException::Assign(source);
+  if (auto* other = dynamic_cast<TIbFbException*>(source); other && other != this) {
+    FMessage = other->FMessage;
+    FNumber = other->FNumber;
+  }
+}
+
+void TIbFbException::AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) {
+  builder.AddDependenciesOf(this, dependents);
+}
