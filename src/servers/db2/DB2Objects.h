@@ -98,24 +98,8 @@ VG_DB2_SHOWN_CLASS(TDB2Nickname, TMetaTable, TDB2NickNameDisplayProperties);
 VG_DB2_CLASS(TDB2NickNameOption, TMetaObject);
 VG_DB2_SHOWN_CLASS(TDB2UDSType, TMetaObject, TDB2UDSTypeDisplayProperties);
 VG_DB2_SHOWN_CLASS(TDB2UDSAttribute, TMetaObject, TDB2UDSAttributeDisplayProperties);
-VG_DB2_CLASS(TDB2Sequence, TMetaGenerator);
-
-// An alias. It stands for the object named by its base schema and base object name (the
-// catalog's BASE_SCHEMA_NAME and BASE_OBJECT_NAME); the grants and dependencies of an alias are
-// those of that object.
-class TDB2Synonym : public TMetaSynonym {
- public:
-  struct TClassMethods : TMetaSynonym::TClassMethods {
-    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
-      return TDB2SynonymDisplayProperties::ClassRef();
-    }
-  };
-  VG_OBJECT(TDB2Synonym, TMetaSynonym)
- public:
-  using TMetaSynonym::TMetaSynonym;
-  QString BaseSchemaName;
-  QString BaseObjectName;
-};
+// Sequences and aliases.
+#include "DB2Sequences.h"
 
 // Table parts
 // Indexes, foreign keys and triggers: DB2Indexes.h.
