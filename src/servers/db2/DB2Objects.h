@@ -152,8 +152,8 @@ VG_DB2_CLASS(TDB2FunctionParameter, TDB2TemplatedParameter);
 VG_DB2_CLASS(TDB2MethodParameter, TDB2TemplatedParameter);
 
 // Database-level objects
-VG_DB2_CLASS(TDB2User, TMetaUser);
-VG_DB2_CLASS(TDB2Group, TMetaGroup);
+// Users, groups and the form of their grants.
+#include "DB2Users.h"
 VG_DB2_CLASS(TDB2TableSpace, TMetaTableSpace);
 VG_DB2_SHOWN_CLASS(TDB2Container, TMetaObject, TDB2ContainerDisplayProperties);
 VG_DB2_SHOWN_CLASS(TDB2BufferPool, TMetaObject, TDB2BufferPoolDisplayProperties);

@@ -4,6 +4,7 @@
 
 #include "DB2ManagerFixture.h"
 #include "DB2Objects.h"
+#include "DB2TestClassManager.h"
 #include "DB2Schemas.h"
 #include "DB2Sequences.h"
 #include "uException.h"
@@ -14,12 +15,6 @@ namespace {
 
 class DB2Sequences : public DB2ManagerFixture {
  protected:
-  template <typename T>
-  TOwned<T> MakeDB2(TVGObject* parent, const QString& name) {
-    TOwned<T> object(static_cast<T*>(T::ClassRef()->Create(parent)));
-    object->SetObjectName(name);
-    return object;
-  }
   TDB2Sequence* NewSequence(TDB2NameSpace* schema, const QString& name) {
     auto* sequence = static_cast<TDB2Sequence*>(schema->GetGenerators()->AddNew());
     sequence->SetObjectName(name);
