@@ -22,20 +22,8 @@
 
 #include <QString>
 
-// The key name by which DB2 identifies an object where its name is not unique: the specific name
-// of a routine or method.
-class IDB2KeynameInterface {
- public:
-  virtual ~IDB2KeynameInterface() = default;
-  virtual QString GetKeyName() = 0;
-  virtual void SetKeyName(const QString& value) = 0;
-};
-
-// The object's key name when it offers IDB2KeynameInterface; null otherwise.
-IDB2KeynameInterface* DB2Keyname(TMetaObject* object);
-
-// Reads the routine's specific name from the row's "keyname" column where the row has one.
-void DB2LoadKeyName(IDB2KeynameInterface* object, TEngQuery* query);
+// Routines and parameters; the key-name interface.
+#include "DB2Routines.h"
 
 #define VG_DB2_CLASS(Name, Base) \
   class Name : public Base {     \
@@ -74,11 +62,6 @@ void DB2LoadKeyName(IDB2KeynameInterface* object, TEngQuery* query);
                                                              \
  private:                                                    \
   QString FKeyName;
-
-#define VG_DB2_KEYED_CLASS(Name, Base)                    \
-  class Name : public Base, public IDB2KeynameInterface { \
-    VG_DB2_KEYED_MEMBERS(Name, Base)                      \
-  }
 
 #define VG_DB2_KEYED_SHOWN_CLASS(Name, Base, Display)                                                      \
   class Name : public Base, public IDB2KeynameInterface {                                                  \
@@ -135,21 +118,10 @@ class TDB2Constraint : public TCommonConstraint {
 };
 
 // Routines: the SQL kinds have an SQL body, the external kinds name an implementation.
-VG_DB2_KEYED_CLASS(TDB2Procedure, TMetaProcedure);
-VG_DB2_CLASS(TDB2SqlProcedure, TDB2Procedure);
-VG_DB2_SHOWN_CLASS(TDB2ExternalProcedure, TDB2Procedure, TDB2ExternalProcedureDisplayProperties);
-VG_DB2_KEYED_CLASS(TDB2Function, TMetaFunction);
-VG_DB2_CLASS(TDB2SqlFunction, TDB2Function);
-VG_DB2_SHOWN_CLASS(TDB2ExternalFunction, TDB2Function, TDB2ExternalFunctionDisplayProperties);
 // Methods of structured types.
 VG_DB2_KEYED_SHOWN_CLASS(TDB2Method, TMetaFunction, TDB2MethodDisplayProperties);
 VG_DB2_CLASS(TDB2SqlMethod, TDB2Method);
 VG_DB2_SHOWN_CLASS(TDB2ExternalMethod, TDB2Method, TDB2ExternalMethodDisplayProperties);
-VG_DB2_CLASS(TDB2CustomParameter, TMetaParameter);
-VG_DB2_CLASS(TDB2TemplatedParameter, TDB2CustomParameter);
-VG_DB2_CLASS(TDB2ProcedureParameter, TDB2CustomParameter);
-VG_DB2_CLASS(TDB2FunctionParameter, TDB2TemplatedParameter);
-VG_DB2_CLASS(TDB2MethodParameter, TDB2TemplatedParameter);
 
 // Database-level objects
 // Users, groups and the form of their grants.
@@ -168,5 +140,4 @@ VG_DB2_CLASS(TDB2DataSourceOption, TMetaObject);
 #undef VG_DB2_CLASS
 #undef VG_DB2_SHOWN_CLASS
 #undef VG_DB2_KEYED_MEMBERS
-#undef VG_DB2_KEYED_CLASS
 #undef VG_DB2_KEYED_SHOWN_CLASS

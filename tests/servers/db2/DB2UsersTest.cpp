@@ -6,8 +6,8 @@
 
 #include "DB2ManagerFixture.h"
 #include "DB2Objects.h"
-#include "DB2TestClassManager.h"
 #include "DB2Schemas.h"
+#include "DB2TestClassManager.h"
 #include "DB2Users.h"
 #include "DBADB2QueryManager.h"
 #include "ModifyList.h"
@@ -123,8 +123,8 @@ TEST_F(DB2Users, GrantStatementsInDB2Form) {
             "GRANT CREATEIN, DROPIN, ALTERIN\r\n  ON SCHEMA NORTH\r\nTO USER \"O'BRIEN\"@|"
             "REVOKE CREATEIN, DROPIN, ALTERIN\r\n  ON SCHEMA NORTH\r\nFROM USER \"O'BRIEN\"@");
   EXPECT_EQ(statements(function.get(), user.get(), DB2Privileges({db2pkExecute})),
-            "GRANT EXECUTE\r\n  ON FUNCTION NORTH.\"RAISE\"\r\nTO USER \"O'BRIEN\"@|"
-            "REVOKE EXECUTE\r\n  ON FUNCTION NORTH.\"RAISE\"\r\nFROM USER \"O'BRIEN\" RESTRICT@");
+            "GRANT EXECUTE\r\n  ON SPECIFIC FUNCTION NORTH.\"RAISE\"\r\nTO USER \"O'BRIEN\"@|"
+            "REVOKE EXECUTE\r\n  ON SPECIFIC FUNCTION NORTH.\"RAISE\"\r\nFROM USER \"O'BRIEN\" RESTRICT@");
   // Revoking more than EXECUTE, or SELECT on a table, has no RESTRICT.
   EXPECT_EQ(
       statements(function.get(), user.get(), DB2Privileges({db2pkExecute, db2pkControl})).find("RESTRICT"),
