@@ -179,6 +179,10 @@ TVGObjectClass M::GetGroupClass(TVGObjectClass) const {
   return TDB2Group::ClassRef();
 }
 
+TVGObjectClass M::GetGrantClass() const {
+  return TDB2Grant::ClassRef();
+}
+
 TVGObjectClass M::GetTableSpaceClass() const {
   return TDB2TableSpace::ClassRef();
 }

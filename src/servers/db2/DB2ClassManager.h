@@ -15,8 +15,7 @@
 //
 // Contract: every answer is class-level; the manager holds no state of its own. Object kinds whose
 // DB2 classes are not built yet answer the framework's classes (the parameter scopes, the list
-// classes of parameters, sequences, aliases, index parts, users and groups, the grant class, the
-// data container).
+// classes of parameters, sequences, aliases, index parts, users and groups, the data container).
 //
 // Threads: class operations without state, callable from any thread. Secrets: none.
 
@@ -80,6 +79,8 @@ class TDB2ClassManager : public TDBACoreClassManager {
     TVGObjectClass GetSynonymClass() const override;
     TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetGroupClass(TVGObjectClass ownerClass = {}) const override;
+    // TDB2Grant.
+    TVGObjectClass GetGrantClass() const override;
     TVGObjectClass GetTableSpaceClass() const override;
     TVGObjectClass GetDomainsClass() const override;
     // TDB2RefreshDependenciesStrategy.

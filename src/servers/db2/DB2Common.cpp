@@ -85,6 +85,12 @@ void FillCodeList(QList<TDB2CodeChoice>* list, const QStringList& texts) {
     if (!texts[i].isEmpty()) list->append({texts[i], i});
 }
 
+TMetaObject::TPrivilegeSet DB2Privileges(std::initializer_list<int> kinds) {
+  TMetaObject::TPrivilegeSet set = 0;
+  for (int kind : kinds) set |= TMetaObject::TPrivilegeSet(1) << kind;
+  return set;
+}
+
 int DB2RowInteger(TEngQuery* query, const QString& name) {
   bool ok = false;
   const int value = RowText(query, name).toInt(&ok);

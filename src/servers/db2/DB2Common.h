@@ -53,6 +53,25 @@ struct TDB2CodeChoice {
 // Clears the list and adds each non-empty text with its index as the code; nothing without a list.
 void FillCodeList(QList<TDB2CodeChoice>* list, const QStringList& texts);
 
+// The framework's privilege kinds that DB2 grants.
+enum : int {
+  db2pkCreate = 0,
+  db2pkSelect = 1,
+  db2pkInsert = 2,
+  db2pkUpdate = 3,
+  db2pkDelete = 4,
+  db2pkDrop = 5,
+  db2pkIndex = 11,
+  db2pkAlter = 12,
+  db2pkBind = 18,
+  db2pkReferences = 20,
+  db2pkExecute = 23,
+  db2pkUsage = 24,
+  db2pkControl = 31,
+};
+// The set of the kinds.
+TMetaObject::TPrivilegeSet DB2Privileges(std::initializer_list<int> kinds);
+
 // A column of the current row as a number; 0 when absent, NULL or not a number.
 int DB2RowInteger(TEngQuery* query, const QString& name);
 qint64 DB2RowInt64(TEngQuery* query, const QString& name);

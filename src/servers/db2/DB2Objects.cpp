@@ -7,15 +7,6 @@
 
 #include <QSet>
 
-IDB2KeynameInterface* DB2Keyname(TMetaObject* object) {
-  return dynamic_cast<IDB2KeynameInterface*>(object);
-}
-
-void DB2LoadKeyName(IDB2KeynameInterface* object, TEngQuery* query) {
-  if (query->FieldExists(QStringLiteral("keyname")))
-    object->SetKeyName(query->GetString(QStringLiteral("keyname")).trimmed());
-}
-
 void TDB2Check::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaCheck::LoadFromQuery(query, flags);
   if (flags & 1) SetCondition(query->GetString(QStringLiteral("BODY")));

@@ -22,20 +22,8 @@
 
 #include <QString>
 
-// The key name by which DB2 identifies an object where its name is not unique: the specific name
-// of a routine or method.
-class IDB2KeynameInterface {
- public:
-  virtual ~IDB2KeynameInterface() = default;
-  virtual QString GetKeyName() = 0;
-  virtual void SetKeyName(const QString& value) = 0;
-};
-
-// The object's key name when it offers IDB2KeynameInterface; null otherwise.
-IDB2KeynameInterface* DB2Keyname(TMetaObject* object);
-
-// Reads the routine's specific name from the row's "keyname" column where the row has one.
-void DB2LoadKeyName(IDB2KeynameInterface* object, TEngQuery* query);
+// Routines and parameters; the key-name interface.
+#include "DB2Routines.h"
 
 #define VG_DB2_CLASS(Name, Base) \
   class Name : public Base {     \
@@ -75,11 +63,6 @@ void DB2LoadKeyName(IDB2KeynameInterface* object, TEngQuery* query);
  private:                                                    \
   QString FKeyName;
 
-#define VG_DB2_KEYED_CLASS(Name, Base)                    \
-  class Name : public Base, public IDB2KeynameInterface { \
-    VG_DB2_KEYED_MEMBERS(Name, Base)                      \
-  }
-
 #define VG_DB2_KEYED_SHOWN_CLASS(Name, Base, Display)                                                      \
   class Name : public Base, public IDB2KeynameInterface {                                                  \
    public:                                                                                                 \
@@ -98,24 +81,8 @@ VG_DB2_SHOWN_CLASS(TDB2Nickname, TMetaTable, TDB2NickNameDisplayProperties);
 VG_DB2_CLASS(TDB2NickNameOption, TMetaObject);
 VG_DB2_SHOWN_CLASS(TDB2UDSType, TMetaObject, TDB2UDSTypeDisplayProperties);
 VG_DB2_SHOWN_CLASS(TDB2UDSAttribute, TMetaObject, TDB2UDSAttributeDisplayProperties);
-VG_DB2_CLASS(TDB2Sequence, TMetaGenerator);
-
-// An alias. It stands for the object named by its base schema and base object name (the
-// catalog's BASE_SCHEMA_NAME and BASE_OBJECT_NAME); the grants and dependencies of an alias are
-// those of that object.
-class TDB2Synonym : public TMetaSynonym {
- public:
-  struct TClassMethods : TMetaSynonym::TClassMethods {
-    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
-      return TDB2SynonymDisplayProperties::ClassRef();
-    }
-  };
-  VG_OBJECT(TDB2Synonym, TMetaSynonym)
- public:
-  using TMetaSynonym::TMetaSynonym;
-  QString BaseSchemaName;
-  QString BaseObjectName;
-};
+// Sequences and aliases.
+#include "DB2Sequences.h"
 
 // Table parts
 // Indexes, foreign keys and triggers: DB2Indexes.h.
@@ -151,25 +118,14 @@ class TDB2Constraint : public TCommonConstraint {
 };
 
 // Routines: the SQL kinds have an SQL body, the external kinds name an implementation.
-VG_DB2_KEYED_CLASS(TDB2Procedure, TMetaProcedure);
-VG_DB2_CLASS(TDB2SqlProcedure, TDB2Procedure);
-VG_DB2_SHOWN_CLASS(TDB2ExternalProcedure, TDB2Procedure, TDB2ExternalProcedureDisplayProperties);
-VG_DB2_KEYED_CLASS(TDB2Function, TMetaFunction);
-VG_DB2_CLASS(TDB2SqlFunction, TDB2Function);
-VG_DB2_SHOWN_CLASS(TDB2ExternalFunction, TDB2Function, TDB2ExternalFunctionDisplayProperties);
 // Methods of structured types.
 VG_DB2_KEYED_SHOWN_CLASS(TDB2Method, TMetaFunction, TDB2MethodDisplayProperties);
 VG_DB2_CLASS(TDB2SqlMethod, TDB2Method);
 VG_DB2_SHOWN_CLASS(TDB2ExternalMethod, TDB2Method, TDB2ExternalMethodDisplayProperties);
-VG_DB2_CLASS(TDB2CustomParameter, TMetaParameter);
-VG_DB2_CLASS(TDB2TemplatedParameter, TDB2CustomParameter);
-VG_DB2_CLASS(TDB2ProcedureParameter, TDB2CustomParameter);
-VG_DB2_CLASS(TDB2FunctionParameter, TDB2TemplatedParameter);
-VG_DB2_CLASS(TDB2MethodParameter, TDB2TemplatedParameter);
 
 // Database-level objects
-VG_DB2_CLASS(TDB2User, TMetaUser);
-VG_DB2_CLASS(TDB2Group, TMetaGroup);
+// Users, groups and the form of their grants.
+#include "DB2Users.h"
 VG_DB2_CLASS(TDB2TableSpace, TMetaTableSpace);
 VG_DB2_SHOWN_CLASS(TDB2Container, TMetaObject, TDB2ContainerDisplayProperties);
 VG_DB2_SHOWN_CLASS(TDB2BufferPool, TMetaObject, TDB2BufferPoolDisplayProperties);
@@ -184,5 +140,4 @@ VG_DB2_CLASS(TDB2DataSourceOption, TMetaObject);
 #undef VG_DB2_CLASS
 #undef VG_DB2_SHOWN_CLASS
 #undef VG_DB2_KEYED_MEMBERS
-#undef VG_DB2_KEYED_CLASS
 #undef VG_DB2_KEYED_SHOWN_CLASS

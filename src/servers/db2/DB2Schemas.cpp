@@ -9,13 +9,6 @@ namespace {
 
 using TPrivilegeSet = TMetaObject::TPrivilegeSet;
 
-// The framework's privilege kinds that DB2 schemas and packages grant.
-enum : int { pkCreate = 0, pkDrop = 5, pkAlter = 12, pkBind = 18, pkExecute = 23, pkControl = 31 };
-
-constexpr TPrivilegeSet Privilege(int kind) {
-  return TPrivilegeSet(1) << kind;
-}
-
 QString RowText(TEngQuery* query, const QString& column) {
   if (!query->FieldExists(column)) return QString();
   QString text;
@@ -126,7 +119,7 @@ bool TDB2NameSpace::IsSystem() {
 }
 
 void TDB2NameSpace::GetObjectPrivileges(TPrivilegeSet& privileges) {
-  privileges = Privilege(pkCreate) | Privilege(pkDrop) | Privilege(pkAlter);
+  privileges = DB2Privileges({db2pkCreate, db2pkDrop, db2pkAlter});
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -292,7 +285,7 @@ bool TDB2Package::IsSystem() {
 }
 
 void TDB2Package::GetObjectPrivileges(TPrivilegeSet& privileges) {
-  privileges = Privilege(pkBind) | Privilege(pkExecute) | Privilege(pkControl);
+  privileges = DB2Privileges({db2pkBind, db2pkExecute, db2pkControl});
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -333,7 +333,7 @@ TEST_F(DB2CatalogStandInTest, DatabaseLevelObjects) {
   auto nickname = Make<TDB2Nickname>(North.get(), QStringLiteral("REMOTE_STAFF"));
   EXPECT_EQ(List(TDB2Nickname::ClassRef(), North.get(), {"name"}, 1), "");
   EXPECT_EQ(List(TDB2NickNameOption::ClassRef(), nickname.get(), {"name"}), "");
-  EXPECT_EQ(List(TDB2Synonym::ClassRef(), North.get(), {"name", "BASE_OBJECT_NAME"}), "");
+  EXPECT_EQ(List(TDB2Synonym::ClassRef(), North.get(), {"name", "BASE_OBJECT_NAME"}), "GONE_ALIAS|GONE;STAFF_ALIAS|STAFF");
   EXPECT_EQ(List(TDB2UDSType::ClassRef(), North.get(), {"name", "SUPER_NAME"}, 1), "");
   EXPECT_EQ(List(TDB2UDSAttribute::ClassRef(), North.get(), {"name"}, 1), "");
 }

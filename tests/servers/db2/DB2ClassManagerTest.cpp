@@ -188,7 +188,7 @@ TEST_F(DB2ClassManager, ConnectsAndRefreshesSchemas) {
   EXPECT_EQ(namesOf(north->GetExternalFunctions()), "");
   EXPECT_EQ(namesOf(north->GetExternalProcedures()), "");
   EXPECT_EQ(namesOf(north->GetGenerators()), "");
-  EXPECT_EQ(namesOf(north->GetSynonymsList()), "");
+  EXPECT_EQ(namesOf(north->GetSynonymsList()), "GONE_ALIAS,STAFF_ALIAS");
   EXPECT_EQ(namesOf(north->GetPackages()), "");
   EXPECT_EQ(namesOf(north->GetUDSTypes()), "");
   EXPECT_EQ(namesOf(north->GetNicknames()), "");

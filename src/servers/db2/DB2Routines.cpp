@@ -1,0 +1,590 @@
+#include "DB2Routines.h"
+
+#include "DB2Common.h"
+#include "DBACoreClassManager.h"
+#include "MetaDataType.h"
+#include "MetaDatabase.h"
+#include "MetaEnum.h"
+#include "StringProcs.h"
+
+namespace {
+
+const QString kBreak2 = QStringLiteral("\r\n  ");
+const QString kBreak4 = QStringLiteral("\r\n    ");
+
+QString RowText(TEngQuery* query, const char* column) {
+  const QString name = QString::fromLatin1(column);
+  return query->FieldExists(name) ? query->GetString(name).trimmed() : QString();
+}
+
+bool RowY(TEngQuery* query, const char* column) {
+  return RowText(query, column) == u"Y";
+}
+
+int Code(TEngQuery* query, const char* column, const char* letters) {
+  return CodeIndex(RowText(query, column), QString::fromLatin1(letters));
+}
+
+QString Entry(const QStringList& table, int code) {
+  return code >= 1 && code <= table.size() ? table.at(code - 1) : QString();
+}
+
+QList<TDB2CodeChoice> Choices(const QStringList& texts, std::initializer_list<int> codes) {
+  QList<TDB2CodeChoice> list;
+  for (int code : codes) list.append({Entry(texts, code), code});
+  return list;
+}
+
+// The quoted key name, qualified by the schema's SQL name when asked.
+QString KeyDisplayName(TMetaObject* routine, const QString& key, int mode) {
+  TMetaDatabase* database = routine->GetDatabase();
+  const QString name = database ? database->QuoteIdentifier(key) : key;
+  TMetaObject* schema = routine->GetNameSpace();
+  if (mode == 0 || !schema) return name;
+  return schema->GetDisplayName(0) + u'.' + name;
+}
+
+QString CallName(TMetaObject* routine) {
+  return KeyDisplayName(routine, routine->GetName(), 1);
+}
+
+// The specific name: the key name, else (a new routine) the routine's name.
+QString EffectiveKey(TMetaObject* routine, const QString& key) {
+  return key.isEmpty() ? routine->GetName() : key;
+}
+
+// The parameter list of a DB2 routine holds the class manager's parameters of the kind.
+void AdoptParameterClass(TMetaCustomProcedure* routine, TVGObjectClass routineClass) {
+  TDBACoreClassManager* manager = GetClassManager();
+  if (TVGObjectClass cls =
+          manager ? manager->ClassMethods()->GetParameterClass(routineClass) : TVGObjectClass())
+    routine->GetParameterList()->SetItemClass(cls);
+}
+
+// "\r\n  SPECIFIC name" when the key name is the routine's own, or the routine is re-created.
+QString SpecificClause(TMetaObject* routine, const QString& key, const QString& displayName) {
+  if (key.isEmpty()) return QString();
+  if (IsGeneratedSpecificName(key) && !routine->IsRecreatePending()) return QString();
+  return kBreak2 + QStringLiteral("SPECIFIC ") + displayName;
+}
+
+QString ParameterDefinition(TMetaParameter* parameter) {
+  if (auto* db2 = dynamic_cast<TDB2CustomParameter*>(parameter)) return db2->GetHeaderDefinition();
+  QString text;
+  parameter->GetDefinition(text);
+  return text;
+}
+
+// The definitions of the routine's parameters that pass the test, not deleted, joined by ",".
+QStringList ParameterDefinitions(TMetaCustomProcedure* routine,
+                                 const std::function<bool(TMetaParameter*)>& take) {
+  QStringList definitions;
+  for (int i = 0; i < routine->GetParameterCount(); ++i) {
+    TMetaParameter* parameter = routine->GetParameter(i);
+    if (parameter && !parameter->IsDeleted() && take(parameter))
+      definitions.append(ParameterDefinition(parameter));
+  }
+  return definitions;
+}
+
+// Each definition on its own line, indented by four blanks.
+QString DefinitionLines(const QStringList& definitions) {
+  if (definitions.isEmpty()) return QString();
+  return kBreak4 + definitions.join(QStringLiteral(",") + kBreak4);
+}
+
+bool IsInOrInOut(TMetaParameter* parameter) {
+  return parameter->IsInput() || parameter->IsInputOutput();
+}
+
+bool IsOutOrInOut(TMetaParameter* parameter) {
+  return parameter->IsOutput() || parameter->IsInputOutput();
+}
+
+void AddLine(QString& text, bool condition, const QString& line) {
+  if (condition && !line.isEmpty()) text += kBreak2 + line;
+}
+
+}  // namespace
+
+IDB2KeynameInterface* DB2Keyname(TMetaObject* object) {
+  return dynamic_cast<IDB2KeynameInterface*>(object);
+}
+
+void DB2LoadKeyName(IDB2KeynameInterface* object, TEngQuery* query) {
+  if (query->FieldExists(QStringLiteral("keyname")))
+    object->SetKeyName(query->GetString(QStringLiteral("keyname")).trimmed());
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TDB2RoutineOptions
+
+const QStringList& TDB2RoutineOptions::LanguageKeywords() {
+  static const QStringList list = {"C", "COBOL", "JAVA", "OLE", "OLEDB", "SQL", "CLR"};
+  return list;
+}
+const QStringList& TDB2RoutineOptions::LanguageTexts() {
+  static const QStringList list = {"C", "Cobol", "Java", "OLE", "OLEDB", "SQL", "CLR"};
+  return list;
+}
+const QStringList& TDB2RoutineOptions::ParameterStyleKeywords() {
+  static const QStringList list = {"DB2SQL", "SQL", "DB2GENRL", "GENERAL", "JAVA", "DB2DARI", "GNRLNULL"};
+  return list;
+}
+const QStringList& TDB2RoutineOptions::ParameterStyleTexts() {
+  static const QStringList list = {"DB2SQL", "SQL",     "DB2General",        "General",
+                                   "Java",   "DB2DARI", "General with nulls"};
+  return list;
+}
+const QStringList& TDB2RoutineOptions::SQLDataAccessKeywords() {
+  static const QStringList list = {"CONTAINS SQL", "MODIFIES SQL DATA", "NO SQL", "READS SQL DATA"};
+  return list;
+}
+const QStringList& TDB2RoutineOptions::SQLDataAccessTexts() {
+  static const QStringList list = {"Contains SQL", "Modifies SQL data", "No SQL", "Reads SQL data"};
+  return list;
+}
+const QStringList& TDB2RoutineOptions::FunctionTypeTexts() {
+  static const QStringList list = {"Column", "Row", "Scalar", "Table"};
+  return list;
+}
+const QStringList& TDB2RoutineOptions::OriginTexts() {
+  static const QStringList list = {"Built-in",
+                                   "User-defined, external",
+                                   "Template",
+                                   "SQL-bodied",
+                                   "User-defined, based on a source",
+                                   "System-generated",
+                                   "System-generated transform"};
+  return list;
+}
+const QStringList& TDB2RoutineOptions::MethodEffectTexts() {
+  static const QStringList list = {"Mutator method", "Observer method", "Constructor method"};
+  return list;
+}
+
+int TDB2RoutineOptions::KeywordCode(const QString& value, const QStringList& keywords) {
+  const QString trimmed = value.trimmed();
+  // The exact keyword first: DB2SQL contains SQL, which a substring search would take.
+  if (const qsizetype exact = keywords.indexOf(trimmed); exact >= 0) return int(exact) + 1;
+  int code = 0;
+  for (int i = 0; i < keywords.size(); ++i)
+    if (trimmed.contains(keywords.at(i))) code = i + 1;
+  return code;
+}
+
+void TDB2RoutineOptions::Load(TEngQuery* query, int flags) {
+  CallName = RowText(query, "CALLNAME");
+  Language = quint8(KeywordCode(RowText(query, "LANGUAGE"), LanguageKeywords()));
+  SpecificName = RowText(query, "SPECIFICNAME");
+  if (!(flags & 1)) return;
+  Origin = quint8(Code(query, "ORIGIN", "BEMQUST"));
+  Deterministic = RowY(query, "DETERMINISTIC");
+  AssignFunction = RowY(query, "ASSIGN_FUNCTION");
+  ScratchpadLength = DB2RowInteger(query, QStringLiteral("SCRATCHPAD_LENGTH"));
+  ExternalAction = RowText(query, "EXTERNAL_ACTION") == u"E";
+  NullCall = RowY(query, "NULLCALL");
+  Scratchpad = RowY(query, "SCRATCHPAD");
+  Parallel = RowY(query, "PARALLEL");
+  ParameterStyle = quint8(KeywordCode(RowText(query, "PARAMETER_STYLE"), ParameterStyleKeywords()));
+  Fenced = RowY(query, "FENCED");
+  SQLDataAccess = quint8(Code(query, "SQL_DATA_ACCESS", "CMNR"));
+  DBInfo = RowY(query, "DBINFO");
+  ProgramType = quint8(Code(query, "PROGRAMTYPE", "MS"));
+  Federated = RowY(query, "FEDERATED");
+  ThreadSafe = RowY(query, "THREADSAFE");
+  Validity = quint8(Code(query, "VALID", "YNX"));
+  const QString effect = RowText(query, "METHODEFFECT");
+  const qsizetype position = effect.size() == 2 ? QStringLiteral(" MUOBCN").indexOf(effect) : -1;
+  MethodEffect = quint8(position > 0 ? (position + 1) / 2 : 0);
+  CommitOnReturnOff = RowText(query, "COMMIT_ON_RETURN") == u"N";
+  ResultSets = DB2RowInteger(query, QStringLiteral("RESULT_SETS"));
+  InheritSpecialRegisters = RowText(query, "SPEC_REG") == u"I";
+  FunctionPath = RowText(query, "FUNC_PATH");
+  Cardinality = DB2RowInteger(query, QStringLiteral("CARDINALITY"));
+  Selectivity = DB2RowInteger(query, QStringLiteral("SELECTIVITY"));
+  DebugMode = RowText(query, "DEBUG_MODE") == u"1";
+  Implementation = RowText(query, "IMPLEMENTATION");
+  CheckoutUser = RowText(query, "CHECKOUT_USERID");
+  PrecompileOptions = RowText(query, "PRECOMPILE_OPTIONS");
+  FinalCall = RowY(query, "FINALCALL");
+  FunctionType = quint8(Code(query, "FUNCTIONTYPE", "CRST"));
+  BodyOffset = DB2RowInteger(query, QStringLiteral("TEXT_BODY_OFFSET"));
+  Text = query->FieldExists(QStringLiteral("TEXT")) ? query->GetString(QStringLiteral("TEXT")) : QString();
+  const QString overridden = RowText(query, "OVERRIDDEN_METHODID");
+  Overriding = !overridden.isEmpty() && overridden != u"0";
+  TypePreserving = RowY(query, "TYPE_PRESERVING");
+  NewSavepointLevel = RowY(query, "NEWSAVEPOINTLEVEL");
+  MethodImplemented = RowY(query, "METHODIMPLEMENTED");
+}
+
+void TDB2RoutineOptions::AssignFrom(const TDB2RoutineOptions& source) {
+  CallName = source.CallName;
+  Language = source.Language;
+  Origin = source.Origin;
+  Deterministic = source.Deterministic;
+  ScratchpadLength = source.ScratchpadLength;
+  ExternalAction = source.ExternalAction;
+  NullCall = source.NullCall;
+  Scratchpad = source.Scratchpad;
+  Parallel = source.Parallel;
+  ParameterStyle = source.ParameterStyle;
+  Fenced = source.Fenced;
+  SQLDataAccess = source.SQLDataAccess;
+  DBInfo = source.DBInfo;
+  ProgramType = source.ProgramType;
+  Federated = source.Federated;
+  ThreadSafe = source.ThreadSafe;
+  Implementation = source.Implementation;
+  FinalCall = source.FinalCall;
+  FunctionType = source.FunctionType;
+  Text = source.Text;
+}
+
+QString TDB2RoutineOptions::LanguageKeyword() const {
+  return Language == 0 ? QStringLiteral("C") : Entry(LanguageKeywords(), Language);
+}
+
+QString TDB2RoutineOptions::ParameterStyleKeyword() const {
+  return ParameterStyle == 0 ? QStringLiteral("SQL") : Entry(ParameterStyleKeywords(), ParameterStyle);
+}
+
+QString TDB2RoutineOptions::SQLDataAccessKeyword() const {
+  return Entry(SQLDataAccessKeywords(), SQLDataAccess);
+}
+
+QString TDB2RoutineOptions::ProgramTypeKeyword() const {
+  return Entry({QStringLiteral("MAIN"), QStringLiteral("SUB")}, ProgramType);
+}
+
+QString TDB2RoutineOptions::FencedClause() const {
+  if (!Fenced) return QStringLiteral("NOT FENCED");
+  return QStringLiteral("FENCED ") +
+         (ThreadSafe ? QStringLiteral("THREADSAFE") : QStringLiteral("NOT THREADSAFE"));
+}
+
+QString TDB2RoutineOptions::ScratchpadClause() const {
+  if (!Scratchpad) return QStringLiteral("NO SCRATCHPAD");
+  if (ScratchpadLength == 0 || ScratchpadLength == -1) return QString();
+  return QStringLiteral("SCRATCHPAD %1").arg(ScratchpadLength);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Capabilities
+
+const TDB2ConcreteRoutineOptions& TDB2ConcreteRoutineOptions::SqlProcedure() {
+  static const TDB2ConcreteRoutineOptions options = [] {
+    TDB2ConcreteRoutineOptions o;
+    o.SQLDataAccess = Choices(TDB2RoutineOptions::SQLDataAccessTexts(), {1, 4, 2});
+    o.ResultOptionsApply = false;
+    o.DynamicResultSetsApply = true;
+    return o;
+  }();
+  return options;
+}
+
+const TDB2ConcreteRoutineOptions& TDB2ConcreteRoutineOptions::ExternalProcedure() {
+  static const TDB2ConcreteRoutineOptions options = [] {
+    TDB2ConcreteRoutineOptions o;
+    o.Languages = Choices(TDB2RoutineOptions::LanguageTexts(), {1, 3, 2, 4});
+    o.SQLDataAccess = Choices(TDB2RoutineOptions::SQLDataAccessTexts(), {1, 4, 2, 3});
+    o.ParameterStyles = Choices(TDB2RoutineOptions::ParameterStyleTexts(), {1, 2, 3, 4, 5, 7});
+    o.LanguageApplies = o.ParameterStyleApplies = o.DBInfoApplies = o.FencedApplies = true;
+    o.ImplementationApplies = o.DynamicResultSetsApply = true;
+    o.ResultOptionsApply = false;
+    return o;
+  }();
+  return options;
+}
+
+const TDB2ConcreteRoutineOptions& TDB2ConcreteRoutineOptions::SqlFunction() {
+  static const TDB2ConcreteRoutineOptions options = [] {
+    TDB2ConcreteRoutineOptions o;
+    o.FunctionTypes = Choices(TDB2RoutineOptions::FunctionTypeTexts(), {3, 2, 4});
+    o.Languages = Choices(TDB2RoutineOptions::LanguageTexts(), {6});
+    o.SQLDataAccess = Choices(TDB2RoutineOptions::SQLDataAccessTexts(), {1, 4, 2});
+    o.FunctionTypeApplies = o.ExternalActionApplies = true;
+    return o;
+  }();
+  return options;
+}
+
+const TDB2ConcreteRoutineOptions& TDB2ConcreteRoutineOptions::ExternalFunction() {
+  static const TDB2ConcreteRoutineOptions options = [] {
+    TDB2ConcreteRoutineOptions o;
+    o.FunctionTypes = Choices(TDB2RoutineOptions::FunctionTypeTexts(), {3, 4});
+    o.Languages = Choices(TDB2RoutineOptions::LanguageTexts(), {1, 3, 7, 4});
+    o.SQLDataAccess = Choices(TDB2RoutineOptions::SQLDataAccessTexts(), {1, 4, 3});
+    o.ParameterStyles = Choices(TDB2RoutineOptions::ParameterStyleTexts(), {2, 3, 5});
+    o.FunctionTypeApplies = o.LanguageApplies = o.ParameterStyleApplies = o.ScratchpadApplies = true;
+    o.DBInfoApplies = o.ExternalActionApplies = o.NullCallApplies = o.FencedApplies = true;
+    o.ParallelApplies = o.FinalCallApplies = o.ImplementationApplies = true;
+    return o;
+  }();
+  return options;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Procedures
+
+TDB2Procedure::TDB2Procedure(TVGObject* parent) : TMetaProcedure(parent) {
+  AdoptParameterClass(this, TDB2Procedure::ClassRef());
+}
+
+QString TDB2Procedure::GetFullName() {
+  if (GetName().compare(FKeyName, Qt::CaseInsensitive) == 0 || FKeyName.isEmpty()) return GetName();
+  return QStringLiteral("%1 (%2)").arg(GetName(), FKeyName);
+}
+
+QString TDB2Procedure::GetDisplayName(int mode) {
+  return KeyDisplayName(this, EffectiveKey(this, FKeyName), mode);
+}
+
+QString TDB2Procedure::GetCallName() {
+  return CallName(this);
+}
+
+QString TDB2Procedure::GetCreateHeader() {
+  QString text = QStringLiteral("CREATE PROCEDURE ") + GetCallName();
+  const QStringList parameters = ParameterDefinitions(this, [](TMetaParameter*) { return true; });
+  if (!parameters.isEmpty()) text += u'(' + DefinitionLines(parameters) + kBreak4 + u')';
+  return text + SpecificClause(this, EffectiveKey(this, FKeyName), GetDisplayName(0));
+}
+
+void TDB2Procedure::Assign(TObject* source) {
+  TMetaProcedure::Assign(source);
+  auto* other = dynamic_cast<TDB2Procedure*>(source);
+  if (!other || other == this) return;
+  FKeyName = other->FKeyName;
+  FOptions.AssignFrom(other->FOptions);
+}
+
+void TDB2Procedure::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaProcedure::LoadFromQuery(query, flags);
+  DB2LoadKeyName(this, query);
+  FOptions.Load(query, flags);
+}
+
+void TDB2Procedure::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = DB2Privileges({db2pkExecute});
+}
+
+// The clauses SQL and external procedures share.
+static QString ProcedureOptions(const TDB2RoutineOptions& o) {
+  QString text;
+  AddLine(text, o.ResultSets != 0, QStringLiteral("DYNAMIC RESULT SETS %1").arg(o.ResultSets));
+  AddLine(text, o.SQLDataAccess != 0 && o.SQLDataAccess != 2, o.SQLDataAccessKeyword());
+  AddLine(text, o.Deterministic, QStringLiteral("DETERMINISTIC"));
+  AddLine(text, o.NewSavepointLevel, QStringLiteral("NEW SAVEPOINT LEVEL"));
+  return text;
+}
+
+void TDB2SqlProcedure::GetDefinition(QString& text) {
+  QString body;
+  GetSource(body);
+  body = body.trimmed();
+  text = GetCreateHeader() + ProcedureOptions(FOptions) + QStringLiteral("\r\n") +
+         (body.isEmpty() ? QStringLiteral("BEGIN\r\nEND") : body) + StatementTerminatorOf(this);
+}
+
+void TDB2SqlProcedure::LoadFromQuery(TEngQuery* query, int flags) {
+  TDB2Procedure::LoadFromQuery(query, flags);
+  if (!(flags & 1)) return;
+  const int start = FOptions.BodyOffset > 1 ? FOptions.BodyOffset - 1 : 0;
+  SetSource(NormalizeLineBreaks(FOptions.Text.mid(start).trimmed()));
+}
+
+void TDB2ExternalProcedure::GetDefinition(QString& text) {
+  const TDB2RoutineOptions& o = FOptions;
+  text = GetCreateHeader() + ProcedureOptions(o) + kBreak2 + QStringLiteral("LANGUAGE ") +
+         o.LanguageKeyword() + QStringLiteral(" EXTERNAL");
+  if (!o.Implementation.isEmpty()) text += QStringLiteral(" NAME ") + QuoteSQLString(o.Implementation);
+  text += kBreak2 + o.FencedClause();
+  text += kBreak2 + QStringLiteral("PARAMETER STYLE ") + o.ParameterStyleKeyword();
+  AddLine(text, o.ProgramType != 0, QStringLiteral("PROGRAM TYPE ") + o.ProgramTypeKeyword());
+  AddLine(text, o.DBInfo, QStringLiteral("DBINFO"));
+  text += StatementTerminatorOf(this);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Functions
+
+TDB2Function::TDB2Function(TVGObject* parent) : TMetaFunction(parent) {
+  AdoptParameterClass(this, TDB2Function::ClassRef());
+}
+
+QString TDB2Function::GetFullName() {
+  const QString call = FOptions.CallName.isEmpty() ? GetName() : FOptions.CallName;
+  if (FOptions.SpecificName.isEmpty() || call.compare(FOptions.SpecificName, Qt::CaseInsensitive) == 0)
+    return call;
+  return QStringLiteral("%1 (%2)").arg(call, FOptions.SpecificName);
+}
+
+QString TDB2Function::GetDisplayName(int mode) {
+  return KeyDisplayName(this, EffectiveKey(this, FKeyName), mode);
+}
+
+QString TDB2Function::GetCallName() {
+  return CallName(this);
+}
+
+bool TDB2Function::IsDefinitionComplete() {
+  if (FOptions.FunctionType != 2 && FOptions.FunctionType != 4) return true;
+  return ForEachParameter([](TMetaParameter* p) { return IsOutOrInOut(p); });
+}
+
+QString TDB2Function::GetCreateHeader() {
+  const QStringList inputs = ParameterDefinitions(this, IsInOrInOut);
+  QString text = QStringLiteral("CREATE FUNCTION %1(%2)").arg(GetCallName(), DefinitionLines(inputs));
+  QString returns;
+  if (FOptions.FunctionType == 2 || FOptions.FunctionType == 4) {
+    const QStringList outputs = ParameterDefinitions(this, IsOutOrInOut);
+    returns = (FOptions.FunctionType == 2 ? QStringLiteral("ROW(") : QStringLiteral("TABLE(")) +
+              DefinitionLines(outputs) + u')';
+  } else if (TMetaDataType* type = GetReturnType()) {
+    type->GetSQLClause(returns);
+  }
+  text += kBreak2 + QStringLiteral("RETURNS ") + returns;
+  return text + SpecificClause(this, EffectiveKey(this, FKeyName), GetDisplayName(0));
+}
+
+void TDB2Function::Assign(TObject* source) {
+  TMetaFunction::Assign(source);
+  auto* other = dynamic_cast<TDB2Function*>(source);
+  if (!other || other == this) return;
+  FKeyName = other->FKeyName;
+  FOptions.AssignFrom(other->FOptions);
+}
+
+void TDB2Function::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaFunction::LoadFromQuery(query, flags);
+  DB2LoadKeyName(this, query);
+  FOptions.Load(query, flags);
+}
+
+void TDB2Function::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = DB2Privileges({db2pkExecute});
+}
+
+void TDB2SqlFunction::GetDefinition(QString& text) {
+  const TDB2RoutineOptions& o = FOptions;
+  QString body;
+  GetSource(body);
+  text = GetCreateHeader();
+  AddLine(text, o.Deterministic, QStringLiteral("DETERMINISTIC"));
+  AddLine(text, o.SQLDataAccess != 4, o.SQLDataAccessKeyword());
+  AddLine(text, !o.ExternalAction, QStringLiteral("NO EXTERNAL ACTION"));
+  text += QStringLiteral("\r\n") + body + StatementTerminatorOf(this);
+}
+
+void TDB2SqlFunction::LoadFromQuery(TEngQuery* query, int flags) {
+  TDB2Function::LoadFromQuery(query, flags);
+  if (!(flags & 1)) return;
+  TDB2TokenSpan span = FindTokenSequence(FOptions.Text, QStringLiteral("BEGIN"));
+  if (!span.Found()) span = FindTokenSequence(FOptions.Text, QStringLiteral("RETURN"));
+  SetSource(span.Found() ? NormalizeLineBreaks(FOptions.Text.mid(span.Start)) : QString());
+}
+
+void TDB2SqlFunction::InitNewBody() {
+  TDB2Function::InitNewBody();
+  QString body;
+  GetSource(body);
+  if (!IsNew() || !body.isEmpty()) return;
+  QStringList values;
+  int number = 0;
+  ForEachParameter([&](TMetaParameter* p) {
+    if (IsOutOrInOut(p)) values.append(QStringLiteral("VALUE%1").arg(++number));
+    return false;
+  });
+  const QString list = values.join(QStringLiteral(", "));
+  if (FOptions.FunctionType == 2)
+    body = QStringLiteral(
+               "BEGIN ATOMIC\r\n  RETURN  -- enter your return statement here\r\n    VALUES(%1);\r\nEND")
+               .arg(list);
+  else if (FOptions.FunctionType == 4)
+    body = QStringLiteral(
+               "BEGIN ATOMIC\r\n  RETURN\r\n    SELECT  -- enter your select statement here\r\n      %1\r\n"
+               "    FROM TABLE_NAME;\r\nEND")
+               .arg(list);
+  else
+    body = QStringLiteral("BEGIN ATOMIC\r\n  RETURN NULL; -- enter your return statement here\r\nEND");
+  SetSource(body);
+}
+
+void TDB2ExternalFunction::GetDefinition(QString& text) {
+  const TDB2RoutineOptions& o = FOptions;
+  text = GetCreateHeader() + kBreak2 + QStringLiteral("EXTERNAL");
+  if (!o.Implementation.isEmpty()) text += QStringLiteral(" NAME ") + QuoteSQLString(o.Implementation);
+  text += kBreak2 + QStringLiteral("LANGUAGE ") + o.LanguageKeyword();
+  text += kBreak2 + QStringLiteral("PARAMETER STYLE ") + o.ParameterStyleKeyword();
+  AddLine(text, o.Deterministic, QStringLiteral("DETERMINISTIC"));
+  text += kBreak2 + o.FencedClause();
+  text += kBreak2 + (o.NullCall ? QStringLiteral("CALLED ON NULL INPUT")
+                                : QStringLiteral("RETURNS NULL ON NULL INPUT"));
+  AddLine(text, o.SQLDataAccess != 4, o.SQLDataAccessKeyword());
+  AddLine(text, !o.ExternalAction, QStringLiteral("NO EXTERNAL ACTION"));
+  AddLine(text, o.Scratchpad, o.ScratchpadClause());
+  AddLine(text, o.FinalCall, QStringLiteral("FINAL CALL"));
+  AddLine(text, !o.Parallel, QStringLiteral("DISALLOW PARALLEL"));
+  AddLine(text, o.DBInfo, QStringLiteral("DBINFO"));
+  text += StatementTerminatorOf(this);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Parameters
+
+QString TDB2CustomParameter::GetParmTypeAsStr() const {
+  static const QStringList texts = {"INOUT", "Result after casting", "OUT", "IN", "Result before casting"};
+  return Entry(texts, FParmType);
+}
+
+QString TDB2CustomParameter::GetHeaderDefinition() {
+  QString type;
+  GetDataType()->GetSQLClause(type);
+  return GetDisplayName(0) + u' ' + type + (FLocator ? QStringLiteral(" AS LOCATOR") : QString());
+}
+
+void TDB2CustomParameter::Assign(TObject* source) {
+  TMetaParameter::Assign(source);
+  if (auto* other = dynamic_cast<TDB2CustomParameter*>(source); other && other != this)
+    FParmType = other->FParmType;
+}
+
+void TDB2CustomParameter::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaParameter::LoadFromQuery(query, flags);
+  if (flags & 1) {
+    FParmType = quint8(Code(query, "TYPE", "BCOPR"));
+    FLocator = RowY(query, "LOCATOR");
+    ScopeTabschema = RowText(query, "SCOPE_TABSCHEMA");
+    ScopeTabname = RowText(query, "SCOPE_TABNAME");
+    TransformGrpname = RowText(query, "TRANSFORM_GRPNAME");
+  }
+  TMetaParamScope* scope = GetScope();
+  if (!scope) return;
+  if (FParmType == ptInOut)
+    scope->SetStateClass(scope->GetInputOutputStateClass());
+  else if (FParmType == ptIn)
+    scope->SetStateClass(scope->GetInputStateClass());
+  else
+    scope->SetStateClass(scope->GetOutputStateClass());
+}
+
+QString TDB2TemplatedParameter::GetPropertyText(const QString& propertyName, bool forDisplay) {
+  if (propertyName.compare(QLatin1String("options"), Qt::CaseInsensitive) == 0)
+    return GetLocator() ? QStringLiteral("AS LOCATOR") : QString();
+  if (propertyName.compare(QLatin1String("datatype"), Qt::CaseInsensitive) == 0) {
+    QString text;
+    if (forDisplay)
+      GetDataType()->GetDisplayText(text);
+    else
+      GetDataType()->GetSQLClause(text);
+    return text;
+  }
+  return TDB2CustomParameter::GetPropertyText(propertyName, forDisplay);
+}
+
+QString TDB2ProcedureParameter::GetHeaderDefinition() {
+  QString scope;
+  GetScopeSQLText(scope);
+  return (scope.isEmpty() ? QString() : scope + u' ') + TDB2CustomParameter::GetHeaderDefinition();
+}

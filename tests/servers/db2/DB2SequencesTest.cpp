@@ -1,0 +1,219 @@
+// DB2 sequences and aliases: loaded from the stand-in's catalog, scripted as DB2 writes them (the
+// CREATE statements PostgreSQL can run also run on the stand-in), altered in place with every
+// option restated, and aliases resolving their target for grants and paged reads.
+
+#include "DB2ManagerFixture.h"
+#include "DB2Objects.h"
+#include "DB2TestClassManager.h"
+#include "DB2Schemas.h"
+#include "DB2Sequences.h"
+#include "uException.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DB2Sequences : public DB2ManagerFixture {
+ protected:
+  TDB2Sequence* NewSequence(TDB2NameSpace* schema, const QString& name) {
+    auto* sequence = static_cast<TDB2Sequence*>(schema->GetGenerators()->AddNew());
+    sequence->SetObjectName(name);
+    return sequence;
+  }
+  // The ALTER script of the object while it is being saved in place; nothing reaches the server.
+  QString AlterWhileSaving(TMetaObject* object) {
+    QString text;
+    Manager->OnBeforeSaveObject = [&text](TMetaObject* saved, bool& doContinue) {
+      saved->GetAlterScript(text);
+      doContinue = false;
+    };
+    EXPECT_FALSE(object->SaveChanges(false));
+    Manager->OnBeforeSaveObject = nullptr;
+    return text;
+  }
+};
+
+}  // namespace
+
+TEST_F(DB2Sequences, NewSequencesWriteOnlyWhatDiffersFromDB2Defaults) {
+  MakeDatabase();
+  auto schema = MakeDB2<TDB2NameSpace>(Db, "HR");
+  struct Case {
+    std::function<void(TDB2Sequence*)> edit;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {[](TDB2Sequence*) {}, "CREATE SEQUENCE HR.S@"},
+      {[](TDB2Sequence* s) {
+         s->GetDataType()->SetObjectName("BIGINT");
+         s->SetCurrentValue(100);
+         s->SetCacheSize(20);
+       },
+       "CREATE SEQUENCE HR.S\r\n  AS BIGINT\r\n  START WITH 100@"},
+      {[](TDB2Sequence* s) {
+         s->GetDataType()->SetObjectName("DECIMAL");
+         s->GetDataType()->SetSize(31);
+         s->SetIncrementBy(-1);
+         s->SetCurrentValue(-1);
+         s->SetMinimum(-1000);
+         s->SetNoCache(true);
+         s->SetCycled(true);
+         s->SetOrdered(true);
+       },
+       "CREATE SEQUENCE HR.S\r\n  AS DECIMAL(31)\r\n  START WITH -1\r\n  MINVALUE -1000\r\n  MAXVALUE "
+       "2147483647\r\n"
+       "  INCREMENT BY -1\r\n"
+       "  NO CACHE\r\n  CYCLE\r\n  ORDER@"},
+  };
+  for (const Case& c : cases) {
+    TDB2Sequence* sequence = NewSequence(schema.get(), "S");
+    c.edit(sequence);
+    QString text;
+    sequence->GetDefinition(text);
+    EXPECT_EQ(text.toStdString(), c.expected);
+  }
+}
+
+TEST_F(DB2Sequences, CopiesKeepTheirOwnDataType) {
+  MakeDatabase();
+  auto schema = MakeDB2<TDB2NameSpace>(Db, "HR");
+  TDB2Sequence* source = NewSequence(schema.get(), "S");
+  source->GetDataType()->SetObjectName("SMALLINT");
+  source->SetOrdered(true);
+  TDB2Sequence* copy = NewSequence(schema.get(), "T");
+  copy->Assign(source);
+  EXPECT_TRUE(copy->GetOrdered());
+  EXPECT_EQ(copy->GetDataType()->GetName(), "SMALLINT");
+  copy->GetDataType()->SetObjectName("BIGINT");
+  EXPECT_EQ(source->GetDataType()->GetName(), "SMALLINT");
+  TMetaObject::TPrivilegeSet privileges = 0;
+  source->GetObjectPrivileges(privileges);
+  EXPECT_EQ(privileges, DB2Privileges({db2pkAlter, db2pkUsage}));
+}
+
+// EMPSEQ is a BIGINT sequence starting at 100; the stand-in's identity sequences are system
+// objects listed only with system objects shown.
+TEST_F(DB2Sequences, LoadFromTheStandInAndAlterInPlace) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Connect();
+  auto* hr = dynamic_cast<TDB2NameSpace*>(Schema("HR"));
+  ASSERT_NE(hr, nullptr);
+  hr->GetGenerators()->Refresh(rfRows | rfList, TMetadataFilter());
+  auto* seq = dynamic_cast<TDB2Sequence*>(hr->GetGenerators()->FindObject("EMPSEQ"));
+  ASSERT_NE(seq, nullptr);
+  EXPECT_EQ(seq->GetSequenceType(), TDB2Sequence::stRegular);
+  EXPECT_EQ(seq->GetOriginText(), "User generated sequence");
+  EXPECT_EQ(seq->GetDataType()->GetName(), "BIGINT");
+  EXPECT_EQ(seq->GetValue(), 100);
+  EXPECT_EQ(seq->GetCache(), 20);
+  EXPECT_FALSE(seq->GetNoCache());
+  EXPECT_FALSE(seq->IsModified());
+  EXPECT_FALSE(seq->IsSystem());
+  QString text;
+  seq->GetDefinition(text);
+  EXPECT_EQ(
+      text.toStdString(),
+      "CREATE SEQUENCE HR.EMPSEQ\r\n  AS BIGINT\r\n  START WITH 100\r\n  MAXVALUE 9223372036854775807@");
+
+  // Saving a changed increment restates every option; ALTER never carries AS.
+  seq->SetIncrementBy(5);
+  EXPECT_EQ(
+      AlterWhileSaving(seq).toStdString(),
+      "ALTER SEQUENCE HR.EMPSEQ\r\n  RESTART WITH 100\r\n  NO MINVALUE\r\n  MAXVALUE 9223372036854775807\r\n"
+      "  INCREMENT BY 5\r\n  CACHE 20\r\n  NO CYCLE\r\n  NO ORDER@");
+
+  // The CREATE statement runs on the stand-in, and the new sequence loads back as written.
+  auto* made = NewSequence(hr, "MADESEQ");
+  made->GetDataType()->SetObjectName("BIGINT");
+  made->SetCurrentValue(7);
+  made->SetIncrementBy(3);
+  made->SetCycled(true);
+  made->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(),
+            "CREATE SEQUENCE HR.MADESEQ\r\n  AS BIGINT\r\n  START WITH 7\r\n  INCREMENT BY 3\r\n  CYCLE@");
+  const QString statement = text.chopped(1);
+  Db->GetHost()->GetConnection()->ExecSQL(statement);
+  Db->GetHost()->GetConnection()->ExecSQL("DROP SEQUENCE HR.MADESEQ");
+
+  // A catalog CACHE of 1 (or DB2's 0) is NO CACHE; SEQTYPE I is an identity sequence and a system
+  // object.
+  auto* south = dynamic_cast<TDB2NameSpace*>(Schema("SOUTH"));
+  ASSERT_NE(south, nullptr);
+  Db->SetShowSysObjects(true);
+  south->GetGenerators()->Refresh(rfRows | rfList, TMetadataFilter());
+  auto* identity = dynamic_cast<TDB2Sequence*>(south->GetGenerators()->FindObject("STAFF_ID_seq"));
+  ASSERT_NE(identity, nullptr);
+  EXPECT_EQ(identity->GetSequenceType(), TDB2Sequence::stIdentity);
+  EXPECT_TRUE(identity->IsSystem());
+  EXPECT_TRUE(identity->GetNoCache());
+  EXPECT_EQ(identity->GetOriginText(), "System generated sequence");
+}
+
+// A value the catalog holds that no 64-bit integer can is refused, not scripted back as 0.
+TEST_F(DB2Sequences, AValueBeyondSixtyFourBitsIsRefused) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Connect();
+  auto schema = MakeDB2<TDB2NameSpace>(Db, "HR");
+  TDB2Sequence* sequence = NewSequence(schema.get(), "BIG");
+  TOwned<TEngQuery> query = Db->GetHost()->GetConnection()->CreateQuery();
+  query->SetSQL(
+      "SELECT 'BIG' AS name, 'S' AS SEQTYPE, 'DECIMAL' AS DATATYPE, 31 AS PRECISION, 'U' AS ORIGIN, "
+      "1 AS START, 1 AS INCREMENT, 1 AS MINVALUE, CAST('9999999999999999999999999999999' AS "
+      "NUMERIC(31)) AS MAXVALUE, 20 AS CACHE, 'N' AS CYCLE, 'N' AS \"ORDER\"");
+  query->Open();
+  try {
+    sequence->LoadFromQuery(query.get(), 1);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains("MAXVALUE")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains("BIG")) << e.Message().toStdString();
+  }
+}
+
+// Aliases load with their target; grants go to TABLE and the target's name; an alias whose target
+// is gone grants nothing; rows read through the alias.
+TEST_F(DB2Sequences, AliasesLoadScriptAndResolveTheirTarget) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Connect();
+  auto* north = dynamic_cast<TDB2NameSpace*>(Schema("NORTH"));
+  ASSERT_NE(north, nullptr);
+  north->GetTables()->Refresh(rfList, TMetadataFilter());
+  TMetaObjectList* aliases = north->FindChildMetaList(TDB2Synonym::ClassRef());
+  ASSERT_NE(aliases, nullptr);
+  aliases->Refresh(rfRows | rfList, TMetadataFilter());
+  auto* alias = dynamic_cast<TDB2Synonym*>(aliases->FindObject("STAFF_ALIAS"));
+  ASSERT_NE(alias, nullptr);
+  EXPECT_EQ(alias->BaseSchemaName, "NORTH");
+  EXPECT_EQ(alias->BaseObjectName, "STAFF");
+  EXPECT_EQ(alias->GetAliasedObject()->GetTarget(), north->GetTables()->FindObject("STAFF"));
+  QString text;
+  alias->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(), "CREATE ALIAS NORTH.STAFF_ALIAS\r\n  FOR NORTH.STAFF@");
+  alias->GetTypeKeyword(kpGrant, text);
+  EXPECT_EQ(text, "TABLE");
+  alias->GetTypeKeyword(kpGeneral, text);
+  EXPECT_EQ(text, "ALIAS");
+  TMetaObject::TPrivilegeSet privileges = 0;
+  alias->GetObjectPrivileges(privileges);
+  EXPECT_EQ(privileges, DB2Privileges({db2pkSelect, db2pkInsert, db2pkUpdate, db2pkDelete, db2pkIndex,
+                                       db2pkAlter, db2pkReferences, db2pkControl}));
+
+  TOwned<TEngQuery> rows = Db->GetHost()->GetConnection()->CreateQuery();
+  rows->SetSQL(alias->GetPagedSelect(0, 1));
+  rows->Open();
+  EXPECT_TRUE(rows->GetEof());  // NORTH.STAFF holds no rows
+
+  auto* gone = dynamic_cast<TDB2Synonym*>(aliases->FindObject("GONE_ALIAS"));
+  ASSERT_NE(gone, nullptr);
+  EXPECT_EQ(gone->GetAliasedObject()->GetTarget(), nullptr);
+  gone->GetObjectPrivileges(privileges);
+  EXPECT_EQ(privileges, 0u);
+  gone->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(), "CREATE ALIAS NORTH.GONE_ALIAS\r\n  FOR NORTH.GONE@");
+
+  // Another target re-creates the alias.
+  EXPECT_FALSE(alias->NeedsRecreate());
+  alias->SetTarget("NORTH", "DEPT");
+  EXPECT_TRUE(alias->NeedsRecreate());
+  EXPECT_TRUE(alias->RecreateOnRename());
+}
