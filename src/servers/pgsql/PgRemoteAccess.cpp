@@ -190,11 +190,11 @@ void TPgForeignServer::GetAlterPropertyScript(TModifyItem* item, QString& text) 
       return;
     }
     case pdForeignServerVersion:
-      // A version cannot be removed, only replaced.
-      if (!FServerVersion.isEmpty())
-        text =
-            QStringLiteral("ALTER SERVER %1\r\n  VERSION %2%3")
-                .arg(Identifier(database, original), Literal(database, FServerVersion), Terminator(database));
+      // An emptied version is removed (VERSION NULL).
+      text = QStringLiteral("ALTER SERVER %1\r\n  VERSION %2%3")
+                 .arg(Identifier(database, original),
+                      FServerVersion.isEmpty() ? QStringLiteral("NULL") : Literal(database, FServerVersion),
+                      Terminator(database));
       GetModifyList()->MarkDetailHandled(pdForeignServerVersion);
       return;
     default:

@@ -216,6 +216,13 @@ TEST_F(PgRemoteAccess, OptionEditsAreAppliedAsDifferencesAndPasswordsAreMasked) 
                 "Note text DEFAULT 'x'::text]")
                 .arg(kServer, kPlain, me)
                 .toStdString());
+
+  // An emptied version is removed.
+  server = LoadServer(kServer);
+  server->SetServerVersion(QString());
+  server->GetAlterScript(part);
+  Exec(part);
+  EXPECT_EQ(LoadServer(kServer)->GetServerVersion().toStdString(), "");
 }
 
 }  // namespace
