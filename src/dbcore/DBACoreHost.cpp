@@ -50,7 +50,8 @@ const std::vector<QRegularExpression>& MaskPatterns() {
                          options),
       // IDENTIFIED BY secret (quoted or not)
       QRegularExpression(R"((\bidentified\s+by\s+)()" VG_QUOTED R"(|[^\s;]+))", options),
-      // PASSWORD 'secret', PASSWORD('secret'), KEY 'secret'
+      // PASSWORD 'secret', PASSWORD('secret'), KEY 'secret'; PostgreSQL's escape string E'secret' too
+      QRegularExpression(R"((\bpassword\s*\(?\s*)(E'(?:[^'\\]|''|\\.)*'))", options),
       QRegularExpression(R"((\bpassword\s*\(?\s*)()" VG_QUOTED R"())", options),
       QRegularExpression(R"((\bkey\s+)('(?:[^']|'')*'))", options),
       // PRAGMA key = secret, PRAGMA rekey('secret')

@@ -369,6 +369,7 @@ TEST_F(EngineMonitor, NeverSeesPasswordsOrKeys) {
       {"Driver=x;UID=sa;PWD=top secret;Server=h", "Driver=x;UID=sa;PWD=***;Server=h"},
       {"host=h password='a b' dbname=d", "host=h password=*** dbname=d"},
       {"CREATE USER bob PASSWORD 'pa''ss'", "CREATE USER bob PASSWORD ***"},
+      {"OPTIONS (user 'u', password E'p''a\\\\ss')", "OPTIONS (user 'u', password ***)"},
       {"ALTER USER bob IDENTIFIED BY hunter2;", "ALTER USER bob IDENTIFIED BY ***;"},
       {"ATTACH DATABASE 'f.db' AS x KEY 'k3y'", "ATTACH DATABASE 'f.db' AS x KEY ***"},
       {"PRAGMA main.rekey = 'k3y'", "PRAGMA main.rekey = ***"},

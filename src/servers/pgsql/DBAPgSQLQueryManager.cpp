@@ -1428,6 +1428,16 @@ void TPgQueryManager::TClassMethods::GetObjectGrantsQuery(TMetaObject* object, Q
       {TMetaFunction::StaticClass(), "pro", "pg_proc"},
       {TMetaTableSpace::StaticClass(), "spc", "pg_tablespace"},
   };
+  // A column's grants are in its own ACL, found by its table and name.
+  if (object->InheritsFrom(TMetaField::StaticClass())) {
+    TMetaObject* table = ParentMeta(object);
+    TPgDatabase* database = nullptr;
+    if (object->IsNew() || !table || table->GetOID() <= 0 || !AsPgDatabase(object->GetDatabase(), database))
+      return;
+    text = QStringLiteral("SELECT attacl AS acl FROM pg_attribute WHERE (attrelid = %1) AND (attname = %2)")
+               .arg(Number(table->GetOID()), database->QuotePgLiteral(ServerName(object)));
+    return;
+  }
   // A new object has no ACL yet: nothing is sent.
   if (object->GetOID() <= 0) return;
   for (const TAclCatalog& catalog : catalogs) {
@@ -1616,6 +1626,8 @@ void TPgQueryManager::TClassMethods::GetRolesQuery(TMetaObject* object, TMetaDat
        QStringLiteral("inherits_rights"), QStringLiteral("can_create_role"),
        QStringLiteral("can_create_database"), QStringLiteral("can_login"), QStringLiteral("connection_limit"),
        QStringLiteral("valid_until"), QStringLiteral("configuration")});
+  if (database->AtLeast(9, 1)) b->AddField(QStringLiteral("rolreplication"), QStringLiteral("can_replicate"));
+  if (database->AtLeast(9, 5)) b->AddField(QStringLiteral("rolbypassrls"), QStringLiteral("bypasses_rls"));
   // pg_roles lost rolcatupdate in 9.5.
   b->AddField(database->AtLeast(9, 5) ? QStringLiteral("false") : QStringLiteral("rolcatupdate"),
               QStringLiteral("can_update_catalog"));

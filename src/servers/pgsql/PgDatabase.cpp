@@ -161,6 +161,14 @@ bool AsPgDatabase(TObject* object, TPgDatabase*& database) {
   return database != nullptr;
 }
 
+TPgDatabase* DialectOf(TMetaObject* object) {
+  TPgDatabase* database = nullptr;
+  if (AsPgDatabase(object->GetDatabase(), database)) return database;
+  if (TMetaObject* server = object->GetServer())
+    if (AsPgDatabase(server->GetDatabase(), database)) return database;
+  return nullptr;
+}
+
 void TPgDatabase::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
   classes.Add(TPgNameSpace::ClassRef());
 }
@@ -623,6 +631,77 @@ void TPgDatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) 
       if (kind < 0)
         throw EDatabaseError(QStringLiteral("Unknown privilege %1 of \"%2\" on %3")
                                  .arg(row.Privilege, row.Grantee, objectName));
+      AddLoadedPrivilege(list, object, grantee, kind, row.Grantable);
+    }
+  });
+  FinishGrantsLoading(list);
+}
+
+namespace {
+// Objects below the first OID the server hands out to user objects are built in (servers from 15
+// no longer report a last system OID).
+constexpr qint64 kPgLastBuiltInOID = 16383;
+}  // namespace
+
+void TPgDatabase::FetchGranteeGrants(TMetaObject* grantee, TMetaObjectList* list) {
+  if (!grantee || !list || !AtLeast(9, 0)) return;
+  const bool isPublic = grantee == FPublicGrantee.get() || dynamic_cast<TPgPublicGrantee*>(grantee);
+  if (!isPublic && grantee->GetOID() <= 0) return;
+  // Every ACL of the database but those of built-in objects; a column's by its table and name.
+  const QString sql =
+      QStringLiteral(
+          "SELECT a.catalog, a.oid, a.column_name, e.privilege_type, e.is_grantable FROM ("
+          "SELECT 'pg_database' AS catalog, oid, NULL::name AS column_name, datacl AS acl FROM pg_database "
+          "WHERE datname = current_database() "
+          "UNION ALL SELECT 'pg_namespace', oid, NULL, nspacl FROM pg_namespace "
+          "UNION ALL SELECT 'pg_tablespace', oid, NULL, spcacl FROM pg_tablespace "
+          "UNION ALL SELECT 'pg_class', oid, NULL, relacl FROM pg_class WHERE oid > %2 "
+          "UNION ALL SELECT 'pg_attribute', attrelid, attname, attacl FROM pg_attribute "
+          "WHERE attacl IS NOT NULL AND attrelid > %2 "
+          "UNION ALL SELECT 'pg_proc', oid, NULL, proacl FROM pg_proc WHERE oid > %2 "
+          "UNION ALL SELECT 'pg_language', oid, NULL, lanacl FROM pg_language WHERE oid > %2"
+          ") a CROSS JOIN LATERAL aclexplode(a.acl) e WHERE e.grantee = %1 ORDER BY 1, 2, 3, 4")
+          .arg(isPublic ? QStringLiteral("0") : QString::number(grantee->GetOID()))
+          .arg(std::max<qint64>(FLastSystemOID, kPgLastBuiltInOID));
+  struct TRow {
+    QString Catalog;
+    qint64 OID;
+    QString Column;
+    QString Privilege;
+    bool Grantable;
+  };
+  std::vector<TRow> rows;
+  GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
+    rows.push_back({query->GetString(QStringLiteral("catalog")), query->GetInt64(QStringLiteral("oid")),
+                    query->GetString(QStringLiteral("column_name")),
+                    query->GetString(QStringLiteral("privilege_type")),
+                    query->GetBoolean(QStringLiteral("is_grantable"))});
+  });
+  const auto findObject = [&](const TRow& row) -> TMetaObject* {
+    if (row.Catalog == QLatin1String("pg_database")) return this;
+    if (row.Catalog == QLatin1String("pg_tablespace")) {
+      TMetaServer* server = GetMetaServer();
+      TMetaObjectList* spaces = server ? server->GetTableSpaces() : nullptr;
+      if (!spaces) return nullptr;
+      for (int i = 0; i < spaces->GetCount(); ++i)
+        if (TMetaObject* space = spaces->GetMetaItem(i); space && space->GetOID() == row.OID) return space;
+      return nullptr;
+    }
+    if (row.Catalog == QLatin1String("pg_attribute")) {
+      auto* table = dynamic_cast<TMetaFieldContainer*>(FindObjectByCatalog(QStringLiteral("pg_class"), row.OID));
+      return table && table->GetFields() ? table->GetFields()->FindObject(row.Column) : nullptr;
+    }
+    return FindObjectByCatalog(row.Catalog, row.OID);
+  };
+  WithinUpdateOf(*list, [&] {
+    list->Clear();
+    for (const TRow& row : rows) {
+      TMetaObject* object = findObject(row);
+      if (!object) continue;
+      const int kind = FindPrivilegeKind(this, row.Privilege);
+      if (kind < 0)
+        throw EDatabaseError(QStringLiteral("Unknown privilege %1 of \"%2\" on %3")
+                                 .arg(row.Privilege, grantee->GetName(), object->GetFullName(0, true)));
       AddLoadedPrivilege(list, object, grantee, kind, row.Grantable);
     }
   });

@@ -172,6 +172,10 @@ class TPgDatabase : public TMetaDatabase {
   // before 9.0 nothing is read. A grantee or privilege the model does not know fails the load
   // naming the object.
   void FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) override;
+  // The grants one role (or PUBLIC) holds on the objects of this database that the model has
+  // loaded, columns included; read from every access-control list in one query (9.0 and later).
+  // Objects the model has not loaded, and built-in objects, are left out.
+  void FetchGranteeGrants(TMetaObject* grantee, TMetaObjectList* list) override;
   // The grantee that PUBLIC stands for in loaded grants.
   TMetaObject* GetPublicGrantee();
   // The server's tablespaces for the tablespace class while connected; else the kernel's search.
@@ -213,6 +217,9 @@ class TPgDatabase : public TMetaDatabase {
 // The object as a PostgreSQL database: true and the database when it is one; false and null
 // otherwise.
 bool AsPgDatabase(TObject* object, TPgDatabase*& database);
+// The database whose dialect writes an object's statements: its own, else (for a server-level
+// object such as a role or a server setting) the server's; null when there is none.
+TPgDatabase* DialectOf(TMetaObject* object);
 
 // A comma-separated list of names (a search path) split into the names, each unquoted when it is
 // a quoted identifier; commas inside quotes stay in their name.

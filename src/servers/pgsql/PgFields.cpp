@@ -208,6 +208,16 @@ void TPgField::LoadFromTransferInfo(const TVGFieldSerializationInfo& info) {
     SetDefaultValue(value.replace(QStringLiteral("CURRENT_TIME"), QStringLiteral("CURRENT_TIMESTAMP")));
 }
 
+void TPgField::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = 0;
+  TMetaObject* container = GetParentObject();
+  if (!container || !AtLeast(8, 4)) return;
+  if (!container->InheritsFrom(TMetaTable::StaticClass()) && !container->InheritsFrom(TMetaView::StaticClass()) &&
+      !container->InheritsFrom(TPgForeignTable::StaticClass()))
+    return;
+  for (int kind : {pgpSelect, pgpInsert, pgpUpdate, pgpReferences}) privileges |= TPrivilegeSet(1) << kind;
+}
+
 bool TPgField::CanEdit() {
   TMetaObject* parent = ParentOf(this);
   return TMetaField::CanEdit() && (FAttIsLocal || (parent && !parent->IsNew()));

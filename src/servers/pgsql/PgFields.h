@@ -100,6 +100,9 @@ class TPgField : public TMetaField {
   void LoadFromTransferInfo(const TVGFieldSerializationInfo& info) override;
 
   // --- TMetaObject
+  // A column of a table, view or foreign table: SELECT, INSERT, UPDATE, REFERENCES (8.4 and
+  // later); none for an attribute of a composite type.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
   bool CanRename() override { return TMetaField::CanRename() && FAttInhCount == 0; }
   bool CanDrop() override { return TMetaField::CanDrop() && FAttInhCount == 0; }
   // An inherited column is edited only in a table that exists.

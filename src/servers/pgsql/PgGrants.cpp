@@ -16,17 +16,21 @@ void TPgGrant::GetGranteeClause(QString& text) {
   TMetaGrant::GetGranteeClause(text);
 }
 
-void TPgRole::GetPasswordChangeScript(const QString& password, QString& text) {
+void TPgGrant::GetObjectClause(QString& text) {
+  auto* field = dynamic_cast<TMetaField*>(GetGrantObject());
+  if (!field) {
+    TMetaGrant::GetObjectClause(text);
+    return;
+  }
   text.clear();
-  auto* database = dynamic_cast<TPgDatabase*>(GetServer() ? GetServer()->GetDatabase() : GetDatabase());
-  if (!database) return;
-  text = QStringLiteral("ALTER ROLE ") + database->QuoteIdentifier(GetName()) + QStringLiteral(" PASSWORD ") +
-         database->QuotePgLiteral(password);
+  TMetaObject* table = field->GetParentObject();
+  if (!table) return;
+  GetOnKeyword(text);
+  text += table->GetDisplayName(1) + QStringLiteral("\r\n");
 }
 
-void TPgRole::ChangePassword(const QString& password) {
-  QString statement;
-  GetPasswordChangeScript(password, statement);
-  auto* database = dynamic_cast<TPgDatabase*>(GetServer() ? GetServer()->GetDatabase() : GetDatabase());
-  SendPasswordChange(this, statement, {database ? database->QuotePgLiteral(password) : QString(), password});
+void TPgGrant::GetPrivilegeKeyword(int kind, QString& text) {
+  TMetaGrant::GetPrivilegeKeyword(kind, text);
+  if (auto* field = dynamic_cast<TMetaField*>(GetGrantObject()))
+    text += QStringLiteral(" (") + field->GetDisplayName(0) + u')';
 }

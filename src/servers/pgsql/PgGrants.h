@@ -19,6 +19,10 @@ class TPgGrant : public TMetaGrant {
   using TMetaGrant::TMetaGrant;
   // PUBLIC for the database's PUBLIC grantee, else the role's quoted name.
   void GetGranteeClause(QString& text) override;
+  // A column's grant names its table: "GRANT SELECT (col) ON schema.table".
+  void GetObjectClause(QString& text) override;
+  // The privilege's keyword, followed by the column in parentheses for a column's grant.
+  void GetPrivilegeKeyword(int kind, QString& text) override;
 };
 
 // The PUBLIC pseudo-role: not in the role list, never created or dropped.

@@ -1,7 +1,8 @@
 #pragma once
 // The PostgreSQL-only object kinds of the metadata model that the framework has no slot for:
-// roles and their memberships, composite, enum (PgEnumTypes.h) and range types, collations,
-// extensions, foreign servers, user mappings, foreign tables, trigger columns, row-level security
+// roles and their memberships (PgRoles.h), composite, enum (PgEnumTypes.h) and range types,
+// collations, extensions, foreign servers, user mappings, foreign tables (PgRemoteAccess.h),
+// trigger columns, row-level security
 // policies, the parent-table entries of an inheriting table and the partitions of a partitioned
 // table (PgInheritance.h). The catalog query manager (DBAPgSQLQueryManager) picks the query of a
 // list refresh by these classes before it falls back to the framework kinds, and finds the
@@ -10,7 +11,8 @@
 // policy.
 //
 // Most classes carry only their identity so far; their catalog rows, scripts and properties grow
-// on them with their object kinds (policies: PgPolicies.h).
+// on them with their object kinds (policies: PgPolicies.h; roles: PgRoles.h; foreign-data objects:
+// PgRemoteAccess.h).
 //
 // Threads: the metadata model's (one thread at a time).
 
@@ -18,6 +20,8 @@
 #include "PgEnumTypes.h"
 #include "PgInheritance.h"
 #include "PgPolicies.h"
+#include "PgRemoteAccess.h"
+#include "PgRoles.h"
 
 #define VG_PG_CLASS(Name, Base) \
   class Name : public Base {    \
@@ -38,23 +42,7 @@ enum : int {
   pgpTruncate = 47,
 };
 
-// Server level: the login and group roles of 8.1 and later, and the two sides of a membership.
-VG_PG_CLASS(TPgCustomUser, TMetaUser);
-class TPgRole : public TPgCustomUser {
-  VG_OBJECT(TPgRole, TPgCustomUser)
- public:
-  using TPgCustomUser::TPgCustomUser;
-  // "ROLE" in every statement but a grant's, which names the role alone.
-  void GetTypeKeyword(int purpose, QString& text) override {
-    text = purpose == kpGrant ? QString() : QStringLiteral("ROLE");
-  }
-  // A role may pass on what it was granted.
-  bool SupportsGrantOption(TMetaObject*) override { return true; }
-  // ALTER ROLE name PASSWORD '...' with the server's literal quoting (QuotePgLiteral).
-  void GetPasswordChangeScript(const QString& password, QString& text);
-  // Sends that statement; the password shows in no trace or error (SendPasswordChange).
-  void ChangePassword(const QString& password);
-};
+// Server level: the two sides of a role membership (the roles themselves: PgRoles.h).
 VG_PG_CLASS(TPgCustomRoleMember, TMetaObject);
 // A role that is a member of the listing role.
 VG_PG_CLASS(TPgRoleMember, TPgCustomRoleMember);
@@ -63,15 +51,11 @@ VG_PG_CLASS(TPgRoleMemberOf, TPgCustomRoleMember);
 
 // Database level.
 VG_PG_CLASS(TPgExtension, TMetaObject);
-VG_PG_CLASS(TPgForeignServer, TMetaObject);
-// The level above a user mapping is its foreign server.
-VG_PG_CLASS(TPgUserMapping, TMetaObject);
 
 // Schema level.
 VG_PG_CLASS(TPgComplexType, TMetaFieldContainer);
 VG_PG_CLASS(TPgRangeType, TMetaObject);
 VG_PG_CLASS(TPgCollation, TMetaObject);
-VG_PG_CLASS(TPgForeignTable, TMetaFieldContainer);
 
 // Table level.
 // One column of a trigger's table, with whether the trigger names it.

@@ -30,16 +30,6 @@ QVariant TextOrNull(TEngQuery* query, const QString& column) {
   return text;
 }
 
-// The database whose dialect writes the statements: the setting's own, else, for a server's or a
-// role's setting, the server's.
-TPgDatabase* DialectOf(TMetaObject* object) {
-  TPgDatabase* database = nullptr;
-  if (AsPgDatabase(object->GetDatabase(), database)) return database;
-  if (TMetaObject* server = object->GetServer())
-    if (AsPgDatabase(server->GetDatabase(), database)) return database;
-  return nullptr;
-}
-
 // The settings list of the server above a role or a database; null when there is none.
 TMetaObjectList* ServerSettingsOf(TMetaObject* owner) {
   auto* server = owner ? dynamic_cast<TMetaServer*>(owner->GetServer()) : nullptr;
@@ -73,10 +63,7 @@ void TPgVariable::SetBooleanValue(bool value) {
   AssignValue(value ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
-QString TPgVariable::GetQuotedValue() {
-  QString value;
-  GetValueText(value);
-  TPgDatabase* database = DialectOf(this);
+QString PgSettingLiteral(TPgDatabase* database, const QString& name, const QString& value) {
   const auto literal = [database](const QString& text) {
     return database ? database->QuotePgLiteral(text) : QuoteSQLString(text);
   };
@@ -85,12 +72,18 @@ QString TPgVariable::GetQuotedValue() {
   static const char* const lists[] = {"search_path", "temp_tablespaces", "local_preload_libraries",
                                       "session_preload_libraries", "shared_preload_libraries"};
   for (const char* list : lists) {
-    if (GetName().compare(QLatin1String(list), Qt::CaseInsensitive) != 0) continue;
+    if (name.compare(QLatin1String(list), Qt::CaseInsensitive) != 0) continue;
     QStringList elements;
     for (const QString& element : SplitPgNameList(value)) elements << literal(element);
     if (!elements.isEmpty()) return elements.join(QStringLiteral(", "));
   }
   return literal(value);
+}
+
+QString TPgVariable::GetQuotedValue() {
+  QString value;
+  GetValueText(value);
+  return PgSettingLiteral(DialectOf(this), GetName(), value);
 }
 
 void TPgVariable::Assign(TObject* source) {

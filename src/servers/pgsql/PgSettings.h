@@ -22,6 +22,11 @@ enum TPgVariableKind : int { pvkUnknown = 0, pvkBoolean = 1, pvkInteger = 2, pvk
 // unknown for any other (enum, for one).
 int PgVariableKindOf(const QString& varType);
 
+class TPgDatabase;
+// The value of a setting as the string literals of SET: one literal, or for a list setting
+// (search_path and the like) one per element. Without a database, standard SQL quoting.
+QString PgSettingLiteral(TPgDatabase* database, const QString& name, const QString& value);
+
 class TPgVariable : public TMetaVariable {
  public:
   struct TClassMethods : TMetaVariable::TClassMethods {

@@ -1,5 +1,5 @@
-// Grants on the loopback PostgreSQL test server: a fixture grants privileges on a table, a
-// sequence and a function to a role named with quotes and a blank (and to PUBLIC); they load with
+// Grants on the loopback PostgreSQL test server: a fixture grants privileges on a table, its
+// columns, a sequence and a function to a role named with quotes and a blank (and to PUBLIC); they load with
 // their grant states, and the scripts the model writes recreate equal grants on fresh objects,
 // apply edits and revoke them.
 
@@ -28,7 +28,7 @@ const QString kPasswordRole = QStringLiteral("\"m4 pw\"\"u'ser\"");
 
 const QString kObjects = QStringLiteral(
     "CREATE SCHEMA m4_grants;\n"
-    "CREATE TABLE m4_grants.t (a integer);\n"
+    "CREATE TABLE m4_grants.t (a integer, \"Mixed Col\" text);\n"
     "CREATE SEQUENCE m4_grants.s;\n"
     "CREATE FUNCTION m4_grants.f(x integer) RETURNS integer LANGUAGE sql AS 'SELECT x';\n");
 
@@ -42,7 +42,10 @@ class PgGrants : public PgScratchSchemaTest {
                                      "GRANT UPDATE, TRUNCATE ON m4_grants.t TO %1 WITH GRANT OPTION;\n"
                                      "GRANT SELECT ON m4_grants.t TO PUBLIC;\n"
                                      "GRANT USAGE ON SEQUENCE m4_grants.s TO %1 WITH GRANT OPTION;\n"
-                                     "GRANT EXECUTE ON FUNCTION m4_grants.f(integer) TO %1;\n")
+                                     "GRANT EXECUTE ON FUNCTION m4_grants.f(integer) TO %1;\n"
+                                     "GRANT SELECT (a), UPDATE (\"Mixed Col\") ON m4_grants.t TO %1;\n"
+                                     "GRANT INSERT (\"Mixed Col\") ON m4_grants.t TO %1 WITH GRANT OPTION;\n"
+                                     "GRANT REFERENCES (a) ON m4_grants.t TO PUBLIC;\n")
                           .arg(kRole));
   }
   void TearDown() override {
@@ -59,10 +62,15 @@ class PgGrants : public PgScratchSchemaTest {
     Schema->CreateChildLists();
     for (TMetaObjectList* list : {Schema->GetTables(), Schema->GetGenerators(), Schema->GetFunctions()})
       list->Refresh(rfRows, TMetadataFilter());
+    if (auto* table = dynamic_cast<TMetaFieldContainer*>(Schema->GetTables()->FindObject("t")))
+      table->GetFields()->Refresh(rfRows, TMetadataFilter());
   }
+  // The table, the sequence, the function and the table's two columns.
   std::vector<TMetaObject*> Objects() {
-    return {Schema->GetTables()->FindObject("t"), Schema->GetGenerators()->FindObject("s"),
-            Schema->GetFunctions()->FindObject("f")};
+    auto* table = dynamic_cast<TMetaFieldContainer*>(Schema->GetTables()->FindObject("t"));
+    return {table, Schema->GetGenerators()->FindObject("s"), Schema->GetFunctions()->FindObject("f"),
+            table ? table->GetFields()->FindObject("a") : nullptr,
+            table ? table->GetFields()->FindObject("Mixed Col") : nullptr};
   }
   // Every grant of the three objects but the owner's: object, grantee and each privilege's state.
   QStringList Snapshot() {
@@ -107,6 +115,10 @@ TEST_F(PgGrants, GrantsLoadWithTheirStatesAndTheirScriptsRecreateAndRevokeThem) 
   Load();
   const QStringList loaded = Snapshot();
   const QStringList want = {
+      "Mixed Col to m4 gr\"ant'ee: INSERT (\"Mixed Col\")=Granted With Grant Option, UPDATE (\"Mixed "
+      "Col\")=Granted",
+      "a to PUBLIC: REFERENCES (a)=Granted",
+      "a to m4 gr\"ant'ee: SELECT (a)=Granted",
       // Granting EXECUTE writes PostgreSQL's default grant to PUBLIC into the function's list.
       "f to PUBLIC: EXECUTE=Granted",
       "f to m4 gr\"ant'ee: EXECUTE=Granted",
@@ -133,6 +145,26 @@ TEST_F(PgGrants, GrantsLoadWithTheirStatesAndTheirScriptsRecreateAndRevokeThem) 
   // The drop scripts revoke them all.
   Exec(Scripts(true));
   EXPECT_EQ(Snapshot().join("\n").toStdString(), "");
+}
+
+// The grants a role holds, read from the grantee's side, are those the objects list for it.
+TEST_F(PgGrants, AGranteesGrantsAreThoseTheObjectsListForIt) {
+  Load();
+  QStringList fromObjects;
+  for (const QString& row : Snapshot())
+    if (row.contains(QStringLiteral(" to m4 gr"))) fromObjects << row;
+  TMetaObject* role = FindGrantee(Database.get(), QStringLiteral("m4 gr\"ant'ee"));
+  ASSERT_NE(role, nullptr);
+  TMetaObjectList* grants = role->GetGranteeGrants(Database.get());
+  ASSERT_NE(grants, nullptr);
+  QStringList fromGrantee;
+  for (int i = 0; i < grants->GetCount(); ++i) {
+    auto* grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+    fromGrantee << QStringLiteral("%1 to %2: %3")
+                       .arg(grant->GetGrantObject()->GetName(), role->GetName(), GrantStatesText(grant));
+  }
+  fromGrantee.sort();
+  EXPECT_EQ(fromGrantee.join("\n").toStdString(), fromObjects.join("\n").toStdString());
 }
 
 TEST_F(PgGrants, EditedGrantStatesAreAppliedOnTheServer) {

@@ -95,8 +95,9 @@ const TGolden Goldens[] = {
      {{10, 0}, {15, 0}},
      "SELECT oid AS oid, rolname AS name, rolsuper AS is_super, rolinherit AS inherits_rights, rolcreatero"
      "le AS can_create_role, rolcreatedb AS can_create_database, rolcanlogin AS can_login, rolconnlimit AS"
-     " connection_limit, rolvaliduntil AS valid_until, rolconfig AS configuration, false AS can_update_cat"
-     "alog, shobj_description(oid, 'pg_authid') AS comment FROM pg_roles ORDER BY rolname"},
+     " connection_limit, rolvaliduntil AS valid_until, rolconfig AS configuration, rolreplication AS can_r"
+     "eplicate, rolbypassrls AS bypasses_rls, false AS can_update_catalog, shobj_description(oid, 'pg_auth"
+     "id') AS comment FROM pg_roles ORDER BY rolname"},
     {kRoleMembers,
      {{9, 0}, {10, 0}, {15, 0}},
      "SELECT pg_get_userbyid(roleid) AS contname, pg_get_userbyid(member) AS name, pg_get_userbyid(grantor"
