@@ -27,6 +27,7 @@
 // copied into the separate connection, which never leave it.
 
 #include "DBACoreEngine.h"
+#include "MyEvents.h"
 #include "MyRoutines.h"
 #include "uMySQLProperties.h"
 
@@ -61,14 +62,6 @@ class TMyRole : public TMetaGroup {
 };
 VG_MY_BARE_KIND(TMyRemoteServer, TMetaObject);
 VG_MY_BARE_KIND(TMyRemoteServers, TMetaObjectList);
-
-class TMyEvent : public TMetaObject {
-  VG_OBJECT(TMyEvent, TMetaObject)
- public:
-  using TMetaObject::TMetaObject;
-  void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("EVENT"); }
-};
-VG_MY_BARE_KIND(TMyEvents, TMetaObjectList);
 
 // The named server features a database asks by name.
 class TSupportedFeatures : public TCustomObjectProperties {

@@ -15,6 +15,7 @@
 #include "MyIndexes.h"
 #include "MyServerObjects.h"
 #include "MyTables.h"
+#include "MyTriggers.h"
 #include "MyViews.h"
 #include "uMySQLConnection.h"
 #include "uMySQLFormatterEngine.h"
@@ -187,6 +188,14 @@ TVGObjectClass TMySQLClassManager::TClassMethods::GetFunctionsClass() const {
 
 TVGObjectClass TMySQLClassManager::TClassMethods::GetGrantClass() const {
   return TMyGrant::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetTriggerClass(TVGObjectClass) const {
+  return TMyTrigger::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetTriggersClass() const {
+  return TMyTriggers::ClassRef();
 }
 
 TVGObjectClass TMySQLClassManager::TClassMethods::GetProcedureClass() const {

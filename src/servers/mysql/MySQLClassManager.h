@@ -9,7 +9,7 @@
 // framework's base classes; the catalog queries (DBAMySQLQueryManager), the server, database and
 // namespace (MyDatabase), data types (MyDataTypes), server-level objects (MyServerObjects),
 // tables (MyTables), columns (MyFields), indexes and foreign keys (MyIndexes), checks and server
-// processes (MyChecks), partitions (MyPartitions), views (MyViews) and the data grids'
+// processes (MyChecks), partitions (MyPartitions), views (MyViews), triggers (MyTriggers) and the data grids'
 // statements (MyDisplayProperties) are the module's own.
 
 #include "DBACoreClassManager.h"
@@ -62,6 +62,9 @@ class TMySQLClassManager : public TDBACoreClassManager {
     TVGObjectClass GetFunctionClass() const override;
     TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetUDFClass() const override;
+    // Table triggers with their order relations.
+    TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetTriggersClass() const override;
     TVGObjectClass GetGrantClass() const override;
     // The routine lists that load their routines' parameters.
     TVGObjectClass GetProceduresClass() const override;

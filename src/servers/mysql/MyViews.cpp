@@ -1,5 +1,7 @@
 #include "MyViews.h"
 
+#include "MyTriggers.h"
+
 #include "DBACoreHost.h"
 #include "DBAMySQLHost.h"
 #include "ModifyList.h"
@@ -198,17 +200,7 @@ void TMyView::GetCreateKeyword(QString& text) {
   QString part;
   GetMyProperties()->GetAlgorithm()->GetSQLClause(part);
   AppendWithSeparator(text, part, QStringLiteral(" "));
-  const QString owner = GetOwner();
-  if (!owner.isEmpty() && HasOwner()) {
-    QString user, host;
-    SplitAccountName(owner, user, host, false);
-    TMyDatabase* database = MyDatabaseOf(this);
-    AppendWithSeparator(text,
-                        QStringLiteral("DEFINER = ") + (database ? database->QuoteMySQLString(user) + u'@' +
-                                                                       database->QuoteMySQLString(host)
-                                                                 : FormatAccountName(user, host, true)),
-                        QStringLiteral(" "));
-  }
+  AppendWithSeparator(text, MyDefinerClause(this), QStringLiteral(" "));
   GetMyProperties()->GetSecurity()->GetSQLClause(part);
   AppendWithSeparator(text, part, QStringLiteral(" "));
 }

@@ -1,11 +1,12 @@
-// The CREATE scripts the MySQL module writes for tables, indexes and views loaded from the
-// loopback MariaDB server read back, through the metadata text parser, into the objects they came
-// from. (The module writes no trigger scripts.)
+// The CREATE scripts the MySQL module writes for tables, indexes, views and triggers loaded from
+// the loopback MariaDB server read back, through the metadata text parser, into the objects they
+// came from.
 
 #include "MetaRoundTrip.h"
 #include "MyIndexes.h"
 #include "MyMetaSupport.h"
 #include "MyServerFixture.h"
+#include "MyTriggers.h"
 #include "MyViews.h"
 
 namespace {
@@ -24,7 +25,13 @@ class MyMetaTextRoundTrip : public TMyServerFixture {
         "  PRIMARY KEY (`Id`), KEY ix_note (note(10), amount DESC),"
         "  CONSTRAINT fk_p FOREIGN KEY (p) REFERENCES my7_parent (id) ON DELETE CASCADE,"
         "  CONSTRAINT ck_amount CHECK (amount >= 0)) ENGINE=InnoDB;"
-        "CREATE VIEW my7_view AS SELECT `Id`, note FROM `My7 Items` WHERE amount > 0;");
+        "CREATE VIEW my7_view AS SELECT `Id`, note FROM `My7 Items` WHERE amount > 0;"
+        "CREATE TRIGGER `My7 \"bi\"` BEFORE INSERT ON `My7 Items` FOR EACH ROW SET NEW.note = 'a|;';\n"
+        "DELIMITER //\n"
+        "CREATE TRIGGER my7_bi2 BEFORE INSERT ON `My7 Items` FOR EACH ROW FOLLOWS `My7 \"bi\"`\nBEGIN\n"
+        "  IF NEW.amount < 0 THEN SET NEW.amount = 0; END IF;\nEND//\n"
+        "CREATE TRIGGER my7_au AFTER UPDATE ON `My7 Items` FOR EACH ROW\nBEGIN\n  SET @my7 = OLD.p;\nEND//\n"
+        "DELIMITER ;\n");
   }
   QString TearDownSQL() override {
     return QStringLiteral("DROP VIEW IF EXISTS my7_view; DROP TABLE IF EXISTS `My7 Items`, my7_parent;");
@@ -32,7 +39,7 @@ class MyMetaTextRoundTrip : public TMyServerFixture {
   TMyNameSpace* NameSpace() { return static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace()); }
 };
 
-TEST_F(MyMetaTextRoundTrip, TablesIndexesAndViews) {
+TEST_F(MyMetaTextRoundTrip, TablesIndexesViewsAndTriggers) {
   TMetaObjectList* tables = NameSpace()->GetTables();
   tables->Refresh(rfRows, TMetadataFilter());
   for (const char* name : {"my7_parent", "My7 Items"}) {
@@ -50,7 +57,21 @@ TEST_F(MyMetaTextRoundTrip, TablesIndexesAndViews) {
       roundtrip::ExpectRoundTrip<TMySQLStatementParser>(index, roundtrip::DescribeIndex(index, Dialect),
                                                         Dialect);
     }
+    TMetaObjectList* triggers = table->GetTriggers();
+    for (int i = 0; triggers && i < triggers->GetCount(); ++i) {
+      auto* trigger = dynamic_cast<TMyTrigger*>(triggers->GetItem(i));
+      ASSERT_NE(trigger, nullptr);
+      SCOPED_TRACE(trigger->GetName().toStdString());
+      TMetaTriggerDefinition described = roundtrip::DescribeTrigger(trigger, Dialect);
+      // Every MySQL trigger is a row trigger.
+      described.ForEachRow = true;
+      roundtrip::ExpectRoundTrip<TMySQLStatementParser>(trigger, described, Dialect);
+    }
   }
+  auto* items = dynamic_cast<TMyTable*>(tables->FindObject(QStringLiteral("My7 Items")));
+  ASSERT_NE(items, nullptr);
+  ASSERT_NE(items->GetTriggers(), nullptr);
+  EXPECT_EQ(items->GetTriggers()->GetCount(), 3);
   TMetaObjectList* views = NameSpace()->GetViews();
   views->Refresh(rfRows, TMetadataFilter());
   auto* view = dynamic_cast<TMyView*>(views->FindObject(QStringLiteral("my7_view")));

@@ -1,14 +1,84 @@
-// Stored procedures and functions on the loopback MariaDB server: loaded from a fixture script with
-// their parameters (every mode) and characteristics, dropped, recreated from the scripts the model
-// writes, and loaded again to the same properties.
+// Stored procedures and functions: their CREATE, ALTER and CALL texts, and on the loopback MariaDB
+// server routines loaded from a fixture script with their parameters (every mode) and
+// characteristics, dropped, recreated from the scripts the model writes and loaded again to the same
+// properties; their parameters read from their SHOW CREATE texts as from the catalog; and changes
+// saved as ALTER or as a recreate.
 
+#include "QStringPrinter.h"
+
+#include "MyMetaSupport.h"
 #include "MyRoutines.h"
 #include "MyServerFixture.h"
+#include "MyTextCompare.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace {
+
+TMyParameter* AddParameter(TMetaCustomProcedure* routine, const char* name, const char* mode,
+                           const char* type) {
+  auto* parameter = static_cast<TMyParameter*>(routine->GetParameters()->AddNew());
+  parameter->SetObjectName(QString::fromLatin1(name));
+  parameter->SetMode(QString::fromLatin1(mode));
+  parameter->SetTypeText(QString::fromLatin1(type));
+  return parameter;
+}
+
+TEST(MyRoutineText, CreateScripts) {
+  TMyKindScope kind;
+  TMyMetaTree tree(PackVersionNumber(10, 11, 0, 0));
+  QString text;
+  tree.Procedure->SetSource(QStringLiteral("SELECT 1"));
+  tree.Procedure->SetOwner(QStringLiteral("app@%"));
+  tree.Procedure->GetDefinition(text);
+  EXPECT_EQ(S(text), S("DELIMITER |\r\n\r\nCREATE DEFINER = 'app'@'%' PROCEDURE p ()\r\nSELECT "
+                       "1|\r\n\r\nDELIMITER ;"));
+
+  TMyFunction* function = tree.Function.get();
+  AddParameter(function, "a b", "IN", "int(11)");
+  AddParameter(function, "c", "IN", "varchar(5)");
+  function->SetReturnsText(QStringLiteral("int(11)"));
+  function->SetSource(QStringLiteral("BEGIN\r\n  RETURN 1;\r\nEND"));
+  function->GetDefinition(text);
+  // The defaults (CONTAINS SQL, not deterministic, DEFINER) write no line.
+  EXPECT_EQ(S(text),
+            S("DELIMITER |\r\n\r\nCREATE FUNCTION f\r\n(\r\n  `a b` int(11),\r\n  c varchar(5)\r\n)\r\n"
+              "RETURNS int(11)\r\nBEGIN\r\n  RETURN 1;\r\nEND|\r\n\r\nDELIMITER ;"));
+  function->Traits.SetDeterministic(function, true);
+  function->Traits.SetDataAccess(function, QStringLiteral("reads sql data"));
+  function->Traits.SetSecurity(function, QStringLiteral("INVOKER"));
+  function->SetComment(QStringLiteral("it's\nnew \\ one"));
+  function->SetSource(QStringLiteral("RETURN '|'"));
+  function->GetDefinition(text);
+  EXPECT_EQ(S(text),
+            S("DELIMITER $$\r\n\r\nCREATE FUNCTION f\r\n(\r\n  `a b` int(11),\r\n  c varchar(5)\r\n)\r\n"
+              "RETURNS int(11)\r\n  READS SQL DATA\r\n  DETERMINISTIC\r\n  SQL SECURITY INVOKER\r\n"
+              "  COMMENT 'it\\'s\\nnew \\\\ one'\r\nRETURN '|'$$\r\n\r\nDELIMITER ;"));
+  function->GetDropIfExistsScript(text, false);
+  EXPECT_EQ(S(text), S("DROP FUNCTION IF EXISTS f;"));
+}
+
+TEST(MyRoutineText, ExecuteStatementsAndOwner) {
+  TMyKindScope kind;
+  TMyMetaTree tree(PackVersionNumber(10, 11, 0, 0));
+  TMyParameter* a = AddParameter(tree.Procedure.get(), "a", "IN", "varchar(10)");
+  AddParameter(tree.Procedure.get(), "out put", "OUT", "int");
+  AddParameter(tree.Procedure.get(), "io", "INOUT", "int");
+  TMyParameter* n = AddParameter(tree.Procedure.get(), "n", "IN", "int");
+  a->Value = QStringLiteral("x'; DROP TABLE t; --");
+  n->Value = 42;
+  QString text;
+  tree.Procedure->GetExecuteStatement(text);
+  EXPECT_EQ(S(text), S("CALL p('x\\'; DROP TABLE t; --', @`out put`, @io, 42)"));
+  AddParameter(tree.Function.get(), "x", "IN", "int");
+  tree.Function->GetExecuteStatement(text);
+  EXPECT_EQ(S(text), S("SELECT f(NULL) AS RESULT"));
+  EXPECT_TRUE(tree.Procedure->HasOwner());
+  tree.SetVersion(PackVersionNumber(5, 0, 96, 0));
+  EXPECT_FALSE(tree.Procedure->HasOwner());
+  EXPECT_FALSE(tree.Function->CanChangeOwner());
+}
 
 class MyRoutines : public TMyServerFixture {
  protected:
@@ -100,7 +170,7 @@ TEST_F(MyRoutines, RoutinesLoadWithEveryParameterModeAndRecreateFromTheirScripts
   QStringList normalized = loaded;
   for (QString& row : normalized) row.replace("int ", "int(11) ").replace("bigint ", "bigint(20) ");
   for (QString& row : normalized) row.replace("int)", "int(11))").replace("bigint)", "bigint(20))");
-  EXPECT_EQ(normalized.join("\n").toStdString(), want.join("\n").toStdString());
+  EXPECT_EQ(S(normalized.join("\n").toStdString()), S(want.join("\n").toStdString()));
 
   // The definitions run on a database without the routines make the same routines.
   QString script, drops;
@@ -116,12 +186,12 @@ TEST_F(MyRoutines, RoutinesLoadWithEveryParameterModeAndRecreateFromTheirScripts
     }
   Exec(drops);
   Load();
-  EXPECT_EQ(Snapshot().join("\n").toStdString(), "");
+  EXPECT_EQ(S(Snapshot().join("\n").toStdString()), S(""));
   Exec(script);
   Load();
-  EXPECT_EQ(Snapshot().join("\n").toStdString(), loaded.join("\n").toStdString());
+  EXPECT_EQ(S(Snapshot().join("\n").toStdString()), S(loaded.join("\n").toStdString()));
   // The recreated compound routines run.
-  EXPECT_EQ(Call(QStringLiteral("SELECT m4_block_f('x')")), QStringLiteral("x|$$;"));
+  EXPECT_EQ(S(Call(QStringLiteral("SELECT m4_block_f('x')"))), S(QStringLiteral("x|$$;")));
 
   // The mysql client runs the same script.
   const QString client = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
@@ -140,9 +210,62 @@ TEST_F(MyRoutines, RoutinesLoadWithEveryParameterModeAndRecreateFromTheirScripts
   process.write(script.toUtf8());
   process.closeWriteChannel();
   ASSERT_TRUE(process.waitForFinished(30000));
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  EXPECT_EQ(S(process.exitCode()), S(0)) << process.readAllStandardError().toStdString();
   Load();
-  EXPECT_EQ(Snapshot().join("\n").toStdString(), loaded.join("\n").toStdString());
+  EXPECT_EQ(S(Snapshot().join("\n").toStdString()), S(loaded.join("\n").toStdString()));
+}
+
+TEST_F(MyRoutines, ParametersOfTheCreateTextsEqualThoseOfTheCatalog) {
+  Load();
+  const QStringList loaded = Snapshot();
+  // The servers without a parameters catalog read them from SHOW CREATE: the same parameters.
+  for (TMetaObjectList* list : {NameSpace()->GetProcedures(), NameSpace()->GetFunctions()})
+    for (int i = 0; i < list->GetCount(); ++i) {
+      auto* routine = static_cast<TMetaCustomProcedure*>(list->GetItem(i));
+      if (!routine->GetName().startsWith(QStringLiteral("m4"))) continue;
+      QString definition;
+      Database->GetServerDefinitionOf(routine, definition);
+      routine->GetParameters()->Clear();
+      LoadMyParametersFromDefinition(routine, definition);
+      EXPECT_FALSE(routine->IsModified()) << routine->GetName().toStdString();
+    }
+  QStringList parsed = Snapshot();
+  // The catalog writes the declared integer widths the text leaves out.
+  for (QString& row : parsed) row.replace("int(11)", "int").replace("bigint(20)", "bigint");
+  QStringList want = loaded;
+  for (QString& row : want) row.replace("int(11)", "int").replace("bigint(20)", "bigint");
+  EXPECT_EQ(S(parsed.join("\n").toStdString()), S(want.join("\n").toStdString()));
+}
+
+TEST_F(MyRoutines, ChangesAreSavedAsAlterOrRecreate) {
+  Load();
+  auto* procedure =
+      dynamic_cast<TMyProcedure*>(NameSpace()->GetProcedures()->FindObject(QStringLiteral("m4 proc")));
+  ASSERT_NE(procedure, nullptr);
+  procedure->SetComment(QStringLiteral("new's \\ one"));
+  procedure->Traits.SetDataAccess(procedure, QStringLiteral("READS SQL DATA"));
+  QString text;
+  procedure->GetApplyScript(text);
+  EXPECT_EQ(S(text), S("ALTER PROCEDURE `m4 proc`\r\n  READS SQL DATA\r\n  COMMENT 'new\\'s \\\\ one';"));
+  ASSERT_TRUE(procedure->SaveChanges(false));
+  Load();
+  procedure =
+      dynamic_cast<TMyProcedure*>(NameSpace()->GetProcedures()->FindObject(QStringLiteral("m4 proc")));
+  ASSERT_NE(procedure, nullptr);
+  EXPECT_EQ(S(procedure->GetComment()), S("new's \\ one"));
+  EXPECT_EQ(S(procedure->Traits.DataAccess), S("READS SQL DATA"));
+  EXPECT_EQ(S(procedure->Traits.Security), S("INVOKER"));
+
+  // A new body drops and creates the routine.
+  auto* function =
+      dynamic_cast<TMyFunction*>(NameSpace()->GetFunctions()->FindObject(QStringLiteral("m4_block_f")));
+  ASSERT_NE(function, nullptr);
+  // As the editor has it: fully loaded, its definition kept for a failed recreate.
+  function->RefreshFully();
+  function->SetSource(QStringLiteral("BEGIN\n  RETURN CONCAT(s, '|;$$');\nEND"));
+  EXPECT_TRUE(function->NeedsRecreate());
+  ASSERT_TRUE(function->SaveChanges(false));
+  EXPECT_EQ(S(Call(QStringLiteral("SELECT m4_block_f('y')"))), S(QStringLiteral("y|;$$")));
 }
 
 }  // namespace

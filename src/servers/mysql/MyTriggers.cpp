@@ -1,0 +1,178 @@
+#include "MyTriggers.h"
+
+#include "MyDatabase.h"
+#include "StringProcs.h"
+#include "uMySQLCommon.h"
+
+QString MyDefinerClause(TMetaObject* object) {
+  const QString owner = object->GetOwner();
+  if (owner.isEmpty() || !object->HasOwner()) return QString();
+  QString user, host;
+  SplitAccountName(owner, user, host, false);
+  TMyDatabase* database = MyDatabaseOf(object);
+  return QStringLiteral("DEFINER = ") +
+         (database ? database->QuoteMySQLString(user) + u'@' + database->QuoteMySQLString(host)
+                   : FormatAccountName(user, host, true));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMyTrigger
+
+TMyTrigger::TMyTrigger(TVGObject* parent) : TMetaTrigger(parent) {
+  SetBody(NewBody);
+  SetEvents(TTriggerEvents(1u << teInsert));
+}
+
+void TMyTrigger::SetOrderKind(quint8 kind) {
+  if (kind == FOrderKind) return;
+  PropertyChanged(mdTriggerOrderKind);
+  FOrderKind = kind;
+}
+
+void TMyTrigger::SetOtherTrigger(const QString& name) {
+  if (name == FOtherTrigger) return;
+  PropertyChanged(mdTriggerOtherTrigger);
+  FOtherTrigger = name;
+}
+
+void TMyTrigger::SetActionOrder(int value) {
+  FActionOrder = value;
+  if (value > 1) FOrderKind = tokFollows;
+}
+
+bool TMyTrigger::IsWrittenAnew() {
+  return IsNew() || IsRecreatePending() || HasPendingChanges();
+}
+
+void TMyTrigger::GetOrderClause(QString& text) {
+  text.clear();
+  TMetaDatabase* database = GetDatabase();
+  const QString other = database ? database->QuoteIdentifier(FOtherTrigger) : FOtherTrigger;
+  if (IsWrittenAnew()) {
+    if (FOtherTrigger.isEmpty()) return;
+    if (FOrderKind == tokPrecedes) text = QStringLiteral(" PRECEDES ") + other;
+    if (FOrderKind == tokFollows) text = QStringLiteral(" FOLLOWS ") + other;
+    return;
+  }
+  if (FActionOrder >= 2 && !FOtherTrigger.isEmpty()) text = QStringLiteral(" FOLLOWS ") + other;
+}
+
+void TMyTrigger::GetOrderKindNames(QStringList& names) {
+  names = {QStringLiteral("Default"), QStringLiteral("Precedes"), QStringLiteral("Follows")};
+}
+
+void TMyTrigger::GetOrderKindCaption(QString& text) {
+  QStringList names;
+  GetOrderKindNames(names);
+  if (IsWrittenAnew())
+    text = names.value(FOrderKind);
+  else
+    text = FActionOrder == 1 ? names[tokDefault] : names[tokFollows];
+}
+
+quint8 TMyTrigger::ParseOrderKind(const QString& text) {
+  const QString upper = text.toUpper();
+  if (upper.contains(QLatin1String("DEFAULT"))) return tokDefault;
+  if (upper.contains(QLatin1String("PRECEDES"))) return tokPrecedes;
+  if (upper.contains(QLatin1String("FOLLOWS"))) return tokFollows;
+  return tokDefault;
+}
+
+QString TMyTrigger::GetDisplayName(int) {
+  // A trigger lives in its table's schema: never qualified.
+  TMetaDatabase* database = GetDatabase();
+  return database ? database->QuoteIdentifier(GetName()) : GetName();
+}
+
+void TMyTrigger::GetDefinition(QString& text) {
+  QString body, keyword, timing, events, order;
+  GetBody(body);
+  body = body.trimmed();
+  // A delimiter the body does not hold, so the body cannot end the statement early.
+  const QString delimiter = GetAlternativeDelimiter(body);
+  GetTypeKeyword(kpGeneral, keyword);
+  GetTriggerType()->GetSQLClause(timing);
+  GetEventsText(events);
+  TMetaObject* table = GetParentObject();
+  auto* database = MyDatabaseOf(this);
+  if (database && database->SupportsTriggerOrder()) GetOrderClause(order);
+  QString head = QStringLiteral("CREATE");
+  AppendWithSeparator(head, MyDefinerClause(this), QStringLiteral(" "));
+  AppendWithSeparator(head, keyword, QStringLiteral(" "));
+  AppendWithSeparator(head, GetDisplayName(0), QStringLiteral(" "));
+  text = QStringLiteral("DELIMITER ") + delimiter + QStringLiteral("\r\n\r\n") + head;
+  text += QStringLiteral("\r\n  ") + timing + u' ' + events;
+  text += QStringLiteral("\r\n  ON ") + (table ? table->GetDisplayName(1) : QString());
+  text += QStringLiteral("\r\n  FOR EACH ROW") + order;
+  text += QStringLiteral("\r\n") + body;
+  if (!text.endsWith(delimiter)) text += delimiter;
+  text += QStringLiteral("\r\n\r\nDELIMITER ;");
+}
+
+void TMyTrigger::GetDropIfExistsScript(QString& text, bool cascade) {
+  TMyDatabase* database = MyDatabaseOf(this);
+  if (database && !database->AtLeast(5, 0, 32)) {
+    TMetaTrigger::GetDropIfExistsScript(text, cascade);
+    return;
+  }
+  text = QStringLiteral("DROP TRIGGER IF EXISTS ") + GetDisplayName(0) + u';';
+}
+
+void TMyTrigger::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaTrigger::LoadFromQuery(query, flags);
+  if (!(flags & rfRows) || !query->FieldExists(QStringLiteral("body"))) return;
+  SetBody(query->GetString(QStringLiteral("body")));
+  TMetaTriggerType* timing = GetTriggerType();
+  timing->SetStateClass(timing->FindStateByKey(query->GetString(QStringLiteral("ACTION_TIMING")).trimmed()));
+  SetEvents(EventsFromText(query->GetString(QStringLiteral("EVENT_MANIPULATION"))));
+  TMyDatabase* database = MyDatabaseOf(this);
+  if (database && database->SupportsTriggerOrder() && query->FieldExists(QStringLiteral("ACTION_ORDER"))) {
+    bool ok = false;
+    const int order = query->GetString(QStringLiteral("ACTION_ORDER")).trimmed().toInt(&ok);
+    SetActionOrder(ok ? order : 1);
+    // A trigger loaded alone takes its relation from the triggers already in its list.
+    if (auto* list = dynamic_cast<TMyTriggers*>(GetOwnerList()); list && !list->IsRefreshing())
+      list->ComputeOrderRelations();
+  }
+  ClearChanges();
+}
+
+void TMyTrigger::Assign(TObject* source) {
+  TMetaTrigger::Assign(source);
+  auto* other = dynamic_cast<TMyTrigger*>(source);
+  if (!other || other == this) return;
+  SetOrderKind(other->FOrderKind);
+  SetOtherTrigger(other->FOtherTrigger);
+  FActionOrder = other->FActionOrder;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMyTriggers
+
+void TMyTriggers::ExecuteRefresh(TQueryInfoList* list, int flags) {
+  TMetaTriggers::ExecuteRefresh(list, flags);
+  ComputeOrderRelations();
+}
+
+void TMyTriggers::ComputeOrderRelations() {
+  TMyDatabase* database = nullptr;
+  for (int i = 0; i < GetCount() && !database; ++i) database = MyDatabaseOf(GetMetaItem(i));
+  if (!database || !database->SupportsTriggerOrder()) return;
+  for (int i = 0; i < GetCount(); ++i) {
+    auto* trigger = dynamic_cast<TMyTrigger*>(GetItem(i));
+    if (!trigger) continue;
+    QString other;
+    if (trigger->GetActionOrder() > 1)
+      for (int j = 0; j < GetCount(); ++j) {
+        auto* candidate = dynamic_cast<TMyTrigger*>(GetItem(j));
+        if (candidate && candidate != trigger && candidate->GetEvents() == trigger->GetEvents() &&
+            candidate->GetTriggerType()->GetStateIndex() == trigger->GetTriggerType()->GetStateIndex() &&
+            candidate->GetActionOrder() == trigger->GetActionOrder() - 1)
+          other = candidate->GetName();
+      }
+    // The relation as the server keeps it: not an edit.
+    const bool wasModified = trigger->HasPendingChanges();
+    trigger->SetOtherTrigger(other);
+    if (!wasModified) trigger->ClearChanges();
+  }
+}

@@ -1,0 +1,78 @@
+#pragma once
+// MySQL table triggers. A trigger reads its body, timing, event and (from MySQL 5.7.2 and MariaDB
+// 10.2.0, which allow several triggers of one timing and event) its ACTION_ORDER from
+// information_schema.TRIGGERS; the trigger list recomputes, after every refresh, which trigger each
+// ordered trigger FOLLOWS. The CREATE TRIGGER script runs between DELIMITER commands whose
+// delimiter the body does not hold; every change drops and creates the trigger again.
+//
+// Threads: the metadata model's (one thread at a time).
+
+#include "MetaTrigger.h"
+
+// The order relation a new or recreated trigger is written with.
+enum : quint8 { tokDefault = 0, tokPrecedes = 1, tokFollows = 2 };
+// Change details of the order relation.
+enum : int { mdTriggerOrderKind = 20, mdTriggerOtherTrigger = 21 };
+
+class TMyTrigger : public TMetaTrigger {
+ public:
+  struct TClassMethods : TMetaTrigger::TClassMethods {
+    bool ClassSupportsComments() const override { return false; }
+    // The definer.
+    bool ClassHasOwner() const override { return true; }
+  };
+  VG_OBJECT(TMyTrigger, TMetaTrigger)
+ public:
+  // The body template of a new trigger; the caret marker "|" is gone (the script delimits with it).
+  static inline const QString NewBody = QStringLiteral("BEGIN\r\n  /* Trigger text */\r\nEND");
+  explicit TMyTrigger(TVGObject* parent = nullptr);
+
+  quint8 GetOrderKind() const { return FOrderKind; }
+  const QString& GetOtherTrigger() const { return FOtherTrigger; }
+  int GetActionOrder() const { return FActionOrder; }
+  void SetOrderKind(quint8 kind);
+  void SetOtherTrigger(const QString& name);
+  // A value above 1 also makes the order kind "follows".
+  void SetActionOrder(int value);
+  // " PRECEDES name" / " FOLLOWS name" of a new or recreated trigger with another trigger named;
+  // of a loaded trigger " FOLLOWS name" when its action order is 2 or more; else empty.
+  void GetOrderClause(QString& text);
+  // The order kind's name for a new or recreated trigger; else "Default" for action order 1 and
+  // "Follows" above.
+  void GetOrderKindCaption(QString& text);
+  // DEFAULT 0, PRECEDES 1, FOLLOWS 2 found in the upper-cased text; 0 otherwise.
+  static quint8 ParseOrderKind(const QString& text);
+  // "Default", "Precedes", "Follows" into the cleared list.
+  static void GetOrderKindNames(QStringList& names);
+
+  QString GetDisplayName(int mode) override;
+  bool HasOwner() override { return true; }
+  bool CanChangeOwner() override { return true; }
+  bool NeedsRecreate() override { return true; }
+  void GetDefinition(QString& text) override;
+  // DROP TRIGGER IF EXISTS from 5.0.32.
+  void GetDropIfExistsScript(QString& text, bool cascade) override;
+  // body, ACTION_TIMING, EVENT_MANIPULATION and ACTION_ORDER of a full row.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void Assign(TObject* source) override;
+
+ private:
+  bool IsWrittenAnew();
+  quint8 FOrderKind = tokDefault;
+  QString FOtherTrigger;
+  int FActionOrder = 1;
+};
+
+class TMyTriggers : public TMetaTriggers {
+  VG_OBJECT(TMyTriggers, TMetaTriggers)
+ public:
+  using TMetaTriggers::TMetaTriggers;
+  void ExecuteRefresh(TQueryInfoList* list, int flags) override;
+  // Where the server orders triggers: each trigger with an action order above 1 follows the
+  // trigger of the same timing and events one below it; the others follow none.
+  void ComputeOrderRelations();
+};
+
+// "DEFINER = 'user'@'host'" of the object's owner with the database's literals; empty without an
+// owner or where the object has none.
+QString MyDefinerClause(TMetaObject* object);
