@@ -76,8 +76,12 @@ class TIbFbProcedure : public TMetaProcedure, public IFirebirdDependency {
   // Its parameters are procedure parameters.
   explicit TIbFbProcedure(TVGObject* parent = nullptr);
   bool IsValid() const { return FValid; }
-  // "BEGIN\r\n  /* Procedure text */\r\nEND".
+  // "BEGIN\r\n  /* Procedure text */\r\nEND" on Firebird, "BEGIN\r\n  SUSPEND;\r\nEND" on InterBase.
   void GetDefaultBody(QString& text);
+  // The framework's default name; a new procedure without a body then gets the default body.
+  void AssignDefaultName() override;
+  // A new body is the default body.
+  void InitNewBody() override;
   // "<RECREATE|CREATE> PROCEDURE <name> (inputs) RETURNS (outputs) AS <body>".
   void GetProcedureText(const QString& quotedName, const QString& body, QString& text);
   // The procedure text (as ALTER without asCreate), in a SET TERM block with setTerm.

@@ -308,6 +308,53 @@ TEST_F(IbFbProgrammableObjects, ChangesAlterTheObjects) {
   EXPECT_EQ(Find<TIbFbDomain>(again, "Mixed Dom")->GetDataType()->GetCharacterSet(), "UTF8");
 }
 
+// A trigger or procedure made for editing gets its default name and body; loading records no change.
+TEST_F(IbFbProgrammableObjects, NewObjectsGetDefaultNamesAndBodies) {
+  TIbFbScratchDatabase own(3, {"CREATE TABLE A (ID INTEGER)", "CREATE TABLE B (ID INTEGER)",
+                               // The name a new trigger of A would get, taken on another table.
+                               "CREATE TRIGGER \"A_Trigger01\" FOR B BEFORE INSERT AS BEGIN END",
+                               "CREATE PROCEDURE P_EMPTY AS BEGIN END"});
+  TOwned<TIbFbDatabase> opened = own.Open();
+  const QList<TMetaObject*> objects = LoadAll(opened.get());
+  for (TMetaObject* object : objects) EXPECT_FALSE(object->IsModified()) << object->GetName().toStdString();
+  auto* loadedTrigger =
+      static_cast<TIbFbTrigger*>(Find<TIbFbTable>(objects, "B")->GetTriggers()->GetMetaItem(0));
+  EXPECT_FALSE(loadedTrigger->IsModified());
+
+  TMetaObjectList* triggers = Find<TIbFbTable>(objects, "A")->GetTriggers();
+  auto* trigger = static_cast<TIbFbTrigger*>(triggers->AddNew());
+  trigger->AssignDefaultName();
+  EXPECT_EQ(trigger->GetName(), "A_Trigger02");
+  QString text;
+  trigger->GetBody(text);
+  EXPECT_EQ(text, "BEGIN\r\n  /* Trigger text */\r\nEND");
+  trigger->SetEvents(TTriggerEvents(1 << teInsert));
+  trigger->GetDefinition(text);
+  ASSERT_NO_THROW(own.Admin()->RunScriptText(text)) << text.toStdString();
+  if (own.Admin()->InTransaction()) own.Admin()->Commit();
+
+  TMetaObjectList* procedures = ListOf(opened.get(), TIbFbProcedure::ClassRef());
+  auto* procedure = static_cast<TIbFbProcedure*>(procedures->AddNew());
+  procedure->AssignDefaultName();
+  procedure->GetSource(text);
+  EXPECT_EQ(text, "BEGIN\r\n  /* Procedure text */\r\nEND");
+  procedure->GetDefinition(text);
+  ASSERT_NO_THROW(own.Admin()->RunScriptText(text)) << text.toStdString();
+  if (own.Admin()->InTransaction()) own.Admin()->Commit();
+  // A loaded procedure keeps its own text when it is renamed to a default name.
+  auto* empty = Find<TIbFbProcedure>(objects, "P_EMPTY");
+  empty->AssignDefaultName();
+  empty->GetSource(text);
+  EXPECT_EQ(text, "BEGIN END");
+
+  // InterBase: a trigger posts an event of its name, a procedure suspends.
+  opened->GetHost()->SetServerVersionText("WI-V7.5.1.80 InterBase");
+  trigger->GetDefaultBody(text);
+  EXPECT_EQ(text, "BEGIN\r\n  |POST_EVENT 'A_Trigger02';\r\nEND");
+  procedure->GetDefaultBody(text);
+  EXPECT_EQ(text, "BEGIN\r\n  SUSPEND;\r\nEND");
+}
+
 }  // namespace
 
 namespace {
