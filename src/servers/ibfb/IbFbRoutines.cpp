@@ -378,6 +378,11 @@ void TIbFbUDFParameter::GetInfoText(QString& text) {
 // ---------------------------------------------------------------------------------------------------
 // TIbFbUDF
 
+void TIbFbUDF::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaUDF::TClassMethods::GetChildClasses(classes, serverVersion);
+  classes.Add(TIbFbUDFParameter::ClassRef());
+}
+
 TIbFbUDF::TIbFbUDF(TVGObject* parent) : TMetaUDF(parent) {
   UseOwnParameterClass(this);
   // The scope option of the procedure's list: a scope is a return-value flag here.

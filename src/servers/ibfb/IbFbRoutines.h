@@ -121,6 +121,14 @@ class TIbFbProcedure : public TMetaProcedure, public IFirebirdDependency {
 };
 
 class TIbFbUDFParameter : public TIbFbParameter {
+ public:
+  struct TClassMethods : TIbFbParameter::TClassMethods {
+    // An argument is named by its position.
+    void GetNameParamName(TMetaObject*, int, QString& name) const override {
+      name = QStringLiteral("paramnumber");
+    }
+    bool ClassSupportsComments() const override { return false; }
+  };
   VG_OBJECT(TIbFbUDFParameter, TIbFbParameter)
  public:
   // With the external-function parameter's data type.
@@ -145,6 +153,12 @@ class TIbFbUDFParameter : public TIbFbParameter {
 };
 
 class TIbFbUDF : public TMetaUDF, public IFirebirdDependency {
+ public:
+  struct TClassMethods : TMetaUDF::TClassMethods {
+    bool ClassHasOwner() const override { return false; }
+    // Its arguments and return value.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
   VG_OBJECT(TIbFbUDF, TMetaUDF)
  public:
   // Its parameters are external-function parameters.

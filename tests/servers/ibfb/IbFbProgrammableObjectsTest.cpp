@@ -120,6 +120,25 @@ TEST_F(IbFbProgrammableObjects, KindsLoadWithTheirProperties) {
   EXPECT_TRUE(text.contains("COLLATE UNICODE_CI")) << text.toStdString();
   EXPECT_EQ(Find<TIbFbDomain>(objects, "RDB$1"), nullptr) << "columns' own domains are not listed";
 
+  // The domain text: the type, then the parts asked for that the domain has.
+  const struct {
+    int parts;
+    const char* text;
+  } domainTexts[] = {
+      {0, "VARCHAR(20)"},
+      // The collation is the character set's default: no clause, as in the definition.
+      {TIbFbDomain::dtAll, "VARCHAR(20) CHARACTER SET ASCII DEFAULT 'it''s'"},
+      {TIbFbDomain::dtDefault | TIbFbDomain::dtNotNull | TIbFbDomain::dtCheck, "VARCHAR(20) DEFAULT 'it''s'"},
+  };
+  for (const auto& c : domainTexts) {
+    mixed->GetDomainText(c.parts, text);
+    EXPECT_EQ(text.toStdString(), c.text) << c.parts;
+  }
+  Find<TIbFbDomain>(objects, "D_NAME")->GetDomainText(TIbFbDomain::dtCollation, text);
+  EXPECT_TRUE(text.startsWith("VARCHAR(30)") && text.endsWith(" COLLATE UNICODE_CI")) << text.toStdString();
+  positive->GetDomainText(TIbFbDomain::dtAll & ~TIbFbDomain::dtDefault, text);
+  EXPECT_EQ(text, "INTEGER NOT NULL CHECK (VALUE > 0)");
+
   auto* generator = Find<TIbFbGenerator>(objects, "G_IDS");
   ASSERT_NE(generator, nullptr);
   EXPECT_EQ(generator->GetValue(), 12);
@@ -179,6 +198,15 @@ TEST_F(IbFbProgrammableObjects, KindsLoadWithTheirProperties) {
       text,
       "DECLARE EXTERNAL FUNCTION \"F Str\" \r\n  CSTRING(20)\r\nRETURNS CSTRING(20) FREE_IT\r\nENTRY_POINT "
       "'fn_str' MODULE_NAME 'my''udf';\r\n");
+
+  // Arguments are named by position (the return value by 0), and listed as the function's children.
+  ASSERT_EQ(udf->GetParameterCount(), 3);
+  EXPECT_EQ(udf->GetParameter(2)->GetName(), "2");
+  EXPECT_FALSE(udf->GetParameter(2)->SupportsComments());
+  TVGClassList children;
+  udf->MetaMethods()->GetChildClasses(children, 0);
+  EXPECT_GE(children.IndexOf(TIbFbUDFParameter::ClassRef()), 0);
+  EXPECT_FALSE(udf->HasOwner());
 
   auto* table = Find<TIbFbTable>(objects, "Orders T");
   ASSERT_NE(table, nullptr);
