@@ -24,13 +24,62 @@ void TIbFbTrigger::SetPosition(int value) {
 }
 
 void TIbFbTrigger::GetDefaultBody(QString& text) {
-  text = QStringLiteral("BEGIN\r\n  |%1\r\nEND").arg(QStringLiteral("/* Trigger text */"));
+  TIbFbDatabase* database = IbFbDatabaseOf(this);
+  // Without a database the server is taken for Firebird, the only kind this program connects to.
+  const QString statement = !database || database->IsFirebirdServer()
+                                ? QStringLiteral("/* Trigger text */")
+                                : QStringLiteral("POST_EVENT '%1';").arg(EscapeQuotes(GetName()));
+  text = QStringLiteral("BEGIN\r\n  |%1\r\nEND").arg(statement);
+}
+
+QString TIbFbTrigger::GetDisplayName(int) {
+  return TMetaTrigger::GetDisplayName(0);
+}
+
+void TIbFbTrigger::AssignDefaultName() {
+  TVGObjectList* own = GetOwnerList();
+  TIbFbDatabase* database = IbFbDatabaseOf(this);
+  QString base = TypeNameForNames();
+  if (database && database->UpperCaseNewNames())
+    base = base.toUpper();
+  else if (database && database->LowerCaseNewNames())
+    base = base.toLower();
+  TMetaObject* table = GetParentObject();
+  if (table) base = table->GetName() + u'_' + base;
+  // Trigger names are one namespace in the database: the name must not be taken by a trigger of
+  // another table or view, nor by a database trigger.
+  TMetaObject* schema = database ? database->GetDefaultNameSpace() : nullptr;
+  const auto taken = [&](const QString& name) {
+    const auto inList = [&](TVGObjectList* list) {
+      TVGObject* found = list ? list->FindByName(name) : nullptr;
+      return found && found != this;
+    };
+    if (inList(own)) return true;
+    if (database && inList(database->GetDatabaseTriggers())) return true;
+    if (!schema) return false;
+    for (TVGObjectClass kind : {TIbFbTable::ClassRef(), TIbFbView::ClassRef()}) {
+      TMetaObjectList* containers = schema->FindChildMetaList(kind);
+      for (int i = 0; containers && i < containers->GetCount(); ++i)
+        if (auto* container = dynamic_cast<TMetaFieldContainer*>(containers->GetMetaItem(i));
+            container && inList(container->GetTriggers()))
+          return true;
+    }
+    return false;
+  };
+  SetObjectName(MakeUniqueNameWith(base, 1, taken));
+  if (!IsNew()) return;
+  QString body;
+  GetBody(body);
+  if (!body.trimmed().isEmpty()) return;
+  // No editor here consumes the caret mark: left in the text it would break the statement.
+  GetDefaultBody(body);
+  SetBody(body.remove(u'|'));
 }
 
 void TIbFbTrigger::ResetQueryText() {
   QString body;
   GetDefaultBody(body);
-  SetBody(body);
+  SetBody(body.remove(u'|'));
 }
 
 void TIbFbTrigger::LoadFromQuery(TEngQuery* query, int flags) {

@@ -33,7 +33,8 @@ class TIbFbTrigger : public TMetaTrigger, public IFirebirdDependency, public IBo
   // Records a property change when the value differs.
   void SetPosition(int value);
   bool IsValid() const { return FValid; }
-  // "BEGIN\r\n  |/* Trigger text */\r\nEND": "|" marks where the editor puts the caret.
+  // "BEGIN\r\n  |/* Trigger text */\r\nEND" on Firebird, with POST_EVENT '<name>'; on InterBase: "|"
+  // marks where the editor puts the caret.
   void GetDefaultBody(QString& text);
   // The CREATE (or, without asCreate, ALTER) TRIGGER statement, in a SET TERM block with setTerm.
   void BuildTriggerScript(bool setTerm, bool asCreate, QString& text);
@@ -55,6 +56,11 @@ class TIbFbTrigger : public TMetaTrigger, public IFirebirdDependency, public IBo
   bool HasOwner() override { return false; }
   bool CanChangeOwner() override { return false; }
   void GetGranteePrivileges(TPrivilegeSet& privileges) override;
+  // The unqualified display name.
+  QString GetDisplayName(int mode) override;
+  // "<table>_Trigger<nn>", unique among the triggers of the database (trigger names are one namespace
+  // there); a new trigger without a body then gets the default body, without its caret mark.
+  void AssignDefaultName() override;
   void Assign(TObject* source) override;
 
   // IFirebirdDependency: type code 2 both ways.
@@ -75,8 +81,10 @@ class TIbFbTrigger : public TMetaTrigger, public IFirebirdDependency, public IBo
   bool FValid = true;
 };
 
+// New triggers are named after their table.
 class TIbFbTriggers : public TMetaTriggers {
   VG_OBJECT(TIbFbTriggers, TMetaTriggers)
  public:
   using TMetaTriggers::TMetaTriggers;
+  int GetNameGenerationKind() override { return 1; }
 };

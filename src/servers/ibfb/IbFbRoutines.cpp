@@ -139,10 +139,30 @@ void TIbFbProcParameter::GetCommentStatement(QString& text) {
 
 TIbFbProcedure::TIbFbProcedure(TVGObject* parent) : TMetaProcedure(parent) {
   UseOwnParameterClass(this);
+  // Parameters are edited with their scope (input or output).
+  if (TMetaParameters* parameters = GetParameterList()) parameters->SetScopeOption(true);
 }
 
 void TIbFbProcedure::GetDefaultBody(QString& text) {
-  text = QStringLiteral("BEGIN\r\n  %1\r\nEND").arg(QStringLiteral("/* Procedure text */"));
+  TIbFbDatabase* database = IbFbDatabaseOf(this);
+  // Without a database the server is taken for Firebird, the only kind this program connects to.
+  text = QStringLiteral("BEGIN\r\n  %1\r\nEND")
+             .arg(!database || database->IsFirebirdServer() ? QStringLiteral("/* Procedure text */")
+                                                            : QStringLiteral("SUSPEND;"));
+}
+
+void TIbFbProcedure::InitNewBody() {
+  QString body;
+  GetDefaultBody(body);
+  SetSource(body);
+}
+
+void TIbFbProcedure::AssignDefaultName() {
+  TMetaProcedure::AssignDefaultName();
+  QString body;
+  GetSource(body);
+  // Only a procedure made for editing: a loaded or copied one keeps its text.
+  if (IsNew() && body.trimmed().isEmpty()) InitNewBody();
 }
 
 QString TIbFbProcedure::ParameterLines(bool output) {
@@ -358,8 +378,15 @@ void TIbFbUDFParameter::GetInfoText(QString& text) {
 // ---------------------------------------------------------------------------------------------------
 // TIbFbUDF
 
+void TIbFbUDF::TClassMethods::GetChildClasses(TVGClassList& classes, int serverVersion) const {
+  TMetaUDF::TClassMethods::GetChildClasses(classes, serverVersion);
+  classes.Add(TIbFbUDFParameter::ClassRef());
+}
+
 TIbFbUDF::TIbFbUDF(TVGObject* parent) : TMetaUDF(parent) {
   UseOwnParameterClass(this);
+  // The scope option of the procedure's list: a scope is a return-value flag here.
+  if (TMetaParameters* parameters = GetParameterList()) parameters->SetScopeOption(true);
 }
 
 bool TIbFbUDF::HasReturnParameter() {

@@ -76,8 +76,12 @@ class TIbFbProcedure : public TMetaProcedure, public IFirebirdDependency {
   // Its parameters are procedure parameters.
   explicit TIbFbProcedure(TVGObject* parent = nullptr);
   bool IsValid() const { return FValid; }
-  // "BEGIN\r\n  /* Procedure text */\r\nEND".
+  // "BEGIN\r\n  /* Procedure text */\r\nEND" on Firebird, "BEGIN\r\n  SUSPEND;\r\nEND" on InterBase.
   void GetDefaultBody(QString& text);
+  // The framework's default name; a new procedure without a body then gets the default body.
+  void AssignDefaultName() override;
+  // A new body is the default body.
+  void InitNewBody() override;
   // "<RECREATE|CREATE> PROCEDURE <name> (inputs) RETURNS (outputs) AS <body>".
   void GetProcedureText(const QString& quotedName, const QString& body, QString& text);
   // The procedure text (as ALTER without asCreate), in a SET TERM block with setTerm.
@@ -117,6 +121,14 @@ class TIbFbProcedure : public TMetaProcedure, public IFirebirdDependency {
 };
 
 class TIbFbUDFParameter : public TIbFbParameter {
+ public:
+  struct TClassMethods : TIbFbParameter::TClassMethods {
+    // An argument is named by its position.
+    void GetNameParamName(TMetaObject*, int, QString& name) const override {
+      name = QStringLiteral("paramnumber");
+    }
+    bool ClassSupportsComments() const override { return false; }
+  };
   VG_OBJECT(TIbFbUDFParameter, TIbFbParameter)
  public:
   // With the external-function parameter's data type.
@@ -141,6 +153,12 @@ class TIbFbUDFParameter : public TIbFbParameter {
 };
 
 class TIbFbUDF : public TMetaUDF, public IFirebirdDependency {
+ public:
+  struct TClassMethods : TMetaUDF::TClassMethods {
+    bool ClassHasOwner() const override { return false; }
+    // Its arguments and return value.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+  };
   VG_OBJECT(TIbFbUDF, TMetaUDF)
  public:
   // Its parameters are external-function parameters.

@@ -28,10 +28,6 @@ QString WithoutKeyword(const QString& text, const QString& keyword) {
   return result.trimmed();
 }
 
-void AddClause(QString& text, const QString& clause) {
-  AppendWithSeparator(text, clause, QStringLiteral("\r\n  "));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -66,23 +62,41 @@ void TIbFbDomain::LoadFromQuery(TEngQuery* query, int flags) {
   FDetailsLoaded = true;
 }
 
-void TIbFbDomain::GetConstraintsClause(QString& text) {
-  text.clear();
+QStringList TIbFbDomain::AttributeParts(int parts) {
+  QStringList result;
   TIbFbDomainDataType* type = GetDataType();
+  const auto add = [&](const QString& part) {
+    if (!part.isEmpty()) result << part;
+  };
   QString clause;
-  if (type) {
+  if ((parts & dtCharacterSet) && type) {
     type->GetCharacterSetClause(clause);
-    AddClause(text, clause);
+    add(clause);
   }
-  GetDefaultClause(clause);
-  AddClause(text, clause);
-  GetNotNullClause(clause);
-  AddClause(text, clause);
-  if (!FCheck.trimmed().isEmpty()) AddClause(text, QStringLiteral("CHECK (%1)").arg(FCheck));
-  if (type) {
+  if (parts & dtDefault) {
+    GetDefaultClause(clause);
+    add(clause);
+  }
+  if (parts & dtNotNull) {
+    GetNotNullClause(clause);
+    add(clause);
+  }
+  if ((parts & dtCheck) && !FCheck.trimmed().isEmpty()) add(QStringLiteral("CHECK (%1)").arg(FCheck));
+  if ((parts & dtCollation) && type) {
     type->GetCollationClause(clause);
-    AddClause(text, clause);
+    add(clause);
   }
+  return result;
+}
+
+void TIbFbDomain::GetConstraintsClause(QString& text) {
+  text = AttributeParts(dtAll).join(QStringLiteral("\r\n  "));
+}
+
+void TIbFbDomain::GetDomainText(int parts, QString& text) {
+  text.clear();
+  if (TIbFbDomainDataType* type = GetDataType()) type->GetSQLClause(text);
+  for (const QString& part : AttributeParts(parts)) AppendWithSeparator(text, part, QStringLiteral(" "));
 }
 
 void TIbFbDomain::GetAlterPropertyScript(TModifyItem* item, QString& text) {

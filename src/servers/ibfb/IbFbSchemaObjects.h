@@ -43,6 +43,18 @@ class TIbFbDomain : public TMetaDomain, public IFirebirdDependency {
   const QString& GetCheckAsString() const { return FCheck; }
   // Records change 105 when the value differs.
   void SetCheckAsString(const QString& value);
+  // The parts of the domain text.
+  enum TDomainTextPart : int {
+    dtCharacterSet = 1,
+    dtDefault = 2,
+    dtNotNull = 4,
+    dtCheck = 8,
+    dtCollation = 16,
+    dtAll = 31
+  };
+  // The data type's SQL clause, then the attribute clauses of the parts asked for that are not
+  // empty, joined by blanks: "VARCHAR(20) CHARACTER SET ASCII DEFAULT 'x' COLLATE ASCII".
+  void GetDomainText(int parts, QString& text);
 
   // Name, comment and data type; the system flag (also for names the server made); with details
   // the not-null flag, the default without DEFAULT and the check.
@@ -65,6 +77,9 @@ class TIbFbDomain : public TMetaDomain, public IFirebirdDependency {
   void AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) override;
 
  private:
+  // The attribute clauses of the parts that are not empty, in clause order.
+  QStringList AttributeParts(int parts);
+
   QString FCheck;
   bool FDetailsLoaded = false;
 };

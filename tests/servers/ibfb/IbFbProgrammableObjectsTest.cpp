@@ -120,6 +120,25 @@ TEST_F(IbFbProgrammableObjects, KindsLoadWithTheirProperties) {
   EXPECT_TRUE(text.contains("COLLATE UNICODE_CI")) << text.toStdString();
   EXPECT_EQ(Find<TIbFbDomain>(objects, "RDB$1"), nullptr) << "columns' own domains are not listed";
 
+  // The domain text: the type, then the parts asked for that the domain has.
+  const struct {
+    int parts;
+    const char* text;
+  } domainTexts[] = {
+      {0, "VARCHAR(20)"},
+      // The collation is the character set's default: no clause, as in the definition.
+      {TIbFbDomain::dtAll, "VARCHAR(20) CHARACTER SET ASCII DEFAULT 'it''s'"},
+      {TIbFbDomain::dtDefault | TIbFbDomain::dtNotNull | TIbFbDomain::dtCheck, "VARCHAR(20) DEFAULT 'it''s'"},
+  };
+  for (const auto& c : domainTexts) {
+    mixed->GetDomainText(c.parts, text);
+    EXPECT_EQ(text.toStdString(), c.text) << c.parts;
+  }
+  Find<TIbFbDomain>(objects, "D_NAME")->GetDomainText(TIbFbDomain::dtCollation, text);
+  EXPECT_TRUE(text.startsWith("VARCHAR(30)") && text.endsWith(" COLLATE UNICODE_CI")) << text.toStdString();
+  positive->GetDomainText(TIbFbDomain::dtAll & ~TIbFbDomain::dtDefault, text);
+  EXPECT_EQ(text, "INTEGER NOT NULL CHECK (VALUE > 0)");
+
   auto* generator = Find<TIbFbGenerator>(objects, "G_IDS");
   ASSERT_NE(generator, nullptr);
   EXPECT_EQ(generator->GetValue(), 12);
@@ -179,6 +198,15 @@ TEST_F(IbFbProgrammableObjects, KindsLoadWithTheirProperties) {
       text,
       "DECLARE EXTERNAL FUNCTION \"F Str\" \r\n  CSTRING(20)\r\nRETURNS CSTRING(20) FREE_IT\r\nENTRY_POINT "
       "'fn_str' MODULE_NAME 'my''udf';\r\n");
+
+  // Arguments are named by position (the return value by 0), and listed as the function's children.
+  ASSERT_EQ(udf->GetParameterCount(), 3);
+  EXPECT_EQ(udf->GetParameter(2)->GetName(), "2");
+  EXPECT_FALSE(udf->GetParameter(2)->SupportsComments());
+  TVGClassList children;
+  udf->MetaMethods()->GetChildClasses(children, 0);
+  EXPECT_GE(children.IndexOf(TIbFbUDFParameter::ClassRef()), 0);
+  EXPECT_FALSE(udf->HasOwner());
 
   auto* table = Find<TIbFbTable>(objects, "Orders T");
   ASSERT_NE(table, nullptr);
@@ -306,6 +334,53 @@ TEST_F(IbFbProgrammableObjects, ChangesAlterTheObjects) {
   EXPECT_FALSE(Find<TIbFbDomain>(again, "D_POSITIVE")->IsNotNull());
   EXPECT_EQ(Find<TIbFbException>(again, "E_BAD")->GetErrorMessage(), "worse's");
   EXPECT_EQ(Find<TIbFbDomain>(again, "Mixed Dom")->GetDataType()->GetCharacterSet(), "UTF8");
+}
+
+// A trigger or procedure made for editing gets its default name and body; loading records no change.
+TEST_F(IbFbProgrammableObjects, NewObjectsGetDefaultNamesAndBodies) {
+  TIbFbScratchDatabase own(3, {"CREATE TABLE A (ID INTEGER)", "CREATE TABLE B (ID INTEGER)",
+                               // The name a new trigger of A would get, taken on another table.
+                               "CREATE TRIGGER \"A_Trigger01\" FOR B BEFORE INSERT AS BEGIN END",
+                               "CREATE PROCEDURE P_EMPTY AS BEGIN END"});
+  TOwned<TIbFbDatabase> opened = own.Open();
+  const QList<TMetaObject*> objects = LoadAll(opened.get());
+  for (TMetaObject* object : objects) EXPECT_FALSE(object->IsModified()) << object->GetName().toStdString();
+  auto* loadedTrigger =
+      static_cast<TIbFbTrigger*>(Find<TIbFbTable>(objects, "B")->GetTriggers()->GetMetaItem(0));
+  EXPECT_FALSE(loadedTrigger->IsModified());
+
+  TMetaObjectList* triggers = Find<TIbFbTable>(objects, "A")->GetTriggers();
+  auto* trigger = static_cast<TIbFbTrigger*>(triggers->AddNew());
+  trigger->AssignDefaultName();
+  EXPECT_EQ(trigger->GetName(), "A_Trigger02");
+  QString text;
+  trigger->GetBody(text);
+  EXPECT_EQ(text, "BEGIN\r\n  /* Trigger text */\r\nEND");
+  trigger->SetEvents(TTriggerEvents(1 << teInsert));
+  trigger->GetDefinition(text);
+  ASSERT_NO_THROW(own.Admin()->RunScriptText(text)) << text.toStdString();
+  if (own.Admin()->InTransaction()) own.Admin()->Commit();
+
+  TMetaObjectList* procedures = ListOf(opened.get(), TIbFbProcedure::ClassRef());
+  auto* procedure = static_cast<TIbFbProcedure*>(procedures->AddNew());
+  procedure->AssignDefaultName();
+  procedure->GetSource(text);
+  EXPECT_EQ(text, "BEGIN\r\n  /* Procedure text */\r\nEND");
+  procedure->GetDefinition(text);
+  ASSERT_NO_THROW(own.Admin()->RunScriptText(text)) << text.toStdString();
+  if (own.Admin()->InTransaction()) own.Admin()->Commit();
+  // A loaded procedure keeps its own text when it is renamed to a default name.
+  auto* empty = Find<TIbFbProcedure>(objects, "P_EMPTY");
+  empty->AssignDefaultName();
+  empty->GetSource(text);
+  EXPECT_EQ(text, "BEGIN END");
+
+  // InterBase: a trigger posts an event of its name, a procedure suspends.
+  opened->GetHost()->SetServerVersionText("WI-V7.5.1.80 InterBase");
+  trigger->GetDefaultBody(text);
+  EXPECT_EQ(text, "BEGIN\r\n  |POST_EVENT 'A_Trigger02';\r\nEND");
+  procedure->GetDefaultBody(text);
+  EXPECT_EQ(text, "BEGIN\r\n  SUSPEND;\r\nEND");
 }
 
 }  // namespace
