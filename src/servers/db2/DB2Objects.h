@@ -126,9 +126,8 @@ VG_DB2_SHOWN_CLASS(TDB2ExternalMethod, TDB2Method, TDB2ExternalMethodDisplayProp
 // Database-level objects
 // Users, groups and the form of their grants.
 #include "DB2Users.h"
-VG_DB2_CLASS(TDB2TableSpace, TMetaTableSpace);
-VG_DB2_SHOWN_CLASS(TDB2Container, TMetaObject, TDB2ContainerDisplayProperties);
-VG_DB2_SHOWN_CLASS(TDB2BufferPool, TMetaObject, TDB2BufferPoolDisplayProperties);
+// Tablespaces, their containers, and buffer pools.
+#include "DB2Storage.h"
 VG_DB2_SHOWN_CLASS(TDB2DBPartitionGroup, TMetaObject, TDB2DBPartitionGroupDisplayProperties);
 VG_DB2_SHOWN_CLASS(TDB2EventMonitor, TMetaObject, TDB2EventMonitorDisplayProperties);
 VG_DB2_SHOWN_CLASS(TDB2EventTable, TMetaObject, TDB2EventTableDisplayProperties);

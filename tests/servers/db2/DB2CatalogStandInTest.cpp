@@ -292,7 +292,7 @@ TEST_F(DB2CatalogStandInTest, DatabaseLevelObjects) {
   DB2_REQUIRE_STANDIN(Connection);
   EXPECT_EQ(List(TDB2TableSpace::ClassRef(), Db, {"name", "owner"}),
             "SYSCATSPACE|SYSIBM;TEMPSPACE1|SYSIBM;USERSPACE1|SYSIBM");
-  EXPECT_EQ(List(TDB2BufferPool::ClassRef(), Db, {"name"}), "IBMDEFAULTBP");
+  EXPECT_EQ(List(TDB2BufferPool::ClassRef(), Db, {"name"}), "BP8K;IBMDEFAULTBP");
   auto pool = Make<TDB2BufferPool>(Db, QStringLiteral("IBMDEFAULTBP"));
   EXPECT_EQ(List(TDB2BufferPool::ClassRef(), pool.get(), {"name", "PAGESIZE"}, 1), "IBMDEFAULTBP|4096");
   EXPECT_EQ(List(TDB2DBPartitionGroup::ClassRef(), Db, {"name"}), "IBMCATGROUP;IBMDEFAULTGROUP;IBMTEMPGROUP");

@@ -61,7 +61,12 @@ QString DB2StandInFilter(const QString& sql) {
   static const QRegularExpression tail(
       QStringLiteral("(\\s+FOR\\s+(FETCH|READ)\\s+ONLY)?(\\s+WITH\\s+UR)?\\s*$"),
       QRegularExpression::CaseInsensitiveOption);
+  // DB2 reads a table function as TABLE(f(...)) alias; PostgreSQL as f(...) alias.
+  static const QRegularExpression tableFunction(
+      QStringLiteral("\\bTABLE\\s*\\(\\s*([\\w.]+\\s*\\([^()]*\\))\\s*\\)"),
+      QRegularExpression::CaseInsensitiveOption);
   QString text = sql;
+  text.replace(tableFunction, QStringLiteral("\\1"));
   return text.remove(tail);
 }
 

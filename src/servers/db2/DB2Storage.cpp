@@ -1,0 +1,383 @@
+#include "DB2Storage.h"
+
+#include "DB2Common.h"
+#include "Host.h"
+#include "MetaDatabase.h"
+#include "MetaField.h"
+#include "StringProcs.h"
+
+namespace {
+
+QString RowText(TEngQuery* query, const QString& column) {
+  if (!query->FieldExists(column) || query->FieldIsNullByName(column)) return QString();
+  return query->GetString(column).trimmed();
+}
+
+// The name as the database quotes identifiers.
+QString Quoted(TMetaObject* object, const QString& name) {
+  TMetaDatabase* database = object->GetDatabase();
+  return database ? database->QuoteIdentifier(name) : name;
+}
+
+QString Terminated(TMetaObject* object, QString text) {
+  const QString terminator = StatementTerminatorOf(object);
+  if (!text.endsWith(terminator)) text += terminator;
+  return text;
+}
+
+// Joins the clause to the statement on a new indented line; empty clauses are skipped.
+void AddClause(QString& text, const QString& clause) {
+  if (!clause.isEmpty()) text += QStringLiteral("\r\n  ") + clause;
+}
+
+bool IsSetSize(const QString& value) {
+  return !value.isEmpty() && value != u"0";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TDB2Container
+
+TVGObjectClass TDB2Container::TClassMethods::GetOwnerClass() const {
+  return TDB2Containers::ClassRef();
+}
+
+TDB2Container::TDB2Container(TVGObject* parent) : TMetaObject(parent) {}
+
+bool TDB2Container::IsFile() const {
+  static const QLatin1String kinds[] = {QLatin1String("6"), QLatin1String("FILE_EXTENT_TAG"),
+                                        QLatin1String("FILE_PAGE_TAG"), QLatin1String("PATH")};
+  for (const QLatin1String& kind : kinds)
+    if (FContainerType == kind) return true;
+  return false;
+}
+
+TDB2TableSpace* TDB2Container::GetTableSpace() {
+  return dynamic_cast<TDB2TableSpace*>(GetParentObject());
+}
+
+QString TDB2Container::GetContainerClause(bool forDrop) {
+  TDB2TableSpace* space = GetTableSpace();
+  const QString path = QuoteSQLString(GetName());
+  switch (space ? space->GetManagement() : 0) {
+    case TDB2TableSpace::tmSystem:
+      return path;
+    case TDB2TableSpace::tmDatabase:
+      return GetFileKeyword() + u' ' + path + (forDrop ? QString() : u' ' + QString::number(FSize));
+    default:
+      return QString();
+  }
+}
+
+void TDB2Container::GetDefinition(QString& text) {
+  TDB2TableSpace* space = GetTableSpace();
+  text = Terminated(this, QStringLiteral("ALTER TABLESPACE %1\r\n  ADD (%2)")
+                              .arg(space ? space->GetDisplayName(1) : QString(), GetContainerClause(false)));
+}
+
+void TDB2Container::GetDropScript(QString& text, bool) {
+  TDB2TableSpace* space = GetTableSpace();
+  text = Terminated(this, QStringLiteral("ALTER TABLESPACE %1\r\n  DROP (%2)")
+                              .arg(space ? space->GetDisplayName(1) : QString(), GetContainerClause(true)));
+}
+
+void TDB2Container::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaObject::LoadFromQuery(query, flags);
+  FSize = DB2RowInt64(query, QStringLiteral("TOTALPAGES"));
+  FUsablePages = DB2RowInt64(query, QStringLiteral("USABLEPAGES"));
+  FAccessible = DB2RowIs(query, QStringLiteral("ACCESSIBLE"), "1");
+  FContainerType = RowText(query, QStringLiteral("CONTAINER_TYPE"));
+}
+
+void TDB2Container::Assign(TObject* source) {
+  TMetaObject::Assign(source);
+  auto* other = dynamic_cast<TDB2Container*>(source);
+  if (!other || other == this) return;
+  FSize = other->FSize;
+  FUsablePages = other->FUsablePages;
+  FAccessible = other->FAccessible;
+  FContainerType = other->FContainerType;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TDB2TableSpace
+
+TDB2TableSpace::TDB2TableSpace(TVGObject* parent) : TMetaTableSpace(parent) {
+  TDB2TableSpace::CreateChildLists();
+}
+
+TDB2TableSpace::~TDB2TableSpace() = default;
+
+QString TDB2TableSpace::GetManagementKeyword() const {
+  return FManagement == tmSystem     ? QStringLiteral("SYSTEM")
+         : FManagement == tmDatabase ? QStringLiteral("DATABASE")
+                                     : QString();
+}
+
+QString TDB2TableSpace::GetManagementCaption() const {
+  return FManagement == tmSystem     ? QStringLiteral("System")
+         : FManagement == tmDatabase ? QStringLiteral("Database")
+                                     : QString();
+}
+
+QString TDB2TableSpace::GetDataTypeKeyword() const {
+  static const char* const keywords[] = {"", "REGULAR", "LARGE", "SYSTEM TEMPORARY", "USER TEMPORARY"};
+  return FDataType <= dtUserTemporary ? QString::fromLatin1(keywords[FDataType]) : QString();
+}
+
+QString TDB2TableSpace::GetDataTypeCaption() const {
+  static const char* const captions[] = {"", "Regular", "Large", "System temporary", "User temporary"};
+  return FDataType <= dtUserTemporary ? QString::fromLatin1(captions[FDataType]) : QString();
+}
+
+void TDB2TableSpace::SetOverhead(const QString& value) {
+  if (value == FOverhead) return;
+  FOverhead = value;
+  PropertyChanged(cdOverhead);
+}
+
+void TDB2TableSpace::SetTransferRate(const QString& value) {
+  if (value == FTransferRate) return;
+  FTransferRate = value;
+  PropertyChanged(cdTransferRate);
+}
+
+void TDB2TableSpace::SetDropRecovery(bool value) {
+  if (value == FDropRecovery) return;
+  FDropRecovery = value;
+  PropertyChanged(cdDropRecovery);
+}
+
+QString TDB2TableSpace::GetPrefetchSize() const {
+  return FPrefetchSize == u"-1" ? QStringLiteral("AUTOMATIC") : FPrefetchSize;
+}
+
+void TDB2TableSpace::SetPrefetchSize(const QString& value) {
+  if (value == GetPrefetchSize()) return;
+  FPrefetchSize =
+      value.compare(QLatin1String("AUTOMATIC"), Qt::CaseInsensitive) == 0 ? QStringLiteral("-1") : value;
+  PropertyChanged(cdPrefetchSize);
+}
+
+void TDB2TableSpace::SetBufferPool(const QString& value) {
+  if (value == FBufferPool) return;
+  FBufferPool = value;
+  PropertyChanged(cdBufferPool);
+}
+
+void TDB2TableSpace::SetFileSystemCaching(bool value) {
+  if (value == FFileSystemCaching) return;
+  FFileSystemCaching = value;
+  PropertyChanged(cdFileSystemCaching);
+}
+
+void TDB2TableSpace::Assign(TObject* source) {
+  TMetaTableSpace::Assign(source);
+  auto* other = dynamic_cast<TDB2TableSpace*>(source);
+  if (!other || other == this) return;
+  FManagement = other->FManagement;
+  FDataType = other->FDataType;
+  FOverhead = other->FOverhead;
+  FTransferRate = other->FTransferRate;
+  PartitionGroup = other->PartitionGroup;
+  FDropRecovery = other->FDropRecovery;
+  ExtentSize = other->ExtentSize;
+  FPrefetchSize = other->FPrefetchSize;
+  PageSize = other->PageSize;
+  FBufferPool = other->FBufferPool;
+  FFileSystemCaching = other->FFileSystemCaching;
+  FContainers->Assign(other->FContainers.get());
+}
+
+void TDB2TableSpace::GetDefinition(QString& text) {
+  const QString type = GetDataTypeKeyword();
+  text = QStringLiteral("CREATE %1TABLESPACE %2")
+             .arg(type.isEmpty() ? QString() : type + u' ', GetDisplayName(1));
+  if (!PartitionGroup.isEmpty()) AddClause(text, QStringLiteral("IN ") + Quoted(this, PartitionGroup));
+  if (IsSetSize(PageSize)) AddClause(text, QStringLiteral("PAGESIZE ") + PageSize);
+  if (FManagement == tmSystem || FManagement == tmDatabase) {
+    QString list;
+    const int count = FContainers->GetCount();
+    for (int i = 0; i < count; ++i) {
+      auto* container = static_cast<TDB2Container*>(FContainers->GetItem(i));
+      list += QStringLiteral("\r\n    ") + container->GetContainerClause(false);
+      if (i + 1 < count) list += QStringLiteral(", ");
+    }
+    AddClause(text, QStringLiteral("MANAGED BY %1 USING (%2)").arg(GetManagementKeyword(), list));
+  }
+  if (IsSetSize(ExtentSize)) AddClause(text, QStringLiteral("EXTENTSIZE ") + ExtentSize);
+  if (IsSetSize(FPrefetchSize)) AddClause(text, QStringLiteral("PREFETCHSIZE ") + GetPrefetchSize());
+  if (!FBufferPool.isEmpty()) AddClause(text, QStringLiteral("BUFFERPOOL ") + Quoted(this, FBufferPool));
+  if (!FOverhead.isEmpty()) AddClause(text, QStringLiteral("OVERHEAD ") + FOverhead);
+  if (!FTransferRate.isEmpty()) AddClause(text, QStringLiteral("TRANSFERRATE ") + FTransferRate);
+  AddClause(text, FDropRecovery ? QStringLiteral("DROPPED TABLE RECOVERY ON")
+                                : QStringLiteral("DROPPED TABLE RECOVERY OFF"));
+  AddClause(text, FFileSystemCaching ? QStringLiteral("FILE SYSTEM CACHING")
+                                     : QStringLiteral("NO FILE SYSTEM CACHING"));
+  text = Terminated(this, text);
+}
+
+QString TDB2TableSpace::AlterStatement(const QString& clause) {
+  return Terminated(this, QStringLiteral("ALTER TABLESPACE %1\r\n  %2").arg(GetDisplayName(1), clause));
+}
+
+void TDB2TableSpace::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  TMetaTableSpace::GetAlterPropertyScript(item, text);
+  if (!item || item->Kind != 2) return;
+  QString clause;
+  switch (item->Detail) {
+    case cdDropRecovery:
+      clause = FDropRecovery ? QStringLiteral("DROPPED TABLE RECOVERY ON")
+                             : QStringLiteral("DROPPED TABLE RECOVERY OFF");
+      break;
+    case cdBufferPool:
+      clause = QStringLiteral("BUFFERPOOL ") + Quoted(this, FBufferPool);
+      break;
+    case cdOverhead:
+      clause = QStringLiteral("OVERHEAD ") + FOverhead;
+      break;
+    case cdTransferRate:
+      clause = QStringLiteral("TRANSFERRATE ") + FTransferRate;
+      break;
+    case cdPrefetchSize:
+      clause = QStringLiteral("PREFETCHSIZE ") + GetPrefetchSize();
+      break;
+    case cdFileSystemCaching:
+      clause = FFileSystemCaching ? QStringLiteral("FILE SYSTEM CACHING")
+                                  : QStringLiteral("NO FILE SYSTEM CACHING");
+      break;
+    default:
+      return;
+  }
+  AppendParagraph(text, AlterStatement(clause));
+}
+
+void TDB2TableSpace::GetRenameScript(QString& text) {
+  QString oldName;
+  GetOriginalName(oldName);
+  text = QStringLiteral("RENAME TABLESPACE %1 TO %2").arg(Quoted(this, oldName), Quoted(this, GetName()));
+}
+
+void TDB2TableSpace::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaTableSpace::LoadFromQuery(query, flags);
+  if (!(flags & 1)) return;
+  FManagement = quint8(CodeIndex(RowText(query, QStringLiteral("TBSPACETYPE")), QStringLiteral("SD")));
+  FDataType = quint8(CodeIndex(RowText(query, QStringLiteral("DATATYPE")), QStringLiteral("ALTU")));
+  FOverhead = RowText(query, QStringLiteral("OVERHEAD"));
+  FTransferRate = RowText(query, QStringLiteral("TRANSFERRATE"));
+  PartitionGroup = RowText(query, QStringLiteral("DBPGNAME"));
+  FDropRecovery = RowText(query, QStringLiteral("DROP_RECOVERY")) == u"Y";
+  ExtentSize = RowText(query, QStringLiteral("EXTENTSIZE"));
+  FPrefetchSize = RowText(query, QStringLiteral("PREFETCHSIZE"));
+  PageSize = RowText(query, QStringLiteral("PAGESIZE"));
+  FBufferPool = RowText(query, QStringLiteral("BPNAME"));
+  // The snapshot reports whether caching is bypassed; no answer leaves caching on.
+  FFileSystemCaching = DB2RowInteger(query, QStringLiteral("IGNORE_FILE_SYSTEM_CACHING")) == 0;
+}
+
+void TDB2TableSpace::CreateChildLists() {
+  TMetaTableSpace::CreateChildLists();
+  SetupChildList(true, FContainers, -1, false, TDB2Containers::ClassRef(), TDB2Container::ClassRef());
+}
+
+void TDB2TableSpace::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = DB2Privileges({db2pkUsage});
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TDB2BufferPool
+
+void TDB2BufferPool::SetSize(qint64 value) {
+  if (value == FSize) return;
+  FSize = value;
+  PropertyChanged(cdSize);
+}
+
+void TDB2BufferPool::SetBlockSize(qint64 value) {
+  if (value == FBlockSize) return;
+  FBlockSize = value;
+  PropertyChanged(cdBlocks);
+}
+
+void TDB2BufferPool::SetBlockPages(qint64 value) {
+  if (value == FBlockPages) return;
+  FBlockPages = value;
+  PropertyChanged(cdBlocks);
+}
+
+void TDB2BufferPool::SetDeferred(bool value) {
+  if (value == FDeferred) return;
+  FDeferred = value;
+  PropertyChanged(cdSize);
+}
+
+void TDB2BufferPool::Assign(TObject* source) {
+  TMetaObject::Assign(source);
+  auto* other = dynamic_cast<TDB2BufferPool*>(source);
+  if (!other || other == this) return;
+  FIdentifier = other->FIdentifier;
+  FSize = other->FSize;
+  PageSize = other->PageSize;
+  FBlockSize = other->FBlockSize;
+  FBlockPages = other->FBlockPages;
+  FDeferred = other->FDeferred;
+  PartitionGroups = other->PartitionGroups;
+}
+
+void TDB2BufferPool::GetDefinition(QString& text) {
+  text = QStringLiteral("CREATE BUFFERPOOL ") + GetDisplayName(1);
+  if (FDeferred) text += QStringLiteral(" DEFERRED");
+  if (PartitionGroups.isEmpty()) {
+    AddClause(text, QStringLiteral("ALL DBPARTITIONNUMS"));
+  } else {
+    QStringList groups;
+    for (const QString& group : PartitionGroups) groups << Quoted(this, group);
+    AddClause(text, QStringLiteral("DATABASE PARTITION GROUP\r\n    ") + groups.join(QStringLiteral(", ")));
+  }
+  // 1000 pages is DB2's default and -2 its AUTOMATIC: neither is written.
+  if (FSize > 0 && FSize != 1000) AddClause(text, QStringLiteral("SIZE %1").arg(FSize));
+  if (FBlockPages > 0) {
+    QString blocks = QStringLiteral("NUMBLOCKPAGES %1").arg(FBlockPages);
+    if (FBlockSize > 0) blocks += QStringLiteral(" BLOCKSIZE %1").arg(FBlockSize);
+    AddClause(text, blocks);
+  }
+  if (!PageSize.isEmpty()) AddClause(text, QStringLiteral("PAGESIZE ") + PageSize);
+  text = Terminated(this, text);
+}
+
+void TDB2BufferPool::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  TMetaObject::GetAlterPropertyScript(item, text);
+  if (!item || item->Kind != 2) return;
+  const QString head =
+      QStringLiteral("ALTER BUFFERPOOL %1\r\n  %2")
+          .arg(GetDisplayName(1), FDeferred ? QStringLiteral("DEFERRED") : QStringLiteral("IMMEDIATE"));
+  if (item->Detail == cdSize)
+    AppendParagraph(text, Terminated(this, head + QStringLiteral(" SIZE %1").arg(FSize)));
+  else if (item->Detail == cdBlocks)
+    AppendParagraph(
+        text,
+        Terminated(
+            this,
+            head + QStringLiteral("\r\n  NUMBLOCKPAGES %1 BLOCKSIZE %2").arg(FBlockPages).arg(FBlockSize)));
+}
+
+void TDB2BufferPool::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaObject::LoadFromQuery(query, flags);
+  if (!(flags & 1)) return;
+  PartitionGroups.clear();
+  FIdentifier = DB2RowInteger(query, QStringLiteral("BUFFERPOOLID"));
+  FSize = DB2RowInt64(query, QStringLiteral("NPAGES"));
+  PageSize = RowText(query, QStringLiteral("PAGESIZE"));
+  FBlockSize = DB2RowInt64(query, QStringLiteral("BLOCKSIZE"));
+  FBlockPages = DB2RowInt64(query, QStringLiteral("NUMBLOCKPAGES"));
+  FDeferred = false;
+  TMetaDatabase* database = GetDatabase();
+  if (!database || !database->GetHost()) return;
+  database->GetHost()->QueryForEach(
+      QStringLiteral("SELECT DBPGNAME FROM SYSCAT.BUFFERPOOLS WHERE BUFFERPOOLID = %1").arg(FIdentifier), 0,
+      [this](TEngQuery* row, int) {
+        const QString group = RowText(row, QStringLiteral("DBPGNAME"));
+        if (!group.isEmpty()) PartitionGroups << group;
+      });
+}
