@@ -1,15 +1,19 @@
 #include "DBACoreStorage.h"
 
+#include "DBAConnectInfo.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreEngine.h"
 #include "MetaDatabase.h"
 #include "MetaServer.h"
 #include "ServerManager.h"
+#include "StringProcs.h"
 #include "uConnectionOptions.h"
 #include "uException.h"
 #include "uProfileSettings.h"
 #include "uRegistry.h"
 #include "uStorer.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -275,6 +279,52 @@ void TDBAProfile::RegisterDatabase() {
   if (!FDatabase->GetMetaServer()) FDatabase->HostOptionsChanged(nullptr);
 }
 
+void TDBAProfile::AssignFromConnectItem(const TConnectItem* item) {
+  if (!item || !item->GetOwner() || !item->GetOwner()->GetConnectionOptions()) return;
+  SetLoginPrompt(item->LoginPrompt);
+  SetAutoConnect(item->AutoConnect);
+  SetShowSysObjects(item->ShowSystemObjects);
+  SetRetrieveOnlyOwnedObjects(item->RetrieveOnlyOwnedObjects);
+  SetKeepConnectionAlive(item->KeepAlive);
+  GetConnectionOptions()->Assign(item->GetOwner()->GetConnectionOptions());
+  // After the options: their database would otherwise replace the item's.
+  SetDatabaseName(item->DatabaseName);
+  SetUseUpperCase(item->UpperCaseNewNames);
+  SetUseLowerCase(item->LowerCaseNewNames);
+  SetUsePartialRefresh(item->RefreshOnDemand);
+  SetProfileColor(item->ProfileColor);
+  SetProfileTabColor(item->SecondColor);
+}
+
+void TDBAProfile::AssignDirectories(const TDBAProfileDirectories* templateDirs) {
+  VG_ASSERT(templateDirs != nullptr, "DBACoreStorage: no template directories");
+  static const QRegularExpression placeholder(QStringLiteral("%(database_alias|database_name|user_name)%"),
+                                              QRegularExpression::CaseInsensitiveOption);
+  const QString alias = MakeFileNameSafe(GetAlias());
+  const QString database = MakeFileNameSafe(GetDatabaseName());
+  const QString login = MakeFileNameSafe(GetLogin());
+  auto expand = [&](const QString& folder) {
+    QString result;
+    qsizetype last = 0;
+    for (auto it = placeholder.globalMatch(folder); it.hasNext();) {
+      const QRegularExpressionMatch match = it.next();
+      result += folder.mid(last, match.capturedStart() - last);
+      const QString name = match.captured(1).toLower();
+      result += name == QLatin1String("database_alias")  ? alias
+                : name == QLatin1String("database_name") ? database
+                                                         : login;
+      last = match.capturedEnd();
+    }
+    return result + folder.mid(last);
+  };
+  TDBAProfileDirectories& dirs = GetOptions()->Directories;
+  dirs.ExtractDir = expand(templateDirs->ExtractDir);
+  dirs.ExportDir = expand(templateDirs->ExportDir);
+  dirs.ImportDir = expand(templateDirs->ImportDir);
+  dirs.DumpDir = expand(templateDirs->DumpDir);
+  dirs.ScriptDir = expand(templateDirs->ScriptDir);
+}
+
 void TDBAProfile::SaveToStorage(TStorageItem* item) {
   VG_ASSERT(item != nullptr, "DBACoreStorage: no storage item");
   GetConnectionOptions()->SaveToStorage(item->AddChild(QStringLiteral("connection_options")));
@@ -357,26 +407,74 @@ void TDBAProfiles::Clear() {
 }
 
 TDBAProfileList::~TDBAProfileList() {
-  for (TDBAProfile* profile : FItems) std::erase(profile->FLists, this);
+  for (TDBAProfile* profile : FItems) Leave(profile);
+}
+
+int TDBAProfileList::IndexOf(const TDBAProfile* profile) const {
+  const auto it = std::find(FItems.begin(), FItems.end(), profile);
+  return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+void TDBAProfileList::Follow(TDBAProfile* profile) {
+  // Once per profile however often it is listed: Leave runs only when its last entry goes.
+  if (std::find(profile->FLists.begin(), profile->FLists.end(), this) != profile->FLists.end()) return;
+  profile->FLists.push_back(this);
+  TMetaDatabase* database = profile->GetDatabase();
+  database->GetConnectNotifier()->Subscribe(TNotifyEvent::Bind<&TDBAProfileList::DatabaseEvent>(this));
+  database->GetDisconnectNotifier()->Subscribe(TNotifyEvent::Bind<&TDBAProfileList::DatabaseEvent>(this));
+}
+
+void TDBAProfileList::Leave(TDBAProfile* profile) {
+  std::erase(profile->FLists, this);
+  TMetaDatabase* database = profile->GetDatabase();
+  database->GetConnectNotifier()->Unsubscribe(TNotifyEvent::Bind<&TDBAProfileList::DatabaseEvent>(this));
+  database->GetDisconnectNotifier()->Unsubscribe(TNotifyEvent::Bind<&TDBAProfileList::DatabaseEvent>(this));
+}
+
+void TDBAProfileList::DatabaseEvent(TObject*) {
+  Changed();
+}
+
+void TDBAProfileList::Changed() {
+  if (OnChange) OnChange();
 }
 
 void TDBAProfileList::Add(TDBAProfile* profile) {
-  FItems.push_back(profile);
-  if (std::find(profile->FLists.begin(), profile->FLists.end(), this) == profile->FLists.end())
-    profile->FLists.push_back(this);
-  if (OnChange) OnChange();
+  Insert(GetCount(), profile);
+}
+
+void TDBAProfileList::Insert(int index, TDBAProfile* profile) {
+  FItems.insert(FItems.begin() + index, profile);
+  Follow(profile);
+  Changed();
 }
 
 void TDBAProfileList::Remove(TDBAProfile* profile) {
   if (std::erase(FItems, profile) == 0) return;
-  std::erase(profile->FLists, this);
-  if (OnChange) OnChange();
+  Leave(profile);
+  Changed();
+}
+
+void TDBAProfileList::Delete(int index) {
+  TDBAProfile* profile = FItems.at(index);
+  FItems.erase(FItems.begin() + index);
+  if (IndexOf(profile) < 0) Leave(profile);
+  Changed();
 }
 
 void TDBAProfileList::Clear() {
-  for (TDBAProfile* profile : FItems) std::erase(profile->FLists, this);
+  for (TDBAProfile* profile : FItems) Leave(profile);
   FItems.clear();
-  if (OnChange) OnChange();
+  Changed();
+}
+
+void TDBARecentProfiles::Use(TDBAProfile* profile) {
+  if (!profile) return;
+  const int index = FList.IndexOf(profile);
+  if (index == 0) return;
+  if (index > 0) FList.Delete(index);
+  FList.Insert(0, profile);
+  while (FList.GetCount() > kCapacity) FList.Delete(FList.GetCount() - 1);
 }
 
 void TDBARecentProfiles::SaveTo(TStorageItem* item) const {
@@ -390,7 +488,8 @@ void TDBARecentProfiles::LoadFrom(const TStorageItem* item) {
   for (int i = 0; i < values->GetCount(); ++i) {
     const TStorageItemProperty* value = values->Find(QStringLiteral("Item_%1").arg(i));
     if (!value) continue;
-    if (TDBAProfile* profile = FProfiles->FindByAlias(value->GetValue())) FList.Add(profile);
+    TDBAProfile* profile = FProfiles->FindByAlias(value->GetValue());
+    if (profile && FList.IndexOf(profile) < 0 && FList.GetCount() < kCapacity) FList.Add(profile);
   }
 }
 
@@ -412,7 +511,15 @@ std::unique_ptr<TDBAProfile> TMetaStorage::CreateProfile() {
 TDBAProfile* TMetaStorage::AddProfile() {
   TDBAProfile* profile = FProfiles.Add(CreateProfile());
   profile->GetDatabase()->SetNew(false);
+  // The database goes with its profile, and the subscription with it.
+  profile->GetDatabase()->GetConnectNotifier()->Subscribe(
+      TNotifyEvent::Bind<&TMetaStorage::DatabaseConnected>(this));
   return profile;
+}
+
+void TMetaStorage::DatabaseConnected(TObject* sender) {
+  for (int i = 0; i < FProfiles.GetCount(); ++i)
+    if (FProfiles.GetItem(i)->GetDatabase() == sender) FRecentProfiles.Use(FProfiles.GetItem(i));
 }
 
 TDBAProfile* TMetaStorage::FindProfileByDatabase(const TMetaDatabase* database) const {

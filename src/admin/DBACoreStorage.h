@@ -41,6 +41,7 @@
 #include <memory>
 #include <vector>
 
+class TConnectItem;
 class TConnectionOptions;
 class TMetaDatabase;
 class TMetaObjectList;
@@ -124,6 +125,17 @@ class TDBAProfile : public TPersistent {
   // Whether the per-profile options are stored with the profile; False here.
   virtual bool HasOptions() const { return false; }
 
+  // From a connect item whose connect info holds connection options (nothing otherwise): the
+  // login prompt, auto-connect, system-object, owned-object and keep-alive switches, a copy of the
+  // connection options, then the database name, the name-case switches, partial refresh
+  // (RefreshOnDemand) and both colours.
+  virtual void AssignFromConnectItem(const TConnectItem* item);
+  // Each of the five folders := the template's folder (the settings' global profile folders, copied
+  // by the caller) with "%database_alias%", "%database_name%"
+  // and "%user_name%" (any case, every occurrence) replaced by the alias, the database name and
+  // the login, each made file-name safe. Replaced text is never searched again.
+  void AssignDirectories(const TDBAProfileDirectories* templateDirs);
+
   // The profile item of the tree layout: child "connection_options", the alias and the flags,
   // child "queries", then the options block when HasOptions.
   virtual void SaveToStorage(TStorageItem* item);
@@ -175,7 +187,7 @@ class TDBAProfiles {
 };
 
 // A list of profiles it does not own: a profile leaves it when it is freed. Every change fires
-// OnChange.
+// OnChange, and so does every connect and disconnect of a listed profile's database.
 class TDBAProfileList {
  public:
   TDBAProfileList() = default;
@@ -185,25 +197,40 @@ class TDBAProfileList {
 
   int GetCount() const { return static_cast<int>(FItems.size()); }
   TDBAProfile* GetItem(int index) const { return FItems.at(index); }
+  int IndexOf(const TDBAProfile* profile) const;
   void Add(TDBAProfile* profile);
+  void Insert(int index, TDBAProfile* profile);
   void Remove(TDBAProfile* profile);
+  void Delete(int index);
   void Clear();
 
   std::function<void()> OnChange;
 
  private:
+  void Follow(TDBAProfile* profile);
+  void Leave(TDBAProfile* profile);
+  void DatabaseEvent(TObject* sender);
+  void Changed();
+
   std::vector<TDBAProfile*> FItems;
 };
 
-// The recently used profiles, stored as the values "Item_0", "Item_1" ... holding their aliases.
+// The recently used profiles, most recent first, at most kCapacity of them; stored as the values
+// "Item_0", "Item_1" ... holding their aliases. The store puts a profile first whenever its
+// database connects.
 class TDBARecentProfiles {
  public:
+  static constexpr int kCapacity = 10;
+
   explicit TDBARecentProfiles(TDBAProfiles* profiles) : FProfiles(profiles) {}
 
   TDBAProfileList& GetList() { return FList; }
+  // The profile moves (or comes) to the front; the oldest beyond the capacity leave.
+  void Use(TDBAProfile* profile);
   void SaveTo(TStorageItem* item) const;
   // Cleared; then for each number from 0 to the number of values - 1, the profile named by
-  // "Item_<n>" is appended when the value and the profile (alias, case ignored) exist.
+  // "Item_<n>" is appended when the value and the profile (alias, case ignored) exist, is not
+  // listed yet and the list is not full.
   void LoadFrom(const TStorageItem* item);
 
  private:
@@ -223,7 +250,8 @@ class TMetaStorage : public TPersistent {
   TDBAProfileDesktop* GetServerDesktop() { return &FServerDesktop; }
   TDBARecentProfiles* GetRecentProfiles() { return &FRecentProfiles; }
 
-  // A new profile of the store's class appended to the profiles.
+  // A new profile of the store's class appended to the profiles; its database's connects put it
+  // first in the recent profiles.
   TDBAProfile* AddProfile();
   // The first profile owning that database object; null when none.
   TDBAProfile* FindProfileByDatabase(const TMetaDatabase* database) const;
@@ -255,6 +283,8 @@ class TMetaStorage : public TPersistent {
   virtual std::unique_ptr<TDBAProfile> CreateProfile();
 
  private:
+  void DatabaseConnected(TObject* sender);
+
   TDBAProfiles FProfiles;
   TDBAProfileRecents FServerRecents{5, false};
   TDBAProfileDesktop FServerDesktop;

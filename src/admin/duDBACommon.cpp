@@ -4,6 +4,8 @@
 #include "DBACodeCompletion.h"
 #include "DBACommonServices.h"
 #include "DBACoreStorage.h"
+#include "DBAWindowRegistry.h"
+#include "fruSelectVGObjects.h"
 #include "fuLoginDialog.h"
 #include "uLocalizer.h"
 #include "uProfileStoringRoutines.h"
@@ -27,6 +29,8 @@ TdmDBACommon::~TdmDBACommon() {
           << QStringLiteral("The database profiles were not saved: %1").arg(ExceptionMessage(error));
     }
   }
+  // The dialog's maker uses the services this module ends with.
+  if (FProfileStorage) UnregisterWindow(QStringLiteral("TfrmSelectVGObjects"));
   if (::GetProfileStorage() == FProfileStorage.get()) SetProfileStorage(nullptr);
   FProfileStorage.reset();
   FServices.reset();
@@ -50,6 +54,8 @@ void TdmDBACommon::AfterConstruction() {
   }
   LoadProfiles();
   InstallLoginDialog();
+  // The target-table page's Add button opens this dialog through the form manager.
+  RegisterSelectVGObjectsWindow();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {

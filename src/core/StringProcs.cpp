@@ -627,3 +627,14 @@ QString SurroundWithBrackets(const QString& text, const QString& separator, int 
   const TBracketRecord& brackets = BracketRecord(kind);
   return Surround(text, separator, brackets.Open, brackets.Close);
 }
+
+QString MakeFileNameSafe(const QString& text) {
+  static const QString kUnsafe = QStringLiteral("\\/:*?<>|\"#");
+  static const QString kDigits = QStringLiteral("1234567890");
+  QString result = text;
+  for (QChar& c : result) {
+    const qsizetype index = kUnsafe.indexOf(c);
+    if (index >= 0) c = kDigits.at(index);
+  }
+  return result;
+}

@@ -194,6 +194,9 @@ QString FirstLine(const QString& text);
 void MoveToFront(QStringList& strings, const QString& text, Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 QStringList SortedCopy(const QStringList& strings);
 bool SameStringLists(const QStringList& a, const QStringList& b, bool orderMatters);
+// The text with every character a file name cannot hold replaced by a digit: \ 1, / 2, : 3, * 4,
+// ? 5, < 6, > 7, | 8, " 9 and # 0.
+QString MakeFileNameSafe(const QString& text);
 // The object stored beside the first string equal to the name in a list that carries objects
 // (IndexOf and Objects, as the wide string list offers them); null when there is none.
 template <class TList>

@@ -1,5 +1,6 @@
 #include "DBAConnectInfo.h"
 
+#include "uConnectionOptions.h"
 #include "uException.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ void TConnectItem::Assign(const TPersistent* source) {
   Text1 = item->Text1;
   Text2 = item->Text2;
   ShowSystemObjects = item->ShowSystemObjects;
+  DatabaseName = item->DatabaseName;
+  RetrieveOnlyOwnedObjects = item->RetrieveOnlyOwnedObjects;
   ResetFlag = item->ResetFlag;
   RefreshOnDemand = item->RefreshOnDemand;
   ProfileColor = item->ProfileColor;
@@ -51,6 +54,10 @@ TConnectInfo::TConnectInfo(TConnectInfoDefaultsClass defaultsClass) : FDefaultsC
 TConnectInfo::~TConnectInfo() {
   FDefaultObject.reset();
   Clear();
+}
+
+void TConnectInfo::SetConnectionOptions(std::unique_ptr<TConnectionOptions> value) {
+  FConnectionOptions = std::move(value);
 }
 
 TConnectItemClass TConnectInfo::GetItemClass() const {

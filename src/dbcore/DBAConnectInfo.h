@@ -14,6 +14,7 @@
 #include <vector>
 
 class TConnectInfo;
+class TConnectionOptions;
 
 // The class of a profile's default object, as the profile code gives it: a virtual constructor
 // without arguments, a class-level value the connect info keeps, and the class-level answer that
@@ -36,8 +37,8 @@ class TConnectItem : public TPersistent {
   ~TConnectItem() override;
 
   // From another connect item: the prompt, keep-alive, auto-connect and system-object switches,
-  // both texts, the reset flag, RefreshOnDemand and both colours; not the owner and not the
-  // name-case switches. Other sources raise EConvertError.
+  // both texts, the database name, the owned-objects switch, the reset flag, RefreshOnDemand and
+  // both colours; not the owner and not the name-case switches. Other sources raise EConvertError.
   void Assign(const TPersistent* source) override;
   // The reset flag cleared, RefreshOnDemand as the owner's default class answers for (a, b)
   // (False without owner), ProfileColor "none" and the second colour "default".
@@ -51,6 +52,9 @@ class TConnectItem : public TPersistent {
   QString Text1;
   QString Text2;
   bool ShowSystemObjects = false;
+  // The database the connection opens, and whether only the login's own objects are listed.
+  QString DatabaseName;
+  bool RetrieveOnlyOwnedObjects = false;
   // How names of new objects are cased; both False: as typed.
   bool UpperCaseNewNames = false;
   bool LowerCaseNewNames = false;
@@ -87,6 +91,10 @@ class TConnectInfo : public TObject {
   int GetCount() const { return int(FItems.size()); }
   TConnectItem* GetItem(int index) const { return FItems.at(size_t(index)).get(); }
 
+  // The connection options the items describe; null until set (owned).
+  TConnectionOptions* GetConnectionOptions() const { return FConnectionOptions.get(); }
+  void SetConnectionOptions(std::unique_ptr<TConnectionOptions> value);
+
   TConnectInfoDefaultsClass GetDefaultsClass() const { return FDefaultsClass; }
   TObject* GetDefaultObject() const { return FDefaultObject.get(); }
   int GetClassValue() const { return FClassValue; }
@@ -97,6 +105,7 @@ class TConnectInfo : public TObject {
   std::vector<std::unique_ptr<TConnectItem>> FItems;
   TConnectInfoDefaultsClass FDefaultsClass;
   std::unique_ptr<TObject> FDefaultObject;
+  std::unique_ptr<TConnectionOptions> FConnectionOptions;
   int FClassValue = 0;
   int FCounter = 0;
 };

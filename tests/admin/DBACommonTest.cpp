@@ -5,6 +5,7 @@
 #include "AdminTestSettings.h"
 #include "ClassManagerScope.h"
 #include "DBACoreStorage.h"
+#include "DBAWindowRegistry.h"
 #include "GUIApplication.h"
 #include "PromptService.h"
 #include "SettingsTestSupport.h"
@@ -101,6 +102,15 @@ TEST_F(DBACommonTest, FirstStartWithoutProfilesCreatesTheTreeAtExit) {
   EXPECT_EQ(GetProfileStorage(), nullptr);
   TRegistry registry;
   EXPECT_TRUE(registry.OpenKeyReadOnly(kSettings + "\\Storage\\servers"));
+}
+
+TEST_F(DBACommonTest, TheObjectSelectionDialogIsRegisteredWhileTheModuleLives) {
+  UnregisterWindow(QStringLiteral("TfrmSelectVGObjects"));
+  {
+    auto module = Start();
+    EXPECT_TRUE(IsWindowRegistered(QStringLiteral("TfrmSelectVGObjects")));
+  }
+  EXPECT_FALSE(IsWindowRegistered(QStringLiteral("TfrmSelectVGObjects")));
 }
 
 TEST_F(DBACommonTest, OlderLayoutIsReadOnceAndWrittenBackAsTheTree) {

@@ -3,12 +3,15 @@
 // instead of stopping the load, the recently used profiles and the recents read as stored, and
 // the older property-based layout reads from a fixture file.
 #include "ClassManagerScope.h"
-#include "QStringPrinter.h"
 #include "DBACommonServices.h"
+#include "DBAConnectInfo.h"
+#include "DBACoreClassManager.h"
 #include "DBACoreEngine.h"
 #include "DBACoreStorage.h"
 #include "MetaDatabase.h"
 #include "MetaServer.h"
+#include "QStringPrinter.h"
+#include "RealConnections.h"
 #include "ServerManager.h"
 #include "SettingsTestSupport.h"
 #include "StringProcs.h"
@@ -268,11 +271,12 @@ TEST_F(ProfileStorageTest, OlderLayoutReadsFromItsFixture) {
 
   TRun run;
   run.Storage->Load();
-  EXPECT_EQ(
-      Dump(run.Storage.get()).toStdString(),
-      "Sales|db1.example|5433|sales|dba|pa\u00a7s|0||22|||1|1|1|0|0|0|0|0|dba@db1.example:5433|daily=SELECT 1\n"
-      "Sales(1)|db2.example|5432|hr|hr|x|1|gate.example|2222|tunnel|tunnel-pw|0|0|0|1|0|0|0|0|hr@db2.example (SSH)|\n"
-      "recent: ");
+  EXPECT_EQ(Dump(run.Storage.get()).toStdString(),
+            "Sales|db1.example|5433|sales|dba|pa\u00a7s|0||22|||1|1|1|0|0|0|0|0|dba@db1.example:5433|daily="
+            "SELECT 1\n"
+            "Sales(1)|db2.example|5432|hr|hr|x|1|gate.example|2222|tunnel|tunnel-pw|0|0|0|1|0|0|0|0|hr@db2."
+            "example (SSH)|\n"
+            "recent: ");
   EXPECT_EQ(run.Storage->GetRenamedProfiles(), QStringList({"Sales -> Sales(1)"}));
   ASSERT_EQ(run.Storage->GetServerRecents()->GetItems().size(), 1u);
   EXPECT_EQ(run.Storage->GetServerRecents()->GetItems()[0].ObjectName, "orders");
@@ -359,4 +363,136 @@ TEST_F(ProfileStorageTest, OptionsBlockRoundTripsWhereTheProfileClassKeepsIt) {
   EXPECT_EQ(options->Statistics.GetCreationTime(), "N/A");
   ASSERT_EQ(options->Recents.GetItems().size(), 1u);
   EXPECT_EQ(options->Recents.GetItems()[0].ObjectKey, "k1");
+}
+
+namespace {
+
+struct TPlainDefaults : TConnectInfoDefaultsMeta {
+  TObject* Create() const override { return new TObject(); }
+  bool GetRefreshOnDemand(int, int) const override { return false; }
+};
+
+}  // namespace
+
+TEST_F(ProfileStorageTest, AssignFromConnectItemTakesTheItemAndItsConnectionOptions) {
+  TRun run;
+  TDBAProfile* profile = AddProfile(run.Storage.get(), "old.example", "olddb", "Sales");
+  const TPlainDefaults defaults;
+  TConnectInfo info(&defaults);
+  TConnectItem* item = info.AddItem();
+  item->LoginPrompt = item->AutoConnect = item->ShowSystemObjects = true;
+  item->RetrieveOnlyOwnedObjects = item->KeepAlive = item->LowerCaseNewNames = true;
+  item->RefreshOnDemand = true;
+  item->DatabaseName = QStringLiteral("inventory");
+  item->ProfileColor = TColor::FromValue(0x123456);
+  item->SecondColor = TColor::FromValue(0x654321);
+
+  // Without connection options the item describes nothing yet: the profile stays as it was.
+  profile->AssignFromConnectItem(item);
+  profile->AssignFromConnectItem(nullptr);
+  EXPECT_FALSE(profile->GetLoginPrompt());
+  EXPECT_EQ(profile->GetDatabaseName(), "olddb");
+
+  std::unique_ptr<TConnectionOptions> options = GetClassManager()->CreateConnectionOptions();
+  options->SetHost(QStringLiteral("new.example"));
+  options->SetPort(6543);
+  options->SetLogin(QStringLiteral("reader"));
+  options->SetPassword(QStringLiteral("s3cret"));
+  options->SetDatabase(QStringLiteral("from_options"));
+  options->GetSSHOptions()->SetSSHHost(QStringLiteral("jump.example"));
+  info.SetConnectionOptions(std::move(options));
+  profile->AssignFromConnectItem(item);
+
+  EXPECT_TRUE(profile->GetLoginPrompt());
+  EXPECT_TRUE(profile->GetAutoConnect());
+  EXPECT_TRUE(profile->GetShowSysObjects());
+  EXPECT_TRUE(profile->GetRetrieveOnlyOwnedObjects());
+  EXPECT_TRUE(profile->GetKeepConnectionAlive());
+  EXPECT_FALSE(profile->GetUseUpperCase());
+  EXPECT_TRUE(profile->GetUseLowerCase());
+  EXPECT_TRUE(profile->GetUsePartialRefresh());
+  EXPECT_EQ(profile->GetHostName(), "new.example");
+  EXPECT_EQ(profile->GetPort(), 6543);
+  EXPECT_EQ(profile->GetLogin(), "reader");
+  EXPECT_EQ(profile->GetPassword(), "s3cret");
+  EXPECT_EQ(profile->GetSSHServerHost(), "jump.example");
+  // The item's database name wins over the one the options carried.
+  EXPECT_EQ(profile->GetDatabaseName(), "inventory");
+  EXPECT_EQ(profile->GetConnectionOptions()->GetDatabase(), "inventory");
+  EXPECT_EQ(profile->GetProfileColor().Value(), 0x123456u);
+  EXPECT_EQ(profile->GetProfileTabColor().Value(), 0x654321u);
+  // A copy: later changes of the item's options leave the profile alone.
+  info.GetConnectionOptions()->SetHost(QStringLiteral("other.example"));
+  EXPECT_EQ(profile->GetHostName(), "new.example");
+}
+
+TEST_F(ProfileStorageTest, AssignDirectoriesFillsThePlaceholdersWithFileNameSafeValues) {
+  TRun run;
+  TDBAProfile* profile = AddProfile(run.Storage.get(), "db1", "sales/2024", "Sales: EU*");
+  profile->SetLogin(QStringLiteral("dom\\%user_name%"));
+  TDBAProfileDirectories templateDirs;
+  templateDirs.ExtractDir = QStringLiteral("/x/%Database_Alias%/%DATABASE_NAME%");
+  templateDirs.ExportDir = QStringLiteral("/e/%user_name%-%user_name%");
+  templateDirs.ImportDir = QStringLiteral("/i/%database_name");
+  templateDirs.DumpDir = QStringLiteral("/plain");
+  templateDirs.ScriptDir = QStringLiteral("%database_alias%%database_name%");
+  profile->AssignDirectories(&templateDirs);
+
+  const TDBAProfileDirectories& dirs = profile->GetOptions()->Directories;
+  EXPECT_EQ(dirs.ExtractDir, "/x/Sales3 EU4/sales22024");
+  // A login holding a placeholder is put in as it is, never expanded again.
+  EXPECT_EQ(dirs.ExportDir, "/e/dom1%user_name%-dom1%user_name%");
+  EXPECT_EQ(dirs.ImportDir, "/i/%database_name");
+  EXPECT_EQ(dirs.DumpDir, "/plain");
+  EXPECT_EQ(dirs.ScriptDir, "Sales3 EU4sales22024");
+}
+
+TEST(MakeFileNameSafe, ReplacesEveryUnsafeCharacterByItsDigit) {
+  EXPECT_EQ(MakeFileNameSafe(QStringLiteral("a\\b/c:d*e?f<g>h|i\"j#k l.txt")), "a1b2c3d4e5f6g7h8i9j0k l.txt");
+}
+
+TEST_F(ProfileStorageTest, AConnectPutsTheProfileFirstInTheBoundedStoredRecentList) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  TRun run;
+  std::vector<TDBAProfile*> profiles;
+  for (int i = 0; i < TDBARecentProfiles::kCapacity + 2; ++i)
+    profiles.push_back(
+        AddProfile(run.Storage.get(), "h", QStringLiteral("db%1").arg(i), QStringLiteral("P%1").arg(i)));
+  TDBARecentProfiles* recents = run.Storage->GetRecentProfiles();
+  for (TDBAProfile* profile : profiles) recents->Use(profile);
+  auto aliases = [&] {
+    QStringList list;
+    for (int i = 0; i < recents->GetList().GetCount(); ++i) list << recents->GetList().GetItem(i)->GetAlias();
+    return list.join(u',');
+  };
+  // Most recent first, the two oldest gone.
+  EXPECT_EQ(aliases(), "P11,P10,P9,P8,P7,P6,P5,P4,P3,P2");
+
+  TDBAProfile* connected = profiles[5];
+  SetPostgreSQLTestOptions(connected->GetConnectionOptions());
+  connected->SetDatabaseName(PgTestDatabase());
+  int changes = 0;
+  recents->GetList().OnChange = [&] { ++changes; };
+  ASSERT_TRUE(connected->GetDatabase()->Connect());
+  EXPECT_EQ(aliases(), "P5,P11,P10,P9,P8,P7,P6,P4,P3,P2");
+  const int afterConnect = changes;
+  EXPECT_GT(afterConnect, 0);
+  ASSERT_TRUE(connected->GetDatabase()->Disconnect());
+  // A disconnect is announced but keeps the order.
+  EXPECT_GT(changes, afterConnect);
+  EXPECT_EQ(aliases(), "P5,P11,P10,P9,P8,P7,P6,P4,P3,P2");
+  recents->GetList().OnChange = nullptr;
+
+  // Stored in that order and read back so; a profile that is freed leaves the list.
+  SaveProfileStorage(run.Storage.get(), run.Servers(), kStorage);
+  {
+    TRun next;
+    LoadProfileStorage(next.Storage.get(), next.Servers(), kStorage);
+    TDBAProfileList& loaded = next.Storage->GetRecentProfiles()->GetList();
+    ASSERT_EQ(loaded.GetCount(), TDBARecentProfiles::kCapacity);
+    EXPECT_EQ(loaded.GetItem(0)->GetAlias(), "P5");
+    EXPECT_EQ(loaded.GetItem(9)->GetAlias(), "P2");
+  }
+  run.Storage->GetProfiles()->Delete(run.Storage->GetProfiles()->IndexOfAlias("P11"));
+  EXPECT_EQ(aliases(), "P5,P10,P9,P8,P7,P6,P4,P3,P2");
 }
