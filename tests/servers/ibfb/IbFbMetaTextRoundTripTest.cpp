@@ -1,6 +1,6 @@
-// The CREATE scripts the Firebird module writes for tables, indexes and table triggers loaded from a
-// database of the loopback test server read back, through the metadata text parser, into the
-// objects they came from.
+// The CREATE scripts the Firebird module writes for tables, indexes, table triggers and views
+// loaded from a database of the loopback test server read back, through the metadata text parser,
+// into the objects they came from.
 
 #include "IbFbScratchDatabase.h"
 #include "MetaRoundTrip.h"
@@ -11,6 +11,18 @@ constexpr TMetaDialect Dialect = TMetaDialect::Firebird;
 
 class IbFbMetaTextRoundTrip : public TIbFbFixtureSuite<IbFbMetaTextRoundTrip> {
  public:
+  // Each view's name, and the statement that makes it. The module holds a view's whole stored
+  // CREATE VIEW text, so the description it is compared with is built from these queries.
+  static QList<std::pair<QString, QString>> ViewQueries() {
+    return {
+        {QStringLiteral("Main View"),
+         QStringLiteral("CREATE VIEW \"Main View\" (ID, \"Label\") AS\nSELECT ID, NAME FROM T_MAIN\n"
+                        "WHERE QTY > 0 AND NAME <> 'it''s -- not a comment'")},
+        {QStringLiteral("V_CHECKED"),
+         QStringLiteral("CREATE VIEW V_CHECKED AS SELECT ID, QTY FROM T_MAIN WHERE QTY >= 10 WITH CHECK OPTION")},
+    };
+  }
+
   static QStringList Fixture() {
     return {
         "CREATE TABLE \"Parent\" (\"Id\" INTEGER NOT NULL, \"Name\" VARCHAR(20), CONSTRAINT PK_PARENT "
@@ -26,6 +38,8 @@ class IbFbMetaTextRoundTrip : public TIbFbFixtureSuite<IbFbMetaTextRoundTrip> {
         "CREATE TRIGGER \"Main BIU\" FOR T_MAIN ACTIVE BEFORE INSERT OR UPDATE POSITION 2 AS\n"
         "DECLARE X VARCHAR(5) = '^';\nBEGIN\n  NEW.QTY = COALESCE(NEW.QTY, 0);\nEND",
         "CREATE TRIGGER T_MAIN_AD FOR T_MAIN INACTIVE AFTER DELETE AS\nBEGIN\n  EXIT;\nEND",
+        ViewQueries()[0].second,
+        ViewQueries()[1].second,
     };
   }
 
@@ -75,6 +89,31 @@ TEST_F(IbFbMetaTextRoundTrip, TableTriggers) {
     // The firing position is Firebird's own.
     described.Position = trigger->GetPosition();
     roundtrip::ExpectRoundTrip<TFirebirdStatementParser>(trigger, described, Dialect);
+  }
+}
+
+TEST_F(IbFbMetaTextRoundTrip, Views) {
+  for (const auto& [name, statement] : ViewQueries()) {
+    SCOPED_TRACE(name.toStdString());
+    auto* view = Load<TIbFbView>(name);
+    ASSERT_NE(view, nullptr);
+    // The fixture's own statement read through the parser gives the query and the column names
+    // as written; the loaded view must script back to the same.
+    TMetaDefinition written;
+    try {
+      written = ReadMetaDefinition(statement, Dialect);
+    } catch (const EMetaTextError& e) {
+      FAIL() << e.Message().toStdString();
+    }
+    auto* described = std::get_if<TMetaViewDefinition>(&written);
+    ASSERT_NE(described, nullptr);
+    EXPECT_EQ(described->Name, name);
+    if (described->Columns.isEmpty()) {
+      TMetaObjectList* fields = view->GetFields();
+      ASSERT_NE(fields, nullptr);
+      for (int i = 0; i < fields->GetCount(); ++i) described->Columns << fields->GetItem(i)->GetName();
+    }
+    roundtrip::ExpectRoundTrip<TFirebirdStatementParser>(view, *described, Dialect);
   }
 }
 
