@@ -3,6 +3,8 @@
 
 #include "DB2DatabaseReport.h"
 #include "DB2ManagerFixture.h"
+#include "DB2Routines.h"
+#include "DB2Schemas.h"
 #include "ReportTestSupport.h"
 #include "cSynEditTextExport.h"
 #include "uPDFReportWriter.h"
@@ -168,4 +170,34 @@ TEST_F(DB2ReportTest, UnionListsOnTheDatabasePageListEachKindOverAllSchemas) {
   plain.OutputFolder = other.filePath("report");
   ASSERT_TRUE(plain.Build(&plainWriter));
   EXPECT_FALSE(ReadText(other.filePath("report/sample.html")).contains("href=\"Tables/Index.html\""));
+}
+
+TEST_F(DB2ReportTest, ExternalRoutinesShowTheirExternalNameLanguageAndDeterminism) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Connect();
+  auto* schema = dynamic_cast<TDB2NameSpace*>(Schema(QStringLiteral("NORTH")));
+  ASSERT_NE(schema, nullptr);
+  auto* function =
+      dynamic_cast<TDB2ExternalFunction*>(static_cast<TVGObject*>(schema->GetExternalFunctions()->AddNew()));
+  ASSERT_NE(function, nullptr);
+  function->SetObjectName(QStringLiteral("SQRT_C"));
+  function->SetReturnTypeName(QStringLiteral("DOUBLE"));
+  TDB2RoutineOptions& options = function->GetRoutineOptions();
+  options.Implementation = QStringLiteral("libmath!sq<rt>");
+  options.Language = 1;
+  options.Deterministic = true;
+
+  TDB2DatabaseReport report;
+  THTMLReportWriter writer(TSynHTMLExporter::Create);
+  report.ReportedObject = function;
+  report.RootPageName = "sample";
+  report.OutputFolder = Folder();
+  ASSERT_TRUE(report.Build(&writer));
+  const QString page = Page(QStringLiteral("sample.html"));
+  const QStringList rows = PropertyRows(page);
+  EXPECT_TRUE(rows.contains("External name: libmath!sq&lt;rt&gt;")) << rows.join(" / ").toStdString();
+  EXPECT_TRUE(rows.contains("Language: C")) << rows.join(" / ").toStdString();
+  EXPECT_TRUE(rows.contains("Deterministic: YES")) << rows.join(" / ").toStdString();
+  // The external routine's own rows stand in place of the function's: no return type row.
+  EXPECT_FALSE(page.contains("Returns")) << page.toStdString();
 }

@@ -60,7 +60,20 @@ TDatabaseReport::TDetailsMethod TDB2DatabaseReport::GetObjectReportMethod(TMetaO
   return TDatabaseReport::GetObjectReportMethod(object);
 }
 
-void TDB2DatabaseReport::AddExternalRoutineDetails(TReportPage*, TMetaObject*) {}
+void TDB2DatabaseReport::AddExternalRoutineDetails(TReportPage* page, TMetaObject* object) {
+  auto* routine = dynamic_cast<IDB2RoutineOptionsInf*>(object);
+  if (!routine) return;
+  const TDB2RoutineOptions& options = routine->GetRoutineOptions();
+  const QStringList& languages = TDB2RoutineOptions::LanguageTexts();
+  AddPropertyRow(page, Caption(QStringLiteral("langExtName"), QStringLiteral("External name")),
+                 options.Implementation, nullptr);
+  AddPropertyRow(page, Caption(QStringLiteral("langLanguage"), QStringLiteral("Language")),
+                 options.Language >= 1 && options.Language <= languages.size() ? languages[options.Language - 1]
+                                                                               : QString(),
+                 nullptr);
+  AddBooleanPropertyRow(page, Caption(QStringLiteral("langDeterministic"), QStringLiteral("Deterministic")),
+                        options.Deterministic, nullptr);
+}
 
 void TDB2DatabaseReport::AddStructuredTypeDetails(TReportPage*, TMetaObject*) {}
 
