@@ -210,6 +210,60 @@ TEST(DiagramSurface, PropertiesKeeperRestoresEverySetting) {
   EXPECT_TRUE(canvas->GetTransparent());
 }
 
+TEST(DiagramSurface, DrawingOperationsPaintDevicePixels) {
+  TImageSurface surface;
+  surface.SetSize(120, 120);
+  surface.SetPaintHandler([](TAbstractCanvas* canvas) {
+    canvas->SetPenStyle(TPenStyle::Clear);
+    canvas->SetBrushColor(clBlack);
+    canvas->FillRect(QRect(0, 0, 20, 20));
+    canvas->DrawPattern(QRect(0, 0, 20, 20));
+    canvas->GradientFill(QRect(20, 0, 40, 10), clBlack, clWhite, false);
+    canvas->GradientFill(QRect(60, 0, 10, 40), clBlack, clWhite, true);
+    canvas->SetBrushColor(clBlue);
+    canvas->Ellipse(QRect(0, 30, 20, 20));
+    canvas->Polygon({QPoint(30, 30), QPoint(50, 30), QPoint(30, 50)});
+    canvas->SetPixel(QPoint(100, 100), clRed);
+    QImage green(2, 2, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    canvas->StretchDraw(QRect(80, 80, 10, 10), green);
+    canvas->SetPenStyle(TPenStyle::Solid);
+    canvas->SetPenColor(clRed);
+    canvas->Polyline({QPoint(0, 60), QPoint(40, 60)});
+    canvas->Line(QPoint(0, 70), QPoint(40, 70));
+    canvas->SetBrushColor(clYellow);
+    canvas->SetFontHeight(12);
+    canvas->TextOut(QPoint(0, 90), QStringLiteral("W"));
+    EXPECT_GT(canvas->TextExtent(QStringLiteral("WW")).width(),
+              canvas->TextExtent(QStringLiteral("W")).width());
+  });
+  surface.Repaint();
+  const QImage& image = surface.GetImage();
+  // The checker pattern whitens every other pixel of the black square.
+  EXPECT_NE(image.pixel(10, 10), image.pixel(11, 10));
+  EXPECT_NE(image.pixel(10, 10), image.pixel(10, 11));
+  EXPECT_LT(qGray(image.pixel(21, 5)), qGray(image.pixel(58, 5))) << "horizontal gradient";
+  EXPECT_LT(qGray(image.pixel(65, 1)), qGray(image.pixel(65, 38))) << "vertical gradient";
+  EXPECT_EQ(image.pixel(10, 40), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(1, 31), qRgb(255, 255, 255)) << "outside the ellipse";
+  EXPECT_EQ(image.pixel(33, 33), qRgb(0, 0, 255));
+  EXPECT_EQ(image.pixel(47, 47), qRgb(255, 255, 255)) << "outside the triangle";
+  EXPECT_EQ(image.pixel(100, 100), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(85, 85), qRgb(0, 255, 0));
+  EXPECT_EQ(image.pixel(20, 60), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(20, 70), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(0, 90), qRgb(255, 255, 0)) << "an opaque canvas fills the text's background";
+
+  // Clear whitens everything.
+  surface.SetPaintHandler([](TAbstractCanvas* canvas) {
+    canvas->SetBrushColor(clBlack);
+    canvas->FillRect(QRect(0, 0, 120, 120));
+    canvas->Clear();
+  });
+  surface.Repaint();
+  EXPECT_EQ(surface.GetImage().pixel(60, 60), qRgb(255, 255, 255));
+}
+
 TEST(DiagramSurface, CanvasDrawsWhereTheDiagramSays) {
   SampleDiagram sample;
   TImageSurface* surface = sample.Diagram.GetSurface();
