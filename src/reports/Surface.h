@@ -196,6 +196,7 @@ class TAbstractCanvas {
 // brush, font and pen position the canvas keeps between its calls.
 class TCanvas {
  public:
+  TCanvas() { Font.setPixelSize(FontHeight); }
   void Attach(QPainter* painter) { FPainter = painter; }
   QPainter* Handle() const { return FPainter; }
 
