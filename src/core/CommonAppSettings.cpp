@@ -360,6 +360,12 @@ QString TCommonAppSettings::GetAppDataFolder() const {
          GetRegistryPartName() + u'/';
 }
 
+QString TCommonAppSettings::GetDocumentsDataFolder() const {
+  const QString folder = GetMyDocumentsFolder() + GetRegistryProductName() + u'/';
+  QDir().mkpath(folder);
+  return folder;
+}
+
 QDateTime TCommonAppSettings::GetExeFileDate() const {
   return GetFileDateTime(GetExeFileName());
 }

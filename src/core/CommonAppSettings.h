@@ -308,6 +308,9 @@ class TCommonAppSettings : public TUniStoringPersistent {
 
   // The user's data folder + company + "/" + product + "/" + part + "/".
   QString GetAppDataFolder() const;
+  // The application's folder among the user's documents (documents folder + product + "/"),
+  // where the user's own files of the program live (diagram files); created when missing.
+  QString GetDocumentsDataFolder() const;
   // The last modification of the executable; a null date-time when it cannot be read.
   QDateTime GetExeFileDate() const;
   // GetExeFileDate in the locale's short date form; empty when the date is unknown.

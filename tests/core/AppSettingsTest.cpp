@@ -154,6 +154,19 @@ TEST_F(AppSettingsTest, RegistryRecentsAndDataPathsFollowCompanyProductAndPart) 
   EXPECT_EQ(settings.GetHelpTopic(7), "");
 }
 
+TEST_F(AppSettingsTest, DocumentsDataFolderIsMadeWhenAskedFor) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QByteArray oldHome = qgetenv("HOME");
+  qputenv("HOME", home.path().toUtf8());
+  TTestAppSettings settings;
+  const QString folder = settings.GetDocumentsDataFolder();
+  qputenv("HOME", oldHome);
+  EXPECT_TRUE(folder.startsWith(home.path() + u'/')) << folder.toStdString();
+  EXPECT_TRUE(folder.endsWith(QStringLiteral("/P/"))) << folder.toStdString();
+  EXPECT_TRUE(QDir(folder).exists());
+}
+
 TEST_F(AppSettingsTest, DescendantsChooseTheGroupClassesAndDefaultsAreInPlace) {
   const std::unique_ptr<TCommonAppSettings> settings = CreateAppSettings(&TTestAppSettings::staticMetaObject);
   TCommonOptions* options = settings->GetOptions();
