@@ -223,6 +223,10 @@ TVGObjectClass TIbFbClassManager::TClassMethods::GetProcessClass() const {
   return TIbFbProcess::ClassRef();
 }
 
+TVGObjectClass TIbFbClassManager::TClassMethods::GetProcessesClass() const {
+  return TIbFbProcesses::ClassRef();
+}
+
 // --- Lists
 
 TVGObjectClass TIbFbClassManager::TClassMethods::GetFieldsClass() const {
