@@ -4,6 +4,7 @@
 #include "IbFbConstraints.h"
 #include "IbFbDataTypes.h"
 #include "IbFbDatabase.h"
+#include "IbFbDependencyStrategy.h"
 #include "IbFbExtractImp.h"
 #include "IbFbKeywords.h"
 #include "IbFbObjects.h"
@@ -225,6 +226,10 @@ TVGObjectClass TIbFbClassManager::TClassMethods::GetProcessClass() const {
 
 TVGObjectClass TIbFbClassManager::TClassMethods::GetProcessesClass() const {
   return TIbFbProcesses::ClassRef();
+}
+
+TRefreshDependenciesStrategyClass TIbFbClassManager::TClassMethods::GetRefreshDependenciesStrategyClass() const {
+  return TRefreshDependenciesStrategyClass::Of<TIbFbRefreshDependenciesStrategy>();
 }
 
 // --- Lists
