@@ -157,10 +157,14 @@ void TIbFbTrigger::GetCommentStatement(QString& text) {
     TMetaTrigger::GetCommentStatement(text);
     return;
   }
-  text = QStringLiteral(
+  text = IbFbTriggerCommentUpdate(this);
+}
+
+QString IbFbTriggerCommentUpdate(TMetaObject* trigger) {
+  return QStringLiteral(
              "/* Comment for trigger (%2) */\r\nUPDATE RDB$TRIGGERS\r\n  SET RDB$DESCRIPTION = '%1'\r\n  "
              "WHERE RDB$TRIGGER_NAME='%3';")
-             .arg(IbFbCommentLiteral(this), IbFbInComment(GetName()), EscapeQuotes(GetName()));
+      .arg(IbFbCommentLiteral(trigger), IbFbInComment(trigger->GetName()), EscapeQuotes(trigger->GetName()));
 }
 
 void TIbFbTrigger::GetGranteePrivileges(TPrivilegeSet& privileges) {

@@ -15,6 +15,10 @@
 #include "DBACoreEngine.h"
 #include "IbFbDependencies.h"
 
+// The comment of a trigger for servers before 2.0, which have no COMMENT ON: an UPDATE of
+// RDB$TRIGGERS under a comment line naming the trigger.
+QString IbFbTriggerCommentUpdate(TMetaObject* trigger);
+
 // Odd trigger types fire before, even ones after the event.
 class TIbFbTriggerType : public TMetaTriggerType {
   VG_OBJECT(TIbFbTriggerType, TMetaTriggerType)

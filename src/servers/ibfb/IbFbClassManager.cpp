@@ -4,6 +4,7 @@
 #include "IbFbConstraints.h"
 #include "IbFbDataTypes.h"
 #include "IbFbDatabase.h"
+#include "IbFbDependencyStrategy.h"
 #include "IbFbExtractImp.h"
 #include "IbFbKeywords.h"
 #include "IbFbObjects.h"
@@ -221,6 +222,14 @@ TVGObjectClass TIbFbClassManager::TClassMethods::GetGroupClass(TVGObjectClass) c
 
 TVGObjectClass TIbFbClassManager::TClassMethods::GetProcessClass() const {
   return TIbFbProcess::ClassRef();
+}
+
+TVGObjectClass TIbFbClassManager::TClassMethods::GetProcessesClass() const {
+  return TIbFbProcesses::ClassRef();
+}
+
+TRefreshDependenciesStrategyClass TIbFbClassManager::TClassMethods::GetRefreshDependenciesStrategyClass() const {
+  return TRefreshDependenciesStrategyClass::Of<TIbFbRefreshDependenciesStrategy>();
 }
 
 // --- Lists

@@ -87,6 +87,9 @@ class TIbFbClassManager : public TDBACoreClassManager {
     TVGObjectClass GetUserClass(TVGObjectClass ownerClass) const override;
     TVGObjectClass GetGroupClass(TVGObjectClass ownerClass) const override;
     TVGObjectClass GetProcessClass() const override;
+    TVGObjectClass GetProcessesClass() const override;
+    // TIbFbRefreshDependenciesStrategy.
+    TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;
     // The server has none of these kinds.
     TVGObjectClass GetLanguageClass() const override { return {}; }
     TVGObjectClass GetRuleClass() const override { return {}; }

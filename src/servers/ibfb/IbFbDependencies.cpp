@@ -48,8 +48,14 @@ void TRefreshDependenciesSqlBuilder::AddDependenciesPart(IFirebirdDependency* de
              QStringLiteral("DEP.RDB$FIELD_NAME"), QStringLiteral("DEP.RDB$DEPENDENT_TYPE"));
   FBuilder.SetFrom(QStringLiteral("RDB$DEPENDENCIES DEP"));
   if (dependedOn) {
-    FBuilder.AddIntComparison(QStringLiteral("DEP.RDB$DEPENDED_ON_TYPE"),
-                              dependedOn->GetDependencyTypeCode(false), coEqual);
+    const QList<int> codes = dependedOn->GetDependedOnTypeCodes();
+    if (codes.size() == 1) {
+      FBuilder.AddIntComparison(QStringLiteral("DEP.RDB$DEPENDED_ON_TYPE"), codes.front(), coEqual);
+    } else {
+      QStringList list;
+      for (int code : codes) list << QString::number(code);
+      FBuilder.AddWhere(QStringLiteral("DEP.RDB$DEPENDED_ON_TYPE IN (%1)").arg(list.join(QStringLiteral(", "))));
+    }
     FBuilder.AddComparison(QStringLiteral("DEP.RDB$DEPENDED_ON_NAME"), dependedOn->GetDependencyName(),
                            coEqual, true);
   }

@@ -20,6 +20,7 @@
 
 #include "uSelectQueryBuilder.h"
 
+#include <QList>
 #include <QString>
 
 class TRefreshDependenciesSqlBuilder;
@@ -45,6 +46,9 @@ class IFirebirdDependency {
   virtual QString GetDependencyName() = 0;
   // The catalog type code as the depending object or as the object depended on.
   virtual int GetDependencyTypeCode(bool asDependent) = 0;
+  // Every code the catalog may keep for the object where it is depended on; the code above alone
+  // unless a kind says otherwise.
+  virtual QList<int> GetDependedOnTypeCodes() { return {GetDependencyTypeCode(false)}; }
   // The parts in which the object depends on others (dependents False) or in which others
   // depend on it (dependents True).
   virtual void AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) = 0;

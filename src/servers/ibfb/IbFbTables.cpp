@@ -774,3 +774,28 @@ void TIbFbView::GetCreateScript(QString& text) {
     AppendParagraph(text, part);
   }
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Dependencies of tables and views
+
+void TIbFbTable::AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) {
+  builder.AddDependenciesOf(this, dependents);
+  if (dependents) {
+    builder.AddForeignKeyParent(this);
+    builder.AddComputedColumnDependedOn(this);
+  } else {
+    builder.AddForeignKeyChild(this);
+    builder.AddColumnDomainTable(this);
+    builder.AddComputedColumnTable(this);
+  }
+}
+
+void TIbFbView::AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) {
+  builder.AddDependenciesOf(this, dependents);
+  if (dependents) {
+    builder.AddForeignKeyParent(this);
+    builder.AddComputedColumnDependedOn(this);
+  } else {
+    builder.AddColumnDomainTable(this);
+  }
+}

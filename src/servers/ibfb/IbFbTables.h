@@ -24,6 +24,7 @@
 // Threads: the metadata model's. Secrets: none.
 
 #include "DBACoreEngine.h"
+#include "IbFbDependencies.h"
 
 class TIbFbDatabase;
 class TIbFbFieldDataType;
@@ -52,7 +53,7 @@ QString IbFbInComment(const QString& name);
 // The set of exactly the privilege kinds.
 void IbFbSetPrivileges(TMetaObject::TPrivilegeSet& privileges, std::initializer_list<int> kinds);
 
-class TIbFbTable : public TMetaTable {
+class TIbFbTable : public TMetaTable, public IFirebirdDependency {
  public:
   struct TClassMethods : TMetaTable::TClassMethods {
     // Columns, indexes, checks, foreign keys and the references of other tables' keys.
@@ -107,6 +108,13 @@ class TIbFbTable : public TMetaTable {
   bool FTemporary = false;
   bool FPreservesRows = false;
   int FUpdateCount = 1;
+
+  // IFirebirdDependency: type code 0 both ways. It depends on what its general dependencies, its
+  // foreign keys, its columns' domains and its computed columns name; others depend on it through
+  // theirs and through their foreign keys and computed columns.
+  QString GetDependencyName() override { return GetName(); }
+  int GetDependencyTypeCode(bool) override { return fbdRelation; }
+  void AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) override;
 };
 
 class TIbFbField : public TMetaField {
@@ -199,7 +207,7 @@ class TIbFbFields : public TMetaFields {
   TIbFbField* GetIdentityColumn();
 };
 
-class TIbFbView : public TMetaView {
+class TIbFbView : public TMetaView, public IFirebirdDependency {
  public:
   struct TClassMethods : TMetaView::TClassMethods {
     // Columns.
@@ -231,6 +239,15 @@ class TIbFbView : public TMetaView {
   bool SupportsGrantOption(TMetaObject*) override { return false; }
   // The framework's script, then the definition of each of the view's triggers.
   void GetCreateScript(QString& text) override;
+
+  // IFirebirdDependency: depended on as a relation (0) or a view (1), depending as a view (1). It
+  // depends on what its general dependencies and its columns' domains name; others depend on it
+  // through theirs, their foreign keys and their computed columns.
+  QString GetDependencyName() override { return GetName(); }
+  int GetDependencyTypeCode(bool asDependent) override { return asDependent ? fbdView : fbdRelation; }
+  // Firebird 3 keeps a view depended on as a view (1); the relation code stays for older servers.
+  QList<int> GetDependedOnTypeCodes() override { return {fbdRelation, fbdView}; }
+  void AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) override;
 
  private:
   bool FRebuilding = false;

@@ -55,20 +55,9 @@ TMetaObjectList* ListOf(TMetaDatabase* database, TVGObjectClass kind) {
 
 // Every user object of the kinds, fully loaded.
 QList<TMetaObject*> LoadAll(TMetaDatabase* database) {
-  QList<TMetaObject*> objects;
-  for (int k = 0; k < kKindCount; ++k) {
-    TMetaObjectList* list = ListOf(database, Kinds()[k]);
-    EXPECT_NE(list, nullptr) << k;
-    if (!list) continue;
-    list->Refresh(rfRows, TMetadataFilter());
-    for (int i = 0; i < list->GetCount(); ++i) {
-      TMetaObject* object = list->GetMetaItem(i);
-      if (object->IsSystem()) continue;
-      object->RefreshFully();
-      objects << object;
-    }
-  }
-  return objects;
+  QList<TMetaObjectList*> lists;
+  for (int k = 0; k < kKindCount; ++k) lists << ListOf(database, Kinds()[k]);
+  return LoadUserObjects(lists);
 }
 
 // The definitions of the objects (and of the tables' triggers), one block per object.
@@ -87,13 +76,6 @@ QString Definitions(const QList<TMetaObject*>& objects, bool withTriggers = true
     }
   }
   return blocks.join("\n----\n");
-}
-
-template <typename T>
-T* Find(const QList<TMetaObject*>& objects, const QString& name) {
-  for (TMetaObject* object : objects)
-    if (auto* typed = dynamic_cast<T*>(object); typed && object->GetName() == name) return typed;
-  return nullptr;
 }
 
 class IbFbProgrammableObjects : public TIbFbFixtureSuite<IbFbProgrammableObjects> {

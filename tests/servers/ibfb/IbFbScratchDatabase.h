@@ -79,6 +79,31 @@ inline QStringList FbRows(TMetaDatabase* database, const QString& sql, const QSt
   return rows;
 }
 
+// Every user object of the lists, refreshed and fully loaded, list by list.
+inline QList<TMetaObject*> LoadUserObjects(const QList<TMetaObjectList*>& lists) {
+  QList<TMetaObject*> objects;
+  for (TMetaObjectList* list : lists) {
+    EXPECT_NE(list, nullptr);
+    if (!list) continue;
+    list->Refresh(rfRows, TMetadataFilter());
+    for (int i = 0; i < list->GetCount(); ++i) {
+      TMetaObject* object = list->GetMetaItem(i);
+      if (object->IsSystem()) continue;
+      object->RefreshFully();
+      objects << object;
+    }
+  }
+  return objects;
+}
+
+// The object of the class with the name; null when none is.
+template <typename T>
+T* Find(const QList<TMetaObject*>& objects, const QString& name) {
+  for (TMetaObject* object : objects)
+    if (auto* typed = dynamic_cast<T*>(object); typed && object->GetName() == name) return typed;
+  return nullptr;
+}
+
 // A test suite over one fixture database, made once for the suite from the statements the suite
 // class names (static QStringList Fixture()), and opened afresh for every test.
 template <typename Suite>
