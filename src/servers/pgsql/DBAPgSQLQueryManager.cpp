@@ -786,6 +786,9 @@ QString TPgQueryManager::TClassMethods::RoutinesQuery(TMetaObject* object, TMeta
     b->AddField(QStringLiteral("p.probin"), QStringLiteral("bin"));
     b->AddField(QStringLiteral("p.prosecdef"), QStringLiteral("prosecdef"));
     b->AddField(QStringLiteral("p.provolatile"), QStringLiteral("volatility"));
+    // Planner facts a re-created function has to keep.
+    if (database->AtLeast(9, 2)) b->AddField(QStringLiteral("p.proleakproof"), QStringLiteral("leakproof"));
+    if (database->AtLeast(9, 6)) b->AddField(QStringLiteral("p.proparallel"), QStringLiteral("parallel"));
   }
   if (database->AtLeast(8, 3) && !database->IsEnterpriseDB()) {
     b->AddField(QStringLiteral("p.proconfig"), QStringLiteral("proconfig"));

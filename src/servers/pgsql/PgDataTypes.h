@@ -167,6 +167,8 @@ class TPgParameterType : public TPgOidBasedType {
  public:
   using TPgOidBasedType::TPgOidBasedType;
   bool ResolvesKindFromName() override { return true; }
+  // Any type may be chosen for a parameter or a result.
+  bool CanRename() override { return true; }
   // The type of the catalog name and OID; OID 0 stands for no type and keeps the name.
   void SetFromCatalog(const QString& name, qint64 oid);
 };

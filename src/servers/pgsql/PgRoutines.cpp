@@ -84,7 +84,7 @@ TVGObjectClass TPgParamScope::GetInputStateClass() {
   return TMetaParamScope::GetInputStateClass();
 }
 
-bool TPgParamScope::CanChange() {
+bool TPgParamScope::CanRename() {
   return IsServerVersion(8, 1, 0, 0) && dynamic_cast<TMetaParameter*>(GetOwnerObject()) != nullptr;
 }
 
@@ -457,6 +457,8 @@ TPgFunction::~TPgFunction() = default;
   }
 VG_PG_FUNCTION_SETTER(SetLanguage, const QString&, FLanguage, mdChanged)
 VG_PG_FUNCTION_SETTER(SetIsStrict, bool, FIsStrict, mdChanged)
+VG_PG_FUNCTION_SETTER(SetIsLeakproof, bool, FIsLeakproof, mdChanged)
+VG_PG_FUNCTION_SETTER(SetParallel, QChar, FParallel, mdChanged)
 VG_PG_FUNCTION_SETTER(SetVolatility, int, FVolatility, mdChanged)
 VG_PG_FUNCTION_SETTER(SetSecurity, int, FSecurity, mdChanged)
 VG_PG_FUNCTION_SETTER(SetIsWindow, bool, FIsWindow, mdChanged)
@@ -553,6 +555,9 @@ void TPgFunction::LoadFromQuery(TEngQuery* query, int flags) {
     const QString volatility = ColumnText(query, QStringLiteral("volatility")).toLower();
     FVolatility = volatility.startsWith(u'i') ? fvImmutable : volatility.startsWith(u's') ? fvStable : fvVolatile;
     FSecurity = query->GetBoolean(QStringLiteral("prosecdef")) ? fsDefiner : fsInvoker;
+    FIsLeakproof = query->FieldExists(QStringLiteral("leakproof")) && query->GetBoolean(QStringLiteral("leakproof"));
+    const QString parallel = ColumnText(query, QStringLiteral("parallel"));
+    FParallel = parallel.isEmpty() ? QChar(u'u') : parallel[0];
     const bool estimates = IsServerVersion(8, 3, 0, 0) && query->FieldExists(QStringLiteral("execution_cost"));
     FCost = estimates ? qRound(query->GetFieldValue(query->GetFieldIndex(QStringLiteral("execution_cost"))).toDouble())
                       : (FReturnsSet ? 1 : 100);
@@ -716,6 +721,9 @@ void TPgFunction::GetDefinition(QString& text) {
     if (FVolatility == fvStable) options << QStringLiteral("STABLE");
     if (FIsStrict) options << QStringLiteral("RETURNS NULL ON NULL INPUT");
     if (FSecurity == fsDefiner) options << QStringLiteral("SECURITY DEFINER");
+    if (FIsLeakproof && IsServerVersion(9, 2, 0, 0)) options << QStringLiteral("LEAKPROOF");
+    if (IsServerVersion(9, 6, 0, 0) && FParallel == u's') options << QStringLiteral("PARALLEL SAFE");
+    if (IsServerVersion(9, 6, 0, 0) && FParallel == u'r') options << QStringLiteral("PARALLEL RESTRICTED");
     // The server's defaults: cost 1 for C and internal functions, 100 for the others; 1000 rows.
     const int defaultCost = (c || internal) ? 1 : 100;
     if (estimates && FCost > 0 && FCost != defaultCost) options << QStringLiteral("COST %1").arg(FCost);
@@ -826,6 +834,8 @@ void TPgFunction::Assign(TObject* source) {
   FIsAggregate = other->FIsAggregate;
   FIsWindow = other->FIsWindow;
   FIsStrict = other->FIsStrict;
+  FIsLeakproof = other->FIsLeakproof;
+  FParallel = other->FParallel;
   FVolatility = other->FVolatility;
   FSecurity = other->FSecurity;
   FCost = other->FCost;

@@ -44,7 +44,7 @@ class TPgParamScope : public TMetaParamScope {
   int GetChangeDetail() override { return 1000; }
   bool IsVariadic() { return StateIs(TPgVariadicParamScopeState::ClassRef()); }
   // Modes can be chosen from 8.1, for a parameter.
-  bool CanChange();
+  bool CanRename() override;
 };
 
 // Change details of routine parameters, recorded on the parameter (mode, move) or its routine.
@@ -157,6 +157,11 @@ class TPgFunction : public TMetaFunction, public IPgRoutineSignature {
   void SetSecurity(int value);
   QString GetSecurityAsString() const;
   void SetSecurityAsString(const QString& value);
+  // LEAKPROOF (9.2) and the parallel-safety letter of the catalog: s safe, r restricted, u unsafe.
+  bool GetIsLeakproof() const { return FIsLeakproof; }
+  void SetIsLeakproof(bool value);
+  QChar GetParallel() const { return FParallel; }
+  void SetParallel(QChar value);
   int GetCost() const { return FCost; }
   void SetCost(int value);
   int GetEstimatedRows() const { return FEstimatedRows; }
@@ -215,6 +220,8 @@ class TPgFunction : public TMetaFunction, public IPgRoutineSignature {
   bool FIsAggregate = false;
   bool FIsWindow = false;
   bool FIsStrict = false;
+  bool FIsLeakproof = false;
+  QChar FParallel = u'u';
   int FVolatility = fvVolatile;
   int FSecurity = fsInvoker;
   int FCost = 100;

@@ -231,10 +231,15 @@ void TPgTrigger::GetDefinition(QString& text) {
     arguments << (database ? database->QuotePgLiteral(argument)
                            : u'\'' + QString(argument).replace(u'\'', QStringLiteral("''")) + u'\'');
   QStringList lines;
-  lines << QStringLiteral("CREATE TRIGGER ") + GetDisplayName(0)
+  // Only a constraint trigger can be deferred: one that is keeps its kind and its deferral.
+  lines << (FDeferrable ? QStringLiteral("CREATE CONSTRAINT TRIGGER ") : QStringLiteral("CREATE TRIGGER ")) +
+               GetDisplayName(0)
         << timing + u' ' + events.join(QStringLiteral(" OR "))
-        << QStringLiteral("ON ") + (table ? table->GetDisplayName(1) : QString())
-        << QStringLiteral("FOR EACH ") + GetScopeKeyword(GetScope());
+        << QStringLiteral("ON ") + (table ? table->GetDisplayName(1) : QString());
+  if (FDeferrable)
+    lines << (FInitiallyDeferred ? QStringLiteral("DEFERRABLE INITIALLY DEFERRED")
+                                 : QStringLiteral("DEFERRABLE INITIALLY IMMEDIATE"));
+  lines << QStringLiteral("FOR EACH ") + GetScopeKeyword(GetScope());
   if (IsServerVersion(9, 0, 0, 0) && !FWhenCondition.trimmed().isEmpty())
     lines << QStringLiteral("WHEN (%1)").arg(FWhenCondition);
   lines << QStringLiteral("EXECUTE PROCEDURE %1(%2)")

@@ -47,6 +47,7 @@ TEST_F(PgRoutineVersions, BodiesAndParametersFollowTheServerVersion) {
   QString argument;
   static_cast<TPgParameter*>(g->GetParameter(0))->GetArgumentText(argument);
   EXPECT_EQ(argument.toStdString(), "a integer");
+  EXPECT_FALSE(g->GetParameter(0)->CanChangeScope());
   EXPECT_EQ(g->GetPgParameters()->GetNameTemplate(0), "{name}>> {datatype}");
 
   // 8.3: VARIADIC is not offered yet; 8.4 offers it.
@@ -57,6 +58,7 @@ TEST_F(PgRoutineVersions, BodiesAndParametersFollowTheServerVersion) {
   tree.SetVersion(8, 4);
   TPgParameter* w = h->AddParameter(QStringLiteral("w"), u'v', QStringLiteral("int4"));
   EXPECT_EQ(w->GetMode(), u'v');
+  EXPECT_TRUE(w->CanChangeScope());
 
   // Debugger functions and aggregates are system objects.
   TPgFunction* debug = NewFunction(tree, "pldbg_abort_target");

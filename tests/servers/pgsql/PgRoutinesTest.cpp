@@ -19,7 +19,7 @@ const QString kFixture = QStringLiteral(
     "CREATE SCHEMA m4_kinds;\n"
     "CREATE FUNCTION m4_kinds.f_modes(a integer, INOUT b text, OUT c bigint, VARIADIC d integer[])"
     " LANGUAGE plpgsql AS $$ BEGIN c := a; END $$;\n"
-    "CREATE FUNCTION m4_kinds.\"f set\"(x numeric) RETURNS SETOF integer LANGUAGE sql"
+    "CREATE FUNCTION m4_kinds.\"f set\"(x numeric) RETURNS SETOF integer LANGUAGE sql PARALLEL SAFE"
     " AS $q$ SELECT 1 WHERE '$body$' <> '' $q$;\n"
     // Three overloads of one mixed-case name with a quote, with defaults (one holding a comma).
     "CREATE FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(a integer, b text DEFAULT 'x,y', c numeric = 1.5)"
@@ -36,6 +36,10 @@ const QString kFixture = QStringLiteral(
     "  RETURN $$it's $q$ quoted$$ || $body$x$body$;\n"
     "END\n"
     "$fn$;\n"
+    // A type made after the connect, named with a blank.
+    "CREATE TYPE m4_kinds.\"Mood X\" AS ENUM ('ok', 'sad');\n"
+    "CREATE FUNCTION m4_kinds.f_mood(m m4_kinds.\"Mood X\") RETURNS m4_kinds.\"Mood X\" LANGUAGE sql"
+    " AS $$ SELECT m $$;\n"
     "CREATE SEQUENCE m4_kinds.s_one INCREMENT BY 5 MINVALUE 10 MAXVALUE 1000 START 20 CACHE 3 CYCLE;\n"
     "SELECT setval('m4_kinds.s_one', 55);\n"
     "CREATE SEQUENCE m4_kinds.\"s two\";\n"
@@ -183,6 +187,8 @@ const char* const kLoaded[] = {
     "function f_modes(integer, text, integer[]) (i IN a integer, b INOUT b text, o OUT c bigint, v VARIADIC d "
     "integer[]) returns record table [] plpgsql strict 0 Volatile Invoker cost 100 rows 0 config [] [ BEGIN c := "
     "a; END ]",
+    "function f_mood(m4_kinds.\"Mood X\") (i IN m m4_kinds.\"Mood X\") returns m4_kinds.\"Mood X\" table [] sql "
+    "strict 0 Volatile Invoker cost 100 rows 0 config [] [ SELECT m ]",
     "function f_table(integer) (i IN n integer) returns setof record table [id integer, Label X text] sql strict "
     "0 Volatile Invoker cost 100 rows 42 config [search_path=public, pg_temp;work_mem=64MB] [ SELECT 1, 'a' ]",
     "procedure p plain () sql [ SELECT 1 ]",
@@ -241,12 +247,14 @@ TEST_F(PgRoutines, GeneratedScriptsRecreateEqualObjectsAndDropThem) {
   const QStringList loaded = Snapshot();
   const QString script = Definitions();
   // On an empty schema the generated script makes the same objects.
-  Exec(QStringLiteral("DROP SCHEMA m4_kinds CASCADE; CREATE SCHEMA m4_kinds;"));
+  Exec(QStringLiteral("DROP SCHEMA m4_kinds CASCADE; CREATE SCHEMA m4_kinds;"
+                      "CREATE TYPE m4_kinds.\"Mood X\" AS ENUM ('ok', 'sad');"));
   Exec(script);
   Load();
   EXPECT_EQ(Snapshot().join("\n").toStdString(), loaded.join("\n").toStdString());
   // The sequences carry on where the old ones stood.
   EXPECT_EQ(Value(QStringLiteral("SELECT nextval('m4_kinds.s_one')")), "60");
+  EXPECT_EQ(Value(QStringLiteral("SELECT proparallel FROM pg_proc WHERE proname = 'f set'")), "s");
   EXPECT_EQ(Value(QStringLiteral("SELECT nextval('m4_kinds.\"Seq \"\"Mixed\"\"\"')")), "3000000002");
 
   // Drop scripts remove them.

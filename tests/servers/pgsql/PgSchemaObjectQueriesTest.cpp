@@ -45,7 +45,7 @@ using TGolden = TPgGolden<TKind>;
 // hidden (last system OID 13000).
 const TGolden Goldens[] = {
     {kFunctions,
-     {{9, 0}, {10, 0}},
+     {{9, 0}},
      "SELECT p.oid AS oid, p.proname AS name, p.pronamespace AS contoid, pg_get_userbyid(p.proowner) AS ow"
      "ner, obj_description(p.oid, 'pg_proc') AS description, p.prorettype AS rettype, p.proretset AS prore"
      "tset, p.proargtypes AS args, p.proisagg AS is_aggregate_function, l.lanname AS lang, p.proargnames A"
@@ -56,6 +56,18 @@ const TGolden Goldens[] = {
      "stimated_rows_returned FROM pg_proc p  INNER JOIN pg_language l /* Joining with pg_language to retri"
      "eve language name */ ON (p.prolang = l.oid) WHERE (p.oid > 13000) ORDER BY contoid, p.proname"},
     {kFunctions,
+     {{10, 0}},
+     "SELECT p.oid AS oid, p.proname AS name, p.pronamespace AS contoid, pg_get_userbyid(p.proowner) AS ow"
+     "ner, obj_description(p.oid, 'pg_proc') AS description, p.prorettype AS rettype, p.proretset AS prore"
+     "tset, p.proargtypes AS args, p.proisagg AS is_aggregate_function, l.lanname AS lang, p.proargnames A"
+     "S argnames, p.proallargtypes AS allargs, p.proargmodes AS argmodes, p.proiswindow AS is_window_funct"
+     "ion, pg_get_expr(proargdefaults, 'pg_catalog.pg_class'::regclass) AS argdefaults, p.pronargdefaults "
+     "AS nargdefaults, p.proisstrict AS strict, p.prosrc AS src, p.probin AS bin, p.prosecdef AS prosecdef"
+     ", p.provolatile AS volatility, p.proleakproof AS leakproof, p.proparallel AS parallel, p.proconfig A"
+     "S proconfig, p.procost AS execution_cost, p.prorows AS estimated_rows_returned FROM pg_proc p  INNER"
+     " JOIN pg_language l /* Joining with pg_language to retrieve language name */ ON (p.prolang = l.oid) "
+     "WHERE (p.oid > 13000) ORDER BY contoid, p.proname"},
+    {kFunctions,
      {{15, 0}},
      "SELECT p.oid AS oid, p.proname AS name, p.pronamespace AS contoid, pg_get_userbyid(p.proowner) AS ow"
      "ner, obj_description(p.oid, 'pg_proc') AS description, p.prorettype AS rettype, p.proretset AS prore"
@@ -63,11 +75,10 @@ const TGolden Goldens[] = {
      "mes AS argnames, p.proallargtypes AS allargs, p.proargmodes AS argmodes, p.prokind = 'w' AS is_windo"
      "w_function, pg_get_expr(proargdefaults, 'pg_catalog.pg_class'::regclass) AS argdefaults, p.pronargde"
      "faults AS nargdefaults, p.proisstrict AS strict, p.prosrc AS src, p.probin AS bin, p.prosecdef AS pr"
-     "osecdef, p.provolatile AS volatility, p.proconfig AS proconfig, p.procost AS execution_cost, p.proro"
-     "ws AS estimated_rows_returned FROM pg_proc p  INNER JOIN pg_language l /* Joining with pg_language t"
-     "o retrieve language name */ ON (p.prolang = l.oid) WHERE (p.oid > 13000) AND (p.prokind <> 'p') ORDER "
-     "BY "
-     "contoid, p.proname"},
+     "osecdef, p.provolatile AS volatility, p.proleakproof AS leakproof, p.proparallel AS parallel, p.proc"
+     "onfig AS proconfig, p.procost AS execution_cost, p.prorows AS estimated_rows_returned FROM pg_proc p"
+     "  INNER JOIN pg_language l /* Joining with pg_language to retrieve language name */ ON (p.prolang = "
+     "l.oid) WHERE (p.oid > 13000) AND (p.prokind <> 'p') ORDER BY contoid, p.proname"},
     {kDomains,
      {{9, 0}},
      "SELECT t.oid AS oid, t.typname AS name, t.typnamespace AS ContOID, pg_get_userbyid(t.typowner) AS ow"

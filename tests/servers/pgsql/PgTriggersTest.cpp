@@ -25,7 +25,9 @@ const QString kFixture = QStringLiteral(
     "  WHEN (NEW.id > 0 AND OLD.\"Val X\" IS DISTINCT FROM NEW.\"Val X\") EXECUTE FUNCTION pg7_trg.\"Trg Fn\"();\n"
     "CREATE TRIGGER tr_off BEFORE UPDATE ON pg7_trg.\"Trig Tab\" FOR EACH ROW EXECUTE FUNCTION "
     "suppress_redundant_updates_trigger();\n"
-    "ALTER TABLE pg7_trg.\"Trig Tab\" DISABLE TRIGGER tr_off;\n");
+    "ALTER TABLE pg7_trg.\"Trig Tab\" DISABLE TRIGGER tr_off;\n"
+    "CREATE CONSTRAINT TRIGGER \"Tr Deferred\" AFTER INSERT ON pg7_trg.\"Trig Tab\" DEFERRABLE INITIALLY "
+    "DEFERRED FOR EACH ROW EXECUTE FUNCTION pg7_trg.\"Trg Fn\"();\n");
 
 class PgTriggersOnServer : public PgScratchSchemaTest {
  protected:
@@ -54,12 +56,14 @@ class PgTriggersOnServer : public PgScratchSchemaTest {
       trigger->GetTriggerType()->GetSQLClause(timing);
       trigger->GetEventsText(events);
       trigger->GetBody(body);
-      rows << QStringLiteral("%1 %2 %3 of [%4] %5 when [%6] args [%7] fn %8 active %9 body [%10]")
+      rows << QStringLiteral("%1 %2 %3 of [%4] %5 when [%6] args [%7] fn %8 active %9 body [%10] deferrable %11/%12")
                   .arg(trigger->GetName(), timing, events, trigger->GetUpdateColumns().join(u','),
                        TMetaTrigger::GetScopeKeyword(trigger->GetScope()), trigger->GetWhenCondition(),
                        trigger->GetArguments().join(u'|'), trigger->GetFunctionName())
                   .arg(trigger->IsActive())
-                  .arg(body);
+                  .arg(body)
+                  .arg(trigger->IsDeferrable())
+                  .arg(trigger->IsInitiallyDeferred());
     }
     rows.sort();
     return rows;
@@ -72,13 +76,15 @@ TEST_F(PgTriggersOnServer, TableTriggersLoadAndTheirScriptsRecreateThem) {
   const QStringList loaded = Snapshot(table);
   const QStringList want = {
       "Tr \"After\" AFTER UPDATE OR DELETE of [Val X,other] STATEMENT when [] args [] fn pg7_trg.Trg Fn active 1 "
-      "body [BEGIN RETURN NEW; END]",
+      "body [BEGIN RETURN NEW; END] deferrable 0/0",
+      "Tr Deferred AFTER INSERT of [] ROW when [] args [] fn pg7_trg.Trg Fn active 1 body [BEGIN RETURN NEW; END] "
+      "deferrable 1/1",
       "tr Before BEFORE INSERT OR UPDATE of [] ROW when [] args [1|a b|it's] fn pg7_trg.Trg Fn active 1 body "
-      "[BEGIN RETURN NEW; END]",
+      "[BEGIN RETURN NEW; END] deferrable 0/0",
       "tr_off BEFORE UPDATE of [] ROW when [] args [] fn pg_catalog.suppress_redundant_updates_trigger active 0 "
-      "body [suppress_redundant_updates_trigger]",
+      "body [suppress_redundant_updates_trigger] deferrable 0/0",
       "tr_when BEFORE UPDATE of [] ROW when [(new.id > 0) AND (old.\"Val X\" IS DISTINCT FROM new.\"Val X\")] args "
-      "[] fn pg7_trg.Trg Fn active 1 body [BEGIN RETURN NEW; END]",
+      "[] fn pg7_trg.Trg Fn active 1 body [BEGIN RETURN NEW; END] deferrable 0/0",
   };
   EXPECT_EQ(loaded.join('\n').toStdString(), want.join('\n').toStdString());
 
