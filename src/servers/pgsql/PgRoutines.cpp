@@ -11,8 +11,6 @@
 #include "uLocalizer.h"
 #include "uDataFields.h"
 
-#include <QScopedValueRollback>
-
 #include <limits>
 
 namespace {
@@ -440,6 +438,15 @@ QString PgRoutineBody(TMetaCustomProcedure* routine, const QString& language) {
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
+// IPgRoutineSignature
+
+QString IPgRoutineSignature::GetServerSignature() {
+  const QStringList types = FScriptingDrop && FSignatureSaved && !IsNewRoutine() ? FSavedArgumentTypes
+                                                                                  : GetIdentityTypes();
+  return types.join(QStringLiteral(", "));
+}
+
+// ---------------------------------------------------------------------------------------------------
 // TPgFunction
 
 TPgFunction::TPgFunction(TVGObject* parent) : TMetaFunction(parent) {
@@ -574,29 +581,24 @@ void TPgFunction::LoadFromQuery(TEngQuery* query, int flags) {
 
 void TPgFunction::AfterLoadFromQuery(TEngQuery* query, int flags) {
   TMetaFunction::AfterLoadFromQuery(query, flags);
-  FSavedArgumentTypes = IdentityTypes(this, false);
-  FSignatureSaved = true;
+  SaveSignature();
 }
 
-QString TPgFunction::GetServerSignature() {
-  if (FScriptingDrop && FSignatureSaved && !IsNew()) return FSavedArgumentTypes.join(QStringLiteral(", "));
-  return IdentityTypes(this, false).join(QStringLiteral(", "));
+QStringList TPgFunction::GetIdentityTypes() {
+  return IdentityTypes(this, false);
 }
 
 void TPgFunction::GetDropScript(QString& text, bool cascade) {
-  const QScopedValueRollback<bool> dropping(FScriptingDrop, true);
-  TMetaFunction::GetDropScript(text, cascade);
+  ScriptDrop([&] { TMetaFunction::GetDropScript(text, cascade); });
 }
 
 void TPgFunction::GetDropIfExistsScript(QString& text, bool cascade) {
-  const QScopedValueRollback<bool> dropping(FScriptingDrop, true);
-  TMetaFunction::GetDropIfExistsScript(text, cascade);
+  ScriptDrop([&] { TMetaFunction::GetDropIfExistsScript(text, cascade); });
 }
 
 void TPgFunction::ApplyChanges() {
   TMetaFunction::ApplyChanges();
-  FSavedArgumentTypes = IdentityTypes(this, false);
-  FSignatureSaved = true;
+  SaveSignature();
   FArgumentTypeOIDs.clear();
 }
 
@@ -841,8 +843,7 @@ void TPgFunction::Assign(TObject* source) {
   FCost = other->FCost;
   FEstimatedRows = other->FEstimatedRows;
   FConfiguration = other->FConfiguration;
-  FSavedArgumentTypes = other->FSavedArgumentTypes;
-  FSignatureSaved = other->FSignatureSaved;
+  AssignSignature(*other);
   if (other->FOutputColumns && IsServerVersion(8, 4, 0, 0) && other->IsServerVersion(8, 4, 0, 0)) {
     FOutputColumns->Clear();
     for (int i = 0; i < other->FOutputColumns->GetCount(); ++i)
@@ -918,29 +919,24 @@ void TPgProcedure::LoadFromQuery(TEngQuery* query, int flags) {
   if (query->FieldExists(QStringLiteral("oid"))) SetOID(query->GetInt64(QStringLiteral("oid")));
   if (flags & rfRows) SetSource(TrimOuterBlankLines(ColumnText(query, QStringLiteral("src"))));
   LoadPgArguments(this, query, !ColumnIsNull(query, QStringLiteral("argmodes")), nullptr);
-  FSavedArgumentTypes = IdentityTypes(this, true);
-  FSignatureSaved = true;
+  SaveSignature();
 }
 
-QString TPgProcedure::GetServerSignature() {
-  if (FScriptingDrop && FSignatureSaved && !IsNew()) return FSavedArgumentTypes.join(QStringLiteral(", "));
-  return IdentityTypes(this, true).join(QStringLiteral(", "));
+QStringList TPgProcedure::GetIdentityTypes() {
+  return IdentityTypes(this, true);
 }
 
 void TPgProcedure::GetDropScript(QString& text, bool cascade) {
-  const QScopedValueRollback<bool> dropping(FScriptingDrop, true);
-  TMetaProcedure::GetDropScript(text, cascade);
+  ScriptDrop([&] { TMetaProcedure::GetDropScript(text, cascade); });
 }
 
 void TPgProcedure::GetDropIfExistsScript(QString& text, bool cascade) {
-  const QScopedValueRollback<bool> dropping(FScriptingDrop, true);
-  TMetaProcedure::GetDropIfExistsScript(text, cascade);
+  ScriptDrop([&] { TMetaProcedure::GetDropIfExistsScript(text, cascade); });
 }
 
 void TPgProcedure::ApplyChanges() {
   TMetaProcedure::ApplyChanges();
-  FSavedArgumentTypes = IdentityTypes(this, true);
-  FSignatureSaved = true;
+  SaveSignature();
 }
 
 void TPgProcedure::GetDefinition(QString& text) {
@@ -956,8 +952,7 @@ void TPgProcedure::Assign(TObject* source) {
   TMetaProcedure::Assign(source);
   if (auto* other = dynamic_cast<TPgProcedure*>(source); other && other != this) {
     FLanguage = other->FLanguage;
-    FSavedArgumentTypes = other->FSavedArgumentTypes;
-    FSignatureSaved = other->FSignatureSaved;
+    AssignSignature(*other);
   }
 }
 

@@ -108,15 +108,47 @@ class TPgParameters : public TMetaParameters {
 class TPgOutputColumn;
 
 // The signature a routine has on the server (the types of its identity arguments as loaded or
-// last saved), so that DROP, COMMENT and GRANT name the overload the server holds while the
-// parameters are being edited.
+// last saved), so that the DROP of a recreate names the overload the server holds while the
+// statements after it name the edited one.
 class IPgRoutineSignature {
  public:
   virtual ~IPgRoutineSignature() = default;
   // While a drop of a loaded routine is being scripted, the argument types it had when loaded or
-  // last saved (the overload the server holds); otherwise the current ones, which the CREATE and
-  // the statements after it name.
-  virtual QString GetServerSignature() = 0;
+  // last saved; otherwise the current ones, which the CREATE and the statements after it name.
+  QString GetServerSignature();
+  // The identity types as the parameters stand now.
+  virtual QStringList GetIdentityTypes() = 0;
+  const QStringList& GetSavedArgumentTypes() const { return FSavedArgumentTypes; }
+
+ protected:
+  // Keeps the current identity types as the server's.
+  void SaveSignature() {
+    FSavedArgumentTypes = GetIdentityTypes();
+    FSignatureSaved = true;
+  }
+  void AssignSignature(const IPgRoutineSignature& other) {
+    FSavedArgumentTypes = other.FSavedArgumentTypes;
+    FSignatureSaved = other.FSignatureSaved;
+  }
+  // Runs the drop script's producer with the saved types answered.
+  template <class TProducer>
+  void ScriptDrop(TProducer producer) {
+    const bool was = FScriptingDrop;
+    FScriptingDrop = true;
+    try {
+      producer();
+    } catch (...) {
+      FScriptingDrop = was;
+      throw;
+    }
+    FScriptingDrop = was;
+  }
+  virtual bool IsNewRoutine() = 0;
+
+ private:
+  QStringList FSavedArgumentTypes;
+  bool FSignatureSaved = false;
+  bool FScriptingDrop = false;
 };
 
 class TPgFunction : public TMetaFunction, public IPgRoutineSignature {
@@ -169,7 +201,6 @@ class TPgFunction : public TMetaFunction, public IPgRoutineSignature {
   // The configuration settings as "name=value", as the catalog keeps them.
   const QStringList& GetConfiguration() const { return FConfiguration; }
   void SetConfiguration(const QStringList& value);
-  const QStringList& GetSavedArgumentTypes() const { return FSavedArgumentTypes; }
   TMetaObjectList* GetOutputColumns() const { return FOutputColumns.get(); }
   TPgOutputColumn* AddOutputColumn(const QString& name, const QString& typeName);
   TPgParameter* AddParameter(const QString& name, QChar mode, const QString& typeName);
@@ -182,7 +213,7 @@ class TPgFunction : public TMetaFunction, public IPgRoutineSignature {
   // the debugger.
   bool CanDebug();
 
-  QString GetServerSignature() override;
+  QStringList GetIdentityTypes() override;
   // Named by the types the server holds.
   void GetDropScript(QString& text, bool cascade) override;
   void GetDropIfExistsScript(QString& text, bool cascade) override;
@@ -227,9 +258,7 @@ class TPgFunction : public TMetaFunction, public IPgRoutineSignature {
   int FCost = 100;
   int FEstimatedRows = 0;
   QStringList FConfiguration;
-  QStringList FSavedArgumentTypes;
-  bool FSignatureSaved = false;
-  bool FScriptingDrop = false;
+  bool IsNewRoutine() override { return IsNew(); }
   QString FArgumentTypeOIDs;
   TOwned<TMetaObjectList> FOutputColumns;
 };
@@ -300,7 +329,7 @@ class TPgProcedure : public TMetaProcedure, public IPgRoutineSignature {
  public:
   using TMetaProcedure::TMetaProcedure;
   const QString& GetLanguage() const { return FLanguage; }
-  QString GetServerSignature() override;
+  QStringList GetIdentityTypes() override;
   void GetDropScript(QString& text, bool cascade) override;
   void GetDropIfExistsScript(QString& text, bool cascade) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
@@ -312,10 +341,8 @@ class TPgProcedure : public TMetaProcedure, public IPgRoutineSignature {
   void Assign(TObject* source) override;
 
  private:
+  bool IsNewRoutine() override { return IsNew(); }
   QString FLanguage = QStringLiteral("sql");
-  QStringList FSavedArgumentTypes;
-  bool FSignatureSaved = false;
-  bool FScriptingDrop = false;
 };
 
 // Change details of sequences beyond the framework's.
