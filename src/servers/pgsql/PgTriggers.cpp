@@ -1,10 +1,10 @@
 #include "PgTriggers.h"
 
+#include "MetaFieldContainer.h"
 #include "ModifyList.h"
 #include "PgDatabase.h"
 #include "PgSQLTextUtils.h"
 #include "StringProcs.h"
-#include "MetaFieldContainer.h"
 
 namespace {
 
@@ -137,6 +137,9 @@ TMetaFunction* TPgTrigger::GetFunction() {
   auto* schema = dynamic_cast<TMetaNameSpace*>(database->GetNameSpaces()->FindObject(schemaName));
   TMetaObjectList* functions = schema ? schema->GetFunctions() : nullptr;
   if (!functions) return nullptr;
+  // The schema's functions are read on first need.
+  if (!functions->IsRowsRefreshed() && !schema->IsNew() && database->GetConnected())
+    functions->Refresh(rfRows, TMetadataFilter());
   // A trigger function takes no arguments: among overloads of the name, the one without any.
   TMetaFunction* found = nullptr;
   for (int i = 0; i < functions->GetCount(); ++i) {
@@ -154,7 +157,19 @@ void TPgTrigger::SetBody(const QString& text) {
 }
 
 void TPgTrigger::ApplyChanges() {
-  if (TMetaFunction* function = GetFunction(); function && function->IsModified()) {
+  TMetaFunction* function = GetFunction();
+  // The body is the function's: an edited body that has no function to go to is not dropped
+  // silently.
+  if (HasChangeDetail(mdBody)) {
+    if (!function)
+      throw EDatabaseError(QStringLiteral("The function %1 of trigger %2 was not found: the edited body cannot "
+                                          "be saved.")
+                               .arg(FFunctionName, GetName()));
+    QString body;
+    GetBody(body);
+    if (auto* routine = dynamic_cast<TMetaCustomProcedure*>(function)) routine->SetSource(body);
+  }
+  if (function && function->IsModified()) {
     QString script;
     function->GetApplyScript(script);
     if (THost* host = GetHost(); host && !script.trimmed().isEmpty()) host->ExecBatchText(script, false);

@@ -139,6 +139,19 @@ TEST_F(PgTriggersOnServer, SwitchingAndBodyEditsAreSaved) {
   before->SaveChanges(false);
   Exec(QStringLiteral("INSERT INTO pg7_trg.\"Trig Tab\" (id) VALUES (1);"));
   EXPECT_EQ(Value(QStringLiteral("SELECT \"Val X\" FROM pg7_trg.\"Trig Tab\"")), "set $$");
+
+  // A body whose function is not there to take it is refused, not dropped.
+  auto* lost = dynamic_cast<TPgTrigger*>(table->GetTriggers()->FindObject(QStringLiteral("tr_when")));
+  ASSERT_NE(lost, nullptr);
+  lost->SetFunctionName(QStringLiteral("pg7_trg.no such function"));
+  lost->ClearChanges();
+  lost->SetBody(QStringLiteral("BEGIN RETURN NULL; END"));
+  try {
+    lost->SaveChanges(false);
+    ADD_FAILURE() << "the body was saved nowhere";
+  } catch (const Exception& error) {
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("no such function"))) << error.Message().toStdString();
+  }
 }
 
 TEST(PgTriggerArguments, TheArgumentTextSplitsIntoItems) {
