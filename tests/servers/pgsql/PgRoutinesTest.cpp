@@ -343,6 +343,15 @@ TEST_F(PgRoutines, AnEditedBodyIsSavedAsCreateOrReplaceAndParametersChangeTheSig
   TPgFunction* changed = Function(QStringLiteral("Over \"Q\""), QStringLiteral("text, integer"));
   ASSERT_NE(changed, nullptr);
   EXPECT_EQ(Parameters(changed).toStdString(), "i IN a text, i IN Extra B integer = 3");
+
+  // The server refuses a new name for an input parameter in CREATE OR REPLACE: a rename recreates.
+  changed->GetParameter(1)->SetObjectName(QStringLiteral("Renamed B"));
+  EXPECT_TRUE(changed->NeedsRecreate());
+  changed->SaveChanges(false);
+  Load();
+  changed = Function(QStringLiteral("Over \"Q\""), QStringLiteral("text, integer"));
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(Parameters(changed).toStdString(), "i IN a text, i IN Renamed B integer = 3");
 }
 
 // The parameter modes and texts the function editor works with.
