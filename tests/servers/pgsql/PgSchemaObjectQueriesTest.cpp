@@ -238,7 +238,11 @@ class PgSchemaObjectsOnServer : public PgScratchSchemaTest {
 
 TEST_F(PgSchemaObjectsOnServer, EveryKindReadsItsObjects) {
   // The aggregate is a routine too; the routine kind tells it apart on servers without proisagg.
-  EXPECT_EQ(Rows(kFunctions, {"name", "is_aggregate_function", "is_window_function", "lang", "volatility"}),
+  // Overloads share their name, the listing's order: their rows come in either order.
+  QStringList functions =
+      Rows(kFunctions, {"name", "is_aggregate_function", "is_window_function", "lang", "volatility"});
+  functions.sort();
+  EXPECT_EQ(functions,
             QStringList({"add1|False|False|sql|i", "add1|False|False|sql|v", "total|True|False|internal|i"}));
   EXPECT_EQ(Rows(kAggregates, {"name", "aggtransfn", "agginitval"}), QStringList({"total|int4pl|0"}));
   EXPECT_EQ(Rows(kDomains, {"name", "TypeName", "typdefault", "typnotnull"}),

@@ -14,26 +14,26 @@
 namespace {
 
 const QString kFixture = QStringLiteral(
-    "CREATE SCHEMA pg7_trg;\n"
-    "CREATE TABLE pg7_trg.\"Trig Tab\" (id integer, \"Val X\" text, other numeric);\n"
-    "CREATE FUNCTION pg7_trg.\"Trg Fn\"() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$;\n"
-    "CREATE TRIGGER \"tr Before\" BEFORE INSERT OR UPDATE ON pg7_trg.\"Trig Tab\" FOR EACH ROW\n"
-    "  EXECUTE FUNCTION pg7_trg.\"Trg Fn\"('1', 'a b', 'it''s');\n"
-    "CREATE TRIGGER \"Tr \"\"After\"\"\" AFTER UPDATE OF \"Val X\", other OR DELETE ON pg7_trg.\"Trig Tab\"\n"
-    "  FOR EACH STATEMENT EXECUTE FUNCTION pg7_trg.\"Trg Fn\"();\n"
-    "CREATE TRIGGER tr_when BEFORE UPDATE ON pg7_trg.\"Trig Tab\" FOR EACH ROW\n"
-    "  WHEN (NEW.id > 0 AND OLD.\"Val X\" IS DISTINCT FROM NEW.\"Val X\") EXECUTE FUNCTION pg7_trg.\"Trg Fn\"();\n"
-    "CREATE TRIGGER tr_off BEFORE UPDATE ON pg7_trg.\"Trig Tab\" FOR EACH ROW EXECUTE FUNCTION "
+    "CREATE SCHEMA trig_fix;\n"
+    "CREATE TABLE trig_fix.\"Trig Tab\" (id integer, \"Val X\" text, other numeric);\n"
+    "CREATE FUNCTION trig_fix.\"Trg Fn\"() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RETURN NEW; END$$;\n"
+    "CREATE TRIGGER \"tr Before\" BEFORE INSERT OR UPDATE ON trig_fix.\"Trig Tab\" FOR EACH ROW\n"
+    "  EXECUTE FUNCTION trig_fix.\"Trg Fn\"('1', 'a b', 'it''s');\n"
+    "CREATE TRIGGER \"Tr \"\"After\"\"\" AFTER UPDATE OF \"Val X\", other OR DELETE ON trig_fix.\"Trig Tab\"\n"
+    "  FOR EACH STATEMENT EXECUTE FUNCTION trig_fix.\"Trg Fn\"();\n"
+    "CREATE TRIGGER tr_when BEFORE UPDATE ON trig_fix.\"Trig Tab\" FOR EACH ROW\n"
+    "  WHEN (NEW.id > 0 AND OLD.\"Val X\" IS DISTINCT FROM NEW.\"Val X\") EXECUTE FUNCTION trig_fix.\"Trg Fn\"();\n"
+    "CREATE TRIGGER tr_off BEFORE UPDATE ON trig_fix.\"Trig Tab\" FOR EACH ROW EXECUTE FUNCTION "
     "suppress_redundant_updates_trigger();\n"
-    "ALTER TABLE pg7_trg.\"Trig Tab\" DISABLE TRIGGER tr_off;\n"
-    "CREATE CONSTRAINT TRIGGER \"Tr Deferred\" AFTER INSERT ON pg7_trg.\"Trig Tab\" DEFERRABLE INITIALLY "
-    "DEFERRED FOR EACH ROW EXECUTE FUNCTION pg7_trg.\"Trg Fn\"();\n");
+    "ALTER TABLE trig_fix.\"Trig Tab\" DISABLE TRIGGER tr_off;\n"
+    "CREATE CONSTRAINT TRIGGER \"Tr Deferred\" AFTER INSERT ON trig_fix.\"Trig Tab\" DEFERRABLE INITIALLY "
+    "DEFERRED FOR EACH ROW EXECUTE FUNCTION trig_fix.\"Trg Fn\"();\n");
 
 class PgTriggersOnServer : public PgScratchSchemaTest {
  protected:
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-    Open(QStringLiteral("pg7_trg"), kFixture);
+    Open(QStringLiteral("trig_fix"), kFixture);
     Database->SetLastSystemOID(16383);
   }
   TPgTable* Load() {
@@ -75,16 +75,16 @@ TEST_F(PgTriggersOnServer, TableTriggersLoadAndTheirScriptsRecreateThem) {
   ASSERT_NE(table, nullptr);
   const QStringList loaded = Snapshot(table);
   const QStringList want = {
-      "Tr \"After\" AFTER UPDATE OR DELETE of [Val X,other] STATEMENT when [] args [] fn pg7_trg.Trg Fn active 1 "
+      "Tr \"After\" AFTER UPDATE OR DELETE of [Val X,other] STATEMENT when [] args [] fn trig_fix.Trg Fn active 1 "
       "body [BEGIN RETURN NEW; END] deferrable 0/0",
-      "Tr Deferred AFTER INSERT of [] ROW when [] args [] fn pg7_trg.Trg Fn active 1 body [BEGIN RETURN NEW; END] "
+      "Tr Deferred AFTER INSERT of [] ROW when [] args [] fn trig_fix.Trg Fn active 1 body [BEGIN RETURN NEW; END] "
       "deferrable 1/1",
-      "tr Before BEFORE INSERT OR UPDATE of [] ROW when [] args [1|a b|it's] fn pg7_trg.Trg Fn active 1 body "
+      "tr Before BEFORE INSERT OR UPDATE of [] ROW when [] args [1|a b|it's] fn trig_fix.Trg Fn active 1 body "
       "[BEGIN RETURN NEW; END] deferrable 0/0",
       "tr_off BEFORE UPDATE of [] ROW when [] args [] fn pg_catalog.suppress_redundant_updates_trigger active 0 "
       "body [suppress_redundant_updates_trigger] deferrable 0/0",
       "tr_when BEFORE UPDATE of [] ROW when [(new.id > 0) AND (old.\"Val X\" IS DISTINCT FROM new.\"Val X\")] args "
-      "[] fn pg7_trg.Trg Fn active 1 body [BEGIN RETURN NEW; END] deferrable 0/0",
+      "[] fn trig_fix.Trg Fn active 1 body [BEGIN RETURN NEW; END] deferrable 0/0",
   };
   EXPECT_EQ(loaded.join('\n').toStdString(), want.join('\n').toStdString());
 
@@ -95,10 +95,10 @@ TEST_F(PgTriggersOnServer, TableTriggersLoadAndTheirScriptsRecreateThem) {
   };
   EXPECT_EQ(definition(QStringLiteral("Tr \"After\"")),
             "CREATE TRIGGER \"Tr \"\"After\"\"\"\r\n  AFTER UPDATE OF \"Val X\", other OR DELETE\r\n  ON "
-            "pg7_trg.\"Trig Tab\"\r\n  FOR EACH STATEMENT\r\n  EXECUTE PROCEDURE pg7_trg.\"Trg Fn\"();");
+            "trig_fix.\"Trig Tab\"\r\n  FOR EACH STATEMENT\r\n  EXECUTE PROCEDURE trig_fix.\"Trg Fn\"();");
   EXPECT_EQ(definition(QStringLiteral("tr_off")),
-            "CREATE TRIGGER tr_off\r\n  BEFORE UPDATE\r\n  ON pg7_trg.\"Trig Tab\"\r\n  FOR EACH ROW\r\n  EXECUTE "
-            "PROCEDURE suppress_redundant_updates_trigger();\r\n\r\nALTER TABLE pg7_trg.\"Trig Tab\"\r\n  DISABLE "
+            "CREATE TRIGGER tr_off\r\n  BEFORE UPDATE\r\n  ON trig_fix.\"Trig Tab\"\r\n  FOR EACH ROW\r\n  EXECUTE "
+            "PROCEDURE suppress_redundant_updates_trigger();\r\n\r\nALTER TABLE trig_fix.\"Trig Tab\"\r\n  DISABLE "
             "TRIGGER tr_off;");
 
   // Dropped by their scripts and made again from their definitions, they load the same.
@@ -111,7 +111,7 @@ TEST_F(PgTriggersOnServer, TableTriggersLoadAndTheirScriptsRecreateThem) {
     creates += text + u'\n';
   }
   Exec(drops);
-  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgrelid = 'pg7_trg.\"Trig Tab\"'::regclass")),
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgrelid = 'trig_fix.\"Trig Tab\"'::regclass")),
             "0");
   Exec(creates);
   table = Load();
@@ -127,7 +127,7 @@ TEST_F(PgTriggersOnServer, SwitchingAndBodyEditsAreSaved) {
   trigger->SetActive(true);
   QString text;
   trigger->GetAlterScript(text);
-  EXPECT_EQ(text.toStdString(), "ALTER TABLE pg7_trg.\"Trig Tab\"\r\n  ENABLE TRIGGER tr_off;");
+  EXPECT_EQ(text.toStdString(), "ALTER TABLE trig_fix.\"Trig Tab\"\r\n  ENABLE TRIGGER tr_off;");
   trigger->SaveChanges(false);
   EXPECT_EQ(Value(QStringLiteral("SELECT tgenabled FROM pg_trigger WHERE tgname = 'tr_off'")), "O");
 
@@ -137,13 +137,13 @@ TEST_F(PgTriggersOnServer, SwitchingAndBodyEditsAreSaved) {
   ASSERT_NE(before->GetFunction(), nullptr);
   before->SetBody(QStringLiteral("BEGIN NEW.\"Val X\" := 'set $$'; RETURN NEW; END"));
   before->SaveChanges(false);
-  Exec(QStringLiteral("INSERT INTO pg7_trg.\"Trig Tab\" (id) VALUES (1);"));
-  EXPECT_EQ(Value(QStringLiteral("SELECT \"Val X\" FROM pg7_trg.\"Trig Tab\"")), "set $$");
+  Exec(QStringLiteral("INSERT INTO trig_fix.\"Trig Tab\" (id) VALUES (1);"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT \"Val X\" FROM trig_fix.\"Trig Tab\"")), "set $$");
 
   // A body whose function is not there to take it is refused, not dropped.
   auto* lost = dynamic_cast<TPgTrigger*>(table->GetTriggers()->FindObject(QStringLiteral("tr_when")));
   ASSERT_NE(lost, nullptr);
-  lost->SetFunctionName(QStringLiteral("pg7_trg.no such function"));
+  lost->SetFunctionName(QStringLiteral("trig_fix.no such function"));
   lost->ClearChanges();
   lost->SetBody(QStringLiteral("BEGIN RETURN NULL; END"));
   try {
