@@ -786,6 +786,9 @@ QString TPgQueryManager::TClassMethods::RoutinesQuery(TMetaObject* object, TMeta
     b->AddField(QStringLiteral("p.probin"), QStringLiteral("bin"));
     b->AddField(QStringLiteral("p.prosecdef"), QStringLiteral("prosecdef"));
     b->AddField(QStringLiteral("p.provolatile"), QStringLiteral("volatility"));
+    // Planner facts a re-created function has to keep.
+    if (database->AtLeast(9, 2)) b->AddField(QStringLiteral("p.proleakproof"), QStringLiteral("leakproof"));
+    if (database->AtLeast(9, 6)) b->AddField(QStringLiteral("p.proparallel"), QStringLiteral("parallel"));
   }
   if (database->AtLeast(8, 3) && !database->IsEnterpriseDB()) {
     b->AddField(QStringLiteral("p.proconfig"), QStringLiteral("proconfig"));
@@ -884,11 +887,13 @@ void TPgQueryManager::TClassMethods::GetGeneratorsQuery(TMetaObject* object, TMe
            // dropped meanwhile (by another session, in any schema) answers no privilege and is
            // skipped, where opening it would fail the whole list.
            QStringLiteral("CASE WHEN has_sequence_privilege(c.oid, 'SELECT,USAGE') THEN "
-                          "pg_sequence_last_value(c.oid) END")},
+                          "pg_sequence_last_value(c.oid) END"),
+           // Whether the sequence's own row (its current value) can be read.
+           QStringLiteral("has_sequence_privilege(c.oid, 'SELECT')")},
           false,
           {QStringLiteral("start_value"), QStringLiteral("min_value"), QStringLiteral("max_value"),
            QStringLiteral("increment_by"), QStringLiteral("cache_size"), QStringLiteral("is_cycled"),
-           QStringLiteral("last_value")});
+           QStringLiteral("last_value"), QStringLiteral("readable")});
     if (v73) {
       AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_depend d"),
                  QStringLiteral("c.relkind = 'S' and d.classid = c.tableoid and d.objid = c.oid and "
@@ -1353,6 +1358,11 @@ void TPgQueryManager::TClassMethods::GetTriggersQuery(TMetaObject* object, TMeta
     else if (database->AtLeast(9, 0))
       select += QStringLiteral(
           ", substring(pg_get_triggerdef(t.oid), 'WHEN (.*) EXECUTE PROCEDURE') as when_condition");
+    // The columns an UPDATE OF names, by their names, in the table's order.
+    if (database->AtLeast(9, 0))
+      select += QStringLiteral(
+          ", ARRAY(SELECT a.attname FROM pg_attribute a WHERE a.attrelid = t.tgrelid AND a.attnum = ANY "
+          "(t.tgattr) AND NOT a.attisdropped ORDER BY a.attnum) AS update_columns");
     joins += QStringLiteral("LEFT OUTER JOIN pg_proc p ON t.tgfoid = p.oid ") +
              QStringLiteral("LEFT OUTER JOIN pg_namespace pn ON pn.oid = p.pronamespace");
   }

@@ -133,6 +133,16 @@ void TPgMetaDataType::SetTypeOid(qint64 oid) {
   FKind = pkUserDefined;
 }
 
+void TPgParameterType::SetFromCatalog(const QString& name, qint64 oid) {
+  SetObjectName(name);
+  // The OID is kept for the debugger; the kind stays the one the name gave (an array's OID has
+  // no kind of its own).
+  const int kind = GetKind();
+  SetTypeOid(oid);
+  SetKind(kind);
+  if (GetName() != name) SetObjectName(name);
+}
+
 bool TPgMetaDataType::AllowsArrays() {
   if (KindIn(FKind, {6, 7, 8, 40, 42}) || KindInRange(FKind, 50, 59)) return false;
   if (FKind != pkUserDefined && FKind != 43) return true;

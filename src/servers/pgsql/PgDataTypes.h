@@ -158,6 +158,28 @@ class TPgOidBasedType : public TPgMetaDataType {
   bool ResolvesKindFromName() override { return IsOwnerNew() || GetKind() == pkUserDefined; }
 };
 
+// The type of a routine parameter: any type may be chosen, also while the parameter list is
+// being rebuilt from the catalog.
+// Routines set their types by the catalog name of the OID (int4, _int4, schema.name), so the
+// name always gives the kind; the OID is kept beside it (SetFromCatalog).
+class TPgParameterType : public TPgOidBasedType {
+  VG_OBJECT(TPgParameterType, TPgOidBasedType)
+ public:
+  using TPgOidBasedType::TPgOidBasedType;
+  bool ResolvesKindFromName() override { return true; }
+  // Any type may be chosen for a parameter or a result.
+  bool CanRename() override { return true; }
+  // The type of the catalog name and OID; OID 0 stands for no type and keeps the name.
+  void SetFromCatalog(const QString& name, qint64 oid);
+};
+
+// The result type of a function.
+class TPgFunctionReturnType : public TPgParameterType {
+  VG_OBJECT(TPgFunctionReturnType, TPgParameterType)
+ public:
+  using TPgParameterType::TPgParameterType;
+};
+
 // A type with a size, a precision or an unlimited size, read from the catalog's type modifier.
 class TPgMeasurableType : public TPgMetaDataType {
   VG_OBJECT(TPgMeasurableType, TPgMetaDataType)

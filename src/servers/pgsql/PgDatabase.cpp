@@ -8,6 +8,7 @@
 #include "PgGrants.h"
 #include "PgIndexes.h"
 #include "PgObjects.h"
+#include "PgRoutines.h"
 #include "PgSQLClassManager.h"
 #include "PgServer.h"
 #include "StringProcs.h"
@@ -183,6 +184,26 @@ TPgDatabase::~TPgDatabase() = default;
 void TPgDatabase::AfterConnect() {
   TMetaDatabase::AfterConnect();
   if (TEngConnection* connection = GetHost()->GetConnection()) FInternalDataTypes->Load(connection);
+}
+
+QString TPgDatabase::TypeNameOfOID(qint64 oid) {
+  QString name = FInternalDataTypes->GetTypeName(oid);
+  if (name.isEmpty() && GetConnected())
+    if (TEngConnection* connection = GetHost()->GetConnection()) {
+      FInternalDataTypes->Load(connection);
+      name = FInternalDataTypes->GetTypeName(oid);
+    }
+  return name;
+}
+
+qint64 TPgDatabase::TypeOIDOfName(const QString& name) {
+  qint64 oid = FInternalDataTypes->GetTypeOid(name);
+  if (oid == 0 && GetConnected())
+    if (TEngConnection* connection = GetHost()->GetConnection()) {
+      FInternalDataTypes->Load(connection);
+      oid = FInternalDataTypes->GetTypeOid(name);
+    }
+  return oid;
 }
 
 void TPgDatabase::SetIsTemplate(bool value) {
@@ -468,10 +489,16 @@ bool TPgDatabase::ClassHasOID(TVGObjectClass cls, bool exact) {
 }
 
 void TPgDatabase::GetObjectSQLName(TMetaObject* object, bool qualified, QString& text) {
-  if (auto* index = dynamic_cast<TPgIndex*>(object); qualified && index)
+  if (auto* index = dynamic_cast<TPgIndex*>(object); qualified && index) {
     text = index->GetDisplayName(1);
-  else
-    TMetaDatabase::GetObjectSQLName(object, qualified, text);
+    return;
+  }
+  TMetaDatabase::GetObjectSQLName(object, qualified, text);
+  // A routine is named by its argument types as well: overloads share the name. The types are
+  // those the server holds, so a DROP, GRANT or COMMENT written while parameters are being edited
+  // still finds the routine.
+  if (auto* routine = dynamic_cast<IPgRoutineSignature*>(object); qualified && routine)
+    text += QLatin1Char('(') + routine->GetServerSignature() + QLatin1Char(')');
 }
 
 void TPgDatabase::BuildOwnerStatement(TMetaObject* object, QString& text) {

@@ -106,6 +106,11 @@ class TPgDatabase : public TMetaDatabase {
   void GetDataTypeNames(TWideStrings* strings) override;
   // The OIDs of the server's type names, loaded at every connect.
   const TPgInternalDataType& GetInternalDataTypes() const { return *FInternalDataTypes; }
+  // The name of the type OID; a type made since the connect is found by reading the map anew
+  // (once per call, and only while connected). Empty when the server does not know the OID either.
+  QString TypeNameOfOID(qint64 oid);
+  // The OID of the type name, with the same one reload; 0 when not known.
+  qint64 TypeOIDOfName(const QString& name);
   // The extensions the server offers (pg_available_extensions).
   void GetAvailableExtensionNames(QStringList& names);
 

@@ -157,8 +157,8 @@ TCustomObjectPropertiesClass TPgClassManager::TClassMethods::GetDataTypeClass(
   // A domain's base type carries the catalog's type modifier; routines name their types by OID.
   // The kernel's classes are asked: the types are made while the kernel's part of the object is.
   if (is(TMetaDomain::StaticClass())) return TPgMeasurableType::ClassRef();
-  if (is(TMetaCustomProcedure::StaticClass()) || is(TMetaParameter::StaticClass()))
-    return TPgOidBasedType::ClassRef();
+  if (is(TMetaParameter::StaticClass())) return TPgParameterType::ClassRef();
+  if (is(TMetaCustomProcedure::StaticClass())) return TPgFunctionReturnType::ClassRef();
   return TPgMetaDataType::ClassRef();
 }
 
@@ -207,7 +207,19 @@ TVGObjectClass TPgClassManager::TClassMethods::GetParameterClass(TVGObjectClass)
 }
 
 TVGObjectClass TPgClassManager::TClassMethods::GetGeneratorClass() const {
-  return TPgSequence::ClassRef();
+  return TPgGenerator::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetGeneratorsClass() const {
+  return TPgGenerators::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetParametersClass(TVGObjectClass) const {
+  return TPgParameters::ClassRef();
+}
+
+TCustomObjectPropertiesClass TPgClassManager::TClassMethods::GetParamScopeClass(TVGObjectClass) const {
+  return TPgParamScope::ClassRef();
 }
 
 TVGObjectClass TPgClassManager::TClassMethods::GetDomainClass() const {
@@ -222,9 +234,8 @@ TVGObjectClass TPgClassManager::TClassMethods::GetGrantClass() const {
   return TPgGrant::ClassRef();
 }
 
-TVGObjectClass TPgClassManager::TClassMethods::GetTriggerClass(TVGObjectClass ownerClass) const {
-  if (ownerClass && ownerClass.InheritsFrom(TMetaView::StaticClass())) return TPgTrigger::ClassRef();
-  return TDBACoreClassManager::TClassMethods::GetTriggerClass(ownerClass);
+TVGObjectClass TPgClassManager::TClassMethods::GetTriggerClass(TVGObjectClass) const {
+  return TPgTrigger::ClassRef();
 }
 
 TCustomObjectPropertiesClass TPgClassManager::TClassMethods::GetTriggerTypeClass(TMetaObject*) const {

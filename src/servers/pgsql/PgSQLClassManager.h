@@ -69,11 +69,15 @@ class TPgClassManager : public TDBACoreClassManager {
     TVGObjectClass GetProcedureClass() const override;
     TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetGeneratorClass() const override;
+    TVGObjectClass GetGeneratorsClass() const override;
+    // Parameters list their input types as the routine's signature; modes add VARIADIC.
+    TVGObjectClass GetParametersClass(TVGObjectClass ownerClass = {}) const override;
+    TCustomObjectPropertiesClass GetParamScopeClass(TVGObjectClass parameterClass) const override;
     TVGObjectClass GetDomainClass() const override;
     // Roles (pg_roles; before 8.1 the users of pg_user) and their grants.
     TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetGrantClass() const override;
-    // The PostgreSQL trigger for a view; the framework's for other owners.
+    // The PostgreSQL trigger, for tables and views.
     TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;
     TCustomObjectPropertiesClass GetTriggerTypeClass(TMetaObject* trigger) const override;
     void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlPostgreSQL"); }

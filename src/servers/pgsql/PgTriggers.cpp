@@ -1,5 +1,6 @@
 #include "PgTriggers.h"
 
+#include "MetaFieldContainer.h"
 #include "ModifyList.h"
 #include "PgDatabase.h"
 #include "PgSQLTextUtils.h"
@@ -84,11 +85,105 @@ void TPgTrigger::SetFunctionName(const QString& value) {
   FFunctionName = value;
 }
 
+void TPgTrigger::SetUpdateColumns(const QStringList& value) {
+  if (value == FUpdateColumns) return;
+  PropertyChanged(mdChanged);
+  FUpdateColumns = value;
+}
+
+QString TPgTrigger::GetArgumentsText() const {
+  return FArguments.join(QStringLiteral(", "));
+}
+
+QStringList TPgTrigger::ParseArgumentsText(const QString& text) {
+  QString rest = text.trimmed();
+  if (rest.startsWith(u'(') && rest.endsWith(u')')) rest = rest.mid(1, rest.size() - 2);
+  QStringList items;
+  qsizetype i = 0;
+  while (i < rest.size()) {
+    while (i < rest.size() && rest[i].isSpace()) ++i;
+    if (i >= rest.size()) break;
+    const QChar first = rest[i];
+    QString item;
+    if (first == u'\'' || first == u'"') {
+      const qsizetype close = rest.indexOf(first, i + 1);
+      const qsizetype end = close < 0 ? rest.size() : close + 1;
+      item = rest.mid(i, end - i);
+      i = end;
+      // Up to the next separator.
+      const qsizetype comma = rest.indexOf(u',', i);
+      i = comma < 0 ? rest.size() : comma + 1;
+    } else {
+      const qsizetype comma = rest.indexOf(u',', i);
+      const qsizetype end = comma < 0 ? rest.size() : comma;
+      item = rest.mid(i, end - i);
+      i = comma < 0 ? rest.size() : comma + 1;
+    }
+    items << item.trimmed();
+  }
+  return items;
+}
+
+void TPgTrigger::SetArgumentsText(const QString& text) {
+  SetArguments(ParseArgumentsText(text));
+}
+
+TMetaFunction* TPgTrigger::GetFunction() {
+  TMetaDatabase* database = GetDatabase();
+  if (!database) return nullptr;
+  const qsizetype dot = FFunctionName.indexOf(u'.');
+  const QString schemaName = dot >= 0 ? FFunctionName.left(dot) : QString();
+  const QString name = dot >= 0 ? FFunctionName.mid(dot + 1) : FFunctionName;
+  auto* schema = dynamic_cast<TMetaNameSpace*>(database->GetNameSpaces()->FindObject(schemaName));
+  TMetaObjectList* functions = schema ? schema->GetFunctions() : nullptr;
+  if (!functions) return nullptr;
+  // The schema's functions are read on first need.
+  if (!functions->IsRowsRefreshed() && !schema->IsNew() && database->GetConnected())
+    functions->Refresh(rfRows, TMetadataFilter());
+  // A trigger function takes no arguments: among overloads of the name, the one without any.
+  TMetaFunction* found = nullptr;
+  for (int i = 0; i < functions->GetCount(); ++i) {
+    auto* function = dynamic_cast<TMetaFunction*>(functions->GetItem(i));
+    if (!function || function->GetName() != name) continue;
+    if (!found || function->GetParameterCount() == 0) found = function;
+  }
+  return found;
+}
+
+void TPgTrigger::SetBody(const QString& text) {
+  TMetaTrigger::SetBody(text);
+  if (IsRefreshing()) return;
+  if (auto* function = dynamic_cast<TMetaCustomProcedure*>(GetFunction())) function->SetSource(text);
+}
+
+void TPgTrigger::ApplyChanges() {
+  TMetaFunction* function = GetFunction();
+  // The body is the function's: an edited body that has no function to go to is not dropped
+  // silently.
+  if (HasChangeDetail(mdBody)) {
+    if (!function)
+      throw EDatabaseError(QStringLiteral("The function %1 of trigger %2 was not found: the edited body cannot "
+                                          "be saved.")
+                               .arg(FFunctionName, GetName()));
+    QString body;
+    GetBody(body);
+    if (auto* routine = dynamic_cast<TMetaCustomProcedure*>(function)) routine->SetSource(body);
+  }
+  if (function && function->IsModified()) {
+    QString script;
+    function->GetApplyScript(script);
+    if (THost* host = GetHost(); host && !script.trimmed().isEmpty()) host->ExecBatchText(script, false);
+    function->ClearModifications(false);
+  }
+  TMetaTrigger::ApplyChanges();
+}
+
 void TPgTrigger::Assign(TObject* source) {
   TMetaTrigger::Assign(source);
   auto* other = dynamic_cast<TPgTrigger*>(source);
   if (!other || other == this) return;
   SetArguments(other->FArguments);
+  SetUpdateColumns(other->FUpdateColumns);
   SetWhenCondition(other->FWhenCondition);
   SetFunctionName(other->FFunctionName);
   FDeferrable = other->FDeferrable;
@@ -128,7 +223,21 @@ void TPgTrigger::GetDefinition(QString& text) {
   QString timing;
   GetTriggerType()->GetSQLClause(timing);
   QStringList events;
-  if (HasEvent(teUpdate)) events << QStringLiteral("UPDATE");
+  // UPDATE OF only for some of the table's columns; all of them is a plain UPDATE.
+  QStringList columns;
+  if (IsServerVersion(9, 0, 0, 0) && !FUpdateColumns.isEmpty()) {
+    auto* container = dynamic_cast<TMetaFieldContainer*>(table);
+    TMetaObjectList* fields = container ? container->GetFields() : nullptr;
+    bool all = fields && fields->GetCount() > 0;
+    for (int i = 0; all && i < fields->GetCount(); ++i)
+      all = FUpdateColumns.contains(fields->GetItem(i)->GetName());
+    if (!all)
+      for (const QString& column : FUpdateColumns)
+        columns << (GetDatabase() ? GetDatabase()->QuoteIdentifier(column) : column);
+  }
+  if (HasEvent(teUpdate))
+    events << (columns.isEmpty() ? QStringLiteral("UPDATE")
+                                 : QStringLiteral("UPDATE OF ") + columns.join(QStringLiteral(", ")));
   if (HasEvent(teInsert)) events << QStringLiteral("INSERT");
   if (HasEvent(teDelete)) events << QStringLiteral("DELETE");
   QStringList arguments;
@@ -137,10 +246,15 @@ void TPgTrigger::GetDefinition(QString& text) {
     arguments << (database ? database->QuotePgLiteral(argument)
                            : u'\'' + QString(argument).replace(u'\'', QStringLiteral("''")) + u'\'');
   QStringList lines;
-  lines << QStringLiteral("CREATE TRIGGER ") + GetDisplayName(0)
+  // Only a constraint trigger can be deferred: one that is keeps its kind and its deferral.
+  lines << (FDeferrable ? QStringLiteral("CREATE CONSTRAINT TRIGGER ") : QStringLiteral("CREATE TRIGGER ")) +
+               GetDisplayName(0)
         << timing + u' ' + events.join(QStringLiteral(" OR "))
-        << QStringLiteral("ON ") + (table ? table->GetDisplayName(1) : QString())
-        << QStringLiteral("FOR EACH ") + GetScopeKeyword(GetScope());
+        << QStringLiteral("ON ") + (table ? table->GetDisplayName(1) : QString());
+  if (FDeferrable)
+    lines << (FInitiallyDeferred ? QStringLiteral("DEFERRABLE INITIALLY DEFERRED")
+                                 : QStringLiteral("DEFERRABLE INITIALLY IMMEDIATE"));
+  lines << QStringLiteral("FOR EACH ") + GetScopeKeyword(GetScope());
   if (IsServerVersion(9, 0, 0, 0) && !FWhenCondition.trimmed().isEmpty())
     lines << QStringLiteral("WHEN (%1)").arg(FWhenCondition);
   lines << QStringLiteral("EXECUTE PROCEDURE %1(%2)")
@@ -195,6 +309,9 @@ void TPgTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   FWhenCondition = IsServerVersion(9, 0, 0, 0)
                        ? StripPgEnclosingParentheses(query->GetString(QStringLiteral("when_condition")))
                        : QString();
+  FUpdateColumns.clear();
+  if (IsServerVersion(9, 0, 0, 0) && query->FieldExists(QStringLiteral("update_columns")))
+    FUpdateColumns = ParseArrayText(query->GetString(QStringLiteral("update_columns")));
   const QString schema = query->GetString(QStringLiteral("procnsp"));
   const QString function = query->GetString(QStringLiteral("proname"));
   FFunctionName = schema.isEmpty() ? function : schema + u'.' + function;

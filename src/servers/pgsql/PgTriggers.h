@@ -1,16 +1,14 @@
 #pragma once
-// The triggers of PostgreSQL views (TPgTrigger) with their timing (TPgTriggerType). A PostgreSQL
-// trigger runs a trigger function: the trigger keeps the function's qualified name, its
-// arguments, its WHEN condition and whether it is switched on, reads them from the triggers query
-// of the catalog query manager ("tgtype" bits for timing, events and row or statement scope,
-// "tgargs" cut at each NUL) and writes CREATE TRIGGER ... EXECUTE PROCEDURE, DROP TRIGGER and the
-// ENABLE / DISABLE statements. The function's own source is shown as the trigger's body.
+// The triggers of PostgreSQL tables and views (TPgTrigger) with their timing (TPgTriggerType). A
+// PostgreSQL trigger runs a trigger function: the trigger keeps the function's qualified name, its
+// arguments, its WHEN condition, the columns an UPDATE OF names and whether it is switched on,
+// reads them from the triggers query of the catalog query manager ("tgtype" bits for timing,
+// events and row or statement scope, "tgargs" cut at each NUL) and writes CREATE TRIGGER ...
+// EXECUTE PROCEDURE, DROP TRIGGER and the ENABLE / DISABLE statements. The function's own source
+// is shown as the trigger's body; an edited body is saved to the function before the trigger.
 //
-// The class manager hands this class out for views; table triggers, whose UPDATE OF column lists
-// need the trigger-column list, stay the framework's until they are built on it.
-//
-// Names reach scripts as quoted identifiers, arguments as string literals; the WHEN condition is
-// the server's own text and is written as it stands.
+// Names reach scripts as quoted identifiers (also the UPDATE OF columns), arguments as string
+// literals; the WHEN condition is the server's own text and is written as it stands.
 //
 // Threads: the metadata model's (one thread at a time). Secrets: none.
 
@@ -49,6 +47,17 @@ class TPgTrigger : public TMetaTrigger {
   // "schema.function" as loaded.
   const QString& GetFunctionName() const { return FFunctionName; }
   void SetFunctionName(const QString& value);
+  // The trigger function: the function list of its schema searched by name; null when none.
+  TMetaFunction* GetFunction();
+  // The columns an UPDATE trigger is limited to (9.0 and later); empty for every column.
+  const QStringList& GetUpdateColumns() const { return FUpdateColumns; }
+  void SetUpdateColumns(const QStringList& value);
+  // The arguments as the property editor shows them: the plain values joined by ", ".
+  QString GetArgumentsText() const;
+  // Reads an argument text: outer parentheses off; an item in single or double quotes runs to the
+  // next same quote and keeps its quotes, any other to the next ","; items trimmed.
+  void SetArgumentsText(const QString& text);
+  static QStringList ParseArgumentsText(const QString& text);
   bool IsDeferrable() const { return FDeferrable; }
   bool IsInitiallyDeferred() const { return FInitiallyDeferred; }
   // "ALTER TABLE t\r\n  ENABLE TRIGGER x;" or DISABLE.
@@ -62,6 +71,10 @@ class TPgTrigger : public TMetaTrigger {
   // The switch (change detail 6) as ENABLE or DISABLE.
   void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
   bool NeedsRecreate() override { return HasChangeDetail(mdChanged); }
+  // Unless refreshing, the body goes to the trigger function too.
+  void SetBody(const QString& text) override;
+  // The edited trigger function is saved first, then the trigger.
+  void ApplyChanges() override;
   // "DROP TRIGGER x\r\n  ON t[ CASCADE];"; empty without a table.
   void GetDropScript(QString& text, bool cascade) override;
   void GetDropIfExistsScript(QString& text, bool cascade) override { GetDropScript(text, cascade); }
@@ -73,6 +86,7 @@ class TPgTrigger : public TMetaTrigger {
   QString FunctionReference();
 
   QStringList FArguments;
+  QStringList FUpdateColumns;
   QString FWhenCondition;
   QString FFunctionName;
   bool FDeferrable = false;

@@ -77,9 +77,11 @@ TEST_F(PgMetaTextRoundTrip, TablesIndexesViewsAndTriggers) {
                                                         Dialect);
     }
     TMetaObjectList* triggers = table->GetTriggers();
-    for (int i = 0; triggers && i < triggers->GetCount(); ++i) {
+    ASSERT_NE(triggers, nullptr);
+    EXPECT_EQ(triggers->GetCount(), 1);
+    for (int i = 0; i < triggers->GetCount(); ++i) {
       auto* trigger = dynamic_cast<TPgTrigger*>(triggers->GetItem(i));
-      if (!trigger || trigger->IsSystem()) continue;
+      ASSERT_NE(trigger, nullptr) << "a table's trigger is the PostgreSQL trigger";
       SCOPED_TRACE(trigger->GetName().toStdString());
       roundtrip::ExpectRoundTrip<TPgSQLStatementParser>(trigger, DescribeTrigger(trigger), Dialect);
     }
@@ -90,8 +92,7 @@ TEST_F(PgMetaTextRoundTrip, TablesIndexesViewsAndTriggers) {
   view->CreateChildLists();
   view->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
   roundtrip::ExpectRoundTrip<TPgSQLStatementParser>(view, roundtrip::DescribeView(view, Dialect), Dialect);
-  // The module's triggers: those of a view (a table's load as the common trigger kind, which writes
-  // no script of its own).
+  // And the view's trigger.
   ASSERT_NE(view->GetTriggers(), nullptr);
   ASSERT_EQ(view->GetTriggers()->GetCount(), 1);
   auto* trigger = dynamic_cast<TPgTrigger*>(view->GetTriggers()->GetItem(0));

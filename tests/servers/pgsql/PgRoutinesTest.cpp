@@ -1,6 +1,6 @@
-// Functions with every parameter mode, sequences and domains on the loopback PostgreSQL test
-// server: loaded from a fixture script with their properties, then dropped and recreated from the
-// scripts the model writes, and loaded again to the same properties.
+// Functions with every parameter mode, overloads and defaults, sequences and domains on the loopback
+// PostgreSQL test server: loaded from a fixture script with their properties, then dropped and
+// recreated from the scripts the model writes, and loaded again to the same properties.
 
 #include "QStringPrinter.h"
 
@@ -19,10 +19,32 @@ const QString kFixture = QStringLiteral(
     "CREATE SCHEMA m4_kinds;\n"
     "CREATE FUNCTION m4_kinds.f_modes(a integer, INOUT b text, OUT c bigint, VARIADIC d integer[])"
     " LANGUAGE plpgsql AS $$ BEGIN c := a; END $$;\n"
-    "CREATE FUNCTION m4_kinds.\"f set\"(x numeric) RETURNS SETOF integer LANGUAGE sql"
+    "CREATE FUNCTION m4_kinds.\"f set\"(x numeric) RETURNS SETOF integer LANGUAGE sql PARALLEL SAFE"
     " AS $q$ SELECT 1 WHERE '$body$' <> '' $q$;\n"
+    // Three overloads of one mixed-case name with a quote, with defaults (one holding a comma).
+    "CREATE FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(a integer, b text DEFAULT 'x,y', c numeric = 1.5)"
+    " RETURNS text LANGUAGE sql IMMUTABLE STRICT AS $$ SELECT b $$;\n"
+    "CREATE FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(a text) RETURNS text LANGUAGE sql STABLE SECURITY DEFINER"
+    " COST 7 AS $$ SELECT a $$;\n"
+    "CREATE FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(VARIADIC a numeric[] DEFAULT ARRAY[1, 2]) RETURNS numeric"
+    " LANGUAGE sql AS $$ SELECT a[1] $$;\n"
+    "CREATE FUNCTION m4_kinds.f_table(n integer) RETURNS TABLE (id integer, \"Label X\" text) LANGUAGE sql"
+    " ROWS 42 SET search_path = public, pg_temp SET work_mem = '64MB' AS $$ SELECT 1, 'a' $$;\n"
+    // A body holding dollar quotes of its own.
+    "CREATE FUNCTION m4_kinds.f_dollar() RETURNS text LANGUAGE plpgsql AS $fn$\n"
+    "BEGIN\n"
+    "  RETURN $$it's $q$ quoted$$ || $body$x$body$;\n"
+    "END\n"
+    "$fn$;\n"
+    // A type made after the connect, named with a blank.
+    "CREATE TYPE m4_kinds.\"Mood X\" AS ENUM ('ok', 'sad');\n"
+    "CREATE FUNCTION m4_kinds.f_mood(m m4_kinds.\"Mood X\") RETURNS m4_kinds.\"Mood X\" LANGUAGE sql"
+    " AS $$ SELECT m $$;\n"
     "CREATE SEQUENCE m4_kinds.s_one INCREMENT BY 5 MINVALUE 10 MAXVALUE 1000 START 20 CACHE 3 CYCLE;\n"
+    "SELECT setval('m4_kinds.s_one', 55);\n"
     "CREATE SEQUENCE m4_kinds.\"s two\";\n"
+    "CREATE SEQUENCE m4_kinds.\"Seq \"\"Mixed\"\"\" MAXVALUE 9000000000 START 3000000000;\n"
+    "SELECT nextval('m4_kinds.\"Seq \"\"Mixed\"\"\"'); SELECT nextval('m4_kinds.\"Seq \"\"Mixed\"\"\"');\n"
     "CREATE SEQUENCE m4_kinds.s_down INCREMENT BY -2;\n"
     "CREATE DOMAIN m4_kinds.d_amount AS numeric(12,2) NOT NULL DEFAULT 0;\n"
     "CREATE DOMAIN m4_kinds.\"d text\" AS varchar(40);\n"
@@ -31,6 +53,12 @@ const QString kFixture = QStringLiteral(
     "CREATE PROCEDURE m4_kinds.p_modes(a integer, INOUT b text, OUT c bigint)"
     " LANGUAGE plpgsql AS $$ BEGIN c := a; END $$;\n"
     "CREATE PROCEDURE m4_kinds.\"p plain\"() LANGUAGE sql AS $$ SELECT 1 $$;\n");
+
+QString Text(TMetaDataType* type) {
+  QString text;
+  type->GetSQLClause(text);
+  return text;
+}
 
 class PgRoutines : public PgScratchSchemaTest {
  protected:
@@ -51,51 +79,52 @@ class PgRoutines : public PgScratchSchemaTest {
     // The domains' checks with one query.
     Schema->GetDomains()->Refresh(rfRows | rfChildren, TMetadataFilter());
   }
-  // Every object of the three lists with the properties the model holds, sorted.
+  static QString Parameters(TMetaCustomProcedure* routine) {
+    QStringList parameters;
+    for (int n = 0; n < routine->GetParameterCount(); ++n) {
+      auto* parameter = static_cast<TPgParameter*>(routine->GetParameter(n));
+      QString scope;
+      parameter->GetScopeSQLText(scope);
+      parameters << QStringLiteral("%1 %2 %3 %4%5")
+                        .arg(parameter->GetMode(), scope, parameter->GetName(), Text(parameter->GetDataType()),
+                             parameter->GetPropertyText(QStringLiteral("default"), false));
+    }
+    return parameters.join(QStringLiteral(", "));
+  }
+  // Every object of the lists with the properties the model holds, sorted.
   QStringList Snapshot() {
     QStringList rows;
     TMetaObjectList* procedures = Schema->GetProcedures();
     for (int i = 0; i < procedures->GetCount(); ++i) {
       auto* p = static_cast<TPgProcedure*>(procedures->GetItem(i));
-      QStringList parameters;
-      for (int n = 0; n < p->GetParameterCount(); ++n) {
-        auto* parameter = static_cast<TPgParameter*>(p->GetParameter(n));
-        QString type;
-        parameter->GetDataType()->GetSQLClause(type);
-        parameters << QStringLiteral("%1 %2 %3").arg(parameter->GetMode(), parameter->GetName(), type);
-      }
       QString source;
       p->GetSource(source);
-      rows << QStringLiteral("procedure %1 (%2) %3 [%4]")
-                  .arg(p->GetName(), parameters.join(QStringLiteral(", ")), p->GetLanguage(),
-                       source.trimmed());
+      rows << QStringLiteral("procedure %1 (%2) %3 [%4]").arg(p->GetName(), Parameters(p), p->GetLanguage(), source);
     }
     TMetaObjectList* functions = Schema->GetFunctions();
     for (int i = 0; i < functions->GetCount(); ++i) {
       auto* f = static_cast<TPgFunction*>(functions->GetItem(i));
-      QStringList parameters;
-      for (int p = 0; p < f->GetParameterCount(); ++p) {
-        auto* parameter = static_cast<TPgParameter*>(f->GetParameter(p));
-        QString scope;
-        parameter->GetScopeSQLText(scope);
-        QString type;
-        parameter->GetDataType()->GetSQLClause(type);
-        parameters
-            << QStringLiteral("%1 %2 %3 %4").arg(parameter->GetMode(), scope, parameter->GetName(), type);
-      }
-      QString source, returns;
+      QString source;
       f->GetSource(source);
-      f->GetReturnType()->GetSQLClause(returns);
-      rows << QStringLiteral("function %1 (%2) returns %3%4 %5 [%6]")
-                  .arg(f->GetName(), parameters.join(QStringLiteral(", ")),
-                       f->GetReturnsSet() ? QStringLiteral("setof ") : QString(),
-                       f->GetReturnType()->GetTypeName(), f->GetLanguage(), source.trimmed());
+      QStringList columns;
+      for (int c = 0; c < f->GetOutputColumns()->GetCount(); ++c) {
+        auto* column = static_cast<TPgOutputColumn*>(f->GetOutputColumns()->GetItem(c));
+        columns << column->GetName() + u' ' + Text(column->GetDataType());
+      }
+      rows << QStringLiteral("function %1(%2) (%3) returns %4%5 table [%6] %7 strict %8 %9 %10 cost %11 rows %12 "
+                             "config [%13] [%14]")
+                  .arg(f->GetName(), f->GetServerSignature(), Parameters(f),
+                       f->GetReturnsSet() ? QStringLiteral("setof ") : QString(), Text(f->GetReturnType()),
+                       columns.join(QStringLiteral(", ")), f->GetLanguage())
+                  .arg(f->GetIsStrict())
+                  .arg(f->GetVolatilityAsString(), f->GetSecurityAsString())
+                  .arg(f->GetCost())
+                  .arg(f->GetEstimatedRows())
+                  .arg(f->GetConfiguration().join(u';'), source);
     }
     TMetaObjectList* sequences = Schema->GetGenerators();
-    for (int i = 0; i < sequences->GetCount(); ++i) {
-      auto* s = static_cast<TPgSequence*>(sequences->GetItem(i));
-      rows << QStringLiteral("sequence ") + SequenceText(s);
-    }
+    for (int i = 0; i < sequences->GetCount(); ++i)
+      rows << QStringLiteral("sequence ") + SequenceText(static_cast<TPgGenerator*>(sequences->GetItem(i)));
     TMetaObjectList* domains = Schema->GetDomains();
     for (int i = 0; i < domains->GetCount(); ++i) {
       auto* d = static_cast<TPgDomain*>(domains->GetItem(i));
@@ -128,31 +157,89 @@ class PgRoutines : public PgScratchSchemaTest {
       }
     return script;
   }
+  TPgFunction* Function(const QString& name, const QString& signature) {
+    TMetaObjectList* functions = Schema->GetFunctions();
+    for (int i = 0; i < functions->GetCount(); ++i) {
+      auto* f = static_cast<TPgFunction*>(functions->GetItem(i));
+      if (f->GetName() == name && f->GetServerSignature() == signature) return f;
+    }
+    return nullptr;
+  }
+  TPgGenerator* Sequence(const char* name) {
+    return dynamic_cast<TPgGenerator*>(Schema->GetGenerators()->FindObject(QString::fromUtf8(name)));
+  }
 };
+
+const char* const kLoaded[] = {
+    "domain d text varchar(40) notnull 0 default  checks []",
+    "domain d_amount numeric(12,2) notnull 1 default 0 checks []",
+    "domain d_checked integer notnull 0 default  checks [d_checked_check: VALUE < 100; positive one: VALUE > 0]",
+    "function Over \"Q\"(integer, text, numeric) (i IN a integer, i IN b text = 'x,y'::text, i IN c numeric = 1.5) "
+    "returns text table [] sql strict 1 Immutable Invoker cost 100 rows 0 config [] [ SELECT b ]",
+    "function Over \"Q\"(numeric[]) (v VARIADIC a numeric[] = ARRAY[1, 2]) returns numeric "
+    "table [] sql strict 0 Volatile Invoker cost 100 rows 0 config [] [ SELECT a[1] ]",
+    "function Over \"Q\"(text) (i IN a text) returns text table [] sql strict 0 Stable Definer cost 7 rows 0 "
+    "config [] [ SELECT a ]",
+    "function f set(numeric) (i IN x numeric) returns setof integer table [] sql strict 0 Volatile Invoker cost 100 "
+    "rows 1000 config [] [ SELECT 1 WHERE '$body$' <> '' ]",
+    "function f_dollar() () returns text table [] plpgsql strict 0 Volatile Invoker cost 100 rows 0 config [] "
+    "[BEGIN\n  RETURN $$it's $q$ quoted$$ || $body$x$body$;\nEND]",
+    "function f_modes(integer, text, integer[]) (i IN a integer, b INOUT b text, o OUT c bigint, v VARIADIC d "
+    "integer[]) returns record table [] plpgsql strict 0 Volatile Invoker cost 100 rows 0 config [] [ BEGIN c := "
+    "a; END ]",
+    "function f_mood(m4_kinds.\"Mood X\") (i IN m m4_kinds.\"Mood X\") returns m4_kinds.\"Mood X\" table [] sql "
+    "strict 0 Volatile Invoker cost 100 rows 0 config [] [ SELECT m ]",
+    "function f_table(integer) (i IN n integer) returns setof record table [id integer, Label X text] sql strict "
+    "0 Volatile Invoker cost 100 rows 42 config [search_path=public, pg_temp;work_mem=64MB] [ SELECT 1, 'a' ]",
+    "procedure p plain () sql [ SELECT 1 ]",
+    "procedure p_modes (i IN a integer, b INOUT b text, o OUT c bigint) plpgsql [ BEGIN c := a; END ]",
+    "sequence Seq \"Mixed\" start 3000000002 min 1 max 9000000000 by 1 cache 1 cycle 0",
+    "sequence s two start 1 min 1 max 9223372036854775807 by 1 cache 1 cycle 0",
+    "sequence s_down start -1 min -9223372036854775808 max -1 by -2 cache 1 cycle 0",
+    "sequence s_one start 60 min 10 max 1000 by 5 cache 3 cycle 1",
+};
+
+QString Loaded() {
+  QStringList rows;
+  for (const char* row : kLoaded) rows << QString::fromUtf8(row);
+  return rows.join(u'\n');
+}
 
 TEST_F(PgRoutines, FixtureObjectsLoadWithTheirProperties) {
   Load();
-  const QStringList want = {
-      "domain d text varchar(40) notnull 0 default  checks []",
-      "domain d_amount numeric(12,2) notnull 1 default 0 checks []",
-      "domain d_checked integer notnull 0 default  checks [d_checked_check: VALUE < 100; positive one: VALUE "
-      "> "
-      "0]",
-      "function f set (i IN x numeric) returns setof int4 sql [SELECT 1 WHERE '$body$' <> '']",
-      "function f_modes (i IN a integer, b INOUT b text, o OUT c bigint, v IN d integer[]) returns record "
-      "plpgsql "
-      "[BEGIN c := a; END]",
-      "procedure p plain () sql [SELECT 1]",
-      "procedure p_modes (i a integer, b b text, o c bigint) plpgsql [BEGIN c := a; END]",
-      "sequence s two start 1 min 1 max 9223372036854775807 by 1 cache 1 cycle 0",
-      "sequence s_down start -1 min -9223372036854775808 max -1 by -2 cache 1 cycle 0",
-      "sequence s_one start 20 min 10 max 1000 by 5 cache 3 cycle 1",
-  };
-  EXPECT_EQ(Snapshot().join("\n").toStdString(), want.join("\n").toStdString());
-  // Sequences at PostgreSQL's defaults write nothing but their name.
+  EXPECT_EQ(Snapshot().join("\n").toStdString(), Loaded().toStdString());
+  // A loaded sequence's script writes every value; START is the value it gives next.
   QString text;
-  Schema->GetGenerators()->FindObject("s two")->GetDefinition(text);
-  EXPECT_EQ(text, "CREATE SEQUENCE m4_kinds.\"s two\";");
+  Sequence("s_one")->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(),
+            "CREATE SEQUENCE m4_kinds.s_one\r\n  START 60\r\n  INCREMENT 5\r\n  MINVALUE 10\r\n  MAXVALUE 1000\r\n"
+            "  CACHE 3\r\n  CYCLE;");
+  // Overloads are told apart by their input types, in every statement that names one.
+  TPgFunction* over = Function(QStringLiteral("Over \"Q\""), QStringLiteral("text"));
+  ASSERT_NE(over, nullptr);
+  over->GetDropScript(text, false);
+  EXPECT_EQ(text.toStdString(), "DROP FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(text);");
+  EXPECT_EQ(over->GetQualifiedName().toStdString(), "m4_kinds.Over \"Q\"(text)");
+  TPgFunction* modes = Function(QStringLiteral("f_modes"), QStringLiteral("integer, text, integer[]"));
+  ASSERT_NE(modes, nullptr);
+  EXPECT_EQ(modes->GetPgParameters()->GetSignatureText().toStdString(), "integer, text, integer[]");
+  EXPECT_TRUE(modes->GetHasOutputParameters());
+  EXPECT_EQ(modes->GetArgumentTypeOIDs().toStdString(), "23 25 1007");
+  // The body with dollar quotes of its own is quoted with a tag it does not hold.
+  TPgFunction* dollar = Function(QStringLiteral("f_dollar"), QString());
+  ASSERT_NE(dollar, nullptr);
+  dollar->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(),
+            "CREATE OR REPLACE FUNCTION m4_kinds.f_dollar()\r\nRETURNS text AS\r\n$body1$\r\nBEGIN\n  RETURN "
+            "$$it's $q$ quoted$$ || $body$x$body$;\nEND\r\n$body1$\r\nLANGUAGE plpgsql;");
+  TPgFunction* table = Function(QStringLiteral("f_table"), QStringLiteral("integer"));
+  ASSERT_NE(table, nullptr);
+  table->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(),
+            "CREATE OR REPLACE FUNCTION m4_kinds.f_table\r\n(\r\n  IN n integer\r\n)\r\nRETURNS TABLE (\r\n  id "
+            "integer,\r\n  \"Label X\" text\r\n)\r\nAS\r\n$$\r\n SELECT 1, 'a' \r\n$$\r\nLANGUAGE sql\r\nROWS "
+            "42;\r\n\r\nALTER FUNCTION m4_kinds.f_table(integer)\r\n  SET search_path TO 'public', "
+            "'pg_temp';\r\nALTER FUNCTION m4_kinds.f_table(integer)\r\n  SET work_mem TO '64MB';");
 }
 
 TEST_F(PgRoutines, GeneratedScriptsRecreateEqualObjectsAndDropThem) {
@@ -160,10 +247,15 @@ TEST_F(PgRoutines, GeneratedScriptsRecreateEqualObjectsAndDropThem) {
   const QStringList loaded = Snapshot();
   const QString script = Definitions();
   // On an empty schema the generated script makes the same objects.
-  Exec(QStringLiteral("DROP SCHEMA m4_kinds CASCADE; CREATE SCHEMA m4_kinds;"));
+  Exec(QStringLiteral("DROP SCHEMA m4_kinds CASCADE; CREATE SCHEMA m4_kinds;"
+                      "CREATE TYPE m4_kinds.\"Mood X\" AS ENUM ('ok', 'sad');"));
   Exec(script);
   Load();
-  EXPECT_EQ(Snapshot().join("\n"), loaded.join("\n"));
+  EXPECT_EQ(Snapshot().join("\n").toStdString(), loaded.join("\n").toStdString());
+  // The sequences carry on where the old ones stood.
+  EXPECT_EQ(Value(QStringLiteral("SELECT nextval('m4_kinds.s_one')")), "60");
+  EXPECT_EQ(Value(QStringLiteral("SELECT proparallel FROM pg_proc WHERE proname = 'f set'")), "s");
+  EXPECT_EQ(Value(QStringLiteral("SELECT nextval('m4_kinds.\"Seq \"\"Mixed\"\"\"')")), "3000000002");
 
   // Drop scripts remove them.
   QString drops;
@@ -179,22 +271,126 @@ TEST_F(PgRoutines, GeneratedScriptsRecreateEqualObjectsAndDropThem) {
   EXPECT_EQ(Snapshot().join("\n"), QString());
 }
 
-TEST_F(PgRoutines, AnAlteredSequenceIsSavedInPlace) {
+TEST_F(PgRoutines, AnAlteredSequenceWritesOnlyItsChangedOptions) {
   Load();
-  auto* sequence = static_cast<TPgSequence*>(Schema->GetGenerators()->FindObject("s_one"));
+  TPgGenerator* sequence = Sequence("s_one");
   ASSERT_NE(sequence, nullptr);
+  sequence->SetCacheSize(9);
+  QString text;
+  sequence->GetAlterScript(text);
+  EXPECT_EQ(text.toStdString(), "ALTER SEQUENCE m4_kinds.s_one\r\n  CACHE 9;");
   sequence->SetIncrementBy(7);
   sequence->SetCycled(false);
+  sequence->SetMaximum(5000000000);
+  sequence->SetCurrentValue(100);
+  sequence->GetAlterScript(text);
+  EXPECT_EQ(text.toStdString(),
+            "ALTER SEQUENCE m4_kinds.s_one\r\n  INCREMENT 7\r\n  MAXVALUE 5000000000\r\n  RESTART 100\r\n  CACHE "
+            "9\r\n  NO CYCLE;");
   sequence->SaveChanges(false);
   Load();
-  EXPECT_EQ(Rows(QStringLiteral("SELECT increment_by, cycle FROM pg_sequences WHERE sequencename = 's_one'"),
-                 {QStringLiteral("increment_by"), QStringLiteral("cycle")})
-                .join(u',')
-                .toStdString(),
-            "7|False");
-  sequence = static_cast<TPgSequence*>(Schema->GetGenerators()->FindObject("s_one"));
-  EXPECT_EQ(sequence->GetIncrement(), 7);
-  EXPECT_FALSE(sequence->GetCycle());
+  sequence = Sequence("s_one");
+  EXPECT_EQ(SequenceText(sequence).toStdString(), "s_one start 100 min 10 max 5000000000 by 7 cache 9 cycle 0");
+  EXPECT_EQ(Value(QStringLiteral("SELECT nextval('m4_kinds.s_one')")), "100");
+
+  // A new sequence writes only the options the user gave.
+  auto* fresh = dynamic_cast<TPgGenerator*>(Schema->GetGenerators()->AddNew());
+  ASSERT_NE(fresh, nullptr);
+  fresh->SetObjectName(QStringLiteral("New Seq"));
+  fresh->SetIncrementBy(5);
+  fresh->SetExplicitOptions(TPgGenerator::soIncrement);
+  fresh->GetDefinition(text);
+  EXPECT_EQ(text.toStdString(), "CREATE SEQUENCE m4_kinds.\"New Seq\"\r\n  INCREMENT 5;");
+  QString keyword;
+  fresh->GetTypeKeyword(2, keyword);
+  EXPECT_EQ(keyword, "TABLE");
+  fresh->GetTypeKeyword(kpGrant, keyword);
+  EXPECT_EQ(keyword, "SEQUENCE");
+}
+
+TEST_F(PgRoutines, AnEditedBodyIsSavedAsCreateOrReplaceAndParametersChangeTheSignature) {
+  Load();
+  TPgFunction* over = Function(QStringLiteral("Over \"Q\""), QStringLiteral("text"));
+  ASSERT_NE(over, nullptr);
+  over->SetSource(QStringLiteral(" SELECT a || '$$' "));
+  over->SetVolatility(TPgFunction::fvImmutable);
+  EXPECT_FALSE(over->NeedsRecreate());
+  over->SaveChanges(false);
+  EXPECT_EQ(Value(QStringLiteral("SELECT m4_kinds.\"Over \"\"Q\"\"\"('x'::text)")), "x$$");
+  EXPECT_EQ(Value(QStringLiteral("SELECT provolatile FROM pg_proc WHERE proname = 'Over \"Q\"' AND "
+                                 "proargtypes = '25'")),
+            "i");
+
+  // A new parameter changes the identity: the old overload is dropped, the new one made.
+  Load();
+  over = Function(QStringLiteral("Over \"Q\""), QStringLiteral("text"));
+  ASSERT_NE(over, nullptr);
+  TPgParameter* added = over->AddParameter(QStringLiteral("Extra B"), u'i', QStringLiteral("int4"));
+  ASSERT_NE(added, nullptr);
+  added->SetNew(true);
+  added->SetDefaultText(QStringLiteral("3"));
+  EXPECT_TRUE(over->NeedsRecreate());
+  // The drop names the overload the server holds; what follows names the new one.
+  QString script;
+  over->GetApplyScript(script);
+  EXPECT_TRUE(script.startsWith("DROP FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(text);")) << script.toStdString();
+  EXPECT_TRUE(script.endsWith("ALTER FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(text, integer)\r\n  OWNER TO " +
+                              Value(QStringLiteral("SELECT current_user")) + ";"))
+      << script.toStdString();
+  over->SaveChanges(false);
+  Load();
+  EXPECT_EQ(Function(QStringLiteral("Over \"Q\""), QStringLiteral("text")), nullptr);
+  TPgFunction* changed = Function(QStringLiteral("Over \"Q\""), QStringLiteral("text, integer"));
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(Parameters(changed).toStdString(), "i IN a text, i IN Extra B integer = 3");
+
+  // The server refuses a new name for an input parameter in CREATE OR REPLACE: a rename recreates.
+  changed->GetParameter(1)->SetObjectName(QStringLiteral("Renamed B"));
+  EXPECT_TRUE(changed->NeedsRecreate());
+  changed->SaveChanges(false);
+  Load();
+  changed = Function(QStringLiteral("Over \"Q\""), QStringLiteral("text, integer"));
+  ASSERT_NE(changed, nullptr);
+  EXPECT_EQ(Parameters(changed).toStdString(), "i IN a text, i IN Renamed B integer = 3");
+}
+
+// The parameter modes and texts the function editor works with.
+TEST_F(PgRoutines, ParameterModesSignaturesAndDefaults) {
+  Load();
+  auto* f = dynamic_cast<TPgFunction*>(Schema->GetFunctions()->AddNew());
+  ASSERT_NE(f, nullptr);
+  f->SetObjectName(QStringLiteral("f_new"));
+  f->AddParameter(QStringLiteral("a"), u'i', QStringLiteral("int4"));
+  f->AddParameter(QStringLiteral("b"), u'o', QStringLiteral("text"));
+  f->AddParameter(QStringLiteral("c"), u'b', QStringLiteral("int8"));
+  EXPECT_EQ(f->GetPgParameters()->GetSignatureText().toStdString(), "integer, bigint");
+  TPgParameter* v = f->AddParameter(QStringLiteral("v"), u'i', QStringLiteral("int4"));
+  v->MakeVariadic();
+  EXPECT_EQ(Text(v->GetDataType()).toStdString(), "integer[]");
+  EXPECT_EQ(v->GetMode(), u'v');
+  v->SetDefaultText(QStringLiteral("'{}'"));
+  EXPECT_EQ(v->GetPropertyText(QStringLiteral("default"), false).toStdString(), " = '{}'");
+  QString argument;
+  v->GetArgumentText(argument);
+  EXPECT_EQ(argument.toStdString(), "VARIADIC v integer[] = '{}'");
+  // Only output parameters give back a value.
+  QString value;
+  f->GetParameter(0)->GetValueText(value);
+  EXPECT_EQ(value, QString());
+  f->GetParameter(1)->GetValueText(value);
+  EXPECT_EQ(value, "NULL");
+  EXPECT_EQ(f->GetPgParameters()->GetNameTemplate(0), "{scope}>>  {name}>> {datatype}>>{default}");
+  // A new plpgsql function gets a body template with the caret marked.
+  f->SetLanguage(QStringLiteral("plpgsql"));
+  f->InitNewBody();
+  QString body;
+  f->GetSource(body);
+  EXPECT_EQ(body.toStdString(), "begin\r\n  |/* Insert real code here */\r\nend");
+  // A table function needs its columns.
+  f->SetReturnsTable(true);
+  EXPECT_FALSE(f->IsDefinitionComplete());
+  f->AddOutputColumn(QStringLiteral("x"), QStringLiteral("int4"));
+  EXPECT_TRUE(f->IsDefinitionComplete());
 }
 
 }  // namespace

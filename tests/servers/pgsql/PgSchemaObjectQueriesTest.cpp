@@ -45,7 +45,7 @@ using TGolden = TPgGolden<TKind>;
 // hidden (last system OID 13000).
 const TGolden Goldens[] = {
     {kFunctions,
-     {{9, 0}, {10, 0}},
+     {{9, 0}},
      "SELECT p.oid AS oid, p.proname AS name, p.pronamespace AS contoid, pg_get_userbyid(p.proowner) AS ow"
      "ner, obj_description(p.oid, 'pg_proc') AS description, p.prorettype AS rettype, p.proretset AS prore"
      "tset, p.proargtypes AS args, p.proisagg AS is_aggregate_function, l.lanname AS lang, p.proargnames A"
@@ -56,6 +56,18 @@ const TGolden Goldens[] = {
      "stimated_rows_returned FROM pg_proc p  INNER JOIN pg_language l /* Joining with pg_language to retri"
      "eve language name */ ON (p.prolang = l.oid) WHERE (p.oid > 13000) ORDER BY contoid, p.proname"},
     {kFunctions,
+     {{10, 0}},
+     "SELECT p.oid AS oid, p.proname AS name, p.pronamespace AS contoid, pg_get_userbyid(p.proowner) AS ow"
+     "ner, obj_description(p.oid, 'pg_proc') AS description, p.prorettype AS rettype, p.proretset AS prore"
+     "tset, p.proargtypes AS args, p.proisagg AS is_aggregate_function, l.lanname AS lang, p.proargnames A"
+     "S argnames, p.proallargtypes AS allargs, p.proargmodes AS argmodes, p.proiswindow AS is_window_funct"
+     "ion, pg_get_expr(proargdefaults, 'pg_catalog.pg_class'::regclass) AS argdefaults, p.pronargdefaults "
+     "AS nargdefaults, p.proisstrict AS strict, p.prosrc AS src, p.probin AS bin, p.prosecdef AS prosecdef"
+     ", p.provolatile AS volatility, p.proleakproof AS leakproof, p.proparallel AS parallel, p.proconfig A"
+     "S proconfig, p.procost AS execution_cost, p.prorows AS estimated_rows_returned FROM pg_proc p  INNER"
+     " JOIN pg_language l /* Joining with pg_language to retrieve language name */ ON (p.prolang = l.oid) "
+     "WHERE (p.oid > 13000) ORDER BY contoid, p.proname"},
+    {kFunctions,
      {{15, 0}},
      "SELECT p.oid AS oid, p.proname AS name, p.pronamespace AS contoid, pg_get_userbyid(p.proowner) AS ow"
      "ner, obj_description(p.oid, 'pg_proc') AS description, p.prorettype AS rettype, p.proretset AS prore"
@@ -63,11 +75,10 @@ const TGolden Goldens[] = {
      "mes AS argnames, p.proallargtypes AS allargs, p.proargmodes AS argmodes, p.prokind = 'w' AS is_windo"
      "w_function, pg_get_expr(proargdefaults, 'pg_catalog.pg_class'::regclass) AS argdefaults, p.pronargde"
      "faults AS nargdefaults, p.proisstrict AS strict, p.prosrc AS src, p.probin AS bin, p.prosecdef AS pr"
-     "osecdef, p.provolatile AS volatility, p.proconfig AS proconfig, p.procost AS execution_cost, p.proro"
-     "ws AS estimated_rows_returned FROM pg_proc p  INNER JOIN pg_language l /* Joining with pg_language t"
-     "o retrieve language name */ ON (p.prolang = l.oid) WHERE (p.oid > 13000) AND (p.prokind <> 'p') ORDER "
-     "BY "
-     "contoid, p.proname"},
+     "osecdef, p.provolatile AS volatility, p.proleakproof AS leakproof, p.proparallel AS parallel, p.proc"
+     "onfig AS proconfig, p.procost AS execution_cost, p.prorows AS estimated_rows_returned FROM pg_proc p"
+     "  INNER JOIN pg_language l /* Joining with pg_language to retrieve language name */ ON (p.prolang = "
+     "l.oid) WHERE (p.oid > 13000) AND (p.prokind <> 'p') ORDER BY contoid, p.proname"},
     {kDomains,
      {{9, 0}},
      "SELECT t.oid AS oid, t.typname AS name, t.typnamespace AS ContOID, pg_get_userbyid(t.typowner) AS ow"
@@ -109,7 +120,8 @@ const TGolden Goldens[] = {
      "ner, obj_description(c.oid, 'pg_class') AS description, d.refobjid AS owntab, s.seqstart AS start_va"
      "lue, s.seqmin AS min_value, s.seqmax AS max_value, s.seqincrement AS increment_by, s.seqcache AS cac"
      "he_size, s.seqcycle AS is_cycled, CASE WHEN has_sequence_privilege(c.oid, 'SELECT,USAGE') THEN pg_se"
-     "quence_last_value(c.oid) END AS last_value FROM pg_class c  LEFT OUTER JOIN pg_depend d ON c.relkind"
+     "quence_last_value(c.oid) END AS last_value, has_sequence_privilege(c.oid, 'SELECT') AS readable FRO"
+     "M pg_class c  LEFT OUTER JOIN pg_depend d ON c.relkind"
      " = 'S' and d.classid = c.tableoid and d.objid = c.oid and d.objsubid = 0 and d.refclassid = c.tableo"
      "id and d.deptype = 'i' INNER JOIN pg_sequence s ON s.seqrelid = c.oid AND NOT pg_is_other_temp_sche"
      "ma(c.relnamespace) WHERE (c.relkind = 'S') ORDER BY ContOID, c.relname"},
@@ -226,7 +238,11 @@ class PgSchemaObjectsOnServer : public PgScratchSchemaTest {
 
 TEST_F(PgSchemaObjectsOnServer, EveryKindReadsItsObjects) {
   // The aggregate is a routine too; the routine kind tells it apart on servers without proisagg.
-  EXPECT_EQ(Rows(kFunctions, {"name", "is_aggregate_function", "is_window_function", "lang", "volatility"}),
+  // Overloads share their name, the listing's order: their rows come in either order.
+  QStringList functions =
+      Rows(kFunctions, {"name", "is_aggregate_function", "is_window_function", "lang", "volatility"});
+  functions.sort();
+  EXPECT_EQ(functions,
             QStringList({"add1|False|False|sql|i", "add1|False|False|sql|v", "total|True|False|internal|i"}));
   EXPECT_EQ(Rows(kAggregates, {"name", "aggtransfn", "agginitval"}), QStringList({"total|int4pl|0"}));
   EXPECT_EQ(Rows(kDomains, {"name", "TypeName", "typdefault", "typnotnull"}),

@@ -141,19 +141,23 @@ const TGolden Goldens[] = {
      "SELECT t.oid, t.tgname AS name, c.relname AS ContName, c.oid AS ContOID, c.relnamespace AS ContContO"
      "ID, ds.description, t.tgenabled, t.tgtype, t.tgdeferrable, t.tginitdeferred, t.tgnargs, t.tgargs, p."
      "proname, pn.nspname AS procnsp, p.prosrc AS procbody, substring(pg_get_triggerdef(t.oid), 'WHEN (.*)"
-     " EXECUTE PROCEDURE') as when_condition FROM pg_trigger t INNER JOIN pg_class c ON t.tgrelid = c.oid "
-     "LEFT OUTER JOIN pg_description ds ON ds.objoid = t.oid LEFT OUTER JOIN pg_proc p ON t.tgfoid = p.oid"
-     " LEFT OUTER JOIN pg_namespace pn ON pn.oid = p.pronamespace WHERE (t.tgisinternal = 'f') AND (t.oid "
-     "> 13000) ORDER BY c.relnamespace, c.relname, t.tgname"},
+     " EXECUTE PROCEDURE') as when_condition, ARRAY(SELECT a.attname FROM pg_attribute a WHERE a.attrelid "
+     "= t.tgrelid AND a.attnum = ANY (t.tgattr) AND NOT a.attisdropped ORDER BY a.attnum) AS update_column"
+     "s FROM pg_trigger t INNER JOIN pg_class c ON t.tgrelid = c.oid LEFT OUTER JOIN pg_description ds ON "
+     "ds.objoid = t.oid LEFT OUTER JOIN pg_proc p ON t.tgfoid = p.oid LEFT OUTER JOIN pg_namespace pn ON p"
+     "n.oid = p.pronamespace WHERE (t.tgisinternal = 'f') AND (t.oid > 13000) ORDER BY c.relnamespace, c.r"
+     "elname, t.tgname"},
     {kTriggers,
      {{15, 0}},
      "SELECT t.oid, t.tgname AS name, c.relname AS ContName, c.oid AS ContOID, c.relnamespace AS ContContO"
      "ID, ds.description, t.tgenabled, t.tgtype, t.tgdeferrable, t.tginitdeferred, t.tgnargs, t.tgargs, p."
      "proname, pn.nspname AS procnsp, p.prosrc AS procbody, substring(pg_get_triggerdef(t.oid), 'WHEN (.*)"
-     " EXECUTE FUNCTION') as when_condition FROM pg_trigger t INNER JOIN pg_class c ON t.tgrelid = c.oid L"
-     "EFT OUTER JOIN pg_description ds ON ds.objoid = t.oid LEFT OUTER JOIN pg_proc p ON t.tgfoid = p.oid "
-     "LEFT OUTER JOIN pg_namespace pn ON pn.oid = p.pronamespace WHERE (t.tgisinternal = 'f') AND (t.oid >"
-     " 13000) ORDER BY c.relnamespace, c.relname, t.tgname"},
+     " EXECUTE FUNCTION') as when_condition, ARRAY(SELECT a.attname FROM pg_attribute a WHERE a.attrelid ="
+     " t.tgrelid AND a.attnum = ANY (t.tgattr) AND NOT a.attisdropped ORDER BY a.attnum) AS update_columns"
+     " FROM pg_trigger t INNER JOIN pg_class c ON t.tgrelid = c.oid LEFT OUTER JOIN pg_description ds ON d"
+     "s.objoid = t.oid LEFT OUTER JOIN pg_proc p ON t.tgfoid = p.oid LEFT OUTER JOIN pg_namespace pn ON pn"
+     ".oid = p.pronamespace WHERE (t.tgisinternal = 'f') AND (t.oid > 13000) ORDER BY c.relnamespace, c.re"
+     "lname, t.tgname"},
     {kRules,
      {{9, 0}, {10, 0}, {15, 0}},
      "SELECT r.oid AS oid, r.rulename AS name, c.oid AS contoid, c.relname AS contname, c.relnamespace AS "
