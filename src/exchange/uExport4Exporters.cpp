@@ -34,7 +34,11 @@ TPendingFile::TPendingFile(const QString& target, int codePage) : FTarget(target
     FTemp = target + QStringLiteral(".part-") +
             QString::number(QRandomGenerator::global()->generate() % 1000000, 10).rightJustified(6, u'0');
     FFile.setFileName(FTemp);
-    if (FFile.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
+    if (FFile.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      // UTF-16 and UTF-32 text starts with its byte-order mark; UTF-8 goes without.
+      if (codePage != 65001) WriteBytes(ByteOrderMarkOf(codePage));
+      return;
+    }
   }
   throw EFileError(QStringLiteral("Cannot create file \"%1\". %2").arg(target, FFile.errorString()));
 }
@@ -506,8 +510,6 @@ class TTextExporter : public TCustomExporter {
  protected:
   void BeginExport() override {
     FFile = std::make_unique<TPendingFile>(FileName, CodePage());
-    const QByteArray bom = ByteOrderMarkOf(CodePage());
-    if (CodePage() != 65001 && !bom.isEmpty()) FFile->WriteBytes(bom);
     switch (FKind) {
       case 0:
         if (FAutoWidth) {
@@ -902,8 +904,6 @@ class TJSONExporter : public TCustomExporter {
  protected:
   void BeginExport() override {
     FFile = std::make_unique<TPendingFile>(FileName, CodePage());
-    const QByteArray bom = ByteOrderMarkOf(CodePage());
-    if (CodePage() != 65001 && !bom.isEmpty()) FFile->WriteBytes(bom);
     QStringList names;
     for (const TColumn& c : Columns) names << c.Caption;
     FKeys.clear();

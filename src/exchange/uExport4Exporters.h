@@ -29,7 +29,8 @@ VG_DECLARE_EXCEPTION(EExportError, Exception);
 // removes it when it was not committed. Text goes out in the code page, in chunks.
 class TPendingFile {
  public:
-  // Creates "<target>.part-XXXXXX" beside the target; EFileError naming the target on failure.
+  // Creates "<target>.part-XXXXXX" beside the target (with the byte-order mark of a UTF-16 or
+  // UTF-32 code page); EFileError naming the target on failure.
   explicit TPendingFile(const QString& target, int codePage = 65001);
   ~TPendingFile();
   TPendingFile(const TPendingFile&) = delete;

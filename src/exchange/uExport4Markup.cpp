@@ -44,8 +44,6 @@ class TXMLExporter : public TCustomExporter {
  protected:
   void BeginExport() override {
     FFile = std::make_unique<TPendingFile>(FileName, CodePage());
-    const QByteArray bom = ByteOrderMarkOf(CodePage());
-    if (CodePage() != 65001 && !bom.isEmpty()) FFile->WriteBytes(bom);
     QString encoding = EncodingName(CodePage());
     if (!FOptions.Encoding.isEmpty() && FOptions.Encoding.compare(encoding, Qt::CaseInsensitive) == 0)
       encoding = FOptions.Encoding;
@@ -308,8 +306,6 @@ class THTMLExporter : public TCustomExporter {
     FFiles.push_back(std::make_unique<TPendingFile>(PartName(n), CodePage()));
     FRowsInFile = 0;
     TPendingFile& f = *FFiles.back();
-    const QByteArray bom = ByteOrderMarkOf(CodePage());
-    if (CodePage() != 65001 && !bom.isEmpty()) f.WriteBytes(bom);
     f.Write(PageHead(FTitle));
     if (n > 1 && FLayout.NavigationOnTop) f.Write(Navigation(n, false));
     for (const QString& line : Header) {
@@ -464,8 +460,12 @@ class TRTFExporter : public TCustomExporter {
     QString row = FRowDef + QStringLiteral("\r\n");
     for (int i = 0; i < int(Columns.size()); ++i) {
       static const char* const aligns[] = {"\\ql", "\\qr", "\\qc"};
+      // Strips by column give each column its style in turn.
+      const QString& cellCodes = (!caption && FOptions.StripType == 1 && !FStripCodes.isEmpty())
+                                     ? FStripCodes[i % FStripCodes.size()]
+                                     : codes;
       row += QStringLiteral("\\pard\\intbl") +
-             QLatin1String(aligns[caption ? 0 : qBound(0, Columns[i].Align, 2)]) + u'{' + codes +
+             QLatin1String(aligns[caption ? 0 : qBound(0, Columns[i].Align, 2)]) + u'{' + cellCodes +
              RtfEscape(cells.value(i)) + QStringLiteral("}\\cell\r\n");
     }
     return row + QStringLiteral("\\row\r\n");

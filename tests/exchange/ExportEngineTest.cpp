@@ -325,6 +325,14 @@ TEST_F(ExportEngineTest, AFailedExportLeavesTheEarlierFileAsItWas) {
                                     "e\"\r\n"));
   SetAnsiCodePage(0);
 
+  // UTF-16 files start with their byte-order mark and carry every letter.
+  engine.Options()->TextFileEncoding = teUTF16;
+  const Rows rows = ReadBack(QStringLiteral("json"),
+                             Export(engine, int(TDataExportType::JSON), QStringLiteral("u16.json"),
+                                    QStringLiteral("select name from t where id = 1")),
+                             {QStringLiteral("utf-16")});
+  EXPECT_EQ(rows, (Rows{{kHostile}}));
+
   // A folder that does not exist fails before anything is written.
   EXPECT_THROW(Export(engine, int(TDataExportType::CSV), QStringLiteral("missing/out.csv")), EFileError);
 }
