@@ -263,7 +263,7 @@ class THTMLExporter : public TCustomExporter {
                "a { color: %4; }\r\n"
                "table { color: %5; background-color: %6; border-collapse: collapse; }\r\n"
                "th { color: %7; background-color: %8; border: 1px solid %9; }\r\n"
-               "td { border: 1px solid %9; }\r\n"
+               "td { border: 1px solid %9; white-space: pre-wrap; }\r\n"
                "tr.odd td { background-color: %10; }\r\n")
         .arg(QString(FLayout.TextFont).remove(u'"').remove(u'<').remove(u'>'), HtmlColor(FColors.Text),
              HtmlColor(FColors.Background), HtmlColor(FColors.Link), HtmlColor(FColors.TableFont),

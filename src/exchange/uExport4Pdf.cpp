@@ -74,17 +74,28 @@ class TPDFExporter : public TCustomExporter {
     FPage.moveTo(0, 0);
     FY = 0;
     // Column widths in characters of the data font, scaled to the page when too wide.
-    const QFontMetricsF data(FontOf(FOptions.DataFont), FWriter.get());
-    const double charWidth = data.horizontalAdvance(u'0');
+    // Measured on the painter, which lays the text out at the writer's resolution.
+    FPainter.setFont(FontOf(FOptions.DataFont));
+    const double charWidth = QFontMetricsF(FPainter.font(), FPainter.device()).horizontalAdvance(u'0');
     const double gap = FOptions.ColSpacing * charWidth / 3 + 4;
-    double total = 0;
+    // Too wide for the page: every column keeps room for its caption (or five characters), and
+    // what the wider ones need beyond that shrinks in proportion.
+    double total = 0, least = 0;
+    std::vector<double> minimum;
     for (const TColumn& c : Columns) {
-      const int chars = c.Width > 0 ? c.Width : qBound(6, qMax(int(c.Caption.size()), c.Field->Size()), 30);
+      const int chars = c.Width > 0 ? c.Width : qBound(8, qMax(int(c.Caption.size()), c.Field->Size()), 30);
       FWidths.push_back(chars * charWidth + 2 * gap);
+      minimum.push_back(qMin(chars, qMax(int(c.Caption.size()), 5)) * charWidth + 2 * gap);
       total += FWidths.back();
+      least += minimum.back();
     }
-    if (total > FPage.width())
-      for (double& w : FWidths) w *= FPage.width() / total;
+    if (total > FPage.width()) {
+      const double factor = least < FPage.width() ? (FPage.width() - least) / (total - least) : 0;
+      for (size_t i = 0; i < FWidths.size(); ++i) {
+        FWidths[i] = minimum[i] + (FWidths[i] - minimum[i]) * factor;
+        if (least >= FPage.width()) FWidths[i] *= FPage.width() / least;
+      }
+    }
     FGap = gap;
     for (const QString& line : Header) Line(line, FOptions.HeaderFont);
   }
