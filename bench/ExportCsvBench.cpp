@@ -2,6 +2,8 @@
 // PostgreSQL test server to CSV through the export engine over a forward-only dataset, next to
 // psql's \copy of the same statement to a CSV file (the baseline), and prints rows per second,
 // the ratio of the two times and the peak memory growth of the export (flat: one row at a time).
+// psql's copy has the server format the rows (COPY); the engine reads them through the driver,
+// so the export is also set against a mere forward-only read of the same rows.
 // Needs the server of scripts/services/postgresql (DB2PCP_TEST_PG_*) and psql; skipped without.
 
 #include "ReadBenchSupport.h"
@@ -29,7 +31,17 @@ TServerTable gTable{
       c.ExecuteImmediate(QStringLiteral("analyze bench_export"));
     }};
 
-TFastestRead gExport, gCopy;
+TFastestRead gExport, gCopy, gRead;
+
+// The same rows merely read through the forward-only engine dataset: what the export costs beyond
+// reading is the export's own work.
+void BM_EngineDatasetRead(benchmark::State& state) {
+  TZConnectionInfo info;
+  if (!PrepareServerTable(state, gTable, info)) return;
+  EngineDatasetRead(
+      state, [&info] { return ConnectEngine(info); }, gTable.Select, gTable.Rows, &gRead);
+}
+BENCHMARK(BM_EngineDatasetRead)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_PsqlCopyCsv(benchmark::State& state) {
   TZConnectionInfo info;
@@ -89,7 +101,8 @@ void BM_ExportEngineCsv(benchmark::State& state) {
   }
   ReportRead(state, rows, gTable.Rows, before);
   state.counters["file_MB"] = double(QFileInfo(file).size()) / 1e6;
-  PrintReadRatio("export engine CSV", gExport, "psql \\copy CSV", gCopy, 3.0);
+  PrintReadRatio("export engine CSV", gExport, "psql \\copy CSV", gCopy, 10.0);
+  PrintReadRatio("export engine CSV", gExport, "engine dataset read", gRead, 3.0);
 }
 BENCHMARK(BM_ExportEngineCsv)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 

@@ -131,34 +131,6 @@ bool XmlCanCarry(const QString& text) {
 
 namespace {
 
-// The decimals a number picture asks for: the "0" and "#" after its point.
-void PictureParts(const QString& picture, int& minDecimals, bool& grouping, QString& prefix,
-                  QString& suffix) {
-  minDecimals = 0;
-  grouping = false;
-  int first = -1, last = -1;
-  for (int i = 0; i < picture.size(); ++i) {
-    const QChar c = picture[i];
-    if (c == u'#' || c == u'0' || c == u',' || c == u'.') {
-      if (first < 0) first = i;
-      last = i;
-    }
-  }
-  if (first < 0) {
-    prefix = picture;
-    suffix.clear();
-    return;
-  }
-  prefix = picture.left(first);
-  suffix = picture.mid(last + 1);
-  const QString body = picture.mid(first, last - first + 1);
-  const qsizetype point = body.indexOf(u'.');
-  grouping = body.left(point < 0 ? body.size() : point).contains(u',');
-  if (point >= 0)
-    for (qsizetype i = point + 1; i < body.size(); ++i)
-      if (body[i] == u'0') ++minDecimals;
-}
-
 // A number of digits with an optional sign and point, no exponent ("-12.50", ".5", "7.").
 bool IsPlainNumber(QStringView text) {
   qsizetype i = 0;
@@ -190,7 +162,37 @@ bool IsNumberText(QStringView text) {
 
 }  // namespace
 
+TNumberPicture TNumberPicture::Parse(const QString& picture) {
+  TNumberPicture p;
+  int first = -1, last = -1;
+  for (int i = 0; i < picture.size(); ++i) {
+    const QChar c = picture[i];
+    if (c == u'#' || c == u'0' || c == u',' || c == u'.') {
+      if (first < 0) first = i;
+      last = i;
+    }
+  }
+  if (first < 0) {
+    p.Prefix = picture;
+    return p;
+  }
+  p.Prefix = picture.left(first);
+  p.Suffix = picture.mid(last + 1);
+  const QString body = picture.mid(first, last - first + 1);
+  const qsizetype point = body.indexOf(u'.');
+  p.Grouping = body.left(point < 0 ? body.size() : point).contains(u',');
+  if (point >= 0)
+    for (qsizetype i = point + 1; i < body.size(); ++i)
+      if (body[i] == u'0') ++p.MinDecimals;
+  return p;
+}
+
 QString FormatExactNumber(const QString& number, const QString& picture, QChar decimalSeparator,
+                          QChar thousandSeparator) {
+  return FormatExactNumber(number, TNumberPicture::Parse(picture), decimalSeparator, thousandSeparator);
+}
+
+QString FormatExactNumber(const QString& number, const TNumberPicture& picture, QChar decimalSeparator,
                           QChar thousandSeparator) {
   if (decimalSeparator.isNull()) decimalSeparator = LocaleDecimalSeparator();
   if (!IsPlainNumber(number)) {
@@ -198,10 +200,10 @@ QString FormatExactNumber(const QString& number, const QString& picture, QChar d
     QString text = number;
     return text.replace(u'.', decimalSeparator);
   }
-  int minDecimals;
-  bool grouping;
-  QString prefix, suffix;
-  PictureParts(picture, minDecimals, grouping, prefix, suffix);
+  const int minDecimals = picture.MinDecimals;
+  const bool grouping = picture.Grouping;
+  const QString& prefix = picture.Prefix;
+  const QString& suffix = picture.Suffix;
   QString sign;
   QString digits = number;
   if (digits.startsWith(u'-') || digits.startsWith(u'+')) {
@@ -295,6 +297,9 @@ void TCustomExporter::Execute() {
   if (AcceptsEncoding() && !IsCodePageSupported(CodePage()))
     throw EExportError(QStringLiteral("The code page %1 is not supported on this system").arg(CodePage()));
   ResolveColumns();
+  FIntegerPicture = TNumberPicture::Parse(Formats.GetIntegerFormat());
+  FFloatPicture = TNumberPicture::Parse(Formats.GetFloatFormat());
+  FCurrencyPicture = TNumberPicture::Parse(Formats.GetCurrencyFormat());
   if (GoToFirstRecord && !(DataSet->GetUniDirectional() && DataSet->RecNo() <= 1)) DataSet->First();
   if (!ExportEmpty && DataSet->Eof())
     throw EExportError(QStringLiteral("Export source (%1) is empty").arg(QStringLiteral("dataset")));
@@ -338,7 +343,7 @@ const QVariant& TCustomExporter::Value(const TColumn& column) const {
   return column.Field->ValueRef();
 }
 
-TExportValueKind TCustomExporter::Kind(const TColumn& column) const {
+TExportValueKind TCustomExporter::KindOf(const TColumn& column) const {
   const QVariant& v = Value(column);
   if (v.isNull()) return TExportValueKind::Null;
   switch (v.typeId()) {
@@ -438,13 +443,12 @@ QString TCustomExporter::DisplayText(const TColumn& column) const {
     case TExportValueKind::Boolean:
       return v.toBool() ? Formats.GetBooleanTrue() : Formats.GetBooleanFalse();
     case TExportValueKind::Integer:
-      return FormatExactNumber(MachineText(column), Formats.GetIntegerFormat(), Formats.GetDecimalSeparator(),
+      return FormatExactNumber(MachineText(column), FIntegerPicture, Formats.GetDecimalSeparator(),
                                Formats.GetThousandSeparator());
     case TExportValueKind::Float:
     case TExportValueKind::Decimal: {
-      const QString picture = column.Field->InheritsFrom(TCurrencyField::StaticClass())
-                                  ? Formats.GetCurrencyFormat()
-                                  : Formats.GetFloatFormat();
+      const TNumberPicture& picture =
+          column.Field->InheritsFrom(TCurrencyField::StaticClass()) ? FCurrencyPicture : FFloatPicture;
       const QString text = MachineText(column);
       if (Kind(column) == TExportValueKind::Float && !std::isfinite(v.toDouble())) return text;
       return FormatExactNumber(text, picture, Formats.GetDecimalSeparator(), Formats.GetThousandSeparator());

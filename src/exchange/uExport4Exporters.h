@@ -63,6 +63,14 @@ class TPendingFile {
 // target on failure.
 void ReplaceFile(const QString& temp, const QString& target);
 
+// What a number picture ("#,##0.00", "$#,##0.00 USD") asks for.
+struct TNumberPicture {
+  QString Prefix, Suffix;
+  int MinDecimals = 0;
+  bool Grouping = false;
+  static TNumberPicture Parse(const QString& picture);
+};
+
 // How a value is written.
 enum class TExportValueKind { Null, Boolean, Integer, Float, Decimal, Date, Time, DateTime, Binary, Text };
 
@@ -110,6 +118,9 @@ class TCustomExporter {
     int Align = 0;  // 0 left, 1 right, 2 centre
     int Width = 0;  // characters; 0: the writer's choice
     bool Numeric = false;
+    // The kind of the value of the row KindRow, worked out once per row.
+    mutable int KindRow = -1;
+    mutable TExportValueKind CachedKind = TExportValueKind::Null;
   };
 
   // The format's parts. BeginExport opens the target, EndExport finishes and commits it.
@@ -122,7 +133,13 @@ class TCustomExporter {
 
   // The value of the current row's column, its kind, and its text.
   const QVariant& Value(const TColumn& column) const;
-  TExportValueKind Kind(const TColumn& column) const;
+  TExportValueKind Kind(const TColumn& column) const {
+    if (column.KindRow != FRowNumber) {
+      column.CachedKind = KindOf(column);
+      column.KindRow = FRowNumber;
+    }
+    return column.CachedKind;
+  }
   // The value as the data formats show it (numbers keep every digit).
   QString DisplayText(const TColumn& column) const;
   // The exact machine form: "." decimals, ISO dates, hexadecimal bytes, empty for NULL.
@@ -139,13 +156,18 @@ class TCustomExporter {
 
  private:
   void ResolveColumns();
+  TExportValueKind KindOf(const TColumn& column) const;
   bool ContinueAfterStopRequest();
 
   bool FStopRequested = false;
   bool FStopped = false;
   int FRowNumber = 0;
   bool FCheckEncoding = false;
+  TNumberPicture FIntegerPicture, FFloatPicture, FCurrencyPicture;
 };
+
+QString FormatExactNumber(const QString& number, const TNumberPicture& picture, QChar decimalSeparator,
+                          QChar thousandSeparator);
 
 // Decimal and thousand separators and the picture's decimals applied to an exact number text
 // ("-1234.5" with "#,##0.00", "," and "." gives "-1.234,50"); digits are never dropped.
