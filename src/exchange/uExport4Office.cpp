@@ -426,8 +426,10 @@ class TOfficeExporter : public TCustomExporter {
     if (FKind == 1) {
       QString borders;
       if (FOptions.UseBorder) {
-        static const char* const styles[] = {"single", "double", "dotted", "dashed", "thick"};
-        const QString s = QLatin1String(styles[qBound(0, FSet.BorderStyle, 4)]);
+        // The style is an index into the names the options dialog offers.
+        QStringList names;
+        FillDocxBorderStyleNames(&names);
+        const QString s = names.value(FSet.BorderStyle, names.value(0));
         const QString b = QStringLiteral("w:val=\"%1\" w:sz=\"4\" w:space=\"0\" w:color=\"%2\"")
                               .arg(s, Rgb(FSet.BorderColor));
         borders = QStringLiteral(
@@ -490,9 +492,9 @@ class TOfficeExporter : public TCustomExporter {
         "<fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
         "patternType=\"gray125\"/></fill>");
     QString borders = QStringLiteral("<border><left/><right/><top/><bottom/><diagonal/></border>");
-    static const char* const borderStyles[] = {"thin",  "medium", "dashed", "dotted",
-                                               "thick", "double", "hair"};
-    const QString bs = QLatin1String(borderStyles[qBound(0, FSet.BorderStyle, 6)]);
+    QStringList borderNames;
+    FillXlsxBorderStyleNames(&borderNames);
+    const QString bs = borderNames.value(FSet.BorderStyle, borderNames.value(0));
     const QString bc = QStringLiteral("<color rgb=\"FF%1\"/>").arg(Rgb(FSet.BorderColor));
     borders += QStringLiteral(
                    "<border><left style=\"%1\">%2</left><right style=\"%1\">%2</right><top "

@@ -206,6 +206,41 @@ TEST_F(ExportEngineTest, DocumentFormatsCarryEveryValueEscapedForTheirMarkup) {
   EXPECT_EQ(html[1][4], kHostile);
 }
 
+TEST_F(ExportEngineTest, OfficeStylesReachTheCells) {
+  TExportEngine engine;
+  TOfficeExportOptions* o = engine.XlsxOptions();
+  o->GetCaptionStyle()->FontStyle = fsBold;
+  o->GetCaptionStyle()->FontSize = 14;
+  o->GetCaptionStyle()->AllowBackground = true;
+  o->GetCaptionStyle()->BackgroundColor = 0x0000FF;  // red, as 0x00BBGGRR
+  o->GetDataStyle()->FontStyle = fsItalic;
+  o->GetDataStyle()->FontColor = 0xFF0000;  // blue
+  // Strips by row: the data rows take the strip styles in turn instead of the data style.
+  o->GetStripStyles()->StripType = 2;
+  for (int color : {0x00FF00, 0xFFFF00}) {
+    TStyle* strip = o->GetStripStyles()->Add();
+    strip->AllowBackground = true;
+    strip->BackgroundColor = color;
+  }
+  o->UseBorder = true;
+  o->GetBorder()->Style = 1;
+  const Rows rows = ReadBack(QStringLiteral("xlsx-styles"),
+                             Export(engine, int(TDataExportType::Excel2007), QStringLiteral("styled.xlsx"),
+                                    QStringLiteral("select id from t order by id")));
+  const Rows expected = {{"bold - 14 FF000000 FFFF0000 medium"},
+                         {"- - 11 FF000000 FF00FF00 medium"},
+                         {"- - 11 FF000000 FF00FFFF medium"},
+                         {"- - 11 FF000000 FF00FF00 medium"}};
+  EXPECT_EQ(rows, expected) << Show(rows);
+  // Without strips the data style holds.
+  o->GetStripStyles()->Clear();
+  const Rows plain = ReadBack(QStringLiteral("xlsx-styles"),
+                              Export(engine, int(TDataExportType::Excel2007), QStringLiteral("plain.xlsx"),
+                                     QStringLiteral("select id from t where id = 1")));
+  ASSERT_EQ(plain.size(), 2u);
+  EXPECT_EQ(plain[1][0], QStringLiteral("- italic 11 FF0000FF - medium"));
+}
+
 TEST_F(ExportEngineTest, PlainTextFormatsLayOutEveryValue) {
   TExportEngine engine;
   PlainFormats(engine);

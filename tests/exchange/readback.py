@@ -47,6 +47,17 @@ elif fmt == "xlsx":
 
     sheet = openpyxl.load_workbook(path).active
     rows = [[text(c.value) for c in r] for r in sheet.iter_rows()]
+elif fmt == "xlsx-styles":
+    # Per cell: bold, italic, font size, font colour, fill colour, left border style.
+    import openpyxl
+
+    sheet = openpyxl.load_workbook(path).active
+    for r in sheet.iter_rows():
+        rows.append(["%s %s %s %s %s %s" % (
+            "bold" if c.font.b else "-", "italic" if c.font.i else "-", int(c.font.sz),
+            c.font.color.rgb if c.font.color is not None else "-",
+            c.fill.fgColor.rgb if c.fill.fill_type == "solid" else "-",
+            c.border.left.style or "-") for c in r])
 elif fmt in ("ods", "odt"):
     from odf import teletype
     from odf.opendocument import load
