@@ -409,6 +409,20 @@ TEST_F(ExportEngineTest, RowSelectionFieldsAndStopRequests) {
     EXPECT_EQ(rows[0], captions);
   }
 
+  // Without GoToFirstRecord the export starts at the current record, with it at the first.
+  for (const bool first : {false, true}) {
+    TExportEngine engine;
+    engine.Options()->GoToFirstRecord = first;
+    auto d = Open(sqlite.get(), sql, false);
+    d->GetNativeDataset()->Next();
+    d->GetNativeDataset()->Next();
+    const QString file = dir.filePath(QStringLiteral("from.csv"));
+    engine.Execute(int(TDataExportType::CSV), d->GetNativeDataset(), file);
+    const Rows rows = ReadBack(QStringLiteral("csv"), file);
+    ASSERT_EQ(rows.size(), first ? 121u : 119u);
+    EXPECT_EQ(rows[1][0], first ? QStringLiteral("1") : QStringLiteral("3"));
+  }
+
   // A stop request between rows: the handler is asked, the run ends and leaves no file.
   TExportEngine engine;
   engine.Abort();  // nothing runs: nothing happens
