@@ -585,7 +585,7 @@ class TOfficeExporter : public TCustomExporter {
       static const char* const align[] = {"start", "end", "center", "justify"};
       QString text =
           QStringLiteral(
-              "<style:text-properties style:font-name=\"%1\" fo:font-family=\"%1\" fo:font-size=\"%2pt\" "
+              "<style:text-properties fo:font-family=\"%1\" fo:font-size=\"%2pt\" "
               "fo:color=\"#%3\"%4%5%6%7/>")
               .arg(XmlEscape(s->FontName))
               .arg(s->FontSize)
@@ -636,8 +636,12 @@ class TOfficeExporter : public TCustomExporter {
         "xmlns:fo=\"urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0\" office:version=\"1.2\">"
         "<office:automatic-styles>" +
         OdfStyles().toUtf8() + "</office:automatic-styles><office:body>" +
-        (FKind == 2 ? QByteArray("<office:spreadsheet><table:table table:name=\"Sheet1\">\r\n")
-                    : QByteArray("<office:text>\r\n"));
+        (FKind == 2
+             ? QStringLiteral("<office:spreadsheet><table:table table:name=\"Sheet1\"><table:table-column "
+                              "table:number-columns-repeated=\"%1\"/>\r\n")
+                   .arg(qMax<size_t>(1, Columns.size()))
+                   .toUtf8()
+             : QByteArray("<office:text>\r\n"));
     const QByteArray tail =
         FKind == 2
             ? QByteArray("</table:table></office:spreadsheet></office:body></office:document-content>\r\n")
