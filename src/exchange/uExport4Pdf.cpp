@@ -1,0 +1,188 @@
+// The PDF writer: a table laid out page by page with QPainter on a QPdfWriter. Cell texts wrap
+// inside their column rather than being cut, so every character of a value is on the page.
+
+#include "uExport4Engine.h"
+#include "uExport4Exporters.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+QColor ColorOf(int bgr) {
+  return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+QFont FontOf(const TPDFFont& f) {
+  // The standard fonts by family: 0-3 Helvetica, 4-7 Courier, 8-11 Times, 12 Symbol, 13 ZapfDingbats.
+  const int base = qBound(0, f.Base, 13);
+  QFont font;
+  if (base < 4) {
+    font.setFamily(QStringLiteral("Helvetica"));
+    font.setStyleHint(QFont::SansSerif);
+  } else if (base < 8) {
+    font.setFamily(QStringLiteral("Courier"));
+    font.setStyleHint(QFont::Monospace);
+  } else {
+    font.setFamily(QStringLiteral("Times"));
+    font.setStyleHint(QFont::Serif);
+  }
+  const int variant = base < 12 ? base % 4 : 0;
+  font.setBold(variant == 1 || variant == 3);
+  font.setItalic(variant == 2 || variant == 3);
+  font.setPointSize(qMax(1, f.Size));
+  return font;
+}
+
+class TPDFExporter : public TCustomExporter {
+ public:
+  explicit TPDFExporter(const TPDFWriterOptions& options) : FOptions(options) {}
+  bool AcceptsColumnWidths() const override { return true; }
+  bool AcceptsColumnAlign() const override { return true; }
+
+ protected:
+  void BeginExport() override {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+      throw EExportError(QStringLiteral("PDF export needs the graphical session (no fonts without it)"));
+    FFile = std::make_unique<TPendingFile>(FileName);
+    FWriter = std::make_unique<QPdfWriter>(&FFile->File());
+    FWriter->setResolution(300);
+    FWriter->setCreator(QStringLiteral("db2pcp"));
+    const QPageLayout::Unit unit = FOptions.Units == 1   ? QPageLayout::Millimeter
+                                   : FOptions.Units == 2 ? QPageLayout::Point
+                                                         : QPageLayout::Inch;
+    static const QPageSize::PageSizeId sizes[] = {
+        QPageSize::Letter, QPageSize::Legal, QPageSize::A3,        QPageSize::A4,
+        QPageSize::A5,     QPageSize::JisB5, QPageSize::FanFoldUS, QPageSize::FanFoldGerman};
+    QPageSize size = FOptions.Format == 8 ? QPageSize(QSizeF(FOptions.Width, FOptions.Height),
+                                                      FOptions.Units == 1   ? QPageSize::Millimeter
+                                                      : FOptions.Units == 2 ? QPageSize::Point
+                                                                            : QPageSize::Inch)
+                                          : QPageSize(sizes[qBound(0, FOptions.Format, 7)]);
+    FWriter->setPageLayout(QPageLayout(
+        size, FOptions.Orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF(FOptions.MarginLeft, FOptions.MarginTop, FOptions.MarginRight, FOptions.MarginBottom),
+        unit));
+    if (!FPainter.begin(FWriter.get()))
+      throw EFileError(QStringLiteral("Cannot create file \"%1\"").arg(FileName));
+    FPage = FPainter.viewport();
+    FPage.moveTo(0, 0);
+    FY = 0;
+    // Column widths in characters of the data font, scaled to the page when too wide.
+    // Measured on the painter, which lays the text out at the writer's resolution.
+    FPainter.setFont(FontOf(FOptions.DataFont));
+    const double charWidth = QFontMetricsF(FPainter.font(), FPainter.device()).horizontalAdvance(u'0');
+    const double gap = FOptions.ColSpacing * charWidth / 3 + 4;
+    // Too wide for the page: every column keeps room for its caption (or five characters), and
+    // what the wider ones need beyond that shrinks in proportion.
+    double total = 0, least = 0;
+    std::vector<double> minimum;
+    for (const TColumn& c : Columns) {
+      const int chars = c.Width > 0 ? c.Width : qBound(8, qMax(int(c.Caption.size()), c.Field->Size()), 30);
+      FWidths.push_back(chars * charWidth + 2 * gap);
+      minimum.push_back(qMin(chars, qMax(int(c.Caption.size()), 5)) * charWidth + 2 * gap);
+      total += FWidths.back();
+      least += minimum.back();
+    }
+    if (total > FPage.width()) {
+      const double factor = least < FPage.width() ? (FPage.width() - least) / (total - least) : 0;
+      for (size_t i = 0; i < FWidths.size(); ++i) {
+        FWidths[i] = minimum[i] + (FWidths[i] - minimum[i]) * factor;
+        if (least >= FPage.width()) FWidths[i] *= FPage.width() / least;
+      }
+    }
+    FGap = gap;
+    for (const QString& line : Header) Line(line, FOptions.HeaderFont);
+  }
+
+  void Line(const QString& text, const TPDFFont& font) {
+    FPainter.setFont(FontOf(font));
+    FPainter.setPen(ColorOf(font.Color));
+    const QRectF bound = FPainter.boundingRect(QRectF(0, 0, FPage.width(), 1e6),
+                                               Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+    NeedSpace(bound.height());
+    FPainter.drawText(QRectF(0, FY, FPage.width(), bound.height()), Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                      text);
+    FY += bound.height() * FOptions.RowSpacing;
+  }
+
+  void NeedSpace(double height) {
+    if (FY > 0 && FY + height > FPage.height()) {
+      FWriter->newPage();
+      FY = 0;
+    }
+  }
+
+  void Row(const QStringList& cells, const TPDFFont& font, bool caption) {
+    FPainter.setFont(FontOf(font));
+    double height = 0;
+    std::vector<QRectF> rects;
+    for (int i = 0; i < int(Columns.size()); ++i) {
+      const QRectF r = FPainter.boundingRect(QRectF(0, 0, qMax(1.0, FWidths[i] - 2 * FGap), 1e6),
+                                             Qt::TextWordWrap | Qt::TextWrapAnywhere, cells.value(i));
+      height = qMax(height, r.height());
+    }
+    height = height * FOptions.RowSpacing + FGap;
+    NeedSpace(height);
+    double x = 0;
+    QPen grid(ColorOf(FOptions.GridLineColor));
+    grid.setWidthF(FOptions.GridLineWidth * 300.0 / 72.0 / 2);
+    for (int i = 0; i < int(Columns.size()); ++i) {
+      const QRectF cell(x, FY, FWidths[i], height);
+      if (FOptions.GridLineWidth > 0) {
+        FPainter.setPen(grid);
+        FPainter.drawRect(cell);
+      }
+      FPainter.setPen(ColorOf(font.Color));
+      const int align = caption ? 0 : Columns[i].Align;
+      const Qt::Alignment h = align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+      FPainter.drawText(cell.adjusted(FGap, FGap / 2, -FGap, 0),
+                        int(h | Qt::AlignTop) | Qt::TextWordWrap | Qt::TextWrapAnywhere, cells.value(i));
+      x += FWidths[i];
+    }
+    FY += height;
+  }
+
+  void WriteCaptions() override {
+    QStringList cells;
+    for (const TColumn& c : Columns) cells << c.Caption;
+    Row(cells, FOptions.CaptionFont, true);
+  }
+  void WriteRecord() override {
+    QStringList cells;
+    for (const TColumn& c : Columns) cells << DisplayText(c);
+    Row(cells, FOptions.DataFont, false);
+  }
+  void EndExport() override {
+    for (const QString& line : Footer) Line(line, FOptions.FooterFont);
+    if (!FPainter.end()) throw EFileError(QStringLiteral("Cannot write file \"%1\"").arg(FileName));
+    FWriter.reset();
+    FFile->Commit();
+  }
+  void Discard() override {
+    if (FPainter.isActive()) FPainter.end();
+    FWriter.reset();
+    FFile.reset();
+  }
+
+ private:
+  TPDFWriterOptions FOptions;
+  std::unique_ptr<TPendingFile> FFile;
+  std::unique_ptr<QPdfWriter> FWriter;
+  QPainter FPainter;
+  QRectF FPage;
+  double FY = 0;
+  double FGap = 0;
+  std::vector<double> FWidths;
+};
+
+}  // namespace
+
+std::unique_ptr<TCustomExporter> CreatePDFExporter(const TPDFWriterOptions& options) {
+  return std::make_unique<TPDFExporter>(options);
+}

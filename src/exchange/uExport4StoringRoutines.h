@@ -1,0 +1,30 @@
+#pragma once
+// Export configuration files ("*.ecf"): every option of one data export, the chosen format and
+// the complete option set of the export engine, the options of the other formats included. The
+// file is a storage tree in XML (uXMLStorage): root "export_data" with the format code in
+// "target" and the engine's options in "engine_options", one child per option group.
+//
+// Writing gives each group in a fixed order with every value; reading applies each group that is
+// present (looked up by name, ignoring case), reads each value with its default, and leaves
+// groups that are missing as they are. Unknown elements and attributes are ignored; unreadable
+// numbers and Booleans give the defaults. A file stored, read into an engine and stored again is
+// the same byte for byte.
+//
+// The field selection, captions, widths and alignments are not part of the file.
+
+class TExportEngine;
+class TStorageItem;
+class QString;
+
+// Appends the option groups to the node (the "engine_options" element).
+void StoreExportEngine(TExportEngine* engine, TStorageItem* node);
+// Applies the option groups of the node to the engine.
+void RestoreExportEngine(TExportEngine* engine, TStorageItem* node);
+
+// Writes the file: root "export_data" with "target" and "engine_options". Replaces an existing
+// file only once the new one is complete; EFileError naming the file on failure.
+void SaveExportConfiguration(TExportEngine* engine, int formatCode, const QString& fileName);
+// Reads the file into the engine. The format code of "target" goes to formatCode when present
+// (else it is left as it is). A file with no root element raises EInvalidXML "Invalid XML" and
+// leaves the engine as it was.
+void LoadExportConfiguration(TExportEngine* engine, const QString& fileName, int& formatCode);
