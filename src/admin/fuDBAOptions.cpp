@@ -1,0 +1,78 @@
+#include "fuDBAOptions.h"
+
+#include "DBAAppSettings.h"
+#include "DBAWindowRegistry.h"
+#include "uServerKindAnswers.h"
+#include "fruAppearance.h"
+#include "fruOptionsPage.h"
+#include "fruTextEditorOptions.h"
+#include "uLocalizer.h"
+#include "uVisualSchemeApplier.h"
+
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TfmDBAOptions::TfmDBAOptions(QWidget* owner, bool showExport) : TfmGUIOptions(owner, showExport) {
+  setObjectName(QStringLiteral("fmDBAOptions"));
+  tsEditor = new QWidget(GetPageControl());
+  tsEditor->setObjectName(QStringLiteral("tsEditor"));
+  auto* layout = new QVBoxLayout(tsEditor);
+  layout->setContentsMargins(4, 4, 4, 4);
+  GetPageControl()->insertTab(1, tsEditor, QStringLiteral("&Editor && Viewers"));
+}
+
+TfmDBAOptions::~TfmDBAOptions() = default;
+
+void TfmDBAOptions::InitializeOptions() {
+  TfmGUIOptions::InitializeOptions();
+  FEditorFrame = CreateFrame<TfrmTextEditorOptions>(tsEditor, GetCurrentServerKindAnswers().SampleSQL,
+                                                    GetAppOptions(nullptr)->GetEditor());
+  tsEditor->layout()->addWidget(FEditorFrame);
+  ApplyVisualScheme(FEditorFrame);
+  FEditorFrame->Initialize();
+  GetPageControl()->setCurrentIndex(0);
+  if (TfrmOptions* application = FrameOfTab(0)) application->GetCategoryTree()->setFocus();
+}
+
+void TfmDBAOptions::LoadOptions() {
+  TfmGUIOptions::LoadOptions();
+  if (FEditorFrame) FEditorFrame->LoadOptions();
+}
+
+void TfmDBAOptions::SaveOptions() {
+  TfmGUIOptions::SaveOptions();
+  if (FEditorFrame) FEditorFrame->SaveOptions();
+}
+
+TfrmOptions* TfmDBAOptions::FrameOfTab(int index) const {
+  switch (index) {
+    case 0: return GetOptionsFrame();
+    case 1: return FEditorFrame;
+    case 2: return GetAppearanceFrame();
+    default: return nullptr;
+  }
+}
+
+int TfmDBAOptions::GetSelectedCategory() const {
+  TfrmOptions* frame = FrameOfTab(GetPageControl()->currentIndex());
+  return frame ? frame->GetActivePageIndex() : -1;
+}
+
+void TfmDBAOptions::SelectCategory(int category) {
+  if (TfrmOptions* frame = FrameOfTab(GetPageControl()->currentIndex())) frame->SelectCategory(category);
+}
+
+int TfmDBAOptions::GetHelpContextId() {
+  TfrmOptions* frame = FrameOfTab(GetPageControl()->currentIndex());
+  const int index = frame ? frame->GetActivePageIndex() : -1;
+  if (index < 0 || index >= frame->GetPageCount()) return 60000;
+  return static_cast<IOptionsPage*>(frame->GetPage(index))->GetHelpContext();
+}
+
+void TfmDBAOptions::ExportSettings() {
+  TfmGUIOptions::ExportSettings();
+  // The form manager's export wizard, as the administration form manager opens it.
+  WindowMaker<bool()>(QStringLiteral("TfmExportSettings"),
+                      LocalizeText(QStringLiteral("langExportSettings"), QStringLiteral("The settings export wizard")))();
+}
