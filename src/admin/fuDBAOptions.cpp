@@ -1,7 +1,11 @@
 #include "fuDBAOptions.h"
 
 #include "DBAAppSettings.h"
+#include "CommonAppSettings.h"
 #include "DBAWindowRegistry.h"
+#include "PromptService.h"
+#include "RegRoutines.h"
+#include "vgDialogs.h"
 #include "uServerKindAnswers.h"
 #include "fruAppearance.h"
 #include "fruOptionsPage.h"
@@ -9,6 +13,7 @@
 #include "uLocalizer.h"
 #include "uVisualSchemeApplier.h"
 
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -20,6 +25,10 @@ TfmDBAOptions::TfmDBAOptions(QWidget* owner, bool showExport) : TfmGUIOptions(ow
   auto* layout = new QVBoxLayout(tsEditor);
   layout->setContentsMargins(4, 4, 4, 4);
   GetPageControl()->insertTab(1, tsEditor, QStringLiteral("&Editor && Viewers"));
+  buImportSettings = new QPushButton(QStringLiteral("Import Settings..."), this);
+  buImportSettings->setObjectName(QStringLiteral("buImportSettings"));
+  AddSettingsButton(buImportSettings);
+  connect(buImportSettings, &QPushButton::clicked, this, [this] { ImportSettings(); });
 }
 
 TfmDBAOptions::~TfmDBAOptions() = default;
@@ -68,6 +77,37 @@ int TfmDBAOptions::GetHelpContextId() {
   const int index = frame ? frame->GetActivePageIndex() : -1;
   if (index < 0 || index >= frame->GetPageCount()) return 60000;
   return static_cast<IOptionsPage*>(frame->GetPage(index))->GetHelpContext();
+}
+
+void TfmDBAOptions::ImportSettings() {
+  TFileDialogRequest request;
+  request.Kind = TFileDialogKind::Open;
+  request.Title = LocalizeText(QStringLiteral("langSelectSettingsFile"), QStringLiteral("Select settings file"));
+  request.Filter = QStringLiteral("Registry files (*.reg)|*.reg|All files (*.*)|*.*");
+  request.Parent = this;
+  if (!GetPromptService()->ExecuteFileDialog(request)) return;
+  TSettingsImportReport report;
+  try {
+    report = ImportSettingsFile(request.FileName, AppSettings);
+  } catch (const Exception& e) {
+    ShowMessageDlg(e.Message(), mtError, {mbOK});
+    return;
+  }
+  // The pages show what was imported; a later Cancel keeps it.
+  KeepAppearanceAsOpened();
+  LoadOptions();
+  QString text = LocalizeText(QStringLiteral("langSettingsImported"), QStringLiteral("%1 values were imported from '%2'."))
+                     .arg(report.Merged.size())
+                     .arg(request.FileName);
+  if (!report.Skipped.isEmpty()) {
+    constexpr int kShown = 20;
+    QStringList shown = report.Skipped.mid(0, kShown);
+    if (report.Skipped.size() > kShown) shown << QStringLiteral("... (%1 more)").arg(report.Skipped.size() - kShown);
+    text += QStringLiteral("\n\n") +
+            LocalizeText(QStringLiteral("langSettingsLeftOut"), QStringLiteral("Left out:")) + u'\n' +
+            shown.join(u'\n');
+  }
+  ShowMessageDlg(text, report.Skipped.isEmpty() ? mtInformation : mtWarning, {mbOK});
 }
 
 void TfmDBAOptions::ExportSettings() {

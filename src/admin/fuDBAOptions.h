@@ -31,12 +31,17 @@ class TfmDBAOptions : public TfmGUIOptions {
   int GetHelpContextId() override;
   // The settings export wizard.
   void ExportSettings() override;
+  // Merges a settings export file chosen by the user into the settings (RegRoutines.h), tells what
+  // was taken and what was left out, and shows the imported values in every page. The import is
+  // stored at once: Cancel does not take it back.
+  void ImportSettings();
 
   TfrmTextEditorOptions* GetEditorFrame() const { return FEditorFrame; }
   QWidget* GetEditorSheet() const { return tsEditor; }
 
  protected:
   QWidget* tsEditor;
+  class QPushButton* buImportSettings;
 
  private:
   TfrmOptions* FrameOfTab(int index) const;

@@ -318,6 +318,7 @@ void TfmExportSettings::aReadyExecute() {
 
 void TfmExportSettings::SetClosingState() {
   // Next becomes "Close" and ends the wizard with OK; so does Cancel.
+  HideReadyText();
   aCloseWizard->setText(Localized("langClose", "Close"));
   aCloseWizard->setEnabled(true);
   BindButtonToAction(buNext, aCloseWizard);

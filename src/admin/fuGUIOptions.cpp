@@ -78,10 +78,7 @@ void TfmGUIOptions::CreateSampleBars() {
 
 void TfmGUIOptions::InitializeOptions() {
   TfmCommonOptions::InitializeOptions();
-  if (TGUIAppSettings* settings = GetGUIAppSettings()) {
-    FAppearanceAtOpen = std::make_unique<TAppearanceOptions>();
-    FAppearanceAtOpen->Assign(settings->GetAppearance());
-  }
+  KeepAppearanceAsOpened();
   FAppearance = CreateFrame<TfrmAppearance>(tsAppearance);
   tsAppearance->layout()->addWidget(FAppearance);
   ApplyVisualScheme(FAppearance);
@@ -94,6 +91,13 @@ void TfmGUIOptions::InitializeOptions() {
   dock->layout()->addWidget(FToolBar);
   FMainMenu->show();
   FToolBar->show();
+}
+
+void TfmGUIOptions::KeepAppearanceAsOpened() {
+  if (TGUIAppSettings* settings = GetGUIAppSettings()) {
+    FAppearanceAtOpen = std::make_unique<TAppearanceOptions>();
+    FAppearanceAtOpen->Assign(settings->GetAppearance());
+  }
 }
 
 void TfmGUIOptions::LoadOptions() {

@@ -36,6 +36,8 @@ class TfmGUIOptions : public TfmCommonOptions {
 
   TfrmAppearance* GetAppearanceFrame() const { return FAppearance; }
   QWidget* GetAppearanceSheet() const { return tsAppearance; }
+  // The appearance options as they are now become what Cancel goes back to.
+  void KeepAppearanceAsOpened();
   // The preview bars: the "Main menu" and "Tools" bars of the sample bar manager.
   QMenuBar* GetSampleMainMenu() const { return FMainMenu; }
   QToolBar* GetSampleToolBar() const { return FToolBar; }

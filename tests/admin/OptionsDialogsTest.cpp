@@ -675,3 +675,35 @@ TEST_F(OptionsDialogsTest, ImportRefusesAFileThatIsNoSettingsExport) {
   EXPECT_THROW(ImportSettingsFile(dir.filePath("missing.reg"), Settings.get()), ERegistryException);
   EXPECT_EQ(FileBytes(TRegistry::StorageFile(TRegRootKey::CurrentUser)), before);
 }
+
+TEST_F(OptionsDialogsTest, ImportFromTheDialogShowsTheImportedValuesAndTellsWhatWasLeftOut) {
+  TEditorGeneral* general = GetAppOptions(Settings.get())->GetEditor()->GetGeneral();
+  general->SetUndoLimit(55);
+  ASSERT_TRUE(Settings->Save());
+  QTemporaryDir dir;
+  const QString fileName = dir.filePath("editor.reg");
+  {
+    TRegistry file(TRegRootKey::CurrentUser, fileName);
+    ExportRegistryKey(&file, TRegRootKey::CurrentUser, Settings->GetStoragePath() + "\\Options\\Editor", true);
+    ASSERT_TRUE(file.OpenKey("\\HKEY_CURRENT_USER\\Software\\Elsewhere", true));
+    file.WriteInteger("Value", 1);
+  }
+  general->SetUndoLimit(10);
+  ASSERT_TRUE(Settings->Save());
+
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  auto dialog = OpenDialog();
+  auto* undo = Find<QSpinBox>(dialog.get(), "edUndoLimit");
+  EXPECT_EQ(undo->value(), 10);
+  prompts.Push(TPromptReply::ChooseFile(fileName));
+  prompts.Push(TPromptReply::Default());
+  Find<QPushButton>(dialog.get(), "buImportSettings")->click();
+  EXPECT_EQ(undo->value(), 55);
+  EXPECT_EQ(StoredSettings()->GetDBAOptions()->GetEditor()->GetGeneral()->GetUndoLimit(), 55);
+  ASSERT_EQ(prompts.Asked().size(), 2);
+  const QString told = prompts.Asked().at(1).Dialog.GetContent();
+  EXPECT_TRUE(told.contains("values were imported from")) << told.toStdString();
+  EXPECT_TRUE(told.contains("\\Software\\Elsewhere: not a key of these settings")) << told.toStdString();
+  SaveGrab(dialog.get(), "options_after_import");
+}
