@@ -186,6 +186,8 @@ class TDBAFormManager : public TCommonFormManager {
   TOptionsDialogClass GetOptionsDialogClass() override;
   // The GUI application options frame (preferences and confirmations); programs name their own.
   TFrameClass GetAppOptionsFrameClass() override;
+  // "A&ppearance" follows "&Editor && Viewers": 2.
+  int GetAppearanceOptionsPageIndex() const override { return 2; }
 
   // ---- creating objects ----
   // A new object of the class under the parent: a query, through the creation wizard for kinds

@@ -55,18 +55,27 @@ enum class TKeyPlace {
 
 class TSettingsImporter {
  public:
-  TSettingsImporter(TRegistry& file, TRegistry& live, const QString& settingsPath, TSettingsImportReport& report)
+  TSettingsImporter(TRegistry& file, TRegistry& live, const QString& settingsPath, TSettingsImportReport& report,
+                    bool withProfiles)
       : FFile(file), FLive(live), FSettingsPath(settingsPath), FReport(report) {
     for (const char* part : {"Options\\Application", "Options\\Editor"})
       FOptionGroups << settingsPath + u'\\' + QLatin1String(part);
-    for (const char* part : {"Options\\Appearance", "Windows", "Recents", "Storage", "Profiles"})
+    for (const char* part : {"Options\\Appearance", "Windows", "Recents"})
       FListParts << settingsPath + u'\\' + QLatin1String(part);
+    for (const char* part : {"Storage", "Profiles"})
+      (withProfiles ? FListParts : FLeftOutParts) << settingsPath + u'\\' + QLatin1String(part);
   }
 
   // The key of the file under the prefix (the root key's name), by its path in the store.
   void ImportKey(const QString& filePrefix, const QString& path) {
     const TKeyPlace place = PlaceOf(path);
     const QString shown = path.isEmpty() ? QStringLiteral("\\") : path;
+    for (const QString& part : std::as_const(FLeftOutParts))
+      if (path == part) {
+        FReport.Skipped << QStringLiteral("%1: database profiles are not imported while the program holds its own")
+                               .arg(shown);
+        return;
+      }
     if (place == TKeyPlace::Outside) {
       FReport.Skipped << QStringLiteral("%1: not a key of these settings").arg(shown);
       return;
@@ -126,7 +135,7 @@ class TSettingsImporter {
     for (const QString& part : FListParts)
       if (IsAtOrBelow(path, part)) return TKeyPlace::ListPart;
     const QString above = path + u'\\';
-    for (const QStringList* keys : {&FOptionGroups, &FListParts})
+    for (const QStringList* keys : {&FOptionGroups, &FListParts, &FLeftOutParts})
       for (const QString& key : *keys)
         if (key.startsWith(above)) return TKeyPlace::Ancestor;
     return TKeyPlace::Outside;
@@ -138,6 +147,7 @@ class TSettingsImporter {
   TSettingsImportReport& FReport;
   QStringList FOptionGroups;
   QStringList FListParts;
+  QStringList FLeftOutParts;
 };
 
 }  // namespace
@@ -168,7 +178,7 @@ void ExportRegistryKey(TRegistry* target, TRegRootKey root, const QString& key, 
   CopyKey(source, *target, sourceKey, u'\\' + GetRootKeyName(root) + sourceKey, recursive);
 }
 
-TSettingsImportReport ImportSettingsFile(const QString& fileName, TCommonAppSettings* settings) {
+TSettingsImportReport ImportSettingsFile(const QString& fileName, TCommonAppSettings* settings, bool withProfiles) {
   if (!settings) throw ERegistryException(QStringLiteral("There are no settings to import into"));
   if (!QFileInfo(fileName).isFile())
     throw ERegistryException(QStringLiteral("The settings file '%1' does not exist").arg(fileName));
@@ -186,7 +196,7 @@ TSettingsImportReport ImportSettingsFile(const QString& fileName, TCommonAppSett
     settings->Save();
     const TRegRootKey root = settings->GetRootKey();
     TRegistry live(root);
-    TSettingsImporter importer(file, live, AbsoluteKey(settings->GetStoragePath()), report);
+    TSettingsImporter importer(file, live, AbsoluteKey(settings->GetStoragePath()), report, withProfiles);
     file.OpenKey(QStringLiteral("\\"), false);
     const QStringList roots = file.GetKeyNames();
     for (const QString& name : roots) {

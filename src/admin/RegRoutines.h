@@ -54,5 +54,8 @@ struct TSettingsImportReport {
   QStringList Skipped;
 };
 
-// Merges the export file into the settings' store and reloads the settings (see above).
-TSettingsImportReport ImportSettingsFile(const QString& fileName, TCommonAppSettings* settings);
+// Merges the export file into the settings' store and reloads the settings (see above). Without
+// withProfiles the database profiles of the file are left out (reported): a running program holds
+// its profiles in memory and writes them back at exit, which would undo their import.
+TSettingsImportReport ImportSettingsFile(const QString& fileName, TCommonAppSettings* settings,
+                                         bool withProfiles = true);

@@ -5,6 +5,7 @@
 #include "DBAWindowRegistry.h"
 #include "PromptService.h"
 #include "RegRoutines.h"
+#include "duDBACommon.h"
 #include "vgDialogs.h"
 #include "uServerKindAnswers.h"
 #include "fruAppearance.h"
@@ -88,7 +89,8 @@ void TfmDBAOptions::ImportSettings() {
   if (!GetPromptService()->ExecuteFileDialog(request)) return;
   TSettingsImportReport report;
   try {
-    report = ImportSettingsFile(request.FileName, AppSettings);
+    // The running program's profiles are written back at exit: the file's profiles would not last.
+    report = ImportSettingsFile(request.FileName, AppSettings, !GetDBACommon());
   } catch (const Exception& e) {
     ShowMessageDlg(e.Message(), mtError, {mbOK});
     return;

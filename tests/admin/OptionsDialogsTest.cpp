@@ -6,6 +6,7 @@
 #include "DBAEditorOptions.h"
 #include "GuiTestSupport.h"
 #include "RegRoutines.h"
+#include "FreshEditorColour.h"
 #include "SettingsTestSupport.h"
 #include "fruAppearance.h"
 #include "fruConfirmationsOptionsPage.h"
@@ -123,17 +124,6 @@ QStringList IniContent(const QString& fileName) {
   return lines;
 }
 
-// The keyword colour of a freshly opened SQL editor.
-QColor FreshEditorKeywordColour() {
-  TSearchInfo search;
-  QWidget window;
-  auto* edit = CreateFrame<TfrmCustomTextEdit>(&window, &search, TTextEditorFrameClass::Of<TfrmSynEditImp>(),
-                                               GetNullLocalizer());
-  edit->SetHighlighterKind(hkSQL);
-  auto* control = qobject_cast<QsciScintilla*>(edit->GetEditor()->GetEditorControl());
-  if (!control || !control->lexer()) return QColor();
-  return control->lexer()->color(QsciLexerSQL::Keyword);
-}
 
 }  // namespace
 
