@@ -580,6 +580,8 @@ TEST_F(OptionsDialogsTest, ExportThenImportIntoAFreshSettingsFolderGivesEqualSet
   QTemporaryDir out;
   const QString fileName = out.filePath("settings.reg");
   auto wizard = CreateForm<TfmExportSettings>();
+  wizard->show();
+  SaveGrab(wizard.get(), "export_settings_begin");
   EXPECT_TRUE(wizard->GetNextAction()->isEnabled());
   wizard->edFileName->clear();
   EXPECT_FALSE(wizard->GetNextAction()->isEnabled()) << "no file name";
@@ -590,6 +592,7 @@ TEST_F(OptionsDialogsTest, ExportThenImportIntoAFreshSettingsFolderGivesEqualSet
                          wizard->chMRU})
     box->setChecked(false);
   EXPECT_FALSE(wizard->GetNextAction()->isEnabled()) << "no part";
+  SaveGrab(wizard.get(), "export_settings_options");
   for (QCheckBox* box : {wizard->chAppOptions, wizard->chEditorOptions, wizard->chAppearanceOptions, wizard->chForms,
                          wizard->chMRU})
     box->setChecked(true);
