@@ -1,5 +1,7 @@
 #include "DBACoreFormManager.h"
 
+#include "fruGUIAppOptions.h"
+#include "fuDBAOptions.h"
 #include "DBABehaviourManager.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreCommands.h"
@@ -1017,6 +1019,14 @@ bool TDBAFormManager::ExecuteDuplicate(TMetaObject* object) {
 bool TDBAFormManager::ExecuteReportWizard(TMetaObject* object) {
   return WindowMaker<TObjectDialogMaker>(QStringLiteral("TfmDatabaseReportWiz"),
                                          Localized("langReportWizard", "The report wizard"))(object);
+}
+
+TCommonFormManager::TOptionsDialogClass TDBAFormManager::GetOptionsDialogClass() {
+  return [](QWidget* owner, bool showExport) -> TfmCommonOptions* { return new TfmDBAOptions(owner, showExport); };
+}
+
+TCommonFormManager::TFrameClass TDBAFormManager::GetAppOptionsFrameClass() {
+  return [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmGUIAppOptions>(owner); };
 }
 
 bool TDBAFormManager::ExecuteExportSettings() {

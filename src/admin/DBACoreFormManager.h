@@ -181,6 +181,14 @@ class TDBAFormManager : public TCommonFormManager {
   virtual TDBABehaviourManager* GetSQLFrameBehaviourManager() { return GetDBABehaviourManager(); }
   virtual TDBABehaviourManager* GetSQLResultBehaviourManager() { return GetDBABehaviourManager(); }
 
+  // ---- options dialog ----
+  // The administration options dialog (application, editor and appearance options).
+  TOptionsDialogClass GetOptionsDialogClass() override;
+  // The GUI application options frame (preferences and confirmations); programs name their own.
+  TFrameClass GetAppOptionsFrameClass() override;
+  // "A&ppearance" follows "&Editor && Viewers": 2.
+  int GetAppearanceOptionsPageIndex() const override { return 2; }
+
   // ---- creating objects ----
   // A new object of the class under the parent: a query, through the creation wizard for kinds
   // created in an editor, else through the object creator and its dialog (null when cancelled).

@@ -6,6 +6,7 @@
 #include "DBACoreStorage.h"
 #include "DBAWindowRegistry.h"
 #include "fruSelectVGObjects.h"
+#include "fuExtractSettings.h"
 #include "fuLoginDialog.h"
 #include "uLocalizer.h"
 #include "uProfileStoringRoutines.h"
@@ -30,7 +31,10 @@ TdmDBACommon::~TdmDBACommon() {
     }
   }
   // The dialog's maker uses the services this module ends with.
-  if (FProfileStorage) UnregisterWindow(QStringLiteral("TfrmSelectVGObjects"));
+  if (FProfileStorage) {
+    UnregisterWindow(QStringLiteral("TfrmSelectVGObjects"));
+    UnregisterWindow(QStringLiteral("TfmExportSettings"));
+  }
   if (::GetProfileStorage() == FProfileStorage.get()) SetProfileStorage(nullptr);
   FProfileStorage.reset();
   FServices.reset();
@@ -56,6 +60,7 @@ void TdmDBACommon::AfterConstruction() {
   InstallLoginDialog();
   // The target-table page's Add button opens this dialog through the form manager.
   RegisterSelectVGObjectsWindow();
+  RegisterExportSettingsWindow();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {

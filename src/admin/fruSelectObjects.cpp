@@ -54,6 +54,18 @@ void TfrmSelectObjects::GetSelectedNames(QStringList& names, TVGObjectClass cls)
   }
 }
 
+void TfrmSelectObjects::ShowDatabaseAliases() {
+  ShowClass(TMetaDatabase::ClassRef());
+}
+
+bool TfrmSelectObjects::IsShowingDatabaseAliases() const {
+  return FCurrentClass == TVGObjectClass(TMetaDatabase::ClassRef());
+}
+
+void TfrmSelectObjects::GetSelectedDatabaseAliases(QStringList& aliases) const {
+  GetSelectedNames(aliases, TMetaDatabase::ClassRef());
+}
+
 void TfrmSelectObjects::ShowClass(TVGObjectClass cls) {
   FCurrentClass = cls;
   dlObjects->Clear();

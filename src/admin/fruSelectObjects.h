@@ -35,6 +35,10 @@ class TfrmSelectObjects : public TfrmBase {
   void GetSelectedNames(QStringList& names, TVGObjectClass cls) const;
 
   TExtraDualList* GetDualList() const { return dlObjects; }
+  // The database class: the aliases of every database, and the aliases picked, in pick order.
+  void ShowDatabaseAliases();
+  bool IsShowingDatabaseAliases() const;
+  void GetSelectedDatabaseAliases(QStringList& aliases) const;
 
   void dlObjectsAddItem(QObject* sender, QString& item);
   void dlObjectsRemoveItem(QObject* sender, QString& item, bool& addToLeft);

@@ -14,5 +14,6 @@ TServerKindAnswers GetCurrentServerKindAnswers() {
   answers.IncludePermissionsSQL = methods->DefaultIncludePermissionsSQL();
   answers.IncludeOwnershipSQL = methods->DefaultIncludeOwnershipSQL();
   answers.IncludeCommentSQL = methods->DefaultIncludeCommentSQL();
+  methods->GetSampleSQL(answers.SampleSQL);
   return answers;
 }

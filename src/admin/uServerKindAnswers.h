@@ -13,6 +13,8 @@ struct TServerKindAnswers {
   bool IncludePermissionsSQL = true;
   bool IncludeOwnershipSQL = true;
   bool IncludeCommentSQL = true;
+  // The sample statement of the server kind's SQL (the editor options' colour page shows it).
+  QString SampleSQL;
 };
 
 TServerKindAnswers GetCurrentServerKindAnswers();

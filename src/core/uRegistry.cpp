@@ -70,6 +70,17 @@ QString RootFileName(TRegRootKey root) {
 TRegistry::TRegistry(TRegRootKey root)
     : FRoot(root), FSettings(std::make_unique<QSettings>(StorageFile(root), QSettings::IniFormat)) {}
 
+TRegistry::TRegistry(TRegRootKey root, const QString& fileName)
+    : FRoot(root), FSettings(std::make_unique<QSettings>(fileName, QSettings::IniFormat)) {}
+
+QString TRegistry::FileName() const {
+  return FSettings->fileName();
+}
+
+bool TRegistry::IsReadable() const {
+  return FSettings->status() != QSettings::FormatError;
+}
+
 TRegistry::~TRegistry() {
   SyncFile();
 }

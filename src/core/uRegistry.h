@@ -25,6 +25,9 @@ enum class TRegDataType { rdUnknown, rdString, rdInteger, rdInt64, rdBinary };
 class TRegistry {
  public:
   explicit TRegistry(TRegRootKey root = TRegRootKey::CurrentUser);
+  // A registry of the root kept in a file of its own (a settings export file) instead of the
+  // root's file in the storage folder; written owner-only as well.
+  TRegistry(TRegRootKey root, const QString& fileName);
   ~TRegistry();
   TRegistry(const TRegistry&) = delete;
   TRegistry& operator=(const TRegistry&) = delete;
@@ -38,6 +41,10 @@ class TRegistry {
   // (or "<file>.damaged-2", ... when that exists) and answers the new name; otherwise answers an
   // empty text. A damaged file that cannot be renamed raises ERegistryException naming it.
   static QString SetAsideDamagedFile(TRegRootKey root);
+  // The ini file this registry reads and writes.
+  QString FileName() const;
+  // False when the file exists and cannot be parsed.
+  bool IsReadable() const;
 
   // Opens a key: a path starting with a backslash is absolute, any other is relative to the
   // current key. Without canCreate a missing key is not opened and False is returned.

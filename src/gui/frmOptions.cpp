@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -43,9 +44,11 @@ int PageIdOf(TfrmOptionsPage* page) {
 
 TfrmOptions::TfrmOptions(QWidget* owner)
     : TfrmBase(owner), FCategories(new QTreeWidget(this)), FOptions(new QTabWidget(this)) {
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
+  FOuterLayout = new QVBoxLayout(this);
+  FOuterLayout->setContentsMargins(0, 0, 0, 0);
+  FOuterLayout->setSpacing(0);
+  auto* layout = new QHBoxLayout();
+  FOuterLayout->addLayout(layout, 1);
 
   FCategories->setObjectName(QStringLiteral("frmCategories"));
   FCategories->setColumnCount(1);
@@ -75,6 +78,11 @@ TfrmOptions::TfrmOptions(QWidget* owner)
 }
 
 TfrmOptions::~TfrmOptions() = default;
+
+void TfrmOptions::SetTopPanel(QWidget* panel) {
+  panel->setParent(this);
+  FOuterLayout->insertWidget(0, panel);
+}
 
 const QList<QIcon>* TfrmOptions::GetImages() const {
   return GetTreeListImages(FCategories);

@@ -36,6 +36,8 @@ class TfrmOptions : public TfrmBase {
   int GetPageCount() const { return FPages.size(); }
   QTreeWidget* GetCategoryTree() const { return FCategories; }
   QTabWidget* GetPageControl() const { return FOptions; }
+  // Puts a panel above the categories and pages, across the whole frame.
+  void SetTopPanel(QWidget* panel);
   void LoadOptions() { LoadPages(); }
   void SaveOptions() { SavePages(); }
 
@@ -60,6 +62,7 @@ class TfrmOptions : public TfrmBase {
   void ShowNodePage(QTreeWidgetItem* node);
   void PageControlChanged(int index);
 
+  class QVBoxLayout* FOuterLayout;
   QTreeWidget* FCategories;
   QTabWidget* FOptions;
   QList<TfrmOptionsPage*> FPages;

@@ -7,6 +7,7 @@
 #include "uVisualSchemeApplier.h"
 
 #include <QPushButton>
+#include <QHBoxLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -23,7 +24,10 @@ TfmCommonOptions::TfmCommonOptions(QWidget* owner, bool showExport) : TfmOKDialo
   layout->addWidget(pcOptions, 1);
   buExportSettings = new QPushButton(QStringLiteral("Export Settings..."), GetClientArea());
   buExportSettings->setObjectName(QStringLiteral("buExportSettings"));
-  layout->addWidget(buExportSettings, 0, Qt::AlignLeft);
+  FSettingsButtons = new QHBoxLayout();
+  FSettingsButtons->addWidget(buExportSettings);
+  FSettingsButtons->addStretch();
+  layout->addLayout(FSettingsButtons);
   connect(buExportSettings, &QPushButton::clicked, this, [this] { ExportSettings(); });
   connect(pcOptions, &QTabWidget::currentChanged, this, [this] { pcOptionsChange(); });
   setWindowTitle(GetDefaultCaption());
@@ -74,6 +78,11 @@ void TfmCommonOptions::SaveAndStore() {
     throw;
   }
   if (AppSettings) SaveSettings();
+}
+
+void TfmCommonOptions::AddSettingsButton(QPushButton* button) {
+  button->setParent(GetClientArea());
+  FSettingsButtons->insertWidget(FSettingsButtons->count() - 1, button);
 }
 
 void TfmCommonOptions::SetShowExportSettings(bool value) {

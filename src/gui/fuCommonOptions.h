@@ -23,6 +23,8 @@ class TfmCommonOptions : public TfmOKDialog {
   // Saves the pages, then the application settings (also when saving a page raised).
   void SaveAndStore();
   void SetShowExportSettings(bool value);
+  // A button in the row of "Export Settings...", after the ones there.
+  void AddSettingsButton(QPushButton* button);
   bool GetShowExportSettings() const { return FShowExport; }
   // A page index outside the sheets selects the first; then the category.
   void SelectPage(int pageIndex, int category);
@@ -46,6 +48,7 @@ class TfmCommonOptions : public TfmOKDialog {
   QTabWidget* pcOptions;
   QWidget* tsApplication;
   QPushButton* buExportSettings;
+  class QHBoxLayout* FSettingsButtons;
   QWidget* FApplicationFrame = nullptr;
   bool FShowExport = false;
 };

@@ -308,6 +308,10 @@ class TAppearanceScheme : public TPersistent {
   void SetNavBarOptions(TAppearanceNavBarOptions* value);
   const QString& GetSchemeName() const { return FSchemeName; }
   void SetSchemeName(const QString& value) { FSchemeName = value; }
+  // Marked for deletion by the appearance page; acted on when the options dialog saves, cleared
+  // when it is cancelled. Neither stored nor copied.
+  bool GetDeleted() const { return FDeleted; }
+  void SetDeleted(bool value) { FDeleted = value; }
 
   // From another scheme: the name and all nine groups.
   void Assign(const TPersistent* source) override;
@@ -323,6 +327,7 @@ class TAppearanceScheme : public TPersistent {
   std::unique_ptr<TAppearanceSplitterOptions> FSplitterOptions;
   std::unique_ptr<TAppearanceNavBarOptions> FNavBarOptions;
   QString FSchemeName;
+  bool FDeleted = false;
 };
 
 // The schemes in order. Stored item by item as numbered subkeys.

@@ -235,7 +235,9 @@ class TCommonFormManager : public QObject, public IProcessIndicator, public IFor
   // OK.
   bool ExecuteOptionsDialogAt(int pageIndex, int category);
   bool ExecuteOptionsDialog(int category) { return ExecuteOptionsDialogAt(0, category); }
-  bool ExecuteAppearanceOptionsDialog() { return ExecuteOptionsDialogAt(1, 0); }
+  bool ExecuteAppearanceOptionsDialog() { return ExecuteOptionsDialogAt(GetAppearanceOptionsPageIndex(), 0); }
+  // The tab of the appearance options in the options dialog: 1 (after "&Application").
+  virtual int GetAppearanceOptionsPageIndex() const { return 1; }
 
   // An OK dialog around the frame (kept by the caller: it survives the dialog); True on OK.
   bool ExecuteFrameDialog(QWidget* frame, const QString& caption, int margin, bool sizeable,

@@ -10,10 +10,19 @@
 #include "PromptService.h"
 #include "SettingsTestSupport.h"
 #include "duDBACommon.h"
+#include "fruSelectObjects.h"
+#include "fuExtractSettings.h"
+#include "vgDualList.h"
 #include "uException.h"
 
 #include <QDir>
+#include <QCheckBox>
+#include <QLineEdit>
+#include "WizardPageControl.h"
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -196,3 +205,50 @@ TEST_F(DBACommonTest, UncaughtExceptionsAreShownAndLogged) {
 }
 
 #include "DBACommonTest.moc"
+
+TEST_F(DBACommonTest, ExportedProfilesAreThePickedOnesWithTheirPasswordsScrambled) {
+  CopyFixture();
+  auto module = Start();
+  QTemporaryDir out;
+  const QString fileName = out.filePath("profiles.reg");
+  auto wizard = CreateForm<TfmExportSettings>();
+  wizard->edFileName->setText(fileName);
+  for (QCheckBox* box : {wizard->chAppOptions, wizard->chEditorOptions, wizard->chAppearanceOptions, wizard->chForms,
+                         wizard->chMRU})
+    box->setChecked(false);
+  wizard->GoNext();
+  wizard->GoNext();
+  ASSERT_EQ(wizard->GetPageControl()->GetActivePage(), wizard->tsDatabases);
+  EXPECT_FALSE(wizard->GetNextAction()->isEnabled()) << "no profile picked";
+  TExtraDualList* list = wizard->frmSelectDBs->GetDualList();
+  ASSERT_EQ(list->GetAvailableCount(), 2);
+  const QList<QTreeWidgetItem*> items = list->GetLeftList()->findItems("Sales(1)", Qt::MatchExactly);
+  ASSERT_EQ(items.size(), 1);
+  list->GetLeftList()->clearSelection();
+  items.first()->setSelected(true);
+  list->MoveToSelected(false);
+  EXPECT_TRUE(wizard->GetNextAction()->isEnabled());
+  wizard->GoNext();
+  wizard->GetReadyAction()->trigger();
+  EXPECT_FALSE(wizard->mmExportLog->toPlainText().contains("Failed")) << wizard->mmExportLog->toPlainText().toStdString();
+
+  TRegistry file(TRegRootKey::CurrentUser, fileName);
+  QStringList aliases;
+  const QString servers = "\\HKEY_CURRENT_USER" + kSettings + "\\Storage\\servers";
+  ASSERT_TRUE(file.OpenKey(servers, false));
+  for (const QString& server : file.GetKeyNames()) {
+    TRegistry walk(TRegRootKey::CurrentUser, fileName);
+    ASSERT_TRUE(walk.OpenKey(servers + "\\" + server + "\\profiles", false));
+    for (const QString& profile : walk.GetKeyNames()) {
+      TRegistry one(TRegRootKey::CurrentUser, fileName);
+      ASSERT_TRUE(one.OpenKey(servers + "\\" + server + "\\profiles\\" + profile, false));
+      aliases << one.ReadString("alias");
+    }
+  }
+  EXPECT_EQ(aliases, QStringList({"Sales(1)"}));
+  QFile raw(fileName);
+  ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+  const QByteArray bytes = raw.readAll();
+  EXPECT_FALSE(bytes.contains("tunnel-pw"));
+  EXPECT_EQ(QFile::permissions(fileName) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+}

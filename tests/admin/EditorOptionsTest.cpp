@@ -5,6 +5,7 @@
 #include "ClassManagerScope.h"
 #include "DBAEditorOptions.h"
 #include "GUIStandards.h"
+#include "FreshEditorColour.h"
 #include "SettingsTestSupport.h"
 #include "fruCustomTextEdit.h"
 #include "fruSynEditImp.h"
@@ -24,18 +25,6 @@ std::unique_ptr<TEditorProperties> DefaultEditorOptions() {
   auto options = std::make_unique<TEditorProperties>();
   options->SetDefaults();
   return options;
-}
-
-// The keyword colour of a freshly opened SQL editor.
-QColor FreshEditorKeywordColour() {
-  TSearchInfo search;
-  QWidget window;
-  auto* edit = CreateFrame<TfrmCustomTextEdit>(&window, &search, TTextEditorFrameClass::Of<TfrmSynEditImp>(),
-                                               GetNullLocalizer());
-  edit->SetHighlighterKind(hkSQL);
-  auto* control = qobject_cast<QsciScintilla*>(edit->GetEditor()->GetEditorControl());
-  if (!control || !control->lexer()) return QColor();
-  return control->lexer()->color(QsciLexerSQL::Keyword);
 }
 
 }  // namespace

@@ -6,8 +6,14 @@
 #include "MetaEnvironmentInfo.h"
 #include "SQLiteTestSupport.h"
 #include "fuDBObject.h"
+#include "fuDBAOptions.h"
+#include "fruOkCancel.h"
+#include "GuiTestSupport.h"
+#include "ScopedAdminSettings.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QDir>
 
 namespace {
@@ -139,3 +145,15 @@ TEST_F(FormManagerTest, KindsMadeByDialogAndHelpContexts) {
 }  // namespace
 
 #include "FormManagerTest.moc"
+
+TEST_F(FormManagerTest, TheOptionsDialogIsTheAdministrationOneWithAppearanceThird) {
+  ScopedAdminSettings settings;
+  TDBAFormManager manager(ClassManager());
+  int shown = -1;
+  WhenModal<TfmDBAOptions>([&](TfmDBAOptions* dialog) {
+    shown = dialog->GetPageControl()->currentWidget() == dialog->GetAppearanceSheet() ? 1 : 0;
+    dialog->GetButtonsFrame()->GetCancelButton()->click();
+  });
+  EXPECT_FALSE(manager.ExecuteAppearanceOptionsDialog());
+  EXPECT_EQ(shown, 1);
+}
