@@ -1,6 +1,8 @@
 #include "fuRunScriptFromFile.h"
 
+#include "DBACoreFormManager.h"
 #include "DBACoreHost.h"
+#include "DBAWindowRegistry.h"
 #include "PromptService.h"
 #include "StringProcs.h"
 #include "VGBatchSQL.h"
@@ -414,4 +416,22 @@ void TfmRunScriptFromFile::closeEvent(QCloseEvent* event) {
     return;
   }
   TfmCoreOkDialog::closeEvent(event);
+}
+
+void RegisterRunScriptFromFileWindow() {
+  RegisterWindowMaker<TDBAFormManager::TRunScriptFromFileMaker>(
+      QStringLiteral("TfmRunScriptFromFile"),
+      [](QWidget* scriptWindow, const QString& fileName, const QString&, int) {
+        auto* host = dynamic_cast<IRunScriptFromFileHost*>(scriptWindow);
+        if (!host)
+          throw EWindowNotAvailable(
+              L("langRunScriptFromFileNoHost", "Run script from file is not available for this window."));
+        TfmRunScriptFromFile dialog(scriptWindow, false, host->GetScriptDatabaseName(), GetCurrentLocalizer(),
+                                    host->GetScriptConnection(), host->GetScriptParserClass());
+        dialog.SetScriptFolder(host->GetScriptFolder());
+        if (!fileName.isEmpty()) dialog.SetFileName(fileName);
+        dialog.AfterConstruction();
+        dialog.Execute();
+        return true;
+      });
 }

@@ -30,6 +30,23 @@ class TfrmOutputMessages;
 class TfrmProgressBar;
 class TImageList;
 
+// What a script window tells the dialog when the form manager opens it for the window: the
+// connection of its script processor, the statement parser of that connection's server kind, the
+// database's name and the folder of its scripts.
+class IRunScriptFromFileHost {
+ public:
+  virtual ~IRunScriptFromFileHost() = default;
+  virtual TEngConnection* GetScriptConnection() = 0;
+  virtual TStatementParserClass GetScriptParserClass() = 0;
+  virtual QString GetScriptDatabaseName() = 0;
+  virtual QString GetScriptFolder() = 0;
+};
+
+// Registers the dialog with the form manager's window registry ("TfmRunScriptFromFile"): made for
+// a script window that is an IRunScriptFromFileHost, with the file name given (if any), and shown
+// modally. A window that is no such host raises EWindowNotAvailable.
+void RegisterRunScriptFromFileWindow();
+
 class TfmRunScriptFromFile : public TfmCoreOkDialog {
   Q_OBJECT
  public:

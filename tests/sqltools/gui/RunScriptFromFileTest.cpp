@@ -11,9 +11,14 @@
 #include "fuRunScriptFromFile.h"
 #include "uActionList.h"
 
+#include "DBACoreFormManager.h"
+#include "DBAWindowRegistry.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -153,6 +158,50 @@ TEST_F(RunScriptFromFileTest, AbortStopsAfterTheRunningStatement) {
   EXPECT_TRUE(abortOffered);
   EXPECT_EQ(Status(), u"Status: canceled.");
   EXPECT_EQ(Rows(), u"1");
+}
+
+// A script window as the form manager hands it to the dialog.
+class TScriptWindow : public QWidget, public IRunScriptFromFileHost {
+ public:
+  explicit TScriptWindow(TEngConnection* connection) : FConnection(connection) {}
+  TEngConnection* GetScriptConnection() override { return FConnection; }
+  TStatementParserClass GetScriptParserClass() override {
+    return TStatementParserClass::Of<TPgSQLStatementParser>();
+  }
+  QString GetScriptDatabaseName() override { return QStringLiteral("scratch"); }
+  QString GetScriptFolder() override { return QStringLiteral("/srv/scripts"); }
+
+ private:
+  TEngConnection* FConnection;
+};
+
+TEST_F(RunScriptFromFileTest, TheFormManagerOpensTheDialogForAScriptWindow) {
+  RegisterRunScriptFromFileWindow();
+  const QString file = WriteScript("window.sql", Insert(7) + Insert(8));
+  TScriptWindow window(Connection.get());
+  QString seenFile, seenFolder, seenStatus;
+  QTimer::singleShot(100, [&] {
+    auto* dialog = qobject_cast<TfmRunScriptFromFile*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    seenFile = dialog->edFileName->text();
+    seenFolder = dialog->GetScriptFolder();
+    dialog->GetOkAction()->trigger();
+    seenStatus = dialog->GetStatusText();
+    dialog->aClose->trigger();
+  });
+  EXPECT_TRUE(WindowMaker<TDBAFormManager::TRunScriptFromFileMaker>(
+      QStringLiteral("TfmRunScriptFromFile"), QStringLiteral("Run script from file"))(&window, file,
+                                                                                      QString(), 0));
+  EXPECT_EQ(seenFile, file);
+  EXPECT_EQ(seenFolder, u"/srv/scripts");
+  EXPECT_TRUE(seenStatus.startsWith(u"Status: completed (")) << seenStatus.toStdString();
+  EXPECT_EQ(Rows(), u"7,8");
+  // A window that cannot tell the dialog its connection gets no dialog.
+  QWidget plain;
+  EXPECT_THROW(WindowMaker<TDBAFormManager::TRunScriptFromFileMaker>(QStringLiteral("TfmRunScriptFromFile"),
+                                                                     QStringLiteral("Run script from file"))(
+                   &plain, file, QString(), 0),
+               EWindowNotAvailable);
 }
 
 // 200 MB of INSERT statements with 50,000-character values, as a .zip and as a .gz: every row
