@@ -7,7 +7,10 @@
 #include "fruDialogHeader.h"
 #include "fruMessageList.h"
 #include "fruParamMessage.h"
+#include "fruPopupGrid.h"
 #include "fruTitle.h"
+#include "frucxGrid.h"
+#include "uDatasetUtils.h"
 #include "uSQLEditorConnectionRetriever.h"
 
 #include <QAction>
@@ -142,6 +145,39 @@ TEST(ConnectionRetrieverTest, SharedMainConnectionStaysAndAnOwnConnectionGoes) {
     own.Release();
   }
   EXPECT_EQ(manager.GetConnectionCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PopupGridTest, EnterAcceptsOnlyAFocusedRowAndEscapeDeclines) {
+  TDataSet data;
+  CreateFieldOfType(&data, ftInteger, QStringLiteral("ID"), QString(), true);
+  CreateFieldOfType(&data, ftWideString, QStringLiteral("NAME"), QString(), true);
+  data.Open();
+  TfrmPopupGrid popup;
+  std::vector<bool> closes;
+  popup.OnClose = [&](TfrmPopupGrid* sender, bool accepted) {
+    EXPECT_EQ(sender, &popup);
+    closes.push_back(accepted);
+  };
+  int configured = 0;
+  popup.SetColumnConfigurator([&](TfrmcxGrid*, TField*, TColumnInfo*) { ++configured; });
+  popup.Bind(&data, true);
+  EXPECT_EQ(configured, 2);
+  EXPECT_TRUE(popup.Grid()->GetReadOnly());
+  // No rows: Enter leaves the popup open.
+  popup.Grid()->HandleViewKey(Qt::Key_Return);
+  EXPECT_TRUE(closes.empty());
+  data.Append();
+  data.Fields(0)->SetAsVariant(7);
+  data.Fields(1)->SetAsVariant(QStringLiteral("seven"));
+  data.Post();
+  popup.Grid()->FocusCell(0, 1);
+  popup.Grid()->HandleViewKey(Qt::Key_Return);
+  popup.Grid()->HandleViewKey(Qt::Key_Escape);
+  EXPECT_EQ(closes, std::vector<bool>({true, false}));
 }
 
 }  // namespace
