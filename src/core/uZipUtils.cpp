@@ -63,16 +63,20 @@ bool IsSafeArchiveEntryName(const QString& name) {
   return !parts.contains(QStringLiteral(".."));
 }
 
+QString ZipOpenErrorText(int code) {
+  zip_error_t ze;
+  zip_error_init_with_code(&ze, code);
+  const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
+  zip_error_fini(&ze);
+  return reason;
+}
+
 void ExtractArchive(const QString& archiveFile, const QString& folder) {
   int error = 0;
   ZipPtr archive(zip_open(QFile::encodeName(archiveFile).constData(), ZIP_RDONLY, &error));
-  if (!archive) {
-    zip_error_t ze;
-    zip_error_init_with_code(&ze, error);
-    const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
-    zip_error_fini(&ze);
-    throw EArchiveError(QStringLiteral("Cannot open archive \"%1\": %2").arg(archiveFile, reason));
-  }
+  if (!archive)
+    throw EArchiveError(
+        QStringLiteral("Cannot open archive \"%1\": %2").arg(archiveFile, ZipOpenErrorText(error)));
   Extract(archive.get(), archiveFile, folder);
 }
 

@@ -141,13 +141,9 @@ TZipStream::TZipStream(const QString& fileName, QIODevice::OpenMode mode) {
   if (signature == QByteArrayLiteral("PK\x03\x04") || signature == QByteArrayLiteral("PK\x05\x06")) {
     int error = 0;
     zip_t* archive = zip_open(QFile::encodeName(FArchiveFileName).constData(), ZIP_RDONLY, &error);
-    if (!archive) {
-      zip_error_t ze;
-      zip_error_init_with_code(&ze, error);
-      const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
-      zip_error_fini(&ze);
-      throw EZipFileError(QStringLiteral("Cannot open archive \"%1\": %2").arg(FArchiveFileName, reason));
-    }
+    if (!archive)
+      throw EZipFileError(
+          QStringLiteral("Cannot open archive \"%1\": %2").arg(FArchiveFileName, ZipOpenErrorText(error)));
     std::unique_ptr<zip_t, void (*)(zip_t*)> guard(archive, [](zip_t* z) { zip_discard(z); });
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     zip_int64_t chosen = -1;
@@ -183,8 +179,11 @@ TZipStream::TZipStream(const QString& fileName, QIODevice::OpenMode mode) {
     FSource = std::make_unique<TZipSource>(archive, chosen, FArchiveFileName, FEntryName, compressed,
                                            FUncompressedSize);
     if (compressed < FCompressedSize) FCompressedSize = compressed;
-  } else {
+  } else if (signature.startsWith(QByteArrayLiteral("\x1f\x8b"))) {
     FSource = std::make_unique<TGzipSource>(FArchiveFileName);
+  } else {
+    // Never run the bytes of something else as a script.
+    throw EZipFileError(QStringLiteral("\"%1\" is neither a ZIP nor a gzip file").arg(FArchiveFileName));
   }
   // Open for writing too, so that a write reaches writeData and is refused there, loudly.
   QIODevice::open(QIODevice::ReadWrite | QIODevice::Unbuffered);

@@ -5,8 +5,8 @@
 //     lies at the top of the archive (entries in folders, folders, links and the names ".", "..",
 //     "CVS" and ".svn" are passed over). An archive holding an entry with an absolute name or a
 //     ".." component is refused as a whole; nothing is ever written to disk.
-//   - anything else is read through zlib's gzip reader (a gzip file; zlib reads a plain file
-//     as it is).
+//   - a gzip file (found by its signature) through zlib's gzip reader.
+//   Anything else is refused.
 // The data is inflated as it is read: memory stays flat whatever the size of the script. The
 // stream can seek: backwards within the last few mebibytes through a window kept of what was
 // read (which is all the script runner's character buffers ever step back), further back by
@@ -42,7 +42,8 @@ class TZipStream : public QIODevice {
  public:
   // Without read access (a stream for writing): EOperationNotSupported "Compressing operations not
   // supported". A file that cannot be opened: EFOpenError with the absolute name and the system's
-  // reason. EZipFileError for an archive without a file, an unsafe entry name or damaged data.
+  // reason. EZipFileError for a file that is no archive, an archive without a file, an unsafe
+  // entry name or damaged data.
   TZipStream(const QString& fileName, QIODevice::OpenMode mode);
   ~TZipStream() override;
 

@@ -20,6 +20,7 @@ TfrmLimitNavigator::TfrmLimitNavigator(QWidget* owner, const ILimitNavigatorPtr&
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(frmLimitOptions);
+  layout->addStretch(1);
   // Each move goes to the navigator held when it is made.
   auto with = [this](auto move) {
     return [this, move] {

@@ -29,6 +29,7 @@ TfrmLimitOptions::TfrmLimitOptions(QWidget* owner) : TfrmDBALocalized(owner) {
   edLimit->setRange(1, std::numeric_limits<int>::max());
   edLimit->setKeyboardTracking(false);
   edLimit->setMinimumWidth(80);
+  edLimit->setMaximumWidth(100);
   buNext = MakeButton(paLimit, "buNext", QStyle::SP_MediaSeekForward);
   buLast = MakeButton(paLimit, "buLast", QStyle::SP_MediaSkipForward);
   buFetchAll = MakeButton(paLimit, "buFetchAll", QStyle::SP_ArrowDown);
@@ -41,6 +42,7 @@ TfrmLimitOptions::TfrmLimitOptions(QWidget* owner) : TfrmDBALocalized(owner) {
         static_cast<QWidget*>(buNext), static_cast<QWidget*>(buLast), static_cast<QWidget*>(buFetchAll)})
     row->addWidget(w);
   auto* layout = new QHBoxLayout(this);
+  setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(paLimit);
   auto call = [](const std::function<void()>& callback) {

@@ -8,6 +8,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "Screenshots.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,6 +120,8 @@ TBarState ReadBar(TfrmLimitNavigator& bar) {
 TEST(LimitNavigatorFrameTest, OffersTheMovesThatMakeSense) {
   TNavigatorFixture f(95, 10);
   TfrmLimitNavigator bar(nullptr, f.Navigator);
+  bar.show();
+  bar.grab().save(ScreenshotPath("LimitNavigator.png"));
   TBarState s = ReadBar(bar);
   EXPECT_FALSE(s.First || s.Prior);
   EXPECT_TRUE(s.Next && s.Last && s.Limit && s.FetchAll);

@@ -18,11 +18,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include "Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +38,7 @@ constexpr int kOutputImage = 143;
 class RunScriptFromFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Connection = ConnectPgModule();
+    Connection = ConnectPostgreSQL<TPgConnection>();
     if (!Connection) GTEST_SKIP() << "no PostgreSQL test server";
     Table = QStringLiteral("q1_script_%1").arg(QCoreApplication::applicationPid());
     Connection->ExecSQL(QStringLiteral("drop table if exists %1").arg(Table));
@@ -109,7 +112,7 @@ TEST_F(RunScriptFromFileTest, ErrorsAndNoticesArriveInOrder) {
   EXPECT_FALSE(Connection->GetEnabled());
   Dialog->resize(640, 480);
   Dialog->show();
-  Dialog->grab().save(QStringLiteral("/tmp/q1-run-script.png"));
+  Dialog->grab().save(ScreenshotPath("RunScriptFromFile.png"));
 }
 
 TEST_F(RunScriptFromFileTest, StopOnErrorSetsTheStatusThenRaises) {

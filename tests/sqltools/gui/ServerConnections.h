@@ -44,17 +44,3 @@ inline TOwned<TZeosConnection> ConnectServer(const TServerUnderTest& s) {
   c->Connect();
   return c;
 }
-
-// The PostgreSQL module's connection, which collects the server's notices. Null when there is no
-// server (see HasPostgreSQLTestServer).
-inline TOwned<TPgConnection> ConnectPgModule() {
-  if (!HasPostgreSQLTestServer()) return nullptr;
-  auto c = MakeOwned<TPgConnection>();
-  c->SetHost(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"));
-  c->SetPort(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toInt());
-  c->SetDatabase(PgTestDatabase());
-  c->SetUserName(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
-  c->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
-  c->Connect();
-  return c;
-}

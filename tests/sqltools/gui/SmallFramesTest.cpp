@@ -15,12 +15,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include "Screenshots.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +100,7 @@ TEST_F(MessageListTest, ActionsFollowTheListAndClicksHandTheData) {
   EXPECT_EQ(clicked, std::vector<int>({9, 0}));
   Update();
   EXPECT_TRUE(List.aCopyLineToClipboard->isEnabled());
-  List.grab().save(QStringLiteral("/tmp/q1-message-list.png"));
+  List.grab().save(ScreenshotPath("MessageList.png"));
 
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("messages.txt"));

@@ -59,10 +59,16 @@ TEST_F(ZipStreamTest, RefusesArchivesWithoutFilesAndUnsafeNames) {
       EXPECT_TRUE(e.Message().contains(bad)) << e.Message().toStdString();
     }
   }
+  // Plain text named like an archive is not run as it is.
+  QFile plain(Path("plain.zip"));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.write("drop table t;");
+  plain.close();
+  EXPECT_THROW(TZipStream(Path("plain.zip"), QIODevice::ReadOnly), EZipFileError);
   QStringList files;
   for (QDirIterator it(Dir.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
     files << it.next();
-  EXPECT_EQ(files.size(), 2);
+  EXPECT_EQ(files.size(), 3);
 }
 
 TEST_F(ZipStreamTest, ReadsGzipAndSeeksBackPastTheKeptWindow) {
