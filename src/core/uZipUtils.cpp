@@ -15,21 +15,14 @@ struct ZipCloser {
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
-bool IsSafeEntryName(const QString& name) {
-  if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\')) return false;
-  if (name.size() >= 2 && name[1] == u':') return false;  // drive-qualified names of other systems
-  const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/');
-  return !parts.contains(QStringLiteral(".."));
-}
-
 void Extract(zip_t* archive, const QString& archiveName, const QString& folder) {
   const zip_int64_t count = zip_get_num_entries(archive, 0);
   QStringList names;
   for (zip_int64_t i = 0; i < count; ++i) {
     const QString name = QString::fromUtf8(zip_get_name(archive, i, ZIP_FL_ENC_GUESS));
-    if (!IsSafeEntryName(name))
-      throw EArchiveError(
-          QStringLiteral("Archive \"%1\": entry \"%2\" would be written outside the folder").arg(archiveName, name));
+    if (!IsSafeArchiveEntryName(name))
+      throw EArchiveError(QStringLiteral("Archive \"%1\": entry \"%2\" would be written outside the folder")
+                              .arg(archiveName, name));
     names << name;
   }
   const QDir root(folder);
@@ -54,7 +47,8 @@ void Extract(zip_t* archive, const QString& archiveName, const QString& folder) 
     zip_int64_t n;
     while ((n = zip_fread(entry.get(), buffer, sizeof buffer)) > 0) out.write(buffer, n);
     if (n < 0)
-      throw EArchiveError(QStringLiteral("Archive \"%1\": entry \"%2\" is damaged").arg(archiveName, relative));
+      throw EArchiveError(
+          QStringLiteral("Archive \"%1\": entry \"%2\" is damaged").arg(archiveName, relative));
     if (!out.commit())
       throw EArchiveError(QStringLiteral("Cannot write file \"%1\": %2").arg(target, out.errorString()));
   }
@@ -62,16 +56,27 @@ void Extract(zip_t* archive, const QString& archiveName, const QString& folder) 
 
 }  // namespace
 
+bool IsSafeArchiveEntryName(const QString& name) {
+  if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\')) return false;
+  if (name.size() >= 2 && name[1] == u':') return false;  // drive-qualified names of other systems
+  const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/');
+  return !parts.contains(QStringLiteral(".."));
+}
+
+QString ZipOpenErrorText(int code) {
+  zip_error_t ze;
+  zip_error_init_with_code(&ze, code);
+  const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
+  zip_error_fini(&ze);
+  return reason;
+}
+
 void ExtractArchive(const QString& archiveFile, const QString& folder) {
   int error = 0;
   ZipPtr archive(zip_open(QFile::encodeName(archiveFile).constData(), ZIP_RDONLY, &error));
-  if (!archive) {
-    zip_error_t ze;
-    zip_error_init_with_code(&ze, error);
-    const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
-    zip_error_fini(&ze);
-    throw EArchiveError(QStringLiteral("Cannot open archive \"%1\": %2").arg(archiveFile, reason));
-  }
+  if (!archive)
+    throw EArchiveError(
+        QStringLiteral("Cannot open archive \"%1\": %2").arg(archiveFile, ZipOpenErrorText(error)));
   Extract(archive.get(), archiveFile, folder);
 }
 

@@ -14,3 +14,10 @@ VG_DECLARE_EXCEPTION(EArchiveError, Exception);
 // an unsafe entry is refused before anything of the archive is written.
 void ExtractArchive(const QString& archiveFile, const QString& folder);
 void ExtractArchiveFromStream(const QByteArray& archive, const QString& folder);
+
+// False for a name that would leave the folder it is extracted to: empty, absolute (also
+// drive-qualified) or holding a ".." component (either slash counts).
+bool IsSafeArchiveEntryName(const QString& name);
+
+// libzip's text for the error code zip_open reports.
+QString ZipOpenErrorText(int code);

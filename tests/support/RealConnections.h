@@ -40,10 +40,12 @@ inline void SetPostgreSQLTestOptions(TConnectionOptions* options) {
   options->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
 }
 
-// Null when the environment names no PostgreSQL test server (see HasPostgreSQLTestServer).
-inline TOwned<TZeosConnection> ConnectPostgreSQL() {
+// Null when the environment names no PostgreSQL test server (see HasPostgreSQLTestServer). A
+// server module's connection class may be asked for (the PostgreSQL module's, for its notices).
+template <class TConnection = TZeosConnection>
+TOwned<TConnection> ConnectPostgreSQL() {
   if (!HasPostgreSQLTestServer()) return nullptr;
-  auto c = MakeOwned<TZeosConnection>();
+  auto c = MakeOwned<TConnection>();
   c->SetProtocol(QStringLiteral("postgresql-8"));
   c->SetHost(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"));
   c->SetPort(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toInt());

@@ -1,0 +1,12 @@
+// Frames and dialogs need an application object; without a display the offscreen platform serves.
+// The dataset opener hands the end of a threaded run to the thread of this application object.
+#include "GUIApplication.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ::testing::InitGoogleTest(&argc, argv);
+  TGUIApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
