@@ -91,6 +91,11 @@ TMetaObject::TPrivilegeSet DB2Privileges(std::initializer_list<int> kinds) {
   return set;
 }
 
+TMetaObject::TPrivilegeSet DB2TablePrivileges() {
+  return DB2Privileges({db2pkSelect, db2pkInsert, db2pkUpdate, db2pkDelete, db2pkIndex, db2pkAlter,
+                        db2pkReferences, db2pkControl});
+}
+
 int DB2RowInteger(TEngQuery* query, const QString& name) {
   bool ok = false;
   const int value = RowText(query, name).toInt(&ok);

@@ -71,6 +71,9 @@ enum : int {
 };
 // The set of the kinds.
 TMetaObject::TPrivilegeSet DB2Privileges(std::initializer_list<int> kinds);
+// Those of a table (SYSCAT.TABAUTH): Select, Insert, Update, Delete, Index, Alter, References,
+// Control.
+TMetaObject::TPrivilegeSet DB2TablePrivileges();
 
 // A column of the current row as a number; 0 when absent, NULL or not a number.
 int DB2RowInteger(TEngQuery* query, const QString& name);

@@ -1,6 +1,8 @@
 #include "DB2Storage.h"
 
 #include "DB2Common.h"
+#include "DB2Indexes.h"
+#include "DB2Tables.h"
 #include "Host.h"
 #include "MetaDatabase.h"
 #include "MetaField.h"
@@ -279,6 +281,52 @@ void TDB2TableSpace::LoadFromQuery(TEngQuery* query, int flags) {
 void TDB2TableSpace::CreateChildLists() {
   TMetaTableSpace::CreateChildLists();
   SetupChildList(true, FContainers, -1, false, TDB2Containers::ClassRef(), TDB2Container::ClassRef());
+  SetupChildList(true, FTables, -1, false, TDB2TableSpaceTables::ClassRef(), TMetaTable::ClassRef());
+  SetupChildList(true, FIndexes, -1, false, TDB2TableSpaceIndexes::ClassRef(), TMetaIndex::ClassRef());
+}
+
+namespace {
+
+// Every loaded table of every loaded schema of the space's database that passes the test; nothing
+// is refreshed for it.
+template <typename F>
+void ForEachLoadedTable(TMetaObject* space, F&& work) {
+  TMetaDatabase* database = space ? space->GetDatabase() : nullptr;
+  TMetaObjectList* schemas = database ? database->GetNameSpaces() : nullptr;
+  for (int s = 0; schemas && s < schemas->GetCount(); ++s) {
+    TMetaObject* schema = schemas->GetMetaItem(s);
+    TVGObjectList* tables = schema ? schema->FindChildListByItemClass(TDB2Table::ClassRef(), false) : nullptr;
+    for (int t = 0; tables && t < tables->GetCount(); ++t)
+      if (auto* table = dynamic_cast<TDB2Table*>(tables->GetItem(t))) work(table);
+  }
+}
+
+}  // namespace
+
+void TDB2TableSpaceTables::ExecuteRefresh(TQueryInfoList*, int) {
+  TMetaObject* space = GetOwnerObject();
+  WithinUpdateOf(*this, [&] {
+    Clear();
+    ForEachLoadedTable(space, [&](TDB2Table* table) {
+      if (table->GetStorage()->DataTableSpace.compare(space->GetName(), Qt::CaseInsensitive) == 0) Add(table);
+    });
+  });
+}
+
+void TDB2TableSpaceIndexes::ExecuteRefresh(TQueryInfoList*, int) {
+  TMetaObject* space = GetOwnerObject();
+  WithinUpdateOf(*this, [&] {
+    Clear();
+    ForEachLoadedTable(space, [&](TDB2Table* table) {
+      const TDB2Storage* storage = table->GetStorage();
+      const QString& stored =
+          storage->IndexTableSpace.isEmpty() ? storage->DataTableSpace : storage->IndexTableSpace;
+      if (stored.compare(space->GetName(), Qt::CaseInsensitive) != 0) return;
+      TMetaObjectList* indexes = table->GetIndexes();
+      for (int i = 0; indexes && i < indexes->GetCount(); ++i)
+        if (auto* index = dynamic_cast<TDB2Index*>(indexes->GetItem(i))) Add(index);
+    });
+  });
 }
 
 void TDB2TableSpace::GetObjectPrivileges(TPrivilegeSet& privileges) {
@@ -287,6 +335,10 @@ void TDB2TableSpace::GetObjectPrivileges(TPrivilegeSet& privileges) {
 
 // ---------------------------------------------------------------------------------------------------
 // TDB2BufferPool
+
+TVGObjectClass TDB2BufferPool::TClassMethods::GetOwnerClass() const {
+  return TDB2BufferPools::ClassRef();
+}
 
 void TDB2BufferPool::SetSize(qint64 value) {
   if (value == FSize) return;
