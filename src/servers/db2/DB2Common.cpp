@@ -1,6 +1,8 @@
 #include "DB2Common.h"
 
 #include "DB2DisplayProperties.h"
+#include "MetaDatabase.h"
+#include "MetaField.h"
 #include "uParserFactory.h"
 
 int CodeIndex(const QString& text, const QString& letters) {
@@ -111,6 +113,22 @@ qint64 DB2RowInt64(TEngQuery* query, const QString& name) {
     text.truncate(dot);
   const qint64 value = text.toLongLong(&ok);
   return ok ? value : 0;
+}
+
+QString DB2RowText(TEngQuery* query, const QString& name) {
+  if (!query->FieldExists(name) || query->FieldIsNullByName(name)) return QString();
+  return query->GetString(name).trimmed();
+}
+
+QString DB2QuotedName(TMetaObject* object, const QString& name) {
+  TMetaDatabase* database = object ? object->GetDatabase() : nullptr;
+  return database ? database->QuoteIdentifier(name) : name;
+}
+
+QString DB2Terminated(TMetaObject* object, QString text) {
+  const QString terminator = StatementTerminatorOf(object);
+  if (!text.endsWith(terminator)) text += terminator;
+  return text;
 }
 
 bool DB2RowIs(TEngQuery* query, const QString& name, const char* text) {

@@ -5,30 +5,11 @@
 #include "Host.h"
 #include "MetaDatabase.h"
 #include "MetaField.h"
+#include "StringProcs.h"
 
 #include <QSet>
 
 namespace {
-
-QString RowText(TEngQuery* query, const QString& column) {
-  if (!query->FieldExists(column) || query->FieldIsNullByName(column)) return QString();
-  return query->GetString(column).trimmed();
-}
-
-QString Quoted(TMetaObject* object, const QString& name) {
-  TMetaDatabase* database = object->GetDatabase();
-  return database ? database->QuoteIdentifier(name) : name;
-}
-
-QString Terminated(TMetaObject* object, QString text) {
-  const QString terminator = StatementTerminatorOf(object);
-  if (!text.endsWith(terminator)) text += terminator;
-  return text;
-}
-
-QString StringLiteral(QString text) {
-  return u'\'' + text.replace(u'\'', QStringLiteral("''")) + u'\'';
-}
 
 // The text of a 1-based code among the texts; empty for 0 or beyond.
 QString CodeText(int code, std::initializer_list<const char*> texts) {
@@ -44,7 +25,7 @@ QStringList NamesOf(TMetaObject* object, const QString& sql) {
   THost* host = object->GetHost();
   if (sql.isEmpty() || !host) return names;
   host->QueryForEach(sql, 0, [&names](TEngQuery* row, int) {
-    const QString name = RowText(row, QStringLiteral("NAME"));
+    const QString name = DB2RowText(row, QStringLiteral("NAME"));
     if (!name.isEmpty()) names << name;
   });
   return names;
@@ -74,8 +55,8 @@ void TDB2Variables::ExecuteRefresh(TQueryInfoList*, int) {
   QSet<QString> seen;
   host->QueryForEach(QStringLiteral("SELECT NAME, VALUE, DEFERRED_VALUE FROM SYSIBMADM.DBCFG ORDER BY NAME"), 0,
                      [&](TEngQuery* query, int) {
-                       TRow row{RowText(query, QStringLiteral("NAME")), RowText(query, QStringLiteral("VALUE")),
-                                RowText(query, QStringLiteral("DEFERRED_VALUE"))};
+                       TRow row{DB2RowText(query, QStringLiteral("NAME")), DB2RowText(query, QStringLiteral("VALUE")),
+                                DB2RowText(query, QStringLiteral("DEFERRED_VALUE"))};
                        if (row.Name.isEmpty() || seen.contains(row.Name)) return;
                        seen.insert(row.Name);
                        rows.push_back(std::move(row));
@@ -112,9 +93,9 @@ void TDB2EventTable::Assign(TObject* source) {
 void TDB2EventTable::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaObject::LoadFromQuery(query, flags);
   if (!(flags & 1)) return;
-  LogicalDataGroup = RowText(query, QStringLiteral("LOGICAL_GROUP"));
+  LogicalDataGroup = DB2RowText(query, QStringLiteral("LOGICAL_GROUP"));
   PCTDeactivate = DB2RowInteger(query, QStringLiteral("PCTDEACTIVATE"));
-  PTabschema = RowText(query, QStringLiteral("TABSCHEMA"));
+  PTabschema = DB2RowText(query, QStringLiteral("TABSCHEMA"));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -179,7 +160,7 @@ void TDB2EventMonitor::GetDefinition(QString& text) {
   const QString ioMode = GetIOModeText().toUpper();
   switch (TargetType) {
     case ttFile:
-      target << QStringLiteral("FILE ") + StringLiteral(Target);
+      target << QStringLiteral("FILE ") + QuoteSQLString(Target);
       option("MAXFILES", MaxFiles);
       option("MAXFILESIZE", MaxFileSize);
       option("BUFFERSIZE", BufferSize);
@@ -188,7 +169,7 @@ void TDB2EventMonitor::GetDefinition(QString& text) {
       break;
     case ttPipe:
       // DB2 takes the pipe's name as a string constant, as it does a file's.
-      target << QStringLiteral("PIPE ") + StringLiteral(Target);
+      target << QStringLiteral("PIPE ") + QuoteSQLString(Target);
       break;
     case ttTable:
       target << QStringLiteral("TABLE");
@@ -199,14 +180,14 @@ void TDB2EventMonitor::GetDefinition(QString& text) {
       break;
   }
   QStringList lines;
-  lines << QStringLiteral("CREATE EVENT MONITOR ") + Quoted(this, GetName());
+  lines << QStringLiteral("CREATE EVENT MONITOR ") + DB2QuotedName(this, GetName());
   lines << QStringLiteral("  FOR\r\n    ") + Events.join(QStringLiteral(",\r\n    "));
   if (!target.isEmpty()) lines << QStringLiteral("  WRITE TO ") + target.join(indent);
   lines << (AutoStart ? QStringLiteral("  AUTOSTART") : QStringLiteral("  MANUALSTART"));
   if (!PartitionNumber.isEmpty()) lines << QStringLiteral("  ON DBPARTITIONNUM ") + PartitionNumber;
   if (MonitorScope == msLocal) lines << QStringLiteral("  LOCAL");
   if (MonitorScope == msGlobal) lines << QStringLiteral("  GLOBAL");
-  text = Terminated(this, lines.join(QStringLiteral("\r\n")));
+  text = DB2Terminated(this, lines.join(QStringLiteral("\r\n")));
 }
 
 void TDB2EventMonitor::LoadFromQuery(TEngQuery* query, int flags) {
@@ -214,16 +195,16 @@ void TDB2EventMonitor::LoadFromQuery(TEngQuery* query, int flags) {
   // The options and the events on a detail load only: the event types are a query per monitor.
   if (!(flags & 1)) return;
   {
-    TargetType = quint8(CodeIndex(RowText(query, QStringLiteral("TARGET_TYPE")), QStringLiteral("FPT")));
-    Target = RowText(query, QStringLiteral("TARGET"));
+    TargetType = quint8(CodeIndex(DB2RowText(query, QStringLiteral("TARGET_TYPE")), QStringLiteral("FPT")));
+    Target = DB2RowText(query, QStringLiteral("TARGET"));
     MaxFiles = DB2RowInteger(query, QStringLiteral("MAXFILES"));
     MaxFileSize = DB2RowInteger(query, QStringLiteral("MAXFILESIZE"));
     BufferSize = DB2RowInteger(query, QStringLiteral("BUFFERSIZE"));
-    IOMode = quint8(CodeIndex(RowText(query, QStringLiteral("IO_MODE")), QStringLiteral("BN")));
-    WriteMode = quint8(CodeIndex(RowText(query, QStringLiteral("WRITE_MODE")), QStringLiteral("AR")));
+    IOMode = quint8(CodeIndex(DB2RowText(query, QStringLiteral("IO_MODE")), QStringLiteral("BN")));
+    WriteMode = quint8(CodeIndex(DB2RowText(query, QStringLiteral("WRITE_MODE")), QStringLiteral("AR")));
     AutoStart = DB2RowIs(query, QStringLiteral("AUTOSTART"), "Y");
-    PartitionNumber = RowText(query, QStringLiteral("DBPARTITIONNUM"));
-    MonitorScope = quint8(CodeIndex(RowText(query, QStringLiteral("MONSCOPE")), QStringLiteral("LGT")));
+    PartitionNumber = DB2RowText(query, QStringLiteral("DBPARTITIONNUM"));
+    MonitorScope = quint8(CodeIndex(DB2RowText(query, QStringLiteral("MONSCOPE")), QStringLiteral("LGT")));
     Activations = DB2RowInteger(query, QStringLiteral("EVMON_ACTIVATES"));
   }
   Events.clear();
@@ -260,8 +241,8 @@ void TDB2DBPartitionGroup::GetDefinition(QString& text) {
   const QString on = PartitionNumbers.isEmpty()
                          ? QStringLiteral("ALL DBPARTITIONNUMS")
                          : QStringLiteral("DBPARTITIONNUMS (%1)").arg(PartitionNumbers.join(QStringLiteral(", ")));
-  text = Terminated(
-      this, QStringLiteral("CREATE DATABASE PARTITION GROUP %1\r\n  ON %2").arg(Quoted(this, GetName()), on));
+  text = DB2Terminated(
+      this, QStringLiteral("CREATE DATABASE PARTITION GROUP %1\r\n  ON %2").arg(DB2QuotedName(this, GetName()), on));
 }
 
 void TDB2DBPartitionGroup::LoadFromQuery(TEngQuery* query, int flags) {
