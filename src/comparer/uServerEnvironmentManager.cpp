@@ -140,7 +140,13 @@ void TServerEnvironmentManager::PrepareDatabaseForComparison(TMetaDatabase* data
 
   // Whole rows throughout: a comparison needs each column's type, key and NULL flags.
   database->RefreshObject(rfRows, filter);
-  database->RefreshChildren(rfList | rfChildren, {}, {}, filter);
+  // Of a database with schemas only the schemas: its other lists (users, table spaces, a DB2
+  // database's configuration and monitors) play no part in a comparison, and reading some of them
+  // asks for monitoring rights a comparing user need not have.
+  if (database->HasNameSpaces())
+    database->GetNameSpaces()->Refresh(rfList, filter);
+  else
+    database->RefreshChildren(rfList | rfChildren, {}, {}, filter);
 
   // The lists whose items' children are loaded together: the schemas, whose tables and views
   // come first; or the table and view lists of the database's one implicit schema.

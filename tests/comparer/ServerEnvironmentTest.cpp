@@ -296,7 +296,15 @@ TEST_F(ServerEnvironmentTest, PreparingTheDB2TargetLoadsItsSchemas) {
   target->GetHost()->ExecBatchText("DROP SCHEMA IF EXISTS \"CMP_ENV\" CASCADE; CREATE SCHEMA \"CMP_ENV\";\n" +
                                        QString(kShapeScript).arg("\"CMP_ENV\""),
                                    false);
+  // The comparison reads the schemas and what they hold, none of the database's own lists (the
+  // configuration and snapshot views ask for monitoring rights).
+  TStatementRecorder recorder(target->GetHost()->GetConnection());
   EXPECT_EQ(PrepareAndDescribe(environments, target, schema), kExpectedShape);
+  for (const QString& statement : recorder.Statements)
+    for (const char* view : {"SYSIBMADM.", "SYSCAT.DBAUTH", "SYSCAT.TABLESPACES", "SYSCAT.EVENTMONITORS",
+                             "SYSCAT.BUFFERPOOLS", "SYSCAT.DBPARTITIONGROUPS"})
+      EXPECT_FALSE(statement.contains(QLatin1String(view), Qt::CaseInsensitive)) << statement.toStdString();
+  EXPECT_FALSE(recorder.Statements.isEmpty());
   target->GetHost()->ExecBatchText("DROP SCHEMA \"CMP_ENV\" CASCADE", false);
   target->GetHost()->SetConnected(false);
 }

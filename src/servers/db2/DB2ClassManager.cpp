@@ -191,6 +191,22 @@ TVGObjectClass M::GetDomainsClass() const {
   return TDB2Domains::ClassRef();
 }
 
+TVGObjectClass M::GetGeneratorsClass() const {
+  return TDB2Sequences::ClassRef();
+}
+
+TVGObjectClass M::GetSynonymsClass() const {
+  return TDB2Synonyms::ClassRef();
+}
+
+TVGObjectClass M::GetUsersClass(TMetaObject*) const {
+  return TDB2Users::ClassRef();
+}
+
+TVGObjectClass M::GetGroupsClass(TVGObjectClass) const {
+  return TDB2Groups::ClassRef();
+}
+
 TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass) const {
   return TDB2DataType::ClassRef();
 }

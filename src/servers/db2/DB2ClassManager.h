@@ -14,8 +14,8 @@
 //   TOwned<TMetaDatabase> database = manager->ClassMethods()->CreateDatabase();
 //
 // Contract: every answer is class-level; the manager holds no state of its own. Object kinds whose
-// DB2 classes are not built yet answer the framework's classes (the parameter scopes, the list
-// classes of parameters, sequences, aliases, index parts, users and groups, the data container).
+// DB2 classes are not built yet answer the framework's classes (the parameter scopes and the list
+// classes of parameters).
 //
 // Threads: class operations without state, callable from any thread. Secrets: none.
 
@@ -83,6 +83,10 @@ class TDB2ClassManager : public TDBACoreClassManager {
     TVGObjectClass GetGrantClass() const override;
     TVGObjectClass GetTableSpaceClass() const override;
     TVGObjectClass GetDomainsClass() const override;
+    TVGObjectClass GetGeneratorsClass() const override;
+    TVGObjectClass GetSynonymsClass() const override;
+    TVGObjectClass GetUsersClass(TMetaObject* owner = nullptr) const override;
+    TVGObjectClass GetGroupsClass(TVGObjectClass ownerClass = {}) const override;
     // TDB2RefreshDependenciesStrategy.
     TRefreshDependenciesStrategyClass GetRefreshDependenciesStrategyClass() const override;
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;

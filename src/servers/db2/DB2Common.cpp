@@ -1,6 +1,8 @@
 #include "DB2Common.h"
 
 #include "DB2DisplayProperties.h"
+#include "MetaDatabase.h"
+#include "MetaField.h"
 #include "uParserFactory.h"
 
 int CodeIndex(const QString& text, const QString& letters) {
@@ -91,6 +93,11 @@ TMetaObject::TPrivilegeSet DB2Privileges(std::initializer_list<int> kinds) {
   return set;
 }
 
+TMetaObject::TPrivilegeSet DB2TablePrivileges() {
+  return DB2Privileges({db2pkSelect, db2pkInsert, db2pkUpdate, db2pkDelete, db2pkIndex, db2pkAlter,
+                        db2pkReferences, db2pkControl});
+}
+
 int DB2RowInteger(TEngQuery* query, const QString& name) {
   bool ok = false;
   const int value = RowText(query, name).toInt(&ok);
@@ -106,6 +113,22 @@ qint64 DB2RowInt64(TEngQuery* query, const QString& name) {
     text.truncate(dot);
   const qint64 value = text.toLongLong(&ok);
   return ok ? value : 0;
+}
+
+QString DB2RowText(TEngQuery* query, const QString& name) {
+  if (!query->FieldExists(name) || query->FieldIsNullByName(name)) return QString();
+  return query->GetString(name).trimmed();
+}
+
+QString DB2QuotedName(TMetaObject* object, const QString& name) {
+  TMetaDatabase* database = object ? object->GetDatabase() : nullptr;
+  return database ? database->QuoteIdentifier(name) : name;
+}
+
+QString DB2Terminated(TMetaObject* object, QString text) {
+  const QString terminator = StatementTerminatorOf(object);
+  if (!text.endsWith(terminator)) text += terminator;
+  return text;
 }
 
 bool DB2RowIs(TEngQuery* query, const QString& name, const char* text) {

@@ -71,12 +71,22 @@ enum : int {
 };
 // The set of the kinds.
 TMetaObject::TPrivilegeSet DB2Privileges(std::initializer_list<int> kinds);
+// Those of a table (SYSCAT.TABAUTH): Select, Insert, Update, Delete, Index, Alter, References,
+// Control.
+TMetaObject::TPrivilegeSet DB2TablePrivileges();
 
 // A column of the current row as a number; 0 when absent, NULL or not a number.
 int DB2RowInteger(TEngQuery* query, const QString& name);
 qint64 DB2RowInt64(TEngQuery* query, const QString& name);
 // The column holds exactly the text.
 bool DB2RowIs(TEngQuery* query, const QString& name, const char* text);
+// The column's text without surrounding blanks; empty when absent or NULL.
+QString DB2RowText(TEngQuery* query, const QString& name);
+
+// The name as the object's database quotes identifiers (as it stands without a database).
+QString DB2QuotedName(TMetaObject* object, const QString& name);
+// The statement with the object's statement terminator, unless it ends with it already.
+QString DB2Terminated(TMetaObject* object, QString text);
 
 // The property set every DB2 object carries: validity and the creation and alteration times the
 // catalog reports.

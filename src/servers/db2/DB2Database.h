@@ -11,9 +11,15 @@
 // schemas and table spaces take grants; the users own objects. A catalog privilege row is read by
 // DB2RowPrivileges.
 //
-// The database-level lists of DB2 (variables, buffer pools, event monitors, wrappers, partition
-// groups) and the grant loaders come with the DB2 object and grant classes; until then the
-// framework's answers stand.
+// Besides the framework's lists (schemas, users, groups, table spaces) a DB2 database owns its
+// configuration parameters (made with the database), buffer pools, event monitors and partition
+// groups (made at connect, with the framework's lists); each is filled by a refresh like every
+// other list.
+//
+// Grants are read from the catalog's authorization views: an object's grants name the users and
+// groups that hold them (rows of grantees the lists do not know are skipped), a grantee's grants
+// name the loaded objects they are on (rows of objects not loaded are skipped: a grant needs its
+// object for every statement it writes). A grant with grant option is also granted.
 //
 // Threads: the metadata model's (one thread at a time).
 
@@ -24,6 +30,7 @@
 
 class TEngQuery;
 class TVGClassList;
+class TDB2Variables;
 
 // The privileges of one catalog privilege row, as the framework's privilege kinds.
 struct TDB2RowPrivileges {
@@ -42,10 +49,29 @@ class TDB2Database : public TMetaDatabase {
   struct TClassMethods : TMetaDatabase::TClassMethods {
     // A DB2 database takes no comment.
     bool ClassSupportsComments() const override { return false; }
+    // Schemas, users, groups, wrappers, variables, buffer pools, event monitors, table spaces and
+    // partition groups.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
   };
   VG_OBJECT(TDB2Database, TMetaDatabase)
  public:
   explicit TDB2Database(TVGObject* parent = nullptr);
+  ~TDB2Database() override;
+
+  TDB2Variables* GetVariables() const { return FVariables.get(); }
+  TMetaObjectList* GetBufferPools() const { return FBufferPools.get(); }
+  TMetaObjectList* GetEventMonitors() const { return FEventMonitors.get(); }
+  TMetaObjectList* GetPartitionGroups() const { return FPartitionGroups.get(); }
+  // The framework's lists, then buffer pools, event monitors and partition groups, appended and
+  // not refreshed.
+  void CreateDatabaseLists() override;
+  // Routine parameters are matched by their key (a parameter has no catalog identifier of its own).
+  bool ClassHasOID(TVGObjectClass cls, bool exact) override;
+  // The grants on the object, each with its grantor.
+  void FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) override;
+  // The grants the user or group holds; a grant on every function or procedure of a schema gives
+  // one grant per loaded routine of that schema.
+  void FetchGranteeGrants(TMetaObject* grantee, TMetaObjectList* list) override;
 
   // Profile setting "Use uncommitted read": catalog queries then read with WITH UR.
   bool UseUncommittedRead = false;
@@ -85,6 +111,12 @@ class TDB2Database : public TMetaDatabase {
   void GetGrantableClasses(int kind, TVGClassList& classes) override;
   // The users.
   TMetaObjectList* GetObjectOwnedList() { return GetUsers(); }
+
+ private:
+  TOwned<TDB2Variables> FVariables;
+  TOwned<TMetaObjectList> FBufferPools;
+  TOwned<TMetaObjectList> FEventMonitors;
+  TOwned<TMetaObjectList> FPartitionGroups;
 };
 
 class TDB2Server : public TMetaServer {

@@ -128,9 +128,8 @@ VG_DB2_SHOWN_CLASS(TDB2ExternalMethod, TDB2Method, TDB2ExternalMethodDisplayProp
 #include "DB2Users.h"
 // Tablespaces, their containers, and buffer pools.
 #include "DB2Storage.h"
-VG_DB2_SHOWN_CLASS(TDB2DBPartitionGroup, TMetaObject, TDB2DBPartitionGroupDisplayProperties);
-VG_DB2_SHOWN_CLASS(TDB2EventMonitor, TMetaObject, TDB2EventMonitorDisplayProperties);
-VG_DB2_SHOWN_CLASS(TDB2EventTable, TMetaObject, TDB2EventTableDisplayProperties);
+// Configuration parameters, event monitors and partition groups.
+#include "DB2DatabaseObjects.h"
 // Federation: wrappers, the servers (data sources) defined on them and the servers' options.
 VG_DB2_SHOWN_CLASS(TDB2Wrapper, TMetaObject, TDB2WrapperDisplayProperties);
 VG_DB2_SHOWN_CLASS(TDB2DataSource, TMetaObject, TDB2DataSourceDisplayProperties);

@@ -201,9 +201,7 @@ void TDB2Synonym::GetTypeKeyword(int kind, QString& text) {
 }
 
 void TDB2Synonym::GetObjectPrivileges(TPrivilegeSet& privileges) {
-  privileges = FAliased->GetTarget() ? DB2Privileges({db2pkSelect, db2pkInsert, db2pkUpdate, db2pkDelete,
-                                                      db2pkIndex, db2pkAlter, db2pkReferences, db2pkControl})
-                                     : 0;
+  privileges = FAliased->GetTarget() ? DB2TablePrivileges() : 0;
 }
 
 QString TDB2Synonym::GetPagedSelect(int offset, int count) {

@@ -136,3 +136,23 @@ class TDB2Synonym : public TMetaSynonym {
  private:
   TOwned<TDB2AliasedObject> FAliased;
 };
+
+// The sequences of a schema.
+class TDB2Sequences : public TMetaGenerators {
+  VG_OBJECT(TDB2Sequences, TMetaGenerators)
+ public:
+  using TMetaGenerators::TMetaGenerators;
+};
+
+// The aliases of a schema.
+class TDB2Synonyms : public TMetaSynonyms {
+ public:
+  struct TClassMethods : TMetaSynonyms::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TDB2SynonymsDisplayProperties::ClassRef();
+    }
+  };
+  VG_OBJECT(TDB2Synonyms, TMetaSynonyms)
+ public:
+  using TMetaSynonyms::TMetaSynonyms;
+};

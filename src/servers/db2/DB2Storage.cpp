@@ -1,29 +1,14 @@
 #include "DB2Storage.h"
 
 #include "DB2Common.h"
+#include "DB2Indexes.h"
+#include "DB2Tables.h"
 #include "Host.h"
 #include "MetaDatabase.h"
 #include "MetaField.h"
 #include "StringProcs.h"
 
 namespace {
-
-QString RowText(TEngQuery* query, const QString& column) {
-  if (!query->FieldExists(column) || query->FieldIsNullByName(column)) return QString();
-  return query->GetString(column).trimmed();
-}
-
-// The name as the database quotes identifiers.
-QString Quoted(TMetaObject* object, const QString& name) {
-  TMetaDatabase* database = object->GetDatabase();
-  return database ? database->QuoteIdentifier(name) : name;
-}
-
-QString Terminated(TMetaObject* object, QString text) {
-  const QString terminator = StatementTerminatorOf(object);
-  if (!text.endsWith(terminator)) text += terminator;
-  return text;
-}
 
 // Joins the clause to the statement on a new indented line; empty clauses are skipped.
 void AddClause(QString& text, const QString& clause) {
@@ -72,13 +57,13 @@ QString TDB2Container::GetContainerClause(bool forDrop) {
 
 void TDB2Container::GetDefinition(QString& text) {
   TDB2TableSpace* space = GetTableSpace();
-  text = Terminated(this, QStringLiteral("ALTER TABLESPACE %1\r\n  ADD (%2)")
+  text = DB2Terminated(this, QStringLiteral("ALTER TABLESPACE %1\r\n  ADD (%2)")
                               .arg(space ? space->GetDisplayName(1) : QString(), GetContainerClause(false)));
 }
 
 void TDB2Container::GetDropScript(QString& text, bool) {
   TDB2TableSpace* space = GetTableSpace();
-  text = Terminated(this, QStringLiteral("ALTER TABLESPACE %1\r\n  DROP (%2)")
+  text = DB2Terminated(this, QStringLiteral("ALTER TABLESPACE %1\r\n  DROP (%2)")
                               .arg(space ? space->GetDisplayName(1) : QString(), GetContainerClause(true)));
 }
 
@@ -87,7 +72,7 @@ void TDB2Container::LoadFromQuery(TEngQuery* query, int flags) {
   FSize = DB2RowInt64(query, QStringLiteral("TOTALPAGES"));
   FUsablePages = DB2RowInt64(query, QStringLiteral("USABLEPAGES"));
   FAccessible = DB2RowIs(query, QStringLiteral("ACCESSIBLE"), "1");
-  FContainerType = RowText(query, QStringLiteral("CONTAINER_TYPE"));
+  FContainerType = DB2RowText(query, QStringLiteral("CONTAINER_TYPE"));
 }
 
 void TDB2Container::Assign(TObject* source) {
@@ -194,7 +179,7 @@ void TDB2TableSpace::GetDefinition(QString& text) {
   const QString type = GetDataTypeKeyword();
   text = QStringLiteral("CREATE %1TABLESPACE %2")
              .arg(type.isEmpty() ? QString() : type + u' ', GetDisplayName(1));
-  if (!PartitionGroup.isEmpty()) AddClause(text, QStringLiteral("IN ") + Quoted(this, PartitionGroup));
+  if (!PartitionGroup.isEmpty()) AddClause(text, QStringLiteral("IN ") + DB2QuotedName(this, PartitionGroup));
   if (IsSetSize(PageSize)) AddClause(text, QStringLiteral("PAGESIZE ") + PageSize);
   if (FManagement == tmSystem || FManagement == tmDatabase) {
     QString list;
@@ -208,18 +193,18 @@ void TDB2TableSpace::GetDefinition(QString& text) {
   }
   if (IsSetSize(ExtentSize)) AddClause(text, QStringLiteral("EXTENTSIZE ") + ExtentSize);
   if (IsSetSize(FPrefetchSize)) AddClause(text, QStringLiteral("PREFETCHSIZE ") + GetPrefetchSize());
-  if (!FBufferPool.isEmpty()) AddClause(text, QStringLiteral("BUFFERPOOL ") + Quoted(this, FBufferPool));
+  if (!FBufferPool.isEmpty()) AddClause(text, QStringLiteral("BUFFERPOOL ") + DB2QuotedName(this, FBufferPool));
   if (!FOverhead.isEmpty()) AddClause(text, QStringLiteral("OVERHEAD ") + FOverhead);
   if (!FTransferRate.isEmpty()) AddClause(text, QStringLiteral("TRANSFERRATE ") + FTransferRate);
   AddClause(text, FDropRecovery ? QStringLiteral("DROPPED TABLE RECOVERY ON")
                                 : QStringLiteral("DROPPED TABLE RECOVERY OFF"));
   AddClause(text, FFileSystemCaching ? QStringLiteral("FILE SYSTEM CACHING")
                                      : QStringLiteral("NO FILE SYSTEM CACHING"));
-  text = Terminated(this, text);
+  text = DB2Terminated(this, text);
 }
 
 QString TDB2TableSpace::AlterStatement(const QString& clause) {
-  return Terminated(this, QStringLiteral("ALTER TABLESPACE %1\r\n  %2").arg(GetDisplayName(1), clause));
+  return DB2Terminated(this, QStringLiteral("ALTER TABLESPACE %1\r\n  %2").arg(GetDisplayName(1), clause));
 }
 
 void TDB2TableSpace::GetAlterPropertyScript(TModifyItem* item, QString& text) {
@@ -232,7 +217,7 @@ void TDB2TableSpace::GetAlterPropertyScript(TModifyItem* item, QString& text) {
                              : QStringLiteral("DROPPED TABLE RECOVERY OFF");
       break;
     case cdBufferPool:
-      clause = QStringLiteral("BUFFERPOOL ") + Quoted(this, FBufferPool);
+      clause = QStringLiteral("BUFFERPOOL ") + DB2QuotedName(this, FBufferPool);
       break;
     case cdOverhead:
       clause = QStringLiteral("OVERHEAD ") + FOverhead;
@@ -256,22 +241,22 @@ void TDB2TableSpace::GetAlterPropertyScript(TModifyItem* item, QString& text) {
 void TDB2TableSpace::GetRenameScript(QString& text) {
   QString oldName;
   GetOriginalName(oldName);
-  text = QStringLiteral("RENAME TABLESPACE %1 TO %2").arg(Quoted(this, oldName), Quoted(this, GetName()));
+  text = QStringLiteral("RENAME TABLESPACE %1 TO %2").arg(DB2QuotedName(this, oldName), DB2QuotedName(this, GetName()));
 }
 
 void TDB2TableSpace::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaTableSpace::LoadFromQuery(query, flags);
   if (!(flags & 1)) return;
-  FManagement = quint8(CodeIndex(RowText(query, QStringLiteral("TBSPACETYPE")), QStringLiteral("SD")));
-  FDataType = quint8(CodeIndex(RowText(query, QStringLiteral("DATATYPE")), QStringLiteral("ALTU")));
-  FOverhead = RowText(query, QStringLiteral("OVERHEAD"));
-  FTransferRate = RowText(query, QStringLiteral("TRANSFERRATE"));
-  PartitionGroup = RowText(query, QStringLiteral("DBPGNAME"));
-  FDropRecovery = RowText(query, QStringLiteral("DROP_RECOVERY")) == u"Y";
-  ExtentSize = RowText(query, QStringLiteral("EXTENTSIZE"));
-  FPrefetchSize = RowText(query, QStringLiteral("PREFETCHSIZE"));
-  PageSize = RowText(query, QStringLiteral("PAGESIZE"));
-  FBufferPool = RowText(query, QStringLiteral("BPNAME"));
+  FManagement = quint8(CodeIndex(DB2RowText(query, QStringLiteral("TBSPACETYPE")), QStringLiteral("SD")));
+  FDataType = quint8(CodeIndex(DB2RowText(query, QStringLiteral("DATATYPE")), QStringLiteral("ALTU")));
+  FOverhead = DB2RowText(query, QStringLiteral("OVERHEAD"));
+  FTransferRate = DB2RowText(query, QStringLiteral("TRANSFERRATE"));
+  PartitionGroup = DB2RowText(query, QStringLiteral("DBPGNAME"));
+  FDropRecovery = DB2RowText(query, QStringLiteral("DROP_RECOVERY")) == u"Y";
+  ExtentSize = DB2RowText(query, QStringLiteral("EXTENTSIZE"));
+  FPrefetchSize = DB2RowText(query, QStringLiteral("PREFETCHSIZE"));
+  PageSize = DB2RowText(query, QStringLiteral("PAGESIZE"));
+  FBufferPool = DB2RowText(query, QStringLiteral("BPNAME"));
   // The snapshot reports whether caching is bypassed; no answer leaves caching on.
   FFileSystemCaching = DB2RowInteger(query, QStringLiteral("IGNORE_FILE_SYSTEM_CACHING")) == 0;
 }
@@ -279,6 +264,52 @@ void TDB2TableSpace::LoadFromQuery(TEngQuery* query, int flags) {
 void TDB2TableSpace::CreateChildLists() {
   TMetaTableSpace::CreateChildLists();
   SetupChildList(true, FContainers, -1, false, TDB2Containers::ClassRef(), TDB2Container::ClassRef());
+  SetupChildList(true, FTables, -1, false, TDB2TableSpaceTables::ClassRef(), TMetaTable::ClassRef());
+  SetupChildList(true, FIndexes, -1, false, TDB2TableSpaceIndexes::ClassRef(), TMetaIndex::ClassRef());
+}
+
+namespace {
+
+// Every loaded table of every loaded schema of the space's database that passes the test; nothing
+// is refreshed for it.
+template <typename F>
+void ForEachLoadedTable(TMetaObject* space, F&& work) {
+  TMetaDatabase* database = space ? space->GetDatabase() : nullptr;
+  TMetaObjectList* schemas = database ? database->GetNameSpaces() : nullptr;
+  for (int s = 0; schemas && s < schemas->GetCount(); ++s) {
+    TMetaObject* schema = schemas->GetMetaItem(s);
+    TVGObjectList* tables = schema ? schema->FindChildListByItemClass(TDB2Table::ClassRef(), false) : nullptr;
+    for (int t = 0; tables && t < tables->GetCount(); ++t)
+      if (auto* table = dynamic_cast<TDB2Table*>(tables->GetItem(t))) work(table);
+  }
+}
+
+}  // namespace
+
+void TDB2TableSpaceTables::ExecuteRefresh(TQueryInfoList*, int) {
+  TMetaObject* space = GetOwnerObject();
+  WithinUpdateOf(*this, [&] {
+    Clear();
+    ForEachLoadedTable(space, [&](TDB2Table* table) {
+      if (table->GetStorage()->DataTableSpace.compare(space->GetName(), Qt::CaseInsensitive) == 0) Add(table);
+    });
+  });
+}
+
+void TDB2TableSpaceIndexes::ExecuteRefresh(TQueryInfoList*, int) {
+  TMetaObject* space = GetOwnerObject();
+  WithinUpdateOf(*this, [&] {
+    Clear();
+    ForEachLoadedTable(space, [&](TDB2Table* table) {
+      const TDB2Storage* storage = table->GetStorage();
+      const QString& stored =
+          storage->IndexTableSpace.isEmpty() ? storage->DataTableSpace : storage->IndexTableSpace;
+      if (stored.compare(space->GetName(), Qt::CaseInsensitive) != 0) return;
+      TMetaObjectList* indexes = table->GetIndexes();
+      for (int i = 0; indexes && i < indexes->GetCount(); ++i)
+        if (auto* index = dynamic_cast<TDB2Index*>(indexes->GetItem(i))) Add(index);
+    });
+  });
 }
 
 void TDB2TableSpace::GetObjectPrivileges(TPrivilegeSet& privileges) {
@@ -287,6 +318,10 @@ void TDB2TableSpace::GetObjectPrivileges(TPrivilegeSet& privileges) {
 
 // ---------------------------------------------------------------------------------------------------
 // TDB2BufferPool
+
+TVGObjectClass TDB2BufferPool::TClassMethods::GetOwnerClass() const {
+  return TDB2BufferPools::ClassRef();
+}
 
 void TDB2BufferPool::SetSize(qint64 value) {
   if (value == FSize) return;
@@ -332,7 +367,7 @@ void TDB2BufferPool::GetDefinition(QString& text) {
     AddClause(text, QStringLiteral("ALL DBPARTITIONNUMS"));
   } else {
     QStringList groups;
-    for (const QString& group : PartitionGroups) groups << Quoted(this, group);
+    for (const QString& group : PartitionGroups) groups << DB2QuotedName(this, group);
     AddClause(text, QStringLiteral("DATABASE PARTITION GROUP\r\n    ") + groups.join(QStringLiteral(", ")));
   }
   // 1000 pages is DB2's default and -2 its AUTOMATIC: neither is written.
@@ -343,7 +378,7 @@ void TDB2BufferPool::GetDefinition(QString& text) {
     AddClause(text, blocks);
   }
   if (!PageSize.isEmpty()) AddClause(text, QStringLiteral("PAGESIZE ") + PageSize);
-  text = Terminated(this, text);
+  text = DB2Terminated(this, text);
 }
 
 void TDB2BufferPool::GetAlterPropertyScript(TModifyItem* item, QString& text) {
@@ -353,11 +388,11 @@ void TDB2BufferPool::GetAlterPropertyScript(TModifyItem* item, QString& text) {
       QStringLiteral("ALTER BUFFERPOOL %1\r\n  %2")
           .arg(GetDisplayName(1), FDeferred ? QStringLiteral("DEFERRED") : QStringLiteral("IMMEDIATE"));
   if (item->Detail == cdSize)
-    AppendParagraph(text, Terminated(this, head + QStringLiteral(" SIZE %1").arg(FSize)));
+    AppendParagraph(text, DB2Terminated(this, head + QStringLiteral(" SIZE %1").arg(FSize)));
   else if (item->Detail == cdBlocks)
     AppendParagraph(
         text,
-        Terminated(
+        DB2Terminated(
             this,
             head + QStringLiteral("\r\n  NUMBLOCKPAGES %1 BLOCKSIZE %2").arg(FBlockPages).arg(FBlockSize)));
 }
@@ -368,7 +403,7 @@ void TDB2BufferPool::LoadFromQuery(TEngQuery* query, int flags) {
   PartitionGroups.clear();
   FIdentifier = DB2RowInteger(query, QStringLiteral("BUFFERPOOLID"));
   FSize = DB2RowInt64(query, QStringLiteral("NPAGES"));
-  PageSize = RowText(query, QStringLiteral("PAGESIZE"));
+  PageSize = DB2RowText(query, QStringLiteral("PAGESIZE"));
   FBlockSize = DB2RowInt64(query, QStringLiteral("BLOCKSIZE"));
   FBlockPages = DB2RowInt64(query, QStringLiteral("NUMBLOCKPAGES"));
   FDeferred = false;
@@ -377,7 +412,7 @@ void TDB2BufferPool::LoadFromQuery(TEngQuery* query, int flags) {
   database->GetHost()->QueryForEach(
       QStringLiteral("SELECT DBPGNAME FROM SYSCAT.BUFFERPOOLS WHERE BUFFERPOOLID = %1").arg(FIdentifier), 0,
       [this](TEngQuery* row, int) {
-        const QString group = RowText(row, QStringLiteral("DBPGNAME"));
+        const QString group = DB2RowText(row, QStringLiteral("DBPGNAME"));
         if (!group.isEmpty()) PartitionGroups << group;
       });
 }

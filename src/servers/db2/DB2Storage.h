@@ -13,6 +13,10 @@
 //   QString sql; space->GetDefinition(sql);
 //   // CREATE TABLESPACE TS1\r\n  DROPPED TABLE RECOVERY OFF\r\n  FILE SYSTEM CACHING@
 //
+// A tablespace also lists the tables whose data it stores and the indexes it stores
+// (TDB2TableSpaceTables, TDB2TableSpaceIndexes): lists of objects the schemas own, rebuilt on every
+// refresh from what the schemas have loaded; nothing is read from the catalog for them.
+//
 // A buffer pool (TDB2BufferPool) has its size and page size, block pages and block size and the
 // partition groups it is defined on (read by a query of its own); it writes CREATE BUFFERPOOL and
 // ALTER BUFFERPOOL. DB2's default size (1000 pages) and AUTOMATIC (-2) are left out of CREATE.
@@ -23,6 +27,7 @@
 
 #include "DB2DisplayProperties.h"
 #include "DBACoreEngine.h"
+#include "MetaPseudoLists.h"
 
 #include <QString>
 #include <QStringList>
@@ -87,6 +92,37 @@ class TDB2Containers : public TMetaObjectList {
   using TMetaObjectList::TMetaObjectList;
 };
 
+// The tables whose data the owning tablespace stores, among the tables the schemas have loaded.
+class TDB2TableSpaceTables : public TPseudoObjectList {
+ public:
+  struct TClassMethods : TPseudoObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TMetaTablesDisplayProperties::ClassRef();
+    }
+  };
+  VG_OBJECT(TDB2TableSpaceTables, TPseudoObjectList)
+ public:
+  using TPseudoObjectList::TPseudoObjectList;
+  bool NeedsRefresh() override { return true; }
+  void ExecuteRefresh(TQueryInfoList* list, int flags) override;
+};
+
+// The indexes the owning tablespace stores (their table's index tablespace, which is the data
+// tablespace unless the table names one), among the indexes the schemas' tables have loaded.
+class TDB2TableSpaceIndexes : public TPseudoObjectList {
+ public:
+  struct TClassMethods : TPseudoObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TMetaIndexesDisplayProperties::ClassRef();
+    }
+  };
+  VG_OBJECT(TDB2TableSpaceIndexes, TPseudoObjectList)
+ public:
+  using TPseudoObjectList::TPseudoObjectList;
+  bool NeedsRefresh() override { return true; }
+  void ExecuteRefresh(TQueryInfoList* list, int flags) override;
+};
+
 class TDB2TableSpace : public TMetaTableSpace {
  public:
   struct TClassMethods : TMetaTableSpace::TClassMethods {
@@ -140,6 +176,8 @@ class TDB2TableSpace : public TMetaTableSpace {
   void SetFileSystemCaching(bool value);
 
   TDB2Containers* GetContainers() const { return FContainers.get(); }
+  TMetaObjectList* GetTables() const { return FTables.get(); }
+  TMetaObjectList* GetIndexes() const { return FIndexes.get(); }
 
   void Assign(TObject* source) override;
   void GetDefinition(QString& text) override;
@@ -165,6 +203,8 @@ class TDB2TableSpace : public TMetaTableSpace {
   QString FBufferPool;
   bool FFileSystemCaching = true;
   TOwned<TDB2Containers> FContainers;
+  TOwned<TDB2TableSpaceTables> FTables;
+  TOwned<TDB2TableSpaceIndexes> FIndexes;
 };
 
 class TDB2BufferPool : public TMetaObject {
@@ -173,6 +213,7 @@ class TDB2BufferPool : public TMetaObject {
     TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
       return TDB2BufferPoolDisplayProperties::ClassRef();
     }
+    TVGObjectClass GetOwnerClass() const override;
     bool ClassSupportsComments() const override { return false; }
     bool ClassHasOwner() const override { return false; }
   };
@@ -208,4 +249,16 @@ class TDB2BufferPool : public TMetaObject {
   qint64 FBlockSize = 0;
   qint64 FBlockPages = 0;
   bool FDeferred = false;
+};
+
+class TDB2BufferPools : public TMetaObjectList {
+ public:
+  struct TClassMethods : TMetaObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TDB2BufferPoolsDisplayProperties::ClassRef();
+    }
+  };
+  VG_OBJECT(TDB2BufferPools, TMetaObjectList)
+ public:
+  using TMetaObjectList::TMetaObjectList;
 };

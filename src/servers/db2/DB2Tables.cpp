@@ -551,3 +551,18 @@ TOrderString TDB2DataContainerImp::GetComparisonOrderTerm(const QString& quotedC
         QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END, %2 ASC").arg(quotedColumn, key), odNone);
   return MakeOrderString(key + QStringLiteral(" ASC NULLS FIRST"), odNone);
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Privileges: tables, views and materialized query tables take those of TABAUTH.
+
+void TDB2Table::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = DB2TablePrivileges();
+}
+
+void TDB2View::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = DB2TablePrivileges();
+}
+
+void TDB2MQTable::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = DB2TablePrivileges();
+}

@@ -156,6 +156,8 @@ class TDB2Table : public TMetaTable {
   void GetRenameScript(QString& text) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
   bool SupportsTriggers() override { return true; }
+  // Select, Insert, Update, Delete, Index, Alter, References, Control.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
   void GetTableOptionsClause(QString& text) override;
   // System-required indexes stay out of the table's script: the server makes them.
   bool IsScriptableChildObject(TMetaObject* object) override;
@@ -214,6 +216,8 @@ class TDB2View : public TMetaView {
   void GetTypeKeyword(int purpose, QString& text) override;
   void GetCheckOptionClause(QString& text) override;
   bool IsUpdatable() override { return !FViewOptions->ReadOnly; }
+  // The privileges of a table.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
   // Triggers on views (INSTEAD OF) from server version 8.1.
   bool SupportsTriggers() override { return IsServerVersion(8, 1, 0, 0); }
 
@@ -253,6 +257,8 @@ class TDB2MQTable : public TMetaView {
   void LoadFromQuery(TEngQuery* query, int flags) override;
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("TABLE"); }
   bool CanCreate(int) override { return false; }
+  // The privileges of a table.
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
 
  private:
   TOwned<TDB2Storage> FStorage;

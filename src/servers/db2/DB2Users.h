@@ -137,3 +137,18 @@ class TDB2Grant : public TMetaGrant {
   void GetRevokeStatement(TPrivilegeSet set, QString& text) override;
   void GetPrivilegeKeyword(int kind, QString& text) override;
 };
+
+// The users and groups of a database; objects dropped on them are granted to them.
+class TDB2Users : public TMetaUsers {
+  VG_OBJECT(TDB2Users, TMetaUsers)
+ public:
+  using TMetaUsers::TMetaUsers;
+  bool CanAcceptItems() override { return true; }
+};
+
+class TDB2Groups : public TMetaGroups {
+  VG_OBJECT(TDB2Groups, TMetaGroups)
+ public:
+  using TMetaGroups::TMetaGroups;
+  bool CanAcceptItems() override { return true; }
+};

@@ -273,18 +273,20 @@ TEST_F(DB2CatalogStandInTest, UsersAndPrivileges) {
   GetDB2QueryManager()->GetObjectGrantsQuery(Staff.get(), sql);
   EXPECT_EQ(Rows(sql, {"GRANTEE", "GRANTEETYPE", "SELECTAUTH", "UPDATEAUTH", "DELETEAUTH"}, true),
             "O'BRIEN|U|Y|Y|N;" + owner + "|U|Y|Y|Y");
+  // A grant on every function of NORTH has no name; the table-space privilege is USAGEAUTH.
   GetDB2QueryManager()->GetGranteePrivilegesQuery(obrien.get(), sql);
-  EXPECT_EQ(Rows(sql, {"name", "contname", "type", "SELECTAUTH", "UPDATEAUTH", "USAGEAUTH"}),
-            "STAFF|NORTH|T|Y|Y|N");
+  EXPECT_EQ(Rows(sql, {"name", "contname", "type", "SELECTAUTH", "UPDATEAUTH", "USAGEAUTH"}, true),
+            "<null>|NORTH|F|N|N|N;STAFF|NORTH|T|Y|Y|N;USERSPACE1|nul|M|N|N|G");
   // The other kinds' privilege views answer too.
   auto index = Make<TDB2Index>(Staff.get(), QStringLiteral("IX1"));
   auto space = Make<TDB2TableSpace>(Db, QStringLiteral("USERSPACE1"));
   auto hire = Make<TDB2SqlProcedure>(North.get(), QStringLiteral("HIRE"));
-  for (TMetaObject* object :
-       std::initializer_list<TMetaObject*>{North.get(), index.get(), space.get(), hire.get()}) {
+  for (TMetaObject* object : std::initializer_list<TMetaObject*>{North.get(), index.get(), hire.get()}) {
     GetDB2QueryManager()->GetObjectGrantsQuery(object, sql);
     EXPECT_EQ(Rows(sql, {"GRANTEE"}), "") << object->GetName().toStdString();
   }
+  GetDB2QueryManager()->GetObjectGrantsQuery(space.get(), sql);
+  EXPECT_EQ(Rows(sql, {"GRANTEE", "USEAUTH"}), "O'BRIEN|G");
 }
 
 // Storage, packages, event monitors and federation objects of the stand-in's filled catalog.
@@ -313,7 +315,7 @@ TEST_F(DB2CatalogStandInTest, DatabaseLevelObjects) {
   auto statement = Make<TDB2PackageStatement>(package.get(), QStringLiteral("3"));
   EXPECT_EQ(List(TDB2PackageStatement::ClassRef(), statement.get(), {"name", "BODY"}, 1), "3|COMMIT");
 
-  EXPECT_EQ(List(TDB2EventMonitor::ClassRef(), Db, {"name", "owner"}), "DLMON|DB2INST1");
+  EXPECT_EQ(List(TDB2EventMonitor::ClassRef(), Db, {"name", "owner"}), "ConnMon|DB2INST1;DLMON|DB2INST1;PIPEMON|DB2INST1");
   auto monitor = Make<TDB2EventMonitor>(Db, QStringLiteral("DLMON"));
   EXPECT_EQ(List(TDB2EventMonitor::ClassRef(), monitor.get(), {"name", "TARGET_TYPE", "AUTOSTART"}, 1),
             "DLMON|T|Y");

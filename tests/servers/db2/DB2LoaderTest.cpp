@@ -182,8 +182,8 @@ TEST_F(DB2LoaderTest, RoutinesAreMatchedBySpecificName) {
   EXPECT_NE(firstKept, secondKept) << "one TWICE stays, with its own specific name";
 }
 
-// The key column of each level of a load: the specific name wherever a routine stands, the name
-// elsewhere.
+// The key column of each level of a load: the specific name wherever a routine stands, a
+// parameter's kind and position (its OID: a parameter may have no name), the name elsewhere.
 TEST_F(DB2LoaderTest, RoutineLevelsAreKeyedBySpecificName) {
   auto owned = MakeDB2<TDB2Database>(nullptr, QStringLiteral("SAMPLE"));
   auto* schema = static_cast<TMetaObject*>(owned->GetNameSpaces()->AddNew());
@@ -201,9 +201,9 @@ TEST_F(DB2LoaderTest, RoutineLevelsAreKeyedBySpecificName) {
   };
   EXPECT_EQ(keys({TDB2SqlFunction::ClassRef()}), "2:KeyName");
   EXPECT_EQ(keys({TDB2ExternalProcedure::ClassRef(), TDB2ProcedureParameter::ClassRef()}),
-            "2:ContKeyName 0:Name");
+            "2:ContKeyName 1:OID");
   EXPECT_EQ(keys({TDB2UDSType::ClassRef(), TDB2SqlMethod::ClassRef(), TDB2MethodParameter::ClassRef()}),
-            "0:ContContName 2:ContKeyName 0:Name");
+            "0:ContContName 2:ContKeyName 1:OID");
   EXPECT_EQ(keys({TDB2Table::ClassRef(), TDB2Field::ClassRef()}), "0:ContName 0:Name");
 }
 

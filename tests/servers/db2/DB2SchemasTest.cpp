@@ -40,8 +40,8 @@ std::vector<std::string> ChildLists(TVGObject* object) {
 const std::vector<std::string> SchemaLists = {"TMetaTables",           "TMetaViews",
                                               "TMetaProcedures",       "TDB2ExternalProcedures",
                                               "TMetaFunctions",        "TDB2ExternalFunctions",
-                                              "TDB2Domains",           "TMetaGenerators",
-                                              "TMetaSynonyms",         "TDB2Packages",
+                                              "TDB2Domains",           "TDB2Sequences",
+                                              "TDB2Synonyms",          "TDB2Packages",
                                               "TDB2UDSTypes",          "TDB2MQTables",
                                               "TDB2Nicknames (hidden)"};
 

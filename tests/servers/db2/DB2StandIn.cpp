@@ -87,9 +87,12 @@ void ConnectDatabaseToDB2StandIn(TMetaDatabase* database) {
   host->SetDatabaseName(QStringLiteral("DB2SAMPLE"));
   host->SetLogin(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
   host->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
-  host->SetConnected(true);
-  ASSERT_TRUE(host->GetConnected());
+  // The filter before the connect: the database reads its schemas as it connects.
   auto* connection = dynamic_cast<TDB2Connection*>(host->GetConnection());
   ASSERT_NE(connection, nullptr);
   connection->SetStatementFilter(DB2StandInFilter);
+  // Through the database, as the program connects: its lists are made as it connects.
+  ASSERT_TRUE(database->Connect());
+  ASSERT_TRUE(host->GetConnected());
+  ASSERT_EQ(host->GetConnection(), connection);
 }

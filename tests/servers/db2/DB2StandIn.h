@@ -23,8 +23,9 @@ const QString& DB2StandInConfigDir();
 // the environment names no stand-in (the caller skips; under CI that is a failure).
 TOwned<TDB2Connection> ConnectDB2StandIn();
 
-// Connects a database object of the DB2 kind (current while it connects) to the stand-in through
-// its host, and installs the statement filter on the host's connection.
+// Connects a database object of the DB2 kind (current while it connects) to the stand-in as the
+// program does (the database's Connect, which makes its lists), the statement filter installed on
+// the host's connection first.
 void ConnectDatabaseToDB2StandIn(TMetaDatabase* database);
 
 // The filter itself.

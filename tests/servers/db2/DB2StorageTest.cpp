@@ -14,7 +14,7 @@ namespace {
 
 class DB2Storage : public DB2ManagerFixture {
  protected:
-  // The database's server-level lists (tablespaces among them).
+  // The database's tablespaces (made when it connects; a test that scripts only makes them).
   TMetaObjectList* Spaces() {
     if (!Db->GetTableSpaces()) Db->CreateDatabaseLists();
     return Db->GetTableSpaces();
