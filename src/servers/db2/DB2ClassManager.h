@@ -14,8 +14,8 @@
 //   TOwned<TMetaDatabase> database = manager->ClassMethods()->CreateDatabase();
 //
 // Contract: every answer is class-level; the manager holds no state of its own. Object kinds whose
-// DB2 classes are not built yet answer the framework's classes (the parameter scopes, the list
-// classes of parameters, sequences, aliases, index parts, users and groups, the data container).
+// DB2 classes are not built yet answer the framework's classes (the list classes of parameters,
+// sequences, aliases, index parts, users and groups, the data container).
 //
 // Threads: class operations without state, callable from any thread. Secrets: none.
 
@@ -44,7 +44,8 @@ class TDB2ClassManager : public TDBACoreClassManager {
     TFormatterEngineClass GetFormatterEngineClass(TObject* context) const override;
     TDBAStatementParserClass GetDBAStatementParserClass() const override;
     TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass ownerClass) const override;
-    // None without a parameter class; the framework's scope for every parameter class.
+    // None without a parameter class; input or result for function parameters, input only for
+    // method parameters, the framework's scope for every other parameter class.
     TCustomObjectPropertiesClass GetParamScopeClass(TVGObjectClass parameterClass) const override;
     TCustomObjectPropertiesClass GetObjectPropertiesClass() const override;
     TDBACoreDictionaryClass GetDictionaryClass() const override;

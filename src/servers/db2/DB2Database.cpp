@@ -69,6 +69,16 @@ void TDB2Database::GetGrantableClasses(int kind, TVGClassList& classes) {
     classes.Add(cls);
 }
 
+void TDB2Database::CreateDatabaseLists() {
+  TMetaDatabase::CreateDatabaseLists();
+  SetupChildList(true, FWrappers, -1, false, TDB2Wrappers::ClassRef(), TDB2Wrapper::ClassRef());
+}
+
+void TDB2Database::GetUserTypeClasses(TVGClassList& classes) {
+  TMetaDatabase::GetUserTypeClasses(classes);
+  classes.Add(TDB2UDSType::ClassRef());
+}
+
 TDB2RowPrivileges DB2RowPrivileges(TEngQuery* query) {
   // The DB2 words and the framework's privilege kinds they stand for.
   static const std::pair<const char*, int> words[] = {

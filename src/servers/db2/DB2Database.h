@@ -11,9 +11,10 @@
 // schemas and table spaces take grants; the users own objects. A catalog privilege row is read by
 // DB2RowPrivileges.
 //
-// The database-level lists of DB2 (variables, buffer pools, event monitors, wrappers, partition
-// groups) and the grant loaders come with the DB2 object and grant classes; until then the
-// framework's answers stand.
+// The database holds the federation's wrappers (a hidden list; each wrapper holds its servers),
+// and a column's type may name a structured type of a schema. The other database-level lists of
+// DB2 (variables, buffer pools, event monitors, partition groups) and the grant loaders come with
+// their classes; until then the framework's answers stand.
 //
 // Threads: the metadata model's (one thread at a time).
 
@@ -85,6 +86,15 @@ class TDB2Database : public TMetaDatabase {
   void GetGrantableClasses(int kind, TVGClassList& classes) override;
   // The users.
   TMetaObjectList* GetObjectOwnedList() { return GetUsers(); }
+
+  // The base's lists, then the wrappers (hidden, not refreshed).
+  void CreateDatabaseLists() override;
+  TMetaObjectList* GetWrappers() const { return FWrappers.get(); }
+  // The base's type classes (distinct types), then the structured types.
+  void GetUserTypeClasses(TVGClassList& classes) override;
+
+ private:
+  TOwned<TMetaObjectList> FWrappers;
 };
 
 class TDB2Server : public TMetaServer {
