@@ -1,6 +1,8 @@
 #include "DB2Common.h"
 
 #include "DB2DisplayProperties.h"
+#include "MetaDatabase.h"
+#include "MetaField.h"
 #include "uParserFactory.h"
 
 int CodeIndex(const QString& text, const QString& letters) {
@@ -110,6 +112,22 @@ qint64 DB2RowInt64(TEngQuery* query, const QString& name) {
 
 bool DB2RowIs(TEngQuery* query, const QString& name, const char* text) {
   return RowText(query, name) == QLatin1String(text);
+}
+
+QString DB2RowText(TEngQuery* query, const QString& name) {
+  if (!query->FieldExists(name) || query->FieldIsNullByName(name)) return QString();
+  return query->GetString(name).trimmed();
+}
+
+QString DB2QuotedName(TMetaObject* object, const QString& name) {
+  TMetaDatabase* database = object->GetDatabase();
+  return database ? database->QuoteIdentifier(name) : name;
+}
+
+QString DB2Terminated(TMetaObject* object, QString text) {
+  const QString terminator = StatementTerminatorOf(object);
+  if (!text.endsWith(terminator)) text += terminator;
+  return text;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -77,6 +77,13 @@ int DB2RowInteger(TEngQuery* query, const QString& name);
 qint64 DB2RowInt64(TEngQuery* query, const QString& name);
 // The column holds exactly the text.
 bool DB2RowIs(TEngQuery* query, const QString& name, const char* text);
+// A column of the current row as text without surrounding blanks; empty when absent or NULL.
+QString DB2RowText(TEngQuery* query, const QString& name);
+
+// The name as the object's database quotes identifiers (as it stands without a database).
+QString DB2QuotedName(TMetaObject* object, const QString& name);
+// The statement with the object's statement terminator, unless it already ends with it.
+QString DB2Terminated(TMetaObject* object, QString text);
 
 // The property set every DB2 object carries: validity and the creation and alteration times the
 // catalog reports.

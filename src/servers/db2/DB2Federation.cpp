@@ -9,22 +9,6 @@
 
 namespace {
 
-QString RowText(TEngQuery* query, const QString& column) {
-  if (!query->FieldExists(column) || query->FieldIsNullByName(column)) return QString();
-  return query->GetString(column).trimmed();
-}
-
-QString Quoted(TMetaObject* object, const QString& name) {
-  TMetaDatabase* database = object->GetDatabase();
-  return database ? database->QuoteIdentifier(name) : name;
-}
-
-QString Terminated(TMetaObject* object, QString text) {
-  const QString terminator = StatementTerminatorOf(object);
-  if (!text.endsWith(terminator)) text += terminator;
-  return text;
-}
-
 // The clause with the value, or nothing for an empty value, "0" or "-1".
 QString OptionalClause(const QString& format, const QString& value) {
   return FormatOptionalClause(format, value, QString(), QString());
@@ -65,18 +49,19 @@ void TDB2Wrapper::GetDefinition(QString& text) {
   text = QStringLiteral("CREATE WRAPPER ") + GetDisplayName(1);
   if (!Library.isEmpty()) text += QStringLiteral("\r\n  LIBRARY ") + QuoteSQLString(Library);
   if (!Option.isEmpty())
-    text += QStringLiteral("\r\n  OPTIONS\r\n    (%1 %2)").arg(Quoted(this, Option), QuoteSQLString(Setting));
-  text = Terminated(this, text);
+    text += QStringLiteral("\r\n  OPTIONS\r\n    (%1 %2)")
+                .arg(DB2QuotedName(this, Option), QuoteSQLString(Setting));
+  text = DB2Terminated(this, text);
 }
 
 void TDB2Wrapper::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaObject::LoadFromQuery(query, flags);
   if (!(flags & 1)) return;
-  WrapType = quint8(CodeIndex(RowText(query, QStringLiteral("WRAPTYPE")), QStringLiteral("NR")));
+  WrapType = quint8(CodeIndex(DB2RowText(query, QStringLiteral("WRAPTYPE")), QStringLiteral("NR")));
   WrapVersion = DB2RowInteger(query, QStringLiteral("WRAPVERSION"));
-  Library = RowText(query, QStringLiteral("LIBRARY"));
-  Option = RowText(query, QStringLiteral("OPTION"));
-  Setting = RowText(query, QStringLiteral("SETTING"));
+  Library = DB2RowText(query, QStringLiteral("LIBRARY"));
+  Option = DB2RowText(query, QStringLiteral("OPTION"));
+  Setting = DB2RowText(query, QStringLiteral("SETTING"));
 }
 
 void TDB2Wrapper::CreateChildLists() {
@@ -95,8 +80,8 @@ void TDB2DataSourceOption::Assign(TObject* source) {
 void TDB2DataSourceOption::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaObject::LoadFromQuery(query, flags);
   if (!(flags & 1)) return;
-  Value = RowText(query, QStringLiteral("VALUE"));
-  OptionKey = RowText(query, QStringLiteral("OPTKEY"));
+  Value = DB2RowText(query, QStringLiteral("VALUE"));
+  OptionKey = DB2RowText(query, QStringLiteral("OPTKEY"));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -134,7 +119,7 @@ void TDB2DataSource::GetDefinition(QString& text) {
   for (int i = 0; i < FOptions->GetCount(); ++i) {
     auto* option = static_cast<TDB2DataSourceOption*>(FOptions->GetItem(i));
     // Values are kept as held: a node, path or remote name may be case-sensitive.
-    options << QStringLiteral("ADD ") + Quoted(this, option->GetName()) + u' ' +
+    options << QStringLiteral("ADD ") + DB2QuotedName(this, option->GetName()) + u' ' +
                    QuoteSQLString(option->Value);
   }
   TDB2Wrapper* wrapper = GetWrapper();
@@ -155,8 +140,8 @@ void TDB2DataSource::GetDefinition(QString& text) {
 void TDB2DataSource::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaObject::LoadFromQuery(query, flags);
   if (!(flags & 1)) return;
-  ServerType = RowText(query, QStringLiteral("SERVERTYPE"));
-  ServerVersion = RowText(query, QStringLiteral("SERVERVERSION"));
+  ServerType = DB2RowText(query, QStringLiteral("SERVERTYPE"));
+  ServerVersion = DB2RowText(query, QStringLiteral("SERVERVERSION"));
 }
 
 void TDB2DataSource::CreateChildLists() {
@@ -175,7 +160,7 @@ void TDB2NickNameOption::Assign(TObject* source) {
 
 void TDB2NickNameOption::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaObject::LoadFromQuery(query, flags);
-  Value = RowText(query, QStringLiteral("OPTVAL"));
+  Value = DB2RowText(query, QStringLiteral("OPTVAL"));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -228,8 +213,8 @@ void TDB2Nickname::GetDefinition(QString& text) {
   // The remote parts are names as the data source spells them: quoted where they need it.
   QStringList remote;
   for (const QString& part : {GetServerName(), GetRemoteSchema(), GetRemoteTable()})
-    remote << (part.isEmpty() ? part : Quoted(this, part));
-  text = Terminated(
+    remote << (part.isEmpty() ? part : DB2QuotedName(this, part));
+  text = DB2Terminated(
       this, QStringLiteral("CREATE NICKNAME %1\r\n  FOR %2").arg(GetDisplayName(1), remote.join(u'.')));
 }
 

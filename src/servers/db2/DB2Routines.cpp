@@ -46,6 +46,12 @@ QString KeyDisplayName(TMetaObject* routine, const QString& key, int mode) {
   return schema->GetDisplayName(0) + u'.' + name;
 }
 
+// The name, or "name (key)" when the key name is another.
+QString NameWithKey(const QString& name, const QString& key) {
+  if (name.compare(key, Qt::CaseInsensitive) == 0 || key.isEmpty()) return name;
+  return QStringLiteral("%1 (%2)").arg(name, key);
+}
+
 QString CallName(TMetaObject* routine) {
   return KeyDisplayName(routine, routine->GetName(), 1);
 }
@@ -91,10 +97,10 @@ QStringList ParameterDefinitions(TMetaCustomProcedure* routine,
   return definitions;
 }
 
-// Each definition on its own line, indented by four blanks.
-QString DefinitionLines(const QStringList& definitions) {
+// Each definition on its own line behind the line break (four blanks of indent by default).
+QString DefinitionLines(const QStringList& definitions, const QString& lineBreak = kBreak4) {
   if (definitions.isEmpty()) return QString();
-  return kBreak4 + definitions.join(QStringLiteral(",") + kBreak4);
+  return lineBreak + definitions.join(u',' + lineBreak);
 }
 
 bool IsInOrInOut(TMetaParameter* parameter) {
@@ -356,8 +362,7 @@ TDB2Procedure::TDB2Procedure(TVGObject* parent) : TMetaProcedure(parent) {
 }
 
 QString TDB2Procedure::GetFullName() {
-  if (GetName().compare(FKeyName, Qt::CaseInsensitive) == 0 || FKeyName.isEmpty()) return GetName();
-  return QStringLiteral("%1 (%2)").arg(GetName(), FKeyName);
+  return NameWithKey(GetName(), FKeyName);
 }
 
 QString TDB2Procedure::GetDisplayName(int mode) {
@@ -566,18 +571,6 @@ namespace {
 
 const QString kBreak6 = QStringLiteral("\r\n      ");
 
-// The definitions on lines of their own behind the line break, trailing line breaks and blanks
-// removed.
-QString IndentedLines(const QStringList& definitions, const QString& lineBreak) {
-  if (definitions.isEmpty()) return QString();
-  return lineBreak + definitions.join(u',' + lineBreak);
-}
-
-QString QuotedName(TMetaObject* object, const QString& name) {
-  TMetaDatabase* database = object->GetDatabase();
-  return database ? database->QuoteIdentifier(name) : name;
-}
-
 QString TypeClause(TMetaDataType* type) {
   QString text;
   if (type) type->GetSQLClause(text);
@@ -613,8 +606,7 @@ QString TDB2Method::GetMethodEffect() const {
 }
 
 QString TDB2Method::GetFullName() {
-  if (GetName().compare(FKeyName, Qt::CaseInsensitive) == 0 || FKeyName.isEmpty()) return GetName();
-  return QStringLiteral("%1 (%2)").arg(GetName(), FKeyName);
+  return NameWithKey(GetName(), FKeyName);
 }
 
 QString TDB2Method::GetDisplayName(int mode) {
@@ -624,7 +616,7 @@ QString TDB2Method::GetDisplayName(int mode) {
 QString TDB2Method::GetSpecification() {
   const QStringList parameters = ParameterDefinitions(this, [](TMetaParameter*) { return true; });
   QString text = (FOptions.Overriding ? QStringLiteral("OVERRIDING METHOD ") : QStringLiteral("METHOD ")) +
-                 QuotedName(this, GetName()) + u'(' + IndentedLines(parameters, kBreak6) + u')';
+                 DB2QuotedName(this, GetName()) + u'(' + DefinitionLines(parameters, kBreak6) + u')';
   text += kBreak4 + QStringLiteral("RETURNS ") + TypeClause(GetReturnType());
   text += SpecificClause(this, EffectiveKey(this, FKeyName), GetDisplayName(0), kBreak4);
   if (FOptions.TypePreserving) text += kBreak4 + QStringLiteral("SELF AS RESULT");
@@ -652,8 +644,8 @@ void TDB2Method::GetDefinition(QString& text) {
     text = QStringLiteral("ALTER TYPE %1\r\n  ADD %2").arg(typeName, GetCreateHeader()) + terminator +
            QStringLiteral("\r\n\r\n");
   const QStringList parameters = ParameterDefinitions(this, [](TMetaParameter*) { return true; });
-  text += QStringLiteral("CREATE METHOD ") + QuotedName(this, GetName()) + u'(' +
-          IndentedLines(parameters, kBreak4) + u')';
+  text += QStringLiteral("CREATE METHOD ") + DB2QuotedName(this, GetName()) + u'(' +
+          DefinitionLines(parameters, kBreak4) + u')';
   text += kBreak2 + QStringLiteral("RETURNS ") + TypeClause(GetReturnType());
   text += kBreak2 + QStringLiteral("FOR ") + typeName;
   const QString implementation = GetImplementation();

@@ -8,36 +8,9 @@
 
 namespace {
 
-QString RowText(TEngQuery* query, const QString& column) {
-  if (!query->FieldExists(column) || query->FieldIsNullByName(column)) return QString();
-  return query->GetString(column).trimmed();
-}
-
-bool RowY(TEngQuery* query, const QString& column) {
-  return RowText(query, column) == u"Y";
-}
-
-// A catalog length; 0 when the row has no number there.
-qint32 RowLength(TEngQuery* query, const QString& column) {
-  bool ok = false;
-  const qint32 value = RowText(query, column).toInt(&ok);
-  return ok ? value : 0;
-}
-
 QString Joined(const QString& schema, const QString& name) {
   if (name.isEmpty()) return QString();
   return schema.isEmpty() ? name : schema + u'.' + name;
-}
-
-QString Quoted(TMetaObject* object, const QString& name) {
-  TMetaDatabase* database = object->GetDatabase();
-  return database ? database->QuoteIdentifier(name) : name;
-}
-
-QString Terminated(TMetaObject* object, QString text) {
-  const QString terminator = StatementTerminatorOf(object);
-  if (!text.endsWith(terminator)) text += terminator;
-  return text;
 }
 
 void TrimRight(QString& text) {
@@ -107,26 +80,26 @@ QString TDB2UDSAttribute::GetPropertyText(const QString& propertyName, bool forD
 
 void TDB2UDSAttribute::GetDefinition(QString& text) {
   TDB2UDSType* type = GetStructuredType();
-  text = Terminated(this, QStringLiteral("ALTER TYPE %1\r\n  ADD ATTRIBUTE %2")
-                              .arg(type ? type->GetDisplayName(1) : QString(), GetDefinitionText()));
+  text = DB2Terminated(this, QStringLiteral("ALTER TYPE %1\r\n  ADD ATTRIBUTE %2")
+                                 .arg(type ? type->GetDisplayName(1) : QString(), GetDefinitionText()));
 }
 
 void TDB2UDSAttribute::GetDropScript(QString& text, bool) {
   TDB2UDSType* type = GetStructuredType();
-  text = Terminated(this, QStringLiteral("ALTER TYPE %1\r\n  DROP ATTRIBUTE %2")
-                              .arg(type ? type->GetDisplayName(1) : QString(), GetDisplayName(0)));
+  text = DB2Terminated(this, QStringLiteral("ALTER TYPE %1\r\n  DROP ATTRIBUTE %2")
+                                 .arg(type ? type->GetDisplayName(1) : QString(), GetDisplayName(0)));
 }
 
 void TDB2UDSAttribute::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaObject::LoadFromQuery(query, flags);
   if (!(flags & 1)) return;
-  TargetTypeSchema = RowText(query, QStringLiteral("TARGET_TYPESCHEMA"));
-  TargetTypeName = RowText(query, QStringLiteral("TARGET_TYPENAME"));
-  SourceTypeSchema = RowText(query, QStringLiteral("SOURCE_TYPESCHEMA"));
-  SourceTypeName = RowText(query, QStringLiteral("SOURCE_TYPENAME"));
+  TargetTypeSchema = DB2RowText(query, QStringLiteral("TARGET_TYPESCHEMA"));
+  TargetTypeName = DB2RowText(query, QStringLiteral("TARGET_TYPENAME"));
+  SourceTypeSchema = DB2RowText(query, QStringLiteral("SOURCE_TYPESCHEMA"));
+  SourceTypeName = DB2RowText(query, QStringLiteral("SOURCE_TYPENAME"));
   FLOBOptions->LoadFromQuery(query, flags);
   GetDataType()->LoadFromQuery(query, flags);
-  const QString features = RowText(query, QStringLiteral("DL_FEATURES"));
+  const QString features = DB2RowText(query, QStringLiteral("DL_FEATURES"));
   if (features.size() > 5) FDataLinkOptions->ParseFeatures(features);
 }
 
@@ -203,7 +176,8 @@ void TDB2UDSType::GetDefinition(QString& text) {
   // The supertype's parts are quoted as every other name of the statement.
   if (!SuperName.isEmpty())
     text += lineBreak + QStringLiteral("UNDER ") +
-            (SuperSchema.isEmpty() ? QString() : Quoted(this, SuperSchema) + u'.') + Quoted(this, SuperName);
+            (SuperSchema.isEmpty() ? QString() : DB2QuotedName(this, SuperSchema) + u'.') +
+            DB2QuotedName(this, SuperName);
   if (FAttributes->GetCount() > 0) {
     QString attributes = lineBreak + FAttributes->ProcessTemplate(u',' + lineBreak);
     TrimRight(attributes);
@@ -228,22 +202,22 @@ void TDB2UDSType::GetDefinition(QString& text) {
       if (i + 1 < methods) text += QStringLiteral(", ");
     }
   }
-  text = Terminated(this, text);
+  text = DB2Terminated(this, text);
 }
 
 void TDB2UDSType::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaObject::LoadFromQuery(query, flags);
   if (!(flags & 1)) return;
   GetRepresentationType()->LoadFromQuery(query, flags);
-  Instantiable = RowY(query, QStringLiteral("INSTANTIABLE"));
-  WithFunctionAccess = RowY(query, QStringLiteral("WITH_FUNC_ACCESS"));
-  Final = RowY(query, QStringLiteral("FINAL"));
-  InlineLength = RowLength(query, QStringLiteral("INLINE_LENGTH"));
-  NaturalInlineLength = RowLength(query, QStringLiteral("NATURAL_INLINE_LENGTH"));
-  SuperSchema = RowText(query, QStringLiteral("SUPER_SCHEMA"));
-  SuperName = RowText(query, QStringLiteral("SUPER_NAME"));
-  RootSchema = RowText(query, QStringLiteral("ROOT_SCHEMA"));
-  RootName = RowText(query, QStringLiteral("ROOT_NAME"));
+  Instantiable = DB2RowIs(query, QStringLiteral("INSTANTIABLE"), "Y");
+  WithFunctionAccess = DB2RowIs(query, QStringLiteral("WITH_FUNC_ACCESS"), "Y");
+  Final = DB2RowIs(query, QStringLiteral("FINAL"), "Y");
+  InlineLength = DB2RowInteger(query, QStringLiteral("INLINE_LENGTH"));
+  NaturalInlineLength = DB2RowInteger(query, QStringLiteral("NATURAL_INLINE_LENGTH"));
+  SuperSchema = DB2RowText(query, QStringLiteral("SUPER_SCHEMA"));
+  SuperName = DB2RowText(query, QStringLiteral("SUPER_NAME"));
+  RootSchema = DB2RowText(query, QStringLiteral("ROOT_SCHEMA"));
+  RootName = DB2RowText(query, QStringLiteral("ROOT_NAME"));
 }
 
 void TDB2UDSType::CreateChildLists() {

@@ -89,6 +89,14 @@ TEST_F(DB2Types, NewTypesScriptInDB2Form) {
                      "  WITH FUNCTION ACCESS\r\n  REF USING INTEGER@"))
       << root;
 
+  // A copy takes the attributes and flags, not the representation type.
+  auto* copy = New<TDB2UDSType>(schema->GetUDSTypes(), "ADDR2");
+  copy->Assign(type);
+  EXPECT_EQ(copy->GetAttributes()->GetCount(), 3);
+  EXPECT_FALSE(copy->Instantiable);
+  EXPECT_EQ(copy->InlineLength, 300);
+  EXPECT_TRUE(copy->IsDefaultReferenceType());
+
   // The supertype's names are quoted as identifiers.
   auto* sub = New<TDB2UDSType>(schema->GetUDSTypes(), "US_ADDR");
   sub->SuperSchema = "HR";
