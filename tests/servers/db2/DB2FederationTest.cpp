@@ -17,13 +17,6 @@ class DB2Federation : public DB2ManagerFixture {
     if (!Db->GetWrappers()) Db->CreateDatabaseLists();
     return Db->GetWrappers();
   }
-  template <typename T>
-  static T* New(TMetaObjectList* list, const QString& name) {
-    auto* object = dynamic_cast<T*>(static_cast<TVGObject*>(list->AddNew()));
-    EXPECT_NE(object, nullptr);
-    object->SetObjectName(name);
-    return object;
-  }
   static std::string Definition(TMetaObject* object) {
     QString text;
     object->GetDefinition(text);
@@ -103,23 +96,23 @@ TEST_F(DB2Federation, WrappersServersAndNicknamesLoadFromTheStandIn) {
 // no options no OPTIONS clause; a new nickname has its three options, empty.
 TEST_F(DB2Federation, ServersAndNicknamesScriptInDB2Form) {
   MakeDatabase();
-  auto* wrapper = New<TDB2Wrapper>(Wrappers(), "W");
+  auto* wrapper = AddNewDB2<TDB2Wrapper>(Wrappers(), "W");
   EXPECT_FALSE(wrapper->CanCreate(0));
-  auto* server = New<TDB2DataSource>(wrapper->GetDataSources(), "S1");
+  auto* server = AddNewDB2<TDB2DataSource>(wrapper->GetDataSources(), "S1");
   server->ServerType = "db2/udb";
   server->ServerVersion = "9";
-  auto* node = New<TDB2DataSourceOption>(server->GetOptions(), "NODE");
+  auto* node = AddNewDB2<TDB2DataSourceOption>(server->GetOptions(), "NODE");
   node->Value = "node1";
   EXPECT_EQ(Definition(server),
             "CREATE SERVER S1 TYPE DB2/UDB\r\n  VERSION '9'\r\n  WRAPPER W\r\n  OPTIONS(\r\n    ADD NODE "
             "'node1')@");
-  auto* bare = New<TDB2DataSource>(wrapper->GetDataSources(), "S2");
+  auto* bare = AddNewDB2<TDB2DataSource>(wrapper->GetDataSources(), "S2");
   bare->ServerType = "0";
   bare->ServerVersion = "8.2";
   EXPECT_EQ(Definition(bare), "CREATE SERVER S2 \r\n  VERSION '8.2'\r\n  WRAPPER W\r\n  @");
 
   auto schema = MakeDB2<TDB2NameSpace>(Db, "HR");
-  auto* nickname = New<TDB2Nickname>(static_cast<TMetaObjectList*>(schema->GetNicknames()), "SYSNICK");
+  auto* nickname = AddNewDB2<TDB2Nickname>(static_cast<TMetaObjectList*>(schema->GetNicknames()), "SYSNICK");
   EXPECT_TRUE(nickname->IsSystem());
   TMetaObjectList* options = nickname->GetOptions();
   ASSERT_EQ(options->GetCount(), 3);

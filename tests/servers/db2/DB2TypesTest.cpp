@@ -15,22 +15,15 @@ namespace {
 
 class DB2Types : public DB2ManagerFixture {
  protected:
-  template <typename T>
-  static T* New(TMetaObjectList* list, const QString& name) {
-    auto* object = dynamic_cast<T*>(static_cast<TVGObject*>(list->AddNew()));
-    EXPECT_NE(object, nullptr);
-    object->SetObjectName(name);
-    return object;
-  }
   static TDB2UDSAttribute* AddAttribute(TDB2UDSType* type, const QString& name, const QString& dataType,
                                         int size) {
-    auto* attribute = New<TDB2UDSAttribute>(type->GetAttributes(), name);
+    auto* attribute = AddNewDB2<TDB2UDSAttribute>(type->GetAttributes(), name);
     attribute->GetDataType()->SetObjectName(dataType);
     attribute->GetDataType()->SetSize(size);
     return attribute;
   }
   static TDB2MethodParameter* AddParameter(TDB2Method* method, const QString& name, const QString& type) {
-    auto* parameter = New<TDB2MethodParameter>(method->GetParameterList(), name);
+    auto* parameter = AddNewDB2<TDB2MethodParameter>(method->GetParameterList(), name);
     parameter->GetDataType()->SetObjectName(type);
     return parameter;
   }
@@ -54,7 +47,7 @@ class DB2Types : public DB2ManagerFixture {
 TEST_F(DB2Types, NewTypesScriptInDB2Form) {
   MakeDatabase();
   auto schema = MakeDB2<TDB2NameSpace>(Db, "HR");
-  auto* type = New<TDB2UDSType>(schema->GetUDSTypes(), "ADDR");
+  auto* type = AddNewDB2<TDB2UDSType>(schema->GetUDSTypes(), "ADDR");
   EXPECT_TRUE(type->Instantiable);
   EXPECT_TRUE(type->IsDefaultReferenceType());
   EXPECT_EQ(Definition(type), "CREATE TYPE HR.ADDR\r\n  MODE DB2SQL@");
@@ -74,7 +67,7 @@ TEST_F(DB2Types, NewTypesScriptInDB2Form) {
   EXPECT_EQ(Drop(zip), "ALTER TYPE HR.ADDR\r\n  DROP ATTRIBUTE \"Zip code\"@");
   EXPECT_EQ(photo->GetPropertyText("options", false), "NOT LOGGED");
   // A type of one attribute writes it without alignment.
-  auto* single = New<TDB2UDSType>(schema->GetUDSTypes(), "ONE");
+  auto* single = AddNewDB2<TDB2UDSType>(schema->GetUDSTypes(), "ONE");
   AddAttribute(single, "A", "INTEGER", 0);
   EXPECT_EQ(Definition(single), "CREATE TYPE HR.ONE AS (\r\n  A INTEGER)\r\n  MODE DB2SQL@");
 
@@ -90,7 +83,7 @@ TEST_F(DB2Types, NewTypesScriptInDB2Form) {
       << root;
 
   // A copy takes the attributes and flags, not the representation type.
-  auto* copy = New<TDB2UDSType>(schema->GetUDSTypes(), "ADDR2");
+  auto* copy = AddNewDB2<TDB2UDSType>(schema->GetUDSTypes(), "ADDR2");
   copy->Assign(type);
   EXPECT_EQ(copy->GetAttributes()->GetCount(), 3);
   EXPECT_FALSE(copy->Instantiable);
@@ -98,7 +91,7 @@ TEST_F(DB2Types, NewTypesScriptInDB2Form) {
   EXPECT_TRUE(copy->IsDefaultReferenceType());
 
   // The supertype's names are quoted as identifiers.
-  auto* sub = New<TDB2UDSType>(schema->GetUDSTypes(), "US_ADDR");
+  auto* sub = AddNewDB2<TDB2UDSType>(schema->GetUDSTypes(), "US_ADDR");
   sub->SuperSchema = "HR";
   sub->SuperName = "addr";
   sub->GetRepresentationType()->SetObjectName("INTEGER");
@@ -118,15 +111,15 @@ TEST_F(DB2Types, NewTypesScriptInDB2Form) {
 TEST_F(DB2Types, MethodsScriptTheirSpecificationsAndBodies) {
   MakeDatabase();
   auto schema = MakeDB2<TDB2NameSpace>(Db, "HR");
-  auto* type = New<TDB2UDSType>(schema->GetUDSTypes(), "ADDR");
+  auto* type = AddNewDB2<TDB2UDSType>(schema->GetUDSTypes(), "ADDR");
   AddAttribute(type, "STREET", "VARCHAR", 30);
 
-  auto* zone = New<TDB2SqlMethod>(type->GetMethods(), "ZONE");
+  auto* zone = AddNewDB2<TDB2SqlMethod>(type->GetMethods(), "ZONE");
   zone->SetReturnTypeName("INTEGER");
   TDB2RoutineOptions& z = zone->GetRoutineOptions();
   z.Deterministic = true;
   z.SQLDataAccess = 1;
-  auto* moved = New<TDB2SqlMethod>(type->GetMethods(), "MOVED");
+  auto* moved = AddNewDB2<TDB2SqlMethod>(type->GetMethods(), "MOVED");
   moved->SetReturnTypeName("HR.ADDR");
   AddParameter(moved, "DX", "INTEGER");
   AddParameter(moved, "DY", "INTEGER");
@@ -134,7 +127,7 @@ TEST_F(DB2Types, MethodsScriptTheirSpecificationsAndBodies) {
   m.Overriding = true;
   m.TypePreserving = true;
   m.ExternalAction = true;
-  auto* external = New<TDB2ExternalMethod>(type->GetExternalMethods(), "HASH");
+  auto* external = AddNewDB2<TDB2ExternalMethod>(type->GetExternalMethods(), "HASH");
   EXPECT_FALSE(external->CanCreate(0));
 
   EXPECT_EQ(Definition(type),
