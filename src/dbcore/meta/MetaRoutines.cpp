@@ -35,6 +35,16 @@ void TMetaParameter::RecreateDataType() {
   TMetaDataType::Remake(this, FDataTypeOwner, FDataType);
 }
 
+void TMetaParameter::RecreateScope() {
+  TDBACoreClassManager* manager = GetClassManager();
+  if (!manager) return;
+  TOwned<TCustomObjectProperties> owner = manager->ClassMethods()->CreateParamScope(this);
+  auto* scope = dynamic_cast<TMetaParamScope*>(owner.get());
+  if (!scope) return;
+  FScopeOwner = std::move(owner);
+  FScope = scope;
+}
+
 void TMetaParameter::GetValueText(QString& text) {
   text = Value.isNull() || !Value.isValid() ? QStringLiteral("NULL") : Value.toString();
 }

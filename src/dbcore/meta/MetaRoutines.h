@@ -108,6 +108,10 @@ class TMetaParameter : public TMetaObject {
  protected:
   // The data type made anew for the object's class as it is now (TMetaDataType::Remake).
   void RecreateDataType();
+  // The direction made anew by the class manager for the object's class as it is now: the base
+  // constructor asked for its own class. Nothing changes without a class manager or when it gives
+  // no direction.
+  void RecreateScope();
 
  private:
   TMetaParamScope* FScope = nullptr;

@@ -50,6 +50,10 @@ TCustomObjectPropertiesClass M::GetConstraintClass(TVGObjectClass) const {
 
 TCustomObjectPropertiesClass M::GetParamScopeClass(TVGObjectClass parameterClass) const {
   if (!parameterClass) return {};
+  if (parameterClass.InheritsFrom(TDB2FunctionParameter::StaticClass()))
+    return TDB2FuncParamScope::ClassRef();
+  if (parameterClass.InheritsFrom(TDB2MethodParameter::StaticClass()))
+    return TDB2MethodParamScope::ClassRef();
   return TDBACoreClassManager::TClassMethods::GetParamScopeClass(parameterClass);
 }
 

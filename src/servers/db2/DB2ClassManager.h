@@ -14,8 +14,7 @@
 //   TOwned<TMetaDatabase> database = manager->ClassMethods()->CreateDatabase();
 //
 // Contract: every answer is class-level; the manager holds no state of its own. Object kinds whose
-// DB2 classes are not built yet answer the framework's classes (the parameter scopes and the list
-// classes of parameters).
+// DB2 classes are not built yet answer the framework's classes.
 //
 // Threads: class operations without state, callable from any thread. Secrets: none.
 
@@ -44,7 +43,8 @@ class TDB2ClassManager : public TDBACoreClassManager {
     TFormatterEngineClass GetFormatterEngineClass(TObject* context) const override;
     TDBAStatementParserClass GetDBAStatementParserClass() const override;
     TCustomObjectPropertiesClass GetConstraintClass(TVGObjectClass ownerClass) const override;
-    // None without a parameter class; the framework's scope for every parameter class.
+    // None without a parameter class; input or result for function parameters, input only for
+    // method parameters, the framework's scope for every other parameter class.
     TCustomObjectPropertiesClass GetParamScopeClass(TVGObjectClass parameterClass) const override;
     TCustomObjectPropertiesClass GetObjectPropertiesClass() const override;
     TDBACoreDictionaryClass GetDictionaryClass() const override;

@@ -18,7 +18,7 @@ TDB2Database::TDB2Database(TVGObject* parent) : TMetaDatabase(parent) {
 
 TDB2Database::~TDB2Database() {
   // The DB2 lists leave the child lists before they are freed, as the framework's lists do.
-  for (TOwned<TMetaObjectList>* list : {&FPartitionGroups, &FEventMonitors, &FBufferPools})
+  for (TOwned<TMetaObjectList>* list : {&FWrappers, &FPartitionGroups, &FEventMonitors, &FBufferPools})
     SetupChildList(false, *list, -1, false, {}, {});
   SetupChildList(false, FVariables, -1, false, {}, {});
 }
@@ -38,6 +38,7 @@ void TDB2Database::CreateDatabaseLists() {
   SetupChildList(true, FEventMonitors, -1, false, TDB2EventMonitors::ClassRef(), TDB2EventMonitor::ClassRef());
   SetupChildList(true, FPartitionGroups, -1, false, TDB2DBPartitionGroups::ClassRef(),
                  TDB2DBPartitionGroup::ClassRef());
+  SetupChildList(true, FWrappers, -1, false, TDB2Wrappers::ClassRef(), TDB2Wrapper::ClassRef());
 }
 
 bool TDB2Database::ClassHasOID(TVGObjectClass cls, bool) {
@@ -100,6 +101,11 @@ void TDB2Database::GetGrantableClasses(int kind, TVGClassList& classes) {
         TDB2ExternalFunction::ClassRef(), TDB2SqlMethod::ClassRef(), TDB2ExternalMethod::ClassRef(),
         TDB2Package::ClassRef(), TDB2NameSpace::ClassRef(), TDB2TableSpace::ClassRef()})
     classes.Add(cls);
+}
+
+void TDB2Database::GetUserTypeClasses(TVGClassList& classes) {
+  TMetaDatabase::GetUserTypeClasses(classes);
+  classes.Add(TDB2UDSType::ClassRef());
 }
 
 TDB2RowPrivileges DB2RowPrivileges(TEngQuery* query) {

@@ -21,6 +21,9 @@
 // name the loaded objects they are on (rows of objects not loaded are skipped: a grant needs its
 // object for every statement it writes). A grant with grant option is also granted.
 //
+// The database also holds the federation's wrappers (a hidden list; each wrapper holds its
+// servers), and a column's type may name a structured type of a schema.
+//
 // Threads: the metadata model's (one thread at a time).
 
 #include "MetaDatabase.h"
@@ -62,8 +65,8 @@ class TDB2Database : public TMetaDatabase {
   TMetaObjectList* GetBufferPools() const { return FBufferPools.get(); }
   TMetaObjectList* GetEventMonitors() const { return FEventMonitors.get(); }
   TMetaObjectList* GetPartitionGroups() const { return FPartitionGroups.get(); }
-  // The framework's lists, then buffer pools, event monitors and partition groups, appended and
-  // not refreshed.
+  // The framework's lists, then buffer pools, event monitors, partition groups and the wrappers
+  // (hidden), appended and not refreshed.
   void CreateDatabaseLists() override;
   // Routine parameters are matched by their key (a parameter has no catalog identifier of its own).
   bool ClassHasOID(TVGObjectClass cls, bool exact) override;
@@ -112,11 +115,16 @@ class TDB2Database : public TMetaDatabase {
   // The users.
   TMetaObjectList* GetObjectOwnedList() { return GetUsers(); }
 
+  TMetaObjectList* GetWrappers() const { return FWrappers.get(); }
+  // The base's type classes (distinct types), then the structured types.
+  void GetUserTypeClasses(TVGClassList& classes) override;
+
  private:
   TOwned<TDB2Variables> FVariables;
   TOwned<TMetaObjectList> FBufferPools;
   TOwned<TMetaObjectList> FEventMonitors;
   TOwned<TMetaObjectList> FPartitionGroups;
+  TOwned<TMetaObjectList> FWrappers;
 };
 
 class TDB2Server : public TMetaServer {

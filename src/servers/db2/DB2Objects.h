@@ -44,43 +44,14 @@
     using Base::Base;                                                                                      \
   }
 
-// The members of a DB2 object that DB2 identifies by its specific name.
-#define VG_DB2_KEYED_MEMBERS(Name, Base)                     \
-  VG_OBJECT(Name, Base)                                      \
- public:                                                     \
-  using Base::Base;                                          \
-  QString GetKeyName() override {                            \
-    return FKeyName;                                         \
-  }                                                          \
-  void SetKeyName(const QString& value) override {           \
-    FKeyName = value;                                        \
-  }                                                          \
-  void LoadFromQuery(TEngQuery* query, int flags) override { \
-    Base::LoadFromQuery(query, flags);                       \
-    DB2LoadKeyName(this, query);                             \
-  }                                                          \
-                                                             \
- private:                                                    \
-  QString FKeyName;
-
-#define VG_DB2_KEYED_SHOWN_CLASS(Name, Base, Display)                                                      \
-  class Name : public Base, public IDB2KeynameInterface {                                                  \
-   public:                                                                                                 \
-    struct TClassMethods : Base::TClassMethods {                                                           \
-      TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override { return Display::ClassRef(); } \
-    };                                                                                                     \
-    VG_DB2_KEYED_MEMBERS(Name, Base)                                                                       \
-  }
-
 // Schemas and schema objects
 // Schemas, distinct types and packages.
 #include "DB2Schemas.h"
 // Tables, views and materialized query tables: DB2Tables.h.
-// A federated table.
-VG_DB2_SHOWN_CLASS(TDB2Nickname, TMetaTable, TDB2NickNameDisplayProperties);
-VG_DB2_CLASS(TDB2NickNameOption, TMetaObject);
-VG_DB2_SHOWN_CLASS(TDB2UDSType, TMetaObject, TDB2UDSTypeDisplayProperties);
-VG_DB2_SHOWN_CLASS(TDB2UDSAttribute, TMetaObject, TDB2UDSAttributeDisplayProperties);
+// Nicknames, wrappers and federated servers.
+#include "DB2Federation.h"
+// Structured types with their attributes; their methods are routines (DB2Routines.h).
+#include "DB2Types.h"
 // Sequences and aliases.
 #include "DB2Sequences.h"
 
@@ -118,10 +89,6 @@ class TDB2Constraint : public TCommonConstraint {
 };
 
 // Routines: the SQL kinds have an SQL body, the external kinds name an implementation.
-// Methods of structured types.
-VG_DB2_KEYED_SHOWN_CLASS(TDB2Method, TMetaFunction, TDB2MethodDisplayProperties);
-VG_DB2_CLASS(TDB2SqlMethod, TDB2Method);
-VG_DB2_SHOWN_CLASS(TDB2ExternalMethod, TDB2Method, TDB2ExternalMethodDisplayProperties);
 
 // Database-level objects
 // Users, groups and the form of their grants.
@@ -130,12 +97,7 @@ VG_DB2_SHOWN_CLASS(TDB2ExternalMethod, TDB2Method, TDB2ExternalMethodDisplayProp
 #include "DB2Storage.h"
 // Configuration parameters, event monitors and partition groups.
 #include "DB2DatabaseObjects.h"
-// Federation: wrappers, the servers (data sources) defined on them and the servers' options.
-VG_DB2_SHOWN_CLASS(TDB2Wrapper, TMetaObject, TDB2WrapperDisplayProperties);
-VG_DB2_SHOWN_CLASS(TDB2DataSource, TMetaObject, TDB2DataSourceDisplayProperties);
-VG_DB2_CLASS(TDB2DataSourceOption, TMetaObject);
+// Federation: DB2Federation.h.
 
 #undef VG_DB2_CLASS
 #undef VG_DB2_SHOWN_CLASS
-#undef VG_DB2_KEYED_MEMBERS
-#undef VG_DB2_KEYED_SHOWN_CLASS

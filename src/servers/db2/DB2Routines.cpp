@@ -1,11 +1,13 @@
 #include "DB2Routines.h"
 
 #include "DB2Common.h"
+#include "DB2Types.h"
 #include "DBACoreClassManager.h"
 #include "MetaDataType.h"
 #include "MetaDatabase.h"
 #include "MetaEnum.h"
 #include "StringProcs.h"
+#include "uLocalizer.h"
 
 namespace {
 
@@ -44,6 +46,12 @@ QString KeyDisplayName(TMetaObject* routine, const QString& key, int mode) {
   return schema->GetDisplayName(0) + u'.' + name;
 }
 
+// The name, or "name (key)" when the key name is another.
+QString NameWithKey(const QString& name, const QString& key) {
+  if (name.compare(key, Qt::CaseInsensitive) == 0 || key.isEmpty()) return name;
+  return QStringLiteral("%1 (%2)").arg(name, key);
+}
+
 QString CallName(TMetaObject* routine) {
   return KeyDisplayName(routine, routine->GetName(), 1);
 }
@@ -61,11 +69,13 @@ void AdoptParameterClass(TMetaCustomProcedure* routine, TVGObjectClass routineCl
     routine->GetParameterList()->SetItemClass(cls);
 }
 
-// "\r\n  SPECIFIC name" when the key name is the routine's own, or the routine is re-created.
-QString SpecificClause(TMetaObject* routine, const QString& key, const QString& displayName) {
+// "SPECIFIC name" on a new indented line when the key name is the routine's own, or the routine is
+// re-created.
+QString SpecificClause(TMetaObject* routine, const QString& key, const QString& displayName,
+                       const QString& lineBreak = kBreak2) {
   if (key.isEmpty()) return QString();
   if (IsGeneratedSpecificName(key) && !routine->IsRecreatePending()) return QString();
-  return kBreak2 + QStringLiteral("SPECIFIC ") + displayName;
+  return lineBreak + QStringLiteral("SPECIFIC ") + displayName;
 }
 
 QString ParameterDefinition(TMetaParameter* parameter) {
@@ -87,10 +97,10 @@ QStringList ParameterDefinitions(TMetaCustomProcedure* routine,
   return definitions;
 }
 
-// Each definition on its own line, indented by four blanks.
-QString DefinitionLines(const QStringList& definitions) {
+// Each definition on its own line behind the line break (four blanks of indent by default).
+QString DefinitionLines(const QStringList& definitions, const QString& lineBreak = kBreak4) {
   if (definitions.isEmpty()) return QString();
-  return kBreak4 + definitions.join(QStringLiteral(",") + kBreak4);
+  return lineBreak + definitions.join(u',' + lineBreak);
 }
 
 bool IsInOrInOut(TMetaParameter* parameter) {
@@ -324,6 +334,26 @@ const TDB2ConcreteRoutineOptions& TDB2ConcreteRoutineOptions::ExternalFunction()
   return options;
 }
 
+const TDB2ConcreteRoutineOptions& TDB2ConcreteRoutineOptions::SqlMethod() {
+  static const TDB2ConcreteRoutineOptions options = [] {
+    TDB2ConcreteRoutineOptions o = SqlFunction();
+    o.FunctionTypes.clear();
+    o.FunctionTypeApplies = false;
+    return o;
+  }();
+  return options;
+}
+
+const TDB2ConcreteRoutineOptions& TDB2ConcreteRoutineOptions::ExternalMethod() {
+  static const TDB2ConcreteRoutineOptions options = [] {
+    TDB2ConcreteRoutineOptions o = ExternalFunction();
+    o.FunctionTypes.clear();
+    o.FunctionTypeApplies = false;
+    return o;
+  }();
+  return options;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Procedures
 
@@ -332,8 +362,7 @@ TDB2Procedure::TDB2Procedure(TVGObject* parent) : TMetaProcedure(parent) {
 }
 
 QString TDB2Procedure::GetFullName() {
-  if (GetName().compare(FKeyName, Qt::CaseInsensitive) == 0 || FKeyName.isEmpty()) return GetName();
-  return QStringLiteral("%1 (%2)").arg(GetName(), FKeyName);
+  return NameWithKey(GetName(), FKeyName);
 }
 
 QString TDB2Procedure::GetDisplayName(int mode) {
@@ -477,12 +506,17 @@ void TDB2SqlFunction::GetDefinition(QString& text) {
   text += QStringLiteral("\r\n") + body + StatementTerminatorOf(this);
 }
 
+// The body of an SQL function or method: the catalog text from its first BEGIN, else its first
+// RETURN; empty when it has neither.
+static QString SqlBodyOf(const QString& text) {
+  TDB2TokenSpan span = FindTokenSequence(text, QStringLiteral("BEGIN"));
+  if (!span.Found()) span = FindTokenSequence(text, QStringLiteral("RETURN"));
+  return span.Found() ? NormalizeLineBreaks(text.mid(span.Start)) : QString();
+}
+
 void TDB2SqlFunction::LoadFromQuery(TEngQuery* query, int flags) {
   TDB2Function::LoadFromQuery(query, flags);
-  if (!(flags & 1)) return;
-  TDB2TokenSpan span = FindTokenSequence(FOptions.Text, QStringLiteral("BEGIN"));
-  if (!span.Found()) span = FindTokenSequence(FOptions.Text, QStringLiteral("RETURN"));
-  SetSource(span.Found() ? NormalizeLineBreaks(FOptions.Text.mid(span.Start)) : QString());
+  if (flags & 1) SetSource(SqlBodyOf(FOptions.Text));
 }
 
 void TDB2SqlFunction::InitNewBody() {
@@ -528,6 +562,170 @@ void TDB2ExternalFunction::GetDefinition(QString& text) {
   AddLine(text, !o.Parallel, QStringLiteral("DISALLOW PARALLEL"));
   AddLine(text, o.DBInfo, QStringLiteral("DBINFO"));
   text += StatementTerminatorOf(this);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Methods
+
+namespace {
+
+const QString kBreak6 = QStringLiteral("\r\n      ");
+
+QString TypeClause(TMetaDataType* type) {
+  QString text;
+  if (type) type->GetSQLClause(text);
+  return text;
+}
+
+}  // namespace
+
+TVGObjectClass TDB2Method::TClassMethods::GetOwnerClass() const {
+  return TDB2Methods::ClassRef();
+}
+
+void TDB2Method::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
+  classes.Add(TDB2MethodParameter::ClassRef());
+}
+
+TVGObjectClass TDB2ExternalMethod::TClassMethods::GetOwnerClass() const {
+  return TDB2ExternalMethods::ClassRef();
+}
+
+TDB2Method::TDB2Method(TVGObject* parent) : TMetaFunction(parent) {
+  AdoptParameterClass(this, TDB2Method::ClassRef());
+}
+
+TMetaObject* TDB2Method::GetStructuredType() {
+  return dynamic_cast<TDB2UDSType*>(GetParentObject());
+}
+
+QString TDB2Method::GetMethodEffect() const {
+  static const QStringList texts = {QStringLiteral("Mutator method"), QStringLiteral("Observer method"),
+                                    QStringLiteral("Constructor method")};
+  return Entry(texts, FOptions.MethodEffect);
+}
+
+QString TDB2Method::GetFullName() {
+  return NameWithKey(GetName(), FKeyName);
+}
+
+QString TDB2Method::GetDisplayName(int mode) {
+  return KeyDisplayName(this, EffectiveKey(this, FKeyName), mode);
+}
+
+QString TDB2Method::GetSpecification() {
+  const QStringList parameters = ParameterDefinitions(this, [](TMetaParameter*) { return true; });
+  QString text = (FOptions.Overriding ? QStringLiteral("OVERRIDING METHOD ") : QStringLiteral("METHOD ")) +
+                 DB2QuotedName(this, GetName()) + u'(' + DefinitionLines(parameters, kBreak6) + u')';
+  text += kBreak4 + QStringLiteral("RETURNS ") + TypeClause(GetReturnType());
+  text += SpecificClause(this, EffectiveKey(this, FKeyName), GetDisplayName(0), kBreak4);
+  if (FOptions.TypePreserving) text += kBreak4 + QStringLiteral("SELF AS RESULT");
+  return text;
+}
+
+QString TDB2Method::GetCreateHeader() {
+  return GetSpecification() + kBreak4 + GetOptionLines().join(kBreak4);
+}
+
+void TDB2Method::Assign(TObject* source) {
+  TMetaFunction::Assign(source);
+  auto* other = dynamic_cast<TDB2Method*>(source);
+  if (!other || other == this) return;
+  FKeyName = other->FKeyName;
+  FOptions.AssignFrom(other->FOptions);
+}
+
+void TDB2Method::GetDefinition(QString& text) {
+  const QString terminator = StatementTerminatorOf(this);
+  TMetaObject* type = GetStructuredType();
+  const QString typeName = type ? type->GetDisplayName(1) : QString();
+  text.clear();
+  if (type && !type->IsNew())
+    text = QStringLiteral("ALTER TYPE %1\r\n  ADD %2").arg(typeName, GetCreateHeader()) + terminator +
+           QStringLiteral("\r\n\r\n");
+  const QStringList parameters = ParameterDefinitions(this, [](TMetaParameter*) { return true; });
+  text += QStringLiteral("CREATE METHOD ") + DB2QuotedName(this, GetName()) + u'(' +
+          DefinitionLines(parameters, kBreak4) + u')';
+  text += kBreak2 + QStringLiteral("RETURNS ") + TypeClause(GetReturnType());
+  text += kBreak2 + QStringLiteral("FOR ") + typeName;
+  const QString implementation = GetImplementation();
+  if (!implementation.isEmpty()) text += QStringLiteral("\r\n") + implementation;
+  text += terminator;
+}
+
+void TDB2Method::GetDropScript(QString& text, bool) {
+  const QString terminator = StatementTerminatorOf(this);
+  TMetaObject* type = GetStructuredType();
+  text.clear();
+  // Only a method whose body was created has an object of its own to drop.
+  if (FOptions.MethodImplemented)
+    text =
+        QStringLiteral("DROP SPECIFIC METHOD ") + GetDisplayName(1) + terminator + QStringLiteral("\r\n\r\n");
+  text += QStringLiteral("ALTER TYPE %1\r\n  DROP SPECIFIC METHOD %2")
+              .arg(type ? type->GetDisplayName(1) : QString(), GetDisplayName(0)) +
+          terminator;
+}
+
+void TDB2Method::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaFunction::LoadFromQuery(query, flags);
+  DB2LoadKeyName(this, query);
+  FOptions.Load(query, flags);
+}
+
+void TDB2Method::GetObjectPrivileges(TPrivilegeSet& privileges) {
+  privileges = DB2Privileges({db2pkExecute});
+}
+
+void TDB2SqlMethod::LoadFromQuery(TEngQuery* query, int flags) {
+  TDB2Method::LoadFromQuery(query, flags);
+  if (flags & 1) SetSource(SqlBodyOf(FOptions.Text));
+}
+
+QStringList TDB2SqlMethod::GetOptionLines() {
+  QStringList lines;
+  if (FOptions.Deterministic) lines << QStringLiteral("DETERMINISTIC");
+  if (!FOptions.ExternalAction) lines << QStringLiteral("NO EXTERNAL ACTION");
+  if (FOptions.SQLDataAccess == 1) lines << QStringLiteral("CONTAINS SQL");
+  return lines;
+}
+
+QString TDB2SqlMethod::GetImplementation() {
+  QString body;
+  GetSource(body);
+  body = body.trimmed();
+  return body.isEmpty()
+             ? QStringLiteral("BEGIN ATOMIC\r\n  RETURN NULL; -- enter your return statement here\r\nEND")
+             : body;
+}
+
+QStringList TDB2ExternalMethod::GetOptionLines() {
+  const TDB2RoutineOptions& o = FOptions;
+  QStringList lines;
+  lines << QStringLiteral("LANGUAGE ") + o.LanguageKeyword();
+  lines << QStringLiteral("PARAMETER STYLE ") + o.ParameterStyleKeyword();
+  if (o.Deterministic) lines << QStringLiteral("DETERMINISTIC");
+  lines << o.FencedClause();
+  if (!o.NullCall) lines << QStringLiteral("RETURNS NULL ON NULL INPUT");
+  if (o.SQLDataAccess != 4 && !o.SQLDataAccessKeyword().isEmpty()) lines << o.SQLDataAccessKeyword();
+  if (!o.ExternalAction) lines << QStringLiteral("NO EXTERNAL ACTION");
+  if (o.Scratchpad && !o.ScratchpadClause().isEmpty()) lines << o.ScratchpadClause();
+  if (o.FinalCall) lines << QStringLiteral("FINAL CALL");
+  if (!o.Parallel) lines << QStringLiteral("DISALLOW PARALLEL");
+  if (o.DBInfo) lines << QStringLiteral("DBINFO");
+  return lines;
+}
+
+QString TDB2ExternalMethod::GetImplementation() {
+  // DB2 takes no CREATE METHOD of an external method without the name of its implementation.
+  if (FOptions.Implementation.isEmpty()) return QString();
+  return QStringLiteral("  EXTERNAL NAME ") + QuoteSQLString(FOptions.Implementation);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Parameter scopes
+
+void TDB2ResultParamScopeState::TClassMethods::GetCaption(QString& text) const {
+  text = LocalizeText(QStringLiteral("langResultScope"), QStringLiteral("Result"));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -581,6 +779,14 @@ QString TDB2TemplatedParameter::GetPropertyText(const QString& propertyName, boo
     return text;
   }
   return TDB2CustomParameter::GetPropertyText(propertyName, forDisplay);
+}
+
+TDB2FunctionParameter::TDB2FunctionParameter(TVGObject* parent) : TDB2TemplatedParameter(parent) {
+  RecreateScope();
+}
+
+TDB2MethodParameter::TDB2MethodParameter(TVGObject* parent) : TDB2TemplatedParameter(parent) {
+  RecreateScope();
 }
 
 QString TDB2ProcedureParameter::GetHeaderDefinition() {

@@ -134,6 +134,9 @@ struct TDB2ConcreteRoutineOptions {
   static const TDB2ConcreteRoutineOptions& ExternalProcedure();
   static const TDB2ConcreteRoutineOptions& SqlFunction();
   static const TDB2ConcreteRoutineOptions& ExternalFunction();
+  // The functions' tables without the function-type row.
+  static const TDB2ConcreteRoutineOptions& SqlMethod();
+  static const TDB2ConcreteRoutineOptions& ExternalMethod();
 };
 
 // What the procedures and functions share.
@@ -266,6 +269,114 @@ class TDB2ExternalFunction : public TDB2Function {
 };
 
 // ---------------------------------------------------------------------------------------------------
+// Methods of structured types
+//
+// A method belongs to the structured type whose method list holds it. Its specification (METHOD
+// name(...) RETURNS ...) is part of the type's CREATE TYPE or of an ALTER TYPE ... ADD; its body
+// is a CREATE METHOD ... FOR <type> of its own. Methods are dropped, granted and commented on by
+// their specific name.
+
+class TDB2Method : public TMetaFunction, public IDB2KeynameInterface, public IDB2RoutineOptionsInf {
+ public:
+  struct TClassMethods : TMetaFunction::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TDB2MethodDisplayProperties::ClassRef();
+    }
+    TVGObjectClass GetOwnerClass() const override;
+    // TDB2MethodParameter.
+    void GetChildClasses(TVGClassList& classes, int serverVersion) const override;
+    bool ClassSupportsComments() const override { return false; }
+  };
+  VG_OBJECT(TDB2Method, TMetaFunction)
+ public:
+  // The parameter list holds DB2 method parameters.
+  explicit TDB2Method(TVGObject* parent = nullptr);
+  QString GetKeyName() override { return FKeyName; }
+  void SetKeyName(const QString& value) override { FKeyName = value; }
+  TDB2RoutineOptions& GetRoutineOptions() override { return FOptions; }
+  const TDB2ConcreteRoutineOptions& GetConcreteOptions() override {
+    return TDB2ConcreteRoutineOptions::SqlMethod();
+  }
+
+  // The structured type whose list holds the method; null for a method without one.
+  TMetaObject* GetStructuredType();
+  // The number of parameters and the method-effect text ("Mutator method", "Observer method",
+  // "Constructor method" or empty), for list views.
+  int GetParamCount() { return GetParameterCount(); }
+  QString GetMethodEffect() const;
+
+  // The name, or "name (specific name)" when they differ.
+  QString GetFullName();
+  // The quoted key name, qualified by the schema's SQL name when asked (mode not 0).
+  QString GetDisplayName(int mode) override;
+  // [OVERRIDING] METHOD name(parameters) RETURNS type [SPECIFIC name] [SELF AS RESULT].
+  QString GetSpecification();
+  // The specification and, each on a line of its own, the options of the kind.
+  virtual QString GetCreateHeader();
+  virtual bool IsBodyEditable() { return FOptions.Language == 6; }
+  bool ReturnsResultSet() { return false; }
+
+  void Assign(TObject* source) override;
+  // ALTER TYPE ... ADD <header> when the type exists on the server, then CREATE METHOD ... FOR it.
+  void GetDefinition(QString& text) override;
+  bool NeedsRecreate() override { return !IsOnlyCommentChanged(); }
+  // DROP SPECIFIC METHOD when the body exists, then ALTER TYPE ... DROP SPECIFIC METHOD.
+  void GetDropScript(QString& text, bool cascade) override;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("SPECIFIC METHOD"); }
+  void GetObjectPrivileges(TPrivilegeSet& privileges) override;
+
+ protected:
+  // The options written after the specification, each a line of its own.
+  virtual QStringList GetOptionLines() { return {}; }
+  // What CREATE METHOD writes after FOR <type>.
+  virtual QString GetImplementation() { return QString(); }
+
+  QString FKeyName;
+  TDB2RoutineOptions FOptions;
+};
+
+class TDB2SqlMethod : public TDB2Method {
+  VG_OBJECT(TDB2SqlMethod, TDB2Method)
+ public:
+  using TDB2Method::TDB2Method;
+  bool IsBodyEditable() override { return true; }
+  // The body: the catalog text from its first BEGIN, else its first RETURN.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+
+ protected:
+  // DETERMINISTIC, NO EXTERNAL ACTION, CONTAINS SQL.
+  QStringList GetOptionLines() override;
+  // The body, or a template returning NULL when there is none.
+  QString GetImplementation() override;
+};
+
+class TDB2ExternalMethod : public TDB2Method {
+ public:
+  struct TClassMethods : TDB2Method::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
+      return TDB2ExternalMethodDisplayProperties::ClassRef();
+    }
+    TVGObjectClass GetOwnerClass() const override;
+  };
+  VG_OBJECT(TDB2ExternalMethod, TDB2Method)
+ public:
+  using TDB2Method::TDB2Method;
+  const TDB2ConcreteRoutineOptions& GetConcreteOptions() override {
+    return TDB2ConcreteRoutineOptions::ExternalMethod();
+  }
+  bool IsBodyEditable() override { return false; }
+  bool CanCreate(int) override { return false; }
+
+ protected:
+  // LANGUAGE, PARAMETER STYLE, DETERMINISTIC, FENCED, null input, SQL access, external action,
+  // scratchpad, final call, parallel, DBINFO.
+  QStringList GetOptionLines() override;
+  // EXTERNAL NAME '<implementation>' when the catalog names one.
+  QString GetImplementation() override;
+};
+
+// ---------------------------------------------------------------------------------------------------
 // Parameters
 
 class TDB2CustomParameter : public TMetaParameter {
@@ -320,13 +431,44 @@ class TDB2ProcedureParameter : public TDB2CustomParameter {
 class TDB2FunctionParameter : public TDB2TemplatedParameter {
   VG_OBJECT(TDB2FunctionParameter, TDB2TemplatedParameter)
  public:
-  using TDB2TemplatedParameter::TDB2TemplatedParameter;
+  // An input or the function's result (TDB2FuncParamScope).
+  explicit TDB2FunctionParameter(TVGObject* parent = nullptr);
+};
+
+// The direction of a function parameter: input, or the function's result.
+class TDB2ResultParamScopeState : public TOutputParamScopeState {
+ public:
+  struct TClassMethods : TOutputParamScopeState::TClassMethods {
+    // The localized "langResultScope", "Result" without a language file.
+    void GetCaption(QString& text) const override;
+  };
+  VG_OBJECT(TDB2ResultParamScopeState, TOutputParamScopeState)
+ public:
+  using TOutputParamScopeState::TOutputParamScopeState;
+};
+
+class TDB2FuncParamScope : public TMetaParamScope {
+  VG_OBJECT(TDB2FuncParamScope, TMetaParamScope)
+ public:
+  using TMetaParamScope::TMetaParamScope;
+  TVGObjectClass GetOutputStateClass() override { return TDB2ResultParamScopeState::ClassRef(); }
+  bool SupportsInputOutput() override { return false; }
+};
+
+// A method parameter is always an input.
+class TDB2MethodParamScope : public TMetaParamScope {
+  VG_OBJECT(TDB2MethodParamScope, TMetaParamScope)
+ public:
+  using TMetaParamScope::TMetaParamScope;
+  bool SupportsOutput() override { return false; }
+  bool SupportsInputOutput() override { return false; }
 };
 
 class TDB2MethodParameter : public TDB2TemplatedParameter {
   VG_OBJECT(TDB2MethodParameter, TDB2TemplatedParameter)
  public:
-  using TDB2TemplatedParameter::TDB2TemplatedParameter;
+  // Always an input (TDB2MethodParamScope).
+  explicit TDB2MethodParameter(TVGObject* parent = nullptr);
   // The header definition: name, type, and " AS LOCATOR" for a locator.
   void GetDefinition(QString& text) override { text = GetHeaderDefinition(); }
 };

@@ -9,6 +9,10 @@
 #include "DB2TestClassManager.h"
 #include "DBADB2QueryManager.h"
 
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -331,11 +335,201 @@ TEST_F(DB2CatalogStandInTest, DatabaseLevelObjects) {
   auto server = Make<TDB2DataSource>(wrapper.get(), QStringLiteral("REMOTE1"));
   EXPECT_EQ(List(TDB2DataSourceOption::ClassRef(), server.get(), {"NAME", "CONTCONTNAME", "VALUE"}, 1),
             "DBNAME|DRDA|SAMPLE");
-  // Kinds the stand-in has none of still answer their queries.
-  auto nickname = Make<TDB2Nickname>(North.get(), QStringLiteral("REMOTE_STAFF"));
+  // Nicknames and structured types live in HR; refreshing one option reads all of its nickname.
+  auto hr = Make<TDB2NameSpace>(Db, QStringLiteral("HR"));
   EXPECT_EQ(List(TDB2Nickname::ClassRef(), North.get(), {"name"}, 1), "");
-  EXPECT_EQ(List(TDB2NickNameOption::ClassRef(), nickname.get(), {"name"}), "");
-  EXPECT_EQ(List(TDB2Synonym::ClassRef(), North.get(), {"name", "BASE_OBJECT_NAME"}), "GONE_ALIAS|GONE;STAFF_ALIAS|STAFF");
+  EXPECT_EQ(List(TDB2Nickname::ClassRef(), hr.get(), {"name", "contname"}), "REMOTE_ORDERS|HR");
+  auto nickname = Make<TDB2Nickname>(hr.get(), QStringLiteral("REMOTE_ORDERS"));
+  auto option = Make<TDB2NickNameOption>(nickname.get(), QStringLiteral("SERVER"));
+  EXPECT_EQ(List(TDB2NickNameOption::ClassRef(), option.get(), {"name", "OPTVAL", "contcontname"}, 0),
+            "SERVER|REMOTE1|HR;REMOTE_SCHEMA|sales|HR;REMOTE_TABLE|ORDERS|HR");
+  EXPECT_EQ(List(TDB2UDSType::ClassRef(), hr.get(), {"name", "SUPER_NAME", "ROOT_NAME"}, 1),
+            "ADDRESS_T|<null>|<null>;US_ADDRESS_T|ADDRESS_T|ADDRESS_T");
+  auto type = Make<TDB2UDSType>(hr.get(), QStringLiteral("US_ADDRESS_T"));
+  EXPECT_EQ(List(TDB2UDSAttribute::ClassRef(), type.get(), {"name", "SOURCE_TYPENAME", "SOURCE_NAME"}, 1),
+            "STREET|ADDRESS_T|VARCHAR;CITY|ADDRESS_T|VARCHAR;MAP|ADDRESS_T|BLOB;ZIP|US_ADDRESS_T|CHARACTER");
+  EXPECT_EQ(List(TDB2Synonym::ClassRef(), North.get(), {"name", "BASE_OBJECT_NAME"}),
+            "GONE_ALIAS|GONE;STAFF_ALIAS|STAFF");
   EXPECT_EQ(List(TDB2UDSType::ClassRef(), North.get(), {"name", "SUPER_NAME"}, 1), "");
   EXPECT_EQ(List(TDB2UDSAttribute::ClassRef(), North.get(), {"name"}, 1), "");
+}
+
+namespace {
+
+// The columns of the stand-in's catalog views, by "SCHEMA.VIEW", from its information_schema.
+QHash<QString, QSet<QString>> StandInViewColumns(TDB2Connection* connection) {
+  QHash<QString, QSet<QString>> views;
+  TOwned<TEngQuery> query = connection->CreateQuery();
+  query->SetSQL(QStringLiteral(
+      "SELECT upper(table_schema) || '.' || upper(table_name) AS view_name, upper(column_name) AS "
+      "column_name "
+      "FROM information_schema.columns WHERE table_schema IN ('syscat', 'sysibm', 'sysibmadm')"));
+  query->Open();
+  for (; !query->GetEof(); query->Next())
+    views[query->GetString(QStringLiteral("view_name"))].insert(
+        query->GetString(QStringLiteral("column_name")));
+  return views;
+}
+
+// The column references of a catalog query that its views lack, as "VIEW.COLUMN". A qualified
+// reference is looked up in the view its alias names; an unqualified one in the query's views
+// together. References to what is no catalog view (a table function's result) are not checked.
+QStringList ColumnsMissingFromViews(QString sql, const QHash<QString, QSet<QString>>& views) {
+  static const QSet<QString> keywords = {
+      "SELECT", "FROM",     "WHERE", "AND",    "OR",    "NOT",     "AS",     "ON",   "LEFT", "RIGHT",
+      "OUTER",  "INNER",    "JOIN",  "ORDER",  "BY",    "FOR",     "FETCH",  "ONLY", "READ", "WITH",
+      "UR",     "DISTINCT", "IN",    "IS",     "NULL",  "LIKE",    "UNION",  "ALL",  "CASE", "WHEN",
+      "THEN",   "ELSE",     "END",   "ASC",    "DESC",  "EXISTS",  "TABLE",  "ROWS", "ROW",  "FIRST",
+      "ESCAPE", "BETWEEN",  "GROUP", "HAVING", "CROSS", "CURRENT", "SCHEMA", "USER"};
+  // Literals and quoted names (the output names) say nothing of the views.
+  sql.replace(QRegularExpression(QStringLiteral("'(?:[^']|'')*'")), QStringLiteral("''"));
+  sql.replace(QRegularExpression(QStringLiteral("\"[^\"]*\"")), QStringLiteral(" "));
+  sql = sql.toUpper();
+  // The views and their aliases.
+  QHash<QString, QString> aliases;
+  QSet<QString> sourceNames;
+  QSet<QString> allColumns;
+  bool unknownSource = sql.contains(QRegularExpression(QStringLiteral("\\bTABLE\\s*\\(")));
+  static const QRegularExpression source(
+      QStringLiteral("\\b(SYSCAT|SYSIBM|SYSIBMADM)\\.(\\w+)(?:\\s+(?:AS\\s+)?(\\w+))?"));
+  for (auto it = source.globalMatch(sql); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    const QString view = match.captured(1) + u'.' + match.captured(2);
+    if (!views.contains(view)) {
+      // A function of SYSPROC and the like, or a view the stand-in lacks.
+      if (match.captured(1) != u"SYSIBM" || !sql.contains(view + u'(')) return {view + QStringLiteral(".*")};
+      unknownSource = true;
+      continue;
+    }
+    allColumns += views.value(view);
+    sourceNames << match.captured(1) << match.captured(2);
+    const QString alias = match.captured(3);
+    if (!alias.isEmpty() && !keywords.contains(alias)) {
+      aliases.insert(alias, view);
+      sourceNames << alias;
+    }
+  }
+  QSet<QString> outputNames;
+  static const QRegularExpression outputName(QStringLiteral("\\bAS\\s+(\\w+)"));
+  for (auto it = outputName.globalMatch(sql); it.hasNext();) outputNames << it.next().captured(1);
+
+  QStringList missing;
+  // A name neither qualified nor qualifying, nor a function's.
+  static const QRegularExpression word(QStringLiteral("(?<![.\\w])([A-Z_][A-Z0-9_]*)\\b(?!\\s*[.(])"));
+  static const QRegularExpression qualified(QStringLiteral("\\b([A-Z_][A-Z0-9_]*)\\.([A-Z_][A-Z0-9_]*)\\b"));
+  for (auto it = qualified.globalMatch(sql); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    const QString view = aliases.value(match.captured(1));
+    if (!view.isEmpty() && !views.value(view).contains(match.captured(2)))
+      missing << view + u'.' + match.captured(2);
+  }
+  if (unknownSource) return missing;
+  for (auto it = word.globalMatch(sql); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    const QString name = match.captured(1);
+    // Keywords, views, aliases and output names aside.
+    if (keywords.contains(name) || sourceNames.contains(name) || outputNames.contains(name)) continue;
+    if (!allColumns.contains(name)) missing << name;
+  }
+  missing.removeDuplicates();
+  return missing;
+}
+
+}  // namespace
+
+// Every column a catalog query reads is one the stand-in's view has: the query texts of every DB2
+// object kind, as a list and as one object's detail row, beside the stand-in's view definitions.
+TEST_F(DB2CatalogStandInTest, CatalogQueryColumnsExistInTheStandInViews) {
+  DB2_REQUIRE_STANDIN(Connection);
+  const QHash<QString, QSet<QString>> views = StandInViewColumns(Connection.get());
+  ASSERT_TRUE(views.contains(QStringLiteral("SYSCAT.TABLES")));
+  // Each object kind under a parent of the kind it lives in.
+  auto type = Make<TDB2UDSType>(North.get(), QStringLiteral("T"));
+  auto method = Make<TDB2SqlMethod>(type.get(), QStringLiteral("M"));
+  auto function = Make<TDB2SqlFunction>(North.get(), QStringLiteral("F"));
+  auto procedure = Make<TDB2SqlProcedure>(North.get(), QStringLiteral("P"));
+  auto space = Make<TDB2TableSpace>(Db, QStringLiteral("S"));
+  auto wrapper = Make<TDB2Wrapper>(Db, QStringLiteral("W"));
+  auto server = Make<TDB2DataSource>(wrapper.get(), QStringLiteral("D"));
+  auto nickname = Make<TDB2Nickname>(North.get(), QStringLiteral("N"));
+  auto package = Make<TDB2Package>(North.get(), QStringLiteral("K"));
+  auto monitor = Make<TDB2EventMonitor>(Db, QStringLiteral("E"));
+  const std::vector<std::pair<TVGObjectClass, TMetaObject*>> kinds = {
+      {TDB2NameSpace::ClassRef(), Db},
+      {TDB2Table::ClassRef(), North.get()},
+      {TDB2View::ClassRef(), North.get()},
+      {TDB2MQTable::ClassRef(), North.get()},
+      {TDB2Nickname::ClassRef(), North.get()},
+      {TDB2NickNameOption::ClassRef(), nickname.get()},
+      {TDB2Domain::ClassRef(), North.get()},
+      {TDB2Sequence::ClassRef(), North.get()},
+      {TDB2Synonym::ClassRef(), North.get()},
+      {TDB2UDSType::ClassRef(), North.get()},
+      {TDB2UDSAttribute::ClassRef(), type.get()},
+      {TDB2SqlMethod::ClassRef(), type.get()},
+      {TDB2ExternalMethod::ClassRef(), type.get()},
+      {TDB2MethodParameter::ClassRef(), method.get()},
+      {TDB2SqlFunction::ClassRef(), North.get()},
+      {TDB2ExternalFunction::ClassRef(), North.get()},
+      {TDB2FunctionParameter::ClassRef(), function.get()},
+      {TDB2SqlProcedure::ClassRef(), North.get()},
+      {TDB2ExternalProcedure::ClassRef(), North.get()},
+      {TDB2ProcedureParameter::ClassRef(), procedure.get()},
+      {TDB2Field::ClassRef(), Staff.get()},
+      {TDB2Index::ClassRef(), Staff.get()},
+      {TDB2ForeignKey::ClassRef(), Staff.get()},
+      {TDB2Check::ClassRef(), Staff.get()},
+      {TDB2Trigger::ClassRef(), Staff.get()},
+      {TDB2User::ClassRef(), Db},
+      {TDB2Group::ClassRef(), Db},
+      {TDB2TableSpace::ClassRef(), Db},
+      {TDB2Container::ClassRef(), space.get()},
+      {TDB2BufferPool::ClassRef(), Db},
+      {TDB2DBPartitionGroup::ClassRef(), Db},
+      {TDB2Package::ClassRef(), North.get()},
+      {TDB2PackageStatement::ClassRef(), package.get()},
+      {TDB2EventMonitor::ClassRef(), Db},
+      {TDB2EventTable::ClassRef(), monitor.get()},
+      {TDB2Wrapper::ClassRef(), Db},
+      {TDB2DataSource::ClassRef(), wrapper.get()},
+      {TDB2DataSourceOption::ClassRef(), server.get()},
+  };
+  for (const auto& [itemClass, parent] : kinds) {
+    // The list of the parent, and one object's detail row.
+    TOwned<TMetaObject> object(static_cast<TMetaObject*>(itemClass->Create(parent)));
+    object->SetObjectName(QStringLiteral("X"));
+    for (const auto& [context, flags] : {std::pair<TMetaObject*, int>{parent, 0}, {object.get(), 1}}) {
+      QString sql;
+      TMetadataFilter filter;
+      GetDB2QueryManager()->BuildObjectListQuery(itemClass, context, Db, {}, flags, filter, sql);
+      // Containers are read by their tablespace only.
+      if (context == object.get() && itemClass == TDB2Container::ClassRef()) continue;
+      EXPECT_FALSE(sql.isEmpty()) << itemClass.ClassName().toStdString() << " " << flags;
+      const QStringList missing = ColumnsMissingFromViews(sql, views);
+      EXPECT_TRUE(missing.isEmpty()) << itemClass.ClassName().toStdString() << " reads "
+                                     << missing.join(", ").toStdString() << ":\n"
+                                     << sql.toStdString();
+    }
+  }
+  // Grants of an object and of a grantee, and dependencies.
+  auto obrien = Make<TDB2User>(Db, QStringLiteral("O'BRIEN"));
+  std::vector<QString> texts(5);
+  GetDB2QueryManager()->GetObjectGrantsQuery(Staff.get(), texts[0]);
+  GetDB2QueryManager()->GetGranteePrivilegesQuery(obrien.get(), texts[1]);
+  GetDB2QueryManager()->GetDependentObjectsQuery(Staff.get(), Db, texts[2]);
+  GetDB2QueryManager()->GetObjectDependenciesQuery(Staff.get(), Db, texts[3]);
+  GetDB2QueryManager()->GetAllDependenciesQuery(Db, texts[4]);
+  for (const QString& sql : texts) {
+    const QStringList missing = ColumnsMissingFromViews(sql, views);
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(", ").toStdString() << ":\n" << sql.toStdString();
+  }
+  // The check itself finds a column a view lacks.
+  EXPECT_EQ(ColumnsMissingFromViews("SELECT T.TABNAME, T.NO_SUCH_COLUMN FROM SYSCAT.TABLES T", views)
+                .join(u',')
+                .toStdString(),
+            "SYSCAT.TABLES.NO_SUCH_COLUMN");
+  EXPECT_EQ(ColumnsMissingFromViews("SELECT RTrim(TABNAME) AS N, NOCOLUMN AS X FROM SYSCAT.TABLES", views)
+                .join(u',')
+                .toStdString(),
+            "NOCOLUMN");
 }

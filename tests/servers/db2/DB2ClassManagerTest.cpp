@@ -96,6 +96,10 @@ TEST_F(DB2ClassManager, HandsOutTheDB2Classes) {
       {"GetParamScopeClass(none)", m->GetParamScopeClass({}).ClassName(), ""},
       {"GetParamScopeClass(procedure parameter)",
        m->GetParamScopeClass(TDB2ProcedureParameter::ClassRef()).ClassName(), "TMetaParamScope"},
+      {"GetParamScopeClass(function parameter)",
+       m->GetParamScopeClass(TDB2FunctionParameter::ClassRef()).ClassName(), "TDB2FuncParamScope"},
+      {"GetParamScopeClass(method parameter)",
+       m->GetParamScopeClass(TDB2MethodParameter::ClassRef()).ClassName(), "TDB2MethodParamScope"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.actual.toStdString(), c.expected) << c.operation;
 

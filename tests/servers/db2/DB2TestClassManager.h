@@ -116,3 +116,12 @@ TOwned<T> MakeDB2(TVGObject* parent, const QString& name) {
   object->SetObjectName(name);
   return object;
 }
+
+// A new item of the list, of the class asked, named; fails the test when the list makes another.
+template <typename T>
+T* AddNewDB2(TMetaObjectList* list, const QString& name) {
+  auto* object = dynamic_cast<T*>(static_cast<TVGObject*>(list->AddNew()));
+  EXPECT_NE(object, nullptr);
+  if (object) object->SetObjectName(name);
+  return object;
+}
