@@ -49,13 +49,6 @@ void WatchFocus(QWidget* control, std::function<void()> enter, std::function<voi
                    });
 }
 
-QLabel* CreateLabel(const QString& text, QWidget* buddy, QWidget* parent, const QString& name) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setBuddy(buddy);
-  return label;
-}
-
 // Restores the normal cursor however the listing ends.
 struct TListingCursor {
   TListingCursor() { SetScreenCursor(Qt::WaitCursor); }
@@ -138,7 +131,7 @@ TfrmConnectionDatabase::TfrmConnectionDatabase(QWidget* owner, TSelectDatabaseSt
   pnl->setObjectName(QStringLiteral("pnlDatabaseNameControls"));
   cbDBName = new TDatabaseNameCombo(pnl);
   cbDBName->setObjectName(QStringLiteral("cbDBName"));
-  laDBName = CreateLabel(QStringLiteral("Database name"), cbDBName, pnl, QStringLiteral("laDBName"));
+  laDBName = CreateBuddyLabel(QStringLiteral("Database name"), cbDBName, pnl, QStringLiteral("laDBName"));
   buBrowse = new QToolButton(pnl);
   buBrowse->setObjectName(QStringLiteral("buBrowse"));
   buBrowse->setText(QStringLiteral("..."));
@@ -279,12 +272,12 @@ TfrmConnectionOptions::TfrmConnectionOptions(QWidget* owner, bool databaseFrame,
   pnlServerOptions = new QWidget(pnlConnectionControls);
   pnlServerOptions->setObjectName(QStringLiteral("pnlServerOptions"));
   cbHost = CreateMRUEdit(pnlServerOptions, QStringLiteral("cbHost"));
-  laHostName = CreateLabel(QStringLiteral("Host name"), cbHost, pnlServerOptions, QStringLiteral("laHostName"));
+  laHostName = CreateBuddyLabel(QStringLiteral("Host name"), cbHost, pnlServerOptions, QStringLiteral("laHostName"));
   edPort = new QSpinBox(pnlServerOptions);
   edPort->setObjectName(QStringLiteral("edPort"));
   edPort->setRange(0, 65535);
   edPort->setMinimumWidth(90);
-  laPortNum = CreateLabel(QStringLiteral("Port number"), edPort, pnlServerOptions, QStringLiteral("laPortNum"));
+  laPortNum = CreateBuddyLabel(QStringLiteral("Port number"), edPort, pnlServerOptions, QStringLiteral("laPortNum"));
   auto* server = new QGridLayout(pnlServerOptions);
   server->setContentsMargins(8, 4, 8, 4);
   server->setVerticalSpacing(2);
@@ -300,13 +293,9 @@ TfrmConnectionOptions::TfrmConnectionOptions(QWidget* owner, bool databaseFrame,
   pnlUserNamePassword->setObjectName(QStringLiteral("pnlUserNamePassword"));
   edUserName = new QLineEdit(pnlUserNamePassword);
   edUserName->setObjectName(QStringLiteral("edUserName"));
-  laUserName = CreateLabel(QStringLiteral("User name"), edUserName, pnlUserNamePassword, QStringLiteral("laUserName"));
-  edPassword = new QLineEdit(pnlUserNamePassword);
-  edPassword->setObjectName(QStringLiteral("edPassword"));
-  edPassword->setEchoMode(QLineEdit::Password);
-  edPassword->setContextMenuPolicy(Qt::NoContextMenu);
-  edPassword->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-  laPassword = CreateLabel(QStringLiteral("Password"), edPassword, pnlUserNamePassword, QStringLiteral("laPassword"));
+  laUserName = CreateBuddyLabel(QStringLiteral("User name"), edUserName, pnlUserNamePassword, QStringLiteral("laUserName"));
+  edPassword = CreateSecretEdit(pnlUserNamePassword, QStringLiteral("edPassword"));
+  laPassword = CreateBuddyLabel(QStringLiteral("Password"), edPassword, pnlUserNamePassword, QStringLiteral("laPassword"));
   auto* credentials = new QGridLayout(pnlUserNamePassword);
   credentials->setContentsMargins(0, 0, 0, 0);
   credentials->setVerticalSpacing(2);
@@ -319,7 +308,7 @@ TfrmConnectionOptions::TfrmConnectionOptions(QWidget* owner, bool databaseFrame,
   cbClientEncoding = new QComboBox(pnlClientEncoding);
   cbClientEncoding->setObjectName(QStringLiteral("cbClientEncoding"));
   cbClientEncoding->setEditable(true);
-  laClientEncoding = CreateLabel(QStringLiteral("Client encoding"), cbClientEncoding, pnlClientEncoding,
+  laClientEncoding = CreateBuddyLabel(QStringLiteral("Client encoding"), cbClientEncoding, pnlClientEncoding,
                                  QStringLiteral("laClientEncoding"));
   auto* encoding = new QVBoxLayout(pnlClientEncoding);
   encoding->setContentsMargins(0, 0, 0, 0);

@@ -85,6 +85,22 @@ QComboBox* CreateMRUEdit(QWidget* parent, const QString& name) {
   return box;
 }
 
+QLabel* CreateBuddyLabel(const QString& text, QWidget* buddy, QWidget* parent, const QString& name) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  label->setBuddy(buddy);
+  return label;
+}
+
+QLineEdit* CreateSecretEdit(QWidget* parent, const QString& name) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(name);
+  edit->setEchoMode(QLineEdit::Password);
+  edit->setContextMenuPolicy(Qt::NoContextMenu);
+  edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+  return edit;
+}
+
 void LoadRecentItems(QComboBox* box, const QString& listName) {
   const QString key = RecentsKey(listName);
   if (key.isEmpty()) return;

@@ -23,6 +23,7 @@
 class QCheckBox;
 class QComboBox;
 class QHBoxLayout;
+class QLineEdit;
 class QRadioButton;
 class QVBoxLayout;
 class TConnectionOptions;
@@ -49,6 +50,11 @@ class TLinkLabel : public QLabel {
 // name): loading replaces the items (nothing without application settings); saving puts the
 // current text first and keeps at most 10 entries.
 QComboBox* CreateMRUEdit(QWidget* parent, const QString& name);
+// A label of the control (its buddy, for the access key).
+QLabel* CreateBuddyLabel(const QString& text, QWidget* buddy, QWidget* parent, const QString& name);
+// An edit of a secret: masked, no context menu (nothing reaches the clipboard), no completion from
+// earlier input.
+QLineEdit* CreateSecretEdit(QWidget* parent, const QString& name);
 void LoadRecentItems(QComboBox* box, const QString& listName);
 void SaveRecentItems(QComboBox* box, const QString& listName);
 

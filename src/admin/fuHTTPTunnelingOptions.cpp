@@ -13,28 +13,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit* CreateEdit(QWidget* parent, const QString& name, bool secret) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  if (secret) {
-    edit->setEchoMode(QLineEdit::Password);
-    edit->setContextMenuPolicy(Qt::NoContextMenu);
-    edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-  }
-  return edit;
-}
-
-QLabel* CreateLabel(const QString& text, QWidget* buddy, QWidget* parent, const QString& name) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setBuddy(buddy);
-  return label;
-}
-
-}  // namespace
-
 TfrmHTTPProxyOptions::TfrmHTTPProxyOptions(QWidget* owner) : TfrmDBALocalized(owner) {
   setObjectName(QStringLiteral("frmHTTPProxyOptions"));
   gbProxy = new QGroupBox(QStringLiteral("Proxy server "), this);
@@ -42,16 +20,17 @@ TfrmHTTPProxyOptions::TfrmHTTPProxyOptions(QWidget* owner) : TfrmDBALocalized(ow
   chUseProxy = new QCheckBox(QStringLiteral("Use a proxy server"), gbProxy);
   chUseProxy->setObjectName(QStringLiteral("chUseProxy"));
   cbAddress = CreateMRUEdit(gbProxy, QStringLiteral("cbAddress"));
-  laAddress = CreateLabel(QStringLiteral("Address"), cbAddress, gbProxy, QStringLiteral("laAddress"));
+  laAddress = CreateBuddyLabel(QStringLiteral("Address"), cbAddress, gbProxy, QStringLiteral("laAddress"));
   edPort = new QSpinBox(gbProxy);
   edPort->setObjectName(QStringLiteral("edPort"));
   edPort->setRange(0, 65535);
   edPort->setMinimumWidth(80);
-  laPort = CreateLabel(QStringLiteral("Port number"), edPort, gbProxy, QStringLiteral("laPort"));
-  edLogin = CreateEdit(gbProxy, QStringLiteral("edLogin"), false);
-  laLogin = CreateLabel(QStringLiteral("Login"), edLogin, gbProxy, QStringLiteral("laLogin"));
-  edPassword = CreateEdit(gbProxy, QStringLiteral("edPassword"), true);
-  laPassword = CreateLabel(QStringLiteral("Password"), edPassword, gbProxy, QStringLiteral("laPassword"));
+  laPort = CreateBuddyLabel(QStringLiteral("Port number"), edPort, gbProxy, QStringLiteral("laPort"));
+  edLogin = new QLineEdit(gbProxy);
+  edLogin->setObjectName(QStringLiteral("edLogin"));
+  laLogin = CreateBuddyLabel(QStringLiteral("Login"), edLogin, gbProxy, QStringLiteral("laLogin"));
+  edPassword = CreateSecretEdit(gbProxy, QStringLiteral("edPassword"));
+  laPassword = CreateBuddyLabel(QStringLiteral("Password"), edPassword, gbProxy, QStringLiteral("laPassword"));
   auto* grid = new QGridLayout(gbProxy);
   grid->addWidget(chUseProxy, 0, 0, 1, 2);
   grid->addWidget(laAddress, 1, 0);
@@ -113,10 +92,11 @@ TfrmHTTPAuthOptions::TfrmHTTPAuthOptions(QWidget* owner) : TfrmDBALocalized(owne
   setObjectName(QStringLiteral("frmHTTPAuthOptions"));
   gbAuth = new QGroupBox(QStringLiteral("HTTP Authentication"), this);
   gbAuth->setObjectName(QStringLiteral("gbAuth"));
-  edLogin = CreateEdit(gbAuth, QStringLiteral("edLogin"), false);
-  laLogin = CreateLabel(QStringLiteral("Login"), edLogin, gbAuth, QStringLiteral("laLogin"));
-  edPassword = CreateEdit(gbAuth, QStringLiteral("edPassword"), true);
-  laPassword = CreateLabel(QStringLiteral("Password"), edPassword, gbAuth, QStringLiteral("laPassword"));
+  edLogin = new QLineEdit(gbAuth);
+  edLogin->setObjectName(QStringLiteral("edLogin"));
+  laLogin = CreateBuddyLabel(QStringLiteral("Login"), edLogin, gbAuth, QStringLiteral("laLogin"));
+  edPassword = CreateSecretEdit(gbAuth, QStringLiteral("edPassword"));
+  laPassword = CreateBuddyLabel(QStringLiteral("Password"), edPassword, gbAuth, QStringLiteral("laPassword"));
   auto* grid = new QGridLayout(gbAuth);
   grid->addWidget(laLogin, 0, 0);
   grid->addWidget(laPassword, 0, 1);

@@ -18,27 +18,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
-
-QLineEdit* CreateSecretEdit(QWidget* parent, const QString& name) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  edit->setEchoMode(QLineEdit::Password);
-  // Nothing typed here may reach the clipboard or be completed from earlier input.
-  edit->setContextMenuPolicy(Qt::NoContextMenu);
-  edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-  return edit;
-}
-
-QLabel* CreateLabel(const QString& text, QWidget* buddy, QWidget* parent, const QString& name) {
-  auto* label = new QLabel(text, parent);
-  label->setObjectName(name);
-  label->setBuddy(buddy);
-  return label;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------------
 // Frame
 
@@ -47,13 +26,13 @@ TfrmSSHTunnelOptions::TfrmSSHTunnelOptions(QWidget* owner) : TfrmDBALocalized(ow
   gbSSHTunnel = new QGroupBox(QStringLiteral(" SSH tunnelling "), this);
   gbSSHTunnel->setObjectName(QStringLiteral("gbSSHTunnel"));
   cbSSHHost = CreateMRUEdit(gbSSHTunnel, QStringLiteral("cbSSHHost"));
-  laSSHHost = CreateLabel(QStringLiteral("&Host name"), cbSSHHost, gbSSHTunnel, QStringLiteral("laSSHHost"));
+  laSSHHost = CreateBuddyLabel(QStringLiteral("&Host name"), cbSSHHost, gbSSHTunnel, QStringLiteral("laSSHHost"));
   edSSHPort = new QSpinBox(gbSSHTunnel);
   edSSHPort->setObjectName(QStringLiteral("edSSHPort"));
   edSSHPort->setRange(0, 65535);
   edSSHPort->setValue(22);
   edSSHPort->setMinimumWidth(80);
-  laSSHPort = CreateLabel(QStringLiteral("P&ort number"), edSSHPort, gbSSHTunnel, QStringLiteral("laSSHPort"));
+  laSSHPort = CreateBuddyLabel(QStringLiteral("P&ort number"), edSSHPort, gbSSHTunnel, QStringLiteral("laSSHPort"));
   auto* target = new QGridLayout(gbSSHTunnel);
   target->addWidget(laSSHHost, 0, 0);
   target->addWidget(laSSHPort, 0, 1);
@@ -65,7 +44,7 @@ TfrmSSHTunnelOptions::TfrmSSHTunnelOptions(QWidget* owner) : TfrmDBALocalized(ow
   gbAuthentication->setObjectName(QStringLiteral("gbAuthentication"));
   edSSHLogin = new QLineEdit(gbAuthentication);
   edSSHLogin->setObjectName(QStringLiteral("edSSHLogin"));
-  laSSHLogin = CreateLabel(QStringLiteral("Us&er name"), edSSHLogin, gbAuthentication, QStringLiteral("laSSHLogin"));
+  laSSHLogin = CreateBuddyLabel(QStringLiteral("Us&er name"), edSSHLogin, gbAuthentication, QStringLiteral("laSSHLogin"));
   rbByPassword = new QRadioButton(QStringLiteral("Password-based"), gbAuthentication);
   rbByPassword->setObjectName(QStringLiteral("rbByPassword"));
   rbByPassword->setChecked(true);
@@ -74,15 +53,15 @@ TfrmSSHTunnelOptions::TfrmSSHTunnelOptions(QWidget* owner) : TfrmDBALocalized(ow
   rbKeyboardInteractive = new QRadioButton(QStringLiteral("Keyboard interactive"), gbAuthentication);
   rbKeyboardInteractive->setObjectName(QStringLiteral("rbKeyboardInteractive"));
   edSSHPassword = CreateSecretEdit(gbAuthentication, QStringLiteral("edSSHPassword"));
-  laSSHPassword = CreateLabel(QStringLiteral("P&assword"), edSSHPassword, gbAuthentication, QStringLiteral("laSSHPassword"));
+  laSSHPassword = CreateBuddyLabel(QStringLiteral("P&assword"), edSSHPassword, gbAuthentication, QStringLiteral("laSSHPassword"));
   TcxButtonEditProperties keyButtons;
   keyButtons.Buttons.first().OnClick = [this] { edSSHPrivateKeyPropertiesButtonClick(); };
   edSSHPrivateKey = new TcxButtonEdit(keyButtons, gbAuthentication);
   edSSHPrivateKey->setObjectName(QStringLiteral("edSSHPrivateKey"));
-  laPrivateKey = CreateLabel(QStringLiteral("Private key"), edSSHPrivateKey->Edit(), gbAuthentication,
+  laPrivateKey = CreateBuddyLabel(QStringLiteral("Private key"), edSSHPrivateKey->Edit(), gbAuthentication,
                              QStringLiteral("laPrivateKey"));
   edSSHPrivateKeyPassphrase = CreateSecretEdit(gbAuthentication, QStringLiteral("edSSHPrivateKeyPassphrase"));
-  laPassphrase = CreateLabel(QStringLiteral("Passphrase"), edSSHPrivateKeyPassphrase, gbAuthentication,
+  laPassphrase = CreateBuddyLabel(QStringLiteral("Passphrase"), edSSHPrivateKeyPassphrase, gbAuthentication,
                              QStringLiteral("laPassphrase"));
   auto* auth = new QGridLayout(gbAuthentication);
   auth->addWidget(laSSHLogin, 0, 0);

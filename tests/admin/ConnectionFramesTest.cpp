@@ -5,6 +5,7 @@
 // PostgreSQL and MariaDB servers (a wrong or missing password gives an empty list and a message);
 // and the profile connection page keeping the alias in step with the connection.
 #include "ClassManagerScope.h"
+#include "DBACommonServices.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreHost.h"
 #include "DBACoreStorage.h"
@@ -560,6 +561,32 @@ TEST(ProfileConnectionPage, TheAliasFollowsTheConnectionUntilTheUserTypesOne) {
   page.SaveToOptions(back.get());
   EXPECT_EQ(back->GetHost(), "db3.example.org");
   EXPECT_EQ(back->GetDatabase(), "sales");
+}
+
+TEST(ProfileConnectionPage, AGeneratedAliasIsMadeUniqueAmongTheOtherDatabases) {
+  ScopedClassManager kind("pgsql");
+  ScopedAdminSettings settings;
+  TDBAProcessServices services;
+  auto storage = std::make_unique<TMetaStorage>();
+  TDBAProfile profile;
+  TfrmProfileConnectionOptionsPage page(nullptr, profile.GetDatabase(), 1, 0, false);
+  page.AfterConstruction();
+  auto options = FullOptions();
+  page.LoadFromOptions(options.get());
+  const QString generated = page.GeneratedAlias();
+  // Two other profiles already carry the alias and its first numbered form.
+  for (const QString& alias : {generated, generated + QStringLiteral("(1)")}) {
+    TDBAProfile* other = storage->AddProfile();
+    other->SetHostName(QStringLiteral("elsewhere"));
+    other->SetDatabaseName(QStringLiteral("sales"));
+    other->RegisterDatabase();
+    other->SetAlias(alias);
+  }
+  page.GetProfileFrame()->SetAlias(generated);
+  page.cbHostEnter(page.GetConnectionFrame()->cbHost);
+  page.cbHostExit(page.GetConnectionFrame()->cbHost);
+  EXPECT_EQ(page.GetProfileFrame()->GetAlias(), generated + QStringLiteral("(2)"));
+  storage.reset();
 }
 
 }  // namespace
