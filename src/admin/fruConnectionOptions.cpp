@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -388,6 +389,8 @@ TfrmConnectionOptions::TfrmConnectionOptions(QWidget* owner, bool databaseFrame,
 }
 
 void TfrmConnectionOptions::UpdateMinimumHeight() {
+  // Parts shown or hidden while the frame itself is hidden leave the layouts' sizes stale.
+  for (QLayout* layout : findChildren<QLayout*>()) layout->invalidate();
   const int content = GetContentHeight();
   setMinimumHeight(content);
   if (height() < content) resize(width(), content);

@@ -1,6 +1,7 @@
 #include "cxVerticalGrid.h"
 
 #include "GUIStandards.h"
+#include "PromptService.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -254,6 +255,31 @@ QWidget* TcxVerticalGridDelegate::createEditor(QWidget* parent, const QStyleOpti
       auto* box = new QComboBox(parent);
       for (const TcxColorComboItem& item : p->ColorItems)
         box->addItem(ColorSwatch(item.Color), item.Description, item.Color.Value());
+      // A colour of the row's own that none of the items carries stays choosable.
+      const QVariant value = row->GetValue();
+      if (!value.isNull() && ColorItemIndex(p, value) < 0)
+        box->addItem(ColorSwatch(TColor::FromValue(value.toUInt())), row->DisplayText(), value.toUInt());
+      // The last entry asks for any colour; the choice is written to the row at once.
+      box->addItem(QStringLiteral("Custom..."));
+      const int custom = box->count() - 1;
+      TcxVerticalGrid* grid = FGrid;
+      QPointer<QComboBox> guard(box);
+      connect(box, &QComboBox::activated, box, [grid, row, guard, custom](int index) {
+        if (index != custom) return;
+        QColor colour = row->GetValue().isNull() ? QColor(Qt::white)
+                                                 : ToQColor(TColor::FromValue(row->GetValue().toUInt()));
+        const bool chosen = GetPromptService()->ExecuteColorDialog(colour);
+        if (chosen) grid->CommitValue(row, FromQColor(colour).Value());
+        if (!guard) return;
+        const int current = guard->findData(row->GetValue().isNull() ? QVariant() : QVariant(row->GetValue().toUInt()));
+        if (current >= 0) {
+          guard->setCurrentIndex(current);
+        } else if (!row->GetValue().isNull()) {
+          guard->insertItem(custom, ColorSwatch(TColor::FromValue(row->GetValue().toUInt())), row->DisplayText(),
+                            row->GetValue().toUInt());
+          guard->setCurrentIndex(custom);
+        }
+      });
       editor = box;
       break;
     }
@@ -308,9 +334,11 @@ void TcxVerticalGridDelegate::setEditorData(QWidget* editor, const QModelIndex& 
     case TcxEditorKind::ImageCombo:
       static_cast<QComboBox*>(editor)->setCurrentIndex(ImageItemIndex(p, value));
       break;
-    case TcxEditorKind::ColorCombo:
-      static_cast<QComboBox*>(editor)->setCurrentIndex(ColorItemIndex(p, value));
+    case TcxEditorKind::ColorCombo: {
+      auto* box = static_cast<QComboBox*>(editor);
+      box->setCurrentIndex(value.isNull() ? -1 : box->findData(value.toUInt()));
       break;
+    }
     case TcxEditorKind::Memo:
       static_cast<QPlainTextEdit*>(editor)->setPlainText(value.toString());
       break;
@@ -339,7 +367,7 @@ void TcxVerticalGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
     case TcxEditorKind::ImageCombo:
     case TcxEditorKind::ColorCombo: {
       auto* box = static_cast<QComboBox*>(editor);
-      if (box->currentIndex() < 0) return;
+      if (box->currentIndex() < 0 || !box->currentData().isValid()) return;
       value = box->currentData();
       break;
     }

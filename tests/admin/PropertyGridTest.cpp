@@ -9,6 +9,7 @@
 #include "DBACoreStorage.h"
 #include "DBADatabaseOptions.h"
 #include "MetaDatabase.h"
+#include "PromptService.h"
 #include "ScopedAdminSettings.h"
 #include "VGObjects.h"
 #include "fruGridObjectProperties.h"
@@ -446,6 +447,19 @@ TEST(ProfilePropertiesFrame, CaseColourAndModeRows) {
   EXPECT_EQ(frame.GetProfileTabColor(), clProfileTabDefault);
   EXPECT_EQ(frame.vrProfileTabColor->DisplayText(), "Default");
   EXPECT_TRUE(frame.IsModified());
+  // Any other colour through the colour dialog, the last entry of the list.
+  {
+    TScriptedPromptService prompts;
+    TPromptServiceScope scope(&prompts);
+    prompts.Push(TPromptReply::ChooseColour(QColor(0x12, 0x34, 0x56)));
+    frame.Grid()->SetFocusedRow(frame.vrProfileColor);
+    QTest::keyClick(frame.Grid(), Qt::Key_F2);
+    Key(Qt::Key_End);
+    EXPECT_EQ(frame.GetProfileColor(), TColor::FromRgb(0x12, 0x34, 0x56));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(frame.GetProfileColor(), TColor::FromRgb(0x12, 0x34, 0x56));
+    EXPECT_EQ(frame.vrProfileColor->DisplayText(), "#123456");
+  }
   SaveGrab(&frame, "profile_properties");
 
   // Modes: 0 edits the alias alone and needs one; 1 hides the alias and needs none.
