@@ -172,7 +172,10 @@ TfrmConnectionDatabase::TfrmConnectionDatabase(QWidget* owner, TSelectDatabaseSt
       });
 }
 
-TfrmConnectionDatabase::~TfrmConnectionDatabase() = default;
+TfrmConnectionDatabase::~TfrmConnectionDatabase() {
+  // The box goes later, with the children: no focus change may reach the handlers that go now.
+  QObject::disconnect(qApp, &QApplication::focusChanged, cbDBName, nullptr);
+}
 
 QString TfrmConnectionDatabase::GetDatabaseName() const {
   return cbDBName->currentText();
@@ -396,7 +399,9 @@ void TfrmConnectionOptions::UpdateMinimumHeight() {
   if (height() < content) resize(width(), content);
 }
 
-TfrmConnectionOptions::~TfrmConnectionOptions() = default;
+TfrmConnectionOptions::~TfrmConnectionOptions() {
+  QObject::disconnect(qApp, &QApplication::focusChanged, cbHost, nullptr);
+}
 
 void TfrmConnectionOptions::SetHelperClass(TConnectionOptionsFrameHelperClass helperClass) {
   FHelper = helperClass ? helperClass() : std::make_unique<TConnectionOptionsFrameHelper>();

@@ -28,7 +28,8 @@ QIcon ColorSwatch(TColor colour) {
   swatch.fill(Qt::transparent);
   QPainter painter(&swatch);
   painter.setPen(QColor(0x80, 0x80, 0x80));
-  if (colour == clNone)
+  // No colour and the "default" markers above the RGB range are drawn as an empty box.
+  if (colour == clNone || (!colour.IsSystem() && colour.Value() > 0x00FFFFFFu))
     painter.setBrush(Qt::NoBrush);
   else
     painter.setBrush(ToQColor(colour));
