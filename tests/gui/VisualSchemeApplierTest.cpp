@@ -2,6 +2,7 @@
 #include "GuiTestSupport.h"
 #include "QLocalUtils.h"
 #include "WizardInfoPanel.h"
+#include "cxVerticalGrid.h"
 #include "uException.h"
 #include "uVisualSchemeApplier.h"
 #include "ucxGUIUtils.h"
@@ -30,13 +31,6 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
-
-// Stand-ins for controls of other parts of the GUI, recognised by their class names.
-class TcxVerticalGrid : public QTreeWidget {
-  Q_OBJECT
- public:
-  using QTreeWidget::QTreeWidget;
-};
 
 // A frame class of the program (a plain container) and a panel class (a QFrame).
 class TTestFrame : public QWidget {

@@ -4,6 +4,7 @@
 #include "uConnectTimeout.h"
 #include "uConnectionOptions.h"
 #include "uCurlGlobal.h"
+#include "uHTTPTunnelWarning.h"
 #include "uStorer.h"
 #include "uXMLStorage.h"
 
@@ -400,10 +401,7 @@ QString THttpTunnelClient::RequestURL(const QString& action) const {
 }
 
 QString THttpTunnelClient::PasswordWarning(const QString& url, const QString& password) {
-  if (password.isEmpty() || IsHTTPSURL(NormalizeURL(url))) return QString();
-  return QStringLiteral(
-      "The HTTP tunnel address is not https: the database password travels unencrypted, inside the "
-      "request address, which web servers and proxies may write to their logs.");
+  return HTTPTunnelPasswordWarning(url, password);
 }
 
 void THttpTunnelClient::RaiseTransport(const QString& reason) const {
