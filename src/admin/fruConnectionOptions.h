@@ -17,6 +17,7 @@
 
 #include "fruConnectionType.h"
 #include "fruDBALocalized.h"
+#include "uLocalizer.h"
 
 #include <QComboBox>
 #include <QStringList>
@@ -129,7 +130,7 @@ class TfrmConnectionDatabase : public TfrmDBALocalized {
   bool FBrowse = false;
 };
 
-class TfrmConnectionOptions : public TfrmDBALocalized {
+class TfrmConnectionOptions : public TfrmDBALocalized, public IAfterLocalization {
   Q_OBJECT
  public:
   TfrmConnectionOptions(QWidget* owner, bool databaseFrame, TConnectionTunnels tunnels, bool serverOptions,
@@ -176,6 +177,9 @@ class TfrmConnectionOptions : public TfrmDBALocalized {
   TfrmConnectionDatabase* GetDatabaseFrame() const { return FDatabaseFrame ? FDatabaseNameFrame : nullptr; }
 
   void LocalizeCaptions();
+  // A language switch translates the frame's texts; the captions made from the server kind's terms
+  // are made again after it.
+  void AfterLocalization() override { LocalizeCaptions(); }
 
   std::function<void(QObject*)> OnChange;
   std::function<void(QObject*)> OnHostChange;

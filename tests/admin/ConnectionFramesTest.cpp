@@ -148,6 +148,21 @@ TEST(ConnectionOptionsFrame, EachServerKindAndHostPageGetsItsTunnelFrame) {
   SaveGrab(target.get(), "connection_target");
 }
 
+TEST(ConnectionOptionsFrame, ALanguageSwitchMakesTheServerTermCaptionsAgain) {
+  ScopedClassManager kind("pgsql");
+  auto frame = MakeFrame(ctSSH);
+  QString host;
+  GetClassManager()->GetDictionary()->GetHostTerm(host);
+  ASSERT_FALSE(host.isEmpty());
+  EXPECT_EQ(frame->laHostName->text(), host);
+  // What the localizer's translation of the frame leaves behind, then its after-translation call.
+  frame->laHostName->setText(QStringLiteral("Hôte"));
+  auto* after = dynamic_cast<IAfterLocalization*>(frame.get());
+  ASSERT_NE(after, nullptr);
+  after->AfterLocalization();
+  EXPECT_EQ(frame->laHostName->text(), host);
+}
+
 TEST(ConnectionOptionsFrame, AssignEditAndSaveRoundTripEveryField) {
   ScopedClassManager kind("pgsql");
   auto frame = MakeFrame(ctSSH | ctHTTP);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -43,17 +44,31 @@ QString Env(const char* name) {
 
 // Whether a listener could take the port on 127.0.0.1 now (connections that ended a moment ago
 // do not count).
+// No socket of this process is bound to the loopback port any more. Whether another process may
+// bind it is not asked: on a busy machine the freed port soon serves someone else's connection.
 bool PortIsFree(int port) {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  int on = 1;
-  ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(quint16(port));
-  const bool free = ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(s);
-  return free;
+  QSet<QString> inodes;
+  for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+    QFile file(QString::fromLatin1(table));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    file.readLine();  // the heading
+    while (!file.atEnd()) {
+      const QStringList fields = QString::fromLatin1(file.readLine()).simplified().split(u' ');
+      // local address "ADDR:PORT" (hex), ..., the inode in the tenth field
+      if (fields.size() < 10) continue;
+      bool ok = false;
+      const int localPort = fields[1].section(u':', -1).toInt(&ok, 16);
+      if (ok && localPort == port) inodes.insert(fields[9]);
+    }
+  }
+  const QDir fds(QStringLiteral("/proc/self/fd"));
+  for (const QString& fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+    char buffer[64] = {};
+    const ssize_t length = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), buffer, sizeof buffer - 1);
+    const QString target = length > 0 ? QString::fromLatin1(buffer, int(length)) : QString();
+    if (target.startsWith(QLatin1String("socket:[")) && inodes.contains(target.mid(8).chopped(1))) return false;
+  }
+  return true;
 }
 
 bool WaitFor(const std::function<bool()>& condition) {
@@ -152,6 +167,7 @@ TEST_F(SSHTunnelTest, MainAndExtraConnectionsShareOneTunnelUntilTheMainOneDiscon
   const int port = tunnel->GetLocalPort();
   EXPECT_GT(port, 0);
   EXPECT_NE(port, Env("DB2PCP_TEST_PG_PORT").toInt());
+  EXPECT_FALSE(PortIsFree(port)) << "the running tunnel listens on its port";
 
   TEngConnection* main = manager->GetMainConnection()->GetEngineConnection();
   QString host;

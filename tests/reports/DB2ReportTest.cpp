@@ -5,6 +5,7 @@
 #include "DB2ManagerFixture.h"
 #include "DB2Routines.h"
 #include "DB2Schemas.h"
+#include "DB2Types.h"
 #include "ReportTestSupport.h"
 #include "cSynEditTextExport.h"
 #include "uPDFReportWriter.h"
@@ -200,4 +201,28 @@ TEST_F(DB2ReportTest, ExternalRoutinesShowTheirExternalNameLanguageAndDeterminis
   EXPECT_TRUE(rows.contains("Deterministic: YES")) << rows.join(" / ").toStdString();
   // The external routine's own rows stand in place of the function's: no return type row.
   EXPECT_FALSE(page.contains("Returns")) << page.toStdString();
+}
+
+TEST_F(DB2ReportTest, StructuredTypesShowTheirHierarchyAndRepresentation) {
+  DB2_REQUIRE_STANDIN_ENV();
+  Connect();
+  TMetaObject* schema = Schema(QStringLiteral("HR"));
+  ASSERT_NE(schema, nullptr);
+  TMetaObjectList* types = schema->FindChildMetaList(TDB2UDSType::ClassRef());
+  ASSERT_NE(types, nullptr);
+  types->Refresh(rfList, TMetadataFilter());
+  auto* subtype = dynamic_cast<TDB2UDSType*>(types->FindObject(QStringLiteral("US_ADDRESS_T")));
+  ASSERT_NE(subtype, nullptr);
+  subtype->RefreshFully();
+
+  TDB2DatabaseReport report;
+  THTMLReportWriter writer(TSynHTMLExporter::Create);
+  report.ReportedObject = subtype;
+  report.RootPageName = "sample";
+  report.OutputFolder = Folder();
+  ASSERT_TRUE(report.Build(&writer));
+  const QStringList rows = PropertyRows(Page(QStringLiteral("sample.html")));
+  EXPECT_TRUE(rows.contains("Super type: HR.ADDRESS_T")) << rows.join(" / ").toStdString();
+  EXPECT_TRUE(rows.contains("Root type: HR.ADDRESS_T")) << rows.join(" / ").toStdString();
+  EXPECT_TRUE(rows.contains("Representation type: INTEGER")) << rows.join(" / ").toStdString();
 }

@@ -75,7 +75,18 @@ void TDB2DatabaseReport::AddExternalRoutineDetails(TReportPage* page, TMetaObjec
                         options.Deterministic, nullptr);
 }
 
-void TDB2DatabaseReport::AddStructuredTypeDetails(TReportPage*, TMetaObject*) {}
+void TDB2DatabaseReport::AddStructuredTypeDetails(TReportPage* page, TMetaObject* object) {
+  auto* type = dynamic_cast<TDB2UDSType*>(object);
+  if (!type) return;
+  QString representation;
+  if (TDB2DataType* reference = type->GetRepresentationType()) reference->GetSQLClause(representation);
+  AddPropertyRow(page, Caption(QStringLiteral("langSuperType"), QStringLiteral("Super type")), type->GetSuperType(),
+                 nullptr);
+  AddPropertyRow(page, Caption(QStringLiteral("langRootType"), QStringLiteral("Root type")), type->GetRootType(),
+                 nullptr);
+  AddPropertyRow(page, Caption(QStringLiteral("langRepresentationType"), QStringLiteral("Representation type")),
+                 representation, nullptr);
+}
 
 void TDB2DatabaseReport::AddTriggerColumns(TReportTable* table, TMetaObjectList*) {
   table->AddColumn(Caption(QStringLiteral("langEvents"), QStringLiteral("Events")), 20, euPercent);
