@@ -28,6 +28,22 @@ TMetaCustomProcedure::TMetaCustomProcedure(TVGObject* parent) : TMetaObject(pare
   AddChildList(FParameters);
 }
 
+void TMetaCustomProcedure::RecreateParameterList() {
+  TDBACoreClassManager* manager = GetClassManager();
+  if (!manager || FParameters->GetCount() > 0) return;
+  TOwned<TMetaObjectList> list = manager->ClassMethods()->CreateParameters(this);
+  auto* parameters = dynamic_cast<TMetaParameters*>(list.get());
+  if (!parameters || parameters->GetObjectClass() == FParameters->GetObjectClass()) return;
+  const int position = IndexOfChildList(FParameters);
+  RemoveChildList(FParameters);
+  FParametersOwner = std::move(list);
+  FParameters = parameters;
+  if (position < 0)
+    AddChildList(FParameters);
+  else
+    InsertChildList(position, FParameters);
+}
+
 TMetaCustomProcedure::~TMetaCustomProcedure() {
   FParameters = nullptr;
   FParametersOwner.reset();

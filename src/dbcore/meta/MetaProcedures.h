@@ -133,6 +133,13 @@ class TMetaCustomProcedure : public TMetaObject,
   bool HasChildComments() override { return true; }
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("PROCEDURE"); }
 
+ protected:
+  // Makes the empty parameter list again as the class manager answers for the routine as it is
+  // now: the base constructor asks while the object is only a base routine, so a server kind's
+  // list class reaches its routines through this call in their own constructors. A list that
+  // holds parameters already is kept.
+  void RecreateParameterList();
+
  private:
   QString FSource;
   TOwned<TMetaObjectList> FParametersOwner;

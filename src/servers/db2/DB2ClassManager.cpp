@@ -48,6 +48,15 @@ TCustomObjectPropertiesClass M::GetConstraintClass(TVGObjectClass) const {
   return TDB2Constraint::ClassRef();
 }
 
+TVGObjectClass M::GetParametersClass(TVGObjectClass ownerClass) const {
+  if (ownerClass) {
+    if (ownerClass.InheritsFrom(TDB2Method::StaticClass())) return TDB2MethodParameters::ClassRef();
+    if (ownerClass.InheritsFrom(TDB2Procedure::StaticClass())) return TDB2ProcedureParameters::ClassRef();
+    if (ownerClass.InheritsFrom(TDB2Function::StaticClass())) return TDB2FunctionParameters::ClassRef();
+  }
+  return TDBACoreClassManager::TClassMethods::GetParametersClass(ownerClass);
+}
+
 TCustomObjectPropertiesClass M::GetParamScopeClass(TVGObjectClass parameterClass) const {
   if (!parameterClass) return {};
   if (parameterClass.InheritsFrom(TDB2FunctionParameter::StaticClass()))

@@ -75,6 +75,8 @@ class TDB2ClassManager : public TDBACoreClassManager {
     // By the owner's class, methods first (a method is a kind of function), then procedures, then
     // functions; none for any other owner.
     TVGObjectClass GetParameterClass(TVGObjectClass ownerClass = {}) const override;
+    // The parameter list of a method, procedure or function; the framework's otherwise.
+    TVGObjectClass GetParametersClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetGeneratorClass() const override;
     TVGObjectClass GetSynonymClass() const override;
     TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;

@@ -135,22 +135,6 @@ bool DB2RowIs(TEngQuery* query, const QString& name, const char* text) {
   return RowText(query, name) == QLatin1String(text);
 }
 
-QString DB2RowText(TEngQuery* query, const QString& name) {
-  if (!query->FieldExists(name) || query->FieldIsNullByName(name)) return QString();
-  return query->GetString(name).trimmed();
-}
-
-QString DB2QuotedName(TMetaObject* object, const QString& name) {
-  TMetaDatabase* database = object->GetDatabase();
-  return database ? database->QuoteIdentifier(name) : name;
-}
-
-QString DB2Terminated(TMetaObject* object, QString text) {
-  const QString terminator = StatementTerminatorOf(object);
-  if (!text.endsWith(terminator)) text += terminator;
-  return text;
-}
-
 // ---------------------------------------------------------------------------------------------------
 // TDB2ObjectProperties
 

@@ -358,6 +358,7 @@ const TDB2ConcreteRoutineOptions& TDB2ConcreteRoutineOptions::ExternalMethod() {
 // Procedures
 
 TDB2Procedure::TDB2Procedure(TVGObject* parent) : TMetaProcedure(parent) {
+  RecreateParameterList();
   AdoptParameterClass(this, TDB2Procedure::ClassRef());
 }
 
@@ -439,6 +440,7 @@ void TDB2ExternalProcedure::GetDefinition(QString& text) {
 // Functions
 
 TDB2Function::TDB2Function(TVGObject* parent) : TMetaFunction(parent) {
+  RecreateParameterList();
   AdoptParameterClass(this, TDB2Function::ClassRef());
 }
 
@@ -592,6 +594,7 @@ TVGObjectClass TDB2ExternalMethod::TClassMethods::GetOwnerClass() const {
 }
 
 TDB2Method::TDB2Method(TVGObject* parent) : TMetaFunction(parent) {
+  RecreateParameterList();
   AdoptParameterClass(this, TDB2Method::ClassRef());
 }
 
@@ -765,6 +768,11 @@ void TDB2CustomParameter::LoadFromQuery(TEngQuery* query, int flags) {
     scope->SetStateClass(scope->GetInputStateClass());
   else
     scope->SetStateClass(scope->GetOutputStateClass());
+}
+
+QString TDB2TemplatedParameters::GetNameTemplate(int) {
+  return GetCount() == 1 ? QStringLiteral("{name} {datatype} {options}")
+                         : QStringLiteral("{name}>>  {datatype}>>  {options}");
 }
 
 QString TDB2TemplatedParameter::GetPropertyText(const QString& propertyName, bool forDisplay) {

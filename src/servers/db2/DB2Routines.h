@@ -464,6 +464,36 @@ class TDB2MethodParamScope : public TMetaParamScope {
   bool SupportsInputOutput() override { return false; }
 };
 
+// The parameter lists of functions and methods: one parameter line per parameter from the template
+// "{name} {datatype} {options}" (aligned in columns when there are several); edited in a grid.
+class TDB2TemplatedParameters : public TMetaParameters {
+  VG_OBJECT(TDB2TemplatedParameters, TMetaParameters)
+ public:
+  using TMetaParameters::TMetaParameters;
+  QString GetNameTemplate(int kind) override;
+  bool IsGridEditable() override { return true; }
+};
+
+class TDB2FunctionParameters : public TDB2TemplatedParameters {
+  VG_OBJECT(TDB2FunctionParameters, TDB2TemplatedParameters)
+ public:
+  using TDB2TemplatedParameters::TDB2TemplatedParameters;
+};
+
+class TDB2MethodParameters : public TDB2TemplatedParameters {
+  VG_OBJECT(TDB2MethodParameters, TDB2TemplatedParameters)
+ public:
+  using TDB2TemplatedParameters::TDB2TemplatedParameters;
+};
+
+// The parameter list of a procedure, edited in a grid.
+class TDB2ProcedureParameters : public TMetaParameters {
+  VG_OBJECT(TDB2ProcedureParameters, TMetaParameters)
+ public:
+  using TMetaParameters::TMetaParameters;
+  bool IsGridEditable() override { return true; }
+};
+
 class TDB2MethodParameter : public TDB2TemplatedParameter {
   VG_OBJECT(TDB2MethodParameter, TDB2TemplatedParameter)
  public:

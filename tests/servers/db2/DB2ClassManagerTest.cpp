@@ -100,6 +100,13 @@ TEST_F(DB2ClassManager, HandsOutTheDB2Classes) {
        m->GetParamScopeClass(TDB2FunctionParameter::ClassRef()).ClassName(), "TDB2FuncParamScope"},
       {"GetParamScopeClass(method parameter)",
        m->GetParamScopeClass(TDB2MethodParameter::ClassRef()).ClassName(), "TDB2MethodParamScope"},
+      {"GetParametersClass(method)", m->GetParametersClass(TDB2SqlMethod::ClassRef()).ClassName(),
+       "TDB2MethodParameters"},
+      {"GetParametersClass(procedure)", m->GetParametersClass(TDB2ExternalProcedure::ClassRef()).ClassName(),
+       "TDB2ProcedureParameters"},
+      {"GetParametersClass(function)", m->GetParametersClass(TDB2SqlFunction::ClassRef()).ClassName(),
+       "TDB2FunctionParameters"},
+      {"GetParametersClass(none)", m->GetParametersClass({}).ClassName(), "TMetaParameters"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.actual.toStdString(), c.expected) << c.operation;
 

@@ -215,3 +215,23 @@ TEST_F(DB2Routines, KeywordsDecodeExactlyFirst) {
   EXPECT_TRUE(sqlProcedure.DynamicResultSetsApply);
   EXPECT_FALSE(sqlProcedure.ResultOptionsApply);
 }
+
+TEST_F(DB2Routines, ParameterListsOfEachKindTakeTheirTemplate) {
+  MakeDatabase();
+  auto schema = MakeDB2<TDB2NameSpace>(Db, "HR");
+  auto* function = NewRoutine<TDB2SqlFunction>(schema->GetFunctions(), "F");
+  auto* procedure = NewRoutine<TDB2SqlProcedure>(schema->GetProcedures(), "P");
+  auto* functions = dynamic_cast<TDB2FunctionParameters*>(function->GetParameterList());
+  ASSERT_NE(functions, nullptr);
+  ASSERT_NE(dynamic_cast<TDB2ProcedureParameters*>(procedure->GetParameterList()), nullptr);
+  EXPECT_TRUE(functions->IsGridEditable());
+  EXPECT_TRUE(procedure->GetParameterList()->IsGridEditable());
+  auto* first = dynamic_cast<TDB2FunctionParameter*>(AddParameter(function, "A", "INTEGER", false));
+  ASSERT_NE(first, nullptr);
+  first->SetLocator(true);
+  EXPECT_EQ(functions->GetNameTemplate(0), "{name} {datatype} {options}");
+  EXPECT_EQ(functions->ProcessTemplate(QStringLiteral(", ")).simplified(), "A INTEGER AS LOCATOR");
+  AddParameter(function, "B", "INTEGER", false);
+  // Several parameters are aligned in columns.
+  EXPECT_EQ(functions->GetNameTemplate(0), "{name}>>  {datatype}>>  {options}");
+}
