@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -257,7 +259,18 @@ class EngineValueFidelity : public ::testing::TestWithParam<TFidelityEngine> {
 
   QString NewTable(const QString& columns) {
     const QString name = QStringLiteral("vf_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
-    c->ExecSQL(QStringLiteral("create table %1 (%2)").arg(name, columns));
+    // Firebird now and then refuses DDL while another attachment (another test executable on the
+    // same server) changes the same catalog pages: "update conflicts with concurrent update". The
+    // statement is tried again a few times; any other error stands.
+    for (int attempt = 1;; ++attempt) {
+      try {
+        c->ExecSQL(QStringLiteral("create table %1 (%2)").arg(name, columns));
+        break;
+      } catch (const Exception& e) {
+        if (attempt >= 5 || !e.Message().contains(QLatin1String("concurrent update"), Qt::CaseInsensitive)) throw;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+      }
+    }
     tables << name;
     return name;
   }
