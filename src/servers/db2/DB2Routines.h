@@ -311,7 +311,8 @@ class TDB2Method : public TMetaFunction, public IDB2KeynameInterface, public IDB
   QString GetDisplayName(int mode) override;
   // [OVERRIDING] METHOD name(parameters) RETURNS type [SPECIFIC name] [SELF AS RESULT].
   QString GetSpecification();
-  // The specification and, each on a line of its own, the options of the kind.
+  // The method's signature line (GetSpecification) and, each on a line of its own, the options
+  // of the kind.
   virtual QString GetCreateHeader();
   virtual bool IsBodyEditable() { return FOptions.Language == 6; }
   bool ReturnsResultSet() { return false; }
@@ -327,7 +328,7 @@ class TDB2Method : public TMetaFunction, public IDB2KeynameInterface, public IDB
   void GetObjectPrivileges(TPrivilegeSet& privileges) override;
 
  protected:
-  // The options written after the specification, each a line of its own.
+  // The options written after the method's signature line, each a line of its own.
   virtual QStringList GetOptionLines() { return {}; }
   // What CREATE METHOD writes after FOR <type>.
   virtual QString GetImplementation() { return QString(); }
