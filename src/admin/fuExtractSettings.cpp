@@ -28,6 +28,10 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 QString Localized(const char* key, const char* text) {
@@ -262,54 +266,66 @@ void TfmExportSettings::aReadyExecute() {
   aNext->setEnabled(false);
   aReady->setEnabled(false);
   const QString fileName = edFileName->text().trimmed();
+  // The export is written beside the chosen file and takes its name only when complete: a failed
+  // export neither leaves a partial file under that name nor loses a file that stood there.
+  const QString partName = fileName + QStringLiteral(".part");
   try {
     VG_ASSERT(AppSettings, "TfmExportSettings: no settings");
     // A new, owner-only file: it may hold scrambled passwords.
-    QFile::remove(fileName);
-    QFile create(fileName);
+    QFile::remove(partName);
+    QFile create(partName);
     if (!create.open(QIODevice::WriteOnly))
       throw ERegistryException(
-          QStringLiteral("Cannot create the file '%1': %2").arg(fileName, create.errorString()));
+          QStringLiteral("Cannot create the file '%1': %2").arg(partName, create.errorString()));
     create.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     create.close();
 
-    const QString settingsPath = AppSettings->GetStoragePath();
-    const TRegRootKey root = AppSettings->GetRootKey();
-    TRegistry file(root, fileName);
-    if (chDBProfiles->isChecked())
-      ExportPart("langExportingProfiles", "Exporting database profiles...",
-                 [&] { ExportProfiles(&file, settingsPath); });
-    if (chAppOptions->isChecked() || chEditorOptions->isChecked() || chAppearanceOptions->isChecked())
-      AppSettings->Save();
-    if (chAppOptions->isChecked())
-      ExportPart("langExportingAppOptions", "Exporting application options...", [&] {
-        ExportRegistryKey(&file, root, settingsPath + QStringLiteral("\\Options\\Application"), true);
-        ExportRegistryKey(&file, root, settingsPath, false);
-      });
-    if (chEditorOptions->isChecked())
-      ExportPart("langExportingEditorOptions", "Exporting editor options...", [&] {
-        ExportRegistryKey(&file, root, settingsPath + QStringLiteral("\\Options\\Editor"), true);
-      });
-    if (chAppearanceOptions->isChecked())
-      ExportPart("langExportingAppearanceOptions", "Exporting appearance options...", [&] {
-        ExportRegistryKey(&file, root, settingsPath + QStringLiteral("\\Options\\Appearance"), true);
-      });
-    if (chForms->isChecked())
-      ExportPart("langExportingFormPlacements", "Exporting form placements...", [&] {
-        QString windows;
-        if (auto* settings = GetGUIAppSettings())
-          settings->GetWindowsKey(windows);
-        else
-          windows = settingsPath + QStringLiteral("\\Windows");
-        ExportRegistryKey(&file, root, windows, true);
-      });
-    if (chMRU->isChecked())
-      ExportPart("langExportingMRULists", "Exporting MRU lists...",
-                 [&] { ExportRegistryKey(&file, root, GetRecentsPath(AppSettings), true); });
-    file.Flush();
+    {
+      // The registry writes its file once more when it goes: it goes before the file is renamed.
+      const QString settingsPath = AppSettings->GetStoragePath();
+      const TRegRootKey root = AppSettings->GetRootKey();
+      TRegistry file(root, partName);
+      if (chDBProfiles->isChecked())
+        ExportPart("langExportingProfiles", "Exporting database profiles...",
+                   [&] { ExportProfiles(&file, settingsPath); });
+      if (chAppOptions->isChecked() || chEditorOptions->isChecked() || chAppearanceOptions->isChecked())
+        AppSettings->Save();
+      if (chAppOptions->isChecked())
+        ExportPart("langExportingAppOptions", "Exporting application options...", [&] {
+          ExportRegistryKey(&file, root, settingsPath + QStringLiteral("\\Options\\Application"), true);
+          ExportRegistryKey(&file, root, settingsPath, false);
+        });
+      if (chEditorOptions->isChecked())
+        ExportPart("langExportingEditorOptions", "Exporting editor options...", [&] {
+          ExportRegistryKey(&file, root, settingsPath + QStringLiteral("\\Options\\Editor"), true);
+        });
+      if (chAppearanceOptions->isChecked())
+        ExportPart("langExportingAppearanceOptions", "Exporting appearance options...", [&] {
+          ExportRegistryKey(&file, root, settingsPath + QStringLiteral("\\Options\\Appearance"), true);
+        });
+      if (chForms->isChecked())
+        ExportPart("langExportingFormPlacements", "Exporting form placements...", [&] {
+          QString windows;
+          if (auto* settings = GetGUIAppSettings())
+            settings->GetWindowsKey(windows);
+          else
+            windows = settingsPath + QStringLiteral("\\Windows");
+          ExportRegistryKey(&file, root, windows, true);
+        });
+      if (chMRU->isChecked())
+        ExportPart("langExportingMRULists", "Exporting MRU lists...",
+                   [&] { ExportRegistryKey(&file, root, GetRecentsPath(AppSettings), true); });
+      file.Flush();
+    }
+    // rename() replaces the file that stands under the name in one step.
+    if (::rename(QFile::encodeName(partName).constData(), QFile::encodeName(fileName).constData()) != 0)
+      throw ERegistryException(QStringLiteral("Cannot replace the file '%1': %2")
+                                   .arg(fileName, QString::fromLocal8Bit(std::strerror(errno))));
   } catch (const Exception& e) {
+    QFile::remove(partName);
     Log(Localized("langFailedEx", "Failed: %s").replace(QStringLiteral("%s"), e.Message()));
   } catch (...) {
+    QFile::remove(partName);
     SetClosingState();
     throw;
   }

@@ -32,7 +32,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QGroupBox>
 #include <QProgressBar>
@@ -609,7 +611,23 @@ TEST_F(OptionsDialogsTest, ExportThenImportIntoAFreshSettingsFolderGivesEqualSet
   EXPECT_EQ(wizard->pbExport->value(), 5);
   EXPECT_EQ(wizard->GetNextButton()->text(), "Close");
   EXPECT_EQ(QFile::permissions(fileName) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+  EXPECT_FALSE(QFile::exists(fileName + ".part")) << "the file written aside takes the name";
   wizard.reset();
+
+  // An export that cannot take its name fails, leaves what stood there and no partial file.
+  const QString taken = out.filePath("taken.reg");
+  ASSERT_TRUE(QDir().mkpath(taken + "/inside"));
+  auto failing = CreateForm<TfmExportSettings>();
+  failing->edFileName->setText(taken);
+  failing->chDBProfiles->setChecked(false);
+  failing->GoNext();
+  failing->GoNext();
+  failing->GetReadyAction()->trigger();
+  EXPECT_TRUE(failing->mmExportLog->toPlainText().contains("Failed: Cannot replace the file"))
+      << failing->mmExportLog->toPlainText().toStdString();
+  EXPECT_TRUE(QFileInfo(taken + "/inside").isDir());
+  EXPECT_FALSE(QFile::exists(taken + ".part"));
+  failing.reset();
 
   // Somewhat foreign content: a key of another program and a value this program does not write.
   {
