@@ -1,6 +1,7 @@
 #include "IbFbClassManager.h"
 
 #include "DBAIbFbSQLHost.h"
+#include "DBAIbFbSQLUser.h"
 #include "IbFbConstraints.h"
 #include "IbFbDataTypes.h"
 #include "IbFbDatabase.h"
@@ -219,6 +220,16 @@ TVGObjectClass TIbFbClassManager::TClassMethods::GetUserClass(TVGObjectClass) co
 TVGObjectClass TIbFbClassManager::TClassMethods::GetGroupClass(TVGObjectClass) const {
   return TIbFbRole::ClassRef();
 }
+
+TVGObjectClass TIbFbClassManager::TClassMethods::GetUsersClass(TMetaObject*) const {
+  return TIbFbUsers::ClassRef();
+}
+
+TVGObjectClass TIbFbClassManager::TClassMethods::GetGroupsClass(TVGObjectClass) const {
+  return TIbFbRoles::ClassRef();
+}
+
+TVGObjectClass TIbFbClassManager::TClassMethods::GetGrantClass() const { return TIbFbGrant::ClassRef(); }
 
 TVGObjectClass TIbFbClassManager::TClassMethods::GetProcessClass() const {
   return TIbFbProcess::ClassRef();

@@ -86,6 +86,10 @@ class TIbFbClassManager : public TDBACoreClassManager {
     TVGObjectClass GetExceptionClass() const override;
     TVGObjectClass GetUserClass(TVGObjectClass ownerClass) const override;
     TVGObjectClass GetGroupClass(TVGObjectClass ownerClass) const override;
+    // TIbFbUsers (read through the services manager), TIbFbRoles, TIbFbGrant.
+    TVGObjectClass GetUsersClass(TMetaObject* owner) const override;
+    TVGObjectClass GetGroupsClass(TVGObjectClass ownerClass) const override;
+    TVGObjectClass GetGrantClass() const override;
     TVGObjectClass GetProcessClass() const override;
     TVGObjectClass GetProcessesClass() const override;
     // TIbFbRefreshDependenciesStrategy.

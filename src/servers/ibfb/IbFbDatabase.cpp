@@ -2,6 +2,7 @@
 
 #include "DBACoreClassManager.h"
 #include "DBAIbFbSQLHost.h"
+#include "DBAIbFbSQLUser.h"
 #include "IbFbDataTypes.h"
 #include "IbFbZEngine.h"
 #include "StringProcs.h"

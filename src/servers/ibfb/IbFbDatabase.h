@@ -152,6 +152,18 @@ class TIbFbDatabase : public TMetaDatabase {
   // The user-type classes a data type of the class may name: domains for columns, for procedure
   // parameters only from 2.1, none for other data types.
   void GetUserTypeClassesFor(TVGClassList& classes, TVGObjectClass dataTypeClass);
+
+  // --- Privileges (RDB$USER_PRIVILEGES; the names are bound as parameters)
+  // The grants on the object: one per grantee found in the grantee lists (a view's rows are read
+  // under the table code, as Firebird keeps them); rows of unknown grantees or privileges are
+  // left out.
+  void FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) override;
+  // The grants the grantee holds on the tables, views, procedures and roles of the database; rows
+  // whose object is not loaded are left out.
+  void FetchGranteeGrants(TMetaObject* grantee, TMetaObjectList* list) override;
+  // The roles, the server's users, the views, and the procedures.
+  void GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) override;
+  void GetGrantableClasses(int kind, TVGClassList& classes) override;
   // The framework's lists, then the database triggers and, from 3.0, the DDL triggers.
   void CreateDatabaseLists() override;
   // "line <n>, column <m>" of a server error message; false (and nothing set) without it.

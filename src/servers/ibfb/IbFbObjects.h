@@ -20,7 +20,8 @@
 #include "IbFbSchemaObjects.h"
 #include "IbFbTables.h"
 
-// Database- and server-level objects
-VG_META_BASE(TIbFbRole, TMetaGroup);
-VG_META_BASE(TIbFbRoleMember, TMetaObject);
-VG_META_BASE(TIbFbUser, TMetaUser);
+// Database- and server-level objects: roles, their members and grants (IbFbRoles.h), users
+// (DBAIbFbSQLUser.h).
+#include "IbFbRoles.h"
+class TIbFbUser;
+class TIbFbUsers;

@@ -566,7 +566,10 @@ void TIbFbQueryManager::TClassMethods::GetProcessesQuery(TMetaObject*, TMetaData
               QStringLiteral("ATT.MON$ATTACHMENT_ID"));
   b.AddJoin(
       jkLeftOuter, QStringLiteral("MON$STATEMENTS STA"),
-      QStringLiteral("(NOT STA.MON$SQL_TEXT IS NULL) and (TRANS.MON$ATTACHMENT_ID = STA.MON$ATTACHMENT_ID)"));
+      // The statement running in the transaction: joined on the attachment, every statement the
+      // attachment holds (prepared, or with a cursor left open) would list the transaction again.
+      QStringLiteral("(NOT STA.MON$SQL_TEXT IS NULL) and (STA.MON$STATE = 1) and "
+                     "(TRANS.MON$TRANSACTION_ID = STA.MON$TRANSACTION_ID)"));
   b.SetOrderBy(QStringLiteral("TRANS.MON$TRANSACTION_ID"));
   text = b.GetSQL();
 }

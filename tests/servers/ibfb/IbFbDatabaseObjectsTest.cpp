@@ -292,6 +292,43 @@ TEST_F(IbFbDatabaseObjects, ARunningStatementShowsAsAProcessAndEndsWhenKilled) {
     EXPECT_NE(dynamic_cast<TIbFbProcess*>(processes->GetMetaItem(i))->GetAttachmentID(), killed);
 }
 
+// A transaction shows the statement running in it: cursors its attachment keeps open and does not
+// fetch from run nowhere, so no transaction of the attachment shows their text.
+TEST_F(IbFbDatabaseObjects, ATransactionShowsOnlyTheStatementRunningInIt) {
+  TMetaObjectList* processes = database->GetProcesses();
+  ASSERT_NE(processes, nullptr);
+  TIbFbConnectionOptions options;
+  SetFirebirdTestOptions(&options);
+  options.SetDatabase(scratch->File());
+  auto other = MakeOwned<TIbFbConnection>();
+  other->ApplyOptions(&options);
+  other->Connect();
+  auto first = other->CreateQuery();
+  first->SetSQL("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS");
+  first->Open();
+  auto second = other->CreateQuery();
+  second->SetSQL("SELECT RDB$FIELD_NAME FROM RDB$FIELDS");
+  second->Open();
+  const qint64 attachment = other->GetSessionIDCached();
+  ASSERT_GT(attachment, 0);
+
+  processes->Refresh(rfRows, TMetadataFilter());
+  int rows = 0;
+  for (int i = 0; i < processes->GetCount(); ++i) {
+    auto* process = dynamic_cast<TIbFbProcess*>(processes->GetMetaItem(i));
+    if (!process || process->GetAttachmentID() != attachment) continue;
+    ++rows;
+    QString sql;
+    process->GetSQLText(sql);
+    EXPECT_TRUE(sql.trimmed().isEmpty()) << "transaction " << process->GetName().toStdString() << ": "
+                                         << sql.toStdString();
+  }
+  EXPECT_GT(rows, 0);
+  first.reset();
+  second.reset();
+  other->Disconnect();
+}
+
 TEST(IbFbSecondaryFiles, ADatabaseMadeWithOneListsItAndNamesTheNext) {
   if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server (DB2PCP_TEST_FB_*)";
   TIbFbTestKind kind;
