@@ -398,3 +398,49 @@ TEST_F(IbFbUsersRoles, GrantsWithGrantOptionRoundTripAndViewsAreGrantedAsTables)
   EXPECT_EQ(Grants(copy.Database.get(), Find<TIbFbProcedure>(copied, "P_ONE")),
             Grants(admin.Database.get(), procedure));
 }
+
+// The way older servers change users: add, modify and delete through the services manager, whose
+// failures arrive as errors naming the user and never the password.
+TEST_F(IbFbUsersRoles, TheServicesManagerAddsChangesAndDeletesUsers) {
+  const QString name = UniqueUser("svc");
+  Made << name;
+  Scratch = std::make_unique<TIbFbScratchDatabase>(3, QStringList());
+  TServerWithDatabase admin(*Scratch, QStringLiteral("SYSDBA"), SysdbaPassword());
+  const auto attach = [&](TIbFbSecurityService& service) {
+    admin.Database->SetupSecurityService(service.Settings(), true);
+    service.SetActive(true);
+  };
+  {
+    TIbFbSecurityService service;
+    attach(service);
+    service.UserName = name;
+    service.Password = QStringLiteral("Pw'one");
+    service.FirstName = QStringLiteral("Eve");
+    service.AddUser();
+    // A second add of the same name fails loudly.
+    try {
+      service.AddUser();
+      ADD_FAILURE() << "adding an existing user reported success";
+    } catch (const EDatabaseError& e) {
+      EXPECT_FALSE(e.Message().contains(QStringLiteral("Pw'one"))) << e.Message().toStdString();
+    }
+    service.FirstName = QStringLiteral("Eva");
+    service.Password.clear();
+    service.ModifyUser();
+    service.DisplayUser(name);
+    ASSERT_EQ(service.GetUserInfoCount(), 1);
+    EXPECT_EQ(service.GetUserInfo(0).UserName, name);
+    EXPECT_EQ(service.GetUserInfo(0).FirstName, "Eva");
+  }
+  {
+    TServerWithDatabase login(*Scratch, name, QStringLiteral("Pw'one"));
+    EXPECT_TRUE(login.Database->GetConnected()) << "the password of the add is kept by the change";
+  }
+  TIbFbSecurityService service;
+  attach(service);
+  service.UserName = name;
+  service.DeleteUser();
+  service.DisplayUsers();
+  for (int i = 0; i < service.GetUserInfoCount(); ++i) EXPECT_NE(service.GetUserInfo(i).UserName, name);
+  EXPECT_THROW(service.DeleteUser(), EDatabaseError);
+}
