@@ -28,6 +28,7 @@
 
 #include "DBACoreEngine.h"
 #include "MyEvents.h"
+#include "MyRemoteServers.h"
 #include "MyRoutines.h"
 #include "uMySQLProperties.h"
 
@@ -60,8 +61,6 @@ class TMyRole : public TMetaGroup {
   using TMetaGroup::TMetaGroup;
   bool SupportsGrantOption(TMetaObject*) override { return true; }
 };
-VG_MY_BARE_KIND(TMyRemoteServer, TMetaObject);
-VG_MY_BARE_KIND(TMyRemoteServers, TMetaObjectList);
 
 // The named server features a database asks by name.
 class TSupportedFeatures : public TCustomObjectProperties {
