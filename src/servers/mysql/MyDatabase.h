@@ -29,6 +29,7 @@
 #include "DBACoreEngine.h"
 #include "MyEvents.h"
 #include "MyRemoteServers.h"
+#include "MyUsers.h"
 #include "MyRoutines.h"
 #include "uMySQLProperties.h"
 
@@ -44,17 +45,7 @@ class TMyPartitionManager;
    public:                          \
     using Base::Base;               \
   }
-// Accounts and roles may pass on what they were granted.
-class TMyUser : public TMetaUser {
-  VG_OBJECT(TMyUser, TMetaUser)
- public:
-  using TMetaUser::TMetaUser;
-  bool SupportsGrantOption(TMetaObject*) override { return true; }
-  // ALTER USER 'user'@'host' IDENTIFIED BY '...' with the session's literals.
-  void GetPasswordChangeScript(const QString& password, QString& text);
-  // Sends that statement; the password shows in no trace or error (SendPasswordChange).
-  void ChangePassword(const QString& password);
-};
+// Roles may pass on what they were granted.
 class TMyRole : public TMetaGroup {
   VG_OBJECT(TMyRole, TMetaGroup)
  public:

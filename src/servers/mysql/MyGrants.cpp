@@ -75,23 +75,3 @@ void SplitInformationSchemaGrantee(const QString& grantee, QString& user, QStrin
   user = text.left(at);
   host = text.mid(at + 3);
 }
-
-void TMyUser::GetPasswordChangeScript(const QString& password, QString& text) {
-  text.clear();
-  // An account hangs under its server: the dialect is that of the server's connected database.
-  TMyDatabase* database = MyDatabaseOf(GetServer());
-  if (!database) return;
-  QString user, host;
-  SplitAccountName(GetName(), user, host, false);
-  text = QStringLiteral("ALTER USER ") + database->QuoteMySQLString(user) + QLatin1Char('@') +
-         database->QuoteMySQLString(host) + QStringLiteral(" IDENTIFIED BY ") +
-         database->QuoteMySQLString(password);
-}
-
-void TMyUser::ChangePassword(const QString& password) {
-  QString statement;
-  GetPasswordChangeScript(password, statement);
-  TMyDatabase* database = MyDatabaseOf(GetServer());
-  SendPasswordChange(this, statement,
-                     {database ? database->QuoteMySQLString(password) : QString(), password});
-}

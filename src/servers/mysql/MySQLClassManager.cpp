@@ -166,6 +166,10 @@ TVGObjectClass TMySQLClassManager::TClassMethods::GetUserClass(TVGObjectClass) c
   return TMyUser::ClassRef();
 }
 
+TVGObjectClass TMySQLClassManager::TClassMethods::GetUsersClass(TMetaObject*) const {
+  return TMyUsers::ClassRef();
+}
+
 TVGObjectClass TMySQLClassManager::TClassMethods::GetGroupClass(TVGObjectClass) const {
   return TMyRole::ClassRef();
 }

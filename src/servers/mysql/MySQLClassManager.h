@@ -73,6 +73,8 @@ class TMySQLClassManager : public TDBACoreClassManager {
     TVGObjectClass GetGeneratorClass() const override;
     TVGObjectClass GetGeneratorsClass() const override;
     TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;
+    // TMyUsers: its users are of the class for the server's version.
+    TVGObjectClass GetUsersClass(TMetaObject* owner = nullptr) const override;
     TVGObjectClass GetGroupClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetVariableClass(TVGObjectClass ownerClass) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
