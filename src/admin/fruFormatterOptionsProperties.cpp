@@ -62,6 +62,9 @@ TfrmFormatterOptionsProperties::TfrmFormatterOptionsProperties(QWidget* owner)
       Localized("langBooleanOperatorFormatAfterKeyword", "Break line after the keyword"),
       Localized("langBooleanOperatorFormatBeforeKeyword", "Break line before the keyword")};
   for (TcxEditorRow* row : {vrAndOperatorFormat, vrOrOperatorFormat}) AddCodedItems(row, operators);
+  // The longest caption ("Add space to comparsions if neccessary") shows whole.
+  vgProperties->SetRowHeaderWidth(
+      vgProperties->fontMetrics().horizontalAdvance(vrComparsionOperatorFormat->text(0)) + 48);
   BindRowChanges();
 }
 

@@ -64,6 +64,8 @@ TEST_F(SlCreateScriptTest, TheSQLPageShowsTheScriptAndNothingForNoObject) {
     EXPECT_TRUE(page->GetText().contains("DROP TABLE", Qt::CaseInsensitive));
     EXPECT_TRUE(page->GetEditFrame()->IsReadOnly());
     EXPECT_FALSE(page->IsBusy());
+    page->resize(620, 300);
+    page->grab().save("/tmp/a5-sql-page.png");
     page->ShowDefinition(nullptr);
     EXPECT_TRUE(page->GetText().isEmpty());
     page->GetEditFrame()->SetDatabase(nullptr);

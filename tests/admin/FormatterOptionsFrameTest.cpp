@@ -29,7 +29,7 @@ class FormatterOptionsFrameTest : public ::testing::Test {
     Options.ComparsionOperatorFormat = cofWhitespace;
     Wrapper.SetOptions(&Options);
     Frame.reset(CreateFrame<TfrmFormatterOptionsProperties>());
-    Frame->resize(420, 330);
+    Frame->resize(560, 330);
     Frame->SetObject(&Wrapper);
   }
   void TearDown() override { Frame->SetObject(nullptr); }

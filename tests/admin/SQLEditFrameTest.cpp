@@ -276,6 +276,7 @@ TEST_F(PgEditFrameTest, FormattingKeepsRejectedStatementsAndReportsThem) {
   EXPECT_NE(formatted, "select id,total from a5_edit.orders where id=1;\nselec broken from;");
   EXPECT_TRUE(formatted.contains("selec broken from;")) << formatted.toStdString();
   EXPECT_TRUE(formatted.contains("\n\nselec broken from;")) << formatted.toStdString();
+  frame->grab().save("/tmp/a5-sql-edit.png");
   // One undo step brings the typed text back.
   frame->GetEditor()->Undo();
   EXPECT_EQ(frame->GetEditorText(), "select id,total from a5_edit.orders where id=1;\nselec broken from;");
