@@ -211,6 +211,37 @@ TEST_F(SlEditFrameTest, ADroppedFileIsReadAsTextWithinTheLimitNeverAsAnythingEls
   EXPECT_EQ(received, QStringList({plain, wide}));
 }
 
+TEST_F(SlEditFrameTest, DroppedObjectsInsertTheirSelectOrTheirDefinition) {
+  TfrmEdit* frame = Host->Frame.get();
+  const QString select = frame->GetDropText({Table("orders")});
+  EXPECT_TRUE(select.startsWith("SELECT", Qt::CaseInsensitive)) << select.toStdString();
+  EXPECT_TRUE(select.contains("orders")) << select.toStdString();
+  EXPECT_TRUE(select.endsWith(";")) << select.toStdString();
+  frame->SetInsertNamesOnDrop(false);
+  const QString definitions = frame->GetDropText({Table("orders"), Table("customers")});
+  EXPECT_EQ(definitions.count("CREATE TABLE", Qt::CaseInsensitive), 2) << definitions.toStdString();
+}
+
+TEST_F(SlEditFrameTest, TheTextIsExportedToTheChosenHTMLFileAndACancelWritesNothing) {
+  QTemporaryDir dir;
+  const QString target = dir.filePath("text.html");
+  Host->Frame->SetEditorText("select cname from customers;");
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  prompts.Push(TPromptReply::Escape());
+  Host->Frame->ExportToHTMLFile();
+  EXPECT_FALSE(QFile::exists(target));
+  prompts.Push(TPromptReply::ChooseFile(target));
+  Host->Frame->ExportToHTMLFile();
+  ASSERT_EQ(prompts.Asked().size(), 2);
+  EXPECT_EQ(prompts.Asked()[1].File.Filter, "HTML files (*.html)|*.html|All Files (*.*)|*.*");
+  QFile file(target);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(html.contains("cname")) << html.toStdString();
+  EXPECT_TRUE(html.contains("<html", Qt::CaseInsensitive)) << html.left(200).toStdString();
+}
+
 // ---- PostgreSQL ----
 
 class PgEditFrameTest : public PgScratchSchemaTest {
@@ -221,7 +252,10 @@ class PgEditFrameTest : public PgScratchSchemaTest {
          "CREATE SCHEMA a5_edit;\n"
          "CREATE TABLE a5_edit.orders (id integer PRIMARY KEY, total numeric(12,2), note text);\n"
          "CREATE TABLE a5_edit.\"Line Items\" (order_id integer, qty integer);\n"
-         "CREATE VIEW a5_edit.big_orders AS SELECT id, total FROM a5_edit.orders WHERE total > 100;");
+         "CREATE VIEW a5_edit.big_orders AS SELECT id, total FROM a5_edit.orders WHERE total > 100;\n"
+         "CREATE FUNCTION a5_edit.add_tax(amount numeric, rate numeric) RETURNS numeric\n"
+         "  LANGUAGE sql AS 'SELECT amount * (1 + rate)';\n"
+         "COMMENT ON FUNCTION a5_edit.add_tax(numeric, numeric) IS 'Gross amount';");
     Database->SetLastSystemOID(16383);
     Schema->SetNew(false);
     Schema->CreateChildLists();
@@ -293,6 +327,25 @@ TEST_F(PgEditFrameTest, FormattingKeepsRejectedStatementsAndReportsThem) {
   ASSERT_EQ(prompts.Asked().size(), 1);
   EXPECT_TRUE(prompts.Asked()[0].Dialog.GetContent().contains("selec broken from"))
       << prompts.Asked()[0].Dialog.GetContent().toStdString();
+}
+
+TEST_F(PgEditFrameTest, InsideARoutineCallTheHintListsItsParametersAndMarksTheCurrentOne) {
+  TfrmEdit* frame = Host->Frame.get();
+  frame->SetParameterHintsEnabled(true);
+  Host->SetTextAtCaret("select a5_edit.add_tax(\n  10, |");
+  ASSERT_TRUE(frame->FillParameterHint());
+  auto* container = static_cast<TfrmDBASynEditContainer*>(frame->GetEditor());
+  EXPECT_EQ(container->GetHintIndex(), 1);
+  EXPECT_EQ(container->GetHintSuffix(), "Gross amount");
+  EXPECT_EQ(container->GetHintPrefix(), "numeric");
+  QStringList lines;
+  container->BuildParamLines(lines);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.join(" ").contains("amount")) << lines.join(" ").toStdString();
+  EXPECT_TRUE(lines.join(" ").contains("rate")) << lines.join(" ").toStdString();
+  // Outside any call there is no hint.
+  Host->SetTextAtCaret("select 1|");
+  EXPECT_FALSE(frame->FillParameterHint());
 }
 
 }  // namespace
