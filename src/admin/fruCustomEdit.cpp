@@ -835,31 +835,20 @@ void TfrmCustomEdit::ExportHTML(QIODevice* stream) {
   GetEditor()->ExportTextToHTML(stream);
 }
 
-void TfrmCustomEdit::ExportToRTFFile() {
+void TfrmCustomEdit::ExportToFile(bool rtf) {
   TFileDialogRequest request;
   request.Kind = TFileDialogKind::Save;
-  request.Filter = QString::fromLatin1(kRTFFilter);
-  request.DefaultExtension = QStringLiteral("rtf");
+  request.Filter = QString::fromLatin1(rtf ? kRTFFilter : kHTMLFilter);
+  request.DefaultExtension = rtf ? QStringLiteral("rtf") : QStringLiteral("html");
   request.OverwritePrompt = true;
   request.Parent = window();
   if (!GetPromptService()->ExecuteFileDialog(request)) return;
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
-  ExportRTF(&buffer);
-  WriteFileSafely(request.FileName, buffer.data());
-}
-
-void TfrmCustomEdit::ExportToHTMLFile() {
-  TFileDialogRequest request;
-  request.Kind = TFileDialogKind::Save;
-  request.Filter = QString::fromLatin1(kHTMLFilter);
-  request.DefaultExtension = QStringLiteral("html");
-  request.OverwritePrompt = true;
-  request.Parent = window();
-  if (!GetPromptService()->ExecuteFileDialog(request)) return;
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  ExportHTML(&buffer);
+  if (rtf)
+    ExportRTF(&buffer);
+  else
+    ExportHTML(&buffer);
   WriteFileSafely(request.FileName, buffer.data());
 }
 

@@ -196,8 +196,8 @@ class TfrmCustomEdit : public TfrmAppBase, public ITextSearchCommands {
   void ExportRTF(QIODevice* stream);
   void ExportHTML(QIODevice* stream);
   // The file chosen in the save dialog; nothing when cancelled.
-  void ExportToRTFFile();
-  void ExportToHTMLFile();
+  void ExportToRTFFile() { ExportToFile(true); }
+  void ExportToHTMLFile() { ExportToFile(false); }
   void ExportToRTFClipboard();
   void ExportToHTMLClipboard();
   // The text on the printer, laid out in the editor's font; PrintToPDF is the same on a PDF file.
@@ -277,6 +277,8 @@ class TfrmCustomEdit : public TfrmAppBase, public ITextSearchCommands {
   bool FillFieldsAfterDot(int pos);
   void AddFields(TMetaObject* container, const QString& title);
   void ApplyCommenter(bool comment);
+  // The export written, whole or not at all, to the file chosen in the save dialog.
+  void ExportToFile(bool rtf);
   void PrintWith(class QPrinter* printer);
   QString Localized(const char* key, const char* text) const;
 
