@@ -36,6 +36,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <QUrl>
@@ -112,6 +113,24 @@ QString GetTokenBefore(const QString& text, int& pos, int mode) {
   }
   if (mode == 1 && pos > 0) return QString(text.at(pos - 1));
   return word;
+}
+
+bool GetErrorTokenAndLine(const QString& message, QString& token, int& line) {
+  static const QRegularExpression nearToken(
+      QStringLiteral(R"re(near (?:"((?:[^"]|"")*)"|'((?:[^']|'')*)'))re"));
+  static const QRegularExpression lineNumber(
+      QStringLiteral(R"((?:\bat line|^LINE) (\d+))"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+  token.clear();
+  line = 0;
+  if (const QRegularExpressionMatch match = nearToken.match(message); match.hasMatch()) {
+    token = match.captured(1).isNull()
+                ? match.captured(2).replace(QStringLiteral("''"), QStringLiteral("'"))
+                : match.captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+  }
+  if (const QRegularExpressionMatch match = lineNumber.match(message); match.hasMatch())
+    line = match.captured(1).toInt();
+  return !token.isEmpty() || line > 0;
 }
 
 // ---- construction ----
@@ -402,6 +421,21 @@ void TfrmCustomEdit::SplitStatements(QStringList& statements) {
       manager->ClassMethods()->CreateStatementParser(host ? host->GetConnection() : nullptr);
   parser->Split(GetEditorText());
   for (int i = 0; i < parser->GetCount(); ++i) statements << parser->GetStatement(i)->GetText();
+}
+
+void TfrmCustomEdit::ShowStatementError(TMetaStatement* statement, const QString& message) {
+  VG_ASSERT(statement != nullptr, "fruCustomEdit: no statement");
+  QString token;
+  int line = 0;
+  TBufferCoord position = MakeBufferCoord(0, statement->GetLine() + 1);
+  if (GetErrorTokenAndLine(message, token, line)) {
+    const qsizetype at = token.isEmpty() ? -1 : statement->GetText().indexOf(token, 0, Qt::CaseInsensitive);
+    if (at >= 0 && statement->GetStartPos() > 0)
+      position = GetEditor()->CharIndexToPos(int(at) + statement->GetStartPos() - 1);
+    else if (line > 0)
+      position = MakeBufferCoord(0, statement->GetLine() + line);
+  }
+  SetErrorPosition(position);
 }
 
 int TfrmCustomEdit::GetStatementCount() {

@@ -42,6 +42,7 @@ class QMenu;
 class QMimeData;
 class TMetaDatabase;
 class TMetaObject;
+class TMetaStatement;
 
 // The word or delimiter before a position of the text (1-based, counting characters), as the
 // completion reads what was typed before the caret; pos moves left past what was read. Delimiters
@@ -49,6 +50,11 @@ class TMetaObject;
 // the double quote continue a word). Mode 0 answers the word (or the delimiter when the position
 // follows one); mode 1 answers the delimiter before the word when there is one, else the word.
 QString GetTokenBefore(const QString& text, int& pos, int mode);
+
+// What a server's error message points at: the token it names ('near "x"', "near 'x'", 'at or
+// near "x"') and the line within the statement it names ("at line n", "LINE n:"; 0 when none).
+// False when it names neither.
+bool GetErrorTokenAndLine(const QString& message, QString& token, int& line);
 
 // Completion item kinds: 0 keyword, 1 field, 2 object, 3 function, 4 type.
 enum TCompletionItemKind : quint8 { cikKeyword, cikField, cikObject, cikFunction, cikType };
@@ -163,6 +169,10 @@ class TfrmCustomEdit : public TfrmAppBase, public ITextSearchCommands {
   void SearchAgain() override { FTextEdit->SearchAgain(); }
 
   // ---- statements ----
+  // Marks where a failed statement of the script went wrong: the token the server's message names,
+  // searched in the statement (case ignored); else the line it names within the statement; else
+  // the statement's first line.
+  void ShowStatementError(TMetaStatement* statement, const QString& message);
   // The statements of the whole text by the server kind's statement parser.
   void SplitStatements(QStringList& statements);
   int GetStatementCount();

@@ -2,7 +2,9 @@
 // server: completion after "table." and "alias." (also inside a sub-query), formatting that keeps
 // statements the formatter rejects, commenting, literals, printing to PDF and dropped files.
 
+#include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
+#include "DBAStatementParser.h"
 #include "DBASynEditCodeCompleter.h"
 #include "PgScratchSchema.h"
 #include "PromptService.h"
@@ -346,6 +348,30 @@ TEST_F(PgEditFrameTest, InsideARoutineCallTheHintListsItsParametersAndMarksTheCu
   // Outside any call there is no hint.
   Host->SetTextAtCaret("select 1|");
   EXPECT_FALSE(frame->FillParameterHint());
+}
+
+TEST_F(PgEditFrameTest, AFailedStatementIsMarkedAtTheTokenTheServerNames) {
+  TfrmEdit* frame = Host->Frame.get();
+  frame->SetEditorText("select 1;\nselect *\n  fromm a5_edit.orders;");
+  std::unique_ptr<TDBAStatementParser> parser =
+      GetClassManager()->ClassMethods()->CreateStatementParser(Database->GetHost()->GetConnection());
+  parser->Split(frame->GetEditorText());
+  ASSERT_EQ(parser->GetCount(), 2);
+  TMetaStatement* failing = parser->GetStatement(1);
+  QString message;
+  try {
+    Exec(failing->GetText());
+    FAIL() << "the statement ran";
+  } catch (const std::exception& error) {
+    message = QString::fromUtf8(error.what());
+  }
+  frame->ShowStatementError(failing, message);
+  EXPECT_EQ(frame->GetErrorLine(), 3) << message.toStdString();
+  EXPECT_EQ(frame->GetEditor()->GetErrorPos().Char, 3) << message.toStdString();
+
+  // A message naming nothing marks the statement's first line.
+  frame->ShowStatementError(failing, "server closed the connection");
+  EXPECT_EQ(frame->GetErrorLine(), 2);
 }
 
 }  // namespace
