@@ -62,6 +62,11 @@ void FillObjectCompletion(TMetaObject* container, ICodeCompleter* completer) {
   QString currentSchema;
   if (database) database->GetCurrentNameSpaceName(currentSchema);
   FillObjects(container, database, currentSchema, completer);
+  // A server without schemas keeps its objects in the database's implicit schema, which is no
+  // child list of the database: its objects are the database's own.
+  if (database && !database->HasNameSpaces())
+    if (TMetaObject* implicit = database->GetCurrentNameSpace(); implicit && implicit != database)
+      FillObjects(implicit, database, QString(), completer);
 }
 
 void FillOwnedObjectCompletion(TMetaObject* container, TMetaObject* owner, ICodeCompleter* completer) {

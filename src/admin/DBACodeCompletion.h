@@ -16,7 +16,8 @@ class TMetaObjectList;
 
 // Every visible object under the container (its saved queries left out): its qualified name when
 // the container is a database, else its plain name; objects of the database's current schema also
-// under their plain name. A database with schemas adds the objects of every schema as well.
+// under their plain name. A database with schemas adds the objects of every schema as well; one
+// without schemas, those of its implicit schema.
 // Nothing for a null container or completer.
 void FillObjectCompletion(TMetaObject* container, ICodeCompleter* completer);
 // The visible objects under the container whose owner is the owner object's name (case ignored),

@@ -545,6 +545,13 @@ std::unique_ptr<TVGObjectCreator> TDBAObjectPropertiesFactory::GetObjectCreator(
   return nullptr;
 }
 
+TObjectPropertiesFactory::TFrameClass TDBAObjectPropertiesFactory::GetPropertiesFrameClass(TVGObject* object) {
+  if (TFrameClass frameClass = TObjectPropertiesFactory::GetPropertiesFrameClass(object)) return frameClass;
+  const QString name = GetPropertiesFrameClassName(object);
+  if (name.isEmpty() || !IsWindowRegistered(name)) return {};
+  return [name](QWidget* owner) { return WindowMaker<TDBAFormManager::TFrameMaker>(name, name)(owner); };
+}
+
 QString TDBAObjectPropertiesFactory::GetPropertiesFrameClassName(TVGObject* object) {
   if (dynamic_cast<TDBAFormatterOptionsWrapper*>(object))
     return QStringLiteral("TfrmFormatterOptionsProperties");

@@ -53,6 +53,9 @@ class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
   // The classes of the frames, dialogs and list controllers of each kind of object, by class name;
   // the windows are registered by the modules that bring them (DBAWindowRegistry.h).
   virtual QString GetPropertiesFrameClassName(TVGObject* object);
+  // The base's answer, else the frame registered under GetPropertiesFrameClassName (none while no
+  // module registered it).
+  TFrameClass GetPropertiesFrameClass(TVGObject* object) override;
   virtual QString GetDataTypeEditorClassName(TVGObject*) { return QStringLiteral("TfrmDataTypeEditor"); }
   virtual QString GetFieldPropertiesFrameClassName() { return QStringLiteral("TfrmFieldProperties"); }
   virtual QString GetIndexPropertiesFrameClassName(TVGObject*) {

@@ -5,6 +5,7 @@
 #include "DBACommonServices.h"
 #include "DBACoreStorage.h"
 #include "DBAWindowRegistry.h"
+#include "fruEdit.h"
 #include "fruSelectVGObjects.h"
 #include "fuExtractSettings.h"
 #include "fuLoginDialog.h"
@@ -34,6 +35,7 @@ TdmDBACommon::~TdmDBACommon() {
   if (FProfileStorage) {
     UnregisterWindow(QStringLiteral("TfrmSelectVGObjects"));
     UnregisterWindow(QStringLiteral("TfmExportSettings"));
+    UnregisterSQLEditFrames();
   }
   if (::GetProfileStorage() == FProfileStorage.get()) SetProfileStorage(nullptr);
   FProfileStorage.reset();
@@ -61,6 +63,9 @@ void TdmDBACommon::AfterConstruction() {
   // The target-table page's Add button opens this dialog through the form manager.
   RegisterSelectVGObjectsWindow();
   RegisterExportSettingsWindow();
+  // The SQL edit frame of every SQL window, filter and script editor, the object SQL page and the
+  // formatter options.
+  RegisterSQLEditFrames();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {

@@ -533,6 +533,16 @@ bool TPgDatabase::AllowsComments(TMetaObject* object) {
   return AtLeast(7, 3) && owner && owner->InheritsFrom(TMetaTable::StaticClass());
 }
 
+void TPgDatabase::BuildDropStatementAlt(TMetaObject* object, bool cascade, QString& text) {
+  object->GetDropScript(text, cascade);
+  QString keyword;
+  object->GetTypeKeyword(kpDrop, keyword);
+  const QString prefix = QStringLiteral("DROP ") + keyword + QLatin1Char(' ');
+  if (!keyword.isEmpty() && text.startsWith(prefix, Qt::CaseInsensitive) &&
+      !text.mid(prefix.size()).startsWith(QStringLiteral("IF EXISTS"), Qt::CaseInsensitive))
+    text.insert(prefix.size(), QStringLiteral("IF EXISTS "));
+}
+
 void TPgDatabase::BuildCommentStatement(TMetaObject* object, QString& text) {
   text.clear();
   if (!object) return;

@@ -160,6 +160,8 @@ class TPgDatabase : public TMetaDatabase {
   // A check takes a comment only on a table (7.3 and later): COMMENT ON CONSTRAINT names its table.
   bool AllowsComments(TMetaObject* object) override;
   void BuildCommentStatement(TMetaObject* object, QString& text) override;
+  // The object's own drop statement with IF EXISTS after its keyword (every kind has that form).
+  void BuildDropStatementAlt(TMetaObject* object, bool cascade, QString& text) override;
   void BuildRenameStatement(TMetaObject* object, QString& text) override;
   // The object has an OID other than 0, at or below the last system OID.
   bool IsSystemObject(TMetaObject* object) override;
