@@ -49,8 +49,10 @@ class TMyPartitionManager;
 class TMyRole : public TMetaGroup {
   VG_OBJECT(TMyRole, TMetaGroup)
  public:
-  using TMetaGroup::TMetaGroup;
+  explicit TMyRole(TVGObject* parent = nullptr) : TMetaGroup(parent) { CreateChildLists(); }
   bool SupportsGrantOption(TMetaObject*) override { return true; }
+  // The server privileges it holds.
+  bool HasPermissions() override { return true; }
 };
 
 // The named server features a database asks by name.
@@ -102,11 +104,18 @@ enum : int {
   mpUpdate = 3,
   mpDelete = 4,
   mpDrop = 5,
+  mpReload = 6,
+  mpShutdown = 7,
+  mpProcess = 8,
+  mpFile = 9,
   mpGrantOption = 10,
   mpIndex = 11,
   mpAlter = 12,
   mpShowDatabases = 13,
+  mpSuper = 14,
   mpLockTables = 15,
+  mpReplicationSlave = 16,
+  mpReplicationClient = 17,
   mpTrigger = 21,
   mpCreateTemporaryTables = 22,
   mpExecute = 23,

@@ -1,5 +1,7 @@
 #include "MySQLClassManager.h"
 
+#include "MyServerPrivileges.h"
+
 #include "MyGrants.h"
 #include "MySequences.h"
 
@@ -14,6 +16,7 @@
 #include "MyFields.h"
 #include "MyIndexes.h"
 #include "MyServerObjects.h"
+#include "MyServerPrivileges.h"
 #include "MyTables.h"
 #include "MyTriggers.h"
 #include "MyViews.h"
@@ -169,6 +172,16 @@ TVGObjectClass TMySQLClassManager::TClassMethods::GetUserClass(TVGObjectClass) c
 TVGObjectClass TMySQLClassManager::TClassMethods::GetUsersClass(TMetaObject*) const {
   return TMyUsers::ClassRef();
 }
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetAvailablePermissionsClass() const {
+  return TMyServerAvailablePermissions::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetPermissionsClass() const {
+  return TMyUserPermissions::ClassRef();
+}
+
+TVGObjectClass TMySQLClassManager::TClassMethods::GetPermissionClass() const { return TMySQLPermission::ClassRef(); }
 
 TVGObjectClass TMySQLClassManager::TClassMethods::GetGroupClass(TVGObjectClass) const {
   return TMyRole::ClassRef();

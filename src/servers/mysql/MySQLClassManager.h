@@ -75,6 +75,10 @@ class TMySQLClassManager : public TDBACoreClassManager {
     TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;
     // TMyUsers: its users are of the class for the server's version.
     TVGObjectClass GetUsersClass(TMetaObject* owner = nullptr) const override;
+    // The server's offered privileges, an account's or role's server privileges.
+    TVGObjectClass GetAvailablePermissionsClass() const override;
+    TVGObjectClass GetPermissionsClass() const override;
+    TVGObjectClass GetPermissionClass() const override;
     TVGObjectClass GetGroupClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetVariableClass(TVGObjectClass ownerClass) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;

@@ -4,6 +4,7 @@
 #include "MetaGrantLoading.h"
 #include "MyDatabase.h"
 #include "MyDisplayProperties.h"
+#include "MyServerPrivileges.h"
 #include "MyTextParsers.h"
 #include "uMySQLCommon.h"
 #include "uVersion.h"
@@ -210,6 +211,8 @@ void TMyUser::LoadAccountProperties() {
   });
   const bool createUser = GetShowStatement().startsWith(QStringLiteral("SHOW CREATE"));
   for (const QString& line : lines) {
+    // Role memberships and proxy grants carry no account options.
+    if (!createUser && !IsPrivilegeGrantLine(line)) continue;
     std::unique_ptr<TMyGrantParser> parser = createUser ? std::make_unique<TMyUserPropertiesParser>()
                                                         : std::make_unique<TMyGrantParser>();
     parser->Parse(line);
@@ -380,6 +383,16 @@ void TMyUserScriptGenerator::GetText(QString& text) {
   GetTerminator(terminator);
   if (terminator.isEmpty()) terminator = QStringLiteral(";");
   text = Terminated(GetStatement(), terminator);
+  TMyUser* user = User();
+  // A saved account's privilege changes are statements of their own; a new one's go here.
+  if (user->IsSavingInPlace() || !user->GetPermissions()) return;
+  TMetaObjectList* permissions = user->GetPermissions();
+  for (int i = 0; i < permissions->GetCount(); ++i) {
+    auto* permission = dynamic_cast<TMetaPermission*>(permissions->GetItem(i));
+    QString grant;
+    if (permission) permission->GetDefinition(grant);
+    if (!grant.isEmpty()) text += QStringLiteral("\r\n\r\n") + grant;
+  }
 }
 
 QString TMyUserScriptGenerator::GetGrantUsageStatement(bool withProperties) {

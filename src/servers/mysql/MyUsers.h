@@ -82,7 +82,8 @@ class TMyUser : public TMetaUser {
   };
   VG_OBJECT(TMyUser, TMetaUser)
  public:
-  using TMetaUser::TMetaUser;
+  // The server-privilege list is made at once, so a new account has it too.
+  explicit TMyUser(TVGObject* parent = nullptr) : TMetaUser(parent) { CreateChildLists(); }
 
   const QString& GetUserName() const { return FUserName; }
   const QString& GetHostName() const { return FHostName; }
@@ -137,6 +138,8 @@ class TMyUser : public TMetaUser {
   bool IsSystem() override;
   bool IsGrantee() override { return true; }
   bool SupportsGrantOption(TMetaObject*) override { return true; }
+  // The server privileges it holds (TMyUserPermissions).
+  bool HasPermissions() override { return true; }
   void GetGranteePrivileges(TPrivilegeSet& privileges) override;
   void GetAlterScript(QString& text) override;
   void GetApplyScript(QString& text) override;

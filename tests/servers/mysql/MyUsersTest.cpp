@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include "MyServerFixture.h"
+#include "MyServerPrivileges.h"
 #include "MyUsers.h"
 
 namespace {
@@ -92,7 +93,9 @@ class MyUsers : public TMyServerFixture {
     return TearDownSQL() +
            QStringLiteral("CREATE USER 'm6 o\\'q%1'@'10.%' IDENTIFIED BY 'pw' REQUIRE SSL WITH "
                           "MAX_QUERIES_PER_HOUR 10 MAX_USER_CONNECTIONS 3 PASSWORD EXPIRE INTERVAL 30 DAY "
-                          "ACCOUNT LOCK;")
+                          "ACCOUNT LOCK;"
+                          "GRANT PROCESS, RELOAD ON *.* TO 'm6 o\\'q%1'@'10.%';"
+                          "GRANT SELECT ON mysql.* TO 'm6 o\\'q%1'@'10.%';")
                .arg(Suffix());
   }
   QString TearDownSQL() override {
@@ -166,6 +169,60 @@ TEST_F(MyUsers, ANewAccountIsCreatedLockedRenamedAndDropped) {
   Find(Renamed() + "@%")->Drop(false, done);
   EXPECT_TRUE(done);
   EXPECT_EQ(Find(Renamed() + "@%"), nullptr);
+}
+
+// "NAME" of each granted server privilege of the account, read anew.
+QStringList Granted(TMyUser* user) {
+  TMetaObjectList* permissions = user->GetPermissions();
+  if (!permissions) return {QStringLiteral("(no list)")};
+  permissions->Refresh(rfRows, TMetadataFilter());
+  QStringList names;
+  for (int i = 0; i < permissions->GetCount(); ++i)
+    if (auto* permission = dynamic_cast<TMetaPermission*>(permissions->GetItem(i)); permission && permission->IsGranted())
+      names << permission->GetOptions()->PrivilegeName;
+  names.sort();
+  return names;
+}
+
+TEST_F(MyUsers, ServerPrivilegesAreReadChangedAndWrittenOnStar) {
+  TMetaObjectList* available = Server->GetAvailablePermissions();
+  ASSERT_NE(available, nullptr);
+  QStringList offered;
+  for (int i = 0; i < available->GetCount(); ++i) offered << available->GetItem(i)->GetName();
+  EXPECT_TRUE(offered.contains("PROCESS") && offered.contains("SHOW DATABASES") && offered.contains("GRANT OPTION"))
+      << offered.join(", ").toStdString();
+  EXPECT_FALSE(offered.contains("USAGE"));
+
+  TMyUser* user = Find(Odd() + "@10.%");
+  ASSERT_NE(user, nullptr);
+  EXPECT_EQ(Granted(user), QStringList({"PROCESS", "RELOAD"})) << "the grant on mysql.* is no server privilege";
+
+  TMetaObjectList* permissions = user->GetPermissions();
+  auto* showDatabases = dynamic_cast<TMetaPermission*>(permissions->FindObject(QStringLiteral("SHOW DATABASES")));
+  auto* reload = dynamic_cast<TMetaPermission*>(permissions->FindObject(QStringLiteral("RELOAD")));
+  ASSERT_TRUE(showDatabases && reload);
+  showDatabases->SetGranted(true);
+  reload->SetGranted(false);
+  ASSERT_TRUE(user->SaveChanges(true));
+  EXPECT_EQ(Granted(Find(Odd() + "@10.%")), QStringList({"PROCESS", "SHOW DATABASES"}));
+
+  // A new account's definition grants its checked privileges on *.*.
+  auto* made = dynamic_cast<TMyUser*>(Server->GetUsers()->AddNew());
+  made->SetObjectName(Made());
+  made->GetPermissions()->Refresh(rfRows, TMetadataFilter());
+  static_cast<TMetaPermission*>(made->GetPermissions()->FindObject(QStringLiteral("PROCESS")))->SetGranted(true);
+  QString definition;
+  made->GetDefinition(definition);
+  EXPECT_EQ(definition, QStringLiteral("CREATE USER 'm6new%1'@'%';\r\n\r\nGRANT PROCESS ON *.* TO 'm6new%1'@'%';")
+                            .arg(Suffix()));
+  ASSERT_TRUE(made->SaveChanges(true));
+  EXPECT_EQ(Granted(Find(Made() + "@%")), QStringList({"PROCESS"}));
+}
+
+TEST(MyServerPrivilegeLines, OnlyGlobalPrivilegeLinesCount) {
+  EXPECT_TRUE(IsPrivilegeGrantLine("GRANT USAGE ON *.* TO `u`@`%`"));
+  EXPECT_FALSE(IsPrivilegeGrantLine("GRANT `r` TO `u`@`%`"));
+  EXPECT_FALSE(IsPrivilegeGrantLine("GRANT PROXY ON ''@'%' TO 'root'@'localhost' WITH GRANT OPTION"));
 }
 
 }  // namespace
