@@ -5,6 +5,7 @@
 #include "DBACommonServices.h"
 #include "DBACoreStorage.h"
 #include "DBAWindowRegistry.h"
+#include "cxTypeTreeList.h"
 #include "fruSelectVGObjects.h"
 #include "fuExtractSettings.h"
 #include "fuLoginDialog.h"
@@ -61,6 +62,8 @@ void TdmDBACommon::AfterConstruction() {
   // The target-table page's Add button opens this dialog through the form manager.
   RegisterSelectVGObjectsWindow();
   RegisterExportSettingsWindow();
+  // Property frames drop the server's type tree down through the form manager.
+  RegisterTypeTreeListFrame();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {

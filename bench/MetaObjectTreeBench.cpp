@@ -1,0 +1,116 @@
+// The object tree over a PostgreSQL schema of 10,000 tables: the time from opening the schema's
+// "Tables" node (one catalog query for the list, then a node per table) until the tree can paint
+// again, and the time of a refresh that keeps the node open. The tree works on the GUI thread, so
+// these are the times the window does not answer. Needs the server of scripts/services/postgresql
+// (DB2PCP_TEST_PG_*); the schema "a7_tree_bench" is made once and left for the next run.
+
+#include "GridBenchSupport.h"
+#include "DBACoreEngine.h"
+#include "DBACoreHost.h"
+#include "PgDatabase.h"
+#include "PgSQLClassManager.h"
+#include "cxMetaObjectTreeList.h"
+#include "uConnectionOptions.h"
+
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr int kTables = 10000;
+const QString kSchema = QStringLiteral("a7_tree_bench");
+
+struct TConnected {
+  std::unique_ptr<TDBACoreClassManager> Manager{CreateClassManager(TPgClassManager::ClassRef())};
+  TOwned<TPgDatabase> Database;
+  TMetaObject* Schema = nullptr;
+
+  bool Open(benchmark::State& state) {
+    if (qEnvironmentVariableIsEmpty("DB2PCP_TEST_PG_HOST")) {
+      state.SkipWithError("no PostgreSQL test server (DB2PCP_TEST_PG_HOST)");
+      return false;
+    }
+    SetCurrentClassManager(Manager.get());
+    Database = MakeOwned<TPgDatabase>();
+    TConnectionOptions* options = Database->GetHost()->GetConnectionOptions();
+    options->SetHost(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"));
+    options->SetPort(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toInt());
+    options->SetDatabase(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
+    options->SetLogin(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
+    options->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
+    Database->SetObjectName(options->GetDatabase());
+    Database->Connect();
+    QString count;
+    Database->GetHost()->GetSingleValue(
+        QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = '%1'").arg(kSchema), count);
+    if (count.toInt() != kTables) {
+      Database->GetHost()->ExecBatchText(
+          QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;\nCREATE SCHEMA %1;\n"
+                         "DO $$ BEGIN FOR i IN 1..%2 LOOP "
+                         "EXECUTE format('CREATE TABLE %1.t%s (id integer)', lpad(i::text, 5, '0')); "
+                         "END LOOP; END $$;")
+              .arg(kSchema)
+              .arg(kTables),
+          false);
+    }
+    Database->GetNameSpaces()->Refresh(rfList, TMetadataFilter());
+    Schema = static_cast<TMetaObject*>(Database->GetNameSpaces()->FindByName(kSchema));
+    if (!Schema) state.SkipWithError("the benchmark schema is missing");
+    return Schema != nullptr;
+  }
+  ~TConnected() {
+    if (Database) Database->Disconnect();
+    Database.reset();
+    SetCurrentClassManager(nullptr);
+  }
+};
+
+void BM_ExpandTenThousandTables(benchmark::State& state) {
+  EnsureGridApplication("MetaObjectTreeBench");
+  TConnected c;
+  if (!c.Open(state)) return;
+  auto* tables = static_cast<TMetaObjectList*>(c.Schema->FindChildListByItemClass(TMetaTable::ClassRef(), false));
+  TcxMetaObjectTreeList tree;
+  tree.resize(320, 600);
+  tree.AddObjectClass(TMetaTable::ClassRef());
+  tree.AddObjectClass(TMetaView::ClassRef());
+  tree.show();
+  qint64 lastExpand = 0, lastRefresh = 0;
+  int shown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Unread again: the expand runs the catalog query.
+    tables->Clear();
+    tables->ResetRefreshTime(false);
+    tree.collapseAll();
+    if (tree.GetRootObject() == c.Schema)
+      tree.Rebuild();
+    else
+      tree.SetRootObject(c.Schema);
+    QTreeWidgetItem* node = tree.topLevelItem(0);
+    state.ResumeTiming();
+
+    QElapsedTimer timer;
+    timer.start();
+    node->setExpanded(true);
+    QApplication::processEvents();
+    lastExpand = timer.elapsed();
+    shown = node->childCount();
+
+    timer.restart();
+    tree.RefreshMetadata();
+    QApplication::processEvents();
+    lastRefresh = timer.elapsed();
+  }
+  state.counters["tables_shown"] = shown;
+  state.counters["expand_ms"] = double(lastExpand);
+  state.counters["refresh_ms"] = double(lastRefresh);
+  std::printf("Opening the Tables node of %d tables took %lld ms (one catalog query, %d nodes); a refresh "
+              "keeping it open %lld ms\n",
+              kTables, static_cast<long long>(lastExpand), shown, static_cast<long long>(lastRefresh));
+}
+BENCHMARK(BM_ExpandTenThousandTables)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
