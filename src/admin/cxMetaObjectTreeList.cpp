@@ -199,7 +199,9 @@ TMetaDatabase* TcxMetaObjectTreeList::GetCurrentDatabase() {
 QTreeWidgetItem* TcxMetaObjectTreeList::AddObjectNode(QTreeWidgetItem* parent, TVGObject* object, int mode,
                                                       bool withParents, TNodeKind kind, bool pending) {
   auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-  node->setText(0, object->GetFullName(mode, withParents));
+  // A database without an alias is shown by its name rather than as an empty row.
+  const QString caption = object->GetFullName(mode, withParents);
+  node->setText(0, caption.isEmpty() ? object->GetName() : caption);
   node->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
   node->setData(0, kKindRole, int(kind));
   if (pending) {

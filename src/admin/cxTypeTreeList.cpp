@@ -31,7 +31,9 @@ class TcxTypeTreeList::TDelegate : public QStyledItemDelegate {
       FTree->style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, FTree);
       const QRect text = FTree->style()->subElementRect(QStyle::SE_ItemViewItemText, &cell, FTree);
       painter->save();
-      painter->setFont(option.font);
+      QFont bold = option.font;
+      bold.setBold(true);
+      painter->setFont(bold);
       DrawGroupCell(painter, text, node->text(0), FTree->FLeafCounts.GetValue(node));
       painter->restore();
       return;
