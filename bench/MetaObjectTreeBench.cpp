@@ -77,7 +77,7 @@ void BM_ExpandTenThousandTables(benchmark::State& state) {
   tree.AddObjectClass(TMetaTable::ClassRef());
   tree.AddObjectClass(TMetaView::ClassRef());
   tree.show();
-  qint64 lastExpand = 0, lastRefresh = 0;
+  qint64 lastExpand = 0, lastRefresh = 0, lastRead = 0;
   int shown = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -103,13 +103,23 @@ void BM_ExpandTenThousandTables(benchmark::State& state) {
     tree.RefreshMetadata();
     QApplication::processEvents();
     lastRefresh = timer.elapsed();
+
+    // The same list read again without a tree: what the catalog and the object model cost alone.
+    state.PauseTiming();
+    timer.restart();
+    tables->Refresh(rfList, TMetadataFilter());
+    lastRead = timer.elapsed();
+    QApplication::processEvents();
+    state.ResumeTiming();
   }
   state.counters["tables_shown"] = shown;
   state.counters["expand_ms"] = double(lastExpand);
   state.counters["refresh_ms"] = double(lastRefresh);
+  state.counters["read_ms"] = double(lastRead);
   std::printf("Opening the Tables node of %d tables took %lld ms (one catalog query, %d nodes); a refresh "
-              "keeping it open %lld ms\n",
-              kTables, static_cast<long long>(lastExpand), shown, static_cast<long long>(lastRefresh));
+              "keeping it open %lld ms; reading the list again without a tree %lld ms\n",
+              kTables, static_cast<long long>(lastExpand), shown, static_cast<long long>(lastRefresh),
+              static_cast<long long>(lastRead));
 }
 BENCHMARK(BM_ExpandTenThousandTables)->Unit(benchmark::kMillisecond)->Iterations(3);
 
