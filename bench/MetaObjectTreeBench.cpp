@@ -2,7 +2,8 @@
 // "Tables" node (one catalog query for the list, then a node per table) until the tree can paint
 // again, and the time of a refresh that keeps the node open. The tree works on the GUI thread, so
 // these are the times the window does not answer. Needs the server of scripts/services/postgresql
-// (DB2PCP_TEST_PG_*); the schema "a7_tree_bench" is made once and left for the next run.
+// (DB2PCP_TEST_PG_*); the schema "a7_tree_bench" is made for the run and dropped afterwards, so that
+// the tests sharing the database do not read 10,000 tables.
 
 #include "GridBenchSupport.h"
 #include "DBACoreEngine.h"
@@ -61,7 +62,18 @@ struct TConnected {
     return Schema != nullptr;
   }
   ~TConnected() {
-    if (Database) Database->Disconnect();
+    if (Database && Database->GetConnected()) {
+      // A few hundred tables per statement: dropping all at once would need more locks than one
+      // transaction of the test server may hold.
+      for (int first = 1; first <= kTables; first += 500) {
+        QStringList names;
+        for (int i = first; i < first + 500 && i <= kTables; ++i)
+          names << QStringLiteral("%1.t%2").arg(kSchema).arg(i, 5, 10, QLatin1Char('0'));
+        Database->GetHost()->ExecBatchText(QStringLiteral("DROP TABLE IF EXISTS %1;").arg(names.join(u',')), false);
+      }
+      Database->GetHost()->ExecBatchText(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;").arg(kSchema), false);
+      Database->Disconnect();
+    }
     Database.reset();
     SetCurrentClassManager(nullptr);
   }

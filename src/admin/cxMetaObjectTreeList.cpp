@@ -734,14 +734,19 @@ void TcxMetaObjectTreeList::keyPressEvent(QKeyEvent* event) {
   QTreeWidget::keyPressEvent(event);
 }
 
+QTreeWidgetItem* ClickedFocusedNode(QTreeWidget* tree, QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return nullptr;
+  const QPoint point = event->position().toPoint();
+  QTreeWidgetItem* node = tree->itemAt(point);
+  // A click on the expand button opens the node; only a click on the row chooses it.
+  if (!node || node != tree->currentItem() || point.x() < tree->visualItemRect(node).left()) return nullptr;
+  return node;
+}
+
 void TcxMetaObjectTreeList::mouseReleaseEvent(QMouseEvent* event) {
   QTreeWidget::mouseReleaseEvent(event);
-  if (event->button() != Qt::LeftButton) return;
-  const QModelIndex index = indexAt(event->position().toPoint());
-  QTreeWidgetItem* node = itemFromIndex(index);
-  // A click on the expand button opens the node; only a click on the row chooses it.
-  if (!node || node != currentItem() || event->position().x() < visualRect(index).left()) return;
-  if (!HasChildNodes(node) || FAllowFolderSelection) ChooseNode(node);
+  QTreeWidgetItem* node = ClickedFocusedNode(this, event);
+  if (node && (!HasChildNodes(node) || FAllowFolderSelection)) ChooseNode(node);
 }
 
 // --- Listening

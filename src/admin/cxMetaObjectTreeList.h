@@ -40,6 +40,10 @@ class IPopupTreeList {
   virtual bool IsChoosableNode(QTreeWidgetItem* node) = 0;
 };
 
+// The tree's focused node when the left button was released on its row (not on its expand
+// button); null otherwise.
+QTreeWidgetItem* ClickedFocusedNode(QTreeWidget* tree, QMouseEvent* event);
+
 class TcxMetaObjectTreeList : public QTreeWidget, public IPopupTreeList {
   Q_OBJECT
  public:

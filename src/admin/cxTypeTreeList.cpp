@@ -229,11 +229,8 @@ void TcxTypeTreeList::keyPressEvent(QKeyEvent* event) {
 
 void TcxTypeTreeList::mouseReleaseEvent(QMouseEvent* event) {
   QTreeWidget::mouseReleaseEvent(event);
-  if (event->button() != Qt::LeftButton) return;
-  const QModelIndex index = indexAt(event->position().toPoint());
-  QTreeWidgetItem* node = itemFromIndex(index);
-  if (node && node == currentItem() && event->position().x() >= visualRect(index).left() && IsChoosableNode(node))
-    DoTypeChosen(node);
+  QTreeWidgetItem* node = ClickedFocusedNode(this, event);
+  if (IsChoosableNode(node)) DoTypeChosen(node);
 }
 
 void RegisterTypeTreeListFrame() {

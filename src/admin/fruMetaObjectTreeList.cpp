@@ -14,20 +14,7 @@ TfrmMetaObjectTreeList::TfrmMetaObjectTreeList(QWidget* owner, bool showRefreshP
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  pnlAdditional = new QWidget(this);
-  pnlAdditional->setObjectName(QStringLiteral("pnlAdditional"));
-  pnlAdditional->setFixedHeight(22);
-  pnlAdditional->setAutoFillBackground(true);
-  pnlAdditional->setBackgroundRole(QPalette::Window);
-  auto* panelLayout = new QHBoxLayout(pnlAdditional);
-  panelLayout->setContentsMargins(4, 0, 6, 0);
-  panelLayout->addStretch(1);
-  laRefresh = new QLabel(
-      GetCurrentLocalizer()->LocalizeString(QStringLiteral("langRefresh"), QStringLiteral("Refresh")), pnlAdditional);
-  laRefresh->setObjectName(QStringLiteral("laRefresh"));
-  MakeLinkLabel(laRefresh);
-  laRefresh->installEventFilter(this);
-  panelLayout->addWidget(laRefresh);
+  pnlAdditional = CreateRefreshPanel(this, [this] { laRefreshClick(); }, &laRefresh);
   pnlAdditional->setVisible(showRefreshPanel);
   pnlTreeList = new QWidget(this);
   auto* treeLayout = new QVBoxLayout(pnlTreeList);
@@ -55,16 +42,45 @@ void TfrmMetaObjectTreeList::laRefreshClick() {
   FTreeList->RefreshMetadata();
 }
 
-bool TfrmMetaObjectTreeList::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == laRefresh && event->type() == QEvent::MouseButtonRelease) {
+namespace {
+
+// Runs the handler when the watched label is clicked.
+class TClickFilter : public QObject {
+ public:
+  TClickFilter(QObject* parent, std::function<void()> onClick) : QObject(parent), FOnClick(std::move(onClick)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonRelease) return QObject::eventFilter(watched, event);
     try {
-      laRefreshClick();
+      FOnClick();
     } catch (const std::exception& error) {
       ShowExceptionMessage(&error);
     }
     return true;
   }
-  return QWidget::eventFilter(watched, event);
+
+ private:
+  std::function<void()> FOnClick;
+};
+
+}  // namespace
+
+QWidget* CreateRefreshPanel(QWidget* parent, std::function<void()> onRefresh, QLabel** label) {
+  auto* panel = new QWidget(parent);
+  panel->setObjectName(QStringLiteral("pnlAdditional"));
+  panel->setFixedHeight(22);
+  panel->setAutoFillBackground(true);
+  panel->setBackgroundRole(QPalette::Base);
+  auto* layout = new QHBoxLayout(panel);
+  layout->setContentsMargins(4, 0, 6, 0);
+  layout->addStretch(1);
+  auto* link = new QLabel(
+      GetCurrentLocalizer()->LocalizeString(QStringLiteral("langRefresh"), QStringLiteral("Refresh")), panel);
+  link->setObjectName(QStringLiteral("laRefresh"));
+  MakeLinkLabel(link);
+  link->installEventFilter(new TClickFilter(link, std::move(onRefresh)));
+  layout->addWidget(link);
+  if (label) *label = link;
+  return panel;
 }
 
 TfrmMetaObjectTreeList* CreateObjectTreePopup(QWidget* owner, TcxImagePopupEdit* edit, std::function<void()> onCancel,

@@ -38,9 +38,6 @@ class TfrmMetaObjectTreeList : public QWidget {
   // The "Refresh" link: the tree reads its lists from the catalog again.
   void laRefreshClick();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void CreateTreeList();
 
@@ -49,6 +46,10 @@ class TfrmMetaObjectTreeList : public QWidget {
   QWidget* pnlTreeList;
   TcxMetaObjectTreeList* FTreeList = nullptr;
 };
+
+// The panel above an object tree: window colour, 22 pixels high, with the link "Refresh" at its
+// right; a click runs the handler (its errors are shown). The link goes to label when given.
+QWidget* CreateRefreshPanel(QWidget* parent, std::function<void()> onRefresh, QLabel** label = nullptr);
 
 // A tree frame with the refresh panel, made the pop-up of the edit, with its cancel and chosen
 // handlers.

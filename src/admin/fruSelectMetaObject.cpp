@@ -6,6 +6,7 @@
 #include "VGMisc.h"
 #include "VGTreeListPopupEdit.h"
 #include "dmImages.h"
+#include "fruMetaObjectTreeList.h"
 #include "GUIStandards.h"
 #include "uLocalizer.h"
 #include "uVCLUtils.h"
@@ -50,18 +51,7 @@ TfrmSelectMetaObject::TfrmSelectMetaObject(QWidget* owner)
   auto* popupLayout = new QVBoxLayout(FPopupPanel);
   popupLayout->setContentsMargins(0, 0, 0, 0);
   popupLayout->setSpacing(0);
-  pnlAdditional = new QWidget(FPopupPanel);
-  pnlAdditional->setObjectName(QStringLiteral("pnlAdditional"));
-  pnlAdditional->setFixedHeight(22);
-  auto* panelLayout = new QHBoxLayout(pnlAdditional);
-  panelLayout->setContentsMargins(4, 0, 6, 0);
-  panelLayout->addStretch(1);
-  laRefresh = new QLabel(
-      GetCurrentLocalizer()->LocalizeString(QStringLiteral("langRefresh"), QStringLiteral("Refresh")), pnlAdditional);
-  laRefresh->setObjectName(QStringLiteral("laRefresh"));
-  MakeLinkLabel(laRefresh);
-  laRefresh->installEventFilter(this);
-  panelLayout->addWidget(laRefresh);
+  pnlAdditional = CreateRefreshPanel(FPopupPanel, [this] { laRefreshClick(); }, &laRefresh);
   pnlAdditional->hide();
   popupLayout->addWidget(pnlAdditional);
 
@@ -203,18 +193,6 @@ void TfrmSelectMetaObject::peMetaObjectPropertiesInitPopup() {
   peMetaObject->PopupMinWidth = width;
   FPopupPanel->setMinimumWidth(width);
   FTree->FocusSelectedObject();
-}
-
-bool TfrmSelectMetaObject::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == laRefresh && event->type() == QEvent::MouseButtonRelease) {
-    try {
-      laRefreshClick();
-    } catch (const std::exception& error) {
-      ShowExceptionMessage(&error);
-    }
-    return true;
-  }
-  return TfrmDBALocalized::eventFilter(watched, event);
 }
 
 bool TfrmSelectMetaObject::ChooseByName(const QString& text) {

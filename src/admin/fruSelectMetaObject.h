@@ -72,7 +72,6 @@ class TfrmSelectMetaObject : public TfrmDBALocalized {
   void UpdateDisplay();
   void LayoutEdit();
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
   TcxImagePopupEdit* peMetaObject;
   QWidget* FPopupPanel;

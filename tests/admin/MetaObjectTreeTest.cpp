@@ -90,7 +90,8 @@ class MetaObjectTreeTest : public PgScratchSchemaTest {
     Database->RetrievalDone();
     // Only the two schemas of the test are offered.
     Filter = [](TcxMetaObjectTreeList*, TVGObject* object, bool& accept) {
-      if (object->InheritsFrom(TMetaNameSpace::StaticClass())) accept = object->GetName().startsWith("a7_");
+      if (object->InheritsFrom(TMetaNameSpace::StaticClass()))
+        accept = object->GetName() == "a7_one" || object->GetName() == "a7_two";
     };
   }
   void TearDown() override {
