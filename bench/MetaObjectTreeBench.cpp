@@ -5,6 +5,7 @@
 // (DB2PCP_TEST_PG_*); the schema "a7_tree_bench" is made for the run and dropped afterwards, so that
 // the tests sharing the database do not read 10,000 tables.
 
+#include "PgBenchSupport.h"
 #include "GridBenchSupport.h"
 #include "DBACoreEngine.h"
 #include "DBACoreHost.h"
@@ -36,11 +37,7 @@ struct TConnected {
     SetCurrentClassManager(Manager.get());
     Database = MakeOwned<TPgDatabase>();
     TConnectionOptions* options = Database->GetHost()->GetConnectionOptions();
-    options->SetHost(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"));
-    options->SetPort(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toInt());
-    options->SetDatabase(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
-    options->SetLogin(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
-    options->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
+    SetPostgreSQLBenchOptions(options);
     Database->SetObjectName(options->GetDatabase());
     Database->Connect();
     QString count;
