@@ -13,6 +13,7 @@
 #include "PgScratchSchema.h"
 #include "PgTables.h"
 #include "PromptService.h"
+#include "ScopedAdminSettings.h"
 #include "ServerManager.h"
 #include "VGTreeListPopupEdit.h"
 #include "cxMetaObjectTreeList.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -449,6 +451,46 @@ TEST_F(MetaObjectTreeTest, TheTypeTreeListsBaseTypesAndCategoriesAreNotChosen) {
   QTest::keyClick(popupTree, Qt::Key_Return);
   EXPECT_FALSE(edit.IsPopupOpen());
   EXPECT_EQ(edit.GetText(), category->child(0)->text(0));
+}
+
+TEST_F(MetaObjectTreeTest, RecentTypesComeFirstAndTypesNoLongerKnownAreLeftOut) {
+  ScopedAdminSettings settings;
+  TcxTypeTreeList probe;
+  probe.SetDatabase(Database.get());
+  probe.SetDataTypeClass(TMetaDataType::ClassRef());
+  ASSERT_GE(probe.topLevelItemCount(), 1);
+  QTreeWidgetItem* base = probe.topLevelItem(0);
+  ASSERT_GE(base->childCount(), 2);
+  const QString older = base->child(0)->text(0), newer = base->child(1)->text(0);
+  settings.AddRecentType(older);
+  settings.AddRecentType("no_such_type");
+  settings.AddRecentType(newer);
+  TcxTypeTreeList tree;
+  tree.SetDatabase(Database.get());
+  tree.SetDataTypeClass(TMetaDataType::ClassRef());
+  ASSERT_GE(tree.topLevelItemCount(), 3);
+  // The one used last on top; the unknown name has no node.
+  EXPECT_EQ(tree.topLevelItem(0)->text(0), newer);
+  EXPECT_EQ(tree.topLevelItem(1)->text(0), older);
+  EXPECT_EQ(TcxTypeTreeList::CategoryKey(tree.topLevelItem(2)), "base");
+  EXPECT_TRUE(tree.IsChoosableNode(tree.topLevelItem(0)));
+  // Without the switch: no recent types.
+  tree.ShowRecentTypes = false;
+  tree.Rebuild();
+  EXPECT_EQ(TcxTypeTreeList::CategoryKey(tree.topLevelItem(0)), "base");
+}
+
+TEST_F(MetaObjectTreeTest, TheStatusBarNamesTheDatabase) {
+  QStatusBar bar;
+  ShowDatabaseInStatusBar(&bar, nullptr, 1);
+  QList<QLabel*> panels = bar.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(panels.size(), 2);
+  EXPECT_EQ(panels[1]->text(), "Database: (none)");
+  ShowDatabaseInStatusBar(&bar, Database.get(), 0);
+  EXPECT_EQ(panels[0]->text(), "Database: " + Database->GetAlias());
+  // A database object that is not new keeps names as typed.
+  EXPECT_EQ(GetNewObjectNameCharCase(SchemaNamed("a7_one")), 0);
+  EXPECT_FALSE(IsNewObjectOfDatabase(SchemaNamed("a7_one")));
 }
 
 // ---------------------------------------------------------------------------------------------------
