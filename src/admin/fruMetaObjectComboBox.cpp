@@ -18,10 +18,14 @@ TfrmMetaObjectComboBox::TfrmMetaObjectComboBox(QWidget* owner, TVGObjectClass ob
   UpdateDisplay();
 }
 
+TMetaObject* TfrmMetaObjectComboBox::GetObject() const {
+  return static_cast<TMetaObject*>(FObject.GetObject());
+}
+
 void TfrmMetaObjectComboBox::ObjectChosen(TVGObject* object) {
   auto* meta = dynamic_cast<TMetaObject*>(object);
-  if (meta == FObject) return;
-  FObject = meta;
+  if (meta == GetObject()) return;
+  FObject.SetObject(meta);
   UpdateDisplay();
   if (OnChange) OnChange(this);
 }
@@ -31,17 +35,18 @@ void TfrmMetaObjectComboBox::SetRootObject(TVGObject* object) {
 }
 
 void TfrmMetaObjectComboBox::SetObject(TMetaObject* object) {
-  if (object == FObject) return;
+  if (object == GetObject()) return;
   if (object) FTreeFrame->SetRootObject(object->GetParentObject());
-  FObject = object;
+  FObject.SetObject(object);
   FTreeFrame->SetSelectedObject(object);
   UpdateDisplay();
 }
 
 void TfrmMetaObjectComboBox::UpdateDisplay() {
   const TImageList& images = GetImagesModule()->ImageList;
-  peObject->SetText(FObject ? FObject->GetName() : QString());
-  peObject->SetImage(images.value(FObject ? TVGObject::ClassImageIndexOf(FObject->GetObjectClass()) : 0));
+  TMetaObject* object = GetObject();
+  peObject->SetText(object ? object->GetName() : QString());
+  peObject->SetImage(images.value(object ? TVGObject::ClassImageIndexOf(object->GetObjectClass()) : 0));
 }
 
 void TfrmMetaObjectComboBox::resizeEvent(QResizeEvent* event) {

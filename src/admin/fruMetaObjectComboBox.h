@@ -20,7 +20,8 @@ class TfrmMetaObjectComboBox : public QWidget {
 
   TcxImagePopupEdit* GetEdit() const { return peObject; }
   TfrmMetaObjectTreeList* GetTreeFrame() const { return FTreeFrame; }
-  TMetaObject* GetObject() const { return FObject; }
+  // Null once the shown object was destroyed.
+  TMetaObject* GetObject() const;
   void SetRootObject(TVGObject* object);
   // Shows the object (the root becomes its parent object); no event.
   void SetObject(TMetaObject* object);
@@ -37,5 +38,6 @@ class TfrmMetaObjectComboBox : public QWidget {
   TVGObjectClass FObjectClass;
   TcxImagePopupEdit* peObject;
   TfrmMetaObjectTreeList* FTreeFrame;
-  TMetaObject* FObject = nullptr;
+  // Follows the shown object: null once it is destroyed.
+  TVGObjectLink FObject;
 };

@@ -383,6 +383,10 @@ TEST_F(MetaObjectTreeTest, TheComboBoxFiresOnlyWhenTheUserChoosesAnotherObject) 
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(box.GetObject(), u);
   EXPECT_EQ(box.GetEdit()->GetText(), "u");
+  // The shown table is dropped: the box lets go of it.
+  Exec("DROP TABLE a7_one.u;");
+  Tables("a7_one")->Refresh(rfList, TMetadataFilter());
+  EXPECT_EQ(box.GetObject(), nullptr);
 }
 
 TEST_F(MetaObjectTreeTest, ChoosingADisconnectedDatabaseAsksAndNoKeepsTheChoice) {
