@@ -16,6 +16,9 @@
 #include "ScopedAdminSettings.h"
 #include "ServerManager.h"
 #include "VGTreeListPopupEdit.h"
+#include "VGTypeTreeListPopupEdit.h"
+#include "MetaField.h"
+#include "MetaFieldContainer.h"
 #include "cxMetaObjectTreeList.h"
 #include "fruMetaObjectComboBox.h"
 #include "fruMetaObjectTreeList.h"
@@ -455,6 +458,31 @@ TEST_F(MetaObjectTreeTest, TheTypeTreeListsBaseTypesAndCategoriesAreNotChosen) {
   QTest::keyClick(popupTree, Qt::Key_Return);
   EXPECT_FALSE(edit.IsPopupOpen());
   EXPECT_EQ(edit.GetText(), category->child(0)->text(0));
+}
+
+TEST_F(MetaObjectTreeTest, TheTypeEditIsBoundToTheFieldsDataTypeAndTakesAChosenType) {
+  Tables("a7_one")->Refresh(rfList, TMetadataFilter());
+  auto* table = static_cast<TMetaFieldContainer*>(Tables("a7_one")->FindByName("t"));
+  table->GetFields()->Refresh(rfList, TMetadataFilter());
+  auto* field = static_cast<TMetaField*>(table->GetFields()->FindByName("id"));
+  ASSERT_NE(field, nullptr);
+  TVGTypeTreeListPopupEdit edit;
+  edit.SetDataType(field->GetDataType());
+  TcxTypeTreeList* tree = edit.GetTypeTreeList();
+  EXPECT_EQ(tree->GetDatabase(), Database.get());
+  EXPECT_EQ(tree->GetDataTypeClass(), field->GetDataType()->GetObjectClass());
+  // Without a form manager that allows typing, type names are only chosen.
+  EXPECT_TRUE(edit.IsReadOnly());
+  ASSERT_GE(tree->topLevelItemCount(), 1);
+  QTreeWidgetItem* base = tree->topLevelItem(0);
+  const QString name = base->child(base->childCount() - 1)->text(0);
+  edit.resize(200, 24);
+  edit.show();
+  edit.Popup();
+  ASSERT_TRUE(tree->LocateTypeName(name));
+  QTest::keyClick(tree, Qt::Key_Return);
+  EXPECT_FALSE(edit.IsPopupOpen());
+  EXPECT_EQ(edit.GetText(), name);
 }
 
 TEST_F(MetaObjectTreeTest, RecentTypesComeFirstAndTypesNoLongerKnownAreLeftOut) {
