@@ -95,7 +95,8 @@ class TcxMetaObjectTreeList::TDelegate : public QStyledItemDelegate {
 TcxMetaObjectTreeList::TcxMetaObjectTreeList(QWidget* owner)
     : QTreeWidget(owner),
       FNodeCache([](const QTreeWidgetItem* node) { return CountLeafNodes(node); }),
-      FListener(std::make_unique<TListener>(this)) {
+      FListener(std::make_unique<TListener>(this)),
+      FRootListener(std::make_unique<TListener>(this)) {
   setVisible(false);
   setColumnCount(1);
   setHeaderHidden(true);
@@ -114,6 +115,7 @@ TcxMetaObjectTreeList::TcxMetaObjectTreeList(QWidget* owner)
 
 TcxMetaObjectTreeList::~TcxMetaObjectTreeList() {
   ClearNodes();
+  if (FRootObject) FRootObject->RemoveDestroyListener(FRootListener.get());
 }
 
 TVGObject* TcxMetaObjectTreeList::NodeObject(const QTreeWidgetItem* node) {
@@ -126,7 +128,10 @@ bool TcxMetaObjectTreeList::HasChildNodes(const QTreeWidgetItem* node) {
 
 void TcxMetaObjectTreeList::SetRootObject(TVGObject* object) {
   if (object == FRootObject) return;
+  if (FRootObject) FRootObject->RemoveDestroyListener(FRootListener.get());
   FRootObject = object;
+  if (object)
+    object->AddDestroyListener(FRootListener.get(), TNotifyEvent::Bind<&TListener::Destroyed>(FRootListener.get()));
   if (object && FObjectClasses.GetCount() > 0) Rebuild();
 }
 
@@ -251,7 +256,20 @@ void TcxMetaObjectTreeList::DeleteNode(QTreeWidgetItem* node) {
   delete node;
 }
 
+void TcxMetaObjectTreeList::WatchList(TVGObjectList* list) {
+  if (FWatchedLists.contains(list)) return;
+  list->AddChangeListener(FRootListener.get(), TVGListChangeEvent::Bind<&TListener::Changed>(FRootListener.get()));
+  list->AddDestroyListener(FRootListener.get(), TNotifyEvent::Bind<&TListener::Destroyed>(FRootListener.get()));
+  FWatchedLists << list;
+}
+
 void TcxMetaObjectTreeList::ClearNodes() {
+  for (TVGObjectList* list : std::as_const(FWatchedLists)) {
+    if (list->IsDestroying()) continue;
+    list->RemoveChangeListener(FRootListener.get());
+    list->RemoveDestroyListener(FRootListener.get());
+  }
+  FWatchedLists.clear();
   for (int i = topLevelItemCount() - 1; i >= 0; --i) Unregister(topLevelItem(i));
   clear();
   FNodes.clear();
@@ -434,6 +452,7 @@ void TcxMetaObjectTreeList::FillRoot() {
         if (!IsLoaded(list))
           if (auto* refreshable = dynamic_cast<IRefreshable*>(list))
             Quietly(FQuiet, [&] { refreshable->RefreshableRefresh(rfList, TMetadataFilter()); });
+        WatchList(list);
         if (list->GetCount() == 0) continue;
         any = true;
         AddListItems(nullptr, list, 0);
@@ -445,7 +464,9 @@ void TcxMetaObjectTreeList::FillRoot() {
           TVGObject* schema = schemas->GetItem(s);
           if (FHideInvisibleObjects && !schema->IsVisible()) continue;
           TVGObjectList* list = schema->FindChildListByItemClass(cls, true);
-          if (!list || list->GetCount() == 0) continue;
+          if (!list) continue;
+          WatchList(list);
+          if (list->GetCount() == 0) continue;
           QTreeWidgetItem* node = AddObjectNode(nullptr, schema, 0, false, nkFolder, false);
           AddListItems(node, list, 0);
           if (node->childCount() == 0)
@@ -759,6 +780,7 @@ void TcxMetaObjectTreeList::ObjectDestroyed(TVGObject* object) {
     DeleteNode(node);
   }
   FNodes.remove(object);
+  FWatchedLists.removeIf([object](TVGObjectList* list) { return static_cast<TVGObject*>(list) == object; });
   if (object == FSelectedObject) FSelectedObject = nullptr;
   if (object == FRootObject) FRootObject = nullptr;
   FNodeCache.Clear();

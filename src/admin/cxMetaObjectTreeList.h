@@ -158,6 +158,8 @@ class TcxMetaObjectTreeList : public QTreeWidget, public IPopupTreeList {
 
   void DoSelectedObjectChanged();
   void ClearNodes();
+  // Rebuilds on the list's changes although it has no node.
+  void WatchList(TVGObjectList* list);
   // Deletes the node and the nodes below it, leaving the objects' listeners.
   void DeleteNode(QTreeWidgetItem* node);
   void Unregister(QTreeWidgetItem* node);
@@ -201,6 +203,10 @@ class TcxMetaObjectTreeList : public QTreeWidget, public IPopupTreeList {
   bool FEnvironmentInfoLooked = false;
   TCachedNodeIntegerMap FNodeCache;
   std::unique_ptr<TListener> FListener;
+  // Watches the root, and the lists whose objects stand at root level, apart from the nodes: they
+  // have no node of their own.
+  std::unique_ptr<TListener> FRootListener;
+  QList<TVGObjectList*> FWatchedLists;
   QMultiHash<TVGObject*, QTreeWidgetItem*> FNodes;
   // Our own loads and rebuilds change lists; those changes schedule nothing.
   int FQuiet = 0;

@@ -566,6 +566,39 @@ TEST(TreeListPopupEditTest, TypingPrefersAnEqualCaptionAndEnterTakesTheNode) {
   EXPECT_FALSE(edit.IsPopupOpen());
 }
 
+TEST(MetaObjectTreeListTest, DestroyedObjectsLeaveTheTreeAndTheRootIsLetGo) {
+  auto* root = new TVGObject();
+  auto* list = new TVGObjectList(root);
+  list->SetItemClass(TVGObject::ClassRef());
+  root->AddChildList(list);
+  list->AddNew()->SetObjectName("a");
+  list->AddNew()->SetObjectName("b");
+  TcxMetaObjectTreeList tree;
+  tree.AddObjectClass(TVGObject::ClassRef());
+  TVGObject* chosen = nullptr;
+  tree.OnObjectChosen = [&](TcxMetaObjectTreeList*, TVGObject* object) { chosen = object; };
+  tree.SetRootObject(root);
+  ASSERT_EQ(tree.topLevelItemCount(), 2);
+  EXPECT_EQ(chosen, list->GetItem(0));
+  // The chosen object goes: its node and the choice go with it at once.
+  list->Delete(0);
+  ASSERT_EQ(tree.topLevelItemCount(), 1);
+  EXPECT_EQ(tree.topLevelItem(0)->text(0), "b");
+  EXPECT_EQ(tree.GetSelectedObject(), nullptr);
+  // The list's change rebuilds the tree once, when the event loop runs.
+  list->BeginUpdate();
+  list->AddNew()->SetObjectName("c");
+  list->EndUpdate();
+  list->Changed();
+  EXPECT_EQ(tree.topLevelItemCount(), 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tree.topLevelItemCount(), 2);
+  delete list;
+  EXPECT_EQ(tree.topLevelItemCount(), 0);
+  delete root;
+  EXPECT_EQ(tree.GetRootObject(), nullptr);
+}
+
 TEST(DbaGuiUtilsTest, RecordsFetchedAndCountTexts) {
   QString text;
   FormatRecordsFetched(text, 12, 500);
