@@ -4,6 +4,7 @@
 // ratio, and the growth of the peak resident memory (flat: the rows stream, nothing is kept).
 // Needs the server of scripts/services/postgresql (DB2PCP_TEST_PG_*); skipped without it.
 
+#include "PgBenchSupport.h"
 #include "BenchMemory.h"
 
 #include "DBACoreDataExtractor.h"
@@ -36,11 +37,7 @@ struct TBenchDatabase {
     SetCurrentClassManager(Manager.get());
     Database = MakeOwned<TPgDatabase>();
     TConnectionOptions* options = Database->GetHost()->GetConnectionOptions();
-    options->SetHost(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"));
-    options->SetPort(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toInt());
-    options->SetDatabase(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
-    options->SetLogin(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
-    options->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
+    SetPostgreSQLBenchOptions(options);
     Database->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
     Database->Connect();
     TEngConnection* c = Database->GetHost()->GetConnection();

@@ -5,6 +5,7 @@
 #include "DBACommonServices.h"
 #include "DBACoreStorage.h"
 #include "DBAWindowRegistry.h"
+#include "cxTypeTreeList.h"
 #include "fruEdit.h"
 #include "fruSelectVGObjects.h"
 #include "fuExtractSettings.h"
@@ -66,6 +67,8 @@ void TdmDBACommon::AfterConstruction() {
   // The SQL edit frame of every SQL window, filter and script editor, the object SQL page and the
   // formatter options.
   RegisterSQLEditFrames();
+  // Property frames drop the server's type tree down through the form manager.
+  RegisterTypeTreeListFrame();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {

@@ -49,19 +49,31 @@ class TTestSQLScriptWindow : public TTestSQLWindow {
 };
 
 // Registers a window for the life of the object.
+// A registration for the life of the object; what was registered before under the name (a module's
+// own maker) comes back afterwards. Without a maker the name is unregistered meanwhile.
 class TRegistered {
  public:
   template <class Signature>
   TRegistered(const char* name, std::function<Signature> maker) : FName(name) {
+    Keep();
     RegisterWindowMaker<Signature>(FName, std::move(maker));
   }
   TRegistered(const char* name, const QMetaObject* windowClass) : FName(name) {
+    Keep();
     RegisterWindowEntry(FName, std::any(windowClass));
   }
-  ~TRegistered() { UnregisterWindow(FName); }
+  explicit TRegistered(const char* name) : FName(name) {
+    Keep();
+    UnregisterWindow(FName);
+  }
+  ~TRegistered() { RegisterWindowEntry(FName, FPrevious); }
 
  private:
+  void Keep() {
+    if (const std::any* entry = FindWindowEntry(FName)) FPrevious = *entry;
+  }
   QString FName;
+  std::any FPrevious;
 };
 
 // Opening the window raises EWindowNotAvailable naming it.
@@ -452,7 +464,10 @@ TEST_F(FormManagerWindowsTest, FramesOfOtherModulesAreMadeByTheirMakersOrReporte
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frame);
-    ExpectNotAvailable(c.frame, [&] { c.create(); });
+    {
+      TRegistered missing(c.frame);
+      ExpectNotAvailable(c.frame, [&] { c.create(); });
+    }
     QWidget* madeWith = nullptr;
     TRegistered maker(c.frame, std::function<TDBAFormManager::TFrameMaker>([&](QWidget* o) {
                         madeWith = o;

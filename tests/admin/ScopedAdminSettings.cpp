@@ -21,3 +21,7 @@ void ScopedAdminSettings::SetGridsUseSharedConnection(bool value) {
 TDBAQueryBuilder* ScopedAdminSettings::GetSQLBuilder() const {
   return GetAppProperties(FSettings.get())->GetTools()->GetSQLBuilder();
 }
+
+void ScopedAdminSettings::AddRecentType(const QString& typeName) {
+  GetAppProperties(FSettings.get())->GetRecentTypes()->AddRecent(typeName);
+}
