@@ -70,6 +70,14 @@ void TfrmSelectMetaObject::Refresh() {
   if (selected) SetSelectedObject(selected);
 }
 
+void TfrmSelectMetaObject::AddObject(TVGObject* object) {
+  if (!object || std::find(FObjects.begin(), FObjects.end(), object) != FObjects.end()) return;
+  FUpdating = true;
+  FObjects.push_back(object);
+  cbObjects->addItem(object->GetFullName(0, true));
+  FUpdating = false;
+}
+
 TVGObject* TfrmSelectMetaObject::GetSelectedObject() const {
   const int index = cbObjects->currentIndex();
   return index >= 0 && index < int(FObjects.size()) ? FObjects[size_t(index)] : nullptr;

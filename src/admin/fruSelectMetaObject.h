@@ -35,6 +35,8 @@ class TfrmSelectMetaObject : public TfrmBase {
   // Lists the objects of the class below the root anew; the selection stays when still listed.
   void Refresh();
   TVGObject* GetSelectedObject() const;
+  // Lists the object too (at the end) when it is not listed yet.
+  void AddObject(TVGObject* object);
   // Selects the object when it is listed (without the change event); false otherwise.
   bool SetSelectedObject(TVGObject* object);
   int GetObjectCount() const { return int(FObjects.size()); }

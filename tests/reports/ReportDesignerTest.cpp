@@ -3,7 +3,10 @@
 // a master band over a table's rows previewed page by page, reports moved to another database, and
 // the designer window's drag and drop and side panel.
 
+#include "DBAWindowRegistry.h"
 #include "GUIUtils.h"
+#include "ReportTestSupport.h"
+#include "ReportWindows.h"
 #include "ReportWindowsTestSupport.h"
 #include "SQLiteTestSupport.h"
 #include "fruComposite.h"
@@ -14,6 +17,7 @@
 #include "uPropertySuite.h"
 
 #include <QBuffer>
+#include <QPdfWriter>
 #include <QPrintPreviewWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -181,6 +185,17 @@ TEST_F(ReportDesignerTest, AMasterBandOverATablePreviewsItsRowsPageByPageAndRelo
     EXPECT_EQ(last.last(), QStringLiteral("Page 4"));
     SavePicture(window.get(), QStringLiteral("report-preview"));
 
+    // Printed: the same pages.
+    const QString pdf = Out.filePath(QStringLiteral("orders.pdf"));
+    {
+      QPdfWriter writer(pdf);
+      window->GetDesigner()->PrintReport(&writer);
+    }
+    const QStringList printed = PdfPages(pdf);
+    ASSERT_EQ(printed.size(), 4);
+    EXPECT_TRUE(printed[0].contains(QStringLiteral("item 32")));
+    EXPECT_TRUE(printed[3].contains(QStringLiteral("Page 4")));
+
     window->SaveReportToFile(file);
     layout = window->GetDesigner()->GetReport()->SaveToBytes();
   }
@@ -313,6 +328,20 @@ TEST_F(ReportDesignerTest, TheFrameCarriesPropertiesInTheFileOnlyAndEmptiesOnRem
   ASSERT_EQ(designer->tvData->topLevelItemCount(), 1);
   EXPECT_EQ(designer->tvData->topLevelItem(0)->childCount(), 0);
   EXPECT_EQ(window->GetDataSourceCount(), 0);  // the window's list lost them as they were freed
+}
+
+TEST_F(ReportDesignerTest, TheFormManagerOpensTheRegisteredDesignerWindowOfADatabase) {
+  Open(Schema({"Ann"}, 1));
+  RegisterReportWindows();
+  for (const char* name : {"TfmDatabaseReportWiz", "TfmReportStyleEditor", "TfmDBAReportDesigner"})
+    EXPECT_TRUE(IsWindowRegistered(QLatin1String(name))) << name;
+  TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+  const QMetaObject* windowClass = WindowClass(QStringLiteral("TfmDBAReportDesigner"), QStringLiteral("Report designer"));
+  std::unique_ptr<TfmDBNavChild> window(manager.OpenDatabaseWindow(Database, windowClass, false, false));
+  auto* designer = qobject_cast<TfmDBAReportDesigner*>(window.get());
+  ASSERT_NE(designer, nullptr);
+  EXPECT_EQ(designer->GetDatabase(), Database);
+  EXPECT_TRUE(designer->GetDesigner()->GetSettingsKey().endsWith(QStringLiteral("\\ReportDesigner\\FastReport")));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QTest>
 #include <QUrl>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -45,6 +46,8 @@ class ScopedReportSettings {
 inline QString SavePicture(QWidget* widget, const QString& name) {
   const QString folder = QDir::temp().filePath(QStringLiteral("db2pcp-report-pictures"));
   QDir().mkpath(folder);
+  // Widgets added to shown layouts show with the next events.
+  QTest::qWait(100);
   const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
   widget->grab().save(path);
   return path;

@@ -57,6 +57,7 @@ TEST_F(ReportWizardTest, TheFirstPageNeedsATitleAndAFolder) {
   auto report = CreateDatabaseReport(&Manager);
   auto wizard = Wizard(report.get(), Database);
   EXPECT_TRUE(wizard->IsBeginPageActive());
+  EXPECT_EQ(wizard->frmSelectObject->GetSelectedObject(), Database);
   EXPECT_FALSE(wizard->GetNextAction()->isEnabled());
   wizard->edTitle->setText(QStringLiteral("Sales"));
   EXPECT_FALSE(wizard->GetNextAction()->isEnabled());

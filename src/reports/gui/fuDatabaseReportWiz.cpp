@@ -16,6 +16,7 @@
 #include "fuOperationProgress.h"
 #include "uLocalizer.h"
 #include "uPDFReportWriter.h"
+#include "vgDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -188,8 +189,11 @@ void TfmDatabaseReportWiz::pcWizardChange() {
   if (IsFinishPageActive()) {
     FReport->RootPageName = edTitle->text();
     FReport->OutputFolder = edPath->text();
-    if (!QDir().mkpath(edPath->text()))
-      throw EFileError(QStringLiteral("The folder \"%1\" cannot be created").arg(edPath->text()));
+    if (!QDir().mkpath(edPath->text())) {
+      // Back to the page where the folder is typed.
+      ShowErrorMessage(QStringLiteral("The folder \"%1\" cannot be created.").arg(edPath->text()));
+      GoBack();
+    }
   }
 }
 
@@ -216,6 +220,8 @@ void TfmDatabaseReportWiz::SetReportedObject(TVGObject* object) {
     frmSelectObject->SetRootObject(schemaSource);
   }
   frmSelectObject->Refresh();
+  // The reported object is offered even where its parent does not list it.
+  frmSelectObject->AddObject(object);
   frmSelectObject->SetSelectedObject(object);
   FReport->IncludeUnionLists = schemaSource && schemaSource->HasNameSpaces();
   // A database without schemas of its own keeps its lists in its implicit schema.
