@@ -28,7 +28,8 @@ namespace {
 QString Schema(const QStringList& customers, int orders) {
   QString sql = QStringLiteral(
       "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT);\n"
-      "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER REFERENCES customers(id), item TEXT);\n");
+      "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER REFERENCES customers(id), item TEXT);\n"
+      "CREATE VIEW late_orders AS SELECT id, item FROM orders WHERE id > 2;\n");
   for (int i = 0; i < customers.size(); ++i)
     sql += QStringLiteral("INSERT INTO customers VALUES (%1, '%2');\n").arg(i + 1).arg(customers[i]);
   // Order n belongs to customer (n mod count) + 1.
@@ -243,16 +244,22 @@ TEST_F(ReportDesignerTest, AReportMovesToAnotherDatabaseByTableNames) {
   {
     auto window = Window(Database);
     window->AddDataSourceFor(Table(QStringLiteral("orders")));
+    window->AddDataSourceFor(View(QStringLiteral("late_orders")));
     DesignList(window->GetDesigner(), window->GetDataSource(0)->GetReportDataSet()->UserName);
     window->SaveReportToFile(file);
   }
   TOwned<TMetaDatabase> other = OtherDatabase(QStringLiteral("other.db"), Schema({"Zed"}, 40));
   TSlTable* otherOrders = TableOf(other.get(), QStringLiteral("orders"));
   ASSERT_NE(otherOrders, nullptr);
+  TMetaObject* schema = other->GetCurrentNameSpace();
+  schema->FindChildMetaList(TSlView::ClassRef())->Refresh(rfList, TMetadataFilter());
   auto window = Window(other.get());
   window->LoadReportFromFile(file);
-  ASSERT_EQ(window->GetDataSourceCount(), 1);
+  ASSERT_EQ(window->GetDataSourceCount(), 2);
   EXPECT_EQ(window->GetDataSource(0)->GetObject(), otherOrders);
+  ASSERT_NE(window->GetDataSource(1)->GetObject(), nullptr);
+  EXPECT_EQ(window->GetDataSource(1)->GetObject()->GetName(), QStringLiteral("late_orders"));
+  EXPECT_EQ(window->GetDataSource(1)->GetReportDataSet()->Fields, QStringList({"id", "item"}));
   window->ShowPreview();
   EXPECT_EQ(window->GetDesigner()->GetReport()->PreparedPageCount(), 2);  // 40 rows, 32 a page
 
@@ -261,7 +268,10 @@ TEST_F(ReportDesignerTest, AReportMovesToAnotherDatabaseByTableNames) {
   text.replace("orders", "no_such_table");
   const QString unknown = WriteFile(QStringLiteral("unknown.vgr"), text);
   window->LoadReportFromFile(unknown);
-  ASSERT_EQ(window->GetDataSourceCount(), 1);
+  ASSERT_EQ(window->GetDataSourceCount(), 2);
+  // The former report's sources left the designer with it.
+  EXPECT_EQ(window->GetDesigner()->GetDataSourceCount(), 2);
+  EXPECT_EQ(window->GetDesigner()->tvData->topLevelItem(0)->childCount(), 2);
   TMetaFieldConatainerBasedReportDatasource* source = window->GetDataSource(0);
   EXPECT_EQ(source->GetObject(), nullptr);
   EXPECT_EQ(source->GetImageIndex(), 317);
@@ -269,6 +279,18 @@ TEST_F(ReportDesignerTest, AReportMovesToAnotherDatabaseByTableNames) {
   EXPECT_TRUE(source->GetReportDataSet()->UserName.contains(QStringLiteral("no_such_table")));
   window->ShowPreview();
   EXPECT_EQ(window->GetDesigner()->GetReport()->PreparedPageCount(), 1);
+
+  // A damaged file: the error names it, and the report stays as it was.
+  const QByteArray before = window->GetDesigner()->GetReport()->SaveToBytes();
+  const QString damaged = WriteFile(QStringLiteral("damaged.vgr"), "<VGReport><Bands><Band/></Bands></VGReport>");
+  try {
+    window->LoadReportFromFile(damaged);
+    ADD_FAILURE() << "a damaged file was read";
+  } catch (const EReportFileError& error) {
+    EXPECT_TRUE(error.Message().contains(damaged)) << error.Message().toStdString();
+  }
+  EXPECT_EQ(window->GetDesigner()->GetReport()->SaveToBytes(), before);
+  EXPECT_EQ(window->GetDataSourceCount(), 2);
 }
 
 TEST_F(ReportDesignerTest, DragAndDropAddsOnlyNewTablesOfTheWindowsDatabase) {

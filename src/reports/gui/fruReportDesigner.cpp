@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -271,6 +272,15 @@ void TfrmReportDesigner::LoadFromStream(QIODevice* stream) {
   frxReport.LoadFromStream(&second);
   // The properties were handed over; a later save writes what PropertiesSaving gives then.
   frxReport.Properties.clear();
+  // Sources of the former report that the loaded one does not name would linger in the data tree
+  // without belonging to the report: they go.
+  std::vector<TReportDataSource*> stale;
+  for (const auto& owned : FDataSources) {
+    const bool named = std::any_of(frxReport.DataSets().begin(), frxReport.DataSets().end(),
+                                   [&](const auto& entry) { return entry.DataSet == owned->GetReportDataSet(); });
+    if (!named) stale.push_back(owned.get());
+  }
+  for (TReportDataSource* source : stale) RemoveDataSource(source);
 }
 
 // --- Side windows

@@ -89,7 +89,10 @@ TMetaFieldConatainerBasedReportDatasource* TMetaFieldConatainerBasedReportDataso
 
 TMetaFieldConatainerBasedReportDatasource* TMetaFieldConatainerBasedReportDatasource::CreateForName(
     TMetaDatabase* database, const QString& name) {
-  auto* source = new TMetaFieldConatainerBasedReportDatasource(database, name, {TMetaFieldContainer::ClassRef()});
+  // Any field container the name resolves to: a table first, then a view (a lookup by the common
+  // base would search the first list of field containers only).
+  auto* source = new TMetaFieldConatainerBasedReportDatasource(database, name,
+                                                               {TMetaTable::ClassRef(), TMetaView::ClassRef()});
   source->FObjectReference->SetName(name);
   source->InitUserDataSet();
   return source;
@@ -480,7 +483,16 @@ void TfmDBAReportDesigner::LoadReportFromFile(const QString& fileName) {
     UpdateOverlay();
     LinkDataSources();
   };
-  frmReportDesigner->LoadFromStream(&file);
+  try {
+    frmReportDesigner->LoadFromStream(&file);
+  } catch (const EReportFileError& error) {
+    // The report stayed as it was: so do the window's sources.
+    FDataSources.Clear();
+    for (int i = 0; i < frmReportDesigner->GetDataSourceCount(); ++i)
+      FDataSources.Add(frmReportDesigner->GetDataSource(i));
+    UpdateOverlay();
+    throw EReportFileError(QStringLiteral("%1 (%2)").arg(error.Message(), fileName));
+  }
   UpdateOverlay();
 }
 
