@@ -76,6 +76,8 @@ TReportDesignView::TReportDesignView(QWidget* parent) : QGraphicsView(parent) {
   setObjectName(QStringLiteral("designView"));
   setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   setBackgroundBrush(QColor(0xE0, 0xE0, 0xE0));
+  // The rulers stand still while the page scrolls: every update repaints them.
+  setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 }
 
 void TReportDesignView::drawBackground(QPainter* painter, const QRectF& rect) {
@@ -87,6 +89,46 @@ void TReportDesignView::drawBackground(QPainter* painter, const QRectF& rect) {
   const double top = std::floor(rect.top() / step) * step;
   for (double x = left; x < rect.right(); x += step) painter->drawLine(QPointF(x, rect.top()), QPointF(x, rect.bottom()));
   for (double y = top; y < rect.bottom(); y += step) painter->drawLine(QPointF(rect.left(), y), QPointF(rect.right(), y));
+}
+
+void TReportDesignView::drawForeground(QPainter* painter, const QRectF& rect) {
+  QGraphicsView::drawForeground(painter, rect);
+  if (!ShowRulers) return;
+  constexpr int kRuler = 16;
+  painter->save();
+  painter->resetTransform();
+  const QRect area = viewport()->rect();
+  const QColor face(0xF4, 0xF4, 0xF4);
+  painter->fillRect(QRect(0, 0, area.width(), kRuler), face);
+  painter->fillRect(QRect(0, 0, kRuler, area.height()), face);
+  painter->setPen(QColor(0x80, 0x80, 0x80));
+  QFont font = painter->font();
+  font.setPixelSize(9);
+  painter->setFont(font);
+  // Millimetre ticks, longer every 5 mm, numbered every centimetre.
+  const QPoint origin = mapFromScene(QPointF(0, 0));
+  const double step = mapFromScene(QPointF(TfrmReportDesigner::ToPixels(10), 0)).x() - origin.x();
+  if (step > 4) {
+    for (int mm = 0;; ++mm) {
+      const int x = origin.x() + int(step * mm / 10);
+      if (x > area.width()) break;
+      if (x < kRuler) continue;
+      const int length = mm % 10 == 0 ? 8 : mm % 5 == 0 ? 5 : 3;
+      if (step >= 20 || mm % 5 == 0) painter->drawLine(x, kRuler - length, x, kRuler);
+      if (mm % 10 == 0 && mm > 0) painter->drawText(x + 2, 9, QString::number(mm / 10));
+    }
+    for (int mm = 0;; ++mm) {
+      const int y = origin.y() + int(step * mm / 10);
+      if (y > area.height()) break;
+      if (y < kRuler) continue;
+      const int length = mm % 10 == 0 ? 8 : mm % 5 == 0 ? 5 : 3;
+      if (step >= 20 || mm % 5 == 0) painter->drawLine(kRuler - length, y, kRuler, y);
+      if (mm % 10 == 0 && mm > 0) painter->drawText(1, y - 2, QString::number(mm / 10));
+    }
+  }
+  painter->drawLine(0, kRuler, area.width(), kRuler);
+  painter->drawLine(kRuler, 0, kRuler, area.height());
+  painter->restore();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -326,6 +368,11 @@ void TfrmReportDesigner::FitPageWidth() {
 
 void TfrmReportDesigner::SetShowGrid(bool value) {
   designView->ShowGrid = value;
+  designView->viewport()->update();
+}
+
+void TfrmReportDesigner::SetShowRulers(bool value) {
+  designView->ShowRulers = value;
   designView->viewport()->update();
 }
 

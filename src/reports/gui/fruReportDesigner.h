@@ -39,16 +39,19 @@ class QToolBar;
 class TfrmReportDesigner;
 class TPropertySuite;
 
-// The design surface: draws the grid behind the page.
+// The design surface: draws the grid behind the page and the rulers (centimetres from the page's
+// top left corner) along its top and left edges.
 class TReportDesignView : public QGraphicsView {
   Q_OBJECT
  public:
   explicit TReportDesignView(QWidget* parent);
   bool ShowGrid = true;
+  bool ShowRulers = true;
   double GridSize = 1;  // millimetres
 
  protected:
   void drawBackground(QPainter* painter, const QRectF& rect) override;
+  void drawForeground(QPainter* painter, const QRectF& rect) override;
 };
 
 class TfrmReportDesigner : public TfrmBase {
@@ -91,11 +94,11 @@ class TfrmReportDesigner : public TfrmBase {
   double GetZoom() const { return FZoom; }
   void FitPageWidth();
   void SetShowGrid(bool value);
-  void SetShowRulers(bool value) { FShowRulers = value; }
+  void SetShowRulers(bool value);
   void SetSnapToGrid(bool value) { FSnapToGrid = value; }
   void SetGridSize(double value);
   bool GetShowGrid() const { return designView->ShowGrid; }
-  bool GetShowRulers() const { return FShowRulers; }
+  bool GetShowRulers() const { return designView->ShowRulers; }
   bool GetSnapToGrid() const { return FSnapToGrid; }
   double GetGridSize() const { return designView->GridSize; }
   void SetSettingsKey(const QString& key) { FSettingsKey = key; }
@@ -149,7 +152,6 @@ class TfrmReportDesigner : public TfrmBase {
   int FSelectedBand = -1;
   int FSelectedMemo = -1;
   double FZoom = 1;
-  bool FShowRulers = true;
   bool FSnapToGrid = false;
   bool FLoading = false;
   QString FSettingsKey;
