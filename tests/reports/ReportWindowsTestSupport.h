@@ -42,9 +42,9 @@ class ScopedReportSettings {
   std::unique_ptr<TData> d;
 };
 
-// A picture of the widget for review, under /tmp/db2pcp-report-pictures.
+// A picture of the widget for review, in the "pictures" folder of the tests' output folder.
 inline QString SavePicture(QWidget* widget, const QString& name) {
-  const QString folder = QDir::temp().filePath(QStringLiteral("db2pcp-report-pictures"));
+  const QString folder = QDir(QStringLiteral(TEST_OUTPUT_DIR)).filePath(QStringLiteral("pictures"));
   QDir().mkpath(folder);
   // Widgets added to shown layouts show with the next events.
   QTest::qWait(100);
