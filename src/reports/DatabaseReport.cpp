@@ -1265,3 +1265,23 @@ void TDatabaseReport::BuildDocument() {
   Writer->Header = nullptr;
   Writer->Footer = nullptr;
 }
+
+namespace {
+std::map<QString, TDatabaseReportMaker>& ReportMakers() {
+  static std::map<QString, TDatabaseReportMaker> makers;
+  return makers;
+}
+}  // namespace
+
+void RegisterDatabaseReportClass(const QString& className, TDatabaseReportMaker maker) {
+  if (maker)
+    ReportMakers()[className] = std::move(maker);
+  else
+    ReportMakers().erase(className);
+}
+
+std::unique_ptr<TDatabaseReport> CreateDatabaseReportOfClass(const QString& className) {
+  const auto it = ReportMakers().find(className);
+  if (it != ReportMakers().end()) return it->second();
+  return std::make_unique<TDatabaseReport>();
+}

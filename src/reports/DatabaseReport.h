@@ -261,3 +261,11 @@ class TDatabaseReport {
   std::vector<TOwned<TMetaObjectList>> FUnionLists;
   std::map<const TMetaObjectList*, QString> FListCaptions;
 };
+
+// The report classes of the server modules by class name (what an object-properties factory names
+// as its report class); a server module registers its class once at start.
+using TDatabaseReportMaker = std::function<std::unique_ptr<TDatabaseReport>()>;
+void RegisterDatabaseReportClass(const QString& className, TDatabaseReportMaker maker);
+// A new report of the registered class; the base report for "TDatabaseReport" and for a name no
+// module registered.
+std::unique_ptr<TDatabaseReport> CreateDatabaseReportOfClass(const QString& className);

@@ -41,6 +41,20 @@ void TDatabaseObjectReference::Resolve(TMetaObjectReference* reference, TMetaObj
   if (!FDatabase) return;
   for (const TVGObjectClass& cls : FClasses)
     if ((object = FDatabase->FindMetaChild(reference->GetName(), cls))) return;
+  // Objects of schemas are not the database's own children: they are found in the schemas' lists
+  // by their name, or by their qualified name ("schema.name").
+  if (TMetaObjectList* nameSpaces = FDatabase->GetNameSpaces())
+    for (int i = 0; i < nameSpaces->GetCount(); ++i)
+      if (auto* nameSpace = dynamic_cast<TMetaObject*>(nameSpaces->GetItem(i)))
+        for (const TVGObjectClass& cls : FClasses)
+          if ((object = nameSpace->FindMetaChild(reference->GetName(), cls))) return;
+  TMetaObject* found = FDatabase->FindObjectByName(reference->GetName(), QString());
+  if (!found) return;
+  for (const TVGObjectClass& cls : FClasses)
+    if (found->GetObjectClass().InheritsFrom(cls)) {
+      object = found;
+      return;
+    }
 }
 
 void TDatabaseObjectReference::GetDisplayName(int mode, QString& text) {

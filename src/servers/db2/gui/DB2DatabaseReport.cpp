@@ -145,3 +145,7 @@ void TDB2DatabaseReport::AddSynonymDetails(TReportPage* page, TMetaObject* objec
   AddPropertyRow(page, Caption(QStringLiteral("langObject"), QStringLiteral("Object")), AliasTarget(object),
                  nullptr);
 }
+
+void RegisterDB2DatabaseReport() {
+  RegisterDatabaseReportClass(QStringLiteral("TDB2DatabaseReport"), [] { return std::make_unique<TDB2DatabaseReport>(); });
+}

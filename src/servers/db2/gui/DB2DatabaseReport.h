@@ -32,3 +32,6 @@ class TDB2DatabaseReport : public TDatabaseReport {
   // The rows of structured types: the type hierarchy is not read from the catalog yet.
   virtual void AddStructuredTypeDetails(TReportPage* page, TMetaObject* object);
 };
+
+// Registers the class under its name ("TDB2DatabaseReport") for the report wizard.
+void RegisterDB2DatabaseReport();

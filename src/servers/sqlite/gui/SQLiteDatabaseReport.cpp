@@ -53,3 +53,7 @@ void TSQLiteDatabaseReport::AddTriggerDetails(TReportPage* page, TMetaObject* ob
   TDatabaseReport::AddTriggerDetails(page, object);
   AddPropertyRow(page, QStringLiteral("When expression"), WhenExpression(object), nullptr);
 }
+
+void RegisterSQLiteDatabaseReport() {
+  RegisterDatabaseReportClass(QStringLiteral("TSQLiteDatabaseReport"), [] { return std::make_unique<TSQLiteDatabaseReport>(); });
+}

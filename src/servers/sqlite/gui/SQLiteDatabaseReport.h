@@ -15,3 +15,6 @@ class TSQLiteDatabaseReport : public TDatabaseReport {
   void AddTriggerRow(TReportTableRow* row, TMetaObject* object, TMetaObjectList* list) override;
   void AddTriggerDetails(TReportPage* page, TMetaObject* object) override;
 };
+
+// Registers the class under its name ("TSQLiteDatabaseReport") for the report wizard.
+void RegisterSQLiteDatabaseReport();
