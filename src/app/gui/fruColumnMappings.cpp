@@ -15,10 +15,10 @@ void TColumnMappingsController::CreateFields() {
   TCoreGuiController::CreateFields();
   FSourceColumnField = CreateWideStringField(
       GetTable(), QStringLiteral("source_column"),
-      Localize(QStringLiteral("langSourceColumn"), QStringLiteral("Source column")), 255, false);
+      Localize(QStringLiteral("langSourceColumn"), QStringLiteral("Source column")), 255, true);
   FTargetColumnField = CreateWideStringField(
       GetTable(), QStringLiteral("target_column"),
-      Localize(QStringLiteral("langTargetColumn"), QStringLiteral("Target column")), 255, false);
+      Localize(QStringLiteral("langTargetColumn"), QStringLiteral("Target column")), 255, true);
 }
 
 void TColumnMappingsController::CreateColumns() {
@@ -66,7 +66,7 @@ TComparisonColumnMappingsController::~TComparisonColumnMappingsController() {
 void TComparisonColumnMappingsController::CreateFields() {
   TColumnMappingsController::CreateFields();
   FKeyField = CreateBooleanField(GetTable(), QStringLiteral("comparison_key"),
-                                 Localize(QStringLiteral("langKey"), QStringLiteral("Key")), false);
+                                 Localize(QStringLiteral("langKey"), QStringLiteral("Key")), true);
   FSourceImageField = CreateIntegerField(GetTable(), QStringLiteral("source_column_image_index"), QString(), false);
   FTargetImageField = CreateIntegerField(GetTable(), QStringLiteral("target_column_image_index"), QString(), false);
 }

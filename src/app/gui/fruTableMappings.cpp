@@ -131,7 +131,7 @@ void TTableMappingsController::CreateFields() {
   TCoreGuiController::CreateFields();
   FTargetTableField = CreateWideStringField(
       GetTable(), QStringLiteral("target_table"),
-      Localize(QStringLiteral("langTargetTable"), QStringLiteral("Target table")), 255, false);
+      Localize(QStringLiteral("langTargetTable"), QStringLiteral("Target table")), 255, true);
 }
 
 void TTableMappingsController::CreateColumns() {
@@ -159,14 +159,14 @@ void TTableToTableMappingsController::CreateFields() {
   TTableMappingsController::CreateFields();
   FSourceTableField = CreateWideStringField(
       GetTable(), QStringLiteral("source_table"),
-      Localize(QStringLiteral("langSourceTable"), QStringLiteral("Source table")), 255, false);
+      Localize(QStringLiteral("langSourceTable"), QStringLiteral("Source table")), 255, true);
   FSourceImageField = CreateIntegerField(GetTable(), QStringLiteral("source_table_image_index"), QString(), false);
   FTargetImageField = CreateIntegerField(GetTable(), QStringLiteral("target_table_image_index"), QString(), false);
   FWarningImageField = CreateIntegerField(GetTable(), QStringLiteral("warning_image_index"), QString(), false);
   FFilterField = CreateWideStringField(GetTable(), QStringLiteral("filter"),
-                                       Localize(QStringLiteral("langFilter"), QStringLiteral("Filter")), 255, false);
+                                       Localize(QStringLiteral("langFilter"), QStringLiteral("Filter")), 255, true);
   FWarningsField = CreateWideStringField(GetTable(), QStringLiteral("warnings"), QStringLiteral("Warnings"), 1000,
-                                         false);
+                                         true);
 }
 
 void TTableToTableMappingsController::CreateColumns() {
@@ -177,7 +177,7 @@ void TTableToTableMappingsController::CreateColumns() {
   AddColumn(GetTargetTableField());
   TColumnInfo* filter = AddColumn(FFilterField, 30);
   filter->HasButton = true;
-  AddColumn(FWarningsField);
+  AddColumn(FWarningsField, 100);
   SetColumnImageField(FSourceTableField->FieldName(), FSourceImageField);
   SetColumnImageField(GetTargetTableField()->FieldName(), FTargetImageField);
   SetColumnImageField(FWarningsField->FieldName(), FWarningImageField);

@@ -3,6 +3,7 @@
 // its columns, the warnings column reads "OK" or the texts of the warning codes, a key of kinds the
 // two servers order differently is a critical error of its pair, the confirmations can be turned
 // off, and a filter is checked on its own server in one statement and a transaction rolled back.
+#include "ComparerEnvironments.h"
 #include "ComparerSides.h"
 #include "PromptService.h"
 #include "fruColumnMappings.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QCoreApplication>
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,7 @@ class MappingPagesTest : public ComparerSidesTest {
   }
   static void SaveGrab(QWidget* widget, const QString& name) {
     widget->show();
+    QCoreApplication::processEvents();
     const QString folder = QStringLiteral(TEST_OUTPUT_DIR);
     QDir().mkpath(folder);
     widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
@@ -318,4 +321,40 @@ TEST_F(MappingPagesTest, TheFilterDialogChecksEachConditionOnItsServer) {
   // Every check ended its transaction.
   EXPECT_FALSE(SourceOrders->GetHost()->GetConnection()->InTransaction());
   EXPECT_FALSE(TargetOrders->GetHost()->GetConnection()->InTransaction());
+}
+
+TEST_F(MappingPagesTest, AFilterIsCheckedInAReadOnlyTransactionThatIsRolledBack) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  ASSERT_TRUE(OpenSides());
+  TMetaFieldContainer* pgOrders =
+      OpenPgSource(QStringLiteral("CREATE TABLE orders (id integer PRIMARY KEY, name varchar(20));"
+                                  "INSERT INTO orders VALUES (1, 'one'), (2, 'two');"),
+                   QStringLiteral("orders"));
+  ASSERT_NE(pgOrders, nullptr);
+  TDataComparisonPair pair(pgOrders, TargetOrders, {}, {});
+  auto dialog = CreateForm<TfmComparisonPairDataFilter>(nullptr, GetNullLocalizer(), &pair);
+  TfrmComparisonPairDataFilter* frame = dialog->GetFrame();
+  frame->SetSideCheck([this](bool source, const std::function<void()>& check) {
+    TCurrentKind kind(source ? PgKind.get() : DB2Kind.get());
+    check();
+  });
+  TEngConnection* connection = pgOrders->GetHost()->GetConnection();
+  for (const QString& filter : {QStringLiteral("name = 'one'"), QStringLiteral("no_such_column = 1")}) {
+    SCOPED_TRACE(filter.toStdString());
+    TStatementRecorder recorder(connection);
+    frame->GetSourceEditor()->setText(filter);
+    frame->GetTargetEditor()->setText(QString());
+    frame->chUseSameFilter->setChecked(false);
+    EXPECT_EQ(frame->CheckConditions(false), filter.startsWith(u"name"));
+    // The server was told first that nothing may be written, and the check's transaction ended.
+    const qsizetype readOnly = recorder.Statements.indexOf(QStringLiteral("SET TRANSACTION READ ONLY"));
+    EXPECT_GE(readOnly, 0) << recorder.Statements.join(u'\n').toStdString();
+    qsizetype check = -1;
+    for (qsizetype i = 0; i < recorder.Statements.size(); ++i)
+      if (recorder.Statements[i].contains(filter)) check = i;
+    EXPECT_GT(check, readOnly) << recorder.Statements.join(u'\n').toStdString();
+    EXPECT_FALSE(connection->InTransaction());
+  }
+  EXPECT_EQ(Rows(pgOrders, QStringLiteral("SELECT count(*) FROM cmp_pairs_src.orders")), QStringList({"2"}));
 }
