@@ -394,7 +394,9 @@ void TDataComparisonPair::CheckSideFilter(TMetaFieldContainer* object, const QSt
         QStringLiteral("%1 has no connection to check the filter on").arg(object->GetSQLTableName()));
   // The check runs the user's text on a live server: inside a transaction of its own, made
   // read-only where the server can, and always rolled back, so nothing it could touch stays.
-  const bool ownTransaction = !connection->InTransaction();
+  // Through the HTTP tunnel every statement commits on its own and no transaction can be opened;
+  // there the check stays one SELECT that reads no row.
+  const bool ownTransaction = !connection->InTransaction() && !connection->IsHTTPTunneling();
   QString kind;
   GetServerKindName(dynamic_cast<TDBACoreClassManager*>(GetCurrentClassManager()), kind);
   const bool sqlite = kind == u"SQLite";

@@ -10,6 +10,7 @@
 #include "fuComparisonPairDataFilter.h"
 #include "dmImages.h"
 #include "uActionList.h"
+#include "uControllerUpdate.h"
 #include "uDataComparerAppSettings.h"
 #include "uDataComparerOptions.h"
 #include "uDataComparisonPair.h"
@@ -28,19 +29,6 @@
 #include <vector>
 
 namespace {
-
-// Runs the step between the controller's update brackets.
-template <typename F>
-void InUpdate(TCoreGuiController* controller, F step) {
-  controller->BeginUpdate();
-  try {
-    step();
-  } catch (...) {
-    controller->EndUpdate();
-    throw;
-  }
-  controller->EndUpdate();
-}
 
 QPushButton* AddActionPushButton(QWidget* panel, QAction* action, const char* name) {
   auto* button = new QPushButton(panel);
@@ -284,7 +272,7 @@ void TfrmDataComparisonMappings::aRemovePairExecute() {
   if (!Confirm(FConfirmations->ConfirmRemovePairs, "langDoYouWantToRemoveSelectedPairs",
                "Do you want to remove selected pairs?"))
     return;
-  InUpdate(FPairsController.get(), [this] {
+  InControllerUpdate(FPairsController.get(), [this] {
     std::vector<TCoreObject*> selected;
     FPairsGrid->GetSelectedObjects(selected);
     if (TCoreObject* current = FPairsController->GetCurrentObject()) selected.push_back(current);
@@ -324,7 +312,7 @@ void TfrmDataComparisonMappings::aResetColumnMappingsExecute() {
 }
 
 void TfrmDataComparisonMappings::aRemoveWithCriticalErrorsExecute() {
-  InUpdate(FPairsController.get(), [this] {
+  InControllerUpdate(FPairsController.get(), [this] {
     for (int i = FPairs->GetCount() - 1; i >= 0; --i)
       if (FPairs->GetItem(i)->HasErrors()) FPairs->Remove(FPairs->GetItem(i));
     RefreshPairs();
