@@ -3,10 +3,10 @@
 #include "DBACoreHost.h"
 #include "DataContainerImp.h"
 #include "Host.h"
-#include "uServerEnvironmentSetup.h"
 #include "MetaField.h"
 #include "MetaFieldContainer.h"
 #include "uPropertySuite.h"
+#include "uServerEnvironmentSetup.h"
 #include "uStorer.h"
 
 namespace {

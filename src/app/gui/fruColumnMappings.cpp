@@ -8,7 +8,8 @@
 
 // --- TColumnMappingsController
 
-TColumnMappingsController::TColumnMappingsController(TComparisonFieldMappings* mappings, ILocalizerPtr localizer)
+TColumnMappingsController::TColumnMappingsController(TComparisonFieldMappings* mappings,
+                                                     ILocalizerPtr localizer)
     : TCoreGuiController(mappings, std::move(localizer), GetNullAccepter()) {}
 
 void TColumnMappingsController::CreateFields() {
@@ -67,8 +68,10 @@ void TComparisonColumnMappingsController::CreateFields() {
   TColumnMappingsController::CreateFields();
   FKeyField = CreateBooleanField(GetTable(), QStringLiteral("comparison_key"),
                                  Localize(QStringLiteral("langKey"), QStringLiteral("Key")), true);
-  FSourceImageField = CreateIntegerField(GetTable(), QStringLiteral("source_column_image_index"), QString(), false);
-  FTargetImageField = CreateIntegerField(GetTable(), QStringLiteral("target_column_image_index"), QString(), false);
+  FSourceImageField =
+      CreateIntegerField(GetTable(), QStringLiteral("source_column_image_index"), QString(), false);
+  FTargetImageField =
+      CreateIntegerField(GetTable(), QStringLiteral("target_column_image_index"), QString(), false);
 }
 
 void TComparisonColumnMappingsController::CreateColumns() {
@@ -101,7 +104,8 @@ void TComparisonColumnMappingsController::SaveRecord(TCoreObject* object) {
     mapping->SetIsComparisonKey(FKeyField->GetAsBoolean());
 }
 
-void TComparisonColumnMappingsController::SetSourceColumn(TComparisonFieldMapping* mapping, const QString& name) {
+void TComparisonColumnMappingsController::SetSourceColumn(TComparisonFieldMapping* mapping,
+                                                          const QString& name) {
   TMetaFieldContainer* source = FPair ? FPair->GetSourceTable() : nullptr;
   // Without a source object there is nothing to choose from: the mapping stays as it is.
   if (!source) return;
@@ -112,7 +116,8 @@ void TComparisonColumnMappingsController::SetSourceColumn(TComparisonFieldMappin
 void TComparisonColumnMappingsController::Unbind() {
   if (!FPair) return;
   FPair->SetOnSourceChanged({});
-  FPair->GetNotifier()->Unsubscribe(TNotifyEvent::Bind<&TComparisonColumnMappingsController::PairDestroyed>(this));
+  FPair->GetNotifier()->Unsubscribe(
+      TNotifyEvent::Bind<&TComparisonColumnMappingsController::PairDestroyed>(this));
   FPair->GetMappings()->GetNotifier()->Unsubscribe(
       TNotifyEvent::Bind<&TComparisonColumnMappingsController::MappingsChanged>(this));
   FPair = nullptr;
@@ -126,7 +131,8 @@ void TComparisonColumnMappingsController::BindPair(TDataComparisonPair* pair) {
     FPair->GetMappings()->GetNotifier()->Subscribe(
         TNotifyEvent::Bind<&TComparisonColumnMappingsController::MappingsChanged>(this));
     FPair->SetOnSourceChanged(TNotifyEvent::Bind<&TComparisonColumnMappingsController::SourceChanged>(this));
-    FPair->GetNotifier()->Subscribe(TNotifyEvent::Bind<&TComparisonColumnMappingsController::PairDestroyed>(this));
+    FPair->GetNotifier()->Subscribe(
+        TNotifyEvent::Bind<&TComparisonColumnMappingsController::PairDestroyed>(this));
   }
   RefreshSourceColumnNames();
   SetCollection(FPair ? FPair->GetMappings() : nullptr);

@@ -53,8 +53,8 @@ TfrmComparisonPairDataFilter::TfrmComparisonPairDataFilter(QWidget* owner, ILoca
     auto* panelColumn = new QVBoxLayout(panel);
     panelColumn->setContentsMargins(0, 0, 0, 0);
     // Not localized: the two words name the sides as the rest of the program does.
-    panelColumn->addWidget(CreateTitleFrameWithImage(panel, QLatin1String(title), nullptr, false, alNone, images,
-                                                     ImageIndex::Database, FLocalizer));
+    panelColumn->addWidget(CreateTitleFrameWithImage(panel, QLatin1String(title), nullptr, false, alNone,
+                                                     images, ImageIndex::Database, FLocalizer));
     auto* nameRow = new QHBoxLayout();
     image = new QLabel(panel);
     image->setFixedSize(16, 16);
@@ -82,8 +82,8 @@ TfrmComparisonPairDataFilter::TfrmComparisonPairDataFilter(QWidget* owner, ILoca
 
   FSourceEditor = CreateEditor(pnlSourceFilterEditor, "edSourceFilter");
   FTargetEditor = CreateEditor(pnlTargetFilterEditor, "edTargetFilter");
-  chUseSameFilter = new QCheckBox(QStringLiteral("Use the same expression for source and target"),
-                                  pnlTargetFilterEditor);
+  chUseSameFilter =
+      new QCheckBox(QStringLiteral("Use the same expression for source and target"), pnlTargetFilterEditor);
   chUseSameFilter->setObjectName(QStringLiteral("chUseSameFilter"));
   pnlTargetFilterEditor->layout()->addWidget(chUseSameFilter);
   // The source panel gets a line of the same height, so both editors are equally tall.

@@ -88,10 +88,10 @@ TfrmDataComparerConnectionOptions::TfrmDataComparerConnectionOptions(QWidget* ow
   connect(buCopyCredentials, &QToolButton::clicked, this, [this] { buCopyCredentialsClick(); });
 
   const QList<QIcon>* images = &GetImagesModule()->ImageList;
-  TfrmTitle* sourceTitle =
-      CreateTitleFrameWithImage(this, FLocalizer->LocalizeString(QStringLiteral("langSourceDatabase"),
-                                                                 QStringLiteral("Source database")),
-                                nullptr, false, alNone, images, ImageIndex::Database, FLocalizer);
+  TfrmTitle* sourceTitle = CreateTitleFrameWithImage(
+      this,
+      FLocalizer->LocalizeString(QStringLiteral("langSourceDatabase"), QStringLiteral("Source database")),
+      nullptr, false, alNone, images, ImageIndex::Database, FLocalizer);
   options->addWidget(sourceTitle);
 
   FSource = CreateFrame<TfrmServerConnectionOptions>(pnlOptions, 0, FLocalizer);

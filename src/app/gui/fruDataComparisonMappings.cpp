@@ -3,12 +3,12 @@
 #include "MetaFieldContainer.h"
 #include "TableMappingConfigurator.h"
 #include "VGObjects.h"
+#include "dmImages.h"
 #include "fruColumnMappings.h"
 #include "fruCoreGridPresentation.h"
 #include "fruTableMappings.h"
 #include "fruTitle.h"
 #include "fuComparisonPairDataFilter.h"
-#include "dmImages.h"
 #include "uActionList.h"
 #include "uControllerUpdate.h"
 #include "uDataComparerAppSettings.h"
@@ -43,7 +43,8 @@ QPushButton* AddActionPushButton(QWidget* panel, QAction* action, const char* na
 
 TfrmDataComparisonMappings::TfrmDataComparisonMappings(QWidget* owner, TAutoMappingOptions* options,
                                                        TDataComparerConfirmations* confirmations,
-                                                       ILocalizerPtr localizer, TDataComparisonPairList* pairs,
+                                                       ILocalizerPtr localizer,
+                                                       TDataComparisonPairList* pairs,
                                                        TVGObjectList* sourceObjects)
     : TfrmBase(owner),
       FLocalizer(std::move(localizer)),
@@ -51,7 +52,8 @@ TfrmDataComparisonMappings::TfrmDataComparisonMappings(QWidget* owner, TAutoMapp
       FConfirmations(confirmations),
       FPairs(pairs),
       FSourceObjects(sourceObjects) {
-  VG_ASSERT(FLocalizer && FOptions && FConfirmations && FPairs, "TfrmDataComparisonMappings: missing argument");
+  VG_ASSERT(FLocalizer && FOptions && FConfirmations && FPairs,
+            "TfrmDataComparisonMappings: missing argument");
   setObjectName(QStringLiteral("frmDataComparisonMappings"));
   const auto localize = [this](const char* key, const char* text) {
     return FLocalizer->LocalizeString(QLatin1String(key), QLatin1String(text));
@@ -70,7 +72,8 @@ TfrmDataComparisonMappings::TfrmDataComparisonMappings(QWidget* owner, TAutoMapp
   connect(aResetPair, &QAction::triggered, this, [this] { aResetPairExecute(); });
   connect(aEditFilter, &QAction::triggered, this, [this] { aEditFilterExecute(); });
   connect(aResetColumnMappings, &QAction::triggered, this, [this] { aResetColumnMappingsExecute(); });
-  connect(aRemoveWithCriticalErrors, &QAction::triggered, this, [this] { aRemoveWithCriticalErrorsExecute(); });
+  connect(aRemoveWithCriticalErrors, &QAction::triggered, this,
+          [this] { aRemoveWithCriticalErrorsExecute(); });
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -92,8 +95,8 @@ TfrmDataComparisonMappings::TfrmDataComparisonMappings(QWidget* owner, TAutoMapp
   auto* tables = new QVBoxLayout(pnlTables);
   tables->setContentsMargins(0, 0, 0, 0);
   tables->setSpacing(0);
-  tables->addWidget(CreateTitleFrameWithImage(this, localize("langTableMappings", "Table mappings"), nullptr, false,
-                                              alNone, images, ImageIndex::FieldList, FLocalizer));
+  tables->addWidget(CreateTitleFrameWithImage(this, localize("langTableMappings", "Table mappings"), nullptr,
+                                              false, alNone, images, ImageIndex::FieldList, FLocalizer));
   auto* tablesRow = new QHBoxLayout();
   tables->addLayout(tablesRow, 1);
   FPairsController = CreateGuiController<TTableToTableMappingsController>(FPairs, FLocalizer, FSourceObjects);
@@ -119,7 +122,8 @@ TfrmDataComparisonMappings::TfrmDataComparisonMappings(QWidget* owner, TAutoMapp
   tableButtons->addWidget(buRemovePairs);
   buResetPair = AddActionPushButton(pnlTableMappingButtons, aResetPair, "buResetPair");
   buEditFilter = AddActionPushButton(pnlTableMappingButtons, aEditFilter, "buEditFilter");
-  buResetAllMappings = AddActionPushButton(pnlTableMappingButtons, aResetAllTableMappings, "buResetAllMappings");
+  buResetAllMappings =
+      AddActionPushButton(pnlTableMappingButtons, aResetAllTableMappings, "buResetAllMappings");
   tableButtons->addStretch();
   tablesRow->addWidget(pnlTableMappingButtons);
 
@@ -129,8 +133,9 @@ TfrmDataComparisonMappings::TfrmDataComparisonMappings(QWidget* owner, TAutoMapp
   auto* columns = new QVBoxLayout(pnlColumns);
   columns->setContentsMargins(0, 0, 0, 0);
   columns->setSpacing(0);
-  columns->addWidget(CreateTitleFrameWithImage(this, localize("langColumnMappings", "Column mappings"), nullptr,
-                                               false, alNone, images, ImageIndex::Field, FLocalizer));
+  columns->addWidget(CreateTitleFrameWithImage(this, localize("langColumnMappings", "Column mappings"),
+                                               nullptr, false, alNone, images, ImageIndex::Field,
+                                               FLocalizer));
   auto* columnsRow = new QHBoxLayout();
   columns->addLayout(columnsRow, 1);
   FColumnsController = CreateGuiController<TComparisonColumnMappingsController>(nullptr, FLocalizer);
@@ -143,7 +148,8 @@ TfrmDataComparisonMappings::TfrmDataComparisonMappings(QWidget* owner, TAutoMapp
   pnlFieldMappingButtons->setObjectName(QStringLiteral("pnlFieldMappingButtons"));
   auto* fieldButtons = new QVBoxLayout(pnlFieldMappingButtons);
   fieldButtons->setContentsMargins(6, 6, 6, 6);
-  buResetColumnMappings = AddActionPushButton(pnlFieldMappingButtons, aResetColumnMappings, "buResetColumnMappings");
+  buResetColumnMappings =
+      AddActionPushButton(pnlFieldMappingButtons, aResetColumnMappings, "buResetColumnMappings");
   fieldButtons->addStretch();
   columnsRow->addWidget(pnlFieldMappingButtons);
   splitter->setStretchFactor(0, 3);
@@ -151,9 +157,9 @@ TfrmDataComparisonMappings::TfrmDataComparisonMappings(QWidget* owner, TAutoMapp
 
   // A mapping edited in the column grid refreshes its pair's row (icon, warnings); a new source
   // table maps the pair's columns anew.
-  FColumnsController->OnMappingsChanged =
-      TNotifyEvent(+[](void* data, TObject*) { static_cast<TfrmDataComparisonMappings*>(data)->ReloadCurrentPair(); },
-                   this);
+  FColumnsController->OnMappingsChanged = TNotifyEvent(
+      +[](void* data, TObject*) { static_cast<TfrmDataComparisonMappings*>(data)->ReloadCurrentPair(); },
+      this);
   FColumnsController->OnPairSourceChanged = TNotifyEvent(
       +[](void* data, TObject*) {
         auto* page = static_cast<TfrmDataComparisonMappings*>(data);
@@ -167,14 +173,16 @@ TfrmDataComparisonMappings::TfrmDataComparisonMappings(QWidget* owner, TAutoMapp
 
   if (FSourceObjects) {
     FSourceObjectsListener = std::make_unique<TObject>();
-    FSourceObjects->AddChangeListener(FSourceObjectsListener.get(),
-                                      TVGListChangeEvent::Bind<&TfrmDataComparisonMappings::SourceObjectsChanged>(this));
+    FSourceObjects->AddChangeListener(
+        FSourceObjectsListener.get(),
+        TVGListChangeEvent::Bind<&TfrmDataComparisonMappings::SourceObjectsChanged>(this));
   }
   CurrentPairChanged();
 }
 
 TfrmDataComparisonMappings::~TfrmDataComparisonMappings() {
-  if (FSourceObjects && FSourceObjectsListener) FSourceObjects->RemoveChangeListener(FSourceObjectsListener.get());
+  if (FSourceObjects && FSourceObjectsListener)
+    FSourceObjects->RemoveChangeListener(FSourceObjectsListener.get());
   FPairsController->GetChangeNotifier()->Unsubscribe(
       TNotifyEvent::Bind<&TfrmDataComparisonMappings::PairsControllerChanged>(this));
   delete FColumnsGrid;
@@ -251,10 +259,10 @@ void TfrmDataComparisonMappings::EditFilter() {
 bool TfrmDataComparisonMappings::Confirm(bool& flag, const char* key, const char* question) {
   if (!flag) return true;
   bool dontShow = false;
-  const bool yes = ConfirmWithCheck(FLocalizer->LocalizeString(QLatin1String(key), QLatin1String(question)),
-                                    dontShow,
-                                    FLocalizer->LocalizeString(QStringLiteral("langDontShowThisMessageAgain"),
-                                                               QStringLiteral("Don't show this message again")));
+  const bool yes =
+      ConfirmWithCheck(FLocalizer->LocalizeString(QLatin1String(key), QLatin1String(question)), dontShow,
+                       FLocalizer->LocalizeString(QStringLiteral("langDontShowThisMessageAgain"),
+                                                  QStringLiteral("Don't show this message again")));
   if (!yes) return false;
   flag = !dontShow;
   return true;

@@ -33,8 +33,9 @@ class TfrmCoreGridPresentation;
 class TfrmDataComparisonMappings : public TfrmBase {
   Q_OBJECT
  public:
-  TfrmDataComparisonMappings(QWidget* owner, TAutoMappingOptions* options, TDataComparerConfirmations* confirmations,
-                             ILocalizerPtr localizer, TDataComparisonPairList* pairs, TVGObjectList* sourceObjects);
+  TfrmDataComparisonMappings(QWidget* owner, TAutoMappingOptions* options,
+                             TDataComparerConfirmations* confirmations, ILocalizerPtr localizer,
+                             TDataComparisonPairList* pairs, TVGObjectList* sourceObjects);
   ~TfrmDataComparisonMappings() override;
 
   // Rebuilds the pairs grid from the pair list.
@@ -48,7 +49,9 @@ class TfrmDataComparisonMappings : public TfrmBase {
   // The pair's mappings anew, as the automatic mapping makes them (its source table too).
   void ResetPair(TDataComparisonPair* pair);
   // Wraps each side's filter check (the wizard makes that side's environment current).
-  void SetFilterSideCheck(TfrmComparisonPairDataFilter::TSideCheck check) { FFilterSideCheck = std::move(check); }
+  void SetFilterSideCheck(TfrmComparisonPairDataFilter::TSideCheck check) {
+    FFilterSideCheck = std::move(check);
+  }
 
   TTableToTableMappingsController* GetPairsController() const { return FPairsController.get(); }
   TComparisonColumnMappingsController* GetColumnsController() const { return FColumnsController.get(); }

@@ -6,8 +6,8 @@
 
 QString DatabaseServerKindName(TDatabaseServerKind kind) {
   static const char* const names[kDatabaseServerKindCount] = {
-      "MySQL", "PostgreSQL", "Firebird", "MS SQL Server", "SQLite",
-      "Oracle", "MaxDB", "SQL Anywhere", "DB2", "ODBC / OLE DB"};
+      "MySQL",  "PostgreSQL", "Firebird",     "MS SQL Server", "SQLite",
+      "Oracle", "MaxDB",      "SQL Anywhere", "DB2",           "ODBC / OLE DB"};
   return QLatin1String(names[kind]);
 }
 
@@ -27,7 +27,8 @@ TfrmDatabaseServer::TfrmDatabaseServer(QWidget* owner, TDatabaseServerKinds excl
   row->addWidget(laServer);
   row->addWidget(cbServer, 1);
   SetExcludedServers(excluded);
-  connect(cbServer, &QComboBox::currentIndexChanged, this, [this] { cbServerNamePropertiesEditValueChanged(); });
+  connect(cbServer, &QComboBox::currentIndexChanged, this,
+          [this] { cbServerNamePropertiesEditValueChanged(); });
 }
 
 TfrmDatabaseServer::~TfrmDatabaseServer() = default;

@@ -26,9 +26,10 @@ QString MappingWarningText(const ILocalizerPtr& localizer, quint8 code) {
     case wcNoMappedColumns:
       return text("langNoColumnsToCompare", "No columns to compare");
     case wcConversionMayFail:
-      return text("langConversionIsPossibleButMayFail",
-                  "Conversion between source \"%s\" field and target \"%s\" field is possible, but may fail in "
-                  "case of incompatible data.");
+      return text(
+          "langConversionIsPossibleButMayFail",
+          "Conversion between source \"%s\" field and target \"%s\" field is possible, but may fail in "
+          "case of incompatible data.");
     case wcNoSourceObject:
       return text("langTableMappingNotDefined", "Table mapping is not defined");
     case wcPossibleTruncation:
@@ -160,13 +161,17 @@ void TTableToTableMappingsController::CreateFields() {
   FSourceTableField = CreateWideStringField(
       GetTable(), QStringLiteral("source_table"),
       Localize(QStringLiteral("langSourceTable"), QStringLiteral("Source table")), 255, true);
-  FSourceImageField = CreateIntegerField(GetTable(), QStringLiteral("source_table_image_index"), QString(), false);
-  FTargetImageField = CreateIntegerField(GetTable(), QStringLiteral("target_table_image_index"), QString(), false);
-  FWarningImageField = CreateIntegerField(GetTable(), QStringLiteral("warning_image_index"), QString(), false);
-  FFilterField = CreateWideStringField(GetTable(), QStringLiteral("filter"),
-                                       Localize(QStringLiteral("langFilter"), QStringLiteral("Filter")), 255, true);
-  FWarningsField = CreateWideStringField(GetTable(), QStringLiteral("warnings"), QStringLiteral("Warnings"), 1000,
-                                         true);
+  FSourceImageField =
+      CreateIntegerField(GetTable(), QStringLiteral("source_table_image_index"), QString(), false);
+  FTargetImageField =
+      CreateIntegerField(GetTable(), QStringLiteral("target_table_image_index"), QString(), false);
+  FWarningImageField =
+      CreateIntegerField(GetTable(), QStringLiteral("warning_image_index"), QString(), false);
+  FFilterField =
+      CreateWideStringField(GetTable(), QStringLiteral("filter"),
+                            Localize(QStringLiteral("langFilter"), QStringLiteral("Filter")), 255, true);
+  FWarningsField =
+      CreateWideStringField(GetTable(), QStringLiteral("warnings"), QStringLiteral("Warnings"), 1000, true);
 }
 
 void TTableToTableMappingsController::CreateColumns() {
@@ -191,7 +196,8 @@ QStringList TTableToTableMappingsController::GetSourceTableNames() const {
 }
 
 void TTableToTableMappingsController::RefreshSourceTableNames() {
-  if (TColumnInfo* column = FindColumn(QStringLiteral("source_table"))) column->PickList = GetSourceTableNames();
+  if (TColumnInfo* column = FindColumn(QStringLiteral("source_table")))
+    column->PickList = GetSourceTableNames();
 }
 
 void TTableToTableMappingsController::LoadRecord(TCoreObject* object) {
@@ -226,5 +232,6 @@ void TTableToTableMappingsController::LoadRecord(TCoreObject* object) {
 
 void TTableToTableMappingsController::SaveRecord(TCoreObject* object) {
   TTableMappingsController::SaveRecord(object);
-  if (auto* pair = dynamic_cast<TDataComparisonPair*>(object)) pair->SetSourceName(FSourceTableField->GetAsString());
+  if (auto* pair = dynamic_cast<TDataComparisonPair*>(object))
+    pair->SetSourceName(FSourceTableField->GetAsString());
 }

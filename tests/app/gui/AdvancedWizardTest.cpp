@@ -42,8 +42,9 @@ QStringList MenuEntries(TfmAdvancedWizard& wizard) {
   QStringList entries;
   if (!menu) return entries;
   for (QAction* item : menu->actions())
-    entries << (item->isSeparator() ? QStringLiteral("-")
-                                    : item->text() + (item->isEnabled() ? QString() : QStringLiteral(" (off)")));
+    entries << (item->isSeparator()
+                    ? QStringLiteral("-")
+                    : item->text() + (item->isEnabled() ? QString() : QStringLiteral(" (off)")));
   menu->close();
   return entries;
 }
@@ -81,8 +82,8 @@ TEST(AdvancedWizard, TemplateActionsFollowTheActivePageAndTheMenuIsBuiltOnEveryC
   EXPECT_TRUE(wizard->IsBeginPageActive());
   EXPECT_TRUE(wizard->GetLoadTemplateAction()->isEnabled());
   EXPECT_FALSE(wizard->GetSaveTemplateAction()->isEnabled());
-  EXPECT_EQ(MenuEntries(*wizard), QStringList({"Load template...", "Save template... (off)", "-", "Options...", "-",
-                                               "Generate command line..."}));
+  EXPECT_EQ(MenuEntries(*wizard), QStringList({"Load template...", "Save template... (off)", "-",
+                                               "Options...", "-", "Generate command line..."}));
 
   // On the last page the other way round.
   TWizardPageControl* pages = wizard->GetPageControl();
@@ -92,8 +93,8 @@ TEST(AdvancedWizard, TemplateActionsFollowTheActivePageAndTheMenuIsBuiltOnEveryC
 
   // A hook whose answer changed shows in the next menu.
   wizard->CommandLineReady = false;
-  EXPECT_EQ(MenuEntries(*wizard), QStringList({"Load template... (off)", "Save template...", "-", "Options...", "-",
-                                               "Generate command line... (off)"}));
+  EXPECT_EQ(MenuEntries(*wizard), QStringList({"Load template... (off)", "Save template...", "-",
+                                               "Options...", "-", "Generate command line... (off)"}));
 
   // The entries run the hooks through their actions.
   wizard->GetShowOptionsAction()->trigger();

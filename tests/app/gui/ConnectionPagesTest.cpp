@@ -3,11 +3,11 @@
 // a change of kind starting from that kind's defaults, the copy and switch actions, and a kind this
 // program has no module for.
 #include "ComparerEnvironments.h"
+#include "SlConnectionOptions.h"
 #include "fruConnectionOptions.h"
 #include "fruDataComparerConnectionOptions.h"
 #include "fruServerConnectionOptions.h"
 #include "fruSlConnectionOptions.h"
-#include "SlConnectionOptions.h"
 
 #include <QCheckBox>
 
@@ -26,7 +26,8 @@ class ConnectionPagesTest : public DB2ProgramEnvironmentTest {
   void SetUp() override {
     DB2ProgramEnvironmentTest::SetUp();
     Environments = std::make_unique<TServerEnvironmentManager>();
-    Page.reset(CreateFrame<TfrmDataComparerConnectionOptions>(nullptr, Environments.get(), GetNullLocalizer()));
+    Page.reset(
+        CreateFrame<TfrmDataComparerConnectionOptions>(nullptr, Environments.get(), GetNullLocalizer()));
     Page->resize(520, 640);
   }
   void TearDown() override {
@@ -59,8 +60,8 @@ TEST_F(ConnectionPagesTest, TheSourceOffersEveryKindAndTheTargetIsDB2) {
   QStringList kinds;
   QComboBox* combo = Page->GetSourceSection()->GetServerFrame()->cbServer;
   for (int i = 0; i < combo->count(); ++i) kinds << combo->itemText(i);
-  EXPECT_EQ(kinds, QStringList({"MySQL", "PostgreSQL", "Firebird", "MS SQL Server", "SQLite", "Oracle", "MaxDB",
-                                "SQL Anywhere", "DB2", "ODBC / OLE DB"}));
+  EXPECT_EQ(kinds, QStringList({"MySQL", "PostgreSQL", "Firebird", "MS SQL Server", "SQLite", "Oracle",
+                                "MaxDB", "SQL Anywhere", "DB2", "ODBC / OLE DB"}));
   // Nothing chosen yet: no source frame, and an unknown name changes nothing.
   EXPECT_EQ(Page->GetSourceServerName(), "");
   Page->SetSourceServerName(QStringLiteral("Informix"));

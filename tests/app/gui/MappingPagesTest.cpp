@@ -5,20 +5,20 @@
 // off, and a filter is checked on its own server in one statement and a transaction rolled back.
 #include "ComparerEnvironments.h"
 #include "ComparerSides.h"
+#include "DBASynMemo.h"
+#include "MappingSettings.h"
 #include "PromptService.h"
 #include "fruColumnMappings.h"
 #include "fruCoreGridPresentation.h"
 #include "fruDataComparisonMappings.h"
 #include "fruTableMappings.h"
 #include "fuComparisonPairDataFilter.h"
-#include "DBASynMemo.h"
-#include "MappingSettings.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -79,10 +79,12 @@ class MappingPagesTest : public ComparerSidesTest {
     TfrmcxGrid* grid = page.GetPairsGrid()->GetGrid();
     return grid->GetModel()->CellText(row, grid->FindColumnOfField(QLatin1String(field)));
   }
-  static bool SetPairCell(TfrmDataComparisonMappings& page, int row, const char* field, const QString& value) {
+  static bool SetPairCell(TfrmDataComparisonMappings& page, int row, const char* field,
+                          const QString& value) {
     TfrmcxGrid* grid = page.GetPairsGrid()->GetGrid();
     TDataSetGridModel* model = grid->GetModel();
-    return model->setData(model->index(row, grid->FindColumnOfField(QLatin1String(field))), value, Qt::EditRole);
+    return model->setData(model->index(row, grid->FindColumnOfField(QLatin1String(field))), value,
+                          Qt::EditRole);
   }
   // Each mapping as "target<-source", with " key" for a key.
   static QStringList MappingsText(TDataComparisonPair* pair) {
@@ -184,12 +186,13 @@ TEST_F(MappingPagesTest, AKeyOfKindsTheServersOrderDifferentlyIsACriticalErrorOf
   // the other; the merge would pair nothing, so the pair is refused before it is compared.
   EXPECT_TRUE(codes->HasErrors());
   EXPECT_TRUE(Pairs.HasErrors());
-  EXPECT_EQ(PairCell(*page, 1, "warnings").toStdString(),
-            "Conversion between source \"CODE\" field and target \"CODE\" field is possible, but may fail in case "
-            "of incompatible data.\r\n"
-            "Columns \"CODE\" and \"CODE\" have different sizes, migrating the data may cause truncation.\r\n"
-            "Key columns \"CODE\" and \"CODE\" are text on one side and a number or a date on the other: the two "
-            "servers order them differently, so they cannot be compared by this key.");
+  EXPECT_EQ(
+      PairCell(*page, 1, "warnings").toStdString(),
+      "Conversion between source \"CODE\" field and target \"CODE\" field is possible, but may fail in case "
+      "of incompatible data.\r\n"
+      "Columns \"CODE\" and \"CODE\" have different sizes, migrating the data may cause truncation.\r\n"
+      "Key columns \"CODE\" and \"CODE\" are text on one side and a number or a date on the other: the two "
+      "servers order them differently, so they cannot be compared by this key.");
   // As a value column it is only compared, not ordered by: no error.
   codes->GetMappings()->GetItem(0)->SetIsComparisonKey(false);
   codes->GetMappings()->GetItem(1)->SetIsComparisonKey(true);
@@ -282,7 +285,8 @@ TEST_F(MappingPagesTest, TheFilterDialogChecksEachConditionOnItsServer) {
     frame->GetSourceEditor()->setText(QStringLiteral("NO_SUCH_COLUMN = 1"));
     dialog->aOkExecute();
     EXPECT_NE(dialog->GetModalResult(), mrOk);
-    EXPECT_TRUE(LastAsked(Prompts).startsWith("Source table condition is invalid: \r\n")) << LastAsked(Prompts).toStdString();
+    EXPECT_TRUE(LastAsked(Prompts).startsWith("Source table condition is invalid: \r\n"))
+        << LastAsked(Prompts).toStdString();
     EXPECT_TRUE(LastAsked(Prompts).contains("NO_SUCH_COLUMN")) << LastAsked(Prompts).toStdString();
     // The target is checked on its own server, with the source's text unless the box is off.
     frame->chUseSameFilter->setChecked(false);

@@ -10,8 +10,9 @@
 
 #include <mutex>
 
-TfrmSlConnectionOptions::TfrmSlConnectionOptions(QWidget* owner, bool databaseFrame, TConnectionTunnels tunnels,
-                                                 bool serverOptions, bool clientEncoding, int usage)
+TfrmSlConnectionOptions::TfrmSlConnectionOptions(QWidget* owner, bool databaseFrame,
+                                                 TConnectionTunnels tunnels, bool serverOptions,
+                                                 bool clientEncoding, int usage)
     : TfrmConnectionOptions(owner, databaseFrame, tunnels, serverOptions, clientEncoding, usage) {
   setObjectName(QStringLiteral("frmSlConnectionOptions"));
   auto* controls = static_cast<QVBoxLayout*>(pnlConnectionControls->layout());
@@ -75,7 +76,7 @@ void TfrmSlConnectionOptions::LoadFromOptions(TConnectionOptions* options) {
   if (!sqlite) return;
   edSlDatabaseKey->setText(sqlite->GetDatabaseKey());
   chEnableNativeForeignKeySupport->setChecked(sqlite->GetInitialForeignKeyMode() ==
-                                             TSlConnectionOptions::fkmEnabled);
+                                              TSlConnectionOptions::fkmEnabled);
   chOpenInReadOnlyMode->setChecked(sqlite->GetOpenInReadOnlyMode());
 }
 
@@ -84,8 +85,9 @@ void TfrmSlConnectionOptions::SaveToOptions(TConnectionOptions* options) {
   auto* sqlite = dynamic_cast<TSlConnectionOptions*>(options);
   if (!sqlite) return;
   sqlite->SetDatabaseKey(edSlDatabaseKey->text());
-  sqlite->SetInitialForeignKeyMode(chEnableNativeForeignKeySupport->isChecked() ? TSlConnectionOptions::fkmEnabled
-                                                                               : TSlConnectionOptions::fkmDisabled);
+  sqlite->SetInitialForeignKeyMode(chEnableNativeForeignKeySupport->isChecked()
+                                       ? TSlConnectionOptions::fkmEnabled
+                                       : TSlConnectionOptions::fkmDisabled);
   sqlite->SetOpenInReadOnlyMode(chOpenInReadOnlyMode->isChecked());
 }
 
@@ -94,8 +96,8 @@ void TfrmSlConnectionOptions::UpdateControlsEnabled() {
   const bool enabled = GetControlsEnabled();
   // The base calls this while it is being made, before this class's controls exist.
   if (!chOpenInReadOnlyMode) return;
-  for (QWidget* control : std::initializer_list<QWidget*>{laSlDatabaseKey, edSlDatabaseKey,
-                                                          chEnableNativeForeignKeySupport, chOpenInReadOnlyMode})
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           laSlDatabaseKey, edSlDatabaseKey, chEnableNativeForeignKeySupport, chOpenInReadOnlyMode})
     control->setEnabled(enabled);
 }
 
@@ -103,9 +105,11 @@ void RegisterSQLiteConnectionFrames() {
   static std::once_flag once;
   std::call_once(once, [] {
     RegisterConnectionOptionsFrameForKind(
-        QStringLiteral("sqlite"), [](QWidget* owner, bool databaseFrame, TConnectionTunnels tunnels,
-                                     bool serverOptions, bool clientEncoding, int usage) -> TfrmConnectionOptions* {
-          return new TfrmSlConnectionOptions(owner, databaseFrame, tunnels, serverOptions, clientEncoding, usage);
+        QStringLiteral("sqlite"),
+        [](QWidget* owner, bool databaseFrame, TConnectionTunnels tunnels, bool serverOptions,
+           bool clientEncoding, int usage) -> TfrmConnectionOptions* {
+          return new TfrmSlConnectionOptions(owner, databaseFrame, tunnels, serverOptions, clientEncoding,
+                                             usage);
         });
   });
 }
