@@ -5,6 +5,7 @@
 #include "WizardPageControl.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QToolButton>
 
@@ -78,6 +79,9 @@ TEST(AdvancedWizard, TheButtonShowsOnlyForTemplatesOptionsOrOtherTools) {
 
 TEST(AdvancedWizard, TemplateActionsFollowTheActivePageAndTheMenuIsBuiltOnEveryClick) {
   auto wizard = CreateForm<TTestAdvancedWizard>(true, true, true);
+  wizard->show();
+  QDir().mkpath(QStringLiteral(TEST_OUTPUT_DIR));
+  wizard->grab().save(QStringLiteral(TEST_OUTPUT_DIR "/advanced-wizard.png"));
   // On the begin page a template can be loaded, not saved (the wizard cannot finish there).
   EXPECT_TRUE(wizard->IsBeginPageActive());
   EXPECT_TRUE(wizard->GetLoadTemplateAction()->isEnabled());
