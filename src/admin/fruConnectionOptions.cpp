@@ -673,6 +673,20 @@ void RegisterConnectionOptionsFrameClass(const QString& className, std::function
   RegisterWindowMaker<TConnectionOptionsFrameMaker>(className, std::move(maker));
 }
 
+namespace {
+
+// The registry entry of a server kind's connection frame.
+QString KindFrameEntryName(const QString& serverKindId) {
+  return QStringLiteral("TfrmConnectionOptions@") + serverKindId;
+}
+
+}  // namespace
+
+void RegisterConnectionOptionsFrameForKind(const QString& serverKindId,
+                                           std::function<TConnectionOptionsFrameMaker> maker) {
+  RegisterConnectionOptionsFrameClass(KindFrameEntryName(serverKindId), std::move(maker));
+}
+
 TfrmConnectionOptions* CreateConnectionOptionsFrame(QWidget* owner, bool databaseFrame, TConnectionTunnels tunnels,
                                                     bool serverOptions, bool clientEncoding, int usage) {
   TfrmConnectionOptions* frame = nullptr;
@@ -680,6 +694,14 @@ TfrmConnectionOptions* CreateConnectionOptionsFrame(QWidget* owner, bool databas
     if (const std::any* entry = FindWindowEntry(manager->GetConnectionOptionsFrameClassName()))
       if (const auto* maker = std::any_cast<std::function<TConnectionOptionsFrameMaker>>(entry))
         frame = (*maker)(owner, databaseFrame, tunnels, serverOptions, clientEncoding, usage);
+  if (!frame)
+    if (TDBACoreClassManager* kind = GetClassManager()) {
+      QString id;
+      kind->GetServerKindId(id);
+      if (const std::any* entry = FindWindowEntry(KindFrameEntryName(id)))
+        if (const auto* maker = std::any_cast<std::function<TConnectionOptionsFrameMaker>>(entry))
+          frame = (*maker)(owner, databaseFrame, tunnels, serverOptions, clientEncoding, usage);
+    }
   if (!frame) frame = new TfrmConnectionOptions(owner, databaseFrame, tunnels, serverOptions, clientEncoding, usage);
   frame->AfterConstruction();
   return frame;

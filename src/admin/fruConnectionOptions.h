@@ -243,7 +243,12 @@ using TConnectionOptionsFrameMaker = TfrmConnectionOptions*(QWidget* owner, bool
                                                             bool clientEncoding, int usage);
 void RegisterConnectionOptionsFrameClass(const QString& className,
                                          std::function<TConnectionOptionsFrameMaker> maker);
-// The current server kind's connection frame (the base frame where its module registered none),
-// constructed and made ready.
+// A server module's connection frame for its server kind (the class manager's server kind id,
+// "sqlite"), used where the form manager's factory names no frame of its own: a page that works
+// on two server kinds at once (the comparer's) switches class managers, not form managers.
+void RegisterConnectionOptionsFrameForKind(const QString& serverKindId,
+                                           std::function<TConnectionOptionsFrameMaker> maker);
+// The current server kind's connection frame (the form manager's, else the one registered for the
+// kind, else the base frame), constructed and made ready.
 TfrmConnectionOptions* CreateConnectionOptionsFrame(QWidget* owner, bool databaseFrame, TConnectionTunnels tunnels,
                                                     bool serverOptions, bool clientEncoding, int usage);

@@ -5,6 +5,7 @@
 #include "dmImages.h"
 #include "fruCoreGridPresentation.h"
 #include "uActionList.h"
+#include "uControllerUpdate.h"
 #include "uDatasetUtils.h"
 #include "uException.h"
 #include "vgDialogs.h"
@@ -67,19 +68,6 @@ class TNotListedAccepter : public TObject, public IObjectAccepter {
   };
   std::set<QString, TLess> FListed;
 };
-
-// Runs the step between the controller's update brackets.
-template <typename F>
-void InControllerUpdate(TCoreGuiController* controller, F step) {
-  controller->BeginUpdate();
-  try {
-    step();
-  } catch (...) {
-    controller->EndUpdate();
-    throw;
-  }
-  controller->EndUpdate();
-}
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "MetaField.h"
 #include "MetaFieldContainer.h"
 #include "uPropertySuite.h"
+#include "uServerEnvironmentSetup.h"
 #include "uStorer.h"
 
 namespace {
@@ -391,13 +392,42 @@ void TDataComparisonPair::CheckSideFilter(TMetaFieldContainer* object, const QSt
   if (!connection)
     throw ETableMappingError(
         QStringLiteral("%1 has no connection to check the filter on").arg(object->GetSQLTableName()));
-  TOwned<TEngDataset> dataset = connection->CreateDataset();
-  dataset->SetSQLText(sql);
-  dataset->SetEditable(false);
-  dataset->SetUniDirectional(true);
-  dataset->Open();
-  dataset->Close();
-  dataset->CheckError();
+  // The check runs the user's text on a live server: inside a transaction of its own, made
+  // read-only where the server can, and always rolled back, so nothing it could touch stays.
+  // Through the HTTP tunnel every statement commits on its own and no transaction can be opened;
+  // there the check stays one SELECT that reads no row.
+  const bool ownTransaction = !connection->InTransaction() && !connection->IsHTTPTunneling();
+  QString kind;
+  GetServerKindName(dynamic_cast<TDBACoreClassManager*>(GetCurrentClassManager()), kind);
+  const bool sqlite = kind == u"SQLite";
+  if (ownTransaction) {
+    if (kind == u"MySQL") connection->ExecSQL(QStringLiteral("SET TRANSACTION READ ONLY"));
+    connection->StartTransaction();
+    if (kind == u"PostgreSQL") connection->ExecSQL(QStringLiteral("SET TRANSACTION READ ONLY"));
+    if (sqlite) connection->ExecSQL(QStringLiteral("PRAGMA query_only = ON"));
+  }
+  auto endTransaction = [&] {
+    if (!ownTransaction) return;
+    if (sqlite) connection->ExecSQL(QStringLiteral("PRAGMA query_only = OFF"));
+    if (connection->InTransaction()) connection->Rollback();
+  };
+  try {
+    TOwned<TEngDataset> dataset = connection->CreateDataset();
+    dataset->SetSQLText(sql);
+    dataset->SetEditable(false);
+    dataset->SetUniDirectional(true);
+    dataset->Open();
+    dataset->Close();
+    dataset->CheckError();
+  } catch (...) {
+    try {
+      endTransaction();
+    } catch (...) {
+      // The check's own error is the one to report.
+    }
+    throw;
+  }
+  endTransaction();
 }
 
 void TDataComparisonPair::CheckSourceFilter(const QString& filter) {

@@ -116,7 +116,9 @@ class TDataComparisonPair : public TTableMapping {
   void GetSourceFilterCheckSQL(const QString& filter, QString& text);
   void GetTargetFilterCheckSQL(const QString& filter, QString& text);
   // Runs the check SELECT on the side's connection and raises the server's error, unchanged;
-  // nothing without the side's object.
+  // nothing without the side's object. The SELECT runs in a transaction of its own, read-only where
+  // the server has the form (PostgreSQL, MySQL, SQLite) and always rolled back (not through the
+  // HTTP tunnel, which opens none; nor inside a transaction the connection already has).
   void CheckSourceFilter(const QString& filter);
   void CheckTargetFilter(const QString& filter);
 

@@ -49,7 +49,22 @@ bool SizeFits(TMetaDataType* source, TMetaDataType* target) {
   return true;
 }
 
+// The kind by which a server orders a key column: text, number or date-time; empty for the rest.
+QString KeyOrderKind(TMetaDataType* type) {
+  if (type->IsCharacterType()) return QStringLiteral("text");
+  if (IsNumericFamily(type) || type->IsIntegerType() || type->IsMoneyType()) return QStringLiteral("number");
+  if (IsDateTimeFamily(type)) return QStringLiteral("date-time");
+  return QString();
+}
+
 }  // namespace
+
+bool KeyKindsDiffer(TMetaDataType* source, TMetaDataType* target) {
+  if (!source || !target) return false;
+  const QString sourceKind = KeyOrderKind(source), targetKind = KeyOrderKind(target);
+  if (sourceKind.isEmpty() || targetKind.isEmpty() || sourceKind == targetKind) return false;
+  return sourceKind == u"text" || targetKind == u"text";
+}
 
 bool HasErrorWarning(const TMappingWarnings& warnings) {
   for (const TMappingWarning& warning : warnings)
@@ -143,6 +158,7 @@ void TComparisonFieldMapping::GetWarnings(TMappingWarnings& warnings) {
   if (!SizeFits(source, target)) warnings.append({wlWarning, wcPossibleTruncation});
   if (FTargetColumn->IsNotNull() && !FSourceColumn->IsNotNull())
     warnings.append({wlWarning, wcNotNullViolation});
+  if (FIsComparisonKey && KeyKindsDiffer(source, target)) warnings.append({wlError, wcKeyKindsDiffer});
 }
 
 bool TComparisonFieldMapping::HasErrors() {

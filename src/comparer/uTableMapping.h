@@ -31,6 +31,7 @@
 #include <memory>
 #include <vector>
 
+class TMetaDataType;
 class TMetaField;
 class TMetaFieldContainer;
 class TStorageItem;
@@ -55,6 +56,10 @@ inline constexpr quint8 wcPossibleTruncation = 4;
 inline constexpr quint8 wcNotNullViolation = 5;
 // Some target columns are not mapped (pair, notice).
 inline constexpr quint8 wcUnmappedTargetColumns = 6;
+// A key column is text on one side and a number or a date-time on the other (mapping, error):
+// each server orders it by its own kind ('10' before '9' against 9 before 10), so the comparer
+// cannot read both sides in one key order and refuses the pair.
+inline constexpr quint8 wcKeyKindsDiffer = 7;
 
 struct TMappingWarning {
   quint8 Level = wlNotice;
@@ -65,6 +70,9 @@ using TMappingWarnings = QList<TMappingWarning>;
 
 // True when a warning of level error is in the list.
 bool HasErrorWarning(const TMappingWarnings& warnings);
+// Whether a key column of the two types would be ordered by different kinds on the two sides
+// (text against a number or a date-time); false when either type is missing.
+bool KeyKindsDiffer(TMetaDataType* source, TMetaDataType* target);
 
 // The mapping of one column, by the names of its two columns.
 class TColumnMapping : public TCoreObject {
@@ -110,7 +118,8 @@ class TComparisonFieldMapping : public TColumnMapping {
   void GetSourceColumnName(QString& text) override;
 
   // Only when both columns are set: a possibly failing conversion (1, 2), a possible truncation
-  // (1, 4), a NULL the target refuses (1, 5), in this order. The list is cleared first.
+  // (1, 4), a NULL the target refuses (1, 5), a key of kinds the two sides order differently
+  // (2, 7), in this order. The list is cleared first.
   void GetWarnings(TMappingWarnings& warnings);
   bool HasErrors();
 

@@ -1,0 +1,196 @@
+// The wizard's connection page with the program's DB2 environment current and real server
+// environments: the source kinds offered, the SQLite source frame and validity, the DB2 target,
+// a change of kind starting from that kind's defaults, the copy and switch actions, and a kind this
+// program has no module for.
+#include "ComparerEnvironments.h"
+#include "SlConnectionOptions.h"
+#include "fruConnectionOptions.h"
+#include "fruDataComparerConnectionOptions.h"
+#include "fruServerConnectionOptions.h"
+#include "fruSlConnectionOptions.h"
+
+#include <QCheckBox>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ConnectionPagesTest : public DB2ProgramEnvironmentTest {
+ protected:
+  void SetUp() override {
+    DB2ProgramEnvironmentTest::SetUp();
+    Environments = std::make_unique<TServerEnvironmentManager>();
+    Page.reset(
+        CreateFrame<TfrmDataComparerConnectionOptions>(nullptr, Environments.get(), GetNullLocalizer()));
+    Page->resize(520, 640);
+  }
+  void TearDown() override {
+    Page.reset();
+    Environments.reset();
+    DB2ProgramEnvironmentTest::TearDown();
+  }
+  TfrmConnectionOptions* SourceFrame() const { return Page->GetSourceSection()->GetOptionsFrame(); }
+  TfrmConnectionOptions* TargetFrame() const { return Page->GetTargetFrame(); }
+  // The target's required fields, filled.
+  void FillTarget() {
+    TargetFrame()->cbHost->setEditText(QStringLiteral("db2.example.org"));
+    TargetFrame()->edUserName->setText(QStringLiteral("db2inst1"));
+    TargetFrame()->GetDatabaseFrame()->SetDatabaseName(QStringLiteral("SAMPLE"));
+  }
+  void SaveGrab(const QString& name) {
+    Page->show();
+    const QString folder = QStringLiteral(TEST_OUTPUT_DIR);
+    QDir().mkpath(folder);
+    Page->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+  }
+
+  std::unique_ptr<TServerEnvironmentManager> Environments;
+  std::unique_ptr<TfrmDataComparerConnectionOptions> Page;
+};
+
+}  // namespace
+
+TEST_F(ConnectionPagesTest, TheSourceOffersEveryKindAndTheTargetIsDB2) {
+  QStringList kinds;
+  QComboBox* combo = Page->GetSourceSection()->GetServerFrame()->cbServer;
+  for (int i = 0; i < combo->count(); ++i) kinds << combo->itemText(i);
+  EXPECT_EQ(kinds, QStringList({"MySQL", "PostgreSQL", "Firebird", "MS SQL Server", "SQLite", "Oracle",
+                                "MaxDB", "SQL Anywhere", "DB2", "ODBC / OLE DB"}));
+  // Nothing chosen yet: no source frame, and an unknown name changes nothing.
+  EXPECT_EQ(Page->GetSourceServerName(), "");
+  Page->SetSourceServerName(QStringLiteral("Informix"));
+  EXPECT_EQ(Page->GetSourceServerName(), "");
+  EXPECT_EQ(SourceFrame(), nullptr);
+  EXPECT_FALSE(Page->IsValid());
+  // The target side has no kind to choose: it is the DB2 frame, made with the DB2 environment.
+  EXPECT_EQ(Environments->GetTargetClassManager(), ProgramClassManager());
+  ASSERT_NE(TargetFrame(), nullptr);
+  EXPECT_NE(TargetFrame()->GetDatabaseFrame(), nullptr);
+  // An empty name selects the target's kind; names match without regard to case.
+  Page->SetSourceServerName(QString());
+  EXPECT_EQ(Page->GetSourceServerName(), "DB2");
+  Page->SetSourceServerName(QStringLiteral("mysql"));
+  EXPECT_EQ(Page->GetSourceServerName(), "MySQL");
+}
+
+TEST_F(ConnectionPagesTest, ChoosingSQLiteBuildsItsFrameAndValidityFollowsTheRequiredFields) {
+  FillTarget();
+  Page->SetSourceServerName(QStringLiteral("SQLite"));
+  ASSERT_NE(SourceFrame(), nullptr);
+  EXPECT_EQ(Environments->GetSourceServerKindName(), "SQLite");
+  // The SQLite module's frame: a file (no host, no user name; a database box with a browse
+  // button), its encryption key masked, and the two switches.
+  auto* sqlite = qobject_cast<TfrmSlConnectionOptions*>(SourceFrame());
+  ASSERT_NE(sqlite, nullptr) << SourceFrame()->metaObject()->className();
+  EXPECT_FALSE(sqlite->pnlServerOptions->isVisibleTo(sqlite));
+  EXPECT_FALSE(sqlite->pnlCredentials->isVisibleTo(sqlite));
+  ASSERT_NE(sqlite->GetDatabaseFrame(), nullptr);
+  EXPECT_EQ(sqlite->GetDatabaseFrame()->ButtonCount(), 2);
+  EXPECT_EQ(sqlite->edSlDatabaseKey->echoMode(), QLineEdit::Password);
+  EXPECT_TRUE(sqlite->chOpenInReadOnlyMode->isVisibleTo(sqlite));
+  SaveGrab(QStringLiteral("connection-page-sqlite"));
+
+  EXPECT_FALSE(Page->IsValid());
+  Page->alFrameUpdate();
+  EXPECT_FALSE(Page->GetTestConnectionAction()->isEnabled());
+  SourceFrame()->GetDatabaseFrame()->SetDatabaseName(QStringLiteral("/data/source.db"));
+  EXPECT_TRUE(Page->IsValid());
+  // The source is valid and the user is not in its database box: the target is current.
+  EXPECT_EQ(GetCurrentClassManager(), ProgramClassManager());
+  Page->alFrameUpdate();
+  EXPECT_TRUE(Page->GetTestConnectionAction()->isEnabled());
+  // Copying needs both sides of one kind.
+  EXPECT_FALSE(Page->GetCopySourceToTargetAction()->isEnabled());
+  EXPECT_FALSE(Page->GetCopyCredentialsButton()->isEnabled());
+
+  // What the page stores: each side into options of its own kind.
+  sqlite->edSlDatabaseKey->setText(QStringLiteral("file key"));
+  sqlite->chOpenInReadOnlyMode->setChecked(true);
+  Environments->ActivateSource();
+  auto sourceOptions = Environments->GetSourceClassManager()->CreateConnectionOptions();
+  Environments->ActivateTarget();
+  auto targetOptions = Environments->GetTargetClassManager()->CreateConnectionOptions();
+  Page->SaveToOptions(sourceOptions.get(), targetOptions.get());
+  auto* stored = dynamic_cast<TSlConnectionOptions*>(sourceOptions.get());
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetDatabase(), "/data/source.db");
+  EXPECT_EQ(stored->GetDatabaseKey(), "file key");
+  EXPECT_TRUE(stored->GetOpenInReadOnlyMode());
+  EXPECT_EQ(targetOptions->GetLogin(), "db2inst1");
+  EXPECT_EQ(targetOptions->GetDatabase(), "SAMPLE");
+
+  // The database name is required: without it the page is invalid again, and the source stays
+  // current (the source section failed).
+  SourceFrame()->GetDatabaseFrame()->SetDatabaseName(QString());
+  EXPECT_FALSE(Page->IsValid());
+  EXPECT_EQ(GetCurrentClassManager(), Environments->GetSourceClassManager());
+  SourceFrame()->GetDatabaseFrame()->SetDatabaseName(QStringLiteral("/data/source.db"));
+  // A target lacking a required field makes the page invalid as well.
+  TargetFrame()->edUserName->clear();
+  EXPECT_FALSE(Page->IsValid());
+}
+
+TEST_F(ConnectionPagesTest, AChangeOfKindStartsFromThatKindsDefaults) {
+  Page->SetSourceServerName(QStringLiteral("MySQL"));
+  ASSERT_NE(SourceFrame(), nullptr);
+  SourceFrame()->cbHost->setEditText(QStringLiteral("typed.for.mysql"));
+  SourceFrame()->edUserName->setText(QStringLiteral("mysql-user"));
+  Page->SetSourceServerName(QStringLiteral("PostgreSQL"));
+  ASSERT_NE(SourceFrame(), nullptr);
+  EXPECT_EQ(Environments->GetSourceServerKindName(), "PostgreSQL");
+  EXPECT_NE(SourceFrame()->cbHost->currentText(), "typed.for.mysql");
+  EXPECT_NE(SourceFrame()->edUserName->text(), "mysql-user");
+  SaveGrab(QStringLiteral("connection-page-postgresql"));
+}
+
+TEST_F(ConnectionPagesTest, ADB2SourceCopiesAndSwitchesWithTheTarget) {
+  Page->SetSourceServerName(QString());
+  ASSERT_NE(SourceFrame(), nullptr);
+  Page->alFrameUpdate();
+  EXPECT_TRUE(Page->GetCopySourceToTargetAction()->isEnabled());
+  EXPECT_TRUE(Page->GetSwitchTargetAndSourceAction()->isEnabled());
+  EXPECT_TRUE(Page->GetCopyCredentialsButton()->isEnabled());
+
+  SourceFrame()->cbHost->setEditText(QStringLiteral("source.host"));
+  SourceFrame()->edUserName->setText(QStringLiteral("source-user"));
+  SourceFrame()->edPassword->setText(QStringLiteral("source secret"));
+  TargetFrame()->cbHost->setEditText(QStringLiteral("target.host"));
+  TargetFrame()->edUserName->setText(QStringLiteral("target-user"));
+  TargetFrame()->edPassword->setText(QStringLiteral("target secret"));
+
+  Page->GetSwitchTargetAndSourceAction()->trigger();
+  EXPECT_EQ(SourceFrame()->cbHost->currentText(), "target.host");
+  EXPECT_EQ(SourceFrame()->edUserName->text(), "target-user");
+  EXPECT_EQ(SourceFrame()->edPassword->text(), "target secret");
+  EXPECT_EQ(TargetFrame()->cbHost->currentText(), "source.host");
+  EXPECT_EQ(TargetFrame()->edPassword->text(), "source secret");
+  Page->GetSwitchTargetAndSourceAction()->trigger();
+  EXPECT_EQ(SourceFrame()->cbHost->currentText(), "source.host");
+  EXPECT_EQ(TargetFrame()->cbHost->currentText(), "target.host");
+  EXPECT_EQ(TargetFrame()->edUserName->text(), "target-user");
+
+  Page->GetCopySourceToTargetAction()->trigger();
+  EXPECT_EQ(TargetFrame()->cbHost->currentText(), "source.host");
+  EXPECT_EQ(TargetFrame()->edUserName->text(), "source-user");
+  EXPECT_EQ(GetCurrentClassManager(), ProgramClassManager());
+}
+
+TEST_F(ConnectionPagesTest, AKindWithoutAModuleHereSaysSoAndBuildsNoFrame) {
+  Page->SetSourceServerName(QStringLiteral("MS SQL Server"));
+  EXPECT_EQ(Page->GetSourceServerName(), "MS SQL Server");
+  EXPECT_EQ(SourceFrame(), nullptr);
+  EXPECT_TRUE(Page->GetSourceSection()->GetMessage().contains("MS SQL Server"))
+      << Page->GetSourceSection()->GetMessage().toStdString();
+  EXPECT_FALSE(Page->IsValid());
+  EXPECT_EQ(GetCurrentClassManager(), ProgramClassManager());
+  // Choosing a kind that has one afterwards builds its frame and clears the message.
+  Page->SetSourceServerName(QStringLiteral("SQLite"));
+  EXPECT_NE(SourceFrame(), nullptr);
+  EXPECT_EQ(Page->GetSourceSection()->GetMessage(), "");
+}
