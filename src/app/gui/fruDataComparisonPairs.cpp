@@ -18,14 +18,29 @@ const QString kTarget = QStringLiteral("target");
 const QString kSourceImage = QStringLiteral("source_image_index");
 const QString kTargetImage = QStringLiteral("target_image_index");
 
-// Paints the cells in the font the frame's hook chooses.
+constexpr int kPictureSize = 16;
+
+// Paints the cells in the font the frame's hook chooses, with the object's picture.
 class TPairCellDelegate : public TcxGridEditorDelegate {
  public:
   TPairCellDelegate(TfrmcxGrid* grid, TfrmDataComparisonPairs* frame) : TcxGridEditorDelegate(grid), FFrame(frame) {}
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QStyleOptionViewItem styled(option);
     styled.font = FFrame->CellFont(index, option.font);
+    // The shared cell painter draws text only: the object's picture goes in front of it here.
+    const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
+    if (icon.isNull()) {
+      TcxGridEditorDelegate::paint(painter, styled, index);
+      return;
+    }
+    const int side = kPictureSize + 4;
+    styled.rect.setLeft(option.rect.left() + side);
     TcxGridEditorDelegate::paint(painter, styled, index);
+    const QRect area(option.rect.left(), option.rect.top(), side, option.rect.height());
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->fillRect(area, selected ? option.palette.highlight() : option.palette.base());
+    icon.paint(painter, QRect(area.left() + 2, area.top() + (area.height() - kPictureSize) / 2, kPictureSize,
+                              kPictureSize));
   }
 
  private:

@@ -69,3 +69,4 @@ TEST(PairsList, RowsShowNamesAndPicturesAndTheMissingObjectPictureForAnUnresolve
   frame->ApplyColumnDescriptions();
   EXPECT_EQ(frame->GetPresentation()->GetController(), controller.get());
 }
+
