@@ -82,6 +82,8 @@ TfrmImportDataFormats::TfrmImportDataFormats(QWidget* owner, bool withLegend, bo
   rowNullValues = addRow(localize("langNullValues", "Null values"), other);
   rowFloatFormat->SetVisible(withNumericFormats);
   rowIntegerFormat->SetVisible(withNumericFormats);
+  // The category captions read across the whole grid.
+  for (TcxCategoryRow* category : {formats, separators, other}) category->setFirstColumnSpanned(true);
   vgFormats->expandAll();
   vgFormats->SetRowHeaderWidth(140);
   if (withNumericFormats) resize(width(), height() + kNumericExtraHeight);

@@ -3,7 +3,7 @@
 // exactly the values given (file names holding quotes, "$" and backticks included) and which only
 // its owner can read.
 #include "PromptService.h"
-#include "WizardTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "fruDataComparerCommandLineBuilder.h"
 #include "fruFileName.h"
 #include "uDataComparerCommandLineOptions.h"
@@ -52,7 +52,7 @@ TEST(CommandLineBuilder, ShowsTheWizardsOptionsAndFollowsTheLogBox) {
   builder->buCopyToClipboardClick();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), builder->GetCommandLine());
   builder->resize(560, 330);
-  SaveWizardGrab(builder.get(), QStringLiteral("command-line-builder"));
+  SaveGrab(builder.get(), QStringLiteral("command-line-builder"));
 }
 
 TEST(CommandLineBuilder, AGivenLogFileIsShownFromTheStart) {

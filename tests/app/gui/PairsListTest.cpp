@@ -1,7 +1,18 @@
 // The grid of comparison pairs, offscreen: one row per pair with its names, the pictures of the
 // resolved objects, none for a blank source and the missing-object picture for a source name that
-// resolves to nothing, the current-pair event and the cell font hook.
-#include "WizardTestSupport.h"
+// resolves to nothing (and the class pictures of objects resolved in a real SQLite file), the
+// current-pair event and the cell font hook.
+#include "DBACoreClassManager.h"
+#include "Host.h"
+#include "MetaDatabase.h"
+#include "MetaFieldContainer.h"
+#include "RealConnections.h"
+#include "SQLiteClassManager.h"
+#include "SlConnectionOptions.h"
+#include "SlDatabase.h"
+#include "SlObjects.h"
+#include "VGObjects.h"
+#include "WidgetTestSupport.h"
 #include "dmImages.h"
 #include "fruCoreGridPresentation.h"
 #include "fruDataComparisonPairs.h"
@@ -9,6 +20,7 @@
 #include "uDataSet.h"
 
 #include <QTableView>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -60,7 +72,7 @@ TEST(PairsList, RowsShowNamesAndPicturesAndTheMissingObjectPictureForAnUnresolve
   EXPECT_GT(changes, 0);
   frame->resize(480, 200);
   frame->show();
-  SaveWizardGrab(frame.get(), QStringLiteral("pairs-list"));
+  SaveGrab(frame.get(), QStringLiteral("pairs-list"));
   EXPECT_TRUE(fontFields.contains(QStringLiteral("target")));
 
   pairs.AddNew()->SetTargetName(QStringLiteral("DB2ADMIN.NEW"));
@@ -70,3 +82,46 @@ TEST(PairsList, RowsShowNamesAndPicturesAndTheMissingObjectPictureForAnUnresolve
   EXPECT_EQ(frame->GetPresentation()->GetController(), controller.get());
 }
 
+
+TEST(PairsList, ResolvedObjectsShowTheirClassPictures) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString path = folder.filePath(QStringLiteral("source.db"));
+  {
+    TOwned<TZeosConnection> connection = ConnectSQLiteFile(path);
+    connection->ExecSQL(QStringLiteral("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT)"));
+    connection->Disconnect();
+  }
+  std::unique_ptr<TDBACoreClassManager> kind = CreateClassManager(TSQLiteClassManager::ClassRef());
+  TCommonClassManager* previous = GetCurrentClassManager();
+  SetCurrentClassManager(kind.get());
+  {
+    std::unique_ptr<TMetaDatabase> database(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
+    auto* options = dynamic_cast<TSlConnectionOptions*>(database->GetConnectionOptions());
+    ASSERT_NE(options, nullptr);
+    options->SetDatabase(path);
+    ASSERT_TRUE(database->GetHost()->Connect(true));
+    TMetaObjectList* tables = database->GetCurrentNameSpace()->FindChildMetaList(TSlTable::ClassRef());
+    ASSERT_NE(tables, nullptr);
+    tables->Refresh(rfList, TMetadataFilter());
+    auto* table = dynamic_cast<TMetaFieldContainer*>(tables->FindObject(QStringLiteral("customers")));
+    ASSERT_NE(table, nullptr);
+    const auto resolver = [table](TMetaObjectReference* reference, TMetaObject*& object) {
+      object = reference->GetName() == table->GetQualifiedName() ? table : nullptr;
+    };
+    TDataComparisonPairList pairs(true);
+    auto* pair = new TDataComparisonPair(resolver, resolver);
+    pairs.Add(pair);
+    pair->SetSourceName(table->GetQualifiedName());
+    pair->SetTargetName(table->GetQualifiedName());
+    auto controller = CreateGuiController<TDataComparisonPairsController>(&pairs, GetNullLocalizer());
+    const int expected = table->ClassMethods()->GetClassImageIndex(ikObject);
+    EXPECT_GE(expected, 0);
+    EXPECT_EQ(RowValue(controller.get(), 0, controller->GetSourceImageField()).toInt(), expected);
+    EXPECT_EQ(RowValue(controller.get(), 0, controller->GetTargetImageField()).toInt(), expected);
+    controller.reset();
+    pairs.Clear();
+    database->GetHost()->SetConnected(false);
+  }
+  SetCurrentClassManager(previous);
+}

@@ -2,7 +2,7 @@
 // values, elapsed time), and a threaded run of the operation progress form whose operation raises
 // 100,000 progress events from its worker thread while a timer on the GUI thread checks that the
 // event loop keeps running.
-#include "WizardTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "fruDataComparisonProgress.h"
 #include "fruDifferencesTransferringProgress.h"
 #include "fuOperationProgress.h"
@@ -54,7 +54,7 @@ TEST(ComparisonProgressFrame, ShowsNamesCountsAndElapsedTimeAndZeroForAMissingCo
   EXPECT_EQ(frame.laTargetRecordCount->text(), QStringLiteral("Rows processed: 1234567"));
   EXPECT_EQ(frame.laTimeElapsed->text(), QStringLiteral("Time elapsed: 01:02:05"));
   frame.show();
-  SaveWizardGrab(&frame, QStringLiteral("comparison-progress"));
+  SaveGrab(&frame, QStringLiteral("comparison-progress"));
 }
 
 TEST(SynchronizationProgressFrame, ShowsTheStatementsWritten) {
@@ -69,7 +69,7 @@ TEST(SynchronizationProgressFrame, ShowsTheStatementsWritten) {
   EXPECT_EQ(frame.laTargetTable->text(), QStringLiteral("DB2ADMIN.ITEMS"));
   EXPECT_EQ(frame.laTimeElapsed->text(), QStringLiteral("Time elapsed: 00:00:59"));
   frame.show();
-  SaveWizardGrab(&frame, QStringLiteral("synchronization-progress"));
+  SaveGrab(&frame, QStringLiteral("synchronization-progress"));
 }
 
 TEST(ComparisonProgressFrame, AWorkerFloodOfProgressEventsLeavesTheEventLoopResponsive) {

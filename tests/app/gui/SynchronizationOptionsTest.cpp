@@ -6,7 +6,7 @@
 #include "EmailNotification.h"
 #include "PromptService.h"
 #include "SmtpSink.h"
-#include "WizardTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "fruDataComparerOptions.h"
 #include "fruFileName.h"
 #include "fruOptionTitle.h"
@@ -58,7 +58,7 @@ TEST(SynchronizationOptionsPage, ANewPageStartsWithAutomaticOrderAndEverythingOf
   EXPECT_EQ(page->frmReorderTitle->GetCaption(), QStringLiteral("Reorder  "));
   EXPECT_EQ(page->GetEmail()->Subject, QStringLiteral("Pellacor result"));
   page->resize(600, 560);
-  SaveWizardGrab(page.get(), QStringLiteral("synchronization-options"));
+  SaveGrab(page.get(), QStringLiteral("synchronization-options"));
 }
 
 TEST(SynchronizationOptionsPage, EachSwitchEnablesExactlyItsOwnControls) {
@@ -180,7 +180,7 @@ TEST(SynchronizationOptionsPage, TheScriptsDialogTakesTheTextsOnOkAndKeepsThemOn
     EXPECT_EQ(suite->GetPageControl()->tabText(2), QStringLiteral("Before processing each table"));
     suite->SetScriptText(0, QStringLiteral("insert into log values (1)"));
     suite->SetScriptText(3, QStringLiteral("delete from %target_table%"));
-    SaveWizardGrab(dialog, QStringLiteral("scripts-dialog"));
+    SaveGrab(dialog, QStringLiteral("scripts-dialog"));
     dialog->aOkExecute();
   });
   page->EditScripts();
@@ -246,7 +246,7 @@ TEST(EmailSettingsFrame, AStoredPasswordNeverReachesTheControlAndIsKeptUntilRepl
   EXPECT_FALSE(frame->edUsername->isEnabled());
   EXPECT_FALSE(frame->edPassword->isEnabled());
   frame->resize(540, 600);
-  SaveWizardGrab(frame.get(), QStringLiteral("email-settings"));
+  SaveGrab(frame.get(), QStringLiteral("email-settings"));
 }
 
 TEST(EmailSettingsFrame, TheDialogWritesTheSettingsOnlyOnOk) {

@@ -1,7 +1,7 @@
 // The welcome page and the wizard picture, offscreen: recent projects most recent last, with the
 // note for none and the open request of a click; the news source that fetches nothing but https
 // (a plain http feed never loads and shows no items); the side picture.
-#include "WizardTestSupport.h"
+#include "WidgetTestSupport.h"
 #include "fruDataComparerWelcomePageContent.h"
 #include "fruConnectionType.h"
 #include "fruDataComparerWizardImage.h"
@@ -70,7 +70,7 @@ TEST(WelcomePage, APlainHttpFeedIsNeverFetchedAndShowsNoNews) {
   EXPECT_FALSE(QFile::exists(cache.filePath(QStringLiteral("News/CompanyNews.xml"))));
   page->resize(640, 480);
   page->show();
-  SaveWizardGrab(page.get(), QStringLiteral("welcome-page"));
+  SaveGrab(page.get(), QStringLiteral("welcome-page"));
 }
 
 TEST(WizardImage, ShowsTheProgramPictureWithTheHomePageLink) {
@@ -82,5 +82,5 @@ TEST(WizardImage, ShowsTheProgramPictureWithTheHomePageLink) {
   EXPECT_FALSE(image->laMainPage->text().isEmpty());
   image->resize(125, 360);
   image->show();
-  SaveWizardGrab(image.get(), QStringLiteral("wizard-image"));
+  SaveGrab(image.get(), QStringLiteral("wizard-image"));
 }

@@ -3,6 +3,7 @@
 // data formats editor's load and save, the format legend, the option title, the script tabs and
 // the progress base. Pictures of the frames go to the test output folder.
 #include "PromptService.h"
+#include "WidgetTestSupport.h"
 #include "cxVerticalGrid.h"
 #include "dmImages.h"
 #include "duCoreImages.h"
@@ -35,12 +36,6 @@
 #include <memory>
 
 namespace {
-
-void SaveGrab(QWidget* widget, const QString& name) {
-  const QString folder = QStringLiteral(TEST_OUTPUT_DIR);
-  QDir().mkpath(folder);
-  widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
-}
 
 void Touch(const QString& fileName) {
   QFile file(fileName);

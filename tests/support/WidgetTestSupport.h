@@ -1,6 +1,6 @@
 #pragma once
-// Helpers of the wizard frame tests: pictures of frames for a reviewer, and acting on a modal
-// dialog once it is up.
+// Helpers of the widget tests: pictures of frames for a reviewer (in the test executable's output
+// folder), and acting on a modal dialog once it is up.
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
@@ -10,7 +10,7 @@
 
 #include <functional>
 
-inline void SaveWizardGrab(QWidget* widget, const QString& name) {
+inline void SaveGrab(QWidget* widget, const QString& name) {
   const QString folder = QStringLiteral(TEST_OUTPUT_DIR);
   QDir().mkpath(folder);
   widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
