@@ -15,7 +15,6 @@
 #include "ScopedAdminSettings.h"
 #include "ServerManager.h"
 #include "TestDatabases.h"
-#include "WidgetTestSupport.h"
 #include "fruConnectionOptions.h"
 #include "fruOkCancel.h"
 #include "fruProfileConnectionOptionsPage.h"
@@ -44,6 +43,26 @@
 #include <functional>
 
 namespace {
+
+void SaveGrab(QWidget* widget, const QString& name) {
+  const QString folder = QStringLiteral(TEST_OUTPUT_DIR);
+  QDir().mkpath(folder);
+  widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
+}
+
+// Runs the action on the modal dialog of the class once it is shown.
+template <class T>
+void OnDialog(std::function<void(T*)> action) {
+  QTimer::singleShot(0, [action = std::move(action)] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ADD_FAILURE() << "no dialog " << T::staticMetaObject.className();
+      if (QWidget* other = QApplication::activeModalWidget()) other->close();
+      return;
+    }
+    action(dialog);
+  });
+}
 
 std::unique_ptr<TfrmConnectionOptions> MakeFrame(TConnectionTunnels tunnels) {
   return std::unique_ptr<TfrmConnectionOptions>(CreateConnectionOptionsFrame(nullptr, true, tunnels, false, true, 2));
@@ -350,7 +369,7 @@ TEST(TunnelDialogs, SSHDialogValidatesOnlyWhatTheTunnelNeedsAndWritesOnOK) {
   TSSHConnectionOptions options;
   options.SetSSHHost("old");
   // Tunnel off: OK with nothing filled in; the frame's values are kept even so.
-  OnModalDialog<TfmSSHTunnelOptions>([](TfmSSHTunnelOptions* dialog) {
+  OnDialog<TfmSSHTunnelOptions>([](TfmSSHTunnelOptions* dialog) {
     TfrmSSHTunnelOptions* frame = dialog->frmSSHTunnelOptions;
     EXPECT_EQ(dialog->windowTitle(), "SSH Options");
     EXPECT_FALSE(dialog->chSSHTunnel->isChecked());
@@ -369,7 +388,7 @@ TEST(TunnelDialogs, SSHDialogValidatesOnlyWhatTheTunnelNeedsAndWritesOnOK) {
 
   // Tunnel on: host, port and user, and the secret of the login kind, are needed; Cancel keeps
   // the options as they were.
-  OnModalDialog<TfmSSHTunnelOptions>([](TfmSSHTunnelOptions* dialog) {
+  OnDialog<TfmSSHTunnelOptions>([](TfmSSHTunnelOptions* dialog) {
     TfrmSSHTunnelOptions* frame = dialog->frmSSHTunnelOptions;
     QPushButton* ok = dialog->GetButtonsFrame()->GetOKButton();
     dialog->chSSHTunnel->setChecked(true);
@@ -400,7 +419,7 @@ TEST(TunnelDialogs, SSHDialogValidatesOnlyWhatTheTunnelNeedsAndWritesOnOK) {
 TEST(TunnelDialogs, HTTPDialogNeedsAProxyAddressOnlyWhenAProxyIsUsed) {
   THTTPProxyServerOptions proxy;
   THTTPAuthOptions auth;
-  OnModalDialog<TfmHTTPTunnelingOptions>([](TfmHTTPTunnelingOptions* dialog) {
+  OnDialog<TfmHTTPTunnelingOptions>([](TfmHTTPTunnelingOptions* dialog) {
     QPushButton* ok = dialog->GetButtonsFrame()->GetOKButton();
     EXPECT_EQ(dialog->windowTitle(), "HTTP tunneling options");
     EXPECT_TRUE(ok->isEnabled());
@@ -482,7 +501,7 @@ TEST_P(DatabaseListTest, ListsTheServersDatabasesAndReportsAWrongPasswordQuietly
 
   // No password: the login is asked for first; Cancel connects nothing.
   frame->edPassword->clear();
-  OnModalDialog<TfmLoginDialog>([](TfmLoginDialog* dialog) {
+  OnDialog<TfmLoginDialog>([](TfmLoginDialog* dialog) {
     EXPECT_FALSE(dialog->UserNameEdit()->isEnabled());
     dialog->GetButtonsFrame()->GetCancelButton()->click();
   });
@@ -490,7 +509,7 @@ TEST_P(DatabaseListTest, ListsTheServersDatabasesAndReportsAWrongPasswordQuietly
   EXPECT_EQ(database->cbDBName->count(), 0);
   EXPECT_TRUE(database->GetListMessage().contains("cancelled"));
   // Given in the dialog, the password serves the listing only.
-  OnModalDialog<TfmLoginDialog>([&](TfmLoginDialog* dialog) {
+  OnDialog<TfmLoginDialog>([&](TfmLoginDialog* dialog) {
     dialog->PasswordEdit()->setText(options->GetPassword());
     dialog->GetButtonsFrame()->GetOKButton()->click();
   });

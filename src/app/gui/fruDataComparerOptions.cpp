@@ -16,6 +16,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -260,6 +262,12 @@ void TfrmDataComparerOptions::EditScripts() {
                             QStringLiteral("After processing each table")),
                    eachTable, AfterEachTableScript);
   suite->EndTabsUpdate();
+  // Wide enough for every tab's caption.
+  const int tabsWidth = suite->GetPageControl()->tabBar()->sizeHint().width() + 16;
+  if (tabsWidth > suite->width()) {
+    suite->setMinimumWidth(tabsWidth);
+    suite->resize(tabsWidth, suite->height());
+  }
   if (ExecuteFrameDialog(window(), Localize(QStringLiteral("langScripts"), QStringLiteral("Scripts")), suite.get(),
                          FLocalizer, true, QString(), suite->GetEditor(0)->GetEditorControl(), 8)) {
     BeforeSyncScript = suite->GetScriptText(0);

@@ -3,7 +3,7 @@
 // exactly the values given (file names holding quotes, "$" and backticks included) and which only
 // its owner can read.
 #include "PromptService.h"
-#include "WidgetTestSupport.h"
+#include "../../gui/GuiTestSupport.h"
 #include "fruDataComparerCommandLineBuilder.h"
 #include "fruFileName.h"
 #include "uDataComparerCommandLineOptions.h"
@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "SlDatabase.h"
 #include "SlObjects.h"
 #include "VGObjects.h"
-#include "WidgetTestSupport.h"
+#include "../../gui/GuiTestSupport.h"
 #include "dmImages.h"
 #include "fruCoreGridPresentation.h"
 #include "fruDataComparisonPairs.h"
@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,7 +2,7 @@
 // values, elapsed time), and a threaded run of the operation progress form whose operation raises
 // 100,000 progress events from its worker thread while a timer on the GUI thread checks that the
 // event loop keeps running.
-#include "WidgetTestSupport.h"
+#include "../../gui/GuiTestSupport.h"
 #include "fruDataComparisonProgress.h"
 #include "fruDifferencesTransferringProgress.h"
 #include "fuOperationProgress.h"
@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "EmailNotification.h"
 #include "PromptService.h"
 #include "SmtpSink.h"
-#include "WidgetTestSupport.h"
+#include "../../gui/GuiTestSupport.h"
 #include "fruDataComparerOptions.h"
 #include "fruFileName.h"
 #include "fruOptionTitle.h"
@@ -31,6 +31,8 @@
 #include <QTreeWidget>
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -162,7 +164,7 @@ TEST(SynchronizationOptionsPage, TheScriptsDialogTakesTheTextsOnOkAndKeepsThemOn
   page->AfterSyncScript = QStringLiteral("after");
   page->BeforeEachTableScript = QStringLiteral("before each");
   page->AfterEachTableScript = QStringLiteral("after each");
-  OnModalDialog<TfmCoreDialog>([](TfmCoreDialog* dialog) {
+  WhenModal<TfmCoreDialog>([](TfmCoreDialog* dialog) {
     auto* suite = qobject_cast<TfrmScriptSuite*>(dialog->GetContent());
     ASSERT_NE(suite, nullptr);
     EXPECT_EQ(suite->GetScriptCount(), 4);
@@ -173,7 +175,7 @@ TEST(SynchronizationOptionsPage, TheScriptsDialogTakesTheTextsOnOkAndKeepsThemOn
   page->EditScripts();
   EXPECT_EQ(page->BeforeSyncScript, QStringLiteral("before"));
 
-  OnModalDialog<TfmCoreDialog>([](TfmCoreDialog* dialog) {
+  WhenModal<TfmCoreDialog>([](TfmCoreDialog* dialog) {
     auto* suite = qobject_cast<TfrmScriptSuite*>(dialog->GetContent());
     ASSERT_NE(suite, nullptr);
     EXPECT_EQ(suite->GetScriptText(3), QStringLiteral("after each"));
@@ -199,7 +201,7 @@ TEST(SynchronizationOptionsPage, ReorderShowsTheTargetsInListOrder) {
   auto page = MakePage(&pairs);
   page->cbManualReorder->click();
   QStringList shown;
-  OnModalDialog<TfmReorderItems>([&shown](TfmReorderItems* dialog) {
+  WhenModal<TfmReorderItems>([&shown](TfmReorderItems* dialog) {
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Reordering"));
     TfrmCoreSingleList* list = dialog->List();
     for (int i = 0; i < list->Count(); ++i) {
@@ -254,7 +256,7 @@ TEST(EmailSettingsFrame, TheDialogWritesTheSettingsOnlyOnOk) {
   email.SetDefaults();
   auto frame = std::unique_ptr<TfrmSendEmailOptions>(
       CreateFrame<TfrmSendEmailOptions>(nullptr, EmailBodyHintText(), &email, GetNullLocalizer()));
-  OnModalDialog<TfmCoreDialog>([](TfmCoreDialog* dialog) {
+  WhenModal<TfmCoreDialog>([](TfmCoreDialog* dialog) {
     auto* settings = qobject_cast<TfrmSMTPEmail*>(dialog->GetContent());
     ASSERT_NE(settings, nullptr);
     settings->edTo->setText(QStringLiteral("cancelled@example.org"));
@@ -262,7 +264,7 @@ TEST(EmailSettingsFrame, TheDialogWritesTheSettingsOnlyOnOk) {
   });
   frame->buEmailSettingsClick();
   EXPECT_EQ(email.ToAddresses, QStringLiteral("To"));
-  OnModalDialog<TfmCoreDialog>([](TfmCoreDialog* dialog) {
+  WhenModal<TfmCoreDialog>([](TfmCoreDialog* dialog) {
     auto* settings = qobject_cast<TfrmSMTPEmail*>(dialog->GetContent());
     ASSERT_NE(settings, nullptr);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("E-mail settings"));

@@ -1,7 +1,7 @@
 // The welcome page and the wizard picture, offscreen: recent projects most recent last, with the
 // note for none and the open request of a click; the news source that fetches nothing but https
 // (a plain http feed never loads and shows no items); the side picture.
-#include "WidgetTestSupport.h"
+#include "../../gui/GuiTestSupport.h"
 #include "fruDataComparerWelcomePageContent.h"
 #include "fruConnectionType.h"
 #include "fruDataComparerWizardImage.h"
@@ -17,6 +17,8 @@
 #include <QToolButton>
 
 #include <memory>
+
+#include <gtest/gtest.h>
 
 TEST(RecentProjects, NoProjectsShowOnlyTheNote) {
   auto frame = std::unique_ptr<TfrmRecentProjects>(CreateFrame<TfrmRecentProjects>(nullptr, GetNullLocalizer()));

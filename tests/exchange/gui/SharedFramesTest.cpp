@@ -3,7 +3,7 @@
 // data formats editor's load and save, the format legend, the option title, the script tabs and
 // the progress base. Pictures of the frames go to the test output folder.
 #include "PromptService.h"
-#include "WidgetTestSupport.h"
+#include "../../gui/GuiTestSupport.h"
 #include "cxVerticalGrid.h"
 #include "dmImages.h"
 #include "duCoreImages.h"
