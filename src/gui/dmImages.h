@@ -81,6 +81,8 @@ inline constexpr int Field = 7;
 inline constexpr int FieldList = 39;
 inline constexpr int Parameters = 49;
 inline constexpr int SSHTunnel = 332;
+// The picture of an object a name does not resolve to (the error picture).
+inline constexpr int MissingObject = 644;
 // MenuImages
 inline constexpr int Exit = 12;
 inline constexpr int Properties = 18;
