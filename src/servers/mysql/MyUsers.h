@@ -133,7 +133,7 @@ class TMyUser : public TMetaUser {
 
   // --- Metadata object
   void NameChanged() override;
-  QString GetDisplayName(int mode) override { return GetQuotedAccount(); }
+  QString GetDisplayName(int) override { return GetQuotedAccount(); }
   QString GetFullName(int, bool) override { return FormatPlain(); }
   bool IsSystem() override;
   bool IsGrantee() override { return true; }
