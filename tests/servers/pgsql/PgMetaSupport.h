@@ -89,7 +89,7 @@ void ExpectPgGoldens(const TPgGolden<TKind> (&goldens)[N], TCompose compose) {
   for (const TPgGolden<TKind>& golden : goldens) {
     for (const auto& [major, minor] : golden.Versions) {
       TPgMetaTree tree(major, minor);
-      EXPECT_EQ(compose(golden.Kind, tree.Database.get()), QString::fromLatin1(golden.Text))
+      EXPECT_EQ(compose(golden.Kind, tree.Database.get()).toStdString(), std::string(golden.Text))
           << "kind " << int(golden.Kind) << " on " << major << "." << minor;
     }
   }

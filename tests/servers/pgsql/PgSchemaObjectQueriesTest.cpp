@@ -102,11 +102,11 @@ const TGolden Goldens[] = {
      "SELECT p.oid AS oid, p.proname AS name, p.pronamespace AS ContOID, pg_get_userbyid(p.proowner) AS ow"
      "ner, obj_description(p.oid, 'pg_proc') AS description, a.aggtranstype AS ttype, p.pronargs, p.proarg"
      "types, a.agginitval, tp.proname AS aggtransfn, tpn.nspname AS tfnnsp, fp.proname AS aggfinalfn, fpn."
-     "nspname AS ffnnsp FROM pg_aggregate a  INNER JOIN pg_proc p ON a.aggfnoid = p.oid INNER JOIN pg_type"
-     " tt ON a.aggtranstype = tt.oid LEFT OUTER JOIN pg_proc tp ON a.aggtransfn = tp.oid LEFT OUTER JOIN p"
-     "g_namespace tpn ON tpn.oid = tp.pronamespace LEFT OUTER JOIN pg_proc fp ON a.aggfinalfn = fp.oid LEF"
-     "T OUTER JOIN pg_namespace fpn ON fpn.oid = fp.pronamespace WHERE (p.oid > 13000) ORDER BY ContOID, p"
-     ".proname, tt.typname"},
+     "nspname AS ffnnsp, p.prorettype AS rettype FROM pg_aggregate a  INNER JOIN pg_proc p ON a.aggfnoid ="
+     " p.oid INNER JOIN pg_type tt ON a.aggtranstype = tt.oid LEFT OUTER JOIN pg_proc tp ON a.aggtransfn ="
+     " tp.oid LEFT OUTER JOIN pg_namespace tpn ON tpn.oid = tp.pronamespace LEFT OUTER JOIN pg_proc fp ON "
+     "a.aggfinalfn = fp.oid LEFT OUTER JOIN pg_namespace fpn ON fpn.oid = fp.pronamespace WHERE (p.oid > 1"
+     "3000) ORDER BY ContOID, p.proname, tt.typname"},
     {kSequences,
      {{9, 0}},
      "SELECT c.oid AS oid, c.relname AS name, c.relnamespace AS ContOID, pg_get_userbyid(c.relowner) AS ow"
@@ -130,15 +130,15 @@ const TGolden Goldens[] = {
      "SELECT o.oid AS oid, o.oprname AS name, o.oprnamespace AS ContOID, pg_get_userbyid(o.oprowner) AS ow"
      "ner, obj_description(o.oid, 'pg_operator') AS description, o.oprleft, o.oprright, o.oprkind, o.oprca"
      "nhash, o.oprresult, co.oprname AS comm, no.oprname AS negate, cp.proname AS func, rp.proname AS rest"
-     "func, jp.proname AS joinfunc, con.nspname AS cons, non.nspname AS nons, cpn.nspname AS funcnsp, rpn."
-     "nspname AS rfuncnsp, jpn.nspname AS jfuncnsp FROM pg_operator o  INNER JOIN pg_type ot ON o.oprresul"
-     "t = ot.oid LEFT OUTER JOIN pg_operator co ON co.oid = o.oprcom LEFT OUTER JOIN pg_operator no ON no."
-     "oid = o.oprnegate LEFT OUTER JOIN pg_proc cp ON cp.oid = o.oprcode LEFT OUTER JOIN pg_proc rp ON rp."
-     "oid = o.oprrest LEFT OUTER JOIN pg_proc jp ON jp.oid = o.oprjoin LEFT OUTER JOIN pg_namespace con ON"
-     " con.oid = co.oprnamespace LEFT OUTER JOIN pg_namespace non ON non.oid = no.oprnamespace LEFT OUTER "
-     "JOIN pg_namespace cpn ON cpn.oid = cp.pronamespace LEFT OUTER JOIN pg_namespace rpn ON rpn.oid = rp."
-     "pronamespace LEFT OUTER JOIN pg_namespace jpn ON jpn.oid = jp.pronamespace WHERE (o.oid > 13000) ORD"
-     "ER BY ContOID, o.oprname, ot.typname"},
+     "func, jp.proname AS joinfunc, o.oprcanmerge, con.nspname AS cons, non.nspname AS nons, cpn.nspname A"
+     "S funcnsp, rpn.nspname AS rfuncnsp, jpn.nspname AS jfuncnsp FROM pg_operator o  INNER JOIN pg_type o"
+     "t ON o.oprresult = ot.oid LEFT OUTER JOIN pg_operator co ON co.oid = o.oprcom LEFT OUTER JOIN pg_ope"
+     "rator no ON no.oid = o.oprnegate LEFT OUTER JOIN pg_proc cp ON cp.oid = o.oprcode LEFT OUTER JOIN pg"
+     "_proc rp ON rp.oid = o.oprrest LEFT OUTER JOIN pg_proc jp ON jp.oid = o.oprjoin LEFT OUTER JOIN pg_n"
+     "amespace con ON con.oid = co.oprnamespace LEFT OUTER JOIN pg_namespace non ON non.oid = no.oprnamesp"
+     "ace LEFT OUTER JOIN pg_namespace cpn ON cpn.oid = cp.pronamespace LEFT OUTER JOIN pg_namespace rpn O"
+     "N rpn.oid = rp.pronamespace LEFT OUTER JOIN pg_namespace jpn ON jpn.oid = jp.pronamespace WHERE (o.o"
+     "id > 13000) ORDER BY ContOID, o.oprname, ot.typname"},
     {kTypes,
      {{9, 0}, {10, 0}, {15, 0}},
      "SELECT t.oid AS oid, t.typname AS name, t.typnamespace AS ContOID, pg_get_userbyid(t.typowner) AS ow"
