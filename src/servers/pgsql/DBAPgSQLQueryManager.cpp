@@ -691,6 +691,17 @@ void TPgQueryManager::TClassMethods::GetForeignKeysQuery(TMetaObject* object, TM
 
 namespace {
 
+// Whether the row's object was made by an extension (9.1): the extension makes it again, so the
+// object writes no script of its own.
+void AppendExtensionMember(QString& select, TPgDatabase* database, const QString& catalog, const QString& oid) {
+  if (!database->AtLeast(9, 1)) return;
+  AppendSelectItem(select,
+                   QStringLiteral("EXISTS (SELECT 1 FROM pg_depend ed WHERE ed.classid = '%1'::regclass AND "
+                                  "ed.objid = %2 AND ed.deptype = 'e')")
+                       .arg(catalog, oid),
+                   QStringLiteral("extension_member"));
+}
+
 // A plain-text query of a schema-level kind: the fixed conditions, the system-object filter on the
 // alias when asked, then the level filter of the kind (no metadata filter).
 QString SchemaObjectQuery(TPgDatabase* database, TMetaObject* object, const TClass* kind,
@@ -846,6 +857,7 @@ void TPgQueryManager::TClassMethods::GetAggregatesQuery(TMetaObject* object, TMe
   QString select =
       FormatStandardColumns(QStringLiteral("p"), QStringLiteral("pro"), QStringLiteral("pg_proc"));
   AppendSelectItem(select, QStringLiteral("a.aggtranstype"), QStringLiteral("ttype"));
+  AppendExtensionMember(select, database, QStringLiteral("pg_proc"), QStringLiteral("p.oid"));
   QString joins;
   AppendJoin(joins, jkInner, QStringLiteral("pg_proc p"), QStringLiteral("a.aggfnoid = p.oid"));
   AppendJoin(joins, jkInner, QStringLiteral("pg_type tt"), QStringLiteral("a.aggtranstype = tt.oid"));
@@ -923,6 +935,7 @@ void TPgQueryManager::TClassMethods::GetOperatorsQuery(TMetaObject* object, TMet
   QString select =
       FormatStandardColumns(QStringLiteral("o"), QStringLiteral("opr"), QStringLiteral("pg_operator"));
   AppendSelectItems(select, {QStringLiteral("o.oprleft"), QStringLiteral("o.oprright")}, false, {});
+  AppendExtensionMember(select, database, QStringLiteral("pg_operator"), QStringLiteral("o.oid"));
   QString joins;
   AppendJoin(joins, jkInner, QStringLiteral("pg_type ot"), QStringLiteral("o.oprresult = ot.oid"));
   if (flags & rfRows) {
@@ -1003,6 +1016,7 @@ void TPgQueryManager::TClassMethods::GetTypesQuery(TMetaObject* object, TMetaDat
                     false,
                     {QString(), QString(), QStringLiteral("elemtype"), QStringLiteral("stdname"),
                      QStringLiteral("relkind")});
+  AppendExtensionMember(select, database, QStringLiteral("pg_type"), QStringLiteral("t.oid"));
   QString joins;
   AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_type et"), QStringLiteral("t.typelem = et.oid"));
   AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_class ctr"), QStringLiteral("t.typrelid = ctr.oid"));

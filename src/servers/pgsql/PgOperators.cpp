@@ -47,6 +47,11 @@ QString DisplayText(TMetaDataType* type) {
   return text;
 }
 
+bool IsMemberRow(TEngQuery* query) {
+  return query->FieldExists(QStringLiteral("extension_member")) &&
+         query->GetBoolean(QStringLiteral("extension_member"));
+}
+
 qint64 OidColumn(TEngQuery* query, const QString& column) {
   return query->FieldExists(column) ? query->GetString(column).toLongLong() : 0;
 }
@@ -138,6 +143,8 @@ QString TPgOperator::GetOwnSQLName(bool qualified) {
 }
 
 void TPgOperator::GetDefinition(QString& text) {
+  text.clear();
+  if (FExtensionMember) return;
   const bool v73 = IsServerVersion(7, 3, 0, 0);
   QStringList options;
   // The server takes no type for the missing argument of a prefix or postfix operator: the
@@ -165,6 +172,7 @@ void TPgOperator::GetDefinition(QString& text) {
 
 void TPgOperator::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaOperator::LoadFromQuery(query, flags);
+  FExtensionMember = IsMemberRow(query);
   FLeftType->SetFromOid(OidColumn(query, QStringLiteral("oprleft")));
   FRightType->SetFromOid(OidColumn(query, QStringLiteral("oprright")));
   if (!(flags & rfRows)) return;
@@ -254,10 +262,18 @@ QString TPgAggregate::GetOwnSQLName(bool qualified) {
   GetSchemaName(schema);
   QString name = PgIdentifierOf(this, GetName());
   if (qualified && !schema.isEmpty()) name = PgIdentifierOf(this, schema) + u'.' + name;
-  return QStringLiteral("%1 (%2)").arg(name, FBaseType->IsUnset() ? QStringLiteral("*") : SQLText(FBaseType.get()));
+  return QStringLiteral("%1 (%2)").arg(name, FBaseType->IsUnset() ? QStringLiteral("*") : ArgumentsText());
+}
+
+QString TPgAggregate::ArgumentsText() {
+  QStringList types{SQLText(FBaseType.get())};
+  for (const TOwned<TPgAggregateType>& type : FFurtherTypes) types << SQLText(type.get());
+  return types.join(QStringLiteral(", "));
 }
 
 void TPgAggregate::GetDefinition(QString& text) {
+  text.clear();
+  if (FExtensionMember) return;
   QString parts = QStringLiteral("  SFUNC = %1,\r\n  STYPE = %2")
                       .arg(QuotePgQualifiedName(this, FStateFunction, true), SQLText(FStateType.get()));
   QStringList optional;
@@ -270,9 +286,13 @@ void TPgAggregate::GetDefinition(QString& text) {
   GetSchemaName(schema);
   QString name = PgIdentifierOf(this, GetName());
   if (!schema.isEmpty()) name = PgIdentifierOf(this, schema) + u'.' + name;
-  text = QStringLiteral("CREATE AGGREGATE %1 (\r\n  BASETYPE = %2,\r\n%3\r\n)")
-             .arg(name, SQLText(FBaseType.get()), parts) +
-         PgTerminatorOf(this);
+  // The BASETYPE form takes one argument only.
+  if (FFurtherTypes.empty())
+    text = QStringLiteral("CREATE AGGREGATE %1 (\r\n  BASETYPE = %2,\r\n%3\r\n)")
+               .arg(name, SQLText(FBaseType.get()), parts);
+  else
+    text = QStringLiteral("CREATE AGGREGATE %1 (%2) (\r\n%3\r\n)").arg(name, ArgumentsText(), parts);
+  text += PgTerminatorOf(this);
 }
 
 void TPgAggregate::ApplyChanges() {
@@ -285,6 +305,7 @@ void TPgAggregate::ApplyChanges() {
 
 void TPgAggregate::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaAggregate::LoadFromQuery(query, flags);
+  FExtensionMember = IsMemberRow(query);
   FStateType->SetFromOid(OidColumn(query, QStringLiteral("ttype")));
   if (!(flags & rfRows)) return;
   // The aggregate's own function row gives its argument (none for an aggregate over any rows) and
@@ -292,6 +313,11 @@ void TPgAggregate::LoadFromQuery(TEngQuery* query, int flags) {
   const QStringList arguments =
       query->GetString(QStringLiteral("proargtypes")).split(u' ', Qt::SkipEmptyParts);
   FBaseType->SetFromOid(arguments.isEmpty() ? 0 : arguments.first().toLongLong());
+  FFurtherTypes.clear();
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    FFurtherTypes.push_back(MakeOwned<TPgAggregateType>(this));
+    FFurtherTypes.back()->SetFromOid(arguments.at(i).toLongLong());
+  }
   FFinalType->SetFromOid(OidColumn(query, QStringLiteral("rettype")));
   FStateFunction = QualifiedFrom(this, query, "aggtransfn", "tfnnsp");
   FFinalFunction = QualifiedFrom(this, query, "aggfinalfn", "ffnnsp");
@@ -303,6 +329,11 @@ void TPgAggregate::Assign(TObject* source) {
   auto* other = dynamic_cast<TPgAggregate*>(source);
   if (!other || other == this) return;
   FBaseType->Assign(other->FBaseType.get());
+  FFurtherTypes.clear();
+  for (const TOwned<TPgAggregateType>& type : other->FFurtherTypes) {
+    FFurtherTypes.push_back(MakeOwned<TPgAggregateType>(this));
+    FFurtherTypes.back()->Assign(type.get());
+  }
   FStateType->Assign(other->FStateType.get());
   FFinalType->Assign(other->FFinalType.get());
   SetStateFunction(other->FStateFunction);

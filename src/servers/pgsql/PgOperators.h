@@ -18,6 +18,8 @@
 #include "DBACoreEngine.h"
 #include "PgDataTypes.h"
 
+#include <vector>
+
 class TPgDatabase;
 
 // An operator name holding a character no operator name may hold.
@@ -93,6 +95,9 @@ class TPgOperator : public TMetaOperator, public IPgOwnSQLName {
   const QString& GetLessThanOperator() const { return FLessThan; }
   const QString& GetGreaterThanOperator() const { return FGreaterThan; }
   TPgOperatorKind GetKind() const { return FKind; }
+  // Made by an extension, which makes it again: a system object without a script of its own.
+  bool IsExtensionMember() const { return FExtensionMember; }
+  bool IsSystem() override { return TMetaOperator::IsSystem() || FExtensionMember; }
   // "Infix", "Prefix", "Postfix".
   QString KindAsString() const;
 
@@ -128,6 +133,7 @@ class TPgOperator : public TMetaOperator, public IPgOwnSQLName {
   QString FLessThan;
   QString FGreaterThan;
   TPgOperatorKind FKind = pokInfix;
+  bool FExtensionMember = false;
 };
 
 class TPgAggregate : public TMetaAggregate, public IPgOwnSQLName {
@@ -136,7 +142,10 @@ class TPgAggregate : public TMetaAggregate, public IPgOwnSQLName {
   explicit TPgAggregate(TVGObject* parent = nullptr);
   ~TPgAggregate() override;
 
+  // The first argument's type ("ANY" for an aggregate over any rows).
   TPgAggregateType* GetBaseType() const { return FBaseType.get(); }
+  // The argument types after the first (8.2 and later).
+  int GetFurtherArgumentCount() const { return int(FFurtherTypes.size()); }
   TPgAggregateType* GetStateType() const { return FStateType.get(); }
   TPgAggregateType* GetFinalType() const { return FFinalType.get(); }
   const QString& GetStateFunction() const { return FStateFunction; }
@@ -145,15 +154,19 @@ class TPgAggregate : public TMetaAggregate, public IPgOwnSQLName {
   void SetFinalFunction(const QString& value);
   const QString& GetInitialCondition() const { return FInitialCondition; }
   void SetInitialCondition(const QString& value);
+  // Made by an extension, which makes it again: a system object without a script of its own.
+  bool IsExtensionMember() const { return FExtensionMember; }
+  bool IsSystem() override { return TMetaAggregate::IsSystem() || FExtensionMember; }
 
   QString GetFullCaption(int mode, bool includeParents) override;
   QString GetQualifiedName() override;
-  // "[schema.]name(type)", "(*)" for an aggregate over any rows.
+  // "[schema.]name (types)", "(*)" for an aggregate over any rows.
   QString GetOwnSQLName(bool qualified) override;
   bool CanRename() override { return IsNew() || IsServerVersion(7, 4, 0, 0); }
   bool CanChangeOwner() override { return IsServerVersion(8, 0, 0, 0); }
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("AGGREGATE"); }
-  // CREATE AGGREGATE name (BASETYPE = ..., SFUNC, STYPE[, FINALFUNC][, INITCOND]).
+  // CREATE AGGREGATE name (BASETYPE = ..., SFUNC, STYPE[, FINALFUNC][, INITCOND]); an aggregate of
+  // several arguments names them before the options: CREATE AGGREGATE name (a, b) (SFUNC, ...).
   void GetDefinition(QString& text) override;
   // A new aggregate is a function of its schema too: the function list is read again.
   void ApplyChanges() override;
@@ -164,9 +177,14 @@ class TPgAggregate : public TMetaAggregate, public IPgOwnSQLName {
   TOwned<TPgAggregateType> FBaseType;
   TOwned<TPgAggregateType> FStateType;
   TOwned<TPgAggregateType> FFinalType;
+  std::vector<TOwned<TPgAggregateType>> FFurtherTypes;
   QString FStateFunction;
   QString FFinalFunction;
   QString FInitialCondition;
+  bool FExtensionMember = false;
+
+  // The SQL texts of all argument types, joined by ", ".
+  QString ArgumentsText();
 };
 
 class TPgLanguage : public TMetaLanguage {

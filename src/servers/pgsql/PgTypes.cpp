@@ -158,12 +158,14 @@ int TPgType::GetImageIndex() {
 }
 
 bool TPgType::IsSystem() {
-  return TMetaType::IsSystem() || FTypeKind != ptkBase;
+  return TMetaType::IsSystem() || FTypeKind != ptkBase || FExtensionMember;
 }
 
 void TPgType::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaType::LoadFromQuery(query, flags);
   FTypeKind = PgTypeKindOfLetter(query->GetString(QStringLiteral("typtype")));
+  FExtensionMember = query->FieldExists(QStringLiteral("extension_member")) &&
+                     query->GetBoolean(QStringLiteral("extension_member"));
   QString schema;
   GetSchemaName(schema);
   TPgDatabase* database = nullptr;
@@ -222,7 +224,7 @@ void TPgType::LoadFromQuery(TEngQuery* query, int flags) {
 void TPgType::GetDefinition(QString& text) {
   text.clear();
   TPgDatabase* database = nullptr;
-  if (!AsPgDatabase(GetDatabase(), database)) return;
+  if (!AsPgDatabase(GetDatabase(), database) || FTypeKind != ptkBase || FExtensionMember) return;
   QStringList options;
   const auto add = [&options](const QString& value, const QString& option) {
     if (!IsUnset(value)) options << option;

@@ -75,6 +75,8 @@ class TPgType : public TMetaType {
   const QString& GetElementName() const { return FElementName; }
   void SetElementName(const QString& value);
   qint64 GetRelationOID() const { return FRelationOID; }
+  // Made by an extension, which makes it again.
+  bool IsExtensionMember() const { return FExtensionMember; }
   const QString& GetStandardName() const { return FStandardName; }
   int GetPrintLength() const { return FPrintLength; }
   // "char", "int2", "int4", "double" for c, s, i, d; empty otherwise.
@@ -87,11 +89,13 @@ class TPgType : public TMetaType {
 
   int GetImageIndex() override;
   bool CanRename() override { return IsNew(); }
-  // CREATE TYPE name (INPUT, OUTPUT, INTERNALLENGTH and the options set); only in a PostgreSQL
-  // database.
+  // CREATE TYPE name (INPUT, OUTPUT, INTERNALLENGTH and the options set); only for a base type
+  // of a PostgreSQL database that no extension made (the other rows are scripted by the objects
+  // they stand for).
   void GetDefinition(QString& text) override;
   void LoadFromQuery(TEngQuery* query, int flags) override;
-  // Any type but a base type is the server's or follows from another object.
+  // Any type but a base type is the server's or follows from another object; so does a type of an
+  // extension.
   bool IsSystem() override;
   bool CanChangeOwner() override { return IsServerVersion(8, 0, 0, 0); }
   void GetTypeKeyword(int, QString& text) override { text = QStringLiteral("TYPE"); }
@@ -114,6 +118,7 @@ class TPgType : public TMetaType {
   QString FAnalyzeName;
   QString FElementName;
   qint64 FRelationOID = 0;
+  bool FExtensionMember = false;
   QString FStandardName;
   int FPrintLength = 0;
 };

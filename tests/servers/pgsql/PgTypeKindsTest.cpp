@@ -30,6 +30,8 @@ const QString kPrerequisites = QStringLiteral(
     "CREATE FUNCTION pg8_kinds.neg(integer) RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT -$1 $$;\n"
     "CREATE FUNCTION pg8_kinds.\"Show It\"(integer) RETURNS text LANGUAGE sql IMMUTABLE"
     " AS $$ SELECT 'n=' || $1 $$;\n"
+    "CREATE FUNCTION pg8_kinds.add_product(integer, integer, integer) RETURNS integer LANGUAGE sql"
+    " IMMUTABLE AS $$ SELECT $1 + $2 * $3 $$;\n"
     "CREATE TYPE pg8_kinds.\"Mood X\" AS ENUM ('ok', 'sad');\n"
     "CREATE FUNCTION pg8_kinds.mood_rank(pg8_kinds.\"Mood X\") RETURNS integer LANGUAGE sql IMMUTABLE"
     " AS $$ SELECT CASE WHEN $1::text = 'ok' THEN 1 ELSE 2 END $$;\n");
@@ -54,6 +56,8 @@ const QString kObjects = QStringLiteral(
     " FINALFUNC = pg8_kinds.\"Show It\", INITCOND = '0');\n"
     "CREATE AGGREGATE pg8_kinds.count_all (BASETYPE = ANY, SFUNC = int8inc, STYPE = int8, INITCOND = '0');\n"
     "CREATE AGGREGATE pg8_kinds.plain_max (BASETYPE = integer, SFUNC = int4larger, STYPE = integer);\n"
+    "CREATE AGGREGATE pg8_kinds.\"Sum Of Products\" (integer, integer) (SFUNC = pg8_kinds.add_product,"
+    " STYPE = integer, INITCOND = '0');\n"
     "CREATE CAST (pg8_kinds.\"Mood X\" AS integer) WITH FUNCTION pg8_kinds.mood_rank(pg8_kinds.\"Mood X\")"
     " AS ASSIGNMENT;\n"
     "CREATE CAST (pg8_kinds.\"Mood X\" AS bigint) WITH INOUT AS IMPLICIT;\n"
@@ -211,6 +215,8 @@ class PgTypeKinds : public PgScratchSchemaTest {
 
 const char* const kLoaded[] = {
     "aggregate pg8_kinds.\"Sum It\" (integer) state pg_catalog.int4pl integer final pg8_kinds.Show It text init [0]",
+    "aggregate pg8_kinds.\"Sum Of Products\" (integer, integer) state pg8_kinds.add_product integer final  "
+    "integer init [0]",
     "aggregate pg8_kinds.count_all (*) state pg_catalog.int8inc bigint final  bigint init [0]",
     "aggregate pg8_kinds.plain_max (integer) state pg_catalog.int4larger integer final  integer init []",
     "cast (pg8_kinds.\"Mood X\" AS bigint) function [] context Implicit",
@@ -294,6 +300,32 @@ TEST_F(PgTypeKinds, ObjectsLoadFromTheCatalogWithTheirProperties) {
   Seg()->GetAvailableVersions(versions);
   EXPECT_TRUE(versions.contains(QStringLiteral("1.4"))) << versions.join(u',').toStdString();
 
+  // A type row that stands for another object writes no script of its own.
+  auto* row = dynamic_cast<TPgType*>(Schema->GetTypes()->FindObject(QStringLiteral("uses_pair")));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(Definition(row), QString());
+
+  // The extension's objects are system objects that its CREATE EXTENSION makes: no scripts.
+  auto* extSchema = static_cast<TPgNameSpace*>(Database->GetNameSpaces()->AddNew());
+  extSchema->SetObjectName(QStringLiteral("pg8_ext"));
+  extSchema->SetOID(Value(QStringLiteral("SELECT oid FROM pg_namespace WHERE nspname = 'pg8_ext'")).toLongLong());
+  extSchema->SetNew(false);
+  extSchema->CreateChildLists();
+  extSchema->GetTypes()->Refresh(rfRows, TMetadataFilter());
+  extSchema->GetOperators()->Refresh(rfRows, TMetadataFilter());
+  auto* segType = dynamic_cast<TPgType*>(extSchema->GetTypes()->FindObject(QStringLiteral("seg")));
+  ASSERT_NE(segType, nullptr);
+  EXPECT_EQ(segType->GetTypeKind(), ptkBase);
+  EXPECT_TRUE(segType->IsExtensionMember());
+  EXPECT_TRUE(segType->IsSystem());
+  EXPECT_EQ(Definition(segType), QString());
+  ASSERT_GT(extSchema->GetOperators()->GetCount(), 0);
+  for (int i = 0; i < extSchema->GetOperators()->GetCount(); ++i) {
+    auto* op = static_cast<TPgOperator*>(extSchema->GetOperators()->GetItem(i));
+    EXPECT_TRUE(op->IsExtensionMember() && op->IsSystem()) << op->GetName().toStdString();
+    EXPECT_EQ(Definition(op), QString());
+  }
+
   // The table's column has the composite type.
   TMetaObjectList* tables = Schema->GetTables();
   tables->Refresh(rfRows, TMetadataFilter());
@@ -319,6 +351,8 @@ TEST_F(PgTypeKinds, GeneratedScriptsRecreateEqualObjectsOnAnEmptySchema) {
   // The recreated objects work as the old ones did.
   EXPECT_EQ(Value(QStringLiteral("SELECT pg8_kinds.\"Sum It\"(x) FROM (VALUES (1), (2)) v(x)")), "n=3");
   EXPECT_EQ(Value(QStringLiteral("SELECT pg8_kinds.count_all(*) FROM generate_series(1, 4)")), "4");
+  EXPECT_EQ(Value(QStringLiteral("SELECT pg8_kinds.\"Sum Of Products\"(a, b) FROM (VALUES (1, 2), (3, 4)) v(a, b)")),
+            "14");
   EXPECT_EQ(Value(QStringLiteral("SELECT (3 OPERATOR(pg8_kinds.===) 3)::text || (OPERATOR(pg8_kinds.~~~) 5)")),
             "true-5");
   EXPECT_EQ(Value(QStringLiteral("SELECT 'sad'::pg8_kinds.\"Mood X\"::integer")), "2");
