@@ -693,7 +693,8 @@ namespace {
 
 // Whether the row's object was made by an extension (9.1): the extension makes it again, so the
 // object writes no script of its own.
-void AppendExtensionMember(QString& select, TPgDatabase* database, const QString& catalog, const QString& oid) {
+void AppendExtensionMember(QString& select, TPgDatabase* database, const QString& catalog,
+                           const QString& oid) {
   if (!database->AtLeast(9, 1)) return;
   AppendSelectItem(select,
                    QStringLiteral("EXISTS (SELECT 1 FROM pg_depend ed WHERE ed.classid = '%1'::regclass AND "
@@ -1830,8 +1831,9 @@ void TPgQueryManager::TClassMethods::GetRangeTypesQuery(TMetaObject* object, TMe
                 QStringLiteral("subtype_oid"), QStringLiteral("subtype_operator_class"),
                 QStringLiteral("canonical_function"), QStringLiteral("subtype_diff_function")});
   // The owner and comment, which the type's scripts restate.
-  b->AddFields({QStringLiteral("pg_get_userbyid(t.typowner)"), QStringLiteral("obj_description(t.oid, 'pg_type')")},
-               {QStringLiteral("owner"), QStringLiteral("description")});
+  b->AddFields(
+      {QStringLiteral("pg_get_userbyid(t.typowner)"), QStringLiteral("obj_description(t.oid, 'pg_type')")},
+      {QStringLiteral("owner"), QStringLiteral("description")});
   b->SetFrom(QStringLiteral("pg_range rng"));
   b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_type t"), QStringLiteral("t.oid"),
                QStringLiteral("rng.rngtypid"));
@@ -1857,8 +1859,10 @@ void TPgQueryManager::TClassMethods::GetCollationsQuery(TMetaObject* object, TMe
   b->AddField(QStringLiteral("collations.collctype"), QStringLiteral("classification_type"));
   // The provider (10) and, from 15, the ICU locale, which an ICU collation keeps in place of the
   // two values.
-  if (database->AtLeast(10, 0)) b->AddField(QStringLiteral("collations.collprovider"), QStringLiteral("collation_provider"));
-  if (database->AtLeast(15, 0)) b->AddField(QStringLiteral("collations.colliculocale"), QStringLiteral("icu_locale"));
+  if (database->AtLeast(10, 0))
+    b->AddField(QStringLiteral("collations.collprovider"), QStringLiteral("collation_provider"));
+  if (database->AtLeast(15, 0))
+    b->AddField(QStringLiteral("collations.colliculocale"), QStringLiteral("icu_locale"));
   b->SetFrom(QStringLiteral("pg_collation collations"));
   const TLevel level = LevelOf(object, TPgCollation::StaticClass());
   if (level.Kind == TLevel::Object) {

@@ -194,8 +194,8 @@ QString PgTerminatorOf(TMetaObject* object) {
 QString QuotePgQualifiedName(TMetaObject* object, const QString& name, bool leaveOutPgCatalog) {
   static const QLatin1String catalog("pg_catalog.");
   const qsizetype bracket = name.indexOf(u'(');
-  const bool inCatalog = name.startsWith(catalog, Qt::CaseInsensitive) &&
-                         (bracket < 0 || bracket > catalog.size());
+  const bool inCatalog =
+      name.startsWith(catalog, Qt::CaseInsensitive) && (bracket < 0 || bracket > catalog.size());
   if (leaveOutPgCatalog && inCatalog) return PgIdentifierOf(object, name.mid(catalog.size()));
   return PgQualifiedNameOf(object, name);
 }

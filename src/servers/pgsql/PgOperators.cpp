@@ -8,10 +8,12 @@
 namespace {
 
 // A catalog name qualified with its schema column (7.3 and later), the name alone without one.
-QString QualifiedFrom(TMetaObject* object, TEngQuery* query, const char* nameColumn, const char* schemaColumn) {
+QString QualifiedFrom(TMetaObject* object, TEngQuery* query, const char* nameColumn,
+                      const char* schemaColumn) {
   const QString name = query->GetString(QString::fromLatin1(nameColumn));
   if (name.isEmpty() || name == u"-") return QString();
-  if (!object->IsServerVersion(7, 3, 0, 0) || !query->FieldExists(QString::fromLatin1(schemaColumn))) return name;
+  if (!object->IsServerVersion(7, 3, 0, 0) || !query->FieldExists(QString::fromLatin1(schemaColumn)))
+    return name;
   return QualifyName(query->GetString(QString::fromLatin1(schemaColumn)), name);
 }
 
@@ -69,8 +71,8 @@ void TPgSignatureType::SetFromOid(qint64 oid) {
   }
   TPgDatabase* database = nullptr;
   auto* owner = dynamic_cast<TMetaObject*>(GetParent());
-  const QString name = owner && AsPgDatabase(owner->GetDatabase(), database) ? database->TypeNameOfOID(oid)
-                                                                               : QString();
+  const QString name =
+      owner && AsPgDatabase(owner->GetDatabase(), database) ? database->TypeNameOfOID(oid) : QString();
   SetFromCatalog(name.isEmpty() ? QString::number(oid) : name, oid);
 }
 
@@ -151,7 +153,8 @@ void TPgOperator::GetDefinition(QString& text) {
   // argument is left out.
   if (!FLeftType->IsUnset()) options << QStringLiteral("LEFTARG = ") + SQLText(FLeftType.get());
   if (!FRightType->IsUnset()) options << QStringLiteral("RIGHTARG = ") + SQLText(FRightType.get());
-  if (!FCommutator.isEmpty()) options << QStringLiteral("COMMUTATOR = ") + OperatorReference(this, FCommutator);
+  if (!FCommutator.isEmpty())
+    options << QStringLiteral("COMMUTATOR = ") + OperatorReference(this, FCommutator);
   if (!FNegator.isEmpty()) options << QStringLiteral("NEGATOR = ") + OperatorReference(this, FNegator);
   if (!FRestrictFunction.isEmpty())
     options << QStringLiteral("RESTRICT = ") + PgQualifiedNameOf(this, FRestrictFunction);
@@ -183,11 +186,14 @@ void TPgOperator::LoadFromQuery(TEngQuery* query, int flags) {
   FRestrictFunction = QualifiedFrom(this, query, "restfunc", "rfuncnsp");
   FJoinFunction = QualifiedFrom(this, query, "joinfunc", "jfuncnsp");
   FHashes = query->GetBoolean(QStringLiteral("oprcanhash"));
-  FLeftSort = query->FieldExists(QStringLiteral("lsort")) ? QualifiedFrom(this, query, "lsort", "lons") : QString();
-  FRightSort = query->FieldExists(QStringLiteral("rsort")) ? QualifiedFrom(this, query, "rsort", "rons") : QString();
+  FLeftSort =
+      query->FieldExists(QStringLiteral("lsort")) ? QualifiedFrom(this, query, "lsort", "lons") : QString();
+  FRightSort =
+      query->FieldExists(QStringLiteral("rsort")) ? QualifiedFrom(this, query, "rsort", "rons") : QString();
   const bool v73 = IsServerVersion(7, 3, 0, 0);
-  FLessThan = v73 && query->FieldExists(QStringLiteral("ltcmp")) ? QualifiedFrom(this, query, "ltcmp", "ltons")
-                                                                  : QString();
+  FLessThan = v73 && query->FieldExists(QStringLiteral("ltcmp"))
+                  ? QualifiedFrom(this, query, "ltcmp", "ltons")
+                  : QString();
   FGreaterThan = v73 && query->FieldExists(QStringLiteral("gtcmp"))
                      ? QualifiedFrom(this, query, "gtcmp", "gtons")
                      : QString();
@@ -280,7 +286,8 @@ void TPgAggregate::GetDefinition(QString& text) {
   if (!FFinalFunction.isEmpty())
     optional << QStringLiteral("  FINALFUNC = ") + QuotePgQualifiedName(this, FFinalFunction, true);
   // The initial condition is the state's text form: a string literal of any length and content.
-  if (!FInitialCondition.isEmpty()) optional << QStringLiteral("  INITCOND = ") + PgLiteralOf(this, FInitialCondition);
+  if (!FInitialCondition.isEmpty())
+    optional << QStringLiteral("  INITCOND = ") + PgLiteralOf(this, FInitialCondition);
   if (!optional.isEmpty()) parts += QStringLiteral(",\r\n") + optional.join(QStringLiteral(",\r\n"));
   QString schema;
   GetSchemaName(schema);
@@ -369,19 +376,22 @@ void TPgLanguage::GetDefinition(QString& text) {
   TPgDatabase* database = nullptr;
   if (!AsPgDatabase(GetDatabase(), database)) return;
   const QString trusted = FTrusted ? QStringLiteral("TRUSTED ") : QString();
-  const QString validator = database->AtLeast(7, 3) && !FValidatorName.isEmpty()
-                                ? QStringLiteral("\r\n  VALIDATOR ") +
-                                      QuotePgQualifiedName(this, GetValidatorFullName(), true)
-                                : QString();
+  const QString validator =
+      database->AtLeast(7, 3) && !FValidatorName.isEmpty()
+          ? QStringLiteral("\r\n  VALIDATOR ") + QuotePgQualifiedName(this, GetValidatorFullName(), true)
+          : QString();
   // The name as an identifier (a string literal before 7.2), so it cannot end the statement.
-  const QString name = database->AtLeast(7, 2) ? PgIdentifierOf(this, GetName()) : PgLiteralOf(this, GetName());
+  const QString name =
+      database->AtLeast(7, 2) ? PgIdentifierOf(this, GetName()) : PgLiteralOf(this, GetName());
   const QString handler = QuotePgQualifiedName(this, GetHandlerFullName(), true);
   if (IsSystem() || FHandlerName.isEmpty())
     text = QStringLiteral("CREATE %1LANGUAGE %2%3;").arg(trusted, name, validator);
   else if (database->AtLeast(7, 2))
-    text = QStringLiteral("CREATE %1PROCEDURAL LANGUAGE %2\r\n  HANDLER %3%4;").arg(trusted, name, handler, validator);
+    text = QStringLiteral("CREATE %1PROCEDURAL LANGUAGE %2\r\n  HANDLER %3%4;")
+               .arg(trusted, name, handler, validator);
   else
-    text = QStringLiteral("CREATE %1PROCEDURAL LANGUAGE %2 HANDLER %3%4;").arg(trusted, name, handler, validator);
+    text = QStringLiteral("CREATE %1PROCEDURAL LANGUAGE %2 HANDLER %3%4;")
+               .arg(trusted, name, handler, validator);
 }
 
 void TPgLanguage::LoadFromQuery(TEngQuery* query, int flags) {
@@ -430,7 +440,8 @@ void TPgCastContext::FillStateClasses(TVGClassList& classes) {
   classes.Add(TPgImplicitCastContextState::ClassRef());
 }
 
-void TPgCastDataType::LoadFromColumns(TEngQuery* query, const QString& typeColumn, const QString& schemaColumn) {
+void TPgCastDataType::LoadFromColumns(TEngQuery* query, const QString& typeColumn,
+                                      const QString& schemaColumn) {
   const QString schema = query->GetString(schemaColumn);
   const QString type = query->GetString(typeColumn);
   SetObjectName(schema.isEmpty() || schema.compare(QLatin1String("pg_catalog"), Qt::CaseInsensitive) == 0
@@ -516,5 +527,6 @@ void TPgCast::LoadFromQuery(TEngQuery* query, int flags) {
   FFunctionName = function.isEmpty() || schema.compare(QLatin1String("pg_catalog"), Qt::CaseInsensitive) == 0
                       ? function
                       : schema + u'.' + function;
-  FInOut = query->FieldExists(QStringLiteral("castmethod")) && query->GetString(QStringLiteral("castmethod")) == u"i";
+  FInOut = query->FieldExists(QStringLiteral("castmethod")) &&
+           query->GetString(QStringLiteral("castmethod")) == u"i";
 }

@@ -1151,8 +1151,9 @@ void TPgDomain::GetAlterPropertyScript(TModifyItem* item, QString& text) {
   text.clear();
   switch (item->Detail) {
     case mdDefault:
-      text = QStringLiteral("ALTER DOMAIN %1\r\n  ") .arg(GetDisplayName(1)) +
-             (HasDefault() ? QStringLiteral("SET DEFAULT ") + GetDefaultValue().trimmed() : QStringLiteral("DROP DEFAULT")) +
+      text = QStringLiteral("ALTER DOMAIN %1\r\n  ").arg(GetDisplayName(1)) +
+             (HasDefault() ? QStringLiteral("SET DEFAULT ") + GetDefaultValue().trimmed()
+                           : QStringLiteral("DROP DEFAULT")) +
              Terminator(this);
       MarkChangesApplied(mdDefault);
       return;

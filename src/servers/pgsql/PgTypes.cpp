@@ -170,7 +170,7 @@ void TPgType::LoadFromQuery(TEngQuery* query, int flags) {
   GetSchemaName(schema);
   TPgDatabase* database = nullptr;
   FDataTypeKind = AsPgDatabase(GetDatabase(), database) ? database->GetDataTypeKind(GetName(), schema, false)
-                                                         : PgDataTypeKindOfName(GetName(), schema, false);
+                                                        : PgDataTypeKindOfName(GetName(), schema, false);
   const auto readElement = [&] {
     if (query->GetString(QStringLiteral("typelem")) == u"0") return;
     if (FTypeKind == ptkBase) FTypeKind = ptkArray;
@@ -240,11 +240,12 @@ void TPgType::GetDefinition(QString& text) {
     add(AlignmentAsString(), QStringLiteral("ALIGNMENT = ") + AlignmentAsString());
     add(StorageAsString(), QStringLiteral("STORAGE = ") + StorageAsString());
   }
-  text = QStringLiteral("CREATE TYPE %1 (\r\n  INPUT = %2,\r\n  OUTPUT = %3,\r\n  INTERNALLENGTH = %4%5\r\n);")
-             .arg(GetDisplayName(1), PgQualifiedNameOf(this, FInputName), PgQualifiedNameOf(this, FOutputName),
-                  FInternalLength < 0 ? QStringLiteral("VARIABLE") : QString::number(FInternalLength),
-                  options.isEmpty() ? QString()
-                                    : QStringLiteral(",\r\n  ") + options.join(QStringLiteral(",\r\n  ")));
+  text =
+      QStringLiteral("CREATE TYPE %1 (\r\n  INPUT = %2,\r\n  OUTPUT = %3,\r\n  INTERNALLENGTH = %4%5\r\n);")
+          .arg(GetDisplayName(1), PgQualifiedNameOf(this, FInputName), PgQualifiedNameOf(this, FOutputName),
+               FInternalLength < 0 ? QStringLiteral("VARIABLE") : QString::number(FInternalLength),
+               options.isEmpty() ? QString()
+                                 : QStringLiteral(",\r\n  ") + options.join(QStringLiteral(",\r\n  ")));
 }
 
 void TPgType::Assign(TObject* source) {
@@ -307,7 +308,8 @@ void TPgComplexType::GetDefinition(QString& text) {
 
 void TPgComplexType::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaFieldContainer::LoadFromQuery(query, flags);
-  if (query->FieldExists(QStringLiteral("typrelid"))) FRelationOID = query->GetInt64(QStringLiteral("typrelid"));
+  if (query->FieldExists(QStringLiteral("typrelid")))
+    FRelationOID = query->GetInt64(QStringLiteral("typrelid"));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -351,9 +353,10 @@ void TPgRangeType::LoadFromQuery(TEngQuery* query, int flags) {
   FSubtypeOperatorClass = query->GetString(QStringLiteral("subtype_operator_class"));
   if (IsServerVersion(9, 1, 0, 0)) {
     const QString collation = query->GetString(QStringLiteral("collation_name"));
-    FCollationName = collation.isEmpty()
-                         ? QString()
-                         : QualifyName(query->GetString(QStringLiteral("collation_namespace_name")), collation);
+    FCollationName =
+        collation.isEmpty()
+            ? QString()
+            : QualifyName(query->GetString(QStringLiteral("collation_namespace_name")), collation);
   }
   const auto function = [query](const char* column) {
     const QString name = query->GetString(QString::fromLatin1(column));
@@ -367,7 +370,8 @@ void TPgRangeType::GetDefinition(QString& text) {
   QString options;
   if (!FSubtypeOperatorClass.isEmpty())
     options += QStringLiteral(",\r\n  SUBTYPE_OPCLASS = ") + PgIdentifierOf(this, FSubtypeOperatorClass);
-  if (!FCollationName.isEmpty() && FCollationName.compare(QLatin1String("pg_catalog.default"), Qt::CaseInsensitive))
+  if (!FCollationName.isEmpty() &&
+      FCollationName.compare(QLatin1String("pg_catalog.default"), Qt::CaseInsensitive))
     options += QStringLiteral(",\r\n  COLLATION = ") + QuotePgQualifiedName(this, FCollationName, false);
   if (!FCanonicalFunction.isEmpty())
     options += QStringLiteral(",\r\n  CANONICAL = ") + PgQualifiedNameOf(this, FCanonicalFunction);
@@ -422,9 +426,10 @@ void TPgCollation::LoadFromQuery(TEngQuery* query, int flags) {
                   ? query->GetString(QStringLiteral("collation_provider"))
                   : QString();
   // Before 15 an ICU collation keeps its locale as both values.
-  FIcuLocale = query->FieldExists(QStringLiteral("icu_locale")) ? query->GetString(QStringLiteral("icu_locale"))
-               : FProvider == u"i"                              ? FCollate
-                                                                : QString();
+  FIcuLocale = query->FieldExists(QStringLiteral("icu_locale"))
+                   ? query->GetString(QStringLiteral("icu_locale"))
+               : FProvider == u"i" ? FCollate
+                                   : QString();
 }
 
 void TPgCollation::GetDefinition(QString& text) {
@@ -435,7 +440,8 @@ void TPgCollation::GetDefinition(QString& text) {
     text = QStringLiteral("CREATE COLLATION %1 (\r\n  LC_COLLATE = %2,\r\n  LC_CTYPE = %3\r\n)")
                .arg(GetDisplayName(1), PgLiteralOf(this, FCollate), PgLiteralOf(this, FCType));
   else
-    text = QStringLiteral("CREATE COLLATION %1\r\n  (LOCALE = %2)").arg(GetDisplayName(1), PgLiteralOf(this, FCollate));
+    text = QStringLiteral("CREATE COLLATION %1\r\n  (LOCALE = %2)")
+               .arg(GetDisplayName(1), PgLiteralOf(this, FCollate));
   AppendIfMissing(text, PgTerminatorOf(this));
 }
 
@@ -504,7 +510,8 @@ void TPgExtension::GetDefinition(QString& text) {
   // The version is a string literal: a version such as 1.0 is no identifier of its own.
   // Without a version the server installs its default one.
   text = QStringLiteral("CREATE EXTENSION ") + PgIdentifierOf(this, GetName());
-  if (!FSchemaName.trimmed().isEmpty()) text += QStringLiteral("\r\n  SCHEMA ") + PgIdentifierOf(this, FSchemaName);
+  if (!FSchemaName.trimmed().isEmpty())
+    text += QStringLiteral("\r\n  SCHEMA ") + PgIdentifierOf(this, FSchemaName);
   if (!FVersion.isEmpty()) text += QStringLiteral("\r\n  VERSION ") + PgLiteralOf(this, FVersion);
   AppendIfMissing(text, PgTerminatorOf(this));
 }

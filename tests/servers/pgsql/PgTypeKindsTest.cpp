@@ -42,7 +42,8 @@ const QString kObjects = QStringLiteral(
     "CREATE COLLATION pg8_kinds.\"Coll C\" (LOCALE = 'C');\n"
     "CREATE COLLATION pg8_kinds.coll_mix (LC_COLLATE = 'C', LC_CTYPE = 'POSIX');\n"
     "CREATE COLLATION pg8_kinds.\"Icu De\" (PROVIDER = icu, LOCALE = 'de-DE');\n"
-    "CREATE TYPE pg8_kinds.\"Pair \"\"Q\"\"\" AS (\"Left X\" integer, note varchar(20) COLLATE pg8_kinds.\"Coll C\","
+    "CREATE TYPE pg8_kinds.\"Pair \"\"Q\"\"\" AS (\"Left X\" integer, note varchar(20) COLLATE "
+    "pg8_kinds.\"Coll C\","
     " amount numeric(10,2));\n"
     "CREATE TYPE pg8_kinds.\"Text Range\" AS RANGE (SUBTYPE = text, COLLATION = pg8_kinds.\"Coll C\");\n"
     "CREATE TYPE pg8_kinds.ts_span AS RANGE (SUBTYPE = timestamp, SUBTYPE_DIFF = pg8_kinds.ts_diff);\n"
@@ -64,7 +65,8 @@ const QString kObjects = QStringLiteral(
     "COMMENT ON TYPE pg8_kinds.ts_span IS 'spans of time';\n");
 
 // A table of the composite type, made after the types.
-const QString kTable = QStringLiteral("CREATE TABLE pg8_kinds.uses_pair (id integer, \"P\" pg8_kinds.\"Pair \"\"Q\"\"\");");
+const QString kTable =
+    QStringLiteral("CREATE TABLE pg8_kinds.uses_pair (id integer, \"P\" pg8_kinds.\"Pair \"\"Q\"\"\");");
 
 QString Definition(TMetaObject* object) {
   QString text;
@@ -89,7 +91,8 @@ class PgTypeKinds : public PgScratchSchemaTest {
     PgScratchSchemaTest::TearDown();
   }
   void Load() {
-    Schema->SetOID(Value(QStringLiteral("SELECT oid FROM pg_namespace WHERE nspname = 'pg8_kinds'")).toLongLong());
+    Schema->SetOID(
+        Value(QStringLiteral("SELECT oid FROM pg_namespace WHERE nspname = 'pg8_kinds'")).toLongLong());
     Schema->SetNew(false);
     Schema->CreateChildLists();
     for (TMetaObjectList* list : Lists()) list->Refresh(rfRows, TMetadataFilter());
@@ -145,7 +148,8 @@ class PgTypeKinds : public PgScratchSchemaTest {
     TMetaObjectList* ranges = Schema->GetRangeTypes();
     for (int i = 0; i < ranges->GetCount(); ++i) {
       auto* r = static_cast<TPgRangeType*>(ranges->GetItem(i));
-      rows << QStringLiteral("range %1 subtype [%2] opclass [%3] collation [%4] canonical [%5] diff [%6] [%7]")
+      rows << QStringLiteral(
+                  "range %1 subtype [%2] opclass [%3] collation [%4] canonical [%5] diff [%6] [%7]")
                   .arg(r->GetName(), r->GetSubtype(), r->GetSubtypeOperatorClass(), r->GetCollationName(),
                        r->GetCanonicalFunction(), r->GetSubtypeDiffFunction(), r->GetComment());
     }
@@ -167,10 +171,12 @@ class PgTypeKinds : public PgScratchSchemaTest {
     TMetaObjectList* operators = Schema->GetOperators();
     for (int i = 0; i < operators->GetCount(); ++i) {
       auto* o = static_cast<TPgOperator*>(operators->GetItem(i));
-      rows << QStringLiteral("operator %1 %2 returns %3 function [%4] commutator [%5] restrict [%6] join [%7] "
-                             "hashes %8 merges %9")
-                  .arg(o->GetFullName(0, false), o->KindAsString(), SQL(o->GetResultType()), o->GetFunctionName(),
-                       o->GetCommutator(), o->GetRestrictFunction(), o->GetJoinFunction())
+      rows << QStringLiteral(
+                  "operator %1 %2 returns %3 function [%4] commutator [%5] restrict [%6] join [%7] "
+                  "hashes %8 merges %9")
+                  .arg(o->GetFullName(0, false), o->KindAsString(), SQL(o->GetResultType()),
+                       o->GetFunctionName(), o->GetCommutator(), o->GetRestrictFunction(),
+                       o->GetJoinFunction())
                   .arg(o->GetHashes())
                   .arg(o->GetMerges());
     }
@@ -178,13 +184,16 @@ class PgTypeKinds : public PgScratchSchemaTest {
     for (int i = 0; i < aggregates->GetCount(); ++i) {
       auto* a = static_cast<TPgAggregate*>(aggregates->GetItem(i));
       rows << QStringLiteral("aggregate %1 state %2 %3 final %4 %5 init [%6]")
-                  .arg(a->GetOwnSQLName(true), a->GetStateFunction(), SQL(a->GetStateType()), a->GetFinalFunction(),
-                       SQL(a->GetFinalType()), a->GetInitialCondition());
+                  .arg(a->GetOwnSQLName(true), a->GetStateFunction(), SQL(a->GetStateType()),
+                       a->GetFinalFunction(), SQL(a->GetFinalType()), a->GetInitialCondition());
     }
     TMetaObjectList* types = Schema->GetTypes();
     for (int i = 0; i < types->GetCount(); ++i) {
       auto* t = static_cast<TPgType*>(types->GetItem(i));
-      rows << QStringLiteral("type %1 kind %2 system %3").arg(t->GetName()).arg(t->GetTypeKind()).arg(t->IsSystem());
+      rows << QStringLiteral("type %1 kind %2 system %3")
+                  .arg(t->GetName())
+                  .arg(t->GetTypeKind())
+                  .arg(t->IsSystem());
     }
     for (TPgCast* cast : Casts())
       rows << QStringLiteral("cast %1 function [%2] context %3")
@@ -214,7 +223,8 @@ class PgTypeKinds : public PgScratchSchemaTest {
 };
 
 const char* const kLoaded[] = {
-    "aggregate pg8_kinds.\"Sum It\" (integer) state pg_catalog.int4pl integer final pg8_kinds.Show It text init [0]",
+    "aggregate pg8_kinds.\"Sum It\" (integer) state pg_catalog.int4pl integer final pg8_kinds.Show It text "
+    "init [0]",
     "aggregate pg8_kinds.\"Sum Of Products\" (integer, integer) state pg8_kinds.add_product integer final  "
     "integer init [0]",
     "aggregate pg8_kinds.count_all (*) state pg_catalog.int8inc bigint final  bigint init [0]",
@@ -224,12 +234,15 @@ const char* const kLoaded[] = {
     "collation Coll C [C] [C] c [] modify 0",
     "collation Icu De [] [] i [de-DE] modify 0",
     "collation coll_mix [C] [POSIX] c [] modify 0",
-    "composite Pair \"Q\" (Left X integer, note varchar(20) COLLATE pg8_kinds.\"Coll C\", amount numeric(10,2))",
+    "composite Pair \"Q\" (Left X integer, note varchar(20) COLLATE pg8_kinds.\"Coll C\", amount "
+    "numeric(10,2))",
     "domain Pos Amount numeric(8,2) notnull 1 default 1 checks [is pos: VALUE > (0)::numeric]",
     "extension seg 1.4 schema pg8_ext relocatable 1",
-    "operator === (integer, integer) Infix returns boolean function [pg8_kinds.Eq Fn] commutator [pg8_kinds.===] "
+    "operator === (integer, integer) Infix returns boolean function [pg8_kinds.Eq Fn] commutator "
+    "[pg8_kinds.===] "
     "restrict [pg_catalog.eqsel] join [pg_catalog.eqjoinsel] hashes 1 merges 1",
-    "operator ~~~ (<NONE>, integer) Prefix returns integer function [pg8_kinds.neg] commutator [] restrict [] "
+    "operator ~~~ (<NONE>, integer) Prefix returns integer function [pg8_kinds.neg] commutator [] restrict "
+    "[] "
     "join [] hashes 0 merges 0",
     "range Text Range subtype [text] opclass [text_ops] collation [pg8_kinds.Coll C] canonical [] diff [] []",
     "range int_span subtype [integer] opclass [int4_ops] collation [] canonical [] diff [] []",
@@ -248,21 +261,24 @@ TEST_F(PgTypeKinds, ObjectsLoadFromTheCatalogWithTheirProperties) {
   EXPECT_EQ(rows.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
   for (const char* type :
        {"type Mood X kind 9 system 1", "type Pair \"Q\" kind 1 system 1", "type Pos Amount kind 7 system 1",
-        "type Text Range kind 10 system 1", "type ts_span_multirange kind 11 system 1", "type uses_pair kind 2 system 1",
-        "type _uses_pair kind 6 system 1"})
+        "type Text Range kind 10 system 1", "type ts_span_multirange kind 11 system 1",
+        "type uses_pair kind 2 system 1", "type _uses_pair kind 6 system 1"})
     EXPECT_TRUE(types.contains(QString::fromUtf8(type))) << type << "\n" << types.join(u'\n').toStdString();
 
   // The scripts of the kinds, as the server takes them.
-  auto* range = dynamic_cast<TPgRangeType*>(Schema->GetRangeTypes()->FindObject(QStringLiteral("Text Range")));
+  auto* range =
+      dynamic_cast<TPgRangeType*>(Schema->GetRangeTypes()->FindObject(QStringLiteral("Text Range")));
   ASSERT_NE(range, nullptr);
   EXPECT_EQ(Definition(range).toStdString(),
-            "CREATE TYPE pg8_kinds.\"Text Range\" AS RANGE (\r\n  SUBTYPE = text,\r\n  SUBTYPE_OPCLASS = text_ops,\r\n"
+            "CREATE TYPE pg8_kinds.\"Text Range\" AS RANGE (\r\n  SUBTYPE = text,\r\n  SUBTYPE_OPCLASS = "
+            "text_ops,\r\n"
             "  COLLATION = pg8_kinds.\"Coll C\"\r\n);");
   auto* pair = dynamic_cast<TPgComplexType*>(Schema->GetComplexTypes()->GetItem(0));
   ASSERT_NE(pair, nullptr);
-  EXPECT_EQ(Definition(pair).toStdString(),
-            "CREATE TYPE pg8_kinds.\"Pair \"\"Q\"\"\" AS (\r\n  \"Left X\" integer,\r\n  note varchar(20) COLLATE "
-            "pg8_kinds.\"Coll C\",\r\n  amount numeric(10,2)\r\n);");
+  EXPECT_EQ(
+      Definition(pair).toStdString(),
+      "CREATE TYPE pg8_kinds.\"Pair \"\"Q\"\"\" AS (\r\n  \"Left X\" integer,\r\n  note varchar(20) COLLATE "
+      "pg8_kinds.\"Coll C\",\r\n  amount numeric(10,2)\r\n);");
   auto* icu = dynamic_cast<TPgCollation*>(Schema->GetCollations()->FindObject(QStringLiteral("Icu De")));
   ASSERT_NE(icu, nullptr);
   EXPECT_EQ(Definition(icu).toStdString(),
@@ -280,18 +296,20 @@ TEST_F(PgTypeKinds, ObjectsLoadFromTheCatalogWithTheirProperties) {
   EXPECT_EQ(drop.toStdString(), "DROP OPERATOR pg8_kinds.~~~ (NONE, integer);");
   auto* sum = dynamic_cast<TPgAggregate*>(Schema->GetAggregates()->FindObject(QStringLiteral("Sum It")));
   ASSERT_NE(sum, nullptr);
-  EXPECT_EQ(Definition(sum).toStdString(),
-            "CREATE AGGREGATE pg8_kinds.\"Sum It\" (\r\n  BASETYPE = integer,\r\n  SFUNC = int4pl,\r\n  STYPE = "
-            "integer,\r\n  FINALFUNC = pg8_kinds.\"Show It\",\r\n  INITCOND = '0'\r\n);");
+  EXPECT_EQ(
+      Definition(sum).toStdString(),
+      "CREATE AGGREGATE pg8_kinds.\"Sum It\" (\r\n  BASETYPE = integer,\r\n  SFUNC = int4pl,\r\n  STYPE = "
+      "integer,\r\n  FINALFUNC = pg8_kinds.\"Show It\",\r\n  INITCOND = '0'\r\n);");
   std::vector<TPgCast*> casts = Casts();
   ASSERT_EQ(casts.size(), 2u);
   QStringList castScripts;
   for (TPgCast* cast : casts) castScripts << Definition(cast);
   castScripts.sort();
-  EXPECT_EQ(castScripts.join(u'\n').toStdString(),
-            "CREATE CAST (pg8_kinds.\"Mood X\" AS bigint)\r\n  WITH INOUT\r\n  AS IMPLICIT;\n"
-            "CREATE CAST (pg8_kinds.\"Mood X\" AS integer)\r\n  WITH FUNCTION pg8_kinds.mood_rank(pg8_kinds.\"Mood "
-            "X\")\r\n  AS ASSIGNMENT;");
+  EXPECT_EQ(
+      castScripts.join(u'\n').toStdString(),
+      "CREATE CAST (pg8_kinds.\"Mood X\" AS bigint)\r\n  WITH INOUT\r\n  AS IMPLICIT;\n"
+      "CREATE CAST (pg8_kinds.\"Mood X\" AS integer)\r\n  WITH FUNCTION pg8_kinds.mood_rank(pg8_kinds.\"Mood "
+      "X\")\r\n  AS ASSIGNMENT;");
   ASSERT_NE(Seg(), nullptr);
   EXPECT_EQ(Definition(Seg()).toStdString(), "CREATE EXTENSION seg\r\n  SCHEMA pg8_ext\r\n  VERSION '1.4';");
   EXPECT_FALSE(Seg()->CanRename());
@@ -308,7 +326,8 @@ TEST_F(PgTypeKinds, ObjectsLoadFromTheCatalogWithTheirProperties) {
   // The extension's objects are system objects that its CREATE EXTENSION makes: no scripts.
   auto* extSchema = static_cast<TPgNameSpace*>(Database->GetNameSpaces()->AddNew());
   extSchema->SetObjectName(QStringLiteral("pg8_ext"));
-  extSchema->SetOID(Value(QStringLiteral("SELECT oid FROM pg_namespace WHERE nspname = 'pg8_ext'")).toLongLong());
+  extSchema->SetOID(
+      Value(QStringLiteral("SELECT oid FROM pg_namespace WHERE nspname = 'pg8_ext'")).toLongLong());
   extSchema->SetNew(false);
   extSchema->CreateChildLists();
   extSchema->GetTypes()->Refresh(rfRows, TMetadataFilter());
@@ -351,10 +370,12 @@ TEST_F(PgTypeKinds, GeneratedScriptsRecreateEqualObjectsOnAnEmptySchema) {
   // The recreated objects work as the old ones did.
   EXPECT_EQ(Value(QStringLiteral("SELECT pg8_kinds.\"Sum It\"(x) FROM (VALUES (1), (2)) v(x)")), "n=3");
   EXPECT_EQ(Value(QStringLiteral("SELECT pg8_kinds.count_all(*) FROM generate_series(1, 4)")), "4");
-  EXPECT_EQ(Value(QStringLiteral("SELECT pg8_kinds.\"Sum Of Products\"(a, b) FROM (VALUES (1, 2), (3, 4)) v(a, b)")),
+  EXPECT_EQ(Value(QStringLiteral(
+                "SELECT pg8_kinds.\"Sum Of Products\"(a, b) FROM (VALUES (1, 2), (3, 4)) v(a, b)")),
             "14");
-  EXPECT_EQ(Value(QStringLiteral("SELECT (3 OPERATOR(pg8_kinds.===) 3)::text || (OPERATOR(pg8_kinds.~~~) 5)")),
-            "true-5");
+  EXPECT_EQ(
+      Value(QStringLiteral("SELECT (3 OPERATOR(pg8_kinds.===) 3)::text || (OPERATOR(pg8_kinds.~~~) 5)")),
+      "true-5");
   EXPECT_EQ(Value(QStringLiteral("SELECT 'sad'::pg8_kinds.\"Mood X\"::integer")), "2");
   EXPECT_EQ(Value(QStringLiteral("SELECT upper(pg8_kinds.ts_span('2020-01-01', '2020-01-02'))::text")),
             "2020-01-02 00:00:00");
@@ -370,11 +391,13 @@ TEST_F(PgTypeKinds, DomainChangesAreWrittenAsAlterDomain) {
   QString script;
   domain->GetAlterScript(script);
   EXPECT_EQ(script.toStdString(),
-            "ALTER DOMAIN pg8_kinds.\"Pos Amount\"\r\n  DROP DEFAULT;\r\n\r\nALTER DOMAIN pg8_kinds.\"Pos Amount\"\r\n"
+            "ALTER DOMAIN pg8_kinds.\"Pos Amount\"\r\n  DROP DEFAULT;\r\n\r\nALTER DOMAIN pg8_kinds.\"Pos "
+            "Amount\"\r\n"
             "  DROP NOT NULL;");
   domain->SaveChanges(false);
-  EXPECT_EQ(Value(QStringLiteral("SELECT typnotnull::text || coalesce(typdefault, '-') FROM pg_type WHERE typname = "
-                                 "'Pos Amount'")),
+  EXPECT_EQ(Value(QStringLiteral(
+                "SELECT typnotnull::text || coalesce(typdefault, '-') FROM pg_type WHERE typname = "
+                "'Pos Amount'")),
             "false-");
   Load();
   domain = dynamic_cast<TPgDomain*>(Schema->GetDomains()->FindObject(QStringLiteral("Pos Amount")));
@@ -382,7 +405,8 @@ TEST_F(PgTypeKinds, DomainChangesAreWrittenAsAlterDomain) {
   domain->SetDefault(QStringLiteral("2.5"));
   domain->SetNotNullable(true);
   domain->SaveChanges(false);
-  EXPECT_EQ(Value(QStringLiteral("SELECT typnotnull::text || typdefault FROM pg_type WHERE typname = 'Pos Amount'")),
+  EXPECT_EQ(Value(QStringLiteral(
+                "SELECT typnotnull::text || typdefault FROM pg_type WHERE typname = 'Pos Amount'")),
             "true2.5");
 }
 
@@ -398,8 +422,10 @@ TEST_F(PgTypeKinds, BaseTypesAndLanguagesOfTheCatalogAreScripted) {
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->GetTypeKind(), ptkBase);
   EXPECT_EQ(Definition(box).toStdString(),
-            "CREATE TYPE pg_catalog.\"box\" (\r\n  INPUT = box_in,\r\n  OUTPUT = box_out,\r\n  INTERNALLENGTH = 32,\r\n"
-            "  ELEMENT = \"point\",\r\n  DELIMITER = ';',\r\n  SEND = box_send,\r\n  RECEIVE = box_recv,\r\n  ALIGNMENT = "
+            "CREATE TYPE pg_catalog.\"box\" (\r\n  INPUT = box_in,\r\n  OUTPUT = box_out,\r\n  "
+            "INTERNALLENGTH = 32,\r\n"
+            "  ELEMENT = \"point\",\r\n  DELIMITER = ';',\r\n  SEND = box_send,\r\n  RECEIVE = box_recv,\r\n "
+            " ALIGNMENT = "
             "double,\r\n  STORAGE = PLAIN\r\n);");
   auto* ints = dynamic_cast<TPgType*>(catalog->GetTypes()->FindObject(QStringLiteral("_int4")));
   ASSERT_NE(ints, nullptr);
@@ -420,7 +446,8 @@ TEST_F(PgTypeKinds, BaseTypesAndLanguagesOfTheCatalogAreScripted) {
             "plpgsql_validator;");
   // A language of the server's own is made without its handler.
   Database->SetLastSystemOID(16383);
-  EXPECT_EQ(Definition(plpgsql).toStdString(), "CREATE TRUSTED LANGUAGE plpgsql\r\n  VALIDATOR plpgsql_validator;");
+  EXPECT_EQ(Definition(plpgsql).toStdString(),
+            "CREATE TRUSTED LANGUAGE plpgsql\r\n  VALIDATOR plpgsql_validator;");
 }
 
 }  // namespace
@@ -460,13 +487,15 @@ TEST(PgTypeKindScripts, NewObjectsWriteOnlyWhatIsSet) {
   range->SetObjectName(QStringLiteral("r"));
   range->SetSubtype(QStringLiteral("integer"));
   range->SetCollationName(QStringLiteral("pg_catalog.default"));
-  EXPECT_EQ(Definition(range.get()).toStdString(), "CREATE TYPE sales.r AS RANGE (\r\n  SUBTYPE = integer\r\n);");
+  EXPECT_EQ(Definition(range.get()).toStdString(),
+            "CREATE TYPE sales.r AS RANGE (\r\n  SUBTYPE = integer\r\n);");
 
   TOwned<TPgCollation> collation = MakeOwned<TPgCollation>(tree.Schema);
   collation->SetObjectName(QStringLiteral("c"));
   collation->SetCollate(QStringLiteral("de_DE.utf8"));
   collation->SetCType(QStringLiteral("de_DE.utf8"));
-  EXPECT_EQ(Definition(collation.get()).toStdString(), "CREATE COLLATION sales.c\r\n  (LOCALE = 'de_DE.utf8');");
+  EXPECT_EQ(Definition(collation.get()).toStdString(),
+            "CREATE COLLATION sales.c\r\n  (LOCALE = 'de_DE.utf8');");
   collation->SetCType(QStringLiteral("x'y"));
   EXPECT_TRUE(Definition(collation.get()).contains("LC_CTYPE = 'x''y'"));
   EXPECT_TRUE(collation->CanModify());
@@ -486,7 +515,8 @@ TEST(PgTypeKindScripts, NewObjectsWriteOnlyWhatIsSet) {
   EXPECT_EQ(cast->GetName(), "Casts' names cannot be specified");
   cast->GetSourceType()->SetObjectName(QStringLiteral("text"));
   cast->GetTargetType()->SetObjectName(QStringLiteral("sales.\"My T\""));
-  EXPECT_EQ(Definition(cast.get()).toStdString(), "CREATE CAST (text AS sales.\"My T\")\r\n  WITHOUT FUNCTION;");
+  EXPECT_EQ(Definition(cast.get()).toStdString(),
+            "CREATE CAST (text AS sales.\"My T\")\r\n  WITHOUT FUNCTION;");
   cast->SetContextByName(QStringLiteral("AS IMPLICIT"));
   EXPECT_EQ(cast->GetContextCaption(), "Implicit");
   EXPECT_EQ(Definition(cast.get()).toStdString(),
