@@ -74,6 +74,13 @@ struct TPgMetaTree {
   TOwned<TMetaIndex> Index;
 };
 
+// The SQL text of a data type (its GetSQLClause).
+inline QString SQLClauseOf(TMetaDataType* type) {
+  QString text;
+  type->GetSQLClause(text);
+  return text;
+}
+
 // A catalog query text expected for the listed server versions.
 template <class TKind>
 struct TPgGolden {

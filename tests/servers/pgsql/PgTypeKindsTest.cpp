@@ -74,12 +74,6 @@ QString Definition(TMetaObject* object) {
   return text;
 }
 
-QString SQL(TMetaDataType* type) {
-  QString text;
-  type->GetSQLClause(text);
-  return text;
-}
-
 class PgTypeKinds : public PgScratchSchemaTest {
  protected:
   void SetUp() override {
@@ -174,7 +168,7 @@ class PgTypeKinds : public PgScratchSchemaTest {
       rows << QStringLiteral(
                   "operator %1 %2 returns %3 function [%4] commutator [%5] restrict [%6] join [%7] "
                   "hashes %8 merges %9")
-                  .arg(o->GetFullName(0, false), o->KindAsString(), SQL(o->GetResultType()),
+                  .arg(o->GetFullName(0, false), o->KindAsString(), SQLClauseOf(o->GetResultType()),
                        o->GetFunctionName(), o->GetCommutator(), o->GetRestrictFunction(),
                        o->GetJoinFunction())
                   .arg(o->GetHashes())
@@ -184,8 +178,8 @@ class PgTypeKinds : public PgScratchSchemaTest {
     for (int i = 0; i < aggregates->GetCount(); ++i) {
       auto* a = static_cast<TPgAggregate*>(aggregates->GetItem(i));
       rows << QStringLiteral("aggregate %1 state %2 %3 final %4 %5 init [%6]")
-                  .arg(a->GetOwnSQLName(true), a->GetStateFunction(), SQL(a->GetStateType()),
-                       a->GetFinalFunction(), SQL(a->GetFinalType()), a->GetInitialCondition());
+                  .arg(a->GetOwnSQLName(true), a->GetStateFunction(), SQLClauseOf(a->GetStateType()),
+                       a->GetFinalFunction(), SQLClauseOf(a->GetFinalType()), a->GetInitialCondition());
     }
     TMetaObjectList* types = Schema->GetTypes();
     for (int i = 0; i < types->GetCount(); ++i) {
@@ -353,7 +347,7 @@ TEST_F(PgTypeKinds, ObjectsLoadFromTheCatalogWithTheirProperties) {
   table->GetFields()->Refresh(rfRows, TMetadataFilter());
   auto* column = dynamic_cast<TMetaField*>(table->GetFields()->FindObject(QStringLiteral("P")));
   ASSERT_NE(column, nullptr);
-  EXPECT_EQ(SQL(column->GetDataType()).toStdString(), "pg8_kinds.\"Pair \"\"Q\"\"\"");
+  EXPECT_EQ(SQLClauseOf(column->GetDataType()).toStdString(), "pg8_kinds.\"Pair \"\"Q\"\"\"");
 }
 
 TEST_F(PgTypeKinds, GeneratedScriptsRecreateEqualObjectsOnAnEmptySchema) {
