@@ -207,6 +207,8 @@ QString TPgQueryManager::GetRelKind(TVGObjectClass containerClass) {
 }
 
 qint64 TPgQueryManager::GetRelationOID(TMetaObject* container) {
+  // A composite type's attributes are those of its relation, whose OID is not the type's.
+  if (auto* composite = dynamic_cast<TPgComplexType*>(container)) return composite->GetRelationOID();
   return container ? container->GetOID() : 0;
 }
 
@@ -689,6 +691,18 @@ void TPgQueryManager::TClassMethods::GetForeignKeysQuery(TMetaObject* object, TM
 
 namespace {
 
+// Whether the row's object was made by an extension (9.1): the extension makes it again, so the
+// object writes no script of its own.
+void AppendExtensionMember(QString& select, TPgDatabase* database, const QString& catalog,
+                           const QString& oid) {
+  if (!database->AtLeast(9, 1)) return;
+  AppendSelectItem(select,
+                   QStringLiteral("EXISTS (SELECT 1 FROM pg_depend ed WHERE ed.classid = '%1'::regclass AND "
+                                  "ed.objid = %2 AND ed.deptype = 'e')")
+                       .arg(catalog, oid),
+                   QStringLiteral("extension_member"));
+}
+
 // A plain-text query of a schema-level kind: the fixed conditions, the system-object filter on the
 // alias when asked, then the level filter of the kind (no metadata filter).
 QString SchemaObjectQuery(TPgDatabase* database, TMetaObject* object, const TClass* kind,
@@ -844,6 +858,7 @@ void TPgQueryManager::TClassMethods::GetAggregatesQuery(TMetaObject* object, TMe
   QString select =
       FormatStandardColumns(QStringLiteral("p"), QStringLiteral("pro"), QStringLiteral("pg_proc"));
   AppendSelectItem(select, QStringLiteral("a.aggtranstype"), QStringLiteral("ttype"));
+  AppendExtensionMember(select, database, QStringLiteral("pg_proc"), QStringLiteral("p.oid"));
   QString joins;
   AppendJoin(joins, jkInner, QStringLiteral("pg_proc p"), QStringLiteral("a.aggfnoid = p.oid"));
   AppendJoin(joins, jkInner, QStringLiteral("pg_type tt"), QStringLiteral("a.aggtranstype = tt.oid"));
@@ -852,7 +867,9 @@ void TPgQueryManager::TClassMethods::GetAggregatesQuery(TMetaObject* object, TMe
         select,
         {QStringLiteral("p.pronargs"), QStringLiteral("p.proargtypes"), QStringLiteral("a.agginitval"),
          QStringLiteral("tp.proname AS aggtransfn"), QStringLiteral("tpn.nspname AS tfnnsp"),
-         QStringLiteral("fp.proname AS aggfinalfn"), QStringLiteral("fpn.nspname AS ffnnsp")},
+         QStringLiteral("fp.proname AS aggfinalfn"), QStringLiteral("fpn.nspname AS ffnnsp"),
+         // The result of the aggregate's own function: its final type.
+         QStringLiteral("p.prorettype AS rettype")},
         false, {});
     AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_proc tp"), QStringLiteral("a.aggtransfn = tp.oid"));
     AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_namespace tpn"),
@@ -919,6 +936,7 @@ void TPgQueryManager::TClassMethods::GetOperatorsQuery(TMetaObject* object, TMet
   QString select =
       FormatStandardColumns(QStringLiteral("o"), QStringLiteral("opr"), QStringLiteral("pg_operator"));
   AppendSelectItems(select, {QStringLiteral("o.oprleft"), QStringLiteral("o.oprright")}, false, {});
+  AppendExtensionMember(select, database, QStringLiteral("pg_operator"), QStringLiteral("o.oid"));
   QString joins;
   AppendJoin(joins, jkInner, QStringLiteral("pg_type ot"), QStringLiteral("o.oprresult = ot.oid"));
   if (flags & rfRows) {
@@ -932,7 +950,8 @@ void TPgQueryManager::TClassMethods::GetOperatorsQuery(TMetaObject* object, TMet
         false,
         {QString(), QString(), QString(), QStringLiteral("comm"), QStringLiteral("negate"),
          QStringLiteral("func"), QStringLiteral("restfunc"), QStringLiteral("joinfunc")});
-    // The sort and comparison operators left pg_operator in 8.3.
+    // The sort and comparison operators left pg_operator in 8.3, for a flag of their own.
+    if (v83) AppendSelectItem(select, QStringLiteral("o.oprcanmerge"), QString());
     if (!v83)
       AppendSelectItems(select, {QStringLiteral("lo.oprname"), QStringLiteral("ro.oprname")}, false,
                         {QStringLiteral("lsort"), QStringLiteral("rsort")});
@@ -998,6 +1017,7 @@ void TPgQueryManager::TClassMethods::GetTypesQuery(TMetaObject* object, TMetaDat
                     false,
                     {QString(), QString(), QStringLiteral("elemtype"), QStringLiteral("stdname"),
                      QStringLiteral("relkind")});
+  AppendExtensionMember(select, database, QStringLiteral("pg_type"), QStringLiteral("t.oid"));
   QString joins;
   AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_type et"), QStringLiteral("t.typelem = et.oid"));
   AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_class ctr"), QStringLiteral("t.typrelid = ctr.oid"));
@@ -1234,6 +1254,8 @@ void TPgQueryManager::TClassMethods::GetCastsQuery(TMetaObject* object, TMetaDat
     AppendSelectItems(
         select, {QStringLiteral("proname"), QStringLiteral("ca.castcontext"), QStringLiteral("np.nspname")},
         false, {QString(), QString(), QStringLiteral("pronspname")});
+    // A cast through the types' text forms (WITH INOUT, 8.4) has no function either.
+    if (database->AtLeast(8, 4)) AppendSelectItem(select, QStringLiteral("ca.castmethod"), QString());
     AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_proc pr"), QStringLiteral("pr.oid = castfunc"));
     AppendJoin(joins, jkLeftOuter, QStringLiteral("pg_namespace np"),
                QStringLiteral("np.oid = pr.pronamespace"));
@@ -1808,6 +1830,10 @@ void TPgQueryManager::TClassMethods::GetRangeTypesQuery(TMetaObject* object, TMe
                {QStringLiteral("contoid"), QStringLiteral("oid"), QStringLiteral("name"),
                 QStringLiteral("subtype_oid"), QStringLiteral("subtype_operator_class"),
                 QStringLiteral("canonical_function"), QStringLiteral("subtype_diff_function")});
+  // The owner and comment, which the type's scripts restate.
+  b->AddFields(
+      {QStringLiteral("pg_get_userbyid(t.typowner)"), QStringLiteral("obj_description(t.oid, 'pg_type')")},
+      {QStringLiteral("owner"), QStringLiteral("description")});
   b->SetFrom(QStringLiteral("pg_range rng"));
   b->AddJoinOn(jkLeftOuter, QStringLiteral("pg_type t"), QStringLiteral("t.oid"),
                QStringLiteral("rng.rngtypid"));
@@ -1831,6 +1857,12 @@ void TPgQueryManager::TClassMethods::GetCollationsQuery(TMetaObject* object, TMe
   AddStandardFields(b, QStringLiteral("collations"), QStringLiteral("coll"), QStringLiteral("pg_collation"));
   b->AddField(QStringLiteral("collations.collcollate"), QStringLiteral("collation_type"));
   b->AddField(QStringLiteral("collations.collctype"), QStringLiteral("classification_type"));
+  // The provider (10) and, from 15, the ICU locale, which an ICU collation keeps in place of the
+  // two values.
+  if (database->AtLeast(10, 0))
+    b->AddField(QStringLiteral("collations.collprovider"), QStringLiteral("collation_provider"));
+  if (database->AtLeast(15, 0))
+    b->AddField(QStringLiteral("collations.colliculocale"), QStringLiteral("icu_locale"));
   b->SetFrom(QStringLiteral("pg_collation collations"));
   const TLevel level = LevelOf(object, TPgCollation::StaticClass());
   if (level.Kind == TLevel::Object) {

@@ -170,6 +170,36 @@ TPgDatabase* DialectOf(TMetaObject* object) {
   return nullptr;
 }
 
+QString PgIdentifierOf(TMetaObject* object, const QString& name) {
+  TPgDatabase* database = object ? DialectOf(object) : nullptr;
+  return database ? database->QuoteIdentifier(name) : QuotePgIdentifier(name);
+}
+
+QString PgQualifiedNameOf(TMetaObject* object, const QString& name) {
+  TPgDatabase* database = object ? DialectOf(object) : nullptr;
+  return database ? database->QuoteQualifiedName(name) : QuoteQualifiedNameWith(name, u'"', u'"');
+}
+
+QString PgLiteralOf(TMetaObject* object, const QString& text) {
+  TPgDatabase* database = object ? DialectOf(object) : nullptr;
+  return database ? database->QuotePgLiteral(text) : QuoteSQLString(text);
+}
+
+QString PgTerminatorOf(TMetaObject* object) {
+  QString text = QStringLiteral(";");
+  if (TPgDatabase* database = object ? DialectOf(object) : nullptr) database->GetStatementTerminator(text);
+  return text;
+}
+
+QString QuotePgQualifiedName(TMetaObject* object, const QString& name, bool leaveOutPgCatalog) {
+  static const QLatin1String catalog("pg_catalog.");
+  const qsizetype bracket = name.indexOf(u'(');
+  const bool inCatalog =
+      name.startsWith(catalog, Qt::CaseInsensitive) && (bracket < 0 || bracket > catalog.size());
+  if (leaveOutPgCatalog && inCatalog) return PgIdentifierOf(object, name.mid(catalog.size()));
+  return PgQualifiedNameOf(object, name);
+}
+
 void TPgDatabase::TClassMethods::GetChildClasses(TVGClassList& classes, int) const {
   classes.Add(TPgNameSpace::ClassRef());
 }
@@ -179,7 +209,14 @@ TPgDatabase::TPgDatabase(TVGObject* parent)
   UseLowerCase = true;
 }
 
-TPgDatabase::~TPgDatabase() = default;
+TPgDatabase::~TPgDatabase() {
+  SetupChildList(false, FExtensions, -1, false, {}, {});
+}
+
+void TPgDatabase::CreateDatabaseLists() {
+  TMetaDatabase::CreateDatabaseLists();
+  SetupChildList(AtLeast(9, 1), FExtensions, -1, false, TPgExtensions::ClassRef(), TPgExtension::ClassRef());
+}
 
 void TPgDatabase::AfterConnect() {
   TMetaDatabase::AfterConnect();
@@ -491,6 +528,10 @@ bool TPgDatabase::ClassHasOID(TVGObjectClass cls, bool exact) {
 void TPgDatabase::GetObjectSQLName(TMetaObject* object, bool qualified, QString& text) {
   if (auto* index = dynamic_cast<TPgIndex*>(object); qualified && index) {
     text = index->GetDisplayName(1);
+    return;
+  }
+  if (auto* own = dynamic_cast<IPgOwnSQLName*>(object)) {
+    text = own->GetOwnSQLName(qualified);
     return;
   }
   TMetaDatabase::GetObjectSQLName(object, qualified, text);

@@ -52,6 +52,14 @@ QString PgDataTypeInternalName(int kind);
 // when asked, the standard names; user-defined when none matches.
 int PgDataTypeKindOfName(const QString& typeName, const QString& schemaName, bool tryStandardNames);
 
+// An object the dialect names in a form of its own in DROP, COMMENT and OWNER statements: an
+// operator or an aggregate with its argument types, a cast by its two types.
+class IPgOwnSQLName {
+ public:
+  virtual ~IPgOwnSQLName() = default;
+  virtual QString GetOwnSQLName(bool qualified) = 0;
+};
+
 class TPgDatabase : public TMetaDatabase {
  public:
   struct TClassMethods : TMetaDatabase::TClassMethods {
@@ -113,6 +121,10 @@ class TPgDatabase : public TMetaDatabase {
   qint64 TypeOIDOfName(const QString& name);
   // The extensions the server offers (pg_available_extensions).
   void GetAvailableExtensionNames(QStringList& names);
+  // The extensions installed in the database (9.1 and later); null before the connect.
+  TMetaObjectList* GetExtensions() const { return FExtensions.get(); }
+  // The kernel's lists, then the extensions.
+  void CreateDatabaseLists() override;
 
   // --- TMetaObject
   bool IsVisible() override { return true; }
@@ -215,6 +227,7 @@ class TPgDatabase : public TMetaDatabase {
   bool FUseNativeTypeNames = false;
   std::unique_ptr<TPgInternalDataType> FInternalDataTypes;
   TOwned<TMetaObject> FPublicGrantee;
+  TOwned<TMetaObjectList> FExtensions;
 
  protected:
   // The kernel's steps, then the type names' OIDs.
@@ -227,6 +240,19 @@ bool AsPgDatabase(TObject* object, TPgDatabase*& database);
 // The database whose dialect writes an object's statements: its own, else (for a server-level
 // object such as a role or a server setting) the server's; null when there is none.
 TPgDatabase* DialectOf(TMetaObject* object);
+
+// How the dialect of the object's database writes names and values into its statements; without
+// a PostgreSQL database names are always quoted and values doubled-quote literals.
+QString PgIdentifierOf(TMetaObject* object, const QString& name);
+// A qualified name (schema.name, either part possibly quoted already) part by part.
+QString PgQualifiedNameOf(TMetaObject* object, const QString& name);
+QString PgLiteralOf(TMetaObject* object, const QString& text);
+// The database's statement terminator (";" without one).
+QString PgTerminatorOf(TMetaObject* object);
+// A function or type name as a statement names it: the name alone, quoted, when the flag is set
+// and its schema part is pg_catalog (unquoted, any case), else the whole qualified name quoted part
+// by part. The schema part ends at the first separator outside quotes before any "(".
+QString QuotePgQualifiedName(TMetaObject* object, const QString& name, bool leaveOutPgCatalog);
 
 // A comma-separated list of names (a search path) split into the names, each unquoted when it is
 // a quoted identifier; commas inside quotes stay in their name.

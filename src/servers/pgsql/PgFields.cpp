@@ -7,6 +7,7 @@
 #include "MetaTable.h"
 #include "ModifyList.h"
 #include "PgObjects.h"
+#include "PgServer.h"
 #include "StringProcs.h"
 #include "uPgSQLConnection.h"
 
@@ -146,6 +147,10 @@ void TPgField::GetEnumerationValues(QStringList& strings) {
   if (!database || !type || !AtLeast(8, 3)) return;
   // The type's name is bare of array marks already: an array column lists its element's labels.
   TMetaObject* found = database->FindObjectByName(type->GetName());
+  // The schema's type list holds a row of the same name for every enum type.
+  if (auto* schema = found ? dynamic_cast<TPgNameSpace*>(found->GetNameSpace()) : nullptr;
+      schema && !found->InheritsFrom(TPgEnumType::StaticClass()) && schema->GetEnumTypes())
+    found = schema->GetEnumTypes()->FindObject(found->GetName());
   if (!found || !found->InheritsFrom(TPgEnumType::StaticClass())) return;
   auto* enumType = static_cast<TPgEnumType*>(found);
   TMetaObjectList* labels = enumType->GetLabels();

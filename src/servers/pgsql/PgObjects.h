@@ -22,6 +22,7 @@
 #include "PgPolicies.h"
 #include "PgRemoteAccess.h"
 #include "PgRoles.h"
+#include "PgTypes.h"
 
 #define VG_PG_CLASS(Name, Base) \
   class Name : public Base {    \
@@ -49,13 +50,7 @@ VG_PG_CLASS(TPgRoleMember, TPgCustomRoleMember);
 // A role the listing role is a member of.
 VG_PG_CLASS(TPgRoleMemberOf, TPgCustomRoleMember);
 
-// Database level.
-VG_PG_CLASS(TPgExtension, TMetaObject);
-
-// Schema level.
-VG_PG_CLASS(TPgComplexType, TMetaFieldContainer);
-VG_PG_CLASS(TPgRangeType, TMetaObject);
-VG_PG_CLASS(TPgCollation, TMetaObject);
+// Database level: extensions; schema level: composite and range types, collations (PgTypes.h).
 
 // Table level.
 // One column of a trigger's table, with whether the trigger names it.

@@ -1147,6 +1147,27 @@ void TPgDomain::LoadFromQuery(TEngQuery* query, int flags) {
                  : query->GetString(QStringLiteral("typdefault")));
 }
 
+void TPgDomain::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  text.clear();
+  switch (item->Detail) {
+    case mdDefault:
+      text = QStringLiteral("ALTER DOMAIN %1\r\n  ").arg(GetDisplayName(1)) +
+             (HasDefault() ? QStringLiteral("SET DEFAULT ") + GetDefaultValue().trimmed()
+                           : QStringLiteral("DROP DEFAULT")) +
+             Terminator(this);
+      MarkChangesApplied(mdDefault);
+      return;
+    case mdFieldFlags:
+      text = QStringLiteral("ALTER DOMAIN %1\r\n  %2 NOT NULL")
+                 .arg(GetDisplayName(1), GetNotNull() ? QStringLiteral("SET") : QStringLiteral("DROP")) +
+             Terminator(this);
+      MarkChangesApplied(mdFieldFlags);
+      return;
+    default:
+      TMetaDomain::GetAlterPropertyScript(item, text);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TPgDomainCheck
 

@@ -419,6 +419,12 @@ class TPgDomain : public TMetaDomain {
   void LoadFromQuery(TEngQuery* query, int flags) override;
   // Named CHECK constraints on VALUE (TPgDomainCheck), loaded with the domain's child lists.
   bool SupportsChecks() override { return true; }
+  // The server renames no domain here: only while new.
+  bool CanRename() override { return IsNew(); }
+  bool CanChangeOwner() override { return IsServerVersion(7, 4, 0, 0); }
+  // A new default (SET DEFAULT, or DROP DEFAULT when cleared) and the not-null flag (SET or DROP
+  // NOT NULL); the kernel's statements for the rest.
+  void GetAlterPropertyScript(TModifyItem* item, QString& text) override;
 };
 
 // A check of a domain: added and dropped through ALTER DOMAIN.

@@ -12,6 +12,7 @@
 #include "PgGrants.h"
 #include "PgIndexes.h"
 #include "PgObjects.h"
+#include "PgOperators.h"
 #include "PgRoutines.h"
 #include "PgRules.h"
 #include "PgSQLDataContainerImp.h"
@@ -224,6 +225,26 @@ TCustomObjectPropertiesClass TPgClassManager::TClassMethods::GetParamScopeClass(
 
 TVGObjectClass TPgClassManager::TClassMethods::GetDomainClass() const {
   return TPgDomain::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetTypeClass() const {
+  return TPgType::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetOperatorClass() const {
+  return TPgOperator::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetAggregateClass() const {
+  return TPgAggregate::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetLanguageClass() const {
+  return TPgLanguage::ClassRef();
+}
+
+TVGObjectClass TPgClassManager::TClassMethods::GetCastClass() const {
+  return TPgCast::ClassRef();
 }
 
 TVGObjectClass TPgClassManager::TClassMethods::GetUserClass(TVGObjectClass) const {

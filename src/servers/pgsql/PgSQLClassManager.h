@@ -74,6 +74,12 @@ class TPgClassManager : public TDBACoreClassManager {
     TVGObjectClass GetParametersClass(TVGObjectClass ownerClass = {}) const override;
     TCustomObjectPropertiesClass GetParamScopeClass(TVGObjectClass parameterClass) const override;
     TVGObjectClass GetDomainClass() const override;
+    // Types, operators and aggregates of a schema; languages and casts of a database.
+    TVGObjectClass GetTypeClass() const override;
+    TVGObjectClass GetOperatorClass() const override;
+    TVGObjectClass GetAggregateClass() const override;
+    TVGObjectClass GetLanguageClass() const override;
+    TVGObjectClass GetCastClass() const override;
     // Roles (pg_roles; before 8.1 the users of pg_user) and their grants.
     TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetGrantClass() const override;

@@ -3,6 +3,7 @@
 #include "DBACoreClassManager.h"
 #include "PgDatabase.h"
 #include "PgEnumTypes.h"
+#include "PgTypes.h"
 #include "uPgSQLConnection.h"
 
 namespace {
@@ -54,6 +55,9 @@ bool TPgNameSpace::SupportsProcedures() {
 }
 
 TPgNameSpace::~TPgNameSpace() {
+  SetupChildList(false, FCollations, -1, false, {}, {});
+  SetupChildList(false, FRangeTypes, -1, false, {}, {});
+  SetupChildList(false, FComplexTypes, -1, false, {}, {});
   SetupChildList(false, FEnumTypes, -1, false, {}, {});
 }
 
@@ -63,6 +67,12 @@ void TPgNameSpace::CreateChildLists() {
   const bool enums =
       AsPgDatabase(GetDatabase(), database) && database->AtLeast(8, 3) && !database->IsEnterpriseDB();
   SetupChildList(enums, FEnumTypes, -1, false, TPgEnumTypes::ClassRef(), TPgEnumType::ClassRef());
+  SetupChildList(true, FComplexTypes, -1, false, TPgComplexTypes::ClassRef(), TPgComplexType::ClassRef());
+  const bool known = database != nullptr;
+  SetupChildList(known && database->AtLeast(9, 2), FRangeTypes, -1, false, TPgRangeTypes::ClassRef(),
+                 TPgRangeType::ClassRef());
+  SetupChildList(known && database->AtLeast(9, 1), FCollations, -1, false, TPgCollations::ClassRef(),
+                 TPgCollation::ClassRef());
 }
 
 bool TPgNameSpace::CanRename() {

@@ -44,10 +44,16 @@ class TPgNameSpace : public TMetaNameSpace {
  public:
   using TMetaNameSpace::TMetaNameSpace;
   ~TPgNameSpace() override;
-  // The kernel's lists, and the enum types on servers that have them (8.3, not EnterpriseDB).
+  // The kernel's lists, the enum types on servers that have them (8.3, not EnterpriseDB), the
+  // composite types, range types (9.2) and collations (9.1).
   void CreateChildLists() override;
   // Null where the server has no enum types or the lists are not made yet.
   TMetaObjectList* GetEnumTypes() const { return FEnumTypes.get(); }
+  // The stand-alone composite types, and where the server has them the range types (9.2) and
+  // collations (9.1); null before the lists are made.
+  TMetaObjectList* GetComplexTypes() const { return FComplexTypes.get(); }
+  TMetaObjectList* GetRangeTypes() const { return FRangeTypes.get(); }
+  TMetaObjectList* GetCollations() const { return FCollations.get(); }
   // The schema lists of the kinds whose catalog rows are read so far: views, functions, domains,
   // sequences, and materialized views from 9.3.
   bool SupportsViews() override { return true; }
@@ -57,6 +63,10 @@ class TPgNameSpace : public TMetaNameSpace {
   bool SupportsProcedures() override;
   bool SupportsDomains() override { return true; }
   bool SupportsGenerators() override { return true; }
+  // Base types and every other type row, aggregates and operators.
+  bool SupportsTypes() override { return true; }
+  bool SupportsAggregates() override { return true; }
+  bool SupportsOperators() override { return true; }
   // A new schema, or any schema from 7.4.
   bool CanRename() override;
   // The owner is written as AUTHORIZATION in CREATE SCHEMA.
@@ -70,6 +80,9 @@ class TPgNameSpace : public TMetaNameSpace {
 
  private:
   TOwned<TMetaObjectList> FEnumTypes;
+  TOwned<TMetaObjectList> FComplexTypes;
+  TOwned<TMetaObjectList> FRangeTypes;
+  TOwned<TMetaObjectList> FCollations;
 };
 
 class TPgTableSpace : public TMetaTableSpace {

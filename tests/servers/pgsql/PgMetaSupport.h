@@ -74,6 +74,13 @@ struct TPgMetaTree {
   TOwned<TMetaIndex> Index;
 };
 
+// The SQL text of a data type (its GetSQLClause).
+inline QString SQLClauseOf(TMetaDataType* type) {
+  QString text;
+  type->GetSQLClause(text);
+  return text;
+}
+
 // A catalog query text expected for the listed server versions.
 template <class TKind>
 struct TPgGolden {
@@ -89,7 +96,7 @@ void ExpectPgGoldens(const TPgGolden<TKind> (&goldens)[N], TCompose compose) {
   for (const TPgGolden<TKind>& golden : goldens) {
     for (const auto& [major, minor] : golden.Versions) {
       TPgMetaTree tree(major, minor);
-      EXPECT_EQ(compose(golden.Kind, tree.Database.get()), QString::fromLatin1(golden.Text))
+      EXPECT_EQ(compose(golden.Kind, tree.Database.get()).toStdString(), std::string(golden.Text))
           << "kind " << int(golden.Kind) << " on " << major << "." << minor;
     }
   }

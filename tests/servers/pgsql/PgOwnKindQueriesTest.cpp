@@ -131,24 +131,40 @@ const TGolden Goldens[] = {
      {{9, 0}},
      "SELECT t.typnamespace AS contoid, t.oid AS oid, t.typname AS name, rng.rngsubtype AS subtype_oid, op"
      "erator_classes.opcname AS subtype_operator_class, rng.rngcanonical AS canonical_function, rng.rngsub"
-     "diff AS subtype_diff_function FROM pg_range rng  LEFT OUTER JOIN pg_type t ON (t.oid = rng.rngtypid)"
-     " LEFT OUTER JOIN pg_opclass operator_classes ON (operator_classes.oid = rng.rngsubopc) ORDER BY t.ty"
-     "pnamespace, t.typname"},
+     "diff AS subtype_diff_function, pg_get_userbyid(t.typowner) AS owner, obj_description(t.oid, 'pg_type"
+     "') AS description FROM pg_range rng  LEFT OUTER JOIN pg_type t ON (t.oid = rng.rngtypid) LEFT OUTER "
+     "JOIN pg_opclass operator_classes ON (operator_classes.oid = rng.rngsubopc) ORDER BY t.typnamespace, "
+     "t.typname"},
     {kRangeTypes,
      {{10, 0}, {15, 0}},
      "SELECT t.typnamespace AS contoid, t.oid AS oid, t.typname AS name, rng.rngsubtype AS subtype_oid, op"
      "erator_classes.opcname AS subtype_operator_class, rng.rngcanonical AS canonical_function, rng.rngsub"
-     "diff AS subtype_diff_function, collations.collname AS collation_name, colnsp.nspname AS collation_na"
-     "mespace_name FROM pg_range rng  LEFT OUTER JOIN pg_type t ON (t.oid = rng.rngtypid) LEFT OUTER JOIN "
-     "pg_opclass operator_classes ON (operator_classes.oid = rng.rngsubopc) LEFT OUTER JOIN pg_collation c"
-     "ollations ON (collations.oid = rng.rngcollation) LEFT OUTER JOIN pg_namespace colnsp ON (colnsp.oid "
-     "= collations.collnamespace) ORDER BY t.typnamespace, t.typname"},
+     "diff AS subtype_diff_function, pg_get_userbyid(t.typowner) AS owner, obj_description(t.oid, 'pg_type"
+     "') AS description, collations.collname AS collation_name, colnsp.nspname AS collation_namespace_name"
+     " FROM pg_range rng  LEFT OUTER JOIN pg_type t ON (t.oid = rng.rngtypid) LEFT OUTER JOIN pg_opclass o"
+     "perator_classes ON (operator_classes.oid = rng.rngsubopc) LEFT OUTER JOIN pg_collation collations ON"
+     " (collations.oid = rng.rngcollation) LEFT OUTER JOIN pg_namespace colnsp ON (colnsp.oid = collations"
+     ".collnamespace) ORDER BY t.typnamespace, t.typname"},
     {kCollations,
-     {{9, 0}, {10, 0}, {15, 0}},
+     {{9, 0}},
      "SELECT collations.oid AS oid, collations.collname AS name, collations.collnamespace AS contoid, pg_g"
      "et_userbyid(collations.collowner) AS owner, obj_description(collations.oid, 'pg_collation') AS descr"
      "iption, collations.collcollate AS collation_type, collations.collctype AS classification_type FROM p"
      "g_collation collations ORDER BY collations.collname"},
+    // The provider from 10, the ICU locale from 15.
+    {kCollations,
+     {{10, 0}},
+     "SELECT collations.oid AS oid, collations.collname AS name, collations.collnamespace AS contoid, pg_g"
+     "et_userbyid(collations.collowner) AS owner, obj_description(collations.oid, 'pg_collation') AS descr"
+     "iption, collations.collcollate AS collation_type, collations.collctype AS classification_type, colla"
+     "tions.collprovider AS collation_provider FROM pg_collation collations ORDER BY collations.collname"},
+    {kCollations,
+     {{15, 0}},
+     "SELECT collations.oid AS oid, collations.collname AS name, collations.collnamespace AS contoid, pg_g"
+     "et_userbyid(collations.collowner) AS owner, obj_description(collations.oid, 'pg_collation') AS descr"
+     "iption, collations.collcollate AS collation_type, collations.collctype AS classification_type, colla"
+     "tions.collprovider AS collation_provider, collations.colliculocale AS icu_locale FROM pg_collation c"
+     "ollations ORDER BY collations.collname"},
     {kExtensions,
      {{9, 0}, {10, 0}, {15, 0}},
      "SELECT extensions.extname AS name, pg_get_userbyid(extensions.extowner) AS owner, extensions.extvers"

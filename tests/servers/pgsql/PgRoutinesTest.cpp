@@ -54,12 +54,6 @@ const QString kFixture = QStringLiteral(
     " LANGUAGE plpgsql AS $$ BEGIN c := a; END $$;\n"
     "CREATE PROCEDURE m4_kinds.\"p plain\"() LANGUAGE sql AS $$ SELECT 1 $$;\n");
 
-QString Text(TMetaDataType* type) {
-  QString text;
-  type->GetSQLClause(text);
-  return text;
-}
-
 class PgRoutines : public PgScratchSchemaTest {
  protected:
   void SetUp() override {
@@ -86,7 +80,8 @@ class PgRoutines : public PgScratchSchemaTest {
       QString scope;
       parameter->GetScopeSQLText(scope);
       parameters << QStringLiteral("%1 %2 %3 %4%5")
-                        .arg(parameter->GetMode(), scope, parameter->GetName(), Text(parameter->GetDataType()),
+                        .arg(parameter->GetMode(), scope, parameter->GetName(),
+                             SQLClauseOf(parameter->GetDataType()),
                              parameter->GetPropertyText(QStringLiteral("default"), false));
     }
     return parameters.join(QStringLiteral(", "));
@@ -109,13 +104,14 @@ class PgRoutines : public PgScratchSchemaTest {
       QStringList columns;
       for (int c = 0; c < f->GetOutputColumns()->GetCount(); ++c) {
         auto* column = static_cast<TPgOutputColumn*>(f->GetOutputColumns()->GetItem(c));
-        columns << column->GetName() + u' ' + Text(column->GetDataType());
+        columns << column->GetName() + u' ' + SQLClauseOf(column->GetDataType());
       }
-      rows << QStringLiteral("function %1(%2) (%3) returns %4%5 table [%6] %7 strict %8 %9 %10 cost %11 rows %12 "
-                             "config [%13] [%14]")
+      rows << QStringLiteral(
+                  "function %1(%2) (%3) returns %4%5 table [%6] %7 strict %8 %9 %10 cost %11 rows %12 "
+                  "config [%13] [%14]")
                   .arg(f->GetName(), f->GetServerSignature(), Parameters(f),
-                       f->GetReturnsSet() ? QStringLiteral("setof ") : QString(), Text(f->GetReturnType()),
-                       columns.join(QStringLiteral(", ")), f->GetLanguage())
+                       f->GetReturnsSet() ? QStringLiteral("setof ") : QString(),
+                       SQLClauseOf(f->GetReturnType()), columns.join(QStringLiteral(", ")), f->GetLanguage())
                   .arg(f->GetIsStrict())
                   .arg(f->GetVolatilityAsString(), f->GetSecurityAsString())
                   .arg(f->GetCost())
@@ -366,7 +362,7 @@ TEST_F(PgRoutines, ParameterModesSignaturesAndDefaults) {
   EXPECT_EQ(f->GetPgParameters()->GetSignatureText().toStdString(), "integer, bigint");
   TPgParameter* v = f->AddParameter(QStringLiteral("v"), u'i', QStringLiteral("int4"));
   v->MakeVariadic();
-  EXPECT_EQ(Text(v->GetDataType()).toStdString(), "integer[]");
+  EXPECT_EQ(SQLClauseOf(v->GetDataType()).toStdString(), "integer[]");
   EXPECT_EQ(v->GetMode(), u'v');
   v->SetDefaultText(QStringLiteral("'{}'"));
   EXPECT_EQ(v->GetPropertyText(QStringLiteral("default"), false).toStdString(), " = '{}'");

@@ -98,15 +98,27 @@ const TGolden Goldens[] = {
      "FT OUTER JOIN pg_namespace colnsp ON colnsp.oid = collations.collnamespace WHERE (t.typisdefined = '"
      "t') AND (t.typtype = 'd') AND (t.oid > 13000) ORDER BY ContOID, t.typname"},
     {kAggregates,
-     {{9, 0}, {10, 0}, {15, 0}},
+     {{9, 0}},
      "SELECT p.oid AS oid, p.proname AS name, p.pronamespace AS ContOID, pg_get_userbyid(p.proowner) AS ow"
      "ner, obj_description(p.oid, 'pg_proc') AS description, a.aggtranstype AS ttype, p.pronargs, p.proarg"
      "types, a.agginitval, tp.proname AS aggtransfn, tpn.nspname AS tfnnsp, fp.proname AS aggfinalfn, fpn."
-     "nspname AS ffnnsp FROM pg_aggregate a  INNER JOIN pg_proc p ON a.aggfnoid = p.oid INNER JOIN pg_type"
-     " tt ON a.aggtranstype = tt.oid LEFT OUTER JOIN pg_proc tp ON a.aggtransfn = tp.oid LEFT OUTER JOIN p"
-     "g_namespace tpn ON tpn.oid = tp.pronamespace LEFT OUTER JOIN pg_proc fp ON a.aggfinalfn = fp.oid LEF"
-     "T OUTER JOIN pg_namespace fpn ON fpn.oid = fp.pronamespace WHERE (p.oid > 13000) ORDER BY ContOID, p"
-     ".proname, tt.typname"},
+     "nspname AS ffnnsp, p.prorettype AS rettype FROM pg_aggregate a  INNER JOIN pg_proc p ON a.aggfnoid ="
+     " p.oid INNER JOIN pg_type tt ON a.aggtranstype = tt.oid LEFT OUTER JOIN pg_proc tp ON a.aggtransfn ="
+     " tp.oid LEFT OUTER JOIN pg_namespace tpn ON tpn.oid = tp.pronamespace LEFT OUTER JOIN pg_proc fp ON "
+     "a.aggfinalfn = fp.oid LEFT OUTER JOIN pg_namespace fpn ON fpn.oid = fp.pronamespace WHERE (p.oid > 1"
+     "3000) ORDER BY ContOID, p.proname, tt.typname"},
+    // From 9.1 the row tells whether an extension made the object.
+    {kAggregates,
+     {{10, 0}, {15, 0}},
+     "SELECT p.oid AS oid, p.proname AS name, p.pronamespace AS ContOID, pg_get_userbyid(p.proowner) AS ow"
+     "ner, obj_description(p.oid, 'pg_proc') AS description, a.aggtranstype AS ttype, EXISTS (SELECT 1 FRO"
+     "M pg_depend ed WHERE ed.classid = 'pg_proc'::regclass AND ed.objid = p.oid AND ed.deptype = 'e') AS "
+     "extension_member, p.pronargs, p.proargtypes, a.agginitval, tp.proname AS aggtransfn, tpn.nspname AS "
+     "tfnnsp, fp.proname AS aggfinalfn, fpn.nspname AS ffnnsp, p.prorettype AS rettype FROM pg_aggregate a"
+     "  INNER JOIN pg_proc p ON a.aggfnoid = p.oid INNER JOIN pg_type tt ON a.aggtranstype = tt.oid LEFT O"
+     "UTER JOIN pg_proc tp ON a.aggtransfn = tp.oid LEFT OUTER JOIN pg_namespace tpn ON tpn.oid = tp.prona"
+     "mespace LEFT OUTER JOIN pg_proc fp ON a.aggfinalfn = fp.oid LEFT OUTER JOIN pg_namespace fpn ON fpn."
+     "oid = fp.pronamespace WHERE (p.oid > 13000) ORDER BY ContOID, p.proname, tt.typname"},
     {kSequences,
      {{9, 0}},
      "SELECT c.oid AS oid, c.relname AS name, c.relnamespace AS ContOID, pg_get_userbyid(c.relowner) AS ow"
@@ -126,21 +138,36 @@ const TGolden Goldens[] = {
      "id and d.deptype = 'i' INNER JOIN pg_sequence s ON s.seqrelid = c.oid AND NOT pg_is_other_temp_sche"
      "ma(c.relnamespace) WHERE (c.relkind = 'S') ORDER BY ContOID, c.relname"},
     {kOperators,
-     {{9, 0}, {10, 0}, {15, 0}},
+     {{9, 0}},
      "SELECT o.oid AS oid, o.oprname AS name, o.oprnamespace AS ContOID, pg_get_userbyid(o.oprowner) AS ow"
      "ner, obj_description(o.oid, 'pg_operator') AS description, o.oprleft, o.oprright, o.oprkind, o.oprca"
      "nhash, o.oprresult, co.oprname AS comm, no.oprname AS negate, cp.proname AS func, rp.proname AS rest"
-     "func, jp.proname AS joinfunc, con.nspname AS cons, non.nspname AS nons, cpn.nspname AS funcnsp, rpn."
-     "nspname AS rfuncnsp, jpn.nspname AS jfuncnsp FROM pg_operator o  INNER JOIN pg_type ot ON o.oprresul"
-     "t = ot.oid LEFT OUTER JOIN pg_operator co ON co.oid = o.oprcom LEFT OUTER JOIN pg_operator no ON no."
-     "oid = o.oprnegate LEFT OUTER JOIN pg_proc cp ON cp.oid = o.oprcode LEFT OUTER JOIN pg_proc rp ON rp."
-     "oid = o.oprrest LEFT OUTER JOIN pg_proc jp ON jp.oid = o.oprjoin LEFT OUTER JOIN pg_namespace con ON"
-     " con.oid = co.oprnamespace LEFT OUTER JOIN pg_namespace non ON non.oid = no.oprnamespace LEFT OUTER "
-     "JOIN pg_namespace cpn ON cpn.oid = cp.pronamespace LEFT OUTER JOIN pg_namespace rpn ON rpn.oid = rp."
-     "pronamespace LEFT OUTER JOIN pg_namespace jpn ON jpn.oid = jp.pronamespace WHERE (o.oid > 13000) ORD"
-     "ER BY ContOID, o.oprname, ot.typname"},
+     "func, jp.proname AS joinfunc, o.oprcanmerge, con.nspname AS cons, non.nspname AS nons, cpn.nspname A"
+     "S funcnsp, rpn.nspname AS rfuncnsp, jpn.nspname AS jfuncnsp FROM pg_operator o  INNER JOIN pg_type o"
+     "t ON o.oprresult = ot.oid LEFT OUTER JOIN pg_operator co ON co.oid = o.oprcom LEFT OUTER JOIN pg_ope"
+     "rator no ON no.oid = o.oprnegate LEFT OUTER JOIN pg_proc cp ON cp.oid = o.oprcode LEFT OUTER JOIN pg"
+     "_proc rp ON rp.oid = o.oprrest LEFT OUTER JOIN pg_proc jp ON jp.oid = o.oprjoin LEFT OUTER JOIN pg_n"
+     "amespace con ON con.oid = co.oprnamespace LEFT OUTER JOIN pg_namespace non ON non.oid = no.oprnamesp"
+     "ace LEFT OUTER JOIN pg_namespace cpn ON cpn.oid = cp.pronamespace LEFT OUTER JOIN pg_namespace rpn O"
+     "N rpn.oid = rp.pronamespace LEFT OUTER JOIN pg_namespace jpn ON jpn.oid = jp.pronamespace WHERE (o.o"
+     "id > 13000) ORDER BY ContOID, o.oprname, ot.typname"},
+    {kOperators,
+     {{10, 0}, {15, 0}},
+     "SELECT o.oid AS oid, o.oprname AS name, o.oprnamespace AS ContOID, pg_get_userbyid(o.oprowner) AS ow"
+     "ner, obj_description(o.oid, 'pg_operator') AS description, o.oprleft, o.oprright, EXISTS (SELECT 1 F"
+     "ROM pg_depend ed WHERE ed.classid = 'pg_operator'::regclass AND ed.objid = o.oid AND ed.deptype = 'e"
+     "') AS extension_member, o.oprkind, o.oprcanhash, o.oprresult, co.oprname AS comm, no.oprname AS nega"
+     "te, cp.proname AS func, rp.proname AS restfunc, jp.proname AS joinfunc, o.oprcanmerge, con.nspname A"
+     "S cons, non.nspname AS nons, cpn.nspname AS funcnsp, rpn.nspname AS rfuncnsp, jpn.nspname AS jfuncns"
+     "p FROM pg_operator o  INNER JOIN pg_type ot ON o.oprresult = ot.oid LEFT OUTER JOIN pg_operator co O"
+     "N co.oid = o.oprcom LEFT OUTER JOIN pg_operator no ON no.oid = o.oprnegate LEFT OUTER JOIN pg_proc c"
+     "p ON cp.oid = o.oprcode LEFT OUTER JOIN pg_proc rp ON rp.oid = o.oprrest LEFT OUTER JOIN pg_proc jp "
+     "ON jp.oid = o.oprjoin LEFT OUTER JOIN pg_namespace con ON con.oid = co.oprnamespace LEFT OUTER JOIN "
+     "pg_namespace non ON non.oid = no.oprnamespace LEFT OUTER JOIN pg_namespace cpn ON cpn.oid = cp.prona"
+     "mespace LEFT OUTER JOIN pg_namespace rpn ON rpn.oid = rp.pronamespace LEFT OUTER JOIN pg_namespace j"
+     "pn ON jpn.oid = jp.pronamespace WHERE (o.oid > 13000) ORDER BY ContOID, o.oprname, ot.typname"},
     {kTypes,
-     {{9, 0}, {10, 0}, {15, 0}},
+     {{9, 0}},
      "SELECT t.oid AS oid, t.typname AS name, t.typnamespace AS ContOID, pg_get_userbyid(t.typowner) AS ow"
      "ner, obj_description(t.oid, 'pg_type') AS description, t.typtype, t.typelem, et.typname AS elemtype,"
      " format_type(t.oid, NULL) AS stdname, lower(relkind) AS relkind, t.typbyval, t.typalign, t.typdelim,"
@@ -151,6 +178,20 @@ const TGolden Goldens[] = {
      "mespace infn ON inf.pronamespace = infn.oid LEFT OUTER JOIN pg_proc ouf ON t.typoutput = ouf.oid LEF"
      "T OUTER JOIN pg_namespace oufn ON ouf.pronamespace = oufn.oid LEFT OUTER JOIN pg_namespace etn ON et"
      ".typnamespace = etn.oid WHERE (t.typisdefined = 't') ORDER BY ContOID, t.typname"},
+    {kTypes,
+     {{10, 0}, {15, 0}},
+     "SELECT t.oid AS oid, t.typname AS name, t.typnamespace AS ContOID, pg_get_userbyid(t.typowner) AS ow"
+     "ner, obj_description(t.oid, 'pg_type') AS description, t.typtype, t.typelem, et.typname AS elemtype,"
+     " format_type(t.oid, NULL) AS stdname, lower(relkind) AS relkind, EXISTS (SELECT 1 FROM pg_depend ed "
+     "WHERE ed.classid = 'pg_type'::regclass AND ed.objid = t.oid AND ed.deptype = 'e') AS extension_membe"
+     "r, t.typbyval, t.typalign, t.typdelim, t.typstorage, t.typlen, t.typdefault, t.typinput, t.typoutput"
+     ", t.typelem, t.typrelid, t.typsend, t.typreceive, t.typanalyze, infn.nspname AS infnsp, oufn.nspname"
+     " AS outfnsp, t.typtypmod, etn.nspname AS etnsp FROM pg_type t  LEFT OUTER JOIN pg_type et ON t.typel"
+     "em = et.oid LEFT OUTER JOIN pg_class ctr ON t.typrelid = ctr.oid LEFT OUTER JOIN pg_proc inf ON t.ty"
+     "pinput = inf.oid LEFT OUTER JOIN pg_namespace infn ON inf.pronamespace = infn.oid LEFT OUTER JOIN pg"
+     "_proc ouf ON t.typoutput = ouf.oid LEFT OUTER JOIN pg_namespace oufn ON ouf.pronamespace = oufn.oid "
+     "LEFT OUTER JOIN pg_namespace etn ON et.typnamespace = etn.oid WHERE (t.typisdefined = 't') ORDER BY "
+     "ContOID, t.typname"},
 };
 
 class PgSchemaObjectQueries : public ::testing::Test {
@@ -165,7 +206,8 @@ TEST_F(PgSchemaObjectQueries, DatabaseListingsByServerVersion) {
 TEST_F(PgSchemaObjectQueries, LevelFiltersAndOlderServers) {
   TPgMetaTree tree(15, 0);
   TPgDatabase* db = tree.Database.get();
-  const auto where = [](const QString& text) { return text.mid(text.indexOf(QLatin1String(" WHERE "))); };
+  // The last WHERE: a column of the select list may hold a sub-select of its own.
+  const auto where = [](const QString& text) { return text.mid(text.lastIndexOf(QLatin1String(" WHERE "))); };
   TOwned<TMetaFunction> function = MakeOwned<TMetaFunction>(tree.Schema);
   function->SetObjectName(QStringLiteral("calc"));
   function->SetOID(17000);

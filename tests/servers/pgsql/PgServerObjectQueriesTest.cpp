@@ -118,12 +118,12 @@ const TGolden Goldens[] = {
      "SELECT ca.oid, (case when ns.nspname = 'pg_catalog' then '' else ns.nspname || '.' end || st.typname"
      " || ' -> ' || case when nt.nspname = 'pg_catalog' then '' else nt.nspname || '.' end || tt.typname )"
      " as name, description, st.typname AS srctyp, ns.nspname AS srcnspname, tt.typname AS trgtyp, nt.nspn"
-     "ame AS trgnspname, proname, ca.castcontext, np.nspname AS pronspname FROM pg_cast ca  INNER JOIN pg_"
-     "type st ON st.oid = castsource INNER JOIN pg_namespace ns ON ns.oid = st.typnamespace INNER JOIN pg_"
-     "type tt ON tt.oid = casttarget INNER JOIN pg_namespace nt ON nt.oid = tt.typnamespace LEFT OUTER JOI"
-     "N pg_description ds ON ds.objoid = ca.oid AND ds.objsubid = 0 LEFT OUTER JOIN pg_proc pr ON pr.oid ="
-     " castfunc LEFT OUTER JOIN pg_namespace np ON np.oid = pr.pronamespace WHERE (ca.oid > 13000) ORDER B"
-     "Y st.typname, tt.typname"},
+     "ame AS trgnspname, proname, ca.castcontext, np.nspname AS pronspname, ca.castmethod FROM pg_cast ca "
+     " INNER JOIN pg_type st ON st.oid = castsource INNER JOIN pg_namespace ns ON ns.oid = st.typnamespace"
+     " INNER JOIN pg_type tt ON tt.oid = casttarget INNER JOIN pg_namespace nt ON nt.oid = tt.typnamespace"
+     " LEFT OUTER JOIN pg_description ds ON ds.objoid = ca.oid AND ds.objsubid = 0 LEFT OUTER JOIN pg_proc"
+     " pr ON pr.oid = castfunc LEFT OUTER JOIN pg_namespace np ON np.oid = pr.pronamespace WHERE (ca.oid >"
+     " 13000) ORDER BY st.typname, tt.typname"},
     {kChecks,
      {{9, 0}, {10, 0}},
      "SELECT ch.oid AS oid, conname AS name, consrc AS def, ds.description, t.relnamespace AS ContContOID,"
