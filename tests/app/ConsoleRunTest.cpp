@@ -743,3 +743,87 @@ TEST_F(ConsoleRunTest, TheDiskStorageThresholdOptionKeepsTheDifferencesInAFile) 
 }
 
 }  // namespace
+
+// Sources read through their ODBC drivers as the generic kind ("ODBC / OLE DB"): the project keeps
+// the connection string and the credentials; the run lists the source's table through the driver's
+// catalog functions, makes the target equal to it, and a second run finds nothing to do.
+namespace {
+
+TSourceKindCase ODBCItemsCase() {
+  TSourceKindCase c;
+  c.TargetStatements = kTarget;
+  c.TargetTable = QStringLiteral("ITEMS");
+  c.RowsQuery = QStringLiteral(
+      "SELECT concat_ws('|', \"ID\", \"NAME\", \"PRICE\", \"STAMP\") FROM \"CMP_PAIRS\".\"ITEMS\" ORDER BY "
+      "\"ID\"");
+  c.Converged = kSourceRows;
+  return c;
+}
+
+const char* const kPgItems =
+    "CREATE TABLE \"ITEMS\" (\"ID\" INTEGER PRIMARY KEY, \"NAME\" VARCHAR(40), \"PRICE\" NUMERIC(31,2),"
+    " \"STAMP\" TIMESTAMP(6));"
+    "INSERT INTO \"ITEMS\" VALUES (1, 'same', 1.50, '2024-01-01 00:00:00.000001'),"
+    " (2, 'neu, Grüße', 2.25, '2024-02-29 13:14:15.123456'),"
+    " (3, 'it''s new', 12345678901234567890123456789.01, '1999-12-31 23:59:59.999999'),"
+    " (4, NULL, NULL, NULL);";
+
+}  // namespace
+
+TEST_F(ConsoleRunTest, PostgreSQLThroughItsODBCDriverConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  ASSERT_TRUE(OpenPgSource(QString::fromUtf8(kPgItems), QStringLiteral("ITEMS")));
+  TMetaFieldContainer* source =
+      OpenODBCSource(PgODBCConnectionString(), qEnvironmentVariable("DB2PCP_TEST_PG_USER"),
+                     qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"), QLatin1String(kPgSchema), "ITEMS");
+  ConvergeByConsole(source, QStringLiteral("ODBC / OLE DB"), ODBCItemsCase());
+}
+
+TEST_F(ConsoleRunTest, MariaDBThroughItsODBCDriverConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  const QStringList statements = {
+      QStringLiteral("CREATE TABLE ODBC_ITEMS (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), PRICE DECIMAL(31,2), "
+                     "STAMP DATETIME(6))"),
+      QString::fromUtf8("INSERT INTO ODBC_ITEMS VALUES (1, 'same', 1.50, '2024-01-01 00:00:00.000001'),"
+                        " (2, 'neu, Grüße', 2.25, '2024-02-29 13:14:15.123456'),"
+                        " (3, 'it''s new', 12345678901234567890123456789.01, '1999-12-31 23:59:59.999999'),"
+                        " (4, NULL, NULL, NULL)")};
+  ASSERT_TRUE(OpenMySource(statements, {QStringLiteral("ODBC_ITEMS")}, QStringLiteral("ODBC_ITEMS")));
+  TMetaFieldContainer* source =
+      OpenODBCSource(MyODBCConnectionString(), qEnvironmentVariable("DB2PCP_TEST_MYSQL_USER"),
+                     qEnvironmentVariable("DB2PCP_TEST_MYSQL_PASSWORD"), QString(), "ODBC_ITEMS");
+  ConvergeByConsole(source, QStringLiteral("ODBC / OLE DB"), ODBCItemsCase());
+}
+
+TEST_F(ConsoleRunTest, SQLiteThroughItsODBCDriverConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteSource(QString::fromUtf8(kSQLiteSource), QStringLiteral("ITEMS")));
+  TMetaFieldContainer* source = OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(), "ITEMS");
+  ConvergeByConsole(source, QStringLiteral("ODBC / OLE DB"), ODBCItemsCase());
+}
+
+// A data source that needs a password the project does not keep: the console asks nobody, and the
+// run fails naming the source's side and the driver's refusal, with the target untouched.
+TEST_F(ConsoleRunTest, AnODBCSourceWithoutItsPasswordFailsWithAClearMessage) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  ASSERT_TRUE(OpenPgSource(QString::fromUtf8(kPgItems), QStringLiteral("ITEMS")));
+  TMetaFieldContainer* source =
+      OpenODBCSource(PgODBCConnectionString(), qEnvironmentVariable("DB2PCP_TEST_PG_USER"),
+                     qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"), QLatin1String(kPgSchema), "ITEMS");
+  FTarget = OpenDB2Target(kTarget, QStringLiteral("ITEMS"));
+  ASSERT_TRUE(source && FTarget);
+  QList<QPair<QString, QString>> options;
+  for (const auto& option : StoredOptions(source))
+    if (option.first != QLatin1String("password")) options.append(option);
+  const QString project = WriteProject(source, FTarget, QStringLiteral("ODBC / OLE DB"), options);
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db")});
+  EXPECT_EQ(run.ExitCode, 1) << run.Out.toStdString();
+  const QString output = run.Out + run.Err;
+  EXPECT_TRUE(output.contains(QStringLiteral("Failed to establish connection to source database: ")))
+      << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("no password supplied"))) << output.toStdString();
+  EXPECT_EQ(TargetTable(), kTargetRows);
+}
