@@ -12,6 +12,7 @@
 #include "DBACoreStorage.h"
 #include "DBACorvaneHost.h"
 #include "DBAWindowRegistry.h"
+#include "LoginPromptFixture.h"
 #include "PromptService.h"
 #include "RealConnections.h"
 #include "TestDatabases.h"
@@ -207,26 +208,11 @@ TEST_F(ADOFramesTest, TheFactoryNamesTheRegisteredFrames) {
 
 namespace {
 
-class ADOLoginPromptTest : public ::testing::Test {
+class ADOLoginPromptTest : public LoginPromptFixture {
  protected:
-  void SetUp() override {
-    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-    FPreviousHook = GetLoginDialogHook();
-    SetLoginDialogHook(nullptr);
-    SetLoginDialogExHook(nullptr);
-    InstallLoginDialog();
-  }
-  void TearDown() override {
-    SetLoginDialogHook(FPreviousHook);
-    SetLoginDialogExHook(nullptr);
-  }
-
   ScopedClassManager Manager{"corvane"};
   TDBAProcessServices Services;
   TMetaStorage Storage;
-
- private:
-  TLoginDialogHook FPreviousHook;
 };
 
 }  // namespace
