@@ -74,8 +74,11 @@ void TfrmADOConnectionOptions::UpdateControlsEnabled() {
 }
 
 int TfrmADOConnectionOptions::GetContentHeight() {
-  const int base = TfrmConnectionOptions::GetContentHeight();
-  return pnlConnectionString ? base + pnlConnectionString->sizeHint().height() : base;
+  int height = TfrmConnectionOptions::GetContentHeight();
+  if (!pnlConnectionString) return height;
+  // The base counts the database box, which this frame hides.
+  if (GetDatabaseFrame()) height -= pnlDatabaseNameLayout->sizeHint().height();
+  return height + pnlConnectionString->sizeHint().height();
 }
 
 void TfrmADOConnectionOptions::edConnectionStrPropertiesButtonClick() {
