@@ -8,6 +8,7 @@
 #include "DBAADOObjects.h"
 #include "DBACoreQueryManager.h"
 #include "MetaIndex.h"
+#include "QStringPrinter.h"
 
 #include <QDir>
 
