@@ -320,6 +320,8 @@ class ComparerSidesTest : public ::testing::Test {
   // the schema (the database's one schema when empty), with its columns and key.
   TMetaFieldContainer* OpenODBCSource(const QString& connectionString, const QString& user, const QString& password,
                                       const QString& schemaName, const QString& table) {
+    // The driver manager reads its configuration once per process: the stand-in's comes first.
+    DB2StandInConfigDir();
     TCurrentKind kind(ODBCKind.get());
     if (FODBCDatabase) FODBCDatabase->GetHost()->SetConnected(false);
     FODBCDatabase = ODBCKind->ClassMethods()->CreateDatabase();

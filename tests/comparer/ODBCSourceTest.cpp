@@ -5,6 +5,7 @@
 
 #include "ComparerEnvironments.h"
 #include "DBAADOObjects.h"
+#include "DB2StandIn.h"
 #include "DBACorvaneConnection.h"
 #include "MetaIndex.h"
 #include "MetaTable.h"
@@ -114,6 +115,9 @@ std::string LoadAndDescribe(TServerEnvironmentManager& environments, TMetaDataba
 // stores them.
 TMetaDatabase* ConnectODBCSource(TServerEnvironmentManager& environments, const QString& connectionString,
                                  const QString& user, const QString& password) {
+  // The driver manager reads its configuration once per process: the stand-in's comes first, so
+  // that the tests after this one still find its data sources.
+  DB2StandInConfigDir();
   environments.SetSourceServerKind("ODBC / OLE DB");
   TMetaDatabase* source = environments.GetSourceDatabase();
   auto* options = dynamic_cast<TADOConnectionOptions*>(source->GetConnectionOptions());

@@ -68,6 +68,10 @@ TDBACoreIdentManagerClass M::GetIdentManagerClass() const {
   return TDBACoreIdentManagerClass::Of<TADOIdentManager>();
 }
 
+TDatabaseAliasBuilderClass M::GetDatabaseAliasBuilderClass() const {
+  return TDatabaseAliasBuilderClass::Of<TADODatabaseAliasBuilder>();
+}
+
 TConnectionOptionsClass M::GetConnectionOptionsClass() const {
   return &TADOConnectionOptions::staticMetaObject;
 }

@@ -52,6 +52,7 @@ class TADOClassManager : public TDBACoreClassManager {
     TDBACoreDictionaryClass GetDictionaryClass() const override;
     TConnectInfoClass GetConnectInfoClass() const override;
     TDBACoreIdentManagerClass GetIdentManagerClass() const override;
+    TDatabaseAliasBuilderClass GetDatabaseAliasBuilderClass() const override;
     TConnectionOptionsClass GetConnectionOptionsClass() const override;
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;

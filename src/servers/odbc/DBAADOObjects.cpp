@@ -1,6 +1,7 @@
 #include "DBAADOObjects.h"
 
 #include "DBAADOClassManager.h"
+#include "DBAADOEngine.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreIdentManager.h"
 #include "DBACoreQueryManager.h"
@@ -229,6 +230,20 @@ bool TADODatabase::LowerCaseNewNames() {
 bool TADODatabase::UpperCaseNewNames() {
   TCorvaneConnection* connection = GetCorvaneConnection();
   return connection && connection->GetConnected() && connection->GetDBMSKind() == 3;
+}
+
+void TADODatabase::GetDataTypeNames(TWideStrings* strings) {
+  TCorvaneConnection* connection = GetCorvaneConnection();
+  TADOInternalDataTypes* types = connection ? connection->GetProviderTypes() : nullptr;
+  if (!types) return;
+  for (int i = 0; i < types->Count(); ++i) strings->Add(types->Items(i)->GetDisplayName());
+}
+
+QString TADODatabase::GetFullName(int mode, bool includeParents) {
+  const QString name = TMetaDatabase::GetFullName(mode, includeParents);
+  if (!name.isEmpty()) return name;
+  TCorvaneConnection* connection = GetCorvaneConnection();
+  return connection ? connection->GetDatabaseName() : QString();
 }
 
 void TADODatabase::RefreshChildren(int flags, TVGObjectClass itemClass, TVGObjectClass secondItemClass,

@@ -38,6 +38,7 @@
 #include "MetaServer.h"
 #include "MetaTable.h"
 #include "SQLMetadataLoader.h"
+#include "uDatabaseAliasBuilder.h"
 
 class TCorvaneConnection;
 class TADOTable;
@@ -109,6 +110,10 @@ class TADODatabase : public TMetaDatabase {
   // MySQL folds new names to lower case, Firebird to upper case.
   bool LowerCaseNewNames() override;
   bool UpperCaseNewNames() override;
+  // The display names of the driver's types (the server kind has no fixed list).
+  void GetDataTypeNames(TWideStrings* strings) override;
+  // The base name; when that is empty, the database the source names.
+  QString GetFullName(int mode, bool includeParents) override;
   // The base refresh; after indexes also their parts.
   void RefreshChildren(int flags, TVGObjectClass itemClass, TVGObjectClass secondItemClass,
                        const TMetadataFilter& filter) override;
@@ -351,6 +356,14 @@ class TADOIdentManager : public TDBACoreIdentManager {
     FOpenQuote = open;
     FCloseQuote = close;
   }
+};
+
+// The alias of a new generic profile: the database's name alone (there is no host to add).
+class TADODatabaseAliasBuilder : public TDatabaseAliasBuilder {
+  VG_CLASS(TADODatabaseAliasBuilder, TDatabaseAliasBuilder)
+ public:
+  using TDatabaseAliasBuilder::TDatabaseAliasBuilder;
+  void GetTemplate(QString& templ) const override { templ = QStringLiteral("%DATABASE_NAME%"); }
 };
 
 // The generic connection of the object's database; null when it has none.

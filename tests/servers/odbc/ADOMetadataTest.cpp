@@ -9,6 +9,7 @@
 #include "DBACoreQueryManager.h"
 #include "MetaIndex.h"
 #include "QStringPrinter.h"
+#include "uUnicode.h"
 
 #include <QDir>
 
@@ -146,6 +147,21 @@ TEST_F(ADOMetadataTest, QuotesFollowTheServerOrTheProfilesChoice) {
   QString terminator;
   database->GetStatementTerminator(terminator);
   EXPECT_EQ(terminator, ";");
+}
+
+TEST_F(ADOMetadataTest, TypeNamesAreTheDriversAndTheAliasIsTheDatabaseName) {
+  TADODatabase* database = OpenSQLite({});
+  ASSERT_NE(database, nullptr);
+  TWideStringList names;
+  database->GetDataTypeNames(&names);
+  QStringList list;
+  for (int i = 0; i < names.GetCount(); ++i) list << names.Get(i).toLower();
+  EXPECT_TRUE(list.contains("integer") && list.contains("varchar")) << list.join(',').toStdString();
+  std::unique_ptr<TDatabaseAliasBuilder> builder(
+      FSource.GetManager()->ClassMethods()->GetDatabaseAliasBuilderClass().Create(database->GetConnectionOptions()));
+  QString templ;
+  builder->GetTemplate(templ);
+  EXPECT_EQ(templ, "%DATABASE_NAME%");
 }
 
 TEST_F(ADOMetadataTest, MariaDBNamesAreQuotedWithBackticks) {
