@@ -1,6 +1,7 @@
 #include "uServerEnvironmentSetup.h"
 
 #include "DB2ClassManager.h"
+#include "DBAADOClassManager.h"
 #include "IbFbClassManager.h"
 #include "MySQLClassManager.h"
 #include "PgSQLClassManager.h"
@@ -41,10 +42,12 @@ std::unique_ptr<TServerEnvironmentSetup> GetServerEnvironmentSetup(const QString
               .arg(kind.Name));
     return std::make_unique<TServerEnvironmentSetup>(kind.ClassManagerClass, kind.Name);
   }
-  throw EServerKindNotAvailable(
-      QStringLiteral("Server kind not available: \"%1\" is not a known server kind, and the generic %2 kind "
-                     "has no server module in this program")
-          .arg(kindName, kGenericServerKindName));
+  // Any other name is a source read through its ODBC driver; a project naming no kind at all is
+  // damaged rather than generic.
+  if (kindName.trimmed().isEmpty())
+    throw EServerKindNotAvailable(QStringLiteral("Server kind not available: \"%1\" names no server kind")
+                                      .arg(kindName));
+  return std::make_unique<TServerEnvironmentSetup>(TADOClassManager::ClassRef(), kGenericServerKindName);
 }
 
 void GetServerKindName(const TDBACoreClassManager* manager, QString& name) {
@@ -56,4 +59,5 @@ void GetServerKindName(const TDBACoreClassManager* manager, QString& name) {
       return;
     }
   }
+  if (manager->InheritsFrom(TADOClassManager::ClassRef().Info())) name = kGenericServerKindName;
 }

@@ -1,6 +1,7 @@
 #include "ClassManagerScope.h"
 
 #include "DB2ClassManager.h"
+#include "DBAADOClassManager.h"
 #include "DBACoreHost.h"
 #include "MySQLClassManager.h"
 #include "PgSQLClassManager.h"
@@ -14,6 +15,7 @@ TDBACoreClassManagerClass ClassOfKind(const char* serverKind) {
   if (std::strcmp(serverKind, "sqlite") == 0) return TSQLiteClassManager::ClassRef();
   if (std::strcmp(serverKind, "mysql") == 0) return TMySQLClassManager::ClassRef();
   if (std::strcmp(serverKind, "pgsql") == 0) return TPgClassManager::ClassRef();
+  if (std::strcmp(serverKind, "corvane") == 0) return TADOClassManager::ClassRef();
   return TDB2ClassManager::ClassRef();
 }
 }  // namespace
@@ -30,6 +32,7 @@ TCommonClassManagerClass ClassManagerClassOf(const char* serverKind) {
   if (std::strcmp(serverKind, "sqlite") == 0) return CommonClassOf<TSQLiteClassManager>();
   if (std::strcmp(serverKind, "mysql") == 0) return CommonClassOf<TMySQLClassManager>();
   if (std::strcmp(serverKind, "pgsql") == 0) return CommonClassOf<TPgClassManager>();
+  if (std::strcmp(serverKind, "corvane") == 0) return CommonClassOf<TADOClassManager>();
   return CommonClassOf<TDB2ClassManager>();
 }
 

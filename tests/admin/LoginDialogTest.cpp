@@ -7,6 +7,7 @@
 #include "DBACoreHost.h"
 #include "DBACoreStorage.h"
 #include "Host.h"
+#include "LoginPromptFixture.h"
 #include "MetaDatabase.h"
 #include "RealConnections.h"
 #include "TestDatabases.h"
@@ -110,19 +111,8 @@ TEST(LoginDialog, ALongDatabaseNameIsCutAtThePanelEdge) {
   EXPECT_EQ(dialog.width(), dialog.minimumWidth());
 }
 
-class LoginPromptTest : public ::testing::Test {
+class LoginPromptTest : public LoginPromptFixture {
  protected:
-  void SetUp() override {
-    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-    FPreviousHook = GetLoginDialogHook();
-    SetLoginDialogHook(nullptr);
-    SetLoginDialogExHook(nullptr);
-    InstallLoginDialog();
-  }
-  void TearDown() override {
-    SetLoginDialogHook(FPreviousHook);
-    SetLoginDialogExHook(nullptr);
-  }
   // A profile of the test database that keeps no password and asks for the login.
   TDBAProfile* NewProfile() {
     TDBAProfile* profile = Storage.AddProfile();
@@ -137,9 +127,6 @@ class LoginPromptTest : public ::testing::Test {
   ScopedClassManager Manager{"pgsql"};
   TDBAProcessServices Services;
   TMetaStorage Storage;
-
- private:
-  TLoginDialogHook FPreviousHook;
 };
 
 TEST_F(LoginPromptTest, TheDialogSuppliesAPasswordThatWasNotStored) {

@@ -1,7 +1,7 @@
 // The program itself (db2pcp) on saved projects, as a user runs it unattended: a SQLite,
-// PostgreSQL, MariaDB or Firebird source, the DB2 stand-in as target. The program sees the stand-in through a
-// preloaded library that drops the DB2-only statement tails (the in-process tests install a
-// statement filter instead).
+// PostgreSQL, MariaDB or Firebird source (also read through its ODBC driver as a generic source),
+// the DB2 stand-in as target. The program sees the stand-in through a preloaded library that drops
+// the DB2-only statement tails (the in-process tests install a statement filter instead).
 #include "ConsoleRun.h"
 
 namespace {
@@ -50,12 +50,8 @@ TEST_F(ConsoleRunTest, ScriptAndDirectSynchronizationMakeTheTargetEqualTheSource
   EXPECT_EQ(TargetTable(), kSourceRows);
 }
 
-// The source's SQLite file on a web server, reached through the shipped tunnel script: the run
-// lists and reads the source through the tunnel and makes the target equal to it.
-TEST_F(ConsoleRunTest, ASourceThroughTheHttpTunnelConverges) {
-  DB2_REQUIRE_STANDIN_ENV();
-  TUNNEL_REQUIRE_SERVER();
-  FSourceTunnelScript = QStringLiteral("/tunnel/sqlite.php");
+// The ITEMS target made equal to the source's four rows.
+TSourceKindCase ItemsCase() {
   TSourceKindCase c;
   c.TargetStatements = kTarget;
   c.TargetTable = QStringLiteral("ITEMS");
@@ -63,8 +59,26 @@ TEST_F(ConsoleRunTest, ASourceThroughTheHttpTunnelConverges) {
       "SELECT concat_ws('|', \"ID\", \"NAME\", \"PRICE\", \"STAMP\") FROM \"CMP_PAIRS\".\"ITEMS\" ORDER BY "
       "\"ID\"");
   c.Converged = kSourceRows;
+  return c;
+}
+
+// The PostgreSQL source of those rows.
+const char* const kPgItems =
+    "CREATE TABLE \"ITEMS\" (\"ID\" INTEGER PRIMARY KEY, \"NAME\" VARCHAR(40), \"PRICE\" NUMERIC(31,2),"
+    " \"STAMP\" TIMESTAMP(6));"
+    "INSERT INTO \"ITEMS\" VALUES (1, 'same', 1.50, '2024-01-01 00:00:00.000001'),"
+    " (2, 'neu, Grüße', 2.25, '2024-02-29 13:14:15.123456'),"
+    " (3, 'it''s new', 12345678901234567890123456789.01, '1999-12-31 23:59:59.999999'),"
+    " (4, NULL, NULL, NULL);";
+
+// The source's SQLite file on a web server, reached through the shipped tunnel script: the run
+// lists and reads the source through the tunnel and makes the target equal to it.
+TEST_F(ConsoleRunTest, ASourceThroughTheHttpTunnelConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TUNNEL_REQUIRE_SERVER();
+  FSourceTunnelScript = QStringLiteral("/tunnel/sqlite.php");
   ConvergeByConsole(OpenSQLiteSource(QString::fromUtf8(kSQLiteSource), QStringLiteral("ITEMS")),
-                    QStringLiteral("SQLite"), c);
+                    QStringLiteral("SQLite"), ItemsCase());
   EXPECT_TRUE(ReadText(PathOf(QStringLiteral("p.db2pcp"))).contains(QStringLiteral("/tunnel/sqlite.php")));
 }
 
@@ -554,15 +568,7 @@ TEST_F(ConsoleRunTest, ATargetThatRefusesTheLoginFailsTheRunWithoutShowingThePas
 TEST_F(ConsoleRunTest, PostgreSQLSourceConverges) {
   DB2_REQUIRE_STANDIN_ENV();
   PG_REQUIRE_SERVER();
-  TMetaFieldContainer* source = OpenPgSource(
-      QString::fromUtf8(
-          "CREATE TABLE \"ITEMS\" (\"ID\" INTEGER PRIMARY KEY, \"NAME\" VARCHAR(40), \"PRICE\" NUMERIC(31,2),"
-          " \"STAMP\" TIMESTAMP(6));"
-          "INSERT INTO \"ITEMS\" VALUES (1, 'same', 1.50, '2024-01-01 00:00:00.000001'),"
-          " (2, 'neu, Grüße', 2.25, '2024-02-29 13:14:15.123456'),"
-          " (3, 'it''s new', 12345678901234567890123456789.01, '1999-12-31 23:59:59.999999'),"
-          " (4, NULL, NULL, NULL);"),
-      QStringLiteral("ITEMS"));
+  TMetaFieldContainer* source = OpenPgSource(QString::fromUtf8(kPgItems), QStringLiteral("ITEMS"));
   FTarget = OpenDB2Target(kTarget, QStringLiteral("ITEMS"));
   ASSERT_TRUE(source && FTarget);
   const QString project = WriteProject(source, FTarget, QStringLiteral("PostgreSQL"), PgSourceOptions());
@@ -740,6 +746,68 @@ TEST_F(ConsoleRunTest, TheDiskStorageThresholdOptionKeepsTheDifferencesInAFile) 
                                       QStringLiteral("-dst"), QStringLiteral("0")});
   EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
   EXPECT_EQ(TargetTable(), kSourceRows);
+}
+
+// Sources read through their ODBC drivers as the generic kind ("ODBC / OLE DB"): the project keeps
+// the connection string and the credentials; the run lists the source's table through the driver's
+// catalog functions, makes the target equal to it, and a second run finds nothing to do.
+
+TEST_F(ConsoleRunTest, PostgreSQLThroughItsODBCDriverConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  ASSERT_TRUE(OpenPgSource(QString::fromUtf8(kPgItems), QStringLiteral("ITEMS")));
+  TMetaFieldContainer* source =
+      OpenODBCSource(PgODBCConnectionString(), qEnvironmentVariable("DB2PCP_TEST_PG_USER"),
+                     qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"), QLatin1String(kPgSchema), "ITEMS");
+  ConvergeByConsole(source, QStringLiteral("ODBC / OLE DB"), ItemsCase());
+}
+
+TEST_F(ConsoleRunTest, MariaDBThroughItsODBCDriverConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  const QStringList statements = {
+      QStringLiteral("CREATE TABLE ODBC_ITEMS (ID INTEGER PRIMARY KEY, NAME VARCHAR(40), PRICE DECIMAL(31,2), "
+                     "STAMP DATETIME(6))"),
+      QString::fromUtf8("INSERT INTO ODBC_ITEMS VALUES (1, 'same', 1.50, '2024-01-01 00:00:00.000001'),"
+                        " (2, 'neu, Grüße', 2.25, '2024-02-29 13:14:15.123456'),"
+                        " (3, 'it''s new', 12345678901234567890123456789.01, '1999-12-31 23:59:59.999999'),"
+                        " (4, NULL, NULL, NULL)")};
+  ASSERT_TRUE(OpenMySource(statements, {QStringLiteral("ODBC_ITEMS")}, QStringLiteral("ODBC_ITEMS")));
+  TMetaFieldContainer* source =
+      OpenODBCSource(MyODBCConnectionString(), qEnvironmentVariable("DB2PCP_TEST_MYSQL_USER"),
+                     qEnvironmentVariable("DB2PCP_TEST_MYSQL_PASSWORD"), QString(), "ODBC_ITEMS");
+  ConvergeByConsole(source, QStringLiteral("ODBC / OLE DB"), ItemsCase());
+}
+
+TEST_F(ConsoleRunTest, SQLiteThroughItsODBCDriverConverges) {
+  DB2_REQUIRE_STANDIN_ENV();
+  ASSERT_TRUE(OpenSQLiteSource(QString::fromUtf8(kSQLiteSource), QStringLiteral("ITEMS")));
+  TMetaFieldContainer* source = OpenODBCSource(SQLiteODBCConnectionString(), QString(), QString(), QString(), "ITEMS");
+  ConvergeByConsole(source, QStringLiteral("ODBC / OLE DB"), ItemsCase());
+}
+
+// A data source that needs a password the project does not keep: the console asks nobody, and the
+// run fails naming the source's side and the driver's refusal, with the target untouched.
+TEST_F(ConsoleRunTest, AnODBCSourceWithoutItsPasswordFailsWithAClearMessage) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  ASSERT_TRUE(OpenPgSource(QString::fromUtf8(kPgItems), QStringLiteral("ITEMS")));
+  TMetaFieldContainer* source =
+      OpenODBCSource(PgODBCConnectionString(), qEnvironmentVariable("DB2PCP_TEST_PG_USER"),
+                     qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"), QLatin1String(kPgSchema), "ITEMS");
+  FTarget = OpenDB2Target(kTarget, QStringLiteral("ITEMS"));
+  ASSERT_TRUE(source && FTarget);
+  QList<QPair<QString, QString>> options;
+  for (const auto& option : StoredOptions(source))
+    if (option.first != QLatin1String("password")) options.append(option);
+  const QString project = WriteProject(source, FTarget, QStringLiteral("ODBC / OLE DB"), options);
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db")});
+  EXPECT_EQ(run.ExitCode, 1) << run.Out.toStdString();
+  const QString output = run.Out + run.Err;
+  EXPECT_TRUE(output.contains(QStringLiteral("Failed to establish connection to source database: ")))
+      << output.toStdString();
+  EXPECT_TRUE(output.contains(QStringLiteral("no password supplied"))) << output.toStdString();
+  EXPECT_EQ(TargetTable(), kTargetRows);
 }
 
 }  // namespace

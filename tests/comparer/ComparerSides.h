@@ -10,6 +10,8 @@
 #include "DB2Database.h"
 #include "DB2StandIn.h"
 #include "DB2Tables.h"
+#include "DBAADOClassManager.h"
+#include "uCorvaneConnectionOptions.h"
 #include "Host.h"
 #include "IbFbScratchDatabase.h"
 #include "MetaDatabase.h"
@@ -109,6 +111,12 @@ class ComparerSidesTest : public ::testing::Test {
   static constexpr const char* kPgSchema = "cmp_pairs_src";
 
   void TearDown() override {
+    // The generic source first: it may read the native sources' tables.
+    if (FODBCDatabase) {
+      TCurrentKind kind(ODBCKind.get());
+      FODBCDatabase->GetHost()->SetConnected(false);
+      FODBCDatabase.reset();
+    }
     if (FDB2Database) {
       TCurrentKind kind(DB2Kind.get());
       DropTargetSchemas();
@@ -289,6 +297,60 @@ class ComparerSidesTest : public ::testing::Test {
     return LoadedTable(FFbDatabase->GetDefaultNameSpace(), table);
   }
 
+  // --- A source read through its ODBC driver (the generic kind)
+  // Connection strings naming the driver library itself, so no ODBC configuration is needed: the
+  // PostgreSQL and MariaDB test databases and the SQLite source file made by OpenSQLiteSource.
+  static QString ODBCDriver(const char* library) {
+    return QStringLiteral("Driver=/usr/lib/x86_64-linux-gnu/odbc/") + QLatin1String(library);
+  }
+  static QString PgODBCConnectionString() {
+    return ODBCDriver("psqlodbcw.so") + QStringLiteral(";Servername=%1;Port=%2;Database=%3")
+                                            .arg(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"),
+                                                 qEnvironmentVariable("DB2PCP_TEST_PG_PORT"), PgTestDatabase());
+  }
+  static QString MyODBCConnectionString() {
+    return ODBCDriver("libmaodbc.so") + QStringLiteral(";Server=%1;Port=%2;Database=%3")
+                                            .arg(qEnvironmentVariable("DB2PCP_TEST_MYSQL_HOST"),
+                                                 qEnvironmentVariable("DB2PCP_TEST_MYSQL_PORT"), MySQLTestDatabase());
+  }
+  QString SQLiteODBCConnectionString() const {
+    return ODBCDriver("libsqlite3odbc.so") + QStringLiteral(";Database=") + FDir.filePath(QStringLiteral("source.db"));
+  }
+  // The generic source connected by the string and credentials; its table or view of that name in
+  // the schema (the database's one schema when empty), with its columns and key.
+  TMetaFieldContainer* OpenODBCSource(const QString& connectionString, const QString& user, const QString& password,
+                                      const QString& schemaName, const QString& table) {
+    // The driver manager reads its configuration once per process: the stand-in's comes first.
+    DB2StandInConfigDir();
+    TCurrentKind kind(ODBCKind.get());
+    if (FODBCDatabase) FODBCDatabase->GetHost()->SetConnected(false);
+    FODBCDatabase = ODBCKind->ClassMethods()->CreateDatabase();
+    auto* options = dynamic_cast<TADOConnectionOptions*>(FODBCDatabase->GetConnectionOptions());
+    EXPECT_NE(options, nullptr);
+    if (!options) return nullptr;
+    options->SetConnectionString(connectionString);
+    options->SetLogin(user);
+    options->SetPassword(password);
+    EXPECT_TRUE(FODBCDatabase->Connect());
+    TMetaObject* schema = schemaName.isEmpty() ? FODBCDatabase->GetCurrentNameSpace() : nullptr;
+    if (!schemaName.isEmpty()) {
+      FODBCDatabase->GetNameSpaces()->Refresh(rfList, TMetadataFilter());
+      schema = FODBCDatabase->GetNameSpaces()->FindObject(schemaName);
+    }
+    EXPECT_NE(schema, nullptr) << schemaName.toStdString();
+    for (TVGObjectClass cls : {ODBCKind->ClassMethods()->GetTableClass(), ODBCKind->ClassMethods()->GetViewClass()}) {
+      TMetaObjectList* list = schema ? schema->FindChildMetaList(cls) : nullptr;
+      if (!list) continue;
+      list->Refresh(rfList, TMetadataFilter());
+      if (auto* object = dynamic_cast<TMetaFieldContainer*>(list->FindObject(table))) {
+        object->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+        return object;
+      }
+    }
+    ADD_FAILURE() << "no " << table.toStdString() << " through ODBC";
+    return nullptr;
+  }
+
   // --- DB2 target (the caller asks DB2_REQUIRE_STANDIN_ENV first)
   // The statements (one at a time, in the stand-in's PostgreSQL dialect) run in the scratch
   // schema made anew; its table or view (with columns) of that name.
@@ -393,10 +455,12 @@ class ComparerSidesTest : public ::testing::Test {
   std::unique_ptr<TDBACoreClassManager> DB2Kind = CreateClassManager(TDB2ClassManager::ClassRef());
   std::unique_ptr<TDBACoreClassManager> MyKind = CreateClassManager(TMySQLClassManager::ClassRef());
   std::unique_ptr<TDBACoreClassManager> FbKind = CreateClassManager(TIbFbClassManager::ClassRef());
+  std::unique_ptr<TDBACoreClassManager> ODBCKind = CreateClassManager(TADOClassManager::ClassRef());
 
  private:
   QTemporaryDir FDir;
   TOwned<TMetaDatabase> FSQLiteDatabase;
+  TOwned<TMetaDatabase> FODBCDatabase;
   TOwned<TPgDatabase> FPgDatabase;
   TPgNameSpace* FPgSchema = nullptr;
   TOwned<TMetaDatabase> FDB2Database;

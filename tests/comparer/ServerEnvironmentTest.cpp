@@ -1,6 +1,7 @@
 #include "../servers/ibfb/IbFbTestKind.h"
 #include "ComparerEnvironments.h"
 #include "CurrentQueryManager.h"
+#include "DBAADOClassManager.h"
 #include "DBACoreQueryManager.h"
 #include "IbFbClassManager.h"
 #include "MetaForeignKey.h"
@@ -111,8 +112,8 @@ TEST(ServerKinds, NamesSelectTheirClassManagersWhateverTheLetterCase) {
 
 TEST(ServerKinds, KindsWithoutAModuleRaiseAnErrorNamingTheKind) {
   const std::pair<const char*, const char*> cases[] = {
-      {"MS SQL Server", "\"MS SQL Server\""}, {"oracle", "\"Oracle\""},     {"MaxDB", "\"MaxDB\""},
-      {"SQL Anywhere", "\"SQL Anywhere\""},   {"Informix", "\"Informix\""}, {"", "\"\""},
+      {"MS SQL Server", "\"MS SQL Server\""}, {"oracle", "\"Oracle\""}, {"MaxDB", "\"MaxDB\""},
+      {"SQL Anywhere", "\"SQL Anywhere\""},   {"", "\"\""},
   };
   for (const auto& [kind, named] : cases) {
     try {
@@ -123,12 +124,18 @@ TEST(ServerKinds, KindsWithoutAModuleRaiseAnErrorNamingTheKind) {
       EXPECT_TRUE(e.Message().contains(named)) << e.Message().toStdString();
     }
   }
-  // Any other name is the generic kind, and the error says so.
-  try {
-    GetServerEnvironmentSetup("Informix");
-  } catch (const EServerKindNotAvailable& e) {
-    EXPECT_TRUE(e.Message().contains("ODBC / OLE DB")) << e.Message().toStdString();
+}
+
+TEST(ServerKinds, AnyOtherNameIsTheGenericODBCKind) {
+  for (const char* kind : {"Informix", "ODBC / OLE DB", "Corvane"}) {
+    std::unique_ptr<TServerEnvironmentSetup> setup = GetServerEnvironmentSetup(kind);
+    EXPECT_EQ(setup->GetClassManagerClass(), TADOClassManager::ClassRef()) << kind;
+    EXPECT_EQ(setup->GetKindName(), "ODBC / OLE DB") << kind;
   }
+  std::unique_ptr<TDBACoreClassManager> manager = CreateClassManager(TADOClassManager::ClassRef());
+  QString name;
+  GetServerKindName(manager.get(), name);
+  EXPECT_EQ(name, "ODBC / OLE DB");
 }
 
 TEST_F(ServerEnvironmentTest, SwitchingTheSourceKindFreesEachSourceWithItsKindCurrentAndEndsOnTheTarget) {

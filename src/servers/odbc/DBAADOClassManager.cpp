@@ -4,6 +4,8 @@
 #include "DB2Grammar.h"
 #include "DB2Tables.h"
 #include "DBAADOEngine.h"
+#include "DBAADOObjects.h"
+#include "DBAADOQueryManager.h"
 #include "DBAAdoKeywords.h"
 #include "DBACorvaneConnection.h"
 #include "DBACorvaneHost.h"
@@ -62,12 +64,88 @@ TConnectInfoClass M::GetConnectInfoClass() const {
   return TConnectInfoClass::Of<TADOConnectInfo>();
 }
 
+TDBACoreIdentManagerClass M::GetIdentManagerClass() const {
+  return TDBACoreIdentManagerClass::Of<TADOIdentManager>();
+}
+
+TDatabaseAliasBuilderClass M::GetDatabaseAliasBuilderClass() const {
+  return TDatabaseAliasBuilderClass::Of<TADODatabaseAliasBuilder>();
+}
+
 TConnectionOptionsClass M::GetConnectionOptionsClass() const {
   return &TADOConnectionOptions::staticMetaObject;
 }
 
 TDBACoreQueryManagerClass M::GetQueryManagerClass() const {
-  return TDBACoreQueryManager::ClassRef();
+  return TDBAADOQueryManager::ClassRef();
+}
+
+TVGObjectClass M::GetSQLMetadataLoaderClass() const {
+  return TADOMetadataLoader::ClassRef();
+}
+
+TVGObjectClass M::GetServerClass() const {
+  return TADOServer::ClassRef();
+}
+
+TVGObjectClass M::GetDatabaseClass() const {
+  return TADODatabase::ClassRef();
+}
+
+TVGObjectClass M::GetNameSpaceClass() const {
+  return TADONameSpace::ClassRef();
+}
+
+TVGObjectClass M::GetNameSpacesClass() const {
+  return TADONamespaces::ClassRef();
+}
+
+TVGObjectClass M::GetTableClass() const {
+  return TADOTable::ClassRef();
+}
+
+TVGObjectClass M::GetTablesClass() const {
+  return TADOTables::ClassRef();
+}
+
+TVGObjectClass M::GetViewClass() const {
+  return TADOView::ClassRef();
+}
+
+TVGObjectClass M::GetFieldClass(TVGObjectClass) const {
+  return TADOField::ClassRef();
+}
+
+TVGObjectClass M::GetFieldsClass() const {
+  return TADOTableFields::ClassRef();
+}
+
+TVGObjectClass M::GetIndexClass() const {
+  return TADOIndex::ClassRef();
+}
+
+TVGObjectClass M::GetIndexesClass() const {
+  return TADOIndexes::ClassRef();
+}
+
+TVGObjectClass M::GetIndexPartClass() const {
+  return TADOIndexPart::ClassRef();
+}
+
+TVGObjectClass M::GetIndexPartsClass() const {
+  return TADOIndexParts::ClassRef();
+}
+
+TVGObjectClass M::GetForeignKeyClass() const {
+  return TADOForeignKey::ClassRef();
+}
+
+TVGObjectClass M::GetForeignKeyPartClass() const {
+  return TADOForeignKeyPart::ClassRef();
+}
+
+TVGObjectClass M::GetCheckClass(TVGObjectClass) const {
+  return TADOCheck::ClassRef();
 }
 
 TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass) const {

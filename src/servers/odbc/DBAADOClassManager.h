@@ -18,8 +18,8 @@
 //
 // ("plain" is the formatter of the plain ODBC dialect, TAdoSQLFormatterEngine; MS SQL Server,
 // Oracle and MaxDB have no formatter or data container of their own in this program.) A connection that is no
-// generic one gets the plain answers. The metadata classes of generic sources (tables, views, columns from
-// the catalog functions) are the framework's until the module reads its catalog.
+// generic one gets the plain answers. The metadata classes of generic sources (tables, views, columns, keys
+// and indexes from the catalog functions) are those of DBAADOObjects.h.
 //
 //   auto manager = CreateClassManager(TADOClassManager::ClassRef());
 //   auto engine = manager->ClassMethods()->CreateFormatterEngine(connection);
@@ -51,10 +51,30 @@ class TADOClassManager : public TDBACoreClassManager {
     TDBAStatementParserClass GetDBAStatementParserClass() const override;
     TDBACoreDictionaryClass GetDictionaryClass() const override;
     TConnectInfoClass GetConnectInfoClass() const override;
+    TDBACoreIdentManagerClass GetIdentManagerClass() const override;
+    TDatabaseAliasBuilderClass GetDatabaseAliasBuilderClass() const override;
     TConnectionOptionsClass GetConnectionOptionsClass() const override;
     TDBACoreQueryManagerClass GetQueryManagerClass() const override;
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
     void GetDatabaseObjectClasses(TVGClassList& classes) const override;
+    // The metadata classes of generic sources (DBAADOObjects.h), read from schema rowsets.
+    TVGObjectClass GetSQLMetadataLoaderClass() const override;
+    TVGObjectClass GetServerClass() const override;
+    TVGObjectClass GetDatabaseClass() const override;
+    TVGObjectClass GetNameSpaceClass() const override;
+    TVGObjectClass GetNameSpacesClass() const override;
+    TVGObjectClass GetTableClass() const override;
+    TVGObjectClass GetTablesClass() const override;
+    TVGObjectClass GetViewClass() const override;
+    TVGObjectClass GetFieldClass(TVGObjectClass ownerClass) const override;
+    TVGObjectClass GetFieldsClass() const override;
+    TVGObjectClass GetIndexClass() const override;
+    TVGObjectClass GetIndexesClass() const override;
+    TVGObjectClass GetIndexPartClass() const override;
+    TVGObjectClass GetIndexPartsClass() const override;
+    TVGObjectClass GetForeignKeyClass() const override;
+    TVGObjectClass GetForeignKeyPartClass() const override;
+    TVGObjectClass GetCheckClass(TVGObjectClass ownerClass) const override;
 
     // By the server behind the connection (the context, or the connection of its database).
     TFormatterEngineClass GetFormatterEngineClass(TObject* context) const override;

@@ -321,6 +321,15 @@ void TADODataType::LoadFromSchemaRow(const TCorvaneSchemaRow& row) {
   BindType(code, size, precision);
 }
 
+void TADODataType::LoadFromQuery(TEngQuery* query, int) {
+  TCorvaneSchemaRow row;
+  for (const char* column : {"DATA_TYPE", "CHARACTER_MAXIMUM_LENGTH", "NUMERIC_PRECISION", "NUMERIC_SCALE"}) {
+    const int index = query->GetFieldIndex(QLatin1String(column));
+    if (index >= 0) row.insert(QLatin1String(column), query->GetFieldValue(index));
+  }
+  LoadFromSchemaRow(row);
+}
+
 void TADODataType::SetObjectName(const QString& value) {
   TADOInternalDataTypes* types = GetProviderTypes();
   FProviderType = types ? types->FindByName(value) : nullptr;

@@ -111,6 +111,8 @@ class TADODataType : public TMetaDataType {
   // A column's row of a columns rowset: "DATA_TYPE" (a type code), "CHARACTER_MAXIMUM_LENGTH", or
   // when 0 "NUMERIC_PRECISION" and "NUMERIC_SCALE".
   void LoadFromSchemaRow(const TCorvaneSchemaRow& row);
+  // The same columns of a column's row as the catalog loader reads it.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
 
   // The driver type of that name is bound, then the name is set.
   void SetObjectName(const QString& value) override;

@@ -8,6 +8,11 @@
 #include "uSAPgSQL.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
 
 #include <sql.h>
 #include <sqlext.h>
@@ -108,8 +113,8 @@ void TCorvaneConnection::ReadProviderProperties() {
     FExtendedProperties << name + u'=' + value;
   ReadDSNProperties();
 
+  // MariaDB's driver answers the foreign-key call (older MySQL drivers did not): probed like any.
   FSupportsForeignKeys =
-      !IsMySQL() &&
       TrySchema({adSchemaForeignKeys, {QString(), QString(), QString(), QString(), QString(), "TEST"}});
   FSupportsChecks = TrySchema({adSchemaCheckConstraints, {QString(), QString(), QStringLiteral("TEST")}});
   // The ODBC index call needs a table: the probe names one in the table-name restriction.
@@ -252,7 +257,8 @@ namespace {
 
 // The catalog function of a schema and its arguments from the restrictions, in the rowset's
 // order; a restriction the function has no argument for is checked on each row instead
-// (filterColumn, filterValue).
+// (filterColumn, filterValue). Exact lists the rowset columns that must equal the restriction of
+// that index (pattern arguments match more than the name).
 struct TCatalogCall {
   TODBCCatalogFunction Function;
   QStringList Arguments;
@@ -260,7 +266,37 @@ struct TCatalogCall {
   QString FilterValue;
   // Result columns renamed to the rowset's names.
   std::vector<std::pair<QString, QString>> Renames;
+  std::vector<std::pair<int, QString>> Exact;
 };
+
+// The ODBC column names of the catalog functions as the rowset's names.
+const std::vector<std::pair<QString, QString>>& TableRenames() {
+  static const std::vector<std::pair<QString, QString>> renames = {
+      {QStringLiteral("TABLE_CAT"), QStringLiteral("TABLE_CATALOG")},
+      {QStringLiteral("TABLE_SCHEM"), QStringLiteral("TABLE_SCHEMA")},
+      {QStringLiteral("REMARKS"), QStringLiteral("DESCRIPTION")},
+      {QStringLiteral("COLUMN_DEF"), QStringLiteral("COLUMN_DEFAULT")},
+      {QStringLiteral("NULLABLE"), QStringLiteral("ODBC_NULLABLE")},
+      {QStringLiteral("IS_NULLABLE"), QStringLiteral("ODBC_IS_NULLABLE")},
+      {QStringLiteral("NON_UNIQUE"), QStringLiteral("ODBC_NON_UNIQUE")},
+      {QStringLiteral("INDEX_QUALIFIER"), QStringLiteral("INDEX_SCHEMA")},
+      {QStringLiteral("KEY_SEQ"), QStringLiteral("ORDINAL")},
+      {QStringLiteral("PKTABLE_CAT"), QStringLiteral("PK_TABLE_CATALOG")},
+      {QStringLiteral("PKTABLE_SCHEM"), QStringLiteral("PK_TABLE_SCHEMA")},
+      {QStringLiteral("PKTABLE_NAME"), QStringLiteral("PK_TABLE_NAME")},
+      {QStringLiteral("PKCOLUMN_NAME"), QStringLiteral("PK_COLUMN_NAME")},
+      {QStringLiteral("FKTABLE_CAT"), QStringLiteral("FK_TABLE_CATALOG")},
+      {QStringLiteral("FKTABLE_SCHEM"), QStringLiteral("FK_TABLE_SCHEMA")},
+      {QStringLiteral("FKTABLE_NAME"), QStringLiteral("FK_TABLE_NAME")},
+      {QStringLiteral("FKCOLUMN_NAME"), QStringLiteral("FK_COLUMN_NAME")},
+      {QStringLiteral("UPDATE_RULE"), QStringLiteral("ODBC_UPDATE_RULE")},
+      {QStringLiteral("DELETE_RULE"), QStringLiteral("ODBC_DELETE_RULE")},
+      {QStringLiteral("PROCEDURE_CAT"), QStringLiteral("PROCEDURE_CATALOG")},
+      {QStringLiteral("PROCEDURE_SCHEM"), QStringLiteral("PROCEDURE_SCHEMA")},
+      {QStringLiteral("COLUMN_TYPE"), QStringLiteral("ODBC_COLUMN_TYPE")},
+  };
+  return renames;
+}
 
 TCatalogCall CatalogCall(const TCorvaneSchemaRequest& request) {
   const QStringList& r = request.Restrictions;
@@ -269,52 +305,260 @@ TCatalogCall CatalogCall(const TCorvaneSchemaRequest& request) {
     for (int i : indexes) list << Restriction(r, i);
     return list;
   };
+  const auto& renames = TableRenames();
   switch (request.Schema) {
     case adSchemaCatalogs:
       return {TODBCCatalogFunction::Tables,
               {QStringLiteral(SQL_ALL_CATALOGS), QStringLiteral(""), QStringLiteral(""), QStringLiteral("")},
               QStringLiteral("TABLE_CAT"),
               Restriction(r, 0),
-              {{QStringLiteral("TABLE_CAT"), QStringLiteral("CATALOG_NAME")}}};
+              {{QStringLiteral("TABLE_CAT"), QStringLiteral("CATALOG_NAME")}},
+              {}};
     case adSchemaSchemata:
       return {TODBCCatalogFunction::Tables,
               {QStringLiteral(""), QStringLiteral(SQL_ALL_SCHEMAS), QStringLiteral(""), QStringLiteral("")},
               QStringLiteral("TABLE_SCHEM"),
               Restriction(r, 1),
               {{QStringLiteral("TABLE_CAT"), QStringLiteral("CATALOG_NAME")},
-               {QStringLiteral("TABLE_SCHEM"), QStringLiteral("SCHEMA_NAME")}}};
+               {QStringLiteral("TABLE_SCHEM"), QStringLiteral("SCHEMA_NAME")}},
+              {}};
     case adSchemaTables:
-      return {TODBCCatalogFunction::Tables, args({0, 1, 2, 3}), {}, {}, {}};
+      return {TODBCCatalogFunction::Tables, args({0, 1, 2, 3}), {}, {}, renames,
+              {{1, QStringLiteral("TABLE_SCHEMA")}, {2, QStringLiteral("TABLE_NAME")}}};
     case adSchemaColumns:
-      return {TODBCCatalogFunction::Columns, args({0, 1, 2, 3}), {}, {}, {}};
+      return {TODBCCatalogFunction::Columns,
+              args({0, 1, 2, 3}),
+              {},
+              {},
+              renames,
+              {{1, QStringLiteral("TABLE_SCHEMA")},
+               {2, QStringLiteral("TABLE_NAME")},
+               {3, QStringLiteral("COLUMN_NAME")}}};
     case adSchemaIndexes:
       // Restrictions: catalog, schema, index name, type, table name.
       return {TODBCCatalogFunction::Statistics,
               args({0, 1, 4}),
               QStringLiteral("INDEX_NAME"),
               Restriction(r, 2),
+              renames,
               {}};
     case adSchemaPrimaryKeys:
-      return {TODBCCatalogFunction::PrimaryKeys, args({0, 1, 2}), {}, {}, {}};
+      return {TODBCCatalogFunction::PrimaryKeys, args({0, 1, 2}), {}, {}, renames, {}};
     case adSchemaForeignKeys:
-      return {TODBCCatalogFunction::ForeignKeys, args({0, 1, 2, 3, 4, 5}), {}, {}, {}};
+      return {TODBCCatalogFunction::ForeignKeys, args({0, 1, 2, 3, 4, 5}), {}, {}, renames, {}};
     case adSchemaProcedures:
-      return {TODBCCatalogFunction::Procedures, args({0, 1, 2}), {}, {}, {}};
+      return {TODBCCatalogFunction::Procedures, args({0, 1, 2}), {}, {}, renames,
+              {{1, QStringLiteral("PROCEDURE_SCHEMA")}, {2, QStringLiteral("PROCEDURE_NAME")}}};
     case adSchemaProcedureParameters:
-      return {TODBCCatalogFunction::ProcedureColumns, args({0, 1, 2, 3}), {}, {}, {}};
+      return {TODBCCatalogFunction::ProcedureColumns, args({0, 1, 2, 3}), {}, {}, renames,
+              {{1, QStringLiteral("PROCEDURE_SCHEMA")}, {2, QStringLiteral("PROCEDURE_NAME")}}};
     case adSchemaProviderTypes:
-      return {TODBCCatalogFunction::TypeInfo, {}, {}, {}, {}};
+      return {TODBCCatalogFunction::TypeInfo, {}, {}, {}, {}, {}};
     default:
       throw EODBCError(
           QStringLiteral("The schema rowset %1 has no ODBC catalog function").arg(request.Schema));
   }
 }
 
+bool IsTextOrBinarySQLType(int type) {
+  switch (type) {
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The foreign-key rule of SQLForeignKeys by its rowset name; NULL stays NULL.
+QVariant RuleName(const QVariant& value) {
+  if (value.isNull()) return QVariant();
+  switch (value.toInt()) {
+    case SQL_CASCADE:
+      return QStringLiteral("CASCADE");
+    case SQL_SET_NULL:
+      return QStringLiteral("SET NULL");
+    case SQL_SET_DEFAULT:
+      return QStringLiteral("SET DEFAULT");
+    case SQL_NO_ACTION:
+      return QStringLiteral("NO ACTION");
+    default:
+      return QStringLiteral("RESTRICT");
+  }
+}
+
+// OLE DB column flags of a column: 0x4 written by the user, 0x10 fixed length, 0x20 nullable and
+// 0x40 may be NULL, 0x80 long.
+qint64 ColumnFlags(int sqlType, bool nullable) {
+  qint64 flags = 0x4;
+  if (sqlType == SQL_CHAR || sqlType == SQL_WCHAR || sqlType == SQL_BINARY) flags |= 0x10;
+  if (nullable) flags |= 0x20 | 0x40;
+  if (sqlType == SQL_LONGVARCHAR || sqlType == SQL_WLONGVARCHAR || sqlType == SQL_LONGVARBINARY) flags |= 0x80;
+  return flags;
+}
+
+// The columns the conversion adds to a rowset, after the catalog function's.
+QStringList AddedColumns(int schema) {
+  switch (schema) {
+    case adSchemaColumns:
+      return {QStringLiteral("IS_NULLABLE"), QStringLiteral("CHARACTER_MAXIMUM_LENGTH"),
+              QStringLiteral("NUMERIC_PRECISION"), QStringLiteral("NUMERIC_SCALE"), QStringLiteral("COLUMN_FLAGS"),
+              QStringLiteral("COLUMN_HASDEFAULT")};
+    case adSchemaIndexes:
+      return {QStringLiteral("UNIQUE"), QStringLiteral("COLLATION")};
+    case adSchemaForeignKeys:
+      return {QStringLiteral("UPDATE_RULE"), QStringLiteral("DELETE_RULE")};
+    case adSchemaProcedureParameters:
+      return {QStringLiteral("PARAMETER_NAME"), QStringLiteral("PARAMETER_TYPE")};
+    default:
+      return {};
+  }
+}
+
+// Fills the added columns of a row from the catalog function's.
+void ConvertRow(int schema, TCorvaneSchemaRow& row) {
+  switch (schema) {
+    case adSchemaColumns: {
+      const int sqlType = row.value(QStringLiteral("DATA_TYPE")).toInt();
+      const bool isUnsigned = row.value(QStringLiteral("TYPE_NAME")).toString().contains(
+          QStringLiteral("UNSIGNED"), Qt::CaseInsensitive);
+      row.insert(QStringLiteral("DATA_TYPE"), ADOTypeFromSQLType(short(sqlType), isUnsigned));
+      const QVariant size = row.value(QStringLiteral("COLUMN_SIZE"));
+      if (IsTextOrBinarySQLType(sqlType)) {
+        row.insert(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"), size);
+      } else {
+        row.insert(QStringLiteral("NUMERIC_PRECISION"), size);
+        row.insert(QStringLiteral("NUMERIC_SCALE"), row.value(QStringLiteral("DECIMAL_DIGITS")));
+      }
+      const bool nullable = row.value(QStringLiteral("ODBC_NULLABLE")).toInt() != SQL_NO_NULLS;
+      row.insert(QStringLiteral("IS_NULLABLE"), nullable);
+      row.insert(QStringLiteral("COLUMN_FLAGS"), ColumnFlags(sqlType, nullable));
+      row.insert(QStringLiteral("COLUMN_HASDEFAULT"), !row.value(QStringLiteral("COLUMN_DEFAULT")).isNull());
+      break;
+    }
+    case adSchemaIndexes: {
+      const QVariant nonUnique = row.value(QStringLiteral("ODBC_NON_UNIQUE"));
+      row.insert(QStringLiteral("UNIQUE"), nonUnique.isNull() ? QVariant() : QVariant(nonUnique.toInt() == 0));
+      row.insert(QStringLiteral("COLLATION"),
+                 row.value(QStringLiteral("ASC_OR_DESC")).toString() == u"D" ? 2 : 1);
+      break;
+    }
+    case adSchemaForeignKeys:
+      row.insert(QStringLiteral("UPDATE_RULE"), RuleName(row.value(QStringLiteral("ODBC_UPDATE_RULE"))));
+      row.insert(QStringLiteral("DELETE_RULE"), RuleName(row.value(QStringLiteral("ODBC_DELETE_RULE"))));
+      break;
+    case adSchemaProcedureParameters: {
+      row.insert(QStringLiteral("PARAMETER_NAME"), row.value(QStringLiteral("COLUMN_NAME")));
+      // The rowset's numbering: 1 input, 2 input-output, 3 output, 4 return value.
+      int kind = 0;
+      switch (row.value(QStringLiteral("ODBC_COLUMN_TYPE")).toInt()) {
+        case SQL_PARAM_INPUT:
+          kind = 1;
+          break;
+        case SQL_PARAM_INPUT_OUTPUT:
+          kind = 2;
+          break;
+        case SQL_PARAM_OUTPUT:
+          kind = 3;
+          break;
+        case SQL_RETURN_VALUE:
+          kind = 4;
+          break;
+        default:
+          break;
+      }
+      row.insert(QStringLiteral("PARAMETER_TYPE"), kind);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool MeetsConditions(const TCorvaneSchemaRequest& request, const TCatalogCall& call, const TCorvaneSchemaRow& row) {
+  if (!call.FilterColumn.isEmpty() && !call.FilterValue.isEmpty() &&
+      row.value(call.FilterColumn).toString() != call.FilterValue)
+    return false;
+  for (const auto& [index, column] : call.Exact) {
+    const QString wanted = Restriction(request.Restrictions, index);
+    if (!wanted.isEmpty() && row.value(column).toString() != wanted) return false;
+  }
+  for (const TCorvaneRowCondition& condition : request.Conditions) {
+    const QVariant value = row.value(condition.Column);
+    if (condition.NotEmpty) {
+      if (value.isNull() || value.toString().isEmpty()) return false;
+    } else if (!condition.Values.contains(value.toString())) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Orders two values of a sort column: NULL first, numbers by value, texts by their characters.
+int CompareValues(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return int(b.isNull()) - int(a.isNull()) == 0 ? 0 : (a.isNull() ? -1 : 1);
+  bool okA = false, okB = false;
+  const qint64 x = a.toLongLong(&okA);
+  const qint64 y = b.toLongLong(&okB);
+  if (okA && okB && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString)
+    return x < y ? -1 : (x > y ? 1 : 0);
+  return a.toString().compare(b.toString());
+}
+
 }  // namespace
 
-void ForEachSchemaRow(TCorvaneConnection* connection, const TCorvaneSchemaRequest& request,
-                      const TCorvaneSchemaRowEvent& callback) {
-  if (!callback) return;
+QString EncodeSchemaRequest(const TCorvaneSchemaRequest& request) {
+  QJsonObject object;
+  object.insert(QStringLiteral("schema"), request.Schema);
+  object.insert(QStringLiteral("restrictions"), QJsonArray::fromStringList(request.Restrictions));
+  QJsonArray conditions;
+  for (const TCorvaneRowCondition& condition : request.Conditions) {
+    QJsonObject c;
+    c.insert(QStringLiteral("column"), condition.Column);
+    c.insert(QStringLiteral("values"), QJsonArray::fromStringList(condition.Values));
+    c.insert(QStringLiteral("notEmpty"), condition.NotEmpty);
+    conditions.append(c);
+  }
+  object.insert(QStringLiteral("conditions"), conditions);
+  object.insert(QStringLiteral("sort"), QJsonArray::fromStringList(request.Sort));
+  return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+TCorvaneSchemaRequest DecodeSchemaRequest(const QString& text) {
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+  const QJsonObject object = document.object();
+  if (error.error != QJsonParseError::NoError || !document.isObject() ||
+      !object.value(QStringLiteral("schema")).isDouble())
+    throw EConvertError(QStringLiteral("Not a schema request: %1").arg(text.left(200)));
+  const auto strings = [](const QJsonValue& value) {
+    QStringList list;
+    for (const QJsonValue& item : value.toArray()) list << item.toString();
+    return list;
+  };
+  TCorvaneSchemaRequest request;
+  request.Schema = object.value(QStringLiteral("schema")).toInt();
+  request.Restrictions = strings(object.value(QStringLiteral("restrictions")));
+  for (const QJsonValue& item : object.value(QStringLiteral("conditions")).toArray()) {
+    const QJsonObject c = item.toObject();
+    request.Conditions.push_back({c.value(QStringLiteral("column")).toString(),
+                                  strings(c.value(QStringLiteral("values"))),
+                                  c.value(QStringLiteral("notEmpty")).toBool()});
+  }
+  request.Sort = strings(object.value(QStringLiteral("sort")));
+  return request;
+}
+
+void ReadSchemaRowset(TCorvaneConnection* connection, const TCorvaneSchemaRequest& request,
+                      const std::function<void(const QStringList& columns)>& onColumns,
+                      const TCorvaneSchemaRowEvent& onRow) {
   VG_ASSERT(connection, "DBACorvaneConnection: a schema request needs a connection");
   if (!connection->GetConnected())
     throw EInvalidConnectionState(QStringLiteral("The ODBC connection is not open"));
@@ -322,22 +566,135 @@ void ForEachSchemaRow(TCorvaneConnection* connection, const TCorvaneSchemaReques
   auto statement = connection->GetComponent()->CreateStatement();
   statement->ExecuteCatalog(call.Function, call.Arguments);
   std::vector<QString> names;
+  QStringList columns;
   for (const TODBCColumn& column : statement->Columns()) {
     QString name = column.Name.toUpper();
     for (const auto& [from, to] : call.Renames)
-      if (name == from) name = to;
+      if (name == from) {
+        name = to;
+        break;
+      }
     names.push_back(name);
+    columns << name;
   }
+  for (const QString& added : AddedColumns(request.Schema))
+    if (!columns.contains(added)) columns << added;
+  if (onColumns) onColumns(columns);
   TDataRecord values;
   TCorvaneSchemaRow row;
+  std::vector<TCorvaneSchemaRow> sorted;
   while (statement->Fetch(values)) {
     row.clear();
     for (size_t i = 0; i < names.size(); ++i) row.insert(names[i], values[i]);
-    if (!call.FilterColumn.isEmpty() && !call.FilterValue.isEmpty() &&
-        row.value(call.FilterColumn).toString() != call.FilterValue)
-      continue;
-    callback(row);
+    ConvertRow(request.Schema, row);
+    if (!MeetsConditions(request, call, row)) continue;
+    if (request.Sort.isEmpty())
+      onRow(row);
+    else
+      sorted.push_back(row);
   }
+  if (request.Sort.isEmpty()) return;
+  std::stable_sort(sorted.begin(), sorted.end(), [&request](const TCorvaneSchemaRow& a, const TCorvaneSchemaRow& b) {
+    for (const QString& column : request.Sort) {
+      const int c = CompareValues(a.value(column), b.value(column));
+      if (c != 0) return c < 0;
+    }
+    return false;
+  });
+  for (const TCorvaneSchemaRow& each : sorted) onRow(each);
+}
+
+void ForEachSchemaRow(TCorvaneConnection* connection, const TCorvaneSchemaRequest& request,
+                      const TCorvaneSchemaRowEvent& callback) {
+  if (!callback) return;
+  ReadSchemaRowset(connection, request, {}, callback);
+}
+
+namespace {
+
+// A schema rowset read whole, served row by row to a query.
+class TSchemaRowsetCursor : public TEngCursor {
+ public:
+  bool Fetch(TDataRecord& values) override {
+    if (FNext >= FRows.size()) return false;
+    values = std::move(FRows[FNext++]);
+    return true;
+  }
+  std::vector<TDataRecord> FRows;
+  size_t FNext = 0;
+};
+
+TFieldType FieldTypeOf(const QVariant& value) {
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return ftBoolean;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return ftInteger;
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+      return ftLargeint;
+    case QMetaType::Double:
+      return ftFloat;
+    default:
+      return ftWideString;
+  }
+}
+
+}  // namespace
+
+void TCorvaneConnection::ArmSchemaRequest(const QString& text, const TCorvaneSchemaRequest& request) {
+  FArmedText = text;
+  FArmedRequest = request;
+  FArmed = true;
+}
+
+std::unique_ptr<TEngCursor> TCorvaneConnection::ExecuteCursor(const QString& sql, const TParams* params) {
+  if (!FArmed || sql != FArmedText) return TEngADOConnection::ExecuteCursor(sql, params);
+  FArmed = false;
+  auto cursor = std::make_unique<TSchemaRowsetCursor>();
+  QStringList columns;
+  ReadSchemaRowset(
+      this, FArmedRequest, [&columns](const QStringList& names) { columns = names; },
+      [&cursor, &columns](const TCorvaneSchemaRow& row) {
+        TDataRecord record(size_t(columns.size()));
+        for (qsizetype i = 0; i < columns.size(); ++i) record[size_t(i)] = row.value(columns[i]);
+        cursor->FRows.push_back(std::move(record));
+      });
+  for (qsizetype i = 0; i < columns.size(); ++i) {
+    TFieldType type = ftWideString;
+    for (const TDataRecord& record : cursor->FRows)
+      if (!record[size_t(i)].isNull()) {
+        type = FieldTypeOf(record[size_t(i)]);
+        break;
+      }
+    cursor->Columns.emplace_back(columns[i], type);
+  }
+  return cursor;
+}
+
+void TCorvaneQuery::SetSchemaRequest(const TCorvaneSchemaRequest& request) {
+  FSchemaRequest = request;
+  FHasSchemaRequest = true;
+  SetSQL(EncodeSchemaRequest(request));
+}
+
+void TCorvaneQuery::DoOpen() {
+  auto* connection = dynamic_cast<TCorvaneConnection*>(GetConnection());
+  if (!FHasSchemaRequest || !connection) {
+    TEngADOQuery::DoOpen();
+    return;
+  }
+  connection->ArmSchemaRequest(SQL(), FSchemaRequest);
+  try {
+    TEngADOQuery::DoOpen();
+  } catch (...) {
+    connection->DisarmSchemaRequest();
+    throw;
+  }
+  connection->DisarmSchemaRequest();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -59,12 +59,35 @@ enum TCorvaneSchema : int {
   adSchemaPrimaryKeys = 28,
 };
 
+// A condition on the rows of a schema rowset: the column's text equals one of the values exactly,
+// or (NotEmpty) the column is neither NULL nor empty.
+struct TCorvaneRowCondition {
+  QString Column;
+  QStringList Values;
+  bool NotEmpty = false;
+  bool operator==(const TCorvaneRowCondition&) const = default;
+};
+
 // A request for a schema rowset: the schema number and its restrictions in the rowset's order
-// (a null or empty text restricts nothing).
+// (a null or empty text restricts nothing), the conditions every row must meet and the columns
+// the rows are sorted by. A restriction on a name matches that name exactly (the catalog
+// functions take names as search patterns, so "A_B" would also find "AXB": such rows are dropped).
 struct TCorvaneSchemaRequest {
+  TCorvaneSchemaRequest() = default;
+  TCorvaneSchemaRequest(int schema, QStringList restrictions)
+      : Schema(schema), Restrictions(std::move(restrictions)) {}
   int Schema = 0;
   QStringList Restrictions;
+  std::vector<TCorvaneRowCondition> Conditions;
+  QStringList Sort;
+  bool operator==(const TCorvaneSchemaRequest&) const = default;
 };
+
+// The request as text and back, for the catalog loader, which carries its request as text from
+// the query manager to the query. Only the loader of generic sources reads it; a text that is no
+// request raises EConvertError naming it.
+QString EncodeSchemaRequest(const TCorvaneSchemaRequest& request);
+TCorvaneSchemaRequest DecodeSchemaRequest(const QString& text);
 
 // One row of a schema rowset: its columns by name (upper case), NULL as a null QVariant.
 using TCorvaneSchemaRow = QHash<QString, QVariant>;
@@ -149,6 +172,13 @@ class TCorvaneConnection : public TEngADOConnection {
 
   // Opens the schema rowset and discards it: true when the driver answers it.
   bool TrySchema(const TCorvaneSchemaRequest& request);
+  // The next statement run on the connection whose text is exactly the text reads the request's
+  // rowset instead (once; the framework's catalog loader and TCorvaneQuery open rowsets so).
+  // Disarm drops a request nobody ran.
+  void ArmSchemaRequest(const QString& text, const TCorvaneSchemaRequest& request);
+  void DisarmSchemaRequest() { FArmed = false; }
+  // The armed rowset, read whole, for the armed text; else the statement.
+  std::unique_ptr<TEngCursor> ExecuteCursor(const QString& sql, const TParams* params) override;
 
   TEngQueryClass GetQueryClass() const override;
   TEngBatchClass GetBatchClass() const override;
@@ -171,22 +201,41 @@ class TCorvaneConnection : public TEngADOConnection {
   bool FSupportsChecks = false;
   bool FSupportsIndexes = false;
   bool FSupportsPrimaryKeys = true;
+  bool FArmed = false;
+  QString FArmedText;
+  TCorvaneSchemaRequest FArmedRequest;
 };
 
-// Runs the schema request on the connection and calls the callback for each row, in the driver's
-// order. Errors of the driver pass to the caller; nothing without a callback.
+// Runs the schema request on the connection and calls the callback for each row that meets the
+// request's conditions, in the request's sort order (else the driver's). The rows carry the
+// rowset's column names: the catalog function's columns are renamed and converted to them (a
+// column's DATA_TYPE is its type code, IS_NULLABLE a Boolean, an index's UNIQUE a Boolean, a
+// foreign key's rules their names ...). Errors of the driver pass to the caller; nothing without a
+// callback.
 void ForEachSchemaRow(TCorvaneConnection* connection, const TCorvaneSchemaRequest& request,
                       const TCorvaneSchemaRowEvent& callback);
+// The same, also naming the rowset's columns in their order before the first row.
+void ReadSchemaRowset(TCorvaneConnection* connection, const TCorvaneSchemaRequest& request,
+                      const std::function<void(const QStringList& columns)>& onColumns,
+                      const TCorvaneSchemaRowEvent& onRow);
 
 // The statement splitter of the server behind the connection: the generic one without a
 // connection or for an unknown server.
 TStatementParserClass GetCorvaneStatementParserClass(const TEngConnection* connection);
 
-// The engine query of generic sources.
+// The engine query of generic sources. With a schema request set it reads that rowset instead of
+// running a statement; its SQL text is never taken for a request.
 class TCorvaneQuery : public TEngADOQuery {
   VG_CLASS(TCorvaneQuery, TEngADOQuery)
  public:
   using TEngADOQuery::TEngADOQuery;
+  // The query reads the rowset from now on (its SQL text becomes the request's text).
+  void SetSchemaRequest(const TCorvaneSchemaRequest& request);
+  void DoOpen() override;
+
+ private:
+  TCorvaneSchemaRequest FSchemaRequest;
+  bool FHasSchemaRequest = false;
 };
 
 // The engine dataset of generic sources: grids and the comparison's ordered SELECT.

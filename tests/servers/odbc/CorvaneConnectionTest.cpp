@@ -123,7 +123,7 @@ TEST_P(CorvaneRecognitionTest, RecognisesTheServerAndAnswersItsDialect) {
   // The capability probes; ODBC has no check-constraint list.
   EXPECT_TRUE(connection->GetSupportsIndexes());
   EXPECT_TRUE(connection->GetSupportsPrimaryKeys());
-  EXPECT_EQ(connection->GetSupportsForeignKeys(), !expected.MySQL);
+  EXPECT_TRUE(connection->GetSupportsForeignKeys());
   EXPECT_FALSE(connection->GetSupportsChecks());
   EXPECT_FALSE(connection->TrySchema({adSchemaCheckConstraints, {}}));
 

@@ -26,9 +26,10 @@ class CorvaneSource {
     SetCurrentClassManager(nullptr);
   }
 
-  // Connects a new database of the generic kind to the target; null when that failed (the test
-  // has then failed).
-  TCorvaneConnection* Connect(const TODBCTarget& target) {
+  // Connects a new database of the generic kind to the target (through the database's own
+  // connect, which names it and sets its quotes, when asked); null when that failed (the test has
+  // then failed).
+  TCorvaneConnection* Connect(const TODBCTarget& target, bool asDatabase = false) {
     FDatabase = FManager->ClassMethods()->CreateDatabase();
     THost* host = FDatabase->GetHost();
     auto* options = dynamic_cast<TADOConnectionOptions*>(host->GetConnectionOptions());
@@ -37,7 +38,10 @@ class CorvaneSource {
     options->SetConnectionString(target.ConnectionString);
     host->SetLogin(target.User);
     host->SetPassword(target.Password);
-    host->SetConnected(true);
+    if (asDatabase)
+      EXPECT_TRUE(FDatabase->Connect());
+    else
+      host->SetConnected(true);
     auto* connection = dynamic_cast<TCorvaneConnection*>(host->GetConnection());
     EXPECT_NE(connection, nullptr);
     return connection;
