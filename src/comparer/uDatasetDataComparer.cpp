@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -39,6 +40,27 @@ struct TDatasetDataComparer::TColumn {
 namespace {
 
 enum { kSourceSide = 0, kTargetSide = 1 };
+
+// The processor time the calling thread has used so far, in seconds.
+double ThreadCpuSeconds() {
+  timespec time{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+}
+
+// Stores the processor time of the thread it lives on when it goes (a thread's way out).
+class TThreadCpuNote {
+ public:
+  explicit TThreadCpuNote(double* seconds) : FSeconds(seconds) {}
+  ~TThreadCpuNote() {
+    if (FSeconds) *FSeconds = ThreadCpuSeconds();
+  }
+  TThreadCpuNote(const TThreadCpuNote&) = delete;
+  TThreadCpuNote& operator=(const TThreadCpuNote&) = delete;
+
+ private:
+  double* FSeconds;
+};
 
 // The cores a comparison needs to read both sides ahead: one for each side's reader and one for
 // the merge (the rows written behind cost little). With fewer, the source is read in place.
@@ -115,76 +137,22 @@ void CopyValue(QVariant& slot, const QVariant& value) {
   slot = value;
 }
 
-// The characters of a batch's texts, each text right after the one before, in blocks that the
-// batch keeps from one use to the next: the merge reads them in the order they were written, a
-// stream the processor fetches ahead, where texts of their own would lie all over the heap (the
-// merge's thread spent most of its time waiting for them to arrive from the reader's core).
-class TTextStore {
- public:
-  // Room for size characters, valid until Clear.
-  char16_t* Add(qsizetype size) {
-    while (FBlock < FBlocks.size() && FBlocks[FBlock].Size - FUsed < size_t(size)) {
-      ++FBlock;
-      FUsed = 0;
-    }
-    if (FBlock == FBlocks.size()) {
-      const size_t units = std::max(kBlock, size_t(size));
-      FBlocks.push_back({std::make_unique_for_overwrite<char16_t[]>(units), units});
-    }
-    char16_t* room = FBlocks[FBlock].Data.get() + FUsed;
-    FUsed += size_t(size);
-    return room;
-  }
-  // Starts over at the first block; a block larger than usual (a long text) goes, so it is not kept
-  // for the texts after it.
-  void Clear() {
-    std::erase_if(FBlocks, [](const TBlock& block) { return block.Size > kBlock; });
-    FBlock = 0;
-    FUsed = 0;
-  }
-
- private:
-  static constexpr size_t kBlock = 64 * 1024;
-  struct TBlock {
-    std::unique_ptr<char16_t[]> Data;
-    size_t Size;
-  };
-  std::vector<TBlock> FBlocks;
-  size_t FBlock = 0;
-  size_t FUsed = 0;
-};
-
-// A value taken into a batch: a text as characters of the batch's store that the slot refers to
-// without owning them (valid until the reader fills the batch again; CopyValue copies it for
-// longer), every other value as CopyValue copies it.
-void TakeValue(QVariant& slot, const QVariant& value, TTextStore& texts) {
-  const QString* text = InlineValue<QString>(value, QMetaType::QString);
-  // A null text stays null.
-  if (!text || text->isNull()) {
-    CopyValue(slot, value);
-    return;
-  }
-  const qsizetype size = text->size();
-  char16_t* room = texts.Add(size);
-  if (size > 0) std::memcpy(room, text->constData(), size_t(size) * sizeof(char16_t));
-  QString view = QString::fromRawData(reinterpret_cast<const QChar*>(room), size);
-  if (QString* to = InlineValue<QString>(slot, QMetaType::QString))
-    *to = std::move(view);
-  else
-    slot = QVariant::fromValue(std::move(view));
-}
-
-// Reads a dataset ahead on a thread of its own, into a bounded queue of row batches: the values
-// of the given fields, row after row, as the dataset held them (copied into the batches' own
-// storage, CopyValue). The end of the rows and an error of the dataset travel through the queue
-// behind the rows read before them, so the merge meets them exactly where a plain read would have.
+// Reads a dataset ahead on a thread of its own, into a bounded queue of row batches: each row the
+// record the dataset read, handed over whole (TDataSet::NextTakingCurrent). No value is copied:
+// the dataset reads a later row into the storage of a record the merge is done with, so a driver
+// writes every value over storage of its own as in a plain read, and the records go round between
+// the two threads. The end of the rows and an error of the dataset travel through the queue behind
+// the rows read before them, so the merge meets them exactly where a plain read would have.
 // Freeing the reader stops the thread and waits for it (after the fetch running at that moment);
-// the dataset is the thread's alone meanwhile.
+// the dataset is the thread's alone meanwhile. The thread's processor time goes into cpu (when
+// given) as it ends.
 class TReadAheadRows {
  public:
-  TReadAheadRows(TDataSet* dataset, std::vector<TField*> fields)
-      : FDataSet(dataset), FFields(std::move(fields)), FColumns(FFields.size()) {
-    FThread = std::thread([this] { Run(); });
+  TReadAheadRows(TDataSet* dataset, double* cpu) : FDataSet(dataset) {
+    FThread = std::thread([this, cpu] {
+      TThreadCpuNote note(cpu);
+      Run();
+    });
   }
   ~TReadAheadRows() {
     {
@@ -197,11 +165,11 @@ class TReadAheadRows {
   TReadAheadRows(const TReadAheadRows&) = delete;
   TReadAheadRows& operator=(const TReadAheadRows&) = delete;
 
-  // The values of the next row (one per field); null after the last row. An error of the dataset
-  // raises here, after the rows read before it.
-  const QVariant* NextRow() {
+  // The next row's record (a value per field of the dataset); null after the last row. An error of
+  // the dataset raises here, after the rows read before it.
+  const TDataRecord* NextRow() {
     for (;;) {
-      if (FBatch && FRow < FBatch->Rows) return &FBatch->Values[size_t(FRow++) * FColumns];
+      if (FBatch && FRow < FBatch->Rows) return &FBatch->Records[size_t(FRow++)];
       if (FBatch) {
         if (FBatch->Error) std::rethrow_exception(FBatch->Error);
         if (FBatch->End) return nullptr;
@@ -223,16 +191,14 @@ class TReadAheadRows {
   }
 
  private:
-  // Large batches: each hand-over may wait for the other thread to be scheduled, so there are few of
-  // them (a few hundred for a million rows); the values stay bounded by the queue.
-  static constexpr int kRowsPerBatch = 4096;
+  // Batches small enough that the records going round between the threads stay in the processors'
+  // caches (a few thousand rows a side), and few hand-overs all the same (one per batch).
+  static constexpr int kRowsPerBatch = 512;
   // Full batches the reader may hold before it waits for the merge.
   static constexpr size_t kQueuedBatches = 4;
 
   struct TBatch {
-    std::vector<QVariant> Values;
-    // The characters of the batch's texts, one after the other (see TakeValue).
-    TTextStore Texts;
+    std::vector<TDataRecord> Records;
     int Rows = 0;
     bool End = false;
     std::exception_ptr Error;
@@ -254,15 +220,18 @@ class TReadAheadRows {
       }
       if (!batch) batch = std::make_unique<TBatch>();
       batch->Rows = 0;
-      batch->Texts.Clear();
       try {
         // A batch that cannot get its room reports that as the error where it arose.
-        batch->Values.resize(size_t(kRowsPerBatch) * FColumns);
+        batch->Records.resize(size_t(kRowsPerBatch));
         while (batch->Rows < kRowsPerBatch && !FDataSet->Eof()) {
-          QVariant* row = &batch->Values[size_t(batch->Rows) * FColumns];
-          for (size_t i = 0; i < FColumns; ++i) TakeValue(row[i], FFields[i]->ValueRef(), batch->Texts);
+          // The current row is taken also when reading the next one fails: it comes before the error.
+          try {
+            FDataSet->NextTakingCurrent(batch->Records[size_t(batch->Rows)]);
+          } catch (...) {
+            ++batch->Rows;
+            throw;
+          }
           ++batch->Rows;
-          FDataSet->Next();
         }
         batch->End = FDataSet->Eof();
       } catch (...) {
@@ -279,8 +248,6 @@ class TReadAheadRows {
   }
 
   TDataSet* FDataSet;
-  std::vector<TField*> FFields;
-  size_t FColumns;
   std::mutex FLock;
   // The merge waits on FRows for a full batch, the reader on FRoom for room in the queue.
   std::condition_variable FRows, FRoom;
@@ -306,8 +273,12 @@ class TDatasetDataComparer::TRowWriter {
  public:
   using TWrite = std::function<void(IDataRepository* rows, bool different, const QVariant* values)>;
 
-  explicit TRowWriter(TWrite write) : FWrite(std::move(write)) {
-    FThread = std::thread([this] { Run(); });
+  // The thread's processor time goes into cpu (when given) as it ends.
+  TRowWriter(TWrite write, double* cpu) : FWrite(std::move(write)) {
+    FThread = std::thread([this, cpu] {
+      TThreadCpuNote note(cpu);
+      Run();
+    });
   }
   ~TRowWriter() { Wait(); }
   TRowWriter(const TRowWriter&) = delete;
@@ -442,8 +413,9 @@ QVariant WithoutZone(const QVariant& value) {
 // its value without the zone offset (WithoutZone).
 class TDatasetDataComparer::TSide {
  public:
-  // The side's name ("source", "target") goes into the message of a read that fails.
-  TSide(const QString& name, TDataSet* dataset, std::vector<TField*> fields, bool readAhead,
+  // The side's name ("source", "target") goes into the message of a read that fails. The reader's
+  // processor time goes into readerCpu when read ahead.
+  TSide(const QString& name, TDataSet* dataset, std::vector<TField*> fields, bool readAhead, double* readerCpu,
         std::vector<char> wallClock = {})
       : FName(name),
         FDataSet(dataset),
@@ -452,9 +424,10 @@ class TDatasetDataComparer::TSide {
         FWallClock(std::move(wallClock)) {
     FWallClock.resize(FFields.size());
     FLocal.resize(FFields.size());
+    for (TField* field : FFields) FPositions.push_back(size_t(FDataSet->IndexOfField(field)));
     Reading([&] {
       if (readAhead) {
-        FReader = std::make_unique<TReadAheadRows>(FDataSet, FFields);
+        FReader = std::make_unique<TReadAheadRows>(FDataSet, readerCpu);
         Take(FReader->NextRow());
       } else {
         FEof = FDataSet->Eof();
@@ -507,10 +480,11 @@ class TDatasetDataComparer::TSide {
     for (size_t i = 0; i < FFields.size(); ++i) FCurrent[i] = &FFields[i]->ValueRef();
     TakeWallClock();
   }
-  void Take(const QVariant* row) {
+  void Take(const TDataRecord* row) {
     FEof = row == nullptr;
     if (!row) return;
-    for (size_t i = 0; i < FCurrent.size(); ++i) FCurrent[i] = row + i;
+    for (size_t i = 0; i < FCurrent.size(); ++i)
+      FCurrent[i] = FPositions[i] < row->size() ? &(*row)[FPositions[i]] : &FNull;
     TakeWallClock();
   }
   void TakeWallClock() {
@@ -524,9 +498,13 @@ class TDatasetDataComparer::TSide {
   QString FName;
   TDataSet* FDataSet;
   std::vector<TField*> FFields;
+  // Each field's position in the dataset's records (the rows read ahead are whole records).
+  std::vector<size_t> FPositions;
   std::vector<const QVariant*> FCurrent;
   std::vector<char> FWallClock;
   std::vector<QVariant> FLocal;
+  // The value of a field a short record lacks.
+  QVariant FNull;
   bool FEof = true;
   std::unique_ptr<TReadAheadRows> FReader;
 };
@@ -837,15 +815,21 @@ void TDatasetDataComparer::Compare(IDataRepository* sourceOnly, IDataRepository*
   // The rows are written into their sets on a thread of their own (when asked). An error of the
   // merge goes on after the rows classified before it were written, unless writing an earlier row
   // failed: that error is the pair's, as it would have been when written in place.
+  FThreadCpu.clear();
+  const double callerCpu = ThreadCpuSeconds();
+  // The processor time of the threads: the caller's, the target's and the source's reader and the
+  // writer (those that ran).
+  double cpu[4] = {-1, -1, -1, -1};
   std::optional<TRowWriter> writer;
   if (FWriteBehind)
-    writer.emplace([this](IDataRepository* rows, bool different, const QVariant* values) {
-      WriteRow(rows, different, values);
-    });
+    writer.emplace(
+        [this](IDataRepository* rows, bool different, const QVariant* values) { WriteRow(rows, different, values); },
+        &cpu[3]);
   FWriter = writer ? &*writer : nullptr;
   FThreadsUsed = 1 + (writer ? 1 : 0);
   try {
-    Merge(sourceOnly, targetOnly, different, identical, std::move(sourceFields), std::move(targetFields));
+    Merge(sourceOnly, targetOnly, different, identical, std::move(sourceFields), std::move(targetFields),
+          &cpu[1]);
   } catch (...) {
     FWriter = nullptr;
     if (writer)
@@ -854,21 +838,26 @@ void TDatasetDataComparer::Compare(IDataRepository* sourceOnly, IDataRepository*
   }
   FWriter = nullptr;
   if (writer) writer->Finish();
+  cpu[0] = ThreadCpuSeconds() - callerCpu;
+  for (const double seconds : cpu)
+    if (seconds >= 0) FThreadCpu.push_back(seconds);
 }
 
 void TDatasetDataComparer::Merge(IDataRepository* sourceOnly, IDataRepository* targetOnly,
                                  IDataRepository* different, IDataRepository* identical,
-                                 std::vector<TField*> sourceFields, std::vector<TField*> targetFields) {
+                                 std::vector<TField*> sourceFields, std::vector<TField*> targetFields,
+                                 double* readerCpu) {
   // The sides are read ahead on threads of their own (when asked), so that the comparison waits
   // for the slower read, not for both: the target always, the source too where the cores allow a
   // thread for each side beside the merge's (else it is read in place, on this thread). The merge
   // itself stays on this thread. Freeing the sides stops the readers on every way out (the end, a
   // stop, an error).
   const bool sourceAhead = FReadAhead && UsableCores() >= kCoresToReadBothSidesAhead;
-  TSide target(QStringLiteral("target"), FTarget, std::move(targetFields), FReadAhead);
+  TSide target(QStringLiteral("target"), FTarget, std::move(targetFields), FReadAhead, &readerCpu[0]);
   std::vector<char> wallClock;
   for (const TColumn& column : FColumns) wallClock.push_back(column.SourceWallClock);
-  TSide source(QStringLiteral("source"), FSource, std::move(sourceFields), sourceAhead, std::move(wallClock));
+  TSide source(QStringLiteral("source"), FSource, std::move(sourceFields), sourceAhead, &readerCpu[1],
+               std::move(wallClock));
   FThreadsUsed += (FReadAhead ? 1 : 0) + (sourceAhead ? 1 : 0);
   // A key comparer of a subclass may order differently: integers then take its way too.
   FCanonicalKeys = typeid(*FKeyComparer) == typeid(TFieldValuesComparer);
