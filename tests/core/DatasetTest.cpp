@@ -208,7 +208,7 @@ TEST(DataSet, UnidirectionalReadingHoldsOneRecordAtATime) {
   EXPECT_EQ(buffered.RecordCount(), 3);
 }
 
-// Rows 1..count whose names are written over the text the record's slot already holds, as the
+// Rows 1..count named "row 0001" up, each name written over the text the record's slot holds, as the
 // database drivers write their rows (a new text only where the slot's text is shared or too
 // small), noting each text storage written; reading row failAt raises.
 class TReusingDataSet : public TDataSet {
@@ -227,7 +227,7 @@ class TReusingDataSet : public TDataSet {
     if (Fetched + 1 == FFailAt) throw EDatabaseError(QStringLiteral("row %1 is damaged").arg(FFailAt));
     ++Fetched;
     record[0] = qint64(Fetched);
-    const QString name = QStringLiteral("row %1").arg(Fetched);
+    const QString name = QStringLiteral("row %1").arg(Fetched, 4, 10, QLatin1Char('0'));
     QString* text = record[1].typeId() == QMetaType::QString ? static_cast<QString*>(record[1].data()) : nullptr;
     if (text && text->isDetached() && text->capacity() >= name.size()) {
       text->resize(name.size());
@@ -258,6 +258,8 @@ TEST(DataSet, NextTakingCurrentHandsOverWholeRecordsAndReadsIntoTheStorageGivenB
     // The reader's own records, used in turn: what it holds of each row until the pool comes round.
     std::vector<TDataRecord> pool(8);
     QStringList taken;
+    // Where the text of each row taken lies.
+    std::set<const QChar*> takenTexts;
     QString error;
     for (size_t i = 0; !rows.Eof(); ++i) {
       TDataRecord& record = pool[i % pool.size()];
@@ -268,19 +270,22 @@ TEST(DataSet, NextTakingCurrentHandsOverWholeRecordsAndReadsIntoTheStorageGivenB
       }
       ASSERT_EQ(record.size(), 2u);
       taken << QStringLiteral("%1 %2").arg(record[0].toLongLong()).arg(record[1].toString());
+      takenTexts.insert(static_cast<const QString*>(record[1].constData())->constData());
       if (!error.isEmpty()) break;
     }
     const int last = test.FailAt ? test.FailAt - 1 : 1000;
     ASSERT_EQ(taken.size(), last);
-    EXPECT_EQ(taken.first(), "1 row 1");
-    EXPECT_EQ(taken.last(), QStringLiteral("%1 row %1").arg(last));
     // Every row once, in order.
-    for (int i = 0; i < taken.size(); ++i) ASSERT_EQ(taken[i], QStringLiteral("%1 row %1").arg(i + 1));
-    // The dataset wrote its rows into the texts handed back: a few storages, not one a row.
+    const auto row = [](int id) { return QStringLiteral("%1 row %2").arg(id).arg(id, 4, 10, QLatin1Char('0')); };
+    EXPECT_EQ(taken.first(), "1 row 0001");
+    for (int i = 0; i < taken.size(); ++i) ASSERT_EQ(taken[i], row(i + 1));
+    // Each row taken is the text the dataset wrote, not a copy, and the dataset wrote its rows into
+    // the texts handed back: a few storages, not one a row.
+    EXPECT_TRUE(std::includes(rows.Storages.begin(), rows.Storages.end(), takenTexts.begin(), takenTexts.end()));
     EXPECT_LE(rows.Storages.size(), pool.size() + 2);
     // The current record is the last row read, whole, at the end and after the error alike.
     EXPECT_EQ(rows.Fields(0)->GetAsLargeInt(), last);
-    EXPECT_EQ(rows.Fields(1)->GetAsString(), QStringLiteral("row %1").arg(last));
+    EXPECT_EQ(rows.Fields(1)->GetAsString(), row(last).section(QLatin1Char(' '), 1));
     EXPECT_EQ(error, test.FailAt ? QStringLiteral("row 700 is damaged") : QString());
     EXPECT_EQ(rows.Eof(), !test.FailAt);
   }
@@ -293,6 +298,7 @@ TEST(DataSet, NextTakingCurrentHandsOverWholeRecordsAndReadsIntoTheStorageGivenB
   EXPECT_EQ(record[1].toString(), "row 1");
   EXPECT_EQ(buffered.Fields(1)->GetAsString(), "row 2");
   EXPECT_EQ(buffered.RecordAt(0)[1].toString(), "row 1");
+  EXPECT_EQ(buffered.RecordCount(), 2);
 }
 
 // Records every event of a dataset in the order it fires.
