@@ -137,18 +137,76 @@ void CopyValue(QVariant& slot, const QVariant& value) {
   slot = value;
 }
 
-// Reads a dataset ahead on a thread of its own, into a bounded queue of row batches: each row the
-// record the dataset read, handed over whole (TDataSet::NextTakingCurrent). No value is copied:
-// the dataset reads a later row into the storage of a record the merge is done with, so a driver
-// writes every value over storage of its own as in a plain read, and the records go round between
-// the two threads. The end of the rows and an error of the dataset travel through the queue behind
-// the rows read before them, so the merge meets them exactly where a plain read would have.
+// The characters of a batch's texts, each text right after the one before, in blocks that the
+// batch keeps from one use to the next: the merge reads them in the order they were written, a
+// stream the processor fetches ahead, where texts of their own would lie all over the heap (the
+// merge's thread spent most of its time waiting for them to arrive from the reader's core).
+class TTextStore {
+ public:
+  // Room for size characters, valid until Clear.
+  char16_t* Add(qsizetype size) {
+    while (FBlock < FBlocks.size() && FBlocks[FBlock].Size - FUsed < size_t(size)) {
+      ++FBlock;
+      FUsed = 0;
+    }
+    if (FBlock == FBlocks.size()) {
+      const size_t units = std::max(kBlock, size_t(size));
+      FBlocks.push_back({std::make_unique_for_overwrite<char16_t[]>(units), units});
+    }
+    char16_t* room = FBlocks[FBlock].Data.get() + FUsed;
+    FUsed += size_t(size);
+    return room;
+  }
+  // Starts over at the first block; a block larger than usual (a long text) goes, so it is not kept
+  // for the texts after it.
+  void Clear() {
+    std::erase_if(FBlocks, [](const TBlock& block) { return block.Size > kBlock; });
+    FBlock = 0;
+    FUsed = 0;
+  }
+
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  struct TBlock {
+    std::unique_ptr<char16_t[]> Data;
+    size_t Size;
+  };
+  std::vector<TBlock> FBlocks;
+  size_t FBlock = 0;
+  size_t FUsed = 0;
+};
+
+// A value taken into a batch: a text as characters of the batch's store that the slot refers to
+// without owning them (valid until the reader fills the batch again; CopyValue copies it for
+// longer), every other value as CopyValue copies it.
+void TakeValue(QVariant& slot, const QVariant& value, TTextStore& texts) {
+  const QString* text = InlineValue<QString>(value, QMetaType::QString);
+  // A null text stays null.
+  if (!text || text->isNull()) {
+    CopyValue(slot, value);
+    return;
+  }
+  const qsizetype size = text->size();
+  char16_t* room = texts.Add(size);
+  if (size > 0) std::memcpy(room, text->constData(), size_t(size) * sizeof(char16_t));
+  QString view = QString::fromRawData(reinterpret_cast<const QChar*>(room), size);
+  if (QString* to = InlineValue<QString>(slot, QMetaType::QString))
+    *to = std::move(view);
+  else
+    slot = QVariant::fromValue(std::move(view));
+}
+
+// Reads a dataset ahead on a thread of its own, into a bounded queue of row batches: the values
+// of the given fields, row after row, as the dataset held them (copied into the batches' own
+// storage, CopyValue). The end of the rows and an error of the dataset travel through the queue
+// behind the rows read before them, so the merge meets them exactly where a plain read would have.
 // Freeing the reader stops the thread and waits for it (after the fetch running at that moment);
 // the dataset is the thread's alone meanwhile. The thread's processor time goes into cpu (when
 // given) as it ends.
 class TReadAheadRows {
  public:
-  TReadAheadRows(TDataSet* dataset, double* cpu) : FDataSet(dataset) {
+  TReadAheadRows(TDataSet* dataset, std::vector<TField*> fields, double* cpu)
+      : FDataSet(dataset), FFields(std::move(fields)), FColumns(FFields.size()) {
     FThread = std::thread([this, cpu] {
       TThreadCpuNote note(cpu);
       Run();
@@ -165,11 +223,11 @@ class TReadAheadRows {
   TReadAheadRows(const TReadAheadRows&) = delete;
   TReadAheadRows& operator=(const TReadAheadRows&) = delete;
 
-  // The next row's record (a value per field of the dataset); null after the last row. An error of
-  // the dataset raises here, after the rows read before it.
-  const TDataRecord* NextRow() {
+  // The values of the next row (one per field); null after the last row. An error of the dataset
+  // raises here, after the rows read before it.
+  const QVariant* NextRow() {
     for (;;) {
-      if (FBatch && FRow < FBatch->Rows) return &FBatch->Records[size_t(FRow++)];
+      if (FBatch && FRow < FBatch->Rows) return &FBatch->Values[size_t(FRow++) * FColumns];
       if (FBatch) {
         if (FBatch->Error) std::rethrow_exception(FBatch->Error);
         if (FBatch->End) return nullptr;
@@ -191,14 +249,16 @@ class TReadAheadRows {
   }
 
  private:
-  // Batches small enough that the records going round between the threads stay in the processors'
-  // caches (a few thousand rows a side), and few hand-overs all the same (one per batch).
-  static constexpr int kRowsPerBatch = 512;
+  // Large batches: each hand-over may wait for the other thread to be scheduled, so there are few of
+  // them (a few hundred for a million rows); the values stay bounded by the queue.
+  static constexpr int kRowsPerBatch = 4096;
   // Full batches the reader may hold before it waits for the merge.
   static constexpr size_t kQueuedBatches = 4;
 
   struct TBatch {
-    std::vector<TDataRecord> Records;
+    std::vector<QVariant> Values;
+    // The characters of the batch's texts, one after the other (see TakeValue).
+    TTextStore Texts;
     int Rows = 0;
     bool End = false;
     std::exception_ptr Error;
@@ -220,18 +280,15 @@ class TReadAheadRows {
       }
       if (!batch) batch = std::make_unique<TBatch>();
       batch->Rows = 0;
+      batch->Texts.Clear();
       try {
         // A batch that cannot get its room reports that as the error where it arose.
-        batch->Records.resize(size_t(kRowsPerBatch));
+        batch->Values.resize(size_t(kRowsPerBatch) * FColumns);
         while (batch->Rows < kRowsPerBatch && !FDataSet->Eof()) {
-          // The current row is taken also when reading the next one fails: it comes before the error.
-          try {
-            FDataSet->NextTakingCurrent(batch->Records[size_t(batch->Rows)]);
-          } catch (...) {
-            ++batch->Rows;
-            throw;
-          }
+          QVariant* row = &batch->Values[size_t(batch->Rows) * FColumns];
+          for (size_t i = 0; i < FColumns; ++i) TakeValue(row[i], FFields[i]->ValueRef(), batch->Texts);
           ++batch->Rows;
+          FDataSet->Next();
         }
         batch->End = FDataSet->Eof();
       } catch (...) {
@@ -248,6 +305,8 @@ class TReadAheadRows {
   }
 
   TDataSet* FDataSet;
+  std::vector<TField*> FFields;
+  size_t FColumns;
   std::mutex FLock;
   // The merge waits on FRows for a full batch, the reader on FRoom for room in the queue.
   std::condition_variable FRows, FRoom;
@@ -424,10 +483,9 @@ class TDatasetDataComparer::TSide {
         FWallClock(std::move(wallClock)) {
     FWallClock.resize(FFields.size());
     FLocal.resize(FFields.size());
-    for (TField* field : FFields) FPositions.push_back(size_t(FDataSet->IndexOfField(field)));
     Reading([&] {
       if (readAhead) {
-        FReader = std::make_unique<TReadAheadRows>(FDataSet, readerCpu);
+        FReader = std::make_unique<TReadAheadRows>(FDataSet, FFields, readerCpu);
         Take(FReader->NextRow());
       } else {
         FEof = FDataSet->Eof();
@@ -480,11 +538,10 @@ class TDatasetDataComparer::TSide {
     for (size_t i = 0; i < FFields.size(); ++i) FCurrent[i] = &FFields[i]->ValueRef();
     TakeWallClock();
   }
-  void Take(const TDataRecord* row) {
+  void Take(const QVariant* row) {
     FEof = row == nullptr;
     if (!row) return;
-    for (size_t i = 0; i < FCurrent.size(); ++i)
-      FCurrent[i] = FPositions[i] < row->size() ? &(*row)[FPositions[i]] : &FNull;
+    for (size_t i = 0; i < FCurrent.size(); ++i) FCurrent[i] = row + i;
     TakeWallClock();
   }
   void TakeWallClock() {
@@ -498,13 +555,9 @@ class TDatasetDataComparer::TSide {
   QString FName;
   TDataSet* FDataSet;
   std::vector<TField*> FFields;
-  // Each field's position in the dataset's records (the rows read ahead are whole records).
-  std::vector<size_t> FPositions;
   std::vector<const QVariant*> FCurrent;
   std::vector<char> FWallClock;
   std::vector<QVariant> FLocal;
-  // The value of a field a short record lacks.
-  QVariant FNull;
   bool FEof = true;
   std::unique_ptr<TReadAheadRows> FReader;
 };

@@ -241,36 +241,6 @@ void TDataSet::Next() {
   ScrolledFrom(from);
 }
 
-void TDataSet::NextTakingCurrent(TDataRecord& taken) {
-  CheckBrowseMode();
-  if (!FUniDirectional || FEof || FRecords.empty()) {
-    const TDataRecord* current = CurrentRecord();
-    taken = current ? *current : TDataRecord(FFields.size());
-    Next();
-    return;
-  }
-  const int from = Position();
-  // The next record is read into the caller's storage; the spare that FetchNext leaves behind is
-  // the record left, which goes to the caller, and the dataset keeps the caller's former spare.
-  FSpareRecord.swap(taken);
-  bool fetched;
-  try {
-    fetched = FetchNext();
-  } catch (...) {
-    taken = FRecords.front();
-    throw;
-  }
-  if (fetched) {
-    taken.swap(FSpareRecord);
-    FCurrent = 0;
-    FBof = false;
-  } else {
-    taken = FRecords.front();
-    FEof = true;
-  }
-  ScrolledFrom(from);
-}
-
 void TDataSet::Prior() {
   CheckBrowseMode();
   if (FUniDirectional) RaiseUniDirectional();

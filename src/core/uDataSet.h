@@ -73,13 +73,6 @@ class TDataSet : public TCoreObject {
   // --- Navigation. Moving posts the record being edited first.
   void First();
   void Next();
-  // Next, handing the record it leaves to the caller instead of keeping it: taken receives the
-  // current record's values, and the storage taken held is what the dataset reads a later record
-  // into (a driver writes each value over storage of its own again). A reader passes rows to
-  // another thread this way without copying a value. A dataset that keeps its records (not
-  // unidirectional) gives a copy of the current record and moves on as Next does. At the end, and
-  // when the read fails, taken still receives the current record, which stays as it was.
-  void NextTakingCurrent(TDataRecord& taken);
   // A unidirectional dataset raises EDatabaseError for Prior, and for First once it has left its
   // first record.
   void Prior();

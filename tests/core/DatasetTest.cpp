@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <set>
 #include <utility>
 
 namespace {
@@ -206,99 +204,6 @@ TEST(DataSet, UnidirectionalReadingHoldsOneRecordAtATime) {
   EXPECT_EQ(buffered.Fields(1)->GetAsString(), "row 1");
   buffered.Last();
   EXPECT_EQ(buffered.RecordCount(), 3);
-}
-
-// Rows 1..count named "row 0001" up, each name written over the text the record's slot holds, as the
-// database drivers write their rows (a new text only where the slot's text is shared or too
-// small), noting each text storage written; reading row failAt raises.
-class TReusingDataSet : public TDataSet {
- public:
-  TReusingDataSet(int count, int failAt) : FCount(count), FFailAt(failAt) {}
-  int Fetched = 0;
-  std::set<const QChar*> Storages;
-
- protected:
-  void InternalOpen() override {
-    Fetched = 0;
-    FieldDefs() = {{"ID", ftLargeint}, {"NAME", ftWideString, 20}};
-  }
-  bool FetchRecord(TDataRecord& record) override {
-    if (Fetched == FCount) return false;
-    if (Fetched + 1 == FFailAt) throw EDatabaseError(QStringLiteral("row %1 is damaged").arg(FFailAt));
-    ++Fetched;
-    record[0] = qint64(Fetched);
-    const QString name = QStringLiteral("row %1").arg(Fetched, 4, 10, QLatin1Char('0'));
-    QString* text = record[1].typeId() == QMetaType::QString ? static_cast<QString*>(record[1].data()) : nullptr;
-    if (text && text->isDetached() && text->capacity() >= name.size()) {
-      text->resize(name.size());
-      std::copy(name.cbegin(), name.cend(), text->begin());
-    } else
-      record[1] = name;
-    Storages.insert(static_cast<const QString*>(record[1].constData())->constData());
-    return true;
-  }
-
- private:
-  int FCount, FFailAt;
-};
-
-// A reader that hands rows to another thread takes each record whole and gives the dataset back
-// the storage of a record it is done with: no value is copied, the dataset reads into the storage
-// given back, and ends and errors leave the current record whole.
-TEST(DataSet, NextTakingCurrentHandsOverWholeRecordsAndReadsIntoTheStorageGivenBack) {
-  struct TCase {
-    const char* What;
-    int FailAt;  // 0: read to the end
-  };
-  for (const TCase test : {TCase{"to the end", 0}, TCase{"a read that fails", 700}}) {
-    SCOPED_TRACE(test.What);
-    TReusingDataSet rows(1000, test.FailAt);
-    rows.SetUniDirectional(true);
-    rows.Open();
-    // The reader's own records, used in turn: what it holds of each row until the pool comes round.
-    std::vector<TDataRecord> pool(8);
-    QStringList taken;
-    // Where the text of each row taken lies.
-    std::set<const QChar*> takenTexts;
-    QString error;
-    for (size_t i = 0; !rows.Eof(); ++i) {
-      TDataRecord& record = pool[i % pool.size()];
-      try {
-        rows.NextTakingCurrent(record);
-      } catch (const EDatabaseError& e) {
-        error = e.Message();
-      }
-      ASSERT_EQ(record.size(), 2u);
-      taken << QStringLiteral("%1 %2").arg(record[0].toLongLong()).arg(record[1].toString());
-      takenTexts.insert(static_cast<const QString*>(record[1].constData())->constData());
-      if (!error.isEmpty()) break;
-    }
-    const int last = test.FailAt ? test.FailAt - 1 : 1000;
-    ASSERT_EQ(taken.size(), last);
-    // Every row once, in order.
-    const auto row = [](int id) { return QStringLiteral("%1 row %2").arg(id).arg(id, 4, 10, QLatin1Char('0')); };
-    EXPECT_EQ(taken.first(), "1 row 0001");
-    for (int i = 0; i < taken.size(); ++i) ASSERT_EQ(taken[i], row(i + 1));
-    // Each row taken is the text the dataset wrote, not a copy, and the dataset wrote its rows into
-    // the texts handed back: a few storages, not one a row.
-    EXPECT_TRUE(std::includes(rows.Storages.begin(), rows.Storages.end(), takenTexts.begin(), takenTexts.end()));
-    EXPECT_LE(rows.Storages.size(), pool.size() + 2);
-    // The current record is the last row read, whole, at the end and after the error alike.
-    EXPECT_EQ(rows.Fields(0)->GetAsLargeInt(), last);
-    EXPECT_EQ(rows.Fields(1)->GetAsString(), row(last).section(QLatin1Char(' '), 1));
-    EXPECT_EQ(error, test.FailAt ? QStringLiteral("row 700 is damaged") : QString());
-    EXPECT_EQ(rows.Eof(), !test.FailAt);
-  }
-
-  // A dataset that keeps its records gives copies and keeps them.
-  TCountingDataSet buffered(3);
-  buffered.Open();
-  TDataRecord record;
-  buffered.NextTakingCurrent(record);
-  EXPECT_EQ(record[1].toString(), "row 1");
-  EXPECT_EQ(buffered.Fields(1)->GetAsString(), "row 2");
-  EXPECT_EQ(buffered.RecordAt(0)[1].toString(), "row 1");
-  EXPECT_EQ(buffered.RecordCount(), 2);
 }
 
 // Records every event of a dataset in the order it fires.
