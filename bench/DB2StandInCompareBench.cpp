@@ -5,7 +5,8 @@
 // into the disk differences storage; against a plain forward read of each side alone through the
 // same drivers; and the peak resident memory of the comparison after 100,000 rows and after
 // 1,000,000. It prints the threads the comparison ran on, the cores it could use and the machine's
-// load average beside the ratios.
+// load average beside the ratios, and the CPU time of each read and of each of the comparison's
+// threads, which a busy machine changes far less than their times.
 //
 // The benchmark starts nothing itself (StandInBenchSupport.h) and says so when the stand-in's
 // settings are missing. Its table lives in the schema C3BENCH of the stand-in database, made anew
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -44,6 +46,10 @@ struct TSides {
   QString Error;
   double SourceSeconds = 0, TargetSeconds = 0, CompareSeconds = 0, InPlaceSeconds = 0, PeakSmallMB = 0,
          PeakFullMB = 0;
+  // The least CPU time of a read (its one thread), and the least each of the comparison's threads
+  // used in a round (the merge's own, the target's and the source's reader, the rows' writer).
+  double SourceCpu = 0, TargetCpu = 0;
+  std::vector<double> ThreadCpu;
   int Threads = 0;
 };
 
@@ -131,10 +137,14 @@ void BM_PlainReadOfEachSide(benchmark::State& state) {
   auto target = ConnectTarget();
   qint64 sourceRows = 0, targetRows = 0;
   for (auto _ : state) {
-    sides.SourceSeconds =
-        FastestRound([&] { sourceRows = ReadSide(source.get(), SourceSelect(0)); }, kRounds);
-    sides.TargetSeconds =
-        FastestRound([&] { targetRows = ReadSide(target.get(), TargetSelect(0)); }, kRounds);
+    const TRoundFigures sourceRead =
+        FastestRoundAndCpu([&] { sourceRows = ReadSide(source.get(), SourceSelect(0)); }, kRounds);
+    const TRoundFigures targetRead =
+        FastestRoundAndCpu([&] { targetRows = ReadSide(target.get(), TargetSelect(0)); }, kRounds);
+    sides.SourceSeconds = sourceRead.Seconds;
+    sides.SourceCpu = sourceRead.CpuSeconds;
+    sides.TargetSeconds = targetRead.Seconds;
+    sides.TargetCpu = targetRead.CpuSeconds;
   }
   if (sourceRows != kRows || targetRows != kRows) state.SkipWithError("wrong row count");
 }
@@ -165,7 +175,13 @@ double Compare(benchmark::State& state, TEngConnection* source, TEngConnection* 
     storage->BeginBatch(1000);
     comparer.CompareInto(storage.get());
     storage->EndBatch();
-    if (readAhead) Sides().Threads = comparer.GetThreadsUsed();
+    if (readAhead && !lastId) {
+      TSides& sides = Sides();
+      sides.Threads = comparer.GetThreadsUsed();
+      const std::vector<double>& cpu = comparer.GetThreadCpuSeconds();
+      if (sides.ThreadCpu.size() != cpu.size()) sides.ThreadCpu = cpu;
+      for (size_t i = 0; i < cpu.size(); ++i) sides.ThreadCpu[i] = std::min(sides.ThreadCpu[i], cpu[i]);
+    }
     // Up to a last id inside the source, the target's extra ids are not read.
     const int each = lastId ? lastId / 100 : kEachKind;
     if (storage->GetSourceOnlyRows()->GetRecordCount() != each ||
@@ -199,15 +215,25 @@ void BM_CompareIntoDiskStorage(benchmark::State& state) {
   state.counters["peak_growth_1M_MB"] = sides.PeakFullMB;
   const double slower = std::max(sides.SourceSeconds, sides.TargetSeconds);
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+  // What the comparison's busiest thread had to do against the slower read's own work: the ratio
+  // the comparison reaches where each of its threads has a core of its own.
+  QString threads;
+  for (const double cpu : sides.ThreadCpu)
+    threads += (threads.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(cpu, 'f', 2);
+  const double busiest =
+      sides.ThreadCpu.empty() ? 0 : *std::max_element(sides.ThreadCpu.begin(), sides.ThreadCpu.end());
   std::printf(
       "compare on %d threads (%d cores usable, load average %.1f): %.2f s; the source read alone %.2f s, "
       "the target %.2f s: compare/slower side %.2f (goal <= 1.1), compare/both sides read in turn %.2f; "
       "both sides read in place: compare/slower side %.2f; peak memory growth %.1f MB after 100,000 rows, "
-      "%.1f MB after 1,000,000 (goal: flat)\n",
+      "%.1f MB after 1,000,000 (goal: flat); CPU time of the reads: the source %.2f s, the target %.2f s; "
+      "of each of the comparison's threads (merge, target reader, source reader, writer): %s s, the "
+      "busiest/the slower read %.2f\n",
       sides.Threads, TDatasetDataComparer::UsableCores(), LoadAverage(), sides.CompareSeconds,
       sides.SourceSeconds, sides.TargetSeconds, ratio(sides.CompareSeconds, slower),
       ratio(sides.CompareSeconds, sides.SourceSeconds + sides.TargetSeconds),
-      ratio(sides.InPlaceSeconds, slower), sides.PeakSmallMB, sides.PeakFullMB);
+      ratio(sides.InPlaceSeconds, slower), sides.PeakSmallMB, sides.PeakFullMB, sides.SourceCpu,
+      sides.TargetCpu, qPrintable(threads), ratio(busiest, std::max(sides.SourceCpu, sides.TargetCpu)));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 // comparer's writing thread). Each benchmark times its work in five rounds and keeps the fastest
 // (other processes on the machine make single rounds noisy); the last prints the ratios measured in
 // this run, the threads the merge ran on, the cores it could use and the machine's load average,
-// and the CPU time the merge and the reads used (all threads together), which a busy machine
-// changes far less than their times.
+// and the CPU time the merge and the reads used (all threads together, and each of the merge's
+// threads), which a busy machine changes far less than their times.
 // Run it under taskset to see a machine of fewer cores.
 
 #include "BenchMemory.h"
@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -40,6 +41,9 @@ struct TFiles {
          MergeInPlaceSeconds = 0, SqldiffSeconds = 0;
   // The least CPU time of a round, all threads together.
   double SourceCpu = 0, TargetCpu = 0, MergeCpu = 0;
+  // The least CPU time each of the merge's threads used in a round (the merge's own thread, the
+  // target's and the source's reader, the rows' writer).
+  std::vector<double> ThreadCpu;
   int Threads = 0;
 };
 
@@ -181,7 +185,13 @@ void Merge(benchmark::State& state, TZeosConnection* sourceConnection, TZeosConn
     storage->BeginBatch(1000);
     comparer.CompareInto(storage.get());
     storage->EndBatch();
-    if (readAhead && writeBehind) Files().Threads = comparer.GetThreadsUsed();
+    if (readAhead && writeBehind) {
+      TFiles& files = Files();
+      files.Threads = comparer.GetThreadsUsed();
+      const std::vector<double>& cpu = comparer.GetThreadCpuSeconds();
+      if (files.ThreadCpu.size() != cpu.size()) files.ThreadCpu = cpu;
+      for (size_t i = 0; i < cpu.size(); ++i) files.ThreadCpu[i] = std::min(files.ThreadCpu[i], cpu[i]);
+    }
     if (storage->GetSourceOnlyRows()->GetRecordCount() != kEachKind ||
         storage->GetTargetOnlyRows()->GetRecordCount() != kEachKind ||
         storage->GetDifferentRows()->GetRecordCount() != kEachKind)
@@ -209,20 +219,30 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
   }
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   const double slower = std::max(files.SourceSeconds, files.TargetSeconds);
+  // What the merge's busiest thread had to do against the slower read's own work: the ratio the
+  // merge reaches where each of its threads has a core of its own, which a busy machine does not
+  // give it.
+  QString threads;
+  for (const double cpu : files.ThreadCpu)
+    threads += (threads.isEmpty() ? QString() : QStringLiteral(", ")) + QString::number(cpu, 'f', 2);
+  const double busiest =
+      files.ThreadCpu.empty() ? 0 : *std::max_element(files.ThreadCpu.begin(), files.ThreadCpu.end());
   std::printf(
       "merge on %d threads (%d cores usable, load average %.1f): %.2f s; the source read alone %.2f s, "
       "the target %.2f s: merge/slower side %.2f (goal <= 1.1), merge/both sides read in turn %.2f; "
       "sqldiff %.2f s: merge/sqldiff %.2f (goal <= 0.8); both sides read in place: merge/slower side "
       "%.2f, merge/sqldiff %.2f; the rows written in place: merge/slower side %.2f, merge/sqldiff %.2f; "
       "CPU time of all threads: the merge %.2f s, the source read %.2f s, the target %.2f s, merge/both "
-      "reads %.2f\n",
+      "reads %.2f; CPU time of each of the merge's threads (merge, target reader, source reader, writer): "
+      "%s s, the busiest/the slower read %.2f\n",
       files.Threads, TDatasetDataComparer::UsableCores(), LoadAverage(), files.MergeSeconds,
       files.SourceSeconds, files.TargetSeconds, ratio(files.MergeSeconds, slower),
       ratio(files.MergeSeconds, files.SourceSeconds + files.TargetSeconds), files.SqldiffSeconds,
       ratio(files.MergeSeconds, files.SqldiffSeconds), ratio(files.MergeReadInPlaceSeconds, slower),
       ratio(files.MergeReadInPlaceSeconds, files.SqldiffSeconds), ratio(files.MergeInPlaceSeconds, slower),
       ratio(files.MergeInPlaceSeconds, files.SqldiffSeconds), files.MergeCpu, files.SourceCpu,
-      files.TargetCpu, ratio(files.MergeCpu, files.SourceCpu + files.TargetCpu));
+      files.TargetCpu, ratio(files.MergeCpu, files.SourceCpu + files.TargetCpu), qPrintable(threads),
+      ratio(busiest, std::max(files.SourceCpu, files.TargetCpu)));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -39,6 +40,27 @@ struct TDatasetDataComparer::TColumn {
 namespace {
 
 enum { kSourceSide = 0, kTargetSide = 1 };
+
+// The processor time the calling thread has used so far, in seconds.
+double ThreadCpuSeconds() {
+  timespec time{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
+}
+
+// Stores the processor time of the thread it lives on when it goes (a thread's way out).
+class TThreadCpuNote {
+ public:
+  explicit TThreadCpuNote(double* seconds) : FSeconds(seconds) {}
+  ~TThreadCpuNote() {
+    if (FSeconds) *FSeconds = ThreadCpuSeconds();
+  }
+  TThreadCpuNote(const TThreadCpuNote&) = delete;
+  TThreadCpuNote& operator=(const TThreadCpuNote&) = delete;
+
+ private:
+  double* FSeconds;
+};
 
 // The cores a comparison needs to read both sides ahead: one for each side's reader and one for
 // the merge (the rows written behind cost little). With fewer, the source is read in place.
@@ -179,12 +201,16 @@ void TakeValue(QVariant& slot, const QVariant& value, TTextStore& texts) {
 // storage, CopyValue). The end of the rows and an error of the dataset travel through the queue
 // behind the rows read before them, so the merge meets them exactly where a plain read would have.
 // Freeing the reader stops the thread and waits for it (after the fetch running at that moment);
-// the dataset is the thread's alone meanwhile.
+// the dataset is the thread's alone meanwhile. The thread's processor time goes into cpu (when
+// given) as it ends.
 class TReadAheadRows {
  public:
-  TReadAheadRows(TDataSet* dataset, std::vector<TField*> fields)
+  TReadAheadRows(TDataSet* dataset, std::vector<TField*> fields, double* cpu)
       : FDataSet(dataset), FFields(std::move(fields)), FColumns(FFields.size()) {
-    FThread = std::thread([this] { Run(); });
+    FThread = std::thread([this, cpu] {
+      TThreadCpuNote note(cpu);
+      Run();
+    });
   }
   ~TReadAheadRows() {
     {
@@ -306,8 +332,12 @@ class TDatasetDataComparer::TRowWriter {
  public:
   using TWrite = std::function<void(IDataRepository* rows, bool different, const QVariant* values)>;
 
-  explicit TRowWriter(TWrite write) : FWrite(std::move(write)) {
-    FThread = std::thread([this] { Run(); });
+  // The thread's processor time goes into cpu (when given) as it ends.
+  TRowWriter(TWrite write, double* cpu) : FWrite(std::move(write)) {
+    FThread = std::thread([this, cpu] {
+      TThreadCpuNote note(cpu);
+      Run();
+    });
   }
   ~TRowWriter() { Wait(); }
   TRowWriter(const TRowWriter&) = delete;
@@ -442,8 +472,9 @@ QVariant WithoutZone(const QVariant& value) {
 // its value without the zone offset (WithoutZone).
 class TDatasetDataComparer::TSide {
  public:
-  // The side's name ("source", "target") goes into the message of a read that fails.
-  TSide(const QString& name, TDataSet* dataset, std::vector<TField*> fields, bool readAhead,
+  // The side's name ("source", "target") goes into the message of a read that fails. The reader's
+  // processor time goes into readerCpu when read ahead.
+  TSide(const QString& name, TDataSet* dataset, std::vector<TField*> fields, bool readAhead, double* readerCpu,
         std::vector<char> wallClock = {})
       : FName(name),
         FDataSet(dataset),
@@ -454,7 +485,7 @@ class TDatasetDataComparer::TSide {
     FLocal.resize(FFields.size());
     Reading([&] {
       if (readAhead) {
-        FReader = std::make_unique<TReadAheadRows>(FDataSet, FFields);
+        FReader = std::make_unique<TReadAheadRows>(FDataSet, FFields, readerCpu);
         Take(FReader->NextRow());
       } else {
         FEof = FDataSet->Eof();
@@ -837,15 +868,21 @@ void TDatasetDataComparer::Compare(IDataRepository* sourceOnly, IDataRepository*
   // The rows are written into their sets on a thread of their own (when asked). An error of the
   // merge goes on after the rows classified before it were written, unless writing an earlier row
   // failed: that error is the pair's, as it would have been when written in place.
+  FThreadCpu.clear();
+  const double callerCpu = ThreadCpuSeconds();
+  // The processor time of the threads: the caller's, the target's and the source's reader and the
+  // writer (those that ran).
+  double cpu[4] = {-1, -1, -1, -1};
   std::optional<TRowWriter> writer;
   if (FWriteBehind)
-    writer.emplace([this](IDataRepository* rows, bool different, const QVariant* values) {
-      WriteRow(rows, different, values);
-    });
+    writer.emplace(
+        [this](IDataRepository* rows, bool different, const QVariant* values) { WriteRow(rows, different, values); },
+        &cpu[3]);
   FWriter = writer ? &*writer : nullptr;
   FThreadsUsed = 1 + (writer ? 1 : 0);
   try {
-    Merge(sourceOnly, targetOnly, different, identical, std::move(sourceFields), std::move(targetFields));
+    Merge(sourceOnly, targetOnly, different, identical, std::move(sourceFields), std::move(targetFields),
+          &cpu[1]);
   } catch (...) {
     FWriter = nullptr;
     if (writer)
@@ -854,21 +891,26 @@ void TDatasetDataComparer::Compare(IDataRepository* sourceOnly, IDataRepository*
   }
   FWriter = nullptr;
   if (writer) writer->Finish();
+  cpu[0] = ThreadCpuSeconds() - callerCpu;
+  for (const double seconds : cpu)
+    if (seconds >= 0) FThreadCpu.push_back(seconds);
 }
 
 void TDatasetDataComparer::Merge(IDataRepository* sourceOnly, IDataRepository* targetOnly,
                                  IDataRepository* different, IDataRepository* identical,
-                                 std::vector<TField*> sourceFields, std::vector<TField*> targetFields) {
+                                 std::vector<TField*> sourceFields, std::vector<TField*> targetFields,
+                                 double* readerCpu) {
   // The sides are read ahead on threads of their own (when asked), so that the comparison waits
   // for the slower read, not for both: the target always, the source too where the cores allow a
   // thread for each side beside the merge's (else it is read in place, on this thread). The merge
   // itself stays on this thread. Freeing the sides stops the readers on every way out (the end, a
   // stop, an error).
   const bool sourceAhead = FReadAhead && UsableCores() >= kCoresToReadBothSidesAhead;
-  TSide target(QStringLiteral("target"), FTarget, std::move(targetFields), FReadAhead);
+  TSide target(QStringLiteral("target"), FTarget, std::move(targetFields), FReadAhead, &readerCpu[0]);
   std::vector<char> wallClock;
   for (const TColumn& column : FColumns) wallClock.push_back(column.SourceWallClock);
-  TSide source(QStringLiteral("source"), FSource, std::move(sourceFields), sourceAhead, std::move(wallClock));
+  TSide source(QStringLiteral("source"), FSource, std::move(sourceFields), sourceAhead, &readerCpu[1],
+               std::move(wallClock));
   FThreadsUsed += (FReadAhead ? 1 : 0) + (sourceAhead ? 1 : 0);
   // A key comparer of a subclass may order differently: integers then take its way too.
   FCanonicalKeys = typeid(*FKeyComparer) == typeid(TFieldValuesComparer);

@@ -152,6 +152,11 @@ class TDatasetDataComparer : public TObject {
   // The threads the last Compare ran on: the caller's, and one for each side read ahead and for the
   // rows written behind.
   int GetThreadsUsed() const { return FThreadsUsed; }
+  // The processor time, in seconds, that each thread of the last Compare which ended without an
+  // error used for it: the caller's first, then the target's reader, the source's reader and the
+  // rows' writer, of those that ran. A busy machine changes these far less than the time Compare
+  // took; the largest is the work that one core had to do.
+  const std::vector<double>& GetThreadCpuSeconds() const { return FThreadCpu; }
   // The cores this process may run on (its CPU affinity), at least 1.
   static int UsableCores();
   // The pair's name for error messages.
@@ -172,7 +177,7 @@ class TDatasetDataComparer : public TObject {
   static QVariant StoredSourceValue(const TColumn& column, const QVariant& value);
   void Merge(IDataRepository* sourceOnly, IDataRepository* targetOnly, IDataRepository* different,
              IDataRepository* identical, std::vector<TField*> sourceFields,
-             std::vector<TField*> targetFields);
+             std::vector<TField*> targetFields, double* readerCpu);
   void WriteRow(IDataRepository* rows, bool different, const QVariant* values) const;
   void AppendSide(IDataRepository* rows, const TSide& side, bool isSource);
   void AppendDifferent(IDataRepository* rows, const TSide& source, const TSide& target);
@@ -197,6 +202,7 @@ class TDatasetDataComparer : public TObject {
   std::vector<TColumn> FColumns;
   bool FWriteBehind = true;
   int FThreadsUsed = 0;
+  std::vector<double> FThreadCpu;
   // While Compare runs with rows written behind: the writer; else a row's values.
   TRowWriter* FWriter = nullptr;
   std::vector<QVariant> FRowValues;
