@@ -22,6 +22,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -82,8 +84,9 @@ void MakeFile(const QString& file, bool target) {
 }
 
 TFiles& Files() {
-  static TFiles* files = [] {
-    auto* f = new TFiles;
+  // Destroyed at exit, so the two 60 MB files leave with their temporary folder.
+  static const std::unique_ptr<TFiles> files = [] {
+    auto f = std::make_unique<TFiles>();
     f->Source = f->Dir.filePath(QStringLiteral("source.db"));
     f->Target = f->Dir.filePath(QStringLiteral("target.db"));
     MakeFile(f->Source, false);
