@@ -127,6 +127,7 @@ struct TXMLWriterOptions {
 // with the custom template only, the other templates bring their own).
 struct THTMLWriterOptions {
   QString TextFont = QStringLiteral("Arial");
+  int TextFontSize = 10;  // kept for the style template files
   QString BackgroundFile;
   QStringList BodyAttributes;
   int TextColor = 0x000000, BackgroundColor = 0xFFFFFF, LinkColor = 0xFF0000, VLinkColor = 0x800080,
