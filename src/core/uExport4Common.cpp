@@ -603,6 +603,19 @@ TStyle* TStripStyles::GetStyle(int index) const {
   return FStyles[size_t(index)].get();
 }
 
+void TStripStyles::Delete(int index) {
+  GetStyle(index);
+  FStyles.erase(FStyles.begin() + index);
+}
+
+void TStripStyles::Move(int from, int to) {
+  GetStyle(from);
+  GetStyle(to);
+  auto style = std::move(FStyles[size_t(from)]);
+  FStyles.erase(FStyles.begin() + from);
+  FStyles.insert(FStyles.begin() + to, std::move(style));
+}
+
 void TStripStyles::Clear() {
   FStyles.clear();
 }

@@ -272,6 +272,10 @@ class TStripStyles : public TPersistent, public IStoreRestore {
   int GetCount() const { return static_cast<int>(FStyles.size()); }
   // 0-based; an index outside the list raises EListError.
   TStyle* GetStyle(int index) const;
+  // An index outside the list raises EListError.
+  void Delete(int index);
+  // Moves the style at from to the position to (both inside the list, else EListError).
+  void Move(int from, int to);
   void Clear();
   // Strip type 0 and every style back to its defaults.
   void Reset();

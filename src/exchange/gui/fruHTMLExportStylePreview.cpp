@@ -2,6 +2,7 @@
 
 #include "PromptService.h"
 #include "TaskDialogUtils.h"
+#include "fruFontProperties.h"
 #include "fruHTMLViewer.h"
 #include "uExport4HtmlTemplate.h"
 #include "vgDialogs.h"
@@ -26,14 +27,6 @@ QString CssColor(int color) {
       .arg(color & 0xFF, 2, 16, QChar(u'0'))
       .arg((color >> 8) & 0xFF, 2, 16, QChar(u'0'))
       .arg((color >> 16) & 0xFF, 2, 16, QChar(u'0'));
-}
-
-QColor WindowsToQColor(int color) {
-  return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
-
-int QColorToWindows(const QColor& color) {
-  return color.red() | (color.green() << 8) | (color.blue() << 16);
 }
 
 struct TPartLink {
@@ -158,9 +151,7 @@ int TfrmHTMLExportStylePreview::PartColor(TPart part) const {
 void TfrmHTMLExportStylePreview::EditPart(TPart part) {
   int* member = PartMember(part);
   if (!member) return;
-  QColor colour = WindowsToQColor(*member);
-  if (!GetPromptService()->ExecuteColorDialog(colour)) return;
-  *member = QColorToWindows(colour);
+  if (!ChooseWindowsColor(*member)) return;
   ApplyTemplate(0);
 }
 
