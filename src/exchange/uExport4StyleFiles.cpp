@@ -5,6 +5,7 @@
 namespace {
 
 const QString kRTFPrefix = QStringLiteral("RTF_STRIP_STYLE_");
+const QString kXLSPrefix = QStringLiteral("XLS_STYLE_");
 
 // Reads the keys of one section over their defaults and notes those that took their default.
 class TSectionReader {
@@ -96,5 +97,74 @@ QStringList LoadRTFStyleFile(const QString& fileName, std::vector<TRTFStyle>* st
     read.push_back(style);
   }
   styles->insert(styles->end(), read.begin(), read.end());
+  return defaulted;
+}
+
+namespace {
+
+// The integer keys of an XLS format with their ranges.
+struct TXLSKey {
+  const char* Key;
+  int TXLSFormat::*Member;
+  int TXLSFormat::TSide::*SideMember;
+  TXLSFormat::TSide TXLSFormat::*Side;
+  int Maximum;
+};
+
+const TXLSKey kXLSKeys[] = {
+    {"FontSize", &TXLSFormat::FontSize, nullptr, nullptr, 1638},
+    {"FontColor", &TXLSFormat::FontColor, nullptr, nullptr, 39},
+    {"Underline", &TXLSFormat::Underline, nullptr, nullptr, 4},
+    {"LeftStyle", nullptr, &TXLSFormat::TSide::Style, &TXLSFormat::Left, 13},
+    {"LeftColor", nullptr, &TXLSFormat::TSide::Color, &TXLSFormat::Left, 39},
+    {"RightStyle", nullptr, &TXLSFormat::TSide::Style, &TXLSFormat::Right, 13},
+    {"RightColor", nullptr, &TXLSFormat::TSide::Color, &TXLSFormat::Right, 39},
+    {"TopStyle", nullptr, &TXLSFormat::TSide::Style, &TXLSFormat::Top, 13},
+    {"TopColor", nullptr, &TXLSFormat::TSide::Color, &TXLSFormat::Top, 39},
+    {"BottomStyle", nullptr, &TXLSFormat::TSide::Style, &TXLSFormat::Bottom, 13},
+    {"BottomColor", nullptr, &TXLSFormat::TSide::Color, &TXLSFormat::Bottom, 39},
+    {"Background", &TXLSFormat::Background, nullptr, nullptr, 39},
+    {"Foreground", &TXLSFormat::Foreground, nullptr, nullptr, 39},
+    {"Pattern", &TXLSFormat::Pattern, nullptr, nullptr, 18},
+    {"HorAlignment", &TXLSFormat::HorAlignment, nullptr, nullptr, 4},
+    {"VertAlignment", &TXLSFormat::VertAlignment, nullptr, nullptr, 2},
+};
+
+int& XLSValue(TXLSFormat& format, const TXLSKey& key) {
+  return key.Member ? format.*key.Member : format.*key.Side.*key.SideMember;
+}
+
+}  // namespace
+
+void SaveXLSStyleFile(const QString& fileName, const std::vector<TXLSFormat>& formats) {
+  std::vector<TIniSection> sections;
+  for (size_t i = 0; i < formats.size(); ++i) {
+    TXLSFormat f = formats[i];
+    TIniSection section{kXLSPrefix + QString::number(i),
+                        {{QStringLiteral("FontName"), f.FontName},
+                         {QStringLiteral("FontStyle"), QString::number(f.FontStyle)}}};
+    for (const TXLSKey& key : kXLSKeys)
+      section.Values.emplace_back(QString::fromLatin1(key.Key), QString::number(XLSValue(f, key)));
+    sections.push_back(std::move(section));
+  }
+  WriteIniFile(fileName, sections);
+}
+
+QStringList LoadXLSStyleFile(const QString& fileName, std::vector<TXLSFormat>* formats) {
+  QStringList defaulted;
+  std::vector<TXLSFormat> read;
+  for (const TIniSection& section : ReadIniFile(fileName)) {
+    if (!section.Name.startsWith(kXLSPrefix, Qt::CaseInsensitive)) continue;
+    TXLSFormat format;
+    TSectionReader reader(section, &defaulted);
+    reader.Text("FontName", format.FontName);
+    int fontStyle = format.FontStyle;
+    reader.Int("FontStyle", fontStyle, 0, 7);
+    format.FontStyle = quint8(fontStyle);
+    for (const TXLSKey& key : kXLSKeys)
+      reader.Int(key.Key, XLSValue(format, key), key.Key == QLatin1String("FontSize") ? 1 : 0, key.Maximum);
+    read.push_back(format);
+  }
+  formats->insert(formats->end(), read.begin(), read.end());
   return defaulted;
 }

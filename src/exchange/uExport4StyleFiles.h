@@ -18,5 +18,14 @@
 
 #include <vector>
 
+// Strip-format files of the Excel 97-2003 writer (*.xst) are alike, with sections "XLS_STYLE_0",
+// ... holding "FontName", "FontSize", "FontStyle" (bits bold 0, italic 1, strike-out 2),
+// "FontColor", "Underline" (0..4), "LeftStyle", "LeftColor", "RightStyle", "RightColor",
+// "TopStyle", "TopColor", "BottomStyle", "BottomColor" (styles 0..13), "Background",
+// "Foreground" (palette indexes 0..39), "Pattern" (0..18), "HorAlignment" (0..4) and
+// "VertAlignment" (0..2).
+void SaveXLSStyleFile(const QString& fileName, const std::vector<TXLSFormat>& formats);
+QStringList LoadXLSStyleFile(const QString& fileName, std::vector<TXLSFormat>* formats);
+
 void SaveRTFStyleFile(const QString& fileName, const std::vector<TRTFStyle>& styles);
 QStringList LoadRTFStyleFile(const QString& fileName, std::vector<TRTFStyle>* styles);

@@ -148,9 +148,28 @@ void TfrmFontProperties::SetFontColor(int color) {
   ShowFontColor();
 }
 
+QToolButton* TfrmFontProperties::GetStyleButton(int bit) const {
+  switch (bit) {
+    case fsBold:
+      return buBold;
+    case fsItalic:
+      return buItalic;
+    case fsUnderline:
+      return buUnderline;
+    case fsStrikeOut:
+      return buStrikeOut;
+    default:
+      return nullptr;
+  }
+}
+
+QColor TfrmFontProperties::FontSwatchColor() const {
+  return WindowsColorToQColor(FFontColor);
+}
+
 void TfrmFontProperties::ShowFontColor() {
   QPalette palette = pbFontColor->palette();
-  palette.setColor(QPalette::Window, WindowsColorToQColor(FFontColor));
+  palette.setColor(QPalette::Window, FontSwatchColor());
   pbFontColor->setPalette(palette);
 }
 

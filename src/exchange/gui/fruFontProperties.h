@@ -47,10 +47,12 @@ class TfrmFontProperties : public TfrmBase {
   // The row under the font row where the variants put their own controls.
   QWidget* GetExtraPanel() const { return FExtra; }
   QToolButton* GetUnderlineButton() const { return buUnderline; }
-
- private:
+  QToolButton* GetStyleButton(int bit) const;
+  // The colour the swatch shows for the font colour value.
+  virtual QColor FontSwatchColor() const;
   void ShowFontColor();
 
+ private:
   QComboBox* cbFont;
   QComboBox* cbFontSize;
   QLabel* pbFontColor;
