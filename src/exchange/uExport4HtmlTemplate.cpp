@@ -63,6 +63,13 @@ const QString* FindValue(const std::vector<TIniSection>& sections, const QString
 
 }  // namespace
 
+QString HTMLColorText(int color) {
+  return QStringLiteral("#%1%2%3")
+      .arg(color & 0xFF, 2, 16, QChar(u'0'))
+      .arg((color >> 8) & 0xFF, 2, 16, QChar(u'0'))
+      .arg((color >> 16) & 0xFF, 2, 16, QChar(u'0'));
+}
+
 QStringList HTMLStyleTemplateNames() {
   QStringList names;
   FillHTMLTemplateNames(&names);

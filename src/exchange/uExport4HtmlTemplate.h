@@ -18,6 +18,9 @@ QStringList HTMLStyleTemplateNames();
 // number change nothing.
 void ApplyHTMLStyleTemplate(int number, THTMLWriterOptions* options);
 
+// A Windows colour value (0x00BBGGRR) as HTML writes it: "#rrggbb".
+QString HTMLColorText(int color);
+
 // Replaces the file (EFileError naming it on failure).
 void SaveHTMLStyleTemplate(const QString& fileName, const THTMLWriterOptions& options);
 // Reads the file's page and table colours, font and font size into the options. A key that is

@@ -1,8 +1,11 @@
 #include "fruExportStripStyles.h"
 
+#include "PromptService.h"
+#include "TaskDialogUtils.h"
 #include "fruTreeListObject.h"
 #include "uException.h"
 #include "uExport4Common.h"
+#include "vgDialogs.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -10,6 +13,46 @@
 #include <QRadioButton>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+bool LoadStyleFileAsked(QWidget* parent, const QString& filter, const QString& extension,
+                        const std::function<QStringList(const QString&)>& load) {
+  TFileDialogRequest request;
+  request.Kind = TFileDialogKind::Open;
+  request.Filter = filter;
+  request.DefaultExtension = extension;
+  request.Parent = parent;
+  if (!GetPromptService()->ExecuteFileDialog(request)) return false;
+  try {
+    const QStringList defaulted = load(request.FileName);
+    if (!defaulted.isEmpty())
+      ShowMessageDlg(
+          QStringLiteral("The file \"%1\" lacks or has unreadable values of %2; their defaults are used.")
+              .arg(request.FileName, defaulted.join(QStringLiteral(", "))),
+          mtWarning, {mbOK});
+    return true;
+  } catch (const std::exception& e) {
+    ShowMessageDlg(ExceptionMessage(e), mtError, {mbOK});
+    return false;
+  }
+}
+
+bool SaveStyleFileAsked(QWidget* parent, const QString& filter, const QString& extension,
+                        const std::function<void(const QString&)>& save) {
+  TFileDialogRequest request;
+  request.Kind = TFileDialogKind::Save;
+  request.Filter = filter;
+  request.DefaultExtension = extension;
+  request.OverwritePrompt = true;
+  request.Parent = parent;
+  if (!GetPromptService()->ExecuteFileDialog(request)) return false;
+  try {
+    save(request.FileName);
+    return true;
+  } catch (const std::exception& e) {
+    ShowMessageDlg(ExceptionMessage(e), mtError, {mbOK});
+    return false;
+  }
+}
 
 int TOfficeStripStyleList::Count() const {
   return FStyles->GetCount();

@@ -58,6 +58,15 @@ class TOfficeStripStyleList : public IStripStyleList {
   TStripStyles* FStyles;
 };
 
+// Asks for a style file to read (the filter as TFileDialogRequest takes it, the default extension)
+// and reads it with load; a warning names the file and the keys load answers as defaulted, an
+// error is shown with its message. True when the file was read.
+bool LoadStyleFileAsked(QWidget* parent, const QString& filter, const QString& extension,
+                        const std::function<QStringList(const QString&)>& load);
+// Asks for a file name to save under and saves with save (an error is shown). True when saved.
+bool SaveStyleFileAsked(QWidget* parent, const QString& filter, const QString& extension,
+                        const std::function<void(const QString&)>& save);
+
 class TfrmExportStripStyles : public TfrmBase {
   Q_OBJECT
  public:

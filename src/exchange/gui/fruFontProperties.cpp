@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,6 +19,15 @@ QColor WindowsColorToQColor(int color) {
 
 int QColorToWindowsColor(const QColor& color) {
   return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
+void ShowColorSwatch(QAbstractButton* button, const QColor& color) {
+  QPixmap swatch(14, 14);
+  swatch.fill(color);
+  QPainter painter(&swatch);
+  painter.setPen(Qt::black);
+  painter.drawRect(0, 0, 13, 13);
+  button->setIcon(QIcon(swatch));
 }
 
 bool ChooseWindowsColor(int& color) {
@@ -163,6 +173,40 @@ QToolButton* TfrmFontProperties::GetStyleButton(int bit) const {
   }
 }
 
+QHBoxLayout* TfrmFontProperties::AddAlignmentButtons(QWidget* panel) {
+  auto* row = new QHBoxLayout();
+  row->setSpacing(2);
+  auto* group = new QButtonGroup(this);
+  group->setExclusive(true);
+  const std::pair<const char*, const char*> buttons[] = {
+      {"L", "Left"}, {"C", "Center"}, {"R", "Right"}, {"J", "Fill"}};
+  for (const auto& [text, hint] : buttons) {
+    QToolButton* b = NewToggle(QString::fromLatin1(text), QString::fromLatin1(hint), "");
+    b->setObjectName(QStringLiteral("bu") + QLatin1String(hint));
+    b->setParent(panel);
+    group->addButton(b);
+    row->addWidget(b);
+    FAlignmentButtons << b;
+  }
+  row->addStretch(1);
+  FAlignmentButtons.first()->setChecked(true);
+  return row;
+}
+
+int TfrmFontProperties::GetAlignmentButtons() const {
+  if (FAlignmentButtons.size() != 4) return 0;
+  if (FAlignmentButtons[1]->isChecked()) return 2;
+  if (FAlignmentButtons[2]->isChecked()) return 1;
+  if (FAlignmentButtons[3]->isChecked()) return 3;
+  return 0;
+}
+
+void TfrmFontProperties::SetAlignmentButtons(int alignment) {
+  if (FAlignmentButtons.size() != 4) return;
+  const int button[] = {0, 2, 1, 3};  // left, right, centre, fill
+  FAlignmentButtons[alignment >= 0 && alignment <= 3 ? button[alignment] : 0]->setChecked(true);
+}
+
 QColor TfrmFontProperties::FontSwatchColor() const {
   return WindowsColorToQColor(FFontColor);
 }
@@ -187,20 +231,7 @@ TfrmRTFFontProperties::TfrmRTFFontProperties(QWidget* owner) : TfrmFontPropertie
   QWidget* panel = GetExtraPanel();
   auto* layout = new QGridLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* alignment = new QHBoxLayout();
-  alignment->setSpacing(2);
-  FAlignment = new QButtonGroup(this);
-  FAlignment->setExclusive(true);
-  buLeft = NewToggle(QStringLiteral("L"), QStringLiteral("Left"), "buLeft");
-  buCenter = NewToggle(QStringLiteral("C"), QStringLiteral("Center"), "buCenter");
-  buRight = NewToggle(QStringLiteral("R"), QStringLiteral("Right"), "buRight");
-  buFill = NewToggle(QStringLiteral("J"), QStringLiteral("Fill"), "buFill");
-  for (QToolButton* b : {buLeft, buCenter, buRight, buFill}) {
-    b->setParent(panel);
-    FAlignment->addButton(b);
-    alignment->addWidget(b);
-  }
-  alignment->addStretch(1);
+  QHBoxLayout* alignment = AddAlignmentButtons(panel);
   buBackgroundColor = new QToolButton(panel);
   buBackgroundColor->setObjectName(QStringLiteral("buBackgroundColor"));
   buBackgroundColor->setText(QStringLiteral("Background Color"));
@@ -216,7 +247,6 @@ TfrmRTFFontProperties::TfrmRTFFontProperties(QWidget* owner) : TfrmFontPropertie
   layout->addWidget(chAllowBackground, 1, 1);
   layout->addWidget(buHighlightColor, 2, 0);
   layout->addWidget(chAllowHighlight, 2, 1);
-  buLeft->setChecked(true);
   connect(chAllowBackground, &QCheckBox::toggled, this, [this] { DoChange(); });
   connect(chAllowHighlight, &QCheckBox::toggled, this, [this] { DoChange(); });
   connect(buBackgroundColor, &QToolButton::clicked, this, [this] { ChooseBackgroundColor(); });
@@ -226,27 +256,11 @@ TfrmRTFFontProperties::TfrmRTFFontProperties(QWidget* owner) : TfrmFontPropertie
 TfrmRTFFontProperties::~TfrmRTFFontProperties() = default;
 
 int TfrmRTFFontProperties::GetAlignment() const {
-  if (buCenter->isChecked()) return 2;
-  if (buRight->isChecked()) return 1;
-  if (buFill->isChecked()) return 3;
-  return 0;
+  return GetAlignmentButtons();
 }
 
 void TfrmRTFFontProperties::SetAlignment(int alignment) {
-  switch (alignment) {
-    case 1:
-      buRight->setChecked(true);
-      break;
-    case 2:
-      buCenter->setChecked(true);
-      break;
-    case 3:
-      buFill->setChecked(true);
-      break;
-    default:
-      buLeft->setChecked(true);
-      break;
-  }
+  SetAlignmentButtons(alignment);
 }
 
 bool TfrmRTFFontProperties::GetAllowHighlight() const {

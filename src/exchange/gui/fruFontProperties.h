@@ -7,7 +7,9 @@
 
 #include <functional>
 
+class QAbstractButton;
 class QButtonGroup;
+class QHBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -48,6 +50,11 @@ class TfrmFontProperties : public TfrmBase {
   QWidget* GetExtraPanel() const { return FExtra; }
   QToolButton* GetUnderlineButton() const { return buUnderline; }
   QToolButton* GetStyleButton(int bit) const;
+  // Adds the exclusive alignment buttons "Left", "Center", "Right", "Fill" to the panel's row.
+  QHBoxLayout* AddAlignmentButtons(QWidget* panel);
+  // Of those buttons: 0 left, 1 right, 2 centre, 3 fill.
+  int GetAlignmentButtons() const;
+  void SetAlignmentButtons(int alignment);
   // The colour the swatch shows for the font colour value.
   virtual QColor FontSwatchColor() const;
   void ShowFontColor();
@@ -62,6 +69,7 @@ class TfrmFontProperties : public TfrmBase {
   QToolButton* buStrikeOut;
   QToolButton* buUnderline;
   QWidget* FExtra;
+  QList<QToolButton*> FAlignmentButtons;  // Left, Center, Right, Fill
   int FFontColor = 0;
   int FUpdating = 0;
   std::function<void()> FOnChange;
@@ -89,11 +97,6 @@ class TfrmRTFFontProperties : public TfrmFontProperties {
   void ChooseHighlightColor();
 
  private:
-  QButtonGroup* FAlignment;
-  QToolButton* buLeft;
-  QToolButton* buCenter;
-  QToolButton* buRight;
-  QToolButton* buFill;
   QToolButton* buBackgroundColor;
   QToolButton* buHighlightColor;
   QCheckBox* chAllowHighlight;
@@ -107,3 +110,5 @@ bool ChooseWindowsColor(int& color);
 // Conversions between Windows colour values and QColor.
 QColor WindowsColorToQColor(int color);
 int QColorToWindowsColor(const QColor& color);
+// Shows the colour as a small framed swatch on the button.
+void ShowColorSwatch(QAbstractButton* button, const QColor& color);

@@ -2,6 +2,7 @@
 
 #include "PromptService.h"
 #include "TaskDialogUtils.h"
+#include "fruExportStripStyles.h"
 #include "fruFontProperties.h"
 #include "fruHTMLViewer.h"
 #include "uExport4HtmlTemplate.h"
@@ -20,14 +21,6 @@
 namespace {
 
 const QString kTemplateFilter = QStringLiteral("HTML template file (*.htf)|*.htf");
-
-// 0x00BBGGRR as "#rrggbb".
-QString CssColor(int color) {
-  return QStringLiteral("#%1%2%3")
-      .arg(color & 0xFF, 2, 16, QChar(u'0'))
-      .arg((color >> 8) & 0xFF, 2, 16, QChar(u'0'))
-      .arg((color >> 16) & 0xFF, 2, 16, QChar(u'0'));
-}
 
 struct TPartLink {
   TfrmHTMLExportStylePreview::TPart Part;
@@ -176,15 +169,15 @@ QString TfrmHTMLExportStylePreview::PreviewHtml() const {
   const THTMLWriterOptions& o = FLayout;
   auto link = [](const char* name, int color, const QString& text, bool underline) {
     return QStringLiteral("<a href=\"pick:%1\" style=\"color:%2; text-decoration:%3\">%4</a>")
-        .arg(QLatin1String(name), CssColor(color),
+        .arg(QLatin1String(name), HTMLColorText(color),
              underline ? QStringLiteral("underline") : QStringLiteral("none"), text.toHtmlEscaped());
   };
   QString html = QStringLiteral(
                      "<html><head><meta charset=\"utf-8\"></head><body bgcolor=\"%1\" "
                      "style=\"font-family:'%2'; font-size:%3pt; color:%4\">")
-                     .arg(CssColor(o.BackgroundColor), QString(o.TextFont).remove(u'\'').toHtmlEscaped())
+                     .arg(HTMLColorText(o.BackgroundColor), QString(o.TextFont).remove(u'\'').toHtmlEscaped())
                      .arg(o.TextFontSize)
-                     .arg(CssColor(o.TextColor));
+                     .arg(HTMLColorText(o.TextColor));
   html += QStringLiteral("<p>") + link("text", o.TextColor, QStringLiteral("Default text"), false) +
           QStringLiteral("</p><p>") + link("link", o.LinkColor, QStringLiteral("Non-visited link"), true) +
           QStringLiteral(" &nbsp; ") + link("vlink", o.VLinkColor, QStringLiteral("Visited link"), true) +
@@ -193,10 +186,10 @@ QString TfrmHTMLExportStylePreview::PreviewHtml() const {
   html += QStringLiteral(
               "<table border=\"1\" cellspacing=\"1\" cellpadding=\"4\" width=\"100%\" "
               "style=\"border-color:%1; border-style:solid\">")
-              .arg(CssColor(o.BorderColor));
+              .arg(HTMLColorText(o.BorderColor));
   html += QStringLiteral("<tr>");
   for (const char* caption : {"Num", "Name", "Age"})
-    html += QStringLiteral("<th bgcolor=\"%1\" align=\"left\">").arg(CssColor(o.HeaderRowBgColor)) +
+    html += QStringLiteral("<th bgcolor=\"%1\" align=\"left\">").arg(HTMLColorText(o.HeaderRowBgColor)) +
             link("header-font", o.HeaderRowFontColor, QString::fromLatin1(caption), false) +
             QStringLiteral("</th>");
   html += QStringLiteral("</tr>");
@@ -209,7 +202,7 @@ QString TfrmHTMLExportStylePreview::PreviewHtml() const {
     const int back = r % 2 == 0 ? o.TableBgColor : o.OddRowBgColor;
     html += QStringLiteral("<tr>");
     for (const QString& cell : rows[r])
-      html += QStringLiteral("<td bgcolor=\"%1\">").arg(CssColor(back)) +
+      html += QStringLiteral("<td bgcolor=\"%1\">").arg(HTMLColorText(back)) +
               link("table-font", o.TableFontColor, cell, false) + QStringLiteral("</td>");
     html += QStringLiteral("</tr>");
   }
@@ -250,35 +243,11 @@ QStringList TfrmHTMLExportStylePreview::LoadTemplateFile(const QString& fileName
 }
 
 void TfrmHTMLExportStylePreview::SaveTemplateClick() {
-  TFileDialogRequest request;
-  request.Kind = TFileDialogKind::Save;
-  request.Filter = kTemplateFilter;
-  request.DefaultExtension = QStringLiteral("htf");
-  request.OverwritePrompt = true;
-  request.Parent = this;
-  if (!GetPromptService()->ExecuteFileDialog(request)) return;
-  try {
-    SaveTemplateFile(request.FileName);
-  } catch (const std::exception& e) {
-    ShowMessageDlg(ExceptionMessage(e), mtError, {mbOK});
-  }
+  SaveStyleFileAsked(this, kTemplateFilter, QStringLiteral("htf"),
+                     [this](const QString& fileName) { SaveTemplateFile(fileName); });
 }
 
 void TfrmHTMLExportStylePreview::LoadTemplateClick() {
-  TFileDialogRequest request;
-  request.Kind = TFileDialogKind::Open;
-  request.Filter = kTemplateFilter;
-  request.DefaultExtension = QStringLiteral("htf");
-  request.Parent = this;
-  if (!GetPromptService()->ExecuteFileDialog(request)) return;
-  try {
-    const QStringList defaulted = LoadTemplateFile(request.FileName);
-    if (!defaulted.isEmpty())
-      ShowMessageDlg(QStringLiteral("The template file \"%1\" lacks or has unreadable values of %2; "
-                                    "their defaults are used.")
-                         .arg(request.FileName, defaulted.join(QStringLiteral(", "))),
-                     mtWarning, {mbOK});
-  } catch (const std::exception& e) {
-    ShowMessageDlg(ExceptionMessage(e), mtError, {mbOK});
-  }
+  LoadStyleFileAsked(this, kTemplateFilter, QStringLiteral("htf"),
+                     [this](const QString& fileName) { return LoadTemplateFile(fileName); });
 }

@@ -23,12 +23,7 @@
 namespace {
 
 void ShowColor(QPushButton* button, int color) {
-  QPixmap swatch(14, 14);
-  swatch.fill(WindowsColorToQColor(color));
-  QPainter painter(&swatch);
-  painter.setPen(Qt::black);
-  painter.drawRect(0, 0, 13, 13);
-  button->setIcon(QIcon(swatch));
+  ShowColorSwatch(button, WindowsColorToQColor(color));
 }
 
 }  // namespace
@@ -40,20 +35,7 @@ TfrmOfficeFontProperties::TfrmOfficeFontProperties(QWidget* owner) : TfrmFontPro
   QWidget* panel = GetExtraPanel();
   auto* layout = new QGridLayout(panel);
   layout->setContentsMargins(0, 0, 0, 0);
-  auto* alignment = new QHBoxLayout();
-  alignment->setSpacing(2);
-  auto* group = new QButtonGroup(this);
-  buLeft = NewToggle(QStringLiteral("L"), QStringLiteral("Left"), "buLeft");
-  buCenter = NewToggle(QStringLiteral("C"), QStringLiteral("Center"), "buCenter");
-  buRight = NewToggle(QStringLiteral("R"), QStringLiteral("Right"), "buRight");
-  buFill = NewToggle(QStringLiteral("J"), QStringLiteral("Fill"), "buFill");
-  for (QToolButton* b : {buLeft, buCenter, buRight, buFill}) {
-    b->setParent(panel);
-    group->addButton(b);
-    alignment->addWidget(b);
-  }
-  alignment->addStretch(1);
-  buLeft->setChecked(true);
+  QHBoxLayout* alignment = AddAlignmentButtons(panel);
   chAllowBackground = new QCheckBox(QStringLiteral("Allow background"), panel);
   chAllowBackground->setObjectName(QStringLiteral("chAllowBackground"));
   laBackgroundColor = new QLabel(QStringLiteral("Background color"), panel);
@@ -78,14 +60,11 @@ TfrmOfficeFontProperties::TfrmOfficeFontProperties(QWidget* owner) : TfrmFontPro
 TfrmOfficeFontProperties::~TfrmOfficeFontProperties() = default;
 
 int TfrmOfficeFontProperties::GetAlignment() const {
-  if (buRight->isChecked()) return 1;
-  if (buCenter->isChecked()) return 2;
-  if (buFill->isChecked()) return 3;
-  return 0;
+  return GetAlignmentButtons();
 }
 
 void TfrmOfficeFontProperties::SetAlignment(int alignment) {
-  (alignment == 1 ? buRight : alignment == 2 ? buCenter : alignment == 3 ? buFill : buLeft)->setChecked(true);
+  SetAlignmentButtons(alignment);
 }
 
 bool TfrmOfficeFontProperties::GetAllowBackground() const {

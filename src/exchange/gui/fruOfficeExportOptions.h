@@ -38,10 +38,6 @@ class TfrmOfficeFontProperties : public TfrmFontProperties {
 
  private:
   void UpdateEnabling();
-  QToolButton* buLeft;
-  QToolButton* buCenter;
-  QToolButton* buRight;
-  QToolButton* buFill;
   QCheckBox* chAllowBackground;
   QLabel* laBackgroundColor;
   QPushButton* buBackgroundColor;

@@ -239,35 +239,11 @@ void TfrmRTFExportOptions::SaveStyleFile(const QString& fileName) const {
 }
 
 void TfrmRTFExportOptions::LoadStyleClick() {
-  TFileDialogRequest request;
-  request.Kind = TFileDialogKind::Open;
-  request.Filter = kStyleFilter;
-  request.DefaultExtension = QStringLiteral("rst");
-  request.Parent = this;
-  if (!GetPromptService()->ExecuteFileDialog(request)) return;
-  try {
-    const QStringList defaulted = LoadStyleFile(request.FileName);
-    if (!defaulted.isEmpty())
-      ShowMessageDlg(QStringLiteral("The style file \"%1\" lacks or has unreadable values of %2; "
-                                    "their defaults are used.")
-                         .arg(request.FileName, defaulted.join(QStringLiteral(", "))),
-                     mtWarning, {mbOK});
-  } catch (const std::exception& e) {
-    ShowMessageDlg(ExceptionMessage(e), mtError, {mbOK});
-  }
+  LoadStyleFileAsked(this, kStyleFilter, QStringLiteral("rst"),
+                     [this](const QString& fileName) { return LoadStyleFile(fileName); });
 }
 
 void TfrmRTFExportOptions::SaveStyleClick() {
-  TFileDialogRequest request;
-  request.Kind = TFileDialogKind::Save;
-  request.Filter = kStyleFilter;
-  request.DefaultExtension = QStringLiteral("rst");
-  request.OverwritePrompt = true;
-  request.Parent = this;
-  if (!GetPromptService()->ExecuteFileDialog(request)) return;
-  try {
-    SaveStyleFile(request.FileName);
-  } catch (const std::exception& e) {
-    ShowMessageDlg(ExceptionMessage(e), mtError, {mbOK});
-  }
+  SaveStyleFileAsked(this, kStyleFilter, QStringLiteral("rst"),
+                     [this](const QString& fileName) { SaveStyleFile(fileName); });
 }

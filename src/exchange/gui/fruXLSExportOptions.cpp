@@ -158,15 +158,6 @@ class TPaintedCombo : public QComboBox {
   TPainterDelegate::TPaint FPaint;
 };
 
-void SetButtonColor(QPushButton* button, const QColor& color) {
-  QPixmap swatch(14, 14);
-  swatch.fill(color);
-  QPainter painter(&swatch);
-  painter.setPen(Qt::black);
-  painter.drawRect(0, 0, 13, 13);
-  button->setIcon(QIcon(swatch));
-}
-
 }  // namespace
 
 int XLSPaletteColor(int index) {
@@ -511,7 +502,7 @@ TfrmXLSExportBorderStyle::TfrmXLSExportBorderStyle(QWidget* owner, const QString
   layout->addWidget(buBorder);
   layout->addWidget(buBorderColor);
   layout->addWidget(cbBorderStyle, 1);
-  SetButtonColor(buBorderColor, XLSPaletteQColor(FColor));
+  ShowColorSwatch(buBorderColor, XLSPaletteQColor(FColor));
   connect(cbBorderStyle, &QComboBox::currentIndexChanged, this, [this](int style) {
     if (FUpdating) return;
     FUpdating = true;
@@ -546,7 +537,7 @@ void TfrmXLSExportBorderStyle::SetBorderStyle(int style) {
 
 void TfrmXLSExportBorderStyle::SetBorderColor(int index) {
   FColor = index;
-  SetButtonColor(buBorderColor, XLSPaletteQColor(index));
+  ShowColorSwatch(buBorderColor, XLSPaletteQColor(index));
   cbBorderStyle->update();
 }
 
@@ -895,35 +886,11 @@ void TfrmXLSExportOptions::SaveStyleFile(const QString& fileName) const {
 }
 
 void TfrmXLSExportOptions::LoadStyleClick() {
-  TFileDialogRequest request;
-  request.Kind = TFileDialogKind::Open;
-  request.Filter = kStyleFilter;
-  request.DefaultExtension = QStringLiteral("xst");
-  request.Parent = this;
-  if (!GetPromptService()->ExecuteFileDialog(request)) return;
-  try {
-    const QStringList defaulted = LoadStyleFile(request.FileName);
-    if (!defaulted.isEmpty())
-      ShowMessageDlg(QStringLiteral("The style file \"%1\" lacks or has unreadable values of %2; "
-                                    "their defaults are used.")
-                         .arg(request.FileName, defaulted.join(QStringLiteral(", "))),
-                     mtWarning, {mbOK});
-  } catch (const std::exception& e) {
-    ShowMessageDlg(ExceptionMessage(e), mtError, {mbOK});
-  }
+  LoadStyleFileAsked(this, kStyleFilter, QStringLiteral("xst"),
+                     [this](const QString& fileName) { return LoadStyleFile(fileName); });
 }
 
 void TfrmXLSExportOptions::SaveStyleClick() {
-  TFileDialogRequest request;
-  request.Kind = TFileDialogKind::Save;
-  request.Filter = kStyleFilter;
-  request.DefaultExtension = QStringLiteral("xst");
-  request.OverwritePrompt = true;
-  request.Parent = this;
-  if (!GetPromptService()->ExecuteFileDialog(request)) return;
-  try {
-    SaveStyleFile(request.FileName);
-  } catch (const std::exception& e) {
-    ShowMessageDlg(ExceptionMessage(e), mtError, {mbOK});
-  }
+  SaveStyleFileAsked(this, kStyleFilter, QStringLiteral("xst"),
+                     [this](const QString& fileName) { SaveStyleFile(fileName); });
 }

@@ -4,6 +4,7 @@
 // enabling rules. Pictures of the frames go to the test output folder.
 #include "../../gui/GuiTestSupport.h"
 #include "PromptService.h"
+#include "StyleFileTestSupport.h"
 #include "fruHTMLExportOptions.h"
 #include "fruHTMLExportStylePreview.h"
 #include "fruHTMLViewer.h"
@@ -24,18 +25,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray ReadAll(const QString& fileName) {
-  QFile file(fileName);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  return file.readAll();
-}
-
-void WriteAll(const QString& fileName, const QByteArray& bytes) {
-  QFile file(fileName);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes);
-}
 
 THTMLWriterOptions CustomLayout() {
   THTMLWriterOptions o;

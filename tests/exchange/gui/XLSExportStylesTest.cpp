@@ -4,6 +4,7 @@
 // this platform has no writer for the format. Pictures go to the test output folder.
 #include "../../gui/GuiTestSupport.h"
 #include "PromptService.h"
+#include "StyleFileTestSupport.h"
 #include "TaskDialog.h"
 #include "fruExportStripStyles.h"
 #include "fruTreeListObject.h"
@@ -25,12 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& fileName) {
-  QFile file(fileName);
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-  return file.readAll();
-}
 
 TXLSFormat Format(int seed) {
   TXLSFormat f;
@@ -203,11 +198,9 @@ TEST(XLSStyleFile, RoundTripsByteForByteAndNamesDamagedKeys) {
   SaveXLSStyleFile(second, read);
   EXPECT_EQ(ReadAll(second), ReadAll(first));
 
-  QFile damaged(dir.filePath(QStringLiteral("d.xst")));
-  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-  damaged.write("[Xls_Style_3]\nFontName=Tahoma\nPattern=19\nTopStyle=2\nBackground=x\n");
-  damaged.close();
-  const QStringList defaulted = LoadXLSStyleFile(damaged.fileName(), &read);
+  const QString damaged = dir.filePath(QStringLiteral("d.xst"));
+  WriteAll(damaged, "[Xls_Style_3]\nFontName=Tahoma\nPattern=19\nTopStyle=2\nBackground=x\n");
+  const QStringList defaulted = LoadXLSStyleFile(damaged, &read);
   ASSERT_EQ(read.size(), 3u);
   EXPECT_EQ(read[2].FontName, QStringLiteral("Tahoma"));
   EXPECT_EQ(read[2].Top.Style, 2);
