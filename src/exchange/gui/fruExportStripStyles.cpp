@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -52,6 +53,21 @@ bool SaveStyleFileAsked(QWidget* parent, const QString& filter, const QString& e
     ShowMessageDlg(ExceptionMessage(e), mtError, {mbOK});
     return false;
   }
+}
+
+void AddResetButtons(QWidget* parent, QBoxLayout* layout, std::function<void()> resetItem,
+                     std::function<void()> resetAll) {
+  auto* row = new QHBoxLayout();
+  auto* buResetItem = new QPushButton(QStringLiteral("Reset Item"), parent);
+  buResetItem->setObjectName(QStringLiteral("buResetItem"));
+  auto* buResetAll = new QPushButton(QStringLiteral("Reset All"), parent);
+  buResetAll->setObjectName(QStringLiteral("buResetAll"));
+  row->addStretch(1);
+  row->addWidget(buResetItem);
+  row->addWidget(buResetAll);
+  layout->addLayout(row);
+  QObject::connect(buResetItem, &QPushButton::clicked, parent, std::move(resetItem));
+  QObject::connect(buResetAll, &QPushButton::clicked, parent, std::move(resetAll));
 }
 
 int TOfficeStripStyleList::Count() const {

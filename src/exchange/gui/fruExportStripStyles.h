@@ -9,6 +9,7 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
 class QRadioButton;
 class TImageList;
 class TStripStyles;
@@ -66,6 +67,10 @@ bool LoadStyleFileAsked(QWidget* parent, const QString& filter, const QString& e
 // Asks for a file name to save under and saves with save (an error is shown). True when saved.
 bool SaveStyleFileAsked(QWidget* parent, const QString& filter, const QString& extension,
                         const std::function<void(const QString&)>& save);
+
+// Adds the row with "Reset Item" and "Reset All" (at its right) under a style editor.
+void AddResetButtons(QWidget* parent, QBoxLayout* layout, std::function<void()> resetItem,
+                     std::function<void()> resetAll);
 
 class TfrmExportStripStyles : public TfrmBase {
   Q_OBJECT

@@ -248,23 +248,14 @@ TfrmOfficeExportOptions::TfrmOfficeExportOptions(QWidget* owner, int itemImageIn
   auto* right = new QVBoxLayout();
   FEditor = new TfrmOfficeExportStyle(this, options->GetHeaderStyle());
   right->addWidget(FEditor, 1);
-  auto* buttons = new QHBoxLayout();
-  auto* buResetItem = new QPushButton(QStringLiteral("Reset Item"), this);
-  buResetItem->setObjectName(QStringLiteral("buResetItem"));
-  auto* buResetAll = new QPushButton(QStringLiteral("Reset All"), this);
-  buResetAll->setObjectName(QStringLiteral("buResetAll"));
-  buttons->addStretch(1);
-  buttons->addWidget(buResetItem);
-  buttons->addWidget(buResetAll);
-  right->addLayout(buttons);
+  AddResetButtons(
+      this, right, [this] { ResetItem(); }, [this] { ResetAll(); });
   layout->addLayout(right, 1);
 
   FBorder->SetOnChange([this] { WriteBorder(); });
   FBaseList->SetOnFocusChange([this] { ShowCurrentStyle(); });
   FStrips->SetOnSelectionChange([this] { ShowCurrentStyle(); });
   connect(pcStyles, &QTabWidget::currentChanged, this, [this] { ShowCurrentStyle(); });
-  connect(buResetItem, &QPushButton::clicked, this, [this] { ResetItem(); });
-  connect(buResetAll, &QPushButton::clicked, this, [this] { ResetAll(); });
   LoadFrom();
 }
 

@@ -158,15 +158,8 @@ TfrmRTFExportOptions::TfrmRTFExportOptions(QWidget* owner, int itemImageIndex, c
   auto* right = new QVBoxLayout();
   FEditor = new TfrmRTFExportStyle(this, &FOptions.Caption);
   right->addWidget(FEditor, 1);
-  auto* buttons = new QHBoxLayout();
-  buResetItem = new QPushButton(QStringLiteral("Reset Item"), this);
-  buResetItem->setObjectName(QStringLiteral("buResetItem"));
-  buResetAll = new QPushButton(QStringLiteral("Reset All"), this);
-  buResetAll->setObjectName(QStringLiteral("buResetAll"));
-  buttons->addStretch(1);
-  buttons->addWidget(buResetItem);
-  buttons->addWidget(buResetAll);
-  right->addLayout(buttons);
+  AddResetButtons(
+      this, right, [this] { ResetItem(); }, [this] { ResetAll(); });
   layout->addLayout(right, 1);
 
   FBaseList->SelectObject(&FOptions.Caption);
@@ -175,8 +168,6 @@ TfrmRTFExportOptions::TfrmRTFExportOptions(QWidget* owner, int itemImageIndex, c
   FStrips->SetOnLoad([this] { LoadStyleClick(); });
   FStrips->SetOnSave([this] { SaveStyleClick(); });
   connect(pcStyles, &QTabWidget::currentChanged, this, [this] { ShowCurrentStyle(); });
-  connect(buResetItem, &QPushButton::clicked, this, [this] { ResetItem(); });
-  connect(buResetAll, &QPushButton::clicked, this, [this] { ResetAll(); });
   pcStyles->setCurrentIndex(0);
   ShowCurrentStyle();
 }

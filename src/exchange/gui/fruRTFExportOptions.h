@@ -75,6 +75,4 @@ class TfrmRTFExportOptions : public TfrmBase {
   QRadioButton* rbLandscape;
   TfrmExportStripStyles* FStrips;
   TfrmRTFExportStyle* FEditor;
-  QPushButton* buResetItem;
-  QPushButton* buResetAll;
 };

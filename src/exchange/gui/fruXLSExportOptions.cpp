@@ -763,15 +763,8 @@ TfrmXLSExportOptions::TfrmXLSExportOptions(QWidget* owner, int itemImageIndex, i
   auto* right = new QVBoxLayout();
   FEditor = new TfrmXLSExportStyle(stylesPage, &FOptions.Header);
   right->addWidget(FEditor, 1);
-  auto* buttons = new QHBoxLayout();
-  auto* buResetItem = new QPushButton(QStringLiteral("Reset Item"), stylesPage);
-  buResetItem->setObjectName(QStringLiteral("buResetItem"));
-  auto* buResetAll = new QPushButton(QStringLiteral("Reset All"), stylesPage);
-  buResetAll->setObjectName(QStringLiteral("buResetAll"));
-  buttons->addStretch(1);
-  buttons->addWidget(buResetItem);
-  buttons->addWidget(buResetAll);
-  right->addLayout(buttons);
+  AddResetButtons(
+      stylesPage, right, [this] { ResetItem(); }, [this] { ResetAll(); });
   stylesLayout->addLayout(right, 3);
   pcOptions->addTab(stylesPage, QStringLiteral("Styles"));
 
@@ -802,8 +795,6 @@ TfrmXLSExportOptions::TfrmXLSExportOptions(QWidget* owner, int itemImageIndex, i
   FStrips->SetOnLoad([this] { LoadStyleClick(); });
   FStrips->SetOnSave([this] { SaveStyleClick(); });
   connect(pcStyles, &QTabWidget::currentChanged, this, [this] { ShowCurrentFormat(); });
-  connect(buResetItem, &QPushButton::clicked, this, [this] { ResetItem(); });
-  connect(buResetAll, &QPushButton::clicked, this, [this] { ResetAll(); });
   LoadFrom(TXLSWriterOptions(), 0);
 }
 
