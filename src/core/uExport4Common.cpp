@@ -603,6 +603,19 @@ TStyle* TStripStyles::GetStyle(int index) const {
   return FStyles[size_t(index)].get();
 }
 
+void TStripStyles::Delete(int index) {
+  GetStyle(index);
+  FStyles.erase(FStyles.begin() + index);
+}
+
+void TStripStyles::Move(int from, int to) {
+  GetStyle(from);
+  GetStyle(to);
+  auto style = std::move(FStyles[size_t(from)]);
+  FStyles.erase(FStyles.begin() + from);
+  FStyles.insert(FStyles.begin() + to, std::move(style));
+}
+
 void TStripStyles::Clear() {
   FStyles.clear();
 }
@@ -834,42 +847,19 @@ void TExportOptionSuite::Restore(TStorageItem* item) {
 // ---------------------------------------------------------------------------------------------------
 // Strip-style files
 
-namespace {
-
-void SaveStripStyles(const QString& fileName, TStripStyles* styles, const QString& prefix) {
-  VG_ASSERT(styles, "uExport4Common: styles must be assigned");
-  QString text;
-  for (int i = 0; i < styles->GetCount(); ++i) {
-    TStorageItem item;
-    styles->GetStyle(i)->Store(&item);
-    text += u'[' + prefix + QString::number(i) + QStringLiteral("]\r\n");
-    const TPropertySuite* pairs = item.GetProperties();
-    for (int p = 0; p < pairs->GetCount(); ++p)
-      text += pairs->GetProperty(p)->GetName() + u'=' + pairs->GetProperty(p)->GetValue() +
-              QStringLiteral("\r\n");
-    text += QStringLiteral("\r\n");
-  }
-  SaveTextFile(fileName, text);
-}
-
-void LoadStripStyles(const QString& fileName, TStripStyles* styles, const QString& prefix) {
-  VG_ASSERT(styles, "uExport4Common: styles must be assigned");
+std::vector<TIniSection> ReadIniFile(const QString& fileName) {
   QString text = QString::fromUtf8(LoadTextFile(fileName, true));
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  // The sections of the prefix in file order, read whole before any style is added.
-  std::vector<std::unique_ptr<TStorageItem>> sections;
-  TStorageItem* current = nullptr;
+  std::vector<TIniSection> sections;
+  TIniSection* current = nullptr;
   qsizetype lineNumber = 0;
   for (const QStringView rawLine : QStringView(text).split(u'\n')) {
     ++lineNumber;
     const QStringView line = rawLine.trimmed();
     if (line.isEmpty() || line.front() == u';') continue;
     if (line.front() == u'[' && line.back() == u']' && line.size() >= 2) {
-      current = nullptr;
-      if (line.sliced(1).startsWith(prefix, Qt::CaseInsensitive)) {
-        sections.push_back(std::make_unique<TStorageItem>(line.sliced(1, line.size() - 2).toString()));
-        current = sections.back().get();
-      }
+      sections.push_back({line.sliced(1, line.size() - 2).toString(), {}});
+      current = &sections.back();
       continue;
     }
     const qsizetype eq = line.indexOf(u'=');
@@ -877,8 +867,47 @@ void LoadStripStyles(const QString& fileName, TStripStyles* styles, const QStrin
       throw Exception(
           QStringLiteral("The style file \"%1\" is damaged at line %2").arg(fileName).arg(lineNumber));
     if (current)
-      current->GetProperties()->SetValue(line.first(eq).trimmed().toString(),
-                                         line.sliced(eq + 1).trimmed().toString());
+      current->Values.emplace_back(line.first(eq).trimmed().toString(),
+                                   line.sliced(eq + 1).trimmed().toString());
+  }
+  return sections;
+}
+
+void WriteIniFile(const QString& fileName, const std::vector<TIniSection>& sections) {
+  QString text;
+  for (const TIniSection& section : sections) {
+    text += u'[' + section.Name + QStringLiteral("]\r\n");
+    for (const auto& [key, value] : section.Values) text += key + u'=' + value + QStringLiteral("\r\n");
+    text += QStringLiteral("\r\n");
+  }
+  SaveTextFile(fileName, text);
+}
+
+namespace {
+
+void SaveStripStyles(const QString& fileName, TStripStyles* styles, const QString& prefix) {
+  VG_ASSERT(styles, "uExport4Common: styles must be assigned");
+  std::vector<TIniSection> sections;
+  for (int i = 0; i < styles->GetCount(); ++i) {
+    TStorageItem item;
+    styles->GetStyle(i)->Store(&item);
+    TIniSection& section = sections.emplace_back(TIniSection{prefix + QString::number(i), {}});
+    const TPropertySuite* pairs = item.GetProperties();
+    for (int p = 0; p < pairs->GetCount(); ++p)
+      section.Values.emplace_back(pairs->GetProperty(p)->GetName(), pairs->GetProperty(p)->GetValue());
+  }
+  WriteIniFile(fileName, sections);
+}
+
+void LoadStripStyles(const QString& fileName, TStripStyles* styles, const QString& prefix) {
+  VG_ASSERT(styles, "uExport4Common: styles must be assigned");
+  // The sections of the prefix in file order, read whole before any style is added.
+  std::vector<std::unique_ptr<TStorageItem>> sections;
+  for (const TIniSection& section : ReadIniFile(fileName)) {
+    if (!section.Name.startsWith(prefix, Qt::CaseInsensitive)) continue;
+    auto item = std::make_unique<TStorageItem>(section.Name);
+    for (const auto& [key, value] : section.Values) item->GetProperties()->SetValue(key, value);
+    sections.push_back(std::move(item));
   }
   for (const auto& section : sections) styles->Add()->Restore(section.get());
 }

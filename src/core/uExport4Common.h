@@ -75,6 +75,19 @@ void FillPDFOrientations(QStringList* list);
 
 class TStripStyles;
 
+// One section of an ini file: its name and its keys with their values, in file order.
+struct TIniSection {
+  QString Name;
+  std::vector<std::pair<QString, QString>> Values;
+};
+// The sections of an ini file in file order; keys before the first section are ignored. A file
+// that cannot be read raises EFileError, a line that is no comment, section or key raises
+// Exception naming the file and the line.
+std::vector<TIniSection> ReadIniFile(const QString& fileName);
+// Replaces the file with the sections ("[name]", "key=value" lines, a blank line after each
+// section, CRLF line ends, UTF-8); a failure leaves an earlier file as it was and raises EFileError.
+void WriteIniFile(const QString& fileName, const std::vector<TIniSection>& sections);
+
 // Strip-style files: ini files with one section per style, "XLS_STYLE_0", "XLS_STYLE_1", ... (or
 // "RTF_STRIP_STYLE_0", ...), each holding the style's values as TStyle stores them. Saving replaces
 // the file whole (a failure leaves an earlier file as it was and raises EFileError naming it);
@@ -259,6 +272,10 @@ class TStripStyles : public TPersistent, public IStoreRestore {
   int GetCount() const { return static_cast<int>(FStyles.size()); }
   // 0-based; an index outside the list raises EListError.
   TStyle* GetStyle(int index) const;
+  // An index outside the list raises EListError.
+  void Delete(int index);
+  // Moves the style at from to the position to (both inside the list, else EListError).
+  void Move(int from, int to);
   void Clear();
   // Strip type 0 and every style back to its defaults.
   void Reset();

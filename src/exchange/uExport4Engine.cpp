@@ -60,11 +60,19 @@ void TExportEngine::Assign(const TPersistent* source) {
   TPersistent::Assign(source);
 }
 
+bool ExportTypeHasWriter(int formatCode) {
+  return formatCode >= 0 && formatCode < DataExportTypeCount && formatCode != int(TDataExportType::Excel) &&
+         formatCode != int(TDataExportType::Access);
+}
+
 std::unique_ptr<TCustomExporter> TExportEngine::CreateExporter(int formatCode, TDataSet* dataSet,
                                                                const QString& fileName) {
   if (formatCode < 0 || formatCode >= DataExportTypeCount)
     throw Exception(QStringLiteral("Unknown export type"));
   std::unique_ptr<TCustomExporter> exporter;
+  if (!ExportTypeHasWriter(formatCode))
+    throw Exception(QStringLiteral("%1 export is not supported on this platform")
+                        .arg(GetExportTypeName(TDataExportType(formatCode))));
   switch (TDataExportType(formatCode)) {
     case TDataExportType::Excel:
     case TDataExportType::Access:

@@ -55,6 +55,8 @@ struct TXLSFormat {
   int Background = 39;
   int Foreground = 0;
   int Pattern = 0;
+  int HorAlignment = 0;   // 0 general, 1 left, 2 centre, 3 right, 4 fill
+  int VertAlignment = 2;  // 0 top, 1 centre, 2 bottom
   bool operator==(const TXLSFormat&) const = default;
 };
 
@@ -127,6 +129,7 @@ struct TXMLWriterOptions {
 // with the custom template only, the other templates bring their own).
 struct THTMLWriterOptions {
   QString TextFont = QStringLiteral("Arial");
+  int TextFontSize = 10;  // kept for the style template files
   QString BackgroundFile;
   QStringList BodyAttributes;
   int TextColor = 0x000000, BackgroundColor = 0xFFFFFF, LinkColor = 0xFF0000, VLinkColor = 0x800080,
@@ -143,6 +146,10 @@ struct THTMLWriterOptions {
           LastLinkTitle = QStringLiteral("Last");
   bool operator==(const THTMLWriterOptions&) const = default;
 };
+
+// False for the formats this platform has no writer for (Execute raises "<format> export is not
+// supported on this platform" for them).
+bool ExportTypeHasWriter(int formatCode);
 
 // The file extension the wizard proposes for a format code ("xls" ... "json").
 QString GetExportTypeExtension(int formatCode);

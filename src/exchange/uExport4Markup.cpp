@@ -3,6 +3,7 @@
 
 #include "uExport4Engine.h"
 #include "uExport4Exporters.h"
+#include "uExport4HtmlTemplate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -119,11 +120,7 @@ class TXMLExporter : public TCustomExporter {
 // HTML
 
 QString HtmlColor(int color) {
-  // 0x00BBGGRR to #RRGGBB
-  return QStringLiteral("#%1%2%3")
-      .arg(color & 0xFF, 2, 16, QChar(u'0'))
-      .arg((color >> 8) & 0xFF, 2, 16, QChar(u'0'))
-      .arg((color >> 16) & 0xFF, 2, 16, QChar(u'0'));
+  return HTMLColorText(color);
 }
 
 struct THtmlColors {
