@@ -68,6 +68,14 @@ TMetaObject* FindInLists(TMetaDatabase* database, std::initializer_list<TVGObjec
   return nullptr;
 }
 
+// A MySQL 8 role's members, users and roles alike (roles are accounts there).
+QString MySQLRoleMembersQuery(const QString& roleLiteral) {
+  return QStringLiteral(
+             "SELECT CONCAT(to_user, '@', to_host) AS member_name, with_admin_option AS admin_option "
+             "FROM mysql.role_edges WHERE CONCAT(from_user, '@', from_host) = %1")
+      .arg(roleLiteral);
+}
+
 }  // namespace
 
 TMyHost* MyHostOf(TMetaObject* object) {
@@ -258,8 +266,6 @@ bool TMyCustomMemberList::NeedsRefresh() {
   return !IsUpdating();
 }
 
-void TMyCustomMemberList::GetListCaption(QString& text) { TCustomMemberList::GetListCaption(text); }
-
 QString TMyCustomMemberList::GetMembershipQuery() { return {}; }
 
 void TMyCustomMemberList::ExecuteRefresh(TQueryInfoList* list, int flags) {
@@ -320,10 +326,7 @@ TMetaObjectList* TMyUserMembers::GetSourceList() {
 
 QString TMyUserMembers::GetMembershipQuery() {
   if (!OnMariaDB())
-    return QStringLiteral(
-               "SELECT CONCAT(to_user, '@', to_host) AS member_name, with_admin_option AS admin_option "
-               "FROM mysql.role_edges WHERE CONCAT(from_user, '@', from_host) = %1")
-        .arg(OwnerLiteral());
+    return MySQLRoleMembersQuery(OwnerLiteral());
   return QStringLiteral(
              "SELECT CONCAT(User, '@', Host) AS member_name, Admin_option AS admin_option FROM mysql.roles_mapping "
              "WHERE Role = %1 AND Host <> ''")
@@ -336,10 +339,7 @@ void TMyUserMembers::GetListCaption(QString& text) {
 
 QString TMyRoleMembers::GetMembershipQuery() {
   if (!OnMariaDB())
-    return QStringLiteral(
-               "SELECT CONCAT(to_user, '@', to_host) AS member_name, with_admin_option AS admin_option "
-               "FROM mysql.role_edges WHERE CONCAT(from_user, '@', from_host) = %1")
-        .arg(OwnerLiteral());
+    return MySQLRoleMembersQuery(OwnerLiteral());
   return QStringLiteral(
              "SELECT User AS member_name, Admin_option AS admin_option FROM mysql.roles_mapping "
              "WHERE Role = %1 AND Host = ''")

@@ -110,7 +110,6 @@ class TMyCustomMemberList : public TCustomMemberList {
   void ExecuteRefresh(TQueryInfoList* list, int flags) override;
   // The catalog query with the owner's name bound; empty for none.
   virtual QString GetMembershipQuery();
-  void GetListCaption(QString& text) override;
 
  protected:
   TMetaObject* Owner() { return dynamic_cast<TMetaObject*>(GetDirectParent()); }
