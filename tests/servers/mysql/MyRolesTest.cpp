@@ -131,6 +131,7 @@ class MariaDBRoles : public TMyServerFixture {
   QString TearDownSQL() override {
     return QStringLiteral("DROP USER IF EXISTS 'm6 u\\'q%1'@'10.%'; DROP ROLE IF EXISTS 'm6 r\\'o%1'; "
                           "DROP ROLE IF EXISTS 'm6Sub%1'; DROP ROLE IF EXISTS 'm6 made\\'%1'; "
+                          "DROP USER IF EXISTS 'm6 made\\'%1'@'%'; "
                           "DROP TABLE IF EXISTS m6t%1;")
         .arg(Pid());
   }
@@ -255,6 +256,34 @@ TEST_F(MariaDBRoles, ANewRoleIsMadeWithItsMembersAndDropped) {
   saved->Drop(false, done);
   EXPECT_TRUE(done);
   EXPECT_EQ(FindRole(Made()), nullptr);
+}
+
+TEST_F(MariaDBRoles, ANewUserIsMadeWithItsRolesAndDefaultRole) {
+  RefreshLists();
+  auto* made = dynamic_cast<TMyUser_ForVersion_8*>(Server->GetUsers()->AddNew());
+  ASSERT_NE(made, nullptr);
+  made->SetObjectName(Made());
+  TMetaObjectList* memberOf = made->GetMemberOf();
+  memberOf->Refresh(rfRows, TMetadataFilter());
+  static_cast<TMyMemberOf*>(memberOf->FindObject(Role()))->SetDefaultRole(true);
+  static_cast<TMyMemberOf*>(memberOf->FindObject(Sub()))->SetAdminOption(true);
+  QString definition;
+  made->GetDefinition(definition);
+  const QString account = QStringLiteral("'m6 made\\'%1'@'%'").arg(Pid());
+  EXPECT_EQ(definition, QStringLiteral("CREATE USER %2;\r\n\r\nGRANT 'm6 r\\'o%1' TO %2;\r\n\r\n"
+                                       "SET DEFAULT ROLE 'm6 r\\'o%1' FOR %2;\r\n\r\n"
+                                       "GRANT 'm6Sub%1' TO %2 WITH ADMIN OPTION;")
+                            .arg(Pid(), account));
+  ASSERT_TRUE(made->SaveChanges(true));
+
+  RefreshLists();
+  auto* saved = dynamic_cast<TMyUser_ForVersion_8*>(Server->GetUsers()->FindObject(Made() + QStringLiteral("@%")));
+  ASSERT_NE(saved, nullptr);
+  auto* role = dynamic_cast<TMyMemberOf*>(Entry(saved->GetMemberOf(), Role()));
+  auto* sub = dynamic_cast<TMyMemberOf*>(Entry(saved->GetMemberOf(), Sub()));
+  ASSERT_TRUE(role && sub);
+  EXPECT_TRUE(role->IsMember() && role->GetDefaultRole() && !role->GetAdminOption());
+  EXPECT_TRUE(sub->IsMember() && sub->GetAdminOption() && !sub->GetDefaultRole());
 }
 
 // "object: PRIVILEGES [grant option]" of each grant the grantee holds in the database.
