@@ -29,6 +29,7 @@
 #include "DBACoreEngine.h"
 #include "MyEvents.h"
 #include "MyRemoteServers.h"
+#include "MyRoles.h"
 #include "MyUsers.h"
 #include "MyRoutines.h"
 #include "uMySQLProperties.h"
@@ -45,15 +46,6 @@ class TMyPartitionManager;
    public:                          \
     using Base::Base;               \
   }
-// Roles may pass on what they were granted.
-class TMyRole : public TMetaGroup {
-  VG_OBJECT(TMyRole, TMetaGroup)
- public:
-  explicit TMyRole(TVGObject* parent = nullptr) : TMetaGroup(parent) { CreateChildLists(); }
-  bool SupportsGrantOption(TMetaObject*) override { return true; }
-  // The server privileges it holds.
-  bool HasPermissions() override { return true; }
-};
 
 // The named server features a database asks by name.
 class TSupportedFeatures : public TCustomObjectProperties {

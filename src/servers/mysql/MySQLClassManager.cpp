@@ -187,6 +187,10 @@ TVGObjectClass TMySQLClassManager::TClassMethods::GetGroupClass(TVGObjectClass) 
   return TMyRole::ClassRef();
 }
 
+TVGObjectClass TMySQLClassManager::TClassMethods::GetGroupsClass(TVGObjectClass) const {
+  return TMyRoles::ClassRef();
+}
+
 TVGObjectClass TMySQLClassManager::TClassMethods::GetGeneratorClass() const {
   return TMySequence::ClassRef();
 }

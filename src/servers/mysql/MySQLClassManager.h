@@ -80,6 +80,7 @@ class TMySQLClassManager : public TDBACoreClassManager {
     TVGObjectClass GetPermissionsClass() const override;
     TVGObjectClass GetPermissionClass() const override;
     TVGObjectClass GetGroupClass(TVGObjectClass ownerClass = {}) const override;
+    TVGObjectClass GetGroupsClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetVariableClass(TVGObjectClass ownerClass) const override;
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     // TMyExtractImp.

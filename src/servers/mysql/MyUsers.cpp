@@ -4,6 +4,7 @@
 #include "MetaGrantLoading.h"
 #include "MyDatabase.h"
 #include "MyDisplayProperties.h"
+#include "MyRoles.h"
 #include "MyServerPrivileges.h"
 #include "MyTextParsers.h"
 #include "uMySQLCommon.h"
@@ -121,6 +122,10 @@ bool TMyUser::IsSystem() { return TMetaUser::IsSystem() || GetName().startsWith(
 void TMyUser::GetGranteePrivileges(TPrivilegeSet& privileges) {
   privileges = 0;
   if (TMetaDatabase* database = GetDatabase()) database->GetObjectPrivileges(privileges);
+}
+
+void TMyUser::LoadGranteeGrants(TMetaDatabase* database, TMetaObjectList* list) {
+  LoadMyGranteeGrants(this, database, list);
 }
 
 TMetaPassword* TMyUser::GetPassword() {
@@ -373,6 +378,39 @@ void TMyUser::ChangePassword(const QString& password) {
   QString statement;
   GetPasswordChangeScript(password, statement);
   SendPasswordChange(this, statement, {Literal(password), password});
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TMyUser_ForVersion_8
+
+TMyUser_ForVersion_8::TMyUser_ForVersion_8(TVGObject* parent) : TMyUser_ForVersion_5_7_6(parent) {
+  TMyUser_ForVersion_8::CreateChildLists();
+}
+
+TMyUser_ForVersion_8::~TMyUser_ForVersion_8() = default;
+
+void TMyUser_ForVersion_8::CreateChildLists() {
+  TMyUser_ForVersion_5_7_6::CreateChildLists();
+  auto* host = dynamic_cast<TMyHost*>(GetMyDatabase() ? GetMyDatabase()->GetHost() : nullptr);
+  const bool wanted = !host || host->GetCanReadUserTable();
+  const TVGObjectClass listClass = MyUserMembersOfClass(this);
+  // The list's kind follows the server: a list of another kind (a user made before connecting)
+  // is made anew.
+  if (FMemberOf && FMemberOf->GetObjectClass() != listClass) SetupChildList(false, FMemberOf, -1, false, listClass, {});
+  TVGObjectClass itemClass = TMyMemberOf::ClassRef();
+  if (listClass == TMySQLUserMembersOf::ClassRef()) itemClass = TMySQLUserMemberOf::ClassRef();
+  if (listClass == TMariaDBUserMembersOf::ClassRef()) itemClass = TMariaDBUserMemberOf::ClassRef();
+  SetupChildList(wanted, FMemberOf, -1, false, listClass, itemClass);
+}
+
+void TMyUser_ForVersion_8::GetDefinition(QString& text) {
+  TMyUser_ForVersion_5_7_6::GetDefinition(text);
+  if (!FMemberOf || IsSavingInPlace()) return;
+  auto* host = dynamic_cast<TMyHost*>(GetMyDatabase() ? GetMyDatabase()->GetHost() : nullptr);
+  if (host && !host->GetCanReadUserTable()) return;
+  QString members;
+  FMemberOf->GetJoinedDefinitions(QStringLiteral("\r\n\r\n"), false, members);
+  if (!members.isEmpty()) text += QStringLiteral("\r\n\r\n") + members;
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -141,6 +141,8 @@ class TMyUser : public TMetaUser {
   // The server privileges it holds (TMyUserPermissions).
   bool HasPermissions() override { return true; }
   void GetGranteePrivileges(TPrivilegeSet& privileges) override;
+  // The grants on the database's objects, from SHOW GRANTS.
+  void LoadGranteeGrants(TMetaDatabase* database, TMetaObjectList* list) override;
   void GetAlterScript(QString& text) override;
   void GetApplyScript(QString& text) override;
   void GetDropScript(QString& text, bool cascade) override;
@@ -205,10 +207,19 @@ class TMyUser_ForVersion_5_7_6 : public TMyUser_ForVersion_5 {
  public:
   using TMyUser_ForVersion_5::TMyUser_ForVersion_5;
 };
+// Users of servers with roles: the roles the user belongs to (null where the host cannot read
+// mysql.user); a new user's definition grants them.
 class TMyUser_ForVersion_8 : public TMyUser_ForVersion_5_7_6 {
   VG_OBJECT(TMyUser_ForVersion_8, TMyUser_ForVersion_5_7_6)
  public:
-  using TMyUser_ForVersion_5_7_6::TMyUser_ForVersion_5_7_6;
+  explicit TMyUser_ForVersion_8(TVGObject* parent = nullptr);
+  ~TMyUser_ForVersion_8() override;
+  TMetaObjectList* GetMemberOf() const { return FMemberOf.get(); }
+  void CreateChildLists() override;
+  void GetDefinition(QString& text) override;
+
+ private:
+  TOwned<TMetaObjectList> FMemberOf;
 };
 
 // The user class of a server version: below 4.0 TMyUser, then the version classes; every MariaDB

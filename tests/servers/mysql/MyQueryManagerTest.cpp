@@ -389,10 +389,11 @@ const TGolden Goldens[] = {
      {V3_23, V4_1, V5_0, V5_1_11, V5_1_12, V5_7, V8_0},
      "SELECT CONCAT(user, '@', host) AS name FROM mysql.user WHERE (password_expired = 'Y') AND "
      "(account_locked = 'Y') ORDER BY CONCAT(user, '@', host)"},
+    // A MySQL role is an account: a role named r is r@%.
     {kRoles,
      kOne,
      {V3_23, V4_1, V5_0, V5_1_11, V5_1_12, V5_7, V8_0},
-     "SELECT CONCAT(user, '@', host) AS name FROM mysql.user WHERE (CONCAT(user, '@', host) = 'r') "
+     "SELECT CONCAT(user, '@', host) AS name FROM mysql.user WHERE (CONCAT(user, '@', host) = 'r@%') "
      "AND (password_expired = 'Y') AND (account_locked = 'Y')"},
     {kRemoteServers,
      kList,
