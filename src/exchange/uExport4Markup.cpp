@@ -129,21 +129,12 @@ struct THtmlColors {
 
 // The colours of the built-in templates (after "Custom", which takes the options' own).
 THtmlColors TemplateColors(int templ, const THTMLWriterOptions& o) {
-  static const THtmlColors presets[] = {
-      {0x000000, 0xFFFFFF, 0x000000, 0x000000, 0xFFFFFF, 0xE0E0E0, 0xFFFFFF, 0x000000,
-       0x000000},  // Black&White
-      {0x000000, 0xFFFFFF, 0x800000, 0x000000, 0xF0F0F0, 0xE0E8F0, 0xFFFFFF, 0x804000, 0x808080},  // Classic
-      {0x400040, 0xF0FFFF, 0xC00000, 0x000000, 0xE0FFFF, 0xC0F0FF, 0xFFFFFF, 0x0080C0, 0x0080C0},  // ColorFul
-      {0x202020, 0xF0F0F0, 0x404040, 0x000000, 0xE0E0E0, 0xD0D0D0, 0xFFFFFF, 0x606060, 0x808080},  // Gray
-      {0x000000, 0xFFFFFF, 0x804000, 0x000000, 0xFFF8F0, 0xF0E0D0, 0xFFFFFF, 0x804000, 0xC0A080},  // MS_Money
-      {0xE0E0E0, 0x303030, 0x80C0FF, 0xE0E0E0, 0x404040, 0x505050, 0x000000, 0xA0A0A0, 0x000000},  // Murky
-      {0x003000, 0xF0FFF0, 0x008000, 0x000000, 0xE0F0E0, 0xC0E0C0, 0xFFFFFF, 0x008080, 0x004000},  // Olive
-      {0x000000, 0xFFFFFF, 0x0000FF, 0x000000, 0xFFFFFF, 0xFFFFFF, 0x000000, 0xFFFFFF, 0x000000},  // Plain
-      {0x000000, 0xFFFFFF, 0x800000, 0x000000, 0xFFFFFF, 0xF8F8F8, 0x000000, 0xE0E0E0, 0xC0C0C0},  // Simple
-  };
-  if (templ >= 1 && templ <= 9) return presets[templ - 1];
-  return {o.TextColor,     o.BackgroundColor,    o.LinkColor,        o.TableFontColor, o.TableBgColor,
-          o.OddRowBgColor, o.HeaderRowFontColor, o.HeaderRowBgColor, o.BorderColor};
+  // A predefined template's colours are those the options' preview shows; the border keeps the
+  // options' colour (the templates set none).
+  THTMLWriterOptions c = o;
+  ApplyHTMLStyleTemplate(templ, &c);
+  return {c.TextColor,     c.BackgroundColor,    c.LinkColor,        c.TableFontColor, c.TableBgColor,
+          c.OddRowBgColor, c.HeaderRowFontColor, c.HeaderRowBgColor, c.BorderColor};
 }
 
 // Extra attributes the user gave for the body or the table: only name="value" pairs pass, so a

@@ -6,6 +6,7 @@
 #include "RealConnections.h"
 #include "ZeosConnection.h"
 #include "uDataSet.h"
+#include "uExport4HtmlTemplate.h"
 #include "uExport4Engine.h"
 #include "uExport4Exporters.h"
 
@@ -474,6 +475,20 @@ TEST_F(ExportEngineTest, RowSelectionFieldsAndStopRequests) {
       EXPECT_TRUE(ReadText(dir.filePath(QStringLiteral("multi_2.html")))
                       .contains(u"<a href=\"multi_3.html\">Next</a>"));
     }
+  }
+
+  // A predefined template writes the colours the options' preview shows for it.
+  for (int templ = 1; templ <= 9; ++templ) {
+    TExportEngine html;
+    html.HTMLOptions()->Template = THTMLTemplate(templ);
+    const QString name = QStringLiteral("template%1.html").arg(templ);
+    Export(html, int(TDataExportType::HTML), name, sql);
+    THTMLWriterOptions shown;
+    ApplyHTMLStyleTemplate(templ, &shown);
+    const QString text = ReadText(dir.filePath(name));
+    for (int color : {shown.BackgroundColor, shown.HeaderRowBgColor, shown.OddRowBgColor, shown.TextColor})
+      EXPECT_TRUE(text.contains(HTMLColorText(color), Qt::CaseInsensitive))
+          << "template " << templ << ": " << HTMLColorText(color).toStdString();
   }
 }
 
