@@ -156,6 +156,8 @@ class TReader {
 
   // Appends the current token to the current rule and moves on.
   void Take() {
+    // A rule that reads on past the end of the statement is a syntax error, never a read beyond it.
+    if (FIndex >= FEnd) Fail(QStringLiteral("more text"));
     const TLexeme& t = FTokens[FIndex++];
     TMetaToken token;
     token.Text = t.Text;
@@ -307,6 +309,7 @@ class TReader {
           Take();
           Expect("=");
           do {
+            if (AtEnd()) Fail(QStringLiteral("a user name"));
             Take();
           } while (!AtEnd() && (IsSymbol("@") || Current()->Text.startsWith(u'@') ||
                                 FTokens[FIndex - 1].Text == QLatin1String("@")));

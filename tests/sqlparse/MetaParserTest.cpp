@@ -272,6 +272,9 @@ TEST(MetaParserTest, MalformedTextNamesThePosition) {
        "Syntax error at line 1, column 39 (offset 38): \")\" expected, found the end of the text"},
       {TMetaDialect::MySQL, "", 0,
        "Syntax error at line 1, column 1 (offset 0): CREATE expected, found the end of the text"},
+      // A definer cut off at the end: a syntax error, not a read past the text.
+      {TMetaDialect::MySQL, "CREATE DEFINER=", 15,
+       "Syntax error at line 1, column 16 (offset 15): a user name expected, found the end of the text"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Text.toStdString());
