@@ -80,6 +80,7 @@ void TIbFbSecurityService::SetActive(bool value) {
     ISC_STATUS_ARRAY status;
     isc_svc_handle handle = FHandle;
     FHandle = 0;
+    FActionStarted = false;
     isc_service_detach(status, &handle);
     return;
   }
@@ -115,6 +116,11 @@ void TIbFbSecurityService::RequireActive(const char* operation) const {
 }
 
 void TIbFbSecurityService::StartUserAction(int action, bool withFields) {
+  if (FActionStarted) {
+    SetActive(false);
+    SetActive(true);
+  }
+  FActionStarted = true;
   QByteArray request;
   AppendByte(request, action);
   if (!UserName.isEmpty()) AppendStringParam(request, isc_spb_sec_username, UserName.toUtf8());

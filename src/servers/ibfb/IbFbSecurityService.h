@@ -97,5 +97,8 @@ class TIbFbSecurityService {
   bool FLoginPrompt = false;
   TAction FAction = saDisplayUser;
   unsigned int FHandle = 0;
+  // An action ran on the attachment: the next one starts on a fresh attachment, since the
+  // services manager may still count a failed action as running ("Service is currently busy").
+  bool FActionStarted = false;
   std::vector<TIbFbUserInfo> FUsers;
 };
