@@ -2,6 +2,7 @@
 
 #include "IbFbDisplayProperties.h"
 #include "IbFbSecurityService.h"
+#include "MetaField.h"
 #include "MetaGrantLoading.h"
 #include "StringProcs.h"
 #include "uDataFields.h"
@@ -130,11 +131,7 @@ void TIbFbUser::Assign(TObject* source) {
 
 QString TIbFbUser::Literal(const QString& value) { return QuoteSQLString(value); }
 
-QString TIbFbUser::Terminator() {
-  QString terminator = QStringLiteral(";");
-  if (TMetaDatabase* database = GetDatabase()) database->GetStatementTerminator(terminator);
-  return terminator;
-}
+QString TIbFbUser::Terminator() { return StatementTerminatorOf(this); }
 
 void TIbFbUser::Terminate(QString& text) {
   const QString terminator = Terminator();

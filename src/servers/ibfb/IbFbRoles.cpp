@@ -3,15 +3,14 @@
 #include "DBAIbFbSQLUser.h"
 #include "IbFbDatabase.h"
 #include "IbFbDisplayProperties.h"
+#include "MetaField.h"
 #include "MetaGrantLoading.h"
 
 namespace {
 
 QString Terminated(TMetaObject* object, const QString& text) {
   if (text.isEmpty()) return text;
-  QString terminator = QStringLiteral(";");
-  if (TMetaDatabase* database = object ? object->GetDatabase() : nullptr)
-    database->GetStatementTerminator(terminator);
+  const QString terminator = StatementTerminatorOf(object);
   return text.endsWith(terminator) ? text : text + terminator;
 }
 

@@ -1,6 +1,7 @@
 #include "MyUsers.h"
 
 #include "DBAMySQLHost.h"
+#include "MetaField.h"
 #include "MetaGrantLoading.h"
 #include "MyDatabase.h"
 #include "MyDisplayProperties.h"
@@ -302,15 +303,13 @@ void TMyUser::GetAlterScript(QString& text) {
 void TMyUser::GetApplyScript(QString& text) {
   TMetaUser::GetApplyScript(text);
   if (text.isEmpty() || IsNew() || !IsSavingInPlace()) return;
-  QString terminator = QStringLiteral(";");
-  if (TMetaDatabase* database = GetDatabase()) database->GetStatementTerminator(terminator);
+  const QString terminator = StatementTerminatorOf(this);
   text += QStringLiteral("\r\n\r\nFLUSH PRIVILEGES") + terminator;
 }
 
 void TMyUser::GetDropScript(QString& text, bool) {
   text.clear();
-  QString terminator = QStringLiteral(";");
-  if (TMetaDatabase* database = GetDatabase()) database->GetStatementTerminator(terminator);
+  const QString terminator = StatementTerminatorOf(this);
   const int version = GetServerVersion();
   if (AtLeast(version, 5, 0, 0) || InheritsFrom(TMyUser_ForVersion_5::StaticClass())) {
     text = QStringLiteral("DROP USER ") + GetQuotedAccount() + terminator;
@@ -339,8 +338,7 @@ void TMyUser::GetRenameScript(QString& text) {
   }
   QString oldUser, oldHost;
   SplitAccountName(GetLoadedName(), oldUser, oldHost, false);
-  QString terminator = QStringLiteral(";");
-  if (TMetaDatabase* database = GetDatabase()) database->GetStatementTerminator(terminator);
+  const QString terminator = StatementTerminatorOf(this);
   text = QStringLiteral("RENAME USER %1 TO %2").arg(Literal(oldUser) + u'@' + Literal(oldHost), GetQuotedAccount()) +
          terminator;
 }
@@ -357,8 +355,7 @@ void TMyUser::ApplyChanges() {
   // and in an error: the script is the module's own, one statement per paragraph.
   QString script;
   GetApplyScript(script);
-  QString terminator = QStringLiteral(";");
-  if (TMetaDatabase* database = GetDatabase()) database->GetStatementTerminator(terminator);
+  const QString terminator = StatementTerminatorOf(this);
   const QStringList secrets = plain.isEmpty() ? QStringList() : QStringList{Literal(plain), plain};
   for (QString statement : script.split(QStringLiteral("\r\n\r\n"), Qt::SkipEmptyParts)) {
     statement = statement.trimmed();
@@ -417,9 +414,7 @@ void TMyUser_ForVersion_8::GetDefinition(QString& text) {
 // Script generators
 
 void TMyUserScriptGenerator::GetText(QString& text) {
-  QString terminator;
-  GetTerminator(terminator);
-  if (terminator.isEmpty()) terminator = QStringLiteral(";");
+  const QString terminator = StatementTerminatorOf(User());
   text = Terminated(GetStatement(), terminator);
   TMyUser* user = User();
   // A saved account's privilege changes are statements of their own; a new one's go here.
@@ -453,9 +448,7 @@ QString TMyUserScriptGenerator_ForVersion_5::GetStatement() {
   TMyUser* user = User();
   const QString grant = GetGrantUsageStatement(true);
   if (user->IsSavingInPlace()) return grant;
-  QString terminator;
-  GetTerminator(terminator);
-  if (terminator.isEmpty()) terminator = QStringLiteral(";");
+  const QString terminator = StatementTerminatorOf(User());
   return QStringLiteral("CREATE USER ") + user->GetQuotedAccount() + terminator + QStringLiteral("\r\n\r\n") + grant;
 }
 
