@@ -524,7 +524,8 @@ class TEngQueryObject : public TCoreObject {
   // (RunCursor), and reads the next row of a cursor. An error of a statement that was cancelled
   // becomes EQueryCancel "Query execution canceled", whatever the client called it.
   std::unique_ptr<TEngCursor> RunStatement(const TParams* params);
-  bool FetchRow(TEngCursor& cursor, TDataRecord& values);
+  // A kind may pass over rows (a client-side filter) by reading on.
+  virtual bool FetchRow(TEngCursor& cursor, TDataRecord& values);
   // Reads the cursor's statement to its end (TEngCursor::FinishStatement), with the same
   // translation of a cancelled statement's error.
   void FinishStatement(TEngCursor& cursor);

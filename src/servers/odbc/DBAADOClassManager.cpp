@@ -148,6 +148,26 @@ TVGObjectClass M::GetCheckClass(TVGObjectClass) const {
   return TADOCheck::ClassRef();
 }
 
+TVGObjectClass M::GetProcedureClass() const {
+  return TADOProcedure::ClassRef();
+}
+
+TVGObjectClass M::GetProceduresClass() const {
+  return TADOProcedures::ClassRef();
+}
+
+TVGObjectClass M::GetParameterClass(TVGObjectClass) const {
+  return TADOParameter::ClassRef();
+}
+
+TVGObjectClass M::GetParametersClass(TVGObjectClass) const {
+  return TADOParameters::ClassRef();
+}
+
+TCustomObjectPropertiesClass M::GetParamScopeClass(TVGObjectClass) const {
+  return TADOParameterScope::ClassRef();
+}
+
 TCustomObjectPropertiesClass M::GetDataTypeClass(TVGObjectClass) const {
   return TADODataType::ClassRef();
 }

@@ -75,6 +75,11 @@ class TADOClassManager : public TDBACoreClassManager {
     TVGObjectClass GetForeignKeyClass() const override;
     TVGObjectClass GetForeignKeyPartClass() const override;
     TVGObjectClass GetCheckClass(TVGObjectClass ownerClass) const override;
+    TVGObjectClass GetProcedureClass() const override;
+    TVGObjectClass GetProceduresClass() const override;
+    TVGObjectClass GetParameterClass(TVGObjectClass ownerClass) const override;
+    TVGObjectClass GetParametersClass(TVGObjectClass ownerClass) const override;
+    TCustomObjectPropertiesClass GetParamScopeClass(TVGObjectClass parameterClass) const override;
 
     // By the server behind the connection (the context, or the connection of its database).
     TFormatterEngineClass GetFormatterEngineClass(TObject* context) const override;

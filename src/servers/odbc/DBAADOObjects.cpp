@@ -8,6 +8,7 @@
 #include "DBACorvaneConnection.h"
 #include "Host.h"
 #include "StringProcs.h"
+#include "uLocalizer.h"
 
 #include <functional>
 
@@ -114,6 +115,48 @@ TVGObjectClass TADOProviderProperty::TClassMethods::GetOwnerClass() const {
 
 void TADOProviderProperty::GetDefinition(QString& text) {
   text = QStringLiteral("%1: %2").arg(GetName(), Value);
+}
+
+TVGDisplayPropertiesClass TADOProviderProperty::TClassMethods::GetDisplayPropertiesClass() const {
+  return TADOProviderPropertyDisplayProperties::ClassRef();
+}
+
+void TADOProviderProperty::GetInfoText(QString& text) {
+  text.clear();
+  AppendInfoLine(text, LocalizeText(QStringLiteral("langName"), QStringLiteral("Name")), GetName());
+  AppendInfoLine(text, LocalizeText(QStringLiteral("langValue"), QStringLiteral("Value")), Value);
+}
+
+TVGDisplayPropertiesClass TADOProviderProperties::TClassMethods::GetDisplayPropertiesClass() const {
+  return TADOProviderPropertiesDisplayProperties::ClassRef();
+}
+
+QString TADOProviderPropertyDisplayProperties::TClassMethods::GetTypeName() const {
+  return QStringLiteral("Provider property");
+}
+
+QString TADOProviderPropertyDisplayProperties::TClassMethods::GetLocalizedTypeName() const {
+  return LocalizeText(QStringLiteral("langProviderProperty"), QStringLiteral("Provider property"));
+}
+
+int TADOProviderPropertyDisplayProperties::TClassMethods::GetImageIndex(int kind) const {
+  static const int images[] = {272, 523, 524, 525};
+  if (kind >= 0 && kind < 4) return images[kind];
+  return TMetaObjectDisplayProperties::TClassMethods::GetImageIndex(kind);
+}
+
+QString TADOProviderPropertiesDisplayProperties::TClassMethods::GetTypeName() const {
+  return QStringLiteral("Provider properties");
+}
+
+QString TADOProviderPropertiesDisplayProperties::TClassMethods::GetLocalizedTypeName() const {
+  return LocalizeText(QStringLiteral("langProviderProperties"), QStringLiteral("Provider properties"));
+}
+
+int TADOProviderPropertiesDisplayProperties::TClassMethods::GetImageIndex(int kind) const {
+  if (kind == ikObject) return 273;
+  if (kind == ikListItem) return TADOProviderPropertyDisplayProperties::ClassRef()->GetImageIndex(ikObject);
+  return TMetaObjectListDisplayProperties::TClassMethods::GetImageIndex(kind);
 }
 
 TADOProviderProperties::TADOProviderProperties(TVGObject* parent) : TSimpleMetaObjectList(parent) {
@@ -320,6 +363,14 @@ TVGObjectClass TADOPrimaryKey::TClassMethods::GetOwnerClass() const {
   return TADOPrimaryKeys::ClassRef();
 }
 
+TVGDisplayPropertiesClass TADOPrimaryKey::TClassMethods::GetDisplayPropertiesClass() const {
+  return TMetaFieldDisplayProperties::ClassRef();
+}
+
+TVGDisplayPropertiesClass TADOPrimaryKeys::TClassMethods::GetDisplayPropertiesClass() const {
+  return TMetaFieldsDisplayProperties::ClassRef();
+}
+
 void TADOTable::TClassMethods::GetNameParamName(TMetaObject*, int level, QString& name) const {
   LevelColumn({"TABLE_NAME", "TABLE_SCHEMA", "TABLE_CATALOG"}, level, name);
 }
@@ -397,6 +448,72 @@ void TADOView::LoadFromQuery(TEngQuery* query, int flags) {
 
 void TADOField::TClassMethods::GetNameParamName(TMetaObject*, int level, QString& name) const {
   LevelColumn({"COLUMN_NAME", "TABLE_NAME", "TABLE_SCHEMA", "TABLE_CATALOG"}, level, name);
+}
+
+int ADOTypeOfFieldType(TFieldType type) {
+  switch (type) {
+    case ftString:
+    case ftWideString:
+      return 200;
+    case ftSmallint:
+      return 2;
+    case ftInteger:
+    case ftAutoInc:
+      return 3;
+    case ftWord:
+      return 18;
+    case ftBoolean:
+      return 11;
+    case ftFloat:
+      return 5;
+    case ftCurrency:
+    case ftBCD:
+      return 6;
+    case ftDate:
+      return 133;
+    case ftTime:
+      return 134;
+    case ftDateTime:
+      return 135;
+    case ftBytes:
+      return 128;
+    case ftVarBytes:
+      return 204;
+    case ftBlob:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftParadoxOle:
+    case ftDBaseOle:
+    case ftTypedBinary:
+      return 205;
+    case ftMemo:
+      return 201;
+    case ftFixedChar:
+      return 129;
+    case ftLargeint:
+      return 20;
+    case ftVariant:
+      return 12;
+    case ftInterface:
+      return 13;
+    case ftIDispatch:
+      return 9;
+    case ftGuid:
+      return 72;
+    default:
+      return 0;
+  }
+}
+
+void TADOField::TClassMethods::GetTypeNameForDatasetField(TMetaDatabase* database, TField* field,
+                                                          QString& text) const {
+  text = QStringLiteral("<Unknown>");
+  auto* generic = dynamic_cast<TADODatabase*>(database);
+  TCorvaneConnection* connection = generic ? generic->GetCorvaneConnection() : nullptr;
+  if (!field || !connection || !connection->GetProviderTypes()) return;
+  text = connection->GetProviderTypes()
+             ->FindByTypeAndSize(ADOTypeOfFieldType(field->DataType()), field->Size())
+             ->GetDisplayName();
 }
 
 bool TADOField::IsPrimaryKey() {
@@ -541,6 +658,97 @@ void TADOCheck::LoadFromQuery(TEngQuery* query, int flags) {
 
 // ---------------------------------------------------------------------------------------------------
 // TADOMetadataLoader
+
+// ---------------------------------------------------------------------------------------------------
+// Routines
+
+QString TADOProcedureDispalayProperties::TClassMethods::GetTypeName() const {
+  return QStringLiteral("Routine");
+}
+
+QString TADOProcedureDispalayProperties::TClassMethods::GetLocalizedTypeName() const {
+  return LocalizeText(QStringLiteral("langRoutine"), QStringLiteral("Routine"));
+}
+
+QString TADOProceduresDispalayProperties::TClassMethods::GetTypeName() const {
+  return QStringLiteral("Routines");
+}
+
+QString TADOProceduresDispalayProperties::TClassMethods::GetLocalizedTypeName() const {
+  return LocalizeText(QStringLiteral("langRoutines"), QStringLiteral("Routines"));
+}
+
+TVGObjectClass TADOParameterScope::StateOfParameterType(int type) {
+  switch (type) {
+    case 2:
+      return GetInputOutputStateClass();
+    case 3:
+      return GetOutputStateClass();
+    default:
+      return GetInputStateClass();
+  }
+}
+
+void TADOParameterScope::LoadFromQuery(TEngQuery* query, int) {
+  bool ok = false;
+  const int type = query->GetString(QStringLiteral("PARAMETER_TYPE")).trimmed().toInt(&ok);
+  SetStateClass(StateOfParameterType(ok ? type : 0));
+}
+
+void TADOParameter::TClassMethods::GetNameParamName(TMetaObject*, int level, QString& name) const {
+  LevelColumn({"PARAMETER_NAME", "PROCEDURE_NAME", "PROCEDURE_SCHEMA", "PROCEDURE_CATALOG"}, level, name);
+}
+
+TADOParameter::TADOParameter(TVGObject* parent) : TMetaParameter(parent) {
+  RecreateScope();
+}
+
+bool TADOParameter::AcceptQueryRow(TEngQuery* query) {
+  return query->GetString(QStringLiteral("PARAMETER_TYPE")).trimmed() != u"4";
+}
+
+void TADOProcedure::TClassMethods::GetNameParamName(TMetaObject*, int level, QString& name) const {
+  LevelColumn({"PROCEDURE_NAME", "PROCEDURE_SCHEMA", "PROCEDURE_CATALOG"}, level, name);
+}
+
+TVGDisplayPropertiesClass TADOProcedure::TClassMethods::GetDisplayPropertiesClass() const {
+  return TADOProcedureDispalayProperties::ClassRef();
+}
+
+TADOProcedure::TADOProcedure(TVGObject* parent) : TMetaProcedure(parent) {
+  RecreateParameterList();
+}
+
+QString TADOProcedure::CutGroupNumber(const QString& name, TCorvaneConnection* connection) {
+  if (!connection || !connection->IsMSSQL()) return name;
+  const qsizetype at = name.indexOf(u';');
+  return at < 0 ? name : name.left(at);
+}
+
+void TADOProcedure::ReadNameFromQuery(TEngQuery* query, QString& name) {
+  TMetaProcedure::ReadNameFromQuery(query, name);
+  name = CutGroupNumber(name, ADOConnectionOf(this));
+}
+
+void TADOProcedure::GetExecuteStatement(QString& text) {
+  text = QStringLiteral("/*$SPECIAL_SQL$*/\r\n/*$EXECUTE_PROCEDURE$*/\r\n") + GetDisplayName(0);
+  ForEachParameter([&text](TMetaParameter* parameter) {
+    if ((parameter->IsInput() || parameter->IsInputOutput()) && !parameter->Value.isNull()) {
+      QString value;
+      parameter->GetValueText(value);
+      text += QStringLiteral("\r\n") + parameter->GetName() + u'=' + value;
+    }
+    return false;
+  });
+}
+
+TVGDisplayPropertiesClass TADOProcedures::TClassMethods::GetDisplayPropertiesClass() const {
+  return TADOProceduresDispalayProperties::ClassRef();
+}
+
+int TADOProcedures::IndexOfName(const QString& name) {
+  return TMetaProcedures::IndexOfName(TADOProcedure::CutGroupNumber(name, ADOConnectionOf(GetDatabase())));
+}
 
 TMetaObject* TADOMetadataLoader::FindObject(TQueryInfo* info, TEngQuery* query, TMetaObjectList* list) {
   TCorvaneConnection* connection = ADOConnectionOf(list ? list->GetDatabase() : nullptr);

@@ -31,9 +31,12 @@
 #include "DBACoreIdentManager.h"
 #include "MetaConstraints.h"
 #include "MetaDatabase.h"
+#include "MetaDisplayProperties.h"
+#include "MetaEnum.h"
 #include "MetaField.h"
 #include "MetaForeignKey.h"
 #include "MetaIndex.h"
+#include "MetaProcedures.h"
 #include "MetaRoutines.h"
 #include "MetaServer.h"
 #include "MetaTable.h"
@@ -54,6 +57,7 @@ class TADOProviderProperty : public TSimpleMetaObject {
  public:
   struct TClassMethods : TSimpleMetaObject::TClassMethods {
     TVGObjectClass GetOwnerClass() const override;
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
   };
   VG_OBJECT(TADOProviderProperty, TSimpleMetaObject)
  public:
@@ -61,11 +65,17 @@ class TADOProviderProperty : public TSimpleMetaObject {
   QString Value;
   // "name: value".
   void GetDefinition(QString& text) override;
+  // A "Name" line and a "Value" line.
+  void GetInfoText(QString& text) override;
   bool CanCopy() override { return true; }
 };
 
 // The provider properties, rebuilt at every connect; never refreshed from a catalog.
 class TADOProviderProperties : public TSimpleMetaObjectList {
+ public:
+  struct TClassMethods : TSimpleMetaObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
+  };
   VG_OBJECT(TADOProviderProperties, TSimpleMetaObjectList)
  public:
   explicit TADOProviderProperties(TVGObject* parent = nullptr);
@@ -164,6 +174,8 @@ class TADOPrimaryKey : public TSimpleMetaObject {
   struct TClassMethods : TSimpleMetaObject::TClassMethods {
     void GetNameParamName(TMetaObject* owner, int level, QString& name) const override;
     TVGObjectClass GetOwnerClass() const override;
+    // A key column shows as a column.
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
   };
   VG_OBJECT(TADOPrimaryKey, TSimpleMetaObject)
  public:
@@ -172,6 +184,10 @@ class TADOPrimaryKey : public TSimpleMetaObject {
 
 // The key columns of a table, one entry per column in key order.
 class TADOPrimaryKeys : public TSimpleMetaObjectList {
+ public:
+  struct TClassMethods : TSimpleMetaObjectList::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
+  };
   VG_OBJECT(TADOPrimaryKeys, TSimpleMetaObjectList)
  public:
   using TSimpleMetaObjectList::TSimpleMetaObjectList;
@@ -226,6 +242,9 @@ class TADOField : public TMetaField {
  public:
   struct TClassMethods : TMetaField::TClassMethods {
     void GetNameParamName(TMetaObject* owner, int level, QString& name) const override;
+    // The driver's type for the rowset type code of the field's kind and the field's size, by
+    // its display name; "<Unknown>" without a generic database or a driver type of that code.
+    void GetTypeNameForDatasetField(TMetaDatabase* database, TField* field, QString& text) const override;
   };
   VG_OBJECT(TADOField, TMetaField)
  public:
@@ -337,6 +356,137 @@ class TADOCheck : public TMetaCheck {
   void LoadFromQuery(TEngQuery* query, int flags) override;
 };
 
+// ---------------------------------------------------------------------------------------------------
+// Routines. No schema lists them (a generic schema keeps tables and views only), but a routine
+// the user names reads its parameters from the driver, and its text runs it as a call: the
+// dataset of generic sources turns the marked text into the driver's procedure call with the
+// values bound (DBACorvaneConnection.h).
+//   /*$SPECIAL_SQL$*/
+//   /*$EXECUTE_PROCEDURE$*/
+//   "schema"."name"
+//   a=1                    one line per input parameter with a value
+
+class TADOProcedureDispalayProperties : public TMetaProcedureDisplayProperties {
+ public:
+  struct TClassMethods : TMetaProcedureDisplayProperties::TClassMethods {
+    QString GetTypeName() const override;
+    QString GetLocalizedTypeName() const override;
+  };
+  VG_DISPLAY_PROPERTIES(TADOProcedureDispalayProperties, TMetaProcedureDisplayProperties)
+ public:
+  using TMetaProcedureDisplayProperties::TMetaProcedureDisplayProperties;
+};
+
+class TADOProceduresDispalayProperties : public TMetaProceduresDisplayProperties {
+ public:
+  struct TClassMethods : TMetaProceduresDisplayProperties::TClassMethods {
+    QString GetTypeName() const override;
+    QString GetLocalizedTypeName() const override;
+  };
+  VG_DISPLAY_PROPERTIES(TADOProceduresDispalayProperties, TMetaProceduresDisplayProperties)
+ public:
+  using TMetaProceduresDisplayProperties::TMetaProceduresDisplayProperties;
+};
+
+// The direction of a parameter by the rowset's PARAMETER_TYPE: 2 input-output, 3 output, any
+// other value (also one that is no number) input.
+class TADOParameterScope : public TMetaParamScope {
+  VG_OBJECT(TADOParameterScope, TMetaParamScope)
+ public:
+  using TMetaParamScope::TMetaParamScope;
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  // The state class of a PARAMETER_TYPE value.
+  TVGObjectClass StateOfParameterType(int type);
+};
+
+class TADOParameter : public TMetaParameter {
+ public:
+  struct TClassMethods : TMetaParameter::TClassMethods {
+    void GetNameParamName(TMetaObject* owner, int level, QString& name) const override;
+    bool ClassSupportsComments() const override { return false; }
+  };
+  VG_OBJECT(TADOParameter, TMetaParameter)
+ public:
+  // The scope and type the class manager gives generic parameters (the base constructor asked
+  // before this class existed).
+  explicit TADOParameter(TVGObject* parent = nullptr);
+  bool CanDrop() override { return IsNew(); }
+  // The routine's return value is not one of its parameters.
+  bool AcceptQueryRow(TEngQuery* query) override;
+};
+
+class TADOParameters : public TMetaParameters {
+  VG_OBJECT(TADOParameters, TMetaParameters)
+ public:
+  using TMetaParameters::TMetaParameters;
+  bool CanAcceptItems() override { return IsOwnerNew(); }
+};
+
+class TADOProcedure : public TMetaProcedure {
+ public:
+  struct TClassMethods : TMetaProcedure::TClassMethods {
+    void GetNameParamName(TMetaObject* owner, int level, QString& name) const override;
+    bool ClassHasOwner() const override { return false; }
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
+  };
+  VG_OBJECT(TADOProcedure, TMetaProcedure)
+ public:
+  // The parameter list the class manager gives generic routines.
+  explicit TADOProcedure(TVGObject* parent = nullptr);
+  bool HasBody() { return IsNew(); }
+  bool CanRename() override { return IsNew(); }
+  bool CanDuplicate() override { return false; }
+  bool SupportsDependencies() override { return false; }
+  bool UsesOwnScriptGenerator() override { return HasBody(); }
+  // MS SQL Server's driver names a routine "name;1" (its group number): the name ends before ";".
+  void ReadNameFromQuery(TEngQuery* query, QString& name) override;
+  // The marked call text (above): the quoted name, then "name=value" for every input or
+  // input-output parameter whose value is not NULL.
+  void GetExecuteStatement(QString& text) override;
+  // The name without MS SQL Server's group number.
+  static QString CutGroupNumber(const QString& name, TCorvaneConnection* connection);
+};
+
+class TADOProcedures : public TMetaProcedures {
+ public:
+  struct TClassMethods : TMetaProcedures::TClassMethods {
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
+  };
+  VG_OBJECT(TADOProcedures, TMetaProcedures)
+ public:
+  using TMetaProcedures::TMetaProcedures;
+  bool CanAcceptItems() override { return false; }
+  // On MS SQL Server the searched name is cut like the loaded names.
+  int IndexOfName(const QString& name) override;
+};
+
+// ---------------------------------------------------------------------------------------------------
+// Provider properties and primary keys as lists show them
+
+class TADOProviderPropertyDisplayProperties : public TMetaObjectDisplayProperties {
+ public:
+  struct TClassMethods : TMetaObjectDisplayProperties::TClassMethods {
+    QString GetTypeName() const override;
+    QString GetLocalizedTypeName() const override;
+    int GetImageIndex(int kind) const override;
+  };
+  VG_DISPLAY_PROPERTIES(TADOProviderPropertyDisplayProperties, TMetaObjectDisplayProperties)
+ public:
+  using TMetaObjectDisplayProperties::TMetaObjectDisplayProperties;
+};
+
+class TADOProviderPropertiesDisplayProperties : public TMetaObjectListDisplayProperties {
+ public:
+  struct TClassMethods : TMetaObjectListDisplayProperties::TClassMethods {
+    QString GetTypeName() const override;
+    QString GetLocalizedTypeName() const override;
+    int GetImageIndex(int kind) const override;
+  };
+  VG_DISPLAY_PROPERTIES(TADOProviderPropertiesDisplayProperties, TMetaObjectListDisplayProperties)
+ public:
+  using TMetaObjectListDisplayProperties::TMetaObjectListDisplayProperties;
+};
+
 // Has the load's query read the query manager's request (its text, decoded) as a schema rowset,
 // and finds SQLite's unnamed foreign keys by their composed name.
 class TADOMetadataLoader : public TSQLMetadataLoader {
@@ -365,6 +515,10 @@ class TADODatabaseAliasBuilder : public TDatabaseAliasBuilder {
   using TDatabaseAliasBuilder::TDatabaseAliasBuilder;
   void GetTemplate(QString& templ) const override { templ = QStringLiteral("%DATABASE_NAME%"); }
 };
+
+// The rowset type code a dataset field of the kind is carried as (string 200, integer 3, ...);
+// 0 for a kind without one.
+int ADOTypeOfFieldType(TFieldType type);
 
 // The generic connection of the object's database; null when it has none.
 TCorvaneConnection* ADOConnectionOf(TMetaObject* object);

@@ -3,6 +3,8 @@
 #include "DBAADOObjects.h"
 #include "DBACorvaneConnection.h"
 #include "MetaFieldContainer.h"
+#include "MetaProcedures.h"
+#include "MetaRoutines.h"
 
 using M = TDBAADOQueryManager::TClassMethods;
 
@@ -163,6 +165,25 @@ void M::GetChecksQuery(TMetaObject* object, TMetaDatabase*, TVGObjectClass, int,
   const QString schema = SchemaOf(object);
   request.Restrictions = {QString(), schema, TableNameOf(object), QString(), schema,
                           Is(object, TMetaCheck::StaticClass()) ? object->GetName() : QString()};
+  text = Encode(request);
+}
+
+void M::GetProceduresQuery(TMetaObject* object, TMetaDatabase*, TVGObjectClass, int, QString& text) const {
+  TCorvaneSchemaRequest request;
+  request.Schema = adSchemaProcedures;
+  const bool one = Is(object, TMetaCustomProcedure::StaticClass());
+  request.Restrictions = {QString(), SchemaOf(object), one ? object->GetName() : QString(), QString()};
+  text = Encode(request);
+}
+
+void M::GetParametersQuery(TMetaObject* object, TMetaDatabase*, TVGObjectClass, int, QString& text) const {
+  TCorvaneSchemaRequest request;
+  request.Schema = adSchemaProcedureParameters;
+  const bool one = Is(object, TMetaParameter::StaticClass());
+  TMetaObject* routine = Up(object, TMetaCustomProcedure::StaticClass());
+  request.Restrictions = {QString(), SchemaOf(object), routine ? routine->GetName() : QString(),
+                          one ? object->GetName() : QString()};
+  request.Sort = {QStringLiteral("ORDINAL_POSITION")};
   text = Encode(request);
 }
 

@@ -14,6 +14,8 @@
 //   foreign keys foreign keys (27)    -, -, -, -, schema, table (or the key by FK_NAME)
 //   checks      check constraints (5) table catalog, schema, name, -, schema, constraint
 //   primary key primary keys (28)     catalog, schema, table
+//   routines    procedures (16)       catalog, schema, routine, type
+//   parameters  procedure params (26) catalog, schema, routine, parameter; by ORDINAL_POSITION
 //
 // Threads: class operations without state. Secrets: none.
 
@@ -40,6 +42,10 @@ class TDBAADOQueryManager : public TDBACoreQueryManager {
                                  int flags, QString& text) const override;
     void GetChecksQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass, int flags,
                         QString& text) const override;
+    void GetProceduresQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const override;
+    void GetParametersQuery(TMetaObject* object, TMetaDatabase* database, TVGObjectClass refreshedClass,
+                            int flags, QString& text) const override;
     // The primary-key entries; every other class goes to the inherited dispatch.
     void BuildObjectListQuery(TVGObjectClass itemClass, TMetaObject* object, TMetaDatabase* database,
                               TVGObjectClass refreshedClass, int flags, TMetadataFilter& filter,

@@ -293,6 +293,8 @@ const std::vector<std::pair<QString, QString>>& TableRenames() {
       {QStringLiteral("DELETE_RULE"), QStringLiteral("ODBC_DELETE_RULE")},
       {QStringLiteral("PROCEDURE_CAT"), QStringLiteral("PROCEDURE_CATALOG")},
       {QStringLiteral("PROCEDURE_SCHEM"), QStringLiteral("PROCEDURE_SCHEMA")},
+      // PostgreSQL's driver names the column so.
+      {QStringLiteral("PROCEDUR_SCHEM"), QStringLiteral("PROCEDURE_SCHEMA")},
       {QStringLiteral("COLUMN_TYPE"), QStringLiteral("ODBC_COLUMN_TYPE")},
   };
   return renames;
@@ -351,7 +353,9 @@ TCatalogCall CatalogCall(const TCorvaneSchemaRequest& request) {
               {{1, QStringLiteral("PROCEDURE_SCHEMA")}, {2, QStringLiteral("PROCEDURE_NAME")}}};
     case adSchemaProcedureParameters:
       return {TODBCCatalogFunction::ProcedureColumns, args({0, 1, 2, 3}), {}, {}, renames,
-              {{1, QStringLiteral("PROCEDURE_SCHEMA")}, {2, QStringLiteral("PROCEDURE_NAME")}}};
+              {{1, QStringLiteral("PROCEDURE_SCHEMA")},
+               {2, QStringLiteral("PROCEDURE_NAME")},
+               {3, QStringLiteral("PARAMETER_NAME")}}};
     case adSchemaProviderTypes:
       return {TODBCCatalogFunction::TypeInfo, {}, {}, {}, {}, {}};
     default:
@@ -416,27 +420,39 @@ QStringList AddedColumns(int schema) {
     case adSchemaForeignKeys:
       return {QStringLiteral("UPDATE_RULE"), QStringLiteral("DELETE_RULE")};
     case adSchemaProcedureParameters:
-      return {QStringLiteral("PARAMETER_NAME"), QStringLiteral("PARAMETER_TYPE")};
+      return {QStringLiteral("PARAMETER_NAME"), QStringLiteral("PARAMETER_TYPE"),
+              QStringLiteral("CHARACTER_MAXIMUM_LENGTH"), QStringLiteral("NUMERIC_PRECISION"),
+              QStringLiteral("NUMERIC_SCALE")};
     default:
       return {};
   }
 }
 
-// Fills the added columns of a row from the catalog function's.
-void ConvertRow(int schema, TCorvaneSchemaRow& row) {
+// The type columns of a column's or parameter's row as the rowset has them: the type code, and
+// the length of a text or binary type or the precision and scale of any other. Answers the
+// row's ODBC SQL type.
+int ConvertTypeColumns(TCorvaneSchemaRow& row) {
+  const int sqlType = row.value(QStringLiteral("DATA_TYPE")).toInt();
+  const bool isUnsigned =
+      row.value(QStringLiteral("TYPE_NAME")).toString().contains(QStringLiteral("UNSIGNED"), Qt::CaseInsensitive);
+  row.insert(QStringLiteral("DATA_TYPE"), ADOTypeFromSQLType(short(sqlType), isUnsigned));
+  const QVariant size = row.value(QStringLiteral("COLUMN_SIZE"));
+  if (IsTextOrBinarySQLType(sqlType)) {
+    row.insert(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"), size);
+  } else {
+    row.insert(QStringLiteral("NUMERIC_PRECISION"), size);
+    row.insert(QStringLiteral("NUMERIC_SCALE"), row.value(QStringLiteral("DECIMAL_DIGITS")));
+  }
+  return sqlType;
+}
+
+// Fills the added columns of a row from the catalog function's. False for a row that belongs to
+// no row of the rowset: the procedure-columns call also lists the columns of a routine's result,
+// which are no parameters.
+bool ConvertRow(int schema, TCorvaneSchemaRow& row) {
   switch (schema) {
     case adSchemaColumns: {
-      const int sqlType = row.value(QStringLiteral("DATA_TYPE")).toInt();
-      const bool isUnsigned = row.value(QStringLiteral("TYPE_NAME")).toString().contains(
-          QStringLiteral("UNSIGNED"), Qt::CaseInsensitive);
-      row.insert(QStringLiteral("DATA_TYPE"), ADOTypeFromSQLType(short(sqlType), isUnsigned));
-      const QVariant size = row.value(QStringLiteral("COLUMN_SIZE"));
-      if (IsTextOrBinarySQLType(sqlType)) {
-        row.insert(QStringLiteral("CHARACTER_MAXIMUM_LENGTH"), size);
-      } else {
-        row.insert(QStringLiteral("NUMERIC_PRECISION"), size);
-        row.insert(QStringLiteral("NUMERIC_SCALE"), row.value(QStringLiteral("DECIMAL_DIGITS")));
-      }
+      const int sqlType = ConvertTypeColumns(row);
       const bool nullable = row.value(QStringLiteral("ODBC_NULLABLE")).toInt() != SQL_NO_NULLS;
       row.insert(QStringLiteral("IS_NULLABLE"), nullable);
       row.insert(QStringLiteral("COLUMN_FLAGS"), ColumnFlags(sqlType, nullable));
@@ -455,6 +471,8 @@ void ConvertRow(int schema, TCorvaneSchemaRow& row) {
       row.insert(QStringLiteral("DELETE_RULE"), RuleName(row.value(QStringLiteral("ODBC_DELETE_RULE"))));
       break;
     case adSchemaProcedureParameters: {
+      if (row.value(QStringLiteral("ODBC_COLUMN_TYPE")).toInt() == SQL_RESULT_COL) return false;
+      ConvertTypeColumns(row);
       row.insert(QStringLiteral("PARAMETER_NAME"), row.value(QStringLiteral("COLUMN_NAME")));
       // The rowset's numbering: 1 input, 2 input-output, 3 output, 4 return value.
       int kind = 0;
@@ -480,6 +498,7 @@ void ConvertRow(int schema, TCorvaneSchemaRow& row) {
     default:
       break;
   }
+  return true;
 }
 
 bool MeetsConditions(const TCorvaneSchemaRequest& request, const TCatalogCall& call, const TCorvaneSchemaRow& row) {
@@ -586,8 +605,7 @@ void ReadSchemaRowset(TCorvaneConnection* connection, const TCorvaneSchemaReques
   while (statement->Fetch(values)) {
     row.clear();
     for (size_t i = 0; i < names.size(); ++i) row.insert(names[i], values[i]);
-    ConvertRow(request.Schema, row);
-    if (!MeetsConditions(request, call, row)) continue;
+    if (!ConvertRow(request.Schema, row) || !MeetsConditions(request, call, row)) continue;
     if (request.Sort.isEmpty())
       onRow(row);
     else
@@ -651,7 +669,89 @@ void TCorvaneConnection::ArmSchemaRequest(const QString& text, const TCorvaneSch
   FArmed = true;
 }
 
+namespace {
+
+// The parts of a name as SQL writes it: separated by dots outside quotes; a part quoted with
+// "...", `...` or [...] loses its quotes (a doubled closing quote inside stands for one).
+QStringList NameParts(const QString& name) {
+  QStringList parts;
+  QString part;
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    const QChar c = name[i];
+    const QChar close = c == u'"' ? u'"' : c == u'`' ? u'`' : c == u'[' ? u']' : QChar();
+    if (!close.isNull()) {
+      for (++i; i < name.size(); ++i) {
+        if (name[i] == close) {
+          if (i + 1 < name.size() && name[i + 1] == close) {
+            part += close;
+            ++i;
+            continue;
+          }
+          break;
+        }
+        part += name[i];
+      }
+    } else if (c == u'.') {
+      parts << part;
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts << part;
+  return parts;
+}
+
+}  // namespace
+
+bool ReadProcedureCallText(const QString& text, TCorvaneProcedureCall& call) {
+  const QStringList lines = text.split(u'\n');
+  const auto line = [&lines](int index) { return lines.value(index).trimmed(); };
+  if (lines.size() < 2 || line(0) != u"/*$SPECIAL_SQL$*/" || line(1) != u"/*$EXECUTE_PROCEDURE$*/") return false;
+  call = TCorvaneProcedureCall();
+  call.Name = line(2);
+  if (call.Name.isEmpty()) throw EConvertError(QStringLiteral("The routine call names no routine"));
+  const QStringList parts = NameParts(call.Name);
+  call.NamePart = parts.last();
+  if (parts.size() > 1) call.SchemaPart = parts.at(parts.size() - 2);
+  for (int i = 3; i < lines.size(); ++i) {
+    QString each = lines.at(i);
+    if (each.endsWith(u'\r')) each.chop(1);
+    const qsizetype at = each.indexOf(u'=');
+    if (each.trimmed().isEmpty()) continue;
+    if (at <= 0)
+      throw EConvertError(QStringLiteral("The line \"%1\" of the call of %2 is no parameter=value line")
+                              .arg(each, call.Name));
+    call.Values.emplace_back(each.left(at).trimmed(), each.mid(at + 1));
+  }
+  return true;
+}
+
 std::unique_ptr<TEngCursor> TCorvaneConnection::ExecuteCursor(const QString& sql, const TParams* params) {
+  TCorvaneProcedureCall call;
+  if (!FArmed && ReadProcedureCallText(sql, call)) {
+    // The routine's parameters as the driver lists them, in their order.
+    TCorvaneSchemaRequest request(adSchemaProcedureParameters, {QString(), call.SchemaPart, call.NamePart, QString()});
+    request.Sort = {QStringLiteral("ORDINAL_POSITION")};
+    QStringList names;
+    ReadSchemaRowset(this, request, nullptr, [&names](const TCorvaneSchemaRow& row) {
+      const int kind = row.value(QStringLiteral("PARAMETER_TYPE")).toInt();
+      // Input and input-output parameters take a marker; output ones and the return value none.
+      if (kind != 3 && kind != 4) names << row.value(QStringLiteral("PARAMETER_NAME")).toString();
+    });
+    TParams bound;
+    QStringList markers;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      const QString marker = QStringLiteral("p%1").arg(i + 1);
+      markers << u':' + marker;
+      TParam* param = bound.CreateParam(marker, ptInput);
+      param->SetDataType(ftWideString);
+      for (const auto& [name, value] : call.Values)
+        if (name.compare(names.at(i), Qt::CaseInsensitive) == 0) param->SetValue(value);
+    }
+    const QString text = QStringLiteral("{call %1(%2)}").arg(call.Name, markers.join(QStringLiteral(", ")));
+    return TEngADOConnection::ExecuteCursor(text, bound.Count() > 0 ? &bound : nullptr);
+  }
   if (!FArmed || sql != FArmedText) return TEngADOConnection::ExecuteCursor(sql, params);
   FArmed = false;
   auto cursor = std::make_unique<TSchemaRowsetCursor>();
@@ -673,6 +773,65 @@ std::unique_ptr<TEngCursor> TCorvaneConnection::ExecuteCursor(const QString& sql
     cursor->Columns.emplace_back(columns[i], type);
   }
   return cursor;
+}
+
+void TCorvaneDataset::DoOpen() {
+  TCorvaneProcedureCall call;
+  if (!ReadProcedureCallText(SQL(), call)) {
+    TEngADODataset::DoOpen();
+    return;
+  }
+  try {
+    TEngADODataset::DoOpen();
+  } catch (const Exception& error) {
+    if (!IsNoResultSetError(error)) throw;
+  }
+}
+
+namespace {
+
+QStringList FieldNameList(const QString& value) {
+  QStringList names;
+  for (const QString& name : value.split(u';', Qt::SkipEmptyParts)) names << name.trimmed();
+  return names;
+}
+
+}  // namespace
+
+void TCorvaneDataset::SetMasterFields(const QString& value) {
+  FMasterFields = FieldNameList(value);
+}
+
+void TCorvaneDataset::SetLinkedFields(const QString& value) {
+  FLinkedFields = FieldNameList(value);
+}
+
+bool TCorvaneDataset::FetchRow(TEngCursor& cursor, TDataRecord& values) {
+  if (!FMasterSource || FMasterFields.isEmpty()) return TEngADODataset::FetchRow(cursor, values);
+  // The column of each linked field, and the master's value it must equal.
+  std::vector<std::pair<size_t, QVariant>> links;
+  for (qsizetype i = 0; i < FMasterFields.size(); ++i) {
+    const QString linked = FLinkedFields.value(i, FMasterFields.at(i));
+    size_t column = cursor.Columns.size();
+    for (size_t c = 0; c < cursor.Columns.size(); ++c)
+      if (cursor.Columns[c].Name.compare(linked, Qt::CaseInsensitive) == 0) {
+        column = c;
+        break;
+      }
+    if (column == cursor.Columns.size())
+      throw EDatabaseError(QStringLiteral("The detail rows have no field %1 to link to the master").arg(linked));
+    links.emplace_back(column, FMasterSource->FieldByName(FMasterFields.at(i))->Value());
+  }
+  while (TEngADODataset::FetchRow(cursor, values)) {
+    bool accepted = true;
+    for (const auto& [column, master] : links)
+      if (values[column].isNull() || master.isNull() || values[column] != master) {
+        accepted = false;
+        break;
+      }
+    if (accepted) return true;
+  }
+  return false;
 }
 
 void TCorvaneQuery::SetSchemaRequest(const TCorvaneSchemaRequest& request) {

@@ -177,7 +177,8 @@ class TCorvaneConnection : public TEngADOConnection {
   // Disarm drops a request nobody ran.
   void ArmSchemaRequest(const QString& text, const TCorvaneSchemaRequest& request);
   void DisarmSchemaRequest() { FArmed = false; }
-  // The armed rowset, read whole, for the armed text; else the statement.
+  // The armed rowset, read whole, for the armed text; a marked routine text (below) as the
+  // driver's procedure call; else the statement.
   std::unique_ptr<TEngCursor> ExecuteCursor(const QString& sql, const TParams* params) override;
 
   TEngQueryClass GetQueryClass() const override;
@@ -219,6 +220,28 @@ void ReadSchemaRowset(TCorvaneConnection* connection, const TCorvaneSchemaReques
                       const std::function<void(const QStringList& columns)>& onColumns,
                       const TCorvaneSchemaRowEvent& onRow);
 
+// A routine call written as text, which the routine objects of generic sources hand to the SQL
+// window and the editors:
+//   /*$SPECIAL_SQL$*/
+//   /*$EXECUTE_PROCEDURE$*/
+//   <routine name, as SQL writes it: quoted, maybe under its schema>
+//   <parameter>=<value>          one line per input parameter that has a value
+// The connection runs it as the driver's call escape "{call name(?, ...)}" with one marker per
+// input and input-output parameter the driver lists for the routine, in their order, each bound
+// to its line's value as text (NULL when no line names it): values never become SQL text.
+// Output parameters are not bound; their values reach the caller only through a result the
+// routine returns.
+struct TCorvaneProcedureCall {
+  QString Name;
+  // The name's parts without their quotes: the schema (empty when not given) and the routine.
+  QString SchemaPart;
+  QString NamePart;
+  // The name=value lines in their order (a later line of the same name wins).
+  std::vector<std::pair<QString, QString>> Values;
+};
+// False for any text that is not such a call; EConvertError for a call text without a name.
+bool ReadProcedureCallText(const QString& text, TCorvaneProcedureCall& call);
+
 // The statement splitter of the server behind the connection: the generic one without a
 // connection or for an unknown server.
 TStatementParserClass GetCorvaneStatementParserClass(const TEngConnection* connection);
@@ -243,6 +266,26 @@ class TCorvaneDataset : public TEngADODataset {
   VG_CLASS(TCorvaneDataset, TEngADODataset)
  public:
   using TEngADODataset::TEngADODataset;
+  // A routine call (TCorvaneProcedureCall) that returns no rows opens nothing and fails not;
+  // every other error, and every error of any other text, passes.
+  void DoOpen() override;
+
+  // Master/detail on the client: with a master source set, a row is read only when, for every
+  // position, its linked field equals the master's field of that position in the master's
+  // current row (fields named ";"-separated; a name the result lacks fails the read with
+  // EDatabaseError naming it). Reopen the detail when the master moves.
+  TDataSet* GetMasterSource() override { return FMasterSource; }
+  void SetMasterSource(TDataSet* value) override { FMasterSource = value; }
+  void GetMasterFields(QString& value) override { value = FMasterFields.join(u';'); }
+  void SetMasterFields(const QString& value) override;
+  void GetLinkedFields(QString& value) override { value = FLinkedFields.join(u';'); }
+  void SetLinkedFields(const QString& value) override;
+  bool FetchRow(TEngCursor& cursor, TDataRecord& values) override;
+
+ private:
+  TDataSet* FMasterSource = nullptr;
+  QStringList FMasterFields;
+  QStringList FLinkedFields;
 };
 
 // The script runner of generic sources: splits with the statement splitter of the server behind

@@ -729,7 +729,9 @@ TEST_P(MetaItemsServer, CreateTableScriptsRunOnAnEmptyDatabaseAndReloadWithTheSa
   // foreign key and its action; the descending index and the trigger follow as statements.
   EXPECT_TRUE(childScript.contains("ON DELETE CASCADE")) << childScript.toStdString();
   EXPECT_TRUE(childScript.contains("ix_child_qty")) << childScript.toStdString();
-  if (Pg()) EXPECT_TRUE(childScript.contains("CONSTRAINT ck_child_qty")) << childScript.toStdString();
+  if (Pg()) {
+    EXPECT_TRUE(childScript.contains("CONSTRAINT ck_child_qty")) << childScript.toStdString();
+  }
   const QStringList parent = DescribeTable(FParent), child = DescribeTable(FChild);
 
   // The same fixture made from the scripts alone, in an empty database.

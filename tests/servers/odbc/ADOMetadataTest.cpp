@@ -2,7 +2,8 @@
 // the native modules does not reach: a name restriction matches that name only (the catalog
 // functions take names as patterns), one index is asked for by a typed condition whatever its name
 // holds, SQLite's unnamed foreign keys and its sequence table, the identifier quotes by server
-// and by the profile's choice, and the request text the loader carries.
+// and by the profile's choice, the driver's types for dataset fields, and the request text the
+// loader carries.
 
 #include "CorvaneTestSupport.h"
 #include "DBAADOObjects.h"
@@ -157,6 +158,20 @@ TEST_F(ADOMetadataTest, TypeNamesAreTheDriversAndTheAliasIsTheDatabaseName) {
   QStringList list;
   for (int i = 0; i < names.GetCount(); ++i) list << names.Get(i).toLower();
   EXPECT_TRUE(list.contains("integer") && list.contains("varchar")) << list.join(',').toStdString();
+  // A column built from a dataset field takes the driver's type of the field's kind and size.
+  TADOField column;
+  const auto typeFor = [database, &column](TField&& field, int size) {
+    field.SetSize(size);
+    QString name;
+    column.FieldMethods()->GetTypeNameForDatasetField(database, &field, name);
+    return name.toLower();
+  };
+  EXPECT_EQ(typeFor(TIntegerField("n"), 0), "integer");
+  EXPECT_EQ(typeFor(TStringField("s"), 20), "varchar");
+  EXPECT_EQ(typeFor(TVariantField("v"), 0), "<unknown>");
+  QString none;
+  column.FieldMethods()->GetTypeNameForDatasetField(nullptr, nullptr, none);
+  EXPECT_EQ(none, "<Unknown>");
   std::unique_ptr<TDatabaseAliasBuilder> builder(
       FSource.GetManager()->ClassMethods()->GetDatabaseAliasBuilderClass().Create(database->GetConnectionOptions()));
   QString templ;
