@@ -5,6 +5,7 @@
 #include "DBACoreEngine.h"
 #include "DBACoreStorage.h"
 #include "DatasetMetadata.h"
+#include "Host.h"
 #include "MetaDatabase.h"
 #include "fruEdit.h"
 #include "fruSQLResult.h"
@@ -135,7 +136,12 @@ TfmCustomSQLEditor::TfmCustomSQLEditor(QWidget* owner) : TfmDBNavChild(owner) {
   UpdateCaption();
 }
 
-TfmCustomSQLEditor::~TfmCustomSQLEditor() = default;
+TfmCustomSQLEditor::~TfmCustomSQLEditor() {
+  // The edit frame is a child: it outlives this part of the window and may still notify.
+  if (FAttachedEdit)
+    FAttachedEdit->GetModifiedChangedNotifier()->Unsubscribe(
+        TNotifyEvent::Bind<&TfmCustomSQLEditor::EditorStatusChanged>(this));
+}
 
 QWidget* TfmCustomSQLEditor::AddNavigationItem(QGroupBox* group, QAction* action) {
   auto* button = new QToolButton(group);
@@ -207,6 +213,9 @@ void TfmCustomSQLEditor::FindNext() {
 void TfmCustomSQLEditor::AttachEditFrame(TfrmEdit* editFrame) {
   VG_ASSERT(editFrame != nullptr, "Assertion failure (fuCustomSQLEditor)");
   editFrame->SetCodeFoldingEnabled(false);
+  if (FAttachedEdit)
+    FAttachedEdit->GetModifiedChangedNotifier()->Unsubscribe(
+        TNotifyEvent::Bind<&TfmCustomSQLEditor::EditorStatusChanged>(this));
   FAttachedEdit = editFrame;
   editFrame->GetModifiedChangedNotifier()->Subscribe(TNotifyEvent::Bind<&TfmCustomSQLEditor::EditorStatusChanged>(this));
   EditorStatusChanged(nullptr);
@@ -286,8 +295,13 @@ void TfmCustomSQLEditor::UpdateActions() {
 
 void TfmCustomSQLEditor::UpdateCaption() {
   TMetaDatabase* database = GetDatabase();
-  SetStatusText(0, L("langDatabase", "Database") + QStringLiteral(": ") +
-                       (database ? database->GetFullName(0, false) : L("langNone", "(none)")));
+  QString name = L("langNone", "(none)");
+  if (database) {
+    name = database->GetFullName(0, false);
+    // A file database has no object name of its own: its file names it.
+    if (name.isEmpty() && database->GetHost()) name = database->GetHost()->GetDatabaseName();
+  }
+  SetStatusText(0, L("langDatabase", "Database") + QStringLiteral(": ") + name);
 }
 
 bool TfmCustomSQLEditor::CanClose() {

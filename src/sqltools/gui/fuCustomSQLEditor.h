@@ -12,6 +12,7 @@
 
 #include "fuDBObject.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -126,7 +127,7 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   void EditorStatusChanged(TObject* sender);
 
   std::unique_ptr<TEngDatasetMetadata> FDatasetMetadata;
-  TfrmEdit* FAttachedEdit = nullptr;
+  QPointer<TfrmEdit> FAttachedEdit;
   TDBAProfile* FProfile = nullptr;
   QString FSQLLogFileName;
   bool FSQLLogFileNameSet = false;
