@@ -249,6 +249,14 @@ TDBAProfile* TfmCustomSQLEditor::GetProfile() const {
   return FProfile ? FProfile : FindDatabaseProfile(GetDatabase());
 }
 
+bool TfmCustomSQLEditor::FindStoredQuery(const QString& name, QString& sql) const {
+  TDBAProfile* profile = GetProfile();
+  TMetaObjectList* queries = profile ? profile->GetQueries() : nullptr;
+  auto* query = queries ? dynamic_cast<TMetaQuery*>(queries->FindObject(name)) : nullptr;
+  if (query) sql = query->GetSQL();
+  return query != nullptr;
+}
+
 void TfmCustomSQLEditor::SaveToProfile() {
   TDBAProfile* profile = GetProfile();
   if (!profile) return;

@@ -91,6 +91,8 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   // The profile the window saves queries to; the profile store's profile of the database unless
   // one is given.
   void SetProfile(TDBAProfile* profile) { FProfile = profile; }
+  // The SQL of the profile's saved query of that name; False when there is none.
+  bool FindStoredQuery(const QString& name, QString& sql) const;
   TDBAProfile* GetProfile() const;
   // The SQL log file; the profile options' one unless one is given (empty: no log).
   void SetSQLLogFileName(const QString& fileName) { FSQLLogFileName = fileName; FSQLLogFileNameSet = true; }

@@ -2,6 +2,7 @@
 
 #include "DBACoreStorage.h"
 #include "DBADatabaseOptions.h"
+#include "DBAOptions.h"
 #include "duDBACommon.h"
 #include "uProfileSettings.h"
 
@@ -19,4 +20,8 @@ QString ProfileSQLLogFileName(TVGObject* database) {
 
 void SaveDatabaseProfiles() {
   if (TdmDBACommon* common = GetDBACommon()) common->SaveProfiles();
+}
+
+bool QueryBuilderAutoLink(TDBAQueryBuilder* settings) {
+  return settings ? settings->AutoLink : true;
 }

@@ -15,3 +15,7 @@ TDBAProfile* FindDatabaseProfile(TMetaDatabase* database);
 QString ProfileSQLLogFileName(TVGObject* database);
 // Stores the profiles (their saved queries with them); nothing without a profile store.
 void SaveDatabaseProfiles();
+
+class TDBAQueryBuilder;
+// The query builder settings' "link new tables along their foreign keys"; True without settings.
+bool QueryBuilderAutoLink(TDBAQueryBuilder* settings);
