@@ -12,6 +12,8 @@
 
 #include "fuDBObject.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -122,6 +124,8 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // A window action with the object name, caption and shortcuts (working anywhere in the window).
+  QAction* AddWindowAction(const char* name, const QString& caption, const QList<QKeySequence>& keys = {});
   // A navigation item (a flat button bound to the action) in the group.
   QWidget* AddNavigationItem(QGroupBox* group, QAction* action);
 

@@ -53,12 +53,7 @@ TfmSQLBuilder::TfmSQLBuilder(QWidget* owner) : TfmCustomSQLEditor(owner), FParam
   setObjectName(QStringLiteral("fmSQLBuilder"));
   setWindowTitle(L("langQueryBuilder", "Visual Query Builder"));
   aConfigure->setText(L("langConfigureQueryBuilder", "Configure Query Builder"));
-  auto makeAction = [this](const char* name, const QString& caption) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QLatin1String(name));
-    addAction(action);
-    return action;
-  };
+  auto makeAction = [this](const char* name, const QString& caption) { return AddWindowAction(name, caption); };
   aClearQuery = makeAction("aClearQuery", L("langClearQuery", "Clear query"));
   aLoadDiagram = makeAction("aLoadDiagram", L("langLoadDiagram", "Load diagram"));
   aSaveDiagram = makeAction("aSaveDiagram", L("langSaveDiagram", "Save diagram"));
