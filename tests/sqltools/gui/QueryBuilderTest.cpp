@@ -17,7 +17,10 @@
 #include "fruSQLResult.h"
 #include "fuSQLBuilder.h"
 #include "uDataSet.h"
+#include "uRegistry.h"
 #include "uVisualQueryBuilder.h"
+
+#include <QCoreApplication>
 
 #include <QTabWidget>
 #include <QTreeWidgetItem>
@@ -149,6 +152,16 @@ TEST_F(QueryBuilderSQLiteTest, TheDiagramSurvivesAFileAndTheRegistry) {
   ASSERT_EQ(Builder()->TableCount(), 2);
   EXPECT_EQ(Builder()->TablePosition(Builder()->Table(1)), QPointF(300, 150));
   EXPECT_EQ(Builder()->Table(0)->Selected, QStringList({"amount"}));
+  // The registry keeps it as well; a missing key leaves the builder as it is.
+  const QString key = QStringLiteral("\\Software\\Q2ATest\\Builder_%1").arg(QCoreApplication::applicationPid());
+  Frame->StoreDiagram(key);
+  Frame->Clear();
+  Frame->RestoreDiagram(key);
+  TRegistry().DeleteKey(key);
+  ASSERT_EQ(Builder()->TableCount(), 2);
+  EXPECT_EQ(Builder()->TablePosition(Builder()->Table(1)), QPointF(300, 150));
+  Frame->RestoreDiagram(key);
+  EXPECT_EQ(Builder()->TableCount(), 2);
   // A cancelled dialog loads nothing.
   Answers.Push(TPromptReply::Escape());
   EXPECT_FALSE(Frame->LoadDiagram());
