@@ -164,6 +164,10 @@ void TfrmSQLEditor::SetDatabase(TMetaDatabase* database) {
   for (int i = 0; i < pcResult->count(); ++i) SetResultImage(i, -1);
   FDatabase = database;
   FEditFrame->SetDatabase(database);
+  // A frame made before any server kind was current gets its parser with its first database.
+  if (!FParser && database)
+    if (auto* classManager = dynamic_cast<TDBACoreClassManager*>(GetCurrentClassManager()))
+      FParser = classManager->ClassMethods()->CreateStatementParser(nullptr);
   if (FParser) {
     THost* host = database ? database->GetHost() : nullptr;
     FParser->SetConnection(host ? host->GetConnection() : nullptr);
