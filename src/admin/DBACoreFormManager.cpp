@@ -27,6 +27,9 @@
 #include "MetaTable.h"
 #include "MetaTrigger.h"
 #include "fuDBObject.h"
+#include "fuMetaObjectProperties.h"
+#include "fruCustomObjectProperties.h"
+#include "uVisualSchemeApplier.h"
 #include "uException.h"
 #include "uLocalizer.h"
 
@@ -1203,4 +1206,16 @@ QWidget* TDBAFormManager::CreateGrantsFrame(QWidget* editor, QWidget* tabSheet) 
 QWidget* TDBAFormManager::CreateActiveGrantsFrame(QWidget* editor, QWidget* tabSheet) {
   return CreateRegisteredFrame(GetActiveGrantsFrameClassName(),
                                Localized("langActiveGrants", "The grants held"), editor, tabSheet);
+}
+
+std::unique_ptr<TfmObjectProperties> TDBAFormManager::CreateObjectPropertiesForm(TVGObject* object,
+                                                                                 bool restoreOnCancel) {
+  if (!dynamic_cast<TMetaObject*>(object)) return TCommonFormManager::CreateObjectPropertiesForm(object, restoreOnCancel);
+  std::unique_ptr<QWidget> frame(CreatePropertiesFrame(object, nullptr, nullptr));
+  auto* properties = qobject_cast<TfrmCustomObjectProperties*>(frame.get());
+  if (!properties) return nullptr;
+  frame.release();
+  auto form = TfmAddObject::Make<TfmMetaObjectProperties>(nullptr, restoreOnCancel, object, properties);
+  ApplyVisualScheme(form.get());
+  return form;
 }

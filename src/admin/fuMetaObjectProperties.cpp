@@ -1,0 +1,34 @@
+#include "fuMetaObjectProperties.h"
+
+#include "DBABehaviourManager.h"
+#include "DBACoreEngine.h"
+#include "MetaEnvironmentInfo.h"
+
+TMetaObject* TfmMetaObjectProperties::GetMetaObject() const {
+  return dynamic_cast<TMetaObject*>(GetEditedObject());
+}
+
+bool TfmMetaObjectProperties::ShouldApplyImmediately() {
+  TMetaObject* object = GetMetaObject();
+  TMetaObject* parent = object ? object->GetParentObject() : nullptr;
+  return !(parent && parent->IsNew());
+}
+
+void TfmMetaObjectProperties::InitForObject() {
+  if (TMetaObject* object = GetMetaObject())
+    if (auto* info = dynamic_cast<TMetaEnvironmentInfo*>(GetEnvironmentInfo())) info->ShowNewObjects = object->IsNew();
+  TfmObjectProperties::InitForObject();
+}
+
+void TfmMetaObjectProperties::PrepareObject() {
+  TfmObjectProperties::PrepareObject();
+  if (TCommonFormManager* manager = GetFormManager())
+    if (auto* behaviour = dynamic_cast<TDBABehaviourManager*>(manager->GetBehaviourManager(GetEditedObject())))
+      behaviour->RefreshList(GetEditedObject());
+}
+
+void TfmMetaObjectProperties::ApplyObject() {
+  if (TCommonFormManager* manager = GetFormManager())
+    if (TBehaviourManager* behaviour = manager->GetBehaviourManager(GetEditedObject()))
+      behaviour->ObjectChanged(GetEditedObject());
+}
