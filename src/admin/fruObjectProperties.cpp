@@ -12,6 +12,8 @@
 #include "MetaServer.h"
 #include "cxMetaObjectTreeList.h"
 #include "cxTypeTreeList.h"
+#include "fruDataTypeEditor.h"
+#include "fruFieldProperties.h"
 #include "duStyles.h"
 #include "uLocalizer.h"
 #include "ucxStyles.h"
@@ -581,4 +583,10 @@ void RegisterObjectPropertiesFrames() {
   RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
       QStringLiteral("TfrmObjectProperties"),
       [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmObjectProperties>(owner); });
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmFieldProperties"),
+      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmFieldProperties>(owner); });
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmDataTypeEditor"),
+      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmDataTypeEditor>(owner); });
 }
