@@ -126,6 +126,9 @@ QString TcxEditorRow::DisplayText() const {
     }
     case TcxEditorKind::Date:
       return FValue.isNull() ? QString() : QLocale().toString(FValue.toDate(), QLocale::ShortFormat);
+    case TcxEditorKind::Text:
+      if (FProperties->PasswordEcho) return QString(FValue.toString().size(), QChar(0x2022));
+      return FValue.toString();
     default:
       return FValue.toString();
   }
@@ -155,7 +158,7 @@ TcxPopupEdit::TcxPopupEdit(TcxEditorRow* row, TcxEditProperties* properties, QWi
   button->setToolTip(popup ? QStringLiteral("Open (F4)") : QStringLiteral("Choose (Ctrl+Enter)"));
   connect(button, &QAction::triggered, this, &TcxPopupEdit::ClickButton);
   // A popup's value comes from its control.
-  if (popup) setReadOnly(true);
+  if (popup || properties->ReadOnlyText) setReadOnly(true);
 }
 
 TcxPopupEdit::~TcxPopupEdit() {
@@ -235,9 +238,22 @@ QWidget* TcxVerticalGridDelegate::createEditor(QWidget* parent, const QStyleOpti
   switch (p->Kind) {
     case TcxEditorKind::Check:
       return nullptr;
-    case TcxEditorKind::Text:
-      editor = new QLineEdit(parent);
+    case TcxEditorKind::Text: {
+      auto* line = new QLineEdit(parent);
+      if (p->PasswordEcho) line->setEchoMode(QLineEdit::Password);
+      if (p->TextCharCase == 1 || p->TextCharCase == 2) {
+        const bool upper = p->TextCharCase == 1;
+        connect(line, &QLineEdit::textEdited, line, [line, upper](const QString& text) {
+          const QString folded = upper ? text.toUpper() : text.toLower();
+          if (folded == text) return;
+          const int cursor = line->cursorPosition();
+          line->setText(folded);
+          line->setCursorPosition(cursor);
+        });
+      }
+      editor = line;
       break;
+    }
     case TcxEditorKind::Combo: {
       auto* box = new QComboBox(parent);
       box->setEditable(!p->DropDownListStyle);

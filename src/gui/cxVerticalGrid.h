@@ -77,6 +77,13 @@ class TcxEditProperties {
   QList<TcxColorComboItem> ColorItems;
   QString DefaultDescription;
 
+  // Text edit: bullets in place of the characters (also in the shown value); the letter case of
+  // what is typed (0 as typed, 1 upper case, 2 lower case).
+  bool PasswordEcho = false;
+  int TextCharCase = 0;
+  // Button edit: the line cannot be typed in (the button sets the value).
+  bool ReadOnlyText = false;
+
   // Spin edit.
   int MinValue = -2147483647;
   int MaxValue = 2147483647;
