@@ -1215,7 +1215,9 @@ std::unique_ptr<TfmObjectProperties> TDBAFormManager::CreateObjectPropertiesForm
   auto* properties = qobject_cast<TfrmCustomObjectProperties*>(frame.get());
   if (!properties) return nullptr;
   frame.release();
-  auto form = TfmAddObject::Make<TfmMetaObjectProperties>(nullptr, restoreOnCancel, object, properties);
+  auto form = std::make_unique<TfmMetaObjectProperties>(nullptr, restoreOnCancel, object, properties);
+  form->SetDialogFormManager(this);
+  form->Construct();
   ApplyVisualScheme(form.get());
   return form;
 }

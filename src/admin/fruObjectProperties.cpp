@@ -1,5 +1,8 @@
 #include "fruObjectProperties.h"
 
+#include "fruCheckProperties.h"
+#include "fruProcessProperties.h"
+
 #include "DBACoreClassManager.h"
 #include "DBACoreDictionary.h"
 #include "DBACoreFormManager.h"
@@ -580,6 +583,8 @@ void TfrmObjectProperties::UpdateTypePopupMode(TcxEditorRow* row, TVGObjectClass
 // ---- registration ----
 
 void RegisterObjectPropertiesFrames() {
+  RegisterCheckAndDomainFrames();
+  RegisterProcessPropertiesFrames();
   RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
       QStringLiteral("TfrmObjectProperties"),
       [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmObjectProperties>(owner); });

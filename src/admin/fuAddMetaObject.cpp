@@ -43,13 +43,13 @@ void TfmAddMetaObject::InitForObject() {
 
 void TfmAddMetaObject::PrepareObject() {
   TfmAddObject::PrepareObject();
-  if (TCommonFormManager* manager = GetFormManager())
+  if (TCommonFormManager* manager = GetDialogFormManager())
     if (auto* behaviour = dynamic_cast<TDBABehaviourManager*>(manager->GetBehaviourManager(GetEditedObject())))
       behaviour->RefreshList(GetEditedObject());
 }
 
 void TfmAddMetaObject::ApplyObject() {
-  if (TCommonFormManager* manager = GetFormManager())
+  if (TCommonFormManager* manager = GetDialogFormManager())
     if (TBehaviourManager* behaviour = manager->GetBehaviourManager(GetEditedObject()))
       behaviour->ObjectChanged(GetEditedObject());
 }

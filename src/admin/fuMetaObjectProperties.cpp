@@ -22,13 +22,13 @@ void TfmMetaObjectProperties::InitForObject() {
 
 void TfmMetaObjectProperties::PrepareObject() {
   TfmObjectProperties::PrepareObject();
-  if (TCommonFormManager* manager = GetFormManager())
+  if (TCommonFormManager* manager = GetDialogFormManager())
     if (auto* behaviour = dynamic_cast<TDBABehaviourManager*>(manager->GetBehaviourManager(GetEditedObject())))
       behaviour->RefreshList(GetEditedObject());
 }
 
 void TfmMetaObjectProperties::ApplyObject() {
-  if (TCommonFormManager* manager = GetFormManager())
+  if (TCommonFormManager* manager = GetDialogFormManager())
     if (TBehaviourManager* behaviour = manager->GetBehaviourManager(GetEditedObject()))
       behaviour->ObjectChanged(GetEditedObject());
 }

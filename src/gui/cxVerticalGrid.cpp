@@ -53,6 +53,17 @@ int ImageItemIndex(const TcxEditProperties* properties, const QVariant& value) {
   return -1;
 }
 
+// The "..." of an ellipsis button, drawn in the text colour.
+QIcon EllipsisIcon() {
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QApplication::palette().color(QPalette::Text));
+  for (int x : {3, 7, 11}) painter.drawRect(x, 10, 2, 2);
+  return QIcon(picture);
+}
+
 QIcon ImageOf(const QList<QIcon>* images, int index) {
   return images && index >= 0 && index < images->size() ? images->at(index) : QIcon();
 }
@@ -258,6 +269,34 @@ QWidget* TcxVerticalGridDelegate::createEditor(QWidget* parent, const QStyleOpti
       auto* box = new QComboBox(parent);
       box->setEditable(!p->DropDownListStyle);
       box->addItems(p->Items);
+      if (box->isEditable()) {
+        QLineEdit* line = box->lineEdit();
+        if (p->OnItemPicked) {
+          // What the user typed (the row's text to begin with), kept apart from what a pick writes
+          // into the line.
+          connect(line, &QLineEdit::textEdited, box,
+                  [box](const QString& text) { box->setProperty("cxTypedText", text); });
+          connect(box, &QComboBox::activated, box, [box, line, p](int index) {
+            const QString text = p->OnItemPicked(box->property("cxTypedText").toString(), box->itemText(index));
+            line->setText(text);
+            line->setCursorPosition(int(text.size()));
+            line->deselect();
+            box->setProperty("cxTypedText", text);
+          });
+        }
+        if (p->OnButtonClick) {
+          QAction* button = line->addAction(QIcon(), QLineEdit::TrailingPosition);
+          button->setText(QStringLiteral("..."));
+          button->setToolTip(QStringLiteral("..."));
+          button->setIcon(EllipsisIcon());
+          button->setObjectName(QStringLiteral("cxEllipsisButton"));
+          TcxVerticalGrid* grid = FGrid;
+          connect(button, &QAction::triggered, box, [grid, row, p] {
+            grid->PostEditor();
+            p->OnButtonClick(row);
+          });
+        }
+      }
       editor = box;
       break;
     }
@@ -342,6 +381,8 @@ void TcxVerticalGridDelegate::setEditorData(QWidget* editor, const QModelIndex& 
     case TcxEditorKind::Combo: {
       auto* box = static_cast<QComboBox*>(editor);
       const int i = box->findText(value.toString(), Qt::MatchFixedString);
+      // The row's text is what a first pick from the list is added to.
+      box->setProperty("cxTypedText", value.toString());
       if (box->isEditable())
         box->setEditText(value.toString());
       else

@@ -1,6 +1,7 @@
 #include "fuAddObject.h"
 
 #include "VGObjects.h"
+#include "uCommonFormManager.h"
 #include "uException.h"
 #include "uLocalizer.h"
 #include "vgDialogs.h"
@@ -29,6 +30,10 @@ TfmAddObject::TfmAddObject(QWidget* owner, bool editing, TVGObject* object)
 }
 
 TfmAddObject::~TfmAddObject() = default;
+
+TCommonFormManager* TfmAddObject::GetDialogFormManager() const {
+  return FFormManager ? FFormManager : GetFormManager();
+}
 
 void TfmAddObject::Construct() {
   if (FConstructed) return;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <utility>
 
+class TCommonFormManager;
 class TVGObject;
 class TVGObjectKeeper;
 class TVGObjectList;
@@ -40,6 +41,11 @@ class TfmAddObject : public TfmOKDialog {
   }
   // CreateControls and AssignObject of the object given to the constructor; once.
   void Construct();
+
+  // The form manager the dialog works for: the one that made it (set before Construct), else the
+  // program's current one.
+  TCommonFormManager* GetDialogFormManager() const;
+  void SetDialogFormManager(TCommonFormManager* manager) { FFormManager = manager; }
 
   TVGObject* GetEditedObject() const { return FObject; }
   bool IsEditing() const { return FEditing; }
@@ -84,6 +90,7 @@ class TfmAddObject : public TfmOKDialog {
 
   TVGObject* FObject = nullptr;
   TVGObject* FInitialObject;
+  TCommonFormManager* FFormManager = nullptr;
   std::unique_ptr<TVGObjectKeeper> FBackupKeeper;
   std::unique_ptr<TVGObjectKeeper> FEditedKeeper;
   bool FEditing;

@@ -64,7 +64,7 @@ int TfmObjectProperties::DefaultHeight() {
 }
 
 TfrmCustomObjectProperties* TfmObjectProperties::CreatePropertiesFrame(TVGObject* object) {
-  TCommonFormManager* manager = GetFormManager();
+  TCommonFormManager* manager = GetDialogFormManager();
   if (!manager) return nullptr;
   std::unique_ptr<QWidget> frame(manager->CreatePropertiesFrame(object, nullptr, nullptr));
   auto* properties = qobject_cast<TfrmCustomObjectProperties*>(frame.get());

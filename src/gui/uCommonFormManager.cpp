@@ -514,7 +514,9 @@ std::unique_ptr<TfmObjectProperties> TCommonFormManager::CreateObjectPropertiesF
   auto* properties = qobject_cast<TfrmCustomObjectProperties*>(frame.get());
   if (!properties) return nullptr;
   frame.release();
-  auto form = TfmAddObject::Make<TfmObjectProperties>(nullptr, restoreOnCancel, object, properties);
+  auto form = std::make_unique<TfmObjectProperties>(nullptr, restoreOnCancel, object, properties);
+  form->SetDialogFormManager(this);
+  form->Construct();
   ApplyVisualScheme(form.get());
   return form;
 }
