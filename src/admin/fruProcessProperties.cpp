@@ -13,6 +13,11 @@
 #include "dmImages.h"
 #include "duStyles.h"
 
+#include "Host.h"
+#include "MetaDatabase.h"
+#include "MetaServer.h"
+#include "vgDialogs.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -174,7 +179,11 @@ void TfrmProcessProperties::ShowProcess() {
   if (!FBasicFrame || !FSQLFrame) {
     if (process) CreateParts();
   }
-  if (FBasicFrame) FBasicFrame->SetMetaObject(process);
+  if (FBasicFrame) {
+    FBasicFrame->SetMetaObject(process);
+    // The rows stay readable above the SQL text: the frame keeps its content height.
+    FBasicFrame->setMinimumHeight(FBasicFrame->GetTotalHeight());
+  }
   if (FSQLFrame) {
     if (process) {
       FSQLFrame->SetDatabase(process->GetDatabase());
@@ -206,4 +215,28 @@ void TfrmProcessProperties::FreeParts() {
     FBasicFrame = nullptr;
   }
   FComposite->EndUpdate();
+}
+
+bool TfrmProcessProperties::KillProcess() {
+  TMetaProcess* process = GetProcess();
+  if (!process) return false;
+  // A server's session list (PostgreSQL's) has no database above it: the statement runs on the
+  // server's own connection then.
+  TMetaDatabase* database = process->GetDatabase();
+  TVGObjectList* list = process->GetOwnerList();
+  auto* server = dynamic_cast<TMetaServer*>(list ? list->GetParent() : nullptr);
+  THost* host = database ? database->GetHost() : server ? server->GetHost() : nullptr;
+  const bool killable = database ? process->CanKill() : server && !process->IsSystem() && process->GetProcessID() > 0;
+  if (!host || !killable) return false;
+  QString statement;
+  process->GetKillStatement(statement);
+  if (statement.isEmpty()) return false;
+  const QString question =
+      Localized("langEndProcessQuestion", "Do you really want to end %s %s?")
+          .replace(QStringLiteral("%s %s"), ProcessKindCaption(process->GetObjectClass()).toLower() + u' ' +
+                                                QString::number(process->GetProcessID()));
+  if (ShowMessageDlg(question, mtConfirmation, mbYesNo) != mrYes) return false;
+  host->ExecBatchText(statement, false);
+  SetProcess(nullptr);
+  return true;
 }

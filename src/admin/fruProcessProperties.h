@@ -63,6 +63,11 @@ class TfrmProcessProperties : public TfrmDBALocalized {
   // The composite's content height.
   int ContentHeight();
 
+  // Ends the shown process on its server once the user agreed ("Do you really want to end ..."),
+  // then lets the process go (the host refreshes its list); False when it cannot be ended or the
+  // user said no. The server's error reaches the caller.
+  bool KillProcess();
+
   virtual void ShowProcess();
   virtual void CreateParts();
   virtual void FreeParts();
