@@ -85,9 +85,18 @@ TEST_F(PgConstraintFramesTest, ACheckEditedInItsDialogRunsTheChangeScriptAndRelo
   EXPECT_FALSE(Manager->EditObjectProperties(check));
   EXPECT_EQ(Value("SELECT pg_get_constraintdef(oid) FROM pg_constraint WHERE conname = 'ck_qty'"), before);
 
-  WhenModal<TfmMetaObjectProperties>([](TfmMetaObjectProperties* dialog) {
+  // A condition the server refuses: its error is shown, the dialog stays open, the user corrects it.
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  prompts.Push(TPromptReply::Press(tdrOk));
+  WhenModal<TfmMetaObjectProperties>([&prompts](TfmMetaObjectProperties* dialog) {
     auto* frame = qobject_cast<TfrmCheckProperties*>(dialog->GetPropertiesFrame());
     ASSERT_NE(frame, nullptr);
+    Commit(frame, frame->vrCondition, QStringLiteral("no_such_column > 1"));
+    dialog->GetButtonsFrame()->GetOKButton()->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(prompts.Asked().size(), 1);
+    EXPECT_EQ(frame->GetRowText(frame->vrCondition), "no_such_column > 1");
     Commit(frame, frame->vrCondition, QStringLiteral("qty >= 2 AND price < 10"));
     dialog->GetButtonsFrame()->GetOKButton()->click();
   });
