@@ -29,7 +29,6 @@
 #include "fuDBObject.h"
 #include "fuMetaObjectProperties.h"
 #include "fruCustomObjectProperties.h"
-#include "uVisualSchemeApplier.h"
 #include "uException.h"
 #include "uLocalizer.h"
 
@@ -1208,16 +1207,8 @@ QWidget* TDBAFormManager::CreateActiveGrantsFrame(QWidget* editor, QWidget* tabS
                                Localized("langActiveGrants", "The grants held"), editor, tabSheet);
 }
 
-std::unique_ptr<TfmObjectProperties> TDBAFormManager::CreateObjectPropertiesForm(TVGObject* object,
-                                                                                 bool restoreOnCancel) {
-  if (!dynamic_cast<TMetaObject*>(object)) return TCommonFormManager::CreateObjectPropertiesForm(object, restoreOnCancel);
-  std::unique_ptr<QWidget> frame(CreatePropertiesFrame(object, nullptr, nullptr));
-  auto* properties = qobject_cast<TfrmCustomObjectProperties*>(frame.get());
-  if (!properties) return nullptr;
-  frame.release();
-  auto form = std::make_unique<TfmMetaObjectProperties>(nullptr, restoreOnCancel, object, properties);
-  form->SetDialogFormManager(this);
-  form->Construct();
-  ApplyVisualScheme(form.get());
-  return form;
+std::unique_ptr<TfmObjectProperties> TDBAFormManager::NewPropertiesDialog(TVGObject* object, bool restoreOnCancel,
+                                                                          TfrmCustomObjectProperties* frame) {
+  if (!dynamic_cast<TMetaObject*>(object)) return TCommonFormManager::NewPropertiesDialog(object, restoreOnCancel, frame);
+  return std::make_unique<TfmMetaObjectProperties>(nullptr, restoreOnCancel, object, frame);
 }

@@ -142,7 +142,8 @@ class TDBAFormManager : public TCommonFormManager {
   virtual bool EditSpecialObject(TMetaObject* object, bool& handled);
   // Metadata objects get the metadata properties dialog (their lists read first, OK applied
   // through the behaviour manager); other objects the base dialog.
-  std::unique_ptr<TfmObjectProperties> CreateObjectPropertiesForm(TVGObject* object, bool restoreOnCancel) override;
+  std::unique_ptr<TfmObjectProperties> NewPropertiesDialog(TVGObject* object, bool restoreOnCancel,
+                                                           TfrmCustomObjectProperties* frame) override;
 
   // ---- generated scripts ----
   enum TScriptOutput { soClipboard = 0, soFile = 1, soSQLEditor = 2, soSQLScript = 3, soExecute = 4 };

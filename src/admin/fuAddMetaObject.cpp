@@ -1,6 +1,6 @@
 #include "fuAddMetaObject.h"
 
-#include "DBABehaviourManager.h"
+#include "fuMetaObjectProperties.h"
 #include "DBACoreEngine.h"
 #include "MetaEnvironmentInfo.h"
 #include "uPropertySuite.h"
@@ -43,15 +43,11 @@ void TfmAddMetaObject::InitForObject() {
 
 void TfmAddMetaObject::PrepareObject() {
   TfmAddObject::PrepareObject();
-  if (TCommonFormManager* manager = GetDialogFormManager())
-    if (auto* behaviour = dynamic_cast<TDBABehaviourManager*>(manager->GetBehaviourManager(GetEditedObject())))
-      behaviour->RefreshList(GetEditedObject());
+  RefreshDialogObjectLists(GetDialogFormManager(), GetEditedObject());
 }
 
 void TfmAddMetaObject::ApplyObject() {
-  if (TCommonFormManager* manager = GetDialogFormManager())
-    if (TBehaviourManager* behaviour = manager->GetBehaviourManager(GetEditedObject()))
-      behaviour->ObjectChanged(GetEditedObject());
+  ApplyDialogObject(GetDialogFormManager(), GetEditedObject());
 }
 
 void TfmAddMetaObject::SaveToObject() {

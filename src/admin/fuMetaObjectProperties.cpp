@@ -22,13 +22,20 @@ void TfmMetaObjectProperties::InitForObject() {
 
 void TfmMetaObjectProperties::PrepareObject() {
   TfmObjectProperties::PrepareObject();
-  if (TCommonFormManager* manager = GetDialogFormManager())
-    if (auto* behaviour = dynamic_cast<TDBABehaviourManager*>(manager->GetBehaviourManager(GetEditedObject())))
-      behaviour->RefreshList(GetEditedObject());
+  RefreshDialogObjectLists(GetDialogFormManager(), GetEditedObject());
 }
 
 void TfmMetaObjectProperties::ApplyObject() {
-  if (TCommonFormManager* manager = GetDialogFormManager())
-    if (TBehaviourManager* behaviour = manager->GetBehaviourManager(GetEditedObject()))
-      behaviour->ObjectChanged(GetEditedObject());
+  ApplyDialogObject(GetDialogFormManager(), GetEditedObject());
+}
+
+void RefreshDialogObjectLists(TCommonFormManager* manager, TVGObject* object) {
+  if (!manager) return;
+  if (auto* behaviour = dynamic_cast<TDBABehaviourManager*>(manager->GetBehaviourManager(object)))
+    behaviour->RefreshList(object);
+}
+
+void ApplyDialogObject(TCommonFormManager* manager, TVGObject* object) {
+  if (!manager) return;
+  if (TBehaviourManager* behaviour = manager->GetBehaviourManager(object)) behaviour->ObjectChanged(object);
 }

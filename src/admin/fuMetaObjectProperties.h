@@ -12,7 +12,14 @@
 
 #include "fuObjectProperties.h"
 
+class TCommonFormManager;
 class TMetaObject;
+
+// The metadata dialogs' two calls on the form manager's behaviour manager (nothing without one):
+// the object's lists read again so that the dialog finds what it shows, and the finished object
+// applied (saved to the server at once in immediate mode).
+void RefreshDialogObjectLists(TCommonFormManager* manager, TVGObject* object);
+void ApplyDialogObject(TCommonFormManager* manager, TVGObject* object);
 
 class TfmMetaObjectProperties : public TfmObjectProperties {
   Q_OBJECT
