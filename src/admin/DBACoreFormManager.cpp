@@ -27,6 +27,8 @@
 #include "MetaTable.h"
 #include "MetaTrigger.h"
 #include "fuDBObject.h"
+#include "fuMetaObjectProperties.h"
+#include "fruCustomObjectProperties.h"
 #include "uException.h"
 #include "uLocalizer.h"
 
@@ -1203,4 +1205,10 @@ QWidget* TDBAFormManager::CreateGrantsFrame(QWidget* editor, QWidget* tabSheet) 
 QWidget* TDBAFormManager::CreateActiveGrantsFrame(QWidget* editor, QWidget* tabSheet) {
   return CreateRegisteredFrame(GetActiveGrantsFrameClassName(),
                                Localized("langActiveGrants", "The grants held"), editor, tabSheet);
+}
+
+std::unique_ptr<TfmObjectProperties> TDBAFormManager::NewPropertiesDialog(TVGObject* object, bool restoreOnCancel,
+                                                                          TfrmCustomObjectProperties* frame) {
+  if (!dynamic_cast<TMetaObject*>(object)) return TCommonFormManager::NewPropertiesDialog(object, restoreOnCancel, frame);
+  return std::make_unique<TfmMetaObjectProperties>(nullptr, restoreOnCancel, object, frame);
 }

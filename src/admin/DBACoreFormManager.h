@@ -140,6 +140,10 @@ class TDBAFormManager : public TCommonFormManager {
   // Fields, parameters, queries and wrappers have their own ways of being edited; False and handled
   // untouched for every other object.
   virtual bool EditSpecialObject(TMetaObject* object, bool& handled);
+  // Metadata objects get the metadata properties dialog (their lists read first, OK applied
+  // through the behaviour manager); other objects the base dialog.
+  std::unique_ptr<TfmObjectProperties> NewPropertiesDialog(TVGObject* object, bool restoreOnCancel,
+                                                           TfrmCustomObjectProperties* frame) override;
 
   // ---- generated scripts ----
   enum TScriptOutput { soClipboard = 0, soFile = 1, soSQLEditor = 2, soSQLScript = 3, soExecute = 4 };

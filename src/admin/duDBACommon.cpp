@@ -7,6 +7,7 @@
 #include "DBAWindowRegistry.h"
 #include "cxTypeTreeList.h"
 #include "fruEdit.h"
+#include "fruObjectProperties.h"
 #include "fruSelectVGObjects.h"
 #include "fuExtractSettings.h"
 #include "fuLoginDialog.h"
@@ -69,6 +70,8 @@ void TdmDBACommon::AfterConstruction() {
   RegisterSQLEditFrames();
   // Property frames drop the server's type tree down through the form manager.
   RegisterTypeTreeListFrame();
+  // The object, field, data-type, index and foreign-key property frames and their column lists.
+  RegisterObjectPropertiesFrames();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {

@@ -1,5 +1,6 @@
 #include "fruMetaObjectTreeList.h"
 
+#include "DBACoreEngine.h"
 #include "VGTreeListPopupEdit.h"
 #include "uLocalizer.h"
 #include "uVCLUtils.h"
@@ -99,4 +100,17 @@ TfrmMetaObjectTreeList* CreateObjectTreePopupForClasses(
   frame->AddObjectClasses(classes);
   frame->SetRootObject(rootObject);
   return frame;
+}
+
+void SetupSynonymTargetTree(TMetaObject* synonym, TfrmMetaObjectTreeList* frame) {
+  VG_ASSERT(synonym != nullptr, "SetupSynonymTargetTree: no synonym");
+  VG_ASSERT(frame != nullptr, "SetupSynonymTargetTree: no tree frame");
+  frame->ClearObjectClasses();
+  // A synonym whose server names no target kinds offers nothing rather than every kind.
+  auto* targets = dynamic_cast<ISynonymTargets*>(synonym);
+  TVGClassList classes;
+  if (targets) targets->GetSynonymTargetClasses(classes);
+  frame->AddObjectClasses(classes);
+  frame->SetRootObject(synonym->GetDatabase());
+  frame->SetSelectedObject(targets ? targets->GetSynonymTarget() : nullptr);
 }

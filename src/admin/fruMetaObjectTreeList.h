@@ -3,6 +3,7 @@
 // pop-up of the rows and edits in which a user picks an object, and the routines that make it the
 // pop-up of an edit. GUI thread only.
 
+#include "MetaSynonymTargets.h"
 #include "cxMetaObjectTreeList.h"
 
 #include <QWidget>
@@ -59,3 +60,6 @@ TfrmMetaObjectTreeList* CreateObjectTreePopup(QWidget* owner, TcxImagePopupEdit*
 TfrmMetaObjectTreeList* CreateObjectTreePopupForClasses(
     QWidget* owner, TcxImagePopupEdit* edit, const TVGClassList& classes, TVGObject* rootObject,
     std::function<void()> onCancel, std::function<void(TcxMetaObjectTreeList*, TVGObject*)> onChosen);
+// The frame offers what the synonym may point to on its server (ISynonymTargets), under the
+// synonym's database, with its current target chosen.
+void SetupSynonymTargetTree(TMetaObject* synonym, TfrmMetaObjectTreeList* frame);

@@ -53,6 +53,17 @@ int ImageItemIndex(const TcxEditProperties* properties, const QVariant& value) {
   return -1;
 }
 
+// The "..." of an ellipsis button, drawn in the text colour.
+QIcon EllipsisIcon() {
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QApplication::palette().color(QPalette::Text));
+  for (int x : {3, 7, 11}) painter.drawRect(x, 10, 2, 2);
+  return QIcon(picture);
+}
+
 QIcon ImageOf(const QList<QIcon>* images, int index) {
   return images && index >= 0 && index < images->size() ? images->at(index) : QIcon();
 }
@@ -126,6 +137,9 @@ QString TcxEditorRow::DisplayText() const {
     }
     case TcxEditorKind::Date:
       return FValue.isNull() ? QString() : QLocale().toString(FValue.toDate(), QLocale::ShortFormat);
+    case TcxEditorKind::Text:
+      if (FProperties->PasswordEcho) return QString(FValue.toString().size(), QChar(0x2022));
+      return FValue.toString();
     default:
       return FValue.toString();
   }
@@ -155,7 +169,7 @@ TcxPopupEdit::TcxPopupEdit(TcxEditorRow* row, TcxEditProperties* properties, QWi
   button->setToolTip(popup ? QStringLiteral("Open (F4)") : QStringLiteral("Choose (Ctrl+Enter)"));
   connect(button, &QAction::triggered, this, &TcxPopupEdit::ClickButton);
   // A popup's value comes from its control.
-  if (popup) setReadOnly(true);
+  if (popup || properties->ReadOnlyText) setReadOnly(true);
 }
 
 TcxPopupEdit::~TcxPopupEdit() {
@@ -235,13 +249,54 @@ QWidget* TcxVerticalGridDelegate::createEditor(QWidget* parent, const QStyleOpti
   switch (p->Kind) {
     case TcxEditorKind::Check:
       return nullptr;
-    case TcxEditorKind::Text:
-      editor = new QLineEdit(parent);
+    case TcxEditorKind::Text: {
+      auto* line = new QLineEdit(parent);
+      if (p->PasswordEcho) line->setEchoMode(QLineEdit::Password);
+      if (p->TextCharCase == 1 || p->TextCharCase == 2) {
+        const bool upper = p->TextCharCase == 1;
+        connect(line, &QLineEdit::textEdited, line, [line, upper](const QString& text) {
+          const QString folded = upper ? text.toUpper() : text.toLower();
+          if (folded == text) return;
+          const int cursor = line->cursorPosition();
+          line->setText(folded);
+          line->setCursorPosition(cursor);
+        });
+      }
+      editor = line;
       break;
+    }
     case TcxEditorKind::Combo: {
       auto* box = new QComboBox(parent);
       box->setEditable(!p->DropDownListStyle);
       box->addItems(p->Items);
+      if (box->isEditable()) {
+        QLineEdit* line = box->lineEdit();
+        if (p->OnItemPicked) {
+          // What the user typed (the row's text to begin with), kept apart from what a pick writes
+          // into the line.
+          connect(line, &QLineEdit::textEdited, box,
+                  [box](const QString& text) { box->setProperty("cxTypedText", text); });
+          connect(box, &QComboBox::activated, box, [box, line, p](int index) {
+            const QString text = p->OnItemPicked(box->property("cxTypedText").toString(), box->itemText(index));
+            line->setText(text);
+            line->setCursorPosition(int(text.size()));
+            line->deselect();
+            box->setProperty("cxTypedText", text);
+          });
+        }
+        if (p->OnButtonClick) {
+          QAction* button = line->addAction(QIcon(), QLineEdit::TrailingPosition);
+          button->setText(QStringLiteral("..."));
+          button->setToolTip(QStringLiteral("..."));
+          button->setIcon(EllipsisIcon());
+          button->setObjectName(QStringLiteral("cxEllipsisButton"));
+          TcxVerticalGrid* grid = FGrid;
+          connect(button, &QAction::triggered, box, [grid, row, p] {
+            grid->PostEditor();
+            p->OnButtonClick(row);
+          });
+        }
+      }
       editor = box;
       break;
     }
@@ -326,6 +381,8 @@ void TcxVerticalGridDelegate::setEditorData(QWidget* editor, const QModelIndex& 
     case TcxEditorKind::Combo: {
       auto* box = static_cast<QComboBox*>(editor);
       const int i = box->findText(value.toString(), Qt::MatchFixedString);
+      // The row's text is what a first pick from the list is added to.
+      box->setProperty("cxTypedText", value.toString());
       if (box->isEditable())
         box->setEditText(value.toString());
       else

@@ -77,12 +77,23 @@ class TcxEditProperties {
   QList<TcxColorComboItem> ColorItems;
   QString DefaultDescription;
 
+  // Text edit: bullets in place of the characters (also in the shown value); the letter case of
+  // what is typed (0 as typed, 1 upper case, 2 lower case).
+  bool PasswordEcho = false;
+  int TextCharCase = 0;
+  // Button edit: the line cannot be typed in (the button sets the value).
+  bool ReadOnlyText = false;
+
   // Spin edit.
   int MinValue = -2147483647;
   int MaxValue = 2147483647;
 
-  // Button edit: what the button does (it may change the row's value).
+  // Button edit: what the button does (it may change the row's value). An editable combo box with
+  // it gets an ellipsis button at the end of its line that runs it.
   std::function<void(TcxEditorRow* row)> OnButtonClick;
+  // Editable combo box: the text a pick from its list leaves in the line, given what was typed
+  // before the list opened and the item picked; unset, the item replaces the line.
+  std::function<QString(const QString& typed, const QString& item)> OnItemPicked;
 
   // Popup edit: the control shown in the popup, made each time it opens, with the size the popup
   // gets. The control ends the popup with TcxPopupEdit::ClosePopup.

@@ -56,6 +56,9 @@ class TfrmCustomObjectProperties : public TfrmTitled {
   virtual bool IsInputValid() { return true; }
   virtual bool CanApply() { return true; }
   virtual bool SkipCommonProperties() { return false; }
+  // Whether a dialog hosting the frame keeps a copy of the object to put back on Cancel. True:
+  // the frames write into the object as the user edits.
+  virtual bool NeedsObjectBackup() { return true; }
   // Only checks (in debug builds) that an object is assigned.
   virtual void SaveProperties();
   virtual void FocusFirstEditor() {}

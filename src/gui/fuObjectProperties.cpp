@@ -3,15 +3,17 @@
 #include "VGObjects.h"
 #include "dmImages.h"
 #include "fruCustomObjectProperties.h"
-#include "uException.h"
+#include "fruTitle.h"
+#include "fruTitled.h"
+#include "uCommonFormManager.h"
 #include "uLocalizer.h"
 #include "uVCLUtils.h"
-#include "vgDialogs.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -26,18 +28,12 @@ int ScreenHeight() {
 
 }  // namespace
 
-TfmObjectProperties::TfmObjectProperties(QWidget* owner, bool restoreOnCancel, TVGObject* object,
+TfmObjectProperties::TfmObjectProperties(QWidget* owner, bool editing, TVGObject* object,
                                          TfrmCustomObjectProperties* frame)
-    : TfmOKDialog(owner), FObject(object), FFrame(frame), FRestoreOnCancel(restoreOnCancel) {
-  VG_ASSERT(object != nullptr, "fuObjectProperties: no object");
-  VG_ASSERT(frame != nullptr, "fuObjectProperties: no properties frame");
+    : TfmAddObject(owner, editing, object) {
   setObjectName(QStringLiteral("fmObjectProperties"));
-  const QString properties = Localized("langProperties", "Properties");
-  SetFormCaption(object->GetKindCaption() + u' ' + properties.toLower());
-  if (FRestoreOnCancel) FBackup = object->CreateKeeper();
-
   auto* layout = new QHBoxLayout(GetClientArea());
-  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setContentsMargins(0, 0, 0, 0);
   imProperties = new QLabel(GetClientArea());
   imProperties->setObjectName(QStringLiteral("imProperties"));
   imProperties->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -47,17 +43,18 @@ TfmObjectProperties::TfmObjectProperties(QWidget* owner, bool restoreOnCancel, T
   imProperties->setVisible(!picture.isNull());
   layout->addWidget(imProperties);
 
-  FFrame->setParent(GetClientArea());
-  FFrame->SetTitle(u' ' + properties);
-  FFrame->SetImage(&GetImagesModule()->MenuImages, ImageIndex::Properties);
-  // The frame keeps to its own height at the top; the rest stays free below it.
-  layout->addWidget(FFrame, 1, Qt::AlignTop);
-  // A frame made without a parent is a window until now: shown with the dialog from here on.
-  FFrame->show();
-  FFrame->SetObject(object);
-  FFrame->OnModified = [this](TfrmCustomObjectProperties*) { UpdateOk(); };
-  UpdateOk();
-  AdjustHeight();
+  auto* pnlProperties = new QWidget(GetClientArea());
+  pnlProperties->setObjectName(QStringLiteral("pnlProperties"));
+  auto* panelLayout = new QVBoxLayout(pnlProperties);
+  panelLayout->setContentsMargins(4, 4, 4, 4);
+  frmTitledProperties = new TfrmTitled(pnlProperties);
+  frmTitledProperties->setObjectName(QStringLiteral("frmTitledProperties"));
+  frmTitledProperties->SetImage(&GetImagesModule()->MenuImages, ImageIndex::Properties);
+  frmTitledProperties->SetTitle(u' ' + Localized("langProperties", "Properties"));
+  panelLayout->addWidget(frmTitledProperties, 1);
+  layout->addWidget(pnlProperties, 1);
+  ShowButtonsBevel(true);
+  if (frame) AttachFrame(frame);
 }
 
 TfmObjectProperties::~TfmObjectProperties() = default;
@@ -66,39 +63,64 @@ int TfmObjectProperties::DefaultHeight() {
   return ScreenHeight() / 5 * 2;
 }
 
+TfrmCustomObjectProperties* TfmObjectProperties::CreatePropertiesFrame(TVGObject* object) {
+  TCommonFormManager* manager = GetDialogFormManager();
+  if (!manager) return nullptr;
+  std::unique_ptr<QWidget> frame(manager->CreatePropertiesFrame(object, nullptr, nullptr));
+  auto* properties = qobject_cast<TfrmCustomObjectProperties*>(frame.get());
+  if (properties) frame.release();
+  return properties;
+}
+
+void TfmObjectProperties::AttachFrame(TfrmCustomObjectProperties* frame) {
+  FFrame = frame;
+  FFrame->SetTitleVisible(false);
+  frmTitledProperties->SetClientControl(FFrame);
+  // A frame made without a parent is a window until now: shown with the dialog from here on.
+  FFrame->show();
+  FFrame->OnModified = [this](TfrmCustomObjectProperties*) { RefreshControls(); };
+}
+
+void TfmObjectProperties::InitForObject() {
+  if (!FFrame) {
+    if (TfrmCustomObjectProperties* frame = CreatePropertiesFrame(GetEditedObject())) AttachFrame(frame);
+  }
+  if (FFrame) {
+    FFrame->SetObject(GetEditedObject());
+    FDesiredHeight = FFrame->GetTotalHeight();
+    AdjustHeight();
+  }
+  RefreshControls();
+  TfmAddObject::InitForObject();
+}
+
+bool TfmObjectProperties::CanAccept() {
+  return TfmAddObject::CanAccept() && FFrame && FFrame->IsInputValid() && FFrame->CanApply();
+}
+
+void TfmObjectProperties::SaveToObject() {
+  TfmAddObject::SaveToObject();
+  if (FFrame) FFrame->SaveProperties();
+}
+
+bool TfmObjectProperties::NeedsObjectBackup() {
+  return FFrame && FFrame->NeedsObjectBackup();
+}
+
+QString TfmObjectProperties::GetObjectCaption() {
+  if (!GetEditedObject()) return QString();
+  return GetEditedObject()->GetActionCaption(akLocalizedTypeName) + u' ' +
+         Localized("langProperties", "Properties").toLower();
+}
+
 void TfmObjectProperties::AdjustHeight() {
-  const int wanted = pnlButtons->sizeHint().height() + FFrame->GetTotalHeight() + 9;
+  const int title = frmTitledProperties->IsTitleVisible() ? frmTitledProperties->GetTitleFrame()->sizeHint().height() : 0;
+  const int wanted = pnlButtons->sizeHint().height() + FDesiredHeight + title + 9;
   const int height = wanted < DefaultHeight() ? DefaultHeight() : std::min(wanted, ScreenHeight() * 3 / 4);
   resize(std::max(width(), 520), height);
 }
 
-void TfmObjectProperties::UpdateOk() {
-  EnableOK(FFrame->IsInputValid() && FFrame->CanApply());
-}
-
 void TfmObjectProperties::showEvent(QShowEvent* event) {
-  TfmOKDialog::showEvent(event);
-  FFrame->FocusFirstEditor();
-}
-
-void TfmObjectProperties::RestoreObject() {
-  if (FBackup) FObject->RestoreFromKeeper(FBackup.get());
-}
-
-void TfmObjectProperties::DoCloseQuery(bool& canClose) {
-  TfmOKDialog::DoCloseQuery(canClose);
-  if (!canClose) return;
-  if (GetModalResult() != mrOk) {
-    if (FRestoreOnCancel) RestoreObject();
-    return;
-  }
-  try {
-    FFrame->SaveProperties();
-    ApplyObject();
-  } catch (const Exception& error) {
-    // The dialog stays open with the user's input; the object is as it was.
-    ShowExceptionMessage(&error);
-    if (FRestoreOnCancel) RestoreObject();
-    canClose = false;
-  }
+  TfmAddObject::showEvent(event);
+  if (FFrame) FFrame->FocusFirstEditor();
 }

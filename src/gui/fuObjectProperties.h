@@ -1,55 +1,60 @@
 #pragma once
-// The properties dialog of one framework object: the object's property frame (made by the form
-// manager) under the title "Properties", the program's wizard picture on its left when the program
-// has one, and OK / Cancel below. OK is enabled while the frame accepts its input; OK writes the
-// frame's values into the object and hands it on (ApplyObject). When that fails the error is shown
-// and the dialog stays open; with restore-on-cancel the object is then put back as it was, and
-// Cancel puts it back too (from a copy of its state taken when the dialog opened).
+// The properties dialog of one framework object: the object's property frame under the title
+// "Properties", the program's wizard picture on its left when the program has one, and OK / Cancel
+// below. OK is enabled while the frame accepts its input; OK writes the frame's values into the
+// object and hands it on (ApplyObject). When that fails the error is shown and the dialog stays
+// open. When the dialog edits an object the caller keeps (editing) and the frame asks for a backup,
+// Cancel puts the object back as it was when the dialog opened (TfmAddObject).
 //
-// The dialog owns the frame; the object is not owned and must outlive the dialog. GUI thread only.
+// The frame is the caller's (the form manager makes it for the object) or, when none is given, the
+// form manager's frame for the object, made when the object is assigned. The dialog owns the frame;
+// the object is not owned and must outlive the dialog. GUI thread only.
 //
-//   TfmObjectProperties dialog(nullptr, true, object, frame);
-//   if (dialog.Execute()) ...
+//   auto dialog = TfmAddObject::Make<TfmObjectProperties>(nullptr, true, object, frame);
+//   if (dialog->Execute()) ...
 
-#include "fuOKDialog.h"
-
-#include <memory>
+#include "fuAddObject.h"
 
 class QLabel;
 class TfrmCustomObjectProperties;
-class TVGObject;
-class TVGObjectKeeper;
+class TfrmTitled;
 
-class TfmObjectProperties : public TfmOKDialog {
+class TfmObjectProperties : public TfmAddObject {
   Q_OBJECT
   Q_CLASSINFO("DefaultCaption", "Object Properties")
  public:
-  // The object and the frame are required; the frame is bound to the object here.
-  TfmObjectProperties(QWidget* owner, bool restoreOnCancel, TVGObject* object,
-                      TfrmCustomObjectProperties* frame);
+  TfmObjectProperties(QWidget* owner, bool editing, TVGObject* object, TfrmCustomObjectProperties* frame = nullptr);
   ~TfmObjectProperties() override;
 
-  TVGObject* GetEditedObject() const { return FObject; }
   TfrmCustomObjectProperties* GetPropertiesFrame() const { return FFrame; }
   QLabel* GetPictureLabel() const { return imProperties; }
+  TfrmTitled* GetTitleFrame() const { return frmTitledProperties; }
   // Two fifths of the screen height.
   static int DefaultHeight();
+  int GetDefaultHeight() override { return DefaultHeight(); }
+  // The frame's wanted height when it was made.
+  int GetFrameDesiredHeight() const { return FDesiredHeight; }
 
-  void DoCloseQuery(bool& canClose) override;
+  // Binds the frame to the object (made first when there is none), then the base.
+  void InitForObject() override;
+  bool CanAccept() override;
+  void SaveToObject() override;
+  // The frame's answer; False without a frame.
+  bool NeedsObjectBackup() override;
 
  protected:
-  // Hands the finished object on; nothing in the base.
-  virtual void ApplyObject() {}
+  // The frame for the object: the form manager's; null when the object has none.
+  virtual TfrmCustomObjectProperties* CreatePropertiesFrame(TVGObject* object);
+  // Empty without an object; else the kind's caption and "properties".
+  QString GetObjectCaption() override;
   void showEvent(QShowEvent* event) override;
 
  private:
-  void UpdateOk();
+  void AttachFrame(TfrmCustomObjectProperties* frame);
   void AdjustHeight();
-  void RestoreObject();
 
-  TVGObject* FObject;
-  TfrmCustomObjectProperties* FFrame;
+  TfrmCustomObjectProperties* FFrame = nullptr;
   QLabel* imProperties;
-  bool FRestoreOnCancel;
-  std::unique_ptr<TVGObjectKeeper> FBackup;
+  TfrmTitled* frmTitledProperties;
+  int FDesiredHeight = 0;
 };

@@ -514,9 +514,16 @@ std::unique_ptr<TfmObjectProperties> TCommonFormManager::CreateObjectPropertiesF
   auto* properties = qobject_cast<TfrmCustomObjectProperties*>(frame.get());
   if (!properties) return nullptr;
   frame.release();
-  auto form = std::make_unique<TfmObjectProperties>(nullptr, restoreOnCancel, object, properties);
+  std::unique_ptr<TfmObjectProperties> form = NewPropertiesDialog(object, restoreOnCancel, properties);
+  form->SetDialogFormManager(this);
+  form->Construct();
   ApplyVisualScheme(form.get());
   return form;
+}
+
+std::unique_ptr<TfmObjectProperties> TCommonFormManager::NewPropertiesDialog(TVGObject* object, bool restoreOnCancel,
+                                                                             TfrmCustomObjectProperties* frame) {
+  return std::make_unique<TfmObjectProperties>(nullptr, restoreOnCancel, object, frame);
 }
 
 bool TCommonFormManager::ExecuteObjectProperties(TVGObject* object, bool restoreOnCancel) {

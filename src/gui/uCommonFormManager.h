@@ -39,6 +39,7 @@ class QWidget;
 class TClipboardManager;
 class TSearchInfo;
 class TfmObjectProperties;
+class TfrmCustomObjectProperties;
 class TVGLinkList;
 class IItemFontChooser;
 class IObjectAction;
@@ -321,6 +322,10 @@ class TCommonFormManager : public QObject, public IProcessIndicator, public IFor
   // the object has no property frame of the object-properties kind.
   virtual std::unique_ptr<TfmObjectProperties> CreateObjectPropertiesForm(TVGObject* object,
                                                                           bool restoreOnCancel);
+  // The dialog class for the object (GetPropertiesDialogClass), made over the frame but not yet
+  // constructed: TfmObjectProperties here.
+  virtual std::unique_ptr<TfmObjectProperties> NewPropertiesDialog(TVGObject* object, bool restoreOnCancel,
+                                                                   TfrmCustomObjectProperties* frame);
   // Runs that dialog modally; True when it closed with OK, False also when the object has no
   // property frame. The object must be given.
   bool ExecuteObjectProperties(TVGObject* object, bool restoreOnCancel);

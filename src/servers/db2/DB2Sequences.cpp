@@ -132,6 +132,17 @@ void TDB2Sequence::GetObjectPrivileges(TPrivilegeSet& privileges) {
 // ---------------------------------------------------------------------------------------------------
 // Aliases
 
+namespace {
+
+// What an alias may name, in the order its target is looked for.
+const std::vector<TVGObjectClass>& AliasTargetClasses() {
+  static const std::vector<TVGObjectClass> classes = {TMetaTable::ClassRef(), TMetaView::ClassRef(),
+                                                                TDB2MQTable::ClassRef(), TMetaSynonym::ClassRef()};
+  return classes;
+}
+
+}  // namespace
+
 TMetaObject* TDB2AliasedObject::ResolveObject(const QString&) {
   TMetaDatabase* database = GetDatabase();
   TVGObject* schema = database && database->GetNameSpaces()
@@ -139,8 +150,7 @@ TMetaObject* TDB2AliasedObject::ResolveObject(const QString&) {
                           : nullptr;
   auto* owner = dynamic_cast<TMetaObject*>(schema);
   if (!owner || GetBaseObjectName().isEmpty()) return nullptr;
-  for (TVGObjectClass cls :
-       {TMetaTable::ClassRef(), TMetaView::ClassRef(), TDB2MQTable::ClassRef(), TMetaSynonym::ClassRef()}) {
+  for (TVGObjectClass cls : AliasTargetClasses()) {
     TMetaObject* found = owner->FindMetaChild(GetBaseObjectName(), cls);
     // A materialized query table is a view to the framework: it is found as one.
     if (found && found != GetOwnerObject()) return found;
@@ -171,6 +181,11 @@ void TDB2Synonym::SetTarget(const QString& schema, const QString& name) {
   BaseObjectName = name;
   FAliased->NameChanged(QualifyName(schema, name));
   Changed();
+}
+
+void TDB2Synonym::GetSynonymTargetClasses(TVGClassList& classes) {
+  classes.Clear();
+  for (TVGObjectClass cls : AliasTargetClasses()) classes.Add(cls);
 }
 
 void TDB2Synonym::GetDefinition(QString& text) {

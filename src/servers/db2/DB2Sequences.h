@@ -25,6 +25,7 @@
 #include "DB2DataTypes.h"
 #include "DB2DisplayProperties.h"
 #include "DBACoreEngine.h"
+#include "MetaSynonymTargets.h"
 
 #include <QString>
 
@@ -97,7 +98,7 @@ class TDB2AliasedObject : public TMetaAliasedObject {
   TMetaObject* ResolveObject(const QString& name) override;
 };
 
-class TDB2Synonym : public TMetaSynonym {
+class TDB2Synonym : public TMetaSynonym, public ISynonymTargets {
  public:
   struct TClassMethods : TMetaSynonym::TClassMethods {
     TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override {
@@ -112,6 +113,9 @@ class TDB2Synonym : public TMetaSynonym {
   TDB2AliasedObject* GetAliasedObject() const { return static_cast<TDB2AliasedObject*>(FAliased.get()); }
   // Points the alias at another object by schema and name (a generic change).
   void SetTarget(const QString& schema, const QString& name);
+  // Tables, views, materialized query tables and other aliases: what the target is resolved among.
+  void GetSynonymTargetClasses(TVGClassList& classes) override;
+  TMetaObject* GetSynonymTarget() override { return GetAliasedObject()->GetTarget(); }
 
   // "CREATE ALIAS <name>\r\n  FOR <target>" and the terminator.
   void GetDefinition(QString& text) override;

@@ -1,0 +1,33 @@
+#pragma once
+// The Firebird/InterBase data-type tree: each kind of data type is offered only what it may take.
+// External-function parameters add CSTRING to the built-in types; columns and domains' users may
+// name domains, procedure parameters only from Firebird 2.1, other data types none. The server's
+// version decides BIGINT and BOOLEAN as for every other list of the module.
+//
+//   RegisterIbFbFrames();   // once; the factory below names the tree for the form manager
+//   TDBAFormManager manager(..., [] { return std::make_unique<TIbFbObjectPropertiesFactory>(); });
+//
+// GUI thread only.
+
+#include "DBACoreFormManager.h"
+#include "cxTypeTreeList.h"
+
+class TIbFbTypeTreeList : public TcxTypeTreeList {
+  Q_OBJECT
+ public:
+  using TcxTypeTreeList::TcxTypeTreeList;
+
+ protected:
+  // The database's types for the tree's data-type class; the plain list on a foreign database.
+  void GetBaseTypeNames(QStringList& names) override;
+  // The domain list where the data-type class may name a domain; none otherwise.
+  void GetUserTypeClasses(TVGClassList& classes) override;
+};
+
+class TIbFbObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
+ public:
+  QString GetTypeTreeListClassName() override { return QStringLiteral("TIbFbTypeTreeList"); }
+};
+
+// Registers the module's frames under the class names the factory answers.
+void RegisterIbFbFrames();
