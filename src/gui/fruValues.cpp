@@ -223,8 +223,10 @@ void TfrmValues::CreateValueEditor() {
 
 QString TfrmValues::GetEditorText() const {
   if (auto* spin = qobject_cast<QSpinBox*>(FValueEditor)) return spin->cleanText();
-  if (auto* time = qobject_cast<QTimeEdit*>(FValueEditor)) return time->time().toString(QStringLiteral("HH:mm:ss"));
-  if (auto* date = qobject_cast<QDateEdit*>(FValueEditor)) return date->date().toString(QStringLiteral("yyyy-MM-dd"));
+  if (auto* time = qobject_cast<QTimeEdit*>(FValueEditor))
+    return time->time().toString(QStringLiteral("HH:mm:ss"));
+  if (auto* date = qobject_cast<QDateEdit*>(FValueEditor))
+    return date->date().toString(QStringLiteral("yyyy-MM-dd"));
   if (auto* combo = qobject_cast<QComboBox*>(FValueEditor)) return combo->currentText();
   if (auto* line = qobject_cast<QLineEdit*>(FValueEditor)) return line->text();
   return QString();
@@ -275,7 +277,8 @@ void TfrmValues::UpdateButtons() {
 QTreeWidgetItem* TfrmValues::AddNode(const QString& text) {
   auto* item = new QTreeWidgetItem(tlValues, {text});
   item->setFlags(item->flags() & ~Qt::ItemIsDropEnabled);
-  if (FImages && FImageIndex >= 0 && FImageIndex < FImages->size()) item->setIcon(0, FImages->at(FImageIndex));
+  if (FImages && FImageIndex >= 0 && FImageIndex < FImages->size())
+    item->setIcon(0, FImages->at(FImageIndex));
   return item;
 }
 

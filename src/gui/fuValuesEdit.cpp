@@ -24,8 +24,8 @@ void TfmValuesEditor::DoShow() {
 
 bool ShowValuesEditor(const QString& valueText, const QString& dropDownItems, const QString& labelCaption,
                       QString& result, QChar quoteChar, int imageIndex, const QList<QIcon>* images,
-                      const ILocalizerPtr& localizer, bool quoteValues, int editKind, const QString& dialogCaption,
-                      const QString& columnCaption) {
+                      const ILocalizerPtr& localizer, bool quoteValues, int editKind,
+                      const QString& dialogCaption, const QString& columnCaption) {
   auto dialog = CreateForm<TfmValuesEditor>(nullptr, localizer ? localizer : GetNullLocalizer());
   TfrmValues* values = dialog->GetValuesFrame();
   values->SetColumnCaption(columnCaption);

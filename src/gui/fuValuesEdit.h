@@ -28,5 +28,5 @@ class TfmValuesEditor : public TfmCoreOkDialog {
 // editor (see TfrmValues); the images may be null.
 bool ShowValuesEditor(const QString& valueText, const QString& dropDownItems, const QString& labelCaption,
                       QString& result, QChar quoteChar, int imageIndex, const QList<QIcon>* images,
-                      const ILocalizerPtr& localizer, bool quoteValues, int editKind, const QString& dialogCaption,
-                      const QString& columnCaption);
+                      const ILocalizerPtr& localizer, bool quoteValues, int editKind,
+                      const QString& dialogCaption, const QString& columnCaption);

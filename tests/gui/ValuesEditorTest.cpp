@@ -126,8 +126,8 @@ TEST(ValuesEditor, TheDialogAnswersTheEditedTextOnOkAndTheGivenTextOnCancel) {
     dialog->GetOkButton()->click();
   });
   QString result;
-  EXPECT_TRUE(ShowValuesEditor(QStringLiteral("ID*,*_TS"), QString(), QStringLiteral("Mask"), result, u'\'', -1,
-                               nullptr, GetNullLocalizer(), false, TfrmValues::kTextEditKind,
+  EXPECT_TRUE(ShowValuesEditor(QStringLiteral("ID*,*_TS"), QString(), QStringLiteral("Mask"), result, u'\'',
+                               -1, nullptr, GetNullLocalizer(), false, TfrmValues::kTextEditKind,
                                QStringLiteral("Edit masks"), QStringLiteral("Masks")));
   EXPECT_EQ(result, QStringLiteral("ID*,*_TS,NEW*"));
 
@@ -136,8 +136,8 @@ TEST(ValuesEditor, TheDialogAnswersTheEditedTextOnOkAndTheGivenTextOnCancel) {
     dialog->GetValuesFrame()->buAdd->click();
     dialog->GetCancelButton()->click();
   });
-  EXPECT_FALSE(ShowValuesEditor(QStringLiteral("ID*"), QString(), QStringLiteral("Mask"), result, u'\'', -1, nullptr,
-                                GetNullLocalizer(), false, TfrmValues::kTextEditKind, QStringLiteral("Edit masks"),
-                                QStringLiteral("Masks")));
+  EXPECT_FALSE(ShowValuesEditor(QStringLiteral("ID*"), QString(), QStringLiteral("Mask"), result, u'\'', -1,
+                                nullptr, GetNullLocalizer(), false, TfrmValues::kTextEditKind,
+                                QStringLiteral("Edit masks"), QStringLiteral("Masks")));
   EXPECT_EQ(result, QStringLiteral("ID*"));
 }

@@ -1,11 +1,11 @@
 #include "fruAutoMappingOptionsPage.h"
 
 #include "cxVerticalGrid.h"
-#include "fuValuesEdit.h"
 #include "fruValues.h"
+#include "fuValuesEdit.h"
 #include "uDataComparerOptions.h"
-#include "uLocalizer.h"
 #include "uException.h"
+#include "uLocalizer.h"
 
 QString DelimitedText(const QStringList& items) {
   QStringList parts;
@@ -126,7 +126,7 @@ void TfrmAutoMappingOptionsPage::vrMaskButtonClick() {
   };
   QString result;
   ShowValuesEditor(vrMask->GetValue().toString(), QString(), localize("langMask", "Mask"), result, u'\'', -1,
-                   nullptr, localizer, false, TfrmValues::kTextEditKind, localize("langEditMask", "Edit masks"),
-                   localize("langMasks", "Masks"));
+                   nullptr, localizer, false, TfrmValues::kTextEditKind,
+                   localize("langEditMask", "Edit masks"), localize("langMasks", "Masks"));
   vrMask->SetValue(result);
 }

@@ -4,8 +4,8 @@
 #include "fruDataComparerConfirmationsOptionsPage.h"
 #include "fruDataComparisonOptionsPage.h"
 #include "uDataComparerAppSettings.h"
-#include "uLocalizer.h"
 #include "uException.h"
+#include "uLocalizer.h"
 
 TfrmDataComparerAppOptions::TfrmDataComparerAppOptions(QWidget* owner, TDataComparerAppSettings* settings)
     : TfrmGUIAppOptions(owner), FSettings(settings ? settings : DataComparerAppSettings()) {

@@ -22,7 +22,8 @@ TfrmDataComparerConfirmationsOptionsPage::TfrmDataComparerConfirmationsOptionsPa
   chConfirmResetAllPairs = add("chConfirmResetAllPairs", "Confirm restore default mapping for &all pairs");
   chConfirmResetAllColumnMappings =
       add("chConfirmResetAllColumnMappings", "Confirm restore default mappings for all &columns");
-  chConfirmResetSinglePair = add("chConfirmResetSinglePair", "Confirm restore default mapping for &single pair");
+  chConfirmResetSinglePair =
+      add("chConfirmResetSinglePair", "Confirm restore default mapping for &single pair");
   chConfirmRemovePairs = add("chConfirmRemovePairs", "Confirm &remove pair");
   chConfirmOnTransferError = add("chConfirmOnTransferError", "Confirm on transfer error");
   layout->addStretch();

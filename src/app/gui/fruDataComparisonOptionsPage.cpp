@@ -3,8 +3,8 @@
 #include "cxVerticalGrid.h"
 #include "uDataComparerAppSettings.h"
 #include "uDataComparerOptions.h"
-#include "uLocalizer.h"
 #include "uException.h"
+#include "uLocalizer.h"
 
 #include <algorithm>
 
@@ -20,7 +20,10 @@ TfrmDataComparisonOptionsPage::TfrmDataComparisonOptionsPage(QWidget* owner, int
                                                              TDataComparisonOptions* options,
                                                              TPerformanceOptions* performance,
                                                              TDataComparerAppSettings* settings)
-    : TfrmOptionsPage(owner, pageId, helpContext), FOptions(options), FPerformance(performance), FSettings(settings) {
+    : TfrmOptionsPage(owner, pageId, helpContext),
+      FOptions(options),
+      FPerformance(performance),
+      FSettings(settings) {
   VG_ASSERT(FOptions && FPerformance && FSettings, "TfrmDataComparisonOptionsPage: missing argument");
   setObjectName(QStringLiteral("frmDataComparisonOptionsPage"));
   vgDataComparisonOptions = new TcxVerticalGrid(this);
@@ -70,7 +73,8 @@ void TfrmDataComparisonOptionsPage::ReadOptions() {
   const TcxEditProperties* items = vrOnTransferError->Properties();
   const QString* selected = nullptr;
   for (int i = 0; i < items->Items.size(); ++i)
-    if (items->ItemObject(i) == EnumObject(FSettings->GetBehaviourOnTransferError())) selected = &items->Items[i];
+    if (items->ItemObject(i) == EnumObject(FSettings->GetBehaviourOnTransferError()))
+      selected = &items->Items[i];
   vrOnTransferError->SetValue(selected ? *selected : QString());
 }
 

@@ -76,13 +76,17 @@ TDataComparisonPairsWithDifferenceCountController::TDataComparisonPairsWithDiffe
 void TDataComparisonPairsWithDifferenceCountController::CreateFields() {
   TDataComparisonPairsController::CreateFields();
   FDifferentCount =
-      CreateIntegerField(GetTable(), kDifferentCount, Localize(QStringLiteral("langDifferent"), QStringLiteral("Different")), true);
-  FSourceOnlyCount = CreateIntegerField(
-      GetTable(), kSourceOnlyCount, Localize(QStringLiteral("langSourceOnly"), QStringLiteral("Source only")), true);
-  FTargetOnlyCount = CreateIntegerField(
-      GetTable(), kTargetOnlyCount, Localize(QStringLiteral("langTargetOnly"), QStringLiteral("Target only")), true);
+      CreateIntegerField(GetTable(), kDifferentCount,
+                         Localize(QStringLiteral("langDifferent"), QStringLiteral("Different")), true);
+  FSourceOnlyCount =
+      CreateIntegerField(GetTable(), kSourceOnlyCount,
+                         Localize(QStringLiteral("langSourceOnly"), QStringLiteral("Source only")), true);
+  FTargetOnlyCount =
+      CreateIntegerField(GetTable(), kTargetOnlyCount,
+                         Localize(QStringLiteral("langTargetOnly"), QStringLiteral("Target only")), true);
   FIdenticalCount =
-      CreateIntegerField(GetTable(), kIdenticalCount, Localize(QStringLiteral("langIdentical"), QStringLiteral("Identical")), true);
+      CreateIntegerField(GetTable(), kIdenticalCount,
+                         Localize(QStringLiteral("langIdentical"), QStringLiteral("Identical")), true);
 }
 
 void TDataComparisonPairsWithDifferenceCountController::CreateBands() {
@@ -112,9 +116,10 @@ void TDataComparisonPairsWithDifferenceCountController::LoadRecord(TCoreObject* 
 
 void TDataComparisonPairsWithDifferenceCountController::SetHideIdentical(bool value) {
   FHideIdentical = value;
-  SetAccepter(value ? CreateSimpleAccepter(
-                          TAcceptMethod::Bind<&TDataComparisonPairsWithDifferenceCountController::AcceptPair>(this))
-                    : GetNullAccepter());
+  SetAccepter(
+      value ? CreateSimpleAccepter(
+                  TAcceptMethod::Bind<&TDataComparisonPairsWithDifferenceCountController::AcceptPair>(this))
+            : GetNullAccepter());
   Refresh();
 }
 
@@ -127,10 +132,14 @@ void TDataComparisonPairsWithDifferenceCountController::AcceptPair(TObject* obje
 
 // --- TfrmDataComparisonPairDifferences
 
-TfrmDataComparisonPairDifferences::TfrmDataComparisonPairDifferences(QWidget* owner, TPairToDifferencesStorageMap* map,
+TfrmDataComparisonPairDifferences::TfrmDataComparisonPairDifferences(QWidget* owner,
+                                                                     TPairToDifferencesStorageMap* map,
                                                                      TDataComparisonPairList* pairs,
                                                                      ILocalizerPtr localizer)
-    : TfrmBase(owner), FLocalizer(localizer ? std::move(localizer) : GetNullLocalizer()), FMap(map), FPairs(pairs) {
+    : TfrmBase(owner),
+      FLocalizer(localizer ? std::move(localizer) : GetNullLocalizer()),
+      FMap(map),
+      FPairs(pairs) {
   setObjectName(QStringLiteral("frmDataComparisonPairDifferences"));
   const auto localize = [this](const char* key, const char* text) {
     return FLocalizer->LocalizeString(QLatin1String(key), QLatin1String(text));
@@ -193,11 +202,13 @@ TfrmDataComparisonPairDifferences::TfrmDataComparisonPairDifferences(QWidget* ow
   auto* pairsLayout = new QVBoxLayout(pnlPairs);
   pairsLayout->setContentsMargins(0, 0, 0, 0);
   pairsLayout->setSpacing(0);
-  pairsLayout->addWidget(CreateTitleFrameWithImage(this, localize("langComparisonPairs", "Comparison pairs"), nullptr,
-                                                   false, alNone, images, ImageIndex::FieldList, FLocalizer));
+  pairsLayout->addWidget(CreateTitleFrameWithImage(this, localize("langComparisonPairs", "Comparison pairs"),
+                                                   nullptr, false, alNone, images, ImageIndex::FieldList,
+                                                   FLocalizer));
   auto* pairsRow = new QHBoxLayout();
   pairsLayout->addLayout(pairsRow, 1);
-  FController = CreateGuiController<TDataComparisonPairsWithDifferenceCountController>(FPairs, FMap, FLocalizer);
+  FController =
+      CreateGuiController<TDataComparisonPairsWithDifferenceCountController>(FPairs, FMap, FLocalizer);
   FPairsFrame = CreateFrame<TfrmDataComparisonPairs>(pnlPairs, FController.get(), FPairs, FLocalizer);
   FPairsFrame->OnGetCellFont = [this](QObject*, TDataComparisonPair* pair, const QString& field, QFont& font,
                                       bool& handled) {
@@ -215,7 +226,8 @@ TfrmDataComparisonPairDifferences::TfrmDataComparisonPairDifferences(QWidget* ow
   pairsRow->addWidget(FPairsFrame, 1);
   pnlButtons = NewButtonColumn(pnlPairs, "pnlButtons");
   buUpdate = AddPushButton(pnlButtons, aUpdate, "buUpdate");
-  buUpdateAll = AddDropDownButton(pnlButtons, aUpdateAll, localize("langUpdateAllButton", "Update all"), "buUpdateAll");
+  buUpdateAll =
+      AddDropDownButton(pnlButtons, aUpdateAll, localize("langUpdateAllButton", "Update all"), "buUpdateAll");
   connect(buUpdateAll->menu(), &QMenu::aboutToShow, this,
           [this] { buUpdateAllDropDownMenuPopup(buUpdateAll->menu()); });
   buExport = AddPushButton(pnlButtons, aExport, "buExport");
@@ -225,7 +237,8 @@ TfrmDataComparisonPairDifferences::TfrmDataComparisonPairDifferences(QWidget* ow
   bottom->setObjectName(QStringLiteral("pnlBottom"));
   auto* bottomLayout = new QHBoxLayout(bottom);
   bottomLayout->setContentsMargins(4, 4, 4, 4);
-  chHideIdenticalObjects = new QCheckBox(localize("langHideIdenticalObjects", "Hide identical objects"), bottom);
+  chHideIdenticalObjects =
+      new QCheckBox(localize("langHideIdenticalObjects", "Hide identical objects"), bottom);
   chHideIdenticalObjects->setObjectName(QStringLiteral("chHideIdenticalObjects"));
   connect(chHideIdenticalObjects, &QCheckBox::clicked, this, [this] { chHideIdenticalObjectsClick(); });
   bottomLayout->addWidget(chHideIdenticalObjects);
@@ -238,20 +251,20 @@ TfrmDataComparisonPairDifferences::TfrmDataComparisonPairDifferences(QWidget* ow
   auto* differencesLayout = new QVBoxLayout(pnlDifferences);
   differencesLayout->setContentsMargins(0, 0, 0, 0);
   differencesLayout->setSpacing(0);
-  differencesLayout->addWidget(CreateTitleFrameWithImage(this, localize("langComparisonResults", "Comparison results"),
-                                                         nullptr, false, alNone, images, ImageIndex::Field,
-                                                         FLocalizer));
+  differencesLayout->addWidget(
+      CreateTitleFrameWithImage(this, localize("langComparisonResults", "Comparison results"), nullptr, false,
+                                alNone, images, ImageIndex::Field, FLocalizer));
   auto* differencesRow = new QHBoxLayout();
   differencesLayout->addLayout(differencesRow, 1);
   FViewer = CreateFrame<TfrmDataDifferencesViewer>(pnlDifferences, nullptr, FLocalizer);
   differencesRow->addWidget(FViewer, 1);
   auto* includeButtons = NewButtonColumn(pnlDifferences, "pnlIncludeButtons");
-  buIncludeAll = AddDropDownButton(includeButtons, aIncludeAll, localize("langIncludeAllButton", "Include all"),
-                                   "buIncludeAll");
+  buIncludeAll = AddDropDownButton(includeButtons, aIncludeAll,
+                                   localize("langIncludeAllButton", "Include all"), "buIncludeAll");
   connect(buIncludeAll->menu(), &QMenu::aboutToShow, this,
           [this] { buIncludeAllDropDownMenuPopup(buIncludeAll->menu()); });
-  buExcludeAll = AddDropDownButton(includeButtons, aExcludeAll, localize("langExcludeAllButton", "Exclude all"),
-                                   "buExcludeAll");
+  buExcludeAll = AddDropDownButton(includeButtons, aExcludeAll,
+                                   localize("langExcludeAllButton", "Exclude all"), "buExcludeAll");
   connect(buExcludeAll->menu(), &QMenu::aboutToShow, this,
           [this] { buExcludeAllDropDownMenuPopup(buExcludeAll->menu()); });
   includeButtons->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
@@ -298,8 +311,8 @@ void TfrmDataComparisonPairDifferences::ShowCurrentPairDifferences() {
   FViewer->SetStorage(pair && FMap ? FMap->GetStorage(pair) : nullptr);
 }
 
-void TfrmDataComparisonPairDifferences::BoldNonEmptyCounts(TDataComparisonPair* pair, const QString& fieldName,
-                                                           QFont& font) {
+void TfrmDataComparisonPairDifferences::BoldNonEmptyCounts(TDataComparisonPair* pair,
+                                                           const QString& fieldName, QFont& font) {
   TDifferencesStorage* storage = FMap ? FMap->GetStorage(pair) : nullptr;
   if (!storage) return;
   bool bold = false;

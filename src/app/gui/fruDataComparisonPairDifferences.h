@@ -31,7 +31,8 @@ class TfrmDataDifferencesViewer;
 class TDataComparisonPairsWithDifferenceCountController : public TDataComparisonPairsController {
   VG_CLASS(TDataComparisonPairsWithDifferenceCountController, TDataComparisonPairsController)
  public:
-  TDataComparisonPairsWithDifferenceCountController(TDataComparisonPairList* pairs, TPairToDifferencesStorageMap* map,
+  TDataComparisonPairsWithDifferenceCountController(TDataComparisonPairList* pairs,
+                                                    TPairToDifferencesStorageMap* map,
                                                     ILocalizerPtr localizer);
   TField* GetDifferentCountField() const { return FDifferentCount; }
   TField* GetSourceOnlyCountField() const { return FSourceOnlyCount; }
@@ -62,8 +63,8 @@ class TDataComparisonPairsWithDifferenceCountController : public TDataComparison
 class TfrmDataComparisonPairDifferences : public TfrmBase {
   Q_OBJECT
  public:
-  TfrmDataComparisonPairDifferences(QWidget* owner, TPairToDifferencesStorageMap* map, TDataComparisonPairList* pairs,
-                                    ILocalizerPtr localizer);
+  TfrmDataComparisonPairDifferences(QWidget* owner, TPairToDifferencesStorageMap* map,
+                                    TDataComparisonPairList* pairs, ILocalizerPtr localizer);
   ~TfrmDataComparisonPairDifferences() override;
 
   // Rebuilds the pairs grid, then shows the current pair's differences (after a comparison and

@@ -9,12 +9,12 @@
 
 #include <QLinearGradient>
 
-#include <algorithm>
-#include <iterator>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -105,8 +105,8 @@ TfrmDataDifferencesViewer::TfrmDataDifferencesViewer(QWidget* owner, TDifference
     FColumnInfos[kind] = std::make_unique<TColumnInfoList>();
   }
   FGrids[dskDifferent]->GetView()->setItemDelegate(new TDifferentCellDelegate(FGrids[dskDifferent], this));
-  FInfoPanel = new TInfoPanel(this, Localize("langNoComparisonResults",
-                                             "There are no comparison results for the current pair."));
+  FInfoPanel = new TInfoPanel(
+      this, Localize("langNoComparisonResults", "There are no comparison results for the current pair."));
   FInfoPanel->setObjectName(QStringLiteral("pnlInformation"));
   layout->addWidget(FInfoPanel);
   pcDifferences->setVisible(false);
@@ -116,7 +116,8 @@ TfrmDataDifferencesViewer::TfrmDataDifferencesViewer(QWidget* owner, TDifference
 
 TfrmDataDifferencesViewer::~TfrmDataDifferencesViewer() {
   if (FStorage)
-    FStorage->GetNotifier()->Unsubscribe(TNotifyEvent::Bind<&TfrmDataDifferencesViewer::StorageDestroyed>(this));
+    FStorage->GetNotifier()->Unsubscribe(
+        TNotifyEvent::Bind<&TfrmDataDifferencesViewer::StorageDestroyed>(this));
   DetachGrids();
 }
 
@@ -137,7 +138,8 @@ TfrmcxGrid* TfrmDataDifferencesViewer::CreateGrid(QWidget* sheet) {
   grid->OnCustomDrawCell = [](TfrmcxGrid* frame, const QModelIndex& index, QString& text, QColor&) {
     const TGridColumn& column = frame->GetColumn(index.column());
     TDataSet* dataset = frame->GetDataSet();
-    if (!dataset || column.FieldIndex < 0 || !IsBinaryFieldType(dataset->Fields(column.FieldIndex)->DataType()))
+    if (!dataset || column.FieldIndex < 0 ||
+        !IsBinaryFieldType(dataset->Fields(column.FieldIndex)->DataType()))
       return;
     const QVariant value = frame->GetModel()->CellValue(index.row(), index.column());
     if (!value.isNull()) text = BinaryDisplayText(value.toByteArray());
@@ -180,7 +182,8 @@ TfrmcxGrid* TfrmDataDifferencesViewer::GetGrid(TDifferencesSetKind kind) const {
 void TfrmDataDifferencesViewer::SetStorage(TDifferencesStorage* storage) {
   if (storage == FStorage) return;
   if (FStorage)
-    FStorage->GetNotifier()->Unsubscribe(TNotifyEvent::Bind<&TfrmDataDifferencesViewer::StorageDestroyed>(this));
+    FStorage->GetNotifier()->Unsubscribe(
+        TNotifyEvent::Bind<&TfrmDataDifferencesViewer::StorageDestroyed>(this));
   FStorage = storage;
   FInfoPanel->setVisible(!FStorage);
   pcDifferences->setVisible(FStorage != nullptr);
@@ -188,12 +191,14 @@ void TfrmDataDifferencesViewer::SetStorage(TDifferencesStorage* storage) {
   if (FStorage) BindGrids();
   UpdateTabCaptions();
   if (FStorage)
-    FStorage->GetNotifier()->Subscribe(TNotifyEvent::Bind<&TfrmDataDifferencesViewer::StorageDestroyed>(this));
+    FStorage->GetNotifier()->Subscribe(
+        TNotifyEvent::Bind<&TfrmDataDifferencesViewer::StorageDestroyed>(this));
 }
 
 void TfrmDataDifferencesViewer::StorageDestroyed(TObject*) {
   // The storage's sets (and the datasets the grids show) are gone already.
-  FStorage->GetNotifier()->Unsubscribe(TNotifyEvent::Bind<&TfrmDataDifferencesViewer::StorageDestroyed>(this));
+  FStorage->GetNotifier()->Unsubscribe(
+      TNotifyEvent::Bind<&TfrmDataDifferencesViewer::StorageDestroyed>(this));
   FStorage = nullptr;
   DetachGrids();
   FInfoPanel->setVisible(true);

@@ -81,15 +81,17 @@ TEST(ComparerOptionsPages, DataComparisonRowsAndTheTransferErrorChoice) {
   settings.SetProcessTargetOnlyRecords(false);
   settings.SetProcessIdenticalRecords(true);
   settings.SetBehaviourOnTransferError(TBehaviourOnTransferError::boteSkipTable);
-  std::unique_ptr<TfrmDataComparisonOptionsPage> page(CreateFrame<TfrmDataComparisonOptionsPage>(
-      nullptr, 12020, 12020, settings.GetDataComparisonOptions(), settings.GetPerformanceOptions(), &settings));
+  std::unique_ptr<TfrmDataComparisonOptionsPage> page(
+      CreateFrame<TfrmDataComparisonOptionsPage>(nullptr, 12020, 12020, settings.GetDataComparisonOptions(),
+                                                 settings.GetPerformanceOptions(), &settings));
   page->LoadOptions();
   EXPECT_TRUE(page->vrIgnoreCase->GetValue().toBool());
   EXPECT_FALSE(page->vrIgnoreTrallingSpaces->GetValue().toBool());
   EXPECT_TRUE(page->vrStoreComparisonResultsOnTheDisk->GetValue().toBool());
   EXPECT_FALSE(page->vrProcessTargetOnlyRecords->GetValue().toBool());
   EXPECT_TRUE(page->vrProcessIdenticalRecords->GetValue().toBool());
-  EXPECT_EQ(page->vrOnTransferError->Properties()->Items, (QStringList{"Ignore", "Skip current table", "Abort"}));
+  EXPECT_EQ(page->vrOnTransferError->Properties()->Items,
+            (QStringList{"Ignore", "Skip current table", "Abort"}));
   EXPECT_EQ(page->vrOnTransferError->GetValue().toString(), QStringLiteral("Skip current table"));
   page->resize(460, 360);
   page->show();
@@ -125,7 +127,8 @@ TEST(ComparerOptionsPages, ConfirmationsAndTheOptionsFrameOfTheFormManager) {
   EXPECT_TRUE(confirmations->ConfirmRemovePairs);
 
   // The frame's own pages come after the framework's, in this order, with their help contexts.
-  std::unique_ptr<TfrmDataComparerAppOptions> frame(CreateFrame<TfrmDataComparerAppOptions>(nullptr, &settings));
+  std::unique_ptr<TfrmDataComparerAppOptions> frame(
+      CreateFrame<TfrmDataComparerAppOptions>(nullptr, &settings));
   frame->CreatePages();
   ASSERT_GE(frame->GetPageCount(), 3);
   const int first = frame->GetPageCount() - 3;

@@ -86,7 +86,8 @@ class ViewerValuesTest : public ::testing::Test {
     for (int id : {1, 2}) Post(Storage->GetSourceOnlyRows(), Values(QString(), id));
     Post(Storage->GetIdenticalRows(), Values(QString(), 3));
     // Source: AMOUNT -0.0000000001, NOTE and QTY NULL; target: the usual AMOUNT, NOTE empty, QTY 5.
-    TValues different = Values(sSourceColumnPrefix, 4, QStringLiteral("-0.0000000001"), QVariant(), QVariant());
+    TValues different =
+        Values(sSourceColumnPrefix, 4, QStringLiteral("-0.0000000001"), QVariant(), QVariant());
     different += Values(sTargetColumnPrefix, 4, kAmount, QString(QLatin1String("")), 5);
     Post(Storage->GetDifferentRows(), different);
   }
@@ -130,8 +131,8 @@ TEST_F(ViewerValuesTest, EveryValueArrivesExactlyAndDifferingCellsAreMarked) {
 
   // One-sided sets: Include first (not for identical rows), then every column under its own name.
   TfrmcxGrid* inserted = viewer->GetGrid(dskSourceOnly);
-  EXPECT_EQ(VisibleColumns(inserted), (QStringList{"/Include", "/K1", "/K2", "/AMOUNT", "/BIG", "/STAMP", "/DATA",
-                                                   "/NOTE", "/QTY"}));
+  EXPECT_EQ(VisibleColumns(inserted),
+            (QStringList{"/Include", "/K1", "/K2", "/AMOUNT", "/BIG", "/STAMP", "/DATA", "/NOTE", "/QTY"}));
   EXPECT_EQ(VisibleColumns(viewer->GetGrid(dskIdentical)).first(), QStringLiteral("/K1"));
   const std::pair<const char*, const char*> exact[] = {{"AMOUNT", "12345678901234567890.1234567890"},
                                                        {"BIG", "9007199254740993"},
@@ -323,7 +324,8 @@ TEST_F(DifferencesPageTest, CountsFlagsAndTheScriptFollowWhatTheUserTicks) {
   EXPECT_EQ(TabText(Page->GetViewer(), dskDifferent), QStringLiteral("Rows to be updated (1)"));
   EXPECT_TRUE(Enabled(Page->aExcludeAllTargetOnlyRows));
   EXPECT_TRUE(Enabled(Page->aIncludeAll));
-  EXPECT_EQ(Text(Page->GetViewer(), dskDifferent, 0, QStringLiteral("VG_TARGET_NAME")), QStringLiteral("changed"));
+  EXPECT_EQ(Text(Page->GetViewer(), dskDifferent, 0, QStringLiteral("VG_TARGET_NAME")),
+            QStringLiteral("changed"));
   SaveGrab(Page.get(), QStringLiteral("differences-page"));
 
   // The other pair's sets read on the way (their cursors stay open) do not lock A's rows.
@@ -338,7 +340,8 @@ TEST_F(DifferencesPageTest, CountsFlagsAndTheScriptFollowWhatTheUserTicks) {
   while (deleted->GetModel()->canFetchMore({})) deleted->GetModel()->fetchMore({});
   const QModelIndex box = deleted->GetModel()->index(1, deleted->FindColumnOfField(sIncludedColumnName));
   ASSERT_TRUE(deleted->GetModel()->flags(box) & Qt::ItemIsUserCheckable);
-  EXPECT_FALSE(deleted->GetModel()->flags(deleted->GetModel()->index(1, box.column() + 1)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(deleted->GetModel()->flags(deleted->GetModel()->index(1, box.column() + 1)) &
+               Qt::ItemIsEditable);
   ASSERT_TRUE(deleted->GetModel()->setData(box, Qt::Unchecked, Qt::CheckStateRole));
   EXPECT_EQ(Flags(storage, dskTargetOnly), QStringLiteral("1011"));
 
@@ -381,8 +384,8 @@ TEST_F(DifferencesPageTest, CountsFlagsAndTheScriptFollowWhatTheUserTicks) {
   log.open(QIODevice::WriteOnly);
   {
     TCurrentKind kind(SQLiteKind.get());
-    TTransferDifferenceOperation transfer({A}, QStringLiteral("Product 1.0"), &log, nullptr, scriptName, false, true,
-                                          TExtractImpClass::Of<TDB2ExtractImp>(), &Map);
+    TTransferDifferenceOperation transfer({A}, QStringLiteral("Product 1.0"), &log, nullptr, scriptName,
+                                          false, true, TExtractImpClass::Of<TDB2ExtractImp>(), &Map);
     transfer.Execute();
     EXPECT_TRUE(transfer.Succeeded());
   }
@@ -406,18 +409,21 @@ TEST_F(DifferencesPageTest, CountsFlagsAndTheScriptFollowWhatTheUserTicks) {
   Page->SetVisibleSets(drsSourceOnly | drsTargetOnly | drsDifferent);
   EXPECT_FALSE(TabVisible(Page->GetViewer(), dskIdentical));
   TfrmcxGrid* pairsGrid = Page->GetPairsFrame()->GetPresentation()->GetGrid();
-  EXPECT_TRUE(pairsGrid->GetView()->isColumnHidden(pairsGrid->FindColumnOfField(QStringLiteral("identical_row_count"))));
-  EXPECT_FALSE(pairsGrid->GetView()->isColumnHidden(pairsGrid->FindColumnOfField(QStringLiteral("different_row_count"))));
-  EXPECT_EQ(VisibleColumns(pairsGrid), (QStringList{"Tables/Source table", "Tables/Target table", "Row count/Different",
-                                                    "Row count/Source only", "Row count/Target only"}));
+  EXPECT_TRUE(pairsGrid->GetView()->isColumnHidden(
+      pairsGrid->FindColumnOfField(QStringLiteral("identical_row_count"))));
+  EXPECT_FALSE(pairsGrid->GetView()->isColumnHidden(
+      pairsGrid->FindColumnOfField(QStringLiteral("different_row_count"))));
+  EXPECT_EQ(VisibleColumns(pairsGrid),
+            (QStringList{"Tables/Source table", "Tables/Target table", "Row count/Different",
+                         "Row count/Source only", "Row count/Target only"}));
 
   // The drop-down menus and the context menu.
   QMenu menu;
   Page->buIncludeAllDropDownMenuPopup(&menu);
   QStringList items;
   for (QAction* item : menu.actions()) items << (item->isSeparator() ? QStringLiteral("-") : item->text());
-  EXPECT_EQ(items, (QStringList{"Include all rows", "-", "Include all different rows", "Include all source only rows",
-                                "Include all target only rows"}));
+  EXPECT_EQ(items, (QStringList{"Include all rows", "-", "Include all different rows",
+                                "Include all source only rows", "Include all target only rows"}));
   EXPECT_TRUE(menu.actions().first()->font().bold());
   Page->FillPairsContextMenu(&menu);
   items.clear();
