@@ -9,9 +9,11 @@
 #include "uDataComparisonPair.h"
 #include "uDatasetUtils.h"
 #include "uDifferencesStorage.h"
+#include "uException.h"
 #include "uPairToDifferencesStorageMap.h"
 #include "uVCLUtils.h"
 #include "ucxGUITools.h"
+#include "vgDialogs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -347,11 +349,18 @@ void TfrmDataComparisonPairDifferences::alFrameUpdate(QAction* action) {
 void TfrmDataComparisonPairDifferences::SetIncluded(int kind, bool value) {
   TDifferencesStorage* storage = GetShownStorage();
   if (!storage) return;
-  TWaitCursor wait;
-  if (kind == kAllSets)
-    storage->SetAllIncluded(value);
-  else
-    storage->SetRowsIncluded(TDifferencesSetKind(kind), value);
+  try {
+    TWaitCursor wait;
+    if (kind == kAllSets)
+      storage->SetAllIncluded(value);
+    else
+      storage->SetRowsIncluded(TDifferencesSetKind(kind), value);
+  } catch (const Exception& error) {
+    // The rows show what the storage holds after the failure.
+    FViewer->RefreshRows();
+    ShowErrorMessage(error.Message());
+    return;
+  }
   FViewer->RefreshRows();
 }
 

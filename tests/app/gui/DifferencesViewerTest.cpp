@@ -7,6 +7,7 @@
 #include "../../gui/GuiTestSupport.h"
 #include "ComparerSides.h"
 #include "DB2ExtractImp.h"
+#include "PromptService.h"
 #include "VGPanel.h"
 #include "fruCoreGridPresentation.h"
 #include "fruDataComparisonPairDifferences.h"
@@ -429,6 +430,34 @@ TEST_F(DifferencesPageTest, CountsFlagsAndTheScriptFollowWhatTheUserTicks) {
   items.clear();
   for (QAction* item : menu.actions()) items << (item->isSeparator() ? QStringLiteral("-") : item->text());
   EXPECT_EQ(items, (QStringList{"Update", "Update all pairs", "-", "Include all rows", "Exclude all rows"}));
+
+  // A flag the storage refuses is reported and leaves the rows as the storage holds them; the
+  // single box ticked in the grid reports its failure the same way.
+  {
+    TOwned<TZeosConnection> other = ConnectSQLiteFile(onDisk->GetFileName());
+    other->ExecSQL(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"%1\" BEGIN SELECT RAISE(ABORT, "
+                                  "'flag refused'); END")
+                       .arg(onDisk->GetTableName(dskDifferent)));
+    other->Disconnect();
+  }
+  Page->LocatePair(A);
+  ASSERT_EQ(Page->GetShownStorage(), storage);
+  TScriptedPromptService prompts;
+  TfrmcxGrid* updated = Page->GetViewer()->GetGrid(dskDifferent);
+  const QModelIndex updatedBox =
+      updated->GetModel()->index(0, updated->FindColumnOfField(sIncludedColumnName));
+  {
+    TPromptServiceScope scope(&prompts);
+    ExecuteAction(Page->aExcludeAllDifferentRows);
+    updated->GetModel()->setData(updatedBox, Qt::Unchecked, Qt::CheckStateRole);
+  }
+  EXPECT_EQ(updated->GetDataSet()->State(), dsBrowse);
+  EXPECT_EQ(updated->GetModel()->data(updatedBox, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+  ASSERT_EQ(prompts.Asked().size(), 2);
+  EXPECT_TRUE(prompts.Asked().last().Dialog.GetContent().contains(QStringLiteral("flag refused")));
+  EXPECT_TRUE(prompts.Asked().first().Dialog.GetContent().contains(QStringLiteral("flag refused")))
+      << prompts.Asked().first().Dialog.GetContent().toStdString();
+  EXPECT_EQ(Flags(storage, dskDifferent), QStringLiteral("1"));
 
   // A re-compared pair's old storage goes: the viewer lets go of it.
   Page->LocatePair(A);
