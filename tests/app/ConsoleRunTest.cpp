@@ -325,7 +325,7 @@ TEST_F(ConsoleRunTest, AMissingProjectIsNamedOnStandardErrorAndLeavesNoLog) {
   EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("run.log"))));
 }
 
-TEST_F(ConsoleRunTest, HelpIncompleteConsoleOptionsAndTheWizardRunNothing) {
+TEST_F(ConsoleRunTest, HelpAndIncompleteConsoleOptionsRunNothing) {
   const TProgramRun help = RunProgram({QStringLiteral("-help")});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_TRUE(help.Out.startsWith(QStringLiteral("Usage"))) << help.Out.toStdString();
@@ -360,6 +360,9 @@ TEST_F(ConsoleRunTest, WithoutConsoleTheWizardWindowOpensOnAnXServer) {
       "kill $pid 2>/dev/null; wait $pid\n"
       "exit $found\n");
   SetEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  // The X server and the shell are no programs of ours: the stand-in's preloaded library (a
+  // sanitized build's) stays out of them; the window needs no database.
+  SetEnvironment(QStringLiteral("LD_PRELOAD"), QString());
   QProcess process;
   StartProcess(process, QStringLiteral("xvfb-run"),
                {QStringLiteral("-a"), QStringLiteral("sh"), QStringLiteral("-c"), script,

@@ -245,6 +245,7 @@ TfmDataComparerWizard::~TfmDataComparerWizard() {
 void TfmDataComparerWizard::AfterConstruction() {
   if (IsConstructed()) return;
   TfmAdvancedWizard::AfterConstruction();
+  GetInfoPanel()->SetCaption(FSettings->GetProductTitleName());
   pcWizard->SetActivePage(tsWelcome);
   PageChanged();
 }
@@ -623,6 +624,7 @@ void TfmDataComparerWizard::LoadProject(const QString& fileName) {
 
   FConnectionChanged = true;
   FConnectionEdited = false;
+  FProjectRead = true;
   FMetadataRefreshed = false;
   FState = std::make_unique<TLoadedProjectState>(this, false);
   FState->MarkLoaded();
@@ -637,24 +639,21 @@ void TfmDataComparerWizard::SaveProjectFile(const QString& fileName) {
   const bool pairsLoaded = dynamic_cast<TLoadedProjectState*>(FState.get())
                                ? static_cast<TLoadedProjectState*>(FState.get())->GetPairsLoaded()
                                : true;
-  // Connections: as read, unless the page was edited (or the project is new).
-  if (FConnectionEdited || FProjectFile.isEmpty() || !pairsLoaded || project.SourceServerName.isNull()) {
-    if (FConnectionEdited || FProjectFile.isEmpty()) {
-      project.SourceServerName = FConnectionPage->GetSourceServerName();
-      TMetaDatabase* source = FEnvironments->GetSourceDatabase();
-      TMetaDatabase* target = FEnvironments->GetTargetDatabase();
-      FConnectionPage->SaveToOptions(source ? source->GetConnectionOptions() : nullptr,
-                                     target->GetConnectionOptions());
-      FEnvironments->ActivateSource();
-      project.StoreSourceConnectionOptions(source ? source->GetConnectionOptions() : nullptr);
-      FEnvironments->ActivateTarget();
-      project.StoreTargetConnectionOptions(target->GetConnectionOptions());
-    }
+  // Connections: as read, unless the page was edited or the project was not read from a file.
+  if (FConnectionEdited || !FProjectRead) {
+    project.SourceServerName = FConnectionPage->GetSourceServerName();
+    TMetaDatabase* source = FEnvironments->GetSourceDatabase();
+    TMetaDatabase* target = FEnvironments->GetTargetDatabase();
+    FConnectionPage->SaveToOptions(source ? source->GetConnectionOptions() : nullptr,
+                                   target->GetConnectionOptions());
+    FEnvironments->ActivateSource();
+    project.StoreSourceConnectionOptions(source ? source->GetConnectionOptions() : nullptr);
+    FEnvironments->ActivateTarget();
+    project.StoreTargetConnectionOptions(target->GetConnectionOptions());
   }
   // Pairs: as read, until they were taken from the project; each pair whose target is missing as
   // it was stored.
-  if (pairsLoaded && FState->IsModified()) {
-    TDataComparisonPairList pairs(true);
+  if (pairsLoaded && (FState->IsModified() || !FProjectRead)) {
     project.StorePairs(FPairs.get());
     if (!FUnresolvedPairs.empty()) {
       auto* stored = const_cast<TStorageItem*>(project.GetStoredPairs());

@@ -285,6 +285,8 @@ class TfmDataComparerWizard : public TfmAdvancedWizard {
   bool FConnectionChanged = true;
   // The connection page was edited since the project was read: its options are written anew.
   bool FConnectionEdited = false;
+  // The document was read from a project file (not a new project).
+  bool FProjectRead = false;
   bool FLoading = false;
   bool FCompareFailed = false;
   // A run is on a worker thread: the idle updates must not switch the current environment (the

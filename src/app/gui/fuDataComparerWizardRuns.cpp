@@ -10,6 +10,7 @@
 #include "EmailNotification.h"
 #include "Host.h"
 #include "MetaDatabase.h"
+#include "fruDataComparerConnectionOptions.h"
 #include "fruDataComparerOptions.h"
 #include "fruDataComparisonMappings.h"
 #include "fruDataComparisonProgress.h"
@@ -131,9 +132,11 @@ bool TfmDataComparerWizard::RefreshDatabase(TMetaDatabase* database, const QStri
   // responsive meanwhile (the pages are disabled, so nothing else reaches the databases).
   pnlContent->setEnabled(false);
   FBusy = true;
+  FConnectionPage->SetUpdatesSuspended(true);
   const auto enable = qScopeGuard([this] {
     pnlContent->setEnabled(true);
     FBusy = false;
+    FConnectionPage->SetUpdatesSuspended(false);
   });
   GetInfoPanel()->setToolTip(text);
   // The side's environment is made current on the worker itself, right before it is used.
@@ -170,7 +173,11 @@ bool TfmDataComparerWizard::RefreshDatabase(TMetaDatabase* database, const QStri
 bool TfmDataComparerWizard::RunOperation(const std::shared_ptr<ICancellableOperation>& operation,
                                          TfrmProgress* frame, const QString& caption) {
   FBusy = true;
-  const auto idle = qScopeGuard([this] { FBusy = false; });
+  FConnectionPage->SetUpdatesSuspended(true);
+  const auto idle = qScopeGuard([this] {
+    FBusy = false;
+    FConnectionPage->SetUpdatesSuspended(false);
+  });
   TfmOperationProgress form(this, operation, frame, 0, true, GetLocalizer(), true, true);
   form.setWindowTitle(caption);
   form.SetCancelButtonPosition(1);

@@ -283,14 +283,28 @@ TEST_F(DataComparerWizardTest, ALostTargetConnectionAsksNamingTarget) {
   Psql({"-c", QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = '%1' "
                              "AND pid <> pg_backend_pid()")
                   .arg(StandInDatabase())});
+  // The statement that meets the dead session fails the comparison with the server's message;
+  // from then on the connection is known lost, and the next use asks before it reconnects.
+  Prompts.ClearAsked();
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetComparisonPairsPage());
+  ASSERT_FALSE(AskedTexts().isEmpty());
+  EXPECT_TRUE(AskedTexts().first().contains("connection has been lost")) << AskedTexts().first().toStdString();
   Prompts.ClearAsked();
   Prompts.Push(TPromptReply::Press(tdrNo));
   Wizard->GetNextAction()->trigger();
   const QStringList asked = AskedTexts();
   ASSERT_FALSE(asked.isEmpty());
-  EXPECT_EQ(asked.first(), "Target database connection has been lost.<br>Do you want to reconnect?");
+  EXPECT_EQ(asked.first(), "Target database connection has been lost.<br>Do you want to reconnect?")
+      << asked.join(" | ").toStdString();
   // No: the comparison fails and the page is not entered.
   EXPECT_EQ(ActivePage(), Wizard->GetComparisonPairsPage());
+  // Yes: the wizard reconnects and the comparison runs.
+  Prompts.ClearAsked();
+  Prompts.Push(TPromptReply::Press(tdrYes));
+  Wizard->GetNextAction()->trigger();
+  EXPECT_EQ(ActivePage(), Wizard->GetViewDifferencesPage()) << AskedTexts().join(" | ").toStdString();
+  EXPECT_EQ(Counts("DEMO.CUSTOMERS"), "2/2/2");
 }
 
 TEST_F(DataComparerWizardTest, TheDiskStorageLivesInAPrivateFolderRemovedWithTheWizard) {
@@ -309,6 +323,31 @@ TEST_F(DataComparerWizardTest, TheDiskStorageLivesInAPrivateFolderRemovedWithThe
   EXPECT_FALSE(QDir(folder).entryList(QDir::Files).isEmpty());
   Wizard.reset();
   EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A picture of every page, filled from the demo project: into DB2PCP_SCREENS_DIR when set
+// (scripts/screens), else into the test's output folder.
+TEST_F(DataComparerWizardTest, APictureOfEveryPage) {
+  QString folder = qEnvironmentVariable("DB2PCP_SCREENS_DIR");
+  if (folder.isEmpty()) folder = QStringLiteral(TEST_OUTPUT_DIR "/wizard");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  MakeWizard();
+  int number = 0;
+  const auto grab = [&](const QString& name) {
+    QCoreApplication::processEvents();
+    const QString file = QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(++number, 2, 10, QChar(u'0')).arg(name));
+    EXPECT_TRUE(Wizard->grab().save(file)) << file.toStdString();
+  };
+  grab(QStringLiteral("welcome"));
+  LoadThroughTheMenu(ProjectFile());
+  grab(QStringLiteral("connections"));
+  const char* names[] = {"target-tables", "table-mapping", "differences", "synchronization-options"};
+  for (const char* name : names) {
+    Wizard->GetNextAction()->trigger();
+    grab(QLatin1String(name));
+  }
+  EXPECT_EQ(ActivePage(), Wizard->GetFinishPage()) << AskedTexts().join(" | ").toStdString();
+  EXPECT_EQ(number, 6);
 }
 
 }  // namespace
