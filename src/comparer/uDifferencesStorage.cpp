@@ -94,6 +94,17 @@ void TDifferencesStorage::SetAllIncluded(bool value) {
   EndBatch();
 }
 
+void TDifferencesStorage::SetRowsIncluded(TDifferencesSetKind kind, bool value) {
+  BeginBatch(1000);
+  try {
+    SetIncluded(GetRows(kind), value);
+  } catch (...) {
+    CancelBatch();
+    throw;
+  }
+  EndBatch();
+}
+
 void TDifferencesStorage::SetIncluded(TDataRepository* rows, bool value) {
   TDataSet* dataSet = rows->GetDataSet();
   dataSet->DisableControls();
@@ -273,10 +284,13 @@ void TSQLiteTableBasedDifferencesStorage::Open() {
   connection->SetDatabase(FFileName);
   connection->Connect();
   // The file is the run's scratch space, removed when the run ends: a commit need not wait for
-  // the disk, and the rollback journal of an open block stays in memory (rolling it back still
-  // works). Errors of the commits and the INSERTs still raise as before.
+  // the disk. The storages of a run share the file, each over a connection of its own, and the
+  // viewer keeps a reading cursor open on every set it has shown: with a write-ahead log such a
+  // reader never blocks another storage's commit (a rollback journal would answer "database is
+  // locked" to the include flag ticked in the next pair). Errors of the commits and the INSERTs
+  // still raise as before.
   connection->ExecSQL(QStringLiteral("PRAGMA synchronous = OFF"));
-  connection->GetSingleValue(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+  connection->GetSingleValue(QStringLiteral("PRAGMA journal_mode = WAL"));
   FConnection.reset(connection.release());
   GetSourceOnlyRows();
   GetTargetOnlyRows();

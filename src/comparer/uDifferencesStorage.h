@@ -106,8 +106,10 @@ class TDifferencesStorage : public TCoreObject {
 
   // Ticks or unticks every row of the source-only, target-only and different sets (in that order)
   // inside one batch of 1000. Each set's dataset has its controls disabled meanwhile and keeps its
-  // position. A failure ends the batch without committing its open block and goes on.
+  // position. A failure ends the batch without committing its open block and propagates.
   void SetAllIncluded(bool value);
+  // The same over one set (the identical set too, when asked), in its own batch of 1000.
+  void SetRowsIncluded(TDifferencesSetKind kind, bool value);
 
  protected:
   virtual std::unique_ptr<TDataRepository> CreateRepository(TDifferencesSetKind kind,

@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageLayout>
+#include <QPainter>
+#include <QStyleOptionHeader>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -53,6 +55,81 @@ int CompareValues(const QVariant& a, const QVariant& b) {
   if (order == QPartialOrdering::Equivalent) return 0;
   return QString::compare(GridValueText(a), GridValueText(b));
 }
+
+// The view's column header; with band headers on (and a band with a caption to show) it has a
+// second row above the column captions, where each band spans the visible columns it holds that
+// stand side by side.
+class TBandedHeaderView : public QHeaderView {
+ public:
+  explicit TBandedHeaderView(TfrmcxGrid* frame) : QHeaderView(Qt::Horizontal, frame), FFrame(frame) {
+    setSectionsClickable(true);
+    setHighlightSections(true);
+  }
+
+  bool ShowsBands() const {
+    if (!FFrame->GetBandHeaders()) return false;
+    for (int i = 0; i < FFrame->GetBandCount(); ++i)
+      if (FFrame->GetBand(i).Visible && !FFrame->GetBand(i).Caption.isEmpty()) return true;
+    return false;
+  }
+  int BandRowHeight() const { return ShowsBands() ? QHeaderView::sizeHint().height() : 0; }
+
+  QSize sizeHint() const override {
+    QSize size = QHeaderView::sizeHint();
+    size.rheight() += BandRowHeight();
+    return size;
+  }
+  QSize minimumSizeHint() const override {
+    QSize size = QHeaderView::minimumSizeHint();
+    size.rheight() += BandRowHeight();
+    return size;
+  }
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+    const int bandRow = BandRowHeight();
+    QHeaderView::paintSection(painter, rect.adjusted(0, bandRow, 0, 0), logicalIndex);
+  }
+
+  void paintEvent(QPaintEvent* event) override {
+    QHeaderView::paintEvent(event);
+    const int bandRow = BandRowHeight();
+    if (bandRow == 0) return;
+    QPainter painter(viewport());
+    // Runs of neighbouring visible sections of one band, in visual order.
+    int runBand = -1;
+    int runLeft = 0;
+    int runRight = 0;
+    const auto paintRun = [&] {
+      if (runBand < 0 || runRight <= runLeft) return;
+      QStyleOptionHeader option;
+      initStyleOption(&option);
+      option.rect = QRect(runLeft, 0, runRight - runLeft, bandRow);
+      option.section = 0;
+      option.text = runBand < FFrame->GetBandCount() ? FFrame->GetBand(runBand).Caption : QString();
+      option.textAlignment = Qt::AlignCenter;
+      option.position = QStyleOptionHeader::Middle;
+      style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+    };
+    for (int visual = 0; visual < count(); ++visual) {
+      const int logical = logicalIndex(visual);
+      if (logical < 0 || isSectionHidden(logical) || logical >= FFrame->GetColumnCount()) continue;
+      const int band = FFrame->GetColumn(logical).BandIndex;
+      const int left = sectionViewportPosition(logical);
+      const int right = left + sectionSize(logical);
+      if (band != runBand || left != runRight) {
+        paintRun();
+        runBand = band;
+        runLeft = left;
+      }
+      runRight = right;
+    }
+    paintRun();
+  }
+
+ private:
+  TfrmcxGrid* FFrame;
+};
 
 }  // namespace
 
@@ -583,6 +660,7 @@ TfrmcxGrid::TfrmcxGrid(QWidget* owner) : TfrmBase(owner), FColumnInfos(std::make
   FView->setObjectName(QStringLiteral("dgData"));
   FModel = new TDataSetGridModel(this);
   FDelegate = new TcxGridEditorDelegate(this);
+  FView->setHorizontalHeader(new TBandedHeaderView(this));
   FView->setModel(FModel);
   FView->setItemDelegate(FDelegate);
   FView->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -716,6 +794,7 @@ void TfrmcxGrid::BuildViewColumns(TColumnInfoList* list, TDataSet* dataset) {
   }
   FModel->ColumnsChanged();
   UpdateColumnVisibility();
+  UpdateHeaderHeight();
 }
 
 void TfrmcxGrid::AddColumn(TColumnInfo* info) {
@@ -812,6 +891,18 @@ void TfrmcxGrid::CreateDefaultBand() {
   if (FDefaultBand >= 0) throw Exception(QStringLiteral("Default band already exists."));
   FDefaultBand = GetBandCount();
   AddBand(QString());
+}
+
+void TfrmcxGrid::SetBandHeaders(bool visible) {
+  FBandHeaders = visible;
+  UpdateHeaderHeight();
+}
+
+void TfrmcxGrid::UpdateHeaderHeight() {
+  FView->horizontalHeader()->updateGeometry();
+  // The view takes its header's height when it lays out its geometries (a protected slot).
+  QMetaObject::invokeMethod(FView, "updateGeometries");
+  FView->horizontalHeader()->viewport()->update();
 }
 
 void TfrmcxGrid::ClearBands() {

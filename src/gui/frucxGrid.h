@@ -196,7 +196,8 @@ class TfrmcxGrid : public TfrmBase {
   void ClearBands();
   int GetBandCount() const { return int(FBands.size()); }
   const TGridBand& GetBand(int index) const { return FBands.at(size_t(index)); }
-  void SetBandHeaders(bool visible) { FBandHeaders = visible; }
+  // A row of band captions above the column captions (shown when a visible band has a caption).
+  void SetBandHeaders(bool visible);
   bool GetBandHeaders() const { return FBandHeaders; }
   void SetFixedBands(int fixedBandIndex, int normalBandIndex);
   // Moves the column into the fixed band (at its end) or back into the normal band (first).
@@ -387,6 +388,8 @@ class TfrmcxGrid : public TfrmBase {
   void ApplyColumnInfo(TGridColumn& column);
   void CreateViewColumn(TColumnInfo* info, TDataSet* dataset);
   void HideEmptyBands();
+  // The header's height follows the band row (after bands or band headers changed).
+  void UpdateHeaderHeight();
   void UpdateColumnVisibility();
   int CurrentRow() const;
 

@@ -28,6 +28,8 @@ class TDataComparisonPairsController : public TCoreGuiController {
   void CreateFields() override;
   void CreateColumns() override;
   void LoadRecord(TCoreObject* object) override;
+  // The band of the names (its caption is the same in every language).
+  QString GetDefaultBandCaption() override { return QStringLiteral("Tables"); }
 
  private:
   TField* FSourceField = nullptr;
