@@ -10,6 +10,7 @@
 #include "fruDataComparerOptions.h"
 #include "fruDataComparerWelcomePageContent.h"
 #include "fruDataComparisonMappings.h"
+#include "fruDataComparisonPairDifferences.h"
 #include "fruMetaObjectCollection.h"
 #include "fruRecentProjects.h"
 #include "fruTitle.h"
@@ -47,10 +48,6 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#if __has_include("fruDataComparisonPairDifferences.h")
-#include "fruDataComparisonPairDifferences.h"
-#define DB2PCP_HAS_DIFFERENCES_VIEWER 1
-#endif
 
 namespace {
 
@@ -77,51 +74,6 @@ class TStoreRestoreCalls : public IStoreRestore {
   std::function<void(TStorageItem*)> FStore;
   std::function<void(TStorageItem*)> FRestore;
 };
-
-#ifdef DB2PCP_HAS_DIFFERENCES_VIEWER
-class TViewerPageLink : public TDifferencesPageLink {
- public:
-  explicit TViewerPageLink(TfrmDataComparisonPairDifferences* page) : FPage(page) {}
-  QWidget* GetWidget() const override { return FPage; }
-  void RefreshAllPairs() override { FPage->RefreshAllPairs(); }
-  void SetVisibleSets(int flags) override { FPage->SetVisibleSets(flags); }
-
- private:
-  TfrmDataComparisonPairDifferences* FPage;
-};
-#else
-// Without the viewer the page says what it would show.
-class TPlainPageLink : public TDifferencesPageLink {
- public:
-  TPlainPageLink(QWidget* owner, TDataComparisonPairList* pairs, TPairToDifferencesStorageMap* map)
-      : FPairs(pairs), FMap(map) {
-    FLabel = new QLabel(owner);
-    FLabel->setObjectName(QStringLiteral("laDifferences"));
-    FLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  }
-  QWidget* GetWidget() const override { return FLabel; }
-  void RefreshAllPairs() override {
-    QStringList lines;
-    for (int i = 0; i < FPairs->GetCount(); ++i) {
-      TDataComparisonPair* pair = FPairs->GetItem(i);
-      TDifferencesStorage* storage = FMap->GetStorage(pair);
-      lines << (storage ? QStringLiteral("%1: %2 different, %3 source only, %4 target only")
-                              .arg(pair->GetTargetName())
-                              .arg(storage->GetDifferentRows()->GetRecordCount())
-                              .arg(storage->GetSourceOnlyRows()->GetRecordCount())
-                              .arg(storage->GetTargetOnlyRows()->GetRecordCount())
-                        : QStringLiteral("%1: not compared").arg(pair->GetTargetName()));
-    }
-    FLabel->setText(lines.join(u'\n'));
-  }
-  void SetVisibleSets(int) override {}
-
- private:
-  TDataComparisonPairList* FPairs;
-  TPairToDifferencesStorageMap* FMap;
-  QLabel* FLabel;
-};
-#endif
 
 }  // namespace
 
@@ -225,7 +177,7 @@ TfmDataComparerWizard::~TfmDataComparerWizard() {
   // The pages' frames go first: they show the pairs, the storages and both sides' objects, and
   // hold the sides' option frames. Then the storages (they refer to the pairs and the storage
   // folder), the pairs (they refer to both sides' objects) and last the sides.
-  FDifferencesPage.reset();
+  FDifferencesPage = nullptr;
   QObject::disconnect(pcWizard, nullptr, nullptr, nullptr);
   pcWizard->SetOnPageChanging({});
   delete pcWizard;
@@ -332,17 +284,12 @@ void TfmDataComparerWizard::CreatePages() {
   tsViewDifferences = new QWidget;
   tsViewDifferences->setObjectName(QStringLiteral("tsViewDifferences"));
   InsertPage(tsViewDifferences, Localize("langDataDifferencesView", "Data differences view"));
-#ifdef DB2PCP_HAS_DIFFERENCES_VIEWER
-  auto* viewer = CreateFrame<TfrmDataComparisonPairDifferences>(tsViewDifferences, FStorageMap.get(), FPairs.get(),
-                                                                GetLocalizer());
-  viewer->OnUpdatePair = [this](QObject*, TDataComparisonPair* pair) { ComparePair(pair); };
-  viewer->OnUpdateAllPairs = [this](QObject*) { CompareAllPairs(); };
-  viewer->OnUpdatePairsWithDifferences = [this](QObject*) { ComparePairsWithDifferences(); };
-  FDifferencesPage = std::make_unique<TViewerPageLink>(viewer);
-#else
-  FDifferencesPage = std::make_unique<TPlainPageLink>(tsViewDifferences, FPairs.get(), FStorageMap.get());
-#endif
-  (new QVBoxLayout(tsViewDifferences))->addWidget(FDifferencesPage->GetWidget());
+  FDifferencesPage = CreateFrame<TfrmDataComparisonPairDifferences>(tsViewDifferences, FStorageMap.get(),
+                                                                    FPairs.get(), GetLocalizer());
+  FDifferencesPage->OnUpdatePair = [this](QObject*, TDataComparisonPair* pair) { ComparePair(pair); };
+  FDifferencesPage->OnUpdateAllPairs = [this](QObject*) { CompareAllPairs(); };
+  FDifferencesPage->OnUpdatePairsWithDifferences = [this](QObject*) { ComparePairsWithDifferences(); };
+  (new QVBoxLayout(tsViewDifferences))->addWidget(FDifferencesPage);
 
   // Synchronization options.
   pcWizard->SetPageCaption(pcWizard->indexOf(tsFinish),

@@ -66,6 +66,7 @@ class TVGObjectList;
 class TfrmDataComparerConnectionOptions;
 class TfrmDataComparerOptions;
 class TfrmDataComparerWelcomePageContent;
+class TfrmDataComparisonPairDifferences;
 class TfrmDataComparisonMappings;
 class TfrmDifferencesTransferringProgress;
 class TfrmMetaObjectCollection;
@@ -127,20 +128,6 @@ class TLoadedProjectState : public TDataComparerWizardState {
 
  private:
   bool FPairsLoaded;
-};
-
-// The page "Data differences view" as the wizard drives it: the pairs with their row counts and the
-// rows of the current pair (the differences viewer), or a plain panel where the program is built
-// without the viewer.
-class TDifferencesPageLink {
- public:
-  virtual ~TDifferencesPageLink() = default;
-  virtual QWidget* GetWidget() const = 0;
-  // After a comparison and on entering the page.
-  virtual void RefreshAllPairs() = 0;
-  // The row sets the options let the comparison process (source-only 1, target-only 2,
-  // different 4, identical 8).
-  virtual void SetVisibleSets(int flags) = 0;
 };
 
 class TfmDataComparerWizard : public TfmAdvancedWizard {
@@ -211,7 +198,7 @@ class TfmDataComparerWizard : public TfmAdvancedWizard {
   TfrmDataComparerConnectionOptions* GetConnectionPage() const { return FConnectionPage; }
   TfrmMetaObjectCollection* GetTargetTablesFrame() const { return FTargetTablesFrame; }
   TfrmDataComparisonMappings* GetMappingPage() const { return FMappingPage; }
-  TDifferencesPageLink* GetDifferencesPage() const { return FDifferencesPage.get(); }
+  TfrmDataComparisonPairDifferences* GetDifferencesPage() const { return FDifferencesPage; }
   TfrmDataComparerOptions* GetOptionsPage() const { return FOptionsPage; }
   TfrmDataComparerWelcomePageContent* GetWelcomeContent() const { return FWelcomeContent; }
   IDataComparerWizardState* GetState() const { return FState.get(); }
@@ -309,7 +296,7 @@ class TfmDataComparerWizard : public TfmAdvancedWizard {
   TOwned<TVGObjectCollectionGUIController> FTargetTablesController;
   TfrmMetaObjectCollection* FTargetTablesFrame = nullptr;
   TfrmDataComparisonMappings* FMappingPage = nullptr;
-  std::unique_ptr<TDifferencesPageLink> FDifferencesPage;
+  TfrmDataComparisonPairDifferences* FDifferencesPage = nullptr;
   TfrmDataComparerOptions* FOptionsPage = nullptr;
   // While a synchronization runs.
   TfrmDifferencesTransferringProgress* FTransferProgress = nullptr;

@@ -13,6 +13,7 @@
 #include "fruDataComparerConnectionOptions.h"
 #include "fruDataComparerOptions.h"
 #include "fruDataComparisonMappings.h"
+#include "fruDataComparisonPairDifferences.h"
 #include "fruDataComparisonProgress.h"
 #include "fruDifferencesTransferringProgress.h"
 #include "fuOperationProgress.h"

@@ -11,6 +11,10 @@
 #include "WizardPageControl.h"
 #include "fruDataComparerOptions.h"
 #include "fruDataComparerWizardImage.h"
+#include "fruDataComparisonPairDifferences.h"
+#include "fruDataComparisonPairs.h"
+#include "fruCoreGridPresentation.h"
+#include "uActionList.h"
 #include "fruDataComparisonMappings.h"
 #include "fuDataComparerWizard.h"
 #include "ProgramSettingsScope.h"
@@ -24,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -142,6 +147,31 @@ class DataComparerWizardTest : public DB2ProgramEnvironmentTest {
         .arg(storage->GetSourceOnlyRows()->GetRecordCount())
         .arg(storage->GetTargetOnlyRows()->GetRecordCount());
   }
+  // The count cells of the pair's row on the differences page, "different/source only/target
+  // only", with a "*" after each one drawn bold.
+  QString ShownCounts(const QString& target) const {
+    TfrmDataComparisonPairDifferences* page = Wizard->GetDifferencesPage();
+    TDataComparisonPairsWithDifferenceCountController* controller = page->GetPairsController();
+    if (!controller->LocateObject(PairOf(target))) return QStringLiteral("<not shown>");
+    TfrmcxGrid* grid = page->GetPairsFrame()->GetPresentation()->GetGrid();
+    const int row = grid->GetModel()->RowOfRecord(controller->GetTable()->RecNo() - 1);
+    QStringList cells;
+    for (TField* field : {controller->GetDifferentCountField(), controller->GetSourceOnlyCountField(),
+                          controller->GetTargetOnlyCountField()}) {
+      const QModelIndex index = grid->GetModel()->index(row, grid->FindColumnOfField(field->FieldName()));
+      const bool bold = page->GetPairsFrame()->CellFont(index, QFont()).bold();
+      cells << field->Value().toString() + (bold ? QStringLiteral("*") : QString());
+    }
+    return cells.join(u'/');
+  }
+  // Makes the pair the page's current one and runs one of its actions.
+  void RunPageAction(const QString& target, QAction* action) {
+    TfrmDataComparisonPairDifferences* page = Wizard->GetDifferencesPage();
+    page->LocatePair(PairOf(target));
+    page->GetActionList()->UpdateActions();
+    ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+    action->trigger();
+  }
   QStringList AskedTexts() const {
     QStringList texts;
     for (const TAskedPrompt& asked : Prompts.Asked()) texts << asked.Dialog.GetContent();
@@ -178,9 +208,11 @@ TEST_F(DataComparerWizardTest, TheDemoProjectRunsThroughEveryPageToAScriptAndThe
   ASSERT_EQ(ActivePage(), Wizard->GetViewDifferencesPage()) << AskedTexts().join(" | ").toStdString();
   EXPECT_EQ(Counts("DEMO.CUSTOMERS"), "2/2/2");
   EXPECT_EQ(Counts("DEMO.PRODUCTS"), "1/2/1");
+  EXPECT_EQ(ShownCounts("DEMO.CUSTOMERS"), "2*/2*/2*");
+  EXPECT_EQ(ShownCounts("DEMO.PRODUCTS"), "1*/2*/1*");
 
-  // Every row of the customers is excluded: the script holds the products' statements only.
-  StorageOf("DEMO.CUSTOMERS")->SetAllIncluded(false);
+  // The customers' target-only rows are excluded: the script deletes no customer.
+  RunPageAction("DEMO.CUSTOMERS", Wizard->GetDifferencesPage()->aExcludeAllTargetOnlyRows);
   const QString customersBefore = TargetRows("CUSTOMERS", "ID");
   const QString productsBefore = TargetRows("PRODUCTS", "CODE");
 
@@ -204,24 +236,39 @@ TEST_F(DataComparerWizardTest, TheDemoProjectRunsThroughEveryPageToAScriptAndThe
     if (line.startsWith(QStringLiteral("DELETE")) || line.startsWith(QStringLiteral("UPDATE")) ||
         line.startsWith(QStringLiteral("INSERT")))
       statements << line;
-  EXPECT_EQ(statements.size(), 4) << script.toStdString();
-  EXPECT_FALSE(script.contains(QStringLiteral("CUSTOMERS\""))) << script.toStdString();
+  // Customers: 2 updates and 2 inserts, no delete; products: 1 delete, 1 update, 2 inserts.
+  EXPECT_EQ(statements.size(), 8) << script.toStdString();
+  EXPECT_EQ(statements.filter(QRegularExpression("^DELETE FROM DEMO\\.CUSTOMERS ")).size(), 0)
+      << script.toStdString();
+  EXPECT_EQ(statements.filter(QRegularExpression("^UPDATE DEMO\\.CUSTOMERS ")).size(), 2)
+      << script.toStdString();
+  EXPECT_EQ(statements.filter(QRegularExpression("^INSERT INTO DEMO\\.CUSTOMERS ")).size(), 2)
+      << script.toStdString();
+  EXPECT_EQ(statements.filter(QRegularExpression("^DELETE FROM DEMO\\.PRODUCTS ")).size(), 1)
+      << script.toStdString();
   EXPECT_TRUE(script.contains(QStringLiteral("P-999"))) << script.toStdString();
   EXPECT_TRUE(script.contains(QStringLiteral("P-300"))) << script.toStdString();
   EXPECT_EQ(TargetRows("CUSTOMERS", "ID"), customersBefore) << "the script-only run changed the target";
   EXPECT_EQ(TargetRows("PRODUCTS", "CODE"), productsBefore) << "the script-only run changed the target";
 
   // Now everything, directly on the target; a new comparison finds nothing left.
-  StorageOf("DEMO.CUSTOMERS")->SetAllIncluded(true);
+  Wizard->GetBackAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetViewDifferencesPage());
+  RunPageAction("DEMO.CUSTOMERS", Wizard->GetDifferencesPage()->aIncludeAll);
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetFinishPage());
   options->SetSyncIntoDatabase(true);
   options->SetSaveScript(false);
   Wizard->UpdateWizardActions();
   Wizard->GetReadyAction()->trigger();
   EXPECT_TRUE(Wizard->GetRunSucceeded()) << ReadAll(Path("run.log")).toStdString();
   EXPECT_NE(TargetRows("CUSTOMERS", "ID"), customersBefore);
-  Wizard->CompareAllPairs();
+  Wizard->GetBackAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetViewDifferencesPage());
+  Wizard->GetDifferencesPage()->aUpdateAll->trigger();
   EXPECT_EQ(Counts("DEMO.CUSTOMERS"), "0/0/0");
   EXPECT_EQ(Counts("DEMO.PRODUCTS"), "0/0/0");
+  EXPECT_EQ(ShownCounts("DEMO.CUSTOMERS"), "0/0/0");
 }
 
 TEST_F(DataComparerWizardTest, AProjectOnlyLoadedIsSavedAsTheSameBytes) {
