@@ -281,6 +281,12 @@ TEST_F(DataComparerWizardTest, AProjectOnlyLoadedIsSavedAsTheSameBytes) {
   // Saving in place changes nothing either.
   Wizard->GetSaveTemplateAction()->trigger();
   EXPECT_EQ(ReadAll(copy), ReadAll(ProjectFile()));
+  // Reloaded from the copy and saved again: still the same bytes.
+  LoadThroughTheMenu(copy);
+  const QString second = Path("second.db2pcp");
+  Prompts.Push(TPromptReply::ChooseFile(second));
+  Wizard->GetSaveTemplateAsAction()->trigger();
+  EXPECT_EQ(ReadAll(second), ReadAll(ProjectFile()));
   EXPECT_EQ(QFileInfo(copy).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0)
       << "the project holds passwords";
 }
