@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -376,6 +377,30 @@ TEST_F(DataComparerWizardTest, TheDiskStorageLivesInAPrivateFolderRemovedWithThe
   EXPECT_FALSE(QDir(folder).entryList(QDir::Files).isEmpty());
   Wizard.reset();
   EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(DataComparerWizardTest, ClosingAModifiedNewProjectAsksToSaveAndACancelledSaveKeepsItOpen) {
+  MakeWizard();
+  Wizard->GetState()->SetModified(true);
+  // Yes, then the Save As dialog cancelled: the window stays.
+  Prompts.Push(TPromptReply::Press(tdrYes));
+  Prompts.Push(TPromptReply::Escape());
+  Wizard->close();
+  EXPECT_TRUE(Wizard->isVisible());
+  ASSERT_EQ(Prompts.Asked().size(), 2);
+  EXPECT_EQ(Prompts.Asked()[0].Dialog.GetContent(), "Save current project?");
+  EXPECT_EQ(Prompts.Asked()[1].Kind, TAskedPrompt::TKind::File);
+  // No: the window closes without a file, and the connections are remembered owner-only.
+  Prompts.Push(TPromptReply::Press(tdrNo));
+  Wizard->close();
+  EXPECT_FALSE(Wizard->isVisible());
+  QStringList remembered;
+  QDirIterator files(Path("config"), {QStringLiteral("Recents.xml")}, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) remembered << files.next();
+  ASSERT_EQ(remembered.size(), 1);
+  EXPECT_EQ(QFileInfo(remembered.first()).permissions() &
+                (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther | QFileDevice::WriteGroup),
+            0);
 }
 
 // A picture of every page, filled from the demo project: into DB2PCP_SCREENS_DIR when set
