@@ -12,6 +12,9 @@
 #include "fruDataComparisonMappings.h"
 #include "fruDataComparisonPairDifferences.h"
 #include "fruMetaObjectCollection.h"
+#include "fruCoreGridPresentation.h"
+#include "uDatasetUtils.h"
+#include "uDataFields.h"
 #include "fruRecentProjects.h"
 #include "fruTitle.h"
 #include "uActionList.h"
@@ -76,6 +79,33 @@ class TStoreRestoreCalls : public IStoreRestore {
 };
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Target tables
+
+bool TDataComparerTargetTablesController::HasPrimaryKey(TObject* object) {
+  auto* table = dynamic_cast<TMetaTable*>(object);
+  return table && table->HasPrimaryKey();
+}
+
+void TDataComparerTargetTablesController::CreateFields() {
+  TVGObjectCollectionGUIController::CreateFields();
+  FPrimaryKeyStatus = CreateStringField(GetTable(), QStringLiteral("primary_key_status"),
+                                        Localize(QStringLiteral("langPrimaryKey"), QStringLiteral("Primary key")),
+                                        100, true);
+}
+
+void TDataComparerTargetTablesController::CreateColumns() {
+  TVGObjectCollectionGUIController::CreateColumns();
+  AddColumn(FPrimaryKeyStatus);
+}
+
+void TDataComparerTargetTablesController::LoadRecord(TCoreObject* object) {
+  TVGObjectCollectionGUIController::LoadRecord(object);
+  FPrimaryKeyStatus->SetAsString(HasPrimaryKey(object) ? QStringLiteral("OK")
+                                                       : Localize(QStringLiteral("langNoPrimaryKeyDefined"),
+                                                                  QStringLiteral("No primary key defined")));
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Project states
@@ -312,7 +342,7 @@ void TfmDataComparerWizard::CreateTargetTablesFrame(QWidget* page) {
   layout->addWidget(CreateTitleFrameWithImage(page, Localize("langTargetTables", "Target tables"), nullptr, false,
                                               alNone, TMappingImages::Get(), 35, GetLocalizer()));
   TMetaDatabase* target = FEnvironments->GetTargetDatabase();
-  FTargetTablesController = CreateGuiController<TVGObjectCollectionGUIController>(
+  FTargetTablesController = CreateGuiController<TDataComparerTargetTablesController>(
       FSelectedTargets.get(), GetLocalizer(), nullptr, true, target->HasNameSpaces());
   FTargetTablesFrame = CreateFrame<TfrmMetaObjectCollection>(
       page, FSelectedTargets.get(), std::vector<TVGObjectClass>{TMetaTable::ClassRef(), TMetaView::ClassRef()},
@@ -321,12 +351,12 @@ void TfmDataComparerWizard::CreateTargetTablesFrame(QWidget* page) {
   FTargetTablesFrame->SetEmptyText(
       Localize("langClickAddDataComparerTargetTable", "Click Add to add target tables to synchronize."));
   FTargetTablesFrame->buAddTable->setText(Localize("langAddTargetTable", "Add target table..."));
-  // A view, and a table without a primary key, are marked: their rows cannot be matched reliably.
-  FTargetTablesFrame->OnCustomDrawCell = [](TMetaObject* object, const QModelIndex& index, QString&,
-                                            QColor& foreground) {
-    if (index.column() != 0) return;
-    auto* table = dynamic_cast<TMetaTable*>(object);
-    if (!table || !table->HasPrimaryKey()) foreground = Qt::red;
+  // The primary key status of a view, and of a table without a primary key, is drawn in red.
+  FTargetTablesFrame->OnCustomDrawCell = [this](TMetaObject* object, const QModelIndex& index, QString&,
+                                                QColor& foreground) {
+    TfrmcxGrid* grid = FTargetTablesFrame->GetPresentation()->GetGrid();
+    if (index.column() != grid->FindColumnOfField(QStringLiteral("primary_key_status"))) return;
+    if (!TDataComparerTargetTablesController::HasPrimaryKey(object)) foreground = Qt::red;
   };
   layout->addWidget(FTargetTablesFrame, 1);
 }

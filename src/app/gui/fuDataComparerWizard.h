@@ -37,6 +37,7 @@
 //   wizard->LoadProject(fileName);
 //   wizard->show();
 
+#include "fruMetaObjectCollection.h"
 #include "fuAdvancedWizard.h"
 #include "uCoreObject.h"
 #include "uFieldValuesComparer.h"
@@ -61,7 +62,6 @@ class TPairToDifferencesStorageMap;
 class TServerEnvironmentManager;
 class TStorageItem;
 class TTransferDifferenceOperation;
-class TVGObjectCollectionGUIController;
 class TVGObjectList;
 class TfrmDataComparerConnectionOptions;
 class TfrmDataComparerOptions;
@@ -71,6 +71,26 @@ class TfrmDataComparisonMappings;
 class TfrmDifferencesTransferringProgress;
 class TfrmMetaObjectCollection;
 class TfmDataComparerWizard;
+
+// The chosen target tables with the columns of the object collection plus "Primary key": "OK" for a
+// table with a primary key, "No primary key defined" for one without and for every view (their
+// rows cannot be matched reliably).
+class TDataComparerTargetTablesController : public TVGObjectCollectionGUIController {
+  VG_CLASS(TDataComparerTargetTablesController, TVGObjectCollectionGUIController)
+ public:
+  using TVGObjectCollectionGUIController::TVGObjectCollectionGUIController;
+  TField* GetPrimaryKeyStatusField() const { return FPrimaryKeyStatus; }
+  // The object has a primary key (a view never has).
+  static bool HasPrimaryKey(TObject* object);
+
+ protected:
+  void CreateFields() override;
+  void CreateColumns() override;
+  void LoadRecord(TCoreObject* object) override;
+
+ private:
+  TField* FPrimaryKeyStatus = nullptr;
+};
 
 // The project's state: new (never saved) or loaded from / saved to a file.
 class IDataComparerWizardState {
@@ -197,6 +217,7 @@ class TfmDataComparerWizard : public TfmAdvancedWizard {
   TPairToDifferencesStorageMap* GetStorageMap() const { return FStorageMap.get(); }
   TfrmDataComparerConnectionOptions* GetConnectionPage() const { return FConnectionPage; }
   TfrmMetaObjectCollection* GetTargetTablesFrame() const { return FTargetTablesFrame; }
+  TDataComparerTargetTablesController* GetTargetTablesController() const { return FTargetTablesController.get(); }
   TfrmDataComparisonMappings* GetMappingPage() const { return FMappingPage; }
   TfrmDataComparisonPairDifferences* GetDifferencesPage() const { return FDifferencesPage; }
   TfrmDataComparerOptions* GetOptionsPage() const { return FOptionsPage; }
@@ -293,7 +314,7 @@ class TfmDataComparerWizard : public TfmAdvancedWizard {
   QWidget* tsViewDifferences;
   TfrmDataComparerWelcomePageContent* FWelcomeContent = nullptr;
   TfrmDataComparerConnectionOptions* FConnectionPage = nullptr;
-  TOwned<TVGObjectCollectionGUIController> FTargetTablesController;
+  TOwned<TDataComparerTargetTablesController> FTargetTablesController;
   TfrmMetaObjectCollection* FTargetTablesFrame = nullptr;
   TfrmDataComparisonMappings* FMappingPage = nullptr;
   TfrmDataComparisonPairDifferences* FDifferencesPage = nullptr;

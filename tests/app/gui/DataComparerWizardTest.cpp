@@ -14,6 +14,7 @@
 #include "fruDataComparisonPairDifferences.h"
 #include "fruDataComparisonPairs.h"
 #include "fruCoreGridPresentation.h"
+#include "fruMetaObjectCollection.h"
 #include "uActionList.h"
 #include "fruDataComparisonMappings.h"
 #include "fuDataComparerWizard.h"
@@ -197,6 +198,13 @@ TEST_F(DataComparerWizardTest, TheDemoProjectRunsThroughEveryPageToAScriptAndThe
   EXPECT_GT(NextCountingTicks(), 0) << "the GUI thread handled no event while the metadata was read";
   ASSERT_EQ(ActivePage(), Wizard->GetTargetTablesPage()) << AskedTexts().join(" | ").toStdString();
   EXPECT_EQ(Wizard->GetSelectedTargets()->GetCount(), 2);
+  {
+    TfrmcxGrid* grid = Wizard->GetTargetTablesFrame()->GetPresentation()->GetGrid();
+    const int column = grid->FindColumnOfField(QStringLiteral("primary_key_status"));
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(grid->GetModel()->CellText(0, column), "OK");
+    EXPECT_EQ(grid->GetModel()->CellText(1, column), "OK");
+  }
 
   // The mapping page: the project's pairs with their mappings, no error.
   Wizard->GetNextAction()->trigger();
