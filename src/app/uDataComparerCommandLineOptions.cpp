@@ -172,9 +172,10 @@ QString FormatQuotedCommandLineOption(const QString& name, const QString& value)
 QString GetCommandLineUsageText() {
   QString text = QStringLiteral(
       "Usage: db2pcp <project file> -console (-sync_script <file> | -sync_db) [options]\n"
+      "       db2pcp [<project file>]\n"
       "       db2pcp -help\n"
       "\n"
-      "This build runs saved projects unattended; the wizard is not part of it. With -console the\n"
+      "Without -console the wizard opens (with the project, when one is named). With -console the\n"
       "project's pairs are compared, the synchronization script is written (-sync_script) and/or\n"
       "the target is synchronized (-sync_db), the run log is written (-log, else the project's log\n"
       "file) and the project's notification e-mail is sent. Nothing is synchronized when a pair\n"
@@ -197,6 +198,7 @@ QString GetCommandLineUsageText() {
       "  1  the project is missing or unreadable, a side cannot be connected, a pair cannot be\n"
       "     compared, a statement or script fails on the target, the script or the log cannot be\n"
       "     written, the e-mail cannot be sent, or SIGINT or SIGTERM interrupt the run\n"
-      "  2  the command line runs nothing (this text, an unknown option, no -console)\n");
+      "  2  the command line runs nothing (this text, an unknown option with -console)\n"
+      "The wizard ends with status 0 when its window is closed.\n");
   return text;
 }

@@ -142,6 +142,19 @@ std::vector<TMetaObject*> FindComparisonObjects(TMetaDatabase* database, const Q
   return found;
 }
 
+std::vector<TMetaObject*> ComparisonObjectsOf(TMetaDatabase* database) {
+  std::vector<TMetaObject*> found;
+  if (!database) return found;
+  const std::vector<TMetaObject*> schemas = NameSpacesOf(database);
+  for (TVGObjectClass cls : {TMetaTable::ClassRef(), TMetaView::ClassRef()})
+    for (TMetaObject* schema : schemas) {
+      TMetaObjectList* list = schema->FindChildMetaList(cls);
+      for (int i = 0; list && i < list->GetCount(); ++i)
+        if (TMetaObject* object = list->GetMetaItem(i)) found.push_back(object);
+    }
+  return found;
+}
+
 TMetaObject* FindComparisonObject(TMetaDatabase* database, const QString& name) {
   const std::vector<TMetaObject*> found = FindComparisonObjects(database, name);
   return found.size() == 1 ? found.front() : nullptr;

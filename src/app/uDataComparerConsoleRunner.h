@@ -158,6 +158,9 @@ class TDataComparerConsoleRunner {
 // A resolver's look-up: the tables and views of the database whose qualified name is the name, or,
 // when none is, those whose plain name is (a name without schema, in any schema); tables first.
 std::vector<TMetaObject*> FindComparisonObjects(TMetaDatabase* database, const QString& name);
+// Every table, then every view, of the database (of each schema where it has schemas): what a pair
+// may compare on that side.
+std::vector<TMetaObject*> ComparisonObjectsOf(TMetaDatabase* database);
 // The one object FindComparisonObjects finds; null when it finds none or more than one (a name
 // without schema that two schemas hold must not pick either).
 TMetaObject* FindComparisonObject(TMetaDatabase* database, const QString& name);

@@ -24,34 +24,33 @@ void PrintError(const QString& text) {
   err << QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed() << '\n';
 }
 
-// The program's target environment, current while the object lives.
-class TProgramEnvironment {
- public:
-  explicit TProgramEnvironment(TDBACoreClassManagerClass classManagerClass)
-      : FClassManager(CreateClassManager(classManagerClass)) {
-    SetCurrentClassManager(FClassManager.get());
-    FQueryManager = FClassManager->ClassMethods()->CreateQueryManager();
-    SetQueryManager(FQueryManager.get());
-    FServers = std::make_unique<TServerManager>();
-    SetServerManager(FServers.get());
-  }
-  ~TProgramEnvironment() {
-    SetServerManager(nullptr);
-    FServers.reset();
-    SetQueryManager(nullptr);
-    FQueryManager.reset();
-    SetCurrentClassManager(nullptr);
-  }
-  TProgramEnvironment(const TProgramEnvironment&) = delete;
-  TProgramEnvironment& operator=(const TProgramEnvironment&) = delete;
-
- private:
-  std::unique_ptr<TDBACoreClassManager> FClassManager;
-  std::unique_ptr<TDBACoreQueryManager> FQueryManager;
-  std::unique_ptr<TServerManager> FServers;
-};
+TWizardRoad& WizardRoad() {
+  static TWizardRoad road;
+  return road;
+}
 
 }  // namespace
+
+TProgramEnvironment::TProgramEnvironment(TDBACoreClassManagerClass classManagerClass)
+    : FClassManager(CreateClassManager(classManagerClass)) {
+  SetCurrentClassManager(FClassManager.get());
+  FQueryManager = FClassManager->ClassMethods()->CreateQueryManager();
+  SetQueryManager(FQueryManager.get());
+  FServers = std::make_unique<TServerManager>();
+  SetServerManager(FServers.get());
+}
+
+TProgramEnvironment::~TProgramEnvironment() {
+  SetServerManager(nullptr);
+  FServers.reset();
+  SetQueryManager(nullptr);
+  FQueryManager.reset();
+  SetCurrentClassManager(nullptr);
+}
+
+void SetWizardRoad(TWizardRoad road) {
+  WizardRoad() = std::move(road);
+}
 
 int RunConsole(const TDataComparerCommandLineOptions& options,
                TFieldValuesComparerClass fieldValuesComparerClass) {
@@ -82,6 +81,15 @@ int RunConsole(const TDataComparerCommandLineOptions& options,
 
 int RunApplication(int argc, char* argv[], TDBACoreClassManagerClass classManagerClass,
                    const QString& applicationId, TFieldValuesComparerClass fieldValuesComparerClass) {
+  // The road decides which application object runs: the wizard needs a GUI one.
+  {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    TDataComparerCommandLineOptions options;
+    options.ReadFrom(arguments);
+    if (!options.Console && !options.Help && WizardRoad())
+      return WizardRoad()(argc, argv, options, classManagerClass, applicationId, fieldValuesComparerClass);
+  }
   QCoreApplication application(argc, argv);
   QCoreApplication::setApplicationName(applicationId);
   QCoreApplication::setApplicationVersion(GetFileVersionText());

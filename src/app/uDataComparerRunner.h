@@ -7,8 +7,9 @@
 //   - "-help", or "-console" without a project and a script file or "-sync_db": the usage text
 //     (standard output for "-help", exit 0; standard error otherwise, exit 2);
 //   - "-console" with complete options: the unattended run of the project (console runner);
-//   - anything else would open the wizard, which this build does not contain: a message on
-//     standard error and exit 2.
+//   - anything else opens the wizard (a window; the project named on the command line is loaded)
+//     through the wizard road the program registered (SetWizardRoad); a build without one says so
+//     on standard error and exits 2.
 // The console road runs on a QCoreApplication: no window, no dialog, no display needed. Every
 // message goes to standard error.
 //
@@ -27,7 +28,12 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class TDataComparerCommandLineOptions;
+class TDBACoreQueryManager;
+class TServerManager;
 
 // Exit statuses of the program.
 enum : int {
@@ -35,6 +41,28 @@ enum : int {
   cExitRunFailed = 1,
   cExitUsage = 2,
 };
+
+// The program's target environment (class manager, query manager, server manager), current while
+// the object lives.
+class TProgramEnvironment {
+ public:
+  explicit TProgramEnvironment(TDBACoreClassManagerClass classManagerClass);
+  ~TProgramEnvironment();
+  TProgramEnvironment(const TProgramEnvironment&) = delete;
+  TProgramEnvironment& operator=(const TProgramEnvironment&) = delete;
+
+ private:
+  std::unique_ptr<TDBACoreClassManager> FClassManager;
+  std::unique_ptr<TDBACoreQueryManager> FQueryManager;
+  std::unique_ptr<TServerManager> FServers;
+};
+
+// The interactive road: makes its own (GUI) application object from the arguments, runs the
+// wizard with the parsed options and answers the exit status.
+using TWizardRoad = std::function<int(int& argc, char* argv[], const TDataComparerCommandLineOptions& options,
+                                      TDBACoreClassManagerClass classManagerClass, const QString& applicationId,
+                                      TFieldValuesComparerClass fieldValuesComparerClass)>;
+void SetWizardRoad(TWizardRoad road);
 
 // The run procedure (the opening comment); answers the exit status.
 int RunApplication(int argc, char* argv[], TDBACoreClassManagerClass classManagerClass,

@@ -18,6 +18,10 @@ TProgramSettingsScope::~TProgramSettingsScope() {
   AppSettings = FPrevious;
 }
 
+void SaveProgramSettings() {
+  if (AppSettings) SaveSettings(AppSettings);
+}
+
 QString BuildApplicationCaption() {
   TCommonAppSettings* settings = AppSettings;
   const QString title = settings ? settings->GetProductTitleName() : QCoreApplication::applicationName();

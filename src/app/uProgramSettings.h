@@ -28,6 +28,9 @@ class TProgramSettingsScope {
   TCommonAppSettings* FPrevious = nullptr;
 };
 
+// Writes the program's settings back (the wizard road changes them); a failure raises.
+void SaveProgramSettings();
+
 // "<product title> [Version <file version>, Release date <date of the executable>]".
 QString BuildApplicationCaption();
 // The full product name of the settings (the e-mail's "%product_name%").

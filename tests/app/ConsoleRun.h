@@ -89,6 +89,12 @@ class ConsoleRunTest : public ComparerSidesTest {
   }
   // Starts the program with the arguments in the test's folder.
   void StartProgram(QProcess& process, const QStringList& arguments) {
+    StartProcess(process, QStringLiteral(DB2PCP_EXECUTABLE), arguments);
+  }
+  // A variable of the program's environment.
+  void SetEnvironment(const QString& name, const QString& value) { FEnvironment[name] = value; }
+  // Starts an executable (the program, or a command that runs it) as StartProgram starts the program.
+  void StartProcess(QProcess& process, const QString& executable, const QStringList& arguments) {
     DB2StandInConfigDir();  // the stand-in's ODBC configuration in the environment
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(DB2_STANDIN_PRELOAD));
@@ -101,7 +107,7 @@ class ConsoleRunTest : public ComparerSidesTest {
       environment.insert(it.key(), it.value());
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(FDir.path());
-    process.start(QStringLiteral(DB2PCP_EXECUTABLE), arguments);
+    process.start(executable, arguments);
   }
   // Waits for the program's end; a run ended by a signal answers exit code -1.
   TProgramRun WaitForProgram(QProcess& process) {

@@ -4,6 +4,8 @@
 // the DB2-only statement tails (the in-process tests install a statement filter instead).
 #include "ConsoleRun.h"
 
+#include <QStandardPaths>
+
 namespace {
 
 using namespace console_run;
@@ -323,13 +325,12 @@ TEST_F(ConsoleRunTest, AMissingProjectIsNamedOnStandardErrorAndLeavesNoLog) {
   EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("run.log"))));
 }
 
-TEST_F(ConsoleRunTest, HelpIncompleteConsoleOptionsAndTheWizardRunNothing) {
+TEST_F(ConsoleRunTest, HelpAndIncompleteConsoleOptionsRunNothing) {
   const TProgramRun help = RunProgram({QStringLiteral("-help")});
   EXPECT_EQ(help.ExitCode, 0);
   EXPECT_TRUE(help.Out.startsWith(QStringLiteral("Usage"))) << help.Out.toStdString();
-  // It says what this build does, not that a wizard opens, and what the exit statuses mean.
-  EXPECT_FALSE(help.Out.contains(QLatin1String("the wizard opens"))) << help.Out.toStdString();
-  EXPECT_TRUE(help.Out.contains(QLatin1String("the wizard is not part of it"))) << help.Out.toStdString();
+  // It says when the wizard opens, and what the exit statuses mean.
+  EXPECT_TRUE(help.Out.contains(QLatin1String("Without -console the wizard opens"))) << help.Out.toStdString();
   for (const char* status : {"Exit status:", "\n  0  ", "\n  1  ", "\n  2  "})
     EXPECT_TRUE(help.Out.contains(QLatin1String(status))) << status;
   // A console run needs a script file or -sync_db: nothing runs.
@@ -337,11 +338,38 @@ TEST_F(ConsoleRunTest, HelpIncompleteConsoleOptionsAndTheWizardRunNothing) {
   EXPECT_NE(incomplete.ExitCode, 0);
   EXPECT_TRUE(incomplete.Err.startsWith(QStringLiteral("Usage"))) << incomplete.Err.toStdString();
   EXPECT_EQ(incomplete.Out, QString());
-  // Without -console the wizard would open; this build has none.
-  const TProgramRun wizard = RunProgram({QStringLiteral("p.db2pcp")});
-  EXPECT_EQ(wizard.ExitCode, 2);
-  EXPECT_TRUE(wizard.Err.startsWith(QStringLiteral("The wizard is not part of this build.")))
-      << wizard.Err.toStdString();
+}
+
+// Without -console the program opens its window: checked on a real (virtual) X server, where the
+// window is looked for by its title and the program is then ended.
+TEST_F(ConsoleRunTest, WithoutConsoleTheWizardWindowOpensOnAnXServer) {
+  if (QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty() ||
+      QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty()) {
+    if (qEnvironmentVariable("CI") == u"true") FAIL() << "xvfb-run or xwininfo missing (scripts/install-deps)";
+    GTEST_SKIP() << "xvfb-run or xwininfo missing";
+  }
+  const QString script = QStringLiteral(
+      "\"$0\" & pid=$!\n"
+      "found=1\n"
+      "for i in $(seq 1 600); do\n"
+      "  if xwininfo -root -tree | grep -q 'Pellacor.* - New project'; then found=0; break; fi\n"
+      "  if ! kill -0 $pid 2>/dev/null; then break; fi\n"
+      "  sleep 0.1\n"
+      "done\n"
+      "xwininfo -root -tree | grep 'Pellacor' >&2\n"
+      "kill $pid 2>/dev/null; wait $pid\n"
+      "exit $found\n");
+  SetEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+  // The X server and the shell are no programs of ours: the stand-in's preloaded library (a
+  // sanitized build's) stays out of them; the window needs no database.
+  SetEnvironment(QStringLiteral("LD_PRELOAD"), QString());
+  QProcess process;
+  StartProcess(process, QStringLiteral("xvfb-run"),
+               {QStringLiteral("-a"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                QStringLiteral(DB2PCP_EXECUTABLE)});
+  const TProgramRun run = WaitForProgram(process);
+  EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+  EXPECT_TRUE(run.Err.contains(QLatin1String("Pellacor"))) << run.Err.toStdString();
 }
 
 TEST_F(ConsoleRunTest, AnOptionTheProgramDoesNotKnowRunsNothing) {

@@ -209,6 +209,7 @@ bool TfrmDataComparerConnectionOptions::IsSameServerKind() const {
 }
 
 void TfrmDataComparerConnectionOptions::alFrameUpdate() {
+  if (FUpdatesSuspended) return;
   aTestConnection->setEnabled(IsValid());
   const bool same = IsSameServerKind();
   aCopySourceToTarget->setEnabled(same);

@@ -66,6 +66,9 @@ class TfrmDataComparerConnectionOptions : public TfrmBase {
 
   // The idle update of the actions (see the .cpp); public so that a caller can run it at once.
   void alFrameUpdate();
+  // While suspended the idle update leaves the actions as they are: its check switches the current
+  // environment, which a run on a worker thread relies on meanwhile.
+  void SetUpdatesSuspended(bool value) { FUpdatesSuspended = value; }
   void buCopyCredentialsClick();
   void buTestConnectionClick();
 
@@ -89,6 +92,7 @@ class TfrmDataComparerConnectionOptions : public TfrmBase {
   TServerEnvironmentManager* FEnvironments;
   ILocalizerPtr FLocalizer;
   bool FSourceActive = false;
+  bool FUpdatesSuspended = false;
 
   QWidget* pnlOptions;
   QWidget* pnlButtons;

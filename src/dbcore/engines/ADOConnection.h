@@ -65,6 +65,10 @@ class TEngADOConnection : public TEngConnection {
   void Assign(const TObject* source) override;
 
   bool GetConnected() const override { return FComponent && FComponent->IsOpen(); }
+  // The driver's word on whether the session is gone (known once a call met the broken link):
+  // a connection check then asks whether to reconnect rather than failing statement after
+  // statement.
+  bool Ping() const override { return FComponent && !FComponent->IsConnectionDead(); }
   // The engine does not manage auto-commit: it answers False, and setting it does nothing.
   // Statements outside StartTransaction commit on their own.
   bool GetAutoCommit() const override { return false; }

@@ -397,6 +397,13 @@ void TODBCConnection::Check(short rc, const QString& context) {
   if (!Succeeded(rc)) throw Error(SQL_HANDLE_DBC, FDbc, context);
 }
 
+bool TODBCConnection::IsConnectionDead() const {
+  if (!IsOpen()) return false;
+  SQLUINTEGER value = SQL_CD_FALSE;
+  const SQLRETURN rc = SQLGetConnectAttrW(FDbc, SQL_ATTR_CONNECTION_DEAD, &value, 0, nullptr);
+  return SQL_SUCCEEDED(rc) && value == SQL_CD_TRUE;
+}
+
 bool TODBCConnection::GetAutoCommit() const {
   if (!IsOpen()) return !FInTransaction;
   SQLULEN value = SQL_AUTOCOMMIT_ON;

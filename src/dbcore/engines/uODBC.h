@@ -137,6 +137,8 @@ class TODBCConnection {
   // Rolls back an open transaction, disconnects; never raises.
   void Close();
   bool IsOpen() const { return FDbc != nullptr && FConnected; }
+  // The driver reports the session as dead (SQL_ATTR_CONNECTION_DEAD); false when it cannot tell.
+  bool IsConnectionDead() const;
 
   // Transactions: BeginTrans switches auto-commit off until CommitTrans or RollbackTrans
   // (SQLEndTran), which switch it back on.

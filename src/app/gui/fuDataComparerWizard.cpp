@@ -1,0 +1,849 @@
+#include "fuDataComparerWizard.h"
+
+#include "DataComparerProjectFile.h"
+#include "MetaDatabase.h"
+#include "MetaFieldContainer.h"
+#include "TableMappingConfigurator.h"
+#include "WizardPageControl.h"
+#include "fruDataComparerCommandLineBuilder.h"
+#include "fruDataComparerConnectionOptions.h"
+#include "fruDataComparerOptions.h"
+#include "fruDataComparerWelcomePageContent.h"
+#include "fruDataComparisonMappings.h"
+#include "fruDataComparisonPairDifferences.h"
+#include "fruMetaObjectCollection.h"
+#include "fruCoreGridPresentation.h"
+#include "uDatasetUtils.h"
+#include "uDataFields.h"
+#include "fruRecentProjects.h"
+#include "fruTitle.h"
+#include "uActionList.h"
+#include "uConnectionOptions.h"
+#include "uDataComparerWizardSettings.h"
+#include "fruTableMappings.h"
+#include "WizardInfoPanel.h"
+#include "uDataComparerCommandLineOptions.h"
+#include "uDataComparerConsoleRunner.h"
+#include "uDataComparisonPair.h"
+#include "uDifferencesStorage.h"
+#include "uFileUtils.h"
+#include "uPairToDifferencesStorageMap.h"
+#include "uServerEnvironmentManager.h"
+#include "uVCLUtils.h"
+#include "uXMLStorage.h"
+#include "ucxGUITools.h"
+#include "vgDialogs.h"
+#include "PromptService.h"
+
+#include <QAction>
+#include <QModelIndex>
+#include <QPushButton>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+
+namespace {
+
+// The help contexts of tsBegin .. tsFinish.
+constexpr int kFirstPageHelpContext = 200001;
+
+QString DocumentsFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// The remembered connections and logging settings, kept between runs of the program.
+QString RememberedSettingsFile() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/Recents.xml");
+}
+
+class TStoreRestoreCalls : public IStoreRestore {
+ public:
+  TStoreRestoreCalls(std::function<void(TStorageItem*)> store, std::function<void(TStorageItem*)> restore)
+      : FStore(std::move(store)), FRestore(std::move(restore)) {}
+  void Store(TStorageItem* item) override { FStore(item); }
+  void Restore(TStorageItem* item) override { FRestore(item); }
+
+ private:
+  std::function<void(TStorageItem*)> FStore;
+  std::function<void(TStorageItem*)> FRestore;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Target tables
+
+bool TDataComparerTargetTablesController::HasPrimaryKey(TObject* object) {
+  auto* table = dynamic_cast<TMetaTable*>(object);
+  return table && table->HasPrimaryKey();
+}
+
+void TDataComparerTargetTablesController::CreateFields() {
+  TVGObjectCollectionGUIController::CreateFields();
+  FPrimaryKeyStatus = CreateStringField(GetTable(), QStringLiteral("primary_key_status"),
+                                        Localize(QStringLiteral("langPrimaryKey"), QStringLiteral("Primary key")),
+                                        100, true);
+}
+
+void TDataComparerTargetTablesController::CreateColumns() {
+  TVGObjectCollectionGUIController::CreateColumns();
+  AddColumn(FPrimaryKeyStatus);
+}
+
+void TDataComparerTargetTablesController::LoadRecord(TCoreObject* object) {
+  TVGObjectCollectionGUIController::LoadRecord(object);
+  FPrimaryKeyStatus->SetAsString(HasPrimaryKey(object) ? QStringLiteral("OK")
+                                                       : Localize(QStringLiteral("langNoPrimaryKeyDefined"),
+                                                                  QStringLiteral("No primary key defined")));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Project states
+
+QString TDataComparerWizardState::Marked(const QString& caption) const {
+  return FModified ? caption + QStringLiteral(" *") : caption;
+}
+
+bool TNewProjectState::ConfirmCommandLine() {
+  if (!ConfirmYesNo(LocalizeText(QStringLiteral("langSaveProjectForCommandLine"),
+                                 QStringLiteral("To generate actual command line, you should save the current "
+                                                "project. Would you like to save it now?"))))
+    return false;
+  return Save();
+}
+
+QString TNewProjectState::GetCaption() const {
+  return Marked(LocalizeText(QStringLiteral("langNewProject"), QStringLiteral("New project")));
+}
+
+bool TNewProjectState::Save() {
+  return FWizard->SaveProjectAs();
+}
+
+void TLoadedProjectState::Activate() {
+  if (FPairsLoaded) return;
+  FWizard->LoadPairs();
+  FWizard->RefreshTargetSelection();
+  FPairsLoaded = true;
+}
+
+QString TLoadedProjectState::GetCaption() const {
+  return Marked(QFileInfo(FWizard->GetProjectFile()).fileName());
+}
+
+bool TLoadedProjectState::Save() {
+  FWizard->SaveProjectToCurrentFile();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Construction
+
+TfmDataComparerWizard::TfmDataComparerWizard(QWidget* owner, int helpContext,
+                                             TWizardImageFrameClass imageFrameClass, ILocalizerPtr localizer,
+                                             const QString& applicationCaption, const QString& projectExtension,
+                                             TFieldValuesComparerClass fieldValuesComparerClass)
+    : TfmAdvancedWizard(owner, helpContext, imageFrameClass, std::move(localizer)),
+      FApplicationCaption(applicationCaption),
+      FProjectExtension(projectExtension),
+      FFieldValuesComparerClass(fieldValuesComparerClass) {
+  setObjectName(QStringLiteral("fmDataComparerWizard"));
+  FSettings = std::make_unique<TDataComparerWizardSettings>();
+  resize(820, 600);
+
+  FSelectedTargets = std::make_unique<TVGObjectList>();
+  FSelectedTargets->SetOwnsItems(false);
+  FSourceObjects = std::make_unique<TVGObjectList>();
+  FSourceObjects->SetOwnsItems(false);
+  FEnvironments = std::make_unique<TServerEnvironmentManager>();
+  FEnvironments->SetConnectionLostHandler(
+      [this](TMetaDatabase* database, bool& reconnect) { AskReconnect(database, reconnect); });
+  FPairs = std::make_unique<TDataComparisonPairList>(true);
+  FStorageMap = std::make_unique<TPairToDifferencesStorageMap>();
+  CreateStorageFactory();
+  FProject = std::make_unique<TDataComparerProjectFile>();
+  FState = std::make_unique<TNewProjectState>(this);
+
+  aSaveTemplateAs = AddListAction(WizardActions, QStringLiteral("Save project as..."));
+  aSaveTemplateAs->setObjectName(QStringLiteral("aSaveTemplateAs"));
+  connect(aSaveTemplateAs, &QAction::triggered, this, [this] { SaveProjectAs(); });
+  aAbout = AddListAction(WizardActions, QStringLiteral("About"));
+  aAbout->setObjectName(QStringLiteral("aAbout"));
+  connect(aAbout, &QAction::triggered, this, [this] {
+    ShowInformation(FApplicationCaption);
+  });
+  aLoadTemplate->setText(QStringLiteral("Load project..."));
+  aSaveTemplate->setText(QStringLiteral("Save project"));
+
+  CreatePages();
+  RestoreRememberedSettings();
+  {
+    FLoading = true;
+    const auto done = qScopeGuard([this] { FLoading = false; });
+    FEnvironments->ActivateSource();
+    TConnectionOptions* source =
+        FEnvironments->GetSourceDatabase() ? FEnvironments->GetSourceDatabase()->GetConnectionOptions() : nullptr;
+    FEnvironments->ActivateTarget();
+    FConnectionPage->LoadFromOptions(source, FEnvironments->GetTargetDatabase()->GetConnectionOptions());
+  }
+  FState->SetModified(false);
+  UpdateCaption();
+  FOptionsPage->SetSyncIntoDatabase(true);
+  FDifferencesPage->SetVisibleSets(GetOperationFlags());
+  FRunSucceeded = true;
+}
+
+TfmDataComparerWizard::~TfmDataComparerWizard() {
+  // The pages' frames go first: they show the pairs, the storages and both sides' objects, and
+  // hold the sides' option frames. Then the storages (they refer to the pairs and the storage
+  // folder), the pairs (they refer to both sides' objects) and last the sides.
+  FDifferencesPage = nullptr;
+  QObject::disconnect(pcWizard, nullptr, nullptr, nullptr);
+  pcWizard->SetOnPageChanging({});
+  delete pcWizard;
+  pcWizard = nullptr;
+  FTargetTablesController.reset();
+  FStorageMap.reset();
+  FStorages.clear();
+  FStorageFactory.reset();
+  FStorageFolder.reset();
+  FUnresolvedPairs.clear();
+  FPairs.reset();
+  FSourceObjects->ClearWithoutFreeing();
+  FSelectedTargets->ClearWithoutFreeing();
+  FEnvironments.reset();
+}
+
+void TfmDataComparerWizard::AfterConstruction() {
+  if (IsConstructed()) return;
+  TfmAdvancedWizard::AfterConstruction();
+  GetInfoPanel()->SetCaption(FSettings->GetProductTitleName());
+  pcWizard->SetActivePage(tsWelcome);
+  PageChanged();
+}
+
+QString TfmDataComparerWizard::Localize(const char* key, const char* text) const {
+  return GetLocalizer()->LocalizeString(QLatin1String(key), QString::fromUtf8(text));
+}
+
+void TfmDataComparerWizard::CreateStorageFactory() {
+  FStorageFactory.reset();
+  FStorageFolder.reset();
+  if (FSettings->GetStoreComparisonResultOnDisk()) {
+    // The rows of both sides land in this folder: only its owner may read it, and it goes with the
+    // wizard whatever happened.
+    FStorageFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/db2pcp-XXXXXX"));
+    if (!FStorageFolder->isValid())
+      throw EFileError(QStringLiteral("Cannot create a folder for the comparison results in %1: %2")
+                           .arg(QDir::tempPath(), FStorageFolder->errorString()));
+    QFile::setPermissions(FStorageFolder->path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    FStorageFactory = std::make_unique<TSQLiteTableBasedDifferencesStorageFactory>(
+        TDifferencesStorageFile::Create(FStorageFolder->path()));
+  } else {
+    FStorageFactory = std::make_unique<TMemTableBasedDifferencesStorageFactory>();
+  }
+}
+
+QString TfmDataComparerWizard::GetStorageFolder() const {
+  return FStorageFolder ? FStorageFolder->path() : QString();
+}
+
+void TfmDataComparerWizard::CreatePages() {
+  tsWelcome = new QWidget;
+  tsWelcome->setObjectName(QStringLiteral("tsWelcome"));
+  pcWizard->InsertPage(tsWelcome,
+                       Localize("langWelcomeTo", "Welcome to %s!")
+                           .replace(QStringLiteral("%s"), FSettings->GetProductTitleName()),
+                       tsBegin);
+  FWelcomeContent = CreateFrame<TfrmDataComparerWelcomePageContent>(tsWelcome, nullptr, GetLocalizer());
+  (new QVBoxLayout(tsWelcome))->addWidget(FWelcomeContent);
+  FWelcomeContent->GetRecentProjectsFrame()->SetOnOpenProject(
+      [this](QObject*, const QString& fileName) { OpenRecentProject(fileName); });
+  FillRecentProjects();
+
+  // Connections.
+  pcWizard->SetPageCaption(pcWizard->indexOf(tsBegin),
+                           Localize("langSetConnectionOptions", "Set source and target database connection options"));
+  FConnectionPage = CreateFrame<TfrmDataComparerConnectionOptions>(tsBegin, FEnvironments.get(), GetLocalizer());
+  if (!tsBegin->layout()) new QVBoxLayout(tsBegin);
+  tsBegin->layout()->addWidget(FConnectionPage);
+  FConnectionPage->SetSourceServerName(FSettings->GetSourceServerName());
+  FConnectionPage->OnChange = [this](QObject*) { ConnectionOptionsChanged(); };
+  FConnectionPage->OnTestConnection = [this](QObject*) { TestConnections(); };
+  FEnvironments->ActivateTarget();
+
+  // Target tables.
+  tsTargetTables = new QWidget;
+  tsTargetTables->setObjectName(QStringLiteral("tsTargetTables"));
+  InsertPage(tsTargetTables, Localize("langSelectTargetTables", "Select target tables to compare data"));
+  CreateTargetTablesFrame(tsTargetTables);
+
+  // Mapping.
+  tsComparisonPairs = new QWidget;
+  tsComparisonPairs->setObjectName(QStringLiteral("tsComparisonPairs"));
+  InsertPage(tsComparisonPairs, Localize("langCustomizeTableMapping", "Customize table mapping"));
+  FMappingPage = CreateFrame<TfrmDataComparisonMappings>(tsComparisonPairs, FSettings->GetAutoMappingOptions(),
+                                                         FSettings->GetConfirmations(), GetLocalizer(),
+                                                         FPairs.get(), FSourceObjects.get());
+  (new QVBoxLayout(tsComparisonPairs))->addWidget(FMappingPage);
+  FMappingPage->OnPairsRemoved = [this](QObject*) {
+    RefreshTargetSelection();
+    DropUnusedStorages();
+    FState->SetModified(true);
+    UpdateCaption();
+  };
+  // A filter is checked on its own server: that side's environment is current meanwhile.
+  FMappingPage->SetFilterSideCheck([this](bool source, const std::function<void()>& check) {
+    if (source) FEnvironments->ActivateSource();
+    const auto target = qScopeGuard([this] { FEnvironments->ActivateTarget(); });
+    check();
+  });
+
+  // Differences.
+  tsViewDifferences = new QWidget;
+  tsViewDifferences->setObjectName(QStringLiteral("tsViewDifferences"));
+  InsertPage(tsViewDifferences, Localize("langDataDifferencesView", "Data differences view"));
+  FDifferencesPage = CreateFrame<TfrmDataComparisonPairDifferences>(tsViewDifferences, FStorageMap.get(),
+                                                                    FPairs.get(), GetLocalizer());
+  FDifferencesPage->OnUpdatePair = [this](QObject*, TDataComparisonPair* pair) { ComparePair(pair); };
+  FDifferencesPage->OnUpdateAllPairs = [this](QObject*) { CompareAllPairs(); };
+  FDifferencesPage->OnUpdatePairsWithDifferences = [this](QObject*) { ComparePairsWithDifferences(); };
+  (new QVBoxLayout(tsViewDifferences))->addWidget(FDifferencesPage);
+
+  // Synchronization options.
+  pcWizard->SetPageCaption(pcWizard->indexOf(tsFinish),
+                           Localize("langSpecifySyncOptions", "Specify synchronization options and press Ready button"));
+  FOptionsPage = CreateFrame<TfrmDataComparerOptions>(tsFinish, GetLocalizer(), TSQLEditorFactory(), FPairs.get());
+  if (!tsFinish->layout()) new QVBoxLayout(tsFinish);
+  tsFinish->layout()->addWidget(FOptionsPage);
+  FOptionsPage->SetOnExpandText([this](const QString& text) { return ExpandEmailBody(text); });
+
+  int context = kFirstPageHelpContext;
+  for (QWidget* page : {tsBegin, tsTargetTables, tsComparisonPairs, tsViewDifferences, tsFinish})
+    page->setProperty("helpContext", context++);
+  tsWelcome->setProperty("helpContext", 0);
+  FillPageComments();
+}
+
+void TfmDataComparerWizard::CreateTargetTablesFrame(QWidget* page) {
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(CreateTitleFrameWithImage(page, Localize("langTargetTables", "Target tables"), nullptr, false,
+                                              alNone, TMappingImages::Get(), 35, GetLocalizer()));
+  TMetaDatabase* target = FEnvironments->GetTargetDatabase();
+  FTargetTablesController = CreateGuiController<TDataComparerTargetTablesController>(
+      FSelectedTargets.get(), GetLocalizer(), nullptr, true, target->HasNameSpaces());
+  FTargetTablesFrame = CreateFrame<TfrmMetaObjectCollection>(
+      page, FSelectedTargets.get(), std::vector<TVGObjectClass>{TMetaTable::ClassRef(), TMetaView::ClassRef()},
+      target, GetLocalizer(), FTargetTablesController.get());
+  FTargetTablesFrame->SetAddCaption(Localize("langAddTargetTable", "Add target table..."));
+  FTargetTablesFrame->SetEmptyText(
+      Localize("langClickAddDataComparerTargetTable", "Click Add to add target tables to synchronize."));
+  FTargetTablesFrame->buAddTable->setText(Localize("langAddTargetTable", "Add target table..."));
+  // The primary key status of a view, and of a table without a primary key, is drawn in red.
+  FTargetTablesFrame->OnCustomDrawCell = [this](TMetaObject* object, const QModelIndex& index, QString&,
+                                                QColor& foreground) {
+    TfrmcxGrid* grid = FTargetTablesFrame->GetPresentation()->GetGrid();
+    if (index.column() != grid->FindColumnOfField(QStringLiteral("primary_key_status"))) return;
+    if (!TDataComparerTargetTablesController::HasPrimaryKey(object)) foreground = Qt::red;
+  };
+  layout->addWidget(FTargetTablesFrame, 1);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Navigation
+
+int TfmDataComparerWizard::GetOperationFlags() const {
+  return FSettings->GetOperationFlags();
+}
+
+bool TfmDataComparerWizard::CanGoNext() {
+  if (FBusy || !TfmAdvancedWizard::CanGoNext()) return false;
+  QWidget* page = pcWizard->GetActivePage();
+  if (page == tsBegin) return FConnectionPage->IsValid();
+  if (page == tsTargetTables) return FSelectedTargets->GetCount() > 0;
+  if (page == tsComparisonPairs) return FPairs->GetCount() > 0;
+  if (page == tsViewDifferences) return AllPairsCompared();
+  return true;
+}
+
+bool TfmDataComparerWizard::CanFinish() {
+  if (FBusy || !TfmAdvancedWizard::CanFinish()) return false;
+  if (!FOptionsPage->IsSyncIntoDatabase() && !FOptionsPage->IsSaveScript()) return false;
+  return !FOptionsPage->IsSaveScript() || !FOptionsPage->GetSyncScriptFileName().trimmed().isEmpty();
+}
+
+void TfmDataComparerWizard::PageChanging(QWidget* newPage, bool& allow) {
+  const TWaitCursor wait;
+  if (newPage == tsTargetTables) {
+    FEnvironments->ActivateTarget();
+    if (!FMetadataRefreshed || FConnectionChanged) {
+      ApplyConnectionOptions();
+      allow = RefreshMetadata();
+    }
+    if (allow) FState->Activate();
+  } else if (newPage == tsComparisonPairs) {
+    FillSourceObjects();
+    SyncPairsWithTargets();
+    FMappingPage->RefreshSourceObjects();
+    FMappingPage->RefreshPairs();
+  } else if (newPage == tsViewDifferences) {
+    if (FPairs->HasErrors()) {
+      ShowInformation(Localize("langCriticalErrorsInComparisonPairs",
+                               "Some comparison pairs contain critical errors. You have either to fix these "
+                               "errors or remove such pairs."));
+      allow = false;
+      return;
+    }
+    FCompareFailed = false;
+    CompareMissingPairs();
+    allow = !FCompareFailed;
+    FDifferencesPage->RefreshAllPairs();
+  } else if (newPage == tsFinish) {
+    if (FOptionsPage->GetSyncScriptFileName().trimmed().isEmpty())
+      FOptionsPage->SetSyncScriptFileName(QDir(DocumentsFolder()).filePath(QStringLiteral("output.sql")));
+    if (FOptionsPage->GetLogFileName().trimmed().isEmpty())
+      FOptionsPage->SetLogFileName(QDir(DocumentsFolder()).filePath(QStringLiteral("synchronization_log.txt")));
+  }
+}
+
+void TfmDataComparerWizard::PageChanged() {
+  QWidget* page = pcWizard->GetActivePage();
+  FTargetTablesFrame->aRemove->setEnabled(page == tsTargetTables);
+  if (GetImageFrame()) pnlImage->setVisible(page == tsWelcome);
+  UpdateWizardActions();
+}
+
+int TfmDataComparerWizard::GetWizardHelpContext() {
+  return pcWizard->GetPageHelpContext(pcWizard->GetActivePageIndex());
+}
+
+void TfmDataComparerWizard::ApplyConnectionOptions() {
+  FEnvironments->ActivateSource();
+  if (TMetaDatabase* source = FEnvironments->GetSourceDatabase()) source->Disconnect();
+  FEnvironments->ActivateTarget();
+  FEnvironments->GetTargetDatabase()->Disconnect();
+  FMetadataRefreshed = false;
+  TMetaDatabase* source = FEnvironments->GetSourceDatabase();
+  FConnectionPage->SaveToOptions(source ? source->GetConnectionOptions() : nullptr,
+                                 FEnvironments->GetTargetDatabase()->GetConnectionOptions());
+  FEnvironments->ActivateTarget();
+}
+
+void TfmDataComparerWizard::ConnectionOptionsChanged() {
+  if (FLoading) return;
+  FConnectionChanged = true;
+  FConnectionEdited = true;
+  FState->SetModified(true);
+  UpdateCaption();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pairs and targets
+
+void TfmDataComparerWizard::WatchPair(TDataComparisonPair* pair) {
+  pair->SetOnChanged(TNotifyEvent::Bind<&TfmDataComparerWizard::PairChangedEvent>(this));
+}
+
+void TfmDataComparerWizard::PairChangedEvent(TObject* sender) {
+  if (auto* pair = dynamic_cast<TDataComparisonPair*>(sender)) PairChanged(pair);
+}
+
+void TfmDataComparerWizard::LoadPairs() {
+  ClearStorages();
+  FUnresolvedPairs.clear();
+  FPairs->Clear();
+  TMetaDatabase* source = FEnvironments->GetSourceDatabase();
+  TMetaDatabase* target = FEnvironments->GetTargetDatabase();
+  const TStorageItem* stored = FProject->GetStoredPairs();
+  FProject->LoadPairs(
+      FPairs.get(),
+      [source](TMetaObjectReference* reference, TMetaObject*& object) {
+        object = FindComparisonObject(source, reference->GetName());
+      },
+      [target](TMetaObjectReference* reference, TMetaObject*& object) {
+        object = FindComparisonObject(target, reference->GetName());
+      });
+  for (int i = 0; i < FPairs->GetCount(); ++i) {
+    TDataComparisonPair* pair = FPairs->GetItem(i);
+    // A pair whose target is gone stays, with its error, as the project stored it: removing it is
+    // the user's decision, and saving must not lose its mappings.
+    if (!pair->GetTargetTable() && stored && i < stored->GetChildCount()) {
+      auto copy = std::make_unique<TStorageItem>();
+      copy->Assign(stored->GetChild(i));
+      FUnresolvedPairs[pair] = std::move(copy);
+    }
+    WatchPair(pair);
+  }
+}
+
+void TfmDataComparerWizard::RefreshTargetSelection() {
+  FSelectedTargets->ClearWithoutFreeing();
+  for (int i = 0; i < FPairs->GetCount(); ++i)
+    if (TMetaFieldContainer* target = FPairs->GetItem(i)->GetTargetTable())
+      if (FSelectedTargets->IndexOf(target) < 0) FSelectedTargets->Add(target);
+  FSelectedTargets->NotifyChange(nullptr);
+}
+
+void TfmDataComparerWizard::SyncPairsWithTargets() {
+  for (int i = FPairs->GetCount() - 1; i >= 0; --i) {
+    TDataComparisonPair* pair = FPairs->GetItem(i);
+    // A pair whose target is missing is the user's to remove (it shows its error).
+    if (FUnresolvedPairs.count(pair)) continue;
+    if (FSelectedTargets->IndexOf(pair->GetTargetTable()) < 0) {
+      DropStorage(pair);
+      FPairs->Remove(pair);
+    }
+  }
+  TMetaDatabase* source = FEnvironments->GetSourceDatabase();
+  TMetaDatabase* target = FEnvironments->GetTargetDatabase();
+  for (int i = 0; i < FSelectedTargets->GetCount(); ++i) {
+    auto* object = dynamic_cast<TMetaFieldContainer*>(FSelectedTargets->GetItem(i));
+    if (!object || FPairs->FindByTargetTable(object)) continue;
+    auto* pair = new TDataComparisonPair(
+        [source](TMetaObjectReference* reference, TMetaObject*& found) {
+          found = FindComparisonObject(source, reference->GetName());
+        },
+        [target](TMetaObjectReference* reference, TMetaObject*& found) {
+          found = FindComparisonObject(target, reference->GetName());
+        });
+    pair->SetTargetTable(object);
+    FPairs->Add(pair);
+    WatchPair(pair);
+  }
+  auto columns = BuildColumnConfigurator(FSettings->GetAutoMappingOptions());
+  auto tables = BuildTableConfigurator(FSettings->GetAutoMappingOptions(), columns.get());
+  tables->MapTables(FSourceObjects.get(), FPairs.get(), false);
+}
+
+void TfmDataComparerWizard::FillSourceObjects() {
+  FSourceObjects->ClearWithoutFreeing();
+  for (TMetaObject* object : ComparisonObjectsOf(FEnvironments->GetSourceDatabase())) FSourceObjects->Add(object);
+  FSourceObjects->NotifyChange(nullptr);
+}
+
+void TfmDataComparerWizard::ClearStorages() {
+  // The map stays the one the differences page shows.
+  for (auto& [pair, storage] : FStorages) FStorageMap->RemovePair(pair);
+  FStorages.clear();
+}
+
+void TfmDataComparerWizard::DropStorage(TDataComparisonPair* pair) {
+  FStorageMap->RemovePair(pair);
+  FStorages.erase(pair);
+}
+
+void TfmDataComparerWizard::PairChanged(TDataComparisonPair* pair) {
+  DropStorage(pair);
+  FState->SetModified(true);
+  UpdateCaption();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Project commands
+
+void TfmDataComparerWizard::UpdateCaption() {
+  setWindowTitle(FApplicationCaption + QStringLiteral(" - ") + FState->GetCaption());
+}
+
+void TfmDataComparerWizard::LoadProject(const QString& fileName) {
+  auto project = std::make_unique<TDataComparerProjectFile>();
+  project->LoadFromFile(fileName);
+
+  FLoading = true;
+  const auto done = qScopeGuard([this] { FLoading = false; });
+  // What was compared or chosen belongs to the project before.
+  ClearStorages();
+  FUnresolvedPairs.clear();
+  FPairs->Clear();
+  FSelectedTargets->ClearWithoutFreeing();
+  FSourceObjects->ClearWithoutFreeing();
+  FProject = std::move(project);
+
+  FConnectionPage->SetSourceServerName(FProject->SourceServerName);
+  FEnvironments->ActivateSource();
+  TMetaDatabase* source = FEnvironments->GetSourceDatabase();
+  if (source) {
+    source->Disconnect();
+    FProject->LoadSourceConnectionOptions(source->GetConnectionOptions());
+  }
+  FEnvironments->ActivateTarget();
+  TMetaDatabase* target = FEnvironments->GetTargetDatabase();
+  target->Disconnect();
+  FProject->LoadTargetConnectionOptions(target->GetConnectionOptions());
+  FConnectionPage->LoadFromOptions(source ? source->GetConnectionOptions() : nullptr,
+                                   target->GetConnectionOptions());
+  FEnvironments->ActivateTarget();
+
+  FOptionsPage->SetSyncIntoDatabase(FProject->WriteSyncIntoDatabase);
+  FOptionsPage->SetSaveScript(FProject->SaveSyncScript);
+  if (FProject->SaveSyncScript) FOptionsPage->SetSyncScriptFileName(FProject->SyncFileName);
+  FOptionsPage->SetLoggingEnabled(FProject->EnableLogging);
+  if (FProject->EnableLogging) FOptionsPage->SetLogFileName(FProject->LogFileName);
+  FOptionsPage->SetSendMode(FProject->EmailSending);
+  FProject->LoadEmailSettings(FOptionsPage->GetEmail());
+  FOptionsPage->BeforeSyncScript = FProject->BeforeTransferScript.value_or(QString());
+  FOptionsPage->AfterSyncScript = FProject->AfterTransferScript.value_or(QString());
+  FOptionsPage->BeforeEachTableScript = FProject->BeforeEachTableScript.value_or(QString());
+  FOptionsPage->AfterEachTableScript = FProject->AfterEachTableScript.value_or(QString());
+  FOptionsPage->UpdateOptionControls();
+
+  FConnectionChanged = true;
+  FConnectionEdited = false;
+  FProjectRead = true;
+  FMetadataRefreshed = false;
+  FState = std::make_unique<TLoadedProjectState>(this, false);
+  FState->MarkLoaded();
+  FProjectFile = fileName;
+  UpdateCaption();
+  if (pcWizard->GetActivePage() == tsWelcome) pcWizard->SetActivePage(tsBegin);
+  UpdateWizardActions();
+}
+
+void TfmDataComparerWizard::SaveProjectFile(const QString& fileName) {
+  TDataComparerProjectFile& project = *FProject;
+  const bool pairsLoaded = dynamic_cast<TLoadedProjectState*>(FState.get())
+                               ? static_cast<TLoadedProjectState*>(FState.get())->GetPairsLoaded()
+                               : true;
+  // Connections: as read, unless the page was edited or the project was not read from a file.
+  if (FConnectionEdited || !FProjectRead) {
+    project.SourceServerName = FConnectionPage->GetSourceServerName();
+    TMetaDatabase* source = FEnvironments->GetSourceDatabase();
+    TMetaDatabase* target = FEnvironments->GetTargetDatabase();
+    FConnectionPage->SaveToOptions(source ? source->GetConnectionOptions() : nullptr,
+                                   target->GetConnectionOptions());
+    FEnvironments->ActivateSource();
+    project.StoreSourceConnectionOptions(source ? source->GetConnectionOptions() : nullptr);
+    FEnvironments->ActivateTarget();
+    project.StoreTargetConnectionOptions(target->GetConnectionOptions());
+  }
+  // Pairs: as read, until they were taken from the project; each pair whose target is missing as
+  // it was stored.
+  if (pairsLoaded && (FState->IsModified() || !FProjectRead)) {
+    project.StorePairs(FPairs.get());
+    if (!FUnresolvedPairs.empty()) {
+      auto* stored = const_cast<TStorageItem*>(project.GetStoredPairs());
+      for (int i = 0; stored && i < FPairs->GetCount() && i < stored->GetChildCount(); ++i) {
+        const auto kept = FUnresolvedPairs.find(FPairs->GetItem(i));
+        if (kept != FUnresolvedPairs.end()) stored->GetChild(i)->Assign(kept->second.get());
+      }
+    }
+  }
+  project.WriteSyncIntoDatabase = FOptionsPage->IsSyncIntoDatabase();
+  project.SaveSyncScript = FOptionsPage->IsSaveScript();
+  project.SyncFileName = FOptionsPage->IsSaveScript() ? FOptionsPage->GetSyncScriptFileName() : QString();
+  project.EnableLogging = FOptionsPage->IsLoggingEnabled();
+  project.LogFileName = FOptionsPage->IsLoggingEnabled() ? FOptionsPage->GetLogFileName() : QString();
+  project.EmailSending = FOptionsPage->IsLoggingEnabled() ? FOptionsPage->GetSendMode() : 0;
+  if (project.EnableLogging && project.EmailSending != 0) project.StoreEmailSettings(FOptionsPage->GetEmail());
+  project.BeforeTransferScript = FOptionsPage->BeforeSyncScript;
+  project.AfterTransferScript = FOptionsPage->AfterSyncScript;
+  project.BeforeEachTableScript = FOptionsPage->BeforeEachTableScript;
+  project.AfterEachTableScript = FOptionsPage->AfterEachTableScript;
+  project.SaveToFile(fileName);
+  FSettings->AddRecentProject(QFileInfo(fileName).absoluteFilePath());
+  FillRecentProjects();
+}
+
+bool TfmDataComparerWizard::SaveProjectAs() {
+  TFileDialogRequest request;
+  request.Kind = TFileDialogKind::Save;
+  request.Title = Localize("langSaveProjectAs", "Save project as");
+  request.FileName = FProjectFile;
+  request.Filter = QStringLiteral("Pellacor project (*.%1)|*.%1").arg(FProjectExtension);
+  request.DefaultExtension = FProjectExtension;
+  request.OverwritePrompt = true;
+  request.Parent = this;
+  if (!GetPromptService()->ExecuteFileDialog(request)) return false;
+  const bool pairsLoaded = dynamic_cast<TLoadedProjectState*>(FState.get())
+                               ? static_cast<TLoadedProjectState*>(FState.get())->GetPairsLoaded()
+                               : true;
+  const bool modified = FState->IsModified();
+  FProjectFile = request.FileName;
+  FState = std::make_unique<TLoadedProjectState>(this, pairsLoaded);
+  FState->SetModified(modified);
+  SaveProjectToCurrentFile();
+  return true;
+}
+
+void TfmDataComparerWizard::SaveProjectToCurrentFile() {
+  SaveProjectFile(FProjectFile);
+  FState->MarkSaved();
+  UpdateCaption();
+}
+
+bool TfmDataComparerWizard::CanCloseProject() {
+  if (!FState->IsModified()) return true;
+  switch (ConfirmYesNoCancel(Localize("langSaveCurrentProject", "Save current project?"))) {
+    case mrYes:
+      return FState->Save();
+    case mrNo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TfmDataComparerWizard::OpenRecentProject(const QString& fileName) {
+  if (!QFileInfo(fileName).isFile()) {
+    ShowErrorMessage(Localize("langProjectNotExists", "Project file \"%s\" does not exist")
+                         .replace(QStringLiteral("%s"), ShortenFileName(fileName, 64)));
+    return;
+  }
+  LoadProject(fileName);
+}
+
+void TfmDataComparerWizard::FillRecentProjects() {
+  const QStringList names = FSettings->GetRecentProjects();
+  FWelcomeContent->GetRecentProjectsFrame()->FillRecentProjects(names);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Tools
+
+void TfmDataComparerWizard::FillToolsMenu(QMenu* menu) {
+  menu->addAction(aLoadTemplate);
+  menu->addAction(aSaveTemplate);
+  menu->addAction(aSaveTemplateAs);
+  QMenu* recent = menu->addMenu(Localize("langRecentProjects", "Recent projects"));
+  const QStringList names = FSettings->GetRecentProjects();
+  recent->setEnabled(CanLoadTemplate() && !names.isEmpty());
+  for (const QString& name : names)
+    connect(recent->addAction(ShortenFileName(name, 64)), &QAction::triggered, this,
+            [this, name] { OpenRecentProject(name); });
+  menu->addSeparator();
+  menu->addAction(aShowOptions);
+  menu->addSeparator();
+  menu->addAction(aGenerateCommandLine);
+  menu->addSeparator();
+  menu->addAction(aAbout);
+}
+
+bool TfmDataComparerWizard::CanLoadTemplate() {
+  QWidget* page = pcWizard->GetActivePage();
+  return page == tsBegin || page == tsWelcome;
+}
+
+bool TfmDataComparerWizard::CanSaveTemplate() {
+  const bool result = pcWizard->GetActivePage() != tsWelcome;
+  aSaveTemplateAs->setEnabled(result);
+  return result;
+}
+
+bool TfmDataComparerWizard::CanGenerateCommandLine() {
+  return pcWizard->GetActivePage() != tsWelcome;
+}
+
+void TfmDataComparerWizard::LoadTemplate() {
+  if (!CanCloseProject()) return;
+  TFileDialogRequest request;
+  request.Kind = TFileDialogKind::Open;
+  request.Title = Localize("langLoadProject", "Load project");
+  request.Filter = QStringLiteral("Pellacor project (*.%1)|*.%1").arg(FProjectExtension);
+  request.DefaultExtension = FProjectExtension;
+  request.Parent = this;
+  if (!GetPromptService()->ExecuteFileDialog(request)) return;
+  LoadProject(request.FileName);
+}
+
+void TfmDataComparerWizard::SaveTemplate() {
+  FState->Save();
+}
+
+void TfmDataComparerWizard::ShowOptions() {
+  // The options dialog comes with the comparer's option pages; the wizard follows what it changed.
+  FDifferencesPage->SetVisibleSets(GetOperationFlags());
+  if (FStorages.empty()) CreateStorageFactory();
+}
+
+void TfmDataComparerWizard::GenerateCommandLine() {
+  if (!FState->ConfirmCommandLine()) return;
+  TDataComparerCommandLineOptions options;
+  options.ProjectFileName = FProjectFile;
+  options.Console = true;
+  options.SyncDb = FOptionsPage->IsSyncIntoDatabase();
+  if (FOptionsPage->IsSaveScript()) options.SyncScriptFileName = FOptionsPage->GetSyncScriptFileName();
+  if (FOptionsPage->IsLoggingEnabled()) options.LogFileName = FOptionsPage->GetLogFileName();
+  options.Operations = GetOperationFlags() & 7;
+  QDialog dialog(this);
+  dialog.setWindowTitle(Localize("langCommandLineBuilder", "Command Line Builder"));
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* frame = CreateFrame<TfrmDataComparerCommandLineBuilder>(&dialog, FProjectExtension, &options, GetLocalizer(),
+                                                                QCoreApplication::applicationFilePath());
+  layout->addWidget(frame);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  layout->addWidget(buttons);
+  dialog.resize(640, 360);
+  dialog.exec();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Remembered settings and closing
+
+void TfmDataComparerWizard::StoreRememberedSettings() {
+  const QString fileName = RememberedSettingsFile();
+  QDir().mkpath(QFileInfo(fileName).path());
+  TStoreRestoreCalls calls(
+      [this](TStorageItem* root) {
+        FEnvironments->ActivateSource();
+        if (TMetaDatabase* source = FEnvironments->GetSourceDatabase())
+          source->GetConnectionOptions()->SaveToStorage(root->AddChild(QStringLiteral("SourceLastConnection")));
+        FEnvironments->ActivateTarget();
+        FEnvironments->GetTargetDatabase()->GetConnectionOptions()->SaveToStorage(
+            root->AddChild(QStringLiteral("TargetLastConnection")));
+        FOptionsPage->SaveToStorage(root->AddChild(QStringLiteral("LoggingOptions")));
+      },
+      [](TStorageItem*) {});
+  try {
+    StoreToXMLFile(&calls, fileName, QStringLiteral("Recents"));
+    // The remembered connections hold the sides' (scrambled) passwords.
+    QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  } catch (const Exception& error) {
+    qWarning("%s", qPrintable(error.Message()));
+  }
+}
+
+void TfmDataComparerWizard::RestoreRememberedSettings() {
+  const QString fileName = RememberedSettingsFile();
+  if (!QFileInfo(fileName).isFile()) return;
+  TStoreRestoreCalls calls([](TStorageItem*) {}, [this](TStorageItem* root) {
+    if (TStorageItem* item = root->FindChild(QStringLiteral("SourceLastConnection"))) {
+      FEnvironments->ActivateSource();
+      if (TMetaDatabase* source = FEnvironments->GetSourceDatabase())
+        source->GetConnectionOptions()->LoadFromStorage(item);
+    }
+    FEnvironments->ActivateTarget();
+    if (TStorageItem* item = root->FindChild(QStringLiteral("TargetLastConnection")))
+      FEnvironments->GetTargetDatabase()->GetConnectionOptions()->LoadFromStorage(item);
+    FOptionsPage->LoadFromStorage(root->FindChild(QStringLiteral("LoggingOptions")));
+  });
+  try {
+    RestoreFromXMLFile(&calls, fileName);
+  } catch (const Exception& error) {
+    // Remembered values are a convenience: a damaged file leaves the defaults.
+    qWarning("%s", qPrintable(error.Message()));
+  }
+  FEnvironments->ActivateTarget();
+}
+
+bool TfmDataComparerWizard::CloseQuery() {
+  return CanCloseProject() && TfmAdvancedWizard::CloseQuery();
+}
+
+void TfmDataComparerWizard::DoClose() {
+  FSettings->SetSourceServerName(FConnectionPage->GetSourceServerName());
+  StoreRememberedSettings();
+  TfmAdvancedWizard::DoClose();
+}

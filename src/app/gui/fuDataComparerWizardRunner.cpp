@@ -1,0 +1,71 @@
+#include "fuDataComparerWizardRunner.h"
+
+#include "GUIApplication.h"
+#include "fruDataComparerWizardImage.h"
+#include "uDataComparerCommandLineOptions.h"
+#include "uProgramSettings.h"
+#include "uVersionInfo.h"
+#include "vgDialogs.h"
+
+#include <QApplication>
+
+namespace {
+
+std::function<void()>& StartupHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+}  // namespace
+
+TfmDataComparerWizardRunner::TfmDataComparerWizardRunner(QWidget*, const QString& applicationCaption,
+                                                         const QString& applicationId,
+                                                         TFieldValuesComparerClass fieldValuesComparerClass)
+    : TfmDataComparerWizard(nullptr, 0, &TfrmDataComparerWizardImage::staticMetaObject, GetCurrentLocalizer(),
+                            applicationCaption, applicationId, fieldValuesComparerClass) {
+  setObjectName(QStringLiteral("fmDataComparerWizardRunner"));
+}
+
+void TfmDataComparerWizardRunner::AfterConstruction() {
+  if (IsConstructed()) return;
+  TfmDataComparerWizard::AfterConstruction();
+  setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+}
+
+void SetWizardStartupHook(std::function<void()> hook) {
+  StartupHook() = std::move(hook);
+}
+
+int RunWizardRoad(int& argc, char* argv[], const TDataComparerCommandLineOptions& options,
+                  TDBACoreClassManagerClass classManagerClass, const QString& applicationId,
+                  TFieldValuesComparerClass fieldValuesComparerClass) {
+  TGUIApplication application(argc, argv);
+  QApplication::setApplicationName(applicationId);
+  QApplication::setApplicationVersion(GetFileVersionText());
+  TProgramEnvironment environment(classManagerClass);
+  TProgramSettingsScope settings;
+  if (StartupHook()) StartupHook()();
+
+  auto wizard = CreateForm<TfmDataComparerWizardRunner>(nullptr, BuildApplicationCaption(), applicationId,
+                                                        fieldValuesComparerClass);
+  if (options.HasProjectToOpen()) {
+    try {
+      wizard->LoadProject(options.ProjectFileName);
+    } catch (const Exception& error) {
+      // The window opens all the same; the user learns why the project is not there.
+      ShowErrorMessage(error.Message());
+    }
+  }
+  // Closing the window ends the program.
+  wizard->setAttribute(Qt::WA_DeleteOnClose, false);
+  QObject::connect(wizard.get(), &QDialog::finished, &application, &QApplication::quit);
+  wizard->show();
+  const int status = application.exec();
+  wizard.reset();
+  try {
+    SaveProgramSettings();
+  } catch (const Exception& error) {
+    ShowErrorMessage(error.Message());
+  }
+  return status;
+}

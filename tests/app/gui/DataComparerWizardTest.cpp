@@ -1,0 +1,439 @@
+// The data comparer wizard driven through its own actions, as a user would: the demo project
+// (examples/demo.db2pcp: a SQLite source and the schema DEMO on the DB2 stand-in) is loaded, the
+// pages are entered one after the other (metadata refresh and comparison on worker threads while
+// the GUI thread goes on handling events), rows are excluded, and Ready writes a script or
+// synchronizes the target. Beside it: saving a project that was only loaded writes the same bytes,
+// a pair whose target table is gone is kept with an error and saved unchanged, a lost target
+// connection asks naming "Target", and the temporary storage folder is private and removed.
+#include "ComparerEnvironments.h"
+#include "DataComparerProjectFile.h"
+#include "PromptService.h"
+#include "WizardPageControl.h"
+#include "fruDataComparerOptions.h"
+#include "fruDataComparerWizardImage.h"
+#include "fruDataComparisonPairDifferences.h"
+#include "fruDataComparisonPairs.h"
+#include "fruCoreGridPresentation.h"
+#include "fruMetaObjectCollection.h"
+#include "uActionList.h"
+#include "fruDataComparisonMappings.h"
+#include "fuDataComparerWizard.h"
+#include "ProgramSettingsScope.h"
+#include "uDataComparisonPair.h"
+#include "uDifferencesStorage.h"
+#include "uPairToDifferencesStorageMap.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+const QString kRepository = QStringLiteral(TEST_FIXTURES_DIR "/../..");
+
+QByteArray ReadAll(const QString& fileName) {
+  QFile file(fileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The stand-in's database of this executable (DB2StandInConfigDir names it in the DSN).
+QString StandInDatabase() {
+  return qEnvironmentVariable("DB2PCP_TEST_DB2_DATABASE") + QStringLiteral("_app_gui");
+}
+
+// Runs psql on the stand-in's database; the output (unaligned, tuples only).
+QString Psql(const QStringList& arguments, const QString& inputFile = QString()) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
+  environment.insert(QStringLiteral("PGOPTIONS"), QStringLiteral("-c client_min_messages=warning"));
+  process.setProcessEnvironment(environment);
+  if (!inputFile.isEmpty()) process.setStandardInputFile(inputFile);
+  process.start(QStringLiteral("psql"),
+                QStringList{"-X", "-q", "-t", "-A", "-v", "ON_ERROR_STOP=1", "-h",
+                            qEnvironmentVariable("DB2PCP_TEST_PG_HOST"), "-p",
+                            qEnvironmentVariable("DB2PCP_TEST_PG_PORT"), "-U",
+                            qEnvironmentVariable("DB2PCP_TEST_PG_USER"), "-d", StandInDatabase()} +
+                    arguments);
+  process.waitForFinished(60000);
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The target's rows of a table as "a|b|c" lines, in key order.
+QString TargetRows(const QString& table, const QString& key) {
+  return Psql({"-c", QStringLiteral("SELECT * FROM \"DEMO\".\"%1\" ORDER BY \"%2\"").arg(table, key)});
+}
+
+class DataComparerWizardTest : public DB2ProgramEnvironmentTest {
+ protected:
+  void SetUp() override {
+    DB2_REQUIRE_STANDIN_ENV();
+    DB2ProgramEnvironmentTest::SetUp();
+    ASSERT_TRUE(FDir.isValid());
+    // The remembered settings land in a folder of this test.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(FDir.filePath(QStringLiteral("config"))));
+    FPreviousFolder = QDir::currentPath();
+    QDir().mkpath(FDir.filePath(QStringLiteral("examples")));
+    QDir::setCurrent(FDir.path());
+    ASSERT_TRUE(QFile::copy(kRepository + QStringLiteral("/examples/demo.db2pcp"), ProjectFile()));
+    QProcess sqlite;
+    sqlite.setStandardInputFile(kRepository + QStringLiteral("/examples/demo-source.sql"));
+    sqlite.start(QStringLiteral("sqlite3"), {QStringLiteral("examples/demo-source.db")});
+    ASSERT_TRUE(sqlite.waitForFinished(30000));
+    ASSERT_EQ(sqlite.exitCode(), 0);
+    Psql({"-f", kRepository + QStringLiteral("/examples/demo-target.sql")});
+  }
+  void TearDown() override {
+    Wizard.reset();
+    QDir::setCurrent(FPreviousFolder);
+    if (HasDB2StandIn()) Psql({"-c", "DROP SCHEMA IF EXISTS demo CASCADE; DROP SCHEMA IF EXISTS \"DEMO\" CASCADE;"});
+    DB2ProgramEnvironmentTest::TearDown();
+  }
+
+  QString ProjectFile() const { return FDir.filePath(QStringLiteral("examples/demo.db2pcp")); }
+  QString Path(const char* name) const { return FDir.filePath(QLatin1String(name)); }
+
+  void MakeWizard() {
+    Wizard = CreateForm<TfmDataComparerWizard>(nullptr, 0, &TfrmDataComparerWizardImage::staticMetaObject,
+                                               GetNullLocalizer(), QStringLiteral("Pellacor test"),
+                                               QStringLiteral("db2pcp"), TFieldValuesComparerClass());
+    // The stand-in is PostgreSQL: its connections drop the DB2-only statement tails.
+    Wizard->OnDatabaseConnected = [](TMetaDatabase* database) {
+      if (auto* connection = dynamic_cast<TDB2Connection*>(database->GetHost()->GetConnection()))
+        connection->SetStatementFilter(DB2StandInFilter);
+    };
+    Wizard->resize(900, 640);
+    Wizard->show();
+    QCoreApplication::processEvents();
+  }
+  // "Load project..." with the file chosen in its dialog.
+  void LoadThroughTheMenu(const QString& fileName) {
+    Prompts.Push(TPromptReply::ChooseFile(fileName));
+    ASSERT_TRUE(Wizard->GetLoadTemplateAction()->isEnabled());
+    Wizard->GetLoadTemplateAction()->trigger();
+  }
+  // Next, counting the timer ticks the GUI thread handled meanwhile.
+  int NextCountingTicks() {
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start();
+    EXPECT_TRUE(Wizard->GetNextAction()->isEnabled());
+    Wizard->GetNextAction()->trigger();
+    return ticks;
+  }
+  QWidget* ActivePage() const { return Wizard->GetPageControl()->GetActivePage(); }
+  TDataComparisonPair* PairOf(const QString& target) const { return Wizard->GetPairs()->FindByTargetName(target); }
+  TDifferencesStorage* StorageOf(const QString& target) const {
+    return Wizard->GetStorageMap()->GetStorage(PairOf(target));
+  }
+  // "different/source only/target only" of a pair.
+  QString Counts(const QString& target) const {
+    TDifferencesStorage* storage = StorageOf(target);
+    if (!storage) return QStringLiteral("none");
+    return QStringLiteral("%1/%2/%3")
+        .arg(storage->GetDifferentRows()->GetRecordCount())
+        .arg(storage->GetSourceOnlyRows()->GetRecordCount())
+        .arg(storage->GetTargetOnlyRows()->GetRecordCount());
+  }
+  // The count cells of the pair's row on the differences page, "different/source only/target
+  // only", with a "*" after each one drawn bold.
+  QString ShownCounts(const QString& target) const {
+    TfrmDataComparisonPairDifferences* page = Wizard->GetDifferencesPage();
+    TDataComparisonPairsWithDifferenceCountController* controller = page->GetPairsController();
+    if (!controller->LocateObject(PairOf(target))) return QStringLiteral("<not shown>");
+    TfrmcxGrid* grid = page->GetPairsFrame()->GetPresentation()->GetGrid();
+    const int row = grid->GetModel()->RowOfRecord(controller->GetTable()->RecNo() - 1);
+    QStringList cells;
+    for (TField* field : {controller->GetDifferentCountField(), controller->GetSourceOnlyCountField(),
+                          controller->GetTargetOnlyCountField()}) {
+      const QModelIndex index = grid->GetModel()->index(row, grid->FindColumnOfField(field->FieldName()));
+      const bool bold = page->GetPairsFrame()->CellFont(index, QFont()).bold();
+      cells << field->Value().toString() + (bold ? QStringLiteral("*") : QString());
+    }
+    return cells.join(u'/');
+  }
+  // Makes the pair the page's current one and runs one of its actions.
+  void RunPageAction(const QString& target, QAction* action) {
+    TfrmDataComparisonPairDifferences* page = Wizard->GetDifferencesPage();
+    page->LocatePair(PairOf(target));
+    page->GetActionList()->UpdateActions();
+    ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
+    action->trigger();
+  }
+  QStringList AskedTexts() const {
+    QStringList texts;
+    for (const TAskedPrompt& asked : Prompts.Asked()) texts << asked.Dialog.GetContent();
+    return texts;
+  }
+
+  QTemporaryDir FDir;
+  QString FPreviousFolder;
+  TScriptedPromptService Prompts;
+  TPromptServiceScope PromptScope{&Prompts};
+  std::unique_ptr<TfmDataComparerWizard> Wizard;
+};
+
+TEST_F(DataComparerWizardTest, TheDemoProjectRunsThroughEveryPageToAScriptAndThenToTheTarget) {
+  MakeWizard();
+  EXPECT_EQ(ActivePage(), Wizard->GetWelcomePage());
+  LoadThroughTheMenu(ProjectFile());
+  EXPECT_EQ(ActivePage(), Wizard->GetBeginPage());
+  EXPECT_TRUE(Wizard->windowTitle().endsWith(QStringLiteral(" - demo.db2pcp")));
+
+  // The target tables page: both databases connected and read on a worker thread.
+  EXPECT_GT(NextCountingTicks(), 0) << "the GUI thread handled no event while the metadata was read";
+  ASSERT_EQ(ActivePage(), Wizard->GetTargetTablesPage()) << AskedTexts().join(" | ").toStdString();
+  EXPECT_EQ(Wizard->GetSelectedTargets()->GetCount(), 2);
+  {
+    TfrmcxGrid* grid = Wizard->GetTargetTablesFrame()->GetPresentation()->GetGrid();
+    const int column = grid->FindColumnOfField(QStringLiteral("primary_key_status"));
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(grid->GetModel()->CellText(0, column), "OK");
+    EXPECT_EQ(grid->GetModel()->CellText(1, column), "OK");
+  }
+
+  // The mapping page: the project's pairs with their mappings, no error.
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetComparisonPairsPage());
+  ASSERT_EQ(Wizard->GetPairs()->GetCount(), 2);
+  EXPECT_FALSE(Wizard->GetPairs()->HasErrors());
+
+  // The differences page: the comparison on the worker, the GUI thread responsive meanwhile.
+  EXPECT_GT(NextCountingTicks(), 0) << "the GUI thread handled no event during the comparison";
+  ASSERT_EQ(ActivePage(), Wizard->GetViewDifferencesPage()) << AskedTexts().join(" | ").toStdString();
+  EXPECT_EQ(Counts("DEMO.CUSTOMERS"), "2/2/2");
+  EXPECT_EQ(Counts("DEMO.PRODUCTS"), "1/2/1");
+  EXPECT_EQ(ShownCounts("DEMO.CUSTOMERS"), "2*/2*/2*");
+  EXPECT_EQ(ShownCounts("DEMO.PRODUCTS"), "1*/2*/1*");
+
+  // The customers' target-only rows are excluded: the script deletes no customer.
+  RunPageAction("DEMO.CUSTOMERS", Wizard->GetDifferencesPage()->aExcludeAllTargetOnlyRows);
+  const QString customersBefore = TargetRows("CUSTOMERS", "ID");
+  const QString productsBefore = TargetRows("PRODUCTS", "CODE");
+
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetFinishPage());
+  TfrmDataComparerOptions* options = Wizard->GetOptionsPage();
+  options->SetSyncIntoDatabase(false);
+  options->SetSaveScript(true);
+  options->SetSyncScriptFileName(Path("out.sql"));
+  options->SetLoggingEnabled(true);
+  options->SetLogFileName(Path("run.log"));
+  Wizard->UpdateWizardActions();
+  ASSERT_TRUE(Wizard->GetReadyAction()->isEnabled());
+  Wizard->GetReadyAction()->trigger();
+  EXPECT_TRUE(Wizard->GetRunSucceeded()) << ReadAll(Path("run.log")).toStdString();
+  EXPECT_TRUE(AskedTexts().contains("Synchronization successfully completed."));
+
+  const QString script = QString::fromUtf8(ReadAll(Path("out.sql")));
+  QStringList statements;
+  for (const QString& line : script.split(QStringLiteral("\r\n")))
+    if (line.startsWith(QStringLiteral("DELETE")) || line.startsWith(QStringLiteral("UPDATE")) ||
+        line.startsWith(QStringLiteral("INSERT")))
+      statements << line;
+  // Customers: 2 updates and 2 inserts, no delete; products: 1 delete, 1 update, 2 inserts.
+  EXPECT_EQ(statements.size(), 8) << script.toStdString();
+  EXPECT_EQ(statements.filter(QRegularExpression("^DELETE FROM DEMO\\.CUSTOMERS ")).size(), 0)
+      << script.toStdString();
+  EXPECT_EQ(statements.filter(QRegularExpression("^UPDATE DEMO\\.CUSTOMERS ")).size(), 2)
+      << script.toStdString();
+  EXPECT_EQ(statements.filter(QRegularExpression("^INSERT INTO DEMO\\.CUSTOMERS ")).size(), 2)
+      << script.toStdString();
+  EXPECT_EQ(statements.filter(QRegularExpression("^DELETE FROM DEMO\\.PRODUCTS ")).size(), 1)
+      << script.toStdString();
+  EXPECT_TRUE(script.contains(QStringLiteral("P-999"))) << script.toStdString();
+  EXPECT_TRUE(script.contains(QStringLiteral("P-300"))) << script.toStdString();
+  EXPECT_EQ(TargetRows("CUSTOMERS", "ID"), customersBefore) << "the script-only run changed the target";
+  EXPECT_EQ(TargetRows("PRODUCTS", "CODE"), productsBefore) << "the script-only run changed the target";
+
+  // Now everything, directly on the target; a new comparison finds nothing left.
+  Wizard->GetBackAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetViewDifferencesPage());
+  RunPageAction("DEMO.CUSTOMERS", Wizard->GetDifferencesPage()->aIncludeAll);
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetFinishPage());
+  options->SetSyncIntoDatabase(true);
+  options->SetSaveScript(false);
+  Wizard->UpdateWizardActions();
+  Wizard->GetReadyAction()->trigger();
+  EXPECT_TRUE(Wizard->GetRunSucceeded()) << ReadAll(Path("run.log")).toStdString();
+  EXPECT_NE(TargetRows("CUSTOMERS", "ID"), customersBefore);
+  Wizard->GetBackAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetViewDifferencesPage());
+  Wizard->GetDifferencesPage()->aUpdateAll->trigger();
+  EXPECT_EQ(Counts("DEMO.CUSTOMERS"), "0/0/0");
+  EXPECT_EQ(Counts("DEMO.PRODUCTS"), "0/0/0");
+  EXPECT_EQ(ShownCounts("DEMO.CUSTOMERS"), "0/0/0");
+}
+
+TEST_F(DataComparerWizardTest, AProjectOnlyLoadedIsSavedAsTheSameBytes) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  const QString copy = Path("copy.db2pcp");
+  Prompts.Push(TPromptReply::ChooseFile(copy));
+  Wizard->GetSaveTemplateAsAction()->trigger();
+  EXPECT_EQ(ReadAll(copy), ReadAll(ProjectFile()));
+  // Saving in place changes nothing either.
+  Wizard->GetSaveTemplateAction()->trigger();
+  EXPECT_EQ(ReadAll(copy), ReadAll(ProjectFile()));
+  // Reloaded from the copy and saved again: still the same bytes.
+  LoadThroughTheMenu(copy);
+  const QString second = Path("second.db2pcp");
+  Prompts.Push(TPromptReply::ChooseFile(second));
+  Wizard->GetSaveTemplateAsAction()->trigger();
+  EXPECT_EQ(ReadAll(second), ReadAll(ProjectFile()));
+  EXPECT_EQ(QFileInfo(copy).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0)
+      << "the project holds passwords";
+}
+
+TEST_F(DataComparerWizardTest, APairWhoseTargetIsGoneIsKeptWithAnErrorAndSavedUnchanged) {
+  QByteArray project = ReadAll(ProjectFile());
+  project.replace("target_name=\"DEMO.PRODUCTS\"", "target_name=\"DEMO.GONE\"");
+  {
+    QFile file(ProjectFile());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(project);
+  }
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetTargetTablesPage()) << AskedTexts().join(" | ").toStdString();
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetComparisonPairsPage());
+  ASSERT_EQ(Wizard->GetPairs()->GetCount(), 2);
+  TDataComparisonPair* gone = PairOf("DEMO.GONE");
+  ASSERT_NE(gone, nullptr);
+  EXPECT_TRUE(gone->HasErrors());
+  // The differences page refuses while the pair is there.
+  Prompts.ClearAsked();
+  Wizard->GetNextAction()->trigger();
+  EXPECT_EQ(ActivePage(), Wizard->GetComparisonPairsPage());
+  ASSERT_FALSE(AskedTexts().isEmpty());
+  EXPECT_TRUE(AskedTexts().last().startsWith("Some comparison pairs contain critical errors."));
+
+  // Saved after the pairs were taken: the missing pair's mappings are all still there.
+  Wizard->GetState()->SetModified(true);
+  const QString copy = Path("copy.db2pcp");
+  Prompts.Push(TPromptReply::ChooseFile(copy));
+  Wizard->GetSaveTemplateAsAction()->trigger();
+  const QByteArray saved = ReadAll(copy);
+  EXPECT_TRUE(saved.contains("target_name=\"DEMO.GONE\"")) << saved.toStdString();
+  EXPECT_TRUE(saved.contains("<field_mapping source=\"PICTURE\" target=\"PICTURE\"")) << saved.toStdString();
+  EXPECT_EQ(saved, project);
+}
+
+TEST_F(DataComparerWizardTest, ALostTargetConnectionAsksNamingTarget) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  Wizard->GetNextAction()->trigger();
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetComparisonPairsPage()) << AskedTexts().join(" | ").toStdString();
+  Psql({"-c", QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE datname = '%1' "
+                             "AND pid <> pg_backend_pid()")
+                  .arg(StandInDatabase())});
+  // The statement that meets the dead session fails the comparison with the server's message;
+  // from then on the connection is known lost, and the next use asks before it reconnects.
+  Prompts.ClearAsked();
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetComparisonPairsPage());
+  ASSERT_FALSE(AskedTexts().isEmpty());
+  EXPECT_TRUE(AskedTexts().first().contains("connection has been lost")) << AskedTexts().first().toStdString();
+  Prompts.ClearAsked();
+  Prompts.Push(TPromptReply::Press(tdrNo));
+  Wizard->GetNextAction()->trigger();
+  const QStringList asked = AskedTexts();
+  ASSERT_FALSE(asked.isEmpty());
+  EXPECT_EQ(asked.first(), "Target database connection has been lost.<br>Do you want to reconnect?")
+      << asked.join(" | ").toStdString();
+  // No: the comparison fails and the page is not entered.
+  EXPECT_EQ(ActivePage(), Wizard->GetComparisonPairsPage());
+  // Yes: the wizard reconnects and the comparison runs.
+  Prompts.ClearAsked();
+  Prompts.Push(TPromptReply::Press(tdrYes));
+  Wizard->GetNextAction()->trigger();
+  EXPECT_EQ(ActivePage(), Wizard->GetViewDifferencesPage()) << AskedTexts().join(" | ").toStdString();
+  EXPECT_EQ(Counts("DEMO.CUSTOMERS"), "2/2/2");
+}
+
+TEST_F(DataComparerWizardTest, TheDiskStorageLivesInAPrivateFolderRemovedWithTheWizard) {
+  TTestProgramSettings settings;
+  settings.SetStoreComparisonResultOnDisk(true);
+  MakeWizard();
+  const QString folder = Wizard->GetStorageFolder();
+  ASSERT_FALSE(folder.isEmpty());
+  EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup |
+                                               QFileDevice::ExeOther | QFileDevice::ExeGroup),
+            0);
+  LoadThroughTheMenu(ProjectFile());
+  for (int i = 0; i < 3; ++i) Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetViewDifferencesPage()) << AskedTexts().join(" | ").toStdString();
+  EXPECT_EQ(Counts("DEMO.CUSTOMERS"), "2/2/2");
+  EXPECT_FALSE(QDir(folder).entryList(QDir::Files).isEmpty());
+  Wizard.reset();
+  EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(DataComparerWizardTest, ClosingAModifiedNewProjectAsksToSaveAndACancelledSaveKeepsItOpen) {
+  MakeWizard();
+  Wizard->GetState()->SetModified(true);
+  // Yes, then the Save As dialog cancelled: the window stays.
+  Prompts.Push(TPromptReply::Press(tdrYes));
+  Prompts.Push(TPromptReply::Escape());
+  Wizard->close();
+  EXPECT_TRUE(Wizard->isVisible());
+  ASSERT_EQ(Prompts.Asked().size(), 2);
+  EXPECT_EQ(Prompts.Asked()[0].Dialog.GetContent(), "Save current project?");
+  EXPECT_EQ(Prompts.Asked()[1].Kind, TAskedPrompt::TKind::File);
+  // No: the window closes without a file, and the connections are remembered owner-only.
+  Prompts.Push(TPromptReply::Press(tdrNo));
+  Wizard->close();
+  EXPECT_FALSE(Wizard->isVisible());
+  QStringList remembered;
+  QDirIterator files(Path("config"), {QStringLiteral("Recents.xml")}, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) remembered << files.next();
+  ASSERT_EQ(remembered.size(), 1);
+  EXPECT_EQ(QFileInfo(remembered.first()).permissions() &
+                (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther | QFileDevice::WriteGroup),
+            0);
+}
+
+// A picture of every page, filled from the demo project: into DB2PCP_SCREENS_DIR when set
+// (scripts/screens), else into the test's output folder.
+TEST_F(DataComparerWizardTest, APictureOfEveryPage) {
+  QString folder = qEnvironmentVariable("DB2PCP_SCREENS_DIR");
+  if (folder.isEmpty()) folder = QStringLiteral(TEST_OUTPUT_DIR "/wizard");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  MakeWizard();
+  int number = 0;
+  const auto grab = [&](const QString& name) {
+    QCoreApplication::processEvents();
+    const QString file = QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(++number, 2, 10, QChar(u'0')).arg(name));
+    EXPECT_TRUE(Wizard->grab().save(file)) << file.toStdString();
+  };
+  grab(QStringLiteral("welcome"));
+  LoadThroughTheMenu(ProjectFile());
+  grab(QStringLiteral("connections"));
+  const char* names[] = {"target-tables", "table-mapping", "differences", "synchronization-options"};
+  for (const char* name : names) {
+    Wizard->GetNextAction()->trigger();
+    grab(QLatin1String(name));
+  }
+  EXPECT_EQ(ActivePage(), Wizard->GetFinishPage()) << AskedTexts().join(" | ").toStdString();
+  EXPECT_EQ(number, 6);
+}
+
+}  // namespace
