@@ -48,6 +48,21 @@ TFormManagerOptions GetFormManagerOptions() {
   return options;
 }
 
+TSQLScriptOptions GetSQLScriptOptions() {
+  TSQLScriptOptions options;
+  TDBAAppSettings* settings = GetAppSettings();
+  const TDBAAppProperties* properties = settings ? GetAppProperties(settings) : nullptr;
+  if (!properties || !properties->GetTools()) return options;
+  const TDBASQLScript* script = properties->GetTools()->GetSQLScript();
+  options.StopOnError = script->StopOnError;
+  options.RollbackError = script->RollbackError;
+  options.StartTransactionBeforeExecute = script->StartTransactionBeforeExecute;
+  options.ShowServerOutput = script->ShowServerOutput;
+  options.CanEditLargeScripts = script->CanEditLargeScripts;
+  options.EditableScriptMaxSize = script->GetEditableScriptMaxSize();
+  return options;
+}
+
 QString GetProgramDownloadAddress() {
   return AppSettings ? GetDownloadPageAddress(AppSettings) : QString();
 }

@@ -110,6 +110,18 @@ struct TFormManagerOptions {
   bool EmptyValuesAsNull = false;
 };
 TFormManagerOptions GetFormManagerOptions();
+// What the SQL script window takes from the administration settings; the settings group's
+// defaults without settings.
+struct TSQLScriptOptions {
+  bool StopOnError = true;
+  bool RollbackError = true;
+  bool StartTransactionBeforeExecute = true;
+  bool ShowServerOutput = true;
+  bool CanEditLargeScripts = false;
+  // In bytes.
+  uint EditableScriptMaxSize = 102400;
+};
+TSQLScriptOptions GetSQLScriptOptions();
 // The program's download page; empty without settings.
 QString GetProgramDownloadAddress();
 
