@@ -79,6 +79,8 @@ QString ShortText(const QString& text, int length) {
 }
 
 QString ClassCaption(TVGObjectClass cls) {
+  if (cls == TMiscStatement::ClassRef()) return L("langMiscStatements", "Miscellaneous statements");
+  if (cls == TUnknownStatement::ClassRef()) return L("langUnknownStatements", "Unknown statements");
   QString caption = cls->GetLocalizedTypeName();
   if (caption.isEmpty()) caption = cls->GetTypeName();
   return caption;
@@ -549,10 +551,13 @@ void TfmSQLScript::BuildOutline(TDBAStatementParser* parser) {
         continue;
       }
       auto* node = new QTreeWidgetItem(
-          nameNode, {operation + QLatin1Char(' ') + statement->GetObjectNames().join(QStringLiteral(", "))});
+          nameNode, {(operation.trimmed() + QLatin1Char(' ') + statement->GetObjectNames().join(QStringLiteral(", ")))
+                         .trimmed()});
       node->setData(0, kPositionRole, position);
     }
     top->setText(0, top->childCount() > 0 ? QStringLiteral("%1 (%2)").arg(caption).arg(top->childCount()) : caption);
+    // The kinds the script does not touch would only bury the ones it does.
+    top->setHidden(top->childCount() == 0);
   }
   tlExplorer->setUpdatesEnabled(true);
 }

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QToolBox>
 #include <QTreeWidget>
 
 #include "Screenshots.h"
@@ -346,3 +347,53 @@ TEST_F(SQLScriptFilesTest, DiscardingChangesAsksToSave) {
 }
 
 }  // namespace
+
+namespace {
+QString TreeText(QTreeWidgetItem* item, int depth = 0) {
+  QString text = QString(depth * 2, QLatin1Char(' ')) + item->text(0);
+  const QVariant position = item->data(0, Qt::UserRole + 10);
+  if (position.isValid()) text += QStringLiteral(" @%1").arg(position.toInt());
+  text += QLatin1Char('\n');
+  for (int i = 0; i < item->childCount(); ++i) text += TreeText(item->child(i), depth + 1);
+  return text;
+}
+}  // namespace
+
+TEST_P(SQLScriptWindowTest, TheOutlineGroupsTheStatementsByObjectAndSelectsThem) {
+  Window->SetText(QStringLiteral("create table q2_b (x int);\ncreate table q2_a (x int);\ninsert into q2_a values (1);\n"
+                                 "create view q2_v as select * from q2_a;\nselect 1;\ncommit;\n"),
+                  false);
+  Window->ParseOutline();
+  EXPECT_TRUE(Window->IsParsed());
+  QString shown;
+  QTreeWidgetItem* createA = nullptr;
+  for (int i = 0; i < Window->tlExplorer->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* top = Window->tlExplorer->topLevelItem(i);
+    if (top->isHidden()) continue;
+    shown += TreeText(top);
+    for (int j = 0; j < top->childCount(); ++j)
+      for (int k = 0; k < top->child(j)->childCount(); ++k)
+        if (top->child(j)->child(k)->text(0) == u"Create q2_a") createA = top->child(j)->child(k);
+  }
+  if (GetParam().SQLite) {
+    // The SQLite parser leaves statements unclassified: each is listed by its text.
+    EXPECT_TRUE(shown.startsWith(u"Unknown statements (6)\n  commit @6\n  create table q2_a (x int) @2\n"))
+        << shown.toStdString();
+    return;
+  }
+  EXPECT_EQ(shown,
+            u"Table (2)\n  q2_a\n    Create q2_a @2\n    Insert into q2_a @3\n  q2_b\n    Create q2_b @1\n"
+            "View (1)\n  q2_v\n    Create q2_v @4\n"
+            "Miscellaneous statements (2)\n  commit\n    Commit @6\n  select 1\n    Select @5\n");
+  EXPECT_EQ(Window->SuggestedFileName(), u"q2_a");
+  // Focusing a node selects its statement in the editor.
+  ASSERT_NE(createA, nullptr);
+  Window->tlExplorer->setCurrentItem(createA);
+  EXPECT_EQ(Window->GetEditFrame()->GetSelectedText(), u"create table q2_a (x int)");
+  Window->nbActions->setCurrentWidget(Window->tlExplorer);
+  Window->tlExplorer->expandAll();
+  Window->show();
+  QApplication::processEvents();
+  Window->grab().save(ScreenshotPath("SQLScriptOutline.png"));
+  Window->hide();
+}
