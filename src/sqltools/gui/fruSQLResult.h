@@ -1,0 +1,127 @@
+#pragma once
+// The result of one statement run from an SQL window: the rows of a result set in a grid above a
+// message panel that tells how the run ended (rows fetched, rows affected, or the server's error).
+// The frame runs the statement itself on the logical connection it is bound to, on the GUI thread
+// or on a worker thread of its dataset opener, and keeps the statement it ran. The SQL editor frame
+// keeps one result frame per statement; the query builder one for its query.
+//
+// Contract:
+// - Execute never raises for the statement: its error is shown in the message panel, kept
+//   (IsFailed, GetErrorText) and reported through OnFailed; a successful run ends with
+//   OnFinished. Both carry the status or error text and arrive once per run, on the GUI thread.
+// - Parameter values are bound to the statement (the engine's parameters), never pasted into it.
+// - Rows are counted exactly: a result set is read to its end before its count is shown.
+// GUI thread only. Secrets: none (the statement text is shown as the user wrote it).
+//
+//   auto* result = CreateFrame<TfrmSQLResult>(tab);
+//   result->Bind(database, connection, factory, nullptr);
+//   result->Execute("select * from t", true, &params, emOpenOrExecute, false);
+
+#include "fruDBALocalized.h"
+#include "uCoreObject.h"
+#include "uDataFields.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QSplitter;
+class QToolButton;
+class TConnectionFactory;
+class TDataSet;
+class TDatasetOpener;
+class TEngDataset;
+class TEngDatasetMetadata;
+class TLogicalConnection;
+class TMetaDatabase;
+class TMetaStatement;
+class TfrmOutputMessages;
+class TfrmcxGrid;
+
+class TfrmSQLResult : public TfrmDBALocalized {
+  Q_OBJECT
+ public:
+  // (sender, statement text, status text of a success or error text of a failure)
+  using TResultEvent = std::function<void(TfrmSQLResult* sender, const QString& sql, const QString& text)>;
+
+  explicit TfrmSQLResult(QWidget* owner = nullptr);
+  ~TfrmSQLResult() override;
+
+  // The database, connection and factory are not owned. Rebinding closes the previous result.
+  void Bind(TMetaDatabase* database, TLogicalConnection* connection, const TConnectionFactory* factory,
+            TEngDatasetMetadata* datasetMetadata);
+  // The database alone (the connection stays).
+  void SetDatabase(TMetaDatabase* database) { FDatabase = database; }
+  TMetaDatabase* GetDatabase() const { return FDatabase; }
+  TLogicalConnection* GetConnection() const { return FConnection; }
+
+  // The statement the frame ran (or runs next); a copy with its positions is kept.
+  void SetStatement(const TMetaStatement* statement);
+  TMetaStatement* GetStatement() const { return FStatement.get(); }
+
+  // Runs the text: mode 2 (emExecute) or a statement without a result set is executed, otherwise
+  // opened, and executed instead when it yields no result set. Threaded runs go to a worker
+  // thread while the GUI thread serves its events; the call returns when the run has ended.
+  void Execute(const QString& sql, bool hasResultSet, TParams* params, int mode, bool threaded);
+  // Asks a threaded run to stop (the server gives the statement up).
+  void Cancel();
+  void Close();
+
+  bool IsExecuting() const { return FExecuting; }
+  bool IsFailed() const { return FFailed; }
+  // The run ended with an open result set.
+  bool HasDataset() const;
+  TDataSet* GetDataSet() const;
+  // Rows of the open result set; -1 without one.
+  int GetRecordCount() const;
+  // Rows a statement without a result set affected; -1 when unknown or not such a run.
+  qint64 GetRowsAffected() const { return FRowsAffected; }
+  QString GetStatusText() const { return FStatusText; }
+  QString GetErrorText() const { return FErrorText; }
+
+  // ---- the message panel ----
+  TfrmOutputMessages* GetMessages() const { return FMessages; }
+  bool IsMessageVisible() const;
+  void SetMessageVisible(bool value);
+  // A message marked to stay is not hidden by the user's earlier choice (errors are).
+  bool GetMessageStays() const { return FMessageStays; }
+  void SetMessageStays(bool value) { FMessageStays = value; }
+  TfrmcxGrid* GetGrid() const { return FGrid; }
+
+  // ---- operations on the rows (the form manager's wizards and dialogs) ----
+  void ExportData(const QString& name);
+  void GetDump(const QString& name);
+  void PrintData();
+  void DataInput();
+
+  TResultEvent OnFinished;
+  TResultEvent OnFailed;
+  // The user closed the message panel.
+  std::function<void(TfrmSQLResult* sender)> OnMessageClosed;
+
+ private:
+  void RunEnded();
+  void ShowMessageText(const QString& text, int kind);
+
+  TMetaDatabase* FDatabase = nullptr;
+  TLogicalConnection* FConnection = nullptr;
+  const TConnectionFactory* FFactory = nullptr;
+  TEngDatasetMetadata* FDatasetMetadata = nullptr;
+  std::unique_ptr<TMetaStatement> FStatement;
+  TOwned<TEngDataset> FDataset;
+  std::unique_ptr<TDatasetOpener> FOpener;
+  QString FSQL;
+  QString FStatusText;
+  QString FErrorText;
+  qint64 FRowsAffected = -1;
+  bool FExecuting = false;
+  bool FFailed = false;
+  bool FMessageStays = false;
+  QSplitter* FSplitter = nullptr;
+  TfrmcxGrid* FGrid = nullptr;
+  QWidget* FMessagePanel = nullptr;
+  QToolButton* FCloseMessages = nullptr;
+  TfrmOutputMessages* FMessages = nullptr;
+};

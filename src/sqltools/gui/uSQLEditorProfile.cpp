@@ -1,0 +1,22 @@
+#include "uSQLEditorProfile.h"
+
+#include "DBACoreStorage.h"
+#include "DBADatabaseOptions.h"
+#include "duDBACommon.h"
+#include "uProfileSettings.h"
+
+TDBAProfile* FindDatabaseProfile(TMetaDatabase* database) {
+  TdmDBACommon* common = GetDBACommon();
+  TMetaStorage* storage = common ? common->GetProfileStorage() : nullptr;
+  return storage && database ? storage->FindProfileByDatabase(database) : nullptr;
+}
+
+QString ProfileSQLLogFileName(TVGObject* database) {
+  TDatabaseProfileOptions* options = database ? FindProfileOptions(database) : nullptr;
+  if (!options || !options->Logging.EnableSQLLog) return QString();
+  return options->Logging.SQLFileName;
+}
+
+void SaveDatabaseProfiles() {
+  if (TdmDBACommon* common = GetDBACommon()) common->SaveProfiles();
+}

@@ -1,0 +1,253 @@
+// The SQL editor frame offscreen on a real SQLite file and a scratch schema of the PostgreSQL test
+// server: which statements run (all, the selection, the one at the caret), one result tab each with
+// the row count in its messages, tabs reused and freed, failures marked in the editor, parameters
+// bound from the values the user typed.
+
+#include "SQLWindowSettings.h"
+#include "DBAConnectionManager.h"
+#include "DBACoreFormManager.h"
+#include "PgScratchSchema.h"
+#include "PromptService.h"
+#include "SQLiteTestSupport.h"
+#include "Screenshots.h"
+#include "fruDBASynEditContainer.h"
+#include "fruEdit.h"
+#include "fruOutputMessages.h"
+#include "fruSQLEditor.h"
+#include "fruSQLResult.h"
+#include "uDataFields.h"
+#include "uDataSet.h"
+#include "uSearchInfo.h"
+
+#include <QTabWidget>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Types the values the test gives into the parameter dialog, or cancels it.
+class TTypingFormManager : public TDBAFormManager {
+ public:
+  using TDBAFormManager::TDBAFormManager;
+  QStringList Typed;
+  bool Accept = true;
+  int Asked = 0;
+
+ protected:
+  bool ExecuteInputParams(TParams* params) override {
+    ++Asked;
+    for (int i = 0; i < params->Count() && i < Typed.size(); ++i) params->Items(i)->SetValue(Typed[i]);
+    return Accept;
+  }
+};
+
+// The messages of a result frame, one text each.
+QStringList Messages(TfrmSQLResult* result) {
+  QStringList list;
+  for (int i = 0; i < result->GetMessages()->MessageCount(); ++i)
+    list << result->GetMessages()->GetMessageItem(i)->text(0);
+  return list;
+}
+
+// An SQL editor frame over a database, with a form manager that types parameter values and a
+// prompt service that records what the frame tells the user.
+class TEditorHarness {
+ public:
+  explicit TEditorHarness(TMetaDatabase* database)
+      : Manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager())), Prompts(&Answers) {
+    Frame.reset(new TfrmSQLEditor(nullptr, &Search, TTextEditorFrameClass::Of<TfrmDBASynEditContainer>(),
+                                  GetNullLocalizer(), true));
+    Frame->AfterConstruction();
+    Frame->SetFormManager(&Manager);
+    Frame->resize(900, 600);
+    Frame->show();
+    Frame->BindDatabase(database, database->GetHost()->GetConnectionManager(), false, nullptr,
+                        database->GetHost()->GetConnectionManager()->GetFactory());
+  }
+  ~TEditorHarness() {
+    Frame.reset();
+  }
+  // The caret (and an empty selection) at the character index of the text.
+  void PlaceCaret(int index) {
+    Frame->GetEditFrame()->SetSelStart(index);
+    Frame->GetEditFrame()->SetSelEnd(index);
+  }
+  QStringList Told() const {
+    QStringList texts;
+    for (const TAskedPrompt& asked : Answers.Asked()) texts << asked.Dialog.GetContent();
+    return texts;
+  }
+  // Image, first message and statement of every result tab.
+  QString Results() const {
+    QStringList list;
+    for (int i = 0; i < Frame->ResultCount(); ++i) {
+      TfrmSQLResult* r = Frame->Results(i);
+      list << QStringLiteral("%1|%2|%3").arg(Frame->ResultImage(i)).arg(Messages(r).value(0), r->GetStatement()->GetText());
+    }
+    return list.join(u'\n');
+  }
+
+  TSQLWindowSettingsScope Settings;
+  TSearchInfo Search;
+  TTypingFormManager Manager;
+  TScriptedPromptService Answers;
+  TPromptServiceScope Prompts;
+  std::unique_ptr<TfrmSQLEditor> Frame;
+};
+
+class SQLEditorFrameSQLiteTest : public SlDatabaseFixture {
+ protected:
+  void SetUp() override {
+    Open(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);\n"
+                        "INSERT INTO t VALUES (1, 'one'), (2, 'two'), (3, 'three');"));
+    Editor = std::make_unique<TEditorHarness>(Database);
+  }
+  void TearDown() override { Editor.reset(); }
+  TfrmSQLEditor* Frame() { return Editor->Frame.get(); }
+  std::unique_ptr<TEditorHarness> Editor;
+};
+
+TEST_F(SQLEditorFrameSQLiteTest, RunsEveryStatementInATabOfItsOwnAndReusesTheTabs) {
+  const QString script = QStringLiteral(
+      "insert into t values (4, 'four');\n"
+      "select * from t where id > 1;\n"
+      "select * from t where id > 100;\n"
+      "update t set name = upper(name) where id <= 2;\n"
+      "select name from t order by id;\n"
+      "/* only a comment */");
+  Frame()->SetEditorText(script);
+  Frame()->ExecuteAll();
+  EXPECT_TRUE(Editor->Told().isEmpty()) << Editor->Told().join(u'\n').toStdString();
+  // The comment is no statement; each other statement has its tab, its image and its row count.
+  EXPECT_EQ(Editor->Results(),
+            QStringList({"556|1 row(s) affected.|insert into t values (4, 'four')",
+                         "558|3 row(s) fetched.|select * from t where id > 1",
+                         "557|0 row(s) fetched.|select * from t where id > 100",
+                         "556|2 row(s) affected.|update t set name = upper(name) where id <= 2",
+                         "558|4 row(s) fetched.|select name from t order by id"})
+                .join(u'\n'));
+  TfrmSQLResult* last = Frame()->Results(4);
+  ASSERT_NE(last->GetDataSet(), nullptr);
+  EXPECT_EQ(last->GetDataSet()->Fields(0)->GetAsString(), u"ONE");
+  EXPECT_EQ(Frame()->pcResult->tabText(0), u"Result 1");
+  EXPECT_EQ(Frame()->pcResult->tabText(4), u"Result 5");
+  EXPECT_FALSE(Frame()->pcResult->isHidden());
+  // The extra connection of the frame, not the database's own.
+  EXPECT_FALSE(last->GetConnection()->GetIsMain());
+  Frame()->grab().save(ScreenshotPath("SQLEditorFrame.png"));
+
+  // Three statements after five: the first three tabs run again, the others go.
+  TfrmSQLResult* first = Frame()->Results(0);
+  Frame()->SetEditorText(QStringLiteral("select 1; select 2; select count(*) from t"));
+  Frame()->ExecuteAll();
+  ASSERT_EQ(Frame()->ResultCount(), 3);
+  EXPECT_EQ(Frame()->Results(0), first);
+  EXPECT_EQ(Messages(Frame()->Results(2)), QStringList({"1 row(s) fetched."}));
+  EXPECT_EQ(Frame()->Results(2)->GetDataSet()->Fields(0)->GetAsString(), u"4");
+
+  // Text that holds no statement: nothing runs, the user is told.
+  Frame()->SetEditorText(QStringLiteral("   \n  "));
+  Frame()->ExecuteAll();
+  EXPECT_EQ(Editor->Told(), QStringList({"Empty Query."}));
+}
+
+TEST_F(SQLEditorFrameSQLiteTest, SelectionAndCaretRunOnlyTheirStatement) {
+  const QString script = QStringLiteral("select 1 as a;\nselect name from t where id = 2;\nselect 3 as c;");
+  Frame()->SetEditorText(script);
+  // The selection: only the middle statement's text, whatever surrounds it.
+  const int start = int(script.indexOf(u"select name"));
+  Frame()->GetEditFrame()->SetSelStart(start + 1);  // CR LF indexes: one line break before
+  Frame()->GetEditFrame()->SetSelEnd(start + 1 + int(QStringLiteral("select name from t where id = 2").size()));
+  ASSERT_EQ(Frame()->GetEditFrame()->GetSelectedText(), u"select name from t where id = 2");
+  Frame()->ExecuteSelection();
+  ASSERT_EQ(Frame()->ResultCount(), 1);
+  EXPECT_EQ(Frame()->Results(0)->GetDataSet()->Fields(0)->GetAsString(), u"two");
+  // Its statement lies where the selection was: the second line.
+  EXPECT_EQ(Frame()->Results(0)->GetStatement()->GetLine(), 1);
+
+  // The caret inside the third statement runs that one alone.
+  Editor->PlaceCaret(int(script.indexOf(u"select 3")) + 2 + 3);
+  Frame()->ExecuteAtCursor();
+  ASSERT_EQ(Frame()->ResultCount(), 1);
+  EXPECT_EQ(Frame()->Results(0)->GetStatement()->GetText(), u"select 3 as c");
+  EXPECT_EQ(Frame()->Results(0)->GetDataSet()->Fields(0)->GetAsString(), u"3");
+
+  // Past the last statement's end there is none; an empty selection is refused.
+  Frame()->SetEditorText(script + QStringLiteral("\n\n"));
+  Editor->PlaceCaret(int(script.size()) + 4 + 2);
+  Frame()->ExecuteAtCursor();
+  Frame()->ExecuteSelection();
+  EXPECT_EQ(Editor->Told(), QStringList({"There is no SQL statement at cursor.", "Empty Selection."}));
+}
+
+TEST_F(SQLEditorFrameSQLiteTest, AFailedStatementIsMarkedAndTheOthersStillRun) {
+  Frame()->SetEditorText(QStringLiteral("select 1;\nselect * from no_such_table;\nselect 2;"));
+  Frame()->ExecuteAll();
+  ASSERT_EQ(Frame()->ResultCount(), 3);
+  TfrmSQLResult* failed = Frame()->Results(1);
+  EXPECT_TRUE(failed->IsFailed());
+  EXPECT_EQ(Frame()->ResultImage(1), TfrmSQLEditor::kFailedImage);
+  EXPECT_TRUE(Messages(failed).value(0).contains(u"no_such_table")) << Messages(failed).value(0).toStdString();
+  EXPECT_EQ(Frame()->ResultImage(2), TfrmSQLEditor::kRowsImage);
+  // The failed tab became active and its statement's line is marked.
+  Frame()->pcResult->setCurrentIndex(1);
+  EXPECT_EQ(Frame()->GetActiveResult(), failed);
+  EXPECT_EQ(Frame()->GetEditFrame()->GetErrorLine(), 2);
+  // Once the text changes, the mark stays off when the tabs change.
+  Frame()->GetEditFrame()->ClearErrorMark();
+  Frame()->GetEditFrame()->GetEditor()->InsertText(QStringLiteral(" "));
+  Frame()->pcResult->setCurrentIndex(0);
+  Frame()->pcResult->setCurrentIndex(1);
+  EXPECT_LE(Frame()->GetEditFrame()->GetErrorLine(), 0);
+}
+
+TEST_F(SQLEditorFrameSQLiteTest, ParameterValuesAreBoundAndACancelSkipsOnlyThatStatement) {
+  Editor->Manager.Typed = {QStringLiteral("x'); drop table t; --")};
+  Frame()->SetEditorText(QStringLiteral("insert into t (id, name) values (10, :name);\nselect count(*) from t;"));
+  Frame()->ExecuteAll();
+  ASSERT_EQ(Frame()->ResultCount(), 2);
+  EXPECT_EQ(Messages(Frame()->Results(0)), QStringList({"1 row(s) affected."}));
+  EXPECT_EQ(Value(QStringLiteral("select name from t where id = 10")), "x'); drop table t; --");
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from t")), "4");
+
+  // A cancelled dialog skips its statement; the next still runs.
+  Editor->Manager.Accept = false;
+  Frame()->SetEditorText(QStringLiteral("delete from t where id = :id;\nselect count(*) from t;"));
+  Frame()->ExecuteAll();
+  EXPECT_EQ(Value(QStringLiteral("select count(*) from t")), "4");
+  ASSERT_EQ(Frame()->ResultCount(), 2);
+  EXPECT_EQ(Frame()->Results(1)->GetStatement()->GetText(), u"select count(*) from t");
+  EXPECT_EQ(Frame()->Results(1)->GetDataSet()->Fields(0)->GetAsString(), u"4");
+  // The value typed before is offered again next time.
+  ASSERT_NE(Frame()->GetParams()->FindParam(QStringLiteral("name")), nullptr);
+  EXPECT_EQ(Frame()->GetParams()->FindParam(QStringLiteral("name"))->Value().toString(), u"x'); drop table t; --");
+}
+
+class SQLEditorFramePgTest : public PgScratchSchemaTest {};
+
+TEST_F(SQLEditorFramePgTest, RunsOnAWorkerAndShowsTheRowCount) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  Open(QStringLiteral("q2a_editor"),
+       QStringLiteral("CREATE SCHEMA q2a_editor; CREATE TABLE q2a_editor.n (v numeric(30,10));"
+                      "INSERT INTO q2a_editor.n SELECT g + 0.0000000001 FROM generate_series(1, 5000) g;"));
+  TEditorHarness editor(Database.get());
+  TfrmSQLEditor* frame = editor.Frame.get();
+  frame->SetEditorText(QStringLiteral("select v from q2a_editor.n order by v;\n"
+                                      "update q2a_editor.n set v = v + 1 where v < 11;\n"
+                                      "select max(v)::text from q2a_editor.n"));
+  frame->ExecuteAll();
+  EXPECT_TRUE(editor.Told().isEmpty()) << editor.Told().join(u'\n').toStdString();
+  EXPECT_EQ(editor.Results(),
+            QStringList({"558|5000 row(s) fetched.|select v from q2a_editor.n order by v",
+                         "556|10 row(s) affected.|update q2a_editor.n set v = v + 1 where v < 11",
+                         "558|1 row(s) fetched.|select max(v)::text from q2a_editor.n"})
+                .join(u'\n'));
+  EXPECT_EQ(frame->Results(2)->GetDataSet()->Fields(0)->GetAsString(), u"5000.0000000001");
+  // Auto-commit: the update is visible to the database's own connection.
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM q2a_editor.n WHERE v >= 11")), u"4991");
+  EXPECT_FALSE(frame->InTransaction());
+  frame->grab().save(ScreenshotPath("SQLEditorFramePg.png"));
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+// The program's administration settings for the SQL window tests, current while the scope lives
+// (ad-hoc parameters allowed). Kept apart from the tests: the settings' headers and the metadata
+// headers the tests use cannot share one translation unit.
+
+#include <memory>
+
+class TSQLWindowSettingsScope {
+ public:
+  TSQLWindowSettingsScope();
+  ~TSQLWindowSettingsScope();
+  TSQLWindowSettingsScope(const TSQLWindowSettingsScope&) = delete;
+  TSQLWindowSettingsScope& operator=(const TSQLWindowSettingsScope&) = delete;
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> F;
+};
