@@ -4,6 +4,7 @@
 #include "DBACoreFormManager.h"
 #include "DBAOptions.h"
 #include "MetaEnvironmentInfo.h"
+#include "uEnvironment.h"
 
 TMetaColorOptions GetMetaColorOptions() {
   TMetaColorOptions options;
@@ -61,6 +62,35 @@ TSQLScriptOptions GetSQLScriptOptions() {
   options.CanEditLargeScripts = script->CanEditLargeScripts;
   options.EditableScriptMaxSize = script->GetEditableScriptMaxSize();
   return options;
+}
+
+TSQLEditorWindowOptions GetSQLEditorWindowOptions() {
+  TSQLEditorWindowOptions options;
+  options.AppDataFolder = AppSettings ? AppSettings->GetAppDataFolder() : GetAppDataFolder();
+  TDBAAppSettings* settings = GetAppSettings();
+  const TDBAAppProperties* properties = settings ? GetAppProperties(settings) : nullptr;
+  if (!properties || !properties->GetTools()) return options;
+  const TDBASQLEditor* editor = properties->GetTools()->GetSQLEditor();
+  options.AskQueryName = editor->AskQueryName;
+  options.AutoCommit = editor->AutoCommit;
+  options.TabPosition = editor->TabPosition;
+  if (const TDBAAppConfirmations* confirmations = properties->GetDBAConfirmations()) {
+    options.FinalizeTransactionMode = confirmations->FinalizeTransactionMode;
+    options.ConfirmCommit = confirmations->CommitTransaction;
+    options.ConfirmRollback = confirmations->RollbackTransaction;
+  }
+  GetChildrenWindowsPath(settings, options.ChildrenWindowsKey);
+  return options;
+}
+
+void SetSQLEditorConfirmations(int finalizeTransactionMode, bool confirmCommit, bool confirmRollback) {
+  TDBAAppSettings* settings = GetAppSettings();
+  const TDBAAppProperties* properties = settings ? GetAppProperties(settings) : nullptr;
+  TDBAAppConfirmations* confirmations = properties ? properties->GetDBAConfirmations() : nullptr;
+  if (!confirmations) return;
+  confirmations->SetFinalizeTransactionModeOrdinal(finalizeTransactionMode);
+  confirmations->CommitTransaction = confirmCommit;
+  confirmations->RollbackTransaction = confirmRollback;
 }
 
 QString GetProgramDownloadAddress() {

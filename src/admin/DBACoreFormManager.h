@@ -122,6 +122,25 @@ struct TSQLScriptOptions {
   uint EditableScriptMaxSize = 102400;
 };
 TSQLScriptOptions GetSQLScriptOptions();
+// What the SQL editor window takes from the administration settings; these defaults without
+// settings (where nothing is stored either).
+struct TSQLEditorWindowOptions {
+  bool AskQueryName = false;
+  bool AutoCommit = true;
+  // Top, bottom, left, right.
+  int TabPosition = 0;
+  // Confirm, commit, rollback.
+  int FinalizeTransactionMode = 0;
+  bool ConfirmCommit = true;
+  bool ConfirmRollback = true;
+  // The key of the child windows' settings; empty without settings.
+  QString ChildrenWindowsKey;
+  // The program's folder of the user's data.
+  QString AppDataFolder;
+};
+TSQLEditorWindowOptions GetSQLEditorWindowOptions();
+// The transaction questions' answers to remember; nothing without settings.
+void SetSQLEditorConfirmations(int finalizeTransactionMode, bool confirmCommit, bool confirmRollback);
 // The program's download page; empty without settings.
 QString GetProgramDownloadAddress();
 
