@@ -21,6 +21,7 @@
 #include "uProfileSettings.h"
 #include "uSQLEditorProfile.h"
 #include "uSearchInfo.h"
+#include "uSQLWindowActions.h"
 #include "vgDialogs.h"
 
 #include <QAction>
@@ -71,16 +72,6 @@ QString DatabaseFolderName(TMetaDatabase* database) {
   return name;
 }
 
-QAction* MakeAction(QWidget* owner, const char* name, const QString& caption,
-                    const QList<QKeySequence>& shortcuts = {}) {
-  auto* action = new QAction(caption, owner);
-  action->setObjectName(QLatin1String(name));
-  action->setShortcuts(shortcuts);
-  action->setShortcutContext(Qt::WindowShortcut);
-  owner->addAction(action);
-  return action;
-}
-
 QList<QKeySequence> FunctionKeys(Qt::KeyboardModifiers modifiers) {
   return {QKeySequence(modifiers | Qt::Key_F9), QKeySequence(modifiers | Qt::Key_F8),
           QKeySequence(modifiers | Qt::Key_F5)};
@@ -95,6 +86,7 @@ QString Commented(const QString& text) {
 
 TfmSQLEditor::TfmSQLEditor(QWidget* owner) : TfmCustomSQLEditor(owner) {
   setObjectName(QStringLiteral("fmSQLEditor"));
+  setProperty("HelpContext", 20680);
   BuildActions();
   pcQueries = new QTabWidget(GetClientArea());
   pcQueries->setObjectName(QStringLiteral("pcQueries"));
@@ -127,28 +119,28 @@ TfmSQLEditor::~TfmSQLEditor() {
 }
 
 void TfmSQLEditor::BuildActions() {
-  aNewQuery = MakeAction(this, "aNewQuery", L("langCreateNewQuery", "Create new query"), {QKeySequence(Qt::CTRL | Qt::Key_N)});
-  aDeleteQuery = MakeAction(this, "aDeleteQuery", L("langDeleteCurrentQuery", "Delete current query"),
+  aNewQuery = MakeWindowAction(this, "aNewQuery", L("langCreateNewQuery", "Create new query"), {QKeySequence(Qt::CTRL | Qt::Key_N)});
+  aDeleteQuery = MakeWindowAction(this, "aDeleteQuery", L("langDeleteCurrentQuery", "Delete current query"),
                             {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D)});
-  aDeleteAll = MakeAction(this, "aDeleteAll", L("langDeleteAllQueries", "Delete all queries"));
-  aSaveAll = MakeAction(this, "aSaveAll", L("langSaveAllQueries", "Save all queries"));
-  aGetXMLDump = MakeAction(this, "aGetXMLDump", L("langGetXMLDump", "Get XML dump"));
+  aDeleteAll = MakeWindowAction(this, "aDeleteAll", L("langDeleteAllQueries", "Delete all queries"));
+  aSaveAll = MakeWindowAction(this, "aSaveAll", L("langSaveAllQueries", "Save all queries"));
+  aGetXMLDump = MakeWindowAction(this, "aGetXMLDump", L("langGetXMLDump", "Get XML dump"));
   aGetXMLDump->setVisible(false);
   aGetXMLDump->setEnabled(false);
-  aQueryBuilder = MakeAction(this, "aQueryBuilder", L("langRunQueryBuilder", "Run Query Builder"),
+  aQueryBuilder = MakeWindowAction(this, "aQueryBuilder", L("langRunQueryBuilder", "Run Query Builder"),
                              {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B)});
-  aExecSelected = MakeAction(this, "aExecSelected", L("langExecuteSelectedOnly", "Execute selected only"),
+  aExecSelected = MakeWindowAction(this, "aExecSelected", L("langExecuteSelectedOnly", "Execute selected only"),
                              FunctionKeys(Qt::AltModifier));
-  aRenameQuery = MakeAction(this, "aRenameQuery", L("langRenameQueryAction", "Rename query"));
-  aCommit = MakeAction(this, "aCommit", L("langCommitTransactionAction", "Commit transaction"),
+  aRenameQuery = MakeWindowAction(this, "aRenameQuery", L("langRenameQueryAction", "Rename query"));
+  aCommit = MakeWindowAction(this, "aCommit", L("langCommitTransactionAction", "Commit transaction"),
                        {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)});
-  aRollback = MakeAction(this, "aRollback", L("langRollbackTransactionAction", "Rollback transaction"),
+  aRollback = MakeWindowAction(this, "aRollback", L("langRollbackTransactionAction", "Rollback transaction"),
                          {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)});
-  aExecScript = MakeAction(this, "aExecScript", L("langExecuteAsScript", "Execute as script"),
+  aExecScript = MakeWindowAction(this, "aExecScript", L("langExecuteAsScript", "Execute as script"),
                            FunctionKeys(Qt::ShiftModifier));
-  aSQLScript = MakeAction(this, "aSQLScript", L("langRunSQLScriptEditor", "Run SQL Script Editor"));
-  aFormat = MakeAction(this, "aFormat", L("langFormatSQL", "Format SQL"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F)});
-  aExecuteCurrentStatement = MakeAction(this, "aExecuteCurrentStatement", L("langExecuteAtCursor", "Execute at cursor"),
+  aSQLScript = MakeWindowAction(this, "aSQLScript", L("langRunSQLScriptEditor", "Run SQL Script Editor"));
+  aFormat = MakeWindowAction(this, "aFormat", L("langFormatSQL", "Format SQL"), {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F)});
+  aExecuteCurrentStatement = MakeWindowAction(this, "aExecuteCurrentStatement", L("langExecuteAtCursor", "Execute at cursor"),
                                         FunctionKeys(Qt::ControlModifier));
   aExecuteCurrentStatement->setToolTip(L("langExecuteAtCursorHint", "Execute SQL statement at cursor"));
 
@@ -324,6 +316,14 @@ TfrmSQLEditor* TfmSQLEditor::CreateQueryTab(const QString& name) {
   AttachEditFrame(frame->GetEditFrame());
   TfrmEdit* edit = frame->GetEditFrame();
   edit->SetFormattingAllowed(aFormat->isEnabled());
+  edit->OnFormatted = [](TfrmCustomEdit*, int total, int errors) {
+    if (errors <= 0) return;
+    ShowInformation(L("langFormatterResponse", "%d statement(s) analyzed, %d statement(s) formatted (found %d error(s)).")
+                        .replace(QStringLiteral("%d statement(s) analyzed"), QString::number(total) + QStringLiteral(" statement(s) analyzed"))
+                        .replace(QStringLiteral("%d statement(s) formatted"),
+                                 QString::number(total - errors) + QStringLiteral(" statement(s) formatted"))
+                        .replace(QStringLiteral("%d error(s)"), QString::number(errors) + QStringLiteral(" error(s)")));
+  };
   ApplyEditorOptions(frame);
   frame->SetEditorText(ReadStoredQuery(name));
   frame->SetModified(false);

@@ -18,6 +18,7 @@
 #include "uEnvironment.h"
 #include "ZipStream.h"
 #include "uLocalizer.h"
+#include "uSQLWindowActions.h"
 #include "vgDialogs.h"
 
 #include <QAction>
@@ -86,16 +87,6 @@ QString ClassCaption(TVGObjectClass cls) {
   return caption;
 }
 
-QAction* MakeAction(QWidget* owner, const char* name, const QString& caption,
-                    const QList<QKeySequence>& shortcuts = {}) {
-  auto* action = new QAction(caption, owner);
-  action->setObjectName(QLatin1String(name));
-  action->setShortcuts(shortcuts);
-  action->setShortcutContext(Qt::WindowShortcut);
-  owner->addAction(action);
-  return action;
-}
-
 QWidget* ActionGroupPage(const QList<QAction*>& actions) {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
@@ -117,6 +108,7 @@ QWidget* ActionGroupPage(const QList<QAction*>& actions) {
 
 TfmSQLScript::TfmSQLScript(QWidget* owner) : TfmDBNavChild(owner) {
   setObjectName(QStringLiteral("fmSQLScript"));
+  setProperty("HelpContext", 50010);
   auto* manager = dynamic_cast<TDBACoreClassManager*>(GetCurrentClassManager());
   if (manager) SetClassManager(manager);
   BuildActions();
@@ -154,21 +146,21 @@ TfmSQLScript::~TfmSQLScript() {
 }
 
 void TfmSQLScript::BuildActions() {
-  aNew = MakeAction(this, "aNew", L("langCreateNewScript", "Create new script"), {QKeySequence(Qt::CTRL | Qt::Key_N)});
-  aLoad = MakeAction(this, "aLoad", L("langLoadScriptFromFile", "Load script from file"),
+  aNew = MakeWindowAction(this, "aNew", L("langCreateNewScript", "Create new script"), {QKeySequence(Qt::CTRL | Qt::Key_N)});
+  aLoad = MakeWindowAction(this, "aLoad", L("langLoadScriptFromFile", "Load script from file"),
                      {QKeySequence(Qt::CTRL | Qt::Key_O)});
-  aSave = MakeAction(this, "aSave", L("langSaveCurrentChanges", "Save current changes"),
+  aSave = MakeWindowAction(this, "aSave", L("langSaveCurrentChanges", "Save current changes"),
                      {QKeySequence(Qt::CTRL | Qt::Key_S)});
-  aSaveAs = MakeAction(this, "aSaveAs", L("langSaveScriptAsNewFile", "Save script as new file"));
-  aExecute = MakeAction(this, "aExecute", L("langExecuteScript", "Execute script"),
+  aSaveAs = MakeWindowAction(this, "aSaveAs", L("langSaveScriptAsNewFile", "Save script as new file"));
+  aExecute = MakeWindowAction(this, "aExecute", L("langExecuteScript", "Execute script"),
                         {QKeySequence(Qt::Key_F9), QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
-  aExecSelected = MakeAction(this, "aExecSelected", L("langExecuteSelectedOnly", "Execute selected only"),
+  aExecSelected = MakeWindowAction(this, "aExecSelected", L("langExecuteSelectedOnly", "Execute selected only"),
                              {QKeySequence(Qt::ALT | Qt::Key_F9), QKeySequence(Qt::ALT | Qt::Key_F8),
                               QKeySequence(Qt::ALT | Qt::Key_F5)});
-  aConfigure = MakeAction(this, "aConfigure", L("langConfigureSQLScriptEditor", "Configure SQL Script Editor"));
+  aConfigure = MakeWindowAction(this, "aConfigure", L("langConfigureSQLScriptEditor", "Configure SQL Script Editor"));
   aExecuteScriptFromFile =
-      MakeAction(this, "aExecuteScriptFromFile", L("langExecuteScriptFromFile", "Execute script from file"));
-  aNewInstance = MakeAction(this, "nbiNewInstance", L("langOpenNewInstance", "Open new instance"));
+      MakeWindowAction(this, "aExecuteScriptFromFile", L("langExecuteScriptFromFile", "Execute script from file"));
+  aNewInstance = MakeWindowAction(this, "nbiNewInstance", L("langOpenNewInstance", "Open new instance"));
 
   connect(aNew, &QAction::triggered, this, [this] { NewScript(); });
   connect(aLoad, &QAction::triggered, this, [this] {
