@@ -204,6 +204,9 @@ void TfrmSQLResult::RunEnded() {
     FGrid->SetDataSet(data);
     FGrid->BuildColumns();
     FGrid->show();
+    // The rows take most of the frame; the message keeps a few lines.
+    const int total = std::max(FSplitter->height(), 200);
+    FSplitter->setSizes({total - total / 5, total / 5});
     const int count = data->RecordCount();
     FStatusText = LocalizeFormat(QStringLiteral("langRowsFetched"), QStringLiteral("%1 row(s) fetched."), count);
   } else {

@@ -53,12 +53,7 @@ TfmCustomSQLEditor::TfmCustomSQLEditor(QWidget* owner) : TfmDBNavChild(owner) {
     FDatasetMetadata = manager->ClassMethods()->CreateDatasetMetadata(nullptr);
   }
   auto makeAction = [this](const char* name, const QString& caption, const QList<QKeySequence>& keys = {}) {
-    auto* action = new QAction(caption, this);
-    action->setObjectName(QLatin1String(name));
-    action->setShortcuts(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    addAction(action);
-    return action;
+    return AddWindowAction(name, caption, keys);
   };
   aExecute = makeAction("aExecute", L("langExecuteQuery", "Execute query"),
                         {QKeySequence(Qt::Key_F9), QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
@@ -141,6 +136,16 @@ TfmCustomSQLEditor::~TfmCustomSQLEditor() {
   if (FAttachedEdit)
     FAttachedEdit->GetModifiedChangedNotifier()->Unsubscribe(
         TNotifyEvent::Bind<&TfmCustomSQLEditor::EditorStatusChanged>(this));
+}
+
+QAction* TfmCustomSQLEditor::AddWindowAction(const char* name, const QString& caption,
+                                             const QList<QKeySequence>& keys) {
+  auto* action = new QAction(caption, this);
+  action->setObjectName(QLatin1String(name));
+  action->setShortcuts(keys);
+  action->setShortcutContext(Qt::WindowShortcut);
+  addAction(action);
+  return action;
 }
 
 QWidget* TfmCustomSQLEditor::AddNavigationItem(QGroupBox* group, QAction* action) {
@@ -247,6 +252,14 @@ void TfmCustomSQLEditor::OpenInScriptWindow() {
 
 TDBAProfile* TfmCustomSQLEditor::GetProfile() const {
   return FProfile ? FProfile : FindDatabaseProfile(GetDatabase());
+}
+
+bool TfmCustomSQLEditor::FindStoredQuery(const QString& name, QString& sql) const {
+  TDBAProfile* profile = GetProfile();
+  TMetaObjectList* queries = profile ? profile->GetQueries() : nullptr;
+  auto* query = queries ? dynamic_cast<TMetaQuery*>(queries->FindObject(name)) : nullptr;
+  if (query) sql = query->GetSQL();
+  return query != nullptr;
 }
 
 void TfmCustomSQLEditor::SaveToProfile() {

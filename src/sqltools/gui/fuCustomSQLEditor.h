@@ -12,6 +12,8 @@
 
 #include "fuDBObject.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -91,6 +93,8 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   // The profile the window saves queries to; the profile store's profile of the database unless
   // one is given.
   void SetProfile(TDBAProfile* profile) { FProfile = profile; }
+  // The SQL of the profile's saved query of that name; False when there is none.
+  bool FindStoredQuery(const QString& name, QString& sql) const;
   TDBAProfile* GetProfile() const;
   // The SQL log file; the profile options' one unless one is given (empty: no log).
   void SetSQLLogFileName(const QString& fileName) { FSQLLogFileName = fileName; FSQLLogFileNameSet = true; }
@@ -120,6 +124,8 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // A window action with the object name, caption and shortcuts (working anywhere in the window).
+  QAction* AddWindowAction(const char* name, const QString& caption, const QList<QKeySequence>& keys = {});
   // A navigation item (a flat button bound to the action) in the group.
   QWidget* AddNavigationItem(QGroupBox* group, QAction* action);
 

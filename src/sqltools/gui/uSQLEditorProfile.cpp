@@ -2,6 +2,7 @@
 
 #include "DBACoreStorage.h"
 #include "DBADatabaseOptions.h"
+#include "DBAOptions.h"
 #include "duDBACommon.h"
 #include "uProfileSettings.h"
 
@@ -23,4 +24,8 @@ QString StoredProfileQuery(TDBAProfile* profile, const QString& name) {
 
 void SaveDatabaseProfiles() {
   if (TdmDBACommon* common = GetDBACommon()) common->SaveProfiles();
+}
+
+bool QueryBuilderAutoLink(TDBAQueryBuilder* settings) {
+  return settings ? settings->AutoLink : true;
 }

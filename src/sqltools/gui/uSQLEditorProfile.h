@@ -20,3 +20,7 @@ QString StoredProfileQuery(TDBAProfile* profile, const QString& name);
 QString SavedQuerySQL(TMetaObjectList* queries, const QString& name);
 // Stores the profiles (their saved queries with them); nothing without a profile store.
 void SaveDatabaseProfiles();
+
+class TDBAQueryBuilder;
+// The query builder settings' "link new tables along their foreign keys"; True without settings.
+bool QueryBuilderAutoLink(TDBAQueryBuilder* settings);

@@ -1,0 +1,324 @@
+#include "fruSQLBuilder.h"
+
+#include "DBACoreFormManager.h"
+#include "DBACoreHost.h"
+#include "GUIUtils.h"
+#include "Host.h"
+#include "MetaDatabase.h"
+#include "MetaFieldContainer.h"
+#include "MetaForeignKey.h"
+#include "MetaTable.h"
+#include "PromptService.h"
+#include "fruCustomEdit.h"
+#include "uDataSet.h"
+#include "uLocalizer.h"
+#include "uRegistry.h"
+#include "uVisualQueryBuilder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QVBoxLayout>
+
+namespace {
+
+QString L(const char* key, const char* text) {
+  return LocalizeText(QLatin1String(key), QString::fromUtf8(text));
+}
+
+const QString kDiagramValue = QStringLiteral("Diagram");
+const QString kDiagramFilter = QStringLiteral("Query Builder diagrams|*.vqb|All files|*.*");
+
+// Restores the cursor whatever happens.
+class THourGlass {
+ public:
+  THourGlass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~THourGlass() { QApplication::restoreOverrideCursor(); }
+};
+
+QString ColumnName(TVGObject* item) {
+  auto* object = dynamic_cast<TMetaObject*>(item);
+  return object ? object->GetObjectName() : QString();
+}
+
+// The key's referenced table is the object (the same object, or one of the same qualified name
+// where the reference was resolved apart).
+bool References(TMetaForeignKey* key, TMetaObject* table) {
+  TMetaObject* foreign = key->GetForeignTable();
+  if (foreign == table) return true;
+  const QString qualified = table->GetQualifiedName();
+  if (foreign) return foreign->GetQualifiedName().compare(qualified, Qt::CaseInsensitive) == 0;
+  const QString name = key->GetForeignTableName();
+  return name.compare(qualified, Qt::CaseInsensitive) == 0 ||
+         name.compare(table->GetObjectName(), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+TfrmSQLBuilder::TfrmSQLBuilder(QWidget* owner) : TfrmDBALocalized(owner) {
+  setObjectName(QStringLiteral("frmSQLBuilder"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  FBuilder = new TVisualQueryBuilder(this);
+  FBuilder->setObjectName(QStringLiteral("Builder"));
+  layout->addWidget(FBuilder);
+  aAddTables = new QAction(L("langAddTables", "Add Table(s)..."), this);
+  aAddTables->setToolTip(L("langAddTablesHint", "Add Table(s)"));
+  aLoadDiagram = new QAction(L("langLoadDiagram", "Load diagram"), this);
+  aSaveDiagram = new QAction(L("langSaveDiagram", "Save diagram"), this);
+  aSaveDiagram->setEnabled(false);
+  connect(aAddTables, &QAction::triggered, this, [this] { AddTablesDialog(); });
+  connect(aLoadDiagram, &QAction::triggered, this, [this] { LoadDiagram(); });
+  connect(aSaveDiagram, &QAction::triggered, this, [this] { SaveDiagram(); });
+  FBuilder->addAction(aAddTables);
+  FBuilder->addAction(aLoadDiagram);
+  FBuilder->addAction(aSaveDiagram);
+  FBuilder->setContextMenuPolicy(Qt::ActionsContextMenu);
+
+  FBuilder->OnGetTableFields = [this](const QString& name, QStringList& columns) { GetTableFields(name, columns); };
+  FBuilder->OnTableAdded = [this](TQBTableItem* table) {
+    if (FAddingContainer) FContainers.insert(table, FAddingContainer);
+    AutoLink(table);
+  };
+  FBuilder->OnTableRemoved = [this](TQBTableItem* table) { FContainers.remove(table); };
+  FBuilder->OnDragOver = [this](const QMimeData* data) { return CanAcceptDrop(data); };
+  FBuilder->OnDragDrop = [this](const QMimeData* data, const QPointF& point) { DropTables(data, point); };
+}
+
+TfrmSQLBuilder::~TfrmSQLBuilder() = default;
+
+void TfrmSQLBuilder::SetDatabase(TMetaDatabase* database) {
+  FDatabase = database;
+  if (database)
+    FBuilder->QuoteName = [database](const QString& name) { return database->QuoteIdentifier(name); };
+  else
+    FBuilder->QuoteName = nullptr;
+}
+
+QString TfrmSQLBuilder::GetSQL() const {
+  return FBuilder->GetSQL();
+}
+
+void TfrmSQLBuilder::SetSQL(const QString& sql) {
+  FBuilder->SetSQL(sql);
+}
+
+void TfrmSQLBuilder::Clear() {
+  FBuilder->Clear();
+}
+
+bool TfrmSQLBuilder::IsParsed() const {
+  return FBuilder->IsParsed();
+}
+
+bool TfrmSQLBuilder::HasNoTables() const {
+  return FBuilder->TableCount() == 0;
+}
+
+void TfrmSQLBuilder::SetOnParserError(std::function<void(const QString&, int)> handler) {
+  FBuilder->OnParserError = std::move(handler);
+}
+
+void TfrmSQLBuilder::RestoreDiagram(const QString& key) {
+  try {
+    TRegistry registry;
+    if (!registry.OpenKeyReadOnly(key)) return;
+    const QString text = registry.ReadString(kDiagramValue);
+    if (!text.isEmpty()) FBuilder->LoadFromText(text);
+  } catch (const Exception&) {
+    // A damaged stored diagram leaves the builder as it is.
+  }
+}
+
+void TfrmSQLBuilder::StoreDiagram(const QString& key) {
+  try {
+    TRegistry registry;
+    if (!registry.OpenKey(key, true)) return;
+    registry.WriteString(kDiagramValue, FBuilder->SaveToText());
+  } catch (const Exception&) {
+    // Losing the stored picture is no reason to keep a window from closing.
+  }
+}
+
+bool TfrmSQLBuilder::LoadDiagram() {
+  TFileDialogRequest request;
+  request.Kind = TFileDialogKind::Open;
+  request.Title = L("langLoadDiagram", "Load diagram");
+  request.Filter = kDiagramFilter;
+  request.DefaultExtension = QStringLiteral("qbd");
+  request.Parent = this;
+  if (!GetPromptService()->ExecuteFileDialog(request)) return false;
+  FBuilder->LoadFromFile(request.FileName);
+  return true;
+}
+
+bool TfrmSQLBuilder::SaveDiagram() {
+  TFileDialogRequest request;
+  request.Kind = TFileDialogKind::Save;
+  request.Title = L("langSaveDiagramAs", "Save diagram as");
+  request.Filter = QStringLiteral("Query Builder diagram|*.vqb|All files|*.*");
+  request.DefaultExtension = QStringLiteral("qbd");
+  request.OverwritePrompt = true;
+  request.Parent = this;
+  if (!GetPromptService()->ExecuteFileDialog(request)) return false;
+  FBuilder->SaveToFile(request.FileName);
+  return true;
+}
+
+void TfrmSQLBuilder::AddTablesDialog() {
+  auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager());
+  if (!manager || !FDatabase) return;
+  TVGObjectList chosen;
+  chosen.SetOwnsItems(false);
+  if (!manager->SelectObjects(FDatabase, {TMetaTable::ClassRef(), TMetaView::ClassRef()}, nullptr, &chosen, 0, 0))
+    return;
+  QApplication::processEvents();
+  for (int i = 0; i < chosen.GetCount(); ++i)
+    if (auto* object = dynamic_cast<TMetaObject*>(chosen.GetItem(i))) AddTable(object);
+}
+
+void TfrmSQLBuilder::FillFields(TMetaObject* container, QStringList& columns) {
+  columns.clear();
+  try {
+    if (auto* fields = dynamic_cast<TMetaFieldContainer*>(container)) {
+      if (!fields->GetFields() || !fields->GetFields()->IsRefreshed()) fields->RefreshFields(rfList);
+      if (TMetaObjectList* list = fields->GetFields())
+        for (int i = 0; i < list->GetCount(); ++i) columns << ColumnName(list->GetItem(i));
+    }
+  } catch (const Exception&) {
+    // What could be read stays; the "*" rule below covers a table without readable columns.
+  }
+  columns.removeAll(QString());
+  if (columns.isEmpty()) columns << QStringLiteral("*");
+}
+
+TQBTableItem* TfrmSQLBuilder::AddTable(TMetaObject* container, qreal x, qreal y) {
+  if (!container) return nullptr;
+  THourGlass wait;
+  FAdding = true;
+  TQBTableItem* table = nullptr;
+  try {
+    QStringList columns;
+    FillFields(container, columns);
+    TMetaDatabase* database = container->GetDatabase();
+    QString name = database ? database->QuoteQualifiedName(container->GetQualifiedName()) : container->GetQualifiedName();
+    // A table of another database of the server is named through its database.
+    if (database && FDatabase && database != FDatabase)
+      name = FDatabase->QuoteIdentifier(database->GetObjectName()) + QLatin1Char('.') + name;
+    FAddingContainer = container;
+    table = FBuilder->AddTable(name, columns);
+    FAddingContainer = nullptr;
+    if (table && x != 0 && y != 0) FBuilder->SetTablePosition(table, x, y);
+  } catch (...) {
+    FAdding = false;
+    FAddingContainer = nullptr;
+    throw;
+  }
+  FAdding = false;
+  return table;
+}
+
+TMetaObject* TfrmSQLBuilder::FindFieldContainer(const QString& name) {
+  TMetaObject* found = TfrmCustomEdit::FindFieldContainer(FDatabase, name);
+  return dynamic_cast<TMetaFieldContainer*>(found) ? found : nullptr;
+}
+
+void TfrmSQLBuilder::GetTableFields(const QString& name, QStringList& columns) {
+  THourGlass wait;
+  columns.clear();
+  if (TMetaObject* container = FindFieldContainer(name)) {
+    FillFields(container, columns);
+    return;
+  }
+  THost* host = FDatabase ? FDatabase->GetHost() : nullptr;
+  if (host && host->GetConnection()) {
+    try {
+      auto dataset = host->GetConnection()->CreateDataset();
+      dataset->SetSQLText(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(FDatabase->QuoteQualifiedName(name)));
+      dataset->Execute(emOpen);
+      dataset->CheckError();
+      for (int i = 0; i < dataset->GetFieldCount(); ++i) columns << dataset->GetField(i)->FieldName();
+      dataset->Close();
+    } catch (const Exception&) {
+      // The table stays with the "*" column.
+    }
+  }
+  if (columns.isEmpty()) columns << QStringLiteral("*");
+}
+
+void TfrmSQLBuilder::LinkForeignKeys(TMetaObject* from, TQBTableItem* fromTable, TMetaObject* to, TQBTableItem* toTable) {
+  auto* table = dynamic_cast<TMetaTable*>(from);
+  if (!table || !to) return;
+  try {
+    if (!table->GetForeignKeys() || !table->GetForeignKeys()->IsRefreshed()) table->RefreshForeignKeys(rfList);
+  } catch (const Exception&) {
+    return;
+  }
+  TMetaObjectList* keys = table->GetForeignKeys();
+  if (!keys) return;
+  for (int i = 0; i < keys->GetCount(); ++i) {
+    auto* key = dynamic_cast<TMetaForeignKey*>(keys->GetItem(i));
+    if (!key || !References(key, to)) continue;
+    TMetaForeignKeyParts* parts = key->GetColumns();
+    if (!parts || parts->GetCount() == 0) continue;
+    // The first column pair stands for the key.
+    auto* part = dynamic_cast<TMetaForeignKeyPart*>(parts->GetItem(0));
+    if (!part) continue;
+    QString referenced = part->GetReferencedFieldName();
+    if (referenced.isEmpty()) {
+      // Some servers list a key's referenced columns by number only; writing the key's
+      // definition completes their names.
+      try {
+        QString definition;
+        key->GetDefinition(definition);
+      } catch (const Exception&) {
+      }
+      referenced = part->GetReferencedFieldName();
+    }
+    if (fromTable->Columns.contains(part->GetColumnName()) && toTable->Columns.contains(referenced))
+      FBuilder->AddLink(toTable, referenced, fromTable, part->GetColumnName());
+  }
+}
+
+void TfrmSQLBuilder::AutoLink(TQBTableItem* table) {
+  if (!FAutoLink || !FAdding) return;
+  TMetaObject* added = FAddingContainer;
+  if (!added) return;
+  for (int i = 0; i < FBuilder->TableCount(); ++i) {
+    TQBTableItem* other = FBuilder->Table(i);
+    if (other == table) continue;
+    TMetaObject* otherObject = FContainers.value(other);
+    if (!otherObject) otherObject = FindFieldContainer(other->Name);
+    // The new table's keys to the tables there, then theirs to the new one.
+    LinkForeignKeys(added, table, otherObject, other);
+    LinkForeignKeys(otherObject, other, added, table);
+  }
+}
+
+bool TfrmSQLBuilder::CanAcceptDrop(const QMimeData* data) {
+  auto* drag = qobject_cast<const TDragVGObject*>(data);
+  if (!drag || !FDatabase) return false;
+  TVGLinkList* links = const_cast<TDragVGObject*>(drag)->GetObjects();
+  bool hasContainer = false;
+  for (int i = 0; i < links->GetCount(); ++i) {
+    auto* object = dynamic_cast<TMetaObject*>(links->GetObject(i));
+    if (!object) continue;
+    TMetaDatabase* database = object->GetDatabase();
+    if (database && database != FDatabase &&
+        !(FDatabase->SupportsCrossDatabaseQueries() && database->GetServer() == FDatabase->GetServer()))
+      return false;
+    hasContainer = hasContainer || dynamic_cast<TMetaFieldContainer*>(object) != nullptr;
+  }
+  return hasContainer;
+}
+
+void TfrmSQLBuilder::DropTables(const QMimeData* data, const QPointF& point) {
+  if (!CanAcceptDrop(data)) return;
+  TVGLinkList* links = const_cast<TDragVGObject*>(qobject_cast<const TDragVGObject*>(data))->GetObjects();
+  QPointF at = point;
+  for (int i = 0; i < links->GetCount(); ++i) {
+    auto* object = dynamic_cast<TMetaFieldContainer*>(links->GetObject(i));
+    if (!object) continue;
+    AddTable(object, at.x(), at.y());
+    at += QPointF(20, 20);
+  }
+}

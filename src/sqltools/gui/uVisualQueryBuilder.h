@@ -1,0 +1,141 @@
+#pragma once
+// The visual query builder control: a SELECT drawn as a diagram on a graphics view. Tables are
+// boxes listing their columns (a ticked column is in the select list), joins are lines between
+// the joined columns. The SQL text and the diagram stay in step both ways: GetSQL writes the
+// diagram's SELECT, SetSQL reads a SELECT back into the diagram.
+//
+// What SetSQL reads: SELECT [DISTINCT] followed by "*" or a list of column references
+// (table.column, alias.column, table.*), FROM one table, any number of tables joined with
+// [INNER | LEFT [OUTER] | RIGHT [OUTER] | FULL [OUTER] | CROSS] JOIN ... [ON a.x = b.y
+// [AND ...]] or a comma, each with an optional alias; whatever follows (WHERE, GROUP BY, ORDER BY,
+// ...) is kept as written and written back after the FROM clause. Anything else raises
+// EQueryBuilderParseError with the position of the token at fault and leaves the diagram as it was.
+//
+// Names are written through the quoting function the owner gives (the database's identifier
+// quoting); without one, as they are.
+// GUI thread only. Secrets: none.
+
+#include "uException.h"
+
+#include <QGraphicsView>
+#include <QPointF>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QGraphicsScene;
+class QMimeData;
+class TQBTableItem;
+
+VG_DECLARE_EXCEPTION(EQueryBuilderParseError, Exception);
+
+// One join: the column of one table equal to the column of another.
+struct TQBLink {
+  TQBTableItem* Left = nullptr;
+  QString LeftColumn;
+  TQBTableItem* Right = nullptr;
+  QString RightColumn;
+  // "INNER", "LEFT", "RIGHT" or "FULL".
+  QString Kind = QStringLiteral("INNER");
+};
+
+class TVisualQueryBuilder : public QGraphicsView {
+  Q_OBJECT
+ public:
+  explicit TVisualQueryBuilder(QWidget* parent = nullptr);
+  ~TVisualQueryBuilder() override;
+
+  // ---- the SQL text ----
+  QString GetSQL() const;
+  // Raises EQueryBuilderParseError (also through OnParserError) for a text it cannot read; an
+  // empty text clears the diagram.
+  void SetSQL(const QString& sql);
+  // The last SetSQL read its text.
+  bool IsParsed() const { return FParsed; }
+  void Clear();
+
+  // ---- tables ----
+  // A new box for the table (named as SQL writes it) with the columns; the table-added
+  // notification follows. Placed after the last box unless placed by the caller.
+  TQBTableItem* AddTable(const QString& name, const QStringList& columns, const QString& alias = QString());
+  TQBTableItem* FindTable(const QString& nameOrAlias) const;
+  int TableCount() const { return int(FTables.size()); }
+  TQBTableItem* Table(int index) const { return FTables.at(size_t(index)); }
+  void RemoveTable(TQBTableItem* table);
+  void SetTablePosition(TQBTableItem* table, qreal x, qreal y);
+  QPointF TablePosition(TQBTableItem* table) const;
+
+  // ---- links ----
+  // False (nothing added) when either column is not in its table or the link exists.
+  bool AddLink(TQBTableItem* left, const QString& leftColumn, TQBTableItem* right, const QString& rightColumn,
+               const QString& kind = QStringLiteral("INNER"));
+  int LinkCount() const { return int(FLinks.size()); }
+  const TQBLink& Link(int index) const { return FLinks.at(size_t(index)); }
+
+  // ---- select list ----
+  void SetColumnSelected(TQBTableItem* table, const QString& column, bool selected);
+  bool IsColumnSelected(TQBTableItem* table, const QString& column) const;
+  void SetDistinct(bool value);
+
+  // ---- storing ----
+  // The diagram as text (the SQL with each table's position) and back; Load raises EFileError
+  // naming a file it cannot read or a text that is no diagram.
+  QString SaveToText() const;
+  void LoadFromText(const QString& text);
+  void SaveToFile(const QString& fileName) const;
+  void LoadFromFile(const QString& fileName);
+
+  // Writes names as SQL needs them; identity without one.
+  std::function<QString(const QString& name)> QuoteName;
+  // The columns of a table the SQL names (when the diagram has no box for it yet).
+  std::function<void(const QString& name, QStringList& columns)> OnGetTableFields;
+  std::function<void(TQBTableItem* table)> OnTableAdded;
+  // Just before a box goes (also when the diagram is cleared).
+  std::function<void(TQBTableItem* table)> OnTableRemoved;
+  std::function<void(const QString& message, int position)> OnParserError;
+  std::function<bool(const QMimeData* data)> OnDragOver;
+  std::function<void(const QMimeData* data, const QPointF& scenePosition)> OnDragDrop;
+  // The diagram changed (tables, links, ticks).
+  std::function<void()> OnChanged;
+
+  // Called by the boxes.
+  void TableMoved(TQBTableItem* table);
+  void ColumnClicked(TQBTableItem* table, const QString& column);
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  QString Quote(const QString& name) const;
+  QString TableReference(const TQBTableItem* table) const;
+  QString QualifierSQL(const TQBTableItem* table) const;
+  void UpdateLinkLines();
+  void Changed();
+
+  QGraphicsScene* FScene;
+  std::vector<TQBTableItem*> FTables;
+  std::vector<TQBLink> FLinks;
+  std::vector<class QGraphicsLineItem*> FLinkLines;
+  QString FTail;
+  bool FDistinct = false;
+  bool FParsed = true;
+};
+
+// One table's box.
+class TQBTableItem {
+ public:
+  QString Name;
+  QString Alias;
+  QStringList Columns;
+  QStringList Selected;
+  class QGraphicsItem* Item = nullptr;
+  // The scene point where a line meets the column's row (left or right edge).
+  QPointF ColumnAnchor(const QString& column, bool rightEdge) const;
+  // The name the SQL uses for the table's columns: the alias, else the name.
+  QString Qualifier() const { return Alias.isEmpty() ? Name : Alias; }
+};

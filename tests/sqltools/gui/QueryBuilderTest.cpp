@@ -1,0 +1,281 @@
+// The query builder offscreen on a real SQLite file and a scratch schema of the PostgreSQL test
+// server: tables dropped and linked along their foreign keys turn into a SELECT, an edited SELECT
+// turns back into the diagram, a SELECT the builder cannot read keeps the user on the editor page,
+// the window runs the query, and the modal dialog hands the SELECT back.
+
+#include "DBAConnectionManager.h"
+#include "DBACoreFormManager.h"
+#include "GUIUtils.h"
+#include "PgScratchSchema.h"
+#include "PromptService.h"
+#include "SQLWindowSettings.h"
+#include "SQLiteTestSupport.h"
+#include "Screenshots.h"
+#include "fruEdit.h"
+#include "fruOutputMessages.h"
+#include "fruSQLBuilder.h"
+#include "fruSQLResult.h"
+#include "fuSQLBuilder.h"
+#include "uDataSet.h"
+#include "uRegistry.h"
+#include "uVisualQueryBuilder.h"
+
+#include <QCoreApplication>
+
+#include <QTabWidget>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kShopScript =
+    "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT);\n"
+    "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer_id INTEGER REFERENCES customers (id), amount NUMERIC);\n"
+    "CREATE TABLE parts (a INTEGER, b INTEGER, c INTEGER, label TEXT, PRIMARY KEY (a, b, c));\n"
+    "CREATE TABLE uses (x INTEGER, y INTEGER, z INTEGER, FOREIGN KEY (x, y, z) REFERENCES parts (a, b, c));\n"
+    "INSERT INTO customers VALUES (1, 'Ann'), (2, 'Bob');\n"
+    "INSERT INTO orders VALUES (10, 1, 5.5), (11, 1, 7.25), (12, 2, 1);";
+
+// The links of the builder as "left.column=right.column kind".
+QStringList Links(TVisualQueryBuilder* builder) {
+  QStringList links;
+  for (int i = 0; i < builder->LinkCount(); ++i) {
+    const TQBLink& l = builder->Link(i);
+    links << QStringLiteral("%1.%2=%3.%4 %5").arg(l.Left->Qualifier(), l.LeftColumn, l.Right->Qualifier(), l.RightColumn, l.Kind);
+  }
+  return links;
+}
+
+class QueryBuilderSQLiteTest : public SlDatabaseFixture {
+ protected:
+  void SetUp() override {
+    Open(QString::fromUtf8(kShopScript));
+    Frame.reset(CreateFrame<TfrmSQLBuilder>(nullptr));
+    Frame->SetDatabase(Database);
+    Frame->resize(800, 400);
+  }
+  void TearDown() override { Frame.reset(); }
+  TVisualQueryBuilder* Builder() { return Frame->GetBuilder(); }
+
+  TSQLWindowSettingsScope Settings;
+  TScriptedPromptService Answers;
+  TPromptServiceScope Prompts{&Answers};
+  std::unique_ptr<TfrmSQLBuilder> Frame;
+};
+
+TEST_F(QueryBuilderSQLiteTest, DroppedTablesAreLinkedAlongTheirForeignKeysAndGiveTheSelect) {
+  TDragVGObject drag;
+  drag.GetObjects()->Add(Table(QStringLiteral("customers")));
+  drag.GetObjects()->Add(Table(QStringLiteral("orders")));
+  drag.GetObjects()->Add(Table(QStringLiteral("parts")));
+  ASSERT_TRUE(Frame->CanAcceptDrop(&drag));
+  Frame->DropTables(&drag, QPointF(50, 60));
+  ASSERT_EQ(Builder()->TableCount(), 3);
+  // The first at the drop point, each further one 20 pixels right and down.
+  EXPECT_EQ(Builder()->TablePosition(Builder()->Table(0)), QPointF(50, 60));
+  EXPECT_EQ(Builder()->TablePosition(Builder()->Table(1)), QPointF(70, 80));
+  EXPECT_EQ(Builder()->TablePosition(Builder()->Table(2)), QPointF(90, 100));
+  EXPECT_EQ(Builder()->Table(1)->Columns, QStringList({"id", "customer_id", "amount"}));
+  EXPECT_EQ(Links(Builder()), QStringList({"customers.id=orders.customer_id INNER"}));
+  EXPECT_EQ(Frame->GetSQL().toStdString(),
+            "SELECT *\nFROM customers\n  INNER JOIN orders ON customers.id = orders.customer_id\n  CROSS JOIN parts");
+
+  // Ticked columns make the select list.
+  Builder()->RemoveTable(Builder()->Table(2));
+  Builder()->SetColumnSelected(Builder()->Table(0), QStringLiteral("name"), true);
+  Builder()->SetColumnSelected(Builder()->Table(1), QStringLiteral("amount"), true);
+  const QString sql = Frame->GetSQL();
+  EXPECT_EQ(sql.toStdString(),
+            "SELECT customers.name,\n  orders.amount\nFROM customers\n  INNER JOIN orders ON customers.id = "
+            "orders.customer_id");
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM (%1)").arg(sql)), "3");
+  Frame->grab().save(ScreenshotPath("QueryBuilderDiagram.png"));
+
+  // A drag without a table or view is refused.
+  TDragVGObject empty;
+  EXPECT_FALSE(Frame->CanAcceptDrop(&empty));
+}
+
+TEST_F(QueryBuilderSQLiteTest, AnEditedSelectRedrawsTheDiagram) {
+  Frame->SetSQL(QStringLiteral("select o.amount, c.name\nfrom orders o left outer join customers c on c.id = "
+                               "o.customer_id\nwhere o.amount > 2 order by o.amount;"));
+  ASSERT_TRUE(Frame->IsParsed());
+  ASSERT_EQ(Builder()->TableCount(), 2);
+  EXPECT_EQ(Builder()->Table(0)->Name, u"orders");
+  EXPECT_EQ(Builder()->Table(0)->Alias, u"o");
+  EXPECT_EQ(Builder()->Table(0)->Selected, QStringList({"amount"}));
+  EXPECT_EQ(Builder()->Table(1)->Selected, QStringList({"name"}));
+  EXPECT_EQ(Links(Builder()), QStringList({"o.customer_id=c.id LEFT"}));
+  const QString sql = Frame->GetSQL();
+  EXPECT_EQ(sql.toStdString(),
+            "SELECT o.amount,\n  c.name\nFROM orders o\n  LEFT OUTER JOIN customers c ON o.customer_id = c.id\n"
+            "where o.amount > 2 order by o.amount");
+  EXPECT_EQ(Value(QStringLiteral("SELECT group_concat(amount) FROM (%1)").arg(sql)), "5.5,7.25");
+
+  // A table the metadata does not know, and one without readable columns, get the "*" column.
+  Frame->SetSQL(QStringLiteral("SELECT * FROM no_such_table"));
+  ASSERT_EQ(Builder()->TableCount(), 1);
+  EXPECT_EQ(Builder()->Table(0)->Columns, QStringList({"*"}));
+
+  // What the builder cannot read raises and leaves the diagram alone.
+  for (const char* bad : {"select count(*) from orders", "select 1 from orders", "update orders set amount = 0",
+                          "select * from orders join customers", "select * from orders; select 1"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(Frame->SetSQL(QString::fromUtf8(bad)), EQueryBuilderParseError);
+    EXPECT_FALSE(Frame->IsParsed());
+    EXPECT_EQ(Builder()->TableCount(), 1);
+  }
+}
+
+TEST_F(QueryBuilderSQLiteTest, AForeignKeyOfThreeColumnsMakesOneLink) {
+  Frame->AddTable(Table(QStringLiteral("uses")));
+  Frame->AddTable(Table(QStringLiteral("parts")));
+  EXPECT_EQ(Links(Builder()), QStringList({"parts.a=uses.x INNER"}));
+  // Without auto-link nothing is linked.
+  Frame->Clear();
+  Frame->SetAutoLink(false);
+  Frame->AddTable(Table(QStringLiteral("uses")));
+  Frame->AddTable(Table(QStringLiteral("parts")));
+  EXPECT_EQ(Builder()->LinkCount(), 0);
+}
+
+TEST_F(QueryBuilderSQLiteTest, TheDiagramSurvivesAFileAndTheRegistry) {
+  Frame->SetSQL(QStringLiteral("SELECT orders.amount FROM orders INNER JOIN customers ON customers.id = orders.customer_id"));
+  Builder()->SetTablePosition(Builder()->Table(1), 300, 150);
+  const QString file = Path(QStringLiteral("shop.vqb"));
+  Answers.Push(TPromptReply::ChooseFile(file));
+  ASSERT_TRUE(Frame->SaveDiagram());
+  Frame->Clear();
+  Answers.Push(TPromptReply::ChooseFile(file));
+  ASSERT_TRUE(Frame->LoadDiagram());
+  ASSERT_EQ(Builder()->TableCount(), 2);
+  EXPECT_EQ(Builder()->TablePosition(Builder()->Table(1)), QPointF(300, 150));
+  EXPECT_EQ(Builder()->Table(0)->Selected, QStringList({"amount"}));
+  // The registry keeps it as well; a missing key leaves the builder as it is.
+  const QString key = QStringLiteral("\\Software\\Q2ATest\\Builder_%1").arg(QCoreApplication::applicationPid());
+  Frame->StoreDiagram(key);
+  Frame->Clear();
+  Frame->RestoreDiagram(key);
+  TRegistry().DeleteKey(key);
+  ASSERT_EQ(Builder()->TableCount(), 2);
+  EXPECT_EQ(Builder()->TablePosition(Builder()->Table(1)), QPointF(300, 150));
+  Frame->RestoreDiagram(key);
+  EXPECT_EQ(Builder()->TableCount(), 2);
+  // A cancelled dialog loads nothing.
+  Answers.Push(TPromptReply::Escape());
+  EXPECT_FALSE(Frame->LoadDiagram());
+  // A file that is no diagram is an error naming it.
+  const QString junk = WriteFile(QStringLiteral("junk.vqb"), "not a diagram");
+  Answers.Push(TPromptReply::ChooseFile(junk));
+  try {
+    Frame->LoadDiagram();
+    ADD_FAILURE() << "loaded junk";
+  } catch (const EFileError& e) {
+    EXPECT_TRUE(e.Message().contains(junk)) << e.Message().toStdString();
+  }
+}
+
+TEST_F(QueryBuilderSQLiteTest, TheWindowKeepsDiagramAndEditorInStepAndRunsTheQuery) {
+  TfmSQLBuilder window;
+  window.resize(1000, 600);
+  window.SetDatabaseObject(Database);
+  window.show();
+  TfrmSQLBuilder* frame = window.GetBuilderFrame();
+  frame->AddTable(Table(QStringLiteral("customers")));
+  frame->AddTable(Table(QStringLiteral("orders")));
+  frame->GetBuilder()->SetColumnSelected(frame->GetBuilder()->Table(0), QStringLiteral("name"), true);
+  // Leaving the diagram writes its SQL into the editor.
+  window.pcSQLBuilder->setCurrentWidget(window.tsEditor);
+  EXPECT_EQ(window.GetEditFrame()->GetEditorText(), frame->GetSQL());
+  EXPECT_FALSE(window.GetEditFrame()->IsModified());
+
+  // An edited SELECT goes back to the diagram on leaving the editor.
+  window.GetEditFrame()->SetEditorText(QStringLiteral("SELECT c.name FROM customers c WHERE c.id = 2;"));
+  window.GetEditFrame()->SetModified(true);
+  window.pcSQLBuilder->setCurrentWidget(window.tsDiagram);
+  EXPECT_EQ(window.pcSQLBuilder->currentWidget(), window.tsDiagram);
+  ASSERT_EQ(frame->GetBuilder()->TableCount(), 1);
+  EXPECT_EQ(frame->GetBuilder()->Table(0)->Alias, u"c");
+
+  // Running it shows the rows and their count.
+  window.UpdateActions();
+  window.aExecute->trigger();
+  EXPECT_EQ(window.pcSQLBuilder->currentWidget(), window.tsResult);
+  EXPECT_TRUE(window.pcSQLBuilder->isTabVisible(2));
+  TfrmSQLResult* result = window.GetResultFrame();
+  ASSERT_NE(result, nullptr);
+  ASSERT_TRUE(result->HasDataset()) << result->GetErrorText().toStdString();
+  EXPECT_EQ(result->GetMessages()->GetMessageItem(0)->text(0), u"1 row(s) fetched.");
+  EXPECT_EQ(result->GetDataSet()->Fields(0)->GetAsString(), u"Bob");
+  window.grab().save(ScreenshotPath("QueryBuilderWindow.png"));
+
+  // A SELECT the builder cannot read keeps the user on the editor page, with the reason shown.
+  window.pcSQLBuilder->setCurrentWidget(window.tsEditor);
+  window.GetEditFrame()->SetEditorText(QStringLiteral("select count(*) from orders"));
+  window.GetEditFrame()->SetModified(true);
+  Answers.ClearAsked();
+  window.pcSQLBuilder->setCurrentWidget(window.tsDiagram);
+  EXPECT_EQ(window.pcSQLBuilder->currentWidget(), window.tsEditor);
+  EXPECT_TRUE(window.GetEditFrame()->IsModified());
+  EXPECT_EQ(window.GetEditFrame()->GetEditorText(), u"select count(*) from orders");
+  ASSERT_EQ(Answers.Asked().size(), 1);
+  EXPECT_TRUE(Answers.Asked()[0].Dialog.GetContent().contains(u"position")) << Answers.Asked()[0].Dialog.GetContent().toStdString();
+}
+
+TEST_F(QueryBuilderSQLiteTest, TheModalDialogAppendsTheTerminatorOnlyWhenItWasThere) {
+  for (const bool terminated : {true, false}) {
+    SCOPED_TRACE(terminated);
+    const QString given = QStringLiteral("  select name from customers %1 ").arg(terminated ? ";" : "");
+    TfmModalSQLBuilder dialog(nullptr, nullptr, given, Database);
+    dialog.show();
+    QString sql;
+    dialog.GetResultSQL(sql);
+    EXPECT_EQ(sql.toStdString(), terminated ? "SELECT customers.name\nFROM customers;" : "SELECT customers.name\nFROM customers");
+    dialog.hide();
+  }
+}
+
+class QueryBuilderPgTest : public PgScratchSchemaTest {};
+
+TEST_F(QueryBuilderPgTest, TwoTablesJoinedOnTheServerKeyRunInTheWindow) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  Open(QStringLiteral("q2a_builder"),
+       QStringLiteral("CREATE SCHEMA q2a_builder;"
+                      "CREATE TABLE q2a_builder.dept (id integer PRIMARY KEY, title text);"
+                      "CREATE TABLE q2a_builder.emp (id integer PRIMARY KEY, dept_id integer REFERENCES q2a_builder.dept, "
+                      "pay numeric(20,4));"
+                      "INSERT INTO q2a_builder.dept VALUES (1, 'ops'), (2, 'dev');"
+                      "INSERT INTO q2a_builder.emp SELECT g, 1 + g % 2, g * 1000.0001 FROM generate_series(1, 300) g;"));
+  TSQLWindowSettingsScope settings;
+  TScriptedPromptService answers;
+  TPromptServiceScope prompts(&answers);
+  TfmSQLBuilder window;
+  window.resize(1000, 600);
+  window.SetDatabaseObject(Database.get());
+  window.show();
+  TfrmSQLBuilder* frame = window.GetBuilderFrame();
+  Schema->SetNew(false);
+  Schema->CreateChildLists();
+  Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  TMetaObject* dept = Schema->FindMetaChild(QStringLiteral("dept"), TMetaTable::ClassRef());
+  TMetaObject* emp = Schema->FindMetaChild(QStringLiteral("emp"), TMetaTable::ClassRef());
+  ASSERT_TRUE(dept && emp);
+  frame->AddTable(dept);
+  frame->AddTable(emp);
+  EXPECT_EQ(Links(frame->GetBuilder()), QStringList({"q2a_builder.dept.id=q2a_builder.emp.dept_id INNER"}));
+  frame->GetBuilder()->SetColumnSelected(frame->GetBuilder()->Table(1), QStringLiteral("pay"), true);
+  EXPECT_EQ(frame->GetSQL().toStdString(),
+            "SELECT q2a_builder.emp.pay\nFROM q2a_builder.dept\n  INNER JOIN q2a_builder.emp ON q2a_builder.dept.id = "
+            "q2a_builder.emp.dept_id");
+  window.UpdateActions();
+  window.aExecute->trigger();
+  TfrmSQLResult* result = window.GetResultFrame();
+  ASSERT_NE(result, nullptr);
+  ASSERT_TRUE(result->HasDataset()) << result->GetErrorText().toStdString();
+  EXPECT_EQ(result->GetMessages()->GetMessageItem(0)->text(0), u"300 row(s) fetched.");
+  result->GetDataSet()->Last();
+  EXPECT_EQ(result->GetDataSet()->Fields(0)->GetAsString(), u"300000.0300");
+}
+
+}  // namespace
