@@ -41,6 +41,9 @@ namespace {
 const QString kFilePrefix = QStringLiteral("$$$FILE$$$=");
 const QString kStoredAsUTF8 = QStringLiteral("QueriesStoredAsUTF8");
 const QString kActiveQuery = QStringLiteral("ActiveQuery");
+// The query names in tab order: the store lists its values sorted, which would lose the order the
+// user gave the tabs and make "ActiveQuery" point at another query.
+const QString kQueryOrder = QStringLiteral("QueryOrder");
 // A longer query (in UTF-8 bytes) is kept in a file of its own.
 constexpr int kMaxStoredQueryBytes = 2048;
 
@@ -440,8 +443,19 @@ void TfmSQLEditor::LoadQueries() {
     if (FRestore) {
       while (pcQueries->count() > 0) delete pcQueries->widget(pcQueries->count() - 1);
       TRegistry registry;
-      if (OpenQueriesKey(registry, false))
-        for (const QString& name : registry.GetValueNames()) CreateQueryTab(name);
+      if (OpenQueriesKey(registry, false)) {
+        QStringList names = registry.GetValueNames();
+        TRegistry window;
+        if (window.OpenKey(WindowKey(), false) && window.ValueExists(kQueryOrder)) {
+          QStringList ordered;
+          for (const QString& name : window.ReadString(kQueryOrder).split(QLatin1Char('\n')))
+            if (names.contains(name) && !ordered.contains(name)) ordered << name;
+          for (const QString& name : names)
+            if (!ordered.contains(name)) ordered << name;
+          names = ordered;
+        }
+        for (const QString& name : names) CreateQueryTab(name);
+      }
     }
     if (QueryCount() == 0) CreateQueryTab(QueryCaption(1));
     int active = 0;
@@ -477,6 +491,9 @@ void TfmSQLEditor::SaveQueries() {
   if (window.OpenKey(WindowKey(), true)) {
     window.WriteBool(kStoredAsUTF8, true);
     window.WriteInteger(kActiveQuery, pcQueries->currentIndex());
+    QStringList order;
+    for (int i = 0; i < QueryCount(); ++i) order << QueryName(i);
+    window.WriteString(kQueryOrder, order.join(QLatin1Char('\n')));
     window.Flush();
   }
 }

@@ -135,12 +135,13 @@ TEST_F(SQLEditorWindowSQLiteTest, QueriesAreKeptLongOnesInFiles) {
     EXPECT_EQ(registry.ReadString(QStringLiteral("Query &1")), fits);
     EXPECT_EQ(registry.ReadString(QStringLiteral("Long one")),
               QStringLiteral("$$$FILE$$$=") + QDir(folder).filePath(QStringLiteral("Query0.sql")));
-    // The next window shows both (in the order the store lists them).
+    // The next window shows both in the order of the tabs, the last active one active.
     ASSERT_EQ(window->QueryCount(), 2);
-    EXPECT_EQ(window->QueryName(0), u"Long one");
-    EXPECT_EQ(window->Frame(0)->GetText(), over);
-    EXPECT_EQ(window->QueryName(1), u"Query &1");
-    EXPECT_EQ(window->Frame(1)->GetText(), fits);
+    EXPECT_EQ(window->QueryName(0), u"Query &1");
+    EXPECT_EQ(window->Frame(0)->GetText(), fits);
+    EXPECT_EQ(window->QueryName(1), u"Long one");
+    EXPECT_EQ(window->Frame(1)->GetText(), over);
+    EXPECT_EQ(window->ActiveFrame(), window->Frame(1));
 
     // Deleting every query leaves one new empty query.
     window->DeleteQuery(false);

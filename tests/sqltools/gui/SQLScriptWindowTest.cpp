@@ -18,6 +18,7 @@
 #include "fruEdit.h"
 #include "fruMessageList.h"
 #include "fruOutputMessages.h"
+#include "fuSQLEditor.h"
 #include "fuSQLScript.h"
 #include "uConnectionOptions.h"
 #include "uEncodingUtils.h"
@@ -227,6 +228,32 @@ TEST_P(SQLScriptWindowTest, ExecutingTheSelectionRunsOnlyTheSelectedStatements) 
   ASSERT_FALSE(Answers.Asked().isEmpty());
   EXPECT_EQ(Answers.Asked().last().Dialog.GetContent(), u"Empty Selection.");
   EXPECT_EQ(Values(), u"2");
+}
+
+TEST_P(SQLScriptWindowTest, TheFormManagerOpensTheWindowsWithAText) {
+  RegisterSQLScriptWindow();
+  RegisterSQLEditorWindow();
+  TDBAFormManager manager(Manager.get());
+  std::unique_ptr<TfmDBNavChild> script(manager.OpenSQLScriptWithText(Database.get(), QStringLiteral("select 1;"), true));
+  auto* window = dynamic_cast<TfmSQLScript*>(script.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetEditFrame()->GetEditorText(), u"select 1;");
+  // A generated script is unsaved work.
+  EXPECT_TRUE(window->IsModified());
+  EXPECT_EQ(manager.OpenSQLScript(Database.get(), false), script.get());
+  window->SetModified(false);
+
+  std::unique_ptr<TfmDBNavChild> editor(manager.OpenSQLEditor(Database.get(), QStringLiteral("select 2")));
+  auto* sqlEditor = dynamic_cast<TfmSQLEditor*>(editor.get());
+  ASSERT_NE(sqlEditor, nullptr);
+  QString text;
+  sqlEditor->GetSQLText(text);
+  EXPECT_EQ(text, u"select 2;");
+  // A second text goes on a new query page.
+  manager.OpenSQLEditor(Database.get(), QStringLiteral("select 3;"));
+  ASSERT_EQ(sqlEditor->QueryCount(), 2);
+  sqlEditor->GetSQLText(text);
+  EXPECT_EQ(text, u"select 3;");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SQLScriptWindowTest,
