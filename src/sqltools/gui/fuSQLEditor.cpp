@@ -219,7 +219,7 @@ void TfmSQLEditor::BindTabFrame(TfrmSQLEditor* frame) {
   TMetaDatabase* database = GetDatabase();
   if (!database || !database->GetHost()) return;
   THost* host = database->GetHost();
-  TDBAFormManager* manager = DBAFormManager();
+  TDBAFormManager* manager = GetDBAFormManager();
   const bool useMain = manager ? manager->UseSharedConnection(host) : !host->UsesSecondaryConnection();
   frame->BindDatabase(database, host->GetConnectionManager(), useMain, GetDatasetMetadata(),
                       host->GetConnectionManager()->GetFactory());
@@ -643,8 +643,12 @@ void TfmSQLEditor::ExecuteAsScript() {
   if (TfrmSQLEditor* frame = ActiveFrame()) frame->ExecuteAsScript();
 }
 
+TDBAFormManager* TfmSQLEditor::GetDBAFormManager() const {
+  return FFormManager ? FFormManager : DBAFormManager();
+}
+
 void TfmSQLEditor::OpenQueryBuilder() {
-  TDBAFormManager* manager = DBAFormManager();
+  TDBAFormManager* manager = GetDBAFormManager();
   TMetaDatabase* database = GetDatabase();
   if (!manager || !database) return;
   TfmDBNavChild* builder = manager->OpenQueryBuilder(database);

@@ -30,6 +30,7 @@ class QMenu;
 class QTabWidget;
 class TfrmSQLEditor;
 class TRegistry;
+class TDBAFormManager;
 
 class TfmSQLEditor : public TfmCustomSQLEditor, public ISQLWindow {
   Q_OBJECT
@@ -105,6 +106,10 @@ class TfmSQLEditor : public TfmCustomSQLEditor, public ISQLWindow {
   QString WindowKey() const;
   // The folder of the long queries' files.
   QString QueryFolder() const;
+  // The form manager that opens the other windows and decides the connection use; the program's by
+  // default.
+  void SetFormManager(TDBAFormManager* manager) { FFormManager = manager; }
+  TDBAFormManager* GetDBAFormManager() const;
   // The window's result height (0: half the client height).
   int GetResultHeight() const { return FResultHeight; }
 
@@ -139,6 +144,7 @@ class TfmSQLEditor : public TfmCustomSQLEditor, public ISQLWindow {
   bool OpenQueriesKey(TRegistry& registry, bool canCreate) const;
   QString QueryCaption(int number) const;
 
+  TDBAFormManager* FFormManager = nullptr;
   bool FRestore = true;
   bool FLoadingStoredQuery = false;
   bool FObjectLinks = true;

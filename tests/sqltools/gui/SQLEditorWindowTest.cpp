@@ -15,6 +15,7 @@
 #include "fruOutputMessages.h"
 #include "fruSQLEditor.h"
 #include "fruSQLResult.h"
+#include "fuSQLBuilder.h"
 #include "fuSQLEditor.h"
 #include "uDataFields.h"
 #include "uDataSet.h"
@@ -199,6 +200,27 @@ TEST_F(SQLEditorWindowSQLiteTest, ClosingAsksAboutEveryOpenTransactionAndCancelK
   Harness->Answers.Push(TPromptReply::Press(QStringLiteral("Rollback")));
   EXPECT_TRUE(window->close());
   EXPECT_FALSE(window->Frame(1)->UpdateTransactionState());
+}
+
+TEST_F(SQLEditorWindowSQLiteTest, TheQueryBuilderTakesTheFirstStatementWhenItIsASelect) {
+  RegisterSQLBuilderWindows();
+  TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+  auto window = Harness->NewWindow(Database);
+  window->SetFormManager(&manager);
+  window->SetText(QStringLiteral("select id, name from t;\nselect 2;"), false);
+  window->OpenQueryBuilder();
+  auto* builder = dynamic_cast<TfmCustomSQLEditor*>(manager.OpenQueryBuilder(Database));
+  ASSERT_NE(builder, nullptr);
+  std::unique_ptr<TfmCustomSQLEditor> owned(builder);
+  QString sql;
+  builder->GetSQLText(sql);
+  EXPECT_TRUE(sql.contains(u"name", Qt::CaseInsensitive) && !sql.contains(u"select 2")) << sql.toStdString();
+  // Anything else than a SELECT is not handed over.
+  builder->SetSQLText(QString());
+  window->SetText(QStringLiteral("delete from t;"), false);
+  window->OpenQueryBuilder();
+  builder->GetSQLText(sql);
+  EXPECT_FALSE(sql.contains(u"delete", Qt::CaseInsensitive)) << sql.toStdString();
 }
 
 class SQLEditorWindowPgTest : public PgScratchSchemaTest {};
