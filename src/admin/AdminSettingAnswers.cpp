@@ -4,6 +4,7 @@
 #include "DBACoreFormManager.h"
 #include "DBAOptions.h"
 #include "MetaEnvironmentInfo.h"
+#include "uEnvironment.h"
 
 TMetaColorOptions GetMetaColorOptions() {
   TMetaColorOptions options;
@@ -46,6 +47,50 @@ TFormManagerOptions GetFormManagerOptions() {
   GetSettingsPath(settings, options.SettingsKey);
   GetChildrenWindowsPath(settings, options.ChildrenWindowsKey);
   return options;
+}
+
+TSQLScriptOptions GetSQLScriptOptions() {
+  TSQLScriptOptions options;
+  TDBAAppSettings* settings = GetAppSettings();
+  const TDBAAppProperties* properties = settings ? GetAppProperties(settings) : nullptr;
+  if (!properties || !properties->GetTools()) return options;
+  const TDBASQLScript* script = properties->GetTools()->GetSQLScript();
+  options.StopOnError = script->StopOnError;
+  options.RollbackError = script->RollbackError;
+  options.StartTransactionBeforeExecute = script->StartTransactionBeforeExecute;
+  options.ShowServerOutput = script->ShowServerOutput;
+  options.CanEditLargeScripts = script->CanEditLargeScripts;
+  options.EditableScriptMaxSize = script->GetEditableScriptMaxSize();
+  return options;
+}
+
+TSQLEditorWindowOptions GetSQLEditorWindowOptions() {
+  TSQLEditorWindowOptions options;
+  options.AppDataFolder = AppSettings ? AppSettings->GetAppDataFolder() : GetAppDataFolder();
+  TDBAAppSettings* settings = GetAppSettings();
+  const TDBAAppProperties* properties = settings ? GetAppProperties(settings) : nullptr;
+  if (!properties || !properties->GetTools()) return options;
+  const TDBASQLEditor* editor = properties->GetTools()->GetSQLEditor();
+  options.AskQueryName = editor->AskQueryName;
+  options.AutoCommit = editor->AutoCommit;
+  options.TabPosition = editor->TabPosition;
+  if (const TDBAAppConfirmations* confirmations = properties->GetDBAConfirmations()) {
+    options.FinalizeTransactionMode = confirmations->FinalizeTransactionMode;
+    options.ConfirmCommit = confirmations->CommitTransaction;
+    options.ConfirmRollback = confirmations->RollbackTransaction;
+  }
+  GetChildrenWindowsPath(settings, options.ChildrenWindowsKey);
+  return options;
+}
+
+void SetSQLEditorConfirmations(int finalizeTransactionMode, bool confirmCommit, bool confirmRollback) {
+  TDBAAppSettings* settings = GetAppSettings();
+  const TDBAAppProperties* properties = settings ? GetAppProperties(settings) : nullptr;
+  TDBAAppConfirmations* confirmations = properties ? properties->GetDBAConfirmations() : nullptr;
+  if (!confirmations) return;
+  confirmations->SetFinalizeTransactionModeOrdinal(finalizeTransactionMode);
+  confirmations->CommitTransaction = confirmCommit;
+  confirmations->RollbackTransaction = confirmRollback;
 }
 
 QString GetProgramDownloadAddress() {

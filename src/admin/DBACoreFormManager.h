@@ -110,6 +110,37 @@ struct TFormManagerOptions {
   bool EmptyValuesAsNull = false;
 };
 TFormManagerOptions GetFormManagerOptions();
+// What the SQL script window takes from the administration settings; the settings group's
+// defaults without settings.
+struct TSQLScriptOptions {
+  bool StopOnError = true;
+  bool RollbackError = true;
+  bool StartTransactionBeforeExecute = true;
+  bool ShowServerOutput = true;
+  bool CanEditLargeScripts = false;
+  // In bytes.
+  uint EditableScriptMaxSize = 102400;
+};
+TSQLScriptOptions GetSQLScriptOptions();
+// What the SQL editor window takes from the administration settings; these defaults without
+// settings (where nothing is stored either).
+struct TSQLEditorWindowOptions {
+  bool AskQueryName = false;
+  bool AutoCommit = true;
+  // Top, bottom, left, right.
+  int TabPosition = 0;
+  // Confirm, commit, rollback.
+  int FinalizeTransactionMode = 0;
+  bool ConfirmCommit = true;
+  bool ConfirmRollback = true;
+  // The key of the child windows' settings; empty without settings.
+  QString ChildrenWindowsKey;
+  // The program's folder of the user's data.
+  QString AppDataFolder;
+};
+TSQLEditorWindowOptions GetSQLEditorWindowOptions();
+// The transaction questions' answers to remember; nothing without settings.
+void SetSQLEditorConfirmations(int finalizeTransactionMode, bool confirmCommit, bool confirmRollback);
 // The program's download page; empty without settings.
 QString GetProgramDownloadAddress();
 

@@ -9,6 +9,11 @@ TDatabaseProfileOptions* FindProfileOptions(TVGObject* database) {
   return settings ? qobject_cast<TDatabaseProfileOptions*>(GetProfileOptions(settings, database)) : nullptr;
 }
 
+QString GetProfileScriptFolder(TVGObject* database) {
+  const TDatabaseProfileOptions* options = database ? FindProfileOptions(database) : nullptr;
+  return options ? options->Directories.ScriptDir : QString();
+}
+
 TColor GetServerFontColor(TVGObject* server) {
   TDBAAppSettings* settings = GetAppSettings();
   return settings ? GetServerProperties(settings, server)->FontColor : clNone;

@@ -4,12 +4,16 @@
 
 #include "uColors.h"
 
+#include <QString>
+
 class TDatabaseProfileOptions;
 class TVGObject;
 
 // The settings' per-profile options of a database object (made on first request); null without
 // administration settings.
 TDatabaseProfileOptions* FindProfileOptions(TVGObject* database);
+// The folder of the database's scripts in its profile options; empty when the settings name none.
+QString GetProfileScriptFolder(TVGObject* database);
 // A server's colour in the object trees; clNone without administration settings.
 TColor GetServerFontColor(TVGObject* server);
 // Nothing without administration settings.

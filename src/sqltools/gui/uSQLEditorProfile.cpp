@@ -18,6 +18,10 @@ QString ProfileSQLLogFileName(TVGObject* database) {
   return options->Logging.SQLFileName;
 }
 
+QString StoredProfileQuery(TDBAProfile* profile, const QString& name) {
+  return profile ? SavedQuerySQL(profile->GetQueries(), name) : QString();
+}
+
 void SaveDatabaseProfiles() {
   if (TdmDBACommon* common = GetDBACommon()) common->SaveProfiles();
 }

@@ -7,12 +7,17 @@
 
 class TDBAProfile;
 class TMetaDatabase;
+class TMetaObjectList;
 class TVGObject;
 
 // The profile store's profile of the database; null when none (or without a profile store).
 TDBAProfile* FindDatabaseProfile(TMetaDatabase* database);
 // The profile's SQL log file while its SQL log is on; empty otherwise.
 QString ProfileSQLLogFileName(TVGObject* database);
+// The SQL of the profile's saved query of the name; a null string when it has none.
+QString StoredProfileQuery(TDBAProfile* profile, const QString& name);
+// The SQL of the saved query of the name in the list; a null string when it holds none.
+QString SavedQuerySQL(TMetaObjectList* queries, const QString& name);
 // Stores the profiles (their saved queries with them); nothing without a profile store.
 void SaveDatabaseProfiles();
 

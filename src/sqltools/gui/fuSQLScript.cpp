@@ -1,0 +1,908 @@
+#include "fuSQLScript.h"
+
+#include "DBACoreClassManager.h"
+#include "DBACoreFormManager.h"
+#include "DBAScriptProcessor.h"
+#include "DBAStatementParser.h"
+#include "DBAWindowRegistry.h"
+#include "Host.h"
+#include "MetaDatabase.h"
+#include "OpenTextFileDialog.h"
+#include "PromptService.h"
+#include "StringProcs.h"
+#include "VGClassManager.h"
+#include "fruEdit.h"
+#include "fruMessageList.h"
+#include "uProfileSettings.h"
+#include "uEncodingUtils.h"
+#include "uEnvironment.h"
+#include "ZipStream.h"
+#include "uLocalizer.h"
+#include "uSQLWindowActions.h"
+#include "vgDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolBox>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <thread>
+
+namespace {
+
+// Server output lines go to the message list under this kind; statement errors under 0.
+constexpr int kErrorKind = 0;
+constexpr int kServerOutputKind = 2;
+// The outline's statement nodes keep the statement's 1-based position here.
+constexpr int kPositionRole = Qt::UserRole + 10;
+// A status text while a run goes on is painted at most this often (milliseconds).
+constexpr qint64 kRepaintInterval = 50;
+
+QString L(const char* key, const char* text) {
+  return LocalizeText(QLatin1String(key), QString::fromUtf8(text));
+}
+
+// The encodings the open and save dialogs offer, with their code pages.
+const QList<int>& EncodingCodePages() {
+  static const QList<int> pages = {0, CP_UTF16LE, CP_UTF16BE, CP_UTF8};
+  return pages;
+}
+int EncodingIndexOf(int codePage) {
+  const qsizetype index = EncodingCodePages().indexOf(codePage);
+  return index < 0 ? int(EncodingCodePages().size()) - 1 : int(index);
+}
+
+// Control characters as blanks, trimmed, cut to the length with "..." replacing the end.
+QString ShortText(const QString& text, int length) {
+  QString result = text;
+  for (QChar& c : result)
+    if (c.unicode() < 32) c = QLatin1Char(' ');
+  result = result.trimmed();
+  if (result.size() > length) result = result.left(length - 3) + QStringLiteral("...");
+  return result;
+}
+
+QString ClassCaption(TVGObjectClass cls) {
+  if (cls == TMiscStatement::ClassRef()) return L("langMiscStatements", "Miscellaneous statements");
+  if (cls == TUnknownStatement::ClassRef()) return L("langUnknownStatements", "Unknown statements");
+  QString caption = cls->GetLocalizedTypeName();
+  if (caption.isEmpty()) caption = cls->GetTypeName();
+  return caption;
+}
+
+QWidget* ActionGroupPage(const QList<QAction*>& actions) {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setSpacing(2);
+  for (QAction* action : actions) {
+    auto* button = new QToolButton(page);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setAutoRaise(true);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout->addWidget(button);
+  }
+  layout->addStretch(1);
+  return page;
+}
+
+}  // namespace
+
+TfmSQLScript::TfmSQLScript(QWidget* owner) : TfmDBNavChild(owner) {
+  setObjectName(QStringLiteral("fmSQLScript"));
+  setProperty("HelpContext", 50010);
+  auto* manager = dynamic_cast<TDBACoreClassManager*>(GetCurrentClassManager());
+  if (manager) SetClassManager(manager);
+  BuildActions();
+  BuildLayout();
+  if (manager) {
+    FOutlineParser = manager->ClassMethods()->CreateStatementParser(nullptr);
+    FProcessor = manager->ClassMethods()->CreateScriptProcessor(GetSQLScriptOptions().ShowServerOutput);
+  }
+  if (FProcessor) {
+    FProcessor->OnStatement = [this](TDBAStatementParser*, TMetaStatement* statement) {
+      StatementEvent(statement);
+    };
+    FProcessor->OnError = [this](TDBAStatementParser*, TMetaStatement* statement, const QString& text) {
+      StatementError(statement, text);
+    };
+  }
+  ApplyScriptOptions();
+  FOutlineClasses = std::make_unique<TVGClassList>();
+  RebuildOutlineClasses();
+  UpdateCaption();
+  FModified = false;
+  UpdateStatusTexts();
+  UpdateActions();
+}
+
+TfmSQLScript::~TfmSQLScript() {
+  Timer->stop();
+  FEditFrame->GetTextChangedNotifier()->Unsubscribe(TNotifyEvent::Bind<&TfmSQLScript::EditorTextChanged>(this));
+  FEditFrame->GetModifiedChangedNotifier()->Unsubscribe(
+      TNotifyEvent::Bind<&TfmSQLScript::EditorStatusChanged>(this));
+  // The editor and the processor let go of the database's connection before they go.
+  if (FEditFrame) FEditFrame->SetDatabase(nullptr);
+  FProcessor.reset();
+  FOutlineParser.reset();
+}
+
+void TfmSQLScript::BuildActions() {
+  aNew = MakeWindowAction(this, "aNew", L("langCreateNewScript", "Create new script"), {QKeySequence(Qt::CTRL | Qt::Key_N)});
+  aLoad = MakeWindowAction(this, "aLoad", L("langLoadScriptFromFile", "Load script from file"),
+                     {QKeySequence(Qt::CTRL | Qt::Key_O)});
+  aSave = MakeWindowAction(this, "aSave", L("langSaveCurrentChanges", "Save current changes"),
+                     {QKeySequence(Qt::CTRL | Qt::Key_S)});
+  aSaveAs = MakeWindowAction(this, "aSaveAs", L("langSaveScriptAsNewFile", "Save script as new file"));
+  aExecute = MakeWindowAction(this, "aExecute", L("langExecuteScript", "Execute script"),
+                        {QKeySequence(Qt::Key_F9), QKeySequence(Qt::Key_F8), QKeySequence(Qt::Key_F5)});
+  aExecSelected = MakeWindowAction(this, "aExecSelected", L("langExecuteSelectedOnly", "Execute selected only"),
+                             {QKeySequence(Qt::ALT | Qt::Key_F9), QKeySequence(Qt::ALT | Qt::Key_F8),
+                              QKeySequence(Qt::ALT | Qt::Key_F5)});
+  aConfigure = MakeWindowAction(this, "aConfigure", L("langConfigureSQLScriptEditor", "Configure SQL Script Editor"));
+  aExecuteScriptFromFile =
+      MakeWindowAction(this, "aExecuteScriptFromFile", L("langExecuteScriptFromFile", "Execute script from file"));
+  aNewInstance = MakeWindowAction(this, "nbiNewInstance", L("langOpenNewInstance", "Open new instance"));
+
+  connect(aNew, &QAction::triggered, this, [this] { NewScript(); });
+  connect(aLoad, &QAction::triggered, this, [this] {
+    if (!CanDiscardChanges()) return;
+    TFileDialogRequest request;
+    request.Kind = TFileDialogKind::Open;
+    request.Title = L("langOpenScriptFile", "Open script file");
+    request.Filter = QStringLiteral("SQL scripts (*.sql)|*.sql|Text Files (*.txt)|*.txt|All Files (*.*)|*.*");
+    request.InitialFolder = GetScriptFolder();
+    request.Encodings = TOpenTextFileDialog::DefaultEncodings();
+    request.EncodingIndex = EncodingIndexOf(FFileCodePage);
+    request.Parent = this;
+    if (GetPromptService()->ExecuteFileDialog(request))
+      LoadScript(request.FileName, EncodingCodePages().value(request.EncodingIndex, CP_UTF8));
+  });
+  connect(aSave, &QAction::triggered, this, [this] { Save(); });
+  connect(aSaveAs, &QAction::triggered, this, [this] { SaveAs(); });
+  connect(aExecute, &QAction::triggered, this, [this] { RunScript(false); });
+  connect(aExecSelected, &QAction::triggered, this, [this] { RunScript(true); });
+  connect(aConfigure, &QAction::triggered, this, [] {
+    if (TCommonFormManager* manager = GetFormManager()) manager->ExecuteOptionsDialog(3040);
+  });
+  connect(aExecuteScriptFromFile, &QAction::triggered, this, [this] {
+    if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()))
+      manager->ExecuteRunScriptFromFile(this, QString(), QString(), 0);
+  });
+  connect(aNewInstance, &QAction::triggered, this, [this] {
+    if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager())) manager->OpenSQLScript(GetDatabase(), true);
+  });
+}
+
+void TfmSQLScript::BuildLayout() {
+  resize(900, 640);
+  auto* root = new QHBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+
+  nbActions = new QToolBox(this);
+  nbActions->setObjectName(QStringLiteral("nbActions"));
+  nbActions->setMinimumWidth(190);
+  nbActions->setMaximumWidth(260);
+  nbActions->addItem(ActionGroupPage({aNew, aLoad, aSave, aSaveAs, aNewInstance}),
+                     L("langScriptManagement", "Script management"));
+  nbActions->addItem(ActionGroupPage({aExecute, aExecSelected, aExecuteScriptFromFile, aConfigure}),
+                     L("langGeneral", "General"));
+  tlExplorer = new QTreeWidget;
+  tlExplorer->setObjectName(QStringLiteral("tlExplorer"));
+  tlExplorer->setColumnCount(1);
+  tlExplorer->header()->hide();
+  nbActions->addItem(tlExplorer, L("langScriptOutline", "Script outline"));
+  nbActions->setCurrentIndex(1);
+  root->addWidget(nbActions);
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("paClient"));
+  auto* clientLayout = new QVBoxLayout(client);
+  clientLayout->setContentsMargins(0, 0, 0, 0);
+  clientLayout->setSpacing(0);
+
+  auto* toolBar = new QToolBar(client);
+  toolBar->setObjectName(QStringLiteral("tbScript"));
+  toolBar->addActions({aNew, aLoad, aSave});
+  toolBar->addSeparator();
+  toolBar->addActions({aExecute, aExecSelected});
+  clientLayout->addWidget(toolBar);
+
+  spMessages = new QSplitter(Qt::Vertical, client);
+  spMessages->setObjectName(QStringLiteral("spMessages"));
+  FEditFrame = static_cast<TfrmEdit*>(WindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmEdit"), L("langSQLText", "The SQL text editor"))(this));
+  FEditFrame->setObjectName(QString());
+  FEditFrame->SetChangeMarkers(true);
+  FEditFrame->SetSnippetsEnabled(true);
+  spMessages->addWidget(FEditFrame);
+  MessageList = new TfrmMessageList(client);
+  MessageList->AfterConstruction();
+  MessageList->hide();
+  spMessages->addWidget(MessageList);
+  spMessages->setStretchFactor(0, 3);
+  spMessages->setStretchFactor(1, 1);
+  clientLayout->addWidget(spMessages, 1);
+
+  stScript = new QStatusBar(client);
+  stScript->setObjectName(QStringLiteral("stScript"));
+  stScript->setSizeGripEnabled(false);
+  const int widths[3] = {100, 150, 300};
+  for (int i = 0; i < 3; ++i) {
+    FPanels[i] = new QLabel(stScript);
+    FPanels[i]->setMinimumWidth(widths[i]);
+    if (i == 0) FPanels[i]->setAlignment(Qt::AlignCenter);
+    stScript->addWidget(FPanels[i], i == 1 ? 1 : 0);
+  }
+  clientLayout->addWidget(stScript);
+  root->addWidget(client, 1);
+
+  Timer = new QTimer(this);
+  Timer->setSingleShot(true);
+  Timer->setInterval(3000);
+  connect(Timer, &QTimer::timeout, this, [this] { TimerFired(); });
+
+  FEditFrame->GetTextChangedNotifier()->Subscribe(TNotifyEvent::Bind<&TfmSQLScript::EditorTextChanged>(this));
+  FEditFrame->GetModifiedChangedNotifier()->Subscribe(TNotifyEvent::Bind<&TfmSQLScript::EditorStatusChanged>(this));
+
+  connect(nbActions, &QToolBox::currentChanged, this, [this](int index) {
+    // Opening the outline parses the script soon.
+    if (index == 2 && !FParsed) Timer->start(0);
+  });
+  connect(tlExplorer, &QTreeWidget::currentItemChanged, this,
+          [this](QTreeWidgetItem* current, QTreeWidgetItem*) { FocusOutlineNode(current); });
+
+  const auto show = [this](QObject*, int data) { ShowMessageStatement(data); };
+  MessageList->OnClick = show;
+  MessageList->OnDblClick = show;
+  MessageList->OnSelectionChanged = show;
+  // The list's close button hides the list, and the splitter with it.
+  connect(MessageList->GetCloseButton(), &QToolButton::clicked, this, [this] { MessageList->hide(); });
+}
+
+void TfmSQLScript::EditorTextChanged(TObject*) {
+  ScriptChanged();
+}
+
+void TfmSQLScript::EditorStatusChanged(TObject*) {
+  FPanels[0]->setText(FEditFrame->GetCaretText());
+}
+
+// ---- the database ----
+
+void TfmSQLScript::SetDatabaseObject(TMetaDatabase* database) {
+  if (database == GetDatabase() && database) return;
+  TfmDBNavChild::SetDatabaseObject(database);
+  FEditFrame->SetDatabase(database);
+  RebuildOutlineClasses();
+  if (FOutlineParser) FOutlineParser->Clear();
+  tlExplorer->clear();
+  FParsed = false;
+  FEditFrame->SetInitialDir(GetScriptFolder());
+  if (!FProcessor) return;
+  FProcessor->SetConnection(nullptr, true);
+  if (FOutlineParser) FOutlineParser->SetConnection(nullptr);
+  THost* host = database ? database->GetHost() : nullptr;
+  TEngConnection* connection = host ? host->GetConnection() : nullptr;
+  if (!connection) return;
+  if (FOutlineParser) FOutlineParser->SetConnection(connection);
+  // Without secondary connections the script shares the host's; otherwise it runs on a copy of
+  // its settings, so that a long script leaves the database's own connection free.
+  FProcessor->SetConnection(connection, !host->UsesSecondaryConnection());
+  UpdateCaption();
+}
+
+void TfmSQLScript::RebuildOutlineClasses() {
+  FOutlineClasses->Clear();
+  if (TMetaDatabase* database = GetDatabase()) {
+    TDBAStatementParser* parser = FOutlineParser.get();
+    database->GetChildClassTree(FOutlineClasses.get(), database->GetServerVersion(), [parser](TVGObjectClass cls) {
+      return !parser || TDBAStatementParser::IsObjectClassSupported(parser, cls);
+    });
+  }
+  FOutlineClasses->Add(TMiscStatement::ClassRef());
+  FOutlineClasses->Add(TUnknownStatement::ClassRef());
+}
+
+// ---- what the form manager hands ----
+
+void TfmSQLScript::SetEditorFeatures(bool snippetsEnabled, bool codeFoldingAllowed) {
+  FEditFrame->SetSnippetsEnabled(snippetsEnabled);
+  FEditFrame->SetCodeFoldingAllowed(codeFoldingAllowed);
+}
+
+bool TfmSQLScript::HasText() {
+  return !FEditFrame->IsEmpty();
+}
+
+void TfmSQLScript::SetText(const QString& text, bool flag) {
+  FEditFrame->SetEditorText(text);
+  SetModified(flag);
+}
+
+void TfmSQLScript::LoadFromStream(QIODevice* stream, int codePage) {
+  QByteArray bytes = stream->readAll();
+  int markLength = 0;
+  const int marked = DetectByteOrderMark(bytes, &markLength);
+  if (marked != 0 || markLength > 0) {
+    bytes.remove(0, markLength);
+    codePage = marked;
+  }
+  FEditFrame->SetEditorText(DecodeWithCodePage(bytes, codePage));
+}
+
+void TfmSQLScript::SetModified(bool value) {
+  FModified = value;
+  UpdateStatusTexts();
+  UpdateActions();
+}
+
+// ---- the run-script-from-file host ----
+
+TEngConnection* TfmSQLScript::GetScriptConnection() {
+  return FProcessor ? FProcessor->GetConnection() : nullptr;
+}
+
+TStatementParserClass TfmSQLScript::GetScriptParserClass() {
+  auto* manager = GetClassManager();
+  return manager ? manager->ClassMethods()->GetStatementParserClass(GetScriptConnection()) : TStatementParserClass();
+}
+
+QString TfmSQLScript::GetScriptDatabaseName() {
+  return GetDatabase() ? GetDatabase()->GetFullName(0, false) : QString();
+}
+
+QString TfmSQLScript::GetScriptFolder() {
+  const QString folder = GetProfileScriptFolder(GetDatabase());
+  return folder.isEmpty() ? GetMyDocumentsFolder() : folder;
+}
+
+// ---- options ----
+
+void TfmSQLScript::ApplyScriptOptions() {
+  if (!FProcessor) return;
+  const TSQLScriptOptions options = GetSQLScriptOptions();
+  FProcessor->SetAbortOnError(options.StopOnError);
+  FProcessor->RollbackOnError = options.RollbackError;
+  FProcessor->StartTransactionBeforeExecute = options.StartTransactionBeforeExecute;
+  FProcessor->ShowServerOutput = options.ShowServerOutput;
+}
+
+bool TfmSQLScript::GetStopOnError() const {
+  return FProcessor && FProcessor->GetAbortOnError();
+}
+
+void TfmSQLScript::SetStopOnError(bool value) {
+  if (FProcessor) FProcessor->SetAbortOnError(value);
+}
+
+// ---- status ----
+
+QString TfmSQLScript::GetStatusText(int panel) const {
+  return panel >= 0 && panel < 3 ? FPanels[panel]->text() : QString();
+}
+
+void TfmSQLScript::SetOperationText(const QString& text) {
+  FPanels[1]->setText(text);
+}
+
+void TfmSQLScript::UpdateStatusTexts() {
+  QString text;
+  if (FFileName.isEmpty()) {
+    text = L("langNewScript", "New script");
+  } else {
+    // The name shortened from the left until it fits the panel.
+    const QFontMetrics metrics(FPanels[2]->font());
+    const int width = std::max(FPanels[2]->width(), FPanels[2]->minimumWidth()) - 5;
+    text = metrics.horizontalAdvance(FFileName) <= width
+               ? FFileName
+               : metrics.elidedText(FFileName, Qt::ElideLeft, width);
+    if (text == QStringLiteral("…") || text.isEmpty()) text = QFileInfo(FFileName).fileName();
+  }
+  if (FModified) text.prepend(QLatin1Char('*'));
+  FPanels[2]->setText(text);
+  FPanels[2]->setToolTip(FFileName);
+}
+
+void TfmSQLScript::UpdateCaption() {
+  if (FFileName.isEmpty()) {
+    setWindowTitle(L("langScriptEditor", "SQL Script Editor"));
+  } else {
+    setWindowTitle(L("langScriptEditorTitle", "SQL Script Editor - [%s]").replace(QStringLiteral("%s"), FFileName));
+  }
+}
+
+void TfmSQLScript::UpdateActions() {
+  const bool idle = !FRunning;
+  aLoad->setEnabled(idle);
+  aSaveAs->setEnabled(idle);
+  aSave->setEnabled(idle);
+  aNew->setEnabled(idle);
+  aExecute->setEnabled(idle && FProcessor);
+  aExecSelected->setEnabled(idle && FProcessor);
+  aExecuteScriptFromFile->setEnabled(idle && GetScriptConnection());
+}
+
+// ---- text changes and the outline ----
+
+void TfmSQLScript::ScriptChanged() {
+  if (FLoading) return;
+  FParsed = false;
+  FModified = true;
+  UpdateStatusTexts();
+  Timer->start();
+}
+
+void TfmSQLScript::TimerFired() {
+  Timer->stop();
+  const bool outlineShown = nbActions->currentIndex() == 2 && nbActions->isVisible();
+  if (FParsed || !FOutlineParser || FRunning) return;
+  if (!outlineShown && !FEditFrame->IsCodeFoldingActive()) return;
+  ParseOutline();
+}
+
+void TfmSQLScript::ParseOutline() {
+  if (!FOutlineParser || FRunning) return;
+  SetOperationText(L("langParsingScript", "Parsing script..."));
+  QCoreApplication::processEvents();
+  const QString text = FEditFrame->GetEditorText();
+  FOutlineParser->Clear();
+  // The parse runs on a worker while this thread serves events; running a script waits for it.
+  std::atomic<bool> done{false};
+  std::exception_ptr failure;
+  FRunning = true;
+  UpdateActions();
+  std::thread worker([&] {
+    try {
+      FOutlineParser->Parse(text);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    done = true;
+  });
+  while (!done.load()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  worker.join();
+  FRunning = false;
+  UpdateActions();
+  SetOperationText(QString());
+  if (failure) {
+    // An outline the parser could not build stays empty; the script itself is unaffected.
+    FOutlineParser->Clear();
+    tlExplorer->clear();
+    return;
+  }
+  BuildOutline(FOutlineParser.get());
+  if (FEditFrame->IsCodeFoldingActive()) FEditFrame->RescanRegions();
+  FParsed = true;
+}
+
+void TfmSQLScript::BuildOutline(TDBAStatementParser* parser) {
+  const int classCount = FOutlineClasses->GetCount();
+  std::vector<std::vector<std::pair<QString, TMetaStatement*>>> lists(classCount);
+  const int miscIndex = FOutlineClasses->IndexOf(TMiscStatement::ClassRef());
+  const int unknownIndex = FOutlineClasses->IndexOf(TUnknownStatement::ClassRef());
+  for (int i = 0; i < parser->GetCount(); ++i) {
+    TMetaStatement* statement = parser->GetStatement(i);
+    const QStringList& names = statement->GetObjectNames();
+    if (names.isEmpty() || statement->IsMiscStatement()) {
+      const int index = statement->IsMiscStatement() ? miscIndex : unknownIndex;
+      lists[index].emplace_back(ShortText(statement->GetText(), 50), statement);
+      continue;
+    }
+    const TVGObjectClass objectClass = statement->GetObjectClass();
+    int index = unknownIndex;
+    for (int c = 0; c < classCount; ++c)
+      if (FOutlineClasses->GetClass(c).InheritsFrom(objectClass)) {
+        index = c;
+        break;
+      }
+    for (const QString& name : names) lists[index].emplace_back(name, statement);
+  }
+
+  tlExplorer->setUpdatesEnabled(false);
+  const QSignalBlocker blocker(tlExplorer);
+  tlExplorer->clear();
+  for (int c = 0; c < classCount; ++c) {
+    auto& list = lists[c];
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+      return QString::compare(a.first, b.first, Qt::CaseInsensitive) < 0;
+    });
+    auto* top = new QTreeWidgetItem(tlExplorer);
+    const QString caption = ClassCaption(FOutlineClasses->GetClass(c));
+    QTreeWidgetItem* nameNode = nullptr;
+    QString lastName;
+    for (const auto& [name, statement] : list) {
+      if (!nameNode || QString::compare(name, lastName, Qt::CaseInsensitive) != 0) {
+        nameNode = new QTreeWidgetItem(top, {name});
+        lastName = name;
+      }
+      QString operation;
+      statement->GetOperation(operation);
+      const int position = parser->IndexOf(statement) + 1;
+      if (operation.isEmpty()) {
+        nameNode->setData(0, kPositionRole, position);
+        continue;
+      }
+      auto* node = new QTreeWidgetItem(
+          nameNode, {(operation.trimmed() + QLatin1Char(' ') + statement->GetObjectNames().join(QStringLiteral(", ")))
+                         .trimmed()});
+      node->setData(0, kPositionRole, position);
+    }
+    top->setText(0, top->childCount() > 0 ? QStringLiteral("%1 (%2)").arg(caption).arg(top->childCount()) : caption);
+    // The kinds the script does not touch would only bury the ones it does.
+    top->setHidden(top->childCount() == 0);
+  }
+  tlExplorer->setUpdatesEnabled(true);
+}
+
+void TfmSQLScript::FocusOutlineNode(QTreeWidgetItem* node) {
+  if (!node || !FOutlineParser) return;
+  QVariant position = node->data(0, kPositionRole);
+  if (!position.isValid() && node->childCount() > 0) position = node->child(0)->data(0, kPositionRole);
+  if (!position.isValid()) return;
+  TMetaStatement* statement = FOutlineParser->GetStatement(position.toInt() - 1);
+  if (!statement || statement->GetStartPos() <= 0) return;
+  FEditFrame->SetSelStart(statement->GetStartPos() - 1);
+  FEditFrame->SetSelEnd(std::max(statement->GetStartPos() - 1, statement->GetEndPos() - 1));
+  FEditFrame->FocusEditor();
+}
+
+QString TfmSQLScript::SuggestedFileName() const {
+  // The first object named in the outline, passing over the first group.
+  for (int i = 1; i < tlExplorer->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* top = tlExplorer->topLevelItem(i);
+    if (top->childCount() == 0) continue;
+    QString name = top->child(0)->text(0);
+    if (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')) && name.size() >= 2)
+      name = name.mid(1, name.size() - 2);
+    return name.size() > 256 ? QString() : name;
+  }
+  return QString();
+}
+
+// ---- running ----
+
+int TfmSQLScript::ProcessorStatementNumber(TMetaStatement* statement) const {
+  return statement && FProcessor ? FProcessor->GetParser()->IndexOf(statement) + 1 : 0;
+}
+
+void TfmSQLScript::StatementEvent(TMetaStatement* statement) {
+  ++FRunStatements;
+  const int number = ProcessorStatementNumber(statement);
+  SetOperationText(L("langExecutingStatement", "Executing statement %d of %d: (%s)")
+                       .replace(QStringLiteral("%d of %d"), QStringLiteral("%1 of %2"))
+                       .replace(QStringLiteral("%s"), QStringLiteral("%3"))
+                       .arg(number)
+                       .arg(FProcessor->GetStatementCount())
+                       .arg(ShortText(statement->GetText(), 80)));
+  QStringList lines;
+  FProcessor->GetServerOutputLines(lines);
+  if (!lines.isEmpty()) {
+    QString source;
+    FProcessor->GetServerOutputName(source);
+    const QString prefix = source.isEmpty() ? QString() : source + QStringLiteral(": ");
+    for (const QString& line : lines) MessageList->AddMessage(prefix + line, number, kServerOutputKind);
+    MessageList->show();
+  }
+  // A script of thousands of statements would spend its time painting the status.
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  if (now - FLastRepaint >= kRepaintInterval) {
+    FLastRepaint = now;
+    repaint();
+  }
+}
+
+void TfmSQLScript::StatementError(TMetaStatement* statement, const QString& text) {
+  SetOperationText(QString());
+  MessageList->show();
+  MessageList->AddMessage(text, ProcessorStatementNumber(statement), kErrorKind);
+  FLastListedError = text;
+}
+
+void TfmSQLScript::ShowMessageStatement(int position) {
+  if (!FProcessor || position < 1 || position > FProcessor->GetStatementCount()) return;
+  const QString text = MessageList->FocusedText();
+  FEditFrame->ShowStatementError(FProcessor->GetParser()->GetStatement(position - 1), text);
+}
+
+void TfmSQLScript::RunScript(bool selectionOnly) {
+  if (FRunning || !FProcessor) return;
+  const QString whole = FEditFrame->GetEditorText();
+  QString text;
+  QString parsed = whole;
+  if (selectionOnly) {
+    text = FEditFrame->GetSelectedText();
+    if (text.trimmed().isEmpty()) {
+      ShowInformation(L("langEmptySelection", "Empty Selection."));
+      return;
+    }
+    // Only the selected statements are listed, at their places in the whole text: what comes
+    // before the selection stands as blanks (its line breaks kept), so that the messages and
+    // the status texts name the statements where the user sees them.
+    const int start = std::min(FEditFrame->GetSelStart(), FEditFrame->GetEditor()->GetSelEnd());
+    const QString crlf = QString(whole).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                             .replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QString before = crlf.left(start);
+    for (QChar& c : before)
+      if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) c = QLatin1Char(' ');
+    before.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    parsed = before + text;
+    text = parsed;
+  } else {
+    text = whole;
+    if (text.trimmed().isEmpty()) {
+      ShowInformation(L("langEmptyQuery", "Empty Query."));
+      return;
+    }
+  }
+  BeginRun();
+  try {
+    FProcessor->Parse(parsed);
+    QCoreApplication::processEvents();
+    RunProcessor(text);
+  } catch (...) {
+    EndRun();
+    throw;
+  }
+  EndRun();
+}
+
+void TfmSQLScript::BeginRun() {
+  FRunning = true;
+  MessageList->Clear();
+  FEditFrame->ClearErrorMark();
+  FEditFrame->SetReadOnly(true);
+  aLoad->setVisible(false);
+  aSave->setVisible(false);
+  aSaveAs->setVisible(false);
+  UpdateActions();
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void TfmSQLScript::EndRun() {
+  try {
+    if (FProcessor && !FProcessor->GetShared() && FProcessor->GetConnection() &&
+        FProcessor->GetConnection()->GetConnected())
+      FProcessor->GetConnection()->Disconnect();
+  } catch (...) {
+    // The run's result is what the user needs; a failing disconnect leaves nothing behind.
+  }
+  QApplication::restoreOverrideCursor();
+  FEditFrame->SetReadOnly(false);
+  FRunning = false;
+  aLoad->setVisible(true);
+  aSave->setVisible(true);
+  aSaveAs->setVisible(true);
+  UpdateActions();
+}
+
+void TfmSQLScript::RunProcessor(const QString& text) {
+  FRunStatements = 0;
+  FLastListedError.clear();
+  int unlisted = 0;
+  bool aborted = false;
+  const auto listFailure = [&](const QString& message) {
+    // A statement error the batch raised again was listed already. Anything else that ended the
+    // run (no connection, a lost one, a refused commit) is listed too, and counted when no
+    // statement failed, so that such a run never reads as done without errors.
+    if (!FLastListedError.isEmpty() && message == FLastListedError) return;
+    StatementError(nullptr, message);
+    if (FProcessor->GetErrorCount() == 0) ++unlisted;
+  };
+  try {
+    FProcessor->ExecuteText(text);
+  } catch (const EAbort&) {
+    aborted = true;
+  } catch (const Exception& error) {
+    listFailure(error.Message());
+  } catch (const std::exception& error) {
+    listFailure(QString::fromLocal8Bit(error.what()));
+  }
+  const int errors = FProcessor->GetErrorCount() + unlisted;
+  FLastErrorCount = errors;
+  FLastStatementCount = FRunStatements;
+  QString result;
+  if (aborted)
+    result = errors == 0 ? L("langAborted", "Aborted")
+                         : L("langAbortedAfterErrors", "Aborted after %d error(s)")
+                               .replace(QStringLiteral("%d"), QString::number(errors));
+  else
+    result = errors == 0 ? L("langDone", "Done")
+                         : L("langDoneWithErrors", "Done with %d error(s)")
+                               .replace(QStringLiteral("%d"), QString::number(errors));
+  QString elapsed;
+  FProcessor->GetElapsedTimeText(elapsed);
+  SetOperationText(result + QStringLiteral("! (%1)").arg(elapsed));
+  MessageList->AddMessage(L("langScriptRunSummary", "%d statement(s) executed, %d failed.")
+                              .replace(QStringLiteral("%d statement"), QString::number(FRunStatements) +
+                                                                           QStringLiteral(" statement"))
+                              .replace(QStringLiteral("%d failed"), QString::number(errors) +
+                                                                        QStringLiteral(" failed")),
+                          0, kServerOutputKind);
+  MessageList->show();
+  if (errors > 0) {
+    // The first failing statement is marked in the editor.
+    QTreeWidget* tree = MessageList->GetOutputMessages()->GetTree();
+    for (int i = 0; i < MessageList->GetOutputMessages()->MessageCount(); ++i) {
+      QTreeWidgetItem* item = MessageList->GetOutputMessages()->GetMessageItem(i);
+      if (item->data(0, Qt::UserRole + 1).toInt() == kErrorMessageImage) {
+        tree->setCurrentItem(item);
+        break;
+      }
+    }
+  }
+}
+
+// ---- files ----
+
+void TfmSQLScript::NewScript() {
+  if (!CanDiscardChanges()) return;
+  FFileName.clear();
+  UpdateCaption();
+  FLoading = true;
+  FEditFrame->Clear();
+  FLoading = false;
+  if (FProcessor) FProcessor->Clear();
+  FModified = false;
+  UpdateStatusTexts();
+  FParsed = false;
+  ParseOutline();
+}
+
+bool TfmSQLScript::TooLargeForEditor(const QString& fileName) {
+  const TSQLScriptOptions options = GetSQLScriptOptions();
+  if (options.CanEditLargeScripts || QFileInfo(fileName).size() <= qint64(options.EditableScriptMaxSize))
+    return false;
+  const QString question =
+      L("langScriptFileToLargeExecuteWithScriptRunner",
+        "The script file is larger than %d Kb. Do you want to execute it with the script runner?\r\n"
+        "(you can change maximum script file in the Options|Tools|SQL Script page)")
+          .replace(QStringLiteral("%d"), QString::number(options.EditableScriptMaxSize / 1024));
+  if (ConfirmYesNo(question))
+    if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()))
+      manager->ExecuteRunScriptFromFile(this, fileName, QString(), 0);
+  return true;
+}
+
+void TfmSQLScript::LoadScript(const QString& fileName, int codePage) {
+  if (fileName.isEmpty() || TooLargeForEditor(fileName)) return;
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+  SetOperationText(L("langLoadingScript", "Loading script from file..."));
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+      throw EFOpenError(QStringLiteral("Cannot read file \"%1\". %2").arg(fileName, file.errorString()));
+    int markLength = 0;
+    const int marked = DetectByteOrderMark(bytes, &markLength);
+    if (markLength > 0) {
+      bytes.remove(0, markLength);
+      codePage = marked;
+    }
+    FFileName = fileName;
+    FFileCodePage = codePage;
+    UpdateCaption();
+    FEditFrame->SetEditorText(DecodeWithCodePage(bytes, codePage));
+    FEditFrame->MarkChangesSaved();
+  } catch (...) {
+    QApplication::restoreOverrideCursor();
+    SetOperationText(QString());
+    throw;
+  }
+  QApplication::restoreOverrideCursor();
+  FModified = false;
+  SetOperationText(QString());
+  UpdateStatusTexts();
+  ParseOutline();
+}
+
+bool TfmSQLScript::ConfirmEncoding(const QString& text, int codePage) {
+  if (IsUnicodeCodePage(codePage) || CanEncodeText(text, codePage)) return true;
+  return ConfirmYesNo(L("langScriptEncodingLoss",
+                        "The script holds characters that the chosen encoding cannot store; they would be "
+                        "lost in the file. Save it in this encoding anyway?"));
+}
+
+void TfmSQLScript::WriteFile(const QString& fileName, int codePage, bool withByteOrderMark) {
+  const QString text = FEditFrame->GetEditorText();
+  QByteArray bytes = EncodeWithCodePage(text, codePage);
+  if (withByteOrderMark) bytes.prepend(ByteOrderMarkOf(codePage));
+  SaveTextFile(fileName, bytes);
+  FEditFrame->MarkChangesSaved();
+}
+
+bool TfmSQLScript::Save() {
+  if (FFileName.trimmed().isEmpty()) return SaveAs();
+  if (!ConfirmEncoding(FEditFrame->GetEditorText(), FFileCodePage)) return false;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    WriteFile(FFileName, FFileCodePage, false);
+  } catch (...) {
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
+  QApplication::restoreOverrideCursor();
+  SetModified(false);
+  return true;
+}
+
+bool TfmSQLScript::SaveAs() {
+  TFileDialogRequest request;
+  request.Kind = TFileDialogKind::Save;
+  request.Title = L("langSaveScript", "Save script");
+  request.Filter = QStringLiteral("SQL scripts (*.sql)|*.sql|Text files (*.txt)|*.txt|All Files (*.*)|*.*");
+  request.DefaultExtension = QStringLiteral("sql");
+  request.OverwritePrompt = true;
+  request.FileName = FFileName.isEmpty() ? SuggestedFileName() : FFileName;
+  request.InitialFolder = GetScriptFolder();
+  request.Encodings = TOpenTextFileDialog::DefaultEncodings();
+  request.EncodingIndex = EncodingIndexOf(FFileCodePage);
+  request.Parent = this;
+  if (!GetPromptService()->ExecuteFileDialog(request)) return false;
+  const int codePage = EncodingCodePages().value(request.EncodingIndex, CP_UTF8);
+  if (!ConfirmEncoding(FEditFrame->GetEditorText(), codePage)) return false;
+  WriteFile(request.FileName, codePage, true);
+  FFileName = request.FileName;
+  FFileCodePage = codePage;
+  UpdateCaption();
+  SetModified(false);
+  return true;
+}
+
+bool TfmSQLScript::CanDiscardChanges() {
+  if (!FModified) return true;
+  const int answer = ConfirmYesNoCancel(
+      L("langSaveChanges", "The script has been modified.\r\nDo you want to save changes?"));
+  if (answer == mrYes) {
+    Save();
+    return !FModified;
+  }
+  return answer == mrNo;
+}
+
+bool TfmSQLScript::CanClose(bool flag) {
+  if (!flag) return CanDiscardChanges();
+  if (FModified && ConfirmYesNo(L("langSaveChanges", "The script has been modified.\r\nDo you want to save changes?")))
+    Save();
+  return true;
+}
+
+void TfmSQLScript::closeEvent(QCloseEvent* event) {
+  if (FRunning || !CanClose(false)) {
+    event->ignore();
+    return;
+  }
+  TfmDBNavChild::closeEvent(event);
+}
+
+void TfmSQLScript::showEvent(QShowEvent* event) {
+  TfmDBNavChild::showEvent(event);
+  if (FEditFrame) FEditFrame->FocusEditor();
+  UpdateStatusTexts();
+}
+
+void RegisterSQLScriptWindow() {
+  RegisterWindowClass(&TfmSQLScript::staticMetaObject);
+  RegisterRunScriptFromFileWindow();
+}

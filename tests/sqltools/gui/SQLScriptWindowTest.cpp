@@ -1,0 +1,426 @@
+// The SQL script window against a real SQLite file and the PostgreSQL test server: a script of
+// 5,000 statements, stop or go on after an error, the failing statement's line marked, only the
+// selection run, a run that cannot even start counted as failed, and the script's files.
+
+#include "DBACoreClassManager.h"
+#include "DBACoreFormManager.h"
+#include "DBAScriptProcessor.h"
+#include "DBAStatementParser.h"
+#include "Host.h"
+#include "MetaDatabase.h"
+#include "PgSQLClassManager.h"
+#include "PromptService.h"
+#include "RealConnections.h"
+#include "SQLiteClassManager.h"
+#include "TestDatabases.h"
+#include "VGClassManager.h"
+#include "ZDbcSqLite.h"
+#include "fruEdit.h"
+#include "fruMessageList.h"
+#include "fruOutputMessages.h"
+#include "fuSQLEditor.h"
+#include "fuSQLScript.h"
+#include "uConnectionOptions.h"
+#include "uEncodingUtils.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolBox>
+#include <QTreeWidget>
+
+#include "Screenshots.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TScriptServer {
+  const char* Name;
+  bool SQLite;
+};
+
+// A window bound to a connected database of the server kind; the kind's class manager is current
+// while the fixture lives.
+class SQLScriptWindowTest : public ::testing::TestWithParam<TScriptServer> {
+ protected:
+  void SetUp() override {
+    RegisterSQLEditFrames();
+    const bool sqlite = GetParam().SQLite;
+    if (!sqlite && !HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    Manager = CreateClassManager(sqlite ? TSQLiteClassManager::ClassRef() : TPgClassManager::ClassRef());
+    SetCurrentClassManager(Manager.get());
+    Database = Manager->ClassMethods()->CreateDatabase();
+    if (sqlite) {
+      const QString path = Dir.filePath(QStringLiteral("script.db"));
+      CreateSQLiteDatabase(path, QString(), QString());
+      Database->GetConnectionOptions()->SetDatabase(path);
+    } else {
+      SetPostgreSQLTestOptions(Database->GetConnectionOptions());
+    }
+    ASSERT_TRUE(Database->GetHost()->Connect(true));
+    Table = QStringLiteral("q2_script_%1").arg(QCoreApplication::applicationPid());
+    Exec(QStringLiteral("drop table if exists %1").arg(Table));
+    Exec(QStringLiteral("create table %1 (n integer)").arg(Table));
+    Window = std::make_unique<TfmSQLScript>();
+    Window->SetDatabaseObject(Database.get());
+    Prompts = std::make_unique<TPromptServiceScope>(&Answers);
+  }
+  void TearDown() override {
+    Prompts.reset();
+    Window.reset();
+    if (Database) {
+      Exec(QStringLiteral("drop table if exists %1").arg(Table));
+      Database->GetHost()->Disconnect();
+    }
+    Database.reset();
+    SetCurrentClassManager(nullptr);
+    Manager.reset();
+  }
+
+  TEngConnection* Connection() { return Database->GetHost()->GetConnection(); }
+  void Exec(const QString& sql) { Connection()->ExecSQL(sql); }
+  QString Insert(int n) const { return QStringLiteral("insert into %1 (n) values (%2);\n").arg(Table).arg(n); }
+  QString Rows() {
+    return Connection()->GetSingleValue(QStringLiteral("select count(*) from %1").arg(Table));
+  }
+  QString Values() {
+    const QString aggregate = GetParam().SQLite ? QStringLiteral("group_concat(n, ',')")
+                                                : QStringLiteral("string_agg(n::text, ',' order by n)");
+    return Connection()->GetSingleValue(
+        QStringLiteral("select coalesce(%1, '') from (select n from %2 order by n) s").arg(aggregate, Table));
+  }
+  // The message list's rows: "<image>:<statement number>:<text>".
+  QStringList Messages() const {
+    QStringList list;
+    TfrmOutputMessages* m = Window->GetMessageList()->GetOutputMessages();
+    for (int i = 0; i < m->MessageCount(); ++i)
+      list << QStringLiteral("%1:%2:%3")
+                  .arg(m->GetMessageItem(i)->data(0, Qt::UserRole + 1).toInt())
+                  .arg(m->GetMessageItem(i)->data(0, Qt::UserRole).toInt())
+                  .arg(m->GetMessageItem(i)->text(0));
+    return list;
+  }
+  QString Status() const { return Window->GetStatusText(1); }
+
+  QTemporaryDir Dir;
+  std::unique_ptr<TDBACoreClassManager> Manager;
+  TOwned<TMetaDatabase> Database;
+  QString Table;
+  std::unique_ptr<TfmSQLScript> Window;
+  TScriptedPromptService Answers;
+  std::unique_ptr<TPromptServiceScope> Prompts;
+};
+
+const QRegularExpression kElapsed(QStringLiteral("! \\(\\d\\d:\\d\\d\\.\\d+\\)$"));
+
+TEST_P(SQLScriptWindowTest, RunsAScriptOfFiveThousandStatements) {
+  QString script;
+  for (int i = 1; i <= 5000; ++i) script += Insert(i);
+  Window->SetText(script, false);
+  QElapsedTimer clock;
+  clock.start();
+  Window->RunScript(false);
+  EXPECT_LT(clock.elapsed(), 120000);
+  EXPECT_EQ(Rows(), u"5000");
+  EXPECT_TRUE(Status().startsWith(u"Done! (") && kElapsed.match(Status()).hasMatch()) << Status().toStdString();
+  EXPECT_EQ(Window->GetLastStatementCount(), 5000);
+  EXPECT_EQ(Window->GetLastErrorCount(), 0);
+  EXPECT_EQ(Messages(), QStringList({QStringLiteral("143:0:5000 statement(s) executed, 0 failed.")}));
+  // The editor is writable again and the file actions are back.
+  EXPECT_FALSE(Window->GetEditFrame()->IsReadOnly());
+  EXPECT_TRUE(Window->aSave->isVisible() && Window->aLoad->isEnabled());
+}
+
+// Statement 2 (line 2) and statement 4 (line 5) fail.
+struct TErrorCase {
+  bool StopOnError;
+  bool RollbackOnError;
+  bool StartTransaction;
+  const char* SQLiteValues;
+  // PostgreSQL refuses to commit a transaction in which a statement failed, and fails every
+  // statement after the first error in it.
+  const char* PgValues;
+  int SQLiteErrors;
+  int PgErrors;
+  int Executed;
+};
+
+TEST_P(SQLScriptWindowTest, StopsOrGoesOnAfterAnErrorAndMarksTheFailingLine) {
+  const TErrorCase cases[] = {
+      {true, false, true, "1", "", 1, 1, 2},
+      {true, true, true, "", "", 1, 1, 2},
+      {false, false, false, "1,2,3", "1,2,3", 2, 2, 5},
+      {false, true, true, "", "", 2, 4, 5},
+  };
+  const QString script = Insert(1) + QStringLiteral("insert into q2_no_such_table values (1);\n") + Insert(2) +
+                         QStringLiteral("\ninsert into q2_other_missing_table values (1);\n") + Insert(3);
+  const bool sqlite = GetParam().SQLite;
+  for (const TErrorCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "stop " << c.StopOnError << ", rollback " << c.RollbackOnError
+                                      << ", transaction " << c.StartTransaction);
+    Exec(QStringLiteral("delete from %1").arg(Table));
+    Window->SetText(script, false);
+    Window->SetStopOnError(c.StopOnError);
+    Window->GetProcessor()->RollbackOnError = c.RollbackOnError;
+    Window->GetProcessor()->StartTransactionBeforeExecute = c.StartTransaction;
+    Window->RunScript(false);
+    const int errors = sqlite ? c.SQLiteErrors : c.PgErrors;
+    EXPECT_EQ(Values(), QLatin1String(sqlite ? c.SQLiteValues : c.PgValues));
+    EXPECT_EQ(Window->GetLastErrorCount(), errors);
+    EXPECT_EQ(Window->GetLastStatementCount(), c.Executed);
+    EXPECT_TRUE(Status().startsWith(QStringLiteral("Done with %1 error(s)! (").arg(errors)) &&
+                kElapsed.match(Status()).hasMatch())
+        << Status().toStdString();
+    const QStringList messages = Messages();
+    ASSERT_GE(messages.size(), errors + 1) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].startsWith(u"142:2:") && messages[0].contains(u"q2_no_such_table"))
+        << messages[0].toStdString();
+    EXPECT_EQ(messages.last(), QStringLiteral("143:0:%1 statement(s) executed, %2 failed.").arg(c.Executed).arg(errors));
+    // The first error is selected, and its statement's line marked in the editor.
+    EXPECT_EQ(Window->GetEditFrame()->GetErrorLine(), 2);
+    if (!c.StartTransaction) {
+      // Selecting the second error marks its line.
+      EXPECT_TRUE(messages[1].startsWith(u"142:4:") && messages[1].contains(u"q2_other_missing_table"))
+          << messages[1].toStdString();
+      QTreeWidget* tree = Window->GetMessageList()->GetOutputMessages()->GetTree();
+      tree->setCurrentItem(Window->GetMessageList()->GetOutputMessages()->GetMessageItem(1));
+      EXPECT_EQ(Window->GetEditFrame()->GetErrorLine(), 5);
+    }
+  }
+  if (!GetParam().SQLite) {
+    Window->resize(900, 640);
+    Window->show();
+    QApplication::processEvents();
+    Window->grab().save(ScreenshotPath("SQLScriptWindow.png"));
+    Window->hide();
+  }
+}
+
+TEST_P(SQLScriptWindowTest, ExecutingTheSelectionRunsOnlyTheSelectedStatements) {
+  const QString script = Insert(1) + Insert(2) + QStringLiteral("insert into q2_no_such_table values (1);\n") +
+                         Insert(4);
+  Window->SetText(script, false);
+  Window->SetStopOnError(false);
+  Window->GetProcessor()->StartTransactionBeforeExecute = false;
+  // From the start of line 2 to the end of line 3.
+  const int start = Insert(1).size() + 1;  // each line break counts as CR LF
+  const int end = start + Insert(2).size() + 1 + QStringLiteral("insert into q2_no_such_table values (1);").size();
+  Window->GetEditFrame()->SetSelStart(start);
+  Window->GetEditFrame()->SetSelEnd(end);
+  ASSERT_TRUE(Window->GetEditFrame()->GetSelectedText().startsWith(QStringLiteral("insert into %1 (n) values (2)").arg(Table)));
+  Window->RunScript(true);
+  EXPECT_EQ(Values(), u"2");
+  EXPECT_EQ(Window->GetLastStatementCount(), 2);
+  const QStringList messages = Messages();
+  ASSERT_EQ(messages.size(), 2) << messages.join('\n').toStdString();
+  // The failing statement is the second of the selection, marked on its own line of the text.
+  EXPECT_TRUE(messages[0].startsWith(u"142:2:")) << messages[0].toStdString();
+  EXPECT_EQ(Window->GetEditFrame()->GetErrorLine(), 3);
+
+  // An empty selection runs nothing and says so.
+  Window->GetEditFrame()->SetSelStart(0);
+  Window->GetEditFrame()->SetSelEnd(0);
+  Window->RunScript(true);
+  ASSERT_FALSE(Answers.Asked().isEmpty());
+  EXPECT_EQ(Answers.Asked().last().Dialog.GetContent(), u"Empty Selection.");
+  EXPECT_EQ(Values(), u"2");
+}
+
+TEST_P(SQLScriptWindowTest, TheFormManagerOpensTheWindowsWithAText) {
+  RegisterSQLScriptWindow();
+  RegisterSQLEditorWindow();
+  TDBAFormManager manager(Manager.get());
+  std::unique_ptr<TfmDBNavChild> script(manager.OpenSQLScriptWithText(Database.get(), QStringLiteral("select 1;"), true));
+  auto* window = dynamic_cast<TfmSQLScript*>(script.get());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetEditFrame()->GetEditorText(), u"select 1;");
+  // A generated script is unsaved work.
+  EXPECT_TRUE(window->IsModified());
+  EXPECT_EQ(manager.OpenSQLScript(Database.get(), false), script.get());
+  window->SetModified(false);
+
+  std::unique_ptr<TfmDBNavChild> editor(manager.OpenSQLEditor(Database.get(), QStringLiteral("select 2")));
+  auto* sqlEditor = dynamic_cast<TfmSQLEditor*>(editor.get());
+  ASSERT_NE(sqlEditor, nullptr);
+  QString text;
+  sqlEditor->GetSQLText(text);
+  EXPECT_EQ(text, u"select 2;");
+  // A second text goes on a new query page.
+  manager.OpenSQLEditor(Database.get(), QStringLiteral("select 3;"));
+  ASSERT_EQ(sqlEditor->QueryCount(), 2);
+  sqlEditor->GetSQLText(text);
+  EXPECT_EQ(text, u"select 3;");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SQLScriptWindowTest,
+                         ::testing::Values(TScriptServer{"SQLite", true}, TScriptServer{"PostgreSQL", false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- without a server ----
+
+class SQLScriptFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterSQLEditFrames();
+    Manager = CreateClassManager(TSQLiteClassManager::ClassRef());
+    SetCurrentClassManager(Manager.get());
+    Window = std::make_unique<TfmSQLScript>();
+    Prompts = std::make_unique<TPromptServiceScope>(&Answers);
+  }
+  void TearDown() override {
+    Prompts.reset();
+    Window.reset();
+    SetCurrentClassManager(nullptr);
+  }
+  QString Write(const QString& name, const QByteArray& bytes) {
+    const QString path = Dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path;
+  }
+  static QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+
+  QTemporaryDir Dir;
+  std::unique_ptr<TDBACoreClassManager> Manager;
+  std::unique_ptr<TfmSQLScript> Window;
+  TScriptedPromptService Answers;
+  std::unique_ptr<TPromptServiceScope> Prompts;
+};
+
+TEST_F(SQLScriptFilesTest, ARunThatCannotStartIsCountedAsFailed) {
+  Window->SetText(QStringLiteral("select 1;"), false);
+  Window->RunScript(false);
+  EXPECT_EQ(Window->GetLastErrorCount(), 1);
+  EXPECT_TRUE(Window->GetStatusText(1).startsWith(u"Done with 1 error(s)! (")) << Window->GetStatusText(1).toStdString();
+  const TfrmOutputMessages* m = Window->GetMessageList()->GetOutputMessages();
+  ASSERT_EQ(m->MessageCount(), 2);
+  EXPECT_EQ(m->GetMessageItem(0)->data(0, Qt::UserRole + 1).toInt(), kErrorMessageImage);
+}
+
+TEST_F(SQLScriptFilesTest, LoadsAndSavesInTheFileEncoding) {
+  const QString text = QStringLiteral("create table t (x text);\ninsert into t values ('Grüße');\n");
+  const QString path = Write("script.sql", "\xEF\xBB\xBF" + text.toUtf8());
+  Window->LoadScript(path, 0);
+  EXPECT_EQ(Window->GetEditFrame()->GetEditorText().trimmed(), text.trimmed());
+  EXPECT_EQ(Window->GetFileCodePage(), 65001);
+  EXPECT_FALSE(Window->IsModified());
+  EXPECT_EQ(Window->windowTitle(), QStringLiteral("SQL Script Editor - [%1]").arg(path));
+  EXPECT_EQ(Window->GetStatusText(2).right(10), path.right(10));
+
+  // A change marks the script modified; saving writes it back without a byte-order mark.
+  Window->GetEditFrame()->AppendText(QStringLiteral("select 1;"));
+  EXPECT_TRUE(Window->IsModified());
+  EXPECT_TRUE(Window->GetStatusText(2).startsWith(u'*'));
+  ASSERT_TRUE(Window->Save());
+  EXPECT_FALSE(Window->IsModified());
+  EXPECT_TRUE(Read(path).startsWith("create table t"));
+  EXPECT_TRUE(Read(path).contains("Gr\xC3\xBC\xC3\x9F" "e"));
+
+  // "Save as" in a legacy ANSI code page that lacks a letter of the script: a refusal keeps the
+  // script modified and writes nothing.
+  Window->GetEditFrame()->AppendText(QStringLiteral("\nselect '\u4E2D';"));
+  const QString other = Dir.filePath(QStringLiteral("other.sql"));
+  Answers.Push(TPromptReply::ChooseFile(other).ChooseEncoding(0));
+  Answers.Push(TPromptReply::Press(tdrNo));
+  SetAnsiCodePage(1252);
+  const bool saved = Window->SaveAs();
+  SetAnsiCodePage(0);
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(Window->IsModified());
+  EXPECT_FALSE(QFile::exists(other));
+  // In UTF-16 it is written with its byte-order mark.
+  Answers.Push(TPromptReply::ChooseFile(other).ChooseEncoding(1));
+  ASSERT_TRUE(Window->SaveAs());
+  EXPECT_TRUE(Read(other).startsWith("\xFF\xFE"));
+  EXPECT_EQ(Window->GetFileName(), other);
+  EXPECT_FALSE(Window->IsModified());
+}
+
+TEST_F(SQLScriptFilesTest, AFileAboveTheEditableSizeIsNotLoaded) {
+  const QByteArray line = "select 1;\n";
+  QByteArray bytes;
+  while (bytes.size() < 102400) bytes += line;
+  bytes.truncate(102400);
+  const QString fits = Write("fits.sql", bytes);
+  const QString above = Write("above.sql", bytes + "x");
+  EXPECT_FALSE(Window->TooLargeForEditor(fits));
+  Answers.Push(TPromptReply::Press(tdrNo));
+  Window->LoadScript(above, 65001);
+  ASSERT_EQ(Answers.Asked().size(), 1);
+  EXPECT_TRUE(Answers.Asked()[0].Dialog.GetContent().startsWith(u"The script file is larger than 100 Kb."));
+  EXPECT_TRUE(Window->GetFileName().isEmpty());
+  EXPECT_TRUE(Window->GetEditFrame()->GetEditorText().isEmpty());
+}
+
+TEST_F(SQLScriptFilesTest, DiscardingChangesAsksToSave) {
+  Window->SetText(QStringLiteral("select 1;"), true);
+  // Cancel keeps everything; No drops the changes.
+  Answers.Push(TPromptReply::Press(tdrCancel));
+  EXPECT_FALSE(Window->CanDiscardChanges());
+  Answers.Push(TPromptReply::Press(tdrNo));
+  Window->NewScript();
+  EXPECT_TRUE(Window->GetEditFrame()->GetEditorText().isEmpty());
+  EXPECT_FALSE(Window->IsModified());
+  EXPECT_EQ(Window->GetStatusText(2), u"New script");
+  EXPECT_EQ(Window->windowTitle(), u"SQL Script Editor");
+}
+
+}  // namespace
+
+namespace {
+QString TreeText(QTreeWidgetItem* item, int depth = 0) {
+  QString text = QString(depth * 2, QLatin1Char(' ')) + item->text(0);
+  const QVariant position = item->data(0, Qt::UserRole + 10);
+  if (position.isValid()) text += QStringLiteral(" @%1").arg(position.toInt());
+  text += QLatin1Char('\n');
+  for (int i = 0; i < item->childCount(); ++i) text += TreeText(item->child(i), depth + 1);
+  return text;
+}
+}  // namespace
+
+TEST_P(SQLScriptWindowTest, TheOutlineGroupsTheStatementsByObjectAndSelectsThem) {
+  Window->SetText(QStringLiteral("create table q2_b (x int);\ncreate table q2_a (x int);\ninsert into q2_a values (1);\n"
+                                 "create view q2_v as select * from q2_a;\nselect 1;\ncommit;\n"),
+                  false);
+  Window->ParseOutline();
+  EXPECT_TRUE(Window->IsParsed());
+  QString shown;
+  QTreeWidgetItem* createA = nullptr;
+  for (int i = 0; i < Window->tlExplorer->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* top = Window->tlExplorer->topLevelItem(i);
+    if (top->isHidden()) continue;
+    shown += TreeText(top);
+    for (int j = 0; j < top->childCount(); ++j)
+      for (int k = 0; k < top->child(j)->childCount(); ++k)
+        if (top->child(j)->child(k)->text(0) == u"Create q2_a") createA = top->child(j)->child(k);
+  }
+  if (GetParam().SQLite) {
+    // The SQLite parser leaves statements unclassified: each is listed by its text.
+    EXPECT_TRUE(shown.startsWith(u"Unknown statements (6)\n  commit @6\n  create table q2_a (x int) @2\n"))
+        << shown.toStdString();
+    return;
+  }
+  EXPECT_EQ(shown,
+            u"Table (2)\n  q2_a\n    Create q2_a @2\n    Insert into q2_a @3\n  q2_b\n    Create q2_b @1\n"
+            "View (1)\n  q2_v\n    Create q2_v @4\n"
+            "Miscellaneous statements (2)\n  commit\n    Commit @6\n  select 1\n    Select @5\n");
+  EXPECT_EQ(Window->SuggestedFileName(), u"q2_a");
+  // Focusing a node selects its statement in the editor.
+  ASSERT_NE(createA, nullptr);
+  Window->tlExplorer->setCurrentItem(createA);
+  EXPECT_EQ(Window->GetEditFrame()->GetSelectedText(), u"create table q2_a (x int)");
+  Window->nbActions->setCurrentWidget(Window->tlExplorer);
+  Window->tlExplorer->expandAll();
+  Window->show();
+  QApplication::processEvents();
+  Window->grab().save(ScreenshotPath("SQLScriptOutline.png"));
+  Window->hide();
+}
