@@ -14,11 +14,13 @@
 #include "cxTypeTreeList.h"
 #include "fruDataTypeEditor.h"
 #include "fruFieldProperties.h"
+#include "fruIndexProperties.h"
 #include "duStyles.h"
 #include "uLocalizer.h"
 #include "ucxStyles.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QVBoxLayout>
 
@@ -429,6 +431,22 @@ void TfrmObjectProperties::AfterLoadProperties() {
   };
   vcGeneral->SetVisible(anyVisible(vcGeneral));
   vcAdditional->SetVisible(anyVisible(vcAdditional));
+  FitRowHeaderWidth();
+}
+
+void TfrmObjectProperties::FitRowHeaderWidth() {
+  // The captions of this system's font are wider than the form's design width allows for: the
+  // header grows until no visible caption is cut.
+  const QFontMetrics metrics(vgProperties->font());
+  int width = kRowHeaderWidth;
+  for (TcxEditorRow* row : vgProperties->EditorRows()) {
+    if (!row->IsVisible()) continue;
+    int depth = 0;
+    for (QTreeWidgetItem* parent = row->parent(); parent; parent = parent->parent()) ++depth;
+    const int needed = metrics.horizontalAdvance(row->GetCaption()) + (depth + 1) * vgProperties->indentation() + 12;
+    width = qMax(width, needed);
+  }
+  vgProperties->SetRowHeaderWidth(width);
 }
 
 void TfrmObjectProperties::CommentChanged() {
@@ -589,4 +607,12 @@ void RegisterObjectPropertiesFrames() {
   RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
       QStringLiteral("TfrmDataTypeEditor"),
       [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmDataTypeEditor>(owner); });
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmIndexProperties"),
+      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmIndexProperties>(owner); });
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmIndexColumns"), [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmIndexColumns>(owner); });
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmIndexNonKeyColumns"),
+      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmIndexNonKeyColumns>(owner); });
 }

@@ -132,6 +132,8 @@ class TfrmObjectProperties : public TfrmGridObjectProperties {
 
  protected:
   void ApplyDictionaryCaptions();
+  // At least the design width, and wide enough for every visible caption.
+  void FitRowHeaderWidth();
   void SetupNameRow();
   void SetupPasswordRows();
   void AddPublishedPropertyRows();
