@@ -14,6 +14,7 @@
 #include "cxTypeTreeList.h"
 #include "fruDataTypeEditor.h"
 #include "fruFieldProperties.h"
+#include "fruForeignKeyProperties.h"
 #include "fruIndexProperties.h"
 #include "duStyles.h"
 #include "uLocalizer.h"
@@ -615,4 +616,10 @@ void RegisterObjectPropertiesFrames() {
   RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
       QStringLiteral("TfrmIndexNonKeyColumns"),
       [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmIndexNonKeyColumns>(owner); });
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmForeignKeyProperties"),
+      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmForeignKeyProperties>(owner); });
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmForeignKeyColumns"),
+      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmForeignKeyColumns>(owner); });
 }
