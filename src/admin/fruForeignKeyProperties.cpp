@@ -18,14 +18,6 @@ QString Localized(const char* key, const char* text) {
   return GetCurrentLocalizer()->LocalizeString(QLatin1String(key), QLatin1String(text));
 }
 
-// Loads a field list that was never loaded before it is offered.
-void EnsureLoaded(TVGObjectList* list) {
-  auto* fields = dynamic_cast<TMetaObjectList*>(list);
-  auto* owner = fields ? dynamic_cast<TMetaObject*>(fields->GetParent()) : nullptr;
-  if (fields && owner && !owner->IsNew() && fields->GetCount() == 0 && !fields->IsRefreshed())
-    fields->Refresh(rfRows, TMetadataFilter());
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -48,7 +40,7 @@ QString TfrmForeignKeyColumns::GetObjectCaption(TVGObject* object) {
 
 void TfrmForeignKeyColumns::ListsChanged() {
   TfrmDualList::ListsChanged();
-  EnsureLoaded(GetAvailableList());
+  LoadListIfNeeded(GetAvailableList());
 }
 
 // ---------------------------------------------------------------------------------------------------

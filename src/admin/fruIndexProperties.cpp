@@ -170,12 +170,7 @@ bool TfrmIndexNonKeyColumns::IsSameItem(TVGObject* object) {
 
 void TfrmIndexNonKeyColumns::ListsChanged() {
   TfrmDualList::ListsChanged();
-  // A column list that was never loaded is loaded before it is offered.
-  TVGObjectList* available = GetAvailableList();
-  auto* fields = dynamic_cast<TMetaObjectList*>(available);
-  auto* owner = fields ? dynamic_cast<TMetaObject*>(fields->GetParent()) : nullptr;
-  if (fields && owner && !owner->IsNew() && fields->GetCount() == 0 && !fields->IsRefreshed())
-    fields->Refresh(rfRows, TMetadataFilter());
+  LoadListIfNeeded(GetAvailableList());
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -97,6 +97,13 @@ class TPopupHost : public QWidget {
 
 }  // namespace
 
+void LoadListIfNeeded(TVGObjectList* list) {
+  auto* items = dynamic_cast<TMetaObjectList*>(list);
+  auto* owner = items ? dynamic_cast<TMetaObject*>(items->GetParent()) : nullptr;
+  if (items && owner && !owner->IsNew() && items->GetCount() == 0 && !items->IsRefreshed())
+    items->Refresh(rfRows, TMetadataFilter());
+}
+
 int PublishedPropertyRowTag(const QString& name) {
   int sum = 0;
   for (QChar c : name) sum += c.unicode();

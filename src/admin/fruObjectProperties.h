@@ -146,6 +146,9 @@ class TfrmObjectProperties : public TfrmGridObjectProperties {
   QList<QPointer<QWidget>> FPopupControls;
 };
 
+// Loads a column list of an existing object that was never loaded, before a frame offers it.
+void LoadListIfNeeded(TVGObjectList* list);
+
 // The tag of a published-property row: 256 plus the sum of the name's character codes.
 int PublishedPropertyRowTag(const QString& name);
 

@@ -12,6 +12,7 @@
 #include "uDataSet.h"
 
 #include <QImage>
+#include <QPushButton>
 #include <QTreeWidget>
 
 namespace {
@@ -111,6 +112,26 @@ TEST_F(SlIndexFrameTest, AnIndexWithoutKeyColumnsCannotBeApplied) {
   frame->vrColumnsEditPropertiesCloseUp(nullptr);
   EXPECT_EQ(frame->GetRowText(frame->vrColumns), "");
   EXPECT_FALSE(frame->CanApply());
+}
+
+TEST_F(SlIndexFrameTest, AnExpressionColumnIsStoredAsAnExpressionPart) {
+  TMetaIndex* index = Index("t_ab");
+  ASSERT_NE(index, nullptr);
+  ASSERT_TRUE(index->SupportsExpressions());
+  auto frame = std::unique_ptr<TfrmIndexProperties>(CreateFrame<TfrmIndexProperties>());
+  frame->SetMetaObject(index);
+  auto* keys = qobject_cast<TfrmIndexColumns*>(frame->GetKeyColumnsFrame());
+  ASSERT_NE(keys, nullptr);
+  EXPECT_FALSE(keys->bAddExpression->isHidden());
+  keys->AddVirtualItem(QStringLiteral("lower(c)"));
+  EXPECT_EQ(keys->GetItems()->FieldByName("ImageIndex")->GetAsInteger(), 203);
+  frame->vrColumnsEditPropertiesCloseUp(nullptr);
+  EXPECT_EQ(frame->GetRowText(frame->vrColumns), "a, b, lower(c)");
+  frame->SaveProperties();
+  ASSERT_EQ(index->GetColumns()->GetCount(), 3);
+  EXPECT_TRUE(static_cast<TMetaIndexPart*>(index->GetColumns()->GetItem(2))->IsExpression());
+  ASSERT_TRUE(index->SaveChanges(true));
+  EXPECT_EQ(QString::fromStdString(IndexSql()).simplified(), "CREATE INDEX t_ab ON t (a, b, lower(c))");
 }
 
 class PgIndexFrameTest : public PgScratchSchemaTest {

@@ -5,6 +5,7 @@
 
 #include "DBABehaviourManager.h"
 #include "DBACoreFormManager.h"
+#include "PgScratchSchema.h"
 #include "SQLiteTestSupport.h"
 #include "fruObjectProperties.h"
 
@@ -117,6 +118,44 @@ TEST_F(ObjectPropertiesFrameTest, PublishedPropertyRowTagsSumTheNameAboveTheRese
   EXPECT_EQ(PublishedPropertyRowTag(QStringLiteral("AB")), 256 + 65 + 66);
   // Two names of the same character sum share a tag (and so the value of the first one).
   EXPECT_EQ(PublishedPropertyRowTag(QStringLiteral("AB")), PublishedPropertyRowTag(QStringLiteral("BA")));
+}
+
+// On PostgreSQL tables have owners and comments: the owner row shows the owner, and a changed
+// comment marks the frame only when it differs, is written on save and runs on the server.
+class PgObjectPropertiesFrameTest : public PgScratchSchemaTest {
+ protected:
+  void SetUp() override {
+    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    Open("a8_object",
+         "CREATE SCHEMA a8_object;\n"
+         "CREATE TABLE a8_object.t (id integer PRIMARY KEY);\n"
+         "COMMENT ON TABLE a8_object.t IS 'old';");
+    Database->SetLastSystemOID(16383);
+    Schema->SetNew(false);
+    Schema->CreateChildLists();
+    Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    Manager = std::make_unique<TDBAFormManager>(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+  }
+  std::unique_ptr<TDBAFormManager> Manager;
+};
+
+TEST_F(PgObjectPropertiesFrameTest, OwnerAndCommentRowsFollowTheTable) {
+  auto* table = static_cast<TMetaObject*>(Schema->FindMetaChild("t", TMetaTable::ClassRef()));
+  ASSERT_NE(table, nullptr);
+  auto frame = std::unique_ptr<TfrmObjectProperties>(CreateFrame<TfrmObjectProperties>());
+  frame->SetMetaObject(table);
+  EXPECT_TRUE(frame->vrComment->IsVisible());
+  EXPECT_EQ(frame->GetRowText(frame->vrComment), "old");
+  if (frame->vrOwner->IsVisible()) EXPECT_EQ(frame->GetRowText(frame->vrOwner), table->GetOwner());
+  frame->Grid()->CommitValue(frame->vrComment, QStringLiteral("old"));
+  EXPECT_FALSE(frame->IsModified());
+  frame->Grid()->CommitValue(frame->vrComment, QStringLiteral("new comment"));
+  EXPECT_TRUE(frame->IsModified());
+  EXPECT_EQ(table->GetComment(), "old");
+  frame->SaveProperties();
+  EXPECT_EQ(table->GetComment(), "new comment");
+  Manager->GetDBABehaviourManager()->ObjectChanged(table);
+  EXPECT_EQ(Value("SELECT obj_description('a8_object.t'::regclass, 'pg_class')"), "new comment");
 }
 
 }  // namespace
