@@ -79,7 +79,9 @@ class TPopupHost : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == parentWidget() && event->type() == QEvent::Hide && FOnCloseUp && FEdit && !FClosing) {
+    // Without the control (its frame is going) there is nothing to close up.
+    if (watched == parentWidget() && event->type() == QEvent::Hide && FOnCloseUp && FEdit && FControl &&
+        !FClosing) {
       FClosing = true;
       FOnCloseUp(FEdit);
       FClosing = false;

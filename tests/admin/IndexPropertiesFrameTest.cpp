@@ -11,6 +11,7 @@
 #include "frucxTreeList.h"
 #include "uDataSet.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -132,6 +133,36 @@ TEST_F(SlIndexFrameTest, AnExpressionColumnIsStoredAsAnExpressionPart) {
   EXPECT_TRUE(static_cast<TMetaIndexPart*>(index->GetColumns()->GetItem(2))->IsExpression());
   ASSERT_TRUE(index->SaveChanges(true));
   EXPECT_EQ(QString::fromStdString(IndexSql()).simplified(), "CREATE INDEX t_ab ON t (a, b, lower(c))");
+}
+
+TEST_F(SlIndexFrameTest, TheColumnsPopupLendsTheListAndClosingItUpdatesTheRow) {
+  TMetaIndex* index = Index("t_ab");
+  ASSERT_NE(index, nullptr);
+  auto* frame = CreateFrame<TfrmIndexProperties>();
+  frame->SetMetaObject(index);
+  frame->resize(440, 260);
+  frame->show();
+  TcxVerticalGrid* grid = frame->Grid();
+  for (int round = 0; round < 2; ++round) {
+    grid->SetFocusedRow(frame->vrColumns);
+    grid->ShowEdit();
+    auto* edit = qobject_cast<TcxPopupEdit*>(grid->GetInplaceEditor());
+    ASSERT_NE(edit, nullptr);
+    edit->ClickButton();
+    TfrmDualList* list = frame->GetKeyColumnsFrame();
+    ASSERT_TRUE(edit->IsPopupOpen());
+    EXPECT_TRUE(list->isVisible());
+    if (round == 1) break;  // the frame goes with its pop-up open
+    MoveRow(list, 2, -1);
+    list->buHideClick();  // "Close window"
+    EXPECT_EQ(frame->GetRowText(frame->vrColumns), "b, a");
+    EXPECT_EQ(edit->text(), "b, a");
+    EXPECT_TRUE(frame->IsModified());
+    grid->PostEditor();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(list->parentWidget(), frame);  // given back
+  }
+  delete frame;
 }
 
 class PgIndexFrameTest : public PgScratchSchemaTest {
