@@ -7,7 +7,7 @@
 #include "DBACoreFormManager.h"
 #include "MetaForeignKey.h"
 #include "ModifyList.h"
-#include "PgScratchSchema.h"
+#include "PropertyFrameTestSupport.h"
 #include "SQLiteTestSupport.h"
 #include "fruForeignKeyProperties.h"
 #include "fruMetaObjectTreeList.h"
@@ -18,15 +18,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-void Commit(TfrmGridObjectProperties* frame, TcxEditorRow* row, const QVariant& value) {
-  frame->Grid()->CommitValue(row, value);
-}
-
-void MoveRow(TfrmDualList* list, int row, int delta) {
-  list->GetItems()->SetRecNo(row);
-  list->MoveItem(delta);
-}
 
 class SlForeignKeyFrameTest : public SlDatabaseFixture {
  protected:
@@ -136,35 +127,26 @@ TEST_F(SlForeignKeyFrameTest, AnotherReferencedTableRebindsTheReferencedColumns)
   EXPECT_TRUE(names.contains("u") && names.contains("v") && names.contains("w")) << names.join(",").toStdString();
 }
 
-class PgForeignKeyFrameTest : public PgScratchSchemaTest {
+class PgForeignKeyFrameTest : public PgPropertyFrameTest {
  protected:
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-    Open("a8_fk",
-         "CREATE SCHEMA a8_fk;\n"
-         "CREATE TABLE a8_fk.p (x integer, y integer, PRIMARY KEY (x, y));\n"
-         "CREATE TABLE a8_fk.c (id integer PRIMARY KEY, a integer, b integer,\n"
-         "  CONSTRAINT c_fk FOREIGN KEY (a, b) REFERENCES a8_fk.p (x, y));\n"
-         "INSERT INTO a8_fk.p VALUES (1, 2), (2, 1);\n"
-         "INSERT INTO a8_fk.c VALUES (10, 1, 2);");
-    Database->SetLastSystemOID(16383);
-    Schema->SetNew(false);
-    Schema->CreateChildLists();
-    Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-    Manager = std::make_unique<TDBAFormManager>(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
-    RegisterObjectPropertiesFrames();
+    OpenSchema("a8_fk",
+               "CREATE SCHEMA a8_fk;\n"
+               "CREATE TABLE a8_fk.p (x integer, y integer, PRIMARY KEY (x, y));\n"
+               "CREATE TABLE a8_fk.c (id integer PRIMARY KEY, a integer, b integer,\n"
+               "  CONSTRAINT c_fk FOREIGN KEY (a, b) REFERENCES a8_fk.p (x, y));\n"
+               "INSERT INTO a8_fk.p VALUES (1, 2), (2, 1);\n"
+               "INSERT INTO a8_fk.c VALUES (10, 1, 2);");
   }
   TMetaForeignKey* Key() {
-    auto* parent = static_cast<TMetaTable*>(Schema->FindMetaChild("p", TMetaTable::ClassRef()));
-    auto* table = static_cast<TMetaTable*>(Schema->FindMetaChild("c", TMetaTable::ClassRef()));
+    TMetaTable* parent = LoadedTable("p");
+    TMetaTable* table = LoadedTable("c");
     if (!parent || !table) return nullptr;
-    parent->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-    table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
     auto* key = dynamic_cast<TMetaForeignKey*>(table->GetForeignKeys()->FindObject("c_fk"));
     if (key) key->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
     return key;
   }
-  std::unique_ptr<TDBAFormManager> Manager;
 };
 
 TEST_F(PgForeignKeyFrameTest, ReorderedColumnsAndARuleRunAndReloadEqual) {

@@ -5,7 +5,7 @@
 
 #include "DBACoreFormManager.h"
 #include "MetaIndex.h"
-#include "PgScratchSchema.h"
+#include "PropertyFrameTestSupport.h"
 #include "SQLiteTestSupport.h"
 #include "fruIndexProperties.h"
 #include "frucxTreeList.h"
@@ -17,16 +17,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-void Commit(TfrmGridObjectProperties* frame, TcxEditorRow* row, const QVariant& value) {
-  frame->Grid()->CommitValue(row, value);
-}
-
-// Moves the list's row (1-based) by delta, as the up and down buttons do.
-void MoveRow(TfrmDualList* list, int row, int delta) {
-  list->GetItems()->SetRecNo(row);
-  list->MoveItem(delta);
-}
 
 void AddColumn(TfrmDualList* list, const QString& name) {
   const QList<QTreeWidgetItem*> nodes = list->GetAvailableTree()->TreeList()->findItems(name, Qt::MatchExactly);
@@ -165,25 +155,18 @@ TEST_F(SlIndexFrameTest, TheColumnsPopupLendsTheListAndClosingItUpdatesTheRow) {
   delete frame;
 }
 
-class PgIndexFrameTest : public PgScratchSchemaTest {
+class PgIndexFrameTest : public PgPropertyFrameTest {
  protected:
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-    Open("a8_index",
-         "CREATE SCHEMA a8_index;\n"
-         "CREATE TABLE a8_index.p (id integer NOT NULL, a integer, b text);\n"
-         "CREATE INDEX p_a ON a8_index.p (a);");
-    Database->SetLastSystemOID(16383);
-    Schema->SetNew(false);
-    Schema->CreateChildLists();
-    Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-    Manager = std::make_unique<TDBAFormManager>(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
-    RegisterObjectPropertiesFrames();
+    OpenSchema("a8_index",
+               "CREATE SCHEMA a8_index;\n"
+               "CREATE TABLE a8_index.p (id integer NOT NULL, a integer, b text);\n"
+               "CREATE INDEX p_a ON a8_index.p (a);");
   }
   TMetaIndex* Index() {
-    auto* table = static_cast<TMetaTable*>(Schema->FindMetaChild("p", TMetaTable::ClassRef()));
+    TMetaTable* table = LoadedTable("p");
     if (!table) return nullptr;
-    table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
     auto* index = dynamic_cast<TMetaIndex*>(table->GetIndexes()->FindObject("p_a"));
     if (index) index->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
     return index;
@@ -196,7 +179,6 @@ class PgIndexFrameTest : public PgScratchSchemaTest {
     EXPECT_NO_THROW(Exec(script));
     object->ClearChanges();
   }
-  std::unique_ptr<TDBAFormManager> Manager;
 };
 
 TEST_F(PgIndexFrameTest, KindSwitchesExcludeEachOtherAndLockIncludedColumns) {

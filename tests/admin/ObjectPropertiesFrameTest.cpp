@@ -5,7 +5,7 @@
 
 #include "DBABehaviourManager.h"
 #include "DBACoreFormManager.h"
-#include "PgScratchSchema.h"
+#include "PropertyFrameTestSupport.h"
 #include "SQLiteTestSupport.h"
 #include "fruObjectProperties.h"
 
@@ -31,11 +31,6 @@ class ObjectPropertiesFrameTest : public SlDatabaseFixture {
     return Value("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
                  "ORDER BY name)");
   }
-  // What a user's committed edit does to a row.
-  static void Commit(TfrmGridObjectProperties* frame, TcxEditorRow* row, const QVariant& value) {
-    frame->Grid()->CommitValue(row, value);
-  }
-
   std::unique_ptr<TDBAFormManager> Manager;
 };
 
@@ -122,21 +117,15 @@ TEST_F(ObjectPropertiesFrameTest, PublishedPropertyRowTagsSumTheNameAboveTheRese
 
 // On PostgreSQL tables have owners and comments: the owner row shows the owner, and a changed
 // comment marks the frame only when it differs, is written on save and runs on the server.
-class PgObjectPropertiesFrameTest : public PgScratchSchemaTest {
+class PgObjectPropertiesFrameTest : public PgPropertyFrameTest {
  protected:
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-    Open("a8_object",
-         "CREATE SCHEMA a8_object;\n"
-         "CREATE TABLE a8_object.t (id integer PRIMARY KEY);\n"
-         "COMMENT ON TABLE a8_object.t IS 'old';");
-    Database->SetLastSystemOID(16383);
-    Schema->SetNew(false);
-    Schema->CreateChildLists();
-    Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-    Manager = std::make_unique<TDBAFormManager>(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+    OpenSchema("a8_object",
+               "CREATE SCHEMA a8_object;\n"
+               "CREATE TABLE a8_object.t (id integer PRIMARY KEY);\n"
+               "COMMENT ON TABLE a8_object.t IS 'old';");
   }
-  std::unique_ptr<TDBAFormManager> Manager;
 };
 
 TEST_F(PgObjectPropertiesFrameTest, OwnerAndCommentRowsFollowTheTable) {
