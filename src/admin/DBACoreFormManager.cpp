@@ -7,6 +7,7 @@
 #include "DBACoreCommands.h"
 #include "DBASQLFormatter.h"
 #include "DBAWindowRegistry.h"
+#include "fruDualList.h"
 #include "GUIUtils.h"
 #include "MetaConstraints.h"
 #include "MetaDataType.h"
@@ -566,6 +567,20 @@ QString TDBAObjectPropertiesFactory::GetPropertiesFrameClassName(TVGObject* obje
   if (dynamic_cast<TMetaProcess*>(object)) return GetProcessPropertiesFrameClassName();
   if (dynamic_cast<TMetaObject*>(object)) return QStringLiteral("TfrmObjectProperties");
   return QString();
+}
+
+TObjectPropertiesFactory::TDualListFrameClass TDBAObjectPropertiesFactory::GetDualListFrameClass(
+    TVGObjectList* list, TVGObjectList* sourceList) {
+  const QString name = GetDualListFrameClassName(sourceList, list);
+  if (name.isEmpty() || !IsWindowRegistered(name))
+    return TObjectPropertiesFactory::GetDualListFrameClass(list, sourceList);
+  return [name](QWidget* owner) -> TfrmDualList* {
+    QWidget* frame = WindowMaker<TDBAFormManager::TFrameMaker>(name, name)(owner);
+    auto* dualList = qobject_cast<TfrmDualList*>(frame);
+    // A registration that makes something else is a programming error; nothing is left behind.
+    if (!dualList) delete frame;
+    return dualList;
+  };
 }
 
 QString TDBAObjectPropertiesFactory::GetDualListFrameClassName(TVGObjectList* sourceList,

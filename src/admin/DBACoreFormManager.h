@@ -72,6 +72,9 @@ class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
   // Index, included-column and foreign-key column frames for column lists picked from a field
   // list; the plain dual list (empty) otherwise.
   virtual QString GetDualListFrameClassName(TVGObjectList* sourceList, TVGObjectList* itemList);
+  // The frame registered under GetDualListFrameClassName; the plain dual list where the name is
+  // empty or nothing is registered under it.
+  TDualListFrameClass GetDualListFrameClass(TVGObjectList* list, TVGObjectList* sourceList) override;
   // The controller of a list of metadata objects by its item class; the first match wins.
   virtual QString GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass);
   virtual QString GetAddFieldDialogClassName(TVGObject*) { return QStringLiteral("TfmAddField"); }

@@ -17,11 +17,14 @@
 #include "cxTypeTreeList.h"
 #include "fruDataTypeEditor.h"
 #include "fruFieldProperties.h"
+#include "fruForeignKeyProperties.h"
+#include "fruIndexProperties.h"
 #include "duStyles.h"
 #include "uLocalizer.h"
 #include "ucxStyles.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QVBoxLayout>
 
@@ -79,7 +82,9 @@ class TPopupHost : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == parentWidget() && event->type() == QEvent::Hide && FOnCloseUp && FEdit && !FClosing) {
+    // Without the control (its frame is going) there is nothing to close up.
+    if (watched == parentWidget() && event->type() == QEvent::Hide && FOnCloseUp && FEdit && FControl &&
+        !FClosing) {
       FClosing = true;
       FOnCloseUp(FEdit);
       FClosing = false;
@@ -96,6 +101,13 @@ class TPopupHost : public QWidget {
 };
 
 }  // namespace
+
+void LoadListIfNeeded(TVGObjectList* list) {
+  auto* items = dynamic_cast<TMetaObjectList*>(list);
+  auto* owner = items ? dynamic_cast<TMetaObject*>(items->GetParent()) : nullptr;
+  if (items && owner && !owner->IsNew() && items->GetCount() == 0 && !items->IsRefreshed())
+    items->Refresh(rfRows, TMetadataFilter());
+}
 
 int PublishedPropertyRowTag(const QString& name) {
   int sum = 0;
@@ -432,6 +444,22 @@ void TfrmObjectProperties::AfterLoadProperties() {
   };
   vcGeneral->SetVisible(anyVisible(vcGeneral));
   vcAdditional->SetVisible(anyVisible(vcAdditional));
+  FitRowHeaderWidth();
+}
+
+void TfrmObjectProperties::FitRowHeaderWidth() {
+  // The captions of this system's font are wider than the form's design width allows for: the
+  // header grows until no visible caption is cut.
+  const QFontMetrics metrics(vgProperties->font());
+  int width = kRowHeaderWidth;
+  for (TcxEditorRow* row : vgProperties->EditorRows()) {
+    if (!row->IsVisible()) continue;
+    int depth = 0;
+    for (QTreeWidgetItem* parent = row->parent(); parent; parent = parent->parent()) ++depth;
+    const int needed = metrics.horizontalAdvance(row->GetCaption()) + (depth + 1) * vgProperties->indentation() + 12;
+    width = qMax(width, needed);
+  }
+  vgProperties->SetRowHeaderWidth(width);
 }
 
 void TfrmObjectProperties::CommentChanged() {
@@ -594,4 +622,18 @@ void RegisterObjectPropertiesFrames() {
   RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
       QStringLiteral("TfrmDataTypeEditor"),
       [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmDataTypeEditor>(owner); });
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmIndexProperties"),
+      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmIndexProperties>(owner); });
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmIndexColumns"), [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmIndexColumns>(owner); });
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmIndexNonKeyColumns"),
+      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmIndexNonKeyColumns>(owner); });
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmForeignKeyProperties"),
+      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmForeignKeyProperties>(owner); });
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmForeignKeyColumns"),
+      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmForeignKeyColumns>(owner); });
 }

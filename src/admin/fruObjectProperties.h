@@ -132,6 +132,8 @@ class TfrmObjectProperties : public TfrmGridObjectProperties {
 
  protected:
   void ApplyDictionaryCaptions();
+  // At least the design width, and wide enough for every visible caption.
+  void FitRowHeaderWidth();
   void SetupNameRow();
   void SetupPasswordRows();
   void AddPublishedPropertyRows();
@@ -143,6 +145,9 @@ class TfrmObjectProperties : public TfrmGridObjectProperties {
   bool FCommentLoaded = false;
   QList<QPointer<QWidget>> FPopupControls;
 };
+
+// Loads a column list of an existing object that was never loaded, before a frame offers it.
+void LoadListIfNeeded(TVGObjectList* list);
 
 // The tag of a published-property row: 256 plus the sum of the name's character codes.
 int PublishedPropertyRowTag(const QString& name);

@@ -26,6 +26,8 @@ class TfrmDualList : public TfrmDBALocalized {
   ~TfrmDualList() override;
 
   void SetLists(TVGObjectList* available, TVGObjectList* selected);
+  TVGObjectList* GetAvailableList() const { return FAvailable; }
+  TVGObjectList* GetSelectedList() const { return FSelected; }
   // Both sides again from the lists (only with an available list).
   void Fill();
   void ApplyToObjects();

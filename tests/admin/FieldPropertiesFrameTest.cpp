@@ -6,7 +6,7 @@
 
 #include "DBACoreFormManager.h"
 #include "MetaDataType.h"
-#include "PgScratchSchema.h"
+#include "PropertyFrameTestSupport.h"
 #include "SQLiteTestSupport.h"
 #include "cxTypeTreeList.h"
 #include "fruDataTypeEditor.h"
@@ -18,10 +18,6 @@
 #include <QSpinBox>
 
 namespace {
-
-void Commit(TfrmGridObjectProperties* frame, TcxEditorRow* row, const QVariant& value) {
-  frame->Grid()->CommitValue(row, value);
-}
 
 // Picks the type in the frame's tree as a click on its node does.
 void ChooseType(TcxTypeTreeList* tree, const QString& name) {
@@ -105,26 +101,16 @@ TEST_F(SlFieldFrameTest, PrimaryKeyLocksNotNullAndLoadingDoesNotTouchTheField) {
   EXPECT_TRUE(frame->grab().toImage().save(QStringLiteral("/tmp/a8a-field-properties.png")));
 }
 
-class PgFieldFrameTest : public PgScratchSchemaTest {
+class PgFieldFrameTest : public PgPropertyFrameTest {
  protected:
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-    Open("a8_field",
-         "CREATE SCHEMA a8_field;\n"
-         "CREATE TABLE a8_field.t (id integer PRIMARY KEY, code text, amount integer);\n"
-         "INSERT INTO a8_field.t VALUES (1, 'abc', 7);");
-    Database->SetLastSystemOID(16383);
-    Schema->SetNew(false);
-    Schema->CreateChildLists();
-    Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-    Manager = std::make_unique<TDBAFormManager>(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
-    RegisterObjectPropertiesFrames();
+    OpenSchema("a8_field",
+               "CREATE SCHEMA a8_field;\n"
+               "CREATE TABLE a8_field.t (id integer PRIMARY KEY, code text, amount integer);\n"
+               "INSERT INTO a8_field.t VALUES (1, 'abc', 7);");
   }
-  TMetaTable* Table() {
-    auto* table = static_cast<TMetaTable*>(Schema->FindMetaChild("t", TMetaTable::ClassRef()));
-    if (table) table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-    return table;
-  }
+  TMetaTable* Table() { return LoadedTable("t"); }
   // The column's pending change script, run on the server; the changes are applied then.
   void Apply(TMetaField* field) {
     QString script;
@@ -135,7 +121,6 @@ class PgFieldFrameTest : public PgScratchSchemaTest {
     field->ClearChanges();
   }
   QStringList Scripts;
-  std::unique_ptr<TDBAFormManager> Manager;
 };
 
 TEST_F(PgFieldFrameTest, TypeSizeAndDefaultEditedInTheFrameRunAndReloadEqual) {

@@ -5,6 +5,7 @@
 
 #include "DBABehaviourManager.h"
 #include "DBACoreFormManager.h"
+#include "PropertyFrameTestSupport.h"
 #include "SQLiteTestSupport.h"
 #include "fruObjectProperties.h"
 
@@ -30,11 +31,6 @@ class ObjectPropertiesFrameTest : public SlDatabaseFixture {
     return Value("SELECT group_concat(name, ',') FROM (SELECT name FROM sqlite_master WHERE type = 'table' "
                  "ORDER BY name)");
   }
-  // What a user's committed edit does to a row.
-  static void Commit(TfrmGridObjectProperties* frame, TcxEditorRow* row, const QVariant& value) {
-    frame->Grid()->CommitValue(row, value);
-  }
-
   std::unique_ptr<TDBAFormManager> Manager;
 };
 
@@ -117,6 +113,38 @@ TEST_F(ObjectPropertiesFrameTest, PublishedPropertyRowTagsSumTheNameAboveTheRese
   EXPECT_EQ(PublishedPropertyRowTag(QStringLiteral("AB")), 256 + 65 + 66);
   // Two names of the same character sum share a tag (and so the value of the first one).
   EXPECT_EQ(PublishedPropertyRowTag(QStringLiteral("AB")), PublishedPropertyRowTag(QStringLiteral("BA")));
+}
+
+// On PostgreSQL tables have owners and comments: the owner row shows the owner, and a changed
+// comment marks the frame only when it differs, is written on save and runs on the server.
+class PgObjectPropertiesFrameTest : public PgPropertyFrameTest {
+ protected:
+  void SetUp() override {
+    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    OpenSchema("a8_object",
+               "CREATE SCHEMA a8_object;\n"
+               "CREATE TABLE a8_object.t (id integer PRIMARY KEY);\n"
+               "COMMENT ON TABLE a8_object.t IS 'old';");
+  }
+};
+
+TEST_F(PgObjectPropertiesFrameTest, OwnerAndCommentRowsFollowTheTable) {
+  auto* table = static_cast<TMetaObject*>(Schema->FindMetaChild("t", TMetaTable::ClassRef()));
+  ASSERT_NE(table, nullptr);
+  auto frame = std::unique_ptr<TfrmObjectProperties>(CreateFrame<TfrmObjectProperties>());
+  frame->SetMetaObject(table);
+  EXPECT_TRUE(frame->vrComment->IsVisible());
+  EXPECT_EQ(frame->GetRowText(frame->vrComment), "old");
+  if (frame->vrOwner->IsVisible()) EXPECT_EQ(frame->GetRowText(frame->vrOwner), table->GetOwner());
+  frame->Grid()->CommitValue(frame->vrComment, QStringLiteral("old"));
+  EXPECT_FALSE(frame->IsModified());
+  frame->Grid()->CommitValue(frame->vrComment, QStringLiteral("new comment"));
+  EXPECT_TRUE(frame->IsModified());
+  EXPECT_EQ(table->GetComment(), "old");
+  frame->SaveProperties();
+  EXPECT_EQ(table->GetComment(), "new comment");
+  Manager->GetDBABehaviourManager()->ObjectChanged(table);
+  EXPECT_EQ(Value("SELECT obj_description('a8_object.t'::regclass, 'pg_class')"), "new comment");
 }
 
 }  // namespace

@@ -105,6 +105,9 @@ class TMetaForeignKey : public TMetaObject, public IConstraintContainer {
   TMetaForeignKeyParts* GetColumns();
   // Appends a part pairing the column with the referenced column.
   TMetaForeignKeyPart* AddPart(const QString& columnName, const QString& referencedName);
+  // Names the referenced columns of parts that were loaded without them (by column number, say);
+  // their change state stays as it was. Nothing here.
+  virtual void ResolveReferencedFieldNames() {}
   // A part has the column name (exactly).
   virtual bool ContainsColumn(const QString& name);
   // A part has the referenced column name (exactly).

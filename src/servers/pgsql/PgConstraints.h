@@ -116,7 +116,7 @@ class TPgForeignKey : public TMetaForeignKey {
   void GetInlineDefinition(QString& text) override;
   void GetInfoText(QString& text) override;
   // Completes the referenced column names from the referenced table's attribute numbers.
-  void ResolveReferencedFieldNames();
+  void ResolveReferencedFieldNames() override;
 
  private:
   bool FDeferrable = false;

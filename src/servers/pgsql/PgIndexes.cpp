@@ -247,7 +247,10 @@ bool TPgIndex::SupportsDescendingColumns() {
 }
 
 void TPgIndex::GetDropIndexScript(bool cascade, QString& text) {
-  text = QStringLiteral("DROP INDEX ") + GetDisplayName(1) + GetCascadeClause(cascade);
+  // Ended like every other statement: a recreate puts the CREATE right after it.
+  QString terminator = QStringLiteral(";");
+  if (TMetaDatabase* database = GetDatabase()) database->GetStatementTerminator(terminator);
+  text = QStringLiteral("DROP INDEX ") + GetDisplayName(1) + GetCascadeClause(cascade) + terminator;
 }
 
 // ---------------------------------------------------------------------------------------------------
