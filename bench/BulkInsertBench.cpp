@@ -39,9 +39,13 @@ namespace {
 
 constexpr int Rows = 1000000;
 
+// The data files are read by the servers' own loaders too, which may run as another user.
 QTemporaryDir& Dir() {
   static QTemporaryDir dir;
-  dir.setAutoRemove(true);
+  static const bool opened = QFile::setPermissions(
+      dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                      QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+  Q_UNUSED(opened);
   return dir;
 }
 
@@ -64,6 +68,25 @@ QByteArray Bytes(int n) {
 
 QVariant Nullable(const QString& text) {
   return text.isNull() ? QVariant() : QVariant(text);
+}
+
+// Writes the generated rows as a loader's data file, readable by a server running as another user.
+template <class TRowOf, class TAppend>
+void WriteDataFile(const QString& path, TRowOf rowOf, TAppend append, char separator, const char* lineEnd) {
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.setPermissions(file.permissions() | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+  QByteArray line;
+  for (int n = 1; n <= Rows; ++n) {
+    line.clear();
+    const QVariantList row = rowOf(n);
+    for (int i = 0; i < row.size(); ++i) {
+      if (i > 0) line += separator;
+      append(line, row[i]);
+    }
+    line += lineEnd;
+    file.write(line);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -117,19 +140,7 @@ struct TPgBench {
     Database->GetHost()->ExecBatchText(tables, false);
     // The rows in COPY's text format for the other loaders.
     File = Dir().filePath(QStringLiteral("pg.txt"));
-    QFile file(File);
-    file.open(QIODevice::WriteOnly);
-    QByteArray line;
-    for (int n = 1; n <= Rows; ++n) {
-      line.clear();
-      const QVariantList row = PgRow(n);
-      for (int i = 0; i < row.size(); ++i) {
-        if (i > 0) line += '\t';
-        TPgBulkRowInserter::AppendField(line, row[i]);
-      }
-      line += '\n';
-      file.write(line);
-    }
+    WriteDataFile(File, PgRow, TPgBulkRowInserter::AppendField, '\t', "\n");
     Ready = true;
   }
   ~TPgBench() {
@@ -199,8 +210,8 @@ BENCHMARK(BM_PgPsqlCopy)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealT
 
 void BM_PgServerCopyFromFile(benchmark::State& state) {
   if (!Pg().Ready) return state.SkipWithError("no PostgreSQL test server");
-  if (Pg().Value(QStringLiteral("SELECT pg_has_role('pg_read_server_files', 'member') OR "
-                                "(SELECT rolsuper FROM pg_roles WHERE rolname = current_user)")) != u"t")
+  if (Pg().Value(QStringLiteral("SELECT (pg_has_role('pg_read_server_files', 'member') OR "
+                                "(SELECT rolsuper FROM pg_roles WHERE rolname = current_user))::int")) != u"1")
     return state.SkipWithError("the test role may not read server files (grant pg_read_server_files)");
   qint64 rows = 0;
   for (auto _ : state) {
@@ -225,8 +236,10 @@ void BM_PgVerifyEqual(benchmark::State& state) {
     const QString a = Pg().Value(diff.arg(list.join(u','), QStringLiteral("bench_bulk_ours"), QStringLiteral("bench_bulk_psql")));
     const QString b = Pg().Value(diff.arg(list.join(u','), QStringLiteral("bench_bulk_psql"), QStringLiteral("bench_bulk_ours")));
     const QString count = Pg().Value(QStringLiteral("SELECT count(*) FROM bench_bulk_ours"));
-    if (a != u"0" || b != u"0" || count != QString::number(Rows))
-      return state.SkipWithError(QStringLiteral("tables differ: %1 / %2 rows apart, %3 rows").arg(a, b, count).toStdString());
+    if (a != u"0" || b != u"0" || count != QString::number(Rows)) {
+      const std::string message = QStringLiteral("tables differ: %1 / %2 rows apart, %3 rows").arg(a, b, count).toStdString();
+      return state.SkipWithError(message.c_str());
+    }
   }
   state.counters["rows_compared"] = Rows;
 }
@@ -288,19 +301,7 @@ struct TMyBench {
                     .arg(QLatin1String(name));
     Database->GetHost()->ExecBatchText(tables, false);
     File = Dir().filePath(QStringLiteral("my.txt"));
-    QFile file(File);
-    file.open(QIODevice::WriteOnly);
-    QByteArray line;
-    for (int n = 1; n <= Rows; ++n) {
-      line.clear();
-      const QVariantList row = MyRow(n);
-      for (int i = 0; i < row.size(); ++i) {
-        if (i > 0) line += ';';
-        TMyBulkRowInserter::AppendField(line, row[i]);
-      }
-      line += "\r\n";
-      file.write(line);
-    }
+    WriteDataFile(File, MyRow, TMyBulkRowInserter::AppendField, ';', "\r\n");
     Ready = true;
   }
   ~TMyBench() {
@@ -378,7 +379,8 @@ void BM_MyServerLoadData(benchmark::State& state) {
     try {
       My().Connection()->ExecSQL(My().LoadData(QStringLiteral("bench_bulk_server"), false));
     } catch (const Exception& e) {
-      return state.SkipWithError(("the server cannot read the file: " + e.Message()).toStdString());
+      const std::string message = ("the server cannot read the file: " + e.Message()).toStdString();
+      return state.SkipWithError(message.c_str());
     }
     rows += Rows;
   }
@@ -394,8 +396,10 @@ void BM_MyVerifyEqual(benchmark::State& state) {
     const QString a = My().Value(diff.arg(list, QStringLiteral("bench_bulk_ours"), QStringLiteral("bench_bulk_client")));
     const QString b = My().Value(diff.arg(list, QStringLiteral("bench_bulk_client"), QStringLiteral("bench_bulk_ours")));
     const QString count = My().Value(QStringLiteral("SELECT COUNT(*) FROM bench_bulk_ours"));
-    if (a != u"0" || b != u"0" || count != QString::number(Rows))
-      return state.SkipWithError(QStringLiteral("tables differ: %1 / %2 rows apart, %3 rows").arg(a, b, count).toStdString());
+    if (a != u"0" || b != u"0" || count != QString::number(Rows)) {
+      const std::string message = QStringLiteral("tables differ: %1 / %2 rows apart, %3 rows").arg(a, b, count).toStdString();
+      return state.SkipWithError(message.c_str());
+    }
   }
   state.counters["rows_compared"] = Rows;
 }

@@ -19,6 +19,7 @@
 
 #include "uException.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -55,4 +56,39 @@ class TBulkRowInserter {
   virtual qint64 Finish() = 0;
   // Rows added since Open.
   virtual qint64 GetRowCount() const = 0;
+};
+
+// The batching of the server loaders: rows are written into a batch of about batchBytes, which
+// goes to the server when full and at Finish. A server answers how a row is written, how a batch
+// is loaded, and which row of a batch a failure message names.
+class TBatchedBulkRowInserter : public TBulkRowInserter {
+ public:
+  explicit TBatchedBulkRowInserter(qint64 batchBytes);
+  ~TBatchedBulkRowInserter() override;
+
+  void AddRow(const QVariantList& values) override;
+  qint64 Finish() override;
+  qint64 GetRowCount() const override { return FRowCount; }
+
+ protected:
+  // Open's common part: an empty batch, no rows, the column count to check rows against.
+  void Start(int columnCount);
+  // One row, its line end included; an EBulkInsertError fails the row.
+  virtual void AppendRow(QByteArray& batch, const QVariantList& values) = 0;
+  // Loads the batch of rows; raises the server's failure.
+  virtual void LoadBatch(QByteArray& batch, qint64 rows) = 0;
+  // The row of the batch (from 1) the failure message names; 0 when it names none.
+  virtual qint64 FailedRowOf(const QString& message) const = 0;
+
+ private:
+  void SendBatch();
+
+  qint64 FBatchBytes;
+  int FColumnCount = 0;
+  QByteArray FBatch;
+  qint64 FBatchFirstRow = 1;
+  qint64 FBatchRows = 0;
+  qint64 FRowCount = 0;
+  qint64 FLoaded = 0;
+  bool FOpen = false;
 };

@@ -185,22 +185,14 @@ qint64 MySQLMessageRow(const QString& message) {
 }
 
 TMyBulkRowInserter::TMyBulkRowInserter(TMyConnection* connection, qint64 batchBytes)
-    : FConnection(connection), FBatchBytes(batchBytes > 0 ? batchBytes : 1) {}
-
-TMyBulkRowInserter::~TMyBulkRowInserter() = default;
+    : TBatchedBulkRowInserter(batchBytes), FConnection(connection) {}
 
 void TMyBulkRowInserter::Open(const QString& tableSQLName, const QStringList& columns) {
-  if (columns.isEmpty()) throw EBulkInsertRowError(QStringLiteral("A bulk load needs at least one column"), 0, 0);
   DriverOf(FConnection);
   FTable = tableSQLName;
   FColumns.clear();
   for (QString name : columns) FColumns << u'`' + name.replace(u'`', QStringLiteral("``")) + u'`';
-  FBatch.clear();
-  FBatchFirstRow = 1;
-  FBatchRows = 0;
-  FRowCount = 0;
-  FLoaded = 0;
-  FOpen = true;
+  Start(int(columns.size()));
 }
 
 void TMyBulkRowInserter::AppendField(QByteArray& line, const QVariant& value) {
@@ -236,60 +228,25 @@ void TMyBulkRowInserter::AppendField(QByteArray& line, const QVariant& value) {
   }
 }
 
-void TMyBulkRowInserter::AddRow(const QVariantList& values) {
-  if (!FOpen) throw EBulkInsertRowError(QStringLiteral("The bulk load is not open"), 0, 0);
-  const qint64 row = FRowCount + 1;
-  if (values.size() != FColumns.size())
-    throw EBulkInsertRowError(QStringLiteral("Row %1 has %2 values for %3 columns")
-                                  .arg(row)
-                                  .arg(values.size())
-                                  .arg(FColumns.size()),
-                              row, row);
-  try {
-    for (int i = 0; i < values.size(); ++i) {
-      if (i > 0) FBatch += ';';
-      AppendField(FBatch, values[i]);
-    }
-  } catch (const EBulkInsertError& e) {
-    throw EBulkInsertRowError(QStringLiteral("Row %1: %2").arg(row).arg(e.Message()), row, row);
+void TMyBulkRowInserter::AppendRow(QByteArray& batch, const QVariantList& values) {
+  for (int i = 0; i < values.size(); ++i) {
+    if (i > 0) batch += ';';
+    AppendField(batch, values[i]);
   }
-  FBatch += "\r\n";
-  ++FBatchRows;
-  FRowCount = row;
-  if (FBatch.size() >= FBatchBytes) SendBatch();
+  batch += "\r\n";
 }
 
-void TMyBulkRowInserter::SendBatch() {
-  if (FBatchRows == 0) return;
-  const qint64 first = FBatchFirstRow;
-  const qint64 last = FBatchFirstRow + FBatchRows - 1;
-  QBuffer source(&FBatch);
+void TMyBulkRowInserter::LoadBatch(QByteArray& batch, qint64 rows) {
+  QBuffer source(&batch);
   source.open(QIODevice::ReadOnly);
-  try {
-    // The name only tells the server which file to ask for; the driver answers that request alone
-    // with the batch.
-    const TZMySQLLoadResult result = RunLoadData(FConnection, FColumns, FTable, QStringLiteral("db2pcp-bulk-rows.dat"),
-                                                 QStringLiteral("utf8mb4"), mbdNone, &source);
-    if (result.Records >= 0 && result.Records != FBatchRows)
-      throw EBulkInsertError(
-          QStringLiteral("LOAD DATA read %1 rows of %2 (%3)").arg(result.Records).arg(FBatchRows).arg(result.Info));
-  } catch (const Exception& e) {
-    FOpen = false;
-    const qint64 at = MySQLMessageRow(e.Message());
-    if (at > 0 && at <= FBatchRows)
-      throw EBulkInsertRowError(QStringLiteral("Row %1: %2").arg(first + at - 1).arg(e.Message()), first + at - 1,
-                                first + at - 1);
-    throw EBulkInsertRowError(QStringLiteral("Rows %1 to %2: %3").arg(first).arg(last).arg(e.Message()), first, last);
-  }
-  FLoaded += FBatchRows;
-  FBatch.clear();
-  FBatchFirstRow = last + 1;
-  FBatchRows = 0;
+  // The name only tells the server which file to ask for; the driver answers that request alone
+  // with the batch.
+  const TZMySQLLoadResult result = RunLoadData(FConnection, FColumns, FTable, QStringLiteral("db2pcp-bulk-rows.dat"),
+                                               QStringLiteral("utf8mb4"), mbdNone, &source);
+  if (result.Records >= 0 && result.Records != rows)
+    throw EBulkInsertError(QStringLiteral("LOAD DATA read %1 rows of %2 (%3)").arg(result.Records).arg(rows).arg(result.Info));
 }
 
-qint64 TMyBulkRowInserter::Finish() {
-  if (!FOpen) throw EBulkInsertRowError(QStringLiteral("The bulk load is not open"), 0, 0);
-  SendBatch();
-  FOpen = false;
-  return FLoaded;
+qint64 TMyBulkRowInserter::FailedRowOf(const QString& message) const {
+  return MySQLMessageRow(message);
 }

@@ -65,33 +65,25 @@ class TMyExecuteBulkInsertCommandStrategy : public TExecuteBulkInsertCommandStra
   bool FReplace = false;
 };
 
-class TMyBulkRowInserter : public TBulkRowInserter {
+class TMyBulkRowInserter : public TBatchedBulkRowInserter {
  public:
   // The connection is not owned. Rows go to the server in batches of about batchBytes of data.
   explicit TMyBulkRowInserter(TMyConnection* connection, qint64 batchBytes = 16 * 1024 * 1024);
-  ~TMyBulkRowInserter() override;
 
   void Open(const QString& tableSQLName, const QStringList& columns) override;
-  void AddRow(const QVariantList& values) override;
-  qint64 Finish() override;
-  qint64 GetRowCount() const override { return FRowCount; }
 
   // A value as a field of the data file (see the format above).
   static void AppendField(QByteArray& line, const QVariant& value);
 
- private:
-  void SendBatch();
+ protected:
+  void AppendRow(QByteArray& batch, const QVariantList& values) override;
+  void LoadBatch(QByteArray& batch, qint64 rows) override;
+  qint64 FailedRowOf(const QString& message) const override;
 
+ private:
   TMyConnection* FConnection;
-  qint64 FBatchBytes;
   QString FTable;
   QStringList FColumns;
-  QByteArray FBatch;
-  qint64 FBatchFirstRow = 1;
-  qint64 FBatchRows = 0;
-  qint64 FRowCount = 0;
-  qint64 FLoaded = 0;
-  bool FOpen = false;
 };
 
 // The first "at row N" of a server message; 0 when it names no row.

@@ -99,24 +99,15 @@ qint64 PgCopyMessageLine(const QString& message) {
 }
 
 TPgBulkRowInserter::TPgBulkRowInserter(TPgConnection* connection, qint64 batchBytes)
-    : FConnection(connection), FBatchBytes(batchBytes > 0 ? batchBytes : 1) {}
-
-TPgBulkRowInserter::~TPgBulkRowInserter() = default;
+    : TBatchedBulkRowInserter(batchBytes), FConnection(connection) {}
 
 void TPgBulkRowInserter::Open(const QString& tableSQLName, const QStringList& columns) {
-  if (columns.isEmpty()) throw EBulkInsertRowError(QStringLiteral("A bulk load needs at least one column"), 0, 0);
   if (!FConnection->GetConnected() || !FConnection->GetPgConnection())
     throw EBulkInsertRowError(QStringLiteral("COPY needs a direct connection to the server"), 0, 0);
   QStringList quoted;
   for (const QString& name : columns) quoted << QuotePgIdentifier(name);
   FStatement = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(tableSQLName, quoted.join(QStringLiteral(", ")));
-  FColumnCount = int(columns.size());
-  FBatch.clear();
-  FBatchFirstRow = 1;
-  FBatchRows = 0;
-  FRowCount = 0;
-  FLoaded = 0;
-  FOpen = true;
+  Start(int(columns.size()));
 }
 
 void TPgBulkRowInserter::AppendField(QByteArray& line, const QVariant& value) {
@@ -164,47 +155,20 @@ void TPgBulkRowInserter::AppendField(QByteArray& line, const QVariant& value) {
   }
 }
 
-void TPgBulkRowInserter::AddRow(const QVariantList& values) {
-  if (!FOpen) throw EBulkInsertRowError(QStringLiteral("The bulk load is not open"), 0, 0);
-  const qint64 row = FRowCount + 1;
-  if (values.size() != FColumnCount)
-    throw EBulkInsertRowError(
-        QStringLiteral("Row %1 has %2 values for %3 columns").arg(row).arg(values.size()).arg(FColumnCount), row, row);
+void TPgBulkRowInserter::AppendRow(QByteArray& batch, const QVariantList& values) {
   for (int i = 0; i < values.size(); ++i) {
-    if (i > 0) FBatch += '\t';
-    AppendField(FBatch, values[i]);
+    if (i > 0) batch += '\t';
+    AppendField(batch, values[i]);
   }
-  FBatch += '\n';
-  ++FBatchRows;
-  FRowCount = row;
-  if (FBatch.size() >= FBatchBytes) SendBatch();
+  batch += '\n';
 }
 
-void TPgBulkRowInserter::SendBatch() {
-  if (FBatchRows == 0) return;
-  const qint64 first = FBatchFirstRow;
-  const qint64 last = FBatchFirstRow + FBatchRows - 1;
-  QBuffer source(&FBatch);
+void TPgBulkRowInserter::LoadBatch(QByteArray& batch, qint64) {
+  QBuffer source(&batch);
   source.open(QIODevice::ReadOnly);
-  try {
-    FConnection->ExecuteCopy(FStatement, &source, cCopyChunkSize);
-  } catch (const Exception& e) {
-    FOpen = false;
-    const qint64 at = PgCopyMessageLine(e.Message());
-    if (at > 0 && at <= FBatchRows)
-      throw EBulkInsertRowError(QStringLiteral("Row %1: %2").arg(first + at - 1).arg(e.Message()), first + at - 1,
-                                first + at - 1);
-    throw EBulkInsertRowError(QStringLiteral("Rows %1 to %2: %3").arg(first).arg(last).arg(e.Message()), first, last);
-  }
-  FLoaded += FBatchRows;
-  FBatch.clear();
-  FBatchFirstRow = last + 1;
-  FBatchRows = 0;
+  FConnection->ExecuteCopy(FStatement, &source, cCopyChunkSize);
 }
 
-qint64 TPgBulkRowInserter::Finish() {
-  if (!FOpen) throw EBulkInsertRowError(QStringLiteral("The bulk load is not open"), 0, 0);
-  SendBatch();
-  FOpen = false;
-  return FLoaded;
+qint64 TPgBulkRowInserter::FailedRowOf(const QString& message) const {
+  return PgCopyMessageLine(message);
 }

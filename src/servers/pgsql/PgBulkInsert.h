@@ -40,35 +40,26 @@ class TPgExecuteBulkInsertCommandStrategy : public TExecuteBulkInsertCommandStra
                const QString& dataFileName) override;
 };
 
-class TPgBulkRowInserter : public TBulkRowInserter {
+class TPgBulkRowInserter : public TBatchedBulkRowInserter {
  public:
   // The connection is not owned. Rows go to the server in batches of about batchBytes of data, one
   // COPY each.
   explicit TPgBulkRowInserter(TPgConnection* connection, qint64 batchBytes = 16 * 1024 * 1024);
-  ~TPgBulkRowInserter() override;
 
   void Open(const QString& tableSQLName, const QStringList& columns) override;
-  void AddRow(const QVariantList& values) override;
-  qint64 Finish() override;
-  qint64 GetRowCount() const override { return FRowCount; }
 
   // A value as a field of COPY's text format: \N for NULL, backslash escapes, bytea as \\x and
   // hex digits, floating-point numbers in their shortest exact form (Infinity, -Infinity, NaN).
   static void AppendField(QByteArray& line, const QVariant& value);
 
- private:
-  void SendBatch();
+ protected:
+  void AppendRow(QByteArray& batch, const QVariantList& values) override;
+  void LoadBatch(QByteArray& batch, qint64 rows) override;
+  qint64 FailedRowOf(const QString& message) const override;
 
+ private:
   TPgConnection* FConnection;
-  qint64 FBatchBytes;
   QString FStatement;
-  int FColumnCount = 0;
-  QByteArray FBatch;
-  qint64 FBatchFirstRow = 1;
-  qint64 FBatchRows = 0;
-  qint64 FRowCount = 0;
-  qint64 FLoaded = 0;
-  bool FOpen = false;
 };
 
 // The line of "COPY <table>, line N" in a server message; 0 when it names none.

@@ -182,7 +182,7 @@ TEST_F(MyBulkInsertTest, RowsOfEveryKindEqualTheSource) {
            "CASE seq WHEN 1 THEN X'00FF0D0A' ELSE UNHEX(LPAD(HEX(seq), 8, '0')) END, "
            "CASE seq WHEN 1 THEN X'5C22273B' WHEN 2 THEN X'' ELSE UNHEX(HEX(seq)) END, "
            "CASE seq WHEN 1 THEN X'000102035C4E' ELSE UNHEX(SHA1(seq)) END, "
-           "DATE('1000-01-01') + INTERVAL seq DAY, SEC_TO_TIME(seq * 7) + INTERVAL 0.000001 * seq SECOND, "
+           "DATE('1000-01-01') + INTERVAL seq DAY, SEC_TO_TIME(seq * 7 % 3000000) + INTERVAL 0.000001 * (seq % 1000000) SECOND, "
            "TIMESTAMP('1001-01-01 00:00:00.000001') + INTERVAL seq MINUTE, "
            "IF(seq % 11 = 0, NULL, TIMESTAMP('2001-01-01 00:00:00.5') + INTERVAL seq SECOND), "
            "1901 + seq % 255, ELT(1 + seq % 3, 'a', 'b c', 'd;e'), IF(seq % 4 = 0, '', 'x,z'), "
