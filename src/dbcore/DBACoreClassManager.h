@@ -29,6 +29,7 @@
 #include "VGClassManager.h"
 #include "uConnectionOptions.h"
 #include "uCustomFormatterEngine.h"
+#include "uBulkRowInserter.h"
 #include "uExecuteBulkInsertCommandStrategy.h"
 #include "uForeignKeyChecker.h"
 #include "uStatementParser.h"
@@ -239,6 +240,9 @@ class TDBACoreClassManagerMeta {
   virtual TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const;
   virtual bool SupportsBulkInsert() const { return false; }
   virtual TExecuteBulkInsertCommandStrategyClass GetExecuteBulkInsertCommandStrategyClass() const;
+  // The row-by-row bulk loader on the connection (see uBulkRowInserter.h); none when the server
+  // kind has no bulk loader or the connection cannot reach it (an HTTP tunnel).
+  virtual std::unique_ptr<TBulkRowInserter> CreateBulkRowInserter(TEngConnection*) const { return nullptr; }
   // The name of the SQL highlighter dialect: "sqlStandard".
   virtual void GetSQLDialectName(QString& name) const;
   virtual void GetSampleSQL(QString& text) const { text.clear(); }

@@ -1,5 +1,13 @@
 #include "DatabaseDumper.h"
 
+#include "DBACoreHost.h"
+#include "uConnectionOptions.h"
+#include "uProcessUtils.h"
+
+#include <QProcessEnvironment>
+
+#include <algorithm>
+
 QString GetExportModeName(int mode) {
   static const char* const names[] = {"Database", "Multiple databases", "Schemas", "Tablespaces",
                                       "Tables",   "Schemas and tables"};
@@ -127,4 +135,98 @@ QStringList TCustomDatabaseDumper::JoinWithPrefix(const QString& prefix, const Q
 
 QString TCustomDatabaseDumper::QuoteIfBlank(const QString& text, QChar quote) {
   return text.contains(u' ') ? quote + text + quote : text;
+}
+
+void TDumperConnectionSettings::Assign(const TConnectionOptions* options, const TEngConnection* connection) {
+  const TSSHConnectionOptions* ssh = options ? options->GetSSHOptions() : nullptr;
+  if (ssh && ssh->GetSecure() && connection) {
+    Host = QStringLiteral("127.0.0.1");
+    Port = connection->GetPort();
+  } else {
+    Host = options ? options->GetHost() : QString();
+    Port = options ? options->GetPort() : 0;
+  }
+  UserName = options ? options->GetLogin() : QString();
+  Password = options ? options->GetPassword() : QString();
+}
+
+namespace {
+
+// Passes everything on and keeps the end of the error output for the failure message.
+class TDumperOutput : public IConsoleOutput {
+ public:
+  explicit TDumperOutput(IConsoleOutput* inner) : FInner(inner) {}
+  void StdOut(const QString& text, bool& continueRun) override {
+    if (FInner) FInner->StdOut(text, continueRun);
+  }
+  void StdErr(const QString& text, bool& continueRun) override {
+    FErrors += text;
+    // The verbose progress lines can be many; the last ones say what went wrong.
+    if (FErrors.size() > 64 * 1024) FErrors = FErrors.right(32 * 1024);
+    if (FInner) FInner->StdErr(text, continueRun);
+  }
+  void Poll(bool& continueRun) override {
+    if (FInner) FInner->Poll(continueRun);
+  }
+  // The error lines that are not progress lines ("<program>: ..." with "error", or any line when
+  // none matches), at most the last 20.
+  QString Failure() const {
+    const QStringList lines = FErrors.split(u'\n', Qt::SkipEmptyParts);
+    QStringList errors;
+    for (const QString& line : lines)
+      if (line.contains(QLatin1String("error"), Qt::CaseInsensitive) ||
+          line.contains(QLatin1String("fatal"), Qt::CaseInsensitive) ||
+          line.contains(QLatin1String("failed"), Qt::CaseInsensitive))
+        errors << line.trimmed();
+    if (errors.isEmpty())
+      for (const QString& line : lines) errors << line.trimmed();
+    return errors.mid(qMax(0, int(errors.size()) - 20)).join(u'\n');
+  }
+
+ private:
+  IConsoleOutput* FInner;
+  QString FErrors;
+};
+
+}  // namespace
+
+void RunDatabaseDumper(TCustomDatabaseDumper* dumper, IConsoleOutput* output) {
+  QString message;
+  if (!dumper->ValidateOptions(message)) throw EDatabaseDumper(message);
+  QStringList environment = QProcessEnvironment::systemEnvironment().toStringList();
+  for (const QString& entry : dumper->GetEnvironment()) {
+    const QString name = entry.section(u'=', 0, 0) + u'=';
+    environment.erase(std::remove_if(environment.begin(), environment.end(),
+                                     [&](const QString& e) { return e.startsWith(name); }),
+                      environment.end());
+    environment << entry;
+  }
+  const QString program = dumper->GetUtilityPath();
+  TDumperOutput collector(output);
+  int code = 0;
+  dumper->BeforeRun();
+  try {
+    const QStringList arguments = dumper->GetArgumentList();
+    if (dumper->UsesInputText()) {
+      TSimpleConsoleInput input(dumper->GetInputText());
+      code = RunConsoleProcess(program, arguments, &collector, &input, environment, QString());
+    } else {
+      code = RunConsoleProcess(program, arguments, &collector, nullptr, environment, QString());
+    }
+  } catch (const EOSError& e) {
+    dumper->AfterRun();
+    throw EDatabaseDumper(e.Message());
+  } catch (...) {
+    dumper->AfterRun();
+    throw;
+  }
+  dumper->AfterRun();
+  if (code == 0) return;
+  const QString reason = code == kStoppedProcessExitCode ? QStringLiteral("was stopped")
+                         : code == kCrashedProcessExitCode
+                             ? QStringLiteral("ended abnormally")
+                             : QStringLiteral("failed with exit status %1").arg(code);
+  const QString failure = collector.Failure();
+  throw EDatabaseDumper(QStringLiteral("The dump program %1 %2%3")
+                            .arg(program, reason, failure.isEmpty() ? QStringLiteral(".") : QStringLiteral(":\n") + failure));
 }

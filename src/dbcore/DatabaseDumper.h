@@ -116,12 +116,19 @@ class TCustomDumpOptions {
   std::unique_ptr<TDumpOptionsCollection> FOptions;
 };
 
+class TConnectionOptions;
+class TEngConnection;
+class IConsoleOutput;
+
 // Host, port, user name and password the owner provides.
 struct TDumperConnectionSettings {
   QString Host;
   int Port = 0;
   QString UserName;
   QString Password;
+  // From the options; through an SSH tunnel the program goes to the tunnel's local end
+  // (127.0.0.1 and the port the open connection uses).
+  void Assign(const TConnectionOptions* options, const TEngConnection* connection);
 };
 
 class TCustomDatabaseDumper : public TObject {
@@ -155,6 +162,10 @@ class TCustomDatabaseDumper : public TObject {
     message.clear();
     return true;
   }
+  // Around a run of the program (RunDatabaseDumper): a server prepares what the run needs (an
+  // owner-only option file) and removes it afterwards, also when the run fails.
+  virtual void BeforeRun() {}
+  virtual void AfterRun() {}
 
   // --- Assembly
   // The option as the command line shows it: empty when disabled; the value (in the quote
@@ -176,6 +187,7 @@ class TCustomDatabaseDumper : public TObject {
   void SetConnectionSettings(TDumperConnectionSettings* settings) { FConnectionSettings = settings; }
   const QString& GetUtilityPath() const { return FUtilityPath; }
   void SetUtilityPath(const QString& path) { FUtilityPath = path; }
+  // "NAME=value" entries the program gets on top of the caller's environment.
   QStringList& GetEnvironment() { return FEnvironment; }
 
   // Helpers of the server dumpers.
@@ -194,3 +206,10 @@ class TCustomDatabaseDumper : public TObject {
   QString FUtilityPath;
   QStringList FEnvironment;
 };
+
+// Runs the dumper's program with its argument vector (no shell), its input text and its
+// environment entries over the caller's environment, passing what it writes to the output (may be
+// null). Raises EDatabaseDumper when the options are refused, when the program cannot be started,
+// and when it ends with an exit status other than 0: the message names the program and the exit
+// status and carries the program's last error lines.
+void RunDatabaseDumper(TCustomDatabaseDumper* dumper, IConsoleOutput* output);

@@ -172,6 +172,13 @@ class TMySqlHttpTunnelConnection : public THttpTunnelConnection<IZMySQLConnectio
   unsigned int GetWarningCount() const override { return 0; }
   bool GetNoBackslashEscapes() const override { return false; }
   bool Ping() override { return !IsClosed(); }
+  // The tunnel script cannot ask this client for a file: a load sent through it would load
+  // nothing, or a file of the web server's.
+  TZMySQLLoadResult LoadDataLocal(const QString& sql, const QString&, QIODevice*) override {
+    const QString message = QStringLiteral("LOAD DATA LOCAL INFILE is not available through the HTTP tunnel");
+    DriverManager().LogError(TZLoggingCategory::lcExecute, GetProtocol(), sql, 0, message);
+    throw EZSQLException(message);
+  }
 
  protected:
   void DescribeColumn(const TTunnelFieldInfo& field, TZHttpTunnelColumnInfo& c) const override {

@@ -3,12 +3,16 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QIODevice>
 #include <QTime>
 
 #include <mysql.h>
 #include <mysqld_error.h>
+#include <errmsg.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -38,9 +42,58 @@ EZSQLException LastError(MYSQL* handle) {
   throw error;
 }
 
+// The local-file handlers of every session. The server names the file it wants; a handler reads it
+// only when the connection's LoadDataLocal is running and waits for exactly that name (the
+// userdata is its TLocalInfile), and never opens a file by the server's word otherwise.
+struct TLocalInfileState {
+  TZMySQLConnection::TLocalInfile* Armed = nullptr;
+  QString Error;
+};
+
+int LocalInfileInit(void** state, const char* fileName, void* userdata) {
+  auto* armed = static_cast<TZMySQLConnection::TLocalInfile*>(userdata);
+  auto* s = new TLocalInfileState;
+  *state = s;
+  if (!armed || !armed->Source || armed->FileName != QByteArray(fileName)) {
+    s->Error = QStringLiteral("The server asked for the local file \"%1\", which the client does not send")
+                   .arg(QString::fromUtf8(fileName));
+    return 1;
+  }
+  s->Armed = armed;
+  return 0;
+}
+
+int LocalInfileRead(void* state, char* buffer, unsigned int length) {
+  auto* s = static_cast<TLocalInfileState*>(state);
+  if (!s->Armed) return -1;
+  const qint64 read = s->Armed->Source->read(buffer, length);
+  if (read < 0) {
+    s->Error = QStringLiteral("Cannot read the data of LOAD DATA: %1").arg(s->Armed->Source->errorString());
+    s->Armed->Error = s->Error;
+    return -1;
+  }
+  return int(read);
+}
+
+void LocalInfileEnd(void* state) {
+  delete static_cast<TLocalInfileState*>(state);
+}
+
+int LocalInfileError(void* state, char* message, unsigned int length) {
+  auto* s = static_cast<TLocalInfileState*>(state);
+  const QByteArray text = (s && !s->Error.isEmpty() ? s->Error : QStringLiteral("Local file refused")).toUtf8();
+  if (length > 0) {
+    const unsigned int n = std::min<unsigned int>(length - 1, unsigned(text.size()));
+    memcpy(message, text.constData(), n);
+    message[n] = '\0';
+  }
+  return CR_UNKNOWN_ERROR;
+}
+
 // A new session with the connection's settings; null with the error set when it fails. The
-// session speaks utf8mb4 over TCP, reads no option files and never lets the server ask for a
-// local file (LOAD DATA LOCAL would hand any client file to the server).
+// session speaks utf8mb4 over TCP and reads no option files. It may take part in LOAD DATA LOCAL,
+// but its local-file handlers refuse every file (see LocalInfileInit) until the connection arms
+// them for one statement.
 MYSQL* OpenSession(const TZConnectionInfo& info, std::optional<EZSQLException>& error) {
   EnsureLibrary();
   MYSQL* handle = mysql_init(nullptr);
@@ -49,9 +102,11 @@ MYSQL* OpenSession(const TZConnectionInfo& info, std::optional<EZSQLException>& 
     return nullptr;
   }
   const unsigned int protocol = MYSQL_PROTOCOL_TCP;
-  const unsigned int localInfile = 0;
+  const unsigned int localInfile = 1;
   mysql_optionsv(handle, MYSQL_OPT_PROTOCOL, &protocol);
   mysql_optionsv(handle, MYSQL_OPT_LOCAL_INFILE, &localInfile);
+  mysql_set_local_infile_handler(handle, LocalInfileInit, LocalInfileRead, LocalInfileEnd, LocalInfileError,
+                                 nullptr);
   mysql_optionsv(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
   // The connect time-out bounds the TCP connect and the wait for the server's greeting; the older
   // "timeout" line stands in for it.
@@ -297,6 +352,8 @@ void TZMySQLConnection::Open() {
   if (!handle) Fail(*error, TZLoggingCategory::lcConnect, FInfo.Protocol, logText);
   FHandle = handle;
   FThreadId = mysql_thread_id(handle);
+  mysql_set_local_infile_handler(handle, LocalInfileInit, LocalInfileRead, LocalInfileEnd, LocalInfileError,
+                                 &FLocalInfile);
   LogMessage(TZLoggingCategory::lcConnect, logText);
   if (!FAutoCommit && mysql_autocommit(FHandle, false)) {
     const EZSQLException failure = LastError(FHandle);
@@ -445,6 +502,48 @@ std::unique_ptr<IZResultSet> TZMySQLConnection::Execute(const QString& sql, cons
   }
   LogMessage(TZLoggingCategory::lcExecute, sql);
   return rs;
+}
+
+TZMySQLLoadResult TZMySQLConnection::LoadDataLocal(const QString& sql, const QString& fileName,
+                                                  QIODevice* source) {
+  CheckOpen();
+  ReleaseStreamingResult();
+  FLocalInfile.FileName = fileName.toUtf8();
+  FLocalInfile.Source = source;
+  FLocalInfile.Error.clear();
+  struct TDisarm {
+    TLocalInfile& Armed;
+    ~TDisarm() {
+      Armed.FileName.clear();
+      Armed.Source = nullptr;
+    }
+  } disarm{FLocalInfile};
+  const QByteArray utf8 = sql.toUtf8();
+  if (mysql_real_query(FHandle, utf8.constData(), static_cast<unsigned long>(utf8.size())) != 0) {
+    if (!FLocalInfile.Error.isEmpty()) {
+      const EZSQLException failure(QStringLiteral("SQL Error: %1").arg(FLocalInfile.Error));
+      Fail(failure, TZLoggingCategory::lcExecute, FInfo.Protocol, sql);
+    }
+    RaiseError(TZLoggingCategory::lcExecute, sql);
+  }
+  TZMySQLLoadResult result;
+  result.AffectedRows = qint64(mysql_affected_rows(FHandle));
+  const char* info = mysql_info(FHandle);
+  result.Info = info ? QString::fromUtf8(info) : QString();
+  // "Records: 3  Deleted: 0  Skipped: 0  Warnings: 0"
+  const QStringList parts = result.Info.split(u' ', Qt::SkipEmptyParts);
+  for (int i = 0; i + 1 < parts.size(); ++i) {
+    bool ok = false;
+    const qint64 value = parts[i + 1].toLongLong(&ok);
+    if (!ok) continue;
+    if (parts[i] == QLatin1String("Records:")) result.Records = value;
+    else if (parts[i] == QLatin1String("Deleted:")) result.Deleted = value;
+    else if (parts[i] == QLatin1String("Skipped:")) result.Skipped = value;
+    else if (parts[i] == QLatin1String("Warnings:")) result.Warnings = value;
+  }
+  DrainResults(sql);
+  LogMessage(TZLoggingCategory::lcExecute, sql);
+  return result;
 }
 
 void TZMySQLConnection::SetAutoCommit(bool value) {

@@ -18,8 +18,27 @@ struct st_mysql_res;
 class TZMySQLResultSet;
 
 // The operations a MySQL connection offers beyond the common ones.
+class QIODevice;
+
+// What the server reports of a LOAD DATA statement ("Records: ... Deleted: ... Skipped: ...
+// Warnings: ..."); -1 for a figure it does not report.
+struct TZMySQLLoadResult {
+  qint64 Records = -1;
+  qint64 Deleted = -1;
+  qint64 Skipped = -1;
+  qint64 Warnings = -1;
+  qint64 AffectedRows = 0;
+  QString Info;
+};
+
 class IZMySQLConnection : public IZConnection {
  public:
+  // Runs a LOAD DATA LOCAL INFILE statement whose data the client reads from the source. The
+  // server may ask for the file named fileName only, and only while this call runs: every other
+  // request for a local file (from any other statement, or naming another file) is refused, so the
+  // server can never read a client file it was not meant to. A source that fails to read fails the
+  // statement with its error.
+  virtual TZMySQLLoadResult LoadDataLocal(const QString& sql, const QString& fileName, QIODevice* source) = 0;
   virtual st_mysql* GetConnectionHandle() const = 0;
   // The server's id of this session (what KILL takes); 0 when closed.
   virtual unsigned long GetThreadId() const = 0;
@@ -77,6 +96,14 @@ class TZMySQLConnection : public IZMySQLConnection {
   unsigned int GetWarningCount() const override;
   bool GetNoBackslashEscapes() const override;
   bool Ping() override;
+  TZMySQLLoadResult LoadDataLocal(const QString& sql, const QString& fileName, QIODevice* source) override;
+
+  // The file the server may ask for while a LOAD DATA LOCAL runs.
+  struct TLocalInfile {
+    QByteArray FileName;
+    QIODevice* Source = nullptr;
+    QString Error;
+  };
 
   // The text with its "?" marks (positional) or its ":name" marks (named) replaced by literals.
   // Quoted texts, quoted names and comments are passed over.
@@ -108,6 +135,7 @@ class TZMySQLConnection : public IZMySQLConnection {
   std::atomic<unsigned long> FThreadId{0};
   TZMySQLResultSet* FStreaming = nullptr;
   bool FAutoCommit = true;
+  TLocalInfile FLocalInfile;
 };
 
 // A column of a MySQL result: whether its integers are unsigned, whether it is a BIT column.

@@ -73,6 +73,9 @@ QString ErrorText(const PGresult* result, PGconn* handle, QString& sqlState) {
     text = FromServer(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY));
     const QString detail = FromServer(PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL));
     if (!detail.isEmpty()) text += u'\n' + detail;
+    // A failed COPY names the line of its data at fault there.
+    const QString context = FromServer(PQresultErrorField(result, PG_DIAG_CONTEXT));
+    if (context.startsWith(QLatin1String("COPY "))) text += u'\n' + context.section(u'\n', 0, 0);
     if (text.isEmpty()) text = FromServer(PQresultErrorMessage(result)).trimmed();
   }
   if (text.isEmpty() && handle) text = FromServer(PQerrorMessage(handle)).trimmed();

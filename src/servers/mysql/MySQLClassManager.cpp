@@ -1,5 +1,7 @@
 #include "MySQLClassManager.h"
 
+#include "MyBulkInsert.h"
+#include "MyDatabaseDumper.h"
 #include "MyServerPrivileges.h"
 
 #include "MyGrants.h"
@@ -368,4 +370,18 @@ TForeignKeyCheckerClass TMySQLClassManager::TClassMethods::GetForeignKeyCheckerC
 
 TExtractImpClass TMySQLClassManager::TClassMethods::GetExtractImpClass(TEngConnection*, bool) const {
   return TExtractImpClass::Of<TMyExtractImp>();
+}
+
+TExecuteBulkInsertCommandStrategyClass TMySQLClassManager::TClassMethods::GetExecuteBulkInsertCommandStrategyClass() const {
+  return TExecuteBulkInsertCommandStrategyClass::Of<TMyExecuteBulkInsertCommandStrategy>();
+}
+
+std::unique_ptr<TBulkRowInserter> TMySQLClassManager::TClassMethods::CreateBulkRowInserter(TEngConnection* connection) const {
+  auto* native = dynamic_cast<TMyConnection*>(connection);
+  if (!native || native->IsHTTPTunneling()) return nullptr;
+  return std::make_unique<TMyBulkRowInserter>(native);
+}
+
+TDatabaseDumperClass TMySQLClassManager::TClassMethods::GetDatabaseDumperClass() const {
+  return TDatabaseDumperClass::Of<TMySQLDatabaseDumper>();
 }

@@ -85,6 +85,11 @@ class TMySQLClassManager : public TDBACoreClassManager {
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     // TMyExtractImp.
     TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;
+    bool SupportsBulkInsert() const override { return true; }
+    TExecuteBulkInsertCommandStrategyClass GetExecuteBulkInsertCommandStrategyClass() const override;
+    // None through the HTTP tunnel.
+    std::unique_ptr<TBulkRowInserter> CreateBulkRowInserter(TEngConnection* connection) const override;
+    TDatabaseDumperClass GetDatabaseDumperClass() const override;
     void GetSQLDialectName(QString& name) const override { name = QStringLiteral("sqlMySQL"); }
     void GetSampleSQL(QString& text) const override;
     void GetDatabaseObjectClasses(TVGClassList& classes) const override;

@@ -1,5 +1,7 @@
 #include "PgSQLClassManager.h"
 
+#include "PgBulkInsert.h"
+#include "PgDatabaseDumper.h"
 #include "DBAPgDictionary.h"
 #include "DBAPgSQLHost.h"
 #include "DBAPgSQLQueryManager.h"
@@ -400,4 +402,18 @@ TVGObjectClass TPgClassManager::TClassMethods::GetVariablesClass(TVGObjectClass)
 
 TExtractImpClass TPgClassManager::TClassMethods::GetExtractImpClass(TEngConnection*, bool) const {
   return TExtractImpClass::Of<TPgExtractImp>();
+}
+
+TExecuteBulkInsertCommandStrategyClass TPgClassManager::TClassMethods::GetExecuteBulkInsertCommandStrategyClass() const {
+  return TExecuteBulkInsertCommandStrategyClass::Of<TPgExecuteBulkInsertCommandStrategy>();
+}
+
+std::unique_ptr<TBulkRowInserter> TPgClassManager::TClassMethods::CreateBulkRowInserter(TEngConnection* connection) const {
+  auto* native = dynamic_cast<TPgConnection*>(connection);
+  if (!native || native->IsHTTPTunneling()) return nullptr;
+  return std::make_unique<TPgBulkRowInserter>(native);
+}
+
+TDatabaseDumperClass TPgClassManager::TClassMethods::GetDatabaseDumperClass() const {
+  return TDatabaseDumperClass::Of<TPgSQLDatabaseDumper>();
 }

@@ -54,6 +54,11 @@ class TPgClassManager : public TDBACoreClassManager {
     TDataContainerImpClass GetDataContainerImpClass(TMetaObject* object) const override;
     // TPgExtractImp.
     TExtractImpClass GetExtractImpClass(TEngConnection* connection, bool flag) const override;
+    bool SupportsBulkInsert() const override { return true; }
+    TExecuteBulkInsertCommandStrategyClass GetExecuteBulkInsertCommandStrategyClass() const override;
+    // None through the HTTP tunnel.
+    std::unique_ptr<TBulkRowInserter> CreateBulkRowInserter(TEngConnection* connection) const override;
+    TDatabaseDumperClass GetDatabaseDumperClass() const override;
     TVGObjectClass GetProcessClass() const override;
     // By owner: the column variants' types, the table column's type, else the plain type.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;
