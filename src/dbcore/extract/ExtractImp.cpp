@@ -245,8 +245,34 @@ bool TExtractImp::IsUpsertMultiStatement() {
 
 // --- Non-virtual operations
 
+namespace {
+
+// The column types whose values are outside text (or bytes) rather than a parsed value.
+bool IsBoundTextType(TFieldType type) {
+  switch (type) {
+    case ftString:
+    case ftFixedChar:
+    case ftGuid:
+    case ftWideString:
+    case ftFixedWideChar:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftOraClob:
+    case ftWideMemo:
+    case ftUnknown:
+    case ftVariant:
+      return true;
+    default:
+      return IsBinaryFieldType(type);
+  }
+}
+
+}  // namespace
+
 QString TExtractImp::GetValueLiteral(TExtractSource* source, int index) {
   if (!FBoundValues) return LiteralOf(source, index);
+  if (source->GetIsNull(index)) return GetNullLiteral();
+  if (FBindTexts && IsBoundTextType(source->GetColumnDef(index)->DataType)) return BoundValueMarker(source, index);
   QString literal;
   try {
     literal = LiteralOf(source, index);

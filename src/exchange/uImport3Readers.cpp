@@ -1,0 +1,550 @@
+#include "uImport3Readers.h"
+
+#include "uDataSet.h"
+#include "uEncodingUtils.h"
+#include "uExtractSource.h"
+#include "uPropertySuite.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace {
+
+constexpr qint64 kChunkSize = 1 << 20;
+
+[[noreturn]] void ConvertFailed(const QString& text, const char* kind) {
+  throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QString::fromLatin1(kind)));
+}
+
+// Whether the whole file is valid UTF-8 (read in chunks).
+bool IsValidUTF8File(QFile& file, qint64 start) {
+  file.seek(start);
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  while (!file.atEnd()) {
+    const QByteArray chunk = file.read(kChunkSize);
+    (void)decoder.decode(chunk);
+    if (decoder.hasError()) break;
+  }
+  const bool valid = !decoder.hasError() && file.error() == QFileDevice::NoError;
+  file.seek(start);
+  return valid;
+}
+
+}  // namespace
+
+// --- TQImportValueConverter
+
+QString TQImportValueConverter::CleanNumber(const QString& text) const {
+  QString s = text.trimmed();
+  if (!FFormats->ThousandSeparator.isNull() && FFormats->ThousandSeparator != FFormats->DecimalSeparator)
+    s.remove(FFormats->ThousandSeparator);
+  if (!FFormats->DecimalSeparator.isNull() && FFormats->DecimalSeparator != u'.') {
+    // A text that already holds "." next to another decimal separator is not a number of this format.
+    if (s.contains(u'.')) return QString();
+    s.replace(FFormats->DecimalSeparator, u'.');
+  }
+  return s;
+}
+
+qint64 TQImportValueConverter::ToInteger(const QString& text) const {
+  bool ok = false;
+  const qint64 value = CleanNumber(text).toLongLong(&ok);
+  if (!ok) ConvertFailed(text, "integer value");
+  return value;
+}
+
+double TQImportValueConverter::ToFloat(const QString& text) const {
+  static const QRegularExpression kFloat(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+  const QString s = CleanNumber(text);
+  bool ok = kFloat.match(s).hasMatch();
+  const double value = ok ? s.toDouble(&ok) : 0;
+  if (!ok) ConvertFailed(text, "floating point value");
+  return value;
+}
+
+QString TQImportValueConverter::ToDecimalText(const QString& text) const {
+  static const QRegularExpression kDecimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+  QString s = CleanNumber(text);
+  if (!kDecimal.match(s).hasMatch()) ConvertFailed(text, "decimal number");
+  if (s.startsWith(u'+')) s.remove(0, 1);
+  return s;
+}
+
+bool TQImportValueConverter::ToBoolean(const QString& text) const {
+  const QString s = text.trimmed();
+  for (const QString& t : FFormats->BooleanTrue)
+    if (!t.isEmpty() && s.compare(t, Qt::CaseInsensitive) == 0) return true;
+  for (const QString& f : FFormats->BooleanFalse)
+    if (!f.isEmpty() && s.compare(f, Qt::CaseInsensitive) == 0) return false;
+  const QString upper = s.toUpper();
+  for (const char* t : {"TRUE", "YES", "Y", "1", "T"})
+    if (upper == QLatin1String(t)) return true;
+  for (const char* f : {"FALSE", "NO", "N", "0", "F"})
+    if (upper == QLatin1String(f)) return false;
+  ConvertFailed(text, "Boolean value");
+}
+
+QDate TQImportValueConverter::ToDate(const QString& text) const {
+  const QString s = text.trimmed();
+  if (!FFormats->ShortDateFormat.isEmpty()) {
+    const QDate date = QDate::fromString(s, FFormats->ShortDateFormat);
+    if (date.isValid()) return date;
+  }
+  TExtractDateTime value;
+  if (TExtractDateTime::TryParse(s, value) && value.HasDate() && !value.HasTime()) return value.Date;
+  ConvertFailed(text, "date");
+}
+
+void TQImportValueConverter::ToTime(const QString& text, QTime& time, QString& fraction) const {
+  const QString s = text.trimmed();
+  fraction.clear();
+  if (!FFormats->ShortTimeFormat.isEmpty()) {
+    time = QTime::fromString(s, FFormats->ShortTimeFormat);
+    if (time.isValid()) {
+      if (time.msec()) fraction = QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
+      while (fraction.endsWith(u'0')) fraction.chop(1);
+      time = QTime(time.hour(), time.minute(), time.second());
+      return;
+    }
+  }
+  TExtractDateTime value;
+  if (TExtractDateTime::TryParse(s, value) && value.HasTime() && !value.HasDate()) {
+    time = value.Time;
+    fraction = value.Fraction;
+    return;
+  }
+  ConvertFailed(text, "time");
+}
+
+void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime& time, QString& fraction) const {
+  const QString s = text.trimmed();
+  fraction.clear();
+  if (!FFormats->DateTimeFormat.isEmpty()) {
+    const QDateTime value = QDateTime::fromString(s, FFormats->DateTimeFormat);
+    if (value.isValid()) {
+      date = value.date();
+      const QTime t = value.time();
+      if (t.msec()) fraction = QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));
+      while (fraction.endsWith(u'0')) fraction.chop(1);
+      time = QTime(t.hour(), t.minute(), t.second());
+      return;
+    }
+  }
+  TExtractDateTime value;
+  if (TExtractDateTime::TryParse(s, value) && value.HasDate()) {
+    date = value.Date;
+    time = value.HasTime() ? value.Time : QTime(0, 0);
+    fraction = value.Fraction;
+    return;
+  }
+  // A date alone in the date format is midnight of that day.
+  if (!FFormats->ShortDateFormat.isEmpty()) {
+    const QDate d = QDate::fromString(s, FFormats->ShortDateFormat);
+    if (d.isValid()) {
+      date = d;
+      time = QTime(0, 0);
+      return;
+    }
+  }
+  ConvertFailed(text, "date and time");
+}
+
+QVariant TQImportValueConverter::ToVariant(const QString& text, TFieldType dataType) const {
+  switch (dataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+      return ToInteger(text);
+    case ftFloat:
+      return ToFloat(text);
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+      return ToDecimalText(text);
+    case ftBoolean:
+      return ToBoolean(text);
+    case ftDate:
+      return ToDate(text);
+    case ftTime: {
+      QTime t;
+      QString f;
+      ToTime(text, t, f);
+      return t;
+    }
+    case ftDateTime:
+    case ftTimeStamp: {
+      QDate d;
+      QTime t;
+      QString f;
+      ToDateTime(text, d, t, f);
+      return QDateTime(d, t);
+    }
+    default:
+      return text;
+  }
+}
+
+// --- TQImportRow
+
+int TQImportRow::IndexOf(const QString& name) const {
+  for (size_t i = 0; i < Values.size(); ++i)
+    if (Values[i].Name == name) return int(i);
+  for (size_t i = 0; i < Values.size(); ++i)
+    if (Values[i].Name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+  return -1;
+}
+
+// --- TQImport3
+
+TQImport3::~TQImport3() = default;
+
+bool TQImport3::GetColumnNames(QStringList& entries, bool) {
+  entries.clear();
+  return false;
+}
+
+void TQImport3::AddError(const QString& text, qint64 recordNumber) {
+  Errors.append(text);
+  LastErrorText = text;
+  if (OnImportErrorAdv) OnImportErrorAdv(this, text, recordNumber);
+}
+
+void TQImport3::Execute() {
+  FCanceled = false;
+  Errors.clear();
+  LastErrorText.clear();
+  ImportedRecs = 0;
+  LastAction = 0;
+  if (ImportDestination == qidDataSet)
+    VG_ASSERT(DataSet, "uImport3Readers: a dataset destination needs its dataset");
+  // The map entries once: target name and source key.
+  struct TMapEntry {
+    QString Target, Key;
+    const TImportReplacements* Replacements = nullptr;
+  };
+  std::vector<TMapEntry> map;
+  for (const QString& entry : Map) {
+    const qsizetype eq = entry.indexOf(u'=');
+    if (eq <= 0) continue;
+    TMapEntry m{entry.left(eq), entry.mid(eq + 1)};
+    for (const TQImportFieldFormat& format : FieldFormats)
+      if (format.FieldName.compare(m.Target, Qt::CaseInsensitive) == 0) m.Replacements = &format.Replacements;
+    map.push_back(m);
+  }
+
+  OpenSource();
+  struct TCloser {
+    TQImport3* Self;
+    ~TCloser() { Self->CloseSource(); }
+  } closer{this};
+  if (OnBeforeImport) OnBeforeImport(this);
+  qint64 lineNumber = 0;
+  for (int i = 0; i < SkipFirstRows; ++i)
+    if (!ReadRecord(lineNumber)) break;
+  qint64 recordNumber = 0;
+  TQImportRow row;
+  while (!FCanceled && (ImportRecCount <= 0 || ImportedRecs < ImportRecCount)) {
+    if (!ReadRecord(lineNumber)) break;
+    ++recordNumber;
+    row.RecordNumber = recordNumber;
+    row.LineNumber = lineNumber;
+    row.Values.resize(map.size());
+    for (size_t i = 0; i < map.size(); ++i) {
+      TQImportRow::TValue& value = row.Values[i];
+      value.Name = map[i].Target;
+      value.Text = ValueOf(map[i].Key, value.Missing);
+      if (map[i].Replacements) value.Text = map[i].Replacements->Apply(value.Text);
+    }
+    ImportRow(row);
+    ++ImportedRecs;
+  }
+  if (FCanceled && OnImportCancel) OnImportCancel(this);
+  if (OnAfterImport) OnAfterImport(this);
+}
+
+void TQImport3::ImportRow(TQImportRow& row) {
+  LastAction = 0;
+  if (ImportDestination == qidUserDefined) {
+    VG_ASSERT(bool(OnUserDefinedImport), "uImport3Readers: a user-defined destination needs its handler");
+    OnUserDefinedImport(this, row);
+    return;
+  }
+  try {
+    PostToDataSet(row);
+    LastAction = 1;
+  } catch (const Exception& e) {
+    if (DataSet->State() != dsBrowse && DataSet->State() != dsInactive) DataSet->Cancel();
+    QString text = e.Message();
+    if (row.LineNumber > 0) text += QStringLiteral(" (line %1)").arg(row.LineNumber);
+    AddError(text, row.RecordNumber);
+  }
+  if (OnImportRecord) OnImportRecord(this);
+}
+
+void TQImport3::PostToDataSet(TQImportRow& row) {
+  TQImportValueConverter converter(&Formats);
+  if (OnBeforePost) OnBeforePost(this);
+  DataSet->Append();
+  for (const TQImportRow::TValue& value : row.Values) {
+    TField* field = DataSet->FindField(value.Name);
+    if (!field) continue;
+    if (value.Missing || Formats.NullValues.contains(value.Text, Qt::CaseInsensitive)) {
+      field->Clear();
+      continue;
+    }
+    field->SetAsVariant(converter.ToVariant(value.Text, DataSetFieldTypes.value(field->FieldName(), field->DataType())));
+  }
+  DataSet->Post();
+  if (OnAfterPost) OnAfterPost(this);
+}
+
+// --- TQImportTextReader
+
+TQImportTextReader::TQImportTextReader(const QString& fileName, TQImportEncoding encoding)
+    : FFile(std::make_unique<QFile>(fileName)) {
+  if (!FFile->open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, FFile->errorString()));
+  const QByteArray head = FFile->peek(4);
+  qint64 bomSize = 0;
+  if (head.startsWith("\xEF\xBB\xBF")) {
+    FCodePage = CP_UTF8;
+    bomSize = 3;
+  } else if (head.startsWith(QByteArray("\xFF\xFE\x00\x00", 4))) {
+    FCodePage = CP_UTF32LE;
+    bomSize = 4;
+  } else if (head.startsWith(QByteArray("\x00\x00\xFE\xFF", 4))) {
+    FCodePage = CP_UTF32BE;
+    bomSize = 4;
+  } else if (head.startsWith("\xFF\xFE")) {
+    FCodePage = CP_UTF16LE;
+    bomSize = 2;
+  } else if (head.startsWith("\xFE\xFF")) {
+    FCodePage = CP_UTF16BE;
+    bomSize = 2;
+  } else {
+    switch (encoding) {
+      case ctUtf8:
+        FCodePage = CP_UTF8;
+        break;
+      case ctUtf16:
+        FCodePage = CP_UTF16LE;
+        break;
+      case ctUtf32:
+        FCodePage = CP_UTF32LE;
+        break;
+      case ctOEM:
+        FCodePage = OemCodePage();
+        break;
+      case ctWinDefined: {
+        const int ansi = ThreadAnsiCodePage();
+        if (!IsUnicodeCodePage(ansi))
+          FCodePage = ansi;
+        else
+          FCodePage = IsValidUTF8File(*FFile, 0) ? CP_UTF8 : LegacyCodePage();
+        break;
+      }
+    }
+  }
+  FFile->seek(bomSize);
+}
+
+TQImportTextReader::~TQImportTextReader() = default;
+
+bool TQImportTextReader::Fill() {
+  while (FPos >= FBuffer.size()) {
+    if (FAtEnd) return false;
+    FBuffer.clear();
+    FPos = 0;
+    const QByteArray chunk = FFile->read(kChunkSize);
+    if (chunk.isEmpty() && FFile->error() != QFileDevice::NoError)
+      throw EFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(FFile->fileName(), FFile->errorString()));
+    FPending += chunk;
+    FAtEnd = FFile->atEnd() || chunk.isEmpty();
+    const qsizetype used = DecodeCodePageChunk(FPending.constData(), FPending.size(), FCodePage, FAtEnd, FBuffer);
+    if (used < 0) throw EFileError(QStringLiteral("Unsupported code page %1").arg(FCodePage));
+    FPending.remove(0, used);
+  }
+  return true;
+}
+
+bool TQImportTextReader::Peek(QChar& c) {
+  if (!Fill()) return false;
+  c = FBuffer.at(FPos);
+  return true;
+}
+
+bool TQImportTextReader::Next(QChar& c) {
+  if (!Fill()) return false;
+  c = FBuffer.at(FPos++);
+  // Lines end at CR LF, LF or CR.
+  if (c == u'\n') {
+    if (!FLastWasCR) ++FLine;
+    FLastWasCR = false;
+  } else if (c == u'\r') {
+    ++FLine;
+    FLastWasCR = true;
+  } else {
+    FLastWasCR = false;
+  }
+  return true;
+}
+
+// --- TQImport3ASCII
+
+void TQImport3ASCII::OpenSource() {
+  FHeader.clear();
+  FBroken = false;
+  bool byHeader = false;
+  for (const QString& entry : Map) {
+    bool numeric = false;
+    entry.mid(entry.indexOf(u'=') + 1).toInt(&numeric);
+    byHeader = byHeader || !numeric;
+  }
+  if (byHeader && !IsFixedWidth()) {
+    FReader = std::make_unique<TQImportTextReader>(FileName, Encoding);
+    qint64 line = 0;
+    if (ReadRecord(line)) FHeader = FFields;
+  }
+  FReader = std::make_unique<TQImportTextReader>(FileName, Encoding);
+  FBroken = false;
+}
+
+void TQImport3ASCII::CloseSource() { FReader.reset(); }
+
+bool TQImport3ASCII::ReadRecord(qint64& lineNumber) {
+  if (!FReader || FBroken) return false;
+  lineNumber = FReader->Line();
+  return IsFixedWidth() ? ReadLine() : ReadDelimited();
+}
+
+bool TQImport3ASCII::ReadLine() {
+  FLine.clear();
+  QChar c;
+  if (!FReader->Peek(c)) return false;
+  while (FReader->Next(c)) {
+    if (c == u'\r') {
+      QChar n;
+      if (FReader->Peek(n) && n == u'\n') FReader->Next(n);
+      break;
+    }
+    if (c == u'\n') break;
+    FLine += c;
+  }
+  return true;
+}
+
+bool TQImport3ASCII::ReadDelimited() {
+  FFields.clear();
+  QChar c;
+  if (!FReader->Peek(c)) return false;
+  const qint64 startLine = FReader->Line();
+  QString field;
+  bool quoted = false;       // inside a quoted part
+  bool wasQuoted = false;    // the field began with a quote
+  bool fieldStarted = false;
+  while (true) {
+    if (!FReader->Next(c)) {
+      if (quoted) {
+        FBroken = true;
+        AddError(QStringLiteral("Unterminated quoted field starting at line %1 of \"%2\"").arg(startLine).arg(FileName));
+        return false;
+      }
+      break;
+    }
+    if (quoted) {
+      if (c == Quote) {
+        QChar n;
+        if (FReader->Peek(n) && n == Quote) {
+          FReader->Next(n);
+          field += Quote;
+        } else {
+          quoted = false;
+        }
+      } else {
+        field += c;
+      }
+      continue;
+    }
+    if (c == Comma) {
+      FFields.append(field);
+      field.clear();
+      wasQuoted = false;
+      fieldStarted = false;
+      continue;
+    }
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r') {
+        QChar n;
+        if (FReader->Peek(n) && n == u'\n') FReader->Next(n);
+      }
+      break;
+    }
+    if (!Quote.isNull() && c == Quote && !fieldStarted) {
+      quoted = true;
+      wasQuoted = true;
+      fieldStarted = true;
+      continue;
+    }
+    // Text after a closing quote belongs to the field as it stands.
+    fieldStarted = true;
+    field += c;
+  }
+  (void)wasQuoted;
+  FFields.append(field);
+  return true;
+}
+
+QString TQImport3ASCII::ValueOf(const QString& key, bool& missing) const {
+  missing = false;
+  if (IsFixedWidth()) {
+    int offset = -1, width = -1;
+    SplitOffsetWidth(key, offset, width);
+    if (!IsValidOffsetWidth(offset, width) || offset >= FLine.size()) {
+      missing = !IsValidOffsetWidth(offset, width);
+      return QString();
+    }
+    return FLine.mid(offset, width).trimmed();
+  }
+  bool ok = false;
+  int index = key.toInt(&ok) - 1;
+  if (!ok) {
+    index = int(FHeader.indexOf(key));
+    ok = index >= 0;
+  }
+  if (!ok || index < 0 || index >= FFields.size()) {
+    missing = true;
+    return QString();
+  }
+  return FFields.at(index);
+}
+
+bool TQImport3ASCII::GetColumnNames(QStringList& entries, bool firstRowHoldsNames) {
+  entries.clear();
+  if (IsFixedWidth()) return false;
+  OpenSource();
+  struct TCloser {
+    TQImport3ASCII* Self;
+    ~TCloser() { Self->CloseSource(); }
+  } closer{this};
+  qint64 line = 0;
+  if (!ReadRecord(line)) return false;
+  for (int i = 0; i < FFields.size(); ++i) {
+    const QString key = QString::number(i + 1);
+    entries << (firstRowHoldsNames ? key + u'=' + FFields.at(i) : key);
+  }
+  return true;
+}
+
+std::unique_ptr<TQImport3> CreateImporter(int importType) {
+  CheckImportType(importType);
+  switch (importType) {
+    case itCSV:
+    case itText:
+      return std::make_unique<TQImport3ASCII>();
+    default:
+      throw Exception(QStringLiteral("%1 import is not available on this platform").arg(ImportTypeShortName(importType)));
+  }
+}
