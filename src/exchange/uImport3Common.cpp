@@ -292,14 +292,18 @@ void SaveColumnMapFile(const TImportTargetColumns* columns, const QString& fileN
 }
 
 void LoadColumnMapFile(TImportTargetColumns* columns, const QString& fileName) {
-  TStorageItem root;
+  if (!QFileInfo(fileName).isFile())
+    throw EFileError(QStringLiteral("Cannot open file \"%1\"").arg(fileName));
+  // Strict: a damaged map must not restore half of its columns.
+  TXMLRestorer restorer;
+  restorer.SetStrict(true);
   try {
-    TRealXMLRestorer restorer(fileName);
-    restorer.Restore(&root);
+    restorer.LoadFromFile(fileName);
   } catch (const EInvalidXML&) {
     throw Exception(QStringLiteral("Error load columns map from ") + fileName);
   }
-  ReadTargetColumns(columns, &root);
+  if (!restorer.Root()) throw Exception(QStringLiteral("Error load columns map from ") + fileName);
+  ReadTargetColumns(columns, restorer.Root());
 }
 
 void StoreImportSettings(const TImportSourceSettings& settings, const TDataFormats* formats, TStorageItem* node) {

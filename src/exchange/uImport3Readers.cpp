@@ -23,7 +23,8 @@ bool IsValidUTF8File(QFile& file, qint64 start) {
   QStringDecoder decoder(QStringDecoder::Utf8);
   while (!file.atEnd()) {
     const QByteArray chunk = file.read(kChunkSize);
-    (void)decoder.decode(chunk);
+    // The decoder converts only when its result is taken.
+    const QString text = decoder.decode(chunk);
     if (decoder.hasError()) break;
   }
   const bool valid = !decoder.hasError() && file.error() == QFileDevice::NoError;
