@@ -13,7 +13,6 @@
 #include "uVersion.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
@@ -65,19 +64,11 @@ void BM_PsqlCopyImport(benchmark::State& state) {
     RecreateTable(c.get());
     state.ResumeTiming();
     gCopy.Start();
-    QProcess psql;
-    QStringList env = QProcess::systemEnvironment();
-    env << QStringLiteral("PGPASSWORD=") + info.Password;
-    psql.setEnvironment(env);
-    psql.start(QStringLiteral("psql"),
-               {QStringLiteral("-h"), info.HostName, QStringLiteral("-p"), QString::number(info.Port),
-                QStringLiteral("-U"), info.User, QStringLiteral("-d"), info.Database, QStringLiteral("-v"),
-                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
-                QStringLiteral("\\copy bench_import from '%1' with (format csv, header)").arg(file)});
-    psql.waitForFinished(-1);
+    const QString error =
+        RunPsql(info, QStringLiteral("\\copy bench_import from '%1' with (format csv, header)").arg(file));
     gCopy.Stop();
-    if (psql.exitCode() != 0) {
-      state.SkipWithError(psql.readAllStandardError().constData());
+    if (!error.isEmpty()) {
+      state.SkipWithError(error.toStdString().c_str());
       return;
     }
   }

@@ -21,25 +21,6 @@ TExtractDateTime DateTimeValue(const QDate& date, const QTime& time, const QStri
   return value;
 }
 
-// Types whose empty value is a value of its own (an empty text or an empty byte string).
-bool IsTextualType(TFieldType type) {
-  switch (type) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftFixedWideChar:
-    case ftMemo:
-    case ftFmtMemo:
-    case ftWideMemo:
-    case ftOraClob:
-    case ftUnknown:
-    case ftVariant:
-      return true;
-    default:
-      return IsBinaryFieldType(type);
-  }
-}
-
 }  // namespace
 
 // --- TQImportRowExtractSource
@@ -80,8 +61,7 @@ bool TQImportRowExtractSource::GetIsNull(int index) const {
   if (text.isEmpty()) {
     // An empty text is NULL by the column's rule; an empty number or date has no other meaning.
     const TFieldType type = GetColumnDef(index)->DataType;
-    const bool textual = IsTextualType(type);
-    return !textual || FEmptyAsNull[size_t(index)];
+    return !IsTextValueType(type) || FEmptyAsNull[size_t(index)];
   }
   for (const QString& nullText : FFormats->NullValues)
     if (!nullText.isEmpty() && text.compare(nullText, Qt::CaseInsensitive) == 0) return true;

@@ -245,10 +245,7 @@ bool TExtractImp::IsUpsertMultiStatement() {
 
 // --- Non-virtual operations
 
-namespace {
-
-// The column types whose values are outside text (or bytes) rather than a parsed value.
-bool IsBoundTextType(TFieldType type) {
+bool IsTextValueType(TFieldType type) {
   switch (type) {
     case ftString:
     case ftFixedChar:
@@ -267,12 +264,10 @@ bool IsBoundTextType(TFieldType type) {
   }
 }
 
-}  // namespace
-
 QString TExtractImp::GetValueLiteral(TExtractSource* source, int index) {
   if (!FBoundValues) return LiteralOf(source, index);
   if (source->GetIsNull(index)) return GetNullLiteral();
-  if (FBindTexts && IsBoundTextType(source->GetColumnDef(index)->DataType)) return BoundValueMarker(source, index);
+  if (FBindTexts && IsTextValueType(source->GetColumnDef(index)->DataType)) return BoundValueMarker(source, index);
   QString literal;
   try {
     literal = LiteralOf(source, index);

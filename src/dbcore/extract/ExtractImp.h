@@ -212,6 +212,10 @@ class TExtractImp : public TObject {
   std::unique_ptr<TPropertySuite> FProperties;
 };
 
+// The column types whose values are texts or bytes as they came (strings, memos, binary values,
+// and columns whose type says nothing), rather than values parsed into a number, date or Boolean.
+bool IsTextValueType(TFieldType type);
+
 // (source, column index, var include): clear include to leave the column out of a SET list.
 using TColumnFilterEvent = std::function<void(TExtractSource* source, int index, bool& include)>;
 
