@@ -64,8 +64,11 @@ void TImportEngine::PrepareImporter(int type, const QString& fileName, int xmlDa
     FImporter = CreateImporter(type);
     FImporterKind = ImporterKind(type);
   }
-  (void)xmlDataLocation;
-  (void)dataSource;
+  if (auto* xml = dynamic_cast<TQImport3XMLDoc*>(FImporter.get())) {
+    xml->XPath = dataSource;
+    if (xmlDataLocation == 0 || xmlDataLocation == 1) xml->DataLocation = TQImportXMLDataLocation(xmlDataLocation);
+  }
+  if (auto* dbf = dynamic_cast<TQImport3DBF*>(FImporter.get())) dbf->CharSet = encoding == teOEM ? dcsOEM : dcsANSI;
   if (auto* ascii = dynamic_cast<TQImport3ASCII*>(FImporter.get())) {
     if (type == itCSV) {
       ascii->Comma = FCSVOptions->GetDelimiter();

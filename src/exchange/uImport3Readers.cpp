@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include "uXMLStorage.h"
 
 namespace {
 
@@ -539,12 +542,211 @@ bool TQImport3ASCII::GetColumnNames(QStringList& entries, bool firstRowHoldsName
   return true;
 }
 
+// --- TQImport3XMLDoc
+
+TQImport3XMLDoc::TQImport3XMLDoc() = default;
+TQImport3XMLDoc::~TQImport3XMLDoc() = default;
+
+void TQImport3XMLDoc::OpenSource() {
+  FFile = std::make_unique<QFile>(FileName);
+  if (!FFile->open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, FFile->errorString()));
+  FXml = std::make_unique<QXmlStreamReader>(FFile.get());
+  FTarget = XPath.split(u'/', Qt::SkipEmptyParts);
+  FStack.clear();
+}
+
+void TQImport3XMLDoc::CloseSource() {
+  FXml.reset();
+  FFile.reset();
+}
+
+bool TQImport3XMLDoc::IsRecordPath() const {
+  if (FTarget.isEmpty()) return FStack.size() == 2;
+  return FStack == FTarget;
+}
+
+bool TQImport3XMLDoc::ReadRecord(qint64& lineNumber) {
+  FValues.clear();
+  FKeys.clear();
+  while (FXml && !FXml->atEnd()) {
+    const QXmlStreamReader::TokenType token = FXml->readNext();
+    if (token == QXmlStreamReader::EndElement) {
+      if (!FStack.isEmpty()) FStack.removeLast();
+      continue;
+    }
+    if (token != QXmlStreamReader::StartElement) continue;
+    FStack << FXml->name().toString();
+    if (!IsRecordPath()) continue;
+    lineNumber = FXml->lineNumber();
+    if (DataLocation == tlAttributes) {
+      for (const QXmlStreamAttribute& attribute : FXml->attributes())
+      {
+        FKeys << attribute.qualifiedName().toString();
+        FValues.insert(FKeys.last(), attribute.value().toString());
+      }
+    }
+    // Read to the end of the record element; with sub-nodes each child's text is a value.
+    while (!FXml->atEnd()) {
+      const QXmlStreamReader::TokenType inner = FXml->readNext();
+      if (inner == QXmlStreamReader::StartElement) {
+        const QString name = FXml->name().toString();
+        const QString text = FXml->readElementText(QXmlStreamReader::IncludeChildElements);
+        if (DataLocation == tlSubNodes) {
+          FKeys << name;
+          FValues.insert(name, text);
+        }
+      } else if (inner == QXmlStreamReader::EndElement) {
+        FStack.removeLast();
+        return true;
+      }
+    }
+    break;
+  }
+  if (FXml && FXml->hasError())
+    throw EInvalidXML(QStringLiteral("Invalid XML in \"%1\" at line %2: %3")
+                          .arg(FileName)
+                          .arg(FXml->lineNumber())
+                          .arg(FXml->errorString()));
+  return false;
+}
+
+QString TQImport3XMLDoc::ValueOf(const QString& key, bool& missing) const {
+  const auto it = FValues.constFind(key);
+  missing = it == FValues.constEnd();
+  return missing ? QString() : *it;
+}
+
+bool TQImport3XMLDoc::GetColumnNames(QStringList& entries, bool) {
+  entries.clear();
+  OpenSource();
+  struct TCloser {
+    TQImport3XMLDoc* Self;
+    ~TCloser() { Self->CloseSource(); }
+  } closer{this};
+  qint64 line = 0;
+  for (int i = 0; i < 100 && ReadRecord(line); ++i) {
+    for (const QString& key : FKeys)
+      if (!entries.contains(key)) entries << key;
+  }
+  return !entries.isEmpty();
+}
+
+// --- TQImport3DBF
+
+namespace {
+
+quint32 LittleEndian(const QByteArray& bytes, int offset, int size) {
+  quint32 value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | quint8(bytes.at(offset + i));
+  return value;
+}
+
+}  // namespace
+
+TQImport3DBF::TQImport3DBF() = default;
+TQImport3DBF::~TQImport3DBF() = default;
+
+void TQImport3DBF::OpenSource() {
+  FFile = std::make_unique<QFile>(FileName);
+  if (!FFile->open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, FFile->errorString()));
+  const QByteArray header = FFile->read(32);
+  const auto invalid = [this] { return EFileError(QStringLiteral("\"%1\" is not a valid DBF file").arg(FileName)); };
+  if (header.size() < 32) throw invalid();
+  FRecordCount = LittleEndian(header, 4, 4);
+  const int headerSize = int(LittleEndian(header, 8, 2));
+  FRecordSize = int(LittleEndian(header, 10, 2));
+  FFields.clear();
+  int offset = 1;  // the deletion flag comes first
+  while (FFile->pos() + 32 <= headerSize) {
+    const QByteArray d = FFile->read(32);
+    if (d.size() < 1 || d.at(0) == '\r') break;
+    if (d.size() < 32) throw invalid();
+    TDBFField field;
+    field.Name = QString::fromLatin1(d.left(11).split('\0').first()).trimmed();
+    field.Type = d.at(11);
+    field.Length = quint8(d.at(16));
+    field.Offset = offset;
+    offset += field.Length;
+    FFields.push_back(field);
+  }
+  if (FFields.empty() || offset > FRecordSize || headerSize <= 0 ||
+      qint64(headerSize) + qint64(FRecordCount) * FRecordSize > FFile->size() + 1)
+    throw invalid();
+  FFile->seek(headerSize);
+  FRecordIndex = 0;
+  if (CharSet == dcsOEM) {
+    FCodePage = OemCodePage();
+  } else {
+    const int ansi = ThreadAnsiCodePage();
+    FCodePage = IsUnicodeCodePage(ansi) ? LegacyCodePage() : ansi;
+  }
+}
+
+void TQImport3DBF::CloseSource() { FFile.reset(); }
+
+bool TQImport3DBF::ReadRecord(qint64& lineNumber) {
+  while (FFile && FRecordIndex < FRecordCount) {
+    FRecord = FFile->read(FRecordSize);
+    ++FRecordIndex;
+    if (FRecord.size() < FRecordSize)
+      throw EFileError(QStringLiteral("\"%1\" ends inside record %2").arg(FileName).arg(FRecordIndex));
+    if (FRecord.at(0) == '*') continue;  // deleted
+    lineNumber = 0;
+    return true;
+  }
+  return false;
+}
+
+QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
+  for (const TDBFField& field : FFields) {
+    if (field.Name.compare(key, Qt::CaseInsensitive) != 0) continue;
+    missing = false;
+    const QByteArray raw = FRecord.mid(field.Offset, field.Length);
+    switch (field.Type) {
+      case 'D': {
+        const QByteArray d = raw.trimmed();
+        if (d.size() != 8) return QString();
+        return QStringLiteral("%1-%2-%3").arg(QString::fromLatin1(d.left(4)), QString::fromLatin1(d.mid(4, 2)),
+                                               QString::fromLatin1(d.mid(6, 2)));
+      }
+      case 'L': {
+        const char c = raw.isEmpty() ? '?' : char(toupper(raw.at(0)));
+        return c == 'T' || c == 'Y' ? QStringLiteral("T") : c == 'F' || c == 'N' ? QStringLiteral("F") : QString();
+      }
+      case 'N':
+      case 'F':
+        return QString::fromLatin1(raw).trimmed();
+      default: {
+        QByteArray text = raw;
+        while (text.endsWith(' ') || text.endsWith('\0')) text.chop(1);
+        return DecodeWithCodePage(text, FCodePage);
+      }
+    }
+  }
+  missing = true;
+  return QString();
+}
+
+bool TQImport3DBF::GetColumnNames(QStringList& entries, bool) {
+  entries.clear();
+  OpenSource();
+  for (const TDBFField& field : FFields) entries << field.Name;
+  CloseSource();
+  return !entries.isEmpty();
+}
+
 std::unique_ptr<TQImport3> CreateImporter(int importType) {
   CheckImportType(importType);
   switch (importType) {
     case itCSV:
     case itText:
       return std::make_unique<TQImport3ASCII>();
+    case itXML:
+      return std::make_unique<TQImport3XMLDoc>();
+    case itDBF:
+      return std::make_unique<TQImport3DBF>();
     default:
       throw Exception(QStringLiteral("%1 import is not available on this platform").arg(ImportTypeShortName(importType)));
   }

@@ -221,6 +221,74 @@ class TQImport3ASCII : public TQImport3 {
   bool FBroken = false;
 };
 
+// XML: the records are the elements at the path (XPath: "/" or an empty path for the children of
+// the root element, else "/a/b" for the elements b below the root element a); a column's key is an
+// attribute name (tlAttributes) or the name of a child element whose text is the value
+// (tlSubNodes). XML that is not well-formed raises EInvalidXML naming the file and line.
+enum TQImportXMLDataLocation { tlAttributes, tlSubNodes };
+
+class TQImport3XMLDoc : public TQImport3 {
+ public:
+  TQImport3XMLDoc();
+  ~TQImport3XMLDoc() override;
+  QString XPath = QStringLiteral("/");
+  TQImportXMLDataLocation DataLocation = tlAttributes;
+
+  // The keys of the first records (up to 100), in the order they appear.
+  bool GetColumnNames(QStringList& entries, bool firstRowHoldsNames) override;
+
+ protected:
+  void OpenSource() override;
+  void CloseSource() override;
+  bool ReadRecord(qint64& lineNumber) override;
+  QString ValueOf(const QString& key, bool& missing) const override;
+
+ private:
+  bool IsRecordPath() const;
+  std::unique_ptr<QFile> FFile;
+  std::unique_ptr<class QXmlStreamReader> FXml;
+  QStringList FTarget;  // the element names of the path
+  QStringList FStack;
+  QHash<QString, QString> FValues;
+  QStringList FKeys;  // of the record, in document order
+};
+
+// dBASE tables (.dbf): the records not marked deleted, the columns keyed by their field names.
+// Character fields are decoded in the OEM code page (dcsOEM) or the ANSI one; dates become
+// "YYYY-MM-DD", logical values "T", "F" or empty. A file whose header does not fit its size
+// raises EFileError naming it.
+enum TQImportDBFCharSet { dcsANSI, dcsOEM };
+
+class TQImport3DBF : public TQImport3 {
+ public:
+  TQImport3DBF();
+  ~TQImport3DBF() override;
+  TQImportDBFCharSet CharSet = dcsANSI;
+
+  bool GetColumnNames(QStringList& entries, bool firstRowHoldsNames) override;
+
+ protected:
+  void OpenSource() override;
+  void CloseSource() override;
+  bool ReadRecord(qint64& lineNumber) override;
+  QString ValueOf(const QString& key, bool& missing) const override;
+
+ private:
+  struct TDBFField {
+    QString Name;
+    char Type = 'C';
+    int Offset = 0;
+    int Length = 0;
+  };
+  std::unique_ptr<QFile> FFile;
+  std::vector<TDBFField> FFields;
+  int FRecordSize = 0;
+  quint32 FRecordCount = 0;
+  quint32 FRecordIndex = 0;
+  int FCodePage = 0;
+  QByteArray FRecord;
+};
+
 // An importer of the type's class; "Unsupported import type" for a format that has no reader
 // here.
 std::unique_ptr<TQImport3> CreateImporter(int importType);

@@ -635,3 +635,105 @@ TEST_F(ImportTest, BulkLoadsBatchesOf5000AndAnEmptyLastOne) {
                          0, teUTF8, QString(), QString(), file, itCSV),
                Exception);
 }
+
+// --- XML and DBF sources
+
+namespace {
+
+// A dBASE III table: ID N(5), NAME C(12), BORN D(8), OK L(1); the second record is deleted.
+QByteArray DbfFile(const QByteArray& nameInCodePage) {
+  struct TField {
+    const char* Name;
+    char Type;
+    int Length;
+  } fields[] = {{"ID", 'N', 5}, {"NAME", 'C', 12}, {"BORN", 'D', 8}, {"OK", 'L', 1}};
+  const int recordSize = 1 + 5 + 12 + 8 + 1;
+  const int headerSize = 32 + 32 * 4 + 1;
+  QByteArray header(32, '\0');
+  header[0] = 0x03;
+  header[4] = 3;  // records
+  header[8] = char(headerSize & 0xFF);
+  header[9] = char(headerSize >> 8);
+  header[10] = char(recordSize);
+  for (const TField& f : fields) {
+    QByteArray d(32, '\0');
+    d.replace(0, int(strlen(f.Name)), f.Name);
+    d[11] = f.Type;
+    d[16] = char(f.Length);
+    header += d;
+  }
+  header += '\r';
+  const auto record = [](char flag, const QByteArray& id, const QByteArray& name, const QByteArray& born, char ok) {
+    return QByteArray(1, flag) + id.rightJustified(5, ' ') + name.leftJustified(12, ' ') + born + QByteArray(1, ok);
+  };
+  return header + record(' ', "1", nameInCodePage, "19700131", 'T') + record('*', "2", "gone", "20000101", 'F') +
+         record(' ', "3", "plain", "        ", '?') + QByteArray(1, 0x1A);
+}
+
+}  // namespace
+
+TEST_F(ImportTest, XmlAttributesAndSubNodesIntoSQLite) {
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  const QString attributes = FilePath(QStringLiteral("a.xml"));
+  WriteFile(attributes,
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data>\n <items>\n"
+                           "  <item id=\"1\" name=\"M&#252;ller &amp; Co\" born=\"1970-01-31\"/>\n"
+                           "  <item id=\"2\" name=\"&lt;b&gt;\"/>\n </items>\n</data>\n")
+                .toUtf8());
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  QStringList source;
+  ASSERT_TRUE(Engine.GetSourceColumns(itXML, attributes, 0, QString(), QStringLiteral("/data/items/item"), source,
+                                      false, teUTF8));
+  EXPECT_EQ(source, (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("born")}));
+  AutoFillMapByName(&columns, source);
+  Engine.SetColumnMap(&columns);
+  TImportRunResult result =
+      RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                side->Table, 0, teUTF8, QString(), QStringLiteral("/data/items/item"), attributes, itXML);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name, born")),
+            (QStringList{QStringLiteral("1|Müller & Co|1970-01-31"), QStringLiteral("2|<b>|<null>")}));
+
+  side->Connection->ExecSQL(QStringLiteral("DELETE FROM items"));
+  const QString nodes = FilePath(QStringLiteral("n.xml"));
+  WriteFile(nodes, "<rows><row><id>5</id><name>five</name></row><row><id>6</id><name>six</name></row></rows>");
+  result = RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                     side->Table, 1, teUTF8, QString(), QStringLiteral("/"), nodes, itXML);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name")), (QStringList{QStringLiteral("5|five"), QStringLiteral("6|six")}));
+
+  // A document that breaks off is an error of the run, not a short import passing for whole.
+  WriteFile(nodes, "<rows><row><id>7</id></row><row><id>8</id>");
+  EXPECT_THROW(RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                         side->Table, 1, teUTF8, QString(), QStringLiteral("/"), nodes, itXML),
+               Exception);
+}
+
+TEST_F(ImportTest, DbfRecordsWithoutTheDeletedOne) {
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  side->Connection->ExecSQL(QStringLiteral("ALTER TABLE items ADD COLUMN ok BOOLEAN"));
+  const QString file = FilePath(QStringLiteral("t.dbf"));
+  // "Zoë" in Windows-1252, the ANSI code page of older files.
+  WriteFile(file, DbfFile(QByteArray("Zo\xEB")));
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  columns.Find(QStringLiteral("ok"))->DataType = ftBoolean;
+  QStringList source;
+  ASSERT_TRUE(Engine.GetSourceColumns(itDBF, file, 0, QString(), QString(), source, false, teAnsi));
+  EXPECT_EQ(source, (QStringList{QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("BORN"),
+                                 QStringLiteral("OK")}));
+  AutoFillMapByName(&columns, source);
+  Engine.SetColumnMap(&columns);
+  const TImportRunResult result =
+      RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                side->Table, 0, teAnsi, QString(), QString(), file, itDBF);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name, note, amount, born, ok")).join(u'/').toStdString(),
+            "1|Zoë|<null>|<null>|1970-01-31|True/3|plain|<null>|<null>|<null>|<null>");
+
+  WriteFile(file, DbfFile("x").left(100));
+  EXPECT_THROW(RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                         side->Table, 0, teAnsi, QString(), QString(), file, itDBF),
+               EFileError);
+}
