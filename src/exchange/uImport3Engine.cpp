@@ -68,6 +68,7 @@ void TImportEngine::PrepareImporter(int type, const QString& fileName, int xmlDa
     xml->XPath = dataSource;
     if (xmlDataLocation == 0 || xmlDataLocation == 1) xml->DataLocation = TQImportXMLDataLocation(xmlDataLocation);
   }
+  if (auto* xlsx = dynamic_cast<TQImport3Xlsx*>(FImporter.get())) xlsx->SheetName = dataSource;
   if (auto* dbf = dynamic_cast<TQImport3DBF*>(FImporter.get())) dbf->CharSet = encoding == teOEM ? dcsOEM : dcsANSI;
   if (auto* ascii = dynamic_cast<TQImport3ASCII*>(FImporter.get())) {
     if (type == itCSV) {
@@ -199,7 +200,12 @@ void TImportEngine::GetDataSources(int type, const QString& fileName, const QStr
     list << QStringLiteral("/");
     return;
   }
-  (void)fileName;
+  if (type == itXLSX) {
+    TQImport3Xlsx reader;
+    reader.FileName = fileName;
+    list = reader.GetSheetNames();
+    return;
+  }
   throw Exception(QStringLiteral("%1 import is not available on this platform").arg(ImportTypeShortName(type)));
 }
 

@@ -10,6 +10,10 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <zip.h>
+
+#include <cmath>
+
 #include "uXMLStorage.h"
 
 namespace {
@@ -737,6 +741,257 @@ bool TQImport3DBF::GetColumnNames(QStringList& entries, bool) {
   return !entries.isEmpty();
 }
 
+// --- TQImport3Xlsx
+
+namespace {
+
+constexpr zip_uint64_t kMaxEntrySize = zip_uint64_t(1) << 30;
+
+// The entry's bytes; empty when the archive has no such entry. An entry that cannot be read (or
+// claims more than a sheet can hold) raises EFileError naming the file.
+QByteArray ReadZipEntry(zip_t* archive, const QString& name, const QString& fileName) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  const QByteArray entry = name.toUtf8();
+  if (zip_stat(archive, entry.constData(), 0, &st) != 0) return QByteArray();
+  if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxEntrySize)
+    throw EFileError(QStringLiteral("\"%1\" holds an entry %2 too large to read").arg(fileName, name));
+  zip_file_t* file = zip_fopen(archive, entry.constData(), 0);
+  if (!file) throw EFileError(QStringLiteral("Cannot read %1 in \"%2\"").arg(name, fileName));
+  QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+  const zip_int64_t read = zip_fread(file, bytes.data(), st.size);
+  zip_fclose(file);
+  if (read < 0 || zip_uint64_t(read) != st.size)
+    throw EFileError(QStringLiteral("Cannot read %1 in \"%2\"").arg(name, fileName));
+  return bytes;
+}
+
+struct TZipCloser {
+  zip_t* Archive;
+  ~TZipCloser() {
+    if (Archive) zip_discard(Archive);
+  }
+};
+
+zip_t* OpenZip(const QString& fileName) {
+  int error = 0;
+  zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
+  if (!archive) throw EFileError(QStringLiteral("\"%1\" is not a readable workbook").arg(fileName));
+  return archive;
+}
+
+// Whether a number format shows a date or a time: the built-in date formats, or a custom format
+// with date or time letters outside quotes and brackets.
+void ClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOnly) {
+  isDate = (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
+  timeOnly = (id >= 18 && id <= 21) || (id >= 45 && id <= 47);
+  if (code.isEmpty()) return;
+  bool quoted = false, bracket = false, date = false, time = false;
+  for (const QChar c : code) {
+    if (c == u'"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == u'[') bracket = true;
+    if (c == u']') bracket = false;
+    if (bracket) continue;
+    const QChar l = c.toLower();
+    if (l == u'd' || l == u'y') date = true;
+    if (l == u'h' || l == u's') time = true;
+    if (l == u'm') date = date || !time;
+  }
+  isDate = date || time;
+  timeOnly = time && !date;
+}
+
+// "A" for column 0 of a cell reference "A12".
+QString ColumnLetters(const QString& reference) {
+  qsizetype n = 0;
+  while (n < reference.size() && reference.at(n).isLetter()) ++n;
+  return reference.left(n).toUpper();
+}
+
+}  // namespace
+
+TQImport3Xlsx::TQImport3Xlsx() = default;
+TQImport3Xlsx::~TQImport3Xlsx() = default;
+
+std::vector<TQImport3Xlsx::TSheet> TQImport3Xlsx::ReadWorkbook(zip_t* archive) {
+  QHash<QString, QString> targets;
+  QXmlStreamReader rels(ReadZipEntry(archive, QStringLiteral("xl/_rels/workbook.xml.rels"), FileName));
+  while (!rels.atEnd())
+    if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship")
+      targets.insert(rels.attributes().value(QLatin1String("Id")).toString(), rels.attributes().value(QLatin1String("Target")).toString());
+  std::vector<TSheet> sheets;
+  QXmlStreamReader workbook(ReadZipEntry(archive, QStringLiteral("xl/workbook.xml"), FileName));
+  while (!workbook.atEnd()) {
+    if (workbook.readNext() != QXmlStreamReader::StartElement || workbook.name() != u"sheet") continue;
+    QString id;
+    for (const QXmlStreamAttribute& a : workbook.attributes())
+      if (a.name() == u"id") id = a.value().toString();
+    QString target = targets.value(id);
+    target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+    sheets.push_back({workbook.attributes().value(QLatin1String("name")).toString(), target});
+  }
+  if (workbook.hasError() || sheets.empty())
+    throw EFileError(QStringLiteral("\"%1\" is not a readable workbook").arg(FileName));
+  return sheets;
+}
+
+QStringList TQImport3Xlsx::GetSheetNames() {
+  zip_t* archive = OpenZip(FileName);
+  TZipCloser closer{archive};
+  QStringList names;
+  for (const TSheet& sheet : ReadWorkbook(archive)) names << sheet.Name;
+  return names;
+}
+
+void TQImport3Xlsx::OpenSource() {
+  zip_t* archive = OpenZip(FileName);
+  TZipCloser closer{archive};
+  const std::vector<TSheet> sheets = ReadWorkbook(archive);
+  const TSheet* sheet = &sheets.front();
+  if (!SheetName.isEmpty()) {
+    sheet = nullptr;
+    for (const TSheet& s : sheets)
+      if (s.Name == SheetName) sheet = &s;
+    if (!sheet) throw Exception(QStringLiteral("The workbook \"%1\" has no sheet \"%2\"").arg(FileName, SheetName));
+  }
+  FSharedStrings.clear();
+  QXmlStreamReader strings(ReadZipEntry(archive, QStringLiteral("xl/sharedStrings.xml"), FileName));
+  QString current;
+  bool inItem = false;
+  while (!strings.atEnd()) {
+    const auto token = strings.readNext();
+    if (token == QXmlStreamReader::StartElement && strings.name() == u"si") {
+      inItem = true;
+      current.clear();
+    } else if (token == QXmlStreamReader::StartElement && strings.name() == u"t" && inItem) {
+      current += strings.readElementText();
+    } else if (token == QXmlStreamReader::StartElement && strings.name() == u"rPh") {
+      strings.skipCurrentElement();  // phonetic hints are no part of the text
+    } else if (token == QXmlStreamReader::EndElement && strings.name() == u"si") {
+      FSharedStrings << current;
+      inItem = false;
+    }
+  }
+  FDateStyles.clear();
+  FTimeOnlyStyles.clear();
+  QHash<int, QString> formats;
+  QXmlStreamReader styles(ReadZipEntry(archive, QStringLiteral("xl/styles.xml"), FileName));
+  bool inCellXfs = false;
+  while (!styles.atEnd()) {
+    const auto token = styles.readNext();
+    if (token == QXmlStreamReader::StartElement && styles.name() == u"numFmt") {
+      formats.insert(styles.attributes().value(QLatin1String("numFmtId")).toInt(), styles.attributes().value(QLatin1String("formatCode")).toString());
+    } else if (token == QXmlStreamReader::StartElement && styles.name() == u"cellXfs") {
+      inCellXfs = true;
+    } else if (token == QXmlStreamReader::EndElement && styles.name() == u"cellXfs") {
+      inCellXfs = false;
+    } else if (token == QXmlStreamReader::StartElement && styles.name() == u"xf" && inCellXfs) {
+      const int id = styles.attributes().value(QLatin1String("numFmtId")).toInt();
+      bool isDate = false, timeOnly = false;
+      ClassifyFormat(id, formats.value(id), isDate, timeOnly);
+      FDateStyles.push_back(isDate);
+      FTimeOnlyStyles.push_back(timeOnly);
+    }
+  }
+  FSheetXml = ReadZipEntry(archive, sheet->Path, FileName);
+  if (FSheetXml.isEmpty()) throw EFileError(QStringLiteral("\"%1\" lacks the sheet %2").arg(FileName, sheet->Name));
+  FXml = std::make_unique<QXmlStreamReader>(FSheetXml);
+}
+
+void TQImport3Xlsx::CloseSource() {
+  FXml.reset();
+  FSheetXml.clear();
+}
+
+QString TQImport3Xlsx::CellText(const QString& type, const QString& style, const QString& raw) const {
+  if (type == u"s") {
+    bool ok = false;
+    const int index = raw.toInt(&ok);
+    if (!ok || index < 0 || index >= FSharedStrings.size())
+      throw EConvertError(QStringLiteral("The workbook \"%1\" refers to a shared text it lacks").arg(FileName));
+    return FSharedStrings.at(index);
+  }
+  if (type == u"b") return raw == u"1" ? QStringLiteral("1") : QStringLiteral("0");
+  if (!type.isEmpty() && type != u"n") return raw;  // str, inlineStr, e, d
+  const int styleIndex = style.toInt();
+  if (raw.isEmpty() || styleIndex < 0 || size_t(styleIndex) >= FDateStyles.size() || !FDateStyles[size_t(styleIndex)])
+    return raw;
+  bool ok = false;
+  const double serial = raw.toDouble(&ok);
+  if (!ok) return raw;
+  // Days since 1899-12-30 (the epoch that absorbs the workbook's 1900 leap-year day), the fraction
+  // of a day rounded to milliseconds.
+  double days = std::floor(serial);
+  qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
+  if (ms >= 86400000) {
+    days += 1;
+    ms -= 86400000;
+  }
+  const QTime time = QTime(0, 0).addMSecs(int(ms));
+  QString timeText = time.toString(QStringLiteral("HH:mm:ss"));
+  if (time.msec()) timeText += u'.' + QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
+  if (FTimeOnlyStyles[size_t(styleIndex)] && days == 0) return timeText;
+  const QString dateText = QDate(1899, 12, 30).addDays(qint64(days)).toString(Qt::ISODate);
+  return ms == 0 ? dateText : dateText + u' ' + timeText;
+}
+
+bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
+  FValues.clear();
+  FKeys.clear();
+  while (FXml && !FXml->atEnd()) {
+    if (FXml->readNext() != QXmlStreamReader::StartElement || FXml->name() != u"row") continue;
+    lineNumber = FXml->attributes().value(QLatin1String("r")).toLongLong();
+    while (!FXml->atEnd()) {
+      const auto token = FXml->readNext();
+      if (token == QXmlStreamReader::EndElement && FXml->name() == u"row") return true;
+      if (token != QXmlStreamReader::StartElement || FXml->name() != u"c") continue;
+      const QString column = ColumnLetters(FXml->attributes().value(QLatin1String("r")).toString());
+      const QString type = FXml->attributes().value(QLatin1String("t")).toString();
+      const QString style = FXml->attributes().value(QLatin1String("s")).toString();
+      QString raw;
+      while (!FXml->atEnd()) {
+        const auto inner = FXml->readNext();
+        if (inner == QXmlStreamReader::EndElement && FXml->name() == u"c") break;
+        if (inner != QXmlStreamReader::StartElement) continue;
+        if (FXml->name() == u"v")
+          raw = FXml->readElementText();
+        else if (FXml->name() == u"t")
+          raw += FXml->readElementText();
+      }
+      if (column.isEmpty()) continue;
+      FKeys << column;
+      FValues.insert(column, CellText(type, style, raw));
+    }
+  }
+  if (FXml && FXml->hasError())
+    throw EInvalidXML(QStringLiteral("Invalid sheet XML in \"%1\" at line %2: %3")
+                          .arg(FileName)
+                          .arg(FXml->lineNumber())
+                          .arg(FXml->errorString()));
+  return false;
+}
+
+QString TQImport3Xlsx::ValueOf(const QString& key, bool& missing) const {
+  const auto it = FValues.constFind(key.toUpper());
+  // A cell the row does not list is empty, not missing: the workbook leaves empty cells out.
+  missing = false;
+  return it == FValues.constEnd() ? QString() : *it;
+}
+
+bool TQImport3Xlsx::GetColumnNames(QStringList& entries, bool firstRowHoldsNames) {
+  entries.clear();
+  OpenSource();
+  struct TCloser {
+    TQImport3Xlsx* Self;
+    ~TCloser() { Self->CloseSource(); }
+  } closer{this};
+  qint64 line = 0;
+  if (!ReadRecord(line)) return false;
+  for (const QString& key : FKeys) entries << (firstRowHoldsNames ? key + u'=' + FValues.value(key) : key);
+  return true;
+}
+
 std::unique_ptr<TQImport3> CreateImporter(int importType) {
   CheckImportType(importType);
   switch (importType) {
@@ -747,6 +1002,8 @@ std::unique_ptr<TQImport3> CreateImporter(int importType) {
       return std::make_unique<TQImport3XMLDoc>();
     case itDBF:
       return std::make_unique<TQImport3DBF>();
+    case itXLSX:
+      return std::make_unique<TQImport3Xlsx>();
     default:
       throw Exception(QStringLiteral("%1 import is not available on this platform").arg(ImportTypeShortName(importType)));
   }

@@ -289,6 +289,43 @@ class TQImport3DBF : public TQImport3 {
   QByteArray FRecord;
 };
 
+// Excel 2007 workbooks (.xlsx), read entry by entry from the archive (nothing is extracted). A
+// column's key is its letters ("A", "B", ...; the first row's text as caption when it holds the
+// names); the line of a row is its row number in the sheet. Texts come from the shared strings or
+// the cell; numbers as the workbook stores them (exact); cells formatted as dates or times as
+// ISO texts ("2024-01-31", "2024-01-31 10:20:30", "10:20:30"); Booleans "1" or "0".
+class TQImport3Xlsx : public TQImport3 {
+ public:
+  TQImport3Xlsx();
+  ~TQImport3Xlsx() override;
+  // Empty: the first sheet.
+  QString SheetName;
+
+  bool GetColumnNames(QStringList& entries, bool firstRowHoldsNames) override;
+  // The names of the workbook's sheets in their order.
+  QStringList GetSheetNames();
+
+ protected:
+  void OpenSource() override;
+  void CloseSource() override;
+  bool ReadRecord(qint64& lineNumber) override;
+  QString ValueOf(const QString& key, bool& missing) const override;
+
+ private:
+  struct TSheet {
+    QString Name, Path;
+  };
+  std::vector<TSheet> ReadWorkbook(struct zip* archive);
+  QString CellText(const QString& type, const QString& style, const QString& raw) const;
+  QStringList FSharedStrings;
+  std::vector<bool> FDateStyles;  // by cell style index
+  std::vector<bool> FTimeOnlyStyles;
+  QByteArray FSheetXml;
+  std::unique_ptr<class QXmlStreamReader> FXml;
+  QHash<QString, QString> FValues;
+  QStringList FKeys;
+};
+
 // An importer of the type's class; "Unsupported import type" for a format that has no reader
 // here.
 std::unique_ptr<TQImport3> CreateImporter(int importType);

@@ -10,6 +10,7 @@
 #include "RealConnections.h"
 #include "SlExtractImp.h"
 #include "uDataSet.h"
+#include "uExport4Engine.h"
 #include "uImport3Common.h"
 #include "uImport3Engine.h"
 #include "uImport3Utils.h"
@@ -736,4 +737,40 @@ TEST_F(ImportTest, DbfRecordsWithoutTheDeletedOne) {
   EXPECT_THROW(RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
                          side->Table, 0, teAnsi, QString(), QString(), file, itDBF),
                EFileError);
+}
+
+TEST_F(ImportTest, XlsxWrittenByTheExportReadsBackIntoSQLite) {
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  // The workbook comes from the program's own export of a source table.
+  TOwned<TZeosConnection> source = ConnectSQLiteFile(FilePath(QStringLiteral("source.db")));
+  source->ExecSQL(QStringLiteral("CREATE TABLE src (id INTEGER, name TEXT, amount TEXT, born DATE)"));
+  source->ExecSQL(QStringLiteral(
+      "INSERT INTO src VALUES (1, 'Müller & <Co>', '1234.5', '1970-01-31'), (2, '  two  ', '-0.25', NULL)"));
+  auto dataset = source->CreateDataset();
+  dataset->SetSQL(QStringLiteral("SELECT id, name, amount, born FROM src ORDER BY id"));
+  dataset->SetUniDirectional(true);
+  dataset->Execute(emOpen);
+  ASSERT_FALSE(dataset->HasError()) << dataset->GetLastErrorMessage().toStdString();
+  const QString file = FilePath(QStringLiteral("book.xlsx"));
+  TExportEngine exporter;
+  exporter.Execute(int(TDataExportType::Excel2007), dataset->GetNativeDataset(), file);
+  dataset->Close();
+
+  QStringList sheets;
+  Engine.GetDataSources(itXLSX, file, QString(), sheets);
+  ASSERT_FALSE(sheets.isEmpty());
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  QStringList source_columns;
+  ASSERT_TRUE(Engine.GetSourceColumns(itXLSX, file, 0, QString(), sheets.first(), source_columns, true, teUTF8));
+  AutoFillMapByName(&columns, source_columns);
+  EXPECT_EQ(columns.Find(QStringLiteral("born"))->MapValue, QStringLiteral("D")) << source_columns.join(u',').toStdString();
+  Engine.SetColumnMap(&columns);
+  Engine.GetOptions()->SkipCount = 1;
+  const TImportRunResult result =
+      RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                side->Table, 0, teUTF8, QString(), sheets.first(), file, itXLSX);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name, note, amount, born")).join(u'/').toStdString(),
+            "1|Müller & <Co>|<null>|1234.5|1970-01-31/2|  two  |<null>|-0.25|<null>");
 }
