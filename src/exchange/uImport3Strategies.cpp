@@ -147,6 +147,7 @@ void TCustomImportStrategy::BeforeImport(TQImport3* importer) {
   FImporter = importer;
   FRowCounter = 0;
   FProcessedNumber = 0;
+  FFailedRows = 0;
   FRowSource->SetFormats(&importer->Formats);
   importer->ImportDestination = qidUserDefined;
   importer->OnUserDefinedImport = [this](TQImport3* sender, TQImportRow& row) { HandleRow(sender, row); };
@@ -168,6 +169,7 @@ void TCustomImportStrategy::HandleRow(TQImport3* importer, TQImportRow& row) {
   } catch (const EImportBatchError&) {
     throw;
   } catch (const Exception& error) {
+    ++FFailedRows;
     HandleError(row, error);
     AfterError();
   }

@@ -91,6 +91,8 @@ class TCustomImportStrategy : public TImportStrategy {
   const QString& GetTableName() const { return FTableName; }
   int GetRowCounter() const { return FRowCounter; }
   qint64 GetProcessedNumber() const { return FProcessedNumber; }
+  // Rows of this run the strategy could not write.
+  int GetFailedRows() const { return FFailedRows; }
 
   void BeforeImport(TQImport3* importer) override;
   void AfterImport(TQImport3* importer) override;
@@ -109,6 +111,7 @@ class TCustomImportStrategy : public TImportStrategy {
   std::unique_ptr<TQImportRowExtractSource> FRowSource;
   int FRowCounter = 0;
   qint64 FProcessedNumber = 0;
+  int FFailedRows = 0;
 };
 
 class TCustomInsertImportStrategy : public TCustomImportStrategy {

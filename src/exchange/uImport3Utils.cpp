@@ -129,7 +129,8 @@ TImportRunResult RunImport(int strategyKind, TImportEngine* engine, TEngConnecti
     const int errors = int(engine->GetErrors().size());
     const auto* insert = dynamic_cast<const TCustomInsertImportStrategy*>(strategy.get());
     const bool rolledBack = insert && insert->GetRolledBack();
-    const qint64 written = rolledBack ? 0 : qMax<qint64>(0, engine->GetAction1Count() - errors);
+    // Rows handed to the strategy less those it could not write (a reading error is no row).
+    const qint64 written = rolledBack ? 0 : qMax<qint64>(0, engine->GetAction1Count() - strategy->GetFailedRows());
     logger->WriteEntryEx(QStringLiteral("Finished"), true, QStringLiteral("\r\n\r\n"));
     logger->WriteEntryEx(CountLine(QStringLiteral("Imported row count:"), written), false);
     logger->WriteEntryEx(CountLine(QStringLiteral("Error count:"), errors), false);

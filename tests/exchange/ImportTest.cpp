@@ -774,3 +774,16 @@ TEST_F(ImportTest, XlsxWrittenByTheExportReadsBackIntoSQLite) {
   EXPECT_EQ(side->Rows(QStringLiteral("id, name, note, amount, born")).join(u'/').toStdString(),
             "1|Müller & <Co>|<null>|1234.5|1970-01-31/2|  two  |<null>|-0.25|<null>");
 }
+
+TEST_F(ImportTest, AQuoteNeverClosedIsAnErrorWithItsLine) {
+  const QString file = FilePath(QStringLiteral("open.csv"));
+  WriteFile(file, "id,name,note,amount,born\n1,a,,1,2000-01-01\n2,b,,2,2000-01-02\n3,\"never closed,,3,2000-01-03\n4,d\n");
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  const TImportRunResult result = Import(*side, file, teUTF8);
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(result.Written, 2);
+  EXPECT_EQ(result.Failed, 1);
+  EXPECT_TRUE(Engine.GetErrors().join(u'\n').contains(QStringLiteral("Unterminated quoted field starting at line 4")))
+      << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
