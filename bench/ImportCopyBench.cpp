@@ -36,8 +36,9 @@ QString CsvFile() {
   if (!file.open(QIODevice::WriteOnly)) return QString();
   QByteArray chunk = "id,name,amount,stamp\n";
   for (int n = 1; n <= kRows; ++n) {
-    chunk += QByteArray::number(n) + ",\"name \"\"" + QByteArray::number(n) + "\"\", x\"," + QByteArray::number(n) +
-             ".12345678,2024-01-01 " + QByteArray::number(n % 24).rightJustified(2, '0') + ":00:00\n";
+    chunk += QByteArray::number(n) + ",\"name \"\"" + QByteArray::number(n) + "\"\", x\"," +
+             QByteArray::number(n) + ".12345678,2024-01-01 " +
+             QByteArray::number(n % 24).rightJustified(2, '0') + ":00:00\n";
     if (chunk.size() > (1 << 20)) {
       file.write(chunk);
       chunk.clear();
@@ -90,9 +91,11 @@ void BM_ImportEngineBulk(benchmark::State& state) {
   TPgExtractImp extractImp(&version, nullptr);
   const auto kind = TPgClassManager::ClassRef();
   std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader;
-  if (kind->SupportsBulkInsert()) loader.reset(kind->GetExecuteBulkInsertCommandStrategyClass().Create(c.get()));
-  std::printf("import bulk load through %s\n", loader ? "the PostgreSQL module's loader (COPY)"
-                                                      : "statements (the PostgreSQL module offers no loader yet)");
+  if (kind->SupportsBulkInsert())
+    loader.reset(kind->GetExecuteBulkInsertCommandStrategyClass().Create(c.get()));
+  std::printf("import bulk load through %s\n",
+              loader ? "the PostgreSQL module's loader (COPY)"
+                     : "statements (the PostgreSQL module offers no loader yet)");
   TImportRunResult result;
   for (auto _ : state) {
     state.PauseTiming();
@@ -101,7 +104,8 @@ void BM_ImportEngineBulk(benchmark::State& state) {
     engine.GetCSVOptions()->SetDelimiter(u',');
     engine.GetOptions()->SkipCount = 1;
     TImportTargetColumns columns;
-    columns.FillFromSQL(QStringLiteral("select * from bench_import where 1 = 0"), {QStringLiteral("id")}, c.get());
+    columns.FillFromSQL(QStringLiteral("select * from bench_import where 1 = 0"), {QStringLiteral("id")},
+                        c.get());
     for (int i = 0; i < columns.Count(); ++i) columns.Item(i)->MapValue = QString::number(i + 1);
     engine.SetColumnMap(&columns);
     state.ResumeTiming();
@@ -110,7 +114,8 @@ void BM_ImportEngineBulk(benchmark::State& state) {
                        QStringLiteral("\"bench_import\""), 0, teUTF8, QString(), QString(), file, itCSV);
     gImport.Stop();
     if (!result.Succeeded() || result.Written != kRows) {
-      state.SkipWithError(engine.GetErrors().isEmpty() ? "rows missing" : engine.GetErrors().first().toStdString().c_str());
+      state.SkipWithError(engine.GetErrors().isEmpty() ? "rows missing"
+                                                       : engine.GetErrors().first().toStdString().c_str());
       return;
     }
   }

@@ -50,7 +50,9 @@ int IntOrMinusOne(const QString& text) {
   return ok ? value : -1;
 }
 
-QChar FirstChar(const QString& text) { return text.isEmpty() ? QChar() : text.at(0); }
+QChar FirstChar(const QString& text) {
+  return text.isEmpty() ? QChar() : text.at(0);
+}
 
 }  // namespace
 
@@ -58,22 +60,52 @@ void CheckImportType(int type) {
   if (type < 0 || type >= ImportTypeCount) throw Exception(QStringLiteral("Unsupported import type"));
 }
 
-QString ImportTypeCaption(int type) { return QString::fromLatin1(TypeInfo(type).Caption); }
-QString ImportTypeShortName(int type) { return QString::fromLatin1(TypeInfo(type).ShortName); }
-QString ImportTypeExtension(int type) { return QString::fromLatin1(TypeInfo(type).Extension); }
-int ImportTypeImageIndex(int type) { return TypeInfo(type).ImageIndex; }
+QString ImportTypeCaption(int type) {
+  return QString::fromLatin1(TypeInfo(type).Caption);
+}
+QString ImportTypeShortName(int type) {
+  return QString::fromLatin1(TypeInfo(type).ShortName);
+}
+QString ImportTypeExtension(int type) {
+  return QString::fromLatin1(TypeInfo(type).Extension);
+}
+int ImportTypeImageIndex(int type) {
+  return TypeInfo(type).ImageIndex;
+}
 
-bool ImportTypeIsFile(int type) { return type != itODBC; }
-bool ImportTypeHasDataSources(int type) { return In(type, {0, 1, 2, 3, 7, 8}); }
-bool ImportTypeDataSourceFromList(int type) { return In(type, {0, 1, 2, 3, 8}); }
-bool ImportTypeMayHaveHeader(int type) { return In(type, {0, 1, 4, 5}); }
-bool ImportTypeHasEncoding(int type) { return In(type, {4, 5, 6}); }
-bool ImportTypeHasDataFormats(int type) { return In(type, {4, 5, 7}); }
-bool ImportTypeCanReadSourceColumns(int type) { return type != itText; }
-bool ImportTypeHasPassword(int type) { return In(type, {2, 3}); }
-bool ImportTypeHasDelimiter(int type) { return type == itCSV; }
-bool ImportTypeHasConnectionString(int type) { return type == itODBC; }
-bool ImportTypeHasXMLDataLocation(int type) { return type == itXML; }
+bool ImportTypeIsFile(int type) {
+  return type != itODBC;
+}
+bool ImportTypeHasDataSources(int type) {
+  return In(type, {0, 1, 2, 3, 7, 8});
+}
+bool ImportTypeDataSourceFromList(int type) {
+  return In(type, {0, 1, 2, 3, 8});
+}
+bool ImportTypeMayHaveHeader(int type) {
+  return In(type, {0, 1, 4, 5});
+}
+bool ImportTypeHasEncoding(int type) {
+  return In(type, {4, 5, 6});
+}
+bool ImportTypeHasDataFormats(int type) {
+  return In(type, {4, 5, 7});
+}
+bool ImportTypeCanReadSourceColumns(int type) {
+  return type != itText;
+}
+bool ImportTypeHasPassword(int type) {
+  return In(type, {2, 3});
+}
+bool ImportTypeHasDelimiter(int type) {
+  return type == itCSV;
+}
+bool ImportTypeHasConnectionString(int type) {
+  return type == itODBC;
+}
+bool ImportTypeHasXMLDataLocation(int type) {
+  return type == itXML;
+}
 
 int ImportTypeOfFileName(const QString& fileName) {
   const TDataFileFormat format = FindDataFormatByExtension(QFileInfo(fileName).suffix());
@@ -106,7 +138,8 @@ QString TImportReplacements::Apply(const QString& value) const {
   QString result = value;
   for (const TImportReplacement& item : FItems) {
     if (item.TextToFind.isEmpty()) continue;
-    result.replace(item.TextToFind, item.ReplaceWith, item.IgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    result.replace(item.TextToFind, item.ReplaceWith,
+                   item.IgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
   }
   return result;
 }
@@ -136,7 +169,8 @@ TImportTargetColumn* TImportTargetColumns::Add(const QString& name, TFieldType d
   return column;
 }
 
-TImportTargetColumn* TImportTargetColumns::Add(const QString& name, TFieldType dataType, const QString& mapValue) {
+TImportTargetColumn* TImportTargetColumns::Add(const QString& name, TFieldType dataType,
+                                               const QString& mapValue) {
   TImportTargetColumn* column = Add(name, dataType);
   column->MapValue = mapValue;
   return column;
@@ -178,8 +212,12 @@ void TImportTargetColumns::Assign(const TImportTargetColumns& source) {
   for (int i = 0; i < source.Count(); ++i) Add(source.Item(i)->GetName())->Assign(*source.Item(i));
 }
 
-void TImportTargetColumns::Store(TStorageItem* item) { WriteTargetColumns(this, item); }
-void TImportTargetColumns::Restore(TStorageItem* item) { ReadTargetColumns(this, item); }
+void TImportTargetColumns::Store(TStorageItem* item) {
+  WriteTargetColumns(this, item);
+}
+void TImportTargetColumns::Restore(TStorageItem* item) {
+  ReadTargetColumns(this, item);
+}
 
 // --- List helpers
 
@@ -223,7 +261,9 @@ void AutoFillMapByName(TImportTargetColumns* columns, const QStringList& sourceL
   }
 }
 
-QString FormatOffsetWidth(int offset, int width) { return QStringLiteral("%1;%2").arg(offset).arg(width); }
+QString FormatOffsetWidth(int offset, int width) {
+  return QStringLiteral("%1;%2").arg(offset).arg(width);
+}
 
 void SplitOffsetWidth(const QString& mapValue, int& offset, int& width) {
   offset = -1;
@@ -236,7 +276,9 @@ void SplitOffsetWidth(const QString& mapValue, int& offset, int& width) {
   width = IntOrMinusOne(rest);
 }
 
-bool IsValidOffsetWidth(int offset, int width) { return offset >= 0 && width >= 0; }
+bool IsValidOffsetWidth(int offset, int width) {
+  return offset >= 0 && width >= 0;
+}
 
 // --- Storing
 
@@ -248,7 +290,8 @@ void WriteTargetColumns(const TImportTargetColumns* columns, TStorageItem* node)
     TPropertySuite* p = element->GetProperties();
     p->Add(QStringLiteral("name"), column->GetName());
     p->Add(QStringLiteral("map"), column->MapValue);
-    if (!column->EmptyValuesAsNull) p->Add(QStringLiteral("empty_values_regard_as_null"), QStringLiteral("false"));
+    if (!column->EmptyValuesAsNull)
+      p->Add(QStringLiteral("empty_values_regard_as_null"), QStringLiteral("false"));
     if (column->Replacements.Count() > 0) {
       TStorageItem* replacements = element->AddChild(QStringLiteral("replacements"));
       for (int r = 0; r < column->Replacements.Count(); ++r) {
@@ -306,12 +349,15 @@ void LoadColumnMapFile(TImportTargetColumns* columns, const QString& fileName) {
   ReadTargetColumns(columns, restorer.Root());
 }
 
-void StoreImportSettings(const TImportSourceSettings& settings, const TDataFormats* formats, TStorageItem* node) {
+void StoreImportSettings(const TImportSourceSettings& settings, const TDataFormats* formats,
+                         TStorageItem* node) {
   VG_ASSERT(node, "uImport3Common: no settings node");
   TPropertySuite* p = node->GetProperties();
   p->SetInt(QStringLiteral("import_type"), settings.ImportType);
-  p->SetValue(QStringLiteral("CSVDelimiter"), settings.CSVDelimiter.isNull() ? QString() : QString(settings.CSVDelimiter));
-  p->SetValue(QStringLiteral("CSVQuoteChar"), settings.CSVQuoteChar.isNull() ? QString() : QString(settings.CSVQuoteChar));
+  p->SetValue(QStringLiteral("CSVDelimiter"),
+              settings.CSVDelimiter.isNull() ? QString() : QString(settings.CSVDelimiter));
+  p->SetValue(QStringLiteral("CSVQuoteChar"),
+              settings.CSVQuoteChar.isNull() ? QString() : QString(settings.CSVQuoteChar));
   p->SetValue(QStringLiteral("DataSource"), settings.DataSource);
   p->SetInt(QStringLiteral("XMLDataLocation"), settings.XMLDataLocation);
   p->SetInt(QStringLiteral("TextFileEncoding"), settings.TextFileEncoding);
@@ -319,7 +365,8 @@ void StoreImportSettings(const TImportSourceSettings& settings, const TDataForma
   p->SetValue(QStringLiteral("ConnectionString"), settings.ConnectionString);
   p->SetValue(QStringLiteral("FirstQuoteChar"),
               settings.FirstQuoteChar.isNull() ? QString() : QString(settings.FirstQuoteChar));
-  p->SetValue(QStringLiteral("LastQuoteChar"), settings.LastQuoteChar.isNull() ? QString() : QString(settings.LastQuoteChar));
+  p->SetValue(QStringLiteral("LastQuoteChar"),
+              settings.LastQuoteChar.isNull() ? QString() : QString(settings.LastQuoteChar));
   if (formats) {
     TStorageItem* child = node->FindChild(QStringLiteral("default_data_formats"));
     if (child)
@@ -346,5 +393,6 @@ void RestoreImportSettings(TImportSourceSettings& settings, TDataFormats* format
   settings.FirstQuoteChar = FirstChar(p->GetValue(QStringLiteral("FirstQuoteChar")));
   settings.LastQuoteChar = FirstChar(p->GetValue(QStringLiteral("LastQuoteChar")));
   if (formats)
-    if (TStorageItem* child = node->FindChild(QStringLiteral("default_data_formats"))) formats->Restore(child);
+    if (TStorageItem* child = node->FindChild(QStringLiteral("default_data_formats")))
+      formats->Restore(child);
 }

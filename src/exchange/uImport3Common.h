@@ -45,17 +45,17 @@ QString ImportTypeExtension(int type);
 int ImportTypeImageIndex(int type);
 
 // The capabilities of the types.
-bool ImportTypeIsFile(int type);                  // all but ODBC
-bool ImportTypeHasDataSources(int type);          // sheets, tables, an XML path
-bool ImportTypeDataSourceFromList(int type);      // picked from the list, not typed
-bool ImportTypeMayHaveHeader(int type);           // "File contains column headers"
-bool ImportTypeHasEncoding(int type);             // text encoding applies
-bool ImportTypeHasDataFormats(int type);          // dates, separators, Booleans, nulls
-bool ImportTypeCanReadSourceColumns(int type);    // all but fixed-width text
-bool ImportTypeHasPassword(int type);             // Access
-bool ImportTypeHasDelimiter(int type);            // CSV
-bool ImportTypeHasConnectionString(int type);     // ODBC
-bool ImportTypeHasXMLDataLocation(int type);      // XML
+bool ImportTypeIsFile(int type);                // all but ODBC
+bool ImportTypeHasDataSources(int type);        // sheets, tables, an XML path
+bool ImportTypeDataSourceFromList(int type);    // picked from the list, not typed
+bool ImportTypeMayHaveHeader(int type);         // "File contains column headers"
+bool ImportTypeHasEncoding(int type);           // text encoding applies
+bool ImportTypeHasDataFormats(int type);        // dates, separators, Booleans, nulls
+bool ImportTypeCanReadSourceColumns(int type);  // all but fixed-width text
+bool ImportTypeHasPassword(int type);           // Access
+bool ImportTypeHasDelimiter(int type);          // CSV
+bool ImportTypeHasConnectionString(int type);   // ODBC
+bool ImportTypeHasXMLDataLocation(int type);    // XML
 
 // The import type of a file name by its extension: xls, xlsx, mdb, accdb, csv, txt, dbf and xml.
 // An unknown extension raises "Unknown file extension"; another known format "Cannot convert file
@@ -199,7 +199,8 @@ void ReadTargetColumns(TImportTargetColumns* columns, TStorageItem* node);
 // "Error load columns map from <file>".
 void SaveColumnMapFile(const TImportTargetColumns* columns, const QString& fileName);
 void LoadColumnMapFile(TImportTargetColumns* columns, const QString& fileName);
-inline const QString sColumnMapFileFilter = QStringLiteral("Columns map files (*.cmf)|*.cmf|All Files (*.*)|*.*");
+inline const QString sColumnMapFileFilter =
+    QStringLiteral("Columns map files (*.cmf)|*.cmf|All Files (*.*)|*.*");
 
 // The settings the wizard keeps between runs (its settings node).
 struct TImportSourceSettings {
@@ -218,7 +219,8 @@ struct TImportSourceSettings {
 // Writes "import_type", "CSVDelimiter", "CSVQuoteChar", "DataSource", "XMLDataLocation",
 // "TextFileEncoding", "FileName", "ConnectionString", "FirstQuoteChar", "LastQuoteChar" and the
 // child "default_data_formats" (when formats are given).
-void StoreImportSettings(const TImportSourceSettings& settings, const TDataFormats* formats, TStorageItem* node);
+void StoreImportSettings(const TImportSourceSettings& settings, const TDataFormats* formats,
+                         TStorageItem* node);
 // Reads them back with their defaults; the formats (when given) from "default_data_formats" when
 // the node has it. An unknown import type raises "Unsupported import type".
 void RestoreImportSettings(TImportSourceSettings& settings, TDataFormats* formats, TStorageItem* node);

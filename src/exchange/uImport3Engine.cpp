@@ -66,10 +66,12 @@ void TImportEngine::PrepareImporter(int type, const QString& fileName, int xmlDa
   }
   if (auto* xml = dynamic_cast<TQImport3XMLDoc*>(FImporter.get())) {
     xml->XPath = dataSource;
-    if (xmlDataLocation == 0 || xmlDataLocation == 1) xml->DataLocation = TQImportXMLDataLocation(xmlDataLocation);
+    if (xmlDataLocation == 0 || xmlDataLocation == 1)
+      xml->DataLocation = TQImportXMLDataLocation(xmlDataLocation);
   }
   if (auto* xlsx = dynamic_cast<TQImport3Xlsx*>(FImporter.get())) xlsx->SheetName = dataSource;
-  if (auto* dbf = dynamic_cast<TQImport3DBF*>(FImporter.get())) dbf->CharSet = encoding == teOEM ? dcsOEM : dcsANSI;
+  if (auto* dbf = dynamic_cast<TQImport3DBF*>(FImporter.get()))
+    dbf->CharSet = encoding == teOEM ? dcsOEM : dcsANSI;
   if (auto* ascii = dynamic_cast<TQImport3ASCII*>(FImporter.get())) {
     if (type == itCSV) {
       ascii->Comma = FCSVOptions->GetDelimiter();
@@ -90,7 +92,8 @@ void TImportEngine::PrepareImporter(int type, const QString& fileName, int xmlDa
     formats.ShortDateFormat = FDataFormats->GetDateFormat();
     formats.ShortTimeFormat = FDataFormats->GetTimeFormat();
     formats.DateTimeFormat = FDataFormats->GetDateTimeFormat();
-    formats.DecimalSeparator = FDataFormats->GetDecimalSeparator().isNull() ? QChar(u'.') : FDataFormats->GetDecimalSeparator();
+    formats.DecimalSeparator =
+        FDataFormats->GetDecimalSeparator().isNull() ? QChar(u'.') : FDataFormats->GetDecimalSeparator();
     formats.ThousandSeparator = FDataFormats->GetThousandSeparator();
     formats.NullValues = FDataFormats->GetNullString().split(u';');
     formats.BooleanTrue = FDataFormats->GetBooleanTrue().split(u';');
@@ -130,8 +133,8 @@ void TImportEngine::PrepareImporter(int type, const QString& fileName, int xmlDa
 }
 
 void TImportEngine::Import(int type, TImportStrategy* strategy, int xmlDataLocation, const QString& password,
-                           const QString& dataSource, TLogger* logger, const TImportTargetColumns* targetColumns,
-                           int encoding, const QString& fileName) {
+                           const QString& dataSource, TLogger* logger,
+                           const TImportTargetColumns* targetColumns, int encoding, const QString& fileName) {
   VG_ASSERT(strategy && targetColumns, "uImport3Engine: Import needs a strategy and target columns");
   FLogger = logger ? logger : NullLogger();
   FAction1 = FAction2 = FAction3 = FProcessed = 0;
@@ -178,15 +181,17 @@ void TImportEngine::HandleRecord(TQImport3* importer) {
   if (OnProgress) OnProgress(this, FProcessed);
 }
 
-void TImportEngine::HandleError(TQImport3* importer, const QString& text, qint64 recordNumber, bool advanced) {
+void TImportEngine::HandleError(TQImport3* importer, const QString& text, qint64 recordNumber,
+                                bool advanced) {
   FLogger->WriteEntryEx(text.trimmed(), true, QStringLiteral("\r\n\r\n"));
-  if (recordNumber >= 0) FLogger->WriteEntryEx(QStringLiteral("Source record number: %1").arg(recordNumber), false);
+  if (recordNumber >= 0)
+    FLogger->WriteEntryEx(QStringLiteral("Source record number: %1").arg(recordNumber), false);
   if (advanced && OnImportError) OnImportError(importer);
 }
 
-bool TImportEngine::GetSourceColumns(int type, const QString& fileName, int xmlDataLocation, const QString& password,
-                                     const QString& dataSource, QStringList& list, bool firstRowHoldsNames,
-                                     int encoding) {
+bool TImportEngine::GetSourceColumns(int type, const QString& fileName, int xmlDataLocation,
+                                     const QString& password, const QString& dataSource, QStringList& list,
+                                     bool firstRowHoldsNames, int encoding) {
   PrepareImporter(type, fileName, xmlDataLocation, password, dataSource, nullptr, encoding);
   return FImporter->GetColumnNames(list, firstRowHoldsNames);
 }
@@ -206,7 +211,8 @@ void TImportEngine::GetDataSources(int type, const QString& fileName, const QStr
     list = reader.GetSheetNames();
     return;
   }
-  throw Exception(QStringLiteral("%1 import is not available on this platform").arg(ImportTypeShortName(type)));
+  throw Exception(
+      QStringLiteral("%1 import is not available on this platform").arg(ImportTypeShortName(type)));
 }
 
 void TImportEngine::SetColumnMap(const TImportTargetColumns* targetColumns) {
@@ -221,6 +227,10 @@ void TImportEngine::Cancel() {
   if (FImporter) FImporter->Cancel();
 }
 
-int TImportEngine::GetTotalRecordCount() const { return FImporter ? int(FImporter->TotalRecCount) : -1; }
+int TImportEngine::GetTotalRecordCount() const {
+  return FImporter ? int(FImporter->TotalRecCount) : -1;
+}
 
-QString TImportEngine::GetLastError() const { return FImporter ? FImporter->LastErrorText : QString(); }
+QString TImportEngine::GetLastError() const {
+  return FImporter ? FImporter->LastErrorText : QString();
+}

@@ -125,7 +125,8 @@ void TQImportValueConverter::ToTime(const QString& text, QTime& time, QString& f
   ConvertFailed(text, "time");
 }
 
-void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime& time, QString& fraction) const {
+void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime& time,
+                                        QString& fraction) const {
   const QString s = text.trimmed();
   fraction.clear();
   if (!FFormats->DateTimeFormat.isEmpty()) {
@@ -303,7 +304,8 @@ void TQImport3::PostToDataSet(TQImportRow& row) {
       field->Clear();
       continue;
     }
-    field->SetAsVariant(converter.ToVariant(value.Text, DataSetFieldTypes.value(field->FieldName(), field->DataType())));
+    field->SetAsVariant(
+        converter.ToVariant(value.Text, DataSetFieldTypes.value(field->FieldName(), field->DataType())));
   }
   DataSet->Post();
   if (OnAfterPost) OnAfterPost(this);
@@ -368,10 +370,12 @@ bool TQImportTextReader::Fill() {
     FPos = 0;
     const QByteArray chunk = FFile->read(kChunkSize);
     if (chunk.isEmpty() && FFile->error() != QFileDevice::NoError)
-      throw EFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(FFile->fileName(), FFile->errorString()));
+      throw EFileError(
+          QStringLiteral("Cannot read file \"%1\": %2").arg(FFile->fileName(), FFile->errorString()));
     FPending += chunk;
     FAtEnd = FFile->atEnd() || chunk.isEmpty();
-    const qsizetype used = DecodeCodePageChunk(FPending.constData(), FPending.size(), FCodePage, FAtEnd, FBuffer);
+    const qsizetype used =
+        DecodeCodePageChunk(FPending.constData(), FPending.size(), FCodePage, FAtEnd, FBuffer);
     if (used < 0) throw EFileError(QStringLiteral("Unsupported code page %1").arg(FCodePage));
     FPending.remove(0, used);
   }
@@ -420,7 +424,9 @@ void TQImport3ASCII::OpenSource() {
   FBroken = false;
 }
 
-void TQImport3ASCII::CloseSource() { FReader.reset(); }
+void TQImport3ASCII::CloseSource() {
+  FReader.reset();
+}
 
 bool TQImport3ASCII::ReadRecord(qint64& lineNumber) {
   if (!FReader || FBroken) return false;
@@ -450,14 +456,16 @@ bool TQImport3ASCII::ReadDelimited() {
   if (!FReader->Peek(c)) return false;
   const qint64 startLine = FReader->Line();
   QString field;
-  bool quoted = false;       // inside a quoted part
-  bool wasQuoted = false;    // the field began with a quote
+  bool quoted = false;     // inside a quoted part
+  bool wasQuoted = false;  // the field began with a quote
   bool fieldStarted = false;
   while (true) {
     if (!FReader->Next(c)) {
       if (quoted) {
         FBroken = true;
-        AddError(QStringLiteral("Unterminated quoted field starting at line %1 of \"%2\"").arg(startLine).arg(FileName));
+        AddError(QStringLiteral("Unterminated quoted field starting at line %1 of \"%2\"")
+                     .arg(startLine)
+                     .arg(FileName));
         return false;
       }
       break;
@@ -584,8 +592,7 @@ bool TQImport3XMLDoc::ReadRecord(qint64& lineNumber) {
     if (!IsRecordPath()) continue;
     lineNumber = FXml->lineNumber();
     if (DataLocation == tlAttributes) {
-      for (const QXmlStreamAttribute& attribute : FXml->attributes())
-      {
+      for (const QXmlStreamAttribute& attribute : FXml->attributes()) {
         FKeys << attribute.qualifiedName().toString();
         FValues.insert(FKeys.last(), attribute.value().toString());
       }
@@ -656,7 +663,9 @@ void TQImport3DBF::OpenSource() {
   if (!FFile->open(QIODevice::ReadOnly))
     throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, FFile->errorString()));
   const QByteArray header = FFile->read(32);
-  const auto invalid = [this] { return EFileError(QStringLiteral("\"%1\" is not a valid DBF file").arg(FileName)); };
+  const auto invalid = [this] {
+    return EFileError(QStringLiteral("\"%1\" is not a valid DBF file").arg(FileName));
+  };
   if (header.size() < 32) throw invalid();
   FRecordCount = LittleEndian(header, 4, 4);
   const int headerSize = int(LittleEndian(header, 8, 2));
@@ -688,7 +697,9 @@ void TQImport3DBF::OpenSource() {
   }
 }
 
-void TQImport3DBF::CloseSource() { FFile.reset(); }
+void TQImport3DBF::CloseSource() {
+  FFile.reset();
+}
 
 bool TQImport3DBF::ReadRecord(qint64& lineNumber) {
   while (FFile && FRecordIndex < FRecordCount) {
@@ -712,12 +723,15 @@ QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
       case 'D': {
         const QByteArray d = raw.trimmed();
         if (d.size() != 8) return QString();
-        return QStringLiteral("%1-%2-%3").arg(QString::fromLatin1(d.left(4)), QString::fromLatin1(d.mid(4, 2)),
-                                               QString::fromLatin1(d.mid(6, 2)));
+        return QStringLiteral("%1-%2-%3")
+            .arg(QString::fromLatin1(d.left(4)), QString::fromLatin1(d.mid(4, 2)),
+                 QString::fromLatin1(d.mid(6, 2)));
       }
       case 'L': {
         const char c = raw.isEmpty() ? '?' : char(toupper(raw.at(0)));
-        return c == 'T' || c == 'Y' ? QStringLiteral("T") : c == 'F' || c == 'N' ? QStringLiteral("F") : QString();
+        return c == 'T' || c == 'Y'   ? QStringLiteral("T")
+               : c == 'F' || c == 'N' ? QStringLiteral("F")
+                                      : QString();
       }
       case 'N':
       case 'F':
@@ -819,7 +833,8 @@ std::vector<TQImport3Xlsx::TSheet> TQImport3Xlsx::ReadWorkbook(zip_t* archive) {
   QXmlStreamReader rels(ReadZipEntry(archive, QStringLiteral("xl/_rels/workbook.xml.rels"), FileName));
   while (!rels.atEnd())
     if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship")
-      targets.insert(rels.attributes().value(QLatin1String("Id")).toString(), rels.attributes().value(QLatin1String("Target")).toString());
+      targets.insert(rels.attributes().value(QLatin1String("Id")).toString(),
+                     rels.attributes().value(QLatin1String("Target")).toString());
   std::vector<TSheet> sheets;
   QXmlStreamReader workbook(ReadZipEntry(archive, QStringLiteral("xl/workbook.xml"), FileName));
   while (!workbook.atEnd()) {
@@ -853,7 +868,8 @@ void TQImport3Xlsx::OpenSource() {
     sheet = nullptr;
     for (const TSheet& s : sheets)
       if (s.Name == SheetName) sheet = &s;
-    if (!sheet) throw Exception(QStringLiteral("The workbook \"%1\" has no sheet \"%2\"").arg(FileName, SheetName));
+    if (!sheet)
+      throw Exception(QStringLiteral("The workbook \"%1\" has no sheet \"%2\"").arg(FileName, SheetName));
   }
   FSharedStrings.clear();
   QXmlStreamReader strings(ReadZipEntry(archive, QStringLiteral("xl/sharedStrings.xml"), FileName));
@@ -881,7 +897,8 @@ void TQImport3Xlsx::OpenSource() {
   while (!styles.atEnd()) {
     const auto token = styles.readNext();
     if (token == QXmlStreamReader::StartElement && styles.name() == u"numFmt") {
-      formats.insert(styles.attributes().value(QLatin1String("numFmtId")).toInt(), styles.attributes().value(QLatin1String("formatCode")).toString());
+      formats.insert(styles.attributes().value(QLatin1String("numFmtId")).toInt(),
+                     styles.attributes().value(QLatin1String("formatCode")).toString());
     } else if (token == QXmlStreamReader::StartElement && styles.name() == u"cellXfs") {
       inCellXfs = true;
     } else if (token == QXmlStreamReader::EndElement && styles.name() == u"cellXfs") {
@@ -895,7 +912,8 @@ void TQImport3Xlsx::OpenSource() {
     }
   }
   FSheetXml = ReadZipEntry(archive, sheet->Path, FileName);
-  if (FSheetXml.isEmpty()) throw EFileError(QStringLiteral("\"%1\" lacks the sheet %2").arg(FileName, sheet->Name));
+  if (FSheetXml.isEmpty())
+    throw EFileError(QStringLiteral("\"%1\" lacks the sheet %2").arg(FileName, sheet->Name));
   FXml = std::make_unique<QXmlStreamReader>(FSheetXml);
 }
 
@@ -909,13 +927,15 @@ QString TQImport3Xlsx::CellText(const QString& type, const QString& style, const
     bool ok = false;
     const int index = raw.toInt(&ok);
     if (!ok || index < 0 || index >= FSharedStrings.size())
-      throw EConvertError(QStringLiteral("The workbook \"%1\" refers to a shared text it lacks").arg(FileName));
+      throw EConvertError(
+          QStringLiteral("The workbook \"%1\" refers to a shared text it lacks").arg(FileName));
     return FSharedStrings.at(index);
   }
   if (type == u"b") return raw == u"1" ? QStringLiteral("1") : QStringLiteral("0");
   if (!type.isEmpty() && type != u"n") return raw;  // str, inlineStr, e, d
   const int styleIndex = style.toInt();
-  if (raw.isEmpty() || styleIndex < 0 || size_t(styleIndex) >= FDateStyles.size() || !FDateStyles[size_t(styleIndex)])
+  if (raw.isEmpty() || styleIndex < 0 || size_t(styleIndex) >= FDateStyles.size() ||
+      !FDateStyles[size_t(styleIndex)])
     return raw;
   bool ok = false;
   const double serial = raw.toDouble(&ok);
@@ -1005,6 +1025,7 @@ std::unique_ptr<TQImport3> CreateImporter(int importType) {
     case itXLSX:
       return std::make_unique<TQImport3Xlsx>();
     default:
-      throw Exception(QStringLiteral("%1 import is not available on this platform").arg(ImportTypeShortName(importType)));
+      throw Exception(
+          QStringLiteral("%1 import is not available on this platform").arg(ImportTypeShortName(importType)));
   }
 }

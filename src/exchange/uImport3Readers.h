@@ -82,8 +82,8 @@ class TQImportValueConverter {
 class TQImportRow {
  public:
   struct TValue {
-    QString Name;   // the target column
-    QString Text;   // after the column's replacements
+    QString Name;          // the target column
+    QString Text;          // after the column's replacements
     bool Missing = false;  // the source record has no such column
   };
   std::vector<TValue> Values;

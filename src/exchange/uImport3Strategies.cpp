@@ -31,7 +31,8 @@ TQImportRowExtractSource::TQImportRowExtractSource(const TQImportFormats* format
 TQImportRowExtractSource::~TQImportRowExtractSource() = default;
 
 TExtractColumnDef* TQImportRowExtractSource::AddImportColumn(const QString& name, TFieldType dataType,
-                                                             const QString& sqlName, bool isKey, bool emptyAsNull) {
+                                                             const QString& sqlName, bool isKey,
+                                                             bool emptyAsNull) {
   FEmptyAsNull.push_back(emptyAsNull);
   return AddColumn(name, dataType, sqlName, isKey);
 }
@@ -96,7 +97,9 @@ QString TQImportRowExtractSource::GetAsString(int index) const {
   return Text(index, missing);
 }
 
-QString TQImportRowExtractSource::GetAsWideString(int index) const { return GetAsString(index); }
+QString TQImportRowExtractSource::GetAsWideString(int index) const {
+  return GetAsString(index);
+}
 
 int TQImportRowExtractSource::GetAsInteger(int index) const {
   const qint64 value = GetAsInt64(index);
@@ -120,7 +123,9 @@ bool TQImportRowExtractSource::GetAsBoolean(int index) const {
   return FConverter.ToBoolean(Text(index, missing));
 }
 
-QByteArray TQImportRowExtractSource::GetAsBytes(int index) const { return GetAsString(index).toUtf8(); }
+QByteArray TQImportRowExtractSource::GetAsBytes(int index) const {
+  return GetAsString(index).toUtf8();
+}
 
 QString TQImportRowExtractSource::GetAsDecimalText(int index) const {
   bool missing = false;
@@ -136,7 +141,9 @@ QVariant TQImportRowExtractSource::GetAsVariant(int index) const {
 // --- TCustomImportStrategy
 
 TCustomImportStrategy::TCustomImportStrategy(const QString& tableName, TExtractImp* extractImp)
-    : FExtractImp(extractImp), FTableName(tableName), FRowSource(std::make_unique<TQImportRowExtractSource>(nullptr)) {
+    : FExtractImp(extractImp),
+      FTableName(tableName),
+      FRowSource(std::make_unique<TQImportRowExtractSource>(nullptr)) {
   VG_ASSERT(!tableName.isEmpty(), "uImport3Strategies: an import strategy needs a table name");
   VG_ASSERT(extractImp, "uImport3Strategies: an import strategy needs an extract implementation");
 }
@@ -175,7 +182,9 @@ void TCustomImportStrategy::HandleRow(TQImport3* importer, TQImportRow& row) {
   }
 }
 
-void TCustomImportStrategy::ProcessRow(const TQImportRow&, int) { ++FProcessedNumber; }
+void TCustomImportStrategy::ProcessRow(const TQImportRow&, int) {
+  ++FProcessedNumber;
+}
 
 void TCustomImportStrategy::HandleError(const TQImportRow&, const Exception& error) {
   FImporter->AddError(error.Message());
@@ -210,7 +219,9 @@ void TCustomInsertImportStrategy::AfterImport(TQImport3* importer) {
   Commit();
 }
 
-bool TCustomInsertImportStrategy::CanBindValues() { return true; }
+bool TCustomInsertImportStrategy::CanBindValues() {
+  return true;
+}
 
 QString TCustomInsertImportStrategy::BuildStatement(TParams*) {
   return BuildInsertStatement(GetRowSource(), GetTableName(), FExtractImp);
@@ -273,8 +284,8 @@ void TCustomInsertImportStrategy::AfterError() {
 
 // --- TInsertImportStrategy
 
-TInsertImportStrategy::TInsertImportStrategy(const QString& tableName, int commitInterval, TEngConnection* connection,
-                                             TExtractImp* extractImp)
+TInsertImportStrategy::TInsertImportStrategy(const QString& tableName, int commitInterval,
+                                             TEngConnection* connection, TExtractImp* extractImp)
     : TCustomInsertImportStrategy(tableName, connection, extractImp), FCommitInterval(commitInterval) {}
 
 bool TInsertImportStrategy::IsCommitDue(int rowCounter) {
@@ -291,23 +302,25 @@ QString TUpsertImportStrategy::BuildStatement(TParams*) {
   return FExtractImp->GetUpsertStatement(GetRowSource(), GetTableName());
 }
 
-bool TUpsertImportStrategy::CanBindValues() { return !FExtractImp->IsUpsertMultiStatement(); }
+bool TUpsertImportStrategy::CanBindValues() {
+  return !FExtractImp->IsUpsertMultiStatement();
+}
 
 // --- File-name strategies
 
-TGenerateTempFileNameStrategy::TGenerateTempFileNameStrategy() : TGenerateStaticFileNameStrategy(CreateTempFileName()) {}
+TGenerateTempFileNameStrategy::TGenerateTempFileNameStrategy()
+    : TGenerateStaticFileNameStrategy(CreateTempFileName()) {}
 
-TGenerateTempFileNameStrategy::~TGenerateTempFileNameStrategy() { QFile::remove(CurrentName()); }
+TGenerateTempFileNameStrategy::~TGenerateTempFileNameStrategy() {
+  QFile::remove(CurrentName());
+}
 
 // --- TBulkInsertImportStrategy
 
-TBulkInsertImportStrategy::TBulkInsertImportStrategy(const QString& tableName, int batchSize,
-                                                     const QString& encodingName,
-                                                     TGenerateFileNameStrategy* dataFileStrategy,
-                                                     TExecuteBulkInsertCommandStrategy* loader,
-                                                     const QString& blobFolder,
-                                                     TGenerateBlobFileNameStrategy* blobStrategy,
-                                                     TExtractImp* extractImp)
+TBulkInsertImportStrategy::TBulkInsertImportStrategy(
+    const QString& tableName, int batchSize, const QString& encodingName,
+    TGenerateFileNameStrategy* dataFileStrategy, TExecuteBulkInsertCommandStrategy* loader,
+    const QString& blobFolder, TGenerateBlobFileNameStrategy* blobStrategy, TExtractImp* extractImp)
     : TCustomImportStrategy(tableName, extractImp),
       FExtractor(std::make_unique<TBulkInsertDataExtractor>(extractImp, blobStrategy, blobFolder)),
       FLoader(loader),
@@ -339,7 +352,8 @@ void TBulkInsertImportStrategy::CloseDataFile() {
 
 void TBulkInsertImportStrategy::LoadBatch() {
   QStringList columns;
-  for (int i = 0; i < GetRowSource()->GetColumnCount(); ++i) columns << GetRowSource()->GetColumnDef(i)->SQLName;
+  for (int i = 0; i < GetRowSource()->GetColumnCount(); ++i)
+    columns << GetRowSource()->GetColumnDef(i)->SQLName;
   FLoader->Execute(columns, GetTableName(), FEncodingName, FDataFileStrategy->CurrentName());
   ++FLoadCount;
   DoCommitted();

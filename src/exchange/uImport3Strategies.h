@@ -47,7 +47,10 @@ class TQImportRowExtractSource : public TExtractSource {
   // value otherwise; a null text of the formats is NULL either way).
   TExtractColumnDef* AddImportColumn(const QString& name, TFieldType dataType, const QString& sqlName,
                                      bool isKey, bool emptyAsNull);
-  void SetFormats(const TQImportFormats* formats) { FConverter = TQImportValueConverter(formats); FFormats = formats; }
+  void SetFormats(const TQImportFormats* formats) {
+    FConverter = TQImportValueConverter(formats);
+    FFormats = formats;
+  }
   void SetRow(const TQImportRow* row);
 
   int GetRecordCount() const override { return FRow ? 1 : 0; }
@@ -130,7 +133,10 @@ class TCustomInsertImportStrategy : public TCustomImportStrategy {
   void AfterImport(TQImport3* importer) override;
 
  protected:
-  virtual bool IsCommitDue(int rowCounter) { (void)rowCounter; return false; }
+  virtual bool IsCommitDue(int rowCounter) {
+    (void)rowCounter;
+    return false;
+  }
   // The statement of the row source's record.
   virtual QString BuildStatement(TParams* params);
   // Whether values may be bound: false where the statement is a block that runs texts.
@@ -204,9 +210,9 @@ class TBulkInsertImportStrategy : public TCustomImportStrategy {
  public:
   // The loader, the file-name strategies and the extract implementation are not owned.
   TBulkInsertImportStrategy(const QString& tableName, int batchSize, const QString& encodingName,
-                            TGenerateFileNameStrategy* dataFileStrategy, TExecuteBulkInsertCommandStrategy* loader,
-                            const QString& blobFolder, TGenerateBlobFileNameStrategy* blobStrategy,
-                            TExtractImp* extractImp);
+                            TGenerateFileNameStrategy* dataFileStrategy,
+                            TExecuteBulkInsertCommandStrategy* loader, const QString& blobFolder,
+                            TGenerateBlobFileNameStrategy* blobStrategy, TExtractImp* extractImp);
   ~TBulkInsertImportStrategy() override;
 
   int GetBatchSize() const { return FBatchSize; }

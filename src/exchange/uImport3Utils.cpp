@@ -22,7 +22,9 @@ QString CountLine(const QString& label, qint64 count) {
   return label.leftJustified(19, u' ') + u' ' + QString::number(count);
 }
 
-bool HasWildcards(const QString& name) { return name.contains(u'*') || name.contains(u'?'); }
+bool HasWildcards(const QString& name) {
+  return name.contains(u'*') || name.contains(u'?');
+}
 
 // The files a name or mask stands for, each with the mask's folder in front.
 QStringList SourceFiles(const QString& fileNameOrMask) {
@@ -69,12 +71,14 @@ void AddTargetColumnDefs(const TImportTargetColumns* targetColumns, TQImportRowE
   }
 }
 
-TImportRunResult RunImport(int strategyKind, TImportEngine* engine, TEngConnection* connection, TLogger* logger,
-                           TExecuteBulkInsertCommandStrategy* loader, TExtractImp* extractImp,
-                           const TImportTargetColumns* targetColumns, const QString& tableName, int xmlDataLocation,
-                           int encoding, const QString& password, const QString& dataSource,
-                           const QString& fileNameOrMask, int importType) {
-  VG_ASSERT(engine && extractImp && targetColumns, "uImport3Utils: RunImport needs an engine, a dialect and columns");
+TImportRunResult RunImport(int strategyKind, TImportEngine* engine, TEngConnection* connection,
+                           TLogger* logger, TExecuteBulkInsertCommandStrategy* loader,
+                           TExtractImp* extractImp, const TImportTargetColumns* targetColumns,
+                           const QString& tableName, int xmlDataLocation, int encoding,
+                           const QString& password, const QString& dataSource, const QString& fileNameOrMask,
+                           int importType) {
+  VG_ASSERT(engine && extractImp && targetColumns,
+            "uImport3Utils: RunImport needs an engine, a dialect and columns");
   if (!logger) logger = NullLogger();
   const TImportOptions* options = engine->GetOptions();
   const bool upsert = extractImp->SupportsUpsert() && options->UpdateExisting == 1;
@@ -115,7 +119,8 @@ TImportRunResult RunImport(int strategyKind, TImportEngine* engine, TEngConnecti
       UnquoteQualifiedName(tableName, extractImp->GetOpenQuoteChar(), extractImp->GetCloseQuoteChar());
   TImportRunResult result;
   for (const QString& source : sources) {
-    logger->WriteSection(QStringLiteral("Importing from ") + source + QStringLiteral(" to table ") + plainTable);
+    logger->WriteSection(QStringLiteral("Importing from ") + source + QStringLiteral(" to table ") +
+                         plainTable);
     logger->WriteEntryEx(QStringLiteral("Started"), true, QStringLiteral("\r\n\r\n"));
     ++result.Sources;
     try {
@@ -130,7 +135,8 @@ TImportRunResult RunImport(int strategyKind, TImportEngine* engine, TEngConnecti
     const auto* insert = dynamic_cast<const TCustomInsertImportStrategy*>(strategy.get());
     const bool rolledBack = insert && insert->GetRolledBack();
     // Rows handed to the strategy less those it could not write (a reading error is no row).
-    const qint64 written = rolledBack ? 0 : qMax<qint64>(0, engine->GetAction1Count() - strategy->GetFailedRows());
+    const qint64 written =
+        rolledBack ? 0 : qMax<qint64>(0, engine->GetAction1Count() - strategy->GetFailedRows());
     logger->WriteEntryEx(QStringLiteral("Finished"), true, QStringLiteral("\r\n\r\n"));
     logger->WriteEntryEx(CountLine(QStringLiteral("Imported row count:"), written), false);
     logger->WriteEntryEx(CountLine(QStringLiteral("Error count:"), errors), false);
@@ -160,14 +166,17 @@ void ViewSourceData(const QStringList& sourceColumns, TImportEngine* engine, int
   engine->GetOptions()->ImportAll = false;
   engine->GetOptions()->RecordCount = rowCount;
   engine->SetColumnMap(&columns);
-  engine->Import(importType, &strategy, xmlDataLocation, password, dataSource, nullptr, &columns, encoding, fileName);
+  engine->Import(importType, &strategy, xmlDataLocation, password, dataSource, nullptr, &columns, encoding,
+                 fileName);
   memoryTable->First();
 }
 
 void PreviewImport(const TImportTargetColumns* targetColumns, TImportEngine* engine, int importType,
                    const TDataFormats* dataFormats, int rowCount, TDataSet* memoryTable, int xmlDataLocation,
-                   int encoding, const QString& password, const QString& dataSource, const QString& fileName) {
-  VG_ASSERT(targetColumns && engine && memoryTable, "uImport3Utils: PreviewImport needs columns, engine and table");
+                   int encoding, const QString& password, const QString& dataSource,
+                   const QString& fileName) {
+  VG_ASSERT(targetColumns && engine && memoryTable,
+            "uImport3Utils: PreviewImport needs columns, engine and table");
   QHash<QString, TFieldType> types;
   for (int i = 0; i < targetColumns->Count(); ++i) {
     const TImportTargetColumn* column = targetColumns->Item(i);
@@ -181,8 +190,8 @@ void PreviewImport(const TImportTargetColumns* targetColumns, TImportEngine* eng
   engine->GetOptions()->RecordCount = rowCount;
   engine->SetColumnMap(targetColumns);
   if (dataFormats) engine->GetDataFormats()->Assign(dataFormats);
-  engine->Import(importType, &strategy, xmlDataLocation, password, dataSource, nullptr, targetColumns, encoding,
-                 fileName);
+  engine->Import(importType, &strategy, xmlDataLocation, password, dataSource, nullptr, targetColumns,
+                 encoding, fileName);
   if (!engine->GetErrors().isEmpty()) {
     QStringList lines;
     for (const QString& error : engine->GetErrors()) lines << error.trimmed();
@@ -193,7 +202,8 @@ void PreviewImport(const TImportTargetColumns* targetColumns, TImportEngine* eng
 
 // --- TImportFromClipboardOperation
 
-TImportFromClipboardOperation::TImportFromClipboardOperation(TEngConnection* connection, TExtractImp* extractImp,
+TImportFromClipboardOperation::TImportFromClipboardOperation(TEngConnection* connection,
+                                                             TExtractImp* extractImp,
                                                              const QString& tableName,
                                                              const TImportTargetColumns* targetColumns)
     : FConnection(connection),
@@ -227,7 +237,8 @@ void TImportFromClipboardOperation::Execute() {
   {
     QFile file(fileName);
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
+        !file.flush())
       throw EFileError(QStringLiteral("Cannot write the file \"%1\"").arg(fileName));
   }
   TImportTargetColumns columns;

@@ -47,11 +47,12 @@ void AddTargetColumnDefs(const TImportTargetColumns* targetColumns, TQImportRowE
 // in batches of 5000 rows, or, when no loader is given, one statement per row committed every
 // 5000 rows. Another kind raises "Unsupported import strategy". An error that ends a source ends
 // the run; it is logged and raised.
-TImportRunResult RunImport(int strategyKind, TImportEngine* engine, TEngConnection* connection, TLogger* logger,
-                           TExecuteBulkInsertCommandStrategy* loader, TExtractImp* extractImp,
-                           const TImportTargetColumns* targetColumns, const QString& tableName, int xmlDataLocation,
-                           int encoding, const QString& password, const QString& dataSource,
-                           const QString& fileNameOrMask, int importType);
+TImportRunResult RunImport(int strategyKind, TImportEngine* engine, TEngConnection* connection,
+                           TLogger* logger, TExecuteBulkInsertCommandStrategy* loader,
+                           TExtractImp* extractImp, const TImportTargetColumns* targetColumns,
+                           const QString& tableName, int xmlDataLocation, int encoding,
+                           const QString& password, const QString& dataSource, const QString& fileNameOrMask,
+                           int importType);
 
 // Reads the first rows of the source into the memory table: one text field "FIELD_<i>" per
 // source column entry, labelled with its caption. Errors are not reported.
@@ -70,7 +71,8 @@ void PreviewImport(const TImportTargetColumns* targetColumns, TImportEngine* eng
 class TImportFromClipboardOperation : public TCancellableOperation {
  public:
   using TImportStartedEvent = std::function<void(TImportFromClipboardOperation*, int totalRecordCount)>;
-  using TImportErrorEvent = std::function<void(TImportFromClipboardOperation*, const QString& text, bool& abort)>;
+  using TImportErrorEvent =
+      std::function<void(TImportFromClipboardOperation*, const QString& text, bool& abort)>;
   // The connection, extract implementation and target columns are not owned.
   TImportFromClipboardOperation(TEngConnection* connection, TExtractImp* extractImp, const QString& tableName,
                                 const TImportTargetColumns* targetColumns);
@@ -79,7 +81,10 @@ class TImportFromClipboardOperation : public TCancellableOperation {
   TImportStartedEvent OnImportStarted;
   TImportErrorEvent OnImportError;
   // The text to import; the clipboard's text when not set.
-  void SetText(const QString& text) { FText = text; FHasText = true; }
+  void SetText(const QString& text) {
+    FText = text;
+    FHasText = true;
+  }
   TImportEngine* GetEngine() const { return FEngine.get(); }
   const TImportRunResult& GetResult() const { return FResult; }
 

@@ -61,7 +61,9 @@ QString CsvText() {
       "4,Ça va,\\ back\\slash,12345678901234.5678,2024-12-01\r\n");
 }
 
-QByteArray Utf8WithBom(const QString& text) { return QByteArray("\xEF\xBB\xBF") + text.toUtf8(); }
+QByteArray Utf8WithBom(const QString& text) {
+  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
 
 // A decimal text without trailing zeros after the point ("1234.5000" -> "1234.5", "0.000" -> "0").
 QString PlainDecimal(QString text) {
@@ -139,8 +141,9 @@ class ImportTest : public ::testing::Test {
     side->Kind = kind;
     if (kind == u"sqlite") {
       FSqlite = ConnectSQLiteFile(FilePath(QStringLiteral("target.db")));
-      FSqlite->ExecSQL(QStringLiteral(
-          "CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(200), note VARCHAR(500), amount TEXT, born DATE)"));
+      FSqlite->ExecSQL(
+          QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(200), note VARCHAR(500), "
+                         "amount TEXT, born DATE)"));
       side->Connection = FSqlite.get();
       FVersion = VersionOf(FSqlite.get());
       side->ExtractImp = std::make_unique<TSlExtractImp>(FVersion.get(), nullptr);
@@ -150,8 +153,9 @@ class ImportTest : public ::testing::Test {
       if (!FPg) return nullptr;
       FPg->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS imp_test CASCADE"));
       FPg->ExecSQL(QStringLiteral("CREATE SCHEMA imp_test"));
-      FPg->ExecSQL(QStringLiteral("CREATE TABLE imp_test.items (id integer PRIMARY KEY, name varchar(200), note "
-                                  "varchar(500), amount numeric(30,4), born date)"));
+      FPg->ExecSQL(
+          QStringLiteral("CREATE TABLE imp_test.items (id integer PRIMARY KEY, name varchar(200), note "
+                         "varchar(500), amount numeric(30,4), born date)"));
       FCleanups.push_back([this] { FPg->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS imp_test CASCADE")); });
       side->Connection = FPg.get();
       FVersion = VersionOf(FPg.get());
@@ -165,9 +169,10 @@ class ImportTest : public ::testing::Test {
       FMy->ApplyOptions(&options);
       FMy->Connect();
       FMy->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS imp_items"));
-      FMy->ExecSQL(QStringLiteral("CREATE TABLE imp_items (id int PRIMARY KEY, name varchar(200), note "
-                                  "varchar(500), amount decimal(30,4), born date) ENGINE=InnoDB "
-                                  "DEFAULT CHARSET=utf8mb4"));
+      FMy->ExecSQL(
+          QStringLiteral("CREATE TABLE imp_items (id int PRIMARY KEY, name varchar(200), note "
+                         "varchar(500), amount decimal(30,4), born date) ENGINE=InnoDB "
+                         "DEFAULT CHARSET=utf8mb4"));
       FCleanups.push_back([this] { FMy->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS imp_items")); });
       side->Connection = FMy.get();
       FVersion = VersionOf(FMy.get());
@@ -176,8 +181,9 @@ class ImportTest : public ::testing::Test {
     } else if (kind == u"firebird") {
       if (qEnvironmentVariable("DB2PCP_TEST_FB_HOST").isEmpty()) return nullptr;
       FFb = std::make_unique<TIbFbScratchDatabase>(
-          3, QStringList{QStringLiteral("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(200), "
-                                        "NOTE VARCHAR(500), AMOUNT NUMERIC(18,4), BORN DATE)")});
+          3, QStringList{
+                 QStringLiteral("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(200), "
+                                "NOTE VARCHAR(500), AMOUNT NUMERIC(18,4), BORN DATE)")});
       side->Connection = FFb->Admin();
       FVersion = VersionOf(FFb->Admin());
       side->ExtractImp = std::make_unique<TIbFbExtractImp>(FVersion.get(), nullptr);
@@ -198,8 +204,8 @@ class ImportTest : public ::testing::Test {
     AutoFillMapByIndex(&columns, sourceColumns);
     Engine.SetColumnMap(&columns);
     Engine.GetOptions()->SkipCount = 1;
-    return RunImport(kind, &Engine, side.Connection, logger, nullptr, side.ExtractImp.get(), &columns, side.Table, 0,
-                     encoding, QString(), QString(), fileName, itCSV);
+    return RunImport(kind, &Engine, side.Connection, logger, nullptr, side.ExtractImp.get(), &columns,
+                     side.Table, 0, encoding, QString(), QString(), fileName, itCSV);
   }
 
   QString Folder;
@@ -292,7 +298,8 @@ TEST(ImportCommonTest, ColumnMapFileRoundTripsAndRestoresOnlyKnownColumns) {
     LoadColumnMapFile(&other, QDir(dir.path()).filePath(QStringLiteral("bad.cmf")));
     FAIL() << "a broken file must not load";
   } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error load columns map from "))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error load columns map from ")))
+        << e.Message().toStdString();
   }
 }
 
@@ -361,7 +368,8 @@ TEST(ImportCommonTest, ValuesConvertExactlyOrFail) {
   formats.ShortDateFormat = QStringLiteral("dd.MM.yyyy");
   TQImportValueConverter c(&formats);
   EXPECT_EQ(c.ToDecimalText(QStringLiteral("1.234.567,8900")), QStringLiteral("1234567.8900"));
-  EXPECT_EQ(c.ToDecimalText(QStringLiteral("-0,000000000000000000001")), QStringLiteral("-0.000000000000000000001"));
+  EXPECT_EQ(c.ToDecimalText(QStringLiteral("-0,000000000000000000001")),
+            QStringLiteral("-0.000000000000000000001"));
   EXPECT_THROW(c.ToDecimalText(QStringLiteral("12abc")), EConvertError);
   EXPECT_THROW(c.ToInteger(QStringLiteral("12,5")), EConvertError);
   EXPECT_EQ(c.ToDate(QStringLiteral("03.04.2021")), QDate(2021, 4, 3));
@@ -403,7 +411,8 @@ TEST_F(ImportTest, Latin1TextUnderAnsiAndFixedWidthColumns) {
 
   // Fixed-width columns: offset;width from 0, blanks around a value dropped.
   const QString fixed = FilePath(QStringLiteral("fixed.txt"));
-  WriteFile(fixed, QStringLiteral("10   Zoë       7.25  2001-05-06\n11   Kai       -3    2002-07-08\n").toUtf8());
+  WriteFile(fixed,
+            QStringLiteral("10   Zoë       7.25  2001-05-06\n11   Kai       -3    2002-07-08\n").toUtf8());
   side->Connection->ExecSQL(QStringLiteral("DELETE FROM items"));
   TImportTargetColumns columns;
   side->FillColumns(columns);
@@ -437,8 +446,8 @@ TEST_F(ImportTest, BadRowIsLoggedWithItsLineAndTheOthersAreWritten) {
   EXPECT_EQ(result.Read, 5);
   EXPECT_EQ(result.Written, 4);
   EXPECT_EQ(result.Failed, 1);
-  EXPECT_EQ(side->Rows(QStringLiteral("id")),
-            (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("5")}));
+  EXPECT_EQ(side->Rows(QStringLiteral("id")), (QStringList{QStringLiteral("1"), QStringLiteral("2"),
+                                                           QStringLiteral("3"), QStringLiteral("5")}));
   const QString log = ReadText(logName);
   EXPECT_TRUE(log.startsWith(QString(80, u'*') + QStringLiteral("\r\n* Importing from ") + file +
                              QStringLiteral(" to table items\r\n") + QString(80, u'*')))
@@ -453,7 +462,8 @@ TEST_F(ImportTest, BadRowIsLoggedWithItsLineAndTheOthersAreWritten) {
 
 TEST_F(ImportTest, RollbackOnErrorKeepsNoRow) {
   const QString file = FilePath(QStringLiteral("bad.csv"));
-  WriteFile(file, QStringLiteral("id,name,note,amount,born\n1,a,,1,2000-01-01\n2,b,,2,2000-02-30\n3,c,,3,2000-01-03\n")
+  WriteFile(file, QStringLiteral(
+                      "id,name,note,amount,born\n1,a,,1,2000-01-01\n2,b,,2,2000-02-30\n3,c,,3,2000-01-03\n")
                       .toUtf8());
   auto side = OpenSide(QStringLiteral("sqlite"));
   Engine.GetOptions()->RollbackOnError = true;
@@ -476,16 +486,16 @@ TEST_F(ImportTest, MaskImportsEveryMatchingFileIntoOneLog) {
   const QString logName = FilePath(QStringLiteral("mask.log"));
   Engine.GetOptions()->EffectiveLogFileName = logName;
   std::unique_ptr<TLogger> logger = CreateImportLogger(Engine.GetOptions());
-  const TImportRunResult result = Import(*side, FilePath(QStringLiteral("part*.csv")), teUTF8, logger.get(), iskStatements,
-                                          FilePath(QStringLiteral("part1.csv")));
+  const TImportRunResult result = Import(*side, FilePath(QStringLiteral("part*.csv")), teUTF8, logger.get(),
+                                         iskStatements, FilePath(QStringLiteral("part1.csv")));
   logger.reset();
   EXPECT_EQ(result.Sources, 3);
   EXPECT_EQ(result.Written, 3);
   EXPECT_EQ(Engine.GetErrorTotal(), 3);
   EXPECT_EQ(ReadText(logName).count(QStringLiteral("* Importing from ")), 3);
 
-  const TImportRunResult none = Import(*side, FilePath(QStringLiteral("nothing*.csv")), teUTF8, nullptr, iskStatements,
-                                          FilePath(QStringLiteral("part1.csv")));
+  const TImportRunResult none = Import(*side, FilePath(QStringLiteral("nothing*.csv")), teUTF8, nullptr,
+                                       iskStatements, FilePath(QStringLiteral("part1.csv")));
   EXPECT_EQ(none.Sources, 0);
 }
 
@@ -517,8 +527,8 @@ TEST_F(ImportTest, PreviewConvertsAndReportsEveryError) {
     EXPECT_EQ(e.Message().split(u'\n').size(), 2) << e.Message().toStdString();
   }
   TDataSet view;
-  ViewSourceData({QStringLiteral("1=N"), QStringLiteral("2=D")}, &Engine, itCSV, 2, &view, 0, teUTF8, QString(),
-                 QString(), file);
+  ViewSourceData({QStringLiteral("1=N"), QStringLiteral("2=D")}, &Engine, itCSV, 2, &view, 0, teUTF8,
+                 QString(), QString(), file);
   EXPECT_EQ(view.RecordCount(), 2);
   EXPECT_EQ(view.Fields(0)->DisplayLabel(), QStringLiteral("N"));
   EXPECT_EQ(view.Fields(0)->GetAsString(), QStringLiteral("1"));
@@ -531,10 +541,12 @@ TEST_F(ImportTest, ClipboardTextWithHeaderUpserts) {
   side->FillColumns(columns);
   for (int i = 0; i < columns.Count(); ++i) columns.Item(i)->MapValue = columns.Item(i)->GetName();
   TImportFromClipboardOperation operation(side->Connection, side->ExtractImp.get(), side->Table, &columns);
-  operation.SetText(QStringLiteral("id\tname\tnote\tamount\tborn\n1\tnew\t\t1\t2000-01-01\n2\tsecond\t\t2\t2000-01-02\n"));
+  operation.SetText(
+      QStringLiteral("id\tname\tnote\tamount\tborn\n1\tnew\t\t1\t2000-01-01\n2\tsecond\t\t2\t2000-01-02\n"));
   operation.Execute();
   EXPECT_TRUE(operation.GetResult().Succeeded());
-  EXPECT_EQ(side->Rows(QStringLiteral("id, name")), (QStringList{QStringLiteral("1|new"), QStringLiteral("2|second")}));
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name")),
+            (QStringList{QStringLiteral("1|new"), QStringLiteral("2|second")}));
 }
 
 // --- The same file into every server kind, and upsert
@@ -552,8 +564,9 @@ TEST_P(ImportServersTest, CsvMatchesTheTableValueByValueAndUpsertUpdatesKeys) {
 
   // Existing keys are updated, the others inserted.
   const QString upsert = FilePath(QStringLiteral("upsert.csv"));
-  WriteFile(upsert, QStringLiteral("id,name,note,amount,born\n2,changed,n2,2.5,2010-10-10\n9,new,n9,9,2009-09-09\n")
-                        .toUtf8());
+  WriteFile(upsert,
+            QStringLiteral("id,name,note,amount,born\n2,changed,n2,2.5,2010-10-10\n9,new,n9,9,2009-09-09\n")
+                .toUtf8());
   Engine.GetOptions()->UpdateExisting = 1;
   const TImportRunResult second = Import(*side, upsert, teUTF8);
   EXPECT_TRUE(second.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
@@ -572,10 +585,12 @@ TEST_P(ImportServersTest, AFailedRowKeepsTheRowsBeforeIt) {
   const TImportRunResult result = Import(*side, file, teUTF8);
   EXPECT_EQ(result.Failed, 1);
   EXPECT_EQ(result.Written, 2);
-  EXPECT_EQ(side->Rows(QStringLiteral("id, name")), (QStringList{QStringLiteral("1|a"), QStringLiteral("3|c")}));
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name")),
+            (QStringList{QStringLiteral("1|a"), QStringLiteral("3|c")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ImportServersTest, ::testing::Values("sqlite", "pgsql", "mysql", "firebird"));
+INSTANTIATE_TEST_SUITE_P(Servers, ImportServersTest,
+                         ::testing::Values("sqlite", "pgsql", "mysql", "firebird"));
 
 // --- Bulk load
 
@@ -606,7 +621,8 @@ class TCountingLoader : public TExecuteBulkInsertCommandStrategy {
 
 TEST_F(ImportTest, BulkLoadsBatchesOf5000AndAnEmptyLastOne) {
   QByteArray csv = "id,name,note,amount,born\n";
-  for (int i = 1; i <= 5000; ++i) csv += QByteArray::number(i) + ",n" + QByteArray::number(i) + ",,1.5,2000-01-01\n";
+  for (int i = 1; i <= 5000; ++i)
+    csv += QByteArray::number(i) + ",n" + QByteArray::number(i) + ",,1.5,2000-01-01\n";
   const QString file = FilePath(QStringLiteral("bulk.csv"));
   WriteFile(file, csv);
   auto side = OpenSide(QStringLiteral("sqlite"));
@@ -619,9 +635,9 @@ TEST_F(ImportTest, BulkLoadsBatchesOf5000AndAnEmptyLastOne) {
   AutoFillMapByIndex(&columns, sourceColumns);
   Engine.SetColumnMap(&columns);
   Engine.GetOptions()->SkipCount = 1;
-  const TImportRunResult result = RunImport(iskBulk, &Engine, side->Connection, nullptr, &loader,
-                                            side->ExtractImp.get(), &columns, side->Table, 0, teUTF8, QString(),
-                                            QString(), file, itCSV);
+  const TImportRunResult result =
+      RunImport(iskBulk, &Engine, side->Connection, nullptr, &loader, side->ExtractImp.get(), &columns,
+                side->Table, 0, teUTF8, QString(), QString(), file, itCSV);
   EXPECT_TRUE(result.Succeeded());
   EXPECT_EQ(loader.Loads, (QList<int>{5000, 0}));
   EXPECT_EQ(loader.Table, side->Table);
@@ -632,8 +648,8 @@ TEST_F(ImportTest, BulkLoadsBatchesOf5000AndAnEmptyLastOne) {
   const TImportRunResult statements = Import(*side, file, teUTF8, nullptr, iskBulk);
   EXPECT_EQ(statements.Written, 5000);
   EXPECT_EQ(side->Rows(QStringLiteral("count(*)")), QStringList{QStringLiteral("5000")});
-  EXPECT_THROW(RunImport(2, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns, side->Table,
-                         0, teUTF8, QString(), QString(), file, itCSV),
+  EXPECT_THROW(RunImport(2, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                         side->Table, 0, teUTF8, QString(), QString(), file, itCSV),
                Exception);
 }
 
@@ -664,11 +680,14 @@ QByteArray DbfFile(const QByteArray& nameInCodePage) {
     header += d;
   }
   header += '\r';
-  const auto record = [](char flag, const QByteArray& id, const QByteArray& name, const QByteArray& born, char ok) {
-    return QByteArray(1, flag) + id.rightJustified(5, ' ') + name.leftJustified(12, ' ') + born + QByteArray(1, ok);
+  const auto record = [](char flag, const QByteArray& id, const QByteArray& name, const QByteArray& born,
+                         char ok) {
+    return QByteArray(1, flag) + id.rightJustified(5, ' ') + name.leftJustified(12, ' ') + born +
+           QByteArray(1, ok);
   };
-  return header + record(' ', "1", nameInCodePage, "19700131", 'T') + record('*', "2", "gone", "20000101", 'F') +
-         record(' ', "3", "plain", "        ", '?') + QByteArray(1, 0x1A);
+  return header + record(' ', "1", nameInCodePage, "19700131", 'T') +
+         record('*', "2", "gone", "20000101", 'F') + record(' ', "3", "plain", "        ", '?') +
+         QByteArray(1, 0x1A);
 }
 
 }  // namespace
@@ -684,8 +703,8 @@ TEST_F(ImportTest, XmlAttributesAndSubNodesIntoSQLite) {
   TImportTargetColumns columns;
   side->FillColumns(columns);
   QStringList source;
-  ASSERT_TRUE(Engine.GetSourceColumns(itXML, attributes, 0, QString(), QStringLiteral("/data/items/item"), source,
-                                      false, teUTF8));
+  ASSERT_TRUE(Engine.GetSourceColumns(itXML, attributes, 0, QString(), QStringLiteral("/data/items/item"),
+                                      source, false, teUTF8));
   EXPECT_EQ(source, (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("born")}));
   AutoFillMapByName(&columns, source);
   Engine.SetColumnMap(&columns);
@@ -698,16 +717,18 @@ TEST_F(ImportTest, XmlAttributesAndSubNodesIntoSQLite) {
 
   side->Connection->ExecSQL(QStringLiteral("DELETE FROM items"));
   const QString nodes = FilePath(QStringLiteral("n.xml"));
-  WriteFile(nodes, "<rows><row><id>5</id><name>five</name></row><row><id>6</id><name>six</name></row></rows>");
-  result = RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
-                     side->Table, 1, teUTF8, QString(), QStringLiteral("/"), nodes, itXML);
+  WriteFile(nodes,
+            "<rows><row><id>5</id><name>five</name></row><row><id>6</id><name>six</name></row></rows>");
+  result = RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(),
+                     &columns, side->Table, 1, teUTF8, QString(), QStringLiteral("/"), nodes, itXML);
   EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
-  EXPECT_EQ(side->Rows(QStringLiteral("id, name")), (QStringList{QStringLiteral("5|five"), QStringLiteral("6|six")}));
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name")),
+            (QStringList{QStringLiteral("5|five"), QStringLiteral("6|six")}));
 
   // A document that breaks off is an error of the run, not a short import passing for whole.
   WriteFile(nodes, "<rows><row><id>7</id></row><row><id>8</id>");
-  EXPECT_THROW(RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
-                         side->Table, 1, teUTF8, QString(), QStringLiteral("/"), nodes, itXML),
+  EXPECT_THROW(RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(),
+                         &columns, side->Table, 1, teUTF8, QString(), QStringLiteral("/"), nodes, itXML),
                Exception);
 }
 
@@ -734,8 +755,8 @@ TEST_F(ImportTest, DbfRecordsWithoutTheDeletedOne) {
             "1|Zoë|<null>|<null>|1970-01-31|True/3|plain|<null>|<null>|<null>|<null>");
 
   WriteFile(file, DbfFile("x").left(100));
-  EXPECT_THROW(RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
-                         side->Table, 0, teAnsi, QString(), QString(), file, itDBF),
+  EXPECT_THROW(RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(),
+                         &columns, side->Table, 0, teAnsi, QString(), QString(), file, itDBF),
                EFileError);
 }
 
@@ -762,9 +783,11 @@ TEST_F(ImportTest, XlsxWrittenByTheExportReadsBackIntoSQLite) {
   TImportTargetColumns columns;
   side->FillColumns(columns);
   QStringList source_columns;
-  ASSERT_TRUE(Engine.GetSourceColumns(itXLSX, file, 0, QString(), sheets.first(), source_columns, true, teUTF8));
+  ASSERT_TRUE(
+      Engine.GetSourceColumns(itXLSX, file, 0, QString(), sheets.first(), source_columns, true, teUTF8));
   AutoFillMapByName(&columns, source_columns);
-  EXPECT_EQ(columns.Find(QStringLiteral("born"))->MapValue, QStringLiteral("D")) << source_columns.join(u',').toStdString();
+  EXPECT_EQ(columns.Find(QStringLiteral("born"))->MapValue, QStringLiteral("D"))
+      << source_columns.join(u',').toStdString();
   Engine.SetColumnMap(&columns);
   Engine.GetOptions()->SkipCount = 1;
   const TImportRunResult result =
@@ -777,13 +800,16 @@ TEST_F(ImportTest, XlsxWrittenByTheExportReadsBackIntoSQLite) {
 
 TEST_F(ImportTest, AQuoteNeverClosedIsAnErrorWithItsLine) {
   const QString file = FilePath(QStringLiteral("open.csv"));
-  WriteFile(file, "id,name,note,amount,born\n1,a,,1,2000-01-01\n2,b,,2,2000-01-02\n3,\"never closed,,3,2000-01-03\n4,d\n");
+  WriteFile(file,
+            "id,name,note,amount,born\n1,a,,1,2000-01-01\n2,b,,2,2000-01-02\n3,\"never "
+            "closed,,3,2000-01-03\n4,d\n");
   auto side = OpenSide(QStringLiteral("sqlite"));
   const TImportRunResult result = Import(*side, file, teUTF8);
   EXPECT_FALSE(result.Succeeded());
   EXPECT_EQ(result.Written, 2);
   EXPECT_EQ(result.Failed, 1);
-  EXPECT_TRUE(Engine.GetErrors().join(u'\n').contains(QStringLiteral("Unterminated quoted field starting at line 4")))
+  EXPECT_TRUE(
+      Engine.GetErrors().join(u'\n').contains(QStringLiteral("Unterminated quoted field starting at line 4")))
       << Engine.GetErrors().join(u'\n').toStdString();
   EXPECT_EQ(side->Rows(QStringLiteral("id")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 }
