@@ -244,11 +244,7 @@ void TQImport3::Execute() {
     map.push_back(m);
   }
 
-  OpenSource();
-  struct TCloser {
-    TQImport3* Self;
-    ~TCloser() { Self->CloseSource(); }
-  } closer{this};
+  const TSourceScope source(this);
   if (OnBeforeImport) OnBeforeImport(this);
   qint64 lineNumber = 0;
   for (int i = 0; i < SkipFirstRows; ++i)
@@ -540,11 +536,7 @@ QString TQImport3ASCII::ValueOf(const QString& key, bool& missing) const {
 bool TQImport3ASCII::GetColumnNames(QStringList& entries, bool firstRowHoldsNames) {
   entries.clear();
   if (IsFixedWidth()) return false;
-  OpenSource();
-  struct TCloser {
-    TQImport3ASCII* Self;
-    ~TCloser() { Self->CloseSource(); }
-  } closer{this};
+  const TSourceScope source(this);
   qint64 line = 0;
   if (!ReadRecord(line)) return false;
   for (int i = 0; i < FFields.size(); ++i) {
@@ -630,11 +622,7 @@ QString TQImport3XMLDoc::ValueOf(const QString& key, bool& missing) const {
 
 bool TQImport3XMLDoc::GetColumnNames(QStringList& entries, bool) {
   entries.clear();
-  OpenSource();
-  struct TCloser {
-    TQImport3XMLDoc* Self;
-    ~TCloser() { Self->CloseSource(); }
-  } closer{this};
+  const TSourceScope source(this);
   qint64 line = 0;
   for (int i = 0; i < 100 && ReadRecord(line); ++i) {
     for (const QString& key : FKeys)
@@ -749,9 +737,8 @@ QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
 
 bool TQImport3DBF::GetColumnNames(QStringList& entries, bool) {
   entries.clear();
-  OpenSource();
+  const TSourceScope source(this);
   for (const TDBFField& field : FFields) entries << field.Name;
-  CloseSource();
   return !entries.isEmpty();
 }
 
@@ -1001,11 +988,7 @@ QString TQImport3Xlsx::ValueOf(const QString& key, bool& missing) const {
 
 bool TQImport3Xlsx::GetColumnNames(QStringList& entries, bool firstRowHoldsNames) {
   entries.clear();
-  OpenSource();
-  struct TCloser {
-    TQImport3Xlsx* Self;
-    ~TCloser() { Self->CloseSource(); }
-  } closer{this};
+  const TSourceScope source(this);
   qint64 line = 0;
   if (!ReadRecord(line)) return false;
   for (const QString& key : FKeys) entries << (firstRowHoldsNames ? key + u'=' + FValues.value(key) : key);

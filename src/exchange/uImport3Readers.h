@@ -156,6 +156,17 @@ class TQImport3 {
  protected:
   virtual void OpenSource() = 0;
   virtual void CloseSource() = 0;
+  // Opens the source and closes it again on every path out of the scope.
+  class TSourceScope {
+   public:
+    explicit TSourceScope(TQImport3* importer) : FImporter(importer) { FImporter->OpenSource(); }
+    ~TSourceScope() { FImporter->CloseSource(); }
+    TSourceScope(const TSourceScope&) = delete;
+    TSourceScope& operator=(const TSourceScope&) = delete;
+
+   private:
+    TQImport3* FImporter;
+  };
   // The next record's raw values; false at the end. lineNumber: where it starts.
   virtual bool ReadRecord(qint64& lineNumber) = 0;
   // The value of the source key in the record just read; missing when the record has none.
