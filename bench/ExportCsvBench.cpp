@@ -50,19 +50,11 @@ void BM_PsqlCopyCsv(benchmark::State& state) {
   const QString file = dir.filePath(QStringLiteral("copy.csv"));
   for (auto _ : state) {
     gCopy.Start();
-    QProcess psql;
-    QStringList env = QProcess::systemEnvironment();
-    env << QStringLiteral("PGPASSWORD=") + info.Password;
-    psql.setEnvironment(env);
-    psql.start(QStringLiteral("psql"),
-               {QStringLiteral("-h"), info.HostName, QStringLiteral("-p"), QString::number(info.Port),
-                QStringLiteral("-U"), info.User, QStringLiteral("-d"), info.Database, QStringLiteral("-v"),
-                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
-                QStringLiteral("\\copy (%1) to '%2' with (format csv, header)").arg(gTable.Select, file)});
-    psql.waitForFinished(-1);
+    const QString error =
+        RunPsql(info, QStringLiteral("\\copy (%1) to '%2' with (format csv, header)").arg(gTable.Select, file));
     gCopy.Stop();
-    if (psql.exitCode() != 0) {
-      state.SkipWithError(psql.readAllStandardError().constData());
+    if (!error.isEmpty()) {
+      state.SkipWithError(error.toStdString().c_str());
       return;
     }
   }

@@ -8,6 +8,7 @@
 #include "ZeosConnection.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +64,23 @@ class TFastestRead {
 };
 
 // Prints the read's fastest time against the baseline's and their ratio.
+// Runs one psql command against the server of the connection info (the baselines of the
+// benchmarks). Answers psql's error output, empty when it succeeded.
+inline QString RunPsql(const TZConnectionInfo& info, const QString& command) {
+  QProcess psql;
+  QStringList env = QProcess::systemEnvironment();
+  env << QStringLiteral("PGPASSWORD=") + info.Password;
+  psql.setEnvironment(env);
+  psql.start(QStringLiteral("psql"),
+             {QStringLiteral("-h"), info.HostName, QStringLiteral("-p"), QString::number(info.Port),
+              QStringLiteral("-U"), info.User, QStringLiteral("-d"), info.Database, QStringLiteral("-v"),
+              QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), command});
+  psql.waitForFinished(-1);
+  if (psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0) return QString();
+  const QString error = QString::fromLocal8Bit(psql.readAllStandardError());
+  return error.isEmpty() ? QStringLiteral("psql failed") : error;
+}
+
 inline void PrintReadRatio(const char* read, const TFastestRead& time, const char* baseline,
                            const TFastestRead& baselineTime, double goal) {
   if (time.Seconds() <= 0 || baselineTime.Seconds() <= 0) return;

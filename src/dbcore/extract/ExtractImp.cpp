@@ -245,8 +245,29 @@ bool TExtractImp::IsUpsertMultiStatement() {
 
 // --- Non-virtual operations
 
+bool IsTextValueType(TFieldType type) {
+  switch (type) {
+    case ftString:
+    case ftFixedChar:
+    case ftGuid:
+    case ftWideString:
+    case ftFixedWideChar:
+    case ftMemo:
+    case ftFmtMemo:
+    case ftOraClob:
+    case ftWideMemo:
+    case ftUnknown:
+    case ftVariant:
+      return true;
+    default:
+      return IsBinaryFieldType(type);
+  }
+}
+
 QString TExtractImp::GetValueLiteral(TExtractSource* source, int index) {
   if (!FBoundValues) return LiteralOf(source, index);
+  if (source->GetIsNull(index)) return GetNullLiteral();
+  if (FBindTexts && IsTextValueType(source->GetColumnDef(index)->DataType)) return BoundValueMarker(source, index);
   QString literal;
   try {
     literal = LiteralOf(source, index);

@@ -162,11 +162,15 @@ class TExtractImp : public TObject {
   // (n counting the parameters) and adds a parameter of that name with the value (text or bytes)
   // to the list (not owned), so that a statement executed with the list bound carries it; with
   // longerThan 0 or more, also every value whose literal is longer than that many characters (a
-  // statement too long for the server though each literal fits). Null (the default): the error
-  // goes on.
-  void SetBoundValues(TParams* values, int longerThan = -1) {
+  // statement too long for the server though each literal fits). With bindTexts, every text,
+  // memo and binary value (and a value of a column whose type says nothing) is bound whatever its
+  // length, so that no outside text is written into the statement at all; numbers, Booleans and
+  // dates stay literals made from their parsed values. A NULL value is always the NULL literal
+  // (bound, it would arrive as an empty text). Null (the default): the error goes on.
+  void SetBoundValues(TParams* values, int longerThan = -1, bool bindTexts = false) {
     FBoundValues = values;
     FBindLongerThan = longerThan;
+    FBindTexts = bindTexts;
   }
   TParams* GetBoundValues() const { return FBoundValues; }
   // "<SQL name> = <literal>", or "<SQL name> IS NULL" for a NULL value.
@@ -203,9 +207,14 @@ class TExtractImp : public TObject {
 
   TParams* FBoundValues = nullptr;
   int FBindLongerThan = -1;
+  bool FBindTexts = false;
   const TVGVersion* FServerVersion;
   std::unique_ptr<TPropertySuite> FProperties;
 };
+
+// The column types whose values are texts or bytes as they came (strings, memos, binary values,
+// and columns whose type says nothing), rather than values parsed into a number, date or Boolean.
+bool IsTextValueType(TFieldType type);
 
 // (source, column index, var include): clear include to leave the column out of a SET list.
 using TColumnFilterEvent = std::function<void(TExtractSource* source, int index, bool& include)>;

@@ -2,6 +2,7 @@
 // that frame a script and the bulk-file forms; column definitions and extract sources.
 
 #include "ExtractImp.h"
+#include "ExtractRecord.h"
 #include "uDataSet.h"
 #include "uDatasetUtils.h"
 #include "uPropertySuite.h"
@@ -420,3 +421,22 @@ TEST(ExtractSource, NestingRecordNumbersAndMissingFields) {
 }
 
 }  // namespace
+
+TEST(ExtractImp, BoundTextsLeaveNoOutsideTextInTheStatement) {
+  TExtractImp imp(nullptr, nullptr);
+  const TExtractRecord record{{QStringLiteral("ID"), ftInteger, 7, true},
+                              {QStringLiteral("NAME"), ftWideString, QStringLiteral("'); DROP TABLE T; --")},
+                              {QStringLiteral("NOTE"), ftWideString, QVariant()},
+                              {QStringLiteral("RAW"), ftBlob, QByteArray("\x00\x01", 2)}};
+  TParams params;
+  imp.SetBoundValues(&params, -1, true);
+  const QString statement = BuildInsertStatement(record.Source(), QStringLiteral("T"), &imp);
+  imp.SetBoundValues(nullptr);
+  // Numbers stay literals, NULL stays the NULL literal (bound, it would arrive as an empty text).
+  EXPECT_EQ(statement, "INSERT INTO T (ID, NAME, NOTE, RAW) VALUES (7, :VG_BOUND_1, NULL, :VG_BOUND_2)");
+  ASSERT_EQ(params.Count(), 2);
+  EXPECT_EQ(params.Items(0)->Value().toString(), QStringLiteral("'); DROP TABLE T; --"));
+  EXPECT_EQ(params.Items(1)->Value().toByteArray(), QByteArray("\x00\x01", 2));
+  EXPECT_TRUE(IsTextValueType(ftMemo));
+  EXPECT_FALSE(IsTextValueType(ftDate));
+}

@@ -1,0 +1,1014 @@
+#include "uImport3Readers.h"
+
+#include "uDataSet.h"
+#include "uEncodingUtils.h"
+#include "uExtractSource.h"
+#include "uPropertySuite.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+
+#include <zip.h>
+
+#include <cmath>
+
+#include "uXMLStorage.h"
+
+namespace {
+
+constexpr qint64 kChunkSize = 1 << 20;
+
+[[noreturn]] void ConvertFailed(const QString& text, const char* kind) {
+  throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QString::fromLatin1(kind)));
+}
+
+// Whether the whole file is valid UTF-8 (read in chunks).
+bool IsValidUTF8File(QFile& file, qint64 start) {
+  file.seek(start);
+  QStringDecoder decoder(QStringDecoder::Utf8);
+  while (!file.atEnd()) {
+    const QByteArray chunk = file.read(kChunkSize);
+    // The decoder converts only when its result is taken.
+    const QString text = decoder.decode(chunk);
+    if (decoder.hasError()) break;
+  }
+  const bool valid = !decoder.hasError() && file.error() == QFileDevice::NoError;
+  file.seek(start);
+  return valid;
+}
+
+}  // namespace
+
+// --- TQImportValueConverter
+
+QString TQImportValueConverter::CleanNumber(const QString& text) const {
+  QString s = text.trimmed();
+  if (!FFormats->ThousandSeparator.isNull() && FFormats->ThousandSeparator != FFormats->DecimalSeparator)
+    s.remove(FFormats->ThousandSeparator);
+  if (!FFormats->DecimalSeparator.isNull() && FFormats->DecimalSeparator != u'.') {
+    // A text that already holds "." next to another decimal separator is not a number of this format.
+    if (s.contains(u'.')) return QString();
+    s.replace(FFormats->DecimalSeparator, u'.');
+  }
+  return s;
+}
+
+qint64 TQImportValueConverter::ToInteger(const QString& text) const {
+  bool ok = false;
+  const qint64 value = CleanNumber(text).toLongLong(&ok);
+  if (!ok) ConvertFailed(text, "integer value");
+  return value;
+}
+
+double TQImportValueConverter::ToFloat(const QString& text) const {
+  static const QRegularExpression kFloat(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+  const QString s = CleanNumber(text);
+  bool ok = kFloat.match(s).hasMatch();
+  const double value = ok ? s.toDouble(&ok) : 0;
+  if (!ok) ConvertFailed(text, "floating point value");
+  return value;
+}
+
+QString TQImportValueConverter::ToDecimalText(const QString& text) const {
+  static const QRegularExpression kDecimal(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+  QString s = CleanNumber(text);
+  if (!kDecimal.match(s).hasMatch()) ConvertFailed(text, "decimal number");
+  if (s.startsWith(u'+')) s.remove(0, 1);
+  return s;
+}
+
+bool TQImportValueConverter::ToBoolean(const QString& text) const {
+  const QString s = text.trimmed();
+  for (const QString& t : FFormats->BooleanTrue)
+    if (!t.isEmpty() && s.compare(t, Qt::CaseInsensitive) == 0) return true;
+  for (const QString& f : FFormats->BooleanFalse)
+    if (!f.isEmpty() && s.compare(f, Qt::CaseInsensitive) == 0) return false;
+  const QString upper = s.toUpper();
+  for (const char* t : {"TRUE", "YES", "Y", "1", "T"})
+    if (upper == QLatin1String(t)) return true;
+  for (const char* f : {"FALSE", "NO", "N", "0", "F"})
+    if (upper == QLatin1String(f)) return false;
+  ConvertFailed(text, "Boolean value");
+}
+
+QDate TQImportValueConverter::ToDate(const QString& text) const {
+  const QString s = text.trimmed();
+  if (!FFormats->ShortDateFormat.isEmpty()) {
+    const QDate date = QDate::fromString(s, FFormats->ShortDateFormat);
+    if (date.isValid()) return date;
+  }
+  TExtractDateTime value;
+  if (TExtractDateTime::TryParse(s, value) && value.HasDate() && !value.HasTime()) return value.Date;
+  ConvertFailed(text, "date");
+}
+
+void TQImportValueConverter::ToTime(const QString& text, QTime& time, QString& fraction) const {
+  const QString s = text.trimmed();
+  fraction.clear();
+  if (!FFormats->ShortTimeFormat.isEmpty()) {
+    time = QTime::fromString(s, FFormats->ShortTimeFormat);
+    if (time.isValid()) {
+      if (time.msec()) fraction = QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
+      while (fraction.endsWith(u'0')) fraction.chop(1);
+      time = QTime(time.hour(), time.minute(), time.second());
+      return;
+    }
+  }
+  TExtractDateTime value;
+  if (TExtractDateTime::TryParse(s, value) && value.HasTime() && !value.HasDate()) {
+    time = value.Time;
+    fraction = value.Fraction;
+    return;
+  }
+  ConvertFailed(text, "time");
+}
+
+void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime& time,
+                                        QString& fraction) const {
+  const QString s = text.trimmed();
+  fraction.clear();
+  if (!FFormats->DateTimeFormat.isEmpty()) {
+    const QDateTime value = QDateTime::fromString(s, FFormats->DateTimeFormat);
+    if (value.isValid()) {
+      date = value.date();
+      const QTime t = value.time();
+      if (t.msec()) fraction = QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));
+      while (fraction.endsWith(u'0')) fraction.chop(1);
+      time = QTime(t.hour(), t.minute(), t.second());
+      return;
+    }
+  }
+  TExtractDateTime value;
+  if (TExtractDateTime::TryParse(s, value) && value.HasDate()) {
+    date = value.Date;
+    time = value.HasTime() ? value.Time : QTime(0, 0);
+    fraction = value.Fraction;
+    return;
+  }
+  // A date alone in the date format is midnight of that day.
+  if (!FFormats->ShortDateFormat.isEmpty()) {
+    const QDate d = QDate::fromString(s, FFormats->ShortDateFormat);
+    if (d.isValid()) {
+      date = d;
+      time = QTime(0, 0);
+      return;
+    }
+  }
+  ConvertFailed(text, "date and time");
+}
+
+QVariant TQImportValueConverter::ToVariant(const QString& text, TFieldType dataType) const {
+  switch (dataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+      return ToInteger(text);
+    case ftFloat:
+      return ToFloat(text);
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+      return ToDecimalText(text);
+    case ftBoolean:
+      return ToBoolean(text);
+    case ftDate:
+      return ToDate(text);
+    case ftTime: {
+      QTime t;
+      QString f;
+      ToTime(text, t, f);
+      return t;
+    }
+    case ftDateTime:
+    case ftTimeStamp: {
+      QDate d;
+      QTime t;
+      QString f;
+      ToDateTime(text, d, t, f);
+      return QDateTime(d, t);
+    }
+    default:
+      return text;
+  }
+}
+
+// --- TQImportRow
+
+int TQImportRow::IndexOf(const QString& name) const {
+  for (size_t i = 0; i < Values.size(); ++i)
+    if (Values[i].Name == name) return int(i);
+  for (size_t i = 0; i < Values.size(); ++i)
+    if (Values[i].Name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+  return -1;
+}
+
+// --- TQImport3
+
+TQImport3::~TQImport3() = default;
+
+bool TQImport3::GetColumnNames(QStringList& entries, bool) {
+  entries.clear();
+  return false;
+}
+
+void TQImport3::AddError(const QString& text, qint64 recordNumber) {
+  Errors.append(text);
+  LastErrorText = text;
+  if (OnImportErrorAdv) OnImportErrorAdv(this, text, recordNumber);
+}
+
+void TQImport3::Execute() {
+  FCanceled = false;
+  Errors.clear();
+  LastErrorText.clear();
+  ImportedRecs = 0;
+  LastAction = 0;
+  if (ImportDestination == qidDataSet)
+    VG_ASSERT(DataSet, "uImport3Readers: a dataset destination needs its dataset");
+  // The map entries once: target name and source key.
+  struct TMapEntry {
+    QString Target, Key;
+    const TImportReplacements* Replacements = nullptr;
+  };
+  std::vector<TMapEntry> map;
+  for (const QString& entry : Map) {
+    const qsizetype eq = entry.indexOf(u'=');
+    if (eq <= 0) continue;
+    TMapEntry m{entry.left(eq), entry.mid(eq + 1)};
+    for (const TQImportFieldFormat& format : FieldFormats)
+      if (format.FieldName.compare(m.Target, Qt::CaseInsensitive) == 0) m.Replacements = &format.Replacements;
+    map.push_back(m);
+  }
+
+  const TSourceScope source(this);
+  if (OnBeforeImport) OnBeforeImport(this);
+  qint64 lineNumber = 0;
+  for (int i = 0; i < SkipFirstRows; ++i)
+    if (!ReadRecord(lineNumber)) break;
+  qint64 recordNumber = 0;
+  TQImportRow row;
+  while (!FCanceled && (ImportRecCount <= 0 || ImportedRecs < ImportRecCount)) {
+    if (!ReadRecord(lineNumber)) break;
+    ++recordNumber;
+    row.RecordNumber = recordNumber;
+    row.LineNumber = lineNumber;
+    row.Values.resize(map.size());
+    for (size_t i = 0; i < map.size(); ++i) {
+      TQImportRow::TValue& value = row.Values[i];
+      value.Name = map[i].Target;
+      value.Text = ValueOf(map[i].Key, value.Missing);
+      if (map[i].Replacements) value.Text = map[i].Replacements->Apply(value.Text);
+    }
+    ImportRow(row);
+    ++ImportedRecs;
+  }
+  if (FCanceled && OnImportCancel) OnImportCancel(this);
+  if (OnAfterImport) OnAfterImport(this);
+}
+
+void TQImport3::ImportRow(TQImportRow& row) {
+  LastAction = 0;
+  if (ImportDestination == qidUserDefined) {
+    VG_ASSERT(bool(OnUserDefinedImport), "uImport3Readers: a user-defined destination needs its handler");
+    OnUserDefinedImport(this, row);
+    return;
+  }
+  try {
+    PostToDataSet(row);
+    LastAction = 1;
+  } catch (const Exception& e) {
+    if (DataSet->State() != dsBrowse && DataSet->State() != dsInactive) DataSet->Cancel();
+    QString text = e.Message();
+    if (row.LineNumber > 0) text += QStringLiteral(" (line %1)").arg(row.LineNumber);
+    AddError(text, row.RecordNumber);
+  }
+  if (OnImportRecord) OnImportRecord(this);
+}
+
+void TQImport3::PostToDataSet(TQImportRow& row) {
+  TQImportValueConverter converter(&Formats);
+  if (OnBeforePost) OnBeforePost(this);
+  DataSet->Append();
+  for (const TQImportRow::TValue& value : row.Values) {
+    TField* field = DataSet->FindField(value.Name);
+    if (!field) continue;
+    if (value.Missing || Formats.NullValues.contains(value.Text, Qt::CaseInsensitive)) {
+      field->Clear();
+      continue;
+    }
+    field->SetAsVariant(
+        converter.ToVariant(value.Text, DataSetFieldTypes.value(field->FieldName(), field->DataType())));
+  }
+  DataSet->Post();
+  if (OnAfterPost) OnAfterPost(this);
+}
+
+// --- TQImportTextReader
+
+TQImportTextReader::TQImportTextReader(const QString& fileName, TQImportEncoding encoding)
+    : FFile(std::make_unique<QFile>(fileName)) {
+  if (!FFile->open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, FFile->errorString()));
+  const QByteArray head = FFile->peek(4);
+  qint64 bomSize = 0;
+  if (head.startsWith("\xEF\xBB\xBF")) {
+    FCodePage = CP_UTF8;
+    bomSize = 3;
+  } else if (head.startsWith(QByteArray("\xFF\xFE\x00\x00", 4))) {
+    FCodePage = CP_UTF32LE;
+    bomSize = 4;
+  } else if (head.startsWith(QByteArray("\x00\x00\xFE\xFF", 4))) {
+    FCodePage = CP_UTF32BE;
+    bomSize = 4;
+  } else if (head.startsWith("\xFF\xFE")) {
+    FCodePage = CP_UTF16LE;
+    bomSize = 2;
+  } else if (head.startsWith("\xFE\xFF")) {
+    FCodePage = CP_UTF16BE;
+    bomSize = 2;
+  } else {
+    switch (encoding) {
+      case ctUtf8:
+        FCodePage = CP_UTF8;
+        break;
+      case ctUtf16:
+        FCodePage = CP_UTF16LE;
+        break;
+      case ctUtf32:
+        FCodePage = CP_UTF32LE;
+        break;
+      case ctOEM:
+        FCodePage = OemCodePage();
+        break;
+      case ctWinDefined: {
+        const int ansi = ThreadAnsiCodePage();
+        if (!IsUnicodeCodePage(ansi))
+          FCodePage = ansi;
+        else
+          FCodePage = IsValidUTF8File(*FFile, 0) ? CP_UTF8 : LegacyCodePage();
+        break;
+      }
+    }
+  }
+  FFile->seek(bomSize);
+}
+
+TQImportTextReader::~TQImportTextReader() = default;
+
+bool TQImportTextReader::Fill() {
+  while (FPos >= FBuffer.size()) {
+    if (FAtEnd) return false;
+    FBuffer.clear();
+    FPos = 0;
+    const QByteArray chunk = FFile->read(kChunkSize);
+    if (chunk.isEmpty() && FFile->error() != QFileDevice::NoError)
+      throw EFileError(
+          QStringLiteral("Cannot read file \"%1\": %2").arg(FFile->fileName(), FFile->errorString()));
+    FPending += chunk;
+    FAtEnd = FFile->atEnd() || chunk.isEmpty();
+    const qsizetype used =
+        DecodeCodePageChunk(FPending.constData(), FPending.size(), FCodePage, FAtEnd, FBuffer);
+    if (used < 0) throw EFileError(QStringLiteral("Unsupported code page %1").arg(FCodePage));
+    FPending.remove(0, used);
+  }
+  return true;
+}
+
+bool TQImportTextReader::Peek(QChar& c) {
+  if (!Fill()) return false;
+  c = FBuffer.at(FPos);
+  return true;
+}
+
+bool TQImportTextReader::Next(QChar& c) {
+  if (!Fill()) return false;
+  c = FBuffer.at(FPos++);
+  // Lines end at CR LF, LF or CR.
+  if (c == u'\n') {
+    if (!FLastWasCR) ++FLine;
+    FLastWasCR = false;
+  } else if (c == u'\r') {
+    ++FLine;
+    FLastWasCR = true;
+  } else {
+    FLastWasCR = false;
+  }
+  return true;
+}
+
+// --- TQImport3ASCII
+
+void TQImport3ASCII::OpenSource() {
+  FHeader.clear();
+  FBroken = false;
+  bool byHeader = false;
+  for (const QString& entry : Map) {
+    bool numeric = false;
+    entry.mid(entry.indexOf(u'=') + 1).toInt(&numeric);
+    byHeader = byHeader || !numeric;
+  }
+  if (byHeader && !IsFixedWidth()) {
+    FReader = std::make_unique<TQImportTextReader>(FileName, Encoding);
+    qint64 line = 0;
+    if (ReadRecord(line)) FHeader = FFields;
+  }
+  FReader = std::make_unique<TQImportTextReader>(FileName, Encoding);
+  FBroken = false;
+}
+
+void TQImport3ASCII::CloseSource() {
+  FReader.reset();
+}
+
+bool TQImport3ASCII::ReadRecord(qint64& lineNumber) {
+  if (!FReader || FBroken) return false;
+  lineNumber = FReader->Line();
+  return IsFixedWidth() ? ReadLine() : ReadDelimited();
+}
+
+bool TQImport3ASCII::ReadLine() {
+  FLine.clear();
+  QChar c;
+  if (!FReader->Peek(c)) return false;
+  while (FReader->Next(c)) {
+    if (c == u'\r') {
+      QChar n;
+      if (FReader->Peek(n) && n == u'\n') FReader->Next(n);
+      break;
+    }
+    if (c == u'\n') break;
+    FLine += c;
+  }
+  return true;
+}
+
+bool TQImport3ASCII::ReadDelimited() {
+  FFields.clear();
+  QChar c;
+  if (!FReader->Peek(c)) return false;
+  const qint64 startLine = FReader->Line();
+  QString field;
+  bool quoted = false;     // inside a quoted part
+  bool wasQuoted = false;  // the field began with a quote
+  bool fieldStarted = false;
+  while (true) {
+    if (!FReader->Next(c)) {
+      if (quoted) {
+        FBroken = true;
+        AddError(QStringLiteral("Unterminated quoted field starting at line %1 of \"%2\"")
+                     .arg(startLine)
+                     .arg(FileName));
+        return false;
+      }
+      break;
+    }
+    if (quoted) {
+      if (c == Quote) {
+        QChar n;
+        if (FReader->Peek(n) && n == Quote) {
+          FReader->Next(n);
+          field += Quote;
+        } else {
+          quoted = false;
+        }
+      } else {
+        field += c;
+      }
+      continue;
+    }
+    if (c == Comma) {
+      FFields.append(field);
+      field.clear();
+      wasQuoted = false;
+      fieldStarted = false;
+      continue;
+    }
+    if (c == u'\r' || c == u'\n') {
+      if (c == u'\r') {
+        QChar n;
+        if (FReader->Peek(n) && n == u'\n') FReader->Next(n);
+      }
+      break;
+    }
+    if (!Quote.isNull() && c == Quote && !fieldStarted) {
+      quoted = true;
+      wasQuoted = true;
+      fieldStarted = true;
+      continue;
+    }
+    // Text after a closing quote belongs to the field as it stands.
+    fieldStarted = true;
+    field += c;
+  }
+  (void)wasQuoted;
+  FFields.append(field);
+  return true;
+}
+
+QString TQImport3ASCII::ValueOf(const QString& key, bool& missing) const {
+  missing = false;
+  if (IsFixedWidth()) {
+    int offset = -1, width = -1;
+    SplitOffsetWidth(key, offset, width);
+    if (!IsValidOffsetWidth(offset, width) || offset >= FLine.size()) {
+      missing = !IsValidOffsetWidth(offset, width);
+      return QString();
+    }
+    return FLine.mid(offset, width).trimmed();
+  }
+  bool ok = false;
+  int index = key.toInt(&ok) - 1;
+  if (!ok) {
+    index = int(FHeader.indexOf(key));
+    ok = index >= 0;
+  }
+  if (!ok || index < 0 || index >= FFields.size()) {
+    missing = true;
+    return QString();
+  }
+  return FFields.at(index);
+}
+
+bool TQImport3ASCII::GetColumnNames(QStringList& entries, bool firstRowHoldsNames) {
+  entries.clear();
+  if (IsFixedWidth()) return false;
+  const TSourceScope source(this);
+  qint64 line = 0;
+  if (!ReadRecord(line)) return false;
+  for (int i = 0; i < FFields.size(); ++i) {
+    const QString key = QString::number(i + 1);
+    entries << (firstRowHoldsNames ? key + u'=' + FFields.at(i) : key);
+  }
+  return true;
+}
+
+// --- TQImport3XMLDoc
+
+TQImport3XMLDoc::TQImport3XMLDoc() = default;
+TQImport3XMLDoc::~TQImport3XMLDoc() = default;
+
+void TQImport3XMLDoc::OpenSource() {
+  FFile = std::make_unique<QFile>(FileName);
+  if (!FFile->open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, FFile->errorString()));
+  FXml = std::make_unique<QXmlStreamReader>(FFile.get());
+  FTarget = XPath.split(u'/', Qt::SkipEmptyParts);
+  FStack.clear();
+}
+
+void TQImport3XMLDoc::CloseSource() {
+  FXml.reset();
+  FFile.reset();
+}
+
+bool TQImport3XMLDoc::IsRecordPath() const {
+  if (FTarget.isEmpty()) return FStack.size() == 2;
+  return FStack == FTarget;
+}
+
+bool TQImport3XMLDoc::ReadRecord(qint64& lineNumber) {
+  FValues.clear();
+  FKeys.clear();
+  while (FXml && !FXml->atEnd()) {
+    const QXmlStreamReader::TokenType token = FXml->readNext();
+    if (token == QXmlStreamReader::EndElement) {
+      if (!FStack.isEmpty()) FStack.removeLast();
+      continue;
+    }
+    if (token != QXmlStreamReader::StartElement) continue;
+    FStack << FXml->name().toString();
+    if (!IsRecordPath()) continue;
+    lineNumber = FXml->lineNumber();
+    if (DataLocation == tlAttributes) {
+      for (const QXmlStreamAttribute& attribute : FXml->attributes()) {
+        FKeys << attribute.qualifiedName().toString();
+        FValues.insert(FKeys.last(), attribute.value().toString());
+      }
+    }
+    // Read to the end of the record element; with sub-nodes each child's text is a value.
+    while (!FXml->atEnd()) {
+      const QXmlStreamReader::TokenType inner = FXml->readNext();
+      if (inner == QXmlStreamReader::StartElement) {
+        const QString name = FXml->name().toString();
+        const QString text = FXml->readElementText(QXmlStreamReader::IncludeChildElements);
+        if (DataLocation == tlSubNodes) {
+          FKeys << name;
+          FValues.insert(name, text);
+        }
+      } else if (inner == QXmlStreamReader::EndElement) {
+        FStack.removeLast();
+        return true;
+      }
+    }
+    break;
+  }
+  if (FXml && FXml->hasError())
+    throw EInvalidXML(QStringLiteral("Invalid XML in \"%1\" at line %2: %3")
+                          .arg(FileName)
+                          .arg(FXml->lineNumber())
+                          .arg(FXml->errorString()));
+  return false;
+}
+
+QString TQImport3XMLDoc::ValueOf(const QString& key, bool& missing) const {
+  const auto it = FValues.constFind(key);
+  missing = it == FValues.constEnd();
+  return missing ? QString() : *it;
+}
+
+bool TQImport3XMLDoc::GetColumnNames(QStringList& entries, bool) {
+  entries.clear();
+  const TSourceScope source(this);
+  qint64 line = 0;
+  for (int i = 0; i < 100 && ReadRecord(line); ++i) {
+    for (const QString& key : FKeys)
+      if (!entries.contains(key)) entries << key;
+  }
+  return !entries.isEmpty();
+}
+
+// --- TQImport3DBF
+
+namespace {
+
+quint32 LittleEndian(const QByteArray& bytes, int offset, int size) {
+  quint32 value = 0;
+  for (int i = size - 1; i >= 0; --i) value = (value << 8) | quint8(bytes.at(offset + i));
+  return value;
+}
+
+}  // namespace
+
+TQImport3DBF::TQImport3DBF() = default;
+TQImport3DBF::~TQImport3DBF() = default;
+
+void TQImport3DBF::OpenSource() {
+  FFile = std::make_unique<QFile>(FileName);
+  if (!FFile->open(QIODevice::ReadOnly))
+    throw EFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(FileName, FFile->errorString()));
+  const QByteArray header = FFile->read(32);
+  const auto invalid = [this] {
+    return EFileError(QStringLiteral("\"%1\" is not a valid DBF file").arg(FileName));
+  };
+  if (header.size() < 32) throw invalid();
+  FRecordCount = LittleEndian(header, 4, 4);
+  const int headerSize = int(LittleEndian(header, 8, 2));
+  FRecordSize = int(LittleEndian(header, 10, 2));
+  FFields.clear();
+  int offset = 1;  // the deletion flag comes first
+  while (FFile->pos() + 32 <= headerSize) {
+    const QByteArray d = FFile->read(32);
+    if (d.size() < 1 || d.at(0) == '\r') break;
+    if (d.size() < 32) throw invalid();
+    TDBFField field;
+    field.Name = QString::fromLatin1(d.left(11).split('\0').first()).trimmed();
+    field.Type = d.at(11);
+    field.Length = quint8(d.at(16));
+    field.Offset = offset;
+    offset += field.Length;
+    FFields.push_back(field);
+  }
+  if (FFields.empty() || offset > FRecordSize || headerSize <= 0 ||
+      qint64(headerSize) + qint64(FRecordCount) * FRecordSize > FFile->size() + 1)
+    throw invalid();
+  FFile->seek(headerSize);
+  FRecordIndex = 0;
+  if (CharSet == dcsOEM) {
+    FCodePage = OemCodePage();
+  } else {
+    const int ansi = ThreadAnsiCodePage();
+    FCodePage = IsUnicodeCodePage(ansi) ? LegacyCodePage() : ansi;
+  }
+}
+
+void TQImport3DBF::CloseSource() {
+  FFile.reset();
+}
+
+bool TQImport3DBF::ReadRecord(qint64& lineNumber) {
+  while (FFile && FRecordIndex < FRecordCount) {
+    FRecord = FFile->read(FRecordSize);
+    ++FRecordIndex;
+    if (FRecord.size() < FRecordSize)
+      throw EFileError(QStringLiteral("\"%1\" ends inside record %2").arg(FileName).arg(FRecordIndex));
+    if (FRecord.at(0) == '*') continue;  // deleted
+    lineNumber = 0;
+    return true;
+  }
+  return false;
+}
+
+QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
+  for (const TDBFField& field : FFields) {
+    if (field.Name.compare(key, Qt::CaseInsensitive) != 0) continue;
+    missing = false;
+    const QByteArray raw = FRecord.mid(field.Offset, field.Length);
+    switch (field.Type) {
+      case 'D': {
+        const QByteArray d = raw.trimmed();
+        if (d.size() != 8) return QString();
+        return QStringLiteral("%1-%2-%3")
+            .arg(QString::fromLatin1(d.left(4)), QString::fromLatin1(d.mid(4, 2)),
+                 QString::fromLatin1(d.mid(6, 2)));
+      }
+      case 'L': {
+        const char c = raw.isEmpty() ? '?' : char(toupper(raw.at(0)));
+        return c == 'T' || c == 'Y'   ? QStringLiteral("T")
+               : c == 'F' || c == 'N' ? QStringLiteral("F")
+                                      : QString();
+      }
+      case 'N':
+      case 'F':
+        return QString::fromLatin1(raw).trimmed();
+      default: {
+        QByteArray text = raw;
+        while (text.endsWith(' ') || text.endsWith('\0')) text.chop(1);
+        return DecodeWithCodePage(text, FCodePage);
+      }
+    }
+  }
+  missing = true;
+  return QString();
+}
+
+bool TQImport3DBF::GetColumnNames(QStringList& entries, bool) {
+  entries.clear();
+  const TSourceScope source(this);
+  for (const TDBFField& field : FFields) entries << field.Name;
+  return !entries.isEmpty();
+}
+
+// --- TQImport3Xlsx
+
+namespace {
+
+constexpr zip_uint64_t kMaxEntrySize = zip_uint64_t(1) << 30;
+
+// The entry's bytes; empty when the archive has no such entry. An entry that cannot be read (or
+// claims more than a sheet can hold) raises EFileError naming the file.
+QByteArray ReadZipEntry(zip_t* archive, const QString& name, const QString& fileName) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  const QByteArray entry = name.toUtf8();
+  if (zip_stat(archive, entry.constData(), 0, &st) != 0) return QByteArray();
+  if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxEntrySize)
+    throw EFileError(QStringLiteral("\"%1\" holds an entry %2 too large to read").arg(fileName, name));
+  zip_file_t* file = zip_fopen(archive, entry.constData(), 0);
+  if (!file) throw EFileError(QStringLiteral("Cannot read %1 in \"%2\"").arg(name, fileName));
+  QByteArray bytes(qsizetype(st.size), Qt::Uninitialized);
+  const zip_int64_t read = zip_fread(file, bytes.data(), st.size);
+  zip_fclose(file);
+  if (read < 0 || zip_uint64_t(read) != st.size)
+    throw EFileError(QStringLiteral("Cannot read %1 in \"%2\"").arg(name, fileName));
+  return bytes;
+}
+
+struct TZipCloser {
+  zip_t* Archive;
+  ~TZipCloser() {
+    if (Archive) zip_discard(Archive);
+  }
+};
+
+zip_t* OpenZip(const QString& fileName) {
+  int error = 0;
+  zip_t* archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
+  if (!archive) throw EFileError(QStringLiteral("\"%1\" is not a readable workbook").arg(fileName));
+  return archive;
+}
+
+// Whether a number format shows a date or a time: the built-in date formats, or a custom format
+// with date or time letters outside quotes and brackets.
+void ClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOnly) {
+  isDate = (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
+  timeOnly = (id >= 18 && id <= 21) || (id >= 45 && id <= 47);
+  if (code.isEmpty()) return;
+  bool quoted = false, bracket = false, date = false, time = false;
+  for (const QChar c : code) {
+    if (c == u'"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == u'[') bracket = true;
+    if (c == u']') bracket = false;
+    if (bracket) continue;
+    const QChar l = c.toLower();
+    if (l == u'd' || l == u'y') date = true;
+    if (l == u'h' || l == u's') time = true;
+    if (l == u'm') date = date || !time;
+  }
+  isDate = date || time;
+  timeOnly = time && !date;
+}
+
+// "A" for column 0 of a cell reference "A12".
+QString ColumnLetters(const QString& reference) {
+  qsizetype n = 0;
+  while (n < reference.size() && reference.at(n).isLetter()) ++n;
+  return reference.left(n).toUpper();
+}
+
+}  // namespace
+
+TQImport3Xlsx::TQImport3Xlsx() = default;
+TQImport3Xlsx::~TQImport3Xlsx() = default;
+
+std::vector<TQImport3Xlsx::TSheet> TQImport3Xlsx::ReadWorkbook(zip_t* archive) {
+  QHash<QString, QString> targets;
+  QXmlStreamReader rels(ReadZipEntry(archive, QStringLiteral("xl/_rels/workbook.xml.rels"), FileName));
+  while (!rels.atEnd())
+    if (rels.readNext() == QXmlStreamReader::StartElement && rels.name() == u"Relationship")
+      targets.insert(rels.attributes().value(QLatin1String("Id")).toString(),
+                     rels.attributes().value(QLatin1String("Target")).toString());
+  std::vector<TSheet> sheets;
+  QXmlStreamReader workbook(ReadZipEntry(archive, QStringLiteral("xl/workbook.xml"), FileName));
+  while (!workbook.atEnd()) {
+    if (workbook.readNext() != QXmlStreamReader::StartElement || workbook.name() != u"sheet") continue;
+    QString id;
+    for (const QXmlStreamAttribute& a : workbook.attributes())
+      if (a.name() == u"id") id = a.value().toString();
+    QString target = targets.value(id);
+    target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
+    sheets.push_back({workbook.attributes().value(QLatin1String("name")).toString(), target});
+  }
+  if (workbook.hasError() || sheets.empty())
+    throw EFileError(QStringLiteral("\"%1\" is not a readable workbook").arg(FileName));
+  return sheets;
+}
+
+QStringList TQImport3Xlsx::GetSheetNames() {
+  zip_t* archive = OpenZip(FileName);
+  TZipCloser closer{archive};
+  QStringList names;
+  for (const TSheet& sheet : ReadWorkbook(archive)) names << sheet.Name;
+  return names;
+}
+
+void TQImport3Xlsx::OpenSource() {
+  zip_t* archive = OpenZip(FileName);
+  TZipCloser closer{archive};
+  const std::vector<TSheet> sheets = ReadWorkbook(archive);
+  const TSheet* sheet = &sheets.front();
+  if (!SheetName.isEmpty()) {
+    sheet = nullptr;
+    for (const TSheet& s : sheets)
+      if (s.Name == SheetName) sheet = &s;
+    if (!sheet)
+      throw Exception(QStringLiteral("The workbook \"%1\" has no sheet \"%2\"").arg(FileName, SheetName));
+  }
+  FSharedStrings.clear();
+  QXmlStreamReader strings(ReadZipEntry(archive, QStringLiteral("xl/sharedStrings.xml"), FileName));
+  QString current;
+  bool inItem = false;
+  while (!strings.atEnd()) {
+    const auto token = strings.readNext();
+    if (token == QXmlStreamReader::StartElement && strings.name() == u"si") {
+      inItem = true;
+      current.clear();
+    } else if (token == QXmlStreamReader::StartElement && strings.name() == u"t" && inItem) {
+      current += strings.readElementText();
+    } else if (token == QXmlStreamReader::StartElement && strings.name() == u"rPh") {
+      strings.skipCurrentElement();  // phonetic hints are no part of the text
+    } else if (token == QXmlStreamReader::EndElement && strings.name() == u"si") {
+      FSharedStrings << current;
+      inItem = false;
+    }
+  }
+  FDateStyles.clear();
+  FTimeOnlyStyles.clear();
+  QHash<int, QString> formats;
+  QXmlStreamReader styles(ReadZipEntry(archive, QStringLiteral("xl/styles.xml"), FileName));
+  bool inCellXfs = false;
+  while (!styles.atEnd()) {
+    const auto token = styles.readNext();
+    if (token == QXmlStreamReader::StartElement && styles.name() == u"numFmt") {
+      formats.insert(styles.attributes().value(QLatin1String("numFmtId")).toInt(),
+                     styles.attributes().value(QLatin1String("formatCode")).toString());
+    } else if (token == QXmlStreamReader::StartElement && styles.name() == u"cellXfs") {
+      inCellXfs = true;
+    } else if (token == QXmlStreamReader::EndElement && styles.name() == u"cellXfs") {
+      inCellXfs = false;
+    } else if (token == QXmlStreamReader::StartElement && styles.name() == u"xf" && inCellXfs) {
+      const int id = styles.attributes().value(QLatin1String("numFmtId")).toInt();
+      bool isDate = false, timeOnly = false;
+      ClassifyFormat(id, formats.value(id), isDate, timeOnly);
+      FDateStyles.push_back(isDate);
+      FTimeOnlyStyles.push_back(timeOnly);
+    }
+  }
+  FSheetXml = ReadZipEntry(archive, sheet->Path, FileName);
+  if (FSheetXml.isEmpty())
+    throw EFileError(QStringLiteral("\"%1\" lacks the sheet %2").arg(FileName, sheet->Name));
+  FXml = std::make_unique<QXmlStreamReader>(FSheetXml);
+}
+
+void TQImport3Xlsx::CloseSource() {
+  FXml.reset();
+  FSheetXml.clear();
+}
+
+QString TQImport3Xlsx::CellText(const QString& type, const QString& style, const QString& raw) const {
+  if (type == u"s") {
+    bool ok = false;
+    const int index = raw.toInt(&ok);
+    if (!ok || index < 0 || index >= FSharedStrings.size())
+      throw EConvertError(
+          QStringLiteral("The workbook \"%1\" refers to a shared text it lacks").arg(FileName));
+    return FSharedStrings.at(index);
+  }
+  if (type == u"b") return raw == u"1" ? QStringLiteral("1") : QStringLiteral("0");
+  if (!type.isEmpty() && type != u"n") return raw;  // str, inlineStr, e, d
+  const int styleIndex = style.toInt();
+  if (raw.isEmpty() || styleIndex < 0 || size_t(styleIndex) >= FDateStyles.size() ||
+      !FDateStyles[size_t(styleIndex)])
+    return raw;
+  bool ok = false;
+  const double serial = raw.toDouble(&ok);
+  if (!ok) return raw;
+  // Days since 1899-12-30 (the epoch that absorbs the workbook's 1900 leap-year day), the fraction
+  // of a day rounded to milliseconds.
+  double days = std::floor(serial);
+  qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
+  if (ms >= 86400000) {
+    days += 1;
+    ms -= 86400000;
+  }
+  const QTime time = QTime(0, 0).addMSecs(int(ms));
+  QString timeText = time.toString(QStringLiteral("HH:mm:ss"));
+  if (time.msec()) timeText += u'.' + QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
+  if (FTimeOnlyStyles[size_t(styleIndex)] && days == 0) return timeText;
+  const QString dateText = QDate(1899, 12, 30).addDays(qint64(days)).toString(Qt::ISODate);
+  return ms == 0 ? dateText : dateText + u' ' + timeText;
+}
+
+bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
+  FValues.clear();
+  FKeys.clear();
+  while (FXml && !FXml->atEnd()) {
+    if (FXml->readNext() != QXmlStreamReader::StartElement || FXml->name() != u"row") continue;
+    lineNumber = FXml->attributes().value(QLatin1String("r")).toLongLong();
+    while (!FXml->atEnd()) {
+      const auto token = FXml->readNext();
+      if (token == QXmlStreamReader::EndElement && FXml->name() == u"row") return true;
+      if (token != QXmlStreamReader::StartElement || FXml->name() != u"c") continue;
+      const QString column = ColumnLetters(FXml->attributes().value(QLatin1String("r")).toString());
+      const QString type = FXml->attributes().value(QLatin1String("t")).toString();
+      const QString style = FXml->attributes().value(QLatin1String("s")).toString();
+      QString raw;
+      while (!FXml->atEnd()) {
+        const auto inner = FXml->readNext();
+        if (inner == QXmlStreamReader::EndElement && FXml->name() == u"c") break;
+        if (inner != QXmlStreamReader::StartElement) continue;
+        if (FXml->name() == u"v")
+          raw = FXml->readElementText();
+        else if (FXml->name() == u"t")
+          raw += FXml->readElementText();
+      }
+      if (column.isEmpty()) continue;
+      FKeys << column;
+      FValues.insert(column, CellText(type, style, raw));
+    }
+  }
+  if (FXml && FXml->hasError())
+    throw EInvalidXML(QStringLiteral("Invalid sheet XML in \"%1\" at line %2: %3")
+                          .arg(FileName)
+                          .arg(FXml->lineNumber())
+                          .arg(FXml->errorString()));
+  return false;
+}
+
+QString TQImport3Xlsx::ValueOf(const QString& key, bool& missing) const {
+  const auto it = FValues.constFind(key.toUpper());
+  // A cell the row does not list is empty, not missing: the workbook leaves empty cells out.
+  missing = false;
+  return it == FValues.constEnd() ? QString() : *it;
+}
+
+bool TQImport3Xlsx::GetColumnNames(QStringList& entries, bool firstRowHoldsNames) {
+  entries.clear();
+  const TSourceScope source(this);
+  qint64 line = 0;
+  if (!ReadRecord(line)) return false;
+  for (const QString& key : FKeys) entries << (firstRowHoldsNames ? key + u'=' + FValues.value(key) : key);
+  return true;
+}
+
+std::unique_ptr<TQImport3> CreateImporter(int importType) {
+  CheckImportType(importType);
+  switch (importType) {
+    case itCSV:
+    case itText:
+      return std::make_unique<TQImport3ASCII>();
+    case itXML:
+      return std::make_unique<TQImport3XMLDoc>();
+    case itDBF:
+      return std::make_unique<TQImport3DBF>();
+    case itXLSX:
+      return std::make_unique<TQImport3Xlsx>();
+    default:
+      throw Exception(
+          QStringLiteral("%1 import is not available on this platform").arg(ImportTypeShortName(importType)));
+  }
+}

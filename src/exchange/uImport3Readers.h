@@ -1,0 +1,342 @@
+#pragma once
+// The readers of the import's source formats. One importer (TQImport3 subclass) per format reads
+// the source record by record, picks the mapped values (Map: "target=source key"), applies each
+// target column's replacements and hands every row to its destination: a user-defined handler
+// (the import strategies write it to a table) or a dataset (the previews).
+//
+// Readers here: delimited text (CSV, DSV, TSV: quoted fields with doubled quotes, line breaks
+// inside quotes, CR LF, LF or CR line ends) and fixed-width text (the source key of a column is
+// "offset;width", offset from 0), both in any encoding of the import (a byte-order mark wins over
+// the chosen encoding; ANSI reads UTF-8 when the file is valid UTF-8, else the legacy 8-bit code
+// page, so no byte turns into a replacement character).
+//
+// Values reach the destination as text; TQImportValueConverter turns them into typed values
+// exactly (digit for digit, dates only as the format says) or fails with EConvertError naming the
+// value. Every row knows the source line it starts on, so errors name the line.
+//
+// Errors: a row the destination refuses, and a record the reader cannot read, are reported
+// through OnImportErrorAdv and kept in Errors (always, with or without a log), and the run goes
+// on with the next row; a reading error that leaves the rest of the file unreadable (a quoted
+// field never closed) ends the reading after it is reported. A file that cannot be opened raises
+// EFileError naming it.
+
+#include "uCoreTypes.h"
+#include "uDataFields.h"
+#include "uException.h"
+#include "uImport3Common.h"
+
+#include <QHash>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TDataSet;
+class QFile;
+
+enum TQImportDestination { qidUserDefined, qidDataSet };
+// The encodings of the text importer.
+enum TQImportEncoding { ctWinDefined, ctUtf8, ctUtf16, ctUtf32, ctOEM };
+
+// How values are read: the texts that mean NULL, true and false, date and time formats (Qt format
+// strings; empty: ISO 8601 only) and the separators of numbers.
+struct TQImportFormats {
+  QString ShortDateFormat;
+  QString ShortTimeFormat;
+  QString DateTimeFormat;
+  QChar DecimalSeparator = u'.';
+  QChar ThousandSeparator;  // none when null
+  QStringList NullValues = {QString(), QStringLiteral("NULL")};
+  QStringList BooleanTrue = {QStringLiteral("True")};
+  QStringList BooleanFalse = {QStringLiteral("False")};
+};
+
+// Typed values from source texts: exact or EConvertError.
+class TQImportValueConverter {
+ public:
+  explicit TQImportValueConverter(const TQImportFormats* formats) : FFormats(formats) {}
+  qint64 ToInteger(const QString& text) const;
+  double ToFloat(const QString& text) const;
+  // The exact decimal text with "." as point ("-1234.50"); thousand separators dropped.
+  QString ToDecimalText(const QString& text) const;
+  bool ToBoolean(const QString& text) const;
+  // By the format when one is set, else (and as a fallback) ISO 8601 only: a day and a month are
+  // never told apart by guessing.
+  QDate ToDate(const QString& text) const;
+  // Time and date-time keep their fraction of a second digit for digit where the text is ISO.
+  void ToTime(const QString& text, QTime& time, QString& fraction) const;
+  void ToDateTime(const QString& text, QDate& date, QTime& time, QString& fraction) const;
+  // The value for a field of the type as QVariant (previews).
+  QVariant ToVariant(const QString& text, TFieldType dataType) const;
+
+ private:
+  QString CleanNumber(const QString& text) const;
+  const TQImportFormats* FFormats;
+};
+
+// One row of the source as handed to the destination.
+class TQImportRow {
+ public:
+  struct TValue {
+    QString Name;          // the target column
+    QString Text;          // after the column's replacements
+    bool Missing = false;  // the source record has no such column
+  };
+  std::vector<TValue> Values;
+  // 1 for the first record read after the skipped ones.
+  qint64 RecordNumber = 0;
+  // The line of the source file the record starts on; 0 when the source has no lines.
+  qint64 LineNumber = 0;
+
+  // -1 when the row has no value for the column.
+  int IndexOf(const QString& name) const;
+};
+
+struct TQImportFieldFormat {
+  QString FieldName;
+  TImportReplacements Replacements;
+};
+
+// The base of the importers: settings, events, the row loop and the error list.
+class TQImport3 {
+ public:
+  virtual ~TQImport3();
+
+  // --- Settings
+  QString FileName;
+  QStringList Map;
+  int SkipFirstRows = 0;
+  // 0: all.
+  int ImportRecCount = 0;
+  TQImportFormats Formats;
+  bool ErrorLog = false;
+  QString ErrorLogFileName;
+  std::vector<TQImportFieldFormat> FieldFormats;
+  QStringList KeyColumns;
+  TQImportDestination ImportDestination = qidUserDefined;
+  TDataSet* DataSet = nullptr;
+  // The types values are converted to for a dataset's fields (by field name); a field not named
+  // here converts to its own type.
+  QHash<QString, TFieldType> DataSetFieldTypes;
+
+  // --- Events
+  using TNotifyEvent = std::function<void(TQImport3*)>;
+  // (importer, error text, record number or -1)
+  using TErrorEvent = std::function<void(TQImport3*, const QString&, qint64)>;
+  using TUserDefinedEvent = std::function<void(TQImport3*, TQImportRow&)>;
+  TNotifyEvent OnBeforeImport, OnAfterImport, OnImportCancel, OnBeforePost, OnAfterPost, OnNeedCommit;
+  TNotifyEvent OnImportRecord;
+  TErrorEvent OnImportError, OnImportErrorAdv;
+  TUserDefinedEvent OnUserDefinedImport;
+
+  // --- State of a run
+  // What the destination did with the last row: 1 inserted, 2 updated, 3 deleted; 0 nothing.
+  int LastAction = 0;
+  QStringList Errors;
+  QString LastErrorText;
+  qint64 ImportedRecs = 0;
+  qint64 TotalRecCount = -1;
+
+  // Reads the source and hands each row to the destination. A cancel (Cancel) ends it after the
+  // current row.
+  void Execute();
+  void Cancel() { FCanceled = true; }
+  bool Canceled() const { return FCanceled; }
+  // Reports an error of a row: kept in Errors, then OnImportErrorAdv.
+  void AddError(const QString& text, qint64 recordNumber = -1);
+
+  // The source's column entries (keys, with captions "key=caption" where the source names its
+  // columns). Answers false when the source has no columns to list.
+  virtual bool GetColumnNames(QStringList& entries, bool firstRowHoldsNames);
+
+ protected:
+  virtual void OpenSource() = 0;
+  virtual void CloseSource() = 0;
+  // Opens the source and closes it again on every path out of the scope.
+  class TSourceScope {
+   public:
+    explicit TSourceScope(TQImport3* importer) : FImporter(importer) { FImporter->OpenSource(); }
+    ~TSourceScope() { FImporter->CloseSource(); }
+    TSourceScope(const TSourceScope&) = delete;
+    TSourceScope& operator=(const TSourceScope&) = delete;
+
+   private:
+    TQImport3* FImporter;
+  };
+  // The next record's raw values; false at the end. lineNumber: where it starts.
+  virtual bool ReadRecord(qint64& lineNumber) = 0;
+  // The value of the source key in the record just read; missing when the record has none.
+  virtual QString ValueOf(const QString& key, bool& missing) const = 0;
+
+ private:
+  void ImportRow(TQImportRow& row);
+  void PostToDataSet(TQImportRow& row);
+  std::atomic<bool> FCanceled = false;
+};
+
+// Reads decoded text from a file chunk by chunk and counts its lines.
+class TQImportTextReader {
+ public:
+  // Opens the file (EFileError naming it when it cannot) and chooses the code page: a byte-order
+  // mark's, else the encoding's.
+  TQImportTextReader(const QString& fileName, TQImportEncoding encoding);
+  ~TQImportTextReader();
+  // The next character; false at the end.
+  bool Next(QChar& c);
+  bool Peek(QChar& c);
+  qint64 Line() const { return FLine; }
+  int CodePage() const { return FCodePage; }
+
+ private:
+  bool Fill();
+  std::unique_ptr<QFile> FFile;
+  int FCodePage = 0;
+  QByteArray FPending;
+  QString FBuffer;
+  qsizetype FPos = 0;
+  bool FAtEnd = false;
+  qint64 FLine = 1;
+  bool FLastWasCR = false;
+};
+
+// Delimited and fixed-width text. Comma and Quote null: fixed-width reading (one record per line).
+// A delimited column's key is its number from 1, or the text of its header in the first record.
+class TQImport3ASCII : public TQImport3 {
+ public:
+  QChar Comma = u',';
+  QChar Quote = u'"';
+  TQImportEncoding Encoding = ctWinDefined;
+
+  // Delimited: "1", "2", ... or "1=caption" from the first record; fixed width: none (false).
+  bool GetColumnNames(QStringList& entries, bool firstRowHoldsNames) override;
+
+ protected:
+  void OpenSource() override;
+  void CloseSource() override;
+  bool ReadRecord(qint64& lineNumber) override;
+  QString ValueOf(const QString& key, bool& missing) const override;
+
+ private:
+  bool ReadDelimited();
+  bool ReadLine();
+  bool IsFixedWidth() const { return Comma.isNull(); }
+  std::unique_ptr<TQImportTextReader> FReader;
+  // The first record's texts, read when a map key names a column by its header text.
+  QStringList FHeader;
+  QStringList FFields;
+  QString FLine;
+  bool FBroken = false;
+};
+
+// XML: the records are the elements at the path (XPath: "/" or an empty path for the children of
+// the root element, else "/a/b" for the elements b below the root element a); a column's key is an
+// attribute name (tlAttributes) or the name of a child element whose text is the value
+// (tlSubNodes). XML that is not well-formed raises EInvalidXML naming the file and line.
+enum TQImportXMLDataLocation { tlAttributes, tlSubNodes };
+
+class TQImport3XMLDoc : public TQImport3 {
+ public:
+  TQImport3XMLDoc();
+  ~TQImport3XMLDoc() override;
+  QString XPath = QStringLiteral("/");
+  TQImportXMLDataLocation DataLocation = tlAttributes;
+
+  // The keys of the first records (up to 100), in the order they appear.
+  bool GetColumnNames(QStringList& entries, bool firstRowHoldsNames) override;
+
+ protected:
+  void OpenSource() override;
+  void CloseSource() override;
+  bool ReadRecord(qint64& lineNumber) override;
+  QString ValueOf(const QString& key, bool& missing) const override;
+
+ private:
+  bool IsRecordPath() const;
+  std::unique_ptr<QFile> FFile;
+  std::unique_ptr<class QXmlStreamReader> FXml;
+  QStringList FTarget;  // the element names of the path
+  QStringList FStack;
+  QHash<QString, QString> FValues;
+  QStringList FKeys;  // of the record, in document order
+};
+
+// dBASE tables (.dbf): the records not marked deleted, the columns keyed by their field names.
+// Character fields are decoded in the OEM code page (dcsOEM) or the ANSI one; dates become
+// "YYYY-MM-DD", logical values "T", "F" or empty. A file whose header does not fit its size
+// raises EFileError naming it.
+enum TQImportDBFCharSet { dcsANSI, dcsOEM };
+
+class TQImport3DBF : public TQImport3 {
+ public:
+  TQImport3DBF();
+  ~TQImport3DBF() override;
+  TQImportDBFCharSet CharSet = dcsANSI;
+
+  bool GetColumnNames(QStringList& entries, bool firstRowHoldsNames) override;
+
+ protected:
+  void OpenSource() override;
+  void CloseSource() override;
+  bool ReadRecord(qint64& lineNumber) override;
+  QString ValueOf(const QString& key, bool& missing) const override;
+
+ private:
+  struct TDBFField {
+    QString Name;
+    char Type = 'C';
+    int Offset = 0;
+    int Length = 0;
+  };
+  std::unique_ptr<QFile> FFile;
+  std::vector<TDBFField> FFields;
+  int FRecordSize = 0;
+  quint32 FRecordCount = 0;
+  quint32 FRecordIndex = 0;
+  int FCodePage = 0;
+  QByteArray FRecord;
+};
+
+// Excel 2007 workbooks (.xlsx), read entry by entry from the archive (nothing is extracted). A
+// column's key is its letters ("A", "B", ...; the first row's text as caption when it holds the
+// names); the line of a row is its row number in the sheet. Texts come from the shared strings or
+// the cell; numbers as the workbook stores them (exact); cells formatted as dates or times as
+// ISO texts ("2024-01-31", "2024-01-31 10:20:30", "10:20:30"); Booleans "1" or "0".
+class TQImport3Xlsx : public TQImport3 {
+ public:
+  TQImport3Xlsx();
+  ~TQImport3Xlsx() override;
+  // Empty: the first sheet.
+  QString SheetName;
+
+  bool GetColumnNames(QStringList& entries, bool firstRowHoldsNames) override;
+  // The names of the workbook's sheets in their order.
+  QStringList GetSheetNames();
+
+ protected:
+  void OpenSource() override;
+  void CloseSource() override;
+  bool ReadRecord(qint64& lineNumber) override;
+  QString ValueOf(const QString& key, bool& missing) const override;
+
+ private:
+  struct TSheet {
+    QString Name, Path;
+  };
+  std::vector<TSheet> ReadWorkbook(struct zip* archive);
+  QString CellText(const QString& type, const QString& style, const QString& raw) const;
+  QStringList FSharedStrings;
+  std::vector<bool> FDateStyles;  // by cell style index
+  std::vector<bool> FTimeOnlyStyles;
+  QByteArray FSheetXml;
+  std::unique_ptr<class QXmlStreamReader> FXml;
+  QHash<QString, QString> FValues;
+  QStringList FKeys;
+};
+
+// An importer of the type's class; "Unsupported import type" for a format that has no reader
+// here.
+std::unique_ptr<TQImport3> CreateImporter(int importType);

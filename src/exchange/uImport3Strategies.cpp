@@ -1,0 +1,401 @@
+#include "uImport3Strategies.h"
+
+#include "DBACoreHost.h"
+#include "StringProcs.h"
+#include "uDataFields.h"
+#include "uFieldTypeKinds.h"
+#include "uFileUtils.h"
+
+#include <QDir>
+#include <QScopeGuard>
+
+namespace {
+
+const QString kSavepoint = QStringLiteral("VG_IMPORT_ROW");
+
+TExtractDateTime DateTimeValue(const QDate& date, const QTime& time, const QString& fraction) {
+  TExtractDateTime value;
+  value.Date = date;
+  value.Time = time;
+  value.Fraction = fraction;
+  return value;
+}
+
+}  // namespace
+
+// --- TQImportRowExtractSource
+
+TQImportRowExtractSource::TQImportRowExtractSource(const TQImportFormats* formats)
+    : FFormats(formats), FConverter(formats) {}
+
+TQImportRowExtractSource::~TQImportRowExtractSource() = default;
+
+TExtractColumnDef* TQImportRowExtractSource::AddImportColumn(const QString& name, TFieldType dataType,
+                                                             const QString& sqlName, bool isKey,
+                                                             bool emptyAsNull) {
+  FEmptyAsNull.push_back(emptyAsNull);
+  return AddColumn(name, dataType, sqlName, isKey);
+}
+
+void TQImportRowExtractSource::SetRow(const TQImportRow* row) {
+  FRow = row;
+  FRecNo = 1;
+  FIndexes.assign(size_t(GetColumnCount()), -1);
+  if (!row) return;
+  for (int i = 0; i < GetColumnCount(); ++i) FIndexes[size_t(i)] = row->IndexOf(GetColumnDef(i)->Name);
+}
+
+QString TQImportRowExtractSource::Text(int index, bool& missing) const {
+  const int at = FRow && size_t(index) < FIndexes.size() ? FIndexes[size_t(index)] : -1;
+  if (at < 0 || FRow->Values[size_t(at)].Missing) {
+    missing = true;
+    return QString();
+  }
+  missing = false;
+  return FRow->Values[size_t(at)].Text;
+}
+
+bool TQImportRowExtractSource::GetIsNull(int index) const {
+  bool missing = false;
+  const QString text = Text(index, missing);
+  if (missing) return true;
+  if (text.isEmpty()) {
+    // An empty text is NULL by the column's rule; an empty number or date has no other meaning.
+    const TFieldType type = GetColumnDef(index)->DataType;
+    return !IsTextValueType(type) || FEmptyAsNull[size_t(index)];
+  }
+  for (const QString& nullText : FFormats->NullValues)
+    if (!nullText.isEmpty() && text.compare(nullText, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+TExtractDateTime TQImportRowExtractSource::GetAsDateTime(int index) const {
+  bool missing = false;
+  const QString text = Text(index, missing);
+  QDate date;
+  QTime time;
+  QString fraction;
+  FConverter.ToDateTime(text, date, time, fraction);
+  return DateTimeValue(date, time, fraction);
+}
+
+TExtractDateTime TQImportRowExtractSource::GetAsDate(int index) const {
+  bool missing = false;
+  return TExtractDateTime::FromDate(FConverter.ToDate(Text(index, missing)));
+}
+
+TExtractDateTime TQImportRowExtractSource::GetAsTime(int index) const {
+  bool missing = false;
+  QTime time;
+  QString fraction;
+  FConverter.ToTime(Text(index, missing), time, fraction);
+  return DateTimeValue(QDate(), time, fraction);
+}
+
+QString TQImportRowExtractSource::GetAsString(int index) const {
+  bool missing = false;
+  return Text(index, missing);
+}
+
+QString TQImportRowExtractSource::GetAsWideString(int index) const {
+  return GetAsString(index);
+}
+
+int TQImportRowExtractSource::GetAsInteger(int index) const {
+  const qint64 value = GetAsInt64(index);
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+    throw EConvertError(QStringLiteral("'%1' is out of the range of an integer column").arg(value));
+  return int(value);
+}
+
+qint64 TQImportRowExtractSource::GetAsInt64(int index) const {
+  bool missing = false;
+  return FConverter.ToInteger(Text(index, missing));
+}
+
+double TQImportRowExtractSource::GetAsFloat(int index) const {
+  bool missing = false;
+  return FConverter.ToFloat(Text(index, missing));
+}
+
+bool TQImportRowExtractSource::GetAsBoolean(int index) const {
+  bool missing = false;
+  return FConverter.ToBoolean(Text(index, missing));
+}
+
+QByteArray TQImportRowExtractSource::GetAsBytes(int index) const {
+  return GetAsString(index).toUtf8();
+}
+
+QString TQImportRowExtractSource::GetAsDecimalText(int index) const {
+  bool missing = false;
+  return FConverter.ToDecimalText(Text(index, missing));
+}
+
+QVariant TQImportRowExtractSource::GetAsVariant(int index) const {
+  if (GetIsNull(index)) return QVariant();
+  bool missing = false;
+  return FConverter.ToVariant(Text(index, missing), GetColumnDef(index)->DataType);
+}
+
+// --- TCustomImportStrategy
+
+TCustomImportStrategy::TCustomImportStrategy(const QString& tableName, TExtractImp* extractImp)
+    : FExtractImp(extractImp),
+      FTableName(tableName),
+      FRowSource(std::make_unique<TQImportRowExtractSource>(nullptr)) {
+  VG_ASSERT(!tableName.isEmpty(), "uImport3Strategies: an import strategy needs a table name");
+  VG_ASSERT(extractImp, "uImport3Strategies: an import strategy needs an extract implementation");
+}
+
+TCustomImportStrategy::~TCustomImportStrategy() = default;
+
+void TCustomImportStrategy::BeforeImport(TQImport3* importer) {
+  FImporter = importer;
+  FRowCounter = 0;
+  FProcessedNumber = 0;
+  FFailedRows = 0;
+  FRowSource->SetFormats(&importer->Formats);
+  importer->ImportDestination = qidUserDefined;
+  importer->OnUserDefinedImport = [this](TQImport3* sender, TQImportRow& row) { HandleRow(sender, row); };
+}
+
+void TCustomImportStrategy::AfterImport(TQImport3* importer) {
+  importer->OnUserDefinedImport = nullptr;
+  FRowSource->SetRow(nullptr);
+}
+
+void TCustomImportStrategy::HandleRow(TQImport3* importer, TQImportRow& row) {
+  importer->LastAction = 1;
+  FRowSource->SetRow(&row);
+  ++FRowCounter;
+  FRowSource->First();
+  try {
+    if (importer->OnImportRecord) importer->OnImportRecord(importer);
+    ProcessRow(row, FRowCounter);
+  } catch (const EImportBatchError&) {
+    throw;
+  } catch (const Exception& error) {
+    ++FFailedRows;
+    HandleError(row, error);
+    AfterError();
+  }
+}
+
+void TCustomImportStrategy::ProcessRow(const TQImportRow&, int) {
+  ++FProcessedNumber;
+}
+
+void TCustomImportStrategy::HandleError(const TQImportRow&, const Exception& error) {
+  FImporter->AddError(error.Message());
+}
+
+// --- TCustomInsertImportStrategy
+
+TCustomInsertImportStrategy::TCustomInsertImportStrategy(const QString& tableName, TEngConnection* connection,
+                                                         TExtractImp* extractImp)
+    : TCustomImportStrategy(tableName, extractImp), FConnection(connection) {
+  VG_ASSERT(connection, "uImport3Strategies: an insert strategy needs a connection");
+}
+
+TCustomInsertImportStrategy::~TCustomInsertImportStrategy() = default;
+
+void TCustomInsertImportStrategy::BeforeImport(TQImport3* importer) {
+  TCustomImportStrategy::BeforeImport(importer);
+  FRolledBack = false;
+  FInSavepoint = false;
+  FConnection->StartTransaction();
+}
+
+void TCustomInsertImportStrategy::Commit() {
+  FConnection->Commit();
+  DoCommitted();
+}
+
+void TCustomInsertImportStrategy::AfterImport(TQImport3* importer) {
+  // Also after a failed run: the rows written so far are kept, unless the run was rolled back.
+  const auto common = qScopeGuard([&] { TCustomImportStrategy::AfterImport(importer); });
+  if (FRolledBack || !FConnection->InTransaction()) return;
+  Commit();
+}
+
+bool TCustomInsertImportStrategy::CanBindValues() {
+  return true;
+}
+
+QString TCustomInsertImportStrategy::BuildStatement(TParams*) {
+  return BuildInsertStatement(GetRowSource(), GetTableName(), FExtractImp);
+}
+
+void TCustomInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCounter) {
+  TCustomImportStrategy::ProcessRow(row, rowCounter);
+  FStatement.clear();
+  TParams params;
+  if (CanBindValues()) FExtractImp->SetBoundValues(&params, -1, true);
+  {
+    const auto unbind = qScopeGuard([this] { FExtractImp->SetBoundValues(nullptr); });
+    FStatement = BuildStatement(&params);
+  }
+  // Each row under a savepoint: a server that dooms the transaction after a failed statement
+  // (PostgreSQL) then loses only that row, never the rows before it.
+  if (!FRollbackOnError) {
+    FConnection->ExecSQL(QStringLiteral("SAVEPOINT ") + kSavepoint);
+    FInSavepoint = true;
+  }
+  TOwned<TEngQuery> query = FConnection->CreateQuery();
+  query->SetSQL(FStatement);
+  query->Params().Assign(params);
+  query->Execute();
+  if (FInSavepoint) {
+    FInSavepoint = false;
+    FConnection->ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+  }
+  if (IsCommitDue(rowCounter)) {
+    Commit();
+    FConnection->StartTransaction();
+  }
+}
+
+void TCustomInsertImportStrategy::HandleError(const TQImportRow& row, const Exception& error) {
+  QStringList parts;
+  parts << QStringLiteral("Error while importing to table %1:").arg(GetTableName());
+  if (!error.Message().isEmpty()) parts << error.Message();
+  if (!FStatement.isEmpty())
+    parts << QStringLiteral("Statement: %1").arg(TruncateText(TrimBlankLines(FStatement), 100, true));
+  parts << QStringLiteral("Source record number: %1").arg(GetProcessedNumber());
+  if (row.LineNumber > 0) parts << QStringLiteral("Source line number: %1").arg(row.LineNumber);
+  if (FRollbackOnError) parts << QStringLiteral("The import was rolled back: no row of this run was kept.");
+  FImporter->AddError(QStringLiteral("\r\n") + parts.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+void TCustomInsertImportStrategy::AfterError() {
+  if (FRollbackOnError) {
+    FRolledBack = true;
+    if (FConnection->InTransaction()) FConnection->Rollback();
+    FImporter->Cancel();
+    return;
+  }
+  if (FInSavepoint) {
+    FInSavepoint = false;
+    FConnection->ExecSQL(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+  }
+  FConnection->CommitPendingChanges();
+}
+
+// --- TInsertImportStrategy
+
+TInsertImportStrategy::TInsertImportStrategy(const QString& tableName, int commitInterval,
+                                             TEngConnection* connection, TExtractImp* extractImp)
+    : TCustomInsertImportStrategy(tableName, connection, extractImp), FCommitInterval(commitInterval) {}
+
+bool TInsertImportStrategy::IsCommitDue(int rowCounter) {
+  // With rollback on error the run is one transaction.
+  return FCommitInterval > 0 && rowCounter % FCommitInterval == 0 && !GetRollbackOnError();
+}
+
+// --- TUpsertImportStrategy
+
+QString TUpsertImportStrategy::BuildStatement(TParams*) {
+  if (!FExtractImp->SupportsUpsert())
+    throw EDMLGenerationError(
+        QStringLiteral("The server of table %1 has no insert-or-update statement").arg(GetTableName()));
+  return FExtractImp->GetUpsertStatement(GetRowSource(), GetTableName());
+}
+
+bool TUpsertImportStrategy::CanBindValues() {
+  return !FExtractImp->IsUpsertMultiStatement();
+}
+
+// --- File-name strategies
+
+TGenerateTempFileNameStrategy::TGenerateTempFileNameStrategy()
+    : TGenerateStaticFileNameStrategy(CreateTempFileName()) {}
+
+TGenerateTempFileNameStrategy::~TGenerateTempFileNameStrategy() {
+  QFile::remove(CurrentName());
+}
+
+// --- TBulkInsertImportStrategy
+
+TBulkInsertImportStrategy::TBulkInsertImportStrategy(
+    const QString& tableName, int batchSize, const QString& encodingName,
+    TGenerateFileNameStrategy* dataFileStrategy, TExecuteBulkInsertCommandStrategy* loader,
+    const QString& blobFolder, TGenerateBlobFileNameStrategy* blobStrategy, TExtractImp* extractImp)
+    : TCustomImportStrategy(tableName, extractImp),
+      FExtractor(std::make_unique<TBulkInsertDataExtractor>(extractImp, blobStrategy, blobFolder)),
+      FLoader(loader),
+      FDataFileStrategy(dataFileStrategy),
+      FEncodingName(encodingName),
+      FBatchSize(batchSize) {
+  VG_ASSERT(loader, "uImport3Strategies: a bulk import needs the server's loader");
+  VG_ASSERT(dataFileStrategy, "uImport3Strategies: a bulk import needs a data file name strategy");
+}
+
+TBulkInsertImportStrategy::~TBulkInsertImportStrategy() = default;
+
+void TBulkInsertImportStrategy::OpenDataFile() {
+  FDataFile = std::make_unique<QFile>(FDataFileStrategy->NewName());
+  if (!FDataFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw EFileError(QStringLiteral("Cannot create the data file \"%1\": %2")
+                         .arg(FDataFile->fileName(), FDataFile->errorString()));
+}
+
+void TBulkInsertImportStrategy::CloseDataFile() {
+  if (!FDataFile) return;
+  const bool flushed = FDataFile->flush();
+  FDataFile->close();
+  const bool failed = !flushed || FDataFile->error() != QFileDevice::NoError;
+  const QString name = FDataFile->fileName();
+  FDataFile.reset();
+  if (failed) throw EWriteError(QStringLiteral("Cannot write the data file \"%1\"").arg(name));
+}
+
+void TBulkInsertImportStrategy::LoadBatch() {
+  QStringList columns;
+  for (int i = 0; i < GetRowSource()->GetColumnCount(); ++i)
+    columns << GetRowSource()->GetColumnDef(i)->SQLName;
+  FLoader->Execute(columns, GetTableName(), FEncodingName, FDataFileStrategy->CurrentName());
+  ++FLoadCount;
+  DoCommitted();
+}
+
+void TBulkInsertImportStrategy::BeforeImport(TQImport3* importer) {
+  TCustomImportStrategy::BeforeImport(importer);
+  FLoadCount = 0;
+  OpenDataFile();
+}
+
+void TBulkInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCounter) {
+  TCustomImportStrategy::ProcessRow(row, rowCounter);
+  // The line is made in memory first: a value that fails to convert leaves no half line behind.
+  FLineBytes.clear();
+  {
+    QBuffer line(&FLineBytes);
+    line.open(QIODevice::WriteOnly);
+    FExtractor->Extract(GetRowSource(), &line, GetTableName(), teUTF8);
+  }
+  if (FDataFile->write(FLineBytes) != FLineBytes.size())
+    throw EWriteError(QStringLiteral("Cannot write the data file \"%1\"").arg(FDataFile->fileName()));
+  if (FBatchSize > 0 && rowCounter % FBatchSize == 0) {
+    CloseDataFile();
+    try {
+      LoadBatch();
+    } catch (const Exception& error) {
+      throw EImportBatchError(QStringLiteral("Error while loading rows %1 to %2 into table %3: %4")
+                                  .arg(qMax(1, rowCounter - FBatchSize + 1))
+                                  .arg(rowCounter)
+                                  .arg(GetTableName(), error.Message()));
+    }
+    OpenDataFile();
+  }
+}
+
+void TBulkInsertImportStrategy::Finish() {
+  CloseDataFile();
+  try {
+    LoadBatch();
+  } catch (const Exception& error) {
+    throw EImportBatchError(QStringLiteral("Error while loading the last rows into table %1: %2")
+                                .arg(GetTableName(), error.Message()));
+  }
+}

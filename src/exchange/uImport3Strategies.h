@@ -1,0 +1,241 @@
+#pragma once
+// Where the rows of an import go: one statement per row (INSERT, or the dialect's insert-or-update
+// for an upsert) in transactions of a commit interval, or the server's bulk loader fed from data
+// files of a batch size each.
+//
+// Every row reaches the strategy through its row source (TQImportRowExtractSource), which gives
+// the row's texts to the dialect's generator typed as the target columns are: numbers, decimals,
+// dates and Booleans converted exactly or the row fails with a message naming the value.
+//
+// Statements carry no outside text: table and column names are quoted for the dialect, and every
+// text, memo and binary value is bound as a parameter; numbers, dates and Booleans are literals
+// the dialect writes from their parsed values. (A dialect whose insert-or-update is a compound
+// block that runs its statements as texts, like PostgreSQL's, gets its values as the dialect's
+// escaped literals, which is all such a block can hold.)
+//
+// A row that fails is reported with the table, the error, the statement (cut to 100 characters),
+// the source record number and the source line; the connection's changes of the rows before it
+// stay (each row runs under a savepoint, so a server that dooms the whole transaction after an
+// error loses nothing but the failed row), and the run goes on. With rollback on error the first
+// failing row rolls back everything the run wrote and ends it.
+
+#include "uDataExtractor.h"
+#include "uExecuteBulkInsertCommandStrategy.h"
+#include "uExtractSource.h"
+#include "uImport3Engine.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <memory>
+#include <vector>
+
+class TEngConnection;
+class TParams;
+
+// A batch the bulk loader refused: the run ends (the rows of the batch are not in the table, so
+// they cannot be counted as one failed row and the rest as written).
+VG_DECLARE_EXCEPTION(EImportBatchError, Exception);
+
+// The one record of an import row, typed by the column definitions.
+class TQImportRowExtractSource : public TExtractSource {
+ public:
+  explicit TQImportRowExtractSource(const TQImportFormats* formats);
+  ~TQImportRowExtractSource() override;
+
+  // A definition with the column's empty-values rule (an empty text is NULL when set, an empty
+  // value otherwise; a null text of the formats is NULL either way).
+  TExtractColumnDef* AddImportColumn(const QString& name, TFieldType dataType, const QString& sqlName,
+                                     bool isKey, bool emptyAsNull);
+  void SetFormats(const TQImportFormats* formats) {
+    FConverter = TQImportValueConverter(formats);
+    FFormats = formats;
+  }
+  void SetRow(const TQImportRow* row);
+
+  int GetRecordCount() const override { return FRow ? 1 : 0; }
+  int GetRecNo() const override { return FRecNo; }
+  void First() override { FRecNo = 1; }
+  void Next() override { ++FRecNo; }
+  bool GetEof() const override { return !FRow || FRecNo > 1; }
+
+  bool GetIsNull(int index) const override;
+  TExtractDateTime GetAsDateTime(int index) const override;
+  TExtractDateTime GetAsDate(int index) const override;
+  TExtractDateTime GetAsTime(int index) const override;
+  QString GetAsString(int index) const override;
+  QString GetAsWideString(int index) const override;
+  int GetAsInteger(int index) const override;
+  qint64 GetAsInt64(int index) const override;
+  double GetAsFloat(int index) const override;
+  bool GetAsBoolean(int index) const override;
+  QByteArray GetAsBytes(int index) const override;
+  QString GetAsDecimalText(int index) const override;
+  QVariant GetAsVariant(int index) const override;
+
+ private:
+  // The row's text of the column; missing is set when the row has none (written as NULL).
+  QString Text(int index, bool& missing) const;
+  const TQImportFormats* FFormats;
+  TQImportValueConverter FConverter;
+  const TQImportRow* FRow = nullptr;
+  int FRecNo = 1;
+  std::vector<bool> FEmptyAsNull;
+  // Row value index per column of the current row.
+  std::vector<int> FIndexes;
+};
+
+class TCustomImportStrategy : public TImportStrategy {
+ public:
+  TCustomImportStrategy(const QString& tableName, TExtractImp* extractImp);
+  ~TCustomImportStrategy() override;
+
+  TQImportRowExtractSource* GetRowSource() const { return FRowSource.get(); }
+  const QString& GetTableName() const { return FTableName; }
+  int GetRowCounter() const { return FRowCounter; }
+  qint64 GetProcessedNumber() const { return FProcessedNumber; }
+  // Rows of this run the strategy could not write.
+  int GetFailedRows() const { return FFailedRows; }
+
+  void BeforeImport(TQImport3* importer) override;
+  void AfterImport(TQImport3* importer) override;
+
+ protected:
+  virtual void HandleError(const TQImportRow& row, const Exception& error);
+  virtual void ProcessRow(const TQImportRow& row, int rowCounter);
+  virtual void AfterError() {}
+
+  TExtractImp* FExtractImp;
+  TQImport3* FImporter = nullptr;
+
+ private:
+  void HandleRow(TQImport3* importer, TQImportRow& row);
+  QString FTableName;
+  std::unique_ptr<TQImportRowExtractSource> FRowSource;
+  int FRowCounter = 0;
+  qint64 FProcessedNumber = 0;
+  int FFailedRows = 0;
+};
+
+class TCustomInsertImportStrategy : public TCustomImportStrategy {
+ public:
+  TCustomInsertImportStrategy(const QString& tableName, TEngConnection* connection, TExtractImp* extractImp);
+  ~TCustomInsertImportStrategy() override;
+
+  // The first failing row rolls back the run's writes and ends it.
+  void SetRollbackOnError(bool value) { FRollbackOnError = value; }
+  bool GetRollbackOnError() const { return FRollbackOnError; }
+  bool GetRolledBack() const { return FRolledBack; }
+  // The last statement text (markers in place of bound values).
+  QString GetStatementText() const { return FStatement; }
+
+  void BeforeImport(TQImport3* importer) override;
+  void AfterImport(TQImport3* importer) override;
+
+ protected:
+  virtual bool IsCommitDue(int rowCounter) {
+    (void)rowCounter;
+    return false;
+  }
+  // The statement of the row source's record.
+  virtual QString BuildStatement(TParams* params);
+  // Whether values may be bound: false where the statement is a block that runs texts.
+  virtual bool CanBindValues();
+  void ProcessRow(const TQImportRow& row, int rowCounter) override;
+  void HandleError(const TQImportRow& row, const Exception& error) override;
+  void AfterError() override;
+
+  TEngConnection* FConnection;
+
+ private:
+  void Commit();
+  QString FStatement;
+  bool FRollbackOnError = false;
+  bool FRolledBack = false;
+  bool FInSavepoint = false;
+};
+
+class TInsertImportStrategy : public TCustomInsertImportStrategy {
+ public:
+  TInsertImportStrategy(const QString& tableName, int commitInterval, TEngConnection* connection,
+                        TExtractImp* extractImp);
+  int GetCommitInterval() const { return FCommitInterval; }
+
+ protected:
+  bool IsCommitDue(int rowCounter) override;
+
+ private:
+  int FCommitInterval;
+};
+
+// The dialect's insert-or-update (REPLACE INTO, UPDATE OR INSERT, MERGE, an UPDATE followed by a
+// conditional INSERT), which updates the row with the same key values or inserts it.
+class TUpsertImportStrategy : public TInsertImportStrategy {
+ public:
+  using TInsertImportStrategy::TInsertImportStrategy;
+
+ protected:
+  QString BuildStatement(TParams* params) override;
+  bool CanBindValues() override;
+};
+
+// --- File-name strategies of the bulk load
+
+class TGenerateFileNameStrategy {
+ public:
+  virtual ~TGenerateFileNameStrategy() = default;
+  virtual QString CurrentName() = 0;
+  virtual QString NewName() = 0;
+};
+
+class TGenerateStaticFileNameStrategy : public TGenerateFileNameStrategy {
+ public:
+  explicit TGenerateStaticFileNameStrategy(const QString& name) : FName(name) {}
+  QString CurrentName() override { return FName; }
+  QString NewName() override { return FName; }
+
+ private:
+  QString FName;
+};
+
+// A new private temporary file made at creation; it is removed again with the strategy.
+class TGenerateTempFileNameStrategy : public TGenerateStaticFileNameStrategy {
+ public:
+  TGenerateTempFileNameStrategy();
+  ~TGenerateTempFileNameStrategy() override;
+};
+
+// Rows into data files of the loader's layout, each batch loaded by the server's bulk loader.
+class TBulkInsertImportStrategy : public TCustomImportStrategy {
+ public:
+  // The loader, the file-name strategies and the extract implementation are not owned.
+  TBulkInsertImportStrategy(const QString& tableName, int batchSize, const QString& encodingName,
+                            TGenerateFileNameStrategy* dataFileStrategy,
+                            TExecuteBulkInsertCommandStrategy* loader, const QString& blobFolder,
+                            TGenerateBlobFileNameStrategy* blobStrategy, TExtractImp* extractImp);
+  ~TBulkInsertImportStrategy() override;
+
+  int GetBatchSize() const { return FBatchSize; }
+  int GetLoadCount() const { return FLoadCount; }
+
+  void BeforeImport(TQImport3* importer) override;
+  void Finish() override;
+
+ protected:
+  void ProcessRow(const TQImportRow& row, int rowCounter) override;
+
+ private:
+  void OpenDataFile();
+  void CloseDataFile();
+  void LoadBatch();
+
+  std::unique_ptr<TBulkInsertDataExtractor> FExtractor;
+  TExecuteBulkInsertCommandStrategy* FLoader;
+  TGenerateFileNameStrategy* FDataFileStrategy;
+  QString FEncodingName;
+  std::unique_ptr<QFile> FDataFile;
+  // One row's line, written to the data file only once it is complete.
+  QByteArray FLineBytes;
+  int FBatchSize;
+  int FLoadCount = 0;
+};

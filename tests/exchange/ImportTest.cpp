@@ -1,0 +1,815 @@
+// The import engine, its options and column storing, the statement and bulk strategies, and the
+// runner with its log: files read by the real readers and loaded into a real SQLite file and the
+// loopback PostgreSQL, MariaDB and Firebird test servers, the tables read back value by value.
+
+#include "ExtractImp.h"
+#include "IbFbExtractImp.h"
+#include "IbFbScratchDatabase.h"
+#include "MyExtractImp.h"
+#include "PgExtractImp.h"
+#include "RealConnections.h"
+#include "SlExtractImp.h"
+#include "uDataSet.h"
+#include "uExport4Engine.h"
+#include "uImport3Common.h"
+#include "uImport3Engine.h"
+#include "uImport3Utils.h"
+#include "uMySQLConnection.h"
+#include "uPgSQLConnection.h"
+#include "uVersion.h"
+#include "uXMLStorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+void WriteFile(const QString& name, const QByteArray& bytes) {
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+QString ReadText(const QString& name) {
+  QFile file(name);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+  return QString::fromUtf8(file.readAll());
+}
+
+// The rows of the CSV fixture as the table must hold them: id|name|note|amount|born, NULL as <null>.
+const QStringList kExpectedRows = {
+    QStringLiteral("1|Müller, Jürgen|line one\nline two|1234.5|1970-01-31"),
+    QStringLiteral("2|Ørsted \"the Dane\"|He said \"hi\"|-0.01|2000-02-29"),
+    QStringLiteral("3|'); DROP TABLE items; --|<null>|0|1999-12-31"),
+    QStringLiteral("4|Ça va|\\ back\\slash|12345678901234.5678|2024-12-01"),
+};
+
+// Quoted fields with the delimiter, doubled quotes and line breaks inside them, CR LF line ends,
+// an empty field, and text no SQL literal may hold unescaped.
+QString CsvText() {
+  return QStringLiteral(
+      "id,name,note,amount,born\r\n"
+      "1,\"Müller, Jürgen\",\"line one\nline two\",1234.5000,1970-01-31\r\n"
+      "2,\"Ørsted \"\"the Dane\"\"\",\"He said \"\"hi\"\"\",-0.0100,2000-02-29\r\n"
+      "3,\"'); DROP TABLE items; --\",,0,1999-12-31\r\n"
+      "4,Ça va,\\ back\\slash,12345678901234.5678,2024-12-01\r\n");
+}
+
+QByteArray Utf8WithBom(const QString& text) {
+  return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+// A decimal text without trailing zeros after the point ("1234.5000" -> "1234.5", "0.000" -> "0").
+QString PlainDecimal(QString text) {
+  if (text.contains(u'.')) {
+    while (text.endsWith(u'0')) text.chop(1);
+    if (text.endsWith(u'.')) text.chop(1);
+  }
+  if (text == u"-0") text = QStringLiteral("0");
+  return text;
+}
+
+// One target of the import: a connection, its dialect and the table as it goes into SQL.
+struct TImportSide {
+  QString Kind;
+  TEngConnection* Connection = nullptr;
+  std::unique_ptr<TExtractImp> ExtractImp;
+  QString Table;
+  std::function<void()> Cleanup;
+  // The columns of the table as the target columns (key: the first column).
+  void FillColumns(TImportTargetColumns& columns) const {
+    columns.FillFromSQL(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(Table), QStringList(), Connection);
+    columns.Item(0)->KeyColumn = true;
+    // SQLite answers no declared types for an empty result: the types are the table's, as its
+    // metadata gives them (amount is TEXT there: SQLite has no exact decimal).
+    if (Kind == u"sqlite") columns.Item(4)->DataType = ftDate;
+  }
+  QStringList Rows(const QString& columns = QStringLiteral("id, name, note, amount, born")) const {
+    TOwned<TEngQuery> query = Connection->CreateQuery();
+    query->SetSQL(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(columns, Table));
+    query->Open();
+    QStringList rows;
+    for (; !query->GetEof(); query->Next()) {
+      QStringList values;
+      for (int i = 0; i < query->GetFieldCount(); ++i) {
+        if (query->FieldIsNullByIndex(i)) {
+          values << QStringLiteral("<null>");
+          continue;
+        }
+        QString text;
+        query->GetFieldAsStringByIndex(i, text);
+        if (i == 3) text = PlainDecimal(text.trimmed());
+        if (i == 4) text = text.left(10);
+        values << text;
+      }
+      rows << values.join(u'|');
+    }
+    return rows;
+  }
+};
+
+std::unique_ptr<TVGVersion> VersionOf(TEngConnection* connection) {
+  QString text;
+  int major = 0, minor = 0, release = 0, build = 0;
+  connection->GetServerVersion(text, major, minor, release, build);
+  auto version = std::make_unique<TVGVersion>();
+  version->SetVersion(major, minor, release, build);
+  return version;
+}
+
+class ImportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    Folder = FDir.path();
+  }
+  void TearDown() override {
+    for (auto& cleanup : FCleanups) cleanup();
+  }
+
+  QString FilePath(const QString& name) const { return QDir(Folder).filePath(name); }
+
+  // The CSV fixture's table on the server kind, empty. Null (the test skips) without the server.
+  std::unique_ptr<TImportSide> OpenSide(const QString& kind) {
+    auto side = std::make_unique<TImportSide>();
+    side->Kind = kind;
+    if (kind == u"sqlite") {
+      FSqlite = ConnectSQLiteFile(FilePath(QStringLiteral("target.db")));
+      FSqlite->ExecSQL(
+          QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(200), note VARCHAR(500), "
+                         "amount TEXT, born DATE)"));
+      side->Connection = FSqlite.get();
+      FVersion = VersionOf(FSqlite.get());
+      side->ExtractImp = std::make_unique<TSlExtractImp>(FVersion.get(), nullptr);
+      side->Table = QStringLiteral("\"items\"");
+    } else if (kind == u"pgsql") {
+      FPg = ConnectPostgreSQL<TPgConnection>();
+      if (!FPg) return nullptr;
+      FPg->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS imp_test CASCADE"));
+      FPg->ExecSQL(QStringLiteral("CREATE SCHEMA imp_test"));
+      FPg->ExecSQL(
+          QStringLiteral("CREATE TABLE imp_test.items (id integer PRIMARY KEY, name varchar(200), note "
+                         "varchar(500), amount numeric(30,4), born date)"));
+      FCleanups.push_back([this] { FPg->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS imp_test CASCADE")); });
+      side->Connection = FPg.get();
+      FVersion = VersionOf(FPg.get());
+      side->ExtractImp = std::make_unique<TPgExtractImp>(FVersion.get(), nullptr);
+      side->Table = QStringLiteral("\"imp_test\".\"items\"");
+    } else if (kind == u"mysql") {
+      if (!HasMySQLTestServer()) return nullptr;
+      TMyConnectionOptions options;
+      SetMySQLTestOptions(&options);
+      FMy = MakeOwned<TMyConnection>();
+      FMy->ApplyOptions(&options);
+      FMy->Connect();
+      FMy->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS imp_items"));
+      FMy->ExecSQL(
+          QStringLiteral("CREATE TABLE imp_items (id int PRIMARY KEY, name varchar(200), note "
+                         "varchar(500), amount decimal(30,4), born date) ENGINE=InnoDB "
+                         "DEFAULT CHARSET=utf8mb4"));
+      FCleanups.push_back([this] { FMy->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS imp_items")); });
+      side->Connection = FMy.get();
+      FVersion = VersionOf(FMy.get());
+      side->ExtractImp = std::make_unique<TMyExtractImp>(FVersion.get(), nullptr);
+      side->Table = QStringLiteral("`imp_items`");
+    } else if (kind == u"firebird") {
+      if (qEnvironmentVariable("DB2PCP_TEST_FB_HOST").isEmpty()) return nullptr;
+      FFb = std::make_unique<TIbFbScratchDatabase>(
+          3, QStringList{
+                 QStringLiteral("CREATE TABLE ITEMS (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(200), "
+                                "NOTE VARCHAR(500), AMOUNT NUMERIC(18,4), BORN DATE)")});
+      side->Connection = FFb->Admin();
+      FVersion = VersionOf(FFb->Admin());
+      side->ExtractImp = std::make_unique<TIbFbExtractImp>(FVersion.get(), nullptr);
+      side->Table = QStringLiteral("\"ITEMS\"");
+    }
+    return side;
+  }
+
+  // Runs the import of the file into the side's table with the CSV settings of the fixture.
+  TImportRunResult Import(TImportSide& side, const QString& fileName, int encoding, TLogger* logger = nullptr,
+                          int kind = iskStatements, const QString& columnsFrom = QString()) {
+    TImportTargetColumns columns;
+    side.FillColumns(columns);
+    QStringList sourceColumns;
+    Engine.GetCSVOptions()->SetDelimiter(u',');
+    Engine.GetSourceColumns(itCSV, columnsFrom.isEmpty() ? fileName : columnsFrom, 0, QString(), QString(),
+                            sourceColumns, true, encoding);
+    AutoFillMapByIndex(&columns, sourceColumns);
+    Engine.SetColumnMap(&columns);
+    Engine.GetOptions()->SkipCount = 1;
+    return RunImport(kind, &Engine, side.Connection, logger, nullptr, side.ExtractImp.get(), &columns,
+                     side.Table, 0, encoding, QString(), QString(), fileName, itCSV);
+  }
+
+  QString Folder;
+  TImportEngine Engine;
+
+ private:
+  QTemporaryDir FDir;
+  std::vector<std::function<void()>> FCleanups;
+  TOwned<TZeosConnection> FSqlite;
+  TOwned<TPgConnection> FPg;
+  TOwned<TMyConnection> FMy;
+  std::unique_ptr<TIbFbScratchDatabase> FFb;
+  std::unique_ptr<TVGVersion> FVersion;
+};
+
+}  // namespace
+
+// --- Options, target columns and their storing
+
+TEST(ImportCommonTest, OffsetWidthMapValues) {
+  struct {
+    const char* text;
+    int offset, width;
+    bool valid;
+  } cases[] = {{"12;5", 12, 5, true}, {"12;5;", 12, 5, true}, {"12", -1, -1, false},
+               {"", -1, -1, false},   {"0;0", 0, 0, true},    {"x;5", -1, 5, false}};
+  for (const auto& c : cases) {
+    int offset = 0, width = 0;
+    SplitOffsetWidth(QString::fromLatin1(c.text), offset, width);
+    EXPECT_EQ(offset, c.offset) << c.text;
+    EXPECT_EQ(width, c.width) << c.text;
+    EXPECT_EQ(IsValidOffsetWidth(offset, width), c.valid) << c.text;
+  }
+  EXPECT_EQ(FormatOffsetWidth(3, 7), QStringLiteral("3;7"));
+}
+
+TEST(ImportCommonTest, AutoFillByNameAndIndex) {
+  TImportTargetColumns columns;
+  columns.Add(QStringLiteral("name"));
+  columns.Add(QStringLiteral("id"));
+  columns.Add(QStringLiteral("other"));
+  const QStringList source = {QStringLiteral("A=ID"), QStringLiteral("B=Name")};
+  AutoFillMapByName(&columns, source);
+  EXPECT_EQ(columns.Item(0)->MapValue, QStringLiteral("B"));
+  EXPECT_EQ(columns.Item(1)->MapValue, QStringLiteral("A"));
+  EXPECT_EQ(columns.Item(2)->MapValue, QString());
+  AutoFillMapByIndex(&columns, source);
+  EXPECT_EQ(columns.Item(0)->MapValue, QStringLiteral("A"));
+  EXPECT_EQ(columns.Item(2)->MapValue, QString());
+  EXPECT_TRUE(IsAnyColumnMapped(&columns));
+}
+
+TEST(ImportCommonTest, ColumnMapFileRoundTripsAndRestoresOnlyKnownColumns) {
+  QTemporaryDir dir;
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("map.cmf"));
+  TImportTargetColumns columns;
+  TImportTargetColumn* id = columns.Add(QStringLiteral("ID"), ftInteger, QStringLiteral("1"));
+  TImportTargetColumn* name = columns.Add(QStringLiteral("NAME"), ftWideString, QStringLiteral("2"));
+  name->EmptyValuesAsNull = false;
+  name->Replacements.Add(QStringLiteral("\"<&>"), QStringLiteral("x\r\ny"), true);
+  SaveColumnMapFile(&columns, file);
+  const QString text = ReadText(file);
+  EXPECT_TRUE(text.startsWith(QStringLiteral("<columns>"))) << text.toStdString();
+  // The flag is written only when it is off.
+  EXPECT_EQ(text.count(QStringLiteral("empty_values_regard_as_null")), 1);
+
+  TImportTargetColumns other;
+  TImportTargetColumn* otherName = other.Add(QStringLiteral("name"));
+  TImportTargetColumn* extra = other.Add(QStringLiteral("EXTRA"), ftString, QStringLiteral("9"));
+  LoadColumnMapFile(&other, file);
+  EXPECT_EQ(otherName->MapValue, QStringLiteral("2"));
+  EXPECT_FALSE(otherName->EmptyValuesAsNull);
+  ASSERT_EQ(otherName->Replacements.Count(), 1);
+  EXPECT_EQ(otherName->Replacements.Item(0).TextToFind, QStringLiteral("\"<&>"));
+  EXPECT_EQ(otherName->Replacements.Item(0).ReplaceWith, QStringLiteral("x\r\ny"));
+  EXPECT_TRUE(otherName->Replacements.Item(0).IgnoreCase);
+  EXPECT_EQ(extra->MapValue, QStringLiteral("9"));  // not in the file: kept
+
+  // Written again, the file is the same.
+  TImportTargetColumns again;
+  again.Add(QStringLiteral("ID"))->Assign(*id);
+  again.Add(QStringLiteral("NAME"));
+  LoadColumnMapFile(&again, file);
+  const QString second = QDir(dir.path()).filePath(QStringLiteral("again.cmf"));
+  SaveColumnMapFile(&again, second);
+  EXPECT_EQ(ReadText(second), text);
+
+  WriteFile(QDir(dir.path()).filePath(QStringLiteral("bad.cmf")), "<columns><1column name=\"a\"/></columns>");
+  try {
+    LoadColumnMapFile(&other, QDir(dir.path()).filePath(QStringLiteral("bad.cmf")));
+    FAIL() << "a broken file must not load";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error load columns map from ")))
+        << e.Message().toStdString();
+  }
+}
+
+TEST(ImportCommonTest, SettingsNodeRoundTripsThroughAFile) {
+  QTemporaryDir dir;
+  const QString file = QDir(dir.path()).filePath(QStringLiteral("settings.xml"));
+  TImportSourceSettings settings;
+  settings.ImportType = itText;
+  settings.CSVDelimiter = u'\t';
+  settings.CSVQuoteChar = u'\'';
+  settings.DataSource = QStringLiteral("/rows/row");
+  settings.XMLDataLocation = 1;
+  settings.TextFileEncoding = 1;
+  settings.FileName = QStringLiteral("/data/*.txt");
+  settings.ConnectionString = QStringLiteral("DSN=x");
+  settings.FirstQuoteChar = u'[';
+  settings.LastQuoteChar = u']';
+  auto formats = TDataFormats::CreateForImport();
+  formats->SetDateFormat(QStringLiteral("dd.MM.yyyy"));
+  formats->SetNullString(QStringLiteral(";NULL;n/a"));
+  {
+    TStorageItem root(QStringLiteral("import"));
+    StoreImportSettings(settings, formats.get(), &root);
+    TXMLStorer(file).Store(&root);
+  }
+  TStorageItem read;
+  TRealXMLRestorer(file).Restore(&read);
+  TImportSourceSettings back;
+  auto backFormats = TDataFormats::CreateForImport();
+  RestoreImportSettings(back, backFormats.get(), &read);
+  EXPECT_EQ(back.ImportType, itText);
+  EXPECT_EQ(back.CSVDelimiter, QChar(u'\t'));
+  EXPECT_EQ(back.CSVQuoteChar, QChar(u'\''));
+  EXPECT_EQ(back.DataSource, settings.DataSource);
+  EXPECT_EQ(back.XMLDataLocation, 1);
+  EXPECT_EQ(back.TextFileEncoding, 1);
+  EXPECT_EQ(back.FileName, settings.FileName);
+  EXPECT_EQ(back.ConnectionString, settings.ConnectionString);
+  EXPECT_EQ(back.FirstQuoteChar, QChar(u'['));
+  EXPECT_EQ(back.LastQuoteChar, QChar(u']'));
+  EXPECT_EQ(backFormats->GetDateFormat(), QStringLiteral("dd.MM.yyyy"));
+  EXPECT_EQ(backFormats->GetNullString(), QStringLiteral(";NULL;n/a"));
+
+  read.GetProperties()->SetInt(QStringLiteral("import_type"), 12);
+  EXPECT_THROW(RestoreImportSettings(back, nullptr, &read), Exception);
+}
+
+TEST(ImportCommonTest, TypesAndConversions) {
+  EXPECT_EQ(ImportTypeOfFileName(QStringLiteral("a.CSV")), int(itCSV));
+  EXPECT_EQ(ImportTypeOfFileName(QStringLiteral("a.xlsx")), int(itXLSX));
+  EXPECT_THROW(ImportTypeOfFileName(QStringLiteral("a.pdf")), Exception);
+  EXPECT_THROW(DataFileFormatOfImportType(itODBC), Exception);
+  EXPECT_THROW(CheckImportType(9), Exception);
+  EXPECT_EQ(ImportTypeShortName(itCSV), QStringLiteral("CSV"));
+  EXPECT_FALSE(ImportTypeCanReadSourceColumns(itText));
+  EXPECT_EQ(ImportTypeImageIndex(itODBC), 7);
+  TImportEngine engine;
+  QStringList list;
+  EXPECT_THROW(engine.GetDataSources(itCSV, QString(), QString(), list), Exception);
+}
+
+TEST(ImportCommonTest, ValuesConvertExactlyOrFail) {
+  TQImportFormats formats;
+  formats.DecimalSeparator = u',';
+  formats.ThousandSeparator = u'.';
+  formats.ShortDateFormat = QStringLiteral("dd.MM.yyyy");
+  TQImportValueConverter c(&formats);
+  EXPECT_EQ(c.ToDecimalText(QStringLiteral("1.234.567,8900")), QStringLiteral("1234567.8900"));
+  EXPECT_EQ(c.ToDecimalText(QStringLiteral("-0,000000000000000000001")),
+            QStringLiteral("-0.000000000000000000001"));
+  EXPECT_THROW(c.ToDecimalText(QStringLiteral("12abc")), EConvertError);
+  EXPECT_THROW(c.ToInteger(QStringLiteral("12,5")), EConvertError);
+  EXPECT_EQ(c.ToDate(QStringLiteral("03.04.2021")), QDate(2021, 4, 3));
+  EXPECT_EQ(c.ToDate(QStringLiteral("2021-04-03")), QDate(2021, 4, 3));
+  EXPECT_THROW(c.ToDate(QStringLiteral("31.02.2021")), EConvertError);
+  // Without a format only ISO dates are read: 03/04/2021 could be either day or month.
+  TQImportFormats iso;
+  TQImportValueConverter isoConverter(&iso);
+  EXPECT_THROW(isoConverter.ToDate(QStringLiteral("03/04/2021")), EConvertError);
+  QDate d;
+  QTime t;
+  QString fraction;
+  isoConverter.ToDateTime(QStringLiteral("2021-04-03 10:11:12.123456"), d, t, fraction);
+  EXPECT_EQ(fraction, QStringLiteral("123456"));
+  EXPECT_TRUE(isoConverter.ToBoolean(QStringLiteral("yes")));
+  EXPECT_FALSE(isoConverter.ToBoolean(QStringLiteral("False")));
+  EXPECT_THROW(isoConverter.ToBoolean(QStringLiteral("maybe")), EConvertError);
+}
+
+// --- Readers and the runner on SQLite
+
+TEST_F(ImportTest, CsvWithBomQuotesAndLineBreaksIntoSQLite) {
+  const QString file = FilePath(QStringLiteral("items.csv"));
+  WriteFile(file, Utf8WithBom(CsvText()));
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  const TImportRunResult result = Import(*side, file, teAnsi);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(result.Written, 4);
+  EXPECT_EQ(side->Rows(), kExpectedRows);
+}
+
+TEST_F(ImportTest, Latin1TextUnderAnsiAndFixedWidthColumns) {
+  const QString file = FilePath(QStringLiteral("items_latin1.csv"));
+  WriteFile(file, CsvText().toLatin1());
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  const TImportRunResult result = Import(*side, file, teAnsi);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(), kExpectedRows);
+
+  // Fixed-width columns: offset;width from 0, blanks around a value dropped.
+  const QString fixed = FilePath(QStringLiteral("fixed.txt"));
+  WriteFile(fixed,
+            QStringLiteral("10   Zoë       7.25  2001-05-06\n11   Kai       -3    2002-07-08\n").toUtf8());
+  side->Connection->ExecSQL(QStringLiteral("DELETE FROM items"));
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  columns.Item(0)->MapValue = FormatOffsetWidth(0, 5);
+  columns.Item(1)->MapValue = FormatOffsetWidth(5, 10);
+  columns.Item(3)->MapValue = FormatOffsetWidth(15, 6);
+  columns.Item(4)->MapValue = FormatOffsetWidth(21, 10);
+  Engine.SetColumnMap(&columns);
+  Engine.GetOptions()->SkipCount = 0;
+  const TImportRunResult fixedResult =
+      RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                side->Table, 0, teUTF8, QString(), QString(), fixed, itText);
+  EXPECT_TRUE(fixedResult.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(), (QStringList{QStringLiteral("10|Zoë|<null>|7.25|2001-05-06"),
+                                       QStringLiteral("11|Kai|<null>|-3|2002-07-08")}));
+}
+
+TEST_F(ImportTest, BadRowIsLoggedWithItsLineAndTheOthersAreWritten) {
+  const QString file = FilePath(QStringLiteral("bad.csv"));
+  // The record of id 3 spans lines 4 and 5; the bad date of id 4 stands on line 6.
+  WriteFile(file, QStringLiteral("id,name,note,amount,born\n1,a,,1,2000-01-01\n2,b,,2,2000-01-02\n"
+                                 "3,\"c\nc\",,3,2000-01-03\n4,d,,4,2000-13-45\n5,e,,5,2000-01-05\n")
+                      .toUtf8());
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  const QString logName = FilePath(QStringLiteral("logs/import.log"));
+  Engine.GetOptions()->EffectiveLogFileName = logName;
+  std::unique_ptr<TLogger> logger = CreateImportLogger(Engine.GetOptions());
+  const TImportRunResult result = Import(*side, file, teUTF8, logger.get());
+  logger.reset();
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(result.Read, 5);
+  EXPECT_EQ(result.Written, 4);
+  EXPECT_EQ(result.Failed, 1);
+  EXPECT_EQ(side->Rows(QStringLiteral("id")), (QStringList{QStringLiteral("1"), QStringLiteral("2"),
+                                                           QStringLiteral("3"), QStringLiteral("5")}));
+  const QString log = ReadText(logName);
+  EXPECT_TRUE(log.startsWith(QString(80, u'*') + QStringLiteral("\r\n* Importing from ") + file +
+                             QStringLiteral(" to table items\r\n") + QString(80, u'*')))
+      << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Error while importing to table \"items\":"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("'2000-13-45' is not a valid date"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Source record number: 4"))) << log.toStdString();
+  EXPECT_TRUE(log.contains(QStringLiteral("Source line number: 6"))) << log.toStdString();
+  EXPECT_TRUE(log.endsWith(QStringLiteral("Finished\r\nImported row count: 4\r\nError count:        1")))
+      << log.toStdString();
+}
+
+TEST_F(ImportTest, RollbackOnErrorKeepsNoRow) {
+  const QString file = FilePath(QStringLiteral("bad.csv"));
+  WriteFile(file, QStringLiteral(
+                      "id,name,note,amount,born\n1,a,,1,2000-01-01\n2,b,,2,2000-02-30\n3,c,,3,2000-01-03\n")
+                      .toUtf8());
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  Engine.GetOptions()->RollbackOnError = true;
+  const TImportRunResult result = Import(*side, file, teUTF8);
+  EXPECT_TRUE(result.RolledBack);
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(result.Written, 0);
+  EXPECT_TRUE(side->Rows(QStringLiteral("id")).isEmpty());
+  EXPECT_TRUE(Engine.GetErrors().join(u'\n').contains(QStringLiteral("rolled back")));
+}
+
+TEST_F(ImportTest, MaskImportsEveryMatchingFileIntoOneLog) {
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  for (int i = 1; i <= 3; ++i)
+    WriteFile(FilePath(QStringLiteral("part%1.csv").arg(i)),
+              QStringLiteral("id,name,note,amount,born\n%1,n%1,,%1,2000-01-0%1\n%2,bad,,1,2000-01-32\n")
+                  .arg(i)
+                  .arg(i + 10)
+                  .toUtf8());
+  const QString logName = FilePath(QStringLiteral("mask.log"));
+  Engine.GetOptions()->EffectiveLogFileName = logName;
+  std::unique_ptr<TLogger> logger = CreateImportLogger(Engine.GetOptions());
+  const TImportRunResult result = Import(*side, FilePath(QStringLiteral("part*.csv")), teUTF8, logger.get(),
+                                         iskStatements, FilePath(QStringLiteral("part1.csv")));
+  logger.reset();
+  EXPECT_EQ(result.Sources, 3);
+  EXPECT_EQ(result.Written, 3);
+  EXPECT_EQ(Engine.GetErrorTotal(), 3);
+  EXPECT_EQ(ReadText(logName).count(QStringLiteral("* Importing from ")), 3);
+
+  const TImportRunResult none = Import(*side, FilePath(QStringLiteral("nothing*.csv")), teUTF8, nullptr,
+                                       iskStatements, FilePath(QStringLiteral("part1.csv")));
+  EXPECT_EQ(none.Sources, 0);
+}
+
+TEST_F(ImportTest, CommitIntervalFiresStatisticsPerCommit) {
+  QByteArray csv = "id,name,note,amount,born\n";
+  for (int i = 1; i <= 2500; ++i) csv += QByteArray::number(i) + ",n,,1,2000-01-01\n";
+  const QString file = FilePath(QStringLiteral("many.csv"));
+  WriteFile(file, csv);
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  QList<int> commits;
+  Engine.OnStatistics = [&](TImportEngine*, int inserted, int, int) { commits << inserted; };
+  const TImportRunResult result = Import(*side, file, teUTF8);
+  EXPECT_EQ(result.Written, 2500);
+  EXPECT_EQ(commits, (QList<int>{1000, 2000, 2500}));
+}
+
+TEST_F(ImportTest, PreviewConvertsAndReportsEveryError) {
+  const QString file = FilePath(QStringLiteral("p.csv"));
+  WriteFile(file, "1,2021-01-02\nx,2021-01-03\n3,2021-02-31\n");
+  TImportTargetColumns columns;
+  columns.Add(QStringLiteral("N"), ftInteger, QStringLiteral("1"));
+  columns.Add(QStringLiteral("D"), ftDate, QStringLiteral("2"));
+  Engine.GetCSVOptions()->SetDelimiter(u',');
+  TDataSet table;
+  try {
+    PreviewImport(&columns, &Engine, itCSV, nullptr, 10, &table, 0, teUTF8, QString(), QString(), file);
+    FAIL() << "two rows cannot be converted";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message().split(u'\n').size(), 2) << e.Message().toStdString();
+  }
+  TDataSet view;
+  ViewSourceData({QStringLiteral("1=N"), QStringLiteral("2=D")}, &Engine, itCSV, 2, &view, 0, teUTF8,
+                 QString(), QString(), file);
+  EXPECT_EQ(view.RecordCount(), 2);
+  EXPECT_EQ(view.Fields(0)->DisplayLabel(), QStringLiteral("N"));
+  EXPECT_EQ(view.Fields(0)->GetAsString(), QStringLiteral("1"));
+}
+
+TEST_F(ImportTest, ClipboardTextWithHeaderUpserts) {
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  side->Connection->ExecSQL(QStringLiteral("INSERT INTO items (id, name) VALUES (1, 'old')"));
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  for (int i = 0; i < columns.Count(); ++i) columns.Item(i)->MapValue = columns.Item(i)->GetName();
+  TImportFromClipboardOperation operation(side->Connection, side->ExtractImp.get(), side->Table, &columns);
+  operation.SetText(
+      QStringLiteral("id\tname\tnote\tamount\tborn\n1\tnew\t\t1\t2000-01-01\n2\tsecond\t\t2\t2000-01-02\n"));
+  operation.Execute();
+  EXPECT_TRUE(operation.GetResult().Succeeded());
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name")),
+            (QStringList{QStringLiteral("1|new"), QStringLiteral("2|second")}));
+}
+
+// --- The same file into every server kind, and upsert
+
+class ImportServersTest : public ImportTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ImportServersTest, CsvMatchesTheTableValueByValueAndUpsertUpdatesKeys) {
+  auto side = OpenSide(QString::fromLatin1(GetParam()));
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  const QString file = FilePath(QStringLiteral("items.csv"));
+  WriteFile(file, Utf8WithBom(CsvText()));
+  const TImportRunResult result = Import(*side, file, teUTF8);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(), kExpectedRows);
+
+  // Existing keys are updated, the others inserted.
+  const QString upsert = FilePath(QStringLiteral("upsert.csv"));
+  WriteFile(upsert,
+            QStringLiteral("id,name,note,amount,born\n2,changed,n2,2.5,2010-10-10\n9,new,n9,9,2009-09-09\n")
+                .toUtf8());
+  Engine.GetOptions()->UpdateExisting = 1;
+  const TImportRunResult second = Import(*side, upsert, teUTF8);
+  EXPECT_TRUE(second.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  QStringList expected = kExpectedRows;
+  expected[1] = QStringLiteral("2|changed|n2|2.5|2010-10-10");
+  expected << QStringLiteral("9|new|n9|9|2009-09-09");
+  EXPECT_EQ(side->Rows(), expected);
+}
+
+TEST_P(ImportServersTest, AFailedRowKeepsTheRowsBeforeIt) {
+  auto side = OpenSide(QString::fromLatin1(GetParam()));
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  // Row 2 repeats the key of row 1: the server refuses it, the transaction must keep row 1.
+  const QString file = FilePath(QStringLiteral("dup.csv"));
+  WriteFile(file, "id,name,note,amount,born\n1,a,,1,2000-01-01\n1,dup,,2,2000-01-02\n3,c,,3,2000-01-03\n");
+  const TImportRunResult result = Import(*side, file, teUTF8);
+  EXPECT_EQ(result.Failed, 1);
+  EXPECT_EQ(result.Written, 2);
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name")),
+            (QStringList{QStringLiteral("1|a"), QStringLiteral("3|c")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ImportServersTest,
+                         ::testing::Values("sqlite", "pgsql", "mysql", "firebird"));
+
+// --- Bulk load
+
+namespace {
+
+// The server's loader as the bulk strategy sees it: here it loads each data file by reading its
+// lines back and counting them (the server modules' loaders run COPY or LOAD DATA).
+class TCountingLoader : public TExecuteBulkInsertCommandStrategy {
+ public:
+  using TExecuteBulkInsertCommandStrategy::TExecuteBulkInsertCommandStrategy;
+  void Execute(const QStringList& columns, const QString& tableName, const QString& characterSet,
+               const QString& dataFileName) override {
+    QFile file(dataFileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    Loads << int(bytes.count('\n'));
+    Columns = columns;
+    Table = tableName;
+    CharacterSet = characterSet;
+    LastData = QString::fromUtf8(bytes);
+  }
+  QList<int> Loads;
+  QStringList Columns;
+  QString Table, CharacterSet, LastData;
+};
+
+}  // namespace
+
+TEST_F(ImportTest, BulkLoadsBatchesOf5000AndAnEmptyLastOne) {
+  QByteArray csv = "id,name,note,amount,born\n";
+  for (int i = 1; i <= 5000; ++i)
+    csv += QByteArray::number(i) + ",n" + QByteArray::number(i) + ",,1.5,2000-01-01\n";
+  const QString file = FilePath(QStringLiteral("bulk.csv"));
+  WriteFile(file, csv);
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  TCountingLoader loader(side->Connection);
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  QStringList sourceColumns;
+  Engine.GetCSVOptions()->SetDelimiter(u',');
+  Engine.GetSourceColumns(itCSV, file, 0, QString(), QString(), sourceColumns, true, teUTF8);
+  AutoFillMapByIndex(&columns, sourceColumns);
+  Engine.SetColumnMap(&columns);
+  Engine.GetOptions()->SkipCount = 1;
+  const TImportRunResult result =
+      RunImport(iskBulk, &Engine, side->Connection, nullptr, &loader, side->ExtractImp.get(), &columns,
+                side->Table, 0, teUTF8, QString(), QString(), file, itCSV);
+  EXPECT_TRUE(result.Succeeded());
+  EXPECT_EQ(loader.Loads, (QList<int>{5000, 0}));
+  EXPECT_EQ(loader.Table, side->Table);
+  EXPECT_EQ(loader.CharacterSet, QStringLiteral("UTF8"));
+  EXPECT_EQ(loader.Columns.size(), 5);
+
+  // Without the server's loader the rows go in as statements committed in batches.
+  const TImportRunResult statements = Import(*side, file, teUTF8, nullptr, iskBulk);
+  EXPECT_EQ(statements.Written, 5000);
+  EXPECT_EQ(side->Rows(QStringLiteral("count(*)")), QStringList{QStringLiteral("5000")});
+  EXPECT_THROW(RunImport(2, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                         side->Table, 0, teUTF8, QString(), QString(), file, itCSV),
+               Exception);
+}
+
+// --- XML and DBF sources
+
+namespace {
+
+// A dBASE III table: ID N(5), NAME C(12), BORN D(8), OK L(1); the second record is deleted.
+QByteArray DbfFile(const QByteArray& nameInCodePage) {
+  struct TField {
+    const char* Name;
+    char Type;
+    int Length;
+  } fields[] = {{"ID", 'N', 5}, {"NAME", 'C', 12}, {"BORN", 'D', 8}, {"OK", 'L', 1}};
+  const int recordSize = 1 + 5 + 12 + 8 + 1;
+  const int headerSize = 32 + 32 * 4 + 1;
+  QByteArray header(32, '\0');
+  header[0] = 0x03;
+  header[4] = 3;  // records
+  header[8] = char(headerSize & 0xFF);
+  header[9] = char(headerSize >> 8);
+  header[10] = char(recordSize);
+  for (const TField& f : fields) {
+    QByteArray d(32, '\0');
+    d.replace(0, int(strlen(f.Name)), f.Name);
+    d[11] = f.Type;
+    d[16] = char(f.Length);
+    header += d;
+  }
+  header += '\r';
+  const auto record = [](char flag, const QByteArray& id, const QByteArray& name, const QByteArray& born,
+                         char ok) {
+    return QByteArray(1, flag) + id.rightJustified(5, ' ') + name.leftJustified(12, ' ') + born +
+           QByteArray(1, ok);
+  };
+  return header + record(' ', "1", nameInCodePage, "19700131", 'T') +
+         record('*', "2", "gone", "20000101", 'F') + record(' ', "3", "plain", "        ", '?') +
+         QByteArray(1, 0x1A);
+}
+
+}  // namespace
+
+TEST_F(ImportTest, XmlAttributesAndSubNodesIntoSQLite) {
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  const QString attributes = FilePath(QStringLiteral("a.xml"));
+  WriteFile(attributes,
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<data>\n <items>\n"
+                           "  <item id=\"1\" name=\"M&#252;ller &amp; Co\" born=\"1970-01-31\"/>\n"
+                           "  <item id=\"2\" name=\"&lt;b&gt;\"/>\n </items>\n</data>\n")
+                .toUtf8());
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  QStringList source;
+  ASSERT_TRUE(Engine.GetSourceColumns(itXML, attributes, 0, QString(), QStringLiteral("/data/items/item"),
+                                      source, false, teUTF8));
+  EXPECT_EQ(source, (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("born")}));
+  AutoFillMapByName(&columns, source);
+  Engine.SetColumnMap(&columns);
+  TImportRunResult result =
+      RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                side->Table, 0, teUTF8, QString(), QStringLiteral("/data/items/item"), attributes, itXML);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name, born")),
+            (QStringList{QStringLiteral("1|Müller & Co|1970-01-31"), QStringLiteral("2|<b>|<null>")}));
+
+  side->Connection->ExecSQL(QStringLiteral("DELETE FROM items"));
+  const QString nodes = FilePath(QStringLiteral("n.xml"));
+  WriteFile(nodes,
+            "<rows><row><id>5</id><name>five</name></row><row><id>6</id><name>six</name></row></rows>");
+  result = RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(),
+                     &columns, side->Table, 1, teUTF8, QString(), QStringLiteral("/"), nodes, itXML);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name")),
+            (QStringList{QStringLiteral("5|five"), QStringLiteral("6|six")}));
+
+  // A document that breaks off is an error of the run, not a short import passing for whole.
+  WriteFile(nodes, "<rows><row><id>7</id></row><row><id>8</id>");
+  EXPECT_THROW(RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(),
+                         &columns, side->Table, 1, teUTF8, QString(), QStringLiteral("/"), nodes, itXML),
+               Exception);
+}
+
+TEST_F(ImportTest, DbfRecordsWithoutTheDeletedOne) {
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  side->Connection->ExecSQL(QStringLiteral("ALTER TABLE items ADD COLUMN ok BOOLEAN"));
+  const QString file = FilePath(QStringLiteral("t.dbf"));
+  // "Zoë" in Windows-1252, the ANSI code page of older files.
+  WriteFile(file, DbfFile(QByteArray("Zo\xEB")));
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  columns.Find(QStringLiteral("ok"))->DataType = ftBoolean;
+  QStringList source;
+  ASSERT_TRUE(Engine.GetSourceColumns(itDBF, file, 0, QString(), QString(), source, false, teAnsi));
+  EXPECT_EQ(source, (QStringList{QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("BORN"),
+                                 QStringLiteral("OK")}));
+  AutoFillMapByName(&columns, source);
+  Engine.SetColumnMap(&columns);
+  const TImportRunResult result =
+      RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                side->Table, 0, teAnsi, QString(), QString(), file, itDBF);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name, note, amount, born, ok")).join(u'/').toStdString(),
+            "1|Zoë|<null>|<null>|1970-01-31|True/3|plain|<null>|<null>|<null>|<null>");
+
+  WriteFile(file, DbfFile("x").left(100));
+  EXPECT_THROW(RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(),
+                         &columns, side->Table, 0, teAnsi, QString(), QString(), file, itDBF),
+               EFileError);
+}
+
+TEST_F(ImportTest, XlsxWrittenByTheExportReadsBackIntoSQLite) {
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  // The workbook comes from the program's own export of a source table.
+  TOwned<TZeosConnection> source = ConnectSQLiteFile(FilePath(QStringLiteral("source.db")));
+  source->ExecSQL(QStringLiteral("CREATE TABLE src (id INTEGER, name TEXT, amount TEXT, born DATE)"));
+  source->ExecSQL(QStringLiteral(
+      "INSERT INTO src VALUES (1, 'Müller & <Co>', '1234.5', '1970-01-31'), (2, '  two  ', '-0.25', NULL)"));
+  auto dataset = source->CreateDataset();
+  dataset->SetSQL(QStringLiteral("SELECT id, name, amount, born FROM src ORDER BY id"));
+  dataset->SetUniDirectional(true);
+  dataset->Execute(emOpen);
+  ASSERT_FALSE(dataset->HasError()) << dataset->GetLastErrorMessage().toStdString();
+  const QString file = FilePath(QStringLiteral("book.xlsx"));
+  TExportEngine exporter;
+  exporter.Execute(int(TDataExportType::Excel2007), dataset->GetNativeDataset(), file);
+  dataset->Close();
+
+  QStringList sheets;
+  Engine.GetDataSources(itXLSX, file, QString(), sheets);
+  ASSERT_FALSE(sheets.isEmpty());
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  QStringList source_columns;
+  ASSERT_TRUE(
+      Engine.GetSourceColumns(itXLSX, file, 0, QString(), sheets.first(), source_columns, true, teUTF8));
+  AutoFillMapByName(&columns, source_columns);
+  EXPECT_EQ(columns.Find(QStringLiteral("born"))->MapValue, QStringLiteral("D"))
+      << source_columns.join(u',').toStdString();
+  Engine.SetColumnMap(&columns);
+  Engine.GetOptions()->SkipCount = 1;
+  const TImportRunResult result =
+      RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                side->Table, 0, teUTF8, QString(), sheets.first(), file, itXLSX);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id, name, note, amount, born")).join(u'/').toStdString(),
+            "1|Müller & <Co>|<null>|1234.5|1970-01-31/2|  two  |<null>|-0.25|<null>");
+}
+
+TEST_F(ImportTest, AQuoteNeverClosedIsAnErrorWithItsLine) {
+  const QString file = FilePath(QStringLiteral("open.csv"));
+  WriteFile(file,
+            "id,name,note,amount,born\n1,a,,1,2000-01-01\n2,b,,2,2000-01-02\n3,\"never "
+            "closed,,3,2000-01-03\n4,d\n");
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  const TImportRunResult result = Import(*side, file, teUTF8);
+  EXPECT_FALSE(result.Succeeded());
+  EXPECT_EQ(result.Written, 2);
+  EXPECT_EQ(result.Failed, 1);
+  EXPECT_TRUE(
+      Engine.GetErrors().join(u'\n').contains(QStringLiteral("Unterminated quoted field starting at line 4")))
+      << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
