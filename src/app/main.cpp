@@ -7,15 +7,26 @@
 #include "ReportWindows.h"
 #include "SQLiteDatabaseReport.h"
 #include "fuDataComparerWizardRunner.h"
+#include "fruSQLEditor.h"
 #include "fuRunScriptFromFile.h"
+#include "fuSQLBuilder.h"
+#include "fuSQLEditor.h"
+#include "fuSQLScript.h"
+#include "fuSetParamValues.h"
 #include "uDataComparerRunner.h"
 
 int main(int argc, char* argv[]) {
   SetWizardStartupHook([] {
-    // The windows the framework opens on request: database reports and running a script file.
+    // The windows the framework opens on request: database reports, the SQL windows (editor,
+    // script, query builder, parameter values) and running a script file.
     RegisterSQLiteDatabaseReport();
     RegisterDB2DatabaseReport();
     RegisterReportWindows();
+    RegisterSQLEditorFrames();
+    RegisterSQLEditorWindow();
+    RegisterSQLScriptWindow();
+    RegisterSQLBuilderWindows();
+    RegisterSetParamValuesWindow();
     RegisterRunScriptFromFileWindow();
   });
   SetWizardRoad(RunWizardRoad);

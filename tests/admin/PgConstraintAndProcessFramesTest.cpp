@@ -145,8 +145,22 @@ TEST_F(PgConstraintFramesTest, ADomainsTypeDefaultAndNotNullEditedInItsFrameReac
   EXPECT_TRUE(frame->grab().toImage().save(QStringLiteral("/tmp/a8b-domain-properties.png")));
   frame->SaveProperties();
   EXPECT_EQ(domain->GetDomainDataType()->GetObjectName(), "bigint");  // the chosen type reaches the domain
+  // The server cannot change a domain's base type: the save fails, saying so, and changes nothing.
+  try {
+    domain->SaveChanges(true);
+    ADD_FAILURE() << "a changed base type was saved";
+  } catch (const Exception& error) {
+    EXPECT_TRUE(error.Message().contains("cannot be changed")) << error.Message().toStdString();
+  }
+  EXPECT_EQ(Value("SELECT format_type(typbasetype, typtypmod) || '|' || typdefault FROM pg_type WHERE typname = 'd_qty'"),
+            "integer|1");
+  // With the type left as it was, the module alters the default and the not-null switch in place.
+  domain = Domain();
+  frame->SetMetaObject(domain);
+  Commit(frame.get(), frame->vrDefaultValue, QStringLiteral("5"));
+  Commit(frame.get(), frame->vrNotNull, true);
+  frame->SaveProperties();
   ASSERT_TRUE(domain->SaveChanges(true));
-  // The module alters the default and the not-null switch in place.
   EXPECT_EQ(Value("SELECT typnotnull || '|' || typdefault FROM pg_type WHERE typname = 'd_qty'"), "true|5");
 
   // A typed size and scale go with the name into the domain's type.

@@ -1163,6 +1163,12 @@ void TPgDomain::GetAlterPropertyScript(TModifyItem* item, QString& text) {
              Terminator(this);
       MarkChangesApplied(mdFieldFlags);
       return;
+    case 2:
+      // The data type: PostgreSQL has no statement that changes a domain's base type, and a save
+      // that left the old type in place would pass for done.
+      throw Exception(QStringLiteral("The data type of the existing domain %1 cannot be changed. Create a "
+                                     "domain with the new type, move the columns to it and drop the old one.")
+                          .arg(GetName()));
     default:
       TMetaDomain::GetAlterPropertyScript(item, text);
   }

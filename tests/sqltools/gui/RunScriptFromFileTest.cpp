@@ -231,7 +231,7 @@ TEST_F(RunScriptFromFileTest, ALargeCompressedScriptRunsStatementByStatement) {
   }
   QFile::remove(plain);
 
-  for (const QString name : {QStringLiteral("big.zip"), QStringLiteral("big.sql.gz")}) {
+  for (const QString& name : {QStringLiteral("big.zip"), QStringLiteral("big.sql.gz")}) {
     SCOPED_TRACE(name.toStdString());
     Connection->ExecSQL(QStringLiteral("truncate %1").arg(Table));
     Dialog->SetFileName(Dir.filePath(name));
