@@ -11,7 +11,9 @@
 #include "MySQLClassManager.h"
 #include "MySequences.h"
 #include "MyServerObjects.h"
+#include "MyServerPrivileges.h"
 #include "MyTables.h"
+#include "MyTextParsers.h"
 #include "MyViews.h"
 #include "uConnectionOptions.h"
 #include "uLocalizer.h"
@@ -213,20 +215,28 @@ void TMyDatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) 
   if (!object || !list) return;
   const QString catalog = QuoteMySQLString(GetCatalogName());
   const bool routine = object->InheritsFrom(TMetaCustomProcedure::StaticClass());
+  const bool table = object->InheritsFrom(TMetaTable::StaticClass()) || object->InheritsFrom(TMetaView::StaticClass());
+  if (object != this && !table && !routine) return;
+  // The account's own SHOW GRANTS where it cannot read the privilege tables, and those tables
+  // before information_schema came with 5.0.
+  const bool showGrants = UsesShowGrantsForGrants(object);
+  const bool catalogTables = !showGrants && !AtLeast(5, 0, 0);
   QString sql;
-  if (object == this) {
+  if (showGrants || catalogTables) {
+    TMySQLQueryManager::ClassRef()->GetObjectGrantsQuery(object, sql);
+    if (sql.isEmpty()) return;
+  } else if (object == this) {
     sql = QStringLiteral(
               "SELECT GRANTEE AS grantee, PRIVILEGE_TYPE AS privilege, IS_GRANTABLE AS grantable "
               "FROM information_schema.SCHEMA_PRIVILEGES WHERE TABLE_SCHEMA = %1 ORDER BY 1, 2")
               .arg(catalog);
-  } else if (object->InheritsFrom(TMetaTable::StaticClass()) ||
-             object->InheritsFrom(TMetaView::StaticClass())) {
+  } else if (table) {
     sql = QStringLiteral(
               "SELECT GRANTEE AS grantee, PRIVILEGE_TYPE AS privilege, IS_GRANTABLE AS grantable "
               "FROM information_schema.TABLE_PRIVILEGES WHERE TABLE_SCHEMA = %1 AND TABLE_NAME = %2 "
               "ORDER BY 1, 2")
               .arg(catalog, QuoteMySQLString(object->GetName()));
-  } else if (routine) {
+  } else {
     // The routine's privileges as a set ("Execute,Alter Routine,Grant"), the account in parts.
     sql = QStringLiteral(
               "SELECT User AS user_name, Host AS host_name, Proc_priv AS privilege FROM mysql.procs_priv "
@@ -234,36 +244,79 @@ void TMyDatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) 
               .arg(catalog, QuoteMySQLString(object->GetName()),
                    object->InheritsFrom(TMetaFunction::StaticClass()) ? QStringLiteral("'FUNCTION'")
                                                                       : QStringLiteral("'PROCEDURE'"));
-  } else {
-    return;
   }
+  QString kindKeyword = QStringLiteral("TABLE");
+  if (object == this)
+    kindKeyword = QStringLiteral("DATABASE");
+  else if (routine)
+    kindKeyword = object->InheritsFrom(TMetaFunction::StaticClass()) ? QStringLiteral("FUNCTION")
+                                                                     : QStringLiteral("PROCEDURE");
   struct TRow {
     QString User;
     QString Host;
+    // The account as the old catalogs give it (user@host), when not in parts.
+    QString Account;
     QStringList Privileges;
     bool Grantable = false;
+    // ALL PRIVILEGES: every privilege the object offers.
+    bool All = false;
   };
   // The rows first: the result streams, and finding a grantee may refresh the user and role lists.
   std::vector<TRow> rows;
   GetHost()->QueryForEach(sql, 0, [&](TEngQuery* query, int) {
     TRow row;
-    if (routine) {
+    if (showGrants) {
+      QString line;
+      query->GetFieldAsStringByIndex(0, line);
+      // Role membership and proxy lines hold no object privileges.
+      if (!IsPrivilegeGrantLine(line)) return;
+      TMyGrantParser parser;
+      parser.Parse(line);
+      const TGrantOptions& options = *parser.GetGrantOptions();
+      if (options.Privileges.isEmpty() ||
+          !MyGrantLineIsOn(options, kindKeyword, GetCatalogName(), object->GetName()))
+        return;
+      row.User = options.GranteeUser;
+      row.Host = options.GranteeHost;
+      row.Grantable = options.GrantOption;
+      row.All = options.Privileges.size() == 1 &&
+                (options.Privileges[0].compare(u"ALL PRIVILEGES", Qt::CaseInsensitive) == 0 ||
+                 options.Privileges[0].compare(u"ALL", Qt::CaseInsensitive) == 0);
+      for (const QString& privilege : options.Privileges)
+        // A column list makes a column grant, which is not a grant on the whole table.
+        if (!row.All && !privilege.contains(u'(')) row.Privileges << privilege.trimmed();
+      if (!row.All && row.Privileges.isEmpty()) return;
+    } else if (catalogTables) {
+      row.Account = query->GetString(QStringLiteral("GRANTEE"));
+      if (object == this) {
+        // mysql.db: one Y/N column per privilege.
+        for (int i = 0; i < query->GetFieldCount(); ++i) {
+          QString column, value;
+          query->GetFieldName(i, column);
+          const QString keyword = MyDbPrivilegeColumnKeyword(column);
+          if (keyword.isEmpty()) continue;
+          query->GetFieldAsStringByIndex(i, value);
+          if (value.trimmed().compare(u"Y", Qt::CaseInsensitive) != 0) continue;
+          if (keyword == u"GRANT OPTION")
+            row.Grantable = true;
+          else
+            row.Privileges << keyword;
+        }
+      } else {
+        SplitMyPrivilegeSet(query->GetString(QStringLiteral("PRIVILEGE_TYPE")), row.Privileges, row.Grantable);
+      }
+      if (row.Privileges.isEmpty() && !row.Grantable) return;
+    } else if (routine) {
       row.User = query->GetString(QStringLiteral("user_name"));
       row.Host = query->GetString(QStringLiteral("host_name"));
-      for (const QString& item :
-           query->GetString(QStringLiteral("privilege")).split(u',', Qt::SkipEmptyParts)) {
-        if (item.trimmed().compare(QLatin1String("Grant"), Qt::CaseInsensitive) == 0)
-          row.Grantable = true;
-        else
-          row.Privileges << item.trimmed();
-      }
+      SplitMyPrivilegeSet(query->GetString(QStringLiteral("privilege")), row.Privileges, row.Grantable);
     } else {
       SplitInformationSchemaGrantee(query->GetString(QStringLiteral("grantee")), row.User, row.Host);
       row.Privileges << query->GetString(QStringLiteral("privilege"));
       row.Grantable = query->GetString(QStringLiteral("grantable")).trimmed() == u"YES";
     }
     // The grant option alone is a privilege of its own.
-    if (row.Privileges.isEmpty() && row.Grantable) {
+    if (!row.All && row.Privileges.isEmpty() && row.Grantable) {
       row.Privileges << QStringLiteral("GRANT OPTION");
       row.Grantable = false;
     }
@@ -274,27 +327,36 @@ void TMyDatabase::FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) 
   // A role has no host; an account is listed as user@host. Each row's role name, then its account.
   QStringList names;
   for (const TRow& row : rows) {
-    const bool role = row.Host.isEmpty() && ServerHasRoles();
+    const bool role = row.Account.isEmpty() && row.Host.isEmpty() && ServerHasRoles();
     names << (role ? row.User : QString())
-          << (role ? QString() : FormatAccountName(row.User, row.Host, false));
+          << (role ? QString() : row.Account.isEmpty() ? FormatAccountName(row.User, row.Host, false) : row.Account);
   }
   const std::vector<TMetaObject*> grantees = FindGrantees(this, names);
+  TPrivilegeSet offered = 0;
+  object->GetObjectPrivileges(offered);
   WithinUpdateOf(*list, [&] {
     list->Clear();
     for (size_t i = 0; i < rows.size(); ++i) {
       const TRow& row = rows[i];
+      const QString account = row.Account.isEmpty() ? FormatAccountName(row.User, row.Host, true) : row.Account;
       TMetaObject* grantee = grantees[2 * i] ? grantees[2 * i] : grantees[2 * i + 1];
       if (!grantee)
-        throw EDatabaseError(QStringLiteral("Unknown grantee %1 in the privileges of %2")
-                                 .arg(FormatAccountName(row.User, row.Host, true), objectName));
+        throw EDatabaseError(
+            QStringLiteral("Unknown grantee %1 in the privileges of %2").arg(account, objectName));
+      TMetaGrant* grant = nullptr;
+      if (row.All) {
+        for (int kind = 0; kind < 64; ++kind)
+          if (offered & (TPrivilegeSet(1) << kind))
+            grant = AddLoadedPrivilege(list, object, grantee, kind, false);
+      }
       for (const QString& privilege : row.Privileges) {
         const int kind = FindPrivilegeKind(this, privilege);
         if (kind < 0)
-          throw EDatabaseError(QStringLiteral("Unknown privilege %1 of %2 on %3")
-                                   .arg(privilege, FormatAccountName(row.User, row.Host, true), objectName));
-        if (TMetaGrant* grant = AddLoadedPrivilege(list, object, grantee, kind, false); row.Grantable)
-          grantableGrants.insert(grant);
+          throw EDatabaseError(
+              QStringLiteral("Unknown privilege %1 of %2 on %3").arg(privilege, account, objectName));
+        grant = AddLoadedPrivilege(list, object, grantee, kind, false);
       }
+      if (grant && row.Grantable) grantableGrants.insert(grant);
     }
     // The option of one row is the grantee's option on the object: every privilege has it.
     for (TMetaGrant* grant : grantableGrants) grant->SetGrantOptions(grant->GetPrivileges());

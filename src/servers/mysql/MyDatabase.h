@@ -216,7 +216,8 @@ class TMyDatabase : public TMetaDatabase, public IMyNationalDefaults {
   void GetPrivilegeKeyword(int kind, QString& text) override;
   void GetPrivilegeCaption(int kind, QString& text) override;
   // The grants on the database, a table or view (information_schema) or a routine
-  // (mysql.procs_priv), one per grantee. A grantee or privilege the model does not know fails the
+  // (mysql.procs_priv), one per grantee; before 5.0 from mysql.db and mysql.tables_priv, and from
+  // the account's own SHOW GRANTS where it cannot read mysql.user. A grantee or privilege the model does not know fails the
   // load naming the object.
   void FetchObjectGrants(TMetaObject* object, TMetaObjectList* list) override;
   void GetGranteeLists(int kind, std::vector<TMetaObjectList*>& lists) override;

@@ -37,6 +37,11 @@ class TMyUserDisplayProperties : public TMetaUserDisplayProperties {
   bool AlwaysShowSystemObjects() override { return true; }
 };
 
+// MySQL 8 and MariaDB roles are roles, not the framework's groups: "Role" ("langRole") with the
+// role images; the list "Roles" ("langRoles").
+VG_META_DISPLAY_PLAIN(TMyRoleDisplayProperties, TMetaRoleDisplayProperties);
+VG_META_DISPLAY_PLAIN(TMyRolesDisplayProperties, TMetaRolesDisplayProperties);
+
 // A column moved within its table: ALTER TABLE t MODIFY COLUMN c <definition> FIRST, or AFTER the
 // column that precedes it in the new order.
 class TMyFieldReorderStrategy : public TFieldReorderStrategy {

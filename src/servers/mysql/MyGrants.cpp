@@ -2,7 +2,10 @@
 
 #include "MetaGrantLoading.h"
 #include "MyDatabase.h"
+#include "MyTextParsers.h"
 #include "uMySQLCommon.h"
+
+#include <QHash>
 
 void TMyGrant::GetObjectClause(QString& text) {
   text.clear();
@@ -74,4 +77,65 @@ void SplitInformationSchemaGrantee(const QString& grantee, QString& user, QStrin
   }
   user = text.left(at);
   host = text.mid(at + 3);
+}
+
+void SplitMyPrivilegeSet(const QString& value, QStringList& privileges, bool& grantable) {
+  privileges.clear();
+  grantable = false;
+  for (const QString& item : value.split(u',', Qt::SkipEmptyParts)) {
+    const QString word = item.trimmed();
+    if (word.isEmpty()) continue;
+    if (word.compare(QLatin1String("Grant"), Qt::CaseInsensitive) == 0)
+      grantable = true;
+    else
+      privileges << word;
+  }
+}
+
+QString MyDbPrivilegeColumnKeyword(const QString& column) {
+  static const QString suffix = QStringLiteral("_priv");
+  if (!column.endsWith(suffix, Qt::CaseInsensitive) || column.size() == suffix.size()) return {};
+  QString word = column.left(column.size() - suffix.size());
+  // Two columns are not named after their privilege's words.
+  if (word.compare(QLatin1String("Grant"), Qt::CaseInsensitive) == 0) return QStringLiteral("GRANT OPTION");
+  if (word.compare(QLatin1String("Create_tmp_table"), Qt::CaseInsensitive) == 0)
+    return QStringLiteral("CREATE TEMPORARY TABLES");
+  return word.replace(u'_', u' ').toUpper();
+}
+
+bool MyGrantPatternMatches(const QString& pattern, const QString& name) {
+  if (pattern.isEmpty() || pattern == u"%") return true;
+  QString plain = pattern;
+  plain.replace(QStringLiteral("\\_"), QStringLiteral("_"));
+  return plain == name;
+}
+
+namespace {
+
+// The kind of object a grant line is on: 1 none (USAGE), 2 the server, 3 a database, 4 a table,
+// 6 a procedure, 7 a function.
+int GrantLineObjectKind(const TGrantOptions& options) {
+  if (options.Privileges.size() == 1 && options.Privileges[0].trimmed().compare(u"USAGE", Qt::CaseInsensitive) == 0)
+    return 1;
+  if (options.ObjectType.isEmpty()) {
+    if (options.ObjectName.isEmpty() || options.ObjectName == u"*") return 2;
+    return options.SubObjectName.isEmpty() || options.SubObjectName == u"*" ? 3 : 4;
+  }
+  if (options.ObjectType.compare(u"FUNCTION", Qt::CaseInsensitive) == 0) return 7;
+  if (options.ObjectType.compare(u"PROCEDURE", Qt::CaseInsensitive) == 0) return 6;
+  return 4;
+}
+
+}  // namespace
+
+bool MyGrantLineIsOn(const TGrantOptions& options, const QString& kindKeyword, const QString& database,
+                     const QString& name) {
+  static const QHash<QString, int> kinds = {{QStringLiteral("DATABASE"), 3},
+                                            {QStringLiteral("TABLE"), 4},
+                                            {QStringLiteral("PROCEDURE"), 6},
+                                            {QStringLiteral("FUNCTION"), 7}};
+  const int kind = kinds.value(kindKeyword, -1);
+  if (kind < 0 || GrantLineObjectKind(options) != kind) return false;
+  if (!MyGrantPatternMatches(options.ObjectName, database)) return false;
+  return kind == 3 || MyGrantPatternMatches(options.SubObjectName, name);
 }

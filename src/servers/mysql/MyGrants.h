@@ -33,3 +33,23 @@ class TMyGrant : public TMetaGrant {
 // The user and host of an information_schema GRANTEE ('user'@'host', written by the server
 // without escaping the quotes inside): the host is what follows the last "'@'".
 void SplitInformationSchemaGrantee(const QString& grantee, QString& user, QString& host);
+
+struct TGrantOptions;
+
+// The privilege words of a SET column of mysql.tables_priv or mysql.procs_priv ("Select,Insert,Grant"),
+// without "Grant", which is the grant option.
+void SplitMyPrivilegeSet(const QString& value, QStringList& privileges, bool& grantable);
+
+// The privilege keyword of a Y/N column of mysql.db: "Select_priv" SELECT, "Lock_tables_priv"
+// LOCK TABLES, "Create_tmp_table_priv" CREATE TEMPORARY TABLES, "Grant_priv" GRANT OPTION; empty for
+// a column that holds no privilege.
+QString MyDbPrivilegeColumnKeyword(const QString& column);
+
+// A database or object pattern of a SHOW GRANTS line against a name: "%" and an empty pattern match
+// every name; otherwise the pattern with "\_" read as "_" must equal the name.
+bool MyGrantPatternMatches(const QString& pattern, const QString& name);
+
+// Whether a parsed SHOW GRANTS line grants on the object of the kind keyword ("DATABASE", "TABLE",
+// "PROCEDURE", "FUNCTION") named name in database (name unused for "DATABASE").
+bool MyGrantLineIsOn(const TGrantOptions& options, const QString& kindKeyword, const QString& database,
+                     const QString& name);

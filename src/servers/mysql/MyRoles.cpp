@@ -3,6 +3,7 @@
 #include "DBAMySQLHost.h"
 #include "MetaGrantLoading.h"
 #include "MetaGrants.h"
+#include "MyDisplayProperties.h"
 #include "MyDatabase.h"
 #include "MyServerPrivileges.h"
 #include "MyTables.h"
@@ -170,6 +171,14 @@ void LoadMyGranteeGrants(TMetaObject* grantee, TMetaDatabase* database, TMetaObj
 
 // ---------------------------------------------------------------------------------------------------
 // TMyRole
+
+TVGDisplayPropertiesClass TMyRole::TClassMethods::GetDisplayPropertiesClass() const {
+  return TMyRoleDisplayProperties::ClassRef();
+}
+
+TVGDisplayPropertiesClass TMyRoles::TClassMethods::GetDisplayPropertiesClass() const {
+  return TMyRolesDisplayProperties::ClassRef();
+}
 
 TMyRole::TMyRole(TVGObject* parent) : TMetaGroup(parent) { TMyRole::CreateChildLists(); }
 

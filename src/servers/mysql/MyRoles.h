@@ -44,6 +44,7 @@ class TMyRole : public TMetaGroup {
     bool ClassHasOwner() const override { return false; }
     int GetFullRefreshFlags() const override { return 9; }
     QString GetTypeName() const override { return LocalizeText(QStringLiteral("langRole"), QStringLiteral("Role")); }
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
   };
   VG_OBJECT(TMyRole, TMetaGroup)
  public:
@@ -86,6 +87,7 @@ class TMyRoles : public TMetaGroups {
  public:
   struct TClassMethods : TMetaGroups::TClassMethods {
     QString GetTypeName() const override { return LocalizeText(QStringLiteral("langRoles"), QStringLiteral("Roles")); }
+    TVGDisplayPropertiesClass GetDisplayPropertiesClass() const override;
   };
   VG_OBJECT(TMyRoles, TMetaGroups)
  public:

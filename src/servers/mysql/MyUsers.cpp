@@ -5,6 +5,7 @@
 #include "MetaGrantLoading.h"
 #include "MyDatabase.h"
 #include "MyDisplayProperties.h"
+#include "MyGrants.h"
 #include "MyRoles.h"
 #include "MyServerPrivileges.h"
 #include "MyTextParsers.h"
@@ -236,7 +237,12 @@ void TMyUser::LoadFromQuery(TEngQuery* query, int flags) {
     FUserName = query->GetString(QStringLiteral("user_name"));
     FHostName = query->GetString(QStringLiteral("host_name"));
   } else {
-    SplitAccountName(query->GetString(QStringLiteral("name")), FUserName, FHostName, false);
+    const QString name = query->GetString(QStringLiteral("name"));
+    // information_schema names the account 'user'@'host' without escaping the quotes inside.
+    if (name.size() > 4 && name.startsWith(u'\'') && name.endsWith(u'\'') && name.contains(QStringLiteral("'@'")))
+      SplitInformationSchemaGrantee(name, FUserName, FHostName);
+    else
+      SplitAccountName(name, FUserName, FHostName, false);
   }
   FNormalizing = true;
   SetObjectName(FormatPlain());

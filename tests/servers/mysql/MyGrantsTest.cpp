@@ -3,10 +3,13 @@
 // states, and the scripts the model writes recreate equal grants on fresh objects, apply edits and
 // revoke them.
 
+#include "DBAMySQLHost.h"
 #include "MetaGrantLoading.h"
 #include "MetaKindSnapshots.h"
 #include "MyGrants.h"
 #include "MyServerFixture.h"
+#include "MyTextParsers.h"
+#include "uVersion.h"
 
 namespace {
 
@@ -14,7 +17,7 @@ const QString kObjects = QStringLiteral(
     "CREATE TABLE m4_gt (a INT); CREATE VIEW m4_gv AS SELECT a FROM m4_gt;\n"
     "CREATE PROCEDURE m4_gp() SELECT 1;\n");
 const QString kDropObjects = QStringLiteral(
-    "DROP VIEW IF EXISTS m4_gv; DROP TABLE IF EXISTS m4_gt; DROP PROCEDURE IF EXISTS m4_gp;\n");
+    "DROP VIEW IF EXISTS m4_gv; DROP TABLE IF EXISTS m4_gt; DROP TABLE IF EXISTS m4_og; DROP PROCEDURE IF EXISTS m4_gp;\n");
 const QString kDropGrantees = QStringLiteral(
     "DROP ROLE IF EXISTS 'm4 r''o\"le'; DROP USER IF EXISTS 'm4 u''x'@'%';\n"
     "DROP USER IF EXISTS 'm4 pw''u\"ser'@'%';\n");
@@ -167,6 +170,141 @@ TEST_F(MyGrants, APasswordChangeLogsInAndAppearsInNoTrace) {
   EXPECT_TRUE(loginWith(password));
   EXPECT_FALSE(loginWith(QStringLiteral("old")));
   Exec(QStringLiteral("DROP USER 'm4 pw''u\"ser'@'%';"));
+}
+
+// SHOW GRANTS lines as a 4.x server writes them: which object each one grants on.
+TEST(MyGrantLines, ShowGrantsLinesMatchTheirObject) {
+  struct TCase {
+    const char* Line;
+    const char* Kind;
+    const char* Database;
+    const char* Name;
+    bool Matches;
+  };
+  const TCase cases[] = {
+      // An escaped underscore in the database pattern stands for the plain one.
+      {"GRANT ALL PRIVILEGES ON `my\\_db`.* TO 'u'@'localhost'", "DATABASE", "my_db", "", true},
+      {"GRANT ALL PRIVILEGES ON `my\\_db`.* TO 'u'@'localhost'", "DATABASE", "myxdb", "", false},
+      {"GRANT ALL PRIVILEGES ON `my\\_db`.* TO 'u'@'localhost'", "TABLE", "my_db", "t1", false},
+      {"GRANT SELECT ON `%`.* TO 'u'@'%'", "DATABASE", "any", "", true},
+      {"GRANT SELECT, INSERT ON `d`.`t1` TO 'u'@'%' WITH GRANT OPTION", "TABLE", "d", "t1", true},
+      {"GRANT SELECT, INSERT ON `d`.`t1` TO 'u'@'%' WITH GRANT OPTION", "TABLE", "d", "t2", false},
+      {"GRANT SELECT, INSERT ON `d`.`t1` TO 'u'@'%' WITH GRANT OPTION", "DATABASE", "d", "", false},
+      {"GRANT SELECT ON `e`.`t1` TO 'u'@'%'", "TABLE", "d", "t1", false},
+      {"GRANT USAGE ON *.* TO 'u'@'%' IDENTIFIED BY PASSWORD '*0123'", "DATABASE", "d", "", false},
+      {"GRANT RELOAD, PROCESS ON *.* TO 'u'@'%'", "DATABASE", "d", "", false},
+      {"GRANT EXECUTE ON PROCEDURE `d`.`p` TO 'u'@'%'", "PROCEDURE", "d", "p", true},
+      {"GRANT EXECUTE ON PROCEDURE `d`.`p` TO 'u'@'%'", "FUNCTION", "d", "p", false},
+      {"GRANT EXECUTE ON FUNCTION `d`.`f` TO 'u'@'%'", "FUNCTION", "d", "f", true},
+      {"GRANT SELECT ON `d`.`v` TO 'u'@'%'", "VIEW", "d", "v", false},
+  };
+  for (const TCase& c : cases) {
+    TMyGrantParser parser;
+    parser.Parse(QString::fromUtf8(c.Line));
+    EXPECT_EQ(MyGrantLineIsOn(*parser.GetGrantOptions(), QString::fromUtf8(c.Kind), QString::fromUtf8(c.Database),
+                              QString::fromUtf8(c.Name)),
+              c.Matches)
+        << c.Line << " / " << c.Kind << " " << c.Database << "." << c.Name;
+  }
+  TMyGrantParser parser;
+  parser.Parse(QStringLiteral("GRANT SELECT, INSERT ON `d`.`t1` TO 'o''q'@'%' WITH GRANT OPTION"));
+  const TGrantOptions& options = *parser.GetGrantOptions();
+  EXPECT_EQ(options.Privileges, QStringList({"SELECT", "INSERT"}));
+  EXPECT_TRUE(options.GrantOption);
+  EXPECT_EQ(FormatAccountName(options.GranteeUser, options.GranteeHost, false), "o'q@%");
+}
+
+// The privilege columns of the old catalogs: SET values of tables_priv and procs_priv, Y/N columns of db.
+TEST(MyGrantLines, OldCatalogPrivilegeColumns) {
+  QStringList privileges;
+  bool grantable = true;
+  SplitMyPrivilegeSet(QStringLiteral("Select,Insert,Create View"), privileges, grantable);
+  EXPECT_EQ(privileges, QStringList({"Select", "Insert", "Create View"}));
+  EXPECT_FALSE(grantable);
+  SplitMyPrivilegeSet(QStringLiteral("Execute,Grant"), privileges, grantable);
+  EXPECT_EQ(privileges, QStringList({"Execute"}));
+  EXPECT_TRUE(grantable);
+  SplitMyPrivilegeSet(QString(), privileges, grantable);
+  EXPECT_TRUE(privileges.isEmpty());
+  EXPECT_FALSE(grantable);
+  const std::pair<const char*, const char*> columns[] = {
+      {"Select_priv", "SELECT"},
+      {"Lock_tables_priv", "LOCK TABLES"},
+      {"Create_tmp_table_priv", "CREATE TEMPORARY TABLES"},
+      {"Grant_priv", "GRANT OPTION"},
+      {"Create_routine_priv", "CREATE ROUTINE"},
+      {"Db", ""},
+      {"User", ""},
+      {"_priv", ""},
+  };
+  for (const auto& [column, keyword] : columns)
+    EXPECT_EQ(MyDbPrivilegeColumnKeyword(QString::fromUtf8(column)), QString::fromUtf8(keyword)) << column;
+}
+
+// Before 5.0 the grants come from mysql.db and mysql.tables_priv; the test server has both, read
+// with the database taking the server for a 4.1 one.
+TEST_F(MyGrants, OldServersReadTheGrantTables) {
+  const QString account = QStringLiteral("'m4 ol''d'@'%'");
+  // A table of its own: the fixture's role has no place on a server without roles.
+  Exec(QStringLiteral("DROP USER IF EXISTS %1; CREATE USER %1; CREATE TABLE m4_og (a INT);"
+                      "GRANT SELECT, INSERT, LOCK TABLES, CREATE TEMPORARY TABLES ON %2.* TO %1 WITH GRANT OPTION;"
+                      "GRANT SELECT, UPDATE ON m4_og TO %1;")
+           .arg(account, Database->QuoteIdentifier(Database->GetName())));
+  TVGVersion* version = Database->GetHost()->GetConnection()->GetVersion();
+  const int current = version->GetValue();
+  version->SetValue(PackVersionNumber(4, 1, 22, 0));
+  ASSERT_FALSE(Database->AtLeast(5, 0, 0));
+  const auto statesOf = [&](TMetaObject* object) {
+    QStringList rows;
+    TMetaObjectList* grants = object->GetObjectGrants();
+    for (int i = 0; grants && i < grants->GetCount(); ++i)
+      if (auto* grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+          grant->GetGrantee()->GetName() == u"m4 ol'd@%")
+        rows << GrantStatesText(grant);
+    return rows;
+  };
+  auto table = MakeNamed<TMyTable>(Database.get(), "m4_og");
+  table->SetNew(false);
+  const QStringList tableGrants = statesOf(table.get());
+  const QStringList databaseGrants = statesOf(Database.get());
+  table.reset();
+  version->SetValue(current);
+  Exec(QStringLiteral("DROP USER %1; DROP TABLE m4_og;").arg(account));
+  EXPECT_EQ(tableGrants, QStringList({"SELECT=Granted, UPDATE=Granted"}));
+  EXPECT_EQ(databaseGrants, QStringList({"SELECT=Granted With Grant Option, INSERT=Granted With Grant Option, "
+                                         "LOCK TABLES=Granted With Grant Option, "
+                                         "CREATE TEMPORARY TABLES=Granted With Grant Option"}));
+}
+
+// An account that cannot read mysql.user reads the grants of a routine from its own SHOW GRANTS.
+TEST_F(MyGrants, AnAccountWithoutTheUserTableReadsRoutineGrantsFromShowGrants) {
+  const QString account = QStringLiteral("'m4 lim''it'@'%'");
+  Exec(QStringLiteral("DROP USER IF EXISTS %1; CREATE USER %1 IDENTIFIED BY 'm4-Limited-7';"
+                      "GRANT EXECUTE ON PROCEDURE %2.m4_gp TO %1 WITH GRANT OPTION;")
+           .arg(account, Database->QuoteIdentifier(Database->GetName())));
+  QStringList rows;
+  {
+    TOwned<TMyDatabase> limited = MakeOwned<TMyDatabase>();
+    TConnectionOptions* options = limited->GetHost()->GetConnectionOptions();
+    SetMySQLTestOptions(options);
+    options->SetLogin(QStringLiteral("m4 lim'it"));
+    options->SetPassword(QStringLiteral("m4-Limited-7"));
+    options->SetDatabase(Database->GetName());
+    limited->SetObjectName(Database->GetName());
+    limited->Connect();
+    ASSERT_FALSE(limited->GetMyHost()->GetCanReadUserTable());
+    auto proc = MakeNamed<TMyProcedure>(limited.get(), "m4_gp");
+    proc->SetNew(false);
+    TMetaObjectList* grants = proc->GetObjectGrants();
+    for (int i = 0; grants && i < grants->GetCount(); ++i) {
+      auto* grant = static_cast<TMetaGrant*>(grants->GetItem(i));
+      rows << grant->GetGrantee()->GetName() + QStringLiteral(": ") + GrantStatesText(grant);
+    }
+    proc.reset();
+    limited->Disconnect();
+  }
+  Exec(QStringLiteral("DROP USER %1").arg(account));
+  EXPECT_EQ(rows, QStringList({"m4 lim'it@%: EXECUTE=Granted With Grant Option, ALTER ROUTINE=Granted With Grant Option"}));
 }
 
 }  // namespace

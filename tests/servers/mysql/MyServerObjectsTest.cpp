@@ -8,6 +8,7 @@
 #include "MyDataTypes.h"
 #include "MyDisplayProperties.h"
 #include "MyMetaSupport.h"
+#include "MyRoles.h"
 #include "RealConnections.h"
 #include "uVersion.h"
 
@@ -112,6 +113,19 @@ TEST(MyDisplayProperties, CaptionsImagesAndFlags) {
             TMetaCharacterSetDisplayProperties::ClassRef()->GetTypeName());
   auto owner = MakeOwned<TMetaObject>();
   EXPECT_TRUE(TMyUserDisplayProperties(owner.get()).AlwaysShowSystemObjects());
+  // Roles show as roles, not as the framework's groups.
+  TVGDisplayPropertiesClass role = TMyRole::ClassRef()->GetDisplayPropertiesClass();
+  TVGDisplayPropertiesClass roles = TMyRoles::ClassRef()->GetDisplayPropertiesClass();
+  EXPECT_EQ(role, TMyRoleDisplayProperties::ClassRef());
+  EXPECT_EQ(roles, TMyRolesDisplayProperties::ClassRef());
+  EXPECT_EQ(role->GetTypeName(), "Role");
+  EXPECT_EQ(role->GetLocalizedTypeName(), "Role");
+  EXPECT_EQ(roles->GetTypeName(), "Roles");
+  for (int kind = 0; kind < 4; ++kind) {
+    EXPECT_EQ(role->GetImageIndex(kind), TMetaRoleDisplayProperties::ClassRef()->GetImageIndex(kind)) << kind;
+    EXPECT_NE(role->GetImageIndex(kind), TMetaGroupDisplayProperties::ClassRef()->GetImageIndex(kind)) << kind;
+  }
+  EXPECT_EQ(roles->GetImageIndex(0), TMetaRolesDisplayProperties::ClassRef()->GetImageIndex(0));
 }
 
 TEST(MyDataContainer, PagedSelectByServerVersion) {
