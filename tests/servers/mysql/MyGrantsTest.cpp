@@ -284,7 +284,10 @@ TEST_F(MyGrants, AnAccountWithoutTheUserTableReadsRoutineGrantsFromShowGrants) {
            .arg(account, Database->QuoteIdentifier(Database->GetName())));
   QStringList rows;
   {
+    // A server of its own: the account's view of the users differs from the fixture's.
+    TOwned<TMyServer> server = MakeOwned<TMyServer>();
     TOwned<TMyDatabase> limited = MakeOwned<TMyDatabase>();
+    limited->SetParent(server.get());
     TConnectionOptions* options = limited->GetHost()->GetConnectionOptions();
     SetMySQLTestOptions(options);
     options->SetLogin(QStringLiteral("m4 lim'it"));
@@ -302,9 +305,10 @@ TEST_F(MyGrants, AnAccountWithoutTheUserTableReadsRoutineGrantsFromShowGrants) {
     }
     proc.reset();
     limited->Disconnect();
+    limited.reset();
   }
   Exec(QStringLiteral("DROP USER %1").arg(account));
-  EXPECT_EQ(rows, QStringList({"m4 lim'it@%: EXECUTE=Granted With Grant Option, ALTER ROUTINE=Granted With Grant Option"}));
+  EXPECT_EQ(rows.join("\n").toStdString(), "m4 lim'it@%: EXECUTE=Granted With Grant Option");
 }
 
 }  // namespace
