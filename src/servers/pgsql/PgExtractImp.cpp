@@ -76,7 +76,8 @@ QString TPgExtractImp::FormatBulkMemo(const QString& text) {
   result.reserve(text.size() + 2);
   result += u'"';
   for (const QChar c : text) {
-    if (c == u'"') result += u'\\';
+    // COPY's CSV form reads a quote inside a quoted field only doubled.
+    if (c == u'"') result += u'"';
     result += c;
   }
   result += u'"';

@@ -37,7 +37,7 @@ class TPgExtractImp : public TExtractImp {
   // --- COPY data files
   QString GetBulkNullValue() override { return QString(); }
   QString GetBulkLobNullValue() override { return QString(); }
-  // In double quotes, inner double quotes as backslash and double quote.
+  // In double quotes, inner double quotes doubled: the COPY statement reads the file as CSV.
   QString FormatBulkMemo(const QString& text) override;
   QString FormatBulkWideMemo(const QString& text) override { return FormatBulkMemo(text); }
   // Bytes below 32 and above 126 as a backslash and three octal digits, a backslash as two, in

@@ -6,6 +6,7 @@
 #include "PgScratchSchema.h"
 
 #include "PgBulkInsert.h"
+#include "PgExtractImp.h"
 #include "PgSQLClassManager.h"
 #include "uPgSQLConnection.h"
 
@@ -134,6 +135,11 @@ TEST_F(PgBulkInsertTest, StrategyLoadsCsvFile) {
   // An empty file sends the statement and the end of the copy, and no rows.
   strategy.Execute({QStringLiteral("id")}, QStringLiteral("xb_bulk.t"), QString(), TempFile(QByteArray()));
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM xb_bulk.t")), QStringLiteral("4"));
+  // A text as the data extractor writes it for this file (the import's bulk load) arrives unchanged.
+  const QString tricky = QStringLiteral("say \"hi\"; C:\\dir\\ \"\"");
+  strategy.Execute({QStringLiteral("id"), QStringLiteral("txt")}, QStringLiteral("xb_bulk.t"), QStringLiteral("UTF8"),
+                   TempFile(("5;" + TPgExtractImp(nullptr, nullptr).FormatBulkMemo(tricky) + "\r\n").toUtf8()));
+  EXPECT_EQ(Value(QStringLiteral("SELECT txt FROM xb_bulk.t WHERE id = 5")), tricky);
 }
 
 TEST_F(PgBulkInsertTest, StrategyFailures) {

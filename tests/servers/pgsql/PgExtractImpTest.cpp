@@ -71,8 +71,8 @@ TEST(PgExtractImp, CopyValues) {
   TPgExtractImp imp(nullptr, nullptr);
   EXPECT_EQ(imp.GetBulkNullValue(), "");
   EXPECT_EQ(imp.GetBulkLobNullValue(), "");
-  EXPECT_EQ(imp.FormatBulkMemo("a\"b" + kUnicode), "\"a\\\"b" + kUnicode + "\"");
-  EXPECT_EQ(imp.FormatBulkWideMemo("\""), "\"\\\"\"");
+  EXPECT_EQ(imp.FormatBulkMemo("a\"b" + kUnicode), "\"a\"\"b" + kUnicode + "\"");
+  EXPECT_EQ(imp.FormatBulkWideMemo("\""), "\"\"\"\"");
   EXPECT_EQ(imp.FormatBulkBinary(QByteArray("\x01\\\"A\xFF", 5)), "\"\\001\\\\\"\"A\\377\"");
 }
 
