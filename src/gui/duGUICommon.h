@@ -64,7 +64,11 @@ class TdmGUICommon : public TdmCommon {
 
   // Frees the form manager held and creates one of the module's class.
   void CreateFormManager(const QMetaObject* factoryClass);
-  QObject* GetFormManager() const { return FFormManager.get(); }
+  // The current form manager: the module's own, or the one an environment switch made current.
+  QObject* GetFormManager() const { return FCurrentFormManager ? FCurrentFormManager : FFormManager.get(); }
+  // Makes another form manager current without owning it (a program working on two server kinds
+  // switches between their managers); null makes the module's own current again.
+  void SetCurrentFormManager(QObject* manager) { FCurrentFormManager = manager == FFormManager.get() ? nullptr : manager; }
 
   // Makes the scheme the current one and applies it to every open window.
   void ApplyScheme(const TAppearanceScheme* scheme);
@@ -96,6 +100,7 @@ class TdmGUICommon : public TdmCommon {
   TFormManagerClass FFormManagerClass;
   const QMetaObject* FPropertiesFactoryClass;
   std::unique_ptr<QObject> FFormManager;
+  QObject* FCurrentFormManager = nullptr;
   TExceptionEvent FPreviousExceptionHandler;
   bool FSilent = false;
 };

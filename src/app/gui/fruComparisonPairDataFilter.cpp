@@ -1,6 +1,9 @@
 #include "fruComparisonPairDataFilter.h"
 
+#include "DBACoreFormManager.h"
 #include "DBASynMemo.h"
+#include "fruEdit.h"
+#include "fruSynEditImp.h"
 #include "MetaFieldContainer.h"
 #include "dmImages.h"
 #include "fruTitle.h"
@@ -80,8 +83,8 @@ TfrmComparisonPairDataFilter::TfrmComparisonPairDataFilter(QWidget* owner, ILoca
   imgTargetTable->setObjectName(QStringLiteral("imgTargetTable"));
   laTargetTableName->setObjectName(QStringLiteral("laTargetTableName"));
 
-  FSourceEditor = CreateEditor(pnlSourceFilterEditor, "edSourceFilter");
-  FTargetEditor = CreateEditor(pnlTargetFilterEditor, "edTargetFilter");
+  FSourceEditor = CreateEditor(pnlSourceFilterEditor, "edSourceFilter", FSourceEditFrame);
+  FTargetEditor = CreateEditor(pnlTargetFilterEditor, "edTargetFilter", FTargetEditFrame);
   chUseSameFilter =
       new QCheckBox(QStringLiteral("Use the same expression for source and target"), pnlTargetFilterEditor);
   chUseSameFilter->setObjectName(QStringLiteral("chUseSameFilter"));
@@ -100,8 +103,30 @@ TfrmComparisonPairDataFilter::TfrmComparisonPairDataFilter(QWidget* owner, ILoca
 
 TfrmComparisonPairDataFilter::~TfrmComparisonPairDataFilter() = default;
 
-TDBASynMemo* TfrmComparisonPairDataFilter::CreateEditor(QWidget* parent, const char* name) {
-  auto* editor = new TDBASynMemo(parent);
+TDBASynMemo* TfrmComparisonPairDataFilter::CreateEditor(QWidget* parent, const char* name, TfrmEdit*& frame) {
+  // The program's SQL edit frame (highlighting, search, the editor options) when there is a form
+  // manager to make it; a bare SQL memo otherwise.
+  frame = nullptr;
+  TDBASynMemo* editor = nullptr;
+  if (auto* manager = qobject_cast<TDBAFormManager*>(GetFormManager())) {
+    QWidget* created = manager->CreateSQLEditFrame(parent);
+    auto* edit = qobject_cast<TfrmEdit*>(created);
+    auto* imp = edit ? qobject_cast<TfrmSynEditImp*>(edit->GetEditor()) : nullptr;
+    if (!imp) {
+      delete created;
+      throw Exception(QStringLiteral("The SQL edit frame of the filter could not be made."));
+    }
+    frame = edit;
+    frame->setParent(parent);
+    frame->setObjectName(QLatin1String(name) + QStringLiteral("Frame"));
+    frame->setMinimumSize(200, 120);
+    parent->layout()->addWidget(frame);
+    editor = imp->Memo();
+  } else {
+    editor = new TDBASynMemo(parent);
+    editor->setMinimumSize(200, 120);
+    parent->layout()->addWidget(editor);
+  }
   editor->setObjectName(QLatin1String(name));
   // A condition is a line or two: no folding, links or other editing aids.
   editor->FoldingBarShown = false;
@@ -109,8 +134,6 @@ TDBASynMemo* TfrmComparisonPairDataFilter::CreateEditor(QWidget* parent, const c
   editor->setFolding(QsciScintilla::NoFoldStyle);
   editor->setMarginWidth(0, 0);
   editor->setMarginWidth(1, 0);
-  editor->setMinimumSize(200, 120);
-  parent->layout()->addWidget(editor);
   return editor;
 }
 

@@ -16,6 +16,7 @@
 class QCheckBox;
 class QLabel;
 class TDBASynMemo;
+class TfrmEdit;
 class TDataComparisonPair;
 
 class TfrmComparisonPairDataFilter : public TfrmBase {
@@ -41,8 +42,12 @@ class TfrmComparisonPairDataFilter : public TfrmBase {
   // Wraps each side's check (the wizard makes that side's environment current around it).
   void SetSideCheck(TSideCheck check) { FSideCheck = std::move(check); }
 
+  // The memos the conditions are edited in: inside the program's SQL edit frames when the form
+  // manager made them (the frames are null without a form manager).
   TDBASynMemo* GetSourceEditor() const { return FSourceEditor; }
   TDBASynMemo* GetTargetEditor() const { return FTargetEditor; }
+  TfrmEdit* GetSourceEditFrame() const { return FSourceEditFrame; }
+  TfrmEdit* GetTargetEditFrame() const { return FTargetEditFrame; }
 
   void FrameResize();
   void chUseSameFilterClick();
@@ -66,11 +71,13 @@ class TfrmComparisonPairDataFilter : public TfrmBase {
   void ShowTableNames();
   void UpdateTargetEditor();
   void MirrorSourceFilter();
-  TDBASynMemo* CreateEditor(QWidget* parent, const char* name);
+  TDBASynMemo* CreateEditor(QWidget* parent, const char* name, TfrmEdit*& frame);
 
   ILocalizerPtr FLocalizer;
   TDataComparisonPair* FPair;
   TDBASynMemo* FSourceEditor;
   TDBASynMemo* FTargetEditor;
+  TfrmEdit* FSourceEditFrame = nullptr;
+  TfrmEdit* FTargetEditFrame = nullptr;
   TSideCheck FSideCheck;
 };

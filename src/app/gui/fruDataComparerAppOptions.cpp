@@ -3,6 +3,8 @@
 #include "fruAutoMappingOptionsPage.h"
 #include "fruDataComparerConfirmationsOptionsPage.h"
 #include "fruDataComparisonOptionsPage.h"
+#include "fuCommonOptions.h"
+#include "GUIOptions.h"
 #include "uDataComparerAppSettings.h"
 #include "uException.h"
 #include "uLocalizer.h"
@@ -13,6 +15,16 @@ TfrmDataComparerAppOptions::TfrmDataComparerAppOptions(QWidget* owner, TDataComp
 }
 
 TfrmDataComparerAppOptions::~TfrmDataComparerAppOptions() = default;
+
+void TfrmDataComparerAppOptions::CreatePages() {
+  // The framework's pages edit the GUI settings; the program's settings are the comparer's alone
+  // unless a GUI settings object is the program's.
+  if (GetGUIAppSettings()) {
+    TfrmGUIAppOptions::CreatePages();
+    return;
+  }
+  AddPages();
+}
 
 void TfrmDataComparerAppOptions::AddPages() {
   VG_ASSERT(FSettings, "TfrmDataComparerAppOptions: no data comparer settings");
@@ -26,6 +38,17 @@ void TfrmDataComparerAppOptions::AddPages() {
   AddPage(CreateFrame<TfrmDataComparerConfirmationsOptionsPage>(nullptr, kConfirmationsPageId, 2000,
                                                                 FSettings->GetConfirmations()),
           1, nullptr, LocalizeText(QStringLiteral("langConfirmations"), QStringLiteral("Confirmations")));
+}
+
+TCommonFormManager::TOptionsDialogClass TDataComparerFormManager::GetOptionsDialogClass() {
+  // The administration dialog's other sheets (editor, appearance) edit the administration
+  // settings, which the program does not have: the dialog holds the application sheet only.
+  if (GetGUIAppSettings()) return TDBAFormManager::GetOptionsDialogClass();
+  return [](QWidget* owner, bool showExport) -> TfmCommonOptions* {
+    auto* dialog = new TfmCommonOptions(owner, showExport);
+    dialog->resize(760, 520);
+    return dialog;
+  };
 }
 
 TCommonFormManager::TFrameClass TDataComparerFormManager::GetAppOptionsFrameClass() {

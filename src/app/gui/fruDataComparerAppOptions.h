@@ -19,6 +19,8 @@ class TfrmDataComparerAppOptions : public TfrmGUIAppOptions {
   explicit TfrmDataComparerAppOptions(QWidget* owner, TDataComparerAppSettings* settings = nullptr);
   ~TfrmDataComparerAppOptions() override;
 
+  // The framework's pages only with GUI settings to edit, then AddPages.
+  void CreatePages() override;
   void AddPages() override;
 
  private:
@@ -30,6 +32,9 @@ class TDataComparerFormManager : public TDBAFormManager {
  public:
   using TDBAFormManager::TDBAFormManager;
 
+  // The application sheet alone while the program has no GUI settings (the administration
+  // dialog otherwise).
+  TOptionsDialogClass GetOptionsDialogClass() override;
   // TfrmDataComparerAppOptions.
   TFrameClass GetAppOptionsFrameClass() override;
   // The options window without the settings export.

@@ -5,6 +5,7 @@
 #include "MetaFieldContainer.h"
 #include "TableMappingConfigurator.h"
 #include "WizardPageControl.h"
+#include "uDataComparerCommon.h"
 #include "fruDataComparerCommandLineBuilder.h"
 #include "fruDataComparerConnectionOptions.h"
 #include "fruDataComparerOptions.h"
@@ -18,6 +19,7 @@
 #include "fruRecentProjects.h"
 #include "fruTitle.h"
 #include "uActionList.h"
+#include "uCommonFormManager.h"
 #include "uConnectionOptions.h"
 #include "uDataComparerWizardSettings.h"
 #include "fruTableMappings.h"
@@ -53,6 +55,9 @@
 
 
 namespace {
+
+// The options dialog opens at the comparer's own category.
+constexpr int kOptionsCategory = 1000;
 
 // The help contexts of tsBegin .. tsFinish.
 constexpr int kFirstPageHelpContext = 200001;
@@ -165,7 +170,7 @@ TfmDataComparerWizard::TfmDataComparerWizard(QWidget* owner, int helpContext,
   FSelectedTargets->SetOwnsItems(false);
   FSourceObjects = std::make_unique<TVGObjectList>();
   FSourceObjects->SetOwnsItems(false);
-  FEnvironments = std::make_unique<TServerEnvironmentManager>();
+  FEnvironments = std::make_unique<TServerEnvironmentManager>(DataComparerFormManagerHooks());
   FEnvironments->SetConnectionLostHandler(
       [this](TMetaDatabase* database, bool& reconnect) { AskReconnect(database, reconnect); });
   FPairs = std::make_unique<TDataComparisonPairList>(true);
@@ -762,7 +767,12 @@ void TfmDataComparerWizard::SaveTemplate() {
 }
 
 void TfmDataComparerWizard::ShowOptions() {
-  // The options dialog comes with the comparer's option pages; the wizard follows what it changed.
+  // The options dialog comes with the comparer's option pages (the program's form manager gives
+  // them, for the target's environment); the wizard follows what it changed.
+  FEnvironments->ActivateTarget();
+  auto* manager = qobject_cast<TCommonFormManager*>(GetProgramFormManager());
+  if (!manager) throw Exception(QStringLiteral("The options are not available: the program has no form manager."));
+  manager->ExecuteOptionsDialog(kOptionsCategory);
   FDifferencesPage->SetVisibleSets(GetOperationFlags());
   if (FStorages.empty()) CreateStorageFactory();
 }

@@ -1,6 +1,7 @@
 #include "fuDataComparerWizardRunner.h"
 
 #include "GUIApplication.h"
+#include "uDataComparerCommon.h"
 #include "fruDataComparerWizardImage.h"
 #include "uDataComparerCommandLineOptions.h"
 #include "uProgramSettings.h"
@@ -44,6 +45,9 @@ int RunWizardRoad(int& argc, char* argv[], const TDataComparerCommandLineOptions
   QApplication::setApplicationVersion(GetFileVersionText());
   TProgramEnvironment environment(classManagerClass);
   TProgramSettingsScope settings;
+  // The data module brings the comparer's form manager for the target's environment; it goes
+  // before the environment and the settings.
+  const auto module = StartDataComparerCommon();
   if (StartupHook()) StartupHook()();
 
   auto wizard = CreateForm<TfmDataComparerWizardRunner>(nullptr, BuildApplicationCaption(), applicationId,

@@ -18,12 +18,24 @@
 #include "uActionList.h"
 #include "fruDataComparisonMappings.h"
 #include "fuDataComparerWizard.h"
+#include "uDataComparerCommon.h"
+#include "fruAutoMappingOptionsPage.h"
+#include "fruDataComparerAppOptions.h"
+#include "fruDataComparerConfirmationsOptionsPage.h"
+#include "fruDataComparisonOptionsPage.h"
+#include "DBASynMemo.h"
+#include "fruEdit.h"
+#include "fuCommonOptions.h"
+#include "fuComparisonPairDataFilter.h"
+#include "uServerEnvironmentManager.h"
 #include "ProgramSettingsScope.h"
 #include "uDataComparisonPair.h"
 #include "uDifferencesStorage.h"
 #include "uPairToDifferencesStorageMap.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -97,6 +109,11 @@ class DataComparerWizardTest : public DB2ProgramEnvironmentTest {
   }
   void TearDown() override {
     Wizard.reset();
+    // The program's data module goes after the wizard, as at the program's end.
+    if (Module) {
+      Module.reset();
+      SetCurrentLocalizer(FPreviousLocalizer);
+    }
     QDir::setCurrent(FPreviousFolder);
     if (HasDB2StandIn()) Psql({"-c", "DROP SCHEMA IF EXISTS demo CASCADE; DROP SCHEMA IF EXISTS \"DEMO\" CASCADE;"});
     DB2ProgramEnvironmentTest::TearDown();
@@ -185,7 +202,26 @@ class DataComparerWizardTest : public DB2ProgramEnvironmentTest {
   TScriptedPromptService Prompts;
   TPromptServiceScope PromptScope{&Prompts};
   std::unique_ptr<TfmDataComparerWizard> Wizard;
+  std::unique_ptr<QObject> Module;
+  ILocalizerPtr FPreviousLocalizer;
 };
+
+// Runs the check on the modal dialog of the class once it is shown, then cancels the dialog.
+template <class T>
+void OnDialog(bool& seen, std::function<void(T*)> check) {
+  QTimer::singleShot(0, [&seen, check = std::move(check)] {
+    auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      ADD_FAILURE() << "no dialog " << T::staticMetaObject.className();
+      if (QWidget* other = QApplication::activeModalWidget()) other->close();
+      return;
+    }
+    seen = true;
+    QCoreApplication::processEvents();
+    check(dialog);
+    dialog->reject();
+  });
+}
 
 TEST_F(DataComparerWizardTest, TheDemoProjectRunsThroughEveryPageToAScriptAndThenToTheTarget) {
   MakeWizard();
@@ -409,6 +445,71 @@ TEST_F(DataComparerWizardTest, ClosingAModifiedNewProjectAsksToSaveAndACancelled
   EXPECT_EQ(QFileInfo(remembered.first()).permissions() &
                 (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther | QFileDevice::WriteGroup),
             0);
+}
+
+// The program's data module as the GUI start makes it: its form manager gives the options dialog
+// with the comparer's pages and the filter dialog's SQL edit frames, and the environments switch
+// form managers with the sides.
+TEST_F(DataComparerWizardTest, OptionsFilterEditorsAndSidesComeWithTheProgramsFormManager) {
+  TTestProgramSettings settings;
+  FPreviousLocalizer = GetCurrentLocalizer();
+  Module = StartDataComparerCommon();
+  QObject* targetManager = GetProgramFormManager();
+  ASSERT_NE(qobject_cast<TDataComparerFormManager*>(targetManager), nullptr);
+  MakeWizard();
+
+  // Options: the options dialog with the comparer's frame and its three pages.
+  bool seen = false;
+  OnDialog<TfmCommonOptions>(seen, [](TfmCommonOptions* dialog) {
+    EXPECT_NE(dialog->findChild<TfrmDataComparerAppOptions*>(), nullptr);
+    EXPECT_NE(dialog->findChild<TfrmAutoMappingOptionsPage*>(), nullptr);
+    EXPECT_NE(dialog->findChild<TfrmDataComparisonOptionsPage*>(), nullptr);
+    EXPECT_NE(dialog->findChild<TfrmDataComparerConfirmationsOptionsPage*>(), nullptr);
+    QDir().mkpath(QStringLiteral(TEST_OUTPUT_DIR));
+    EXPECT_TRUE(dialog->grab().save(QStringLiteral(TEST_OUTPUT_DIR "/wizard-options-dialog.png")));
+  });
+  ASSERT_TRUE(Wizard->GetShowOptionsAction()->isEnabled());
+  Wizard->GetShowOptionsAction()->trigger();
+  EXPECT_TRUE(seen) << "Options opened no dialog";
+
+  // The source environment has a form manager of its own, current while the source is.
+  LoadThroughTheMenu(ProjectFile());
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetTargetTablesPage()) << AskedTexts().join(" | ").toStdString();
+  TServerEnvironmentManager* environments = Wizard->GetEnvironments();
+  EXPECT_EQ(GetProgramFormManager(), targetManager);
+  environments->ActivateSource();
+  auto* sourceManager = qobject_cast<TDataComparerFormManager*>(GetProgramFormManager());
+  ASSERT_NE(sourceManager, nullptr);
+  EXPECT_NE(sourceManager, targetManager);
+  EXPECT_EQ(sourceManager->GetDBAClassManager(), environments->GetSourceClassManager());
+  environments->ActivateTarget();
+  EXPECT_EQ(GetProgramFormManager(), targetManager);
+
+  // The filter dialog edits each condition in the program's SQL edit frame.
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetComparisonPairsPage());
+  TfrmDataComparisonMappings* mappings = Wizard->GetMappingPage();
+  mappings->LocatePair(PairOf("DEMO.CUSTOMERS"));
+  seen = false;
+  OnDialog<TfmComparisonPairDataFilter>(seen, [](TfmComparisonPairDataFilter* dialog) {
+    TfrmComparisonPairDataFilter* frame = dialog->GetFrame();
+    ASSERT_NE(frame->GetSourceEditFrame(), nullptr);
+    ASSERT_NE(frame->GetTargetEditFrame(), nullptr);
+    EXPECT_TRUE(frame->GetSourceEditFrame()->isAncestorOf(frame->GetSourceEditor()));
+    EXPECT_TRUE(frame->GetTargetEditFrame()->isAncestorOf(frame->GetTargetEditor()));
+    EXPECT_TRUE(frame->GetSourceEditFrame()->isVisible());
+    // Typing in the source mirrors into the target while the box is ticked.
+    frame->chUseSameFilter->setChecked(true);
+    frame->chUseSameFilterClick();
+    frame->GetSourceEditFrame()->SetEditorText(QStringLiteral("\"ID\" > 1"));
+    EXPECT_EQ(frame->GetTargetEditor()->text(), "\"ID\" > 1");
+    EXPECT_EQ(frame->GetEffectiveTargetFilter(), "\"ID\" > 1");
+    EXPECT_TRUE(dialog->grab().save(QStringLiteral(TEST_OUTPUT_DIR "/wizard-filter-dialog.png")));
+  });
+  mappings->aEditFilter->trigger();
+  EXPECT_TRUE(seen) << "the filter action opened no dialog";
+  EXPECT_EQ(PairOf("DEMO.CUSTOMERS")->GetSourceFilter(), "") << "a cancelled filter dialog changed the pair";
 }
 
 // A picture of every page, filled from the demo project: into DB2PCP_SCREENS_DIR when set
