@@ -749,6 +749,12 @@ std::unique_ptr<TEngCursor> TCorvaneConnection::ExecuteCursor(const QString& sql
       for (const auto& [name, value] : call.Values)
         if (name.compare(names.at(i), Qt::CaseInsensitive) == 0) param->SetValue(value);
     }
+    // A value for a parameter the routine does not take would otherwise be dropped, and the call
+    // run with that parameter NULL.
+    for (const auto& [name, value] : call.Values)
+      if (!names.contains(name, Qt::CaseInsensitive))
+        throw EDatabaseError(
+            QStringLiteral("The routine %1 takes no input parameter %2").arg(call.Name, name));
     const QString text = QStringLiteral("{call %1(%2)}").arg(call.Name, markers.join(QStringLiteral(", ")));
     return TEngADOConnection::ExecuteCursor(text, bound.Count() > 0 ? &bound : nullptr);
   }
@@ -776,6 +782,8 @@ std::unique_ptr<TEngCursor> TCorvaneConnection::ExecuteCursor(const QString& sql
 }
 
 void TCorvaneDataset::DoOpen() {
+  // A new result takes the master's row anew (a cursor may come back at a freed one's address).
+  FLinkCursor = nullptr;
   TCorvaneProcedureCall call;
   if (!ReadProcedureCallText(SQL(), call)) {
     TEngADODataset::DoOpen();
@@ -808,23 +816,27 @@ void TCorvaneDataset::SetLinkedFields(const QString& value) {
 
 bool TCorvaneDataset::FetchRow(TEngCursor& cursor, TDataRecord& values) {
   if (!FMasterSource || FMasterFields.isEmpty()) return TEngADODataset::FetchRow(cursor, values);
-  // The column of each linked field, and the master's value it must equal.
-  std::vector<std::pair<size_t, QVariant>> links;
-  for (qsizetype i = 0; i < FMasterFields.size(); ++i) {
-    const QString linked = FLinkedFields.value(i, FMasterFields.at(i));
-    size_t column = cursor.Columns.size();
-    for (size_t c = 0; c < cursor.Columns.size(); ++c)
-      if (cursor.Columns[c].Name.compare(linked, Qt::CaseInsensitive) == 0) {
-        column = c;
-        break;
-      }
-    if (column == cursor.Columns.size())
-      throw EDatabaseError(QStringLiteral("The detail rows have no field %1 to link to the master").arg(linked));
-    links.emplace_back(column, FMasterSource->FieldByName(FMasterFields.at(i))->Value());
+  if (FLinkCursor != &cursor) {
+    // The column of each linked field, and the master's value it must equal, once per result.
+    FLinkCursor = nullptr;
+    FLinks.clear();
+    for (qsizetype i = 0; i < FMasterFields.size(); ++i) {
+      const QString linked = FLinkedFields.value(i, FMasterFields.at(i));
+      size_t column = cursor.Columns.size();
+      for (size_t c = 0; c < cursor.Columns.size(); ++c)
+        if (cursor.Columns[c].Name.compare(linked, Qt::CaseInsensitive) == 0) {
+          column = c;
+          break;
+        }
+      if (column == cursor.Columns.size())
+        throw EDatabaseError(QStringLiteral("The detail rows have no field %1 to link to the master").arg(linked));
+      FLinks.emplace_back(column, FMasterSource->FieldByName(FMasterFields.at(i))->Value());
+    }
+    FLinkCursor = &cursor;
   }
   while (TEngADODataset::FetchRow(cursor, values)) {
     bool accepted = true;
-    for (const auto& [column, master] : links)
+    for (const auto& [column, master] : FLinks)
       if (values[column].isNull() || master.isNull() || values[column] != master) {
         accepted = false;
         break;

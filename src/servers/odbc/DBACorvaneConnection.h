@@ -271,9 +271,10 @@ class TCorvaneDataset : public TEngADODataset {
   void DoOpen() override;
 
   // Master/detail on the client: with a master source set, a row is read only when, for every
-  // position, its linked field equals the master's field of that position in the master's
-  // current row (fields named ";"-separated; a name the result lacks fails the read with
-  // EDatabaseError naming it). Reopen the detail when the master moves.
+  // position, its linked field equals the master's field of that position in the master's row
+  // current when the first row was read (fields named ";"-separated; a name the result lacks
+  // fails the read with EDatabaseError naming it). Reopen the detail when the master moves: rows
+  // read later keep to the same master row.
   TDataSet* GetMasterSource() override { return FMasterSource; }
   void SetMasterSource(TDataSet* value) override { FMasterSource = value; }
   void GetMasterFields(QString& value) override { value = FMasterFields.join(u';'); }
@@ -286,6 +287,10 @@ class TCorvaneDataset : public TEngADODataset {
   TDataSet* FMasterSource = nullptr;
   QStringList FMasterFields;
   QStringList FLinkedFields;
+  // The linked columns and the master's values, taken at the first row of the cursor they were
+  // taken for.
+  const TEngCursor* FLinkCursor = nullptr;
+  std::vector<std::pair<size_t, QVariant>> FLinks;
 };
 
 // The script runner of generic sources: splits with the statement splitter of the server behind

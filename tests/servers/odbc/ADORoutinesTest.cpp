@@ -134,6 +134,14 @@ TEST_F(ADORoutinesTest, ARoutineWithoutRowsOpensNothingAndFailuresPass) {
   dataset->Open();
   EXPECT_TRUE(dataset->HasError());
   EXPECT_TRUE(dataset->GetLastErrorMessage().contains("seven")) << dataset->GetLastErrorMessage().toStdString();
+  // A value for a parameter the routine does not take fails the call instead of vanishing.
+  dataset->Close();
+  dataset->SetSQL("/*$SPECIAL_SQL$*/\r\n/*$EXECUTE_PROCEDURE$*/\r\n" + name + "\r\nnn=8");
+  dataset->Open();
+  EXPECT_TRUE(dataset->HasError());
+  EXPECT_TRUE(dataset->GetLastErrorMessage().contains("no input parameter nn"))
+      << dataset->GetLastErrorMessage().toStdString();
+  EXPECT_EQ(FConnection->GetSingleValue("SELECT sum(n) FROM od_calls" + FSuffix), "7");
   FConnection->ExecSQL("DROP TABLE od_calls" + FSuffix);
 }
 
@@ -200,7 +208,14 @@ TEST(ADOMasterDetail, DetailRowsFollowTheMastersCurrentRow) {
     return list;
   };
   EXPECT_EQ(values(), (QStringList{"x", "z"}));
+  // Rows read after the master moved keep to the master row of the first one.
+  detail->Close();
+  detail->Open();
+  TDataSet* rows = detail->GetNativeDataset();
   masterRows->Next();
+  QStringList late;
+  for (rows->First(); !rows->Eof(); rows->Next()) late << rows->Fields(1)->GetAsString();
+  EXPECT_EQ(late, (QStringList{"x", "z"}));
   EXPECT_EQ(values(), QStringList{"y"});
   masterRows->Next();
   EXPECT_EQ(values(), QStringList());
