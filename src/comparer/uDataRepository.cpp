@@ -36,6 +36,29 @@ class TExactDateTimeField : public TDateTimeField {
   }
 };
 
+// A forward-only reader of another dataset's stored records, with a cursor of its own: the
+// transfer reads a set on a worker thread while the views bound to the set's dataset may move
+// that dataset's current record on the GUI thread, which would make the transfer write a row
+// twice or skip one. The records are read, never changed, and the copy holds one row at a time.
+class TStoredRecordsReader : public TDataSet {
+  VG_CLASS(TStoredRecordsReader, TDataSet)
+ public:
+  explicit TStoredRecordsReader(const TDataSet* rows) : FRows(rows) {}
+
+ protected:
+  bool FetchRecord(TDataRecord& record) override {
+    if (FNext >= FRows->RecordCount()) return false;
+    const TDataRecord& stored = FRows->RecordAt(FNext++);
+    for (size_t i = 0; i < record.size(); ++i) record[i] = i < stored.size() ? stored[i] : QVariant();
+    return true;
+  }
+  void InternalClose() override { FNext = 0; }
+
+ private:
+  const TDataSet* FRows;
+  int FNext = 0;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -134,9 +157,26 @@ std::unique_ptr<TField> CreateMemTableField(const TExtractColumnDef& def) {
 TMemTableBasedDataRepository::TMemTableBasedDataRepository(const IColumnDefContainer* columnDefs)
     : FMemTable(new TDataSet()) {
   VG_ASSERT(columnDefs, "The memory repository needs its column definitions");
-  for (int i = 0; i < columnDefs->GetColumnCount(); ++i)
-    FMemTable->AddField(CreateMemTableField(*columnDefs->GetColumnDef(i)));
+  for (int i = 0; i < columnDefs->GetColumnCount(); ++i) {
+    FColumns.push_back(*columnDefs->GetColumnDef(i));
+    FMemTable->AddField(CreateMemTableField(FColumns.back()));
+  }
   FMemTable->Open();
+}
+
+TDataSet* TMemTableBasedDataRepository::OpenForwardDataSet() {
+  CloseForwardDataSet();
+  TOwned<TDataSet> reader = MakeOwned<TStoredRecordsReader>(FMemTable.get());
+  for (const TExtractColumnDef& def : FColumns) reader->AddField(CreateMemTableField(def));
+  reader->SetUniDirectional(true);
+  reader->SetReadOnly(true);
+  reader->Open();
+  FForward = std::move(reader);
+  return FForward.get();
+}
+
+void TMemTableBasedDataRepository::CloseForwardDataSet() {
+  FForward.reset();
 }
 
 TMemTableBasedDataRepository::~TMemTableBasedDataRepository() = default;

@@ -80,11 +80,11 @@ class TDataRepository : public TObject, public IDataRepository {
   TDataSet* GetDataSet() override = 0;
   // The rows in the order they were posted, for one forward pass from the first row (the
   // transfer): a dataset that holds no more of them in memory than the repository itself does.
-  // The memory variant answers its own dataset, moved to its first row; the table-based variant a
-  // read-only, forward-only dataset of its own, opened anew at each call, which keeps only the
-  // current row. Valid until the next call or CloseForwardDataSet.
+  // Each variant answers a read-only, forward-only dataset of its own, opened anew at each call,
+  // which keeps only the current row: moving the dataset the views show does not move it. Valid
+  // until the next call or CloseForwardDataSet.
   virtual TDataSet* OpenForwardDataSet();
-  // Lets go of what OpenForwardDataSet opened (nothing in the memory variant).
+  // Lets go of what OpenForwardDataSet opened.
   virtual void CloseForwardDataSet() {}
 
   bool GetInsertState() const { return FInsertState; }
@@ -127,6 +127,10 @@ class TMemTableBasedDataRepository : public TDataRepository {
   ~TMemTableBasedDataRepository() override;
 
   TDataSet* GetDataSet() override { return FMemTable.get(); }
+  // Reads the stored records through a cursor of its own; the dataset's rows must not change
+  // while it is open.
+  TDataSet* OpenForwardDataSet() override;
+  void CloseForwardDataSet() override;
 
  protected:
   int DoGetRecordCount() override;
@@ -138,7 +142,9 @@ class TMemTableBasedDataRepository : public TDataRepository {
   void DoEndRead() override;
 
  private:
+  std::vector<TExtractColumnDef> FColumns;
   TOwned<TDataSet> FMemTable;
+  TOwned<TDataSet> FForward;
 };
 
 // The field the memory variant makes for a column definition (not yet attached to a dataset).

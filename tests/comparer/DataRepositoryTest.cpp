@@ -10,6 +10,7 @@
 #include "uPgSQLConnection.h"
 #include "uTableBasedDataRepository.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,33 @@ TEST(MemTableBasedDataRepositoryTest, PostEventsAndCountAfterEachPost) {
   TDataSet* rows = repository.GetDataSet();
   rows->First();
   EXPECT_TRUE(rows->FieldByName(QStringLiteral("FLAG"))->GetAsBoolean());
+}
+
+TEST(MemTableBasedDataRepositoryTest, TheForwardPassKeepsItsOwnCursorWhileTheViewsMoveTheDataset) {
+  // The transfer reads a set forward on a worker while a grid on the GUI thread may move the
+  // set's dataset to the row it shows: each row must still be read exactly once.
+  TColumnDefs defs;
+  defs.Add(QStringLiteral("ID"), ftInteger, QStringLiteral("ID"), true);
+  defs.Add(QStringLiteral("NAME"), ftWideString, QStringLiteral("NAME"), false, 20);
+  TMemTableBasedDataRepository repository(&defs);
+  for (int id = 1; id <= 3; ++id) {
+    repository.Append();
+    repository.SetValue(QStringLiteral("ID"), id);
+    repository.SetValue(QStringLiteral("NAME"), QStringLiteral("row %1").arg(id));
+    repository.Post();
+  }
+  TDataSet* shown = repository.GetDataSet();
+  TDataSet* forward = repository.OpenForwardDataSet();
+  ASSERT_NE(forward, shown);
+  QStringList read;
+  for (; !forward->Eof(); forward->Next()) {
+    read << QStringLiteral("%1:%2").arg(forward->FieldByName(QStringLiteral("ID"))->GetAsString(),
+                                        forward->FieldByName(QStringLiteral("NAME"))->GetAsString());
+    shown->SetRecNo(1);
+  }
+  EXPECT_EQ(read.join(QLatin1Char(' ')), QStringLiteral("1:row 1 2:row 2 3:row 3"));
+  repository.CloseForwardDataSet();
+  EXPECT_EQ(repository.GetRecordCount(), 3);
 }
 
 TEST(MemTableBasedDataRepositoryTest, FieldKindsAndSizesFollowTheColumns) {
