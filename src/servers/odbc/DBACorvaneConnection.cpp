@@ -8,6 +8,7 @@
 #include "uSAPgSQL.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -804,6 +805,56 @@ QStringList FieldNameList(const QString& value) {
   return names;
 }
 
+// A number's text without sign noise, leading zeros or trailing fraction zeros ("-0.50" and
+// "-00.5" alike); empty for a text that is no plain decimal number.
+QString CanonicalDecimalText(const QString& text) {
+  static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+  const QRegularExpressionMatch match = number.match(text.trimmed());
+  if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty())) return QString();
+  QString whole = match.captured(2);
+  while (whole.size() > 1 && whole.front() == QLatin1Char('0')) whole.remove(0, 1);
+  if (whole.isEmpty()) whole = QStringLiteral("0");
+  QString fraction = match.captured(3);
+  while (!fraction.isEmpty() && fraction.back() == QLatin1Char('0')) fraction.chop(1);
+  const bool zero = whole == QLatin1String("0") && fraction.isEmpty();
+  QString result = match.captured(1) == QLatin1String("-") && !zero ? QStringLiteral("-") : QString();
+  result += whole;
+  if (!fraction.isEmpty()) result += QLatin1Char('.') + fraction;
+  return result;
+}
+
+bool IsNumber(const QVariant& value) {
+  switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether a detail row's value links to the master's. The two columns need not share a type
+// (an integer key against a text or decimal column read as text): a number and a text holding
+// the same number are equal, as the server would join them; QVariant's own comparison calls
+// them different and the detail would show no rows.
+bool LinkedValuesEqual(const QVariant& detail, const QVariant& master) {
+  if (detail.metaType() == master.metaType()) return detail == master;
+  if (IsNumber(detail) && IsNumber(master))
+    return QVariant::compare(detail, master) == QPartialOrdering::Equivalent;
+  const QString detailText = detail.toString();
+  const QString masterText = master.toString();
+  const QString detailNumber = CanonicalDecimalText(detailText);
+  const QString masterNumber = CanonicalDecimalText(masterText);
+  if (!detailNumber.isEmpty() && !masterNumber.isEmpty()) return detailNumber == masterNumber;
+  return detailText == masterText;
+}
+
 }  // namespace
 
 void TCorvaneDataset::SetMasterFields(const QString& value) {
@@ -837,7 +888,7 @@ bool TCorvaneDataset::FetchRow(TEngCursor& cursor, TDataRecord& values) {
   while (TEngADODataset::FetchRow(cursor, values)) {
     bool accepted = true;
     for (const auto& [column, master] : FLinks)
-      if (values[column].isNull() || master.isNull() || values[column] != master) {
+      if (values[column].isNull() || master.isNull() || !LinkedValuesEqual(values[column], master)) {
         accepted = false;
         break;
       }

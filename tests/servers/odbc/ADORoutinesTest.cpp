@@ -226,3 +226,38 @@ TEST(ADOMasterDetail, DetailRowsFollowTheMastersCurrentRow) {
   EXPECT_TRUE(detail->HasError());
   EXPECT_TRUE(detail->GetLastErrorMessage().contains("nothing"));
 }
+
+TEST(ADOMasterDetail, ANumberLinksToTheSameNumberHeldAsText) {
+  // An integer key against a text column: the server joins '1' and 1, so must the detail.
+  QTemporaryDir dir;
+  CorvaneSource source;
+  TCorvaneConnection* connection = source.Connect(ODBCTarget("SQLite", dir.path()));
+  ASSERT_NE(connection, nullptr);
+  for (const char* statement : {"CREATE TABLE m (id INTEGER)", "INSERT INTO m VALUES (1), (-2)",
+                                "CREATE TABLE d (mid TEXT, v TEXT)",
+                                "INSERT INTO d VALUES ('1', 'a'), ('1.00', 'b'), ('01', 'c'), ('10', 'd'), "
+                                "('one', 'e'), ('-2.0', 'f'), ('2', 'g')"})
+    connection->ExecSQL(statement);
+  TOwned<TEngDataset> master = connection->CreateDataset();
+  master->SetSQL("SELECT id FROM m ORDER BY id DESC");
+  master->Open();
+  TDataSet* masterRows = master->GetNativeDataset();
+  masterRows->First();
+  TOwned<TEngDataset> detail = connection->CreateDataset();
+  detail->SetSQL("SELECT mid, v FROM d ORDER BY v");
+  detail->SetMasterSource(masterRows);
+  detail->SetMasterFields("id");
+  detail->SetLinkedFields("mid");
+  const auto values = [&detail] {
+    detail->Close();
+    detail->Open();
+    EXPECT_FALSE(detail->HasError()) << detail->GetLastErrorMessage().toStdString();
+    QStringList list;
+    TDataSet* rows = detail->GetNativeDataset();
+    for (rows->First(); !rows->Eof(); rows->Next()) list << rows->Fields(1)->GetAsString();
+    return list;
+  };
+  EXPECT_EQ(values(), (QStringList{"a", "b", "c"}));
+  masterRows->Next();
+  EXPECT_EQ(values(), QStringList{"f"});
+}

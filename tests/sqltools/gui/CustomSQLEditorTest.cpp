@@ -20,6 +20,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QVBoxLayout>
@@ -60,6 +62,14 @@ class CustomSQLEditorTest : public SlDatabaseFixture {
     Window->resize(900, 560);
   }
   void TearDown() override { Window.reset(); }
+  // The statements run on a worker, and the window's timer keeps Execute off meanwhile: the
+  // next run waits until the last one is done, as a user would.
+  void WaitUntilIdle() {
+    QDeadlineTimer deadline(30000);
+    while (Window->IsExecuting() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_FALSE(Window->IsExecuting()) << "the statements still run after 30 s";
+    Window->UpdateActions();
+  }
 
   TSQLWindowSettingsScope Settings;
   TSearchInfo Search;
@@ -89,6 +99,7 @@ TEST_F(CustomSQLEditorTest, ALongScriptIsOfferedToTheScriptWindowAndActionsFollo
   EXPECT_EQ(Window->Executed, 1);
   EXPECT_TRUE(Answers.Asked().isEmpty());
   EXPECT_EQ(Window->Frame->ResultCount(), 6);
+  WaitUntilIdle();
 
   // Seven: the user is asked; No keeps them in the editor.
   Window->Frame->SetEditorText(six.join(QStringLiteral(";\n")) + QStringLiteral(";\nselect count(*) from t"));
@@ -99,6 +110,7 @@ TEST_F(CustomSQLEditorTest, ALongScriptIsOfferedToTheScriptWindowAndActionsFollo
             u"The SQL script contains 7 statements. Do you want to open SQL Script Editor to execute the script?");
   EXPECT_EQ(Window->Executed, 2);
   ASSERT_EQ(Window->Frame->ResultCount(), 7);
+  WaitUntilIdle();
 
   // The last result holds rows: the data actions come on, import stays off.
   Window->Frame->pcResult->setCurrentIndex(6);
