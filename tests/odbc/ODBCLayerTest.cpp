@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <QScopeGuard>
+
+#include <clocale>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -134,6 +139,30 @@ TEST_P(ODBCLayerTest, ConnectsExecutesAndReadsTypedRowsWithBoundParameters) {
   EXPECT_TRUE(row[4].isNull());
   EXPECT_FALSE(s->Fetch(row));
   EXPECT_FALSE(s->Fetch(row));
+}
+
+TEST_P(ODBCLayerTest, TextBeyondAsciiArrivesWholeUnderTheCLocale) {
+  // A console run under LANG=C: a driver without wide functions gets its texts converted by the
+  // driver manager in the locale's character set, which must not cut them to ASCII.
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+  std::setlocale(LC_ALL, "C");
+  const auto restore = qScopeGuard([&previous] { std::setlocale(LC_ALL, previous.c_str()); });
+  std::unique_ptr<TODBCConnection> c = Open();
+  const QString t = NewTable();
+  // The driver manager converts for a driver without wide functions (SQLite's) through UCS-2,
+  // which has no characters beyond the Basic Multilingual Plane.
+  const QString text = GetParam() == "SQLite" ? QStringLiteral("h\u00e9llo \u65e5\u672c")
+                                              : QStringLiteral("h\u00e9llo \u65e5\u672c \U0001F600");
+  c->Execute(QStringLiteral("create table %1 (id integer, name varchar(40))").arg(t));
+  c->Execute(QStringLiteral("insert into %1 values (1, '%2')").arg(t, text));
+  auto s = c->CreateStatement();
+  s->Execute(QStringLiteral("insert into %1 values (?, ?)").arg(t), {2, text});
+  s->Execute(QStringLiteral("select name from %1 order by id").arg(t));
+  TDataRecord row;
+  for (int id = 1; id <= 2; ++id) {
+    ASSERT_TRUE(s->Fetch(row));
+    EXPECT_EQ(row[0].toString(), text) << "row " << id;
+  }
 }
 
 TEST_P(ODBCLayerTest, DriverErrorsCarryTheSQLStateAndNativeCode) {

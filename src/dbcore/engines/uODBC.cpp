@@ -13,7 +13,10 @@
 #include <sqlucode.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstring>
+
+#include <langinfo.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -154,6 +157,19 @@ EODBCError MakeError(SQLSMALLINT handleType, SQLHANDLE handle, const QString& co
   QString message = first.Message.isEmpty() ? context : first.Message;
   message += QStringLiteral(" (SQLSTATE %1, native error %2)").arg(first.SQLState).arg(first.NativeError);
   return EODBCError(message, first.SQLState, first.NativeError, std::move(records));
+}
+
+// A driver without wide functions gets its texts from the driver manager, converted to and from
+// the character set of the locale at connect time. Under the C locale that is ASCII, and every
+// other character arrives cut to its low byte ("日" stored as "å"). UTF-8 carries every
+// character and leaves ASCII texts as they were, so an ASCII locale's character handling is
+// widened to it before a connection is made; any other locale is the user's choice and stays.
+void WidenAsciiCharacterSet() {
+  const char* codeset = nl_langinfo(CODESET);
+  if (!codeset) return;
+  const bool ascii = std::strcmp(codeset, "ANSI_X3.4-1968") == 0 || std::strcmp(codeset, "ASCII") == 0 ||
+                     std::strcmp(codeset, "US-ASCII") == 0;
+  if (ascii) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 // The process's ODBC environment (ODBC 3 behaviour), made on first use.
@@ -330,6 +346,7 @@ QString TODBCConnection::GetMaskedConnectionString() const {
 void TODBCConnection::Open() {
   if (IsOpen()) return;
   if (OnWillConnect) OnWillConnect(GetMaskedConnectionString());
+  WidenAsciiCharacterSet();
   SQLHDBC dbc = SQL_NULL_HDBC;
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, Environment(), &dbc)))
     throw MakeError(SQL_HANDLE_ENV, Environment(), QStringLiteral("Allocating an ODBC connection"));
