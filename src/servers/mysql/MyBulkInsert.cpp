@@ -71,20 +71,35 @@ TZMySQLLoadResult RunLoadData(TMyConnection* connection, const QStringList& colu
   const bool clauseUsable = connection->GetVersion()->IsAtLeast(5, 0, 38, 0);
   TMyBulkInsertCommandGenerator generator(columns, tableName, fileName, encoding, clauseUsable, duplicateMode);
   const QString command = generator.GetCommand();
+  // The statement's clauses and the data file speak backslash escapes ('\r\n', \N, \"): a session
+  // in NO_BACKSLASH_ESCAPES reads the line terminator as four characters and the file as one row.
+  // The mode is left for the load and set back after it.
+  const QString sqlMode = connection->GetVariable(QStringLiteral("sql_mode"));
+  QStringList modes = sqlMode.split(u',', Qt::SkipEmptyParts);
+  bool modeSwitched = false;
+  if (modes.removeAll(QStringLiteral("NO_BACKSLASH_ESCAPES")) > 0) {
+    static const QRegularExpression plainModes(QStringLiteral("^[A-Za-z0-9_,]*$"));
+    if (!plainModes.match(sqlMode).hasMatch())
+      throw EBulkInsertError(QStringLiteral("The session's SQL mode \"%1\" cannot be set back after LOAD DATA").arg(sqlMode));
+    connection->SetVariable(QStringLiteral("sql_mode"), u'\'' + modes.join(u',') + u'\'');
+    modeSwitched = true;
+  }
   QString previous;
   bool switched = false;
-  if (!encoding.isEmpty() && !clauseUsable && connection->SupportsCharsets()) {
-    connection->GetDatabaseCharset(previous);
-    connection->SetVariable(QStringLiteral("character_set_database"), encoding);
-    switched = true;
-  }
   const auto restore = [&]() {
     if (switched && !previous.isEmpty())
       connection->SetVariable(QStringLiteral("character_set_database"), previous);
     switched = false;
+    if (modeSwitched) connection->SetVariable(QStringLiteral("sql_mode"), u'\'' + sqlMode + u'\'');
+    modeSwitched = false;
   };
   TZMySQLLoadResult result;
   try {
+    if (!encoding.isEmpty() && !clauseUsable && connection->SupportsCharsets()) {
+      connection->GetDatabaseCharset(previous);
+      connection->SetVariable(QStringLiteral("character_set_database"), encoding);
+      switched = true;
+    }
     result = driver->LoadDataLocal(command, fileName, source);
   } catch (...) {
     try {

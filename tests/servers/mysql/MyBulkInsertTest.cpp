@@ -122,6 +122,22 @@ TEST_F(MyBulkInsertTest, StrategyLoadsFile) {
   EXPECT_EQ(Value(QStringLiteral("SELECT txt FROM xb_t WHERE id = 2")), QStringLiteral("new"));
 }
 
+TEST_F(MyBulkInsertTest, ASessionWithoutBackslashEscapesLoadsAlikeAndKeepsItsMode) {
+  Exec(QStringLiteral("SET SESSION sql_mode = CONCAT(@@sql_mode, ',NO_BACKSLASH_ESCAPES')"));
+  const QString mode = Value(QStringLiteral("SELECT @@SESSION.sql_mode"));
+  ASSERT_TRUE(mode.contains(QLatin1String("NO_BACKSLASH_ESCAPES")));
+  TMyBulkRowInserter inserter(Connection(), 64 * 1024);
+  inserter.Open(QStringLiteral("xb_t"), {QStringLiteral("id"), QStringLiteral("txt"), QStringLiteral("b")});
+  inserter.AddRow({1, QStringLiteral("a\\b \"q\" ;\r\n\u20ac"), QVariant()});
+  inserter.AddRow({2, QStringLiteral("\\N"), QByteArray("\0\\", 2)});
+  EXPECT_EQ(inserter.Finish(), 2);
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM xb_t")), QStringLiteral("2"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT txt FROM xb_t WHERE id = 1")), QStringLiteral("a\\b \"q\" ;\r\n\u20ac"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT CONCAT(txt, ':', b IS NULL) FROM xb_t WHERE id = 1")).endsWith(":1"), true);
+  EXPECT_EQ(Value(QStringLiteral("SELECT CONCAT(txt, ':', HEX(b)) FROM xb_t WHERE id = 2")), QStringLiteral("\\N:005C"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT @@SESSION.sql_mode")), mode);
+}
+
 TEST_F(MyBulkInsertTest, OlderServerSwitchesTheDatabaseCharacterSet) {
   const QString before = Value(QStringLiteral("SELECT @@character_set_database"));
   // Before 5.0.38 LOAD DATA has no CHARACTER SET clause: the file's encoding goes through
