@@ -124,7 +124,9 @@ void TfrmTreeListPresentation::FillNodeAndNotify(QTreeWidgetItem* node, TVGObjec
 }
 
 QString TfrmTreeListPresentation::GetNodeCaption(TVGObject* object, bool qualified) {
-  return object->GetFullName(qualified ? 1 : 0, false);
+  const QString caption = object->GetFullName(qualified ? 1 : 0, false);
+  // A database without alias still has its name.
+  return caption.isEmpty() ? object->GetName() : caption;
 }
 
 void TfrmTreeListPresentation::FillNode(QTreeWidgetItem* node, TVGObject* object) {

@@ -10,6 +10,7 @@
 #include "fruCustomTreeList.h"
 #include "fruGrid.h"
 #include "fruGridPresentation.h"
+#include "fruOwnObjectsPresentation.h"
 #include "fruTreeListPresentation.h"
 #include "frucxGrid.h"
 #include "uDataSet.h"
@@ -255,6 +256,38 @@ TEST_F(PgPresentationsTest, ADragStartsBeyondFivePixelsAndIsRefusedOnItsOwnGrid)
   frame->ViewDragOver(view, &data, start.x(), start.y(), accept);
   EXPECT_TRUE(accept);
   EXPECT_EQ(asked, 1);
+}
+
+TEST_F(PgPresentationsTest, OwnObjectsAreFiledUnderTheirDatabaseAndKind) {
+  Database->CollectUnions();
+  TOwned<TOwnObjectList> owned(new TOwnObjectList());
+  owned->SetOwnsItems(false);
+  TMetaObject* beta = Schema->FindMetaChild("beta", TMetaTable::ClassRef());
+  TMetaObject* delta = Second->FindMetaChild("delta", TMetaTable::ClassRef());
+  ASSERT_TRUE(beta && delta);
+  owned->Add(beta);
+  owned->Add(delta);
+  auto frame = Show<TfrmOwnObjectsPresentation>(owned.get());
+  EXPECT_NE(dynamic_cast<TOwnObjectsListController*>(frame->GetController()), nullptr);
+  EXPECT_TRUE(frame->UpdatesCaptionsOnPopup());
+  QTreeWidget* tree = frame->GetTree();
+  ASSERT_EQ(tree->topLevelItemCount(), 1);
+  QTreeWidgetItem* folder = tree->topLevelItem(0);
+  const QString databaseCaption =
+      Database->GetFullName(0, false).isEmpty() ? Database->GetName() : Database->GetFullName(0, false);
+  ASSERT_FALSE(databaseCaption.isEmpty());
+  EXPECT_EQ(folder->text(0), QStringLiteral("Objects from database [%1]").arg(databaseCaption));
+  // One kind folder (the union of the tables of every schema) holding both tables.
+  ASSERT_EQ(folder->childCount(), 1);
+  QTreeWidgetItem* kind = folder->child(0);
+  EXPECT_EQ(frame->GetNodeObject(kind), TMetaObjectListWithUnionLink::FindUnionList(beta));
+  ASSERT_EQ(kind->childCount(), 2);
+  EXPECT_EQ(frame->GetNodeObject(kind->child(0)), beta);
+  EXPECT_EQ(frame->GetNodeObject(kind->child(1)), delta);
+  // Qualified names tell the schemas apart.
+  EXPECT_EQ(kind->child(1)->text(0), delta->GetFullName(1, false));
+  tree->expandAll();
+  Grab(frame.get(), "tree-own-objects");
 }
 
 }  // namespace
