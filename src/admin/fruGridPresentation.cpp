@@ -9,6 +9,7 @@
 #include "fruGrid.h"
 #include "frucxGrid.h"
 #include "uColumnInfo.h"
+#include "uActionList.h"
 #include "uDataSet.h"
 #include "uGUIController.h"
 #include "uLocalizer.h"
@@ -37,8 +38,11 @@ TfrmGridPresentation::TfrmGridPresentation(QWidget* owner) : TfrmColumnPresentat
   acCollapseAll->setObjectName(QStringLiteral("acCollapseAll"));
   connect(acExpandAll, &QAction::triggered, this, [this] { GetGrid()->FullExpand(); });
   connect(acCollapseAll, &QAction::triggered, this, [this] { GetGrid()->FullCollapse(); });
-  addAction(acExpandAll);
-  addAction(acCollapseAll);
+  // In the frame's popup menu, after the object actions.
+  alFrame->addAction(acExpandAll);
+  alFrame->addAction(acCollapseAll);
+  SetActionMenuFlags(acExpandAll, {amfBeginGroup, amfNoImageBar});
+  SetActionMenuFlags(acCollapseAll, {amfNoImageBar});
   InitView();
   acExpandAllUpdate();
 }

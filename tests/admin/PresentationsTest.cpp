@@ -18,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTableView>
 #include <QTreeWidget>
 
@@ -174,6 +175,13 @@ TEST_F(PgPresentationsTest, AUnionOfTablesIsGroupedBySchemaAndExpandsAndCollapse
   EXPECT_EQ(view->model()->rowCount(), tableCount + 2);
   EXPECT_TRUE(frame->acExpandAll->isEnabled());
   EXPECT_TRUE(frame->acCollapseAll->isVisible());
+  // Both stand in the frame's popup menu.
+  QMenu menu;
+  frame->BuildPopupMenu(&menu);
+  QStringList entries;
+  for (QAction* action : menu.actions()) entries << action->text();
+  EXPECT_TRUE(entries.contains(frame->acExpandAll->text()));
+  EXPECT_TRUE(entries.contains(frame->acCollapseAll->text()));
   // The container is a group, not a column.
   EXPECT_FALSE(Headers(view).contains("Container name"));
   EXPECT_TRUE(grid->GetGridFrame()->IsGroupRow(0));
