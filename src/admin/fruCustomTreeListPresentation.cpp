@@ -3,6 +3,7 @@
 #include "fruCustomTreeList.h"
 #include "uGUIController.h"
 
+#include <QHeaderView>
 #include <QTreeWidget>
 
 TfrmCustomTreeListPresentation::TfrmCustomTreeListPresentation(QWidget* owner) : TfrmColumnPresentation(owner) {}
@@ -24,6 +25,14 @@ void TfrmCustomTreeListPresentation::BindView() {
   });
   connect(tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) { NodeCollapsed(node); });
   connect(tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* node) { NodeExpanded(node); });
+  // A click on a column header sorts the nodes by it; until then they stand in the list's order.
+  tree->header()->setSortIndicator(-1, Qt::AscendingOrder);
+  tree->header()->setSortIndicatorShown(true);
+  tree->header()->setSectionsClickable(true);
+  connect(tree->header(), &QHeaderView::sectionClicked, this, [tree](int column) {
+    QHeaderView* header = tree->header();
+    tree->sortItems(column, header->sortIndicatorSection() == column ? header->sortIndicatorOrder() : Qt::AscendingOrder);
+  });
 }
 
 void TfrmCustomTreeListPresentation::AfterListAssigned() {

@@ -8,6 +8,7 @@
 #include "uDataSet.h"
 #include "uGUIController.h"
 
+#include <QHeaderView>
 #include <QSet>
 #include <QTreeWidget>
 
@@ -76,6 +77,9 @@ void TfrmTreeListPresentation::RebuildTree() {
     bool nested = false;
     for (int i = 0; !nested && i < tree->topLevelItemCount(); ++i) nested = tree->topLevelItem(i)->childCount() > 0;
     tree->setRootIsDecorated(nested);
+    // The order the user sorted by stays.
+    if (const int section = tree->header()->sortIndicatorSection(); section >= 0 && section < tree->columnCount())
+      tree->sortItems(section, tree->header()->sortIndicatorOrder());
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
       if (TVGObject* object = GetNodeObject(*it); object && expanded.contains(object)) (*it)->setExpanded(true);
     if (QTreeWidgetItem* node = FindNode(focused)) tree->setCurrentItem(node);

@@ -226,6 +226,21 @@ TEST_F(PgPresentationsTest, TheTreeShowsANodePerTableWithItsTreeColumns) {
   ASSERT_NE(tree->currentItem(), nullptr);
   EXPECT_EQ(tree->currentItem()->text(0), "beta");
   EXPECT_EQ(frame->GetSelectedObject()->GetName(), "beta");
+
+  // A header click sorts the nodes, a second one the other way; a filter of the owner drops nodes.
+  const auto topNames = [&] {
+    QStringList names;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) names << tree->topLevelItem(i)->text(0);
+    return names;
+  };
+  tree->header()->sectionClicked(0);
+  EXPECT_EQ(topNames(), QStringList({"alpha", "beta", "gamma"}));
+  tree->header()->setSortIndicator(0, Qt::DescendingOrder);
+  tree->header()->sectionClicked(0);
+  EXPECT_EQ(topNames(), QStringList({"gamma", "beta", "alpha"}));
+  frame->OnFilterObject = [](TVGObject* object, bool& accept) { accept = object->GetName() != "beta"; };
+  frame->Refill();
+  EXPECT_EQ(topNames(), QStringList({"gamma", "alpha"}));
 }
 
 TEST_F(PgPresentationsTest, ADragStartsBeyondFivePixelsAndIsRefusedOnItsOwnGrid) {
