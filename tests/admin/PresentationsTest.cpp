@@ -76,8 +76,11 @@ class PgPresentationsTest : public PgScratchSchemaTest {
       texts << view->model()->index(row, column).data().toString();
     return texts;
   }
+  // A picture of the frame into DB2PCP_SCREENS_DIR when it is set (to look at the presentations).
   static void Grab(QWidget* widget, const char* name) {
-    widget->grab().save(QStringLiteral("/tmp/a9a/%1.png").arg(QLatin1String(name)));
+    const QString folder = qEnvironmentVariable("DB2PCP_SCREENS_DIR");
+    if (folder.isEmpty()) return;
+    EXPECT_TRUE(widget->grab().save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name))));
   }
 
   TPgNameSpace* Second = nullptr;
