@@ -350,7 +350,7 @@ void LoadColumnMapFile(TImportTargetColumns* columns, const QString& fileName) {
 }
 
 void StoreImportSettings(const TImportSourceSettings& settings, const TDataFormats* formats,
-                         TStorageItem* node) {
+                         TStorageItem* node, const TImportOptions* options) {
   VG_ASSERT(node, "uImport3Common: no settings node");
   TPropertySuite* p = node->GetProperties();
   p->SetInt(QStringLiteral("import_type"), settings.ImportType);
@@ -375,9 +375,11 @@ void StoreImportSettings(const TImportSourceSettings& settings, const TDataForma
       child = node->AddChild(QStringLiteral("default_data_formats"));
     const_cast<TDataFormats*>(formats)->Store(child);
   }
+  if (options) p->SetBool(QStringLiteral("RollbackOnError"), options->RollbackOnError);
 }
 
-void RestoreImportSettings(TImportSourceSettings& settings, TDataFormats* formats, TStorageItem* node) {
+void RestoreImportSettings(TImportSourceSettings& settings, TDataFormats* formats, TStorageItem* node,
+                           TImportOptions* options) {
   VG_ASSERT(node, "uImport3Common: no settings node");
   const TPropertySuite* p = node->GetProperties();
   const int type = p->GetInt(QStringLiteral("import_type"), itCSV);
@@ -395,4 +397,5 @@ void RestoreImportSettings(TImportSourceSettings& settings, TDataFormats* format
   if (formats)
     if (TStorageItem* child = node->FindChild(QStringLiteral("default_data_formats")))
       formats->Restore(child);
+  if (options) options->RollbackOnError = p->GetBool(QStringLiteral("RollbackOnError"), false);
 }
