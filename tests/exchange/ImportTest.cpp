@@ -925,6 +925,44 @@ TEST_F(ImportTest, XlsSheetsReadEveryValueExactlyIntoSQLite) {
                          QStringLiteral("6:<null>|after blank"), QStringLiteral("8:last|<null>")}));
 }
 
+TEST_F(ImportTest, XlsWithItsWorkbookInTheMiniStreamReads) {
+  // A workbook stream below 4096 bytes lies in the compound document's mini stream; xlwt pads its
+  // streams past that size, so the document is put together here around xlwt's workbook stream.
+  static const char* const kScript = R"(
+import struct, sys, xlwt
+wb = xlwt.Workbook(encoding='utf-8')
+ws = wb.add_sheet('Tiny')
+ws.write(0, 0, 'Zürich'); ws.write(0, 1, 42)
+data = wb.get_biff_data()
+assert len(data) < 4096
+END, FREE, FATSECT, NOSTREAM = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
+mini = (len(data) + 63) // 64
+container = data + b'\0' * (mini * 64 - len(data))
+container += b'\0' * (-len(container) % 512)
+csect = len(container) // 512
+fat = [FATSECT, END, END] + [4 + i if i + 1 < csect else END for i in range(csect)]
+fat += [FREE] * (128 - len(fat))
+minifat = [i + 1 if i + 1 < mini else END for i in range(mini)] + [FREE] * (128 - mini)
+def entry(name, kind, child, start, size):
+    n = name.encode('utf-16-le') + b'\0\0'
+    return (n.ljust(64, b'\0') + struct.pack('<HBBIII', len(n), kind, 1, NOSTREAM, NOSTREAM, child)
+            + b'\0' * 36 + struct.pack('<III', start, size, 0))
+directory = entry('Root Entry', 5, 1, 3, len(container)) + entry('Workbook', 2, NOSTREAM, 0, len(data))
+directory = directory.ljust(512, b'\0')
+header = (b'\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1' + b'\0' * 16 + struct.pack('<HHHHH', 0x3E, 3, 0xFFFE, 9, 6)
+          + b'\0' * 6 + struct.pack('<IIIIIIIII', 0, 1, 1, 0, 4096, 2, 1, END, 0)
+          + struct.pack('<I', 0) + struct.pack('<I', FREE) * 108)
+with open(sys.argv[1], 'wb') as f:
+    f.write(header + struct.pack('<128I', *fat) + directory + struct.pack('<128I', *minifat) + container)
+)";
+  const QString file = FilePath(QStringLiteral("mini.xls"));
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kScript), file});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  EXPECT_EQ(ReadSheet(file, QStringLiteral("Tiny")), QStringList{QStringLiteral("1:Zürich|42")});
+}
+
 TEST_F(ImportTest, XlsThatIsCutOrNoWorkbookRaisesNamingTheFile) {
   const QString book = FilePath(QStringLiteral("book.xls"));
   WriteXlsWorkbook(book);
