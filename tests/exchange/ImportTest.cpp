@@ -1046,6 +1046,32 @@ TEST_P(ImportOdbcTest, TableOfADataSourceArrivesValueByValue) {
   QStringList queryColumns;
   ASSERT_TRUE(query.GetColumnNames(queryColumns, true));
   EXPECT_EQ(queryColumns, (QStringList{QStringLiteral("who"), QStringLiteral("amount")}));
+
+  // Floating point values in their shortest exact text, binary values as bytes, NULL as NULL.
+  const QString dbl =
+      maria ? QStringLiteral("DOUBLE")
+            : (target.Name == "SQLite" ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION"));
+  const QString binType = target.Name == "PostgreSQL" ? QStringLiteral("bytea") : QStringLiteral("blob");
+  const QString bin =
+      target.Name == "PostgreSQL" ? QStringLiteral("decode('00ff41', 'hex')") : QStringLiteral("X'00FF41'");
+  const QString kinds = maria ? QStringLiteral("`imp odbc kinds`") : QStringLiteral("\"imp odbc kinds\"");
+  odbc->Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kinds));
+  odbc->Execute(QStringLiteral("CREATE TABLE %1 (f %2, g %2, b %3, n int)").arg(kinds, dbl, binType));
+  TDrop dropKinds{odbc, kinds};
+  odbc->Execute(QStringLiteral("INSERT INTO %1 VALUES (0.1, 1e300, %2, NULL)").arg(kinds, bin));
+  query.TableName = QStringLiteral("imp odbc kinds");
+  if (maria) query.FirstQuoteChar = query.LastQuoteChar = u'`';
+  query.Map =
+      QStringList{QStringLiteral("f=f"), QStringLiteral("g=g"), QStringLiteral("b=b"), QStringLiteral("n=n")};
+  QStringList values;
+  query.OnUserDefinedImport = [&values](TQImport3*, TQImportRow& row) {
+    for (const TQImportRow::TValue& value : row.Values)
+      values << (value.Missing  ? QStringLiteral("<null>")
+                 : value.Binary ? QString::fromLatin1(value.Bytes.toHex())
+                                : value.Text);
+  };
+  query.Execute();
+  EXPECT_EQ(values.join(u'|').toStdString(), "0.1|1e+300|00ff41|<null>");
 }
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ImportOdbcTest, ::testing::Values("SQLite", "PostgreSQL", "MariaDB"));
