@@ -62,6 +62,8 @@ std::unique_ptr<MdbHandle, TMdbHandleCloser> OpenDatabase(const QString& fileNam
     throw EFileError(
         QStringLiteral("\"%1\" is not a readable Access database: its catalog cannot be read").arg(fileName));
   mdb_set_boolean_fmt_numbers(handle.get());
+  // Dates before 1899-12-30 come as the library's text: ISO like the others.
+  mdb_set_date_fmt(handle.get(), "%Y-%m-%d %H:%M:%S");
   return handle;
 }
 
