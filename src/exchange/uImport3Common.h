@@ -220,6 +220,8 @@ struct TImportSourceSettings {
 // "TextFileEncoding", "FileName", "ConnectionString", "FirstQuoteChar", "LastQuoteChar", the
 // child "default_data_formats" (when formats are given) and, when options are given, the run
 // option a user would not want to set again each time: "RollbackOnError" ("true" or "false").
+// A connection string with a password is written masked ("PWD=***") and, whole, scrambled under
+// "ConnectionStringScrambled".
 void StoreImportSettings(const TImportSourceSettings& settings, const TDataFormats* formats,
                          TStorageItem* node, const TImportOptions* options = nullptr);
 // Reads them back with their defaults; the formats (when given) from "default_data_formats" when

@@ -317,7 +317,7 @@ TEST(ImportCommonTest, SettingsNodeRoundTripsThroughAFile) {
   settings.XMLDataLocation = 1;
   settings.TextFileEncoding = 1;
   settings.FileName = QStringLiteral("/data/*.txt");
-  settings.ConnectionString = QStringLiteral("DSN=x");
+  settings.ConnectionString = QStringLiteral("DSN=x;UID=u;PWD={s3cret;}}x}");
   settings.FirstQuoteChar = u'[';
   settings.LastQuoteChar = u']';
   auto formats = TDataFormats::CreateForImport();
@@ -350,6 +350,7 @@ TEST(ImportCommonTest, SettingsNodeRoundTripsThroughAFile) {
   EXPECT_EQ(back.TextFileEncoding, 1);
   EXPECT_EQ(back.FileName, settings.FileName);
   EXPECT_EQ(back.ConnectionString, settings.ConnectionString);
+  EXPECT_FALSE(ReadText(file).contains(QStringLiteral("s3cret"))) << ReadText(file).toStdString();
   EXPECT_EQ(back.FirstQuoteChar, QChar(u'['));
   EXPECT_EQ(back.LastQuoteChar, QChar(u']'));
   EXPECT_EQ(backFormats->GetDateFormat(), QStringLiteral("dd.MM.yyyy"));
