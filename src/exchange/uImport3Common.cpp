@@ -1,9 +1,11 @@
 #include "uImport3Common.h"
 
 #include "DBACoreHost.h"
+#include "StringProcs.h"
 #include "uDataFormats.h"
 #include "uDataSet.h"
 #include "uEnvironment.h"
+#include "uODBC.h"
 #include "uPropertySuite.h"
 #include "uXMLStorage.h"
 
@@ -350,7 +352,7 @@ void LoadColumnMapFile(TImportTargetColumns* columns, const QString& fileName) {
 }
 
 void StoreImportSettings(const TImportSourceSettings& settings, const TDataFormats* formats,
-                         TStorageItem* node) {
+                         TStorageItem* node, const TImportOptions* options) {
   VG_ASSERT(node, "uImport3Common: no settings node");
   TPropertySuite* p = node->GetProperties();
   p->SetInt(QStringLiteral("import_type"), settings.ImportType);
@@ -362,7 +364,13 @@ void StoreImportSettings(const TImportSourceSettings& settings, const TDataForma
   p->SetInt(QStringLiteral("XMLDataLocation"), settings.XMLDataLocation);
   p->SetInt(QStringLiteral("TextFileEncoding"), settings.TextFileEncoding);
   p->SetValue(QStringLiteral("FileName"), settings.FileName);
-  p->SetValue(QStringLiteral("ConnectionString"), settings.ConnectionString);
+  // A connection string holding a password is kept masked where it is readable, and whole only
+  // scrambled, as the program keeps every remembered password.
+  const QString masked = ODBCMaskConnectionString(settings.ConnectionString);
+  p->SetValue(QStringLiteral("ConnectionString"), masked);
+  if (masked != settings.ConnectionString || p->Exists(QStringLiteral("ConnectionStringScrambled")))
+    p->SetValue(QStringLiteral("ConnectionStringScrambled"),
+                masked != settings.ConnectionString ? ScrambleText(settings.ConnectionString) : QString());
   p->SetValue(QStringLiteral("FirstQuoteChar"),
               settings.FirstQuoteChar.isNull() ? QString() : QString(settings.FirstQuoteChar));
   p->SetValue(QStringLiteral("LastQuoteChar"),
@@ -375,9 +383,11 @@ void StoreImportSettings(const TImportSourceSettings& settings, const TDataForma
       child = node->AddChild(QStringLiteral("default_data_formats"));
     const_cast<TDataFormats*>(formats)->Store(child);
   }
+  if (options) p->SetBool(QStringLiteral("RollbackOnError"), options->RollbackOnError);
 }
 
-void RestoreImportSettings(TImportSourceSettings& settings, TDataFormats* formats, TStorageItem* node) {
+void RestoreImportSettings(TImportSourceSettings& settings, TDataFormats* formats, TStorageItem* node,
+                           TImportOptions* options) {
   VG_ASSERT(node, "uImport3Common: no settings node");
   const TPropertySuite* p = node->GetProperties();
   const int type = p->GetInt(QStringLiteral("import_type"), itCSV);
@@ -388,6 +398,8 @@ void RestoreImportSettings(TImportSourceSettings& settings, TDataFormats* format
   settings.XMLDataLocation = p->GetInt(QStringLiteral("XMLDataLocation"), 0);
   settings.TextFileEncoding = p->GetInt(QStringLiteral("TextFileEncoding"), 0);
   settings.ConnectionString = p->GetValue(QStringLiteral("ConnectionString"));
+  const QString scrambled = p->GetValue(QStringLiteral("ConnectionStringScrambled"));
+  if (!scrambled.isEmpty()) settings.ConnectionString = UnscrambleText(scrambled);
   settings.FileName = p->GetValue(QStringLiteral("FileName"));
   settings.DataSource = p->GetValue(QStringLiteral("DataSource"));
   settings.FirstQuoteChar = FirstChar(p->GetValue(QStringLiteral("FirstQuoteChar")));
@@ -395,4 +407,5 @@ void RestoreImportSettings(TImportSourceSettings& settings, TDataFormats* format
   if (formats)
     if (TStorageItem* child = node->FindChild(QStringLiteral("default_data_formats")))
       formats->Restore(child);
+  if (options) options->RollbackOnError = p->GetBool(QStringLiteral("RollbackOnError"), false);
 }

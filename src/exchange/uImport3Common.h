@@ -217,10 +217,15 @@ struct TImportSourceSettings {
 };
 
 // Writes "import_type", "CSVDelimiter", "CSVQuoteChar", "DataSource", "XMLDataLocation",
-// "TextFileEncoding", "FileName", "ConnectionString", "FirstQuoteChar", "LastQuoteChar" and the
-// child "default_data_formats" (when formats are given).
+// "TextFileEncoding", "FileName", "ConnectionString", "FirstQuoteChar", "LastQuoteChar", the
+// child "default_data_formats" (when formats are given) and, when options are given, the run
+// option a user would not want to set again each time: "RollbackOnError" ("true" or "false").
+// A connection string with a password is written masked ("PWD=***") and, whole, scrambled under
+// "ConnectionStringScrambled".
 void StoreImportSettings(const TImportSourceSettings& settings, const TDataFormats* formats,
-                         TStorageItem* node);
+                         TStorageItem* node, const TImportOptions* options = nullptr);
 // Reads them back with their defaults; the formats (when given) from "default_data_formats" when
-// the node has it. An unknown import type raises "Unsupported import type".
-void RestoreImportSettings(TImportSourceSettings& settings, TDataFormats* formats, TStorageItem* node);
+// the node has it; the options (when given) "RollbackOnError", default false. An unknown import
+// type raises "Unsupported import type".
+void RestoreImportSettings(TImportSourceSettings& settings, TDataFormats* formats, TStorageItem* node,
+                           TImportOptions* options = nullptr);

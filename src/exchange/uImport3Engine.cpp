@@ -56,13 +56,26 @@ TImportEngine::TImportEngine()
 
 TImportEngine::~TImportEngine() = default;
 
-void TImportEngine::PrepareImporter(int type, const QString& fileName, int xmlDataLocation, const QString&,
-                                    const QString& dataSource, const TImportTargetColumns* targetColumns,
-                                    int encoding) {
+void TImportEngine::PrepareImporter(int type, const QString& fileName, int xmlDataLocation,
+                                    const QString& password, const QString& dataSource,
+                                    const TImportTargetColumns* targetColumns, int encoding) {
   CheckImportType(type);
   if (!FImporter || FImporterKind != ImporterKind(type)) {
-    FImporter = CreateImporter(type);
+    FImporter = type == itODBC ? std::make_unique<TQImport3ODBC>(FADOConnection) : CreateImporter(type);
     FImporterKind = ImporterKind(type);
+  }
+  if (auto* xls = dynamic_cast<TQImport3XLS*>(FImporter.get())) xls->DefaultSheetName = dataSource;
+  if (auto* access = dynamic_cast<TADO_QImport3Access*>(FImporter.get())) {
+    VG_ASSERT(!dataSource.isEmpty(), "uImport3Engine: an Access import names its table");
+    access->Password = password;
+    access->TableName = dataSource;
+    access->UseAccess2007Provider = type == itAccess2007;
+  }
+  if (auto* odbc = dynamic_cast<TQImport3ODBC*>(FImporter.get())) {
+    odbc->SetConnection(FADOConnection);
+    odbc->FirstQuoteChar = FFirstQuoteChar;
+    odbc->LastQuoteChar = FLastQuoteChar;
+    odbc->TableName = dataSource;
   }
   if (auto* xml = dynamic_cast<TQImport3XMLDoc*>(FImporter.get())) {
     xml->XPath = dataSource;
@@ -196,7 +209,8 @@ bool TImportEngine::GetSourceColumns(int type, const QString& fileName, int xmlD
   return FImporter->GetColumnNames(list, firstRowHoldsNames);
 }
 
-void TImportEngine::GetDataSources(int type, const QString& fileName, const QString&, QStringList& list) {
+void TImportEngine::GetDataSources(int type, const QString& fileName, const QString& password,
+                                   QStringList& list) {
   CheckImportType(type);
   if (!ImportTypeHasDataSources(type))
     throw Exception(QStringLiteral("%1 does not support data sources").arg(ImportTypeShortName(type)));
@@ -211,8 +225,23 @@ void TImportEngine::GetDataSources(int type, const QString& fileName, const QStr
     list = reader.GetSheetNames();
     return;
   }
-  throw Exception(
-      QStringLiteral("%1 import is not available on this platform").arg(ImportTypeShortName(type)));
+  if (type == itXLS) {
+    TQImport3XLS reader;
+    reader.FileName = fileName;
+    list = reader.GetSheetNames();
+    return;
+  }
+  if (type == itAccess || type == itAccess2007) {
+    TADO_QImport3Access reader;
+    reader.FileName = fileName;
+    reader.Password = password;
+    reader.UseAccess2007Provider = type == itAccess2007;
+    list = reader.GetTableNames();
+    return;
+  }
+  VG_ASSERT(FADOConnection, "uImport3Engine: the ODBC source needs the engine's connection");
+  TQImport3ODBC reader(FADOConnection);
+  list = reader.GetTableNames();
 }
 
 void TImportEngine::SetColumnMap(const TImportTargetColumns* targetColumns) {

@@ -74,6 +74,14 @@ class TImportEngine {
   int GetErrorTotal() const { return FErrorTotal; }
   void SetErrorTotal(int value) { FErrorTotal = value; }
   TImportReplacements* GetReplacements() { return &FReplacements; }
+  // The connection of the ODBC source (not owned; its owner sets it) and the identifier quote
+  // characters its table names are quoted with.
+  TADOConnectionWrapper* GetADOConnection() const { return FADOConnection; }
+  void SetADOConnection(TADOConnectionWrapper* value) { FADOConnection = value; }
+  void SetIdentifierQuotes(QChar first, QChar last) {
+    FFirstQuoteChar = first;
+    FLastQuoteChar = last;
+  }
   // The four counters of the last run: rows the strategy took (1), updated (2), deleted (3), and
   // rows read.
   int GetAction1Count() const { return FAction1; }
@@ -116,6 +124,8 @@ class TImportEngine {
   QStringList FErrors;
   int FErrorTotal = 0;
   TImportReplacements FReplacements;
+  TADOConnectionWrapper* FADOConnection = nullptr;
+  QChar FFirstQuoteChar = u'"', FLastQuoteChar = u'"';
   TLogger* FLogger;
 };
 

@@ -261,7 +261,9 @@ void TQImport3::Execute() {
       TQImportRow::TValue& value = row.Values[i];
       value.Name = map[i].Target;
       value.Text = ValueOf(map[i].Key, value.Missing);
-      if (map[i].Replacements) value.Text = map[i].Replacements->Apply(value.Text);
+      value.Binary = !value.Missing && BinaryValueOf(map[i].Key, value.Bytes);
+      if (!value.Binary) value.Bytes.clear();
+      if (map[i].Replacements && !value.Binary) value.Text = map[i].Replacements->Apply(value.Text);
     }
     ImportRow(row);
     ++ImportedRecs;
@@ -298,6 +300,10 @@ void TQImport3::PostToDataSet(TQImportRow& row) {
     if (!field) continue;
     if (value.Missing || Formats.NullValues.contains(value.Text, Qt::CaseInsensitive)) {
       field->Clear();
+      continue;
+    }
+    if (value.Binary) {
+      field->SetAsVariant(value.Bytes);
       continue;
     }
     field->SetAsVariant(
@@ -781,9 +787,18 @@ zip_t* OpenZip(const QString& fileName) {
   return archive;
 }
 
+// "A" for column 0 of a cell reference "A12".
+QString ColumnLetters(const QString& reference) {
+  qsizetype n = 0;
+  while (n < reference.size() && reference.at(n).isLetter()) ++n;
+  return reference.left(n).toUpper();
+}
+
+}  // namespace
+
 // Whether a number format shows a date or a time: the built-in date formats, or a custom format
 // with date or time letters outside quotes and brackets.
-void ClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOnly) {
+void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOnly) {
   isDate = (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
   timeOnly = (id >= 18 && id <= 21) || (id >= 45 && id <= 47);
   if (code.isEmpty()) return;
@@ -803,14 +818,23 @@ void ClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOnly) {
   timeOnly = time && !date;
 }
 
-// "A" for column 0 of a cell reference "A12".
-QString ColumnLetters(const QString& reference) {
-  qsizetype n = 0;
-  while (n < reference.size() && reference.at(n).isLetter()) ++n;
-  return reference.left(n).toUpper();
+QString ExcelSerialText(double serial, bool timeOnly, bool date1904) {
+  // Days since 1899-12-30 (the epoch that absorbs the workbook's 1900 leap-year day), or since
+  // 1904-01-01 in the 1904 date system; the fraction of a day rounded to milliseconds.
+  double days = std::floor(serial);
+  qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
+  if (ms >= 86400000) {
+    days += 1;
+    ms -= 86400000;
+  }
+  const QTime time = QTime(0, 0).addMSecs(int(ms));
+  QString timeText = time.toString(QStringLiteral("HH:mm:ss"));
+  if (time.msec()) timeText += u'.' + QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
+  if (timeOnly && days == 0) return timeText;
+  const QDate epoch = date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30);
+  const QString dateText = epoch.addDays(qint64(days)).toString(Qt::ISODate);
+  return ms == 0 ? dateText : dateText + u' ' + timeText;
 }
-
-}  // namespace
 
 TQImport3Xlsx::TQImport3Xlsx() = default;
 TQImport3Xlsx::~TQImport3Xlsx() = default;
@@ -893,7 +917,7 @@ void TQImport3Xlsx::OpenSource() {
     } else if (token == QXmlStreamReader::StartElement && styles.name() == u"xf" && inCellXfs) {
       const int id = styles.attributes().value(QLatin1String("numFmtId")).toInt();
       bool isDate = false, timeOnly = false;
-      ClassifyFormat(id, formats.value(id), isDate, timeOnly);
+      ExcelClassifyFormat(id, formats.value(id), isDate, timeOnly);
       FDateStyles.push_back(isDate);
       FTimeOnlyStyles.push_back(timeOnly);
     }
@@ -927,20 +951,7 @@ QString TQImport3Xlsx::CellText(const QString& type, const QString& style, const
   bool ok = false;
   const double serial = raw.toDouble(&ok);
   if (!ok) return raw;
-  // Days since 1899-12-30 (the epoch that absorbs the workbook's 1900 leap-year day), the fraction
-  // of a day rounded to milliseconds.
-  double days = std::floor(serial);
-  qint64 ms = qint64(std::llround((serial - days) * 86400000.0));
-  if (ms >= 86400000) {
-    days += 1;
-    ms -= 86400000;
-  }
-  const QTime time = QTime(0, 0).addMSecs(int(ms));
-  QString timeText = time.toString(QStringLiteral("HH:mm:ss"));
-  if (time.msec()) timeText += u'.' + QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'));
-  if (FTimeOnlyStyles[size_t(styleIndex)] && days == 0) return timeText;
-  const QString dateText = QDate(1899, 12, 30).addDays(qint64(days)).toString(Qt::ISODate);
-  return ms == 0 ? dateText : dateText + u' ' + timeText;
+  return ExcelSerialText(serial, FTimeOnlyStyles[size_t(styleIndex)], false);
 }
 
 bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
@@ -1007,8 +1018,18 @@ std::unique_ptr<TQImport3> CreateImporter(int importType) {
       return std::make_unique<TQImport3DBF>();
     case itXLSX:
       return std::make_unique<TQImport3Xlsx>();
+    case itXLS:
+      return std::make_unique<TQImport3XLS>();
+    case itAccess:
+    case itAccess2007:
+      if (!TADO_QImport3Access::Available()) break;
+      return std::make_unique<TADO_QImport3Access>();
+    case itODBC:
+      // Its connection comes from the engine.
+      return std::make_unique<TQImport3ODBC>(nullptr);
     default:
-      throw Exception(
-          QStringLiteral("%1 import is not available on this platform").arg(ImportTypeShortName(importType)));
+      break;
   }
+  throw Exception(
+      QStringLiteral("%1 import is not available on this platform").arg(ImportTypeShortName(importType)));
 }

@@ -4,11 +4,12 @@
 // target column's replacements and hands every row to its destination: a user-defined handler
 // (the import strategies write it to a table) or a dataset (the previews).
 //
-// Readers here: delimited text (CSV, DSV, TSV: quoted fields with doubled quotes, line breaks
-// inside quotes, CR LF, LF or CR line ends) and fixed-width text (the source key of a column is
-// "offset;width", offset from 0), both in any encoding of the import (a byte-order mark wins over
-// the chosen encoding; ANSI reads UTF-8 when the file is valid UTF-8, else the legacy 8-bit code
-// page, so no byte turns into a replacement character).
+// Readers here: Excel 97-2003 and 2007 workbooks, an ODBC data source, Access databases (through
+// mdbtools where it is installed), XML, DBF, delimited text (CSV, DSV, TSV: quoted fields with
+// doubled quotes, line breaks inside quotes, CR LF, LF or CR line ends) and fixed-width text (the source key
+// of a column is "offset;width", offset from 0), both in any encoding of the import (a byte-order mark wins
+// over the chosen encoding; ANSI reads UTF-8 when the file is valid UTF-8, else the legacy 8-bit code page,
+// so no byte turns into a replacement character).
 //
 // Values reach the destination as text; TQImportValueConverter turns them into typed values
 // exactly (digit for digit, dates only as the format says) or fails with EConvertError naming the
@@ -84,7 +85,10 @@ class TQImportRow {
   struct TValue {
     QString Name;          // the target column
     QString Text;          // after the column's replacements
-    bool Missing = false;  // the source record has no such column
+    bool Missing = false;  // the source record has no such column, or holds NULL there
+    // A binary value of the source (Text is then empty and the column's replacements do not apply).
+    bool Binary = false;
+    QByteArray Bytes;
   };
   std::vector<TValue> Values;
   // 1 for the first record read after the skipped ones.
@@ -171,6 +175,8 @@ class TQImport3 {
   virtual bool ReadRecord(qint64& lineNumber) = 0;
   // The value of the source key in the record just read; missing when the record has none.
   virtual QString ValueOf(const QString& key, bool& missing) const = 0;
+  // The value of the key when the source holds it as bytes; false for a text value.
+  virtual bool BinaryValueOf(const QString&, QByteArray&) const { return false; }
 
  private:
   void ImportRow(TQImportRow& row);
@@ -335,6 +341,118 @@ class TQImport3Xlsx : public TQImport3 {
   std::unique_ptr<class QXmlStreamReader> FXml;
   QHash<QString, QString> FValues;
   QStringList FKeys;
+};
+
+// The number formats of the Excel workbooks: whether format id (with its code, empty for a built-in
+// one) shows a date or a time, and the ISO text of a date serial ("2024-01-31",
+// "2024-01-31 10:20:30.5", "10:20:30" for a time-only format below one day).
+void ExcelClassifyFormat(int id, const QString& code, bool& isDate, bool& timeOnly);
+QString ExcelSerialText(double serial, bool timeOnly, bool date1904);
+// The shortest text that reads back as the same double; integral values without exponent.
+QString ImportNumberText(double value);
+
+// Excel 97-2003 workbooks (.xls, BIFF8 in a compound document), read whole sheet by sheet. A
+// column's key is a range as the column list gives it, "[Sheet]A-COLFINISH;" (the column from
+// the first row to the sheet's last), or the bare letters "A" of a column of the sheet read; the
+// line of a row is its row number in the sheet. Texts as stored (shared strings across their
+// continuation records, both 8-bit and UTF-16 forms); numbers as stored (doubles in their
+// shortest exact form, RK integers and hundredths digit for digit); cells formatted as dates or
+// times as ISO texts (either date system); Booleans "1" or "0"; error cells their error text
+// ("#DIV/0!"); formulas their cached result. Empty and blank cells are NULL. A file that is no
+// BIFF8 workbook, is encrypted, cut short or damaged raises EFileError naming it.
+class TQImport3XLS : public TQImport3 {
+ public:
+  TQImport3XLS();
+  ~TQImport3XLS() override;
+  // Empty: the first worksheet.
+  QString DefaultSheetName;
+
+  bool GetColumnNames(QStringList& entries, bool firstRowHoldsNames) override;
+  // The names of the workbook's worksheets in their order.
+  QStringList GetSheetNames();
+  // "[Sheet]A-COLFINISH;" of a sheet's column.
+  static QString ColumnRange(const QString& sheetName, const QString& columnLetters);
+
+ protected:
+  void OpenSource() override;
+  void CloseSource() override;
+  bool ReadRecord(qint64& lineNumber) override;
+  QString ValueOf(const QString& key, bool& missing) const override;
+
+ private:
+  std::unique_ptr<struct TXlsBook> FBook;
+  int FSheet = -1;
+  size_t FRow = 0;
+  void LoadBook();
+};
+
+// An ODBC data source read through the import's ODBC connection (TADOConnectionWrapper, not
+// owned): TableName names a table ("name" or "schema.name", each part quoted with the identifier
+// quote characters) or is a query of its own (a text starting with SELECT or WITH). A column's key
+// is its name. Values arrive exactly: integers and decimals digit for digit, floating point
+// values in their shortest exact form, dates and times as ISO texts with every fraction digit,
+// binary values as bytes; NULL as NULL.
+class TADOConnectionWrapper;
+class TQImport3ODBC : public TQImport3 {
+ public:
+  explicit TQImport3ODBC(TADOConnectionWrapper* connection);
+  ~TQImport3ODBC() override;
+  QString TableName;
+  QChar FirstQuoteChar = u'"';
+  QChar LastQuoteChar = u'"';
+  void SetConnection(TADOConnectionWrapper* connection) { FConnection = connection; }
+
+  bool GetColumnNames(QStringList& entries, bool firstRowHoldsNames) override;
+  // The tables and views of the connected source ("schema.name" where the source has schemas).
+  QStringList GetTableNames();
+  // The statement run for TableName.
+  QString SelectText() const;
+
+ protected:
+  void OpenSource() override;
+  void CloseSource() override;
+  bool ReadRecord(qint64& lineNumber) override;
+  QString ValueOf(const QString& key, bool& missing) const override;
+  bool BinaryValueOf(const QString& key, QByteArray& bytes) const override;
+
+ private:
+  TADOConnectionWrapper* FConnection;
+  std::unique_ptr<class TODBCStatement> FStatement;
+  QHash<QString, int> FColumns;
+  QStringList FColumnNames;
+  std::vector<TFieldType> FTypes;
+  std::vector<QVariant> FValues;
+  qint64 FRecord = 0;
+};
+
+// Access databases (.mdb, .accdb) through mdbtools' libmdb, read only: TableName is a user table,
+// a column's key its name; values as the library gives them, dates as ISO texts, NULL as NULL.
+// Where the library is not built in, every use raises "Microsoft Access import is not available on
+// this platform". Password is accepted for the settings' sake: the library reads the tables of a
+// database protected by a database password without it, and an encrypted database raises.
+class TADO_QImport3Access : public TQImport3 {
+ public:
+  TADO_QImport3Access();
+  ~TADO_QImport3Access() override;
+  QString TableName;
+  QString Password;
+  bool UseAccess2007Provider = false;
+  // Whether this build reads Access files.
+  static bool Available();
+
+  bool GetColumnNames(QStringList& entries, bool firstRowHoldsNames) override;
+  // The user tables of the database.
+  QStringList GetTableNames();
+
+ protected:
+  void OpenSource() override;
+  void CloseSource() override;
+  bool ReadRecord(qint64& lineNumber) override;
+  QString ValueOf(const QString& key, bool& missing) const override;
+  bool BinaryValueOf(const QString& key, QByteArray& bytes) const override;
+
+ private:
+  std::unique_ptr<struct TMdbSource> FSource;
 };
 
 // An importer of the type's class; "Unsupported import type" for a format that has no reader

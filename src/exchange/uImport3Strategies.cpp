@@ -59,6 +59,8 @@ bool TQImportRowExtractSource::GetIsNull(int index) const {
   bool missing = false;
   const QString text = Text(index, missing);
   if (missing) return true;
+  const int at = FIndexes[size_t(index)];
+  if (FRow->Values[size_t(at)].Binary) return false;
   if (text.isEmpty()) {
     // An empty text is NULL by the column's rule; an empty number or date has no other meaning.
     const TFieldType type = GetColumnDef(index)->DataType;
@@ -124,6 +126,8 @@ bool TQImportRowExtractSource::GetAsBoolean(int index) const {
 }
 
 QByteArray TQImportRowExtractSource::GetAsBytes(int index) const {
+  const int at = FRow && size_t(index) < FIndexes.size() ? FIndexes[size_t(index)] : -1;
+  if (at >= 0 && FRow->Values[size_t(at)].Binary) return FRow->Values[size_t(at)].Bytes;
   return GetAsString(index).toUtf8();
 }
 

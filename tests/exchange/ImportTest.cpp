@@ -6,9 +6,11 @@
 #include "IbFbExtractImp.h"
 #include "IbFbScratchDatabase.h"
 #include "MyExtractImp.h"
+#include "ODBCTestSupport.h"
 #include "PgExtractImp.h"
 #include "RealConnections.h"
 #include "SlExtractImp.h"
+#include "uAdoDBEx.h"
 #include "uDataSet.h"
 #include "uExport4Engine.h"
 #include "uImport3Common.h"
@@ -21,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -314,22 +317,31 @@ TEST(ImportCommonTest, SettingsNodeRoundTripsThroughAFile) {
   settings.XMLDataLocation = 1;
   settings.TextFileEncoding = 1;
   settings.FileName = QStringLiteral("/data/*.txt");
-  settings.ConnectionString = QStringLiteral("DSN=x");
+  settings.ConnectionString = QStringLiteral("DSN=x;UID=u;PWD={s3cret;}}x}");
   settings.FirstQuoteChar = u'[';
   settings.LastQuoteChar = u']';
   auto formats = TDataFormats::CreateForImport();
   formats->SetDateFormat(QStringLiteral("dd.MM.yyyy"));
   formats->SetNullString(QStringLiteral(";NULL;n/a"));
+  TImportOptions options;
+  options.RollbackOnError = true;
   {
     TStorageItem root(QStringLiteral("import"));
-    StoreImportSettings(settings, formats.get(), &root);
+    StoreImportSettings(settings, formats.get(), &root, &options);
     TXMLStorer(file).Store(&root);
   }
   TStorageItem read;
   TRealXMLRestorer(file).Restore(&read);
   TImportSourceSettings back;
   auto backFormats = TDataFormats::CreateForImport();
-  RestoreImportSettings(back, backFormats.get(), &read);
+  TImportOptions backOptions;
+  RestoreImportSettings(back, backFormats.get(), &read, &backOptions);
+  EXPECT_TRUE(backOptions.RollbackOnError);
+  EXPECT_EQ(read.GetProperties()->GetValue(QStringLiteral("RollbackOnError")), QStringLiteral("true"));
+  // A node written before the option existed keeps the default: the other rows are written.
+  read.GetProperties()->SetValue(QStringLiteral("RollbackOnError"), QString());
+  RestoreImportSettings(back, nullptr, &read, &backOptions);
+  EXPECT_FALSE(backOptions.RollbackOnError);
   EXPECT_EQ(back.ImportType, itText);
   EXPECT_EQ(back.CSVDelimiter, QChar(u'\t'));
   EXPECT_EQ(back.CSVQuoteChar, QChar(u'\''));
@@ -338,6 +350,7 @@ TEST(ImportCommonTest, SettingsNodeRoundTripsThroughAFile) {
   EXPECT_EQ(back.TextFileEncoding, 1);
   EXPECT_EQ(back.FileName, settings.FileName);
   EXPECT_EQ(back.ConnectionString, settings.ConnectionString);
+  EXPECT_FALSE(ReadText(file).contains(QStringLiteral("s3cret"))) << ReadText(file).toStdString();
   EXPECT_EQ(back.FirstQuoteChar, QChar(u'['));
   EXPECT_EQ(back.LastQuoteChar, QChar(u']'));
   EXPECT_EQ(backFormats->GetDateFormat(), QStringLiteral("dd.MM.yyyy"));
@@ -812,4 +825,284 @@ TEST_F(ImportTest, AQuoteNeverClosedIsAnErrorWithItsLine) {
       Engine.GetErrors().join(u'\n').contains(QStringLiteral("Unterminated quoted field starting at line 4")))
       << Engine.GetErrors().join(u'\n').toStdString();
   EXPECT_EQ(side->Rows(QStringLiteral("id")), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+// --- Excel 97-2003 workbooks, written by Python's xlwt
+
+namespace {
+
+// Writes the workbook: sheet "Items" in the layout of the CSV fixture's table (a text long enough
+// to run across the shared strings' continuation records among them), sheet "Second" with the
+// other kinds of cells.
+void WriteXlsWorkbook(const QString& file) {
+  static const char* const kScript = R"(
+import sys, datetime, xlwt
+wb = xlwt.Workbook(encoding='utf-8')
+date = xlwt.easyxf(num_format_str='YYYY-MM-DD')
+stamp = xlwt.easyxf(num_format_str='YYYY-MM-DD hh:mm:ss')
+clock = xlwt.easyxf(num_format_str='hh:mm')
+ws = wb.add_sheet('Items')
+for c, h in enumerate(['id', 'name', 'note', 'amount', 'born']):
+    ws.write(0, c, h)
+rows = [(1, 'Müller & Søn – ünïcødé 日本', None, 1234.5, datetime.date(1970, 1, 31)),
+        (2, "'); DROP TABLE items; --", 'x', 0.1, None),
+        (3, 'Grüße 日本 ' * 1200, 'long', 12345678.125, datetime.date(2024, 2, 29))]
+for r, row in enumerate(rows, 1):
+    for c, v in enumerate(row):
+        if v is None:
+            continue
+        ws.write(r, c, v, date) if isinstance(v, datetime.date) else ws.write(r, c, v)
+ws = wb.add_sheet('Second')
+ws.write(0, 0, 'k'); ws.write(0, 1, 'v')
+ws.write(1, 0, True); ws.write(1, 1, False)
+ws.write(2, 0, -7); ws.write(2, 1, -12.34)
+ws.write(3, 0, 1e20); ws.write(3, 1, 0.1 + 0.2)
+ws.write(4, 0, 45322 + 37230.5 / 86400, stamp)  # 2024-01-31 10:20:30.5 (xlwt drops fractions of dates)
+ws.write(4, 1, datetime.time(6, 30), clock)
+ws.write(5, 0, '', date); ws.write(5, 1, 'after blank')
+ws.write(7, 0, 'last')
+wb.save(sys.argv[1])
+)";
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kScript), file});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+}
+
+// Reads a sheet's columns A and B as "line:A|B" rows, NULL as <null>.
+QStringList ReadSheet(const QString& file, const QString& sheet) {
+  TQImport3XLS reader;
+  reader.FileName = file;
+  reader.DefaultSheetName = sheet;
+  reader.Map = QStringList{QStringLiteral("a=A"), QStringLiteral("b=[%1]B-COLFINISH;").arg(sheet)};
+  QStringList rows;
+  reader.OnUserDefinedImport = [&rows](TQImport3*, TQImportRow& row) {
+    QStringList values;
+    for (const TQImportRow::TValue& value : row.Values)
+      values << (value.Missing ? QStringLiteral("<null>") : value.Text);
+    rows << QStringLiteral("%1:").arg(row.LineNumber) + values.join(u'|');
+  };
+  reader.Execute();
+  return rows;
+}
+
+}  // namespace
+
+TEST_F(ImportTest, XlsSheetsReadEveryValueExactlyIntoSQLite) {
+  const QString file = FilePath(QStringLiteral("book.xls"));
+  WriteXlsWorkbook(file);
+  QStringList sheets;
+  Engine.GetDataSources(itXLS, file, QString(), sheets);
+  EXPECT_EQ(sheets, (QStringList{QStringLiteral("Items"), QStringLiteral("Second")}));
+
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  QStringList sourceColumns;
+  ASSERT_TRUE(
+      Engine.GetSourceColumns(itXLS, file, 0, QString(), QStringLiteral("Items"), sourceColumns, true, 0));
+  EXPECT_EQ(sourceColumns.first(), QStringLiteral("[Items]A-COLFINISH;=id"));
+  AutoFillMapByName(&columns, sourceColumns);
+  EXPECT_EQ(columns.Find(QStringLiteral("born"))->MapValue, QStringLiteral("[Items]E-COLFINISH;"));
+  Engine.SetColumnMap(&columns);
+  Engine.GetOptions()->SkipCount = 1;
+  const TImportRunResult result =
+      RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                side->Table, 0, 0, QString(), QStringLiteral("Items"), file, itXLS);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(result.Written, 3);
+  QString longText;
+  for (int i = 0; i < 1200; ++i) longText += QStringLiteral("Grüße 日本 ");
+  EXPECT_EQ(side->Rows(),
+            (QStringList{QStringLiteral("1|Müller & Søn – ünïcødé 日本|<null>|1234.5|1970-01-31"),
+                         QStringLiteral("2|'); DROP TABLE items; --|x|0.1|<null>"),
+                         QStringLiteral("3|%1|long|12345678.125|2024-02-29").arg(longText)}));
+
+  // The other sheet, cell kind by cell kind; empty rows are no records, blank cells NULL.
+  EXPECT_EQ(ReadSheet(file, QStringLiteral("Second")),
+            (QStringList{QStringLiteral("1:k|v"), QStringLiteral("2:1|0"), QStringLiteral("3:-7|-12.34"),
+                         QStringLiteral("4:1e+20|0.30000000000000004"),
+                         QStringLiteral("5:2024-01-31 10:20:30.500|06:30:00"),
+                         QStringLiteral("6:<null>|after blank"), QStringLiteral("8:last|<null>")}));
+}
+
+TEST_F(ImportTest, XlsWithItsWorkbookInTheMiniStreamReads) {
+  // A workbook stream below 4096 bytes lies in the compound document's mini stream; xlwt pads its
+  // streams past that size, so the document is put together here around xlwt's workbook stream.
+  static const char* const kScript = R"(
+import struct, sys, xlwt
+wb = xlwt.Workbook(encoding='utf-8')
+ws = wb.add_sheet('Tiny')
+ws.write(0, 0, 'Zürich'); ws.write(0, 1, 42)
+data = wb.get_biff_data()
+assert len(data) < 4096
+END, FREE, FATSECT, NOSTREAM = 0xFFFFFFFE, 0xFFFFFFFF, 0xFFFFFFFD, 0xFFFFFFFF
+mini = (len(data) + 63) // 64
+container = data + b'\0' * (mini * 64 - len(data))
+container += b'\0' * (-len(container) % 512)
+csect = len(container) // 512
+fat = [FATSECT, END, END] + [4 + i if i + 1 < csect else END for i in range(csect)]
+fat += [FREE] * (128 - len(fat))
+minifat = [i + 1 if i + 1 < mini else END for i in range(mini)] + [FREE] * (128 - mini)
+def entry(name, kind, child, start, size):
+    n = name.encode('utf-16-le') + b'\0\0'
+    return (n.ljust(64, b'\0') + struct.pack('<HBBIII', len(n), kind, 1, NOSTREAM, NOSTREAM, child)
+            + b'\0' * 36 + struct.pack('<III', start, size, 0))
+directory = entry('Root Entry', 5, 1, 3, len(container)) + entry('Workbook', 2, NOSTREAM, 0, len(data))
+directory = directory.ljust(512, b'\0')
+header = (b'\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1' + b'\0' * 16 + struct.pack('<HHHHH', 0x3E, 3, 0xFFFE, 9, 6)
+          + b'\0' * 6 + struct.pack('<IIIIIIIII', 0, 1, 1, 0, 4096, 2, 1, END, 0)
+          + struct.pack('<I', 0) + struct.pack('<I', FREE) * 108)
+with open(sys.argv[1], 'wb') as f:
+    f.write(header + struct.pack('<128I', *fat) + directory + struct.pack('<128I', *minifat) + container)
+)";
+  const QString file = FilePath(QStringLiteral("mini.xls"));
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kScript), file});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  EXPECT_EQ(ReadSheet(file, QStringLiteral("Tiny")), QStringList{QStringLiteral("1:Zürich|42")});
+}
+
+TEST_F(ImportTest, XlsThatIsCutOrNoWorkbookRaisesNamingTheFile) {
+  const QString book = FilePath(QStringLiteral("book.xls"));
+  WriteXlsWorkbook(book);
+  QFile whole(book);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  const QString cut = FilePath(QStringLiteral("cut.xls"));
+  const QString text = FilePath(QStringLiteral("text.xls"));
+  WriteFile(cut, bytes.left(bytes.size() * 2 / 3));
+  WriteFile(text, "id,name\n1,a\n");
+  for (const QString& file : {cut, text, FilePath(QStringLiteral("missing.xls"))}) {
+    try {
+      ReadSheet(file, QStringLiteral("Second"));
+      ADD_FAILURE() << "no error for " << file.toStdString();
+    } catch (const EFileError& e) {
+      EXPECT_TRUE(e.Message().contains(file)) << e.Message().toStdString();
+    }
+  }
+  // A sheet the workbook lacks.
+  EXPECT_THROW(ReadSheet(book, QStringLiteral("Third")), Exception);
+}
+
+// --- ODBC sources (the drivers registered in the ODBC tests' throwaway configuration)
+
+class ImportOdbcTest : public ImportTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ImportOdbcTest, TableOfADataSourceArrivesValueByValue) {
+  const TODBCTarget target = ODBCTarget(GetParam(), Folder);
+  ODBC_REQUIRE_TARGET(target);
+  TADOConnectionWrapper connection;
+  QString connectionString = target.ConnectionString;
+  if (!target.User.isEmpty()) connectionString += u';' + ODBCAttribute(QStringLiteral("UID"), target.User);
+  if (!target.Password.isEmpty())
+    connectionString += u';' + ODBCAttribute(QStringLiteral("PWD"), target.Password);
+  connection.SetConnectionString(connectionString);
+  connection.Reconnect();
+  const bool maria = target.Name == "MariaDB";
+  const QString table = maria ? QStringLiteral("`imp odbc src`") : QStringLiteral("\"imp odbc src\"");
+  const QString amountType =
+      target.Name == "SQLite" ? QStringLiteral("varchar(40)") : QStringLiteral("decimal(30,4)");
+  TODBCConnection* odbc = connection.GetConnection();
+  odbc->Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+  odbc->Execute(
+      QStringLiteral("CREATE TABLE %1 (id int, name varchar(200), note varchar(500), amount %2, born date)")
+          .arg(table, amountType));
+  odbc->Execute(QStringLiteral("INSERT INTO %1 VALUES (1, 'Müller & Søn', NULL, '12345678901234.5678', "
+                               "'1970-01-31'), (2, '''); DROP TABLE items; --', 'x', '-0.0100', NULL)")
+                    .arg(table));
+  struct TDrop {
+    TODBCConnection* Odbc;
+    QString Table;
+    ~TDrop() { Odbc->Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(Table)); }
+  } drop{odbc, table};
+
+  Engine.SetADOConnection(&connection);
+  if (maria) Engine.SetIdentifierQuotes(u'`', u'`');
+  QStringList tables;
+  Engine.GetDataSources(itODBC, QString(), QString(), tables);
+  QString source;
+  for (const QString& name : tables)
+    if (name.endsWith(QStringLiteral("imp odbc src"))) source = name;
+  ASSERT_FALSE(source.isEmpty()) << tables.join(u',').toStdString();
+
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  QStringList sourceColumns;
+  ASSERT_TRUE(Engine.GetSourceColumns(itODBC, QString(), 0, QString(), source, sourceColumns, true, 0));
+  AutoFillMapByIndex(&columns, sourceColumns);
+  Engine.SetColumnMap(&columns);
+  const TImportRunResult result =
+      RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                side->Table, 0, 0, QString(), source, QString(), itODBC);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(), (QStringList{QStringLiteral("1|Müller & Søn|<null>|12345678901234.5678|1970-01-31"),
+                                       QStringLiteral("2|'); DROP TABLE items; --|x|-0.01|<null>")}));
+
+  // A query of the source's own in place of a table.
+  TQImport3ODBC query(&connection);
+  query.TableName = QStringLiteral("SELECT name AS who, amount FROM %1 WHERE id = 2").arg(table);
+  QStringList queryColumns;
+  ASSERT_TRUE(query.GetColumnNames(queryColumns, true));
+  EXPECT_EQ(queryColumns, (QStringList{QStringLiteral("who"), QStringLiteral("amount")}));
+
+  // Floating point values in their shortest exact text, binary values as bytes, NULL as NULL.
+  const QString dbl =
+      maria ? QStringLiteral("DOUBLE")
+            : (target.Name == "SQLite" ? QStringLiteral("REAL") : QStringLiteral("DOUBLE PRECISION"));
+  const QString binType = target.Name == "PostgreSQL" ? QStringLiteral("bytea") : QStringLiteral("blob");
+  const QString bin =
+      target.Name == "PostgreSQL" ? QStringLiteral("decode('00ff41', 'hex')") : QStringLiteral("X'00FF41'");
+  const QString kinds = maria ? QStringLiteral("`imp odbc kinds`") : QStringLiteral("\"imp odbc kinds\"");
+  odbc->Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kinds));
+  odbc->Execute(QStringLiteral("CREATE TABLE %1 (f %2, g %2, b %3, n int)").arg(kinds, dbl, binType));
+  TDrop dropKinds{odbc, kinds};
+  odbc->Execute(QStringLiteral("INSERT INTO %1 VALUES (0.1, 1e300, %2, NULL)").arg(kinds, bin));
+  query.TableName = QStringLiteral("imp odbc kinds");
+  if (maria) query.FirstQuoteChar = query.LastQuoteChar = u'`';
+  query.Map =
+      QStringList{QStringLiteral("f=f"), QStringLiteral("g=g"), QStringLiteral("b=b"), QStringLiteral("n=n")};
+  QStringList values;
+  query.OnUserDefinedImport = [&values](TQImport3*, TQImportRow& row) {
+    for (const TQImportRow::TValue& value : row.Values)
+      values << (value.Missing  ? QStringLiteral("<null>")
+                 : value.Binary ? QString::fromLatin1(value.Bytes.toHex())
+                                : value.Text);
+  };
+  query.Execute();
+  EXPECT_EQ(values.join(u'|').toStdString(), "0.1|1e+300|00ff41|<null>");
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ImportOdbcTest, ::testing::Values("SQLite", "PostgreSQL", "MariaDB"));
+
+TEST(ImportOdbcConnectionTest, DataSourcesAndAFailedReconnect) {
+  ODBCTestConfigDir();
+  const QStringList names = ODBCDataSourceNames();
+  if (!qEnvironmentVariable("DB2PCP_TEST_PG_HOST").isEmpty()) {
+    EXPECT_TRUE(names.contains(QStringLiteral("db2pcp_pg"))) << names.join(u',').toStdString();
+  }
+  TADOConnectionWrapper connection;
+  connection.SetConnectionString(QStringLiteral("DSN=db2pcp_no_such_source"));
+  EXPECT_THROW(connection.Reconnect(), EODBCError);
+  EXPECT_FALSE(connection.IsOpen());
+}
+
+// --- Access databases
+
+TEST_F(ImportTest, AccessFileThatIsNoDatabaseRaisesNamingTheFile) {
+  const QString file = FilePath(QStringLiteral("data.mdb"));
+  WriteFile(file, QByteArray(8192, 'x'));
+  QStringList tables;
+  try {
+    Engine.GetDataSources(itAccess, file, QString(), tables);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    const QString expected =
+        TADO_QImport3Access::Available()
+            ? file
+            : QStringLiteral("Microsoft Access import is not available on this platform");
+    EXPECT_TRUE(e.Message().contains(expected)) << e.Message().toStdString();
+  }
 }

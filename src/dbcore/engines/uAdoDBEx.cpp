@@ -27,3 +27,31 @@ bool TADOQueryEx::FetchRecord(TDataRecord& record) {
   if (FSource) return FOwner->FetchRow(*FSource, record);
   return TEngNativeDataset::FetchRecord(record);
 }
+
+// --- TADOConnectionWrapper
+
+TADOConnectionWrapper::TADOConnectionWrapper() : FConnection(std::make_unique<TODBCConnection>()) {}
+
+TADOConnectionWrapper::~TADOConnectionWrapper() = default;
+
+void TADOConnectionWrapper::Close() {
+  FConnection->Close();
+}
+
+void TADOConnectionWrapper::Reconnect() {
+  FConnection = std::make_unique<TODBCConnection>();
+  FConnection->SetConnectionString(FConnectionString);
+  FConnection->Open();
+}
+
+std::unique_ptr<TODBCStatement> TADOConnectionWrapper::CreateQuery() {
+  if (!FConnection->IsOpen()) Reconnect();
+  return FConnection->CreateStatement();
+}
+
+std::unique_ptr<TODBCStatement> TADOConnectionWrapper::OpenSchema(TODBCCatalogFunction function,
+                                                                  const QStringList& restrictions) {
+  std::unique_ptr<TODBCStatement> statement = CreateQuery();
+  statement->ExecuteCatalog(function, restrictions);
+  return statement;
+}

@@ -313,6 +313,26 @@ std::vector<std::pair<QString, QString>> ODBCDataSourceEntries(const QString& da
   return entries;
 }
 
+QStringList ODBCDataSourceNames() {
+  QStringList names;
+  SQLCHAR name[SQL_MAX_DSN_LENGTH + 1];
+  SQLCHAR description[1024];
+  SQLSMALLINT nameLength = 0, descriptionLength = 0;
+  SQLUSMALLINT direction = SQL_FETCH_FIRST;
+  for (;;) {
+    const SQLRETURN rc = SQLDataSources(Environment(), direction, name, SQLSMALLINT(sizeof name), &nameLength,
+                                        description, SQLSMALLINT(sizeof description), &descriptionLength);
+    if (rc == SQL_NO_DATA) break;
+    if (!Succeeded(rc))
+      throw MakeError(SQL_HANDLE_ENV, Environment(), QStringLiteral("Listing the ODBC data sources"));
+    names << QString::fromUtf8(reinterpret_cast<const char*>(name),
+                               qMin<int>(nameLength, SQL_MAX_DSN_LENGTH));
+    direction = SQL_FETCH_NEXT;
+  }
+  names.removeDuplicates();
+  return names;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TODBCConnection
 

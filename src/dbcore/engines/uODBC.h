@@ -86,6 +86,10 @@ std::vector<std::pair<QString, QString>> ODBCParseConnectionString(const QString
 // the file's order; none when no such data source is configured.
 std::vector<std::pair<QString, QString>> ODBCDataSourceEntries(const QString& dataSource);
 
+// The names of the data sources the driver manager knows (the user's and the system's), in its
+// order.
+QStringList ODBCDataSourceNames();
+
 // ---------------------------------------------------------------------------------------------------
 // Column types
 
