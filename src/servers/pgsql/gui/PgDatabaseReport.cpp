@@ -1,5 +1,6 @@
 #include "PgDatabaseReport.h"
 
+#include "MetaConstraints.h"
 #include "PgConstraints.h"
 #include "PgDataTypes.h"
 #include "PgDatabase.h"
@@ -42,10 +43,13 @@ QString SubjectText(TPgTrigger* trigger) {
   return TMetaTrigger::GetScopeName(trigger->GetScope());
 }
 
+// The domain's CHECK conditions, one per line.
 QString DomainConstraintText(TPgDomain* domain) {
-  QString text;
-  domain->GetConstraintsClause(text);
-  return text.trimmed();
+  QStringList conditions;
+  if (TMetaObjectList* checks = domain->GetChecks())
+    for (int i = 0; i < checks->GetCount(); ++i)
+      if (auto* check = dynamic_cast<TMetaCheck*>(checks->GetItem(i))) conditions << check->GetCondition();
+  return conditions.join(QStringLiteral("\r\n"));
 }
 
 }  // namespace

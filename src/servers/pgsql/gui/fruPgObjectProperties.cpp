@@ -57,6 +57,18 @@ void TfrmPgObjectProperties::FillTableSpaceRow(TcxEditorRow* row, bool editable)
       QString(), QString(), editable);
 }
 
+void TfrmPgObjectProperties::FillOwnerRow() {
+  TfrmObjectProperties::FillOwnerRow();
+  TMetaDatabase* database = GetDatabase();
+  if (!database || database->GetUsers()) return;
+  auto* server = dynamic_cast<TMetaServer*>(database->GetServer());
+  TMetaObjectList* users = server ? server->GetUsers() : nullptr;
+  if (!users) return;
+  if (users->GetCount() == 0 && database->GetConnected()) users->Refresh(rfRows, TMetadataFilter());
+  FillObjectListRow(vrOwner, users, true, IsNewObject(), QString(), QString(), false, false,
+                    [this](TVGObject* object, bool& accept) { FilterOwner(object, accept); });
+}
+
 // ---- TfrmPgCustomUserProperties ----
 
 TfrmPgCustomUserProperties::TfrmPgCustomUserProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {

@@ -32,6 +32,9 @@ class TfrmPgObjectProperties : public TfrmObjectProperties {
   // The combo row gets the names of the server's tablespaces (a fixed list unless editable) when
   // the server has tablespaces and has listed them; otherwise the row stays as it is.
   void FillTableSpaceRow(TcxEditorRow* row, bool editable);
+  // A PostgreSQL database keeps no users of its own: the owners are the server's roles (read once
+  // when the server has not listed them yet).
+  void FillOwnerRow() override;
 };
 
 // Users and roles: expiry, password form and the two privileges every server version knows.
