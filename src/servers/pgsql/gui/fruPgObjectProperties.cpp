@@ -8,6 +8,7 @@
 #include "PgRoutines.h"
 #include "PgServer.h"
 #include "fruPgDatabaseProperties.h"
+#include "fruPgTypeProperties.h"
 #include "uException.h"
 #include "uLocalizer.h"
 #include "ucxStyles.h"
@@ -67,6 +68,21 @@ void TfrmPgObjectProperties::FillOwnerRow() {
   if (users->GetCount() == 0 && database->GetConnected()) users->Refresh(rfRows, TMetadataFilter());
   FillObjectListRow(vrOwner, users, true, IsNewObject(), QString(), QString(), false, false,
                     [this](TVGObject* object, bool& accept) { FilterOwner(object, accept); });
+}
+
+void TfrmPgObjectProperties::AfterLoadProperties() {
+  TfrmObjectProperties::AfterLoadProperties();
+  QFont bold = vgProperties->font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  int width = vgProperties->GetRowHeaderWidth();
+  for (int i = 0; i < vgProperties->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = vgProperties->topLevelItem(i);
+    if (item->type() != TcxCategoryRow::kType || item->isHidden()) continue;
+    width = qMax(width, metrics.horizontalAdvance(item->text(0)) + vgProperties->indentation() +
+                            vgProperties->iconSize().width() + 16);
+  }
+  vgProperties->SetRowHeaderWidth(width);
 }
 
 // ---- TfrmPgCustomUserProperties ----
@@ -407,4 +423,11 @@ void RegisterPgPropertiesFrames() {
   RegisterFrame<TfrmPgRLSPolicyProperties>("TfrmPgRLSPolicyProperties");
   RegisterFrame<TfrmPgCollationProperties>("TfrmPgCollationProperties");
   RegisterFrame<TfrmPgRuleProperties>("TfrmPgRuleProperties");
+  RegisterFrame<TfrmPgMaterializedViewProperties>("TfrmPgMaterializedViewProperties");
+  RegisterFrame<TfrmPgExtensionProperties>("TfrmPgExtensionProperties");
+  RegisterFrame<TfrmPgVariableProperties>("TfrmPgVariableProperties");
+  RegisterFrame<TfrmPgEnumTypeValueProperties>("TfrmPgEnumTypeValueProperties");
+  RegisterFrame<TfrmPgRangeTypeProperties>("TfrmPgRangeTypeProperties");
+  RegisterFrame<TfrmPgRangeBasedPartitionProperties>("TfrmPgRangeBasedPartitionProperties");
+  RegisterFrame<TfrmPgListBasedPartitionProperties>("TfrmPgListBasedPartitionProperties");
 }

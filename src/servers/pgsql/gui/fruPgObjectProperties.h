@@ -35,6 +35,8 @@ class TfrmPgObjectProperties : public TfrmObjectProperties {
   // A PostgreSQL database keeps no users of its own: the owners are the server's roles (read once
   // when the server has not listed them yet).
   void FillOwnerRow() override;
+  // The row header also fits the captions of the visible categories (bold, after their picture).
+  void AfterLoadProperties() override;
 };
 
 // Users and roles: expiry, password form and the two privileges every server version knows.

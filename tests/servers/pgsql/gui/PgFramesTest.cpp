@@ -21,6 +21,8 @@
 #include "PgViews.h"
 #include "fruPgDatabaseProperties.h"
 #include "fruPgObjectProperties.h"
+#include "fruPgTypeProperties.h"
+#include "PgEnumTypes.h"
 #include "uException.h"
 #include "uMetaObjectClassGroup.h"
 #include "uPgSQLConnection.h"
@@ -80,7 +82,10 @@ TEST(PgObjectPropertiesFactory, MapsEachClassToItsFrameAndTheRestToTheFrameworks
       {MakeOwned<TPgFunction>(), "TfrmPgFuncProperties", "TfrmObjectProperties"},
       {MakeOwned<TPgTable>(), "TfrmPgTableProperties", "TfrmObjectProperties"},
       {MakeOwned<TPgDomain>(), "TfrmPgDomainProperties", "TfrmDomainProperties"},
-      {MakeOwned<TPgRangeBasedPartition>(), "TfrmPgRangeBasedPartitionProperties", "TfrmObjectProperties"},
+      {MakeOwned<TPgRangeBasedPartition>(), "TfrmPgRangeBasedPartitionProperties", "TfrmPgRangeBasedPartitionProperties"},
+      {MakeOwned<TPgMaterializedView>(), "TfrmPgMaterializedViewProperties", "TfrmPgMaterializedViewProperties"},
+      {MakeOwned<TPgVariable>(), "TfrmPgVariableProperties", "TfrmPgVariableProperties"},
+      {MakeOwned<TPgCast>(), "TfrmPgCastProperties", "TfrmObjectProperties"},
       // A partition of no particular kind has no frame of the module.
       {MakeOwned<TPgCustomPartition>(), "", "TfrmObjectProperties"},
       {MakeOwned<TPgNameSpace>(), "", "TfrmObjectProperties"},
@@ -239,7 +244,10 @@ class PgFramesOnServer : public PgScratchSchemaTest {
                        "CREATE TABLE pg6_frames.\"Order\" (id integer, note text);\n"
                        "ALTER TABLE pg6_frames.\"Order\" ENABLE ROW LEVEL SECURITY;\n"
                        "CREATE POLICY pol ON pg6_frames.\"Order\" FOR UPDATE TO %1, %2 "
-                       "USING (id > 0) WITH CHECK (note <> '');\n")
+                       "USING (id > 0) WITH CHECK (note <> '');\n"
+                       "CREATE TYPE pg6_frames.mood AS ENUM ('sad', 'happy');\n"
+                       "CREATE MATERIALIZED VIEW pg6_frames.totals AS SELECT count(*) AS n FROM pg6_frames.\"Order\" "
+                       "WITH NO DATA;\n")
                        .arg(QuotePgIdentifier(FRole), QuotePgIdentifier(FBoss)));
     Schema->SetNew(false);
     Schema->CreateChildLists();
@@ -511,4 +519,108 @@ TEST_F(PgFramesOnServer, TablespaceAndLanguageFramesShowTheServersObjects) {
   EXPECT_TRUE(spaceFrame->CanApply());
   spaceFrame->SaveProperties();
   EXPECT_EQ(newSpace->GetLocation(), "/srv/fast");
+}
+
+TEST_F(PgFramesOnServer, AnEnumValueGoesWhereItsFrameSays) {
+  ASSERT_NE(Schema->GetEnumTypes(), nullptr);
+  Schema->GetEnumTypes()->Refresh(rfRows, TMetadataFilter());
+  auto* mood = dynamic_cast<TPgEnumType*>(Schema->GetEnumTypes()->FindObject(QStringLiteral("mood")));
+  ASSERT_NE(mood, nullptr);
+  mood->CreateChildLists();
+  mood->GetLabels()->Refresh(rfRows, TMetadataFilter());
+  auto* value = dynamic_cast<TPgEnumTypeValue*>(mood->GetLabels()->AddNew());
+  ASSERT_NE(value, nullptr);
+  value->SetObjectName(QStringLiteral("so-so 'n <fine>"));
+  auto frame = Frame<TfrmPgEnumTypeValueProperties>();
+  frame->SetMetaObject(value);
+  ASSERT_TRUE(frame->vrKind->IsVisible());
+  EXPECT_EQ(frame->vrValues->Properties()->Items, QStringList({"sad", "happy"}));
+  // At the end needs no label: the label row is read-only until a position asks for one.
+  EXPECT_FALSE(frame->vrValues->GetEditing());
+  Commit(frame.get(), frame->vrKind, QStringLiteral("Before value"));
+  frame->vrKindEditPropertiesEditValueChanged();
+  EXPECT_TRUE(frame->vrValues->GetEditing());
+  EXPECT_FALSE(frame->CanApply());
+  Commit(frame.get(), frame->vrValues, QStringLiteral("happy"));
+  EXPECT_TRUE(frame->CanApply());
+  Picture(frame.get(), "enum-value");
+  frame->SaveProperties();
+  ASSERT_TRUE(value->SaveChanges(false));
+  EXPECT_EQ(Value("SELECT array_to_string(enum_range(NULL::pg6_frames.mood), '|')"), "sad|so-so 'n <fine>|happy");
+
+  // The value of a type that does not exist yet has no position.
+  TOwned<TPgEnumType> fresh = MakeOwned<TPgEnumType>(mood->GetParentObject());
+  fresh->CreateChildLists();
+  auto* first = dynamic_cast<TPgEnumTypeValue*>(fresh->GetLabels()->AddNew());
+  ASSERT_NE(first, nullptr);
+  frame->SetMetaObject(first);
+  EXPECT_FALSE(frame->vrKind->IsVisible());
+}
+
+TEST_F(PgFramesOnServer, MaterializedViewExtensionAndRangeFramesShowTheLiveObjects) {
+  Server->GetTableSpaces()->Refresh(rfRows, TMetadataFilter());
+  Schema->GetMViews()->Refresh(rfRows, TMetadataFilter());
+  auto* view = dynamic_cast<TPgMaterializedView*>(Schema->GetMViews()->FindObject(QStringLiteral("totals")));
+  ASSERT_NE(view, nullptr);
+  auto frame = Frame<TfrmPgMaterializedViewProperties>();
+  frame->SetMetaObject(view);
+  EXPECT_FALSE(frame->GetRowBool(frame->vrIsPopulated));
+  EXPECT_FALSE(frame->vrIsPopulated->GetEditing());
+  EXPECT_TRUE(frame->vrTablespace->Properties()->Items.contains("pg_default"));
+  EXPECT_TRUE(frame->vrTablespace->Properties()->DropDownListStyle) << "an existing view picks from the list";
+  Picture(frame.get(), "materialized-view");
+
+  Database->CreateChildLists();
+  ASSERT_NE(Database->GetExtensions(), nullptr);
+  Database->GetExtensions()->Refresh(rfRows, TMetadataFilter());
+  auto* extension = dynamic_cast<TPgExtension*>(Database->GetExtensions()->FindObject(QStringLiteral("plpgsql")));
+  ASSERT_NE(extension, nullptr);
+  auto extensionFrame = Frame<TfrmPgExtensionProperties>();
+  extensionFrame->SetMetaObject(extension);
+  EXPECT_EQ(extensionFrame->GetRowText(extensionFrame->vrNamespace), "pg_catalog");
+  EXPECT_EQ(extensionFrame->GetRowText(extensionFrame->vrVersion), "1.0");
+  EXPECT_EQ(extensionFrame->vrVersion->Properties()->Items, QStringList({"", "1.0"}));
+  EXPECT_FALSE(extensionFrame->GetRowText(extensionFrame->vrDescription).isEmpty());
+  EXPECT_FALSE(extensionFrame->vrVersion->GetEditing());
+  EXPECT_FALSE(extensionFrame->vrDescription->GetEditing());
+  Picture(extensionFrame.get(), "extension");
+}
+
+TEST(PgVariableFrame, TheValueEditorFollowsTheKindAndItsLimits) {
+  TPgKindScope kind;
+  TPgMetaTree tree(15, 0);
+  TOwned<TPgVariable> variable = MakeOwned<TPgVariable>();
+  variable->SetObjectName(QStringLiteral("work_mem"));
+  variable->SetVarType(pvkInteger);
+  variable->SetLimits(QStringLiteral("64"), QStringLiteral("abc"), QStringLiteral("4096"));
+  variable->AssignValue(QStringLiteral("1024"));
+  variable->StoreOriginalState();
+  auto frame = Frame<TfrmPgVariableProperties>();
+  frame->SetMetaObject(variable.get());
+  // A maximum that is no number leaves the spin editor without an upper bound.
+  EXPECT_EQ(frame->vrValue->GetEditorKind(), TcxEditorKind::Spin);
+  EXPECT_EQ(frame->vrValue->Properties()->MinValue, 64);
+  EXPECT_EQ(frame->vrValue->Properties()->MaxValue, 2147483647);
+  EXPECT_EQ(frame->GetRowText(frame->vrValue), "1024");
+  EXPECT_FALSE(frame->vrMinValue->GetEditing());
+  Commit(frame.get(), frame->vrValue, QStringLiteral("32"));
+  EXPECT_FALSE(frame->CanApply()) << "below the minimum";
+  Commit(frame.get(), frame->vrValue, QStringLiteral("2048"));
+  EXPECT_TRUE(frame->CanApply());
+  frame->SaveProperties();
+  QString text;
+  variable->GetValueText(text);
+  EXPECT_EQ(text, "2048");
+  Picture(frame.get(), "variable");
+
+  TOwned<TPgVariable> flag = MakeOwned<TPgVariable>();
+  flag->SetObjectName(QStringLiteral("enable_seqscan"));
+  flag->SetVarType(pvkBoolean);
+  flag->AssignValue(QStringLiteral("on"));
+  frame->SetMetaObject(flag.get());
+  EXPECT_EQ(frame->vrValue->GetEditorKind(), TcxEditorKind::Check);
+  EXPECT_TRUE(frame->GetRowBool(frame->vrValue));
+  Commit(frame.get(), frame->vrValue, false);
+  frame->SaveProperties();
+  EXPECT_FALSE(flag->GetBooleanValue());
 }

@@ -1,0 +1,429 @@
+#include "fruPgTypeProperties.h"
+
+#include "DBAPgSQLHost.h"
+#include "PgDatabase.h"
+#include "PgEnumTypes.h"
+#include "PgInheritance.h"
+#include "PgSettings.h"
+#include "PgTypes.h"
+#include "PgViews.h"
+#include "uCommonFormManager.h"
+#include "uLocalizer.h"
+#include "ucxStyles.h"
+
+namespace {
+
+QString Localized(const char* key, const char* text) {
+  return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(key), QString::fromLatin1(text));
+}
+
+void FillRowItems(TcxEditorRow* row, const QStringList& items) {
+  TcxEditProperties* p = row->Properties();
+  p->ClearItems();
+  for (const QString& item : items) p->AddItem(item);
+}
+
+// A limit of a variable as an integer; false for an empty limit or one that is no number.
+bool IntegerLimit(const QVariant& value, int& limit) {
+  if (value.isNull()) return false;
+  bool ok = false;
+  const qlonglong number = value.toString().trimmed().toLongLong(&ok);
+  if (!ok) return false;
+  limit = int(qBound(qlonglong(INT_MIN) + 1, number, qlonglong(INT_MAX)));
+  return true;
+}
+
+}  // namespace
+
+// ---- TfrmPgMaterializedViewProperties ----
+
+TfrmPgMaterializedViewProperties::TfrmPgMaterializedViewProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmPgMaterializedViewProperties"));
+  vrIsPopulated = vgProperties->AddEditorRow(Localized("langIsPopulated", "Is populated"), TcxEditorKind::Check,
+                                             vcAdditional);
+  vrTablespace =
+      vgProperties->AddEditorRow(Localized("langTableSpace", "Tablespace"), TcxEditorKind::Combo, vcAdditional);
+  BindRowChanges();
+}
+
+TPgMaterializedView* TfrmPgMaterializedViewProperties::GetView() const {
+  return dynamic_cast<TPgMaterializedView*>(GetObject());
+}
+
+void TfrmPgMaterializedViewProperties::SetupRows() {
+  TfrmPgObjectProperties::SetupRows();
+  TPgMaterializedView* view = GetView();
+  FillTableSpaceRow(vrTablespace, view && view->IsNew());
+}
+
+void TfrmPgMaterializedViewProperties::LoadProperties() {
+  TfrmPgObjectProperties::LoadProperties();
+  TPgMaterializedView* view = GetView();
+  if (!view) return;
+  SetRowBool(vrIsPopulated, view->IsPopulated());
+  SetRowText(vrTablespace, view->GetTableSpace());
+}
+
+void TfrmPgMaterializedViewProperties::UpdateEditableRows() {
+  TfrmPgObjectProperties::UpdateEditableRows();
+  TPgMaterializedView* view = GetView();
+  const bool writable = !GetReadOnly() && view;
+  SetEditorRowEditable(vrIsPopulated, writable && view->IsNew());
+  SetEditorRowEditable(vrTablespace, writable);
+}
+
+void TfrmPgMaterializedViewProperties::SaveProperties() {
+  TfrmPgObjectProperties::SaveProperties();
+  TPgMaterializedView* view = GetView();
+  if (!view) return;
+  view->SetPopulated(GetRowBool(vrIsPopulated));
+  view->SetTableSpace(GetRowText(vrTablespace).trimmed());
+}
+
+// ---- TfrmPgExtensionProperties ----
+
+TfrmPgExtensionProperties::TfrmPgExtensionProperties(QWidget* owner) : TfrmObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmPgExtensionProperties"));
+  vrNamespace =
+      vgProperties->AddEditorRow(Localized("langNamespace", "Namespace"), TcxEditorKind::Combo, vcAdditional);
+  vrVersion = vgProperties->AddEditorRow(Localized("langVersion", "Version"), TcxEditorKind::Combo, vcAdditional);
+  vrDescription =
+      vgProperties->AddEditorRow(Localized("langDescription", "Description"), TcxEditorKind::Text, vcAdditional);
+  BindRowChanges();
+}
+
+TPgExtension* TfrmPgExtensionProperties::GetExtension() const {
+  return dynamic_cast<TPgExtension*>(GetObject());
+}
+
+void TfrmPgExtensionProperties::SetupRows() {
+  TfrmObjectProperties::SetupRows();
+  TPgExtension* extension = GetExtension();
+  QStringList schemas;
+  if (TMetaDatabase* database = GetDatabase())
+    if (TMetaObjectList* list = database->GetNameSpaces())
+      for (int i = 0; i < list->GetCount(); ++i) schemas << list->GetItem(i)->GetName();
+  FillRowItems(vrNamespace, schemas);
+  QStringList versions;
+  if (extension && extension->GetDatabase() && extension->GetDatabase()->GetConnected())
+    extension->GetAvailableVersions(versions);
+  versions.prepend(QString());
+  FillRowItems(vrVersion, versions);
+}
+
+void TfrmPgExtensionProperties::LoadProperties() {
+  TfrmObjectProperties::LoadProperties();
+  TPgExtension* extension = GetExtension();
+  if (!extension) return;
+  SetRowText(vrVersion, extension->GetVersion());
+  SetRowText(vrNamespace, extension->GetSchemaName());
+  SetRowText(vrDescription, extension->GetDescription());
+}
+
+void TfrmPgExtensionProperties::UpdateEditableRows() {
+  TfrmObjectProperties::UpdateEditableRows();
+  TPgExtension* extension = GetExtension();
+  const bool editable = !GetReadOnly() && extension && extension->CanModify();
+  SetEditorRowEditable(vrVersion, editable);
+  SetEditorRowEditable(vrNamespace, editable);
+  SetEditorRowEditable(vrDescription, false);
+}
+
+void TfrmPgExtensionProperties::SaveProperties() {
+  TfrmObjectProperties::SaveProperties();
+  TPgExtension* extension = GetExtension();
+  if (!extension || !extension->CanModify()) return;
+  extension->SetVersion(GetRowText(vrVersion).trimmed());
+  extension->SetSchemaName(GetRowText(vrNamespace).trimmed());
+}
+
+// ---- TfrmPgVariableProperties ----
+
+TfrmPgVariableProperties::TfrmPgVariableProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmPgVariableProperties"));
+  vrValue = vgProperties->AddEditorRow(Localized("langValue", "Value"), TcxEditorKind::Text, vcAdditional);
+  vrDefaultValue =
+      vgProperties->AddEditorRow(Localized("langDefaultValue", "Default Value"), TcxEditorKind::Text, vcAdditional);
+  vrVarType = vgProperties->AddEditorRow(Localized("langType", "Type"), TcxEditorKind::Text, vcAdditional);
+  vrMinValue = vgProperties->AddEditorRow(Localized("langMinValue", "Min Value"), TcxEditorKind::Text, vcAdditional);
+  vrMaxValue = vgProperties->AddEditorRow(Localized("langMaxValue2", "MaxValue"), TcxEditorKind::Text, vcAdditional);
+  vrDescription =
+      vgProperties->AddEditorRow(Localized("langDescription", "Description"), TcxEditorKind::Text, vcAdditional);
+  vrCategory = vgProperties->AddEditorRow(Localized("langCategory", "Category"), TcxEditorKind::Text, vcAdditional);
+  BindRowChanges();
+}
+
+TPgVariable* TfrmPgVariableProperties::GetVariable() const {
+  return dynamic_cast<TPgVariable*>(GetObject());
+}
+
+void TfrmPgVariableProperties::SetupRows() {
+  TfrmPgObjectProperties::SetupRows();
+  TPgVariable* variable = GetVariable();
+  vrDefaultValue->SetVisible(variable && dynamic_cast<TMetaObject*>(variable->GetParentObject()));
+  if (!variable) return;
+  switch (variable->GetVarType()) {
+    case pvkBoolean:
+      vrValue->SetEditorKind(TcxEditorKind::Check);
+      break;
+    case pvkInteger: {
+      TcxEditProperties* p = vrValue->SetEditorKind(TcxEditorKind::Spin);
+      // A bound that is no number is left out.
+      int limit = 0;
+      p->MinValue = IntegerLimit(variable->GetMinValue(), limit) ? limit : -2147483647;
+      p->MaxValue = IntegerLimit(variable->GetMaxValue(), limit) ? limit : 2147483647;
+      break;
+    }
+    default:
+      vrValue->SetEditorKind(TcxEditorKind::Text);
+  }
+}
+
+void TfrmPgVariableProperties::LoadProperties() {
+  TfrmPgObjectProperties::LoadProperties();
+  TPgVariable* variable = GetVariable();
+  if (!variable) return;
+  QString text;
+  if (variable->GetVarType() == pvkBoolean) {
+    SetRowBool(vrValue, variable->GetBooleanValue());
+  } else {
+    variable->GetValueText(text);
+    SetRowText(vrValue, text);
+  }
+  SetRowText(vrVarType, variable->GetVarTypeAsString());
+  variable->GetMinValueText(text);
+  SetRowText(vrMinValue, text);
+  variable->GetMaxValueText(text);
+  SetRowText(vrMaxValue, text);
+  variable->GetDefaultValueText(text);
+  SetRowText(vrDefaultValue, text);
+  SetRowText(vrCategory, variable->GetCategory());
+  SetRowText(vrDescription, variable->GetDescription());
+}
+
+void TfrmPgVariableProperties::UpdateEditableRows() {
+  TfrmPgObjectProperties::UpdateEditableRows();
+  for (TcxEditorRow* row : {vrVarType, vrDefaultValue, vrMinValue, vrMaxValue, vrDescription, vrCategory})
+    SetEditorRowEditable(row, false);
+  SetEditorRowEditable(vrValue, !GetReadOnly() && GetVariable());
+}
+
+bool TfrmPgVariableProperties::IsInputValid() {
+  if (!TfrmPgObjectProperties::IsInputValid()) return false;
+  TPgVariable* variable = GetVariable();
+  if (!variable || variable->GetVarType() != pvkInteger) return true;
+  bool ok = false;
+  const qlonglong value = GetRowText(vrValue).trimmed().toLongLong(&ok);
+  if (!ok) return false;
+  const TcxEditProperties* p = vrValue->Properties();
+  return value >= p->MinValue && value <= p->MaxValue;
+}
+
+void TfrmPgVariableProperties::SaveProperties() {
+  TfrmPgObjectProperties::SaveProperties();
+  TPgVariable* variable = GetVariable();
+  if (!variable) return;
+  if (variable->GetVarType() == pvkBoolean) variable->SetBooleanValue(GetRowBool(vrValue));
+  else variable->AssignValue(GetRowText(vrValue));
+}
+
+// ---- TfrmPgEnumTypeValueProperties ----
+
+TfrmPgEnumTypeValueProperties::TfrmPgEnumTypeValueProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmPgEnumTypeValueProperties"));
+  vcAddValueOptions = vgProperties->AddCategory(Localized("langAddValueOptions", "Add value options"));
+  vrKind = vgProperties->AddEditorRow(Localized("langKind", "Kind"), TcxEditorKind::Combo, vcAddValueOptions);
+  vrValues = vgProperties->AddEditorRow(Localized("langValueName", "Value name"), TcxEditorKind::Combo,
+                                        vcAddValueOptions);
+  BindRowChanges();
+  vrKind->Properties()->DropDownListStyle = true;
+  vrValues->Properties()->DropDownListStyle = true;
+  QStringList kinds;
+  FillEnumValuePositionNames(kinds);
+  FillRowItems(vrKind, kinds);
+  vrKind->Properties()->OnEditValueChanged = [this](TcxEditorRow*) { vrKindEditPropertiesEditValueChanged(); };
+}
+
+TPgEnumTypeValue* TfrmPgEnumTypeValueProperties::GetValue() const {
+  return dynamic_cast<TPgEnumTypeValue*>(GetObject());
+}
+
+void TfrmPgEnumTypeValueProperties::SetupRows() {
+  TfrmPgObjectProperties::SetupRows();
+  TPgEnumTypeValue* value = GetValue();
+  auto* type = value ? dynamic_cast<TPgEnumType*>(value->GetParentObject()) : nullptr;
+  const bool shown = type && !type->IsNew() && value->IsServerVersion(9, 1, 0, 0);
+  vcAddValueOptions->SetVisible(shown);
+  vrKind->SetVisible(shown);
+  vrValues->SetVisible(shown);
+  QStringList labels;
+  if (type) type->GetExistingValueNames(labels);
+  FillRowItems(vrValues, labels);
+}
+
+void TfrmPgEnumTypeValueProperties::LoadProperties() {
+  TfrmPgObjectProperties::LoadProperties();
+  TPgEnumTypeValue* value = GetValue();
+  if (!value) return;
+  SetRowItemIndex(vrKind, int(value->GetPosition()));
+  SetRowText(vrValues, value->GetNeighbour());
+}
+
+void TfrmPgEnumTypeValueProperties::UpdateEditableRows() {
+  TfrmPgObjectProperties::UpdateEditableRows();
+  TPgEnumTypeValue* value = GetValue();
+  const bool writable = !GetReadOnly() && value && value->IsNew();
+  SetEditorRowEditable(vrKind, writable);
+  SetEditorRowEditable(vrValues, writable && GetRowItemIndex(vrKind) > 0);
+}
+
+bool TfrmPgEnumTypeValueProperties::IsInputValid() {
+  if (!TfrmPgObjectProperties::IsInputValid()) return false;
+  if (!vrKind->IsVisible() || GetRowItemIndex(vrKind) <= 0) return true;
+  return !GetRowText(vrValues).isEmpty();
+}
+
+void TfrmPgEnumTypeValueProperties::SaveProperties() {
+  TfrmPgObjectProperties::SaveProperties();
+  TPgEnumTypeValue* value = GetValue();
+  if (!value || !vrKind->IsVisible()) return;
+  const int kind = qMax(0, GetRowItemIndex(vrKind));
+  value->SetPosition(TPgEnumValuePosition(kind));
+  value->SetNeighbour(kind > 0 ? GetRowText(vrValues) : QString());
+}
+
+void TfrmPgEnumTypeValueProperties::vrKindEditPropertiesEditValueChanged() {
+  PostEditor();
+  UpdateEditableRows();
+}
+
+// ---- TfrmPgRangeTypeProperties ----
+
+TfrmPgRangeTypeProperties::TfrmPgRangeTypeProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmPgRangeTypeProperties"));
+  vrSubType = vgProperties->AddEditorRow(Localized("langSubtype", "Subtype"), TcxEditorKind::Text, vcAdditional);
+  vrSubtypeOperatorClass = vgProperties->AddEditorRow(
+      Localized("langSubtypeOperatorClass", "Subtype operator class"), TcxEditorKind::Combo, vcAdditional);
+  vrCollation = vgProperties->AddEditorRow(Localized("langCollation", "Collation"), TcxEditorKind::Text, vcAdditional);
+  vrCanonicalFunction = vgProperties->AddEditorRow(Localized("langCanonicalFunction", "Canonical function"),
+                                                   TcxEditorKind::Text, vcAdditional);
+  vrSybtypeDiffFunction = vgProperties->AddEditorRow(
+      Localized("langSubtypeDiffFunction", "Subtype difference function"), TcxEditorKind::Text, vcAdditional);
+  BindRowChanges();
+}
+
+TPgRangeType* TfrmPgRangeTypeProperties::GetRangeType() const {
+  return dynamic_cast<TPgRangeType*>(GetObject());
+}
+
+void TfrmPgRangeTypeProperties::SetupRows() {
+  TfrmPgObjectProperties::SetupRows();
+  TPgRangeType* type = GetRangeType();
+  vrCollation->SetVisible(type && type->IsServerVersion(9, 1, 0, 0));
+  if (!type || !type->IsNew()) return;
+  TPgDatabase* database = GetPgDatabase();
+  TPgHost* host = database ? database->GetPgHost() : nullptr;
+  if (!host || !database->GetConnected()) return;
+  QStringList classes;
+  host->LoadValueList(QStringLiteral("SELECT DISTINCT opcname AS value\r\nFROM pg_opclass\r\nORDER BY opcname"), classes);
+  FillRowItems(vrSubtypeOperatorClass, classes);
+}
+
+void TfrmPgRangeTypeProperties::LoadProperties() {
+  TfrmPgObjectProperties::LoadProperties();
+  TPgRangeType* type = GetRangeType();
+  if (!type) return;
+  SetRowText(vrSubType, type->GetSubtype());
+  SetRowText(vrSubtypeOperatorClass, type->GetSubtypeOperatorClass());
+  SetRowText(vrCollation, type->GetCollationName());
+  SetRowText(vrCanonicalFunction, type->GetCanonicalFunction());
+  SetRowText(vrSybtypeDiffFunction, type->GetSubtypeDiffFunction());
+}
+
+void TfrmPgRangeTypeProperties::UpdateEditableRows() {
+  TfrmPgObjectProperties::UpdateEditableRows();
+  TPgRangeType* type = GetRangeType();
+  const bool editable = !GetReadOnly() && type && type->IsNew();
+  for (TcxEditorRow* row : {vrSubType, vrSubtypeOperatorClass, vrCanonicalFunction, vrSybtypeDiffFunction})
+    SetEditorRowEditable(row, editable);
+  SetEditorRowEditable(vrCollation, editable && type->IsServerVersion(9, 1, 0, 0));
+}
+
+bool TfrmPgRangeTypeProperties::IsInputValid() {
+  return TfrmPgObjectProperties::IsInputValid() && !GetRowText(vrSubType).trimmed().isEmpty();
+}
+
+void TfrmPgRangeTypeProperties::SaveProperties() {
+  TfrmPgObjectProperties::SaveProperties();
+  TPgRangeType* type = GetRangeType();
+  if (!type || !type->IsNew()) return;
+  type->SetSubtype(GetRowText(vrSubType).trimmed());
+  type->SetSubtypeOperatorClass(GetRowText(vrSubtypeOperatorClass).trimmed());
+  const QString collation = GetRowText(vrCollation).trimmed();
+  if (!collation.isEmpty()) type->SetCollationName(collation);
+  type->SetCanonicalFunction(GetRowText(vrCanonicalFunction).trimmed());
+  type->SetSubtypeDiffFunction(GetRowText(vrSybtypeDiffFunction).trimmed());
+}
+
+// ---- partitions ----
+
+TfrmPgRangeBasedPartitionProperties::TfrmPgRangeBasedPartitionProperties(QWidget* owner)
+    : TfrmPgObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmPgRangeBasedPartitionProperties"));
+  vrBoundFrom = vgProperties->AddEditorRow(Localized("langFrom", "From"), TcxEditorKind::Text, vcAdditional);
+  vrBoundTo = vgProperties->AddEditorRow(Localized("langTo", "To"), TcxEditorKind::Text, vcAdditional);
+  BindRowChanges();
+}
+
+TPgRangeBasedPartition* TfrmPgRangeBasedPartitionProperties::GetPartition() const {
+  return dynamic_cast<TPgRangeBasedPartition*>(GetObject());
+}
+
+void TfrmPgRangeBasedPartitionProperties::LoadProperties() {
+  TfrmPgObjectProperties::LoadProperties();
+  if (TPgRangeBasedPartition* partition = GetPartition()) {
+    SetRowText(vrBoundFrom, partition->GetLowerBound());
+    SetRowText(vrBoundTo, partition->GetUpperBound());
+  }
+}
+
+void TfrmPgRangeBasedPartitionProperties::SaveProperties() {
+  TfrmPgObjectProperties::SaveProperties();
+  if (TPgRangeBasedPartition* partition = GetPartition()) {
+    partition->SetLowerBound(GetRowText(vrBoundFrom));
+    partition->SetUpperBound(GetRowText(vrBoundTo));
+  }
+}
+
+TfrmPgListBasedPartitionProperties::TfrmPgListBasedPartitionProperties(QWidget* owner)
+    : TfrmPgObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmPgListBasedPartitionProperties"));
+  vrBoundInValues =
+      vgProperties->AddEditorRow(Localized("langValues", "Values"), TcxEditorKind::ButtonEdit, vcAdditional);
+  BindRowChanges();
+  vrBoundInValues->Properties()->OnButtonClick = [this](TcxEditorRow*) { vrBoundInValuesEditPropertiesButtonClick(); };
+}
+
+TPgListBasedPartition* TfrmPgListBasedPartitionProperties::GetPartition() const {
+  return dynamic_cast<TPgListBasedPartition*>(GetObject());
+}
+
+void TfrmPgListBasedPartitionProperties::LoadProperties() {
+  TfrmPgObjectProperties::LoadProperties();
+  if (TPgListBasedPartition* partition = GetPartition()) SetRowText(vrBoundInValues, partition->GetValues());
+}
+
+void TfrmPgListBasedPartitionProperties::SaveProperties() {
+  TfrmPgObjectProperties::SaveProperties();
+  if (TPgListBasedPartition* partition = GetPartition()) partition->SetValues(GetRowText(vrBoundInValues));
+}
+
+void TfrmPgListBasedPartitionProperties::vrBoundInValuesEditPropertiesButtonClick() {
+  TCommonFormManager* manager = GetFormManager();
+  if (!manager) return;
+  PostEditor();
+  QString text = GetRowText(vrBoundInValues);
+  if (!manager->ExecuteTextEditor(text, false, Localized("langValueList", "Value list"), 0, 0)) return;
+  vgProperties->CommitValue(vrBoundInValues, text);
+  PostEditor();
+}

@@ -1,0 +1,141 @@
+#pragma once
+// PostgreSQL property frames of materialized views, extensions, configuration variables, enum
+// values, range types and partitions (the frame contract: fruObjectProperties.h; the base:
+// fruPgObjectProperties.h). GUI thread only.
+
+#include "fruPgObjectProperties.h"
+
+class TPgCustomPartition;
+class TPgEnumTypeValue;
+class TPgExtension;
+class TPgListBasedPartition;
+class TPgMaterializedView;
+class TPgRangeBasedPartition;
+class TPgRangeType;
+class TPgVariable;
+
+class TfrmPgMaterializedViewProperties : public TfrmPgObjectProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmPgMaterializedViewProperties(QWidget* owner = nullptr);
+
+  TcxEditorRow* vrIsPopulated;
+  TcxEditorRow* vrTablespace;
+
+  TPgMaterializedView* GetView() const;
+  // The server's tablespaces (a fixed list for an existing view; a new one may type a name).
+  void SetupRows() override;
+  void LoadProperties() override;
+  void UpdateEditableRows() override;
+  void SaveProperties() override;
+};
+
+class TfrmPgExtensionProperties : public TfrmObjectProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmPgExtensionProperties(QWidget* owner = nullptr);
+
+  TcxEditorRow* vrNamespace;
+  TcxEditorRow* vrVersion;
+  TcxEditorRow* vrDescription;
+
+  TPgExtension* GetExtension() const;
+  // Namespace: the database's schemas; Version: an empty first item, then the versions the server
+  // offers for the extension.
+  void SetupRows() override;
+  void LoadProperties() override;
+  void UpdateEditableRows() override;
+  void SaveProperties() override;
+};
+
+// The value row's editor follows the variable's kind: a check box for Boolean, a spin editor
+// within the variable's limits for integers, a text for any other kind.
+class TfrmPgVariableProperties : public TfrmPgObjectProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmPgVariableProperties(QWidget* owner = nullptr);
+
+  TcxEditorRow* vrValue;
+  TcxEditorRow* vrDefaultValue;
+  TcxEditorRow* vrVarType;
+  TcxEditorRow* vrMinValue;
+  TcxEditorRow* vrMaxValue;
+  TcxEditorRow* vrDescription;
+  TcxEditorRow* vrCategory;
+
+  TPgVariable* GetVariable() const;
+  void SetupRows() override;
+  void LoadProperties() override;
+  void UpdateEditableRows() override;
+  // An integer variable takes only an integer within its limits.
+  bool IsInputValid() override;
+  void SaveProperties() override;
+};
+
+// Where a new label goes: shown only when the enum type exists already and the server is 9.1 or
+// later.
+class TfrmPgEnumTypeValueProperties : public TfrmPgObjectProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmPgEnumTypeValueProperties(QWidget* owner = nullptr);
+
+  TcxCategoryRow* vcAddValueOptions;
+  TcxEditorRow* vrKind;
+  TcxEditorRow* vrValues;
+
+  TPgEnumTypeValue* GetValue() const;
+  void SetupRows() override;
+  void LoadProperties() override;
+  void UpdateEditableRows() override;
+  // A position before or after a label needs that label.
+  bool IsInputValid() override;
+  void SaveProperties() override;
+  void vrKindEditPropertiesEditValueChanged();
+};
+
+class TfrmPgRangeTypeProperties : public TfrmPgObjectProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmPgRangeTypeProperties(QWidget* owner = nullptr);
+
+  TcxEditorRow* vrSubType;
+  TcxEditorRow* vrSubtypeOperatorClass;
+  TcxEditorRow* vrCollation;
+  TcxEditorRow* vrCanonicalFunction;
+  TcxEditorRow* vrSybtypeDiffFunction;
+
+  TPgRangeType* GetRangeType() const;
+  // For a new type: the operator classes of the server.
+  void SetupRows() override;
+  void LoadProperties() override;
+  void UpdateEditableRows() override;
+  bool IsInputValid() override;
+  void SaveProperties() override;
+};
+
+class TfrmPgRangeBasedPartitionProperties : public TfrmPgObjectProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmPgRangeBasedPartitionProperties(QWidget* owner = nullptr);
+
+  TcxEditorRow* vrBoundFrom;
+  TcxEditorRow* vrBoundTo;
+
+  TPgRangeBasedPartition* GetPartition() const;
+  void LoadProperties() override;
+  void SaveProperties() override;
+};
+
+class TfrmPgListBasedPartitionProperties : public TfrmPgObjectProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmPgListBasedPartitionProperties(QWidget* owner = nullptr);
+
+  TcxEditorRow* vrBoundInValues;
+
+  TPgListBasedPartition* GetPartition() const;
+  void LoadProperties() override;
+  void SaveProperties() override;
+  // The modal text editor of the form manager on the value list.
+  void vrBoundInValuesEditPropertiesButtonClick();
+};
