@@ -2,6 +2,7 @@
 
 #include "DBAWindowRegistry.h"
 #include "PgDatabaseReport.h"
+#include "PgListControllers.h"
 #include "PgDatabase.h"
 #include "PgObjects.h"
 #include "PgOperators.h"
@@ -12,6 +13,8 @@
 #include "PgTables.h"
 #include "PgTriggers.h"
 #include "PgViews.h"
+#include "PgTypes.h"
+#include "PgRemoteAccess.h"
 #include "fruPgObjectProperties.h"
 #include "uLocalizer.h"
 #include "uMetaObjectClassGroup.h"
@@ -111,7 +114,27 @@ QString TDBAPgObjectPropertiesFactory::GetAddParameterDialogClassName(TVGObjectC
 }
 
 QString TDBAPgObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass) {
-  if (itemClass.InheritsFrom(C<TPgRLSPolicy>())) return QStringLiteral("TPgRLSPoliciesController");
+  // Columns by their container first: the kinds of column lists differ by what holds them.
+  if (itemClass.InheritsFrom(C<TMetaField>())) {
+    if (dynamic_cast<TPgComplexType*>(owner)) return QStringLiteral("TPgComplexFieldsController");
+    if (dynamic_cast<TPgForeignTable*>(owner)) return QStringLiteral("TPgForeignTableFieldsController");
+    if (dynamic_cast<TPgView*>(owner)) return QStringLiteral("TPgViewFieldsController");
+  }
+  if (itemClass.InheritsFrom(C<TMetaIndex>()) && dynamic_cast<TPgMaterializedView*>(owner))
+    return QStringLiteral("TPgMaterializedViewIndexesController");
+  static const std::pair<TVGObjectClass (*)(), const char*> kinds[] = {
+      {&C<TPgRLSPolicy>, "TPgRLSPoliciesController"},
+      {&C<TPgCustomPartition>, "TPgPartitionsController"},
+      {&C<TPgEnumType>, "TPgEnumTypesController"},
+      {&C<TPgOutputColumn>, "TPgFunctionOutputColumnsController"},
+      {&C<TPgTable>, "TPgTablesController"},
+      {&C<TPgFunction>, "TPgFunctionsController"},
+      {&C<TMetaVariable>, "TPgVariablesController"},
+      {&C<TMetaParameter>, "TPgParametersController"},
+      {&C<TMetaProcess>, "TPgProcessesControllerClass"},
+  };
+  for (const auto& [cls, name] : kinds)
+    if (itemClass.InheritsFrom(cls())) return QString::fromLatin1(name);
   return TDBAObjectPropertiesFactory::GetMetaListControllerClassName(owner, itemClass);
 }
 
@@ -159,5 +182,6 @@ void TDBAPgObjectPropertiesFactory::RegisterClassGroups(IClassGroupCollection* g
 
 void RegisterPgFrames() {
   RegisterPgPropertiesFrames();
+  RegisterPgListControllers();
   RegisterPgDatabaseReport();
 }

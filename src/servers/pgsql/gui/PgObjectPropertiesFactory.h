@@ -44,5 +44,6 @@ class TDBAPgObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
   virtual void RegisterClassGroups(IClassGroupCollection* groups);
 };
 
-// Registers the module's frames and its report class under the names the factory gives.
+// Registers the module's frames, list controllers and report class under the names the factory
+// gives.
 void RegisterPgFrames();
