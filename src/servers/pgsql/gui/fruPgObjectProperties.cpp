@@ -8,6 +8,7 @@
 #include "PgRoutines.h"
 #include "PgServer.h"
 #include "fruPgDatabaseProperties.h"
+#include "fruPgProfileProperties.h"
 #include "fruPgTypeProperties.h"
 #include "uException.h"
 #include "uLocalizer.h"
@@ -415,6 +416,7 @@ void RegisterFrame(const char* name) {
 
 void RegisterPgPropertiesFrames() {
   RegisterObjectPropertiesFrames();
+  RegisterPgProfileAndProcessFrames();
   RegisterFrame<TfrmPgRoleProperties>("TfrmPgRoleProperties");
   RegisterFrame<TfrmPgTableSpaceProperties>("TfrmPgTableSpaceProperties");
   RegisterFrame<TfrmPgLanguageProperties>("TfrmPgLanguageProperties");

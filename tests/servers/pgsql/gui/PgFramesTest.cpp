@@ -22,6 +22,9 @@
 #include "fruPgDatabaseProperties.h"
 #include "fruPgObjectProperties.h"
 #include "fruPgTypeProperties.h"
+#include "fruPgProfileProperties.h"
+#include "DBAPgSQLHost.h"
+#include "uPgSQLProcess.h"
 #include "PgEnumTypes.h"
 #include "uException.h"
 #include "uMetaObjectClassGroup.h"
@@ -623,4 +626,48 @@ TEST(PgVariableFrame, TheValueEditorFollowsTheKindAndItsLimits) {
   Commit(frame.get(), frame->vrValue, false);
   frame->SaveProperties();
   EXPECT_FALSE(flag->GetBooleanValue());
+}
+
+TEST_F(PgFramesOnServer, AProcessShowsTheApplicationItsClientNamed) {
+  Exec(QStringLiteral("SET application_name = 'pg6 <frames> & co'"));
+  const qint64 own = Value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+  TMetaObjectList* processes = Server->GetProcesses();
+  ASSERT_NE(processes, nullptr);
+  processes->Refresh(rfRows | rfList, TMetadataFilter());
+  TPgProcess* mine = nullptr;
+  for (int i = 0; i < processes->GetCount(); ++i)
+    if (auto* process = dynamic_cast<TPgProcess*>(processes->GetItem(i)); process && process->GetProcessID() == own)
+      mine = process;
+  ASSERT_NE(mine, nullptr);
+  auto frame = Frame<TfrmPgProcessBasicProperties>();
+  frame->SetMetaObject(mine);
+  EXPECT_EQ(frame->GetRowText(frame->vrApplicationName), "pg6 <frames> & co");
+  EXPECT_FALSE(frame->vrApplicationName->GetEditing());
+  EXPECT_EQ(frame->GetRowText(frame->vrProcessID), QString::number(own));
+  Picture(frame.get(), "process");
+}
+
+TEST(PgProfileFrame, NativeTypeNamesGoBetweenTheConnectItemAndTheDatabase) {
+  TPgKindScope kind;
+  RegisterPgFrames();
+  TDBAPgObjectPropertiesFactory factory;
+  ASSERT_EQ(factory.GetProfilePropertiesFrameClassName(), "TfrmPgProfileProperties");
+  ASSERT_EQ(factory.GetProcessPropertiesFrameClassName(), "TfrmPgProcessBasicProperties");
+  auto frame = std::unique_ptr<TfrmPgProfileProperties>(
+      qobject_cast<TfrmPgProfileProperties*>(WindowMaker<TDBAFormManager::TFrameMaker>(
+          QStringLiteral("TfrmPgProfileProperties"), QStringLiteral("TfrmPgProfileProperties"))(nullptr)));
+  ASSERT_NE(frame, nullptr);
+  TPgConnectItem item(nullptr);
+  item.UseNativeTypeNames = true;
+  frame->LoadFromConnectItem(&item);
+  EXPECT_TRUE(frame->GetRowBool(frame->vrUseNativeTypeNames));
+  TPgMetaTree tree(15, 0);
+  frame->SaveToDatabase(tree.Database.get());
+  EXPECT_TRUE(tree.Database->GetUseNativeTypeNames());
+  Commit(frame.get(), frame->vrUseNativeTypeNames, false);
+  frame->SaveToConnectItem(&item);
+  EXPECT_FALSE(item.UseNativeTypeNames);
+  frame->LoadFromDatabase(tree.Database.get());
+  EXPECT_TRUE(frame->GetRowBool(frame->vrUseNativeTypeNames));
+  Picture(frame.get(), "profile");
 }
