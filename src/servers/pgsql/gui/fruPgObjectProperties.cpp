@@ -432,4 +432,6 @@ void RegisterPgPropertiesFrames() {
   RegisterFrame<TfrmPgRangeTypeProperties>("TfrmPgRangeTypeProperties");
   RegisterFrame<TfrmPgRangeBasedPartitionProperties>("TfrmPgRangeBasedPartitionProperties");
   RegisterFrame<TfrmPgListBasedPartitionProperties>("TfrmPgListBasedPartitionProperties");
+  RegisterFrame<TfrmPgCastProperties>("TfrmPgCastProperties");
+  RegisterFrame<TfrmPgDomainProperties>("TfrmPgDomainProperties");
 }

@@ -2,7 +2,10 @@
 
 #include "DBAPgSQLHost.h"
 #include "PgDatabase.h"
+#include "PgDataTypes.h"
 #include "PgEnumTypes.h"
+#include "PgOperators.h"
+#include "PgRoutines.h"
 #include "PgInheritance.h"
 #include "PgSettings.h"
 #include "PgTypes.h"
@@ -426,4 +429,153 @@ void TfrmPgListBasedPartitionProperties::vrBoundInValuesEditPropertiesButtonClic
   if (!manager->ExecuteTextEditor(text, false, Localized("langValueList", "Value list"), 0, 0)) return;
   vgProperties->CommitValue(vrBoundInValues, text);
   PostEditor();
+}
+
+// ---- TfrmPgCastProperties ----
+
+namespace {
+
+QString TypeText(TMetaDataType* type) {
+  QString text;
+  if (type) type->GetSQLClause(text);
+  return text;
+}
+
+}  // namespace
+
+TfrmPgCastProperties::TfrmPgCastProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmPgCastProperties"));
+  vrSourceType = vgProperties->AddEditorRow(Localized("langSourceType", "SourceType"), TcxEditorKind::Text, vcAdditional);
+  vrTargetType =
+      vgProperties->AddEditorRow(Localized("langTargetType", "Target Type"), TcxEditorKind::Text, vcAdditional);
+  vrFunction = vgProperties->AddEditorRow(Localized("langFunction", "Function"), TcxEditorKind::Combo, vcAdditional);
+  vrContext = vgProperties->AddEditorRow(Localized("langContext", "Context"), TcxEditorKind::Combo, vcAdditional);
+  BindRowChanges();
+  vrContext->Properties()->DropDownListStyle = true;
+  vrSourceType->Properties()->OnEditValueChanged = [this](TcxEditorRow*) { FillFunctionRow(); };
+  vrTargetType->Properties()->OnEditValueChanged = [this](TcxEditorRow*) { FillFunctionRow(); };
+}
+
+TPgCast* TfrmPgCastProperties::GetCast() const {
+  return dynamic_cast<TPgCast*>(GetObject());
+}
+
+void TfrmPgCastProperties::SetupRows() {
+  TfrmPgObjectProperties::SetupRows();
+  TPgCast* cast = GetCast();
+  vrContext->Properties()->ClearItems();
+  if (!cast) return;
+  QStringList captions;
+  std::vector<int> indexes;
+  cast->GetContext()->GetStateCaptions(captions, indexes);
+  // The state index rides with each caption.
+  for (int i = 0; i < captions.size(); ++i)
+    vrContext->Properties()->AddItem(captions.at(i), reinterpret_cast<const void*>(quintptr(indexes.at(size_t(i)))));
+}
+
+void TfrmPgCastProperties::FillFunctionRow() {
+  PostEditor();
+  TcxEditProperties* p = vrFunction->Properties();
+  p->ClearItems();
+  TPgCast* cast = GetCast();
+  TPgDatabase* database = GetPgDatabase();
+  TPgHost* host = database ? database->GetPgHost() : nullptr;
+  const QString source = GetRowText(vrSourceType).trimmed();
+  const QString target = GetRowText(vrTargetType).trimmed();
+  if (!cast || !cast->IsNew() || !host || !database->GetConnected() || source.isEmpty() || target.isEmpty()) return;
+  // The type texts go to the server as literals; a text that names no type matches nothing.
+  QStringList names;
+  host->LoadValueList(
+      QStringLiteral("SELECT CASE WHEN n.nspname = 'pg_catalog' THEN p.proname ELSE n.nspname || '.' || p.proname END "
+                     "AS value\r\nFROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace\r\n"
+                     "WHERE p.pronargs = 1 AND p.proargtypes[0] = to_regtype(%1) AND p.prorettype = to_regtype(%2)\r\n"
+                     "ORDER BY 1")
+          .arg(PgLiteralOf(cast, source), PgLiteralOf(cast, target)),
+      names);
+  for (const QString& name : names) p->AddItem(name);
+}
+
+void TfrmPgCastProperties::LoadProperties() {
+  TfrmPgObjectProperties::LoadProperties();
+  TPgCast* cast = GetCast();
+  if (!cast) return;
+  SetRowText(vrSourceType, TypeText(cast->GetSourceType()));
+  SetRowText(vrTargetType, TypeText(cast->GetTargetType()));
+  SetRowText(vrFunction, cast->GetFunctionName());
+  SetRowText(vrContext, cast->GetContextCaption());
+  if (cast->IsNew()) FillFunctionRow();
+}
+
+void TfrmPgCastProperties::UpdateEditableRows() {
+  TfrmPgObjectProperties::UpdateEditableRows();
+  TPgCast* cast = GetCast();
+  const bool editable = !GetReadOnly() && cast && cast->IsNew();
+  for (TcxEditorRow* row : {vrSourceType, vrTargetType, vrFunction, vrContext}) SetEditorRowEditable(row, editable);
+}
+
+bool TfrmPgCastProperties::IsInputValid() {
+  return TfrmPgObjectProperties::IsInputValid() && !GetRowText(vrSourceType).trimmed().isEmpty() &&
+         !GetRowText(vrTargetType).trimmed().isEmpty();
+}
+
+void TfrmPgCastProperties::SaveProperties() {
+  TfrmPgObjectProperties::SaveProperties();
+  TPgCast* cast = GetCast();
+  if (!cast || !cast->IsNew()) return;
+  cast->GetSourceType()->SetObjectName(GetRowText(vrSourceType).trimmed());
+  cast->GetTargetType()->SetObjectName(GetRowText(vrTargetType).trimmed());
+  cast->SetFunctionName(GetRowText(vrFunction).trimmed());
+  const int item = GetRowItemIndex(vrContext);
+  if (item >= 0) cast->GetContext()->SetStateByIndex(int(quintptr(vrContext->Properties()->ItemObject(item))));
+}
+
+// ---- TfrmPgDomainProperties ----
+
+TfrmPgDomainProperties::TfrmPgDomainProperties(QWidget* owner) : TfrmDomainProperties(owner) {
+  setObjectName(QStringLiteral("frmPgDomainProperties"));
+  vrCollation = vgProperties->AddEditorRow(Localized("langCollation", "Collation"), TcxEditorKind::Combo, vcAdditional);
+  BindRowChanges();
+}
+
+TPgDomain* TfrmPgDomainProperties::GetPgDomain() const {
+  return dynamic_cast<TPgDomain*>(GetObject());
+}
+
+void TfrmPgDomainProperties::SetupRows() {
+  TfrmDomainProperties::SetupRows();
+  TPgDomain* domain = GetPgDomain();
+  vrCollation->SetVisible(domain && domain->IsServerVersion(9, 1, 0, 0));
+  vrCollation->Properties()->ClearItems();
+  auto* database = dynamic_cast<TPgDatabase*>(GetDatabase());
+  TPgHost* host = database ? database->GetPgHost() : nullptr;
+  if (!vrCollation->IsVisible() || !domain->IsNew() || !host || !database->GetConnected()) return;
+  QStringList names;
+  host->LoadValueList(
+      QStringLiteral("SELECT CASE WHEN n.nspname = 'pg_catalog' THEN quote_ident(c.collname) "
+                     "ELSE quote_ident(n.nspname) || '.' || quote_ident(c.collname) END AS value\r\n"
+                     "FROM pg_collation c JOIN pg_namespace n ON n.oid = c.collnamespace\r\n"
+                     "WHERE c.collencoding IN (-1, pg_char_to_encoding(getdatabaseencoding()))\r\nORDER BY 1"),
+      names);
+  vrCollation->Properties()->AddItem(QString());
+  for (const QString& name : names) vrCollation->Properties()->AddItem(name);
+}
+
+void TfrmPgDomainProperties::LoadProperties() {
+  TfrmDomainProperties::LoadProperties();
+  TPgDomain* domain = GetPgDomain();
+  auto* type = domain ? dynamic_cast<TPgMetaDataType*>(domain->GetDomainDataType()) : nullptr;
+  SetRowText(vrCollation, type ? type->GetCollationName() : QString());
+}
+
+void TfrmPgDomainProperties::UpdateEditableRows() {
+  TfrmDomainProperties::UpdateEditableRows();
+  TPgDomain* domain = GetPgDomain();
+  SetEditorRowEditable(vrCollation, !GetReadOnly() && domain && domain->IsNew());
+}
+
+void TfrmPgDomainProperties::SaveProperties() {
+  TfrmDomainProperties::SaveProperties();
+  TPgDomain* domain = GetPgDomain();
+  auto* type = domain ? dynamic_cast<TPgMetaDataType*>(domain->GetDomainDataType()) : nullptr;
+  if (type && domain->IsNew() && vrCollation->IsVisible()) type->SetCollationName(GetRowText(vrCollation).trimmed());
 }

@@ -3,9 +3,12 @@
 // values, range types and partitions (the frame contract: fruObjectProperties.h; the base:
 // fruPgObjectProperties.h). GUI thread only.
 
+#include "fruDomainProperties.h"
 #include "fruPgObjectProperties.h"
 
+class TPgCast;
 class TPgCustomPartition;
+class TPgDomain;
 class TPgEnumTypeValue;
 class TPgExtension;
 class TPgListBasedPartition;
@@ -138,4 +141,46 @@ class TfrmPgListBasedPartitionProperties : public TfrmPgObjectProperties {
   void SaveProperties() override;
   // The modal text editor of the form manager on the value list.
   void vrBoundInValuesEditPropertiesButtonClick();
+};
+
+// Source and target type, the function and the context of a cast; all four only while the cast is
+// new. The function list offers the one-parameter functions from the source type to the target
+// type (both rows filled), read again whenever a type changes.
+class TfrmPgCastProperties : public TfrmPgObjectProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmPgCastProperties(QWidget* owner = nullptr);
+
+  TcxEditorRow* vrSourceType;
+  TcxEditorRow* vrTargetType;
+  TcxEditorRow* vrFunction;
+  TcxEditorRow* vrContext;
+
+  TPgCast* GetCast() const;
+  void SetupRows() override;
+  void LoadProperties() override;
+  void UpdateEditableRows() override;
+  // Both types are named.
+  bool IsInputValid() override;
+  // A cast is named by its two types: no name of its own is asked for.
+  bool CanApply() override { return IsPasswordConfirmed() && IsInputValid(); }
+  void SaveProperties() override;
+  // The functions of the function list for the two type rows.
+  void FillFunctionRow();
+};
+
+// The domain frame with the collation of the domain's base type (from 9.1; set while the domain is
+// new), picked from the database's collations.
+class TfrmPgDomainProperties : public TfrmDomainProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmPgDomainProperties(QWidget* owner = nullptr);
+
+  TcxEditorRow* vrCollation;
+
+  TPgDomain* GetPgDomain() const;
+  void SetupRows() override;
+  void LoadProperties() override;
+  void UpdateEditableRows() override;
+  void SaveProperties() override;
 };

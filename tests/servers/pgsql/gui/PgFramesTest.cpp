@@ -84,11 +84,11 @@ TEST(PgObjectPropertiesFactory, MapsEachClassToItsFrameAndTheRestToTheFrameworks
       // Kinds whose PostgreSQL frames are not registered get the framework's frames meanwhile.
       {MakeOwned<TPgFunction>(), "TfrmPgFuncProperties", "TfrmObjectProperties"},
       {MakeOwned<TPgTable>(), "TfrmPgTableProperties", "TfrmObjectProperties"},
-      {MakeOwned<TPgDomain>(), "TfrmPgDomainProperties", "TfrmDomainProperties"},
+      {MakeOwned<TPgDomain>(), "TfrmPgDomainProperties", "TfrmPgDomainProperties"},
       {MakeOwned<TPgRangeBasedPartition>(), "TfrmPgRangeBasedPartitionProperties", "TfrmPgRangeBasedPartitionProperties"},
       {MakeOwned<TPgMaterializedView>(), "TfrmPgMaterializedViewProperties", "TfrmPgMaterializedViewProperties"},
       {MakeOwned<TPgVariable>(), "TfrmPgVariableProperties", "TfrmPgVariableProperties"},
-      {MakeOwned<TPgCast>(), "TfrmPgCastProperties", "TfrmObjectProperties"},
+      {MakeOwned<TPgCast>(), "TfrmPgCastProperties", "TfrmPgCastProperties"},
       // A partition of no particular kind has no frame of the module.
       {MakeOwned<TPgCustomPartition>(), "", "TfrmObjectProperties"},
       {MakeOwned<TPgNameSpace>(), "", "TfrmObjectProperties"},
@@ -249,6 +249,10 @@ class PgFramesOnServer : public PgScratchSchemaTest {
                        "CREATE POLICY pol ON pg6_frames.\"Order\" FOR UPDATE TO %1, %2 "
                        "USING (id > 0) WITH CHECK (note <> '');\n"
                        "CREATE TYPE pg6_frames.mood AS ENUM ('sad', 'happy');\n"
+                       "CREATE FUNCTION pg6_frames.mood_of(integer) RETURNS pg6_frames.mood LANGUAGE sql "
+                       "AS $$SELECT CASE WHEN $1 > 0 THEN 'happy' ELSE 'sad' END::pg6_frames.mood$$;\n"
+                       "CREATE FUNCTION pg6_frames.mood_of2(integer, integer) RETURNS pg6_frames.mood LANGUAGE sql "
+                       "AS $$SELECT 'sad'::pg6_frames.mood$$;\n"
                        "CREATE MATERIALIZED VIEW pg6_frames.totals AS SELECT count(*) AS n FROM pg6_frames.\"Order\" "
                        "WITH NO DATA;\n")
                        .arg(QuotePgIdentifier(FRole), QuotePgIdentifier(FBoss)));
@@ -670,4 +674,64 @@ TEST(PgProfileFrame, NativeTypeNamesGoBetweenTheConnectItemAndTheDatabase) {
   frame->LoadFromDatabase(tree.Database.get());
   EXPECT_TRUE(frame->GetRowBool(frame->vrUseNativeTypeNames));
   Picture(frame.get(), "profile");
+}
+
+TEST_F(PgFramesOnServer, ANewCastOffersTheMatchingFunctionsAndIsCreated) {
+  Database->CreateChildLists();
+  ASSERT_NE(Database->GetCasts(), nullptr);
+  auto* cast = dynamic_cast<TPgCast*>(Database->GetCasts()->AddNew());
+  ASSERT_NE(cast, nullptr);
+  auto frame = Frame<TfrmPgCastProperties>();
+  frame->SetMetaObject(cast);
+  EXPECT_TRUE(frame->vrSourceType->GetEditing());
+  Commit(frame.get(), frame->vrSourceType, QStringLiteral("integer"));
+  Commit(frame.get(), frame->vrTargetType, QStringLiteral("pg6_frames.mood"));
+  frame->FillFunctionRow();
+  // Only the one-parameter function from integer to the enum type.
+  EXPECT_EQ(frame->vrFunction->Properties()->Items, QStringList({"pg6_frames.mood_of"}));
+  Commit(frame.get(), frame->vrFunction, QStringLiteral("pg6_frames.mood_of"));
+  // Implicit: the cast then also works where a function takes the enum.
+  const int implicit = frame->vrContext->Properties()->Items.indexOf(QStringLiteral("Implicit"));
+  ASSERT_GE(implicit, 0) << frame->vrContext->Properties()->Items.join(",").toStdString();
+  Commit(frame.get(), frame->vrContext, QStringLiteral("Implicit"));
+  ASSERT_TRUE(frame->CanApply());
+  Picture(frame.get(), "cast");
+  frame->SaveProperties();
+  ASSERT_TRUE(cast->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT castfunc::regproc::text || '|' || castcontext::text FROM pg_cast "
+                  "WHERE casttarget = 'pg6_frames.mood'::regtype"),
+            QStringLiteral("pg6_frames.mood_of|%1").arg(Value("SELECT 'i'")));
+  EXPECT_EQ(Value("SELECT 5::pg6_frames.mood"), "happy");
+  // An existing cast changes nothing of what it was created with.
+  Database->GetCasts()->Refresh(rfRows, TMetadataFilter());
+  TPgCast* reloaded = nullptr;
+  for (int i = 0; i < Database->GetCasts()->GetCount(); ++i)
+    if (auto* item = dynamic_cast<TPgCast*>(Database->GetCasts()->GetItem(i));
+        item && item->GetDisplayName(0).contains(QStringLiteral("mood")))
+      reloaded = item;
+  ASSERT_NE(reloaded, nullptr);
+  auto existing = Frame<TfrmPgCastProperties>();
+  existing->SetMetaObject(reloaded);
+  EXPECT_FALSE(existing->vrSourceType->GetEditing());
+  EXPECT_EQ(existing->GetRowText(existing->vrFunction), "pg6_frames.mood_of");
+  EXPECT_EQ(existing->GetRowText(existing->vrContext), "Implicit");
+}
+
+TEST_F(PgFramesOnServer, ANewDomainTakesTheCollationPicked) {
+  auto* domain = dynamic_cast<TPgDomain*>(Schema->GetDomains()->AddNew());
+  ASSERT_NE(domain, nullptr);
+  domain->SetObjectName(QStringLiteral("code"));
+  auto frame = Frame<TfrmPgDomainProperties>();
+  frame->SetMetaObject(domain);
+  ASSERT_TRUE(frame->vrCollation->IsVisible());
+  EXPECT_TRUE(frame->vrCollation->GetEditing());
+  EXPECT_TRUE(frame->vrCollation->Properties()->Items.contains("\"C\"")) << frame->vrCollation->Properties()->Items.join(",").toStdString();
+  Commit(frame.get(), frame->vrDataType, QStringLiteral("text"));
+  Commit(frame.get(), frame->vrCollation, QStringLiteral("\"C\""));
+  Picture(frame.get(), "domain");
+  frame->SaveProperties();
+  ASSERT_TRUE(domain->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT c.collname FROM pg_type t JOIN pg_collation c ON c.oid = t.typcollation "
+                  "WHERE t.typname = 'code' AND t.typnamespace = 'pg6_frames'::regnamespace"),
+            "C");
 }
