@@ -59,16 +59,20 @@ void TfrmPgObjectProperties::FillTableSpaceRow(TcxEditorRow* row, bool editable)
       QString(), QString(), editable);
 }
 
-void TfrmPgObjectProperties::FillOwnerRow() {
-  TfrmObjectProperties::FillOwnerRow();
-  TMetaDatabase* database = GetDatabase();
+void FillServerOwnerRow(TfrmObjectProperties* frame) {
+  TMetaDatabase* database = frame->GetDatabase();
   if (!database || database->GetUsers()) return;
   auto* server = dynamic_cast<TMetaServer*>(database->GetServer());
   TMetaObjectList* users = server ? server->GetUsers() : nullptr;
   if (!users) return;
   if (users->GetCount() == 0 && database->GetConnected()) users->Refresh(rfRows, TMetadataFilter());
-  FillObjectListRow(vrOwner, users, true, IsNewObject(), QString(), QString(), false, false,
-                    [this](TVGObject* object, bool& accept) { FilterOwner(object, accept); });
+  frame->FillObjectListRow(frame->vrOwner, users, true, frame->IsNewObject(), QString(), QString(), false, false,
+                           [frame](TVGObject* object, bool& accept) { frame->FilterOwner(object, accept); });
+}
+
+void TfrmPgObjectProperties::FillOwnerRow() {
+  TfrmObjectProperties::FillOwnerRow();
+  FillServerOwnerRow(this);
 }
 
 void TfrmPgObjectProperties::AfterLoadProperties() {

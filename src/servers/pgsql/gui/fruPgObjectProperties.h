@@ -39,6 +39,10 @@ class TfrmPgObjectProperties : public TfrmObjectProperties {
   void AfterLoadProperties() override;
 };
 
+// The owner row of a frame on a PostgreSQL object gets the server's roles when the database keeps
+// no users of its own (read once when the server has not listed them yet).
+void FillServerOwnerRow(TfrmObjectProperties* frame);
+
 // Users and roles: expiry, password form and the two privileges every server version knows.
 class TfrmPgCustomUserProperties : public TfrmPgObjectProperties {
   Q_OBJECT

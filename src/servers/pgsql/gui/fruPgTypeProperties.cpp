@@ -464,6 +464,8 @@ void TfrmPgCastProperties::SetupRows() {
   TfrmPgObjectProperties::SetupRows();
   TPgCast* cast = GetCast();
   vrContext->Properties()->ClearItems();
+  // A cast is named by its types: a new one has no name to show yet.
+  vrName->SetVisible(cast && !cast->IsNew());
   if (!cast) return;
   QStringList captions;
   std::vector<int> indexes;
@@ -539,6 +541,11 @@ TfrmPgDomainProperties::TfrmPgDomainProperties(QWidget* owner) : TfrmDomainPrope
 
 TPgDomain* TfrmPgDomainProperties::GetPgDomain() const {
   return dynamic_cast<TPgDomain*>(GetObject());
+}
+
+void TfrmPgDomainProperties::FillOwnerRow() {
+  TfrmDomainProperties::FillOwnerRow();
+  FillServerOwnerRow(this);
 }
 
 void TfrmPgDomainProperties::SetupRows() {

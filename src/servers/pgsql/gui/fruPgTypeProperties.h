@@ -179,6 +179,7 @@ class TfrmPgDomainProperties : public TfrmDomainProperties {
   TcxEditorRow* vrCollation;
 
   TPgDomain* GetPgDomain() const;
+  void FillOwnerRow() override;
   void SetupRows() override;
   void LoadProperties() override;
   void UpdateEditableRows() override;

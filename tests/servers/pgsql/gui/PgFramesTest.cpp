@@ -726,6 +726,11 @@ TEST_F(PgFramesOnServer, ANewDomainTakesTheCollationPicked) {
   ASSERT_TRUE(frame->vrCollation->IsVisible());
   EXPECT_TRUE(frame->vrCollation->GetEditing());
   EXPECT_TRUE(frame->vrCollation->Properties()->Items.contains("\"C\"")) << frame->vrCollation->Properties()->Items.join(",").toStdString();
+  // The owners offered are the server's roles (empty: the creating role).
+  bool offered = false;
+  for (const TcxImageComboItem& item : frame->vrOwner->Properties()->ImageItems)
+    offered = offered || item.Description == qEnvironmentVariable("DB2PCP_TEST_PG_USER");
+  EXPECT_TRUE(offered);
   Commit(frame.get(), frame->vrDataType, QStringLiteral("text"));
   Commit(frame.get(), frame->vrCollation, QStringLiteral("\"C\""));
   Picture(frame.get(), "domain");
