@@ -1,5 +1,6 @@
 #include "PgListControllers.h"
 
+#include "fruPgObjectProperties.h"
 #include "PgDatabase.h"
 #include "PgEnumTypes.h"
 #include "PgInheritance.h"
@@ -13,10 +14,6 @@
 #include "uPgSQLProcess.h"
 
 namespace {
-
-QString Localized(const char* key, const char* text) {
-  return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(key), QString::fromLatin1(text));
-}
 
 void Hide(TCommonGUIController* controller, const char* fieldName) {
   if (TColumnInfo* column = controller->FindColumn(QString::fromLatin1(fieldName))) column->Hidden = true;
@@ -33,7 +30,7 @@ TColumnInfo* ReadOnly(TColumnInfo* column) {
 
 void TPgTablesController::CreateFields() {
   TMetaTablesController::CreateFields();
-  FTableSpace = AddStringField(QStringLiteral("TablespaceName"), Localized("langTableSpace", "Tablespace"), -1, true);
+  FTableSpace = AddStringField(QStringLiteral("TablespaceName"), PgLocalized("langTableSpace", "Tablespace"), -1, true);
 }
 
 void TPgTablesController::CreateColumns() {
@@ -51,11 +48,11 @@ void TPgTablesController::LoadRecord(TVGObject* object) {
 
 void TPgFunctionsController::CreateFields() {
   TMetaFunctionsController::CreateFields();
-  FReturnType = AddStringField(QStringLiteral("ReturnType"), Localized("langReturns", "Returns"), -1, true);
-  FLanguage = AddStringField(QStringLiteral("LanguageName"), Localized("langLanguage", "Language"), -1, true);
-  FStrict = AddBooleanField(QStringLiteral("Strict"), Localized("langStrict", "Strict"), true);
-  FVolatility = AddStringField(QStringLiteral("Volatility"), Localized("langVolatile", "Volatility"), -1, true);
-  FSecurity = AddStringField(QStringLiteral("Security"), Localized("langSecurity", "Security"), -1, true);
+  FReturnType = AddStringField(QStringLiteral("ReturnType"), PgLocalized("langReturns", "Returns"), -1, true);
+  FLanguage = AddStringField(QStringLiteral("LanguageName"), PgLocalized("langLanguage", "Language"), -1, true);
+  FStrict = AddBooleanField(QStringLiteral("Strict"), PgLocalized("langStrict", "Strict"), true);
+  FVolatility = AddStringField(QStringLiteral("Volatility"), PgLocalized("langVolatile", "Volatility"), -1, true);
+  FSecurity = AddStringField(QStringLiteral("Security"), PgLocalized("langSecurity", "Security"), -1, true);
 }
 
 void TPgFunctionsController::CreateColumns() {
@@ -85,7 +82,7 @@ bool TPgParametersController::HasDefaults() {
 void TPgParametersController::CreateFields() {
   TMetaParametersController::CreateFields();
   FDefaultValue =
-      AddStringField(QStringLiteral("DefaultValue"), Localized("langDefaultValue", "Default value"), -1, true);
+      AddStringField(QStringLiteral("DefaultValue"), PgLocalized("langDefaultValue", "Default value"), -1, true);
 }
 
 void TPgParametersController::CreateColumns() {
@@ -143,7 +140,7 @@ void TPgMaterializedViewIndexesController::CreateColumns() {
 
 void TPgEnumTypesController::CreateFields() {
   TMetaObjectListController::CreateFields();
-  FValues = AddStringField(QStringLiteral("Values"), Localized("langValues", "Values"), -1, true);
+  FValues = AddStringField(QStringLiteral("Values"), PgLocalized("langValues", "Values"), -1, true);
 }
 
 void TPgEnumTypesController::CreateColumns() {
@@ -168,7 +165,7 @@ void TPgEnumTypesController::LoadRecord(TVGObject* object) {
 
 void TPgFunctionOutputColumnsController::CreateFields() {
   TMetaObjectListController::CreateFields();
-  FDataType = AddStringField(QStringLiteral("datatype"), Localized("langDataType", "Data type"), -1, true);
+  FDataType = AddStringField(QStringLiteral("datatype"), PgLocalized("langDataType", "Data type"), -1, true);
 }
 
 void TPgFunctionOutputColumnsController::CreateColumns() {
@@ -187,7 +184,7 @@ void TPgFunctionOutputColumnsController::LoadRecord(TVGObject* object) {
 void TPgProcessesControllerClass::CreateFields() {
   TMetaProcessesController::CreateFields();
   FApplication = AddStringField(QStringLiteral("client_application"),
-                                Localized("langProcessProgramName", "Client application"), -1, true);
+                                PgLocalized("langProcessProgramName", "Client application"), -1, true);
 }
 
 void TPgProcessesControllerClass::CreateColumns() {
@@ -206,11 +203,11 @@ void TPgProcessesControllerClass::LoadRecord(TVGObject* object) {
 
 void TPgRLSPoliciesController::CreateFields() {
   TMetaObjectListController::CreateFields();
-  FCommand = AddStringField(QStringLiteral("command"), Localized("langCommand", "Command"), -1, true);
-  FRoles = AddStringField(QStringLiteral("roles"), Localized("langRoles", "Roles"), -1, true);
-  FUsing = AddStringField(QStringLiteral("using_expression"), Localized("langUsingExpression", "Using expression"),
+  FCommand = AddStringField(QStringLiteral("command"), PgLocalized("langCommand", "Command"), -1, true);
+  FRoles = AddStringField(QStringLiteral("roles"), PgLocalized("langRoles", "Roles"), -1, true);
+  FUsing = AddStringField(QStringLiteral("using_expression"), PgLocalized("langUsingExpression", "Using expression"),
                           -1, true);
-  FCheck = AddStringField(QStringLiteral("check_expression"), Localized("langCheckExpression", "Check expression"),
+  FCheck = AddStringField(QStringLiteral("check_expression"), PgLocalized("langCheckExpression", "Check expression"),
                           -1, true);
 }
 
@@ -234,7 +231,7 @@ void TPgRLSPoliciesController::LoadRecord(TVGObject* object) {
 
 void TPgPartitionsController::CreateFields() {
   TMetaObjectListController::CreateFields();
-  FBound = AddStringField(QStringLiteral("bound_expression"), Localized("langBoundExpression", "Bound expression"),
+  FBound = AddStringField(QStringLiteral("bound_expression"), PgLocalized("langBoundExpression", "Bound expression"),
                           -1, true);
 }
 

@@ -28,10 +28,6 @@ TVGObjectClass C() {
   return T::ClassRef();
 }
 
-QString Localized(const char* key, const char* text) {
-  return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(key), QString::fromLatin1(text));
-}
-
 // The module's frame name when it is registered, else the framework's.
 QString Registered(const char* name, const QString& fallback) {
   const QString own = QString::fromLatin1(name);
@@ -175,7 +171,7 @@ void TDBAPgObjectPropertiesFactory::RegisterClassGroups(IClassGroupCollection* g
   };
   for (const TGroup& g : table) {
     TMetaObjectClassGroup* group =
-        RegisterClassGroup(groups, QString::fromLatin1(g.Name), Localized(g.Key, g.Caption), g.Image);
+        RegisterClassGroup(groups, QString::fromLatin1(g.Name), PgLocalized(g.Key, g.Caption), g.Image);
     for (auto cls : g.Classes) group->AddClass(cls());
   }
 }

@@ -1,5 +1,6 @@
 #include "fruPgDatabaseProperties.h"
 
+#include "fruPgObjectProperties.h"
 #include "DBAPgSQLHost.h"
 #include "PgDatabase.h"
 #include "PgPolicies.h"
@@ -13,36 +14,22 @@
 
 #include <QListWidget>
 
-namespace {
-
-QString Localized(const char* key, const char* text) {
-  return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(key), QString::fromLatin1(text));
-}
-
-void FillRowItems(TcxEditorRow* row, const QStringList& items) {
-  TcxEditProperties* p = row->Properties();
-  p->ClearItems();
-  for (const QString& item : items) p->AddItem(item);
-}
-
-}  // namespace
-
 // ---- TfrmPgDatabaseProperties ----
 
 TfrmPgDatabaseProperties::TfrmPgDatabaseProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgDatabaseProperties"));
-  vrAllowConnections = vgProperties->AddEditorRow(Localized("langAllowConnections", "Allow connections"),
+  vrAllowConnections = vgProperties->AddEditorRow(PgLocalized("langAllowConnections", "Allow connections"),
                                                   TcxEditorKind::Check, vcAdditional);
   vrConnectionLimit = vgProperties->AddEditorRow(
-      Localized("langConnectionLimit", "Connection limit (-1 for no limits)"), TcxEditorKind::Text, vcAdditional);
-  vrIsTemplate = vgProperties->AddEditorRow(Localized("langIsTemplate", "Is template"), TcxEditorKind::Check,
+      PgLocalized("langConnectionLimit", "Connection limit (-1 for no limits)"), TcxEditorKind::Text, vcAdditional);
+  vrIsTemplate = vgProperties->AddEditorRow(PgLocalized("langIsTemplate", "Is template"), TcxEditorKind::Check,
                                             vcAdditional);
-  vrEncoding = vgProperties->AddEditorRow(Localized("langEncoding", "Encoding"), TcxEditorKind::Combo, vcAdditional);
-  vrTemplate = vgProperties->AddEditorRow(Localized("langTemplate", "Template"), TcxEditorKind::Combo, vcAdditional);
+  vrEncoding = vgProperties->AddEditorRow(PgLocalized("langEncoding", "Encoding"), TcxEditorKind::Combo, vcAdditional);
+  vrTemplate = vgProperties->AddEditorRow(PgLocalized("langTemplate", "Template"), TcxEditorKind::Combo, vcAdditional);
   vrTableSpace =
-      vgProperties->AddEditorRow(Localized("langTableSpace", "Tablespace"), TcxEditorKind::Combo, vcAdditional);
-  vrLocation = vgProperties->AddEditorRow(Localized("langLocation", "Location"), TcxEditorKind::Text, vcAdditional);
-  vrLastSystemOID = vgProperties->AddEditorRow(Localized("langLastSystemOID", "Last system OID"),
+      vgProperties->AddEditorRow(PgLocalized("langTableSpace", "Tablespace"), TcxEditorKind::Combo, vcAdditional);
+  vrLocation = vgProperties->AddEditorRow(PgLocalized("langLocation", "Location"), TcxEditorKind::Text, vcAdditional);
+  vrLastSystemOID = vgProperties->AddEditorRow(PgLocalized("langLastSystemOID", "Last system OID"),
                                                TcxEditorKind::Text, vcAdditional);
   BindRowChanges();
 }
@@ -65,15 +52,15 @@ void TfrmPgDatabaseProperties::SetupRows() {
   if (!host) return;
   QStringList names;
   host->GetServerEncodings(names);
-  FillRowItems(vrEncoding, names);
+  SetRowItems(vrEncoding, names);
   host->GetDatabaseNames(names, false);
-  FillRowItems(vrTemplate, names);
+  SetRowItems(vrTemplate, names);
   if (v80) {
     host->GetTableSpaceNames(names);
-    FillRowItems(vrTableSpace, names);
+    SetRowItems(vrTableSpace, names);
   }
   host->GetUserNames(names);
-  FillRowItems(vrOwner, names);
+  SetRowItems(vrOwner, names);
 }
 
 void TfrmPgDatabaseProperties::LoadProperties() {
@@ -132,7 +119,7 @@ void TfrmPgDatabaseProperties::SaveProperties() {
     bool ok = true;
     const int limit = text.isEmpty() ? -1 : text.toInt(&ok);
     if (!ok || limit < -1)
-      throw EConvertError(Localized("langInvalidConnectionLimit", "\"%s\" is no valid connection limit.")
+      throw EConvertError(PgLocalized("langInvalidConnectionLimit", "\"%s\" is no valid connection limit.")
                               .replace(QStringLiteral("%s"), text));
     database->SetConnectionLimit(limit);
   }
@@ -146,20 +133,20 @@ void TfrmPgDatabaseProperties::SaveProperties() {
 
 TfrmPgRLSPolicyProperties::TfrmPgRLSPolicyProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgRLSPolicyProperties"));
-  vrIsPermissive = vgProperties->AddEditorRow(Localized("langType", "Type"), TcxEditorKind::Combo, vcAdditional);
-  vrCommand = vgProperties->AddEditorRow(Localized("langCommand", "Command"), TcxEditorKind::Combo, vcAdditional);
-  vrRoles = vgProperties->AddEditorRow(Localized("langRoles", "Roles"), TcxEditorKind::Popup, vcAdditional);
-  vrUsingExpression = vgProperties->AddEditorRow(Localized("langUsingExpression", "Using expression"),
+  vrIsPermissive = vgProperties->AddEditorRow(PgLocalized("langType", "Type"), TcxEditorKind::Combo, vcAdditional);
+  vrCommand = vgProperties->AddEditorRow(PgLocalized("langCommand", "Command"), TcxEditorKind::Combo, vcAdditional);
+  vrRoles = vgProperties->AddEditorRow(PgLocalized("langRoles", "Roles"), TcxEditorKind::Popup, vcAdditional);
+  vrUsingExpression = vgProperties->AddEditorRow(PgLocalized("langUsingExpression", "Using expression"),
                                                  TcxEditorKind::ButtonEdit, vcAdditional);
-  vrCheckExpression = vgProperties->AddEditorRow(Localized("langCheckExpression", "Check expression"),
+  vrCheckExpression = vgProperties->AddEditorRow(PgLocalized("langCheckExpression", "Check expression"),
                                                  TcxEditorKind::ButtonEdit, vcAdditional);
   BindRowChanges();
   vrIsPermissive->Properties()->DropDownListStyle = true;
-  FillRowItems(vrIsPermissive, {Localized("langPermissive", "Permissive"), Localized("langRestrictive", "Restrictive")});
+  SetRowItems(vrIsPermissive, {PgLocalized("langPermissive", "Permissive"), PgLocalized("langRestrictive", "Restrictive")});
   vrCommand->Properties()->DropDownListStyle = true;
   QStringList commands;
   TPgRLSPolicy::GetCommandNames(commands);
-  FillRowItems(vrCommand, commands);
+  SetRowItems(vrCommand, commands);
   vrCommand->Properties()->OnEditValueChanged = [this](TcxEditorRow*) { vrCommandEditPropertiesEditValueChanged(); };
   vrUsingExpression->Properties()->OnButtonClick = [this](TcxEditorRow*) {
     vrUsingExpressionEditPropertiesButtonClick();
@@ -273,22 +260,12 @@ void TfrmPgRLSPolicyProperties::vrCommandEditPropertiesEditValueChanged() {
   UpdateExpressionRows();
 }
 
-void TfrmPgRLSPolicyProperties::EditExpression(TcxEditorRow* row, const QString& caption) {
-  TCommonFormManager* manager = GetFormManager();
-  if (!manager) return;
-  PostEditor();
-  QString text = GetRowText(row);
-  if (!manager->ExecuteTextEditor(text, false, caption, 0, 0)) return;
-  vgProperties->CommitValue(row, text);
-  PostEditor();
-}
-
 void TfrmPgRLSPolicyProperties::vrUsingExpressionEditPropertiesButtonClick() {
-  EditExpression(vrUsingExpression, Localized("langUsingExpression", "Using expression"));
+  EditRowText(this, vrUsingExpression, PgLocalized("langUsingExpression", "Using expression"));
 }
 
 void TfrmPgRLSPolicyProperties::vrCheckExpressionEditPropertiesButtonClick() {
-  EditExpression(vrCheckExpression, Localized("langCheckExpression", "Check expression"));
+  EditRowText(this, vrCheckExpression, PgLocalized("langCheckExpression", "Check expression"));
 }
 
 // ---- TfrmPgCollationProperties ----
@@ -332,9 +309,9 @@ void TfrmPgCollationProperties::SaveProperties() {
 
 TfrmPgRuleProperties::TfrmPgRuleProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgRuleProperties"));
-  vrEvent = vgProperties->AddEditorRow(Localized("langEvent", "Event"), TcxEditorKind::Combo, vcAdditional);
-  vrInstead = vgProperties->AddEditorRow(Localized("langInstead", "Instead"), TcxEditorKind::Check, vcAdditional);
-  vrCondition = vgProperties->AddEditorRow(Localized("langCondition", "Condition"), TcxEditorKind::Text, vcAdditional);
+  vrEvent = vgProperties->AddEditorRow(PgLocalized("langEvent", "Event"), TcxEditorKind::Combo, vcAdditional);
+  vrInstead = vgProperties->AddEditorRow(PgLocalized("langInstead", "Instead"), TcxEditorKind::Check, vcAdditional);
+  vrCondition = vgProperties->AddEditorRow(PgLocalized("langCondition", "Condition"), TcxEditorKind::Text, vcAdditional);
   BindRowChanges();
   vrEvent->Properties()->DropDownListStyle = true;
 }
@@ -345,7 +322,7 @@ TMetaRule* TfrmPgRuleProperties::GetRule() const {
 
 void TfrmPgRuleProperties::SetupRows() {
   TfrmPgObjectProperties::SetupRows();
-  FillRowItems(vrEvent, TMetaRule::GetEventNames());
+  SetRowItems(vrEvent, TMetaRule::GetEventNames());
 }
 
 void TfrmPgRuleProperties::LoadProperties() {

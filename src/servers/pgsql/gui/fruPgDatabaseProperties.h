@@ -67,7 +67,6 @@ class TfrmPgRLSPolicyProperties : public TfrmPgObjectProperties {
   void vrCheckExpressionEditPropertiesButtonClick();
 
  private:
-  void EditExpression(TcxEditorRow* row, const QString& caption);
   void UpdateExpressionRows();
   QStringList CheckedRoles() const;
   QListWidget* FRoleList = nullptr;

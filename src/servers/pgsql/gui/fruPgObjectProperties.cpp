@@ -10,16 +10,13 @@
 #include "fruPgDatabaseProperties.h"
 #include "fruPgProfileProperties.h"
 #include "fruPgTypeProperties.h"
+#include "uCommonFormManager.h"
 #include "uException.h"
 #include "uLocalizer.h"
 #include "ucxStyles.h"
 #include "uUnicode.h"
 
 namespace {
-
-QString Localized(const char* key, const char* text) {
-  return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(key), QString::fromLatin1(text));
-}
 
 // "schema.name" split at its last dot outside double quotes; the name alone without a schema.
 void SplitQualifiedName(const QString& text, QString& schema, QString& name) {
@@ -34,6 +31,26 @@ void SplitQualifiedName(const QString& text, QString& schema, QString& name) {
 }
 
 }  // namespace
+
+QString PgLocalized(const char* key, const char* text) {
+  return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(key), QString::fromLatin1(text));
+}
+
+void SetRowItems(TcxEditorRow* row, const QStringList& items) {
+  TcxEditProperties* p = row->Properties();
+  p->ClearItems();
+  for (const QString& item : items) p->AddItem(item);
+}
+
+void EditRowText(TfrmGridObjectProperties* frame, TcxEditorRow* row, const QString& caption) {
+  TCommonFormManager* manager = GetFormManager();
+  if (!manager) return;
+  frame->PostEditor();
+  QString text = frame->GetRowText(row);
+  if (!manager->ExecuteTextEditor(text, false, caption, 0, 0)) return;
+  frame->Grid()->CommitValue(row, text);
+  frame->PostEditor();
+}
 
 // ---- TfrmPgObjectProperties ----
 
@@ -95,14 +112,14 @@ void TfrmPgObjectProperties::AfterLoadProperties() {
 TfrmPgCustomUserProperties::TfrmPgCustomUserProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgCustomUserProperties"));
   // The server's own timestamp text: an expiry goes back exactly as it came, time zone included.
-  vrValidUntil = vgProperties->AddEditorRow(Localized("langValidUntil", "Valid until"), TcxEditorKind::Text,
+  vrValidUntil = vgProperties->AddEditorRow(PgLocalized("langValidUntil", "Valid until"), TcxEditorKind::Text,
                                             vcAdditional);
-  vrPasswordEncrypted = vgProperties->AddEditorRow(Localized("langPasswordEncrypted", "Password encrypted"),
+  vrPasswordEncrypted = vgProperties->AddEditorRow(PgLocalized("langPasswordEncrypted", "Password encrypted"),
                                                    TcxEditorKind::Check, vcAuthentication);
-  vcPrivileges = vgProperties->AddCategory(Localized("langPrivileges", "Privileges"));
-  vrCreateUser = vgProperties->AddEditorRow(Localized("langCanCreateUsers", "Can create users (superuser)"),
+  vcPrivileges = vgProperties->AddCategory(PgLocalized("langPrivileges", "Privileges"));
+  vrCreateUser = vgProperties->AddEditorRow(PgLocalized("langCanCreateUsers", "Can create users (superuser)"),
                                             TcxEditorKind::Check, vcPrivileges);
-  vrCreateDB = vgProperties->AddEditorRow(Localized("langCanCreateDatabases", "Can create databases"),
+  vrCreateDB = vgProperties->AddEditorRow(PgLocalized("langCanCreateDatabases", "Can create databases"),
                                           TcxEditorKind::Check, vcPrivileges);
   BindRowChanges();
 }
@@ -155,15 +172,15 @@ void TfrmPgCustomUserProperties::SaveProperties() {
 
 TfrmPgRoleProperties::TfrmPgRoleProperties(QWidget* owner) : TfrmPgCustomUserProperties(owner) {
   setObjectName(QStringLiteral("frmPgRoleProperties"));
-  vrCanLogin = vgProperties->AddEditorRow(Localized("langCanLogin", "Can login"), TcxEditorKind::Check, vcAdditional);
+  vrCanLogin = vgProperties->AddEditorRow(PgLocalized("langCanLogin", "Can login"), TcxEditorKind::Check, vcAdditional);
   vrInheritsRights = vgProperties->AddEditorRow(
-      Localized("langInheritsRights", "Inherits rights from parent roles"), TcxEditorKind::Check, vcAdditional);
+      PgLocalized("langInheritsRights", "Inherits rights from parent roles"), TcxEditorKind::Check, vcAdditional);
   vrConnectionLimit = vgProperties->AddEditorRow(
-      Localized("langConnectionLimit", "Connection limit (-1 for no limits)"), TcxEditorKind::Text, vcAdditional);
+      PgLocalized("langConnectionLimit", "Connection limit (-1 for no limits)"), TcxEditorKind::Text, vcAdditional);
   vrCanCreateRoles =
-      vgProperties->AddEditorRow(Localized("langCanCreateRoles", "Can create roles"), TcxEditorKind::Check, vcPrivileges);
+      vgProperties->AddEditorRow(PgLocalized("langCanCreateRoles", "Can create roles"), TcxEditorKind::Check, vcPrivileges);
   vrCanUpdateCatalog = vgProperties->AddEditorRow(
-      Localized("langCanUpdateCatalog", "Can update system catalog directly"), TcxEditorKind::Check, vcPrivileges);
+      PgLocalized("langCanUpdateCatalog", "Can update system catalog directly"), TcxEditorKind::Check, vcPrivileges);
   BindRowChanges();
   // Can login first, then inherits rights, the connection limit and the expiry.
   for (TcxEditorRow* row : {vrCanLogin, vrInheritsRights, vrConnectionLimit}) {
@@ -211,7 +228,7 @@ void TfrmPgRoleProperties::SaveProperties() {
   bool ok = true;
   const int value = limit.isEmpty() ? -1 : limit.toInt(&ok);
   if (!ok || value < -1)
-    throw EConvertError(Localized("langInvalidConnectionLimit", "\"%s\" is no valid connection limit.")
+    throw EConvertError(PgLocalized("langInvalidConnectionLimit", "\"%s\" is no valid connection limit.")
                             .replace(QStringLiteral("%s"), limit));
   a.ConnectionLimit = value;
   role->SetAttributes(a);
@@ -221,7 +238,7 @@ void TfrmPgRoleProperties::SaveProperties() {
 
 TfrmPgTableSpaceProperties::TfrmPgTableSpaceProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgTableSpaceProperties"));
-  vrLocation = vgProperties->AddEditorRow(Localized("langLocation", "Location"), TcxEditorKind::Text, vcAdditional);
+  vrLocation = vgProperties->AddEditorRow(PgLocalized("langLocation", "Location"), TcxEditorKind::Text, vcAdditional);
   BindRowChanges();
 }
 
@@ -254,10 +271,10 @@ void TfrmPgTableSpaceProperties::SaveProperties() {
 
 TfrmPgLanguageProperties::TfrmPgLanguageProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgLanguageProperties"));
-  vrTrusted = vgProperties->AddEditorRow(Localized("langTrusted", "Trusted"), TcxEditorKind::Check, vcAdditional);
-  vrHandlerFunction = vgProperties->AddEditorRow(Localized("langHandlerFunction", "Handler Function"),
+  vrTrusted = vgProperties->AddEditorRow(PgLocalized("langTrusted", "Trusted"), TcxEditorKind::Check, vcAdditional);
+  vrHandlerFunction = vgProperties->AddEditorRow(PgLocalized("langHandlerFunction", "Handler Function"),
                                                  TcxEditorKind::Text, vcAdditional);
-  vrValidatorFunction = vgProperties->AddEditorRow(Localized("langValidatorFunction", "Validator Function"),
+  vrValidatorFunction = vgProperties->AddEditorRow(PgLocalized("langValidatorFunction", "Validator Function"),
                                                    TcxEditorKind::Text, vcAdditional);
   BindRowChanges();
 }
@@ -314,12 +331,12 @@ bool IsIntegerOrEmpty(const QString& text, bool wide) {
 
 TfrmPgGeneratorProperties::TfrmPgGeneratorProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgGeneratorProperties"));
-  vrValue = vgProperties->AddEditorRow(Localized("langValue", "Value"), TcxEditorKind::Text, vcAdditional);
-  vrIncrement = vgProperties->AddEditorRow(Localized("langIncrement", "Increment"), TcxEditorKind::Text, vcAdditional);
-  vrMaxValue = vgProperties->AddEditorRow(Localized("langMaxValue", "Max Value"), TcxEditorKind::Text, vcAdditional);
-  vrMinValue = vgProperties->AddEditorRow(Localized("langMinValue", "Min Value"), TcxEditorKind::Text, vcAdditional);
-  vrCache = vgProperties->AddEditorRow(Localized("langCache", "Cache"), TcxEditorKind::Text, vcAdditional);
-  vrCycle = vgProperties->AddEditorRow(Localized("langCycle", "Cycle"), TcxEditorKind::Check, vcAdditional);
+  vrValue = vgProperties->AddEditorRow(PgLocalized("langValue", "Value"), TcxEditorKind::Text, vcAdditional);
+  vrIncrement = vgProperties->AddEditorRow(PgLocalized("langIncrement", "Increment"), TcxEditorKind::Text, vcAdditional);
+  vrMaxValue = vgProperties->AddEditorRow(PgLocalized("langMaxValue", "Max Value"), TcxEditorKind::Text, vcAdditional);
+  vrMinValue = vgProperties->AddEditorRow(PgLocalized("langMinValue", "Min Value"), TcxEditorKind::Text, vcAdditional);
+  vrCache = vgProperties->AddEditorRow(PgLocalized("langCache", "Cache"), TcxEditorKind::Text, vcAdditional);
+  vrCycle = vgProperties->AddEditorRow(PgLocalized("langCycle", "Cycle"), TcxEditorKind::Check, vcAdditional);
   SetRowBool(vrCycle, false);
   BindRowChanges();
 }
@@ -374,7 +391,7 @@ void TfrmPgGeneratorProperties::SaveProperties() {
     r.Value = text.toLongLong(&ok);
     if (ok && r.Row == vrCache) ok = r.Value >= INT32_MIN && r.Value <= INT32_MAX;
     if (!ok)
-      throw EConvertError(Localized("langInvalidInteger", "'%s' is not a valid integer value")
+      throw EConvertError(PgLocalized("langInvalidInteger", "'%s' is not a valid integer value")
                               .replace(QStringLiteral("%s"), text) +
                           QStringLiteral(" (%1)").arg(r.Row->GetCaption()));
     r.Given = true;

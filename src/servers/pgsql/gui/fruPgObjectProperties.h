@@ -22,6 +22,14 @@ class TPgLanguage;
 class TPgRole;
 class TPgTableSpace;
 
+// The localized text of the key; the text itself without a language file.
+QString PgLocalized(const char* key, const char* text);
+// The combo row's items, in this order.
+void SetRowItems(TcxEditorRow* row, const QStringList& items);
+// The form manager's modal text editor on the row's text under the caption; an edited text replaces
+// the row's. Nothing without a form manager.
+void EditRowText(TfrmGridObjectProperties* frame, TcxEditorRow* row, const QString& caption);
+
 class TfrmPgObjectProperties : public TfrmObjectProperties {
   Q_OBJECT
  public:

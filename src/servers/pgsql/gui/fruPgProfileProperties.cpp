@@ -1,5 +1,6 @@
 #include "fruPgProfileProperties.h"
 
+#include "fruPgObjectProperties.h"
 #include "DBACoreFormManager.h"
 #include "DBAPgSQLHost.h"
 #include "DBAWindowRegistry.h"
@@ -8,17 +9,9 @@
 #include "ucxStyles.h"
 #include "uPgSQLProcess.h"
 
-namespace {
-
-QString Localized(const char* key, const char* text) {
-  return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(key), QString::fromLatin1(text));
-}
-
-}  // namespace
-
 TfrmPgProfileProperties::TfrmPgProfileProperties(QWidget* owner) : TfrmProfileProperties(owner) {
   setObjectName(QStringLiteral("frmPgProfileProperties"));
-  vrUseNativeTypeNames = vgProperties->AddEditorRow(Localized("langUseNativeTypeNames", "Use native type names"),
+  vrUseNativeTypeNames = vgProperties->AddEditorRow(PgLocalized("langUseNativeTypeNames", "Use native type names"),
                                                     TcxEditorKind::Check);
   SetRowBool(vrUseNativeTypeNames, false);
   BindRowChanges();
@@ -53,7 +46,7 @@ void TfrmPgProfileProperties::SaveToDatabase(TMetaDatabase* database) {
 TfrmPgProcessBasicProperties::TfrmPgProcessBasicProperties(QWidget* owner) : TfrmProcessBasicProperties(owner) {
   setObjectName(QStringLiteral("frmPgProcessBasicProperties"));
   vrApplicationName =
-      vgProperties->AddEditorRow(Localized("langApplication", "Application"), TcxEditorKind::Text, vcClient);
+      vgProperties->AddEditorRow(PgLocalized("langApplication", "Application"), TcxEditorKind::Text, vcClient);
   BindRowChanges();
 }
 

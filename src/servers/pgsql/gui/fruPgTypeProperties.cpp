@@ -1,5 +1,6 @@
 #include "fruPgTypeProperties.h"
 
+#include "fruPgObjectProperties.h"
 #include "DBAPgSQLHost.h"
 #include "PgDatabase.h"
 #include "PgDataTypes.h"
@@ -15,16 +16,6 @@
 #include "ucxStyles.h"
 
 namespace {
-
-QString Localized(const char* key, const char* text) {
-  return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(key), QString::fromLatin1(text));
-}
-
-void FillRowItems(TcxEditorRow* row, const QStringList& items) {
-  TcxEditProperties* p = row->Properties();
-  p->ClearItems();
-  for (const QString& item : items) p->AddItem(item);
-}
 
 // A limit of a variable as an integer; false for an empty limit or one that is no number.
 bool IntegerLimit(const QVariant& value, int& limit) {
@@ -42,10 +33,10 @@ bool IntegerLimit(const QVariant& value, int& limit) {
 
 TfrmPgMaterializedViewProperties::TfrmPgMaterializedViewProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgMaterializedViewProperties"));
-  vrIsPopulated = vgProperties->AddEditorRow(Localized("langIsPopulated", "Is populated"), TcxEditorKind::Check,
+  vrIsPopulated = vgProperties->AddEditorRow(PgLocalized("langIsPopulated", "Is populated"), TcxEditorKind::Check,
                                              vcAdditional);
   vrTablespace =
-      vgProperties->AddEditorRow(Localized("langTableSpace", "Tablespace"), TcxEditorKind::Combo, vcAdditional);
+      vgProperties->AddEditorRow(PgLocalized("langTableSpace", "Tablespace"), TcxEditorKind::Combo, vcAdditional);
   BindRowChanges();
 }
 
@@ -88,10 +79,10 @@ void TfrmPgMaterializedViewProperties::SaveProperties() {
 TfrmPgExtensionProperties::TfrmPgExtensionProperties(QWidget* owner) : TfrmObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgExtensionProperties"));
   vrNamespace =
-      vgProperties->AddEditorRow(Localized("langNamespace", "Namespace"), TcxEditorKind::Combo, vcAdditional);
-  vrVersion = vgProperties->AddEditorRow(Localized("langVersion", "Version"), TcxEditorKind::Combo, vcAdditional);
+      vgProperties->AddEditorRow(PgLocalized("langNamespace", "Namespace"), TcxEditorKind::Combo, vcAdditional);
+  vrVersion = vgProperties->AddEditorRow(PgLocalized("langVersion", "Version"), TcxEditorKind::Combo, vcAdditional);
   vrDescription =
-      vgProperties->AddEditorRow(Localized("langDescription", "Description"), TcxEditorKind::Text, vcAdditional);
+      vgProperties->AddEditorRow(PgLocalized("langDescription", "Description"), TcxEditorKind::Text, vcAdditional);
   BindRowChanges();
 }
 
@@ -106,12 +97,12 @@ void TfrmPgExtensionProperties::SetupRows() {
   if (TMetaDatabase* database = GetDatabase())
     if (TMetaObjectList* list = database->GetNameSpaces())
       for (int i = 0; i < list->GetCount(); ++i) schemas << list->GetItem(i)->GetName();
-  FillRowItems(vrNamespace, schemas);
+  SetRowItems(vrNamespace, schemas);
   QStringList versions;
   if (extension && extension->GetDatabase() && extension->GetDatabase()->GetConnected())
     extension->GetAvailableVersions(versions);
   versions.prepend(QString());
-  FillRowItems(vrVersion, versions);
+  SetRowItems(vrVersion, versions);
 }
 
 void TfrmPgExtensionProperties::LoadProperties() {
@@ -144,15 +135,15 @@ void TfrmPgExtensionProperties::SaveProperties() {
 
 TfrmPgVariableProperties::TfrmPgVariableProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgVariableProperties"));
-  vrValue = vgProperties->AddEditorRow(Localized("langValue", "Value"), TcxEditorKind::Text, vcAdditional);
+  vrValue = vgProperties->AddEditorRow(PgLocalized("langValue", "Value"), TcxEditorKind::Text, vcAdditional);
   vrDefaultValue =
-      vgProperties->AddEditorRow(Localized("langDefaultValue", "Default Value"), TcxEditorKind::Text, vcAdditional);
-  vrVarType = vgProperties->AddEditorRow(Localized("langType", "Type"), TcxEditorKind::Text, vcAdditional);
-  vrMinValue = vgProperties->AddEditorRow(Localized("langMinValue", "Min Value"), TcxEditorKind::Text, vcAdditional);
-  vrMaxValue = vgProperties->AddEditorRow(Localized("langMaxValue2", "MaxValue"), TcxEditorKind::Text, vcAdditional);
+      vgProperties->AddEditorRow(PgLocalized("langDefaultValue", "Default Value"), TcxEditorKind::Text, vcAdditional);
+  vrVarType = vgProperties->AddEditorRow(PgLocalized("langType", "Type"), TcxEditorKind::Text, vcAdditional);
+  vrMinValue = vgProperties->AddEditorRow(PgLocalized("langMinValue", "Min Value"), TcxEditorKind::Text, vcAdditional);
+  vrMaxValue = vgProperties->AddEditorRow(PgLocalized("langMaxValue2", "MaxValue"), TcxEditorKind::Text, vcAdditional);
   vrDescription =
-      vgProperties->AddEditorRow(Localized("langDescription", "Description"), TcxEditorKind::Text, vcAdditional);
-  vrCategory = vgProperties->AddEditorRow(Localized("langCategory", "Category"), TcxEditorKind::Text, vcAdditional);
+      vgProperties->AddEditorRow(PgLocalized("langDescription", "Description"), TcxEditorKind::Text, vcAdditional);
+  vrCategory = vgProperties->AddEditorRow(PgLocalized("langCategory", "Category"), TcxEditorKind::Text, vcAdditional);
   BindRowChanges();
 }
 
@@ -234,16 +225,16 @@ void TfrmPgVariableProperties::SaveProperties() {
 
 TfrmPgEnumTypeValueProperties::TfrmPgEnumTypeValueProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgEnumTypeValueProperties"));
-  vcAddValueOptions = vgProperties->AddCategory(Localized("langAddValueOptions", "Add value options"));
-  vrKind = vgProperties->AddEditorRow(Localized("langKind", "Kind"), TcxEditorKind::Combo, vcAddValueOptions);
-  vrValues = vgProperties->AddEditorRow(Localized("langValueName", "Value name"), TcxEditorKind::Combo,
+  vcAddValueOptions = vgProperties->AddCategory(PgLocalized("langAddValueOptions", "Add value options"));
+  vrKind = vgProperties->AddEditorRow(PgLocalized("langKind", "Kind"), TcxEditorKind::Combo, vcAddValueOptions);
+  vrValues = vgProperties->AddEditorRow(PgLocalized("langValueName", "Value name"), TcxEditorKind::Combo,
                                         vcAddValueOptions);
   BindRowChanges();
   vrKind->Properties()->DropDownListStyle = true;
   vrValues->Properties()->DropDownListStyle = true;
   QStringList kinds;
   FillEnumValuePositionNames(kinds);
-  FillRowItems(vrKind, kinds);
+  SetRowItems(vrKind, kinds);
   vrKind->Properties()->OnEditValueChanged = [this](TcxEditorRow*) { vrKindEditPropertiesEditValueChanged(); };
 }
 
@@ -261,7 +252,7 @@ void TfrmPgEnumTypeValueProperties::SetupRows() {
   vrValues->SetVisible(shown);
   QStringList labels;
   if (type) type->GetExistingValueNames(labels);
-  FillRowItems(vrValues, labels);
+  SetRowItems(vrValues, labels);
 }
 
 void TfrmPgEnumTypeValueProperties::LoadProperties() {
@@ -304,14 +295,14 @@ void TfrmPgEnumTypeValueProperties::vrKindEditPropertiesEditValueChanged() {
 
 TfrmPgRangeTypeProperties::TfrmPgRangeTypeProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgRangeTypeProperties"));
-  vrSubType = vgProperties->AddEditorRow(Localized("langSubtype", "Subtype"), TcxEditorKind::Text, vcAdditional);
+  vrSubType = vgProperties->AddEditorRow(PgLocalized("langSubtype", "Subtype"), TcxEditorKind::Text, vcAdditional);
   vrSubtypeOperatorClass = vgProperties->AddEditorRow(
-      Localized("langSubtypeOperatorClass", "Subtype operator class"), TcxEditorKind::Combo, vcAdditional);
-  vrCollation = vgProperties->AddEditorRow(Localized("langCollation", "Collation"), TcxEditorKind::Text, vcAdditional);
-  vrCanonicalFunction = vgProperties->AddEditorRow(Localized("langCanonicalFunction", "Canonical function"),
+      PgLocalized("langSubtypeOperatorClass", "Subtype operator class"), TcxEditorKind::Combo, vcAdditional);
+  vrCollation = vgProperties->AddEditorRow(PgLocalized("langCollation", "Collation"), TcxEditorKind::Text, vcAdditional);
+  vrCanonicalFunction = vgProperties->AddEditorRow(PgLocalized("langCanonicalFunction", "Canonical function"),
                                                    TcxEditorKind::Text, vcAdditional);
   vrSybtypeDiffFunction = vgProperties->AddEditorRow(
-      Localized("langSubtypeDiffFunction", "Subtype difference function"), TcxEditorKind::Text, vcAdditional);
+      PgLocalized("langSubtypeDiffFunction", "Subtype difference function"), TcxEditorKind::Text, vcAdditional);
   BindRowChanges();
 }
 
@@ -329,7 +320,7 @@ void TfrmPgRangeTypeProperties::SetupRows() {
   if (!host || !database->GetConnected()) return;
   QStringList classes;
   host->LoadValueList(QStringLiteral("SELECT DISTINCT opcname AS value\r\nFROM pg_opclass\r\nORDER BY opcname"), classes);
-  FillRowItems(vrSubtypeOperatorClass, classes);
+  SetRowItems(vrSubtypeOperatorClass, classes);
 }
 
 void TfrmPgRangeTypeProperties::LoadProperties() {
@@ -373,8 +364,8 @@ void TfrmPgRangeTypeProperties::SaveProperties() {
 TfrmPgRangeBasedPartitionProperties::TfrmPgRangeBasedPartitionProperties(QWidget* owner)
     : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgRangeBasedPartitionProperties"));
-  vrBoundFrom = vgProperties->AddEditorRow(Localized("langFrom", "From"), TcxEditorKind::Text, vcAdditional);
-  vrBoundTo = vgProperties->AddEditorRow(Localized("langTo", "To"), TcxEditorKind::Text, vcAdditional);
+  vrBoundFrom = vgProperties->AddEditorRow(PgLocalized("langFrom", "From"), TcxEditorKind::Text, vcAdditional);
+  vrBoundTo = vgProperties->AddEditorRow(PgLocalized("langTo", "To"), TcxEditorKind::Text, vcAdditional);
   BindRowChanges();
 }
 
@@ -402,7 +393,7 @@ TfrmPgListBasedPartitionProperties::TfrmPgListBasedPartitionProperties(QWidget* 
     : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgListBasedPartitionProperties"));
   vrBoundInValues =
-      vgProperties->AddEditorRow(Localized("langValues", "Values"), TcxEditorKind::ButtonEdit, vcAdditional);
+      vgProperties->AddEditorRow(PgLocalized("langValues", "Values"), TcxEditorKind::ButtonEdit, vcAdditional);
   BindRowChanges();
   vrBoundInValues->Properties()->OnButtonClick = [this](TcxEditorRow*) { vrBoundInValuesEditPropertiesButtonClick(); };
 }
@@ -422,13 +413,7 @@ void TfrmPgListBasedPartitionProperties::SaveProperties() {
 }
 
 void TfrmPgListBasedPartitionProperties::vrBoundInValuesEditPropertiesButtonClick() {
-  TCommonFormManager* manager = GetFormManager();
-  if (!manager) return;
-  PostEditor();
-  QString text = GetRowText(vrBoundInValues);
-  if (!manager->ExecuteTextEditor(text, false, Localized("langValueList", "Value list"), 0, 0)) return;
-  vgProperties->CommitValue(vrBoundInValues, text);
-  PostEditor();
+  EditRowText(this, vrBoundInValues, PgLocalized("langValueList", "Value list"));
 }
 
 // ---- TfrmPgCastProperties ----
@@ -445,11 +430,11 @@ QString TypeText(TMetaDataType* type) {
 
 TfrmPgCastProperties::TfrmPgCastProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgCastProperties"));
-  vrSourceType = vgProperties->AddEditorRow(Localized("langSourceType", "SourceType"), TcxEditorKind::Text, vcAdditional);
+  vrSourceType = vgProperties->AddEditorRow(PgLocalized("langSourceType", "SourceType"), TcxEditorKind::Text, vcAdditional);
   vrTargetType =
-      vgProperties->AddEditorRow(Localized("langTargetType", "Target Type"), TcxEditorKind::Text, vcAdditional);
-  vrFunction = vgProperties->AddEditorRow(Localized("langFunction", "Function"), TcxEditorKind::Combo, vcAdditional);
-  vrContext = vgProperties->AddEditorRow(Localized("langContext", "Context"), TcxEditorKind::Combo, vcAdditional);
+      vgProperties->AddEditorRow(PgLocalized("langTargetType", "Target Type"), TcxEditorKind::Text, vcAdditional);
+  vrFunction = vgProperties->AddEditorRow(PgLocalized("langFunction", "Function"), TcxEditorKind::Combo, vcAdditional);
+  vrContext = vgProperties->AddEditorRow(PgLocalized("langContext", "Context"), TcxEditorKind::Combo, vcAdditional);
   BindRowChanges();
   vrContext->Properties()->DropDownListStyle = true;
   vrSourceType->Properties()->OnEditValueChanged = [this](TcxEditorRow*) { FillFunctionRow(); };
@@ -535,7 +520,7 @@ void TfrmPgCastProperties::SaveProperties() {
 
 TfrmPgDomainProperties::TfrmPgDomainProperties(QWidget* owner) : TfrmDomainProperties(owner) {
   setObjectName(QStringLiteral("frmPgDomainProperties"));
-  vrCollation = vgProperties->AddEditorRow(Localized("langCollation", "Collation"), TcxEditorKind::Combo, vcAdditional);
+  vrCollation = vgProperties->AddEditorRow(PgLocalized("langCollation", "Collation"), TcxEditorKind::Combo, vcAdditional);
   BindRowChanges();
 }
 
