@@ -151,10 +151,39 @@ TPgVariable* TfrmPgVariableProperties::GetVariable() const {
   return dynamic_cast<TPgVariable*>(GetObject());
 }
 
+TMetaObjectList* TfrmPgVariableProperties::ServerVariables() {
+  TPgVariable* variable = GetVariable();
+  auto* server = variable ? dynamic_cast<TMetaServer*>(variable->GetServer()) : nullptr;
+  TMetaObjectList* list = server ? server->GetVariables() : nullptr;
+  if (!list || list == variable->GetParent()) return list;
+  TMetaDatabase* database = GetDatabase();
+  if (list->GetCount() == 0 && database && database->GetConnected()) list->Refresh(rfRows, TMetadataFilter());
+  return list;
+}
+
 void TfrmPgVariableProperties::SetupRows() {
   TfrmPgObjectProperties::SetupRows();
   TPgVariable* variable = GetVariable();
   vrDefaultValue->SetVisible(variable && dynamic_cast<TMetaObject*>(variable->GetParentObject()));
+  if (!variable) return;
+  TMetaObjectList* server = variable->IsNew() ? ServerVariables() : nullptr;
+  if (server && server != variable->GetParent()) {
+    TcxEditProperties* p = vrName->SetEditorKind(TcxEditorKind::Combo);
+    p->DropDownListStyle = true;
+    QStringList names;
+    for (int i = 0; i < server->GetCount(); ++i) names << server->GetItem(i)->GetName();
+    SetRowItems(vrName, names);
+    p->OnEditValueChanged = [this](TcxEditorRow*) {
+      PostEditor();
+      NameChosen(GetRowText(vrName));
+    };
+    if (variable->GetName().isEmpty() && !names.isEmpty()) NameChosen(names.first());
+  }
+  SetupValueRow();
+}
+
+void TfrmPgVariableProperties::SetupValueRow() {
+  TPgVariable* variable = GetVariable();
   if (!variable) return;
   switch (variable->GetVarType()) {
     case pvkBoolean:
@@ -171,6 +200,23 @@ void TfrmPgVariableProperties::SetupRows() {
     default:
       vrValue->SetEditorKind(TcxEditorKind::Text);
   }
+}
+
+void TfrmPgVariableProperties::NameChosen(const QString& name) {
+  TPgVariable* variable = GetVariable();
+  TMetaObjectList* server = ServerVariables();
+  auto* source = server ? dynamic_cast<TPgVariable*>(server->FindObject(name)) : nullptr;
+  if (!variable || !source || source == variable) return;
+  variable->SetObjectName(name);
+  variable->SetVarType(source->GetVarType());
+  variable->SetLimits(source->GetMinValue(), source->GetMaxValue(), source->GetDefaultValue());
+  variable->SetDescription(source->GetDescription());
+  variable->SetCategory(source->GetCategory());
+  // A new variable starts from the value the server has now.
+  variable->AssignValue(source->GetValue());
+  SetupValueRow();
+  LoadProperties();
+  UpdateEditableRows();
 }
 
 void TfrmPgVariableProperties::LoadProperties() {

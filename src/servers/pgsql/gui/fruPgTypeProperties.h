@@ -6,6 +6,7 @@
 #include "fruDomainProperties.h"
 #include "fruPgObjectProperties.h"
 
+class TMetaObjectList;
 class TPgCast;
 class TPgCustomPartition;
 class TPgDomain;
@@ -67,12 +68,21 @@ class TfrmPgVariableProperties : public TfrmPgObjectProperties {
   TcxEditorRow* vrCategory;
 
   TPgVariable* GetVariable() const;
+  // A new variable picks its name from the server's configuration variables.
   void SetupRows() override;
   void LoadProperties() override;
   void UpdateEditableRows() override;
   // An integer variable takes only an integer within its limits.
   bool IsInputValid() override;
   void SaveProperties() override;
+  // The server's variable of that name lends the edited one its kind, limits, description and
+  // category; the rows follow.
+  void NameChosen(const QString& name);
+
+ private:
+  // The server's configuration variables (read once when not listed yet); null without a server.
+  TMetaObjectList* ServerVariables();
+  void SetupValueRow();
 };
 
 // Where a new label goes: shown only when the enum type exists already and the server is 9.1 or

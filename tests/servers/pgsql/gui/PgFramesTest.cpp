@@ -740,3 +740,28 @@ TEST_F(PgFramesOnServer, ANewDomainTakesTheCollationPicked) {
                   "WHERE t.typname = 'code' AND t.typnamespace = 'pg6_frames'::regnamespace"),
             "C");
 }
+
+TEST_F(PgFramesOnServer, ANewVariablePicksItsNameFromTheServersVariables) {
+  TOwned<TPgVariable> variable = MakeOwned<TPgVariable>(Database.get());
+  auto frame = Frame<TfrmPgVariableProperties>();
+  frame->SetMetaObject(variable.get());
+  ASSERT_EQ(frame->vrName->GetEditorKind(), TcxEditorKind::Combo);
+  const QStringList names = frame->vrName->Properties()->Items;
+  ASSERT_TRUE(names.contains("work_mem"));
+  // Without a name the first server variable is taken, with its kind.
+  EXPECT_EQ(variable->GetName(), names.first());
+  EXPECT_EQ(frame->GetRowText(frame->vrName), names.first());
+
+  frame->NameChosen(QStringLiteral("work_mem"));
+  EXPECT_EQ(variable->GetVarType(), int(pvkInteger));
+  EXPECT_EQ(frame->vrValue->GetEditorKind(), TcxEditorKind::Spin);
+  EXPECT_EQ(frame->vrValue->Properties()->MinValue, 64);
+  EXPECT_FALSE(frame->GetRowText(frame->vrDescription).isEmpty());
+  EXPECT_EQ(frame->GetRowText(frame->vrVarType), variable->GetVarTypeAsString());
+
+  frame->NameChosen(QStringLiteral("enable_seqscan"));
+  EXPECT_EQ(frame->vrValue->GetEditorKind(), TcxEditorKind::Check);
+  EXPECT_EQ(frame->GetRowText(frame->vrName), "enable_seqscan");
+  EXPECT_EQ(frame->GetRowBool(frame->vrValue), Value("SHOW enable_seqscan") == "on");
+  Picture(frame.get(), "variable-new");
+}
