@@ -2,6 +2,7 @@
 
 #include "PgDatabase.h"
 #include "PgObjects.h"
+#include "PgOperators.h"
 #include "PgServer.h"
 
 #include <QStringList>
@@ -1262,9 +1263,22 @@ void TPgQueryManager::TClassMethods::GetCastsQuery(TMetaObject* object, TMetaDat
   }
   QString where, order;
   TMetaObject* cast = ItemOf(object, TMetaCast::StaticClass());
+  auto* pgCast = dynamic_cast<TPgCast*>(cast);
+  QString source, target;
+  if (pgCast && cast->GetOID() <= 0) {
+    pgCast->GetSourceType()->GetSQLClause(source);
+    pgCast->GetTargetType()->GetSQLClause(target);
+  }
   if (cast && cast->GetOID() > 0) {
     // A cast re-read is never hidden as a system object.
     AppendCondition(where, QStringLiteral("ca.oid = ") + Number(cast->GetOID()), false);
+  } else if (!source.isEmpty() && !target.isEmpty()) {
+    // A cast created but not read yet has no OID: it is the one between its two types (every cast
+    // of the database would otherwise be read into it).
+    AppendCondition(where,
+                    QStringLiteral("ca.castsource = %1::regtype AND ca.casttarget = %2::regtype")
+                        .arg(PgLiteralOf(cast, source), PgLiteralOf(cast, target)),
+                    false);
   } else {
     if (!database->GetShowSysObjects())
       AppendCondition(where, QStringLiteral("ca.oid > ") + Number(database->GetLastSystemOID()), false);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DBAPgSQLQueryManager.h"
+#include "PgOperators.h"
 #include "PgScratchSchema.h"
 
 namespace {
@@ -192,6 +193,12 @@ TEST_F(PgServerObjectQueries, LevelFiltersAndOlderServers) {
   TOwned<TMetaCast> cast = MakeOwned<TMetaCast>(db);
   cast->SetOID(12);
   EXPECT_EQ(where(Compose(kCasts, cast.get(), db, rfList)), QStringLiteral(" WHERE (ca.oid = 12)"));
+  // A cast just created (no OID yet) is read by its two types, not as every cast of the database.
+  TOwned<TPgCast> created = MakeOwned<TPgCast>(db);
+  created->GetSourceType()->SetObjectName(QStringLiteral("integer"));
+  created->GetTargetType()->SetObjectName(QStringLiteral("O'Mood"));
+  EXPECT_EQ(where(Compose(kCasts, created.get(), db, rfRows)),
+            QStringLiteral(" WHERE (ca.castsource = 'integer'::regtype AND ca.casttarget = '\"O''Mood\"'::regtype)"));
 
   // The checks of domains come from pg_type by contypid.
   EXPECT_EQ(

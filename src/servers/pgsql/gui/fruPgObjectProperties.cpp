@@ -1,0 +1,458 @@
+#include "fruPgObjectProperties.h"
+
+#include "DBAWindowRegistry.h"
+#include "DBACoreFormManager.h"
+#include "PgDatabase.h"
+#include "PgOperators.h"
+#include "PgRoles.h"
+#include "PgRoutines.h"
+#include "PgServer.h"
+#include "fruPgDatabaseProperties.h"
+#include "fruPgProfileProperties.h"
+#include "fruPgTypeProperties.h"
+#include "uCommonFormManager.h"
+#include "uException.h"
+#include "uLocalizer.h"
+#include "ucxStyles.h"
+#include "uUnicode.h"
+
+namespace {
+
+// "schema.name" split at its last dot outside double quotes; the name alone without a schema.
+void SplitQualifiedName(const QString& text, QString& schema, QString& name) {
+  bool quoted = false;
+  int dot = -1;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text.at(i) == u'"') quoted = !quoted;
+    else if (text.at(i) == u'.' && !quoted) dot = i;
+  }
+  schema = dot < 0 ? QString() : text.left(dot).trimmed();
+  name = text.mid(dot + 1).trimmed();
+}
+
+}  // namespace
+
+QString PgLocalized(const char* key, const char* text) {
+  return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(key), QString::fromLatin1(text));
+}
+
+void SetRowItems(TcxEditorRow* row, const QStringList& items) {
+  TcxEditProperties* p = row->Properties();
+  p->ClearItems();
+  for (const QString& item : items) p->AddItem(item);
+}
+
+void EditRowText(TfrmGridObjectProperties* frame, TcxEditorRow* row, const QString& caption) {
+  TCommonFormManager* manager = GetFormManager();
+  if (!manager) return;
+  frame->PostEditor();
+  QString text = frame->GetRowText(row);
+  if (!manager->ExecuteTextEditor(text, false, caption, 0, 0)) return;
+  frame->Grid()->CommitValue(row, text);
+  frame->PostEditor();
+}
+
+// ---- TfrmPgObjectProperties ----
+
+TfrmPgObjectProperties::TfrmPgObjectProperties(QWidget* owner) : TfrmObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmPgObjectProperties"));
+}
+
+TPgDatabase* TfrmPgObjectProperties::GetPgDatabase() const {
+  return dynamic_cast<TPgDatabase*>(GetDatabase());
+}
+
+void TfrmPgObjectProperties::FillTableSpaceRow(TcxEditorRow* row, bool editable) {
+  TMetaDatabase* database = GetDatabase();
+  auto* server = database ? dynamic_cast<TMetaServer*>(database->GetServer()) : nullptr;
+  if (!server || !server->HasTableSpaces() || !server->GetTableSpaces()) return;
+  TMetaObjectList* list = server->GetTableSpaces();
+  FillComboRow(
+      row, false,
+      [list](TWideStrings* items) {
+        items->Clear();
+        list->GetNames(items);
+      },
+      QString(), QString(), editable);
+}
+
+void FillServerOwnerRow(TfrmObjectProperties* frame) {
+  TMetaDatabase* database = frame->GetDatabase();
+  if (!database || database->GetUsers()) return;
+  auto* server = dynamic_cast<TMetaServer*>(database->GetServer());
+  TMetaObjectList* users = server ? server->GetUsers() : nullptr;
+  if (!users) return;
+  if (users->GetCount() == 0 && database->GetConnected()) users->Refresh(rfRows, TMetadataFilter());
+  frame->FillObjectListRow(frame->vrOwner, users, true, frame->IsNewObject(), QString(), QString(), false, false,
+                           [frame](TVGObject* object, bool& accept) { frame->FilterOwner(object, accept); });
+}
+
+void TfrmPgObjectProperties::FillOwnerRow() {
+  TfrmObjectProperties::FillOwnerRow();
+  FillServerOwnerRow(this);
+}
+
+void TfrmPgObjectProperties::AfterLoadProperties() {
+  TfrmObjectProperties::AfterLoadProperties();
+  QFont bold = vgProperties->font();
+  bold.setBold(true);
+  const QFontMetrics metrics(bold);
+  int width = vgProperties->GetRowHeaderWidth();
+  for (int i = 0; i < vgProperties->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = vgProperties->topLevelItem(i);
+    if (item->type() != TcxCategoryRow::kType || item->isHidden()) continue;
+    width = qMax(width, metrics.horizontalAdvance(item->text(0)) + vgProperties->indentation() +
+                            vgProperties->iconSize().width() + 16);
+  }
+  vgProperties->SetRowHeaderWidth(width);
+}
+
+// ---- TfrmPgCustomUserProperties ----
+
+TfrmPgCustomUserProperties::TfrmPgCustomUserProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmPgCustomUserProperties"));
+  // The server's own timestamp text: an expiry goes back exactly as it came, time zone included.
+  vrValidUntil = vgProperties->AddEditorRow(PgLocalized("langValidUntil", "Valid until"), TcxEditorKind::Text,
+                                            vcAdditional);
+  vrPasswordEncrypted = vgProperties->AddEditorRow(PgLocalized("langPasswordEncrypted", "Password encrypted"),
+                                                   TcxEditorKind::Check, vcAuthentication);
+  vcPrivileges = vgProperties->AddCategory(PgLocalized("langPrivileges", "Privileges"));
+  vrCreateUser = vgProperties->AddEditorRow(PgLocalized("langCanCreateUsers", "Can create users (superuser)"),
+                                            TcxEditorKind::Check, vcPrivileges);
+  vrCreateDB = vgProperties->AddEditorRow(PgLocalized("langCanCreateDatabases", "Can create databases"),
+                                          TcxEditorKind::Check, vcPrivileges);
+  BindRowChanges();
+}
+
+TPgRole* TfrmPgCustomUserProperties::GetRole() const {
+  return dynamic_cast<TPgRole*>(GetObject());
+}
+
+void TfrmPgCustomUserProperties::SetupRows() {
+  TfrmPgObjectProperties::SetupRows();
+  TMetaObject* object = GetMetaObject();
+  vrPasswordEncrypted->SetVisible(object && object->IsServerVersion(7, 2, 0, 0));
+}
+
+void TfrmPgCustomUserProperties::LoadProperties() {
+  TfrmPgObjectProperties::LoadProperties();
+  TPgRole* role = GetRole();
+  if (!role) return;
+  const TPgRoleAttributes& a = role->GetAttributes();
+  // The model only ever sends the stored (encrypted) form of a password.
+  SetRowBool(vrPasswordEncrypted, true);
+  SetRowBool(vrCreateDB, a.CreateDatabase);
+  SetRowBool(vrCreateUser, a.SuperUser);
+  SetRowText(vrValidUntil, a.ValidUntil);
+}
+
+void TfrmPgCustomUserProperties::UpdateEditableRows() {
+  TfrmPgObjectProperties::UpdateEditableRows();
+  const bool readOnly = GetReadOnly();
+  SetEditorRowEditable(vrPasswordEncrypted, false);
+  SetEditorRowEditable(vrCreateDB, !readOnly);
+  SetEditorRowEditable(vrCreateUser, !readOnly);
+  SetEditorRowEditable(vrValidUntil, !readOnly);
+}
+
+void TfrmPgCustomUserProperties::SaveProperties() {
+  TfrmPgObjectProperties::SaveProperties();
+  TPgRole* role = GetRole();
+  if (!role) return;
+  TPgRoleAttributes a = role->GetAttributes();
+  a.CreateDatabase = GetRowBool(vrCreateDB);
+  a.SuperUser = GetRowBool(vrCreateUser);
+  // An empty row: no expiry. A text the server does not read as a time stamp is refused by the
+  // server when the change is applied, never turned into "no expiry" here.
+  a.ValidUntil = GetRowText(vrValidUntil).trimmed();
+  role->SetAttributes(a);
+}
+
+// ---- TfrmPgRoleProperties ----
+
+TfrmPgRoleProperties::TfrmPgRoleProperties(QWidget* owner) : TfrmPgCustomUserProperties(owner) {
+  setObjectName(QStringLiteral("frmPgRoleProperties"));
+  vrCanLogin = vgProperties->AddEditorRow(PgLocalized("langCanLogin", "Can login"), TcxEditorKind::Check, vcAdditional);
+  vrInheritsRights = vgProperties->AddEditorRow(
+      PgLocalized("langInheritsRights", "Inherits rights from parent roles"), TcxEditorKind::Check, vcAdditional);
+  vrConnectionLimit = vgProperties->AddEditorRow(
+      PgLocalized("langConnectionLimit", "Connection limit (-1 for no limits)"), TcxEditorKind::Text, vcAdditional);
+  vrCanCreateRoles =
+      vgProperties->AddEditorRow(PgLocalized("langCanCreateRoles", "Can create roles"), TcxEditorKind::Check, vcPrivileges);
+  vrCanUpdateCatalog = vgProperties->AddEditorRow(
+      PgLocalized("langCanUpdateCatalog", "Can update system catalog directly"), TcxEditorKind::Check, vcPrivileges);
+  BindRowChanges();
+  // Can login first, then inherits rights, the connection limit and the expiry.
+  for (TcxEditorRow* row : {vrCanLogin, vrInheritsRights, vrConnectionLimit}) {
+    const int index = vcAdditional->indexOfChild(row);
+    vcAdditional->insertChild(vcAdditional->childCount() - 1, vcAdditional->takeChild(index));
+  }
+  const int expiry = vcAdditional->indexOfChild(vrValidUntil);
+  vcAdditional->addChild(vcAdditional->takeChild(expiry));
+}
+
+void TfrmPgRoleProperties::SetupRows() {
+  TfrmPgCustomUserProperties::SetupRows();
+  // The catalog-update privilege left the server with 9.5; the role model does not carry it.
+  vrCanUpdateCatalog->SetVisible(false);
+}
+
+void TfrmPgRoleProperties::LoadProperties() {
+  TfrmPgCustomUserProperties::LoadProperties();
+  TPgRole* role = GetRole();
+  if (!role) return;
+  const TPgRoleAttributes& a = role->GetAttributes();
+  SetRowBool(vrCanLogin, a.Login);
+  SetRowBool(vrInheritsRights, a.Inherit);
+  SetRowBool(vrCanCreateRoles, a.CreateRole);
+  SetRowText(vrConnectionLimit, QString::number(a.ConnectionLimit));
+}
+
+bool TfrmPgRoleProperties::IsInputValid() {
+  if (!TfrmPgCustomUserProperties::IsInputValid()) return false;
+  bool ok = true;
+  const QString text = GetRowText(vrConnectionLimit).trimmed();
+  if (!text.isEmpty()) ok = text.toInt(&ok) >= -1 && ok;
+  return ok;
+}
+
+void TfrmPgRoleProperties::SaveProperties() {
+  TfrmPgCustomUserProperties::SaveProperties();
+  TPgRole* role = GetRole();
+  if (!role) return;
+  TPgRoleAttributes a = role->GetAttributes();
+  a.Login = GetRowBool(vrCanLogin);
+  a.Inherit = GetRowBool(vrInheritsRights);
+  a.CreateRole = GetRowBool(vrCanCreateRoles);
+  const QString limit = GetRowText(vrConnectionLimit).trimmed();
+  bool ok = true;
+  const int value = limit.isEmpty() ? -1 : limit.toInt(&ok);
+  if (!ok || value < -1)
+    throw EConvertError(PgLocalized("langInvalidConnectionLimit", "\"%s\" is no valid connection limit.")
+                            .replace(QStringLiteral("%s"), limit));
+  a.ConnectionLimit = value;
+  role->SetAttributes(a);
+}
+
+// ---- TfrmPgTableSpaceProperties ----
+
+TfrmPgTableSpaceProperties::TfrmPgTableSpaceProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmPgTableSpaceProperties"));
+  vrLocation = vgProperties->AddEditorRow(PgLocalized("langLocation", "Location"), TcxEditorKind::Text, vcAdditional);
+  BindRowChanges();
+}
+
+TPgTableSpace* TfrmPgTableSpaceProperties::GetTableSpace() const {
+  return dynamic_cast<TPgTableSpace*>(GetObject());
+}
+
+void TfrmPgTableSpaceProperties::LoadProperties() {
+  TfrmPgObjectProperties::LoadProperties();
+  if (TPgTableSpace* space = GetTableSpace()) SetRowText(vrLocation, space->GetLocation());
+}
+
+void TfrmPgTableSpaceProperties::UpdateEditableRows() {
+  TfrmPgObjectProperties::UpdateEditableRows();
+  TPgTableSpace* space = GetTableSpace();
+  SetEditorRowEditable(vrLocation, !GetReadOnly() && space && space->IsNew());
+}
+
+bool TfrmPgTableSpaceProperties::IsInputValid() {
+  return TfrmPgObjectProperties::IsInputValid() && !GetRowText(vrLocation).trimmed().isEmpty();
+}
+
+void TfrmPgTableSpaceProperties::SaveProperties() {
+  TfrmPgObjectProperties::SaveProperties();
+  TPgTableSpace* space = GetTableSpace();
+  if (space && space->IsNew()) space->SetLocation(GetRowText(vrLocation).trimmed());
+}
+
+// ---- TfrmPgLanguageProperties ----
+
+TfrmPgLanguageProperties::TfrmPgLanguageProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmPgLanguageProperties"));
+  vrTrusted = vgProperties->AddEditorRow(PgLocalized("langTrusted", "Trusted"), TcxEditorKind::Check, vcAdditional);
+  vrHandlerFunction = vgProperties->AddEditorRow(PgLocalized("langHandlerFunction", "Handler Function"),
+                                                 TcxEditorKind::Text, vcAdditional);
+  vrValidatorFunction = vgProperties->AddEditorRow(PgLocalized("langValidatorFunction", "Validator Function"),
+                                                   TcxEditorKind::Text, vcAdditional);
+  BindRowChanges();
+}
+
+TPgLanguage* TfrmPgLanguageProperties::GetLanguage() const {
+  return dynamic_cast<TPgLanguage*>(GetObject());
+}
+
+void TfrmPgLanguageProperties::LoadProperties() {
+  TfrmPgObjectProperties::LoadProperties();
+  TPgLanguage* language = GetLanguage();
+  if (!language) return;
+  SetRowBool(vrTrusted, language->IsTrusted());
+  SetRowText(vrHandlerFunction, language->GetHandlerFullName());
+  SetRowText(vrValidatorFunction, language->GetValidatorFullName());
+}
+
+void TfrmPgLanguageProperties::UpdateEditableRows() {
+  TfrmPgObjectProperties::UpdateEditableRows();
+  TPgLanguage* language = GetLanguage();
+  const bool editable = !GetReadOnly() && language && language->IsNew();
+  for (TcxEditorRow* row : {vrTrusted, vrHandlerFunction, vrValidatorFunction}) SetEditorRowEditable(row, editable);
+}
+
+void TfrmPgLanguageProperties::SaveProperties() {
+  TfrmPgObjectProperties::SaveProperties();
+  TPgLanguage* language = GetLanguage();
+  // What a new language is created with; an existing one cannot change these.
+  if (!language || !language->IsNew()) return;
+  language->SetTrusted(GetRowBool(vrTrusted));
+  QString schema, name;
+  SplitQualifiedName(GetRowText(vrHandlerFunction), schema, name);
+  language->SetHandlerSchema(schema);
+  language->SetHandlerName(name);
+  SplitQualifiedName(GetRowText(vrValidatorFunction), schema, name);
+  language->SetValidatorSchema(schema);
+  language->SetValidatorName(name);
+}
+
+// ---- TfrmPgGeneratorProperties ----
+
+namespace {
+
+bool IsIntegerOrEmpty(const QString& text, bool wide) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return true;
+  bool ok = false;
+  if (wide) trimmed.toLongLong(&ok);
+  else trimmed.toInt(&ok);
+  return ok;
+}
+
+}  // namespace
+
+TfrmPgGeneratorProperties::TfrmPgGeneratorProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmPgGeneratorProperties"));
+  vrValue = vgProperties->AddEditorRow(PgLocalized("langValue", "Value"), TcxEditorKind::Text, vcAdditional);
+  vrIncrement = vgProperties->AddEditorRow(PgLocalized("langIncrement", "Increment"), TcxEditorKind::Text, vcAdditional);
+  vrMaxValue = vgProperties->AddEditorRow(PgLocalized("langMaxValue", "Max Value"), TcxEditorKind::Text, vcAdditional);
+  vrMinValue = vgProperties->AddEditorRow(PgLocalized("langMinValue", "Min Value"), TcxEditorKind::Text, vcAdditional);
+  vrCache = vgProperties->AddEditorRow(PgLocalized("langCache", "Cache"), TcxEditorKind::Text, vcAdditional);
+  vrCycle = vgProperties->AddEditorRow(PgLocalized("langCycle", "Cycle"), TcxEditorKind::Check, vcAdditional);
+  SetRowBool(vrCycle, false);
+  BindRowChanges();
+}
+
+TPgGenerator* TfrmPgGeneratorProperties::GetGenerator() const {
+  return dynamic_cast<TPgGenerator*>(GetObject());
+}
+
+void TfrmPgGeneratorProperties::LoadProperties() {
+  TfrmPgObjectProperties::LoadProperties();
+  TPgGenerator* sequence = GetGenerator();
+  if (!sequence) return;
+  for (TcxEditorRow* row : {vrValue, vrIncrement, vrMaxValue, vrMinValue, vrCache}) SetRowText(row, QString());
+  SetRowBool(vrCycle, false);
+  if (sequence->IsNew()) return;
+  SetRowText(vrValue, QString::number(sequence->GetValue()));
+  SetRowText(vrIncrement, QString::number(sequence->GetIncrement()));
+  SetRowText(vrMaxValue, QString::number(sequence->GetMaxValue()));
+  SetRowText(vrMinValue, QString::number(sequence->GetMinValue()));
+  SetRowText(vrCache, QString::number(sequence->GetCache()));
+  SetRowBool(vrCycle, sequence->GetCycle());
+}
+
+bool TfrmPgGeneratorProperties::IsInputValid() {
+  if (!TfrmPgObjectProperties::IsInputValid()) return false;
+  for (TcxEditorRow* row : {vrValue, vrIncrement, vrMaxValue, vrMinValue})
+    if (!IsIntegerOrEmpty(GetRowText(row), true)) return false;
+  return IsIntegerOrEmpty(GetRowText(vrCache), false);
+}
+
+void TfrmPgGeneratorProperties::SaveProperties() {
+  TfrmPgObjectProperties::SaveProperties();
+  TPgGenerator* sequence = GetGenerator();
+  if (!sequence) return;
+  const bool isNew = sequence->IsNew();
+  // Every row is read first, so that a row that is no integer leaves the sequence untouched.
+  struct TOptionRow {
+    TcxEditorRow* Row;
+    int Option;
+    bool Given = false;
+    qint64 Value = 0;
+  };
+  TOptionRow rows[] = {{vrValue, TPgGenerator::soStart},
+                       {vrIncrement, TPgGenerator::soIncrement},
+                       {vrMaxValue, TPgGenerator::soMaxValue},
+                       {vrMinValue, TPgGenerator::soMinValue},
+                       {vrCache, TPgGenerator::soCache}};
+  for (TOptionRow& r : rows) {
+    const QString text = GetRowText(r.Row).trimmed();
+    if (text.isEmpty()) continue;
+    bool ok = false;
+    r.Value = text.toLongLong(&ok);
+    if (ok && r.Row == vrCache) ok = r.Value >= INT32_MIN && r.Value <= INT32_MAX;
+    if (!ok)
+      throw EConvertError(PgLocalized("langInvalidInteger", "'%s' is not a valid integer value")
+                              .replace(QStringLiteral("%s"), text) +
+                          QStringLiteral(" (%1)").arg(r.Row->GetCaption()));
+    r.Given = true;
+  }
+  int options = sequence->GetExplicitOptions();
+  for (const TOptionRow& r : rows) {
+    if (r.Given) {
+      if (r.Row == vrValue) sequence->SetCurrentValue(r.Value);
+      else if (r.Row == vrIncrement) sequence->SetIncrementBy(r.Value);
+      else if (r.Row == vrMaxValue) {
+        sequence->SetMaximum(r.Value);
+        sequence->SetNoMaximum(false);
+      } else if (r.Row == vrMinValue) {
+        sequence->SetMinimum(r.Value);
+        sequence->SetNoMinimum(false);
+      } else {
+        sequence->SetCacheSize(qint32(r.Value));
+      }
+      if (isNew) options |= r.Option;
+    } else if (isNew) {
+      options &= ~r.Option;
+    } else if (r.Row == vrMaxValue) {
+      sequence->SetNoMaximum(true);
+    } else if (r.Row == vrMinValue) {
+      sequence->SetNoMinimum(true);
+    }
+  }
+  if (isNew) sequence->SetExplicitOptions(options);
+  sequence->SetCycled(GetRowBool(vrCycle));
+}
+
+// ---- registration ----
+
+namespace {
+
+template <class T>
+void RegisterFrame(const char* name) {
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QString::fromLatin1(name), [](QWidget* owner) -> QWidget* { return CreateFrame<T>(owner); });
+}
+
+}  // namespace
+
+void RegisterPgPropertiesFrames() {
+  RegisterObjectPropertiesFrames();
+  RegisterPgProfileAndProcessFrames();
+  RegisterFrame<TfrmPgRoleProperties>("TfrmPgRoleProperties");
+  RegisterFrame<TfrmPgTableSpaceProperties>("TfrmPgTableSpaceProperties");
+  RegisterFrame<TfrmPgLanguageProperties>("TfrmPgLanguageProperties");
+  RegisterFrame<TfrmPgGeneratorProperties>("TfrmPgGeneratorProperties");
+  RegisterFrame<TfrmPgDatabaseProperties>("TfrmPgDatabaseProperties");
+  RegisterFrame<TfrmPgRLSPolicyProperties>("TfrmPgRLSPolicyProperties");
+  RegisterFrame<TfrmPgCollationProperties>("TfrmPgCollationProperties");
+  RegisterFrame<TfrmPgRuleProperties>("TfrmPgRuleProperties");
+  RegisterFrame<TfrmPgMaterializedViewProperties>("TfrmPgMaterializedViewProperties");
+  RegisterFrame<TfrmPgExtensionProperties>("TfrmPgExtensionProperties");
+  RegisterFrame<TfrmPgVariableProperties>("TfrmPgVariableProperties");
+  RegisterFrame<TfrmPgEnumTypeValueProperties>("TfrmPgEnumTypeValueProperties");
+  RegisterFrame<TfrmPgRangeTypeProperties>("TfrmPgRangeTypeProperties");
+  RegisterFrame<TfrmPgRangeBasedPartitionProperties>("TfrmPgRangeBasedPartitionProperties");
+  RegisterFrame<TfrmPgListBasedPartitionProperties>("TfrmPgListBasedPartitionProperties");
+  RegisterFrame<TfrmPgCastProperties>("TfrmPgCastProperties");
+  RegisterFrame<TfrmPgDomainProperties>("TfrmPgDomainProperties");
+}

@@ -1,0 +1,762 @@
+// The PostgreSQL object-properties factory and property frames. The factory's class-to-frame table
+// without a server; the frames against a scratch schema on the loopback PostgreSQL test server:
+// each shows a live object, a change made through it runs the module's script on the server, and
+// the object reloads equal to what the frame wrote. Every frame is also rendered to a picture under
+// /tmp for a look.
+
+#include "QStringPrinter.h"
+
+#include "DBAWindowRegistry.h"
+#include "PgDatabase.h"
+#include "PgObjectPropertiesFactory.h"
+#include "PgObjects.h"
+#include "PgOperators.h"
+#include "PgRoutines.h"
+#include "PgRules.h"
+#include "PgScratchSchema.h"
+#include "PgServer.h"
+#include "PgSettings.h"
+#include "PgTables.h"
+#include "PgTriggers.h"
+#include "PgViews.h"
+#include "fruPgDatabaseProperties.h"
+#include "fruPgObjectProperties.h"
+#include "fruPgTypeProperties.h"
+#include "fruPgProfileProperties.h"
+#include "DBAPgSQLHost.h"
+#include "uPgSQLProcess.h"
+#include "PgEnumTypes.h"
+#include "uException.h"
+#include "uMetaObjectClassGroup.h"
+#include "uPgSQLConnection.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QListWidget>
+
+#include <memory>
+
+namespace {
+
+void Commit(TfrmGridObjectProperties* frame, TcxEditorRow* row, const QVariant& value) {
+  frame->Grid()->CommitValue(row, value);
+}
+
+// The frame shown at a size a user would give it and saved as a picture to look at.
+void Picture(QWidget* frame, const char* name) {
+  frame->resize(460, 420);
+  frame->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(frame->grab().toImage().save(QStringLiteral("/tmp/pg6-%1.png").arg(QString::fromLatin1(name))));
+}
+
+template <class T>
+std::unique_ptr<T> Frame() {
+  return std::unique_ptr<T>(CreateFrame<T>());
+}
+
+QString Unique(const char* name) {
+  return QString::fromUtf8(name) + QStringLiteral("_%1").arg(QCoreApplication::applicationPid());
+}
+
+}  // namespace
+
+// ---- the factory ----
+
+TEST(PgObjectPropertiesFactory, MapsEachClassToItsFrameAndTheRestToTheFrameworksFrames) {
+  TPgKindScope kind;
+  RegisterPgFrames();
+  TDBAPgObjectPropertiesFactory factory;
+  struct TCase {
+    TOwned<TMetaObject> Object;
+    const char* PgFrame;
+    const char* Answer;
+  };
+  TCase cases[] = {
+      {MakeOwned<TPgDatabase>(), "TfrmPgDatabaseProperties", "TfrmPgDatabaseProperties"},
+      {MakeOwned<TPgRole>(), "TfrmPgRoleProperties", "TfrmPgRoleProperties"},
+      {MakeOwned<TPgTableSpace>(), "TfrmPgTableSpaceProperties", "TfrmPgTableSpaceProperties"},
+      {MakeOwned<TPgLanguage>(), "TfrmPgLanguageProperties", "TfrmPgLanguageProperties"},
+      {MakeOwned<TPgGenerator>(), "TfrmPgGeneratorProperties", "TfrmPgGeneratorProperties"},
+      {MakeOwned<TPgRLSPolicy>(), "TfrmPgRLSPolicyProperties", "TfrmPgRLSPolicyProperties"},
+      {MakeOwned<TPgCollation>(), "TfrmPgCollationProperties", "TfrmPgCollationProperties"},
+      {MakeOwned<TPgRule>(), "TfrmPgRuleProperties", "TfrmPgRuleProperties"},
+      // Kinds whose PostgreSQL frames are not registered get the framework's frames meanwhile.
+      {MakeOwned<TPgFunction>(), "TfrmPgFuncProperties", "TfrmObjectProperties"},
+      {MakeOwned<TPgTable>(), "TfrmPgTableProperties", "TfrmObjectProperties"},
+      {MakeOwned<TPgDomain>(), "TfrmPgDomainProperties", "TfrmPgDomainProperties"},
+      {MakeOwned<TPgRangeBasedPartition>(), "TfrmPgRangeBasedPartitionProperties", "TfrmPgRangeBasedPartitionProperties"},
+      {MakeOwned<TPgMaterializedView>(), "TfrmPgMaterializedViewProperties", "TfrmPgMaterializedViewProperties"},
+      {MakeOwned<TPgVariable>(), "TfrmPgVariableProperties", "TfrmPgVariableProperties"},
+      {MakeOwned<TPgCast>(), "TfrmPgCastProperties", "TfrmPgCastProperties"},
+      // A partition of no particular kind has no frame of the module.
+      {MakeOwned<TPgCustomPartition>(), "", "TfrmObjectProperties"},
+      {MakeOwned<TPgNameSpace>(), "", "TfrmObjectProperties"},
+  };
+  for (TCase& c : cases) {
+    const std::string cls = c.Object->GetObjectClass().ClassName().toStdString();
+    EXPECT_EQ(TDBAPgObjectPropertiesFactory::PgPropertiesFrameClassName(c.Object.get()), c.PgFrame) << cls;
+    EXPECT_EQ(factory.GetPropertiesFrameClassName(c.Object.get()), c.Answer) << cls;
+  }
+  // The frame class the framework asks for makes a frame of that class.
+  TOwned<TPgGenerator> sequence = MakeOwned<TPgGenerator>();
+  TObjectPropertiesFactory::TFrameClass maker = factory.GetPropertiesFrameClass(sequence.get());
+  ASSERT_TRUE(bool(maker));
+  std::unique_ptr<QWidget> frame(maker(nullptr));
+  EXPECT_NE(qobject_cast<TfrmPgGeneratorProperties*>(frame.get()), nullptr);
+
+  EXPECT_EQ(factory.GetDatabaseReportClassName(), "TPgDatabaseReport");
+  EXPECT_EQ(factory.GetQueryBuilderClassName(nullptr), "TPgSQLQueryBuilder");
+  EXPECT_EQ(factory.GetMetaListControllerClassName(nullptr, TPgRLSPolicy::ClassRef()), "TPgRLSPoliciesController");
+  EXPECT_EQ(factory.GetMetaListControllerClassName(nullptr, TPgGenerator::ClassRef()), "TMetaGeneratorsController");
+  // Enum values, configuration variables and partitions are made in a dialog; output columns and
+  // partitions never in an editor window.
+  EXPECT_TRUE(factory.IsCreatedByDialog(TPgVariable::ClassRef()));
+  EXPECT_TRUE(factory.IsCreatedByDialog(TPgEnumTypeValue::ClassRef()));
+  EXPECT_TRUE(factory.IsCreatedByDialog(TPgListBasedPartition::ClassRef()));
+  EXPECT_FALSE(factory.IsCreatedByDialog(TPgGenerator::ClassRef()));
+  EXPECT_FALSE(factory.CreatesInEditor(TPgOutputColumn::ClassRef()));
+  EXPECT_FALSE(factory.CreatesInEditor(TPgRangeBasedPartition::ClassRef()));
+  EXPECT_TRUE(factory.CreatesInEditor(TPgGenerator::ClassRef()));
+}
+
+TEST(PgObjectPropertiesFactory, RegistersTheObjectTreeGroups) {
+  TDBAPgObjectPropertiesFactory factory;
+  TMetaObjectClassGroups groups;
+  factory.RegisterClassGroups(&groups);
+  QStringList rows;
+  for (int i = 0; i < groups.GetCount(); ++i) {
+    TMetaObjectClassGroup* group = groups.GetGroup(i);
+    QStringList classes;
+    for (int c = 0; c < group->GetClassCount(); ++c) classes << group->GetClass(c).ClassName();
+    rows << QStringLiteral("%1|%2|%3|%4")
+                .arg(group->GetName(), group->GetCaption())
+                .arg(group->GetImageIndex())
+                .arg(classes.join(u','));
+  }
+  EXPECT_EQ(rows, QStringList({
+                      "remote_objects|Remote access objects|198|TPgForeignServer,TPgUserMapping,TPgForeignTable",
+                      "casts_and_collations|Casts & Collations|84|TPgCast,TPgCollation",
+                      "operators_and_aggregates|Operators & Aggregates|57|TPgOperator,TPgAggregate",
+                      "low_level_types|Low level types|58|TPgType,TPgRangeType",
+                      "user_defined_types|User defined types|82|TPgDomain,TPgComplexType,TPgEnumType",
+                      "config_variables|Configuration variables|80|TPgVariable",
+                  }));
+}
+
+// ---- frames without a server: version rules and what a new object takes ----
+
+TEST(PgDatabaseFrame, VersionRulesDecideTheRows) {
+  TPgKindScope kind;
+  TPgMetaTree tree(9, 4);
+  tree.Database->SetNew(false);
+  auto frame = Frame<TfrmPgDatabaseProperties>();
+  frame->SetMetaObject(tree.Database.get());
+  // An existing database on 9.4: no Allow connections, Is template shown read-only.
+  EXPECT_FALSE(frame->vrAllowConnections->IsVisible());
+  EXPECT_TRUE(frame->vrIsTemplate->IsVisible());
+  EXPECT_FALSE(frame->vrIsTemplate->GetEditing());
+  EXPECT_TRUE(frame->vrTableSpace->IsVisible());
+  EXPECT_FALSE(frame->vrLocation->IsVisible());
+  EXPECT_TRUE(frame->vrLastSystemOID->IsVisible());
+  EXPECT_EQ(frame->GetRowText(frame->vrLastSystemOID), "13000");
+  EXPECT_FALSE(frame->vrEncoding->GetEditing());
+
+  TPgMetaTree newer(9, 5);
+  newer.Database->SetNew(false);
+  auto second = Frame<TfrmPgDatabaseProperties>();
+  second->SetMetaObject(newer.Database.get());
+  EXPECT_TRUE(second->vrIsTemplate->GetEditing());
+  EXPECT_FALSE(second->vrAllowConnections->IsVisible());
+
+  // A 7.4 database keeps a location instead of a tablespace, and no connection limit.
+  TPgMetaTree old(7, 4);
+  old.Database->SetNew(false);
+  auto third = Frame<TfrmPgDatabaseProperties>();
+  third->SetMetaObject(old.Database.get());
+  EXPECT_TRUE(third->vrLocation->IsVisible());
+  EXPECT_FALSE(third->vrTableSpace->IsVisible());
+  EXPECT_FALSE(third->vrConnectionLimit->IsVisible());
+}
+
+TEST(PgGeneratorFrame, ANewSequenceTakesOnlyTheOptionsGivenAndRefusesLetters) {
+  TPgKindScope kind;
+  TPgMetaTree tree(15, 0);
+  tree.Schema->CreateChildLists();
+  auto* sequence = dynamic_cast<TPgGenerator*>(tree.Schema->GetGenerators()->AddNew());
+  ASSERT_NE(sequence, nullptr);
+  sequence->SetObjectName(QStringLiteral("Fresh"));
+  auto frame = Frame<TfrmPgGeneratorProperties>();
+  frame->SetMetaObject(sequence);
+  for (TcxEditorRow* row : {frame->vrValue, frame->vrIncrement, frame->vrMaxValue, frame->vrMinValue, frame->vrCache})
+    EXPECT_EQ(frame->GetRowText(row), "") << row->GetCaption().toStdString();
+  Commit(frame.get(), frame->vrIncrement, QStringLiteral("5"));
+  EXPECT_TRUE(frame->CanApply());
+  frame->SaveProperties();
+  EXPECT_EQ(sequence->GetExplicitOptions(), int(TPgGenerator::soIncrement));
+  QString text;
+  sequence->GetDefinition(text);
+  EXPECT_EQ(text, "CREATE SEQUENCE sales.\"Fresh\"\r\n  INCREMENT 5;");
+
+  // Clearing the row again takes its option away; a 64-bit maximum keeps every digit.
+  Commit(frame.get(), frame->vrIncrement, QString());
+  Commit(frame.get(), frame->vrMaxValue, QStringLiteral("9223372036854775806"));
+  frame->SaveProperties();
+  EXPECT_EQ(sequence->GetExplicitOptions(), int(TPgGenerator::soMaxValue));
+  EXPECT_EQ(sequence->GetMaxValue(), Q_INT64_C(9223372036854775806));
+
+  // Letters: Apply is refused, and a save anyway fails naming the row and changes nothing.
+  Commit(frame.get(), frame->vrValue, QStringLiteral("abc"));
+  Commit(frame.get(), frame->vrCache, QStringLiteral("8"));
+  EXPECT_FALSE(frame->CanApply());
+  try {
+    frame->SaveProperties();
+    ADD_FAILURE() << "letters were saved as a value";
+  } catch (const EConvertError& error) {
+    EXPECT_TRUE(error.Message().contains("abc") && error.Message().contains("Value")) << error.Message().toStdString();
+  }
+  EXPECT_EQ(sequence->GetExplicitOptions(), int(TPgGenerator::soMaxValue));
+  EXPECT_EQ(sequence->GetCache(), 1);
+  // A cache beyond 32 bits is no valid cache either.
+  Commit(frame.get(), frame->vrValue, QString());
+  Commit(frame.get(), frame->vrCache, QStringLiteral("4294967296"));
+  EXPECT_FALSE(frame->CanApply());
+  EXPECT_THROW(frame->SaveProperties(), EConvertError);
+  Picture(frame.get(), "sequence-new");
+}
+
+// ---- frames on the test server ----
+
+namespace {
+
+class PgFramesOnServer : public PgScratchSchemaTest {
+ protected:
+  void SetUp() override {
+    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    RegisterPgFrames();
+    Server = MakeOwned<TPgServer>();
+    FRole = Unique("Pg6 Clerk");
+    FBoss = Unique("pg6_boss");
+    Open(QStringLiteral("pg6_frames"),
+         Drops() + QStringLiteral(
+                       "CREATE ROLE %1 LOGIN CONNECTION LIMIT 3;\n"
+                       "CREATE ROLE %2;\n"
+                       "CREATE SCHEMA pg6_frames;\n"
+                       "CREATE SEQUENCE pg6_frames.\"Seq <1>\" INCREMENT 2 MINVALUE 1 MAXVALUE 5000000000 "
+                       "START 10 CACHE 3;\n"
+                       "CREATE TABLE pg6_frames.\"Order\" (id integer, note text);\n"
+                       "ALTER TABLE pg6_frames.\"Order\" ENABLE ROW LEVEL SECURITY;\n"
+                       "CREATE POLICY pol ON pg6_frames.\"Order\" FOR UPDATE TO %1, %2 "
+                       "USING (id > 0) WITH CHECK (note <> '');\n"
+                       "CREATE TYPE pg6_frames.mood AS ENUM ('sad', 'happy');\n"
+                       "CREATE FUNCTION pg6_frames.mood_of(integer) RETURNS pg6_frames.mood LANGUAGE sql "
+                       "AS $$SELECT CASE WHEN $1 > 0 THEN 'happy' ELSE 'sad' END::pg6_frames.mood$$;\n"
+                       "CREATE FUNCTION pg6_frames.mood_of2(integer, integer) RETURNS pg6_frames.mood LANGUAGE sql "
+                       "AS $$SELECT 'sad'::pg6_frames.mood$$;\n"
+                       "CREATE MATERIALIZED VIEW pg6_frames.totals AS SELECT count(*) AS n FROM pg6_frames.\"Order\" "
+                       "WITH NO DATA;\n")
+                       .arg(QuotePgIdentifier(FRole), QuotePgIdentifier(FBoss)));
+    Schema->SetNew(false);
+    Schema->CreateChildLists();
+  }
+  void TearDown() override {
+    if (Database) {
+      Exec(QStringLiteral("DROP SCHEMA IF EXISTS pg6_frames CASCADE;"));
+      Exec(Drops());
+    }
+    PgScratchSchemaTest::TearDown();
+  }
+  QString Drops() const {
+    return QStringLiteral("DROP SCHEMA IF EXISTS pg6_frames CASCADE;\nDROP ROLE IF EXISTS %1;\nDROP ROLE IF EXISTS %2;\n")
+        .arg(QuotePgIdentifier(FRole), QuotePgIdentifier(FBoss));
+  }
+  TPgGenerator* Sequence() {
+    Schema->GetGenerators()->Refresh(rfRows, TMetadataFilter());
+    return dynamic_cast<TPgGenerator*>(Schema->GetGenerators()->FindObject(QStringLiteral("Seq <1>")));
+  }
+  TPgRole* Role(const QString& name) {
+    Server->GetUsers()->Refresh(rfRows, TMetadataFilter());
+    return dynamic_cast<TPgRole*>(Server->GetUsers()->FindObject(name));
+  }
+  TPgRLSPolicy* Policy() {
+    auto* table = dynamic_cast<TPgTable*>(Schema->FindMetaChild(QStringLiteral("Order"), TMetaTable::ClassRef()));
+    if (!table) {
+      Schema->GetTables()->Refresh(rfRows, TMetadataFilter());
+      table = dynamic_cast<TPgTable*>(Schema->FindMetaChild(QStringLiteral("Order"), TMetaTable::ClassRef()));
+    }
+    if (!table || !table->GetPolicies()) return nullptr;
+    table->GetPolicies()->Refresh(rfRows, TMetadataFilter());
+    return dynamic_cast<TPgRLSPolicy*>(table->GetPolicies()->FindObject(QStringLiteral("pol")));
+  }
+
+  QString FRole;
+  QString FBoss;
+};
+
+}  // namespace
+
+TEST_F(PgFramesOnServer, ASequenceEditedInItsFrameIsAlteredAndReloadsEqual) {
+  TPgGenerator* sequence = Sequence();
+  ASSERT_NE(sequence, nullptr);
+  auto frame = Frame<TfrmPgGeneratorProperties>();
+  frame->SetMetaObject(sequence);
+  EXPECT_FALSE(frame->IsModified());
+  EXPECT_EQ(frame->GetRowText(frame->vrIncrement), "2");
+  EXPECT_EQ(frame->GetRowText(frame->vrMaxValue), "5000000000");
+  EXPECT_EQ(frame->GetRowText(frame->vrMinValue), "1");
+  EXPECT_EQ(frame->GetRowText(frame->vrCache), "3");
+  EXPECT_FALSE(frame->GetRowBool(frame->vrCycle));
+  // The owner is one of the server's roles (a database keeps none of its own).
+  EXPECT_EQ(frame->GetRowText(frame->vrOwner), qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
+  EXPECT_TRUE(frame->vrOwner->Properties()->Items.contains(FRole) ||
+              !frame->vrOwner->Properties()->ImageItems.empty());
+  Picture(frame.get(), "sequence");
+
+  // Unchanged rows change nothing.
+  frame->SaveProperties();
+  QString script;
+  sequence->GetAlterScript(script);
+  EXPECT_EQ(script, "");
+
+  Commit(frame.get(), frame->vrIncrement, QStringLiteral("7"));
+  Commit(frame.get(), frame->vrMaxValue, QStringLiteral("9000000000000000000"));
+  Commit(frame.get(), frame->vrCycle, true);
+  ASSERT_TRUE(frame->CanApply());
+  frame->SaveProperties();
+  ASSERT_TRUE(sequence->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT increment_by || '|' || max_value || '|' || cycle FROM pg_sequences "
+                  "WHERE schemaname = 'pg6_frames'"),
+            "7|9000000000000000000|true");
+  sequence = Sequence();
+  frame->SetMetaObject(sequence);
+  EXPECT_EQ(frame->GetRowText(frame->vrIncrement), "7");
+  EXPECT_EQ(frame->GetRowText(frame->vrMaxValue), "9000000000000000000");
+  EXPECT_TRUE(frame->GetRowBool(frame->vrCycle));
+
+  // Clearing Max Value of an existing sequence: no maximum (the type's own).
+  Commit(frame.get(), frame->vrMaxValue, QString());
+  frame->SaveProperties();
+  EXPECT_TRUE(sequence->GetNoMaxValue());
+  ASSERT_TRUE(sequence->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT max_value FROM pg_sequences WHERE schemaname = 'pg6_frames'"), "9223372036854775807");
+}
+
+TEST_F(PgFramesOnServer, ARoleEditedInItsFrameIsAlteredAndReloadsEqual) {
+  TPgRole* role = Role(FRole);
+  ASSERT_NE(role, nullptr);
+  auto frame = Frame<TfrmPgRoleProperties>();
+  frame->SetMetaObject(role);
+  EXPECT_FALSE(frame->IsModified());
+  EXPECT_EQ(frame->GetRowText(frame->vrName), FRole);
+  EXPECT_TRUE(frame->GetRowBool(frame->vrCanLogin));
+  EXPECT_TRUE(frame->GetRowBool(frame->vrInheritsRights));
+  EXPECT_EQ(frame->GetRowText(frame->vrConnectionLimit), "3");
+  EXPECT_FALSE(frame->GetRowBool(frame->vrCreateDB));
+  EXPECT_EQ(frame->GetRowText(frame->vrValidUntil), "");
+  // The password is only ever sent in the server's stored form, and that cannot be switched off.
+  EXPECT_TRUE(frame->GetRowBool(frame->vrPasswordEncrypted));
+  EXPECT_FALSE(frame->vrPasswordEncrypted->GetEditing());
+  // Can login leads the additional rows, the expiry closes them.
+  EXPECT_EQ(frame->vcAdditional->indexOfChild(frame->vrCanLogin), 0);
+  EXPECT_EQ(frame->vcAdditional->indexOfChild(frame->vrValidUntil), frame->vcAdditional->childCount() - 1);
+  Picture(frame.get(), "role");
+
+  Commit(frame.get(), frame->vrCanLogin, false);
+  Commit(frame.get(), frame->vrInheritsRights, false);
+  Commit(frame.get(), frame->vrConnectionLimit, QStringLiteral("12"));
+  Commit(frame.get(), frame->vrCreateDB, true);
+  Commit(frame.get(), frame->vrCanCreateRoles, true);
+  Commit(frame.get(), frame->vrValidUntil, QStringLiteral("2031-02-03 04:05:06+00"));
+  ASSERT_TRUE(frame->CanApply());
+  frame->SaveProperties();
+  ASSERT_TRUE(role->SaveChanges(true));
+  EXPECT_EQ(Value(QStringLiteral("SELECT rolcanlogin || '|' || rolinherit || '|' || rolconnlimit || '|' || "
+                                 "rolcreatedb || '|' || rolcreaterole || '|' || "
+                                 "(rolvaliduntil = '2031-02-03 04:05:06+00') FROM pg_roles WHERE rolname = '%1'")
+                      .arg(FRole)),
+            "false|false|12|true|true|true");
+
+  role = Role(FRole);
+  ASSERT_NE(role, nullptr);
+  auto reloaded = Frame<TfrmPgRoleProperties>();
+  reloaded->SetMetaObject(role);
+  EXPECT_FALSE(reloaded->GetRowBool(reloaded->vrCanLogin));
+  EXPECT_EQ(reloaded->GetRowText(reloaded->vrConnectionLimit), "12");
+  EXPECT_TRUE(reloaded->GetRowBool(reloaded->vrCreateDB));
+  EXPECT_TRUE(reloaded->GetRowBool(reloaded->vrCanCreateRoles));
+  EXPECT_FALSE(reloaded->GetRowText(reloaded->vrValidUntil).isEmpty());
+
+  // A connection limit that is no number cannot be applied.
+  Commit(reloaded.get(), reloaded->vrConnectionLimit, QStringLiteral("many"));
+  EXPECT_FALSE(reloaded->CanApply());
+  EXPECT_THROW(reloaded->SaveProperties(), EConvertError);
+}
+
+TEST_F(PgFramesOnServer, APolicyEditedInItsFrameKeepsRoleNamesAsTheServerHasThem) {
+  TPgRLSPolicy* policy = Policy();
+  ASSERT_NE(policy, nullptr);
+  auto frame = Frame<TfrmPgRLSPolicyProperties>();
+  frame->SetMetaObject(policy);
+  EXPECT_FALSE(frame->IsModified());
+  EXPECT_EQ(frame->GetRowText(frame->vrCommand), "UPDATE");
+  EXPECT_EQ(frame->GetRowItemIndex(frame->vrIsPermissive), 0);
+  EXPECT_FALSE(frame->vrCommand->GetEditing());
+  EXPECT_TRUE(frame->vrUsingExpression->GetEditing());
+  EXPECT_TRUE(frame->vrCheckExpression->GetEditing());
+  EXPECT_EQ(frame->GetRowText(frame->vrUsingExpression), "(id > 0)");
+  // The roles' bits follow the list: PUBLIC first, then the server's roles by name.
+  QListWidget* list = frame->GetRoleList();
+  ASSERT_GT(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text(), "public");
+  int role = -1, boss = -1;
+  for (int i = 0; i < list->count(); ++i) {
+    if (list->item(i)->text() == FRole) role = i;
+    if (list->item(i)->text() == FBoss) boss = i;
+  }
+  ASSERT_GE(role, 0);
+  ASSERT_GE(boss, 0);
+  EXPECT_EQ(frame->GetRolesValue(), (quint64(1) << role) | (quint64(1) << boss));
+  Picture(frame.get(), "policy");
+
+  // Only the mixed-case role, and a new USING expression.
+  frame->SetRolesValue(quint64(1) << role);
+  EXPECT_EQ(frame->GetRowText(frame->vrRoles), FRole);
+  Commit(frame.get(), frame->vrUsingExpression, QStringLiteral("id > 10"));
+  frame->SaveProperties();
+  ASSERT_TRUE(policy->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT array_to_string(roles, ',') || '|' || qual FROM pg_policies WHERE policyname = 'pol'"),
+            FRole + "|(id > 10)");
+  policy = Policy();
+  ASSERT_NE(policy, nullptr);
+  frame->SetMetaObject(policy);
+  EXPECT_EQ(frame->GetRolesValue(), quint64(1) << role);
+  EXPECT_EQ(frame->GetRowText(frame->vrUsingExpression), "(id > 10)");
+
+  // A SELECT policy takes no WITH CHECK; an INSERT policy no USING.
+  TOwned<TPgRLSPolicy> fresh = MakeOwned<TPgRLSPolicy>(policy->GetParentObject());
+  fresh->SetObjectName(QStringLiteral("fresh"));
+  auto second = Frame<TfrmPgRLSPolicyProperties>();
+  second->SetMetaObject(fresh.get());
+  EXPECT_TRUE(second->vrCommand->GetEditing());
+  Commit(second.get(), second->vrCommand, QStringLiteral("INSERT"));
+  second->vrCommandEditPropertiesEditValueChanged();
+  EXPECT_FALSE(second->vrUsingExpression->GetEditing());
+  EXPECT_TRUE(second->vrCheckExpression->GetEditing());
+  Commit(second.get(), second->vrCommand, QStringLiteral("SELECT"));
+  second->vrCommandEditPropertiesEditValueChanged();
+  EXPECT_TRUE(second->vrUsingExpression->GetEditing());
+  EXPECT_FALSE(second->vrCheckExpression->GetEditing());
+}
+
+TEST_F(PgFramesOnServer, TheDatabaseFrameShowsTheLiveDatabaseAndAltersItsConnectionLimit) {
+  Database->Refresh();
+  Database->SetNew(false);
+  auto frame = Frame<TfrmPgDatabaseProperties>();
+  frame->SetMetaObject(Database.get());
+  EXPECT_EQ(frame->GetRowText(frame->vrEncoding), "UTF8");
+  EXPECT_EQ(frame->GetRowText(frame->vrTableSpace), "pg_default");
+  EXPECT_EQ(frame->GetRowText(frame->vrConnectionLimit), "-1");
+  EXPECT_FALSE(frame->vrEncoding->GetEditing());
+  EXPECT_TRUE(frame->vrConnectionLimit->GetEditing());
+  EXPECT_FALSE(frame->vrAllowConnections->IsVisible());
+  Picture(frame.get(), "database");
+
+  Commit(frame.get(), frame->vrConnectionLimit, QStringLiteral("40"));
+  frame->SaveProperties();
+  try {
+    ASSERT_TRUE(Database->SaveChanges(true));
+    EXPECT_EQ(Value(QStringLiteral("SELECT datconnlimit FROM pg_database WHERE datname = '%1'").arg(PgTestDatabase())),
+              "40");
+    frame->SetMetaObject(Database.get());
+    EXPECT_EQ(frame->GetRowText(frame->vrConnectionLimit), "40");
+  } catch (...) {
+    Exec(QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT -1;").arg(QuotePgIdentifier(PgTestDatabase())));
+    throw;
+  }
+  Exec(QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT -1;").arg(QuotePgIdentifier(PgTestDatabase())));
+}
+
+TEST_F(PgFramesOnServer, TablespaceAndLanguageFramesShowTheServersObjects) {
+  Database->CreateChildLists();
+  ASSERT_NE(Database->GetLanguages(), nullptr);
+  Database->GetLanguages()->Refresh(rfRows, TMetadataFilter());
+  auto* language = dynamic_cast<TPgLanguage*>(Database->GetLanguages()->FindObject(QStringLiteral("plpgsql")));
+  ASSERT_NE(language, nullptr);
+  auto frame = Frame<TfrmPgLanguageProperties>();
+  frame->SetMetaObject(language);
+  EXPECT_TRUE(frame->GetRowBool(frame->vrTrusted));
+  EXPECT_EQ(frame->GetRowText(frame->vrHandlerFunction), "pg_catalog.plpgsql_call_handler");
+  EXPECT_EQ(frame->GetRowText(frame->vrValidatorFunction), "pg_catalog.plpgsql_validator");
+  // An existing language cannot change what it was created with.
+  EXPECT_FALSE(frame->vrTrusted->GetEditing());
+  EXPECT_FALSE(frame->vrHandlerFunction->GetEditing());
+  Picture(frame.get(), "language");
+
+  // A new language takes its functions with their schemas.
+  TOwned<TPgLanguage> fresh = MakeOwned<TPgLanguage>(language->GetParentObject());
+  fresh->SetObjectName(QStringLiteral("pllocal"));
+  frame->SetMetaObject(fresh.get());
+  EXPECT_TRUE(frame->vrHandlerFunction->GetEditing());
+  Commit(frame.get(), frame->vrTrusted, true);
+  Commit(frame.get(), frame->vrHandlerFunction, QStringLiteral("\"My.Schema\".handler"));
+  Commit(frame.get(), frame->vrValidatorFunction, QStringLiteral("validator"));
+  frame->SaveProperties();
+  EXPECT_TRUE(fresh->IsTrusted());
+  EXPECT_EQ(fresh->GetHandlerSchema(), "\"My.Schema\"");
+  EXPECT_EQ(fresh->GetHandlerName(), "handler");
+  EXPECT_EQ(fresh->GetValidatorSchema(), "");
+  EXPECT_EQ(fresh->GetValidatorName(), "validator");
+
+  ASSERT_NE(Server->GetTableSpaces(), nullptr);
+  Server->GetTableSpaces()->Refresh(rfRows, TMetadataFilter());
+  auto* space = dynamic_cast<TPgTableSpace*>(Server->GetTableSpaces()->FindObject(QStringLiteral("pg_default")));
+  ASSERT_NE(space, nullptr);
+  auto spaceFrame = Frame<TfrmPgTableSpaceProperties>();
+  spaceFrame->SetMetaObject(space);
+  EXPECT_EQ(spaceFrame->GetRowText(spaceFrame->vrName), "pg_default");
+  EXPECT_FALSE(spaceFrame->vrLocation->GetEditing());
+  Picture(spaceFrame.get(), "tablespace");
+  // A new tablespace needs its location.
+  TOwned<TPgTableSpace> newSpace = MakeOwned<TPgTableSpace>(space->GetParentObject());
+  newSpace->SetObjectName(QStringLiteral("fast"));
+  spaceFrame->SetMetaObject(newSpace.get());
+  EXPECT_TRUE(spaceFrame->vrLocation->GetEditing());
+  EXPECT_FALSE(spaceFrame->CanApply());
+  Commit(spaceFrame.get(), spaceFrame->vrLocation, QStringLiteral("/srv/fast"));
+  EXPECT_TRUE(spaceFrame->CanApply());
+  spaceFrame->SaveProperties();
+  EXPECT_EQ(newSpace->GetLocation(), "/srv/fast");
+}
+
+TEST_F(PgFramesOnServer, AnEnumValueGoesWhereItsFrameSays) {
+  ASSERT_NE(Schema->GetEnumTypes(), nullptr);
+  Schema->GetEnumTypes()->Refresh(rfRows, TMetadataFilter());
+  auto* mood = dynamic_cast<TPgEnumType*>(Schema->GetEnumTypes()->FindObject(QStringLiteral("mood")));
+  ASSERT_NE(mood, nullptr);
+  mood->CreateChildLists();
+  mood->GetLabels()->Refresh(rfRows, TMetadataFilter());
+  auto* value = dynamic_cast<TPgEnumTypeValue*>(mood->GetLabels()->AddNew());
+  ASSERT_NE(value, nullptr);
+  value->SetObjectName(QStringLiteral("so-so 'n <fine>"));
+  auto frame = Frame<TfrmPgEnumTypeValueProperties>();
+  frame->SetMetaObject(value);
+  ASSERT_TRUE(frame->vrKind->IsVisible());
+  EXPECT_EQ(frame->vrValues->Properties()->Items, QStringList({"sad", "happy"}));
+  // At the end needs no label: the label row is read-only until a position asks for one.
+  EXPECT_FALSE(frame->vrValues->GetEditing());
+  Commit(frame.get(), frame->vrKind, QStringLiteral("Before value"));
+  frame->vrKindEditPropertiesEditValueChanged();
+  EXPECT_TRUE(frame->vrValues->GetEditing());
+  EXPECT_FALSE(frame->CanApply());
+  Commit(frame.get(), frame->vrValues, QStringLiteral("happy"));
+  EXPECT_TRUE(frame->CanApply());
+  Picture(frame.get(), "enum-value");
+  frame->SaveProperties();
+  ASSERT_TRUE(value->SaveChanges(false));
+  EXPECT_EQ(Value("SELECT array_to_string(enum_range(NULL::pg6_frames.mood), '|')"), "sad|so-so 'n <fine>|happy");
+
+  // The value of a type that does not exist yet has no position.
+  TOwned<TPgEnumType> fresh = MakeOwned<TPgEnumType>(mood->GetParentObject());
+  fresh->CreateChildLists();
+  auto* first = dynamic_cast<TPgEnumTypeValue*>(fresh->GetLabels()->AddNew());
+  ASSERT_NE(first, nullptr);
+  frame->SetMetaObject(first);
+  EXPECT_FALSE(frame->vrKind->IsVisible());
+}
+
+TEST_F(PgFramesOnServer, MaterializedViewExtensionAndRangeFramesShowTheLiveObjects) {
+  Server->GetTableSpaces()->Refresh(rfRows, TMetadataFilter());
+  Schema->GetMViews()->Refresh(rfRows, TMetadataFilter());
+  auto* view = dynamic_cast<TPgMaterializedView*>(Schema->GetMViews()->FindObject(QStringLiteral("totals")));
+  ASSERT_NE(view, nullptr);
+  auto frame = Frame<TfrmPgMaterializedViewProperties>();
+  frame->SetMetaObject(view);
+  EXPECT_FALSE(frame->GetRowBool(frame->vrIsPopulated));
+  EXPECT_FALSE(frame->vrIsPopulated->GetEditing());
+  EXPECT_TRUE(frame->vrTablespace->Properties()->Items.contains("pg_default"));
+  EXPECT_TRUE(frame->vrTablespace->Properties()->DropDownListStyle) << "an existing view picks from the list";
+  Picture(frame.get(), "materialized-view");
+
+  Database->CreateChildLists();
+  ASSERT_NE(Database->GetExtensions(), nullptr);
+  Database->GetExtensions()->Refresh(rfRows, TMetadataFilter());
+  auto* extension = dynamic_cast<TPgExtension*>(Database->GetExtensions()->FindObject(QStringLiteral("plpgsql")));
+  ASSERT_NE(extension, nullptr);
+  auto extensionFrame = Frame<TfrmPgExtensionProperties>();
+  extensionFrame->SetMetaObject(extension);
+  EXPECT_EQ(extensionFrame->GetRowText(extensionFrame->vrNamespace), "pg_catalog");
+  EXPECT_EQ(extensionFrame->GetRowText(extensionFrame->vrVersion), "1.0");
+  EXPECT_EQ(extensionFrame->vrVersion->Properties()->Items, QStringList({"", "1.0"}));
+  EXPECT_FALSE(extensionFrame->GetRowText(extensionFrame->vrDescription).isEmpty());
+  EXPECT_FALSE(extensionFrame->vrVersion->GetEditing());
+  EXPECT_FALSE(extensionFrame->vrDescription->GetEditing());
+  Picture(extensionFrame.get(), "extension");
+}
+
+TEST(PgVariableFrame, TheValueEditorFollowsTheKindAndItsLimits) {
+  TPgKindScope kind;
+  TPgMetaTree tree(15, 0);
+  TOwned<TPgVariable> variable = MakeOwned<TPgVariable>();
+  variable->SetObjectName(QStringLiteral("work_mem"));
+  variable->SetVarType(pvkInteger);
+  variable->SetLimits(QStringLiteral("64"), QStringLiteral("abc"), QStringLiteral("4096"));
+  variable->AssignValue(QStringLiteral("1024"));
+  variable->StoreOriginalState();
+  auto frame = Frame<TfrmPgVariableProperties>();
+  frame->SetMetaObject(variable.get());
+  // A maximum that is no number leaves the spin editor without an upper bound.
+  EXPECT_EQ(frame->vrValue->GetEditorKind(), TcxEditorKind::Spin);
+  EXPECT_EQ(frame->vrValue->Properties()->MinValue, 64);
+  EXPECT_EQ(frame->vrValue->Properties()->MaxValue, 2147483647);
+  EXPECT_EQ(frame->GetRowText(frame->vrValue), "1024");
+  EXPECT_FALSE(frame->vrMinValue->GetEditing());
+  Commit(frame.get(), frame->vrValue, QStringLiteral("32"));
+  EXPECT_FALSE(frame->CanApply()) << "below the minimum";
+  Commit(frame.get(), frame->vrValue, QStringLiteral("2048"));
+  EXPECT_TRUE(frame->CanApply());
+  frame->SaveProperties();
+  QString text;
+  variable->GetValueText(text);
+  EXPECT_EQ(text, "2048");
+  Picture(frame.get(), "variable");
+
+  TOwned<TPgVariable> flag = MakeOwned<TPgVariable>();
+  flag->SetObjectName(QStringLiteral("enable_seqscan"));
+  flag->SetVarType(pvkBoolean);
+  flag->AssignValue(QStringLiteral("on"));
+  frame->SetMetaObject(flag.get());
+  EXPECT_EQ(frame->vrValue->GetEditorKind(), TcxEditorKind::Check);
+  EXPECT_TRUE(frame->GetRowBool(frame->vrValue));
+  Commit(frame.get(), frame->vrValue, false);
+  frame->SaveProperties();
+  EXPECT_FALSE(flag->GetBooleanValue());
+}
+
+TEST_F(PgFramesOnServer, AProcessShowsTheApplicationItsClientNamed) {
+  Exec(QStringLiteral("SET application_name = 'pg6 <frames> & co'"));
+  const qint64 own = Value(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+  TMetaObjectList* processes = Server->GetProcesses();
+  ASSERT_NE(processes, nullptr);
+  processes->Refresh(rfRows | rfList, TMetadataFilter());
+  TPgProcess* mine = nullptr;
+  for (int i = 0; i < processes->GetCount(); ++i)
+    if (auto* process = dynamic_cast<TPgProcess*>(processes->GetItem(i)); process && process->GetProcessID() == own)
+      mine = process;
+  ASSERT_NE(mine, nullptr);
+  auto frame = Frame<TfrmPgProcessBasicProperties>();
+  frame->SetMetaObject(mine);
+  EXPECT_EQ(frame->GetRowText(frame->vrApplicationName), "pg6 <frames> & co");
+  EXPECT_FALSE(frame->vrApplicationName->GetEditing());
+  EXPECT_EQ(frame->GetRowText(frame->vrProcessID), QString::number(own));
+  Picture(frame.get(), "process");
+}
+
+TEST(PgProfileFrame, NativeTypeNamesGoBetweenTheConnectItemAndTheDatabase) {
+  TPgKindScope kind;
+  RegisterPgFrames();
+  TDBAPgObjectPropertiesFactory factory;
+  ASSERT_EQ(factory.GetProfilePropertiesFrameClassName(), "TfrmPgProfileProperties");
+  ASSERT_EQ(factory.GetProcessPropertiesFrameClassName(), "TfrmPgProcessBasicProperties");
+  auto frame = std::unique_ptr<TfrmPgProfileProperties>(
+      qobject_cast<TfrmPgProfileProperties*>(WindowMaker<TDBAFormManager::TFrameMaker>(
+          QStringLiteral("TfrmPgProfileProperties"), QStringLiteral("TfrmPgProfileProperties"))(nullptr)));
+  ASSERT_NE(frame, nullptr);
+  TPgConnectItem item(nullptr);
+  item.UseNativeTypeNames = true;
+  frame->LoadFromConnectItem(&item);
+  EXPECT_TRUE(frame->GetRowBool(frame->vrUseNativeTypeNames));
+  TPgMetaTree tree(15, 0);
+  frame->SaveToDatabase(tree.Database.get());
+  EXPECT_TRUE(tree.Database->GetUseNativeTypeNames());
+  Commit(frame.get(), frame->vrUseNativeTypeNames, false);
+  frame->SaveToConnectItem(&item);
+  EXPECT_FALSE(item.UseNativeTypeNames);
+  frame->LoadFromDatabase(tree.Database.get());
+  EXPECT_TRUE(frame->GetRowBool(frame->vrUseNativeTypeNames));
+  Picture(frame.get(), "profile");
+}
+
+TEST_F(PgFramesOnServer, ANewCastOffersTheMatchingFunctionsAndIsCreated) {
+  Database->CreateChildLists();
+  ASSERT_NE(Database->GetCasts(), nullptr);
+  auto* cast = dynamic_cast<TPgCast*>(Database->GetCasts()->AddNew());
+  ASSERT_NE(cast, nullptr);
+  auto frame = Frame<TfrmPgCastProperties>();
+  frame->SetMetaObject(cast);
+  EXPECT_TRUE(frame->vrSourceType->GetEditing());
+  Commit(frame.get(), frame->vrSourceType, QStringLiteral("integer"));
+  Commit(frame.get(), frame->vrTargetType, QStringLiteral("pg6_frames.mood"));
+  frame->FillFunctionRow();
+  // Only the one-parameter function from integer to the enum type.
+  EXPECT_EQ(frame->vrFunction->Properties()->Items, QStringList({"pg6_frames.mood_of"}));
+  Commit(frame.get(), frame->vrFunction, QStringLiteral("pg6_frames.mood_of"));
+  // Implicit: the cast then also works where a function takes the enum.
+  const int implicit = frame->vrContext->Properties()->Items.indexOf(QStringLiteral("Implicit"));
+  ASSERT_GE(implicit, 0) << frame->vrContext->Properties()->Items.join(",").toStdString();
+  Commit(frame.get(), frame->vrContext, QStringLiteral("Implicit"));
+  ASSERT_TRUE(frame->CanApply());
+  Picture(frame.get(), "cast");
+  frame->SaveProperties();
+  ASSERT_TRUE(cast->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT castfunc::regproc::text || '|' || castcontext::text FROM pg_cast "
+                  "WHERE casttarget = 'pg6_frames.mood'::regtype"),
+            QStringLiteral("pg6_frames.mood_of|%1").arg(Value("SELECT 'i'")));
+  EXPECT_EQ(Value("SELECT 5::pg6_frames.mood"), "happy");
+  // An existing cast changes nothing of what it was created with.
+  // The cast reloaded after its creation is the one created.
+  TPgCast* reloaded = cast;
+  auto existing = Frame<TfrmPgCastProperties>();
+  existing->SetMetaObject(reloaded);
+  EXPECT_FALSE(existing->vrSourceType->GetEditing());
+  EXPECT_EQ(existing->GetRowText(existing->vrFunction), "pg6_frames.mood_of");
+  EXPECT_EQ(existing->GetRowText(existing->vrContext), "Implicit");
+}
+
+TEST_F(PgFramesOnServer, ANewDomainTakesTheCollationPicked) {
+  auto* domain = dynamic_cast<TPgDomain*>(Schema->GetDomains()->AddNew());
+  ASSERT_NE(domain, nullptr);
+  domain->SetObjectName(QStringLiteral("code"));
+  auto frame = Frame<TfrmPgDomainProperties>();
+  frame->SetMetaObject(domain);
+  ASSERT_TRUE(frame->vrCollation->IsVisible());
+  EXPECT_TRUE(frame->vrCollation->GetEditing());
+  EXPECT_TRUE(frame->vrCollation->Properties()->Items.contains("\"C\"")) << frame->vrCollation->Properties()->Items.join(",").toStdString();
+  // The owners offered are the server's roles (empty: the creating role).
+  bool offered = false;
+  for (const TcxImageComboItem& item : frame->vrOwner->Properties()->ImageItems)
+    offered = offered || item.Description == qEnvironmentVariable("DB2PCP_TEST_PG_USER");
+  EXPECT_TRUE(offered);
+  Commit(frame.get(), frame->vrDataType, QStringLiteral("text"));
+  Commit(frame.get(), frame->vrCollation, QStringLiteral("\"C\""));
+  Picture(frame.get(), "domain");
+  frame->SaveProperties();
+  ASSERT_TRUE(domain->SaveChanges(true));
+  EXPECT_EQ(Value("SELECT c.collname FROM pg_type t JOIN pg_collation c ON c.oid = t.typcollation "
+                  "WHERE t.typname = 'code' AND t.typnamespace = 'pg6_frames'::regnamespace"),
+            "C");
+}
+
+TEST_F(PgFramesOnServer, ANewVariablePicksItsNameFromTheServersVariables) {
+  TOwned<TPgVariable> variable = MakeOwned<TPgVariable>(Database.get());
+  auto frame = Frame<TfrmPgVariableProperties>();
+  frame->SetMetaObject(variable.get());
+  ASSERT_EQ(frame->vrName->GetEditorKind(), TcxEditorKind::Combo);
+  const QStringList names = frame->vrName->Properties()->Items;
+  ASSERT_TRUE(names.contains("work_mem"));
+  // Without a name the first server variable is taken, with its kind.
+  EXPECT_EQ(variable->GetName(), names.first());
+  EXPECT_EQ(frame->GetRowText(frame->vrName), names.first());
+
+  frame->NameChosen(QStringLiteral("work_mem"));
+  EXPECT_EQ(variable->GetVarType(), int(pvkInteger));
+  EXPECT_EQ(frame->vrValue->GetEditorKind(), TcxEditorKind::Spin);
+  EXPECT_EQ(frame->vrValue->Properties()->MinValue, 64);
+  EXPECT_FALSE(frame->GetRowText(frame->vrDescription).isEmpty());
+  EXPECT_EQ(frame->GetRowText(frame->vrVarType), variable->GetVarTypeAsString());
+
+  frame->NameChosen(QStringLiteral("enable_seqscan"));
+  EXPECT_EQ(frame->vrValue->GetEditorKind(), TcxEditorKind::Check);
+  EXPECT_EQ(frame->GetRowText(frame->vrName), "enable_seqscan");
+  EXPECT_EQ(frame->GetRowBool(frame->vrValue), Value("SHOW enable_seqscan") == "on");
+  Picture(frame.get(), "variable-new");
+}
