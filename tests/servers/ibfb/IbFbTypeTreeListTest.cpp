@@ -3,24 +3,14 @@
 // columns, domain types and procedure parameters but not for external-function parameters), and
 // the module's factory names the tree the form manager makes.
 
+#include "DBAWindowRegistry.h"
+#include "IbFbObjectPropertiesFactory.h"
 #include "IbFbScratchDatabase.h"
 #include "IbFbTypeTreeList.h"
-#include "DBAWindowRegistry.h"
 
-#include <QApplication>
 #include <QRegularExpression>
 
 namespace {
-
-// Widgets need an application; the module's other tests need none, so it is made on first use.
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "ibfb_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  (void)app;
-}
 
 struct TTypeTree {
   QStringList baseTypes;
@@ -44,7 +34,6 @@ TTypeTree ReadTree(TcxTypeTreeList* tree) {
 
 TEST(IbFbTypeTreeList, EachKindOfDataTypeIsOfferedOnlyTheTypesItMayTake) {
   if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server (DB2PCP_TEST_FB_*)";
-  EnsureApplication();
   TIbFbTestKind kind;
   TIbFbScratchDatabase scratch(3, {"CREATE DOMAIN D_MONEY AS NUMERIC(12,2)"});
   TOwned<TIbFbDatabase> db = scratch.Open();

@@ -1,0 +1,95 @@
+#include "IbFbObjectPropertiesFactory.h"
+
+#include "DBAIbFbPackage.h"
+#include "DBAIbFbSQLUser.h"
+#include "DBAIbFbSystemTrigger.h"
+#include "DBAIbFbTrigger.h"
+#include "DBAWindowRegistry.h"
+#include "IbFbConstraints.h"
+#include "IbFbDataTypes.h"
+#include "IbFbDatabase.h"
+#include "IbFbDatabaseReport.h"
+#include "IbFbRoutines.h"
+#include "IbFbSchemaObjects.h"
+#include "IbFbTables.h"
+#include "IbFbTypeTreeList.h"
+#include "fruIbFbConnectionOptions.h"
+
+#include <mutex>
+
+namespace {
+
+// The module's window when it is registered, else the framework's.
+QString RegisteredOr(const QString& name, const QString& fallback) {
+  return IsWindowRegistered(name) ? name : fallback;
+}
+
+template <class T>
+bool Is(TVGObject* object) {
+  return dynamic_cast<T*>(object) != nullptr;
+}
+
+}  // namespace
+
+// The first that holds decides (a view is tested before a table, the database last).
+QString TIbFbObjectPropertiesFactory::GetIbFbFrameClassName(TVGObject* object) {
+  if (Is<TIbFbException>(object)) return QStringLiteral("TfrmIbFbExceptionProperties");
+  if (Is<TIbFbGenerator>(object)) return QStringLiteral("TfrmIbFbGeneratorProperties");
+  if (Is<TIbFbUDF>(object)) return QStringLiteral("TfrmIbFbUDFProperties");
+  if (Is<TIbFbDomain>(object)) return QStringLiteral("TfrmIbFbDomainProperties");
+  if (Is<TIbFbTrigger>(object)) return QStringLiteral("TfrmIbFbTriggerProperties");
+  if (Is<TIbFbProcedure>(object)) return QStringLiteral("TfrmIbFbProcedureProperties");
+  if (Is<TIbFbCheck>(object)) return QStringLiteral("TfrmIbFbCheckProperties");
+  if (Is<TIbFbView>(object)) return QStringLiteral("TfrmIbFbViewProperties");
+  if (Is<TIbFbUser>(object)) return QStringLiteral("TfrmIbFbUserProperties");
+  if (Is<TIbFbTable>(object)) return QStringLiteral("TfrmIbFbTableProperties");
+  if (Is<TIbFbIndex>(object)) return QStringLiteral("TfrmIbFbIndexProperties");
+  if (Is<TIbFbForeignKey>(object)) return QStringLiteral("TfrmIbFbForeignKeyProperties");
+  if (Is<TIbFbField>(object)) return QStringLiteral("TfrmIbFbFieldProperties");
+  if (Is<TIbFbDBFile>(object)) return QStringLiteral("TfrmIbFbSecondaryFileProperties");
+  if (Is<TIbFbDatabaseTrigger>(object)) return QStringLiteral("TfrmIbFbSystemTriggerProperties");
+  if (Is<TIbFbDDLTrigger>(object)) return QStringLiteral("TfrmIbFbDDLTriggerProperties");
+  if (Is<TIbFbDatabase>(object)) return QStringLiteral("TfrmIbFbDatabaseProperties");
+  return QString();
+}
+
+QString TIbFbObjectPropertiesFactory::GetPropertiesFrameClassName(TVGObject* object) {
+  const QString name = GetIbFbFrameClassName(object);
+  if (!name.isEmpty() && IsWindowRegistered(name)) return name;
+  return TDBAObjectPropertiesFactory::GetPropertiesFrameClassName(object);
+}
+
+QString TIbFbObjectPropertiesFactory::GetDataTypeEditorClassName(TVGObject* dataType) {
+  const QString name = Is<TIbFbDataTypeWithArray>(dataType) ? QStringLiteral("TfrmIbFbDataTypeEditorWithArray")
+                                                             : QStringLiteral("TfrmIbFbDataTypeEditor");
+  return RegisteredOr(name, TDBAObjectPropertiesFactory::GetDataTypeEditorClassName(dataType));
+}
+
+QString TIbFbObjectPropertiesFactory::GetProcessPropertiesFrameClassName() {
+  return RegisteredOr(QStringLiteral("TfrmIbFbProcessBasicProperties"),
+                      TDBAObjectPropertiesFactory::GetProcessPropertiesFrameClassName());
+}
+
+QString TIbFbObjectPropertiesFactory::GetAddFieldDialogClassName(TVGObject* object) {
+  return RegisteredOr(QStringLiteral("TfmIbFbAddField"), TDBAObjectPropertiesFactory::GetAddFieldDialogClassName(object));
+}
+
+QString TIbFbObjectPropertiesFactory::GetAddParameterDialogClassName(TVGObjectClass parameterClass) {
+  const QString fallback = TDBAObjectPropertiesFactory::GetAddParameterDialogClassName(parameterClass);
+  if (!parameterClass) return fallback;
+  if (parameterClass.InheritsFrom(TIbFbUDFParameter::ClassRef()))
+    return RegisteredOr(QStringLiteral("TfmIbFbAddUDFParameter"), fallback);
+  if (parameterClass.InheritsFrom(TIbFbProcParameter::ClassRef()))
+    return RegisteredOr(QStringLiteral("TfmIbFbAddParameter"), fallback);
+  return fallback;
+}
+
+void RegisterIbFbFrames() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterWindowMaker<TDBAFormManager::TFrameMaker>(QStringLiteral("TIbFbTypeTreeList"),
+                                                      [](QWidget* owner) -> QWidget* { return new TIbFbTypeTreeList(owner); });
+    RegisterIbFbConnectionOptionsFrame();
+    RegisterIbFbDatabaseReport();
+  });
+}
