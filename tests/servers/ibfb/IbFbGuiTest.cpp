@@ -305,6 +305,7 @@ const QStringList kReportSchema = {
     "CREATE DOMAIN \"Dom<&>\" AS NUMERIC(12,2) DEFAULT 0 NOT NULL",
     "CREATE TABLE \"Tab<b>&\"\"q\"\"\" (\"Ünï Col\" INTEGER NOT NULL PRIMARY KEY, \"amt\" \"Dom<&>\")",
     "CREATE GENERATOR \"Gen'<x>\"",
+    "CREATE ROLE \"Röle<r>\"",
     "CREATE EXCEPTION \"Exc<i>\" 'bad <value> & more'",
     "CREATE PROCEDURE \"Proc&\" (a INTEGER) RETURNS (b INTEGER) AS BEGIN b = a; SUSPEND; END",
     "CREATE VIEW \"View<v>\" AS SELECT \"Ünï Col\" FROM \"Tab<b>&\"\"q\"\"\"",
@@ -390,13 +391,13 @@ TEST_F(IbFbReport, HtmlListsEveryObjectAsTextAndDocumentsDatabaseTriggers) {
     const QString problems = HtmlProblems(Folder() + "/" + file);
     EXPECT_TRUE(problems.isEmpty()) << file.toStdString() << ": " << problems.toStdString();
     const QString html = ReadText(Folder() + "/" + file);
-    for (const char* raw : {"<b>&", "<&>", "<i>", "<x>", "<v>", "<value>"})
+    for (const char* raw : {"<b>&", "<&>", "<i>", "<x>", "<v>", "<value>", "<r>"})
       EXPECT_FALSE(html.contains(QLatin1String(raw))) << raw << " became mark-up in " << file.toStdString();
     all += html;
   }
   // Every object, by its escaped name.
   for (const char* name : {"Dom&lt;&amp;&gt;", "Tab&lt;b&gt;&amp;&quot;q&quot;", "Ünï Col", "Gen'&lt;x&gt;",
-                           "Exc&lt;i&gt;", "Proc&amp;", "View&lt;v&gt;", "OnConnect&lt;&amp;&gt;", "TR_COMMIT",
+                           "Exc&lt;i&gt;", "Proc&amp;", "View&lt;v&gt;", "OnConnect&lt;&amp;&gt;", "TR_COMMIT", "Röle&lt;r&gt;",
                            "Ddl &quot;q&quot;"}) {
     const bool found = all.contains(QString::fromUtf8(name)) ||
                        all.contains(QString::fromUtf8(name).replace(QLatin1String("&quot;"), QLatin1String("\"")));
