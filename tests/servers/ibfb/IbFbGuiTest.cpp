@@ -275,27 +275,38 @@ TEST_F(IbFbConnectionFrame, AdvancedPanelIsLeftOutOfADatabaseListsPageAndOfItsHe
 TEST_F(IbFbConnectionFrame, OptionsFromTheFrameConnectWithTheRoleAndCharacterSet) {
   if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server (DB2PCP_TEST_FB_*)";
   const QString user = qEnvironmentVariable("DB2PCP_TEST_FB_USER");
-  TIbFbScratchDatabase scratch(3, {"CREATE ROLE AUDITOR", QStringLiteral("GRANT AUDITOR TO USER \"%1\"").arg(user)});
+  TIbFbScratchDatabase scratch(3, {"CREATE ROLE AUDITOR", QStringLiteral("GRANT AUDITOR TO USER \"%1\"").arg(user),
+                                   "CREATE ROLE \"Mixed Röle\"",
+                                   QStringLiteral("GRANT \"Mixed Röle\" TO USER \"%1\"").arg(user)});
   std::unique_ptr<TfrmIbFbConnectionOptions> frame = MakeFrame();
   ASSERT_NE(frame, nullptr);
   TIbFbConnectionOptions start;
   SetFirebirdTestOptions(&start);
   start.SetDatabase(scratch.File());
   frame->AssignOptions(&start);
-  frame->edRole->setText("AUDITOR");
-  frame->cbClientEncoding->setEditText("UNICODE_FSS");
-
-  TOwned<TIbFbDatabase> database(static_cast<TIbFbDatabase*>(TIbFbDatabase::ClassRef()->Create(nullptr)));
-  frame->SaveToOptions(database->GetHost()->GetConnectionOptions());
-  database->GetIbFbHost()->SetConnectionDialect(3);
-  database->Connect();
-  EXPECT_EQ(FbRows(database.get(),
-                   "SELECT CURRENT_ROLE AS R, TRIM(c.RDB$CHARACTER_SET_NAME) AS CS FROM MON$ATTACHMENTS a "
-                   "JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = a.MON$CHARACTER_SET_ID "
-                   "WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION",
-                   {"R", "CS"}),
-            QStringList({"AUDITOR|UNICODE_FSS"}));
-  database->Disconnect();
+  struct Case {
+    const char* typed;
+    const char* charset;
+    const char* role;
+  };
+  // A plain name is a name as SQL reads it (any case); any other is the role's exact name.
+  for (const Case& c : {Case{"AUDITOR", "UNICODE_FSS", "AUDITOR"}, Case{"auditor", "UTF8", "AUDITOR"},
+                        Case{"Mixed Röle", "UTF8", "Mixed Röle"}}) {
+    SCOPED_TRACE(c.typed);
+    frame->edRole->setText(QString::fromUtf8(c.typed));
+    frame->cbClientEncoding->setEditText(QLatin1String(c.charset));
+    TOwned<TIbFbDatabase> database(static_cast<TIbFbDatabase*>(TIbFbDatabase::ClassRef()->Create(nullptr)));
+    frame->SaveToOptions(database->GetHost()->GetConnectionOptions());
+    database->GetIbFbHost()->SetConnectionDialect(3);
+    database->Connect();
+    EXPECT_EQ(FbRows(database.get(),
+                     "SELECT CURRENT_ROLE AS R, TRIM(c.RDB$CHARACTER_SET_NAME) AS CS FROM MON$ATTACHMENTS a "
+                     "JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = a.MON$CHARACTER_SET_ID "
+                     "WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION",
+                     {"R", "CS"}),
+              QStringList({QString::fromUtf8(c.role) + u'|' + QLatin1String(c.charset)}));
+    database->Disconnect();
+  }
 }
 
 namespace {
