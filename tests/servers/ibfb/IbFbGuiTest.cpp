@@ -307,6 +307,22 @@ TEST_F(IbFbConnectionFrame, OptionsFromTheFrameConnectWithTheRoleAndCharacterSet
               QStringList({QString::fromUtf8(c.role) + u'|' + QLatin1String(c.charset)}));
     database->Disconnect();
   }
+
+  // The switch reaches the server: an ON CONNECT trigger that refuses every attachment is skipped.
+  scratch.Admin()->ExecSQL("CREATE EXCEPTION E_NO_ENTRY 'no entry'");
+  scratch.Admin()->ExecSQL("CREATE TRIGGER NO_ENTRY ACTIVE ON CONNECT AS BEGIN EXCEPTION E_NO_ENTRY; END");
+  for (bool skip : {false, true}) {
+    SCOPED_TRACE(skip);
+    frame->chSkipDatabaseTriggers->setChecked(skip);
+    TOwned<TIbFbDatabase> database(static_cast<TIbFbDatabase*>(TIbFbDatabase::ClassRef()->Create(nullptr)));
+    frame->SaveToOptions(database->GetHost()->GetConnectionOptions());
+    if (skip) {
+      EXPECT_NO_THROW(database->Connect());
+      database->Disconnect();
+    } else {
+      EXPECT_THROW(database->Connect(), Exception);
+    }
+  }
 }
 
 namespace {

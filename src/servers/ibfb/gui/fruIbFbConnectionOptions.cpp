@@ -13,14 +13,6 @@
 
 #include <mutex>
 
-namespace {
-
-QString Localized(const char* key, const char* text) {
-  return GetCurrentLocalizer()->LocalizeString(QLatin1String(key), QLatin1String(text));
-}
-
-}  // namespace
-
 TfrmIbFbConnectionOptions::TfrmIbFbConnectionOptions(QWidget* owner, bool databaseFrame,
                                                      TConnectionTunnels tunnels, bool serverOptions,
                                                      bool clientEncoding, int usage)
@@ -97,13 +89,11 @@ void TfrmIbFbConnectionOptions::InitControls() {
   {
     const QSignalBlocker block(cbProtocol);
     cbProtocol->clear();
-    cbProtocol->addItem(Localized("langStandardServer", "Standard server"));
-    cbProtocol->addItem(Localized("langEmbeddedServer30", "Embedded server 3.0+"));
-    cbProtocol->addItem(Localized("langEmbeddedServer25", "Embedded server 2.5-"));
+    cbProtocol->addItem(LocalizeText(QStringLiteral("langStandardServer"), QStringLiteral("Standard server")));
+    cbProtocol->addItem(LocalizeText(QStringLiteral("langEmbeddedServer30"), QStringLiteral("Embedded server 3.0+")));
+    cbProtocol->addItem(LocalizeText(QStringLiteral("langEmbeddedServer25"), QStringLiteral("Embedded server 2.5-")));
     cbProtocol->setCurrentIndex(index < 0 ? 0 : index);
   }
-  laRole->setText(Localized("langRole", "&Role"));
-  laProtocol->setText(Localized("langProtocol", "&Protocol"));
   pnlFirebirdAdvanced->setVisible(GetUsage() != 1);
   // The server kind names no default character set, so the framework leaves the box out; a
   // Firebird connection takes one (the client's character set of every text it reads and writes).
