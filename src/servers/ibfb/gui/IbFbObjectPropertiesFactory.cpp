@@ -9,6 +9,12 @@
 #include "IbFbDataTypes.h"
 #include "IbFbDatabase.h"
 #include "IbFbDatabaseReport.h"
+#include "IbFbListControllers.h"
+#include "MetaIndex.h"
+#include "MetaProcess.h"
+#include "MetaRoutines.h"
+#include "MetaSequences.h"
+#include "IbFbRoles.h"
 #include "IbFbRoutines.h"
 #include "IbFbSchemaObjects.h"
 #include "IbFbTables.h"
@@ -84,6 +90,32 @@ QString TIbFbObjectPropertiesFactory::GetAddParameterDialogClassName(TVGObjectCl
   return fallback;
 }
 
+TObjectPropertiesFactory::TListControllerClass TIbFbObjectPropertiesFactory::GetListControllerClass(
+    TVGObjectList* list) {
+  QString name;
+  if (dynamic_cast<TIbFbRoleMembers*>(list))
+    name = QStringLiteral("TIbFbRoleMembersController");
+  else if (dynamic_cast<TIbFbDatabaseTriggers*>(list) || dynamic_cast<TIbFbDDLTriggers*>(list))
+    name = QStringLiteral("TIbFbSystemTriggersController");
+  if (!name.isEmpty())
+    if (TListControllerMaker maker = FindListControllerMaker(name)) return maker;
+  return TDBAObjectPropertiesFactory::GetListControllerClass(list);
+}
+
+QString TIbFbObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass) {
+  if (itemClass) {
+    if (itemClass.InheritsFrom(TMetaDomain::ClassRef())) return QStringLiteral("TIbFbDomainsController");
+    if (itemClass.InheritsFrom(TMetaIndex::ClassRef())) return QStringLiteral("TIbFbIndexesController");
+    if (itemClass.InheritsFrom(TMetaException::ClassRef())) return QStringLiteral("TIbFbExceptionsController");
+    if (itemClass.InheritsFrom(TMetaParameter::ClassRef()) && Is<TMetaUDF>(owner))
+      return QStringLiteral("TIbFbUDFParametersController");
+    if (itemClass.InheritsFrom(TMetaProcess::ClassRef()))
+      if (auto* server = dynamic_cast<TMetaObject*>(owner); server && server->IsServerVersion(3, 0, 0, 0))
+        return QStringLiteral("TIbFbProcessesController");
+  }
+  return TDBAObjectPropertiesFactory::GetMetaListControllerClassName(owner, itemClass);
+}
+
 void RegisterIbFbFrames() {
   static std::once_flag once;
   std::call_once(once, [] {
@@ -91,5 +123,6 @@ void RegisterIbFbFrames() {
                                                       [](QWidget* owner) -> QWidget* { return new TIbFbTypeTreeList(owner); });
     RegisterIbFbConnectionOptionsFrame();
     RegisterIbFbDatabaseReport();
+    RegisterIbFbListControllers();
   });
 }

@@ -30,8 +30,14 @@ class TIbFbObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
   QString GetQueryBuilderClassName(TMetaDatabase*) override { return QStringLiteral("TInterBaseQueryBuilder"); }
   QString GetDatabaseReportClassName() override { return QStringLiteral("TIbFbDatabaseReport"); }
   QString GetTypeTreeListClassName() override { return QStringLiteral("TIbFbTypeTreeList"); }
+  // Role members and the database's and DDL triggers by their list; the framework's answer
+  // otherwise.
+  TListControllerClass GetListControllerClass(TVGObjectList* list) override;
+  // Domains, exceptions and indexes; external-function arguments; the attachments of a Firebird 3.0
+  // or later server; the framework's controller for everything else.
+  QString GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass) override;
 };
 
-// Registers the module's frames, connection frame and report under the class names the factory
+// Registers the module's frames, connection frame, list controllers and report under the class names the factory
 // answers (once; later calls do nothing).
 void RegisterIbFbFrames();
