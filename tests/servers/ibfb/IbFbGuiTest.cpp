@@ -341,35 +341,12 @@ const QStringList kReportSchema = {
     "CREATE TRIGGER \"Ddl \"\"q\"\"\" BEFORE CREATE TABLE OR DROP TABLE POSITION 2 AS BEGIN END",
 };
 
-// The texts of the cells of the row whose first cell holds the text (tags dropped).
-QStringList RowCells(const QString& html, const QString& firstCell) {
-  static const QRegularExpression row(QStringLiteral("<tr[^>]*>(.*?)</tr>"),
-                                      QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression td(QStringLiteral("<td[^>]*>(.*?)</td>"),
-                                     QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-  auto rows = row.globalMatch(html);
-  while (rows.hasNext()) {
-    const QString text = rows.next().captured(1);
-    QStringList cells;
-    auto it = td.globalMatch(text);
-    while (it.hasNext()) {
-      QString cell = it.next().captured(1);
-      // The YES picture counts as its text.
-      if (cell.contains(QLatin1String("alt=\"YES\""))) cell = QStringLiteral("YES");
-      cell.remove(tag);
-      cells << cell.replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).trimmed();
-    }
-    if (!cells.isEmpty() && cells.first() == firstCell) return cells;
-  }
-  return {};
-}
-
 // The Enabled, Events and Position cells of a trigger's row: the three before the comment.
 QStringList TriggerCells(const QString& html, const QString& name) {
-  QStringList cells = RowCells(html, name);
+  QStringList cells = RowCells(html, name, true);
   // A double quote may stand as itself in a cell's text.
-  if (cells.isEmpty()) cells = RowCells(html, QString(name).replace(QLatin1String("&quot;"), QLatin1String("\"")));
+  if (cells.isEmpty())
+    cells = RowCells(html, QString(name).replace(QLatin1String("&quot;"), QLatin1String("\"")), true);
   return cells.size() < 4 ? cells : cells.mid(cells.size() - 4, 3);
 }
 
