@@ -164,8 +164,12 @@ void TcxTypeTreeList::FillTypes() {
       bool accept = true;
       AcceptsType(object, accept);
       if (!accept) continue;
+      // A type is named with its schema only where the server has schemas: the one implicit
+      // schema of a server without them is no part of a type's name (a column of type
+      // "public.D_MONEY" would not compile on such a server).
       TVGObject* schema = object->GetParent();
-      const bool qualify = schema && schema->InheritsFrom(TMetaNameSpace::StaticClass());
+      const bool qualify =
+          FDatabase->HasNameSpaces() && schema && schema->InheritsFrom(TMetaNameSpace::StaticClass());
       auto* node = new QTreeWidgetItem(
           category, QStringList{qualify ? schema->GetName() + u'.' + object->GetFullName(0, false)
                                         : object->GetFullName(0, false)});

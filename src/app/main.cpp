@@ -4,6 +4,7 @@
 
 #include "DB2ClassManager.h"
 #include "DB2DatabaseReport.h"
+#include "IbFbDatabaseReport.h"
 #include "ReportWindows.h"
 #include "SQLiteDatabaseReport.h"
 #include "fuDataComparerWizardRunner.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
     // script, query builder, parameter values) and running a script file.
     RegisterSQLiteDatabaseReport();
     RegisterDB2DatabaseReport();
+    RegisterIbFbDatabaseReport();
     RegisterReportWindows();
     RegisterSQLEditorFrames();
     RegisterSQLEditorWindow();

@@ -1165,9 +1165,7 @@ void TDatabaseReport::AddSummaryRows(TReportTable* table, TMetaObjectList* list)
       StyleByName(QStringLiteral("DatabaseName"));
 }
 
-namespace {
-
-void RefreshDatabase(TMetaDatabase* database, int flags) {
+void TDatabaseReport::RefreshDatabase(TMetaDatabase* database, int flags) {
   if (database->HasNameSpaces()) {
     database->RefreshNameSpaces(flags);
     return;
@@ -1176,8 +1174,6 @@ void RefreshDatabase(TMetaDatabase* database, int flags) {
     for (int i = 0; i < implicit->GetChildListCount(); ++i)
       if (TMetaObjectList* list = implicit->GetChildMetaList(i)) list->Refresh(flags, TMetadataFilter());
 }
-
-}  // namespace
 
 void TDatabaseReport::BuildDocument() {
   if (OnStage) OnStage(rsRefreshing);

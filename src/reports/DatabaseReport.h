@@ -225,6 +225,10 @@ class TDatabaseReport {
   std::function<void()> OnRowStep;
 
  protected:
+  // Reads the reported database's objects before the document is built: its schemas (or its one
+  // implicit schema) with their children, fully. The database's own lists (users, processes, ...)
+  // are left as they are; a server whose database holds objects of its own refreshes those too.
+  virtual void RefreshDatabase(TMetaDatabase* database, int flags);
   // Localized caption of a key (LocalizeText).
   virtual QString Caption(const QString& key, const QString& defaultText) const;
   TReportPage* AddObjectPage(TMetaObject* object, bool reuseExisting);

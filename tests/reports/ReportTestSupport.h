@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -43,4 +44,28 @@ inline QStringList PdfPages(const QString& path) {
   QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
   while (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
   return pages;
+}
+
+// The texts of the cells of the row whose first cell holds the text (tags dropped, line breaks as
+// "|"); with pictureText a cell holding the YES picture reads "YES". Empty when no row matches.
+inline QStringList RowCells(const QString& html, const QString& firstCell, bool pictureText = false) {
+  static const QRegularExpression row(QStringLiteral("<tr[^>]*>(.*?)</tr>"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression td(QStringLiteral("<td[^>]*>(.*?)</td>"),
+                                     QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+  auto rows = row.globalMatch(html);
+  while (rows.hasNext()) {
+    QStringList cells;
+    auto it = td.globalMatch(rows.next().captured(1));
+    while (it.hasNext()) {
+      QString cell = it.next().captured(1);
+      if (pictureText && cell.contains(QLatin1String("alt=\"YES\""))) cell = QStringLiteral("YES");
+      cell.replace(QStringLiteral("<br>\r\n"), QStringLiteral("|"));
+      cell.remove(tag);
+      cells << cell.replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).trimmed();
+    }
+    if (!cells.isEmpty() && cells.first() == firstCell) return cells;
+  }
+  return {};
 }

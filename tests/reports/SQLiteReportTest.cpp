@@ -48,28 +48,6 @@ QList<QStringList> TableHeaders(const QString& html) {
   return tables;
 }
 
-// The texts of the cells of the row whose first cell holds the text (tags dropped).
-QStringList RowCells(const QString& html, const QString& firstCell) {
-  static const QRegularExpression row(QStringLiteral("<tr[^>]*>(.*?)</tr>"),
-                                      QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression td(QStringLiteral("<td[^>]*>(.*?)</td>"),
-                                     QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-  auto rows = row.globalMatch(html);
-  while (rows.hasNext()) {
-    QStringList cells;
-    auto it = td.globalMatch(rows.next().captured(1));
-    while (it.hasNext()) {
-      QString cell = it.next().captured(1);
-      cell.replace(QStringLiteral("<br>\r\n"), QStringLiteral("|"));
-      cell.remove(tag);
-      cells << cell.replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).trimmed();
-    }
-    if (!cells.isEmpty() && cells.first() == firstCell) return cells;
-  }
-  return {};
-}
-
 class SQLiteReportTest : public SlDatabaseFixture {
  protected:
   QTemporaryDir out;

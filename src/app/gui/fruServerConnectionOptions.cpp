@@ -1,6 +1,7 @@
 #include "fruServerConnectionOptions.h"
 
 #include "fruConnectionOptions.h"
+#include "fruIbFbConnectionOptions.h"
 #include "fruSlConnectionOptions.h"
 #include "uException.h"
 #include "vgDialogs.h"
@@ -14,6 +15,7 @@ TfrmServerConnectionOptions::TfrmServerConnectionOptions(QWidget* owner, TDataba
   setObjectName(QStringLiteral("frmServerConnectionOptions"));
   // The modules' own frames, for the kinds the source may be.
   RegisterSQLiteConnectionFrames();
+  RegisterIbFbConnectionOptionsFrame();
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);

@@ -78,6 +78,8 @@ class TIbFbRoleMembers : public TCustomMemberList {
   // Users, but not SYSDBA.
   bool IsMemberVisible(TMetaObject* object) override;
   bool NeedsRefresh() override;
+  // Members are ticked, and their admin option set, in the list's grid.
+  bool IsGridEditable() override { return true; }
 };
 
 class TIbFbRoleMember : public TCustomMember {

@@ -6,8 +6,10 @@
 #include "SlConnectionOptions.h"
 #include "fruConnectionOptions.h"
 #include "fruDataComparerConnectionOptions.h"
+#include "fruIbFbConnectionOptions.h"
 #include "fruServerConnectionOptions.h"
 #include "fruSlConnectionOptions.h"
+#include "uIbFbConnectionOptions.h"
 
 #include <QCheckBox>
 
@@ -134,6 +136,32 @@ TEST_F(ConnectionPagesTest, ChoosingSQLiteBuildsItsFrameAndValidityFollowsTheReq
   // A target lacking a required field makes the page invalid as well.
   TargetFrame()->edUserName->clear();
   EXPECT_FALSE(Page->IsValid());
+}
+
+TEST_F(ConnectionPagesTest, AFirebirdSourceStoresItsServerKindRoleAndCharacterSet) {
+  FillTarget();
+  Page->SetSourceServerName(QStringLiteral("Firebird"));
+  auto* firebird = qobject_cast<TfrmIbFbConnectionOptions*>(SourceFrame());
+  ASSERT_NE(firebird, nullptr) << (SourceFrame() ? SourceFrame()->metaObject()->className() : "no frame");
+  firebird->cbProtocol->setCurrentIndex(1);
+  firebird->GetDatabaseFrame()->SetDatabaseName(QStringLiteral("/data/Employee.fdb"));
+  firebird->cbClientEncoding->setEditText(QStringLiteral("UTF8"));
+  SaveGrab(QStringLiteral("connection-page-firebird"));
+  // The embedded engine needs neither host nor login.
+  EXPECT_TRUE(Page->IsValid());
+  firebird->cbProtocol->setCurrentIndex(0);
+  firebird->edRole->setText(QStringLiteral("Auditor"));
+  Environments->ActivateSource();
+  auto sourceOptions = Environments->GetSourceClassManager()->CreateConnectionOptions();
+  Environments->ActivateTarget();
+  auto targetOptions = Environments->GetTargetClassManager()->CreateConnectionOptions();
+  Page->SaveToOptions(sourceOptions.get(), targetOptions.get());
+  auto* stored = dynamic_cast<TIbFbConnectionOptions*>(sourceOptions.get());
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetServerType(), stStandard);
+  EXPECT_EQ(stored->GetRoleName(), "Auditor");
+  EXPECT_EQ(stored->GetClientEncoding(), "UTF8");
+  EXPECT_EQ(stored->GetDatabase(), "/data/Employee.fdb");
 }
 
 TEST_F(ConnectionPagesTest, AChangeOfKindStartsFromThatKindsDefaults) {

@@ -3,24 +3,12 @@
 // columns, domain types and procedure parameters but not for external-function parameters), and
 // the module's factory names the tree the form manager makes.
 
+#include "DBAWindowRegistry.h"
+#include "IbFbObjectPropertiesFactory.h"
 #include "IbFbScratchDatabase.h"
 #include "IbFbTypeTreeList.h"
-#include "DBAWindowRegistry.h"
-
-#include <QApplication>
-#include <QRegularExpression>
 
 namespace {
-
-// Widgets need an application; the module's other tests need none, so it is made on first use.
-void EnsureApplication() {
-  if (QCoreApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "ibfb_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  (void)app;
-}
 
 struct TTypeTree {
   QStringList baseTypes;
@@ -44,7 +32,6 @@ TTypeTree ReadTree(TcxTypeTreeList* tree) {
 
 TEST(IbFbTypeTreeList, EachKindOfDataTypeIsOfferedOnlyTheTypesItMayTake) {
   if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server (DB2PCP_TEST_FB_*)";
-  EnsureApplication();
   TIbFbTestKind kind;
   TIbFbScratchDatabase scratch(3, {"CREATE DOMAIN D_MONEY AS NUMERIC(12,2)"});
   TOwned<TIbFbDatabase> db = scratch.Open();
@@ -84,7 +71,22 @@ TEST(IbFbTypeTreeList, EachKindOfDataTypeIsOfferedOnlyTheTypesItMayTake) {
     EXPECT_TRUE(read.baseTypes.contains("NUMERIC"));
     EXPECT_EQ(read.baseTypes.contains("CSTRING"), c.cstring);
     EXPECT_EQ(read.baseTypes.size(), plain.GetCount() + (c.cstring ? 1 : 0));
-    EXPECT_EQ(!read.typeObjects.filter(QRegularExpression("(^|\\.)D_MONEY$")).isEmpty(), c.domains) << read.typeObjects.join(',').toStdString();
+    // A server without schemas names a domain by itself.
+    EXPECT_EQ(read.typeObjects.contains("D_MONEY"), c.domains) << read.typeObjects.join(',').toStdString();
     EXPECT_EQ(read.categories.size(), c.domains ? 1 : 0);
+    // The domains stand below the base types.
+    EXPECT_EQ(TcxTypeTreeList::CategoryKey(tree->topLevelItem(0)), "base");
   }
+
+  // As the user sees it: a column's tree with the domains category under the base types; the
+  // domain is chosen by the name a column takes.
+  tree->SetDataTypeClass(TIbFbFieldDataType::ClassRef());
+  ASSERT_TRUE(tree->LocateTypeName("D_MONEY"));
+  EXPECT_EQ(tree->GetSelectedObject(), domains->FindObject("D_MONEY"));
+  tree->expandAll();
+  tree->resize(260, 560);
+  tree->show();
+  QCoreApplication::processEvents();
+  const QString dir = qEnvironmentVariable("DB2PCP_SCREENSHOT_DIR");
+  if (!dir.isEmpty()) tree->grab().save(dir + QStringLiteral("/ibfb-type-tree.png"));
 }

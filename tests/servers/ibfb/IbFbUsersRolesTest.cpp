@@ -4,6 +4,9 @@
 // catalog, scripted, and the scripts run into a second empty database read back equal.
 
 #include "DBAIbFbSQLUser.h"
+#include "IbFbListControllers.h"
+#include "IbFbListControllersTestSupport.h"
+#include "IbFbObjectPropertiesFactory.h"
 #include "IbFbScratchDatabase.h"
 #include "IbFbSecurityService.h"
 #include "MetaGrantLoading.h"
@@ -443,4 +446,54 @@ TEST_F(IbFbUsersRoles, TheServicesManagerAddsChangesAndDeletesUsers) {
   service.DisplayUsers();
   for (int i = 0; i < service.GetUserInfoCount(); ++i) EXPECT_NE(service.GetUserInfo(i).UserName, name);
   EXPECT_THROW(service.DeleteUser(), EDatabaseError);
+}
+
+TEST_F(IbFbUsersRoles, TheMemberListEditsTheAdminOptionUnlessTheMembershipChangesInTheSameRow) {
+  const QString clerk = UniqueUser("lclerk");
+  const QString boss = UniqueUser("lboss");
+  const QString roleName = UniqueFbName("List Role");
+  Made << clerk << boss;
+  Scratch = std::make_unique<TIbFbScratchDatabase>(3, QStringList());
+  TServerWithDatabase admin(*Scratch, QStringLiteral("SYSDBA"), SysdbaPassword());
+  admin.Exec(QStringLiteral("CREATE USER %1 PASSWORD 'pw1'").arg(clerk));
+  admin.Exec(QStringLiteral("CREATE USER %1 PASSWORD 'pw2'").arg(boss));
+  admin.Exec(QStringLiteral("CREATE ROLE %1").arg(Quote(roleName)));
+  admin.Exec(QStringLiteral("GRANT %1 TO %2 WITH ADMIN OPTION").arg(Quote(roleName), boss));
+  admin.Exec(QStringLiteral("COMMIT"));
+  admin.Server->GetUsers()->Refresh(rfRows, TMetadataFilter());
+  TIbFbRole* role = Role(admin.Database.get(), roleName);
+  ASSERT_NE(role, nullptr);
+  ASSERT_EQ(Members(role), QStringList({boss + "|1"}));
+
+  RegisterIbFbFrames();
+  TDBAFormManager manager(Kind.Manager(), nullptr, [] { return std::make_unique<TIbFbObjectPropertiesFactory>(); });
+  TShownList members(&manager, role->GetMembers());
+  EXPECT_NE(dynamic_cast<TIbFbRoleMembersController*>(members.Controller.get()), nullptr);
+  const QStringList columns = members.Columns();
+  EXPECT_EQ(columns.mid(columns.indexOf("AdminOption"), 2), QStringList({"AdminOption", "Grantor"}))
+      << columns.join(',').toStdString();
+  ASSERT_TRUE(members.Locate(boss));
+  EXPECT_FALSE(members.Controller->FindColumn("AdminOption")->ReadOnly);
+  EXPECT_TRUE(members.Value("Granted").toBool());
+  EXPECT_TRUE(members.Value("AdminOption").toBool());
+  EXPECT_EQ(members.Value("Grantor").toString(), "SYSDBA");
+
+  // The membership stays: the admin option is taken away.
+  members.Table.Edit();
+  members.Table.FieldByName("AdminOption")->SetAsBoolean(false);
+  members.Table.Post();
+  // A new member with the admin option ticked in the same row: the membership alone this pass.
+  ASSERT_TRUE(members.Locate(clerk));
+  EXPECT_FALSE(members.Value("Granted").toBool());
+  members.Table.Edit();
+  members.Table.FieldByName("Granted")->SetAsBoolean(true);
+  members.Table.FieldByName("AdminOption")->SetAsBoolean(true);
+  members.Table.Post();
+  auto* clerkEntry = dynamic_cast<TIbFbRoleMember*>(role->GetMembers()->FindObject(clerk));
+  ASSERT_NE(clerkEntry, nullptr);
+  EXPECT_TRUE(clerkEntry->IsMember());
+  EXPECT_FALSE(clerkEntry->GetAdminOption());
+
+  ASSERT_TRUE(role->SaveChanges(true));
+  EXPECT_EQ(Members(Role(admin.Database.get(), roleName)), QStringList({boss + "|0", clerk + "|0"}));
 }

@@ -1,6 +1,5 @@
 #include "IbFbTypeTreeList.h"
 
-#include "DBAWindowRegistry.h"
 #include "IbFbDatabase.h"
 #include "uUnicode.h"
 
@@ -23,9 +22,4 @@ void TIbFbTypeTreeList::GetUserTypeClasses(TVGClassList& classes) {
     return;
   }
   database->GetUserTypeClassesFor(classes, GetDataTypeClass());
-}
-
-void RegisterIbFbFrames() {
-  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(QStringLiteral("TIbFbTypeTreeList"),
-                                                    [](QWidget* owner) -> QWidget* { return new TIbFbTypeTreeList(owner); });
 }

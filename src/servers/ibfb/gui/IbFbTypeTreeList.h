@@ -4,12 +4,10 @@
 // name domains, procedure parameters only from Firebird 2.1, other data types none. The server's
 // version decides BIGINT and BOOLEAN as for every other list of the module.
 //
-//   RegisterIbFbFrames();   // once; the factory below names the tree for the form manager
-//   TDBAFormManager manager(..., [] { return std::make_unique<TIbFbObjectPropertiesFactory>(); });
+// The module's factory (IbFbObjectPropertiesFactory.h) names it; RegisterIbFbFrames registers it.
 //
 // GUI thread only.
 
-#include "DBACoreFormManager.h"
 #include "cxTypeTreeList.h"
 
 class TIbFbTypeTreeList : public TcxTypeTreeList {
@@ -23,11 +21,3 @@ class TIbFbTypeTreeList : public TcxTypeTreeList {
   // The domain list where the data-type class may name a domain; none otherwise.
   void GetUserTypeClasses(TVGClassList& classes) override;
 };
-
-class TIbFbObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
- public:
-  QString GetTypeTreeListClassName() override { return QStringLiteral("TIbFbTypeTreeList"); }
-};
-
-// Registers the module's frames under the class names the factory answers.
-void RegisterIbFbFrames();
