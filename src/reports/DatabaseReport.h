@@ -111,6 +111,11 @@ class TDatabaseReport {
   virtual QString GetSafeObjectName(TMetaObject* object);
   virtual TListReportMethods GetListReportMethods(TMetaObjectList* list);
   virtual TDetailsMethod GetObjectReportMethod(TMetaObject* object);
+  // The lists of the reported database that a server keeps beside its schemas (a MySQL database's
+  // events, say) are refreshed here, after the schemas' lists; none in the base.
+  virtual void RefreshDatabaseLists(TMetaDatabase*, int) {}
+  // The definition the object's page shows: the object's own in the base.
+  virtual void GetObjectDefinition(TMetaObject* object, QString& text);
 
   virtual void AddFieldColumns(TReportTable* table, TMetaObjectList* list);
   virtual void AddIndexColumns(TReportTable* table, TMetaObjectList* list);

@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -43,4 +44,42 @@ inline QStringList PdfPages(const QString& path) {
   QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'));
   while (!pages.isEmpty() && pages.last().trimmed().isEmpty()) pages.removeLast();
   return pages;
+}
+
+// The captions of the header cells of every table on the page, one list per table.
+inline QList<QStringList> TableHeaders(const QString& html) {
+  QList<QStringList> tables;
+  static const QRegularExpression table(QStringLiteral("<table[^>]*>(.*?)</table>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression th(QStringLiteral("<th[^>]*>([^<]*)</th>"));
+  auto it = table.globalMatch(html);
+  while (it.hasNext()) {
+    QStringList headers;
+    auto cells = th.globalMatch(it.next().captured(1));
+    while (cells.hasNext()) headers << cells.next().captured(1);
+    if (!headers.isEmpty()) tables << headers;
+  }
+  return tables;
+}
+
+// The texts of the cells of the row whose first cell holds the text (tags dropped).
+inline QStringList RowCells(const QString& html, const QString& firstCell) {
+  static const QRegularExpression row(QStringLiteral("<tr[^>]*>(.*?)</tr>"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression td(QStringLiteral("<td[^>]*>(.*?)</td>"),
+                                     QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+  auto rows = row.globalMatch(html);
+  while (rows.hasNext()) {
+    QStringList cells;
+    auto it = td.globalMatch(rows.next().captured(1));
+    while (it.hasNext()) {
+      QString cell = it.next().captured(1);
+      cell.replace(QStringLiteral("<br>\r\n"), QStringLiteral("|"));
+      cell.remove(tag);
+      cells << cell.replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).trimmed();
+    }
+    if (!cells.isEmpty() && cells.first() == firstCell) return cells;
+  }
+  return {};
 }

@@ -32,44 +32,6 @@ const char* kSchema =
     "CREATE TABLE \"<script>\" (\"<b>x</b>\" TEXT DEFAULT '<i>');\n"
     "CREATE VIEW \"v&<\" AS SELECT '</textarea><script>' AS s;\n";
 
-// The captions of the header cells of every table on the page, one list per table.
-QList<QStringList> TableHeaders(const QString& html) {
-  QList<QStringList> tables;
-  static const QRegularExpression table(QStringLiteral("<table[^>]*>(.*?)</table>"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression th(QStringLiteral("<th[^>]*>([^<]*)</th>"));
-  auto it = table.globalMatch(html);
-  while (it.hasNext()) {
-    QStringList headers;
-    auto cells = th.globalMatch(it.next().captured(1));
-    while (cells.hasNext()) headers << cells.next().captured(1);
-    if (!headers.isEmpty()) tables << headers;
-  }
-  return tables;
-}
-
-// The texts of the cells of the row whose first cell holds the text (tags dropped).
-QStringList RowCells(const QString& html, const QString& firstCell) {
-  static const QRegularExpression row(QStringLiteral("<tr[^>]*>(.*?)</tr>"),
-                                      QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression td(QStringLiteral("<td[^>]*>(.*?)</td>"),
-                                     QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-  auto rows = row.globalMatch(html);
-  while (rows.hasNext()) {
-    QStringList cells;
-    auto it = td.globalMatch(rows.next().captured(1));
-    while (it.hasNext()) {
-      QString cell = it.next().captured(1);
-      cell.replace(QStringLiteral("<br>\r\n"), QStringLiteral("|"));
-      cell.remove(tag);
-      cells << cell.replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).trimmed();
-    }
-    if (!cells.isEmpty() && cells.first() == firstCell) return cells;
-  }
-  return {};
-}
-
 class SQLiteReportTest : public SlDatabaseFixture {
  protected:
   QTemporaryDir out;
