@@ -38,7 +38,8 @@ TDatabaseReport::TListReportMethods TMyDatabaseReport::GetListReportMethods(TMet
 }
 
 TDatabaseReport::TDetailsMethod TMyDatabaseReport::GetObjectReportMethod(TMetaObject* object) {
-  if (dynamic_cast<TMyEvent*>(object)) return [this](TReportPage* p, TMetaObject* o) { AddEventDetails(p, o); };
+  if (dynamic_cast<TMyEvent*>(object))
+    return [this](TReportPage* p, TMetaObject* o) { AddEventDetails(p, o); };
   return TDatabaseReport::GetObjectReportMethod(object);
 }
 
@@ -69,8 +70,8 @@ void TMyDatabaseReport::AddEventDetails(TReportPage* page, TMetaObject* object) 
   auto* event = dynamic_cast<TMyEvent*>(object);
   if (!event) return;
   AddBooleanPropertyRow(page, Caption("langEnabled", "Enabled"), event->GetEnabled(), nullptr);
-  AddBooleanPropertyRow(page, Caption("langPreserveOnCompletion", "Preserve on completion"), event->GetPreserve(),
-                        nullptr);
+  AddBooleanPropertyRow(page, Caption("langPreserveOnCompletion", "Preserve on completion"),
+                        event->GetPreserve(), nullptr);
   AddPropertyRow(page, Caption("langSchedule", "Schedule"), event->GetSchedule().GetDisplayText(), nullptr);
 }
 
@@ -88,7 +89,8 @@ void TMyDatabaseReport::AddTableRow(TReportTableRow* row, TMetaObject* object, T
 }
 
 QString TMyDatabaseReport::MaskConnectionPassword(const QString& connection) {
-  static const QRegularExpression address(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://[^:/@'\\s]*):[^@/'\\s]*@"));
+  static const QRegularExpression address(
+      QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://[^:/@'\\s]*):[^@/'\\s]*@"));
   QString text = connection;
   return text.replace(address, QStringLiteral("\\1:***@"));
 }
@@ -101,8 +103,8 @@ void TMyDatabaseReport::AddTableDetails(TReportPage* page, TMetaObject* object) 
   TMyTableEngine* engine = properties->GetEngine();
   AddPropertyRow(page, engine->GetCaption(), DisplayText(engine), nullptr);
   if (engine->IsMergeMyISAM()) {
-    AddPropertyRow(page, Caption("langInsertMethod", "Insert method"), DisplayText(properties->GetInsertMethod()),
-                   nullptr);
+    AddPropertyRow(page, Caption("langInsertMethod", "Insert method"),
+                   DisplayText(properties->GetInsertMethod()), nullptr);
     AddPropertyRow(page, Caption("langUnionTables", "Union tables"), properties->GetUnionTables()->GetValue(),
                    nullptr);
   } else if (table->IsServerVersion(5, 0, 0, 0) && engine->IsFederated()) {
@@ -111,17 +113,18 @@ void TMyDatabaseReport::AddTableDetails(TReportPage* page, TMetaObject* object) 
   }
   if (table->IsServerVersion(4, 1, 0, 0)) {
     TMyNationalOptions* national = properties->GetNationalOptions();
-    AddPropertyRow(page, Caption("langCharacterSet", "Character set"), national->GetCharacterSet()->GetValue(),
+    AddPropertyRow(page, Caption("langCharacterSet", "Character set"),
+                   national->GetCharacterSet()->GetValue(), nullptr);
+    AddPropertyRow(page, Caption("langCollation", "Collation"), national->GetCollation()->GetValue(),
                    nullptr);
-    AddPropertyRow(page, Caption("langCollation", "Collation"), national->GetCollation()->GetValue(), nullptr);
   }
 }
 
 void TMyDatabaseReport::AddViewDetails(TReportPage* page, TMetaObject* object) {
   TDatabaseReport::AddViewDetails(page, object);
   if (auto* view = dynamic_cast<TMyView*>(object))
-    AddPropertyRow(page, Caption("langAlgorithm", "Algorithm"), DisplayText(view->GetMyProperties()->GetAlgorithm()),
-                   nullptr);
+    AddPropertyRow(page, Caption("langAlgorithm", "Algorithm"),
+                   DisplayText(view->GetMyProperties()->GetAlgorithm()), nullptr);
 }
 
 void TMyDatabaseReport::AddRoutineDetails(TReportPage* page, TMetaObject* object) {
@@ -144,5 +147,6 @@ void TMyDatabaseReport::AddFunctionDetails(TReportPage* page, TMetaObject* objec
 }
 
 void RegisterMyDatabaseReport() {
-  RegisterDatabaseReportClass(QStringLiteral("TMyDatabaseReport"), [] { return std::make_unique<TMyDatabaseReport>(); });
+  RegisterDatabaseReportClass(QStringLiteral("TMyDatabaseReport"),
+                              [] { return std::make_unique<TMyDatabaseReport>(); });
 }

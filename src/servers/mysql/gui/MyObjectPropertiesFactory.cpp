@@ -49,7 +49,8 @@ QString TMyObjectPropertiesFactory::MySQLPropertiesFrameClassName(TVGObject* obj
        "TfrmMyListPartitionProperties"},
       {[](TVGObject* o) { return dynamic_cast<TMyUDF*>(o) != nullptr; }, "TfrmMyUDFProperties"},
       {[](TVGObject* o) { return dynamic_cast<TMyUser*>(o) != nullptr; }, "TfrmMyUserProperties"},
-      {[](TVGObject* o) { return dynamic_cast<TMyRemoteServer*>(o) != nullptr; }, "TfrmMyRemoteServerProperties"},
+      {[](TVGObject* o) { return dynamic_cast<TMyRemoteServer*>(o) != nullptr; },
+       "TfrmMyRemoteServerProperties"},
   };
   for (const auto& [test, name] : kinds)
     if (test(object)) return QString::fromLatin1(name);
@@ -62,7 +63,8 @@ QString TMyObjectPropertiesFactory::GetPropertiesFrameClassName(TVGObject* objec
 }
 
 QString TMyObjectPropertiesFactory::CommandOptionsFrameClassName(TVGCommandOptions* options) {
-  if (dynamic_cast<TMyCheckTableCommandOptions*>(options)) return QStringLiteral("TfrmMyCheckTableCommandProperties");
+  if (dynamic_cast<TMyCheckTableCommandOptions*>(options))
+    return QStringLiteral("TfrmMyCheckTableCommandProperties");
   // Repair options carry the log switch too: they are looked at before the plain log-switch kind.
   if (dynamic_cast<TMyRepairTableCommandOptions*>(options))
     return QStringLiteral("TfrmMyRepairTableCommandProperties");
@@ -99,15 +101,19 @@ QString TMyObjectPropertiesFactory::GetIndexPropertiesFrameClassName(TVGObject* 
 }
 
 QString TMyObjectPropertiesFactory::GetAddFieldDialogClassName(TVGObject* object) {
-  return RegisteredOr(QStringLiteral("TfmMyAddField"), TDBAObjectPropertiesFactory::GetAddFieldDialogClassName(object));
+  return RegisteredOr(QStringLiteral("TfmMyAddField"),
+                      TDBAObjectPropertiesFactory::GetAddFieldDialogClassName(object));
 }
 
-QString TMyObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass) {
+QString TMyObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject* owner,
+                                                                   TVGObjectClass itemClass) {
   const QString base = TDBAObjectPropertiesFactory::GetMetaListControllerClassName(owner, itemClass);
   if (!itemClass) return base;
   if (itemClass.InheritsFrom(TMyEvent::ClassRef())) return QStringLiteral("TMyEventsController");
-  if (itemClass.InheritsFrom(TMyRangePartition::ClassRef())) return QStringLiteral("TMyRangePartitionsController");
-  if (itemClass.InheritsFrom(TMyListPartition::ClassRef())) return QStringLiteral("TMyListPartitionsController");
+  if (itemClass.InheritsFrom(TMyRangePartition::ClassRef()))
+    return QStringLiteral("TMyRangePartitionsController");
+  if (itemClass.InheritsFrom(TMyListPartition::ClassRef()))
+    return QStringLiteral("TMyListPartitionsController");
   if (itemClass.InheritsFrom(TMariaDBUserMemberOf::ClassRef()) ||
       itemClass.InheritsFrom(TMySQLUserMemberOf::ClassRef()))
     return QStringLiteral("TMyUserMembersController");

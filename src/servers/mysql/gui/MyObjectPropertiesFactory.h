@@ -10,7 +10,8 @@
 // never goes without an editor.
 //
 //   RegisterMyFrames();                                 // once at start
-//   TDBAFormManager manager(classManager, owner, [] { return std::make_unique<TMyObjectPropertiesFactory>(); });
+//   TDBAFormManager manager(classManager, owner, [] { return std::make_unique<TMyObjectPropertiesFactory>();
+//   });
 //
 // Stateless; GUI thread only.
 

@@ -8,8 +8,9 @@
 
 #include <mutex>
 
-TfrmMyConnectionOptions::TfrmMyConnectionOptions(QWidget* owner, bool databaseFrame, TConnectionTunnels tunnels,
-                                                 bool serverOptions, bool clientEncoding, int usage)
+TfrmMyConnectionOptions::TfrmMyConnectionOptions(QWidget* owner, bool databaseFrame,
+                                                 TConnectionTunnels tunnels, bool serverOptions,
+                                                 bool clientEncoding, int usage)
     : TfrmConnectionOptions(owner, databaseFrame, tunnels, serverOptions, clientEncoding, usage) {
   setObjectName(QStringLiteral("frmMyConnectionOptions"));
   pnlAllowOldPassword = new QWidget(pnlConnectionControls);
@@ -50,7 +51,8 @@ void TfrmMyConnectionOptions::UpdateControlsEnabled() {
 
 int TfrmMyConnectionOptions::GetContentHeight() {
   int height = TfrmConnectionOptions::GetContentHeight();
-  if (pnlAllowOldPassword && !pnlAllowOldPassword->isHidden()) height += pnlAllowOldPassword->sizeHint().height();
+  if (pnlAllowOldPassword && !pnlAllowOldPassword->isHidden())
+    height += pnlAllowOldPassword->sizeHint().height();
   return height;
 }
 

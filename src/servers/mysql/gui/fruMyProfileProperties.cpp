@@ -24,13 +24,15 @@ TfrmMyProfileProperties::TfrmMyProfileProperties(QWidget* owner) : TfrmProfilePr
 
 void TfrmMyProfileProperties::LoadFromConnectItem(TConnectItem* item) {
   TfrmProfileProperties::LoadFromConnectItem(item);
-  if (auto* mysql = dynamic_cast<TMyConnectItem*>(item)) SelectComboRowText(vrDefaultTableEngine, mysql->DefaultEngine);
+  if (auto* mysql = dynamic_cast<TMyConnectItem*>(item))
+    SelectComboRowText(vrDefaultTableEngine, mysql->DefaultEngine);
 }
 
 void TfrmMyProfileProperties::SaveToConnectItem(TConnectItem* item) {
   TfrmProfileProperties::SaveToConnectItem(item);
   PostEditor();
-  if (auto* mysql = dynamic_cast<TMyConnectItem*>(item)) mysql->DefaultEngine = GetRowText(vrDefaultTableEngine);
+  if (auto* mysql = dynamic_cast<TMyConnectItem*>(item))
+    mysql->DefaultEngine = GetRowText(vrDefaultTableEngine);
 }
 
 void TfrmMyProfileProperties::LoadFromDatabase(TMetaDatabase* database) {
@@ -42,7 +44,8 @@ void TfrmMyProfileProperties::LoadFromDatabase(TMetaDatabase* database) {
 void TfrmMyProfileProperties::SaveToDatabase(TMetaDatabase* database) {
   TfrmProfileProperties::SaveToDatabase(database);
   PostEditor();
-  if (auto* mysql = dynamic_cast<TMyDatabase*>(database)) mysql->SetDefaultEngine(GetRowText(vrDefaultTableEngine));
+  if (auto* mysql = dynamic_cast<TMyDatabase*>(database))
+    mysql->SetDefaultEngine(GetRowText(vrDefaultTableEngine));
 }
 
 void RegisterMyProfilePropertiesFrame() {

@@ -181,12 +181,14 @@ void RegisterMyTableCommandFrames() {
       QStringLiteral("TfrmMyCheckTableCommandProperties"),
       [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmMyCheckTableCommandProperties>(owner); });
   RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
-      QStringLiteral("TfrmMyCustomTableCommandWithLogProperties"),
-      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmMyCustomTableCommandWithLogProperties>(owner); });
+      QStringLiteral("TfrmMyCustomTableCommandWithLogProperties"), [](QWidget* owner) -> QWidget* {
+        return CreateFrame<TfrmMyCustomTableCommandWithLogProperties>(owner);
+      });
   RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
       QStringLiteral("TfrmMyRepairTableCommandProperties"),
       [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmMyRepairTableCommandProperties>(owner); });
   RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
-      QStringLiteral("TfrmMyBackupRestoreTableCommandProperties"),
-      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmMyBackupRestoreTableCommandProperties>(owner); });
+      QStringLiteral("TfrmMyBackupRestoreTableCommandProperties"), [](QWidget* owner) -> QWidget* {
+        return CreateFrame<TfrmMyBackupRestoreTableCommandProperties>(owner);
+      });
 }

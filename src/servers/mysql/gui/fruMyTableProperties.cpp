@@ -34,7 +34,8 @@ bool RowNumber(const QString& text, qint64& value) {
 const TMyTableEngineCustomState::TClassMethods* EngineStateMethods(TMyTableEngine* engine, int index) {
   const TVGObjectClass cls = engine->FindStateByIndex(index);
   if (!cls || !cls.InheritsFrom(TMyTableEngineCustomState::ClassRef())) return nullptr;
-  return static_cast<const TMyTableEngineCustomState::TClassMethods*>(TCustomObjectState::StateMethodsOf(cls));
+  return static_cast<const TMyTableEngineCustomState::TClassMethods*>(
+      TCustomObjectState::StateMethodsOf(cls));
 }
 
 }  // namespace
@@ -82,18 +83,24 @@ TfrmMyTableProperties::TfrmMyTableProperties(QWidget* owner) : TfrmObjectPropert
   vrCollation->Properties()->ReadOnlyText = true;
   vrUnionTables->Properties()->ReadOnlyText = false;
   BindRowChanges();
-  vrEngine->Properties()->OnEditValueChanged = [this](TcxEditorRow*) { vrEngineEditPropertiesEditValueChanged(); };
+  vrEngine->Properties()->OnEditValueChanged = [this](TcxEditorRow*) {
+    vrEngineEditPropertiesEditValueChanged();
+  };
   vrPartitioningType->Properties()->OnEditValueChanged = [this](TcxEditorRow*) {
     vrPartitioningTypeEditPropertiesEditValueChanged();
   };
-  vrUnionTables->Properties()->OnButtonClick = [this](TcxEditorRow*) { vrUnionTablesEditPropertiesButtonClick(); };
-  FCollationTree = CreateObjectTreeList(vrCollation, TMyCollation::ClassRef(),
-                                        [this](TcxMetaObjectTreeList*, TVGObject* object) { CollationChosen(object); });
+  vrUnionTables->Properties()->OnButtonClick = [this](TcxEditorRow*) {
+    vrUnionTablesEditPropertiesButtonClick();
+  };
+  FCollationTree =
+      CreateObjectTreeList(vrCollation, TMyCollation::ClassRef(),
+                           [this](TcxMetaObjectTreeList*, TVGObject* object) { CollationChosen(object); });
 
   UnionTablesDialog = [](const QString& current, const QString& offered, QString& result) {
     return ShowValuesEditor(current, offered, Localized("langTables", "Tables"), result, u'`', -1, nullptr,
                             GetNullLocalizer(), false, TfrmValues::kTextEditKind,
-                            Localized("langUnionTableList", "Union table list"), Localized("langTable", "Table"));
+                            Localized("langUnionTableList", "Union table list"),
+                            Localized("langTable", "Table"));
   };
 }
 
@@ -162,7 +169,8 @@ void TfrmMyTableProperties::LoadProperties() {
   SetRowItemData(vrRowFormat, p->GetRowFormat()->GetStateIndex());
   SetRowItemData(vrInsertMethod, p->GetInsertMethod()->GetStateIndex());
   SetRowText(vrAutoIncrement, QString::number(p->GetAutoIncrement()->GetValue()));
-  SetRowText(vrAvgRowLength, QString::number(static_cast<TInt64ObjectProperty*>(p->GetProperty(2))->GetValue()));
+  SetRowText(vrAvgRowLength,
+             QString::number(static_cast<TInt64ObjectProperty*>(p->GetProperty(2))->GetValue()));
   SetRowText(vrMaxRows, QString::number(static_cast<TInt64ObjectProperty*>(p->GetProperty(6))->GetValue()));
   SetRowText(vrMinRows, QString::number(static_cast<TInt64ObjectProperty*>(p->GetProperty(7))->GetValue()));
   SetRowBool(vrCheckSum, p->GetCheckSum()->GetValue());
@@ -190,7 +198,8 @@ void TfrmMyTableProperties::LoadProperties() {
     expression->ClearItems();
     expression->AddItem(QString());
     TMetaObjectList* fields = table->GetFields();
-    for (int i = 0; fields && i < fields->GetCount(); ++i) expression->AddItem(fields->GetMetaItem(i)->GetName());
+    for (int i = 0; fields && i < fields->GetCount(); ++i)
+      expression->AddItem(fields->GetMetaItem(i)->GetName());
     SetRowText(vrPartitioningExpression, table->GetPartitioningExpression());
     SetRowValue(vrPartitionCount, table->GetPartitionCount());
   }
@@ -207,7 +216,8 @@ void TfrmMyTableProperties::UpdateEditableRows() {
   SetEditorRowEditable(vrCreationTime, false);
   if (HasPartitioningRows()) {
     const bool isNew = table->IsNew();
-    const TVGObjectClass type = table->GetPartitioningType()->FindStateByIndex(GetRowItemData(vrPartitioningType));
+    const TVGObjectClass type =
+        table->GetPartitioningType()->FindStateByIndex(GetRowItemData(vrPartitioningType));
     const bool partitioned = type && !type.InheritsFrom(TMyNoPartitioningState::ClassRef());
     const bool listed = type && (type.InheritsFrom(TMyRangePartitioningState::ClassRef()) ||
                                  type.InheritsFrom(TMyListPartitioningState::ClassRef()));
@@ -225,7 +235,8 @@ bool TfrmMyTableProperties::IsInputValid() {
     if (!RowNumber(GetRowText(row), number)) return false;
   TMyTable* table = GetTable();
   if (table && HasPartitioningRows()) {
-    const TVGObjectClass type = table->GetPartitioningType()->FindStateByIndex(GetRowItemData(vrPartitioningType));
+    const TVGObjectClass type =
+        table->GetPartitioningType()->FindStateByIndex(GetRowItemData(vrPartitioningType));
     if (type && !type.InheritsFrom(TMyNoPartitioningState::ClassRef()) &&
         GetRowText(vrPartitioningExpression).trimmed().isEmpty())
       return false;
@@ -296,10 +307,13 @@ void TfrmMyTableProperties::vrUnionTablesEditPropertiesButtonClick() {
   PostEditor();
   TMyTable* table = GetTable();
   if (!table || !UnionTablesDialog) return;
+  // Offered as the server must read them in the UNION list: quoted where the name needs it.
+  TMetaDatabase* database = table->GetDatabase();
   QStringList names;
   if (TVGObjectList* list = table->GetOwnerList())
     for (int i = 0; i < list->GetCount(); ++i)
-      if (TVGObject* item = list->GetItem(i); item != table) names << item->GetName();
+      if (TVGObject* item = list->GetItem(i); item != table)
+        names << (database ? database->QuoteIdentifier(item->GetName()) : item->GetName());
   QString result;
   if (!UnionTablesDialog(GetRowText(vrUnionTables), names.join(u','), result)) return;
   vgProperties->CommitValue(vrUnionTables, result);
@@ -309,9 +323,10 @@ void TfrmMyTableProperties::vrUnionTablesEditPropertiesButtonClick() {
 
 TfrmMyDatabaseProperties::TfrmMyDatabaseProperties(QWidget* owner) : TfrmObjectProperties(owner) {
   setObjectName(QStringLiteral("frmMyDatabaseProperties"));
-  vrCharacterSet =
-      vgProperties->AddEditorRow(Localized("langCharacterSet", "Character set"), TcxEditorKind::Combo, vcAdditional);
-  vrCollation = vgProperties->AddEditorRow(Localized("langCollation", "Collation"), TcxEditorKind::Combo, vcAdditional);
+  vrCharacterSet = vgProperties->AddEditorRow(Localized("langCharacterSet", "Character set"),
+                                              TcxEditorKind::Combo, vcAdditional);
+  vrCollation =
+      vgProperties->AddEditorRow(Localized("langCollation", "Collation"), TcxEditorKind::Combo, vcAdditional);
   vrCharacterSet->Properties()->DropDownListStyle = true;
   vrCollation->Properties()->DropDownListStyle = true;
   BindRowChanges();

@@ -67,6 +67,8 @@ class TfrmMyTableProperties : public TfrmObjectProperties {
   // The collation the Collation row stands for (picked in the tree or found at load); null when
   // none is.
   TMyCollation* GetSelectedCollation() const { return FCollation; }
+  // The tree of the server's character sets and collations the Collation row drops down.
+  TcxMetaObjectTreeList* GetCollationTree() const { return FCollationTree; }
   // A pick in the collation tree: the row shows the collation's name.
   void CollationChosen(TVGObject* object);
 

@@ -26,7 +26,8 @@ constexpr int V(int major, int minor, int release) {
 QString PageNamed(const QString& folder, const QString& kind, const QString& name) {
   for (const QString& file : HtmlFiles(folder)) {
     const QString base = file.section(u'/', -1);
-    if (base.startsWith(kind + u'_') && base.contains(u'_' + name + u'_')) return ReadText(folder + u'/' + file);
+    if (base.startsWith(kind + u'_') && base.contains(u'_' + name + u'_'))
+      return ReadText(folder + u'/' + file);
   }
   return QString();
 }
@@ -89,7 +90,8 @@ TEST_F(MyReportOnServer, HtmlListsEveryObjectWithTheMySQLColumnsAndRows) {
   EXPECT_TRUE(headers.first().contains("Engine")) << headers.first().join("|").toStdString();
   EXPECT_TRUE(tables.contains("my4r_&lt;b&gt;&amp;&quot;x'") || tables.contains("my4r_&lt;b&gt;&amp;\"x'"))
       << tables.toStdString();
-  for (const auto& [name, engine] : {std::pair{"my4r_plain", "InnoDB"}, std::pair{"my4r_merged", "MRG_MYISAM"}}) {
+  for (const auto& [name, engine] :
+       {std::pair{"my4r_plain", "InnoDB"}, std::pair{"my4r_merged", "MRG_MYISAM"}}) {
     const QStringList cells = RowCells(tables, name);
     ASSERT_FALSE(cells.isEmpty()) << name;
     EXPECT_TRUE(cells.contains(engine)) << cells.join("|").toStdString();
@@ -106,19 +108,23 @@ TEST_F(MyReportOnServer, HtmlListsEveryObjectWithTheMySQLColumnsAndRows) {
   EXPECT_EQ(RowCells(plain, "Collation:"), QStringList({"Collation:", "latin1_general_ci"}));
   EXPECT_FALSE(plain.contains("Insert method:"));
 
-  EXPECT_EQ(RowCells(PageNamed(folder, "View", "my4r_v"), "Algorithm:"), QStringList({"Algorithm:", "Merge"}));
+  EXPECT_EQ(RowCells(PageNamed(folder, "View", "my4r_v"), "Algorithm:"),
+            QStringList({"Algorithm:", "Merge"}));
   const QString procedure = PageNamed(folder, "Procedure", "my4r_p");
   EXPECT_EQ(RowCells(procedure, "Data access:"), QStringList({"Data access:", "READS SQL DATA"}));
   EXPECT_TRUE(RowCells(procedure, "Deterministic:").value(1).isEmpty()) << "a picture";
   EXPECT_TRUE(procedure.contains("alt=\"YES\""));
-  EXPECT_EQ(RowCells(PageNamed(folder, "Function", "my4r_f"), "Data access:"), QStringList({"Data access:", "NO SQL"}));
+  EXPECT_EQ(RowCells(PageNamed(folder, "Function", "my4r_f"), "Data access:"),
+            QStringList({"Data access:", "NO SQL"}));
 
   // Events: a kind of their own, with the enabled mark and the schedule.
   QString events;
   for (const QString& file : HtmlFiles(folder))
-    if (file.endsWith("Index.html") && ReadText(folder + "/" + file).contains("my4r_off")) events = ReadText(folder + "/" + file);
+    if (file.endsWith("Index.html") && ReadText(folder + "/" + file).contains("my4r_off"))
+      events = ReadText(folder + "/" + file);
   ASSERT_FALSE(events.isEmpty());
-  EXPECT_TRUE(TableHeaders(events).first().contains("Schedule")) << TableHeaders(events).first().join("|").toStdString();
+  EXPECT_TRUE(TableHeaders(events).first().contains("Schedule"))
+      << TableHeaders(events).first().join("|").toStdString();
   const QStringList off = RowCells(events, "my4r_off");
   const QStringList on = RowCells(events, "my4r_on");
   ASSERT_FALSE(off.isEmpty());
@@ -138,10 +144,27 @@ TEST_F(MyReportOnServer, PdfHoldsEveryObject) {
   const QStringList pages = PdfPages(Folder() + "/main.pdf");
   ASSERT_FALSE(pages.isEmpty());
   const QString text = pages.join("\n");
-  for (const char* name : {"my4r_plain", "my4r_<b>&\"x'", "my4r_merged", "my4r_v", "my4r_p", "my4r_f", "my4r_off",
-                           "my4r_on", "MRG_MYISAM", "READS SQL DATA", "latin1_general_ci"})
+  for (const char* name : {"my4r_plain", "my4r_<b>&\"x'", "my4r_merged", "my4r_v", "my4r_p", "my4r_f",
+                           "my4r_off", "my4r_on", "MRG_MYISAM", "READS SQL DATA", "latin1_general_ci"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
 }
+
+namespace {
+
+// The HTML pages of a report of the object, one text.
+QString ReportOf(TMetaObject* object, const QString& folder) {
+  TMyDatabaseReport report;
+  report.ReportedObject = object;
+  report.RootPageName = "main";
+  report.OutputFolder = folder;
+  THTMLReportWriter writer(TSynHTMLExporter::Create);
+  if (!report.Build(&writer)) return QString();
+  QString all;
+  for (const QString& file : HtmlFiles(folder)) all += ReadText(folder + "/" + file);
+  return all;
+}
+
+}  // namespace
 
 TEST(MyReport, AFederatedTableShowsItsConnectionWithThePasswordMasked) {
   TMyKindScope kind;
@@ -150,15 +173,10 @@ TEST(MyReport, AFederatedTableShowsItsConnectionWithThePasswordMasked) {
   properties->GetEngine()->SetStateClass(TMyTableEngineFederatedState::ClassRef());
   properties->GetConnection()->SetValue("mysql://fed_user:s3cr3t@remote:3306/db/t");
   QTemporaryDir out;
-  TMyDatabaseReport report;
-  report.ReportedObject = tree.Table.get();
-  report.RootPageName = "main";
-  report.OutputFolder = out.filePath("r");
-  THTMLReportWriter writer(TSynHTMLExporter::Create);
-  ASSERT_TRUE(report.Build(&writer));
-  QString all;
-  for (const QString& file : HtmlFiles(report.OutputFolder)) all += ReadText(report.OutputFolder + "/" + file);
-  EXPECT_EQ(RowCells(all, "Connection:"), QStringList({"Connection:", "mysql://fed_user:***@remote:3306/db/t"}));
+  const QString all = ReportOf(tree.Table.get(), out.filePath("r"));
+  EXPECT_EQ(RowCells(all, "Connection:"),
+            QStringList({"Connection:", "mysql://fed_user:***@remote:3306/db/t"}));
+  EXPECT_TRUE(all.contains("CONNECTION")) << "the definition, masked too";
   EXPECT_FALSE(all.contains("s3cr3t"));
   EXPECT_FALSE(all.contains("Insert method:"));
 
@@ -169,14 +187,7 @@ TEST(MyReport, AFederatedTableShowsItsConnectionWithThePasswordMasked) {
   old.Table->GetMyProperties()->GetEngine()->SetStateClass(TMyTableEngineFederatedState::ClassRef());
   old.Table->GetMyProperties()->GetConnection()->SetValue("mysql://u:p@h/d/t");
   old.Table->GetMyProperties()->GetNationalOptions()->GetCharacterSet()->SetValue("latin1");
-  TMyDatabaseReport oldReport;
-  oldReport.ReportedObject = old.Table.get();
-  oldReport.RootPageName = "main";
-  oldReport.OutputFolder = out.filePath("old");
-  THTMLReportWriter oldWriter(TSynHTMLExporter::Create);
-  ASSERT_TRUE(oldReport.Build(&oldWriter));
-  QString oldAll;
-  for (const QString& file : HtmlFiles(oldReport.OutputFolder)) oldAll += ReadText(oldReport.OutputFolder + "/" + file);
+  const QString oldAll = ReportOf(old.Table.get(), out.filePath("old"));
   EXPECT_FALSE(oldAll.contains("Connection:"));
   EXPECT_TRUE(oldAll.contains("Character set:"));
 }

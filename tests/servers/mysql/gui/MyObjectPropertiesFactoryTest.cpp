@@ -60,8 +60,10 @@ TEST_F(MyFactoryTest, ObjectsGetTheirMySQLFrameOrTheFrameworksWhileTheirsIsNotRe
   }
   auto range = MakeNamed<TMyRangePartition>(tree.Table.get(), "p1");
   auto list = MakeNamed<TMyListPartition>(tree.Table.get(), "p2");
-  EXPECT_EQ(TMyObjectPropertiesFactory::MySQLPropertiesFrameClassName(range.get()), "TfrmMyRangePartitionProperties");
-  EXPECT_EQ(TMyObjectPropertiesFactory::MySQLPropertiesFrameClassName(list.get()), "TfrmMyListPartitionProperties");
+  EXPECT_EQ(TMyObjectPropertiesFactory::MySQLPropertiesFrameClassName(range.get()),
+            "TfrmMyRangePartitionProperties");
+  EXPECT_EQ(TMyObjectPropertiesFactory::MySQLPropertiesFrameClassName(list.get()),
+            "TfrmMyListPartitionProperties");
   // The common kinds keep the base answers.
   EXPECT_EQ(Factory.GetPropertiesFrameClassName(tree.Field.get()), "TfrmFieldProperties");
   EXPECT_EQ(Factory.GetPropertiesFrameClassName(tree.ForeignKey.get()), "TfrmForeignKeyProperties");
@@ -80,9 +82,9 @@ TEST_F(MyFactoryTest, ObjectsGetTheirMySQLFrameOrTheFrameworksWhileTheirsIsNotRe
 }
 
 TEST_F(MyFactoryTest, IndexFramesFollowTheServerVersion) {
-  for (const auto& [version, expected] : {std::pair{V(5, 0, 96), "TfrmMyIndexProperties"},
-                                          std::pair{V(5, 1, 0), "TfrmMy51IndexProperties"},
-                                          std::pair{V(5, 7, 0), "TfrmMy51IndexProperties"}}) {
+  for (const auto& [version, expected] :
+       {std::pair{V(5, 0, 96), "TfrmMyIndexProperties"}, std::pair{V(5, 1, 0), "TfrmMy51IndexProperties"},
+        std::pair{V(5, 7, 0), "TfrmMy51IndexProperties"}}) {
     TMyMetaTree tree(version);
     EXPECT_EQ(TMyObjectPropertiesFactory::MySQLIndexPropertiesFrameClassName(tree.Index.get()), expected)
         << version;
@@ -135,7 +137,8 @@ TEST_F(MyFactoryTest, ListControllersDialogsAndClassAnswers) {
   EXPECT_EQ(Factory.GetProfilePropertiesFrameClassName(), "TfrmMyProfileProperties");
   EXPECT_EQ(Factory.GetQueryBuilderClassName(nullptr), "TMySQLQueryBuilder");
   EXPECT_EQ(Factory.GetDatabaseReportClassName(), "TMyDatabaseReport");
-  EXPECT_NE(dynamic_cast<TMyDatabaseReport*>(CreateDatabaseReportOfClass("TMyDatabaseReport").get()), nullptr);
+  EXPECT_NE(dynamic_cast<TMyDatabaseReport*>(CreateDatabaseReportOfClass("TMyDatabaseReport").get()),
+            nullptr);
   EXPECT_TRUE(IsWindowRegistered("TfrmMyProfileProperties"));
   // The field frame and add-field dialog of the MySQL editors are not registered yet.
   EXPECT_EQ(Factory.GetFieldPropertiesFrameClassName(), "TfrmFieldProperties");

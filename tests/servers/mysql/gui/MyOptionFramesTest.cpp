@@ -45,7 +45,8 @@ TEST(MyCommandFrames, CheckOptionsRoundTripAndForUpgradeOnlyWhereOffered) {
     options.SetDatabase(tree.Database.get());
     options.Medium = true;
     options.ForUpgrade = true;
-    auto frame = std::unique_ptr<TfrmMyCheckTableCommandProperties>(CreateFrame<TfrmMyCheckTableCommandProperties>());
+    auto frame =
+        std::unique_ptr<TfrmMyCheckTableCommandProperties>(CreateFrame<TfrmMyCheckTableCommandProperties>());
     frame->SetObject(&options);
     const bool offered = version >= V(5, 0, 0);
     EXPECT_EQ(frame->vrForUpdate->IsVisible(), offered) << version;
@@ -71,7 +72,8 @@ TEST(MyCommandFrames, CheckOptionsRoundTripAndForUpgradeOnlyWhereOffered) {
 TEST(MyCommandFrames, RepairAndLogSwitchOptionsRoundTrip) {
   TMyRepairTableCommandOptions repair;
   repair.UseFrm = true;
-  auto frame = std::unique_ptr<TfrmMyRepairTableCommandProperties>(CreateFrame<TfrmMyRepairTableCommandProperties>());
+  auto frame =
+      std::unique_ptr<TfrmMyRepairTableCommandProperties>(CreateFrame<TfrmMyRepairTableCommandProperties>());
   frame->SetObject(&repair);
   EXPECT_TRUE(frame->GetRowBool(frame->vrUseFRM));
   EXPECT_FALSE(frame->GetRowBool(frame->vrNoWriteToBinLog));

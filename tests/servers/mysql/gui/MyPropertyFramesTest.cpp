@@ -9,6 +9,7 @@
 #include "MyMetaSupport.h"
 #include "MyServerFixture.h"
 #include "RealConnections.h"
+#include "cxMetaObjectTreeList.h"
 #include "fruMyTableProperties.h"
 
 #include <QImage>
@@ -41,18 +42,21 @@ class MyTableFramesOnServer : public TMyServerFixture {
  protected:
   QString SetUpSQL() override {
     return QStringLiteral(
-        "DROP DATABASE IF EXISTS my4_scratch; CREATE DATABASE my4_scratch CHARACTER SET latin1 COLLATE latin1_general_ci;"
+        "DROP DATABASE IF EXISTS my4_scratch; CREATE DATABASE my4_scratch CHARACTER SET latin1 COLLATE "
+        "latin1_general_ci;"
         "DROP TABLE IF EXISTS my4_orders, `my4_o``dd'n`, my4_ranged;"
         "CREATE TABLE my4_orders (id BIGINT NOT NULL AUTO_INCREMENT, note VARCHAR(20), PRIMARY KEY (id))"
         " ENGINE=InnoDB ROW_FORMAT=DYNAMIC CHECKSUM=1 AUTO_INCREMENT=5000000000 MAX_ROWS=4294967295"
         " DEFAULT CHARSET=latin1 COLLATE=latin1_bin;"
-        "CREATE TABLE `my4_o``dd'n` (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=MyISAM DEFAULT CHARSET=utf8mb4"
+        "CREATE TABLE `my4_o``dd'n` (id INT NOT NULL AUTO_INCREMENT, PRIMARY KEY (id)) ENGINE=MyISAM DEFAULT "
+        "CHARSET=utf8mb4"
         " COLLATE=utf8mb4_general_ci;"
         "CREATE TABLE my4_ranged (id INT NOT NULL) PARTITION BY RANGE (id)"
         " (PARTITION p0 VALUES LESS THAN (10), PARTITION p1 VALUES LESS THAN MAXVALUE);");
   }
   QString TearDownSQL() override {
-    return QStringLiteral("DROP DATABASE IF EXISTS my4_scratch; DROP TABLE IF EXISTS my4_orders, `my4_o``dd'n`, my4_ranged;");
+    return QStringLiteral(
+        "DROP DATABASE IF EXISTS my4_scratch; DROP TABLE IF EXISTS my4_orders, `my4_o``dd'n`, my4_ranged;");
   }
   TMyTable* LoadTable(const QString& name) {
     TMetaObjectList* tables = static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace())->GetTables();
@@ -63,7 +67,8 @@ class MyTableFramesOnServer : public TMyServerFixture {
   }
   QString Value(const QString& sql) {
     QString value;
-    Database->GetHost()->QueryForEach(sql, 0, [&value](TEngQuery* query, int) { query->GetFieldAsStringByIndex(0, value); });
+    Database->GetHost()->QueryForEach(
+        sql, 0, [&value](TEngQuery* query, int) { query->GetFieldAsStringByIndex(0, value); });
     return value;
   }
 };
@@ -85,6 +90,12 @@ TEST_F(MyTableFramesOnServer, AnExistingTableShowsItsLivePropertiesWithoutLosing
   EXPECT_EQ(frame->GetRowText(frame->vrCollation), "latin1_bin");
   ASSERT_NE(frame->GetSelectedCollation(), nullptr);
   EXPECT_EQ(frame->GetSelectedCollation()->GetParentObject()->GetName(), "latin1");
+  // The drop-down tree holds the server's character sets with their collations.
+  TcxMetaObjectTreeList* tree = frame->GetCollationTree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_NE(tree->FindObjectNode(frame->GetSelectedCollation()), nullptr);
+  tree->resize(300, 320);
+  EXPECT_TRUE(tree->grab().toImage().save(QStringLiteral("/tmp/my4-collation-tree.png")));
   // Live facts are read-only; InnoDB takes neither a connection nor a union.
   EXPECT_TRUE(frame->vrCreationTime->IsVisible());
   EXPECT_FALSE(frame->GetRowText(frame->vrCreationTime).isEmpty());
@@ -104,7 +115,8 @@ TEST_F(MyTableFramesOnServer, AnExistingTableShowsItsLivePropertiesWithoutLosing
   TMyTable* ranged = LoadTable(QStringLiteral("my4_ranged"));
   ASSERT_NE(ranged, nullptr);
   frame->SetMetaObject(ranged);
-  EXPECT_EQ(frame->GetRowItemData(frame->vrPartitioningType), 2) << frame->GetRowText(frame->vrPartitioningType).toStdString();
+  EXPECT_EQ(frame->GetRowItemData(frame->vrPartitioningType), 2)
+      << frame->GetRowText(frame->vrPartitioningType).toStdString();
   EXPECT_TRUE(frame->GetRowText(frame->vrPartitioningExpression).contains("id"));
   EXPECT_FALSE(frame->vrPartitioningExpression->GetEditing());
   EXPECT_TRUE(frame->vrPartitioningExpression->Properties()->Items.contains("id"));
@@ -143,17 +155,19 @@ TEST_F(MyTableFramesOnServer, ChangesMadeInTheFrameReachTheServerAndReloadEqual)
   EXPECT_EQ(Value("SELECT AUTO_INCREMENT FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"
                   " AND TABLE_NAME = 'my4_o`dd''n'"),
             "7000000001");
-  const QString options = Value("SELECT CREATE_OPTIONS FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"
-                                " AND TABLE_NAME = 'my4_o`dd''n'");
+  const QString options = Value(
+      "SELECT CREATE_OPTIONS FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"
+      " AND TABLE_NAME = 'my4_o`dd''n'");
   EXPECT_TRUE(options.contains("checksum=1")) << options.toStdString();
   EXPECT_TRUE(options.contains("pack_keys=1")) << options.toStdString();
   EXPECT_TRUE(options.contains("max_rows=100000")) << options.toStdString();
   EXPECT_TRUE(options.contains("row_format=FIXED")) << options.toStdString();
 
   // The reloaded table shows in a new frame what was edited.
-  const QStringList edited = {frame->GetRowText(frame->vrEngine),      frame->GetRowText(frame->vrRowFormat),
-                              frame->GetRowText(frame->vrAutoIncrement), frame->GetRowText(frame->vrMaxRows),
-                              frame->GetRowText(frame->vrMinRows),     frame->GetRowText(frame->vrCollation)};
+  const QStringList edited = {
+      frame->GetRowText(frame->vrEngine),        frame->GetRowText(frame->vrRowFormat),
+      frame->GetRowText(frame->vrAutoIncrement), frame->GetRowText(frame->vrMaxRows),
+      frame->GetRowText(frame->vrMinRows),       frame->GetRowText(frame->vrCollation)};
   TMyTable* reloaded = LoadTable(name);
   ASSERT_NE(reloaded, nullptr);
   auto again = std::unique_ptr<TfrmMyTableProperties>(CreateFrame<TfrmMyTableProperties>());
@@ -172,7 +186,8 @@ TEST_F(MyTableFramesOnServer, TheDatabaseFrameShowsAndChangesTheDefaultCharacter
   auto frame = std::unique_ptr<TfrmMyDatabaseProperties>(CreateFrame<TfrmMyDatabaseProperties>());
   frame->SetMetaObject(Scratch.get());
   EXPECT_FALSE(frame->IsModified());
-  EXPECT_TRUE(frame->GetRowText(frame->vrCharacterSet).startsWith("latin1 (")) << frame->GetRowText(frame->vrCharacterSet).toStdString();
+  EXPECT_TRUE(frame->GetRowText(frame->vrCharacterSet).startsWith("latin1 ("))
+      << frame->GetRowText(frame->vrCharacterSet).toStdString();
   EXPECT_EQ(frame->GetRowText(frame->vrCollation), "latin1_general_ci");
   EXPECT_TRUE(frame->vrCollation->Properties()->Items.contains("latin1_bin"));
   SavePicture(frame.get(), "database-properties");
@@ -184,8 +199,10 @@ TEST_F(MyTableFramesOnServer, TheDatabaseFrameShowsAndChangesTheDefaultCharacter
   Commit(frame.get(), frame->vrCollation, QStringLiteral("utf8mb4_unicode_ci"));
   frame->SaveProperties();
   ASSERT_TRUE(Scratch->SaveChanges(true));
-  EXPECT_EQ(Value("SELECT DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'my4_scratch'"),
-            "utf8mb4_unicode_ci");
+  EXPECT_EQ(
+      Value(
+          "SELECT DEFAULT_COLLATION_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'my4_scratch'"),
+      "utf8mb4_unicode_ci");
   Scratch->Refresh();
   frame->SetMetaObject(nullptr);
   frame->SetMetaObject(Scratch.get());
