@@ -7,6 +7,7 @@
 #include "MyDatabase.h"
 #include "MyDatabaseReport.h"
 #include "MyEvents.h"
+#include "MyListControllers.h"
 #include "MyPartitions.h"
 #include "MyRemoteServers.h"
 #include "MyRoles.h"
@@ -109,6 +110,11 @@ QString TMyObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject* ow
                                                                    TVGObjectClass itemClass) {
   const QString base = TDBAObjectPropertiesFactory::GetMetaListControllerClassName(owner, itemClass);
   if (!itemClass) return base;
+  // The framework's kinds with MySQL columns.
+  if (base == u"TMetaTablesController") return QStringLiteral("TMyTablesController");
+  if (base == u"TMetaProcessesController") return QStringLiteral("TMyProcessesController");
+  if (base == u"TMetaParametersController" && dynamic_cast<TMyFunction*>(owner))
+    return QStringLiteral("TMyFunctionParametersController");
   if (itemClass.InheritsFrom(TMyEvent::ClassRef())) return QStringLiteral("TMyEventsController");
   if (itemClass.InheritsFrom(TMyRangePartition::ClassRef()))
     return QStringLiteral("TMyRangePartitionsController");
@@ -117,6 +123,7 @@ QString TMyObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject* ow
   if (itemClass.InheritsFrom(TMariaDBUserMemberOf::ClassRef()) ||
       itemClass.InheritsFrom(TMySQLUserMemberOf::ClassRef()))
     return QStringLiteral("TMyUserMembersController");
+  if (itemClass.InheritsFrom(TMyCustomMember::ClassRef())) return QStringLiteral("TMyMemberListController");
   return base;
 }
 
@@ -131,4 +138,5 @@ void RegisterMyFrames() {
   RegisterMyConnectionOptionsFrame();
   RegisterMyProfilePropertiesFrame();
   RegisterMyDatabaseReport();
+  RegisterMyListControllers();
 }

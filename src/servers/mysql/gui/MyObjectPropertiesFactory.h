@@ -36,7 +36,8 @@ class TMyObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
   // The 5.1 index frame for an index (or owner) of a server from 5.1.0 on, else the older one.
   QString GetIndexPropertiesFrameClassName(TVGObject* object) override;
   QString GetAddFieldDialogClassName(TVGObject* object) override;
-  // Events, range partitions, list partitions and role memberships of users get MySQL controllers.
+  // Tables, processes, parameters of stored functions, events, range and list partitions and role
+  // memberships get MySQL controllers (MyListControllers.h).
   QString GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass) override;
   // Type names are typed freely (the server accepts attributes the type list does not know).
   bool IsDataTypeNameEditable(TVGObject*) override { return true; }
@@ -49,6 +50,6 @@ class TMyObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
   static QString MySQLIndexPropertiesFrameClassName(TVGObject* object);
 };
 
-// Registers the module's frames (table, database, command options, connection, profile) and its
-// documentation report under the names the factory answers.
+// Registers the module's frames (table, database, command options, connection, profile), list
+// controllers and documentation report under the names the factory answers.
 void RegisterMyFrames();

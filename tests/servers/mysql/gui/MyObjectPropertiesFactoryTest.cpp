@@ -9,6 +9,7 @@
 #include "MyDatabaseReport.h"
 #include "MyMetaSupport.h"
 #include "MyObjectPropertiesFactory.h"
+#include "MyChecks.h"
 #include "MyRoles.h"
 #include "fruMyTableCommandProperties.h"
 #include "fruMyTableProperties.h"
@@ -126,7 +127,9 @@ TEST_F(MyFactoryTest, ListControllersDialogsAndClassAnswers) {
             "TMyUserMembersController");
   EXPECT_EQ(Factory.GetMetaListControllerClassName(nullptr, TMySQLUserMemberOf::ClassRef()),
             "TMyUserMembersController");
-  EXPECT_EQ(Factory.GetMetaListControllerClassName(nullptr, TMyTable::ClassRef()), "TMetaTablesController");
+  EXPECT_EQ(Factory.GetMetaListControllerClassName(nullptr, TMyTable::ClassRef()), "TMyTablesController");
+  EXPECT_EQ(Factory.GetMetaListControllerClassName(nullptr, TMyProcess::ClassRef()), "TMyProcessesController");
+  EXPECT_EQ(Factory.GetMetaListControllerClassName(nullptr, TMyView::ClassRef()), "TMetaViewsController");
 
   EXPECT_TRUE(Factory.IsCreatedByDialog(TMyRangePartition::ClassRef()));
   EXPECT_TRUE(Factory.IsCreatedByDialog(TMyListPartition::ClassRef()));
