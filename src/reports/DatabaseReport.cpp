@@ -1097,10 +1097,14 @@ void TDatabaseReport::AddChildLists(TReportPage* page, TMetaObject* object) {
   }
 }
 
+void TDatabaseReport::GetObjectDefinition(TMetaObject* object, QString& text) {
+  object->GetDefinition(text);
+}
+
 void TDatabaseReport::AddDefinition(TReportPage* page, TMetaObject* object) {
   page->Elements.AddNewLine();
   QString definition;
-  object->GetDefinition(definition);
+  GetObjectDefinition(object, definition);
   if (definition.isEmpty()) return;
   TElementStyle* style = StyleByName(QStringLiteral("Definition"));
   page->Elements.AddText(Caption("langDefinition", "Definition") + QLatin1Char(':'))->Style =
@@ -1178,11 +1182,12 @@ void TDatabaseReport::RefreshDatabase(TMetaDatabase* database, int flags) {
 void TDatabaseReport::BuildDocument() {
   if (OnStage) OnStage(rsRefreshing);
   const int deep = rfChildren | rfGrandChildren | rfGreatGrandChildren;
-  if (auto* database = dynamic_cast<TMetaDatabase*>(ReportedObject))
+  if (auto* database = dynamic_cast<TMetaDatabase*>(ReportedObject)) {
     // The database's objects live in its schemas (or its one implicit schema): those are refreshed
     // with their children and grandchildren, fully, as a single object is: a view's body and check
     // option are read only with its rows.
     RefreshDatabase(database, rfRows | 4 | deep);
+  }
   else if (auto* object = dynamic_cast<TMetaObject*>(ReportedObject))
     object->RefreshObject(rfRows | 4 | deep, TMetadataFilter());
   else if (auto* list = dynamic_cast<TMetaObjectList*>(ReportedObject))

@@ -111,6 +111,8 @@ class TDatabaseReport {
   virtual QString GetSafeObjectName(TMetaObject* object);
   virtual TListReportMethods GetListReportMethods(TMetaObjectList* list);
   virtual TDetailsMethod GetObjectReportMethod(TMetaObject* object);
+  // The definition the object's page shows: the object's own in the base.
+  virtual void GetObjectDefinition(TMetaObject* object, QString& text);
 
   virtual void AddFieldColumns(TReportTable* table, TMetaObjectList* list);
   virtual void AddIndexColumns(TReportTable* table, TMetaObjectList* list);
@@ -227,7 +229,8 @@ class TDatabaseReport {
  protected:
   // Reads the reported database's objects before the document is built: its schemas (or its one
   // implicit schema) with their children, fully. The database's own lists (users, processes, ...)
-  // are left as they are; a server whose database holds objects of its own refreshes those too.
+  // are left as they are; a server whose database holds objects of its own (a MySQL database's
+  // events, a Firebird database's triggers) refreshes those too.
   virtual void RefreshDatabase(TMetaDatabase* database, int flags);
   // Localized caption of a key (LocalizeText).
   virtual QString Caption(const QString& key, const QString& defaultText) const;

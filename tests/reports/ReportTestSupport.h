@@ -46,6 +46,22 @@ inline QStringList PdfPages(const QString& path) {
   return pages;
 }
 
+// The captions of the header cells of every table on the page, one list per table.
+inline QList<QStringList> TableHeaders(const QString& html) {
+  QList<QStringList> tables;
+  static const QRegularExpression table(QStringLiteral("<table[^>]*>(.*?)</table>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression th(QStringLiteral("<th[^>]*>([^<]*)</th>"));
+  auto it = table.globalMatch(html);
+  while (it.hasNext()) {
+    QStringList headers;
+    auto cells = th.globalMatch(it.next().captured(1));
+    while (cells.hasNext()) headers << cells.next().captured(1);
+    if (!headers.isEmpty()) tables << headers;
+  }
+  return tables;
+}
+
 // The texts of the cells of the row whose first cell holds the text (tags dropped, line breaks as
 // "|"); with pictureText a cell holding the YES picture reads "YES". Empty when no row matches.
 inline QStringList RowCells(const QString& html, const QString& firstCell, bool pictureText = false) {

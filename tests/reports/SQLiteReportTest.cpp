@@ -32,22 +32,6 @@ const char* kSchema =
     "CREATE TABLE \"<script>\" (\"<b>x</b>\" TEXT DEFAULT '<i>');\n"
     "CREATE VIEW \"v&<\" AS SELECT '</textarea><script>' AS s;\n";
 
-// The captions of the header cells of every table on the page, one list per table.
-QList<QStringList> TableHeaders(const QString& html) {
-  QList<QStringList> tables;
-  static const QRegularExpression table(QStringLiteral("<table[^>]*>(.*?)</table>"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression th(QStringLiteral("<th[^>]*>([^<]*)</th>"));
-  auto it = table.globalMatch(html);
-  while (it.hasNext()) {
-    QStringList headers;
-    auto cells = th.globalMatch(it.next().captured(1));
-    while (cells.hasNext()) headers << cells.next().captured(1);
-    if (!headers.isEmpty()) tables << headers;
-  }
-  return tables;
-}
-
 class SQLiteReportTest : public SlDatabaseFixture {
  protected:
   QTemporaryDir out;

@@ -183,4 +183,6 @@ class TMyPartitions : public TMetaObjectList {
   using TMetaObjectList::TMetaObjectList;
   bool CanAcceptItems() override;
   bool IsPositionSignificant() override;
+  // The bounds and value lists are edited in the list's grid.
+  bool IsGridEditable() override { return true; }
 };

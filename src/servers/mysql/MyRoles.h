@@ -108,6 +108,8 @@ class TMyCustomMemberList : public TCustomMemberList {
   // The membership is read by the list itself (GetMembershipQuery).
   bool CanLoadMembership() override { return false; }
   bool NeedsRefresh() override;
+  // Memberships and their options are checked and cleared in the list's grid.
+  bool IsGridEditable() override { return true; }
   // The candidates, then on a saved owner the members marked from the catalog.
   void ExecuteRefresh(TQueryInfoList* list, int flags) override;
   // The catalog query with the owner's name bound; empty for none.

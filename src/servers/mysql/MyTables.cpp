@@ -95,6 +95,11 @@ QString TMyTableEngine::GetKeyword() {
   return OldServer() ? QStringLiteral("TYPE") : QStringLiteral("ENGINE");
 }
 
+QString TMyTableEngine::GetCaption() {
+  return OldServer() ? LocalizeText(QStringLiteral("langType"), QStringLiteral("Type"))
+                     : LocalizeText(QStringLiteral("langEngine"), QStringLiteral("Engine"));
+}
+
 void TMyTableEngine::GetSQLClause(QString& text) {
   QString name;
   GetState()->StateMethods()->GetSQLText(name);
