@@ -32,27 +32,9 @@ const char* kFixture =
     "CREATE TRIGGER touch_dept BEFORE UPDATE ON pg6_rep.dept FOR EACH ROW EXECUTE FUNCTION pg6_rep.touch('a&b');\n"
     "CREATE RULE keep AS ON DELETE TO pg6_rep.child WHERE OLD.id < 0 DO INSTEAD NOTHING;\n";
 
-// The texts of the cells of the row whose first cell holds the text (tags dropped).
-QStringList RowCells(const QString& html, const QString& firstCell) {
-  static const QRegularExpression row(QStringLiteral("<tr[^>]*>(.*?)</tr>"),
-                                      QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression td(QStringLiteral("<td[^>]*>(.*?)</td>"),
-                                     QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression yes(QStringLiteral("<img[^>]*alt=\"YES\"[^>]*>"));
-  static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
-  auto rows = row.globalMatch(html);
-  while (rows.hasNext()) {
-    QStringList cells;
-    auto it = td.globalMatch(rows.next().captured(1));
-    while (it.hasNext()) {
-      QString cell = it.next().captured(1);
-      cell.replace(yes, QStringLiteral("YES"));
-      cell.remove(tag);
-      cells << cell.replace(QStringLiteral("&nbsp;"), QStringLiteral(" ")).trimmed();
-    }
-    if (!cells.isEmpty() && cells.first() == firstCell) return cells;
-  }
-  return {};
+// The shared reader, with the YES picture read as "YES".
+QStringList RowCells(const QString& html, const char* firstCell) {
+  return ::RowCells(html, QString::fromUtf8(firstCell), true);
 }
 
 class PgReportTest : public PgScratchSchemaTest {
