@@ -4,6 +4,7 @@
 #include "DBABehaviourManager.h"
 #include "DBACoreFormManager.h"
 #include "DbaGuiUtils.h"
+#include "duCommon.h"
 #include "GUIOptions.h"
 #include "MetaObject.h"
 #include "MetaPseudoLists.h"
@@ -77,7 +78,8 @@ TfrmItems::TfrmItems(QWidget* owner)
     FCommandContext = manager->CreateCommandContext();
   else
     FCommandContext = std::make_unique<TVGCommandContext>();
-  FCommandRegistry = CreateCommandRegistry(Localized("langGeneral", "General"));
+  FCommandRegistry = CommonDataModule ? CommonDataModule->CreateCommandRegistry()
+                                     : CreateCommandRegistry(Localized("langGeneral", "General"));
   CreateActions();
 }
 
@@ -160,7 +162,8 @@ void TfrmItems::SetObjectList(TVGObjectList* list) {
         if (refreshable && !FWizardMode) {
           QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
           if (FObjectList == list &&
-              (!refreshable->RefreshableIsRefreshed() || GetAlwaysRefreshSubitems(GetAppSettings())))
+              (!(refreshable->RefreshableIsRefreshed() || refreshable->RefreshableIsFullyRefreshed()) ||
+               GetAlwaysRefreshSubitems(GetAppSettings())))
             if (TDBABehaviourManager* behaviour = GetBehaviour()) behaviour->RefreshList(list);
         }
       }
@@ -401,8 +404,8 @@ void TfrmItems::UpdateActionCaptions() {
   if (!cls || !cls.InheritsFrom(TMetaObject::StaticClass())) cls = TMetaObject::ClassRef();
 
   acNewObject->setText(cls->GetClassActionCaption(akCreateNew));
-  acRestoreDroppedObject->setText(Localized("langRestoreDroppedObject", "Restore dropped %s")
-                                      .arg(cls->GetClassActionCaption(akLocalizedTypeName)));
+  acRestoreDroppedObject->setText(FormatCaption(Localized("langRestoreDroppedObject", "Restore dropped %s"),
+                                                cls->GetClassActionCaption(akLocalizedTypeName)));
   if (FObjectList && GetSelectedCount() > 1) {
     acEditObject->setText(FObjectList->GetActionCaption(akEdit));
     acDropObject->setText(FObjectList->GetActionCaption(akDrop));
@@ -609,23 +612,30 @@ void TfrmItems::GetSelectedDefinitions(QString& text) {
   const int marked = FObjectList->CountSelected();
   TDBABehaviourManager* behaviour = GetBehaviour();
   TVGEnvironmentInfo* info = GetEnvironmentInfo();
+  const auto append = [&text](TMetaObject* meta) {
+    QString definition;
+    meta->GetDefinitionWithComments(definition);
+    AppendStatement(text, definition);
+  };
   if (marked > 0 && marked >= FObjectList->GetCount() / 5) {
-    if (behaviour && dynamic_cast<IRefreshable*>(FObjectList)) behaviour->RefreshList(FObjectList);
+    if (behaviour && dynamic_cast<IRefreshable*>(FObjectList)) {
+      // A list refresh may replace its objects and their marks: they are found again by name.
+      QStringList names;
+      for (TVGObject* object : selected) names << object->GetObjectName();
+      behaviour->RefreshList(FObjectList);
+      for (TVGObject* item : *FObjectList)
+        if (item) item->SetSelected(names.contains(item->GetObjectName()));
+    }
     for (int i = 0; i < FObjectList->GetCount(); ++i) {
       TMetaObject* meta = AsMeta(FObjectList->GetItem(i));
-      if (!meta || !meta->GetSelected() || (info && !info->IsObjectShown(meta))) continue;
-      QString definition;
-      meta->GetDefinitionWithComments(definition);
-      AppendStatement(text, definition);
+      if (meta && meta->GetSelected() && (!info || info->IsObjectShown(meta))) append(meta);
     }
   } else {
     for (TVGObject* object : selected) {
       TMetaObject* meta = AsMeta(object);
       if (!meta) continue;
-      if (behaviour) behaviour->RefreshList(meta);
-      QString definition;
-      meta->GetDefinitionWithComments(definition);
-      AppendStatement(text, definition);
+      if (behaviour && dynamic_cast<IRefreshable*>(meta)) behaviour->RefreshList(meta);
+      append(meta);
     }
   }
 }
