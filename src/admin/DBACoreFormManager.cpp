@@ -1,10 +1,12 @@
 #include "DBACoreFormManager.h"
+#include "DbaGUIController.h"
 
 #include "fruGUIAppOptions.h"
 #include "fuDBAOptions.h"
 #include "DBABehaviourManager.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreCommands.h"
+#include "DBACoreEngine.h"
 #include "DBASQLFormatter.h"
 #include "DBAWindowRegistry.h"
 #include "fruDualList.h"
@@ -617,10 +619,25 @@ QString TDBAObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject*, 
       {&C<TMetaPermission>, "TMetaPermissionsController"},
       {&C<TMetaProcess>, "TMetaProcessesController"},
       {&C<TMetaTableSpace>, "TMetaTableSpacesController"},
+      {&C<TMetaCustomSynonym>, "TMetaCustomSynonymsController"},
+      {&C<TMetaAggregate>, "TMetaAggregatesController"},
+      {&C<TMetaOperator>, "TMetaOperatorsController"},
+      {&C<TMetaType>, "TMetaTypesController"},
+      {&C<TMetaException>, "TMetaExceptionsController"},
   };
   for (const auto& [cls, name] : kinds)
     if (itemClass.InheritsFrom(cls())) return QString::fromLatin1(name);
   return QStringLiteral("TMetaObjectListController");
+}
+
+TObjectPropertiesFactory::TListControllerClass TDBAObjectPropertiesFactory::GetListControllerClass(
+    TVGObjectList* list) {
+  if (!dynamic_cast<TMetaObjectList*>(list)) return TObjectPropertiesFactory::GetListControllerClass(list);
+  const QString name = dynamic_cast<TOwnObjectList*>(list)
+                           ? QStringLiteral("TOwnObjectsListController")
+                           : GetMetaListControllerClassName(list->GetParent(), list->GetItemClass());
+  if (TListControllerMaker maker = FindListControllerMaker(name)) return maker;
+  return FindListControllerMaker(QStringLiteral("TMetaObjectListController"));
 }
 
 // ---- behaviour ----

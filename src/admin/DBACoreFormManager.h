@@ -77,6 +77,10 @@ class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
   TDualListFrameClass GetDualListFrameClass(TVGObjectList* list, TVGObjectList* sourceList) override;
   // The controller of a list of metadata objects by its item class; the first match wins.
   virtual QString GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass);
+  // For a metadata list the controller registered under GetMetaListControllerClassName (the
+  // own-objects controller for a principal's own objects), TMetaObjectListController when nothing
+  // is registered under that name; the base's answer for other lists.
+  TListControllerClass GetListControllerClass(TVGObjectList* list) override;
   virtual QString GetAddFieldDialogClassName(TVGObject*) { return QStringLiteral("TfmAddField"); }
   virtual QString GetAddParameterDialogClassName(TVGObjectClass) { return QStringLiteral("TfmAddParameter"); }
   virtual QString GetConnectionOptionsFrameClassName() { return QStringLiteral("TfrmConnectionOptions"); }

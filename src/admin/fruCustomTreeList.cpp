@@ -161,5 +161,5 @@ TfrmTreeList::TfrmTreeList(QWidget* owner) : TfrmCustomTreeList(owner) {
 
 bool TfrmTreeList::IsColumnVisible(const TColumnInfo* info) {
   if (!info) return false;
-  return info->ObjectColumn || info->FieldName == QLatin1String("Comment") || info->FieldName == QLatin1String("Owner");
+  return info->TreeColumn;
 }

@@ -60,7 +60,7 @@ class TfrmTreeList : public TfrmCustomTreeList {
  public:
   explicit TfrmTreeList(QWidget* owner = nullptr);
   QTreeWidget* GetTreeList() const override { return tlItems; }
-  // Only the tree columns of a list: its name column and the "Comment" and "Owner" columns.
+  // Only the columns marked as tree columns (name, comment and owner of a metadata list).
   bool IsColumnVisible(const TColumnInfo* info) override;
 
  private:

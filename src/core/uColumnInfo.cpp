@@ -25,6 +25,8 @@ void TColumnInfo::Reset() {
   Grouped = false;
   FooterCount = false;
   ObjectColumn = false;
+  TreeColumn = false;
+  ImageFieldName.clear();
   VisibleLevel = 0;
   ReadOnly = true;
   EditorKind = cekText;

@@ -81,6 +81,11 @@ class TColumnInfo : public TObject {
   // The column names the row's object: its font follows the object's display settings and
   // it is the column of incremental search.
   bool ObjectColumn;
+  // Tree views of object lists show only the columns so marked.
+  bool TreeColumn;
+  // The integer field of the row that holds the index of the picture drawn in the cell (from
+  // the common image list); empty for none.
+  QString ImageFieldName;
   // Negative hides the column.
   int VisibleLevel;
   bool ReadOnly;

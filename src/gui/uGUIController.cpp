@@ -91,6 +91,16 @@ TField* TCommonGUIController::AddBooleanField(const QString& name, const QString
   return CreateBooleanField(GetDataSet(), name, displayLabel, visible);
 }
 
+TField* TCommonGUIController::AddLargeIntField(const QString& name, const QString& displayLabel,
+                                               bool visible) {
+  return CreateFieldOfType(GetDataSet(), ftLargeint, name, displayLabel, visible);
+}
+
+TField* TCommonGUIController::AddDateTimeField(const QString& name, const QString& displayLabel,
+                                               bool visible) {
+  return CreateFieldOfType(GetDataSet(), ftDateTime, name, displayLabel, visible);
+}
+
 TColumnInfo* TCommonGUIController::AddColumn(TField* field, int width, int position) {
   VG_ASSERT(field, "AddColumn: no field");
   TColumnInfo* info = FColumns->AddColumn(field->FieldName(), field->DisplayLabel(), field->DataType(),
@@ -315,10 +325,13 @@ void TVGObjectListController::CreateColumns() {
   name->SetEditable(CanEditNames());
   name->FooterCount = true;
   name->VisibleLevel = 1;
+  name->TreeColumn = true;
+  name->ImageFieldName = FImageIndex->FieldName();
   AddHiddenColumn(FImageIndex);
   if (ShowsContainer()) {
     TColumnInfo* container = AddObjectColumn(FContainerName, -100);
     container->Grouped = true;
+    container->ImageFieldName = FContainerImageIndex->FieldName();
     AddHiddenColumn(FContainerImageIndex);
   }
 }
@@ -342,9 +355,19 @@ void TVGObjectListController::UpdateColumnState(TVGObject* object) {
   if (TColumnInfo* name = FindColumn(FName)) name->ReadOnly = !(object->CanRename() && CanEditNames());
 }
 
+TVGObject* TVGObjectListController::ObjectOfValue(const QVariant& value) {
+  if (value.isNull()) return nullptr;
+  return reinterpret_cast<TVGObject*>(quintptr(value.toLongLong()));
+}
+
 TVGObject* TVGObjectListController::GetCurrentObject() const {
   if (!HasRows() || FObject->IsNull()) return nullptr;
   return reinterpret_cast<TVGObject*>(quintptr(FObject->GetAsLargeInt()));
+}
+
+void TVGObjectListController::UpdateColumnEditing() {
+  if (IsReadOnly()) return;
+  if (TVGObject* object = GetCurrentObject()) UpdateColumnState(object);
 }
 
 bool TVGObjectListController::HasRows() const {

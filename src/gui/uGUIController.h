@@ -56,6 +56,9 @@ class TCommonGUIController : public TObject {
   TField* AddMemoField(const QString& name, const QString& displayLabel, int size, bool visible);
   TField* AddIntegerField(const QString& name, const QString& displayLabel, bool visible);
   TField* AddBooleanField(const QString& name, const QString& displayLabel, bool visible);
+  // 64-bit integers (identifiers and counters that outgrow 32 bits).
+  TField* AddLargeIntField(const QString& name, const QString& displayLabel, bool visible);
+  TField* AddDateTimeField(const QString& name, const QString& displayLabel, bool visible);
 
   // A description in band 1 (width -1 and position 0 as for any column list).
   TColumnInfo* AddColumn(TField* field, int width = -1, int position = 0);
@@ -121,6 +124,8 @@ class TVGObjectListController : public TCommonGUIController {
   void SetObjectList(TVGObjectList* list);
   TVGObjectList* GetObjectList() const { return FList; }
   void SetQualifiedNames(bool value) { FQualifiedNames = value; }
+  // The Name cell holds the object's qualified name.
+  bool GetQualifiedNames() const { return FQualifiedNames; }
 
   // Rebuilds the rows, keeping the current row by name first, then by object.
   void Refresh();
@@ -132,6 +137,10 @@ class TVGObjectListController : public TCommonGUIController {
   void LoadRow(TVGObject* object);
   // Unless read-only: SaveRecord, then AfterSaveRecord.
   void SaveRow(TVGObject* object);
+  // Which columns the current row may edit (nothing while read-only or without a current row).
+  void UpdateColumnEditing();
+  // Whether a frame refreshes the list when it first shows it; True here.
+  virtual bool RefreshesOnShow() { return true; }
 
   // True when there is no list or the list is not editable in a grid.
   bool IsReadOnly() override;
@@ -141,6 +150,11 @@ class TVGObjectListController : public TCommonGUIController {
 
   TField* GetNameField() const { return FName; }
   TField* GetObjectField() const { return FObject; }
+  TField* GetImageIndexField() const { return FImageIndex; }
+  TField* GetObjectIndexField() const { return FObjectIndex; }
+  TField* GetContainerNameField() const { return FContainerName; }
+  // The object of a value of the "Object" field; null for NULL.
+  static TVGObject* ObjectOfValue(const QVariant& value);
 
   // After an edited row was written back (also when that failed).
   std::function<void(TVGObjectListController*)> OnObjectChanged;

@@ -35,6 +35,8 @@ TColumnInfo* Column(std::vector<std::unique_ptr<TColumnInfo>>& infos, const QStr
   info->FieldName = field;
   info->Caption = field;
   info->ObjectColumn = object;
+  // Metadata controllers mark their name, comment and owner columns for trees.
+  info->TreeColumn = object || field == QLatin1String("Comment") || field == QLatin1String("Owner");
   info->Hidden = hidden;
   info->Width = 80;
   return info;

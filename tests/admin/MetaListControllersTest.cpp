@@ -1,0 +1,255 @@
+// The metadata list controllers over lists loaded from the loopback PostgreSQL test server: the
+// factory's controller per kind, the columns each shows, the row values, what a row may edit and
+// what an edited row writes back into its object.
+
+#include "DBACoreFormManager.h"
+#include "DbaGUIController.h"
+#include "PgScratchSchema.h"
+#include "uColumnInfo.h"
+
+#include <QObject>
+
+namespace {
+
+// A list shown the way an object list frame shows it: the factory's controller on a work table.
+struct TShownList {
+  std::unique_ptr<TVGObjectListController> Controller;
+  TDataSet Table;
+
+  TShownList(TCommonFormManager* manager, TVGObjectList* list) : Controller(manager->CreateListController(list)) {
+    Controller->Bind(&Table, list);
+    Controller->OpenDataSet();
+    Controller->Refresh();
+  }
+  // The field names of the columns a grid shows, in order.
+  QStringList Columns() const {
+    QStringList names;
+    for (int i = 0; i < Controller->GetColumnCount(); ++i)
+      if (!Controller->GetColumn(i)->Hidden && !Controller->GetColumn(i)->Grouped)
+        names << Controller->GetColumn(i)->FieldName;
+    return names;
+  }
+  bool Locate(const QString& name) {
+    const int index = Table.IndexOfField(Controller->GetNameField());
+    for (int row = 0; Table.FetchUpTo(row); ++row)
+      if (Table.RecordAt(row)[size_t(index)].toString() == name) {
+        Table.SetRecNo(row + 1);
+        Controller->UpdateColumnEditing();
+        return true;
+      }
+    return false;
+  }
+  QVariant Value(const QString& field) { return Table.FieldByName(field)->GetAsVariant(); }
+  bool Editable(const QString& field) { return !Controller->FindColumn(field)->ReadOnly; }
+};
+
+class PgMetaListControllersTest : public PgScratchSchemaTest {
+ protected:
+  void SetUp() override {
+    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    // The database under a server, whose database list holds it.
+    Server = MakeOwned<TPgServer>();
+    Open("admin_lists",
+         "CREATE SCHEMA admin_lists;\n"
+         "CREATE TABLE admin_lists.parent (id integer PRIMARY KEY, code varchar(10) NOT NULL DEFAULT 'x');\n"
+         "COMMENT ON TABLE admin_lists.parent IS 'the parents';\n"
+         "CREATE TABLE admin_lists.child (id integer, parent_id integer REFERENCES admin_lists.parent (id) "
+         "ON DELETE CASCADE);\n"
+         "CREATE INDEX child_parent ON admin_lists.child (parent_id);\n"
+         "CREATE VIEW admin_lists.v AS SELECT id, code FROM admin_lists.parent;\n"
+         "CREATE SEQUENCE admin_lists.big START 5000000000;\n"
+         "CREATE FUNCTION admin_lists.f(a integer, OUT b text) AS 'SELECT a::text' LANGUAGE sql;");
+    Database->SetLastSystemOID(16383);
+    Schema->SetNew(false);
+    Schema->CreateChildLists();
+    Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    Manager = std::make_unique<TDBAFormManager>(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+  }
+  void TearDown() override {
+    Manager.reset();
+    PgScratchSchemaTest::TearDown();
+  }
+  TMetaObjectList* List(TVGObjectClass itemClass) { return Schema->FindChildMetaList(itemClass); }
+  TMetaObject* Object(const char* name, TVGObjectClass itemClass) {
+    TMetaObject* object = Schema->FindMetaChild(QString::fromLatin1(name), itemClass);
+    EXPECT_NE(object, nullptr) << name;
+    if (object) object->RefreshFully();
+    return object;
+  }
+  std::unique_ptr<TDBAFormManager> Manager;
+};
+
+TEST_F(PgMetaListControllersTest, TheTablesOfASchemaShowNameFieldCountOwnerAndComment) {
+  Object("parent", TMetaTable::ClassRef());
+  Object("child", TMetaTable::ClassRef());
+  TShownList tables(Manager.get(), List(TMetaTable::ClassRef()));
+  EXPECT_NE(dynamic_cast<TMetaTablesController*>(tables.Controller.get()), nullptr);
+  EXPECT_EQ(tables.Columns(), QStringList({"Name", "FieldCount", "Owner", "Comment"}));
+  for (const char* field : {"Name", "Owner", "Comment"}) EXPECT_TRUE(tables.Controller->FindColumn(field)->TreeColumn);
+  EXPECT_FALSE(tables.Controller->FindColumn("FieldCount")->TreeColumn);
+  EXPECT_TRUE(tables.Controller->FindColumn("Owner")->ReadOnly);
+
+  ASSERT_TRUE(tables.Locate("parent"));
+  EXPECT_EQ(tables.Value("FieldCount").toInt(), 2);
+  EXPECT_EQ(tables.Value("Comment").toString(), "the parents");
+  EXPECT_EQ(tables.Value("Owner").toString(), Value("SELECT current_user"));
+  EXPECT_FALSE(tables.Value("IsSystem").toBool());
+  EXPECT_EQ(tables.Controller->GetCurrentObject()->GetName(), "parent");
+}
+
+TEST_F(PgMetaListControllersTest, TableColumnsEditKeysPerRowAndViewColumnsShowOnlyTheirType) {
+  TMetaObject* parent = Object("parent", TMetaTable::ClassRef());
+  TMetaObject* view = Object("v", TMetaView::ClassRef());
+  ASSERT_TRUE(parent && view);
+  TShownList fields(Manager.get(), parent->FindChildMetaList(TMetaField::ClassRef()));
+  EXPECT_NE(dynamic_cast<TMetaFieldsController*>(fields.Controller.get()), nullptr);
+  EXPECT_EQ(fields.Columns(), QStringList({"Name", "FieldType", "Primary", "NotNull", "DefaultValue", "Comment"}));
+  ASSERT_TRUE(fields.Locate("id"));
+  EXPECT_TRUE(fields.Value("Primary").toBool());
+  EXPECT_TRUE(fields.Value("NotNull").toBool());
+  EXPECT_EQ(fields.Value("FieldType").toString(), "integer");
+  ASSERT_TRUE(fields.Locate("code"));
+  EXPECT_FALSE(fields.Value("Primary").toBool());
+  EXPECT_TRUE(fields.Value("DefaultValue").toString().contains("'x'"));
+  EXPECT_EQ(fields.Value("FieldType").toString(), "varchar(10)");
+
+  TShownList viewFields(Manager.get(), view->FindChildMetaList(TMetaField::ClassRef()));
+  EXPECT_EQ(viewFields.Columns(), QStringList({"Name", "FieldType", "Comment"}));
+}
+
+TEST_F(PgMetaListControllersTest, KeysIndexesAndSequencesShowTheirOwnColumns) {
+  Object("parent", TMetaTable::ClassRef());
+  TMetaObject* child = Object("child", TMetaTable::ClassRef());
+  ASSERT_NE(child, nullptr);
+  TShownList keys(Manager.get(), child->FindChildMetaList(TMetaForeignKey::ClassRef()));
+  const QStringList keyColumns = keys.Columns();
+  EXPECT_EQ(keyColumns.mid(0, 4), QStringList({"Name", "Columns", "ForeignTable", "ForeignColumns"}));
+  // The rule columns follow what the key class writes on this server version.
+  const auto* methods = static_cast<const TMetaForeignKey::TClassMethods*>(
+      child->FindChildMetaList(TMetaForeignKey::ClassRef())->GetItemClass().Get());
+  EXPECT_EQ(keyColumns.contains("UpdateRule"), methods->SupportsRule(rkUpdate, Database->GetServerVersion()));
+  EXPECT_EQ(keyColumns.contains("DeleteRule"), methods->SupportsRule(rkDelete, Database->GetServerVersion()));
+  ASSERT_EQ(keys.Table.RecordCount(), 1);
+  EXPECT_EQ(keys.Value("Columns").toString(), "parent_id");
+  EXPECT_TRUE(keys.Value("ForeignTable").toString().endsWith("parent"));
+  EXPECT_EQ(keys.Value("ForeignColumns").toString(), "id");
+  EXPECT_EQ(keys.Value("DeleteRule").toString(), "CASCADE");
+
+  TShownList indexes(Manager.get(), child->FindChildMetaList(TMetaIndex::ClassRef()));
+  EXPECT_EQ(indexes.Columns().mid(0, 4), QStringList({"Name", "Columns", "Primary", "Unique"}));
+  ASSERT_TRUE(indexes.Locate("child_parent"));
+  EXPECT_EQ(indexes.Value("Columns").toString(), "parent_id");
+  EXPECT_FALSE(indexes.Value("Unique").toBool());
+
+  // A sequence past 2^31 keeps every digit of its value.
+  TMetaObject* big = Object("big", TMetaGenerator::ClassRef());
+  ASSERT_NE(big, nullptr);
+  TShownList sequences(Manager.get(), big->GetOwnerMetaList());
+  EXPECT_NE(dynamic_cast<TMetaGeneratorsController*>(sequences.Controller.get()), nullptr);
+  ASSERT_TRUE(sequences.Locate("big"));
+  EXPECT_EQ(sequences.Value("Value").toLongLong(), static_cast<TMetaGenerator*>(big)->GetValue());
+  EXPECT_GE(sequences.Value("Value").toLongLong(), 5000000000LL);
+}
+
+TEST_F(PgMetaListControllersTest, AParameterScopeIsPickedFromTheScopeCaptionsAndWrittenBack) {
+  TMetaObject* function = Object("f", TMetaFunction::ClassRef());
+  ASSERT_NE(function, nullptr);
+  auto* routine = dynamic_cast<TMetaCustomProcedure*>(function);
+  ASSERT_NE(routine, nullptr);
+  TMetaObjectList* parameters = routine->GetParameters();
+  ASSERT_NE(parameters, nullptr);
+
+  TShownList routines(Manager.get(), function->GetOwnerMetaList());
+  ASSERT_TRUE(routines.Controller->LocateObject(function));
+  EXPECT_EQ(routines.Value("ParameterCount").toInt(), parameters->GetCount());
+
+  TShownList shown(Manager.get(), parameters);
+  EXPECT_NE(dynamic_cast<TMetaParametersController*>(shown.Controller.get()), nullptr);
+  ASSERT_TRUE(shown.Locate("a"));
+  auto* a = static_cast<TMetaParameter*>(shown.Controller->GetCurrentObject());
+  QString scope;
+  a->GetScopeText(scope);
+  EXPECT_EQ(shown.Value("Scope").toString(), scope);
+  EXPECT_EQ(shown.Value("FieldType").toString(), "integer");
+  TColumnInfo* column = shown.Controller->FindColumn("Scope");
+  EXPECT_EQ(column->EditorKind, cekComboBox);
+  // PostgreSQL parameters may change direction.
+  ASSERT_TRUE(a->CanChangeScope());
+  ASSERT_TRUE(shown.Editable("Scope"));
+  QStringList captions;
+  a->GetScopeCaptions(captions);
+  EXPECT_EQ(column->PickList, captions);
+  ASSERT_GE(captions.size(), 2);
+  const QString other = captions.at(captions.indexOf(scope) == 0 ? 1 : 0);
+
+  // A text that names no scope changes nothing; a caption selects its scope.
+  for (const QString& text : {QStringLiteral("sideways"), other}) {
+    shown.Table.Edit();
+    shown.Table.FieldByName("Scope")->SetAsString(text);
+    shown.Table.Post();
+  }
+  a->GetScopeText(scope);
+  EXPECT_EQ(scope, other);
+  EXPECT_EQ(shown.Value("Scope").toString(), other);
+}
+
+TEST_F(PgMetaListControllersTest, ADatabaseListShowsOnlyConnectedDatabases) {
+  TMetaDatabases* databases = Server->GetDatabases();
+  ASSERT_NE(databases, nullptr);
+  ASSERT_GE(databases->IndexOf(Database.get()), 0);
+  TOwned<TPgDatabase> offline = MakeOwned<TPgDatabase>();
+  offline->SetParent(Server.get());
+  offline->SetObjectName("offline");
+  ASSERT_GE(databases->IndexOf(offline.get()), 0);
+  TShownList shown(Manager.get(), databases);
+  EXPECT_NE(dynamic_cast<TMetaDatabasesController*>(shown.Controller.get()), nullptr);
+  ASSERT_EQ(shown.Table.RecordCount(), 1);
+  EXPECT_EQ(shown.Controller->GetCurrentObject(), Database.get());
+}
+
+}  // namespace
+
+// --- Published properties: a list of a kind the factory does not map shows them.
+
+class TGadget : public QObject, public TMetaObject {
+  Q_OBJECT
+  Q_PROPERTY(QString Colour MEMBER Colour)
+  VG_OBJECT(TGadget, TMetaObject)
+ public:
+  explicit TGadget(TVGObject* parent = nullptr) : TMetaObject(parent) {}
+  QString Colour;
+};
+
+namespace {
+
+TEST(MetaListControllers, OnlyThePlainControllerShowsPublishedProperties) {
+  RegisterPublishedClass<TGadget>();
+  TOwned<TMetaObjectList> list(new TMetaObjectList());
+  list->SetItemClass(TGadget::ClassRef());
+  auto* gadget = static_cast<TGadget*>(list->AddNew());
+  gadget->SetObjectName("lamp");
+  gadget->Colour = "red";
+
+  TDBAObjectPropertiesFactory factory;
+  const auto maker = factory.GetListControllerClass(list.get());
+  ASSERT_TRUE(maker);
+  std::unique_ptr<TVGObjectListController> plain = maker();
+  EXPECT_EQ(plain->ClassType(), TMetaObjectListController::StaticClass());
+  TDataSet table;
+  plain->Bind(&table, list.get());
+  plain->OpenDataSet();
+  plain->Refresh();
+  ASSERT_NE(plain->FindColumn("Colour"), nullptr);
+  // Without a database the property is captioned by its name.
+  EXPECT_EQ(plain->FindColumn("Colour")->Caption, "Colour");
+  EXPECT_EQ(table.FieldByName("Colour")->GetAsString(), "red");
+
+  TMetaTablesController descendant;
+  TDataSet other;
+  descendant.Bind(&other, list.get());
+  EXPECT_EQ(descendant.FindColumn("Colour"), nullptr);
+}
+
+}  // namespace
+
+#include "MetaListControllersTest.moc"
