@@ -96,11 +96,8 @@ int TfrmDataItems::FieldIndex(const QString& name) const {
 int TfrmDataItems::RowOfObject(TVGObject* object) const {
   const int column = FieldIndex(QStringLiteral("Object"));
   if (!object || column < 0 || !mtItems->Active()) return -1;
-  const qint64 value = qint64(quintptr(object));
-  for (int row = 0; mtItems->FetchUpTo(row); ++row) {
-    const QVariant& cell = mtItems->RecordAt(row)[size_t(column)];
-    if (!cell.isNull() && cell.toLongLong() == value) return row;
-  }
+  for (int row = 0; mtItems->FetchUpTo(row); ++row)
+    if (TVGObjectListController::ObjectOfValue(mtItems->RecordAt(row)[size_t(column)]) == object) return row;
   return -1;
 }
 
@@ -115,8 +112,7 @@ TVGObject* TfrmDataItems::GetItem(int index) {
   for (int row = 0; mtItems->FetchUpTo(row); ++row) {
     const auto& record = mtItems->RecordAt(row);
     if (!record[size_t(indexColumn)].isNull() && record[size_t(indexColumn)].toInt() == index) {
-      const QVariant& cell = record[size_t(objectColumn)];
-      return cell.isNull() ? nullptr : reinterpret_cast<TVGObject*>(quintptr(cell.toLongLong()));
+      return TVGObjectListController::ObjectOfValue(record[size_t(objectColumn)]);
     }
   }
   return nullptr;
@@ -203,8 +199,13 @@ void TfrmDataItems::AfterChange(int value) {
   if (FController) FController->ReloadCurrentRow();
 }
 
+bool TfrmDataItems::RefreshListOnFirstShow() {
+  return !FController || FController->RefreshesOnShow();
+}
+
 void TfrmDataItems::mtItemsAfterScroll() {
   if (OnRowChanged) OnRowChanged(this);
+  if (FController) FController->UpdateColumnEditing();
   if (OnFocusedObjectChanged) OnFocusedObjectChanged(this);
 }
 

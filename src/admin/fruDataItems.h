@@ -68,6 +68,8 @@ class TfrmDataItems : public TfrmItems {
   void EndViewUpdate() override;
   void BeforeChange() override;
   void AfterChange(int value) override;
+  // The controller's answer.
+  bool RefreshListOnFirstShow() override;
   virtual void mtItemsAfterScroll();
 
  private:

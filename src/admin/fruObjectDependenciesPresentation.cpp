@@ -1,5 +1,6 @@
 #include "fruObjectDependenciesPresentation.h"
 
+#include "DbaGUIController.h"
 #include "MetaDatabase.h"
 #include "MetaObject.h"
 #include "MetaRoutines.h"
@@ -50,7 +51,7 @@ QTreeWidget* TfrmObjectDependenciesPresentation::GetTree() const {
 }
 
 std::unique_ptr<TVGObjectListController> TfrmObjectDependenciesPresentation::CreateController() {
-  return std::make_unique<TVGObjectListController>();
+  return std::make_unique<TDependenciesController>();
 }
 
 TVGObject* TfrmObjectDependenciesPresentation::GetNodeObject(QTreeWidgetItem* node) const {
@@ -101,8 +102,7 @@ void TfrmObjectDependenciesPresentation::FillTree() {
   if (field) {
     const int column = rows->IndexOfField(field);
     for (int row = 0; rows->FetchUpTo(row); ++row) {
-      const QVariant& cell = rows->RecordAt(row)[size_t(column)];
-      if (!cell.isNull()) PlaceObject(reinterpret_cast<TVGObject*>(quintptr(cell.toLongLong())));
+      PlaceObject(TVGObjectListController::ObjectOfValue(rows->RecordAt(row)[size_t(column)]));
     }
   }
   GetTree()->expandAll();
