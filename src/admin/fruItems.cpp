@@ -4,6 +4,7 @@
 #include "DBABehaviourManager.h"
 #include "DBACoreFormManager.h"
 #include "DbaGuiUtils.h"
+#include "GUIUtils.h"
 #include "duCommon.h"
 #include "GUIOptions.h"
 #include "MetaObject.h"
@@ -24,6 +25,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLineEdit>
+#include <QMenu>
 
 namespace {
 
@@ -419,6 +421,13 @@ void TfrmItems::UpdateActionCaptions() {
                                  : TVGObjectList::ClassRef()->GetClassActionCaption(akNone));
   acRenameObject->setText(cls->GetClassActionCaption(akRenameBlank));
   acDescribeObject->setText(cls->GetClassActionCaption(akDescribeBlank));
+}
+
+void TfrmItems::AddActionMenuItem(QAction* action, QObject* owner, QWidget* links) {
+  TfrmDBALocalized::AddActionMenuItem(action, owner, links);
+  auto* menu = qobject_cast<QMenu*>(links);
+  if (action == acPasteFromClipboard && menu && action->isVisible())
+    BuildCommandsMenu(menu, links, true, FCommandRegistry.get(), FCommandList.get(), this, FCommandContext.get());
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -198,6 +198,9 @@ class TfrmItems : public TfrmDBALocalized, public ISelectedObjectsSource, public
   // destructor, while its SaveLayout can still be reached.
   void SaveLayoutBeforeDestruction();
 
+  // The Paste entry of a popup menu is followed by the paste commands registered for the frame's
+  // command context.
+  void AddActionMenuItem(QAction* action, QObject* owner, QWidget* links) override;
   // The behaviour manager of object lists; null without an administration form manager.
   TDBABehaviourManager* GetBehaviour() const;
   // The first selected object, when exactly one is selected and it is a metadata object.
