@@ -192,6 +192,29 @@ TEST_F(ObjectListFramesTest, DropRemovesTheTablesOnTheServerAndAskAsTheSettingSa
   EXPECT_EQ(Psql("SELECT string_agg(tablename, ',') FROM pg_tables WHERE schemaname = 'admin_items'"), "alpha");
 }
 
+TEST_F(ObjectListFramesTest, RenameAppliesTheNewNameOnTheServerQuoted) {
+  Frame->SetObjectList(Tables);
+  ASSERT_TRUE(Frame->LocateByName("beta"));
+  TMetaObject* beta = Table("beta");
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  // Cancelled: nothing changes.
+  prompts.Push(TPromptReply::Escape());
+  Frame->acRenameObject->trigger();
+  EXPECT_EQ(beta->GetObjectName(), "beta");
+  // A name that needs quoting reaches the server as it was typed.
+  prompts.Push(TPromptReply::Press(tdrOk).Type("Beta Two"));
+  int changes = 0;
+  Frame->OnAfterChange = [&changes](TfrmItems*, int) { ++changes; };
+  Frame->acRenameObject->trigger();
+  ASSERT_EQ(prompts.Asked().size(), 2);
+  EXPECT_TRUE(prompts.Asked()[1].Dialog.GetContent().contains("beta"));
+  EXPECT_EQ(Psql("SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables WHERE schemaname = 'admin_items'"),
+            "Beta Two,alpha,gamma");
+  EXPECT_EQ(Frame->GetSelectedObjectName(), "Beta Two");
+  EXPECT_EQ(changes, 1);
+}
+
 TEST_F(ObjectListFramesTest, AListAmongTheSelectionStopsTheDrop) {
   Frame->SetObjectList(Tables);
   Frame->Selection = {Tables, Table("alpha")};
