@@ -20,6 +20,7 @@
 //
 // Threads: GUI thread only.
 
+#include "EnableableObject.h"
 #include "SelectedObjectsSource.h"
 #include "fruDBALocalized.h"
 #include "uEditCommands.h"
@@ -36,15 +37,6 @@ class TVGCommandList;
 class TVGCommandRegistry;
 class TVGObject;
 class TVGObjectList;
-
-// An object whose enabled state the user can switch (triggers, constraints, jobs).
-class IEnableableObject {
- public:
-  virtual ~IEnableableObject() = default;
-  virtual bool CanBeEnabled() = 0;
-  virtual bool GetEnabled() = 0;
-  virtual void SetEnabled(bool value) = 0;
-};
 
 class TfrmItems : public TfrmDBALocalized, public ISelectedObjectsSource, public IEditCommands {
   Q_OBJECT
