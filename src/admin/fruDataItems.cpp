@@ -7,7 +7,7 @@
 
 TfrmDataItems::TfrmDataItems(QWidget* owner) : TfrmItems(owner), mtItems(std::make_unique<TDataSet>()) {
   setObjectName(QStringLiteral("frmDataItems"));
-  mtItems->AfterScroll = [this](TDataSet*) { mtItemsAfterScroll(); };
+  mtItems->AfterScroll = [this](TDataSet*) { RowChanged(); };
 }
 
 TfrmDataItems::~TfrmDataItems() {
@@ -17,10 +17,10 @@ TfrmDataItems::~TfrmDataItems() {
 }
 
 std::unique_ptr<TVGObjectListController> TfrmDataItems::CreateController() {
-  TObjectPropertiesFactory::TListControllerClass controllerClass;
+  TControllerMaker controllerClass;
   if (OnGetController) OnGetController(this, GetObjectList(), controllerClass);
   if (controllerClass) return controllerClass();
-  if (TCommonFormManager* manager = GetFormManager()) return manager->CreateListController(GetObjectList());
+  if (TCommonFormManager* manager = GetItemsFormManager()) return manager->CreateListController(GetObjectList());
   return std::make_unique<TVGObjectListController>();
 }
 
@@ -36,7 +36,7 @@ void TfrmDataItems::RecreateController() {
   if (!list) return;
   FController = CreateController();
   if (OnControllerCreated) OnControllerCreated(this, FController.get());
-  FController->OnObjectChanged = [this](TVGObjectListController*) { TfrmItems::AfterChange(1); };
+  FController->OnObjectChanged = [this](TVGObjectListController*) { TfrmItems::AfterChange(true); };
   FController->OnFilterObject = [this](TVGObject* object, bool& accept) {
     if (TVGEnvironmentInfo* info = GetEnvironmentInfo()) accept = info->IsObjectShown(object);
     if (accept && OnFilterObject) OnFilterObject(object, accept);
@@ -194,7 +194,7 @@ void TfrmDataItems::BeforeChange() {
   if (TVGObject* object = FController->GetCurrentObject()) FController->SaveRow(object);
 }
 
-void TfrmDataItems::AfterChange(int value) {
+void TfrmDataItems::AfterChange(bool value) {
   TfrmItems::AfterChange(value);
   if (FController) FController->ReloadCurrentRow();
 }
@@ -203,16 +203,15 @@ bool TfrmDataItems::RefreshListOnFirstShow() {
   return !FController || FController->RefreshesOnShow();
 }
 
-void TfrmDataItems::mtItemsAfterScroll() {
+void TfrmDataItems::RowChanged() {
   if (OnRowChanged) OnRowChanged(this);
   if (FController) FController->UpdateColumnEditing();
   if (OnFocusedObjectChanged) OnFocusedObjectChanged(this);
 }
 
-QString TfrmDataItems::GetLayoutKey() {
-  QString key = TfrmItems::GetLayoutKey();
+void TfrmDataItems::GetLayoutKey(QString& key) {
+  TfrmItems::GetLayoutKey(key);
   TVGObjectList* list = GetObjectList();
   if (!key.isEmpty() && list && list->IsUnion())
     key += QLatin1Char('\\') + EscapeRegistryKeyName(list->GetFullName(0, false));
-  return key;
 }

@@ -26,6 +26,7 @@ class TfrmDataItems : public TfrmItems {
   ~TfrmDataItems() override;
 
   TDataSet* GetItemsTable() const { return mtItems.get(); }
+  TVGObjectList* GetList() const { return GetObjectList(); }
   TVGObjectListController* GetController() const { return FController.get(); }
 
   int GetItemCount() override;
@@ -44,15 +45,15 @@ class TfrmDataItems : public TfrmItems {
   void Refill() override;
   void UpdateItem(TVGObject* object) override;
   // The layout key of a union list also names the union.
-  QString GetLayoutKey() override;
+  void GetLayoutKey(QString& key) override;
 
   // The controller class for the list; leaving it empty takes the factory's.
-  std::function<void(TfrmDataItems*, TVGObjectList*, TObjectPropertiesFactory::TListControllerClass&)>
-      OnGetController;
-  std::function<void(TfrmDataItems*, TVGObjectListController*)> OnControllerCreated;
+  using TControllerMaker = TObjectPropertiesFactory::TListControllerClass;
+  std::function<void(QObject* sender, TVGObjectList* list, TControllerMaker& maker)> OnGetController;
+  std::function<void(QObject* sender, TVGObjectListController* controller)> OnControllerCreated;
   // Asked for every object of a refill after the environment info accepted it.
   std::function<void(TVGObject*, bool&)> OnFilterObject;
-  std::function<void(TfrmDataItems*)> OnRowChanged;
+  std::function<void(QObject* sender)> OnRowChanged;
 
  protected:
   virtual std::unique_ptr<TVGObjectListController> CreateController();
@@ -67,16 +68,18 @@ class TfrmDataItems : public TfrmItems {
   void BeginViewUpdate() override;
   void EndViewUpdate() override;
   void BeforeChange() override;
-  void AfterChange(int value) override;
+  void AfterChange(bool value) override;
   // The controller's answer.
   bool RefreshListOnFirstShow() override;
-  virtual void mtItemsAfterScroll();
+  // After every move to another row: OnRowChanged, the controller's column editing.
+  virtual void RowChanged();
+
+  std::unique_ptr<TDataSet> mtItems;
 
  private:
   // The row of the object, -1 when it has none.
   int RowOfObject(TVGObject* object) const;
   int FieldIndex(const QString& name) const;
 
-  std::unique_ptr<TDataSet> mtItems;
   std::unique_ptr<TVGObjectListController> FController;
 };

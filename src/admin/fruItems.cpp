@@ -112,7 +112,7 @@ void TfrmItems::CreateActions() {
   acPasteFromClipboard =
       make("acPasteFromClipboard", "Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &TfrmItems::PasteFromClipboard);
   acPasteFromClipboard->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)});
-  acRefresh = make("acRefresh", "Refresh", QKeySequence(Qt::Key_F5), &TfrmItems::RefreshItems);
+  acRefresh = make("acRefresh", "Refresh", QKeySequence(Qt::Key_F5), &TfrmItems::Refresh);
   acMoveUp = make("acMoveUp", "Move up", QKeySequence(Qt::CTRL | Qt::Key_Up), nullptr);
   connect(acMoveUp, &QAction::triggered, this, [this] { MoveSelected(-1); });
   acMoveDown = make("acMoveDown", "Move down", QKeySequence(Qt::CTRL | Qt::Key_Down), nullptr);
@@ -295,8 +295,12 @@ bool TfrmItems::HoldsFocus() const {
 // ---------------------------------------------------------------------------------------------------
 // Actions
 
+TCommonFormManager* TfrmItems::GetItemsFormManager() const {
+  return FFormManager ? FFormManager : GetFormManager();
+}
+
 TDBABehaviourManager* TfrmItems::GetBehaviour() const {
-  auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager());
+  auto* manager = dynamic_cast<TDBAFormManager*>(GetItemsFormManager());
   return manager ? manager->GetItemsBehaviourManager() : nullptr;
 }
 
@@ -321,7 +325,7 @@ bool TfrmItems::CanEdit() {
 bool TfrmItems::CanRename() {
   TVGObject* object = GetSelectedObject();
   if (!object) return false;
-  auto* manager = GetFormManager();
+  auto* manager = GetItemsFormManager();
   TBehaviourManager* behaviour = manager ? manager->GetBehaviourManager(object) : nullptr;
   return behaviour ? behaviour->CanRenameObject(object) : object->CanRename();
 }
@@ -378,7 +382,7 @@ void TfrmItems::UpdateActionsNow() {
   acRestoreDroppedObject->setVisible(restore);
   acDropObject->setEnabled(selectedCount >= 1 && !FReadOnly && CanDrop() && !restore);
 
-  auto* manager = GetFormManager();
+  auto* manager = GetItemsFormManager();
   TBehaviourManager* behaviour = manager ? manager->GetBehaviourManager(FObjectList) : nullptr;
   acNewObject->setEnabled(!FReadOnly &&
                           (behaviour ? behaviour->CanAddItems(FObjectList) : FObjectList->CanAcceptItems()));
@@ -433,7 +437,7 @@ void TfrmItems::AddActionMenuItem(QAction* action, QObject* owner, QWidget* link
 // ---------------------------------------------------------------------------------------------------
 // Operations
 
-void TfrmItems::AfterChange(int value) {
+void TfrmItems::AfterChange(bool value) {
   if (OnAfterChange) OnAfterChange(this, value);
 }
 
@@ -451,7 +455,7 @@ void TfrmItems::NewObject() {
       parent = first->GetParent();
     }
     if (parent)
-      if (TCommonFormManager* manager = GetFormManager())
+      if (TCommonFormManager* manager = GetItemsFormManager())
         created = manager->AddObject(parent, FObjectList->GetItemClass());
   }
   if (created) {
@@ -466,21 +470,21 @@ void TfrmItems::EditObject() {
   try {
     TVGObject* object = GetSelectedObject();
     TMetaObject* meta = AsMeta(object);
-    TCommonFormManager* manager = GetFormManager();
+    TCommonFormManager* manager = GetItemsFormManager();
     TBehaviourManager* behaviour = manager && object ? manager->GetBehaviourManager(object) : nullptr;
-    if (object && behaviour && behaviour->EditObject(object, meta && meta->IsNew())) RefreshItems();
+    if (object && behaviour && behaviour->EditObject(object, meta && meta->IsNew())) Refresh();
   } catch (...) {
-    AfterChange(0);
+    AfterChange(false);
     throw;
   }
-  AfterChange(0);
+  AfterChange(false);
 }
 
 void TfrmItems::RenameObject() {
   BeforeChange();
   try {
     TVGObject* object = GetSelectedObject();
-    TCommonFormManager* manager = GetFormManager();
+    TCommonFormManager* manager = GetItemsFormManager();
     if (object && manager && manager->RenameObject(object)) {
       TDBABehaviourManager* behaviour = GetBehaviour();
       if (!FWizardMode && SaveAfterRename() && AsMeta(object) && behaviour) behaviour->ObjectChanged(object);
@@ -489,10 +493,10 @@ void TfrmItems::RenameObject() {
       SetFocusedObject(object);
     }
   } catch (...) {
-    AfterChange(0);
+    AfterChange(false);
     throw;
   }
-  AfterChange(0);
+  AfterChange(false);
 }
 
 void TfrmItems::DescribeObject() {
@@ -500,12 +504,12 @@ void TfrmItems::DescribeObject() {
   if (!object) return;
   BeforeChange();
   try {
-    if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager())) manager->EditComment(object);
+    if (auto* manager = dynamic_cast<TDBAFormManager*>(GetItemsFormManager())) manager->EditComment(object);
   } catch (...) {
-    AfterChange(0);
+    AfterChange(false);
     throw;
   }
-  AfterChange(0);
+  AfterChange(false);
 }
 
 void TfrmItems::ToggleEnabled() {
@@ -517,10 +521,10 @@ void TfrmItems::ToggleEnabled() {
     enableable->SetEnabled(!enableable->GetEnabled());
     object->SaveChanges(true);
   } catch (...) {
-    AfterChange(0);
+    AfterChange(false);
     throw;
   }
-  AfterChange(0);
+  AfterChange(false);
 }
 
 void TfrmItems::RestoreDroppedObject() {
@@ -573,7 +577,7 @@ void TfrmItems::DropObjects(const std::vector<TVGObject*>& objects, bool cascade
   }
 }
 
-void TfrmItems::RefreshItems() {
+void TfrmItems::Refresh() {
   TWaitCursor cursor;
   TVGObject* selected = GetSelectedObject();
   TMetaObject* parent = FObjectList ? AsMeta(FObjectList->GetParent()) : nullptr;
@@ -604,7 +608,7 @@ void TfrmItems::MoveSelected(int delta) {
 
 void TfrmItems::ReorderItems() {
   if (!FObjectList) return;
-  if (TCommonFormManager* manager = GetFormManager())
+  if (TCommonFormManager* manager = GetItemsFormManager())
     if (manager->ReorderItems(FObjectList, nullptr)) Refill();
 }
 
@@ -656,21 +660,24 @@ QString TfrmItems::GetLayoutKeySuffix() {
   return FWizardMode ? QStringLiteral("Wizard") : QString();
 }
 
-QString TfrmItems::GetLayoutKey() {
+void TfrmItems::GetLayoutKey(QString& key) {
+  key.clear();
   TVGObject* parent = FObjectList ? FObjectList->GetParent() : nullptr;
-  if (!parent) return {};
+  if (!parent) return;
   QString settingsPath;
   if (TCommonAppSettings* settings = GetGUIAppSettings()) settingsPath = settings->GetRegistryPath();
   // Type names come from the program's classes, but a server module may name them as it likes: each
   // part is escaped so that no part can reach into another key.
-  return settingsPath + QStringLiteral("\\Windows\\Frames\\") +
+  key = settingsPath + QStringLiteral("\\Windows\\Frames\\") +
          EscapeRegistryKeyName(parent->GetObjectClass()->GetClassActionCaption(akTypeName)) + QLatin1Char('\\') +
          EscapeRegistryKeyName(FObjectList->GetObjectClass()->GetClassActionCaption(akTypeName)) +
          QLatin1Char('\\') + GetLayoutKeySuffix();
 }
 
 bool TfrmItems::CanSaveLayout() {
-  return FObjectList && !FWizardMode && !GetLayoutKey().isEmpty();
+  QString key;
+  GetLayoutKey(key);
+  return FObjectList && !FWizardMode && !key.isEmpty();
 }
 
 void TfrmItems::RestoreLayoutSafely() {

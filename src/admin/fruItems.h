@@ -30,6 +30,7 @@
 #include <vector>
 
 class QAction;
+class TCommonFormManager;
 class TDBABehaviourManager;
 class TMetaObject;
 class TVGCommandContext;
@@ -94,8 +95,9 @@ class TfrmItems : public TfrmDBALocalized, public ISelectedObjectsSource, public
   virtual void DropObjects(const std::vector<TVGObject*>& objects, bool cascade);
   // The Drop action: confirmation as the behaviour manager and the settings ask, then DropObjects.
   void DropSelected();
-  // The Refresh action: the list again from the server (outside wizard mode), else the rows again.
-  void RefreshItems();
+  // The Refresh action: the list again from the server (outside wizard mode), else the rows again;
+  // the selected object is focused again.
+  virtual void Refresh();
   void MoveSelected(int delta);
   void ReorderItems();
   // The rows again from the list; nothing in the base.
@@ -131,7 +133,7 @@ class TfrmItems : public TfrmDBALocalized, public ISelectedObjectsSource, public
   // The settings key of the frame's layout: empty without a list parent, else the settings path,
   // "\Windows\Frames\", the parent's and the list's type names and GetLayoutKeySuffix (every part
   // escaped for the settings store).
-  virtual QString GetLayoutKey();
+  virtual void GetLayoutKey(QString& key);
   virtual QString GetLayoutKeySuffix();
   virtual bool CanSaveLayout();
   virtual bool CanRestoreLayout() { return CanSaveLayout(); }
@@ -144,9 +146,9 @@ class TfrmItems : public TfrmDBALocalized, public ISelectedObjectsSource, public
   TVGCommandList* GetCommandList() const { return FCommandList.get(); }
 
   // Events.
-  std::function<void(TfrmItems*)> OnActionsUpdated;
-  std::function<void(TfrmItems*, int)> OnAfterChange;
-  std::function<void(TfrmItems*)> OnFocusedObjectChanged;
+  std::function<void(QObject* sender)> OnActionsUpdated;
+  std::function<void(QObject* sender, bool value)> OnAfterChange;
+  std::function<void(QObject* sender)> OnFocusedObjectChanged;
 
   QAction* acNewObject;
   QAction* acEditObject;
@@ -178,7 +180,7 @@ class TfrmItems : public TfrmDBALocalized, public ISelectedObjectsSource, public
   virtual void RecreateController() {}
   // Before and after an edit of the focused object (editor, rename, comment, enable).
   virtual void BeforeChange() {}
-  virtual void AfterChange(int value);
+  virtual void AfterChange(bool value);
   virtual void BeginViewUpdate() {}
   virtual void EndViewUpdate() {}
   // Whether a rename is applied to the server at once; True.
@@ -195,6 +197,14 @@ class TfrmItems : public TfrmDBALocalized, public ISelectedObjectsSource, public
   void AddActionMenuItem(QAction* action, QObject* owner, QWidget* links) override;
   // The behaviour manager of object lists; null without an administration form manager.
   TDBABehaviourManager* GetBehaviour() const;
+ public:
+  // The form manager the frame works with: the current one unless one is set.
+  void SetFormManager(TCommonFormManager* manager) { FFormManager = manager; }
+  TCommonFormManager* GetItemsFormManager() const;
+  // The behaviour manager of metadata objects of that form manager; null without one.
+  TDBABehaviourManager* GetObjectBehaviourManager() const { return GetBehaviour(); }
+
+ protected:
   // The first selected object, when exactly one is selected and it is a metadata object.
   TMetaObject* GetSingleMetaSelection();
   // The frame holds the keyboard focus (not in an in-place editor).
@@ -214,6 +224,7 @@ class TfrmItems : public TfrmDBALocalized, public ISelectedObjectsSource, public
   void SaveLayoutSafely();
 
   std::unique_ptr<TListener> FListener;
+  TCommonFormManager* FFormManager = nullptr;
   TVGObjectList* FObjectList = nullptr;
   bool FReadOnly = false;
   bool FWizardMode = false;

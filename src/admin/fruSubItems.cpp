@@ -117,7 +117,7 @@ void TfrmSubItems::Rebuild() {
     FPresentation = CreatePresentation();
     if (FPresentation) {
       FLayout->insertWidget(tcSubitems->shape() == QTabBar::RoundedSouth ? 0 : FLayout->count(), FPresentation, 1);
-      FPresentation->OnAfterChange = [this](TfrmItems*, int) { ListNotified(); };
+      FPresentation->OnAfterChange = [this](QObject*, bool) { ListNotified(); };
       FPresentation->OnFilterObject = [this](TVGObject* object, bool& accept) {
         if (OnAcceptObject) OnAcceptObject(object, accept);
       };

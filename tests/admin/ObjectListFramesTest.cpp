@@ -205,7 +205,7 @@ TEST_F(ObjectListFramesTest, RenameAppliesTheNewNameOnTheServerQuoted) {
   // A name that needs quoting reaches the server as it was typed.
   prompts.Push(TPromptReply::Press(tdrOk).Type("Beta Two"));
   int changes = 0;
-  Frame->OnAfterChange = [&changes](TfrmItems*, int) { ++changes; };
+  Frame->OnAfterChange = [&changes](QObject*, bool) { ++changes; };
   Frame->acRenameObject->trigger();
   ASSERT_EQ(prompts.Asked().size(), 2);
   EXPECT_TRUE(prompts.Asked()[1].Dialog.GetContent().contains("beta"));
@@ -244,7 +244,9 @@ TEST_F(ObjectListFramesTest, UnderANewOwnerChangesStayInMemory) {
   // Copy and paste show only when they can run (the frame has no focus here).
   EXPECT_FALSE(Frame->acCopyToClipboard->isVisible());
   EXPECT_FALSE(Frame->acPasteFromClipboard->isVisible());
-  EXPECT_TRUE(Frame->GetLayoutKey().endsWith("\\Wizard"));
+  QString key;
+  Frame->GetLayoutKey(key);
+  EXPECT_TRUE(key.endsWith("\\Wizard")) << key.toStdString();
   EXPECT_FALSE(Frame->CanSaveLayout());
   // Dropping frees the column at once; nothing goes to the server.
   ASSERT_TRUE(Frame->LocateByName("a"));
@@ -289,7 +291,8 @@ TEST_F(ObjectListFramesTest, SelectedDefinitionsRefreshTheObjectsOrTheWholeList)
 
 TEST_F(ObjectListFramesTest, TheLayoutKeyNamesTheOwnerAndTheListUnderTheFrameSettings) {
   Frame->SetObjectList(Tables);
-  const QString key = Frame->GetLayoutKey();
+  QString key;
+  Frame->GetLayoutKey(key);
   EXPECT_TRUE(key.startsWith(Module->RegistryPath() + "\\Windows\\Frames\\")) << key.toStdString();
   EXPECT_TRUE(key.endsWith("\\")) << key.toStdString();
   EXPECT_EQ(key.count('\\'), Module->RegistryPath().count('\\') + 5) << key.toStdString();
