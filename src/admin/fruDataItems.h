@@ -44,6 +44,10 @@ class TfrmDataItems : public TfrmItems {
   // The controller refills every row, keeping the current row by name, else by object.
   void Refill() override;
   void UpdateItem(TVGObject* object) override;
+  // The row being edited is saved into its object first.
+  void BeforeChange() override;
+  // Then the current row shows the object again.
+  void AfterChange(bool value) override;
   // The layout key of a union list also names the union.
   void GetLayoutKey(QString& key) override;
 
@@ -67,8 +71,6 @@ class TfrmDataItems : public TfrmItems {
   void AfterListChanged() override;
   void BeginViewUpdate() override;
   void EndViewUpdate() override;
-  void BeforeChange() override;
-  void AfterChange(bool value) override;
   // The controller's answer.
   bool RefreshListOnFirstShow() override;
   // After every move to another row: OnRowChanged, the controller's column editing.

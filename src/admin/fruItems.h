@@ -105,6 +105,14 @@ class TfrmItems : public TfrmDBALocalized, public ISelectedObjectsSource, public
   // The object's row again (or the rows, when it joins or leaves them); a refill in the base.
   virtual void UpdateItem(TVGObject*) { Refill(); }
 
+  // Before and after an edit of the focused object (editor, rename, comment, enable).
+  virtual void BeforeChange() {}
+  virtual void AfterChange(bool value);
+  // Whether the frame's environment info shows the object (its own visibility without one).
+  virtual bool IsObjectVisible(TVGObject* object);
+  // Whether captions follow the selected object's class (they follow the list's item class).
+  virtual bool UpdatesCaptionsOnPopup() { return false; }
+
   // --- action state
   // Recomputes every action's enabled, visible and caption state, then OnActionsUpdated.
   void UpdateActionsNow();
@@ -174,19 +182,13 @@ class TfrmItems : public TfrmDBALocalized, public ISelectedObjectsSource, public
   virtual void DoActionsUpdated();
   // Whether a first display refreshes the list from the server; True in the base.
   virtual bool RefreshListOnFirstShow() { return true; }
-  virtual bool IsObjectVisible(TVGObject* object);
   virtual void ListDestroyed();
   virtual void ListChanged(TVGObjectList* list, TVGObject* item);
   virtual void RecreateController() {}
-  // Before and after an edit of the focused object (editor, rename, comment, enable).
-  virtual void BeforeChange() {}
-  virtual void AfterChange(bool value);
   virtual void BeginViewUpdate() {}
   virtual void EndViewUpdate() {}
   // Whether a rename is applied to the server at once; True.
   virtual bool SaveAfterRename() { return true; }
-  // Whether captions follow the selected object's class (they follow the list's item class).
-  virtual bool UpdatesCaptionsOnPopup() { return false; }
   virtual void AfterFirstFocus() {}
   // Stores the layout when allowed, ignoring errors. The most derived frame calls it from its
   // destructor, while its SaveLayout can still be reached.
