@@ -632,7 +632,9 @@ QString TDBAObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject*, 
 
 TObjectPropertiesFactory::TListControllerClass TDBAObjectPropertiesFactory::GetListControllerClass(
     TVGObjectList* list) {
-  if (!dynamic_cast<TMetaObjectList*>(list)) return TObjectPropertiesFactory::GetListControllerClass(list);
+  // Metadata lists and unions of them.
+  if (!list || !list->GetItemClass().InheritsFrom(TMetaObject::StaticClass()))
+    return TObjectPropertiesFactory::GetListControllerClass(list);
   const QString name = dynamic_cast<TOwnObjectList*>(list)
                            ? QStringLiteral("TOwnObjectsListController")
                            : GetMetaListControllerClassName(list->GetParent(), list->GetItemClass());

@@ -101,6 +101,7 @@ bool TfrmCustomTreeList::GetColumnAutoWidth() {
 }
 
 void TfrmCustomTreeList::SetColumnAutoWidth(bool value) {
+  FColumnAutoWidth = value;
   QHeaderView* header = GetTreeList()->header();
   header->setStretchLastSection(value);
   for (int i = 0; i < header->count(); ++i)
@@ -132,6 +133,8 @@ void TfrmCustomTreeList::AddColumn(TColumnInfo* info) {
   header->setData(column, kColumnFieldNameRole, info->FieldName);
   tree->setColumnHidden(column, info->Hidden);
   if (info->Width > 0) tree->setColumnWidth(column, info->Width);
+  // With automatic widths the new column shares the width as well.
+  if (FColumnAutoWidth) tree->header()->setSectionResizeMode(column, QHeaderView::Stretch);
   AfterColumnAdded(column, info);
 }
 

@@ -53,6 +53,7 @@ class TfrmCustomTreeList : public TfrmColumnView {
  private:
   std::vector<TColumnInfo*> FColumns;
   QPoint FMouseDown;
+  bool FColumnAutoWidth = false;
 };
 
 class TfrmTreeList : public TfrmCustomTreeList {

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 
 TfrmCustomView::TfrmCustomView(QWidget* owner) : TfrmDBALocalized(owner) {}
@@ -65,7 +66,8 @@ bool TfrmCustomView::eventFilter(QObject* watched, QEvent* event) {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         bool accept = false;
         const QPoint p = drag->position().toPoint() + offset;
-        FOnDragOver(control, drag->source(), p.x(), p.y(), accept);
+        // The source is what is dragged (the drag's data), as the drop handlers recognise it.
+        FOnDragOver(control, const_cast<QMimeData*>(drag->mimeData()), p.x(), p.y(), accept);
         accept ? drag->acceptProposedAction() : drag->ignore();
         return true;
       }
@@ -74,7 +76,7 @@ bool TfrmCustomView::eventFilter(QObject* watched, QEvent* event) {
       if (FOnDragDrop) {
         auto* drop = static_cast<QDropEvent*>(event);
         const QPoint p = drop->position().toPoint() + offset;
-        FOnDragDrop(control, drop->source(), p.x(), p.y());
+        FOnDragDrop(control, const_cast<QMimeData*>(drop->mimeData()), p.x(), p.y());
         drop->acceptProposedAction();
         if (FOnEndDrag) FOnEndDrag(control);
         return true;

@@ -23,6 +23,7 @@ class TfrmCustomView : public TfrmDBALocalized {
   using TMouseMoveEvent = std::function<void(QObject* sender, Qt::KeyboardModifiers shift, int x, int y)>;
   using TNotifyEvent = std::function<void(QObject* sender)>;
   using TContextPopupEvent = std::function<void(QObject* sender, const QPoint& point, bool& handled)>;
+  // The source of a drag event is the drag's data (a TDragVGObject for framework objects).
   using TDragOverEvent = std::function<void(QObject* sender, QObject* source, int x, int y, bool& accept)>;
   using TDragDropEvent = std::function<void(QObject* sender, QObject* source, int x, int y)>;
 

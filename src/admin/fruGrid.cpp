@@ -1,5 +1,6 @@
 #include "fruGrid.h"
 
+#include "BandInfoList.h"
 #include "GUIOptions.h"
 #include "frucxGrid.h"
 #include "uColumnInfo.h"
@@ -113,4 +114,60 @@ TColumnInfo* TfrmGrid::GetFocusedColumn() {
 
 void TfrmGrid::AddColumn(TColumnInfo* info) {
   FGrid->AddColumn(info);
+}
+
+void TfrmGrid::SetDataSet(TDataSet* dataset) {
+  FGrid->SetDataSet(dataset);
+}
+
+void TfrmGrid::SetReadOnly(bool value) {
+  FGrid->SetReadOnly(value);
+}
+
+void TfrmGrid::SetEmptyText(const QString& text) {
+  FGrid->SetEmptyText(text);
+}
+
+QString TfrmGrid::GetEmptyText() const {
+  return FGrid->GetEmptyText();
+}
+
+bool TfrmGrid::IsGrouped() const {
+  return FGrid->IsGrouped();
+}
+
+int TfrmGrid::GetGroupRowCount() const {
+  return FGrid->GetGroupRowCount();
+}
+
+void TfrmGrid::FullExpand() {
+  FGrid->FullExpand();
+}
+
+void TfrmGrid::FullCollapse() {
+  FGrid->FullCollapse();
+}
+
+QVariant TfrmGrid::GetCellValue(int row, const QString& fieldName) const {
+  return FGrid->GetRowFieldValue(row, fieldName);
+}
+
+bool TfrmGrid::IsDataCellAt(int x, int y) const {
+  return FGrid->DataRowAt(QPoint(x, y)) >= 0;
+}
+
+QVariant TfrmGrid::GetValueAt(int x, int y, const QString& fieldName) const {
+  return FGrid->GetValueAt(QPoint(x, y), fieldName);
+}
+
+void TfrmGrid::SetRowNumbers(bool show, int digitCount, bool leadingZeros) {
+  FGrid->SetRowNumbers(show, digitCount, leadingZeros);
+}
+
+void TfrmGrid::AddBand(const TBandInfo& band) {
+  FGrid->AddBand(band.GetCaption(), band.GetFixedLeft(), band.GetVisible());
+}
+
+int TfrmGrid::ContentHeight() {
+  return FGrid->GetPreferredHeight();
 }

@@ -49,6 +49,12 @@ class TListUpdate {
   TVGObjectList* FList;
 };
 
+// The administration option; its default (on) where the program has no administration settings.
+bool AlwaysRefreshSubitems() {
+  TDBAAppSettings* settings = GetAppSettings();
+  return !settings || GetAlwaysRefreshSubitems(settings);
+}
+
 TMetaObject* AsMeta(TVGObject* object) {
   return object && object->InheritsFrom(TMetaObject::StaticClass()) ? static_cast<TMetaObject*>(object) : nullptr;
 }
@@ -165,7 +171,7 @@ void TfrmItems::SetObjectList(TVGObjectList* list) {
           QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
           if (FObjectList == list &&
               (!(refreshable->RefreshableIsRefreshed() || refreshable->RefreshableIsFullyRefreshed()) ||
-               GetAlwaysRefreshSubitems(GetAppSettings())))
+               AlwaysRefreshSubitems()))
             if (TDBABehaviourManager* behaviour = GetBehaviour()) behaviour->RefreshList(list);
         }
       }

@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMimeData>
+#include <QPointer>
 
 #include <functional>
 
@@ -58,9 +59,13 @@ class TDragVGObject : public QMimeData {
   Q_OBJECT
  public:
   TVGLinkList* GetObjects() { return &FObjects; }
+  // The control the drag started from.
+  QObject* GetOrigin() const { return FOrigin; }
+  void SetOrigin(QObject* origin) { FOrigin = origin; }
 
  private:
   TVGLinkList FObjects;
+  QPointer<QObject> FOrigin;
 };
 
 // ---- bar menus: every item made here is owned by the menu given ----

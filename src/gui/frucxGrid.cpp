@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPageLayout>
@@ -258,6 +259,7 @@ void TDataSetGridModel::DataSetClosing() {
   FRowRecords.clear();
   FMapped = false;
   FScanned = 0;
+  ClearGroups();
   endResetModel();
 }
 
@@ -270,6 +272,7 @@ void TDataSetGridModel::DataSetDestroyed(TObject*) {
   FRowRecords.clear();
   FMapped = false;
   FScanned = 0;
+  ClearGroups();
   endResetModel();
 }
 
@@ -331,6 +334,7 @@ void TDataSetGridModel::Resync() {
   FMapped = false;
   FScanned = 0;
   FRowCount = 0;
+  ClearGroups();
   if (FDataSet && FDataSet->Active()) {
     const bool inserting = FDataSet->State() == dsInsert;
     for (TGridFilter* filter : {&FFrame->GetFilter(), &FFrame->GetLinkFilter()}) {
@@ -343,8 +347,26 @@ void TDataSetGridModel::Resync() {
       }
     }
     const bool filtering = FFrame->GetFilter().IsFiltering() || FFrame->GetLinkFilter().IsFiltering();
-    const std::vector<int> sorted = FFrame->GetSortedColumns();
-    if (!sorted.empty()) {
+    std::vector<int> sorted = FFrame->GetSortedColumns();
+    for (int c = 0; c < FFrame->GetColumnCount(); ++c) {
+      const TGridColumn& column = FFrame->GetColumn(c);
+      if (column.GroupIndex >= 0 && column.FieldIndex >= 0 && column.FieldIndex < FDataSet->FieldCount()) {
+        FGroupColumn = c;
+        break;
+      }
+    }
+    if (FGroupColumn >= 0) {
+      // Groups need every row, ordered by the group value first (ascending unless the column is
+      // sorted itself).
+      FDataSet->FetchUpTo(std::numeric_limits<int>::max() - 1);
+      FMapped = true;
+      ScanRecords(FRowRecords);
+      std::erase(sorted, FGroupColumn);
+      sorted.insert(sorted.begin(), FGroupColumn);
+      std::stable_sort(FRowRecords.begin(), FRowRecords.end(),
+                       [&](int a, int b) { return RecordBefore(a, b, sorted); });
+      BuildGroups();
+    } else if (!sorted.empty()) {
       // Sorting needs every row.
       FDataSet->FetchUpTo(std::numeric_limits<int>::max() - 1);
       FMapped = true;
@@ -357,7 +379,8 @@ void TDataSetGridModel::Resync() {
       ScanRecords(FRowRecords);
     }
     // A record being inserted stands after the mapped rows.
-    FRowCount = (FMapped ? int(FRowRecords.size()) : FDataSet->RecordCount()) + (inserting ? 1 : 0);
+    const int mapped = IsGrouped() ? int(FDisplay.size()) : int(FRowRecords.size());
+    FRowCount = (FMapped ? mapped : FDataSet->RecordCount()) + (inserting ? 1 : 0);
   }
   endResetModel();
   if (FDataSet && FDataSet->Active() && !FDataSet->IsEmpty()) {
@@ -382,6 +405,11 @@ bool TDataSetGridModel::RecordBefore(int a, int b, const std::vector<int>& sorte
 }
 
 void TDataSetGridModel::RecordChanged(int record) {
+  if (IsGrouped()) {
+    // The record may have moved to another group.
+    Resync();
+    return;
+  }
   if (!FMapped) {
     if (record < FRowCount && columnCount() > 0)
       emit dataChanged(index(record, 0), index(record, columnCount() - 1));
@@ -442,7 +470,59 @@ void TDataSetGridModel::ScanRecords(std::vector<int>& rows) {
   }
 }
 
+void TDataSetGridModel::ClearGroups() {
+  FGroupColumn = -1;
+  FGroups.clear();
+  FDisplay.clear();
+}
+
+void TDataSetGridModel::BuildGroups() {
+  const int field = FFrame->GetColumn(FGroupColumn).FieldIndex;
+  for (int i = 0; i < int(FRowRecords.size()); ++i) {
+    const QVariant& value = FDataSet->RecordAt(FRowRecords[size_t(i)])[size_t(field)];
+    const QString text = value.isNull() ? QString() : GridValueText(value);
+    if (FGroups.empty() || FGroups.back().Text != text) FGroups.push_back(TGroup{text, i, 0});
+    ++FGroups.back().Count;
+  }
+  for (int g = 0; g < int(FGroups.size()); ++g) {
+    FDisplay.push_back(-1 - g);
+    if (FCollapsed.contains(FGroups[size_t(g)].Text)) continue;
+    for (int i = 0; i < FGroups[size_t(g)].Count; ++i)
+      FDisplay.push_back(FRowRecords[size_t(FGroups[size_t(g)].First + i)]);
+  }
+}
+
+int TDataSetGridModel::GroupOfRow(int row) const {
+  if (!IsGrouped() || row < 0 || row >= int(FDisplay.size())) return -1;
+  const int entry = FDisplay[size_t(row)];
+  return entry < 0 ? -1 - entry : -1;
+}
+
+void TDataSetGridModel::SetGroupExpanded(int group, bool expanded) {
+  if (group < 0 || group >= GetGroupCount() || IsGroupExpanded(group) == expanded) return;
+  if (expanded)
+    FCollapsed.remove(FGroups[size_t(group)].Text);
+  else
+    FCollapsed.insert(FGroups[size_t(group)].Text);
+  Resync();
+}
+
+void TDataSetGridModel::SetAllGroupsExpanded(bool expanded) {
+  if (expanded) {
+    if (FCollapsed.isEmpty()) return;
+    FCollapsed.clear();
+  } else {
+    for (const TGroup& group : FGroups) FCollapsed.insert(group.Text);
+  }
+  Resync();
+}
+
 void TDataSetGridModel::ColumnsChanged() {
+  // A grouped column comes or goes: the rows are ordered and grouped again.
+  if (IsGrouped() || FFrame->IsGrouped()) {
+    Resync();
+    return;
+  }
   beginResetModel();
   endResetModel();
 }
@@ -453,6 +533,7 @@ void TDataSetGridModel::SortChanged() {
 
 int TDataSetGridModel::RecordOfRow(int row) const {
   if (row < 0 || row >= FRowCount) return -1;
+  if (IsGrouped()) return row < int(FDisplay.size()) ? std::max(FDisplay[size_t(row)], -1) : -1;
   if (FMapped) return row < int(FRowRecords.size()) ? FRowRecords[size_t(row)] : -1;
   if (FDataSet->State() == dsInsert) {
     const int insertAt = FDataSet->EditIndex();
@@ -464,6 +545,11 @@ int TDataSetGridModel::RecordOfRow(int row) const {
 
 int TDataSetGridModel::RowOfRecord(int record) const {
   if (!FDataSet || record < 0) return -1;
+  if (IsGrouped()) {
+    if (FDataSet->State() == dsInsert && record == FDataSet->EditIndex()) return int(FDisplay.size());
+    const auto it = std::find(FDisplay.begin(), FDisplay.end(), record);
+    return it == FDisplay.end() ? -1 : int(it - FDisplay.begin());
+  }
   if (FMapped) {
     if (FDataSet->State() == dsInsert && record == FDataSet->EditIndex()) return int(FRowRecords.size());
     const auto it = std::find(FRowRecords.begin(), FRowRecords.end(), record);
@@ -482,6 +568,7 @@ int TDataSetGridModel::columnCount(const QModelIndex& parent) const {
 
 bool TDataSetGridModel::canFetchMore(const QModelIndex& parent) const {
   if (parent.isValid() || !FDataSet || !FDataSet->Active() || FDataSet->State() == dsInsert) return false;
+  if (IsGrouped()) return false;  // grouping read every row
   const int known = FMapped ? FScanned : FRowCount;
   return !FDataSet->AllFetched() || known < FDataSet->RecordCount();
 }
@@ -517,6 +604,7 @@ QVariant TDataSetGridModel::CellValue(int row, int column) const {
   if (!FDataSet || !FDataSet->Active() || column < 0 || column >= FFrame->GetColumnCount()) return QVariant();
   const TGridColumn& c = FFrame->GetColumn(column);
   if (c.FieldIndex < 0 || c.FieldIndex >= FDataSet->FieldCount()) return QVariant();
+  if (IsGroupRow(row)) return QVariant();
   const int record = RecordOfRow(row);
   const bool editRow = FDataSet->State() == dsInsert
                            ? record == -1 && row >= 0 && row < FRowCount
@@ -548,6 +636,31 @@ QVariant TDataSetGridModel::data(const QModelIndex& index, int role) const {
   const int column = index.column();
   const TGridColumn& c = FFrame->GetColumn(column);
   const bool checkBox = c.Info && c.Info->EditorKind == cekCheckBox;
+  if (const int group = GroupOfRow(row); group >= 0) {
+    // A group row: its text spans the row (the view spans the first column).
+    switch (role) {
+      case Qt::DisplayRole:
+      case Qt::EditRole: {
+        // The edit value too: the cell painter draws a cell without value as NULL.
+        if (column != FFrame->FirstShownColumn()) return QVariant();
+        const TGridColumn& grouped = FFrame->GetColumn(FGroupColumn);
+        const QString caption = grouped.Info ? grouped.Info->Caption : QString();
+        return QStringLiteral("%1 %2: %3 (%4)")
+            .arg(IsGroupExpanded(group) ? QChar(0x25BE) : QChar(0x25B8))
+            .arg(caption, GroupText(group))
+            .arg(GroupRecordCount(group));
+      }
+      case Qt::FontRole: {
+        QFont font;
+        font.setBold(true);
+        return font;
+      }
+      case Qt::BackgroundRole:
+        return QColor(235, 235, 235);
+      default:
+        return QVariant();
+    }
+  }
   switch (role) {
     case Qt::DisplayRole: {
       if (checkBox) return QVariant();
@@ -612,12 +725,19 @@ QVariant TDataSetGridModel::headerData(int section, Qt::Orientation orientation,
     const TGridColumn& c = FFrame->GetColumn(section);
     return c.Info ? c.Info->Caption : QVariant();
   }
+  if (IsGrouped()) {
+    // Records are numbered as the dataset holds them; group rows are not numbered.
+    const int record = RecordOfRow(section);
+    return record < 0 ? QVariant(QString()) : QVariant(FFrame->RowNumberText(record + 1));
+  }
   return FFrame->RowNumberText(section + 1);
 }
 
 Qt::ItemFlags TDataSetGridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags result = QAbstractTableModel::flags(index);
   if (!index.isValid() || !FDataSet) return result;
+  // Group rows are neither selected nor edited.
+  if (IsGroupRow(index.row())) return Qt::ItemIsEnabled;
   const TGridColumn& c = FFrame->GetColumn(index.column());
   const bool editable = !FFrame->GetReadOnly() && c.Info && !c.Info->ReadOnly && FDataSet->CanModify() &&
                         c.FieldIndex >= 0 && !FDataSet->Fields(c.FieldIndex)->ReadOnly();
@@ -687,6 +807,18 @@ TfrmcxGrid::TfrmcxGrid(QWidget* owner) : TfrmBase(owner), FColumnInfos(std::make
   layout->addWidget(splitter);
   connect(FView, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& index) { HandleDoubleClick(index); });
+  FEmptyLabel = new QLabel(FView->viewport());
+  FEmptyLabel->setObjectName(QStringLiteral("lbEmpty"));
+  FEmptyLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  FEmptyLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+  FEmptyLabel->setStyleSheet(QStringLiteral("color: gray; padding-top: 6px;"));
+  FEmptyLabel->hide();
+  connect(FModel, &QAbstractItemModel::modelReset, this, [this] {
+    UpdateGroupSpans();
+    UpdateEmptyText();
+  });
+  connect(FModel, &QAbstractItemModel::rowsInserted, this, [this] { UpdateEmptyText(); });
+  connect(FModel, &QAbstractItemModel::rowsRemoved, this, [this] { UpdateEmptyText(); });
   connect(FView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) {
             // The user moved to another row: the dataset follows (posting the row left).
@@ -1387,7 +1519,98 @@ bool TfrmcxGrid::HandleViewKey(int key) {
 }
 
 void TfrmcxGrid::HandleDoubleClick(const QModelIndex& index) {
-  if (index.isValid() && OnRowDblClick) OnRowDblClick(this);
+  if (!index.isValid()) return;
+  if (const int group = FModel->GroupOfRow(index.row()); group >= 0) {
+    FModel->SetGroupExpanded(group, !FModel->IsGroupExpanded(group));
+    return;
+  }
+  if (OnRowDblClick) OnRowDblClick(this);
+}
+
+// --- Grouping
+
+bool TfrmcxGrid::IsGrouped() const {
+  for (const TGridColumn& column : FColumns)
+    if (column.GroupIndex >= 0) return true;
+  return false;
+}
+
+int TfrmcxGrid::GetGroupRowCount() const {
+  return FModel->GetGroupCount();
+}
+
+bool TfrmcxGrid::IsGroupRow(int row) const {
+  return FModel->IsGroupRow(row);
+}
+
+void TfrmcxGrid::FullExpand() {
+  FModel->SetAllGroupsExpanded(true);
+}
+
+void TfrmcxGrid::FullCollapse() {
+  FModel->SetAllGroupsExpanded(false);
+}
+
+void TfrmcxGrid::SetGroupRowExpanded(int row, bool expanded) {
+  FModel->SetGroupExpanded(FModel->GroupOfRow(row), expanded);
+}
+
+int TfrmcxGrid::FirstShownColumn() const {
+  for (int c = 0; c < GetColumnCount(); ++c)
+    if (!FView->isColumnHidden(c)) return c;
+  return 0;
+}
+
+void TfrmcxGrid::UpdateGroupSpans() {
+  FView->clearSpans();
+  const int first = FirstShownColumn();
+  const int span = GetColumnCount() - first;
+  if (span < 2) return;
+  for (int row = 0; row < FModel->rowCount(); ++row)
+    if (FModel->IsGroupRow(row)) FView->setSpan(row, first, 1, span);
+}
+
+// --- Empty text
+
+void TfrmcxGrid::SetEmptyText(const QString& text) {
+  FEmptyText = text;
+  FEmptyLabel->setText(text);
+  UpdateEmptyText();
+}
+
+bool TfrmcxGrid::IsEmptyTextShown() const {
+  return !FEmptyText.isEmpty() && FModel->rowCount() == 0;
+}
+
+void TfrmcxGrid::UpdateEmptyText() {
+  FEmptyLabel->setGeometry(FView->viewport()->rect());
+  FEmptyLabel->setVisible(IsEmptyTextShown());
+}
+
+// --- Values by position
+
+QVariant TfrmcxGrid::GetRowFieldValue(int row, const QString& fieldName) const {
+  TDataSet* dataset = GetDataSet();
+  if (!dataset || !dataset->Active()) return QVariant();
+  TField* field = dataset->FieldByName(fieldName);
+  const int record = FModel->RecordOfRow(row);
+  if (record < 0 || record >= dataset->RecordCount()) return QVariant();
+  const TDataRecord& values = dataset->RecordAt(record);
+  const int index = dataset->IndexOfField(field);
+  return index >= 0 && size_t(index) < values.size() ? values[size_t(index)] : QVariant();
+}
+
+int TfrmcxGrid::DataRowAt(const QPoint& point) const {
+  const QPoint inViewport = FView->viewport()->mapFrom(FView, point);
+  if (!FView->viewport()->rect().contains(inViewport)) return -1;
+  const QModelIndex index = FView->indexAt(inViewport);
+  if (!index.isValid() || FModel->IsGroupRow(index.row()) || FModel->RecordOfRow(index.row()) < 0) return -1;
+  return index.row();
+}
+
+QVariant TfrmcxGrid::GetValueAt(const QPoint& point, const QString& fieldName) const {
+  const int row = DataRowAt(point);
+  return row < 0 ? QVariant() : GetRowFieldValue(row, fieldName);
 }
 
 void TfrmcxGrid::ReportEditError(const Exception& error) {
@@ -1399,8 +1622,22 @@ void TfrmcxGrid::ReportEditError(const Exception& error) {
 
 bool TfrmcxGrid::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FView && event->type() == QEvent::KeyPress) {
-    if (HandleViewKey(static_cast<QKeyEvent*>(event)->key())) return true;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    // On a group row the arrow and sign keys close and open the group.
+    if (const int group = FModel->GroupOfRow(FView->currentIndex().row()); group >= 0) {
+      if (key == Qt::Key_Left || key == Qt::Key_Minus) {
+        FModel->SetGroupExpanded(group, false);
+        return true;
+      }
+      if (key == Qt::Key_Right || key == Qt::Key_Plus) {
+        FModel->SetGroupExpanded(group, true);
+        return true;
+      }
+    }
+    if (HandleViewKey(key)) return true;
   }
+  // The label's parent is the viewport (and the view may be going away: it is not asked).
+  if (event->type() == QEvent::Resize && FEmptyLabel && watched == FEmptyLabel->parent()) UpdateEmptyText();
   return TfrmBase::eventFilter(watched, event);
 }
 

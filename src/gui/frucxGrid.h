@@ -24,12 +24,14 @@
 #include <QColor>
 #include <QIcon>
 #include <QPointer>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QLabel;
 class QMenu;
 class QPagedPaintDevice;
 class TcxGridColumnSorter;
@@ -81,6 +83,20 @@ class TDataSetGridModel : public QAbstractTableModel {
   // Rows read from the source per step as the view scrolls.
   static constexpr int kFetchStep = 256;
 
+  // Grouping by a column (the frame's first column with a group index): every record is read, the
+  // records are ordered by the group value first, and each group gets a row of its own before its
+  // records, which show only while the group is expanded.
+  bool IsGrouped() const { return FGroupColumn >= 0; }
+  int GetGroupCount() const { return int(FGroups.size()); }
+  bool IsGroupRow(int row) const { return GroupOfRow(row) >= 0; }
+  // The group whose row it is; -1 for any other row.
+  int GroupOfRow(int row) const;
+  QString GroupText(int group) const { return FGroups.at(size_t(group)).Text; }
+  int GroupRecordCount(int group) const { return FGroups.at(size_t(group)).Count; }
+  bool IsGroupExpanded(int group) const { return !FCollapsed.contains(FGroups.at(size_t(group)).Text); }
+  void SetGroupExpanded(int group, bool expanded);
+  void SetAllGroupsExpanded(bool expanded);
+
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -121,6 +137,21 @@ class TDataSetGridModel : public QAbstractTableModel {
 
   // Appends the indexes of the records from FScanned on that pass the filter.
   void ScanRecords(std::vector<int>& rows);
+  // The groups of the ordered records and the rows shown (groups and records of expanded groups).
+  void BuildGroups();
+  void ClearGroups();
+
+  struct TGroup {
+    QString Text;
+    int First = 0;  // into FRowRecords
+    int Count = 0;
+  };
+  int FGroupColumn = -1;
+  std::vector<TGroup> FGroups;
+  // Each row: a record index (>= 0), or -1 - the group index for a group row.
+  std::vector<int> FDisplay;
+  // Collapsed groups by their text: they stay collapsed across a rebuild of the rows.
+  QSet<QString> FCollapsed;
 
   TfrmcxGrid* FFrame;
   TDataSet* FDataSet = nullptr;
@@ -257,6 +288,34 @@ class TfrmcxGrid : public TfrmBase {
   bool GetGridMode() const { return FGridMode; }
   void AddHighlightedField(const QString& fieldName) { FHighlighted << fieldName.toLower(); }
   bool IsHighlighted(const QString& fieldName) const { return FHighlighted.contains(fieldName.toLower()); }
+
+  // --- Grouping (see TDataSetGridModel): columns whose description is grouped group the rows.
+  bool IsGrouped() const;
+  int GetGroupRowCount() const;
+  bool IsGroupRow(int row) const;
+  // Every group expanded (collapsed).
+  void FullExpand();
+  void FullCollapse();
+  // The group row's group expanded or collapsed; nothing for any other row.
+  void SetGroupRowExpanded(int row, bool expanded);
+  // The first column the view shows (where group rows start).
+  int FirstShownColumn() const;
+
+  // --- The text shown in an empty grid (none when empty).
+  void SetEmptyText(const QString& text);
+  const QString& GetEmptyText() const { return FEmptyText; }
+  // Whether the grid shows its empty text now.
+  bool IsEmptyTextShown() const;
+
+  // --- Values by position
+  // The value of a dataset field (shown or not) in the record of a view row; null for a group row
+  // or a row without record. Raises EDatabaseError for a field the dataset does not have.
+  QVariant GetRowFieldValue(int row, const QString& fieldName) const;
+  // The view row of the data cell at the point (view coordinates); -1 when there is none (a group
+  // row, the header, below the rows).
+  int DataRowAt(const QPoint& point) const;
+  // GetRowFieldValue of the data row at the point; null off a data row.
+  QVariant GetValueAt(const QPoint& point, const QString& fieldName) const;
 
   // --- Sorting: the columns with a sort order, sorted by their sort index.
   void ClearSorting();
@@ -404,7 +463,13 @@ class TfrmcxGrid : public TfrmBase {
   void UpdateDetailTabs();
   void UpdateDetailLink(const TDetailLevel& level);
 
+  // The group rows span the whole view; the empty text follows the rows.
+  void UpdateGroupSpans();
+  void UpdateEmptyText();
+
   QTableView* FView;
+  QLabel* FEmptyLabel = nullptr;
+  QString FEmptyText;
   QTabWidget* FDetailTabs;
   std::vector<TDetailLevel> FDetails;
   TGridFilter FLinkFilter;

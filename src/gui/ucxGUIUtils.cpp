@@ -797,6 +797,12 @@ void DrawStripedCell(QPainter* painter, TGridCell& cell, const QColor& stripesCo
 void DrawDataCell(QPainter* painter, TGridCell& cell, const TNullDisplay& nullDisplay, QFont::Weight weight,
                   bool italic) {
   DrawGridCellBackground(painter, cell, std::nullopt);
+  QRect textRect = cell.Rect;
+  if (!cell.Icon.isNull()) {
+    const QRect icon(cell.Rect.left() + 2, cell.Rect.top() + (cell.Rect.height() - 16) / 2, 16, 16);
+    cell.Icon.paint(painter, icon);
+    textRect.setLeft(icon.right() + 2);
+  }
   QString text = cell.Text;
   QColor colour = cell.TextColor;
   Qt::Alignment alignment = cell.Alignment;
@@ -814,7 +820,7 @@ void DrawDataCell(QPainter* painter, TGridCell& cell, const TNullDisplay& nullDi
   font.setItalic(italic);
   painter->setFont(font);
   painter->setPen(colour);
-  painter->drawText(cell.Rect.adjusted(2, 0, -2, 0), int(alignment) | Qt::TextSingleLine, text);
+  painter->drawText(textRect.adjusted(2, 0, -2, 0), int(alignment) | Qt::TextSingleLine, text);
   painter->restore();
 }
 
@@ -837,6 +843,7 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   cell.BrushColor = FSettings.BackgroundColor;
   cell.TextColor = item.palette.color(QPalette::Text);
   cell.Font = item.font;
+  if (item.features & QStyleOptionViewItem::HasDecoration) cell.Icon = item.icon;
   DrawStripedCell(painter, cell, FSettings.StripesColor, false, false, FSettings.Striped);
   if (item.features & QStyleOptionViewItem::HasCheckIndicator) {
     // A check-box cell shows its box where a click toggles it, never a text.

@@ -373,6 +373,8 @@ struct TGridCell {
   QColor BrushColor = Qt::white;
   QColor TextColor = Qt::black;
   QFont Font;
+  // A picture drawn at the left before the text (16 x 16); none when null.
+  QIcon Icon;
 };
 
 // A selected record that is not being edited gets the selection gradient (framed, on the base

@@ -9,6 +9,8 @@
 #include "fruGrid.h"
 #include "frucxGrid.h"
 #include "uColumnInfo.h"
+#include "uDataSet.h"
+#include "uDatasetUtils.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -131,6 +133,56 @@ TEST(ListViewFramesTest, LayoutsAreStoredAndTheGridRestoresOnlyWhenAsked) {
   grid->SaveLayout("Windows\\Frames\\Test\\Grid");
   grid->RestoreLayout("Windows\\Frames\\Test\\Grid");
   EXPECT_EQ(header->saveState(), before);
+}
+
+TEST(ListViewFramesTest, TheGridGroupsRowsAndARecordFollowsItsNewGroup) {
+  TDataSet table;
+  CreateWideStringField(&table, "Schema", "Schema", 50, true);
+  CreateWideStringField(&table, "Name", "Name", 50, true);
+  table.Open();
+  for (const auto& [schema, name] : {std::pair{"s2", "c"}, std::pair{"s1", "a"}, std::pair{"s1", "b"}}) {
+    table.Append();
+    table.FieldByName("Schema")->SetAsString(schema);
+    table.FieldByName("Name")->SetAsString(name);
+    table.Post();
+  }
+  std::unique_ptr<TfrmGrid> grid(CreateFrame<TfrmGrid>());
+  std::vector<std::unique_ptr<TColumnInfo>> infos;
+  TColumnInfo* schema = Column(infos, "Schema");
+  schema->Grouped = true;
+  grid->SetDataSet(&table);
+  grid->AddColumn(schema);
+  grid->AddColumn(Column(infos, "Name", true));
+  QAbstractItemModel* model = grid->GetGridFrame()->GetView()->model();
+  const auto rows = [&] {
+    QStringList texts;
+    for (int row = 0; row < model->rowCount(); ++row)
+      texts << (grid->GetGridFrame()->IsGroupRow(row) ? QStringLiteral("[%1]").arg(row)
+                                                      : grid->GetCellValue(row, "Name").toString());
+    return texts;
+  };
+  ASSERT_TRUE(grid->IsGrouped());
+  EXPECT_EQ(grid->GetGroupRowCount(), 2);
+  EXPECT_EQ(rows(), QStringList({"[0]", "a", "b", "[3]", "c"}));
+  EXPECT_FALSE(grid->GetCellValue(0, "Name").isValid() && !grid->GetCellValue(0, "Name").isNull());
+
+  // A record moved to the other schema moves to that group (in the dataset's order there).
+  table.SetRecNo(1);
+  table.Edit();
+  table.FieldByName("Schema")->SetAsString("s1");
+  table.Post();
+  EXPECT_EQ(grid->GetGroupRowCount(), 1);
+  EXPECT_EQ(rows(), QStringList({"[0]", "c", "a", "b"}));
+
+  grid->FullCollapse();
+  EXPECT_EQ(model->rowCount(), 1);
+  grid->FullExpand();
+  EXPECT_EQ(model->rowCount(), 4);
+  // The empty text shows only without rows.
+  grid->SetEmptyText("<No names>");
+  EXPECT_FALSE(grid->GetGridFrame()->IsEmptyTextShown());
+  table.Close();
+  EXPECT_TRUE(grid->GetGridFrame()->IsEmptyTextShown());
 }
 
 }  // namespace

@@ -58,7 +58,11 @@ class PgMetaListControllersTest : public PgScratchSchemaTest {
          "CREATE INDEX child_parent ON admin_lists.child (parent_id);\n"
          "CREATE VIEW admin_lists.v AS SELECT id, code FROM admin_lists.parent;\n"
          "CREATE SEQUENCE admin_lists.big START 5000000000;\n"
-         "CREATE FUNCTION admin_lists.f(a integer, OUT b text) AS 'SELECT a::text' LANGUAGE sql;");
+         "CREATE FUNCTION admin_lists.f(a integer, OUT b text) AS 'SELECT a::text' LANGUAGE sql;\n"
+         "ALTER TABLE admin_lists.child ADD CONSTRAINT child_positive CHECK (id > 0);\n"
+         "CREATE FUNCTION admin_lists.touch() RETURNS trigger AS 'BEGIN RETURN NEW; END' LANGUAGE plpgsql;\n"
+         "CREATE TRIGGER child_touch BEFORE INSERT OR UPDATE ON admin_lists.child "
+         "FOR EACH ROW EXECUTE PROCEDURE admin_lists.touch();");
     Database->SetLastSystemOID(16383);
     Schema->SetNew(false);
     Schema->CreateChildLists();
@@ -149,6 +153,25 @@ TEST_F(PgMetaListControllersTest, KeysIndexesAndSequencesShowTheirOwnColumns) {
   ASSERT_TRUE(sequences.Locate("big"));
   EXPECT_EQ(sequences.Value("Value").toLongLong(), static_cast<TMetaGenerator*>(big)->GetValue());
   EXPECT_GE(sequences.Value("Value").toLongLong(), 5000000000LL);
+}
+
+TEST_F(PgMetaListControllersTest, ChecksAndTriggersShowTheirConditionAndEvents) {
+  TMetaObject* child = Object("child", TMetaTable::ClassRef());
+  ASSERT_NE(child, nullptr);
+  TShownList checks(Manager.get(), child->FindChildMetaList(TMetaCheck::ClassRef()));
+  EXPECT_NE(dynamic_cast<TMetaChecksController*>(checks.Controller.get()), nullptr);
+  ASSERT_TRUE(checks.Locate("child_positive"));
+  EXPECT_EQ(checks.Controller->FindColumn("DefaultValue")->Caption, "Condition");
+  EXPECT_TRUE(checks.Value("DefaultValue").toString().contains("id > 0"));
+
+  TShownList triggers(Manager.get(), child->FindChildMetaList(TMetaTrigger::ClassRef()));
+  EXPECT_NE(dynamic_cast<TMetaTriggersController*>(triggers.Controller.get()), nullptr);
+  EXPECT_EQ(triggers.Columns().mid(0, 4), QStringList({"Name", "Active", "Type", "Events"}));
+  ASSERT_TRUE(triggers.Locate("child_touch"));
+  EXPECT_TRUE(triggers.Value("Active").toBool());
+  EXPECT_EQ(triggers.Value("Type").toString(), "Before");
+  const QString events = triggers.Value("Events").toString().toUpper();
+  EXPECT_TRUE(events.contains("INSERT") && events.contains("UPDATE")) << events.toStdString();
 }
 
 TEST_F(PgMetaListControllersTest, AParameterScopeIsPickedFromTheScopeCaptionsAndWrittenBack) {
