@@ -670,8 +670,10 @@ void TfrmItems::GetLayoutKey(QString& key) {
   key.clear();
   TVGObject* parent = FObjectList ? FObjectList->GetParent() : nullptr;
   if (!parent) return;
-  QString settingsPath;
-  if (TCommonAppSettings* settings = GetGUIAppSettings()) settingsPath = settings->GetRegistryPath();
+  // Without the program's settings there is nowhere to keep a layout.
+  TCommonAppSettings* settings = GetGUIAppSettings();
+  if (!settings) return;
+  const QString settingsPath = settings->GetRegistryPath();
   // Type names come from the program's classes, but a server module may name them as it likes: each
   // part is escaped so that no part can reach into another key.
   key = settingsPath + QStringLiteral("\\Windows\\Frames\\") +
