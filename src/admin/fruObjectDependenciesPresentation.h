@@ -6,45 +6,22 @@
 //
 // Threads: GUI thread only.
 
-#include "fruDataItems.h"
+#include "fruTreeListPresentation.h"
 
-class QTreeWidget;
-class QTreeWidgetItem;
-class TfrmTreeList;
-
-class TfrmObjectDependenciesPresentation : public TfrmDataItems {
+class TfrmObjectDependenciesPresentation : public TfrmTreeListPresentation {
   Q_OBJECT
  public:
   explicit TfrmObjectDependenciesPresentation(QWidget* owner = nullptr);
   ~TfrmObjectDependenciesPresentation() override;
 
-  TfrmTreeList* GetView() const { return FView; }
-  QTreeWidget* GetTree() const;
   // Tree lines are always shown.
   bool ShowsTreeLines() const { return true; }
 
-  // The object of the node; null for none.
-  TVGObject* GetNodeObject(QTreeWidgetItem* node) const;
-  // The node of the object anywhere in the tree; null for none.
-  QTreeWidgetItem* FindNode(TVGObject* object) const;
-
-  int GetSelectedCount() override;
-  TVGObject* GetSelectedObject() override;
-  void GetSelectedObjects(std::vector<TVGObject*>& objects) override;
-  void SetFocusedObject(TVGObject* object) override;
-  void SetFocusedIndex(int index) override;
-  // The rows again, then the tree again (its expanded and focused nodes kept by object).
-  void Refill() override;
-
  protected:
   std::unique_ptr<TVGObjectListController> CreateController() override;
-  // One node per row's object, its parents placed first, then every node expanded.
-  virtual void FillTree();
+  // One node per row's object, its parents placed first; then every node is expanded.
+  void FillTree(QTreeWidget* tree) override;
   // The node of the object, made (with its parents) when missing; null where the object gets none.
-  QTreeWidgetItem* PlaceObject(TVGObject* object);
-
- private:
-  QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, TVGObject* object);
-
-  TfrmTreeList* FView;
+  QTreeWidgetItem* PlaceObject(QTreeWidget* tree, TVGObject* object);
+  QString GetNodeCaption(TVGObject* object, bool qualified) override;
 };

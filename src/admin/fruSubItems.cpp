@@ -4,7 +4,11 @@
 #include "DBACoreFormManager.h"
 #include "MetaObject.h"
 #include "dmImages.h"
+#include "DBAWindowRegistry.h"
 #include "fruDataItems.h"
+#include "fruGrid.h"
+#include "fruGridPresentation.h"
+#include "frucxGrid.h"
 #include "fruGridObjectProperties.h"
 #include "uDebug.h"
 
@@ -101,8 +105,10 @@ TVGObjectList* TfrmSubItems::GetCurrentList() const {
 
 TfrmDataItems* TfrmSubItems::CreatePresentation() {
   auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager());
-  if (!manager) return nullptr;
-  return dynamic_cast<TfrmDataItems*>(manager->CreateGridPresentation(this, this));
+  // The form manager makes the grid presentation a program registered; else the framework's own.
+  if (manager && IsWindowRegistered(QStringLiteral("TfrmGridPresentation")))
+    return dynamic_cast<TfrmDataItems*>(manager->CreateGridPresentation(this, this));
+  return CreateFrame<TfrmGridPresentation>(this);
 }
 
 void TfrmSubItems::ReleaseLists() {
@@ -160,6 +166,11 @@ void TfrmSubItems::Rebuild() {
 void TfrmSubItems::ShowCurrentList() {
   TVGObjectList* list = GetCurrentList();
   if (FPresentation) {
+    if (auto* grid = qobject_cast<TfrmGridPresentation*>(FPresentation); grid && list) {
+      // Lists edited in place take one row at a time; the others may act on several.
+      auto* metaList = dynamic_cast<TMetaObjectList*>(list);
+      grid->GetGrid()->GetGridFrame()->SetMultiSelect(metaList && !metaList->IsGridEditable());
+    }
     FPresentation->SetObjectList(list);
     FPresentation->setVisible(list != nullptr);
   }

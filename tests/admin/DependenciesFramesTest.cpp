@@ -133,19 +133,11 @@ TEST_F(DependenciesFramesTest, NarrowingTheFrameKeepsTheLeftPanelAtLeastFiftyPix
   EXPECT_GE(Frame->GetDependsOnPanel()->width(), 50);
 }
 
-// A sub-items frame whose grid is the plain data frame.
-class TPlainSubItems : public TfrmSubItems {
- public:
-  using TfrmSubItems::TfrmSubItems;
-
- protected:
-  TfrmDataItems* CreatePresentation() override { return CreateFrame<TfrmDataItems>(this); }
-};
-
 TEST_F(DependenciesFramesTest, SubItemsShowTheAcceptedListsOfATableAsTabs) {
   TMetaObject* table = Table("t");
   table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-  TPlainSubItems frame;
+  TfrmSubItems frame;
+  frame.resize(520, 240);
   int changes = 0;
   frame.OnListChanged = [&changes](TfrmSubItems*) { ++changes; };
   frame.SetObject(table);
@@ -153,12 +145,14 @@ TEST_F(DependenciesFramesTest, SubItemsShowTheAcceptedListsOfATableAsTabs) {
   EXPECT_TRUE(frame.GetTabControl()->isVisibleTo(&frame));
   EXPECT_EQ(frame.GetTabControl()->count(), frame.GetListCount());
   EXPECT_EQ(frame.GetPresentation()->GetObjectList(), frame.GetList(0));
+  frame.show();
+  frame.grab().save("/tmp/a9b/sub-items.png");
 
   // One accepted list: no tabs, the grid shows the fields.
   auto onlyFields = [](TfrmSubItems*, TVGObjectList* list, bool& accept) {
     accept = list->GetItemClass().InheritsFrom(TMetaField::ClassRef());
   };
-  TPlainSubItems fields;
+  TfrmSubItems fields;
   fields.OnAcceptList = onlyFields;
   fields.SetObject(table);
   ASSERT_EQ(fields.GetListCount(), 1);

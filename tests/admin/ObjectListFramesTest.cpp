@@ -9,6 +9,9 @@
 #include "PgScratchSchema.h"
 #include "PromptService.h"
 #include "fruDataItems.h"
+#include "fruGrid.h"
+#include "fruGridPresentation.h"
+#include "frucxGrid.h"
 #include "fuDBObject.h"
 #include "uActionList.h"
 #include "uDataSet.h"
@@ -16,6 +19,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QProcess>
+#include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +173,31 @@ TEST_F(ObjectListFramesTest, EditOpensTheEditorOfTheFocusedTable) {
   TfmDBObject* editor = Manager->FindObjectEditor(Table("beta"));
   ASSERT_NE(editor, nullptr);
   EXPECT_TRUE(editor->isVisible());
+}
+
+TEST_F(ObjectListFramesTest, TheGridOfASchemasTablesSortsFiltersAndOpensTheTableDoubleClicked) {
+  auto* grid = CreateFrame<TfrmGridPresentation>(Window.get());
+  grid->resize(500, 300);
+  grid->OnFilterObject = [](TVGObject* object, bool& accept) { accept = object->GetObjectName() != "gamma"; };
+  grid->SetObjectList(Tables);
+  Window->show();
+  TfrmcxGrid* cells = grid->GetGrid()->GetGridFrame();
+  QTableView* view = cells->GetView();
+  const int name = cells->FindColumnOfField("Name");
+  ASSERT_EQ(view->model()->rowCount(), 2);
+  cells->AddSortColumn(name, 2);
+  EXPECT_EQ(cells->GetModel()->CellText(0, name), "beta");
+  EXPECT_EQ(cells->GetModel()->CellText(1, name), "alpha");
+  grid->grab().save("/tmp/a9b/items-grid.png");
+
+  // A double click on the row of beta opens beta's editor.
+  const QRect cell = view->visualRect(view->model()->index(0, name));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+  QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(grid->GetSelectedObject(), Table("beta"));
+  TfmDBObject* editor = Manager->FindObjectEditor(Table("beta"));
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(Manager->FindObjectEditor(Table("alpha")), nullptr);
 }
 
 TEST_F(ObjectListFramesTest, DropRemovesTheTablesOnTheServerAndAskAsTheSettingSays) {
