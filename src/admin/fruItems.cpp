@@ -152,6 +152,8 @@ void TfrmItems::SetObjectList(TVGObjectList* list) {
       BeforeListChanged();
       Unsubscribe();
       FObjectList = list;
+      // Listening at once: a list destroyed while the steps below run (or raise) still unbinds.
+      Subscribe();
       TMetaObject* owner = list ? AsMeta(list->GetParent()) : nullptr;
       FWizardMode = owner && owner->IsNew();
       UpdateActionCaptions();
@@ -176,7 +178,6 @@ void TfrmItems::SetObjectList(TVGObjectList* list) {
         }
       }
       Refill();
-      Subscribe();
     } catch (...) {
       --FUpdateCount;
       throw;
@@ -438,6 +439,11 @@ void TfrmItems::AddActionMenuItem(QAction* action, QObject* owner, QWidget* link
   auto* menu = qobject_cast<QMenu*>(links);
   if (action == acPasteFromClipboard && menu && action->isVisible())
     BuildCommandsMenu(menu, links, true, FCommandRegistry.get(), FCommandList.get(), this, FCommandContext.get());
+}
+
+void TfrmItems::BeforeShowPopupMenu() {
+  TfrmDBALocalized::BeforeShowPopupMenu();
+  if (UpdatesCaptionsOnPopup()) UpdateActionCaptions();
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -197,6 +197,8 @@ class TfrmItems : public TfrmDBALocalized, public ISelectedObjectsSource, public
   // The Paste entry of a popup menu is followed by the paste commands registered for the frame's
   // command context.
   void AddActionMenuItem(QAction* action, QObject* owner, QWidget* links) override;
+  // The captions again when they follow the selected object (UpdatesCaptionsOnPopup).
+  void BeforeShowPopupMenu() override;
   // The behaviour manager of object lists; null without an administration form manager.
   TDBABehaviourManager* GetBehaviour() const;
  public:

@@ -12,6 +12,7 @@
 #include "fruGrid.h"
 #include "fruGridPresentation.h"
 #include "frucxGrid.h"
+#include "MetaServer.h"
 #include "fuDBObject.h"
 #include "uActionList.h"
 #include "uDataSet.h"
@@ -288,6 +289,37 @@ TEST_F(ObjectListFramesTest, UnderANewOwnerChangesStayInMemory) {
   ASSERT_EQ(fields->GetCount(), 1);
   EXPECT_EQ(fields->GetItem(0)->GetObjectName(), "b");
   EXPECT_EQ(Frame->GetItemCount(), 1);
+}
+
+TEST_F(ObjectListFramesTest, MoveUpAndDownFollowThePositionOfTheObjectInItsList) {
+  // The servers of a server manager keep the order the user gives them.
+  auto servers = std::make_unique<TMetaServers>();
+  if (!servers->GetItemClass()) servers->SetItemClass(TMetaServer::ClassRef());
+  for (const char* name : {"one", "two", "three"}) servers->AddNew()->SetObjectName(name);
+  const auto order = [&servers] {
+    QStringList names;
+    for (TVGObject* server : *servers) names << server->GetObjectName();
+    return names;
+  };
+  Frame->SetObjectList(servers.get());
+  EXPECT_TRUE(Frame->acMoveUp->isVisible());
+  ASSERT_TRUE(Frame->LocateByName("one"));
+  Frame->UpdateActionsNow();
+  EXPECT_FALSE(Frame->acMoveUp->isEnabled());
+  EXPECT_TRUE(Frame->acMoveDown->isEnabled());
+  Frame->acMoveDown->trigger();
+  EXPECT_EQ(order(), QStringList({"two", "one", "three"}));
+  EXPECT_EQ(Frame->GetSelectedObjectName(), "one");
+  ASSERT_TRUE(Frame->LocateByName("three"));
+  Frame->UpdateActionsNow();
+  EXPECT_FALSE(Frame->acMoveDown->isEnabled());
+  Frame->acMoveUp->trigger();
+  EXPECT_EQ(order(), QStringList({"two", "three", "one"}));
+  EXPECT_EQ(Frame->GetSelectedObjectName(), "three");
+  // A read-only frame offers no moves.
+  Frame->SetReadOnly(true);
+  EXPECT_FALSE(Frame->acMoveUp->isVisible());
+  Frame->SetObjectList(nullptr);
 }
 
 TEST_F(ObjectListFramesTest, SelectedDefinitionsRefreshTheObjectsOrTheWholeList) {
