@@ -12,11 +12,13 @@
 #include "fruGridPresentation.h"
 #include "fruOwnObjectsPresentation.h"
 #include "fruTreeListPresentation.h"
+#include "fuDBObject.h"
 #include "frucxGrid.h"
 #include "uDataSet.h"
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
@@ -49,6 +51,8 @@ class PgPresentationsTest : public PgScratchSchemaTest {
     Manager = std::make_unique<TDBAFormManager>(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
   }
   void TearDown() override {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (qobject_cast<TfmDBObject*>(window)) delete window;
     Manager.reset();
     if (Database) Exec("DROP SCHEMA IF EXISTS admin_pres2 CASCADE;");
     PgScratchSchemaTest::TearDown();
@@ -76,8 +80,11 @@ class PgPresentationsTest : public PgScratchSchemaTest {
       texts << view->model()->index(row, column).data().toString();
     return texts;
   }
+  // A picture of the frame into DB2PCP_SCREENS_DIR when it is set (to look at the presentations).
   static void Grab(QWidget* widget, const char* name) {
-    widget->grab().save(QStringLiteral("/tmp/a9a/%1.png").arg(QLatin1String(name)));
+    const QString folder = qEnvironmentVariable("DB2PCP_SCREENS_DIR");
+    if (folder.isEmpty()) return;
+    EXPECT_TRUE(widget->grab().save(QStringLiteral("%1/%2.png").arg(folder, QLatin1String(name))));
   }
 
   TPgNameSpace* Second = nullptr;
@@ -125,6 +132,23 @@ TEST_F(PgPresentationsTest, TheGridShowsTheTablesColumnsAndSortsAndFilters) {
   const QPoint inControl = view->viewport()->mapTo(view, cell.center());
   EXPECT_EQ(frame->ObjectAt(inControl.x(), inControl.y()), beta);
   EXPECT_EQ(frame->ObjectAtOrList(inControl.x(), view->height() + 5), Tables(Schema));
+}
+
+TEST_F(PgPresentationsTest, ADoubleClickOpensTheRowsObjectUnlessTheOwnerTakesIt) {
+  auto frame = Show<TfrmGridPresentation>(Tables(Schema));
+  ASSERT_TRUE(frame->LocateByName("gamma"));
+  TMetaObject* gamma = Schema->FindMetaChild("gamma", TMetaTable::ClassRef());
+  QTableView* view = frame->GetGrid()->GetGridFrame()->GetView();
+  int taken = 0;
+  frame->OnDblClick = [&](QObject*) { ++taken; };
+  frame->ViewDblClick(view);
+  EXPECT_EQ(taken, 1);
+  EXPECT_EQ(Manager->FindObjectEditor(gamma), nullptr);
+  frame->OnDblClick = nullptr;
+  frame->ViewDblClick(view);
+  TfmDBObject* editor = Manager->FindObjectEditor(gamma);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
 }
 
 TEST_F(PgPresentationsTest, AnEmptyListShowsItsNoItemsTextAndALoadingOneWhileItLoads) {
