@@ -482,9 +482,10 @@ void TfrmItems::EditObject() {
   try {
     TVGObject* object = GetSelectedObject();
     TMetaObject* meta = AsMeta(object);
+    // The frame's form manager opens the editor (the behaviour manager's default hands it to the
+    // program's manager, which a frame given a manager of its own must not bypass).
     TCommonFormManager* manager = GetItemsFormManager();
-    TBehaviourManager* behaviour = manager && object ? manager->GetBehaviourManager(object) : nullptr;
-    if (object && behaviour && behaviour->EditObject(object, meta && meta->IsNew())) Refresh();
+    if (object && manager && manager->EditObject(object, meta && meta->IsNew())) Refresh();
   } catch (...) {
     AfterChange(false);
     throw;
