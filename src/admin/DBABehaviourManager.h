@@ -37,6 +37,8 @@ class TDBABehaviourManager : public TBehaviourManager {
   virtual void RefreshChildLists(TMetaObject*, const TVGClassList&, int /*flags*/) {}
   virtual void ApplyListScripts(TMetaObjectList*) {}
 
+  // Whether dropping from the frame asks the user first (as the settings say); True here.
+  virtual bool NeedsDropConfirmation(QObject* /*frame*/) { return true; }
   bool SupportsDependencies(TMetaObject* object);
   bool HasObjectPrivileges(TMetaObject* object);
   bool IsGrantee(TMetaObject* object);

@@ -1,63 +1,59 @@
 #include "fruDataItems.h"
 
-#include "DBACoreFormManager.h"
+#include "VGMisc.h"
 #include "uDataSet.h"
 #include "uGUIController.h"
+#include "uRegistryUtils.h"
 
 TfrmDataItems::TfrmDataItems(QWidget* owner) : TfrmItems(owner), mtItems(std::make_unique<TDataSet>()) {
+  setObjectName(QStringLiteral("frmDataItems"));
   mtItems->AfterScroll = [this](TDataSet*) { RowChanged(); };
 }
 
 TfrmDataItems::~TfrmDataItems() {
-  // The controller lets go of the table before the table goes.
+  mtItems->AfterScroll = nullptr;
+  // The controller leaves the table before the table goes.
   FController.reset();
 }
 
 std::unique_ptr<TVGObjectListController> TfrmDataItems::CreateController() {
-  TControllerMaker maker;
-  if (OnGetController) OnGetController(this, GetObjectList(), maker);
-  if (maker) return maker();
-  TCommonFormManager* manager = GetItemsFormManager();
-  std::unique_ptr<TVGObjectListController> controller =
-      manager ? manager->CreateListController(GetObjectList()) : nullptr;
-  return controller ? std::move(controller) : std::make_unique<TVGObjectListController>();
-}
-
-void TfrmDataItems::BindController() {
-  FController.reset();
-  if (!GetObjectList()) {
-    mtItems->Close();
-    return;
-  }
-  FController = CreateController();
-  if (OnControllerCreated) OnControllerCreated(this, FController.get());
-  FController->OnObjectChanged = [this](TVGObjectListController*) { TfrmItems::AfterChange(true); };
-  FController->OnFilterObject = [this](TVGObject* object, bool& accept) {
-    accept = IsObjectVisible(object);
-    if (accept && OnFilterObject) OnFilterObject(object, accept);
-  };
-  FController->Bind(mtItems.get(), GetObjectList());
-  FController->OpenDataSet();
-  AfterControllerCreated();
+  TControllerMaker controllerClass;
+  if (OnGetController) OnGetController(this, GetObjectList(), controllerClass);
+  if (controllerClass) return controllerClass();
+  if (TCommonFormManager* manager = GetItemsFormManager()) return manager->CreateListController(GetObjectList());
+  return std::make_unique<TVGObjectListController>();
 }
 
 void TfrmDataItems::AfterListAssigned() {
   TfrmItems::AfterListAssigned();
-  BindController();
+  RecreateController();
 }
 
 void TfrmDataItems::RecreateController() {
-  BindController();
-  Refill();
+  FController.reset();
+  mtItems->Close();
+  TVGObjectList* list = GetObjectList();
+  if (!list) return;
+  FController = CreateController();
+  if (OnControllerCreated) OnControllerCreated(this, FController.get());
+  FController->OnObjectChanged = [this](TVGObjectListController*) { TfrmItems::AfterChange(true); };
+  FController->OnFilterObject = [this](TVGObject* object, bool& accept) {
+    if (TVGEnvironmentInfo* info = GetEnvironmentInfo()) accept = info->IsObjectShown(object);
+    if (accept && OnFilterObject) OnFilterObject(object, accept);
+  };
+  FController->Bind(mtItems.get(), list);
+  FController->OpenDataSet();
+  FController->Refresh();
+  AfterControllerCreated();
 }
 
 void TfrmDataItems::BeforeListChanged() {
   TfrmItems::BeforeListChanged();
-  if (GetObjectList() && !KeepsLayout() && CanSaveLayout()) {
+  if (GetObjectList() && !KeepsLayout()) {
     try {
       SaveLayout();
     } catch (...) {
-      // A layout that cannot be stored does not keep the list from changing.
+      // A layout that cannot be stored is lost; the list change goes on.
     }
   }
 }
@@ -68,9 +64,20 @@ void TfrmDataItems::AfterListChanged() {
     try {
       RestoreLayout();
     } catch (...) {
-      // A stored layout that does not fit is left alone.
+      // The default layout stays.
     }
   }
+}
+
+void TfrmDataItems::Refill() {
+  BeginUpdate();
+  try {
+    if (FController) FController->Refresh();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void TfrmDataItems::BeginViewUpdate() {
@@ -81,17 +88,17 @@ void TfrmDataItems::EndViewUpdate() {
   if (FController) FController->EndUpdate();
 }
 
-void TfrmDataItems::Refill() {
-  if (!FController) return;
-  BeginUpdate();
-  try {
-    if (!mtItems->Active()) FController->OpenDataSet();
-    FController->Refresh();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+int TfrmDataItems::FieldIndex(const QString& name) const {
+  const TField* field = mtItems->FindField(name);
+  return field ? mtItems->IndexOfField(field) : -1;
+}
+
+int TfrmDataItems::RowOfObject(TVGObject* object) const {
+  const int column = FieldIndex(QStringLiteral("Object"));
+  if (!object || column < 0 || !mtItems->Active()) return -1;
+  for (int row = 0; mtItems->FetchUpTo(row); ++row)
+    if (TVGObjectListController::ObjectOfValue(mtItems->RecordAt(row)[size_t(column)]) == object) return row;
+  return -1;
 }
 
 int TfrmDataItems::GetItemCount() {
@@ -99,57 +106,92 @@ int TfrmDataItems::GetItemCount() {
 }
 
 TVGObject* TfrmDataItems::GetItem(int index) {
-  if (!FController || !mtItems->Active() || index < 0) return nullptr;
-  const int indexField = mtItems->IndexOfField(FController->GetObjectIndexField());
-  const int objectField = mtItems->IndexOfField(FController->GetObjectField());
+  const int indexColumn = FieldIndex(QStringLiteral("ObjectIndex"));
+  const int objectColumn = FieldIndex(QStringLiteral("Object"));
+  if (!mtItems->Active() || indexColumn < 0 || objectColumn < 0) return nullptr;
   for (int row = 0; mtItems->FetchUpTo(row); ++row) {
-    const TDataRecord& values = mtItems->RecordAt(row);
-    if (values[size_t(indexField)].toInt() == index && !values[size_t(indexField)].isNull())
-      return TVGObjectListController::ObjectOfValue(values[size_t(objectField)]);
+    const auto& record = mtItems->RecordAt(row);
+    if (!record[size_t(indexColumn)].isNull() && record[size_t(indexColumn)].toInt() == index) {
+      return TVGObjectListController::ObjectOfValue(record[size_t(objectColumn)]);
+    }
   }
   return nullptr;
+}
+
+int TfrmDataItems::GetSelectedCount() {
+  return GetSelectedObject() ? 1 : 0;
 }
 
 TVGObject* TfrmDataItems::GetSelectedObject() {
   return FController ? FController->GetCurrentObject() : nullptr;
 }
 
-int TfrmDataItems::GetFocusedIndex() {
-  if (!FController || !FController->HasRows()) return -1;
-  return FController->GetObjectIndexField()->GetAsInteger();
-}
-
 void TfrmDataItems::SetFocusedObject(TVGObject* object) {
   if (FController && object) FController->LocateObject(object);
 }
 
+int TfrmDataItems::GetFocusedIndex() {
+  if (!mtItems->Active() || mtItems->IsEmpty()) return -1;
+  const TField* field = mtItems->FindField(QStringLiteral("ObjectIndex"));
+  return field && !field->IsNull() ? field->GetAsInteger() : -1;
+}
+
+void TfrmDataItems::SetFocusedIndex(int index) {
+  const int column = FieldIndex(QStringLiteral("ObjectIndex"));
+  if (!mtItems->Active() || column < 0) return;
+  for (int row = 0; mtItems->FetchUpTo(row); ++row) {
+    const QVariant& cell = mtItems->RecordAt(row)[size_t(column)];
+    if (!cell.isNull() && cell.toInt() == index) {
+      mtItems->SetRecNo(row + 1);
+      return;
+    }
+  }
+}
+
+QString TfrmDataItems::GetSelectedObjectName() {
+  if (!mtItems->Active() || mtItems->IsEmpty()) return {};
+  const TField* field = mtItems->FindField(QStringLiteral("Name"));
+  return field ? field->GetAsString() : QString();
+}
+
 bool TfrmDataItems::LocateByName(const QString& name) {
-  if (!FController || !FController->HasRows()) return false;
-  const int nameField = mtItems->IndexOfField(FController->GetNameField());
+  const int column = FieldIndex(QStringLiteral("Name"));
+  if (!mtItems->Active() || column < 0) return false;
   for (int row = 0; mtItems->FetchUpTo(row); ++row)
-    if (mtItems->RecordAt(row)[size_t(nameField)].toString() == name) {
+    if (mtItems->RecordAt(row)[size_t(column)].toString() == name) {
       mtItems->SetRecNo(row + 1);
       return true;
     }
   return false;
 }
 
-QString TfrmDataItems::GetSelectedObjectName() {
-  return FController && FController->HasRows() ? FController->GetNameField()->GetAsString() : QString();
+void TfrmDataItems::SetFocusedName(const QString& text) {
+  TField* field = mtItems->FindField(QStringLiteral("Name"));
+  if (!field || !mtItems->Active() || mtItems->IsEmpty()) return;
+  mtItems->Edit();
+  field->SetAsString(text);
+  mtItems->Post();
 }
 
-void TfrmDataItems::SetFocusedName(const QString& text) {
-  if (!FController || !FController->HasRows()) return;
-  mtItems->Edit();
-  FController->GetNameField()->SetAsString(text);
-  mtItems->Post();
+void TfrmDataItems::UpdateItem(TVGObject* object) {
+  if (!FController || !mtItems->Active()) return;
+  const int row = RowOfObject(object);
+  if (row < 0) {
+    Refill();
+    return;
+  }
+  const int current = mtItems->RecNo();
+  mtItems->SetRecNo(row + 1);
+  FController->ReloadCurrentRow();
+  if (current > 0) mtItems->SetRecNo(current);
 }
 
 void TfrmDataItems::BeforeChange() {
   TfrmItems::BeforeChange();
-  if (!FController || !mtItems->Active()) return;
-  const bool editing = mtItems->State() == dsEdit || mtItems->State() == dsInsert;
-  if (TVGObject* object = FController->GetCurrentObject(); editing && object) FController->SaveRow(object);
+  if (!FController) return;
+  const TDataSetState state = mtItems->State();
+  if (state != dsEdit && state != dsInsert) return;
+  if (TVGObject* object = FController->GetCurrentObject()) FController->SaveRow(object);
 }
 
 void TfrmDataItems::AfterChange(bool value) {
@@ -157,24 +199,19 @@ void TfrmDataItems::AfterChange(bool value) {
   if (FController) FController->ReloadCurrentRow();
 }
 
+bool TfrmDataItems::RefreshListOnFirstShow() {
+  return !FController || FController->RefreshesOnShow();
+}
+
 void TfrmDataItems::RowChanged() {
   if (OnRowChanged) OnRowChanged(this);
   if (FController) FController->UpdateColumnEditing();
-}
-
-void TfrmDataItems::UpdateItem(TVGObject* object) {
-  if (!FController) return;
-  const int position = mtItems->Active() ? mtItems->RecNo() : 0;
-  if (FController->LocateObject(object)) {
-    FController->ReloadCurrentRow();
-    if (position > 0 && position <= mtItems->RecordCount()) mtItems->SetRecNo(position);
-  } else {
-    Refill();
-  }
+  if (OnFocusedObjectChanged) OnFocusedObjectChanged(this);
 }
 
 void TfrmDataItems::GetLayoutKey(QString& key) {
   TfrmItems::GetLayoutKey(key);
   TVGObjectList* list = GetObjectList();
-  if (!key.isEmpty() && list && list->IsUnion()) key += QLatin1Char('\\') + list->GetFullName(0, false);
+  if (!key.isEmpty() && list && list->IsUnion())
+    key += QLatin1Char('\\') + EscapeRegistryKeyName(list->GetFullName(0, false));
 }

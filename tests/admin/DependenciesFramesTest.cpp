@@ -1,0 +1,174 @@
+// The dependencies and sub-items frames on the loopback PostgreSQL test server, offscreen: what a
+// view uses and what uses a table, read from the server's catalog; the edited object destroyed
+// under the frame; the left panel's least width; the child lists of a table as tabs.
+
+#include "DBACoreFormManager.h"
+#include "ItemsTestModule.h"
+#include "MetaPseudoLists.h"
+#include "PgScratchSchema.h"
+#include "fruCustomTreeList.h"
+#include "fruDataItems.h"
+#include "fruObjectDependencies.h"
+#include "fruObjectDependenciesPresentation.h"
+#include "fruSubItems.h"
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DependenciesFramesTest : public PgScratchSchemaTest {
+ protected:
+  void SetUp() override {
+    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    Module = std::make_unique<ItemsTestModule>();
+    Open("admin_deps",
+         "CREATE SCHEMA admin_deps;\n"
+         "CREATE TABLE admin_deps.t (id integer PRIMARY KEY, name text);\n"
+         "CREATE INDEX t_name ON admin_deps.t (name);\n"
+         "CREATE VIEW admin_deps.v AS SELECT id, name FROM admin_deps.t;\n"
+         "CREATE VIEW admin_deps.w AS SELECT id FROM admin_deps.v;");
+    Database->SetLastSystemOID(16383);
+    Schema->SetNew(false);
+    Schema->CreateChildLists();
+    Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    // The catalog names the columns a view reads: only loaded columns are found.
+    for (TMetaObject* object : {Table("t"), View("v"), View("w")})
+      object->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    Manager = std::make_unique<TDBAFormManager>(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+    Module->SetFormManager(Manager.get());
+    for (const char* name : {"v", "w"})
+      View(name)->SetOID(Value(QStringLiteral("SELECT 'admin_deps.%1'::regclass::oid").arg(name)).toLongLong());
+    Frame = std::make_unique<TfrmObjectDependencies>(
+        nullptr, nullptr, static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+    Frame->resize(640, 320);
+  }
+  void TearDown() override {
+    Frame.reset();
+    if (Module) Module->SetFormManager(nullptr);
+    Manager.reset();
+    PgScratchSchemaTest::TearDown();
+    Database.reset();
+    Module.reset();
+  }
+  TMetaObject* View(const char* name) { return Schema->FindMetaChild(name, TMetaView::ClassRef()); }
+  TMetaObject* Table(const char* name) { return Schema->FindMetaChild(name, TMetaTable::ClassRef()); }
+  // The names of the list's objects that are of the class, sorted.
+  static QStringList Names(TVGObjectList* list, TVGObjectClass cls) {
+    QStringList names;
+    for (TVGObject* object : *list)
+      if (object->InheritsFrom(cls.Info())) names << object->GetObjectName();
+    names.sort();
+    return names;
+  }
+  // The captions of the tree, one line per node, indented two blanks per level.
+  static QString Tree(TfrmObjectDependenciesPresentation* presentation) {
+    QStringList lines;
+    for (QTreeWidgetItemIterator it(presentation->GetTree()); *it; ++it) {
+      int depth = 0;
+      for (QTreeWidgetItem* node = (*it)->parent(); node; node = node->parent()) ++depth;
+      lines << QString(depth * 2, QLatin1Char(' ')) + (*it)->text(0);
+    }
+    return lines.join(QLatin1Char('\n'));
+  }
+
+  std::unique_ptr<ItemsTestModule> Module;
+  std::unique_ptr<TDBAFormManager> Manager;
+  std::unique_ptr<TfrmObjectDependencies> Frame;
+};
+
+TEST_F(DependenciesFramesTest, AViewDependsOnItsTableAndIsReferencedByTheViewOverIt) {
+  Frame->SetObject(View("v"));
+  Frame->LoadDependencies();
+  EXPECT_EQ(Names(Frame->GetDependsOnList(), TMetaTable::ClassRef()), QStringList({"t"}));
+  EXPECT_EQ(Names(Frame->GetReferencedByList(), TMetaView::ClassRef()), QStringList({"w"}));
+  // The view reads the table through two of its columns: the table is listed once all the same.
+  int tables = 0;
+  for (TVGObject* object : *Frame->GetDependsOnList()) tables += object == Table("t");
+  EXPECT_EQ(tables, 1);
+  // The objects sit under their kind, under the schema (PostgreSQL has schemas).
+  const QString tree = Tree(Frame->GetDependsOnPresentation());
+  EXPECT_TRUE(tree.contains("admin_deps\n  Tables\n    t")) << tree.toStdString();
+  EXPECT_EQ(Tree(Frame->GetReferencedByPresentation()), "admin_deps\n  Views\n    w");
+
+  Frame->show();
+  Frame->grab().save("/tmp/a9b/dependencies-frame.png");
+
+  // The table: the views over it reference it.
+  Frame->SetObject(static_cast<TMetaObject*>(Table("t")));
+  Frame->LoadDependencies();
+  EXPECT_EQ(Names(Frame->GetReferencedByList(), TMetaView::ClassRef()), QStringList({"v"}));
+  EXPECT_TRUE(Names(Frame->GetDependsOnList(), TMetaView::ClassRef()).isEmpty());
+
+  // The selection reaches the frame: the focused view of the active presentation.
+  Frame->GetReferencedByPresentation()->SetFocusedObject(View("v"));
+  Frame->activateWindow();
+  QApplication::processEvents();
+  Frame->GetReferencedByPresentation()->GetView()->GetControl()->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Frame->GetActivePresentation(), Frame->GetReferencedByPresentation());
+}
+
+TEST_F(DependenciesFramesTest, DestroyingTheObjectEmptiesTheFrame) {
+  TMetaObject* view = View("w");
+  Frame->SetObject(view);
+  Frame->LoadDependencies();
+  ASSERT_GT(Frame->GetDependsOnList()->GetCount(), 0);
+  TCoreObject::Free(view);
+  EXPECT_EQ(Frame->GetObject(), nullptr);
+  EXPECT_EQ(Frame->GetDependsOnList()->GetCount(), 0);
+  EXPECT_EQ(Frame->GetReferencedByList()->GetCount(), 0);
+  EXPECT_EQ(Frame->GetDependsOnPresentation()->GetTree()->topLevelItemCount(), 0);
+}
+
+TEST_F(DependenciesFramesTest, NarrowingTheFrameKeepsTheLeftPanelAtLeastFiftyPixelsWide) {
+  Frame->show();
+  Frame->resize(600, 300);
+  Frame->resize(90, 300);
+  EXPECT_GE(Frame->GetDependsOnPanel()->width(), 50);
+  Frame->resize(900, 300);
+  EXPECT_GE(Frame->GetDependsOnPanel()->width(), 50);
+}
+
+TEST_F(DependenciesFramesTest, SubItemsShowTheAcceptedListsOfATableAsTabs) {
+  TMetaObject* table = Table("t");
+  table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  TfrmSubItems frame;
+  frame.resize(520, 240);
+  int changes = 0;
+  frame.OnListChanged = [&changes](TfrmSubItems*) { ++changes; };
+  frame.SetObject(table);
+  ASSERT_GT(frame.GetListCount(), 1);
+  EXPECT_TRUE(frame.GetTabControl()->isVisibleTo(&frame));
+  EXPECT_EQ(frame.GetTabControl()->count(), frame.GetListCount());
+  EXPECT_EQ(frame.GetPresentation()->GetObjectList(), frame.GetList(0));
+  frame.show();
+  frame.grab().save("/tmp/a9b/sub-items.png");
+
+  // One accepted list: no tabs, the grid shows the fields.
+  auto onlyFields = [](TfrmSubItems*, TVGObjectList* list, bool& accept) {
+    accept = list->GetItemClass().InheritsFrom(TMetaField::ClassRef());
+  };
+  TfrmSubItems fields;
+  fields.OnAcceptList = onlyFields;
+  fields.SetObject(table);
+  ASSERT_EQ(fields.GetListCount(), 1);
+  EXPECT_FALSE(fields.GetTabControl()->isVisibleTo(&fields));
+  EXPECT_EQ(fields.GetPresentation()->GetObjectList(), static_cast<TMetaTable*>(table)->GetFields());
+  EXPECT_EQ(fields.GetPresentation()->GetItemCount(), 2);
+
+  // A change of a shown list is reported.
+  static_cast<TMetaTable*>(table)->GetFields()->Changed();
+  EXPECT_GT(changes, 0);
+
+  EXPECT_TRUE(HasSubItemLists(table, onlyFields));
+  EXPECT_FALSE(HasSubItemLists(table, [](TfrmSubItems*, TVGObjectList*, bool& accept) { accept = false; }));
+  frame.SetObject(nullptr);
+  EXPECT_EQ(frame.GetListCount(), 0);
+  EXPECT_EQ(frame.GetTabControl()->count(), 0);
+}
+
+}  // namespace
