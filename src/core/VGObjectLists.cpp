@@ -688,7 +688,8 @@ QString TVGObjectList::GetObjectPath(bool onlySelected, bool onlyVisible) {
 TVGObject* TVGObjectList::FindByPath(const QString& path) {
   const TVGPathLevel level = SplitObjectPath(path);
   const TVGObjectClass itemClass = GetItemClass();
-  if (level.ClassPart.isEmpty() || level.NamePart.isEmpty() || !itemClass ||
+  // A level may name an object without a name (the local server of a file database has none).
+  if (level.ClassPart.isEmpty() || !itemClass ||
       itemClass.ClassName() != level.ClassPart)
     return nullptr;
   return FindPathLevel(level);

@@ -507,7 +507,8 @@ TVGPathLevel SplitObjectPath(const QString& path) {
 
 TVGObject* TVGObject::FindByPath(const QString& path) {
   const TVGPathLevel level = SplitObjectPath(path);
-  if (level.ClassPart.isEmpty() || level.NamePart.isEmpty()) return nullptr;
+  // A level may name an object without a name (the local server of a file database has none).
+  if (level.ClassPart.isEmpty()) return nullptr;
   for (TVGObjectList* list : FChildLists) {
     const TVGObjectClass itemClass = list->GetItemClass();
     if (itemClass && itemClass.ClassName() == level.ClassPart) return list->FindPathLevel(level);

@@ -195,6 +195,15 @@ TColumnInfo* TColumnInfoList::AddField(const TFieldDescription& field, bool isWi
   return info;
 }
 
+void TColumnInfoList::Move(int from, int to) {
+  GetItem(from);
+  GetItem(to);
+  if (from == to) return;
+  std::unique_ptr<TColumnInfo> item = std::move(FItems[from]);
+  FItems.erase(FItems.begin() + from);
+  FItems.insert(FItems.begin() + to, std::move(item));
+}
+
 void TColumnInfoList::SortByPosition() {
   std::stable_sort(FItems.begin(), FItems.end(),
                    [](const auto& a, const auto& b) { return a->Position < b->Position; });

@@ -153,6 +153,8 @@ class TColumnInfoList : public QObject {
   TColumnInfo* AddField(const TFieldDescription& field, bool isWideMemo);
   // Ascending by Position; columns of equal position keep their order.
   void SortByPosition();
+  // Moves the description at from to the index to (both within the list; EListError otherwise).
+  void Move(int from, int to);
 
  private:
   std::vector<std::unique_ptr<TColumnInfo>> FItems;

@@ -35,6 +35,7 @@
 #include "uXMLStorage.h"
 #include "ucxGUITools.h"
 #include "vgDialogs.h"
+#include "QLocalSource.h"
 #include "PromptService.h"
 
 #include <QAction>
@@ -47,6 +48,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QActionGroup>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -55,6 +57,9 @@
 
 
 namespace {
+
+// The welcome page reads the news again when its cached copy is a week old.
+constexpr double kNewsRefreshDays = 7;
 
 // The options dialog opens at the comparer's own category.
 constexpr int kOptionsCategory = 1000;
@@ -102,7 +107,13 @@ void TDataComparerTargetTablesController::CreateFields() {
 
 void TDataComparerTargetTablesController::CreateColumns() {
   TVGObjectCollectionGUIController::CreateColumns();
-  AddColumn(FPrimaryKeyStatus);
+  TColumnInfo* info = AddColumn(FPrimaryKeyStatus);
+  // The column stands at index 5 of the target's columns, however many its controller made; its
+  // sort key lies between its neighbours'.
+  TColumnInfoList* columns = GetColumns();
+  const int index = std::min(kPrimaryKeyColumnIndex, columns->GetCount() - 1);
+  columns->Move(columns->GetCount() - 1, index);
+  if (index > 0) info->Position = columns->GetItem(index - 1)->Position + 5;
 }
 
 void TDataComparerTargetTablesController::LoadRecord(TCoreObject* object) {
@@ -217,6 +228,8 @@ TfmDataComparerWizard::~TfmDataComparerWizard() {
   pcWizard->SetOnPageChanging({});
   delete pcWizard;
   pcWizard = nullptr;
+  // The welcome page (and its news worker) went with the pages.
+  FNewsRefresher.reset();
   FTargetTablesController.reset();
   FStorageMap.reset();
   FStorages.clear();
@@ -271,7 +284,11 @@ void TfmDataComparerWizard::CreatePages() {
                        Localize("langWelcomeTo", "Welcome to %s!")
                            .replace(QStringLiteral("%s"), FSettings->GetProductTitleName()),
                        tsBegin);
-  FWelcomeContent = CreateFrame<TfrmDataComparerWelcomePageContent>(tsWelcome, nullptr, GetLocalizer());
+  // The news load on a worker; a feed that cannot be read leaves the page without news, silently.
+  FNewsRefresher = CreateCompanyNewsRefresher(FSettings->GetNewsFeedAddress(), FSettings->GetNewsCacheFileName(),
+                                              kNewsRefreshDays);
+  FWelcomeContent =
+      CreateFrame<TfrmDataComparerWelcomePageContent>(tsWelcome, FNewsRefresher.get(), GetLocalizer());
   (new QVBoxLayout(tsWelcome))->addWidget(FWelcomeContent);
   FWelcomeContent->GetRecentProjectsFrame()->SetOnOpenProject(
       [this](QObject*, const QString& fileName) { OpenRecentProject(fileName); });
@@ -732,7 +749,33 @@ void TfmDataComparerWizard::FillToolsMenu(QMenu* menu) {
   menu->addSeparator();
   menu->addAction(aGenerateCommandLine);
   menu->addSeparator();
+  FillLanguagesMenu(menu->addMenu(Localize("langLanguages", "Languages")));
+  menu->addSeparator();
   menu->addAction(aAbout);
+}
+
+void TfmDataComparerWizard::FillLanguagesMenu(QMenu* menu) {
+  // The built-in language first (index -1), then every installed one; the chosen one is checked.
+  auto* source = dynamic_cast<TQFileLanguageSource*>(GetCurrentLanguageSource());
+  QString builtIn = source ? source->GetOriginalName() : QString();
+  if (builtIn.isEmpty()) builtIn = QStringLiteral("English");
+  const int active = FSettings->GetActiveLanguage();
+  auto* group = new QActionGroup(menu);
+  const auto add = [&](const QString& name, int index) {
+    QAction* action = menu->addAction(name);
+    action->setCheckable(true);
+    action->setChecked(index == active);
+    group->addAction(action);
+    connect(action, &QAction::triggered, this, [this, index] { ChooseLanguage(index); });
+  };
+  add(builtIn, -1);
+  for (int i = 0; source && i < source->GetLanguageCount(); ++i) add(source->GetLanguageName(i), i);
+}
+
+void TfmDataComparerWizard::ChooseLanguage(int index) {
+  ShowMessageDlg(Localize("langOptionsChangedWithRestart", "Your changes come into effect after application restart."),
+                 mtInformation, mbOKOnly);
+  FSettings->SetActiveLanguage(index);
 }
 
 bool TfmDataComparerWizard::CanLoadTemplate() {

@@ -66,6 +66,7 @@ class TVGObjectList;
 class TfrmDataComparerConnectionOptions;
 class TfrmDataComparerOptions;
 class TfrmDataComparerWelcomePageContent;
+class TRssFeedRefresher;
 class TfrmDataComparisonPairDifferences;
 class TfrmDataComparisonMappings;
 class TfrmDifferencesTransferringProgress;
@@ -78,6 +79,8 @@ class TfmDataComparerWizard;
 class TDataComparerTargetTablesController : public TVGObjectCollectionGUIController {
   VG_CLASS(TDataComparerTargetTablesController, TVGObjectCollectionGUIController)
  public:
+  // Where the "Primary key" column stands among the controller's columns.
+  static constexpr int kPrimaryKeyColumnIndex = 5;
   using TVGObjectCollectionGUIController::TVGObjectCollectionGUIController;
   TField* GetPrimaryKeyStatusField() const { return FPrimaryKeyStatus; }
   // The object has a primary key (a view never has).
@@ -180,6 +183,10 @@ class TfmDataComparerWizard : public TfmAdvancedWizard {
   bool IsSizeable() override { return true; }
   int GetWizardHelpContext() override;
   void FillToolsMenu(QMenu* menu) override;
+  // "Languages": the built-in language, then the installed ones; choosing one says that it takes
+  // effect at the next start and stores it in the settings.
+  void FillLanguagesMenu(QMenu* menu);
+  void ChooseLanguage(int index);
   bool SupportsOptions() override { return true; }
   bool SupportsCommandLine() override { return true; }
   bool SupportsTemplates() override { return true; }
@@ -313,6 +320,8 @@ class TfmDataComparerWizard : public TfmAdvancedWizard {
   QWidget* tsComparisonPairs;
   QWidget* tsViewDifferences;
   TfrmDataComparerWelcomePageContent* FWelcomeContent = nullptr;
+  // The welcome page's news source; outlives the page.
+  std::unique_ptr<TRssFeedRefresher> FNewsRefresher;
   TfrmDataComparerConnectionOptions* FConnectionPage = nullptr;
   TOwned<TDataComparerTargetTablesController> FTargetTablesController;
   TfrmMetaObjectCollection* FTargetTablesFrame = nullptr;

@@ -6,6 +6,9 @@
 #include "uDataComparerCommandLineOptions.h"
 #include "uProgramSettings.h"
 #include "uVersionInfo.h"
+#include "uCommonFormManager.h"
+#include "uHtmlHelp.h"
+#include "TaskDialogUtils.h"
 #include "vgDialogs.h"
 
 #include <QApplication>
@@ -27,10 +30,28 @@ TfmDataComparerWizardRunner::TfmDataComparerWizardRunner(QWidget*, const QString
   setObjectName(QStringLiteral("fmDataComparerWizardRunner"));
 }
 
+TfmDataComparerWizardRunner::~TfmDataComparerWizardRunner() {
+  SetHelpContextHandler({});
+}
+
 void TfmDataComparerWizardRunner::AfterConstruction() {
   if (IsConstructed()) return;
   TfmDataComparerWizard::AfterConstruction();
   setWindowFlag(Qt::WindowMinimizeButtonHint, true);
+  SetHelpContextHandler(&TfmDataComparerWizardRunner::HandleHelp);
+}
+
+void TfmDataComparerWizardRunner::HandleHelp(int helpContext) {
+  ShowHelpTopic(helpContext);
+}
+
+void TfmDataComparerWizardRunner::DoShow() {
+  TfmDataComparerWizard::DoShow();
+  CloseStartupSplash();
+}
+
+void CloseStartupSplash() {
+  if (TCommonFormManager* manager = GetFormManager()) manager->CloseSplash();
 }
 
 void SetWizardStartupHook(std::function<void()> hook) {
@@ -48,6 +69,7 @@ int RunWizardRoad(int& argc, char* argv[], const TDataComparerCommandLineOptions
   // The data module brings the comparer's form manager for the target's environment; it goes
   // before the environment and the settings.
   const auto module = StartDataComparerCommon();
+  if (TCommonFormManager* manager = GetFormManager()) manager->ShowSplash(false);
   if (StartupHook()) StartupHook()();
 
   auto wizard = CreateForm<TfmDataComparerWizardRunner>(nullptr, BuildApplicationCaption(), applicationId,
@@ -56,7 +78,9 @@ int RunWizardRoad(int& argc, char* argv[], const TDataComparerCommandLineOptions
     try {
       wizard->LoadProject(options.ProjectFileName);
     } catch (const Exception& error) {
-      // The window opens all the same; the user learns why the project is not there.
+      // The window opens all the same; the user learns why the project is not there (the splash,
+      // which stays on top, would cover the message).
+      CloseStartupSplash();
       ShowErrorMessage(error.Message());
     }
   }

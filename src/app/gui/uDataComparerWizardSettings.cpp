@@ -3,6 +3,7 @@
 #include "CommonAppSettings.h"
 #include "uDataComparerAppSettings.h"
 #include "uDataComparerOptions.h"
+#include "uRssFeed.h"
 
 TDataComparerWizardSettings::TDataComparerWizardSettings() : FSettings(DataComparerAppSettings()) {
   if (!FSettings) {
@@ -70,6 +71,22 @@ QString TDataComparerWizardSettings::GetSourceServerName() const {
 
 void TDataComparerWizardSettings::SetSourceServerName(const QString& value) {
   FSettings->SetSourceServerName(value);
+}
+
+QString TDataComparerWizardSettings::GetNewsFeedAddress() const {
+  return GetCompanyNewsFeedAddress();
+}
+
+QString TDataComparerWizardSettings::GetNewsCacheFileName() const {
+  return FSettings->GetDocumentsDataFolder() + QStringLiteral("News/CompanyNews.xml");
+}
+
+int TDataComparerWizardSettings::GetActiveLanguage() const {
+  return FSettings->GetActiveLanguage();
+}
+
+void TDataComparerWizardSettings::SetActiveLanguage(int index) {
+  FSettings->SetActiveLanguage(index);
 }
 
 QString TDataComparerWizardSettings::GetProductTitleName() const {

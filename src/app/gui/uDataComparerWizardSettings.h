@@ -40,6 +40,14 @@ class TDataComparerWizardSettings {
   QString GetSourceServerName() const;
   void SetSourceServerName(const QString& value);
   QString GetProductTitleName() const;
+  // The company news feed of the welcome page (an https address of the products' site) and its
+  // cache file, "News/CompanyNews.xml" in the program's documents folder.
+  QString GetNewsFeedAddress() const;
+  QString GetNewsCacheFileName() const;
+  // The language chosen for the next start: -1 the built-in one, else an index of the program's
+  // language source.
+  int GetActiveLanguage() const;
+  void SetActiveLanguage(int index);
 
  private:
   std::unique_ptr<TCommonAppSettings> FOwn;

@@ -430,6 +430,13 @@ QString TMetaDatabase::GetPathName() {
   return GetName();
 }
 
+TVGObject* TMetaDatabase::FindByPath(const QString& path) {
+  if (TVGObject* found = TMetaObject::FindByPath(path)) return found;
+  if (HasNameSpaces()) return nullptr;
+  TMetaObject* implicit = GetCurrentNameSpace();
+  return implicit ? implicit->FindByPath(path) : nullptr;
+}
+
 void TMetaDatabase::GetInfoText(QString& text) {
   text.clear();
   TConnectionOptions* options = GetConnectionOptions();

@@ -172,6 +172,9 @@ class TMetaDatabase : public TMetaObject {
   void SetAlias(const QString& name);
   QString GetFullName(int mode, bool includeParents) override;
   QString GetPathName() override;
+  // Without schemas the implicit schema is no level of an object path (TMetaNameSpace's
+  // GetObjectPath): a path its objects gave is looked up in it as well.
+  TVGObject* FindByPath(const QString& path) override;
   // One "caption: value" line per fact of the connection (see the implementation).
   void GetInfoText(QString& text) override;
   int GetImageIndex() override;

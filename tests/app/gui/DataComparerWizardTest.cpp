@@ -18,7 +18,19 @@
 #include "uActionList.h"
 #include "fruDataComparisonMappings.h"
 #include "fuDataComparerWizard.h"
+#include "fuDataComparerWizardRunner.h"
+#include "uCommonFormManager.h"
+#include "QLocalSource.h"
+#include "TaskDialogUtils.h"
+#include "uEnvironment.h"
+#include "uHtmlHelp.h"
+#include "uLocalizer.h"
 #include "uDataComparerCommon.h"
+#include "../../gui/GuiTestSupport.h"
+#include "uDataComparerWizardSettings.h"
+#include "fruWelcomePageContent.h"
+#include "fruRssFeed.h"
+#include "fruDataComparerWelcomePageContent.h"
 #include "fruAutoMappingOptionsPage.h"
 #include "fruDataComparerAppOptions.h"
 #include "fruDataComparerConfirmationsOptionsPage.h"
@@ -41,6 +53,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -96,6 +112,12 @@ class DataComparerWizardTest : public DB2ProgramEnvironmentTest {
     ASSERT_TRUE(FDir.isValid());
     // The remembered settings land in a folder of this test.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(FDir.filePath(QStringLiteral("config"))));
+    // The documents folder (the news cache) is the test's too.
+    QDir().mkpath(FDir.filePath(QStringLiteral("config")));
+    QFile userDirs(FDir.filePath(QStringLiteral("config/user-dirs.dirs")));
+    ASSERT_TRUE(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(FDir.filePath(QStringLiteral("documents"))) + "\"\n");
+    userDirs.close();
     FPreviousFolder = QDir::currentPath();
     QDir().mkpath(FDir.filePath(QStringLiteral("examples")));
     QDir::setCurrent(FDir.path());
@@ -238,6 +260,11 @@ TEST_F(DataComparerWizardTest, TheDemoProjectRunsThroughEveryPageToAScriptAndThe
     TfrmcxGrid* grid = Wizard->GetTargetTablesFrame()->GetPresentation()->GetGrid();
     const int column = grid->FindColumnOfField(QStringLiteral("primary_key_status"));
     ASSERT_GE(column, 0);
+    // The "Primary key" column stands at index 5 of the target's columns.
+    TColumnInfoList* columns = Wizard->GetTargetTablesController()->GetColumns();
+    QStringList names;
+    for (int i = 0; i < columns->GetCount(); ++i) names << columns->GetItem(i)->FieldName;
+    EXPECT_EQ(names.indexOf(QStringLiteral("primary_key_status")), 5) << names.join(u',').toStdString();
     EXPECT_EQ(grid->GetModel()->CellText(0, column), "OK");
     EXPECT_EQ(grid->GetModel()->CellText(1, column), "OK");
   }
@@ -423,6 +450,46 @@ TEST_F(DataComparerWizardTest, TheDiskStorageLivesInAPrivateFolderRemovedWithThe
   EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
+// The news of the welcome page come from the cache while it is fresh (no network here); a cache
+// that is no feed leaves the page without news and without any message.
+TEST_F(DataComparerWizardTest, TheWelcomePageShowsTheCachedNewsAndAnUnreadableFeedStaysQuiet) {
+  const QString cache = TDataComparerWizardSettings().GetNewsCacheFileName();
+  ASSERT_TRUE(cache.startsWith(FDir.filePath(QStringLiteral("documents")))) << cache.toStdString();
+  QDir().mkpath(QFileInfo(cache).path());
+  const auto writeCache = [&](const QByteArray& text) {
+    QFile file(cache);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+  };
+  const auto captions = [&] {
+    QStringList texts;
+    for (QLabel* label : Wizard->GetWelcomeContent()->GetCommonContent()->GetRssFeedFrame()->findChildren<QLabel*>(
+             QStringLiteral("laCaption")))
+      texts << label->text();
+    return texts;
+  };
+  writeCache(
+      "<?xml version=\"1.0\"?><rss version=\"2.0\"><channel><title>News</title>"
+      "<item><title>Release 4.2</title><link>https://www.db2pcp.example/news/42</link>"
+      "<pubDate>Wed, 02 Oct 2024 13:00:00 GMT</pubDate></item></channel></rss>");
+  MakeWizard();
+  TfrmWelcomePageContent* news = Wizard->GetWelcomeContent()->GetCommonContent();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !news->IsLoading(); }, 30000));
+  EXPECT_TRUE(news->GetLastError().isEmpty()) << news->GetLastError().toStdString();
+  EXPECT_TRUE(captions().join(u'|').contains(QStringLiteral("Release 4.2"))) << captions().join(u'|').toStdString();
+  SaveGrab(Wizard.get(), QStringLiteral("wizard-welcome-news"));
+
+  Wizard.reset();
+  writeCache("this is no feed");
+  MakeWizard();
+  news = Wizard->GetWelcomeContent()->GetCommonContent();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !news->IsLoading(); }, 30000));
+  EXPECT_FALSE(news->GetLastError().isEmpty());
+  EXPECT_TRUE(captions().isEmpty());
+  EXPECT_TRUE(Prompts.Asked().isEmpty()) << AskedTexts().join(" | ").toStdString();
+  EXPECT_EQ(ActivePage(), Wizard->GetWelcomePage());
+}
+
 TEST_F(DataComparerWizardTest, ClosingAModifiedNewProjectAsksToSaveAndACancelledSaveKeepsItOpen) {
   MakeWizard();
   Wizard->GetState()->SetModified(true);
@@ -445,6 +512,80 @@ TEST_F(DataComparerWizardTest, ClosingAModifiedNewProjectAsksToSaveAndACancelled
   EXPECT_EQ(QFileInfo(remembered.first()).permissions() &
                 (QFileDevice::ReadOther | QFileDevice::ReadGroup | QFileDevice::WriteOther | QFileDevice::WriteGroup),
             0);
+}
+
+// The Languages submenu lists the built-in language and the installed ones with the chosen one
+// checked; choosing one says it takes effect at the next start and stores it.
+TEST_F(DataComparerWizardTest, TheLanguagesMenuStoresTheChoiceForTheNextStart) {
+  TTestProgramSettings settings;
+  TQLanguageSource languages;
+  languages.SetOriginalName(QStringLiteral("English"));
+  languages.SetLanguages({QStringLiteral("Deutsch=de.lng"), QStringLiteral("Nederlands=nl.lng")});
+  TQCustomLanguageSource* previous = GetCurrentLanguageSource();
+  SetCurrentLanguageSource(&languages);
+  MakeWizard();
+  const auto entries = [&] {
+    QMenu tools;
+    Wizard->FillToolsMenu(&tools);
+    QStringList texts;
+    for (QAction* action : tools.actions())
+      if (action->menu() && action->text() == QStringLiteral("Languages"))
+        for (QAction* entry : action->menu()->actions())
+          texts << entry->text() + (entry->isChecked() ? QStringLiteral("*") : QString());
+    return texts;
+  };
+  EXPECT_EQ(entries(), QStringList({"English*", "Deutsch", "Nederlands"}));
+
+  QMenu tools;
+  Wizard->FillToolsMenu(&tools);
+  QAction* dutch = nullptr;
+  for (QAction* action : tools.actions())
+    if (action->menu())
+      for (QAction* entry : action->menu()->actions())
+        if (entry->text() == QStringLiteral("Nederlands")) dutch = entry;
+  ASSERT_NE(dutch, nullptr);
+  Prompts.Push(TPromptReply::Press(tdrOk));
+  dutch->trigger();
+  EXPECT_EQ(AskedTexts(), QStringList({"Your changes come into effect after application restart."}));
+  EXPECT_EQ(TDataComparerWizardSettings().GetActiveLanguage(), 1);
+  EXPECT_EQ(languages.GetActiveLanguage(), -1) << "the running program keeps its language";
+  EXPECT_EQ(entries(), QStringList({"English", "Deutsch", "Nederlands*"}));
+  Wizard.reset();
+  SetCurrentLanguageSource(previous);
+}
+
+// The splash window of the start-up stays while the main window is made and goes when it shows.
+TEST_F(DataComparerWizardTest, TheStartUpSplashClosesWhenTheMainWindowShows) {
+  TTestProgramSettings settings;
+  FPreviousLocalizer = GetCurrentLocalizer();
+  Module = StartDataComparerCommon();
+  TCommonFormManager* manager = GetFormManager();
+  ASSERT_NE(manager, nullptr);
+  manager->ShowSplash(false);
+  QPointer<QWidget> splash = manager->GetSplashForm();
+  ASSERT_FALSE(splash.isNull());
+  EXPECT_TRUE(splash->isVisible());
+  auto runner = CreateForm<TfmDataComparerWizardRunner>(nullptr, QStringLiteral("Pellacor test"),
+                                                        QStringLiteral("db2pcp"), TFieldValuesComparerClass());
+  ASSERT_FALSE(splash.isNull()) << "the splash stays while the main window is made";
+  SaveGrab(splash.data(), QStringLiteral("startup-splash"));
+  runner->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(splash.isNull());
+  EXPECT_EQ(manager->GetSplashForm(), nullptr);
+
+  // The main window answers help contexts with the topic of the program's help file.
+  QStringList shown;
+  SetHtmlHelpProc([&](const QString& target) { shown << target; });
+  ShowHelpContext(12010);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].startsWith(GetApplicationFolder() + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                                  QStringLiteral(".chm::/")))
+      << shown[0].toStdString();
+  runner.reset();
+  ShowHelpContext(12010);
+  EXPECT_EQ(shown.size(), 1) << "the handler went with the window";
+  SetHtmlHelpProc({});
 }
 
 // The program's data module as the GUI start makes it: its form manager gives the options dialog
