@@ -5,7 +5,7 @@
 #include "DBAIbFbSystemTrigger.h"
 #include "IbFbConstraints.h"
 #include "IbFbListControllers.h"
-#include "IbFbListControllersTestSupport.h"
+#include "ShownList.h"
 #include "IbFbObjectPropertiesFactory.h"
 #include "IbFbRoles.h"
 #include "IbFbRoutines.h"

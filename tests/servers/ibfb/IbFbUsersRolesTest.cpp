@@ -5,7 +5,7 @@
 
 #include "DBAIbFbSQLUser.h"
 #include "IbFbListControllers.h"
-#include "IbFbListControllersTestSupport.h"
+#include "ShownList.h"
 #include "IbFbObjectPropertiesFactory.h"
 #include "IbFbScratchDatabase.h"
 #include "IbFbSecurityService.h"

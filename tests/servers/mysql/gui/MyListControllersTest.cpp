@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "DBACoreFormManager.h"
+#include "ShownList.h"
 #include "DbaGUIController.h"
 #include "MyChecks.h"
 #include "MyEvents.h"
@@ -25,44 +26,6 @@
 #include <memory>
 
 namespace {
-
-// A list shown the way an object list frame shows it: the factory's controller on a work table.
-struct TShownList {
-  std::unique_ptr<TVGObjectListController> Controller;
-  TDataSet Table;
-
-  TShownList(TCommonFormManager* manager, TVGObjectList* list)
-      : Controller(manager->CreateListController(list)) {
-    Controller->Bind(&Table, list);
-    Controller->OpenDataSet();
-    Controller->Refresh();
-  }
-  QStringList Columns() const {
-    QStringList names;
-    for (int i = 0; i < Controller->GetColumnCount(); ++i)
-      if (!Controller->GetColumn(i)->Hidden && !Controller->GetColumn(i)->Grouped)
-        names << Controller->GetColumn(i)->FieldName;
-    return names;
-  }
-  bool Locate(const QString& name) {
-    const int index = Table.IndexOfField(Controller->GetNameField());
-    for (int row = 0; Table.FetchUpTo(row); ++row)
-      if (Table.RecordAt(row)[size_t(index)].toString() == name) {
-        Table.SetRecNo(row + 1);
-        Controller->UpdateColumnEditing();
-        return true;
-      }
-    return false;
-  }
-  QVariant Value(const QString& field) { return Table.FieldByName(field)->GetAsVariant(); }
-  bool Editable(const QString& field) { return !Controller->FindColumn(field)->ReadOnly; }
-  void Set(const QString& field, const QVariant& value) {
-    Table.Edit();
-    Table.FieldByName(field)->SetAsVariant(value);
-    Table.Post();
-    Controller->UpdateColumnEditing();
-  }
-};
 
 class MyListsOnServer : public TMyServerFixture {
  protected:

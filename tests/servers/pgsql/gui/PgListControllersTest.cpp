@@ -5,6 +5,7 @@
 #include "QStringPrinter.h"
 
 #include "DBACoreFormManager.h"
+#include "ShownList.h"
 #include "PgEnumTypes.h"
 #include "PgInheritance.h"
 #include "PgListControllers.h"
@@ -18,38 +19,6 @@
 #include "uDataSet.h"
 
 namespace {
-
-// A list shown the way an object list frame shows it: the factory's controller on a work table.
-struct TShownList {
-  std::unique_ptr<TVGObjectListController> Controller;
-  TDataSet Table;
-
-  TShownList(TCommonFormManager* manager, TVGObjectList* list) : Controller(manager->CreateListController(list)) {
-    Controller->Bind(&Table, list);
-    Controller->OpenDataSet();
-    Controller->Refresh();
-  }
-  // The field names of the columns a grid shows, in order.
-  QStringList Columns() const {
-    QStringList names;
-    for (int i = 0; i < Controller->GetColumnCount(); ++i)
-      if (!Controller->GetColumn(i)->Hidden && !Controller->GetColumn(i)->Grouped)
-        names << Controller->GetColumn(i)->FieldName;
-    return names;
-  }
-  bool Locate(const QString& name) {
-    const int index = Table.IndexOfField(Controller->GetNameField());
-    for (int row = 0; Table.FetchUpTo(row); ++row)
-      if (Table.RecordAt(row)[size_t(index)].toString() == name) {
-        Table.SetRecNo(row + 1);
-        Controller->UpdateColumnEditing();
-        return true;
-      }
-    return false;
-  }
-  QString Text(const QString& field) { return Table.FieldByName(field)->GetAsVariant().toString(); }
-  bool Editable(const QString& field) { return !Controller->FindColumn(field)->ReadOnly; }
-};
 
 class PgListControllersTest : public PgScratchSchemaTest {
  protected:

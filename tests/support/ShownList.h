@@ -6,6 +6,9 @@
 #include "uColumnInfo.h"
 #include "uDataSet.h"
 
+#include <QStringList>
+#include <QVariant>
+
 #include <memory>
 
 struct TShownList {
@@ -25,6 +28,7 @@ struct TShownList {
         names << Controller->GetColumn(i)->FieldName;
     return names;
   }
+  // Makes the row of the named object current; false when no row names it.
   bool Locate(const QString& name) {
     const int index = Table.IndexOfField(Controller->GetNameField());
     for (int row = 0; Table.FetchUpTo(row); ++row)
@@ -36,4 +40,13 @@ struct TShownList {
     return false;
   }
   QVariant Value(const QString& field) { return Table.FieldByName(field)->GetAsVariant(); }
+  QString Text(const QString& field) { return Value(field).toString(); }
+  bool Editable(const QString& field) { return !Controller->FindColumn(field)->ReadOnly; }
+  // Edits one value of the current row as a user would, and posts it.
+  void Set(const QString& field, const QVariant& value) {
+    Table.Edit();
+    Table.FieldByName(field)->SetAsVariant(value);
+    Table.Post();
+    Controller->UpdateColumnEditing();
+  }
 };
