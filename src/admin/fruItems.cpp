@@ -1,5 +1,7 @@
 #include "fruItems.h"
 
+#include "fuDBAClipboard.h"
+
 #include "DBAAppSettings.h"
 #include "DBABehaviourManager.h"
 #include "DBACoreFormManager.h"
@@ -344,7 +346,11 @@ bool TfrmItems::CanCopy() {
 }
 
 bool TfrmItems::CanPaste() {
-  return !FWizardMode && !FReadOnly && FObjectList && HoldsFocus();
+  if (FWizardMode || FReadOnly || !FObjectList || !HoldsFocus()) return false;
+  // In a window that pastes objects the list says whether it takes the kind on the clipboard.
+  if (qobject_cast<TfmDBAClipboard*>(window()))
+    return FObjectList->CanPaste(TfmDBAClipboard::FirstObjectClassOnClipboard());
+  return true;
 }
 
 void TfrmItems::CopyToClipboard() {

@@ -96,6 +96,17 @@ void TfrmPresentation::RestoreLayout() {
   if (FView && !key.isEmpty()) FView->RestoreLayout(key);
 }
 
+void TfrmPresentation::PasteFromClipboard() {
+  std::exception_ptr failure;
+  try {
+    TfrmDataItems::PasteFromClipboard();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  Refresh();
+  if (failure) std::rethrow_exception(failure);
+}
+
 void TfrmPresentation::DropObjects(const std::vector<TVGObject*>& objects, bool cascade) {
   std::exception_ptr failure;
   try {

@@ -32,6 +32,8 @@ class TfrmPresentation : public TfrmDataItems {
   void RestoreLayout() override;
   // Then the list is refreshed, whatever the drop did.
   void DropObjects(const std::vector<TVGObject*>& objects, bool cascade) override;
+  // Then the list is refreshed, so the pasted objects show.
+  void PasteFromClipboard() override;
   // The object under the point (control coordinates), else the list.
   TVGObject* ObjectAtOrList(int x, int y);
 

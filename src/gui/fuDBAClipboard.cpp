@@ -64,13 +64,16 @@ void TfmDBAClipboard::Copy() {
   if (GetCopyTexts(objectText, plainText)) PutOnClipboard(objectText, plainText);
 }
 
+QString TfmDBAClipboard::FirstObjectClassOnClipboard() {
+  const QString path = FirstObjectPath(ObjectTextOnClipboard());
+  return path.isEmpty() ? QString() : LastClassPart(path);
+}
+
 bool TfmDBAClipboard::CanPaste() {
   if (TfmClipboard::CanPaste()) return true;
   TVGObject* target = GetPasteTarget();
   if (!target) return false;
-  const QString path = FirstObjectPath(ObjectTextOnClipboard());
-  if (path.isEmpty()) return false;
-  const QString className = LastClassPart(path);
+  const QString className = FirstObjectClassOnClipboard();
   return !className.isEmpty() && target->CanPaste(className);
 }
 

@@ -21,6 +21,8 @@ class TfmDBAClipboard : public TfmClipboard {
   static bool HasObjectsOnClipboard();
   // The object text on the clipboard (empty without any).
   static QString ObjectTextOnClipboard();
+  // The class name of the first object on the clipboard (empty without any).
+  static QString FirstObjectClassOnClipboard();
   // The object paths as "CF_DBAOBJECT" data and the plain text as text; an empty text is left out.
   // The clipboard is emptied first.
   static void PutOnClipboard(const QString& objectText, const QString& plainText);

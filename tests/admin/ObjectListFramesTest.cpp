@@ -13,12 +13,15 @@
 #include "fruGridPresentation.h"
 #include "frucxGrid.h"
 #include "MetaServer.h"
+#include "fuDBAClipboard.h"
 #include "fuDBObject.h"
 #include "uActionList.h"
 #include "uDataSet.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
 #include <QTest>
@@ -362,3 +365,48 @@ TEST_F(ObjectListFramesTest, TheLayoutKeyNamesTheOwnerAndTheListUnderTheFrameSet
 }
 
 }  // namespace
+
+TEST_F(ObjectListFramesTest, InAWindowThatPastesObjectsPasteIsOfferedForWhatTheListTakes) {
+  // A focused child, so that the frame holds the focus as a user's grid would.
+  const auto focusIn = [](TfrmItems* frame, QWidget* window) {
+    auto* edit = new QLineEdit(frame);
+    window->show();
+    window->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    edit->setFocus();
+    QCoreApplication::processEvents();
+  };
+  // In a plain window a focused list may paste: the window's own paste decides.
+  Frame->SetObjectList(Tables);
+  focusIn(Frame, Window.get());
+  QApplication::clipboard()->setText(QStringLiteral("no objects"));
+  EXPECT_TRUE(Frame->CanPaste());
+  Window->hide();
+
+  // In a window that pastes objects the list says whether it takes the kind on the clipboard.
+  TfmDBAClipboard window;
+  window.resize(500, 300);
+  auto* frame = CreateFrame<TSelectingItems>(&window);
+  frame->resize(500, 300);
+  frame->SetObjectList(Tables);
+  focusIn(frame, &window);
+  TfmDBAClipboard::PutOnClipboard(Table("alpha")->GetObjectPath(false, false), QStringLiteral("alpha"));
+  EXPECT_TRUE(frame->CanPaste()) << TfmDBAClipboard::FirstObjectClassOnClipboard().toStdString();
+  TfmDBAClipboard::PutOnClipboard(Schema->GetObjectPath(false, false), QStringLiteral("admin_items"));
+  EXPECT_FALSE(frame->CanPaste()) << "a schema offered to a list of tables";
+  QApplication::clipboard()->setText(QStringLiteral("no objects"));
+  EXPECT_FALSE(frame->CanPaste()) << "plain text offered as objects";
+  frame->SetReadOnly(true);
+  TfmDBAClipboard::PutOnClipboard(Table("alpha")->GetObjectPath(false, false), QStringLiteral("alpha"));
+  EXPECT_FALSE(frame->CanPaste()) << "a read-only list";
+}
+
+TEST_F(ObjectListFramesTest, AGridRefreshesItsListAfterAPaste) {
+  auto grid = std::make_unique<TfrmGridPresentation>();
+  grid->SetFormManager(Manager.get());
+  grid->SetObjectList(Tables);
+  const size_t before = Manager->Behaviour.Refreshed.size();
+  grid->PasteFromClipboard();
+  ASSERT_EQ(Manager->Behaviour.Refreshed.size(), before + 1);
+  EXPECT_EQ(Manager->Behaviour.Refreshed.back(), Tables);
+}
