@@ -321,7 +321,7 @@ void TZInterbase6Connection::Open() {
     isc_db_handle created = 0;
     isc_tr_handle none = 0;
     const QByteArray sql = create.toUtf8();
-    TClientLibraryAllocations kept;
+    [[maybe_unused]] TClientLibraryAllocations kept;
     isc_dsql_execute_immediate(status, &created, &none, 0, sql.constData(), (unsigned short)FDialect,
                                nullptr);
     if (Failed(status)) RaiseError(status, TZLoggingCategory::lcExecute, createLog);
@@ -333,7 +333,7 @@ void TZInterbase6Connection::Open() {
   {
     const QByteArray path = attach.toUtf8();
     QByteArray dpb = BuildDPB();
-    TClientLibraryAllocations kept;
+    [[maybe_unused]] TClientLibraryAllocations kept;
     FStallWatch.SetTimeout(StallTimeoutFromText(p.Value(sStallTimeout)));
     FStallWatch.Connect([&] {
       isc_attach_database(status, 0, path.constData(), &handle, short(dpb.size()), dpb.constData());

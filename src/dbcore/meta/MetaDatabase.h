@@ -285,7 +285,7 @@ class TMetaDatabase : public TMetaObject {
   virtual bool SupportsDebugging();
   virtual bool SupportsCrossDatabaseQueries() { return false; }
   virtual bool SupportsDerivedTables() { return true; }
-  virtual bool SupportsCascadeDrop() { return false; }
+  bool SupportsCascadeDrop() override { return false; }
   virtual bool SupportsSQLDump() { return false; }
   virtual bool IsOwnerSetAfterCreate() { return true; }
   virtual bool SupportsObjectDependencies(TMetaObject*) { return true; }

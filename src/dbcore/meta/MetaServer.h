@@ -87,7 +87,7 @@ class TMetaCommonUser : public TMetaObject {
   // False when the user is predefined or the object has no owner.
   virtual bool CanOwn(TMetaObject* object);
   virtual bool HasPermissions() { return false; }
-  bool IsGrantee() { return true; }
+  bool IsGrantee() override { return true; }
   TMetaObjectList* GetPermissions() const { return FPermissions.get(); }
   // The permissions list, made when the server kind has permissions (also at creation).
   void CreateChildLists() override;
