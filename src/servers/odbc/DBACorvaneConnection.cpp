@@ -7,6 +7,7 @@
 #include "uSAMySQL.h"
 #include "uSAPgSQL.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QJsonArray>
@@ -805,16 +806,27 @@ QStringList FieldNameList(const QString& value) {
   return names;
 }
 
-// A number's text without sign noise, leading zeros or trailing fraction zeros ("-0.50" and
-// "-00.5" alike); empty for a text that is no plain decimal number.
+// A number's text without sign noise, leading zeros, trailing fraction zeros or exponent ("-0.50",
+// "-00.5" and "-5e-1" alike); empty for a text that is no decimal number. Exponents beyond what a
+// double can carry are no number here, so a hostile text cannot make a huge string.
 QString CanonicalDecimalText(const QString& text) {
-  static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
+  static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d{1,3}))?$"));
   const QRegularExpressionMatch match = number.match(text.trimmed());
   if (!match.hasMatch() || (match.captured(2).isEmpty() && match.captured(3).isEmpty())) return QString();
-  QString whole = match.captured(2);
+  const int exponent = match.captured(4).isEmpty() ? 0 : match.captured(4).toInt();
+  if (exponent > 400 || exponent < -400) return QString();
+  // All digits with the point after the first `point` of them.
+  QString digits = match.captured(2) + match.captured(3);
+  qsizetype point = match.captured(2).size() + exponent;
+  if (point < 0) {
+    digits.prepend(QString(-point, QLatin1Char('0')));
+    point = 0;
+  }
+  if (point > digits.size()) digits.append(QString(point - digits.size(), QLatin1Char('0')));
+  QString whole = digits.left(point);
+  QString fraction = digits.mid(point);
   while (whole.size() > 1 && whole.front() == QLatin1Char('0')) whole.remove(0, 1);
   if (whole.isEmpty()) whole = QStringLiteral("0");
-  QString fraction = match.captured(3);
   while (!fraction.isEmpty() && fraction.back() == QLatin1Char('0')) fraction.chop(1);
   const bool zero = whole == QLatin1String("0") && fraction.isEmpty();
   QString result = match.captured(1) == QLatin1String("-") && !zero ? QStringLiteral("-") : QString();
@@ -839,16 +851,35 @@ bool IsNumber(const QVariant& value) {
   }
 }
 
+// A value as the text a server would compare it by: a truth value as 1 or 0. (Times and
+// timestamps arrive as the driver's text; dates as dates, in ISO form.)
+QString LinkText(const QVariant& value) {
+  if (value.metaType().id() == QMetaType::Bool) return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+  return value.toString();
+}
+
+// A date's text in ISO form when the text is just a date; empty otherwise (a date is not linked
+// to a text that carries a time as well).
+QString CanonicalDateText(const QString& text) {
+  const QString iso = text.trimmed();
+  const QDate value = iso.size() == 10 ? QDate::fromString(iso, Qt::ISODate) : QDate();
+  return value.isValid() ? value.toString(Qt::ISODate) : QString();
+}
+
 // Whether a detail row's value links to the master's. The two columns need not share a type
-// (an integer key against a text or decimal column read as text): a number and a text holding
-// the same number are equal, as the server would join them; QVariant's own comparison calls
-// them different and the detail would show no rows.
+// (an integer key against a text or decimal column read as text, a truth value against 1, a
+// date against its text): values the server would join are equal here too; QVariant's own
+// comparison calls them different and the detail would show no rows.
 bool LinkedValuesEqual(const QVariant& detail, const QVariant& master) {
   if (detail.metaType() == master.metaType()) return detail == master;
   if (IsNumber(detail) && IsNumber(master))
     return QVariant::compare(detail, master) == QPartialOrdering::Equivalent;
-  const QString detailText = detail.toString();
-  const QString masterText = master.toString();
+  const QString detailText = LinkText(detail);
+  const QString masterText = LinkText(master);
+  if (detail.metaType().id() == QMetaType::QDate || master.metaType().id() == QMetaType::QDate) {
+    const QString detailDate = CanonicalDateText(detailText);
+    return !detailDate.isEmpty() && detailDate == CanonicalDateText(masterText);
+  }
   const QString detailNumber = CanonicalDecimalText(detailText);
   const QString masterNumber = CanonicalDecimalText(masterText);
   if (!detailNumber.isEmpty() && !masterNumber.isEmpty()) return detailNumber == masterNumber;

@@ -261,3 +261,54 @@ TEST(ADOMasterDetail, ANumberLinksToTheSameNumberHeldAsText) {
   masterRows->Next();
   EXPECT_EQ(values(), QStringList{"f"});
 }
+
+TEST(ADOMasterDetail, KeysOfOtherTypesLinkToTheirTextAsTheServerWouldJoinThem) {
+  // The master's column type against a detail key held as text: which detail rows link.
+  struct Case {
+    const char* masterType;
+    const char* masterValue;
+    std::vector<const char*> linked;
+    std::vector<const char*> unlinked;
+  };
+  const std::vector<Case> cases = {
+      {"REAL", "1e20", {"100000000000000000000", "1e+20", "1.0E20"}, {"1e+21", "10000000000000000000"}},
+      {"REAL", "0.00025", {"2.5e-4", "0.000250"}, {"0.0025"}},
+      {"BIT", "1", {"1", "1.0"}, {"0", "true1"}},
+      {"DATE", "'2024-01-02'", {"2024-01-02"}, {"2024-01-03", "2024-01-02 00:00:00", "20240102"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.masterType) + " " + c.masterValue);
+    QTemporaryDir dir;
+    CorvaneSource source;
+    TCorvaneConnection* connection = source.Connect(ODBCTarget("SQLite", dir.path()));
+    ASSERT_NE(connection, nullptr);
+    connection->ExecSQL(QStringLiteral("CREATE TABLE m (id %1)").arg(c.masterType));
+    connection->ExecSQL(QStringLiteral("INSERT INTO m VALUES (%1)").arg(c.masterValue));
+    connection->ExecSQL("CREATE TABLE d (mid TEXT, v TEXT)");
+    QStringList expected;
+    int row = 0;
+    for (const auto* list : {&c.linked, &c.unlinked})
+      for (const char* key : *list) {
+        const QString v = QStringLiteral("v%1").arg(++row);
+        connection->ExecSQL(QStringLiteral("INSERT INTO d VALUES ('%1', '%2')").arg(key, v));
+        if (list == &c.linked) expected << v;
+      }
+    TOwned<TEngDataset> master = connection->CreateDataset();
+    master->SetSQL("SELECT id FROM m");
+    master->Open();
+    TDataSet* masterRows = master->GetNativeDataset();
+    masterRows->First();
+    TOwned<TEngDataset> detail = connection->CreateDataset();
+    detail->SetSQL("SELECT mid, v FROM d ORDER BY v");
+    detail->SetMasterSource(masterRows);
+    detail->SetMasterFields("id");
+    detail->SetLinkedFields("mid");
+    detail->Open();
+    ASSERT_FALSE(detail->HasError()) << detail->GetLastErrorMessage().toStdString();
+    QStringList got;
+    TDataSet* rows = detail->GetNativeDataset();
+    for (rows->First(); !rows->Eof(); rows->Next()) got << rows->Fields(1)->GetAsString();
+    expected.sort();
+    EXPECT_EQ(got, expected) << "master read as " << masterRows->Fields(0)->Value().typeName();
+  }
+}
