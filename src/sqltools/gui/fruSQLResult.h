@@ -21,6 +21,7 @@
 #include "uCoreObject.h"
 #include "uDataFields.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -33,6 +34,7 @@ class TConnectionFactory;
 class TDataSet;
 class TDatasetOpener;
 class TEngDataset;
+class TEngConnection;
 class TEngDatasetMetadata;
 class TLogicalConnection;
 class TMetaDatabase;
@@ -70,7 +72,16 @@ class TfrmSQLResult : public TfrmDBALocalized {
   void Close();
 
   bool IsExecuting() const { return FExecuting; }
+  // The run is going on (the statement runs or its rows are read).
+  bool IsBusy() const { return FExecuting; }
+  void CancelExecution() { Cancel(); }
   bool IsFailed() const { return FFailed; }
+  bool HasError() const { return FFailed; }
+  // The run ended with a result set (which may hold no rows).
+  bool HasResultSet() const { return HasDataset(); }
+  // While set, success texts are not shown in the message panel; errors always are.
+  bool GetSuppressInfoMessages() const { return FSuppressInfoMessages; }
+  void SetSuppressInfoMessages(bool value) { FSuppressInfoMessages = value; }
   // The run ended with an open result set.
   bool HasDataset() const;
   TDataSet* GetDataSet() const;
@@ -89,6 +100,7 @@ class TfrmSQLResult : public TfrmDBALocalized {
   bool GetMessageStays() const { return FMessageStays; }
   void SetMessageStays(bool value) { FMessageStays = value; }
   TfrmcxGrid* GetGrid() const { return FGrid; }
+  QString GetMessageTitle() const;
 
   // ---- operations on the rows (the form manager's wizards and dialogs) ----
   void ExportData(const QString& name);
@@ -103,7 +115,13 @@ class TfrmSQLResult : public TfrmDBALocalized {
 
  private:
   void RunEnded();
+  // Appends the text to the message panel (information is dropped while suppressed).
   void ShowMessageText(const QString& text, int kind);
+  // The server's output of the run (notices, warnings, printed lines) into the message panel.
+  void StartServerOutput(TEngConnection* connection);
+  void FetchServerOutput();
+  // The run's elapsed seconds with two decimals.
+  QString Seconds() const;
 
   TMetaDatabase* FDatabase = nullptr;
   TLogicalConnection* FConnection = nullptr;
@@ -119,9 +137,16 @@ class TfrmSQLResult : public TfrmDBALocalized {
   bool FExecuting = false;
   bool FFailed = false;
   bool FMessageStays = false;
+  bool FSuppressInfoMessages = false;
+  // The panel holds only "Executing...", which the run's first message replaces.
+  bool FTransientMessage = false;
+  QElapsedTimer FTimer;
+  double FElapsedSeconds = 0;
   QSplitter* FSplitter = nullptr;
   TfrmcxGrid* FGrid = nullptr;
   QWidget* FMessagePanel = nullptr;
   QToolButton* FCloseMessages = nullptr;
+  // "Error" or "Information", after the last message shown.
+  QLabel* FMessageTitle = nullptr;
   TfrmOutputMessages* FMessages = nullptr;
 };
