@@ -99,6 +99,11 @@ class TGrantCellDelegate : public QStyledItemDelegate {
       combo->addItem(image > 0 && image < images.size() ? images.value(image) : QIcon(), FFrame->StateText(state),
                      state);
     }
+    // Choosing a state in the list writes it at once.
+    connect(combo, &QComboBox::activated, this, [this, combo] {
+      emit const_cast<TGrantCellDelegate*>(this)->commitData(combo);
+      emit const_cast<TGrantCellDelegate*>(this)->closeEditor(combo);
+    });
     return combo;
   }
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {

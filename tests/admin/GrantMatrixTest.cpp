@@ -4,6 +4,7 @@
 // statement the server refuses is reported with the server's message (and the grid shows the
 // server's state again).
 
+#include "DBACoreFormManager.h"
 #include "MetaGrantLoading.h"
 #include "MyServerFixture.h"
 #include "PgObjects.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -117,6 +119,43 @@ TEST_F(PgGrantMatrixTest, TickingAndUntickingACellGrantsAndRevokesOnTheServerAnd
   Frame->Reload();
   EXPECT_EQ(Frame->GetCellText(Frame->FindRow(Grantee), Select), u"Non-granted");
   EXPECT_TRUE(Errors.isEmpty()) << Errors.join("\n").toStdString();
+}
+
+TEST_F(PgGrantMatrixTest, TheFormManagerPutsTheBoundFrameOnTheTabAndTheActionsFollowTheFocusedCell) {
+  RegisterGrantFrames();
+  TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+  Exec(QStringLiteral("GRANT SELECT ON a10_grants.\"Odd Tab\"\"le\" TO %1;").arg(kPgRole));
+  QWidget editor;
+  QWidget sheet(&editor);
+  auto* frame = qobject_cast<TfrmGrants*>(manager.CreateGrantsFrame(Table, &editor, &sheet));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->parentWidget(), &sheet);
+  EXPECT_EQ(frame->GetObject(), Table);
+  QTreeWidgetItem* row = frame->FindRow(Grantee);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(frame->GetCellText(row, Select), u"Granted");
+
+  frame->FocusCell(row, frame->GetPrivilegeColumn(Select));
+  EXPECT_FALSE(frame->acGrant->isEnabled());
+  EXPECT_TRUE(frame->acRevoke->isEnabled());
+  EXPECT_TRUE(frame->acGrantWGO->isEnabled());
+  EXPECT_TRUE(frame->acGrantOnAll->isEnabled());
+  EXPECT_TRUE(frame->acEditObject->isEnabled());
+  frame->FocusCell(row, 0);
+  EXPECT_FALSE(frame->acGrant->isEnabled());
+  EXPECT_FALSE(frame->acRevokeOnAll->isEnabled());
+  EXPECT_TRUE(frame->acGrantAll->isEnabled());
+  // A group row offers none of the state actions.
+  frame->FocusCell(row->parent(), 0);
+  for (QAction* action : {frame->acGrant, frame->acRevoke, frame->acGrantAll, frame->acGrantOnAll})
+    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+
+  TfrmActiveGrants* active = qobject_cast<TfrmActiveGrants*>(
+      manager.CreateActiveGrantsFrame(Grantee, Database.get(), &sheet, &editor));
+  ASSERT_NE(active, nullptr);
+  EXPECT_EQ(active->GetDatabase(), Database.get());
+  ASSERT_NE(active->FindRow(Table), nullptr);
+  EXPECT_EQ(active->GetCellText(active->FindRow(Table), Select), u"Granted");
 }
 
 TEST_F(PgGrantMatrixTest, SpaceCyclesThroughTheStatesTheServerAllows) {
@@ -289,6 +328,29 @@ TEST_F(MyGrantMatrixTest, TickingAndUntickingACellGrantsAndRevokesOnTheServer) {
   frame.FocusCell(frame.FindRow(user), frame.GetPrivilegeColumn(select));
   frame.SetRowState(gsNonGranted);
   EXPECT_EQ(Privileges(), u"");
+
+  // The base grant modes: grant and revoke only, in the actions, the cell editor and the cycle.
+  EXPECT_EQ(frame.GetGrantModes(), 0b0011);
+  EXPECT_TRUE(frame.acGrant->isVisible());
+  EXPECT_TRUE(frame.acRevokeOnAll->isVisible());
+  EXPECT_FALSE(frame.acGrantWGO->isVisible());
+  EXPECT_FALSE(frame.acDenyAll->isVisible());
+  frame.show();
+  frame.FocusCell(frame.FindRow(user), frame.GetPrivilegeColumn(select));
+  QTest::keyClick(frame.GetGrid(), Qt::Key_F2);
+  auto* combo = frame.GetGrid()->viewport()->findChild<QComboBox*>();
+  ASSERT_NE(combo, nullptr);
+  QStringList offered;
+  for (int i = 0; i < combo->count(); ++i) offered << combo->itemText(i);
+  EXPECT_EQ(offered, QStringList({"Non-granted", "Granted"}));
+  combo->setCurrentIndex(1);
+  emit combo->activated(1);
+  QApplication::processEvents();
+  EXPECT_EQ(Privileges(), u"SELECT");
+  frame.FocusCell(frame.FindRow(user), frame.GetPrivilegeColumn(select));
+  QTest::keyClick(frame.GetGrid(), Qt::Key_Space);
+  EXPECT_EQ(Privileges(), u"");
+  EXPECT_EQ(frame.GetCellText(frame.FindRow(user), select), u"Non-granted");
   EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
