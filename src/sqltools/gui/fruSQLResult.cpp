@@ -11,6 +11,7 @@
 #include "uLocalizer.h"
 #include "vgDialogs.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
@@ -198,6 +199,34 @@ void TfrmSQLResult::Execute(const QString& sql, bool hasResultSet, TParams* para
   if (!FConnection) throw Exception(L("langNoConnection", "The result has no connection."));
   Close();
   FSQL = sql;
+  FLastHasResultSet = hasResultSet;
+  FLastMode = mode;
+  FLastThreaded = threaded;
+  if (!FConnection->IsConnected()) {
+    // The frame's own connection opens on first use; a failed connect is the run's error.
+    FMessages->Clear();
+    FTransientMessage = false;
+    ShowMessageText(L("langConnecting", "Connecting..."), kInformationKind);
+    FTransientMessage = true;
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    try {
+      FConnection->Connect();
+    } catch (const std::exception& e) {
+      try {
+        FConnection->Disconnect();
+      } catch (const std::exception&) {
+        // The connect's own error is the one to report.
+      }
+      FFailed = true;
+      FErrorText = ExceptionMessage(e);
+      FStatusText.clear();
+      FMessageStays = true;
+      ShowMessageText(FErrorText, kErrorKind);
+      SetMessageVisible(true);
+      if (OnFailed) OnFailed(this, QString(), FErrorText);
+      throw;
+    }
+  }
   FStatusText.clear();
   FErrorText.clear();
   FRowsAffected = -1;
@@ -229,6 +258,11 @@ void TfrmSQLResult::Execute(const QString& sql, bool hasResultSet, TParams* para
 
 QString TfrmSQLResult::Seconds() const {
   return QString::number(FElapsedSeconds, 'f', 2);
+}
+
+void TfrmSQLResult::Reopen(const QString& sql) {
+  if (OnBeforeReopen) OnBeforeReopen(this);
+  Execute(sql, FLastHasResultSet, nullptr, FLastMode, FLastThreaded);
 }
 
 void TfrmSQLResult::Cancel() {

@@ -65,8 +65,12 @@ class TfrmSQLResult : public TfrmDBALocalized {
 
   // Runs the text: mode 2 (emExecute) or a statement without a result set is executed, otherwise
   // opened, and executed instead when it yields no result set. Threaded runs go to a worker
-  // thread while the GUI thread serves its events; the call returns when the run has ended.
+  // thread while the GUI thread serves its events; the call returns when the run has ended. A
+  // closed connection is opened first; a failed connect is shown as the error, reported through
+  // OnFailed and raised.
   void Execute(const QString& sql, bool hasResultSet, TParams* params, int mode, bool threaded);
+  // Runs the text again the way the last run went (mode, thread), without parameters.
+  void Reopen(const QString& sql);
   // Asks a threaded run to stop (the server gives the statement up).
   void Cancel();
   void Close();
@@ -110,6 +114,8 @@ class TfrmSQLResult : public TfrmDBALocalized {
 
   TResultEvent OnFinished;
   TResultEvent OnFailed;
+  // Before Reopen runs the text again.
+  std::function<void(TfrmSQLResult* sender)> OnBeforeReopen;
   // The user closed the message panel.
   std::function<void(TfrmSQLResult* sender)> OnMessageClosed;
 
@@ -141,6 +147,9 @@ class TfrmSQLResult : public TfrmDBALocalized {
   // The panel holds only "Executing...", which the run's first message replaces.
   bool FTransientMessage = false;
   QElapsedTimer FTimer;
+  bool FLastHasResultSet = true;
+  int FLastMode = 0;
+  bool FLastThreaded = false;
   double FElapsedSeconds = 0;
   QSplitter* FSplitter = nullptr;
   TfrmcxGrid* FGrid = nullptr;

@@ -159,6 +159,23 @@ TEST_F(SQLEditorFrameSQLiteTest, RunsEveryStatementInATabOfItsOwnAndReusesTheTab
   EXPECT_EQ(Editor->Told(), QStringList({"Empty Query."}));
 }
 
+TEST_F(SQLEditorFrameSQLiteTest, ReopenRunsTheTextAgainOnAConnectionItOpensItself) {
+  Frame()->SetEditorText(QStringLiteral("select count(*) from t"));
+  Frame()->ExecuteAll();
+  TfrmSQLResult* result = Frame()->Results(0);
+  ASSERT_TRUE(result->HasResultSet());
+  EXPECT_EQ(result->GetDataSet()->Fields(0)->GetAsString(), u"3");
+  result->GetConnection()->Disconnect();
+  int reopened = 0;
+  result->OnBeforeReopen = [&](TfrmSQLResult*) { ++reopened; };
+  result->Reopen(QStringLiteral("select count(*) + 1 from t"));
+  EXPECT_EQ(reopened, 1);
+  EXPECT_TRUE(result->GetConnection()->IsConnected());
+  ASSERT_TRUE(result->HasResultSet());
+  EXPECT_EQ(result->GetDataSet()->Fields(0)->GetAsString(), u"4");
+  EXPECT_EQ(Messages(result), QStringList({"1 rows fetched (# sec)"}));
+}
+
 TEST_F(SQLEditorFrameSQLiteTest, SelectionAndCaretRunOnlyTheirStatement) {
   const QString script = QStringLiteral("select 1 as a;\nselect name from t where id = 2;\nselect 3 as c;");
   Frame()->SetEditorText(script);
