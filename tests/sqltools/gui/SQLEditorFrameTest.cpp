@@ -309,6 +309,11 @@ TEST_F(SQLEditorFramePgTest, ShowsWhatTheServerPrintsWithTheStatusAndTheServersE
   EXPECT_TRUE(Messages(failed).value(0).contains(u"invalid input syntax")) << Messages(failed).join(u'|').toStdString();
   EXPECT_EQ(Messages(frame->Results(3)), QStringList({"1 rows fetched (# sec)"}));
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM a10_result.t")), u"0");
+  frame->resize(700, 450);
+  frame->pcResult->setCurrentIndex(0);
+  frame->grab().save(ScreenshotPath("SQLResultServerOutput.png"));
+  frame->pcResult->setCurrentIndex(2);
+  frame->grab().save(ScreenshotPath("SQLResultError.png"));
 }
 
 }  // namespace
