@@ -166,10 +166,7 @@ void TfrmActiveGrants::AddObjectRows(TMetaObjectList* list, const QString& datab
 
 void TfrmActiveGrants::LoadGrants(TVGObject* focusToken) {
   if (FLoadingLock > 0 || !FObject) return;
-  FLoading = true;
-  BeginUpdate();
-  try {
-    ClearRows();
+  FillRows([&] {
     FObjectLists.clear();
     FGrants = FObject->GetGranteeGrants(FDatabase);
     if (FGrants) {
@@ -202,22 +199,9 @@ void TfrmActiveGrants::LoadGrants(TVGObject* focusToken) {
         }
       }
     }
-    QTreeWidgetItem* focus = FindRow(focusToken);
-    if (!focus)
-      for (QTreeWidgetItemIterator it(grGrants); *it && !focus; ++it)
-        if (GetRowObject(*it)) focus = *it;
-    if (focus) FocusCell(focus, std::max(0, GetFocusedColumn()));
+    RestoreFocus(focusToken);
     grGrants->setColumnHidden(kSchemaColumn, !(FDatabase && FDatabase->HasNameSpaces()));
-  } catch (...) {
-    FPostedCount = 0;
-    EndUpdate();
-    FLoading = false;
-    throw;
-  }
-  FPostedCount = 0;
-  EndUpdate();
-  FLoading = false;
-  grGrants->expandAll();
+  });
   BuildTypeBoxes();
 }
 

@@ -266,6 +266,25 @@ void TfrmCustomGrants::Reload() {
   UpdateActionStates();
 }
 
+void TfrmCustomGrants::FillRows(const std::function<void()>& fill) {
+  FLoading = true;
+  BeginUpdate();
+  try {
+    ClearRows();
+    fill();
+  } catch (...) {
+    FPostedCount = 0;
+    EndUpdate();
+    FLoading = false;
+    throw;
+  }
+  // Loading posts nothing to the server.
+  FPostedCount = 0;
+  EndUpdate();
+  FLoading = false;
+  grGrants->expandAll();
+}
+
 void TfrmCustomGrants::ClearRows() {
   grGrants->clear();
   FGroups.clear();

@@ -150,6 +150,9 @@ class TfrmCustomGrants : public TfrmAppBase {
   virtual int FixedColumnCount() const = 0;
   // Removes rows and links.
   void ClearRows();
+  // The rows made anew by the function inside an update bracket that applies nothing; the groups
+  // expanded afterwards.
+  void FillRows(const std::function<void()>& fill);
   // The group item of a type value, made with the caption and picture on first use.
   QTreeWidgetItem* GroupItem(int type, const QString& caption, int imageIndex);
   // A data row under the group, linked to the object.

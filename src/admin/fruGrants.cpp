@@ -41,38 +41,24 @@ bool TfrmGrants::AcceptsRowObject(TMetaObject* candidate, TMetaObject* object) {
 }
 
 void TfrmGrants::LoadGrants(TVGObject* focusToken) {
-  FLoading = true;
-  BeginUpdate();
-  try {
-    ClearRows();
+  FillRows([&] {
     FGrants = FObject ? FObject->GetObjectGrants() : nullptr;
     FGranteeLists.clear();
     if (FDatabase && FObject) FDatabase->GetGranteeLists(-1, FGranteeLists);
     for (int i = 0; i < int(FGranteeLists.size()); ++i) {
       TMetaObjectList* list = FGranteeLists[size_t(i)];
-      QTreeWidgetItem* group = nullptr;
       for (int j = 0; j < list->GetCount(); ++j) {
         auto* candidate = dynamic_cast<TMetaObject*>(list->GetItem(j));
         if (!AcceptsRowObject(candidate, FObject)) continue;
-        if (!group) group = GroupItem(i, list->GetCaption(), list->GetImageIndex());
+        QTreeWidgetItem* group = GroupItem(i, list->GetCaption(), list->GetImageIndex());
         QTreeWidgetItem* row = AddRow(group, candidate, candidate->GetFullName(0, false), candidate->GetImageIndex());
-        TMetaGrant* grant = FGrants ? dynamic_cast<TMetaGrant*>(static_cast<TMetaGrants*>(FGrants)->FindByGrantee(candidate)) : nullptr;
+        TMetaGrant* grant = FindRowGrant(row);
         FillRowCells(row, grant);
         if (grant) grant->StoreOriginalState();
       }
     }
     RestoreFocus(focusToken);
-  } catch (...) {
-    FPostedCount = 0;
-    EndUpdate();
-    FLoading = false;
-    throw;
-  }
-  // Loading posts nothing to the server.
-  FPostedCount = 0;
-  EndUpdate();
-  FLoading = false;
-  grGrants->expandAll();
+  });
 }
 
 TMetaGrant* TfrmGrants::FindRowGrant(QTreeWidgetItem* row) {
