@@ -19,7 +19,6 @@ QString L(const char* key, const char* text) {
   return LocalizeText(QLatin1String(key), QString::fromUtf8(text));
 }
 
-constexpr int kTypeRole = Qt::UserRole + 2;
 constexpr int kDatabaseType = -1;
 enum : int { kObjectColumn = 0, kDatabaseColumn = 1, kSchemaColumn = 2 };
 
@@ -219,7 +218,7 @@ void TfrmActiveGrants::BuildTypeBoxes() {
   FTypeBoxes.clear();
   for (int g = 0; g < grGrants->topLevelItemCount(); ++g) {
     QTreeWidgetItem* group = grGrants->topLevelItem(g);
-    const int type = group->data(0, kTypeRole).toInt();
+    const int type = GetRowType(group);
     auto* box = new QCheckBox(group->text(0), pnlObjTypes);
     box->setProperty("GrantedObjType", type);
     box->setFixedWidth(150);
@@ -264,7 +263,7 @@ void TfrmActiveGrants::ApplyTypeFilter(QCheckBox* clicked) {
     if (box->isChecked()) checked.push_back(box->property("GrantedObjType").toInt());
   for (int g = 0; g < grGrants->topLevelItemCount(); ++g) {
     QTreeWidgetItem* group = grGrants->topLevelItem(g);
-    const int type = group->data(0, kTypeRole).toInt();
+    const int type = GetRowType(group);
     group->setHidden(!checked.empty() && std::find(checked.begin(), checked.end(), type) == checked.end());
     if (clicked && type == clicked->property("GrantedObjType").toInt()) group->setExpanded(true);
   }

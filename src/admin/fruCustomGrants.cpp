@@ -35,7 +35,6 @@ QString L(const char* key, const char* text) {
 
 constexpr int kLinkRole = Qt::UserRole + 1;
 constexpr int kTypeRole = Qt::UserRole + 2;
-constexpr int kNoLink = -1;
 
 TVGObjectClass CurrentGrantClass() {
   auto* manager = dynamic_cast<TDBACoreClassManager*>(GetCurrentClassManager());
@@ -389,6 +388,10 @@ void TfrmCustomGrants::SetActionVisibility() {
 
 // ---------------------------------------------------------------------------------------------------
 // Cells
+
+int TfrmCustomGrants::GetRowType(const QTreeWidgetItem* item) {
+  return item ? item->data(0, kTypeRole).toInt() : 0;
+}
 
 int TfrmCustomGrants::GetPrivilegeColumn(int kind) const {
   return kind >= 0 && kind < kPrivilegeKinds ? FColumns[kind] : -1;

@@ -70,6 +70,8 @@ class TfrmCustomGrants : public TfrmAppBase {
   // The data row whose link refers to the object; null when none.
   QTreeWidgetItem* FindRow(TVGObject* object) const;
   TVGObject* GetRowObject(const QTreeWidgetItem* row) const;
+  // The group value of a group or data row (the grantee list's or object kind's index).
+  static int GetRowType(const QTreeWidgetItem* item);
   QString GetCellText(const QTreeWidgetItem* row, int kind) const;
   int GetCellState(const QTreeWidgetItem* row, int kind) const;
   void FocusCell(QTreeWidgetItem* row, int column);
