@@ -212,7 +212,9 @@ TfrmCustomGrants::TfrmCustomGrants(QWidget* owner) : TfrmAppBase(owner) {
 }
 
 TfrmCustomGrants::~TfrmCustomGrants() {
-  // The rows refer to the links: the grid goes first.
+  // The rows refer to the links: the grid goes first, telling nothing of its focus on the way.
+  grGrants->selectionModel()->disconnect(this);
+  grGrants->disconnect(this);
   delete grGrants;
   grGrants = nullptr;
 }
