@@ -31,6 +31,7 @@
 #include "MetaTrigger.h"
 #include "fuDBObject.h"
 #include "fuMetaObjectProperties.h"
+#include "fruCustomGrants.h"
 #include "fruCustomObjectProperties.h"
 #include "uException.h"
 #include "uLocalizer.h"
@@ -61,6 +62,7 @@
 #include <QLineEdit>
 #include <QMetaClassInfo>
 #include <QMetaObject>
+#include <QVBoxLayout>
 
 #include <initializer_list>
 #include <utility>
@@ -1239,6 +1241,41 @@ QWidget* TDBAFormManager::CreateGrantsFrame(QWidget* editor, QWidget* tabSheet) 
 QWidget* TDBAFormManager::CreateActiveGrantsFrame(QWidget* editor, QWidget* tabSheet) {
   return CreateRegisteredFrame(GetActiveGrantsFrameClassName(),
                                Localized("langActiveGrants", "The grants held"), editor, tabSheet);
+}
+
+namespace {
+
+// The frame fills the tab sheet.
+void FillSheet(QWidget* frame, QWidget* tabSheet) {
+  if (!tabSheet) return;
+  QLayout* layout = tabSheet->layout();
+  if (!layout) {
+    layout = new QVBoxLayout(tabSheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  layout->addWidget(frame);
+}
+
+}  // namespace
+
+QWidget* TDBAFormManager::CreateGrantsFrame(TMetaObject* object, QWidget* editor, QWidget* tabSheet) {
+  QWidget* frame = CreateGrantsFrame(editor, tabSheet);
+  FillSheet(frame, tabSheet);
+  if (auto* grants = qobject_cast<TfrmCustomGrants*>(frame)) grants->SetObject(object);
+  frame->update();
+  return frame;
+}
+
+QWidget* TDBAFormManager::CreateActiveGrantsFrame(TMetaObject* grantee, TMetaDatabase* database,
+                                                  QWidget* tabSheet, QWidget* editor) {
+  QWidget* frame = CreateActiveGrantsFrame(editor, tabSheet);
+  FillSheet(frame, tabSheet);
+  if (auto* grants = qobject_cast<TfrmCustomGrants*>(frame)) {
+    if (database) grants->SetDatabase(database);
+    grants->SetObject(grantee);
+  }
+  frame->update();
+  return frame;
 }
 
 std::unique_ptr<TfmObjectProperties> TDBAFormManager::NewPropertiesDialog(TVGObject* object, bool restoreOnCancel,

@@ -341,6 +341,11 @@ class TDBAFormManager : public TCommonFormManager {
   QWidget* CreateGridPresentation(QWidget* owner, QWidget* parent);
   QWidget* CreateGrantsFrame(QWidget* editor, QWidget* tabSheet);
   QWidget* CreateActiveGrantsFrame(QWidget* editor, QWidget* tabSheet);
+  // The grants page of an editor: the frame owned by the editor, filling the tab sheet and showing
+  // the grants on the object (or, for a grantee, those it holds in the database).
+  QWidget* CreateGrantsFrame(TMetaObject* object, QWidget* editor, QWidget* tabSheet);
+  QWidget* CreateActiveGrantsFrame(TMetaObject* grantee, TMetaDatabase* database, QWidget* tabSheet,
+                                   QWidget* editor);
 
   // On OK the built SQL replaces the SQL.
   bool ExecuteQueryBuilder(QString& sql, TMetaDatabase* database);

@@ -6,6 +6,7 @@
 #include "DBACoreStorage.h"
 #include "DBAWindowRegistry.h"
 #include "cxTypeTreeList.h"
+#include "fruCustomGrants.h"
 #include "fruEdit.h"
 #include "fruObjectProperties.h"
 #include "fruSelectVGObjects.h"
@@ -72,6 +73,8 @@ void TdmDBACommon::AfterConstruction() {
   RegisterTypeTreeListFrame();
   // The object, field, data-type, index and foreign-key property frames and their column lists.
   RegisterObjectPropertiesFrames();
+  // The grants pages of the object and grantee editors.
+  RegisterGrantFrames();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {

@@ -199,9 +199,11 @@ QList<TImageList::TEntry> ObjectImages() {
 constexpr int kMenuImageCount = 222;
 #define VG_MENU_IMAGES                                                                       \
   {Exit, "application-exit"}, {Properties, "document-properties"}, {Load, "document-open"},  \
-      {History, "view-history"}, {Save, "document-save"}, {HelpContents, "help-contents"}, { \
-    About, "help-about"                                                                      \
-  }
+      {History, "view-history"}, {Save, "document-save"}, {HelpContents, "help-contents"},   \
+      {About, "help-about"}, {GrantGranted, "checkmark"}, {GrantDenied, "dialog-cancel"},     \
+      {GrantWithOption, "dialog-ok-apply"}, {GrantRevoke, "list-remove"}, {214, "checkmark"}, \
+      {215, "dialog-ok-apply"}, {216, "list-remove"}, {217, "dialog-cancel"},                 \
+      {218, "checkmark"}, {219, "dialog-cancel"}, {220, "list-remove"}, {221, "dialog-ok-apply"}
 
 }  // namespace
 

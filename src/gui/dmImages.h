@@ -91,4 +91,10 @@ inline constexpr int History = 42;
 inline constexpr int Save = 57;
 inline constexpr int HelpContents = 62;
 inline constexpr int About = 65;
+// The grant states and the grant, revoke and deny actions (the "...All" and "...On All" ones follow
+// up to 221).
+inline constexpr int GrantGranted = 210;
+inline constexpr int GrantDenied = 211;
+inline constexpr int GrantWithOption = 212;
+inline constexpr int GrantRevoke = 213;
 }  // namespace ImageIndex

@@ -11,6 +11,7 @@
 #include "uLocalizer.h"
 #include "vgDialogs.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
@@ -53,8 +54,9 @@ TfrmSQLResult::TfrmSQLResult(QWidget* owner) : TfrmDBALocalized(owner) {
   messageLayout->setSpacing(0);
   auto* header = new QHBoxLayout;
   header->setContentsMargins(4, 2, 2, 2);
-  auto* title = new QLabel(L("langMessages", "Messages"), FMessagePanel);
-  header->addWidget(title);
+  FMessageTitle = new QLabel(L("langMessages", "Messages"), FMessagePanel);
+  FMessageTitle->setObjectName(QStringLiteral("lbMessageTitle"));
+  header->addWidget(FMessageTitle);
   header->addStretch();
   FCloseMessages = new QToolButton(FMessagePanel);
   FCloseMessages->setObjectName(QStringLiteral("btnCloseMessages"));
@@ -127,6 +129,10 @@ int TfrmSQLResult::GetRecordCount() const {
   return HasDataset() ? FDataset->GetRecordCount() : -1;
 }
 
+QString TfrmSQLResult::GetMessageTitle() const {
+  return FMessageTitle->text();
+}
+
 bool TfrmSQLResult::IsMessageVisible() const {
   return !FMessagePanel->isHidden();
 }
@@ -136,8 +142,56 @@ void TfrmSQLResult::SetMessageVisible(bool value) {
 }
 
 void TfrmSQLResult::ShowMessageText(const QString& text, int kind) {
-  FMessages->Clear();
+  if (kind == kInformationKind && FSuppressInfoMessages) {
+    // Only errors and server output show while success texts are suppressed.
+    if (FTransientMessage) {
+      FMessages->Clear();
+      FTransientMessage = false;
+    }
+    if (FMessages->MessageCount() == 0) SetMessageVisible(false);
+    return;
+  }
+  // "Executing..." gives way to what the run reports; later texts go under the earlier ones.
+  if (FTransientMessage) {
+    FMessages->Clear();
+    FTransientMessage = false;
+  }
+  FMessageTitle->setText(kind == kErrorKind ? L("langError", "Error") : L("langInformation", "Information"));
   FMessages->AddMessage(text, 0, kind);
+}
+
+void TfrmSQLResult::StartServerOutput(TEngConnection* connection) {
+  auto* output = dynamic_cast<IServerOutput*>(connection);
+  if (!output) return;
+  try {
+    output->SetEnabled(true);
+  } catch (const std::exception&) {
+    // A server without output (or refusing it) runs the statement all the same.
+  }
+}
+
+void TfrmSQLResult::FetchServerOutput() {
+  auto* output = FDataset ? dynamic_cast<IServerOutput*>(FDataset->GetConnection()) : nullptr;
+  if (!output) return;
+  try {
+    if (output->HasLines()) {
+      QStringList lines;
+      output->GetLines(lines);
+      QString name;
+      output->GetOutputName(name);
+      for (const QString& line : std::as_const(lines)) {
+        if (FTransientMessage) {
+          FMessages->Clear();
+          FTransientMessage = false;
+        }
+        FMessages->AddMessage(name.isEmpty() ? line : name + QStringLiteral(": ") + line, 0, kInformationKind);
+      }
+      output->Clear();
+    }
+    output->SetEnabled(false);
+  } catch (const std::exception& e) {
+    FMessages->AddMessage(ExceptionMessage(e), 0, kErrorKind);
+  }
 }
 
 void TfrmSQLResult::Execute(const QString& sql, bool hasResultSet, TParams* params, int mode, bool threaded) {
@@ -145,6 +199,34 @@ void TfrmSQLResult::Execute(const QString& sql, bool hasResultSet, TParams* para
   if (!FConnection) throw Exception(L("langNoConnection", "The result has no connection."));
   Close();
   FSQL = sql;
+  FLastHasResultSet = hasResultSet;
+  FLastMode = mode;
+  FLastThreaded = threaded;
+  if (!FConnection->IsConnected()) {
+    // The frame's own connection opens on first use; a failed connect is the run's error.
+    FMessages->Clear();
+    FTransientMessage = false;
+    ShowMessageText(L("langConnecting", "Connecting..."), kInformationKind);
+    FTransientMessage = true;
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    try {
+      FConnection->Connect();
+    } catch (const std::exception& e) {
+      try {
+        FConnection->Disconnect();
+      } catch (const std::exception&) {
+        // The connect's own error is the one to report.
+      }
+      FFailed = true;
+      FErrorText = ExceptionMessage(e);
+      FStatusText.clear();
+      FMessageStays = true;
+      ShowMessageText(FErrorText, kErrorKind);
+      SetMessageVisible(true);
+      if (OnFailed) OnFailed(this, QString(), FErrorText);
+      throw;
+    }
+  }
   FStatusText.clear();
   FErrorText.clear();
   FRowsAffected = -1;
@@ -157,7 +239,12 @@ void TfrmSQLResult::Execute(const QString& sql, bool hasResultSet, TParams* para
   const int runMode = (mode == emExecute || !hasResultSet) ? int(emExecute) : int(emOpenOrExecute);
   if (!FOpener) FOpener = std::make_unique<TDatasetOpener>();
   FExecuting = true;
-  ShowMessageText(L("langExecuting", "Executing..."), kInformationKind);
+  FMessages->Clear();
+  FMessageTitle->setText(L("langInformation", "Information"));
+  FMessages->AddMessage(L("langExecuting", "Executing..."), 0, kInformationKind);
+  FTransientMessage = true;
+  StartServerOutput(connection);
+  FTimer.start();
   try {
     FOpener->Execute(FDataset.get(), runMode, threaded);
   } catch (const Exception& e) {
@@ -169,12 +256,23 @@ void TfrmSQLResult::Execute(const QString& sql, bool hasResultSet, TParams* para
   RunEnded();
 }
 
+QString TfrmSQLResult::Seconds() const {
+  return QString::number(FElapsedSeconds, 'f', 2);
+}
+
+void TfrmSQLResult::Reopen(const QString& sql) {
+  if (OnBeforeReopen) OnBeforeReopen(this);
+  Execute(sql, FLastHasResultSet, nullptr, FLastMode, FLastThreaded);
+}
+
 void TfrmSQLResult::Cancel() {
   if (FExecuting && FOpener && FOpener->IsRunning()) FOpener->Cancel();
 }
 
 void TfrmSQLResult::RunEnded() {
   FExecuting = false;
+  FElapsedSeconds = double(FTimer.elapsed()) / 1000.0;
+  FetchServerOutput();
   if (FDataset->HasError()) FErrorText = FDataset->GetLastErrorMessage();
   if (FOpener->Cancelled() && FErrorText.isEmpty())
     FErrorText = L("langQueryExecutionCanceled", "Query execution canceled");
@@ -208,14 +306,22 @@ void TfrmSQLResult::RunEnded() {
     const int total = std::max(FSplitter->height(), 200);
     FSplitter->setSizes({total - total / 5, total / 5});
     const int count = data->RecordCount();
-    FStatusText = LocalizeFormat(QStringLiteral("langRowsFetched"), QStringLiteral("%1 row(s) fetched."), count);
+    FStatusText = count == 0 ? LocalizeFormat(QStringLiteral("langEmptySet"), QStringLiteral("Empty set (%1 sec)"),
+                                              Seconds())
+                             : LocalizeFormat(QStringLiteral("langRowsFetched"),
+                                              QStringLiteral("%1 rows fetched (%2 sec)"), count, Seconds());
   } else {
     FRowsAffected = FDataset->GetRowsAffected();
     FStatusText = FRowsAffected >= 0
-                      ? LocalizeFormat(QStringLiteral("langRowsAffected"), QStringLiteral("%1 row(s) affected."),
-                                       FRowsAffected)
-                      : L("langQueryExecuted", "Query executed successfully.");
+                      ? LocalizeFormat(QStringLiteral("langQueryOK"),
+                                       QStringLiteral("Query OK, %1 rows affected (%2 sec)"), FRowsAffected,
+                                       Seconds())
+                      : L("langCommandCompletedSuccessfully", "The command(s) completed successfully.");
   }
+  // What the server said beside the result (most engines say nothing).
+  QString serverMessages;
+  FDataset->GetServerMessages(serverMessages);
+  if (!serverMessages.isEmpty()) FStatusText += QStringLiteral("\r\n") + serverMessages;
   ShowMessageText(FStatusText, kInformationKind);
   if (OnFinished) OnFinished(this, FSQL, FStatusText);
 }

@@ -21,6 +21,7 @@
 #include "uCoreObject.h"
 #include "uDataFields.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -33,6 +34,7 @@ class TConnectionFactory;
 class TDataSet;
 class TDatasetOpener;
 class TEngDataset;
+class TEngConnection;
 class TEngDatasetMetadata;
 class TLogicalConnection;
 class TMetaDatabase;
@@ -63,14 +65,27 @@ class TfrmSQLResult : public TfrmDBALocalized {
 
   // Runs the text: mode 2 (emExecute) or a statement without a result set is executed, otherwise
   // opened, and executed instead when it yields no result set. Threaded runs go to a worker
-  // thread while the GUI thread serves its events; the call returns when the run has ended.
+  // thread while the GUI thread serves its events; the call returns when the run has ended. A
+  // closed connection is opened first; a failed connect is shown as the error, reported through
+  // OnFailed and raised.
   void Execute(const QString& sql, bool hasResultSet, TParams* params, int mode, bool threaded);
+  // Runs the text again the way the last run went (mode, thread), without parameters.
+  void Reopen(const QString& sql);
   // Asks a threaded run to stop (the server gives the statement up).
   void Cancel();
   void Close();
 
   bool IsExecuting() const { return FExecuting; }
+  // The run is going on (the statement runs or its rows are read).
+  bool IsBusy() const { return FExecuting; }
+  void CancelExecution() { Cancel(); }
   bool IsFailed() const { return FFailed; }
+  bool HasError() const { return FFailed; }
+  // The run ended with a result set (which may hold no rows).
+  bool HasResultSet() const { return HasDataset(); }
+  // While set, success texts are not shown in the message panel; errors always are.
+  bool GetSuppressInfoMessages() const { return FSuppressInfoMessages; }
+  void SetSuppressInfoMessages(bool value) { FSuppressInfoMessages = value; }
   // The run ended with an open result set.
   bool HasDataset() const;
   TDataSet* GetDataSet() const;
@@ -89,6 +104,7 @@ class TfrmSQLResult : public TfrmDBALocalized {
   bool GetMessageStays() const { return FMessageStays; }
   void SetMessageStays(bool value) { FMessageStays = value; }
   TfrmcxGrid* GetGrid() const { return FGrid; }
+  QString GetMessageTitle() const;
 
   // ---- operations on the rows (the form manager's wizards and dialogs) ----
   void ExportData(const QString& name);
@@ -98,12 +114,20 @@ class TfrmSQLResult : public TfrmDBALocalized {
 
   TResultEvent OnFinished;
   TResultEvent OnFailed;
+  // Before Reopen runs the text again.
+  std::function<void(TfrmSQLResult* sender)> OnBeforeReopen;
   // The user closed the message panel.
   std::function<void(TfrmSQLResult* sender)> OnMessageClosed;
 
  private:
   void RunEnded();
+  // Appends the text to the message panel (information is dropped while suppressed).
   void ShowMessageText(const QString& text, int kind);
+  // The server's output of the run (notices, warnings, printed lines) into the message panel.
+  void StartServerOutput(TEngConnection* connection);
+  void FetchServerOutput();
+  // The run's elapsed seconds with two decimals.
+  QString Seconds() const;
 
   TMetaDatabase* FDatabase = nullptr;
   TLogicalConnection* FConnection = nullptr;
@@ -119,9 +143,19 @@ class TfrmSQLResult : public TfrmDBALocalized {
   bool FExecuting = false;
   bool FFailed = false;
   bool FMessageStays = false;
+  bool FSuppressInfoMessages = false;
+  // The panel holds only "Executing...", which the run's first message replaces.
+  bool FTransientMessage = false;
+  QElapsedTimer FTimer;
+  bool FLastHasResultSet = true;
+  int FLastMode = 0;
+  bool FLastThreaded = false;
+  double FElapsedSeconds = 0;
   QSplitter* FSplitter = nullptr;
   TfrmcxGrid* FGrid = nullptr;
   QWidget* FMessagePanel = nullptr;
   QToolButton* FCloseMessages = nullptr;
+  // "Error" or "Information", after the last message shown.
+  QLabel* FMessageTitle = nullptr;
   TfrmOutputMessages* FMessages = nullptr;
 };

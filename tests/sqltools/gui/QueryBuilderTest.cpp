@@ -25,6 +25,8 @@
 #include <QTabWidget>
 #include <QTreeWidgetItem>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,7 +208,8 @@ TEST_F(QueryBuilderSQLiteTest, TheWindowKeepsDiagramAndEditorInStepAndRunsTheQue
   TfrmSQLResult* result = window.GetResultFrame();
   ASSERT_NE(result, nullptr);
   ASSERT_TRUE(result->HasDataset()) << result->GetErrorText().toStdString();
-  EXPECT_EQ(result->GetMessages()->GetMessageItem(0)->text(0), u"1 row(s) fetched.");
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^1 rows fetched \\(\\d+\\.\\d\\d sec\\)$")).match(result->GetMessages()->GetMessageItem(0)->text(0)).hasMatch())
+      << result->GetMessages()->GetMessageItem(0)->text(0).toStdString();
   EXPECT_EQ(result->GetDataSet()->Fields(0)->GetAsString(), u"Bob");
   window.grab().save(ScreenshotPath("QueryBuilderWindow.png"));
 
@@ -273,7 +276,8 @@ TEST_F(QueryBuilderPgTest, TwoTablesJoinedOnTheServerKeyRunInTheWindow) {
   TfrmSQLResult* result = window.GetResultFrame();
   ASSERT_NE(result, nullptr);
   ASSERT_TRUE(result->HasDataset()) << result->GetErrorText().toStdString();
-  EXPECT_EQ(result->GetMessages()->GetMessageItem(0)->text(0), u"300 row(s) fetched.");
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^300 rows fetched \\(\\d+\\.\\d\\d sec\\)$")).match(result->GetMessages()->GetMessageItem(0)->text(0)).hasMatch())
+      << result->GetMessages()->GetMessageItem(0)->text(0).toStdString();
   result->GetDataSet()->Last();
   EXPECT_EQ(result->GetDataSet()->Fields(0)->GetAsString(), u"300000.0300");
 }

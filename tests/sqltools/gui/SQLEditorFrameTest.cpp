@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QTreeWidgetItem>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,10 +45,15 @@ class TTypingFormManager : public TDBAFormManager {
 };
 
 // The messages of a result frame, one text each.
+// The elapsed time of a status text as "#": it differs from run to run.
+QString WithoutSeconds(QString text) {
+  return text.replace(QRegularExpression(QStringLiteral("\\(\\d+\\.\\d\\d sec\\)")), QStringLiteral("(# sec)"));
+}
+
 QStringList Messages(TfrmSQLResult* result) {
   QStringList list;
   for (int i = 0; i < result->GetMessages()->MessageCount(); ++i)
-    list << result->GetMessages()->GetMessageItem(i)->text(0);
+    list << WithoutSeconds(result->GetMessages()->GetMessageItem(i)->text(0));
   return list;
 }
 
@@ -121,11 +128,11 @@ TEST_F(SQLEditorFrameSQLiteTest, RunsEveryStatementInATabOfItsOwnAndReusesTheTab
   EXPECT_TRUE(Editor->Told().isEmpty()) << Editor->Told().join(u'\n').toStdString();
   // The comment is no statement; each other statement has its tab, its image and its row count.
   EXPECT_EQ(Editor->Results(),
-            QStringList({"556|1 row(s) affected.|insert into t values (4, 'four')",
-                         "558|3 row(s) fetched.|select * from t where id > 1",
-                         "557|0 row(s) fetched.|select * from t where id > 100",
-                         "556|2 row(s) affected.|update t set name = upper(name) where id <= 2",
-                         "558|4 row(s) fetched.|select name from t order by id"})
+            QStringList({"556|Query OK, 1 rows affected (# sec)|insert into t values (4, 'four')",
+                         "558|3 rows fetched (# sec)|select * from t where id > 1",
+                         "557|Empty set (# sec)|select * from t where id > 100",
+                         "556|Query OK, 2 rows affected (# sec)|update t set name = upper(name) where id <= 2",
+                         "558|4 rows fetched (# sec)|select name from t order by id"})
                 .join(u'\n'));
   TfrmSQLResult* last = Frame()->Results(4);
   ASSERT_NE(last->GetDataSet(), nullptr);
@@ -143,13 +150,30 @@ TEST_F(SQLEditorFrameSQLiteTest, RunsEveryStatementInATabOfItsOwnAndReusesTheTab
   Frame()->ExecuteAll();
   ASSERT_EQ(Frame()->ResultCount(), 3);
   EXPECT_EQ(Frame()->Results(0), first);
-  EXPECT_EQ(Messages(Frame()->Results(2)), QStringList({"1 row(s) fetched."}));
+  EXPECT_EQ(Messages(Frame()->Results(2)), QStringList({"1 rows fetched (# sec)"}));
   EXPECT_EQ(Frame()->Results(2)->GetDataSet()->Fields(0)->GetAsString(), u"4");
 
   // Text that holds no statement: nothing runs, the user is told.
   Frame()->SetEditorText(QStringLiteral("   \n  "));
   Frame()->ExecuteAll();
   EXPECT_EQ(Editor->Told(), QStringList({"Empty Query."}));
+}
+
+TEST_F(SQLEditorFrameSQLiteTest, ReopenRunsTheTextAgainOnAConnectionItOpensItself) {
+  Frame()->SetEditorText(QStringLiteral("select count(*) from t"));
+  Frame()->ExecuteAll();
+  TfrmSQLResult* result = Frame()->Results(0);
+  ASSERT_TRUE(result->HasResultSet());
+  EXPECT_EQ(result->GetDataSet()->Fields(0)->GetAsString(), u"3");
+  result->GetConnection()->Disconnect();
+  int reopened = 0;
+  result->OnBeforeReopen = [&](TfrmSQLResult*) { ++reopened; };
+  result->Reopen(QStringLiteral("select count(*) + 1 from t"));
+  EXPECT_EQ(reopened, 1);
+  EXPECT_TRUE(result->GetConnection()->IsConnected());
+  ASSERT_TRUE(result->HasResultSet());
+  EXPECT_EQ(result->GetDataSet()->Fields(0)->GetAsString(), u"4");
+  EXPECT_EQ(Messages(result), QStringList({"1 rows fetched (# sec)"}));
 }
 
 TEST_F(SQLEditorFrameSQLiteTest, SelectionAndCaretRunOnlyTheirStatement) {
@@ -189,7 +213,17 @@ TEST_F(SQLEditorFrameSQLiteTest, AFailedStatementIsMarkedAndTheOthersStillRun) {
   EXPECT_TRUE(failed->IsFailed());
   EXPECT_EQ(Frame()->ResultImage(1), TfrmSQLEditor::kFailedImage);
   EXPECT_TRUE(Messages(failed).value(0).contains(u"no_such_table")) << Messages(failed).value(0).toStdString();
+  EXPECT_EQ(failed->GetMessageTitle(), u"Error");
+  EXPECT_TRUE(failed->HasError());
   EXPECT_EQ(Frame()->ResultImage(2), TfrmSQLEditor::kRowsImage);
+  EXPECT_EQ(Frame()->Results(2)->GetMessageTitle(), u"Information");
+  // With success texts suppressed a successful run shows no panel; an error still does.
+  for (int i : {1, 2}) Frame()->Results(i)->SetSuppressInfoMessages(true);
+  Frame()->ExecuteAll();
+  EXPECT_FALSE(Frame()->Results(2)->IsMessageVisible());
+  EXPECT_TRUE(Frame()->Results(2)->HasResultSet());
+  EXPECT_TRUE(Frame()->Results(1)->IsMessageVisible());
+  EXPECT_TRUE(Messages(Frame()->Results(1)).value(0).contains(u"no_such_table"));
   // The failed tab became active and its statement's line is marked.
   Frame()->pcResult->setCurrentIndex(1);
   EXPECT_EQ(Frame()->GetActiveResult(), failed);
@@ -207,7 +241,7 @@ TEST_F(SQLEditorFrameSQLiteTest, ParameterValuesAreBoundAndACancelSkipsOnlyThatS
   Frame()->SetEditorText(QStringLiteral("insert into t (id, name) values (10, :name);\nselect count(*) from t;"));
   Frame()->ExecuteAll();
   ASSERT_EQ(Frame()->ResultCount(), 2);
-  EXPECT_EQ(Messages(Frame()->Results(0)), QStringList({"1 row(s) affected."}));
+  EXPECT_EQ(Messages(Frame()->Results(0)), QStringList({"Query OK, 1 rows affected (# sec)"}));
   EXPECT_EQ(Value(QStringLiteral("select name from t where id = 10")), "x'); drop table t; --");
   EXPECT_EQ(Value(QStringLiteral("select count(*) from t")), "4");
 
@@ -239,15 +273,47 @@ TEST_F(SQLEditorFramePgTest, RunsOnAWorkerAndShowsTheRowCount) {
   frame->ExecuteAll();
   EXPECT_TRUE(editor.Told().isEmpty()) << editor.Told().join(u'\n').toStdString();
   EXPECT_EQ(editor.Results(),
-            QStringList({"558|5000 row(s) fetched.|select v from q2a_editor.n order by v",
-                         "556|10 row(s) affected.|update q2a_editor.n set v = v + 1 where v < 11",
-                         "558|1 row(s) fetched.|select max(v)::text from q2a_editor.n"})
+            QStringList({"558|5000 rows fetched (# sec)|select v from q2a_editor.n order by v",
+                         "556|Query OK, 10 rows affected (# sec)|update q2a_editor.n set v = v + 1 where v < 11",
+                         "558|1 rows fetched (# sec)|select max(v)::text from q2a_editor.n"})
                 .join(u'\n'));
   EXPECT_EQ(frame->Results(2)->GetDataSet()->Fields(0)->GetAsString(), u"5000.0000000001");
   // Auto-commit: the update is visible to the database's own connection.
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM q2a_editor.n WHERE v >= 11")), u"4991");
   EXPECT_FALSE(frame->InTransaction());
   frame->grab().save(ScreenshotPath("SQLEditorFramePg.png"));
+}
+
+TEST_F(SQLEditorFramePgTest, ShowsWhatTheServerPrintsWithTheStatusAndTheServersErrorAsAnError) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  Open(QStringLiteral("a10_result"), QStringLiteral("CREATE SCHEMA a10_result; CREATE TABLE a10_result.t (v int);"));
+  TEditorHarness editor(Database.get());
+  TfrmSQLEditor* frame = editor.Frame.get();
+  frame->SetEditorText(QStringLiteral(
+      "do $$ begin raise notice 'a10 first'; raise notice 'a10 second'; end $$;\n"
+      "select v from a10_result.t;\n"
+      "insert into a10_result.t values ('x');\n"
+      "select 1"));
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 4);
+  // The notices in the order printed, then the status.
+  const QStringList printed = Messages(frame->Results(0));
+  ASSERT_EQ(printed.size(), 3) << printed.join(u'|').toStdString();
+  EXPECT_TRUE(printed[0].contains(u"a10 first")) << printed[0].toStdString();
+  EXPECT_TRUE(printed[1].contains(u"a10 second")) << printed[1].toStdString();
+  EXPECT_EQ(printed[2], u"Query OK, 0 rows affected (# sec)");
+  EXPECT_EQ(Messages(frame->Results(1)), QStringList({"Empty set (# sec)"}));
+  TfrmSQLResult* failed = frame->Results(2);
+  EXPECT_TRUE(failed->HasError());
+  EXPECT_EQ(failed->GetMessageTitle(), u"Error");
+  EXPECT_TRUE(Messages(failed).value(0).contains(u"invalid input syntax")) << Messages(failed).join(u'|').toStdString();
+  EXPECT_EQ(Messages(frame->Results(3)), QStringList({"1 rows fetched (# sec)"}));
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM a10_result.t")), u"0");
+  frame->resize(700, 450);
+  frame->pcResult->setCurrentIndex(0);
+  frame->grab().save(ScreenshotPath("SQLResultServerOutput.png"));
+  frame->pcResult->setCurrentIndex(2);
+  frame->grab().save(ScreenshotPath("SQLResultError.png"));
 }
 
 }  // namespace

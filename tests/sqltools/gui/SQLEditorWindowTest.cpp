@@ -28,14 +28,21 @@
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
 
+// The elapsed time of a status text as "#": it differs from run to run.
+QString WithoutSeconds(QString text) {
+  return text.replace(QRegularExpression(QStringLiteral("\\(\\d+\\.\\d\\d sec\\)")), QStringLiteral("(# sec)"));
+}
+
 QStringList Messages(TfrmSQLResult* result) {
   QStringList list;
   for (int i = 0; i < result->GetMessages()->MessageCount(); ++i)
-    list << result->GetMessages()->GetMessageItem(i)->text(0);
+    list << WithoutSeconds(result->GetMessages()->GetMessageItem(i)->text(0));
   return list;
 }
 
@@ -96,7 +103,7 @@ TEST_F(SQLEditorWindowSQLiteTest, RunsTheQueryOrOnlyTheSelectionWithTheRowCountB
   window->Execute();
   TfrmSQLEditor* frame = window->ActiveFrame();
   ASSERT_EQ(frame->ResultCount(), 2);
-  EXPECT_EQ(Messages(frame->Results(0)), QStringList({"3 row(s) fetched."}));
+  EXPECT_EQ(Messages(frame->Results(0)), QStringList({"3 rows fetched (# sec)"}));
   EXPECT_EQ(frame->Results(1)->GetDataSet()->Fields(0)->GetAsString(), u"2");
   QApplication::processEvents();
   window->grab().save(ScreenshotPath("SQLEditorWindow.png"));
@@ -108,7 +115,7 @@ TEST_F(SQLEditorWindowSQLiteTest, RunsTheQueryOrOnlyTheSelectionWithTheRowCountB
   window->ExecuteSelection();
   ASSERT_EQ(frame->ResultCount(), 1);
   EXPECT_EQ(frame->Results(0)->GetStatement()->GetText(), u"select count(*) from t where id > 1");
-  EXPECT_EQ(Messages(frame->Results(0)), QStringList({"1 row(s) fetched."}));
+  EXPECT_EQ(Messages(frame->Results(0)), QStringList({"1 rows fetched (# sec)"}));
   EXPECT_TRUE(Harness->Told().isEmpty()) << Harness->Told().join(u'\n').toStdString();
 }
 
@@ -239,7 +246,7 @@ TEST_F(SQLEditorWindowPgTest, RunsTheQueryOrOnlyTheSelectionWithTheRowCountBelow
   window->Execute();
   TfrmSQLEditor* frame = window->ActiveFrame();
   ASSERT_EQ(frame->ResultCount(), 2);
-  EXPECT_EQ(Messages(frame->Results(0)), QStringList({"300 row(s) fetched."}));
+  EXPECT_EQ(Messages(frame->Results(0)), QStringList({"300 rows fetched (# sec)"}));
   EXPECT_EQ(frame->Results(1)->GetDataSet()->Fields(0)->GetAsString(), u"300.0000000001");
   QApplication::processEvents();
   window->grab().save(ScreenshotPath("SQLEditorWindowPg.png"));
@@ -250,7 +257,7 @@ TEST_F(SQLEditorWindowPgTest, RunsTheQueryOrOnlyTheSelectionWithTheRowCountBelow
   frame->GetEditFrame()->SetSelEnd(start + int(QStringLiteral("select count(*) from q2b_editor.n where v > 100").size()));
   window->ExecuteSelection();
   ASSERT_EQ(frame->ResultCount(), 1);
-  EXPECT_EQ(Messages(frame->Results(0)), QStringList({"1 row(s) fetched."}));
+  EXPECT_EQ(Messages(frame->Results(0)), QStringList({"1 rows fetched (# sec)"}));
   EXPECT_EQ(frame->Results(0)->GetDataSet()->Fields(0)->GetAsString(), u"201");
 }
 
