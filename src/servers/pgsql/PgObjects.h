@@ -2,7 +2,7 @@
 // The PostgreSQL-only object kinds of the metadata model that the framework has no slot for:
 // roles and their memberships (PgRoles.h), composite, enum (PgEnumTypes.h) and range types,
 // collations, extensions, foreign servers, user mappings, foreign tables (PgRemoteAccess.h),
-// trigger columns, row-level security
+// trigger columns (PgTriggers.h), row-level security
 // policies, the parent-table entries of an inheriting table and the partitions of a partitioned
 // table (PgInheritance.h). The catalog query manager (DBAPgSQLQueryManager) picks the query of a
 // list refresh by these classes before it falls back to the framework kinds, and finds the

@@ -16,6 +16,11 @@
 // The expiry is kept as the server's own timestamp text, so it goes back exactly as it came
 // (no local date format is involved).
 //
+// A role's memberships are also shown as two lists of every other role (members, member of), whose
+// checked entries write the role's memberships. Servers before 8.1 have users and groups instead
+// of roles (TPgUser, TPgGroup): CREATE USER / CREATE GROUP, and ALTER GROUP ... ADD / DROP USER for
+// who belongs to which group.
+//
 // Threads: the metadata model's (one thread at a time).
 
 #include "DBACoreEngine.h"

@@ -303,6 +303,8 @@ void TfrmPgUserProperties::LoadProperties() {
     return;
   }
   SetRowText(vrOid, user->IsNew() && user->GetSystemID() == 0 ? QString() : QString::number(user->GetSystemID()));
+  // The groups that list the user now, unless the user holds group changes not applied yet.
+  if (!user->IsNew() && !user->HasChangeDetail(pdRoleMembership)) user->ReloadGroups();
   for (TcxEditorRow* row : FGroupRows) SetRowBool(row, user->GetGroupNames().contains(row->GetCaption()));
 }
 

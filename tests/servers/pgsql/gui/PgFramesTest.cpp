@@ -640,11 +640,11 @@ TEST_F(PgUserAndGroupFramesOnServer, AUsersGroupsAreCheckedInItsFrameInRowOrder)
   TOwned<TPgUser> user = MakeOwned<TPgUser>(Server.get());
   user->SetObjectName(FRole);
   user->SetNew(false);
-  user->ReloadGroups();
-  EXPECT_EQ(user->GetGroupNames(), QStringList({FReaders}));
 
+  // The frame finds the user's groups from the groups' members on the server.
   auto frame = Frame<TfrmPgUserProperties>();
   frame->SetMetaObject(user.get());
+  EXPECT_EQ(user->GetGroupNames(), QStringList({FReaders}));
   EXPECT_EQ(frame->vrOid->GetCaption(), "System ID");
   EXPECT_EQ(frame->vcMembership->GetCaption(), "Membership");
   QStringList captions;
@@ -676,7 +676,6 @@ TEST_F(PgUserAndGroupFramesOnServer, AUsersGroupsAreCheckedInItsFrameInRowOrder)
             "true");
 
   // Dropped from one group, the user reloads with the other only.
-  user->ReloadGroups();
   auto again = Frame<TfrmPgUserProperties>();
   again->SetMetaObject(user.get());
   for (TcxEditorRow* row : again->GetGroupRows())
