@@ -552,6 +552,15 @@ std::unique_ptr<TVGObjectCreator> TDBAObjectPropertiesFactory::GetObjectCreator(
   return nullptr;
 }
 
+std::unique_ptr<TVGObjectCreator> TDBAObjectPropertiesFactory::GetObjectCreator(TVGObjectClass objectClass,
+                                                                             TDBAFormManager*) {
+  return GetObjectCreator(objectClass);
+}
+
+std::unique_ptr<TMetaFieldCreator> TDBAObjectPropertiesFactory::GetFieldCreator(TDBAFormManager* formManager) {
+  return std::make_unique<TMetaFieldCreator>(formManager);
+}
+
 TObjectPropertiesFactory::TFrameClass TDBAObjectPropertiesFactory::GetPropertiesFrameClass(TVGObject* object) {
   if (TFrameClass frameClass = TObjectPropertiesFactory::GetPropertiesFrameClass(object)) return frameClass;
   const QString name = GetPropertiesFrameClassName(object);
@@ -688,10 +697,10 @@ QString TDBAFormManager::GetCreateWizardClassName(TVGObjectClass objectClass) {
 }
 
 std::unique_ptr<TVGObjectCreator> TDBAFormManager::GetObjectCreator(TVGObjectClass objectClass) {
-  if (objectClass.InheritsFrom(C<TMetaField>())) return std::make_unique<TMetaFieldCreator>(this);
+  if (objectClass.InheritsFrom(C<TMetaField>())) return GetDBAPropertiesFactory()->GetFieldCreator(this);
   if (IsCreatedByDialog(objectClass)) return std::make_unique<TVGObjectCreator>(this);
   if (objectClass.InheritsFrom(C<TMetaParameter>())) return std::make_unique<TMetaParameterCreator>(this);
-  return GetDBAPropertiesFactory()->GetObjectCreator(objectClass);
+  return GetDBAPropertiesFactory()->GetObjectCreator(objectClass, this);
 }
 
 TVGObject* TDBAFormManager::CreateObject(TVGObject* parent, TVGObjectClass itemClass, IObjectAction* action,

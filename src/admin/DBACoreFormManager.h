@@ -29,6 +29,8 @@ class TMetaObject;
 class TfmDBObject;
 class TfmDBNavChild;
 class TVGObjectCreator;
+class TMetaFieldCreator;
+class TDBAFormManager;
 class IRefresher;
 
 // Which window, frame or dialog class serves which object; each server module derives its own.
@@ -49,6 +51,13 @@ class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
   // The creator of new objects of a class that is not created in an editor; none in the base (a
   // server module names its special creators here and answers False to CreatesInEditor for them).
   virtual std::unique_ptr<TVGObjectCreator> GetObjectCreator(TVGObjectClass objectClass);
+  // The same for a form manager: a creator that works through its dialogs is bound to it. The
+  // base answers GetObjectCreator(objectClass).
+  virtual std::unique_ptr<TVGObjectCreator> GetObjectCreator(TVGObjectClass objectClass,
+                                                             TDBAFormManager* formManager);
+  // The creator of new fields (the add-field dialog); a server module derives its own to finish
+  // what the server made along with a field.
+  virtual std::unique_ptr<TMetaFieldCreator> GetFieldCreator(TDBAFormManager* formManager);
 
   // The classes of the frames, dialogs and list controllers of each kind of object, by class name;
   // the windows are registered by the modules that bring them (DBAWindowRegistry.h).

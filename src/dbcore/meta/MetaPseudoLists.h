@@ -123,6 +123,10 @@ class TCustomMember : public TCustomObjectWrapper {
   void StoreOriginalState() override;
   void Accept(TMetaObjectVisitor& visitor) override { visitor.VisitMembershipEntry(this); }
 
+ protected:
+  // The membership as read (from the catalog or from the owner's own model): no change recorded.
+  void LoadIsMember(bool flag) { FIsMember = FWasMember = flag; }
+
  private:
   bool FIsMember = false;
   bool FWasMember = false;

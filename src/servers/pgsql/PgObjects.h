@@ -2,7 +2,7 @@
 // The PostgreSQL-only object kinds of the metadata model that the framework has no slot for:
 // roles and their memberships (PgRoles.h), composite, enum (PgEnumTypes.h) and range types,
 // collations, extensions, foreign servers, user mappings, foreign tables (PgRemoteAccess.h),
-// trigger columns, row-level security
+// trigger columns (PgTriggers.h), row-level security
 // policies, the parent-table entries of an inheriting table and the partitions of a partitioned
 // table (PgInheritance.h). The catalog query manager (DBAPgSQLQueryManager) picks the query of a
 // list refresh by these classes before it falls back to the framework kinds, and finds the
@@ -17,11 +17,13 @@
 // Threads: the metadata model's (one thread at a time).
 
 #include "DBACoreEngine.h"
+#include "MetaPseudoLists.h"
 #include "PgEnumTypes.h"
 #include "PgInheritance.h"
 #include "PgPolicies.h"
 #include "PgRemoteAccess.h"
 #include "PgRoles.h"
+#include "PgTriggers.h"
 #include "PgTypes.h"
 
 #define VG_PG_CLASS(Name, Base) \
@@ -43,25 +45,9 @@ enum : int {
   pgpTruncate = 47,
 };
 
-// Server level: the two sides of a role membership (the roles themselves: PgRoles.h).
-VG_PG_CLASS(TPgCustomRoleMember, TMetaObject);
-// A role that is a member of the listing role.
-VG_PG_CLASS(TPgRoleMember, TPgCustomRoleMember);
-// A role the listing role is a member of.
-VG_PG_CLASS(TPgRoleMemberOf, TPgCustomRoleMember);
+// Server level: the roles and the two sides of a role membership are in PgRoles.h.
 
 // Database level: extensions; schema level: composite and range types, collations (PgTypes.h).
 
 // Table level.
-// One column of a trigger's table, with whether the trigger names it.
-class TPgTriggerColumn : public TMetaObject {
-  VG_OBJECT(TPgTriggerColumn, TMetaObject)
- public:
-  using TMetaObject::TMetaObject;
-  // The column's attribute number in its table.
-  int GetColumnNumber() const { return FColumnNumber; }
-  void SetColumnNumber(int value) { FColumnNumber = value; }
-
- private:
-  int FColumnNumber = 0;
-};
+// The columns of a trigger's table: PgTriggers.h.

@@ -10,8 +10,12 @@
 #include "PgSettings.h"
 #include "StringProcs.h"
 #include "uPgSQLConnection.h"
+#include "uLocalizer.h"
 
 #include <libpq-fe.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -69,7 +73,7 @@ void TPgRole::GetGranteePrivileges(TPrivilegeSet& privileges) {
     privileges |= (TPrivilegeSet(1) << kConnect) | (TPrivilegeSet(1) << pgpTruncate);
 }
 
-void TPgRole::SetAttributes(const TPgRoleAttributes& value) {
+void TPgCustomUser::SetAttributes(const TPgRoleAttributes& value) {
   if (value == FAttributes) return;
   PropertyChanged(pdRoleAttributes);
   FAttributes = value;
@@ -410,4 +414,419 @@ void TPgRole::Assign(TObject* source) {
     SetMemberOf(other->FMemberOf);
     SetMembers(other->FMembers);
   }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Membership lists
+
+void TPgRole::CreateChildLists() {
+  TPgCustomUser::CreateChildLists();
+  SetupChildList(true, FMemberList, -1, false, TPgMemberList::ClassRef(), TPgRoleMember::ClassRef());
+  SetupChildList(true, FMemberOfList, -1, false, TPgMemberOfList::ClassRef(), TPgRoleMemberOf::ClassRef());
+}
+
+TPgRole* TPgCustomRoleMember::OwnerRole() {
+  auto* list = dynamic_cast<TPgCustomMemberList*>(GetOwnerMetaList());
+  return list ? list->OwnerRole() : nullptr;
+}
+
+QString TPgRoleMember::GetGrantedRole() {
+  TPgRole* role = OwnerRole();
+  return role ? role->GetName() : QString();
+}
+
+QString TPgRoleMemberOf::GetMemberRole() {
+  TPgRole* role = OwnerRole();
+  return role ? role->GetName() : QString();
+}
+
+void TPgCustomRoleMember::SetAdminOption(bool value) {
+  if (value == FAdminOption) return;
+  PropertyChanged(pdRoleMembership);
+  FAdminOption = value;
+  if (value && !IsMember()) {
+    // Becoming a member writes the memberships back.
+    SetIsMember(true);
+    return;
+  }
+  if (auto* list = dynamic_cast<TPgCustomMemberList*>(GetOwnerMetaList())) list->WriteBack();
+}
+
+void TPgCustomRoleMember::LoadMembership(bool member, bool adminOption, const QString& grantor) {
+  LoadIsMember(member);
+  FAdminOption = FLoadedAdminOption = member && adminOption;
+  FGrantor = member ? grantor : QString();
+}
+
+void TPgCustomRoleMember::MembershipChanged() {
+  TCustomMember::MembershipChanged();
+  if (!IsMember()) FAdminOption = false;
+  if (auto* list = dynamic_cast<TPgCustomMemberList*>(GetOwnerMetaList())) list->WriteBack();
+}
+
+void TPgCustomRoleMember::ResetMembership() {
+  TCustomMember::ResetMembership();
+  FGrantor.clear();
+  FAdminOption = FLoadedAdminOption = false;
+}
+
+void TPgCustomRoleMember::StoreOriginalState() {
+  TCustomMember::StoreOriginalState();
+  FLoadedAdminOption = FAdminOption;
+}
+
+void TPgCustomRoleMember::LoadFromQuery(TEngQuery* query, int flags) {
+  TCustomMember::LoadFromQuery(query, flags);
+  FAdminOption = FLoadedAdminOption = query->GetBoolean(QStringLiteral("admin_option"));
+  FGrantor = query->GetString(QStringLiteral("grantor"));
+}
+
+TMetaObjectList* TPgCustomMemberList::GetSourceList() {
+  TPgRole* role = OwnerRole();
+  auto* server = role ? dynamic_cast<TMetaServer*>(role->GetServer()) : nullptr;
+  return server ? server->GetUsers() : nullptr;
+}
+
+bool TPgCustomMemberList::IsMemberVisible(TMetaObject* object) {
+  return TCustomMemberList::IsMemberVisible(object) && object != OwnerRole() && !object->IsPredefined();
+}
+
+void TPgCustomMemberList::ExecuteRefresh(TQueryInfoList* list, int flags) {
+  TCustomMemberList::ExecuteRefresh(list, flags);
+  TPgRole* role = OwnerRole();
+  if (!role) return;
+  const TPgRoleMemberships& memberships = OfMembers() ? role->GetMembers() : role->GetMemberOf();
+  for (int i = 0; i < GetCount(); ++i) {
+    auto* entry = dynamic_cast<TPgCustomRoleMember*>(GetItem(i));
+    if (!entry) continue;
+    const auto found = std::find_if(memberships.begin(), memberships.end(),
+                                    [&](const TPgRoleMembership& m) { return m.Role == entry->GetName(); });
+    if (found == memberships.end())
+      entry->LoadMembership(false, false, QString());
+    else
+      entry->LoadMembership(true, found->AdminOption, found->Grantor);
+    entry->ClearChanges();
+  }
+}
+
+void TPgCustomMemberList::WriteBack() {
+  TPgRole* role = OwnerRole();
+  if (!role || IsUpdating()) return;
+  const TPgRoleMemberships current = OfMembers() ? role->GetMembers() : role->GetMemberOf();
+  TPgRoleMemberships next;
+  const auto entryOf = [this](const QString& name) {
+    return dynamic_cast<TPgCustomRoleMember*>(FindObject(name));
+  };
+  for (const TPgRoleMembership& m : current) {
+    TPgCustomRoleMember* entry = entryOf(m.Role);
+    // A role this list does not show keeps its membership.
+    if (!entry) {
+      next.push_back(m);
+      continue;
+    }
+    if (entry->IsMember()) next.push_back({m.Role, entry->GetAdminOption(), m.Grantor});
+  }
+  for (int i = 0; i < GetCount(); ++i) {
+    auto* entry = dynamic_cast<TPgCustomRoleMember*>(GetItem(i));
+    if (!entry || !entry->IsMember()) continue;
+    const bool had = std::any_of(next.begin(), next.end(),
+                                 [&](const TPgRoleMembership& m) { return m.Role == entry->GetName(); });
+    if (!had) next.push_back({entry->GetName(), entry->GetAdminOption(), QString()});
+  }
+  if (OfMembers())
+    role->SetMembers(next);
+  else
+    role->SetMemberOf(next);
+}
+
+void TPgMemberList::GetListCaption(QString& text) {
+  text = LocalizeText(QStringLiteral("langMembers"), QStringLiteral("Members"));
+}
+
+void TPgMemberOfList::GetListCaption(QString& text) {
+  text = LocalizeText(QStringLiteral("langMemberOf"), QStringLiteral("Member of"));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Users (before 8.1)
+
+namespace {
+
+QString QuotedName(TMetaObject* object, const QString& name) {
+  TPgDatabase* database = DialectOf(object);
+  return database ? database->QuoteIdentifier(name) : QuotePgIdentifier(name);
+}
+
+QString TerminatorOf(TMetaObject* object) {
+  QString text = QStringLiteral(";");
+  if (TPgDatabase* database = DialectOf(object)) database->GetStatementTerminator(text);
+  return text;
+}
+
+bool BeforeVersion(TMetaObject* object, int major, int minor) {
+  TPgDatabase* database = DialectOf(object);
+  return database && !database->AtLeast(major, minor);
+}
+
+TMetaServer* ServerOfPrincipal(TMetaObject* object) {
+  return object ? dynamic_cast<TMetaServer*>(object->GetServer()) : nullptr;
+}
+
+// "ALTER GROUP g ADD USER u;" for each name of now not in was, DROP USER for each of was not in now.
+QStringList GroupMembershipChanges(TMetaObject* object, const QStringList& was, const QStringList& now,
+                                   const std::function<std::pair<QString, QString>(const QString&)>& pair) {
+  QStringList lines;
+  const QString terminator = TerminatorOf(object);
+  for (const QString& name : now)
+    if (!was.contains(name)) {
+      const auto [group, user] = pair(name);
+      lines << QStringLiteral("ALTER GROUP %1 ADD USER %2%3").arg(group, user, terminator);
+    }
+  for (const QString& name : was)
+    if (!now.contains(name)) {
+      const auto [group, user] = pair(name);
+      lines << QStringLiteral("ALTER GROUP %1 DROP USER %2%3").arg(group, user, terminator);
+    }
+  return lines;
+}
+
+}  // namespace
+
+QString TPgUser::Quoted(const QString& name) { return QuotedName(this, name); }
+
+QString TPgUser::Terminator() { return TerminatorOf(this); }
+
+void TPgUser::GetTypeKeyword(int purpose, QString& text) {
+  text = purpose == kpGrant ? QString() : QStringLiteral("USER");
+}
+
+bool TPgUser::CanRename() {
+  return IsNew() || !BeforeVersion(this, 7, 4);
+}
+
+void TPgUser::SetSystemID(qint64 value) {
+  if (!IsNew() || value == FSystemID) return;
+  FSystemID = value;
+}
+
+void TPgUser::SetGroupNames(const QStringList& value) {
+  if (value == FGroupNames) return;
+  PropertyChanged(pdRoleMembership);
+  FGroupNames = value;
+}
+
+void TPgUser::ReloadGroups() {
+  QStringList groups;
+  TMetaServer* server = ServerOfPrincipal(this);
+  TMetaObjectList* list = server ? server->GetGroups() : nullptr;
+  for (int i = 0; list && i < list->GetCount(); ++i) {
+    auto* group = dynamic_cast<TPgGroup*>(list->GetItem(i));
+    if (!group) continue;
+    group->ReloadMembers(true);
+    if (group->GetMemberNames().contains(GetName())) groups << group->GetName();
+  }
+  FGroupNames = FLoadedGroupNames = groups;
+}
+
+QStringList TPgUser::AttributeClauses(bool changedOnly) {
+  const TPgRoleAttributes& a = FAttributes;
+  const TPgRoleAttributes& o = FLoadedAttributes;
+  TPgDatabase* database = DialectOf(this);
+  QStringList clauses;
+  if (!changedOnly && IsNew() && FSystemID > 0) clauses << QStringLiteral("SYSID %1").arg(FSystemID);
+  if (changedOnly ? a.ValidUntil != o.ValidUntil : !IsNoExpiry(a.ValidUntil)) {
+    const QString value = IsNoExpiry(a.ValidUntil) ? QStringLiteral("infinity") : a.ValidUntil;
+    clauses << QStringLiteral("VALID UNTIL ") + (database ? database->QuotePgLiteral(value) : QuoteSQLString(value));
+  }
+  if (!changedOnly || a.CreateDatabase != o.CreateDatabase)
+    clauses << QLatin1String(a.CreateDatabase ? "CREATEDB" : "NOCREATEDB");
+  if (!changedOnly || a.SuperUser != o.SuperUser) {
+    // A superuser was a user who could create users until 8.1.
+    const bool old = BeforeVersion(this, 8, 1);
+    clauses << QLatin1String(a.SuperUser ? (old ? "CREATEUSER" : "SUPERUSER") : (old ? "NOCREATEUSER" : "NOSUPERUSER"));
+  }
+  return clauses;
+}
+
+void TPgUser::GetDefinition(QString& text) {
+  text = QStringLiteral("CREATE USER ") + Quoted(GetName());
+  for (const QString& clause : AttributeClauses(false)) text += kIndent + clause;
+  text += Terminator();
+  const QStringList groups =
+      GroupMembershipChanges(this, {}, FGroupNames, [this](const QString& group) {
+        return std::pair{Quoted(group), Quoted(GetName())};
+      });
+  if (!groups.isEmpty()) text += QStringLiteral("\r\n\r\n") + groups.join(QStringLiteral("\r\n"));
+}
+
+void TPgUser::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  text.clear();
+  switch (item->Detail) {
+    case pdRoleAttributes: {
+      const QStringList clauses = AttributeClauses(true);
+      if (!clauses.isEmpty())
+        text = QStringLiteral("ALTER USER ") + Quoted(GetName()) + kIndent + clauses.join(kIndent) + Terminator();
+      GetModifyList()->MarkDetailHandled(pdRoleAttributes);
+      return;
+    }
+    case pdRoleMembership: {
+      text = GroupMembershipChanges(this, FLoadedGroupNames, FGroupNames, [this](const QString& group) {
+               return std::pair{Quoted(group), Quoted(GetName())};
+             }).join(QStringLiteral("\r\n"));
+      GetModifyList()->MarkDetailHandled(pdRoleMembership);
+      return;
+    }
+    default:
+      TPgCustomUser::GetAlterPropertyScript(item, text);
+  }
+}
+
+void TPgUser::GetRenameScript(QString& text) {
+  QString original;
+  GetOriginalName(original);
+  text = QStringLiteral("ALTER USER %1 RENAME TO %2%3").arg(Quoted(original), Quoted(GetName()), Terminator());
+}
+
+void TPgUser::GetDropScript(QString& text, bool) {
+  QString original;
+  GetOriginalName(original);
+  text = QStringLiteral("DROP USER ") + Quoted(original) + Terminator();
+}
+
+void TPgUser::LoadFromQuery(TEngQuery* query, int flags) {
+  TPgCustomUser::LoadFromQuery(query, flags);
+  FSystemID = query->GetString(QStringLiteral("system_id")).toLongLong();
+  TPgRoleAttributes a;
+  a.Login = true;
+  a.CreateDatabase = query->GetBoolean(QStringLiteral("can_create_database"));
+  a.SuperUser = query->GetBoolean(QStringLiteral("is_super"));
+  const QString validUntil = query->GetString(QStringLiteral("valid_until"));
+  a.ValidUntil = IsNoExpiry(validUntil) ? QString() : validUntil.trimmed();
+  FAttributes = FLoadedAttributes = a;
+}
+
+void TPgUser::StoreOriginalState() {
+  TPgCustomUser::StoreOriginalState();
+  FLoadedAttributes = FAttributes;
+  FLoadedGroupNames = FGroupNames;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Groups (before 8.1)
+
+QString TPgGroup::Quoted(const QString& name) { return QuotedName(this, name); }
+
+QString TPgGroup::Terminator() { return TerminatorOf(this); }
+
+bool TPgGroup::IsPredefined() {
+  return GetName() == QLatin1String("PUBLIC");
+}
+
+QString TPgGroup::GetDisplayName(int mode) {
+  return IsPredefined() ? GetName() : TMetaGroup::GetDisplayName(mode);
+}
+
+void TPgGroup::GetTypeKeyword(int purpose, QString& text) {
+  text = purpose == kpGrant && IsPredefined() ? QString() : QStringLiteral("GROUP");
+}
+
+bool TPgGroup::CanRename() {
+  return !IsPredefined() && (IsNew() || !BeforeVersion(this, 7, 4));
+}
+
+void TPgGroup::SetSystemID(qint64 value) {
+  if (!IsNew() || value == FSystemID) return;
+  FSystemID = value;
+}
+
+void TPgGroup::SetMemberNames(const QStringList& value) {
+  if (value == FMemberNames) return;
+  PropertyChanged(pdRoleMembership);
+  FMemberNames = value;
+}
+
+QStringList TPgGroup::NamesOfMemberList(const QString& list) {
+  QString text = list.trimmed();
+  if (text.startsWith(u'{') && text.endsWith(u'}')) text = text.mid(1, text.size() - 2);
+  QStringList names;
+  TMetaServer* server = ServerOfPrincipal(this);
+  TMetaObjectList* users = server ? server->GetUsers() : nullptr;
+  for (const QString& item : text.split(u',', Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const qint64 id = item.trimmed().toLongLong(&ok);
+    if (!ok || !users) continue;
+    for (int i = 0; i < users->GetCount(); ++i) {
+      auto* meta = dynamic_cast<TMetaObject*>(users->GetItem(i));
+      // A user carries its system id; from 8.1 a role's id is its OID.
+      auto* user = dynamic_cast<TPgUser*>(meta);
+      if (meta && (user ? user->GetSystemID() : qint64(meta->GetOID())) == id) {
+        names << meta->GetName();
+        break;
+      }
+    }
+  }
+  return names;
+}
+
+void TPgGroup::ReloadMembers(bool fromServer) {
+  if (IsPredefined()) return;
+  if (fromServer && !IsNew() && !IsUpdating()) {
+    TPgDatabase* database = DialectOf(this);
+    THost* host = database ? database->GetHost() : nullptr;
+    if (host && host->GetConnected()) {
+      const QString sql = QStringLiteral("SELECT grolist FROM pg_group WHERE (groname = %1)")
+                              .arg(database->QuotePgLiteral(GetName()));
+      QString list;
+      host->QueryForEach(sql, 0, [&list](TEngQuery* query, int) { list = query->GetString(QStringLiteral("grolist")); });
+      FMemberList = list;
+    }
+  }
+  FMemberNames = FLoadedMemberNames = NamesOfMemberList(FMemberList);
+}
+
+void TPgGroup::GetDefinition(QString& text) {
+  text = QStringLiteral("CREATE GROUP ") + GetDisplayName(0);
+  if (FSystemID > 0) text += kIndent + QStringLiteral("WITH SYSID %1").arg(FSystemID);
+  if (GetDatabase() && !FMemberNames.isEmpty()) {
+    QStringList users;
+    for (const QString& name : FMemberNames) users << Quoted(name);
+    text += kIndent + QStringLiteral("USER ") + users.join(QStringLiteral(", "));
+  }
+  text += Terminator();
+}
+
+void TPgGroup::GetAlterPropertyScript(TModifyItem* item, QString& text) {
+  text.clear();
+  if (item->Detail != pdRoleMembership) {
+    TMetaGroup::GetAlterPropertyScript(item, text);
+    return;
+  }
+  text = GroupMembershipChanges(this, FLoadedMemberNames, FMemberNames, [this](const QString& user) {
+           return std::pair{Quoted(GetName()), Quoted(user)};
+         }).join(QStringLiteral("\r\n"));
+  GetModifyList()->MarkDetailHandled(pdRoleMembership);
+}
+
+void TPgGroup::GetRenameScript(QString& text) {
+  QString original;
+  GetOriginalName(original);
+  text = QStringLiteral("ALTER GROUP %1 RENAME TO %2%3").arg(Quoted(original), Quoted(GetName()), Terminator());
+}
+
+void TPgGroup::GetDropScript(QString& text, bool) {
+  QString original;
+  GetOriginalName(original);
+  text = QStringLiteral("DROP GROUP ") + Quoted(original) + Terminator();
+}
+
+void TPgGroup::LoadFromQuery(TEngQuery* query, int flags) {
+  TMetaGroup::LoadFromQuery(query, flags);
+  FSystemID = query->GetString(QStringLiteral("grosysid")).toLongLong();
+  FMemberList = query->GetString(QStringLiteral("grolist"));
+  FMemberNames = FLoadedMemberNames = NamesOfMemberList(FMemberList);
+}
+
+void TPgGroup::StoreOriginalState() {
+  TMetaGroup::StoreOriginalState();
+  FLoadedMemberNames = FMemberNames;
 }

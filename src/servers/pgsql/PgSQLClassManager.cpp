@@ -253,6 +253,10 @@ TVGObjectClass TPgClassManager::TClassMethods::GetUserClass(TVGObjectClass) cons
   return TPgRole::ClassRef();
 }
 
+TVGObjectClass TPgClassManager::TClassMethods::GetGroupClass(TVGObjectClass) const {
+  return TPgGroup::ClassRef();
+}
+
 TVGObjectClass TPgClassManager::TClassMethods::GetGrantClass() const {
   return TPgGrant::ClassRef();
 }

@@ -87,6 +87,8 @@ class TPgClassManager : public TDBACoreClassManager {
     TVGObjectClass GetCastClass() const override;
     // Roles (pg_roles; before 8.1 the users of pg_user) and their grants.
     TVGObjectClass GetUserClass(TVGObjectClass ownerClass = {}) const override;
+    // The groups of pg_group (servers before 8.1 only have them).
+    TVGObjectClass GetGroupClass(TVGObjectClass ownerClass = {}) const override;
     TVGObjectClass GetGrantClass() const override;
     // The PostgreSQL trigger, for tables and views.
     TVGObjectClass GetTriggerClass(TVGObjectClass ownerClass = {}) const override;

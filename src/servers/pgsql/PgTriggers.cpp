@@ -3,8 +3,10 @@
 #include "MetaFieldContainer.h"
 #include "ModifyList.h"
 #include "PgDatabase.h"
+#include "PgObjects.h"
 #include "PgSQLTextUtils.h"
 #include "StringProcs.h"
+#include "uLocalizer.h"
 
 namespace {
 
@@ -83,6 +85,14 @@ void TPgTrigger::SetFunctionName(const QString& value) {
   if (value == FFunctionName) return;
   PropertyChanged(mdChanged);
   FFunctionName = value;
+}
+
+TPgTrigger::~TPgTrigger() = default;
+
+void TPgTrigger::CreateChildLists() {
+  TMetaTrigger::CreateChildLists();
+  SetupChildList(IsServerVersion(9, 0, 0, 0), FColumnList, -1, false, TPgTriggerColumns::ClassRef(),
+                 TPgTriggerColumn::ClassRef());
 }
 
 void TPgTrigger::SetUpdateColumns(const QStringList& value) {
@@ -318,4 +328,49 @@ void TPgTrigger::LoadFromQuery(TEngQuery* query, int flags) {
   FArguments = SplitPgTriggerArguments(ByteaValue(query, QStringLiteral("tgargs")),
                                        query->GetIntegerDef(QStringLiteral("tgnargs"), 0));
   SetBody(TrimBlankLines(query->GetString(QStringLiteral("procbody"))));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Trigger columns
+
+void TPgTriggerColumn::GetMembershipCaption(QString& text) {
+  text = LocalizeText(QStringLiteral("langIncluded"), QStringLiteral("Included"));
+}
+
+void TPgTriggerColumn::MembershipChanged() {
+  TCustomMember::MembershipChanged();
+  if (auto* list = dynamic_cast<TPgTriggerColumns*>(GetOwnerMetaList())) list->WriteBack();
+}
+
+void TPgTriggerColumn::LoadFromQuery(TEngQuery* query, int flags) {
+  TCustomMember::LoadFromQuery(query, flags);
+  LoadIsMember(query->GetBoolean(QStringLiteral("included")));
+}
+
+TMetaObjectList* TPgTriggerColumns::GetSourceList() {
+  auto* trigger = dynamic_cast<TMetaObject*>(GetDirectParent());
+  auto* table = trigger ? dynamic_cast<TMetaFieldContainer*>(trigger->GetParentObject()) : nullptr;
+  return table ? table->GetFields() : nullptr;
+}
+
+void TPgTriggerColumns::ExecuteRefresh(TQueryInfoList* list, int flags) {
+  TCustomMemberList::ExecuteRefresh(list, flags);
+  auto* trigger = dynamic_cast<TPgTrigger*>(GetDirectParent());
+  if (!trigger) return;
+  const QStringList& columns = trigger->GetUpdateColumns();
+  for (int i = 0; i < GetCount(); ++i)
+    if (auto* entry = dynamic_cast<TPgTriggerColumn*>(GetItem(i))) {
+      entry->LoadIncluded(columns.contains(entry->GetName()));
+      entry->ClearChanges();
+    }
+}
+
+void TPgTriggerColumns::WriteBack() {
+  auto* trigger = dynamic_cast<TPgTrigger*>(GetDirectParent());
+  if (!trigger || IsUpdating()) return;
+  QStringList columns;
+  for (int i = 0; i < GetCount(); ++i)
+    if (auto* entry = dynamic_cast<TPgTriggerColumn*>(GetItem(i)); entry && entry->IsMember())
+      columns << entry->GetName();
+  trigger->SetUpdateColumns(columns);
 }

@@ -14,6 +14,7 @@
 
 #include "DBACoreEngine.h"
 #include "MetaEnum.h"
+#include "MetaPseudoLists.h"
 
 #include <QStringList>
 
@@ -33,10 +34,54 @@ class TPgTriggerType : public TMetaTriggerType {
   bool OnView();
 };
 
+// One column of a trigger's table, with whether the trigger names it (an UPDATE trigger may be
+// limited to some columns). The entries mirror the trigger's update columns: checking one changes
+// the trigger, whose script carries the change.
+class TPgTriggerColumn : public TCustomMember {
+  VG_OBJECT(TPgTriggerColumn, TCustomMember)
+ public:
+  using TCustomMember::TCustomMember;
+  // The column's attribute number in its table.
+  int GetColumnNumber() const { return FColumnNumber; }
+  void SetColumnNumber(int value) { FColumnNumber = value; }
+  void GetMembershipCaption(QString& text) override;
+  // The trigger's update columns follow.
+  void MembershipChanged() override;
+  // As the trigger says (no change recorded).
+  void LoadIncluded(bool flag) { LoadIsMember(flag); }
+  // A row of the trigger-columns query says whether the trigger names the column.
+  void LoadFromQuery(TEngQuery* query, int flags) override;
+  // The trigger scripts the change.
+  void GetAlterPropertyScript(TModifyItem*, QString& text) override { text.clear(); }
+
+ private:
+  int FColumnNumber = 0;
+};
+
+// The columns of a trigger's table, those the trigger is limited to checked.
+class TPgTriggerColumns : public TCustomMemberList {
+  VG_OBJECT(TPgTriggerColumns, TCustomMemberList)
+ public:
+  using TCustomMemberList::TCustomMemberList;
+  // The fields of the trigger's table.
+  TMetaObjectList* GetSourceList() override;
+  // The trigger's own list of columns marks them, not a query.
+  bool CanLoadMembership() override { return false; }
+  bool IsGridEditable() override { return true; }
+  void ExecuteRefresh(TQueryInfoList* list, int flags) override;
+  // The checked columns, in the table's order, become the trigger's update columns.
+  void WriteBack();
+};
+
 class TPgTrigger : public TMetaTrigger {
   VG_OBJECT(TPgTrigger, TMetaTrigger)
  public:
   using TMetaTrigger::TMetaTrigger;
+  ~TPgTrigger() override;
+
+  // From 9.0: the columns of the table as a child list, those of the update columns checked.
+  void CreateChildLists() override;
+  TPgTriggerColumns* GetColumnList() const { return FColumnList.get(); }
 
   // The arguments as plain values; a change of the list is a change of the trigger.
   const QStringList& GetArguments() const { return FArguments; }
@@ -85,6 +130,7 @@ class TPgTrigger : public TMetaTrigger {
   // The function's quoted name; its schema is left out for pg_catalog.
   QString FunctionReference();
 
+  TOwned<TPgTriggerColumns> FColumnList;
   QStringList FArguments;
   QStringList FUpdateColumns;
   QString FWhenCondition;

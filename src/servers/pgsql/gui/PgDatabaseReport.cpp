@@ -260,6 +260,9 @@ void TPgDatabaseReport::AddTableDetails(TReportPage* page, TMetaObject* object) 
 
 void TPgDatabaseReport::AddParameterColumns(TReportTable* table, TMetaObjectList* list) {
   TDatabaseReport::AddParameterColumns(table, list);
+  // Parameters had no names before 7.5: the finished table leaves out the Name column.
+  TPgDatabase* database = list ? dynamic_cast<TPgDatabase*>(list->GetDatabase()) : nullptr;
+  if (database && !database->AtLeast(7, 5) && table->Columns.Count() > 0) table->MarkColumnAt(0);
   table->AddColumn(Caption("langIsArray", "Is Array"), 14, euPercent);
 }
 

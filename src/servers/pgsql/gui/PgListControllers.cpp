@@ -4,6 +4,7 @@
 #include "PgDatabase.h"
 #include "PgEnumTypes.h"
 #include "PgInheritance.h"
+#include "PgObjects.h"
 #include "PgPolicies.h"
 #include "PgRoutines.h"
 #include "PgTables.h"
@@ -246,6 +247,44 @@ void TPgPartitionsController::LoadRecord(TVGObject* object) {
   FBound->SetAsString(partition ? partition->GetBoundText() : QString());
 }
 
+// ---- memberships ----
+
+void TPgMemberListController::CreateFields() {
+  TCustomMemberListController::CreateFields();
+  FAdminOption = AddBooleanField(QStringLiteral("AdminOption"), PgLocalized("langAdminOption", "Admin Option"), true);
+  FGrantor = AddStringField(QStringLiteral("Grantor"), PgLocalized("langGrantor", "Grantor"), -1, true);
+}
+
+void TPgMemberListController::CreateColumns() {
+  TCustomMemberListController::CreateColumns();
+  AddColumn(FAdminOption)->SetEditable(true);
+  ReadOnly(AddColumn(FGrantor));
+}
+
+void TPgMemberListController::LoadRecord(TVGObject* object) {
+  TCustomMemberListController::LoadRecord(object);
+  auto* member = dynamic_cast<TPgCustomRoleMember*>(object);
+  FAdminOption->SetAsBoolean(member && member->GetAdminOption());
+  FGrantor->SetAsString(member ? member->GetGrantor() : QString());
+}
+
+void TPgMemberListController::SaveGranted(TVGObject* object) {
+  auto* member = dynamic_cast<TPgCustomRoleMember*>(object);
+  if (!member) return;
+  const bool granted = GetGrantedField()->GetAsBoolean();
+  if (member->IsMember() != granted) {
+    TCustomMemberListController::SaveGranted(object);
+    // A revoked membership has no admin option to keep.
+    if (!granted) return;
+  }
+  if (member->GetAdminOption() != FAdminOption->GetAsBoolean()) member->SetAdminOption(FAdminOption->GetAsBoolean());
+}
+
+void TPgTriggerColumnsController::CreateFields() {
+  TCustomMemberListController::CreateFields();
+  GetGrantedField()->SetDisplayLabel(PgLocalized("langIncluded", "Included"));
+}
+
 void RegisterPgListControllers() {
   RegisterListControllerClass<TPgTablesController>(QStringLiteral("TPgTablesController"));
   RegisterListControllerClass<TPgFunctionsController>(QStringLiteral("TPgFunctionsController"));
@@ -262,4 +301,6 @@ void RegisterPgListControllers() {
   RegisterListControllerClass<TPgProcessesControllerClass>(QStringLiteral("TPgProcessesControllerClass"));
   RegisterListControllerClass<TPgRLSPoliciesController>(QStringLiteral("TPgRLSPoliciesController"));
   RegisterListControllerClass<TPgPartitionsController>(QStringLiteral("TPgPartitionsController"));
+  RegisterListControllerClass<TPgMemberListController>(QStringLiteral("TPgMemberListController"));
+  RegisterListControllerClass<TPgTriggerColumnsController>(QStringLiteral("TPgTriggerColumnsController"));
 }

@@ -152,3 +152,25 @@ class TPgPartitionsController : public TMetaObjectListController {
 
 // Registers every controller above under its class name.
 void RegisterPgListControllers();
+
+// Role memberships: "AdminOption" (editable) and "Grantor" after the membership check box. A row
+// whose membership is unchanged writes only its admin option.
+class TPgMemberListController : public TCustomMemberListController {
+  VG_CLASS(TPgMemberListController, TCustomMemberListController)
+ protected:
+  void CreateFields() override;
+  void CreateColumns() override;
+  void LoadRecord(TVGObject* object) override;
+  void SaveGranted(TVGObject* object) override;
+
+ private:
+  TField* FAdminOption = nullptr;
+  TField* FGrantor = nullptr;
+};
+
+// The columns of a trigger's table; the check box says whether the trigger is limited to it.
+class TPgTriggerColumnsController : public TCustomMemberListController {
+  VG_CLASS(TPgTriggerColumnsController, TCustomMemberListController)
+ protected:
+  void CreateFields() override;
+};

@@ -3,6 +3,7 @@
 #include "DBAWindowRegistry.h"
 #include "PgDatabaseReport.h"
 #include "PgListControllers.h"
+#include "PgObjectCreators.h"
 #include "PgDatabase.h"
 #include "PgObjects.h"
 #include "PgOperators.h"
@@ -52,7 +53,9 @@ QString TDBAPgObjectPropertiesFactory::PgPropertiesFrameClassName(TVGObject* obj
       {&C<TPgTrigger>, "TfrmPgTriggerProperties"},
       {&C<TPgRule>, "TfrmPgRuleProperties"},
       {&C<TPgType>, "TfrmPgTypeProperties"},
+      {&C<TPgUser>, "TfrmPgUserProperties"},
       {&C<TPgRole>, "TfrmPgRoleProperties"},
+      {&C<TPgGroup>, "TfrmPgGroupProperties"},
       {&C<TPgTableSpace>, "TfrmPgTableSpaceProperties"},
       {&C<TPgVariable>, "TfrmPgVariableProperties"},
       {&C<TPgExtension>, "TfrmPgExtensionProperties"},
@@ -120,6 +123,8 @@ QString TDBAPgObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject*
     return QStringLiteral("TPgMaterializedViewIndexesController");
   static const std::pair<TVGObjectClass (*)(), const char*> kinds[] = {
       {&C<TPgRLSPolicy>, "TPgRLSPoliciesController"},
+      {&C<TPgCustomRoleMember>, "TPgMemberListController"},
+      {&C<TPgTriggerColumn>, "TPgTriggerColumnsController"},
       {&C<TPgCustomPartition>, "TPgPartitionsController"},
       {&C<TPgEnumType>, "TPgEnumTypesController"},
       {&C<TPgOutputColumn>, "TPgFunctionOutputColumnsController"},
@@ -148,6 +153,17 @@ bool TDBAPgObjectPropertiesFactory::CreatesInEditor(TVGObjectClass objectClass) 
   if (objectClass.InheritsFrom(C<TPgOutputColumn>()) || objectClass.InheritsFrom(C<TPgCustomPartition>()))
     return false;
   return TDBAObjectPropertiesFactory::CreatesInEditor(objectClass);
+}
+
+std::unique_ptr<TMetaFieldCreator> TDBAPgObjectPropertiesFactory::GetFieldCreator(TDBAFormManager* formManager) {
+  return std::make_unique<TPgFieldCreator>(formManager);
+}
+
+std::unique_ptr<TVGObjectCreator> TDBAPgObjectPropertiesFactory::GetObjectCreator(TVGObjectClass objectClass,
+                                                                               TDBAFormManager* formManager) {
+  if (objectClass.InheritsFrom(C<TPgOutputColumn>()))
+    return std::make_unique<TPgFunctionOutputColumnCreator>(formManager);
+  return TDBAObjectPropertiesFactory::GetObjectCreator(objectClass, formManager);
 }
 
 void TDBAPgObjectPropertiesFactory::RegisterClassGroups(IClassGroupCollection* groups) {

@@ -40,6 +40,12 @@ class TDBAPgObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
   // Output columns and partitions are not created in an editor window.
   bool CreatesInEditor(TVGObjectClass objectClass) override;
 
+  // TPgFieldCreator; for output columns a TPgFunctionOutputColumnCreator, else the base's.
+  std::unique_ptr<TMetaFieldCreator> GetFieldCreator(TDBAFormManager* formManager) override;
+  using TDBAObjectPropertiesFactory::GetObjectCreator;
+  std::unique_ptr<TVGObjectCreator> GetObjectCreator(TVGObjectClass objectClass,
+                                                     TDBAFormManager* formManager) override;
+
   // The module's groups of the object tree (after any of the base).
   virtual void RegisterClassGroups(IClassGroupCollection* groups);
 };

@@ -38,6 +38,8 @@ void TfrmPgDatabaseProperties::SetupRows() {
   TfrmPgObjectProperties::SetupRows();
   TPgDatabase* database = GetPgDatabase();
   if (!database) return;
+  database->GetServerAddress(FServerAddress);
+  FServerPort = database->GetPort();
   const bool isNew = database->IsNew();
   const bool v80 = database->AtLeast(8, 0);
   const bool v95 = database->AtLeast(9, 5);
@@ -61,6 +63,14 @@ void TfrmPgDatabaseProperties::SetupRows() {
   }
   host->GetUserNames(names);
   SetRowItems(vrOwner, names);
+}
+
+bool TfrmPgDatabaseProperties::ReloadSameObject() {
+  TPgDatabase* database = GetPgDatabase();
+  if (!database) return false;
+  QString address;
+  database->GetServerAddress(address);
+  return address.compare(FServerAddress, Qt::CaseInsensitive) != 0 || database->GetPort() != FServerPort;
 }
 
 void TfrmPgDatabaseProperties::LoadProperties() {

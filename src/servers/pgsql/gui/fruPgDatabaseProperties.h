@@ -33,6 +33,13 @@ class TfrmPgDatabaseProperties : public TfrmPgObjectProperties {
   bool IsInputValid() override;
   // Raises EConvertError when the connection limit is no integer of -1 or more.
   void SaveProperties() override;
+  // The same database again is shown anew when its server address (compared case-insensitively)
+  // or port changed since the frame was set up: what the rows offer comes from that server.
+  bool ReloadSameObject() override;
+
+ private:
+  QString FServerAddress;
+  int FServerPort = 0;
 };
 
 // The roles row drops down a list of check boxes (PUBLIC first, then the server's roles); its text

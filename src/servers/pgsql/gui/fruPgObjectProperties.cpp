@@ -128,6 +128,10 @@ TPgRole* TfrmPgCustomUserProperties::GetRole() const {
   return dynamic_cast<TPgRole*>(GetObject());
 }
 
+TPgCustomUser* TfrmPgCustomUserProperties::GetCustomUser() const {
+  return dynamic_cast<TPgCustomUser*>(GetObject());
+}
+
 void TfrmPgCustomUserProperties::SetupRows() {
   TfrmPgObjectProperties::SetupRows();
   TMetaObject* object = GetMetaObject();
@@ -136,7 +140,7 @@ void TfrmPgCustomUserProperties::SetupRows() {
 
 void TfrmPgCustomUserProperties::LoadProperties() {
   TfrmPgObjectProperties::LoadProperties();
-  TPgRole* role = GetRole();
+  TPgCustomUser* role = GetCustomUser();
   if (!role) return;
   const TPgRoleAttributes& a = role->GetAttributes();
   // The model only ever sends the stored (encrypted) form of a password.
@@ -157,7 +161,7 @@ void TfrmPgCustomUserProperties::UpdateEditableRows() {
 
 void TfrmPgCustomUserProperties::SaveProperties() {
   TfrmPgObjectProperties::SaveProperties();
-  TPgRole* role = GetRole();
+  TPgCustomUser* role = GetCustomUser();
   if (!role) return;
   TPgRoleAttributes a = role->GetAttributes();
   a.CreateDatabase = GetRowBool(vrCreateDB);
@@ -232,6 +236,160 @@ void TfrmPgRoleProperties::SaveProperties() {
                             .replace(QStringLiteral("%s"), limit));
   a.ConnectionLimit = value;
   role->SetAttributes(a);
+}
+
+// ---- TfrmPgUserProperties ----
+
+namespace {
+
+// The text of a system id row: empty, or a whole number (EConvertError names the text otherwise).
+qint64 SystemIDOfRow(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return 0;
+  bool ok = false;
+  const qint64 value = trimmed.toLongLong(&ok);
+  if (!ok || value < 0)
+    throw EConvertError(PgLocalized("langInvalidSystemID", "\"%s\" is no valid system ID.")
+                            .replace(QStringLiteral("%s"), trimmed));
+  return value;
+}
+
+bool IsSystemIDText(const QString& text) {
+  try {
+    SystemIDOfRow(text);
+    return true;
+  } catch (const EConvertError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+TfrmPgUserProperties::TfrmPgUserProperties(QWidget* owner) : TfrmPgCustomUserProperties(owner) {
+  setObjectName(QStringLiteral("frmPgUserProperties"));
+  vcMembership = vgProperties->AddCategory(PgLocalized("langMembership", "Membership"));
+}
+
+TPgUser* TfrmPgUserProperties::GetUser() const {
+  return dynamic_cast<TPgUser*>(GetObject());
+}
+
+void TfrmPgUserProperties::SetupRows() {
+  TfrmPgCustomUserProperties::SetupRows();
+  vrOid->SetCaption(PgLocalized("langSystemID", "System ID"));
+  vrOid->SetVisible(true);
+  for (TcxEditorRow* row : FGroupRows) vgProperties->DeleteRow(row);
+  FGroupRows.clear();
+  TPgUser* user = GetUser();
+  auto* server = user ? dynamic_cast<TPgServer*>(user->GetServer()) : nullptr;
+  TMetaObjectList* groups = server ? server->GetGroups() : nullptr;
+  if (groups && !groups->IsRefreshed() && server->GetHost() && server->GetHost()->GetConnected())
+    groups->Refresh(rfRows, TMetadataFilter());
+  for (int i = 0; groups && i < groups->GetCount(); ++i) {
+    auto* group = dynamic_cast<TMetaObject*>(groups->GetItem(i));
+    if (!group || group->IsPredefined() || group->GetName() == user->GetName()) continue;
+    TcxEditorRow* row = vgProperties->AddEditorRow(group->GetName(), TcxEditorKind::Check, vcMembership);
+    row->Properties()->OnChange = [this] { DoModified(); };
+    FGroupRows << row;
+  }
+  vcMembership->SetVisible(!FGroupRows.isEmpty());
+}
+
+void TfrmPgUserProperties::LoadProperties() {
+  TfrmPgCustomUserProperties::LoadProperties();
+  TPgUser* user = GetUser();
+  if (!user) {
+    for (TcxEditorRow* row : FGroupRows) SetRowBool(row, false);
+    return;
+  }
+  SetRowText(vrOid, user->IsNew() && user->GetSystemID() == 0 ? QString() : QString::number(user->GetSystemID()));
+  // The groups that list the user now, unless the user holds group changes not applied yet.
+  if (!user->IsNew() && !user->HasChangeDetail(pdRoleMembership)) user->ReloadGroups();
+  for (TcxEditorRow* row : FGroupRows) SetRowBool(row, user->GetGroupNames().contains(row->GetCaption()));
+}
+
+void TfrmPgUserProperties::UpdateEditableRows() {
+  TfrmPgCustomUserProperties::UpdateEditableRows();
+  SetEditorRowEditable(vrOid, IsNewObject() && !GetReadOnly());
+  for (TcxEditorRow* row : FGroupRows) SetEditorRowEditable(row, !GetReadOnly());
+}
+
+bool TfrmPgUserProperties::IsInputValid() {
+  return TfrmPgCustomUserProperties::IsInputValid() && (!IsNewObject() || IsSystemIDText(GetRowText(vrOid)));
+}
+
+void TfrmPgUserProperties::SaveProperties() {
+  TfrmPgCustomUserProperties::SaveProperties();
+  TPgUser* user = GetUser();
+  if (!user) return;
+  if (user->IsNew()) user->SetSystemID(SystemIDOfRow(GetRowText(vrOid)));
+  QStringList groups;
+  for (TcxEditorRow* row : FGroupRows)
+    if (GetRowBool(row)) groups << row->GetCaption();
+  user->SetGroupNames(groups);
+}
+
+// ---- TfrmPgGroupProperties ----
+
+TfrmPgGroupProperties::TfrmPgGroupProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
+  setObjectName(QStringLiteral("frmPgGroupProperties"));
+  vcMembership = vgProperties->AddCategory(PgLocalized("langMembership", "Membership"));
+}
+
+TPgGroup* TfrmPgGroupProperties::GetGroup() const {
+  return dynamic_cast<TPgGroup*>(GetObject());
+}
+
+void TfrmPgGroupProperties::SetupRows() {
+  TfrmPgObjectProperties::SetupRows();
+  vrOid->SetCaption(PgLocalized("langSystemID", "System ID"));
+  vrOid->SetVisible(true);
+  for (TcxEditorRow* row : FUserRows) vgProperties->DeleteRow(row);
+  FUserRows.clear();
+  TPgGroup* group = GetGroup();
+  auto* server = group ? dynamic_cast<TMetaServer*>(group->GetServer()) : nullptr;
+  TMetaObjectList* users = server ? server->GetUsers() : nullptr;
+  for (int i = 0; users && i < users->GetCount(); ++i) {
+    auto* user = dynamic_cast<TMetaObject*>(users->GetItem(i));
+    // A group is never its own member (a server with roles lists groups among the users too).
+    if (!user || user->IsPredefined() || user->GetName() == group->GetName()) continue;
+    TcxEditorRow* row = vgProperties->AddEditorRow(user->GetName(), TcxEditorKind::Check, vcMembership);
+    row->Properties()->OnChange = [this] { DoModified(); };
+    FUserRows << row;
+  }
+  vcMembership->SetVisible(!FUserRows.isEmpty());
+}
+
+void TfrmPgGroupProperties::LoadProperties() {
+  TfrmPgObjectProperties::LoadProperties();
+  TPgGroup* group = GetGroup();
+  if (!group) return;
+  SetRowText(vrOid, group->IsNew() && group->GetSystemID() == 0 ? QString() : QString::number(group->GetSystemID()));
+  // The members as the server has them now (an existing group's list is read again), unless the
+  // group holds member changes not applied yet: a reload must not drop them.
+  if (!group->HasChangeDetail(pdRoleMembership)) group->ReloadMembers(true);
+  for (TcxEditorRow* row : FUserRows) SetRowBool(row, group->GetMemberNames().contains(row->GetCaption()));
+}
+
+void TfrmPgGroupProperties::UpdateEditableRows() {
+  TfrmPgObjectProperties::UpdateEditableRows();
+  SetEditorRowEditable(vrOid, IsNewObject() && !GetReadOnly());
+  for (TcxEditorRow* row : FUserRows) SetEditorRowEditable(row, !GetReadOnly());
+}
+
+bool TfrmPgGroupProperties::IsInputValid() {
+  return TfrmPgObjectProperties::IsInputValid() && (!IsNewObject() || IsSystemIDText(GetRowText(vrOid)));
+}
+
+void TfrmPgGroupProperties::SaveProperties() {
+  TfrmPgObjectProperties::SaveProperties();
+  TPgGroup* group = GetGroup();
+  if (!group) return;
+  if (group->IsNew()) group->SetSystemID(SystemIDOfRow(GetRowText(vrOid)));
+  QStringList members;
+  for (TcxEditorRow* row : FUserRows)
+    if (GetRowBool(row)) members << row->GetCaption();
+  group->SetMemberNames(members);
 }
 
 // ---- TfrmPgTableSpaceProperties ----
@@ -439,6 +597,8 @@ void RegisterPgPropertiesFrames() {
   RegisterObjectPropertiesFrames();
   RegisterPgProfileAndProcessFrames();
   RegisterFrame<TfrmPgRoleProperties>("TfrmPgRoleProperties");
+  RegisterFrame<TfrmPgUserProperties>("TfrmPgUserProperties");
+  RegisterFrame<TfrmPgGroupProperties>("TfrmPgGroupProperties");
   RegisterFrame<TfrmPgTableSpaceProperties>("TfrmPgTableSpaceProperties");
   RegisterFrame<TfrmPgLanguageProperties>("TfrmPgLanguageProperties");
   RegisterFrame<TfrmPgGeneratorProperties>("TfrmPgGeneratorProperties");

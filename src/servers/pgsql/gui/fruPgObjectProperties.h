@@ -20,6 +20,9 @@ class TPgDatabase;
 class TPgGenerator;
 class TPgLanguage;
 class TPgRole;
+class TPgCustomUser;
+class TPgUser;
+class TPgGroup;
 class TPgTableSpace;
 
 // The localized text of the key; the text itself without a language file.
@@ -64,10 +67,57 @@ class TfrmPgCustomUserProperties : public TfrmPgObjectProperties {
   TcxEditorRow* vrCreateDB;
 
   TPgRole* GetRole() const;
+  // The edited user or role.
+  TPgCustomUser* GetCustomUser() const;
   void SetupRows() override;
   void LoadProperties() override;
   void UpdateEditableRows() override;
   void SaveProperties() override;
+};
+
+// A user of a server before 8.1: its system id (the OID row, "System ID") and one check box per
+// group of the server (PUBLIC left out) in the category "Membership"; the checked groups become
+// the user's groups.
+class TfrmPgUserProperties : public TfrmPgCustomUserProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmPgUserProperties(QWidget* owner = nullptr);
+
+  TcxCategoryRow* vcMembership;
+
+  TPgUser* GetUser() const;
+  // The check-box row of each group, in row order.
+  const QList<TcxEditorRow*>& GetGroupRows() const { return FGroupRows; }
+  void SetupRows() override;
+  void LoadProperties() override;
+  void UpdateEditableRows() override;
+  // The system id row holds nothing or a whole number.
+  bool IsInputValid() override;
+  void SaveProperties() override;
+
+ private:
+  QList<TcxEditorRow*> FGroupRows;
+};
+
+// A group of users of a server before 8.1: its system id ("System ID") and one check box per user
+// of the server in the category "Membership"; the checked users become the group's members.
+class TfrmPgGroupProperties : public TfrmPgObjectProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmPgGroupProperties(QWidget* owner = nullptr);
+
+  TcxCategoryRow* vcMembership;
+
+  TPgGroup* GetGroup() const;
+  const QList<TcxEditorRow*>& GetUserRows() const { return FUserRows; }
+  void SetupRows() override;
+  void LoadProperties() override;
+  void UpdateEditableRows() override;
+  bool IsInputValid() override;
+  void SaveProperties() override;
+
+ private:
+  QList<TcxEditorRow*> FUserRows;
 };
 
 class TfrmPgRoleProperties : public TfrmPgCustomUserProperties {

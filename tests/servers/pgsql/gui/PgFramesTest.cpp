@@ -6,6 +6,10 @@
 
 #include "QStringPrinter.h"
 
+#include "DBACoreFormManager.h"
+#include "PgListControllers.h"
+#include "ShownList.h"
+
 #include "DBAWindowRegistry.h"
 #include "PgDatabase.h"
 #include "PgObjectPropertiesFactory.h"
@@ -75,6 +79,8 @@ TEST(PgObjectPropertiesFactory, MapsEachClassToItsFrameAndTheRestToTheFrameworks
   TCase cases[] = {
       {MakeOwned<TPgDatabase>(), "TfrmPgDatabaseProperties", "TfrmPgDatabaseProperties"},
       {MakeOwned<TPgRole>(), "TfrmPgRoleProperties", "TfrmPgRoleProperties"},
+      {MakeOwned<TPgUser>(), "TfrmPgUserProperties", "TfrmPgUserProperties"},
+      {MakeOwned<TPgGroup>(), "TfrmPgGroupProperties", "TfrmPgGroupProperties"},
       {MakeOwned<TPgTableSpace>(), "TfrmPgTableSpaceProperties", "TfrmPgTableSpaceProperties"},
       {MakeOwned<TPgLanguage>(), "TfrmPgLanguageProperties", "TfrmPgLanguageProperties"},
       {MakeOwned<TPgGenerator>(), "TfrmPgGeneratorProperties", "TfrmPgGeneratorProperties"},
@@ -109,6 +115,10 @@ TEST(PgObjectPropertiesFactory, MapsEachClassToItsFrameAndTheRestToTheFrameworks
   EXPECT_EQ(factory.GetQueryBuilderClassName(nullptr), "TPgSQLQueryBuilder");
   EXPECT_EQ(factory.GetMetaListControllerClassName(nullptr, TPgRLSPolicy::ClassRef()), "TPgRLSPoliciesController");
   EXPECT_EQ(factory.GetMetaListControllerClassName(nullptr, TPgGenerator::ClassRef()), "TMetaGeneratorsController");
+  EXPECT_EQ(factory.GetMetaListControllerClassName(nullptr, TPgRoleMember::ClassRef()), "TPgMemberListController");
+  EXPECT_EQ(factory.GetMetaListControllerClassName(nullptr, TPgRoleMemberOf::ClassRef()), "TPgMemberListController");
+  EXPECT_EQ(factory.GetMetaListControllerClassName(nullptr, TPgTriggerColumn::ClassRef()),
+            "TPgTriggerColumnsController");
   // Enum values, configuration variables and partitions are made in a dialog; output columns and
   // partitions never in an editor window.
   EXPECT_TRUE(factory.IsCreatedByDialog(TPgVariable::ClassRef()));
@@ -179,6 +189,72 @@ TEST(PgDatabaseFrame, VersionRulesDecideTheRows) {
   EXPECT_FALSE(third->vrConnectionLimit->IsVisible());
 }
 
+TEST(PgDatabaseFrame, TheSameDatabaseIsShownAnewOnlyWhenItsServerAddressOrPortChanged) {
+  TPgKindScope kind;
+  TPgMetaTree tree(15, 0);
+  tree.Database->SetNew(false);
+  tree.Database->GetHost()->GetConnectionOptions()->SetHost(QStringLiteral("db.example"));
+  tree.Database->SetPort(5432);
+  tree.Database->SetConnectionLimit(5);
+  auto frame = Frame<TfrmPgDatabaseProperties>();
+  frame->SetMetaObject(tree.Database.get());
+  EXPECT_EQ(frame->GetRowText(frame->vrConnectionLimit), "5");
+  Commit(frame.get(), frame->vrConnectionLimit, QStringLiteral("9"));
+
+  // The address compares without regard to case: the edit stays.
+  tree.Database->GetHost()->GetConnectionOptions()->SetHost(QStringLiteral("DB.Example"));
+  frame->SetMetaObject(tree.Database.get());
+  EXPECT_EQ(frame->GetRowText(frame->vrConnectionLimit), "9");
+  EXPECT_TRUE(frame->IsModified());
+
+  // Another port is another server: the frame shows the database as it is.
+  tree.Database->SetPort(5433);
+  frame->SetMetaObject(tree.Database.get());
+  EXPECT_EQ(frame->GetRowText(frame->vrConnectionLimit), "5");
+  EXPECT_FALSE(frame->IsModified());
+
+  Commit(frame.get(), frame->vrConnectionLimit, QStringLiteral("9"));
+  tree.Database->GetHost()->GetConnectionOptions()->SetHost(QStringLiteral("other.example"));
+  frame->SetMetaObject(tree.Database.get());
+  EXPECT_EQ(frame->GetRowText(frame->vrConnectionLimit), "5");
+}
+
+TEST(PgUserAndGroupFrames, NewUsersAndGroupsOfAnOldServerAreScriptedFromTheirFrames) {
+  TPgKindScope kind;
+  TPgMetaTree tree(7, 4);
+  TOwned<TPgUser> user = MakeOwned<TPgUser>(tree.Database.get());
+  user->SetObjectName(QStringLiteral("u"));
+  auto frame = Frame<TfrmPgUserProperties>();
+  frame->SetMetaObject(user.get());
+  EXPECT_EQ(frame->GetRowText(frame->vrOid), "");
+  EXPECT_TRUE(frame->vrOid->GetEditing());
+  EXPECT_TRUE(frame->vrPasswordEncrypted->IsVisible());
+  Commit(frame.get(), frame->vrOid, QStringLiteral("forty"));
+  EXPECT_FALSE(frame->CanApply());
+  EXPECT_THROW(frame->SaveProperties(), EConvertError);
+  Commit(frame.get(), frame->vrOid, QStringLiteral("42"));
+  EXPECT_TRUE(frame->CanApply());
+  frame->SaveProperties();
+  EXPECT_EQ(user->GetSystemID(), 42);
+  QString text;
+  user->GetDefinition(text);
+  EXPECT_EQ(text, "CREATE USER u\r\n  SYSID 42\r\n  NOCREATEDB\r\n  NOCREATEUSER;");
+
+  TOwned<TPgGroup> group = MakeOwned<TPgGroup>(tree.Database.get());
+  group->SetObjectName(QStringLiteral("Staff"));
+  group->SetSystemID(7);
+  group->SetMemberNames({QStringLiteral("u"), QStringLiteral("Ann")});
+  group->GetDefinition(text);
+  EXPECT_EQ(text, "CREATE GROUP \"Staff\"\r\n  WITH SYSID 7\r\n  USER u, \"Ann\";");
+
+  // On 7.1 no password form is shown.
+  TPgMetaTree older(7, 1);
+  TOwned<TPgUser> oldUser = MakeOwned<TPgUser>(older.Database.get());
+  auto oldFrame = Frame<TfrmPgUserProperties>();
+  oldFrame->SetMetaObject(oldUser.get());
+  EXPECT_FALSE(oldFrame->vrPasswordEncrypted->IsVisible());
+}
+
 TEST(PgGeneratorFrame, ANewSequenceTakesOnlyTheOptionsGivenAndRefusesLetters) {
   TPgKindScope kind;
   TPgMetaTree tree(15, 0);
@@ -229,12 +305,23 @@ TEST(PgGeneratorFrame, ANewSequenceTakesOnlyTheOptionsGivenAndRefusesLetters) {
 
 namespace {
 
+// A server that lists the groups of pg_group, as one before 8.1 does (the view is still there).
+class TPgServerWithGroups : public TPgServer {
+  VG_OBJECT(TPgServerWithGroups, TPgServer)
+ public:
+  using TPgServer::TPgServer;
+  bool HasGroups() override { return true; }
+};
+
 class PgFramesOnServer : public PgScratchSchemaTest {
  protected:
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
     RegisterPgFrames();
-    Server = MakeOwned<TPgServer>();
+    if (FWithGroups)
+      Server.reset(MakeOwned<TPgServerWithGroups>().release());
+    else
+      Server = MakeOwned<TPgServer>();
     FRole = Unique("Pg6 Clerk");
     FBoss = Unique("pg6_boss");
     Open(QStringLiteral("pg6_frames"),
@@ -291,6 +378,40 @@ class PgFramesOnServer : public PgScratchSchemaTest {
 
   QString FRole;
   QString FBoss;
+  bool FWithGroups = false;
+};
+
+// Users and groups of a server before 8.1, over the pg_group and pg_user views a server keeps.
+class PgUserAndGroupFramesOnServer : public PgFramesOnServer {
+ protected:
+  void SetUp() override {
+    FWithGroups = true;
+    FReaders = Unique("pg6_readers");
+    FWriters = Unique("Pg6 Writers");
+    PgFramesOnServer::SetUp();
+    if (IsSkipped() || !Database) return;
+    Exec(GroupDrops() + QStringLiteral("CREATE GROUP %1;\nCREATE GROUP %2;\nALTER GROUP %1 ADD USER %3;\n")
+                            .arg(QuotePgIdentifier(FReaders), QuotePgIdentifier(FWriters), QuotePgIdentifier(FRole)));
+    Server->GetUsers()->Refresh(rfRows, TMetadataFilter());
+    ASSERT_NE(Server->GetGroups(), nullptr);
+    Server->GetGroups()->Refresh(rfRows, TMetadataFilter());
+  }
+  void TearDown() override {
+    if (Database) Exec(GroupDrops());
+    PgFramesOnServer::TearDown();
+  }
+  QString GroupDrops() const {
+    return QStringLiteral("DROP ROLE IF EXISTS %1;\nDROP ROLE IF EXISTS %2;\n")
+        .arg(QuotePgIdentifier(FReaders), QuotePgIdentifier(FWriters));
+  }
+  // The members of the group on the server, sorted, joined by ",".
+  QString MembersOnServer(const QString& group) {
+    return Value(QStringLiteral("SELECT string_agg(r.rolname, ',' ORDER BY r.rolname) FROM pg_group g "
+                                "JOIN pg_roles r ON r.oid = ANY (g.grolist) WHERE g.groname = %1")
+                     .arg(Database->QuotePgLiteral(group)));
+  }
+  QString FReaders;
+  QString FWriters;
 };
 
 }  // namespace
@@ -390,6 +511,180 @@ TEST_F(PgFramesOnServer, ARoleEditedInItsFrameIsAlteredAndReloadsEqual) {
   Commit(reloaded.get(), reloaded->vrConnectionLimit, QStringLiteral("many"));
   EXPECT_FALSE(reloaded->CanApply());
   EXPECT_THROW(reloaded->SaveProperties(), EConvertError);
+}
+
+TEST_F(PgFramesOnServer, ARolesMembersAreGrantedInTheirGridWithTheAdminOption) {
+  TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()), nullptr,
+                          [] { return std::make_unique<TDBAPgObjectPropertiesFactory>(); });
+  const auto members = [&](TPgRole* boss) {
+    boss->CreateChildLists();
+    boss->GetMemberList()->Refresh(rfRows, TMetadataFilter());
+    return std::make_unique<TShownList>(&manager, boss->GetMemberList());
+  };
+  TPgRole* boss = Role(FBoss);
+  ASSERT_NE(boss, nullptr);
+  std::unique_ptr<TShownList> grid = members(boss);
+  EXPECT_NE(dynamic_cast<TPgMemberListController*>(grid->Controller.get()), nullptr);
+  EXPECT_TRUE(grid->Columns().contains("AdminOption"));
+  EXPECT_TRUE(grid->Columns().contains("Grantor"));
+  // The role itself and PUBLIC are no candidates.
+  EXPECT_FALSE(grid->Locate(FBoss));
+  EXPECT_FALSE(grid->Locate(QStringLiteral("PUBLIC")));
+  ASSERT_TRUE(grid->Locate(FRole));
+  EXPECT_EQ(grid->Text(QStringLiteral("Granted")), "false");
+  EXPECT_TRUE(grid->Editable(QStringLiteral("AdminOption")));
+  EXPECT_FALSE(grid->Editable(QStringLiteral("Grantor")));
+
+  // Checking the admin option alone makes the role a member with it.
+  grid->Set(QStringLiteral("AdminOption"), true);
+  grid->Controller->SaveRow(boss->GetMemberList()->FindObject(FRole));
+  ASSERT_TRUE(boss->SaveChanges(true));
+  const QString edge = QStringLiteral(
+                           "SELECT m.admin_option::text FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.roleid "
+                           "JOIN pg_roles u ON u.oid = m.member WHERE r.rolname = '%1' AND u.rolname = '%2'")
+                           .arg(FBoss, FRole);
+  EXPECT_EQ(Value(edge), "true");
+
+  boss = Role(FBoss);
+  grid = members(boss);
+  ASSERT_TRUE(grid->Locate(FRole));
+  EXPECT_EQ(grid->Text(QStringLiteral("Granted")), "true");
+  EXPECT_EQ(grid->Text(QStringLiteral("AdminOption")), "true");
+  EXPECT_EQ(grid->Text(QStringLiteral("Grantor")), Value(QStringLiteral("SELECT current_user")));
+
+  // A row whose membership stays writes its admin option only: the member keeps the role.
+  grid->Set(QStringLiteral("AdminOption"), false);
+  grid->Controller->SaveRow(boss->GetMemberList()->FindObject(FRole));
+  ASSERT_TRUE(boss->SaveChanges(true));
+  EXPECT_EQ(Value(edge), "false");
+
+  // Unchecked, the membership is revoked; the other side's list saw it too.
+  boss = Role(FBoss);
+  grid = members(boss);
+  ASSERT_TRUE(grid->Locate(FRole));
+  grid->Set(QStringLiteral("Granted"), false);
+  grid->Controller->SaveRow(boss->GetMemberList()->FindObject(FRole));
+  ASSERT_TRUE(boss->SaveChanges(true));
+  EXPECT_EQ(Value(edge), "");
+  TPgRole* clerk = Role(FRole);
+  ASSERT_NE(clerk, nullptr);
+  clerk->CreateChildLists();
+  clerk->GetMemberOfList()->Refresh(rfRows, TMetadataFilter());
+  auto* entry = dynamic_cast<TPgCustomRoleMember*>(clerk->GetMemberOfList()->FindObject(FBoss));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_FALSE(entry->IsMember());
+}
+
+TEST_F(PgUserAndGroupFramesOnServer, AGroupsMembersAreCheckedInItsFrameAndAddedOnTheServer) {
+  auto* readers = dynamic_cast<TPgGroup*>(Server->GetGroups()->FindObject(FReaders));
+  ASSERT_NE(readers, nullptr);
+  EXPECT_EQ(readers->GetMemberNames(), QStringList({FRole}));
+  auto frame = Frame<TfrmPgGroupProperties>();
+  frame->SetMetaObject(readers);
+  EXPECT_EQ(frame->vrOid->GetCaption(), "System ID");
+  EXPECT_EQ(frame->GetRowText(frame->vrOid),
+            Value(QStringLiteral("SELECT grosysid FROM pg_group WHERE groname = %1").arg(Database->QuotePgLiteral(FReaders))));
+  EXPECT_FALSE(frame->vrOid->GetEditing());
+  TcxEditorRow* clerkRow = nullptr;
+  TcxEditorRow* bossRow = nullptr;
+  for (TcxEditorRow* row : frame->GetUserRows()) {
+    if (row->GetCaption() == FRole) clerkRow = row;
+    if (row->GetCaption() == FBoss) bossRow = row;
+  }
+  ASSERT_NE(clerkRow, nullptr);
+  ASSERT_NE(bossRow, nullptr);
+  for (TcxEditorRow* row : frame->GetUserRows()) EXPECT_NE(row->GetCaption(), FReaders);
+  EXPECT_TRUE(frame->GetRowBool(clerkRow));
+  EXPECT_FALSE(frame->GetRowBool(bossRow));
+  EXPECT_TRUE(bossRow->GetEditing());
+  Picture(frame.get(), "group");
+
+  Commit(frame.get(), bossRow, true);
+  ASSERT_TRUE(frame->CanApply());
+  frame->SaveProperties();
+  QStringList members = readers->GetMemberNames();
+  members.sort();
+  QStringList expected({FRole, FBoss});
+  expected.sort();
+  EXPECT_EQ(members, expected);
+  // Shown again before it is applied, the frame keeps the change.
+  frame->Reload();
+  EXPECT_TRUE(frame->GetRowBool(bossRow));
+  ASSERT_TRUE(readers->SaveChanges(true));
+  EXPECT_EQ(MembersOnServer(FReaders), expected.join(u','));
+
+  // Read again, the frame shows both checked.
+  Server->GetGroups()->Refresh(rfRows, TMetadataFilter());
+  readers = dynamic_cast<TPgGroup*>(Server->GetGroups()->FindObject(FReaders));
+  ASSERT_NE(readers, nullptr);
+  auto reloaded = Frame<TfrmPgGroupProperties>();
+  reloaded->SetMetaObject(readers);
+  int checked = 0;
+  for (TcxEditorRow* row : reloaded->GetUserRows()) checked += reloaded->GetRowBool(row) ? 1 : 0;
+  EXPECT_EQ(checked, 2);
+
+  // Unchecking the clerk drops it from the group.
+  for (TcxEditorRow* row : reloaded->GetUserRows())
+    if (row->GetCaption() == FRole) Commit(reloaded.get(), row, false);
+  reloaded->SaveProperties();
+  ASSERT_TRUE(readers->SaveChanges(true));
+  EXPECT_EQ(MembersOnServer(FReaders), FBoss);
+}
+
+TEST_F(PgUserAndGroupFramesOnServer, AUsersGroupsAreCheckedInItsFrameInRowOrder) {
+  // PUBLIC stands among the groups but is no group to join.
+  auto* everyone = dynamic_cast<TPgGroup*>(Server->GetGroups()->AddNew());
+  ASSERT_NE(everyone, nullptr);
+  everyone->SetObjectName(QStringLiteral("PUBLIC"));
+  everyone->SetNew(false);
+  TOwned<TPgUser> user = MakeOwned<TPgUser>(Server.get());
+  user->SetObjectName(FRole);
+  user->SetNew(false);
+
+  // The frame finds the user's groups from the groups' members on the server.
+  auto frame = Frame<TfrmPgUserProperties>();
+  frame->SetMetaObject(user.get());
+  EXPECT_EQ(user->GetGroupNames(), QStringList({FReaders}));
+  EXPECT_EQ(frame->vrOid->GetCaption(), "System ID");
+  EXPECT_EQ(frame->vcMembership->GetCaption(), "Membership");
+  QStringList captions;
+  int readersRow = -1, writersRow = -1;
+  for (TcxEditorRow* row : frame->GetGroupRows()) {
+    if (row->GetCaption() == FReaders) readersRow = int(captions.size());
+    if (row->GetCaption() == FWriters) writersRow = int(captions.size());
+    captions << row->GetCaption();
+  }
+  EXPECT_FALSE(captions.contains("PUBLIC"));
+  ASSERT_GE(readersRow, 0);
+  ASSERT_GE(writersRow, 0);
+  EXPECT_TRUE(frame->GetRowBool(frame->GetGroupRows()[readersRow]));
+  EXPECT_FALSE(frame->GetRowBool(frame->GetGroupRows()[writersRow]));
+  Picture(frame.get(), "user");
+
+  // Both groups checked: the user has exactly those, in the rows' order.
+  Commit(frame.get(), frame->GetGroupRows()[writersRow], true);
+  Commit(frame.get(), frame->vrCreateDB, true);
+  frame->SaveProperties();
+  QStringList inRowOrder;
+  for (int i : {readersRow, writersRow}) inRowOrder << captions[i];
+  if (writersRow < readersRow) std::swap(inRowOrder[0], inRowOrder[1]);
+  EXPECT_EQ(user->GetGroupNames(), inRowOrder);
+  ASSERT_TRUE(user->SaveChanges(true));
+  EXPECT_EQ(MembersOnServer(FWriters), FRole);
+  EXPECT_EQ(MembersOnServer(FReaders), FRole);
+  EXPECT_EQ(Value(QStringLiteral("SELECT rolcreatedb::text FROM pg_roles WHERE rolname = %1").arg(Database->QuotePgLiteral(FRole))),
+            "true");
+
+  // Dropped from one group, the user reloads with the other only.
+  auto again = Frame<TfrmPgUserProperties>();
+  again->SetMetaObject(user.get());
+  for (TcxEditorRow* row : again->GetGroupRows())
+    if (row->GetCaption() == FReaders) Commit(again.get(), row, false);
+  again->SaveProperties();
+  ASSERT_TRUE(user->SaveChanges(true));
+  EXPECT_EQ(MembersOnServer(FReaders), "");
+  user->ReloadGroups();
+  EXPECT_EQ(user->GetGroupNames(), QStringList({FWriters}));
 }
 
 TEST_F(PgFramesOnServer, APolicyEditedInItsFrameKeepsRoleNamesAsTheServerHasThem) {

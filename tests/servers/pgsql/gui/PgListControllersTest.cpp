@@ -5,6 +5,10 @@
 #include "QStringPrinter.h"
 
 #include "DBACoreFormManager.h"
+#include "DBAWindowRegistry.h"
+#include "PgFields.h"
+#include "PgObjectCreators.h"
+#include "uException.h"
 #include "ShownList.h"
 #include "PgEnumTypes.h"
 #include "PgInheritance.h"
@@ -13,6 +17,7 @@
 #include "PgRoutines.h"
 #include "PgScratchSchema.h"
 #include "PgTables.h"
+#include "PgTriggers.h"
 #include "PgTypes.h"
 #include "PgViews.h"
 #include "uColumnInfo.h"
@@ -148,4 +153,94 @@ TEST_F(PgListControllersTest, TypesViewsPoliciesAndPartitionsShowTheirOwnColumns
   ASSERT_GT(partitions.Table.RecordCount(), 0);
   partitions.Table.SetRecNo(1);
   EXPECT_TRUE(partitions.Text("bound_expression").contains("2020-01-01")) << partitions.Text("bound_expression").toStdString();
+}
+
+TEST_F(PgListControllersTest, NewFieldsAndOutputColumnsGoThroughThePostgreSQLCreators) {
+  std::unique_ptr<TVGObjectCreator> fieldCreator = Manager->GetObjectCreator(TPgField::ClassRef());
+  auto* pgFieldCreator = dynamic_cast<TPgFieldCreator*>(fieldCreator.get());
+  ASSERT_NE(pgFieldCreator, nullptr);
+  std::unique_ptr<TVGObjectCreator> outputCreator = Manager->GetObjectCreator(TPgOutputColumn::ClassRef());
+  ASSERT_NE(dynamic_cast<TPgFunctionOutputColumnCreator*>(outputCreator.get()), nullptr);
+  EXPECT_EQ(outputCreator->GetFormManager(), Manager.get());
+  EXPECT_EQ(Manager->GetObjectCreator(TPgGenerator::ClassRef()), nullptr);
+
+  // An output column is made in its own dialog; while none is registered the creator says so.
+  TOwned<TPgOutputColumn> column = MakeOwned<TPgOutputColumn>();
+  EXPECT_THROW(outputCreator->Execute(column.get()), EWindowNotAvailable);
+  TMetaObject* edited = nullptr;
+  const QString dialog = QStringLiteral("TfmPgAddFunctionOutputColumn");
+  RegisterWindowMaker<TDBAFormManager::TAddItemDialogMaker>(dialog, [&](TMetaObject* item, int) {
+    edited = item;
+    return false;
+  });
+  EXPECT_FALSE(outputCreator->Execute(column.get()));
+  EXPECT_EQ(edited, column.get());
+  RegisterWindowMaker<TDBAFormManager::TAddItemDialogMaker>(dialog, {});
+
+  // A serial column that exists on the server brings its sequence into the schema's list.
+  auto* table = Object<TPgTable>("t", TMetaTable::ClassRef());
+  ASSERT_NE(table, nullptr);
+  TMetaObjectList* sequences = Schema->GetGenerators();
+  sequences->Refresh(rfList, TMetadataFilter());
+  Exec(QStringLiteral("ALTER TABLE pg6_lists.t ADD COLUMN counter serial;"));
+  EXPECT_EQ(sequences->FindObject(QStringLiteral("t_counter_seq")), nullptr);
+  table->GetFields()->Refresh(rfRows, TMetadataFilter());
+  auto* counter = dynamic_cast<TPgField*>(table->GetFields()->FindObject(QStringLiteral("counter")));
+  ASSERT_NE(counter, nullptr);
+  ASSERT_TRUE(counter->IsSerial());
+  pgFieldCreator->AfterCreate(counter);
+  EXPECT_NE(sequences->FindObject(QStringLiteral("t_counter_seq")), nullptr);
+
+  // A field still only in its editor has made no sequence: the list is not read again for it.
+  Exec(QStringLiteral("ALTER TABLE pg6_lists.t ADD COLUMN later serial;"));
+  auto* fresh = dynamic_cast<TPgField*>(table->GetFields()->AddNew());
+  ASSERT_NE(fresh, nullptr);
+  fresh->SetObjectName(QStringLiteral("later"));
+  pgFieldCreator->AfterCreate(fresh);
+  EXPECT_EQ(sequences->FindObject(QStringLiteral("t_later_seq")), nullptr);
+  delete fresh;
+}
+
+TEST_F(PgListControllersTest, ATriggerLimitedToColumnsIsEditedInItsColumnGrid) {
+  Exec(QStringLiteral(
+      "CREATE FUNCTION pg6_lists.touch() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NEW; END';\n"
+      "CREATE TRIGGER touch BEFORE UPDATE OF note ON pg6_lists.t FOR EACH ROW EXECUTE FUNCTION pg6_lists.touch();\n"));
+  auto* table = Object<TPgTable>("t", TMetaTable::ClassRef());
+  ASSERT_NE(table, nullptr);
+  table->GetTriggers()->Refresh(rfRows, TMetadataFilter());
+  auto* trigger = dynamic_cast<TPgTrigger*>(table->GetTriggers()->FindObject(QStringLiteral("touch")));
+  ASSERT_NE(trigger, nullptr);
+  trigger->CreateChildLists();
+  ASSERT_NE(trigger->GetColumnList(), nullptr);
+  trigger->GetColumnList()->Refresh(rfRows, TMetadataFilter());
+
+  TShownList columns(Manager.get(), trigger->GetColumnList());
+  EXPECT_NE(dynamic_cast<TPgTriggerColumnsController*>(columns.Controller.get()), nullptr);
+  EXPECT_EQ(columns.Table.FieldByName(QStringLiteral("Granted"))->DisplayLabel(), "Included");
+  ASSERT_TRUE(columns.Locate(QStringLiteral("note")));
+  EXPECT_EQ(columns.Text(QStringLiteral("Granted")), "true");
+  ASSERT_TRUE(columns.Locate(QStringLiteral("id")));
+  EXPECT_EQ(columns.Text(QStringLiteral("Granted")), "false");
+  EXPECT_TRUE(columns.Editable(QStringLiteral("Granted")));
+
+  // Moving the limit from note to id is a new trigger on the server, limited to id.
+  columns.Set(QStringLiteral("Granted"), true);
+  columns.Controller->SaveRow(trigger->GetColumnList()->FindObject(QStringLiteral("id")));
+  ASSERT_TRUE(columns.Locate(QStringLiteral("note")));
+  columns.Set(QStringLiteral("Granted"), false);
+  columns.Controller->SaveRow(trigger->GetColumnList()->FindObject(QStringLiteral("note")));
+  EXPECT_EQ(trigger->GetUpdateColumns(), QStringList({"id"}));
+  ASSERT_TRUE(trigger->SaveChanges(true));
+  EXPECT_EQ(Value(QStringLiteral("SELECT tgattr::text FROM pg_trigger WHERE tgname = 'touch'")), "1");
+
+  table->GetTriggers()->Refresh(rfRows, TMetadataFilter());
+  trigger = dynamic_cast<TPgTrigger*>(table->GetTriggers()->FindObject(QStringLiteral("touch")));
+  ASSERT_NE(trigger, nullptr);
+  trigger->CreateChildLists();
+  trigger->GetColumnList()->Refresh(rfRows, TMetadataFilter());
+  TShownList reloaded(Manager.get(), trigger->GetColumnList());
+  ASSERT_TRUE(reloaded.Locate(QStringLiteral("id")));
+  EXPECT_EQ(reloaded.Text(QStringLiteral("Granted")), "true");
+  ASSERT_TRUE(reloaded.Locate(QStringLiteral("note")));
+  EXPECT_EQ(reloaded.Text(QStringLiteral("Granted")), "false");
 }

@@ -3,6 +3,7 @@
 // and as a PDF file (read back by pdftotext).
 
 #include "PgDatabaseReport.h"
+#include "PgRoutines.h"
 #include "PgScratchSchema.h"
 #include "ReportTestSupport.h"
 #include "cSynEditTextExport.h"
@@ -137,4 +138,33 @@ TEST_F(PgReportTest, PdfHoldsTheObjectPagesWithTheirProperties) {
   EXPECT_TRUE(text.contains("9223372036854775806"));
   EXPECT_TRUE(text.contains("Initially Deferred"));
   EXPECT_TRUE(text.contains("Set of integer"));
+}
+
+// Parameters had no names before 7.5: the finished parameter table of such a server has no Name
+// column, while a later server's keeps it first.
+TEST(PgReportParameterList, AServerBefore75HasNoNameColumn) {
+  TPgKindScope kind;
+  struct TCase {
+    int Major, Minor;
+    QStringList Captions;
+  };
+  const TCase cases[] = {
+      {7, 4, {"Type", "Scope", "Default", "Is Array"}},
+      {7, 5, {"Name", "Type", "Scope", "Default", "Is Array"}},
+      {15, 0, {"Name", "Type", "Scope", "Default", "Is Array"}},
+  };
+  for (const TCase& c : cases) {
+    TPgMetaTree tree(c.Major, c.Minor);
+    tree.Schema->CreateChildLists();
+    auto* function = dynamic_cast<TPgFunction*>(tree.Schema->GetFunctions()->AddNew());
+    ASSERT_NE(function, nullptr);
+    TReportTable table;
+    table.AddColumn(QStringLiteral("Name"), 20, euPercent);
+    TPgDatabaseReport report;
+    report.AddParameterColumns(&table, function->GetParameters());
+    table.DeleteMarkedColumns();
+    QStringList captions;
+    for (int i = 0; i < table.Columns.Count(); ++i) captions << table.Columns.GetItem(i)->Text;
+    EXPECT_EQ(captions, c.Captions) << c.Major << "." << c.Minor;
+  }
 }
