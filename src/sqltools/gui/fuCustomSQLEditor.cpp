@@ -1,4 +1,8 @@
 #include "fuCustomSQLEditor.h"
+#include "uSQLWindowActions.h"
+#include "uSQLWindowSettings.h"
+#include "uFormStorer.h"
+#include "uException.h"
 
 #include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
@@ -110,6 +114,9 @@ TfmCustomSQLEditor::TfmCustomSQLEditor(QWidget* owner) : TfmDBNavChild(owner) {
   for (QAction* action : {aExportData, aGetDump, aImportData, aPrintData, aDataInput})
     AddNavigationItem(nbgData, action);
   body->addWidget(nbActions);
+  BindNavigationWidth(nbActions);
+  BindGroupExpanded(nbgFile);
+  BindGroupExpanded(nbgData);
   FClientArea = new QWidget(this);
   FClientArea->setObjectName(QStringLiteral("paClient"));
   body->addWidget(FClientArea, 1);
@@ -155,9 +162,12 @@ QWidget* TfmCustomSQLEditor::AddNavigationItem(QGroupBox* group, QAction* action
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   group->layout()->addWidget(button);
-  // An item is visible exactly when its action is enabled.
-  connect(action, &QAction::changed, button, [button, action] { button->setVisible(action->isEnabled()); });
-  button->setVisible(action->isEnabled());
+  // An item is visible exactly when its action is enabled (and its group is not folded).
+  const auto show = [group, button, action] {
+    button->setVisible(action->isEnabled() && (!group->isCheckable() || group->isChecked()));
+  };
+  connect(action, &QAction::changed, button, show);
+  show();
   return button;
 }
 
@@ -188,19 +198,28 @@ bool TfmCustomSQLEditor::IsEmpty() {
   return !edit || edit->IsEmpty();
 }
 
-bool TfmCustomSQLEditor::CanFind() {
-  TfrmEdit* edit = GetEditFrame();
+bool EditCanFind(TfrmEdit* edit) {
   return edit && !edit->IsEmpty();
 }
 
+bool EditCanReplace(TfrmEdit* edit) {
+  return EditCanFind(edit) && !edit->IsReadOnly();
+}
+
+bool EditCanFindNext(TfrmEdit* edit) {
+  return EditCanFind(edit) && edit->CanSearchAgain();
+}
+
+bool TfmCustomSQLEditor::CanFind() {
+  return EditCanFind(GetEditFrame());
+}
+
 bool TfmCustomSQLEditor::CanReplace() {
-  TfrmEdit* edit = GetEditFrame();
-  return edit && !edit->IsEmpty() && !edit->IsReadOnly();
+  return EditCanReplace(GetEditFrame());
 }
 
 bool TfmCustomSQLEditor::CanFindNext() {
-  TfrmEdit* edit = GetEditFrame();
-  return edit && !edit->IsEmpty() && edit->CanSearchAgain();
+  return EditCanFindNext(GetEditFrame());
 }
 
 void TfmCustomSQLEditor::Find() {
@@ -330,7 +349,42 @@ void TfmCustomSQLEditor::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  try {
+    StoreWindowSettings();
+  } catch (const Exception&) {
+    // The window's layout could not be kept; that is no reason to keep the window open.
+  }
   TfmDBNavChild::closeEvent(event);
+}
+
+IFormStorer* TfmCustomSQLEditor::GetSettingsStorer() {
+  if (!FSettings) {
+    FSettings = std::make_unique<TWindowSettingsStore>(this, SettingsSection());
+    StoreSettings(FSettings->Storer());
+  }
+  return FSettings->Storer();
+}
+
+void TfmCustomSQLEditor::StoreSettings(IFormStorer* storer) {
+  storer->AddStoredValue(QStringLiteral("SplitterClosed"), false);
+  storer->AddStoredValue(QStringLiteral("ResultHeight"), 0);
+}
+
+void TfmCustomSQLEditor::ApplyStoredSettings(IFormStorer* storer) {
+  nbActions->setVisible(!storer->ReadBoolean(QStringLiteral("SplitterClosed"), false));
+}
+
+void TfmCustomSQLEditor::RestoreWindowSettings() {
+  IFormStorer* storer = GetSettingsStorer();
+  FSettings->Restore();
+  ApplyStoredSettings(storer);
+}
+
+void TfmCustomSQLEditor::StoreWindowSettings() {
+  IFormStorer* storer = GetSettingsStorer();
+  storer->WriteBoolean(QStringLiteral("SplitterClosed"), nbActions->isHidden());
+  storer->WriteInteger(QStringLiteral("ResultHeight"), StoredResultHeight());
+  FSettings->Store();
 }
 
 void TfmCustomSQLEditor::showEvent(QShowEvent* event) {

@@ -19,8 +19,10 @@
 
 #include <memory>
 
+class IFormStorer;
 class QAction;
 class QGroupBox;
+class TWindowSettingsStore;
 class QLabel;
 class QStatusBar;
 class QTimer;
@@ -31,6 +33,10 @@ class TEngDatasetMetadata;
 class TObject;
 class TfrmEdit;
 class TfrmSQLResult;
+
+// Sent to an SQL window that is being restored (a saved desktop): WParam non-zero when the caller
+// brings the window's content itself, so the window does not read its stored content.
+inline constexpr int kRestoreWindowMessage = 0xB215;
 
 class TfmCustomSQLEditor : public TfmDBNavChild {
   Q_OBJECT
@@ -100,6 +106,13 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   void SetSQLLogFileName(const QString& fileName) { FSQLLogFileName = fileName; FSQLLogFileNameSet = true; }
   QString GetSQLLogFileName() const;
 
+  // ---- stored window settings (under the GUI settings key and SettingsSection) ----
+  // Reads them: the navigation bar, its groups and the stored values reach the window.
+  void RestoreWindowSettings();
+  // Writes the window's present state; raises ERegistryException when that cannot be written.
+  void StoreWindowSettings();
+  IFormStorer* GetSettingsStorer();
+
   QString GetStatusText(int panel) const;
   void SetStatusText(int panel, const QString& text);
   // Where subclasses put their pages.
@@ -124,6 +137,15 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // The stored properties and values: "SplitterClosed" (the navigation bar put away, default
+  // False) and "ResultHeight" (default 0); subclasses add theirs.
+  virtual void StoreSettings(IFormStorer* storer);
+  // The stored values reach the window (after reading them).
+  virtual void ApplyStoredSettings(IFormStorer* storer);
+  // The result area's height to store.
+  virtual int StoredResultHeight() { return 0; }
+  // The subkey of the window's settings.
+  virtual QString SettingsSection() const { return QStringLiteral("SQLEditor"); }
   // A window action with the object name, caption and shortcuts (working anywhere in the window).
   QAction* AddWindowAction(const char* name, const QString& caption, const QList<QKeySequence>& keys = {});
   // A navigation item (a flat button bound to the action) in the group.
@@ -140,4 +162,5 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   QWidget* FClientArea;
   QLabel* FStatusPanels[3];
   QTimer* FUpdateTimer;
+  std::unique_ptr<TWindowSettingsStore> FSettings;
 };

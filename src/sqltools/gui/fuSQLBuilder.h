@@ -85,6 +85,8 @@ class TfmSQLBuilder : public TfmCustomSQLEditor, public ISQLWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void StoreSettings(IFormStorer* storer) override;
+  QString SettingsSection() const override { return QStringLiteral("SQLBuilder"); }
 
  private:
   void PageChanged(int index);
@@ -115,6 +117,7 @@ class TfmModalSQLBuilder : public TfmOKDialog {
   TfrmSQLBuilder* GetBuilderFrame() const { return FBuilderFrame; }
 
  protected:
+  void FormCreate(QObject* sender) override;
   void showEvent(QShowEvent* event) override;
 
  private:

@@ -1,5 +1,8 @@
 #include "fuSQLEditor.h"
 
+#include "fuBase.h"
+#include "uMultiNotifier.h"
+
 #include "DBAConnectionManager.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
@@ -22,9 +25,12 @@
 #include "uSQLEditorProfile.h"
 #include "uSearchInfo.h"
 #include "uSQLWindowActions.h"
+#include "uSQLWindowSettings.h"
+#include "uFormStorer.h"
 #include "vgDialogs.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -34,6 +40,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -113,9 +120,16 @@ TfmSQLEditor::TfmSQLEditor(QWidget* owner) : TfmCustomSQLEditor(owner) {
   connect(pcQueries->tabBar(), &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { pmTabs->popup(pcQueries->tabBar()->mapToGlobal(at)); });
   connect(pcQueries, &QTabWidget::currentChanged, this, [this](int index) { ActiveTabChanging(index); });
+
+  tmrUpdateRegions = new QTimer(this);
+  tmrUpdateRegions->setObjectName(QStringLiteral("tmrUpdateRegions"));
+  tmrUpdateRegions->setInterval(3000);
+  tmrUpdateRegions->setSingleShot(true);
+  connect(tmrUpdateRegions, &QTimer::timeout, this, [this] { UpdateRegions(); });
 }
 
 TfmSQLEditor::~TfmSQLEditor() {
+  tmrUpdateRegions->stop();
   // The frames use the database's connections: they go while the database is still there.
   FChangingTabs = true;
   while (pcQueries->count() > 0) delete pcQueries->widget(pcQueries->count() - 1);
@@ -188,6 +202,9 @@ void TfmSQLEditor::BuildActions() {
   for (QAction* action : {aExecute, aExecSelected, aExecuteCurrentStatement, aExecScript, aSQLScript,
                           aQueryBuilder, aFormat})
     AddNavigationItem(executing, action);
+  BindGroupExpanded(nbgTransact);
+  BindGroupExpanded(general);
+  BindGroupExpanded(executing);
   if (auto* navigation = qobject_cast<QVBoxLayout*>(nbActions->layout())) {
     navigation->insertWidget(0, nbgTransact);
     navigation->insertWidget(1, executing);
@@ -209,6 +226,7 @@ void TfmSQLEditor::SetDatabaseObject(TMetaDatabase* database) {
     Frame(i)->CloseResults();
     BindTabFrame(Frame(i));
   }
+  RestoreWindowSettings();
   LoadQueries();
   aFormat->setEnabled(database && GetClassManager() &&
                       bool(GetClassManager()->ClassMethods()->GetSQLFormatterClass()));
@@ -318,6 +336,7 @@ TfrmSQLEditor* TfmSQLEditor::CreateQueryTab(const QString& name) {
   frame->OnResultHeightChanged = [this](TfrmSQLEditor*, int value) { FResultHeight = value; };
   AttachEditFrame(frame->GetEditFrame());
   TfrmEdit* edit = frame->GetEditFrame();
+  edit->GetTextChangedNotifier()->Subscribe(TNotifyEvent::Bind<&TfmSQLEditor::EditorTextChanged>(this));
   edit->SetFormattingAllowed(aFormat->isEnabled());
   edit->OnFormatted = [](TfrmCustomEdit*, int total, int errors) {
     if (errors <= 0) return;
@@ -332,6 +351,16 @@ TfrmSQLEditor* TfmSQLEditor::CreateQueryTab(const QString& name) {
   frame->SetModified(false);
   frame->SetFocus();
   return frame;
+}
+
+void TfmSQLEditor::EditorTextChanged(TObject*) {
+  // Folding follows the text a while after the typing stops, not on every key.
+  tmrUpdateRegions->start();
+}
+
+void TfmSQLEditor::UpdateRegions() {
+  tmrUpdateRegions->stop();
+  if (TfrmEdit* edit = GetEditFrame(); edit && edit->IsCodeFoldingActive()) edit->RescanRegions();
 }
 
 void TfmSQLEditor::ActiveTabChanging(int newIndex) {
@@ -766,12 +795,41 @@ void TfmSQLEditor::closeEvent(QCloseEvent* event) {
     return;
   }
   SaveQueries();
+  try {
+    StoreWindowSettings();
+  } catch (const Exception&) {
+    // The window's layout could not be kept; the queries are, and the window closes.
+  }
   QWidget::closeEvent(event);
+}
+
+void TfmSQLEditor::StoreSettings(IFormStorer* storer) {
+  TfmCustomSQLEditor::StoreSettings(storer);
+  for (const char* name : {"nbActions.Width", "nbgGeneral.Expanded", "nbgDatabase.Expanded", "nbgTransact.Expanded",
+                           "nbgData.Expanded", "nbgFile.Expanded"})
+    storer->AddStoredProperty(QLatin1String(name));
+}
+
+void TfmSQLEditor::ApplyStoredSettings(IFormStorer* storer) {
+  TfmCustomSQLEditor::ApplyStoredSettings(storer);
+  FResultHeight = std::max(0, storer->ReadInteger(QStringLiteral("ResultHeight"), 0));
+  for (int i = 0; i < QueryCount(); ++i) Frame(i)->SetResultHeight(FResultHeight > 0 ? FResultHeight : height() / 2);
 }
 
 void TfmSQLEditor::showEvent(QShowEvent* event) {
   FRestore = true;
   TfmCustomSQLEditor::showEvent(event);
+}
+
+bool TfmSQLEditor::event(QEvent* event) {
+  if (event->type() == TFormMessageEvent::EventType()) {
+    auto* message = static_cast<TFormMessageEvent*>(event);
+    if (message->GetMessage() == kRestoreWindowMessage) {
+      FRestore = message->GetWParam() == 0;
+      return true;
+    }
+  }
+  return TfmCustomSQLEditor::event(event);
 }
 
 // ---- slots ----

@@ -28,6 +28,8 @@
 
 class QMenu;
 class QTabWidget;
+class QTimer;
+class TObject;
 class TfrmSQLEditor;
 class TRegistry;
 class TDBAFormManager;
@@ -112,6 +114,11 @@ class TfmSQLEditor : public TfmCustomSQLEditor, public ISQLWindow {
   TDBAFormManager* GetDBAFormManager() const;
   // The window's result height (0: half the client height).
   int GetResultHeight() const { return FResultHeight; }
+  // Whether the stored queries are read on the next database change.
+  bool GetRestore() const { return FRestore; }
+  // Folds the regions of the active editor anew (the timer's work, three seconds after the last
+  // change of any editor).
+  void UpdateRegions();
 
   QTabWidget* pcQueries;
   QMenu* pmTabs;
@@ -130,10 +137,17 @@ class TfmSQLEditor : public TfmCustomSQLEditor, public ISQLWindow {
   QAction* aFormat;
   QAction* aExecuteCurrentStatement;
   QGroupBox* nbgTransact;
+  QTimer* tmrUpdateRegions;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // kRestoreWindowMessage: a non-zero WParam means the caller restores the content, so the stored
+  // queries are not read.
+  bool event(QEvent* event) override;
+  void StoreSettings(IFormStorer* storer) override;
+  void ApplyStoredSettings(IFormStorer* storer) override;
+  int StoredResultHeight() override { return FResultHeight; }
 
  private:
   void BuildActions();
@@ -141,6 +155,7 @@ class TfmSQLEditor : public TfmCustomSQLEditor, public ISQLWindow {
   void BindTabFrame(TfrmSQLEditor* frame);
   void LogWithTime(const QString& text);
   void ActiveTabChanging(int newIndex);
+  void EditorTextChanged(TObject* sender);
   bool OpenQueriesKey(TRegistry& registry, bool canCreate) const;
   QString QueryCaption(int number) const;
 

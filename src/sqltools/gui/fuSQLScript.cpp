@@ -19,6 +19,8 @@
 #include "ZipStream.h"
 #include "uLocalizer.h"
 #include "uSQLWindowActions.h"
+#include "uSQLWindowSettings.h"
+#include "uFormStorer.h"
 #include "vgDialogs.h"
 
 #include <QAction>
@@ -126,6 +128,10 @@ TfmSQLScript::TfmSQLScript(QWidget* owner) : TfmDBNavChild(owner) {
     };
   }
   ApplyScriptOptions();
+  FSettings = std::make_unique<TWindowSettingsStore>(this, QStringLiteral("SQLScript"));
+  for (const char* name : {"nbgExplorer.Expanded", "nbgGeneral.Expanded", "spNavBar.Visible", "nbActions.Width"})
+    FSettings->Storer()->AddStoredProperty(QLatin1String(name));
+  FSettings->Restore();
   FOutlineClasses = std::make_unique<TVGClassList>();
   RebuildOutlineClasses();
   UpdateCaption();
@@ -202,8 +208,8 @@ void TfmSQLScript::BuildLayout() {
   nbActions->setObjectName(QStringLiteral("nbActions"));
   nbActions->setMinimumWidth(190);
   nbActions->setMaximumWidth(260);
-  nbActions->addItem(ActionGroupPage({aNew, aLoad, aSave, aSaveAs, aNewInstance}),
-                     L("langScriptManagement", "Script management"));
+  QWidget* management = ActionGroupPage({aNew, aLoad, aSave, aSaveAs, aNewInstance});
+  nbActions->addItem(management, L("langScriptManagement", "Script management"));
   nbActions->addItem(ActionGroupPage({aExecute, aExecSelected, aExecuteScriptFromFile, aConfigure}),
                      L("langGeneral", "General"));
   tlExplorer = new QTreeWidget;
@@ -213,6 +219,12 @@ void TfmSQLScript::BuildLayout() {
   nbActions->addItem(tlExplorer, L("langScriptOutline", "Script outline"));
   nbActions->setCurrentIndex(1);
   root->addWidget(nbActions);
+  // The stored window properties: which page of the navigation bar is open, its width, and
+  // whether it shows.
+  BindToolBoxPageExpanded(this, "nbgGeneral", nbActions, management);
+  BindToolBoxPageExpanded(this, "nbgExplorer", nbActions, tlExplorer);
+  BindNavigationVisible(this, "spNavBar", nbActions);
+  BindNavigationWidth(nbActions);
 
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("paClient"));
@@ -429,6 +441,36 @@ void TfmSQLScript::UpdateCaption() {
   } else {
     setWindowTitle(L("langScriptEditorTitle", "SQL Script Editor - [%s]").replace(QStringLiteral("%s"), FFileName));
   }
+}
+
+void TfmSQLScript::AfterLocalization() {
+  if (FParsed && !FRunning) BuildOutline(FOutlineParser.get());
+  UpdateCaption();
+  UpdateStatusTexts();
+}
+
+bool TfmSQLScript::CanFind() {
+  return EditCanFind(FEditFrame);
+}
+
+bool TfmSQLScript::CanReplace() {
+  return EditCanReplace(FEditFrame);
+}
+
+bool TfmSQLScript::CanFindNext() {
+  return EditCanFindNext(FEditFrame);
+}
+
+void TfmSQLScript::Find() {
+  if (FEditFrame) FEditFrame->Find();
+}
+
+void TfmSQLScript::Replace() {
+  if (FEditFrame) FEditFrame->Replace();
+}
+
+void TfmSQLScript::FindNext() {
+  if (FEditFrame) FEditFrame->SearchAgain();
 }
 
 void TfmSQLScript::UpdateActions() {
@@ -892,6 +934,11 @@ void TfmSQLScript::closeEvent(QCloseEvent* event) {
   if (FRunning || !CanClose(false)) {
     event->ignore();
     return;
+  }
+  try {
+    FSettings->Store();
+  } catch (const Exception&) {
+    // The window's layout could not be kept; that is no reason to keep the window open.
   }
   TfmDBNavChild::closeEvent(event);
 }

@@ -24,6 +24,7 @@
 
 #include "fuDBObject.h"
 #include "fuRunScriptFromFile.h"
+#include "uLocalizer.h"
 
 #include <QString>
 #include <QStringList>
@@ -48,8 +49,9 @@ class TfrmMessageList;
 class TMetaStatement;
 class TObject;
 class TVGClassList;
+class TWindowSettingsStore;
 
-class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptFromFileHost {
+class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptFromFileHost, public IAfterLocalization {
   Q_OBJECT
   Q_CLASSINFO("DefaultCaption", "SQL Script Editor")
  public:
@@ -121,8 +123,20 @@ class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptF
   TfrmMessageList* GetMessageList() const { return MessageList; }
   TDBAScriptProcessor* GetProcessor() const { return FProcessor.get(); }
   QString GetStatusText(int panel) const;
+  // The window's stored settings ("SQLScript" under the GUI settings key).
+  TWindowSettingsStore* GetSettings() const { return FSettings.get(); }
   // The localized caption (with the file name when one was loaded or saved).
   void UpdateCaption();
+  // A language change: the outline's groups, the caption and the status texts in the new language.
+  void AfterLocalization() override;
+
+  // ---- search, on the edit frame ----
+  bool CanFind();
+  bool CanReplace();
+  bool CanFindNext();
+  void Find();
+  void Replace();
+  void FindNext();
 
   QToolBox* nbActions;
   QTreeWidget* tlExplorer;
@@ -170,6 +184,7 @@ class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptF
   std::unique_ptr<TDBAStatementParser> FOutlineParser;
   std::unique_ptr<TVGClassList> FOutlineClasses;
   std::unique_ptr<TDBAScriptProcessor> FProcessor;
+  std::unique_ptr<TWindowSettingsStore> FSettings;
   QLabel* FPanels[3] = {};
   QString FFileName;
   int FFileCodePage = 65001;

@@ -22,6 +22,8 @@
 #include "fuSQLScript.h"
 #include "uConnectionOptions.h"
 #include "uEncodingUtils.h"
+#include "QLocalSource.h"
+#include "uLocalizer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -33,6 +35,7 @@
 #include <QTreeWidget>
 
 #include "Screenshots.h"
+#include "SQLWindowSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +363,48 @@ TEST_F(SQLScriptFilesTest, AFileAboveTheEditableSizeIsNotLoaded) {
   EXPECT_TRUE(Window->GetEditFrame()->GetEditorText().isEmpty());
 }
 
+// The search commands work on the script's editor: nothing to find in an empty script, no replacing
+// while it runs (read-only), no "find next" before a search.
+TEST_F(SQLScriptFilesTest, SearchFollowsTheEditor) {
+  EXPECT_FALSE(Window->CanFind());
+  EXPECT_FALSE(Window->CanReplace());
+  Window->SetText(QStringLiteral("select 1;"), false);
+  EXPECT_TRUE(Window->CanFind());
+  EXPECT_TRUE(Window->CanReplace());
+  EXPECT_FALSE(Window->CanFindNext());
+  Window->GetEditFrame()->SetReadOnly(true);
+  EXPECT_FALSE(Window->CanReplace());
+  EXPECT_TRUE(Window->CanFind());
+}
+
+// The navigation bar's open page, width and visibility come back in the next window.
+TEST_F(SQLScriptFilesTest, TheNextWindowHasTheNavigationBarOfTheLast) {
+  // The settings in a folder of the test's own.
+  const QByteArray formerConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("config")).toUtf8());
+  struct TRestore {
+    QByteArray Former;
+    ~TRestore() { qputenv("XDG_CONFIG_HOME", Former); }
+  } restore{formerConfig};
+  TSQLWindowSettingsScope settings;
+  Window = std::make_unique<TfmSQLScript>();
+  Window->nbActions->setCurrentWidget(Window->tlExplorer);
+  Window->nbActions->setFixedWidth(240);
+  Window->nbActions->hide();
+  ASSERT_TRUE(Window->close());
+  Window = std::make_unique<TfmSQLScript>();
+  EXPECT_EQ(Window->nbActions->currentWidget(), Window->tlExplorer);
+  EXPECT_EQ(Window->nbActions->maximumWidth(), 240);
+  EXPECT_TRUE(Window->nbActions->isHidden());
+  // The other way round too.
+  Window->nbActions->setCurrentIndex(0);
+  Window->nbActions->show();
+  ASSERT_TRUE(Window->close());
+  Window = std::make_unique<TfmSQLScript>();
+  EXPECT_EQ(Window->nbActions->currentIndex(), 0);
+  EXPECT_FALSE(Window->nbActions->isHidden());
+}
+
 TEST_F(SQLScriptFilesTest, DiscardingChangesAsksToSave) {
   Window->SetText(QStringLiteral("select 1;"), true);
   // Cancel keeps everything; No drops the changes.
@@ -423,4 +468,34 @@ TEST_P(SQLScriptWindowTest, TheOutlineGroupsTheStatementsByObjectAndSelectsThem)
   QApplication::processEvents();
   Window->grab().save(ScreenshotPath("SQLScriptOutline.png"));
   Window->hide();
+}
+
+// A language switch while the window is open: the outline's groups and the caption follow.
+TEST_P(SQLScriptWindowTest, ALanguageChangeRebuildsTheOutlineAndTheCaption) {
+  Window->SetText(QStringLiteral("select 1;\nfrobnicate q2;\n"), false);
+  Window->ParseOutline();
+  const auto groups = [this] {
+    QStringList shown;
+    for (int i = 0; i < Window->tlExplorer->topLevelItemCount(); ++i)
+      if (!Window->tlExplorer->topLevelItem(i)->isHidden()) shown << Window->tlExplorer->topLevelItem(i)->text(0);
+    return shown.join(u'|');
+  };
+  const QString before = groups();
+  ASSERT_TRUE(before.contains(u"statements (")) << before.toStdString();
+  const QString fileName = Dir.filePath(QStringLiteral("german.txt"));
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[hardcoded strings]\nlangMiscStatements=Sonstige Anweisungen\nlangUnknownStatements=Unbekannte Anweisungen\n"
+             "langScriptEditor=Skripteditor\nlangNewScript=Neues Skript\n");
+  file.close();
+  auto source = MakeOwned<TQLanguageSource>();
+  source->SetLanguageFile(QStringLiteral("German"), fileName);
+  SetCurrentLanguageSource(source.get());
+  source->SetActiveLanguage(0);
+  Window->AfterLocalization();
+  const QString after = groups();
+  SetCurrentLanguageSource(nullptr);
+  EXPECT_TRUE(after.contains(u"Anweisungen (") && !after.contains(u"statements")) << after.toStdString();
+  EXPECT_EQ(Window->windowTitle(), u"Skripteditor");
+  EXPECT_EQ(Window->GetStatusText(2), u"Neues Skript");
 }
