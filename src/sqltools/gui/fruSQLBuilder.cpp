@@ -15,6 +15,7 @@
 #include "uLocalizer.h"
 #include "uRegistry.h"
 #include "uVisualQueryBuilder.h"
+#include "vgDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -75,7 +76,9 @@ TfrmSQLBuilder::TfrmSQLBuilder(QWidget* owner) : TfrmDBALocalized(owner) {
   aLoadDiagram = new QAction(L("langLoadDiagram", "Load diagram"), this);
   aSaveDiagram = new QAction(L("langSaveDiagram", "Save diagram"), this);
   aSaveDiagram->setEnabled(false);
+  aAddSubQuery = new QAction(L("langAddSubQuery", "Add sub-query..."), this);
   connect(aAddTables, &QAction::triggered, this, [this] { AddTablesDialog(); });
+  connect(aAddSubQuery, &QAction::triggered, this, [this] { AddSubQueryDialog(); });
   connect(aLoadDiagram, &QAction::triggered, this, [this] { LoadDiagram(); });
   connect(aSaveDiagram, &QAction::triggered, this, [this] { SaveDiagram(); });
   HookQuery(FBuilder);
@@ -87,6 +90,7 @@ TfrmSQLBuilder::TfrmSQLBuilder(QWidget* owner) : TfrmDBALocalized(owner) {
 
 void TfrmSQLBuilder::HookQuery(TVisualQueryBuilder* query) {
   query->addAction(aAddTables);
+  query->addAction(aAddSubQuery);
   query->addAction(aLoadDiagram);
   query->addAction(aSaveDiagram);
   query->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -217,6 +221,25 @@ void TfrmSQLBuilder::AddTablesDialog() {
   QApplication::processEvents();
   for (int i = 0; i < chosen.GetCount(); ++i)
     if (auto* object = dynamic_cast<TMetaObject*>(chosen.GetItem(i))) AddTable(object);
+}
+
+TVisualQueryBuilder* TfrmSQLBuilder::AddSubQueryDialog() {
+  TVisualQueryBuilder* query = ActiveQuery();
+  // The smallest "sqN" no table of the query is named or aliased by.
+  int number = 1;
+  while (query->FindTable(QStringLiteral("sq%1").arg(number))) ++number;
+  QString alias = QStringLiteral("sq%1").arg(number);
+  if (!InputQuery(L("langAddSubQuery", "Add sub-query..."), L("langSubQueryAlias", "Alias of the sub-query:"), alias))
+    return nullptr;
+  alias = alias.trimmed();
+  if (alias.isEmpty()) return nullptr;
+  if (query->FindTable(alias)) {
+    ShowErrorMessage(L("langAliasInUse", "The query already has a table named \"%s\".").replace(QStringLiteral("%s"), alias));
+    return nullptr;
+  }
+  TQBTableItem* table = query->AddSubQuery(alias);
+  pcQueries->setCurrentWidget(table->SubQuery);
+  return table->SubQuery;
 }
 
 void TfrmSQLBuilder::FillFields(TMetaObject* container, QStringList& columns, QStringList& types) {

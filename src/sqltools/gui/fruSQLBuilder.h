@@ -66,6 +66,9 @@ class TfrmSQLBuilder : public TfrmDBALocalized {
 
   // The object selection dialog for tables and views; each chosen one is added.
   void AddTablesDialog();
+  // A new empty sub-query under the alias the user gives, in the query shown; its page opens.
+  // Null when the user cancelled.
+  TVisualQueryBuilder* AddSubQueryDialog();
   // A table or view into the active query, at the point when both coordinates are given.
   TQBTableItem* AddTable(TMetaObject* container, qreal x = 0, qreal y = 0);
   // The columns of the named table or view; "*" alone when none can be read.
@@ -80,6 +83,7 @@ class TfrmSQLBuilder : public TfrmDBALocalized {
   QAction* aAddTables;
   QAction* aLoadDiagram;
   QAction* aSaveDiagram;
+  QAction* aAddSubQuery;
   QTabWidget* pcQueries;
 
  private:

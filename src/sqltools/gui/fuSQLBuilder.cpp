@@ -94,10 +94,7 @@ TfmSQLBuilder::TfmSQLBuilder(QWidget* owner) : TfmCustomSQLEditor(owner), FParam
   FBuilderFrame = CreateFrame<TfrmSQLBuilder>(tsDiagram);
   tsDiagram->layout()->addWidget(FBuilderFrame);
   FBuilderFrame->SetOnParserError([this](const QString& message, int position) { ShowParserError(message, position); });
-  if (TDBAFormManager* manager = DBAFormManager()) {
-    FBuilderFrame->SetAutoLink(QueryBuilderAutoLink(manager->GetSQLBuilderOptions()));
-    FBuilderFrame->SetVisualOptions(QueryBuilderVisualOptions(manager->GetSQLBuilderOptions()));
-  }
+  ApplyOptions();
   pcSQLBuilder->setCurrentWidget(tsDiagram);
 
   connect(pcSQLBuilder, &QTabWidget::currentChanged, this, [this](int index) { PageChanged(index); });
@@ -150,6 +147,18 @@ void TfmSQLBuilder::SetDatabaseObject(TMetaDatabase* database) {
   FBuilderFrame->SetDatabase(database);
   RestoreWindowSettings();
   RestoreDiagramOfWindow();
+}
+
+void TfmSQLBuilder::Configure() {
+  TCommonFormManager* manager = GetFormManager();
+  if (manager && manager->ExecuteOptionsDialog(3050)) ApplyOptions();
+}
+
+void TfmSQLBuilder::ApplyOptions() {
+  TDBAFormManager* manager = DBAFormManager();
+  if (!manager) return;
+  FBuilderFrame->SetAutoLink(QueryBuilderAutoLink(manager->GetSQLBuilderOptions()));
+  FBuilderFrame->SetVisualOptions(QueryBuilderVisualOptions(manager->GetSQLBuilderOptions()));
 }
 
 void TfmSQLBuilder::StoreSettings(IFormStorer* storer) {

@@ -57,6 +57,10 @@ class TfmSQLBuilder : public TfmCustomSQLEditor, public ISQLWindow {
   bool IsExecuting() override;
   void OpenStoredQuery(const QString& name) override;
   void UpdateActions() override;
+  // The options dialog at the query builder's page; on OK the options are applied.
+  void Configure() override;
+  // Auto-link and the look of the diagrams from the query builder settings.
+  void ApplyOptions();
 
   // The text with the dialect's terminator cut off goes to the builder; a text it cannot read
   // leaves it empty. True when it read the text.

@@ -103,10 +103,7 @@ TfmSQLEditor::TfmSQLEditor(QWidget* owner) : TfmCustomSQLEditor(owner) {
   pcQueries->setMovable(true);
   pcQueries->setDocumentMode(true);
   pcQueries->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
-  static const QTabWidget::TabPosition positions[] = {QTabWidget::North, QTabWidget::South, QTabWidget::West,
-                                                      QTabWidget::East};
-  const int position = GetSQLEditorWindowOptions().TabPosition;
-  pcQueries->setTabPosition(positions[position >= 0 && position < 4 ? position : 0]);
+  ApplyOptions();
   auto* layout = new QVBoxLayout(GetClientArea());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pcQueries);
@@ -880,7 +877,15 @@ void TfmSQLEditor::FocusEditor() {
 }
 
 void TfmSQLEditor::Configure() {
-  if (TCommonFormManager* manager = GetFormManager()) manager->ExecuteOptionsDialog(3030);
+  TCommonFormManager* manager = GetFormManager();
+  if (manager && manager->ExecuteOptionsDialog(3030)) ApplyOptions();
+}
+
+void TfmSQLEditor::ApplyOptions() {
+  static const QTabWidget::TabPosition positions[] = {QTabWidget::North, QTabWidget::South, QTabWidget::West,
+                                                      QTabWidget::East};
+  const int position = GetSQLEditorWindowOptions().TabPosition;
+  pcQueries->setTabPosition(positions[position >= 0 && position < 4 ? position : 0]);
 }
 
 void TfmSQLEditor::UpdateCaption() {

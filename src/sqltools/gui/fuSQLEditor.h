@@ -96,7 +96,10 @@ class TfmSQLEditor : public TfmCustomSQLEditor, public ISQLWindow {
   void GetSQLText(QString& text) override;
   void SetSQLText(const QString& text) override;
   void FocusEditor() override;
+  // The options dialog at the SQL editor's page; on OK the options are applied.
   void Configure() override;
+  // The tab position of the SQL editor settings.
+  void ApplyOptions();
   void UpdateActions() override;
   void UpdateCaption() override;
 

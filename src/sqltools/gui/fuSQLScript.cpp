@@ -186,8 +186,9 @@ void TfmSQLScript::BuildActions() {
   connect(aSaveAs, &QAction::triggered, this, [this] { SaveAs(); });
   connect(aExecute, &QAction::triggered, this, [this] { RunScript(false); });
   connect(aExecSelected, &QAction::triggered, this, [this] { RunScript(true); });
-  connect(aConfigure, &QAction::triggered, this, [] {
-    if (TCommonFormManager* manager = GetFormManager()) manager->ExecuteOptionsDialog(3040);
+  connect(aConfigure, &QAction::triggered, this, [this] {
+    TCommonFormManager* manager = GetFormManager();
+    if (manager && manager->ExecuteOptionsDialog(3040)) ApplyScriptOptions();
   });
   connect(aExecuteScriptFromFile, &QAction::triggered, this, [this] {
     if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()))

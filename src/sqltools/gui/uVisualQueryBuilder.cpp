@@ -483,9 +483,13 @@ QString TVisualQueryBuilder::QualifierSQL(const TQBTableItem* table) const {
 }
 
 QString TVisualQueryBuilder::GetSQL() const {
-  if (FTables.empty()) return QString();
-  QStringList columns;
+  // A sub-query still without tables has no SQL yet: it is left out until it has.
+  std::vector<const TQBTableItem*> tables;
   for (const TQBTableItem* table : FTables)
+    if (!table->SubQuery || table->SubQuery->TableCount() > 0) tables.push_back(table);
+  if (tables.empty()) return QString();
+  QStringList columns;
+  for (const TQBTableItem* table : tables)
     for (const QString& column : table->Columns)
       if (table->Selected.contains(column, Qt::CaseInsensitive))
         columns << (column == u"*" ? QualifierSQL(table) + QStringLiteral(".*")
@@ -493,13 +497,13 @@ QString TVisualQueryBuilder::GetSQL() const {
   QString sql = QStringLiteral("SELECT ");
   if (FDistinct) sql += QStringLiteral("DISTINCT ");
   sql += columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(",\n  "));
-  sql += QStringLiteral("\nFROM ") + TableReference(FTables.front());
+  sql += QStringLiteral("\nFROM ") + TableReference(tables.front());
   // Each further table is joined on its links to the tables written before it; a table without
   // such links is crossed.
-  std::vector<const TQBTableItem*> written = {FTables.front()};
+  std::vector<const TQBTableItem*> written = {tables.front()};
   auto isWritten = [&](const TQBTableItem* t) { return std::find(written.begin(), written.end(), t) != written.end(); };
-  for (size_t i = 1; i < FTables.size(); ++i) {
-    const TQBTableItem* table = FTables[i];
+  for (size_t i = 1; i < tables.size(); ++i) {
+    const TQBTableItem* table = tables[i];
     QStringList conditions;
     QString kind = QStringLiteral("INNER");
     for (const TQBLink& link : FLinks) {

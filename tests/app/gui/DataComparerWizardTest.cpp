@@ -50,6 +50,7 @@
 #include "fruSQLResult.h"
 #include "fuSQLEditor.h"
 #include "fuSQLScript.h"
+#include "fuSQLBuilder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -698,6 +699,18 @@ TEST_F(DataComparerWizardTest, TheProgramsFormManagerOpensTheSQLWindows) {
   auto* script = dynamic_cast<TfmSQLScript*>(manager->OpenSQLScriptWithText(source, QStringLiteral("select 1;"), false));
   ASSERT_NE(script, nullptr) << "no SQL script window registered";
   std::unique_ptr<TfmSQLScript> ownedScript(script);
+  seen = false;
+  OnDialog<TfmCommonOptions>(seen, [](TfmCommonOptions*) {});
+  script->aConfigure->trigger();
+  EXPECT_TRUE(seen) << "Configure SQL Script Editor opened no options dialog";
+
+  auto* builder = dynamic_cast<TfmSQLBuilder*>(manager->OpenQueryBuilder(source));
+  ASSERT_NE(builder, nullptr) << "no query builder window registered";
+  std::unique_ptr<TfmSQLBuilder> ownedBuilder(builder);
+  seen = false;
+  OnDialog<TfmCommonOptions>(seen, [](TfmCommonOptions*) {});
+  builder->aConfigure->trigger();
+  EXPECT_TRUE(seen) << "Configure Query Builder opened no options dialog";
   environments->ActivateTarget();
 }
 

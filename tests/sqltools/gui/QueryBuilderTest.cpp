@@ -180,6 +180,23 @@ TEST_F(QueryBuilderSQLiteTest, ASubQueryHasADiagramOfItsOwn) {
   EXPECT_EQ(Builder()->Queries().size(), 1);
   EXPECT_EQ(Frame->pcQueries->count(), 1);
 
+  // "Add sub-query...": an alias the query has already is refused; an empty sub-query stays out of
+  // the SQL until it has a table.
+  Frame->pcQueries->setCurrentIndex(0);
+  Answers.Push(TPromptReply::Default().Type(QStringLiteral("orders")));
+  EXPECT_EQ(Frame->AddSubQueryDialog(), nullptr);
+  Answers.Push(TPromptReply::Default());
+  TVisualQueryBuilder* added = Frame->AddSubQueryDialog();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->QueryTable()->Alias, u"sq1");
+  EXPECT_EQ(Frame->ActiveQuery(), added);
+  EXPECT_EQ(Frame->GetSQL().toStdString(), "SELECT *\nFROM orders");
+  Frame->AddTable(Table(QStringLiteral("customers")));
+  EXPECT_EQ(Frame->GetSQL().toStdString(),
+            "SELECT *\nFROM orders\n  CROSS JOIN (\n    SELECT *\n    FROM customers\n  ) sq1");
+  EXPECT_EQ(Builder()->FindTable(QStringLiteral("sq1"))->Columns, QStringList({"id", "name"}));
+  Frame->pcQueries->setCurrentIndex(0);
+
   // Errors inside a sub-query name their place in the whole text; a sub-query needs an alias.
   const QString bad = QStringLiteral("select * from (select count(*) from orders) s");
   try {
@@ -190,7 +207,8 @@ TEST_F(QueryBuilderSQLiteTest, ASubQueryHasADiagramOfItsOwn) {
         << e.Message().toStdString();
   }
   EXPECT_THROW(Frame->SetSQL(QStringLiteral("select * from (select id from orders)")), EQueryBuilderParseError);
-  EXPECT_EQ(Builder()->TableCount(), 1);
+  EXPECT_EQ(Builder()->TableCount(), 2) << "the diagram stays as it was";
+  EXPECT_EQ(Builder()->Queries().size(), 2);
 }
 
 // The query builder settings reach every diagram: field types shown, the table colour, joining by
