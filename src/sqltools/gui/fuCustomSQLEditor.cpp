@@ -85,18 +85,18 @@ TfmCustomSQLEditor::TfmCustomSQLEditor(QWidget* owner) : TfmDBNavChild(owner) {
   connect(aLoad, &QAction::triggered, this, [this] { LoadFromFile(); });
   connect(aSave, &QAction::triggered, this, [this] { SaveToFile(); });
 
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(TfmNavChild::GetClientArea());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
   body->setSpacing(0);
   layout->addLayout(body, 1);
+  // The window's groups go below the database group of the navigation bar.
   nbActions = new QWidget(this);
-  nbActions->setObjectName(QStringLiteral("nbActions"));
-  nbActions->setFixedWidth(180);
+  nbActions->setObjectName(QStringLiteral("pnlSQLActions"));
   auto* navigation = new QVBoxLayout(nbActions);
-  navigation->setContentsMargins(4, 4, 4, 4);
+  navigation->setContentsMargins(0, 0, 0, 0);
   nbgFile = new QGroupBox(L("langFiles", "Files"), nbActions);
   nbgFile->setObjectName(QStringLiteral("nbgFile"));
   nbgFile->setLayout(new QVBoxLayout);
@@ -109,7 +109,7 @@ TfmCustomSQLEditor::TfmCustomSQLEditor(QWidget* owner) : TfmDBNavChild(owner) {
   for (QAction* action : {aSaveToProfile, aLoad, aSave}) AddNavigationItem(nbgFile, action);
   for (QAction* action : {aExportData, aGetDump, aImportData, aPrintData, aDataInput})
     AddNavigationItem(nbgData, action);
-  body->addWidget(nbActions);
+  AddNavigationPanel(nbActions, 0);
   FClientArea = new QWidget(this);
   FClientArea->setObjectName(QStringLiteral("paClient"));
   body->addWidget(FClientArea, 1);

@@ -81,7 +81,7 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   virtual void UpdateCaption();
   // False, after telling the user, while a query runs.
   virtual bool CanClose();
-  void ShowSQLHelp();
+  void ShowSQLHelp() override;
 
   // ---- the SQL log of the profile ----
   void LogText(const QString& text);

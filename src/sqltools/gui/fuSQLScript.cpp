@@ -194,14 +194,12 @@ void TfmSQLScript::BuildActions() {
 
 void TfmSQLScript::BuildLayout() {
   resize(900, 640);
-  auto* root = new QHBoxLayout(this);
+  auto* root = new QHBoxLayout(TfmNavChild::GetClientArea());
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
 
   nbActions = new QToolBox(this);
   nbActions->setObjectName(QStringLiteral("nbActions"));
-  nbActions->setMinimumWidth(190);
-  nbActions->setMaximumWidth(260);
   nbActions->addItem(ActionGroupPage({aNew, aLoad, aSave, aSaveAs, aNewInstance}),
                      L("langScriptManagement", "Script management"));
   nbActions->addItem(ActionGroupPage({aExecute, aExecSelected, aExecuteScriptFromFile, aConfigure}),
@@ -212,7 +210,8 @@ void TfmSQLScript::BuildLayout() {
   tlExplorer->header()->hide();
   nbActions->addItem(tlExplorer, L("langScriptOutline", "Script outline"));
   nbActions->setCurrentIndex(1);
-  root->addWidget(nbActions);
+  // The script's groups go below the database group of the navigation bar.
+  AddNavigationPanel(nbActions, 1);
 
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("paClient"));

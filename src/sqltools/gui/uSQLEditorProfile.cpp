@@ -7,9 +7,7 @@
 #include "uProfileSettings.h"
 
 TDBAProfile* FindDatabaseProfile(TMetaDatabase* database) {
-  TdmDBACommon* common = GetDBACommon();
-  TMetaStorage* storage = common ? common->GetProfileStorage() : nullptr;
-  return storage && database ? storage->FindProfileByDatabase(database) : nullptr;
+  return FindProfileOfDatabase(database);
 }
 
 QString ProfileSQLLogFileName(TVGObject* database) {
