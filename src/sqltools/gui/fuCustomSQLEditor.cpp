@@ -1,8 +1,6 @@
 #include "fuCustomSQLEditor.h"
 #include "uSQLWindowActions.h"
-#include "uSQLWindowSettings.h"
 #include "uFormStorer.h"
-#include "uException.h"
 
 #include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
@@ -89,37 +87,17 @@ TfmCustomSQLEditor::TfmCustomSQLEditor(QWidget* owner) : TfmDBNavChild(owner) {
   connect(aLoad, &QAction::triggered, this, [this] { LoadFromFile(); });
   connect(aSave, &QAction::triggered, this, [this] { SaveToFile(); });
 
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(TfmNavChild::GetClientArea());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* body = new QHBoxLayout;
-  body->setContentsMargins(0, 0, 0, 0);
-  body->setSpacing(0);
-  layout->addLayout(body, 1);
-  nbActions = new QWidget(this);
-  nbActions->setObjectName(QStringLiteral("nbActions"));
-  nbActions->setFixedWidth(180);
-  auto* navigation = new QVBoxLayout(nbActions);
-  navigation->setContentsMargins(4, 4, 4, 4);
-  nbgFile = new QGroupBox(L("langFiles", "Files"), nbActions);
-  nbgFile->setObjectName(QStringLiteral("nbgFile"));
-  nbgFile->setLayout(new QVBoxLayout);
-  nbgData = new QGroupBox(L("langDataManagement", "Data Management"), nbActions);
-  nbgData->setObjectName(QStringLiteral("nbgData"));
-  nbgData->setLayout(new QVBoxLayout);
-  navigation->addWidget(nbgFile);
-  navigation->addWidget(nbgData);
-  navigation->addStretch();
+  nbgFile = nbActions->AddGroup(QStringLiteral("nbgFile"), L("langFiles", "Files"));
+  nbgData = nbActions->AddGroup(QStringLiteral("nbgData"), L("langDataManagement", "Data Management"));
   for (QAction* action : {aSaveToProfile, aLoad, aSave}) AddNavigationItem(nbgFile, action);
   for (QAction* action : {aExportData, aGetDump, aImportData, aPrintData, aDataInput})
     AddNavigationItem(nbgData, action);
-  body->addWidget(nbActions);
-  BindNavigationWidth(nbActions);
-  BindGroupExpanded(nbgFile);
-  BindGroupExpanded(nbgData);
   FClientArea = new QWidget(this);
-  FClientArea->setObjectName(QStringLiteral("paClient"));
-  body->addWidget(FClientArea, 1);
+  FClientArea->setObjectName(QStringLiteral("paSQLClient"));
+  layout->addWidget(FClientArea, 1);
 
   stEditor = new QStatusBar(this);
   stEditor->setObjectName(QStringLiteral("stEditor"));
@@ -155,20 +133,12 @@ QAction* TfmCustomSQLEditor::AddWindowAction(const char* name, const QString& ca
   return action;
 }
 
-QWidget* TfmCustomSQLEditor::AddNavigationItem(QGroupBox* group, QAction* action) {
-  auto* button = new QToolButton(group);
-  button->setDefaultAction(action);
-  button->setAutoRaise(true);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  group->layout()->addWidget(button);
-  // An item is visible exactly when its action is enabled (and its group is not folded).
-  const auto show = [group, button, action] {
-    button->setVisible(action->isEnabled() && (!group->isCheckable() || group->isChecked()));
-  };
-  connect(action, &QAction::changed, button, show);
-  show();
-  return button;
+QWidget* TfmCustomSQLEditor::AddNavigationItem(TNavBarGroup* group, QAction* action) {
+  QToolButton* item = group->AddItem(action);
+  // An item is visible exactly when its action is enabled.
+  connect(action, &QAction::changed, item, [item, action] { item->setVisible(action->isEnabled()); });
+  item->setVisible(action->isEnabled());
+  return item;
 }
 
 void TfmCustomSQLEditor::SetDatabaseObject(TMetaDatabase* database) {
@@ -349,42 +319,45 @@ void TfmCustomSQLEditor::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  try {
-    StoreWindowSettings();
-  } catch (const Exception&) {
-    // The window's layout could not be kept; that is no reason to keep the window open.
-  }
   TfmDBNavChild::closeEvent(event);
 }
 
-IFormStorer* TfmCustomSQLEditor::GetSettingsStorer() {
-  if (!FSettings) {
-    FSettings = std::make_unique<TWindowSettingsStore>(this, SettingsSection());
-    StoreSettings(FSettings->Storer());
-  }
-  return FSettings->Storer();
+void TfmCustomSQLEditor::GetPlacementKey(QString& text) {
+  text = GetFormManagerOptions().SettingsKey;
+}
+
+void TfmCustomSQLEditor::GetPlacementSection(QString& text) {
+  text = SettingsSection();
+}
+
+void TfmCustomSQLEditor::DefinePlacementProperties(IFormStorer* storer) {
+  TfmDBNavChild::DefinePlacementProperties(storer);
+  StoreSettings(storer);
 }
 
 void TfmCustomSQLEditor::StoreSettings(IFormStorer* storer) {
-  storer->AddStoredValue(QStringLiteral("SplitterClosed"), false);
   storer->AddStoredValue(QStringLiteral("ResultHeight"), 0);
+  for (const QString& group : StoredGroups()) storer->AddStoredValue(group + QStringLiteral(".Expanded"), true);
 }
 
-void TfmCustomSQLEditor::ApplyStoredSettings(IFormStorer* storer) {
-  nbActions->setVisible(!storer->ReadBoolean(QStringLiteral("SplitterClosed"), false));
+void TfmCustomSQLEditor::StorePlacement() {
+  if (IFormStorer* storer = GetPlacementStorer()) {
+    storer->WriteInteger(QStringLiteral("ResultHeight"), StoredResultHeight());
+    for (const QString& name : StoredGroups())
+      if (TNavBarGroup* group = nbActions->FindGroup(name))
+        storer->WriteBoolean(name + QStringLiteral(".Expanded"), group->IsExpanded());
+  }
+  TfmDBNavChild::StorePlacement();
 }
 
-void TfmCustomSQLEditor::RestoreWindowSettings() {
-  IFormStorer* storer = GetSettingsStorer();
-  FSettings->Restore();
+void TfmCustomSQLEditor::RestorePlacement() {
+  TfmDBNavChild::RestorePlacement();
+  IFormStorer* storer = GetPlacementStorer();
+  if (!storer) return;
+  for (const QString& name : StoredGroups())
+    if (TNavBarGroup* group = nbActions->FindGroup(name))
+      group->SetExpanded(storer->ReadBoolean(name + QStringLiteral(".Expanded"), group->IsExpanded()));
   ApplyStoredSettings(storer);
-}
-
-void TfmCustomSQLEditor::StoreWindowSettings() {
-  IFormStorer* storer = GetSettingsStorer();
-  storer->WriteBoolean(QStringLiteral("SplitterClosed"), nbActions->isHidden());
-  storer->WriteInteger(QStringLiteral("ResultHeight"), StoredResultHeight());
-  FSettings->Store();
 }
 
 void TfmCustomSQLEditor::showEvent(QShowEvent* event) {

@@ -16,13 +16,13 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class IFormStorer;
 class QAction;
-class QGroupBox;
-class TWindowSettingsStore;
+class TNavBarGroup;
 class QLabel;
 class QStatusBar;
 class QTimer;
@@ -87,7 +87,7 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   virtual void UpdateCaption();
   // False, after telling the user, while a query runs.
   virtual bool CanClose();
-  void ShowSQLHelp();
+  void ShowSQLHelp() override;
 
   // ---- the SQL log of the profile ----
   void LogText(const QString& text);
@@ -106,12 +106,15 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   void SetSQLLogFileName(const QString& fileName) { FSQLLogFileName = fileName; FSQLLogFileNameSet = true; }
   QString GetSQLLogFileName() const;
 
-  // ---- stored window settings (under the GUI settings key and SettingsSection) ----
-  // Reads them: the navigation bar, its groups and the stored values reach the window.
-  void RestoreWindowSettings();
-  // Writes the window's present state; raises ERegistryException when that cannot be written.
-  void StoreWindowSettings();
-  IFormStorer* GetSettingsStorer();
+  // ---- stored window settings (the placement, under the GUI settings key and SettingsSection) ----
+  void GetPlacementKey(QString& text) override;
+  void GetPlacementSection(QString& text) override;
+  void DefinePlacementProperties(IFormStorer* storer) override;
+  // Also the stored values: the result height and the groups' expansion.
+  void StorePlacement() override;
+  void RestorePlacement() override;
+  // Every close keeps the window's layout (not only the first one's).
+  bool CanSavePlacement() override { return true; }
 
   QString GetStatusText(int panel) const;
   void SetStatusText(int panel, const QString& text);
@@ -128,20 +131,21 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   QAction* aSaveToProfile;
   QAction* aLoad;
   QAction* aSave;
-  QWidget* nbActions;
-  QGroupBox* nbgFile;
-  QGroupBox* nbgData;
+  TNavBarGroup* nbgFile;
+  TNavBarGroup* nbgData;
   QStatusBar* stEditor;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
-  // The stored properties and values: "SplitterClosed" (the navigation bar put away, default
-  // False) and "ResultHeight" (default 0); subclasses add theirs.
+  // The stored values beyond the navigation bar's own ("nbActions.Width", "nbgGeneral.Expanded",
+  // "SplitterClosed"): "ResultHeight" (default 0) and "<group>.Expanded" of StoredGroups.
   virtual void StoreSettings(IFormStorer* storer);
+  // The navigation groups whose expansion is kept.
+  virtual QStringList StoredGroups() const { return {}; }
   // The stored values reach the window (after reading them).
-  virtual void ApplyStoredSettings(IFormStorer* storer);
+  virtual void ApplyStoredSettings(IFormStorer* /*storer*/) {}
   // The result area's height to store.
   virtual int StoredResultHeight() { return 0; }
   // The subkey of the window's settings.
@@ -149,7 +153,7 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   // A window action with the object name, caption and shortcuts (working anywhere in the window).
   QAction* AddWindowAction(const char* name, const QString& caption, const QList<QKeySequence>& keys = {});
   // A navigation item (a flat button bound to the action) in the group.
-  QWidget* AddNavigationItem(QGroupBox* group, QAction* action);
+  QWidget* AddNavigationItem(TNavBarGroup* group, QAction* action);
 
  private:
   void EditorStatusChanged(TObject* sender);
@@ -162,5 +166,4 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   QWidget* FClientArea;
   QLabel* FStatusPanels[3];
   QTimer* FUpdateTimer;
-  std::unique_ptr<TWindowSettingsStore> FSettings;
 };

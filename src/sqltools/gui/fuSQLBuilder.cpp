@@ -145,7 +145,6 @@ void TfmSQLBuilder::SetDatabaseObject(TMetaDatabase* database) {
   TfmCustomSQLEditor::SetDatabaseObject(database);
   FEditFrame->SetDatabase(database);
   FBuilderFrame->SetDatabase(database);
-  RestoreWindowSettings();
   RestoreDiagramOfWindow();
 }
 
@@ -159,12 +158,6 @@ void TfmSQLBuilder::ApplyOptions() {
   if (!manager) return;
   FBuilderFrame->SetAutoLink(QueryBuilderAutoLink(manager->GetSQLBuilderOptions()));
   FBuilderFrame->SetVisualOptions(QueryBuilderVisualOptions(manager->GetSQLBuilderOptions()));
-}
-
-void TfmSQLBuilder::StoreSettings(IFormStorer* storer) {
-  TfmCustomSQLEditor::StoreSettings(storer);
-  for (const char* name : {"nbActions.Width", "nbgData.Expanded", "nbgDatabase.Expanded"})
-    storer->AddStoredProperty(QLatin1String(name));
 }
 
 void TfmSQLBuilder::SetEditorFeatures(bool snippetsEnabled, bool codeFoldingAllowed) {

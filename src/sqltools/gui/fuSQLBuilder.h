@@ -57,6 +57,7 @@ class TfmSQLBuilder : public TfmCustomSQLEditor, public ISQLWindow {
   bool IsExecuting() override;
   void OpenStoredQuery(const QString& name) override;
   void UpdateActions() override;
+  int GetImageIndex() override { return 26; }
   // The options dialog at the query builder's page; on OK the options are applied.
   void Configure() override;
   // Auto-link and the look of the diagrams from the query builder settings.
@@ -89,7 +90,7 @@ class TfmSQLBuilder : public TfmCustomSQLEditor, public ISQLWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
-  void StoreSettings(IFormStorer* storer) override;
+  QStringList StoredGroups() const override { return {QStringLiteral("nbgData"), QStringLiteral("nbgDatabase")}; }
   QString SettingsSection() const override { return QStringLiteral("SQLBuilder"); }
 
  private:

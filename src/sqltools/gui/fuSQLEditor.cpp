@@ -25,7 +25,6 @@
 #include "uSQLEditorProfile.h"
 #include "uSearchInfo.h"
 #include "uSQLWindowActions.h"
-#include "uSQLWindowSettings.h"
 #include "uFormStorer.h"
 #include "vgDialogs.h"
 
@@ -182,31 +181,20 @@ void TfmSQLEditor::BuildActions() {
   });
   connect(aExecuteCurrentStatement, &QAction::triggered, this, [this] { ExecuteAtCursor(); });
 
-  // The transaction group comes first, the general one second.
-  nbgTransact = new QGroupBox(L("langTransaction", "Transaction"), nbActions);
-  nbgTransact->setObjectName(QStringLiteral("nbgTransact"));
-  new QVBoxLayout(nbgTransact);
+  // The transaction group comes first, the general one second; the base's general group holds the
+  // query management.
+  nbgTransact = nbActions->AddGroup(QStringLiteral("nbgTransact"), L("langTransaction", "Transaction"));
   AddNavigationItem(nbgTransact, aCommit);
   AddNavigationItem(nbgTransact, aRollback);
-  auto* general = new QGroupBox(L("langQueryManagement", "Query management"), nbActions);
-  general->setObjectName(QStringLiteral("nbgGeneral"));
-  new QVBoxLayout(general);
+  nbgGeneral->SetCaption(L("langQueryManagement", "Query management"));
   for (QAction* action : {aNewQuery, aDeleteQuery, aDeleteAll, aRenameQuery, aSaveAll})
-    AddNavigationItem(general, action);
-  auto* executing = new QGroupBox(L("langGeneral", "General"), nbActions);
-  executing->setObjectName(QStringLiteral("nbgExecuting"));
-  new QVBoxLayout(executing);
+    AddNavigationItem(nbgGeneral, action);
+  TNavBarGroup* executing = nbActions->AddGroup(QStringLiteral("nbgExecuting"), L("langGeneral", "General"));
   for (QAction* action : {aExecute, aExecSelected, aExecuteCurrentStatement, aExecScript, aSQLScript,
                           aQueryBuilder, aFormat})
     AddNavigationItem(executing, action);
-  BindGroupExpanded(nbgTransact);
-  BindGroupExpanded(general);
-  BindGroupExpanded(executing);
-  if (auto* navigation = qobject_cast<QVBoxLayout*>(nbActions->layout())) {
-    navigation->insertWidget(0, nbgTransact);
-    navigation->insertWidget(1, executing);
-    navigation->insertWidget(2, general);
-  }
+  nbActions->MoveGroup(nbgTransact, 0);
+  nbActions->MoveGroup(executing, 1);
 }
 
 // ---- the database ----
@@ -223,7 +211,8 @@ void TfmSQLEditor::SetDatabaseObject(TMetaDatabase* database) {
     Frame(i)->CloseResults();
     BindTabFrame(Frame(i));
   }
-  RestoreWindowSettings();
+  // The stored window properties (the result height) before the queries.
+  if (IFormStorer* storer = GetPlacementStorer()) ApplyStoredSettings(storer);
   LoadQueries();
   aFormat->setEnabled(database && GetClassManager() &&
                       bool(GetClassManager()->ClassMethods()->GetSQLFormatterClass()));
@@ -792,19 +781,8 @@ void TfmSQLEditor::closeEvent(QCloseEvent* event) {
     return;
   }
   SaveQueries();
-  try {
-    StoreWindowSettings();
-  } catch (const Exception&) {
-    // The window's layout could not be kept; the queries are, and the window closes.
-  }
-  QWidget::closeEvent(event);
-}
-
-void TfmSQLEditor::StoreSettings(IFormStorer* storer) {
-  TfmCustomSQLEditor::StoreSettings(storer);
-  for (const char* name : {"nbActions.Width", "nbgGeneral.Expanded", "nbgDatabase.Expanded", "nbgTransact.Expanded",
-                           "nbgData.Expanded", "nbgFile.Expanded"})
-    storer->AddStoredProperty(QLatin1String(name));
+  // The base's close (not the inherited CanClose, which was asked above).
+  TfmDBNavChild::closeEvent(event);
 }
 
 void TfmSQLEditor::ApplyStoredSettings(IFormStorer* storer) {

@@ -115,6 +115,7 @@ class TfmSQLEditor : public TfmCustomSQLEditor, public ISQLWindow {
   // default.
   void SetFormManager(TDBAFormManager* manager) { FFormManager = manager; }
   TDBAFormManager* GetDBAFormManager() const;
+  int GetImageIndex() override { return 31; }
   // The window's result height (0: half the client height).
   int GetResultHeight() const { return FResultHeight; }
   // Whether the stored queries are read on the next database change.
@@ -139,7 +140,7 @@ class TfmSQLEditor : public TfmCustomSQLEditor, public ISQLWindow {
   QAction* aSQLScript;
   QAction* aFormat;
   QAction* aExecuteCurrentStatement;
-  QGroupBox* nbgTransact;
+  TNavBarGroup* nbgTransact;
   QTimer* tmrUpdateRegions;
 
  protected:
@@ -148,9 +149,13 @@ class TfmSQLEditor : public TfmCustomSQLEditor, public ISQLWindow {
   // kRestoreWindowMessage: a non-zero WParam means the caller restores the content, so the stored
   // queries are not read.
   bool event(QEvent* event) override;
-  void StoreSettings(IFormStorer* storer) override;
   void ApplyStoredSettings(IFormStorer* storer) override;
   int StoredResultHeight() override { return FResultHeight; }
+  QStringList StoredGroups() const override {
+    return {QStringLiteral("nbgDatabase"), QStringLiteral("nbgTransact"), QStringLiteral("nbgData"),
+            QStringLiteral("nbgFile")};
+  }
+  QString SettingsSection() const override { return QStringLiteral("SQLEditor"); }
 
  private:
   void BuildActions();

@@ -19,7 +19,6 @@
 #include "ZipStream.h"
 #include "uLocalizer.h"
 #include "uSQLWindowActions.h"
-#include "uSQLWindowSettings.h"
 #include "uFormStorer.h"
 #include "vgDialogs.h"
 
@@ -89,23 +88,6 @@ QString ClassCaption(TVGObjectClass cls) {
   return caption;
 }
 
-QWidget* ActionGroupPage(const QList<QAction*>& actions) {
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->setSpacing(2);
-  for (QAction* action : actions) {
-    auto* button = new QToolButton(page);
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    layout->addWidget(button);
-  }
-  layout->addStretch(1);
-  return page;
-}
-
 }  // namespace
 
 TfmSQLScript::TfmSQLScript(QWidget* owner) : TfmDBNavChild(owner) {
@@ -128,10 +110,6 @@ TfmSQLScript::TfmSQLScript(QWidget* owner) : TfmDBNavChild(owner) {
     };
   }
   ApplyScriptOptions();
-  FSettings = std::make_unique<TWindowSettingsStore>(this, QStringLiteral("SQLScript"));
-  for (const char* name : {"nbgExplorer.Expanded", "nbgGeneral.Expanded", "spNavBar.Visible", "nbActions.Width"})
-    FSettings->Storer()->AddStoredProperty(QLatin1String(name));
-  FSettings->Restore();
   FOutlineClasses = std::make_unique<TVGClassList>();
   RebuildOutlineClasses();
   UpdateCaption();
@@ -201,31 +179,24 @@ void TfmSQLScript::BuildActions() {
 
 void TfmSQLScript::BuildLayout() {
   resize(900, 640);
-  auto* root = new QHBoxLayout(this);
+  auto* root = new QHBoxLayout(TfmNavChild::GetClientArea());
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
 
-  nbActions = new QToolBox(this);
-  nbActions->setObjectName(QStringLiteral("nbActions"));
-  nbActions->setMinimumWidth(190);
-  nbActions->setMaximumWidth(260);
-  QWidget* management = ActionGroupPage({aNew, aLoad, aSave, aSaveAs, aNewInstance});
-  nbActions->addItem(management, L("langScriptManagement", "Script management"));
-  nbActions->addItem(ActionGroupPage({aExecute, aExecSelected, aExecuteScriptFromFile, aConfigure}),
-                     L("langGeneral", "General"));
+  // The navigation bar: the base's general group manages the script, "General" runs it (second
+  // place) and "Script outline" holds the outline.
+  nbgGeneral->SetCaption(L("langScriptManagement", "Script management"));
+  for (QAction* action : {aNew, aLoad, aSave, aSaveAs, aNewInstance}) nbgGeneral->AddItem(action);
+  nbgExecuting = nbActions->AddGroup(QStringLiteral("nbgExecuting"), L("langGeneral", "General"));
+  for (QAction* action : {aExecute, aExecSelected, aExecuteScriptFromFile, aConfigure}) nbgExecuting->AddItem(action);
   tlExplorer = new QTreeWidget;
   tlExplorer->setObjectName(QStringLiteral("tlExplorer"));
   tlExplorer->setColumnCount(1);
   tlExplorer->header()->hide();
-  nbActions->addItem(tlExplorer, L("langScriptOutline", "Script outline"));
-  nbActions->setCurrentIndex(1);
-  root->addWidget(nbActions);
-  // The stored window properties: which page of the navigation bar is open, its width, and
-  // whether it shows.
-  BindToolBoxPageExpanded(this, "nbgGeneral", nbActions, management);
-  BindToolBoxPageExpanded(this, "nbgExplorer", nbActions, tlExplorer);
-  BindNavigationVisible(this, "spNavBar", nbActions);
-  BindNavigationWidth(nbActions);
+  tlExplorer->setMinimumHeight(220);
+  nbgExplorer = nbActions->AddGroup(QStringLiteral("nbgExplorer"), L("langScriptOutline", "Script outline"));
+  nbgExplorer->SetControl(tlExplorer);
+  nbActions->MoveGroup(nbgExecuting, 1);
 
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("paClient"));
@@ -277,9 +248,9 @@ void TfmSQLScript::BuildLayout() {
   FEditFrame->GetTextChangedNotifier()->Subscribe(TNotifyEvent::Bind<&TfmSQLScript::EditorTextChanged>(this));
   FEditFrame->GetModifiedChangedNotifier()->Subscribe(TNotifyEvent::Bind<&TfmSQLScript::EditorStatusChanged>(this));
 
-  connect(nbActions, &QToolBox::currentChanged, this, [this](int index) {
+  connect(nbgExplorer->GetHeader(), &QToolButton::toggled, this, [this](bool expanded) {
     // Opening the outline parses the script soon.
-    if (index == 2 && !FParsed) Timer->start(0);
+    if (expanded && !FParsed) Timer->start(0);
   });
   connect(tlExplorer, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* current, QTreeWidgetItem*) { FocusOutlineNode(current); });
@@ -497,7 +468,7 @@ void TfmSQLScript::ScriptChanged() {
 
 void TfmSQLScript::TimerFired() {
   Timer->stop();
-  const bool outlineShown = nbActions->currentIndex() == 2 && nbActions->isVisible();
+  const bool outlineShown = nbgExplorer->IsExpanded() && !nbgExplorer->isHidden() && !IsSplitterClosed();
   if (FParsed || !FOutlineParser || FRunning) return;
   if (!outlineShown && !FEditFrame->IsCodeFoldingActive()) return;
   ParseOutline();
@@ -936,11 +907,6 @@ void TfmSQLScript::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  try {
-    FSettings->Store();
-  } catch (const Exception&) {
-    // The window's layout could not be kept; that is no reason to keep the window open.
-  }
   TfmDBNavChild::closeEvent(event);
 }
 
@@ -948,6 +914,33 @@ void TfmSQLScript::showEvent(QShowEvent* event) {
   TfmDBNavChild::showEvent(event);
   if (FEditFrame) FEditFrame->FocusEditor();
   UpdateStatusTexts();
+}
+
+// ---- stored settings: the GUI settings key, "SQLScript" ----
+
+void TfmSQLScript::GetPlacementKey(QString& text) {
+  text = GetFormManagerOptions().SettingsKey;
+}
+
+void TfmSQLScript::GetPlacementSection(QString& text) {
+  text = QStringLiteral("SQLScript");
+}
+
+void TfmSQLScript::DefinePlacementProperties(IFormStorer* storer) {
+  TfmDBNavChild::DefinePlacementProperties(storer);
+  storer->AddStoredValue(QStringLiteral("nbgExplorer.Expanded"), true);
+}
+
+void TfmSQLScript::StorePlacement() {
+  if (IFormStorer* storer = GetPlacementStorer())
+    storer->WriteBoolean(QStringLiteral("nbgExplorer.Expanded"), nbgExplorer->IsExpanded());
+  TfmDBNavChild::StorePlacement();
+}
+
+void TfmSQLScript::RestorePlacement() {
+  TfmDBNavChild::RestorePlacement();
+  if (IFormStorer* storer = GetPlacementStorer())
+    nbgExplorer->SetExpanded(storer->ReadBoolean(QStringLiteral("nbgExplorer.Expanded"), nbgExplorer->IsExpanded()));
 }
 
 void RegisterSQLScriptWindow() {

@@ -49,7 +49,6 @@ class TfrmMessageList;
 class TMetaStatement;
 class TObject;
 class TVGClassList;
-class TWindowSettingsStore;
 
 class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptFromFileHost, public IAfterLocalization {
   Q_OBJECT
@@ -123,8 +122,15 @@ class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptF
   TfrmMessageList* GetMessageList() const { return MessageList; }
   TDBAScriptProcessor* GetProcessor() const { return FProcessor.get(); }
   QString GetStatusText(int panel) const;
-  // The window's stored settings ("SQLScript" under the GUI settings key).
-  TWindowSettingsStore* GetSettings() const { return FSettings.get(); }
+  // ---- stored settings (the placement, "SQLScript" under the GUI settings key) ----
+  void GetPlacementKey(QString& text) override;
+  void GetPlacementSection(QString& text) override;
+  void DefinePlacementProperties(IFormStorer* storer) override;
+  void StorePlacement() override;
+  void RestorePlacement() override;
+  // Every close keeps the window's layout (not only the first one's).
+  bool CanSavePlacement() override { return true; }
+  int GetImageIndex() override { return 29; }
   // The localized caption (with the file name when one was loaded or saved).
   void UpdateCaption();
   // A language change: the outline's groups, the caption and the status texts in the new language.
@@ -138,7 +144,8 @@ class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptF
   void Replace();
   void FindNext();
 
-  QToolBox* nbActions;
+  TNavBarGroup* nbgExecuting;
+  TNavBarGroup* nbgExplorer;
   QTreeWidget* tlExplorer;
   QSplitter* spMessages;
   TfrmMessageList* MessageList;
@@ -184,7 +191,6 @@ class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptF
   std::unique_ptr<TDBAStatementParser> FOutlineParser;
   std::unique_ptr<TVGClassList> FOutlineClasses;
   std::unique_ptr<TDBAScriptProcessor> FProcessor;
-  std::unique_ptr<TWindowSettingsStore> FSettings;
   QLabel* FPanels[3] = {};
   QString FFileName;
   int FFileCodePage = 65001;

@@ -9,9 +9,7 @@
 #include "uVisualQueryBuilder.h"
 
 TDBAProfile* FindDatabaseProfile(TMetaDatabase* database) {
-  TdmDBACommon* common = GetDBACommon();
-  TMetaStorage* storage = common ? common->GetProfileStorage() : nullptr;
-  return storage && database ? storage->FindProfileByDatabase(database) : nullptr;
+  return FindProfileOfDatabase(database);
 }
 
 QString ProfileSQLLogFileName(TVGObject* database) {

@@ -21,10 +21,8 @@
 #include "uDataSet.h"
 #include "uRegistry.h"
 #include "fuBase.h"
-#include "uSQLWindowSettings.h"
+#include "fuNavChild.h"
 
-#include <QGroupBox>
-#include <QToolButton>
 
 #include <QTimer>
 
@@ -165,30 +163,29 @@ TEST_F(SQLEditorWindowSQLiteTest, QueriesAreKeptLongOnesInFiles) {
 TEST_F(SQLEditorWindowSQLiteTest, TheNextWindowHasTheLayoutOfTheLast) {
   {
     auto window = Harness->NewWindow(Database);
-    window->findChild<QGroupBox*>(QStringLiteral("nbgFile"))->setChecked(false);
-    window->nbActions->setFixedWidth(230);
+    window->show();
+    window->GetNavBar()->FindGroup(QStringLiteral("nbgFile"))->SetExpanded(false);
+    window->GetGeneralGroup()->SetExpanded(false);
+    window->SetNavBarWidth(230);
     window->ActiveFrame()->OnResultHeightChanged(window->ActiveFrame(), 210);
-    window->close();
+    ASSERT_TRUE(window->close());
   }
   auto window = Harness->NewWindow(Database);
-  auto* files = window->findChild<QGroupBox*>(QStringLiteral("nbgFile"));
-  EXPECT_FALSE(files->isChecked());
-  EXPECT_TRUE(window->findChild<QGroupBox*>(QStringLiteral("nbgData"))->isChecked());
-  EXPECT_EQ(window->nbActions->maximumWidth(), 230);
+  window->show();
+  EXPECT_FALSE(window->GetNavBar()->FindGroup(QStringLiteral("nbgFile"))->IsExpanded());
+  EXPECT_FALSE(window->GetGeneralGroup()->IsExpanded());
+  EXPECT_TRUE(window->GetNavBar()->FindGroup(QStringLiteral("nbgTransact"))->IsExpanded());
+  EXPECT_EQ(window->GetNavBarWidth(), 230);
   EXPECT_EQ(window->GetResultHeight(), 210);
-  EXPECT_FALSE(window->nbActions->isHidden());
-  // A folded group shows none of its items, even those whose action is enabled.
-  window->aLoad->setEnabled(true);
-  for (QToolButton* item : files->findChildren<QToolButton*>()) EXPECT_TRUE(item->isHidden());
-  files->setChecked(true);
-  bool loadShown = false;
-  for (QToolButton* item : files->findChildren<QToolButton*>())
-    if (item->defaultAction() == window->aLoad) loadShown = !item->isHidden();
-  EXPECT_TRUE(loadShown);
+  EXPECT_EQ(window->GetGeneralGroup()->GetCaption(), u"Query management");
   TRegistry registry;
-  ASSERT_TRUE(registry.OpenKeyReadOnly(QStringLiteral("\\") + WindowSettingsKey() + QStringLiteral("\\SQLEditor\\Values")));
+  ASSERT_TRUE(registry.OpenKeyReadOnly(QStringLiteral("\\") + GetFormManagerOptions().SettingsKey +
+                                       QStringLiteral("\\SQLEditor\\Values")));
   EXPECT_EQ(registry.ReadInteger(QStringLiteral("ResultHeight")), 210);
   EXPECT_EQ(registry.ReadInteger(QStringLiteral("SplitterClosed")), 0);
+  // Its icon is the SQL editor's.
+  EXPECT_EQ(window->GetImageIndex(), 31);
+  window->hide();
 }
 
 // A desktop restore that brings the content itself keeps the stored queries out; showing the window

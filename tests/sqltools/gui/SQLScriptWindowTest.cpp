@@ -36,6 +36,7 @@
 
 #include "Screenshots.h"
 #include "SQLWindowSettings.h"
+#include "fuNavChild.h"
 
 #include <gtest/gtest.h>
 
@@ -377,7 +378,7 @@ TEST_F(SQLScriptFilesTest, SearchFollowsTheEditor) {
   EXPECT_TRUE(Window->CanFind());
 }
 
-// The navigation bar's open page, width and visibility come back in the next window.
+// The navigation bar's folded groups, width and closed splitter come back in the next window.
 TEST_F(SQLScriptFilesTest, TheNextWindowHasTheNavigationBarOfTheLast) {
   // The settings in a folder of the test's own.
   const QByteArray formerConfig = qgetenv("XDG_CONFIG_HOME");
@@ -387,22 +388,29 @@ TEST_F(SQLScriptFilesTest, TheNextWindowHasTheNavigationBarOfTheLast) {
     ~TRestore() { qputenv("XDG_CONFIG_HOME", Former); }
   } restore{formerConfig};
   TSQLWindowSettingsScope settings;
-  Window = std::make_unique<TfmSQLScript>();
-  Window->nbActions->setCurrentWidget(Window->tlExplorer);
-  Window->nbActions->setFixedWidth(240);
-  Window->nbActions->hide();
+  const auto open = [this] {
+    Window = std::make_unique<TfmSQLScript>();
+    Window->AfterConstruction();
+    Window->show();
+  };
+  open();
+  EXPECT_EQ(Window->GetImageIndex(), 29);
+  EXPECT_EQ(Window->GetGeneralGroup()->GetCaption(), u"Script management");
+  Window->nbgExplorer->SetExpanded(false);
+  Window->SetNavBarWidth(240);
   ASSERT_TRUE(Window->close());
-  Window = std::make_unique<TfmSQLScript>();
-  EXPECT_EQ(Window->nbActions->currentWidget(), Window->tlExplorer);
-  EXPECT_EQ(Window->nbActions->maximumWidth(), 240);
-  EXPECT_TRUE(Window->nbActions->isHidden());
-  // The other way round too.
-  Window->nbActions->setCurrentIndex(0);
-  Window->nbActions->show();
+  open();
+  EXPECT_FALSE(Window->nbgExplorer->IsExpanded());
+  EXPECT_EQ(Window->GetNavBarWidth(), 240);
+  EXPECT_FALSE(Window->IsSplitterClosed());
+  // The other way round, with the bar put away.
+  Window->nbgExplorer->SetExpanded(true);
+  Window->SetSplitterClosed(true);
   ASSERT_TRUE(Window->close());
-  Window = std::make_unique<TfmSQLScript>();
-  EXPECT_EQ(Window->nbActions->currentIndex(), 0);
-  EXPECT_FALSE(Window->nbActions->isHidden());
+  open();
+  EXPECT_TRUE(Window->nbgExplorer->IsExpanded());
+  EXPECT_TRUE(Window->IsSplitterClosed());
+  Window->hide();
 }
 
 TEST_F(SQLScriptFilesTest, DiscardingChangesAsksToSave) {
@@ -462,7 +470,7 @@ TEST_P(SQLScriptWindowTest, TheOutlineGroupsTheStatementsByObjectAndSelectsThem)
   ASSERT_NE(createA, nullptr);
   Window->tlExplorer->setCurrentItem(createA);
   EXPECT_EQ(Window->GetEditFrame()->GetSelectedText(), u"create table q2_a (x int)");
-  Window->nbActions->setCurrentWidget(Window->tlExplorer);
+  Window->nbgExplorer->SetExpanded(true);
   Window->tlExplorer->expandAll();
   Window->show();
   QApplication::processEvents();
