@@ -690,27 +690,24 @@ TEST_F(DataComparerWizardTest, TheProgramsFormManagerOpensTheSQLWindows) {
   for (int i = 0; i < 200 && result->IsExecuting(); ++i) QTest::qWait(25);
   EXPECT_FALSE(result->IsFailed());
   EXPECT_EQ(manager->OpenSQLEditor(source, QString()), editor) << "the window of the database is found again";
-  // "Configure SQL Editor" opens the program's options dialog.
-  bool seen = false;
-  OnDialog<TfmCommonOptions>(seen, [](TfmCommonOptions*) {});
-  editor->aConfigure->trigger();
-  EXPECT_TRUE(seen) << "Configure opened no options dialog";
+  // Each window's Configure action opens the program's options dialog.
+  const auto configureOpensOptions = [](QAction* configure) {
+    bool seen = false;
+    OnDialog<TfmCommonOptions>(seen, [](TfmCommonOptions*) {});
+    configure->trigger();
+    return seen;
+  };
+  EXPECT_TRUE(configureOpensOptions(editor->aConfigure)) << "Configure SQL Editor opened no options dialog";
 
   auto* script = dynamic_cast<TfmSQLScript*>(manager->OpenSQLScriptWithText(source, QStringLiteral("select 1;"), false));
   ASSERT_NE(script, nullptr) << "no SQL script window registered";
   std::unique_ptr<TfmSQLScript> ownedScript(script);
-  seen = false;
-  OnDialog<TfmCommonOptions>(seen, [](TfmCommonOptions*) {});
-  script->aConfigure->trigger();
-  EXPECT_TRUE(seen) << "Configure SQL Script Editor opened no options dialog";
+  EXPECT_TRUE(configureOpensOptions(script->aConfigure)) << "Configure SQL Script Editor opened no options dialog";
 
   auto* builder = dynamic_cast<TfmSQLBuilder*>(manager->OpenQueryBuilder(source));
   ASSERT_NE(builder, nullptr) << "no query builder window registered";
   std::unique_ptr<TfmSQLBuilder> ownedBuilder(builder);
-  seen = false;
-  OnDialog<TfmCommonOptions>(seen, [](TfmCommonOptions*) {});
-  builder->aConfigure->trigger();
-  EXPECT_TRUE(seen) << "Configure Query Builder opened no options dialog";
+  EXPECT_TRUE(configureOpensOptions(builder->aConfigure)) << "Configure Query Builder opened no options dialog";
   environments->ActivateTarget();
 }
 
