@@ -427,6 +427,29 @@ TEST_F(QueryBuilderPgTest, TwoTablesJoinedOnTheServerKeyRunInTheWindow) {
   EXPECT_EQ(result->GetMessages()->GetMessageItem(0)->text(0), u"300 row(s) fetched.");
   result->GetDataSet()->Last();
   EXPECT_EQ(result->GetDataSet()->Fields(0)->GetAsString(), u"300000.0300");
+
+  // A SELECT edited on the editor page, with aliases and a sub-query, redraws the diagram on the way
+  // back and runs on the server.
+  window.pcSQLBuilder->setCurrentWidget(window.tsEditor);
+  window.GetEditFrame()->SetEditorText(QStringLiteral(
+      "SELECT d.title, s.pay FROM q2a_builder.dept d INNER JOIN (SELECT e.dept_id, e.pay FROM q2a_builder.emp e "
+      "WHERE e.pay > 299000) s ON d.id = s.dept_id;"));
+  window.GetEditFrame()->SetModified(true);
+  window.pcSQLBuilder->setCurrentWidget(window.tsDiagram);
+  ASSERT_EQ(window.pcSQLBuilder->currentWidget(), window.tsDiagram);
+  TVisualQueryBuilder* builder = frame->GetBuilder();
+  ASSERT_EQ(builder->TableCount(), 2);
+  EXPECT_EQ(builder->Table(0)->Alias, u"d");
+  EXPECT_EQ(builder->Table(0)->Columns, QStringList({"id", "title"}));
+  EXPECT_EQ(builder->Table(1)->Columns, QStringList({"dept_id", "pay"}));
+  EXPECT_EQ(Links(builder), QStringList({"d.id=s.dept_id INNER"}));
+  ASSERT_EQ(builder->Queries().size(), 2);
+  EXPECT_EQ(builder->Queries()[1]->Table(0)->Alias, u"e");
+  window.aExecute->trigger();
+  result = window.GetResultFrame();
+  ASSERT_TRUE(result->HasDataset()) << result->GetErrorText().toStdString();
+  EXPECT_EQ(result->GetMessages()->GetMessageItem(0)->text(0), u"2 row(s) fetched.");
+  window.grab().save(ScreenshotPath("QueryBuilderWindowPg.png"));
 }
 
 }  // namespace
