@@ -1,4 +1,5 @@
 #include "DBAAppSettings.h"
+#include "uChildWindowsKey.h"
 
 #include "DBADatabaseOptions.h"
 #include "VGObjects.h"
@@ -265,6 +266,12 @@ TServerProperties* GetServerProperties(TDBAAppSettings* settings, TVGObject* ser
 void GetChildrenWindowsPath(TDBAAppSettings* settings, QString& path) {
   Settings(settings)->GetWindowsKey(path);
   path += QStringLiteral("\\Children");
+}
+
+QString GetChildWindowsPlacementKey() {
+  QString path;
+  if (TDBAAppSettings* settings = GetAppSettings()) GetChildrenWindowsPath(settings, path);
+  return path;
 }
 
 void GetSettingsPath(TDBAAppSettings* settings, QString& path) {

@@ -122,6 +122,8 @@ TWindow* NewChildWindow(TDBAFormManager* manager, const QMetaObject* windowClass
   }
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->SetClassManager(manager->GetDBAClassManager());
+  // The window is made ready before it is bound, so that its bound object survives the steps.
+  window->AfterConstruction();
   manager->RegisterChild(window);
   QObject::connect(window, &QObject::destroyed, manager,
                    [manager, window] { manager->UnregisterChild(window); });

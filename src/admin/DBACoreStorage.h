@@ -308,3 +308,7 @@ void HideProfileText(TDBAProfile* profile, const QString& name, QString& text);
 // The process-wide profile store (not owned); null until the common data module sets it.
 TMetaStorage* GetProfileStorage();
 void SetProfileStorage(TMetaStorage* storage);
+
+// The profile of the common data module's profile store that holds the database; null when there
+// is no such module or no profile holds it.
+TDBAProfile* FindProfileOfDatabase(const TMetaDatabase* database);

@@ -158,6 +158,12 @@ TdmDBACommon* GetDBACommon() {
   return dynamic_cast<TdmDBACommon*>(CommonDataModule);
 }
 
+TDBAProfile* FindProfileOfDatabase(const TMetaDatabase* database) {
+  TdmDBACommon* common = database ? GetDBACommon() : nullptr;
+  TMetaStorage* storage = common ? common->GetProfileStorage() : nullptr;
+  return storage ? storage->FindProfileByDatabase(database) : nullptr;
+}
+
 void GetDBALocalizedText(const QString& key, const QString& defaultText, QString& text) {
   text = LocalizeText(key, defaultText);
 }

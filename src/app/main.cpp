@@ -3,34 +3,13 @@
 // Without "-console" it opens the wizard.
 
 #include "DB2ClassManager.h"
-#include "DB2DatabaseReport.h"
-#include "IbFbDatabaseReport.h"
-#include "ReportWindows.h"
-#include "SQLiteDatabaseReport.h"
 #include "fuDataComparerWizardRunner.h"
-#include "fruSQLEditor.h"
-#include "fuRunScriptFromFile.h"
-#include "fuSQLBuilder.h"
-#include "fuSQLEditor.h"
-#include "fuSQLScript.h"
-#include "fuSetParamValues.h"
+#include "uProgramWindows.h"
 #include "uDataComparerRunner.h"
 
 int main(int argc, char* argv[]) {
-  SetWizardStartupHook([] {
-    // The windows the framework opens on request: database reports, the SQL windows (editor,
-    // script, query builder, parameter values) and running a script file.
-    RegisterSQLiteDatabaseReport();
-    RegisterDB2DatabaseReport();
-    RegisterIbFbDatabaseReport();
-    RegisterReportWindows();
-    RegisterSQLEditorFrames();
-    RegisterSQLEditorWindow();
-    RegisterSQLScriptWindow();
-    RegisterSQLBuilderWindows();
-    RegisterSetParamValuesWindow();
-    RegisterRunScriptFromFileWindow();
-  });
+  // The windows the framework opens on request (reports, SQL windows, running a script file).
+  SetWizardStartupHook(RegisterProgramWindows);
   SetWizardRoad(RunWizardRoad);
   return RunApplication(argc, argv, TDB2ClassManager::ClassRef(), QStringLiteral("db2pcp"),
                         TFieldValuesComparerClass());

@@ -341,7 +341,8 @@ void TfmChild::Loaded() {
 }
 
 void TfmChild::FormCreate(QObject* sender) {
-  hide();
+  // A new window is hidden already; the construction may run from its first show, which a hide
+  // here would undo.
   FUpdatingActions = false;
   UpdateIcon();
   FPlacementStorer->AddStoredValue(QStringLiteral("State"), 255);

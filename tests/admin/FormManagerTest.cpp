@@ -12,6 +12,7 @@
 #include "ScopedAdminSettings.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QDir>
@@ -40,8 +41,10 @@ class FormManagerTest : public SlDatabaseFixture {
   }
   void TearDown() override {
     // Editors left open by a test go before the objects they are bound to.
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (qobject_cast<TfmDBObject*>(window)) delete window;
+    // A window takes its pop-ups (top-level widgets of their own) along.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QPointer<QWidget>& window : QList<QPointer<QWidget>>(windows.begin(), windows.end()))
+      if (window && (qobject_cast<TfmDBObject*>(window.data()))) delete window.data();
   }
   TDBACoreClassManager* ClassManager() {
     return static_cast<TDBACoreClassManager*>(GetCurrentClassManager());

@@ -17,6 +17,7 @@
 #include "uPropertySuite.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include <functional>
 
@@ -125,8 +126,10 @@ class FormManagerWindowsTest : public SlDatabaseFixture {
     Manager = std::make_unique<TConfirmingFormManager>(ClassManager());
   }
   void TearDown() override {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (qobject_cast<TfmDBNavChild*>(window) || qobject_cast<TfmDBObject*>(window)) delete window;
+    // A window takes its pop-ups (top-level widgets of their own) along.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QPointer<QWidget>& window : QList<QPointer<QWidget>>(windows.begin(), windows.end()))
+      if (window && (qobject_cast<TfmDBNavChild*>(window.data()) || qobject_cast<TfmDBObject*>(window.data()))) delete window.data();
   }
   TDBACoreClassManager* ClassManager() {
     return static_cast<TDBACoreClassManager*>(GetCurrentClassManager());

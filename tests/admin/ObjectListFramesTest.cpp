@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QProcess>
@@ -88,8 +89,10 @@ class ObjectListFramesTest : public PgScratchSchemaTest {
   }
   void TearDown() override {
     Window.reset();
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (qobject_cast<TfmDBObject*>(window)) delete window;
+    // A window takes its pop-ups (top-level widgets of their own) along.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QPointer<QWidget>& window : QList<QPointer<QWidget>>(windows.begin(), windows.end()))
+      if (window && (qobject_cast<TfmDBObject*>(window.data()))) delete window.data();
     if (Module) Module->SetFormManager(nullptr);
     Manager.reset();
     PgScratchSchemaTest::TearDown();

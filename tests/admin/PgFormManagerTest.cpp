@@ -9,6 +9,7 @@
 #include "uException.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QProcess>
@@ -48,8 +49,10 @@ class PgFormManagerTest : public PgScratchSchemaTest {
         static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
   }
   void TearDown() override {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (qobject_cast<TfmDBObject*>(window)) delete window;
+    // A window takes its pop-ups (top-level widgets of their own) along.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QPointer<QWidget>& window : QList<QPointer<QWidget>>(windows.begin(), windows.end()))
+      if (window && (qobject_cast<TfmDBObject*>(window.data()))) delete window.data();
     Manager.reset();
     PgScratchSchemaTest::TearDown();
   }

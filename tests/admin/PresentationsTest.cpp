@@ -19,6 +19,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 #include <QHeaderView>
 #include <QMenu>
 #include <QTableView>
@@ -51,8 +52,10 @@ class PgPresentationsTest : public PgScratchSchemaTest {
     Manager = std::make_unique<TDBAFormManager>(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
   }
   void TearDown() override {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (qobject_cast<TfmDBObject*>(window)) delete window;
+    // A window takes its pop-ups (top-level widgets of their own) along.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (const QPointer<QWidget>& window : QList<QPointer<QWidget>>(windows.begin(), windows.end()))
+      if (window && (qobject_cast<TfmDBObject*>(window.data()))) delete window.data();
     Manager.reset();
     if (Database) Exec("DROP SCHEMA IF EXISTS admin_pres2 CASCADE;");
     PgScratchSchemaTest::TearDown();

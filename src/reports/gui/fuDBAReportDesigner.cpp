@@ -214,7 +214,7 @@ TfmDBAReportDesigner::TfmDBAReportDesigner(QWidget* owner) : TfmDBNavChild(owner
   setWindowTitle(QStringLiteral("Report designer"));
   TdmImages* images = QCoreApplication::instance() ? GetImagesModule() : nullptr;
 
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(GetClientArea());
   layout->setContentsMargins(0, 0, 0, 0);
   auto* toolBar = new QToolBar(this);
   toolBar->setObjectName(QStringLiteral("tbReportDesigner"));

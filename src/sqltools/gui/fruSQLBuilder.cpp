@@ -5,6 +5,7 @@
 #include "GUIUtils.h"
 #include "Host.h"
 #include "MetaDatabase.h"
+#include "MetaField.h"
 #include "MetaFieldContainer.h"
 #include "MetaForeignKey.h"
 #include "MetaTable.h"
@@ -14,9 +15,11 @@
 #include "uLocalizer.h"
 #include "uRegistry.h"
 #include "uVisualQueryBuilder.h"
+#include "vgDialogs.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,40 +61,83 @@ TfrmSQLBuilder::TfrmSQLBuilder(QWidget* owner) : TfrmDBALocalized(owner) {
   setObjectName(QStringLiteral("frmSQLBuilder"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  FBuilder = new TVisualQueryBuilder(this);
+  pcQueries = new QTabWidget(this);
+  pcQueries->setObjectName(QStringLiteral("pcQueries"));
+  pcQueries->setDocumentMode(true);
+  pcQueries->setTabPosition(QTabWidget::South);
+  // Only a query with sub-queries shows its pages.
+  pcQueries->setTabBarAutoHide(true);
+  layout->addWidget(pcQueries);
+  FBuilder = new TVisualQueryBuilder(pcQueries);
   FBuilder->setObjectName(QStringLiteral("Builder"));
-  layout->addWidget(FBuilder);
+  pcQueries->addTab(FBuilder, L("langMainQuery", "Main query"));
   aAddTables = new QAction(L("langAddTables", "Add Table(s)..."), this);
   aAddTables->setToolTip(L("langAddTablesHint", "Add Table(s)"));
   aLoadDiagram = new QAction(L("langLoadDiagram", "Load diagram"), this);
   aSaveDiagram = new QAction(L("langSaveDiagram", "Save diagram"), this);
   aSaveDiagram->setEnabled(false);
+  aAddSubQuery = new QAction(L("langAddSubQuery", "Add sub-query..."), this);
   connect(aAddTables, &QAction::triggered, this, [this] { AddTablesDialog(); });
+  connect(aAddSubQuery, &QAction::triggered, this, [this] { AddSubQueryDialog(); });
   connect(aLoadDiagram, &QAction::triggered, this, [this] { LoadDiagram(); });
   connect(aSaveDiagram, &QAction::triggered, this, [this] { SaveDiagram(); });
-  FBuilder->addAction(aAddTables);
-  FBuilder->addAction(aLoadDiagram);
-  FBuilder->addAction(aSaveDiagram);
-  FBuilder->setContextMenuPolicy(Qt::ActionsContextMenu);
+  HookQuery(FBuilder);
+  FBuilder->OnAddQuery = [this](TVisualQueryBuilder* query) {
+    HookQuery(query);
+    pcQueries->addTab(query, query->QueryTable() ? query->QueryTable()->Alias : query->objectName());
+  };
+}
 
-  FBuilder->OnGetTableFields = [this](const QString& name, QStringList& columns) { GetTableFields(name, columns); };
-  FBuilder->OnTableAdded = [this](TQBTableItem* table) {
+void TfrmSQLBuilder::HookQuery(TVisualQueryBuilder* query) {
+  query->addAction(aAddTables);
+  query->addAction(aAddSubQuery);
+  query->addAction(aLoadDiagram);
+  query->addAction(aSaveDiagram);
+  query->setContextMenuPolicy(Qt::ActionsContextMenu);
+  if (FDatabase) {
+    TMetaDatabase* database = FDatabase;
+    query->QuoteName = [database](const QString& name) { return database->QuoteIdentifier(name); };
+  }
+  query->SetVisualOptions(FBuilder->GetVisualOptions());
+  query->OnGetTableFields = [this](const QString& name, QStringList& columns, QStringList& types) {
+    GetTableFields(name, columns, types);
+  };
+  query->OnTableAdded = [this](TQBTableItem* table) {
     if (FAddingContainer) FContainers.insert(table, FAddingContainer);
     AutoLink(table);
   };
-  FBuilder->OnTableRemoved = [this](TQBTableItem* table) { FContainers.remove(table); };
-  FBuilder->OnDragOver = [this](const QMimeData* data) { return CanAcceptDrop(data); };
-  FBuilder->OnDragDrop = [this](const QMimeData* data, const QPointF& point) { DropTables(data, point); };
+  query->OnTableRemoved = [this](TQBTableItem* table) { FContainers.remove(table); };
+  query->OnDragOver = [this](const QMimeData* data) { return CanAcceptDrop(data); };
+  query->OnDragDrop = [this](const QMimeData* data, const QPointF& point) { DropTables(data, point); };
+}
+
+TVisualQueryBuilder* TfrmSQLBuilder::ActiveQuery() const {
+  auto* query = qobject_cast<TVisualQueryBuilder*>(pcQueries->currentWidget());
+  return query ? query : FBuilder;
+}
+
+QString TfrmSQLBuilder::CurrentQuerySQL() const {
+  return ActiveQuery()->GetSQL();
+}
+
+bool TfrmSQLBuilder::CurrentQueryHasNoTables() const {
+  return ActiveQuery()->TableCount() == 0;
+}
+
+void TfrmSQLBuilder::SetVisualOptions(const TQBVisualOptions& options) {
+  for (TVisualQueryBuilder* query : FBuilder->Queries()) query->SetVisualOptions(options);
 }
 
 TfrmSQLBuilder::~TfrmSQLBuilder() = default;
 
 void TfrmSQLBuilder::SetDatabase(TMetaDatabase* database) {
   FDatabase = database;
-  if (database)
-    FBuilder->QuoteName = [database](const QString& name) { return database->QuoteIdentifier(name); };
-  else
-    FBuilder->QuoteName = nullptr;
+  for (TVisualQueryBuilder* query : FBuilder->Queries()) {
+    if (database)
+      query->QuoteName = [database](const QString& name) { return database->QuoteIdentifier(name); };
+    else
+      query->QuoteName = nullptr;
+  }
 }
 
 QString TfrmSQLBuilder::GetSQL() const {
@@ -165,30 +211,60 @@ bool TfrmSQLBuilder::SaveDiagram() {
 }
 
 void TfrmSQLBuilder::AddTablesDialog() {
-  auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager());
+  TDBAFormManager* manager = FFormManager ? FFormManager : dynamic_cast<TDBAFormManager*>(GetFormManager());
   if (!manager || !FDatabase) return;
   TVGObjectList chosen;
   chosen.SetOwnsItems(false);
-  if (!manager->SelectObjects(FDatabase, {TMetaTable::ClassRef(), TMetaView::ClassRef()}, nullptr, &chosen, 0, 0))
+  // The lists offered are read anew: tables made since the database was opened are offered too.
+  if (!manager->SelectSchemaObjects(FDatabase, {TMetaTable::ClassRef(), TMetaView::ClassRef()}, &chosen, 0, 1))
     return;
   QApplication::processEvents();
   for (int i = 0; i < chosen.GetCount(); ++i)
     if (auto* object = dynamic_cast<TMetaObject*>(chosen.GetItem(i))) AddTable(object);
 }
 
-void TfrmSQLBuilder::FillFields(TMetaObject* container, QStringList& columns) {
+TVisualQueryBuilder* TfrmSQLBuilder::AddSubQueryDialog() {
+  TVisualQueryBuilder* query = ActiveQuery();
+  // The smallest "sqN" no table of the query is named or aliased by.
+  int number = 1;
+  while (query->FindTable(QStringLiteral("sq%1").arg(number))) ++number;
+  QString alias = QStringLiteral("sq%1").arg(number);
+  if (!InputQuery(L("langAddSubQuery", "Add sub-query..."), L("langSubQueryAlias", "Alias of the sub-query:"), alias))
+    return nullptr;
+  alias = alias.trimmed();
+  if (alias.isEmpty()) return nullptr;
+  if (query->FindTable(alias)) {
+    ShowErrorMessage(L("langAliasInUse", "The query already has a table named \"%s\".").replace(QStringLiteral("%s"), alias));
+    return nullptr;
+  }
+  TQBTableItem* table = query->AddSubQuery(alias);
+  pcQueries->setCurrentWidget(table->SubQuery);
+  return table->SubQuery;
+}
+
+void TfrmSQLBuilder::FillFields(TMetaObject* container, QStringList& columns, QStringList& types) {
   columns.clear();
+  types.clear();
   try {
     if (auto* fields = dynamic_cast<TMetaFieldContainer*>(container)) {
       if (!fields->GetFields() || !fields->GetFields()->IsRefreshed()) fields->RefreshFields(rfList);
       if (TMetaObjectList* list = fields->GetFields())
-        for (int i = 0; i < list->GetCount(); ++i) columns << ColumnName(list->GetItem(i));
+        for (int i = 0; i < list->GetCount(); ++i) {
+          const QString name = ColumnName(list->GetItem(i));
+          if (name.isEmpty()) continue;
+          QString type;
+          if (auto* field = dynamic_cast<TMetaField*>(list->GetItem(i))) field->GetTypeText(type);
+          columns << name;
+          types << type;
+        }
     }
   } catch (const Exception&) {
     // What could be read stays; the "*" rule below covers a table without readable columns.
   }
-  columns.removeAll(QString());
-  if (columns.isEmpty()) columns << QStringLiteral("*");
+  if (columns.isEmpty()) {
+    columns << QStringLiteral("*");
+    types.clear();
+  }
 }
 
 TQBTableItem* TfrmSQLBuilder::AddTable(TMetaObject* container, qreal x, qreal y) {
@@ -198,16 +274,18 @@ TQBTableItem* TfrmSQLBuilder::AddTable(TMetaObject* container, qreal x, qreal y)
   TQBTableItem* table = nullptr;
   try {
     QStringList columns;
-    FillFields(container, columns);
+    QStringList types;
+    FillFields(container, columns, types);
     TMetaDatabase* database = container->GetDatabase();
     QString name = database ? database->QuoteQualifiedName(container->GetQualifiedName()) : container->GetQualifiedName();
     // A table of another database of the server is named through its database.
     if (database && FDatabase && database != FDatabase)
       name = FDatabase->QuoteIdentifier(database->GetObjectName()) + QLatin1Char('.') + name;
     FAddingContainer = container;
-    table = FBuilder->AddTable(name, columns);
+    table = ActiveQuery()->AddTable(name, columns);
     FAddingContainer = nullptr;
-    if (table && x != 0 && y != 0) FBuilder->SetTablePosition(table, x, y);
+    if (table && types.size() == columns.size()) ActiveQuery()->SetColumnTypes(table, types);
+    if (table && x != 0 && y != 0) ActiveQuery()->SetTablePosition(table, x, y);
   } catch (...) {
     FAdding = false;
     FAddingContainer = nullptr;
@@ -222,11 +300,12 @@ TMetaObject* TfrmSQLBuilder::FindFieldContainer(const QString& name) {
   return dynamic_cast<TMetaFieldContainer*>(found) ? found : nullptr;
 }
 
-void TfrmSQLBuilder::GetTableFields(const QString& name, QStringList& columns) {
+void TfrmSQLBuilder::GetTableFields(const QString& name, QStringList& columns, QStringList& types) {
   THourGlass wait;
   columns.clear();
+  types.clear();
   if (TMetaObject* container = FindFieldContainer(name)) {
-    FillFields(container, columns);
+    FillFields(container, columns, types);
     return;
   }
   THost* host = FDatabase ? FDatabase->GetHost() : nullptr;
@@ -245,7 +324,8 @@ void TfrmSQLBuilder::GetTableFields(const QString& name, QStringList& columns) {
   if (columns.isEmpty()) columns << QStringLiteral("*");
 }
 
-void TfrmSQLBuilder::LinkForeignKeys(TMetaObject* from, TQBTableItem* fromTable, TMetaObject* to, TQBTableItem* toTable) {
+void TfrmSQLBuilder::LinkForeignKeys(TVisualQueryBuilder* query, TMetaObject* from, TQBTableItem* fromTable,
+                                     TMetaObject* to, TQBTableItem* toTable) {
   auto* table = dynamic_cast<TMetaTable*>(from);
   if (!table || !to) return;
   try {
@@ -275,7 +355,7 @@ void TfrmSQLBuilder::LinkForeignKeys(TMetaObject* from, TQBTableItem* fromTable,
       referenced = part->GetReferencedFieldName();
     }
     if (fromTable->Columns.contains(part->GetColumnName()) && toTable->Columns.contains(referenced))
-      FBuilder->AddLink(toTable, referenced, fromTable, part->GetColumnName());
+      query->AddLink(toTable, referenced, fromTable, part->GetColumnName());
   }
 }
 
@@ -283,14 +363,20 @@ void TfrmSQLBuilder::AutoLink(TQBTableItem* table) {
   if (!FAutoLink || !FAdding) return;
   TMetaObject* added = FAddingContainer;
   if (!added) return;
-  for (int i = 0; i < FBuilder->TableCount(); ++i) {
-    TQBTableItem* other = FBuilder->Table(i);
-    if (other == table) continue;
+  // The table's own query: links stay within one diagram.
+  TVisualQueryBuilder* query = nullptr;
+  for (TVisualQueryBuilder* candidate : FBuilder->Queries())
+    for (int i = 0; i < candidate->TableCount() && !query; ++i)
+      if (candidate->Table(i) == table) query = candidate;
+  if (!query) return;
+  for (int i = 0; i < query->TableCount(); ++i) {
+    TQBTableItem* other = query->Table(i);
+    if (other == table || other->SubQuery) continue;
     TMetaObject* otherObject = FContainers.value(other);
     if (!otherObject) otherObject = FindFieldContainer(other->Name);
     // The new table's keys to the tables there, then theirs to the new one.
-    LinkForeignKeys(added, table, otherObject, other);
-    LinkForeignKeys(otherObject, other, added, table);
+    LinkForeignKeys(query, added, table, otherObject, other);
+    LinkForeignKeys(query, otherObject, other, added, table);
   }
 }
 

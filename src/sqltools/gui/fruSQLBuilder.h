@@ -1,5 +1,6 @@
 #pragma once
-// The query builder frame: one visual query builder over a database. It hands the builder the
+// The query builder frame: one visual query builder over a database, its sub-queries each on a page
+// of their own beside the main query's diagram. It hands the builder the
 // columns of the tables and views the SQL names (from the metadata model, else from an empty
 // result of the table), accepts tables and views dragged from the object trees, links a newly
 // added table to the tables already there along their foreign keys, and loads and saves diagrams
@@ -18,6 +19,9 @@
 
 class QAction;
 class QMimeData;
+class QTabWidget;
+class TDBAFormManager;
+struct TQBVisualOptions;
 class TMetaDatabase;
 class TMetaObject;
 class TQBTableItem;
@@ -40,8 +44,14 @@ class TfrmSQLBuilder : public TfrmDBALocalized {
   void Clear();
   bool IsParsed() const;
   bool HasNoTables() const;
-  QString CurrentQuerySQL() const { return GetSQL(); }
-  bool CurrentQueryHasNoTables() const { return HasNoTables(); }
+  // The query on the page shown (the main query or a sub-query).
+  TVisualQueryBuilder* ActiveQuery() const;
+  QString CurrentQuerySQL() const;
+  bool CurrentQueryHasNoTables() const;
+  // The look of every query's diagram (also of sub-queries made later).
+  void SetVisualOptions(const TQBVisualOptions& options);
+  // The form manager whose selection dialog offers the tables; the program's by default.
+  void SetFormManager(TDBAFormManager* manager) { FFormManager = manager; }
 
   bool GetAutoLink() const { return FAutoLink; }
   void SetAutoLink(bool value) { FAutoLink = value; }
@@ -56,10 +66,13 @@ class TfrmSQLBuilder : public TfrmDBALocalized {
 
   // The object selection dialog for tables and views; each chosen one is added.
   void AddTablesDialog();
+  // A new empty sub-query under the alias the user gives, in the query shown; its page opens.
+  // Null when the user cancelled.
+  TVisualQueryBuilder* AddSubQueryDialog();
   // A table or view into the active query, at the point when both coordinates are given.
   TQBTableItem* AddTable(TMetaObject* container, qreal x = 0, qreal y = 0);
   // The columns of the named table or view; "*" alone when none can be read.
-  void GetTableFields(const QString& name, QStringList& columns);
+  void GetTableFields(const QString& name, QStringList& columns, QStringList& types);
   // The table or view of the name (schema-qualified where the database has schemas); null when
   // none.
   TMetaObject* FindFieldContainer(const QString& name);
@@ -70,14 +83,20 @@ class TfrmSQLBuilder : public TfrmDBALocalized {
   QAction* aAddTables;
   QAction* aLoadDiagram;
   QAction* aSaveDiagram;
+  QAction* aAddSubQuery;
+  QTabWidget* pcQueries;
 
  private:
-  void FillFields(TMetaObject* container, QStringList& columns);
+  // The frame's popup, drops, columns, links and look for the query's builder.
+  void HookQuery(TVisualQueryBuilder* query);
+  void FillFields(TMetaObject* container, QStringList& columns, QStringList& types);
   void AutoLink(TQBTableItem* table);
-  void LinkForeignKeys(TMetaObject* from, TQBTableItem* fromTable, TMetaObject* to, TQBTableItem* toTable);
+  void LinkForeignKeys(TVisualQueryBuilder* query, TMetaObject* from, TQBTableItem* fromTable, TMetaObject* to,
+                       TQBTableItem* toTable);
 
   TVisualQueryBuilder* FBuilder;
   TMetaDatabase* FDatabase = nullptr;
+  TDBAFormManager* FFormManager = nullptr;
   bool FAutoLink = true;
   bool FAdding = false;
   TMetaObject* FAddingContainer = nullptr;

@@ -1,4 +1,6 @@
 #include "fuCustomSQLEditor.h"
+#include "uSQLWindowActions.h"
+#include "uFormStorer.h"
 
 #include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
@@ -85,34 +87,17 @@ TfmCustomSQLEditor::TfmCustomSQLEditor(QWidget* owner) : TfmDBNavChild(owner) {
   connect(aLoad, &QAction::triggered, this, [this] { LoadFromFile(); });
   connect(aSave, &QAction::triggered, this, [this] { SaveToFile(); });
 
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(TfmNavChild::GetClientArea());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* body = new QHBoxLayout;
-  body->setContentsMargins(0, 0, 0, 0);
-  body->setSpacing(0);
-  layout->addLayout(body, 1);
-  nbActions = new QWidget(this);
-  nbActions->setObjectName(QStringLiteral("nbActions"));
-  nbActions->setFixedWidth(180);
-  auto* navigation = new QVBoxLayout(nbActions);
-  navigation->setContentsMargins(4, 4, 4, 4);
-  nbgFile = new QGroupBox(L("langFiles", "Files"), nbActions);
-  nbgFile->setObjectName(QStringLiteral("nbgFile"));
-  nbgFile->setLayout(new QVBoxLayout);
-  nbgData = new QGroupBox(L("langDataManagement", "Data Management"), nbActions);
-  nbgData->setObjectName(QStringLiteral("nbgData"));
-  nbgData->setLayout(new QVBoxLayout);
-  navigation->addWidget(nbgFile);
-  navigation->addWidget(nbgData);
-  navigation->addStretch();
+  nbgFile = nbActions->AddGroup(QStringLiteral("nbgFile"), L("langFiles", "Files"));
+  nbgData = nbActions->AddGroup(QStringLiteral("nbgData"), L("langDataManagement", "Data Management"));
   for (QAction* action : {aSaveToProfile, aLoad, aSave}) AddNavigationItem(nbgFile, action);
   for (QAction* action : {aExportData, aGetDump, aImportData, aPrintData, aDataInput})
     AddNavigationItem(nbgData, action);
-  body->addWidget(nbActions);
   FClientArea = new QWidget(this);
-  FClientArea->setObjectName(QStringLiteral("paClient"));
-  body->addWidget(FClientArea, 1);
+  FClientArea->setObjectName(QStringLiteral("paSQLClient"));
+  layout->addWidget(FClientArea, 1);
 
   stEditor = new QStatusBar(this);
   stEditor->setObjectName(QStringLiteral("stEditor"));
@@ -148,17 +133,12 @@ QAction* TfmCustomSQLEditor::AddWindowAction(const char* name, const QString& ca
   return action;
 }
 
-QWidget* TfmCustomSQLEditor::AddNavigationItem(QGroupBox* group, QAction* action) {
-  auto* button = new QToolButton(group);
-  button->setDefaultAction(action);
-  button->setAutoRaise(true);
-  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  group->layout()->addWidget(button);
+QWidget* TfmCustomSQLEditor::AddNavigationItem(TNavBarGroup* group, QAction* action) {
+  QToolButton* item = group->AddItem(action);
   // An item is visible exactly when its action is enabled.
-  connect(action, &QAction::changed, button, [button, action] { button->setVisible(action->isEnabled()); });
-  button->setVisible(action->isEnabled());
-  return button;
+  connect(action, &QAction::changed, item, [item, action] { item->setVisible(action->isEnabled()); });
+  item->setVisible(action->isEnabled());
+  return item;
 }
 
 void TfmCustomSQLEditor::SetDatabaseObject(TMetaDatabase* database) {
@@ -188,19 +168,28 @@ bool TfmCustomSQLEditor::IsEmpty() {
   return !edit || edit->IsEmpty();
 }
 
-bool TfmCustomSQLEditor::CanFind() {
-  TfrmEdit* edit = GetEditFrame();
+bool EditCanFind(TfrmEdit* edit) {
   return edit && !edit->IsEmpty();
 }
 
+bool EditCanReplace(TfrmEdit* edit) {
+  return EditCanFind(edit) && !edit->IsReadOnly();
+}
+
+bool EditCanFindNext(TfrmEdit* edit) {
+  return EditCanFind(edit) && edit->CanSearchAgain();
+}
+
+bool TfmCustomSQLEditor::CanFind() {
+  return EditCanFind(GetEditFrame());
+}
+
 bool TfmCustomSQLEditor::CanReplace() {
-  TfrmEdit* edit = GetEditFrame();
-  return edit && !edit->IsEmpty() && !edit->IsReadOnly();
+  return EditCanReplace(GetEditFrame());
 }
 
 bool TfmCustomSQLEditor::CanFindNext() {
-  TfrmEdit* edit = GetEditFrame();
-  return edit && !edit->IsEmpty() && edit->CanSearchAgain();
+  return EditCanFindNext(GetEditFrame());
 }
 
 void TfmCustomSQLEditor::Find() {
@@ -331,6 +320,44 @@ void TfmCustomSQLEditor::closeEvent(QCloseEvent* event) {
     return;
   }
   TfmDBNavChild::closeEvent(event);
+}
+
+void TfmCustomSQLEditor::GetPlacementKey(QString& text) {
+  text = GetFormManagerOptions().SettingsKey;
+}
+
+void TfmCustomSQLEditor::GetPlacementSection(QString& text) {
+  text = SettingsSection();
+}
+
+void TfmCustomSQLEditor::DefinePlacementProperties(IFormStorer* storer) {
+  TfmDBNavChild::DefinePlacementProperties(storer);
+  StoreSettings(storer);
+}
+
+void TfmCustomSQLEditor::StoreSettings(IFormStorer* storer) {
+  storer->AddStoredValue(QStringLiteral("ResultHeight"), 0);
+  for (const QString& group : StoredGroups()) storer->AddStoredValue(group + QStringLiteral(".Expanded"), true);
+}
+
+void TfmCustomSQLEditor::StorePlacement() {
+  if (IFormStorer* storer = GetPlacementStorer()) {
+    storer->WriteInteger(QStringLiteral("ResultHeight"), StoredResultHeight());
+    for (const QString& name : StoredGroups())
+      if (TNavBarGroup* group = nbActions->FindGroup(name))
+        storer->WriteBoolean(name + QStringLiteral(".Expanded"), group->IsExpanded());
+  }
+  TfmDBNavChild::StorePlacement();
+}
+
+void TfmCustomSQLEditor::RestorePlacement() {
+  TfmDBNavChild::RestorePlacement();
+  IFormStorer* storer = GetPlacementStorer();
+  if (!storer) return;
+  for (const QString& name : StoredGroups())
+    if (TNavBarGroup* group = nbActions->FindGroup(name))
+      group->SetExpanded(storer->ReadBoolean(name + QStringLiteral(".Expanded"), group->IsExpanded()));
+  ApplyStoredSettings(storer);
 }
 
 void TfmCustomSQLEditor::showEvent(QShowEvent* event) {

@@ -16,11 +16,13 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
+class IFormStorer;
 class QAction;
-class QGroupBox;
+class TNavBarGroup;
 class QLabel;
 class QStatusBar;
 class QTimer;
@@ -31,6 +33,10 @@ class TEngDatasetMetadata;
 class TObject;
 class TfrmEdit;
 class TfrmSQLResult;
+
+// Sent to an SQL window that is being restored (a saved desktop): WParam non-zero when the caller
+// brings the window's content itself, so the window does not read its stored content.
+inline constexpr int kRestoreWindowMessage = 0xB215;
 
 class TfmCustomSQLEditor : public TfmDBNavChild {
   Q_OBJECT
@@ -81,7 +87,7 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   virtual void UpdateCaption();
   // False, after telling the user, while a query runs.
   virtual bool CanClose();
-  void ShowSQLHelp();
+  void ShowSQLHelp() override;
 
   // ---- the SQL log of the profile ----
   void LogText(const QString& text);
@@ -100,6 +106,16 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   void SetSQLLogFileName(const QString& fileName) { FSQLLogFileName = fileName; FSQLLogFileNameSet = true; }
   QString GetSQLLogFileName() const;
 
+  // ---- stored window settings (the placement, under the GUI settings key and SettingsSection) ----
+  void GetPlacementKey(QString& text) override;
+  void GetPlacementSection(QString& text) override;
+  void DefinePlacementProperties(IFormStorer* storer) override;
+  // Also the stored values: the result height and the groups' expansion.
+  void StorePlacement() override;
+  void RestorePlacement() override;
+  // Every close keeps the window's layout (not only the first one's).
+  bool CanSavePlacement() override { return true; }
+
   QString GetStatusText(int panel) const;
   void SetStatusText(int panel, const QString& text);
   // Where subclasses put their pages.
@@ -115,19 +131,29 @@ class TfmCustomSQLEditor : public TfmDBNavChild {
   QAction* aSaveToProfile;
   QAction* aLoad;
   QAction* aSave;
-  QWidget* nbActions;
-  QGroupBox* nbgFile;
-  QGroupBox* nbgData;
+  TNavBarGroup* nbgFile;
+  TNavBarGroup* nbgData;
   QStatusBar* stEditor;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // The stored values beyond the navigation bar's own ("nbActions.Width", "nbgGeneral.Expanded",
+  // "SplitterClosed"): "ResultHeight" (default 0) and "<group>.Expanded" of StoredGroups.
+  virtual void StoreSettings(IFormStorer* storer);
+  // The navigation groups whose expansion is kept.
+  virtual QStringList StoredGroups() const { return {}; }
+  // The stored values reach the window (after reading them).
+  virtual void ApplyStoredSettings(IFormStorer* /*storer*/) {}
+  // The result area's height to store.
+  virtual int StoredResultHeight() { return 0; }
+  // The subkey of the window's settings.
+  virtual QString SettingsSection() const { return QStringLiteral("SQLEditor"); }
   // A window action with the object name, caption and shortcuts (working anywhere in the window).
   QAction* AddWindowAction(const char* name, const QString& caption, const QList<QKeySequence>& keys = {});
   // A navigation item (a flat button bound to the action) in the group.
-  QWidget* AddNavigationItem(QGroupBox* group, QAction* action);
+  QWidget* AddNavigationItem(TNavBarGroup* group, QAction* action);
 
  private:
   void EditorStatusChanged(TObject* sender);

@@ -15,6 +15,7 @@
 #include "uRegistryStorage.h"
 #include "uSQLEditorProfile.h"
 #include "uSearchInfo.h"
+#include "uFormStorer.h"
 #include "uVisualQueryBuilder.h"
 #include "vgDialogs.h"
 
@@ -93,8 +94,7 @@ TfmSQLBuilder::TfmSQLBuilder(QWidget* owner) : TfmCustomSQLEditor(owner), FParam
   FBuilderFrame = CreateFrame<TfrmSQLBuilder>(tsDiagram);
   tsDiagram->layout()->addWidget(FBuilderFrame);
   FBuilderFrame->SetOnParserError([this](const QString& message, int position) { ShowParserError(message, position); });
-  if (TDBAFormManager* manager = DBAFormManager())
-    FBuilderFrame->SetAutoLink(QueryBuilderAutoLink(manager->GetSQLBuilderOptions()));
+  ApplyOptions();
   pcSQLBuilder->setCurrentWidget(tsDiagram);
 
   connect(pcSQLBuilder, &QTabWidget::currentChanged, this, [this](int index) { PageChanged(index); });
@@ -146,6 +146,18 @@ void TfmSQLBuilder::SetDatabaseObject(TMetaDatabase* database) {
   FEditFrame->SetDatabase(database);
   FBuilderFrame->SetDatabase(database);
   RestoreDiagramOfWindow();
+}
+
+void TfmSQLBuilder::Configure() {
+  TCommonFormManager* manager = GetFormManager();
+  if (manager && manager->ExecuteOptionsDialog(3050)) ApplyOptions();
+}
+
+void TfmSQLBuilder::ApplyOptions() {
+  TDBAFormManager* manager = DBAFormManager();
+  if (!manager) return;
+  FBuilderFrame->SetAutoLink(QueryBuilderAutoLink(manager->GetSQLBuilderOptions()));
+  FBuilderFrame->SetVisualOptions(QueryBuilderVisualOptions(manager->GetSQLBuilderOptions()));
 }
 
 void TfmSQLBuilder::SetEditorFeatures(bool snippetsEnabled, bool codeFoldingAllowed) {
@@ -375,7 +387,6 @@ TfmModalSQLBuilder::TfmModalSQLBuilder(QWidget* owner, TDBAQueryBuilder* setting
                                        TMetaDatabase* database)
     : TfmOKDialog(owner), FSQL(sql), FDatabase(database) {
   setWindowTitle(L("langQueryBuilder", "Visual Query Builder"));
-  setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
   setSizeGripEnabled(true);
   auto* layout = new QVBoxLayout(GetClientArea());
   layout->setContentsMargins(0, 0, 0, 0);
@@ -383,17 +394,27 @@ TfmModalSQLBuilder::TfmModalSQLBuilder(QWidget* owner, TDBAQueryBuilder* setting
   layout->addWidget(FBuilderFrame);
   FBuilderFrame->SetDatabase(database);
   FBuilderFrame->SetOnParserError([](const QString& message, int) { ShowErrorMessage(message); });
-  if (settings) FBuilderFrame->SetAutoLink(QueryBuilderAutoLink(settings));
+  if (settings) {
+    FBuilderFrame->SetAutoLink(QueryBuilderAutoLink(settings));
+    FBuilderFrame->SetVisualOptions(QueryBuilderVisualOptions(settings));
+  }
   resize(760, 520);
-  setMinimumSize(480, 320);
 }
 
 TfmModalSQLBuilder::~TfmModalSQLBuilder() = default;
+
+void TfmModalSQLBuilder::FormCreate(QObject* sender) {
+  TfmOKDialog::FormCreate(sender);
+  // Sizeable, with the design size the smallest it gets.
+  SetSizeable(true);
+}
 
 void TfmModalSQLBuilder::showEvent(QShowEvent* event) {
   TfmOKDialog::showEvent(event);
   if (FShown) return;
   FShown = true;
+  // One pixel more makes the frame lay its diagram out for the size the dialog has on the screen.
+  resize(width(), height() + 1);
   try {
     QString sql = FSQL.trimmed();
     const QString terminator = Terminator(FDatabase);

@@ -57,6 +57,11 @@ class TfmSQLBuilder : public TfmCustomSQLEditor, public ISQLWindow {
   bool IsExecuting() override;
   void OpenStoredQuery(const QString& name) override;
   void UpdateActions() override;
+  int GetImageIndex() override { return 26; }
+  // The options dialog at the query builder's page; on OK the options are applied.
+  void Configure() override;
+  // Auto-link and the look of the diagrams from the query builder settings.
+  void ApplyOptions();
 
   // The text with the dialect's terminator cut off goes to the builder; a text it cannot read
   // leaves it empty. True when it read the text.
@@ -85,6 +90,8 @@ class TfmSQLBuilder : public TfmCustomSQLEditor, public ISQLWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  QStringList StoredGroups() const override { return {QStringLiteral("nbgData"), QStringLiteral("nbgDatabase")}; }
+  QString SettingsSection() const override { return QStringLiteral("SQLBuilder"); }
 
  private:
   void PageChanged(int index);
@@ -115,6 +122,7 @@ class TfmModalSQLBuilder : public TfmOKDialog {
   TfrmSQLBuilder* GetBuilderFrame() const { return FBuilderFrame; }
 
  protected:
+  void FormCreate(QObject* sender) override;
   void showEvent(QShowEvent* event) override;
 
  private:

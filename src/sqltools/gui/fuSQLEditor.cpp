@@ -1,5 +1,8 @@
 #include "fuSQLEditor.h"
 
+#include "fuBase.h"
+#include "uMultiNotifier.h"
+
 #include "DBAConnectionManager.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
@@ -22,9 +25,11 @@
 #include "uSQLEditorProfile.h"
 #include "uSearchInfo.h"
 #include "uSQLWindowActions.h"
+#include "uFormStorer.h"
 #include "vgDialogs.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -34,6 +39,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,10 +102,7 @@ TfmSQLEditor::TfmSQLEditor(QWidget* owner) : TfmCustomSQLEditor(owner) {
   pcQueries->setMovable(true);
   pcQueries->setDocumentMode(true);
   pcQueries->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
-  static const QTabWidget::TabPosition positions[] = {QTabWidget::North, QTabWidget::South, QTabWidget::West,
-                                                      QTabWidget::East};
-  const int position = GetSQLEditorWindowOptions().TabPosition;
-  pcQueries->setTabPosition(positions[position >= 0 && position < 4 ? position : 0]);
+  ApplyOptions();
   auto* layout = new QVBoxLayout(GetClientArea());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(pcQueries);
@@ -113,9 +116,16 @@ TfmSQLEditor::TfmSQLEditor(QWidget* owner) : TfmCustomSQLEditor(owner) {
   connect(pcQueries->tabBar(), &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { pmTabs->popup(pcQueries->tabBar()->mapToGlobal(at)); });
   connect(pcQueries, &QTabWidget::currentChanged, this, [this](int index) { ActiveTabChanging(index); });
+
+  tmrUpdateRegions = new QTimer(this);
+  tmrUpdateRegions->setObjectName(QStringLiteral("tmrUpdateRegions"));
+  tmrUpdateRegions->setInterval(3000);
+  tmrUpdateRegions->setSingleShot(true);
+  connect(tmrUpdateRegions, &QTimer::timeout, this, [this] { UpdateRegions(); });
 }
 
 TfmSQLEditor::~TfmSQLEditor() {
+  tmrUpdateRegions->stop();
   // The frames use the database's connections: they go while the database is still there.
   FChangingTabs = true;
   while (pcQueries->count() > 0) delete pcQueries->widget(pcQueries->count() - 1);
@@ -171,28 +181,20 @@ void TfmSQLEditor::BuildActions() {
   });
   connect(aExecuteCurrentStatement, &QAction::triggered, this, [this] { ExecuteAtCursor(); });
 
-  // The transaction group comes first, the general one second.
-  nbgTransact = new QGroupBox(L("langTransaction", "Transaction"), nbActions);
-  nbgTransact->setObjectName(QStringLiteral("nbgTransact"));
-  new QVBoxLayout(nbgTransact);
+  // The transaction group comes first, the general one second; the base's general group holds the
+  // query management.
+  nbgTransact = nbActions->AddGroup(QStringLiteral("nbgTransact"), L("langTransaction", "Transaction"));
   AddNavigationItem(nbgTransact, aCommit);
   AddNavigationItem(nbgTransact, aRollback);
-  auto* general = new QGroupBox(L("langQueryManagement", "Query management"), nbActions);
-  general->setObjectName(QStringLiteral("nbgGeneral"));
-  new QVBoxLayout(general);
+  nbgGeneral->SetCaption(L("langQueryManagement", "Query management"));
   for (QAction* action : {aNewQuery, aDeleteQuery, aDeleteAll, aRenameQuery, aSaveAll})
-    AddNavigationItem(general, action);
-  auto* executing = new QGroupBox(L("langGeneral", "General"), nbActions);
-  executing->setObjectName(QStringLiteral("nbgExecuting"));
-  new QVBoxLayout(executing);
+    AddNavigationItem(nbgGeneral, action);
+  TNavBarGroup* executing = nbActions->AddGroup(QStringLiteral("nbgExecuting"), L("langGeneral", "General"));
   for (QAction* action : {aExecute, aExecSelected, aExecuteCurrentStatement, aExecScript, aSQLScript,
                           aQueryBuilder, aFormat})
     AddNavigationItem(executing, action);
-  if (auto* navigation = qobject_cast<QVBoxLayout*>(nbActions->layout())) {
-    navigation->insertWidget(0, nbgTransact);
-    navigation->insertWidget(1, executing);
-    navigation->insertWidget(2, general);
-  }
+  nbActions->MoveGroup(nbgTransact, 0);
+  nbActions->MoveGroup(executing, 1);
 }
 
 // ---- the database ----
@@ -209,6 +211,8 @@ void TfmSQLEditor::SetDatabaseObject(TMetaDatabase* database) {
     Frame(i)->CloseResults();
     BindTabFrame(Frame(i));
   }
+  // The stored window properties (the result height) before the queries.
+  if (IFormStorer* storer = GetPlacementStorer()) ApplyStoredSettings(storer);
   LoadQueries();
   aFormat->setEnabled(database && GetClassManager() &&
                       bool(GetClassManager()->ClassMethods()->GetSQLFormatterClass()));
@@ -318,6 +322,7 @@ TfrmSQLEditor* TfmSQLEditor::CreateQueryTab(const QString& name) {
   frame->OnResultHeightChanged = [this](TfrmSQLEditor*, int value) { FResultHeight = value; };
   AttachEditFrame(frame->GetEditFrame());
   TfrmEdit* edit = frame->GetEditFrame();
+  edit->GetTextChangedNotifier()->Subscribe(TNotifyEvent::Bind<&TfmSQLEditor::EditorTextChanged>(this));
   edit->SetFormattingAllowed(aFormat->isEnabled());
   edit->OnFormatted = [](TfrmCustomEdit*, int total, int errors) {
     if (errors <= 0) return;
@@ -332,6 +337,16 @@ TfrmSQLEditor* TfmSQLEditor::CreateQueryTab(const QString& name) {
   frame->SetModified(false);
   frame->SetFocus();
   return frame;
+}
+
+void TfmSQLEditor::EditorTextChanged(TObject*) {
+  // Folding follows the text a while after the typing stops, not on every key.
+  tmrUpdateRegions->start();
+}
+
+void TfmSQLEditor::UpdateRegions() {
+  tmrUpdateRegions->stop();
+  if (TfrmEdit* edit = GetEditFrame(); edit && edit->IsCodeFoldingActive()) edit->RescanRegions();
 }
 
 void TfmSQLEditor::ActiveTabChanging(int newIndex) {
@@ -766,12 +781,30 @@ void TfmSQLEditor::closeEvent(QCloseEvent* event) {
     return;
   }
   SaveQueries();
-  QWidget::closeEvent(event);
+  // The base's close (not the inherited CanClose, which was asked above).
+  TfmDBNavChild::closeEvent(event);
+}
+
+void TfmSQLEditor::ApplyStoredSettings(IFormStorer* storer) {
+  TfmCustomSQLEditor::ApplyStoredSettings(storer);
+  FResultHeight = std::max(0, storer->ReadInteger(QStringLiteral("ResultHeight"), 0));
+  for (int i = 0; i < QueryCount(); ++i) Frame(i)->SetResultHeight(FResultHeight > 0 ? FResultHeight : height() / 2);
 }
 
 void TfmSQLEditor::showEvent(QShowEvent* event) {
   FRestore = true;
   TfmCustomSQLEditor::showEvent(event);
+}
+
+bool TfmSQLEditor::event(QEvent* event) {
+  if (event->type() == TFormMessageEvent::EventType()) {
+    auto* message = static_cast<TFormMessageEvent*>(event);
+    if (message->GetMessage() == kRestoreWindowMessage) {
+      FRestore = message->GetWParam() == 0;
+      return true;
+    }
+  }
+  return TfmCustomSQLEditor::event(event);
 }
 
 // ---- slots ----
@@ -822,7 +855,15 @@ void TfmSQLEditor::FocusEditor() {
 }
 
 void TfmSQLEditor::Configure() {
-  if (TCommonFormManager* manager = GetFormManager()) manager->ExecuteOptionsDialog(3030);
+  TCommonFormManager* manager = GetFormManager();
+  if (manager && manager->ExecuteOptionsDialog(3030)) ApplyOptions();
+}
+
+void TfmSQLEditor::ApplyOptions() {
+  static const QTabWidget::TabPosition positions[] = {QTabWidget::North, QTabWidget::South, QTabWidget::West,
+                                                      QTabWidget::East};
+  const int position = GetSQLEditorWindowOptions().TabPosition;
+  pcQueries->setTabPosition(positions[position >= 0 && position < 4 ? position : 0]);
 }
 
 void TfmSQLEditor::UpdateCaption() {

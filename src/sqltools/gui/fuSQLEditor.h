@@ -28,6 +28,8 @@
 
 class QMenu;
 class QTabWidget;
+class QTimer;
+class TObject;
 class TfrmSQLEditor;
 class TRegistry;
 class TDBAFormManager;
@@ -94,7 +96,10 @@ class TfmSQLEditor : public TfmCustomSQLEditor, public ISQLWindow {
   void GetSQLText(QString& text) override;
   void SetSQLText(const QString& text) override;
   void FocusEditor() override;
+  // The options dialog at the SQL editor's page; on OK the options are applied.
   void Configure() override;
+  // The tab position of the SQL editor settings.
+  void ApplyOptions();
   void UpdateActions() override;
   void UpdateCaption() override;
 
@@ -110,8 +115,14 @@ class TfmSQLEditor : public TfmCustomSQLEditor, public ISQLWindow {
   // default.
   void SetFormManager(TDBAFormManager* manager) { FFormManager = manager; }
   TDBAFormManager* GetDBAFormManager() const;
+  int GetImageIndex() override { return 31; }
   // The window's result height (0: half the client height).
   int GetResultHeight() const { return FResultHeight; }
+  // Whether the stored queries are read on the next database change.
+  bool GetRestore() const { return FRestore; }
+  // Folds the regions of the active editor anew (the timer's work, three seconds after the last
+  // change of any editor).
+  void UpdateRegions();
 
   QTabWidget* pcQueries;
   QMenu* pmTabs;
@@ -129,11 +140,22 @@ class TfmSQLEditor : public TfmCustomSQLEditor, public ISQLWindow {
   QAction* aSQLScript;
   QAction* aFormat;
   QAction* aExecuteCurrentStatement;
-  QGroupBox* nbgTransact;
+  TNavBarGroup* nbgTransact;
+  QTimer* tmrUpdateRegions;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // kRestoreWindowMessage: a non-zero WParam means the caller restores the content, so the stored
+  // queries are not read.
+  bool event(QEvent* event) override;
+  void ApplyStoredSettings(IFormStorer* storer) override;
+  int StoredResultHeight() override { return FResultHeight; }
+  QStringList StoredGroups() const override {
+    return {QStringLiteral("nbgDatabase"), QStringLiteral("nbgTransact"), QStringLiteral("nbgData"),
+            QStringLiteral("nbgFile")};
+  }
+  QString SettingsSection() const override { return QStringLiteral("SQLEditor"); }
 
  private:
   void BuildActions();
@@ -141,6 +163,7 @@ class TfmSQLEditor : public TfmCustomSQLEditor, public ISQLWindow {
   void BindTabFrame(TfrmSQLEditor* frame);
   void LogWithTime(const QString& text);
   void ActiveTabChanging(int newIndex);
+  void EditorTextChanged(TObject* sender);
   bool OpenQueriesKey(TRegistry& registry, bool canCreate) const;
   QString QueryCaption(int number) const;
 

@@ -19,6 +19,7 @@
 #include "ZipStream.h"
 #include "uLocalizer.h"
 #include "uSQLWindowActions.h"
+#include "uFormStorer.h"
 #include "vgDialogs.h"
 
 #include <QAction>
@@ -85,23 +86,6 @@ QString ClassCaption(TVGObjectClass cls) {
   QString caption = cls->GetLocalizedTypeName();
   if (caption.isEmpty()) caption = cls->GetTypeName();
   return caption;
-}
-
-QWidget* ActionGroupPage(const QList<QAction*>& actions) {
-  auto* page = new QWidget;
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(4, 4, 4, 4);
-  layout->setSpacing(2);
-  for (QAction* action : actions) {
-    auto* button = new QToolButton(page);
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    layout->addWidget(button);
-  }
-  layout->addStretch(1);
-  return page;
 }
 
 }  // namespace
@@ -180,8 +164,9 @@ void TfmSQLScript::BuildActions() {
   connect(aSaveAs, &QAction::triggered, this, [this] { SaveAs(); });
   connect(aExecute, &QAction::triggered, this, [this] { RunScript(false); });
   connect(aExecSelected, &QAction::triggered, this, [this] { RunScript(true); });
-  connect(aConfigure, &QAction::triggered, this, [] {
-    if (TCommonFormManager* manager = GetFormManager()) manager->ExecuteOptionsDialog(3040);
+  connect(aConfigure, &QAction::triggered, this, [this] {
+    TCommonFormManager* manager = GetFormManager();
+    if (manager && manager->ExecuteOptionsDialog(3040)) ApplyScriptOptions();
   });
   connect(aExecuteScriptFromFile, &QAction::triggered, this, [this] {
     if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()))
@@ -194,25 +179,24 @@ void TfmSQLScript::BuildActions() {
 
 void TfmSQLScript::BuildLayout() {
   resize(900, 640);
-  auto* root = new QHBoxLayout(this);
+  auto* root = new QHBoxLayout(TfmNavChild::GetClientArea());
   root->setContentsMargins(0, 0, 0, 0);
   root->setSpacing(0);
 
-  nbActions = new QToolBox(this);
-  nbActions->setObjectName(QStringLiteral("nbActions"));
-  nbActions->setMinimumWidth(190);
-  nbActions->setMaximumWidth(260);
-  nbActions->addItem(ActionGroupPage({aNew, aLoad, aSave, aSaveAs, aNewInstance}),
-                     L("langScriptManagement", "Script management"));
-  nbActions->addItem(ActionGroupPage({aExecute, aExecSelected, aExecuteScriptFromFile, aConfigure}),
-                     L("langGeneral", "General"));
+  // The navigation bar: the base's general group manages the script, "General" runs it (second
+  // place) and "Script outline" holds the outline.
+  nbgGeneral->SetCaption(L("langScriptManagement", "Script management"));
+  for (QAction* action : {aNew, aLoad, aSave, aSaveAs, aNewInstance}) nbgGeneral->AddItem(action);
+  nbgExecuting = nbActions->AddGroup(QStringLiteral("nbgExecuting"), L("langGeneral", "General"));
+  for (QAction* action : {aExecute, aExecSelected, aExecuteScriptFromFile, aConfigure}) nbgExecuting->AddItem(action);
   tlExplorer = new QTreeWidget;
   tlExplorer->setObjectName(QStringLiteral("tlExplorer"));
   tlExplorer->setColumnCount(1);
   tlExplorer->header()->hide();
-  nbActions->addItem(tlExplorer, L("langScriptOutline", "Script outline"));
-  nbActions->setCurrentIndex(1);
-  root->addWidget(nbActions);
+  tlExplorer->setMinimumHeight(220);
+  nbgExplorer = nbActions->AddGroup(QStringLiteral("nbgExplorer"), L("langScriptOutline", "Script outline"));
+  nbgExplorer->SetControl(tlExplorer);
+  nbActions->MoveGroup(nbgExecuting, 1);
 
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("paClient"));
@@ -264,9 +248,9 @@ void TfmSQLScript::BuildLayout() {
   FEditFrame->GetTextChangedNotifier()->Subscribe(TNotifyEvent::Bind<&TfmSQLScript::EditorTextChanged>(this));
   FEditFrame->GetModifiedChangedNotifier()->Subscribe(TNotifyEvent::Bind<&TfmSQLScript::EditorStatusChanged>(this));
 
-  connect(nbActions, &QToolBox::currentChanged, this, [this](int index) {
+  connect(nbgExplorer->GetHeader(), &QToolButton::toggled, this, [this](bool expanded) {
     // Opening the outline parses the script soon.
-    if (index == 2 && !FParsed) Timer->start(0);
+    if (expanded && !FParsed) Timer->start(0);
   });
   connect(tlExplorer, &QTreeWidget::currentItemChanged, this,
           [this](QTreeWidgetItem* current, QTreeWidgetItem*) { FocusOutlineNode(current); });
@@ -431,6 +415,36 @@ void TfmSQLScript::UpdateCaption() {
   }
 }
 
+void TfmSQLScript::AfterLocalization() {
+  if (FParsed && !FRunning) BuildOutline(FOutlineParser.get());
+  UpdateCaption();
+  UpdateStatusTexts();
+}
+
+bool TfmSQLScript::CanFind() {
+  return EditCanFind(FEditFrame);
+}
+
+bool TfmSQLScript::CanReplace() {
+  return EditCanReplace(FEditFrame);
+}
+
+bool TfmSQLScript::CanFindNext() {
+  return EditCanFindNext(FEditFrame);
+}
+
+void TfmSQLScript::Find() {
+  if (FEditFrame) FEditFrame->Find();
+}
+
+void TfmSQLScript::Replace() {
+  if (FEditFrame) FEditFrame->Replace();
+}
+
+void TfmSQLScript::FindNext() {
+  if (FEditFrame) FEditFrame->SearchAgain();
+}
+
 void TfmSQLScript::UpdateActions() {
   const bool idle = !FRunning;
   aLoad->setEnabled(idle);
@@ -454,7 +468,7 @@ void TfmSQLScript::ScriptChanged() {
 
 void TfmSQLScript::TimerFired() {
   Timer->stop();
-  const bool outlineShown = nbActions->currentIndex() == 2 && nbActions->isVisible();
+  const bool outlineShown = nbgExplorer->IsExpanded() && !nbgExplorer->isHidden() && !IsSplitterClosed();
   if (FParsed || !FOutlineParser || FRunning) return;
   if (!outlineShown && !FEditFrame->IsCodeFoldingActive()) return;
   ParseOutline();
@@ -900,6 +914,33 @@ void TfmSQLScript::showEvent(QShowEvent* event) {
   TfmDBNavChild::showEvent(event);
   if (FEditFrame) FEditFrame->FocusEditor();
   UpdateStatusTexts();
+}
+
+// ---- stored settings: the GUI settings key, "SQLScript" ----
+
+void TfmSQLScript::GetPlacementKey(QString& text) {
+  text = GetFormManagerOptions().SettingsKey;
+}
+
+void TfmSQLScript::GetPlacementSection(QString& text) {
+  text = QStringLiteral("SQLScript");
+}
+
+void TfmSQLScript::DefinePlacementProperties(IFormStorer* storer) {
+  TfmDBNavChild::DefinePlacementProperties(storer);
+  storer->AddStoredValue(QStringLiteral("nbgExplorer.Expanded"), true);
+}
+
+void TfmSQLScript::StorePlacement() {
+  if (IFormStorer* storer = GetPlacementStorer())
+    storer->WriteBoolean(QStringLiteral("nbgExplorer.Expanded"), nbgExplorer->IsExpanded());
+  TfmDBNavChild::StorePlacement();
+}
+
+void TfmSQLScript::RestorePlacement() {
+  TfmDBNavChild::RestorePlacement();
+  if (IFormStorer* storer = GetPlacementStorer())
+    nbgExplorer->SetExpanded(storer->ReadBoolean(QStringLiteral("nbgExplorer.Expanded"), nbgExplorer->IsExpanded()));
 }
 
 void RegisterSQLScriptWindow() {

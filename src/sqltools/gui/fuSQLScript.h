@@ -24,6 +24,7 @@
 
 #include "fuDBObject.h"
 #include "fuRunScriptFromFile.h"
+#include "uLocalizer.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,7 +50,7 @@ class TMetaStatement;
 class TObject;
 class TVGClassList;
 
-class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptFromFileHost {
+class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptFromFileHost, public IAfterLocalization {
   Q_OBJECT
   Q_CLASSINFO("DefaultCaption", "SQL Script Editor")
  public:
@@ -121,10 +122,30 @@ class TfmSQLScript : public TfmDBNavChild, public ISQLWindow, public IRunScriptF
   TfrmMessageList* GetMessageList() const { return MessageList; }
   TDBAScriptProcessor* GetProcessor() const { return FProcessor.get(); }
   QString GetStatusText(int panel) const;
+  // ---- stored settings (the placement, "SQLScript" under the GUI settings key) ----
+  void GetPlacementKey(QString& text) override;
+  void GetPlacementSection(QString& text) override;
+  void DefinePlacementProperties(IFormStorer* storer) override;
+  void StorePlacement() override;
+  void RestorePlacement() override;
+  // Every close keeps the window's layout (not only the first one's).
+  bool CanSavePlacement() override { return true; }
+  int GetImageIndex() override { return 29; }
   // The localized caption (with the file name when one was loaded or saved).
   void UpdateCaption();
+  // A language change: the outline's groups, the caption and the status texts in the new language.
+  void AfterLocalization() override;
 
-  QToolBox* nbActions;
+  // ---- search, on the edit frame ----
+  bool CanFind();
+  bool CanReplace();
+  bool CanFindNext();
+  void Find();
+  void Replace();
+  void FindNext();
+
+  TNavBarGroup* nbgExecuting;
+  TNavBarGroup* nbgExplorer;
   QTreeWidget* tlExplorer;
   QSplitter* spMessages;
   TfrmMessageList* MessageList;

@@ -22,5 +22,9 @@ QString SavedQuerySQL(TMetaObjectList* queries, const QString& name);
 void SaveDatabaseProfiles();
 
 class TDBAQueryBuilder;
+struct TQBVisualOptions;
 // The query builder settings' "link new tables along their foreign keys"; True without settings.
 bool QueryBuilderAutoLink(TDBAQueryBuilder* settings);
+// The look of the query builder from its settings (General, Palette, Style; Format and the tabs
+// have nothing to set in this builder); the defaults without settings.
+TQBVisualOptions QueryBuilderVisualOptions(TDBAQueryBuilder* settings);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+class TfrmEdit;
+
 inline QAction* MakeWindowAction(QWidget* owner, const char* name, const QString& caption,
                                  const QList<QKeySequence>& shortcuts = {}) {
   auto* action = new QAction(caption, owner);
@@ -16,3 +18,9 @@ inline QAction* MakeWindowAction(QWidget* owner, const char* name, const QString
   owner->addAction(action);
   return action;
 }
+
+// The search commands of an SQL window over its edit frame (none: nothing to search): Find needs
+// text, Replace also a writable editor, Find next also a search text.
+bool EditCanFind(TfrmEdit* edit);
+bool EditCanReplace(TfrmEdit* edit);
+bool EditCanFindNext(TfrmEdit* edit);

@@ -10,6 +10,9 @@
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsSimpleTextItem>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,19 +34,38 @@ class TQBBox : public QGraphicsRectItem {
  public:
   TQBBox(TVisualQueryBuilder* builder, TQBTableItem* table) : FBuilder(builder), FTable(table) {
     setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
-    setBrush(QColor(0xFA, 0xFA, 0xFA));
-    setPen(QPen(QColor(0x80, 0x80, 0x80)));
     Rebuild();
   }
 
   void Rebuild() {
+    const TQBVisualOptions& look = FBuilder->GetVisualOptions();
     for (QGraphicsItem* child : childItems()) delete child;
     setRect(0, 0, kBoxWidth, kHeaderHeight + kRowHeight * qreal(FTable->Columns.size()) + 4);
+    switch (look.Border) {
+      case TQBVisualOptions::bkNone:
+        setPen(Qt::NoPen);
+        break;
+      case TQBVisualOptions::bkFlat:
+        setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+        break;
+      case TQBVisualOptions::bkLowered:
+        setPen(QPen(QColor(0x50, 0x50, 0x50), 2));
+        break;
+      case TQBVisualOptions::bkRaised:
+        setPen(QPen(QColor(0xA0, 0xA0, 0xA0), 2));
+        break;
+    }
     auto* header = new QGraphicsRectItem(0, 0, kBoxWidth, kHeaderHeight, this);
-    header->setBrush(QColor(0xD6, 0xE4, 0xF5));
+    if (look.Flat) {
+      header->setBrush(QColor(0xD6, 0xE4, 0xF5));
+    } else {
+      QLinearGradient shade(0, 0, 0, kHeaderHeight);
+      shade.setColorAt(0, QColor(0xEE, 0xF4, 0xFB));
+      shade.setColorAt(1, QColor(0xB8, 0xCE, 0xEA));
+      header->setBrush(shade);
+    }
     header->setPen(Qt::NoPen);
-    const QString caption = FTable->Alias.isEmpty() ? FTable->Name : FTable->Name + QStringLiteral(" ") + FTable->Alias;
-    auto* title = new QGraphicsSimpleTextItem(caption, this);
+    auto* title = new QGraphicsSimpleTextItem(FTable->Caption(), this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -54,45 +76,100 @@ class TQBBox : public QGraphicsRectItem {
       auto* check = new QGraphicsRectItem(6, kHeaderHeight + kRowHeight * i + 4, 10, 10, this);
       check->setPen(QPen(Qt::darkGray));
       check->setBrush(ticked ? QBrush(QColor(0x30, 0x70, 0xC0)) : QBrush(Qt::white));
-      auto* text = new QGraphicsSimpleTextItem(column, this);
-      text->setPos(22, kHeaderHeight + kRowHeight * i + 1);
+      QString text = column;
+      if (look.ShowFieldTypes && i < FTable->Types.size() && !FTable->Types[i].isEmpty())
+        text += QStringLiteral(" : ") + FTable->Types[i];
+      auto* label = new QGraphicsSimpleTextItem(text, this);
+      label->setPos(22, kHeaderHeight + kRowHeight * i + 1);
+    }
+    update();
+  }
+
+  void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
+    const TQBVisualOptions& look = FBuilder->GetVisualOptions();
+    const bool shownSelected = isSelected() && (!look.HideSelection || FBuilder->hasFocus());
+    painter->setPen(pen());
+    painter->setBrush(shownSelected ? look.ActiveCondition : look.TableClient);
+    painter->drawRect(rect());
+    if (shownSelected) {
+      painter->setPen(QPen(QColor(0x30, 0x70, 0xC0), 1, Qt::DashLine));
+      painter->setBrush(Qt::NoBrush);
+      painter->drawRect(rect().adjusted(-2, -2, 2, 2));
     }
   }
+  QRectF boundingRect() const override { return rect().adjusted(-3, -3, 3, 3); }
 
  protected:
   QVariant itemChange(GraphicsItemChange change, const QVariant& value) override {
     if (change == ItemPositionHasChanged) FBuilder->TableMoved(FTable);
     return QGraphicsRectItem::itemChange(change, value);
   }
+  int RowAt(const QPointF& at) const {
+    if (at.y() <= kHeaderHeight) return -1;
+    const int row = int((at.y() - kHeaderHeight) / kRowHeight);
+    return row >= 0 && row < FTable->Columns.size() ? row : -1;
+  }
   void mousePressEvent(QGraphicsSceneMouseEvent* event) override {
+    const TQBVisualOptions& look = FBuilder->GetVisualOptions();
     const QPointF at = event->pos();
-    if (at.y() > kHeaderHeight && at.x() < 20) {
-      const int row = int((at.y() - kHeaderHeight) / kRowHeight);
-      if (row >= 0 && row < FTable->Columns.size()) {
-        FBuilder->ColumnClicked(FTable, FTable->Columns[row]);
-        event->accept();
-        return;
-      }
+    const int row = RowAt(at);
+    FDragColumn.clear();
+    if (row >= 0 && at.x() >= 20 && look.DragFieldName && event->button() == Qt::LeftButton) {
+      // The column's name is dragged to the column it is to be joined with.
+      FDragColumn = FTable->Columns[row];
+      event->accept();
+      return;
+    }
+    if (row >= 0 && (at.x() < 20 || look.RowSelect) && event->button() == Qt::LeftButton) {
+      FBuilder->ColumnClicked(FTable, FTable->Columns[row]);
+      event->accept();
+      return;
     }
     QGraphicsRectItem::mousePressEvent(event);
+  }
+  void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override {
+    if (!FDragColumn.isEmpty()) {
+      event->accept();
+      return;
+    }
+    QGraphicsRectItem::mouseMoveEvent(event);
+  }
+  void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override {
+    if (!FDragColumn.isEmpty()) {
+      const QString column = FDragColumn;
+      FDragColumn.clear();
+      if (RowAt(event->pos()) >= 0 && FTable->Columns.value(RowAt(event->pos())) == column) {
+        // Pressed and released on its own row: a click.
+        if (FBuilder->GetVisualOptions().RowSelect) FBuilder->ColumnClicked(FTable, column);
+      } else
+        FBuilder->ColumnDropped(FTable, column, event->scenePos());
+      event->accept();
+      return;
+    }
+    QGraphicsRectItem::mouseReleaseEvent(event);
   }
 
  private:
   TVisualQueryBuilder* FBuilder;
   TQBTableItem* FTable;
+  QString FDragColumn;
 };
+
+}  // namespace
 
 // ---- reading a SELECT ----
 
-struct TToken {
-  enum TKind { Word, Quoted, Symbol, End } Kind = End;
-  QString Text;
-  int Position = 0;  // 0-based, in the text
-};
-
-class TSelectReader {
+class TQBSelectReader {
  public:
-  explicit TSelectReader(const QString& text) : FText(text) { Tokenize(); }
+  struct TToken {
+    enum TKind { Word, Quoted, Symbol, End } Kind = End;
+    QString Text;
+    int Position = 0;  // 0-based, in the text
+  };
+
+  // The offset is where the text stands in the whole statement (for a sub-query), so that errors
+  // name positions of the whole text.
+  explicit TQBSelectReader(const QString& text, int offset = 0) : FText(text), FOffset(offset) { Tokenize(); }
 
   struct TRef {
     QStringList Parts;  // unquoted
@@ -101,6 +178,8 @@ class TSelectReader {
   struct TTableRef {
     TRef Name;
     QString Alias;
+    // A sub-query in place of a table (then Name is empty).
+    std::shared_ptr<TQBSelectReader> Sub;
   };
   struct TCondition {
     TRef Left, Right;
@@ -187,7 +266,7 @@ class TSelectReader {
 
  private:
   [[noreturn]] void Fail(const TToken& at, const QString& message) {
-    throw EQueryBuilderParseError(QStringLiteral("%1 at position %2").arg(message).arg(at.Position + 1));
+    throw EQueryBuilderParseError(QStringLiteral("%1 at position %2").arg(message).arg(FOffset + at.Position + 1));
   }
   const TToken& Peek() const { return FTokens[FIndex]; }
   void Next() {
@@ -235,6 +314,31 @@ class TSelectReader {
   }
   TTableRef ReadTable() {
     TTableRef table;
+    if (Peek().Text == u"(") {
+      // A sub-query: the text up to the matching parenthesis is a SELECT of its own.
+      const size_t open = FIndex;
+      int depth = 0;
+      size_t close = open;
+      for (size_t i = open; i < FTokens.size(); ++i) {
+        if (FTokens[i].Kind == TToken::End) Fail(FTokens[open], QStringLiteral("\")\" expected"));
+        if (FTokens[i].Text == u"(") ++depth;
+        if (FTokens[i].Text == u")" && --depth == 0) {
+          close = i;
+          break;
+        }
+      }
+      const int start = FTokens[open].Position + 1;
+      table.Sub = std::make_shared<TQBSelectReader>(FText.mid(start, FTokens[close].Position - start), FOffset + start);
+      table.Sub->Read();
+      FIndex = close;
+      Next();
+      if (IsWord(u"AS")) Next();
+      if (!((Peek().Kind == TToken::Word && !IsKeyword(Peek().Text)) || Peek().Kind == TToken::Quoted))
+        Fail(Peek(), QStringLiteral("Alias of the sub-query expected"));
+      table.Alias = Peek().Text;
+      Next();
+      return table;
+    }
     table.Name = ReadTableName();
     if (IsWord(u"AS")) Next();
     if ((Peek().Kind == TToken::Word && !IsKeyword(Peek().Text)) || Peek().Kind == TToken::Quoted) {
@@ -325,13 +429,17 @@ class TSelectReader {
   }
 
   QString FText;
+  int FOffset = 0;
   std::vector<TToken> FTokens;
   size_t FIndex = 0;
 };
 
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------------
+
+QString TQBTableItem::Caption() const {
+  if (SubQuery) return QStringLiteral("(SELECT ...) ") + Alias;
+  return Alias.isEmpty() ? Name : Name + QLatin1Char(' ') + Alias;
+}
 
 QPointF TQBTableItem::ColumnAnchor(const QString& column, bool rightEdge) const {
   const int row = int(Columns.indexOf(column));
@@ -351,6 +459,7 @@ TVisualQueryBuilder::TVisualQueryBuilder(QWidget* parent) : QGraphicsView(parent
 TVisualQueryBuilder::~TVisualQueryBuilder() {
   OnTableRemoved = nullptr;
   for (TQBTableItem* table : FTables) delete table;
+  for (const QPointer<TVisualQueryBuilder>& query : FSubQueries) delete query.data();
 }
 
 QString TVisualQueryBuilder::Quote(const QString& name) const {
@@ -358,6 +467,11 @@ QString TVisualQueryBuilder::Quote(const QString& name) const {
 }
 
 QString TVisualQueryBuilder::TableReference(const TQBTableItem* table) const {
+  if (table->SubQuery) {
+    QString inner = table->SubQuery->GetSQL();
+    inner.replace(QLatin1Char('\n'), QStringLiteral("\n    "));
+    return QStringLiteral("(\n    ") + inner + QStringLiteral("\n  ) ") + Quote(table->Alias);
+  }
   QString text = table->Name;
   if (!table->Alias.isEmpty()) text += QLatin1Char(' ') + Quote(table->Alias);
   return text;
@@ -369,9 +483,13 @@ QString TVisualQueryBuilder::QualifierSQL(const TQBTableItem* table) const {
 }
 
 QString TVisualQueryBuilder::GetSQL() const {
-  if (FTables.empty()) return QString();
-  QStringList columns;
+  // A sub-query still without tables has no SQL yet: it is left out until it has.
+  std::vector<const TQBTableItem*> tables;
   for (const TQBTableItem* table : FTables)
+    if (!table->SubQuery || table->SubQuery->TableCount() > 0) tables.push_back(table);
+  if (tables.empty()) return QString();
+  QStringList columns;
+  for (const TQBTableItem* table : tables)
     for (const QString& column : table->Columns)
       if (table->Selected.contains(column, Qt::CaseInsensitive))
         columns << (column == u"*" ? QualifierSQL(table) + QStringLiteral(".*")
@@ -379,13 +497,13 @@ QString TVisualQueryBuilder::GetSQL() const {
   QString sql = QStringLiteral("SELECT ");
   if (FDistinct) sql += QStringLiteral("DISTINCT ");
   sql += columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(",\n  "));
-  sql += QStringLiteral("\nFROM ") + TableReference(FTables.front());
+  sql += QStringLiteral("\nFROM ") + TableReference(tables.front());
   // Each further table is joined on its links to the tables written before it; a table without
   // such links is crossed.
-  std::vector<const TQBTableItem*> written = {FTables.front()};
+  std::vector<const TQBTableItem*> written = {tables.front()};
   auto isWritten = [&](const TQBTableItem* t) { return std::find(written.begin(), written.end(), t) != written.end(); };
-  for (size_t i = 1; i < FTables.size(); ++i) {
-    const TQBTableItem* table = FTables[i];
+  for (size_t i = 1; i < tables.size(); ++i) {
+    const TQBTableItem* table = tables[i];
     QStringList conditions;
     QString kind = QStringLiteral("INNER");
     for (const TQBLink& link : FLinks) {
@@ -426,7 +544,7 @@ void TVisualQueryBuilder::SetSQL(const QString& sql) {
     Changed();
     return;
   }
-  TSelectReader reader(sql);
+  TQBSelectReader reader(sql);
   try {
     reader.Read();
   } catch (const EQueryBuilderParseError& e) {
@@ -442,18 +560,31 @@ void TVisualQueryBuilder::SetSQL(const QString& sql) {
   std::vector<std::pair<QString, QPointF>> places;
   for (TQBTableItem* table : FTables) places.emplace_back(table->Name + u'|' + table->Alias, table->Item->pos());
   Clear();
+  Build(reader, places);
+  FParsed = true;
+  Changed();
+}
+
+void TVisualQueryBuilder::Build(const TQBSelectReader& reader, const std::vector<std::pair<QString, QPointF>>& places) {
   FDistinct = reader.Distinct;
   FTail = reader.Tail;
-  auto addTable = [&](const TSelectReader::TTableRef& ref) {
-    QStringList columns;
-    if (OnGetTableFields) OnGetTableFields(ref.Name.Parts.join(u'.'), columns);
-    if (columns.isEmpty()) columns << QStringLiteral("*");
-    TQBTableItem* table = AddTable(ref.Name.Written, columns, ref.Alias);
+  auto addTable = [&](const TQBSelectReader::TTableRef& ref) {
+    TQBTableItem* table = nullptr;
+    if (ref.Sub) {
+      table = AddSubQueryFrom(ref.Alias, ref.Sub.get());
+    } else {
+      QStringList columns;
+      QStringList types;
+      if (OnGetTableFields) OnGetTableFields(ref.Name.Parts.join(u'.'), columns, types);
+      if (columns.isEmpty()) columns << QStringLiteral("*");
+      table = AddTable(ref.Name.Written, columns, ref.Alias);
+      if (!types.isEmpty()) SetColumnTypes(table, types);
+    }
     for (const auto& [key, place] : places)
       if (key == table->Name + u'|' + table->Alias) SetTablePosition(table, place.x(), place.y());
     return table;
   };
-  auto resolve = [&](const TSelectReader::TRef& ref, QString& column) -> TQBTableItem* {
+  auto resolve = [&](const TQBSelectReader::TRef& ref, QString& column) -> TQBTableItem* {
     if (ref.Parts.size() < 2) {
       column = ref.Parts.value(0);
       // An unqualified column belongs to the only table that has it.
@@ -502,8 +633,6 @@ void TVisualQueryBuilder::SetSQL(const QString& sql) {
     if (!name.isEmpty() && (name != u"*" || table->Columns.contains(QStringLiteral("*"))))
       SetColumnSelected(table, name, true);
   }
-  FParsed = true;
-  Changed();
 }
 
 void TVisualQueryBuilder::Clear() {
@@ -516,8 +645,105 @@ void TVisualQueryBuilder::Clear() {
     delete table;
   }
   FTables.clear();
+  for (const QPointer<TVisualQueryBuilder>& query : FSubQueries) delete query.data();
+  FSubQueries.clear();
   FTail.clear();
   FDistinct = false;
+}
+
+QList<TVisualQueryBuilder*> TVisualQueryBuilder::Queries() const {
+  QList<TVisualQueryBuilder*> queries{const_cast<TVisualQueryBuilder*>(this)};
+  for (const QPointer<TVisualQueryBuilder>& query : FSubQueries)
+    if (query) queries += query->Queries();
+  return queries;
+}
+
+TVisualQueryBuilder* TVisualQueryBuilder::Root() {
+  TVisualQueryBuilder* root = this;
+  while (root->FParentQuery) root = root->FParentQuery;
+  return root;
+}
+
+TQBTableItem* TVisualQueryBuilder::AddSubQuery(const QString& alias, const QString& sql) {
+  if (alias.trimmed().isEmpty()) throw EQueryBuilderParseError(QStringLiteral("A sub-query needs an alias"));
+  if (sql.trimmed().isEmpty()) return AddSubQueryFrom(alias, nullptr);
+  TQBSelectReader reader(sql);
+  reader.Read();
+  return AddSubQueryFrom(alias, &reader);
+}
+
+TQBTableItem* TVisualQueryBuilder::AddSubQueryFrom(const QString& alias, const TQBSelectReader* reader) {
+  auto* query = new TVisualQueryBuilder(nullptr);
+  query->setObjectName(QStringLiteral("SubQuery_") + alias);
+  query->FParentQuery = this;
+  query->QuoteName = QuoteName;
+  query->OnGetTableFields = OnGetTableFields;
+  query->FVisual = FVisual;
+  FSubQueries.emplace_back(query);
+  if (reader) query->Build(*reader, {});
+  TQBTableItem* table = AddTable(QString(), query->OutputColumns(), alias);
+  table->SubQuery = query;
+  query->FQueryTable = table;
+  static_cast<TQBBox*>(table->Item)->Rebuild();
+  // The main query's owner hooks the new builder up (popup, drops, notifications, look).
+  TVisualQueryBuilder* root = Root();
+  if (root->OnAddQuery) root->OnAddQuery(query);
+  return table;
+}
+
+QStringList TVisualQueryBuilder::OutputColumns() const {
+  QStringList columns;
+  bool ticked = false;
+  for (const TQBTableItem* table : FTables)
+    for (const QString& column : table->Selected) {
+      ticked = true;
+      if (column == u"*") {
+        for (const QString& c : table->Columns)
+          if (c != u"*") columns << c;
+      } else {
+        columns << column;
+      }
+    }
+  if (!ticked)
+    for (const TQBTableItem* table : FTables)
+      for (const QString& c : table->Columns)
+        if (c != u"*") columns << c;
+  columns.removeDuplicates();
+  if (columns.isEmpty()) columns << QStringLiteral("*");
+  return columns;
+}
+
+void TVisualQueryBuilder::SubQueryChanged(TVisualQueryBuilder* query) {
+  TQBTableItem* table = query->FQueryTable;
+  if (!table) return;
+  const QStringList columns = query->OutputColumns();
+  if (columns != table->Columns) {
+    table->Columns = columns;
+    for (QString& selected : table->Selected)
+      if (!columns.contains(selected, Qt::CaseInsensitive)) selected.clear();
+    table->Selected.removeAll(QString());
+    std::erase_if(FLinks, [&](const TQBLink& l) {
+      return (l.Left == table && !columns.contains(l.LeftColumn)) || (l.Right == table && !columns.contains(l.RightColumn));
+    });
+    static_cast<TQBBox*>(table->Item)->Rebuild();
+    UpdateLinkLines();
+  }
+  Changed();
+}
+
+void TVisualQueryBuilder::SetVisualOptions(const TQBVisualOptions& options) {
+  FVisual = options;
+  RebuildBoxes();
+}
+
+void TVisualQueryBuilder::RebuildBoxes() {
+  for (TQBTableItem* table : FTables) static_cast<TQBBox*>(table->Item)->Rebuild();
+  FScene->update();
+}
+
+void TVisualQueryBuilder::SetColumnTypes(TQBTableItem* table, const QStringList& types) {
+  table->Types = types;
+  static_cast<TQBBox*>(table->Item)->Rebuild();
 }
 
 TQBTableItem* TVisualQueryBuilder::AddTable(const QString& name, const QStringList& columns, const QString& alias) {
@@ -551,6 +777,10 @@ void TVisualQueryBuilder::RemoveTable(TQBTableItem* table) {
   std::erase_if(FLinks, [table](const TQBLink& l) { return l.Left == table || l.Right == table; });
   FTables.erase(it);
   if (OnTableRemoved) OnTableRemoved(table);
+  if (TVisualQueryBuilder* query = table->SubQuery) {
+    std::erase_if(FSubQueries, [query](const QPointer<TVisualQueryBuilder>& q) { return q == query; });
+    delete query;
+  }
   delete table->Item;
   delete table;
   UpdateLinkLines();
@@ -630,8 +860,31 @@ void TVisualQueryBuilder::ColumnClicked(TQBTableItem* table, const QString& colu
   SetColumnSelected(table, column, !IsColumnSelected(table, column));
 }
 
+void TVisualQueryBuilder::ColumnDropped(TQBTableItem* table, const QString& column, const QPointF& scenePosition) {
+  for (QGraphicsItem* item : FScene->items(scenePosition)) {
+    for (TQBTableItem* target : FTables) {
+      if (target == table || (target->Item != item && target->Item != item->parentItem())) continue;
+      const qreal y = scenePosition.y() - target->Item->pos().y();
+      const int row = y > kHeaderHeight ? int((y - kHeaderHeight) / kRowHeight) : -1;
+      if (row >= 0 && row < target->Columns.size()) AddLink(table, column, target, target->Columns[row]);
+      return;
+    }
+  }
+}
+
+void TVisualQueryBuilder::focusInEvent(QFocusEvent* event) {
+  QGraphicsView::focusInEvent(event);
+  if (FVisual.HideSelection) FScene->update();
+}
+
+void TVisualQueryBuilder::focusOutEvent(QFocusEvent* event) {
+  QGraphicsView::focusOutEvent(event);
+  if (FVisual.HideSelection) FScene->update();
+}
+
 void TVisualQueryBuilder::Changed() {
   if (OnChanged) OnChanged();
+  if (FParentQuery) FParentQuery->SubQueryChanged(this);
 }
 
 QString TVisualQueryBuilder::SaveToText() const {

@@ -11,14 +11,21 @@
 // ...) is kept as written and written back after the FROM clause. Anything else raises
 // EQueryBuilderParseError with the position of the token at fault and leaves the diagram as it was.
 //
+// A table may also be a sub-query: FROM (SELECT ...) alias, or JOIN (SELECT ...) alias ON ...
+// Each sub-query has a builder of its own (a diagram of its own, kept by the builder of the main
+// query and listed by Queries, the main query first); the sub-query's box in the outer diagram lists
+// the columns it selects and follows its changes.
+//
 // Names are written through the quoting function the owner gives (the database's identifier
 // quoting); without one, as they are.
 // GUI thread only. Secrets: none.
 
 #include "uException.h"
 
+#include <QColor>
 #include <QGraphicsView>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -42,6 +49,25 @@ struct TQBLink {
   QString Kind = QStringLiteral("INNER");
 };
 
+// The look and the behaviour of the diagram (from the program's query builder settings).
+struct TQBVisualOptions {
+  // A click anywhere on a column's row ticks it; otherwise only its box does.
+  bool RowSelect = true;
+  // Dragging a column's name onto a column of another table joins the two.
+  bool DragFieldName = false;
+  // Selected tables are drawn selected only while the diagram has the focus.
+  bool HideSelection = false;
+  // Columns show their data types where they are known.
+  bool ShowFieldTypes = false;
+  // The body of the tables, and of the selected (active) one.
+  QColor TableClient = Qt::white;
+  QColor ActiveCondition = Qt::white;
+  enum TBorder { bkNone, bkFlat, bkLowered, bkRaised };
+  TBorder Border = bkRaised;
+  // A flat table header (no shading).
+  bool Flat = true;
+};
+
 class TVisualQueryBuilder : public QGraphicsView {
   Q_OBJECT
  public:
@@ -57,10 +83,30 @@ class TVisualQueryBuilder : public QGraphicsView {
   bool IsParsed() const { return FParsed; }
   void Clear();
 
+  // ---- sub-queries ----
+  // This builder, then the builders of its sub-queries (each followed by its own), in the order
+  // they were made.
+  QList<TVisualQueryBuilder*> Queries() const;
+  // The builder whose diagram holds this sub-query; null for the main query.
+  TVisualQueryBuilder* ParentQuery() const { return FParentQuery; }
+  // The box of this sub-query in its parent's diagram.
+  TQBTableItem* QueryTable() const { return FQueryTable; }
+  // A sub-query box (the alias is required) in this diagram with its own builder reading the
+  // SELECT (empty: an empty sub-query); raises EQueryBuilderParseError for a text it cannot read.
+  TQBTableItem* AddSubQuery(const QString& alias, const QString& sql = QString());
+  // The names of the columns the query selects (every column of its tables without a tick).
+  QStringList OutputColumns() const;
+
+  // ---- look ----
+  void SetVisualOptions(const TQBVisualOptions& options);
+  const TQBVisualOptions& GetVisualOptions() const { return FVisual; }
+
   // ---- tables ----
   // A new box for the table (named as SQL writes it) with the columns; the table-added
   // notification follows. Placed after the last box unless placed by the caller.
   TQBTableItem* AddTable(const QString& name, const QStringList& columns, const QString& alias = QString());
+  // The data types of the table's columns (in the order of its columns), shown when asked.
+  void SetColumnTypes(TQBTableItem* table, const QStringList& types);
   TQBTableItem* FindTable(const QString& nameOrAlias) const;
   int TableCount() const { return int(FTables.size()); }
   TQBTableItem* Table(int index) const { return FTables.at(size_t(index)); }
@@ -90,8 +136,11 @@ class TVisualQueryBuilder : public QGraphicsView {
 
   // Writes names as SQL needs them; identity without one.
   std::function<QString(const QString& name)> QuoteName;
-  // The columns of a table the SQL names (when the diagram has no box for it yet).
-  std::function<void(const QString& name, QStringList& columns)> OnGetTableFields;
+  // The columns of a table the SQL names (when the diagram has no box for it yet), with their data
+  // types where known.
+  std::function<void(const QString& name, QStringList& columns, QStringList& types)> OnGetTableFields;
+  // A sub-query builder was made (told to the main query's builder only).
+  std::function<void(TVisualQueryBuilder* query)> OnAddQuery;
   std::function<void(TQBTableItem* table)> OnTableAdded;
   // Just before a box goes (also when the diagram is cleared).
   std::function<void(TQBTableItem* table)> OnTableRemoved;
@@ -104,13 +153,22 @@ class TVisualQueryBuilder : public QGraphicsView {
   // Called by the boxes.
   void TableMoved(TQBTableItem* table);
   void ColumnClicked(TQBTableItem* table, const QString& column);
+  // A column's name dragged from one table and dropped at a scene point.
+  void ColumnDropped(TQBTableItem* table, const QString& column, const QPointF& scenePosition);
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  void Build(const class TQBSelectReader& reader, const std::vector<std::pair<QString, QPointF>>& places);
+  TQBTableItem* AddSubQueryFrom(const QString& alias, const class TQBSelectReader* reader);
+  TVisualQueryBuilder* Root();
+  void SubQueryChanged(TVisualQueryBuilder* query);
+  void RebuildBoxes();
   QString Quote(const QString& name) const;
   QString TableReference(const TQBTableItem* table) const;
   QString QualifierSQL(const TQBTableItem* table) const;
@@ -124,18 +182,30 @@ class TVisualQueryBuilder : public QGraphicsView {
   QString FTail;
   bool FDistinct = false;
   bool FParsed = true;
+  TQBVisualOptions FVisual;
+  // The builders of this diagram's sub-queries (owned; a page holding one may have freed it).
+  std::vector<QPointer<TVisualQueryBuilder>> FSubQueries;
+  TVisualQueryBuilder* FParentQuery = nullptr;
+  TQBTableItem* FQueryTable = nullptr;
 };
 
 // One table's box.
 class TQBTableItem {
  public:
+  // Empty for a sub-query, which is named by its alias.
   QString Name;
   QString Alias;
   QStringList Columns;
+  // The data types of the columns where known (else empty).
+  QStringList Types;
   QStringList Selected;
+  // The builder of the sub-query the box stands for; null for a table or view.
+  QPointer<TVisualQueryBuilder> SubQuery;
   class QGraphicsItem* Item = nullptr;
   // The scene point where a line meets the column's row (left or right edge).
   QPointF ColumnAnchor(const QString& column, bool rightEdge) const;
   // The name the SQL uses for the table's columns: the alias, else the name.
   QString Qualifier() const { return Alias.isEmpty() ? Name : Alias; }
+  // The caption of the box.
+  QString Caption() const;
 };

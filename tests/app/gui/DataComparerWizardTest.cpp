@@ -44,6 +44,13 @@
 #include "uDataComparisonPair.h"
 #include "uDifferencesStorage.h"
 #include "uPairToDifferencesStorageMap.h"
+#include "uProgramWindows.h"
+#include "DBACoreFormManager.h"
+#include "fruSQLEditor.h"
+#include "fruSQLResult.h"
+#include "fuSQLEditor.h"
+#include "fuSQLScript.h"
+#include "fuSQLBuilder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -651,6 +658,57 @@ TEST_F(DataComparerWizardTest, OptionsFilterEditorsAndSidesComeWithTheProgramsFo
   mappings->aEditFilter->trigger();
   EXPECT_TRUE(seen) << "the filter action opened no dialog";
   EXPECT_EQ(PairOf("DEMO.CUSTOMERS")->GetSourceFilter(), "") << "a cancelled filter dialog changed the pair";
+}
+
+// The GUI start registers the SQL windows: the program's form manager opens the SQL editor on the
+// source database with a text, and the statement runs there.
+TEST_F(DataComparerWizardTest, TheProgramsFormManagerOpensTheSQLWindows) {
+  TTestProgramSettings settings;
+  FPreviousLocalizer = GetCurrentLocalizer();
+  Module = StartDataComparerCommon();
+  RegisterProgramWindows();
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetTargetTablesPage()) << AskedTexts().join(" | ").toStdString();
+  TServerEnvironmentManager* environments = Wizard->GetEnvironments();
+  environments->ActivateSource();
+  auto* manager = qobject_cast<TDBAFormManager*>(GetProgramFormManager());
+  ASSERT_NE(manager, nullptr);
+  TMetaDatabase* source = environments->GetSourceDatabase();
+  ASSERT_NE(source, nullptr);
+
+  auto* editor = dynamic_cast<TfmSQLEditor*>(manager->OpenSQLEditor(source, QStringLiteral("select count(*) from customers")));
+  ASSERT_NE(editor, nullptr) << "no SQL editor window registered";
+  std::unique_ptr<TfmSQLEditor> owned(editor);
+  QString text;
+  editor->GetSQLText(text);
+  EXPECT_EQ(text, "select count(*) from customers;");
+  editor->Execute();
+  TfrmSQLResult* result = editor->ActiveFrame()->GetActiveResult();
+  ASSERT_NE(result, nullptr);
+  for (int i = 0; i < 200 && result->IsExecuting(); ++i) QTest::qWait(25);
+  EXPECT_FALSE(result->IsFailed());
+  EXPECT_EQ(manager->OpenSQLEditor(source, QString()), editor) << "the window of the database is found again";
+  // Each window's Configure action opens the program's options dialog.
+  const auto configureOpensOptions = [](QAction* configure) {
+    bool seen = false;
+    OnDialog<TfmCommonOptions>(seen, [](TfmCommonOptions*) {});
+    configure->trigger();
+    return seen;
+  };
+  EXPECT_TRUE(configureOpensOptions(editor->aConfigure)) << "Configure SQL Editor opened no options dialog";
+
+  auto* script = dynamic_cast<TfmSQLScript*>(manager->OpenSQLScriptWithText(source, QStringLiteral("select 1;"), false));
+  ASSERT_NE(script, nullptr) << "no SQL script window registered";
+  std::unique_ptr<TfmSQLScript> ownedScript(script);
+  EXPECT_TRUE(configureOpensOptions(script->aConfigure)) << "Configure SQL Script Editor opened no options dialog";
+
+  auto* builder = dynamic_cast<TfmSQLBuilder*>(manager->OpenQueryBuilder(source));
+  ASSERT_NE(builder, nullptr) << "no query builder window registered";
+  std::unique_ptr<TfmSQLBuilder> ownedBuilder(builder);
+  EXPECT_TRUE(configureOpensOptions(builder->aConfigure)) << "Configure Query Builder opened no options dialog";
+  environments->ActivateTarget();
 }
 
 // A picture of every page, filled from the demo project: into DB2PCP_SCREENS_DIR when set

@@ -19,6 +19,13 @@
 #include "uDataSet.h"
 #include "uRegistry.h"
 #include "uVisualQueryBuilder.h"
+#include "fruSelectVGObjects.h"
+#include "fuCoreDialog.h"
+#include "DBAWindowRegistry.h"
+#include <QPushButton>
+#include "../../gui/GuiTestSupport.h"
+
+#include <QTest>
 
 #include <QCoreApplication>
 
@@ -130,6 +137,146 @@ TEST_F(QueryBuilderSQLiteTest, AnEditedSelectRedrawsTheDiagram) {
   }
 }
 
+// A sub-query in the FROM clause gets a builder (and a page) of its own; its box lists what it
+// selects and follows its changes; the SQL written runs.
+TEST_F(QueryBuilderSQLiteTest, ASubQueryHasADiagramOfItsOwn) {
+  Frame->SetSQL(QStringLiteral("select s.customer_id, c.name from (select customer_id, amount from orders where amount > 2) s "
+                               "inner join customers c on c.id = s.customer_id"));
+  ASSERT_TRUE(Frame->IsParsed());
+  const QList<TVisualQueryBuilder*> queries = Builder()->Queries();
+  ASSERT_EQ(queries.size(), 2);
+  TVisualQueryBuilder* sub = queries[1];
+  EXPECT_EQ(sub->ParentQuery(), Builder());
+  ASSERT_EQ(Frame->pcQueries->count(), 2);
+  EXPECT_EQ(Frame->pcQueries->tabText(1), u"s");
+  ASSERT_EQ(sub->TableCount(), 1);
+  EXPECT_EQ(sub->Table(0)->Name, u"orders");
+  EXPECT_EQ(sub->Table(0)->Selected, QStringList({"customer_id", "amount"}));
+  ASSERT_EQ(Builder()->TableCount(), 2);
+  EXPECT_EQ(Builder()->Table(0)->SubQuery, sub);
+  EXPECT_EQ(Builder()->Table(0)->Columns, QStringList({"customer_id", "amount"}));
+  EXPECT_EQ(Links(Builder()), QStringList({"s.customer_id=c.id INNER"}));
+  const QString sql = Frame->GetSQL();
+  EXPECT_EQ(sql.toStdString(),
+            "SELECT s.customer_id,\n  c.name\nFROM (\n    SELECT orders.customer_id,\n      orders.amount\n"
+            "    FROM orders\n    where amount > 2\n  ) s\n  INNER JOIN customers c ON s.customer_id = c.id");
+  EXPECT_EQ(Value(QStringLiteral("SELECT group_concat(name) FROM (%1)").arg(sql)), "Ann,Ann");
+
+  // The sub-query's page: its own SQL; unticking a column takes it off the outer box.
+  Frame->pcQueries->setCurrentIndex(1);
+  EXPECT_EQ(Frame->CurrentQuerySQL(), sub->GetSQL());
+  EXPECT_TRUE(Frame->CurrentQuerySQL().startsWith(u"SELECT orders.customer_id,"));
+  sub->SetColumnSelected(sub->Table(0), QStringLiteral("amount"), false);
+  EXPECT_EQ(Builder()->Table(0)->Columns, QStringList({"customer_id"}));
+  EXPECT_TRUE(Frame->GetSQL().contains(u"SELECT orders.customer_id\n    FROM orders")) << Frame->GetSQL().toStdString();
+  // A table added on the sub-query's page goes into the sub-query.
+  Frame->AddTable(Table(QStringLiteral("customers")));
+  EXPECT_EQ(sub->TableCount(), 2);
+  EXPECT_EQ(Links(sub), QStringList({"customers.id=orders.customer_id INNER"}));
+  EXPECT_EQ(Builder()->TableCount(), 2);
+  Frame->resize(700, 420);
+  Frame->grab().save(ScreenshotPath("QueryBuilderSubQuery.png"));
+
+  // A text without the sub-query takes its page away.
+  Frame->SetSQL(QStringLiteral("select * from orders"));
+  EXPECT_EQ(Builder()->Queries().size(), 1);
+  EXPECT_EQ(Frame->pcQueries->count(), 1);
+
+  // "Add sub-query...": an alias the query has already is refused; an empty sub-query stays out of
+  // the SQL until it has a table.
+  Frame->pcQueries->setCurrentIndex(0);
+  Answers.Push(TPromptReply::Default().Type(QStringLiteral("orders")));
+  EXPECT_EQ(Frame->AddSubQueryDialog(), nullptr);
+  Answers.Push(TPromptReply::Default());
+  TVisualQueryBuilder* added = Frame->AddSubQueryDialog();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->QueryTable()->Alias, u"sq1");
+  EXPECT_EQ(Frame->ActiveQuery(), added);
+  EXPECT_EQ(Frame->GetSQL().toStdString(), "SELECT *\nFROM orders");
+  Frame->AddTable(Table(QStringLiteral("customers")));
+  EXPECT_EQ(Frame->GetSQL().toStdString(),
+            "SELECT *\nFROM orders\n  CROSS JOIN (\n    SELECT *\n    FROM customers\n  ) sq1");
+  EXPECT_EQ(Builder()->FindTable(QStringLiteral("sq1"))->Columns, QStringList({"id", "name"}));
+  Frame->pcQueries->setCurrentIndex(0);
+
+  // Errors inside a sub-query name their place in the whole text; a sub-query needs an alias.
+  const QString bad = QStringLiteral("select * from (select count(*) from orders) s");
+  try {
+    Frame->SetSQL(bad);
+    ADD_FAILURE() << "no error";
+  } catch (const EQueryBuilderParseError& e) {
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("at position %1").arg(bad.indexOf(u"(*)") + 1)))
+        << e.Message().toStdString();
+  }
+  EXPECT_THROW(Frame->SetSQL(QStringLiteral("select * from (select id from orders)")), EQueryBuilderParseError);
+  EXPECT_EQ(Builder()->TableCount(), 2) << "the diagram stays as it was";
+  EXPECT_EQ(Builder()->Queries().size(), 2);
+}
+
+// The query builder settings reach every diagram: field types shown, the table colour, joining by
+// dragging a column's name onto another table's column.
+TEST_F(QueryBuilderSQLiteTest, TheSettingsGiveTheLookAndTheDragToJoin) {
+  EXPECT_TRUE(DefaultQueryBuilderLook().RowSelect);
+  EXPECT_FALSE(DefaultQueryBuilderLook().DragFieldName);
+  EXPECT_EQ(DefaultQueryBuilderLook().TableClient, QColor(Qt::white));
+  Frame->SetVisualOptions(QueryBuilderLookWithTypesAndDrag(0xFF, 0xF0, 0xC0));
+  TQBTableItem* orders = Frame->AddTable(Table(QStringLiteral("orders")));
+  TQBTableItem* customers = Frame->AddTable(Table(QStringLiteral("customers")));
+  ASSERT_TRUE(orders && customers);
+  EXPECT_EQ(orders->Types.value(0).toUpper(), u"INTEGER");
+  Frame->show();
+  QApplication::processEvents();
+  // The body of a table in the settings' colour.
+  const QPoint inside = Builder()->mapFromScene(Builder()->TablePosition(orders) + QPointF(170, 24 + 18 * 3 - 4));
+  EXPECT_EQ(Builder()->viewport()->grab().toImage().pixelColor(inside), QColor(0xFF, 0xF0, 0xC0));
+  Frame->grab().save(ScreenshotPath("QueryBuilderSettings.png"));
+
+  // The link of the foreign key is made on adding; a drag of "amount" onto "name" adds another.
+  EXPECT_EQ(Links(Builder()), QStringList({"customers.id=orders.customer_id INNER"}));
+  const auto rowPoint = [this](TQBTableItem* table, int row) {
+    return Builder()->mapFromScene(Builder()->TablePosition(table) + QPointF(60, 22 + 18 * row + 9));
+  };
+  QTest::mousePress(Builder()->viewport(), Qt::LeftButton, {}, rowPoint(orders, 2));
+  QTest::mouseRelease(Builder()->viewport(), Qt::LeftButton, {}, rowPoint(customers, 1));
+  EXPECT_EQ(Links(Builder()), QStringList({"customers.id=orders.customer_id INNER", "orders.amount=customers.name INNER"}));
+  EXPECT_TRUE(orders->Selected.isEmpty()) << "a drag ticks nothing";
+
+  // A sub-query made later looks the same.
+  Frame->SetSQL(QStringLiteral("select * from (select id from orders) s"));
+  ASSERT_EQ(Builder()->Queries().size(), 2);
+  EXPECT_TRUE(Builder()->Queries()[1]->GetVisualOptions().ShowFieldTypes);
+  Frame->hide();
+}
+
+// "Add Table(s)..." offers the tables and views in the form manager's selection dialog; the
+// chosen ones are added and linked.
+TEST_F(QueryBuilderSQLiteTest, AddTablesGoesThroughTheSelectionDialog) {
+  RegisterSelectVGObjectsWindow();
+  struct TUnregister {
+    ~TUnregister() { UnregisterWindow(QStringLiteral("TfrmSelectVGObjects")); }
+  } unregister;
+  TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+  Frame->SetFormManager(&manager);
+  WhenModal<TfmCoreDialog>([&](TfmCoreDialog* dialog) {
+    auto* select = qobject_cast<TfrmSelectVGObjects*>(dialog->GetContent());
+    ASSERT_NE(select, nullptr);
+    select->buMarkAll->click();
+    dialog->GetOkButton()->click();
+  });
+  Frame->aAddTables->trigger();
+  QStringList names;
+  for (int i = 0; i < Builder()->TableCount(); ++i) names << Builder()->Table(i)->Name;
+  names.sort();
+  EXPECT_EQ(names, QStringList({"customers", "orders", "parts", "uses"}));
+  EXPECT_TRUE(Links(Builder()).contains("customers.id=orders.customer_id INNER")) << Links(Builder()).join(", ").toStdString();
+  EXPECT_TRUE(Links(Builder()).contains("parts.a=uses.x INNER")) << Links(Builder()).join(", ").toStdString();
+
+  // Cancel adds nothing.
+  WhenModal<TfmCoreDialog>([](TfmCoreDialog* dialog) { dialog->GetCancelButton()->click(); });
+  Frame->aAddTables->trigger();
+  EXPECT_EQ(Builder()->TableCount(), 4);
+}
+
 TEST_F(QueryBuilderSQLiteTest, AForeignKeyOfThreeColumnsMakesOneLink) {
   Frame->AddTable(Table(QStringLiteral("uses")));
   Frame->AddTable(Table(QStringLiteral("parts")));
@@ -231,7 +378,11 @@ TEST_F(QueryBuilderSQLiteTest, TheModalDialogAppendsTheTerminatorOnlyWhenItWasTh
     SCOPED_TRACE(terminated);
     const QString given = QStringLiteral("  select name from customers %1 ").arg(terminated ? ";" : "");
     TfmModalSQLBuilder dialog(nullptr, nullptr, given, Database);
+    const int height = dialog.height();
     dialog.show();
+    EXPECT_EQ(dialog.height(), height + 1) << "showing lays the diagram out anew";
+    EXPECT_EQ(dialog.minimumSize(), QSize(760, 520)) << "the design size is the smallest";
+    EXPECT_GT(dialog.maximumHeight(), 10000) << "the dialog is sizeable";
     QString sql;
     dialog.GetResultSQL(sql);
     EXPECT_EQ(sql.toStdString(), terminated ? "SELECT customers.name\nFROM customers;" : "SELECT customers.name\nFROM customers");
@@ -280,6 +431,29 @@ TEST_F(QueryBuilderPgTest, TwoTablesJoinedOnTheServerKeyRunInTheWindow) {
       << result->GetMessages()->GetMessageItem(0)->text(0).toStdString();
   result->GetDataSet()->Last();
   EXPECT_EQ(result->GetDataSet()->Fields(0)->GetAsString(), u"300000.0300");
+
+  // A SELECT edited on the editor page, with aliases and a sub-query, redraws the diagram on the way
+  // back and runs on the server.
+  window.pcSQLBuilder->setCurrentWidget(window.tsEditor);
+  window.GetEditFrame()->SetEditorText(QStringLiteral(
+      "SELECT d.title, s.pay FROM q2a_builder.dept d INNER JOIN (SELECT e.dept_id, e.pay FROM q2a_builder.emp e "
+      "WHERE e.pay > 299000) s ON d.id = s.dept_id;"));
+  window.GetEditFrame()->SetModified(true);
+  window.pcSQLBuilder->setCurrentWidget(window.tsDiagram);
+  ASSERT_EQ(window.pcSQLBuilder->currentWidget(), window.tsDiagram);
+  TVisualQueryBuilder* builder = frame->GetBuilder();
+  ASSERT_EQ(builder->TableCount(), 2);
+  EXPECT_EQ(builder->Table(0)->Alias, u"d");
+  EXPECT_EQ(builder->Table(0)->Columns, QStringList({"id", "title"}));
+  EXPECT_EQ(builder->Table(1)->Columns, QStringList({"dept_id", "pay"}));
+  EXPECT_EQ(Links(builder), QStringList({"d.id=s.dept_id INNER"}));
+  ASSERT_EQ(builder->Queries().size(), 2);
+  EXPECT_EQ(builder->Queries()[1]->Table(0)->Alias, u"e");
+  window.aExecute->trigger();
+  result = window.GetResultFrame();
+  ASSERT_TRUE(result->HasDataset()) << result->GetErrorText().toStdString();
+  EXPECT_EQ(result->GetMessages()->GetMessageItem(0)->text(0), u"2 row(s) fetched.");
+  window.grab().save(ScreenshotPath("QueryBuilderWindowPg.png"));
 }
 
 }  // namespace

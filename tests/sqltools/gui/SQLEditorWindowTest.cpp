@@ -20,6 +20,11 @@
 #include "uDataFields.h"
 #include "uDataSet.h"
 #include "uRegistry.h"
+#include "fuBase.h"
+#include "fuNavChild.h"
+
+
+#include <QTimer>
 
 #include <QApplication>
 #include <QDir>
@@ -158,6 +163,73 @@ TEST_F(SQLEditorWindowSQLiteTest, QueriesAreKeptLongOnesInFiles) {
     EXPECT_EQ(window->QueryName(0), u"Query &1");
     EXPECT_TRUE(window->Frame(0)->GetText().isEmpty());
   }
+}
+
+// The window's layout comes back in the next window: folded navigation groups, the navigation
+// bar's width, the result height; all under the GUI settings key, "SQLEditor".
+TEST_F(SQLEditorWindowSQLiteTest, TheNextWindowHasTheLayoutOfTheLast) {
+  {
+    auto window = Harness->NewWindow(Database);
+    window->show();
+    window->GetNavBar()->FindGroup(QStringLiteral("nbgFile"))->SetExpanded(false);
+    window->GetGeneralGroup()->SetExpanded(false);
+    window->SetNavBarWidth(230);
+    window->ActiveFrame()->OnResultHeightChanged(window->ActiveFrame(), 210);
+    ASSERT_TRUE(window->close());
+  }
+  auto window = Harness->NewWindow(Database);
+  window->show();
+  EXPECT_FALSE(window->GetNavBar()->FindGroup(QStringLiteral("nbgFile"))->IsExpanded());
+  EXPECT_FALSE(window->GetGeneralGroup()->IsExpanded());
+  EXPECT_TRUE(window->GetNavBar()->FindGroup(QStringLiteral("nbgTransact"))->IsExpanded());
+  EXPECT_EQ(window->GetNavBarWidth(), 230);
+  EXPECT_EQ(window->GetResultHeight(), 210);
+  EXPECT_EQ(window->GetGeneralGroup()->GetCaption(), u"Query management");
+  TRegistry registry;
+  ASSERT_TRUE(registry.OpenKeyReadOnly(QStringLiteral("\\") + GetFormManagerOptions().SettingsKey +
+                                       QStringLiteral("\\SQLEditor\\Values")));
+  EXPECT_EQ(registry.ReadInteger(QStringLiteral("ResultHeight")), 210);
+  EXPECT_EQ(registry.ReadInteger(QStringLiteral("SplitterClosed")), 0);
+  // Its icon is the SQL editor's.
+  EXPECT_EQ(window->GetImageIndex(), 31);
+  window->hide();
+}
+
+// A desktop restore that brings the content itself keeps the stored queries out; showing the window
+// reads them again on the next database change.
+TEST_F(SQLEditorWindowSQLiteTest, ARestoreMessageDecidesWhetherStoredQueriesAreRead) {
+  {
+    auto window = Harness->NewWindow(Database);
+    window->SetText(QStringLiteral("select 'kept';"), false);
+    window->close();
+  }
+  auto window = std::make_unique<TfmSQLEditor>();
+  TFormMessageEvent restoring(kRestoreWindowMessage, 1, 0);
+  QApplication::sendEvent(window.get(), &restoring);
+  EXPECT_FALSE(window->GetRestore());
+  window->SetDatabaseObject(Database);
+  ASSERT_EQ(window->QueryCount(), 1);
+  EXPECT_TRUE(window->Frame(0)->GetText().isEmpty());
+  TFormMessageEvent normal(kRestoreWindowMessage, 0, 0);
+  QApplication::sendEvent(window.get(), &normal);
+  EXPECT_TRUE(window->GetRestore());
+  EXPECT_EQ(window->ReadStoredQuery(QStringLiteral("Query &1")), u"select 'kept';");
+}
+
+// Typing starts the folding timer (three seconds from the last change); when it fires it stops.
+TEST_F(SQLEditorWindowSQLiteTest, EditingStartsTheRegionsTimer) {
+  auto window = Harness->NewWindow(Database);
+  EXPECT_FALSE(window->tmrUpdateRegions->isActive());
+  EXPECT_EQ(window->tmrUpdateRegions->interval(), 3000);
+  window->ActiveFrame()->SetEditorText(QStringLiteral("select 1;"));
+  EXPECT_TRUE(window->tmrUpdateRegions->isActive());
+  // A second tab's editor starts it as well.
+  window->tmrUpdateRegions->stop();
+  window->NewQuery();
+  window->ActiveFrame()->SetEditorText(QStringLiteral("select 2;"));
+  EXPECT_TRUE(window->tmrUpdateRegions->isActive());
+  window->UpdateRegions();
+  EXPECT_FALSE(window->tmrUpdateRegions->isActive());
 }
 
 TEST_F(SQLEditorWindowSQLiteTest, ClosingAsksAboutEveryOpenTransactionAndCancelKeepsTheWindow) {

@@ -22,6 +22,8 @@
 #include "fuSQLScript.h"
 #include "uConnectionOptions.h"
 #include "uEncodingUtils.h"
+#include "QLocalSource.h"
+#include "uLocalizer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -33,6 +35,8 @@
 #include <QTreeWidget>
 
 #include "Screenshots.h"
+#include "SQLWindowSettings.h"
+#include "fuNavChild.h"
 
 #include <gtest/gtest.h>
 
@@ -360,6 +364,55 @@ TEST_F(SQLScriptFilesTest, AFileAboveTheEditableSizeIsNotLoaded) {
   EXPECT_TRUE(Window->GetEditFrame()->GetEditorText().isEmpty());
 }
 
+// The search commands work on the script's editor: nothing to find in an empty script, no replacing
+// while it runs (read-only), no "find next" before a search.
+TEST_F(SQLScriptFilesTest, SearchFollowsTheEditor) {
+  EXPECT_FALSE(Window->CanFind());
+  EXPECT_FALSE(Window->CanReplace());
+  Window->SetText(QStringLiteral("select 1;"), false);
+  EXPECT_TRUE(Window->CanFind());
+  EXPECT_TRUE(Window->CanReplace());
+  EXPECT_FALSE(Window->CanFindNext());
+  Window->GetEditFrame()->SetReadOnly(true);
+  EXPECT_FALSE(Window->CanReplace());
+  EXPECT_TRUE(Window->CanFind());
+}
+
+// The navigation bar's folded groups, width and closed splitter come back in the next window.
+TEST_F(SQLScriptFilesTest, TheNextWindowHasTheNavigationBarOfTheLast) {
+  // The settings in a folder of the test's own.
+  const QByteArray formerConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("config")).toUtf8());
+  struct TRestore {
+    QByteArray Former;
+    ~TRestore() { qputenv("XDG_CONFIG_HOME", Former); }
+  } restore{formerConfig};
+  TSQLWindowSettingsScope settings;
+  const auto open = [this] {
+    Window = std::make_unique<TfmSQLScript>();
+    Window->AfterConstruction();
+    Window->show();
+  };
+  open();
+  EXPECT_EQ(Window->GetImageIndex(), 29);
+  EXPECT_EQ(Window->GetGeneralGroup()->GetCaption(), u"Script management");
+  Window->nbgExplorer->SetExpanded(false);
+  Window->SetNavBarWidth(240);
+  ASSERT_TRUE(Window->close());
+  open();
+  EXPECT_FALSE(Window->nbgExplorer->IsExpanded());
+  EXPECT_EQ(Window->GetNavBarWidth(), 240);
+  EXPECT_FALSE(Window->IsSplitterClosed());
+  // The other way round, with the bar put away.
+  Window->nbgExplorer->SetExpanded(true);
+  Window->SetSplitterClosed(true);
+  ASSERT_TRUE(Window->close());
+  open();
+  EXPECT_TRUE(Window->nbgExplorer->IsExpanded());
+  EXPECT_TRUE(Window->IsSplitterClosed());
+  Window->hide();
+}
+
 TEST_F(SQLScriptFilesTest, DiscardingChangesAsksToSave) {
   Window->SetText(QStringLiteral("select 1;"), true);
   // Cancel keeps everything; No drops the changes.
@@ -417,10 +470,40 @@ TEST_P(SQLScriptWindowTest, TheOutlineGroupsTheStatementsByObjectAndSelectsThem)
   ASSERT_NE(createA, nullptr);
   Window->tlExplorer->setCurrentItem(createA);
   EXPECT_EQ(Window->GetEditFrame()->GetSelectedText(), u"create table q2_a (x int)");
-  Window->nbActions->setCurrentWidget(Window->tlExplorer);
+  Window->nbgExplorer->SetExpanded(true);
   Window->tlExplorer->expandAll();
   Window->show();
   QApplication::processEvents();
   Window->grab().save(ScreenshotPath("SQLScriptOutline.png"));
   Window->hide();
+}
+
+// A language switch while the window is open: the outline's groups and the caption follow.
+TEST_P(SQLScriptWindowTest, ALanguageChangeRebuildsTheOutlineAndTheCaption) {
+  Window->SetText(QStringLiteral("select 1;\nfrobnicate q2;\n"), false);
+  Window->ParseOutline();
+  const auto groups = [this] {
+    QStringList shown;
+    for (int i = 0; i < Window->tlExplorer->topLevelItemCount(); ++i)
+      if (!Window->tlExplorer->topLevelItem(i)->isHidden()) shown << Window->tlExplorer->topLevelItem(i)->text(0);
+    return shown.join(u'|');
+  };
+  const QString before = groups();
+  ASSERT_TRUE(before.contains(u"statements (")) << before.toStdString();
+  const QString fileName = Dir.filePath(QStringLiteral("german.txt"));
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[hardcoded strings]\nlangMiscStatements=Sonstige Anweisungen\nlangUnknownStatements=Unbekannte Anweisungen\n"
+             "langScriptEditor=Skripteditor\nlangNewScript=Neues Skript\n");
+  file.close();
+  auto source = MakeOwned<TQLanguageSource>();
+  source->SetLanguageFile(QStringLiteral("German"), fileName);
+  SetCurrentLanguageSource(source.get());
+  source->SetActiveLanguage(0);
+  Window->AfterLocalization();
+  const QString after = groups();
+  SetCurrentLanguageSource(nullptr);
+  EXPECT_TRUE(after.contains(u"Anweisungen (") && !after.contains(u"statements")) << after.toStdString();
+  EXPECT_EQ(Window->windowTitle(), u"Skripteditor");
+  EXPECT_EQ(Window->GetStatusText(2), u"Neues Skript");
 }

@@ -1,6 +1,9 @@
 #include "SQLWindowSettings.h"
 
 #include "AdminTestSettings.h"
+#include "DBAOptions.h"
+#include "uSQLEditorProfile.h"
+#include "uVisualQueryBuilder.h"
 
 struct TSQLWindowSettingsScope::TImpl {
   std::unique_ptr<TAdminTestSettings> Settings = NewAdminSettings();
@@ -14,4 +17,18 @@ TSQLWindowSettingsScope::TSQLWindowSettingsScope() : F(std::make_unique<TImpl>()
 
 TSQLWindowSettingsScope::~TSQLWindowSettingsScope() {
   AppSettings = F->Former;
+}
+
+TQBVisualOptions DefaultQueryBuilderLook() {
+  TDBAQueryBuilder settings;
+  settings.SetDefaults();
+  return QueryBuilderVisualOptions(&settings);
+}
+
+TQBVisualOptions QueryBuilderLookWithTypesAndDrag(unsigned char red, unsigned char green, unsigned char blue) {
+  TDBAQueryBuilder settings;
+  settings.SetDefaults();
+  settings.General = TQBOptions(DBAKinds::qboShowFieldTypes | DBAKinds::qboDragFieldName);
+  settings.GetPalette()->TableClient = TColor::FromRgb(red, green, blue);
+  return QueryBuilderVisualOptions(&settings);
 }

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+struct TQBVisualOptions;
+
 class TSQLWindowSettingsScope {
  public:
   TSQLWindowSettingsScope();
@@ -16,3 +18,8 @@ class TSQLWindowSettingsScope {
   struct TImpl;
   std::unique_ptr<TImpl> F;
 };
+
+// The query builder's look from its settings: the defaults, then with the general flags "show
+// field types" and "drag field name" and the table colour given (red, green, blue).
+TQBVisualOptions DefaultQueryBuilderLook();
+TQBVisualOptions QueryBuilderLookWithTypesAndDrag(unsigned char red, unsigned char green, unsigned char blue);

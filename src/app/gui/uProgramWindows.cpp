@@ -1,0 +1,25 @@
+#include "uProgramWindows.h"
+
+#include "DB2DatabaseReport.h"
+#include "IbFbDatabaseReport.h"
+#include "ReportWindows.h"
+#include "SQLiteDatabaseReport.h"
+#include "fruSQLEditor.h"
+#include "fuRunScriptFromFile.h"
+#include "fuSQLBuilder.h"
+#include "fuSQLEditor.h"
+#include "fuSQLScript.h"
+#include "fuSetParamValues.h"
+
+void RegisterProgramWindows() {
+  RegisterSQLiteDatabaseReport();
+  RegisterDB2DatabaseReport();
+  RegisterIbFbDatabaseReport();
+  RegisterReportWindows();
+  RegisterSQLEditorFrames();
+  RegisterSQLEditorWindow();
+  RegisterSQLScriptWindow();
+  RegisterSQLBuilderWindows();
+  RegisterSetParamValuesWindow();
+  RegisterRunScriptFromFileWindow();
+}
