@@ -452,7 +452,8 @@ TEST_F(QueryBuilderPgTest, TwoTablesJoinedOnTheServerKeyRunInTheWindow) {
   window.aExecute->trigger();
   result = window.GetResultFrame();
   ASSERT_TRUE(result->HasDataset()) << result->GetErrorText().toStdString();
-  EXPECT_EQ(result->GetMessages()->GetMessageItem(0)->text(0), u"2 row(s) fetched.");
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^2 rows fetched \\(\\d+\\.\\d\\d sec\\)$")).match(result->GetMessages()->GetMessageItem(0)->text(0)).hasMatch())
+      << result->GetMessages()->GetMessageItem(0)->text(0).toStdString();
   window.grab().save(ScreenshotPath("QueryBuilderWindowPg.png"));
 }
 
