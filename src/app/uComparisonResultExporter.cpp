@@ -221,7 +221,7 @@ class TComparisonResultExporter::TDatabaseWriter {
 
   // Makes the table and fills it with the rows in one transaction. False when cancelled (nothing
   // is kept). The callback reports each row and answers whether to go on.
-  bool Write(const QString& table, TDataSet* rows, const QStringList& fieldNames,
+  bool Write(const QString& table, TDataSet* rows, const QStringList& fieldNames, int maxRows,
              const std::function<bool(int)>& rowWritten) {
     std::vector<TField*> fields;
     QStringList columns, quotedNames, markers;
@@ -245,7 +245,7 @@ class TComparisonResultExporter::TDatabaseWriter {
       FConnection->ExecSQL(create);
       TParams params;
       for (int i = 0; i < int(fields.size()); ++i) params.CreateParam(QStringLiteral("p%1").arg(i), ptInput);
-      for (rows->First(); !rows->Eof(); rows->Next()) {
+      for (rows->First(); !rows->Eof() && (maxRows <= 0 || row < maxRows); rows->Next()) {
         ++row;
         for (int i = 0; i < int(fields.size()); ++i) params.Items(i)->SetValue(BoundValue(fields[size_t(i)], row));
         FConnection->RunCursor(insert, &params);
@@ -427,7 +427,10 @@ void TComparisonResultExporter::ExportSetToDatabase(TPairExportItem* item, TData
   QString base = item->TableName.trimmed();
   if (base.isEmpty()) base = PlainPairBaseName(item->GetPair()->GetTargetName());
   const QString table = database->UniqueTableName(base + u'_' + suffix);
-  const bool written = database->Write(table, rows, fields, [this, item](int row) {
+  // "Export only first n records" holds for tables as for files.
+  const TExportOptions* options = FExportEngine->Options();
+  const int maxRows = options->ExportMode == exmNumber ? qMax(0, options->ExportRecCount) : 0;
+  const bool written = database->Write(table, rows, fields, maxRows, [this, item](int row) {
     ReportProgress(FCurrentSet, item, FCurrentTotal, row);
     return !FCancelled;
   });

@@ -249,6 +249,14 @@ TEST_F(ComparisonResultExportTest, DatabaseModeIntoASQLiteFileHoldsExactlyTheExp
   }
   c = ConnectSQLiteFile(Exporter->DatabaseFileName);
   EXPECT_EQ(c->GetSingleInt64(QStringLiteral("SELECT COUNT(*) FROM DB2INST1_ORDERS_source_only")), 2);
+
+  // "Export only first 1 records" holds for tables too.
+  Exporter->GetExportEngine()->Options()->ExportMode = exmNumber;
+  Exporter->GetExportEngine()->Options()->ExportRecCount = 1;
+  Exporter->DatabaseFileName = Dir.filePath(QStringLiteral("First.sqlite"));
+  Exporter->ExportAll(int(TDataExportType::Access));
+  auto first = ConnectSQLiteFile(Exporter->DatabaseFileName);
+  EXPECT_EQ(first->GetSingleInt64(QStringLiteral("SELECT COUNT(*) FROM DB2INST1_ORDERS_source_only")), 1);
 }
 
 TEST_F(ComparisonResultExportTest, DatabaseModeRefusesAccessAndRollsBackACancelledTable) {

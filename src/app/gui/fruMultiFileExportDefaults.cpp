@@ -66,13 +66,11 @@ TfrmMultiFileExportDefaults::TfrmMultiFileExportDefaults(QWidget* owner, ILocali
   frmDatabaseFileName->SetDefaultExtension(QStringLiteral("sqlite"));
   frmDatabaseFileName->SetDialogKind(dkOpen);
   body->addWidget(frmDatabaseFileName);
-  laDatabaseHint = new QLabel(Localize("langAccessNotAvailable",
-                                       "Microsoft Access databases cannot be written on this platform: the results "
-                                       "go into one SQLite database file, one table per pair and row set."),
-                              this);
-  laDatabaseHint->setObjectName(QStringLiteral("laDatabaseHint"));
-  laDatabaseHint->setWordWrap(true);
-  body->addWidget(laDatabaseHint);
+  laNotice = new QLabel(this);
+  laNotice->setObjectName(QStringLiteral("laNotice"));
+  laNotice->setWordWrap(true);
+  laNotice->hide();
+  body->addWidget(laNotice);
   layout->addLayout(body);
   layout->addStretch();
 
@@ -113,7 +111,6 @@ void TfrmMultiFileExportDefaults::EnableDirectory(bool enabled) {
 
 void TfrmMultiFileExportDefaults::EnableDatabaseFile(bool enabled) {
   frmDatabaseFileName->SetEnabled(enabled);
-  laDatabaseHint->setVisible(enabled);
 }
 
 QString TfrmMultiFileExportDefaults::GetDatabaseFileName() const {
@@ -133,4 +130,9 @@ void TfrmMultiFileExportDefaults::edDirectoryPropertiesButtonClick() {
   request.Parent = this;
   if (GetPromptService()->ExecuteFileDialog(request) && !request.FileName.isEmpty())
     SetDirectory(QDir::toNativeSeparators(request.FileName));
+}
+
+void TfrmMultiFileExportDefaults::SetNotice(const QString& text) {
+  laNotice->setText(text);
+  laNotice->setVisible(!text.isEmpty());
 }

@@ -36,7 +36,9 @@ class TfrmMultiFileExportDefaults : public TfrmBase {
   TfrmFileName* GetDatabaseFileFrame() const { return frmDatabaseFileName; }
   QLineEdit* GetDirectoryEdit() const { return edDirectory; }
   QLabel* GetDirectoryLabel() const { return laDirectory; }
-  QLabel* GetDatabaseHint() const { return laDatabaseHint; }
+  // A note under the boxes (what this platform cannot write); hidden when empty.
+  void SetNotice(const QString& text);
+  QLabel* GetNotice() const { return laNotice; }
 
  private:
   QString Localize(const char* key, const char* text) const;
@@ -48,5 +50,5 @@ class TfrmMultiFileExportDefaults : public TfrmBase {
   QLineEdit* edDirectory;
   QToolButton* buDirectory;
   TfrmFileName* frmDatabaseFileName;
-  QLabel* laDatabaseHint;
+  QLabel* laNotice;
 };

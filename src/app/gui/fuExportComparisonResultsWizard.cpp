@@ -5,6 +5,8 @@
 #include "WizardPageControl.h"
 #include "fruComparisonPairExportOptions.h"
 #include "fruExportComparisonResultsProgress.h"
+#include "fruExportConstraintOptions.h"
+#include "fruExportType.h"
 #include "fruMultiFileExportDefaults.h"
 #include "fruOptionTitle.h"
 #include "fuOperationProgress.h"
@@ -19,7 +21,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QListWidget>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
@@ -34,31 +35,16 @@ TfmExportComparisonResultsWizard::TfmExportComparisonResultsWizard(QWidget* owne
   setWindowTitle(Localize("langExportComparisonResultsWizard", "Export comparison results wizard"));
   wipWizard->SetCaption(Localize("langExportComparisonResults", "Export comparison results"));
   aReady->setText(Localize("langExportButton", "&Export"));
-  resize(760, 520);
+  resize(760, 600);
 
   // The first page: the format, then the output defaults.
   pcWizard->SetPageCaption(pcWizard->indexOf(tsBegin),
                            Localize("langExportResultsBeginPage",
                                     "Select destination file format and set the default directory for the result files"));
   auto* begin = new QVBoxLayout(tsBegin);
-  auto* formatTitle = new TfrmOptionTitle(tsBegin);
-  formatTitle->setObjectName(QStringLiteral("frmExportTypeTitle"));
-  formatTitle->SetCaption(Localize("langExportFormat", "Export format"));
-  formatTitle->SetDescription(Localize("langExportFormatDescription", "Select the format of the result files"));
-  begin->addWidget(formatTitle);
-  lbExportType = new QListWidget(tsBegin);
-  lbExportType->setObjectName(QStringLiteral("lbExportType"));
-  // Every format this platform writes, and the database mode.
-  for (int code = 0; code < DataExportTypeCount; ++code) {
-    const bool database = code == int(TDataExportType::Access);
-    if (!database && !ExportTypeHasWriter(code)) continue;
-    auto* item = new QListWidgetItem(database ? Localize("langSQLiteDatabaseFormat", "Database (SQLite file)")
-                                              : GetExportTypeName(TDataExportType(code)),
-                                     lbExportType);
-    item->setData(Qt::UserRole, code);
-  }
-  lbExportType->setMaximumHeight(150);
-  begin->addWidget(lbExportType);
+  frmExportType = new TfrmExportType(tsBegin, GetLocalizer());
+  frmExportType->setObjectName(QStringLiteral("frmExportType"));
+  begin->addWidget(frmExportType);
   frmDefaults = new TfrmMultiFileExportDefaults(tsBegin, GetLocalizer());
   begin->addWidget(frmDefaults, 1);
 
@@ -99,11 +85,22 @@ TfmExportComparisonResultsWizard::TfmExportComparisonResultsWizard(QWidget* owne
   chDifferentRows = check("chDifferentRows", "langDifferentRows", "Different rows");
   chIdenticalRows = check("chIdenticalRows", "langIdenticalRows", "Identical rows");
   finish->addLayout(sets);
+  frmExportConstraintOptions = new TfrmExportConstraintOptions(tsFinish);
+  frmExportConstraintOptions->setObjectName(QStringLiteral("frmExportConstraintOptions"));
+  finish->insertWidget(0, frmExportConstraintOptions);
+  pnlAfterExportOptions = new QWidget(tsFinish);
+  pnlAfterExportOptions->setObjectName(QStringLiteral("pnlAfterExportOptions"));
+  auto* after = new QVBoxLayout(pnlAfterExportOptions);
+  after->setContentsMargins(0, 0, 0, 0);
+  frmAfterExportOptions = new TfrmAfterExportOptions(pnlAfterExportOptions, true, GetLocalizer());
+  frmAfterExportOptions->setObjectName(QStringLiteral("frmAfterExportOptions"));
+  after->addWidget(frmAfterExportOptions);
+  finish->addWidget(pnlAfterExportOptions);
   finish->addStretch();
 
-  connect(lbExportType, &QListWidget::currentRowChanged, this, [this] { ExportTypeChanged(GetExportType()); });
-  SetExportType(int(TDataExportType::CSV));
-  ExportTypeChanged(GetExportType());
+  frmExportType->SetOnChange([this](QObject*, int code) { ExportTypeChanged(code); });
+  // CSV first: the Excel 97-2003 format the type frame starts with cannot be written here.
+  SetExportType(ExportTypeHasWriter(GetExportType()) ? GetExportType() : int(TDataExportType::CSV));
   ShowExportSettings();
   SetOutputDefaults();
   FillPageComments();
@@ -117,13 +114,12 @@ QString TfmExportComparisonResultsWizard::Localize(const char* key, const char* 
 }
 
 int TfmExportComparisonResultsWizard::GetExportType() const {
-  const QListWidgetItem* item = lbExportType->currentItem();
-  return item ? item->data(Qt::UserRole).toInt() : -1;
+  return frmExportType->GetExportType();
 }
 
 void TfmExportComparisonResultsWizard::SetExportType(int code) {
-  for (int row = 0; row < lbExportType->count(); ++row)
-    if (lbExportType->item(row)->data(Qt::UserRole).toInt() == code) lbExportType->setCurrentRow(row);
+  frmExportType->SetExportType(code);
+  ExportTypeChanged(code);
 }
 
 void TfmExportComparisonResultsWizard::ExportTypeChanged(int code) {
@@ -135,10 +131,24 @@ void TfmExportComparisonResultsWizard::ExportTypeChanged(int code) {
   frmDefaults->EnableEncoding(encoding);
   frmDefaults->EnableDirectory(FState && FState->UsesFilePerPair());
   frmDefaults->EnableDatabaseFile(FState && FState->UsesDatabase());
+  // Opening or printing concerns files only.
+  pnlAfterExportOptions->setEnabled(FState && FState->UsesFilePerPair());
+  // What this platform cannot write is said before the export, not after it.
+  QString notice;
+  if (FState && FState->UsesDatabase())
+    notice = Localize("langAccessNotAvailable",
+                      "Microsoft Access databases cannot be written on this platform: the results go into one "
+                      "SQLite database file, one table per pair and row set.");
+  else if (FState && !ExportTypeHasWriter(code))
+    notice = Localize("langExportTypeNotAvailable", "%s export is not supported on this platform.")
+                 .replace(QStringLiteral("%s"), GetExportTypeName(TDataExportType(code)));
+  frmDefaults->SetNotice(notice);
   UpdateWizardActions();
 }
 
 void TfmExportComparisonResultsWizard::ShowExportSettings() {
+  frmExportConstraintOptions->LoadFrom(*FExporter->GetExportEngine()->Options());
+  frmAfterExportOptions->LoadFrom(*FExporter->GetExportEngine()->Options());
   const int flags = FExporter->Sets;
   chSourceOnlyRows->setChecked(flags & 1);
   chTargetOnlyRows->setChecked(flags & 2);
@@ -157,6 +167,7 @@ bool TfmExportComparisonResultsWizard::CanGoNext() {
   if (!TfmCoreWizard::CanGoNext()) return false;
   if (IsBeginPageActive()) {
     if (!FState) return false;
+    if (!FState->UsesDatabase() && !ExportTypeHasWriter(FState->GetExportType())) return false;
     if (FState->UsesFilePerPair() && frmDefaults->GetDirectory().trimmed().isEmpty()) return false;
     if (FState->UsesDatabase() && frmDefaults->GetDatabaseFileName().trimmed().isEmpty()) return false;
   }
@@ -191,6 +202,8 @@ void TfmExportComparisonResultsWizard::CollectSettings() {
   if (chDifferentRows->isChecked()) flags |= 4;
   if (chIdenticalRows->isChecked()) flags |= 8;
   FExporter->Sets = flags;
+  frmExportConstraintOptions->SaveTo(FExporter->GetExportEngine()->Options());
+  frmAfterExportOptions->SaveTo(FExporter->GetExportEngine()->Options());
 }
 
 bool TfmExportComparisonResultsWizard::Finish() {

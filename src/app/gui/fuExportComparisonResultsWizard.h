@@ -13,10 +13,12 @@
 #include <memory>
 
 class QCheckBox;
-class QListWidget;
 class TComparisonResultExporter;
 class TExportTypeState;
+class TfrmAfterExportOptions;
 class TfrmComparisonPairExportOptions;
+class TfrmExportConstraintOptions;
+class TfrmExportType;
 class TfrmMultiFileExportDefaults;
 class TfrmOptionTitle;
 
@@ -42,7 +44,9 @@ class TfmExportComparisonResultsWizard : public TfmCoreWizard {
   QWidget* GetBeginPage() const { return tsBegin; }
   QWidget* GetPairsPage() const { return tsPairs; }
   QWidget* GetFinishPage() const { return tsFinish; }
-  QListWidget* GetExportTypeList() const { return lbExportType; }
+  TfrmExportType* GetExportTypeFrame() const { return frmExportType; }
+  TfrmExportConstraintOptions* GetConstraintFrame() const { return frmExportConstraintOptions; }
+  TfrmAfterExportOptions* GetAfterExportFrame() const { return frmAfterExportOptions; }
   TfrmMultiFileExportDefaults* GetDefaultsFrame() const { return frmDefaults; }
   TfrmComparisonPairExportOptions* GetPairOptionsFrame() const { return frmPairOptions; }
   QCheckBox* chSourceOnlyRows;
@@ -60,7 +64,10 @@ class TfmExportComparisonResultsWizard : public TfmCoreWizard {
   std::unique_ptr<TExportTypeState> FState;
   int FLastAppliedType = 10;
   QWidget* tsPairs;
-  QListWidget* lbExportType;
+  TfrmExportType* frmExportType;
+  TfrmExportConstraintOptions* frmExportConstraintOptions;
+  TfrmAfterExportOptions* frmAfterExportOptions;
+  QWidget* pnlAfterExportOptions;
   TfrmMultiFileExportDefaults* frmDefaults;
   TfrmOptionTitle* frmPairsTitle;
   TfrmComparisonPairExportOptions* frmPairOptions;

@@ -106,11 +106,16 @@ TEST_F(ExportResultsWizardTest, PagesFollowTheFormatAndApplyExtensionsAndEncodin
   EXPECT_EQ(wizard->GetReadyButton()->text(), QStringLiteral("&Export"));
   Grab(wizard.get(), QStringLiteral("wizard-begin"));
 
+  // Excel 97-2003 has no writer here: said on the page, and Next stays disabled.
+  wizard->SetExportType(int(TDataExportType::Excel));
+  EXPECT_FALSE(wizard->CanGoNext());
+  EXPECT_TRUE(defaults->GetNotice()->text().contains(QStringLiteral("not supported on this platform")));
   // Excel 2007: files without encoding; entering the pairs page gives every file its extension and
   // (another format than the one last applied) the default encoding.
   wizard->SetExportType(int(TDataExportType::Excel2007));
   EXPECT_FALSE(defaults->GetEncodingFrame()->GetComboBox()->isEnabled());
   EXPECT_TRUE(defaults->GetDirectoryEdit()->isEnabled());
+  EXPECT_FALSE(defaults->GetNotice()->isVisibleTo(defaults));
   defaults->SetDirectory(Dir.path());
   defaults->SetDefaultEncoding(2);
   wizard->GoNext();
@@ -151,7 +156,8 @@ TEST_F(ExportResultsWizardTest, PagesFollowTheFormatAndApplyExtensionsAndEncodin
   wizard->GoBack();
   wizard->SetExportType(int(TDataExportType::Access));
   EXPECT_FALSE(defaults->GetDirectoryEdit()->isEnabled());
-  EXPECT_TRUE(defaults->GetDatabaseHint()->isVisibleTo(defaults));
+  EXPECT_TRUE(defaults->GetNotice()->isVisibleTo(defaults));
+  EXPECT_TRUE(defaults->GetNotice()->text().startsWith(QStringLiteral("Microsoft Access databases cannot be written")));
   EXPECT_TRUE(wizard->CanGoNext());
   defaults->SetDatabaseFileName(QString());
   EXPECT_FALSE(wizard->CanGoNext());
