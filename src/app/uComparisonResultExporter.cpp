@@ -7,8 +7,8 @@
 #include "uDataFields.h"
 #include "uDataSet.h"
 #include "uEncodingUtils.h"
-#include "uExport4Engine.h"
 #include "uException.h"
+#include "uExport4Engine.h"
 #include "uFieldTypeKinds.h"
 #include "uFileUtils.h"
 #include "uPairToDifferencesStorageMap.h"
@@ -161,8 +161,9 @@ class TComparisonResultExporter::TDatabaseWriter {
         FPostgreSQL = true;
       else
         throw Exception(
-            QStringLiteral("Comparison results can be exported into a PostgreSQL or SQLite database only (the "
-                           "connection is \"%1\")")
+            QStringLiteral(
+                "Comparison results can be exported into a PostgreSQL or SQLite database only (the "
+                "connection is \"%1\")")
                 .arg(protocol));
       QString database;
       connection->GetDatabase(database);
@@ -173,9 +174,10 @@ class TComparisonResultExporter::TDatabaseWriter {
     if (fileName.trimmed().isEmpty()) throw Exception(QStringLiteral("No database file name is given"));
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix == u"mdb" || suffix == u"accdb")
-      throw Exception(QStringLiteral("Microsoft Access databases cannot be written on this platform (\"%1\"); "
-                                     "choose a SQLite database file instead, for example Differences.sqlite")
-                          .arg(QDir::toNativeSeparators(fileName)));
+      throw Exception(
+          QStringLiteral("Microsoft Access databases cannot be written on this platform (\"%1\"); "
+                         "choose a SQLite database file instead, for example Differences.sqlite")
+              .arg(QDir::toNativeSeparators(fileName)));
     FDatabaseName = QDir::toNativeSeparators(fileName);
     try {
       if (!QFileInfo::exists(fileName)) {
@@ -236,18 +238,20 @@ class TComparisonResultExporter::TDatabaseWriter {
     }
     const QString create =
         QStringLiteral("CREATE TABLE %1 (%2)").arg(Quote(table), columns.join(QStringLiteral(", ")));
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(Quote(table), quotedNames.join(QStringLiteral(", ")),
-                                    markers.join(QStringLiteral(", ")));
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(Quote(table), quotedNames.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
     int row = 0;
     try {
       FConnection->StartTransaction();
       FConnection->ExecSQL(create);
       TParams params;
       for (int i = 0; i < int(fields.size()); ++i) params.CreateParam(QStringLiteral("p%1").arg(i), ptInput);
-      for (rows->First(); !rows->Eof() && (maxRows <= 0 || row < maxRows); rows->Next()) {
+      if (!rows->GetUniDirectional()) rows->First();
+      for (; !rows->Eof() && (maxRows <= 0 || row < maxRows); rows->Next()) {
         ++row;
-        for (int i = 0; i < int(fields.size()); ++i) params.Items(i)->SetValue(BoundValue(fields[size_t(i)], row));
+        for (int i = 0; i < int(fields.size()); ++i)
+          params.Items(i)->SetValue(BoundValue(fields[size_t(i)], row));
         FConnection->RunCursor(insert, &params);
         if (!rowWritten(row)) {
           FConnection->Rollback();
@@ -352,7 +356,8 @@ void TComparisonResultExporter::ExportItem(TPairExportItem* item, int exportType
 QString TComparisonResultExporter::SetFileName(const TPairExportItem* item, const QString& suffix) const {
   QString path = item->FileName;
   if (path.trimmed().isEmpty())
-    path = QFileInfo(ExportFileNameInFolder(QString(), PlainPairBaseName(item->GetPair()->GetTargetName()), QString()))
+    path = QFileInfo(ExportFileNameInFolder(QString(), PlainPairBaseName(item->GetPair()->GetTargetName()),
+                                            QString()))
                .fileName();
   const QFileInfo info(QDir::isAbsolutePath(path) ? path : CombinePath(DefaultDirectory, path));
   // The suffix goes before the extension; the name part is made safe for the file system.
@@ -369,7 +374,13 @@ void TComparisonResultExporter::ExportSet(TPairExportItem* item, TDataRepository
   FCurrentTotal = rows->GetRecordCount();
   ReportProgress(FCurrentSet, item, FCurrentTotal, 0);
   if (FCancelled) return;
-  TDataSet* data = rows->GetDataSet();
+  // A forward pass that keeps one row in memory, whatever the size of the set; the views' dataset
+  // is not moved.
+  TDataSet* data = rows->OpenForwardDataSet();
+  struct TClose {
+    TDataRepository* Rows;
+    ~TClose() { Rows->CloseForwardDataSet(); }
+  } close{rows};
   QStringList fields;
   for (int i = 0; i < data->FieldCount(); ++i) {
     const QString name = data->Fields(i)->FieldName();
@@ -380,15 +391,16 @@ void TComparisonResultExporter::ExportSet(TPairExportItem* item, TDataRepository
       continue;
     fields << name;
   }
-  data->First();
+  if (!data->GetUniDirectional()) data->First();
   if (exportType == int(TDataExportType::Access))
     ExportSetToDatabase(item, data, fields, suffix);
   else
     ExportSetToFile(item, data, fields, exportType, suffix);
 }
 
-void TComparisonResultExporter::ExportSetToFile(TPairExportItem* item, TDataSet* rows, const QStringList& fields,
-                                                int exportType, const QString& suffix) {
+void TComparisonResultExporter::ExportSetToFile(TPairExportItem* item, TDataSet* rows,
+                                                const QStringList& fields, int exportType,
+                                                const QString& suffix) {
   QString target = SetFileName(item, suffix);
   // Two pairs of one name, or a name typed twice, never write over each other.
   if (FUsedFiles.contains(target)) {

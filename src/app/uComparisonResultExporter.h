@@ -83,7 +83,8 @@ extern const TComparisonResultSet kComparisonResultSets[4];
 class TComparisonResultExporter {
  public:
   // (set progress index, var cancel, total, position, item)
-  using TProgressEvent = std::function<void(int setIndex, bool& cancel, int total, int position, TPairExportItem* item)>;
+  using TProgressEvent =
+      std::function<void(int setIndex, bool& cancel, int total, int position, TPairExportItem* item)>;
 
   // The map is not owned and must outlive the exporter.
   explicit TComparisonResultExporter(TPairToDifferencesStorageMap* storageMap);

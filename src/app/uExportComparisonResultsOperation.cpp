@@ -24,8 +24,8 @@ void TExportComparisonResultsOperation::Execute() {
   }
 }
 
-void TExportComparisonResultsOperation::ReportExportProgress(int setIndex, bool& cancel, int total, int position,
-                                                             TPairExportItem* item) {
+void TExportComparisonResultsOperation::ReportExportProgress(int setIndex, bool& cancel, int total,
+                                                             int position, TPairExportItem* item) {
   cancel = IsCancelled();
   TPropertySuite* values = FProgressValues.get();
   values->SetInt(QStringLiteral("DifferenceType"), setIndex);

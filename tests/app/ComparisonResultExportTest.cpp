@@ -121,10 +121,11 @@ TEST(ComparisonResultNames, PlainBaseNamesAndFormatStates) {
     const char* Caption;
     bool Encoding;
   };
-  for (const TCase& c : {TCase{0, "xls", "Microsoft Excel files", false}, TCase{1, "xlsx", "Microsoft Excel 2007 files", false},
-                         TCase{6, "html", "HTML files", true}, TCase{9, "csv", "CSV files", true},
-                         TCase{13, "xml", "XML files", true}, TCase{15, "ods", "ODS files", false},
-                         TCase{17, "json", "JSON files", true}}) {
+  for (const TCase& c :
+       {TCase{0, "xls", "Microsoft Excel files", false},
+        TCase{1, "xlsx", "Microsoft Excel 2007 files", false}, TCase{6, "html", "HTML files", true},
+        TCase{9, "csv", "CSV files", true}, TCase{13, "xml", "XML files", true},
+        TCase{15, "ods", "ODS files", false}, TCase{17, "json", "JSON files", true}}) {
     std::unique_ptr<TExportTypeState> state = CreateExportTypeState(c.Code);
     ASSERT_NE(state, nullptr) << c.Code;
     EXPECT_TRUE(state->UsesFilePerPair());
@@ -161,10 +162,12 @@ TEST_F(ComparisonResultExportTest, OneCsvFilePerPairAndSetWithSafeNamesAndExactV
   ASSERT_EQ(lines.size(), 3) << sourceOnly.toStdString();
   // No inclusion flag; every value with all its digits.
   EXPECT_EQ(lines[0], QStringLiteral("\"ID\";\"AMOUNT\";\"BIG\";\"STAMP\";\"DATA\";\"NOTE\""));
-  EXPECT_EQ(lines[1], QStringLiteral("1;%1;9007199254740993;\"%2\";\"00FF10\";\"Zoë, \"\"quoted\"\"\"").arg(kAmount, kStamp));
+  EXPECT_EQ(
+      lines[1],
+      QStringLiteral("1;%1;9007199254740993;\"%2\";\"00FF10\";\"Zoë, \"\"quoted\"\"\"").arg(kAmount, kStamp));
   const QString modified = ReadText(Dir.filePath("DB2INST1_ORDERS_modified.csv"));
-  EXPECT_TRUE(modified.contains(QStringLiteral("\"VG_SOURCE_NOTE\"")) && modified.contains(QStringLiteral("\"new\"")) &&
-              modified.contains(QStringLiteral("\"old\"")))
+  EXPECT_TRUE(modified.contains(QStringLiteral("\"VG_SOURCE_NOTE\"")) &&
+              modified.contains(QStringLiteral("\"new\"")) && modified.contains(QStringLiteral("\"old\"")))
       << modified.toStdString();
 }
 
@@ -197,7 +200,8 @@ TEST_F(ComparisonResultExportTest, AFailingWriteNamesTheFileAndCancelLeavesNoFil
     Exporter->ExportAll(int(TDataExportType::CSV));
     ADD_FAILURE() << "no error";
   } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("DB2INST1_ORDERS_source_only.csv"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("DB2INST1_ORDERS_source_only.csv")))
+        << e.Message().toStdString();
   }
   EXPECT_TRUE(Exporter->GetWrittenFiles().isEmpty());
   // Cancel at the first row of the first set: no file, no later set.
@@ -220,24 +224,27 @@ TEST_F(ComparisonResultExportTest, DatabaseModeIntoASQLiteFileHoldsExactlyTheExp
   Exporter->GetItem(1)->TableName = QStringLiteral("x\"; DROP TABLE y; --");
   Exporter->ExportAll(int(TDataExportType::Access));
   EXPECT_EQ(Exporter->GetWrittenTables(),
-            (QStringList{"DB2INST1_ORDERS_source_only", "DB2INST1_ORDERS_identical", "DB2INST1_ORDERS_modified",
-                         "x\"; DROP TABLE y; --_target_only"}));
+            (QStringList{"DB2INST1_ORDERS_source_only", "DB2INST1_ORDERS_identical",
+                         "DB2INST1_ORDERS_modified", "x\"; DROP TABLE y; --_target_only"}));
   auto c = ConnectSQLiteFile(Exporter->DatabaseFileName);
   QStringList rows;
-  c->GetValueList(QStringLiteral("SELECT ID || '|' || AMOUNT || '|' || BIG || '|' || STAMP || '|' || hex(DATA) || "
-                                 "'|' || coalesce(NOTE, '<null>') FROM DB2INST1_ORDERS_source_only ORDER BY ID"),
-                  QString(), rows);
-  EXPECT_EQ(rows, (QStringList{QStringLiteral("1|%1|9007199254740993|%2|00FF10|Zoë, \"quoted\"").arg(kAmount, kStamp),
-                               QStringLiteral("2|%1|9007199254740993|%2|00FF10|<null>").arg(kAmount, kStamp)}));
+  c->GetValueList(
+      QStringLiteral("SELECT ID || '|' || AMOUNT || '|' || BIG || '|' || STAMP || '|' || hex(DATA) || "
+                     "'|' || coalesce(NOTE, '<null>') FROM DB2INST1_ORDERS_source_only ORDER BY ID"),
+      QString(), rows);
+  EXPECT_EQ(rows, (QStringList{
+                      QStringLiteral("1|%1|9007199254740993|%2|00FF10|Zoë, \"quoted\"").arg(kAmount, kStamp),
+                      QStringLiteral("2|%1|9007199254740993|%2|00FF10|<null>").arg(kAmount, kStamp)}));
   EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT VG_SOURCE_NOTE || '/' || VG_TARGET_NOTE FROM "
                                              "DB2INST1_ORDERS_modified")),
             QStringLiteral("new/old"));
   EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT NOTE FROM \"x\"\"; DROP TABLE y; --_target_only\"")),
             QStringLiteral("gone"));
   // No inclusion flag among the columns.
-  EXPECT_EQ(c->GetSingleInt64(QStringLiteral(
-                "SELECT COUNT(*) FROM pragma_table_info('DB2INST1_ORDERS_identical') WHERE name LIKE 'SQL_%'")),
-            0);
+  EXPECT_EQ(
+      c->GetSingleInt64(QStringLiteral(
+          "SELECT COUNT(*) FROM pragma_table_info('DB2INST1_ORDERS_identical') WHERE name LIKE 'SQL_%'")),
+      0);
   c->Disconnect();
 
   // A second run into the same file meets its tables: the error names the table, the rows stay.
@@ -245,7 +252,8 @@ TEST_F(ComparisonResultExportTest, DatabaseModeIntoASQLiteFileHoldsExactlyTheExp
     Exporter->ExportAll(int(TDataExportType::Access));
     ADD_FAILURE() << "no error";
   } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("\"DB2INST1_ORDERS_source_only\""))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("\"DB2INST1_ORDERS_source_only\"")))
+        << e.Message().toStdString();
   }
   c = ConnectSQLiteFile(Exporter->DatabaseFileName);
   EXPECT_EQ(c->GetSingleInt64(QStringLiteral("SELECT COUNT(*) FROM DB2INST1_ORDERS_source_only")), 2);
@@ -265,7 +273,8 @@ TEST_F(ComparisonResultExportTest, DatabaseModeRefusesAccessAndRollsBackACancell
     Exporter->ExportAll(int(TDataExportType::Access));
     ADD_FAILURE() << "no error";
   } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("Microsoft Access databases cannot be written"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("Microsoft Access databases cannot be written")))
+        << e.Message().toStdString();
     EXPECT_TRUE(e.Message().contains(QStringLiteral("Differences.mdb")));
   }
   EXPECT_EQ(FilesIn(Dir.path()), QStringList());
@@ -299,24 +308,30 @@ TEST_F(ComparisonResultExportTest, DatabaseModeIntoPostgreSQLHoldsExactlyTheExpo
   // Cut to PostgreSQL's 63 bytes, not silently by the server.
   EXPECT_EQ(tables[3].toUtf8().size(), 63);
   QStringList rows;
-  c->GetValueList(QStringLiteral("SELECT \"ID\" || '|' || \"AMOUNT\"::text || '|' || \"BIG\" || '|' || \"STAMP\"::text || "
-                                 "'|' || encode(\"DATA\", 'hex') || '|' || coalesce(\"NOTE\", '<null>') FROM \"%1\" "
-                                 "ORDER BY \"ID\"")
-                      .arg(tables[0]),
-                  QString(), rows);
-  EXPECT_EQ(rows, (QStringList{QStringLiteral("1|%1|9007199254740993|%2|00ff10|Zoë, \"quoted\"").arg(kAmount, kStamp),
-                               QStringLiteral("2|%1|9007199254740993|%2|00ff10|<null>").arg(kAmount, kStamp)}));
-  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE "
-                                             "attrelid = '\"%1\"'::regclass AND attname = 'AMOUNT'")
-                                  .arg(tables[1])),
-            QStringLiteral("numeric"));
-  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT \"NOTE\" FROM \"%1\"").arg(tables[3])), QStringLiteral("gone"));
+  c->GetValueList(
+      QStringLiteral(
+          "SELECT \"ID\" || '|' || \"AMOUNT\"::text || '|' || \"BIG\" || '|' || \"STAMP\"::text || "
+          "'|' || encode(\"DATA\", 'hex') || '|' || coalesce(\"NOTE\", '<null>') FROM \"%1\" "
+          "ORDER BY \"ID\"")
+          .arg(tables[0]),
+      QString(), rows);
+  EXPECT_EQ(rows, (QStringList{
+                      QStringLiteral("1|%1|9007199254740993|%2|00ff10|Zoë, \"quoted\"").arg(kAmount, kStamp),
+                      QStringLiteral("2|%1|9007199254740993|%2|00ff10|<null>").arg(kAmount, kStamp)}));
+  EXPECT_EQ(
+      c->GetSingleValue(QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute WHERE "
+                                       "attrelid = '\"%1\"'::regclass AND attname = 'AMOUNT'")
+                            .arg(tables[1])),
+      QStringLiteral("numeric"));
+  EXPECT_EQ(c->GetSingleValue(QStringLiteral("SELECT \"NOTE\" FROM \"%1\"").arg(tables[3])),
+            QStringLiteral("gone"));
   drop();
 }
 
 TEST_F(ComparisonResultExportTest, TheOperationPublishesThePairAndSetAndFailsOnAnError) {
   AdjustNames(int(TDataExportType::CSV));
-  auto operation = std::make_shared<TExportComparisonResultsOperation>(Exporter.get(), int(TDataExportType::CSV));
+  auto operation =
+      std::make_shared<TExportComparisonResultsOperation>(Exporter.get(), int(TDataExportType::CSV));
   QStringList seen;
   operation->SetOnProgress([&](QObject*, int position, TPropertySuite* info) {
     seen << QStringLiteral("%1:%2/%3:%4")
@@ -328,12 +343,13 @@ TEST_F(ComparisonResultExportTest, TheOperationPublishesThePairAndSetAndFailsOnA
   operation->Execute();
   EXPECT_FALSE(operation->IsFailed());
   EXPECT_EQ(seen, (QStringList{"DB2INST1.ORDERS:0/2:0", "DB2INST1.ORDERS:0/2:1", "DB2INST1.ORDERS:0/2:2",
-                               "DB2INST1.ORDERS:2/1:0", "DB2INST1.ORDERS:2/1:1", "\"S\".\"Order/Items\":1/1:0",
-                               "\"S\".\"Order/Items\":1/1:1"}));
+                               "DB2INST1.ORDERS:2/1:0", "DB2INST1.ORDERS:2/1:1",
+                               "\"S\".\"Order/Items\":1/1:0", "\"S\".\"Order/Items\":1/1:1"}));
   // Cancel before the run: nothing is written, no failure.
   QTemporaryDir empty;
   Exporter->DefaultDirectory = empty.path();
-  auto cancelled = std::make_shared<TExportComparisonResultsOperation>(Exporter.get(), int(TDataExportType::CSV));
+  auto cancelled =
+      std::make_shared<TExportComparisonResultsOperation>(Exporter.get(), int(TDataExportType::CSV));
   cancelled->SetOnProgress([](QObject*, int, TPropertySuite*) {});
   cancelled->Cancel();
   cancelled->Execute();
@@ -341,7 +357,8 @@ TEST_F(ComparisonResultExportTest, TheOperationPublishesThePairAndSetAndFailsOnA
   EXPECT_EQ(FilesIn(empty.path()), QStringList());
   // An error fails the operation and reaches the caller.
   Exporter->DefaultDirectory = empty.filePath(QStringLiteral("missing"));
-  auto failing = std::make_shared<TExportComparisonResultsOperation>(Exporter.get(), int(TDataExportType::CSV));
+  auto failing =
+      std::make_shared<TExportComparisonResultsOperation>(Exporter.get(), int(TDataExportType::CSV));
   EXPECT_THROW(failing->Execute(), Exception);
   EXPECT_TRUE(failing->IsFailed());
 }

@@ -1,9 +1,9 @@
 #include "fruComparisonPairExportOptions.h"
 
+#include "PromptService.h"
 #include "uComparisonPairExportTypeState.h"
 #include "uComparisonResultExporter.h"
 #include "uDataComparisonPair.h"
-#include "PromptService.h"
 #include "uFileUtils.h"
 
 #include <QCheckBox>
@@ -36,9 +36,10 @@ TfrmComparisonPairExportOptions::TfrmComparisonPairExportOptions(
   grPairs = new QTableWidget(this);
   grPairs->setObjectName(QStringLiteral("grPairs"));
   grPairs->setColumnCount(colCount);
-  grPairs->setHorizontalHeaderLabels({Localize("langIncluded", "Included"), Localize("langSourceTable", "Source table"),
-                                      Localize("langTargetTable", "Target table"), Localize("langFileName", "File name"),
-                                      Localize("langEncoding", "Encoding"), Localize("langDataSource", "Data source")});
+  grPairs->setHorizontalHeaderLabels(
+      {Localize("langIncluded", "Included"), Localize("langSourceTable", "Source table"),
+       Localize("langTargetTable", "Target table"), Localize("langFileName", "File name"),
+       Localize("langEncoding", "Encoding"), Localize("langDataSource", "Data source")});
   grPairs->verticalHeader()->hide();
   grPairs->setSelectionBehavior(QAbstractItemView::SelectRows);
   grPairs->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -122,7 +123,8 @@ void TfrmComparisonPairExportOptions::RefreshRows() {
       auto* dataSource = new QLineEdit(grPairs);
       dataSource->setObjectName(QStringLiteral("edDataSource"));
       dataSource->setFrame(false);
-      connect(dataSource, &QLineEdit::textEdited, this, [item](const QString& text) { item->TableName = text; });
+      connect(dataSource, &QLineEdit::textEdited, this,
+              [item](const QString& text) { item->TableName = text; });
       grPairs->setCellWidget(row, colDataSource, dataSource);
     }
   }
@@ -154,7 +156,8 @@ void TfrmComparisonPairExportOptions::LoadRow(int row) {
 
 QString TfrmComparisonPairExportOptions::CellText(int row, TColumn column) const {
   QWidget* cell = grPairs->cellWidget(row, column);
-  if (auto* check = qobject_cast<QCheckBox*>(cell)) return check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+  if (auto* check = qobject_cast<QCheckBox*>(cell))
+    return check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
   if (auto* combo = qobject_cast<QComboBox*>(cell)) return combo->currentText();
   if (auto* edit = qobject_cast<QLineEdit*>(cell)) return edit->text();
   if (cell) return cell->findChild<QLineEdit*>()->text();

@@ -18,7 +18,15 @@ class TPairExportItem;
 class TfrmComparisonPairExportOptions : public TfrmBase {
   Q_OBJECT
  public:
-  enum TColumn { colIncluded, colSourceTable, colTargetTable, colFileName, colEncoding, colDataSource, colCount };
+  enum TColumn {
+    colIncluded,
+    colSourceTable,
+    colTargetTable,
+    colFileName,
+    colEncoding,
+    colDataSource,
+    colCount
+  };
 
   // The items are the exporter's; they outlive the frame.
   TfrmComparisonPairExportOptions(QWidget* owner, ILocalizerPtr localizer,

@@ -4,10 +4,10 @@
 #include "fruCoreGridPresentation.h"
 #include "fruDataDifferencesViewer.h"
 #include "fruTitle.h"
-#include "fuExportComparisonResultsWizard.h"
-#include "uComparisonResultExporter.h"
 #include "frucxGrid.h"
+#include "fuExportComparisonResultsWizard.h"
 #include "uActionList.h"
+#include "uComparisonResultExporter.h"
 #include "uDataComparisonPair.h"
 #include "uDatasetUtils.h"
 #include "uDifferencesStorage.h"
@@ -353,7 +353,8 @@ void TfrmDataComparisonPairDifferences::aExportExecute() {
   // Every pair of the list, in order; those not compared are skipped by the export.
   TComparisonResultExporter exporter(FMap);
   for (int i = 0; i < FPairs->GetCount(); ++i) exporter.AddPair(FPairs->GetItem(i));
-  TfmExportComparisonResultsWizard wizard(window(), &exporter, 0, &TfrmWizardImage::staticMetaObject, FLocalizer);
+  TfmExportComparisonResultsWizard wizard(window(), &exporter, 0, &TfrmWizardImage::staticMetaObject,
+                                          FLocalizer);
   wizard.AfterConstruction();
   wizard.exec();
 }

@@ -25,9 +25,10 @@ TfrmMultiFileExportDefaults::TfrmMultiFileExportDefaults(QWidget* owner, ILocali
   frmTitle = new TfrmOptionTitle(this);
   frmTitle->setObjectName(QStringLiteral("frmTitle"));
   frmTitle->SetCaption(Localize("langOutput", "Output "));
-  frmTitle->SetDescription(Localize("langOutputDescription",
-                                    "Select or enter the default directory for the result files and specify the "
-                                    "files encoding if necessary."));
+  frmTitle->SetDescription(
+      Localize("langOutputDescription",
+               "Select or enter the default directory for the result files and specify the "
+               "files encoding if necessary."));
   layout->addWidget(frmTitle);
 
   auto* body = new QVBoxLayout;
@@ -61,8 +62,8 @@ TfrmMultiFileExportDefaults::TfrmMultiFileExportDefaults(QWidget* owner, ILocali
   frmDatabaseFileName->SetLocalizer(FLocalizer);
   frmDatabaseFileName->SetCaption(Localize("langDatabaseName", "Database name"));
   // Access databases cannot be written here: the results go into a SQLite database file.
-  frmDatabaseFileName->SetFilter(
-      Localize("langSQLiteDatabases", "SQLite databases") + QStringLiteral(" (*.sqlite;*.db)|*.sqlite;*.db"));
+  frmDatabaseFileName->SetFilter(Localize("langSQLiteDatabases", "SQLite databases") +
+                                 QStringLiteral(" (*.sqlite;*.db)|*.sqlite;*.db"));
   frmDatabaseFileName->SetDefaultExtension(QStringLiteral("sqlite"));
   frmDatabaseFileName->SetDialogKind(dkOpen);
   body->addWidget(frmDatabaseFileName);

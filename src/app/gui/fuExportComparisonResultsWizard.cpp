@@ -38,9 +38,10 @@ TfmExportComparisonResultsWizard::TfmExportComparisonResultsWizard(QWidget* owne
   resize(760, 600);
 
   // The first page: the format, then the output defaults.
-  pcWizard->SetPageCaption(pcWizard->indexOf(tsBegin),
-                           Localize("langExportResultsBeginPage",
-                                    "Select destination file format and set the default directory for the result files"));
+  pcWizard->SetPageCaption(
+      pcWizard->indexOf(tsBegin),
+      Localize("langExportResultsBeginPage",
+               "Select destination file format and set the default directory for the result files"));
   auto* begin = new QVBoxLayout(tsBegin);
   frmExportType = new TfrmExportType(tsBegin, GetLocalizer());
   frmExportType->setObjectName(QStringLiteral("frmExportType"));
@@ -55,8 +56,9 @@ TfmExportComparisonResultsWizard::TfmExportComparisonResultsWizard(QWidget* owne
   frmPairsTitle = new TfrmOptionTitle(tsPairs);
   frmPairsTitle->setObjectName(QStringLiteral("frmPairsTitle"));
   frmPairsTitle->SetCaption(Localize("langComparisonPairs", "Comparison pairs"));
-  frmPairsTitle->SetDescription(Localize("langComparisonPairsDescription",
-                                         "Tick the pairs to export and adjust the names of their files or tables"));
+  frmPairsTitle->SetDescription(
+      Localize("langComparisonPairsDescription",
+               "Tick the pairs to export and adjust the names of their files or tables"));
   pairs->addWidget(frmPairsTitle);
   frmPairOptions = new TfrmComparisonPairExportOptions(tsPairs, GetLocalizer(), &FExporter->Items());
   pairs->addWidget(frmPairOptions, 1);
@@ -64,13 +66,15 @@ TfmExportComparisonResultsWizard::TfmExportComparisonResultsWizard(QWidget* owne
                                "Select comparison results to export and customize target options"));
 
   // The last page: the row sets.
-  pcWizard->SetPageCaption(pcWizard->indexOf(tsFinish),
-                           Localize("langExportResultsFinishPage", "Set common export options and click Export to start"));
+  pcWizard->SetPageCaption(
+      pcWizard->indexOf(tsFinish),
+      Localize("langExportResultsFinishPage", "Set common export options and click Export to start"));
   auto* finish = new QVBoxLayout(tsFinish);
   frmSetsTitle = new TfrmOptionTitle(tsFinish);
   frmSetsTitle->setObjectName(QStringLiteral("frmSetsTitle"));
   frmSetsTitle->SetCaption(Localize("langDatasetsToExport", "Datasets to export  "));
-  frmSetsTitle->SetDescription(Localize("langDatasetsToExportDescription", "Select comparison results to be exported"));
+  frmSetsTitle->SetDescription(
+      Localize("langDatasetsToExportDescription", "Select comparison results to be exported"));
   finish->addWidget(frmSetsTitle);
   auto* sets = new QVBoxLayout;
   sets->setContentsMargins(20, 0, 0, 0);
@@ -136,9 +140,10 @@ void TfmExportComparisonResultsWizard::ExportTypeChanged(int code) {
   // What this platform cannot write is said before the export, not after it.
   QString notice;
   if (FState && FState->UsesDatabase())
-    notice = Localize("langAccessNotAvailable",
-                      "Microsoft Access databases cannot be written on this platform: the results go into one "
-                      "SQLite database file, one table per pair and row set.");
+    notice =
+        Localize("langAccessNotAvailable",
+                 "Microsoft Access databases cannot be written on this platform: the results go into one "
+                 "SQLite database file, one table per pair and row set.");
   else if (FState && !ExportTypeHasWriter(code))
     notice = Localize("langExportTypeNotAvailable", "%s export is not supported on this platform.")
                  .replace(QStringLiteral("%s"), GetExportTypeName(TDataExportType(code)));

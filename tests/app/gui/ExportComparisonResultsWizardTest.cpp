@@ -68,9 +68,8 @@ class ExportResultsWizardTest : public ::testing::Test {
     rows->Post();
   }
   std::unique_ptr<TfmExportComparisonResultsWizard> CreateWizard() {
-    auto wizard = std::make_unique<TfmExportComparisonResultsWizard>(nullptr, Exporter.get(), 0,
-                                                                     &TfrmWizardImage::staticMetaObject,
-                                                                     GetNullLocalizer());
+    auto wizard = std::make_unique<TfmExportComparisonResultsWizard>(
+        nullptr, Exporter.get(), 0, &TfrmWizardImage::staticMetaObject, GetNullLocalizer());
     wizard->AfterConstruction();
     wizard->show();
     return wizard;
@@ -125,8 +124,10 @@ TEST_F(ExportResultsWizardTest, PagesFollowTheFormatAndApplyExtensionsAndEncodin
   EXPECT_TRUE(ColumnShown(grid, TfrmComparisonPairExportOptions::colFileName));
   EXPECT_FALSE(ColumnShown(grid, TfrmComparisonPairExportOptions::colEncoding));
   EXPECT_FALSE(ColumnShown(grid, TfrmComparisonPairExportOptions::colDataSource));
-  EXPECT_EQ(grid->CellText(0, TfrmComparisonPairExportOptions::colTargetTable), QStringLiteral("DB2INST1.ORDERS"));
-  EXPECT_EQ(grid->CellText(0, TfrmComparisonPairExportOptions::colFileName), QStringLiteral("DB2INST1_ORDERS.xlsx"));
+  EXPECT_EQ(grid->CellText(0, TfrmComparisonPairExportOptions::colTargetTable),
+            QStringLiteral("DB2INST1.ORDERS"));
+  EXPECT_EQ(grid->CellText(0, TfrmComparisonPairExportOptions::colFileName),
+            QStringLiteral("DB2INST1_ORDERS.xlsx"));
   Grab(wizard.get(), QStringLiteral("wizard-pairs"));
 
   // Back to CSV: the extension follows; a pair's encoding edited in the grid reaches its item and
@@ -139,7 +140,9 @@ TEST_F(ExportResultsWizardTest, PagesFollowTheFormatAndApplyExtensionsAndEncodin
   EXPECT_EQ(Exporter->GetItem(0)->FileName, QStringLiteral("DB2INST1_ORDERS.csv"));
   EXPECT_EQ(Exporter->GetItem(0)->TextEncoding, 1);
   EXPECT_TRUE(ColumnShown(grid, TfrmComparisonPairExportOptions::colEncoding));
-  grid->GetGrid()->cellWidget(0, TfrmComparisonPairExportOptions::colEncoding)->setProperty("currentIndex", 3);
+  grid->GetGrid()
+      ->cellWidget(0, TfrmComparisonPairExportOptions::colEncoding)
+      ->setProperty("currentIndex", 3);
   EXPECT_EQ(Exporter->GetItem(0)->TextEncoding, 3);
   wizard->GoBack();
   wizard->GoNext();
@@ -157,7 +160,8 @@ TEST_F(ExportResultsWizardTest, PagesFollowTheFormatAndApplyExtensionsAndEncodin
   wizard->SetExportType(int(TDataExportType::Access));
   EXPECT_FALSE(defaults->GetDirectoryEdit()->isEnabled());
   EXPECT_TRUE(defaults->GetNotice()->isVisibleTo(defaults));
-  EXPECT_TRUE(defaults->GetNotice()->text().startsWith(QStringLiteral("Microsoft Access databases cannot be written")));
+  EXPECT_TRUE(defaults->GetNotice()->text().startsWith(
+      QStringLiteral("Microsoft Access databases cannot be written")));
   EXPECT_TRUE(wizard->CanGoNext());
   defaults->SetDatabaseFileName(QString());
   EXPECT_FALSE(wizard->CanGoNext());
@@ -166,7 +170,8 @@ TEST_F(ExportResultsWizardTest, PagesFollowTheFormatAndApplyExtensionsAndEncodin
   wizard->GoNext();
   EXPECT_TRUE(ColumnShown(grid, TfrmComparisonPairExportOptions::colDataSource));
   EXPECT_FALSE(ColumnShown(grid, TfrmComparisonPairExportOptions::colFileName));
-  EXPECT_EQ(grid->CellText(1, TfrmComparisonPairExportOptions::colDataSource), QStringLiteral("DB2INST1_ITEMS"));
+  EXPECT_EQ(grid->CellText(1, TfrmComparisonPairExportOptions::colDataSource),
+            QStringLiteral("DB2INST1_ITEMS"));
   wizard->GoNext();
   Grab(wizard.get(), QStringLiteral("wizard-finish"));
 }
@@ -188,7 +193,8 @@ TEST_F(ExportResultsWizardTest, AFileChosenWithTheEllipsisIsBareInTheDefaultFold
   QTemporaryDir other;
   prompts.Push(TPromptReply::ChooseFile(other.filePath(QStringLiteral("items.csv"))));
   grid->FileNameButtonClick(1);
-  EXPECT_EQ(Exporter->GetItem(1)->FileName, QDir::toNativeSeparators(other.filePath(QStringLiteral("items.csv"))));
+  EXPECT_EQ(Exporter->GetItem(1)->FileName,
+            QDir::toNativeSeparators(other.filePath(QStringLiteral("items.csv"))));
   EXPECT_EQ(grid->CellText(1, TfrmComparisonPairExportOptions::colFileName), Exporter->GetItem(1)->FileName);
 }
 
@@ -213,7 +219,8 @@ TEST_F(ExportResultsWizardTest, ExportWritesTheCheckedSetsAndReportsSuccessOnlyW
   wizard->GetDefaultsFrame()->SetDirectory(Dir.filePath(QStringLiteral("gone")));
   EXPECT_TRUE(wizard->Finish());
   ASSERT_EQ(prompts.Asked().size(), 1);
-  EXPECT_TRUE(prompts.Asked().at(0).Dialog.GetContent().contains(QStringLiteral("DB2INST1_ORDERS_target_only.csv")))
+  EXPECT_TRUE(
+      prompts.Asked().at(0).Dialog.GetContent().contains(QStringLiteral("DB2INST1_ORDERS_target_only.csv")))
       << prompts.Asked().at(0).Dialog.GetContent().toStdString();
   EXPECT_NE(prompts.Asked().at(0).Dialog.GetContent(), QStringLiteral("Export completed successfully."));
 }
