@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TfmExportComparisonResultsWizard::TfmExportComparisonResultsWizard(QWidget* owner,
                                                                    TComparisonResultExporter* exporter,
@@ -177,6 +178,17 @@ bool TfmExportComparisonResultsWizard::CanGoNext() {
     if (FState->UsesDatabase() && frmDefaults->GetDatabaseFileName().trimmed().isEmpty()) return false;
   }
   return true;
+}
+
+bool TfmExportComparisonResultsWizard::CanFinish() {
+  if (!TfmCoreWizard::CanFinish()) return false;
+  // An export of nothing would report a success that wrote no file.
+  const bool someSet = chSourceOnlyRows->isChecked() || chTargetOnlyRows->isChecked() ||
+                       chDifferentRows->isChecked() || chIdenticalRows->isChecked();
+  const auto& items = FExporter->Items();
+  const bool somePair =
+      std::any_of(items.begin(), items.end(), [](const auto& item) { return !item->Excluded; });
+  return someSet && somePair;
 }
 
 void TfmExportComparisonResultsWizard::BeforePageChange(QWidget* newPage, bool& allow) {

@@ -30,6 +30,8 @@ class TfmExportComparisonResultsWizard : public TfmCoreWizard {
   ~TfmExportComparisonResultsWizard() override;
 
   bool CanGoNext() override;
+  // On the last page, with some row set checked and some pair included.
+  bool CanFinish() override;
   void BeforePageChange(QWidget* newPage, bool& allow) override;
   bool Finish() override;
 

@@ -205,8 +205,18 @@ TEST_F(ExportResultsWizardTest, ExportWritesTheCheckedSetsAndReportsSuccessOnlyW
   wizard->GetDefaultsFrame()->SetDirectory(Dir.path());
   wizard->GoNext();
   wizard->GoNext();
+  EXPECT_TRUE(wizard->CanFinish());
+  // No set checked, or no pair included: nothing to export, Export disabled.
+  for (QCheckBox* box : {wizard->chSourceOnlyRows, wizard->chTargetOnlyRows, wizard->chDifferentRows})
+    box->setChecked(false);
+  EXPECT_FALSE(wizard->CanFinish());
+  wizard->chTargetOnlyRows->setChecked(true);
+  wizard->GetPairOptionsFrame()->SetAllIncluded(false);
+  EXPECT_FALSE(wizard->CanFinish());
+  wizard->GetPairOptionsFrame()->SetAllIncluded(true);
   // Source-only rows off, identical rows on.
   wizard->chSourceOnlyRows->setChecked(false);
+  wizard->chDifferentRows->setChecked(true);
   wizard->chIdenticalRows->setChecked(true);
   EXPECT_TRUE(wizard->Finish());
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files, QDir::Name),
