@@ -216,6 +216,11 @@ bool ExportTypeHasOptionsPage(TDataExportType type) {
            type == T::JSON);
 }
 
+bool ExportTypeHasHeaderFooter(TDataExportType type) {
+  using T = TDataExportType;
+  return !(type == T::DIF || type == T::SYLK || type == T::XML || type == T::DBF || type == T::JSON);
+}
+
 bool ExportTypeHasAdditionalOptions(TDataExportType type) {
   using T = TDataExportType;
   return !(type == T::Access || type == T::DIF || type == T::SYLK || type == T::LaTeX || type == T::DBF ||

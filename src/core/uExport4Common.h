@@ -61,6 +61,8 @@ bool IsTextExportType(TDataExportType type);
 bool ExportTypeHasColumnWidths(TDataExportType type);
 bool ExportTypeHasColumnAlignment(TDataExportType type);
 bool ExportTypeHasOptionsPage(TDataExportType type);
+// Header and footer lines are written: every format but DIF, SYLK, XML, DBF and JSON.
+bool ExportTypeHasHeaderFooter(TDataExportType type);
 bool ExportTypeHasAdditionalOptions(TDataExportType type);
 
 // Choice lists of the option dialogs; each list must be given (assertion).

@@ -3,12 +3,14 @@
 #include "uDataSet.h"
 
 #include <QDataStream>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <cmath>
 #include <cstdio>
@@ -334,7 +336,8 @@ void TCustomExporter::Execute() {
   }
   if (OnEndExport) OnEndExport();
   if (!FStopped && (ShowFile || PrintFile)) {
-    if (ShowFile) QProcess::startDetached(QStringLiteral("xdg-open"), {FileName});
+    // The desktop opens the file with the user's program for its type; no command line is built.
+    if (ShowFile) QDesktopServices::openUrl(QUrl::fromLocalFile(FileName));
     if (PrintFile) QProcess::startDetached(QStringLiteral("lp"), {FileName});
   }
 }

@@ -5,7 +5,9 @@
 #include "fruDataDifferencesViewer.h"
 #include "fruTitle.h"
 #include "frucxGrid.h"
+#include "fuExportComparisonResultsWizard.h"
 #include "uActionList.h"
+#include "uComparisonResultExporter.h"
 #include "uDataComparisonPair.h"
 #include "uDatasetUtils.h"
 #include "uDifferencesStorage.h"
@@ -177,6 +179,7 @@ TfrmDataComparisonPairDifferences::TfrmDataComparisonPairDifferences(QWidget* ow
   connect(aUpdateAllWithDifferences, &QAction::triggered, this, [this] {
     if (OnUpdatePairsWithDifferences) OnUpdatePairsWithDifferences(this);
   });
+  connect(aExport, &QAction::triggered, this, [this] { aExportExecute(); });
   const auto bindInclude = [this](QAction* action, int kind, bool value) {
     connect(action, &QAction::triggered, this, [this, kind, value] { SetIncluded(kind, value); });
   };
@@ -340,10 +343,20 @@ void TfrmDataComparisonPairDifferences::alFrameUpdate(QAction* action) {
   else if (action == aIncludeAll || action == aExcludeAll)
     action->setEnabled(storage && storage->HasDifferences());
   else if (action == aExport)
-    // The export of the results is not available yet.
-    action->setEnabled(false);
+    // Something to export once a pair was compared.
+    action->setEnabled(FMap && FMap->GetCount() > 0);
   else
     action->setEnabled(true);
+}
+
+void TfrmDataComparisonPairDifferences::aExportExecute() {
+  // Every pair of the list, in order; those not compared are skipped by the export.
+  TComparisonResultExporter exporter(FMap);
+  for (int i = 0; i < FPairs->GetCount(); ++i) exporter.AddPair(FPairs->GetItem(i));
+  TfmExportComparisonResultsWizard wizard(window(), &exporter, 0, &TfrmWizardImage::staticMetaObject,
+                                          FLocalizer);
+  wizard.AfterConstruction();
+  wizard.exec();
 }
 
 void TfrmDataComparisonPairDifferences::SetIncluded(int kind, bool value) {

@@ -90,6 +90,8 @@ class TfrmDataComparisonPairDifferences : public TfrmBase {
   void buIncludeAllDropDownMenuPopup(QMenu* menu);
   void buExcludeAllDropDownMenuPopup(QMenu* menu);
   void FillPairsContextMenu(QMenu* menu);
+  // "Export results...": the export wizard over every pair of the list and the map's results.
+  void aExportExecute();
 
   // (sender, pair)
   std::function<void(QObject*, TDataComparisonPair*)> OnUpdatePair;

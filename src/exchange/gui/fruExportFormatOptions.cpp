@@ -120,9 +120,16 @@ void TfrmCSVExportOptions::SaveTo(TCSVOptions* options) const {
   options->SetQuoteChar(CharFromText(cbQuote->currentText()));
 }
 
-TfrmMDBExportOptions::TfrmMDBExportOptions(QWidget* owner) : TfrmBase(owner) {
+TfrmMDBExportOptions::TfrmMDBExportOptions(QWidget* owner)
+    : TfrmBase(owner), FAvailable(ExportTypeHasWriter(int(TDataExportType::Access))) {
   setObjectName(QStringLiteral("frmMDBExportOptions"));
   QFormLayout* form = NewForm(this);
+  laNotice = new QLabel(GetNotice(), this);
+  laNotice->setObjectName(QStringLiteral("laNotice"));
+  laNotice->setWordWrap(true);
+  laNotice->setMargin(6);
+  laNotice->setVisible(!FAvailable);
+  form->addRow(laNotice);
   edTableName = new QLineEdit(this);
   edTableName->setObjectName(QStringLiteral("edTableName"));
   chAutoCreateTable =
@@ -132,6 +139,17 @@ TfrmMDBExportOptions::TfrmMDBExportOptions(QWidget* owner) : TfrmBase(owner) {
   form->addRow(QStringLiteral("Table name"), edTableName);
   form->addRow(chAutoCreateTable);
   form->addRow(chEmptyTargetTable);
+  for (QWidget* control : {static_cast<QWidget*>(edTableName), static_cast<QWidget*>(chAutoCreateTable),
+                           static_cast<QWidget*>(chEmptyTargetTable)})
+    control->setEnabled(FAvailable);
+  setMinimumWidth(360);
+}
+
+QString TfrmMDBExportOptions::GetNotice() const {
+  return FAvailable ? QString()
+                    : QStringLiteral("%1 export is not available here: this platform has no writer for its "
+                                     "database files.")
+                          .arg(GetExportTypeName(TDataExportType::Access));
 }
 
 void TfrmMDBExportOptions::LoadFrom(const TMDBOptions& options) {

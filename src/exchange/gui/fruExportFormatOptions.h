@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QSpinBox;
 class TCSVOptions;
@@ -60,11 +61,18 @@ class TfrmCSVExportOptions : public TfrmBase {
 class TfrmMDBExportOptions : public TfrmBase {
   Q_OBJECT
  public:
+  // Without a writer for the format on this platform the frame says so above its (disabled)
+  // controls; loading and saving still carry the options, so configuration files keep them.
   explicit TfrmMDBExportOptions(QWidget* owner = nullptr);
   void LoadFrom(const TMDBOptions& options);
   void SaveTo(TMDBOptions* options) const;
+  bool IsAvailable() const { return FAvailable; }
+  // Empty when the format is available.
+  QString GetNotice() const;
 
  private:
+  bool FAvailable;
+  QLabel* laNotice;
   QLineEdit* edTableName;
   QCheckBox* chAutoCreateTable;
   QCheckBox* chEmptyTargetTable;

@@ -51,6 +51,11 @@
 #include "fuSQLEditor.h"
 #include "fuSQLScript.h"
 #include "fuSQLBuilder.h"
+#include "fruMultiFileExportDefaults.h"
+#include "fuExportComparisonResultsWizard.h"
+#include "uExport4Common.h"
+#include "uFieldTypeKinds.h"
+#include "RealConnections.h"
 
 #include <QAction>
 #include <QApplication>
@@ -737,3 +742,97 @@ TEST_F(DataComparerWizardTest, APictureOfEveryPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows of a set as lines of "|"-joined values (bytes in upper-case hexadecimal, NULL
+// "<null>"), in row order, without the storage's own columns; the column names first.
+QStringList StoredRows(TDataRepository* rows, QStringList& columns) {
+  TDataSet* data = rows->GetDataSet();
+  columns.clear();
+  std::vector<TField*> fields;
+  for (int i = 0; i < data->FieldCount(); ++i) {
+    TField* field = data->Fields(i);
+    if (field->FieldName() == sIncludedColumnName || field->FieldName() == sInternalKeyColumnName) continue;
+    fields.push_back(field);
+    columns << field->FieldName();
+  }
+  QStringList lines;
+  for (data->First(); !data->Eof(); data->Next()) {
+    QStringList values;
+    for (TField* field : fields)
+      values << (field->IsNull() ? QStringLiteral("<null>")
+                 : IsBinaryFieldType(field->DataType()) ? QString::fromLatin1(field->GetAsBytes().toHex().toUpper())
+                                                         : field->GetAsString());
+    lines << values.join(u'|');
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST_F(DataComparerWizardTest, TheDemoDifferencesExportToOneFilePerPairAndSetAndToTablesHoldingExactlyTheirRows) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetTargetTablesPage()) << AskedTexts().join(" | ").toStdString();
+  Wizard->GetNextAction()->trigger();
+  Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetViewDifferencesPage()) << AskedTexts().join(" | ").toStdString();
+  Prompts.ClearAsked();
+  const QString files = Path("results");
+  QDir().mkpath(files);
+  const QString database = Path("results/Differences.sqlite");
+  // Through "Export results...": CSV files of every set, identical rows too; then the database mode.
+  for (const int type : {int(TDataExportType::CSV), int(TDataExportType::Access)}) {
+    bool seen = false;
+    OnDialog<TfmExportComparisonResultsWizard>(seen, [&](TfmExportComparisonResultsWizard* wizard) {
+      wizard->SetExportType(type);
+      wizard->GetDefaultsFrame()->SetDirectory(files);
+      wizard->GetDefaultsFrame()->SetDatabaseFileName(database);
+      wizard->GoNext();
+      wizard->GoNext();
+      ASSERT_EQ(wizard->GetPageControl()->GetActivePage(), wizard->GetFinishPage());
+      wizard->chIdenticalRows->setChecked(true);
+      EXPECT_TRUE(wizard->Finish());
+    });
+    RunPageAction("DEMO.CUSTOMERS", Wizard->GetDifferencesPage()->aExport);
+    EXPECT_TRUE(seen);
+  }
+  EXPECT_EQ(AskedTexts(), (QStringList{"Export completed successfully.", "Export completed successfully."}));
+
+  auto c = ConnectSQLiteFile(database);
+  QStringList expectedFiles;
+  for (const char* target : {"DEMO.CUSTOMERS", "DEMO.PRODUCTS"}) {
+    TDifferencesStorage* storage = StorageOf(QLatin1String(target));
+    ASSERT_NE(storage, nullptr);
+    const QString base = QString::fromLatin1(target).replace(u'.', u'_');
+    for (const auto& [kind, suffix] : {std::pair{dskSourceOnly, "source_only"}, std::pair{dskTargetOnly, "target_only"},
+                                       std::pair{dskIdentical, "identical"}, std::pair{dskDifferent, "modified"}}) {
+      QStringList columns;
+      const QStringList expected = StoredRows(storage->GetRows(kind), columns);
+      if (expected.isEmpty()) continue;
+      const QString name = base + u'_' + QLatin1String(suffix);
+      expectedFiles << name + QStringLiteral(".csv");
+      // The file: a caption line and one line per row.
+      const QString text = QString::fromUtf8(ReadAll(QDir(files).filePath(name + QStringLiteral(".csv"))));
+      EXPECT_EQ(text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), expected.size() + 1) << text.toStdString();
+      // The table: exactly the set's rows, value for value.
+      QStringList terms;
+      for (const QString& column : columns) {
+        const QString quoted = u'"' + column + u'"';
+        terms << QStringLiteral("CASE WHEN %1 IS NULL THEN '<null>' WHEN typeof(%1) = 'blob' THEN hex(%1) ELSE %1 END")
+                     .arg(quoted);
+      }
+      QStringList actual;
+      c->GetValueList(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid").arg(terms.join(QStringLiteral(" || '|' || ")), name),
+                      QString(), actual);
+      EXPECT_EQ(actual, expected) << name.toStdString();
+    }
+  }
+  // Both pairs have rows in the three synchronized sets.
+  EXPECT_GE(expectedFiles.size(), 6) << expectedFiles.join(u' ').toStdString();
+  expectedFiles << QStringLiteral("Differences.sqlite");
+  expectedFiles.sort();
+  EXPECT_EQ(QDir(files).entryList(QDir::Files, QDir::Name), expectedFiles);
+}
