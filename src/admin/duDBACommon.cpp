@@ -7,6 +7,7 @@
 #include "DBAWindowRegistry.h"
 #include "cxTypeTreeList.h"
 #include "fruEdit.h"
+#include "fruGridPresentation.h"
 #include "fruObjectProperties.h"
 #include "fruSelectVGObjects.h"
 #include "fuExtractSettings.h"
@@ -72,6 +73,8 @@ void TdmDBACommon::AfterConstruction() {
   RegisterTypeTreeListFrame();
   // The object, field, data-type, index and foreign-key property frames and their column lists.
   RegisterObjectPropertiesFrames();
+  // The grid of object lists that sub-item pages and editors embed.
+  RegisterGridPresentationFrame();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {
