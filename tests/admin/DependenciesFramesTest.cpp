@@ -6,6 +6,7 @@
 #include "ItemsTestModule.h"
 #include "MetaPseudoLists.h"
 #include "PgScratchSchema.h"
+#include "ShownList.h"
 #include "fruCustomTreeList.h"
 #include "fruDataItems.h"
 #include "fruGrid.h"
@@ -133,6 +134,16 @@ TEST_F(DependenciesFramesTest, ObjectsWhoseColumnsWereNeverLoadedStillShowTheirD
   Frame->LoadDependencies();
   EXPECT_EQ(Names(Frame->GetDependsOnList(), TMetaTable::ClassRef()), QStringList({"u"}));
   EXPECT_EQ(Names(Frame->GetReferencedByList(), TMetaView::ClassRef()), QStringList({"uw"}));
+  // A dependency row names the object's kind and its container; comments and owners stay out.
+  TShownList shown(std::make_unique<TDependenciesController>(), Frame->GetDependsOnList());
+  EXPECT_EQ(shown.Columns(), QStringList({"Name", "ObjectTypeName"}));
+  TColumnInfo* container = shown.Controller->FindColumn("ContainerName");
+  ASSERT_NE(container, nullptr);
+  EXPECT_TRUE(container->Grouped);
+  EXPECT_FALSE(container->Hidden);
+  ASSERT_TRUE(shown.Locate("u"));
+  EXPECT_EQ(shown.Text("ObjectTypeName"), table->GetKindCaption());
+  EXPECT_EQ(shown.Text("ContainerName"), "admin_deps");
 
   Frame->SetObject(table);
   Frame->LoadDependencies();

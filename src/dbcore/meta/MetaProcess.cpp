@@ -5,8 +5,6 @@
 #include "VGQStrings.h"
 #include "uLocalizer.h"
 
-#include <QDateTime>
-
 namespace {
 
 QString TrimmedField(TEngQuery* query, const QString& column) {
@@ -47,29 +45,6 @@ int TMetaProcessesDisplayProperties::TClassMethods::GetImageIndex(int kind) cons
   return TMetaObjectListDisplayProperties::TClassMethods::GetImageIndex(kind);
 }
 
-namespace {
-
-// The logon time as a value: a time stamp column as it came, a text column read as an ISO time;
-// none for NULL or anything else (the text stays in ConnectTime).
-QDateTime ConnectTimeOf(TEngQuery* query, const QString& column) {
-  const QVariant value = query->GetFieldValue(query->GetFieldIndex(column));
-  switch (value.typeId()) {
-    case QMetaType::QDateTime:
-      return value.toDateTime();
-    case QMetaType::QDate:
-      return value.toDate().startOfDay();
-    case QMetaType::QString: {
-      QString text = value.toString().trimmed();
-      if (text.size() > 10 && text.at(10) == u' ') text[10] = u'T';
-      return QDateTime::fromString(text, Qt::ISODateWithMs);
-    }
-    default:
-      return QDateTime();
-  }
-}
-
-}  // namespace
-
 TMetaProcessProperties::TMetaProcessProperties(TVGObject* parent) : TCustomMetaObjectProperties(parent) {
   ConnectTimeValue = AddDateTimeProperty();
   ConnectTime = AddStringProperty();
@@ -93,7 +68,6 @@ void TMetaProcessProperties::LoadFromQuery(TEngQuery* query, int flags) {
   ClientHost->SetValue(TrimmedField(query, column));
   GetConnectTimeColumn(column);
   ConnectTime->SetValue(TrimmedField(query, column));
-  ConnectTimeValue->SetValue(ConnectTimeOf(query, column));
   GetSQLTextColumn(column);
   SQLText->SetValue(TrimmedField(query, column));
 }
