@@ -26,8 +26,11 @@ QTreeWidgetItem* NodeOfIndex(QTreeWidget* tree, const QModelIndex& index) {
 TfrmCustomTreeListPresentation::TfrmCustomTreeListPresentation(QWidget* owner) : TfrmColumnPresentation(owner) {}
 
 TfrmCustomTreeListPresentation::~TfrmCustomTreeListPresentation() {
-  // The tree goes after this frame's part of the object: its last removals must not reach the hooks.
-  if (GetView()) GetTree()->model()->disconnect(this);
+  // The tree goes after this frame's part of the object: its last signals (removals, focus) must
+  // not reach the hooks.
+  if (!GetView()) return;
+  GetTree()->model()->disconnect(this);
+  GetTree()->disconnect(this);
 }
 
 void TfrmCustomTreeListPresentation::NotifyNodeDeleted(QTreeWidgetItem* node) {
