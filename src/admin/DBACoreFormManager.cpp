@@ -30,9 +30,11 @@
 #include "MetaTable.h"
 #include "MetaTrigger.h"
 #include "fuDBObject.h"
+#include "fruItems.h"
 #include "fuMetaObjectProperties.h"
 #include "fruCustomGrants.h"
 #include "fruCustomObjectProperties.h"
+#include "uActionList.h"
 #include "uException.h"
 #include "uLocalizer.h"
 
@@ -47,8 +49,11 @@
 #include "uHtmlHelp.h"
 #include "uPropertySuite.h"
 #include "uRegistryStorage.h"
+#include "uVCLUtils.h"
 #include "vgDialogs.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -1235,13 +1240,71 @@ QWidget* TDBAFormManager::CreateForeignKeyColumnsFrame(TVGObjectList* sourceList
                                ownerFrame, parent);
 }
 
-QWidget* TDBAFormManager::CreateItemsFrame(QWidget* owner, QWidget* parent, const QString& frameClassName) {
-  return CreateRegisteredFrame(frameClassName, Localized("langObjectList", "The object list"), owner, parent);
+namespace {
+
+// An object list frame works through the form manager that made it; it shows the list when one
+// is given.
+QWidget* BindToList(TDBAFormManager* manager, QWidget* frame, TVGObjectList* list) {
+  if (auto* items = dynamic_cast<TfrmItems*>(frame)) {
+    items->SetFormManager(manager);
+    if (list) items->SetObjectList(list);
+  }
+  return frame;
 }
 
-QWidget* TDBAFormManager::CreateGridPresentation(QWidget* owner, QWidget* parent) {
-  return CreateRegisteredFrame(QStringLiteral("TfrmGridPresentation"),
-                               Localized("langGridPresentation", "The grid view of the list"), owner, parent);
+}  // namespace
+
+QWidget* TDBAFormManager::CreateItemsFrame(QWidget* owner, QWidget* parent, const QString& frameClassName,
+                                           TVGObjectList* list) {
+  return BindToList(
+      this, CreateRegisteredFrame(frameClassName, Localized("langObjectList", "The object list"), owner, parent),
+      list);
+}
+
+QWidget* TDBAFormManager::CreateGridPresentation(QWidget* owner, QWidget* parent, TVGObjectList* list) {
+  return BindToList(this,
+                    CreateRegisteredFrame(QStringLiteral("TfrmGridPresentation"),
+                                          Localized("langGridPresentation", "The grid view of the list"), owner,
+                                          parent),
+                    list);
+}
+
+void TDBAFormManager::AddGridActionHandler(QWidget* grid) {
+  if (!grid) return;
+  FGridActionHandlers.removeAll(nullptr);
+  if (!FGridActionHandlers.contains(grid)) FGridActionHandlers.append(grid);
+}
+
+void TDBAFormManager::RemoveGridActionHandler(QWidget* grid) {
+  FGridActionHandlers.removeAll(grid);
+  FGridActionHandlers.removeAll(nullptr);
+}
+
+QWidget* TDBAFormManager::GetFocusedGrid() const {
+  QWidget* focus = QApplication::focusWidget();
+  if (!focus) return nullptr;
+  for (const QPointer<QWidget>& grid : FGridActionHandlers)
+    if (grid && (grid == focus || grid->isAncestorOf(focus))) return grid;
+  return nullptr;
+}
+
+QList<QActionGroup*> TDBAFormManager::GetFocusedGridActions() const {
+  QList<QActionGroup*> lists;
+  if (auto* provider = dynamic_cast<IActionListProvider*>(GetFocusedGrid())) provider->GetActionLists(lists);
+  return lists;
+}
+
+bool TDBAFormManager::ExecuteGridAction(const QString& actionName) {
+  for (QActionGroup* list : GetFocusedGridActions())
+    for (QAction* action : list->actions())
+      if (action->objectName() == actionName) {
+        // The grid's update handlers decide first, as for the menus.
+        if (auto* actions = qobject_cast<TActionList*>(list)) actions->UpdateActions();
+        if (!action->isEnabled()) return false;
+        action->trigger();
+        return true;
+      }
+  return false;
 }
 
 QWidget* TDBAFormManager::CreateGrantsFrame(QWidget* editor, QWidget* tabSheet) {

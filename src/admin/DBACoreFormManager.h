@@ -10,6 +10,9 @@
 #include "uAccepter.h"
 #include "uCommonFormManager.h"
 
+#include <QList>
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -346,8 +349,25 @@ class TDBAFormManager : public TCommonFormManager {
   // Null when the factory has no frame for the lists.
   QWidget* CreateForeignKeyColumnsFrame(TVGObjectList* sourceList, TVGObjectList* itemList, QWidget* parent,
                                         QWidget* ownerFrame);
-  QWidget* CreateItemsFrame(QWidget* owner, QWidget* parent, const QString& frameClassName);
-  QWidget* CreateGridPresentation(QWidget* owner, QWidget* parent);
+  // An object list frame of the class and the grid presentation; either is bound to the list when
+  // one is given.
+  QWidget* CreateItemsFrame(QWidget* owner, QWidget* parent, const QString& frameClassName,
+                            TVGObjectList* list = nullptr);
+  QWidget* CreateGridPresentation(QWidget* owner, QWidget* parent, TVGObjectList* list = nullptr);
+
+  // --- Grid actions. A frame that embeds a grid presentation hands it to the form manager; while
+  // the focus is inside a handed grid, the main window reaches that grid's actions (its Expand all
+  // and Collapse all, the object actions of its list) here, so that its menus and shortcuts act on
+  // the grid the user works in. A grid leaves when it is destroyed or taken back; handing a grid
+  // twice keeps it once.
+  void AddGridActionHandler(QWidget* grid);
+  void RemoveGridActionHandler(QWidget* grid);
+  // The handed grid that holds the application's focus widget; null when none does.
+  QWidget* GetFocusedGrid() const;
+  // The action lists of the focused grid; empty when no handed grid has the focus.
+  QList<QActionGroup*> GetFocusedGridActions() const;
+  // The focused grid's enabled action of the object name ("acExpandAll"); false when there is none.
+  bool ExecuteGridAction(const QString& actionName);
   QWidget* CreateGrantsFrame(QWidget* editor, QWidget* tabSheet);
   QWidget* CreateActiveGrantsFrame(QWidget* editor, QWidget* tabSheet);
   // The grants page of an editor: the frame owned by the editor, filling the tab sheet and showing
@@ -408,6 +428,9 @@ class TDBAFormManager : public TCommonFormManager {
   static int GetEditorHelpContext(TVGObject* object);
   // By the page's object name: properties, sub-items, own objects, data and results pages.
   static int GetTabSheetHelpContext(TVGObject* object, const QString& tabSheetName);
+
+ private:
+  QList<QPointer<QWidget>> FGridActionHandlers;
 
  protected:
   // Fields, parameters and wrappers: the add-field dialog (mode 1 = edit) runs between these.

@@ -708,7 +708,10 @@ void TMetaCustomSynonymsController::CreateFields() {
 
 void TMetaCustomSynonymsController::CreateColumns() {
   TMetaObjectListController::CreateColumns();
-  Added(AddColumn(FSynObjectName), true);
+  // Read-only: this controller has no way to point a synonym at another object, and a typed name
+  // that is silently dropped would look saved. A server's controller that writes the target back
+  // makes the column editable.
+  Added(AddColumn(FSynObjectName));
 }
 
 void TMetaCustomSynonymsController::LoadRecord(TVGObject* object) {

@@ -8,6 +8,7 @@
 #include "cxTypeTreeList.h"
 #include "fruCustomGrants.h"
 #include "fruEdit.h"
+#include "fruGridPresentation.h"
 #include "fruObjectProperties.h"
 #include "fruSelectVGObjects.h"
 #include "fuExtractSettings.h"
@@ -75,6 +76,8 @@ void TdmDBACommon::AfterConstruction() {
   RegisterObjectPropertiesFrames();
   // The grants pages of the object and grantee editors.
   RegisterGrantFrames();
+  // The grid of object lists that sub-item pages and editors embed.
+  RegisterGridPresentationFrame();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {

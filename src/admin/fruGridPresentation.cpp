@@ -1,6 +1,8 @@
 #include "fruGridPresentation.h"
 
 #include "BandInfoList.h"
+#include "DBACoreFormManager.h"
+#include "DBAWindowRegistry.h"
 #include "GUIOptions.h"
 #include "GUIStandards.h"
 #include "VGMisc.h"
@@ -193,4 +195,10 @@ TVGObject* TfrmGridPresentation::ObjectAt(int x, int y) {
 
 int TfrmGridPresentation::ContentHeight() {
   return GetGrid()->ContentHeight();
+}
+
+void RegisterGridPresentationFrame() {
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmGridPresentation"),
+      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmGridPresentation>(owner); });
 }

@@ -49,3 +49,6 @@ class TfrmGridPresentation : public TfrmColumnPresentation, public IContentConta
   void ClearSelection();
   QString FCustomEmptyText;
 };
+
+// Registers the grid presentation as the frame the form manager makes for CreateGridPresentation.
+void RegisterGridPresentationFrame();

@@ -74,6 +74,8 @@ TfrmSubItems::TfrmSubItems(QWidget* owner)
 }
 
 TfrmSubItems::~TfrmSubItems() {
+  if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()); manager && FPresentation)
+    manager->RemoveGridActionHandler(FPresentation);
   ReleaseLists();
 }
 
@@ -127,6 +129,9 @@ void TfrmSubItems::Rebuild() {
       FPresentation->OnFilterObject = [this](TVGObject* object, bool& accept) {
         if (OnAcceptObject) OnAcceptObject(object, accept);
       };
+      // The main window acts on this grid through the form manager while it has the focus.
+      if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()))
+        manager->AddGridActionHandler(FPresentation);
     }
   }
   ReleaseLists();
@@ -169,6 +174,7 @@ void TfrmSubItems::ShowCurrentList() {
     if (auto* grid = qobject_cast<TfrmGridPresentation*>(FPresentation); grid && list) {
       // Lists edited in place take one row at a time; the others may act on several.
       auto* metaList = dynamic_cast<TMetaObjectList*>(list);
+      grid->GetGrid()->GetGridFrame()->SetGroupByBox(false);
       grid->GetGrid()->GetGridFrame()->SetMultiSelect(metaList && !metaList->IsGridEditable());
     }
     FPresentation->SetObjectList(list);

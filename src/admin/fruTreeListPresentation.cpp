@@ -40,6 +40,10 @@ void TfrmTreeListPresentation::FocusedNodeChanged(QTreeWidgetItem* node) {
   if (TVGObject* object = GetNodeObject(node); object && GetController()) GetController()->LocateObject(object);
 }
 
+void TfrmTreeListPresentation::NodeDeleted(QTreeWidgetItem* node) {
+  FLinks.erase(node);
+}
+
 void TfrmTreeListPresentation::BeginViewUpdate() {
   TfrmCustomTreeListPresentation::BeginViewUpdate();
   GetTree()->setUpdatesEnabled(false);

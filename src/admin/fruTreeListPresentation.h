@@ -31,6 +31,8 @@ class TfrmTreeListPresentation : public TfrmCustomTreeListPresentation {
  protected:
   TfrmCustomView* CreateView() override;
   void FocusedNodeChanged(QTreeWidgetItem* node) override;
+  // The node's link goes with it.
+  void NodeDeleted(QTreeWidgetItem* node) override;
   void BeginViewUpdate() override;
   void EndViewUpdate() override;
   virtual void AddChildListNodes(QTreeWidget* tree, QTreeWidgetItem* node, TVGObject* object);

@@ -6,15 +6,22 @@
 #include "ItemsTestModule.h"
 #include "MetaPseudoLists.h"
 #include "PgScratchSchema.h"
+#include "ShownList.h"
 #include "fruCustomTreeList.h"
 #include "fruDataItems.h"
+#include "fruGrid.h"
+#include "fruGridPresentation.h"
+#include "frucxGrid.h"
 #include "fruObjectDependencies.h"
 #include "fruObjectDependenciesPresentation.h"
 #include "fruSubItems.h"
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +119,37 @@ TEST_F(DependenciesFramesTest, AViewDependsOnItsTableAndIsReferencedByTheViewOve
   EXPECT_EQ(Frame->GetActivePresentation(), Frame->GetReferencedByPresentation());
 }
 
+TEST_F(DependenciesFramesTest, ObjectsWhoseColumnsWereNeverLoadedStillShowTheirDependencies) {
+  // A table and views read from the schema list only: no columns, no OIDs set by hand.
+  Exec("CREATE TABLE admin_deps.u (id integer, note text);\n"
+       "CREATE VIEW admin_deps.uv AS SELECT id, note FROM admin_deps.u;\n"
+       "CREATE VIEW admin_deps.uw AS SELECT note FROM admin_deps.uv;");
+  Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  TMetaObject* table = Table("u");
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(View("uv"), nullptr);
+  ASSERT_EQ(static_cast<TMetaTable*>(table)->GetFields()->GetCount(), 0);
+
+  Frame->SetObject(View("uv"));
+  Frame->LoadDependencies();
+  EXPECT_EQ(Names(Frame->GetDependsOnList(), TMetaTable::ClassRef()), QStringList({"u"}));
+  EXPECT_EQ(Names(Frame->GetReferencedByList(), TMetaView::ClassRef()), QStringList({"uw"}));
+  // A dependency row names the object's kind and its container; comments and owners stay out.
+  TShownList shown(std::make_unique<TDependenciesController>(), Frame->GetDependsOnList());
+  EXPECT_EQ(shown.Columns(), QStringList({"Name", "ObjectTypeName"}));
+  TColumnInfo* container = shown.Controller->FindColumn("ContainerName");
+  ASSERT_NE(container, nullptr);
+  EXPECT_TRUE(container->Grouped);
+  EXPECT_FALSE(container->Hidden);
+  ASSERT_TRUE(shown.Locate("u"));
+  EXPECT_EQ(shown.Text("ObjectTypeName"), table->GetKindCaption());
+  EXPECT_EQ(shown.Text("ContainerName"), "admin_deps");
+
+  Frame->SetObject(table);
+  Frame->LoadDependencies();
+  EXPECT_EQ(Names(Frame->GetReferencedByList(), TMetaView::ClassRef()), QStringList({"uv"}));
+}
+
 TEST_F(DependenciesFramesTest, DestroyingTheObjectEmptiesTheFrame) {
   TMetaObject* view = View("w");
   Frame->SetObject(view);
@@ -169,6 +207,62 @@ TEST_F(DependenciesFramesTest, SubItemsShowTheAcceptedListsOfATableAsTabs) {
   frame.SetObject(nullptr);
   EXPECT_EQ(frame.GetListCount(), 0);
   EXPECT_EQ(frame.GetTabControl()->count(), 0);
+}
+
+TEST_F(DependenciesFramesTest, TheFormManagerMakesTheSubItemsGridAndTheMainWindowReachesItsActions) {
+  RegisterGridPresentationFrame();
+  auto* table = static_cast<TMetaTable*>(Table("t"));
+  {
+    // Asked for a list, the form manager's grid shows it at once.
+    QWidget owner;
+    QWidget parent;
+    std::unique_ptr<QWidget> made(Manager->CreateGridPresentation(&owner, &parent, table->GetFields()));
+    auto* grid = qobject_cast<TfrmGridPresentation*>(made.get());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->parent(), &parent);
+    EXPECT_EQ(grid->GetObjectList(), table->GetFields());
+    EXPECT_EQ(grid->GetItemCount(), 2);
+  }
+
+  QWidget window;
+  window.resize(560, 280);
+  auto* layout = new QVBoxLayout(&window);
+  auto* elsewhere = new QLineEdit(&window);
+  layout->addWidget(elsewhere);
+  auto* frame = CreateFrame<TfrmSubItems>(&window);
+  layout->addWidget(frame, 1);
+  frame->SetObject(table);
+  auto* grid = qobject_cast<TfrmGridPresentation*>(frame->GetPresentation());
+  ASSERT_NE(grid, nullptr);
+  EXPECT_FALSE(grid->GetGrid()->GetGridFrame()->GetGroupByBox());
+  window.show();
+  window.activateWindow();
+  QApplication::processEvents();
+
+  elsewhere->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Manager->GetFocusedGrid(), nullptr);
+  EXPECT_TRUE(Manager->GetFocusedGridActions().isEmpty());
+  EXPECT_FALSE(Manager->ExecuteGridAction("acRefresh"));
+
+  frame->FocusGrid();
+  grid->GetView()->GetControl()->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(Manager->GetFocusedGrid(), grid);
+  bool offersExpandAll = false;
+  for (QActionGroup* list : Manager->GetFocusedGridActions()) offersExpandAll |= list->actions().contains(grid->acExpandAll);
+  EXPECT_TRUE(offersExpandAll);
+  // The main window's Refresh reaches the grid in front of the user: a column added on the server
+  // shows; Expand all is refused while the fields have no groups.
+  ASSERT_EQ(grid->GetItemCount(), 2);
+  Exec("ALTER TABLE admin_deps.t ADD COLUMN added date;");
+  EXPECT_TRUE(Manager->ExecuteGridAction("acRefresh"));
+  EXPECT_EQ(grid->GetItemCount(), 3);
+  EXPECT_FALSE(Manager->ExecuteGridAction("acExpandAll"));
+  window.grab().save("/tmp/a9fin/sub-items-focused.png");
+
+  delete frame;
+  EXPECT_EQ(Manager->GetFocusedGrid(), nullptr);
 }
 
 }  // namespace

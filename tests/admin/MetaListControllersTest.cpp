@@ -5,10 +5,16 @@
 #include "DBACoreFormManager.h"
 #include "ShownList.h"
 #include "DbaGUIController.h"
+#include "MetaPermissions.h"
+#include "MetaPseudoLists.h"
+#include "MetaSynonymTargets.h"
 #include "PgScratchSchema.h"
 #include "uColumnInfo.h"
 
+#include <QDateTime>
 #include <QObject>
+
+#include <cstdlib>
 
 namespace {
 
@@ -197,6 +203,156 @@ TEST_F(PgMetaListControllersTest, ADatabaseListShowsOnlyConnectedDatabases) {
   EXPECT_NE(dynamic_cast<TMetaDatabasesController*>(shown.Controller.get()), nullptr);
   ASSERT_EQ(shown.Table.RecordCount(), 1);
   EXPECT_EQ(shown.Controller->GetCurrentObject(), Database.get());
+}
+
+TEST_F(PgMetaListControllersTest, ServerSessionsAreListedByTheirIdWithUserDatabaseAndLogonTime) {
+  TMetaObjectList* processes = Server->GetProcesses();
+  ASSERT_NE(processes, nullptr);
+  processes->Refresh(rfRows | rfList, TMetadataFilter());
+  TShownList shown(Manager.get(), processes);
+  EXPECT_NE(dynamic_cast<TMetaProcessesController*>(shown.Controller.get()), nullptr);
+  // The id stands in for the name; the logon time as a value and the last SQL get no column.
+  EXPECT_TRUE(shown.Controller->FindColumn("Name")->Hidden);
+  const QStringList columns = shown.Columns();
+  ASSERT_GE(columns.size(), 5);
+  EXPECT_EQ(columns.mid(0, 5),
+            QStringList({"P_PROCESSID", "P_CLIENTHOST", "P_USERNAME", "P_DATABASE_NAME", "P_CONNECTTIME"}));
+  EXPECT_FALSE(columns.contains("P_CONNECTTIME1"));
+  EXPECT_FALSE(columns.contains("P_SQLTEXT"));
+  TColumnInfo* id = shown.Controller->FindColumn("P_PROCESSID");
+  EXPECT_TRUE(id->ObjectColumn);
+  EXPECT_TRUE(id->ReadOnly);
+  EXPECT_EQ(id->ImageFieldName, "ImageIndex");
+
+  // This test's own session, as pg_stat_activity has it.
+  const qint64 pid = Value("SELECT pg_backend_pid()").toLongLong();
+  bool found = false;
+  for (int row = 0; !found && shown.Table.FetchUpTo(row); ++row) {
+    shown.Table.SetRecNo(row + 1);
+    found = shown.Value("P_PROCESSID").toLongLong() == pid;
+  }
+  ASSERT_TRUE(found) << "the own backend " << pid << " is listed";
+  EXPECT_EQ(shown.Text("P_USERNAME"), Value("SELECT current_user"));
+  EXPECT_EQ(shown.Text("P_DATABASE_NAME"), PgTestDatabase());
+  const QDateTime logon = shown.Value("P_CONNECTTIME1").toDateTime();
+  ASSERT_TRUE(logon.isValid());
+  const QDateTime started = QDateTime::fromSecsSinceEpoch(
+      Value("SELECT floor(extract(epoch FROM backend_start))::bigint FROM pg_stat_activity WHERE pid = "
+            "pg_backend_pid()")
+          .toLongLong());
+  EXPECT_LE(std::abs(logon.secsTo(started)), 1);
+  EXPECT_FALSE(shown.Text("P_CONNECTTIME").isEmpty());
+}
+
+}  // namespace
+
+// --- Lists of kinds the PostgreSQL module has not: members, permissions and synonyms, in memory.
+
+// The members of a team: every user of the source list, checked when a member.
+class TTeamMembers : public TCustomMemberList {
+  VG_OBJECT(TTeamMembers, TCustomMemberList)
+ public:
+  using TCustomMemberList::TCustomMemberList;
+  TMetaObjectList* Users = nullptr;
+  TMetaObjectList* GetSourceList() override { return Users; }
+  // As the servers' member lists: checked in the grid.
+  bool IsGridEditable() override { return true; }
+};
+
+// The privileges of a user, checked in the grid.
+class TUserPermissions : public TMetaPermissions {
+  VG_OBJECT(TUserPermissions, TMetaPermissions)
+ public:
+  using TMetaPermissions::TMetaPermissions;
+  bool IsGridEditable() override { return true; }
+};
+
+// A synonym that names its target.
+class TNamingSynonym : public TMetaCustomSynonym, public ISynonymTargets {
+  VG_OBJECT(TNamingSynonym, TMetaCustomSynonym)
+ public:
+  using TMetaCustomSynonym::TMetaCustomSynonym;
+  TMetaObject* Target = nullptr;
+  void GetSynonymTargetClasses(TVGClassList& classes) override { classes.Clear(); }
+  TMetaObject* GetSynonymTarget() override { return Target; }
+};
+
+namespace {
+
+TEST(MetaListControllers, MembersAndPermissionsAreCheckedAndWrittenBackWhenGranted) {
+  TDBAObjectPropertiesFactory factory;
+  TOwned<TMetaObjectList> users(new TMetaObjectList());
+  users->SetItemClass(TMetaObject::ClassRef());
+  TOwned<TTeamMembers> members(new TTeamMembers());
+  members->Users = users.get();
+  members->SetItemClass(TCustomMember::ClassRef());
+  for (const char* name : {"ann", "bob"}) {
+    TMetaObject* user = static_cast<TMetaObject*>(users->AddNew());
+    user->SetObjectName(name);
+    auto* member = static_cast<TCustomMember*>(members->AddNew());
+    member->SetWrappedObject(user);
+    member->SetObjectName(name);
+  }
+  static_cast<TCustomMember*>(members->GetItem(1))->SetIsMember(true);
+
+  TShownList team(factory, members.get());
+  EXPECT_NE(dynamic_cast<TCustomMemberListController*>(team.Controller.get()), nullptr);
+  EXPECT_EQ(team.Columns().mid(0, 2), QStringList({"Name", "Granted"}));
+  // Names belong to the wrapped users: only the check is edited here.
+  EXPECT_FALSE(team.Editable("Name"));
+  EXPECT_TRUE(team.Editable("Granted"));
+  ASSERT_TRUE(team.Locate("bob"));
+  EXPECT_TRUE(team.Value("Granted").toBool());
+  ASSERT_TRUE(team.Locate("ann"));
+  EXPECT_FALSE(team.Value("Granted").toBool());
+  team.Set("Granted", true);
+  auto* ann = static_cast<TCustomMember*>(members->GetItem(0));
+  EXPECT_TRUE(ann->IsMember());
+  EXPECT_TRUE(ann->IsMembershipChanged());
+  EXPECT_EQ(ann->GetObjectName(), "ann");
+
+  TOwned<TUserPermissions> permissions(new TUserPermissions());
+  TMetaPermission* createDb = permissions->AddPermission("Create databases", "CREATEDB");
+  TMetaPermission* replicate = permissions->AddPermission("Replicate", "REPLICATION");
+  replicate->SetGranted(true);
+  TShownList shown(factory, permissions.get());
+  EXPECT_NE(dynamic_cast<TMetaPermissionsController*>(shown.Controller.get()), nullptr);
+  EXPECT_EQ(shown.Controller->FindColumn("Granted")->Caption, "Granted");
+  EXPECT_TRUE(shown.Editable("Granted"));
+  // Each privilege by its caption.
+  ASSERT_TRUE(shown.Locate("Replicate"));
+  EXPECT_TRUE(shown.Value("Granted").toBool());
+  ASSERT_TRUE(shown.Locate("Create databases"));
+  EXPECT_FALSE(shown.Value("Granted").toBool());
+  shown.Set("Granted", true);
+  EXPECT_TRUE(createDb->IsGranted());
+  EXPECT_TRUE(createDb->IsGrantChanged());
+  shown.Set("Granted", false);
+  EXPECT_FALSE(createDb->IsGranted());
+}
+
+TEST(MetaListControllers, ASynonymShowsTheQualifiedNameOfItsTargetReadOnly) {
+  TDBAObjectPropertiesFactory factory;
+  TOwned<TMetaObjectList> tables(new TMetaObjectList());
+  tables->SetItemClass(TMetaObject::ClassRef());
+  TMetaObject* orders = static_cast<TMetaObject*>(tables->AddNew());
+  orders->SetObjectName("orders");
+  TOwned<TMetaObjectList> synonyms(new TMetaObjectList());
+  synonyms->SetItemClass(TNamingSynonym::ClassRef());
+  auto* bound = static_cast<TNamingSynonym*>(synonyms->AddNew());
+  bound->SetObjectName("ord");
+  bound->Target = orders;
+  static_cast<TNamingSynonym*>(synonyms->AddNew())->SetObjectName("dangling");
+
+  TShownList shown(factory, synonyms.get());
+  EXPECT_NE(dynamic_cast<TMetaCustomSynonymsController*>(shown.Controller.get()), nullptr);
+  EXPECT_TRUE(shown.Columns().contains("SynObjectName"));
+  ASSERT_TRUE(shown.Locate("ord"));
+  EXPECT_EQ(shown.Text("SynObjectName"), orders->GetQualifiedName());
+  // Nothing here can point a synonym elsewhere, so the cell is not offered for typing.
+  EXPECT_FALSE(shown.Editable("SynObjectName"));
+  ASSERT_TRUE(shown.Locate("dangling"));
+  EXPECT_EQ(shown.Text("SynObjectName"), "");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Copying a table through the object clipboard into a second database, as a user does it: the
 // program's administration module with two registered profiles, a document window over the source
 // table copies, a window whose paste target is the second database (or schema) pastes, and the
-// table made there is compared with the original through the metadata model. On SQLite files and
-// on two schemas of the PostgreSQL test server, offscreen.
+// table made there is compared with the original through the metadata model. On SQLite files, on
+// two schemas and on two databases of the PostgreSQL test server, offscreen.
 
 #include "AdminModuleScope.h"
 #include "DBACoreClassManager.h"
@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -152,4 +153,55 @@ TEST_F(ObjectClipboardTest, ATableCopiedIntoASecondPostgreSQLSchemaIsTheSameTabl
   ASSERT_EQ(Described(source).size(), 6);
   EXPECT_EQ(Described(copy), Described(source));
   for (const TAskedPrompt& asked : FScript.Asked()) ADD_FAILURE() << asked.Dialog.GetContent().toStdString();
+}
+
+TEST_F(ObjectClipboardTest, ATableCopiedIntoASecondPostgreSQLDatabaseIsTheSameTable) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  const QString second = PgTestDatabase() + QStringLiteral("_clip_into");
+  const auto psql = [](const QString& sql) {
+    QProcess client;
+    client.start("psql", {qEnvironmentVariable("DB2PCP_TEST_PG"), "-XAtqc", sql});
+    EXPECT_TRUE(client.waitForFinished(60000));
+    EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
+  };
+  psql(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(second));
+  psql(QStringLiteral("CREATE DATABASE %1").arg(second));
+  struct TDropDatabase {
+    std::function<void()> Drop;
+    ~TDropDatabase() { Drop(); }
+  } dropDatabase{[&] { psql(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(second)); }};
+  {
+    AdminModuleScope module("pgsql", MakeFormManager);
+    TMetaDatabase* source =
+        module.AddProfileDatabase(QStringLiteral("Source"), PgTestDatabase(), &SetPostgreSQLTestOptions);
+    TMetaDatabase* target = module.AddProfileDatabase(QStringLiteral("Target"), second, &SetPostgreSQLTestOptions);
+    ASSERT_TRUE(source->GetHost()->Connect(true));
+    ASSERT_TRUE(target->GetHost()->Connect(true));
+    const auto exec = [&](const QString& sql) { source->GetHost()->ExecBatchText(sql, false); };
+    exec("DROP SCHEMA IF EXISTS \"clip db\" CASCADE; CREATE SCHEMA \"clip db\";\n"
+         "CREATE TABLE \"clip db\".\"order lines\" (id bigint PRIMARY KEY, \"select\" text NOT NULL DEFAULT 'x',"
+         " amount numeric(18, 4), made date);");
+    struct TDropSchema {
+      std::function<void(const QString&)> Exec;
+      ~TDropSchema() { Exec("DROP SCHEMA IF EXISTS \"clip db\" CASCADE;"); }
+    } dropSchema{exec};
+    TMetaObjectList* sourceSchemas = source->GetNameSpaces();
+    sourceSchemas->Refresh(rfList, TMetadataFilter());
+    auto* from = dynamic_cast<TMetaObject*>(sourceSchemas->FindObject("clip db"));
+    ASSERT_NE(from, nullptr);
+    TMetaTable* table = FindTable(from, "order lines");
+    ASSERT_NE(table, nullptr);
+    TMetaObjectList* targetSchemas = target->GetNameSpaces();
+    targetSchemas->Refresh(rfList, TMetadataFilter());
+    auto* into = dynamic_cast<TMetaObject*>(targetSchemas->FindObject("public"));
+    ASSERT_NE(into, nullptr);
+
+    CopyThroughTheClipboard(table, into);
+
+    TMetaTable* copy = FindTable(into, "order lines");
+    ASSERT_NE(copy, nullptr) << "no table was made in the second database";
+    ASSERT_EQ(Described(table).size(), 5);
+    EXPECT_EQ(Described(copy), Described(table));
+    for (const TAskedPrompt& asked : FScript.Asked()) ADD_FAILURE() << asked.Dialog.GetContent().toStdString();
+  }
 }

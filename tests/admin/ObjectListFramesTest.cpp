@@ -5,6 +5,7 @@
 
 #include "ItemsTestModule.h"
 #include "DBABehaviourManager.h"
+#include "EnableableObject.h"
 #include "DBACoreFormManager.h"
 #include "PgScratchSchema.h"
 #include "PromptService.h"
@@ -17,6 +18,8 @@
 #include "fuDBObject.h"
 #include "uActionList.h"
 #include "uDataSet.h"
+#include "uException.h"
+#include "uGUIController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -413,3 +416,74 @@ TEST_F(ObjectListFramesTest, AGridRefreshesItsListAfterAPaste) {
   ASSERT_EQ(Manager->Behaviour.Refreshed.size(), before + 1);
   EXPECT_EQ(Manager->Behaviour.Refreshed.back(), Tables);
 }
+
+// --- Enabling: a job whose enabled state the user switches from its list (no server kind of the
+// program has such objects yet).
+
+class TSwitchableJob : public QObject, public TMetaObject, public IEnableableObject {
+  Q_OBJECT
+  Q_PROPERTY(bool Enabled MEMBER Enabled)
+  VG_OBJECT(TSwitchableJob, TMetaObject)
+ public:
+  explicit TSwitchableJob(TVGObject* parent = nullptr) : TMetaObject(parent) {}
+  bool Enabled = false;
+  bool Switchable = true;
+  bool FailSave = false;
+  QList<bool> Saved;  // the state each save found
+  bool CanBeEnabled() override { return Switchable; }
+  bool GetEnabled() override { return Enabled; }
+  void SetEnabled(bool value) override { Enabled = value; }
+  bool SaveChanges(bool) override {
+    if (FailSave) {
+      Enabled = !Enabled;  // the server kept the old state
+      throw Exception("the job could not be changed");
+    }
+    Saved << Enabled;
+    return true;
+  }
+};
+
+TEST_F(ObjectListFramesTest, EnableSwitchesTheJobSavesItAndShowsTheNewState) {
+  RegisterPublishedClass<TSwitchableJob>();
+  TOwned<TMetaObjectList> jobs(new TMetaObjectList());
+  jobs->SetItemClass(TSwitchableJob::ClassRef());
+  auto* nightly = static_cast<TSwitchableJob*>(jobs->AddNew());
+  nightly->SetObjectName("nightly");
+  auto* fixed = static_cast<TSwitchableJob*>(jobs->AddNew());
+  fixed->SetObjectName("fixed");
+  fixed->Switchable = false;
+  Frame->SetObjectList(jobs.get());
+  const auto shownState = [this] { return Frame->GetItemsTable()->FieldByName("Enabled")->GetAsBoolean(); };
+
+  ASSERT_TRUE(Frame->LocateByName("nightly"));
+  Frame->UpdateActionsNow();
+  EXPECT_TRUE(Frame->acEnableObject->isVisible());
+  ASSERT_TRUE(Frame->acEnableObject->isEnabled());
+  EXPECT_FALSE(shownState());
+  Frame->acEnableObject->trigger();
+  EXPECT_TRUE(nightly->Enabled);
+  EXPECT_EQ(nightly->Saved, QList<bool>({true}));
+  EXPECT_TRUE(shownState());
+  Frame->acEnableObject->trigger();
+  EXPECT_EQ(nightly->Saved, QList<bool>({true, false}));
+  EXPECT_FALSE(shownState());
+
+  // A failed save reaches the caller, and the row shows what the object holds afterwards.
+  nightly->FailSave = true;
+  EXPECT_THROW(Frame->ToggleEnabled(), Exception);
+  EXPECT_FALSE(nightly->Enabled);
+  EXPECT_FALSE(shownState());
+
+  // An object that cannot be switched now offers nothing; a read-only frame shows but refuses it.
+  ASSERT_TRUE(Frame->LocateByName("fixed"));
+  Frame->UpdateActionsNow();
+  EXPECT_FALSE(Frame->acEnableObject->isVisible());
+  ASSERT_TRUE(Frame->LocateByName("nightly"));
+  Frame->SetReadOnly(true);
+  Frame->UpdateActionsNow();
+  EXPECT_TRUE(Frame->acEnableObject->isVisible());
+  EXPECT_FALSE(Frame->acEnableObject->isEnabled());
+  Frame->SetObjectList(nullptr);
+}
+
+#include "ObjectListFramesTest.moc"

@@ -270,6 +270,56 @@ TEST_F(PgPresentationsTest, TheTreeShowsANodePerTableWithItsTreeColumns) {
   EXPECT_EQ(topNames(), QStringList({"gamma", "alpha"}));
 }
 
+// Records the node hooks in the order they run.
+class THookedTreePresentation : public TfrmTreeListPresentation {
+ public:
+  QStringList Calls;
+
+ protected:
+  void NodeExpanding(QTreeWidgetItem* node) override { Calls << "expanding " + node->text(0); }
+  void NodeExpanded(QTreeWidgetItem* node) override { Calls << "expanded " + node->text(0); }
+  void NodeCollapsing(QTreeWidgetItem* node) override { Calls << "collapsing " + node->text(0); }
+  void NodeCollapsed(QTreeWidgetItem* node) override { Calls << "collapsed " + node->text(0); }
+  void NodeDeleted(QTreeWidgetItem* node) override {
+    Calls << "deleted " + node->text(0);
+    TfrmTreeListPresentation::NodeDeleted(node);
+  }
+};
+
+TEST_F(PgPresentationsTest, TreeNodesReportExpandingCollapsingAndLeavingTheTree) {
+  auto frame = Show<THookedTreePresentation>(Tables(Schema));
+  QTreeWidget* tree = frame->GetTree();
+  TMetaObject* delta = Second->FindMetaChild("delta", TMetaTable::ClassRef());
+  ASSERT_NE(delta, nullptr);
+  QTreeWidgetItem* beta = frame->FindNode(Schema->FindMetaChild("beta", TMetaTable::ClassRef()));
+  ASSERT_NE(beta, nullptr);
+  QTreeWidgetItem* child = frame->AddNode(tree, beta, delta);
+  frame->AddNode(tree, child, Second);
+  frame->Calls.clear();
+
+  beta->setExpanded(true);
+  beta->setExpanded(false);
+  EXPECT_EQ(frame->Calls, QStringList({"expanding beta", "expanded beta", "collapsing beta", "collapsed beta"}));
+
+  // A deleted node takes its branch along: every node of it is reported, the deepest first, and
+  // none of their objects is found in the tree any more.
+  frame->Calls.clear();
+  delete beta;
+  EXPECT_EQ(frame->Calls, QStringList({"deleted admin_pres2", "deleted delta", "deleted beta"}));
+  EXPECT_EQ(frame->FindNode(delta), nullptr);
+  EXPECT_EQ(frame->FindNode(Second), nullptr);
+  EXPECT_EQ(frame->FindNode(Schema->FindMetaChild("beta", TMetaTable::ClassRef())), nullptr);
+
+  // A refill clears the tree: the remaining nodes leave, then the list's nodes come back.
+  frame->Calls.clear();
+  frame->Refill();
+  QStringList deleted = frame->Calls.filter("deleted ");
+  deleted.sort();
+  EXPECT_EQ(deleted, QStringList({"deleted alpha", "deleted gamma"}));
+  ASSERT_EQ(tree->topLevelItemCount(), 3);
+  EXPECT_NE(frame->FindNode(Schema->FindMetaChild("beta", TMetaTable::ClassRef())), nullptr);
+}
+
 TEST_F(PgPresentationsTest, ADragStartsBeyondFivePixelsAndIsRefusedOnItsOwnGrid) {
   auto frame = Show<TfrmGridPresentation>(Tables(Schema));
   QTableView* view = frame->GetGrid()->GetGridFrame()->GetView();

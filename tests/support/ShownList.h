@@ -15,7 +15,13 @@ struct TShownList {
   std::unique_ptr<TVGObjectListController> Controller;
   TDataSet Table;
 
-  TShownList(TCommonFormManager* manager, TVGObjectList* list) : Controller(manager->CreateListController(list)) {
+  TShownList(TCommonFormManager* manager, TVGObjectList* list)
+      : TShownList(manager->CreateListController(list), list) {}
+  // The controller a properties factory assigns to the list, without a form manager.
+  TShownList(TObjectPropertiesFactory& factory, TVGObjectList* list)
+      : TShownList(factory.GetListControllerClass(list)(), list) {}
+  TShownList(std::unique_ptr<TVGObjectListController> controller, TVGObjectList* list)
+      : Controller(std::move(controller)) {
     Controller->Bind(&Table, list);
     Controller->OpenDataSet();
     Controller->Refresh();

@@ -11,8 +11,10 @@ qint64 IdOf(TEngQuery* query, const char* column) {
   return ok ? value : 0;
 }
 
-// The column of the attribute number when the row names a column of a loaded relation; the object
-// itself when it names the relation as a whole; null when the column is not loaded.
+// The column of the attribute number when the row names a column of a relation whose columns are
+// loaded; otherwise the relation itself. A view reads a table through its columns, so a relation
+// whose columns were never loaded still stands in the dependencies as a whole; its columns are not
+// loaded from here, as the dependency query still streams its rows on the catalog connection.
 TMetaObject* ColumnOf(TMetaObject* object, const QString& catalog, qint64 subId) {
   if (!object || subId <= 0 || catalog != u"pg_class" ||
       !object->InheritsFrom(TMetaFieldContainer::StaticClass()))
@@ -24,7 +26,7 @@ TMetaObject* ColumnOf(TMetaObject* object, const QString& catalog, qint64 subId)
         static_cast<TMetaField*>(item)->GetColumnNumber() == subId)
       return item;
   }
-  return nullptr;
+  return object;
 }
 
 TPgDatabase* PgDatabaseOf(TMetaDatabase* database) {

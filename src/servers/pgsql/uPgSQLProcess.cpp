@@ -2,6 +2,7 @@
 
 #include "DBACoreHost.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 // ---------------------------------------------------------------------------------------------------
@@ -11,8 +12,28 @@ TPgProcessProperties::TPgProcessProperties(TVGObject* parent) : TMetaProcessProp
   ApplicationName = AddStringProperty();
 }
 
+namespace {
+
+// backend_start as a time stamp; none before 8.1, where the column is the text 'N/A'. A text time
+// stamp ("2026-12-15 07:40:12.123456+00") is read as ISO, its hour-only offset completed.
+QDateTime BackendStartOf(TEngQuery* query, const QString& column) {
+  const QVariant value = query->GetFieldValue(query->GetFieldIndex(column));
+  if (value.typeId() == QMetaType::QDateTime) return value.toDateTime();
+  if (value.typeId() != QMetaType::QString) return QDateTime();
+  QString text = value.toString().trimmed();
+  if (text.size() > 10 && text.at(10) == u' ') text[10] = u'T';
+  static const QRegularExpression hourOffset(QStringLiteral("[+-]\\d\\d$"));
+  if (text.size() > 19 && hourOffset.match(text).hasMatch()) text += QStringLiteral(":00");
+  return QDateTime::fromString(text, Qt::ISODateWithMs);
+}
+
+}  // namespace
+
 void TPgProcessProperties::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaProcessProperties::LoadFromQuery(query, flags);
+  QString column;
+  GetConnectTimeColumn(column);
+  ConnectTimeValue->SetValue(BackendStartOf(query, column));
   ApplicationName->SetValue(query->GetString(QStringLiteral("application_name")));
 }
 

@@ -9,7 +9,8 @@
 #include <QString>
 #include <QVector>
 
-// The property bag of a PostgreSQL session: the common process columns and "application_name".
+// The property bag of a PostgreSQL session: the common process columns, the logon time as a value
+// (from backend_start) and "application_name".
 class TPgProcessProperties : public TMetaProcessProperties {
   VG_OBJECT(TPgProcessProperties, TMetaProcessProperties)
  public:
