@@ -217,6 +217,8 @@ void TfmDataExport::UpdateWizardButtons() {
   aNext->setEnabled(CanGoNext());
   aReady->setEnabled(hasFile && IsFinishPageActive());
   aExport->setEnabled(hasFile);
+  // On the last page Export is the way on; no second button does the same.
+  buNext->setVisible(!IsFinishPageActive());
 }
 
 void TfmDataExport::aExportExecute() {

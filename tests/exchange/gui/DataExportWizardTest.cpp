@@ -230,7 +230,14 @@ TEST_F(DataExportWizardTest, TheFieldsChoiceAndOrderSurviveAConfigurationFile) {
     wizard->GetConstraintOptions()->GetExportOnlyButton()->setChecked(true);
     wizard->GetConstraintOptions()->GetRecCountEdit()->setValue(0);
     wizard->GetGeneralOptions()->SetEncoding(int(teUTF8));
-    wizard->SaveTemplateFile(config);
+    // Saved through the tools menu's command and its file dialog.
+    prompts.Push(TPromptReply::ChooseFile(config));
+    wizard->GetSaveTemplateAction()->trigger();
+    ASSERT_EQ(prompts.Asked().size(), 1);
+    EXPECT_EQ(prompts.Asked().first().File.Filter,
+              QStringLiteral("Export configuration files (*.ecf)|*.ecf|All Files (*.*)|*.*"));
+    EXPECT_TRUE(prompts.Asked().first().File.OverwritePrompt);
+    ASSERT_TRUE(QFile::exists(config));
   }
   auto wizard = NewWizard(data->GetNativeDataset(), 2, QStringLiteral("out.xlsx"));
   EXPECT_EQ(wizard->GetExportType(), 1);
