@@ -24,6 +24,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -119,7 +121,34 @@ class DataExportWizardTest : public ::testing::Test {
   }
 };
 
+// Receives the files the desktop is asked to open, in place of the user's programs.
+class OpenedFiles : public QObject {
+  Q_OBJECT
+ public:
+  OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+  ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  QStringList Files;
+ public slots:
+  void open(const QUrl& url) { Files << url.toLocalFile(); }
+};
+
 }  // namespace
+
+TEST_F(DataExportWizardTest, ATimestampedNameAndOpenFileAfterTheExport) {
+  OpenedFiles opened;
+  auto wizard = NewWizard(data->GetNativeDataset(), 2, QStringLiteral("%ts:yyyy_mm_dd%_t.json"));
+  EXPECT_EQ(wizard->GetExportType(), 17);
+  wizard->GetAfterExportOptions()->GetShowFileBox()->setChecked(true);
+  wizard->show();
+  wizard->GetExportAction()->trigger();
+  const QString file =
+      dir.filePath(QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")) + QStringLiteral("_t.json"));
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_EQ(wizard->GetModalResult(), mrOk);
+  // Opened by the desktop, no message.
+  EXPECT_EQ(opened.Files, QStringList{file});
+  EXPECT_TRUE(prompts.Asked().isEmpty());
+}
 
 TEST_F(DataExportWizardTest, ThePagesFollowTheChosenFormat) {
   auto wizard = NewWizard(data->GetNativeDataset(), 2, QStringLiteral("out.xls"));
@@ -399,3 +428,5 @@ TEST_F(DataExportWizardTest, APostgreSQLTableGoesToCSVAndXLSXWithTheChosenFields
   }
   pg->ExecSQL(QStringLiteral("drop schema wizard_export cascade"));
 }
+
+#include "DataExportWizardTest.moc"
