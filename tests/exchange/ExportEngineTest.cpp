@@ -288,22 +288,7 @@ TEST_F(ExportEngineTest, DBFHoldsEachColumnAtItsWidestValue) {
 TEST_F(ExportEngineTest, PostgreSQLColumnKindsArriveExactly) {
   if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
   // A database of this executable's own: other test executables refresh the shared one whole.
-  const QString database = PgTestDatabase() + QStringLiteral("_exchange");
-  {
-    auto shared = ConnectPostgreSQL();
-    const auto exists = shared->CreateQuery();
-    exists->SetSQL(QStringLiteral("select 1 from pg_database where datname = '%1'").arg(database));
-    exists->Open();
-    if (exists->GetEof()) shared->ExecSQL(QStringLiteral("create database \"%1\"").arg(database));
-  }
-  auto pg = MakeOwned<TZeosConnection>();
-  pg->SetProtocol(QStringLiteral("postgresql-8"));
-  pg->SetHost(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"));
-  pg->SetPort(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toInt());
-  pg->SetDatabase(database);
-  pg->SetUserName(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
-  pg->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
-  pg->Connect();
+  auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
   pg->ExecSQL(QStringLiteral("drop schema if exists export_kinds cascade"));
   pg->ExecSQL(QStringLiteral("create schema export_kinds"));
   pg->ExecSQL(

@@ -349,22 +349,7 @@ TEST_F(DataExportWizardTest, AStoppedRunAndAFailedOne) {
 TEST_F(DataExportWizardTest, APostgreSQLTableGoesToCSVAndXLSXWithTheChosenFieldsInTheirOrder) {
   if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
   // A database of this executable's own: other test executables refresh the shared one whole.
-  const QString database = PgTestDatabase() + QStringLiteral("_exchange_gui");
-  {
-    auto shared = ConnectPostgreSQL();
-    const auto exists = shared->CreateQuery();
-    exists->SetSQL(QStringLiteral("select 1 from pg_database where datname = '%1'").arg(database));
-    exists->Open();
-    if (exists->GetEof()) shared->ExecSQL(QStringLiteral("create database \"%1\"").arg(database));
-  }
-  auto pg = MakeOwned<TZeosConnection>();
-  pg->SetProtocol(QStringLiteral("postgresql-8"));
-  pg->SetHost(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"));
-  pg->SetPort(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toInt());
-  pg->SetDatabase(database);
-  pg->SetUserName(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
-  pg->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
-  pg->Connect();
+  auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange_gui"));
   pg->ExecSQL(QStringLiteral("drop schema if exists wizard_export cascade"));
   pg->ExecSQL(QStringLiteral("create schema wizard_export"));
   pg->ExecSQL(QStringLiteral(
