@@ -3,6 +3,7 @@
 // order, read back by real parsers, the fields dialog's choice kept in a configuration file, and
 // a stopped and a failed run.
 #include "../../gui/GuiTestSupport.h"
+#include "../ExportReadBack.h"
 #include "PromptService.h"
 #include "WizardPageControl.h"
 #include "QStringPrinter.h"
@@ -41,30 +42,7 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<QString>>;
-const QString kNull = QStringLiteral("<null>");
-
-Rows ReadBack(const QString& format, const QString& file) {
-  QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(READBACK_SCRIPT), format, file});
-  p.waitForFinished(60000);
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  Rows rows;
-  for (const QJsonValue& r : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
-    rows.emplace_back();
-    for (const QJsonValue& v : r.toArray()) rows.back().push_back(v.isNull() ? kNull : v.toString());
-  }
-  return rows;
-}
-
-std::string Show(const Rows& rows) {
-  std::string s;
-  for (const auto& r : rows) {
-    for (const QString& c : r) s += "[" + c.toStdString() + "] ";
-    s += "\n";
-  }
-  return s;
-}
+using namespace exportreadback;
 
 // The SQLite file the enabling and template cases export from.
 class DataExportWizardTest : public ::testing::Test {
@@ -109,16 +87,6 @@ class DataExportWizardTest : public ::testing::Test {
     return nullptr;
   }
 
-  static void PlainFormats(TExportEngine* engine) {
-    TDataFormats* f = engine->DataFormats();
-    f->SetIntegerFormat(QStringLiteral("0"));
-    f->SetFloatFormat(QStringLiteral("0"));
-    f->SetCurrencyFormat(QStringLiteral("0"));
-    f->SetDecimalSeparator(u'.');
-    f->SetThousandSeparator(QChar());
-    f->SetDateFormat(QStringLiteral("yyyy-MM-dd"));
-    f->SetDateTimeFormat(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
-  }
 };
 
 // Receives the files the desktop is asked to open, in place of the user's programs.
@@ -366,7 +334,7 @@ TEST_F(DataExportWizardTest, APostgreSQLTableGoesToCSVAndXLSXWithTheChosenFields
     SCOPED_TRACE(reader);
     auto d = OpenDataset(pg.get(), QStringLiteral("select * from wizard_export.orders order by id"));
     auto wizard = NewWizard(d->GetNativeDataset(), 3, QStringLiteral("orders"));
-    PlainFormats(wizard->GetEngine());
+    PlainFormats(*wizard->GetEngine());
     TfrmExportType* types = wizard->GetGeneralOptions()->GetTypeFrame();
     types->ClickItem(int(TfrmExportType::RadioCodes().indexOf(code)));
     ASSERT_EQ(wizard->GetExportType(), code);
