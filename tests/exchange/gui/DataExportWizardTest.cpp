@@ -236,8 +236,9 @@ TEST_F(DataExportWizardTest, TheFieldsChoiceAndOrderSurviveAConfigurationFile) {
     EXPECT_TRUE(prompts.Asked().first().File.OverwritePrompt);
     ASSERT_TRUE(QFile::exists(config));
   }
-  auto wizard = NewWizard(data->GetNativeDataset(), 2, QStringLiteral("out.xlsx"));
-  EXPECT_EQ(wizard->GetExportType(), 1);
+  // Without an extension the wizard starts with the first format this platform writes.
+  auto wizard = NewWizard(data->GetNativeDataset(), 2, QStringLiteral("out"));
+  EXPECT_EQ(wizard->GetExportType(), ExportTypeHasWriter(0) ? 0 : 1);
   wizard->LoadTemplateFile(config);
   EXPECT_EQ(wizard->GetExportType(), 8);
   EXPECT_TRUE(wizard->GetConstraintOptions()->GetExportOnlyButton()->isChecked());
