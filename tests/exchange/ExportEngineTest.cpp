@@ -2,6 +2,7 @@
 // test server). Each written file is read back by a real reader of its format (readback.py:
 // Python's csv, json, xml and html modules, openpyxl, odfpy; pdftotext), and compared cell by cell.
 
+#include "ExportReadBack.h"
 #include "QStringPrinter.h"
 #include "RealConnections.h"
 #include "ZeosConnection.h"
@@ -21,24 +22,7 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<QString>>;
-const QString kNull = QStringLiteral("<null>");
-
-// The rows readback.py reads from the file; a null cell is kNull.
-Rows ReadBack(const QString& format, const QString& file, const QStringList& extra = {}) {
-  QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"),
-          QStringList{QStringLiteral(TEST_SOURCE_DIR "/readback.py"), format, file} + extra);
-  p.waitForFinished(60000);
-  const QByteArray out = p.readAllStandardOutput();
-  EXPECT_EQ(p.exitCode(), 0) << format.toStdString() << ": " << p.readAllStandardError().toStdString();
-  Rows rows;
-  for (const QJsonValue& r : QJsonDocument::fromJson(out).array()) {
-    rows.emplace_back();
-    for (const QJsonValue& v : r.toArray()) rows.back().push_back(v.isNull() ? kNull : v.toString());
-  }
-  return rows;
-}
+using namespace exportreadback;
 
 QString PdfText(const QString& file) {
   QProcess p;
@@ -52,31 +36,6 @@ QString ReadText(const QString& file) {
   QFile f(file);
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
   return QString::fromUtf8(f.readAll());
-}
-
-std::string Show(const Rows& rows) {
-  std::string s;
-  for (const auto& r : rows) {
-    for (const QString& c : r) s += "[" + c.toStdString() + "] ";
-    s += "\n";
-  }
-  return s;
-}
-
-// Data formats under which every value shows in its plain form.
-void PlainFormats(TExportEngine& engine) {
-  TDataFormats* f = engine.DataFormats();
-  f->SetIntegerFormat(QStringLiteral("0"));
-  f->SetFloatFormat(QStringLiteral("0"));
-  f->SetCurrencyFormat(QStringLiteral("0"));
-  f->SetDecimalSeparator(u'.');
-  f->SetThousandSeparator(QChar());
-  f->SetDateFormat(QStringLiteral("yyyy-MM-dd"));
-  f->SetTimeFormat(QStringLiteral("HH:mm:ss"));
-  f->SetDateTimeFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-  f->SetBooleanTrue(QStringLiteral("true"));
-  f->SetBooleanFalse(QStringLiteral("false"));
-  f->SetNullString(QString());
 }
 
 // A hostile text: markup, quotes, the CSV delimiter, a line break and letters outside Latin-1.
@@ -288,22 +247,7 @@ TEST_F(ExportEngineTest, DBFHoldsEachColumnAtItsWidestValue) {
 TEST_F(ExportEngineTest, PostgreSQLColumnKindsArriveExactly) {
   if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
   // A database of this executable's own: other test executables refresh the shared one whole.
-  const QString database = PgTestDatabase() + QStringLiteral("_exchange");
-  {
-    auto shared = ConnectPostgreSQL();
-    const auto exists = shared->CreateQuery();
-    exists->SetSQL(QStringLiteral("select 1 from pg_database where datname = '%1'").arg(database));
-    exists->Open();
-    if (exists->GetEof()) shared->ExecSQL(QStringLiteral("create database \"%1\"").arg(database));
-  }
-  auto pg = MakeOwned<TZeosConnection>();
-  pg->SetProtocol(QStringLiteral("postgresql-8"));
-  pg->SetHost(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"));
-  pg->SetPort(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toInt());
-  pg->SetDatabase(database);
-  pg->SetUserName(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
-  pg->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
-  pg->Connect();
+  auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
   pg->ExecSQL(QStringLiteral("drop schema if exists export_kinds cascade"));
   pg->ExecSQL(QStringLiteral("create schema export_kinds"));
   pg->ExecSQL(

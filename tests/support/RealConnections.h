@@ -56,6 +56,25 @@ TOwned<TConnection> ConnectPostgreSQL() {
   return c;
 }
 
+// A PostgreSQL database of the calling executable's own on the test server, the shared test
+// database's name followed by the suffix, created when missing (other executables refresh the
+// shared one whole); null without a test server.
+inline TOwned<TZeosConnection> ConnectOwnPostgreSQLDatabase(const QString& suffix) {
+  auto shared = ConnectPostgreSQL();
+  if (!shared) return nullptr;
+  const QString database = PgTestDatabase() + suffix;
+  {
+    const auto exists = shared->CreateQuery();
+    exists->SetSQL(QStringLiteral("select 1 from pg_database where datname = '%1'").arg(database));
+    exists->Open();
+    if (exists->GetEof()) shared->ExecSQL(QStringLiteral("create database \"%1\"").arg(database));
+  }
+  shared->Disconnect();
+  shared->SetDatabase(database);
+  shared->Connect();
+  return shared;
+}
+
 // Whether the environment names a MariaDB test server (DB2PCP_TEST_MYSQL_*); when it does not,
 // the caller skips (under CI the missing server is a failure, reported here).
 inline bool HasMySQLTestServer() {

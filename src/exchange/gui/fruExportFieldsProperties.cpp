@@ -25,20 +25,7 @@ const QString kAlignField = QStringLiteral("align");
 
 // Numbers stand to the right, everything else to the left.
 int DefaultAlignment(const TField* field) {
-  switch (field->DataType()) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFMTBcd:
-      return 1;
-    default:
-      return 0;
-  }
+  return dynamic_cast<const TNumericField*>(field) ? 1 : 0;
 }
 
 int AlignmentOfText(const QString& text) {

@@ -47,6 +47,8 @@ TfrmOptionTitle::TfrmOptionTitle(QWidget* owner) : TfrmBase(owner) {
   laDescription->setWordWrap(true);
   laDescription->setContentsMargins(22, 0, 0, 0);
   layout->addWidget(laDescription);
+  // A title taller than its texts keeps them at its top.
+  layout->addStretch(1);
 }
 
 TfrmOptionTitle::~TfrmOptionTitle() = default;

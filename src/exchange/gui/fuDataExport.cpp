@@ -137,8 +137,9 @@ TfmDataExport::TfmDataExport(QWidget* owner, const QStringList* fieldNames, int 
   FGeneralOptions->SetFileName(fileName);
   FGeneralOptions->SetOnFileNameChange([this] { FileNameChanged(); });
 
-  // A default name with the extension of a format starts with that format.
-  int code = 0;
+  // A default name with the extension of a format starts with that format; else the first format,
+  // or the next one when this platform has no writer for it.
+  int code = ExportTypeHasWriter(0) ? 0 : 1;
   try {
     if (const QString suffix = QFileInfo(fileName).suffix(); !suffix.isEmpty()) code = int(ExtensionToExportType(suffix));
   } catch (const Exception&) {
@@ -217,6 +218,8 @@ void TfmDataExport::UpdateWizardButtons() {
   aNext->setEnabled(CanGoNext());
   aReady->setEnabled(hasFile && IsFinishPageActive());
   aExport->setEnabled(hasFile);
+  // On the last page Export is the way on; no second button does the same.
+  buNext->setVisible(!IsFinishPageActive());
 }
 
 void TfmDataExport::aExportExecute() {

@@ -3,6 +3,7 @@
 // order, read back by real parsers, the fields dialog's choice kept in a configuration file, and
 // a stopped and a failed run.
 #include "../../gui/GuiTestSupport.h"
+#include "../ExportReadBack.h"
 #include "PromptService.h"
 #include "WizardPageControl.h"
 #include "QStringPrinter.h"
@@ -24,6 +25,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -39,30 +42,7 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<QString>>;
-const QString kNull = QStringLiteral("<null>");
-
-Rows ReadBack(const QString& format, const QString& file) {
-  QProcess p;
-  p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(READBACK_SCRIPT), format, file});
-  p.waitForFinished(60000);
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  Rows rows;
-  for (const QJsonValue& r : QJsonDocument::fromJson(p.readAllStandardOutput()).array()) {
-    rows.emplace_back();
-    for (const QJsonValue& v : r.toArray()) rows.back().push_back(v.isNull() ? kNull : v.toString());
-  }
-  return rows;
-}
-
-std::string Show(const Rows& rows) {
-  std::string s;
-  for (const auto& r : rows) {
-    for (const QString& c : r) s += "[" + c.toStdString() + "] ";
-    s += "\n";
-  }
-  return s;
-}
+using namespace exportreadback;
 
 // The SQLite file the enabling and template cases export from.
 class DataExportWizardTest : public ::testing::Test {
@@ -107,19 +87,36 @@ class DataExportWizardTest : public ::testing::Test {
     return nullptr;
   }
 
-  static void PlainFormats(TExportEngine* engine) {
-    TDataFormats* f = engine->DataFormats();
-    f->SetIntegerFormat(QStringLiteral("0"));
-    f->SetFloatFormat(QStringLiteral("0"));
-    f->SetCurrencyFormat(QStringLiteral("0"));
-    f->SetDecimalSeparator(u'.');
-    f->SetThousandSeparator(QChar());
-    f->SetDateFormat(QStringLiteral("yyyy-MM-dd"));
-    f->SetDateTimeFormat(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
-  }
+};
+
+// Receives the files the desktop is asked to open, in place of the user's programs.
+class OpenedFiles : public QObject {
+  Q_OBJECT
+ public:
+  OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+  ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  QStringList Files;
+ public slots:
+  void open(const QUrl& url) { Files << url.toLocalFile(); }
 };
 
 }  // namespace
+
+TEST_F(DataExportWizardTest, ATimestampedNameAndOpenFileAfterTheExport) {
+  OpenedFiles opened;
+  auto wizard = NewWizard(data->GetNativeDataset(), 2, QStringLiteral("%ts:yyyy_mm_dd%_t.json"));
+  EXPECT_EQ(wizard->GetExportType(), 17);
+  wizard->GetAfterExportOptions()->GetShowFileBox()->setChecked(true);
+  wizard->show();
+  wizard->GetExportAction()->trigger();
+  const QString file =
+      dir.filePath(QDate::currentDate().toString(QStringLiteral("yyyy_MM_dd")) + QStringLiteral("_t.json"));
+  EXPECT_TRUE(QFile::exists(file));
+  EXPECT_EQ(wizard->GetModalResult(), mrOk);
+  // Opened by the desktop, no message.
+  EXPECT_EQ(opened.Files, QStringList{file});
+  EXPECT_TRUE(prompts.Asked().isEmpty());
+}
 
 TEST_F(DataExportWizardTest, ThePagesFollowTheChosenFormat) {
   auto wizard = NewWizard(data->GetNativeDataset(), 2, QStringLiteral("out.xls"));
@@ -230,10 +227,18 @@ TEST_F(DataExportWizardTest, TheFieldsChoiceAndOrderSurviveAConfigurationFile) {
     wizard->GetConstraintOptions()->GetExportOnlyButton()->setChecked(true);
     wizard->GetConstraintOptions()->GetRecCountEdit()->setValue(0);
     wizard->GetGeneralOptions()->SetEncoding(int(teUTF8));
-    wizard->SaveTemplateFile(config);
+    // Saved through the tools menu's command and its file dialog.
+    prompts.Push(TPromptReply::ChooseFile(config));
+    wizard->GetSaveTemplateAction()->trigger();
+    ASSERT_EQ(prompts.Asked().size(), 1);
+    EXPECT_EQ(prompts.Asked().first().File.Filter,
+              QStringLiteral("Export configuration files (*.ecf)|*.ecf|All Files (*.*)|*.*"));
+    EXPECT_TRUE(prompts.Asked().first().File.OverwritePrompt);
+    ASSERT_TRUE(QFile::exists(config));
   }
-  auto wizard = NewWizard(data->GetNativeDataset(), 2, QStringLiteral("out.xlsx"));
-  EXPECT_EQ(wizard->GetExportType(), 1);
+  // Without an extension the wizard starts with the first format this platform writes.
+  auto wizard = NewWizard(data->GetNativeDataset(), 2, QStringLiteral("out"));
+  EXPECT_EQ(wizard->GetExportType(), ExportTypeHasWriter(0) ? 0 : 1);
   wizard->LoadTemplateFile(config);
   EXPECT_EQ(wizard->GetExportType(), 8);
   EXPECT_TRUE(wizard->GetConstraintOptions()->GetExportOnlyButton()->isChecked());
@@ -313,22 +318,7 @@ TEST_F(DataExportWizardTest, AStoppedRunAndAFailedOne) {
 TEST_F(DataExportWizardTest, APostgreSQLTableGoesToCSVAndXLSXWithTheChosenFieldsInTheirOrder) {
   if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
   // A database of this executable's own: other test executables refresh the shared one whole.
-  const QString database = PgTestDatabase() + QStringLiteral("_exchange_gui");
-  {
-    auto shared = ConnectPostgreSQL();
-    const auto exists = shared->CreateQuery();
-    exists->SetSQL(QStringLiteral("select 1 from pg_database where datname = '%1'").arg(database));
-    exists->Open();
-    if (exists->GetEof()) shared->ExecSQL(QStringLiteral("create database \"%1\"").arg(database));
-  }
-  auto pg = MakeOwned<TZeosConnection>();
-  pg->SetProtocol(QStringLiteral("postgresql-8"));
-  pg->SetHost(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"));
-  pg->SetPort(qEnvironmentVariable("DB2PCP_TEST_PG_PORT").toInt());
-  pg->SetDatabase(database);
-  pg->SetUserName(qEnvironmentVariable("DB2PCP_TEST_PG_USER"));
-  pg->SetPassword(qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
-  pg->Connect();
+  auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange_gui"));
   pg->ExecSQL(QStringLiteral("drop schema if exists wizard_export cascade"));
   pg->ExecSQL(QStringLiteral("create schema wizard_export"));
   pg->ExecSQL(QStringLiteral(
@@ -345,7 +335,7 @@ TEST_F(DataExportWizardTest, APostgreSQLTableGoesToCSVAndXLSXWithTheChosenFields
     SCOPED_TRACE(reader);
     auto d = OpenDataset(pg.get(), QStringLiteral("select * from wizard_export.orders order by id"));
     auto wizard = NewWizard(d->GetNativeDataset(), 3, QStringLiteral("orders"));
-    PlainFormats(wizard->GetEngine());
+    PlainFormats(*wizard->GetEngine());
     TfrmExportType* types = wizard->GetGeneralOptions()->GetTypeFrame();
     types->ClickItem(int(TfrmExportType::RadioCodes().indexOf(code)));
     ASSERT_EQ(wizard->GetExportType(), code);
@@ -392,3 +382,5 @@ TEST_F(DataExportWizardTest, APostgreSQLTableGoesToCSVAndXLSXWithTheChosenFields
   }
   pg->ExecSQL(QStringLiteral("drop schema wizard_export cascade"));
 }
+
+#include "DataExportWizardTest.moc"

@@ -8,6 +8,8 @@
 #include "fruExportType.h"
 #include "fruGeneralExportOptions.h"
 #include "fruHeaderAndFooter.h"
+#include "fruImportDataFormats.h"
+#include "cxVerticalGrid.h"
 #include "fruOfficeExportOptions.h"
 #include "fruOptionTitle.h"
 #include "fruTreeListObject.h"
@@ -203,6 +205,21 @@ TEST(ExportOptionDialogs, OkSavesAndCancelLeavesTheEnginesOptionsForEveryFormat)
   EXPECT_TRUE(ShowHeaderFooterDialog(nullptr, engine.HeaderFooterOptions(), GetNullLocalizer()));
   EXPECT_EQ(engine.HeaderFooterOptions()->Header, (QStringList{QStringLiteral("Orders"), QStringLiteral("Zürich")}));
   EXPECT_EQ(engine.HeaderFooterOptions()->Footer, QStringList{QStringLiteral("end")});
+}
+
+TEST(ExportOptionDialogs, DataFormatsAreSavedOnlyOnOK) {
+  TExportEngine engine;
+  const QString before = engine.DataFormats()->GetDateFormat();
+  for (bool ok : {false, true}) {
+    WhenModal<TfmCoreDialog>([ok](TfmCoreDialog* dialog) {
+      auto* frame = qobject_cast<TfrmImportDataFormats*>(dialog->GetContent());
+      ASSERT_NE(frame, nullptr);
+      frame->rowDate->SetValue(QStringLiteral("dd.MM.yyyy"));
+      (ok ? dialog->GetOkButton() : dialog->GetCancelButton())->click();
+    });
+    EXPECT_EQ(ShowDataFormatsDialog(nullptr, engine.DataFormats(), GetNullLocalizer()), ok);
+    EXPECT_EQ(engine.DataFormats()->GetDateFormat(), ok ? QStringLiteral("dd.MM.yyyy") : before);
+  }
 }
 
 TEST(ExportOptionDialogs, TheAccessFrameSaysTheFormatIsNotAvailableHere) {
