@@ -9,6 +9,7 @@
 #include "fruEdit.h"
 #include "fruObjectProperties.h"
 #include "fruSelectVGObjects.h"
+#include "fuDuplicateSelected.h"
 #include "fuExtractSettings.h"
 #include "fuLoginDialog.h"
 #include "uLocalizer.h"
@@ -72,6 +73,8 @@ void TdmDBACommon::AfterConstruction() {
   RegisterTypeTreeListFrame();
   // The object, field, data-type, index and foreign-key property frames and their column lists.
   RegisterObjectPropertiesFrames();
+  // The duplicate command of object lists and editors.
+  RegisterDuplicateSelectedDialog();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {
