@@ -88,6 +88,11 @@ void TfmDBNavChild::SetClassManager(TDBACoreClassManager* manager) {
   SyncGroupWithActions(nbgGeneral, {aSQLHelp});
 }
 
+TDBAFormManager* TfmDBNavChild::GetDBAFormManager() const {
+  if (FFormManager) return FFormManager;
+  return dynamic_cast<TDBAFormManager*>(GetFormManager());
+}
+
 bool TfmDBNavChild::HasSQLHelp() const {
   return FClassManager && FClassManager->ClassMethods()->HasHelpFile();
 }
@@ -242,8 +247,7 @@ void TfmDBNavChild::FormCreate(QObject* sender) {
 }
 
 void TfmDBNavChild::OpenNewInstance() {
-  if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()))
-    manager->OpenDatabaseWindow(GetDatabase(), metaObject(), false, true);
+  if (TDBAFormManager* manager = GetDBAFormManager()) manager->OpenDatabaseWindow(GetDatabase(), metaObject(), false, true);
 }
 
 void TfmDBNavChild::AppendDatabaseHint(QString& text) {

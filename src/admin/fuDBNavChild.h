@@ -10,6 +10,7 @@
 
 class QAction;
 class TDBACoreClassManager;
+class TDBAFormManager;
 class TDBAProfile;
 class TMetaDatabase;
 class TMetaObject;
@@ -27,6 +28,9 @@ class TfmDBNavChild : public TfmNavChild {
   ~TfmDBNavChild() override;
 
   TDBACoreClassManager* GetClassManager() const { return FClassManager; }
+  // The form manager that opened the window; the current one when none did.
+  TDBAFormManager* GetDBAFormManager() const;
+  void SetDBAFormManager(TDBAFormManager* manager) { FFormManager = manager; }
   // Also decides whether "Show SQL Help" is offered.
   void SetClassManager(TDBACoreClassManager* manager);
 
@@ -95,6 +99,7 @@ class TfmDBNavChild : public TfmNavChild {
   void UpdateDatabaseCaption();
 
   TDBACoreClassManager* FClassManager = nullptr;
+  QPointer<TDBAFormManager> FFormManager;
   TMetaObject* FDatabaseObject = nullptr;
   bool FBindingDatabase = false;
   bool FServerLevel = false;

@@ -139,7 +139,7 @@ void TfmDBObject::SetObject(TMetaObject* object) {
 
 void TfmDBObject::RefreshModifiedObject(TMetaObject* object) {
   if (!object || object->IsDestroying() || object->IsUpdating() || !object->IsModified()) return;
-  auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager());
+  TDBAFormManager* manager = GetDBAFormManager();
   if (TDBABehaviourManager* behaviour = manager ? manager->GetObjectWindowBehaviourManager() : nullptr)
     behaviour->RefreshObject(object);
 }

@@ -234,6 +234,27 @@ TEST_F(PgDatabaseWindowsTest, TheObjectWindowShowsItsDatabaseAndObjectAndSwitche
   EXPECT_TRUE(alive.isNull());
 }
 
+TEST_F(PgDatabaseWindowsTest, LeavingAnObjectWithUnappliedChangesReadsItAgainFromTheServer) {
+  TMetaObject* t = Table("t");
+  TMetaObject* u = Table("u");
+  t->RefreshDefault();
+  Manager->EditObject(t, false);
+  TfmDBObject* window = Manager->FindObjectEditor(t);
+  ASSERT_NE(window, nullptr);
+  t->SetComment("not applied");
+  ASSERT_TRUE(t->IsModified());
+  window->SetObject(u);
+  EXPECT_EQ(window->GetObject(), u);
+  EXPECT_FALSE(t->IsModified());
+  EXPECT_EQ(t->GetComment(), QString());
+  // The same when the window closes.
+  u->SetComment("not applied either");
+  ASSERT_TRUE(u->IsModified());
+  window->close();
+  EXPECT_FALSE(u->IsModified());
+  EXPECT_EQ(Value("SELECT count(*) FROM pg_description WHERE objoid = 'a10w.u'::regclass"), "0");
+}
+
 TEST_F(PgDatabaseWindowsTest, ANodeWithoutObjectsOfTheWindowsKindIsRefused) {
   TMetaObject* t = Table("t");
   Manager->EditObject(t, false);
