@@ -88,6 +88,10 @@ void TfmDBNavChild::SetClassManager(TDBACoreClassManager* manager) {
   SyncGroupWithActions(nbgGeneral, {aSQLHelp});
 }
 
+void TfmDBNavChild::SetDBAFormManager(TDBAFormManager* manager) {
+  FFormManager = manager;
+}
+
 TDBAFormManager* TfmDBNavChild::GetDBAFormManager() const {
   if (FFormManager) return FFormManager;
   return dynamic_cast<TDBAFormManager*>(GetFormManager());

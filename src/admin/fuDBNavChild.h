@@ -30,7 +30,7 @@ class TfmDBNavChild : public TfmNavChild {
   TDBACoreClassManager* GetClassManager() const { return FClassManager; }
   // The form manager that opened the window; the current one when none did.
   TDBAFormManager* GetDBAFormManager() const;
-  void SetDBAFormManager(TDBAFormManager* manager) { FFormManager = manager; }
+  void SetDBAFormManager(TDBAFormManager* manager);
   // Also decides whether "Show SQL Help" is offered.
   void SetClassManager(TDBACoreClassManager* manager);
 

@@ -36,6 +36,22 @@ QString DatabaseCaption(TMetaDatabase* database) {
   return database->GetHost() ? database->GetHost()->GetDatabaseName() : QString();
 }
 
+// The object's copy beside it: in its direct parent, or in its own parent where the direct one
+// (a database without schemas) holds no list of its kind. Null when neither takes it.
+TMetaObject* CopyBeside(TMetaObject* source) {
+  for (TVGObject* parent : {source->GetDirectParent(), source->GetParent()})
+    if (parent)
+      if (auto* copy = dynamic_cast<TMetaObject*>(source->CopyTo(parent, false))) return copy;
+  return nullptr;
+}
+
+// The list of the kind in the container, or in the first of its ancestors that has one.
+TVGObjectList* ListOfKind(TVGObject* container, TVGObjectClass kind) {
+  for (TVGObject* node = container; node; node = node->GetParent())
+    if (TVGObjectList* list = node->FindChildListByItemClass(kind, false)) return list;
+  return nullptr;
+}
+
 TDBABehaviourManager* BehaviourManager() {
   auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager());
   return manager ? manager->GetObjectBehaviourManager() : nullptr;
@@ -127,6 +143,13 @@ void TfmDuplicateSelected::FreeCopy() {
 
 void TfmDuplicateSelected::SetSourceObject(TMetaObject* object) {
   FSource = object;
+  // The source's own database is offered even when no registered server holds it.
+  if (TMetaDatabase* own = object ? object->GetDatabase() : nullptr;
+      own && cbDatabases->findData(QVariant::fromValue(static_cast<void*>(own))) < 0) {
+    const bool updating = std::exchange(FUpdating, true);
+    cbDatabases->addItem(DatabaseCaption(own), QVariant::fromValue(static_cast<void*>(own)));
+    FUpdating = updating;
+  }
   SetDestination(object ? object->GetDatabase() : nullptr);
   if (!object) {
     FreeCopy();
@@ -135,12 +158,12 @@ void TfmDuplicateSelected::SetSourceObject(TMetaObject* object) {
   QString caption = object->GetActionCaption(akDuplicate);
   caption.remove(u'&');
   SetFormCaption(caption);
-  auto* parent = dynamic_cast<TMetaObject*>(object->GetDirectParent());
   if (FDestination)
     if (TDBABehaviourManager* behaviour = BehaviourManager()) behaviour->RefreshList(object);
   FreeCopy();
-  FCopy = parent ? dynamic_cast<TMetaObject*>(object->CopyTo(parent, false)) : nullptr;
-  VG_ASSERT(FCopy != nullptr, "TfmDuplicateSelected: the object cannot be copied");
+  FCopy = CopyBeside(object);
+  if (!FCopy)
+    throw Exception(QStringLiteral("%1 '%2' cannot be duplicated").arg(object->GetKindCaption(), object->GetName()));
   ShowCopyScript();
   const bool updating = std::exchange(FUpdating, true);
   edObjectName->setText(FCopy->GetName());
@@ -196,14 +219,16 @@ TVGObject* TfmDuplicateSelected::FindExistingObject(const QString& name) {
   if (!FDestination || !FSource || name.isEmpty()) return nullptr;
   // The container the script creates the object in: the source's parent in its own database, else
   // the schema of the same name (or the database itself) in the destination.
-  TVGObject* container = FSource->GetDirectParent();
+  TVGObject* container = FSource->GetParent();
   if (FDestination != FSource->GetDatabase()) {
     container = FDestination;
-    if (auto* schema = dynamic_cast<TMetaNameSpace*>(FSource->GetDirectParent()))
+    if (auto* schema = dynamic_cast<TMetaNameSpace*>(FSource->GetParent()))
       if (TMetaObject* namesake = FDestination->FindMetaChildEx(schema->GetName(), schema->GetObjectClass(), false))
         container = namesake;
+      else if (TMetaDatabase* database = FDestination; !database->HasNameSpaces())
+        container = database->GetCurrentNameSpace();
   }
-  TVGObjectList* list = container ? container->FindChildListByItemClass(FSource->GetObjectClass(), false) : nullptr;
+  TVGObjectList* list = ListOfKind(container, FSource->GetObjectClass());
   if (!list) return nullptr;
   // What the server holds now, not what was last read.
   if (auto* refreshable = dynamic_cast<IRefreshable*>(list)) refreshable->RefreshableRefresh(rfList, TMetadataFilter());
@@ -247,8 +272,7 @@ void TfmDuplicateSelected::FormCloseQuery(QObject* sender, bool& canClose) {
     setResult(mrNone);
     // The dialog stays open: the copy is made again (the name kept), the script is left as it is.
     if (FSource && !FCopy) {
-      if (auto* parent = dynamic_cast<TMetaObject*>(FSource->GetDirectParent()))
-        FCopy = dynamic_cast<TMetaObject*>(FSource->CopyTo(parent, false));
+      FCopy = CopyBeside(FSource);
       if (FCopy) {
         FCopy->SetObjectName(name);
         FCopy->AfterCopy();

@@ -9,6 +9,7 @@
 #include "MetaTable.h"
 #include "PgScratchSchema.h"
 #include "PromptService.h"
+#include "SQLiteTestSupport.h"
 #include "ServerManager.h"
 #include "fruSelectMetaObject.h"
 #include "fuDBObject.h"
@@ -125,6 +126,31 @@ TEST(NavigationBar, WidthGroupStateAndClosedSplitterAreKeptWithThePlacement) {
   }
   TRegistry registry;
   registry.DeleteKey(QStringLiteral("Software\\db2pcp-tests\\a10win"));
+}
+
+// A database without schemas: the copy goes beside the table all the same.
+class SlDuplicateTest : public SlDatabaseFixture {};
+
+TEST_F(SlDuplicateTest, ATableOfADatabaseWithoutSchemasIsDuplicated) {
+  Open("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL DEFAULT 'x');");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  TfmDuplicateSelected dialog;
+  dialog.AfterConstruction();
+  dialog.SetSourceObject(t);
+  ASSERT_NE(dialog.GetCopy(), nullptr);
+  dialog.SetObjectName("t_dup");
+  dialog.show();
+  dialog.done(mrOk);
+  EXPECT_EQ(dialog.result(), mrOk);
+  for (const TAskedPrompt& asked : prompts.Asked()) ADD_FAILURE() << asked.Dialog.GetContent().toStdString();
+  EXPECT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 't_dup'"), "1");
+  EXPECT_EQ(Value("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' || ifnull(dflt_value, '-'), ',')"
+                  " FROM pragma_table_info('t_dup')"),
+            Value("SELECT group_concat(name || ' ' || type || ' ' || \"notnull\" || ' ' || ifnull(dflt_value, '-'), ',')"
+                  " FROM pragma_table_info('t')"));
 }
 
 // ---- on the PostgreSQL test server ----
