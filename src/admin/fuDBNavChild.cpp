@@ -199,18 +199,21 @@ void TfmDBNavChild::RefreshDatabaseSelector() {
   frmSelectDatabase->Rebuild();
 }
 
-void TfmDBNavChild::RefreshSelectors() {
-  TMetaObject* bound = FDatabaseObject;
-  auto onSelect = std::move(frmSelectDatabase->OnSelect);
-  frmSelectDatabase->OnSelect = nullptr;
+void TfmDBNavChild::RebuildKeepingSelection(TfrmSelectMetaObject* selector, TVGObject* selected) {
+  auto onSelect = std::move(selector->OnSelect);
+  selector->OnSelect = nullptr;
   try {
-    RefreshDatabaseSelector();
-    if (bound && frmSelectDatabase->GetSelectedObject() != bound) frmSelectDatabase->SetSelectedObject(bound);
+    selector->Rebuild();
+    if (selected && selector->GetSelectedObject() != selected) selector->SetSelectedObject(selected);
   } catch (...) {
-    frmSelectDatabase->OnSelect = std::move(onSelect);
+    selector->OnSelect = std::move(onSelect);
     throw;
   }
-  frmSelectDatabase->OnSelect = std::move(onSelect);
+  selector->OnSelect = std::move(onSelect);
+}
+
+void TfmDBNavChild::RefreshSelectors() {
+  RebuildKeepingSelection(frmSelectDatabase, FDatabaseObject);
 }
 
 void TfmDBNavChild::ArrangeSelectors() {

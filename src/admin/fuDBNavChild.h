@@ -84,6 +84,8 @@ class TfmDBNavChild : public TfmNavChild {
   virtual int GetSelectorsHeight();
   // Whether the selector offers the server: the window's environment info shows it.
   virtual void AcceptServerNode(TVGObject* server, bool& accept);
+  // Rebuilds the selector and selects the object again (when it moved) without its OnSelect.
+  static void RebuildKeepingSelection(TfrmSelectMetaObject* selector, TVGObject* selected);
   // The database line of the tab hints: "Database: <profile alias>".
   void AppendDatabaseHint(QString& text);
   void spNavBarAfterOpen() override;

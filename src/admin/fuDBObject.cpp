@@ -209,16 +209,7 @@ void TfmDBObject::DatabaseChanged(bool& accept) {
 void TfmDBObject::RefreshSelectors() {
   TMetaObject* bound = FObject;
   TfmDBNavChild::RefreshSelectors();
-  auto onSelect = std::move(frmSelectMetaObject->OnSelect);
-  frmSelectMetaObject->OnSelect = nullptr;
-  try {
-    frmSelectMetaObject->Rebuild();
-    if (bound && frmSelectMetaObject->GetSelectedObject() != bound) frmSelectMetaObject->SetSelectedObject(bound);
-  } catch (...) {
-    frmSelectMetaObject->OnSelect = std::move(onSelect);
-    throw;
-  }
-  frmSelectMetaObject->OnSelect = std::move(onSelect);
+  RebuildKeepingSelection(frmSelectMetaObject, bound);
 }
 
 void TfmDBObject::RefreshObjectSelector() {
