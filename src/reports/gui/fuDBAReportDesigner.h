@@ -89,7 +89,7 @@ class TfmDBAReportDesigner : public TfmDBNavChild {
   Q_INVOKABLE explicit TfmDBAReportDesigner(QWidget* owner = nullptr);
   ~TfmDBAReportDesigner() override;
 
-  static int GetHelpContextId() { return 50160; }
+  int GetHelpContextId() override { return 50160; }
   // The sources follow the new database, the links are rebuilt, the designer's settings key set.
   void SetDatabaseObject(TMetaDatabase* database) override;
   // The report-designer options of the application (grid, rulers, snapping).
