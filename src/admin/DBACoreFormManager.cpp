@@ -127,6 +127,7 @@ TWindow* NewChildWindow(TDBAFormManager* manager, const QMetaObject* windowClass
   }
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->SetClassManager(manager->GetDBAClassManager());
+  window->SetDBAFormManager(manager);
   // The window is made ready before it is bound, so that its bound object survives the steps.
   window->AfterConstruction();
   manager->RegisterChild(window);

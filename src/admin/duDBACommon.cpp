@@ -11,6 +11,7 @@
 #include "fruGridPresentation.h"
 #include "fruObjectProperties.h"
 #include "fruSelectVGObjects.h"
+#include "fuDuplicateSelected.h"
 #include "fuExtractSettings.h"
 #include "fuLoginDialog.h"
 #include "uLocalizer.h"
@@ -78,6 +79,8 @@ void TdmDBACommon::AfterConstruction() {
   RegisterGrantFrames();
   // The grid of object lists that sub-item pages and editors embed.
   RegisterGridPresentationFrame();
+  // The duplicate command of object lists and editors.
+  RegisterDuplicateSelectedDialog();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {

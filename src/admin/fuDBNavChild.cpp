@@ -88,6 +88,15 @@ void TfmDBNavChild::SetClassManager(TDBACoreClassManager* manager) {
   SyncGroupWithActions(nbgGeneral, {aSQLHelp});
 }
 
+void TfmDBNavChild::SetDBAFormManager(TDBAFormManager* manager) {
+  FFormManager = manager;
+}
+
+TDBAFormManager* TfmDBNavChild::GetDBAFormManager() const {
+  if (FFormManager) return FFormManager;
+  return dynamic_cast<TDBAFormManager*>(GetFormManager());
+}
+
 bool TfmDBNavChild::HasSQLHelp() const {
   return FClassManager && FClassManager->ClassMethods()->HasHelpFile();
 }
@@ -190,18 +199,21 @@ void TfmDBNavChild::RefreshDatabaseSelector() {
   frmSelectDatabase->Rebuild();
 }
 
-void TfmDBNavChild::RefreshSelectors() {
-  TMetaObject* bound = FDatabaseObject;
-  auto onSelect = std::move(frmSelectDatabase->OnSelect);
-  frmSelectDatabase->OnSelect = nullptr;
+void TfmDBNavChild::RebuildKeepingSelection(TfrmSelectMetaObject* selector, TVGObject* selected) {
+  auto onSelect = std::move(selector->OnSelect);
+  selector->OnSelect = nullptr;
   try {
-    RefreshDatabaseSelector();
-    if (bound && frmSelectDatabase->GetSelectedObject() != bound) frmSelectDatabase->SetSelectedObject(bound);
+    selector->Rebuild();
+    if (selected && selector->GetSelectedObject() != selected) selector->SetSelectedObject(selected);
   } catch (...) {
-    frmSelectDatabase->OnSelect = std::move(onSelect);
+    selector->OnSelect = std::move(onSelect);
     throw;
   }
-  frmSelectDatabase->OnSelect = std::move(onSelect);
+  selector->OnSelect = std::move(onSelect);
+}
+
+void TfmDBNavChild::RefreshSelectors() {
+  RebuildKeepingSelection(frmSelectDatabase, FDatabaseObject);
 }
 
 void TfmDBNavChild::ArrangeSelectors() {
@@ -242,8 +254,7 @@ void TfmDBNavChild::FormCreate(QObject* sender) {
 }
 
 void TfmDBNavChild::OpenNewInstance() {
-  if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()))
-    manager->OpenDatabaseWindow(GetDatabase(), metaObject(), false, true);
+  if (TDBAFormManager* manager = GetDBAFormManager()) manager->OpenDatabaseWindow(GetDatabase(), metaObject(), false, true);
 }
 
 void TfmDBNavChild::AppendDatabaseHint(QString& text) {

@@ -10,6 +10,7 @@
 
 class QAction;
 class TDBACoreClassManager;
+class TDBAFormManager;
 class TDBAProfile;
 class TMetaDatabase;
 class TMetaObject;
@@ -27,6 +28,9 @@ class TfmDBNavChild : public TfmNavChild {
   ~TfmDBNavChild() override;
 
   TDBACoreClassManager* GetClassManager() const { return FClassManager; }
+  // The form manager that opened the window; the current one when none did.
+  TDBAFormManager* GetDBAFormManager() const;
+  void SetDBAFormManager(TDBAFormManager* manager);
   // Also decides whether "Show SQL Help" is offered.
   void SetClassManager(TDBACoreClassManager* manager);
 
@@ -80,6 +84,8 @@ class TfmDBNavChild : public TfmNavChild {
   virtual int GetSelectorsHeight();
   // Whether the selector offers the server: the window's environment info shows it.
   virtual void AcceptServerNode(TVGObject* server, bool& accept);
+  // Rebuilds the selector and selects the object again (when it moved) without its OnSelect.
+  static void RebuildKeepingSelection(TfrmSelectMetaObject* selector, TVGObject* selected);
   // The database line of the tab hints: "Database: <profile alias>".
   void AppendDatabaseHint(QString& text);
   void spNavBarAfterOpen() override;
@@ -95,6 +101,7 @@ class TfmDBNavChild : public TfmNavChild {
   void UpdateDatabaseCaption();
 
   TDBACoreClassManager* FClassManager = nullptr;
+  QPointer<TDBAFormManager> FFormManager;
   TMetaObject* FDatabaseObject = nullptr;
   bool FBindingDatabase = false;
   bool FServerLevel = false;

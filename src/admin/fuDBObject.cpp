@@ -139,7 +139,7 @@ void TfmDBObject::SetObject(TMetaObject* object) {
 
 void TfmDBObject::RefreshModifiedObject(TMetaObject* object) {
   if (!object || object->IsDestroying() || object->IsUpdating() || !object->IsModified()) return;
-  auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager());
+  TDBAFormManager* manager = GetDBAFormManager();
   if (TDBABehaviourManager* behaviour = manager ? manager->GetObjectWindowBehaviourManager() : nullptr)
     behaviour->RefreshObject(object);
 }
@@ -209,16 +209,7 @@ void TfmDBObject::DatabaseChanged(bool& accept) {
 void TfmDBObject::RefreshSelectors() {
   TMetaObject* bound = FObject;
   TfmDBNavChild::RefreshSelectors();
-  auto onSelect = std::move(frmSelectMetaObject->OnSelect);
-  frmSelectMetaObject->OnSelect = nullptr;
-  try {
-    frmSelectMetaObject->Rebuild();
-    if (bound && frmSelectMetaObject->GetSelectedObject() != bound) frmSelectMetaObject->SetSelectedObject(bound);
-  } catch (...) {
-    frmSelectMetaObject->OnSelect = std::move(onSelect);
-    throw;
-  }
-  frmSelectMetaObject->OnSelect = std::move(onSelect);
+  RebuildKeepingSelection(frmSelectMetaObject, bound);
 }
 
 void TfmDBObject::RefreshObjectSelector() {

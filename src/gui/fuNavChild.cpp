@@ -184,10 +184,21 @@ int TfmNavChild::GetNavBarWidth() const {
 
 void TfmNavChild::SetNavBarWidth(int width) {
   FNavBarWidth = qMax(width, kMinimumNavBarWidth);
-  if (FClosed) return;
-  const QList<int> sizes = spNavBar->sizes();
-  const int total = sizes.value(0) + sizes.value(1);
+  if (!FClosed) ApplyNavBarWidth();
+}
+
+void TfmNavChild::ApplyNavBarWidth() {
+  // The splitter's own width, not its panes': a pane that was hidden reports none.
+  const int total = spNavBar->width() - spNavBar->handleWidth();
   spNavBar->setSizes({FNavBarWidth, qMax(total - FNavBarWidth, 1)});
+}
+
+void TfmNavChild::showEvent(QShowEvent* event) {
+  TfmChild::showEvent(event);
+  if (!FShown) {
+    FShown = true;
+    if (!FClosed) ApplyNavBarWidth();
+  }
 }
 
 bool TfmNavChild::IsSplitterClosed() const {
@@ -196,16 +207,12 @@ bool TfmNavChild::IsSplitterClosed() const {
 
 void TfmNavChild::SetSplitterClosed(bool value) {
   if (FClosed == value) return;
-  const QList<int> sizes = spNavBar->sizes();
-  const int total = sizes.value(0) + sizes.value(1);
   FClosed = value;
   if (value) {
-    if (sizes.value(0) > 0) FNavBarWidth = sizes.value(0);
-    spNavBar->setSizes({0, qMax(total, 1)});
     nbActions->hide();
   } else {
     nbActions->show();
-    spNavBar->setSizes({FNavBarWidth, qMax(total - FNavBarWidth, 1)});
+    ApplyNavBarWidth();
     spNavBarAfterOpen();
   }
 }
@@ -271,7 +278,7 @@ void TfmNavChild::DefinePlacementProperties(IFormStorer* storer) {
 void TfmNavChild::StorePlacement() {
   if (IFormStorer* storer = GetPlacementStorer()) {
     // A closed bar keeps the width stored while it was open.
-    if (!FClosed) storer->WriteInteger(QStringLiteral("nbActions.Width"), spNavBar->sizes().value(0));
+    if (!FClosed) storer->WriteInteger(QStringLiteral("nbActions.Width"), FNavBarWidth);
     storer->WriteBoolean(QStringLiteral("nbgGeneral.Expanded"), nbgGeneral->IsExpanded());
     storer->WriteBoolean(QStringLiteral("SplitterClosed"), FClosed);
   }
@@ -279,18 +286,18 @@ void TfmNavChild::StorePlacement() {
 }
 
 void TfmNavChild::RestorePlacement() {
-  const int width = FClosed ? FNavBarWidth : spNavBar->sizes().value(0);
+  const int width = FNavBarWidth;
   TfmChild::RestorePlacement();
   IFormStorer* storer = GetPlacementStorer();
   if (!storer) return;
-  const int stored = storer->ReadInteger(QStringLiteral("nbActions.Width"), width > 0 ? width : kDefaultNavBarWidth);
+  const int stored = storer->ReadInteger(QStringLiteral("nbActions.Width"), width);
   nbgGeneral->SetExpanded(storer->ReadBoolean(QStringLiteral("nbgGeneral.Expanded"), nbgGeneral->IsExpanded()));
   if (!storer->ValueExists(QStringLiteral("SplitterClosed"))) {
     SetNavBarWidth(stored);
     return;
   }
   if (storer->ReadBoolean(QStringLiteral("SplitterClosed"), false)) {
-    FNavBarWidth = qMax(width, kMinimumNavBarWidth);
+    FNavBarWidth = width;
     SetSplitterClosed(true);
   } else {
     SetNavBarWidth(stored);

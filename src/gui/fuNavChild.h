@@ -116,6 +116,7 @@ class TfmNavChild : public TfmChild {
  protected:
   // Runs after the bar was opened by the user (dragging the splitter or opening it).
   virtual void spNavBarAfterOpen() {}
+  void showEvent(QShowEvent* event) override;
 
   TNavBar* nbActions;
   TNavBarGroup* nbgGeneral;
@@ -124,6 +125,9 @@ class TfmNavChild : public TfmChild {
   QWidget* paClient;
 
  private:
+  void ApplyNavBarWidth();
+
   int FNavBarWidth = 200;
   bool FClosed = false;
+  bool FShown = false;
 };

@@ -152,7 +152,6 @@ TEST_F(FormManagerWindowsTest, AWindowNoModuleBroughtIsReportedAndLeavesNothingB
       {"TfmModalSQLBuilder", [&] { Manager->ExecuteQueryBuilder(sql, Database); }},
       {"TfrmSelectVGObjects",
        [&] { Manager->SelectSchemaObjects(Database, {TSlTable::ClassRef()}, target.get(), 0, 0); }},
-      {"TfmDuplicateSelected", [&] { Manager->ExecuteDuplicate(table); }},
       {"TfmDataExport", [&] { Manager->ExecuteDataExport(nullptr, {}); }},
       {"TfmDataImport", [&] { Manager->ExecuteImportWizard(nullptr, Database, "t", "t", table); }},
       {"TfmGetDump", [&] { Manager->ExecuteDumpWizard(table, nullptr); }},

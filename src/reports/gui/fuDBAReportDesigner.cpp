@@ -222,8 +222,9 @@ TfmDBAReportDesigner::TfmDBAReportDesigner(QWidget* owner) : TfmDBNavChild(owner
   auto* splitter = new QSplitter(this);
   layout->addWidget(splitter, 1);
 
-  // The navigation bar: the "Datasources" and "Inspector" groups.
-  auto* navigation = new QWidget(splitter);
+  // The "Datasources" and "Inspector" groups join the window's navigation bar, below its database
+  // group.
+  auto* navigation = new QWidget(this);
   navigation->setObjectName(QStringLiteral("nbReportDesigner"));
   auto* groups = new QVBoxLayout(navigation);
   groups->setContentsMargins(2, 2, 2, 2);
@@ -290,9 +291,9 @@ TfmDBAReportDesigner::TfmDBAReportDesigner(QWidget* owner) : TfmDBNavChild(owner
   FTabs->AddTitledControl(frmReportDesigner, QStringLiteral("Design"), 553);
   FTabs->AddTitledControl(FPreview, QStringLiteral("Preview"), 554);
   FTabs->EndUpdate();
-  splitter->setStretchFactor(0, 0);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({220, 640});
+  AddNavigationPanel(navigation, 1);
+  // The inspector's editors need the room.
+  SetNavBarWidth(260);
 
   // Actions.
   auto action = [&](const char* name, const char* caption, const std::function<void()>& run) {
