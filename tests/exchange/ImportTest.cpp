@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -1205,6 +1206,28 @@ TEST_F(ImportTest, AccessTableReadsEveryValueExactlyIntoSQLite) {
     for (qsizetype c = 0; c < stored[i].size(); ++c)
       EXPECT_TRUE(stored[i][c] == expectedStored[i][c]) << "row " << i + 1 << " column " << c << ": "
                                                         << Brief(stored[i][c]) << " <> " << Brief(expectedStored[i][c]);
+}
+
+TEST_F(ImportTest, AccessMemoWhosePagesAreMissingRaisesNamingColumnAndFile) {
+  if (!TADO_QImport3Access::Available()) GTEST_SKIP() << "built without libmdb";
+  const QString file = FilePath(QStringLiteral("cut.mdb"));
+  const QString failure = WriteAccessFixture(file);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  // The last page of the fourth row's chained memo is gone: its value cannot be read whole.
+  ASSERT_TRUE(QFile::resize(file, QFileInfo(file).size() - 4096));
+  TADO_QImport3Access reader;
+  reader.FileName = file;
+  reader.TableName = QStringLiteral("Items");
+  reader.Map = QStringList{QStringLiteral("ID=ID"), QStringLiteral("Notes=Notes")};
+  QStringList ids;
+  reader.OnUserDefinedImport = [&ids](TQImport3*, TQImportRow& row) { ids << row.Values[0].Text; };
+  try {
+    reader.Execute();
+    ADD_FAILURE() << "no error";
+  } catch (const EFileError& e) {
+    EXPECT_TRUE(e.Message().contains(u"\"Notes\"") && e.Message().contains(file)) << e.Message().toStdString();
+  }
+  EXPECT_EQ(ids, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }
 
 TEST_F(ImportTest, AccessFileThatIsNoDatabaseRaisesNamingTheFile) {
