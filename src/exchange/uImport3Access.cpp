@@ -93,11 +93,12 @@ QString MemoText(MdbHandle* mdb, MdbColumn* column, const QString& tableName, co
     length = mdb_ole_read_next(mdb, column, header);
   }
   if (quint32(raw.size()) != expected)
-    throw EFileError(QStringLiteral("The value of \"%1\" in \"%2\" of \"%3\" cannot be read: %4 of its %5 bytes "
-                                    "were found")
-                         .arg(QString::fromUtf8(column->name), tableName, fileName)
-                         .arg(raw.size())
-                         .arg(expected));
+    throw EFileError(
+        QStringLiteral("The value of \"%1\" in \"%2\" of \"%3\" cannot be read: %4 of its %5 bytes "
+                       "were found")
+            .arg(QString::fromUtf8(column->name), tableName, fileName)
+            .arg(raw.size())
+            .arg(expected));
   // UTF-8 takes at most three bytes for the two of a UCS-2 character, or two for the one of a
   // compressed one.
   QByteArray text(raw.size() * 2 + 16, '\0');
@@ -272,8 +273,8 @@ QString TADO_QImport3Access::MemoText(MdbColumn* column) const {
   // UCS-2 (two bytes a character) or the compressed form (one byte a character) to UTF-8: at most
   // three bytes for every two read, or two for every one.
   QByteArray text(qsizetype(size) * 2 + 16, '\0');
-  const int length =
-      mdb_unicode2ascii(FSource->Handle.get(), static_cast<const char*>(data), size, text.data(), size_t(text.size()));
+  const int length = mdb_unicode2ascii(FSource->Handle.get(), static_cast<const char*>(data), size,
+                                       text.data(), size_t(text.size()));
   g_free(data);
   return QString::fromUtf8(text.constData(), length);
 }

@@ -1097,9 +1097,11 @@ TEST(ImportOdbcConnectionTest, DataSourcesAndAFailedReconnect) {
 // Active, Name, Notes (memo), Picture (OLE).
 QString WriteAccessFixture(const QString& file) {
   QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(TEST_SOURCE_DIR "/make_access_fixture.py"), file});
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(TEST_SOURCE_DIR "/make_access_fixture.py"), file});
   if (!python.waitForFinished(60000) || python.exitCode() != 0)
-    return QStringLiteral("make_access_fixture.py failed: ") + QString::fromUtf8(python.readAllStandardError());
+    return QStringLiteral("make_access_fixture.py failed: ") +
+           QString::fromUtf8(python.readAllStandardError());
   return QString();
 }
 
@@ -1115,7 +1117,11 @@ QString AccessChainedMemo() {
 // A value short enough for a failure message: long ones by their ends and length.
 std::string Brief(const QString& value) {
   if (value.size() <= 80) return value.toStdString();
-  return QStringLiteral("%1...(%2 characters)...%3").arg(value.left(30)).arg(value.size()).arg(value.right(20)).toStdString();
+  return QStringLiteral("%1...(%2 characters)...%3")
+      .arg(value.left(30))
+      .arg(value.size())
+      .arg(value.right(20))
+      .toStdString();
 }
 
 TEST_F(ImportTest, AccessTableReadsEveryValueExactlyIntoSQLite) {
@@ -1148,7 +1154,8 @@ TEST_F(ImportTest, AccessTableReadsEveryValueExactlyIntoSQLite) {
       {"1", "0.1", "12345.6789", "2024-02-29 13:45:30", "1", "Müller & Søn – 東京", "Line one\r\nLine two ✓",
        "00ff4110"},
       // Before 1899-12-30 the whole serial is negative and the time of day a positive fraction.
-      {"2", "-2.5", "-0.0001", "1899-12-29 06:00:00", "0", "'); DROP TABLE items; --", AccessLongMemo(), "<null>"},
+      {"2", "-2.5", "-0.0001", "1899-12-29 06:00:00", "0", "'); DROP TABLE items; --", AccessLongMemo(),
+       "<null>"},
       // NULL text reads as empty text (the library gives both alike); a Boolean is never NULL.
       {"3", "<null>", "<null>", "<null>", "0", "", "", "<null>"},
       {"4", "12345678.125", "922337203685477.5807", "1800-01-01", "1", "x", AccessChainedMemo(), picture4},
@@ -1157,15 +1164,16 @@ TEST_F(ImportTest, AccessTableReadsEveryValueExactlyIntoSQLite) {
   for (size_t i = 0; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), expected[i].size()) << "row " << i + 1;
     for (qsizetype c = 0; c < rows[i].size(); ++c)
-      EXPECT_TRUE(rows[i][c] == expected[i][c])
-          << "row " << i + 1 << " column " << c << ": " << Brief(rows[i][c]) << " <> " << Brief(expected[i][c]);
+      EXPECT_TRUE(rows[i][c] == expected[i][c]) << "row " << i + 1 << " column " << c << ": "
+                                                << Brief(rows[i][c]) << " <> " << Brief(expected[i][c]);
   }
 
   // Through the import into a SQLite table, read back as stored.
   auto side = OpenSide(QStringLiteral("sqlite"));
-  side->Connection->ExecSQL(QStringLiteral(
-      "CREATE TABLE acc (id INTEGER PRIMARY KEY, price REAL, amount TEXT, born TEXT, active INTEGER, name TEXT, "
-      "notes TEXT, picture BLOB)"));
+  side->Connection->ExecSQL(
+      QStringLiteral("CREATE TABLE acc (id INTEGER PRIMARY KEY, price REAL, amount TEXT, born TEXT, active "
+                     "INTEGER, name TEXT, "
+                     "notes TEXT, picture BLOB)"));
   TImportTargetColumns columns;
   columns.FillFromSQL(QStringLiteral("SELECT * FROM acc WHERE 1 = 0"), QStringList(), side->Connection);
   columns.Item(0)->KeyColumn = true;
@@ -1180,8 +1188,9 @@ TEST_F(ImportTest, AccessTableReadsEveryValueExactlyIntoSQLite) {
   EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
   EXPECT_EQ(result.Written, 4);
   TOwned<TEngQuery> query = side->Connection->CreateQuery();
-  query->SetSQL(QStringLiteral(
-      "SELECT id, quote(price), amount, born, active, quote(name), notes, quote(picture) FROM acc ORDER BY id"));
+  query->SetSQL(
+      QStringLiteral("SELECT id, quote(price), amount, born, active, quote(name), notes, quote(picture) FROM "
+                     "acc ORDER BY id"));
   query->Open();
   std::vector<QStringList> stored;
   for (; !query->GetEof(); query->Next()) {
@@ -1194,9 +1203,10 @@ TEST_F(ImportTest, AccessTableReadsEveryValueExactlyIntoSQLite) {
     stored.push_back(values);
   }
   const std::vector<QStringList> expectedStored = {
-      {"1", "0.1", "12345.6789", "2024-02-29 13:45:30", "1", "'Müller & Søn – 東京'", "Line one\r\nLine two ✓",
-       "X'00FF4110'"},
-      {"2", "-2.5", "-0.0001", "1899-12-29 06:00:00", "0", "'''); DROP TABLE items; --'", AccessLongMemo(), "NULL"},
+      {"1", "0.1", "12345.6789", "2024-02-29 13:45:30", "1", "'Müller & Søn – 東京'",
+       "Line one\r\nLine two ✓", "X'00FF4110'"},
+      {"2", "-2.5", "-0.0001", "1899-12-29 06:00:00", "0", "'''); DROP TABLE items; --'", AccessLongMemo(),
+       "NULL"},
       {"3", "NULL", "<null>", "<null>", "0", "NULL", "<null>", "NULL"},
       {"4", "12345678.125", "922337203685477.5807", "1800-01-01", "1", "'x'", AccessChainedMemo(),
        QStringLiteral("X'%1'").arg(picture4)},
@@ -1204,8 +1214,9 @@ TEST_F(ImportTest, AccessTableReadsEveryValueExactlyIntoSQLite) {
   ASSERT_EQ(stored.size(), expectedStored.size());
   for (size_t i = 0; i < stored.size(); ++i)
     for (qsizetype c = 0; c < stored[i].size(); ++c)
-      EXPECT_TRUE(stored[i][c] == expectedStored[i][c]) << "row " << i + 1 << " column " << c << ": "
-                                                        << Brief(stored[i][c]) << " <> " << Brief(expectedStored[i][c]);
+      EXPECT_TRUE(stored[i][c] == expectedStored[i][c])
+          << "row " << i + 1 << " column " << c << ": " << Brief(stored[i][c]) << " <> "
+          << Brief(expectedStored[i][c]);
 }
 
 TEST_F(ImportTest, AccessMemoWhosePagesAreMissingRaisesNamingColumnAndFile) {
@@ -1225,7 +1236,8 @@ TEST_F(ImportTest, AccessMemoWhosePagesAreMissingRaisesNamingColumnAndFile) {
     reader.Execute();
     ADD_FAILURE() << "no error";
   } catch (const EFileError& e) {
-    EXPECT_TRUE(e.Message().contains(u"\"Notes\"") && e.Message().contains(file)) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(u"\"Notes\"") && e.Message().contains(file))
+        << e.Message().toStdString();
   }
   EXPECT_EQ(ids, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
 }

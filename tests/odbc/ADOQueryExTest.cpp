@@ -45,7 +45,8 @@ class ADOQueryExTest : public ::testing::TestWithParam<std::string> {
   }
 
   QString NewName(const char* prefix) {
-    return QStringLiteral("%1_%2").arg(QLatin1String(prefix), QUuid::createUuid().toString(QUuid::Id128).left(12));
+    return QStringLiteral("%1_%2").arg(QLatin1String(prefix),
+                                       QUuid::createUuid().toString(QUuid::Id128).left(12));
   }
 };
 
@@ -64,8 +65,9 @@ TEST_P(ADOQueryExTest, WideMemoModeReadsLongTextAsUnicodeMemoFields) {
   const QString t = NewName("ado_memo");
   drops << QStringLiteral("drop table %1").arg(t);
   // SQLite ODBC reads a decimal column as text: a float column there (read with 15 digits).
-  c->ExecSQL(QStringLiteral("create table %1 (note text, amount %2)")
-                 .arg(t, GetParam() == "SQLite" ? QStringLiteral("double") : QStringLiteral("decimal(20,4)")));
+  c->ExecSQL(
+      QStringLiteral("create table %1 (note text, amount %2)")
+          .arg(t, GetParam() == "SQLite" ? QStringLiteral("double") : QStringLiteral("decimal(20,4)")));
   const QString note = QStringLiteral("Grüße aus 東京 ✓ ").repeated(300);
   c->ExecSQL(QStringLiteral("insert into %1 values ('%2', 1234.5678)").arg(t, note));
   auto d = c->CreateDataset();
@@ -93,7 +95,8 @@ TEST_P(ADOQueryExTest, WideMemoModeReadsLongTextAsUnicodeMemoFields) {
   // the decimal one pass only in wide memo mode.
   query.AddField(std::make_unique<TWideStringField>(QStringLiteral("note")));
   query.AddField(std::make_unique<TFloatField>(QStringLiteral("amount")));
-  EXPECT_EQ(OpenError(query).toStdString(), "Type mismatch for field 'note', expecting: WideString actual: WideMemo");
+  EXPECT_EQ(OpenError(query).toStdString(),
+            "Type mismatch for field 'note', expecting: WideString actual: WideMemo");
   query.SetWideMemo(true);
   query.Open();
   EXPECT_EQ(query.FieldByName(QStringLiteral("note"))->GetAsString(), note);
@@ -131,10 +134,11 @@ TEST_P(ADOOutputParamsTest, SetParamsFromCursorGivesBackTheOutputParameters) {
                    .arg(name));
   } else {
     drops << QStringLiteral("drop function %1(integer, text)").arg(name);
-    c->ExecSQL(QStringLiteral(
-                   "create function %1(a integer, out doubled bigint, inout label text, out exact numeric(20,4)) "
-                   "language sql as $$ select a::bigint * 2, label || ' ✓', 12345678901234.5678::numeric(20,4) $$")
-                   .arg(name));
+    c->ExecSQL(
+        QStringLiteral(
+            "create function %1(a integer, out doubled bigint, inout label text, out exact numeric(20,4)) "
+            "language sql as $$ select a::bigint * 2, label || ' ✓', 12345678901234.5678::numeric(20,4) $$")
+            .arg(name));
   }
   call = QStringLiteral("{call %1(:a, :doubled, :label, :exact)}").arg(name);
   auto d = c->CreateDataset();
@@ -157,7 +161,8 @@ TEST_P(ADOOutputParamsTest, SetParamsFromCursorGivesBackTheOutputParameters) {
   SetParamsFromCursor(query);
   EXPECT_EQ(params->ParamByName(QStringLiteral("doubled"))->Value(), QVariant(qlonglong(42)));
   EXPECT_EQ(params->ParamByName(QStringLiteral("label"))->Value().toString(), QStringLiteral("Grüße ✓"));
-  EXPECT_EQ(params->ParamByName(QStringLiteral("exact"))->Value().toString(), QStringLiteral("12345678901234.5678"));
+  EXPECT_EQ(params->ParamByName(QStringLiteral("exact"))->Value().toString(),
+            QStringLiteral("12345678901234.5678"));
   EXPECT_EQ(params->ParamByName(QStringLiteral("a"))->Value(), QVariant(21));  // inputs stay
   EXPECT_GE(query->RecordCount(), 1);  // the rows read on the way are kept
 

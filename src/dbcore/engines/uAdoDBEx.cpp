@@ -8,12 +8,12 @@ namespace {
 
 QString FieldTypeName(TFieldType type) {
   static const char* const kNames[] = {
-      "Unknown",  "String",    "Smallint",   "Integer",     "Word",      "Boolean",  "Float",
-      "Currency", "BCD",       "Date",       "Time",        "DateTime",  "Bytes",    "VarBytes",
-      "AutoInc",  "Blob",      "Memo",       "Graphic",     "FmtMemo",   "ParadoxOle", "DBaseOle",
-      "TypedBinary", "Cursor", "FixedChar",  "WideString",  "Largeint",  "ADT",      "Array",
-      "Reference", "DataSet",  "OraBlob",    "OraClob",     "Variant",   "Interface", "IDispatch",
-      "Guid",     "TimeStamp", "FMTBcd",     "FixedWideChar", "WideMemo"};
+      "Unknown",     "String",    "Smallint",  "Integer",       "Word",     "Boolean",    "Float",
+      "Currency",    "BCD",       "Date",      "Time",          "DateTime", "Bytes",      "VarBytes",
+      "AutoInc",     "Blob",      "Memo",      "Graphic",       "FmtMemo",  "ParadoxOle", "DBaseOle",
+      "TypedBinary", "Cursor",    "FixedChar", "WideString",    "Largeint", "ADT",        "Array",
+      "Reference",   "DataSet",   "OraBlob",   "OraClob",       "Variant",  "Interface",  "IDispatch",
+      "Guid",        "TimeStamp", "FMTBcd",    "FixedWideChar", "WideMemo"};
   return size_t(type) < std::size(kNames) ? QString::fromLatin1(kNames[type]) : QString::number(int(type));
 }
 

@@ -784,9 +784,8 @@ QVariant OutputParamValue(const QString& text, TFieldType kind) {
     default:
       return text;
   }
-  throw EODBCError(QStringLiteral("The output parameter value \"%1\" is no %2").arg(text, kind == ftBoolean
-                                                                                              ? QStringLiteral("Boolean")
-                                                                                              : QStringLiteral("number")));
+  throw EODBCError(QStringLiteral("The output parameter value \"%1\" is no %2")
+                       .arg(text, kind == ftBoolean ? QStringLiteral("Boolean") : QStringLiteral("number")));
 }
 
 // The value in the buffer as the C type of its kind, and how it is described to the driver.
@@ -921,11 +920,11 @@ void TODBCStatement::Execute(const QString& sql, const std::vector<QVariant>& pa
           buffer = QByteArray(kOutputParamBytes + 1, '\0');
           memcpy(buffer.data(), bytes.constData(), size_t(bytes.size()));
           indicator = value.isNull() ? SQL_NULL_DATA : SQLLEN(bytes.size());
-          Check(SQLBindParameter(FStmt, SQLUSMALLINT(i + 1),
-                                 direction == TODBCParamDirection::Output ? SQL_PARAM_OUTPUT
-                                                                          : SQL_PARAM_INPUT_OUTPUT,
-                                 b.CType, b.SQLType, b.ColumnSize, b.Digits, buffer.data(),
-                                 SQLLEN(buffer.size()), &indicator),
+          Check(SQLBindParameter(
+                    FStmt, SQLUSMALLINT(i + 1),
+                    direction == TODBCParamDirection::Output ? SQL_PARAM_OUTPUT : SQL_PARAM_INPUT_OUTPUT,
+                    b.CType, b.SQLType, b.ColumnSize, b.Digits, buffer.data(), SQLLEN(buffer.size()),
+                    &indicator),
                 QStringLiteral("Binding parameter %1").arg(i + 1));
           continue;
         }
@@ -949,11 +948,12 @@ void TODBCStatement::Execute(const QString& sql, const std::vector<QVariant>& pa
 
 TODBCParamDirection TODBCStatement::ParamDirection(int index) const {
   return index >= 0 && size_t(index) < FParamDirections.size() ? FParamDirections[size_t(index)]
-                                                                : TODBCParamDirection::Input;
+                                                               : TODBCParamDirection::Input;
 }
 
 bool TODBCStatement::GetOutputValue(int index, QVariant& value) const {
-  if (index < 0 || size_t(index) >= FParamBuffers.size() || ParamDirection(index) == TODBCParamDirection::Input)
+  if (index < 0 || size_t(index) >= FParamBuffers.size() ||
+      ParamDirection(index) == TODBCParamDirection::Input)
     return false;
   const SQLLEN indicator = FParamIndicators[size_t(index)];
   if (indicator == SQL_NULL_DATA) {
