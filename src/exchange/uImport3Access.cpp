@@ -10,6 +10,8 @@
 #include <mdbtools.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #endif
 
 namespace {
@@ -31,6 +33,14 @@ struct TMdbHandleCloser {
 struct TMdbTableCloser {
   void operator()(MdbTableDef* table) const { mdb_free_tabledef(table); }
 };
+
+// The text of a stored date-time: days since 1899-12-30 with the time of day as the fraction.
+// Before that day the whole value is negative while the time of day still counts forward: -1.25
+// is 1899-12-29 06:00.
+QString AccessDateText(double serial) {
+  if (serial < 0) serial = 2 * std::trunc(serial) - serial;
+  return ExcelSerialText(serial, false, false);
+}
 
 QString ShortestText(float value) {
   char buffer[64];
@@ -62,9 +72,39 @@ std::unique_ptr<MdbHandle, TMdbHandleCloser> OpenDatabase(const QString& fileNam
     throw EFileError(
         QStringLiteral("\"%1\" is not a readable Access database: its catalog cannot be read").arg(fileName));
   mdb_set_boolean_fmt_numbers(handle.get());
-  // Dates before 1899-12-30 come as the library's text: ISO like the others.
-  mdb_set_date_fmt(handle.get(), "%Y-%m-%d %H:%M:%S");
   return handle;
+}
+
+// A memo's text, read whole. The library gives NULL and a zero-length text alike: empty, for the
+// target column's rule on empty texts. The text the library binds is cut at its bind size without
+// a word, so the stored bytes are read here, part by part, through the column's buffer (which
+// they overwrite), and converted from UCS-2 or its compressed form to UTF-8.
+QString MemoText(MdbHandle* mdb, MdbColumn* column, const QString& tableName, const QString& fileName) {
+  if (column->cur_value_len < MDB_MEMO_OVERHEAD) return QString();
+  // The value's header in the row: its length (with two flag bits) and where its parts lie.
+  char header[MDB_MEMO_OVERHEAD];
+  memcpy(header, mdb->pg_buf + column->cur_value_start, MDB_MEMO_OVERHEAD);
+  const quint32 expected = mdb_get_int32(header, 0) & 0x3FFFFFFF;
+  QByteArray raw;
+  const char* part = static_cast<const char*>(column->bind_ptr);
+  size_t length = mdb_ole_read(mdb, column, header, mdb->bind_size);
+  while (length > 0) {
+    raw.append(part, qsizetype(length));
+    length = mdb_ole_read_next(mdb, column, header);
+  }
+  if (quint32(raw.size()) != expected)
+    throw EFileError(
+        QStringLiteral("The value of \"%1\" in \"%2\" of \"%3\" cannot be read: %4 of its %5 bytes "
+                       "were found")
+            .arg(QString::fromUtf8(column->name), tableName, fileName)
+            .arg(raw.size())
+            .arg(expected));
+  // UTF-8 takes at most three bytes for the two of a UCS-2 character, or two for the one of a
+  // compressed one.
+  QByteArray text(raw.size() * 2 + 16, '\0');
+  const int written =
+      mdb_unicode2ascii(mdb, raw.constData(), size_t(raw.size()), text.data(), size_t(text.size()));
+  return QString::fromUtf8(text.constData(), written);
 }
 
 }  // namespace
@@ -143,10 +183,10 @@ QString TADO_QImport3Access::ValueOf(const QString& key, bool& missing) const {
                  ? QStringLiteral("1")
                  : QStringLiteral("0");
     case MDB_TEXT:
-    case MDB_MEMO:
-      // The library gives NULL and a zero-length text alike: empty, for the target column's rule
-      // on empty texts.
+      // NULL and a zero-length text alike, as for memos.
       return QString::fromUtf8(buffer.constData(), length);
+    case MDB_MEMO:
+      return MemoText(mdb, column, TableName, FileName);
     default:
       break;
   }
@@ -159,11 +199,8 @@ QString TADO_QImport3Access::ValueOf(const QString& key, bool& missing) const {
       return ShortestText(mdb_get_single(mdb->pg_buf, column->cur_value_start));
     case MDB_DOUBLE:
       return ImportNumberText(mdb_get_double(mdb->pg_buf, column->cur_value_start));
-    case MDB_DATETIME: {
-      const double days = mdb_get_double(mdb->pg_buf, column->cur_value_start);
-      if (days >= 0) return ExcelSerialText(days, false, false);
-      break;
-    }
+    case MDB_DATETIME:
+      return AccessDateText(mdb_get_double(mdb->pg_buf, column->cur_value_start));
     case MDB_OLE:
     case MDB_BINARY:
       return QString();  // BinaryValueOf
@@ -224,6 +261,24 @@ QString TADO_QImport3Access::ValueOf(const QString&, bool&) const {
 bool TADO_QImport3Access::GetColumnNames(QStringList&, bool) {
   NotAvailable();
 }
+QString TADO_QImport3Access::MemoText(MdbColumn* column) const {
+  // The bound buffer holds at most the library's bind size and cuts longer memos without a word:
+  // the value is read whole from its long-value pages and converted here.
+  if (column->cur_value_len == 0) return QString();
+  size_t size = 0;
+  void* data = mdb_ole_read_full(FSource->Handle.get(), column, &size);
+  if (!data)
+    throw EFileError(QStringLiteral("The value of \"%1\" in \"%2\" of \"%3\" cannot be read")
+                         .arg(QString::fromUtf8(column->name), TableName, FileName));
+  // UCS-2 (two bytes a character) or the compressed form (one byte a character) to UTF-8: at most
+  // three bytes for every two read, or two for every one.
+  QByteArray text(qsizetype(size) * 2 + 16, '\0');
+  const int length = mdb_unicode2ascii(FSource->Handle.get(), static_cast<const char*>(data), size,
+                                       text.data(), size_t(text.size()));
+  g_free(data);
+  return QString::fromUtf8(text.constData(), length);
+}
+
 bool TADO_QImport3Access::BinaryValueOf(const QString&, QByteArray&) const {
   return false;
 }

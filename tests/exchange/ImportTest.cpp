@@ -23,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -1090,6 +1091,156 @@ TEST(ImportOdbcConnectionTest, DataSourcesAndAFailedReconnect) {
 }
 
 // --- Access databases
+
+// The fixture database, written by make_access_fixture.py from the file-format description (no
+// tool here writes Access files). Its table "Items": ID, Price, Amount (currency), Born (date),
+// Active, Name, Notes (memo), Picture (OLE).
+QString WriteAccessFixture(const QString& file) {
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(TEST_SOURCE_DIR "/make_access_fixture.py"), file});
+  if (!python.waitForFinished(60000) || python.exitCode() != 0)
+    return QStringLiteral("make_access_fixture.py failed: ") +
+           QString::fromUtf8(python.readAllStandardError());
+  return QString();
+}
+
+// The fixture's memos that do not fit their row: one on a long-value page of its own, one on three
+// chained pages and longer in UTF-8 than the library's column buffer.
+QString AccessLongMemo() {
+  return QStringLiteral("Ünïcödé long memo line. ").repeated(70);
+}
+QString AccessChainedMemo() {
+  return QStringLiteral("東京都の長いメモ。").repeated(600) + QStringLiteral("終わり");
+}
+
+// A value short enough for a failure message: long ones by their ends and length.
+std::string Brief(const QString& value) {
+  if (value.size() <= 80) return value.toStdString();
+  return QStringLiteral("%1...(%2 characters)...%3")
+      .arg(value.left(30))
+      .arg(value.size())
+      .arg(value.right(20))
+      .toStdString();
+}
+
+TEST_F(ImportTest, AccessTableReadsEveryValueExactlyIntoSQLite) {
+  if (!TADO_QImport3Access::Available()) GTEST_SKIP() << "built without libmdb";
+  const QString file = FilePath(QStringLiteral("fixture.mdb"));
+  const QString failure = WriteAccessFixture(file);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  QStringList tables;
+  Engine.GetDataSources(itAccess, file, QString(), tables);
+  EXPECT_EQ(tables, QStringList{QStringLiteral("Items")});
+
+  // Value by value as the reader gives them: NULL as <null>, bytes in hex.
+  TADO_QImport3Access reader;
+  reader.FileName = file;
+  reader.TableName = QStringLiteral("Items");
+  for (const char* name : {"ID", "Price", "Amount", "Born", "Active", "Name", "Notes", "Picture"})
+    reader.Map << QStringLiteral("%1=%1").arg(QLatin1String(name));
+  std::vector<QStringList> rows;
+  reader.OnUserDefinedImport = [&rows](TQImport3*, TQImportRow& row) {
+    QStringList values;
+    for (const TQImportRow::TValue& value : row.Values)
+      values << (value.Missing  ? QStringLiteral("<null>")
+                 : value.Binary ? QString::fromLatin1(value.Bytes.toHex())
+                                : value.Text);
+    rows.push_back(values);
+  };
+  reader.Execute();
+  const QString picture4 = QStringLiteral("01").repeated(300);
+  const std::vector<QStringList> expected = {
+      {"1", "0.1", "12345.6789", "2024-02-29 13:45:30", "1", "Müller & Søn – 東京", "Line one\r\nLine two ✓",
+       "00ff4110"},
+      // Before 1899-12-30 the whole serial is negative and the time of day a positive fraction.
+      {"2", "-2.5", "-0.0001", "1899-12-29 06:00:00", "0", "'); DROP TABLE items; --", AccessLongMemo(),
+       "<null>"},
+      // NULL text reads as empty text (the library gives both alike); a Boolean is never NULL.
+      {"3", "<null>", "<null>", "<null>", "0", "", "", "<null>"},
+      {"4", "12345678.125", "922337203685477.5807", "1800-01-01", "1", "x", AccessChainedMemo(), picture4},
+  };
+  ASSERT_EQ(rows.size(), expected.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), expected[i].size()) << "row " << i + 1;
+    for (qsizetype c = 0; c < rows[i].size(); ++c)
+      EXPECT_TRUE(rows[i][c] == expected[i][c]) << "row " << i + 1 << " column " << c << ": "
+                                                << Brief(rows[i][c]) << " <> " << Brief(expected[i][c]);
+  }
+
+  // Through the import into a SQLite table, read back as stored.
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  side->Connection->ExecSQL(
+      QStringLiteral("CREATE TABLE acc (id INTEGER PRIMARY KEY, price REAL, amount TEXT, born TEXT, active "
+                     "INTEGER, name TEXT, "
+                     "notes TEXT, picture BLOB)"));
+  TImportTargetColumns columns;
+  columns.FillFromSQL(QStringLiteral("SELECT * FROM acc WHERE 1 = 0"), QStringList(), side->Connection);
+  columns.Item(0)->KeyColumn = true;
+  QStringList sourceColumns;
+  ASSERT_TRUE(
+      Engine.GetSourceColumns(itAccess, file, 0, QString(), QStringLiteral("Items"), sourceColumns, true, 0));
+  AutoFillMapByName(&columns, sourceColumns);
+  Engine.SetColumnMap(&columns);
+  const TImportRunResult result =
+      RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                QStringLiteral("acc"), 0, 0, QString(), QStringLiteral("Items"), file, itAccess);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(result.Written, 4);
+  TOwned<TEngQuery> query = side->Connection->CreateQuery();
+  query->SetSQL(
+      QStringLiteral("SELECT id, quote(price), amount, born, active, quote(name), notes, quote(picture) FROM "
+                     "acc ORDER BY id"));
+  query->Open();
+  std::vector<QStringList> stored;
+  for (; !query->GetEof(); query->Next()) {
+    QStringList values;
+    for (int i = 0; i < query->GetFieldCount(); ++i) {
+      QString text = QStringLiteral("<null>");
+      if (!query->FieldIsNullByIndex(i)) query->GetFieldAsStringByIndex(i, text);
+      values << text;
+    }
+    stored.push_back(values);
+  }
+  const std::vector<QStringList> expectedStored = {
+      {"1", "0.1", "12345.6789", "2024-02-29 13:45:30", "1", "'Müller & Søn – 東京'",
+       "Line one\r\nLine two ✓", "X'00FF4110'"},
+      {"2", "-2.5", "-0.0001", "1899-12-29 06:00:00", "0", "'''); DROP TABLE items; --'", AccessLongMemo(),
+       "NULL"},
+      {"3", "NULL", "<null>", "<null>", "0", "NULL", "<null>", "NULL"},
+      {"4", "12345678.125", "922337203685477.5807", "1800-01-01", "1", "'x'", AccessChainedMemo(),
+       QStringLiteral("X'%1'").arg(picture4)},
+  };
+  ASSERT_EQ(stored.size(), expectedStored.size());
+  for (size_t i = 0; i < stored.size(); ++i)
+    for (qsizetype c = 0; c < stored[i].size(); ++c)
+      EXPECT_TRUE(stored[i][c] == expectedStored[i][c])
+          << "row " << i + 1 << " column " << c << ": " << Brief(stored[i][c]) << " <> "
+          << Brief(expectedStored[i][c]);
+}
+
+TEST_F(ImportTest, AccessMemoWhosePagesAreMissingRaisesNamingColumnAndFile) {
+  if (!TADO_QImport3Access::Available()) GTEST_SKIP() << "built without libmdb";
+  const QString file = FilePath(QStringLiteral("cut.mdb"));
+  const QString failure = WriteAccessFixture(file);
+  ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+  // The last page of the fourth row's chained memo is gone: its value cannot be read whole.
+  ASSERT_TRUE(QFile::resize(file, QFileInfo(file).size() - 4096));
+  TADO_QImport3Access reader;
+  reader.FileName = file;
+  reader.TableName = QStringLiteral("Items");
+  reader.Map = QStringList{QStringLiteral("ID=ID"), QStringLiteral("Notes=Notes")};
+  QStringList ids;
+  reader.OnUserDefinedImport = [&ids](TQImport3*, TQImportRow& row) { ids << row.Values[0].Text; };
+  try {
+    reader.Execute();
+    ADD_FAILURE() << "no error";
+  } catch (const EFileError& e) {
+    EXPECT_TRUE(e.Message().contains(u"\"Notes\"") && e.Message().contains(file))
+        << e.Message().toStdString();
+  }
+  EXPECT_EQ(ids, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
 
 TEST_F(ImportTest, AccessFileThatIsNoDatabaseRaisesNamingTheFile) {
   const QString file = FilePath(QStringLiteral("data.mdb"));

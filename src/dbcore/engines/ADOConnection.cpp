@@ -84,6 +84,9 @@ class TADOCursor : public TEngCursor {
   }
 
   TODBCStatement* GetStatement() const { return FStatement.get(); }
+  // The parameter bound to each marker of the statement, in order.
+  const QStringList& GetParamNames() const { return FParamNames; }
+  void SetParamNames(const QStringList& value) { FParamNames = value; }
 
  private:
   void ReadColumns() {
@@ -94,6 +97,7 @@ class TADOCursor : public TEngCursor {
   }
 
   std::unique_ptr<TODBCStatement> FStatement;
+  QStringList FParamNames;
   // The statement's row when the caller's is of another size.
   TDataRecord FRow;
 };
@@ -234,6 +238,8 @@ std::unique_ptr<TEngCursor> TEngADOConnection::ExecuteCursor(const QString& sql,
   QString text = sql;
   std::vector<QVariant> values;
   std::vector<TFieldType> types;
+  std::vector<TODBCParamDirection> directions;
+  QStringList names;
   if (params) {
     const std::vector<TSQLParamRef> refs = FindSQLParamRefs(sql);
     // Markers from the end, so that the positions before stay valid.
@@ -242,15 +248,31 @@ std::unique_ptr<TEngCursor> TEngADOConnection::ExecuteCursor(const QString& sql,
       const TParam* param = params->ParamByName(ref.Name);
       values.push_back(param->Value());
       types.push_back(param->DataType());
+      names << param->Name();
+      switch (param->ParamType()) {
+        case ptOutput:
+        case ptResult:
+          directions.push_back(TODBCParamDirection::Output);
+          break;
+        case ptInputOutput:
+          directions.push_back(TODBCParamDirection::InputOutput);
+          break;
+        default:
+          directions.push_back(TODBCParamDirection::Input);
+          break;
+      }
     }
   }
+  statement->SetParamDirections(directions);
   try {
     statement->Execute(text, values, types);
   } catch (const EODBCError& error) {
     if (IsODBCCancel(error, *statement)) throw EQueryCancel(sQueryExecutionCanceled);
     throw;
   }
-  return std::make_unique<TADOCursor>(std::move(statement));
+  auto cursor = std::make_unique<TADOCursor>(std::move(statement));
+  cursor->SetParamNames(names);
+  return cursor;
 }
 
 void TEngADOConnection::CancelRunningStatement() {
@@ -472,4 +494,23 @@ void TADOSQLMonitor::UnhookConnection(TEngConnection* connection) {
   component->OnExecuteComplete = nullptr;
   component->OnWillConnect = nullptr;
   component->OnDisconnect = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// SetParamsFromCursor
+
+void SetParamsFromCursor(TADOQueryEx* dataset) {
+  auto* cursor = dataset ? dynamic_cast<TADOCursor*>(dataset->GetResultCursor()) : nullptr;
+  if (!cursor) throw EDatabaseError(QStringLiteral("The dataset has no open cursor to read parameters from"));
+  // Drivers write output parameters back once the statement's results are read to their end: the
+  // dataset keeps every row of its result first, then the cursor steps past the rest.
+  dataset->FetchAll();
+  cursor->FinishStatement();
+  TODBCStatement* statement = cursor->GetStatement();
+  TParams* params = dataset->GetParams();
+  const QStringList& names = cursor->GetParamNames();
+  for (int i = 0; i < names.size(); ++i) {
+    QVariant value;
+    if (statement->GetOutputValue(i, value)) params->ParamByName(names[i])->SetValue(value);
+  }
 }

@@ -88,7 +88,9 @@ class TEngADOConnection : public TEngConnection {
   bool IsQueryCancelError(const Exception& exception) const override;
 
   // Runs the statement on a new ODBC statement; ":name" parameters become "?" markers bound in
-  // order (a name used twice is bound twice). A cancelled statement raises EQueryCancel.
+  // order (a name used twice is bound twice), output, in-out and result parameters so that the
+  // driver writes their values back (SetParamsFromCursor reads them). A cancelled statement raises
+  // EQueryCancel.
   std::unique_ptr<TEngCursor> ExecuteCursor(const QString& sql, const TParams* params) override;
   void CancelRunningStatement() override;
   bool CanCancelQuery() const override { return true; }

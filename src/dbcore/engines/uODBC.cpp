@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QTime>
 
 #include <odbcinst.h>
@@ -30,6 +31,8 @@ namespace {
 
 // Text and binary columns longer than this are read piece by piece instead of being bound.
 constexpr qint64 kMaxBoundChars = 4000;
+// Bytes (UTF-8) an output or in-out parameter's value may have.
+constexpr int kOutputParamBytes = 32000;
 // Bytes of bound buffers one block of rows may take.
 constexpr qint64 kBlockBytes = 1 << 20;
 // Piece size of long values read with SQLGetData.
@@ -699,6 +702,92 @@ QString DateTimeParamText(const QVariant& value, bool time) {
   }
 }
 
+// How an output or in-out parameter of a kind is described to the driver. Its value travels as
+// 8-bit text (UTF-8 in the process's character set), so that no digit is lost on the way back;
+// MariaDB Connector/ODBC writes 8-bit text even into a wide buffer.
+TParamBinding OutputBinding(TFieldType kind) {
+  switch (kind) {
+    case ftSmallint:
+    case ftWord:
+      return {SQL_C_CHAR, SQL_SMALLINT, 5, 0};
+    case ftInteger:
+    case ftAutoInc:
+      return {SQL_C_CHAR, SQL_INTEGER, 10, 0};
+    case ftLargeint:
+      return {SQL_C_CHAR, SQL_BIGINT, 19, 0};
+    case ftFloat:
+    case ftCurrency:
+      return {SQL_C_CHAR, SQL_DOUBLE, 15, 0};
+    case ftBoolean:
+      return {SQL_C_CHAR, SQL_BIT, 1, 0};
+    case ftBCD:
+    case ftFMTBcd:
+      return {SQL_C_CHAR, SQL_DECIMAL, 38, 0};
+    case ftDate:
+      return {SQL_C_CHAR, SQL_TYPE_DATE, 10, 0};
+    case ftTime:
+      return {SQL_C_CHAR, SQL_TYPE_TIME, 8, 0};
+    case ftDateTime:
+    case ftTimeStamp:
+      return {SQL_C_CHAR, SQL_TYPE_TIMESTAMP, 29, 9};
+    default:
+      return {SQL_C_CHAR, SQL_WVARCHAR, SQLULEN(kOutputParamBytes / 4), 0};
+  }
+}
+
+QString OutputParamText(const QVariant& value, TFieldType kind) {
+  switch (kind) {
+    case ftBoolean:
+      return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case ftFloat:
+    case ftCurrency:
+      // The shortest text that reads back as the same double.
+      return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case ftTime:
+      return DateTimeParamText(value, true);
+    case ftDateTime:
+    case ftTimeStamp:
+      return DateTimeParamText(value, false);
+    case ftDate:
+      return value.typeId() == QMetaType::QDate ? value.toDate().toString(Qt::ISODate) : value.toString();
+    default:
+      return value.toString();
+  }
+}
+
+// The value of an output parameter's text by the parameter's kind: integers and floating point
+// numbers as numbers, Booleans as Booleans, everything else (decimals, dates, texts) as the
+// driver's text.
+QVariant OutputParamValue(const QString& text, TFieldType kind) {
+  bool ok = false;
+  switch (kind) {
+    case ftSmallint:
+    case ftWord:
+    case ftInteger:
+    case ftAutoInc:
+    case ftLargeint: {
+      const qlonglong number = text.trimmed().toLongLong(&ok);
+      if (ok) return number;
+      break;
+    }
+    case ftFloat: {
+      const double number = text.trimmed().toDouble(&ok);
+      if (ok) return number;
+      break;
+    }
+    case ftBoolean: {
+      const QString t = text.trimmed();
+      if (t == u"1" || t.compare(u"true", Qt::CaseInsensitive) == 0 || t == u"t") return true;
+      if (t == u"0" || t.compare(u"false", Qt::CaseInsensitive) == 0 || t == u"f") return false;
+      break;
+    }
+    default:
+      return text;
+  }
+  throw EODBCError(QStringLiteral("The output parameter value \"%1\" is no %2")
+                       .arg(text, kind == ftBoolean ? QStringLiteral("Boolean") : QStringLiteral("number")));
+}
+
 // The value in the buffer as the C type of its kind, and how it is described to the driver.
 TParamBinding EncodeParameter(const QVariant& value, TFieldType kind, QByteArray& buffer) {
   TParamBinding b{SQL_C_WCHAR, SQL_WVARCHAR, 1, 0};
@@ -810,11 +899,35 @@ void TODBCStatement::Execute(const QString& sql, const std::vector<QVariant>& pa
       }
       Check(rc, QStringLiteral("Preparing"));
       FParamBuffers.resize(params.size());
+      FParamKinds.assign(params.size(), ftUnknown);
       for (size_t i = 0; i < params.size(); ++i) {
         const QVariant& value = params[i];
         TFieldType kind = i < types.size() && types[i] != ftUnknown ? types[i] : KindOfVariant(value);
+        FParamKinds[i] = kind;
         QByteArray& buffer = FParamBuffers[i];
         SQLLEN& indicator = FParamIndicators[i];
+        const TODBCParamDirection direction = ParamDirection(int(i));
+        if (direction != TODBCParamDirection::Input) {
+          // The driver writes the value back as text into a buffer of this layer's size; an in-out
+          // value goes in as that text.
+          const TParamBinding b = OutputBinding(kind);
+          const QByteArray bytes = value.isNull() ? QByteArray() : OutputParamText(value, kind).toUtf8();
+          if (bytes.size() > kOutputParamBytes)
+            throw EODBCError(QStringLiteral("The value of parameter %1 is longer than %2 bytes")
+                                 .arg(i + 1)
+                                 .arg(kOutputParamBytes));
+          // The value and its terminating zero.
+          buffer = QByteArray(kOutputParamBytes + 1, '\0');
+          memcpy(buffer.data(), bytes.constData(), size_t(bytes.size()));
+          indicator = value.isNull() ? SQL_NULL_DATA : SQLLEN(bytes.size());
+          Check(SQLBindParameter(
+                    FStmt, SQLUSMALLINT(i + 1),
+                    direction == TODBCParamDirection::Output ? SQL_PARAM_OUTPUT : SQL_PARAM_INPUT_OUTPUT,
+                    b.CType, b.SQLType, b.ColumnSize, b.Digits, buffer.data(), SQLLEN(buffer.size()),
+                    &indicator),
+                QStringLiteral("Binding parameter %1").arg(i + 1));
+          continue;
+        }
         const TParamBinding b = EncodeParameter(value, kind, buffer);
         indicator = value.isNull() ? SQL_NULL_DATA : SQLLEN(buffer.size());
         if (buffer.isEmpty()) buffer = QByteArray(2, '\0');
@@ -831,6 +944,30 @@ void TODBCStatement::Execute(const QString& sql, const std::vector<QVariant>& pa
     throw;
   }
   if (FConnection->OnExecuteComplete) FConnection->OnExecuteComplete(sql, QString());
+}
+
+TODBCParamDirection TODBCStatement::ParamDirection(int index) const {
+  return index >= 0 && size_t(index) < FParamDirections.size() ? FParamDirections[size_t(index)]
+                                                               : TODBCParamDirection::Input;
+}
+
+bool TODBCStatement::GetOutputValue(int index, QVariant& value) const {
+  if (index < 0 || size_t(index) >= FParamBuffers.size() ||
+      ParamDirection(index) == TODBCParamDirection::Input)
+    return false;
+  const SQLLEN indicator = FParamIndicators[size_t(index)];
+  if (indicator == SQL_NULL_DATA) {
+    value = QVariant();
+    return true;
+  }
+  const QByteArray& buffer = FParamBuffers[size_t(index)];
+  // SQL_NO_TOTAL or a length beyond the buffer: the driver had more than it could write back.
+  if (indicator < 0 || indicator > kOutputParamBytes)
+    throw EODBCError(QStringLiteral("The value of output parameter %1 is longer than %2 bytes")
+                         .arg(index + 1)
+                         .arg(kOutputParamBytes));
+  value = OutputParamValue(QString::fromUtf8(buffer.constData(), indicator), FParamKinds[size_t(index)]);
+  return true;
 }
 
 void TODBCStatement::ExecuteCatalog(TODBCCatalogFunction function, const QStringList& arguments) {

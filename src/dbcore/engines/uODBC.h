@@ -252,6 +252,10 @@ struct TODBCColumn {
 
 enum class TODBCCursorType { ForwardOnly, Static };
 
+// How a parameter travels: to the driver, back from it (a routine's output parameter or return
+// value), or both ways.
+enum class TODBCParamDirection { Input, Output, InputOutput };
+
 // The ODBC catalog functions a statement can run instead of SQL text; their result sets have the
 // columns the ODBC reference names for each.
 enum class TODBCCatalogFunction {
@@ -288,6 +292,19 @@ class TODBCStatement {
   // The same with data types per parameter (ftUnknown: the value's own kind). Times and time
   // stamps are bound as text with all their fraction digits, for the driver to convert.
   void Execute(const QString& sql, const std::vector<QVariant>& params, const std::vector<TFieldType>& types);
+  // The directions of the parameters of the Executes that follow, by position; those not given
+  // are inputs.
+  // Output and in-out parameters are bound as text of at most 32,000 bytes in UTF-8 (a longer
+  // in-out value raises EODBCError), so that their values come back digit for digit.
+  void SetParamDirections(std::vector<TODBCParamDirection> value) { FParamDirections = std::move(value); }
+  // The value the driver wrote back into the 0-based output or in-out parameter; false for an
+  // input parameter or one the last Execute did not have. Drivers write the values once the
+  // statement's results are read to their end (MoreResults answered false), some earlier. By the
+  // parameter's kind: integers as qlonglong, floating point numbers as double, Booleans as bool,
+  // everything else as the driver's text; NULL as a null QVariant. A value longer than the
+  // buffer (which the driver cut), or a number that is none, raises EODBCError.
+  bool GetOutputValue(int index, QVariant& value) const;
+
   // Runs a catalog function; the arguments are its text arguments in the function's order, a
   // null QString passing NULL (no restriction) and missing trailing ones NULL. Its result reads
   // like a statement's. A driver that refuses the call raises EODBCError.
@@ -337,6 +354,7 @@ class TODBCStatement {
     TODBCStatement& FStatement;
     TSocketStallWatch::TCall FWaiting;
   };
+  TODBCParamDirection ParamDirection(int index) const;
   void AllocHandle();
   void FreeHandle();
   void Describe();
@@ -359,6 +377,8 @@ class TODBCStatement {
   std::vector<TBinding> FBindings;
   std::vector<QByteArray> FParamBuffers;
   std::vector<long> FParamIndicators;
+  std::vector<TFieldType> FParamKinds;
+  std::vector<TODBCParamDirection> FParamDirections;
   qint64 FRowsAffected = -1;
   int FBlockRows = 1;
   unsigned long FRowsFetched = 0;
