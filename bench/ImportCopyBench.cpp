@@ -10,6 +10,7 @@
 #include "PgSQLClassManager.h"
 #include "ReadBenchSupport.h"
 #include "uImport3Utils.h"
+#include "uPgSQLConnection.h"
 #include "uVersion.h"
 
 #include <QFile>
@@ -82,7 +83,8 @@ void BM_ImportEngineBulk(benchmark::State& state) {
   TZConnectionInfo info;
   if (!ServerInfo(state, QStringLiteral("postgresql"), QStringLiteral("DB2PCP_TEST_PG"), info)) return;
   const QString file = CsvFile();
-  TOwned<TZeosConnection> c = ConnectEngine(info);
+  // The module's loader runs COPY on its own connection class.
+  TOwned<TPgConnection> c = ConnectEngine<TPgConnection>(info);
   QString versionText;
   int major = 0, minor = 0, release = 0, build = 0;
   c->GetServerVersion(versionText, major, minor, release, build);

@@ -33,9 +33,11 @@ inline bool ServerInfo(benchmark::State& state, const QString& protocol, const Q
   return false;
 }
 
-// An engine connection with the settings, connected.
-inline TOwned<TZeosConnection> ConnectEngine(const TZConnectionInfo& info) {
-  auto c = MakeOwned<TZeosConnection>();
+// An engine connection with the settings, connected; a server module's own connection class where
+// the module's code (its bulk loader, say) needs it.
+template <typename TConnection = TZeosConnection>
+inline TOwned<TConnection> ConnectEngine(const TZConnectionInfo& info) {
+  auto c = MakeOwned<TConnection>();
   c->SetProtocol(info.Protocol);
   c->SetHost(info.HostName);
   c->SetPort(info.Port);
