@@ -26,6 +26,19 @@ bool IsNoExpiry(const QString& text) {
   return trimmed.isEmpty() || trimmed.compare(QLatin1String("infinity"), Qt::CaseInsensitive) == 0;
 }
 
+// A name quoted, and the statement terminator, by the rules of the object's database (PostgreSQL's
+// own without one).
+QString QuotedName(TMetaObject* object, const QString& name) {
+  TPgDatabase* database = DialectOf(object);
+  return database ? database->QuoteIdentifier(name) : QuotePgIdentifier(name);
+}
+
+QString TerminatorOf(TMetaObject* object) {
+  QString text = QStringLiteral(";");
+  if (TPgDatabase* database = DialectOf(object)) database->GetStatementTerminator(text);
+  return text;
+}
+
 }  // namespace
 
 QString EncryptPgPassword(TPgDatabase* database, const QString& role, const QString& password) {
@@ -50,16 +63,9 @@ QString EncryptPgPassword(TPgDatabase* database, const QString& role, const QStr
 
 // ---------------------------------------------------------------------------------------------------
 
-QString TPgRole::Quoted(const QString& name) {
-  TPgDatabase* database = DialectOf(this);
-  return database ? database->QuoteIdentifier(name) : QuotePgIdentifier(name);
-}
+QString TPgRole::Quoted(const QString& name) { return QuotedName(this, name); }
 
-QString TPgRole::Terminator() {
-  QString text = QStringLiteral(";");
-  if (TPgDatabase* database = DialectOf(this)) database->GetStatementTerminator(text);
-  return text;
-}
+QString TPgRole::Terminator() { return TerminatorOf(this); }
 
 void TPgRole::GetGranteePrivileges(TPrivilegeSet& privileges) {
   constexpr int kCreate = 0, kTemporary = 22, kExecute = 23, kUsage = 24, kConnect = 46;
@@ -551,17 +557,6 @@ void TPgMemberOfList::GetListCaption(QString& text) {
 // Users (before 8.1)
 
 namespace {
-
-QString QuotedName(TMetaObject* object, const QString& name) {
-  TPgDatabase* database = DialectOf(object);
-  return database ? database->QuoteIdentifier(name) : QuotePgIdentifier(name);
-}
-
-QString TerminatorOf(TMetaObject* object) {
-  QString text = QStringLiteral(";");
-  if (TPgDatabase* database = DialectOf(object)) database->GetStatementTerminator(text);
-  return text;
-}
 
 bool BeforeVersion(TMetaObject* object, int major, int minor) {
   TPgDatabase* database = DialectOf(object);
