@@ -68,6 +68,8 @@ void TfrmActiveGrants::SetDatabase(TMetaDatabase* database) {
     try {
       frmSelectDatabase->SetSelectedObject(database);
     } catch (...) {
+      frmSelectDatabase->OnSelect = std::move(handler);
+      throw;
     }
     frmSelectDatabase->OnSelect = std::move(handler);
   }

@@ -504,13 +504,7 @@ void TfrmCustomGrants::SetCellState(int state) {
   QTreeWidgetItem* row = GetFocusedRow();
   const int column = GetFocusedColumn();
   if (!FGrants || !IsApplicableCell(row, column)) return;
-  const QString old = row->text(column);
-  try {
-    SetCellText(row, column, StateText(state));
-  } catch (...) {
-    SetCellText(row, column, old);
-    return;
-  }
+  SetCellText(row, column, StateText(state));
   PostRow(row);
 }
 
