@@ -335,10 +335,15 @@ TBulkInsertImportStrategy::TBulkInsertImportStrategy(
   VG_ASSERT(dataFileStrategy, "uImport3Strategies: a bulk import needs a data file name strategy");
 }
 
-TBulkInsertImportStrategy::~TBulkInsertImportStrategy() = default;
+TBulkInsertImportStrategy::~TBulkInsertImportStrategy() {
+  // Only an aborted run leaves a load behind; the run's own error has been reported by then.
+  if (FPendingLoad.valid()) FPendingLoad.wait();
+  FDataFile.reset();
+  if (!FSecondFileName.isEmpty()) QFile::remove(FSecondFileName);
+}
 
-void TBulkInsertImportStrategy::OpenDataFile() {
-  FDataFile = std::make_unique<QFile>(FDataFileStrategy->NewName());
+void TBulkInsertImportStrategy::OpenDataFile(const QString& fileName) {
+  FDataFile = std::make_unique<QFile>(fileName);
   if (!FDataFile->open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw EFileError(QStringLiteral("Cannot create the data file \"%1\": %2")
                          .arg(FDataFile->fileName(), FDataFile->errorString()));
@@ -354,11 +359,23 @@ void TBulkInsertImportStrategy::CloseDataFile() {
   if (failed) throw EWriteError(QStringLiteral("Cannot write the data file \"%1\"").arg(name));
 }
 
-void TBulkInsertImportStrategy::LoadBatch() {
+QStringList TBulkInsertImportStrategy::LoadColumns() {
   QStringList columns;
   for (int i = 0; i < GetRowSource()->GetColumnCount(); ++i)
     columns << GetRowSource()->GetColumnDef(i)->SQLName;
-  FLoader->Execute(columns, GetTableName(), FEncodingName, FDataFileStrategy->CurrentName());
+  return columns;
+}
+
+void TBulkInsertImportStrategy::WaitForLoad() {
+  if (!FPendingLoad.valid()) return;
+  try {
+    FPendingLoad.get();
+  } catch (const Exception& error) {
+    throw EImportBatchError(QStringLiteral("Error while loading rows %1 to %2 into table %3: %4")
+                                .arg(FPendingFirstRow)
+                                .arg(FPendingLastRow)
+                                .arg(GetTableName(), error.Message()));
+  }
   ++FLoadCount;
   DoCommitted();
 }
@@ -366,7 +383,8 @@ void TBulkInsertImportStrategy::LoadBatch() {
 void TBulkInsertImportStrategy::BeforeImport(TQImport3* importer) {
   TCustomImportStrategy::BeforeImport(importer);
   FLoadCount = 0;
-  OpenDataFile();
+  FWritingSecondFile = false;
+  OpenDataFile(FDataFileStrategy->NewName());
 }
 
 void TBulkInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCounter) {
@@ -381,25 +399,40 @@ void TBulkInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCounte
   if (FDataFile->write(FLineBytes) != FLineBytes.size())
     throw EWriteError(QStringLiteral("Cannot write the data file \"%1\"").arg(FDataFile->fileName()));
   if (FBatchSize > 0 && rowCounter % FBatchSize == 0) {
+    const QString full = FDataFile->fileName();
     CloseDataFile();
-    try {
-      LoadBatch();
-    } catch (const Exception& error) {
-      throw EImportBatchError(QStringLiteral("Error while loading rows %1 to %2 into table %3: %4")
-                                  .arg(qMax(1, rowCounter - FBatchSize + 1))
-                                  .arg(rowCounter)
-                                  .arg(GetTableName(), error.Message()));
-    }
-    OpenDataFile();
+    // One load at a time on the connection, in the order of the rows.
+    WaitForLoad();
+    FPendingFirstRow = qMax(1, rowCounter - FBatchSize + 1);
+    FPendingLastRow = rowCounter;
+    FPendingLoad = std::async(std::launch::async, [this, columns = LoadColumns(), full] {
+      FLoader->Execute(columns, GetTableName(), FEncodingName, full);
+    });
+    // The other file is free: its batch was loaded by the wait above.
+    FWritingSecondFile = !FWritingSecondFile;
+    if (FWritingSecondFile && FSecondFileName.isEmpty()) FSecondFileName = CreateTempFileName();
+    OpenDataFile(FWritingSecondFile ? FSecondFileName : FDataFileStrategy->CurrentName());
   }
 }
 
 void TBulkInsertImportStrategy::Finish() {
+  const QString last = FDataFile ? FDataFile->fileName() : FDataFileStrategy->CurrentName();
   CloseDataFile();
+  WaitForLoad();
   try {
-    LoadBatch();
+    FLoader->Execute(LoadColumns(), GetTableName(), FEncodingName, last);
   } catch (const Exception& error) {
     throw EImportBatchError(QStringLiteral("Error while loading the last rows into table %1: %2")
                                 .arg(GetTableName(), error.Message()));
   }
+  ++FLoadCount;
+  DoCommitted();
+}
+
+void TBulkInsertImportStrategy::AfterImport(TQImport3* importer) {
+  const auto common = qScopeGuard([&] { TCustomImportStrategy::AfterImport(importer); });
+  // Reached with a load still running only when the run failed before its end; a failed load of
+  // earlier rows is the fault to report then.
+  FDataFile.reset();
+  WaitForLoad();
 }

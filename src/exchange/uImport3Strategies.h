@@ -27,6 +27,7 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -206,6 +207,12 @@ class TGenerateTempFileNameStrategy : public TGenerateStaticFileNameStrategy {
 };
 
 // Rows into data files of the loader's layout, each batch loaded by the server's bulk loader.
+//
+// A full batch is loaded on a thread of its own while the rows of the next batch are read and
+// written into a second data file, so reading the source and the server's load overlap. Loads still
+// run one at a time, in order, on the loader's connection, which the reading side never touches.
+// A failed load is reported, naming its rows, at the next batch's end, at the end of the run or,
+// when the run fails first, in place of that failure (the earlier rows are the first fault).
 class TBulkInsertImportStrategy : public TCustomImportStrategy {
  public:
   // The loader, the file-name strategies and the extract implementation are not owned.
@@ -220,22 +227,33 @@ class TBulkInsertImportStrategy : public TCustomImportStrategy {
 
   void BeforeImport(TQImport3* importer) override;
   void Finish() override;
+  void AfterImport(TQImport3* importer) override;
 
  protected:
   void ProcessRow(const TQImportRow& row, int rowCounter) override;
 
  private:
-  void OpenDataFile();
+  void OpenDataFile(const QString& fileName);
   void CloseDataFile();
-  void LoadBatch();
+  QStringList LoadColumns();
+  // Waits for the batch being loaded; its failure raises EImportBatchError naming its rows.
+  void WaitForLoad();
 
   std::unique_ptr<TBulkInsertDataExtractor> FExtractor;
   TExecuteBulkInsertCommandStrategy* FLoader;
   TGenerateFileNameStrategy* FDataFileStrategy;
   QString FEncodingName;
   std::unique_ptr<QFile> FDataFile;
+  // The data file of every other batch (the strategy's file holds the others), made on first use
+  // and removed with the strategy.
+  QString FSecondFileName;
+  bool FWritingSecondFile = false;
   // One row's line, written to the data file only once it is complete.
   QByteArray FLineBytes;
   int FBatchSize;
   int FLoadCount = 0;
+  // The batch being loaded and its first and last row.
+  std::future<void> FPendingLoad;
+  int FPendingFirstRow = 0;
+  int FPendingLastRow = 0;
 };

@@ -25,12 +25,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -617,18 +620,29 @@ class TCountingLoader : public TExecuteBulkInsertCommandStrategy {
   using TExecuteBulkInsertCommandStrategy::TExecuteBulkInsertCommandStrategy;
   void Execute(const QStringList& columns, const QString& tableName, const QString& characterSet,
                const QString& dataFileName) override {
+    // Loads share one connection: never two at once.
+    EXPECT_FALSE(Loading.exchange(true)) << "a load started while another ran";
+    const auto done = qScopeGuard([this] { Loading = false; });
     QFile file(dataFileName);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     Loads << int(bytes.count('\n'));
+    FirstIds << bytes.left(bytes.indexOf(';')).replace('"', "").toInt();
+    if (std::this_thread::get_id() != Caller) ++LoadsBesideTheReader;
     Columns = columns;
     Table = tableName;
     CharacterSet = characterSet;
     LastData = QString::fromUtf8(bytes);
+    if (Loads.size() == FailingLoad) throw Exception(QStringLiteral("duplicate key value"));
   }
   QList<int> Loads;
+  QList<int> FirstIds;
   QStringList Columns;
   QString Table, CharacterSet, LastData;
+  int FailingLoad = 0;
+  int LoadsBesideTheReader = 0;
+  std::thread::id Caller = std::this_thread::get_id();
+  std::atomic<bool> Loading{false};
 };
 
 }  // namespace
@@ -665,6 +679,59 @@ TEST_F(ImportTest, BulkLoadsBatchesOf5000AndAnEmptyLastOne) {
   EXPECT_THROW(RunImport(2, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
                          side->Table, 0, teUTF8, QString(), QString(), file, itCSV),
                Exception);
+}
+
+// A full batch loads on its own thread while the next batch is read; loads run one at a time and
+// in order, each from its own whole data file, and a failed load stops the run naming its rows:
+// the rows after it are never loaded.
+TEST_F(ImportTest, BulkBatchesLoadBesideTheReadingInOrderAndAFailedOneNamesItsRows) {
+  QByteArray csv = "id,name,note,amount,born\n";
+  for (int i = 1; i <= 17000; ++i)
+    csv += QByteArray::number(i) + ",n" + QByteArray::number(i) + ",,1.5,2000-01-01\n";
+  const QString file = FilePath(QStringLiteral("bulk3.csv"));
+  WriteFile(file, csv);
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  QStringList sourceColumns;
+  Engine.GetCSVOptions()->SetDelimiter(u',');
+  Engine.GetSourceColumns(itCSV, file, 0, QString(), QString(), sourceColumns, true, teUTF8);
+  AutoFillMapByIndex(&columns, sourceColumns);
+  Engine.SetColumnMap(&columns);
+  Engine.GetOptions()->SkipCount = 1;
+  int commits = 0;
+  Engine.OnStatistics = [&](TImportEngine*, qint64, qint64, qint64) { ++commits; };
+  const auto run = [&](TCountingLoader& loader) {
+    return RunImport(iskBulk, &Engine, side->Connection, nullptr, &loader, side->ExtractImp.get(), &columns,
+                     side->Table, 0, teUTF8, QString(), QString(), file, itCSV);
+  };
+
+  TCountingLoader loader(side->Connection);
+  const TImportRunResult result = run(loader);
+  EXPECT_TRUE(result.Succeeded());
+  EXPECT_EQ(result.Written, 17000);
+  EXPECT_EQ(loader.Loads, (QList<int>{5000, 5000, 5000, 2000}));
+  EXPECT_EQ(loader.FirstIds, (QList<int>{1, 5001, 10001, 15001}));
+  EXPECT_EQ(loader.LoadsBesideTheReader, 3) << "the full batches were loaded on the reading thread";
+  EXPECT_EQ(commits, 4);
+
+  for (const int failing : {2, 4}) {
+    SCOPED_TRACE(failing);
+    TCountingLoader broken(side->Connection);
+    broken.FailingLoad = failing;
+    commits = 0;
+    try {
+      run(broken);
+      ADD_FAILURE() << "the failed load was reported as done";
+    } catch (const Exception& e) {
+      const QString rows = failing == 2 ? QStringLiteral("Error while loading rows 5001 to 10000 into table ")
+                                        : QStringLiteral("Error while loading the last rows into table ");
+      EXPECT_TRUE(e.Message().startsWith(rows)) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().endsWith(QStringLiteral("duplicate key value"))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(broken.Loads.size(), failing) << "rows after the failed batch were loaded";
+    EXPECT_EQ(commits, failing - 1);
+  }
 }
 
 // --- XML and DBF sources
