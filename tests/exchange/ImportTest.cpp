@@ -5,8 +5,10 @@
 #include "ExtractImp.h"
 #include "IbFbExtractImp.h"
 #include "IbFbScratchDatabase.h"
+#include "MyBulkInsert.h"
 #include "MyExtractImp.h"
 #include "ODBCTestSupport.h"
+#include "PgBulkInsert.h"
 #include "PgExtractImp.h"
 #include "RealConnections.h"
 #include "SlExtractImp.h"
@@ -604,6 +606,57 @@ TEST_P(ImportServersTest, AFailedRowKeepsTheRowsBeforeIt) {
   EXPECT_EQ(result.Written, 2);
   EXPECT_EQ(side->Rows(QStringLiteral("id, name")),
             (QStringList{QStringLiteral("1|a"), QStringLiteral("3|c")}));
+}
+
+// The servers' own loaders (COPY, LOAD DATA) through the pipelined bulk load: three full batches
+// and a part one of the fixture's awkward values (quotes, line breaks, backslashes, a literal that
+// looks like SQL, a text that reads as an escaped NULL) arrive value by value.
+TEST_P(ImportServersTest, BulkLoadThroughTheServersLoaderKeepsEveryValue) {
+  const QString kind = QString::fromLatin1(GetParam());
+  if (kind != u"pgsql" && kind != u"mysql") GTEST_SKIP() << "no bulk loader for " << GetParam();
+  auto side = OpenSide(kind);
+  if (!side) GTEST_SKIP() << "no " << GetParam() << " test server";
+  const QStringList fixture = CsvText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1);
+  QString csv = QStringLiteral("id,name,note,amount,born\r\n");
+  QStringList expected;
+  for (int i = 0; i < 15003; ++i) {
+    const QString& line = fixture[i % fixture.size()];
+    const int id = i + 1;
+    csv += QString::number(id) + line.mid(line.indexOf(u',')) + QStringLiteral("\r\n");
+    if (i < fixture.size())
+      expected << QString::number(id) + kExpectedRows[i].mid(kExpectedRows[i].indexOf(u'|'));
+  }
+  // Texts a loader could read as escapes or as NULL.
+  csv += QStringLiteral("15004,\\N,a\\tb\\,0,2000-01-01\r\n");
+  const QString file = FilePath(QStringLiteral("bulk-server.csv"));
+  WriteFile(file, csv.toUtf8());
+  std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader;
+  if (kind == u"pgsql")
+    loader = std::make_unique<TPgExecuteBulkInsertCommandStrategy>(side->Connection);
+  else
+    loader = std::make_unique<TMyExecuteBulkInsertCommandStrategy>(side->Connection);
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  QStringList sourceColumns;
+  Engine.GetCSVOptions()->SetDelimiter(u',');
+  Engine.GetSourceColumns(itCSV, file, 0, QString(), QString(), sourceColumns, true, teUTF8);
+  AutoFillMapByIndex(&columns, sourceColumns);
+  Engine.SetColumnMap(&columns);
+  Engine.GetOptions()->SkipCount = 1;
+  const TImportRunResult result =
+      RunImport(iskBulk, &Engine, side->Connection, nullptr, loader.get(), side->ExtractImp.get(), &columns,
+                side->Table, 0, teUTF8, QString(), QString(), file, itCSV);
+  EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(result.Written, 15004);
+  const QStringList rows = side->Rows();
+  ASSERT_EQ(rows.size(), 15004);
+  EXPECT_EQ(rows.last(), QStringLiteral("15004|\\N|a\\tb\\|0|2000-01-01"));
+  EXPECT_EQ(rows.mid(0, fixture.size()), expected);
+  // The last row of each batch and the first of the next.
+  for (const int id : {5000, 5001, 10000, 10001, 15000, 15003}) {
+    const QString& want = kExpectedRows[(id - 1) % fixture.size()];
+    EXPECT_EQ(rows[id - 1], QString::number(id) + want.mid(want.indexOf(u'|')));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ImportServersTest,

@@ -181,9 +181,10 @@ class TExtractImp : public TObject {
 
   // Bulk-file value forms. NULL is the caller's business (GetBulkNullValue, GetBulkLobNullValue);
   // empty values are written as empty values.
-  // The text enclosed in GetBulkQuoteChar, inner occurrences doubled.
-  QString FormatBulkString(const QString& text);
-  QString FormatBulkWideString(const QString& text);
+  // The text enclosed in GetBulkQuoteChar, inner occurrences doubled. A server kind whose loader
+  // reads escapes in enclosed values writes its own form.
+  virtual QString FormatBulkString(const QString& text);
+  virtual QString FormatBulkWideString(const QString& text);
   // "YYYY-MM-DD", "hh:mm:ss[.fraction]", "YYYY-MM-DD hh:mm:ss[.fraction]", FormatFloat's and
   // FormatDecimal's texts, each enclosed in the bulk quote character the same way.
   QString FormatBulkDate(const TExtractDateTime& value);

@@ -84,6 +84,10 @@ QString TMyExtractImp::FormatBulkMemo(const QString& text) {
   return BulkEscape8Bit(text.toUtf8());
 }
 
+QString TMyExtractImp::FormatBulkString(const QString& text) {
+  return u'"' + EscapeInChunks(text, BulkEscape) + u'"';
+}
+
 QString TMyExtractImp::FormatBulkBinary(const QByteArray& bytes) {
   return BulkEscape8Bit(bytes);
 }

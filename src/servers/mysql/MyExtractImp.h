@@ -42,6 +42,11 @@ class TMyExtractImp : public TExtractImp {
   // and backslash), in double quotes.
   QString FormatBulkMemo(const QString& text) override;
   QString FormatBulkWideMemo(const QString& text) override { return FormatBulkMemo(text); }
+  // Texts of the other string columns escaped the same way, in double quotes: LOAD DATA reads
+  // backslash escapes inside enclosed values too, so a backslash written as it stands would be
+  // taken as an escape (lost, or a text that is just a backslash and N read as NULL).
+  QString FormatBulkString(const QString& text) override;
+  QString FormatBulkWideString(const QString& text) override { return FormatBulkString(text); }
   // The bytes escaped as a memo's.
   QString FormatBulkBinary(const QByteArray& bytes) override;
 };
