@@ -1,0 +1,31 @@
+#pragma once
+// The ODBC connection string of an import source: a label and a line edit whose button opens a
+// plain editor of the string's "key=value" parts. GUI thread only.
+#include "fruBase.h"
+
+class QLabel;
+class QLineEdit;
+
+class TfrmADOConnectionString : public TfrmBase {
+  Q_OBJECT
+ public:
+  explicit TfrmADOConnectionString(QWidget* owner = nullptr);
+  ~TfrmADOConnectionString() override;
+
+  QString GetConnectionString() const;
+  void SetConnectionString(const QString& text);
+  void SetEnabled(bool enabled);
+  void SetOnChange(std::function<void()> handler) { FOnChange = std::move(handler); }
+  // The editor of the string; a non-empty result replaces it.
+  void EditClick();
+  QLineEdit* GetEdit() const { return edConnectionString; }
+
+ private:
+  QLabel* laConnectionString;
+  QLineEdit* edConnectionString;
+  std::function<void()> FOnChange;
+};
+
+// The editor behind the button: one line per "key=value" part (values with ";" stay braced); the
+// edited string on OK, an empty one on Cancel.
+QString EditODBCConnectionString(QWidget* owner, const QString& connectionString);
