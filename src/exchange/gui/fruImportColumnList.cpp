@@ -324,16 +324,17 @@ TfrmImportColumnList::TfrmImportColumnList(QWidget* owner, TImportTargetColumns*
   grColumns->setDropIndicatorShown(true);
   grColumns->verticalHeader()->hide();
   grColumns->horizontalHeader()->setStretchLastSection(true);
-  grColumns->setColumnWidth(TImportTargetColumnsGUIController::colName, 150);
-  grColumns->setColumnWidth(TImportTargetColumnsGUIController::colMapValue, 150);
-  grColumns->setColumnWidth(TImportTargetColumnsGUIController::colReplacements, 140);
+  grColumns->setColumnWidth(TImportTargetColumnsGUIController::colName, 130);
+  grColumns->setColumnWidth(TImportTargetColumnsGUIController::colMapValue, 130);
+  grColumns->setColumnWidth(TImportTargetColumnsGUIController::colReplacements, 110);
+  grColumns->verticalHeader()->setDefaultSectionSize(grColumns->fontMetrics().height() + 10);
   grColumns->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(grColumns, &QTableView::customContextMenuRequested, this, [this](const QPoint& point) {
     if (FOnContextMenu) FOnContextMenu(grColumns->viewport()->mapToGlobal(point));
   });
   splitter->setStretchFactor(0, 1);
   splitter->setStretchFactor(1, 3);
-  splitter->setSizes({150, 450});
+  splitter->setSizes({130, 560});
 }
 
 TfrmImportColumnList::~TfrmImportColumnList() = default;

@@ -57,7 +57,7 @@ TfrmImportProgress::TfrmImportProgress(QWidget* owner, const QString& title)
   laErrorsValue = NewLabel(pnlInfo, "laErrorsValue", QStringLiteral("0"));
   grid->addWidget(laErrorsValue, 4, 1, 1, 2);
   grid->addWidget(NewLabel(pnlInfo, "laTime", tr("Time elapsed:")), 5, 0);
-  laTimeValue = NewLabel(pnlInfo, "laTimeValue", QStringLiteral("00:00:00"));
+  laTimeValue = NewLabel(pnlInfo, "laTimeValue", QStringLiteral("0:00:00"));
   grid->addWidget(laTimeValue, 5, 1, 1, 2);
   grid->setColumnStretch(2, 1);
   resize(460, kContentTop + kInfoHeight + 60);
@@ -100,7 +100,7 @@ void TfrmImportProgress::UpdateProgress(int position, TPropertySuite* info, qint
 
 void TfrmImportProgress::DoReset() {
   FLastTime.clear();
-  laTimeValue->setText(QStringLiteral("00:00:00"));
+  laTimeValue->setText(QStringLiteral("0:00:00"));
   laProcessedValue->setText(QStringLiteral("0"));
   laInsertedValue->setText(QStringLiteral("0"));
   laErrorsValue->setText(QStringLiteral("0"));

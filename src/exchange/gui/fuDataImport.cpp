@@ -73,7 +73,7 @@ TfmDataImport::TfmDataImport(QWidget* owner, const TDataImportTarget& target, IL
   setWindowTitle(FLocalizer->LocalizeString(QStringLiteral("langDataImport"), QStringLiteral("Data import")));
   wipWizard->SetCaption(FLocalizer->LocalizeString(QStringLiteral("langDataImportWizard"), QStringLiteral("Data import wizard")));
   aReady->setText(FLocalizer->LocalizeString(QStringLiteral("langImportButton"), QStringLiteral("&Import")));
-  resize(820, 640);
+  resize(820, 700);
 
   // Page one: the format and the source.
   auto* begin = new QVBoxLayout(tsBegin);
@@ -120,6 +120,12 @@ TfmDataImport::TfmDataImport(QWidget* owner, const TDataImportTarget& target, IL
   FGeneralOptions->GetSourceFrame()->SetOnDataSourceRequest([this] { LoadDataSources(); });
   connect(chHeader, &QCheckBox::toggled, this, &TfmDataImport::HeaderChanged);
 
+  // The source settings start as a stored node without values would give them.
+  const TImportSourceSettings defaults;
+  FApplyingType = true;
+  FGeneralOptions->GetSourceFrame()->SetDelimiter(defaults.CSVDelimiter);
+  FGeneralOptions->GetSourceFrame()->SetQuote(defaults.CSVQuoteChar);
+  FApplyingType = false;
   ApplyImportType(FGeneralOptions->GetImportType());
   FOptionsController->LoadFrom(*FEngine->GetOptions());
 }
