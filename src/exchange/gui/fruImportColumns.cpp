@@ -127,7 +127,7 @@ TfrmImportColumns::~TfrmImportColumns() = default;
 
 void TfrmImportColumns::UpdateActions() {
   const bool fixedWidth = FImportType == itText;
-  aAutoFillByName->setEnabled(FHasHeader && !fixedWidth);
+  aAutoFillByName->setEnabled(HasColumnNames());
   aAutoFillByIndex->setEnabled(!fixedWidth);
   buAutoFill->setEnabled(!fixedWidth);
   aDataFormats->setEnabled(FImportType == itCSV || FImportType == itText || FImportType == itXML);
@@ -178,8 +178,13 @@ void TfrmImportColumns::AutoFillByIndex() {
   UpdateActions();
 }
 
+bool TfrmImportColumns::HasColumnNames() const {
+  // Sources that cannot have a header row (tables, DBF, XML) name their columns themselves.
+  return FImportType != itText && (FHasHeader || !ImportTypeMayHaveHeader(FImportType));
+}
+
 void TfrmImportColumns::AutoFillByName() {
-  if (!FHasHeader) return;
+  if (!HasColumnNames()) return;
   frmColumnList->AutoFillByName();
   UpdateActions();
 }

@@ -71,6 +71,8 @@ class TfrmImportColumns : public TfrmBase {
 
  private:
   void UpdateActions();
+  // The source's columns have names: a header row, or a source whose columns are named.
+  bool HasColumnNames() const;
 
   ILocalizerPtr FLocalizer;
   TDataFormats* FDataFormats;

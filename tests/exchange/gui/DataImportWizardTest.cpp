@@ -4,6 +4,9 @@
 // script, the continue question answered with Abort, and the settings stored and restored.
 #include "../../gui/GuiTestSupport.h"
 #include "PgExtractImp.h"
+#include "PgSQLClassManager.h"
+#include "fruImportTXTColumnBuilder.h"
+#include "uBulkInsertAbility.h"
 #include "PromptService.h"
 #include "QStringPrinter.h"
 #include "RealConnections.h"
@@ -22,6 +25,9 @@
 #include "fuOperationProgress.h"
 #include "uImport3Engine.h"
 #include "uPgSQLConnection.h"
+#include "uAdoDBEx.h"
+#include "uODBC.h"
+#include <QComboBox>
 #include "uVersion.h"
 
 #include <QCheckBox>
@@ -95,8 +101,9 @@ class DataImportWizardTest : public ::testing::Test {
     if (pg) pg->ExecSQL(QStringLiteral("DROP SCHEMA IF EXISTS \"imp gui\" CASCADE"));
   }
 
-  std::unique_ptr<TfmDataImport> NewWizard() {
+  std::unique_ptr<TfmDataImport> NewWizard(TBulkInsertAbility* ability = nullptr) {
     TDataImportTarget target;
+    target.BulkInsertAbility = ability;
     target.Connection = pg.get();
     target.ExtractImp = extractImp.get();
     target.SchemaName = QStringLiteral("imp gui");
@@ -371,6 +378,68 @@ TEST_F(DataImportWizardTest, TheLastPageAndTheSourceAreStoredAndRestored) {
   wizard->ApplyRestoredSettings();
   EXPECT_EQ(options->GetConstraintOptions()->GetSkipCount(), 7);
   SaveGrab(wizard.get(), QStringLiteral("import_wizard_source"));
+}
+
+TEST_F(DataImportWizardTest, TheServersLoaderTakesTheRowsWhenChosen) {
+  auto manager = CreateClassManager(TPgClassManager::ClassRef());
+  std::unique_ptr<TBulkInsertAbility> ability = manager->CreateBulkInsertAbility(true);
+  const QString file = dir.filePath(QStringLiteral("items.csv"));
+  WriteFile(file, CsvWithRows(500));
+  auto wizard = NewWizard(ability.get());
+  OpenColumnsPage(wizard.get(), file);
+  wizard->GetColumnsFrame()->AutoFillByIndex();
+  // By index the name goes into amount: the map is put right by hand.
+  columns.Find(QStringLiteral("amount"))->MapValue = QStringLiteral("2");
+  columns.Find(QStringLiteral("Full Name"))->MapValue = QStringLiteral("3");
+  wizard->GoNext();
+  TfrmImportOptionsController* options = wizard->GetOptionsController();
+  ASSERT_FALSE(options->GetDataLoaderOptions()->isHidden());
+  EXPECT_EQ(options->GetStrategyKind(), 3);
+  options->GetLoggingOptions()->SetLogging(false);
+  RunImport(wizard.get());
+  EXPECT_TRUE(prompts.Asked().isEmpty()) << prompts.Asked().value(0).Dialog.GetContent().toStdString();
+  EXPECT_EQ(wizard->GetLastResult().Written, 502);
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, \"Full Name\", amount::text, born::text, \"Note\" FROM \"imp gui\".\"Target Items\" "
+                                "WHERE id < 100 ORDER BY id")),
+            (QStringList{QStringLiteral("1|Ann \"A\", Smith|12345678901234.5678|2020-02-29|'); DROP TABLE x; --"),
+                         QString::fromUtf8("2|B\xc3\xb6rje|-0.0001|1999-12-31|<null>")}));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM \"imp gui\".\"Target Items\"")), QStringList{QStringLiteral("502")});
+}
+
+TEST_F(DataImportWizardTest, AnODBCSourceTableListedAndImported) {
+  const QString source = dir.filePath(QStringLiteral("odbc source.db"));
+  {
+    TADOConnectionWrapper odbc;
+    odbc.SetConnectionString(QStringLiteral("Driver=SQLite3;Database=") + source);
+    try {
+      odbc.Reconnect();
+    } catch (const Exception& e) {
+      GTEST_SKIP() << "no SQLite ODBC driver: " << e.Message().toStdString();
+    }
+    odbc.GetConnection()->Execute(QStringLiteral("CREATE TABLE \"src rows\" (id integer, \"Full Name\" varchar(40))"));
+    odbc.GetConnection()->Execute(QStringLiteral("INSERT INTO \"src rows\" VALUES (7, 'seven'), (8, NULL)"));
+  }
+  auto wizard = NewWizard();
+  wizard->show();
+  wizard->ApplyImportType(itODBC);
+  TfrmImportSourceFileName* frame = wizard->GetGeneralOptions()->GetSourceFrame();
+  EXPECT_FALSE(wizard->CanGoNext());
+  frame->SetConnectionString(QStringLiteral("Driver=SQLite3;Database=") + source);
+  frame->SetQuoteChars(u'"', u'"');
+  wizard->LoadDataSources();
+  ASSERT_TRUE(frame->GetDataSourceBox()->findText(QStringLiteral("src rows")) >= 0);
+  frame->SetDataSource(QStringLiteral("src rows"));
+  ASSERT_TRUE(wizard->CanGoNext());
+  wizard->GoNext();
+  ASSERT_EQ(wizard->GetPageControl()->GetActivePage(), wizard->GetColumnsPage());
+  wizard->GetColumnsFrame()->AutoFillByName();
+  EXPECT_EQ(columns.Find(QStringLiteral("Full Name"))->MapValue, QStringLiteral("Full Name"));
+  wizard->GoNext();
+  wizard->GetOptionsController()->GetLoggingOptions()->SetLogging(false);
+  RunImport(wizard.get());
+  EXPECT_TRUE(prompts.Asked().isEmpty()) << prompts.Asked().value(0).Dialog.GetContent().toStdString();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, \"Full Name\" FROM \"imp gui\".\"Target Items\" ORDER BY id")),
+            (QStringList{QStringLiteral("7|seven"), QStringLiteral("8|<null>")}));
 }
 
 #include "DataImportWizardTest.moc"
