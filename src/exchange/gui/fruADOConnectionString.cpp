@@ -1,6 +1,7 @@
 #include "fruADOConnectionString.h"
 
 #include "fuCoreDialog.h"
+#include "uODBC.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -9,50 +10,23 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 
-namespace {
-// The parts of a connection string; a value in braces keeps its ";" (a doubled "}" stands for one).
-QStringList SplitConnectionString(const QString& text) {
-  QStringList parts;
-  QString current;
-  bool braced = false;
-  for (int i = 0; i < text.size(); ++i) {
-    const QChar c = text.at(i);
-    if (braced) {
-      current += c;
-      if (c == u'}') {
-        if (i + 1 < text.size() && text.at(i + 1) == u'}') {
-          current += u'}';
-          ++i;
-        } else {
-          braced = false;
-        }
-      }
-    } else if (c == u'{') {
-      braced = true;
-      current += c;
-    } else if (c == u';') {
-      if (!current.trimmed().isEmpty()) parts << current.trimmed();
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.trimmed().isEmpty()) parts << current.trimmed();
-  return parts;
-}
-}  // namespace
-
 QString EditODBCConnectionString(QWidget* owner, const QString& connectionString) {
   auto editor = std::make_unique<QPlainTextEdit>();
   editor->setObjectName(QStringLiteral("memConnectionString"));
-  editor->setPlainText(SplitConnectionString(connectionString).join(u'\n'));
+  QStringList lines;
+  for (const auto& [name, value] : ODBCParseConnectionString(connectionString)) lines << name + u'=' + value;
+  editor->setPlainText(lines.join(u'\n'));
   editor->setMinimumSize(420, 200);
   if (!ExecuteFrameDialog(owner, QStringLiteral("Connection string"), editor.get(), GetNullLocalizer(), true,
                           QString(), editor.get(), 4))
     return QString();
+  // Each line is one attribute; its value is quoted again, so a ";" in it stays inside.
   QStringList parts;
-  for (const QString& line : editor->toPlainText().split(u'\n'))
-    if (!line.trimmed().isEmpty()) parts << line.trimmed();
+  for (const QString& line : editor->toPlainText().split(u'\n')) {
+    if (line.trimmed().isEmpty()) continue;
+    const qsizetype equals = line.indexOf(u'=');
+    parts << (equals < 0 ? line.trimmed() : ODBCAttribute(line.left(equals).trimmed(), line.mid(equals + 1)));
+  }
   return parts.join(u';');
 }
 

@@ -26,6 +26,6 @@ class TfrmADOConnectionString : public TfrmBase {
   std::function<void()> FOnChange;
 };
 
-// The editor behind the button: one line per "key=value" part (values with ";" stay braced); the
-// edited string on OK, an empty one on Cancel.
+// The editor behind the button: one line per attribute "NAME=value" (the value without its braces);
+// on OK the attributes joined again with their values quoted as ODBC needs; an empty text on Cancel.
 QString EditODBCConnectionString(QWidget* owner, const QString& connectionString);

@@ -3,6 +3,7 @@
 // scripts typed into the scripts dialog (rows and values read back from the server), a failing
 // script, the continue question answered with Abort, and the settings stored and restored.
 #include "../../gui/GuiTestSupport.h"
+#include "OpenedFiles.h"
 #include "PgExtractImp.h"
 #include "PgSQLClassManager.h"
 #include "fruImportTXTColumnBuilder.h"
@@ -47,17 +48,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Receives the files the desktop is asked to open, in place of the user's programs.
-class OpenedFiles : public QObject {
-  Q_OBJECT
- public:
-  OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-  ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-  QStringList Files;
- public slots:
-  void open(const QUrl& url) { Files << url.toLocalFile(); }
-};
 
 void WriteFile(const QString& name, const QByteArray& bytes) {
   QFile file(name);
@@ -442,4 +432,3 @@ TEST_F(DataImportWizardTest, AnODBCSourceTableListedAndImported) {
             (QStringList{QStringLiteral("7|seven"), QStringLiteral("8|<null>")}));
 }
 
-#include "DataImportWizardTest.moc"

@@ -5,6 +5,7 @@
 #include "PromptService.h"
 #include "QImport3TXTViewer.h"
 #include "QStringPrinter.h"
+#include "fruADOConnectionString.h"
 #include "fruFileName.h"
 #include "fruIdentifierQuoteChars.h"
 #include "fruImportColumnList.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -97,6 +99,20 @@ TEST(ImportSourceFrame, DelimiterTextsAndQuoteStyles) {
   EXPECT_FALSE(frame->IsComplete());
   frame->SetDataSource(QStringLiteral("Sheet1"));
   EXPECT_TRUE(frame->IsComplete());
+}
+
+TEST(ImportSourceFrame, TheConnectionStringEditorKeepsEachValueWhole) {
+  QString seen;
+  WhenModal<TfmCoreDialog>([&seen](TfmCoreDialog* dialog) {
+    auto* editor = qobject_cast<QPlainTextEdit*>(dialog->GetContent());
+    ASSERT_NE(editor, nullptr);
+    seen = editor->toPlainText();
+    editor->setPlainText(editor->toPlainText() + QStringLiteral("\nPWD=a;b}c\n\n"));
+    dialog->GetOkButton()->click();
+  });
+  const QString edited = EditODBCConnectionString(nullptr, QStringLiteral("DSN=src;UID={my;user}"));
+  EXPECT_EQ(seen, QStringLiteral("DSN=src\nUID=my;user"));
+  EXPECT_EQ(edited, QStringLiteral("DSN=src;UID={my;user};PWD={a;b}}c}"));
 }
 
 TEST(ImportProgressFrame, CountersComeFromTheStatisticsAndTheTimeOnlyWhenItChanged) {
