@@ -11,7 +11,7 @@ TfrmImportColumnReplacements::TfrmImportColumnReplacements(QWidget* owner, ILoca
   if (!localizer) localizer = GetNullLocalizer();
   setObjectName(QStringLiteral("frmImportColumnReplacements"));
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setContentsMargins(0, 0, 0, 6);
   grReplacements = new QTableWidget(0, 3, this);
   grReplacements->setObjectName(QStringLiteral("grReplacements"));
   grReplacements->setHorizontalHeaderLabels(
@@ -33,7 +33,7 @@ TfrmImportColumnReplacements::TfrmImportColumnReplacements(QWidget* owner, ILoca
   layout->addLayout(buttons);
   connect(buAdd, &QPushButton::clicked, this, [this] { AddRow(); });
   connect(buDelete, &QPushButton::clicked, this, &TfrmImportColumnReplacements::DeleteCurrentRow);
-  setMinimumSize(460, 240);
+  setMinimumSize(460, 260);
 }
 
 TfrmImportColumnReplacements::~TfrmImportColumnReplacements() = default;

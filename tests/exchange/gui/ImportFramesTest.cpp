@@ -7,6 +7,7 @@
 #include "QStringPrinter.h"
 #include "fruADOConnectionString.h"
 #include "fruFileName.h"
+#include "fruImportColumnReplacements.h"
 #include "fruIdentifierQuoteChars.h"
 #include "fruImportColumnList.h"
 #include "fruImportColumns.h"
@@ -220,7 +221,41 @@ TEST(ImportColumnGrid, RowsShowCaptionsReplacementsAndKeepUnknownMapValues) {
   EXPECT_FALSE(rows->flags(rows->index(0, C::colMapValue)) & Qt::ItemIsDropEnabled);
 }
 
+TEST(ImportColumnGrid, TheReplacementsDialogEditsACopyAndRefusesARowWithoutText) {
+  TImportTargetColumns columns;
+  TImportTargetColumn* name = columns.Add(QStringLiteral("name"), ftString);
+  name->Replacements.Add(QStringLiteral("N/A"), QString(), true);
+  auto list = std::unique_ptr<TfrmImportColumnList>(CreateFrame<TfrmImportColumnList>(nullptr, &columns, GetNullLocalizer()));
+  list->resize(600, 300);
+  list->show();
+  // A row without a text to find keeps OK from closing; Cancel leaves the list as it was.
+  WhenModal<TfmCoreDialog>([](TfmCoreDialog* dialog) {
+    auto* frame = qobject_cast<TfrmImportColumnReplacements*>(dialog->GetContent());
+    ASSERT_NE(frame, nullptr);
+    frame->AddRow();
+    EXPECT_FALSE(frame->CanAccept());
+    dialog->reject();
+  });
+  list->EditReplacements(0);
+  ASSERT_EQ(name->Replacements.Count(), 1);
+  WhenModal<TfmCoreDialog>([](TfmCoreDialog* dialog) {
+    auto* frame = qobject_cast<TfrmImportColumnReplacements*>(dialog->GetContent());
+    ASSERT_NE(frame, nullptr);
+    frame->AddRow(QStringLiteral(","), QStringLiteral("."), false);
+    SaveGrab(dialog, QStringLiteral("import_replacements"));
+    dialog->GetOkButton()->click();
+  });
+  list->EditReplacements(0);
+  ASSERT_EQ(name->Replacements.Count(), 2);
+  EXPECT_EQ(name->Replacements.Item(1).ReplaceWith, QStringLiteral("."));
+  EXPECT_TRUE(name->Replacements.Item(0).IgnoreCase);
+  EXPECT_EQ(list->GetController()->index(0, TImportTargetColumnsGUIController::colReplacements).data().toString(),
+            QStringLiteral("N/A -> , , -> ."));
+}
+
 TEST(ImportColumnsFrame, AutoFillByNameNeedsHeadersAndABrokenMapFileIsNamed) {
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
   QTemporaryDir dir;
   TImportTargetColumns columns;
   columns.Add(QStringLiteral("id"), ftInteger);
@@ -238,6 +273,15 @@ TEST(ImportColumnsFrame, AutoFillByNameNeedsHeadersAndABrokenMapFileIsNamed) {
   EXPECT_EQ(columns.Item(0)->MapValue, QStringLiteral("2"));
   EXPECT_EQ(columns.Item(1)->MapValue, QStringLiteral("1"));
   EXPECT_TRUE(frame->GetPreviewAction()->isEnabled());
+  // Clearing asks first.
+  prompts.Push(TPromptReply::Press(tdrNo));
+  frame->ClearMapAsked();
+  EXPECT_EQ(columns.Item(0)->MapValue, QStringLiteral("2"));
+  prompts.Push(TPromptReply::Press(tdrYes));
+  frame->ClearMapAsked();
+  EXPECT_FALSE(IsAnyColumnMapped(&columns));
+  EXPECT_EQ(prompts.Asked().at(0).Dialog.GetContent(), QStringLiteral("Do you want to clear column map?"));
+  frame->AutoFillByName();
 
   // The map survives its file; a damaged file changes nothing and names itself.
   const QString good = dir.filePath(QStringLiteral("map.cmf"));
@@ -326,4 +370,14 @@ TEST(ImportColumnsFrame, TheMapBuilderSetsColumnsByClickingAndThePreviewFollows)
   });
   frame->PreviewResults();
   EXPECT_EQ(previewRows, (QStringList{QStringLiteral("1|Ann|12.50"), QStringLiteral("2|Bob|-3.25")}));
+  // The source as read through the same columns.
+  QStringList sourceRows;
+  WhenModal<TfmCoreDialog>([&sourceRows](TfmCoreDialog* dialog) {
+    auto* table = dialog->findChild<QTableWidget*>(QStringLiteral("grData"));
+    ASSERT_NE(table, nullptr);
+    sourceRows << table->item(1, 1)->text();
+    dialog->GetOkButton()->click();
+  });
+  frame->ViewDataSource();
+  EXPECT_EQ(sourceRows, QStringList{QStringLiteral("Bob")});
 }
