@@ -332,7 +332,6 @@ void TfmDataImport::Execute() {
   QString fileName, dataSource, password, connectionString;
   int xmlLocation = 0, encoding = 0;
   int strategyKind = 1;
-  bool showLog = false;
   OnGui([&] {
     fileName = source->GetFileName();
     dataSource = source->GetDataSource();
@@ -340,9 +339,7 @@ void TfmDataImport::Execute() {
     xmlLocation = source->GetDataLocation();
     encoding = source->GetEncodingIndex();
     strategyKind = FOptionsController->GetStrategyKind();
-    showLog = FOptionsController->GetShowLogOnError();
   });
-  Q_UNUSED(showLog);
 
   struct TClearEvents {
     TImportEngine* Engine;
@@ -399,9 +396,9 @@ void TfmDataImport::Execute() {
   });
 
   TImportOptions* options = FEngine->GetOptions();
-  if (options->EmptyTarget && FTarget.Emptier->CanEmpty()) FTarget.Emptier->Empty();
-  RunScript(options->ScriptBefore, true);
   try {
+    if (options->EmptyTarget && FTarget.Emptier->CanEmpty()) FTarget.Emptier->Empty();
+    RunScript(options->ScriptBefore, true);
     FEngine->SetErrorTotal(0);
     options->EffectiveLogFileName = ExpandTimestampMacros(options->LogFileNameTemplate);
     FEffectiveLogFile = options->Logging ? options->EffectiveLogFileName : QString();
@@ -416,7 +413,8 @@ void TfmDataImport::Execute() {
     Statistic("Inserted", int(FLastResult.Written));
     ReportProgress(true);
   } catch (...) {
-    // The script after runs also when the import failed; the import's error is the one reported.
+    // The script after runs in any case (it may undo what the script before set up); the first
+    // error is the one reported.
     try {
       RunScript(options->ScriptAfter, false);
     } catch (...) {

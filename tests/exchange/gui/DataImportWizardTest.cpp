@@ -272,6 +272,8 @@ TEST_F(DataImportWizardTest, AFailingScriptStopsTheImportNamingItsStatement) {
   EXPECT_TRUE(message.contains(QStringLiteral("before import failed at statement 2"))) << message.toStdString();
   EXPECT_TRUE(message.contains(QStringLiteral("SELECT * FROM \"imp gui\".no_such_table"))) << message.toStdString();
   EXPECT_TRUE(Rows(QStringLiteral("SELECT id FROM \"imp gui\".\"Target Items\"")).isEmpty());
+  // The script after ran all the same.
+  EXPECT_TRUE(Rows(QStringLiteral("SELECT msg FROM \"imp gui\".audit")).contains(QStringLiteral("after")));
   // The wizard stays open for another try.
   EXPECT_EQ(wizard->GetCancelButton()->text(), QStringLiteral("Cancel"));
 }
