@@ -10,11 +10,37 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 
+namespace {
+const QString kMask = QStringLiteral("***");
+
+bool IsSecretAttribute(const QString& name) {
+  const QString probe = name + QStringLiteral("=x");
+  return ODBCMaskConnectionString(probe) != probe;
+}
+}  // namespace
+
+QString RestoreConnectionStringSecrets(const QString& edited, const QString& original) {
+  if (!edited.contains(kMask)) return edited;
+  const auto originals = ODBCParseConnectionString(original);
+  QStringList parts;
+  for (auto [name, value] : ODBCParseConnectionString(edited)) {
+    if (value == kMask && IsSecretAttribute(name))
+      for (const auto& [originalName, originalValue] : originals)
+        if (originalName.compare(name, Qt::CaseInsensitive) == 0) {
+          value = originalValue;
+          break;
+        }
+    parts << ODBCAttribute(name, value);
+  }
+  return parts.join(u';');
+}
+
 QString EditODBCConnectionString(QWidget* owner, const QString& connectionString) {
   auto editor = std::make_unique<QPlainTextEdit>();
   editor->setObjectName(QStringLiteral("memConnectionString"));
   QStringList lines;
-  for (const auto& [name, value] : ODBCParseConnectionString(connectionString)) lines << name + u'=' + value;
+  for (const auto& [name, value] : ODBCParseConnectionString(ODBCMaskConnectionString(connectionString)))
+    lines << name + u'=' + value;
   editor->setPlainText(lines.join(u'\n'));
   editor->setMinimumSize(420, 200);
   if (!ExecuteFrameDialog(owner, QStringLiteral("Connection string"), editor.get(), GetNullLocalizer(), true,
@@ -27,7 +53,7 @@ QString EditODBCConnectionString(QWidget* owner, const QString& connectionString
     const qsizetype equals = line.indexOf(u'=');
     parts << (equals < 0 ? line.trimmed() : ODBCAttribute(line.left(equals).trimmed(), line.mid(equals + 1)));
   }
-  return parts.join(u';');
+  return RestoreConnectionStringSecrets(parts.join(u';'), connectionString);
 }
 
 TfrmADOConnectionString::TfrmADOConnectionString(QWidget* owner) : TfrmBase(owner) {
@@ -43,7 +69,9 @@ TfrmADOConnectionString::TfrmADOConnectionString(QWidget* owner) : TfrmBase(owne
                                                QLineEdit::TrailingPosition);
   button->setObjectName(QStringLiteral("aEditConnectionString"));
   connect(button, &QAction::triggered, this, &TfrmADOConnectionString::EditClick);
-  connect(edConnectionString, &QLineEdit::textChanged, this, [this] {
+  // The edit shows the string with its secrets masked; an unchanged mask keeps the secret.
+  connect(edConnectionString, &QLineEdit::textEdited, this, [this](const QString& text) {
+    FConnectionString = RestoreConnectionStringSecrets(text, FConnectionString);
     if (FOnChange) FOnChange();
   });
   laConnectionString->setBuddy(edConnectionString);
@@ -53,11 +81,13 @@ TfrmADOConnectionString::TfrmADOConnectionString(QWidget* owner) : TfrmBase(owne
 TfrmADOConnectionString::~TfrmADOConnectionString() = default;
 
 QString TfrmADOConnectionString::GetConnectionString() const {
-  return edConnectionString->text();
+  return FConnectionString;
 }
 
 void TfrmADOConnectionString::SetConnectionString(const QString& text) {
-  edConnectionString->setText(text);
+  FConnectionString = text;
+  edConnectionString->setText(ODBCMaskConnectionString(text));
+  if (FOnChange) FOnChange();
 }
 
 void TfrmADOConnectionString::SetEnabled(bool enabled) {

@@ -1,6 +1,7 @@
 #pragma once
 // The ODBC connection string of an import source: a label and a line edit whose button opens a
-// plain editor of the string's "key=value" parts. GUI thread only.
+// plain editor of the string's "key=value" parts. Both show passwords and other secret values as
+// "***"; a value left at "***" keeps the secret it stands for. GUI thread only.
 #include "fruBase.h"
 
 class QLabel;
@@ -23,9 +24,13 @@ class TfrmADOConnectionString : public TfrmBase {
  private:
   QLabel* laConnectionString;
   QLineEdit* edConnectionString;
+  QString FConnectionString;
   std::function<void()> FOnChange;
 };
 
 // The editor behind the button: one line per attribute "NAME=value" (the value without its braces);
 // on OK the attributes joined again with their values quoted as ODBC needs; an empty text on Cancel.
 QString EditODBCConnectionString(QWidget* owner, const QString& connectionString);
+// The edited string with every secret attribute whose value is "***" given the original's value of
+// that attribute; the edited string itself when it holds no mask.
+QString RestoreConnectionStringSecrets(const QString& edited, const QString& original);

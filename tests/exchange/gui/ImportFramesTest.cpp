@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTableView>
@@ -114,6 +115,22 @@ TEST(ImportSourceFrame, TheConnectionStringEditorKeepsEachValueWhole) {
   const QString edited = EditODBCConnectionString(nullptr, QStringLiteral("DSN=src;UID={my;user}"));
   EXPECT_EQ(seen, QStringLiteral("DSN=src\nUID=my;user"));
   EXPECT_EQ(edited, QStringLiteral("DSN=src;UID={my;user};PWD={a;b}}c}"));
+
+  // A password is shown masked, in the edit and in the editor, and kept while its mask is.
+  auto frame = std::unique_ptr<TfrmADOConnectionString>(CreateFrame<TfrmADOConnectionString>(nullptr));
+  frame->SetConnectionString(edited);
+  EXPECT_EQ(frame->GetEdit()->text(), QStringLiteral("DSN=src;UID={my;user};PWD=***"));
+  WhenModal<TfmCoreDialog>([&seen](TfmCoreDialog* dialog) {
+    auto* editor = qobject_cast<QPlainTextEdit*>(dialog->GetContent());
+    ASSERT_NE(editor, nullptr);
+    seen = editor->toPlainText();
+    editor->setPlainText(editor->toPlainText().replace(QStringLiteral("DSN=src"), QStringLiteral("DSN=other")));
+    dialog->GetOkButton()->click();
+  });
+  frame->EditClick();
+  EXPECT_FALSE(seen.contains(QStringLiteral("a;b"))) << seen.toStdString();
+  EXPECT_EQ(frame->GetConnectionString(), QStringLiteral("DSN=other;UID={my;user};PWD={a;b}}c}"));
+  EXPECT_FALSE(frame->GetEdit()->text().contains(QStringLiteral("a;b")));
 }
 
 TEST(ImportProgressFrame, CountersComeFromTheStatisticsAndTheTimeOnlyWhenItChanged) {
