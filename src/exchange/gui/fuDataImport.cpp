@@ -119,6 +119,11 @@ TfmDataImport::TfmDataImport(QWidget* owner, const TDataImportTarget& target, IL
   FGeneralOptions->GetSourceFrame()->SetOnSourceChange([this] { SourceChanged(); });
   FGeneralOptions->GetSourceFrame()->SetOnDataSourceRequest([this] { LoadDataSources(); });
   connect(chHeader, &QCheckBox::toggled, this, &TfmDataImport::HeaderChanged);
+  // The fixed-width map builder makes the source columns ("offset;width" of each column).
+  FColumns->SetOnMapBuilt([this] {
+    FSourceColumns = FColumns->GetSourceList();
+    UpdateWizardActions();
+  });
 
   // The source settings start as a stored node without values would give them.
   const TImportSourceSettings defaults;

@@ -29,6 +29,7 @@
 #include "uAdoDBEx.h"
 #include "uODBC.h"
 #include <QComboBox>
+#include <QTableWidget>
 #include "uVersion.h"
 
 #include <QCheckBox>
@@ -396,6 +397,45 @@ TEST_F(DataImportWizardTest, TheServersLoaderTakesTheRowsWhenChosen) {
             (QStringList{QStringLiteral("1|Ann \"A\", Smith|12345678901234.5678|2020-02-29|'); DROP TABLE x; --"),
                          QString::fromUtf8("2|B\xc3\xb6rje|-0.0001|1999-12-31|<null>")}));
   EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM \"imp gui\".\"Target Items\"")), QStringList{QStringLiteral("502")});
+}
+
+TEST_F(DataImportWizardTest, FixedWidthColumnsFromTheMapBuilderStayMappedAndImport) {
+  const QString file = dir.filePath(QStringLiteral("fixed.txt"));
+  WriteFile(file, "0001Ann         12.5\n0002B\xc3\xb6rje       -3.25\n");
+  auto wizard = NewWizard();
+  wizard->show();
+  wizard->GetGeneralOptions()->GetSourceFrame()->SetFileName(file);
+  wizard->GetGeneralOptions()->GetSourceFrame()->SetEncodingIndex(1);
+  EXPECT_EQ(wizard->GetImportType(), int(itText));
+  wizard->GoNext();
+  ASSERT_EQ(wizard->GetPageControl()->GetActivePage(), wizard->GetColumnsPage());
+  EXPECT_FALSE(wizard->CanFinish());
+  // Offsets and widths typed into the builder's grid.
+  WhenModal<TfmCoreDialog>([](TfmCoreDialog* dialog) {
+    auto* builder = qobject_cast<TfrmImportTXTColumnBuilder*>(dialog->GetContent());
+    ASSERT_NE(builder, nullptr);
+    QTableWidget* grid = builder->GetColumnsFrame()->GetGrid();
+    const QStringList values{QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("12"),
+                             QStringLiteral("16"), QStringLiteral("6")};
+    for (int row = 0; row < 3; ++row) {
+      grid->item(row, 1)->setText(values.at(row * 2));
+      grid->item(row, 2)->setText(values.at(row * 2 + 1));
+    }
+    dialog->GetOkButton()->click();
+  });
+  wizard->GetColumnsFrame()->BuildMap();
+  EXPECT_TRUE(wizard->CanFinish());
+  EXPECT_EQ(wizard->GetSourceColumns().size(), 3);
+  // Going back and on keeps the built columns.
+  wizard->GoBack();
+  wizard->GoNext();
+  EXPECT_EQ(columns.Find(QStringLiteral("amount"))->MapValue, QStringLiteral("16;6"));
+  wizard->GoNext();
+  wizard->GetOptionsController()->GetLoggingOptions()->SetLogging(false);
+  RunImport(wizard.get());
+  EXPECT_TRUE(prompts.Asked().isEmpty()) << prompts.Asked().value(0).Dialog.GetContent().toStdString();
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, \"Full Name\", amount::text FROM \"imp gui\".\"Target Items\" ORDER BY id")),
+            (QStringList{QStringLiteral("1|Ann|12.5000"), QString::fromUtf8("2|B\xc3\xb6rje|-3.2500")}));
 }
 
 TEST_F(DataImportWizardTest, AnODBCSourceTableListedAndImported) {
