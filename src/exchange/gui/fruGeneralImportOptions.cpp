@@ -5,7 +5,8 @@
 
 #include <QVBoxLayout>
 
-TfrmGeneralImportOptions::TfrmGeneralImportOptions(QWidget* owner, ILocalizerPtr localizer) : TfrmBase(owner) {
+TfrmGeneralImportOptions::TfrmGeneralImportOptions(QWidget* owner, ILocalizerPtr localizer)
+    : TfrmBase(owner) {
   setObjectName(QStringLiteral("frmGeneralImportOptions"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

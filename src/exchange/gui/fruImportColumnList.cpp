@@ -28,10 +28,15 @@ QString Localized(const ILocalizerPtr& localizer, const char* key, const char* t
 // with an edit button for the replacements.
 class TColumnListDelegate : public QStyledItemDelegate {
  public:
-  TColumnListDelegate(TfrmImportColumnList* frame, TImportTargetColumnsGUIController* controller, ILocalizerPtr localizer)
-      : QStyledItemDelegate(frame), FFrame(frame), FController(controller), FLocalizer(std::move(localizer)) {}
+  TColumnListDelegate(TfrmImportColumnList* frame, TImportTargetColumnsGUIController* controller,
+                      ILocalizerPtr localizer)
+      : QStyledItemDelegate(frame),
+        FFrame(frame),
+        FController(controller),
+        FLocalizer(std::move(localizer)) {}
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override {
     switch (index.column()) {
       case TImportTargetColumnsGUIController::colMapValue: {
         auto* box = new QComboBox(parent);
@@ -61,7 +66,8 @@ class TColumnListDelegate : public QStyledItemDelegate {
         button->setText(QStringLiteral("..."));
         layout->addWidget(button);
         const int row = index.row();
-        QObject::connect(button, &QToolButton::clicked, FFrame, [frame = FFrame, row] { frame->EditReplacements(row); });
+        QObject::connect(button, &QToolButton::clicked, FFrame,
+                         [frame = FFrame, row] { frame->EditReplacements(row); });
         return editor;
       }
       default:
@@ -96,9 +102,12 @@ class TColumnListDelegate : public QStyledItemDelegate {
 
 // --- The rows
 
-TImportTargetColumnsGUIController::TImportTargetColumnsGUIController(QObject* parent, TImportTargetColumns* columns,
+TImportTargetColumnsGUIController::TImportTargetColumnsGUIController(QObject* parent,
+                                                                     TImportTargetColumns* columns,
                                                                      ILocalizerPtr localizer)
-    : QAbstractTableModel(parent), FColumns(columns), FLocalizer(localizer ? std::move(localizer) : GetNullLocalizer()) {
+    : QAbstractTableModel(parent),
+      FColumns(columns),
+      FLocalizer(localizer ? std::move(localizer) : GetNullLocalizer()) {
   VG_ASSERT(FColumns, "fruImportColumnList: target columns must be assigned");
   FPickList << QString();
 }
@@ -194,8 +203,10 @@ QVariant TImportTargetColumnsGUIController::data(const QModelIndex& index, int r
   }
 }
 
-QVariant TImportTargetColumnsGUIController::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, orientation, role);
+QVariant TImportTargetColumnsGUIController::headerData(int section, Qt::Orientation orientation,
+                                                       int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    return QAbstractTableModel::headerData(section, orientation, role);
   switch (section) {
     case colName:
       return Localized(FLocalizer, "langTargetField", "Target field");
@@ -229,7 +240,8 @@ bool TImportTargetColumnsGUIController::setData(const QModelIndex& index, const 
     return true;
   }
   if (index.column() == colEmptyValues && IsTextColumn(column)) {
-    column->EmptyValuesAsNull = value.toString() != Localized(FLocalizer, "langAsEmptyString", "As Empty string");
+    column->EmptyValuesAsNull =
+        value.toString() != Localized(FLocalizer, "langAsEmptyString", "As Empty string");
     emit dataChanged(index, index);
     return true;
   }
@@ -282,14 +294,16 @@ QStringList TImportSourceColumnList::mimeTypes() const {
 QMimeData* TImportSourceColumnList::mimeData(const QList<QListWidgetItem*>& items) const {
   if (items.isEmpty()) return nullptr;
   auto* data = new QMimeData();
-  data->setData(QString::fromLatin1(kImportSourceColumnMime), items.first()->data(Qt::UserRole).toString().toUtf8());
+  data->setData(QString::fromLatin1(kImportSourceColumnMime),
+                items.first()->data(Qt::UserRole).toString().toUtf8());
   data->setText(items.first()->text());
   return data;
 }
 
 // --- The frame
 
-TfrmImportColumnList::TfrmImportColumnList(QWidget* owner, TImportTargetColumns* columns, ILocalizerPtr localizer)
+TfrmImportColumnList::TfrmImportColumnList(QWidget* owner, TImportTargetColumns* columns,
+                                           ILocalizerPtr localizer)
     : TfrmBase(owner), FColumns(columns), FLocalizer(localizer ? std::move(localizer) : GetNullLocalizer()) {
   VG_ASSERT(FColumns, "fruImportColumnList: target columns must be assigned");
   setObjectName(QStringLiteral("frmImportColumnList"));
@@ -306,7 +320,8 @@ TfrmImportColumnList::TfrmImportColumnList(QWidget* owner, TImportTargetColumns*
   sourceLayout->addWidget(sourceCaption);
   lbSource = new TImportSourceColumnList(sourcePanel);
   lbSource->setObjectName(QStringLiteral("lbSourceColumns"));
-  lbSource->setToolTip(Localized(FLocalizer, "langDragSourceColumnHint", "Drag a source column onto a target field"));
+  lbSource->setToolTip(
+      Localized(FLocalizer, "langDragSourceColumnHint", "Drag a source column onto a target field"));
   sourceCaption->setBuddy(lbSource);
   sourceLayout->addWidget(lbSource);
 
@@ -388,5 +403,7 @@ void TfrmImportColumnList::EditReplacements(int row) {
   TImportTargetColumn* column = FController->Column(row);
   if (!column) return;
   if (::EditReplacements(this, FLocalizer, &column->Replacements))
-    emit FController->dataChanged(FController->index(row, 0), FController->index(row, TImportTargetColumnsGUIController::ColumnCount - 1));
+    emit FController->dataChanged(
+        FController->index(row, 0),
+        FController->index(row, TImportTargetColumnsGUIController::ColumnCount - 1));
 }

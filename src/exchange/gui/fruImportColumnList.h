@@ -105,7 +105,9 @@ class TfrmImportColumnList : public TfrmBase {
   TImportTargetColumnsGUIController* GetController() const { return FController; }
   QTableView* GetGrid() const { return grColumns; }
   TImportSourceColumnList* GetSourceColumns() const { return lbSource; }
-  void SetOnContextMenu(std::function<void(const QPoint& globalPos)> handler) { FOnContextMenu = std::move(handler); }
+  void SetOnContextMenu(std::function<void(const QPoint& globalPos)> handler) {
+    FOnContextMenu = std::move(handler);
+  }
 
  private:
   TImportTargetColumns* FColumns;

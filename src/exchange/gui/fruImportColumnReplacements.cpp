@@ -25,7 +25,8 @@ TfrmImportColumnReplacements::TfrmImportColumnReplacements(QWidget* owner, ILoca
   auto* buttons = new QHBoxLayout();
   buAdd = new QPushButton(localizer->LocalizeString(QStringLiteral("langAdd"), QStringLiteral("&Add")), this);
   buAdd->setObjectName(QStringLiteral("buAdd"));
-  buDelete = new QPushButton(localizer->LocalizeString(QStringLiteral("langDelete"), QStringLiteral("&Delete")), this);
+  buDelete = new QPushButton(
+      localizer->LocalizeString(QStringLiteral("langDelete"), QStringLiteral("&Delete")), this);
   buDelete->setObjectName(QStringLiteral("buDelete"));
   buttons->addWidget(buAdd);
   buttons->addWidget(buDelete);
@@ -38,7 +39,8 @@ TfrmImportColumnReplacements::TfrmImportColumnReplacements(QWidget* owner, ILoca
 
 TfrmImportColumnReplacements::~TfrmImportColumnReplacements() = default;
 
-void TfrmImportColumnReplacements::AddRow(const QString& textToFind, const QString& replaceWith, bool ignoreCase) {
+void TfrmImportColumnReplacements::AddRow(const QString& textToFind, const QString& replaceWith,
+                                          bool ignoreCase) {
   const int row = grReplacements->rowCount();
   grReplacements->insertRow(row);
   grReplacements->setItem(row, 0, new QTableWidgetItem(textToFind));

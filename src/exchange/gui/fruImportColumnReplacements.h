@@ -19,7 +19,8 @@ class TfrmImportColumnReplacements : public TfrmBase, public IAcceptCheck {
   void LoadFrom(const TImportReplacements& replacements);
   // Every row, in grid order.
   void SaveTo(TImportReplacements* replacements) const;
-  void AddRow(const QString& textToFind = QString(), const QString& replaceWith = QString(), bool ignoreCase = false);
+  void AddRow(const QString& textToFind = QString(), const QString& replaceWith = QString(),
+              bool ignoreCase = false);
   void DeleteCurrentRow();
   // No row without a text to find.
   bool CanAccept() override;

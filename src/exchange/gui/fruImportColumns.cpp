@@ -37,8 +37,9 @@ QAction* NewAction(QObject* parent, const char* name, const QString& text) {
 }  // namespace
 
 TfrmImportColumns::TfrmImportColumns(QWidget* owner, int loadMapImageIndex, int saveMapImageIndex,
-                                     const TImageList* images, ILocalizerPtr localizer, TDataFormats* dataFormats,
-                                     TImportTargetColumns* targetColumns, TImportEngine* engine)
+                                     const TImageList* images, ILocalizerPtr localizer,
+                                     TDataFormats* dataFormats, TImportTargetColumns* targetColumns,
+                                     TImportEngine* engine)
     : TfrmBase(owner),
       FLocalizer(std::move(localizer)),
       FDataFormats(dataFormats),
@@ -54,13 +55,18 @@ TfrmImportColumns::TfrmImportColumns(QWidget* owner, int loadMapImageIndex, int 
   frmColumnList = CreateFrame<TfrmImportColumnList>(this, FTargetColumns, FLocalizer);
   layout->addWidget(frmColumnList, 1);
 
-  aAutoFillByIndex = NewAction(this, "aAutoFillByIndex", Localized(FLocalizer, "langAutoFillByColumnIndex", "Auto fill by column index"));
-  aAutoFillByName = NewAction(this, "aAutoFillByName", Localized(FLocalizer, "langAutoFillByColumnName", "Auto fill by column name"));
+  aAutoFillByIndex =
+      NewAction(this, "aAutoFillByIndex",
+                Localized(FLocalizer, "langAutoFillByColumnIndex", "Auto fill by column index"));
+  aAutoFillByName = NewAction(this, "aAutoFillByName",
+                              Localized(FLocalizer, "langAutoFillByColumnName", "Auto fill by column name"));
   aBuildMap = NewAction(this, "aBuildMap", Localized(FLocalizer, "langBuildMap", "B&uild map..."));
-  aDataFormats = NewAction(this, "aDataFormats", Localized(FLocalizer, "langDefineDataFormats", "Define data formats..."));
+  aDataFormats = NewAction(this, "aDataFormats",
+                           Localized(FLocalizer, "langDefineDataFormats", "Define data formats..."));
   aSaveMap = NewAction(this, "aSaveMap", Localized(FLocalizer, "langSaveMap", "Save map..."));
   aLoadMap = NewAction(this, "aLoadMap", Localized(FLocalizer, "langLoadMap", "Load map..."));
-  aViewSource = NewAction(this, "aViewSource", Localized(FLocalizer, "langViewDataSourceCommand", "View data source..."));
+  aViewSource = NewAction(this, "aViewSource",
+                          Localized(FLocalizer, "langViewDataSourceCommand", "View data source..."));
   aPreview = NewAction(this, "aPreview", Localized(FLocalizer, "langPreviewResults", "Preview results..."));
   if (images) {
     aLoadMap->setIcon(images->value(loadMapImageIndex));
@@ -119,7 +125,8 @@ TfrmImportColumns::TfrmImportColumns(QWidget* owner, int loadMapImageIndex, int 
   layout->addLayout(buttons);
   frmColumnList->SetOnContextMenu([this](const QPoint& point) { pmMore->popup(point); });
   // A map changed in the grid (picked, dragged or typed) decides whether a preview makes sense.
-  connect(frmColumnList->GetController(), &QAbstractItemModel::dataChanged, this, [this] { UpdateActions(); });
+  connect(frmColumnList->GetController(), &QAbstractItemModel::dataChanged, this,
+          [this] { UpdateActions(); });
   UpdateActions();
 }
 
@@ -139,8 +146,8 @@ void TfrmImportColumns::UpdateActions() {
 }
 
 void TfrmImportColumns::SetSource(int importType, const QStringList& sourceList, int xmlDataLocation,
-                                  const QString& password, const QString& dataSource, bool hasHeader, int encoding,
-                                  const QString& fileName) {
+                                  const QString& password, const QString& dataSource, bool hasHeader,
+                                  int encoding, const QString& fileName) {
   FImportType = importType;
   FSourceList = sourceList;
   FXMLDataLocation = xmlDataLocation;
@@ -190,7 +197,8 @@ void TfrmImportColumns::AutoFillByName() {
 }
 
 void TfrmImportColumns::ClearMapAsked() {
-  if (!ConfirmYesNo(Localized(FLocalizer, "langDoYouWantToClearColumnMap", "Do you want to clear column map?")))
+  if (!ConfirmYesNo(
+          Localized(FLocalizer, "langDoYouWantToClearColumnMap", "Do you want to clear column map?")))
     return;
   ClearMap();
 }
@@ -256,8 +264,8 @@ void TfrmImportColumns::ViewDataSource() {
   if (FSourceList.isEmpty())
     throw Exception(Localized(FLocalizer, "langDefineSourceColumns", "You should define source columns"));
   TDataSet table;
-  ViewSourceData(FSourceList, FEngine, FImportType, kPreviewRows, &table, FXMLDataLocation, FEncoding, FPassword,
-                 FDataSource, FFileName);
+  ViewSourceData(FSourceList, FEngine, FImportType, kPreviewRows, &table, FXMLDataLocation, FEncoding,
+                 FPassword, FDataSource, FFileName);
   ShowDatasetInGrid(this, FLocalizer, &table,
                     Localized(FLocalizer, "langViewDataSource", "View data source (%d first rows)")
                         .replace(QStringLiteral("%d"), QString::number(kPreviewRows)));
@@ -267,8 +275,8 @@ void TfrmImportColumns::BuildMap() {
   if (FImportType != itText) return;
   auto builder = std::unique_ptr<TfrmImportTXTColumnBuilder>(
       CreateFrame<TfrmImportTXTColumnBuilder>(nullptr, FLocalizer, FTargetColumns, FEncoding, FFileName));
-  if (!ExecuteFrameDialog(this, Localized(FLocalizer, "langMapBuilder", "Map builder"), builder.get(), FLocalizer, true,
-                          QString(), nullptr, 4))
+  if (!ExecuteFrameDialog(this, Localized(FLocalizer, "langMapBuilder", "Map builder"), builder.get(),
+                          FLocalizer, true, QString(), nullptr, 4))
     return;
   builder->ApplyTo(FSourceList);
   frmColumnList->SetSourceList(FSourceList);

@@ -11,10 +11,12 @@ TfrmImportCustomScripts::TfrmImportCustomScripts(QWidget* owner, ILocalizerPtr l
   layout->setContentsMargins(4, 4, 4, 4);
   frmScripts = CreateFrame<TfrmScriptSuite>(this, localizer, std::move(editorFactory));
   frmScripts->BeginTabsUpdate();
-  frmScripts->AddScript(localizer->LocalizeString(QStringLiteral("langBeforeImport"), QStringLiteral("Before import")),
-                        QString(), QString());
-  frmScripts->AddScript(localizer->LocalizeString(QStringLiteral("langAfterImport"), QStringLiteral("After import")),
-                        QString(), QString());
+  frmScripts->AddScript(
+      localizer->LocalizeString(QStringLiteral("langBeforeImport"), QStringLiteral("Before import")),
+      QString(), QString());
+  frmScripts->AddScript(
+      localizer->LocalizeString(QStringLiteral("langAfterImport"), QStringLiteral("After import")), QString(),
+      QString());
   frmScripts->EndTabsUpdate();
   layout->addWidget(frmScripts);
   setMinimumSize(560, 360);

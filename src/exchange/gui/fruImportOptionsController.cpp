@@ -46,7 +46,8 @@ TfrmImportConstraintOptions::TfrmImportConstraintOptions(QWidget* owner, ILocali
   QWidget* body = nullptr;
   TitledLayout(this, frmTitle, body);
   frmTitle->SetCaption(Localized(localizer, "langRecords", "Records "));
-  frmTitle->SetDescription(Localized(localizer, "langSpecifyRecordsToImport", "Specify the number of records to import."));
+  frmTitle->SetDescription(
+      Localized(localizer, "langSpecifyRecordsToImport", "Specify the number of records to import."));
   auto* grid = new QGridLayout(body);
   grid->setContentsMargins(22, 0, 0, 0);
   auto* laSkip = new QLabel(Localized(localizer, "langSkip", "Skip"), body);
@@ -112,8 +113,8 @@ void TfrmImportConstraintOptions::SetSkipCount(int value) {
 
 // --- Actions
 
-TfrmImportActionOptions::TfrmImportActionOptions(QWidget* owner, ILocalizerPtr localizer, bool updateExistingVisible,
-                                                 TSQLEditorFactory editorFactory)
+TfrmImportActionOptions::TfrmImportActionOptions(QWidget* owner, ILocalizerPtr localizer,
+                                                 bool updateExistingVisible, TSQLEditorFactory editorFactory)
     : TfrmBase(owner),
       FLocalizer(localizer ? std::move(localizer) : GetNullLocalizer()),
       FEditorFactory(std::move(editorFactory)) {
@@ -121,18 +122,21 @@ TfrmImportActionOptions::TfrmImportActionOptions(QWidget* owner, ILocalizerPtr l
   QWidget* body = nullptr;
   TitledLayout(this, frmTitle, body);
   frmTitle->SetCaption(Localized(FLocalizer, "langActions", "Actions"));
-  frmTitle->SetDescription(Localized(FLocalizer, "langSelectImportMode",
-                                     "Select a desired import mode and SQL scripts to execute before and/or after "
-                                     "the importing."));
+  frmTitle->SetDescription(
+      Localized(FLocalizer, "langSelectImportMode",
+                "Select a desired import mode and SQL scripts to execute before and/or after "
+                "the importing."));
   auto* grid = new QGridLayout(body);
   grid->setContentsMargins(22, 0, 0, 0);
-  chEmptyTarget = new QCheckBox(Localized(FLocalizer, "langEmptyTargetBeforeImporting", "Empty target before importing"), body);
+  chEmptyTarget = new QCheckBox(
+      Localized(FLocalizer, "langEmptyTargetBeforeImporting", "Empty target before importing"), body);
   chEmptyTarget->setObjectName(QStringLiteral("chEmptyTarget"));
   grid->addWidget(chEmptyTarget, 0, 0);
   buScripts = new QPushButton(Localized(FLocalizer, "langCustomizeScripts", "Customize scripts..."), body);
   buScripts->setObjectName(QStringLiteral("buScripts"));
   grid->addWidget(buScripts, 0, 1, Qt::AlignRight);
-  chUpdateExisting = new QCheckBox(Localized(FLocalizer, "langUpdateExistingRecords", "Update existing records"), body);
+  chUpdateExisting =
+      new QCheckBox(Localized(FLocalizer, "langUpdateExistingRecords", "Update existing records"), body);
   chUpdateExisting->setObjectName(QStringLiteral("chUpdateExisting"));
   chUpdateExisting->setVisible(updateExistingVisible);
   grid->addWidget(chUpdateExisting, 1, 0);
@@ -186,7 +190,8 @@ TfrmLoggingOptions::TfrmLoggingOptions(QWidget* owner, ILocalizerPtr localizer) 
   frmTitle->SetCaption(Localized(localizer, "langLogging", "Logging   "));
   frmTitle->SetDescription(Localized(
       localizer, "langLoggingDescription",
-      "Enable this feature to get a detailed description of all the actions occurred during the import process. "
+      "Enable this feature to get a detailed description of all the actions occurred during the import "
+      "process. "
       "To add current timestamp to the log file name, use the %ts:TIMESTAMP_FORMAT% string (for example, "
       "%ts:yyyy_mm_dd%)."));
   auto* layout = new QVBoxLayout(body);
@@ -255,7 +260,8 @@ TfrmImportDataLoaderOptions::TfrmImportDataLoaderOptions(QWidget* owner, const Q
   frmTitle->SetDescription(loaderDescription);
   auto* layout = new QVBoxLayout(body);
   layout->setContentsMargins(22, 0, 0, 0);
-  chUseLoader = new QCheckBox(Localized(localizer, "langUseSomething", "Use %s").replace(QStringLiteral("%s"), loaderName), body);
+  chUseLoader = new QCheckBox(
+      Localized(localizer, "langUseSomething", "Use %s").replace(QStringLiteral("%s"), loaderName), body);
   chUseLoader->setObjectName(QStringLiteral("chUseLoader"));
   chUseLoader->setChecked(true);
   layout->addWidget(chUseLoader);
@@ -277,8 +283,10 @@ void TfrmImportDataLoaderOptions::EnableLoader(bool enabled) {
 
 // --- The page
 
-TfrmImportOptionsController::TfrmImportOptionsController(QWidget* owner, const TImportTargetAbilities& abilities,
-                                                         TSQLEditorFactory editorFactory, ILocalizerPtr localizer)
+TfrmImportOptionsController::TfrmImportOptionsController(QWidget* owner,
+                                                         const TImportTargetAbilities& abilities,
+                                                         TSQLEditorFactory editorFactory,
+                                                         ILocalizerPtr localizer)
     : TfrmBase(owner), FAbilities(abilities) {
   VG_ASSERT(localizer, "fruImportOptionsController: localizer must be assigned");
   setObjectName(QStringLiteral("frmImportOptionsController"));
@@ -286,11 +294,13 @@ TfrmImportOptionsController::TfrmImportOptionsController(QWidget* owner, const T
   layout->setContentsMargins(8, 8, 8, 8);
   frmConstraint = CreateFrame<TfrmImportConstraintOptions>(this, localizer);
   layout->addWidget(frmConstraint);
-  frmActions = CreateFrame<TfrmImportActionOptions>(this, localizer, abilities.SupportsUpsert, std::move(editorFactory));
+  frmActions = CreateFrame<TfrmImportActionOptions>(this, localizer, abilities.SupportsUpsert,
+                                                    std::move(editorFactory));
   layout->addWidget(frmActions);
   frmLogging = CreateFrame<TfrmLoggingOptions>(this, localizer);
   layout->addWidget(frmLogging);
-  frmDataLoader = CreateFrame<TfrmImportDataLoaderOptions>(this, abilities.LoaderDescription, abilities.LoaderName, localizer);
+  frmDataLoader = CreateFrame<TfrmImportDataLoaderOptions>(this, abilities.LoaderDescription,
+                                                           abilities.LoaderName, localizer);
   frmDataLoader->setVisible(abilities.BulkInsert);
   frmDataLoader->SetUseLoader(abilities.BulkInsert);
   layout->addWidget(frmDataLoader);

@@ -151,8 +151,8 @@ struct TImportTargetAbilities {
 class TfrmImportOptionsController : public TfrmBase {
   Q_OBJECT
  public:
-  TfrmImportOptionsController(QWidget* owner, const TImportTargetAbilities& abilities, TSQLEditorFactory editorFactory,
-                              ILocalizerPtr localizer);
+  TfrmImportOptionsController(QWidget* owner, const TImportTargetAbilities& abilities,
+                              TSQLEditorFactory editorFactory, ILocalizerPtr localizer);
   ~TfrmImportOptionsController() override;
 
   // 3 (bulk load) when the loader is offered and used, else 1 (statements).

@@ -35,11 +35,13 @@ QLabel* NewLabel(QWidget* parent, const char* name, const QString& text, QWidget
 TfrmImportSourceFileName::TfrmImportSourceFileName(QWidget* owner, ILocalizerPtr localizer)
     : TfrmTitledTextFileName(owner), FLocalizer(localizer ? std::move(localizer) : GetNullLocalizer()) {
   setObjectName(QStringLiteral("frmImportSourceFileName"));
-  GetTitle()->SetCaption(FLocalizer->LocalizeString(QStringLiteral("langSourceFile"), QStringLiteral("Source file ")));
+  GetTitle()->SetCaption(
+      FLocalizer->LocalizeString(QStringLiteral("langSourceFile"), QStringLiteral("Source file ")));
   GetTitle()->SetDescription(FLocalizer->LocalizeString(
       QStringLiteral("langSelectSourceFile"),
-      QStringLiteral("Select or enter the source file name and specify the encoding if necessary. Hint: you can "
-                     "set default directory for data import in the Edit Database Profile dialog.")));
+      QStringLiteral(
+          "Select or enter the source file name and specify the encoding if necessary. Hint: you can "
+          "set default directory for data import in the Edit Database Profile dialog.")));
   GetFileNameFrame()->SetDialogKind(0);
   GetFileNameFrame()->SetMaskMode(true);
 
@@ -73,8 +75,9 @@ TfrmImportSourceFileName::TfrmImportSourceFileName(QWidget* owner, ILocalizerPtr
   laDataSource = NewLabel(panel, "laDataSource", tr("Data source"), cbDataSource);
   cbDataLocation = new QComboBox(panel);
   cbDataLocation->setObjectName(QStringLiteral("cbDataLocation"));
-  cbDataLocation->addItems({FLocalizer->LocalizeString(QStringLiteral("langAttributes"), QStringLiteral("Attributes")),
-                            FLocalizer->LocalizeString(QStringLiteral("langSubNodes"), QStringLiteral("Subnodes"))});
+  cbDataLocation->addItems(
+      {FLocalizer->LocalizeString(QStringLiteral("langAttributes"), QStringLiteral("Attributes")),
+       FLocalizer->LocalizeString(QStringLiteral("langSubNodes"), QStringLiteral("Subnodes"))});
   cbDataLocation->setCurrentIndex(0);
   laDataLocation = NewLabel(panel, "laDataLocation", tr("Data location"), cbDataLocation);
   frmConnectionString = CreateFrame<TfrmADOConnectionString>(panel);
@@ -138,8 +141,8 @@ QChar TfrmImportSourceFileName::GetDelimiter() const {
 }
 
 void TfrmImportSourceFileName::SetDelimiter(QChar c) {
-  cbDelimiter->setCurrentText(c == u'\t' ? QStringLiteral("TAB")
-                              : c == u' ' ? QStringLiteral("SPACE")
+  cbDelimiter->setCurrentText(c == u'\t'   ? QStringLiteral("TAB")
+                              : c == u' '  ? QStringLiteral("SPACE")
                               : c.isNull() ? QString()
                                            : QString(c));
 }

@@ -68,8 +68,10 @@ void TfrmTXTBuilderColumns::Reload() {
     auto* name = new QTableWidgetItem(GetCoreImages()->MenuImages.value(field.ImageIndex), field.Name);
     name->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     grColumns->setItem(row, 0, name);
-    grColumns->setItem(row, 1, new QTableWidgetItem(field.Offset >= 0 ? QString::number(field.Offset) : QString()));
-    grColumns->setItem(row, 2, new QTableWidgetItem(field.Width >= 0 ? QString::number(field.Width) : QString()));
+    grColumns->setItem(row, 1,
+                       new QTableWidgetItem(field.Offset >= 0 ? QString::number(field.Offset) : QString()));
+    grColumns->setItem(row, 2,
+                       new QTableWidgetItem(field.Width >= 0 ? QString::number(field.Width) : QString()));
   }
   if (current >= 0 && current < grColumns->rowCount()) grColumns->setCurrentCell(current, 0);
   FLoading = false;
@@ -99,20 +101,20 @@ TfrmImportTXTColumnBuilder::TfrmImportTXTColumnBuilder(QWidget* owner, ILocalize
   laInfo->setObjectName(QStringLiteral("laInfo"));
   laInfo->setWordWrap(true);
   laInfo->setTextFormat(Qt::RichText);
-  laInfo->setText(
-      QStringList{Localized(localizer, "langColumnBuilderInfoPanelText0",
-                            "Select the target field from the editor on the left and associate it with a column from "
-                            "the right area.")
-                      .toHtmlEscaped(),
-                  Localized(localizer, "langColumnBuilderInfoPanelText1",
-                            "You can either input offset and width values into the editor on the left, corresponding "
-                            "a layout of wanted column from the right area ")
-                      .toHtmlEscaped(),
-                  Localized(localizer, "langColumnBuilderInfoPanelText2",
-                            "or double-click on the right area to set borders of wanted column, and click on the "
-                            "bordered column.")
-                      .toHtmlEscaped()}
-          .join(QStringLiteral("<br>")));
+  laInfo->setText(QStringList{
+      Localized(localizer, "langColumnBuilderInfoPanelText0",
+                "Select the target field from the editor on the left and associate it with a column from "
+                "the right area.")
+          .toHtmlEscaped(),
+      Localized(localizer, "langColumnBuilderInfoPanelText1",
+                "You can either input offset and width values into the editor on the left, corresponding "
+                "a layout of wanted column from the right area ")
+          .toHtmlEscaped(),
+      Localized(localizer, "langColumnBuilderInfoPanelText2",
+                "or double-click on the right area to set borders of wanted column, and click on the "
+                "bordered column.")
+          .toHtmlEscaped()}
+                      .join(QStringLiteral("<br>")));
   laInfo->setMargin(6);
   laInfo->setAutoFillBackground(true);
   laInfo->setBackgroundRole(QPalette::ToolTipBase);

@@ -17,9 +17,11 @@ TfrmImportType::TfrmImportType(QWidget* owner, ILocalizerPtr localizer)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   frmTitle = CreateFrame<TfrmOptionTitle>(this);
-  frmTitle->SetCaption(FLocalizer->LocalizeString(QStringLiteral("langSourceFormat"), QStringLiteral("Source format ")));
-  frmTitle->SetDescription(FLocalizer->LocalizeString(QStringLiteral("langSelectSourceFormat"),
-                                                      QStringLiteral("Select one of the available source formats.")));
+  frmTitle->SetCaption(
+      FLocalizer->LocalizeString(QStringLiteral("langSourceFormat"), QStringLiteral("Source format ")));
+  frmTitle->SetDescription(
+      FLocalizer->LocalizeString(QStringLiteral("langSelectSourceFormat"),
+                                 QStringLiteral("Select one of the available source formats.")));
   layout->addWidget(frmTitle);
   auto* panel = new QWidget(this);
   panel->setObjectName(QStringLiteral("pnlImportTypes"));

@@ -3,11 +3,13 @@
 #include "StringProcs.h"
 #include "WizardInfoPanel.h"
 #include "WizardPageControl.h"
+#include "duCoreImages.h"
 #include "fruGeneralImportOptions.h"
 #include "fruImportColumns.h"
 #include "fruImportProgress.h"
 #include "fruImportSourceFileName.h"
 #include "fruImportType.h"
+#include "fruWizardImage.h"
 #include "fuOperationProgress.h"
 #include "uAdoDBEx.h"
 #include "uCustomForm.h"
@@ -18,8 +20,6 @@
 #include "uPropertySuite.h"
 #include "uStorer.h"
 #include "vgDialogs.h"
-#include "duCoreImages.h"
-#include "fruWizardImage.h"
 
 #include "uException.h"
 
@@ -52,7 +52,8 @@ void TDeleteTableEmptier::Empty() {
 
 TfmDataImport::TfmDataImport(QWidget* owner, const TDataImportTarget& target, ILocalizerPtr localizer,
                              TWizardImageFrameClass imageFrameClass)
-    : TfmCoreWizard(owner, target.HelpContext, imageFrameClass ? imageFrameClass : &TfrmWizardImage::staticMetaObject,
+    : TfmCoreWizard(owner, target.HelpContext,
+                    imageFrameClass ? imageFrameClass : &TfrmWizardImage::staticMetaObject,
                     localizer ? localizer : GetNullLocalizer()),
       FLocalizer(localizer ? std::move(localizer) : GetNullLocalizer()),
       FTarget(target),
@@ -66,12 +67,14 @@ TfmDataImport::TfmDataImport(QWidget* owner, const TDataImportTarget& target, IL
   VG_ASSERT(FTarget.Emptier, "fuDataImport: the table emptier must be assigned");
   setObjectName(QStringLiteral("fmDataImport"));
   FSqlTableName = QuotedTableName(FTarget.ExtractImp, FTarget.SchemaName, FTarget.TableName);
-  FDisplayTableName = FTarget.SchemaName.isEmpty() ? FTarget.TableName : FTarget.SchemaName + u'.' + FTarget.TableName;
+  FDisplayTableName =
+      FTarget.SchemaName.isEmpty() ? FTarget.TableName : FTarget.SchemaName + u'.' + FTarget.TableName;
   FEngine->SetADOConnection(FADOConnection.get());
   if (const TDataFormats* formats = ApplicationImportFormats()) FEngine->GetDataFormats()->Assign(formats);
 
   setWindowTitle(FLocalizer->LocalizeString(QStringLiteral("langDataImport"), QStringLiteral("Data import")));
-  wipWizard->SetCaption(FLocalizer->LocalizeString(QStringLiteral("langDataImportWizard"), QStringLiteral("Data import wizard")));
+  wipWizard->SetCaption(FLocalizer->LocalizeString(QStringLiteral("langDataImportWizard"),
+                                                   QStringLiteral("Data import wizard")));
   aReady->setText(FLocalizer->LocalizeString(QStringLiteral("langImportButton"), QStringLiteral("&Import")));
   resize(820, 700);
 
@@ -80,9 +83,10 @@ TfmDataImport::TfmDataImport(QWidget* owner, const TDataImportTarget& target, IL
   FGeneralOptions = CreateFrame<TfrmGeneralImportOptions>(tsBegin, FLocalizer);
   begin->addWidget(FGeneralOptions);
   FGeneralOptions->GetSourceFrame()->SetInitialFolder(FTarget.InitialFolder);
-  pcWizard->SetPageCaption(pcWizard->indexOf(tsBegin),
-                           FLocalizer->LocalizeString(QStringLiteral("langImportBeginPage"),
-                                                      QStringLiteral("Specify import format and source file name")));
+  pcWizard->SetPageCaption(
+      pcWizard->indexOf(tsBegin),
+      FLocalizer->LocalizeString(QStringLiteral("langImportBeginPage"),
+                                 QStringLiteral("Specify import format and source file name")));
 
   // "Columns".
   tsColumns = new QWidget();
@@ -96,23 +100,26 @@ TfmDataImport::TfmDataImport(QWidget* owner, const TDataImportTarget& target, IL
   FColumns = CreateFrame<TfrmImportColumns>(tsColumns, 0, 1, &GetCoreImages()->MenuImages, FLocalizer,
                                             FEngine->GetDataFormats(), FTarget.Columns, FEngine.get());
   columns->addWidget(FColumns, 1);
-  InsertPage(tsColumns, FLocalizer->LocalizeString(QStringLiteral("langImportColumnsPage"),
-                                                   QStringLiteral("Set the accordance between source and target table fields")));
+  InsertPage(tsColumns, FLocalizer->LocalizeString(
+                            QStringLiteral("langImportColumnsPage"),
+                            QStringLiteral("Set the accordance between source and target table fields")));
 
   // The last page.
   const TImportTargetAbilities abilities =
       ImportTargetAbilities(FTarget.ExtractImp, FTarget.BulkInsertAbility, FTarget.Emptier->CanEmpty());
   auto* finish = new QVBoxLayout(tsFinish);
   finish->setContentsMargins(0, 0, 0, 0);
-  FOptionsController = CreateFrame<TfrmImportOptionsController>(tsFinish, abilities, FTarget.EditorFactory, FLocalizer);
+  FOptionsController =
+      CreateFrame<TfrmImportOptionsController>(tsFinish, abilities, FTarget.EditorFactory, FLocalizer);
   finish->addWidget(FOptionsController);
   pcWizard->SetPageCaption(pcWizard->indexOf(tsFinish),
-                           FLocalizer->LocalizeString(QStringLiteral("langImportFinishPage"),
-                                                      QStringLiteral("Customize common import options and click the Ready button")));
+                           FLocalizer->LocalizeString(
+                               QStringLiteral("langImportFinishPage"),
+                               QStringLiteral("Customize common import options and click the Ready button")));
   FillPageComments();
 
-  FProgressFrame.reset(new TfrmImportProgress(nullptr, FLocalizer->LocalizeString(QStringLiteral("langDataImport"),
-                                                                                   QStringLiteral("Data import"))));
+  FProgressFrame.reset(new TfrmImportProgress(
+      nullptr, FLocalizer->LocalizeString(QStringLiteral("langDataImport"), QStringLiteral("Data import"))));
 
   // The frames' events.
   FGeneralOptions->GetTypeFrame()->SetOnTypeChange([this](int type) { ApplyImportType(type); });
@@ -144,7 +151,8 @@ int TfmDataImport::GetImportType() const {
 void TfmDataImport::ClearSource() {
   FSourceColumns.clear();
   for (int i = 0; i < FTarget.Columns->Count(); ++i) FTarget.Columns->Item(i)->MapValue.clear();
-  FColumns->SetSource(GetImportType(), FSourceColumns, 0, QString(), QString(), chHeader->isChecked(), 0, QString());
+  FColumns->SetSource(GetImportType(), FSourceColumns, 0, QString(), QString(), chHeader->isChecked(), 0,
+                      QString());
 }
 
 void TfmDataImport::ApplyImportType(int type) {
@@ -230,7 +238,8 @@ void TfmDataImport::TakeSettings() {
   FEngine->GetCSVOptions()->SetDelimiter(source->GetDelimiter());
   FEngine->GetCSVOptions()->SetQuoteChar(source->GetQuote());
   FOptionsController->SaveTo(FEngine->GetOptions());
-  if (chHeader->isChecked() && ImportTypeMayHaveHeader(GetImportType())) FEngine->GetOptions()->SkipCount += 1;
+  if (chHeader->isChecked() && ImportTypeMayHaveHeader(GetImportType()))
+    FEngine->GetOptions()->SkipCount += 1;
 }
 
 void TfmDataImport::ReadSourceColumns() {
@@ -238,12 +247,14 @@ void TfmDataImport::ReadSourceColumns() {
   const int type = GetImportType();
   if (FSourceColumns.isEmpty() && ImportTypeCanReadSourceColumns(type)) {
     QStringList list;
-    FEngine->GetSourceColumns(type, source->GetResolvedFileName(), source->GetDataLocation(), source->GetPassword(),
-                              source->GetDataSource(), list, chHeader->isChecked(), source->GetEncodingIndex());
+    FEngine->GetSourceColumns(type, source->GetResolvedFileName(), source->GetDataLocation(),
+                              source->GetPassword(), source->GetDataSource(), list, chHeader->isChecked(),
+                              source->GetEncodingIndex());
     FSourceColumns = list;
   }
-  FColumns->SetSource(type, FSourceColumns, source->GetDataLocation(), source->GetPassword(), source->GetDataSource(),
-                      chHeader->isChecked(), source->GetEncodingIndex(), source->GetResolvedFileName());
+  FColumns->SetSource(type, FSourceColumns, source->GetDataLocation(), source->GetPassword(),
+                      source->GetDataSource(), chHeader->isChecked(), source->GetEncodingIndex(),
+                      source->GetResolvedFileName());
 }
 
 void TfmDataImport::HeaderChanged() {
@@ -362,8 +373,10 @@ void TfmDataImport::Execute() {
     const QString file = importer->FileName;
     OnGui([this, total, type, file] {
       FProgressFrame->SetTotal(total);
-      FProgressFrame->SetTitle(FLocalizer->LocalizeString(QStringLiteral("langImporting"), QStringLiteral("Importing...")));
-      if (ImportTypeIsFile(type) && !file.isEmpty()) FProgressFrame->SetSource(file, ImportTypeImageIndex(type), true);
+      FProgressFrame->SetTitle(
+          FLocalizer->LocalizeString(QStringLiteral("langImporting"), QStringLiteral("Importing...")));
+      if (ImportTypeIsFile(type) && !file.isEmpty())
+        FProgressFrame->SetSource(file, ImportTypeImageIndex(type), true);
     });
     FProcessedCount = 0;
     FErrorCount = 0;
@@ -372,8 +385,9 @@ void TfmDataImport::Execute() {
   FEngine->OnAfterImport = [this](TQImport3*) {
     const bool aborted = FAborted;
     OnGui([this, aborted] {
-      FProgressFrame->SetTitle(aborted ? FLocalizer->LocalizeString(QStringLiteral("langAborted"), QStringLiteral("Aborted"))
-                                       : FLocalizer->LocalizeString(QStringLiteral("langFinished"), QStringLiteral("Finished")));
+      FProgressFrame->SetTitle(
+          aborted ? FLocalizer->LocalizeString(QStringLiteral("langAborted"), QStringLiteral("Aborted"))
+                  : FLocalizer->LocalizeString(QStringLiteral("langFinished"), QStringLiteral("Finished")));
     });
   };
   FEngine->OnImportRecord = [this](TQImport3*) {
@@ -395,7 +409,8 @@ void TfmDataImport::Execute() {
 
   const QString sourceLine = type == itODBC ? dataSource : fileName;
   OnGui([&] {
-    FProgressFrame->SetTitle(FLocalizer->LocalizeString(QStringLiteral("langPreparing"), QStringLiteral("Preparing...")));
+    FProgressFrame->SetTitle(
+        FLocalizer->LocalizeString(QStringLiteral("langPreparing"), QStringLiteral("Preparing...")));
     FProgressFrame->SetSource(sourceLine, ImportTypeImageIndex(type), type != itODBC);
     FProgressFrame->SetTarget(FDisplayTableName, kTargetImageIndex);
   });
@@ -411,8 +426,8 @@ void TfmDataImport::Execute() {
     std::unique_ptr<TExecuteBulkInsertCommandStrategy> loader;
     if (strategyKind == iskBulk) loader = CreateImportLoader(FTarget.BulkInsertAbility, FTarget.Connection);
     FLastResult = RunImport(strategyKind, FEngine.get(), FTarget.Connection, logger.get(), loader.get(),
-                            FTarget.ExtractImp, FTarget.Columns, FSqlTableName, xmlLocation, encoding, password,
-                            dataSource, fileName, type);
+                            FTarget.ExtractImp, FTarget.Columns, FSqlTableName, xmlLocation, encoding,
+                            password, dataSource, fileName, type);
     FErrorCount = int(FLastResult.Failed);
     Statistic("Errors", FErrorCount);
     Statistic("Inserted", int(FLastResult.Written));

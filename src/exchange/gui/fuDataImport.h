@@ -82,7 +82,6 @@ struct TDataImportTarget {
   int HelpContext = 0;
 };
 
-
 class TfmDataImport : public TfmCoreWizard, public ICancellableOperation {
   Q_OBJECT
  public:

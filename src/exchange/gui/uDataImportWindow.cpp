@@ -18,7 +18,8 @@ const QString kSettingsValue = QStringLiteral("Settings");
 
 std::unique_ptr<TStorageItem> ReadSettings(const QString& key) {
   TRegistry registry;
-  if (key.isEmpty() || !registry.OpenKeyReadOnly(key) || !registry.ValueExists(kSettingsValue)) return nullptr;
+  if (key.isEmpty() || !registry.OpenKeyReadOnly(key) || !registry.ValueExists(kSettingsValue))
+    return nullptr;
   TXMLRestorer restorer;
   restorer.LoadFromText(registry.ReadString(kSettingsValue));
   if (!restorer.Root()) return nullptr;
@@ -40,8 +41,8 @@ void WriteSettings(const QString& key, TStorageItem* node) {
 void RegisterDataImportWindow() {
   RegisterWindowMaker<TDBAFormManager::TImportWizardMaker>(
       QStringLiteral("TfmDataImport"),
-      [](QWidget* owner, TMetaDatabase* database, const QString&, const QString& objectName, TMetaObject* target,
-         bool emptyValuesAsNull, const QString& settingsKey) {
+      [](QWidget* owner, TMetaDatabase* database, const QString&, const QString& objectName,
+         TMetaObject* target, bool emptyValuesAsNull, const QString& settingsKey) {
         VG_ASSERT(database && database->GetHost(), "uDataImportWindow: the database has no host");
         TEngConnection* connection = database->GetHost()->GetConnection();
         TDBACoreClassManager* manager = GetClassManager();
@@ -49,13 +50,15 @@ void RegisterDataImportWindow() {
         QString schema;
         target->GetSchemaName(schema);
         QStringList keys;
-        if (auto* container = dynamic_cast<TMetaFieldContainer*>(target)) container->GetPrimaryKeyFieldNames(keys);
+        if (auto* container = dynamic_cast<TMetaFieldContainer*>(target))
+          container->GetPrimaryKeyFieldNames(keys);
         std::unique_ptr<TExtractImp> extractImp = manager->ClassMethods()->CreateExtractImp(connection);
         const QString table = QuotedTableName(extractImp.get(), schema, objectName);
         TImportTargetColumns columns;
         columns.FillFromSQL(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), keys, connection);
         for (int i = 0; i < columns.Count(); ++i) columns.Item(i)->EmptyValuesAsNull = emptyValuesAsNull;
-        std::unique_ptr<TBulkInsertAbility> ability = manager->CreateBulkInsertAbility(database->CanBulkInsert());
+        std::unique_ptr<TBulkInsertAbility> ability =
+            manager->CreateBulkInsertAbility(database->CanBulkInsert());
         TDeleteTableEmptier emptier(connection, table);
         TDataImportTarget importTarget;
         importTarget.Connection = connection;

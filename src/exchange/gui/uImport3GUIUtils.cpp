@@ -35,8 +35,8 @@ bool AskContinueAfterError(const QString& errorText, bool& dontAsk, ILocalizerPt
   RunOnMainThread([&] {
     answer = ShowCustomButtonsDlgWithCheck(
         errorText, mtError,
-        {Localized(localizer, "langContinue", "Continue"), Localized(localizer, "langAbort", "Abort")}, checked,
-        Localized(localizer, "langDontAskText", "Don't ask me again"), kTaskDialogCustomBase);
+        {Localized(localizer, "langContinue", "Continue"), Localized(localizer, "langAbort", "Abort")},
+        checked, Localized(localizer, "langDontAskText", "Don't ask me again"), kTaskDialogCustomBase);
   });
   dontAsk = checked;
   return answer != 1;
@@ -63,8 +63,8 @@ bool EditReplacements(QWidget* owner, ILocalizerPtr localizer, TImportReplacemen
   auto frame = std::unique_ptr<TfrmImportColumnReplacements>(
       CreateFrame<TfrmImportColumnReplacements>(nullptr, localizer));
   frame->LoadFrom(*replacements);
-  if (!ExecuteFrameDialog(owner, Localized(localizer, "langReplacements", "Replacements"), frame.get(), localizer,
-                          true, QString(), nullptr, kBorderWidth))
+  if (!ExecuteFrameDialog(owner, Localized(localizer, "langReplacements", "Replacements"), frame.get(),
+                          localizer, true, QString(), nullptr, kBorderWidth))
     return false;
   frame->SaveTo(replacements);
   return true;
@@ -73,10 +73,11 @@ bool EditReplacements(QWidget* owner, ILocalizerPtr localizer, TImportReplacemen
 bool EditImportDataFormats(QWidget* owner, ILocalizerPtr localizer, TDataFormats* formats) {
   VG_ASSERT(formats, "uImport3GUIUtils: data formats must be assigned");
   if (!localizer) localizer = GetNullLocalizer();
-  auto frame = std::unique_ptr<TfrmImportDataFormats>(CreateFrame<TfrmImportDataFormats>(nullptr, true, false, localizer));
+  auto frame = std::unique_ptr<TfrmImportDataFormats>(
+      CreateFrame<TfrmImportDataFormats>(nullptr, true, false, localizer));
   frame->LoadFormats(formats);
-  if (!ExecuteFrameDialog(owner, Localized(localizer, "langDataFormats", "Data formats"), frame.get(), localizer, true,
-                          QString(), nullptr, kBorderWidth))
+  if (!ExecuteFrameDialog(owner, Localized(localizer, "langDataFormats", "Data formats"), frame.get(),
+                          localizer, true, QString(), nullptr, kBorderWidth))
     return false;
   frame->SaveFormats(formats);
   return true;

@@ -21,7 +21,8 @@ QString QuotedTableName(TExtractImp* extractImp, const QString& schemaName, cons
   return schemaName.isEmpty() ? table : QuotePart(schemaName, open, close) + u'.' + table;
 }
 
-TImportTargetAbilities ImportTargetAbilities(TExtractImp* extractImp, TBulkInsertAbility* ability, bool canEmpty) {
+TImportTargetAbilities ImportTargetAbilities(TExtractImp* extractImp, TBulkInsertAbility* ability,
+                                             bool canEmpty) {
   TImportTargetAbilities abilities;
   abilities.SupportsUpsert = extractImp->SupportsUpsert();
   abilities.UsesUpsertInDump = extractImp->UseUpsertInDump();
@@ -52,7 +53,8 @@ void RunImportScript(TEngConnection* connection, const QString& script, bool bef
     batch->Execute();
   } catch (const Exception& e) {
     const QString which = before ? QStringLiteral("before") : QStringLiteral("after");
-    if (failedIndex < 0) throw Exception(QStringLiteral("The script %1 import failed: %2").arg(which, e.Message()));
+    if (failedIndex < 0)
+      throw Exception(QStringLiteral("The script %1 import failed: %2").arg(which, e.Message()));
     throw Exception(QStringLiteral("The script %1 import failed at statement %2:\n%3\n%4")
                         .arg(which)
                         .arg(failedIndex + 1)

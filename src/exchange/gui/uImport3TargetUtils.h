@@ -17,7 +17,8 @@ class TExtractImp;
 // Each part quoted with the dialect's quote characters, a closing quote inside doubled.
 QString QuotedTableName(TExtractImp* extractImp, const QString& schemaName, const QString& tableName);
 // Upsert support of the dialect and the loader of the ability (none when it is null or off).
-TImportTargetAbilities ImportTargetAbilities(TExtractImp* extractImp, TBulkInsertAbility* ability, bool canEmpty);
+TImportTargetAbilities ImportTargetAbilities(TExtractImp* extractImp, TBulkInsertAbility* ability,
+                                             bool canEmpty);
 bool IsConnectionConnected(TEngConnection* connection);
 // The script through the connection's script runner; a failing statement raises an Exception
 // naming the script ("before" or "after") and the statement.

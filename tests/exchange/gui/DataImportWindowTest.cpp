@@ -23,7 +23,8 @@ namespace {
 
 class DataImportWindowTest : public SlDatabaseFixture {
  protected:
-  QString Key = QStringLiteral("Software\\db2pcp-tests\\") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  QString Key =
+      QStringLiteral("Software\\db2pcp-tests\\") + QUuid::createUuid().toString(QUuid::WithoutBraces);
   TScriptedPromptService prompts;
   std::unique_ptr<TPromptServiceScope> scope;
 
@@ -38,8 +39,10 @@ class DataImportWindowTest : public SlDatabaseFixture {
 
   bool OpenWizard(std::function<void(TfmDataImport*)> action) {
     WhenModal<TfmDataImport>(std::move(action));
-    return WindowMaker<TDBAFormManager::TImportWizardMaker>(QStringLiteral("TfmDataImport"), QStringLiteral("Data import"))(
-        nullptr, Database, QString(), QStringLiteral("My \"Items\""), Table(QStringLiteral("My \"Items\"")), true, Key);
+    return WindowMaker<TDBAFormManager::TImportWizardMaker>(QStringLiteral("TfmDataImport"),
+                                                            QStringLiteral("Data import"))(
+        nullptr, Database, QString(), QStringLiteral("My \"Items\""), Table(QStringLiteral("My \"Items\"")),
+        true, Key);
   }
 };
 

@@ -2,15 +2,16 @@
 // quotes: a CSV imported through the three pages with its columns dragged onto the targets and
 // scripts typed into the scripts dialog (rows and values read back from the server), a failing
 // script, the continue question answered with Abort, and the settings stored and restored.
+#include <QComboBox>
+#include <QTableWidget>
 #include "../../gui/GuiTestSupport.h"
 #include "OpenedFiles.h"
 #include "PgExtractImp.h"
 #include "PgSQLClassManager.h"
-#include "fruImportTXTColumnBuilder.h"
-#include "uBulkInsertAbility.h"
 #include "PromptService.h"
 #include "QStringPrinter.h"
 #include "RealConnections.h"
+#include "WizardPageControl.h"
 #include "fruGeneralImportOptions.h"
 #include "fruImportColumnList.h"
 #include "fruImportColumns.h"
@@ -18,18 +19,17 @@
 #include "fruImportOptionsController.h"
 #include "fruImportProgress.h"
 #include "fruImportSourceFileName.h"
+#include "fruImportTXTColumnBuilder.h"
 #include "fruImportType.h"
 #include "fruTextEditorImp.h"
-#include "WizardPageControl.h"
 #include "fuCoreDialog.h"
 #include "fuDataImport.h"
 #include "fuOperationProgress.h"
-#include "uImport3Engine.h"
-#include "uPgSQLConnection.h"
 #include "uAdoDBEx.h"
+#include "uBulkInsertAbility.h"
+#include "uImport3Engine.h"
 #include "uODBC.h"
-#include <QComboBox>
-#include <QTableWidget>
+#include "uPgSQLConnection.h"
 #include "uVersion.h"
 
 #include <QCheckBox>
@@ -128,7 +128,8 @@ class DataImportWizardTest : public ::testing::Test {
   // Drags the source column (by caption) onto the target column's row, as the view receives it.
   static void DragOnto(TfmDataImport* wizard, const QString& sourceCaption, const QString& target) {
     TfrmImportColumnList* list = wizard->GetColumnsFrame()->GetColumnList();
-    const QList<QListWidgetItem*> items = list->GetSourceColumns()->findItems(sourceCaption, Qt::MatchExactly);
+    const QList<QListWidgetItem*> items =
+        list->GetSourceColumns()->findItems(sourceCaption, Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1) << sourceCaption.toStdString();
     std::unique_ptr<QMimeData> mime(list->GetSourceColumns()->mimeData(items));
     QTableView* grid = list->GetGrid();
@@ -219,7 +220,8 @@ TEST_F(DataImportWizardTest, ACsvMappedByDraggingArrivesExactlyWithTheScriptsAro
     auto* scripts = qobject_cast<TfrmImportCustomScripts*>(dialog->GetContent());
     ASSERT_NE(scripts, nullptr);
     SaveGrab(dialog, QStringLiteral("import_scripts_dialog"));
-    scripts->GetScriptSuite()->GetEditor(0)->SetText(QStringLiteral("INSERT INTO \"imp gui\".audit VALUES ('before')"));
+    scripts->GetScriptSuite()->GetEditor(0)->SetText(
+        QStringLiteral("INSERT INTO \"imp gui\".audit VALUES ('before')"));
     scripts->GetScriptSuite()->GetEditor(1)->SetText(QStringLiteral(
         "INSERT INTO \"imp gui\".audit SELECT 'after ' || count(*) FROM \"imp gui\".\"Target Items\""));
     dialog->GetOkButton()->click();
@@ -242,11 +244,14 @@ TEST_F(DataImportWizardTest, ACsvMappedByDraggingArrivesExactlyWithTheScriptsAro
   // A clean run turns Cancel into Close.
   EXPECT_EQ(wizard->GetCancelButton()->text(), QStringLiteral("Close"));
 
-  EXPECT_EQ(Rows(QStringLiteral("SELECT id, \"Full Name\", amount::text, born::text, \"Note\" FROM \"imp gui\".\"Target Items\" "
-                                "WHERE id < 100 ORDER BY id")),
-            (QStringList{QStringLiteral("1|Ann \"A\", Smith|12345678901234.5678|2020-02-29|'); DROP TABLE x; --"),
-                         QString::fromUtf8("2|B\xc3\xb6rje|-0.0001|1999-12-31|<null>")}));
-  EXPECT_EQ(Rows(QStringLiteral("SELECT count(*), sum(amount)::text FROM \"imp gui\".\"Target Items\" WHERE id >= 100")),
+  EXPECT_EQ(
+      Rows(QStringLiteral(
+          "SELECT id, \"Full Name\", amount::text, born::text, \"Note\" FROM \"imp gui\".\"Target Items\" "
+          "WHERE id < 100 ORDER BY id")),
+      (QStringList{QStringLiteral("1|Ann \"A\", Smith|12345678901234.5678|2020-02-29|'); DROP TABLE x; --"),
+                   QString::fromUtf8("2|B\xc3\xb6rje|-0.0001|1999-12-31|<null>")}));
+  EXPECT_EQ(Rows(QStringLiteral(
+                "SELECT count(*), sum(amount)::text FROM \"imp gui\".\"Target Items\" WHERE id >= 100")),
             QStringList{QStringLiteral("3000|4350.0000")});
   // The script before ran first, the one after saw every row.
   EXPECT_EQ(Rows(QStringLiteral("SELECT msg FROM \"imp gui\".audit")),
@@ -264,14 +269,17 @@ TEST_F(DataImportWizardTest, AFailingScriptStopsTheImportNamingItsStatement) {
   wizard->GoNext();
   TfrmImportActionOptions* actions = wizard->GetOptionsController()->GetActionOptions();
   actions->ScriptBefore = QStringLiteral(
-      "INSERT INTO \"imp gui\".audit VALUES ('one');\nSELECT * FROM \"imp gui\".no_such_table;\nINSERT INTO \"imp gui\".audit VALUES ('three');");
+      "INSERT INTO \"imp gui\".audit VALUES ('one');\nSELECT * FROM \"imp gui\".no_such_table;\nINSERT INTO "
+      "\"imp gui\".audit VALUES ('three');");
   actions->ScriptAfter = QStringLiteral("INSERT INTO \"imp gui\".audit VALUES ('after')");
   wizard->GetOptionsController()->GetLoggingOptions()->SetLogging(false);
   RunImport(wizard.get());
   ASSERT_EQ(prompts.Asked().size(), 1);
   const QString message = prompts.Asked().at(0).Dialog.GetContent();
-  EXPECT_TRUE(message.contains(QStringLiteral("before import failed at statement 2"))) << message.toStdString();
-  EXPECT_TRUE(message.contains(QStringLiteral("SELECT * FROM \"imp gui\".no_such_table"))) << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("before import failed at statement 2")))
+      << message.toStdString();
+  EXPECT_TRUE(message.contains(QStringLiteral("SELECT * FROM \"imp gui\".no_such_table")))
+      << message.toStdString();
   EXPECT_TRUE(Rows(QStringLiteral("SELECT id FROM \"imp gui\".\"Target Items\"")).isEmpty());
   // The script after ran all the same.
   EXPECT_TRUE(Rows(QStringLiteral("SELECT msg FROM \"imp gui\".audit")).contains(QStringLiteral("after")));
@@ -300,7 +308,8 @@ TEST_F(DataImportWizardTest, AbortAtTheContinueQuestionEndsAbortedAndOpensTheLog
   EXPECT_EQ(wizard->GetProgressFrame()->GetTitle(), QStringLiteral("Aborted"));
   EXPECT_EQ(wizard->GetCancelButton()->text(), QStringLiteral("Cancel"));
   EXPECT_EQ(opened.Files, QStringList{log});
-  EXPECT_EQ(Rows(QStringLiteral("SELECT id FROM \"imp gui\".\"Target Items\"")), QStringList{QStringLiteral("1")});
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id FROM \"imp gui\".\"Target Items\"")),
+            QStringList{QStringLiteral("1")});
 }
 
 TEST_F(DataImportWizardTest, ANewExtensionSwitchesTheFormatAndClearsTheMap) {
@@ -392,11 +401,14 @@ TEST_F(DataImportWizardTest, TheServersLoaderTakesTheRowsWhenChosen) {
   RunImport(wizard.get());
   EXPECT_TRUE(prompts.Asked().isEmpty()) << prompts.Asked().value(0).Dialog.GetContent().toStdString();
   EXPECT_EQ(wizard->GetLastResult().Written, 502);
-  EXPECT_EQ(Rows(QStringLiteral("SELECT id, \"Full Name\", amount::text, born::text, \"Note\" FROM \"imp gui\".\"Target Items\" "
-                                "WHERE id < 100 ORDER BY id")),
-            (QStringList{QStringLiteral("1|Ann \"A\", Smith|12345678901234.5678|2020-02-29|'); DROP TABLE x; --"),
-                         QString::fromUtf8("2|B\xc3\xb6rje|-0.0001|1999-12-31|<null>")}));
-  EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM \"imp gui\".\"Target Items\"")), QStringList{QStringLiteral("502")});
+  EXPECT_EQ(
+      Rows(QStringLiteral(
+          "SELECT id, \"Full Name\", amount::text, born::text, \"Note\" FROM \"imp gui\".\"Target Items\" "
+          "WHERE id < 100 ORDER BY id")),
+      (QStringList{QStringLiteral("1|Ann \"A\", Smith|12345678901234.5678|2020-02-29|'); DROP TABLE x; --"),
+                   QString::fromUtf8("2|B\xc3\xb6rje|-0.0001|1999-12-31|<null>")}));
+  EXPECT_EQ(Rows(QStringLiteral("SELECT count(*) FROM \"imp gui\".\"Target Items\"")),
+            QStringList{QStringLiteral("502")});
 }
 
 TEST_F(DataImportWizardTest, FixedWidthColumnsFromTheMapBuilderStayMappedAndImport) {
@@ -415,8 +427,8 @@ TEST_F(DataImportWizardTest, FixedWidthColumnsFromTheMapBuilderStayMappedAndImpo
     auto* builder = qobject_cast<TfrmImportTXTColumnBuilder*>(dialog->GetContent());
     ASSERT_NE(builder, nullptr);
     QTableWidget* grid = builder->GetColumnsFrame()->GetGrid();
-    const QStringList values{QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("12"),
-                             QStringLiteral("16"), QStringLiteral("6")};
+    const QStringList values{QStringLiteral("0"),  QStringLiteral("4"),  QStringLiteral("4"),
+                             QStringLiteral("12"), QStringLiteral("16"), QStringLiteral("6")};
     for (int row = 0; row < 3; ++row) {
       grid->item(row, 1)->setText(values.at(row * 2));
       grid->item(row, 2)->setText(values.at(row * 2 + 1));
@@ -434,7 +446,8 @@ TEST_F(DataImportWizardTest, FixedWidthColumnsFromTheMapBuilderStayMappedAndImpo
   wizard->GetOptionsController()->GetLoggingOptions()->SetLogging(false);
   RunImport(wizard.get());
   EXPECT_TRUE(prompts.Asked().isEmpty()) << prompts.Asked().value(0).Dialog.GetContent().toStdString();
-  EXPECT_EQ(Rows(QStringLiteral("SELECT id, \"Full Name\", amount::text FROM \"imp gui\".\"Target Items\" ORDER BY id")),
+  EXPECT_EQ(Rows(QStringLiteral(
+                "SELECT id, \"Full Name\", amount::text FROM \"imp gui\".\"Target Items\" ORDER BY id")),
             (QStringList{QStringLiteral("1|Ann|12.5000"), QString::fromUtf8("2|B\xc3\xb6rje|-3.2500")}));
 }
 
@@ -448,7 +461,8 @@ TEST_F(DataImportWizardTest, AnODBCSourceTableListedAndImported) {
     } catch (const Exception& e) {
       GTEST_SKIP() << "no SQLite ODBC driver: " << e.Message().toStdString();
     }
-    odbc.GetConnection()->Execute(QStringLiteral("CREATE TABLE \"src rows\" (id integer, \"Full Name\" varchar(40))"));
+    odbc.GetConnection()->Execute(
+        QStringLiteral("CREATE TABLE \"src rows\" (id integer, \"Full Name\" varchar(40))"));
     odbc.GetConnection()->Execute(QStringLiteral("INSERT INTO \"src rows\" VALUES (7, 'seven'), (8, NULL)"));
   }
   auto wizard = NewWizard();
@@ -473,4 +487,3 @@ TEST_F(DataImportWizardTest, AnODBCSourceTableListedAndImported) {
   EXPECT_EQ(Rows(QStringLiteral("SELECT id, \"Full Name\" FROM \"imp gui\".\"Target Items\" ORDER BY id")),
             (QStringList{QStringLiteral("7|seven"), QStringLiteral("8|<null>")}));
 }
-

@@ -7,9 +7,9 @@
 #include "QStringPrinter.h"
 #include "fruADOConnectionString.h"
 #include "fruFileName.h"
-#include "fruImportColumnReplacements.h"
 #include "fruIdentifierQuoteChars.h"
 #include "fruImportColumnList.h"
+#include "fruImportColumnReplacements.h"
 #include "fruImportColumns.h"
 #include "fruImportOptionsController.h"
 #include "fruImportProgress.h"
@@ -21,12 +21,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
 #include <QFile>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -75,7 +75,8 @@ void DragBorder(TQImport3TXTViewer* viewer, int from, int to) {
 }  // namespace
 
 TEST(ImportSourceFrame, DelimiterTextsAndQuoteStyles) {
-  auto frame = std::unique_ptr<TfrmImportSourceFileName>(CreateFrame<TfrmImportSourceFileName>(nullptr, GetNullLocalizer()));
+  auto frame = std::unique_ptr<TfrmImportSourceFileName>(
+      CreateFrame<TfrmImportSourceFileName>(nullptr, GetNullLocalizer()));
   const struct {
     const char* Text;
     QChar Expected;
@@ -124,7 +125,8 @@ TEST(ImportSourceFrame, TheConnectionStringEditorKeepsEachValueWhole) {
     auto* editor = qobject_cast<QPlainTextEdit*>(dialog->GetContent());
     ASSERT_NE(editor, nullptr);
     seen = editor->toPlainText();
-    editor->setPlainText(editor->toPlainText().replace(QStringLiteral("DSN=src"), QStringLiteral("DSN=other")));
+    editor->setPlainText(
+        editor->toPlainText().replace(QStringLiteral("DSN=src"), QStringLiteral("DSN=other")));
     dialog->GetOkButton()->click();
   });
   frame->EditClick();
@@ -150,7 +152,8 @@ TEST(ImportProgressFrame, CountersComeFromTheStatisticsAndTheTimeOnlyWhenItChang
   EXPECT_EQ(frame->GetProcessedLabel()->text(), QStringLiteral("0"));
   // A long path loses its middle, not its file name.
   frame->resize(420, frame->height());
-  const QString path = QStringLiteral("/very/long/folder/name/that/does/not/fit/into/the/label/at/all/data.csv");
+  const QString path =
+      QStringLiteral("/very/long/folder/name/that/does/not/fit/into/the/label/at/all/data.csv");
   frame->SetSource(path, 4, true);
   EXPECT_TRUE(frame->GetSourceLabel()->text().endsWith(QStringLiteral("data.csv")));
   EXPECT_EQ(frame->GetSourceLabel()->toolTip(), path);
@@ -211,14 +214,17 @@ TEST(ImportOptionsPage, UpdatingRowsEmptyingAndTheLoaderExcludeEachOther) {
 TEST(ImportColumnGrid, RowsShowCaptionsReplacementsAndKeepUnknownMapValues) {
   TImportTargetColumns columns;
   columns.Add(QStringLiteral("id"), ftInteger);
-  TImportTargetColumn* name = columns.Add(QStringLiteral("name"), ftString, QStringLiteral("not in the file"));
+  TImportTargetColumn* name =
+      columns.Add(QStringLiteral("name"), ftString, QStringLiteral("not in the file"));
   for (int i = 0; i < 4; ++i) name->Replacements.Add(QString::number(i), QStringLiteral("x"), false);
-  auto list = std::unique_ptr<TfrmImportColumnList>(CreateFrame<TfrmImportColumnList>(nullptr, &columns, GetNullLocalizer()));
+  auto list = std::unique_ptr<TfrmImportColumnList>(
+      CreateFrame<TfrmImportColumnList>(nullptr, &columns, GetNullLocalizer()));
   list->SetSourceList({QStringLiteral("1=ID"), QStringLiteral("2=Name")});
   TImportTargetColumnsGUIController* rows = list->GetController();
   using C = TImportTargetColumnsGUIController;
   EXPECT_EQ(rows->index(1, C::colMapValue).data().toString(), QStringLiteral("not in the file"));
-  EXPECT_EQ(rows->index(1, C::colReplacements).data().toString(), QStringLiteral("0 -> x, 1 -> x, 2 -> x..."));
+  EXPECT_EQ(rows->index(1, C::colReplacements).data().toString(),
+            QStringLiteral("0 -> x, 1 -> x, 2 -> x..."));
   EXPECT_EQ(rows->index(1, C::colEmptyValues).data().toString(), QStringLiteral("As Null"));
   // Numbers take no empty-value rule.
   EXPECT_FALSE(rows->flags(rows->index(0, C::colEmptyValues)) & Qt::ItemIsEditable);
@@ -242,7 +248,8 @@ TEST(ImportColumnGrid, TheReplacementsDialogEditsACopyAndRefusesARowWithoutText)
   TImportTargetColumns columns;
   TImportTargetColumn* name = columns.Add(QStringLiteral("name"), ftString);
   name->Replacements.Add(QStringLiteral("N/A"), QString(), true);
-  auto list = std::unique_ptr<TfrmImportColumnList>(CreateFrame<TfrmImportColumnList>(nullptr, &columns, GetNullLocalizer()));
+  auto list = std::unique_ptr<TfrmImportColumnList>(
+      CreateFrame<TfrmImportColumnList>(nullptr, &columns, GetNullLocalizer()));
   list->resize(600, 300);
   list->show();
   // A row without a text to find keeps OK from closing; Cancel leaves the list as it was.
@@ -266,8 +273,9 @@ TEST(ImportColumnGrid, TheReplacementsDialogEditsACopyAndRefusesARowWithoutText)
   ASSERT_EQ(name->Replacements.Count(), 2);
   EXPECT_EQ(name->Replacements.Item(1).ReplaceWith, QStringLiteral("."));
   EXPECT_TRUE(name->Replacements.Item(0).IgnoreCase);
-  EXPECT_EQ(list->GetController()->index(0, TImportTargetColumnsGUIController::colReplacements).data().toString(),
-            QStringLiteral("N/A -> , , -> ."));
+  EXPECT_EQ(
+      list->GetController()->index(0, TImportTargetColumnsGUIController::colReplacements).data().toString(),
+      QStringLiteral("N/A -> , , -> ."));
 }
 
 TEST(ImportColumnsFrame, AutoFillByNameNeedsHeadersAndABrokenMapFileIsNamed) {
@@ -370,7 +378,8 @@ TEST(ImportColumnsFrame, TheMapBuilderSetsColumnsByClickingAndThePreviewFollows)
   });
   frame->BuildMap();
   EXPECT_TRUE(built);
-  EXPECT_EQ(frame->GetSourceList(), (QStringList{QStringLiteral("0;4"), QStringLiteral("4;9"), QStringLiteral("13;6")}));
+  EXPECT_EQ(frame->GetSourceList(),
+            (QStringList{QStringLiteral("0;4"), QStringLiteral("4;9"), QStringLiteral("13;6")}));
   EXPECT_EQ(columns.Item(2)->MapValue, QStringLiteral("13;6"));
 
   // The preview reads the file through the new map.
@@ -380,7 +389,8 @@ TEST(ImportColumnsFrame, TheMapBuilderSetsColumnsByClickingAndThePreviewFollows)
     ASSERT_NE(table, nullptr);
     for (int row = 0; row < table->rowCount(); ++row) {
       QStringList values;
-      for (int column = 0; column < table->columnCount(); ++column) values << table->item(row, column)->text();
+      for (int column = 0; column < table->columnCount(); ++column)
+        values << table->item(row, column)->text();
       previewRows << values.join(u'|');
     }
     dialog->GetOkButton()->click();
