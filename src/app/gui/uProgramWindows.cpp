@@ -10,6 +10,7 @@
 #include "fuSQLEditor.h"
 #include "fuSQLScript.h"
 #include "fuSetParamValues.h"
+#include "uDataImportWindow.h"
 
 void RegisterProgramWindows() {
   RegisterSQLiteDatabaseReport();
@@ -22,4 +23,5 @@ void RegisterProgramWindows() {
   RegisterSQLBuilderWindows();
   RegisterSetParamValuesWindow();
   RegisterRunScriptFromFileWindow();
+  RegisterDataImportWindow();
 }

@@ -3,6 +3,7 @@
 // order, read back by real parsers, the fields dialog's choice kept in a configuration file, and
 // a stopped and a failed run.
 #include "../../gui/GuiTestSupport.h"
+#include "OpenedFiles.h"
 #include "../ExportReadBack.h"
 #include "PromptService.h"
 #include "WizardPageControl.h"
@@ -87,17 +88,6 @@ class DataExportWizardTest : public ::testing::Test {
     return nullptr;
   }
 
-};
-
-// Receives the files the desktop is asked to open, in place of the user's programs.
-class OpenedFiles : public QObject {
-  Q_OBJECT
- public:
-  OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-  ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-  QStringList Files;
- public slots:
-  void open(const QUrl& url) { Files << url.toLocalFile(); }
 };
 
 }  // namespace
@@ -383,4 +373,3 @@ TEST_F(DataExportWizardTest, APostgreSQLTableGoesToCSVAndXLSXWithTheChosenFields
   pg->ExecSQL(QStringLiteral("drop schema wizard_export cascade"));
 }
 
-#include "DataExportWizardTest.moc"

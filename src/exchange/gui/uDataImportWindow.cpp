@@ -1,0 +1,83 @@
+#include "uDataImportWindow.h"
+
+#include "DBACoreClassManager.h"
+#include "DBACoreFormManager.h"
+#include "DBACoreHost.h"
+#include "DBAWindowRegistry.h"
+#include "ExtractImp.h"
+#include "MetaDatabase.h"
+#include "MetaFieldContainer.h"
+#include "fuDataImport.h"
+#include "uBulkInsertAbility.h"
+#include "uImport3TargetUtils.h"
+#include "uRegistry.h"
+#include "uXMLStorage.h"
+
+namespace {
+const QString kSettingsValue = QStringLiteral("Settings");
+
+std::unique_ptr<TStorageItem> ReadSettings(const QString& key) {
+  TRegistry registry;
+  if (key.isEmpty() || !registry.OpenKeyReadOnly(key) || !registry.ValueExists(kSettingsValue))
+    return nullptr;
+  TXMLRestorer restorer;
+  restorer.LoadFromText(registry.ReadString(kSettingsValue));
+  if (!restorer.Root()) return nullptr;
+  auto node = std::make_unique<TStorageItem>();
+  node->Assign(restorer.Root());
+  return node;
+}
+
+void WriteSettings(const QString& key, TStorageItem* node) {
+  if (key.isEmpty()) return;
+  TXMLStoringVisitor visitor;
+  node->Accept(&visitor);
+  TRegistry registry;
+  if (!registry.OpenKey(key, true)) return;
+  registry.WriteString(kSettingsValue, visitor.GetText());
+}
+}  // namespace
+
+void RegisterDataImportWindow() {
+  RegisterWindowMaker<TDBAFormManager::TImportWizardMaker>(
+      QStringLiteral("TfmDataImport"),
+      [](QWidget* owner, TMetaDatabase* database, const QString&, const QString& objectName,
+         TMetaObject* target, bool emptyValuesAsNull, const QString& settingsKey) {
+        VG_ASSERT(database && database->GetHost(), "uDataImportWindow: the database has no host");
+        TEngConnection* connection = database->GetHost()->GetConnection();
+        TDBACoreClassManager* manager = GetClassManager();
+        VG_ASSERT(manager, "uDataImportWindow: no current class manager");
+        QString schema;
+        target->GetSchemaName(schema);
+        QStringList keys;
+        if (auto* container = dynamic_cast<TMetaFieldContainer*>(target))
+          container->GetPrimaryKeyFieldNames(keys);
+        std::unique_ptr<TExtractImp> extractImp = manager->ClassMethods()->CreateExtractImp(connection);
+        const QString table = QuotedTableName(extractImp.get(), schema, objectName);
+        TImportTargetColumns columns;
+        columns.FillFromSQL(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), keys, connection);
+        for (int i = 0; i < columns.Count(); ++i) columns.Item(i)->EmptyValuesAsNull = emptyValuesAsNull;
+        std::unique_ptr<TBulkInsertAbility> ability =
+            manager->CreateBulkInsertAbility(database->CanBulkInsert());
+        TDeleteTableEmptier emptier(connection, table);
+        TDataImportTarget importTarget;
+        importTarget.Connection = connection;
+        importTarget.ExtractImp = extractImp.get();
+        importTarget.SchemaName = schema;
+        importTarget.TableName = objectName;
+        importTarget.Columns = &columns;
+        importTarget.Emptier = &emptier;
+        importTarget.BulkInsertAbility = ability.get();
+        auto wizard = CreateForm<TfmDataImport>(owner, importTarget, GetCurrentLocalizer());
+        if (std::unique_ptr<TStorageItem> node = ReadSettings(settingsKey)) wizard->Restore(node.get());
+        const bool ok = wizard->ShowModal() == mrOk;
+        TStorageItem node(QStringLiteral("ImportWizard"));
+        wizard->Store(&node);
+        WriteSettings(settingsKey, &node);
+        return ok;
+      });
+}
+
+void UnregisterDataImportWindow() {
+  UnregisterWindow(QStringLiteral("TfmDataImport"));
+}
