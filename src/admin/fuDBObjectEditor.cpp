@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -58,6 +59,20 @@ constexpr int kSubItemNavTag = 1;
 // with pictures.
 bool IsNavigationAction(const QAction* action) {
   return ActionShowsImage(action);
+}
+
+// Frees a page's frame. The text editor of an SQL frame runs the event loop while it is destroyed:
+// events still queued for the frame's own widgets would reach them half destroyed, so they go
+// first.
+template <typename T>
+void FreeFrame(T*& frame) {
+  if (!frame) return;
+  QWidget* widget = frame;
+  frame = nullptr;
+  widget->hide();
+  QCoreApplication::removePostedEvents(widget);
+  for (QObject* child : widget->findChildren<QObject*>()) QCoreApplication::removePostedEvents(child);
+  delete widget;
 }
 
 }  // namespace
@@ -93,14 +108,10 @@ TfmDBObjectEditor::~TfmDBObjectEditor() {
     if (GetComponentTag(item) == kSubItemNavTag) delete item;
   if (FPermissionsFrame) FPermissionsFrame->OnActionsUpdated = nullptr;
   if (FGrantsFrame) FGrantsFrame->OnActionsUpdated = nullptr;
-  delete FSQLFrame;
-  delete FDependenciesFrame;
-  delete FPermissionsFrame;
-  delete FGrantsFrame;
-  FSQLFrame = nullptr;
-  FDependenciesFrame = nullptr;
-  FPermissionsFrame = nullptr;
-  FGrantsFrame = nullptr;
+  FreeFrame(FSQLFrame);
+  FreeFrame(FDependenciesFrame);
+  FreeFrame(FPermissionsFrame);
+  FreeFrame(FGrantsFrame);
   FCommandRegistry.reset();
   FCommandContext.reset();
   FCommandList.reset();
@@ -374,26 +385,22 @@ void TfmDBObjectEditor::PagesChange(int /*index*/) {
 void TfmDBObjectEditor::FreeInactivePageFrames() {
   QWidget* active = GetActivePage();
   if (FSQLFrame && active != tsSQL) {
-    delete FSQLFrame;
-    FSQLFrame = nullptr;
+    FreeFrame(FSQLFrame);
     nbgSQL->hide();
   }
   if (FDependenciesFrame && active != tsDepends) {
-    delete FDependenciesFrame;
-    FDependenciesFrame = nullptr;
+    FreeFrame(FDependenciesFrame);
     nbgDepends->hide();
   }
   if (FPermissionsFrame && active != tsGrants) {
     FPermissionsFrame->OnActionsUpdated = nullptr;
-    delete FPermissionsFrame;
-    FPermissionsFrame = nullptr;
+    FreeFrame(FPermissionsFrame);
     UpdatePermissionActions(nullptr);
     nbgGrants->hide();
   }
   if (FGrantsFrame && active != tsActiveGrants) {
     FGrantsFrame->OnActionsUpdated = nullptr;
-    delete FGrantsFrame;
-    FGrantsFrame = nullptr;
+    FreeFrame(FGrantsFrame);
     UpdateGrantActions(nullptr);
     nbgGrants->hide();
   }
@@ -582,7 +589,8 @@ void TfmDBObjectEditor::ObjectChanged() {
     if (RestoresActivePage()) RestoreActivePage();
     EnsureVisiblePageActive();
   }
-  if (IsPageContentPending(GetActivePage())) PagesChange(Pages->currentIndex());
+  // While the object is being bound, the contents update that follows the binding loads the page.
+  if (!IsBindingObject() && IsPageContentPending(GetActivePage())) PagesChange(Pages->currentIndex());
   NotifyMainForm(true);
 }
 
@@ -590,6 +598,7 @@ void TfmDBObjectEditor::ObjectRefreshed() {
   // A page that loads its content refreshes the object: that does not reload the window.
   if (FPageChanging) return;
   TfmDBObject::ObjectRefreshed();
+  UpdateCaption();
 }
 
 void TfmDBObjectEditor::Unsubscribe() {
@@ -743,6 +752,8 @@ void TfmDBObjectEditor::RenameObject() {
   if (!manager) return;
   if (!manager->RenameObject(object)) return;
   if (TDBABehaviourManager* behaviour = manager->GetObjectWindowBehaviourManager()) behaviour->ObjectChanged(object);
+  UpdateCaption();
+  UpdateIcon();
 }
 
 void TfmDBObjectEditor::DropObject() {
@@ -880,7 +891,9 @@ void TfmDBObjectEditor::GetPlacementSection(QString& text) {
   TMetaObject* bound = GetDatabaseObject();
   QString alias;
   if (TMetaDatabase* database = GetDatabase(); database && !GetServerLevel())
-    alias = database->GetAlias();
+    // A database opened without a profile has no alias: its name keeps the key apart from the
+    // others (an empty key name would leave the placement unstored).
+    alias = database->GetAlias().isEmpty() ? database->GetName() : database->GetAlias();
   else if (bound && GetServerLevel())
     alias = bound->GetName();
   else if (TMetaObject* owner = object ? object->GetServer() : nullptr)
@@ -892,15 +905,19 @@ void TfmDBObjectEditor::GetPlacementSection(QString& text) {
 }
 
 void TfmDBObjectEditor::StorePlacement() {
+  // The value goes with the rest of the placement, which the inherited store writes.
+  if (IFormStorer* storer = GetPlacementStorer(); storer && GetObject())
+    storer->WriteInteger(kActivePageIndex, Pages->currentIndex());
   TfmDBObject::StorePlacement();
-  if (IFormStorer* storer = GetPlacementStorer(); storer && GetObject()) {
-    QString key;
-    GetPlacementKey(key);
-    if (!key.isEmpty()) storer->WriteInteger(kActivePageIndex, Pages->currentIndex());
-  }
+}
+
+bool TfmDBObjectEditor::CanRestorePlacement() {
+  // The placement is the object's: a window still without one (while it is made) has none yet.
+  return GetObject() != nullptr;
 }
 
 void TfmDBObjectEditor::RestorePlacement() {
+  if (IFormStorer* storer = GetPlacementStorer()) storer->AddStoredValue(kActivePageIndex, -1);
   TfmDBObject::RestorePlacement();
   FActivePageRestored = false;
 }
@@ -908,20 +925,8 @@ void TfmDBObjectEditor::RestorePlacement() {
 void TfmDBObjectEditor::RestoreActivePage() {
   if (FActivePageRestored) return;
   FActivePageRestored = true;
-  int index = -1;
-  if (IFormStorer* storer = GetPlacementStorer()) {
-    QString key;
-    GetPlacementKey(key);
-    if (!key.isEmpty()) {
-      ConfigurePlacementStorer();
-      try {
-        index = storer->ReadInteger(kActivePageIndex, -1);
-      } catch (...) {
-        // An unreadable value is no stored page.
-        index = -1;
-      }
-    }
-  }
+  IFormStorer* storer = GetPlacementStorer();
+  int index = storer ? storer->ReadInteger(kActivePageIndex, -1) : -1;
   if (index < 0 || index >= Pages->count()) index = 0;
   const bool changing = FPageChanging;
   FPageChanging = true;

@@ -127,6 +127,7 @@ class TfmDBObjectEditor : public TfmDBObject,
   void GetPlacementSection(QString& text) override;
   void StorePlacement() override;
   void RestorePlacement() override;
+  bool CanRestorePlacement() override;
   void UpdateImage() override;
   void UpdateObjectActions() override;
   int GetImageIndex() override;
