@@ -577,7 +577,7 @@ void TfmDBObjectEditor::ObjectChanged() {
     caption(aDuplicate, akDuplicateBlank);
     TDBAFormManager* manager = GetDBAFormManager();
     TDBABehaviourManager* behaviour = manager ? manager->GetObjectWindowBehaviourManager() : nullptr;
-    SetPageVisible(tsDepends, behaviour ? behaviour->SupportsDependencies(object) : object->SupportsDependencies());
+    SetPageVisible(tsDepends, behaviour && behaviour->SupportsDependencies(object));
     SetPageVisible(tsGrants, behaviour ? behaviour->HasObjectPrivileges(object) : false);
     SetPageVisible(tsActiveGrants, behaviour ? behaviour->IsGrantee(object) : object->IsGrantee());
     SetPageVisible(tsSQL, object->UsesOwnScriptGenerator());
