@@ -601,6 +601,11 @@ void TfmDBObjectEditor::ObjectRefreshed() {
   UpdateCaption();
 }
 
+void TfmDBObjectEditor::ObjectDestroyed() {
+  ClearSubObjectGroup();
+  TfmDBObject::ObjectDestroyed();
+}
+
 void TfmDBObjectEditor::Unsubscribe() {
   TfmDBObject::Unsubscribe();
   TMetaObject* object = GetObject();
@@ -983,4 +988,42 @@ void TfmDBObjectEditor::GetDesktopText(QString& text, int /*index*/) {
 
 void TfmDBObjectEditor::GetSelectedObjects(TVGLinkList* objects) {
   if (objects && GetObject()) objects->Add(GetObject());
+}
+
+// ---- clipboard ----
+
+bool TfmDBObjectEditor::CanCopy() {
+  TfrmItems* presentation = GetSubItemsPresentation();
+  return presentation ? presentation->CanCopy() : TfmDBObject::CanCopy();
+}
+
+bool TfmDBObjectEditor::CanCut() {
+  TfrmItems* presentation = GetSubItemsPresentation();
+  return presentation ? presentation->CanCut() : TfmDBObject::CanCut();
+}
+
+bool TfmDBObjectEditor::CanPaste() {
+  TfrmItems* presentation = GetSubItemsPresentation();
+  return presentation ? presentation->CanPaste() : TfmDBObject::CanPaste();
+}
+
+void TfmDBObjectEditor::Copy() {
+  if (TfrmItems* presentation = GetSubItemsPresentation())
+    presentation->CopyToClipboard();
+  else
+    TfmDBObject::Copy();
+}
+
+void TfmDBObjectEditor::Cut() {
+  if (TfrmItems* presentation = GetSubItemsPresentation())
+    presentation->CutToClipboard();
+  else
+    TfmDBObject::Cut();
+}
+
+void TfmDBObjectEditor::Paste() {
+  if (TfrmItems* presentation = GetSubItemsPresentation())
+    presentation->PasteFromClipboard();
+  else
+    TfmDBObject::Paste();
 }

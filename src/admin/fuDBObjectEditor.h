@@ -140,6 +140,13 @@ class TfmDBObjectEditor : public TfmDBObject,
   void FormCreate(QObject* sender) override;
   // The object being edited (the dependencies frame answers for its own selection).
   void GetSelectedObjects(TVGLinkList* objects) override;
+  // The sub-items presentation, when there is one, answers the clipboard commands.
+  bool CanCopy() override;
+  bool CanCut() override;
+  bool CanPaste() override;
+  void Copy() override;
+  void Cut() override;
+  void Paste() override;
 
   TVGCommandList* GetCommandList() const { return FCommandList.get(); }
   TVGCommandContext* GetCommandContext() const { return FCommandContext.get(); }
@@ -196,6 +203,8 @@ class TfmDBObjectEditor : public TfmDBObject,
   // Runs after the object is bound: help contexts, captions, page visibility, the active page.
   void ObjectChanged() override;
   void ObjectRefreshed() override;
+  // The sub-object group is cleared before the window closes.
+  void ObjectDestroyed() override;
   void Unsubscribe() override;
   // The page's content, made or refreshed: SQL, dependencies, grants or a subclass's page.
   virtual void LoadActivePage();
