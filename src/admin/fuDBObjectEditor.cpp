@@ -256,7 +256,8 @@ void TfmDBObjectEditor::CreateEditorActions() {
   general->AddItem(aDuplicate, QStringLiteral("nbiDuplicate"));
   general->AddItem(aRenameObject, QStringLiteral("nbiRenameObject"));
   general->AddItem(aDropObject, QStringLiteral("nbiDropObject"));
-  general->AddItem(aPrint, QStringLiteral("nbiPrint"));
+  // No editor prints its structure: the item stays hidden.
+  general->AddItem(aPrint, QStringLiteral("nbiPrint"))->hide();
   general->AddItem(aReport, QStringLiteral("nbiReport"));
   // The items that were there go after the editor's own: Show SQL Help, then the default size.
   if (auto* itemsLayout = tail.isEmpty() ? nullptr : qobject_cast<QBoxLayout*>(tail.first()->parentWidget()->layout())) {

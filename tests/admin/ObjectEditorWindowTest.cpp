@@ -5,6 +5,7 @@
 // object with the placement; and a refused close keeping the unapplied changes.
 
 #include "DBACoreFormManager.h"
+#include "MetaGrantLoading.h"
 #include "MetaIndex.h"
 #include "MetaTable.h"
 #include "PgScratchSchema.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
@@ -138,6 +140,12 @@ TEST_F(PgObjectEditorTest, ATableShowsItsPagesAndEachPageMakesItsFrameWhileItIsA
   EXPECT_TRUE(editor->IsPageVisible(editor->tsSQL));
   for (QAction* action : {editor->aDropObject, editor->aRenameObject, editor->aDuplicate})
     EXPECT_FALSE(action->text().contains(u'&')) << action->objectName().toStdString();
+
+  // The window menu ends with Refresh, after the commands that apply to the table.
+  QMenu menu;
+  editor->FillWindowMenu(&menu);
+  ASSERT_FALSE(menu.actions().isEmpty());
+  EXPECT_EQ(menu.actions().last(), editor->aRefresh);
 
   // Dependencies: the view that reads the table.
   editor->SetActivePage(editor->tsDepends);
@@ -350,6 +358,32 @@ TEST_F(PgObjectEditorTest, AnObjectWithoutPrivilegesHidesThePermissionsPageAndTh
     EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
   }
   EXPECT_FALSE(editor.nbgGrants->isVisibleTo(&editor));
+}
+
+TEST_F(PgObjectEditorTest, AGranteeShowsTheGrantsItHoldsInItsDatabase) {
+  TMetaObject* t = Table("t");
+  TMetaObject* role = FindGrantee(Database.get(), kRoleName);
+  ASSERT_NE(role, nullptr);
+  TKeyedEditor editor;
+  editor.SetDBAFormManager(Manager.get());
+  editor.AfterConstruction();
+  editor.resize(820, 480);
+  editor.SetObject(role);
+  EXPECT_TRUE(editor.IsPageVisible(editor.tsActiveGrants));
+  editor.SetActivePage(editor.tsActiveGrants);
+  TfrmCustomGrants* held = editor.GetGrantsFrame();
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->GetObject(), role);
+  QTreeWidgetItem* row = held->FindRow(t);
+  ASSERT_NE(row, nullptr);
+  const int select = FindPrivilegeKind(Database.get(), QStringLiteral("SELECT"));
+  EXPECT_EQ(held->GetCellText(row, select), "Granted");
+  // The window's commands follow this matrix now.
+  held->FocusCell(row, held->GetPrivilegeColumn(select));
+  held->UpdateActionStates();
+  EXPECT_TRUE(editor.acRevoke->isEnabled());
+  EXPECT_FALSE(editor.acGrant->isEnabled());
+  EXPECT_TRUE(SaveGrab(&editor, "GrantsPage"));
 }
 
 TEST_F(PgObjectEditorTest, ARefusedCloseKeepsTheWindowAndItsUnappliedChanges) {
