@@ -61,6 +61,13 @@ bool IsNavigationAction(const QAction* action) {
   return ActionShowsImage(action);
 }
 
+// The matrix's twelve grant actions in the order of the window's own (tags 1 to 12).
+QList<QAction*> FrameGrantActions(TfrmCustomGrants* frame) {
+  return {frame->acGrant,      frame->acGrantWGO,      frame->acRevoke,      frame->acDeny,
+          frame->acGrantAll,   frame->acGrantAllWGO,   frame->acRevokeAll,   frame->acDenyAll,
+          frame->acGrantOnAll, frame->acGrantOnAllWGO, frame->acRevokeOnAll, frame->acDenyOnAll};
+}
+
 // Frees a page's frame. The text editor of an SQL frame runs the event loop while it is destroyed:
 // events still queued for the frame's own widgets would reach them half destroyed, so they go
 // first.
@@ -240,11 +247,7 @@ void TfmDBObjectEditor::CreateEditorActions() {
     connect(*grantActions[i], &QAction::triggered, this, [this, i] {
       TfrmCustomGrants* frame = Pages->currentWidget() == tsActiveGrants ? FGrantsFrame : FPermissionsFrame;
       if (!frame) return;
-      const QList<QAction*> frameActions = {frame->acGrant,      frame->acGrantWGO,     frame->acRevoke,
-                                            frame->acDeny,       frame->acGrantAll,     frame->acGrantAllWGO,
-                                            frame->acRevokeAll,  frame->acDenyAll,      frame->acGrantOnAll,
-                                            frame->acGrantOnAllWGO, frame->acRevokeOnAll, frame->acDenyOnAll};
-      ExecuteAction(frameActions[i]);
+      if (QAction* action = FrameGrantActions(frame).value(i)) ExecuteAction(action);
     });
   }
 
@@ -698,10 +701,7 @@ void TfmDBObjectEditor::CopyGrantActions(TfrmCustomGrants* frame) {
     for (QAction* action : own) action->setEnabled(false);
     return;
   }
-  const QList<QAction*> theirs = {frame->acGrant,      frame->acGrantWGO,      frame->acRevoke,
-                                  frame->acDeny,       frame->acGrantAll,      frame->acGrantAllWGO,
-                                  frame->acRevokeAll,  frame->acDenyAll,       frame->acGrantOnAll,
-                                  frame->acGrantOnAllWGO, frame->acRevokeOnAll, frame->acDenyOnAll};
+  const QList<QAction*> theirs = FrameGrantActions(frame);
   bool navigation = false;
   for (int i = 0; i < own.size(); ++i) {
     QAction* source = theirs[i];
