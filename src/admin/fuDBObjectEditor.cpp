@@ -553,6 +553,7 @@ void TfmDBObjectEditor::LoadActiveGrantsPage() {
 void TfmDBObjectEditor::ObjectChanged() {
   TfmDBObject::ObjectChanged();
   TMetaObject* object = GetObject();
+  FReleasedObject = nullptr;
   if (!object) {
     NotifyMainForm(false);
     return;
@@ -613,7 +614,13 @@ void TfmDBObjectEditor::ObjectDestroyed() {
 void TfmDBObjectEditor::Unsubscribe() {
   TfmDBObject::Unsubscribe();
   TMetaObject* object = GetObject();
-  if (object && !object->IsDestroying() && object->IsUpdating() && KeepsObjectInUpdate()) object->EndUpdate();
+  // Leaving the object (closing the window, switching objects) lowers the update state the window
+  // held, once.
+  if (object && object != FReleasedObject && !object->IsDestroying() && object->IsUpdating() &&
+      KeepsObjectInUpdate()) {
+    FReleasedObject = object;
+    object->EndUpdate();
+  }
 }
 
 int TfmDBObjectEditor::GetImageIndex() {

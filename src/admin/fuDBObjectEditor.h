@@ -239,4 +239,6 @@ class TfmDBObjectEditor : public TfmDBObject,
   bool FPageChanging = false;
   bool FActivePageRestored = false;
   QString FLastPageCaption;
+  // The object whose update state the window has already lowered (once per binding).
+  TMetaObject* FReleasedObject = nullptr;
 };

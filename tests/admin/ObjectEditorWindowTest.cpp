@@ -60,7 +60,9 @@ class TKeyedEditor : public TfmDBObjectEditor {
     ++CloseQuestions;
     return force || AllowClose;
   }
+  bool KeepsObjectInUpdate() override { return KeepsInUpdate; }
   bool AllowClose = true;
+  bool KeepsInUpdate = false;
   int CloseQuestions = 0;
 };
 
@@ -407,6 +409,32 @@ TEST_F(PgObjectEditorTest, ARefusedCloseKeepsTheWindowAndItsUnappliedChanges) {
   EXPECT_TRUE(editor.close());
   EXPECT_FALSE(t->IsModified());
   EXPECT_EQ(t->GetComment(), QString());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PgObjectEditorTest, AWindowHoldingItsObjectInUpdateLowersItOnceWhenItLeavesTheObject) {
+  TMetaObject* t = Table("t");
+  TMetaObject* u = Table("u");
+  TKeyedEditor editor;
+  editor.SetDBAFormManager(Manager.get());
+  editor.AfterConstruction();
+  editor.KeepsInUpdate = true;
+  editor.SetObject(t);
+  t->BeginUpdate();
+  ASSERT_TRUE(t->IsUpdating());
+  editor.SetObject(u);
+  EXPECT_FALSE(t->IsUpdating());
+  // Closing leaves the second object; a further leave (the window's end) lowers nothing more.
+  u->BeginUpdate();
+  u->BeginUpdate();
+  editor.show();
+  EXPECT_TRUE(editor.close());
+  EXPECT_TRUE(u->IsUpdating());
+  u->EndUpdate();
+  EXPECT_FALSE(u->IsUpdating());
 }
 
 }  // namespace
