@@ -1,5 +1,6 @@
 #include "DBABehaviourManager.h"
 
+#include "DBACoreClassManager.h"
 #include "Host.h"
 #include "MetaDatabase.h"
 #include "MetaObject.h"
@@ -47,7 +48,10 @@ void TDBABehaviourManager::ObjectChanged(TVGObject* object) {
 }
 
 bool TDBABehaviourManager::SupportsDependencies(TMetaObject* object) {
-  return object->SupportsDependencies();
+  if (!object || !object->SupportsDependencies()) return false;
+  // A server module that names no way of reading dependencies has none to show.
+  auto* manager = dynamic_cast<TDBACoreClassManager*>(GetCurrentClassManager());
+  return manager && bool(manager->ClassMethods()->GetRefreshDependenciesStrategyClass());
 }
 
 bool TDBABehaviourManager::HasObjectPrivileges(TMetaObject* object) {

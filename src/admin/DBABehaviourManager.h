@@ -39,6 +39,7 @@ class TDBABehaviourManager : public TBehaviourManager {
 
   // Whether dropping from the frame asks the user first (as the settings say); True here.
   virtual bool NeedsDropConfirmation(QObject* /*frame*/) { return true; }
+  // The object supports them and its server module can read them.
   bool SupportsDependencies(TMetaObject* object);
   bool HasObjectPrivileges(TMetaObject* object);
   bool IsGrantee(TMetaObject* object);

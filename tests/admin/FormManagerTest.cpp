@@ -5,8 +5,9 @@
 #include "DBACoreFormManager.h"
 #include "MetaEnvironmentInfo.h"
 #include "SQLiteTestSupport.h"
-#include "fuDBObject.h"
+#include "fuDBObjectEditors.h"
 #include "fuDBAOptions.h"
+#include "fruEdit.h"
 #include "fruOkCancel.h"
 #include "GuiTestSupport.h"
 #include "ScopedAdminSettings.h"
@@ -34,6 +35,8 @@ class TOwnEditorFactory : public TDBAObjectPropertiesFactory {
 class FormManagerTest : public SlDatabaseFixture {
  protected:
   void SetUp() override {
+    // The editors show the definition page of the objects.
+    RegisterSQLEditFrames();
     Open(
         QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);\n"
                        "CREATE INDEX t_name ON t (name);\n"

@@ -7,6 +7,8 @@
 #include "MyServerFixture.h"
 #include "PromptService.h"
 #include "ServerManager.h"
+#include "fruCustomGrants.h"
+#include "fruEdit.h"
 #include "fruSelectMetaObject.h"
 #include "fuDBObject.h"
 #include "fuDuplicateSelected.h"
@@ -33,6 +35,9 @@ class MyDatabaseWindowsTest : public TMyServerFixture {
   void SetUp() override {
     TMyServerFixture::SetUp();
     if (!Database) return;
+    // The object windows show the grants and the definition of the table.
+    RegisterGrantFrames();
+    RegisterSQLEditFrames();
     Servers = std::make_unique<TServerManager>();
     SetServerManager(Servers.get());
     Database->SetParent(Servers->FindOrCreateServer(Database.get()));
