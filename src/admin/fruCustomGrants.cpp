@@ -617,7 +617,10 @@ void TfrmCustomGrants::ApplyGrantChanges(QTreeWidgetItem* postedRow) {
         if (!script.trimmed().isEmpty()) parts << script;
       }
       if (!parts.isEmpty()) {
-        THost* host = FDatabase ? FDatabase->GetHost() : nullptr;
+        // The scripts run through the database; without one nothing may pass for applied.
+        if (!FDatabase)
+          throw Exception(L("langGrantNoDatabase", "The grants cannot be applied: no database is selected."));
+        THost* host = FDatabase->GetHost();
         const bool transaction = ScriptAlwaysInTransaction() || (host && host->CanUseDDLTransaction());
         FDatabase->ExecScript(parts.join(ScriptSeparator()), transaction);
       }

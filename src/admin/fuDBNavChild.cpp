@@ -239,6 +239,27 @@ void TfmDBNavChild::spNavBarAfterOpen() {
   ArrangeSelectors();
 }
 
+TDBAProfileWindow* TfmDBNavChild::AddDesktopItem() {
+  TDBAProfile* profile = GetProfile();
+  if (!profile) return nullptr;
+  std::vector<TDBAProfileWindow>& items = profile->GetOptions()->Desktop.Items;
+  items.emplace_back();
+  const int index = int(items.size()) - 1;
+  FillDesktopItem(items.back(), index);
+  return &items.back();
+}
+
+void TfmDBNavChild::FillDesktopItem(TDBAProfileWindow& item, int index) {
+  QString text;
+  GetDesktopText(text, index);
+  item.WindowType = text;
+}
+
+void TfmDBNavChild::LocalizerPropertyLocalizing(QObject* /*sender*/, QObject* object, const QString& name,
+                                                QString& /*value*/, bool& allow) {
+  if (object == this && name.compare(QLatin1String("Caption"), Qt::CaseInsensitive) == 0) allow = false;
+}
+
 void TfmDBNavChild::AcceptServerNode(TVGObject* server, bool& accept) {
   TVGEnvironmentInfo* info = GetEnvironmentInfo();
   accept = !info || info->IsObjectShown(server);

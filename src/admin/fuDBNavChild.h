@@ -6,6 +6,7 @@
 // again by its class and database. A window class names its default caption in the class info
 // "DefaultCaption" (shown while the window opens). GUI thread only.
 
+#include "QFormLocal.h"
 #include "fuNavChild.h"
 
 class QAction;
@@ -15,10 +16,11 @@ class TDBAProfile;
 class TMetaDatabase;
 class TMetaObject;
 class TVGObject;
+struct TDBAProfileWindow;
 class TfrmSelectDatabase;
 class TfrmSelectMetaObject;
 
-class TfmDBNavChild : public TfmNavChild {
+class TfmDBNavChild : public TfmNavChild, public IPropertyLocalizingFilter {
   Q_OBJECT
   Q_CLASSINFO("DefaultCaption", "Database")
  public:
@@ -66,6 +68,14 @@ class TfmDBNavChild : public TfmNavChild {
   // Nothing here; SQL windows show the server's SQL help.
   virtual void ShowSQLHelp() {}
   virtual void GetDesktopText(QString& text, int /*index*/) { text.clear(); }
+  // Adds an item for the window to the desktop of its database's profile and fills it; null (and
+  // nothing added) when no profile holds the database.
+  virtual TDBAProfileWindow* AddDesktopItem();
+  // The desktop text of the index goes into the item's window type.
+  virtual void FillDesktopItem(TDBAProfileWindow& item, int index);
+  // The window's caption follows its database and object, never the language file.
+  void LocalizerPropertyLocalizing(QObject* sender, QObject* object, const QString& name, QString& value,
+                                   bool& allow) override;
   // Rebuilds the selectors (kDatabaseSelectorsMessage, kDatabaseSelectorsChangedMessage).
   virtual void RefreshSelectors();
 

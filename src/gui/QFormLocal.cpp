@@ -641,6 +641,10 @@ void TQFormLocalizer::SaveToSection(const QString& section) {
 
 void TQFormLocalizer::DoPropertyLocalizing(QObject* object, const QString& name, QString& value,
                                            bool& allow) {
+  if (auto* filter = dynamic_cast<IPropertyLocalizingFilter*>(GetRoot())) {
+    filter->LocalizerPropertyLocalizing(GetRoot(), object, name, value, allow);
+    if (!allow) return;
+  }
   if (FOnPropertyLocalizing) FOnPropertyLocalizing(GetRoot(), object, name, value, allow);
 }
 

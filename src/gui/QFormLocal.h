@@ -41,6 +41,15 @@ using TQPropertyChangingEvent =
 using TQPropertyChangedEvent =
     std::function<void(QObject* sender, QObject* object, const QString& name, const QString& value)>;
 
+// A root (form or frame) that vets the texts the form localizer is about to set on it or its
+// components: clearing allow keeps the property as the root has it.
+class IPropertyLocalizingFilter {
+ public:
+  virtual ~IPropertyLocalizingFilter() = default;
+  virtual void LocalizerPropertyLocalizing(QObject* sender, QObject* object, const QString& name, QString& value,
+                                           bool& allow) = 0;
+};
+
 // The seventeen property names the program translates.
 const QStringList& DefaultLocalizedPropNames();
 

@@ -885,8 +885,10 @@ void TfrmcxGrid::SetDataSet(TDataSet* dataset) {
 
 void TfrmcxGrid::SetViewKind(int kind) {
   if (kind == FViewKind) return;
+  if (OnBeforeViewChange) OnBeforeViewChange(this);
   FViewKind = kind;
   BuildColumns();
+  if (OnAfterViewChange) OnAfterViewChange(this);
 }
 
 void TfrmcxGrid::BuildColumns() {

@@ -416,6 +416,9 @@ class TfrmcxGrid : public TfrmBase {
 
   // --- Events (called only when set)
   std::function<void(TfrmcxGrid*, TField*, TColumnInfo*)> OnColumnInfoCreated;
+  // Around a switch between the grid and the card view.
+  TGridNotifyEvent OnBeforeViewChange;
+  TGridNotifyEvent OnAfterViewChange;
   std::function<void(TfrmcxGrid*, TField*, int)> OnEditButtonClick;
   TGridNotifyEvent OnEnterKey;
   TGridNotifyEvent OnEscapeKey;

@@ -354,4 +354,104 @@ TEST_F(MyGrantMatrixTest, TickingAndUntickingACellGrantsAndRevokesOnTheServer) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
 }
 
+// A grants frame with the grant modes the test gives (the test servers do not deny).
+class TModesFrame : public TfrmGrants {
+ public:
+  quint8 Modes = 0b1111;
+  // Stands for the focused row's grantee (PostgreSQL's PUBLIC, which takes no grant option, is
+  // not a row of the matrix).
+  TMetaObject* Stand = nullptr;
+  TMetaObject* GetGrantee() override { return Stand ? Stand : TfrmGrants::GetGrantee(); }
+
+ protected:
+  void AfterLoadObject() override {
+    TfrmGrants::AfterLoadObject();
+    FGrantModes = Modes;
+    SetActionVisibility();
+  }
+};
+
+// The states the space key would go through from Non-granted on the row's cell (not applied).
+QStringList Cycle(TfrmCustomGrants& frame, QTreeWidgetItem* row, int kind) {
+  frame.FocusCell(row, frame.GetPrivilegeColumn(kind));
+  QStringList states;
+  int state = gsNonGranted;
+  do {
+    state = frame.NextGrantState(state);
+    states << QString::number(state);
+  } while (state != gsNonGranted && states.size() < 6);
+  return states;
+}
+
+QStringList EditorChoices(TfrmCustomGrants& frame, QTreeWidgetItem* row, int kind) {
+  frame.FocusCell(row, frame.GetPrivilegeColumn(kind));
+  QTest::keyClick(frame.GetGrid(), Qt::Key_F2);
+  QStringList offered;
+  if (auto* combo = frame.GetGrid()->viewport()->findChild<QComboBox*>())
+    for (int i = 0; i < combo->count(); ++i) offered << combo->itemText(i);
+  QTest::keyClick(frame.GetGrid()->viewport()->focusWidget() ? frame.GetGrid()->viewport()->focusWidget()
+                                                              : frame.GetGrid(),
+                  Qt::Key_Escape);
+  // The closed editor goes now, so that the next look finds the next one.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return offered;
+}
+
+TEST_F(PgGrantMatrixTest, DenyModesOfferDenyAndAGranteeWithoutTheGrantOptionCyclesPastIt) {
+  TModesFrame frame;
+  frame.AfterConstruction();
+  frame.resize(700, 400);
+  frame.show();
+  frame.SetObject(Table);
+  QTreeWidgetItem* role = frame.FindRow(Grantee);
+  TMetaObject* publicGrantee = Database->GetPublicGrantee();
+  ASSERT_NE(role, nullptr);
+  ASSERT_NE(publicGrantee, nullptr);
+  for (QAction* action : {frame.acDeny, frame.acDenyAll, frame.acDenyOnAll, frame.acGrantWGO})
+    EXPECT_TRUE(action->isVisible()) << action->objectName().toStdString();
+
+  // All four modes: a role goes through every state; PUBLIC takes no grant option.
+  EXPECT_EQ(Cycle(frame, role, Select), QStringList({"1", "2", "3", "0"}));
+  EXPECT_EQ(EditorChoices(frame, role, Select),
+            QStringList({"Non-granted", "Granted", "Granted With Grant Option", "Denied"}));
+  frame.Stand = publicGrantee;
+  EXPECT_EQ(Cycle(frame, role, Select), QStringList({"1", "3", "0"}));
+  EXPECT_EQ(EditorChoices(frame, role, Select), QStringList({"Non-granted", "Granted", "Denied"}));
+  // The state actions follow the focused cell's grantee.
+  frame.FocusCell(role, frame.GetPrivilegeColumn(Insert));
+  frame.FocusCell(role, frame.GetPrivilegeColumn(Select));
+  EXPECT_TRUE(frame.acDeny->isEnabled());
+  EXPECT_FALSE(frame.acGrantWGO->isEnabled());
+  frame.Stand = nullptr;
+
+  // Without the grant-option mode every grantee cycles 0, 1, 3, 0; without deny 0, 1, 0.
+  frame.Modes = 0b1011;
+  frame.SetObject(nullptr);
+  frame.SetObject(Table);
+  role = frame.FindRow(Grantee);
+  EXPECT_FALSE(frame.acGrantWGO->isVisible());
+  EXPECT_TRUE(frame.acDenyOnAll->isVisible());
+  EXPECT_EQ(Cycle(frame, role, Select), QStringList({"1", "3", "0"}));
+  frame.Modes = 0b0011;
+  frame.SetObject(nullptr);
+  frame.SetObject(Table);
+  EXPECT_FALSE(frame.acDeny->isVisible());
+  EXPECT_EQ(Cycle(frame, frame.FindRow(Grantee), Select), QStringList({"1", "0"}));
+  // Nothing reached the server.
+  EXPECT_EQ(Has(kPgRoleName, "SELECT"), u"false");
+}
+
+TEST_F(PgGrantMatrixTest, ApplyingSeveralRowsWithoutADatabaseFailsClearlyAndGrantsNothing) {
+  MakeFrame();
+  Frame->SetDatabase(nullptr);
+  Frame->Applies.clear();
+  Frame->FocusCell(Frame->FindRow(Grantee), Frame->GetPrivilegeColumn(Insert));
+  Frame->SetColumnState(gsGranted);
+  EXPECT_EQ(Frame->Applies, QStringList({"script"}));
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors[0].contains(u"no database is selected")) << Errors[0].toStdString();
+  EXPECT_EQ(Has(kPgRoleName, "INSERT"), u"false");
+  EXPECT_EQ(Has("a10 second", "INSERT"), u"false");
+}
+
 }  // namespace

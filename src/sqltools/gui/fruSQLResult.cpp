@@ -4,19 +4,28 @@
 #include "DBACoreFormManager.h"
 #include "DBACoreHost.h"
 #include "DBAStatementParser.h"
+#include "DatasetMetadata.h"
+#include "fruAnimate.h"
+#include "fruLimitNavigator.h"
 #include "fruOutputMessages.h"
 #include "frucxGrid.h"
+#include "uDataLimitNavigator.h"
 #include "uDataSet.h"
 #include "uDatasetOpener.h"
 #include "uLocalizer.h"
 #include "vgDialogs.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTableView>
+#include <QTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -32,6 +41,11 @@ TDBAFormManager* FormManager() {
   return dynamic_cast<TDBAFormManager*>(GetFormManager());
 }
 
+// How often a threaded fetch lets the overlay's Cancel through.
+constexpr int kFetchEventsMs = 100;
+constexpr int kFetchStep = 500;
+constexpr int kCancelRetryMs = 300;
+
 }  // namespace
 
 TfrmSQLResult::TfrmSQLResult(QWidget* owner) : TfrmDBALocalized(owner) {
@@ -42,10 +56,32 @@ TfrmSQLResult::TfrmSQLResult(QWidget* owner) : TfrmDBALocalized(owner) {
   FSplitter->setChildrenCollapsible(false);
   layout->addWidget(FSplitter);
 
-  FGrid = new TfrmcxGrid(FSplitter);
+  // The grid with the page navigator and the primary-key warning above it.
+  FGridPanel = new QWidget(FSplitter);
+  FGridPanel->setObjectName(QStringLiteral("pnlResult"));
+  auto* gridLayout = new QVBoxLayout(FGridPanel);
+  gridLayout->setContentsMargins(0, 0, 0, 0);
+  gridLayout->setSpacing(2);
+  FPrimaryKeyWarningLabel = new QLabel(
+      L("langNoPrimaryKeyWarning",
+        "The result holds no primary key field: a changed or deleted row may change every row with the same values."),
+      FGridPanel);
+  FPrimaryKeyWarningLabel->setObjectName(QStringLiteral("lbPrimaryKeyWarning"));
+  FPrimaryKeyWarningLabel->setWordWrap(true);
+  FPrimaryKeyWarningLabel->setStyleSheet(QStringLiteral("QLabel { background: #FFF4C2; padding: 3px; }"));
+  FPrimaryKeyWarningLabel->hide();
+  gridLayout->addWidget(FPrimaryKeyWarningLabel);
+  FGrid = new TfrmcxGrid(FGridPanel);
   FGrid->setObjectName(QStringLiteral("frmGrid"));
   FGrid->SetReadOnly(true);
-  FSplitter->addWidget(FGrid);
+  gridLayout->addWidget(FGrid, 1);
+  FGrid->OnBeforeViewChange = [this](TfrmcxGrid*) {
+    if (OnBeforeViewChange) OnBeforeViewChange(this);
+  };
+  FGrid->OnAfterViewChange = [this](TfrmcxGrid*) {
+    if (OnAfterViewChange) OnAfterViewChange(this);
+  };
+  FSplitter->addWidget(FGridPanel);
 
   FMessagePanel = new QWidget(FSplitter);
   FMessagePanel->setObjectName(QStringLiteral("paMessages"));
@@ -73,6 +109,16 @@ TfrmSQLResult::TfrmSQLResult(QWidget* owner) : TfrmDBALocalized(owner) {
   FSplitter->setStretchFactor(0, 4);
   FSplitter->setStretchFactor(1, 1);
   FGrid->hide();
+  FGridPanel->hide();
+
+  // The overlay covers the whole frame while a run connects, waits or reads rows.
+  FAnimation = new TfrmAnimate(this);
+  FAnimation->setObjectName(QStringLiteral("Animation"));
+  FAnimation->OnQueryCanCancel = [this](bool& allow) { allow = FAnimationCanCancel; };
+  FAnimation->OnCancel = [this] {
+    if (FAnimationCanCancel && FAnimationCancel) FAnimationCancel();
+  };
+  FAnimation->hide();
 
   connect(FCloseMessages, &QToolButton::clicked, this, [this] {
     SetMessageVisible(false);
@@ -81,10 +127,49 @@ TfrmSQLResult::TfrmSQLResult(QWidget* owner) : TfrmDBALocalized(owner) {
 }
 
 TfrmSQLResult::~TfrmSQLResult() {
+  FFetchCancelled = true;
   // A running opener is cancelled and waited for before the dataset goes.
   FOpener.reset();
+  CloseDetails();
+  DetachDatasetEvents();
   FGrid->SetDataSet(nullptr);
-  FDataset.reset();
+  try {
+    FDataset.reset();
+  } catch (const std::exception&) {
+    // Closing a broken result must not stop the frame from going.
+  }
+  if (FNavigator) FNavigator->OnChange = nullptr;
+}
+
+void TfrmSQLResult::resizeEvent(QResizeEvent* event) {
+  TfrmDBALocalized::resizeEvent(event);
+  if (FAnimation && !FAnimation->isHidden()) FAnimation->setGeometry(rect());
+}
+
+void TfrmSQLResult::ShowAnimation(const QString& text, bool canCancel, std::function<void()> onCancel) {
+  FAnimationCanCancel = canCancel;
+  FAnimationCancel = std::move(onCancel);
+  FAnimation->setGeometry(rect());
+  FAnimation->raise();
+  FAnimation->show();
+  // Opaque, so that the rows and messages of the previous run do not show through; set after the
+  // show, as the frame's construction on its first show resets it.
+  FAnimation->setAutoFillBackground(true);
+  FAnimation->Start(text, QStringLiteral("PROGRESS"));
+  FAnimation->SetCanCancel(canCancel);
+  // The overlay paints before a run that blocks the GUI thread begins.
+  if (isVisible()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TfrmSQLResult::SetAnimationText(const QString& text) {
+  if (!FAnimation->isHidden()) FAnimation->SetProgressText(text);
+}
+
+void TfrmSQLResult::HideAnimation() {
+  FAnimationCanCancel = false;
+  FAnimationCancel = nullptr;
+  FAnimation->Stop();
+  FAnimation->hide();
 }
 
 void TfrmSQLResult::Bind(TMetaDatabase* database, TLogicalConnection* connection,
@@ -109,10 +194,13 @@ void TfrmSQLResult::SetStatement(const TMetaStatement* statement) {
 }
 
 void TfrmSQLResult::Close() {
-  if (FExecuting) return;
+  if (FExecuting || FFetching) return;
+  DetachDatasetEvents();
   FGrid->SetDataSet(nullptr);
   FGrid->ClearColumns();
   FGrid->hide();
+  FGridPanel->hide();
+  FPrimaryKeyWarningLabel->hide();
   if (FDataset) FDataset->Close();
   FDataset.reset();
 }
@@ -195,23 +283,104 @@ void TfrmSQLResult::FetchServerOutput() {
 }
 
 void TfrmSQLResult::Execute(const QString& sql, bool hasResultSet, TParams* params, int mode, bool threaded) {
-  if (FExecuting) throw Exception(L("langAlreadyExecuted", "The query execution is already in progress."));
+  if (FExecuting || FFetching) throw Exception(L("langAlreadyExecuted", "The query execution is already in progress."));
+  // A text of its own leaves the pages of an earlier container and shows read-only rows.
+  FReadOnlyResult = true;
+  FDataContainer.reset();
+  if (FNavigator) FNavigator->OnChange = nullptr;
+  FNavigator.reset();
+  if (FNavigatorFrame) {
+    FNavigatorFrame->SetNavigator(nullptr);
+    FNavigatorFrame->hide();
+  }
+  Run(sql, hasResultSet, params, mode, threaded);
+}
+
+void TfrmSQLResult::Execute(const ISQLStatementPtr& source, TParams* params, int mode, bool threaded, bool readOnly,
+                            int pageSize, bool allRows, bool closeDetails) {
+  VG_ASSERT(source, "fruSQLResult: Execute without a statement source");
+  if (FExecuting || FFetching) throw Exception(L("langAlreadyExecuted", "The query execution is already in progress."));
   if (!FConnection) throw Exception(L("langNoConnection", "The result has no connection."));
-  Close();
-  FSQL = sql;
-  FLastHasResultSet = hasResultSet;
+  const bool hasResultSet = !source->IsDataModification();
+  if (!hasResultSet) mode = emExecute;
+  if (closeDetails) CloseDetails();
+  FReadOnlyResult = readOnly;
   FLastMode = mode;
   FLastThreaded = threaded;
-  if (!FConnection->IsConnected()) {
-    // The frame's own connection opens on first use; a failed connect is the run's error.
-    FMessages->Clear();
-    FTransientMessage = false;
-    ShowMessageText(L("langConnecting", "Connecting..."), kInformationKind);
-    FTransientMessage = true;
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  FMessages->Clear();
+  FTransientMessage = false;
+  EnsureConnected();
+  IDataContainerPtr container;
+  source->GetDataContainer(container);
+  FDataContainer = container;
+  QString sql;
+  if (container) {
+    qint64 total = -1;
+    QString countSQL;
+    try {
+      container->GetCountSQL(countSQL);
+      if (!countSQL.trimmed().isEmpty()) {
+        bool ok = false;
+        const qint64 value = FConnection->GetEngineConnection()->GetSingleValue(countSQL).trimmed().toLongLong(&ok);
+        if (ok) total = value;
+      }
+    } catch (const std::exception&) {
+      // Paging goes on with the given page size when the rows cannot be counted.
+      total = -1;
+    }
+    if (allRows && total > 0) pageSize = int(std::min<qint64>(total, std::numeric_limits<int>::max()));
+    if (!FNavigator) {
+      FNavigator = std::make_shared<TDataLimitNavigator>(container, total, pageSize);
+    } else {
+      FNavigator->Init(container, total, pageSize);
+    }
+    QPointer<TfrmSQLResult> self(this);
+    FNavigator->OnChange = [self](TDataLimitNavigator*) {
+      if (self) self->ReloadPage();
+    };
+    if (!FNavigatorFrame) {
+      FNavigatorFrame = new TfrmLimitNavigator(FGridPanel, FNavigator);
+      static_cast<QVBoxLayout*>(FGridPanel->layout())->insertWidget(0, FNavigatorFrame);
+    } else {
+      FNavigatorFrame->SetNavigator(FNavigator);
+    }
+    FNavigatorFrame->UpdateView();
+    FNavigatorFrame->show();
+    FNavigator->GetSQL(sql);
+  } else {
+    if (FNavigator) FNavigator->OnChange = nullptr;
+    FNavigator.reset();
+    if (FNavigatorFrame) {
+      FNavigatorFrame->SetNavigator(nullptr);
+      FNavigatorFrame->hide();
+    }
+    source->GetSQLText(sql);
+  }
+  Run(sql, hasResultSet, params, mode, threaded);
+}
+
+void TfrmSQLResult::ReloadPage() {
+  if (!FNavigator) return;
+  QString sql;
+  FNavigator->GetSQL(sql);
+  Reopen(sql);
+  if (FNavigatorFrame) FNavigatorFrame->UpdateView();
+}
+
+void TfrmSQLResult::EnsureConnected() {
+  if (FConnection->IsConnected()) return;
+  // The frame's own connection opens on first use; a failed connect is the run's error.
+  FMessages->Clear();
+  FTransientMessage = false;
+  ShowMessageText(L("langConnecting", "Connecting..."), kInformationKind);
+  FTransientMessage = true;
+  ShowAnimation(L("langConnecting", "Connecting..."), false, nullptr);
+  {
     try {
       FConnection->Connect();
+      HideAnimation();
     } catch (const std::exception& e) {
+      HideAnimation();
       try {
         FConnection->Disconnect();
       } catch (const std::exception&) {
@@ -227,6 +396,17 @@ void TfrmSQLResult::Execute(const QString& sql, bool hasResultSet, TParams* para
       throw;
     }
   }
+}
+
+void TfrmSQLResult::Run(const QString& sql, bool hasResultSet, TParams* params, int mode, bool threaded) {
+  if (FExecuting || FFetching) throw Exception(L("langAlreadyExecuted", "The query execution is already in progress."));
+  if (!FConnection) throw Exception(L("langNoConnection", "The result has no connection."));
+  Close();
+  FSQL = sql;
+  FLastHasResultSet = hasResultSet;
+  FLastMode = mode;
+  FLastThreaded = threaded;
+  EnsureConnected();
   FStatusText.clear();
   FErrorText.clear();
   FRowsAffected = -1;
@@ -245,6 +425,19 @@ void TfrmSQLResult::Execute(const QString& sql, bool hasResultSet, TParams* para
   FTransientMessage = true;
   StartServerOutput(connection);
   FTimer.start();
+  FRunCancelled = false;
+  FFetchCancelled = false;
+  if (threaded) {
+    // Only a run on a worker can be stopped while it waits for the server.
+    ShowAnimation(L("langRetrievingData", "Retrieving data..."), true, [this] {
+      if (FRunCancelled) return;
+      FAnimationCanCancel = false;
+      SetAnimationText(L("langQueryCanceling", "Canceling query..."));
+      Cancel();
+    });
+  } else {
+    ShowAnimation(L("langRetrievingData", "Retrieving data..."), false, nullptr);
+  }
   try {
     FOpener->Execute(FDataset.get(), runMode, threaded);
   } catch (const Exception& e) {
@@ -262,15 +455,65 @@ QString TfrmSQLResult::Seconds() const {
 
 void TfrmSQLResult::Reopen(const QString& sql) {
   if (OnBeforeReopen) OnBeforeReopen(this);
-  Execute(sql, FLastHasResultSet, nullptr, FLastMode, FLastThreaded);
+  // The pages of a container stay: a page is what a reopen runs.
+  Run(sql, FLastHasResultSet, nullptr, FLastMode, FLastThreaded);
 }
 
 void TfrmSQLResult::Cancel() {
-  if (FExecuting && FOpener && FOpener->IsRunning()) FOpener->Cancel();
+  if (!FExecuting || FFetching || !FOpener || !FLastThreaded) return;
+  FRunCancelled = true;
+  if (FOpener->IsRunning()) FOpener->Cancel();
+  // A cancel asked before the worker started, or one that reaches the server before the
+  // statement does (lost there), is asked again until the run has ended: Cancel never lets the
+  // statement run to its end.
+  if (!FCancelRetry) {
+    FCancelRetry = new QTimer(this);
+    FCancelRetry->setInterval(kCancelRetryMs);
+    connect(FCancelRetry, &QTimer::timeout, this, [this] {
+      if (!FExecuting || FFetching || !FRunCancelled || !FOpener)
+        FCancelRetry->stop();
+      else if (FOpener->IsRunning())
+        FOpener->Cancel();
+    });
+  }
+  FCancelRetry->start();
+}
+
+void TfrmSQLResult::CancelExecution() {
+  if (FFetching)
+    FFetchCancelled = true;
+  else
+    Cancel();
+}
+
+bool TfrmSQLResult::FetchRows(TDataSet* data) {
+  if (!FLastThreaded) {
+    data->FetchAll();
+    return true;
+  }
+  FFetching = true;
+  FFetchCancelled = false;
+  ShowAnimation(L("langFetchingData", "Fetching data"), true, [this] { FFetchCancelled = true; });
+  QElapsedTimer sinceEvents;
+  sinceEvents.start();
+  try {
+    while (!data->AllFetched() && !FFetchCancelled) {
+      data->FetchUpTo(data->RecordCount() + kFetchStep);
+      if (sinceEvents.elapsed() >= kFetchEventsMs) {
+        QApplication::processEvents();
+        sinceEvents.restart();
+      }
+    }
+  } catch (...) {
+    FFetching = false;
+    throw;
+  }
+  FFetching = false;
+  return !FFetchCancelled;
 }
 
 void TfrmSQLResult::RunEnded() {
-  FExecuting = false;
+  if (FCancelRetry) FCancelRetry->stop();
   FElapsedSeconds = double(FTimer.elapsed()) / 1000.0;
   FetchServerOutput();
   if (FDataset->HasError()) FErrorText = FDataset->GetLastErrorMessage();
@@ -278,6 +521,8 @@ void TfrmSQLResult::RunEnded() {
     FErrorText = L("langQueryExecutionCanceled", "Query execution canceled");
   FFailed = !FErrorText.isEmpty();
   if (FFailed) {
+    FExecuting = false;
+    HideAnimation();
     FMessageStays = true;
     ShowMessageText(FErrorText, kErrorKind);
     SetMessageVisible(true);
@@ -287,11 +532,14 @@ void TfrmSQLResult::RunEnded() {
   if (FDataset->IsActive()) {
     TDataSet* data = FDataset->GetNativeDataset();
     // The count shown is the count of the result, not of the rows read so far.
+    bool fetched = true;
     try {
-      data->FetchAll();
+      fetched = FetchRows(data);
       data->First();
-    } catch (const Exception& e) {
-      FErrorText = e.Message();
+    } catch (const std::exception& e) {
+      FExecuting = false;
+      HideAnimation();
+      FErrorText = ExceptionMessage(e);
       FFailed = true;
       FMessageStays = true;
       ShowMessageText(FErrorText, kErrorKind);
@@ -299,17 +547,26 @@ void TfrmSQLResult::RunEnded() {
       if (OnFailed) OnFailed(this, FSQL, FErrorText);
       return;
     }
+    SetAnimationText(L("langPreparingView", "Preparing view..."));
+    FAnimationCanCancel = false;
+    FAnimation->SetCanCancel(false);
+    FGrid->SetReadOnly(FReadOnlyResult || !FDataset->IsEditable());
     FGrid->SetDataSet(data);
     FGrid->BuildColumns();
     FGrid->show();
+    FGridPanel->show();
+    UpdatePrimaryKeyWarning();
     // The rows take most of the frame; the message keeps a few lines.
     const int total = std::max(FSplitter->height(), 200);
     FSplitter->setSizes({total - total / 5, total / 5});
     const int count = data->RecordCount();
-    FStatusText = count == 0 ? LocalizeFormat(QStringLiteral("langEmptySet"), QStringLiteral("Empty set (%1 sec)"),
-                                              Seconds())
-                             : LocalizeFormat(QStringLiteral("langRowsFetched"),
-                                              QStringLiteral("%1 rows fetched (%2 sec)"), count, Seconds());
+    if (!fetched)
+      FStatusText = L("langFetchCanceled", "Data fetch canceled");
+    else
+      FStatusText = count == 0 ? LocalizeFormat(QStringLiteral("langEmptySet"),
+                                                QStringLiteral("Empty set (%1 sec)"), Seconds())
+                               : LocalizeFormat(QStringLiteral("langRowsFetched"),
+                                                QStringLiteral("%1 rows fetched (%2 sec)"), count, Seconds());
   } else {
     FRowsAffected = FDataset->GetRowsAffected();
     FStatusText = FRowsAffected >= 0
@@ -322,6 +579,8 @@ void TfrmSQLResult::RunEnded() {
   QString serverMessages;
   FDataset->GetServerMessages(serverMessages);
   if (!serverMessages.isEmpty()) FStatusText += QStringLiteral("\r\n") + serverMessages;
+  FExecuting = false;
+  HideAnimation();
   ShowMessageText(FStatusText, kInformationKind);
   if (OnFinished) OnFinished(this, FSQL, FStatusText);
 }
@@ -344,4 +603,123 @@ void TfrmSQLResult::PrintData() {
 void TfrmSQLResult::DataInput() {
   TDataSet* data = GetDataSet();
   if (TDBAFormManager* manager = FormManager(); manager && data) manager->ExecuteDataInputForm(this, data, {});
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Editing, details and the grid
+
+bool TfrmSQLResult::CanEditData() const {
+  return HasResultSet() && FGrid && !FGrid->GetReadOnly();
+}
+
+void TfrmSQLResult::FreeDetail(size_t index) {
+  TEngDataset* detail = FDetails.at(index).get();
+  if (TDataSet* data = detail->GetNativeDataset(); data && FGrid->HasDetailLevel(data)) FGrid->RemoveDetailLevel(data);
+  FDetails.erase(FDetails.begin() + qsizetype(index));
+}
+
+void TfrmSQLResult::ShowDetails(const TMasterDetailItems* items) {
+  CloseDetails();
+  if (!items || items->Count() == 0) return;
+  VG_ASSERT(HasDataset() && FGrid, "fruSQLResult: details without an open result");
+  ShowAnimation(QString(), false, nullptr);
+  try {
+    TEngConnection* connection = FDataset->GetConnection();
+    for (int i = 0; i < items->Count(); ++i) {
+      const TMasterDetailItem* item = items->Items(i);
+      SetAnimationText(LocalizeFormat(QStringLiteral("langRetrievingObjects"), QStringLiteral("Retrieving %1..."),
+                                      item->Caption));
+      FDetails.push_back(FFactory ? FFactory->CreateDataset(connection) : connection->CreateDataset());
+      TEngDataset* detail = FDetails.back().get();
+      detail->SetSQLText(item->SQL);
+      try {
+        detail->Execute(emOpen);
+        detail->CheckError();
+        TDataSet* data = detail->GetNativeDataset();
+        data->FetchAll();
+        FGrid->AddDetailLevel(data, item->Caption, item->MasterKeyFields, item->KeyFields, item->DetailKeyFields);
+      } catch (...) {
+        FreeDetail(FDetails.size() - 1);
+        throw;
+      }
+    }
+  } catch (...) {
+    HideAnimation();
+    throw;
+  }
+  HideAnimation();
+}
+
+void TfrmSQLResult::CloseDetails() {
+  if (FDetails.empty()) return;
+  const bool animate = FAnimation && FAnimation->isHidden() && isVisible();
+  if (animate) ShowAnimation(L("langClosingDetails", "Closing details"), false, nullptr);
+  while (!FDetails.empty()) FreeDetail(FDetails.size() - 1);
+  if (animate) HideAnimation();
+}
+
+void TfrmSQLResult::SaveGridLayout(const QString& key) {
+  if (HasDataset()) FGrid->SaveLayout(key);
+}
+
+void TfrmSQLResult::RestoreGridLayout(const QString& key) {
+  if (HasDataset()) FGrid->RestoreLayout(key);
+}
+
+QString TfrmSQLResult::GetFilterText() const {
+  return HasDataset() ? FGrid->GetFilterText() : QString();
+}
+
+void TfrmSQLResult::AttachDatasetEvents() {
+  TDataSet* data = FDataset ? FDataset->GetNativeDataset() : nullptr;
+  if (!data || FDatasetEventsAttached) return;
+  FDatasetEventsAttached = true;
+  FSavedAfterOpen = data->AfterOpen;
+  FSavedBeforeClose = data->BeforeClose;
+  // The hooks already there (the grid's rows follow the dataset) run first; reopened by its owner,
+  // the result gets its columns anew, and a cell being edited is given up before the rows go.
+  data->AfterOpen = [this, previous = FSavedAfterOpen](TDataSet* dataset) {
+    if (previous) previous(dataset);
+    FGrid->BuildColumns();
+    UpdatePrimaryKeyWarning();
+  };
+  data->BeforeClose = [this, previous = FSavedBeforeClose](TDataSet* dataset) {
+    FGrid->FinishEditing(false);
+    if (previous) previous(dataset);
+  };
+}
+
+void TfrmSQLResult::DetachDatasetEvents() {
+  if (!FDatasetEventsAttached) return;
+  FDatasetEventsAttached = false;
+  if (TDataSet* data = FDataset ? FDataset->GetNativeDataset() : nullptr) {
+    data->AfterOpen = FSavedAfterOpen;
+    data->BeforeClose = FSavedBeforeClose;
+  }
+  FSavedAfterOpen = nullptr;
+  FSavedBeforeClose = nullptr;
+}
+
+void TfrmSQLResult::SetPrimaryKeyWarning(bool value) {
+  FPrimaryKeyWarning = value;
+  UpdatePrimaryKeyWarning();
+}
+
+bool TfrmSQLResult::IsPrimaryKeyWarningShown() const {
+  return !FPrimaryKeyWarningLabel->isHidden();
+}
+
+void TfrmSQLResult::UpdatePrimaryKeyWarning() {
+  bool show = false;
+  if (FPrimaryKeyWarning && HasDataset() && FDatasetMetadata) {
+    TDataSet* data = FDataset->GetNativeDataset();
+    show = data->FieldCount() > 0;
+    for (int i = 0; show && i < data->FieldCount(); ++i)
+      if (FDatasetMetadata->IsPrimaryKey(FDataset.get(), data->Fields(i))) show = false;
+  }
+  FPrimaryKeyWarningLabel->setVisible(show);
+}
+
+QTableView* TfrmSQLResult::GetGridControl() const {
+  return HasDataset() ? FGrid->GetView() : nullptr;
 }

@@ -16,10 +16,18 @@
 //   auto* result = CreateFrame<TfrmSQLResult>(tab);
 //   result->Bind(database, connection, factory, nullptr);
 //   result->Execute("select * from t", true, &params, emOpenOrExecute, false);
+//
+// A statement source with a data container (a table's data page) is read page by page: the
+// container's count query gives the total, a page navigator above the grid moves through the
+// pages and each move reopens the page (ReloadPage). While a run connects, waits for the server or
+// reads rows, a progress overlay covers the frame with what it is doing and, where the run can be
+// stopped, a Cancel button; a cancelled statement ends with the server's error, a cancelled fetch
+// keeps the rows read so far.
 
 #include "fruDBALocalized.h"
 #include "uCoreObject.h"
 #include "uDataFields.h"
+#include "uSQLStatements.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -29,6 +37,13 @@
 
 class QLabel;
 class QSplitter;
+class QTableView;
+class QTimer;
+class TDataLimitNavigator;
+class TMasterDetailItems;
+class TVGObject;
+class TfrmAnimate;
+class TfrmLimitNavigator;
 class QToolButton;
 class TConnectionFactory;
 class TDataSet;
@@ -69,16 +84,33 @@ class TfrmSQLResult : public TfrmDBALocalized {
   // closed connection is opened first; a failed connect is shown as the error, reported through
   // OnFailed and raised.
   void Execute(const QString& sql, bool hasResultSet, TParams* params, int mode, bool threaded);
+  // Runs a statement source (required). A source that yields no result set is executed. With a
+  // data container the total comes from its count query (-1 when it fails or is not a number),
+  // the page size becomes that total when all rows are asked for, and the navigator's page is
+  // opened; otherwise the source's text. The grid is read-only when asked or when the result
+  // cannot be edited. Errors as with the text form.
+  void Execute(const ISQLStatementPtr& source, TParams* params, int mode, bool threaded, bool readOnly,
+               int pageSize, bool allRows, bool closeDetails);
   // Runs the text again the way the last run went (mode, thread), without parameters.
   void Reopen(const QString& sql);
+  // Reopens the navigator's current page (the navigator calls it on every move).
+  void ReloadPage();
+  // The page model of a container's rows; null until a container was run.
+  TDataLimitNavigator* GetNavigator() const { return FNavigator.get(); }
+  TfrmLimitNavigator* GetNavigatorFrame() const { return FNavigatorFrame; }
+  IDataContainerPtr GetDataContainer() const { return FDataContainer; }
   // Asks a threaded run to stop (the server gives the statement up).
   void Cancel();
   void Close();
 
   bool IsExecuting() const { return FExecuting; }
   // The run is going on (the statement runs or its rows are read).
-  bool IsBusy() const { return FExecuting; }
-  void CancelExecution() { Cancel(); }
+  bool IsBusy() const { return FExecuting || FFetching; }
+  // Stops the running statement, or else the reading of its rows.
+  void CancelExecution();
+  bool IsFetching() const { return FFetching; }
+  // The progress overlay (hidden at rest).
+  TfrmAnimate* GetAnimation() const { return FAnimation; }
   bool IsFailed() const { return FFailed; }
   bool HasError() const { return FFailed; }
   // The run ended with a result set (which may hold no rows).
@@ -106,6 +138,39 @@ class TfrmSQLResult : public TfrmDBALocalized {
   TfrmcxGrid* GetGrid() const { return FGrid; }
   QString GetMessageTitle() const;
 
+  // ---- the object the rows belong to, editing ----
+  void SetObjectContext(TVGObject* object) { FObjectContext = object; }
+  TVGObject* GetObjectContext() const { return FObjectContext; }
+  bool GetReadOnlyResult() const { return FReadOnlyResult; }
+  // A result set shown in a grid that takes edits.
+  bool CanEditData() const;
+
+  // ---- master-detail: detail rows below the grid, one tab per item ----
+  // Closes the details shown, then opens one query per item (in order, on the statement's
+  // connection) and shows it as a detail of the result. Requires a result set when items are
+  // given. A failing item is freed and its error raised.
+  void ShowDetails(const TMasterDetailItems* items);
+  void CloseDetails();
+  bool HasDetails() const { return !FDetails.empty(); }
+
+  // ---- the grid (nothing without a result) ----
+  // The layout under the key; nothing for an empty key.
+  void SaveGridLayout(const QString& key);
+  void RestoreGridLayout(const QString& key);
+  // The grid's filter as an SQL condition; empty without one.
+  QString GetFilterText() const;
+  // The grid follows the dataset when it is opened or closed by others (a refresh of the owner):
+  // its columns are made anew on open, a cell edit is given up on close. Detaching restores the
+  // dataset's earlier hooks; a new run detaches first.
+  void AttachDatasetEvents();
+  void DetachDatasetEvents();
+  // Whether a warning may show above a result none of whose fields is a primary-key field (its
+  // rows cannot be told apart by a key; needs the dataset metadata given to Bind).
+  void SetPrimaryKeyWarning(bool value);
+  bool GetPrimaryKeyWarning() const { return FPrimaryKeyWarning; }
+  bool IsPrimaryKeyWarningShown() const;
+  QTableView* GetGridControl() const;
+
   // ---- operations on the rows (the form manager's wizards and dialogs) ----
   void ExportData(const QString& name);
   void GetDump(const QString& name);
@@ -118,9 +183,27 @@ class TfrmSQLResult : public TfrmDBALocalized {
   std::function<void(TfrmSQLResult* sender)> OnBeforeReopen;
   // The user closed the message panel.
   std::function<void(TfrmSQLResult* sender)> OnMessageClosed;
+  // Relayed from the grid's switch between its grid and card views.
+  std::function<void(TfrmSQLResult* sender)> OnBeforeViewChange;
+  std::function<void(TfrmSQLResult* sender)> OnAfterViewChange;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Runs the text; the navigator stays (a page of it may be what runs).
+  void Run(const QString& sql, bool hasResultSet, TParams* params, int mode, bool threaded);
+  // Opens a closed connection under the overlay; a failure is the run's error and raised.
+  void EnsureConnected();
   void RunEnded();
+  // Reads the rows of the result, in steps that keep the overlay's Cancel usable on a threaded
+  // run; false when the user stopped it.
+  bool FetchRows(TDataSet* data);
+  void ShowAnimation(const QString& text, bool canCancel, std::function<void()> onCancel);
+  void SetAnimationText(const QString& text);
+  void HideAnimation();
+  void UpdatePrimaryKeyWarning();
+  void FreeDetail(size_t index);
   // Appends the text to the message panel (information is dropped while suppressed).
   void ShowMessageText(const QString& text, int kind);
   // The server's output of the run (notices, warnings, printed lines) into the message panel.
@@ -158,4 +241,23 @@ class TfrmSQLResult : public TfrmDBALocalized {
   // "Error" or "Information", after the last message shown.
   QLabel* FMessageTitle = nullptr;
   TfrmOutputMessages* FMessages = nullptr;
+  QWidget* FGridPanel = nullptr;
+  QLabel* FPrimaryKeyWarningLabel = nullptr;
+  TfrmAnimate* FAnimation = nullptr;
+  QTimer* FCancelRetry = nullptr;
+  bool FAnimationCanCancel = false;
+  std::function<void()> FAnimationCancel;
+  bool FFetching = false;
+  bool FFetchCancelled = false;
+  bool FRunCancelled = false;
+  IDataContainerPtr FDataContainer;
+  std::shared_ptr<TDataLimitNavigator> FNavigator;
+  TfrmLimitNavigator* FNavigatorFrame = nullptr;
+  TVGObject* FObjectContext = nullptr;
+  bool FReadOnlyResult = true;
+  bool FPrimaryKeyWarning = false;
+  bool FDatasetEventsAttached = false;
+  std::function<void(TDataSet*)> FSavedAfterOpen;
+  std::function<void(TDataSet*)> FSavedBeforeClose;
+  std::vector<TOwned<TEngDataset>> FDetails;
 };
