@@ -2,7 +2,9 @@
 
 #include "uLocalizer.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -51,7 +53,6 @@ TfrmPDFViewer::TfrmPDFViewer(QWidget* owner) : QFrame(owner) {
   overlay->addWidget(laNotPDF);
   pnlNonValidPDF->setVisible(false);
   layout->addWidget(pnlNonValidPDF, 1);
-  FDevice.setBuffer(&FBytes);
 }
 
 TfrmPDFViewer::~TfrmPDFViewer() {
@@ -63,14 +64,19 @@ void TfrmPDFViewer::LoadFromStream(const QByteArray& data) {
     ShowNotPDF();
     return;
   }
-  // The document reads from the device over our own copy of the (shared) bytes.
   Unload();
+  // The renderer reads a file synchronously; the bytes go to a temporary file of the user's own
+  // (a name no one else can predict, readable only by the owner), removed when the view unloads.
+  FFile = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/db2pcp-blob-XXXXXX.pdf"));
+  if (!FFile->open() || FFile->write(data) != data.size() || !FFile->flush()) {
+    FFile.reset();
+    throw EFileError(QStringLiteral("Cannot write the PDF document to a temporary file"));
+  }
+  FFile->close();
   FBytes = data;
-  FDevice.setBuffer(&FBytes);
-  FDevice.open(QIODevice::ReadOnly);
   FDocument = std::make_unique<QPdfDocument>();
-  FDocument->load(&FDevice);
-  if (FDocument->status() != QPdfDocument::Status::Ready || FDocument->pageCount() <= 0) {
+  if (FDocument->load(FFile->fileName()) != QPdfDocument::Error::None ||
+      FDocument->status() != QPdfDocument::Status::Ready || FDocument->pageCount() <= 0) {
     ShowNotPDF();
     return;
   }
@@ -129,7 +135,7 @@ void TfrmPDFViewer::Unload() {
     FView = nullptr;
   }
   FDocument.reset();
-  FDevice.close();
+  FFile.reset();
   FBytes.clear();
   FNotPDF = true;
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The PDF view of a BLOB: renders the bytes when they start with the PDF signature "%PDF", and
 // shows the "Not a PDF" panel otherwise. The document is rendered in-process by the Qt PDF
-// module from the bytes in memory: nothing is written to a temporary file and no outside program
-// is started; a malformed document only ends in the "Not a PDF" panel. GUI thread only.
+// module (no outside program is started) from an owner-only temporary file that goes with the
+// document; a malformed document only ends in the "Not a PDF" panel. GUI thread only.
 
 #include "uException.h"
 
-#include <QBuffer>
+#include <QTemporaryFile>
 #include <QByteArray>
 #include <QFrame>
 
@@ -59,6 +59,6 @@ class TfrmPDFViewer : public QFrame {
   QPdfView* FView = nullptr;
   std::unique_ptr<QPdfDocument> FDocument;
   QByteArray FBytes;
-  QBuffer FDevice;
+  std::unique_ptr<QTemporaryFile> FFile;
   bool FNotPDF = true;
 };
