@@ -73,7 +73,7 @@ void TfmInputParams::DoShow() {
   for (TfrmParamControls* frame : FFrames) frame->resize(ScrollBox->viewport()->width(), frame->height());
 }
 
-bool TfmInputParams::ApplyValues() {
+bool TfmInputParams::ApplyValues(QString* errorMessage) {
   // Every value is converted before any parameter changes, so a refused value leaves all as they were.
   std::vector<std::pair<TParam*, QVariant>> values;
   for (TfrmParamControls* frame : FFrames) {
@@ -86,7 +86,10 @@ bool TfmInputParams::ApplyValues() {
       values.emplace_back(param, value.typeId() == QMetaType::QString ? ParamValueFromText(param, value.toString())
                                                                       : value);
     } catch (const EConvertError& e) {
-      QMessageBox::warning(this, windowTitle(), e.Message());
+      if (errorMessage)
+        *errorMessage = e.Message();
+      else
+        QMessageBox::warning(this, windowTitle(), e.Message());
       frame->edValue->setFocus();
       return false;
     }

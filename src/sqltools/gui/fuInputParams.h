@@ -29,9 +29,10 @@ class TfmInputParams : public TfmOKDialog {
   const std::vector<TfrmParamControls*>& GetFrames() const { return FFrames; }
   // Makes the frames now (the dialog does it when shown; once).
   void CreateFrames();
-  // The frames' values into their parameters; false (with the message shown) when a value does
-  // not convert to its parameter's type.
-  bool ApplyValues();
+  // The frames' values into their parameters; false when a value does not convert to its
+  // parameter's type (nothing is changed then): the message goes to errorMessage when one is
+  // given, else it is shown.
+  bool ApplyValues(QString* errorMessage = nullptr);
 
   QScrollArea* ScrollBox;
 

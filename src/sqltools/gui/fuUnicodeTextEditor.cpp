@@ -49,10 +49,14 @@ bool EditUnicodeText(QWidget* owner, ILocalizerPtr localizer, QString& text, con
   dialog.setWindowTitle(caption.isEmpty() ? localizer->LocalizeString(QStringLiteral("langTextEditor"),
                                                                       QStringLiteral("Text editor"))
                                           : caption);
+  // The memo keeps lines apart by "\n" alone; a text written with Windows line breaks gets them
+  // back, so that showing a value never changes it.
+  const bool crlf = text.contains(QLatin1String("\r\n"));
   dialog.SetText(text);
   dialog.SetReadOnly(readOnly);
   if (!dialog.Execute() || readOnly) return false;
-  const QString edited = dialog.GetText();
+  QString edited = dialog.GetText();
+  if (crlf) edited.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
   if (edited == text) return false;
   text = edited;
   return true;

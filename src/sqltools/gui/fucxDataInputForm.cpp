@@ -408,10 +408,16 @@ QString TfmcxDataInputForm::StatusText(int panel) const {
       return FLocalizer->LocalizeString(QStringLiteral("langNewRecord"), QStringLiteral("New record"));
     return QString();
   }
-  if (panel == 1)
-    return FLocalizer->LocalizeString(QStringLiteral("langRecordOf"), QStringLiteral("Record %d of %d"))
-        .replace(QStringLiteral("%d"), QString::number(FDataSet->RecNo()))
-        .replace(QStringLiteral("%d"), QString::number(FDataSet->RecordCount()));
+  if (panel == 1) {
+    QString text = FLocalizer->LocalizeString(QStringLiteral("langRecordOf"), QStringLiteral("Record %d of %d"));
+    const int first = text.indexOf(QLatin1String("%d"));
+    if (first >= 0) text.replace(first, 2, QString::number(FDataSet->RecNo()));
+    // Rows are read as the user moves: until the last one was read, more may follow.
+    const QString count = QString::number(FDataSet->RecordCount()) + (FDataSet->AllFetched() ? QString() : QStringLiteral("+"));
+    const int second = text.indexOf(QLatin1String("%d"));
+    if (second >= 0) text.replace(second, 2, count);
+    return text;
+  }
   return QString();
 }
 
