@@ -6,6 +6,7 @@
 #include "SQLiteDatabaseReport.h"
 #include "fruSQLEditor.h"
 #include "fuBlobEdit.h"
+#include "fuBlobViewer.h"
 #include "fuInputParams.h"
 #include "fucxDataInputForm.h"
 #include "fuRunScriptFromFile.h"
@@ -26,6 +27,7 @@ void RegisterProgramWindows() {
   RegisterSetParamValuesWindow();
   RegisterRunScriptFromFileWindow();
   RegisterBlobEditWindow();
+  RegisterBlobViewerWindow();
   RegisterDataInputFormWindow();
   RegisterInputParamsWindow();
 }
