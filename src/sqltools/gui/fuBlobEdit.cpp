@@ -4,6 +4,7 @@
 #include "DBAWindowRegistry.h"
 #include "fruBlob.h"
 #include "uDataSet.h"
+#include "uFormStorer.h"
 #include "uLocalizer.h"
 
 #include <QAbstractItemModel>
@@ -110,7 +111,6 @@ TfmBlobEdit::TfmBlobEdit(QWidget* owner, int initialPage, int fieldImageIndex, Q
     frmBlob->SetFieldName(cbField->itemData(index, Qt::UserRole + 1).toString());
     UpdateActions();
   });
-  connect(frmBlob->pcBlob, &QTabWidget::currentChanged, this, [this] { setWhatsThis(QString()); });
   frmBlob->OnEdited = [this] { UpdateActions(); };
 
   // Editable while binding; the read-only flag applies afterwards.
@@ -250,7 +250,26 @@ bool ExecuteBlobEditForm(QWidget* owner, TDataSet* dataset, const QString& field
                          bool closeWhileEditing) {
   TfmBlobEdit form(owner, initialPage, 7, nullptr, closeWhileEditing, readOnly, fieldName, dataset);
   form.AfterConstruction();
+  // The placement and the page last shown, under the owner's storage path.
+  IFormStorerPtr storer = CreateFormStorer(&form, false, true, 1);
+  const QString path = form.GetStoragePath();
+  storer->SetIniFileName(path);
+  storer->SetIniSection(form.GetStorageName());
+  storer->AddStoredValue(QStringLiteral("ActivePage"), 0);
+  form.aPositionExecute();
+  if (!path.isEmpty()) {
+    storer->RestorePlacement();
+    if (initialPage < 0) form.GetBlobFrame()->SetActivePage(storer->ReadInteger(QStringLiteral("ActivePage"), 0));
+  }
   form.ShowModal();
+  if (!path.isEmpty()) {
+    storer->WriteInteger(QStringLiteral("ActivePage"), form.GetBlobFrame()->GetActivePage());
+    try {
+      storer->SavePlacement();
+    } catch (const Exception&) {
+      // A placement that cannot be stored is not worth an error after the edit.
+    }
+  }
   return !IsEditing(dataset);
 }
 

@@ -8,6 +8,7 @@
 #include "uCommonFormManager.h"
 #include "uDataSet.h"
 #include "uException.h"
+#include "uFormStorer.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -545,7 +546,22 @@ void TfmcxDataInputForm::resizeEvent(QResizeEvent* event) {
 bool ExecuteDataInputForm(QWidget* owner, TColumnInfoList* columnInfos, TDataSet* dataset) {
   TfmcxDataInputForm form(owner, GetCurrentLocalizer(), columnInfos, dataset);
   form.AfterConstruction();
+  IFormStorerPtr storer = CreateFormStorer(&form, false, true, 1);
+  const QString path = form.GetStoragePath();
+  storer->SetIniFileName(path);
+  storer->SetIniSection(form.GetStorageName());
+  // Centred on the window it was opened from, unless a stored placement says otherwise.
+  if (QWidget* main = owner ? owner->window() : nullptr)
+    form.move(main->frameGeometry().center() - form.rect().center());
+  if (!path.isEmpty()) storer->RestorePlacement();
   form.ShowModal();
+  if (!path.isEmpty()) {
+    try {
+      storer->SavePlacement();
+    } catch (const Exception&) {
+      // Saving the placement never fails the form.
+    }
+  }
   return true;
 }
 

@@ -3,6 +3,8 @@
 // and reach the field byte for byte on post, cancel, the hex view's editing, and the BLOB editor
 // window's field list, navigation and close rules.
 
+#include "DBACoreFormManager.h"
+#include "DBAWindowRegistry.h"
 #include "Screenshots.h"
 #include "fruBlob.h"
 #include "fruHexEdit.h"
@@ -31,6 +33,8 @@
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -435,6 +439,53 @@ TEST(SetupBlobPresentationTest, TheFitControlsFollowTheInlineChoice) {
   frame.show();
   QApplication::processEvents();
   frame.grab().save(ScreenshotPath("setup-blob-presentation.png"));
+}
+
+}  // namespace
+
+// ---- the windows as the form manager opens them
+
+namespace {
+
+// Runs the action on the modal window of the class once it shows.
+template <typename T>
+void WhenShown(std::function<void(T*)> action) {
+  QTimer::singleShot(0, [action] {
+    if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) action(window);
+  });
+}
+
+class RegisteredBlobWindows : public BlobTable {
+ protected:
+  void SetUp() override {
+    BlobTable::SetUp();
+    RegisterBlobEditWindow();
+  }
+  void TearDown() override { UnregisterBlobEditWindow(); }
+};
+
+TEST_F(RegisteredBlobWindows, TheFormManagersBlobEditorPostsWhatTheUserTyped) {
+  AddRow(1, QByteArray("abc"));
+  bool shown = false;
+  WhenShown<TfmBlobEdit>([&](TfmBlobEdit* form) {
+    shown = true;
+    form->GetBlobFrame()->GetHexEditor()->kheHexEditor->WriteBytes(QByteArray("X"));
+    form->buPost->click();
+    form->buClose->click();
+  });
+  const auto maker = WindowMaker<TDBAFormManager::TBlobEditorMaker>(QStringLiteral("TfmBlobEdit"), QString());
+  EXPECT_TRUE(maker(nullptr, &Table, QStringLiteral("data")));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Stored(1).toByteArray(), QByteArray("Xbc"));
+  // A dataset that cannot be modified opens a read-only editor.
+  Table.SetReadOnly(true);
+  bool readOnly = false;
+  WhenShown<TfmBlobEdit>([&](TfmBlobEdit* form) {
+    readOnly = form->GetBlobFrame()->GetReadOnly();
+    form->buClose->click();
+  });
+  EXPECT_TRUE(maker(nullptr, &Table, QStringLiteral("data")));
+  EXPECT_TRUE(readOnly);
 }
 
 }  // namespace
