@@ -5,6 +5,7 @@
 #include "fruBlob.h"
 #include "uDataSet.h"
 #include "uFormStorer.h"
+#include "uRecordWindows.h"
 #include "uLocalizer.h"
 
 #include <QAbstractItemModel>
@@ -21,9 +22,6 @@
 namespace {
 QString Text(const char* key, const char* value) {
   return LocalizeText(QString::fromLatin1(key), QString::fromUtf8(value));
-}
-bool IsEditing(const TDataSet* dataset) {
-  return dataset && (dataset->State() == dsEdit || dataset->State() == dsInsert);
 }
 constexpr int kPageHelpContexts[TfrmBlob::kPageCount] = {40011, 40012, 40013, 40014, 40014};
 }  // namespace
@@ -128,12 +126,7 @@ TfmBlobEdit::~TfmBlobEdit() {
 }
 
 QString TfmBlobEdit::GetStoragePath() const {
-  QWidget* owner = parentWidget();
-  if (!owner) return QString();
-  const QVariant path = owner->property("StoragePath");
-  const QVariant name = owner->property("StorageName");
-  if (!path.isValid() && !name.isValid()) return QString();
-  return path.toString() + name.toString() + QLatin1Char('\\');
+  return OwnerStoragePath(parentWidget());
 }
 
 int TfmBlobEdit::GetActiveHelpContext() const {
@@ -174,15 +167,12 @@ void TfmBlobEdit::SelectField(const QString& fieldName) {
 }
 
 void TfmBlobEdit::UpdateActions() {
-  const bool editing = IsEditing(FDataSet);
-  const bool browsing = FDataSet && FDataSet->State() == dsBrowse;
   const bool readOnly = frmBlob->GetReadOnly();
-  aPost->setEnabled(!readOnly && editing);
-  aCancel->setEnabled(!readOnly && editing);
-  aPrevious->setEnabled(browsing && !FDataSet->Bof() && FDataSet->RecNo() > 1);
-  aNext->setEnabled(browsing && !FDataSet->Eof() &&
-                    (!FDataSet->AllFetched() || FDataSet->RecNo() < FDataSet->RecordCount()));
-  aCloseBlob->setEnabled(FCloseWhileEditing || !editing);
+  aPost->setEnabled(!readOnly && CanRunRecordAction(FDataSet, raPost));
+  aCancel->setEnabled(!readOnly && CanRunRecordAction(FDataSet, raCancel));
+  aPrevious->setEnabled(CanRunRecordAction(FDataSet, raPrior));
+  aNext->setEnabled(CanRunRecordAction(FDataSet, raNext));
+  aCloseBlob->setEnabled(FCloseWhileEditing || !IsDataSetEditing(FDataSet));
   frmBlob->UpdateActions();
   buPrev->setEnabled(aPrevious->isEnabled());
   buNext->setEnabled(aNext->isEnabled());
@@ -195,32 +185,22 @@ void TfmBlobEdit::UpdateActions() {
 }
 
 void TfmBlobEdit::aPostExecute() {
-  if (!IsEditing(FDataSet)) return;
-  buPost->setFocus();
-  FDataSet->Post();
+  RunRecordAction(FDataSet, raPost, buPost);
   UpdateActions();
 }
 
 void TfmBlobEdit::aCancelExecute() {
-  if (!IsEditing(FDataSet)) return;
-  buCancel->setFocus();
-  FDataSet->Cancel();
+  RunRecordAction(FDataSet, raCancel, buCancel);
   UpdateActions();
 }
 
 void TfmBlobEdit::aPreviousExecute() {
-  UpdateActions();
-  if (!aPrevious->isEnabled()) return;
-  buPrev->setFocus();
-  FDataSet->Prior();
+  RunRecordAction(FDataSet, raPrior, buPrev);
   UpdateActions();
 }
 
 void TfmBlobEdit::aNextExecute() {
-  UpdateActions();
-  if (!aNext->isEnabled()) return;
-  buNext->setFocus();
-  FDataSet->Next();
+  RunRecordAction(FDataSet, raNext, buNext);
   UpdateActions();
 }
 
@@ -250,27 +230,17 @@ bool ExecuteBlobEditForm(QWidget* owner, TDataSet* dataset, const QString& field
                          bool closeWhileEditing) {
   TfmBlobEdit form(owner, initialPage, 7, nullptr, closeWhileEditing, readOnly, fieldName, dataset);
   form.AfterConstruction();
-  // The placement and the page last shown, under the owner's storage path.
-  IFormStorerPtr storer = CreateFormStorer(&form, false, true, 1);
-  const QString path = form.GetStoragePath();
-  storer->SetIniFileName(path);
-  storer->SetIniSection(form.GetStorageName());
-  storer->AddStoredValue(QStringLiteral("ActivePage"), 0);
   form.aPositionExecute();
-  if (!path.isEmpty()) {
-    storer->RestorePlacement();
-    if (initialPage < 0) form.GetBlobFrame()->SetActivePage(storer->ReadInteger(QStringLiteral("ActivePage"), 0));
-  }
-  form.ShowModal();
-  if (!path.isEmpty()) {
-    storer->WriteInteger(QStringLiteral("ActivePage"), form.GetBlobFrame()->GetActivePage());
-    try {
-      storer->SavePlacement();
-    } catch (const Exception&) {
-      // A placement that cannot be stored is not worth an error after the edit.
-    }
-  }
-  return !IsEditing(dataset);
+  // The placement and the page last shown.
+  ExecuteWithPlacement(
+      &form, form.GetStoragePath(), form.GetStorageName(),
+      [&](IFormStorer* storer) {
+        if (initialPage < 0) form.GetBlobFrame()->SetActivePage(storer->ReadInteger(QStringLiteral("ActivePage"), 0));
+      },
+      [&](IFormStorer* storer) {
+        storer->WriteInteger(QStringLiteral("ActivePage"), form.GetBlobFrame()->GetActivePage());
+      });
+  return !IsDataSetEditing(dataset);
 }
 
 void RegisterBlobEditWindow() {

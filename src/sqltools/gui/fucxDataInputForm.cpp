@@ -8,7 +8,7 @@
 #include "uCommonFormManager.h"
 #include "uDataSet.h"
 #include "uException.h"
-#include "uFormStorer.h"
+#include "uRecordWindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -26,10 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-bool IsEditing(const TDataSet* dataset) {
-  return dataset && (dataset->State() == dsEdit || dataset->State() == dsInsert);
-}
 
 // The BLOB editor of a binary column: a read-only summary with a button that opens the BLOB
 // editor window (also on a double click).
@@ -169,12 +165,7 @@ TfmcxDataInputForm::~TfmcxDataInputForm() {
 }
 
 QString TfmcxDataInputForm::GetStoragePath() const {
-  QWidget* owner = parentWidget();
-  if (!owner) return QString();
-  const QVariant path = owner->property("StoragePath");
-  const QVariant name = owner->property("StorageName");
-  if (!path.isValid() && !name.isValid()) return QString();
-  return path.toString() + name.toString() + QLatin1Char('\\');
+  return OwnerStoragePath(parentWidget());
 }
 
 void TfmcxDataInputForm::HookDataSet() {
@@ -337,7 +328,7 @@ void TfmcxDataInputForm::EditorChanged(const QString& fieldName, const QVariant&
   TField* field = FDataSet->FindField(fieldName);
   if (!field) return;
   try {
-    if (!IsEditing(FDataSet)) FDataSet->Edit();
+    if (!IsDataSetEditing(FDataSet)) FDataSet->Edit();
     if (value.typeId() == QMetaType::QString && !field->InheritsFrom(TStringField::StaticClass()) &&
         !field->IsBlob() && value.toString().isEmpty())
       field->Clear();
@@ -361,7 +352,7 @@ QWidget* TfmcxDataInputForm::FindEditor(const QString& fieldName) const {
 void TfmcxDataInputForm::LoadValues() {
   if (!FDataSet) return;
   FLoading = true;
-  const bool active = FDataSet->Active() && !FDataSet->IsEmpty() || IsEditing(FDataSet);
+  const bool active = FDataSet->Active() && !FDataSet->IsEmpty() || IsDataSetEditing(FDataSet);
   for (const TEditorItem& item : FEditors) {
     TField* field = FDataSet->FindField(item.FieldName);
     if (!field) continue;
@@ -423,14 +414,11 @@ QString TfmcxDataInputForm::StatusText(int panel) const {
 }
 
 void TfmcxDataInputForm::UpdateActions() {
-  const bool browsing = FDataSet && FDataSet->State() == dsBrowse;
-  const bool editing = IsEditing(FDataSet);
-  aInsert->setEnabled(!FReadOnly && browsing && FDataSet->CanModify());
-  aPost->setEnabled(!FReadOnly && editing);
-  aCancel->setEnabled(!FReadOnly && editing);
-  aPrevious->setEnabled(browsing && !FDataSet->IsEmpty() && FDataSet->RecNo() > 1);
-  aNext->setEnabled(browsing && !FDataSet->IsEmpty() &&
-                    !(FDataSet->AllFetched() && FDataSet->RecNo() >= FDataSet->RecordCount()) && !FDataSet->Eof());
+  aInsert->setEnabled(!FReadOnly && CanRunRecordAction(FDataSet, raInsert));
+  aPost->setEnabled(!FReadOnly && CanRunRecordAction(FDataSet, raPost));
+  aCancel->setEnabled(!FReadOnly && CanRunRecordAction(FDataSet, raCancel));
+  aPrevious->setEnabled(CanRunRecordAction(FDataSet, raPrior));
+  aNext->setEnabled(CanRunRecordAction(FDataSet, raNext));
   buInsert->setEnabled(aInsert->isEnabled());
   buPost->setEnabled(aPost->isEnabled());
   buCancel->setEnabled(aCancel->isEnabled());
@@ -448,50 +436,33 @@ void TfmcxDataInputForm::FocusFirstEditor() {
     }
 }
 
+void TfmcxDataInputForm::RunAction(int action, QWidget* button) {
+  if (FReadOnly && action != raPrior && action != raNext) return;
+  if (RunRecordAction(FDataSet, TRecordAction(action), button)) {
+    LoadValues();
+    FocusFirstEditor();
+  }
+  UpdateActions();
+}
+
 void TfmcxDataInputForm::aInsertExecute() {
-  UpdateActions();
-  if (!aInsert->isEnabled()) return;
-  buInsert->setFocus();
-  FDataSet->Insert();
-  LoadValues();
-  FocusFirstEditor();
-  UpdateActions();
+  RunAction(raInsert, buInsert);
 }
 
 void TfmcxDataInputForm::aPostExecute() {
-  // Focusing the button first commits the value being typed.
-  buPost->setFocus();
-  if (!IsEditing(FDataSet)) return;
-  FDataSet->Post();
-  FocusFirstEditor();
-  UpdateActions();
+  RunAction(raPost, buPost);
 }
 
 void TfmcxDataInputForm::aCancelExecute() {
-  buCancel->setFocus();
-  if (!IsEditing(FDataSet)) return;
-  FDataSet->Cancel();
-  LoadValues();
-  FocusFirstEditor();
-  UpdateActions();
+  RunAction(raCancel, buCancel);
 }
 
 void TfmcxDataInputForm::aPreviousExecute() {
-  UpdateActions();
-  if (!aPrevious->isEnabled()) return;
-  buPrevious->setFocus();
-  FDataSet->Prior();
-  FocusFirstEditor();
-  UpdateActions();
+  RunAction(raPrior, buPrevious);
 }
 
 void TfmcxDataInputForm::aNextExecute() {
-  UpdateActions();
-  if (!aNext->isEnabled()) return;
-  buNext->setFocus();
-  FDataSet->Next();
-  FocusFirstEditor();
-  UpdateActions();
+  RunAction(raNext, buNext);
 }
 
 void TfmcxDataInputForm::ShowTextEditor(const QString& fieldName) {
@@ -508,7 +479,7 @@ void TfmcxDataInputForm::ShowTextEditor(const QString& fieldName) {
     changed = EditUnicodeText(this, FLocalizer, text, field->DisplayLabel(), readOnly);
   }
   if (!changed || readOnly) return;
-  if (!IsEditing(FDataSet)) FDataSet->Edit();
+  if (!IsDataSetEditing(FDataSet)) FDataSet->Edit();
   field->SetAsString(text);
   LoadValues();
   UpdateActions();
@@ -546,22 +517,10 @@ void TfmcxDataInputForm::resizeEvent(QResizeEvent* event) {
 bool ExecuteDataInputForm(QWidget* owner, TColumnInfoList* columnInfos, TDataSet* dataset) {
   TfmcxDataInputForm form(owner, GetCurrentLocalizer(), columnInfos, dataset);
   form.AfterConstruction();
-  IFormStorerPtr storer = CreateFormStorer(&form, false, true, 1);
-  const QString path = form.GetStoragePath();
-  storer->SetIniFileName(path);
-  storer->SetIniSection(form.GetStorageName());
   // Centred on the window it was opened from, unless a stored placement says otherwise.
   if (QWidget* main = owner ? owner->window() : nullptr)
     form.move(main->frameGeometry().center() - form.rect().center());
-  if (!path.isEmpty()) storer->RestorePlacement();
-  form.ShowModal();
-  if (!path.isEmpty()) {
-    try {
-      storer->SavePlacement();
-    } catch (const Exception&) {
-      // Saving the placement never fails the form.
-    }
-  }
+  ExecuteWithPlacement(&form, form.GetStoragePath(), form.GetStorageName());
   return true;
 }
 

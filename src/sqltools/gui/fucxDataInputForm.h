@@ -88,6 +88,8 @@ class TfmcxDataInputForm : public TfmAppBase {
   QWidget* CreateEditor(TColumnInfo* info, TField* field, QWidget* parent);
   void EditorChanged(const QString& fieldName, const QVariant& value);
   void FocusFirstEditor();
+  // Runs the record action (TRecordAction) with its button focused first, then shows the record.
+  void RunAction(int action, QWidget* button);
   void WidenEditors();
   void HookDataSet();
   void UnhookDataSet();
