@@ -6,10 +6,13 @@
 #include "MetaTable.h"
 #include "frucxGrid.h"
 #include "fruBlob.h"
+#include "fruHighlightMemo.h"
+#include "fruMemo.h"
 #include "fruOverlay.h"
 #include "fruSelectMetaObject.h"
 #include "fuBlobEdit.h"
 #include "uLocalizer.h"
+#include "uFormStorer.h"
 #include "uSQLStatements.h"
 
 #include <QAction>
@@ -337,8 +340,74 @@ void TfmBlobViewer::aEditBlobExecute() {
   UpdateActions();
 }
 
+bool TfmBlobViewer::CanFind() {
+  return frmBlob->GetTextFrame()->GetMemo()->CanFind();
+}
+
+bool TfmBlobViewer::CanReplace() {
+  return frmBlob->GetTextFrame()->GetMemo()->CanReplace();
+}
+
+bool TfmBlobViewer::CanSearchAgain() {
+  return frmBlob->GetTextFrame()->GetMemo()->CanSearchAgain();
+}
+
+void TfmBlobViewer::Find() {
+  frmBlob->GetTextFrame()->GetMemo()->Find();
+}
+
+void TfmBlobViewer::Replace() {
+  frmBlob->GetTextFrame()->GetMemo()->Replace();
+}
+
+void TfmBlobViewer::SearchAgain() {
+  frmBlob->GetTextFrame()->GetMemo()->SearchAgain();
+}
+
 void TfmBlobViewer::aSaveToFileExecute() {
   frmBlob->aSave->trigger();
+}
+
+bool TfmBlobViewer::IsGridClosed() const {
+  const QList<int> sizes = spData->sizes();
+  return sizes.size() > 1 && sizes[1] == 0;
+}
+
+void TfmBlobViewer::SetGridClosed(bool value) {
+  const int total = qMax(spData->height(), 200);
+  const int grid = qMax(paGrid->height(), 144);
+  spData->setSizes(value ? QList<int>{total, 0} : QList<int>{qMax(total - grid, 50), grid});
+}
+
+void TfmBlobViewer::DefinePlacementProperties(IFormStorer* storer) {
+  TfmDBObject::DefinePlacementProperties(storer);
+  storer->AddStoredValue(QStringLiteral("nbgDatabase.Expanded"), true);
+  storer->AddStoredValue(QStringLiteral("paGrid.Height"), 144);
+  storer->AddStoredValue(QStringLiteral("GridClosed"), false);
+}
+
+void TfmBlobViewer::RestorePlacement() {
+  TfmDBObject::RestorePlacement();
+  IFormStorer* storer = GetPlacementStorer();
+  if (!storer) return;
+  GetDatabaseGroup()->SetExpanded(storer->ReadBoolean(QStringLiteral("nbgDatabase.Expanded"), true));
+  paGrid->resize(paGrid->width(), storer->ReadInteger(QStringLiteral("paGrid.Height"), 144));
+  if (!storer->ValueExists(QStringLiteral("GridClosed"))) return;
+  if (storer->ReadBoolean(QStringLiteral("GridClosed"), false)) {
+    paGrid->resize(paGrid->width(), 144);
+    SetGridClosed(true);
+  } else {
+    SetGridClosed(false);
+  }
+}
+
+void TfmBlobViewer::StorePlacement() {
+  if (IFormStorer* storer = GetPlacementStorer()) {
+    storer->WriteBoolean(QStringLiteral("nbgDatabase.Expanded"), GetDatabaseGroup()->IsExpanded());
+    if (!IsGridClosed()) storer->WriteInteger(QStringLiteral("paGrid.Height"), paGrid->height());
+    storer->WriteBoolean(QStringLiteral("GridClosed"), IsGridClosed());
+  }
+  TfmDBObject::StorePlacement();
 }
 
 void RegisterBlobViewerWindow() {

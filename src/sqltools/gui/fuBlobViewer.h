@@ -7,6 +7,7 @@
 
 #include "DBACoreHost.h"
 #include "fuDBObject.h"
+#include "uTextSearchCommands.h"
 
 class QAction;
 class QComboBox;
@@ -17,7 +18,8 @@ class TfrmBlob;
 class TfrmOverlay;
 class TfrmcxGrid;
 
-class TfmBlobViewer : public TfmDBObject {
+// Find, replace and search again reach the text view of the BLOB frame.
+class TfmBlobViewer : public TfmDBObject, public ITextSearchCommands {
   Q_OBJECT
   Q_CLASSINFO("DefaultCaption", "BLOB Viewer")
  public:
@@ -42,6 +44,17 @@ class TfmBlobViewer : public TfmDBObject {
   QString GetSelectedField() const;
   void SelectField(const QString& name);
 
+  bool CanFind() override;
+  bool CanReplace() override;
+  bool CanSearchAgain() override;
+  void Find() override;
+  void Replace() override;
+  void SearchAgain() override;
+
+  // The grid below the BLOB frame: closed (splitter collapsed) or open.
+  bool IsGridClosed() const;
+  void SetGridClosed(bool value);
+
   void UpdateActions();
   void aEditBlobExecute();
   void aSaveToFileExecute();
@@ -65,6 +78,10 @@ class TfmBlobViewer : public TfmDBObject {
 
  protected:
   void ObjectChanged() override;
+  // Beyond the base: the database group's state, the grid's height and whether it is closed.
+  void DefinePlacementProperties(IFormStorer* storer) override;
+  void RestorePlacement() override;
+  void StorePlacement() override;
   void NoObjectsInNode(bool& accept) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -102,6 +102,11 @@ TEST_F(BlobViewerTest, ShowsTheBlobColumnOfTheCurrentRowWithTheOtherColumnsBelow
   Window->show();
   QApplication::processEvents();
   Window->grab().save(ScreenshotPath("blob-viewer.png"));
+  Window->SetGridClosed(true);
+  EXPECT_TRUE(Window->IsGridClosed());
+  Window->SetGridClosed(false);
+  EXPECT_FALSE(Window->IsGridClosed());
+  EXPECT_GE(Window->paGrid->height(), 100);
 
   // A table without BLOB columns: an empty list, the empty-grid panel and the overlay's advice.
   Window->SetObject(Table("plain"));
