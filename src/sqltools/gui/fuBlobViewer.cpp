@@ -12,6 +12,7 @@
 #include "fruSelectMetaObject.h"
 #include "fuBlobEdit.h"
 #include "uLocalizer.h"
+#include "uCommonFormManager.h"
 #include "uFormStorer.h"
 #include "uSQLStatements.h"
 
@@ -72,8 +73,14 @@ TfmBlobViewer::TfmBlobViewer(QWidget* owner) : TfmDBObject(owner) {
   GetGeneralGroup()->AddItem(aSaveToFile);
   connect(aEditBlob, &QAction::triggered, this, [this] { aEditBlobExecute(); });
   connect(aSaveToFile, &QAction::triggered, this, [this] { aSaveToFileExecute(); });
-  // Exporting every value of the column to files comes with the BLOB export of the form manager.
-  aExportToFiles->setVisible(false);
+  GetGeneralGroup()->AddItem(aExportToFiles);
+  connect(aExportToFiles, &QAction::triggered, this, [this] {
+    // Every row's value of the column, one file each, through the program's BLOB export (it asks
+    // for the folder).
+    if (!FDataSet || !FDataSet->IsActive() || GetSelectedField().isEmpty()) return;
+    if (TCommonFormManager* manager = GetFormManager())
+      manager->ExportBLOBsToFiles(FDataSet->GetNativeDataset(), GetSelectedField(), QString());
+  });
 
   QWidget* client = GetClientArea();
   auto* layout = qobject_cast<QVBoxLayout*>(client->layout());
@@ -321,6 +328,9 @@ void TfmBlobViewer::UpdateActions() {
   const bool savable = open && !frmBlob->IsActiveViewEmpty();
   aSaveToFile->setEnabled(savable);
   aSaveToFile->setVisible(savable);
+  const bool exportable = open && !GetSelectedField().isEmpty();
+  aExportToFiles->setEnabled(exportable);
+  aExportToFiles->setVisible(exportable);
   aFirst->setEnabled(rows && !rows->Bof());
   aPrior->setEnabled(rows && !rows->Bof());
   aNext->setEnabled(rows && !rows->Eof());

@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -284,6 +285,32 @@ QWidget* TfmcxDataInputForm::CreateEditor(TColumnInfo* info, TField* field, QWid
         auto* box = new TBlobFieldBox(parent, [this, name] { ShowBlobEditor(name); });
         return box;
       }
+    case cekCheckComboBox: {
+      // The checked items joined by the column's separator.
+      auto* combo = new QComboBox(parent);
+      auto* model = new QStandardItemModel(combo);
+      for (const QString& item : info->PickList) {
+        auto* row = new QStandardItem(item);
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        row->setData(Qt::Unchecked, Qt::CheckStateRole);
+        model->appendRow(row);
+      }
+      combo->setModel(model);
+      combo->setEditable(true);
+      combo->lineEdit()->setReadOnly(true);
+      combo->setEnabled(!readOnly);
+      const QString delimiter = info->Delimiter.isEmpty() ? QStringLiteral(";") : info->Delimiter;
+      combo->setProperty("CheckListDelimiter", delimiter);
+      connect(model, &QStandardItemModel::itemChanged, this, [this, name, model, combo, delimiter] {
+        if (FLoading) return;
+        QStringList checked;
+        for (int i = 0; i < model->rowCount(); ++i)
+          if (model->item(i)->checkState() == Qt::Checked) checked << model->item(i)->text();
+        combo->setEditText(checked.join(delimiter));
+        EditorChanged(name, checked.join(delimiter));
+      });
+      return combo;
+    }
     case cekComboBox:
     case cekImageComboBox: {
       auto* combo = new QComboBox(parent);
@@ -373,6 +400,14 @@ void TfmcxDataInputForm::LoadValues() {
         edit->setDateTime(edit->minimumDateTime());
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(item.Editor)) {
       memo->setPlainText(null ? QString() : field->GetAsString());
+    } else if (auto* combo = qobject_cast<QComboBox*>(item.Editor);
+               combo && combo->property("CheckListDelimiter").isValid()) {
+      const QString value = null ? QString() : field->GetAsString();
+      const QStringList parts = value.split(combo->property("CheckListDelimiter").toString(), Qt::SkipEmptyParts);
+      auto* model = static_cast<QStandardItemModel*>(combo->model());
+      for (int i = 0; i < model->rowCount(); ++i)
+        model->item(i)->setCheckState(parts.contains(model->item(i)->text()) ? Qt::Checked : Qt::Unchecked);
+      combo->setEditText(value);
     } else if (auto* combo = qobject_cast<QComboBox*>(item.Editor)) {
       const QString value = null ? QString() : field->GetAsString();
       const int index = combo->findText(value);

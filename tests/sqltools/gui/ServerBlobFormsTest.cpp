@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QStandardItemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -322,6 +324,66 @@ TEST(UnicodeTextEditorTest, WindowsLineBreaksOfAnUntouchedTextAreNoChange) {
   EXPECT_EQ(text, u"one\r\ntwo");
   EXPECT_TRUE(RunUnicodeEditor(text, false, QStringLiteral("one\ntwo\nthree"), true));
   EXPECT_EQ(text, u"one\r\ntwo\r\nthree");
+}
+
+}  // namespace
+
+namespace {
+
+// The input form's editors by column kind, over a work table.
+TEST(DataInputFormTest, EditorsFollowTheColumnKindsAndTheRecordRules) {
+  TDataSet table;
+  table.AddField(std::make_unique<TIntegerField>(QStringLiteral("id")));
+  table.AddField(std::make_unique<TStringField>(QStringLiteral("tags")));
+  table.AddField(std::make_unique<TBooleanField>(QStringLiteral("active")));
+  table.AddField(std::make_unique<TMemoField>(QStringLiteral("notes")));
+  table.AddField(std::make_unique<TBlobField>(QStringLiteral("photo")));
+  table.Open();
+  TColumnInfoList infos;
+  for (int i = 0; i < table.FieldCount(); ++i) infos.AddField(table.Fields(i)->Description(), false);
+  TColumnInfo* tags = infos.GetItem(1);
+  tags->EditorKind = cekCheckComboBox;
+  tags->PickList = QStringList{QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
+  tags->Delimiter = QStringLiteral(",");
+  {
+    // An empty dataset: neither Previous nor Next, Insert allowed.
+    TfmcxDataInputForm form(nullptr, GetCurrentLocalizer(), &infos, &table);
+    form.AfterConstruction();
+    EXPECT_FALSE(form.aPrevious->isEnabled());
+    EXPECT_FALSE(form.aNext->isEnabled());
+    EXPECT_TRUE(form.aInsert->isEnabled());
+  }
+  table.Append();
+  table.FieldByName(QStringLiteral("id"))->SetAsInteger(1);
+  table.FieldByName(QStringLiteral("tags"))->SetAsString(QStringLiteral("green"));
+  table.Post();
+  table.First();
+  TfmcxDataInputForm form(nullptr, GetCurrentLocalizer(), &infos, &table);
+  form.AfterConstruction();
+  EXPECT_FALSE(form.aPrevious->isEnabled());
+  // A memo-shown BLOB gets the "Show editor" link, a binary one a BLOB box with a button.
+  const auto& editors = form.GetEditors();
+  ASSERT_EQ(editors.size(), size_t(5));
+  EXPECT_NE(editors[3].Link, nullptr);
+  EXPECT_EQ(editors[3].Link->text().contains(u"Show editor"), true);
+  EXPECT_NE(qobject_cast<QPlainTextEdit*>(editors[3].Editor), nullptr);
+  EXPECT_EQ(editors[4].Link, nullptr);
+  EXPECT_NE(editors[4].Editor->findChild<QToolButton*>(), nullptr);
+  EXPECT_NE(qobject_cast<QCheckBox*>(editors[2].Editor), nullptr);
+  // Checking items of the check list sets the field to the checked ones.
+  auto* combo = qobject_cast<QComboBox*>(editors[1].Editor);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->currentText(), u"green");
+  auto* model = static_cast<QStandardItemModel*>(combo->model());
+  EXPECT_EQ(model->item(1)->checkState(), Qt::Checked);
+  model->item(2)->setCheckState(Qt::Checked);
+  EXPECT_EQ(table.State(), dsEdit);
+  EXPECT_EQ(table.FieldByName(QStringLiteral("tags"))->GetAsString(), u"green,blue");
+  // Typing in the memo edits the text column.
+  qobject_cast<QPlainTextEdit*>(editors[3].Editor)->setPlainText(QStringLiteral("line one\nline two"));
+  form.aPostExecute();
+  EXPECT_EQ(table.FieldByName(QStringLiteral("notes"))->GetAsString(), u"line one\nline two");
+  EXPECT_EQ(table.FieldByName(QStringLiteral("tags"))->GetAsString(), u"green,blue");
 }
 
 }  // namespace
