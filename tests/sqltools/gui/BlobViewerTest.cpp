@@ -6,6 +6,9 @@
 #include "Host.h"
 #include "MetaDatabase.h"
 #include "MetaTable.h"
+#include "PgSQLClassManager.h"
+#include "PgServer.h"
+#include "PgScratchSchema.h"
 #include "RealConnections.h"
 #include "SQLiteClassManager.h"
 #include "Screenshots.h"
@@ -116,6 +119,49 @@ TEST_F(BlobViewerTest, ShowsTheBlobColumnOfTheCurrentRowWithTheOtherColumnsBelow
   EXPECT_EQ(Window->GetOverlay()->GetText(), u"Select a table, view, or query that contains BLOB columns.");
   EXPECT_TRUE(Window->GetBlobFrame()->GetBuffer().isEmpty());
   EXPECT_EQ(Window->GetPerDatabaseKey(), Database->GetAlias() + QStringLiteral("\\Tools\\BlobViewer"));
+}
+
+}  // namespace
+
+namespace {
+
+// The same window on a scratch schema of the PostgreSQL test server: bytea values of a table.
+class BlobViewerPgTest : public PgScratchSchemaTest {
+ protected:
+  void TearDown() override {
+    Window.reset();
+    PgScratchSchemaTest::TearDown();
+    SetCurrentClassManager(nullptr);
+  }
+  std::unique_ptr<TDBACoreClassManager> Manager;
+  std::unique_ptr<TfmBlobViewer> Window;
+};
+
+TEST_F(BlobViewerPgTest, ShowsTheByteaColumnOfEachRow) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  Manager = CreateClassManager(TPgClassManager::ClassRef());
+  SetCurrentClassManager(Manager.get());
+  Open(QStringLiteral("q3blob_view"),
+       QStringLiteral("CREATE SCHEMA q3blob_view; CREATE TABLE q3blob_view.pics (id int PRIMARY KEY, title text, "
+                      "photo bytea); INSERT INTO q3blob_view.pics VALUES (1, 'a', '\\x00ff10'::bytea), "
+                      "(2, 'b', NULL);"));
+  Schema->SetNew(false);
+  Schema->CreateChildLists();
+  Schema->GetTables()->Refresh(rfRows, TMetadataFilter());
+  TMetaObject* pics = Schema->GetTables()->FindObject("pics");
+  ASSERT_NE(pics, nullptr);
+  Window = std::make_unique<TfmBlobViewer>();
+  Window->AfterConstruction();
+  Window->SetObject(pics);
+  ASSERT_EQ(Window->cbField->count(), 1);
+  ASSERT_TRUE(Window->GetDataSet()->IsActive());
+  EXPECT_EQ(Window->GetBlobFrame()->GetBuffer(), QByteArray::fromHex("00ff10"));
+  Window->aNext->trigger();
+  EXPECT_TRUE(Window->GetBlobFrame()->GetBuffer().isEmpty());
+  Window->resize(900, 600);
+  Window->show();
+  QApplication::processEvents();
+  Window->grab().save(ScreenshotPath("blob-viewer-pg.png"));
 }
 
 }  // namespace
