@@ -2,6 +2,7 @@
 
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
+#include "dmImages.h"
 #include "fruBlob.h"
 #include "uDataSet.h"
 #include "uFormStorer.h"
@@ -143,9 +144,12 @@ void TfmBlobEdit::FillFields() {
       if (!field->IsBlob()) continue;
       cbField->addItem(field->DisplayLabel(), i);
       cbField->setItemData(cbField->count() - 1, field->FieldName(), Qt::UserRole + 1);
+      // The field picture of the given images, else of the program's object images.
       if (FImages && FFieldImageIndex >= 0 && FFieldImageIndex < FImages->rowCount()) {
         const QVariant icon = FImages->data(FImages->index(FFieldImageIndex, 0), Qt::DecorationRole);
         cbField->setItemData(cbField->count() - 1, icon, Qt::DecorationRole);
+      } else if (!FImages && FFieldImageIndex >= 0 && FFieldImageIndex < GetImagesModule()->ImageList.size()) {
+        cbField->setItemIcon(cbField->count() - 1, GetImagesModule()->ImageList.at(FFieldImageIndex));
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
+#include "dmImages.h"
 #include "fuBlobEdit.h"
 #include "fuUnicodeTextEditor.h"
 #include "uColumnInfo.h"
@@ -218,6 +219,15 @@ void TfmcxDataInputForm::BuildEditors() {
     label->move(16, top + 3);
     label->adjustSize();
     label->setBuddy(editor);
+    // The column's header picture (key, auto-increment, required, ...), as the grid shows it.
+    const int image = info->GetHeaderImageIndex();
+    if (image >= 0) {
+      auto* picture = new QLabel(FEditorsHost);
+      picture->setObjectName(QStringLiteral("img") + field->FieldName());
+      picture->setPixmap(GetImagesModule()->ilColumnHeaders.GetPixmap(image).scaled(
+          12, 12, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+      picture->setGeometry(2, top + 4, 12, 12);
+    }
     QLabel* link = nullptr;
     if (info->EditorKind == cekBlob && info->BlobPaintStyle == 1) {
       link = new QLabel(QStringLiteral("<a href=\"#\">%1</a>")

@@ -345,6 +345,7 @@ TEST(DataInputFormTest, EditorsFollowTheColumnKindsAndTheRecordRules) {
   tags->EditorKind = cekCheckComboBox;
   tags->PickList = QStringList{QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")};
   tags->Delimiter = QStringLiteral(",");
+  infos.GetItem(0)->IsPrimaryKey = true;
   {
     // An empty dataset: neither Previous nor Next, Insert allowed.
     TfmcxDataInputForm form(nullptr, GetCurrentLocalizer(), &infos, &table);
@@ -361,6 +362,11 @@ TEST(DataInputFormTest, EditorsFollowTheColumnKindsAndTheRecordRules) {
   TfmcxDataInputForm form(nullptr, GetCurrentLocalizer(), &infos, &table);
   form.AfterConstruction();
   EXPECT_FALSE(form.aPrevious->isEnabled());
+  // The key column shows the grid's header picture beside its editor; the others none.
+  auto* key = form.findChild<QLabel*>(QStringLiteral("imgid"));
+  ASSERT_NE(key, nullptr);
+  EXPECT_FALSE(key->pixmap().isNull());
+  EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("imgtags")), nullptr);
   // A memo-shown BLOB gets the "Show editor" link, a binary one a BLOB box with a button.
   const auto& editors = form.GetEditors();
   ASSERT_EQ(editors.size(), size_t(5));
