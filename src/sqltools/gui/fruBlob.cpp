@@ -208,6 +208,12 @@ void TfrmBlob::HookDataSet() {
   };
   FDataSet->AfterScroll = [this, saved](TDataSet* dataset) {
     if (saved->AfterScroll) saved->AfterScroll(dataset);
+    // A new record starts without a value (the views must not show the previous record's).
+    if (dataset->State() == dsInsert) {
+      ClearViews();
+      UpdateActions();
+      return;
+    }
     DataChanged();
   };
   FDataSet->AfterPost = [this, saved](TDataSet* dataset) {

@@ -253,6 +253,23 @@ TEST_F(BlobTable, CancellingEmptiesTheBufferAndTheNextChangeReloads) {
   EXPECT_EQ(frame->GetHexEditor()->SaveToBuffer(), QByteArray("second"));
 }
 
+TEST_F(BlobTable, ANewRecordStartsEmptyAndTakesOnlyWhatWasTyped) {
+  AddRow(1, QByteArray("first"));
+  auto frame = MakeFrame();
+  Table.Append();
+  EXPECT_TRUE(frame->GetBuffer().isEmpty());
+  EXPECT_TRUE(frame->GetHexEditor()->IsEmpty());
+  Table.FieldByName(QStringLiteral("id"))->SetAsInteger(2);
+  Table.Post();
+  EXPECT_TRUE(Stored(2).isNull());
+  Table.Append();
+  Table.FieldByName(QStringLiteral("id"))->SetAsInteger(3);
+  frame->GetHexEditor()->kheHexEditor->WriteBytes(QByteArray("new"));
+  Table.Post();
+  EXPECT_EQ(Stored(3).toByteArray(), QByteArray("new"));
+  EXPECT_EQ(Stored(1).toByteArray(), QByteArray("first"));
+}
+
 TEST_F(BlobTable, TheFrameGivesTheDatasetItsHandlersBack) {
   int posted = 0;
   Table.BeforePost = [&](TDataSet*) { ++posted; };
