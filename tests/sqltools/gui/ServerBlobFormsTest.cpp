@@ -3,6 +3,8 @@
 // goes back byte for byte, the form edits and inserts rows, and typed parameter values reach the
 // statement exactly. What the windows wrote is read back on the server.
 
+#include "DBACoreFormManager.h"
+#include "DBAWindowRegistry.h"
 #include "RealConnections.h"
 #include "Screenshots.h"
 #include "ServerRows.h"
@@ -29,6 +31,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -269,6 +273,28 @@ TEST(InputParamsTest, AValueThatDoesNotConvertChangesNothingAndNamesTheParameter
   dialog.show();
   QApplication::processEvents();
   dialog.grab().save(ScreenshotPath("input-params.png"));
+}
+
+TEST(InputParamsTest, TheRegisteredDialogWritesTypedValuesOnOkOnly) {
+  RegisterInputParamsWindow();
+  TParams params;
+  TParam* n = params.CreateParam(QStringLiteral("n"), ptInput);
+  n->SetDataType(ftLargeint);
+  const auto maker = WindowMaker<TDBAFormManager::TInputParamsMaker>(QStringLiteral("TfmInputParams"), QString());
+  for (const bool ok : {false, true}) {
+    QTimer::singleShot(0, [ok] {
+      auto* dialog = qobject_cast<TfmInputParams*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      dialog->GetFrames().front()->edValue->setText(QStringLiteral("-9223372036854775808"));
+      dialog->SetModalResult(ok ? mrOk : mrCancel);
+    });
+    EXPECT_EQ(maker(nullptr, &params), ok);
+    if (ok)
+      EXPECT_EQ(n->Value(), QVariant(qint64(std::numeric_limits<qint64>::min())));
+    else
+      EXPECT_TRUE(n->IsNull());
+  }
+  UnregisterInputParamsWindow();
 }
 
 TEST(InputParamsTest, OnlyOutputParametersGiveNoFramesAndNoFrameClassFails) {
