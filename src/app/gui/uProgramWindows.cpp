@@ -5,6 +5,10 @@
 #include "ReportWindows.h"
 #include "SQLiteDatabaseReport.h"
 #include "fruSQLEditor.h"
+#include "fuBlobEdit.h"
+#include "fuBlobViewer.h"
+#include "fuInputParams.h"
+#include "fucxDataInputForm.h"
 #include "fuRunScriptFromFile.h"
 #include "fuSQLBuilder.h"
 #include "fuSQLEditor.h"
@@ -24,4 +28,8 @@ void RegisterProgramWindows() {
   RegisterSetParamValuesWindow();
   RegisterRunScriptFromFileWindow();
   RegisterDataImportWindow();
+  RegisterBlobEditWindow();
+  RegisterBlobViewerWindow();
+  RegisterDataInputFormWindow();
+  RegisterInputParamsWindow();
 }

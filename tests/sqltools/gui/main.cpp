@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+// The Qt PDF module of this platform keeps a few small objects of every loaded document (its
+// loader and the view's scroller and render thread) past their owners; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6Pdf.so\nleak:QScroller::grabGesture\nleak:QPdfPageRenderer\n";
+}
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ::testing::InitGoogleTest(&argc, argv);
