@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
@@ -284,7 +285,7 @@ TfrmData::TfrmData(QWidget* owner) : TfrmDBALocalized(owner) {
   for (int i = 0; i < 4; ++i) {
     FStatusPanels[i] = new QLabel(stData);
     FStatusPanels[i]->setObjectName(QStringLiteral("stDataPanel%1").arg(i));
-    stData->addWidget(FStatusPanels[i], i == 0 ? 1 : 0);
+    stData->addWidget(FStatusPanels[i], i == 1 ? 1 : 0);
   }
   layout->addWidget(stData);
 
@@ -352,6 +353,9 @@ TfrmData::TfrmData(QWidget* owner) : TfrmDBALocalized(owner) {
     }
   };
 
+  // The counters follow the rows the view reads as it scrolls.
+  connect(FGrid->GetModel(), &QAbstractItemModel::rowsInserted, this, [this] { UpdateCounters(); });
+  connect(FGrid->GetModel(), &QAbstractItemModel::modelReset, this, [this] { UpdateCounters(); });
   connect(tcRecordsets, &QTabBar::currentChanged, this, [this](int index) { ShowResultSet(index); });
   connect(cbViewStyle, qOverload<int>(&QComboBox::activated), this, [this](int index) { SetViewStyle(index); });
   FConstructed = true;
@@ -485,8 +489,24 @@ void TfrmData::CreateActions() {
       {"Go to bookmark", [] {}, false},
       {"Set filter", [this] { FGrid->ShowFilterDialog(); }, false},
   };
+  // Pictures from the style where it has them, short signs for the rest; the hint names the move.
+  const QStyle* style = this->style();
+  const QIcon icons[] = {style->standardIcon(QStyle::SP_MediaSkipBackward),
+                         style->standardIcon(QStyle::SP_MediaSeekBackward),
+                         style->standardIcon(QStyle::SP_ArrowLeft),
+                         style->standardIcon(QStyle::SP_ArrowRight),
+                         style->standardIcon(QStyle::SP_MediaSeekForward),
+                         style->standardIcon(QStyle::SP_MediaSkipForward)};
+  const char* const signs[] = {"+", "\u2212", "\u270E", "\u2713", "\u2717", "\u27F3", "\u2606", "\u2605", "\u2261"};
+  DBNavigator->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  int index = 0;
   for (const TButton& b : buttons) {
     QAction* action = DBNavigator->addAction(QString::fromLatin1(b.Hint));
+    if (index < 6)
+      action->setIcon(icons[index]);
+    else
+      action->setText(QString::fromUtf8(signs[index - 6]));
+    ++index;
     action->setToolTip(QString::fromLatin1(b.Hint));
     action->setObjectName(QStringLiteral("nb") + QString::fromLatin1(b.Hint).remove(u' '));
     connect(action, &QAction::triggered, this, [this, run = b.Run] {
@@ -701,15 +721,19 @@ void TfrmData::ShowResultSet(int tabIndex) {
   }
   ApplyDisplayFormats(GetCurrentResultSet());
   BindGrid();
-  // Another result set is counted as without a navigator.
-  TDataSet* data = GetCurrentResultSet();
-  FStatusPanels[0]->setText(QStringLiteral("Records fetched: %1").arg(data ? data->RecordCount() : 0));
-  FStatusPanels[3]->clear();
+  UpdateCounters();
   UpdateDataActions();
 }
 
 void TfrmData::UpdateCounters() {
   if (!FDataset) return;
+  if (FShownResultSet >= 0) {
+    // Another result set is counted as without a navigator.
+    TDataSet* data = GetCurrentResultSet();
+    FStatusPanels[0]->setText(QStringLiteral("Records fetched: %1").arg(data ? data->RecordCount() : 0));
+    FStatusPanels[3]->clear();
+    return;
+  }
   QString text = QStringLiteral("Records fetched: %1").arg(FDataset->GetRecordCount());
   if (FNavigator) {
     if (FNavigator->IsLimited())
@@ -766,6 +790,9 @@ void TfrmData::UpdateReadOnly(bool ownerReadOnly) {
     }
   }
   ApplyReadOnly(readOnly);
+  // The user sees why the cells do not take edits.
+  FStatusPanels[1]->setText(readOnly && !FReadOnlyReason.isEmpty() ? QStringLiteral("Read-only: ") + FReadOnlyReason : QString());
+  FStatusPanels[1]->setToolTip(FReadOnlyReason);
   UpdateNoPrimaryKeyWarning();
 }
 
@@ -922,6 +949,8 @@ void TfrmData::UpdateDataActions() {
 void TfrmData::BuildDataMenu() {
   UpdateDataActions();
   pmData->clear();
+  // Submenus are not the menu's actions: they go with it only when freed here.
+  for (QMenu* sub : pmData->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) delete sub;
   for (QAction* action : FActions) {
     if (!action->isVisible()) continue;
     if (action->objectName() == u"aEncryptBy") {

@@ -148,10 +148,11 @@ TEngDataset* TfrmData::OwningEngDataset(const TField* field) const {
 // ---------------------------------------------------------------------------------------------------
 // Column configuration
 
-void TfrmData::ConfigureColumn(TfrmcxGrid*, TField* field, TColumnInfo* info, bool forLookupGrid) {
+void TfrmData::ConfigureColumn(TfrmcxGrid* grid, TField* field, TColumnInfo* info, bool forLookupGrid) {
   Q_UNUSED(forLookupGrid);
   info->SetEditable(true);
-  info->BandIndex = 1;
+  // The frame's own grid has the fixed and the default band; the others only a default one.
+  info->BandIndex = grid == FGrid ? 1 : 0;
   TEngDataset* owner = OwningEngDataset(field);
   if (!owner) AssertionFailure();
   IDatasetMetadata* md = GetMetadata();

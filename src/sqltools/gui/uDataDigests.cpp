@@ -50,9 +50,12 @@ const char* OpenSSLName(int index) {
 EVP_MD* FetchDigest(const char* name) {
   if (EVP_MD* md = EVP_MD_fetch(nullptr, name, nullptr)) return md;
   static std::once_flag once;
+  // Kept for the life of the program.
+  static OSSL_PROVIDER* legacy = nullptr;
+  static OSSL_PROVIDER* standard = nullptr;
   std::call_once(once, [] {
-    OSSL_PROVIDER_load(nullptr, "legacy");
-    OSSL_PROVIDER_load(nullptr, "default");
+    legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+    standard = OSSL_PROVIDER_load(nullptr, "default");
   });
   return EVP_MD_fetch(nullptr, name, nullptr);
 }
