@@ -536,6 +536,9 @@ bool TDBAFormManager::CheckParams(const QString& sql, TParams* params, TParams* 
 }
 
 bool TDBAFormManager::ExecuteInputParams(TParams* params) {
+  if (IsWindowRegistered(QStringLiteral("TfmInputParams")))
+    return WindowMaker<TInputParamsMaker>(QStringLiteral("TfmInputParams"),
+                                          Localized("langInputParams", "Input parameters"))(nullptr, params);
   QDialog dialog;
   dialog.setWindowTitle(Localized("langInputParams", "Input parameters"));
   auto* layout = new QFormLayout(&dialog);

@@ -302,6 +302,8 @@ class TDBAFormManager : public TCommonFormManager {
   using TSetParamValuesMaker = bool(QWidget* owner, TParams* params, const QString& text);
   using TDataInputFormMaker = bool(QWidget* owner, TDataSet* dataset, const QStringList& columns);
   using TBlobEditorMaker = bool(QWidget* owner, TDataSet* dataset, const QString& fieldName);
+  // The dialog in which the user types the values of a statement's input parameters ("TfmInputParams").
+  using TInputParamsMaker = bool(QWidget* owner, TParams* params);
   // The wizards restore their settings from the key before they show and store them after.
   using TDataExportMaker = bool(TDataSet* dataset, const QStringList& columns, const QString& settingsKey);
   using TImportWizardMaker = bool(QWidget* owner, TMetaDatabase* database, const QString& tableName,

@@ -5,6 +5,9 @@
 #include "ReportWindows.h"
 #include "SQLiteDatabaseReport.h"
 #include "fruSQLEditor.h"
+#include "fuBlobEdit.h"
+#include "fuInputParams.h"
+#include "fucxDataInputForm.h"
 #include "fuRunScriptFromFile.h"
 #include "fuSQLBuilder.h"
 #include "fuSQLEditor.h"
@@ -22,4 +25,7 @@ void RegisterProgramWindows() {
   RegisterSQLBuilderWindows();
   RegisterSetParamValuesWindow();
   RegisterRunScriptFromFileWindow();
+  RegisterBlobEditWindow();
+  RegisterDataInputFormWindow();
+  RegisterInputParamsWindow();
 }

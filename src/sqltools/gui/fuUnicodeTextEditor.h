@@ -1,0 +1,28 @@
+#pragma once
+// The modal OK/Cancel dialog with a Unicode memo, in which the single-record input form edits
+// wide-string values. GUI thread only.
+
+#include "fuCoreOkDialog.h"
+
+class QPlainTextEdit;
+
+class TfmUnicodeTextEditor : public TfmCoreOkDialog {
+  Q_OBJECT
+ public:
+  TfmUnicodeTextEditor(QWidget* owner, ILocalizerPtr localizer);
+  ~TfmUnicodeTextEditor() override;
+
+  QString GetText() const;
+  void SetText(const QString& text);
+  bool GetReadOnly() const;
+  void SetReadOnly(bool value);
+  QWidget* GetDefaultFocusControl() override;
+
+  QWidget* pnlEditor;
+  QPlainTextEdit* memo;
+};
+
+// The caption, or "Text editor" when it is empty. True, with the text replaced, only when the user
+// confirms with OK, the editor is not read-only and the text changed.
+bool EditUnicodeText(QWidget* owner, ILocalizerPtr localizer, QString& text, const QString& caption,
+                     bool readOnly);
