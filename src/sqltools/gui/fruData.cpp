@@ -391,8 +391,11 @@ void TfrmData::CreateActions() {
               TDataSet* dataset = field->DataSet();
               QStringList columns;
               for (int i = 0; i < dataset->FieldCount(); ++i) columns << dataset->Fields(i)->FieldName();
-              if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()))
-                manager->ExecuteDataInputForm(this, dataset, columns);
+              WindowMaker<TDBAFormManager::TDataInputFormMaker>(
+                  QStringLiteral("TfmcxDataInputForm"),
+                  GetLocalizer()->LocalizeString(QStringLiteral("langDataInputForm"),
+                                                 QStringLiteral("The data input form")))(this, dataset, columns);
+              FGrid->GetModel()->Update();
             });
   AddAction(QStringLiteral("aExportData"), QStringLiteral("Export Data..."), QString(), [this] { ExportData(); });
   AddAction(QStringLiteral("aGetSQLDump"), QStringLiteral("Get SQL Dump..."), QString(), [this] { GetSQLDump(); });

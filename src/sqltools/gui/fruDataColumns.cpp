@@ -10,6 +10,8 @@
 #include "DatasetMetadata.h"
 #include "MetaDatabase.h"
 #include "fruPopupGrid.h"
+#include "fruSetupBlobPresentation.h"
+#include "fuCoreDialog.h"
 #include "frucxGrid.h"
 #include "uColumnInfo.h"
 #include "uCommonFormManager.h"
@@ -355,11 +357,13 @@ void TfrmData::EditLongValue(TField* field) {
   if (md->IsXml(owner, field)) {
     editText(1);
   } else if (IsBlobObjectField(field)) {
-    if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager())) {
-      dataset->SetReadOnly(FReadOnly);
-      manager->ExecuteBlobEditor(this, dataset, field->FieldName());
-      FGrid->GetModel()->Update();
-    }
+    // The window comes from the BLOB editors' module; without it the user is told it is missing.
+    dataset->SetReadOnly(FReadOnly);
+    WindowMaker<TDBAFormManager::TBlobEditorMaker>(
+        QStringLiteral("TfmBlobEdit"),
+        GetLocalizer()->LocalizeString(QStringLiteral("langBlobEditor"), QStringLiteral("The BLOB editor")))(
+        this, dataset, field->FieldName());
+    FGrid->GetModel()->Update();
   } else if ((field->DataType() == ftString || field->DataType() == ftFixedChar) && !md->IsLargeObject(owner, field)) {
     editText(10);
   }
@@ -374,11 +378,25 @@ void TfrmData::SetupBlobPresentation() {
   bool enabled = column->EditorKind == cekImage;
   int fitMode = enabled ? column->ImageKind : 0;
   int rowHeight = enabled ? FGrid->GetView()->verticalHeader()->defaultSectionSize() : 0;
-  const auto maker = WindowMaker<TSetupBlobPresentationMaker>(
-      QStringLiteral("TfrmSetupBlobPresentation"),
-      GetLocalizer()->LocalizeString(QStringLiteral("langSetupBlobPresentation"),
-                                     QStringLiteral("Enable inline images")));
-  if (!maker(this, column->FieldName, enabled, fitMode, rowHeight)) return;
+  const QString caption = GetLocalizer()->LocalizeString(QStringLiteral("langSetupBlobPresentation"),
+                                                         QStringLiteral("Enable inline images"));
+  // A program may bring a window of its own; otherwise the setup frame in a frame dialog.
+  if (IsWindowRegistered(QStringLiteral("TfrmSetupBlobPresentation"))) {
+    if (!WindowMaker<TSetupBlobPresentationMaker>(QStringLiteral("TfrmSetupBlobPresentation"), caption)(
+            this, column->FieldName, enabled, fitMode, rowHeight))
+      return;
+  } else {
+    TfrmSetupBlobPresentation setup(nullptr, column->FieldName, GetLocalizer());
+    setup.SetInlineImage(enabled);
+    if (enabled) {
+      setup.SetFitMode(fitMode);
+      setup.SetRowHeight(rowHeight);
+    }
+    if (!ExecuteFrameDialog(this, caption, &setup, GetLocalizer(), false, QString(), nullptr, 0)) return;
+    enabled = setup.IsInlineImage();
+    fitMode = setup.GetFitMode();
+    rowHeight = setup.GetRowHeight();
+  }
   if (enabled) {
     FInlineImages.Add(column->FieldName, fitMode, rowHeight);
     column->EditorKind = cekImage;

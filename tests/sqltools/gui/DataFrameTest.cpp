@@ -4,6 +4,7 @@
 // an image column paints its pictures, and the digest menu writes OpenSSL's digests.
 
 #include "DBACoreEngine.h"
+#include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
 #include "DatasetMetadata.h"
 #include "MetaFieldContainer.h"
@@ -285,6 +286,29 @@ TEST_F(DataFrameSlTest, AnImageColumnShowsItsPicturesInlineAndTheSettingsComeBac
   EXPECT_EQ(grid->GetColumn(Column("IMG")).Info->ImageKind, 3);
   EXPECT_EQ(grid->GetView()->verticalHeader()->defaultSectionSize(), 60);
   UnregisterWindow(QStringLiteral("TfrmSetupBlobPresentation"));
+}
+
+TEST_F(DataFrameSlTest, TheBlobEditorOpensOnTheFocusedFieldReadOnlyLikeTheFrame) {
+  OpenTables(QStringLiteral("CREATE TABLE b (id INTEGER PRIMARY KEY, data BLOB); INSERT INTO b VALUES (1, x'00ff');"
+                            "CREATE TABLE nb (data BLOB); INSERT INTO nb VALUES (x'01');"),
+             {QStringLiteral("b"), QStringLiteral("nb")});
+  QStringList opened;
+  RegisterWindowMaker<TDBAFormManager::TBlobEditorMaker>(
+      QStringLiteral("TfmBlobEdit"), [&](QWidget*, TDataSet* dataset, const QString& field) {
+        opened << field + (dataset->CanModify() ? QStringLiteral(" editable") : QStringLiteral(" read-only"));
+        return true;
+      });
+  for (const char* sql : {"SELECT * FROM b", "SELECT * FROM nb"}) {
+    Bind(QString::fromLatin1(sql));
+    Frame->Grid()->FocusCell(0, Column("data"));
+    Frame->UpdateDataActions();
+    QAction* edit = Frame->FindAction(QStringLiteral("aEditBlob"));
+    EXPECT_TRUE(edit->isEnabled());
+    edit->trigger();
+    opened << edit->text();
+  }
+  EXPECT_EQ(opened, (QStringList{"data editable", "&Edit BLOB...", "data read-only", "&View BLOB..."}));
+  UnregisterWindow(QStringLiteral("TfmBlobEdit"));
 }
 
 TEST(InlineImageInfoList, StoresOneChildPerInfoAndLoadsOnlyThoseChildren) {
