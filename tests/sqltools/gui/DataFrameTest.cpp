@@ -311,6 +311,42 @@ TEST_F(DataFrameSlTest, TheBlobEditorOpensOnTheFocusedFieldReadOnlyLikeTheFrame)
   UnregisterWindow(QStringLiteral("TfmBlobEdit"));
 }
 
+// A page window of 10 rows from row 20 of 57.
+class TFixedNavigator : public ILimitNavigator {
+ public:
+  int GetLimit() override { return 10; }
+  void SetLimit(int) override {}
+  bool IsLimited() override { return Limited; }
+  int GetOffset() override { return 20; }
+  qint64 GetRecordCount() override { return 57; }
+  void First() override {}
+  void Last() override {}
+  void Prior() override {}
+  void Next() override {}
+  void FetchAllRecords() override {}
+  bool Limited = true;
+};
+
+TEST_F(DataFrameSlTest, TheCountersShowTheRowsReadAndThePageWindow) {
+  OpenTables(QStringLiteral("CREATE TABLE c (id INTEGER PRIMARY KEY); INSERT INTO c VALUES (1), (2), (3);"),
+             {QStringLiteral("c")});
+  Dataset = Connection()->CreateDataset();
+  Dataset->SetSQL(QStringLiteral("SELECT * FROM c"));
+  Dataset->Open();
+  Dataset->GetNativeDataset()->FetchAll();
+  auto navigator = std::make_shared<TFixedNavigator>();
+  Frame->SetDataset(Dataset.get(), Database, 0, 0, false, navigator, Metadata.get(), nullptr, nullptr, nullptr);
+  EXPECT_EQ(Frame->GetStatusText(0), u"Records fetched: 3/57");
+  EXPECT_EQ(Frame->GetStatusText(3), u"LIMIT 10 OFFSET 20");
+  ASSERT_NE(Frame->GetLimitNavigatorFrame(), nullptr);
+  // Without a container that limits rows the paging bar stays hidden.
+  EXPECT_TRUE(Frame->GetLimitPanel()->isHidden());
+  Frame->SetDataset(nullptr, nullptr, 1, 1, true, nullptr, nullptr, nullptr, nullptr, nullptr);
+  Frame->SetDataset(Dataset.get(), Database, 0, 0, false, nullptr, Metadata.get(), nullptr, nullptr, nullptr);
+  EXPECT_EQ(Frame->GetStatusText(0), u"Records fetched: 3");
+  EXPECT_EQ(Frame->GetStatusText(3), u"");
+}
+
 TEST(InlineImageInfoList, StoresOneChildPerInfoAndLoadsOnlyThoseChildren) {
   TInlineImageInfoList list;
   list.Add(QStringLiteral("Photo"), 2, 80);
