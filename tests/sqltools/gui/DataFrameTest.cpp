@@ -452,6 +452,11 @@ TEST_F(DataFrameSlTest, ManyRowsSwitchToSimpleModeWhoseHintShowsOnlyInTheTableVi
     Frame->SetDataset(Dataset.get(), Database, 0, 0, false, nullptr, Metadata.get(), nullptr, nullptr, nullptr);
     EXPECT_EQ(Frame->IsSimpleMode(), simple);
     EXPECT_EQ(Frame->IsSimpleModeHintVisible(), simple);
+    if (simple) {
+      Frame->show();
+      QApplication::processEvents();
+      SaveShot(Frame.get(), "DataFrameSimpleMode.png");
+    }
     Frame->SetViewStyle(1);
     EXPECT_FALSE(Frame->IsSimpleModeHintVisible());
     Frame->SetViewStyle(0);
