@@ -64,6 +64,11 @@ void TEngTableRowWriter::CheckOneRow(qint64 rows, const char* verb) {
 }
 
 void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, const TDataRecord& newValues) {
+  for (const auto& [index, name] : FFixed)
+    if (size_t(index) < oldValues.size() && size_t(index) < newValues.size() &&
+        !SameValue(oldValues[size_t(index)], newValues[size_t(index)]))
+      throw EDatabaseError(
+          QStringLiteral("The column %1 is not a column of %2, so its value cannot be changed").arg(name, FQuotedTable));
   TParamList params;
   QStringList sets;
   for (const TEngRowWriterColumn& column : FColumns) {
@@ -162,8 +167,14 @@ std::shared_ptr<IEngRowWriter> CreateTableRowWriter(TEngDataset* dataset, TEngDa
                  .arg(table->GetQualifiedName());
     return nullptr;
   }
-  for (TField* field : computed) field->SetReadOnly(true);
+  std::vector<std::pair<int, QString>> fixed;
+  for (TField* field : computed) {
+    field->SetReadOnly(true);
+    fixed.emplace_back(field->Index(), field->FieldName());
+  }
   QString quotedTable;
   database->GetObjectSQLName(table, true, quotedTable);
-  return std::make_shared<TEngTableRowWriter>(dataset->GetConnection(), quotedTable, std::move(columns));
+  auto writer = std::make_shared<TEngTableRowWriter>(dataset->GetConnection(), quotedTable, std::move(columns));
+  writer->SetFixedFields(std::move(fixed));
+  return writer;
 }

@@ -33,8 +33,12 @@ class TEngTableRowWriter : public IEngRowWriter {
   // The connection is not owned; the table name is quoted already.
   TEngTableRowWriter(TEngConnection* connection, const QString& quotedTable,
                      std::vector<TEngRowWriterColumn> columns);
+  // Fields of the result that are no columns of the table (by index, with their names): a changed
+  // value in one of them is refused instead of being dropped silently.
+  void SetFixedFields(std::vector<std::pair<int, QString>> fields) { FFixed = std::move(fields); }
 
-  // Only the columns whose values changed are set; a row without changes runs nothing.
+  // Only the columns whose values changed are set; a row without changes runs nothing. A changed
+  // fixed field raises before anything runs.
   void UpdateRow(const TDataRecord& oldValues, const TDataRecord& newValues) override;
   // The columns that have a value (the server fills the rest with their defaults).
   void InsertRow(const TDataRecord& values) override;
@@ -54,6 +58,7 @@ class TEngTableRowWriter : public IEngRowWriter {
   TEngConnection* FConnection;
   QString FQuotedTable;
   std::vector<TEngRowWriterColumn> FColumns;
+  std::vector<std::pair<int, QString>> FFixed;
   QString FLastSQL;
 };
 

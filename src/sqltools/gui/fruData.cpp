@@ -484,6 +484,8 @@ void TfrmData::CreateActions() {
            FDataset->Close();
            FDataset->Open();
            FShownResultSet = -2;
+           // The fields are new: their read-only marks and the row writer are made again.
+           UpdateReadOnly(FOwnerReadOnly);
            BindGrid();
            UpdateCounters();
          }
@@ -644,6 +646,8 @@ void TfrmData::SetDataset(TEngDataset* dataset, TMetaDatabase* database, int exp
     FGrid->ClearColumns();
     DetachDatasetEvents();
     if (TDataSet* data = FDataset->GetNativeDataset()) data->SetReadOnly(false);
+    // Rows are written back only while a frame that checked the result shows them.
+    if (auto* native = dynamic_cast<TEngNativeDataset*>(FDataset->GetNativeDataset())) native->SetRowWriter(nullptr);
   }
   FDataset = dataset;
   FShownResultSet = -2;
@@ -765,6 +769,7 @@ int TfrmData::RecordCount() const {
 // Read-only state
 
 void TfrmData::UpdateReadOnly(bool ownerReadOnly) {
+  FOwnerReadOnly = ownerReadOnly;
   bool readOnly = ownerReadOnly;
   FReadOnlyReason.clear();
   TDataSet* data = FDataset ? FDataset->GetNativeDataset() : nullptr;

@@ -364,6 +364,8 @@ class TfrmData : public TfrmDBALocalized, public IEditCommands {
   int FViewStyle = 0;
   bool FIsTable = false;
   bool FReadOnly = false;
+  // The owner's read-only flag of the last binding.
+  bool FOwnerReadOnly = false;
   bool FStopFetching = false;
   bool FInitialized = false;
   bool FConstructed = false;

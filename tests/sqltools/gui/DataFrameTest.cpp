@@ -97,8 +97,12 @@ TEST_F(DataFrameSlTest, AnEditedCellChangesExactlyItsRowAndDeletesAndInsertsGoBy
       static_cast<TEngNativeDataset*>(Dataset->GetNativeDataset())->GetRowWriter());
   ASSERT_NE(writer, nullptr);
   EXPECT_EQ(writer->GetLastSQL(), u"UPDATE t SET name = :v0 WHERE id = :k1");
-  // The expression column cannot be written.
+  // The expression column cannot be written, neither through its field nor past it.
   EXPECT_TRUE(Field("twice")->ReadOnly());
+  TDataRecord before = Dataset->GetNativeDataset()->RecordAt(0);
+  TDataRecord after = before;
+  after[3] = 99;
+  EXPECT_THROW(writer->UpdateRow(before, after), EDatabaseError);
 
   // Set To NULL goes through the same road.
   Frame->Grid()->FocusCell(2, Column("amount"));
