@@ -11,6 +11,7 @@
 #include "fruModernInfoPanel.h"
 #include "fruPopupGrid.h"
 #include "frucxGrid.h"
+#include "uCatalogText.h"
 #include "uColumnInfo.h"
 #include "uDataFields.h"
 #include "uDataSet.h"
@@ -938,7 +939,7 @@ void TfrmData::UpdateDataActions() {
   set("aEditBlob", field && IsBlobObjectField(field));
   set("aExportBLOBsToFiles", current && HasBlobField(current));
   set("aImportBLOBsFromFiles", current && HasBlobField(current) && !FReadOnly);
-  set("aUseAsFilter", !FSimpleMode && field && !field->IsBlob());
+  set("aUseAsFilter", !FSimpleMode && field && CanFilterByField(field));
   set("aSetFilter", !FSimpleMode);
   set("aSwitchToFullMode", FSimpleMode, FSimpleMode);
   set("aCopyCurrentFilterAsSQL", FGrid->IsFiltered() && !FSimpleMode);
@@ -1024,8 +1025,8 @@ void TfrmData::DeleteSelectedRecords() {
 }
 
 QString TfrmData::CopyFilterAsSQL() {
-  QString text = FGrid->GetFilterText().trimmed();
-  if (!text.isEmpty()) text = QStringLiteral("WHERE\r\n") + text;
+  QString text = FormatCheckCondition(FGrid->GetFilterText());
+  if (!text.trimmed().isEmpty()) text = QStringLiteral("WHERE\r\n") + text;
   return text;
 }
 

@@ -349,6 +349,14 @@ TEST_F(DataFrameSlTest, TheCountersShowTheRowsReadAndThePageWindow) {
   Frame->SetDataset(Dataset.get(), Database, 0, 0, false, nullptr, Metadata.get(), nullptr, nullptr, nullptr);
   EXPECT_EQ(Frame->GetStatusText(0), u"Records fetched: 3");
   EXPECT_EQ(Frame->GetStatusText(3), u"");
+
+  // The grid's filter as an SQL condition.
+  EXPECT_EQ(Frame->CopyFilterAsSQL(), u"");
+  Frame->Grid()->FocusCell(1, Frame->Grid()->FindColumnOfField(QStringLiteral("id")));
+  Frame->Grid()->FilterByFocusedValue();
+  const QString where = Frame->CopyFilterAsSQL();
+  EXPECT_TRUE(where.startsWith(QStringLiteral("WHERE\r\n"))) << where.toStdString();
+  EXPECT_TRUE(where.contains(QStringLiteral("id")) && where.contains(QStringLiteral("2"))) << where.toStdString();
 }
 
 TEST(InlineImageInfoList, StoresOneChildPerInfoAndLoadsOnlyThoseChildren) {
