@@ -7,8 +7,8 @@
 #include "DBASQLiteConnection.h"
 #include "GridBenchSupport.h"
 #include "ZDbcSqLite.h"
-#include "frucxGrid.h"
 #include "fruData.h"
+#include "frucxGrid.h"
 
 #include <QElapsedTimer>
 #include <QScrollBar>
@@ -22,10 +22,11 @@ namespace {
 constexpr int kRows = 1000000;
 
 const QString kSelect = QStringLiteral(
-    "WITH RECURSIVE c(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM c WHERE id < %1)"
-    " SELECT id, 'name ' || id AS name, id * 0.25 AS amount, date('2024-01-01', '+' || (id % 365) || ' days') AS day"
-    " FROM c")
-                              .arg(kRows);
+                            "WITH RECURSIVE c(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM c WHERE id < %1)"
+                            " SELECT id, 'name ' || id AS name, id * 0.25 AS amount, date('2024-01-01', '+' "
+                            "|| (id % 365) || ' days') AS day"
+                            " FROM c")
+                            .arg(kRows);
 
 struct TFixture {
   QTemporaryDir Dir;

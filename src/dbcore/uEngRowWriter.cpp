@@ -38,12 +38,14 @@ QString TEngTableRowWriter::KeyCondition(const TDataRecord& values, TParamList& 
     params.emplace_back(name, value);
     conditions << column.QuotedName + QStringLiteral(" = :") + name;
   }
-  if (conditions.isEmpty()) throw EDatabaseError(QStringLiteral("The table %1 has no key to find the row by").arg(FQuotedTable));
+  if (conditions.isEmpty())
+    throw EDatabaseError(QStringLiteral("The table %1 has no key to find the row by").arg(FQuotedTable));
   return conditions.join(QStringLiteral(" AND "));
 }
 
 qint64 TEngTableRowWriter::Run(const QString& sql, const TParamList& params) {
-  if (!FConnection) throw EDatabaseError(QStringLiteral("The dataset has no connection to write its rows through"));
+  if (!FConnection)
+    throw EDatabaseError(QStringLiteral("The dataset has no connection to write its rows through"));
   TOwned<TEngQuery> query = FConnection->CreateQuery();
   query->SetSQL(sql);
   for (const auto& [name, value] : params) query->Params().CreateParam(name, ptInput)->SetValue(value);
@@ -54,9 +56,10 @@ qint64 TEngTableRowWriter::Run(const QString& sql, const TParamList& params) {
 void TEngTableRowWriter::CheckOneRow(qint64 rows, const char* verb) {
   if (rows == 1) return;
   if (rows == 0)
-    throw EDatabaseError(QStringLiteral("The row to %1 was not found in %2: it was changed or deleted since it "
-                                        "was read. Refresh the data and try again.")
-                             .arg(QLatin1String(verb), FQuotedTable));
+    throw EDatabaseError(
+        QStringLiteral("The row to %1 was not found in %2: it was changed or deleted since it "
+                       "was read. Refresh the data and try again.")
+            .arg(QLatin1String(verb), FQuotedTable));
   if (rows > 1)
     throw EDatabaseError(QStringLiteral("The statement to %1 one row of %2 would change %3 rows")
                              .arg(QLatin1String(verb), FQuotedTable)
@@ -68,7 +71,8 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, const TDataReco
     if (size_t(index) < oldValues.size() && size_t(index) < newValues.size() &&
         !SameValue(oldValues[size_t(index)], newValues[size_t(index)]))
       throw EDatabaseError(
-          QStringLiteral("The column %1 is not a column of %2, so its value cannot be changed").arg(name, FQuotedTable));
+          QStringLiteral("The column %1 is not a column of %2, so its value cannot be changed")
+              .arg(name, FQuotedTable));
   TParamList params;
   QStringList sets;
   for (const TEngRowWriterColumn& column : FColumns) {
@@ -81,7 +85,8 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, const TDataReco
   }
   if (sets.isEmpty()) return;
   const QString where = KeyCondition(oldValues, params);
-  CheckOneRow(Run(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(FQuotedTable, sets.join(QStringLiteral(", ")), where),
+  CheckOneRow(Run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                      .arg(FQuotedTable, sets.join(QStringLiteral(", ")), where),
                   params),
               "update");
 }
@@ -97,11 +102,10 @@ void TEngTableRowWriter::InsertRow(const TDataRecord& values) {
     names << column.QuotedName;
     marks << u':' + name;
   }
-  const QString sql =
-      names.isEmpty()
-          ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(FQuotedTable)
-          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(FQuotedTable, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+  const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(FQuotedTable)
+                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                            .arg(FQuotedTable, names.join(QStringLiteral(", ")),
+                                                 marks.join(QStringLiteral(", ")));
   CheckOneRow(Run(sql, params), "insert");
 }
 
@@ -116,7 +120,8 @@ std::shared_ptr<IEngRowWriter> CreateTableRowWriter(TEngDataset* dataset, TEngDa
   reason.clear();
   TMetaDatabase* database = metadata ? metadata->GetDatabase() : nullptr;
   if (!dataset || !dataset->IsActive() || !database) {
-    reason = QStringLiteral("The data is not linked to a database's catalog, so its rows cannot be written back.");
+    reason =
+        QStringLiteral("The data is not linked to a database's catalog, so its rows cannot be written back.");
     return nullptr;
   }
   TDataSet* data = dataset->GetNativeDataset();
@@ -128,13 +133,13 @@ std::shared_ptr<IEngRowWriter> CreateTableRowWriter(TEngDataset* dataset, TEngDa
     TField* field = data->Fields(i);
     auto* metaField = dynamic_cast<TMetaField*>(metadata->GetMetaField(dataset, field));
     TMetaTable* owner = metaField ? metaField->GetOwnerTable() : nullptr;
-    if (!owner || metaField->IsComputed() ||
-        std::find(used.begin(), used.end(), metaField) != used.end()) {
+    if (!owner || metaField->IsComputed() || std::find(used.begin(), used.end(), metaField) != used.end()) {
       computed.push_back(field);
       continue;
     }
     if (table && owner != table) {
-      reason = QStringLiteral("The rows come from more than one table (%1 and %2), so they cannot be written back.")
+      reason = QStringLiteral(
+                   "The rows come from more than one table (%1 and %2), so they cannot be written back.")
                    .arg(table->GetQualifiedName(), owner->GetQualifiedName());
       return nullptr;
     }
@@ -147,23 +152,27 @@ std::shared_ptr<IEngRowWriter> CreateTableRowWriter(TEngDataset* dataset, TEngDa
     columns.push_back(column);
   }
   if (!table) {
-    reason = QStringLiteral("No column of the result comes from a table, so its rows cannot be written back.");
+    reason =
+        QStringLiteral("No column of the result comes from a table, so its rows cannot be written back.");
     return nullptr;
   }
   int tableKeys = 0;
   for (int i = 0; i < table->GetFields()->GetCount(); ++i)
-    if (auto* field = dynamic_cast<TMetaField*>(table->GetFields()->GetItem(i)); field && field->IsPrimaryKey())
+    if (auto* field = dynamic_cast<TMetaField*>(table->GetFields()->GetItem(i));
+        field && field->IsPrimaryKey())
       ++tableKeys;
   const auto resultKeys = std::count_if(columns.begin(), columns.end(), [](const auto& c) { return c.Key; });
   if (tableKeys == 0) {
-    reason = QStringLiteral("The table %1 has no primary key, so a changed row could not be told from the others: "
-                            "its data is read-only.")
+    reason = QStringLiteral(
+                 "The table %1 has no primary key, so a changed row could not be told from the others: "
+                 "its data is read-only.")
                  .arg(table->GetQualifiedName());
     return nullptr;
   }
   if (resultKeys < tableKeys) {
-    reason = QStringLiteral("The result does not hold every primary-key column of %1, so its rows cannot be "
-                            "written back.")
+    reason = QStringLiteral(
+                 "The result does not hold every primary-key column of %1, so its rows cannot be "
+                 "written back.")
                  .arg(table->GetQualifiedName());
     return nullptr;
   }
@@ -174,7 +183,8 @@ std::shared_ptr<IEngRowWriter> CreateTableRowWriter(TEngDataset* dataset, TEngDa
   }
   QString quotedTable;
   database->GetObjectSQLName(table, true, quotedTable);
-  auto writer = std::make_shared<TEngTableRowWriter>(dataset->GetConnection(), quotedTable, std::move(columns));
+  auto writer =
+      std::make_shared<TEngTableRowWriter>(dataset->GetConnection(), quotedTable, std::move(columns));
   writer->SetFixedFields(std::move(fixed));
   return writer;
 }

@@ -1,8 +1,8 @@
 #include "fruData.h"
 
+#include "DBAConnectionManager.h"
 #include "DBACoreFormManager.h"
 #include "DBACoreHost.h"
-#include "DBAConnectionManager.h"
 #include "DBAWindowRegistry.h"
 #include "DatasetMetadata.h"
 #include "MetaDatabase.h"
@@ -14,13 +14,13 @@
 #include "uCatalogText.h"
 #include "uColumnInfo.h"
 #include "uDataFields.h"
+#include "uDataFrameOptions.h"
 #include "uDataSet.h"
 #include "uDatasetUtils.h"
 #include "uEngRowWriter.h"
 #include "uException.h"
 #include "uRegistryUtils.h"
 #include "uSQLStatements.h"
-#include "uDataFrameOptions.h"
 #include "vgDialogs.h"
 
 #include <QAction>
@@ -86,7 +86,8 @@ bool IsPlainStringType(TFieldType type) {
 // ---------------------------------------------------------------------------------------------------
 // TLookupInfo
 
-TLookupInfo::TLookupInfo(const QString& sql, const std::vector<TField*>& localFields, const QStringList& keyNames)
+TLookupInfo::TLookupInfo(const QString& sql, const std::vector<TField*>& localFields,
+                         const QStringList& keyNames)
     : FSQL(sql), FKeyNames(keyNames), FLocalFields(localFields) {}
 
 TLookupInfo::~TLookupInfo() {
@@ -358,7 +359,8 @@ TfrmData::TfrmData(QWidget* owner) : TfrmDBALocalized(owner) {
   connect(FGrid->GetModel(), &QAbstractItemModel::rowsInserted, this, [this] { UpdateCounters(); });
   connect(FGrid->GetModel(), &QAbstractItemModel::modelReset, this, [this] { UpdateCounters(); });
   connect(tcRecordsets, &QTabBar::currentChanged, this, [this](int index) { ShowResultSet(index); });
-  connect(cbViewStyle, qOverload<int>(&QComboBox::activated), this, [this](int index) { SetViewStyle(index); });
+  connect(cbViewStyle, qOverload<int>(&QComboBox::activated), this,
+          [this](int index) { SetViewStyle(index); });
   FConstructed = true;
 }
 
@@ -385,8 +387,8 @@ QAction* TfrmData::AddAction(const QString& name, const QString& caption, const 
 }
 
 void TfrmData::CreateActions() {
-  AddAction(QStringLiteral("aDataInput"), QStringLiteral("Data Input Form..."), QStringLiteral("View As Form"),
-            [this] {
+  AddAction(QStringLiteral("aDataInput"), QStringLiteral("Data Input Form..."),
+            QStringLiteral("View As Form"), [this] {
               TField* field = FocusedField();
               if (!field) return;
               TDataSet* dataset = field->DataSet();
@@ -395,11 +397,14 @@ void TfrmData::CreateActions() {
               WindowMaker<TDBAFormManager::TDataInputFormMaker>(
                   QStringLiteral("TfmcxDataInputForm"),
                   GetLocalizer()->LocalizeString(QStringLiteral("langDataInputForm"),
-                                                 QStringLiteral("The data input form")))(this, dataset, columns);
+                                                 QStringLiteral("The data input form")))(this, dataset,
+                                                                                         columns);
               FGrid->GetModel()->Update();
             });
-  AddAction(QStringLiteral("aExportData"), QStringLiteral("Export Data..."), QString(), [this] { ExportData(); });
-  AddAction(QStringLiteral("aGetSQLDump"), QStringLiteral("Get SQL Dump..."), QString(), [this] { GetSQLDump(); });
+  AddAction(QStringLiteral("aExportData"), QStringLiteral("Export Data..."), QString(),
+            [this] { ExportData(); });
+  AddAction(QStringLiteral("aGetSQLDump"), QStringLiteral("Get SQL Dump..."), QString(),
+            [this] { GetSQLDump(); });
   AddAction(QStringLiteral("aImportData"), QStringLiteral("Import Data..."), QString(), [this] {
     if (OnImportRequested) OnImportRequested(this);
   });
@@ -435,14 +440,15 @@ void TfrmData::CreateActions() {
             });
   AddAction(QStringLiteral("aCopyToClipboard"), QStringLiteral("Copy record(s) to clipboard"), QString(),
             [this] { FGrid->CopyToClipboard(); });
-  AddAction(QStringLiteral("aImportFromClipboard"), QStringLiteral("Import record(s) from clipboard"), QString(),
-            [this] {
+  AddAction(QStringLiteral("aImportFromClipboard"), QStringLiteral("Import record(s) from clipboard"),
+            QString(), [this] {
               if (OnImportFromClipboardRequested) OnImportFromClipboardRequested(this);
             });
   AddAction(QStringLiteral("aCopyCellValue"), QStringLiteral("Copy cell value"), QString(), [this] {
     if (TField* field = FocusedField()) QApplication::clipboard()->setText(field->GetAsString());
   });
-  AddAction(QStringLiteral("aSelectAll"), QStringLiteral("Select all"), QString(), [this] { FGrid->SelectAll(); });
+  AddAction(QStringLiteral("aSelectAll"), QStringLiteral("Select all"), QString(),
+            [this] { FGrid->SelectAll(); });
   AddAction(QStringLiteral("aSwitchToFullMode"), QStringLiteral("Switch to full mode"), QString(),
             [this] { SwitchToFullMode(); });
 
@@ -454,32 +460,63 @@ void TfrmData::CreateActions() {
   };
   auto data = [this] { return FGrid->GetDataSet(); };
   const TButton buttons[] = {
-      {"First", [this, data] { if (data()) FGrid->FocusCell(0, -1); }, false},
-      {"Prior page", [this, data] {
+      {"First",
+       [this, data] {
+         if (data()) FGrid->FocusCell(0, -1);
+       },
+       false},
+      {"Prior page",
+       [this, data] {
          if (data()) FGrid->FocusCell(std::max(0, FGrid->GetView()->currentIndex().row() - 20), -1);
-       }, false},
-      {"Prior", [this, data] {
+       },
+       false},
+      {"Prior",
+       [this, data] {
          if (data()) FGrid->FocusCell(std::max(0, FGrid->GetView()->currentIndex().row() - 1), -1);
-       }, false},
-      {"Next", [this, data] {
+       },
+       false},
+      {"Next",
+       [this, data] {
          if (data()) FGrid->FocusCell(FGrid->GetView()->currentIndex().row() + 1, -1);
-       }, false},
-      {"Next page", [this, data] {
+       },
+       false},
+      {"Next page",
+       [this, data] {
          if (data()) FGrid->FocusCell(FGrid->GetView()->currentIndex().row() + 20, -1);
-       }, false},
-      {"Last", [this, data] {
+       },
+       false},
+      {"Last",
+       [this, data] {
          if (TDataSet* d = data()) {
            d->FetchAll();
            FGrid->GetModel()->Update();
            FGrid->FocusCell(FGrid->GetModel()->KnownRows() - 1, -1);
          }
-       }, false},
-      {"Insert", [data] { if (TDataSet* d = data()) d->Insert(); }, true},
+       },
+       false},
+      {"Insert",
+       [data] {
+         if (TDataSet* d = data()) d->Insert();
+       },
+       true},
       {"Delete", [this] { DeleteSelectedRecords(); }, true},
-      {"Edit", [data] { if (TDataSet* d = data()) d->Edit(); }, true},
-      {"Post", [data] { if (TDataSet* d = data()) d->Post(); }, true},
-      {"Cancel", [data] { if (TDataSet* d = data()) d->Cancel(); }, true},
-      {"Refresh", [this] {
+      {"Edit",
+       [data] {
+         if (TDataSet* d = data()) d->Edit();
+       },
+       true},
+      {"Post",
+       [data] {
+         if (TDataSet* d = data()) d->Post();
+       },
+       true},
+      {"Cancel",
+       [data] {
+         if (TDataSet* d = data()) d->Cancel();
+       },
+       true},
+      {"Refresh",
+       [this] {
          if (FDataset && FDataset->IsActive()) {
            FGrid->SetDataSet(nullptr);
            FDataset->Close();
@@ -490,20 +527,20 @@ void TfrmData::CreateActions() {
            BindGrid();
            UpdateCounters();
          }
-       }, false},
+       },
+       false},
       {"Save bookmark", [] {}, false},
       {"Go to bookmark", [] {}, false},
       {"Set filter", [this] { FGrid->ShowFilterDialog(); }, false},
   };
   // Pictures from the style where it has them, short signs for the rest; the hint names the move.
   const QStyle* style = this->style();
-  const QIcon icons[] = {style->standardIcon(QStyle::SP_MediaSkipBackward),
-                         style->standardIcon(QStyle::SP_MediaSeekBackward),
-                         style->standardIcon(QStyle::SP_ArrowLeft),
-                         style->standardIcon(QStyle::SP_ArrowRight),
-                         style->standardIcon(QStyle::SP_MediaSeekForward),
-                         style->standardIcon(QStyle::SP_MediaSkipForward)};
-  const char* const signs[] = {"+", "\u2212", "\u270E", "\u2713", "\u2717", "\u27F3", "\u2606", "\u2605", "\u2261"};
+  const QIcon icons[] = {
+      style->standardIcon(QStyle::SP_MediaSkipBackward), style->standardIcon(QStyle::SP_MediaSeekBackward),
+      style->standardIcon(QStyle::SP_ArrowLeft),         style->standardIcon(QStyle::SP_ArrowRight),
+      style->standardIcon(QStyle::SP_MediaSeekForward),  style->standardIcon(QStyle::SP_MediaSkipForward)};
+  const char* const signs[] = {"+",      "\u2212", "\u270E", "\u2713", "\u2717",
+                               "\u27F3", "\u2606", "\u2605", "\u2261"};
   DBNavigator->setToolButtonStyle(Qt::ToolButtonIconOnly);
   int index = 0;
   for (const TButton& b : buttons) {
@@ -648,7 +685,8 @@ void TfrmData::SetDataset(TEngDataset* dataset, TMetaDatabase* database, int exp
     DetachDatasetEvents();
     if (TDataSet* data = FDataset->GetNativeDataset()) data->SetReadOnly(false);
     // Rows are written back only while a frame that checked the result shows them.
-    if (auto* native = dynamic_cast<TEngNativeDataset*>(FDataset->GetNativeDataset())) native->SetRowWriter(nullptr);
+    if (auto* native = dynamic_cast<TEngNativeDataset*>(FDataset->GetNativeDataset()))
+      native->SetRowWriter(nullptr);
   }
   FDataset = dataset;
   FShownResultSet = -2;
@@ -778,8 +816,8 @@ void TfrmData::UpdateReadOnly(bool ownerReadOnly) {
   if (native) native->SetRowWriter(nullptr);
   if (ownerReadOnly) {
     FReadOnlyReason = QStringLiteral("The data is shown read-only.");
-  } else if (!FDataset || FindSQLKeyword(FDataset->SQL().toUpper(), QStringLiteral("FROM"), FDatabase,
-                                         true) <= 0) {
+  } else if (!FDataset ||
+             FindSQLKeyword(FDataset->SQL().toUpper(), QStringLiteral("FROM"), FDatabase, true) <= 0) {
     readOnly = true;
     FReadOnlyReason = QStringLiteral("The statement reads from no table, so its rows cannot be edited.");
   } else {
@@ -789,8 +827,9 @@ void TfrmData::UpdateReadOnly(bool ownerReadOnly) {
     if (auto* metadata = dynamic_cast<TEngDatasetMetadata*>(FMetadata))
       writer = CreateTableRowWriter(FDataset, metadata, reason);
     else
-      reason = QStringLiteral("The columns of the result are not known in the catalog, so its rows cannot be "
-                              "written back.");
+      reason = QStringLiteral(
+          "The columns of the result are not known in the catalog, so its rows cannot be "
+          "written back.");
     if (writer && native) {
       native->SetRowWriter(writer);
     } else {
@@ -800,7 +839,8 @@ void TfrmData::UpdateReadOnly(bool ownerReadOnly) {
   }
   ApplyReadOnly(readOnly);
   // The user sees why the cells do not take edits.
-  FStatusPanels[1]->setText(readOnly && !FReadOnlyReason.isEmpty() ? QStringLiteral("Read-only: ") + FReadOnlyReason : QString());
+  FStatusPanels[1]->setText(
+      readOnly && !FReadOnlyReason.isEmpty() ? QStringLiteral("Read-only: ") + FReadOnlyReason : QString());
   FStatusPanels[1]->setToolTip(FReadOnlyReason);
   UpdateNoPrimaryKeyWarning();
 }
@@ -809,8 +849,8 @@ void TfrmData::ApplyReadOnly(bool value) {
   if (value != FReadOnly || FGrid->GetReadOnly() != value) {
     FReadOnly = value;
     FGrid->SetReadOnly(value);
-    FindAction(QStringLiteral("aEditBlob"))->setText(value ? QStringLiteral("&View BLOB...")
-                                                           : QStringLiteral("&Edit BLOB..."));
+    FindAction(QStringLiteral("aEditBlob"))
+        ->setText(value ? QStringLiteral("&View BLOB...") : QStringLiteral("&Edit BLOB..."));
   }
   if (FDataset) FDataset->SetEditable(!value);
   for (QAction* action : FNavigatorEditButtons) action->setVisible(!value);
@@ -848,8 +888,8 @@ bool TfrmData::IsNoPrimaryKeyWarningVisible() const {
 }
 
 void TfrmData::UpdateSimpleModeHint() {
-  pnlSimpleGridModeHint->setVisible(GetDataFrameGridOptions().DisplaySimpleModeNotification && FViewStyle == 0 &&
-                                    FSimpleMode);
+  pnlSimpleGridModeHint->setVisible(GetDataFrameGridOptions().DisplaySimpleModeNotification &&
+                                    FViewStyle == 0 && FSimpleMode);
 }
 
 bool TfrmData::HasKeyColumn() const {
@@ -970,8 +1010,11 @@ void TfrmData::BuildDataMenu() {
       const struct {
         const char* Caption;
         int First, Count;
-      } groups[] = {{"Message-Digest (MD)", 0, 3}, {"Secure Hash (SHA)", 3, 4}, {"Haval", 7, 5},
-                    {"RipeMD", 12, 4},           {"Others", 16, 3}};
+      } groups[] = {{"Message-Digest (MD)", 0, 3},
+                    {"Secure Hash (SHA)", 3, 4},
+                    {"Haval", 7, 5},
+                    {"RipeMD", 12, 4},
+                    {"Others", 16, 3}};
       for (const auto& g : groups) {
         QMenu* group = sub->addMenu(QString::fromLatin1(g.Caption));
         for (int i = g.First; i < g.First + g.Count; ++i) {
@@ -1051,7 +1094,8 @@ void TfrmData::ExportData() {
   data->First();
   QStringList columns;
   data->GetFieldNames(columns);
-  if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager())) manager->ExecuteDataExport(data, columns);
+  if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()))
+    manager->ExecuteDataExport(data, columns);
   if (recNo > 0) data->SetRecNo(recNo);
 }
 

@@ -21,9 +21,9 @@
 //   frame->SetIsTable(true);
 
 #include "fruDBALocalized.h"
-#include "uLimitNavigator.h"
 #include "fruPopupGrid.h"
 #include "uEditCommands.h"
+#include "uLimitNavigator.h"
 #include "uStorer.h"
 
 #include <QPointer>
@@ -142,8 +142,8 @@ class TInlineImageInfoList : public IStoreRestore {
 // The window the inline-image action shows (brought by the BLOB frames' module, registered with
 // the form manager under "TfrmSetupBlobPresentation"). Enabled, fit mode and row height come in as
 // the column stands and go out as chosen; True on OK.
-using TSetupBlobPresentationMaker = bool(QWidget* owner, const QString& fieldName, bool& enabled, int& fitMode,
-                                         int& rowHeight);
+using TSetupBlobPresentationMaker = bool(QWidget* owner, const QString& fieldName, bool& enabled,
+                                         int& fitMode, int& rowHeight);
 
 // ---------------------------------------------------------------------------------------------------
 // Digests of the "Encrypt by algorithm" menu
@@ -269,7 +269,7 @@ class TfrmData : public TfrmDBALocalized, public IEditCommands {
   // Shows an error of a post, delete or edit; a message box when not set.
   std::function<void(const QString& message)> OnShowError;
 
- // --- The shell's edit commands: copy and select all while the grid has rows.
+  // --- The shell's edit commands: copy and select all while the grid has rows.
   bool CanCopy() override;
   bool CanCut() override { return false; }
   bool CanPaste() override { return false; }

@@ -3,16 +3,16 @@
 
 #include "fruData.h"
 
+#include "DBAConnectionManager.h"
 #include "DBACoreFormManager.h"
 #include "DBACoreHost.h"
-#include "DBAConnectionManager.h"
 #include "DBAWindowRegistry.h"
 #include "DatasetMetadata.h"
 #include "MetaDatabase.h"
 #include "fruPopupGrid.h"
 #include "fruSetupBlobPresentation.h"
-#include "fuCoreDialog.h"
 #include "frucxGrid.h"
+#include "fuCoreDialog.h"
 #include "uColumnInfo.h"
 #include "uCommonFormManager.h"
 #include "uDataFields.h"
@@ -21,10 +21,10 @@
 #include "uException.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCache>
 #include <QHeaderView>
 #include <QImageReader>
-#include <QBuffer>
 #include <QPainter>
 #include <QTableView>
 
@@ -65,8 +65,9 @@ class TInlineImageDelegate : public QStyledItemDelegate {
     QSize size = image->size();
     switch (column.Info ? column.Info->ImageKind : 0) {
       case 1:  // fit to the cell's width
-        size = size.scaled(cell.width(), std::max(1, size.height() * cell.width() / std::max(1, size.width())),
-                           Qt::IgnoreAspectRatio);
+        size =
+            size.scaled(cell.width(), std::max(1, size.height() * cell.width() / std::max(1, size.width())),
+                        Qt::IgnoreAspectRatio);
         break;
       case 2:  // fit to the cell's height
         size = QSize(std::max(1, size.width() * cell.height() / std::max(1, size.height())), cell.height());
@@ -91,8 +92,8 @@ class TInlineImageDelegate : public QStyledItemDelegate {
 
  private:
   const QImage* Decode(const QByteArray& bytes) const {
-    const QByteArray key = bytes.size() > 256 ? bytes.left(128) + bytes.right(128) + QByteArray::number(bytes.size())
-                                              : bytes;
+    const QByteArray key =
+        bytes.size() > 256 ? bytes.left(128) + bytes.right(128) + QByteArray::number(bytes.size()) : bytes;
     if (const QImage* hit = FCache.object(key)) return hit;
     auto* image = new QImage();
     if (bytes.size() <= kMaxInlineImageBytes) {
@@ -101,7 +102,8 @@ class TInlineImageDelegate : public QStyledItemDelegate {
       QImageReader reader(&buffer);
       reader.setAllocationLimit(64);
       const QSize size = reader.size();
-      if (!size.isValid() || (size.width() <= kMaxInlineImagePixels && size.height() <= kMaxInlineImagePixels))
+      if (!size.isValid() ||
+          (size.width() <= kMaxInlineImagePixels && size.height() <= kMaxInlineImagePixels))
         *image = reader.read();
     }
     const qsizetype cost = std::max<qsizetype>(1, image->sizeInBytes() / 1024);
@@ -179,7 +181,8 @@ void TfrmData::ConfigureColumn(TfrmcxGrid* grid, TField* field, TColumnInfo* inf
     info->BlobPaintStyle = 0;
     info->BlobEditKind = 2;
     info->HasButton = true;
-  } else if (FDatabase && FDatabase->SupportsDataLookups() && !IsTextField(field) && FindLookup(owner, field)) {
+  } else if (FDatabase && FDatabase->SupportsDataLookups() && !IsTextField(field) &&
+             FindLookup(owner, field)) {
     info->EditorKind = cekPopup;
   } else if (md->IsCurrency(owner, field)) {
     info->EditorKind = cekCurrencyCalc;
@@ -195,7 +198,8 @@ bool TfrmData::FindLookup(TEngDataset* owner, TField* field) {
   TDatasetLookupInfos infos;
   GetMetadata()->GetLookupInfos(owner, infos);
   std::erase_if(infos, [](const TDatasetLookupInfo& info) {
-    return std::any_of(info.Fields.begin(), info.Fields.end(), [](const TField* f) { return IsTextField(f); });
+    return std::any_of(info.Fields.begin(), info.Fields.end(),
+                       [](const TField* f) { return IsTextField(f); });
   });
   if (infos.empty()) return false;
   if (LookupOfField(field)) return true;
@@ -264,8 +268,8 @@ TfrmPopupGrid* TfrmData::OpenLookupPopup(TField* field, bool fromGrid) {
     if (!FDataset || !FDataset->GetConnection()) AssertionFailure();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-      TOwned<TEngDataset> dataset =
-          FFactory ? FFactory->CreateDataset(FDataset->GetConnection()) : FDataset->GetConnection()->CreateDataset();
+      TOwned<TEngDataset> dataset = FFactory ? FFactory->CreateDataset(FDataset->GetConnection())
+                                             : FDataset->GetConnection()->CreateDataset();
       dataset->SetSQL(lookup->GetSQL());
       dataset->Open();
       lookup->FDataset = dataset.release();
@@ -347,7 +351,8 @@ void TfrmData::EditLongValue(TField* field) {
     TCommonFormManager* manager = GetFormManager();
     if (!manager) return;
     QString text = field->GetAsString();
-    const QString caption = GetLocalizer()->LocalizeString(QStringLiteral("langTextEditor"), QStringLiteral("Text editor"));
+    const QString caption =
+        GetLocalizer()->LocalizeString(QStringLiteral("langTextEditor"), QStringLiteral("Text editor"));
     if (manager->ExecuteTextEditor(text, FReadOnly, caption, highlighter, 0) && !FReadOnly) {
       if (dataset->State() != dsEdit && dataset->State() != dsInsert) dataset->Edit();
       SetFieldValue(field, text);
@@ -364,7 +369,8 @@ void TfrmData::EditLongValue(TField* field) {
         GetLocalizer()->LocalizeString(QStringLiteral("langBlobEditor"), QStringLiteral("The BLOB editor")))(
         this, dataset, field->FieldName());
     FGrid->GetModel()->Update();
-  } else if ((field->DataType() == ftString || field->DataType() == ftFixedChar) && !md->IsLargeObject(owner, field)) {
+  } else if ((field->DataType() == ftString || field->DataType() == ftFixedChar) &&
+             !md->IsLargeObject(owner, field)) {
     editText(10);
   }
 }

@@ -15,10 +15,10 @@
 
 namespace {
 
-const char* const kNames[] = {"MD2",       "MD4",       "MD5",       "SHA1",      "SHA256",
-                              "SHA384",    "SHA512",    "Haval128",  "Haval160",  "Haval192",
-                              "Haval224",  "Haval256",  "RipeMD128", "RipeMD160", "RipeMD256",
-                              "RipeMD320", "Tiger192",  "Snefru128", "Snefru256"};
+const char* const kNames[] = {"MD2",       "MD4",      "MD5",       "SHA1",      "SHA256",
+                              "SHA384",    "SHA512",   "Haval128",  "Haval160",  "Haval192",
+                              "Haval224",  "Haval256", "RipeMD128", "RipeMD160", "RipeMD256",
+                              "RipeMD320", "Tiger192", "Snefru128", "Snefru256"};
 constexpr int kCount = int(sizeof(kNames) / sizeof(kNames[0]));
 
 // The OpenSSL name of an algorithm; null for those OpenSSL does not have.
@@ -73,22 +73,22 @@ QByteArray OpenSSLDigest(const char* name, const QByteArray& data) {
 
 // --- RIPEMD-128, -256 and -320 (RIPEMD-160's relatives; the same message order and shifts).
 
-constexpr int kR[80] = {0, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 7,  4,  13, 1,
-                        10, 6, 15, 3,  12, 0,  9,  5,  2,  14, 11, 8,  3,  10, 14, 4,  9,  15, 8,  1,
-                        2,  7, 0,  6,  13, 11, 5,  12, 1,  9,  11, 10, 0,  8,  12, 4,  13, 3,  7,  15,
-                        14, 5, 6,  2,  4,  0,  5,  9,  7,  12, 2,  10, 14, 1,  3,  8,  11, 6,  15, 13};
-constexpr int kRP[80] = {5,  14, 7,  0,  9, 2,  11, 4,  13, 6,  15, 8,  1,  10, 3,  12, 6,  11, 3,  7,
-                         0,  13, 5,  10, 14, 15, 8, 12, 4,  9,  1,  2,  15, 5,  1,  3,  7,  14, 6,  9,
-                         11, 8,  12, 2,  10, 0,  4, 13, 8,  6,  4,  1,  3,  11, 15, 0,  5,  12, 2,  13,
-                         9,  7,  10, 14, 12, 15, 10, 4, 1,  5,  8,  7,  6,  2,  13, 14, 0,  3,  9,  11};
-constexpr int kS[80] = {11, 14, 15, 12, 5,  8,  7,  9,  11, 13, 14, 15, 6,  7,  9,  8,  7,  6,  8,  13,
-                        11, 9,  7,  15, 7,  12, 15, 9,  11, 7,  13, 12, 11, 13, 6,  7,  14, 9,  13, 15,
-                        14, 8,  13, 6,  5,  12, 7,  5,  11, 12, 14, 15, 14, 15, 9,  8,  9,  14, 5,  6,
-                        8,  6,  5,  12, 9,  15, 5,  11, 6,  8,  13, 12, 5,  12, 13, 14, 11, 8,  5,  6};
-constexpr int kSP[80] = {8,  9,  9,  11, 13, 15, 15, 5,  7,  7,  8,  11, 14, 14, 12, 6,  9,  13, 15, 7,
-                         12, 8,  9,  11, 7,  7,  12, 7,  6,  15, 13, 11, 9,  7,  15, 11, 8,  6,  6,  14,
-                         12, 13, 5,  14, 13, 13, 7,  5,  15, 5,  8,  11, 14, 14, 6,  14, 6,  9,  12, 9,
-                         12, 5,  15, 8,  8,  5,  12, 9,  12, 5,  14, 6,  8,  13, 6,  5,  15, 13, 11, 11};
+constexpr int kR[80] = {0,  1, 2,  3, 4,  5,  6, 7,  8, 9,  10, 11, 12, 13, 14, 15, 7,  4,  13, 1,
+                        10, 6, 15, 3, 12, 0,  9, 5,  2, 14, 11, 8,  3,  10, 14, 4,  9,  15, 8,  1,
+                        2,  7, 0,  6, 13, 11, 5, 12, 1, 9,  11, 10, 0,  8,  12, 4,  13, 3,  7,  15,
+                        14, 5, 6,  2, 4,  0,  5, 9,  7, 12, 2,  10, 14, 1,  3,  8,  11, 6,  15, 13};
+constexpr int kRP[80] = {5,  14, 7,  0,  9,  2,  11, 4,  13, 6, 15, 8, 1,  10, 3,  12, 6, 11, 3, 7,
+                         0,  13, 5,  10, 14, 15, 8,  12, 4,  9, 1,  2, 15, 5,  1,  3,  7, 14, 6, 9,
+                         11, 8,  12, 2,  10, 0,  4,  13, 8,  6, 4,  1, 3,  11, 15, 0,  5, 12, 2, 13,
+                         9,  7,  10, 14, 12, 15, 10, 4,  1,  5, 8,  7, 6,  2,  13, 14, 0, 3,  9, 11};
+constexpr int kS[80] = {11, 14, 15, 12, 5, 8,  7,  9,  11, 13, 14, 15, 6,  7,  9,  8,  7,  6,  8,  13,
+                        11, 9,  7,  15, 7, 12, 15, 9,  11, 7,  13, 12, 11, 13, 6,  7,  14, 9,  13, 15,
+                        14, 8,  13, 6,  5, 12, 7,  5,  11, 12, 14, 15, 14, 15, 9,  8,  9,  14, 5,  6,
+                        8,  6,  5,  12, 9, 15, 5,  11, 6,  8,  13, 12, 5,  12, 13, 14, 11, 8,  5,  6};
+constexpr int kSP[80] = {8,  9,  9,  11, 13, 15, 15, 5, 7,  7,  8,  11, 14, 14, 12, 6,  9,  13, 15, 7,
+                         12, 8,  9,  11, 7,  7,  12, 7, 6,  15, 13, 11, 9,  7,  15, 11, 8,  6,  6,  14,
+                         12, 13, 5,  14, 13, 13, 7,  5, 15, 5,  8,  11, 14, 14, 6,  14, 6,  9,  12, 9,
+                         12, 5,  15, 8,  8,  5,  12, 9, 12, 5,  14, 6,  8,  13, 6,  5,  15, 13, 11, 11};
 
 inline quint32 Rol(quint32 x, int n) {
   return (x << n) | (x >> (32 - n));
@@ -141,13 +141,12 @@ QByteArray RipeMD128Family(const QByteArray& data, bool wide) {
                   0x76543210, 0xFEDCBA98, 0x89ABCDEF, 0x01234567};
   for (const auto& x : Blocks(data)) {
     quint32 a = h[0], b = h[1], c = h[2], d = h[3];
-    quint32 ap = wide ? h[4] : h[0], bp = wide ? h[5] : h[1], cp = wide ? h[6] : h[2], dp = wide ? h[7] : h[3];
+    quint32 ap = wide ? h[4] : h[0], bp = wide ? h[5] : h[1], cp = wide ? h[6] : h[2],
+            dp = wide ? h[7] : h[3];
     for (int j = 0; j < 64; ++j) {
       quint32 t = Rol(a + F(j, b, c, d) + x[size_t(kR[j])] + K[j / 16], kS[j]);
       a = d, d = c, c = b, b = t;
-      t = Rol(ap + F(63 - j, bp, cp, dp) +
-                  x[size_t(kRP[j])] + KP[j / 16],
-              kSP[j]);
+      t = Rol(ap + F(63 - j, bp, cp, dp) + x[size_t(kRP[j])] + KP[j / 16], kSP[j]);
       ap = dp, dp = cp, cp = bp, bp = t;
       if (wide && j % 16 == 15) {
         switch (j / 16) {
@@ -242,6 +241,7 @@ QString DigestHex(int index, const QByteArray& data) {
   else if (index == 15)
     digest = RipeMD320(data);
   if (digest.isEmpty())
-    throw Exception(QStringLiteral("The digest %1 is not available in this build").arg(QLatin1String(kNames[index])));
+    throw Exception(
+        QStringLiteral("The digest %1 is not available in this build").arg(QLatin1String(kNames[index])));
   return QString::fromLatin1(digest.toHex());
 }

@@ -11,9 +11,9 @@
 #include "PgScratchSchema.h"
 #include "SQLiteTestSupport.h"
 #include "Screenshots.h"
-#include "frucxGrid.h"
 #include "fruData.h"
 #include "fruModernInfoPanel.h"
+#include "frucxGrid.h"
 #include "uColumnInfo.h"
 #include "uDataFields.h"
 #include "uEngRowWriter.h"
@@ -59,7 +59,8 @@ class DataFrameSlTest : public SlDatabaseFixture {
     Dataset->SetSQL(sql);
     Dataset->Open();
     Dataset->CheckError();
-    Frame->SetDataset(Dataset.get(), Database, 0, 0, false, nullptr, Metadata.get(), nullptr, nullptr, nullptr);
+    Frame->SetDataset(Dataset.get(), Database, 0, 0, false, nullptr, Metadata.get(), nullptr, nullptr,
+                      nullptr);
     Frame->SetIsTable(isTable);
     Frame->show();
     QApplication::processEvents();
@@ -68,7 +69,9 @@ class DataFrameSlTest : public SlDatabaseFixture {
     Frame->Grid()->GetModel()->Resync();
   }
   int Column(const char* name) { return Frame->Grid()->FindColumnOfField(QString::fromLatin1(name)); }
-  TField* Field(const char* name) { return Dataset->GetNativeDataset()->FieldByName(QString::fromLatin1(name)); }
+  TField* Field(const char* name) {
+    return Dataset->GetNativeDataset()->FieldByName(QString::fromLatin1(name));
+  }
   void TearDown() override {
     Frame.reset();
     Dataset.reset();
@@ -124,8 +127,9 @@ TEST_F(DataFrameSlTest, AnEditedCellChangesExactlyItsRowAndDeletesAndInsertsGoBy
 }
 
 TEST_F(DataFrameSlTest, ARowChangedOnTheServerSinceItWasReadIsNotOverwritten) {
-  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'a');"),
-             {QStringLiteral("t")});
+  OpenTables(
+      QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'a');"),
+      {QStringLiteral("t")});
   Bind(QStringLiteral("SELECT * FROM t"));
   Connection()->ExecSQL(QStringLiteral("DELETE FROM t WHERE id = 1"));
   TDataSet* data = Dataset->GetNativeDataset();
@@ -152,11 +156,12 @@ struct TReadOnlyCase {
 };
 
 TEST_F(DataFrameSlTest, ResultsThatCannotBeWrittenBackAreReadOnlyAndSayWhy) {
-  OpenTables(QStringLiteral("CREATE TABLE k (id INTEGER PRIMARY KEY, v TEXT); CREATE TABLE nk (a INT, b TEXT);"
-                            "CREATE TABLE two (x INT, y INT, v TEXT, PRIMARY KEY (x, y));"
-                            "INSERT INTO k VALUES (1, 'a'); INSERT INTO nk VALUES (1, 'a'), (1, 'a');"
-                            "INSERT INTO two VALUES (1, 1, 'a');"),
-             {QStringLiteral("k"), QStringLiteral("nk"), QStringLiteral("two")});
+  OpenTables(
+      QStringLiteral("CREATE TABLE k (id INTEGER PRIMARY KEY, v TEXT); CREATE TABLE nk (a INT, b TEXT);"
+                     "CREATE TABLE two (x INT, y INT, v TEXT, PRIMARY KEY (x, y));"
+                     "INSERT INTO k VALUES (1, 'a'); INSERT INTO nk VALUES (1, 'a'), (1, 'a');"
+                     "INSERT INTO two VALUES (1, 1, 'a');"),
+      {QStringLiteral("k"), QStringLiteral("nk"), QStringLiteral("two")});
   const TReadOnlyCase cases[] = {
       {"no key", "SELECT * FROM nk", true, "has no primary key", true},
       {"no key, query result", "SELECT * FROM nk", false, "has no primary key", false},
@@ -293,9 +298,10 @@ TEST_F(DataFrameSlTest, AnImageColumnShowsItsPicturesInlineAndTheSettingsComeBac
 }
 
 TEST_F(DataFrameSlTest, TheBlobEditorOpensOnTheFocusedFieldReadOnlyLikeTheFrame) {
-  OpenTables(QStringLiteral("CREATE TABLE b (id INTEGER PRIMARY KEY, data BLOB); INSERT INTO b VALUES (1, x'00ff');"
-                            "CREATE TABLE nb (data BLOB); INSERT INTO nb VALUES (x'01');"),
-             {QStringLiteral("b"), QStringLiteral("nb")});
+  OpenTables(
+      QStringLiteral("CREATE TABLE b (id INTEGER PRIMARY KEY, data BLOB); INSERT INTO b VALUES (1, x'00ff');"
+                     "CREATE TABLE nb (data BLOB); INSERT INTO nb VALUES (x'01');"),
+      {QStringLiteral("b"), QStringLiteral("nb")});
   QStringList opened;
   RegisterWindowMaker<TDBAFormManager::TBlobEditorMaker>(
       QStringLiteral("TfmBlobEdit"), [&](QWidget*, TDataSet* dataset, const QString& field) {
@@ -339,7 +345,8 @@ TEST_F(DataFrameSlTest, TheCountersShowTheRowsReadAndThePageWindow) {
   Dataset->Open();
   Dataset->GetNativeDataset()->FetchAll();
   auto navigator = std::make_shared<TFixedNavigator>();
-  Frame->SetDataset(Dataset.get(), Database, 0, 0, false, navigator, Metadata.get(), nullptr, nullptr, nullptr);
+  Frame->SetDataset(Dataset.get(), Database, 0, 0, false, navigator, Metadata.get(), nullptr, nullptr,
+                    nullptr);
   EXPECT_EQ(Frame->GetStatusText(0), u"Records fetched: 3/57");
   EXPECT_EQ(Frame->GetStatusText(3), u"LIMIT 10 OFFSET 20");
   ASSERT_NE(Frame->GetLimitNavigatorFrame(), nullptr);
@@ -356,7 +363,8 @@ TEST_F(DataFrameSlTest, TheCountersShowTheRowsReadAndThePageWindow) {
   Frame->Grid()->FilterByFocusedValue();
   const QString where = Frame->CopyFilterAsSQL();
   EXPECT_TRUE(where.startsWith(QStringLiteral("WHERE\r\n"))) << where.toStdString();
-  EXPECT_TRUE(where.contains(QStringLiteral("id")) && where.contains(QStringLiteral("2"))) << where.toStdString();
+  EXPECT_TRUE(where.contains(QStringLiteral("id")) && where.contains(QStringLiteral("2")))
+      << where.toStdString();
 }
 
 TEST(InlineImageInfoList, StoresOneChildPerInfoAndLoadsOnlyThoseChildren) {
@@ -371,7 +379,9 @@ TEST(InlineImageInfoList, StoresOneChildPerInfoAndLoadsOnlyThoseChildren) {
   ASSERT_EQ(root.GetChildCount(), 2);
   EXPECT_EQ(root.GetChild(0)->GetName(), u"InlineImageField");
   EXPECT_EQ(root.GetChild(1)->GetProperties()->GetInt(QStringLiteral("RowHeight"), 0), 120);
-  root.AddChild(QStringLiteral("Other"))->GetProperties()->Add(QStringLiteral("FieldName"), QStringLiteral("x"));
+  root.AddChild(QStringLiteral("Other"))
+      ->GetProperties()
+      ->Add(QStringLiteral("FieldName"), QStringLiteral("x"));
   root.AddChild(QStringLiteral("INLINEIMAGEFIELD"));
   TInlineImageInfoList back;
   back.Restore(&root);
@@ -395,9 +405,11 @@ TEST(DataDigests, AreThePublishedDigestsInLowerCaseHex) {
       {2, "abc", "900150983cd24fb0d6963f7d28e17f72"},
       {3, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
       {4, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
-      {5, "abc", "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7"},
+      {5, "abc",
+       "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7"},
       {6, "abc",
-       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4423643c"
+       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4"
+       "423643c"
        "e80e2a9ac94fa54ca49f"},
       {12, "", "cdf26213a150dc3ecb610f18f6b38b46"},
       {12, "abc", "c14a12199c66e4ba84636b0f69144c77"},
@@ -450,18 +462,21 @@ TEST_F(DataFrameSlTest, TheDigestMenuReplacesAStringCellAndIsEmptyOnNull) {
 }
 
 TEST_F(DataFrameSlTest, ManyRowsSwitchToSimpleModeWhoseHintShowsOnlyInTheTableView) {
-  QString script = QStringLiteral("CREATE TABLE n (id INTEGER PRIMARY KEY);"
-                                  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5001)"
-                                  " INSERT INTO n SELECT x FROM c;");
+  QString script = QStringLiteral(
+      "CREATE TABLE n (id INTEGER PRIMARY KEY);"
+      "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5001)"
+      " INSERT INTO n SELECT x FROM c;");
   OpenTables(script, {QStringLiteral("n")});
   Dataset = Connection()->CreateDataset();
-  for (const auto& [sql, simple] : {std::pair{"SELECT * FROM n", true}, std::pair{"SELECT * FROM n WHERE id > 1", false}}) {
+  for (const auto& [sql, simple] :
+       {std::pair{"SELECT * FROM n", true}, std::pair{"SELECT * FROM n WHERE id > 1", false}}) {
     SCOPED_TRACE(sql);
     Frame->SetDataset(nullptr, nullptr, 1, 1, true, nullptr, nullptr, nullptr, nullptr, nullptr);
     Dataset->SetSQL(QString::fromLatin1(sql));
     Dataset->Open();
     Dataset->GetNativeDataset()->FetchAll();
-    Frame->SetDataset(Dataset.get(), Database, 0, 0, false, nullptr, Metadata.get(), nullptr, nullptr, nullptr);
+    Frame->SetDataset(Dataset.get(), Database, 0, 0, false, nullptr, Metadata.get(), nullptr, nullptr,
+                      nullptr);
     EXPECT_EQ(Frame->IsSimpleMode(), simple);
     EXPECT_EQ(Frame->IsSimpleModeHintVisible(), simple);
     if (simple) {
@@ -486,14 +501,15 @@ class DataFramePgTest : public PgScratchSchemaTest {
   void SetUp() override {
     if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
     Open(QStringLiteral("q3data_frame"),
-         QStringLiteral("CREATE SCHEMA q3data_frame;"
-                        "CREATE TABLE q3data_frame.exact (id int PRIMARY KEY, amount numeric(38,10),"
-                        " seen timestamp(6), data bytea, note text);"
-                        "INSERT INTO q3data_frame.exact VALUES"
-                        " (1, 1234567890123456789012345678.0123456789, '2024-02-29 23:59:59.123456', '\\x00ff10', 'a'),"
-                        " (2, 1234567890123456789012345678.0123456789, '2024-02-29 23:59:59.123456', '\\x00ff10', 'a');"
-                        "CREATE TABLE q3data_frame.loose (a int, b text);"
-                        "INSERT INTO q3data_frame.loose VALUES (1, 'x');"));
+         QStringLiteral(
+             "CREATE SCHEMA q3data_frame;"
+             "CREATE TABLE q3data_frame.exact (id int PRIMARY KEY, amount numeric(38,10),"
+             " seen timestamp(6), data bytea, note text);"
+             "INSERT INTO q3data_frame.exact VALUES"
+             " (1, 1234567890123456789012345678.0123456789, '2024-02-29 23:59:59.123456', '\\x00ff10', 'a'),"
+             " (2, 1234567890123456789012345678.0123456789, '2024-02-29 23:59:59.123456', '\\x00ff10', 'a');"
+             "CREATE TABLE q3data_frame.loose (a int, b text);"
+             "INSERT INTO q3data_frame.loose VALUES (1, 'x');"));
     Database->SetLastSystemOID(16383);
     Schema->SetNew(false);
     Schema->CreateChildLists();
@@ -540,8 +556,9 @@ TEST_F(DataFramePgTest, AnEditChangesOnlyItsRowAndEveryValueStaysExact) {
   grid->SetCellValue(1, grid->FindColumnOfField(QStringLiteral("amount")),
                      QStringLiteral("-9999999999999999999999999999.0000000001"), true);
   const QStringList columns{"id", "amount", "seen", "data", "note"};
-  EXPECT_EQ(Rows(QStringLiteral("SELECT id, amount::text AS amount, seen::text AS seen, encode(data, 'hex') AS data,"
-                                " note FROM q3data_frame.exact ORDER BY id"),
+  EXPECT_EQ(Rows(QStringLiteral(
+                     "SELECT id, amount::text AS amount, seen::text AS seen, encode(data, 'hex') AS data,"
+                     " note FROM q3data_frame.exact ORDER BY id"),
                  columns),
             (QStringList{"1|1234567890123456789012345678.0123456789|2024-02-29 23:59:59.123456|00ff10|a",
                          "2|-9999999999999999999999999999.0000000001|2024-02-29 23:59:59.123456|00ff10|b"}));
