@@ -696,9 +696,10 @@ void TfrmData::SetDataset(TEngDataset* dataset, TMetaDatabase* database, int exp
     AttachDatasetEvents();
     FillResultSetTabs();
     ApplyDisplayFormats(FDataset->GetNativeDataset());
+    // Before the columns are built: they take the read-only marks of their fields.
+    UpdateReadOnly(readOnly);
     BindGrid();
     UpdateCounters();
-    UpdateReadOnly(readOnly);
   } else {
     FSimpleMode = false;
     FStatusPanels[0]->clear();

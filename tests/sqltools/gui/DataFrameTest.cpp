@@ -102,6 +102,8 @@ TEST_F(DataFrameSlTest, AnEditedCellChangesExactlyItsRowAndDeletesAndInsertsGoBy
   EXPECT_EQ(writer->GetLastSQL(), u"UPDATE t SET name = :v0 WHERE id = :k1");
   // The expression column cannot be written, neither through its field nor past it.
   EXPECT_TRUE(Field("twice")->ReadOnly());
+  EXPECT_TRUE(Frame->Grid()->GetColumn(Column("twice")).Info->ReadOnly);
+  EXPECT_FALSE(Frame->Grid()->GetColumn(Column("name")).Info->ReadOnly);
   TDataRecord before = Dataset->GetNativeDataset()->RecordAt(0);
   TDataRecord after = before;
   after[3] = 99;
