@@ -782,8 +782,21 @@ std::vector<TSQLParamRef> FindSQLParamRefs(const QString& sql);
 
 enum TEngExecuteMode : int { emOpenOrExecute = 0, emOpen = 1, emExecute = 2 };
 
+// Writes the rows a dataset changes back to where they came from (uEngRowWriter.h). Each call
+// raises when the server did not change exactly the one row meant; the dataset then keeps its
+// edit so that nothing the user typed is lost.
+class IEngRowWriter {
+ public:
+  virtual ~IEngRowWriter() = default;
+  // The record as read (oldValues) and as edited (newValues), in field order.
+  virtual void UpdateRow(const TDataRecord& oldValues, const TDataRecord& newValues) = 0;
+  virtual void InsertRow(const TDataRecord& values) = 0;
+  virtual void DeleteRow(const TDataRecord& values) = 0;
+};
+
 // The driver dataset of the neutral TEngDataset: reads the rows of the engine's cursor as
-// navigation reaches them. Not editable: writing rows back belongs to the engines that can.
+// navigation reaches them. Editable only while a row writer is set, which writes each posted or
+// deleted row back to its table.
 class TEngNativeDataset : public TDataSet {
   VG_CLASS(TEngNativeDataset, TDataSet)
  public:
@@ -791,7 +804,10 @@ class TEngNativeDataset : public TDataSet {
   ~TEngNativeDataset() override;
 
   TParams* GetParams() override { return &FParams; }
-  bool CanModify() const override { return false; }
+  bool CanModify() const override { return FRowWriter && TDataSet::CanModify(); }
+  // Null makes the dataset read-only again.
+  void SetRowWriter(std::shared_ptr<IEngRowWriter> writer) { FRowWriter = std::move(writer); }
+  IEngRowWriter* GetRowWriter() const { return FRowWriter.get(); }
   // Runs the statement without keeping rows; answers the affected-row count.
   qint64 ExecuteStatement();
   qint64 GetRowsAffected() const { return FRowsAffected; }
@@ -807,8 +823,11 @@ class TEngNativeDataset : public TDataSet {
   TFieldClass GetFieldClass(const TFieldDef& def) const override;
   // Binary fields of columns that hold UTF-8 text read and write their text so.
   void AfterCreateFields() override;
+  void InternalPost(const TDataRecord& record, bool inserting) override;
+  void InternalDelete(const TDataRecord& record) override;
 
  private:
+  std::shared_ptr<IEngRowWriter> FRowWriter;
   TEngDataset* FOwner;
   TParams FParams;
   std::unique_ptr<TEngCursor> FCursor;

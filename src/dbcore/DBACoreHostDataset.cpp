@@ -75,6 +75,19 @@ QStringList GetSQLParamNames(const QString& sql) {
 
 TEngNativeDataset::~TEngNativeDataset() = default;
 
+void TEngNativeDataset::InternalPost(const TDataRecord& record, bool inserting) {
+  if (!FRowWriter) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+  if (inserting)
+    FRowWriter->InsertRow(record);
+  else
+    FRowWriter->UpdateRow(RecordAt(CurrentIndex()), record);
+}
+
+void TEngNativeDataset::InternalDelete(const TDataRecord& record) {
+  if (!FRowWriter) throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+  FRowWriter->DeleteRow(record);
+}
+
 void TEngNativeDataset::InternalOpen() {
   FRowsAffected = -1;
   FOrigins.clear();

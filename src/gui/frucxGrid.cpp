@@ -1407,9 +1407,12 @@ void TfrmcxGrid::SetCellValue(int row, int column, const QVariant& value, bool p
   if (fieldIndex < 0) return;
   TField* field = dataset->Fields(fieldIndex);
   const int record = FModel->RecordOfRow(row);
+  // A row the view has not read has no record: editing it must not land on the current one.
+  if (dataset->State() == dsBrowse && record < 0)
+    throw EDatabaseError(QStringLiteral("Row %1 has not been read yet").arg(row + 1));
   try {
     if (dataset->State() == dsBrowse) {
-      if (record >= 0 && record != dataset->CurrentIndex()) dataset->SetRecNo(record + 1);
+      if (record != dataset->CurrentIndex()) dataset->SetRecNo(record + 1);
       dataset->Edit();
     }
     ::SetFieldValue(field, value);

@@ -287,6 +287,8 @@ class TfrmcxGrid : public TfrmBase {
   void SetGridMode(bool value);
   bool GetGridMode() const { return FGridMode; }
   void AddHighlightedField(const QString& fieldName) { FHighlighted << fieldName.toLower(); }
+  // Takes one entry of the field out (it stays highlighted while another entry names it).
+  void RemoveHighlightedField(const QString& fieldName) { FHighlighted.removeOne(fieldName.toLower()); }
   bool IsHighlighted(const QString& fieldName) const { return FHighlighted.contains(fieldName.toLower()); }
 
   // --- Grouping (see TDataSetGridModel): columns whose description is grouped group the rows.

@@ -285,6 +285,8 @@ class TMetaDatabase : public TMetaObject {
   virtual bool SupportsDebugging();
   virtual bool SupportsCrossDatabaseQueries() { return false; }
   virtual bool SupportsDerivedTables() { return true; }
+  // Foreign-key lookups may be offered in data grids.
+  virtual bool SupportsDataLookups() { return true; }
   bool SupportsCascadeDrop() override { return false; }
   virtual bool SupportsSQLDump() { return false; }
   virtual bool IsOwnerSetAfterCreate() { return true; }

@@ -1,0 +1,190 @@
+#include "uEngRowWriter.h"
+
+#include "DatasetMetadata.h"
+#include "MetaDatabase.h"
+#include "MetaField.h"
+#include "MetaTable.h"
+
+namespace {
+
+using TParamList = std::vector<std::pair<QString, QVariant>>;
+
+// Values compare by kind and content: a number read as text and the same text typed in are equal,
+// while NULL equals only NULL.
+bool SameValue(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() && b.isNull();
+  if (a.typeId() == b.typeId()) return a == b;
+  if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
+    return a.toByteArray() == b.toByteArray();
+  return a.toString() == b.toString();
+}
+
+}  // namespace
+
+TEngTableRowWriter::TEngTableRowWriter(TEngConnection* connection, const QString& quotedTable,
+                                       std::vector<TEngRowWriterColumn> columns)
+    : FConnection(connection), FQuotedTable(quotedTable), FColumns(std::move(columns)) {}
+
+QString TEngTableRowWriter::KeyCondition(const TDataRecord& values, TParamList& params) const {
+  QStringList conditions;
+  for (const TEngRowWriterColumn& column : FColumns) {
+    if (!column.Key) continue;
+    const QVariant& value = values.at(size_t(column.FieldIndex));
+    if (value.isNull()) {
+      conditions << column.QuotedName + QStringLiteral(" IS NULL");
+      continue;
+    }
+    const QString name = QStringLiteral("k%1").arg(params.size());
+    params.emplace_back(name, value);
+    conditions << column.QuotedName + QStringLiteral(" = :") + name;
+  }
+  if (conditions.isEmpty())
+    throw EDatabaseError(QStringLiteral("The table %1 has no key to find the row by").arg(FQuotedTable));
+  return conditions.join(QStringLiteral(" AND "));
+}
+
+qint64 TEngTableRowWriter::Run(const QString& sql, const TParamList& params) {
+  if (!FConnection)
+    throw EDatabaseError(QStringLiteral("The dataset has no connection to write its rows through"));
+  TOwned<TEngQuery> query = FConnection->CreateQuery();
+  query->SetSQL(sql);
+  for (const auto& [name, value] : params) query->Params().CreateParam(name, ptInput)->SetValue(value);
+  FLastSQL = sql;
+  return query->Execute();
+}
+
+void TEngTableRowWriter::CheckOneRow(qint64 rows, const char* verb) {
+  if (rows == 1) return;
+  if (rows == 0)
+    throw EDatabaseError(
+        QStringLiteral("The row to %1 was not found in %2: it was changed or deleted since it "
+                       "was read. Refresh the data and try again.")
+            .arg(QLatin1String(verb), FQuotedTable));
+  if (rows > 1)
+    throw EDatabaseError(QStringLiteral("The statement to %1 one row of %2 would change %3 rows")
+                             .arg(QLatin1String(verb), FQuotedTable)
+                             .arg(rows));
+}
+
+void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, const TDataRecord& newValues) {
+  for (const auto& [index, name] : FFixed)
+    if (size_t(index) < oldValues.size() && size_t(index) < newValues.size() &&
+        !SameValue(oldValues[size_t(index)], newValues[size_t(index)]))
+      throw EDatabaseError(
+          QStringLiteral("The column %1 is not a column of %2, so its value cannot be changed")
+              .arg(name, FQuotedTable));
+  TParamList params;
+  QStringList sets;
+  for (const TEngRowWriterColumn& column : FColumns) {
+    const QVariant& before = oldValues.at(size_t(column.FieldIndex));
+    const QVariant& after = newValues.at(size_t(column.FieldIndex));
+    if (SameValue(before, after)) continue;
+    const QString name = QStringLiteral("v%1").arg(params.size());
+    params.emplace_back(name, after);
+    sets << column.QuotedName + QStringLiteral(" = :") + name;
+  }
+  if (sets.isEmpty()) return;
+  const QString where = KeyCondition(oldValues, params);
+  CheckOneRow(Run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                      .arg(FQuotedTable, sets.join(QStringLiteral(", ")), where),
+                  params),
+              "update");
+}
+
+void TEngTableRowWriter::InsertRow(const TDataRecord& values) {
+  TParamList params;
+  QStringList names, marks;
+  for (const TEngRowWriterColumn& column : FColumns) {
+    const QVariant& value = values.at(size_t(column.FieldIndex));
+    if (value.isNull()) continue;
+    const QString name = QStringLiteral("v%1").arg(params.size());
+    params.emplace_back(name, value);
+    names << column.QuotedName;
+    marks << u':' + name;
+  }
+  const QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(FQuotedTable)
+                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                            .arg(FQuotedTable, names.join(QStringLiteral(", ")),
+                                                 marks.join(QStringLiteral(", ")));
+  CheckOneRow(Run(sql, params), "insert");
+}
+
+void TEngTableRowWriter::DeleteRow(const TDataRecord& values) {
+  TParamList params;
+  const QString where = KeyCondition(values, params);
+  CheckOneRow(Run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(FQuotedTable, where), params), "delete");
+}
+
+std::shared_ptr<IEngRowWriter> CreateTableRowWriter(TEngDataset* dataset, TEngDatasetMetadata* metadata,
+                                                    QString& reason) {
+  reason.clear();
+  TMetaDatabase* database = metadata ? metadata->GetDatabase() : nullptr;
+  if (!dataset || !dataset->IsActive() || !database) {
+    reason =
+        QStringLiteral("The data is not linked to a database's catalog, so its rows cannot be written back.");
+    return nullptr;
+  }
+  TDataSet* data = dataset->GetNativeDataset();
+  TMetaTable* table = nullptr;
+  std::vector<TEngRowWriterColumn> columns;
+  std::vector<TMetaField*> used;
+  std::vector<TField*> computed;
+  for (int i = 0; i < data->FieldCount(); ++i) {
+    TField* field = data->Fields(i);
+    auto* metaField = dynamic_cast<TMetaField*>(metadata->GetMetaField(dataset, field));
+    TMetaTable* owner = metaField ? metaField->GetOwnerTable() : nullptr;
+    if (!owner || metaField->IsComputed() || std::find(used.begin(), used.end(), metaField) != used.end()) {
+      computed.push_back(field);
+      continue;
+    }
+    if (table && owner != table) {
+      reason = QStringLiteral(
+                   "The rows come from more than one table (%1 and %2), so they cannot be written back.")
+                   .arg(table->GetQualifiedName(), owner->GetQualifiedName());
+      return nullptr;
+    }
+    table = owner;
+    used.push_back(metaField);
+    TEngRowWriterColumn column;
+    column.FieldIndex = i;
+    database->GetObjectSQLName(metaField, false, column.QuotedName);
+    column.Key = metaField->IsPrimaryKey();
+    columns.push_back(column);
+  }
+  if (!table) {
+    reason =
+        QStringLiteral("No column of the result comes from a table, so its rows cannot be written back.");
+    return nullptr;
+  }
+  int tableKeys = 0;
+  for (int i = 0; i < table->GetFields()->GetCount(); ++i)
+    if (auto* field = dynamic_cast<TMetaField*>(table->GetFields()->GetItem(i));
+        field && field->IsPrimaryKey())
+      ++tableKeys;
+  const auto resultKeys = std::count_if(columns.begin(), columns.end(), [](const auto& c) { return c.Key; });
+  if (tableKeys == 0) {
+    reason = QStringLiteral(
+                 "The table %1 has no primary key, so a changed row could not be told from the others: "
+                 "its data is read-only.")
+                 .arg(table->GetQualifiedName());
+    return nullptr;
+  }
+  if (resultKeys < tableKeys) {
+    reason = QStringLiteral(
+                 "The result does not hold every primary-key column of %1, so its rows cannot be "
+                 "written back.")
+                 .arg(table->GetQualifiedName());
+    return nullptr;
+  }
+  std::vector<std::pair<int, QString>> fixed;
+  for (TField* field : computed) {
+    field->SetReadOnly(true);
+    fixed.emplace_back(field->Index(), field->FieldName());
+  }
+  QString quotedTable;
+  database->GetObjectSQLName(table, true, quotedTable);
+  auto writer =
+      std::make_shared<TEngTableRowWriter>(dataset->GetConnection(), quotedTable, std::move(columns));
+  writer->SetFixedFields(std::move(fixed));
+  return writer;
+}

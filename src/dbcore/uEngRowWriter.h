@@ -1,0 +1,69 @@
+#pragma once
+// Writing the rows of a query result back to its table: UPDATE, INSERT and DELETE statements whose
+// values are bound parameters and whose WHERE names the table's full primary key, compared with
+// the values the row had when it was read. A statement that changes no row (someone else changed
+// or deleted it) or more than one raises, so an edit never lands on another row unnoticed.
+//
+// CreateTableRowWriter looks at a result through its dataset metadata: every column must come
+// from one table, the result must carry that table's whole primary key, and columns computed in
+// the statement become read-only fields. When the result fails a condition, no writer is made and
+// the reason is told (the data view shows it and stays read-only).
+//
+// Threads: the thread that owns the dataset and its connection. Secrets: none (values go as bound
+// parameters, never into the statement text).
+
+#include "DBACoreHost.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class TEngDatasetMetadata;
+
+struct TEngRowWriterColumn {
+  int FieldIndex = -1;
+  // Quoted for the statement.
+  QString QuotedName;
+  bool Key = false;
+};
+
+class TEngTableRowWriter : public IEngRowWriter {
+ public:
+  // The connection is not owned; the table name is quoted already.
+  TEngTableRowWriter(TEngConnection* connection, const QString& quotedTable,
+                     std::vector<TEngRowWriterColumn> columns);
+  // Fields of the result that are no columns of the table (by index, with their names): a changed
+  // value in one of them is refused instead of being dropped silently.
+  void SetFixedFields(std::vector<std::pair<int, QString>> fields) { FFixed = std::move(fields); }
+
+  // Only the columns whose values changed are set; a row without changes runs nothing. A changed
+  // fixed field raises before anything runs.
+  void UpdateRow(const TDataRecord& oldValues, const TDataRecord& newValues) override;
+  // The columns that have a value (the server fills the rest with their defaults).
+  void InsertRow(const TDataRecord& values) override;
+  void DeleteRow(const TDataRecord& values) override;
+
+  const QString& GetQuotedTable() const { return FQuotedTable; }
+  const std::vector<TEngRowWriterColumn>& GetColumns() const { return FColumns; }
+  // The text of the last statement run (empty before the first).
+  const QString& GetLastSQL() const { return FLastSQL; }
+
+ private:
+  // The key condition: "k = :kN" joined by " AND " ("k IS NULL" for a NULL value).
+  QString KeyCondition(const TDataRecord& values, std::vector<std::pair<QString, QVariant>>& params) const;
+  qint64 Run(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params);
+  void CheckOneRow(qint64 rows, const char* verb);
+
+  TEngConnection* FConnection;
+  QString FQuotedTable;
+  std::vector<TEngRowWriterColumn> FColumns;
+  std::vector<std::pair<int, QString>> FFixed;
+  QString FLastSQL;
+};
+
+// A writer for the dataset's rows, or null with the reason why they cannot be written back.
+// Fields that do not come from the table (expressions, a second copy of a column) are made
+// read-only.
+std::shared_ptr<IEngRowWriter> CreateTableRowWriter(TEngDataset* dataset, TEngDatasetMetadata* metadata,
+                                                    QString& reason);

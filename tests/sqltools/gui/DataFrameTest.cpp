@@ -1,0 +1,581 @@
+// The data frame over real SQLite files and the PostgreSQL test server, under the offscreen
+// platform: an edited cell changes exactly its row on the server (checked there), a result without
+// a full key or without FROM stays read-only and says why, foreign keys offer the referenced rows,
+// an image column paints its pictures, and the digest menu writes OpenSSL's digests.
+
+#include "DBACoreEngine.h"
+#include "DBACoreFormManager.h"
+#include "DBAWindowRegistry.h"
+#include "DatasetMetadata.h"
+#include "MetaFieldContainer.h"
+#include "PgScratchSchema.h"
+#include "SQLiteTestSupport.h"
+#include "Screenshots.h"
+#include "fruData.h"
+#include "fruModernInfoPanel.h"
+#include "frucxGrid.h"
+#include "uColumnInfo.h"
+#include "uDataFields.h"
+#include "uEngRowWriter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QHeaderView>
+#include <QImage>
+#include <QMenu>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void SaveShot(QWidget* widget, const char* name) {
+  QDir().mkpath(QStringLiteral("/tmp/q3data"));
+  const QImage image = widget->grab().toImage();
+  image.save(QStringLiteral("/tmp/q3data/") + QLatin1String(name));
+  image.save(ScreenshotPath(name));
+}
+
+// The frame bound to a query of the SQLite file, with the file's catalog as metadata.
+class DataFrameSlTest : public SlDatabaseFixture {
+ protected:
+  void OpenTables(const QString& script, const QStringList& tables) {
+    Open(script);
+    for (const QString& name : tables) {
+      TSlTable* table = Table(name);
+      ASSERT_NE(table, nullptr) << name.toStdString();
+      table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    }
+    Metadata = GetClassManager()->ClassMethods()->CreateDatasetMetadata(Database);
+    Frame.reset(CreateFrame<TfrmData>(nullptr));
+    Frame->resize(720, 360);
+    Frame->OnShowError = [this](const QString& message) { Errors << message; };
+  }
+  void Bind(const QString& sql, bool isTable = false) {
+    Frame->SetDataset(nullptr, nullptr, 1, 1, true, nullptr, nullptr, nullptr, nullptr, nullptr);
+    Dataset = Connection()->CreateDataset();
+    Dataset->SetSQL(sql);
+    Dataset->Open();
+    Dataset->CheckError();
+    Frame->SetDataset(Dataset.get(), Database, 0, 0, false, nullptr, Metadata.get(), nullptr, nullptr,
+                      nullptr);
+    Frame->SetIsTable(isTable);
+    Frame->show();
+    QApplication::processEvents();
+    // Every row known to the view, as after scrolling to the end.
+    Dataset->GetNativeDataset()->FetchAll();
+    Frame->Grid()->GetModel()->Resync();
+  }
+  int Column(const char* name) { return Frame->Grid()->FindColumnOfField(QString::fromLatin1(name)); }
+  TField* Field(const char* name) {
+    return Dataset->GetNativeDataset()->FieldByName(QString::fromLatin1(name));
+  }
+  void TearDown() override {
+    Frame.reset();
+    Dataset.reset();
+  }
+
+  std::unique_ptr<TEngDatasetMetadata> Metadata;
+  TOwned<TEngDataset> Dataset;
+  std::unique_ptr<TfrmData> Frame;
+  QStringList Errors;
+};
+
+TEST_F(DataFrameSlTest, AnEditedCellChangesExactlyItsRowAndDeletesAndInsertsGoByTheKey) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, amount NUMERIC);"
+                            "INSERT INTO t VALUES (1, 'same', 10), (2, 'same', 20), (3, 'other', 30);"),
+             {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT id, name, amount, amount * 2 AS twice FROM t ORDER BY id"), true);
+  ASSERT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
+  EXPECT_FALSE(Frame->IsNoPrimaryKeyWarningVisible());
+  EXPECT_EQ(Frame->GetStatusText(0), u"Records fetched: 3");
+
+  // Two rows share the name: only the row of the edited cell changes.
+  Frame->Grid()->SetCellValue(1, Column("name"), QStringLiteral("changed"), true);
+  EXPECT_EQ(Value("SELECT group_concat(id || ':' || name, ',') FROM (SELECT * FROM t ORDER BY id)"),
+            "1:same,2:changed,3:other");
+  auto* writer = dynamic_cast<TEngTableRowWriter*>(
+      static_cast<TEngNativeDataset*>(Dataset->GetNativeDataset())->GetRowWriter());
+  ASSERT_NE(writer, nullptr);
+  EXPECT_EQ(writer->GetLastSQL(), u"UPDATE t SET name = :v0 WHERE id = :k1");
+  // The expression column cannot be written, neither through its field nor past it.
+  EXPECT_TRUE(Field("twice")->ReadOnly());
+  EXPECT_TRUE(Frame->Grid()->GetColumn(Column("twice")).Info->ReadOnly);
+  EXPECT_FALSE(Frame->Grid()->GetColumn(Column("name")).Info->ReadOnly);
+  TDataRecord before = Dataset->GetNativeDataset()->RecordAt(0);
+  TDataRecord after = before;
+  after[3] = 99;
+  EXPECT_THROW(writer->UpdateRow(before, after), EDatabaseError);
+
+  // Set To NULL goes through the same road.
+  Frame->Grid()->FocusCell(2, Column("amount"));
+  Frame->FindAction(QStringLiteral("aSetToNull"))->trigger();
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+  EXPECT_EQ(Value("SELECT ifnull(amount, 'null') FROM t WHERE id = 3"), "null");
+
+  Frame->Grid()->FocusCell(0, Column("name"));
+  Frame->OnConfirm = [](const QString& question) { return question == u"Delete record?"; };
+  Frame->DeleteSelectedRecords();
+  EXPECT_EQ(Value("SELECT group_concat(id, ',') FROM t"), "2,3");
+
+  TDataSet* data = Dataset->GetNativeDataset();
+  data->Append();
+  Field("id")->SetAsVariant(7);
+  Field("name")->SetAsVariant(QStringLiteral("new"));
+  data->Post();
+  EXPECT_EQ(Value("SELECT name FROM t WHERE id = 7"), "new");
+}
+
+TEST_F(DataFrameSlTest, ARowChangedOnTheServerSinceItWasReadIsNotOverwritten) {
+  OpenTables(
+      QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'a');"),
+      {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT * FROM t"));
+  Connection()->ExecSQL(QStringLiteral("DELETE FROM t WHERE id = 1"));
+  TDataSet* data = Dataset->GetNativeDataset();
+  data->Edit();
+  Field("name")->SetAsVariant(QStringLiteral("b"));
+  try {
+    data->Post();
+    FAIL() << "no error";
+  } catch (const EDatabaseError& error) {
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("was not found"))) << error.Message().toStdString();
+  }
+  // The edit is kept for the user to decide.
+  EXPECT_EQ(data->State(), dsEdit);
+  data->Cancel();
+  EXPECT_EQ(Value("SELECT count(*) FROM t"), "0");
+}
+
+struct TReadOnlyCase {
+  const char* Name;
+  const char* SQL;
+  bool IsTable;
+  const char* Reason;  // a part of the reason shown
+  bool Warning;        // the primary-key warning panel
+};
+
+TEST_F(DataFrameSlTest, ResultsThatCannotBeWrittenBackAreReadOnlyAndSayWhy) {
+  OpenTables(
+      QStringLiteral("CREATE TABLE k (id INTEGER PRIMARY KEY, v TEXT); CREATE TABLE nk (a INT, b TEXT);"
+                     "CREATE TABLE two (x INT, y INT, v TEXT, PRIMARY KEY (x, y));"
+                     "INSERT INTO k VALUES (1, 'a'); INSERT INTO nk VALUES (1, 'a'), (1, 'a');"
+                     "INSERT INTO two VALUES (1, 1, 'a');"),
+      {QStringLiteral("k"), QStringLiteral("nk"), QStringLiteral("two")});
+  const TReadOnlyCase cases[] = {
+      {"no key", "SELECT * FROM nk", true, "has no primary key", true},
+      {"no key, query result", "SELECT * FROM nk", false, "has no primary key", false},
+      {"no FROM", "SELECT 1 + 1 AS two", false, "reads from no table", false},
+      {"half a composite key", "SELECT x, v FROM two", false, "every primary-key column", false},
+      {"a join", "SELECT k.id, k.v, nk.b FROM k JOIN nk ON nk.a = k.id", false, "more than one table", false},
+  };
+  for (const TReadOnlyCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Bind(QString::fromLatin1(c.SQL), c.IsTable);
+    EXPECT_TRUE(Frame->IsReadOnly());
+    EXPECT_TRUE(Frame->GetReadOnlyReason().contains(QLatin1String(c.Reason)))
+        << Frame->GetReadOnlyReason().toStdString();
+    EXPECT_EQ(Frame->IsNoPrimaryKeyWarningVisible(), c.Warning);
+    EXPECT_EQ(Frame->GetStatusText(1), QStringLiteral("Read-only: ") + Frame->GetReadOnlyReason());
+    EXPECT_FALSE(Frame->Grid()->GetView()->model()->flags(Frame->Grid()->GetView()->model()->index(0, 0)) &
+                 Qt::ItemIsEditable);
+    EXPECT_THROW(Dataset->GetNativeDataset()->Edit(), EDatabaseError);
+  }
+  // The reason is shown where the user looks: the warning panel's text for a table.
+  Bind(QStringLiteral("SELECT * FROM nk"), true);
+  Frame->show();
+  QApplication::processEvents();
+  SaveShot(Frame.get(), "DataFrameNoKey.png");
+  EXPECT_TRUE(Frame->GetNoPrimaryKeyWarning()->GetInfoText().contains(QStringLiteral("primary key")));
+  // A complete key makes the same frame editable again.
+  Bind(QStringLiteral("SELECT y, x, v FROM two"));
+  EXPECT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
+}
+
+TEST_F(DataFrameSlTest, AnIntegerForeignKeyOffersTheReferencedRowsAndAChoiceIsWrittenBack) {
+  OpenTables(QStringLiteral("CREATE TABLE kind (id INTEGER PRIMARY KEY, label TEXT);"
+                            "CREATE TABLE tag (code TEXT PRIMARY KEY, label TEXT);"
+                            "CREATE TABLE item (id INTEGER PRIMARY KEY, k INT REFERENCES kind (id),"
+                            " tag TEXT REFERENCES tag (code));"
+                            "INSERT INTO kind VALUES (1, 'one'), (2, 'two'), (3, 'three');"
+                            "INSERT INTO tag VALUES ('x', 'ex');"
+                            "INSERT INTO item VALUES (10, 2, 'x'), (11, 1, 'x');"),
+             {QStringLiteral("kind"), QStringLiteral("tag"), QStringLiteral("item")});
+  Bind(QStringLiteral("SELECT id, k, tag FROM item ORDER BY id"));
+  TfrmcxGrid* grid = Frame->Grid();
+  EXPECT_EQ(grid->GetColumn(Column("k")).Info->EditorKind, cekPopup);
+  // A text key gets no lookup.
+  EXPECT_NE(grid->GetColumn(Column("tag")).Info->EditorKind, cekPopup);
+  ASSERT_EQ(Frame->LookupCount(), 1);
+  EXPECT_EQ(Frame->Lookup(0)->KeyPart(), u"Lookup\\k");
+
+  grid->FocusCell(0, Column("k"));
+  TfrmPopupGrid* popup = Frame->OpenLookupPopup(Field("k"), true);
+  ASSERT_NE(popup, nullptr);
+  TDataSet* rows = popup->Grid()->GetDataSet();
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows->RecordCount(), 3);
+  // The popup opens on the row the cell refers to, at the default size.
+  EXPECT_EQ(rows->FieldByName(QStringLiteral("id"))->Value().toInt(), 2);
+  EXPECT_EQ(popup->size(), QSize(250, 200));
+  EXPECT_TRUE(grid->IsHighlighted(QStringLiteral("k")));
+  // The rows of the popup get no lookups of their own.
+  EXPECT_TRUE(Frame->IsLookupDataset(rows));
+  EXPECT_EQ(Frame->LookupCount(), 1);
+
+  rows->SetRecNo(3);
+  Frame->LookupPopupClosed(popup, true);
+  EXPECT_FALSE(grid->IsHighlighted(QStringLiteral("k")));
+  Dataset->GetNativeDataset()->Post();
+  EXPECT_EQ(Value("SELECT k FROM item WHERE id = 10"), "3");
+  EXPECT_EQ(Value("SELECT k FROM item WHERE id = 11"), "1");
+}
+
+// A picture as PNG bytes: a solid colour.
+QByteArray Png(const QColor& color, int w, int h) {
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(color);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+TEST_F(DataFrameSlTest, AnImageColumnShowsItsPicturesInlineAndTheSettingsComeBack) {
+  OpenTables(QStringLiteral("CREATE TABLE pic (id INTEGER PRIMARY KEY, img BLOB);"), {QStringLiteral("pic")});
+  {
+    auto q = Connection()->CreateQuery();
+    q->SetSQL(QStringLiteral("INSERT INTO pic VALUES (1, :img)"));
+    q->Params().CreateParam(QStringLiteral("img"), ptInput)->SetValue(Png(Qt::red, 40, 40));
+    q->Execute();
+  }
+  Bind(QStringLiteral("SELECT id, img FROM pic"));
+  TfrmcxGrid* grid = Frame->Grid();
+  grid->FocusCell(0, Column("img"));
+  // The setup window comes from another module; here it answers as a user would.
+  bool offered = false;
+  RegisterWindowMaker<TSetupBlobPresentationMaker>(
+      QStringLiteral("TfrmSetupBlobPresentation"),
+      [&](QWidget*, const QString& field, bool& enabled, int& fitMode, int& rowHeight) {
+        offered = field == u"img" && !enabled;
+        enabled = !enabled;
+        fitMode = 3;
+        rowHeight = 60;
+        return true;
+      });
+  Frame->UpdateDataActions();
+  EXPECT_TRUE(Frame->FindAction(QStringLiteral("aSetupBlobPresentation"))->isEnabled());
+  Frame->SetupBlobPresentation();
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(grid->GetColumn(Column("img")).Info->EditorKind, cekImage);
+  EXPECT_EQ(grid->GetView()->verticalHeader()->defaultSectionSize(), 60);
+  EXPECT_EQ(grid->GetView()->verticalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+  Frame->show();
+  QApplication::processEvents();
+  SaveShot(Frame.get(), "DataFrameInlineImage.png");
+  // The picture is painted in its cell (red pixels inside the cell's rectangle).
+  const QRect cell = grid->GetView()->visualRect(grid->GetView()->model()->index(0, Column("img")));
+  const QImage shot = grid->GetView()->viewport()->grab().toImage();
+  const QColor centre = shot.pixelColor(cell.left() + 10, cell.top() + cell.height() / 2);
+  EXPECT_GT(centre.red(), 200);
+  EXPECT_LT(centre.green(), 60);
+
+  // Stored in another letter case, the setting still applies.
+  const QString key = QStringLiteral("Software\\DataFrameTest\\Grid");
+  Frame->SaveSettings(key);
+  Frame->SetupBlobPresentation();  // off again
+  EXPECT_EQ(grid->GetColumn(Column("img")).Info->EditorKind, cekBlob);
+  EXPECT_EQ(grid->GetView()->verticalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+  EXPECT_FALSE(Frame->GetInlineImages().HasAny());
+  Bind(QStringLiteral("SELECT id, img AS IMG FROM pic"));
+  Frame->LoadSettings(key);
+  EXPECT_EQ(Frame->GetInlineImages().Count(), 1);
+  EXPECT_EQ(grid->GetColumn(Column("IMG")).Info->EditorKind, cekImage);
+  EXPECT_EQ(grid->GetColumn(Column("IMG")).Info->ImageKind, 3);
+  EXPECT_EQ(grid->GetView()->verticalHeader()->defaultSectionSize(), 60);
+  UnregisterWindow(QStringLiteral("TfrmSetupBlobPresentation"));
+}
+
+TEST_F(DataFrameSlTest, TheBlobEditorOpensOnTheFocusedFieldReadOnlyLikeTheFrame) {
+  OpenTables(
+      QStringLiteral("CREATE TABLE b (id INTEGER PRIMARY KEY, data BLOB); INSERT INTO b VALUES (1, x'00ff');"
+                     "CREATE TABLE nb (data BLOB); INSERT INTO nb VALUES (x'01');"),
+      {QStringLiteral("b"), QStringLiteral("nb")});
+  QStringList opened;
+  RegisterWindowMaker<TDBAFormManager::TBlobEditorMaker>(
+      QStringLiteral("TfmBlobEdit"), [&](QWidget*, TDataSet* dataset, const QString& field) {
+        opened << field + (dataset->CanModify() ? QStringLiteral(" editable") : QStringLiteral(" read-only"));
+        return true;
+      });
+  for (const char* sql : {"SELECT * FROM b", "SELECT * FROM nb"}) {
+    Bind(QString::fromLatin1(sql));
+    Frame->Grid()->FocusCell(0, Column("data"));
+    Frame->UpdateDataActions();
+    QAction* edit = Frame->FindAction(QStringLiteral("aEditBlob"));
+    EXPECT_TRUE(edit->isEnabled());
+    edit->trigger();
+    opened << edit->text();
+  }
+  EXPECT_EQ(opened, (QStringList{"data editable", "&Edit BLOB...", "data read-only", "&View BLOB..."}));
+  UnregisterWindow(QStringLiteral("TfmBlobEdit"));
+}
+
+// A page window of 10 rows from row 20 of 57.
+class TFixedNavigator : public ILimitNavigator {
+ public:
+  int GetLimit() override { return 10; }
+  void SetLimit(int) override {}
+  bool IsLimited() override { return Limited; }
+  int GetOffset() override { return 20; }
+  qint64 GetRecordCount() override { return 57; }
+  void First() override {}
+  void Last() override {}
+  void Prior() override {}
+  void Next() override {}
+  void FetchAllRecords() override {}
+  bool Limited = true;
+};
+
+TEST_F(DataFrameSlTest, TheCountersShowTheRowsReadAndThePageWindow) {
+  OpenTables(QStringLiteral("CREATE TABLE c (id INTEGER PRIMARY KEY); INSERT INTO c VALUES (1), (2), (3);"),
+             {QStringLiteral("c")});
+  Dataset = Connection()->CreateDataset();
+  Dataset->SetSQL(QStringLiteral("SELECT * FROM c"));
+  Dataset->Open();
+  Dataset->GetNativeDataset()->FetchAll();
+  auto navigator = std::make_shared<TFixedNavigator>();
+  Frame->SetDataset(Dataset.get(), Database, 0, 0, false, navigator, Metadata.get(), nullptr, nullptr,
+                    nullptr);
+  EXPECT_EQ(Frame->GetStatusText(0), u"Records fetched: 3/57");
+  EXPECT_EQ(Frame->GetStatusText(3), u"LIMIT 10 OFFSET 20");
+  ASSERT_NE(Frame->GetLimitNavigatorFrame(), nullptr);
+  // Without a container that limits rows the paging bar stays hidden.
+  EXPECT_TRUE(Frame->GetLimitPanel()->isHidden());
+  Frame->SetDataset(nullptr, nullptr, 1, 1, true, nullptr, nullptr, nullptr, nullptr, nullptr);
+  Frame->SetDataset(Dataset.get(), Database, 0, 0, false, nullptr, Metadata.get(), nullptr, nullptr, nullptr);
+  EXPECT_EQ(Frame->GetStatusText(0), u"Records fetched: 3");
+  EXPECT_EQ(Frame->GetStatusText(3), u"");
+
+  // The grid's filter as an SQL condition.
+  EXPECT_EQ(Frame->CopyFilterAsSQL(), u"");
+  Frame->Grid()->FocusCell(1, Frame->Grid()->FindColumnOfField(QStringLiteral("id")));
+  Frame->Grid()->FilterByFocusedValue();
+  const QString where = Frame->CopyFilterAsSQL();
+  EXPECT_TRUE(where.startsWith(QStringLiteral("WHERE\r\n"))) << where.toStdString();
+  EXPECT_TRUE(where.contains(QStringLiteral("id")) && where.contains(QStringLiteral("2")))
+      << where.toStdString();
+}
+
+TEST(InlineImageInfoList, StoresOneChildPerInfoAndLoadsOnlyThoseChildren) {
+  TInlineImageInfoList list;
+  list.Add(QStringLiteral("Photo"), 2, 80);
+  list.Add(QStringLiteral("photo"), 1, 120);
+  EXPECT_TRUE(list.HasField(QStringLiteral("PHOTO")));
+  EXPECT_EQ(list.FitModeOf(QStringLiteral("PHOTO")), 2);
+  EXPECT_EQ(list.LargestRowHeight(), 120);
+  TStorageItem root(QStringLiteral("InlineImages"));
+  list.Store(&root);
+  ASSERT_EQ(root.GetChildCount(), 2);
+  EXPECT_EQ(root.GetChild(0)->GetName(), u"InlineImageField");
+  EXPECT_EQ(root.GetChild(1)->GetProperties()->GetInt(QStringLiteral("RowHeight"), 0), 120);
+  root.AddChild(QStringLiteral("Other"))
+      ->GetProperties()
+      ->Add(QStringLiteral("FieldName"), QStringLiteral("x"));
+  root.AddChild(QStringLiteral("INLINEIMAGEFIELD"));
+  TInlineImageInfoList back;
+  back.Restore(&root);
+  ASSERT_EQ(back.Count(), 3);
+  EXPECT_EQ(back.Item(2).FieldName, u"");
+  EXPECT_EQ(back.Item(2).FitMode, 0);
+  back.RemoveField(QStringLiteral("PHOTO"));
+  EXPECT_EQ(back.Count(), 1);
+  back.RemoveField(QString());
+  EXPECT_EQ(back.LargestRowHeight(), 0);
+}
+
+TEST(DataDigests, AreThePublishedDigestsInLowerCaseHex) {
+  const struct {
+    int Index;
+    const char* Input;
+    const char* Hex;
+  } cases[] = {
+      {1, "", "31d6cfe0d16ae931b73c59d7e0c089c0"},
+      {2, "", "d41d8cd98f00b204e9800998ecf8427e"},
+      {2, "abc", "900150983cd24fb0d6963f7d28e17f72"},
+      {3, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+      {4, "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+      {5, "abc",
+       "cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7"},
+      {6, "abc",
+       "ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a836ba3c23a3feebbd454d4"
+       "423643c"
+       "e80e2a9ac94fa54ca49f"},
+      {12, "", "cdf26213a150dc3ecb610f18f6b38b46"},
+      {12, "abc", "c14a12199c66e4ba84636b0f69144c77"},
+      {13, "abc", "8eb208f7e05d987a9b044a8e98c6b087f15a0bfc"},
+      {14, "", "02ba4c4e5f8ecd1877fc52d64d30e37a2d9774fb1e5d026380ae0168e3c5522d"},
+      {14, "abc", "afbd6e228b9d8cbbcef5ca2d03e6dba10ac0bc7dcbe4680e1e42d2e975459b65"},
+      {15, "", "22d65d5661536cdc75c1fdf5c6de7b41b9f27325ebc61e8557177d705a0ec880151c3a32a00899b8"},
+      {15, "abc", "de4c01b3054f8930a79d09ae738e92301e5a17085beffdc1b8d116713e74f82fa942d64cdbc4682d"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(DigestAlgorithmName(c.Index).toStdString() + " of \"" + c.Input + "\"");
+    EXPECT_EQ(DigestHex(c.Index, QByteArray(c.Input)), QString::fromLatin1(c.Hex));
+  }
+  EXPECT_EQ(DigestAlgorithmCount(), 19);
+  EXPECT_EQ(DigestAlgorithmName(18), u"Snefru256");
+  for (int bad : {-1, 19}) {
+    try {
+      DigestHex(bad, QByteArray());
+      ADD_FAILURE() << bad;
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.Message(), u"Invalid encryption algorithm");
+    }
+  }
+}
+
+TEST_F(DataFrameSlTest, TheDigestMenuReplacesAStringCellAndIsEmptyOnNull) {
+  OpenTables(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v VARCHAR(100));"
+                            "INSERT INTO s VALUES (1, 'abc'), (2, NULL);"),
+             {QStringLiteral("s")});
+  Bind(QStringLiteral("SELECT id, v FROM s ORDER BY id"));
+  Frame->Grid()->FocusCell(1, Column("v"));
+  ASSERT_EQ(Frame->Grid()->GetFocusedField(), Field("v"));
+  Frame->BuildDataMenu();
+  QMenu* sub = Frame->GetDataMenu()->findChild<QMenu*>(QStringLiteral("miEncryptBy"));
+  ASSERT_NE(sub, nullptr);
+  EXPECT_FALSE(sub->isEnabled());
+  EXPECT_TRUE(sub->actions().isEmpty());
+
+  Frame->Grid()->FocusCell(0, Column("v"));
+  Frame->BuildDataMenu();
+  sub = Frame->GetDataMenu()->findChild<QMenu*>(QStringLiteral("miEncryptBy"));
+  ASSERT_NE(sub, nullptr);
+  ASSERT_TRUE(sub->isEnabled());
+  ASSERT_EQ(sub->actions().size(), 5);
+  QMenu* md = sub->actions().at(0)->menu();
+  ASSERT_NE(md, nullptr);
+  ASSERT_EQ(md->actions().size(), 3);
+  md->actions().at(2)->trigger();  // MD5
+  EXPECT_EQ(Value("SELECT v FROM s WHERE id = 1"), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+TEST_F(DataFrameSlTest, ManyRowsSwitchToSimpleModeWhoseHintShowsOnlyInTheTableView) {
+  QString script = QStringLiteral(
+      "CREATE TABLE n (id INTEGER PRIMARY KEY);"
+      "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 5001)"
+      " INSERT INTO n SELECT x FROM c;");
+  OpenTables(script, {QStringLiteral("n")});
+  Dataset = Connection()->CreateDataset();
+  for (const auto& [sql, simple] :
+       {std::pair{"SELECT * FROM n", true}, std::pair{"SELECT * FROM n WHERE id > 1", false}}) {
+    SCOPED_TRACE(sql);
+    Frame->SetDataset(nullptr, nullptr, 1, 1, true, nullptr, nullptr, nullptr, nullptr, nullptr);
+    Dataset->SetSQL(QString::fromLatin1(sql));
+    Dataset->Open();
+    Dataset->GetNativeDataset()->FetchAll();
+    Frame->SetDataset(Dataset.get(), Database, 0, 0, false, nullptr, Metadata.get(), nullptr, nullptr,
+                      nullptr);
+    EXPECT_EQ(Frame->IsSimpleMode(), simple);
+    EXPECT_EQ(Frame->IsSimpleModeHintVisible(), simple);
+    if (simple) {
+      Frame->show();
+      QApplication::processEvents();
+      SaveShot(Frame.get(), "DataFrameSimpleMode.png");
+    }
+    Frame->SetViewStyle(1);
+    EXPECT_FALSE(Frame->IsSimpleModeHintVisible());
+    Frame->SetViewStyle(0);
+    EXPECT_EQ(Frame->IsSimpleModeHintVisible(), simple);
+    EXPECT_EQ(Frame->GetExportName(), u"n");
+    Dataset->Close();
+  }
+  EXPECT_THROW(Frame->SetViewStyle(2), EAssertionFailed);
+}
+
+// --- PostgreSQL
+
+class DataFramePgTest : public PgScratchSchemaTest {
+ protected:
+  void SetUp() override {
+    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    Open(QStringLiteral("q3data_frame"),
+         QStringLiteral(
+             "CREATE SCHEMA q3data_frame;"
+             "CREATE TABLE q3data_frame.exact (id int PRIMARY KEY, amount numeric(38,10),"
+             " seen timestamp(6), data bytea, note text);"
+             "INSERT INTO q3data_frame.exact VALUES"
+             " (1, 1234567890123456789012345678.0123456789, '2024-02-29 23:59:59.123456', '\\x00ff10', 'a'),"
+             " (2, 1234567890123456789012345678.0123456789, '2024-02-29 23:59:59.123456', '\\x00ff10', 'a');"
+             "CREATE TABLE q3data_frame.loose (a int, b text);"
+             "INSERT INTO q3data_frame.loose VALUES (1, 'x');"));
+    Database->SetLastSystemOID(16383);
+    Schema->SetNew(false);
+    Schema->CreateChildLists();
+    Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    for (const char* name : {"exact", "loose"}) {
+      auto* table =
+          dynamic_cast<TMetaTable*>(Schema->FindMetaChild(QString::fromLatin1(name), TMetaTable::ClassRef()));
+      ASSERT_NE(table, nullptr) << name;
+      table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    }
+    Metadata = GetClassManager()->ClassMethods()->CreateDatasetMetadata(Database.get());
+    Frame.reset(CreateFrame<TfrmData>(nullptr));
+    Frame->resize(900, 300);
+  }
+  void TearDown() override {
+    Frame.reset();
+    Dataset.reset();
+    PgScratchSchemaTest::TearDown();
+  }
+  void Bind(const QString& sql, bool isTable) {
+    Dataset = Database->GetHost()->GetConnection()->CreateDataset();
+    Dataset->SetSQL(sql);
+    Dataset->Open();
+    Dataset->CheckError();
+    Frame->SetDataset(Dataset.get(), Database.get(), 0, 0, false, nullptr, Metadata.get(), nullptr, nullptr,
+                      nullptr);
+    Frame->SetIsTable(isTable);
+    Frame->show();
+    QApplication::processEvents();
+    Dataset->GetNativeDataset()->FetchAll();
+    Frame->Grid()->GetModel()->Resync();
+  }
+
+  std::unique_ptr<TEngDatasetMetadata> Metadata;
+  TOwned<TEngDataset> Dataset;
+  std::unique_ptr<TfrmData> Frame;
+};
+
+TEST_F(DataFramePgTest, AnEditChangesOnlyItsRowAndEveryValueStaysExact) {
+  Bind(QStringLiteral("SELECT * FROM q3data_frame.exact ORDER BY id"), true);
+  ASSERT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
+  TfrmcxGrid* grid = Frame->Grid();
+  grid->SetCellValue(1, grid->FindColumnOfField(QStringLiteral("note")), QStringLiteral("b"), true);
+  grid->SetCellValue(1, grid->FindColumnOfField(QStringLiteral("amount")),
+                     QStringLiteral("-9999999999999999999999999999.0000000001"), true);
+  const QStringList columns{"id", "amount", "seen", "data", "note"};
+  EXPECT_EQ(Rows(QStringLiteral(
+                     "SELECT id, amount::text AS amount, seen::text AS seen, encode(data, 'hex') AS data,"
+                     " note FROM q3data_frame.exact ORDER BY id"),
+                 columns),
+            (QStringList{"1|1234567890123456789012345678.0123456789|2024-02-29 23:59:59.123456|00ff10|a",
+                         "2|-9999999999999999999999999999.0000000001|2024-02-29 23:59:59.123456|00ff10|b"}));
+  Frame->show();
+  QApplication::processEvents();
+  SaveShot(Frame.get(), "DataFramePg.png");
+}
+
+TEST_F(DataFramePgTest, ATableWithoutKeyIsReadOnlyWithTheReasonShown) {
+  Bind(QStringLiteral("SELECT * FROM q3data_frame.loose"), true);
+  EXPECT_TRUE(Frame->IsReadOnly());
+  EXPECT_TRUE(Frame->GetReadOnlyReason().contains(QStringLiteral("no primary key")))
+      << Frame->GetReadOnlyReason().toStdString();
+  EXPECT_TRUE(Frame->IsNoPrimaryKeyWarningVisible());
+  EXPECT_THROW(Dataset->GetNativeDataset()->Edit(), EDatabaseError);
+}
+
+}  // namespace
