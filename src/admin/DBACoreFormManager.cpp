@@ -29,7 +29,7 @@
 #include "MetaServer.h"
 #include "MetaTable.h"
 #include "MetaTrigger.h"
-#include "fuDBObject.h"
+#include "fuDBObjectEditors.h"
 #include "fruItems.h"
 #include "fuMetaObjectProperties.h"
 #include "fruCustomGrants.h"

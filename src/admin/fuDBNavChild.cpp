@@ -97,6 +97,10 @@ TDBAFormManager* TfmDBNavChild::GetDBAFormManager() const {
   return dynamic_cast<TDBAFormManager*>(GetFormManager());
 }
 
+void TfmDBNavChild::ShowServerHelpTopic(int topicKind, int serverVersion) const {
+  if (FClassManager) FClassManager->ClassMethods()->ShowHelpTopic(topicKind, serverVersion);
+}
+
 bool TfmDBNavChild::HasSQLHelp() const {
   return FClassManager && FClassManager->ClassMethods()->HasHelpFile();
 }

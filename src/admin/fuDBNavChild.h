@@ -52,6 +52,8 @@ class TfmDBNavChild : public TfmNavChild {
   // The profile of the profile store that holds the window's database; null when none does.
   TDBAProfile* GetProfile() const;
   bool HasSQLHelp() const;
+  // The server kind's SQL help at the topic, for the server version; nothing without a help file.
+  void ShowServerHelpTopic(int topicKind, int serverVersion) const;
   // The object is the window's database, its bound object, or a child of its bound server.
   virtual bool IsOwnObject(TVGObject* object);
   void RefreshDatabaseSelector();

@@ -82,44 +82,6 @@ class TfmDBObject : public TfmDBNavChild {
   bool FLeft = false;
 };
 
-// The editor of an object: rename, drop, duplicate.
-class TfmDBObjectEditor : public TfmDBObject {
-  Q_OBJECT
- public:
-  Q_INVOKABLE explicit TfmDBObjectEditor(QWidget* owner = nullptr) : TfmDBObject(owner) {}
-};
-
-// The editor of objects compiled from their definition; every kind without an editor of its own.
-class TfmDBCompileObject : public TfmDBObjectEditor {
-  Q_OBJECT
- public:
-  Q_INVOKABLE explicit TfmDBCompileObject(QWidget* owner = nullptr) : TfmDBObjectEditor(owner) {}
-};
-
-class TfmTableEditor : public TfmDBCompileObject {
-  Q_OBJECT
- public:
-  Q_INVOKABLE explicit TfmTableEditor(QWidget* owner = nullptr) : TfmDBCompileObject(owner) {}
-};
-
-class TfmUserEditor : public TfmDBCompileObject {
-  Q_OBJECT
- public:
-  Q_INVOKABLE explicit TfmUserEditor(QWidget* owner = nullptr) : TfmDBCompileObject(owner) {}
-};
-
-class TfmDBEditor : public TfmDBObjectEditor {
-  Q_OBJECT
- public:
-  Q_INVOKABLE explicit TfmDBEditor(QWidget* owner = nullptr) : TfmDBObjectEditor(owner) {}
-};
-
-class TfmServerEditor : public TfmDBObjectEditor {
-  Q_OBJECT
- public:
-  Q_INVOKABLE explicit TfmServerEditor(QWidget* owner = nullptr) : TfmDBObjectEditor(owner) {}
-};
-
 // What the form manager hands the SQL windows (SQL editor, SQL script, query builder) when it
 // opens them.
 class ISQLWindow {

@@ -5,7 +5,7 @@
 #include "DBACoreFormManager.h"
 #include "MetaEnvironmentInfo.h"
 #include "SQLiteTestSupport.h"
-#include "fuDBObject.h"
+#include "fuDBObjectEditors.h"
 #include "fuDBAOptions.h"
 #include "fruOkCancel.h"
 #include "GuiTestSupport.h"

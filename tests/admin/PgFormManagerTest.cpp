@@ -5,7 +5,7 @@
 #include "DBACoreFormManager.h"
 #include "PgScratchSchema.h"
 #include "PromptService.h"
-#include "fuDBObject.h"
+#include "fuDBObjectEditors.h"
 #include "uException.h"
 
 #include <QApplication>
