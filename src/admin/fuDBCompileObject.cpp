@@ -3,13 +3,12 @@
 #include "DBABehaviourManager.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
-#include "GUIOptions.h"
 #include "Host.h"
 #include "MetaContainerInterfaces.h"
 #include "MetaDatabase.h"
 #include "MetaObject.h"
 #include "MetaProcedures.h"
-#include "ZDbcIntfs.h"
+#include "VGMisc.h"
 #include "dmImages.h"
 #include "fruCustomObjectProperties.h"
 #include "fruEdit.h"
@@ -22,7 +21,7 @@
 #include "uFormStorer.h"
 #include "uLocalizer.h"
 #include "uSQLStatements.h"
-#include "uStringRoutines.h"
+#include "uStatementErrorPosition.h"
 #include "vgDialogs.h"
 
 #include <QAction>
@@ -126,7 +125,7 @@ void TfmDBCompileObject::Init() {
     (new QVBoxLayout(GetClientArea()))->addWidget(StatusBar);
 
   CreateCompileActions();
-  SetPageVisible(tsResults, ShowsResultsPage());
+  SetPageVisible(tsResults, false);
 }
 
 void TfmDBCompileObject::CreatePropertiesParts() {
@@ -180,9 +179,9 @@ void TfmDBCompileObject::CreateCompileActions() {
   nbgData = GetNavBar()->AddGroup(QStringLiteral("nbgData"), Localized("langDataManagement", "Data Management"));
   for (QAction* action : {aGenerateQuery, aDataInput, aExportData, aGetDump, aGetXMLDump, aImportData, aLoadData,
                           aPrintData})
-    nbgData->AddItem(action, u"nbi" + action->objectName().mid(1));
+    nbgData->AddItem(action, QStringLiteral("nbi") + action->objectName().mid(1));
   for (QAction* action : {aCompile, aConfigure, aExecute, aStop, aDebug, aDesignBody})
-    nbgGeneral->AddItem(action, u"nbi" + action->objectName().mid(1));
+    nbgGeneral->AddItem(action, QStringLiteral("nbi") + action->objectName().mid(1));
 }
 
 TfmDBCompileObject::~TfmDBCompileObject() {
@@ -229,8 +228,10 @@ void TfmDBCompileObject::ObjectChanged() {
   GetPlacementSection(section);
   FComposite->SetPlacementKey(key + u'\\' + section);
   BindObjectInterfaces();
-  aCompile->setText(FBodyContainer ? Localized("langCompileObject", "Compile %s")
-                                         .replace(QStringLiteral("%s"), object->GetActionCaption(akLocalizedTypeName))
+  // The kind's name inside the caption is in lower case unless it is all upper case ("SQL").
+  QString kind = object->GetActionCaption(akLocalizedTypeName);
+  if (kind != kind.toUpper()) kind = kind.toLower();
+  aCompile->setText(FBodyContainer ? Localized("langCompileObject", "Compile %s").replace(QStringLiteral("%s"), kind)
                                    : Localized("langApplyChanges", "Apply changes"));
   UpdateDatabaseStatus();
   if (IsPageVisible(tsResults) && GetActivePage() == tsResults && FExecutable) SetActivePage(tsProperties);
@@ -244,7 +245,7 @@ void TfmDBCompileObject::BeforeObjectChange() {
 }
 
 void TfmDBCompileObject::ObjectRefreshed() {
-  if (FSaving) return;
+  if (FSaving || FLoadingObject) return;
   TfmDBObjectEditor::ObjectRefreshed();
 }
 
@@ -272,7 +273,15 @@ bool TfmDBCompileObject::OffersData() {
 void TfmDBCompileObject::UpdateImage() {
   TMetaObject* object = GetObject();
   const bool loadEditors = object && IsPropertiesPageActive();
-  SetPageVisible(tsResults, ShowsResultsPage() || OffersData());
+  // The editors show what a full load reads (a routine's source, a table's columns): an object
+  // listed only by name is read whole first. Its own refresh notification is not followed here.
+  if (loadEditors && !object->IsNew() && !object->IsFullyLoaded() && !object->IsModified() && !FLoadingObject) {
+    FLoadingObject = true;
+    const auto loaded = qScopeGuard([this] { FLoadingObject = false; });
+    object->RefreshFully();
+  }
+  // The Results page stays hidden while it has no frame to show the rows in.
+  SetPageVisible(tsResults, IsDataShown() && (ShowsResultsPage() || OffersData()));
   if (FDataContainer) {
     QString caption;
     FDataContainer->GetDataCaption(caption);
@@ -301,7 +310,8 @@ void TfmDBCompileObject::UpdateImage() {
     ReleaseObjectFromUpdate(true);
   }
   TfmDBObjectEditor::UpdateImage();
-  if (loadEditors && (FReloadRequested || (!IsModified() && !IsBindingObject()))) {
+  // A newly bound object always fills the editors; otherwise they keep what the user changed.
+  if (loadEditors && (FReloadRequested || IsBindingObject() || !IsModified())) {
     LoadEditorsFromObject();
     FReloadRequested = false;
     EditorsChanged(false);
@@ -352,9 +362,8 @@ void TfmDBCompileObject::EnsureBodyFrame() {
     FBodyFrame->SetUseServerDefinition(true);
     if (auto* procedure = dynamic_cast<TMetaCustomProcedure*>(GetObject()))
       FBodyFrame->GetEditFrame()->SetHighlighterKind(procedure->GetBodyHighlighterKind());
-    FBodyFrame->GetEditFrame()->GetTextChangedNotifier()->Add(this, [this](TObject*) {
-      if (!FLoadingEditors) EditorsChanged(true);
-    });
+    FBodyFrame->GetEditFrame()->GetTextChangedNotifier()->Subscribe(
+        TNotifyEvent::Bind<&TfmDBCompileObject::BodyTextChanged>(this));
     QString caption;
     FBodyContainer->GetQueryTextCaption(caption);
     pnlBody->show();
@@ -363,12 +372,17 @@ void TfmDBCompileObject::EnsureBodyFrame() {
   }
 }
 
+void TfmDBCompileObject::BodyTextChanged(TObject*) {
+  if (!FLoadingEditors) EditorsChanged(true);
+}
+
 void TfmDBCompileObject::FreeBodyFrame() {
   if (!FBodyFrame) {
     pnlBody->hide();
     return;
   }
-  FBodyFrame->GetEditFrame()->GetTextChangedNotifier()->Remove(this);
+  FBodyFrame->GetEditFrame()->GetTextChangedNotifier()->Unsubscribe(
+      TNotifyEvent::Bind<&TfmDBCompileObject::BodyTextChanged>(this));
   FComposite->RemovePart(pnlBody);
   delete FBodyFrame;
   FBodyFrame = nullptr;
@@ -472,8 +486,10 @@ void TfmDBCompileObject::UpdateModifiedIndicator() {
 
 void TfmDBCompileObject::UpdateDatabaseStatus() {
   TMetaDatabase* database = GetDatabase();
-  FStatusPanels[0]->setText(Localized("langDatabase", "Database") + QStringLiteral(": ") +
-                            (database ? database->GetAlias() : Localized("langNone", "(none)")));
+  QString name = database ? database->GetAlias() : Localized("langNone", "(none)");
+  // A database opened without a profile has no alias: its own name tells which one it is.
+  if (database && name.isEmpty()) name = database->GetName();
+  FStatusPanels[0]->setText(Localized("langDatabase", "Database") + QStringLiteral(": ") + name);
 }
 
 QString TfmDBCompileObject::GetStatusText(int panel) const {
@@ -559,9 +575,9 @@ bool TfmDBCompileObject::Compile() {
           throw;
         } catch (const Exception& error) {
           CompileFailed();
-          const auto* driverError = dynamic_cast<const EZSQLException*>(&error);
+          const auto* place = dynamic_cast<const IStatementErrorPosition*>(&error);
           FSaving = false;
-          ReportCompileError(error.Message(), driverError ? driverError->GetStatementPosition() : 0);
+          ReportCompileError(error.Message(), place ? place->GetStatementPosition() : 0);
           UpdateModifiedIndicator();
           return false;
         }
@@ -629,8 +645,7 @@ bool TfmDBCompileObject::AskToSave() {
 bool TfmDBCompileObject::CanCloseWindow(bool force) {
   if (!TfmDBObjectEditor::CanCloseWindow(force)) return false;
   if (!force) {
-    TGUIAppSettings* settings = GetGUIAppSettings();
-    if ((!settings || settings->GetExitEditor()) && !AskToSave()) return false;
+    if (GetConfirmExitEditor() && !AskToSave()) return false;
   }
   if (IsExecuting()) {
     ShowInformation(Localized("langAlreadyExecuted", "The query execution is already in progress."));
@@ -685,7 +700,7 @@ void TfmDBCompileObject::Execute() {
   GetExecuteSQL(sql);
   const QString kind = object->GetActionCaption(akLocalizedTypeName);
   try {
-    database->ExecuteSQL(sql);
+    database->ExecuteSQL(sql, false);
     ShowInformation(Localized("langObjectExecutedSuccessfully", "%s %s executed successfully.")
                         .replace(QStringLiteral("%s %s"), kind + u' ' + object->GetQualifiedName()));
   } catch (const Exception&) {
@@ -714,11 +729,17 @@ void TfmDBCompileObject::UpdateObjectActions() {
   aDebug->setEnabled(false);
   aDesignBody->setEnabled(false);
   aConfigure->setEnabled(HasEditorOptions());
+  const bool dataShown = IsDataShown();
   for (QAction* action : {aDataInput, aExportData, aImportData, aGetDump, aPrintData, aGenerateQuery})
-    action->setEnabled(false);
-  nbgData->setVisible(false);
+    action->setEnabled(dataShown);
+  TfmNavChild::SyncGroupWithActions(nbgData, GetDataActions());
+  nbgData->setVisible(dataShown);
   const QList<QAction*> general = {aCompile, aConfigure, aExecute, aStop, aDebug, aDesignBody};
   TfmNavChild::SyncGroupWithActions(nbgGeneral, general);
+}
+
+QList<QAction*> TfmDBCompileObject::GetDataActions() const {
+  return {aGenerateQuery, aDataInput, aExportData, aGetDump, aGetXMLDump, aImportData, aLoadData, aPrintData};
 }
 
 TfrmItems* TfmDBCompileObject::GetSubItemsPresentation() {

@@ -95,6 +95,11 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   // The text of a status panel (0 database, 1 "Modified").
   QString GetStatusText(int panel) const;
   bool IsSaving() const { return FSaving; }
+  // Whether the Results page shows the object's rows. The page has no data frame yet (the SQL
+  // result frame lives above this library), so it never does.
+  bool IsDataShown() const { return false; }
+  // The data actions in the order of the Data Management group.
+  QList<QAction*> GetDataActions() const;
 
   IExecutableObject* GetExecutableObject() const { return FExecutable; }
   IDataContainer* GetDataContainer() const { return FDataContainer; }
@@ -150,12 +155,15 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   void Execute();
   // Whether the object offers data to show on the Results page.
   bool OffersData();
+  // The text of the localization key, else the English text.
+  QString Localized(const char* id, const char* text) const;
 
  private:
   void Init();
   void CreateCompileActions();
   void CreatePropertiesParts();
   void EnsureBodyFrame();
+  void BodyTextChanged(TObject* sender);
   void FreeBodyFrame();
   void EnsurePropertiesFrame();
   void HoldObjectInUpdate();
@@ -165,13 +173,13 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   void ReloadAfterSave();
   void ReportCompileError(const QString& message, int position);
   bool IsPropertiesPageActive() const;
-  QString Localized(const char* id, const char* text) const;
 
   bool FSaving = false;
   bool FReloadRequested = false;
   bool FExecuteRequested = false;
   bool FHoldingObject = false;
   bool FLoadingEditors = false;
+  bool FLoadingObject = false;
   IExecutableObject* FExecutable = nullptr;
   IDataContainer* FDataContainer = nullptr;
   IParameterContainer* FParameterContainer = nullptr;

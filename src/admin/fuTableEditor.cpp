@@ -1,21 +1,11 @@
 #include "fuTableEditor.h"
 
-#include "DBAAppSettings.h"
 #include "DBACoreFormManager.h"
 #include "MetaTable.h"
 #include "fuNavChild.h"
 #include "uActionList.h"
-#include "uLocalizer.h"
 
 #include <QAction>
-
-namespace {
-
-QString Localized(const char* id, const char* text) {
-  return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(id), QString::fromLatin1(text));
-}
-
-}  // namespace
 
 TfmTableEditor::TfmTableEditor(QWidget* owner) : TfmDBCompileObject(owner) {
   Init();
@@ -32,7 +22,6 @@ void TfmTableEditor::Init() {
   aShowDetails->setObjectName(QStringLiteral("aShowDetails"));
   aShowDetails->setProperty("Category", QStringLiteral("7_Data"));
   nbgData->AddItem(aShowDetails, QStringLiteral("nbiShowDetails"));
-  SetPageVisible(tsResults, true);
 }
 
 void TfmTableEditor::ConfigureEditor() {
@@ -41,9 +30,7 @@ void TfmTableEditor::ConfigureEditor() {
 
 void TfmTableEditor::RestoreActivePage() {
   TfmDBCompileObject::RestoreActivePage();
-  TDBAAppSettings* settings = GetAppSettings();
-  if (!settings) return;
-  switch (GetTablesInitTab(settings)) {
+  switch (GetTableEditorInitTab()) {
     case 1:
     case 3:
       if (IsPageVisible(tsProperties)) SetActivePage(tsProperties);
@@ -67,5 +54,6 @@ void TfmTableEditor::UpdateObjectActions() {
   const bool details = CanShowDetails();
   aShowDetails->setEnabled(details);
   aShowDetails->setVisible(details);
-  TfmNavChild::SyncGroupWithActions(nbgData, {aShowDetails});
+  TfmNavChild::SyncGroupWithActions(nbgData, GetDataActions() << aShowDetails);
+  nbgData->setVisible(IsDataShown());
 }

@@ -9,19 +9,10 @@
 #include "fruOwnObjectsPresentation.h"
 #include "fuNavChild.h"
 #include "uActionList.h"
-#include "uLocalizer.h"
 
 #include <QAction>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QString Localized(const char* id, const char* text) {
-  return GetCurrentLocalizer()->LocalizeString(QString::fromLatin1(id), QString::fromLatin1(text));
-}
-
-}  // namespace
 
 TfmUserEditor::TfmUserEditor(QWidget* owner) : TfmDBCompileObject(owner) {
   Init();

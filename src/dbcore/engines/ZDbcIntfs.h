@@ -6,6 +6,7 @@
 
 #include "uDataFields.h"
 #include "uException.h"
+#include "uStatementErrorPosition.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -24,7 +25,7 @@ class QIODevice;
 // place in the statement the server found at fault (editors mark the line from it).
 VG_DECLARE_EXCEPTION(EZSQLThrowable, EDatabaseError);
 
-class EZSQLException : public EZSQLThrowable {
+class EZSQLException : public EZSQLThrowable, public IStatementErrorPosition {
  public:
   explicit EZSQLException(const QString& message = QString(), int errorCode = 0,
                           const QString& sqlState = QString())
@@ -34,7 +35,7 @@ class EZSQLException : public EZSQLThrowable {
   int GetErrorCode() const { return FErrorCode; }
   const QString& GetSQLState() const { return FSQLState; }
   // The 1-based character position in the failing statement the server reported; 0 for none.
-  int GetStatementPosition() const { return FStatementPosition; }
+  int GetStatementPosition() const override { return FStatementPosition; }
   void SetStatementPosition(int value) { FStatementPosition = value; }
 
  private:
