@@ -25,6 +25,16 @@ bool GetAllowParams() {
   return properties && properties->GetTools() && properties->GetTools()->AllowParams;
 }
 
+bool GetConfirmExitEditor() {
+  TDBAAppSettings* settings = GetAppSettings();
+  return !settings || GetExitEditor(settings);
+}
+
+int GetTableEditorInitTab() {
+  TDBAAppSettings* settings = GetAppSettings();
+  return settings ? GetTablesInitTab(settings) : 0;
+}
+
 bool GetGridsUseSharedConnection() {
   TDBAAppSettings* settings = GetAppSettings();
   const TDBAAppProperties* properties = settings ? GetAppProperties(settings) : nullptr;

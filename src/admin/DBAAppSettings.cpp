@@ -381,6 +381,9 @@ void SetDisplayNoPrimaryKeyNotification(TDBAAppSettings* settings, bool value) {
   Grids(settings)->DisplayNoPrimaryKeyNotification = value;
 }
 
+bool GetExitEditor(TDBAAppSettings* settings) {
+  return Confirmations(settings)->ExitEditor;
+}
 bool GetProcedureExecution(TDBAAppSettings* settings) {
   return Confirmations(settings)->ProcedureExecution;
 }

@@ -170,6 +170,8 @@ bool GetDisplayNoPrimaryKeyNotification(TDBAAppSettings* settings);
 void SetDisplayNoPrimaryKeyNotification(TDBAAppSettings* settings, bool value);
 
 bool GetProcedureExecution(TDBAAppSettings* settings);
+// Whether closing an editor with unsaved changes asks first.
+bool GetExitEditor(TDBAAppSettings* settings);
 void SetProcedureExecution(TDBAAppSettings* settings, bool value);
 TFinalizeTransactionMode GetFinalizeTransactionMode(TDBAAppSettings* settings);
 void SetFinalizeTransactionMode(TDBAAppSettings* settings, TFinalizeTransactionMode value);

@@ -112,6 +112,10 @@ class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
 
 // Whether ad-hoc SQL may hold parameters (the administration tools option); False without settings.
 bool GetAllowParams();
+// Whether closing an object editor with unsaved changes asks first (True without settings).
+bool GetConfirmExitEditor();
+// The page table editors open on (the table options' InitTab); 0 without settings.
+int GetTableEditorInitTab();
 // Whether the grid option asks data grids to share their host's connection; False (the option's
 // default) without settings.
 bool GetGridsUseSharedConnection();

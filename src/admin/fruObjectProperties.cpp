@@ -47,17 +47,6 @@ TDBACoreDictionary* CurrentDictionary() {
   return manager ? manager->GetDictionary() : nullptr;
 }
 
-// The password interface of the object: the object itself, or a password among its properties.
-ISecureObject* FindSecureObject(TVGObject* object) {
-  if (!object) return nullptr;
-  if (auto* secure = dynamic_cast<ISecureObject*>(object)) return secure;
-  auto* meta = dynamic_cast<TMetaObject*>(object);
-  if (!meta) return nullptr;
-  TCustomMetaObjectProperties* bag = meta->GetProperties();
-  for (int i = 0; bag && i < bag->GetPropertyCount(); ++i)
-    if (auto* secure = dynamic_cast<ISecureObject*>(bag->GetProperty(i))) return secure;
-  return nullptr;
-}
 
 // Holds a control the frame keeps while a pop-up shows it, and gives it back when the pop-up goes;
 // the pop-up hiding is the row's close-up.
@@ -101,6 +90,17 @@ class TPopupHost : public QWidget {
 };
 
 }  // namespace
+
+ISecureObject* FindSecureObject(TVGObject* object) {
+  if (!object) return nullptr;
+  if (auto* secure = dynamic_cast<ISecureObject*>(object)) return secure;
+  auto* meta = dynamic_cast<TMetaObject*>(object);
+  if (!meta) return nullptr;
+  TCustomMetaObjectProperties* bag = meta->GetProperties();
+  for (int i = 0; bag && i < bag->GetPropertyCount(); ++i)
+    if (auto* secure = dynamic_cast<ISecureObject*>(bag->GetProperty(i))) return secure;
+  return nullptr;
+}
 
 void LoadListIfNeeded(TVGObjectList* list) {
   auto* items = dynamic_cast<TMetaObjectList*>(list);

@@ -43,6 +43,10 @@ class TcxTypeTreeList;
 class TMetaDatabase;
 class TMetaObject;
 
+// The password interface of the object: the object itself, or a password among its properties;
+// null when it has none.
+ISecureObject* FindSecureObject(TVGObject* object);
+
 class TfrmObjectProperties : public TfrmGridObjectProperties {
   Q_OBJECT
  public:

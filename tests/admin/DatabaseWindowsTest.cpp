@@ -269,6 +269,11 @@ TEST_F(PgDatabaseWindowsTest, LeavingAnObjectWithUnappliedChangesReadsItAgainFro
   ASSERT_NE(window, nullptr);
   t->SetComment("not applied");
   ASSERT_TRUE(t->IsModified());
+  // The editor asks before it leaves the change; No throws it away.
+  TScriptedPromptService prompts;
+  TPromptServiceScope scope(&prompts);
+  prompts.Push(TPromptReply::Press(QStringLiteral("No")));
+  prompts.Push(TPromptReply::Press(QStringLiteral("No")));
   window->SetObject(u);
   EXPECT_EQ(window->GetObject(), u);
   EXPECT_FALSE(t->IsModified());
@@ -277,6 +282,7 @@ TEST_F(PgDatabaseWindowsTest, LeavingAnObjectWithUnappliedChangesReadsItAgainFro
   u->SetComment("not applied either");
   ASSERT_TRUE(u->IsModified());
   window->close();
+  EXPECT_EQ(prompts.Asked().size(), 2);
   EXPECT_FALSE(u->IsModified());
   EXPECT_EQ(Value("SELECT count(*) FROM pg_description WHERE objoid = 'a10w.u'::regclass"), "0");
 }

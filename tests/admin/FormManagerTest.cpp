@@ -5,6 +5,7 @@
 #include "DBACoreFormManager.h"
 #include "MetaEnvironmentInfo.h"
 #include "SQLiteTestSupport.h"
+#include "fruEdit.h"
 #include "fuDBObjectEditors.h"
 #include "fuDBAOptions.h"
 #include "fruEdit.h"
@@ -55,6 +56,8 @@ class FormManagerTest : public SlDatabaseFixture {
 };
 
 TEST_F(FormManagerTest, EditObjectOpensTheFactorysEditorOncePerObject) {
+  // A view's editor edits its query in the program's SQL frame.
+  RegisterSQLEditFrames();
   TDBAFormManager manager(ClassManager());
   TSlTable* table = Table("t");
   TSlView* view = View("v");

@@ -5,6 +5,7 @@
 #include "DBACoreFormManager.h"
 #include "PgScratchSchema.h"
 #include "PromptService.h"
+#include "fruEdit.h"
 #include "fuDBObjectEditors.h"
 #include "uException.h"
 
@@ -73,6 +74,8 @@ class PgFormManagerTest : public PgScratchSchemaTest {
 };
 
 TEST_F(PgFormManagerTest, EditObjectOpensTheFactorysEditorOncePerObject) {
+  // A view's editor edits its query in the program's SQL frame.
+  RegisterSQLEditFrames();
   TMetaObject* table = Schema->FindMetaChild("t", TMetaTable::ClassRef());
   TMetaObject* view = Schema->FindMetaChild("v", TMetaView::ClassRef());
   ASSERT_NE(table, nullptr);

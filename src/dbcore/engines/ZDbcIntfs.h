@@ -6,6 +6,7 @@
 
 #include "uDataFields.h"
 #include "uException.h"
+#include "uStatementErrorPosition.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -20,10 +21,11 @@ class QIODevice;
 #include <vector>
 
 // Errors of the driver layer, database errors of the platform. EZSQLException carries the client
-// library's result code and, where the server gives one, the five-character SQL state.
+// library's result code and, where the server gives one, the five-character SQL state and the
+// place in the statement the server found at fault (editors mark the line from it).
 VG_DECLARE_EXCEPTION(EZSQLThrowable, EDatabaseError);
 
-class EZSQLException : public EZSQLThrowable {
+class EZSQLException : public EZSQLThrowable, public IStatementErrorPosition {
  public:
   explicit EZSQLException(const QString& message = QString(), int errorCode = 0,
                           const QString& sqlState = QString())
@@ -32,10 +34,14 @@ class EZSQLException : public EZSQLThrowable {
   Exception* Clone() const override { return new EZSQLException(*this); }
   int GetErrorCode() const { return FErrorCode; }
   const QString& GetSQLState() const { return FSQLState; }
+  // The 1-based character position in the failing statement the server reported; 0 for none.
+  int GetStatementPosition() const override { return FStatementPosition; }
+  void SetStatementPosition(int value) { FStatementPosition = value; }
 
  private:
   int FErrorCode;
   QString FSQLState;
+  int FStatementPosition = 0;
 };
 
 // Errors of the SQLite key, backup and user wrappers; creating over an existing database.

@@ -83,6 +83,13 @@ QString ErrorText(const PGresult* result, PGconn* handle, QString& sqlState) {
   return QStringLiteral("SQL Error: %1").arg(text);
 }
 
+// The position in the statement the server names in its error ("LINE n" of psql); 0 for none.
+int StatementPosition(const PGresult* result) {
+  if (!result) return 0;
+  const char* position = PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION);
+  return position ? QByteArray(position).toInt() : 0;
+}
+
 bool IsErrorStatus(ExecStatusType status) {
   return status == PGRES_BAD_RESPONSE || status == PGRES_NONFATAL_ERROR || status == PGRES_FATAL_ERROR;
 }
@@ -441,6 +448,7 @@ void TZPostgreSQLConnection::RaiseError(PGresult* result, TZLoggingCategory cate
                                         const QString& logText) {
   QString sqlState;
   QString message = ErrorText(result, FHandle, sqlState);
+  const int position = StatementPosition(result);
   if (FStalledFor > 0) message = StallMessage(FStalledFor, message);
   if (result) PQclear(result);
   // The command's further results, if any, go unread otherwise and block the next command.
@@ -452,7 +460,9 @@ void TZPostgreSQLConnection::RaiseError(PGresult* result, TZLoggingCategory cate
   }
   SetBusy(false);
   DriverManager().LogError(category, FInfo.Protocol, logText, 0, message);
-  throw EZSQLException(message, 0, sqlState);
+  EZSQLException error(message, 0, sqlState);
+  error.SetStatementPosition(position);
+  throw error;
 }
 
 void TZPostgreSQLConnection::DrainResults(const QString& logText) {

@@ -334,6 +334,7 @@ void THost::ExecBatch(const QStringList* script, bool useTransaction) {
 }
 
 void THost::ExecBatchText(const QString& text, bool useTransaction) {
+  FFailedStatement.clear();
   if (text.isEmpty()) return;
   FSavedAutoCommit = GetConnection() ? GetConnection()->GetAutoCommit() : false;
   KeepingAutoCommit(GetConnection(), [&] {
@@ -351,6 +352,7 @@ void THost::ExecBatchText(const QString& text, bool useTransaction) {
         if (!handled) compiler->Finish();
       }
     } catch (...) {
+      FFailedStatement = compiler->GetErrorStatement();
       if (handled) throw;
       if (hooks.OnError) hooks.OnError(compiler.get(), handled);
       // A script that failed half-way is never left open for a later commit, also when the error

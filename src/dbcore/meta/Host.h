@@ -146,6 +146,9 @@ class THost : public TVGObject {
   void ExecBatch(const QStringList* script, bool useTransaction);
   // Runs a script through a metadata compiler with the three hooks; see the implementation.
   void ExecBatchText(const QString& text, bool useTransaction);
+  // The statement of the last ExecBatchText run that failed there; empty when that run failed
+  // before any statement or succeeded. Editors show it and find the line at fault in it.
+  const QString& GetFailedStatement() const { return FFailedStatement; }
   // The same run without hooks and without the final commit or rollback; errors are dropped.
   // Only for scripts whose failure does not matter.
   void ExecBatchTextSilently(const QString& text, bool useTransaction);
@@ -200,6 +203,7 @@ class THost : public TVGObject {
   QStringList FDatabaseNames;
   QStringList FConnectableDatabaseNames;
   bool FSavedAutoCommit = false;
+  QString FFailedStatement;
   std::unique_ptr<TConnectionManager> FConnectionManager;
 };
 

@@ -595,6 +595,12 @@ class TMetaObject : public TVGObject,
   // changes stay). A failed apply restores an existing object (CancelChanges) and raises the
   // apply's error. With refreshAfter the object is reloaded afterwards.
   virtual bool SaveChanges(bool refreshAfter);
+  // While set, a failed apply that ran inside a DDL transaction keeps the changes instead: the
+  // server rolled the whole change back, so the object still differs from it exactly by them and
+  // the same save can be tried again (editors set it for the user's retry). An apply outside a
+  // transaction may have left part of the change behind and restores the object as before.
+  void SetKeepChangesOnFailedSave(bool value) { FKeepChangesOnFailedSave = value; }
+  bool GetKeepChangesOnFailedSave() const { return FKeepChangesOnFailedSave; }
   virtual void ApplyChanges();
   // Runs the script through the host as one batch. A recreate outside a transaction does not start
   // without a conserved definition; when it fails, the conserved definition restores the object,
@@ -766,6 +772,7 @@ class TMetaObject : public TVGObject,
   TRefreshEventList FListRefreshEvents{this};
   bool FSystem = false;
   bool FFullyLoaded = false;
+  bool FKeepChangesOnFailedSave = false;
   TOwned<TCustomObjectProperties> FServerProperties;
   TOwned<TCustomObjectProperties> FCustomProperties;
   TOwned<TCustomMetaObjectProperties> FProperties;

@@ -205,6 +205,8 @@ bool TMetaObject::SaveChanges(bool refreshAfter) {
     return false;
   }
   const bool wasNew = IsNew();
+  // Asked before the apply: a recreate may change what the answer would be afterwards.
+  const bool keepOnFailure = FKeepChangesOnFailedSave && UseTransaction();
   try {
     ApplyChanges();
     // Children dropped by the save leave the model before the changes are cleared: clearing takes
@@ -219,7 +221,7 @@ bool TMetaObject::SaveChanges(bool refreshAfter) {
     ExcludeState(osSaving);
     // The object shows the server's state again; the save's own error is the one to report, so
     // a failure of the reload does not replace it.
-    if (!wasNew) {
+    if (!wasNew && !keepOnFailure) {
       try {
         CancelChanges();
       } catch (...) {

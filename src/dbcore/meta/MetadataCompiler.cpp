@@ -43,7 +43,11 @@ void TMetadataCompiler::Execute(const QString& text) {
   THost* host = GetHost();
   VG_ASSERT(host != nullptr, "MetadataCompiler: the compiler has no host");
   TOwned<TEngBatch> batch = host->CreateBatch();
-  batch->OnError = [this](TEngBatch*, int index, const QString&, const Exception&) { FErrorStatementIndex = index; };
+  FErrorStatement.clear();
+  batch->OnError = [this](TEngBatch*, int index, const QString& sql, const Exception&) {
+    FErrorStatementIndex = index;
+    FErrorStatement = sql;
+  };
   batch->SetSQL(FSQL);
   if (FUseTransaction) StartTransactionStep(GetConnection());
   FExecuted = true;

@@ -29,6 +29,8 @@ class TMetadataCompiler : public TVGObject {
   bool GetExecuted() const { return FExecuted; }
   // The index (from 0) of the statement the batch reported failing; -1 until one fails.
   int GetErrorStatementIndex() const { return FErrorStatementIndex; }
+  // The text of that statement as the batch sent it; empty until one fails.
+  const QString& GetErrorStatement() const { return FErrorStatement; }
 
   // Runs the script: with a transaction, the connection is opened when needed and a transaction
   // started unless one is open (a transaction this compiler left open from an earlier run is
@@ -50,4 +52,5 @@ class TMetadataCompiler : public TVGObject {
   QString FErrorText;
   bool FExecuted = false;
   int FErrorStatementIndex = -1;
+  QString FErrorStatement;
 };

@@ -1,0 +1,193 @@
+#pragma once
+// The object editor in which an object is changed and saved: the Properties page stacks the body
+// editor (views, routines), the module's property frame and the object's editable child lists
+// (columns, indexes, ...); the Results page shows the object's data or the rows of running it; a
+// status bar tells the database and whether anything is unsaved. "Compile" (or "Apply changes"
+// for an object without a body) writes the editors into the object and hands it to the form
+// manager's behaviour manager, which runs the change script the server module builds for it.
+//
+// A failed save leaves the user's work in place: when the server ran the change in one
+// transaction (and so rolled it back whole), the object keeps its pending changes and the editors
+// keep their text, so the user mends the fault and compiles again. The error shows the server's
+// message with the statement that failed, and the body editor marks the line the server named.
+//
+// Before the window loses unsaved changes (closing with the ExitEditor confirmation set,
+// switching to another object, refreshing) it asks "... has been changed. Do you wish to compile
+// it right now?": Yes saves, No discards (the editors reload the server's state), Cancel stays.
+//
+// GUI thread only.
+//
+//   auto* editor = qobject_cast<TfmDBCompileObject*>(formManager->FindObjectEditor(function));
+//   editor->GetBodyFrame()->SetText(source);
+//   if (!editor->Compile()) qDebug() << editor->GetLastCompileError().Line;
+
+#include "fuDBObjectEditor.h"
+
+class QLabel;
+class QStatusBar;
+class IBodyContainer;
+class IDataContainer;
+class IExecutableObject;
+class IParameterContainer;
+class TfrmCustomObjectProperties;
+class TfrmSplittedComposite;
+class TfrmSubItems;
+
+// Where a failed save went wrong: the server's message, the statement it refused and the 1-based
+// line of the body editor the server's position falls on (0 when it names none there).
+struct TCompileError {
+  QString Message;
+  QString Statement;
+  int Line = 0;
+  bool IsEmpty() const { return Message.isEmpty(); }
+};
+
+// The 1-based line of the body text that the server's 1-based character position in the failing
+// statement falls on; 0 when the statement does not hold the body or the position lies outside
+// it. A body that is the whole statement counts from the statement's first line.
+int BodyLineOfStatementPosition(const QString& statement, int position, const QString& body);
+
+class TfmDBCompileObject : public TfmDBObjectEditor {
+  Q_OBJECT
+  Q_CLASSINFO("DefaultCaption", "Object Editor")
+ public:
+  Q_INVOKABLE explicit TfmDBCompileObject(QWidget* owner = nullptr);
+  TfmDBCompileObject(QWidget* owner, TDBACoreClassManager* manager);
+  ~TfmDBCompileObject() override;
+
+  // ---- what subclasses answer ----
+  // Takes the object's capabilities (each null when the object lacks it).
+  virtual void BindObjectInterfaces();
+  // Shows the sub-items part when the object has a child list the editor edits, else drops it.
+  virtual void UpdateSubItems();
+  // The property frame reports changes, the body text was changed, or the object is modified.
+  virtual bool IsModified();
+  // Not from an editor: the frames' modified marks are cleared. Always: the indicator renewed.
+  virtual void EditorsChanged(bool fromEditor);
+  virtual bool IsExecuting() { return false; }
+  // Saves the object (see the class comment); whether it was saved. A failure is shown to the
+  // user, kept in GetLastCompileError and answered with False.
+  virtual bool Compile();
+  virtual void GetCompileQuestion(QString& text);
+  // False with a message (and the control to focus, or null) when the input cannot be saved.
+  virtual bool ValidateInput(QString& message, QWidget*& control);
+  virtual void SaveEditorsToObject();
+  virtual void AfterCompile() {}
+  // Runs when applying the object raised, before the error is shown.
+  virtual void CompileFailed() {}
+  virtual void LoadEditorsFromObject();
+  virtual void ConfigureEditor();
+  virtual bool HasEditorOptions() { return false; }
+  virtual int GetPropertiesFrameHeight();
+  virtual void GetExecuteSQL(QString& text);
+  virtual bool PrepareExecuteParameters();
+  virtual bool ShowsResultsPage() { return false; }
+
+  // The save question: True without changes; Yes saves (its result), No discards (True), Cancel
+  // answers False.
+  bool AskToSave();
+
+  TfrmCustomObjectProperties* GetPropertiesFrame() const { return FPropertiesFrame; }
+  TfrmSQL* GetBodyFrame() const { return FBodyFrame; }
+  TfrmSubItems* GetSubItemsFrame() const { return FSubItemsFrame; }
+  TfrmSplittedComposite* GetComposite() const { return FComposite; }
+  const TCompileError& GetLastCompileError() const { return FLastCompileError; }
+  // The text of a status panel (0 database, 1 "Modified").
+  QString GetStatusText(int panel) const;
+  bool IsSaving() const { return FSaving; }
+  // Whether the Results page shows the object's rows. The page has no data frame yet (the SQL
+  // result frame lives above this library), so it never does.
+  bool IsDataShown() const { return false; }
+  // The data actions in the order of the Data Management group.
+  QList<QAction*> GetDataActions() const;
+
+  IExecutableObject* GetExecutableObject() const { return FExecutable; }
+  IDataContainer* GetDataContainer() const { return FDataContainer; }
+  IParameterContainer* GetParameterContainer() const { return FParameterContainer; }
+  IBodyContainer* GetBodyContainer() const { return FBodyContainer; }
+
+  // ---- the window ----
+  void UpdateImage() override;
+  void UpdateObjectActions() override;
+  void RefreshContents() override;
+  bool CanCloseWindow(bool force) override;
+  bool AcceptsObject(TMetaObject* object) override;
+  bool IsBoundToObject() override { return !IsModified(); }
+  bool IsRefreshablePage(QWidget* page) override;
+  bool KeepsObjectInUpdate() override;
+  TfrmItems* GetSubItemsPresentation() override;
+  void StorePlacement() override;
+  void DefinePlacementProperties(IFormStorer* storer) override;
+  void FillWindowMenu(QMenu* menu) override;
+  QWidget* GetDefaultFocusControl() override;
+  void FormCreate(QObject* sender) override;
+
+  QWidget* tsProperties;
+  QWidget* tsResults;
+  QWidget* tsSynonyms;
+  QWidget* pnlBody;
+  QStatusBar* StatusBar;
+  TNavBarGroup* nbgData;
+
+  QAction* aDataInput;
+  QAction* aExportData;
+  QAction* aImportData;
+  QAction* aLoadData;
+  QAction* aGetDump;
+  QAction* aGetXMLDump;
+  QAction* aPrintData;
+  QAction* aGenerateQuery;
+  QAction* aConfigure;
+  QAction* aCompile;
+  QAction* aExecute;
+  QAction* aStop;
+  QAction* aDebug;
+  QAction* aDesignBody;
+
+ protected:
+  void ObjectChanged() override;
+  void ObjectRefreshed() override;
+  void BeforeObjectChange() override;
+  void Unsubscribe() override;
+  // The Refresh action: on the Properties page the save question first, then a reload as after a
+  // save; elsewhere the plain refresh.
+  virtual void RefreshProperties();
+  void Execute();
+  // Whether the object offers data to show on the Results page.
+  bool OffersData();
+  // The text of the localization key, else the English text.
+  QString Localized(const char* id, const char* text) const;
+
+ private:
+  void Init();
+  void CreateCompileActions();
+  void CreatePropertiesParts();
+  void EnsureBodyFrame();
+  void BodyTextChanged(TObject* sender);
+  void FreeBodyFrame();
+  void EnsurePropertiesFrame();
+  void HoldObjectInUpdate();
+  void ReleaseObjectFromUpdate(bool onlyUnmodified);
+  void UpdateModifiedIndicator();
+  void UpdateDatabaseStatus();
+  void ReloadAfterSave();
+  void ReportCompileError(const QString& message, int position);
+  bool IsPropertiesPageActive() const;
+
+  bool FSaving = false;
+  bool FReloadRequested = false;
+  bool FExecuteRequested = false;
+  bool FHoldingObject = false;
+  bool FLoadingEditors = false;
+  bool FLoadingObject = false;
+  IExecutableObject* FExecutable = nullptr;
+  IDataContainer* FDataContainer = nullptr;
+  IParameterContainer* FParameterContainer = nullptr;
+  IBodyContainer* FBodyContainer = nullptr;
+  TfrmSplittedComposite* FComposite = nullptr;
+  TfrmSQL* FBodyFrame = nullptr;
+  TfrmCustomObjectProperties* FPropertiesFrame = nullptr;
+  TfrmSubItems* FSubItemsFrame = nullptr;
+  QLabel* FStatusPanels[3] = {nullptr, nullptr, nullptr};
+  TCompileError FLastCompileError;
+};

@@ -1,0 +1,255 @@
+// The object editors on the loopback PostgreSQL test server, offscreen: a table changed in its
+// editor is saved with the change script the module builds, in one transaction, and reloads equal
+// to the server; a refused change rolls back whole, names the statement and the server's message
+// and keeps the user's changes for another try; a routine that does not compile gets the line the
+// server names marked; closing with unsaved changes asks. Each editor is also saved as a picture
+// under /tmp/a11comp for a look.
+
+#include "DBACoreFormManager.h"
+#include "PgFields.h"
+#include "PgObjectPropertiesFactory.h"
+#include "PgRoutines.h"
+#include "PgScratchSchema.h"
+#include "PgTables.h"
+#include "PromptService.h"
+#include "fruCustomEdit.h"
+#include "fruEdit.h"
+#include "fruSQL.h"
+#include "fruSubItems.h"
+#include "fuDBObjectEditors.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <memory>
+
+namespace {
+
+void Picture(QWidget* window, const char* name) {
+  window->resize(900, 600);
+  QCoreApplication::processEvents();
+  QDir().mkpath(QStringLiteral("/tmp/a11comp"));
+  EXPECT_TRUE(window->grab().toImage().save(QStringLiteral("/tmp/a11comp/%1.png").arg(QString::fromLatin1(name))));
+}
+
+class PgObjectEditorsOnServer : public PgScratchSchemaTest {
+ protected:
+  void SetUp() override {
+    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    RegisterPgFrames();
+    RegisterSQLEditFrames();
+    Open(QStringLiteral("a11_ed"),
+         QStringLiteral("CREATE SCHEMA a11_ed;\n"
+                        "CREATE TABLE a11_ed.t (id integer PRIMARY KEY, name text);\n"
+                        "CREATE FUNCTION a11_ed.f() RETURNS integer LANGUAGE plpgsql AS $$\n"
+                        "BEGIN\n"
+                        "  RETURN 1;\n"
+                        "END\n"
+                        "$$;\n"));
+    Database->SetLastSystemOID(16383);
+    Schema->SetNew(false);
+    Schema->CreateChildLists();
+    Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    Manager = std::make_unique<TDBAFormManager>(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()),
+                                                nullptr,
+                                                [] { return std::make_unique<TDBAPgObjectPropertiesFactory>(); });
+    Scope = std::make_unique<TPromptServiceScope>(&Prompts);
+  }
+  void TearDown() override {
+    for (const QPointer<TfmDBObject>& window : Windows)
+      if (window) {
+        window->SetClosing(true);
+        delete window.data();
+      }
+    Scope.reset();
+    Manager.reset();
+    PgScratchSchemaTest::TearDown();
+  }
+  template <class T>
+  T* Edit(TMetaObject* object) {
+    Manager->EditObject(object, false);
+    auto* editor = qobject_cast<T*>(Manager->FindObjectEditor(object));
+    if (editor) Windows << editor;
+    return editor;
+  }
+  TPgTable* Table() {
+    auto* table = dynamic_cast<TPgTable*>(Schema->FindMetaChild(QStringLiteral("t"), TMetaTable::ClassRef()));
+    if (table) table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    return table;
+  }
+  static TPgField* Column(TMetaTable* table, const QString& name) {
+    return dynamic_cast<TPgField*>(table->GetFields()->FindObject(name));
+  }
+  static QStringList Names(TMetaObjectList* list) {
+    QStringList names;
+    for (int i = 0; i < list->GetCount(); ++i) names << list->GetItem(i)->GetName();
+    return names;
+  }
+  QString ServerColumns() {
+    return Value(QStringLiteral("SELECT string_agg(attname || ':' || format_type(atttypid, atttypmod), ',' "
+                                "ORDER BY attnum) FROM pg_attribute WHERE attrelid = 'a11_ed.t'::regclass "
+                                "AND attnum > 0 AND NOT attisdropped"));
+  }
+  // The user's two edits: a column added and one renamed.
+  static void AddAndRename(TMetaTable* table, const QString& addedType) {
+    auto* added = dynamic_cast<TPgField*>(table->GetFields()->AddNew());
+    added->SetObjectName(QStringLiteral("note"));
+    added->SetDataTypeName(addedType);
+    Column(table, QStringLiteral("name"))->SetObjectName(QStringLiteral("title"));
+  }
+
+  std::unique_ptr<TDBAFormManager> Manager;
+  TScriptedPromptService Prompts;
+  std::unique_ptr<TPromptServiceScope> Scope;
+  QList<QPointer<TfmDBObject>> Windows;
+};
+
+}  // namespace
+
+TEST(BodyLineOfStatementPosition, CountsLinesFromTheBodyWithinTheStatement) {
+  const QString body = QStringLiteral("BEGIN\n  RETURN 1\n  x := ;\nEND");
+  const QString statement = QStringLiteral("CREATE FUNCTION s.f() RETURNS integer AS $$\n") + body +
+                            QStringLiteral("\n$$ LANGUAGE plpgsql;");
+  const int inBody = statement.indexOf(QStringLiteral(":=")) + 1;
+  const struct {
+    QString Statement;
+    int Position;
+    QString Body;
+    int Line;
+  } cases[] = {
+      {statement, inBody, body, 3},
+      // Blank lines the editor holds before the body count too.
+      {statement, inBody, QStringLiteral("\n\n") + body, 5},
+      {statement, 1, body, 0},                       // in the statement's head
+      {statement, 0, body, 0},                       // no position
+      {statement, int(statement.size()) + 5, body, 0},  // beyond the statement
+      {QStringLiteral("ALTER TABLE t ADD x y;"), 10, body, 0},  // the body is not there
+      {body, int(body.indexOf(QStringLiteral("END"))) + 1, body, 4},  // the body is the statement
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(BodyLineOfStatementPosition(c.Statement, c.Position, c.Body), c.Line)
+        << c.Position << " in " << c.Statement.toStdString();
+}
+
+TEST_F(PgObjectEditorsOnServer, ATableChangedInItsEditorIsAppliedAndReloadsEqual) {
+  TPgTable* table = Table();
+  ASSERT_NE(table, nullptr);
+  auto* editor = Edit<TfmTableEditor>(table);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->GetActivePage(), editor->tsProperties);
+  EXPECT_EQ(editor->aCompile->text(), "Apply changes");
+  ASSERT_NE(editor->GetSubItemsFrame(), nullptr);
+  EXPECT_NE(editor->GetPropertiesFrame(), nullptr);
+  EXPECT_EQ(editor->GetStatusText(0), "Database: " + Database->GetName());
+  EXPECT_EQ(editor->GetStatusText(1), "");
+  EXPECT_FALSE(editor->nbgData->isVisible());
+  Picture(editor, "table-editor");
+
+  AddAndRename(table, QStringLiteral("varchar"));
+  editor->EditorsChanged(true);
+  EXPECT_EQ(editor->GetStatusText(1), "Modified");
+  EXPECT_FALSE(editor->IsBoundToObject());
+
+  editor->aCompile->trigger();
+  EXPECT_TRUE(editor->GetLastCompileError().IsEmpty()) << editor->GetLastCompileError().Message.toStdString();
+  EXPECT_EQ(ServerColumns(), "id:integer,title:text,note:character varying");
+  EXPECT_EQ(Names(table->GetFields()), QStringList({"id", "title", "note"}));
+  EXPECT_FALSE(table->IsModified());
+  EXPECT_FALSE(editor->IsModified());
+  EXPECT_EQ(editor->GetStatusText(1), "");
+  EXPECT_TRUE(Prompts.Asked().isEmpty());
+}
+
+TEST_F(PgObjectEditorsOnServer, ARefusedChangeRollsBackWholeAndKeepsTheEditsForAnotherTry) {
+  TPgTable* table = Table();
+  ASSERT_NE(table, nullptr);
+  auto* editor = Edit<TfmTableEditor>(table);
+  ASSERT_NE(editor, nullptr);
+  AddAndRename(table, QStringLiteral("no_such_type"));
+  editor->EditorsChanged(true);
+
+  EXPECT_FALSE(editor->Compile());
+  // Nothing of the change reached the server: the rename ran in the same transaction.
+  EXPECT_EQ(ServerColumns(), "id:integer,name:text");
+  const TCompileError& error = editor->GetLastCompileError();
+  EXPECT_TRUE(error.Message.contains("no_such_type")) << error.Message.toStdString();
+  EXPECT_TRUE(error.Statement.contains("no_such_type")) << error.Statement.toStdString();
+  ASSERT_EQ(Prompts.Asked().size(), 1);
+  const QString shown = Prompts.Asked()[0].Dialog.GetContent();
+  EXPECT_TRUE(shown.contains(error.Message) && shown.contains(error.Statement)) << shown.toStdString();
+  // The editor still holds the user's work.
+  EXPECT_TRUE(table->IsModified());
+  EXPECT_EQ(Names(table->GetFields()), QStringList({"id", "title", "note"}));
+  EXPECT_EQ(editor->GetStatusText(1), "Modified");
+  EXPECT_TRUE(editor->isVisible());
+
+  Column(table, QStringLiteral("note"))->SetDataTypeName(QStringLiteral("text"));
+  EXPECT_TRUE(editor->Compile());
+  EXPECT_EQ(ServerColumns(), "id:integer,title:text,note:text");
+  EXPECT_FALSE(table->IsModified());
+}
+
+TEST_F(PgObjectEditorsOnServer, ARoutineThatDoesNotCompileGetsTheServersLineMarked) {
+  auto* function = dynamic_cast<TPgFunction*>(Schema->GetFunctions()->FindObject(QStringLiteral("f")));
+  ASSERT_NE(function, nullptr);
+  auto* editor = Edit<TfmDBCompileObject>(function);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->aCompile->text(), "Compile function");
+  TfrmSQL* body = editor->GetBodyFrame();
+  ASSERT_NE(body, nullptr);
+  EXPECT_TRUE(body->GetText().contains("RETURN 1;")) << body->GetText().toStdString();
+  Picture(editor, "function-editor");
+
+  body->SetText(QStringLiteral("BEGIN\n  RETURN 1;\n  x := ;\nEND"));
+  EXPECT_TRUE(editor->IsModified());
+  EXPECT_FALSE(editor->Compile());
+  EXPECT_EQ(editor->GetLastCompileError().Line, 3) << editor->GetLastCompileError().Statement.toStdString();
+  EXPECT_EQ(body->GetEditFrame()->GetErrorLine(), 3);
+  EXPECT_TRUE(body->GetText().contains("x := ;"));
+  EXPECT_TRUE(Value(QStringLiteral("SELECT prosrc FROM pg_proc WHERE oid = 'a11_ed.f'::regproc")).contains("RETURN 1;"));
+  Picture(editor, "function-editor-error");
+
+  body->SetText(QStringLiteral("BEGIN\n  RETURN 2;\nEND"));
+  EXPECT_TRUE(editor->Compile());
+  EXPECT_EQ(Value(QStringLiteral("SELECT a11_ed.f()")), "2");
+}
+
+TEST_F(PgObjectEditorsOnServer, ClosingWithUnsavedChangesAsksFirst) {
+  TPgTable* table = Table();
+  ASSERT_NE(table, nullptr);
+  auto* editor = Edit<TfmTableEditor>(table);
+  ASSERT_NE(editor, nullptr);
+  Column(table, QStringLiteral("name"))->SetObjectName(QStringLiteral("title"));
+  editor->EditorsChanged(true);
+
+  Prompts.Push(TPromptReply::Press(QStringLiteral("Cancel")));
+  editor->close();
+  ASSERT_EQ(Prompts.Asked().size(), 1);
+  EXPECT_EQ(Prompts.Asked()[0].Dialog.GetContent(),
+            "Table 't' has been changed. Do you wish to compile it right now?");
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_TRUE(table->IsModified());
+
+  // No throws the change away: the window closes and the table shows the server's state again.
+  Prompts.Push(TPromptReply::Press(QStringLiteral("No")));
+  editor->close();
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(ServerColumns(), "id:integer,name:text");
+  EXPECT_FALSE(table->IsModified());
+  EXPECT_NE(Column(table, QStringLiteral("name")), nullptr);
+}
+
+TEST_F(PgObjectEditorsOnServer, TheDatabaseEditorListsTheObjectKindsOfItsDatabase) {
+  auto* editor = Edit<TfmDBEditor>(Database.get());
+  ASSERT_NE(editor, nullptr);
+  TfrmSubItems* kinds = editor->GetSubItemsFrame();
+  ASSERT_NE(kinds, nullptr);
+  QStringList tabs;
+  for (int i = 0; i < kinds->GetTabControl()->count(); ++i) tabs << kinds->GetTabControl()->tabText(i);
+  EXPECT_GT(kinds->GetListCount(), 0);
+  EXPECT_TRUE(tabs.join(u',').contains("Schemas")) << tabs.join(u',').toStdString();
+  Picture(editor, "database-editor");
+}
