@@ -7,11 +7,12 @@
 #include "DBACoreClassManager.h"
 #include "DatasetMetadata.h"
 #include "PgObjects.h"
+#include "PgSQLClassManager.h"
 #include "PgScratchSchema.h"
 #include "Screenshots.h"
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
-#include "ItemsTestModule.h"
+#include "FormManagerModule.h"
 #include "fruAnimate.h"
 #include "fruData.h"
 #include "fruSQLEditor.h"
@@ -349,9 +350,10 @@ TEST_F(SQLResultFramePgTest, GridPassThroughsAnswerForTheResultAndNothingWithout
 
 TEST_F(SQLResultFramePgTest, TheRowsShowInTheDataFrameOfTheFormManagerWithItsImportAndTheOwnersHook) {
   // The program's frames, with the data frame counted where the form manager makes it.
-  ItemsTestModule module;
   TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
-  module.SetFormManager(&manager);
+  FormManagerModule module(&manager, TCommonClassManagerClass(TPgClassManager::StaticClass(), []() -> TCommonClassManager* {
+                             return CreateClassManager(TPgClassManager::ClassRef()).release();
+                           }));
   RegisterSQLEditorFrames();
   int made = 0;
   RegisterWindowMaker<TDBAFormManager::TFrameMaker>(QStringLiteral("TfrmData"), [&made](QWidget* owner) -> QWidget* {
