@@ -723,6 +723,11 @@ void TfmDBCompileObject::RefreshProperties() {
 
 void TfmDBCompileObject::RefreshContents() {
   TMetaObject* object = GetObject();
+  // Refresh on the Results page reads the rows again.
+  if (object && GetActivePage() == tsResults && OffersData()) {
+    ShowData();
+    return;
+  }
   if (object && IsPropertiesPageActive() && !object->IsNew() && !object->IsModified()) {
     if (TDBABehaviourManager* behaviour = EditorBehaviour(this)) behaviour->RefreshObject(object);
     UpdateImage();

@@ -310,10 +310,10 @@ TEST_F(PgEditorResultsOnServer, ATablesResultsPageShowsItsRowsExactly) {
   EXPECT_FALSE(editor->IsExecuting());
   Picture(editor, "table-results");
 
-  // Leaving the object frees the rows it read; coming back to the page reads them again.
-  editor->SetActivePage(editor->tsProperties);
+  // Refresh on the page reads the rows again.
   Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (4, 'four')"));
-  editor->ShowData();
+  editor->aRefresh->trigger();
+  ASSERT_NE(Result(editor), nullptr);
   EXPECT_EQ(Result(editor)->GetRecordCount(), 4);
 }
 
