@@ -309,6 +309,9 @@ TEST_F(PgEditorResultsOnServer, ATablesResultsPageShowsItsRowsExactly) {
   EXPECT_EQ(rows, QStringList({"1:one", "2:two", "3:<null>"}));
   EXPECT_FALSE(editor->IsExecuting());
   Picture(editor, "table-results");
+  // The data commands have no handlers yet: their group stays away rather than offering nothing.
+  EXPECT_TRUE(editor->nbgData->isHidden());
+  for (QAction* action : editor->GetDataActions()) EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
 
   // Refresh on the page reads the rows again.
   Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (4, 'four')"));
