@@ -18,6 +18,7 @@
 #include "fruDataItems.h"
 #include "fuNavChild.h"
 #include "uActionList.h"
+#include "uObjectDataView.h"
 #include "uFormStorer.h"
 #include "uLocalizer.h"
 #include "uSQLStatements.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScopeGuard>
@@ -185,6 +187,7 @@ void TfmDBCompileObject::CreateCompileActions() {
 }
 
 TfmDBCompileObject::~TfmDBCompileObject() {
+  CloseData();
   if (FSubItemsFrame) FSubItemsFrame->SetObject(nullptr);
   if (FPropertiesFrame) FPropertiesFrame->SetObject(nullptr);
 }
@@ -239,6 +242,7 @@ void TfmDBCompileObject::ObjectChanged() {
 
 void TfmDBCompileObject::BeforeObjectChange() {
   TfmDBObjectEditor::BeforeObjectChange();
+  CloseData();
   ReleaseObjectFromUpdate(false);
   if (FSubItemsFrame) FSubItemsFrame->SetObject(nullptr);
   FreeBodyFrame();
@@ -264,6 +268,51 @@ bool TfmDBCompileObject::IsRefreshablePage(QWidget* page) {
   return page != tsResults && TfmDBObjectEditor::IsRefreshablePage(page);
 }
 
+bool TfmDBCompileObject::IsDataShown() const {
+  return IsObjectDataViewAvailable();
+}
+
+bool TfmDBCompileObject::IsExecuting() {
+  return FDataView && FDataView->IsBusy();
+}
+
+bool TfmDBCompileObject::ShowData() {
+  TMetaObject* object = GetObject();
+  if (!object || !FDataContainer || !IsDataShown()) return false;
+  if (!FDataView) {
+    FDataView = CreateObjectDataView(tsResults);
+    auto* layout = qobject_cast<QBoxLayout*>(tsResults->layout());
+    if (!layout) {
+      layout = new QVBoxLayout(tsResults);
+      layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(FDataView->GetWidget());
+  }
+  if (FDataView->IsBusy()) return false;
+  FDataView->Bind(GetDatabase());
+  FDataObject = object;
+  const bool read = FDataView->OpenData(FDataContainer, false);
+  // The view shows the server's message itself; it is kept for the caller as well.
+  FLastDataError = read ? QString() : FDataView->GetErrorText();
+  UpdateObjectActions();
+  return read;
+}
+
+void TfmDBCompileObject::CloseData() {
+  FDataObject = nullptr;
+  if (FDataView) FDataView->Close();
+}
+
+void TfmDBCompileObject::keyPressEvent(QKeyEvent* event) {
+  // Escape stops the read of the Results page.
+  if (event->key() == Qt::Key_Escape && IsExecuting()) {
+    FDataView->Cancel();
+    event->accept();
+    return;
+  }
+  TfmDBObjectEditor::keyPressEvent(event);
+}
+
 bool TfmDBCompileObject::OffersData() {
   TMetaObject* object = GetObject();
   if (!object || !FDataContainer || !FDataContainer->CanViewData()) return false;
@@ -280,8 +329,9 @@ void TfmDBCompileObject::UpdateImage() {
     const auto loaded = qScopeGuard([this] { FLoadingObject = false; });
     object->RefreshFully();
   }
-  // The Results page stays hidden while it has no frame to show the rows in.
+  // The Results page stays hidden while it has no view to show the rows in.
   SetPageVisible(tsResults, IsDataShown() && (ShowsResultsPage() || OffersData()));
+  if (GetActivePage() == tsResults && OffersData() && FDataObject != object) ShowData();
   if (FDataContainer) {
     QString caption;
     FDataContainer->GetDataCaption(caption);
@@ -457,6 +507,7 @@ void TfmDBCompileObject::Unsubscribe() {
   // Leaving the object lets it go from the update state this window put it in, before the base
   // looks whether it is left with changes.
   ReleaseObjectFromUpdate(false);
+  CloseData();
   TfmDBObjectEditor::Unsubscribe();
 }
 
@@ -672,6 +723,11 @@ void TfmDBCompileObject::RefreshProperties() {
 
 void TfmDBCompileObject::RefreshContents() {
   TMetaObject* object = GetObject();
+  // Refresh on the Results page reads the rows again.
+  if (object && GetActivePage() == tsResults && OffersData()) {
+    ShowData();
+    return;
+  }
   if (object && IsPropertiesPageActive() && !object->IsNew() && !object->IsModified()) {
     if (TDBABehaviourManager* behaviour = EditorBehaviour(this)) behaviour->RefreshObject(object);
     UpdateImage();
@@ -729,11 +785,12 @@ void TfmDBCompileObject::UpdateObjectActions() {
   aDebug->setEnabled(false);
   aDesignBody->setEnabled(false);
   aConfigure->setEnabled(HasEditorOptions());
-  const bool dataShown = IsDataShown();
+  // The data actions have no handlers on the rows of the Results page yet: they stay unavailable
+  // rather than doing nothing when chosen.
   for (QAction* action : {aDataInput, aExportData, aImportData, aGetDump, aPrintData, aGenerateQuery})
-    action->setEnabled(dataShown);
+    action->setEnabled(false);
   TfmNavChild::SyncGroupWithActions(nbgData, GetDataActions());
-  nbgData->setVisible(dataShown);
+  nbgData->setVisible(false);
   const QList<QAction*> general = {aCompile, aConfigure, aExecute, aStop, aDebug, aDesignBody};
   TfmNavChild::SyncGroupWithActions(nbgGeneral, general);
 }

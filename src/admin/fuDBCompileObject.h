@@ -28,6 +28,7 @@ class QStatusBar;
 class IBodyContainer;
 class IDataContainer;
 class IExecutableObject;
+class IObjectDataView;
 class IParameterContainer;
 class TfrmCustomObjectProperties;
 class TfrmSplittedComposite;
@@ -64,7 +65,8 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   virtual bool IsModified();
   // Not from an editor: the frames' modified marks are cleared. Always: the indicator renewed.
   virtual void EditorsChanged(bool fromEditor);
-  virtual bool IsExecuting() { return false; }
+  // The Results page reads or runs (its data view is busy).
+  virtual bool IsExecuting();
   // Saves the object (see the class comment); whether it was saved. A failure is shown to the
   // user, kept in GetLastCompileError and answered with False.
   virtual bool Compile();
@@ -95,9 +97,15 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   // The text of a status panel (0 database, 1 "Modified").
   QString GetStatusText(int panel) const;
   bool IsSaving() const { return FSaving; }
-  // Whether the Results page shows the object's rows. The page has no data frame yet (the SQL
-  // result frame lives above this library), so it never does.
-  bool IsDataShown() const { return false; }
+  // Whether the Results page can show the object's rows: the program brings a data view
+  // (uObjectDataView.h).
+  bool IsDataShown() const;
+  // The Results page's view; null until the page was shown.
+  IObjectDataView* GetDataView() const { return FDataView; }
+  // The server's message when the last read of the object's rows failed; empty after a success.
+  QString GetLastDataError() const { return FLastDataError; }
+  // Reads the object's rows into the Results page again; whether the read succeeded.
+  bool ShowData();
   // The data actions in the order of the Data Management group.
   QList<QAction*> GetDataActions() const;
 
@@ -121,6 +129,7 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   void FillWindowMenu(QMenu* menu) override;
   QWidget* GetDefaultFocusControl() override;
   void FormCreate(QObject* sender) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
   QWidget* tsProperties;
   QWidget* tsResults;
@@ -173,6 +182,8 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   void ReloadAfterSave();
   void ReportCompileError(const QString& message, int position);
   bool IsPropertiesPageActive() const;
+  // Frees the data view's result (it reads the object, which may go).
+  void CloseData();
 
   bool FSaving = false;
   bool FReloadRequested = false;
@@ -190,4 +201,8 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   TfrmSubItems* FSubItemsFrame = nullptr;
   QLabel* FStatusPanels[3] = {nullptr, nullptr, nullptr};
   TCompileError FLastCompileError;
+  IObjectDataView* FDataView = nullptr;
+  // The object whose rows the data view shows (null when it shows none).
+  TMetaObject* FDataObject = nullptr;
+  QString FLastDataError;
 };

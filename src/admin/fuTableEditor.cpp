@@ -1,7 +1,6 @@
 #include "fuTableEditor.h"
 
 #include "DBACoreFormManager.h"
-#include "MetaTable.h"
 #include "fuNavChild.h"
 #include "uActionList.h"
 
@@ -44,9 +43,9 @@ void TfmTableEditor::RestoreActivePage() {
 }
 
 bool TfmTableEditor::CanShowDetails() {
-  auto* table = dynamic_cast<TMetaTable*>(GetObject());
-  // The rows of the referencing tables hang on the rows the Results page shows.
-  return table && GetActivePage() == tsResults && table->IsReferenced() && IsDataShown();
+  // The rows of the referencing tables would hang on the rows the Results page shows; its view
+  // shows no detail rows yet, so the command is not offered.
+  return false;
 }
 
 void TfmTableEditor::UpdateObjectActions() {
@@ -54,6 +53,6 @@ void TfmTableEditor::UpdateObjectActions() {
   const bool details = CanShowDetails();
   aShowDetails->setEnabled(details);
   aShowDetails->setVisible(details);
+  // The group shows while one of its commands is available.
   TfmNavChild::SyncGroupWithActions(nbgData, GetDataActions() << aShowDetails);
-  nbgData->setVisible(IsDataShown());
 }

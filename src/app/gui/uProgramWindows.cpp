@@ -15,6 +15,7 @@
 #include "fuSQLScript.h"
 #include "fuSetParamValues.h"
 #include "uDataImportWindow.h"
+#include "uObjectDataViews.h"
 
 void RegisterProgramWindows() {
   RegisterSQLiteDatabaseReport();
@@ -22,6 +23,7 @@ void RegisterProgramWindows() {
   RegisterIbFbDatabaseReport();
   RegisterReportWindows();
   RegisterSQLEditorFrames();
+  RegisterObjectDataView();
   RegisterSQLEditorWindow();
   RegisterSQLScriptWindow();
   RegisterSQLBuilderWindows();

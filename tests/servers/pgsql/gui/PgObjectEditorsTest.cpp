@@ -17,9 +17,14 @@
 #include "fruSQL.h"
 #include "fruSubItems.h"
 #include "fuDBObjectEditors.h"
+#include "fruSQLResult.h"
+#include "uDataSet.h"
+#include "uObjectDataViews.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
@@ -252,4 +257,82 @@ TEST_F(PgObjectEditorsOnServer, TheDatabaseEditorListsTheObjectKindsOfItsDatabas
   EXPECT_GT(kinds->GetListCount(), 0);
   EXPECT_TRUE(tabs.join(u',').contains("Schemas")) << tabs.join(u',').toStdString();
   Picture(editor, "database-editor");
+}
+
+namespace {
+
+// The program's data view is registered, as at start-up, so that editors offer their Results page.
+class PgEditorResultsOnServer : public PgObjectEditorsOnServer {
+ protected:
+  void SetUp() override {
+    PgObjectEditorsOnServer::SetUp();
+    if (IsSkipped()) return;
+    RegisterObjectDataView();
+  }
+  void TearDown() override {
+    PgObjectEditorsOnServer::TearDown();
+    UnregisterObjectDataView();
+  }
+  static TfrmSQLResult* Result(TfmDBCompileObject* editor) {
+    auto* view = dynamic_cast<TObjectDataView*>(editor->GetDataView());
+    return view ? view->GetResultFrame() : nullptr;
+  }
+};
+
+}  // namespace
+
+TEST_F(PgEditorResultsOnServer, ATablesResultsPageShowsItsRowsExactly) {
+  Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (1, 'one'), (2, 'two'), (3, NULL)"));
+  TPgTable* table = Table();
+  ASSERT_NE(table, nullptr);
+  auto* editor = Edit<TfmTableEditor>(table);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->IsDataShown());
+  EXPECT_TRUE(editor->IsPageVisible(editor->tsResults));
+  EXPECT_EQ(editor->GetDataView(), nullptr) << "the rows are read when the page is shown, not before";
+
+  editor->SetActivePage(editor->tsResults);
+  ASSERT_NE(editor->GetDataView(), nullptr);
+  EXPECT_TRUE(editor->GetLastDataError().isEmpty()) << editor->GetLastDataError().toStdString();
+  TfrmSQLResult* result = Result(editor);
+  ASSERT_NE(result, nullptr);
+  ASSERT_TRUE(result->HasDataset());
+  EXPECT_EQ(result->GetRecordCount(), 3);
+  TDataSet* data = result->GetDataSet();
+  QStringList rows;
+  for (data->First(); !data->Eof(); data->Next())
+    rows << data->FieldByName(QStringLiteral("id"))->GetAsString() + u':' +
+                (data->FieldByName(QStringLiteral("name"))->IsNull()
+                     ? QStringLiteral("<null>")
+                     : data->FieldByName(QStringLiteral("name"))->GetAsString());
+  rows.sort();
+  EXPECT_EQ(rows, QStringList({"1:one", "2:two", "3:<null>"}));
+  EXPECT_FALSE(editor->IsExecuting());
+  Picture(editor, "table-results");
+  // The data commands have no handlers yet: their group stays away rather than offering nothing.
+  EXPECT_TRUE(editor->nbgData->isHidden());
+  for (QAction* action : editor->GetDataActions()) EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+
+  // Refresh on the page reads the rows again.
+  Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (4, 'four')"));
+  editor->aRefresh->trigger();
+  ASSERT_NE(Result(editor), nullptr);
+  EXPECT_EQ(Result(editor)->GetRecordCount(), 4);
+}
+
+TEST_F(PgEditorResultsOnServer, AFailedReadShowsTheServersMessageNotSuccess) {
+  TPgTable* table = Table();
+  ASSERT_NE(table, nullptr);
+  auto* editor = Edit<TfmTableEditor>(table);
+  ASSERT_NE(editor, nullptr);
+  // The table goes on the server behind the editor's back.
+  Exec(QStringLiteral("DROP TABLE a11_ed.t"));
+  EXPECT_FALSE(editor->ShowData());
+  EXPECT_TRUE(editor->GetLastDataError().contains(QStringLiteral("does not exist")))
+      << editor->GetLastDataError().toStdString();
+  TfrmSQLResult* result = Result(editor);
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(result->IsFailed());
+  EXPECT_FALSE(result->HasDataset());
+  EXPECT_TRUE(result->GetErrorText().contains(QStringLiteral("does not exist"))) << result->GetErrorText().toStdString();
 }

@@ -1,0 +1,128 @@
+#include "uObjectDataViews.h"
+
+#include "DBAConnectionManager.h"
+#include "DBACoreHost.h"
+#include "DBAWindowRegistry.h"
+#include "Host.h"
+#include "MetaDatabase.h"
+#include "fruSQLResult.h"
+#include "fruBase.h"
+#include "uException.h"
+#include "uSQLStatements.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+// Rows a table's page holds.
+constexpr int kDataPageSize = 1000;
+
+}  // namespace
+
+TObjectDataView::TObjectDataView(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("ObjectDataView"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+}
+
+TObjectDataView::~TObjectDataView() = default;
+
+void TObjectDataView::Bind(TMetaDatabase* database) {
+  if (database == FDatabase) return;
+  Close();
+  FDatabase = database;
+}
+
+bool TObjectDataView::PrepareRun() {
+  FErrorText.clear();
+  if (!FDatabase) {
+    FErrorText = QStringLiteral("The data view is bound to no database.");
+    return false;
+  }
+  TConnectionManager* manager = FDatabase->GetHost()->GetConnectionManager();
+  if (!FResult) {
+    FResult = CreateFrame<TfrmSQLResult>(this);
+    layout()->addWidget(FResult);
+  }
+  FResult->Bind(FDatabase, manager->GetMainConnection(), manager->GetFactory(), nullptr);
+  return true;
+}
+
+bool TObjectDataView::Run(const std::function<void()>& run) {
+  if (!PrepareRun()) return false;
+  try {
+    run();
+  } catch (const Exception& error) {
+    // A connection that could not be made is the run's error, shown by the frame as well.
+    FErrorText = error.Message();
+    return false;
+  } catch (const std::exception& error) {
+    FErrorText = QString::fromUtf8(error.what());
+    return false;
+  }
+  if (FResult->IsFailed()) {
+    FErrorText = FResult->GetErrorText();
+    return false;
+  }
+  return true;
+}
+
+bool TObjectDataView::OpenData(IDataContainer* container, bool readOnly) {
+  if (!container) {
+    FErrorText = QStringLiteral("The object has no data to show.");
+    return false;
+  }
+  // The frame's page navigator keeps the container; it is the object's, which outlives the frame
+  // (Close frees the frame before the object goes).
+  const IDataContainerPtr shared(container, [](IDataContainer*) {});
+  const bool pages = container->SupportsRowLimit();
+  QString selectAll;
+  container->GetSelectAllSQL(selectAll);
+  const ISQLStatementPtr source = CreateSQLStatement(selectAll, false, pages ? shared : IDataContainerPtr());
+  return Run([&] {
+    FResult->Execute(source, nullptr, emOpenOrExecute, true, readOnly || !container->CanEditData(),
+                     kDataPageSize, false, true);
+  });
+}
+
+bool TObjectDataView::ExecuteText(const QString& sql) {
+  return Run([&] { FResult->Execute(sql, true, nullptr, emOpenOrExecute, true); });
+}
+
+bool TObjectDataView::IsBusy() const {
+  return FResult && FResult->IsBusy();
+}
+
+void TObjectDataView::Cancel() {
+  if (FResult) FResult->CancelExecution();
+}
+
+void TObjectDataView::Close() {
+  if (!FResult) return;
+  if (FResult->IsBusy()) FResult->CancelExecution();
+  delete FResult;
+  FResult = nullptr;
+}
+
+bool TObjectDataView::HasData() const {
+  return FResult && FResult->HasDataset();
+}
+
+int TObjectDataView::GetRecordCount() const {
+  return FResult ? FResult->GetRecordCount() : -1;
+}
+
+QString TObjectDataView::GetErrorText() const {
+  return FErrorText;
+}
+
+void RegisterObjectDataView() {
+  RegisterWindowMaker<TObjectDataViewMaker>(ObjectDataViewClassName(),
+                                            [](QWidget* parent) -> IObjectDataView* {
+                                              return new TObjectDataView(parent);
+                                            });
+}
+
+void UnregisterObjectDataView() {
+  UnregisterWindow(ObjectDataViewClassName());
+}
