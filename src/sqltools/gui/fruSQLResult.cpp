@@ -4,10 +4,8 @@
 #include "DBACoreFormManager.h"
 #include "DBACoreHost.h"
 #include "DBAStatementParser.h"
-#include "DBAWindowRegistry.h"
 #include "DatasetMetadata.h"
 #include "fruAnimate.h"
-#include "fruData.h"
 #include "fruLimitNavigator.h"
 #include "fruOutputMessages.h"
 #include "frucxGrid.h"
@@ -73,33 +71,15 @@ TfrmSQLResult::TfrmSQLResult(QWidget* owner) : TfrmDBALocalized(owner) {
   FPrimaryKeyWarningLabel->setStyleSheet(QStringLiteral("QLabel { background: #FFF4C2; padding: 3px; }"));
   FPrimaryKeyWarningLabel->hide();
   gridLayout->addWidget(FPrimaryKeyWarningLabel);
-  // The data frame of the server's properties factory where the form manager knows it (its
-  // toolbar, status bar, cell commands and import actions), else the plain data frame.
-  QWidget* dataFrame = nullptr;
-  TDBAFormManager* manager = FormManager();
-  if (manager && manager->GetDBAPropertiesFactory() &&
-      IsWindowRegistered(manager->GetDBAPropertiesFactory()->GetDataFrameClassName()))
-    dataFrame = manager->CreateDataFrame(this, FGridPanel);
-  FDataFrame = qobject_cast<TfrmData*>(dataFrame);
-  if (!FDataFrame) {
-    delete dataFrame;
-    FDataFrame = CreateFrame<TfrmData>(FGridPanel);
-  }
-  FDataFrame->setObjectName(QStringLiteral("Grid"));
-  gridLayout->addWidget(FDataFrame, 1);
-  FGrid = FDataFrame->Grid();
+  FGrid = new TfrmcxGrid(FGridPanel);
+  FGrid->setObjectName(QStringLiteral("frmGrid"));
   FGrid->SetReadOnly(true);
-  FDataFrame->OnBeforeViewStyleChange = [this](TfrmData*) {
+  gridLayout->addWidget(FGrid, 1);
+  FGrid->OnBeforeViewChange = [this](TfrmcxGrid*) {
     if (OnBeforeViewChange) OnBeforeViewChange(this);
   };
-  FDataFrame->OnAfterViewStyleChange = [this](TfrmData*) {
+  FGrid->OnAfterViewChange = [this](TfrmcxGrid*) {
     if (OnAfterViewChange) OnAfterViewChange(this);
-  };
-  FDataFrame->OnImportRequested = [this](TfrmData*) {
-    if (OnImportData) OnImportData(this);
-  };
-  FDataFrame->OnImportFromClipboardRequested = [this](TfrmData*) {
-    if (OnImportFromClipboard) OnImportFromClipboard(this);
   };
   FSplitter->addWidget(FGridPanel);
 
@@ -128,7 +108,7 @@ TfrmSQLResult::TfrmSQLResult(QWidget* owner) : TfrmDBALocalized(owner) {
   FSplitter->addWidget(FMessagePanel);
   FSplitter->setStretchFactor(0, 4);
   FSplitter->setStretchFactor(1, 1);
-  FDataFrame->hide();
+  FGrid->hide();
   FGridPanel->hide();
 
   // The overlay covers the whole frame while a run connects, waits or reads rows.
@@ -152,7 +132,7 @@ TfrmSQLResult::~TfrmSQLResult() {
   FOpener.reset();
   CloseDetails();
   DetachDatasetEvents();
-  FDataFrame->SetDataset(nullptr, nullptr, 0, 0, true, nullptr, nullptr, nullptr, nullptr, nullptr);
+  FGrid->SetDataSet(nullptr);
   try {
     FDataset.reset();
   } catch (const std::exception&) {
@@ -216,8 +196,9 @@ void TfrmSQLResult::SetStatement(const TMetaStatement* statement) {
 void TfrmSQLResult::Close() {
   if (FExecuting || FFetching) return;
   DetachDatasetEvents();
-  FDataFrame->SetDataset(nullptr, nullptr, 0, 0, true, nullptr, nullptr, nullptr, nullptr, nullptr);
-  FDataFrame->hide();
+  FGrid->SetDataSet(nullptr);
+  FGrid->ClearColumns();
+  FGrid->hide();
   FGridPanel->hide();
   FPrimaryKeyWarningLabel->hide();
   if (FDataset) FDataset->Close();
@@ -313,7 +294,6 @@ void TfrmSQLResult::Execute(const QString& sql, bool hasResultSet, TParams* para
     FNavigatorFrame->hide();
   }
   Run(sql, hasResultSet, params, mode, threaded);
-  if (OnGridExecuted) OnGridExecuted(this, FDataFrame);
 }
 
 void TfrmSQLResult::Execute(const ISQLStatementPtr& source, TParams* params, int mode, bool threaded, bool readOnly,
@@ -377,7 +357,6 @@ void TfrmSQLResult::Execute(const ISQLStatementPtr& source, TParams* params, int
     source->GetSQLText(sql);
   }
   Run(sql, hasResultSet, params, mode, threaded);
-  if (OnGridExecuted) OnGridExecuted(this, FDataFrame);
 }
 
 void TfrmSQLResult::ReloadPage() {
@@ -571,17 +550,10 @@ void TfrmSQLResult::RunEnded() {
     SetAnimationText(L("langPreparingView", "Preparing view..."));
     FAnimationCanCancel = false;
     FAnimation->SetCanCancel(false);
-    // The page navigator stays above the frame's own panel (it pages the statement, not the
-    // grid); import is offered where the owner takes it.
-    const bool canImport = OnImportData || OnImportFromClipboard;
-    // The data frame gives the rows their way back to the table (by its key) unless the result
-    // is read-only; what it cannot write back, or a result of more than one table, stays read-only.
-    FDataFrame->SetDataset(FDataset.get(), FDatabase, 0, canImport ? 0 : 1, FReadOnlyResult, nullptr,
-                           FDatasetMetadata, nullptr, FDataContainer.get(), FFactory);
-    if (!FReadOnlyResult && !FDataset->IsEditable())
-      FDataFrame->SetDataset(FDataset.get(), FDatabase, 0, canImport ? 0 : 1, true, nullptr, FDatasetMetadata,
-                             nullptr, FDataContainer.get(), FFactory);
-    FDataFrame->show();
+    FGrid->SetReadOnly(FReadOnlyResult || !FDataset->IsEditable());
+    FGrid->SetDataSet(data);
+    FGrid->BuildColumns();
+    FGrid->show();
     FGridPanel->show();
     UpdatePrimaryKeyWarning();
     // The rows take most of the frame; the message keeps a few lines.
@@ -642,11 +614,7 @@ bool TfrmSQLResult::CanEditData() const {
 
 void TfrmSQLResult::FreeDetail(size_t index) {
   TEngDataset* detail = FDetails.at(index).get();
-  for (int i = 0; i < FDataFrame->DetailCount(); ++i)
-    if (FDataFrame->Details(i) == detail) {
-      FDataFrame->RemoveDetail(detail);
-      break;
-    }
+  if (TDataSet* data = detail->GetNativeDataset(); data && FGrid->HasDetailLevel(data)) FGrid->RemoveDetailLevel(data);
   FDetails.erase(FDetails.begin() + qsizetype(index));
 }
 
@@ -669,7 +637,7 @@ void TfrmSQLResult::ShowDetails(const TMasterDetailItems* items) {
         detail->CheckError();
         TDataSet* data = detail->GetNativeDataset();
         data->FetchAll();
-        FDataFrame->AddDetail(detail, item->Caption, item->MasterKeyFields, item->KeyFields, item->DetailKeyFields);
+        FGrid->AddDetailLevel(data, item->Caption, item->MasterKeyFields, item->KeyFields, item->DetailKeyFields);
       } catch (...) {
         FreeDetail(FDetails.size() - 1);
         throw;
