@@ -13,6 +13,7 @@
 #include "uRegistry.h"
 #include "uSearchInfo.h"
 #include "uVGPicture.h"
+#include "vgDialogs.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -20,16 +21,43 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QSaveFile>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStringDecoder>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
+
+// The bytes of the text view's text: UTF-8, or one byte per character for a value whose bytes
+// were not UTF-8. A character beyond one byte cannot go back into such a value and is refused
+// rather than written as "?".
+QByteArray TextViewBytes(const QString& text, bool utf8) {
+  if (utf8) return text.toUtf8();
+  for (qsizetype i = 0; i < text.size(); ++i)
+    if (text[i].unicode() > 0xFF)
+      throw EConvertError(
+          QStringLiteral("The character \"%1\" at position %2 cannot be stored in this value: its bytes "
+                         "are not UTF-8, so each character must be a single byte")
+              .arg(text.mid(i, text[i].isHighSurrogate() ? 2 : 1))
+              .arg(i + 1));
+  return text.toLatin1();
+}
+
+// The picture in the format, or EConvertError naming the format.
+QByteArray PictureBytes(const QImage& image, const char* format) {
+  QBuffer device;
+  device.open(QIODevice::WriteOnly);
+  if (!image.save(&device, format))
+    throw EConvertError(QStringLiteral("The picture cannot be written as %1").arg(QLatin1String(format)));
+  return device.data();
+}
 
 QString Text(const char* key, const char* value) {
   return LocalizeText(QString::fromLatin1(key), QString::fromUtf8(value));
@@ -158,7 +186,14 @@ TfrmBlob::TfrmBlob(QWidget* owner) : TfrmAppBase(owner), FPicture(std::make_uniq
   connect(aClear, &QAction::triggered, this, [this] { aClearExecute(); });
 
   pcBlob->setCurrentIndex(0);
-  connect(pcBlob, &QTabWidget::currentChanged, this, [this](int page) { PageChanging(page); });
+  // A tab the user chose: a view that cannot be stored keeps its tab and says why.
+  connect(pcBlob, &QTabWidget::currentChanged, this, [this](int page) {
+    try {
+      PageChanging(page);
+    } catch (const std::exception& e) {
+      ShowExceptionMessage(&e);
+    }
+  });
   ClearViews();
   UpdateActions();
 }
@@ -373,7 +408,7 @@ void TfrmBlob::StoreView(int page) {
       if (memo->GetTextEdit()->GetModified() && memo->GetText() != FShownText) {
         FReactToChanges = true;
         const QString text = memo->GetText();
-        FBuffer = FTextUtf8 ? text.toUtf8() : text.toLatin1();
+        FBuffer = TextViewBytes(text, FTextUtf8);
         FBufferNull = false;
         FBufferChanged = true;
         const bool react = FReactToChanges;
@@ -387,11 +422,8 @@ void TfrmBlob::StoreView(int page) {
     case bvkImage:
       // Only a picture the user put in (loading one from a file replaces the buffer itself).
       if (FImageEdited && !FImage.isNull()) {
-        QBuffer device;
-        device.open(QIODevice::WriteOnly);
         const QByteArray format = FPicture->GetDefaultExtension().toLatin1();
-        FImage.save(&device, format.isEmpty() ? "PNG" : format.constData());
-        FBuffer = device.data();
+        FBuffer = PictureBytes(FImage, format.isEmpty() ? "PNG" : format.constData());
         FBufferNull = false;
         FBufferChanged = true;
         FImageEdited = false;
@@ -474,12 +506,23 @@ int TfrmBlob::GetActivePage() const {
 
 void TfrmBlob::SetActivePage(int page) {
   if (page < 0 || page >= kPageCount) return;
-  pcBlob->setCurrentIndex(page);
+  {
+    const QSignalBlocker block(pcBlob);
+    pcBlob->setCurrentIndex(page);
+  }
+  PageChanging(page);
 }
 
 void TfrmBlob::PageChanging(int newPage) {
   if (newPage == FCurrentPage || newPage < 0) return;
-  StoreView(FCurrentPage);
+  try {
+    StoreView(FCurrentPage);
+  } catch (...) {
+    // The view keeps what it could not store: the tab goes back to it, and the caller learns why.
+    const QSignalBlocker block(pcBlob);
+    pcBlob->setCurrentIndex(FCurrentPage);
+    throw;
+  }
   FCurrentPage = newPage;
   ShowBuffer(newPage);
   switch (newPage) {
@@ -552,16 +595,19 @@ void TfrmBlob::LoadFromFile(const QString& fileName) {
 void TfrmBlob::SaveToFile(const QString& fileName) {
   switch (GetActivePage()) {
     case bvkHex: frmHexEditor->SaveToFile(fileName); break;
+    // Written whole or not at all, as the other views save: an earlier file stays until then.
     case bvkText: {
-      QFile file(fileName);
-      const QString text = FTextFrame->GetMemo()->GetText();
-      const QByteArray bytes = FTextUtf8 ? text.toUtf8() : text.toLatin1();
-      if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+      const QByteArray bytes = TextViewBytes(FTextFrame->GetMemo()->GetText(), FTextUtf8);
+      QSaveFile file(fileName);
+      if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw EFileError(QStringLiteral("Cannot write the file %1: %2").arg(fileName, file.errorString()));
       break;
     }
     case bvkImage: {
-      if (!FImage.save(fileName))
+      QSaveFile file(fileName);
+      const QByteArray format = QFileInfo(fileName).suffix().toLatin1();
+      if (!file.open(QIODevice::WriteOnly) ||
+          !FImage.save(&file, format.isEmpty() ? nullptr : format.constData()) || !file.commit())
         throw EFileError(QStringLiteral("Cannot write the picture to the file %1").arg(fileName));
       break;
     }

@@ -69,6 +69,8 @@ class TfrmBlob : public TfrmAppBase {
   void Clear();
 
   int GetActivePage() const;
+  // Stores the active view first: a view that cannot be stored (a character its value cannot
+  // hold) keeps its page and raises.
   void SetActivePage(int page);
   // The active view holds nothing to save.
   bool IsActiveViewEmpty() const;

@@ -14,6 +14,7 @@
 #include "fruSetupBlobPresentation.h"
 #include "fuBlobEdit.h"
 #include "uDataSet.h"
+#include "vgDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -331,6 +332,56 @@ TEST_F(BlobTable, ThePdfPageRendersADocumentAndRefusesOtherBytes) {
   frame.reset();
   // The renderer's worker objects go with deferred deletes.
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Such a value takes back only characters of one byte: one beyond is refused where it would be
+// stored (another view, the post, a file), never written as "?", and the text stays for a fix.
+TEST_F(BlobTable, ACharacterTheSingleByteValueCannotHoldIsRefusedNotReplaced) {
+  QByteArray latin("caf\xe9 \xff");
+  AddRow(1, latin);
+  auto frame = MakeFrame();
+  frame->SetActivePage(bvkText);
+  TfrmMemo* memo = frame->GetTextFrame()->GetMemo();
+  memo->SetText(memo->GetText() + QString::fromUtf8(" \u20ac"));
+  memo->GetTextEdit()->SetModified(true);
+  QTemporaryDir dir;
+  const QString out = dir.filePath(QStringLiteral("kept.txt"));
+  {
+    QFile earlier(out);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+  }
+  EXPECT_THROW(frame->SaveToFile(out), EConvertError);
+  QFile kept(out);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
+  try {
+    frame->SetActivePage(bvkHex);
+    ADD_FAILURE() << "the page changed";
+  } catch (const EConvertError& e) {
+    EXPECT_TRUE(e.Message().contains(QString::fromUtf8("\"\u20ac\" at position 8")))
+        << e.Message().toStdString();
+  }
+  EXPECT_EQ(frame->GetActivePage(), bvkText);
+  EXPECT_EQ(frame->findChild<QTabWidget*>(QStringLiteral("pcBlob"))->currentIndex(), int(bvkText));
+  // A tab the user picks shows the message and stays on the text.
+  int messages = 0;
+  SetMessageFormHook([&](QWidget*) { ++messages; });
+  QTimer closer;
+  closer.setInterval(10);
+  QObject::connect(&closer, &QTimer::timeout, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+  closer.start();
+  frame->findChild<QTabWidget*>(QStringLiteral("pcBlob"))->setCurrentIndex(bvkHex);
+  closer.stop();
+  SetMessageFormHook(nullptr);
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(frame->GetActivePage(), bvkText);
+  EXPECT_EQ(frame->findChild<QTabWidget*>(QStringLiteral("pcBlob"))->currentIndex(), int(bvkText));
+  EXPECT_THROW(Table.Post(), EConvertError);
+  Table.Cancel();
+  EXPECT_EQ(Stored(1).toByteArray(), latin);
 }
 
 TEST_F(BlobTable, LoadingAFileReplacesTheValueAndSavingWritesItBack) {
