@@ -201,9 +201,11 @@ class ImportTest : public ::testing::Test {
     return side;
   }
 
-  // Runs the import of the file into the side's table with the CSV settings of the fixture.
+  // Runs the import of the file into the side's table with the CSV settings of the fixture (a bulk
+  // import through the loader when one is given).
   TImportRunResult Import(TImportSide& side, const QString& fileName, int encoding, TLogger* logger = nullptr,
-                          int kind = iskStatements, const QString& columnsFrom = QString()) {
+                          int kind = iskStatements, const QString& columnsFrom = QString(),
+                          TExecuteBulkInsertCommandStrategy* loader = nullptr) {
     TImportTargetColumns columns;
     side.FillColumns(columns);
     QStringList sourceColumns;
@@ -213,7 +215,7 @@ class ImportTest : public ::testing::Test {
     AutoFillMapByIndex(&columns, sourceColumns);
     Engine.SetColumnMap(&columns);
     Engine.GetOptions()->SkipCount = 1;
-    return RunImport(kind, &Engine, side.Connection, logger, nullptr, side.ExtractImp.get(), &columns,
+    return RunImport(kind, &Engine, side.Connection, logger, loader, side.ExtractImp.get(), &columns,
                      side.Table, 0, encoding, QString(), QString(), fileName, itCSV);
   }
 
@@ -635,17 +637,7 @@ TEST_P(ImportServersTest, BulkLoadThroughTheServersLoaderKeepsEveryValue) {
     loader = std::make_unique<TPgExecuteBulkInsertCommandStrategy>(side->Connection);
   else
     loader = std::make_unique<TMyExecuteBulkInsertCommandStrategy>(side->Connection);
-  TImportTargetColumns columns;
-  side->FillColumns(columns);
-  QStringList sourceColumns;
-  Engine.GetCSVOptions()->SetDelimiter(u',');
-  Engine.GetSourceColumns(itCSV, file, 0, QString(), QString(), sourceColumns, true, teUTF8);
-  AutoFillMapByIndex(&columns, sourceColumns);
-  Engine.SetColumnMap(&columns);
-  Engine.GetOptions()->SkipCount = 1;
-  const TImportRunResult result =
-      RunImport(iskBulk, &Engine, side->Connection, nullptr, loader.get(), side->ExtractImp.get(), &columns,
-                side->Table, 0, teUTF8, QString(), QString(), file, itCSV);
+  const TImportRunResult result = Import(*side, file, teUTF8, nullptr, iskBulk, QString(), loader.get());
   EXPECT_TRUE(result.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
   EXPECT_EQ(result.Written, 15004);
   const QStringList rows = side->Rows();
@@ -657,6 +649,17 @@ TEST_P(ImportServersTest, BulkLoadThroughTheServersLoaderKeepsEveryValue) {
     const QString& want = kExpectedRows[(id - 1) % fixture.size()];
     EXPECT_EQ(rows[id - 1], QString::number(id) + want.mid(want.indexOf(u'|')));
   }
+
+  // The same file again: the server refuses the first batch's keys, the run stops naming those
+  // rows and the table keeps what it held.
+  try {
+    Import(*side, file, teUTF8, nullptr, iskBulk, QString(), loader.get());
+    ADD_FAILURE() << "the duplicate keys were reported as loaded";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Error while loading rows 1 to 5000 into table ")))
+        << e.Message().toStdString();
+  }
+  EXPECT_EQ(side->Rows(), rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ImportServersTest,
@@ -744,19 +747,10 @@ TEST_F(ImportTest, BulkBatchesLoadBesideTheReadingInOrderAndAFailedOneNamesItsRo
   const QString file = FilePath(QStringLiteral("bulk3.csv"));
   WriteFile(file, csv);
   auto side = OpenSide(QStringLiteral("sqlite"));
-  TImportTargetColumns columns;
-  side->FillColumns(columns);
-  QStringList sourceColumns;
-  Engine.GetCSVOptions()->SetDelimiter(u',');
-  Engine.GetSourceColumns(itCSV, file, 0, QString(), QString(), sourceColumns, true, teUTF8);
-  AutoFillMapByIndex(&columns, sourceColumns);
-  Engine.SetColumnMap(&columns);
-  Engine.GetOptions()->SkipCount = 1;
   int commits = 0;
   Engine.OnStatistics = [&](TImportEngine*, qint64, qint64, qint64) { ++commits; };
   const auto run = [&](TCountingLoader& loader) {
-    return RunImport(iskBulk, &Engine, side->Connection, nullptr, &loader, side->ExtractImp.get(), &columns,
-                     side->Table, 0, teUTF8, QString(), QString(), file, itCSV);
+    return Import(*side, file, teUTF8, nullptr, iskBulk, QString(), &loader);
   };
 
   TCountingLoader loader(side->Connection);
