@@ -1,3 +1,4 @@
+#include "../servers/ibfb/IbFbScratchDatabase.h"
 #include "../servers/ibfb/IbFbTestKind.h"
 #include "ComparerEnvironments.h"
 #include "CurrentQueryManager.h"
@@ -355,28 +356,21 @@ TEST_F(ServerEnvironmentTest, PreparingAMariaDBSourceLoadsItsDatabase) {
 
 TEST_F(ServerEnvironmentTest, PreparingAFirebirdSourceLoadsItsDatabase) {
   if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server";
+  // A database file of its own: the shape lists every table of the database, and other tests
+  // running beside this one create theirs in the shared test database.
+  TIbFbScratchDatabase scratch(
+      3,
+      {"CREATE TABLE CUSTOMERS (ID integer NOT NULL PRIMARY KEY, NAME varchar(40))",
+       "CREATE TABLE ORDERS (ID integer NOT NULL PRIMARY KEY, CUSTOMER_ID integer REFERENCES CUSTOMERS (ID), "
+       "ORDER_DATE date)",
+       "CREATE VIEW ORDER_DATES AS SELECT ID, ORDER_DATE FROM ORDERS"});
+  scratch.Admin()->Disconnect();
   TServerEnvironmentManager environments;
   environments.SetSourceServerKind("Firebird");
   TMetaDatabase* source = environments.GetSourceDatabase();
   SetFirebirdTestOptions(source->GetConnectionOptions());
+  source->GetConnectionOptions()->SetDatabase(scratch.File());
   ASSERT_TRUE(source->Connect());
-  const auto drop = [&] {
-    for (const char* statement : {"DROP VIEW ORDER_DATES", "DROP TABLE ORDERS", "DROP TABLE CUSTOMERS"}) {
-      try {
-        source->GetHost()->ExecBatchText(statement, true);
-      } catch (const Exception&) {
-        // Not there (yet).
-      }
-    }
-  };
-  drop();
-  source->GetHost()->ExecBatchText(
-      "CREATE TABLE CUSTOMERS (ID integer NOT NULL PRIMARY KEY, NAME varchar(40));\n"
-      "CREATE TABLE ORDERS (ID integer NOT NULL PRIMARY KEY, CUSTOMER_ID integer REFERENCES CUSTOMERS (ID), "
-      "ORDER_DATE date);\n"
-      "CREATE VIEW ORDER_DATES AS SELECT ID, ORDER_DATE FROM ORDERS;\n",
-      true);
   EXPECT_EQ(PrepareAndDescribeImplicit(environments, source), kExpectedShape);
-  drop();
   source->GetHost()->SetConnected(false);
 }
