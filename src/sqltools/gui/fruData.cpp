@@ -519,6 +519,7 @@ void TfrmData::CreateActions() {
        [this] {
          if (FDataset && FDataset->IsActive()) {
            FGrid->SetDataSet(nullptr);
+           ClearBookmark();
            FDataset->Close();
            FDataset->Open();
            FShownResultSet = -2;
@@ -529,8 +530,8 @@ void TfrmData::CreateActions() {
          }
        },
        false},
-      {"Save bookmark", [] {}, false},
-      {"Go to bookmark", [] {}, false},
+      {"Save bookmark", [this] { SaveBookmark(); }, false},
+      {"Go to bookmark", [this] { GotoBookmark(); }, false},
       {"Set filter", [this] { FGrid->ShowFilterDialog(); }, false},
   };
   // Pictures from the style where it has them, short signs for the rest; the hint names the move.
@@ -561,6 +562,37 @@ void TfrmData::CreateActions() {
     });
     if (b.Edit) FNavigatorEditButtons.push_back(action);
   }
+}
+
+void TfrmData::SaveBookmark() {
+  TDataSet* data = FGrid->GetDataSet();
+  if (!data || !data->Active() || data->IsEmpty() || data->CurrentIndex() < 0) return;
+  FBookmarkDataSet = data;
+  FBookmarkIndex = data->CurrentIndex();
+  FBookmarkValues = data->RecordAt(FBookmarkIndex);
+}
+
+void TfrmData::ClearBookmark() {
+  FBookmarkDataSet = nullptr;
+  FBookmarkIndex = -1;
+  FBookmarkValues.clear();
+}
+
+void TfrmData::GotoBookmark() {
+  TDataSet* data = FGrid->GetDataSet();
+  if (!data || data != FBookmarkDataSet || FBookmarkIndex < 0) return;
+  // Rows inserted or deleted since move the records: the bookmark is the record with the saved
+  // values, at its old place when it is still there, else wherever it went.
+  int record = -1;
+  if (FBookmarkIndex < data->RecordCount() && data->RecordAt(FBookmarkIndex) == FBookmarkValues)
+    record = FBookmarkIndex;
+  for (int i = 0; record < 0 && i < data->RecordCount(); ++i)
+    if (data->RecordAt(i) == FBookmarkValues) record = i;
+  const int row = record < 0 ? -1 : FGrid->GetModel()->RowOfRecord(record);
+  if (record < 0) throw Exception(QStringLiteral("The bookmarked record is no longer in the data set"));
+  if (row < 0) throw Exception(QStringLiteral("The bookmarked record is not shown (it is filtered out)"));
+  FBookmarkIndex = record;
+  FGrid->FocusCell(row, -1);
 }
 
 QAction* TfrmData::FindAction(const QString& name) const {
@@ -751,6 +783,7 @@ void TfrmData::BindGrid() {
     FGrid->SetFixedBands(0, 1);
     FGrid->SetDataSet(target);
     FShownResultSet = shown;
+    ClearBookmark();
     if (target) {
       FGrid->BuildColumns();
       FGrid->BestFitColumns();

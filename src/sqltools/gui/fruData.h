@@ -22,6 +22,7 @@
 
 #include "fruDBALocalized.h"
 #include "fruPopupGrid.h"
+#include "uDataFields.h"
 #include "uEditCommands.h"
 #include "uLimitNavigator.h"
 #include "uStorer.h"
@@ -239,6 +240,10 @@ class TfrmData : public TfrmDBALocalized, public IEditCommands {
   // Deletes the selected rows after "Delete record?" (asked through the confirmation hook).
   void DeleteSelectedRecords();
   QString CopyFilterAsSQL();
+  // The navigator's bookmark: Save remembers the focused record; Go focuses it again, found by its
+  // values when rows came or went since, and raises when it is gone or filtered out.
+  void SaveBookmark();
+  void GotoBookmark();
 
   // --- Lookups
   int LookupCount() const { return int(FLookups.size()); }
@@ -342,6 +347,11 @@ class TfrmData : public TfrmDBALocalized, public IEditCommands {
   TfrmLimitNavigator* FLimitFrame = nullptr;
   std::vector<QAction*> FActions;
   std::vector<QAction*> FNavigatorEditButtons;
+  // The navigator's bookmark: the record's place and values in the data set shown when it was set.
+  TDataSet* FBookmarkDataSet = nullptr;
+  int FBookmarkIndex = -1;
+  TDataRecord FBookmarkValues;
+  void ClearBookmark();
   class TInlineImageDelegate* FImageDelegate = nullptr;
 
   // State

@@ -128,6 +128,52 @@ TEST_F(DataFrameSlTest, AnEditedCellChangesExactlyItsRowAndDeletesAndInsertsGoBy
   EXPECT_EQ(Value("SELECT name FROM t WHERE id = 7"), "new");
 }
 
+TEST_F(DataFrameSlTest, TheNavigatorsBookmarkFindsItsRecordAfterRowsGoAndSaysWhenItIsGone) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
+                            "INSERT INTO t VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, 'd');"),
+             {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT id, name FROM t ORDER BY id"), true);
+  auto* save = Frame->findChild<QAction*>(QStringLiteral("nbSavebookmark"));
+  auto* go = Frame->findChild<QAction*>(QStringLiteral("nbGotobookmark"));
+  ASSERT_TRUE(save && go);
+  TDataSet* data = Dataset->GetNativeDataset();
+  const auto focusedId = [&] { return data->FieldByName(QStringLiteral("id"))->Value().toInt(); };
+
+  go->trigger();  // nothing bookmarked yet: nothing happens
+  Frame->Grid()->FocusCell(2, Column("name"));
+  save->trigger();
+  Frame->Grid()->FocusCell(0, Column("name"));
+  go->trigger();
+  EXPECT_EQ(focusedId(), 3);
+
+  // A row before it deleted: the bookmark follows its record, not its old place.
+  Frame->OnConfirm = [](const QString&) { return true; };
+  Frame->Grid()->FocusCell(0, Column("name"));
+  Frame->DeleteSelectedRecords();
+  Frame->Grid()->FocusCell(0, Column("name"));
+  go->trigger();
+  EXPECT_EQ(focusedId(), 3);
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+
+  // The record itself deleted: said, and the focus stays where it is.
+  Frame->DeleteSelectedRecords();
+  Frame->Grid()->FocusCell(0, Column("name"));
+  go->trigger();
+  EXPECT_EQ(focusedId(), 2);
+  EXPECT_EQ(Errors, QStringList{QStringLiteral("The bookmarked record is no longer in the data set")});
+
+  // Refreshing reads new records: the old bookmark is dropped, not matched by chance.
+  Errors.clear();
+  Frame->Grid()->FocusCell(1, Column("name"));
+  save->trigger();
+  Frame->findChild<QAction*>(QStringLiteral("nbRefresh"))->trigger();
+  data = Frame->Grid()->GetDataSet();
+  Frame->Grid()->FocusCell(0, Column("name"));
+  go->trigger();
+  EXPECT_EQ(data->FieldByName(QStringLiteral("id"))->Value().toInt(), 2);
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+}
+
 TEST_F(DataFrameSlTest, ARowChangedOnTheServerSinceItWasReadIsNotOverwritten) {
   OpenTables(
       QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT); INSERT INTO t VALUES (1, 'a');"),
