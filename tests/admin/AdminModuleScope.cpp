@@ -1,7 +1,6 @@
 #include "AdminModuleScope.h"
 
 #include "AdminTestSettings.h"
-#include "ClassManagerScope.h"
 #include "DBACoreStorage.h"
 #include "duDBACommon.h"
 
@@ -9,22 +8,22 @@ namespace {
 
 class TScopedAdminModule : public TdmDBACommon {
  public:
-  TScopedAdminModule(const char* kind, AdminModuleScope::TFormManagerMaker formManager)
+  TScopedAdminModule(TCommonClassManagerClass classManager, AdminModuleScope::TFormManagerMaker formManager)
       : TdmDBACommon(nullptr, &QObject::staticMetaObject,
                      formManager ? TFormManagerClass([formManager](const QMetaObject*) { return formManager(); })
                                  : TFormManagerClass()),
-        FKind(kind) {}
+        FClassManager(std::move(classManager)) {}
   const QMetaObject* GetSettingsClass() const override { return &TAdminTestSettings::staticMetaObject; }
-  TCommonClassManagerClass GetClassManagerClass() const override { return ClassManagerClassOf(FKind); }
+  TCommonClassManagerClass GetClassManagerClass() const override { return FClassManager; }
 
  private:
-  const char* FKind;
+  TCommonClassManagerClass FClassManager;
 };
 
 }  // namespace
 
-AdminModuleScope::AdminModuleScope(const char* serverKind, TFormManagerMaker formManager)
-    : FModule(TdmCommon::Create<TScopedAdminModule>(serverKind, std::move(formManager))) {}
+AdminModuleScope::AdminModuleScope(TCommonClassManagerClass classManager, TFormManagerMaker formManager)
+    : FModule(TdmCommon::Create<TScopedAdminModule>(std::move(classManager), std::move(formManager))) {}
 
 AdminModuleScope::~AdminModuleScope() = default;
 

@@ -2,6 +2,8 @@
 // The program's administration module for one server kind, with databases of registered profiles,
 // for tests on the database layer's side (whose headers clash with the settings classes').
 
+#include "VGClassManager.h"
+
 #include <QString>
 
 class QObject;
@@ -19,6 +21,9 @@ class AdminModuleScope {
   // Starts the module ("sqlite", "pgsql", ...) with the form manager the maker makes (the plain
   // one without); the class manager and form manager of the kind are current until the scope ends.
   explicit AdminModuleScope(const char* serverKind, TFormManagerMaker formManager = {});
+  // The same with the module's class manager class given (for tests that link only some servers'
+  // modules; the kind's lookup lives with ClassManagerScope).
+  explicit AdminModuleScope(TCommonClassManagerClass classManager, TFormManagerMaker formManager = {});
   ~AdminModuleScope();
   AdminModuleScope(const AdminModuleScope&) = delete;
   AdminModuleScope& operator=(const AdminModuleScope&) = delete;

@@ -1,5 +1,7 @@
 #include "ClassManagerScope.h"
 
+#include "AdminModuleScope.h"
+
 #include "DB2ClassManager.h"
 #include "DBAADOClassManager.h"
 #include "DBACoreHost.h"
@@ -48,3 +50,7 @@ ScopedClassManager::~ScopedClassManager() {
 void RaiseLostConnection() {
   throw ELostConnection(sConnectionLost);
 }
+
+// The administration module of a server kind: here, where the kinds are looked up.
+AdminModuleScope::AdminModuleScope(const char* serverKind, TFormManagerMaker formManager)
+    : AdminModuleScope(ClassManagerClassOf(serverKind), std::move(formManager)) {}

@@ -668,15 +668,13 @@ QString TfrmBlob::HighlighterValueName() const {
   return QString::number(FDataSet->FieldCount()) + FFieldName;
 }
 
-namespace {
-QString HighlightersKey() {
+QString TfrmBlob::HighlightersKey() {
   TGUIAppSettings* settings = GetGUIAppSettings();
   if (!settings) return QString();
   QString key;
   settings->GetToolsKey(key);
   return key + QStringLiteral("\\Blob\\Highlighters");
 }
-}  // namespace
 
 void TfrmBlob::StoreHighlighter() {
   const QString name = HighlighterValueName();

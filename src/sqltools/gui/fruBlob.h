@@ -47,6 +47,9 @@ class TfrmBlob : public TfrmAppBase {
   // The registry key (below the application's settings key) of the text view's highlighter per
   // field, and the highlighter read when none is stored (plain text).
   static constexpr int kDefaultHighlighter = 10;
+  // The settings key under which the text view's highlighter is kept per field (value name: the
+  // dataset's field count and the field name); empty without application settings.
+  static QString HighlightersKey();
 
   explicit TfrmBlob(QWidget* owner = nullptr);
   ~TfrmBlob() override;

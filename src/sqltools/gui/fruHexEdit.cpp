@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -362,6 +363,7 @@ TfrmHexEditor::TfrmHexEditor(QWidget* owner) : TfrmAppBase(owner) {
     if (OnChange) OnChange();
   });
   connect(kheHexEditor, &TKHexEditor::CaretMoved, this, [this] { UpdateStatus(); });
+  kheHexEditor->installEventFilter(this);
   UpdateStatus();
 }
 
@@ -431,7 +433,10 @@ void TfrmHexEditor::ShowStatusBar(bool value) {
   StatusBar->setVisible(value);
 }
 
-void TfrmHexEditor::enterEvent(QEnterEvent* event) {
-  TfrmAppBase::enterEvent(event);
-  if (IsEmpty()) FPanels[2]->setText(LocalizeText(QStringLiteral("langNoData"), QStringLiteral("(No Data)")));
+bool TfrmHexEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == kheHexEditor && event->type() == QEvent::FocusIn) {
+    FPanels[2]->setText(LocalizeText(QStringLiteral("langNoData"), QStringLiteral("(No Data)")));
+    QTimer::singleShot(0, this, [this] { UpdateStatus(); });
+  }
+  return TfrmAppBase::eventFilter(watched, event);
 }

@@ -135,7 +135,9 @@ class TfrmHexEditor : public TfrmAppBase {
   std::function<void()> OnChange;
 
  protected:
-  void enterEvent(QEnterEvent* event) override;
+  // Focus entering the frame (its hex control) shows "(No Data)" in panel 2 until the status is
+  // next brought up to date, which is posted right away as the idle action update would do it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QLabel* FPanels[3];

@@ -2,6 +2,8 @@
 
 #include "DBAWindowRegistry.h"
 #include "DBACoreEngine.h"
+#include "DBACoreStorage.h"
+#include "DBADatabaseOptions.h"
 #include "MetaDatabase.h"
 #include "MetaTable.h"
 #include "frucxGrid.h"
@@ -75,11 +77,11 @@ TfmBlobViewer::TfmBlobViewer(QWidget* owner) : TfmDBObject(owner) {
   connect(aSaveToFile, &QAction::triggered, this, [this] { aSaveToFileExecute(); });
   GetGeneralGroup()->AddItem(aExportToFiles);
   connect(aExportToFiles, &QAction::triggered, this, [this] {
-    // Every row's value of the column, one file each, through the program's BLOB export (it asks
-    // for the folder).
+    // Every row's value of the column, one file each, through the program's BLOB export, offered
+    // into the export folder of the database's profile.
     if (!FDataSet || !FDataSet->IsActive() || GetSelectedField().isEmpty()) return;
     if (TCommonFormManager* manager = GetFormManager())
-      manager->ExportBLOBsToFiles(FDataSet->GetNativeDataset(), GetSelectedField(), QString());
+      manager->ExportBLOBsToFiles(FDataSet->GetNativeDataset(), GetSelectedField(), GetExportFolder());
   });
 
   QWidget* client = GetClientArea();
@@ -107,6 +109,16 @@ TfmBlobViewer::TfmBlobViewer(QWidget* owner) : TfmDBObject(owner) {
     UpdateActions();
   });
   aRefresh = paNavigator->addAction(Text("langRefresh", "Refresh"), this, [this] { ObjectChanged(); });
+  aSaveBookmark = paNavigator->addAction(Text("langSaveBookmark", "Save bookmark"), this, [this] {
+    if (FDataSet && FDataSet->IsActive()) FBookmark = FDataSet->GetNativeDataset()->RecNo();
+    UpdateActions();
+  });
+  aGotoBookmark = paNavigator->addAction(Text("langGotoBookmark", "Go to bookmark"), this, [this] {
+    if (FDataSet && FDataSet->IsActive() && FBookmark > 0) FDataSet->GetNativeDataset()->SetRecNo(FBookmark);
+    UpdateActions();
+  });
+  aSaveBookmark->setObjectName(QStringLiteral("nbSaveBookmark"));
+  aGotoBookmark->setObjectName(QStringLiteral("nbGotoBookmark"));
   layout->addWidget(paNavigator);
 
   spData = new QSplitter(Qt::Vertical, client);
@@ -221,6 +233,12 @@ void TfmBlobViewer::FillFields() {
   FFilling = false;
 }
 
+QString TfmBlobViewer::GetExportFolder() const {
+  TDBAProfile* profile = GetProfile();
+  TDatabaseProfileOptions* options = profile ? profile->GetOptions() : nullptr;
+  return options ? options->Directories.ExportDir : QString();
+}
+
 void TfmBlobViewer::OpenData() {
   TMetaObject* object = GetObject();
   IDataContainer* container = object ? DataContainerOf(object) : nullptr;
@@ -260,6 +278,7 @@ void TfmBlobViewer::ObjectChanged() {
     FGrid->ClearColumns();
   }
   if (FDataSet) FDataSet->Close();
+  FBookmark = 0;
   ShowGrid(false);
   try {
     FillFields();
@@ -336,6 +355,8 @@ void TfmBlobViewer::UpdateActions() {
   aNext->setEnabled(rows && !rows->Eof());
   aLast->setEnabled(rows && !rows->Eof());
   aRefresh->setEnabled(GetObject() != nullptr);
+  aSaveBookmark->setEnabled(rows && !rows->IsEmpty());
+  aGotoBookmark->setEnabled(rows && FBookmark > 0);
   UpdateGroupVisibility(GetGeneralGroup());
 }
 

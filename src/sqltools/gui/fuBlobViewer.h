@@ -42,6 +42,8 @@ class TfmBlobViewer : public TfmDBObject, public ITextSearchCommands {
   TfrmOverlay* GetOverlay() const { return frmOverlay; }
   // The selected BLOB field; empty when none.
   QString GetSelectedField() const;
+  // The export folder of the database's profile; empty without one (the export then asks).
+  QString GetExportFolder() const;
   void SelectField(const QString& name);
 
   bool CanFind() override;
@@ -67,6 +69,9 @@ class TfmBlobViewer : public TfmDBObject, public ITextSearchCommands {
   QAction* aNext;
   QAction* aLast;
   QAction* aRefresh;
+  // The navigator's bookmark: the current row remembered, and going back to it.
+  QAction* aSaveBookmark;
+  QAction* aGotoBookmark;
   QComboBox* cbField;
   QToolBar* paNavigator;
   TfrmBlob* frmBlob;
@@ -96,6 +101,8 @@ class TfmBlobViewer : public TfmDBObject, public ITextSearchCommands {
   TOwned<TEngDataset> FDataSet;
   TfrmcxGrid* FGrid = nullptr;
   bool FFilling = false;
+  // The remembered row (1-based); 0 when none. Forgotten when the data is opened again.
+  int FBookmark = 0;
 };
 
 // The page the viewer opens on: the BLOB viewer option "InitTab" (0 without settings).

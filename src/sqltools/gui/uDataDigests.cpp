@@ -1,8 +1,9 @@
 // The digests of the data frame's "Encrypt by algorithm" menu. OpenSSL computes those it has
-// (from its default provider, or its legacy one for the older algorithms); the rest are written
-// here where an implementation exists, and any other raises an error naming the algorithm.
+// (from its default provider, or its legacy one for the older algorithms); RIPEMD-128/256/320 are
+// written here, MD2, HAVAL, Tiger and Snefru in uDataDigestsExtra.cpp.
 
 #include "fruData.h"
+#include "uDataDigestsExtra.h"
 
 #include "uException.h"
 
@@ -21,11 +22,10 @@ const char* const kNames[] = {"MD2",       "MD4",      "MD5",       "SHA1",     
                               "RipeMD320", "Tiger192", "Snefru128", "Snefru256"};
 constexpr int kCount = int(sizeof(kNames) / sizeof(kNames[0]));
 
-// The OpenSSL name of an algorithm; null for those OpenSSL does not have.
+// The OpenSSL name of an algorithm; null for those computed here (OpenSSL 3 has no MD2 unless
+// built with it, so MD2 is always our own).
 const char* OpenSSLName(int index) {
   switch (index) {
-    case 0:
-      return "MD2";
     case 1:
       return "MD4";
     case 2:
@@ -234,6 +234,14 @@ QString DigestHex(int index, const QByteArray& data) {
   QByteArray digest;
   if (const char* name = OpenSSLName(index))
     digest = OpenSSLDigest(name, data);
+  else if (index == 0)
+    digest = DataDigests::Md2(data);
+  else if (index >= 7 && index <= 11)
+    digest = DataDigests::Haval(data, 128 + 32 * (index - 7));
+  else if (index == 16)
+    digest = DataDigests::Tiger192(data);
+  else if (index == 17 || index == 18)
+    digest = DataDigests::Snefru(data, index == 17 ? 128 : 256);
   else if (index == 12)
     digest = RipeMD128Family(data, false);
   else if (index == 14)

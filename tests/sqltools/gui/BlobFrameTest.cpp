@@ -3,8 +3,11 @@
 // and reach the field byte for byte on post, cancel, the hex view's editing, and the BLOB editor
 // window's field list, navigation and close rules.
 
+#include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
+#include "SQLWindowSettings.h"
+#include "SQLiteClassManager.h"
 #include "Screenshots.h"
 #include "fruBlob.h"
 #include "fruHexEdit.h"
@@ -14,12 +17,14 @@
 #include "fruSetupBlobPresentation.h"
 #include "fuBlobEdit.h"
 #include "uDataSet.h"
+#include "uRegistry.h"
 #include "vgDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -27,6 +32,8 @@
 #include <QPdfView>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStatusBar>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -163,6 +170,78 @@ TEST_F(BlobTable, TheHexViewSharesTheFieldsBytesAndAnEditReachesTheFieldExactly)
   // After the post the frame shows what was stored.
   EXPECT_EQ(frame->GetBuffer(), expected);
   EXPECT_FALSE(frame->GetHexEditor()->IsModified());
+}
+
+// Focus entering the hex view shows "(No Data)" at once; the status brought up to date right
+// after puts back the mode of a view that has data (a mouse passing over changes nothing).
+TEST_F(BlobTable, EnteringTheHexViewShowsNoDataUntilTheStatusIsRefreshed) {
+  AddRow(1, QByteArray::fromHex("0102"));
+  AddRow(2, QVariant());
+  Table.First();
+  auto frame = MakeFrame();
+  TfrmHexEditor* hex = frame->GetHexEditor();
+  const QList<QLabel*> panels = hex->StatusBar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+  ASSERT_EQ(panels.size(), 3);
+  const auto enter = [&] {
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(hex->kheHexEditor, &focus);
+  };
+  QEvent hover(QEvent::Enter);
+  QApplication::sendEvent(hex, &hover);
+  EXPECT_EQ(panels[2]->text(), u"Overwrite");
+  const struct {
+    bool Next;
+    bool ReadOnly;
+    const char16_t* After;
+  } cases[] = {{false, false, u"Overwrite"}, {true, false, u"(No Data)"}, {false, true, u"Read-Only"}};
+  for (const auto& c : cases) {
+    if (c.Next) Table.Next();
+    frame->SetReadOnly(c.ReadOnly);
+    enter();
+    EXPECT_EQ(panels[2]->text(), u"(No Data)");
+    QApplication::processEvents();
+    EXPECT_EQ(panels[2]->text(), QString::fromUtf16(c.After));
+  }
+}
+
+// The text view's highlighter is kept per field (the value named by the dataset's field count and
+// the field's name) in the application's settings, read back when the field is shown again, also
+// by another frame.
+TEST_F(BlobTable, TheTextViewsHighlighterIsKeptPerFieldInTheSettings) {
+  QTemporaryDir config;
+  ASSERT_TRUE(config.isValid());
+  const QByteArray formerConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  const auto restoreConfig = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", formerConfig); });
+  // The application's settings as the program has them (they need a current class manager).
+  std::unique_ptr<TDBACoreClassManager> manager = CreateClassManager(TSQLiteClassManager::ClassRef());
+  SetCurrentClassManager(manager.get());
+  const auto noManager = qScopeGuard([] { SetCurrentClassManager(nullptr); });
+  TSQLWindowSettingsScope settings;
+  AddRow(1, QByteArray("x"), QStringLiteral("text"));
+  {
+    auto frame = MakeFrame();
+    TfrmHighlightMemo* text = frame->GetTextFrame();
+    EXPECT_EQ(text->GetHighlighter(), TfrmBlob::kDefaultHighlighter);
+    text->cbHighlighters->setCurrentIndex(3);
+    frame->SetFieldName(QStringLiteral("notes"));
+    EXPECT_EQ(text->GetHighlighter(), TfrmBlob::kDefaultHighlighter);
+    text->cbHighlighters->setCurrentIndex(5);
+    frame->SetFieldName(QStringLiteral("data"));
+    EXPECT_EQ(text->GetHighlighter(), 3);
+    frame->SetFieldName(QStringLiteral("notes"));
+    EXPECT_EQ(text->GetHighlighter(), 5);
+  }
+  auto again = MakeFrame(QStringLiteral("data"));
+  EXPECT_EQ(again->GetTextFrame()->GetHighlighter(), 3);
+  const QString key = TfrmBlob::HighlightersKey();
+  EXPECT_TRUE(key.endsWith(u"\\Tools\\Blob\\Highlighters")) << key.toStdString();
+  TRegistry registry;
+  ASSERT_TRUE(registry.OpenKeyReadOnly(key));
+  EXPECT_EQ(registry.ReadInteger(QStringLiteral("4notes")), 5);
+  EXPECT_EQ(registry.ReadInteger(QStringLiteral("4data")), 3);
+  // The registry file lies in the test's configuration folder, not the user's.
+  EXPECT_FALSE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST_F(BlobTable, HexEditingInsertsDeletesAndUndoes) {

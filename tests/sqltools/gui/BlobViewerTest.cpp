@@ -2,7 +2,10 @@
 // columns of the chosen table, the grid below the others, the BLOB frame follows the current row,
 // and the overlay tells when there is nothing to show.
 
+#include "AdminModuleScope.h"
 #include "DBACoreClassManager.h"
+#include "DBACoreStorage.h"
+#include "DBADatabaseOptions.h"
 #include "Host.h"
 #include "MetaDatabase.h"
 #include "MetaTable.h"
@@ -15,6 +18,7 @@
 #include "TestDatabases.h"
 #include "fruBlob.h"
 #include "fruOverlay.h"
+#include "fruSelectMetaObject.h"
 #include "frucxGrid.h"
 #include "fuBlobViewer.h"
 #include "uConnectionOptions.h"
@@ -24,6 +28,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTableView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -101,15 +106,54 @@ TEST_F(BlobViewerTest, ShowsTheBlobColumnOfTheCurrentRowWithTheOtherColumnsBelow
   EXPECT_EQ(Window->GetBlobFrame()->GetBuffer(), QByteArray::fromHex("ff"));
   Window->UpdateActions();
   EXPECT_TRUE(Window->aSaveToFile->isEnabled());
+  // The navigator's bookmark: the second row remembered, then gone back to from the first.
+  EXPECT_TRUE(Window->aSaveBookmark->isEnabled());
+  EXPECT_FALSE(Window->aGotoBookmark->isEnabled());
+  Window->aSaveBookmark->trigger();
+  Window->aFirst->trigger();
+  EXPECT_EQ(Window->GetBlobFrame()->GetBuffer(), QByteArray::fromHex("00010203"));
+  ASSERT_TRUE(Window->aGotoBookmark->isEnabled());
+  Window->aGotoBookmark->trigger();
+  EXPECT_EQ(Window->GetBlobFrame()->GetBuffer(), QByteArray::fromHex("ff"));
+  EXPECT_EQ(Window->GetDataSet()->GetNativeDataset()->RecNo(), 2);
   Window->resize(900, 600);
   Window->show();
   QApplication::processEvents();
+  // Shown, the grid below marks the row the frame shows, also the one gone back to.
+  Window->aFirst->trigger();
+  EXPECT_EQ(Window->GetGrid()->GetView()->currentIndex().row(), 0);
+  Window->aGotoBookmark->trigger();
+  EXPECT_EQ(Window->GetGrid()->GetView()->currentIndex().row(), 1);
+  EXPECT_EQ(Window->GetBlobFrame()->GetBuffer(), QByteArray::fromHex("ff"));
+  QApplication::processEvents();
   Window->grab().save(ScreenshotPath("blob-viewer.png"));
+  // The field list lies under the object selector with the selector's margins on both sides,
+  // also after the navigation bar was closed and opened again wider.
+  const auto expectUnderTheSelector = [&] {
+    const QRect selector = Window->GetObjectSelector()->geometry();
+    const QRect field = Window->cbField->geometry();
+    EXPECT_GT(field.top(), selector.bottom());
+    EXPECT_EQ(field.left(), selector.left());
+    EXPECT_EQ(field.right(), selector.right());
+    EXPECT_EQ(Window->cbField->parentWidget()->width() - 1 - field.right(), field.left());
+  };
+  expectUnderTheSelector();
+  const int narrow = Window->cbField->width();
+  Window->SetSplitterClosed(true);
+  QApplication::processEvents();
+  Window->SetNavBarWidth(Window->GetNavBarWidth() + 60);
+  Window->SetSplitterClosed(false);
+  QApplication::processEvents();
+  expectUnderTheSelector();
+  EXPECT_EQ(Window->cbField->width(), narrow + 60);
   Window->SetGridClosed(true);
   EXPECT_TRUE(Window->IsGridClosed());
   Window->SetGridClosed(false);
   EXPECT_FALSE(Window->IsGridClosed());
   EXPECT_GE(Window->paGrid->height(), 100);
+  // Opening the data again forgets the bookmark.
+  Window->aRefresh->trigger();
+  EXPECT_FALSE(Window->aGotoBookmark->isEnabled());
 
   // A table without BLOB columns: an empty list, the empty-grid panel and the overlay's advice.
   Window->SetObject(Table("plain"));
@@ -119,6 +163,38 @@ TEST_F(BlobViewerTest, ShowsTheBlobColumnOfTheCurrentRowWithTheOtherColumnsBelow
   EXPECT_EQ(Window->GetOverlay()->GetText(), u"Select a table, view, or query that contains BLOB columns.");
   EXPECT_TRUE(Window->GetBlobFrame()->GetBuffer().isEmpty());
   EXPECT_EQ(Window->GetPerDatabaseKey(), Database->GetAlias() + QStringLiteral("\\Tools\\BlobViewer"));
+}
+
+// "Save to files" offers the export folder of the database's profile; a database of no profile
+// has none (the export then asks for one).
+TEST(BlobViewerProfileTest, SavingToFilesUsesTheExportFolderOfTheDatabasesProfile) {
+  QTemporaryDir files;
+  ASSERT_TRUE(files.isValid());
+  const QByteArray formerConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", files.filePath(QStringLiteral("config")).toUtf8());
+  const auto restoreConfig = qScopeGuard([&] { qputenv("XDG_CONFIG_HOME", formerConfig); });
+  AdminModuleScope module(TCommonClassManagerClass(TSQLiteClassManager::StaticClass(), []() -> TCommonClassManager* {
+    return CreateClassManager(TSQLiteClassManager::ClassRef()).release();
+  }));
+  const QString path = files.filePath(QStringLiteral("profiled.db"));
+  CreateSQLiteDatabase(path, QString(), QString());
+  TMetaDatabase* database = module.AddProfileDatabase(QStringLiteral("q3 Pictures"), path);
+  ASSERT_TRUE(database->GetHost()->Connect(true));
+  TDBAProfile* profile = FindProfileOfDatabase(database);
+  ASSERT_NE(profile, nullptr);
+  const QString exports = files.filePath(QStringLiteral("exports"));
+  profile->GetOptions()->Directories.ExportDir = exports;
+  {
+    TfmBlobViewer window;
+    window.AfterConstruction();
+    window.SetDatabaseObject(database);
+    EXPECT_EQ(window.GetProfile(), profile);
+    EXPECT_EQ(window.GetExportFolder(), exports);
+  }
+  TfmBlobViewer unprofiled;
+  unprofiled.AfterConstruction();
+  EXPECT_EQ(unprofiled.GetExportFolder(), QString());
+  database->GetHost()->Disconnect();
 }
 
 }  // namespace
@@ -158,6 +234,13 @@ TEST_F(BlobViewerPgTest, ShowsTheByteaColumnOfEachRow) {
   EXPECT_EQ(Window->GetBlobFrame()->GetBuffer(), QByteArray::fromHex("00ff10"));
   Window->aNext->trigger();
   EXPECT_TRUE(Window->GetBlobFrame()->GetBuffer().isEmpty());
+  // The bookmark on the NULL row brings it back after a move to the first.
+  Window->aSaveBookmark->trigger();
+  Window->aFirst->trigger();
+  EXPECT_EQ(Window->GetBlobFrame()->GetBuffer(), QByteArray::fromHex("00ff10"));
+  Window->aGotoBookmark->trigger();
+  EXPECT_TRUE(Window->GetBlobFrame()->GetBuffer().isEmpty());
+  EXPECT_EQ(Window->GetDataSet()->GetNativeDataset()->RecNo(), 2);
   Window->resize(900, 600);
   Window->show();
   QApplication::processEvents();

@@ -483,6 +483,47 @@ TEST(DataDigests, AreThePublishedDigestsInLowerCaseHex) {
   }
 }
 
+// MD2, HAVAL (five passes), Tiger and Snefru are computed by our own code; the expected values are
+// those of other tools for the same bytes, and the inputs cross every block boundary the
+// algorithms have (16, 32, 48, 64 and 128 bytes), a long run and every byte value.
+TEST(DataDigests, OwnDigestsEqualOtherToolsForTheSameBytes) {
+  QByteArray byteValues;
+  for (int round = 0; round < 4; ++round)
+    for (int b = 0; b < 256; ++b) byteValues.append(char(b));
+  const QByteArray inputs[] = {
+      QByteArray(""),
+      QByteArray("abc"),
+      QByteArray("The quick brown fox jumps over the lazy dog; ").repeated(3),
+      QByteArray(1000000, 'a'),
+      byteValues,
+      QByteArray("Gr\xc3" "\xbc" "\xc3" "\x9f" "e aus K\xc3" "\xb6" "ln, \xe6" "\x97" "\xa5" "\xe6" "\x9c" "\xac" "\xe8" "\xaa" "\x9e" " \xe2" "\x80" "\x93" " \xc2" "\xbd" " \xe2" "\x82" "\xac"),
+  };
+  const struct {
+    int Index;
+    const char* Hex[6];
+  } cases[] = {
+      {0, {"8350e5a3e24c153df2275c9f80692773", "da853b0d3f88d99b30283a69e6ded6bb", "d8a7ca7827053aaa3ff1fbdbde7bcf53", "8c0a09ff1216ecaf95c8130953c62efd", "f517dd028a0d18c8af0bbaee251e53aa", "7ab9fcf952d4904cb5a29d703929c243"}},
+      {7, {"184b8482a0c050dca54b59c7f05bf5dd", "d054232fe874d9c6c6dc8e6a853519ea", "5dbf12475075de09cf24e9c6c388c334", "6eb2b04d75f666e9e7467901030b7bdd", "ade4a2451a5968d39ebc8cbed5faa8db", "e7d896a07a44775addede65d9587db6e"}},
+      {8, {"255158cfc1eed1a7be7c55ddd64d9790415b933b", "ae646b04845e3351f00c5161d138940e1fa0c11c", "92d2c539ac5b9723f9263e1e5161942bc4937159", "d24980cf975ad6026d365cb6c4ce769fb1dd8b36", "91290bfa353a66876df74c1132deb79ae4ca4809", "30e2a5aed775cf809148acbf6c9f9ffe54ef3aca"}},
+      {9, {"4839d0626f95935e17ee2fc4509387bbe2cc46cb382ffe85", "d12091104555b00119a8d07808a3380bf9e60018915b9025", "67728701dcb1a4c6b2287e8c470e07d7d3a9375a516be1db", "f7e67ba089f640b68c8df62560f63a61be5358614463616d", "c9afa6829baff27077b9db5805b0e5abbb9556e438005b86", "7642ef5610f4ebbf94b99d3e03c7f1f1b8c1d06f9f5393e6"}},
+      {10, {"4a0513c032754f5582a758d35917ac9adf3854219b39e3ac77d1837e", "8081027a500147c512e5f1055986674d746d92af4841abeb89da64ad", "2e79305259c41c432d5e97f3449ab4bea2648ac0bbf852955729159b", "d2dc79db0e5a60baef29644dc8f12d6ea617434a6f49c24b55379020", "e3653e6ed263d7813290c405a7707f89a4eb3e44a960f0c082868afe", "c3e813beb84001b64ffa8d9e6b51dbf71d598b911170c29ed0a8ed40"}},
+      {11, {"be417bb4dd5cfb76c7126f4f8eeb1553a449039307b1a3cd451dbfdc0fbbe330", "976cd6254c337969e5913b158392a2921af16fca51f5601d486e0a9de01156e7", "9a41bcb0fc846b9bff61565bc56c7807429edc82a0255363d4cd0413a3f4385a", "3f2be6dd53dc7944290e8939192bcccc8077c99b622e0c20355942dd6a4ec009", "9b57c98f4b8e8e377ea8df92bd8ff0d8c2bb2b1614ea327e02bac4f753598835", "8b16168f5893c3bf6851f126fd967911237b7678b75cf7249963eda76547e1ed"}},
+      {16, {"3293ac630c13f0245f92bbb1766e16167a4e58492dde73f3", "2aab1484e8c158f2bfb8c5ff41b57a525129131c957b5f93", "0a8c622651a8f1ee22b19d3e4c3a9a3e704d1398dd781d2d", "6db0e2729cbead93d715c6a7d36302e9b3cee0d2bc314b41", "d25963c1686c96fb8881f6d10c439a7fe853c906e4eb3662", "5184b21a977b4b097eca9885269c9867f440475d7acf39bc"}},
+      {17, {"8617f366566a011837f4fb4ba5bedea2", "553d0648928299a0f22a275a02c83b10", "5a8a14a5ec601cacc4844ddc72476adf", "5071f647bc51cfd48f9a8f2d2ed84829", "7479ed8c193a23af522f1b8c1a853758", "bf627683ff0f38045b5cb96d9b5c7520"}},
+      {18, {"8617f366566a011837f4fb4ba5bedea2b892f3ed8b894023d16ae344b2be5881", "7d033205647a2af3dc8339f6cb25643c33ebc622d32979c4b612b02c4903031b", "adbe1f5e80d95d51c0bfd90e887f610db48232b24515549b4aba6b33fd3a2982", "4a02811f28c121f2162abb251a01a2a58e6cfc27534aab10ea6af0a8df17ffbf", "4c2f2a13ac7745d117838b0be8ebb39bedd5d44b332ae8c973ac07efb50abac0", "29132732e7a3568924cf8a27f95cf66a0f3ad83ebf73c8844739144db16de574"}},
+  };
+  for (const auto& c : cases)
+    for (int i = 0; i < 6; ++i) {
+      SCOPED_TRACE(DigestAlgorithmName(c.Index).toStdString() + " of input " + std::to_string(i));
+      EXPECT_EQ(DigestHex(c.Index, inputs[i]), QString::fromLatin1(c.Hex[i]));
+    }
+  // Published vectors: RFC 1319 for MD2, the Tiger authors' own for "Tiger" (their words printed
+  // as 64-bit numbers, here in byte order).
+  EXPECT_EQ(DigestHex(0, QByteArray("message digest")), u"ab4f496bfb2a530b219ff33031fe06b0");
+  EXPECT_EQ(DigestHex(0, QByteArray("abcdefghijklmnopqrstuvwxyz")), u"4e8ddff3650292ab5a4108c3aa47940b");
+  EXPECT_EQ(DigestHex(16, QByteArray("Tiger")), u"dd00230799f5009fec6debc838bb6a27df2b9d6f110c7937");
+}
+
 TEST_F(DataFrameSlTest, TheDigestMenuReplacesAStringCellAndIsEmptyOnNull) {
   OpenTables(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, v VARCHAR(100));"
                             "INSERT INTO s VALUES (1, 'abc'), (2, NULL);"),
