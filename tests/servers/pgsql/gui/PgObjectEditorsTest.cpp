@@ -276,6 +276,34 @@ TEST_F(PgObjectEditorsOnServer, TheDatabaseEditorListsTheObjectKindsOfItsDatabas
   Picture(editor, "database-editor");
 }
 
+// Without the program's data view a routine runs on the database and tells how it went.
+TEST_F(PgObjectEditorsOnServer, WithoutAResultsViewARoutineRunsOnTheDatabaseAndReportsItsOutcome) {
+  Exec(QStringLiteral("CREATE FUNCTION a11_ed.boom() RETURNS integer LANGUAGE plpgsql "
+                      "AS $$ BEGIN RAISE EXCEPTION 'boom here'; END $$"));
+  Schema->GetFunctions()->Refresh(rfRows | rfChildren, TMetadataFilter());
+  const struct {
+    const char* name;
+    const char* outcome;
+  } cases[] = {{"f", "executed successfully."}, {"boom", "executed with errors!"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* function = dynamic_cast<TPgFunction*>(Schema->GetFunctions()->FindObject(QString::fromLatin1(c.name)));
+    ASSERT_NE(function, nullptr);
+    auto* editor = Edit<TfmDBCompileObject>(function);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->IsPageVisible(editor->tsResults));
+    Prompts.ClearAsked();
+    Prompts.Push(TPromptReply::Press(QStringLiteral("Yes")));
+    editor->aExecute->trigger();
+    ASSERT_EQ(Prompts.Asked().size(), 2);
+    EXPECT_EQ(Prompts.Asked()[0].Dialog.GetContent(),
+              QStringLiteral("Function %1 will be executed. Do you want to process?").arg(c.name));
+    const QString told = Prompts.Asked()[1].Dialog.GetContent();
+    EXPECT_TRUE(told.startsWith("Function " + function->GetQualifiedName() + " " + c.outcome)) << told.toStdString();
+    if (QString::fromLatin1(c.name) == "boom") EXPECT_TRUE(told.contains("boom here")) << told.toStdString();
+  }
+}
+
 TEST_F(PgObjectEditorsOnServer, TheTableEditorPresentsItsColumnsAsSubItemsOnThePropertiesPage) {
   TPgTable* table = Table();
   ASSERT_NE(table, nullptr);
@@ -428,6 +456,8 @@ TEST_F(PgEditorResultsOnServer, ATablesResultsPageShowsItsRowsExactly) {
   EXPECT_EQ(editor->GetDataView(), nullptr) << "the rows are read when the page is shown, not before";
 
   editor->SetActivePage(editor->tsResults);
+  // A table does not run: its rows show without the execution confirmation.
+  EXPECT_TRUE(Prompts.Asked().isEmpty());
   ASSERT_NE(editor->GetDataView(), nullptr);
   EXPECT_TRUE(editor->GetLastDataError().isEmpty()) << editor->GetLastDataError().toStdString();
   TfrmSQLResult* result = Result(editor);
