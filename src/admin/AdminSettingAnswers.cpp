@@ -30,6 +30,15 @@ bool GetConfirmExitEditor() {
   return !settings || GetExitEditor(settings);
 }
 
+bool GetConfirmProcedureExecution() {
+  TDBAAppSettings* settings = GetAppSettings();
+  return !settings || GetProcedureExecution(settings);
+}
+
+void SetConfirmProcedureExecution(bool value) {
+  if (TDBAAppSettings* settings = GetAppSettings()) SetProcedureExecution(settings, value);
+}
+
 int GetTableEditorInitTab() {
   TDBAAppSettings* settings = GetAppSettings();
   return settings ? GetTablesInitTab(settings) : 0;

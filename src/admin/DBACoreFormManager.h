@@ -114,6 +114,10 @@ class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
 bool GetAllowParams();
 // Whether closing an object editor with unsaved changes asks first (True without settings).
 bool GetConfirmExitEditor();
+// Whether running a routine from its editor asks first (True without settings); the editor's
+// "Don't ask me again" clears it (nothing is kept without settings).
+bool GetConfirmProcedureExecution();
+void SetConfirmProcedureExecution(bool value);
 // The page table editors open on (the table options' InitTab); 0 without settings.
 int GetTableEditorInitTab();
 // Whether the grid option asks data grids to share their host's connection; False (the option's

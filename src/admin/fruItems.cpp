@@ -21,6 +21,7 @@
 #include "uRegistryUtils.h"
 #include "uVCLUtils.h"
 #include "VGMisc.h"
+#include "dmImages.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -129,6 +130,14 @@ void TfrmItems::CreateActions() {
   acMoveUp->setVisible(false);
   acMoveDown->setVisible(false);
   acReorder->setVisible(false);
+
+  // The list's main commands carry pictures: a window that presents the list (an object
+  // editor's sub-items) offers exactly these on its navigation bar.
+  const QSize pictureSize(16, 16);
+  acNewObject->setIcon(LoadThemeIcon(QStringLiteral("list-add"), pictureSize));
+  acEditObject->setIcon(LoadThemeIcon(QStringLiteral("document-edit"), pictureSize));
+  acDropObject->setIcon(LoadThemeIcon(QStringLiteral("edit-delete"), pictureSize));
+  acRefresh->setIcon(LoadThemeIcon(QStringLiteral("view-refresh"), pictureSize));
 
   SetActionMenuFlags(acCopyToClipboard, {amfBeginGroup, amfNoImageBar});
   SetActionMenuFlags(acPasteFromClipboard, {amfNoImageBar});

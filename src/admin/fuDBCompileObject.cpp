@@ -8,6 +8,7 @@
 #include "MetaDatabase.h"
 #include "MetaObject.h"
 #include "MetaProcedures.h"
+#include "MetaRoutines.h"
 #include "VGMisc.h"
 #include "dmImages.h"
 #include "fruCustomObjectProperties.h"
@@ -16,8 +17,10 @@
 #include "fruSplittedComposite.h"
 #include "fruSubItems.h"
 #include "fruDataItems.h"
+#include "fruSelectMetaObject.h"
 #include "fuNavChild.h"
 #include "uActionList.h"
+#include "uDataFields.h"
 #include "uObjectDataView.h"
 #include "uFormStorer.h"
 #include "uLocalizer.h"
@@ -39,6 +42,10 @@ namespace {
 
 constexpr int kPropertiesImage = 18;
 constexpr int kBodyImage = 31;
+// The placement values the editor keeps beside its navigation bar's.
+constexpr char kDatabaseGroupExpanded[] = "nbgDatabase.Expanded";
+constexpr char kDataGroupExpanded[] = "nbgData.Expanded";
+constexpr char kActivePageName[] = "Pages.ActivePage";
 
 TDBAFormManager* FormManagerOf(const TfmDBNavChild* window) {
   return window->GetDBAFormManager();
@@ -291,11 +298,19 @@ bool TfmDBCompileObject::ShowData() {
   if (FDataView->IsBusy()) return false;
   FDataView->Bind(GetDatabase());
   FDataObject = object;
+  // The window stays on its database and object while the rows are read.
+  EnableSelectors(false);
   const bool read = FDataView->OpenData(FDataContainer, false);
+  EnableSelectors(true);
   // The view shows the server's message itself; it is kept for the caller as well.
   FLastDataError = read ? QString() : FDataView->GetErrorText();
   UpdateObjectActions();
   return read;
+}
+
+void TfmDBCompileObject::EnableSelectors(bool enabled) {
+  if (QWidget* selector = GetDatabaseSelector()) selector->setEnabled(enabled);
+  if (QWidget* selector = GetObjectSelector()) selector->setEnabled(enabled);
 }
 
 void TfmDBCompileObject::CloseData() {
@@ -331,6 +346,8 @@ void TfmDBCompileObject::UpdateImage() {
   }
   // The Results page stays hidden while it has no view to show the rows in.
   SetPageVisible(tsResults, IsDataShown() && (ShowsResultsPage() || OffersData()));
+  // Rows are read anew each time the page is shown (a routine runs again).
+  if (GetActivePage() != tsResults && FDataObject) CloseData();
   if (GetActivePage() == tsResults && OffersData() && FDataObject != object) ShowData();
   if (FDataContainer) {
     QString caption;
@@ -744,25 +761,125 @@ void TfmDBCompileObject::GetExecuteSQL(QString& text) {
 }
 
 bool TfmDBCompileObject::PrepareExecuteParameters() {
+  if (!FParameterContainer) return true;
+  TMetaObjectList* list = FParameterContainer->GetParameters();
+  std::vector<TMetaParameter*> inputs;
+  for (int i = 0; list && i < list->GetCount(); ++i)
+    if (auto* parameter = dynamic_cast<TMetaParameter*>(list->GetItem(i));
+        parameter && parameter->IsVisible() && parameter->IsInput())
+      inputs.push_back(parameter);
+  if (inputs.empty()) return true;
+  TDBAFormManager* manager = FormManagerOf(this);
+  TMetaDatabase* database = GetDatabase();
+  if (!manager || !database) return false;
+  TParams params;
+  for (TMetaParameter* parameter : inputs) {
+    TParam* param =
+        params.CreateParam(parameter->GetName(), parameter->IsInputOutput() ? ptInputOutput : ptInput);
+    param->SetValue(FParameterInputs.value(parameter->GetName()));
+  }
+  // The dialog remembers the values entered per object, under the window's placement.
+  QString key;
+  QString section;
+  GetPlacementKey(key);
+  GetPlacementSection(section);
+  const QString history = key.isEmpty() ? QString() : key + u'\\' + section;
+  if (!manager->ExecuteSetParamValues(this, &params, history)) return false;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    const TParam* param = params.Items(int(i));
+    FParameterInputs.insert(inputs[i]->GetName(), param->Value());
+    // The routine's call statement takes each value as written: a typed value goes in as a string
+    // literal of the dialect (the server converts it to the parameter's type), so no value can
+    // change the statement around it.
+    inputs[i]->Value = param->IsNull()
+                           ? QVariant()
+                           : QVariant(u'\'' + database->QuoteStringLiteral(param->Value().toString()) + u'\'');
+  }
   return true;
+}
+
+bool TfmDBCompileObject::ConfirmExecution() {
+  TMetaObject* object = GetObject();
+  if (!object || !FExecutable || FExecuteRequested || !GetConfirmProcedureExecution()) return true;
+  QString text = Localized("langAllowSetResultPageMessage", "%s %s will be executed. Do you want to process?");
+  text.replace(text.indexOf(QStringLiteral("%s")), 2, object->GetKindCaption());
+  text.replace(text.indexOf(QStringLiteral("%s")), 2, object->GetName());
+  bool dontAsk = false;
+  const bool yes = ConfirmWithCheck(text, dontAsk, Localized("langDontAskText", "Don't ask me again"));
+  if (dontAsk) SetConfirmProcedureExecution(false);
+  return yes;
+}
+
+void TfmDBCompileObject::ShowAlreadyExecuting() {
+  ShowInformation(Localized("langAlreadyExecuted", "The query execution is already in progress."));
+}
+
+bool TfmDBCompileObject::PagesPageChanging(QWidget* newPage) {
+  // A read on the Results page holds the window there until it ends or the user cancels it.
+  if (IsExecuting()) {
+    ShowAlreadyExecuting();
+    return false;
+  }
+  if (IsPageChanging()) return TfmDBObjectEditor::PagesPageChanging(newPage);
+  if (newPage == tsResults && FExecutable && OffersData()) {
+    const bool confirmed = ConfirmExecution() && AskToSave();
+    FReloadRequested = false;
+    if (!confirmed || !PrepareExecuteParameters()) return false;
+  }
+  QWidget* leaving = GetActivePage();
+  if (leaving == tsResults)
+    nbgData->hide();
+  else if (leaving == tsProperties)
+    nbgSubObject->hide();
+  else if (leaving == tsSQL)
+    nbgSQL->hide();
+  return TfmDBObjectEditor::PagesPageChanging(newPage);
+}
+
+void TfmDBCompileObject::ExecuteIntoResults() {
+  if (IsExecuting()) {
+    ShowAlreadyExecuting();
+    return;
+  }
+  // Asked here once: the page change that follows does not ask again.
+  if (!ConfirmExecution()) return;
+  SetPageVisible(tsResults, true);
+  FExecuteRequested = true;
+  const auto requested = qScopeGuard([this] { FExecuteRequested = false; });
+  if (GetActivePage() != tsResults) {
+    // The page change asks what running needs (saving, the parameters) and reads the rows.
+    SetActivePage(tsResults);
+    return;
+  }
+  // Run again where the rows are shown: with the values the user gives now.
+  if (!AskToSave() || !PrepareExecuteParameters()) return;
+  ShowData();
 }
 
 void TfmDBCompileObject::Execute() {
   TMetaObject* object = GetObject();
+  if (!object || !FExecutable) return;
+  if (OffersData() && IsDataShown()) {
+    ExecuteIntoResults();
+    return;
+  }
   TMetaDatabase* database = GetDatabase();
-  if (!object || !database || !FExecutable) return;
-  if (!AskToSave() || !PrepareExecuteParameters()) return;
+  if (!database) return;
+  if (!ConfirmExecution() || !AskToSave() || !PrepareExecuteParameters()) return;
   QString sql;
   GetExecuteSQL(sql);
-  const QString kind = object->GetActionCaption(akLocalizedTypeName);
+  const QString name = object->GetKindCaption() + u' ' + object->GetQualifiedName();
   try {
     database->ExecuteSQL(sql, false);
-    ShowInformation(Localized("langObjectExecutedSuccessfully", "%s %s executed successfully.")
-                        .replace(QStringLiteral("%s %s"), kind + u' ' + object->GetQualifiedName()));
-  } catch (const Exception&) {
+  } catch (const Exception& error) {
+    // The server's own words follow, so that the user knows what to mend.
     ShowErrorMessage(Localized("langObjectExecutedWithErrors", "%s %s executed with errors!")
-                         .replace(QStringLiteral("%s %s"), kind + u' ' + object->GetQualifiedName()));
+                         .replace(QStringLiteral("%s %s"), name) +
+                     QStringLiteral("\n\n") + error.Message());
+    return;
   }
+  ShowInformation(Localized("langObjectExecutedSuccessfully", "%s %s executed successfully.")
+                      .replace(QStringLiteral("%s %s"), name));
 }
 
 void TfmDBCompileObject::ConfigureEditor() {
@@ -805,12 +922,33 @@ TfrmItems* TfmDBCompileObject::GetSubItemsPresentation() {
 
 void TfmDBCompileObject::StorePlacement() {
   if (!ShowsResultsPage() && GetActivePage() == tsResults) SetActivePage(tsProperties);
+  StorePlacementValues();
   TfmDBObjectEditor::StorePlacement();
   FComposite->SavePlacements();
 }
 
 void TfmDBCompileObject::DefinePlacementProperties(IFormStorer* storer) {
   TfmDBObjectEditor::DefinePlacementProperties(storer);
+  storer->AddStoredValue(QString::fromLatin1(kDatabaseGroupExpanded), true);
+  storer->AddStoredValue(QString::fromLatin1(kDataGroupExpanded), true);
+  storer->AddStoredValue(QString::fromLatin1(kActivePageName), QString());
+}
+
+void TfmDBCompileObject::StorePlacementValues() {
+  IFormStorer* storer = GetPlacementStorer();
+  if (!storer || !GetObject()) return;
+  storer->WriteBoolean(QString::fromLatin1(kDatabaseGroupExpanded), nbgDatabase->IsExpanded());
+  storer->WriteBoolean(QString::fromLatin1(kDataGroupExpanded), nbgData->IsExpanded());
+  QWidget* page = GetActivePage();
+  storer->WriteString(QString::fromLatin1(kActivePageName), page ? page->objectName() : QString());
+}
+
+void TfmDBCompileObject::RestorePlacement() {
+  TfmDBObjectEditor::RestorePlacement();
+  IFormStorer* storer = GetPlacementStorer();
+  if (!storer) return;
+  nbgDatabase->SetExpanded(storer->ReadBoolean(QString::fromLatin1(kDatabaseGroupExpanded), nbgDatabase->IsExpanded()));
+  nbgData->SetExpanded(storer->ReadBoolean(QString::fromLatin1(kDataGroupExpanded), nbgData->IsExpanded()));
 }
 
 void TfmDBCompileObject::FillWindowMenu(QMenu* menu) {

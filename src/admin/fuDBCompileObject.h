@@ -23,6 +23,9 @@
 
 #include "fuDBObjectEditor.h"
 
+#include <QHash>
+#include <QVariant>
+
 class QLabel;
 class QStatusBar;
 class IBodyContainer;
@@ -88,6 +91,11 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   // The save question: True without changes; Yes saves (its result), No discards (True), Cancel
   // answers False.
   bool AskToSave();
+  // The execution confirmation: while the ProcedureExecution confirmation is set, "... will be
+  // executed. Do you want to process?" with "Don't ask me again" (ticked, the option is cleared);
+  // True for Yes. Not asked for an object that cannot run, nor again while Execute moves to the
+  // Results page.
+  bool ConfirmExecution();
 
   TfrmCustomObjectProperties* GetPropertiesFrame() const { return FPropertiesFrame; }
   TfrmSQL* GetBodyFrame() const { return FBodyFrame; }
@@ -125,6 +133,7 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   bool KeepsObjectInUpdate() override;
   TfrmItems* GetSubItemsPresentation() override;
   void StorePlacement() override;
+  void RestorePlacement() override;
   void DefinePlacementProperties(IFormStorer* storer) override;
   void FillWindowMenu(QMenu* menu) override;
   QWidget* GetDefaultFocusControl() override;
@@ -158,9 +167,15 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   void ObjectRefreshed() override;
   void BeforeObjectChange() override;
   void Unsubscribe() override;
+  // Another page while the Results page reads is refused (the user is told why); moving to the
+  // Results page of a routine asks the execution confirmation, the save question and the values
+  // of its parameters.
+  bool PagesPageChanging(QWidget* newPage) override;
   // The Refresh action: on the Properties page the save question first, then a reload as after a
   // save; elsewhere the plain refresh.
   virtual void RefreshProperties();
+  // Runs the object: one that shows rows runs into the Results page, any other on the database
+  // with its outcome in a message.
   void Execute();
   // Whether the object offers data to show on the Results page.
   bool OffersData();
@@ -184,6 +199,10 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   bool IsPropertiesPageActive() const;
   // Frees the data view's result (it reads the object, which may go).
   void CloseData();
+  void ExecuteIntoResults();
+  void StorePlacementValues();
+  void EnableSelectors(bool enabled);
+  void ShowAlreadyExecuting();
 
   bool FSaving = false;
   bool FReloadRequested = false;
@@ -205,4 +224,6 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   // The object whose rows the data view shows (null when it shows none).
   TMetaObject* FDataObject = nullptr;
   QString FLastDataError;
+  // The values the user typed for the routine's input parameters, by parameter name.
+  QHash<QString, QVariant> FParameterInputs;
 };

@@ -2,6 +2,7 @@
 
 #include "DBAAppSettings.h"
 #include "DBABehaviourManager.h"
+#include "DBADatabaseOptions.h"
 #include "DBACoreFormManager.h"
 #include "DbaGuiUtils.h"
 #include "GUIOptions.h"
@@ -112,7 +113,7 @@ TfmDBObjectEditor::~TfmDBObjectEditor() {
   ClearSubObjectGroup();
   const QList<QToolButton*> items = nbgSubObject->GetItems();
   for (QToolButton* item : items)
-    if (GetComponentTag(item) == kSubItemNavTag) delete item;
+    if (GetComponentTag(item) == kSubItemNavTag) nbgSubObject->RemoveItem(item);
   if (FPermissionsFrame) FPermissionsFrame->OnActionsUpdated = nullptr;
   if (FGrantsFrame) FGrantsFrame->OnActionsUpdated = nullptr;
   FreeFrame(FSQLFrame);
@@ -305,6 +306,7 @@ void TfmDBObjectEditor::FormCreate(QObject* sender) {
     const QSignalBlocker blocker(Pages);
     if (Pages->count() > 0) Pages->setCurrentIndex(0);
   }
+  FShownPage = Pages->currentWidget();
   for (QAction* action : GetGrantActions()) action->setEnabled(false);
   SetPageVisible(tsGrants, false);
   SetPageVisible(tsActiveGrants, false);
@@ -362,7 +364,30 @@ bool TfmDBObjectEditor::IsPageContentPending(QWidget* page) {
   return page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
 }
 
-void TfmDBObjectEditor::PagesChange(int /*index*/) {
+bool TfmDBObjectEditor::PagesPageChanging(QWidget* /*newPage*/) {
+  return true;
+}
+
+void TfmDBObjectEditor::PagesChange(int index) {
+  if (FRevertingPage) return;
+  QWidget* target = Pages->widget(index);
+  if (FShownPage && target != FShownPage && IsPageVisible(FShownPage)) {
+    // The tab control has switched already: the page that was active comes back while the
+    // window is asked, so that any question it asks sees the window as it was.
+    const int shown = Pages->indexOf(FShownPage);
+    {
+      FRevertingPage = true;
+      const auto reverted = qScopeGuard([this] { FRevertingPage = false; });
+      Pages->setCurrentIndex(shown);
+    }
+    if (!PagesPageChanging(target)) return;
+    const int again = Pages->indexOf(target);
+    if (again < 0 || !Pages->isTabVisible(again)) return;
+    FRevertingPage = true;
+    const auto reverted = qScopeGuard([this] { FRevertingPage = false; });
+    Pages->setCurrentIndex(again);
+  }
+  FShownPage = Pages->currentWidget();
   if (FPageChanging) return;
   QWidget* page = Pages->currentWidget();
   const bool progress = page && IsRefreshablePage(page) && HasProgress() && !IsProgressActive();
@@ -884,7 +909,7 @@ void TfmDBObjectEditor::BuildSubItemActions() {
   for (QAction* action : SubitemActions->actions()) delete action;
   const QList<QToolButton*> items = nbgSubObject->GetItems();
   for (QToolButton* item : items)
-    if (GetComponentTag(item) == kSubItemNavTag) delete item;
+    if (GetComponentTag(item) == kSubItemNavTag) nbgSubObject->RemoveItem(item);
   const TActionList* frameActions = presentation->GetActionList();
   if (frameActions)
     for (QAction* action : frameActions->actions()) {
@@ -994,6 +1019,14 @@ void TfmDBObjectEditor::GetDesktopText(QString& text, int /*index*/) {
   text = QStringLiteral("ObjectEditor");
 }
 
+void TfmDBObjectEditor::FillDesktopItem(TDBAProfileWindow& item, int index) {
+  TfmDBObject::FillDesktopItem(item, index);
+  TMetaObject* object = GetObject();
+  if (!object) return;
+  item.ObjectType = object->GetKindCaption();
+  GetObjectPathText(item.Name);
+}
+
 void TfmDBObjectEditor::GetSelectedObjects(TVGLinkList* objects) {
   if (objects && GetObject()) objects->Add(GetObject());
 }
@@ -1013,25 +1046,4 @@ bool TfmDBObjectEditor::CanCut() {
 bool TfmDBObjectEditor::CanPaste() {
   TfrmItems* presentation = GetSubItemsPresentation();
   return presentation ? presentation->CanPaste() : TfmDBObject::CanPaste();
-}
-
-void TfmDBObjectEditor::Copy() {
-  if (TfrmItems* presentation = GetSubItemsPresentation())
-    presentation->CopyToClipboard();
-  else
-    TfmDBObject::Copy();
-}
-
-void TfmDBObjectEditor::Cut() {
-  if (TfrmItems* presentation = GetSubItemsPresentation())
-    presentation->CutToClipboard();
-  else
-    TfmDBObject::Cut();
-}
-
-void TfmDBObjectEditor::Paste() {
-  if (TfrmItems* presentation = GetSubItemsPresentation())
-    presentation->PasteFromClipboard();
-  else
-    TfmDBObject::Paste();
 }

@@ -21,6 +21,8 @@
 #include "fuDBObject.h"
 #include "uTextSearchCommands.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class QAction;
@@ -136,17 +138,18 @@ class TfmDBObjectEditor : public TfmDBObject,
   void ShowSQLHelp() override;
   void FillWindowMenu(QMenu* menu) override;
   void GetDesktopText(QString& text, int index) override;
+  // The window kind, the object's kind caption and its path.
+  void FillDesktopItem(TDBAProfileWindow& item, int index) override;
   bool IsBoundToObject() override { return true; }
   void FormCreate(QObject* sender) override;
   // The object being edited (the dependencies frame answers for its own selection).
   void GetSelectedObjects(TVGLinkList* objects) override;
-  // The sub-items presentation, when there is one, answers the clipboard commands.
+  // The sub-items presentation, when there is one, answers whether the clipboard commands apply.
+  // The commands themselves are the window's: they act on the focused control (the
+  // presentation's own commands hand their work back to the window).
   bool CanCopy() override;
   bool CanCut() override;
   bool CanPaste() override;
-  void Copy() override;
-  void Cut() override;
-  void Paste() override;
 
   TVGCommandList* GetCommandList() const { return FCommandList.get(); }
   TVGCommandContext* GetCommandContext() const { return FCommandContext.get(); }
@@ -211,6 +214,11 @@ class TfmDBObjectEditor : public TfmDBObject,
   // Whether the page has content to load that it does not show yet.
   virtual bool IsPageContentPending(QWidget* page);
   void PagesChange(int index);
+  // Asked before the user's choice of another page takes effect (the page control shows the page
+  // that was active meanwhile); False keeps that page. Also asked for a page change the window
+  // makes itself while the page-change flag is set (IsPageChanging), where subclasses usually
+  // allow it.
+  virtual bool PagesPageChanging(QWidget* newPage);
   void LoadSQLPage();
   void FreeInactivePageFrames();
 
@@ -238,6 +246,9 @@ class TfmDBObjectEditor : public TfmDBObject,
   bool FRefreshing = false;
   bool FPageChanging = false;
   bool FActivePageRestored = false;
+  // The page the window last accepted as active, and the guard of putting it back.
+  QPointer<QWidget> FShownPage;
+  bool FRevertingPage = false;
   QString FLastPageCaption;
   // The object whose update state the window has already lowered (once per binding).
   TMetaObject* FReleasedObject = nullptr;

@@ -77,6 +77,12 @@ QToolButton* TNavBarGroup::AddItem(QAction* action, const QString& name) {
   return item;
 }
 
+void TNavBarGroup::RemoveItem(QToolButton* item) {
+  if (!item || !FItems.removeOne(item)) return;
+  FItemsLayout->removeWidget(item);
+  delete item;
+}
+
 QToolButton* TNavBarGroup::FindItem(const QAction* action) const {
   for (QToolButton* item : FItems)
     if (item->defaultAction() == action) return item;

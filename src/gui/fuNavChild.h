@@ -31,6 +31,8 @@ class TNavBarGroup : public QWidget {
   void SetExpanded(bool value);
   // A flat button linked to the action, appended below the control and the items before it.
   QToolButton* AddItem(QAction* action, const QString& name = QString());
+  // Takes the item out of the group and frees it.
+  void RemoveItem(QToolButton* item);
   const QList<QToolButton*>& GetItems() const { return FItems; }
   // The item linked to the action; null when none is.
   QToolButton* FindItem(const QAction* action) const;

@@ -160,7 +160,9 @@ QString TPgParameter::GetPropertyText(const QString& propertyName, bool forDispl
 }
 
 void TPgParameter::GetValueText(QString& text) {
-  if (IsOutput() || IsInputOutput())
+  // A call passes the arguments the function takes in (IN, INOUT, VARIADIC); an OUT parameter is
+  // a column of the result, never an argument.
+  if (IsInput())
     TMetaParameter::GetValueText(text);
   else
     text.clear();

@@ -83,7 +83,8 @@ class TPgParameter : public TMetaParameter {
   bool CanRename() override { return IsServerVersion(7, 5, 0, 0); }
   bool AllowsEmptyName() override { return true; }
   bool SupportsCascadeDrop() override { return false; }
-  // Only output parameters (OUT, INOUT) give back a value.
+  // The value as an argument of the call: the input parameters' (IN, INOUT, VARIADIC); empty for
+  // an OUT parameter.
   void GetValueText(QString& text) override;
 };
 

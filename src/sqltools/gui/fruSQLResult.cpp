@@ -319,15 +319,10 @@ void TfrmSQLResult::Execute(const ISQLStatementPtr& source, TParams* params, int
     QString countSQL;
     try {
       container->GetCountSQL(countSQL);
-      if (!countSQL.trimmed().isEmpty()) {
-        bool ok = false;
-        const qint64 value = FConnection->GetEngineConnection()->GetSingleValue(countSQL).trimmed().toLongLong(&ok);
-        if (ok) total = value;
-      }
     } catch (const std::exception&) {
-      // Paging goes on with the given page size when the rows cannot be counted.
-      total = -1;
+      countSQL.clear();
     }
+    if (!CountRows(countSQL, threaded, total)) return;
     if (allRows && total > 0) pageSize = int(std::min<qint64>(total, std::numeric_limits<int>::max()));
     if (!FNavigator) {
       FNavigator = std::make_shared<TDataLimitNavigator>(container, total, pageSize);
@@ -357,6 +352,70 @@ void TfrmSQLResult::Execute(const ISQLStatementPtr& source, TParams* params, int
     source->GetSQLText(sql);
   }
   Run(sql, hasResultSet, params, mode, threaded);
+}
+
+bool TfrmSQLResult::CountRows(const QString& countSQL, bool threaded, qint64& total) {
+  total = -1;
+  if (countSQL.trimmed().isEmpty()) return true;
+  // Paging goes on with the given page size when the rows cannot be counted.
+  const auto take = [&total](const QString& text) {
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok);
+    if (ok) total = value;
+  };
+  TEngConnection* connection = FConnection->GetEngineConnection();
+  if (!threaded) {
+    try {
+      take(connection->GetSingleValue(countSQL));
+    } catch (const std::exception&) {
+      total = -1;
+    }
+    return true;
+  }
+  // A threaded run counts on the worker as well, under the overlay's Cancel: counting a large
+  // table must not hold the window where the user cannot stop it.
+  TOwned<TEngDataset> count = FFactory ? FFactory->CreateDataset(connection) : connection->CreateDataset();
+  count->SetSQLText(countSQL);
+  if (!FOpener) FOpener = std::make_unique<TDatasetOpener>();
+  FExecuting = true;
+  FLastThreaded = true;
+  FRunCancelled = false;
+  FFetchCancelled = false;
+  ShowAnimation(L("langCountingRows", "Counting rows..."), true, [this] {
+    if (FRunCancelled) return;
+    FAnimationCanCancel = false;
+    SetAnimationText(L("langQueryCanceling", "Canceling query..."));
+    Cancel();
+  });
+  try {
+    FOpener->Execute(count.get(), emOpen, true);
+  } catch (const std::exception&) {
+    // A count the server refused leaves the total unknown (below).
+  }
+  if (FCancelRetry) FCancelRetry->stop();
+  FExecuting = false;
+  HideAnimation();
+  if (FOpener->Cancelled() || FRunCancelled) {
+    // Stopped by the user: the run ends here, as a cancelled statement does, and no rows of an
+    // earlier run stay as if they were this one's.
+    Close();
+    FFailed = true;
+    FErrorText = L("langQueryExecutionCanceled", "Query execution canceled");
+    FStatusText.clear();
+    FMessageStays = true;
+    ShowMessageText(FErrorText, kErrorKind);
+    SetMessageVisible(true);
+    if (OnFailed) OnFailed(this, countSQL, FErrorText);
+    return false;
+  }
+  if (!count->HasError() && count->IsActive()) {
+    TDataSet* data = count->GetNativeDataset();
+    if (data && data->FieldCount() > 0 && !data->IsEmpty()) {
+      data->First();
+      take(data->Fields(0)->GetAsString());
+    }
+  }
+  return true;
 }
 
 void TfrmSQLResult::ReloadPage() {

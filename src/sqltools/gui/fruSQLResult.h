@@ -195,6 +195,9 @@ class TfrmSQLResult : public TfrmDBALocalized {
   void Run(const QString& sql, bool hasResultSet, TParams* params, int mode, bool threaded);
   // Opens a closed connection under the overlay; a failure is the run's error and raised.
   void EnsureConnected();
+  // The total of the container's count query into total (-1 when it cannot be counted); False
+  // when the user cancelled the count, which ends the run as cancelled.
+  bool CountRows(const QString& countSQL, bool threaded, qint64& total);
   void RunEnded();
   // Reads the rows of the result, in steps that keep the overlay's Cancel usable on a threaded
   // run; false when the user stopped it.

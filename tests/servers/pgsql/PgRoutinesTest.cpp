@@ -369,12 +369,14 @@ TEST_F(PgRoutines, ParameterModesSignaturesAndDefaults) {
   QString argument;
   v->GetArgumentText(argument);
   EXPECT_EQ(argument.toStdString(), "VARIADIC v integer[] = '{}'");
-  // Only output parameters give back a value.
-  QString value;
-  f->GetParameter(0)->GetValueText(value);
-  EXPECT_EQ(value, QString());
-  f->GetParameter(1)->GetValueText(value);
-  EXPECT_EQ(value, "NULL");
+  // A call passes the values of the parameters it takes in; an OUT parameter is no argument.
+  f->GetParameter(0)->Value = QStringLiteral("7");
+  const QStringList values = {"7", "", "NULL", "NULL"};
+  for (int i = 0; i < values.size(); ++i) {
+    QString value;
+    f->GetParameter(i)->GetValueText(value);
+    EXPECT_EQ(value, values[i]) << i;
+  }
   EXPECT_EQ(f->GetPgParameters()->GetNameTemplate(0), "{scope}>>  {name}>> {datatype}>>{default}");
   // A new plpgsql function gets a body template with the caret marked.
   f->SetLanguage(QStringLiteral("plpgsql"));

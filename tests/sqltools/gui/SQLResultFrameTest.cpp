@@ -221,6 +221,32 @@ TEST_F(SQLResultFramePgTest, ALongStatementShowsTheOverlayAndItsCancelEndsTheRun
   EXPECT_FALSE(Frame->HasError()) << Frame->GetErrorText().toStdString();
 }
 
+TEST_F(SQLResultFramePgTest, ASlowCountQueryRunsUnderTheOverlayAndItsCancelEndsTheRun) {
+  // Rows of an earlier run, to see that none of them stay.
+  Frame->Execute(QStringLiteral("select 1"), true, nullptr, emOpen, true);
+  ASSERT_TRUE(Frame->HasDataset());
+  TPagedContainer container(Table, QStringLiteral("SELECT count(*) FROM pg_sleep(60)"));
+  CancelWhenShown(QStringLiteral("Counting rows..."));
+  QElapsedTimer timer;
+  timer.start();
+  Frame->Execute(Source(&container), nullptr, emOpen, true, true, 300, false, true);
+  EXPECT_LT(timer.elapsed(), 30000);
+  EXPECT_TRUE(OverlayOnTop);
+  EXPECT_TRUE(Frame->HasError());
+  ASSERT_EQ(Failed.size(), 1);
+  EXPECT_EQ(Failed[0], sQueryExecutionCanceled);
+  EXPECT_FALSE(Frame->HasDataset());
+  EXPECT_FALSE(Frame->IsBusy());
+  EXPECT_TRUE(Frame->GetAnimation()->isHidden());
+
+  // A count that answers reads the page on the worker as well, with the total.
+  TPagedContainer counted(Table);
+  Frame->Execute(Source(&counted), nullptr, emOpen, true, true, 300, false, true);
+  EXPECT_FALSE(Frame->HasError()) << Frame->GetErrorText().toStdString();
+  EXPECT_EQ(Frame->GetNavigator()->GetRecordCount(), 10000);
+  EXPECT_EQ(Frame->GetRecordCount(), 300);
+}
+
 TEST_F(SQLResultFramePgTest, StoppingTheFetchKeepsTheRowsReadAndSaysTheFetchWasCanceled) {
   CancelWhenShown(QStringLiteral("Fetching data"));
   Frame->Execute(QStringLiteral("select g, repeat('x', 40) from generate_series(1, 3000000) g"), true, nullptr,

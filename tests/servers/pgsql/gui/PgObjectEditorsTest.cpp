@@ -6,6 +6,8 @@
 // under /tmp/a11comp for a look.
 
 #include "DBACoreFormManager.h"
+#include "DBADatabaseOptions.h"
+#include "PgEditorSettings.h"
 #include "PgFields.h"
 #include "PgObjectPropertiesFactory.h"
 #include "PgRoutines.h"
@@ -15,13 +17,27 @@
 #include "fruCustomEdit.h"
 #include "fruEdit.h"
 #include "fruSQL.h"
+#include "fruDataItems.h"
+#include "fruSelectMetaObject.h"
 #include "fruSubItems.h"
+#include "uFormStorer.h"
 #include "fuDBObjectEditors.h"
 #include "fruSQLResult.h"
+#include "fuSetParamValues.h"
+#include "vgDialogs.h"
 #include "uDataSet.h"
 #include "uObjectDataViews.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QToolButton>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
 #include <QDir>
 #include <QKeyEvent>
 #include <QTimer>
@@ -29,6 +45,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -259,6 +276,108 @@ TEST_F(PgObjectEditorsOnServer, TheDatabaseEditorListsTheObjectKindsOfItsDatabas
   Picture(editor, "database-editor");
 }
 
+// Without the program's data view a routine runs on the database and tells how it went.
+TEST_F(PgObjectEditorsOnServer, WithoutAResultsViewARoutineRunsOnTheDatabaseAndReportsItsOutcome) {
+  Exec(QStringLiteral("CREATE FUNCTION a11_ed.boom() RETURNS integer LANGUAGE plpgsql "
+                      "AS $$ BEGIN RAISE EXCEPTION 'boom here'; END $$"));
+  Schema->GetFunctions()->Refresh(rfRows | rfChildren, TMetadataFilter());
+  const struct {
+    const char* name;
+    const char* outcome;
+  } cases[] = {{"f", "executed successfully."}, {"boom", "executed with errors!"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* function = dynamic_cast<TPgFunction*>(Schema->GetFunctions()->FindObject(QString::fromLatin1(c.name)));
+    ASSERT_NE(function, nullptr);
+    auto* editor = Edit<TfmDBCompileObject>(function);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->IsPageVisible(editor->tsResults));
+    Prompts.ClearAsked();
+    Prompts.Push(TPromptReply::Press(QStringLiteral("Yes")));
+    editor->aExecute->trigger();
+    ASSERT_EQ(Prompts.Asked().size(), 2);
+    EXPECT_EQ(Prompts.Asked()[0].Dialog.GetContent(),
+              QStringLiteral("Function %1 will be executed. Do you want to process?").arg(c.name));
+    const QString told = Prompts.Asked()[1].Dialog.GetContent();
+    EXPECT_TRUE(told.startsWith("Function " + function->GetQualifiedName() + " " + c.outcome)) << told.toStdString();
+    if (QString::fromLatin1(c.name) == "boom") EXPECT_TRUE(told.contains("boom here")) << told.toStdString();
+  }
+}
+
+TEST_F(PgObjectEditorsOnServer, TheTableEditorPresentsItsColumnsAsSubItemsOnThePropertiesPage) {
+  TPgTable* table = Table();
+  ASSERT_NE(table, nullptr);
+  auto* editor = Edit<TfmTableEditor>(table);
+  ASSERT_NE(editor, nullptr);
+  editor->show();
+  QApplication::setActiveWindow(editor);
+  TfrmItems* presentation = editor->GetSubItemsPresentation();
+  ASSERT_NE(presentation, nullptr);
+  EXPECT_EQ(presentation, editor->GetSubItemsFrame()->GetPresentation());
+  ASSERT_NE(presentation->GetObjectList(), nullptr);
+  EXPECT_EQ(editor->GetSubItemsList(), presentation->GetObjectList());
+
+  // The sub-object group holds the presentation's commands under the list's caption.
+  editor->UpdateObjectActions();
+  EXPECT_EQ(editor->nbgSubObject->GetCaption(), presentation->GetObjectList()->GetCaption());
+  QStringList items;
+  for (QToolButton* item : editor->nbgSubObject->GetItems())
+    if (!item->isHidden()) items << item->text();
+  EXPECT_FALSE(items.isEmpty());
+  EXPECT_FALSE(editor->nbgSubObject->isHidden()) << items.join(u',').toStdString();
+  Picture(editor, "table-subitems");
+
+  // Clipboard: the presentation answers whether a copy applies; copying takes the focused row.
+  auto* grid = presentation->findChild<QAbstractItemView*>();
+  ASSERT_NE(grid, nullptr);
+  presentation->SetFocusedObject(Column(table, QStringLiteral("name")));
+  grid->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(editor->CanCopy(), presentation->CanCopy());
+  ASSERT_TRUE(editor->CanCopy());
+  QApplication::clipboard()->clear();
+  editor->Copy();
+  EXPECT_TRUE(QApplication::clipboard()->text().contains(QStringLiteral("name")))
+      << QApplication::clipboard()->text().toStdString();
+
+  // A column added on the server shows after the window's refresh.
+  Exec(QStringLiteral("ALTER TABLE a11_ed.t ADD COLUMN added integer"));
+  editor->aRefresh->trigger();
+  ASSERT_NE(editor->GetSubItemsPresentation(), nullptr);
+  EXPECT_EQ(Names(table->GetFields()), QStringList({"id", "name", "added"}));
+  EXPECT_EQ(editor->GetSubItemsPresentation()->GetItemCount(), 3);
+
+  // Elsewhere the window presents no sub-items and its group goes.
+  editor->SetActivePage(editor->tsSQL);
+  EXPECT_EQ(editor->GetSubItemsPresentation(), nullptr);
+  editor->UpdateObjectActions();
+  EXPECT_TRUE(editor->nbgSubObject->isHidden());
+}
+
+TEST_F(PgObjectEditorsOnServer, TheEditorsDesktopItemAndPlacementNameTheObjectAndItsPage) {
+  TPgTable* table = Table();
+  ASSERT_NE(table, nullptr);
+  auto* editor = Edit<TfmTableEditor>(table);
+  ASSERT_NE(editor, nullptr);
+  TDBAProfileWindow item;
+  editor->FillDesktopItem(item, 0);
+  EXPECT_EQ(item.WindowType, "ObjectEditor");
+  EXPECT_EQ(item.ObjectType, table->GetKindCaption());
+  QString path;
+  editor->GetObjectPathText(path);
+  EXPECT_FALSE(path.isEmpty());
+  EXPECT_EQ(item.Name, path);
+
+  IFormStorer* storer = editor->GetPlacementStorer();
+  ASSERT_NE(storer, nullptr);
+  editor->SetActivePage(editor->tsSQL);
+  editor->nbgData->SetExpanded(false);
+  editor->StorePlacement();
+  EXPECT_EQ(storer->ReadString(QStringLiteral("Pages.ActivePage"), QString()), "tsSQL");
+  EXPECT_FALSE(storer->ReadBoolean(QStringLiteral("nbgData.Expanded"), true));
+  EXPECT_TRUE(storer->ReadBoolean(QStringLiteral("nbgDatabase.Expanded"), false));
+}
+
 namespace {
 
 // The program's data view is registered, as at start-up, so that editors offer their Results page.
@@ -268,11 +387,56 @@ class PgEditorResultsOnServer : public PgObjectEditorsOnServer {
     PgObjectEditorsOnServer::SetUp();
     if (IsSkipped()) return;
     RegisterObjectDataView();
+    RegisterSetParamValuesWindow();
+    Settings = std::make_unique<TEditorSettingsScope>();
+    SetConfirmProcedureExecution(true);
   }
   void TearDown() override {
     PgObjectEditorsOnServer::TearDown();
+    Settings.reset();
+    UnregisterSetParamValuesWindow();
     UnregisterObjectDataView();
   }
+  TPgFunction* Function(const QString& name) {
+    Schema->GetFunctions()->Refresh(rfRows | rfChildren, TMetadataFilter());
+    return dynamic_cast<TPgFunction*>(Schema->GetFunctions()->FindObject(name));
+  }
+  // Runs the action once the application shows a modal window of the class (a dialog the code
+  // under test opens and waits for).
+  template <class W>
+  static void WhenModal(std::function<void(W*)> action) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, action] {
+      if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
+        timer->stop();
+        timer->deleteLater();
+        action(window);
+      }
+    });
+    timer->start();
+  }
+  // The parameter dialog, answered with the values (OK) or cancelled.
+  static void AnswerParameters(const QStringList& values, bool ok = true, int* rows = nullptr) {
+    WhenModal<TfmSetParamValues>([values, ok, rows](TfmSetParamValues* dialog) {
+      if (rows) *rows = dialog->ValueRowCount();
+      for (int i = 0; i < values.size() && i < dialog->ValueRowCount(); ++i) dialog->SetValue(i, values[i], false);
+      dialog->SetModalResult(ok ? mrOk : mrCancel);
+    });
+  }
+  static QStringList Rows(TfrmSQLResult* result) {
+    QStringList rows;
+    TDataSet* data = result->GetDataSet();
+    for (data->First(); !data->Eof(); data->Next()) {
+      QStringList values;
+      for (int i = 0; i < data->FieldCount(); ++i)
+        values << (data->Fields(i)->IsNull() ? QStringLiteral("<null>") : data->Fields(i)->GetAsString());
+      rows << values.join(u'|');
+    }
+    return rows;
+  }
+
+  std::unique_ptr<TEditorSettingsScope> Settings;
   static TfrmSQLResult* Result(TfmDBCompileObject* editor) {
     auto* view = dynamic_cast<TObjectDataView*>(editor->GetDataView());
     return view ? view->GetResultFrame() : nullptr;
@@ -292,6 +456,8 @@ TEST_F(PgEditorResultsOnServer, ATablesResultsPageShowsItsRowsExactly) {
   EXPECT_EQ(editor->GetDataView(), nullptr) << "the rows are read when the page is shown, not before";
 
   editor->SetActivePage(editor->tsResults);
+  // A table does not run: its rows show without the execution confirmation.
+  EXPECT_TRUE(Prompts.Asked().isEmpty());
   ASSERT_NE(editor->GetDataView(), nullptr);
   EXPECT_TRUE(editor->GetLastDataError().isEmpty()) << editor->GetLastDataError().toStdString();
   TfrmSQLResult* result = Result(editor);
@@ -335,4 +501,148 @@ TEST_F(PgEditorResultsOnServer, AFailedReadShowsTheServersMessageNotSuccess) {
   EXPECT_TRUE(result->IsFailed());
   EXPECT_FALSE(result->HasDataset());
   EXPECT_TRUE(result->GetErrorText().contains(QStringLiteral("does not exist"))) << result->GetErrorText().toStdString();
+}
+
+TEST_F(PgEditorResultsOnServer, ExecutingAFunctionAsksOnceAndShowsItsRowsOnTheResultsPage) {
+  Exec(QStringLiteral("CREATE FUNCTION a11_ed.g(n integer, s text) RETURNS TABLE(i integer, t text) "
+                      "LANGUAGE sql AS $$ SELECT x, s || x FROM generate_series(1, n) x $$"));
+  TPgFunction* function = Function(QStringLiteral("g"));
+  ASSERT_NE(function, nullptr);
+  auto* editor = Edit<TfmDBCompileObject>(function);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->IsPageVisible(editor->tsResults));
+  EXPECT_EQ(editor->GetActivePage(), editor->tsProperties);
+  editor->UpdateObjectActions();
+  ASSERT_TRUE(editor->aExecute->isEnabled());
+
+  // Refused: the confirmation's No keeps the window on its page and runs nothing.
+  Prompts.Push(TPromptReply::Press(QStringLiteral("No")));
+  editor->aExecute->trigger();
+  ASSERT_EQ(Prompts.Asked().size(), 1);
+  EXPECT_EQ(Prompts.Asked()[0].Dialog.GetContent(), "Function g will be executed. Do you want to process?");
+  EXPECT_EQ(editor->GetActivePage(), editor->tsProperties);
+  EXPECT_EQ(editor->GetDataView(), nullptr);
+  EXPECT_TRUE(GetConfirmProcedureExecution());
+
+  // Cancelling the parameter values keeps the page as well.
+  Prompts.Push(TPromptReply::Press(QStringLiteral("Yes")));
+  AnswerParameters({}, false);
+  editor->SetActivePage(editor->tsResults);
+  EXPECT_EQ(editor->GetActivePage(), editor->tsProperties);
+  EXPECT_EQ(editor->GetDataView(), nullptr);
+
+  // Yes with "Don't ask me again": the values typed arrive exactly, a quote among them, and the
+  // rows show on the Results page.
+  Prompts.ClearAsked();
+  Prompts.Push(TPromptReply::Press(QStringLiteral("Yes")).Check(true));
+  int rows = 0;
+  AnswerParameters({QStringLiteral("3"), QStringLiteral("it's ")}, true, &rows);
+  editor->aExecute->trigger();
+  EXPECT_EQ(rows, 2);
+  ASSERT_EQ(Prompts.Asked().size(), 1);
+  EXPECT_FALSE(GetConfirmProcedureExecution());
+  EXPECT_EQ(editor->GetActivePage(), editor->tsResults);
+  EXPECT_TRUE(editor->GetLastDataError().isEmpty()) << editor->GetLastDataError().toStdString();
+  ASSERT_NE(Result(editor), nullptr);
+  ASSERT_TRUE(Result(editor)->HasDataset());
+  EXPECT_EQ(Rows(Result(editor)), QStringList({"1|it's 1", "2|it's 2", "3|it's 3"}));
+  Picture(editor, "function-results");
+
+  // Execute on the page runs again with the values given now, without the confirmation.
+  Prompts.ClearAsked();
+  AnswerParameters({QStringLiteral("1"), QStringLiteral("'); DROP TABLE a11_ed.t; --")});
+  editor->aExecute->trigger();
+  EXPECT_TRUE(Prompts.Asked().isEmpty());
+  ASSERT_NE(Result(editor), nullptr);
+  EXPECT_EQ(Rows(Result(editor)), QStringList({"1|'); DROP TABLE a11_ed.t; --1"}));
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg_class WHERE oid = 'a11_ed.t'::regclass")), "1");
+}
+
+TEST_F(PgEditorResultsOnServer, TheExecutionConfirmationAsTheUserSeesIt) {
+  Exec(QStringLiteral("CREATE FUNCTION a11_ed.h() RETURNS integer LANGUAGE sql AS $$ SELECT 42 $$"));
+  TPgFunction* function = Function(QStringLiteral("h"));
+  ASSERT_NE(function, nullptr);
+  auto* editor = Edit<TfmDBCompileObject>(function);
+  ASSERT_NE(editor, nullptr);
+  TWidgetPromptService widgets;
+  TPromptServiceScope scope(&widgets);
+  QString text;
+  QString check;
+  WhenModal<QMessageBox>([&](QMessageBox* box) {
+    text = box->text();
+    check = box->checkBox() ? box->checkBox()->text() : QString();
+    box->adjustSize();
+    QDir().mkpath(QStringLiteral("/tmp/a11comp"));
+    box->grab().save(QStringLiteral("/tmp/a11comp/execution-confirmation.png"));
+    box->checkBox()->setChecked(true);
+    for (QAbstractButton* button : box->buttons())
+      if (box->buttonRole(button) == QMessageBox::YesRole || button->text().remove(u'&') == "Yes") {
+        QTest::mouseClick(button, Qt::LeftButton);
+        return;
+      }
+  });
+  editor->aExecute->trigger();
+  EXPECT_EQ(text, "Function h will be executed. Do you want to process?");
+  EXPECT_EQ(check, "Don't ask me again");
+  EXPECT_FALSE(GetConfirmProcedureExecution());
+  EXPECT_EQ(editor->GetActivePage(), editor->tsResults);
+  ASSERT_NE(Result(editor), nullptr);
+  EXPECT_EQ(Rows(Result(editor)), QStringList({"42"}));
+}
+
+TEST_F(PgEditorResultsOnServer, EscapeCancelsARunningReadAndThePageIsHeldUntilThen) {
+  Exec(QStringLiteral("CREATE FUNCTION a11_ed.slow() RETURNS SETOF integer LANGUAGE sql "
+                      "AS $$ SELECT 1 FROM pg_sleep(30) $$"));
+  SetConfirmProcedureExecution(false);
+  TPgFunction* function = Function(QStringLiteral("slow"));
+  ASSERT_NE(function, nullptr);
+  auto* editor = Edit<TfmDBCompileObject>(function);
+  ASSERT_NE(editor, nullptr);
+  editor->show();
+
+  // While the function sleeps on the server, the user tries another page, presses Execute again
+  // and then Escape.
+  bool busy = false;
+  QWidget* pageMeanwhile = nullptr;
+  bool selectorsMeanwhile = true;
+  auto* poll = new QTimer(editor);
+  poll->setInterval(20);
+  QObject::connect(poll, &QTimer::timeout, editor, [&] {
+    if (!editor->IsExecuting()) return;
+    poll->stop();
+    busy = true;
+    QTest::qWait(300);
+    editor->Pages->setCurrentIndex(editor->Pages->indexOf(editor->tsProperties));
+    pageMeanwhile = editor->GetActivePage();
+    selectorsMeanwhile = editor->GetDatabaseSelector()->isEnabled();
+    editor->aExecute->trigger();
+    QTest::keyClick(editor, Qt::Key_Escape);
+  });
+  poll->start();
+  QElapsedTimer elapsed;
+  elapsed.start();
+  editor->aExecute->trigger();
+  EXPECT_TRUE(busy);
+  EXPECT_LT(elapsed.elapsed(), 20000);
+  EXPECT_EQ(pageMeanwhile, editor->tsResults);
+  EXPECT_FALSE(selectorsMeanwhile);
+  QStringList told;
+  for (const TAskedPrompt& prompt : Prompts.Asked()) told << prompt.Dialog.GetContent();
+  EXPECT_EQ(told, QStringList({"The query execution is already in progress.",
+                               "The query execution is already in progress."}));
+  // The read ended cancelled: the editor and the frame say so, and no rows are offered.
+  EXPECT_FALSE(editor->IsExecuting());
+  EXPECT_TRUE(editor->GetLastDataError().contains(QStringLiteral("cancel"), Qt::CaseInsensitive))
+      << editor->GetLastDataError().toStdString();
+  TfrmSQLResult* result = Result(editor);
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(result->IsFailed());
+  EXPECT_FALSE(result->HasDataset());
+  EXPECT_TRUE(editor->GetDatabaseSelector()->isEnabled());
+  Picture(editor, "function-cancelled");
+  // The connection serves the next statement.
+  EXPECT_EQ(Value(QStringLiteral("SELECT 7")), "7");
+  // Leaving the page is allowed again.
+  editor->SetActivePage(editor->tsProperties);
+  EXPECT_EQ(editor->GetActivePage(), editor->tsProperties);
 }

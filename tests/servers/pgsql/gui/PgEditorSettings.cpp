@@ -1,0 +1,16 @@
+#include "PgEditorSettings.h"
+
+#include "AdminTestSettings.h"
+
+struct TEditorSettingsScope::TImpl {
+  std::unique_ptr<TAdminTestSettings> Settings = NewAdminSettings();
+  TCommonAppSettings* Former = AppSettings;
+};
+
+TEditorSettingsScope::TEditorSettingsScope() : F(std::make_unique<TImpl>()) {
+  AppSettings = F->Settings.get();
+}
+
+TEditorSettingsScope::~TEditorSettingsScope() {
+  AppSettings = F->Former;
+}
