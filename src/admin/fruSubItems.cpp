@@ -105,8 +105,13 @@ TVGObjectList* TfrmSubItems::GetCurrentList() const {
   return index >= 0 && index < FLists->GetCount() ? FLists->GetList(index) : nullptr;
 }
 
+void TfrmSubItems::SetFormManager(TDBAFormManager* manager) {
+  FFormManager = manager;
+}
+
 TDBAFormManager* TfrmSubItems::ItemsFormManager() const {
-  return FFormManager ? FFormManager : dynamic_cast<TDBAFormManager*>(GetFormManager());
+  if (FFormManager) return FFormManager;
+  return dynamic_cast<TDBAFormManager*>(GetFormManager());
 }
 
 TfrmDataItems* TfrmSubItems::CreatePresentation() {
@@ -128,7 +133,7 @@ void TfrmSubItems::Rebuild() {
   if (FObject && !FPresentation) {
     FPresentation = CreatePresentation();
     if (FPresentation) {
-      if (FFormManager) FPresentation->SetFormManager(FFormManager);
+      if (FFormManager) FPresentation->SetFormManager(FFormManager.data());
       FLayout->insertWidget(tcSubitems->shape() == QTabBar::RoundedSouth ? 0 : FLayout->count(), FPresentation, 1);
       FPresentation->OnAfterChange = [this](QObject*, bool) { ListNotified(); };
       FPresentation->OnFilterObject = [this](TVGObject* object, bool& accept) {

@@ -19,6 +19,8 @@
 #include "fruDBALocalized.h"
 #include "fruTitled.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
@@ -47,7 +49,7 @@ class TfrmSubItems : public TfrmDBALocalized, public IHeightLimited {
   // The form manager the list works with (opening, creating, dropping its objects): the window's
   // where it was opened by another than the current one; else the current one. Set before the
   // object.
-  void SetFormManager(TDBAFormManager* manager) { FFormManager = manager; }
+  void SetFormManager(TDBAFormManager* manager);
   QTabBar* GetTabControl() const { return tcSubitems; }
   void FocusGrid();
 
@@ -90,7 +92,8 @@ class TfrmSubItems : public TfrmDBALocalized, public IHeightLimited {
   QTabBar* tcSubitems;
   QVBoxLayout* FLayout;
   TfrmDataItems* FPresentation = nullptr;
-  TDBAFormManager* FFormManager = nullptr;
+  // Watched: a form manager may go before the windows it opened.
+  QPointer<TDBAFormManager> FFormManager;
   bool FUpdatingTabs = false;
 };
 

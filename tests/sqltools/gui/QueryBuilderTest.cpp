@@ -392,7 +392,17 @@ TEST_F(QueryBuilderSQLiteTest, TheModalDialogAppendsTheTerminatorOnlyWhenItWasTh
   }
 }
 
-class QueryBuilderPgTest : public PgScratchSchemaTest {};
+class QueryBuilderPgTest : public PgScratchSchemaTest {
+ protected:
+  void Show(TfmSQLBuilder& window) {
+    window.resize(1000, 600);
+    window.SetDatabaseObject(Database.get());
+    window.show();
+  }
+  TSQLWindowSettingsScope Settings;
+  TScriptedPromptService Answers;
+  TPromptServiceScope Prompts{&Answers};
+};
 
 TEST_F(QueryBuilderPgTest, TwoTablesJoinedOnTheServerKeyRunInTheWindow) {
   if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
@@ -403,13 +413,8 @@ TEST_F(QueryBuilderPgTest, TwoTablesJoinedOnTheServerKeyRunInTheWindow) {
                       "pay numeric(20,4));"
                       "INSERT INTO q2a_builder.dept VALUES (1, 'ops'), (2, 'dev');"
                       "INSERT INTO q2a_builder.emp SELECT g, 1 + g % 2, g * 1000.0001 FROM generate_series(1, 300) g;"));
-  TSQLWindowSettingsScope settings;
-  TScriptedPromptService answers;
-  TPromptServiceScope prompts(&answers);
   TfmSQLBuilder window;
-  window.resize(1000, 600);
-  window.SetDatabaseObject(Database.get());
-  window.show();
+  Show(window);
   TfrmSQLBuilder* frame = window.GetBuilderFrame();
   Schema->SetNew(false);
   Schema->CreateChildLists();
@@ -470,13 +475,8 @@ TEST_F(QueryBuilderPgTest, AQueryGivenWhileARunIsGoingIsRefusedAndLeavesThatRunI
        QStringLiteral("CREATE SCHEMA q2a_builder_busy;"
                       "CREATE TABLE q2a_builder_busy.t (id integer PRIMARY KEY);"
                       "INSERT INTO q2a_builder_busy.t SELECT g FROM generate_series(1, 3) g;"));
-  TSQLWindowSettingsScope settings;
-  TScriptedPromptService answers;
-  TPromptServiceScope prompts(&answers);
   TfmSQLBuilder window;
-  window.resize(1000, 600);
-  window.SetDatabaseObject(Database.get());
-  window.show();
+  Show(window);
   // The command given while the slow run waits on the server, before the window's periodic update
   // has disabled Execute (its state lags the run by up to one tick).
   bool executingThen = false;
@@ -486,8 +486,8 @@ TEST_F(QueryBuilderPgTest, AQueryGivenWhileARunIsGoingIsRefusedAndLeavesThatRunI
   });
   window.ExecuteQuery(QStringLiteral("SELECT t.id FROM q2a_builder_busy.t t CROSS JOIN pg_sleep(1.5) s ORDER BY t.id"));
   ASSERT_TRUE(executingThen) << "the second query came while the first ran";
-  ASSERT_EQ(answers.Asked().size(), 1);
-  const TTaskDialog& asked = answers.Asked()[0].Dialog;
+  ASSERT_EQ(Answers.Asked().size(), 1);
+  const TTaskDialog& asked = Answers.Asked()[0].Dialog;
   EXPECT_TRUE((asked.GetInstruction() + asked.GetContent()).contains(u"The query execution is already in progress."))
       << (asked.GetInstruction() + asked.GetContent()).toStdString();
   TfrmSQLResult* result = window.GetResultFrame();
