@@ -201,12 +201,16 @@ TMetaDatabase* TcxMetaObjectTreeList::GetCurrentDatabase() {
 
 // --- Nodes
 
+QString ObjectCaption(TVGObject* object, int mode, bool withParents) {
+  // A database without an alias is shown by its name rather than as an empty text.
+  const QString caption = object->GetFullName(mode, withParents);
+  return caption.isEmpty() ? object->GetName() : caption;
+}
+
 QTreeWidgetItem* TcxMetaObjectTreeList::AddObjectNode(QTreeWidgetItem* parent, TVGObject* object, int mode,
                                                       bool withParents, TNodeKind kind, bool pending) {
   auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-  // A database without an alias is shown by its name rather than as an empty row.
-  const QString caption = object->GetFullName(mode, withParents);
-  node->setText(0, caption.isEmpty() ? object->GetName() : caption);
+  node->setText(0, ObjectCaption(object, mode, withParents));
   node->setData(0, kObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
   node->setData(0, kKindRole, int(kind));
   if (pending) {

@@ -44,6 +44,10 @@ class IPopupTreeList {
 // button); null otherwise.
 QTreeWidgetItem* ClickedFocusedNode(QTreeWidget* tree, QMouseEvent* event);
 
+// The text an object is shown by in trees and choosers: its full name, or its name where the full
+// name is empty (a database without an alias).
+QString ObjectCaption(TVGObject* object, int mode, bool withParents);
+
 class TcxMetaObjectTreeList : public QTreeWidget, public IPopupTreeList {
   Q_OBJECT
  public:

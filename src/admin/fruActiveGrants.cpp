@@ -2,6 +2,7 @@
 
 #include "MetaDatabase.h"
 #include "MetaServer.h"
+#include "cxMetaObjectTreeList.h"
 #include "VGMisc.h"
 #include "fruSelectMetaObject.h"
 #include "uLocalizer.h"
@@ -20,6 +21,13 @@ QString L(const char* key, const char* text) {
 }
 
 constexpr int kDatabaseType = -1;
+
+// A row names its database as the server knows it (the privileges are the server's), not by the
+// profile's alias, which a database opened without a profile does not have.
+QString DatabaseName(TMetaDatabase* database) {
+  const QString name = database->GetName();
+  return name.isEmpty() ? ObjectCaption(database, 0, false) : name;
+}
 enum : int { kObjectColumn = 0, kDatabaseColumn = 1, kSchemaColumn = 2 };
 
 }  // namespace
@@ -176,7 +184,7 @@ void TfrmActiveGrants::LoadGrants(TVGObject* focusToken) {
         const TVGObjectClass cls = FGrantableClasses.GetClass(c);
         if (!cls.InheritsFrom(TMetaDatabase::ClassRef())) {
           if (!FDatabase || !FDatabase->GetConnected()) continue;
-          const QString databaseName = FDatabase->GetFullName(0, false);
+          const QString databaseName = DatabaseName(FDatabase);
           if (auto* own = dynamic_cast<TMetaObjectList*>(FDatabase->FindChildListByItemClass(cls, false)); own && own->GetCount() > 0) {
             AddObjectRows(own, databaseName, QString());
           } else if (FDatabase->HasNameSpaces() && FDatabase->GetNameSpaces()) {
@@ -194,7 +202,7 @@ void TfrmActiveGrants::LoadGrants(TVGObject* focusToken) {
             auto* database = dynamic_cast<TMetaDatabase*>(databases->GetItem(d));
             if (!database || !database->GetConnected() || !AcceptsRowObject(database)) continue;
             QTreeWidgetItem* group = GroupItem(kDatabaseType, L("langDatabases", "Databases"), database->GetImageIndex());
-            QTreeWidgetItem* row = AddRow(group, database, database->GetFullName(0, false), database->GetImageIndex());
+            QTreeWidgetItem* row = AddRow(group, database, DatabaseName(database), database->GetImageIndex());
             AddRowCells(row, database);
           }
         }

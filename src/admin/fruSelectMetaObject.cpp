@@ -159,7 +159,7 @@ void TfrmSelectMetaObject::UpdateDisplay() {
   font.setBold(false);
   font.setItalic(false);
   if (FObject) {
-    peMetaObject->SetText(FObject->GetFullName(FTree->GetFolderNameMode(), false));
+    peMetaObject->SetText(ObjectCaption(FObject, FTree->GetFolderNameMode(), false));
     peMetaObject->SetImage(images.value(FObject->GetImageIndex()));
     if (TVGEnvironmentInfo* info = GetEnvironmentInfo()) {
       palette.setColor(QPalette::Text, ToQColor(info->GetFontColor(FObject)));

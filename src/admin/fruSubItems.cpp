@@ -74,7 +74,7 @@ TfrmSubItems::TfrmSubItems(QWidget* owner)
 }
 
 TfrmSubItems::~TfrmSubItems() {
-  if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()); manager && FPresentation)
+  if (auto* manager = ItemsFormManager(); manager && FPresentation)
     manager->RemoveGridActionHandler(FPresentation);
   ReleaseLists();
 }
@@ -105,8 +105,17 @@ TVGObjectList* TfrmSubItems::GetCurrentList() const {
   return index >= 0 && index < FLists->GetCount() ? FLists->GetList(index) : nullptr;
 }
 
+void TfrmSubItems::SetFormManager(TDBAFormManager* manager) {
+  FFormManager = manager;
+}
+
+TDBAFormManager* TfrmSubItems::ItemsFormManager() const {
+  if (FFormManager) return FFormManager;
+  return dynamic_cast<TDBAFormManager*>(GetFormManager());
+}
+
 TfrmDataItems* TfrmSubItems::CreatePresentation() {
-  auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager());
+  auto* manager = ItemsFormManager();
   // The form manager makes the grid presentation a program registered; else the framework's own.
   if (manager && IsWindowRegistered(QStringLiteral("TfrmGridPresentation")))
     return dynamic_cast<TfrmDataItems*>(manager->CreateGridPresentation(this, this));
@@ -124,13 +133,14 @@ void TfrmSubItems::Rebuild() {
   if (FObject && !FPresentation) {
     FPresentation = CreatePresentation();
     if (FPresentation) {
+      if (FFormManager) FPresentation->SetFormManager(FFormManager.data());
       FLayout->insertWidget(tcSubitems->shape() == QTabBar::RoundedSouth ? 0 : FLayout->count(), FPresentation, 1);
       FPresentation->OnAfterChange = [this](QObject*, bool) { ListNotified(); };
       FPresentation->OnFilterObject = [this](TVGObject* object, bool& accept) {
         if (OnAcceptObject) OnAcceptObject(object, accept);
       };
       // The main window acts on this grid through the form manager while it has the focus.
-      if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()))
+      if (auto* manager = ItemsFormManager())
         manager->AddGridActionHandler(FPresentation);
     }
   }

@@ -19,12 +19,15 @@
 #include "fruDBALocalized.h"
 #include "fruTitled.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 
 class QTabBar;
 class QVBoxLayout;
 class TfrmDataItems;
+class TDBAFormManager;
 class TObject;
 class TVGListCollection;
 class TVGObject;
@@ -43,6 +46,10 @@ class TfrmSubItems : public TfrmDBALocalized, public IHeightLimited {
   void SetTabPosition(int shape);
   // The grid presentation (made on first need); null before.
   TfrmDataItems* GetPresentation() const { return FPresentation; }
+  // The form manager the list works with (opening, creating, dropping its objects): the window's
+  // where it was opened by another than the current one; else the current one. Set before the
+  // object.
+  void SetFormManager(TDBAFormManager* manager);
   QTabBar* GetTabControl() const { return tcSubitems; }
   void FocusGrid();
 
@@ -73,6 +80,7 @@ class TfrmSubItems : public TfrmDBALocalized, public IHeightLimited {
   class TListener;
   friend class TListener;
   void Rebuild();
+  TDBAFormManager* ItemsFormManager() const;
   void ReleaseLists();
   void ShowCurrentList();
   void TabChanged();
@@ -84,6 +92,8 @@ class TfrmSubItems : public TfrmDBALocalized, public IHeightLimited {
   QTabBar* tcSubitems;
   QVBoxLayout* FLayout;
   TfrmDataItems* FPresentation = nullptr;
+  // Watched: a form manager may go before the windows it opened.
+  QPointer<TDBAFormManager> FFormManager;
   bool FUpdatingTabs = false;
 };
 

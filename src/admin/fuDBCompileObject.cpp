@@ -396,6 +396,8 @@ void TfmDBCompileObject::UpdateSubItems() {
     if (!FSubItemsFrame) {
       FSubItemsFrame = CreateFrame<TfrmSubItems>(this);
       FSubItemsFrame->setObjectName(QStringLiteral("frmSubItems"));
+      // The list opens and changes its objects through the form manager that opened this window.
+      FSubItemsFrame->SetFormManager(FormManagerOf(this));
       FSubItemsFrame->OnAcceptList = accept;
       FSubItemsFrame->OnAcceptObject = [this](TVGObject* item, bool& accept) {
         TVGEnvironmentInfo* info = GetEnvironmentInfo();

@@ -11,11 +11,14 @@
 #include "PgScratchSchema.h"
 #include "PromptService.h"
 #include "ServerManager.h"
+#include "VGTreeListPopupEdit.h"
+#include "fruActiveGrants.h"
 #include "fruCustomGrants.h"
 #include "fruEdit.h"
 #include "fruObjectDependencies.h"
 #include "fruObjectDependenciesPresentation.h"
 #include "fruSQL.h"
+#include "fruSelectMetaObject.h"
 #include "fuDBObjectEditor.h"
 #include "fuDuplicateSelected.h"
 #include "uException.h"
@@ -380,6 +383,26 @@ TEST_F(PgObjectEditorTest, AGranteeShowsTheGrantsItHoldsInItsDatabase) {
   ASSERT_NE(row, nullptr);
   const int select = FindPrivilegeKind(Database.get(), QStringLiteral("SELECT"));
   EXPECT_EQ(held->GetCellText(row, select), "Granted");
+  // A role is the server's: the chooser shows the connected database it lists (one without an
+  // alias by its name), and the database's own row names it.
+  auto* active = dynamic_cast<TfrmActiveGrants*>(held);
+  ASSERT_NE(active, nullptr);
+  TfrmSelectDatabase* chooser = active->GetDatabaseSelector();
+  ASSERT_TRUE(Database->GetAlias().isEmpty());
+  const QString name = PgTestDatabase();
+  EXPECT_TRUE(chooser->isVisibleTo(active));
+  EXPECT_EQ(chooser->GetSelectedObject(), Database.get());
+  EXPECT_EQ(chooser->GetEdit()->GetText(), name);
+  chooser->GetTreeList()->Rebuild();
+  QTreeWidgetItem* node = chooser->GetTreeList()->FindObjectNode(Database.get());
+  ASSERT_NE(node, nullptr) << "the chooser lists the connected database";
+  EXPECT_EQ(node->text(0), name);
+  QTreeWidgetItem* databaseRow = held->FindRow(Database.get());
+  ASSERT_NE(databaseRow, nullptr);
+  EXPECT_EQ(databaseRow->text(0), name);
+  ASSERT_NE(databaseRow->parent(), nullptr);
+  EXPECT_EQ(databaseRow->parent()->text(0), "Databases");
+  EXPECT_EQ(row->text(1), name) << "an object's row names its database";
   // The window's commands follow this matrix now.
   held->FocusCell(row, held->GetPrivilegeColumn(select));
   held->UpdateActionStates();

@@ -1,5 +1,7 @@
 #include "fruSQLEditor.h"
 
+#include "fruData.h"
+
 #include "DBAConnectionManager.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
@@ -537,6 +539,8 @@ void TfrmSQLEditor::SetFocus() {
 void RegisterSQLEditorFrames() {
   RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
       QStringLiteral("TfrmSQLResult"), [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmSQLResult>(owner); });
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QStringLiteral("TfrmData"), [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmData>(owner); });
   RegisterWindowMaker<TDBAFormManager::TFrameMaker>(QStringLiteral("TfrmSQLEditor"), [](QWidget* owner) -> QWidget* {
     static TSearchInfo ownSearchInfo;
     TCommonFormManager* manager = ::GetFormManager();
@@ -548,5 +552,6 @@ void RegisterSQLEditorFrames() {
 
 void UnregisterSQLEditorFrames() {
   UnregisterWindow(QStringLiteral("TfrmSQLResult"));
+  UnregisterWindow(QStringLiteral("TfrmData"));
   UnregisterWindow(QStringLiteral("TfrmSQLEditor"));
 }

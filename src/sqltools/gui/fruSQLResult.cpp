@@ -4,8 +4,10 @@
 #include "DBACoreFormManager.h"
 #include "DBACoreHost.h"
 #include "DBAStatementParser.h"
+#include "DBAWindowRegistry.h"
 #include "DatasetMetadata.h"
 #include "fruAnimate.h"
+#include "fruData.h"
 #include "fruLimitNavigator.h"
 #include "fruOutputMessages.h"
 #include "frucxGrid.h"
@@ -71,15 +73,33 @@ TfrmSQLResult::TfrmSQLResult(QWidget* owner) : TfrmDBALocalized(owner) {
   FPrimaryKeyWarningLabel->setStyleSheet(QStringLiteral("QLabel { background: #FFF4C2; padding: 3px; }"));
   FPrimaryKeyWarningLabel->hide();
   gridLayout->addWidget(FPrimaryKeyWarningLabel);
-  FGrid = new TfrmcxGrid(FGridPanel);
-  FGrid->setObjectName(QStringLiteral("frmGrid"));
+  // The data frame of the server's properties factory where the form manager knows it (its
+  // toolbar, status bar, cell commands and import actions), else the plain data frame.
+  QWidget* dataFrame = nullptr;
+  TDBAFormManager* manager = FormManager();
+  if (manager && manager->GetDBAPropertiesFactory() &&
+      IsWindowRegistered(manager->GetDBAPropertiesFactory()->GetDataFrameClassName()))
+    dataFrame = manager->CreateDataFrame(this, FGridPanel);
+  FDataFrame = qobject_cast<TfrmData*>(dataFrame);
+  if (!FDataFrame) {
+    delete dataFrame;
+    FDataFrame = CreateFrame<TfrmData>(FGridPanel);
+  }
+  FDataFrame->setObjectName(QStringLiteral("Grid"));
+  gridLayout->addWidget(FDataFrame, 1);
+  FGrid = FDataFrame->Grid();
   FGrid->SetReadOnly(true);
-  gridLayout->addWidget(FGrid, 1);
-  FGrid->OnBeforeViewChange = [this](TfrmcxGrid*) {
+  FDataFrame->OnBeforeViewStyleChange = [this](TfrmData*) {
     if (OnBeforeViewChange) OnBeforeViewChange(this);
   };
-  FGrid->OnAfterViewChange = [this](TfrmcxGrid*) {
+  FDataFrame->OnAfterViewStyleChange = [this](TfrmData*) {
     if (OnAfterViewChange) OnAfterViewChange(this);
+  };
+  FDataFrame->OnImportRequested = [this](TfrmData*) {
+    if (OnImportData) OnImportData(this);
+  };
+  FDataFrame->OnImportFromClipboardRequested = [this](TfrmData*) {
+    if (OnImportFromClipboard) OnImportFromClipboard(this);
   };
   FSplitter->addWidget(FGridPanel);
 
@@ -108,7 +128,7 @@ TfrmSQLResult::TfrmSQLResult(QWidget* owner) : TfrmDBALocalized(owner) {
   FSplitter->addWidget(FMessagePanel);
   FSplitter->setStretchFactor(0, 4);
   FSplitter->setStretchFactor(1, 1);
-  FGrid->hide();
+  FDataFrame->hide();
   FGridPanel->hide();
 
   // The overlay covers the whole frame while a run connects, waits or reads rows.
@@ -132,7 +152,7 @@ TfrmSQLResult::~TfrmSQLResult() {
   FOpener.reset();
   CloseDetails();
   DetachDatasetEvents();
-  FGrid->SetDataSet(nullptr);
+  FDataFrame->SetDataset(nullptr, nullptr, 0, 0, true, nullptr, nullptr, nullptr, nullptr, nullptr);
   try {
     FDataset.reset();
   } catch (const std::exception&) {
@@ -196,9 +216,8 @@ void TfrmSQLResult::SetStatement(const TMetaStatement* statement) {
 void TfrmSQLResult::Close() {
   if (FExecuting || FFetching) return;
   DetachDatasetEvents();
-  FGrid->SetDataSet(nullptr);
-  FGrid->ClearColumns();
-  FGrid->hide();
+  FDataFrame->SetDataset(nullptr, nullptr, 0, 0, true, nullptr, nullptr, nullptr, nullptr, nullptr);
+  FDataFrame->hide();
   FGridPanel->hide();
   FPrimaryKeyWarningLabel->hide();
   if (FDataset) FDataset->Close();
@@ -294,6 +313,7 @@ void TfrmSQLResult::Execute(const QString& sql, bool hasResultSet, TParams* para
     FNavigatorFrame->hide();
   }
   Run(sql, hasResultSet, params, mode, threaded);
+  if (OnGridExecuted) OnGridExecuted(this, FDataFrame);
 }
 
 void TfrmSQLResult::Execute(const ISQLStatementPtr& source, TParams* params, int mode, bool threaded, bool readOnly,
@@ -352,6 +372,7 @@ void TfrmSQLResult::Execute(const ISQLStatementPtr& source, TParams* params, int
     source->GetSQLText(sql);
   }
   Run(sql, hasResultSet, params, mode, threaded);
+  if (OnGridExecuted) OnGridExecuted(this, FDataFrame);
 }
 
 bool TfrmSQLResult::CountRows(const QString& countSQL, bool threaded, qint64& total) {
@@ -609,10 +630,17 @@ void TfrmSQLResult::RunEnded() {
     SetAnimationText(L("langPreparingView", "Preparing view..."));
     FAnimationCanCancel = false;
     FAnimation->SetCanCancel(false);
-    FGrid->SetReadOnly(FReadOnlyResult || !FDataset->IsEditable());
-    FGrid->SetDataSet(data);
-    FGrid->BuildColumns();
-    FGrid->show();
+    // The page navigator stays above the frame's own panel (it pages the statement, not the
+    // grid); import is offered where the owner takes it.
+    const bool canImport = OnImportData || OnImportFromClipboard;
+    // The data frame gives the rows their way back to the table (by its key) unless the result
+    // is read-only; what it cannot write back, or a result of more than one table, stays read-only.
+    FDataFrame->SetDataset(FDataset.get(), FDatabase, 0, canImport ? 0 : 1, FReadOnlyResult, nullptr,
+                           FDatasetMetadata, nullptr, FDataContainer.get(), FFactory);
+    if (!FReadOnlyResult && !FDataset->IsEditable())
+      FDataFrame->SetDataset(FDataset.get(), FDatabase, 0, canImport ? 0 : 1, true, nullptr, FDatasetMetadata,
+                             nullptr, FDataContainer.get(), FFactory);
+    FDataFrame->show();
     FGridPanel->show();
     UpdatePrimaryKeyWarning();
     // The rows take most of the frame; the message keeps a few lines.
@@ -673,7 +701,11 @@ bool TfrmSQLResult::CanEditData() const {
 
 void TfrmSQLResult::FreeDetail(size_t index) {
   TEngDataset* detail = FDetails.at(index).get();
-  if (TDataSet* data = detail->GetNativeDataset(); data && FGrid->HasDetailLevel(data)) FGrid->RemoveDetailLevel(data);
+  for (int i = 0; i < FDataFrame->DetailCount(); ++i)
+    if (FDataFrame->Details(i) == detail) {
+      FDataFrame->RemoveDetail(detail);
+      break;
+    }
   FDetails.erase(FDetails.begin() + qsizetype(index));
 }
 
@@ -696,7 +728,7 @@ void TfrmSQLResult::ShowDetails(const TMasterDetailItems* items) {
         detail->CheckError();
         TDataSet* data = detail->GetNativeDataset();
         data->FetchAll();
-        FGrid->AddDetailLevel(data, item->Caption, item->MasterKeyFields, item->KeyFields, item->DetailKeyFields);
+        FDataFrame->AddDetail(detail, item->Caption, item->MasterKeyFields, item->KeyFields, item->DetailKeyFields);
       } catch (...) {
         FreeDetail(FDetails.size() - 1);
         throw;

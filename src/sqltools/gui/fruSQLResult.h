@@ -56,6 +56,7 @@ class TMetaDatabase;
 class TMetaStatement;
 class TfrmOutputMessages;
 class TfrmcxGrid;
+class TfrmData;
 
 class TfrmSQLResult : public TfrmDBALocalized {
   Q_OBJECT
@@ -135,6 +136,8 @@ class TfrmSQLResult : public TfrmDBALocalized {
   // A message marked to stay is not hidden by the user's earlier choice (errors are).
   bool GetMessageStays() const { return FMessageStays; }
   void SetMessageStays(bool value) { FMessageStays = value; }
+  // The data frame that shows the rows (its grid is GetGrid).
+  TfrmData* GetDataFrame() const { return FDataFrame; }
   TfrmcxGrid* GetGrid() const { return FGrid; }
   QString GetMessageTitle() const;
 
@@ -186,6 +189,12 @@ class TfrmSQLResult : public TfrmDBALocalized {
   // Relayed from the grid's switch between its grid and card views.
   std::function<void(TfrmSQLResult* sender)> OnBeforeViewChange;
   std::function<void(TfrmSQLResult* sender)> OnAfterViewChange;
+  // Relayed from the data frame's "Import Data..." and "Import record(s) from clipboard"; the
+  // frame offers import only while one of them is set.
+  std::function<void(TfrmSQLResult* sender)> OnImportData;
+  std::function<void(TfrmSQLResult* sender)> OnImportFromClipboard;
+  // The owner's hook into the data frame, handed the frame after every Execute that returns.
+  std::function<void(TfrmSQLResult* sender, TfrmData* grid)> OnGridExecuted;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -238,6 +247,8 @@ class TfrmSQLResult : public TfrmDBALocalized {
   bool FLastThreaded = false;
   double FElapsedSeconds = 0;
   QSplitter* FSplitter = nullptr;
+  TfrmData* FDataFrame = nullptr;
+  // The data frame's grid.
   TfrmcxGrid* FGrid = nullptr;
   QWidget* FMessagePanel = nullptr;
   QToolButton* FCloseMessages = nullptr;

@@ -218,6 +218,10 @@ void TfmSQLBuilder::PageChanged(int index) {
   }
   if (!parsed) FEditFrame->SetModified(true);
   FCurrentPage = index;
+  // What the commands may do depends on the page: a command given right after the switch must
+  // not meet the state of the page left (the periodic update may have last run there, or while
+  // a run was still going).
+  UpdateActions();
 }
 
 void TfmSQLBuilder::ShowParserError(const QString& message, int position) {
@@ -241,6 +245,13 @@ void TfmSQLBuilder::Execute() {
 
 void TfmSQLBuilder::ExecuteQuery(const QString& text) {
   if (text.trimmed().isEmpty()) return;
+  // The commands' enabled state follows the window only at its next update: a command given
+  // while a run still reads (its events are served meanwhile) must not rebind or release the
+  // connection that run is using.
+  if (IsExecuting()) {
+    ShowInformation(L("langAlreadyExecuted", "The query execution is already in progress."));
+    return;
+  }
   TParams asked;
   if (TDBAFormManager* manager = DBAFormManager(); manager && !manager->CheckParams(text, &asked, FParams.get()))
     return;
@@ -267,6 +278,8 @@ void TfmSQLBuilder::ExecuteQuery(const QString& text) {
   } catch (const Exception& e) {
     ShowErrorMessage(e.Message());
   }
+  // The run has ended: the commands follow at once, not at the next timer tick.
+  UpdateActions();
 }
 
 void TfmSQLBuilder::EnsureResultFrame() {

@@ -33,6 +33,8 @@
 #include <QTreeWidgetItem>
 
 #include <QRegularExpression>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -390,7 +392,17 @@ TEST_F(QueryBuilderSQLiteTest, TheModalDialogAppendsTheTerminatorOnlyWhenItWasTh
   }
 }
 
-class QueryBuilderPgTest : public PgScratchSchemaTest {};
+class QueryBuilderPgTest : public PgScratchSchemaTest {
+ protected:
+  void Show(TfmSQLBuilder& window) {
+    window.resize(1000, 600);
+    window.SetDatabaseObject(Database.get());
+    window.show();
+  }
+  TSQLWindowSettingsScope Settings;
+  TScriptedPromptService Answers;
+  TPromptServiceScope Prompts{&Answers};
+};
 
 TEST_F(QueryBuilderPgTest, TwoTablesJoinedOnTheServerKeyRunInTheWindow) {
   if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
@@ -401,13 +413,8 @@ TEST_F(QueryBuilderPgTest, TwoTablesJoinedOnTheServerKeyRunInTheWindow) {
                       "pay numeric(20,4));"
                       "INSERT INTO q2a_builder.dept VALUES (1, 'ops'), (2, 'dev');"
                       "INSERT INTO q2a_builder.emp SELECT g, 1 + g % 2, g * 1000.0001 FROM generate_series(1, 300) g;"));
-  TSQLWindowSettingsScope settings;
-  TScriptedPromptService answers;
-  TPromptServiceScope prompts(&answers);
   TfmSQLBuilder window;
-  window.resize(1000, 600);
-  window.SetDatabaseObject(Database.get());
-  window.show();
+  Show(window);
   TfrmSQLBuilder* frame = window.GetBuilderFrame();
   Schema->SetNew(false);
   Schema->CreateChildLists();
@@ -423,6 +430,10 @@ TEST_F(QueryBuilderPgTest, TwoTablesJoinedOnTheServerKeyRunInTheWindow) {
             "SELECT q2a_builder.emp.pay\nFROM q2a_builder.dept\n  INNER JOIN q2a_builder.emp ON q2a_builder.dept.id = "
             "q2a_builder.emp.dept_id");
   window.UpdateActions();
+  // The window's periodic command update falls due while the run serves events (as it does on a
+  // loaded machine): it sees the run going and disables Execute. The commands must follow the
+  // window again by the time the user comes back to the diagram.
+  QThread::msleep(300);
   window.aExecute->trigger();
   TfrmSQLResult* result = window.GetResultFrame();
   ASSERT_NE(result, nullptr);
@@ -441,6 +452,7 @@ TEST_F(QueryBuilderPgTest, TwoTablesJoinedOnTheServerKeyRunInTheWindow) {
   window.GetEditFrame()->SetModified(true);
   window.pcSQLBuilder->setCurrentWidget(window.tsDiagram);
   ASSERT_EQ(window.pcSQLBuilder->currentWidget(), window.tsDiagram);
+  EXPECT_TRUE(window.aExecute->isEnabled()) << "the switch brings the commands of the diagram at once";
   TVisualQueryBuilder* builder = frame->GetBuilder();
   ASSERT_EQ(builder->TableCount(), 2);
   EXPECT_EQ(builder->Table(0)->Alias, u"d");
@@ -455,6 +467,40 @@ TEST_F(QueryBuilderPgTest, TwoTablesJoinedOnTheServerKeyRunInTheWindow) {
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^2 rows fetched \\(\\d+\\.\\d\\d sec\\)$")).match(result->GetMessages()->GetMessageItem(0)->text(0)).hasMatch())
       << result->GetMessages()->GetMessageItem(0)->text(0).toStdString();
   window.grab().save(ScreenshotPath("QueryBuilderWindowPg.png"));
+}
+
+TEST_F(QueryBuilderPgTest, AQueryGivenWhileARunIsGoingIsRefusedAndLeavesThatRunItsConnection) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  Open(QStringLiteral("q2a_builder_busy"),
+       QStringLiteral("CREATE SCHEMA q2a_builder_busy;"
+                      "CREATE TABLE q2a_builder_busy.t (id integer PRIMARY KEY);"
+                      "INSERT INTO q2a_builder_busy.t SELECT g FROM generate_series(1, 3) g;"));
+  TfmSQLBuilder window;
+  Show(window);
+  // The command given while the slow run waits on the server, before the window's periodic update
+  // has disabled Execute (its state lags the run by up to one tick).
+  bool executingThen = false;
+  QTimer::singleShot(300, &window, [&] {
+    executingThen = window.IsExecuting();
+    window.ExecuteQuery(QStringLiteral("SELECT 42 AS other"));
+  });
+  window.ExecuteQuery(QStringLiteral("SELECT t.id FROM q2a_builder_busy.t t CROSS JOIN pg_sleep(1.5) s ORDER BY t.id"));
+  ASSERT_TRUE(executingThen) << "the second query came while the first ran";
+  ASSERT_EQ(Answers.Asked().size(), 1);
+  const TTaskDialog& asked = Answers.Asked()[0].Dialog;
+  EXPECT_TRUE((asked.GetInstruction() + asked.GetContent()).contains(u"The query execution is already in progress."))
+      << (asked.GetInstruction() + asked.GetContent()).toStdString();
+  TfrmSQLResult* result = window.GetResultFrame();
+  ASSERT_TRUE(result->HasDataset()) << result->GetErrorText().toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^3 rows fetched \\(\\d+\\.\\d\\d sec\\)$"))
+                  .match(result->GetMessages()->GetMessageItem(0)->text(0))
+                  .hasMatch())
+      << result->GetMessages()->GetMessageItem(0)->text(0).toStdString();
+  EXPECT_EQ(result->GetDataSet()->Fields(0)->GetAsString(), u"1");
+  // The window's connection still serves the next run.
+  window.ExecuteQuery(QStringLiteral("SELECT 42 AS other"));
+  ASSERT_TRUE(result->HasDataset()) << result->GetErrorText().toStdString();
+  EXPECT_EQ(result->GetDataSet()->Fields(0)->GetAsString(), u"42");
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// The SQL editor frame offscreen on a real SQLite file and a scratch schema of the PostgreSQL test
-// server: which statements run (all, the selection, the one at the caret), one result tab each with
+// The SQL editor frame offscreen on a real SQLite file, a scratch schema of the PostgreSQL test
+// server and the MariaDB test database: which statements run (all, the selection, the one at the caret), one result tab each with
 // the row count in its messages, tabs reused and freed, failures marked in the editor, parameters
 // bound from the values the user typed.
 
 #include "SQLWindowSettings.h"
 #include "DBAConnectionManager.h"
 #include "DBACoreFormManager.h"
+#include "MyServerFixture.h"
 #include "PgScratchSchema.h"
 #include "PromptService.h"
 #include "SQLiteTestSupport.h"
@@ -314,6 +315,42 @@ TEST_F(SQLEditorFramePgTest, ShowsWhatTheServerPrintsWithTheStatusAndTheServersE
   frame->grab().save(ScreenshotPath("SQLResultServerOutput.png"));
   frame->pcResult->setCurrentIndex(2);
   frame->grab().save(ScreenshotPath("SQLResultError.png"));
+}
+
+class SQLEditorFrameMyTest : public TMyServerFixture {
+ protected:
+  QString SetUpSQL() override {
+    return TearDownSQL() +
+           QStringLiteral("CREATE TABLE a10_my_t (id INT NOT NULL PRIMARY KEY, name VARCHAR(10)) ENGINE=InnoDB;"
+                          "INSERT INTO a10_my_t VALUES (1, 'one'), (2, 'two'), (3, 'three');");
+  }
+  QString TearDownSQL() override { return QStringLiteral("DROP TABLE IF EXISTS a10_my_t;"); }
+};
+
+TEST_F(SQLEditorFrameMyTest, ShowsEveryResultOfAScriptInOrderWithItsMessagesAndTheServersErrorAsAnError) {
+  TEditorHarness editor(Database.get());
+  TfrmSQLEditor* frame = editor.Frame.get();
+  frame->SetEditorText(QStringLiteral("select id, name from a10_my_t order by id;\n"
+                                      "update a10_my_t set name = upper(name) where id <= 2;\n"
+                                      "select name from a10_my_t where id > 100;\n"
+                                      "insert into a10_my_t values (1, 'again');\n"
+                                      "select group_concat(name order by id) from a10_my_t"));
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 5);
+  EXPECT_EQ(Messages(frame->Results(0)), QStringList({"3 rows fetched (# sec)"}));
+  EXPECT_EQ(frame->Results(0)->GetDataSet()->Fields(1)->GetAsString(), u"one");
+  EXPECT_EQ(Messages(frame->Results(1)), QStringList({"Query OK, 2 rows affected (# sec)"}));
+  EXPECT_EQ(Messages(frame->Results(2)), QStringList({"Empty set (# sec)"}));
+  TfrmSQLResult* failed = frame->Results(3);
+  EXPECT_TRUE(failed->HasError());
+  EXPECT_EQ(failed->GetMessageTitle(), u"Error");
+  EXPECT_TRUE(Messages(failed).value(0).contains(u"Duplicate entry")) << Messages(failed).join(u'|').toStdString();
+  // The statements after the failed one still ran, on the state the earlier ones left.
+  EXPECT_EQ(Messages(frame->Results(4)), QStringList({"1 rows fetched (# sec)"}));
+  EXPECT_EQ(frame->Results(4)->GetDataSet()->Fields(0)->GetAsString(), u"ONE,TWO,three");
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(frame->pcResult->tabText(i), QStringLiteral("Result %1").arg(i + 1));
+  frame->pcResult->setCurrentIndex(3);
+  frame->grab().save(ScreenshotPath("SQLResultErrorMariaDB.png"));
 }
 
 }  // namespace

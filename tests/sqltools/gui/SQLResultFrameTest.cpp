@@ -7,9 +7,15 @@
 #include "DBACoreClassManager.h"
 #include "DatasetMetadata.h"
 #include "PgObjects.h"
+#include "PgSQLClassManager.h"
 #include "PgScratchSchema.h"
 #include "Screenshots.h"
+#include "DBACoreFormManager.h"
+#include "DBAWindowRegistry.h"
+#include "FormManagerModule.h"
 #include "fruAnimate.h"
+#include "fruData.h"
+#include "fruSQLEditor.h"
 #include "fruLimitNavigator.h"
 #include "fruLimitOptions.h"
 #include "fruOutputMessages.h"
@@ -344,11 +350,13 @@ TEST_F(SQLResultFramePgTest, GridPassThroughsAnswerForTheResultAndNothingWithout
   EXPECT_FALSE(Frame->GetFilterText().isEmpty());
   EXPECT_TRUE(Frame->GetFilterText().contains(u"2")) << Frame->GetFilterText().toStdString();
 
+  // The user switches the view on the data frame; the owner hears it once on each side.
   QStringList views;
   Frame->OnBeforeViewChange = [&](TfrmSQLResult* sender) { views << "before " + sender->GetGrid()->GetViewKindName(); };
   Frame->OnAfterViewChange = [&](TfrmSQLResult* sender) { views << "after " + sender->GetGrid()->GetViewKindName(); };
-  Frame->GetGrid()->SetViewKind(1);
+  Frame->GetDataFrame()->SetViewStyle(1);
   EXPECT_EQ(views, QStringList({"before Grid", "after Card"}));
+  Frame->GetDataFrame()->SetViewStyle(0);
 
   // Attached, the frame's hooks run after the grid's own, which still let go of the rows of a
   // dataset its owner closes; detached, the grid's own hooks are back.
@@ -364,6 +372,82 @@ TEST_F(SQLResultFramePgTest, GridPassThroughsAnswerForTheResultAndNothingWithout
   EXPECT_EQ(rows->rowCount(), 0);
   Frame->DetachDatasetEvents();
   EXPECT_TRUE(static_cast<bool>(data->BeforeClose));
+}
+
+TEST_F(SQLResultFramePgTest, TheRowsShowInTheDataFrameOfTheFormManagerWithItsImportAndTheOwnersHook) {
+  // The program's frames, with the data frame counted where the form manager makes it.
+  TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+  FormManagerModule module(&manager, TCommonClassManagerClass(TPgClassManager::StaticClass(), []() -> TCommonClassManager* {
+                             return CreateClassManager(TPgClassManager::ClassRef()).release();
+                           }));
+  RegisterSQLEditorFrames();
+  int made = 0;
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(QStringLiteral("TfrmData"), [&made](QWidget* owner) -> QWidget* {
+    ++made;
+    return CreateFrame<TfrmData>(owner);
+  });
+  auto result = std::make_unique<TfrmSQLResult>();
+  result->AfterConstruction();
+  EXPECT_EQ(made, 1);
+  result->Bind(Database.get(), Connection, Database->GetHost()->GetConnectionManager()->GetFactory(), Metadata.get());
+  result->resize(800, 500);
+  result->show();
+  TfrmData* data = result->GetDataFrame();
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(result->GetGrid(), data->Grid());
+  EXPECT_TRUE(result->isAncestorOf(data));
+
+  QList<TfrmData*> handed;
+  result->OnGridExecuted = [&](TfrmSQLResult* sender, TfrmData* grid) {
+    EXPECT_EQ(sender, result.get());
+    handed << grid;
+  };
+  QStringList imports;
+  result->OnImportData = [&](TfrmSQLResult*) { imports << "file"; };
+  result->OnImportFromClipboard = [&](TfrmSQLResult*) { imports << "clipboard"; };
+
+  // An editable page of the keyed table: the data frame shows it, its counter follows the rows,
+  // and its two import commands reach the owner.
+  Table->RefreshFully();
+  TPagedContainer paged(Table);
+  result->Execute(Source(&paged), nullptr, emOpen, false, false, 10, false, true);
+  ASSERT_TRUE(result->HasDataset());
+  EXPECT_EQ(handed, QList<TfrmData*>({data}));
+  EXPECT_EQ(data->GetDataset()->GetNativeDataset(), result->GetDataSet());
+  EXPECT_EQ(data->RecordCount(), 10);
+  EXPECT_FALSE(data->IsReadOnly()) << data->GetReadOnlyReason().toStdString();
+  EXPECT_TRUE(result->CanEditData());
+  data->UpdateDataActions();
+  data->FindAction(QStringLiteral("aImportData"))->trigger();
+  data->FindAction(QStringLiteral("aImportFromClipboard"))->trigger();
+  EXPECT_EQ(imports, QStringList({"file", "clipboard"}));
+  result->grab().save(ScreenshotPath("SQLResultDataFrame.png"));
+
+  // A read-only text run: the data frame says so and offers no import; a failing run raises no
+  // hook of its own but still hands the frame over.
+  result->Execute(QStringLiteral("select id, v from a10_result.t where id <= 3"), true, nullptr, emOpen, false);
+  EXPECT_TRUE(data->IsReadOnly());
+  data->UpdateDataActions();
+  EXPECT_FALSE(data->FindAction(QStringLiteral("aImportData"))->isEnabled());
+  EXPECT_EQ(data->RecordCount(), 3);
+  result->Execute(QStringLiteral("select nothing from a10_result.missing"), true, nullptr, emOpen, false);
+  EXPECT_TRUE(result->IsFailed());
+  EXPECT_EQ(handed.size(), 3);
+  EXPECT_EQ(data->GetDataset(), nullptr);
+
+  // Details go to the data frame.
+  result->Execute(QStringLiteral("select id, v from a10_result.t where id <= 3 order by id"), true, nullptr, emOpen,
+                  false);
+  TMasterDetailItems items;
+  items.Add(QStringLiteral("Lines"), QStringLiteral("select tid, x from a10_result.d"), QStringLiteral("id"),
+            QStringLiteral("x"), QStringLiteral("tid"));
+  result->ShowDetails(&items);
+  EXPECT_EQ(data->DetailCount(), 1);
+  result->CloseDetails();
+  EXPECT_EQ(data->DetailCount(), 0);
+
+  result.reset();
+  UnregisterSQLEditorFrames();
 }
 
 }  // namespace

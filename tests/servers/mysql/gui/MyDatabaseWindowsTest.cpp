@@ -1,6 +1,7 @@
 // The object window and the duplicate object dialog on the loopback MariaDB server, offscreen:
-// the form manager opens a table's window with its database and table in the selectors, and
-// duplicating the table under a new name creates an equal table there.
+// the database's window lists its object kinds and opens a table's window from them, the form
+// manager opens a table's window with its database and table in the selectors, and duplicating
+// the table under a new name creates an equal table there.
 
 #include "DBACoreFormManager.h"
 #include "MyObjectPropertiesFactory.h"
@@ -10,10 +11,14 @@
 #include "fruCustomGrants.h"
 #include "fruEdit.h"
 #include "fruSelectMetaObject.h"
+#include "fuDBEditor.h"
 #include "fuDBObject.h"
+#include "fruDataItems.h"
+#include "fruSubItems.h"
 #include "fuDuplicateSelected.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -115,6 +120,38 @@ TEST_F(MyDatabaseWindowsTest, DuplicatingATableCreatesAnEqualTableUnderTheNewNam
   EXPECT_EQ(dialog.result(), mrOk);
   EXPECT_TRUE(prompts.Asked().isEmpty());
   EXPECT_EQ(ServerScript("a10w_t_dup").toStdString(), ServerScript("a10w_t").toStdString());
+}
+
+TEST_F(MyDatabaseWindowsTest, TheDatabasesWindowListsItsObjectKindsAndOpensATablesWindowFromThem) {
+  Manager->EditObject(Database.get(), false);
+  auto* window = qobject_cast<TfmDBEditor*>(Manager->FindObjectEditor(Database.get()));
+  ASSERT_NE(window, nullptr);
+  window->resize(900, 600);
+  window->show();
+  TfrmSubItems* kinds = window->GetSubItemsFrame();
+  ASSERT_NE(kinds, nullptr);
+  QStringList tabs;
+  int tables = -1;
+  for (int i = 0; i < kinds->GetTabControl()->count(); ++i) {
+    tabs << kinds->GetTabControl()->tabText(i);
+    if (tabs.last() == u"Tables") tables = i;
+  }
+  ASSERT_GE(tables, 0) << tabs.join(u',').toStdString();
+  EXPECT_TRUE(tabs.contains(u"Views")) << tabs.join(u',').toStdString();
+  kinds->GetTabControl()->setCurrentIndex(tables);
+  TfrmDataItems* list = kinds->GetPresentation();
+  ASSERT_NE(list, nullptr);
+  // The window reads the database's lists itself: the table is found by its name there.
+  list->SetFocusedName(QStringLiteral("a10w_t"));
+  auto* shown = dynamic_cast<TMetaObject*>(list->GetSelectedObject());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetName(), u"a10w_t");
+  window->grab().save(QDir::temp().filePath("MyDatabaseWindowKinds.png"));
+  list->acEditObject->trigger();
+  TfmDBObject* tableWindow = Manager->FindObjectEditor(shown);
+  ASSERT_NE(tableWindow, nullptr) << "the table's window opens from the database's";
+  EXPECT_NE(tableWindow, window);
+  EXPECT_EQ(tableWindow->GetObjectSelector()->GetSelectedObject(), shown);
 }
 
 }  // namespace

@@ -274,6 +274,19 @@ TEST_F(PgObjectEditorsOnServer, TheDatabaseEditorListsTheObjectKindsOfItsDatabas
   EXPECT_GT(kinds->GetListCount(), 0);
   EXPECT_TRUE(tabs.join(u',').contains("Schemas")) << tabs.join(u',').toStdString();
   Picture(editor, "database-editor");
+  // An object of the list opens in a window of its own.
+  kinds->GetTabControl()->setCurrentIndex(int(tabs.indexOf(u"Schemas")));
+  TfrmDataItems* list = kinds->GetPresentation();
+  ASSERT_NE(list, nullptr);
+  list->SetFocusedName(QStringLiteral("a11_ed"));
+  auto* shown = dynamic_cast<TMetaObject*>(list->GetSelectedObject());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetName(), u"a11_ed");
+  list->acEditObject->trigger();
+  TfmDBObject* window = Manager->FindObjectEditor(shown);
+  ASSERT_NE(window, nullptr) << "the schema's window opens from the database's";
+  Windows << window;
+  EXPECT_NE(window, editor);
 }
 
 // Without the program's data view a routine runs on the database and tells how it went.
