@@ -30,6 +30,7 @@ void RegisterProgramWindows() {
   RegisterSetParamValuesWindow();
   RegisterRunScriptFromFileWindow();
   RegisterDataImportWindow();
+  RegisterDataExportWindow();
   RegisterBlobEditWindow();
   RegisterBlobViewerWindow();
   RegisterDataInputFormWindow();

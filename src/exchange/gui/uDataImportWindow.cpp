@@ -7,7 +7,9 @@
 #include "ExtractImp.h"
 #include "MetaDatabase.h"
 #include "MetaFieldContainer.h"
+#include "fuDataExport.h"
 #include "fuDataImport.h"
+#include "uDataSet.h"
 #include "uBulkInsertAbility.h"
 #include "uImport3TargetUtils.h"
 #include "uRegistry.h"
@@ -80,4 +82,19 @@ void RegisterDataImportWindow() {
 
 void UnregisterDataImportWindow() {
   UnregisterWindow(QStringLiteral("TfmDataImport"));
+}
+
+void RegisterDataExportWindow() {
+  RegisterWindowMaker<TDBAFormManager::TDataExportMaker>(
+      QStringLiteral("TfmDataExport"), [](TDataSet* dataset, const QStringList& columns, const QString&) {
+        if (!dataset) return false;
+        const QStringList* fields = columns.isEmpty() ? nullptr : &columns;
+        auto wizard = CreateForm<TfmDataExport>(nullptr, fields, dataset->RecordCount(), GetCurrentLocalizer(),
+                                                dataset, QString(), QStringLiteral("data"));
+        return wizard->ShowModal() == mrOk;
+      });
+}
+
+void UnregisterDataExportWindow() {
+  UnregisterWindow(QStringLiteral("TfmDataExport"));
 }

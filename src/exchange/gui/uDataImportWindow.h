@@ -7,3 +7,9 @@
 
 void RegisterDataImportWindow();
 void UnregisterDataImportWindow();
+
+// The export wizard as the form manager opens it for the rows of a grid: the dataset (read from its
+// first row, its position kept by the caller), the columns shown (all of them for none), the
+// dataset's table as the file's default name. GUI thread only.
+void RegisterDataExportWindow();
+void UnregisterDataExportWindow();
