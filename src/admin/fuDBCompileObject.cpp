@@ -19,6 +19,7 @@
 #include "fruDataItems.h"
 #include "fuNavChild.h"
 #include "uActionList.h"
+#include "uClipboardImport.h"
 #include "uObjectDataView.h"
 #include "uFormStorer.h"
 #include "uLocalizer.h"
@@ -844,6 +845,8 @@ void TfmDBCompileObject::CreateDataView() {
   }
   layout->addWidget(FDataView->GetWidget());
   FDataView->OnImportRequested = [this] { ImportData(); };
+  if (IsWindowRegistered(ClipboardImportClassName()))
+    FDataView->OnImportFromClipboardRequested = [this] { ImportFromClipboard(); };
 }
 
 bool TfmDBCompileObject::IsDataReady() {
@@ -898,6 +901,16 @@ void TfmDBCompileObject::ImportData() {
   if (!IsDataReady() || !manager || !FDataContainer->CanEditData()) return;
   if (manager->ExecuteImportWizard(this, GetDatabase(), object->GetQualifiedName(), object->GetName(), object))
     ReopenData();
+}
+
+bool TfmDBCompileObject::ImportFromClipboard() {
+  TMetaObject* object = GetObject();
+  if (!IsDataReady() || !FDataContainer->CanEditData()) return false;
+  const bool imported = WindowMaker<TClipboardImportMaker>(
+      ClipboardImportClassName(), Localized("langImportFromClipboard", "The import from the clipboard"))(
+      this, GetDatabase(), object);
+  ReopenData();
+  return imported;
 }
 
 void TfmDBCompileObject::ReopenData() {

@@ -127,6 +127,9 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   void PrintData();
   // The import wizard into the object; the rows are read again after an import.
   void ImportData();
+  // The clipboard's rows into the object (uClipboardImport.h); the rows are read again afterwards,
+  // since a stopped import may have written some. Whether every row arrived.
+  bool ImportFromClipboard();
   // The SELECT of the object with the grid's filter, formatted, in a new SQL editor.
   void GenerateQuery();
   // The SQL editor window the last Generate query opened (null before).

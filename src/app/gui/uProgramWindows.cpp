@@ -31,6 +31,7 @@ void RegisterProgramWindows() {
   RegisterRunScriptFromFileWindow();
   RegisterDataImportWindow();
   RegisterDataExportWindow();
+  RegisterClipboardImportWindow();
   RegisterBlobEditWindow();
   RegisterBlobViewerWindow();
   RegisterDataInputFormWindow();

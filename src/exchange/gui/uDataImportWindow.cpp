@@ -7,9 +7,14 @@
 #include "ExtractImp.h"
 #include "MetaDatabase.h"
 #include "MetaFieldContainer.h"
+#include "fruProgress.h"
 #include "fuDataExport.h"
 #include "fuDataImport.h"
+#include "uClipboardImport.h"
 #include "uDataSet.h"
+#include "uImport3Utils.h"
+#include "fuOperationProgress.h"
+#include "vgDialogs.h"
 #include "uBulkInsertAbility.h"
 #include "uImport3TargetUtils.h"
 #include "uRegistry.h"
@@ -97,4 +102,43 @@ void RegisterDataExportWindow() {
 
 void UnregisterDataExportWindow() {
   UnregisterWindow(QStringLiteral("TfmDataExport"));
+}
+
+void RegisterClipboardImportWindow() {
+  RegisterWindowMaker<TClipboardImportMaker>(
+      ClipboardImportClassName(), [](QWidget* owner, TMetaDatabase* database, TMetaObject* target) {
+        VG_ASSERT(database && database->GetHost() && target, "uDataImportWindow: the clipboard import needs its table");
+        TEngConnection* connection = database->GetHost()->GetConnection();
+        TDBACoreClassManager* manager = GetClassManager();
+        VG_ASSERT(manager, "uDataImportWindow: no current class manager");
+        QString schema;
+        target->GetSchemaName(schema);
+        QStringList keys;
+        if (auto* container = dynamic_cast<TMetaFieldContainer*>(target)) container->GetPrimaryKeyFieldNames(keys);
+        std::unique_ptr<TExtractImp> extractImp = manager->ClassMethods()->CreateExtractImp(connection);
+        const QString table = QuotedTableName(extractImp.get(), schema, target->GetName());
+        // Each column of the table takes the clipboard's column of its own name.
+        TImportTargetColumns columns;
+        columns.FillFromSQL(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), keys, connection);
+        for (int i = 0; i < columns.Count(); ++i) columns.Item(i)->MapValue = columns.Item(i)->GetName();
+        auto operation = std::make_shared<TImportFromClipboardOperation>(connection, extractImp.get(), table, &columns);
+        ILocalizerPtr localizer = GetCurrentLocalizer();
+        TfrmProgress frame;
+        frame.SetProgressCaption(localizer->LocalizeString(QStringLiteral("langPreparing"), QStringLiteral("Preparing...")));
+        const QString importing = localizer->LocalizeString(QStringLiteral("langImporting"), QStringLiteral("Importing..."));
+        operation->OnImportStarted = [&frame, importing](TImportFromClipboardOperation*, int total) {
+          frame.SetTotal(total);
+          frame.SetProgressCaption(importing);
+        };
+        operation->OnImportError = [](TImportFromClipboardOperation*, const QString& text, bool& abort) {
+          abort = !ConfirmYesNo(text + QStringLiteral("\n\nContinue the import?"));
+        };
+        TfmOperationProgress progress(owner, operation, &frame, 0, true, localizer, false, true);
+        progress.exec();
+        return !progress.IsAborted() && operation->GetResult().Succeeded();
+      });
+}
+
+void UnregisterClipboardImportWindow() {
+  UnregisterWindow(ClipboardImportClassName());
 }

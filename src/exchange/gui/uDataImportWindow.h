@@ -13,3 +13,8 @@ void UnregisterDataImportWindow();
 // dataset's table as the file's default name. GUI thread only.
 void RegisterDataExportWindow();
 void UnregisterDataExportWindow();
+
+// The import of the clipboard's rows into a table (uClipboardImport.h), under the operation progress
+// form ("Preparing...", then "Importing..." with the rows done). GUI thread only.
+void RegisterClipboardImportWindow();
+void UnregisterClipboardImportWindow();

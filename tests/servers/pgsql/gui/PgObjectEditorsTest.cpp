@@ -38,6 +38,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -361,6 +362,7 @@ class PgEditorDataCommandsOnServer : public PgEditorResultsOnServer {
           return CreateClassManager(TPgClassManager::ClassRef()).release();
         }));
     RegisterDataExportWindow();
+    RegisterClipboardImportWindow();
     RegisterDataInputFormWindow();
     RegisterSQLEditorFrames();
     RegisterSQLEditorWindow();
@@ -371,6 +373,7 @@ class PgEditorDataCommandsOnServer : public PgEditorResultsOnServer {
     PgEditorResultsOnServer::TearDown();
     UnregisterSQLEditorFrames();
     UnregisterDataInputFormWindow();
+    UnregisterClipboardImportWindow();
     UnregisterDataExportWindow();
   }
   QList<QPointer<QWidget>> Others;
@@ -622,4 +625,30 @@ TEST_F(PgEditorDataCommandsOnServer, DetailsShowTheReferencingRowsOfTheFocusedRo
 
   editor->aShowDetails->trigger();
   EXPECT_FALSE(editor->GetDataView()->HasDetails());
+}
+
+TEST_F(PgEditorDataCommandsOnServer, ClipboardRowsGoIntoTheTableAndTheRowsAreReadAgain) {
+  Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (1, 'old')"));
+  auto* editor = EditRows("t");
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(Result(editor)->GetRecordCount(), 1);
+  // The grid offers it; the key 1 is updated, 2 inserted, a value with a quote arrives as it is.
+  QApplication::clipboard()->setText(QStringLiteral("id\tname\n1\tnew\n2\tit's \"two\"\n"));
+  QAction* fromClipboard = Result(editor)->GetDataFrame()->FindAction(QStringLiteral("aImportFromClipboard"));
+  ASSERT_NE(fromClipboard, nullptr);
+  Result(editor)->GetDataFrame()->UpdateDataActions();
+  ASSERT_TRUE(fromClipboard->isEnabled());
+  fromClipboard->trigger();
+  EXPECT_EQ(Value(QStringLiteral("SELECT string_agg(id || ':' || name, '|' ORDER BY id) FROM a11_ed.t")),
+            QStringLiteral("1:new|2:it's \"two\""));
+  ASSERT_NE(Result(editor), nullptr);
+  EXPECT_EQ(Result(editor)->GetRecordCount(), 2) << "the rows are read again";
+
+  // A row the server refuses is reported, and answering No stops with a failure.
+  QApplication::clipboard()->setText(QStringLiteral("id\tname\nnot a number\tx\n"));
+  Prompts.ClearAsked();
+  Prompts.Push(TPromptReply::Press(QStringLiteral("No")));
+  EXPECT_FALSE(editor->ImportFromClipboard());
+  ASSERT_FALSE(Prompts.Asked().isEmpty());
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM a11_ed.t")), QStringLiteral("2"));
 }
