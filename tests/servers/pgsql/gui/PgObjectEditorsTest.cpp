@@ -41,6 +41,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -560,6 +561,9 @@ TEST_F(PgEditorDataCommandsOnServer, TheGridLayoutComesBackWhenTheTableIsOpenedA
   Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (1, 'one')"));
   auto* editor = EditRows("t");
   ASSERT_NE(editor, nullptr);
+  // The layout stays in the registry: the other tests get the default one again.
+  const QString key = editor->GetDataLayoutKey();
+  const auto forget = qScopeGuard([key] { TRegistry().DeleteKey(key); });
   QHeaderView* header = Result(editor)->GetGridControl()->horizontalHeader();
   const int name = Result(editor)->GetGrid()->FindColumnOfField(QStringLiteral("name"));
   ASSERT_GE(name, 0);
