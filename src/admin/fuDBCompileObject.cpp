@@ -7,6 +7,8 @@
 #include "Host.h"
 #include "MetaContainerInterfaces.h"
 #include "MetaDatabase.h"
+#include "MetaIndex.h"
+#include "MetaTable.h"
 #include "MetaObject.h"
 #include "MetaProcedures.h"
 #include "VGMisc.h"
@@ -847,6 +849,7 @@ void TfmDBCompileObject::CreateDataView() {
   FDataView->OnImportRequested = [this] { ImportData(); };
   if (IsWindowRegistered(ClipboardImportClassName()))
     FDataView->OnImportFromClipboardRequested = [this] { ImportFromClipboard(); };
+  FDataView->OnCreatePrimaryKeyRequested = [this] { CreatePrimaryKey(); };
 }
 
 bool TfmDBCompileObject::IsDataReady() {
@@ -911,6 +914,41 @@ bool TfmDBCompileObject::ImportFromClipboard() {
       this, GetDatabase(), object);
   ReopenData();
   return imported;
+}
+
+bool TfmDBCompileObject::CreatePrimaryKey() {
+  auto* table = dynamic_cast<TMetaTable*>(GetObject());
+  TDBAFormManager* manager = FormManagerOf(this);
+  TMetaObjectList* indexes = table ? table->GetIndexes() : nullptr;
+  if (!indexes || !manager || table->IsNew()) return false;
+  auto* index = dynamic_cast<TMetaIndex*>(indexes->AddNew());
+  if (!index) return false;
+  index->AssignDefaultName();
+  index->SetPrimary(true);
+  index->SetUnique(false);
+  index->SetUniqueConstraint(false);
+  // The dialog may lose the key (a refresh of the list elsewhere): the link tells.
+  TVGObjectLink link(index);
+  const auto dropUnsaved = [&] {
+    if (link.GetObject() && index->IsNew()) indexes->Remove(index);
+  };
+  bool created = false;
+  try {
+    created = manager->EditObjectProperties(index) && link.GetObject() && !index->IsNew();
+  } catch (...) {
+    dropUnsaved();
+    throw;
+  }
+  if (!created) {
+    dropUnsaved();
+    return false;
+  }
+  if (TDBABehaviourManager* behaviour = EditorBehaviour(this)) {
+    behaviour->RefreshList(indexes);
+    behaviour->RefreshList(table->GetFields());
+  }
+  ReopenData();
+  return true;
 }
 
 void TfmDBCompileObject::ReopenData() {

@@ -130,6 +130,10 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   // The clipboard's rows into the object (uClipboardImport.h); the rows are read again afterwards,
   // since a stopped import may have written some. Whether every row arrived.
   bool ImportFromClipboard();
+  // The grid found no key in the rows of a table: a new primary key of the table in its dialog; on
+  // OK it is created on the server, the table's indexes and columns are read again and so are the
+  // rows; on Cancel the new key is dropped unsaved. Whether the key was created.
+  bool CreatePrimaryKey();
   // The SELECT of the object with the grid's filter, formatted, in a new SQL editor.
   void GenerateQuery();
   // The SQL editor window the last Generate query opened (null before).

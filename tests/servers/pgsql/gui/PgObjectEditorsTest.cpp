@@ -21,6 +21,12 @@
 #include "fuDBObjectEditors.h"
 #include "fruSQLResult.h"
 #include "fruData.h"
+#include "fruCustomObjectProperties.h"
+#include "fruDualList.h"
+#include "fruIndexProperties.h"
+#include "fruOkCancel.h"
+#include "fuMetaObjectProperties.h"
+#include "MetaIndex.h"
 #include "fruGeneralExportOptions.h"
 #include "fruExportType.h"
 #include "frucxGrid.h"
@@ -655,4 +661,56 @@ TEST_F(PgEditorDataCommandsOnServer, ClipboardRowsGoIntoTheTableAndTheRowsAreRea
   EXPECT_FALSE(editor->ImportFromClipboard());
   ASSERT_FALSE(Prompts.Asked().isEmpty());
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM a11_ed.t")), QStringLiteral("2"));
+}
+
+TEST_F(PgEditorDataCommandsOnServer, AKeylessTablesRowsAskForAPrimaryKeyMadeInItsDialog) {
+  Exec(QStringLiteral("CREATE TABLE a11_ed.nokey (id integer NOT NULL, name text);\n"
+                      "INSERT INTO a11_ed.nokey VALUES (1, 'one')"));
+  auto* editor = EditRows("nokey");
+  ASSERT_NE(editor, nullptr);
+  auto* table = dynamic_cast<TMetaTable*>(editor->GetObject());
+  const int indexes = table->GetIndexes()->GetCount();
+  const QString keys = QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conrelid = 'a11_ed.nokey'::regclass "
+                                      "AND contype = 'p'");
+  EXPECT_TRUE(Result(editor)->GetDataFrame()->IsReadOnly());
+
+  // Cancel: nothing on the server, the new key is gone from the table's list.
+  WhenModal<TfmMetaObjectProperties>([](TfmMetaObjectProperties* dialog) {
+    QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+  });
+  EXPECT_FALSE(editor->CreatePrimaryKey());
+  EXPECT_EQ(table->GetIndexes()->GetCount(), indexes);
+  EXPECT_EQ(Value(keys), QStringLiteral("0"));
+
+  // OK: the key of the id column is created, and the rows are read again, now editable.
+  bool primary = false;
+  WhenModal<TfmMetaObjectProperties>([&primary](TfmMetaObjectProperties* dialog) {
+    auto* index = dynamic_cast<TMetaIndex*>(dialog->GetMetaObject());
+    ASSERT_NE(index, nullptr);
+    primary = index->IsPrimary();
+    auto* frame = qobject_cast<TfrmIndexProperties*>(dialog->GetPropertiesFrame());
+    ASSERT_NE(frame, nullptr);
+    // The user picks the id column.
+    frame->GetKeyColumnsFrame()->bAllToRightClick();
+    frame->GetKeyColumnsFrame()->RemoveItem(QStringLiteral("name"));
+    frame->vrColumnsEditPropertiesCloseUp(nullptr);
+    QTimer::singleShot(0, dialog, [dialog] { dialog->GetButtonsFrame()->GetOKButton()->click(); });
+    // A refused OK fails the test instead of leaving it hanging.
+    QTimer::singleShot(3000, dialog, [dialog] {
+      ADD_FAILURE() << "the key's dialog did not close on OK";
+      dialog->QDialog::done(0);
+    });
+  });
+  Prompts.ClearAsked();
+  EXPECT_TRUE(editor->CreatePrimaryKey()) << (Prompts.Asked().isEmpty() ? std::string()
+                                                 : Prompts.Asked().last().Dialog.GetContent().toStdString());
+  EXPECT_TRUE(primary);
+  EXPECT_EQ(Value(keys), QStringLiteral("1"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT string_agg(a.attname, ',') FROM pg_index i JOIN pg_attribute a ON "
+                                 "a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) WHERE i.indrelid = "
+                                 "'a11_ed.nokey'::regclass AND i.indisprimary")),
+            QStringLiteral("id"));
+  ASSERT_TRUE(editor->IsDataReady());
+  EXPECT_FALSE(Result(editor)->GetDataFrame()->IsReadOnly())
+      << Result(editor)->GetDataFrame()->GetReadOnlyReason().toStdString();
 }
