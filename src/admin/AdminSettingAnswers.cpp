@@ -3,6 +3,7 @@
 #include "DBAAppSettings.h"
 #include "DBACoreFormManager.h"
 #include "DBAOptions.h"
+#include "GUIOptions.h"
 #include "MetaEnvironmentInfo.h"
 #include "uEnvironment.h"
 
@@ -42,6 +43,21 @@ void SetConfirmProcedureExecution(bool value) {
 int GetTableEditorInitTab() {
   TDBAAppSettings* settings = GetAppSettings();
   return settings ? GetTablesInitTab(settings) : 0;
+}
+
+bool GetTableShowDetailsByDefault();
+bool GetTableShowDetailsByDefault() {
+  TDBAAppSettings* settings = GetAppSettings();
+  return settings && GetShowDetailsByDefault(settings);
+}
+
+bool GetGridsSaveColumns();
+bool GetGridsSaveColumns() {
+  TGUIAppSettings* settings = GetGUIAppSettings();
+  const TAppGrids* grids = settings && settings->GetGUIOptions()
+                               ? settings->GetGUIOptions()->GetProperties()->GetGrids()
+                               : nullptr;
+  return !grids || grids->GetSaveColumns();
 }
 
 bool GetGridsUseSharedConnection() {

@@ -3,9 +3,12 @@
 #include "DBABehaviourManager.h"
 #include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
+#include "DBAWindowRegistry.h"
 #include "Host.h"
 #include "MetaContainerInterfaces.h"
 #include "MetaDatabase.h"
+#include "MetaIndex.h"
+#include "MetaTable.h"
 #include "MetaObject.h"
 #include "MetaProcedures.h"
 #include "MetaRoutines.h"
@@ -21,6 +24,7 @@
 #include "fuNavChild.h"
 #include "uActionList.h"
 #include "uDataFields.h"
+#include "uClipboardImport.h"
 #include "uObjectDataView.h"
 #include "uFormStorer.h"
 #include "uLocalizer.h"
@@ -41,6 +45,7 @@
 namespace {
 
 constexpr int kPropertiesImage = 18;
+
 constexpr int kBodyImage = 31;
 // The placement values the editor keeps beside its navigation bar's.
 constexpr char kDatabaseGroupExpanded[] = "nbgDatabase.Expanded";
@@ -134,6 +139,7 @@ void TfmDBCompileObject::Init() {
     (new QVBoxLayout(GetClientArea()))->addWidget(StatusBar);
 
   CreateCompileActions();
+  ConnectDataActions();
   SetPageVisible(tsResults, false);
 }
 
@@ -286,16 +292,10 @@ bool TfmDBCompileObject::IsExecuting() {
 bool TfmDBCompileObject::ShowData() {
   TMetaObject* object = GetObject();
   if (!object || !FDataContainer || !IsDataShown()) return false;
-  if (!FDataView) {
-    FDataView = CreateObjectDataView(tsResults);
-    auto* layout = qobject_cast<QBoxLayout*>(tsResults->layout());
-    if (!layout) {
-      layout = new QVBoxLayout(tsResults);
-      layout->setContentsMargins(0, 0, 0, 0);
-    }
-    layout->addWidget(FDataView->GetWidget());
-  }
+  if (!FDataView) CreateDataView();
   if (FDataView->IsBusy()) return false;
+  // The columns as the user left them are kept before the rows are read again.
+  if (FDataObject == object) SaveDataLayout();
   FDataView->Bind(GetDatabase());
   FDataObject = object;
   // The window stays on its database and object while the rows are read.
@@ -304,6 +304,10 @@ bool TfmDBCompileObject::ShowData() {
   EnableSelectors(true);
   // The view shows the server's message itself; it is kept for the caller as well.
   FLastDataError = read ? QString() : FDataView->GetErrorText();
+  if (read) {
+    if (GetGridsSaveColumns()) FDataView->RestoreLayout(GetDataLayoutKey());
+    DataShown();
+  }
   UpdateObjectActions();
   return read;
 }
@@ -314,6 +318,7 @@ void TfmDBCompileObject::EnableSelectors(bool enabled) {
 }
 
 void TfmDBCompileObject::CloseData() {
+  if (FDataObject) SaveDataLayout();
   FDataObject = nullptr;
   if (FDataView) FDataView->Close();
 }
@@ -904,12 +909,7 @@ void TfmDBCompileObject::UpdateObjectActions() {
   aDebug->setEnabled(false);
   aDesignBody->setEnabled(false);
   aConfigure->setEnabled(HasEditorOptions());
-  // The data actions have no handlers on the rows of the Results page yet: they stay unavailable
-  // rather than doing nothing when chosen.
-  for (QAction* action : {aDataInput, aExportData, aImportData, aGetDump, aPrintData, aGenerateQuery})
-    action->setEnabled(false);
-  TfmNavChild::SyncGroupWithActions(nbgData, GetDataActions());
-  nbgData->setVisible(false);
+  UpdateDataActions();
   const QList<QAction*> general = {aCompile, aConfigure, aExecute, aStop, aDebug, aDesignBody};
   TfmNavChild::SyncGroupWithActions(nbgGeneral, general);
 }
@@ -965,4 +965,151 @@ QWidget* TfmDBCompileObject::GetDefaultFocusControl() {
     if (FPropertiesFrame) return FPropertiesFrame;
   }
   return TfmDBObjectEditor::GetDefaultFocusControl();
+}
+
+// ---- the data commands ----
+
+void TfmDBCompileObject::ConnectDataActions() {
+  connect(aDataInput, &QAction::triggered, this, [this] { DataInput(); });
+  connect(aExportData, &QAction::triggered, this, [this] { ExportData(); });
+  connect(aImportData, &QAction::triggered, this, [this] { ImportData(); });
+  connect(aGetDump, &QAction::triggered, this, [this] { GetDump(); });
+  connect(aPrintData, &QAction::triggered, this, [this] { PrintData(); });
+  connect(aGenerateQuery, &QAction::triggered, this, [this] { GenerateQuery(); });
+}
+
+void TfmDBCompileObject::CreateDataView() {
+  FDataView = CreateObjectDataView(tsResults);
+  auto* layout = qobject_cast<QBoxLayout*>(tsResults->layout());
+  if (!layout) {
+    layout = new QVBoxLayout(tsResults);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  layout->addWidget(FDataView->GetWidget());
+  FDataView->OnImportRequested = [this] { ImportData(); };
+  if (IsWindowRegistered(ClipboardImportClassName()))
+    FDataView->OnImportFromClipboardRequested = [this] { ImportFromClipboard(); };
+  FDataView->OnCreatePrimaryKeyRequested = [this] { CreatePrimaryKey(); };
+}
+
+bool TfmDBCompileObject::IsDataReady() {
+  return OffersData() && GetActivePage() == tsResults && FDataView && FDataObject == GetObject() &&
+         FDataView->HasData();
+}
+
+QString TfmDBCompileObject::GetDataLayoutKey() {
+  QString key;
+  QString section;
+  GetPlacementKey(key);
+  GetPlacementSection(section);
+  return key + u'\\' + section + u'\\';
+}
+
+void TfmDBCompileObject::SaveDataLayout() {
+  if (FDataView && FDataView->HasData() && GetGridsSaveColumns()) FDataView->SaveLayout(GetDataLayoutKey());
+}
+
+void TfmDBCompileObject::UpdateDataActions() {
+  const bool shown = IsDataReady();
+  const bool editable = shown && FDataContainer->CanEditData() && FDataView->CanEditData();
+  // A command whose window the program does not bring is not offered.
+  aDataInput->setEnabled(editable && IsWindowRegistered(QStringLiteral("TfmcxDataInputForm")));
+  aExportData->setEnabled(shown && IsWindowRegistered(QStringLiteral("TfmDataExport")));
+  aImportData->setEnabled(editable && IsWindowRegistered(QStringLiteral("TfmDataImport")));
+  aGetDump->setEnabled(shown && IsWindowRegistered(QStringLiteral("TfmGetDump")));
+  aPrintData->setEnabled(shown);
+  aGenerateQuery->setEnabled(shown && FDataContainer->CanGenerateQuery());
+  TfmNavChild::SyncGroupWithActions(nbgData, GetDataActions());
+}
+
+void TfmDBCompileObject::DataInput() {
+  if (IsDataReady()) FDataView->DataInput();
+}
+
+void TfmDBCompileObject::ExportData() {
+  if (IsDataReady()) FDataView->ExportData(GetObject()->GetName());
+}
+
+void TfmDBCompileObject::GetDump() {
+  if (IsDataReady()) FDataView->GetDump(GetObject()->GetName());
+}
+
+void TfmDBCompileObject::PrintData() {
+  if (IsDataReady()) FDataView->PrintData();
+}
+
+void TfmDBCompileObject::ImportData() {
+  TMetaObject* object = GetObject();
+  TDBAFormManager* manager = FormManagerOf(this);
+  if (!IsDataReady() || !manager || !FDataContainer->CanEditData()) return;
+  if (manager->ExecuteImportWizard(this, GetDatabase(), object->GetQualifiedName(), object->GetName(), object))
+    ReopenData();
+}
+
+bool TfmDBCompileObject::ImportFromClipboard() {
+  TMetaObject* object = GetObject();
+  if (!IsDataReady() || !FDataContainer->CanEditData()) return false;
+  const bool imported = WindowMaker<TClipboardImportMaker>(
+      ClipboardImportClassName(), Localized("langImportFromClipboard", "The import from the clipboard"))(
+      this, GetDatabase(), object);
+  ReopenData();
+  return imported;
+}
+
+bool TfmDBCompileObject::CreatePrimaryKey() {
+  auto* table = dynamic_cast<TMetaTable*>(GetObject());
+  TDBAFormManager* manager = FormManagerOf(this);
+  TMetaObjectList* indexes = table ? table->GetIndexes() : nullptr;
+  if (!indexes || !manager || table->IsNew()) return false;
+  auto* index = dynamic_cast<TMetaIndex*>(indexes->AddNew());
+  if (!index) return false;
+  index->AssignDefaultName();
+  index->SetPrimary(true);
+  index->SetUnique(false);
+  index->SetUniqueConstraint(false);
+  // The dialog may lose the key (a refresh of the list elsewhere): the link tells.
+  TVGObjectLink link(index);
+  const auto dropUnsaved = [&] {
+    if (link.GetObject() && index->IsNew()) indexes->Remove(index);
+  };
+  bool created = false;
+  try {
+    created = manager->EditObjectProperties(index) && link.GetObject() && !index->IsNew();
+  } catch (...) {
+    dropUnsaved();
+    throw;
+  }
+  if (!created) {
+    dropUnsaved();
+    return false;
+  }
+  if (TDBABehaviourManager* behaviour = EditorBehaviour(this)) {
+    behaviour->RefreshList(indexes);
+    behaviour->RefreshList(table->GetFields());
+  }
+  ReopenData();
+  return true;
+}
+
+void TfmDBCompileObject::ReopenData() {
+  if (FDataObject) ShowData();
+}
+
+void TfmDBCompileObject::GenerateQuery() {
+  TMetaDatabase* database = GetDatabase();
+  TDBAFormManager* manager = FormManagerOf(this);
+  if (!IsDataReady() || !database || !manager || !FDataContainer->CanGenerateQuery()) return;
+  QString sql;
+  FDataContainer->GetSelectAllSQL(sql);
+  sql = sql.trimmed();
+  QString terminator;
+  database->GetStatementTerminator(terminator);
+  if (!terminator.isEmpty() && sql.endsWith(terminator, Qt::CaseInsensitive))
+    sql = sql.left(sql.size() - terminator.size()).trimmed();
+  // The grid's filter is a condition: it becomes the query's WHERE clause (the object's SELECT
+  // has none of its own).
+  const QString filter = FDataView->GetFilterText();
+  if (!filter.isEmpty()) sql += QStringLiteral("\nWHERE ") + filter;
+  FormatSQLText(sql, database);
+  FGeneratedQueryWindow = manager->OpenSQLEditor(database, TrimBlankLinesOf(sql));
 }

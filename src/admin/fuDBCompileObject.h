@@ -25,6 +25,7 @@
 
 #include <QHash>
 #include <QVariant>
+#include <QPointer>
 
 class QLabel;
 class QStatusBar;
@@ -50,6 +51,9 @@ struct TCompileError {
 // statement falls on; 0 when the statement does not hold the body or the position lies outside
 // it. A body that is the whole statement counts from the statement's first line.
 int BodyLineOfStatementPosition(const QString& statement, int position, const QString& body);
+
+// The grid option that keeps the user's columns (SaveColumns); its default, True, without settings.
+bool GetGridsSaveColumns();
 
 class TfmDBCompileObject : public TfmDBObjectEditor {
   Q_OBJECT
@@ -116,6 +120,31 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   bool ShowData();
   // The data actions in the order of the Data Management group.
   QList<QAction*> GetDataActions() const;
+  // The object's rows are on screen: it offers data, the Results page is active and its view
+  // holds an open result. The data commands act only then.
+  bool IsDataReady();
+  // Where the Results grid keeps its layout: the window's placement key and section, with a
+  // trailing delimiter.
+  QString GetDataLayoutKey();
+
+  // ---- the data commands over the rows of the Results page ----
+  void DataInput();
+  void ExportData();
+  void GetDump();
+  void PrintData();
+  // The import wizard into the object; the rows are read again after an import.
+  void ImportData();
+  // The clipboard's rows into the object (uClipboardImport.h); the rows are read again afterwards,
+  // since a stopped import may have written some. Whether every row arrived.
+  bool ImportFromClipboard();
+  // The grid found no key in the rows of a table: a new primary key of the table in its dialog; on
+  // OK it is created on the server, the table's indexes and columns are read again and so are the
+  // rows; on Cancel the new key is dropped unsaved. Whether the key was created.
+  bool CreatePrimaryKey();
+  // The SELECT of the object with the grid's filter, formatted, in a new SQL editor.
+  void GenerateQuery();
+  // The SQL editor window the last Generate query opened (null before).
+  QWidget* GetGeneratedQueryWindow() const { return FGeneratedQueryWindow; }
 
   IExecutableObject* GetExecutableObject() const { return FExecutable; }
   IDataContainer* GetDataContainer() const { return FDataContainer; }
@@ -179,6 +208,9 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   void Execute();
   // Whether the object offers data to show on the Results page.
   bool OffersData();
+  // After the Results page read the object's rows successfully (a table editor adds the rows of
+  // the referencing tables here).
+  virtual void DataShown() {}
   // The text of the localization key, else the English text.
   QString Localized(const char* id, const char* text) const;
 
@@ -197,12 +229,19 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   void ReloadAfterSave();
   void ReportCompileError(const QString& message, int position);
   bool IsPropertiesPageActive() const;
-  // Frees the data view's result (it reads the object, which may go).
+  // Frees the data view's result (it reads the object, which may go); its grid layout is saved
+  // first.
   void CloseData();
   void ExecuteIntoResults();
   void StorePlacementValues();
   void EnableSelectors(bool enabled);
   void ShowAlreadyExecuting();
+  void ConnectDataActions();
+  void CreateDataView();
+  void UpdateDataActions();
+  void SaveDataLayout();
+  // The rows are read again after a command changed them (an import); failures show in the view.
+  void ReopenData();
 
   bool FSaving = false;
   bool FReloadRequested = false;
@@ -226,4 +265,5 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   QString FLastDataError;
   // The values the user typed for the routine's input parameters, by parameter name.
   QHash<QString, QVariant> FParameterInputs;
+  QPointer<QWidget> FGeneratedQueryWindow;
 };

@@ -30,6 +30,8 @@ void RegisterProgramWindows() {
   RegisterSetParamValuesWindow();
   RegisterRunScriptFromFileWindow();
   RegisterDataImportWindow();
+  RegisterDataExportWindow();
+  RegisterClipboardImportWindow();
   RegisterBlobEditWindow();
   RegisterBlobViewerWindow();
   RegisterDataInputFormWindow();

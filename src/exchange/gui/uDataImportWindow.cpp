@@ -7,7 +7,14 @@
 #include "ExtractImp.h"
 #include "MetaDatabase.h"
 #include "MetaFieldContainer.h"
+#include "fruProgress.h"
+#include "fuDataExport.h"
 #include "fuDataImport.h"
+#include "uClipboardImport.h"
+#include "uDataSet.h"
+#include "uImport3Utils.h"
+#include "fuOperationProgress.h"
+#include "vgDialogs.h"
 #include "uBulkInsertAbility.h"
 #include "uImport3TargetUtils.h"
 #include "uRegistry.h"
@@ -36,34 +43,46 @@ void WriteSettings(const QString& key, TStorageItem* node) {
   if (!registry.OpenKey(key, true)) return;
   registry.WriteString(kSettingsValue, visitor.GetText());
 }
+// What an import into a table of the database works with: the host's connection, the server's
+// extract implementation, the quoted table name and the target columns from the table's SELECT
+// (key columns from its primary key).
+struct TImportTable {
+  TImportTable(TMetaDatabase* database, TMetaObject* target, const QString& objectName) {
+    VG_ASSERT(database && database->GetHost(), "uDataImportWindow: the database has no host");
+    Connection = database->GetHost()->GetConnection();
+    Manager = GetClassManager();
+    VG_ASSERT(Manager, "uDataImportWindow: no current class manager");
+    target->GetSchemaName(Schema);
+    QStringList keys;
+    if (auto* container = dynamic_cast<TMetaFieldContainer*>(target)) container->GetPrimaryKeyFieldNames(keys);
+    ExtractImp = Manager->ClassMethods()->CreateExtractImp(Connection);
+    Table = QuotedTableName(ExtractImp.get(), Schema, objectName);
+    Columns.FillFromSQL(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(Table), keys, Connection);
+  }
+  TEngConnection* Connection = nullptr;
+  TDBACoreClassManager* Manager = nullptr;
+  QString Schema;
+  std::unique_ptr<TExtractImp> ExtractImp;
+  QString Table;
+  TImportTargetColumns Columns;
+};
 }  // namespace
 
 void RegisterDataImportWindow() {
   RegisterWindowMaker<TDBAFormManager::TImportWizardMaker>(
       QStringLiteral("TfmDataImport"),
       [](QWidget* owner, TMetaDatabase* database, const QString&, const QString& objectName,
-         TMetaObject* target, bool emptyValuesAsNull, const QString& settingsKey) {
-        VG_ASSERT(database && database->GetHost(), "uDataImportWindow: the database has no host");
-        TEngConnection* connection = database->GetHost()->GetConnection();
-        TDBACoreClassManager* manager = GetClassManager();
-        VG_ASSERT(manager, "uDataImportWindow: no current class manager");
-        QString schema;
-        target->GetSchemaName(schema);
-        QStringList keys;
-        if (auto* container = dynamic_cast<TMetaFieldContainer*>(target))
-          container->GetPrimaryKeyFieldNames(keys);
-        std::unique_ptr<TExtractImp> extractImp = manager->ClassMethods()->CreateExtractImp(connection);
-        const QString table = QuotedTableName(extractImp.get(), schema, objectName);
-        TImportTargetColumns columns;
-        columns.FillFromSQL(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table), keys, connection);
+         TMetaObject* table, bool emptyValuesAsNull, const QString& settingsKey) {
+        TImportTable into(database, table, objectName);
+        TImportTargetColumns& columns = into.Columns;
         for (int i = 0; i < columns.Count(); ++i) columns.Item(i)->EmptyValuesAsNull = emptyValuesAsNull;
         std::unique_ptr<TBulkInsertAbility> ability =
-            manager->CreateBulkInsertAbility(database->CanBulkInsert());
-        TDeleteTableEmptier emptier(connection, table);
+            into.Manager->CreateBulkInsertAbility(database->CanBulkInsert());
+        TDeleteTableEmptier emptier(into.Connection, into.Table);
         TDataImportTarget importTarget;
-        importTarget.Connection = connection;
-        importTarget.ExtractImp = extractImp.get();
-        importTarget.SchemaName = schema;
+        importTarget.Connection = into.Connection;
+        importTarget.ExtractImp = into.ExtractImp.get();
+        importTarget.SchemaName = into.Schema;
         importTarget.TableName = objectName;
         importTarget.Columns = &columns;
         importTarget.Emptier = &emptier;
@@ -80,4 +99,49 @@ void RegisterDataImportWindow() {
 
 void UnregisterDataImportWindow() {
   UnregisterWindow(QStringLiteral("TfmDataImport"));
+}
+
+void RegisterDataExportWindow() {
+  RegisterWindowMaker<TDBAFormManager::TDataExportMaker>(
+      QStringLiteral("TfmDataExport"), [](TDataSet* dataset, const QStringList& columns, const QString&) {
+        if (!dataset) return false;
+        const QStringList* fields = columns.isEmpty() ? nullptr : &columns;
+        auto wizard = CreateForm<TfmDataExport>(nullptr, fields, dataset->RecordCount(), GetCurrentLocalizer(),
+                                                dataset, QString(), QStringLiteral("data"));
+        return wizard->ShowModal() == mrOk;
+      });
+}
+
+void UnregisterDataExportWindow() {
+  UnregisterWindow(QStringLiteral("TfmDataExport"));
+}
+
+void RegisterClipboardImportWindow() {
+  RegisterWindowMaker<TClipboardImportMaker>(
+      ClipboardImportClassName(), [](QWidget* owner, TMetaDatabase* database, TMetaObject* target) {
+        VG_ASSERT(target, "uDataImportWindow: the clipboard import needs its table");
+        TImportTable table(database, target, target->GetName());
+        // Each column of the table takes the clipboard's column of its own name.
+        for (int i = 0; i < table.Columns.Count(); ++i) table.Columns.Item(i)->MapValue = table.Columns.Item(i)->GetName();
+        auto operation = std::make_shared<TImportFromClipboardOperation>(table.Connection, table.ExtractImp.get(),
+                                                                         table.Table, &table.Columns);
+        ILocalizerPtr localizer = GetCurrentLocalizer();
+        TfrmProgress frame;
+        frame.SetProgressCaption(localizer->LocalizeString(QStringLiteral("langPreparing"), QStringLiteral("Preparing...")));
+        const QString importing = localizer->LocalizeString(QStringLiteral("langImporting"), QStringLiteral("Importing..."));
+        operation->OnImportStarted = [&frame, importing](TImportFromClipboardOperation*, int total) {
+          frame.SetTotal(total);
+          frame.SetProgressCaption(importing);
+        };
+        operation->OnImportError = [](TImportFromClipboardOperation*, const QString& text, bool& abort) {
+          abort = !ConfirmYesNo(text + QStringLiteral("\n\nContinue the import?"));
+        };
+        TfmOperationProgress progress(owner, operation, &frame, 0, true, localizer, false, true);
+        progress.exec();
+        return !progress.IsAborted() && operation->GetResult().Succeeded();
+      });
+}
+
+void UnregisterClipboardImportWindow() {
+  UnregisterWindow(ClipboardImportClassName());
 }

@@ -7,3 +7,14 @@
 
 void RegisterDataImportWindow();
 void UnregisterDataImportWindow();
+
+// The export wizard as the form manager opens it for the rows of a grid: the dataset (read from its
+// first row, its position kept by the caller), the columns shown (all of them for none), the
+// dataset's table as the file's default name. GUI thread only.
+void RegisterDataExportWindow();
+void UnregisterDataExportWindow();
+
+// The import of the clipboard's rows into a table (uClipboardImport.h), under the operation progress
+// form ("Preparing...", then "Importing..." with the rows done). GUI thread only.
+void RegisterClipboardImportWindow();
+void UnregisterClipboardImportWindow();

@@ -1,15 +1,20 @@
 #include "uObjectDataViews.h"
 
 #include "DBAConnectionManager.h"
+#include "DBACoreClassManager.h"
+#include "DatasetMetadata.h"
 #include "DBACoreHost.h"
 #include "DBAWindowRegistry.h"
 #include "Host.h"
 #include "MetaDatabase.h"
+#include "fruData.h"
 #include "fruSQLResult.h"
 #include "fruBase.h"
+#include "uDatasetOpener.h"
 #include "uException.h"
 #include "uSQLStatements.h"
 
+#include <QAction>
 #include <QVBoxLayout>
 
 namespace {
@@ -31,6 +36,11 @@ void TObjectDataView::Bind(TMetaDatabase* database) {
   if (database == FDatabase) return;
   Close();
   FDatabase = database;
+  FDatasetMetadata.reset();
+  if (TDBACoreClassManager* manager = database ? GetClassManager() : nullptr) {
+    FDatasetMetadata = manager->ClassMethods()->CreateDatasetMetadata(nullptr);
+    if (FDatasetMetadata) FDatasetMetadata->SetDatabase(database);
+  }
 }
 
 bool TObjectDataView::PrepareRun() {
@@ -43,8 +53,14 @@ bool TObjectDataView::PrepareRun() {
   if (!FResult) {
     FResult = CreateFrame<TfrmSQLResult>(this);
     layout()->addWidget(FResult);
+    // The grid offers import only where the owner takes it.
+    if (OnImportRequested) FResult->OnImportData = [this](TfrmSQLResult*) { OnImportRequested(); };
+    if (OnImportFromClipboardRequested)
+      FResult->OnImportFromClipboard = [this](TfrmSQLResult*) { OnImportFromClipboardRequested(); };
+    if (OnCreatePrimaryKeyRequested)
+      FResult->GetDataFrame()->OnCreatePrimaryKeyRequested = [this](TfrmData*) { OnCreatePrimaryKeyRequested(); };
   }
-  FResult->Bind(FDatabase, manager->GetMainConnection(), manager->GetFactory(), nullptr);
+  FResult->Bind(FDatabase, manager->GetMainConnection(), manager->GetFactory(), FDatasetMetadata.get());
   return true;
 }
 
@@ -114,6 +130,61 @@ int TObjectDataView::GetRecordCount() const {
 
 QString TObjectDataView::GetErrorText() const {
   return FErrorText;
+}
+
+bool TObjectDataView::CanEditData() const {
+  return HasData() && FResult->CanEditData() && !FResult->GetDataFrame()->IsReadOnly();
+}
+
+void TObjectDataView::RunFrameCommand(const QString& name) {
+  if (!HasData()) return;
+  TfrmData* frame = FResult->GetDataFrame();
+  frame->UpdateDataActions();
+  if (QAction* action = frame->FindAction(name); action && action->isEnabled()) action->trigger();
+}
+
+void TObjectDataView::ExportData(const QString&) {
+  RunFrameCommand(QStringLiteral("aExportData"));
+}
+
+void TObjectDataView::GetDump(const QString&) {
+  RunFrameCommand(QStringLiteral("aGetSQLDump"));
+}
+
+void TObjectDataView::PrintData() {
+  RunFrameCommand(QStringLiteral("aPrintData"));
+}
+
+void TObjectDataView::DataInput() {
+  if (HasData()) FResult->DataInput();
+}
+
+QString TObjectDataView::GetFilterText() const {
+  return FResult ? FResult->GetFilterText() : QString();
+}
+
+void TObjectDataView::SaveLayout(const QString& key) {
+  if (HasData()) FResult->SaveGridLayout(key);
+}
+
+void TObjectDataView::RestoreLayout(const QString& key) {
+  if (HasData()) FResult->RestoreGridLayout(key);
+}
+
+void TObjectDataView::ShowDetails(const QList<TDetail>& details) {
+  if (!FResult) return;
+  TMasterDetailItems items;
+  for (const TDetail& detail : details)
+    items.Add(detail.Caption, detail.SQL, detail.MasterKeyFields, detail.KeyFields, detail.DetailKeyFields);
+  FResult->ShowDetails(&items);
+}
+
+void TObjectDataView::CloseDetails() {
+  if (FResult) FResult->CloseDetails();
+}
+
+bool TObjectDataView::HasDetails() const {
+  return FResult && FResult->HasDetails();
 }
 
 void RegisterObjectDataView() {

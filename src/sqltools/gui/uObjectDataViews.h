@@ -7,7 +7,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class TEngDatasetMetadata;
 class TfrmSQLResult;
 
 class TObjectDataView : public QWidget, public IObjectDataView {
@@ -26,6 +28,17 @@ class TObjectDataView : public QWidget, public IObjectDataView {
   bool HasData() const override;
   int GetRecordCount() const override;
   QString GetErrorText() const override;
+  bool CanEditData() const override;
+  void ExportData(const QString& name) override;
+  void GetDump(const QString& name) override;
+  void PrintData() override;
+  void DataInput() override;
+  QString GetFilterText() const override;
+  void SaveLayout(const QString& key) override;
+  void RestoreLayout(const QString& key) override;
+  void ShowDetails(const QList<TDetail>& details) override;
+  void CloseDetails() override;
+  bool HasDetails() const override;
   TfrmSQLResult* GetResultFrame() const { return FResult; }
 
  private:
@@ -33,8 +46,13 @@ class TObjectDataView : public QWidget, public IObjectDataView {
   // no database or the connection cannot be made.
   bool PrepareRun();
   bool Run(const std::function<void()>& run);
+  // Runs one of the data frame's own commands (they keep the row position and the columns shown).
+  void RunFrameCommand(const QString& name);
 
   TMetaDatabase* FDatabase = nullptr;
+  // The catalog the result's columns are looked up in: it finds the table and key a row is written
+  // back by (without it the rows are read-only).
+  std::unique_ptr<TEngDatasetMetadata> FDatasetMetadata;
   TfrmSQLResult* FResult = nullptr;
   QString FErrorText;
 };

@@ -8,6 +8,8 @@
 #include "DBACoreFormManager.h"
 #include "DBADatabaseOptions.h"
 #include "PgEditorSettings.h"
+#include "FormManagerModule.h"
+#include "PgSQLClassManager.h"
 #include "PgFields.h"
 #include "PgObjectPropertiesFactory.h"
 #include "PgRoutines.h"
@@ -25,8 +27,26 @@
 #include "fruSQLResult.h"
 #include "fuSetParamValues.h"
 #include "vgDialogs.h"
+#include "fruData.h"
+#include "fruCustomObjectProperties.h"
+#include "fruDualList.h"
+#include "fruIndexProperties.h"
+#include "fruOkCancel.h"
+#include "fuMetaObjectProperties.h"
+#include "MetaIndex.h"
+#include "fruGeneralExportOptions.h"
+#include "fruExportType.h"
+#include "frucxGrid.h"
+#include "fuDataExport.h"
+#include "fucxDataInputForm.h"
+#include "fruSQLEditor.h"
+#include "fuSQLEditor.h"
+#include "fuTableEditor.h"
+#include "uDataImportWindow.h"
 #include "uDataSet.h"
+#include "uExport4Engine.h"
 #include "uObjectDataViews.h"
+#include "uRegistry.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -39,7 +59,18 @@
 #include <QPushButton>
 #include <QTest>
 #include <QDir>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QHeaderView>
+#include <QScopeGuard>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QPointer>
 #include <QTabBar>
@@ -394,6 +425,27 @@ TEST_F(PgObjectEditorsOnServer, TheEditorsDesktopItemAndPlacementNameTheObjectAn
 namespace {
 
 // The program's data view is registered, as at start-up, so that editors offer their Results page.
+// Runs the action on the next modal window of the class from inside its own event loop; gives up
+// (closing whatever is modal) after a few seconds so that a test never hangs.
+template <class W>
+void WhenModal(std::function<void(W*)> action) {
+  auto* timer = new QTimer(qApp);
+  auto tries = std::make_shared<int>(0);
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, qApp, [timer, tries, action] {
+    if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
+      timer->stop();
+      timer->deleteLater();
+      action(window);
+    } else if (++*tries > 500) {
+      timer->stop();
+      timer->deleteLater();
+      if (QWidget* other = QApplication::activeModalWidget()) other->close();
+    }
+  });
+  timer->start();
+}
+
 class PgEditorResultsOnServer : public PgObjectEditorsOnServer {
  protected:
   void SetUp() override {
@@ -454,6 +506,62 @@ class PgEditorResultsOnServer : public PgObjectEditorsOnServer {
     auto* view = dynamic_cast<TObjectDataView*>(editor->GetDataView());
     return view ? view->GetResultFrame() : nullptr;
   }
+  // The table's editor on its Results page with the rows read.
+  template <class T = TfmTableEditor>
+  T* EditRows(const QString& tableName) {
+    Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    auto* table = dynamic_cast<TPgTable*>(Schema->FindMetaChild(tableName, TMetaTable::ClassRef()));
+    EXPECT_NE(table, nullptr) << tableName.toStdString();
+    if (!table) return nullptr;
+    table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+    auto* editor = Edit<T>(table);
+    EXPECT_NE(editor, nullptr);
+    if (!editor) return nullptr;
+    editor->SetActivePage(editor->tsResults);
+    EXPECT_TRUE(editor->GetLastDataError().isEmpty()) << editor->GetLastDataError().toStdString();
+    EXPECT_TRUE(editor->IsDataReady());
+    return editor;
+  }
+  // Moves the dataset to the row whose field holds the value.
+  static bool MoveTo(TDataSet* data, const QString& field, int value) {
+    for (data->First(); !data->Eof(); data->Next())
+      if (data->FieldByName(field)->GetAsString() == QString::number(value)) return true;
+    return false;
+  }
+  static bool Offered(TfmDBCompileObject* editor, QAction* action) {
+    editor->UpdateObjectActions();
+    QToolButton* item = editor->nbgData->FindItem(action);
+    return action->isEnabled() && item && !item->isHidden();
+  }
+};
+
+// The data commands over the rows shown, with the program's windows for them registered.
+class PgEditorDataCommandsOnServer : public PgEditorResultsOnServer {
+ protected:
+  void SetUp() override {
+    PgEditorResultsOnServer::SetUp();
+    if (IsSkipped()) return;
+    Module = std::make_unique<FormManagerModule>(
+        Manager.get(), TCommonClassManagerClass(TPgClassManager::StaticClass(), []() -> TCommonClassManager* {
+          return CreateClassManager(TPgClassManager::ClassRef()).release();
+        }));
+    RegisterDataExportWindow();
+    RegisterClipboardImportWindow();
+    RegisterDataInputFormWindow();
+    RegisterSQLEditorFrames();
+    RegisterSQLEditorWindow();
+  }
+  void TearDown() override {
+    for (const QPointer<QWidget>& window : Others) delete window.data();
+    Module.reset();
+    PgEditorResultsOnServer::TearDown();
+    UnregisterSQLEditorFrames();
+    UnregisterDataInputFormWindow();
+    UnregisterClipboardImportWindow();
+    UnregisterDataExportWindow();
+  }
+  QList<QPointer<QWidget>> Others;
+  std::unique_ptr<FormManagerModule> Module;
 };
 
 }  // namespace
@@ -488,9 +596,8 @@ TEST_F(PgEditorResultsOnServer, ATablesResultsPageShowsItsRowsExactly) {
   EXPECT_EQ(rows, QStringList({"1:one", "2:two", "3:<null>"}));
   EXPECT_FALSE(editor->IsExecuting());
   Picture(editor, "table-results");
-  // The data commands have no handlers yet: their group stays away rather than offering nothing.
-  EXPECT_TRUE(editor->nbgData->isHidden());
-  for (QAction* action : editor->GetDataActions()) EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+  // Over the rows the group offers what the program brings (printing, the query at least).
+  EXPECT_FALSE(editor->nbgData->isHidden());
 
   // Refresh on the page reads the rows again.
   Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (4, 'four')"));
@@ -658,4 +765,275 @@ TEST_F(PgEditorResultsOnServer, EscapeCancelsARunningReadAndThePageIsHeldUntilTh
   // Leaving the page is allowed again.
   editor->SetActivePage(editor->tsProperties);
   EXPECT_EQ(editor->GetActivePage(), editor->tsProperties);
+}
+
+TEST_F(PgEditorDataCommandsOnServer, TheCommandsAreOfferedOnlyOverTheRowsShown) {
+  TPgTable* table = Table();
+  ASSERT_NE(table, nullptr);
+  auto* editor = Edit<TfmTableEditor>(table);
+  ASSERT_NE(editor, nullptr);
+  // On the Properties page nothing of the group is offered.
+  for (QAction* action : editor->GetDataActions()) EXPECT_FALSE(Offered(editor, action)) << action->text().toStdString();
+  EXPECT_TRUE(editor->nbgData->isHidden());
+
+  editor->SetActivePage(editor->tsResults);
+  ASSERT_TRUE(editor->IsDataReady());
+  for (QAction* action : {editor->aDataInput, editor->aExportData, editor->aPrintData, editor->aGenerateQuery})
+    EXPECT_TRUE(Offered(editor, action)) << action->text().toStdString();
+  // The program brings no SQL dump wizard and no loader: those commands stay away.
+  for (QAction* action : {editor->aGetDump, editor->aGetXMLDump, editor->aLoadData})
+    EXPECT_FALSE(Offered(editor, action)) << action->text().toStdString();
+  EXPECT_FALSE(editor->nbgData->isHidden());
+  Picture(editor, "table-data-commands");
+
+  // Without the import wizard registered Import is not offered; with it, only over editable rows.
+  EXPECT_FALSE(Offered(editor, editor->aImportData));
+  RegisterDataImportWindow();
+  EXPECT_TRUE(Offered(editor, editor->aImportData));
+  UnregisterDataImportWindow();
+
+  editor->SetActivePage(editor->tsProperties);
+  EXPECT_FALSE(Offered(editor, editor->aExportData));
+  EXPECT_TRUE(editor->nbgData->isHidden());
+}
+
+TEST_F(PgEditorDataCommandsOnServer, ExportWritesTheRowsShownExactly) {
+  Exec(QStringLiteral("ALTER TABLE a11_ed.t ADD amount numeric(38,12)"));
+  Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (1, 'plain', 12345678901234567890123456.123456789012), "
+                      "(2, 'comma, and \"quote\"', -0.000000000001), (3, NULL, NULL)"));
+  auto* editor = EditRows("t");
+  ASSERT_NE(editor, nullptr);
+  Result(editor)->GetDataSet()->SetRecNo(2);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("rows.csv"));
+  bool shown = false;
+  WhenModal<TfmDataExport>([&](TfmDataExport* wizard) {
+    shown = true;
+    TDataFormats* formats = wizard->GetEngine()->DataFormats();
+    formats->SetFloatFormat(QStringLiteral("0"));
+    formats->SetCurrencyFormat(QStringLiteral("0"));
+    formats->SetDecimalSeparator(u'.');
+    formats->SetThousandSeparator(QChar());
+    formats->SetNullString(QStringLiteral("<null>"));
+    wizard->GetGeneralOptions()->GetTypeFrame()->ClickItem(int(TfrmExportType::RadioCodes().indexOf(9)));
+    wizard->GetGeneralOptions()->SetFileName(file);
+    wizard->GetExportAction()->trigger();
+  });
+  editor->aExportData->trigger();
+  ASSERT_TRUE(shown);
+  QFile read(file);
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly)) << file.toStdString();
+  QStringList lines = QString::fromUtf8(read.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")),
+                                                                 Qt::SkipEmptyParts);
+  EXPECT_EQ(lines, QStringList({QStringLiteral("\"id\",\"name\",\"amount\""),
+                                QStringLiteral("1,\"plain\",12345678901234567890123456.123456789012"),
+                                QStringLiteral("2,\"comma, and \"\"quote\"\"\",-0.000000000001"),
+                                QStringLiteral("3,<null>,<null>")}))
+      << lines.join(u'|').toStdString();
+  EXPECT_EQ(Result(editor)->GetDataSet()->RecNo(), 2) << "the grid keeps its row";
+}
+
+TEST_F(PgEditorDataCommandsOnServer, TheInputFormEditsTheFocusedRowOnTheServer) {
+  Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (1, 'one'), (2, 'two')"));
+  auto* editor = EditRows("t");
+  ASSERT_NE(editor, nullptr);
+  TDataSet* data = Result(editor)->GetDataSet();
+  ASSERT_TRUE(MoveTo(data, QStringLiteral("id"), 2));
+  bool shown = false;
+  WhenModal<TfmcxDataInputForm>([&](TfmcxDataInputForm* form) {
+    shown = true;
+    auto* name = qobject_cast<QLineEdit*>(form->FindEditor(QStringLiteral("name")));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("two"));
+    name->setText(QStringLiteral("zwei, 'quoted'"));
+    name->setModified(true);
+    emit name->editingFinished();
+    form->aPostExecute();
+    form->buClose->click();
+  });
+  editor->aDataInput->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(Value(QStringLiteral("SELECT name FROM a11_ed.t WHERE id = 2")), QStringLiteral("zwei, 'quoted'"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT name FROM a11_ed.t WHERE id = 1")), QStringLiteral("one"));
+}
+
+TEST_F(PgEditorDataCommandsOnServer, GenerateQueryOpensTheSelectWithTheGridsFilter) {
+  Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (1, 'one'), (2, 'two')"));
+  auto* editor = EditRows("t");
+  ASSERT_NE(editor, nullptr);
+  TfrmcxGrid* grid = Result(editor)->GetGrid();
+  grid->GetView()->setCurrentIndex(grid->GetModel()->index(0, grid->FindColumnOfField(QStringLiteral("name"))));
+  grid->FilterByFocusedValue();
+  const QString filter = editor->GetDataView()->GetFilterText();
+  ASSERT_FALSE(filter.isEmpty());
+
+  editor->aGenerateQuery->trigger();
+  auto* window = dynamic_cast<TfmSQLEditor*>(editor->GetGeneratedQueryWindow());
+  ASSERT_NE(window, nullptr);
+  Others << window;
+  QString text;
+  window->GetSQLText(text);
+  const QString compact = text.simplified();
+  EXPECT_TRUE(compact.startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive)) << text.toStdString();
+  EXPECT_TRUE(compact.contains(QStringLiteral("a11_ed.t"))) << text.toStdString();
+  EXPECT_TRUE(compact.contains(QStringLiteral("WHERE"), Qt::CaseInsensitive)) << text.toStdString();
+  // The text runs on the server and reads the rows the grid's filter left.
+  window->Execute();
+  TfrmSQLResult* result = window->ActiveFrame()->GetActiveResult();
+  ASSERT_NE(result, nullptr);
+  for (int i = 0; i < 200 && result->IsBusy(); ++i) QTest::qWait(25);
+  EXPECT_FALSE(result->IsFailed()) << result->GetErrorText().toStdString();
+  EXPECT_EQ(result->GetRecordCount(), grid->GetModel()->rowCount());
+}
+
+TEST_F(PgEditorDataCommandsOnServer, TheGridLayoutComesBackWhenTheTableIsOpenedAgain) {
+  Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (1, 'one')"));
+  auto* editor = EditRows("t");
+  ASSERT_NE(editor, nullptr);
+  // The layout stays in the registry: the other tests get the default one again.
+  const QString key = editor->GetDataLayoutKey();
+  const auto forget = qScopeGuard([key] { TRegistry().DeleteKey(key); });
+  QHeaderView* header = Result(editor)->GetGridControl()->horizontalHeader();
+  const int name = Result(editor)->GetGrid()->FindColumnOfField(QStringLiteral("name"));
+  ASSERT_GE(name, 0);
+  header->resizeSection(name, 333);
+  header->moveSection(header->visualIndex(name), 0);
+  // Closing the window keeps the layout; the table opened again shows it.
+  Windows.clear();
+  editor->SetClosing(true);
+  delete editor;
+  auto* again = EditRows("t");
+  ASSERT_NE(again, nullptr);
+  QHeaderView* restored = Result(again)->GetGridControl()->horizontalHeader();
+  const int column = Result(again)->GetGrid()->FindColumnOfField(QStringLiteral("name"));
+  EXPECT_EQ(restored->sectionSize(column), 333);
+  EXPECT_EQ(restored->visualIndex(column), 0);
+}
+
+// Details: the rows of the tables whose foreign keys reference the table, under its focused row.
+TEST_F(PgEditorDataCommandsOnServer, DetailsShowTheReferencingRowsOfTheFocusedRow) {
+  Exec(QStringLiteral(
+      "CREATE TABLE a11_ed.\"Parent Rows\" (\"Key\" integer PRIMARY KEY, name text);\n"
+      "CREATE TABLE a11_ed.\"child \"\"x\"\" rows\" (id integer PRIMARY KEY, \"Parent \"\"Key\"\"\" integer "
+      "REFERENCES a11_ed.\"Parent Rows\" (\"Key\"), note text);\n"
+      "INSERT INTO a11_ed.\"Parent Rows\" VALUES (1, 'first'), (2, 'second'), (3, 'none');\n"
+      "INSERT INTO a11_ed.\"child \"\"x\"\" rows\" VALUES (10, 1, 'a'), (11, 1, 'b'), (20, 2, 'c');"));
+  // A table no key references offers no details.
+  auto* plain = EditRows("t");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->CanShowDetails());
+  EXPECT_FALSE(plain->aShowDetails->isVisible());
+
+  auto* editor = EditRows("Parent Rows");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->CanShowDetails());
+  editor->UpdateObjectActions();
+  EXPECT_TRUE(editor->aShowDetails->isVisible());
+  Prompts.ClearAsked();
+  editor->aShowDetails->trigger();
+  EXPECT_TRUE(Prompts.Asked().isEmpty()) << Prompts.Asked()[0].Dialog.GetContent().toStdString();
+  ASSERT_TRUE(editor->GetDataView()->HasDetails());
+  TfrmData* frame = Result(editor)->GetDataFrame();
+  ASSERT_EQ(frame->DetailCount(), 1);
+  TfrmcxGrid* detail = frame->Grid()->GetDetailGrid(frame->Details(0)->GetNativeDataset());
+  ASSERT_NE(detail, nullptr);
+  EXPECT_TRUE(frame->Grid()->GetDetailLevelCaption(0).contains(QStringLiteral("child"))) <<
+      frame->Grid()->GetDetailLevelCaption(0).toStdString();
+  // The detail follows the master's focused row.
+  TDataSet* master = Result(editor)->GetDataSet();
+  const auto notes = [&](int key) {
+    EXPECT_TRUE(MoveTo(master, QStringLiteral("Key"), key));
+    QCoreApplication::processEvents();
+    QStringList list;
+    const int column = detail->FindColumnOfField(QStringLiteral("note"));
+    for (int row = 0; row < detail->GetModel()->rowCount(); ++row)
+      list << detail->GetModel()->index(row, column).data().toString();
+    list.sort();
+    return list;
+  };
+  EXPECT_EQ(notes(2), QStringList({"c"}));
+  EXPECT_EQ(notes(3), QStringList());
+  EXPECT_EQ(notes(1), QStringList({"a", "b"}));
+  Picture(editor, "table-details");
+
+  editor->aShowDetails->trigger();
+  EXPECT_FALSE(editor->GetDataView()->HasDetails());
+}
+
+TEST_F(PgEditorDataCommandsOnServer, ClipboardRowsGoIntoTheTableAndTheRowsAreReadAgain) {
+  Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (1, 'old')"));
+  auto* editor = EditRows("t");
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(Result(editor)->GetRecordCount(), 1);
+  // The grid offers it; the key 1 is updated, 2 inserted, a value with a quote arrives as it is.
+  QApplication::clipboard()->setText(QStringLiteral("id\tname\n1\tnew\n2\tit's \"two\"\n"));
+  QAction* fromClipboard = Result(editor)->GetDataFrame()->FindAction(QStringLiteral("aImportFromClipboard"));
+  ASSERT_NE(fromClipboard, nullptr);
+  Result(editor)->GetDataFrame()->UpdateDataActions();
+  ASSERT_TRUE(fromClipboard->isEnabled());
+  fromClipboard->trigger();
+  EXPECT_EQ(Value(QStringLiteral("SELECT string_agg(id || ':' || name, '|' ORDER BY id) FROM a11_ed.t")),
+            QStringLiteral("1:new|2:it's \"two\""));
+  ASSERT_NE(Result(editor), nullptr);
+  EXPECT_EQ(Result(editor)->GetRecordCount(), 2) << "the rows are read again";
+
+  // A row the server refuses is reported, and answering No stops with a failure.
+  QApplication::clipboard()->setText(QStringLiteral("id\tname\nnot a number\tx\n"));
+  Prompts.ClearAsked();
+  Prompts.Push(TPromptReply::Press(QStringLiteral("No")));
+  EXPECT_FALSE(editor->ImportFromClipboard());
+  ASSERT_FALSE(Prompts.Asked().isEmpty());
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM a11_ed.t")), QStringLiteral("2"));
+}
+
+TEST_F(PgEditorDataCommandsOnServer, AKeylessTablesRowsAskForAPrimaryKeyMadeInItsDialog) {
+  Exec(QStringLiteral("CREATE TABLE a11_ed.nokey (id integer NOT NULL, name text);\n"
+                      "INSERT INTO a11_ed.nokey VALUES (1, 'one')"));
+  auto* editor = EditRows("nokey");
+  ASSERT_NE(editor, nullptr);
+  auto* table = dynamic_cast<TMetaTable*>(editor->GetObject());
+  const int indexes = table->GetIndexes()->GetCount();
+  const QString keys = QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conrelid = 'a11_ed.nokey'::regclass "
+                                      "AND contype = 'p'");
+  EXPECT_TRUE(Result(editor)->GetDataFrame()->IsReadOnly());
+
+  // Cancel: nothing on the server, the new key is gone from the table's list.
+  WhenModal<TfmMetaObjectProperties>([](TfmMetaObjectProperties* dialog) {
+    QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+  });
+  EXPECT_FALSE(editor->CreatePrimaryKey());
+  EXPECT_EQ(table->GetIndexes()->GetCount(), indexes);
+  EXPECT_EQ(Value(keys), QStringLiteral("0"));
+
+  // OK: the key of the id column is created, and the rows are read again, now editable.
+  bool primary = false;
+  WhenModal<TfmMetaObjectProperties>([&primary](TfmMetaObjectProperties* dialog) {
+    auto* index = dynamic_cast<TMetaIndex*>(dialog->GetMetaObject());
+    ASSERT_NE(index, nullptr);
+    primary = index->IsPrimary();
+    auto* frame = qobject_cast<TfrmIndexProperties*>(dialog->GetPropertiesFrame());
+    ASSERT_NE(frame, nullptr);
+    // The user picks the id column.
+    frame->GetKeyColumnsFrame()->bAllToRightClick();
+    frame->GetKeyColumnsFrame()->RemoveItem(QStringLiteral("name"));
+    frame->vrColumnsEditPropertiesCloseUp(nullptr);
+    QTimer::singleShot(0, dialog, [dialog] { dialog->GetButtonsFrame()->GetOKButton()->click(); });
+    // A refused OK fails the test instead of leaving it hanging.
+    QTimer::singleShot(3000, dialog, [dialog] {
+      ADD_FAILURE() << "the key's dialog did not close on OK";
+      dialog->QDialog::done(0);
+    });
+  });
+  Prompts.ClearAsked();
+  EXPECT_TRUE(editor->CreatePrimaryKey()) << (Prompts.Asked().isEmpty() ? std::string()
+                                                 : Prompts.Asked().last().Dialog.GetContent().toStdString());
+  EXPECT_TRUE(primary);
+  EXPECT_EQ(Value(keys), QStringLiteral("1"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT string_agg(a.attname, ',') FROM pg_index i JOIN pg_attribute a ON "
+                                 "a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) WHERE i.indrelid = "
+                                 "'a11_ed.nokey'::regclass AND i.indisprimary")),
+            QStringLiteral("id"));
+  ASSERT_TRUE(editor->IsDataReady());
+  EXPECT_FALSE(Result(editor)->GetDataFrame()->IsReadOnly())
+      << Result(editor)->GetDataFrame()->GetReadOnlyReason().toStdString();
 }
