@@ -60,7 +60,23 @@ void TPendingFile::WriteBytes(const QByteArray& bytes) {
 
 void TPendingFile::Flush() {
   if (FBuffer.isEmpty()) return;
-  const QByteArray bytes = FCodePage == 65001 ? FBuffer.toUtf8() : EncodeWithCodePage(FBuffer, FCodePage);
+  bool lost = false;
+  const QByteArray bytes =
+      FCodePage == 65001 ? FBuffer.toUtf8() : EncodeWithCodePage(FBuffer, FCodePage, &lost);
+  // A character the code page lacks would silently become '?' (or the text vanish): the writers
+  // check the values, this catches every other text (captions, names, header lines).
+  if (lost || bytes.isEmpty()) {
+    QString missing;
+    for (const QString& part : FBuffer.split(u'\n'))
+      if (!CanEncodeText(part, FCodePage)) {
+        missing = part.trimmed().left(60);
+        break;
+      }
+    FBuffer.clear();
+    throw EFileError(QStringLiteral("Cannot write file \"%1\". The text \"%2\" cannot be written in code page %3")
+                         .arg(FTarget, missing)
+                         .arg(FCodePage));
+  }
   FBuffer.clear();
   if (FFile.write(bytes) != bytes.size())
     throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FTarget, FFile.errorString()));

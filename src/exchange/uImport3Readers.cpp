@@ -683,11 +683,13 @@ void TQImport3DBF::OpenSource() {
     throw invalid();
   FFile->seek(headerSize);
   FRecordIndex = 0;
+  FUtf8OrLegacy = false;
   if (CharSet == dcsOEM) {
     FCodePage = OemCodePage();
   } else {
     const int ansi = ThreadAnsiCodePage();
-    FCodePage = IsUnicodeCodePage(ansi) ? LegacyCodePage() : ansi;
+    FUtf8OrLegacy = IsUnicodeCodePage(ansi);
+    FCodePage = FUtf8OrLegacy ? LegacyCodePage() : ansi;
   }
 }
 
@@ -733,6 +735,9 @@ QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
       default: {
         QByteArray text = raw;
         while (text.endsWith(' ') || text.endsWith('\0')) text.chop(1);
+        // Under a Unicode ANSI code page the text is UTF-8 where it is valid UTF-8 (the DBF
+        // export writes its text so), else the legacy 8-bit code page of older files.
+        if (FUtf8OrLegacy) return DecodeUTF8OrLegacy(text, FCodePage);
         return DecodeWithCodePage(text, FCodePage);
       }
     }

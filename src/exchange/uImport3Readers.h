@@ -271,7 +271,8 @@ class TQImport3XMLDoc : public TQImport3 {
 };
 
 // dBASE tables (.dbf): the records not marked deleted, the columns keyed by their field names.
-// Character fields are decoded in the OEM code page (dcsOEM) or the ANSI one; dates become
+// Character fields are decoded in the OEM code page (dcsOEM) or the ANSI one (where that is UTF-8:
+// UTF-8 when the value is valid UTF-8, else the legacy 8-bit code page); dates become
 // "YYYY-MM-DD", logical values "T", "F" or empty. A file whose header does not fit its size
 // raises EFileError naming it.
 enum TQImportDBFCharSet { dcsANSI, dcsOEM };
@@ -303,6 +304,7 @@ class TQImport3DBF : public TQImport3 {
   quint32 FRecordCount = 0;
   quint32 FRecordIndex = 0;
   int FCodePage = 0;
+  bool FUtf8OrLegacy = false;
   QByteArray FRecord;
 };
 

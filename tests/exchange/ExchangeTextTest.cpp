@@ -1,0 +1,139 @@
+// Text in the exported and imported files: what an 8-bit code page cannot hold fails instead of
+// turning into '?', the declared encoding is one readers know, and text the export writes reads
+// back letter for letter through the import's own readers. Against a real SQLite file and files
+// in a temporary folder, read back by real parsers (readback.py) and the import readers.
+
+#include "ExportReadBack.h"
+#include "QStringPrinter.h"
+#include "RealConnections.h"
+#include "ZeosConnection.h"
+#include "uDataSet.h"
+#include "uExport4Engine.h"
+#include "uExport4Exporters.h"
+#include "uImport3Readers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace exportreadback;
+
+class ExchangeTextTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  TOwned<TZeosConnection> sqlite;
+
+  void SetUp() override {
+    sqlite = ConnectSQLiteFile(dir.filePath(QStringLiteral("source.db")));
+    sqlite->ExecSQL(QStringLiteral("create table t (id integer primary key, name text)"));
+    sqlite->ExecSQL(QStringLiteral("insert into t values (1, 'Grüße'), (2, null)"));
+  }
+
+  QString Export(TExportEngine& engine, TDataExportType type, const QString& name,
+                 const QString& sql = QStringLiteral("select id, name from t order by id")) {
+    auto d = sqlite->CreateDataset();
+    d->SetSQL(sql);
+    d->SetUniDirectional(true);
+    d->Execute(emOpen);
+    EXPECT_FALSE(d->HasError()) << d->GetLastErrorMessage().toStdString();
+    const QString file = dir.filePath(name);
+    engine.Execute(int(type), d->GetNativeDataset(), file);
+    return file;
+  }
+
+  QStringList Files() const {
+    QStringList names = QDir(dir.path()).entryList(QDir::Files);
+    names.removeAll(QStringLiteral("source.db"));
+    return names;
+  }
+
+  static QByteArray Bytes(const QString& file) {
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    return f.readAll();
+  }
+};
+
+TEST_F(ExchangeTextTest, MarkupInAnEightBitCodePageDeclaresAnEncodingReadersKnow) {
+  struct Case {
+    TVGTextFileEncoding encoding;
+    const char* name;
+  };
+  for (const Case& c : {Case{teOEM, "IBM437"}, Case{teMAC, "macintosh"}}) {
+    SCOPED_TRACE(c.name);
+    TExportEngine engine;
+    PlainFormats(engine);
+    engine.Options()->TextFileEncoding = c.encoding;
+    // A parser that does not know the declared name refuses the whole file.
+    const Rows xml = ReadBack(QStringLiteral("xml"), Export(engine, TDataExportType::XML, QStringLiteral("t.xml")));
+    EXPECT_EQ(xml, (Rows{{"1", "Grüße"}, {"2", kNull}})) << Show(xml);
+    const QByteArray html = Bytes(Export(engine, TDataExportType::HTML, QStringLiteral("t.html")));
+    EXPECT_TRUE(html.contains(QByteArray("<meta charset=\"") + c.name + "\">")) << html.left(200).toStdString();
+  }
+}
+
+TEST_F(ExchangeTextTest, TextTheCodePageCannotHoldFailsAndLeavesNoFile) {
+  // Captions, field names and header lines go to the file beside the values; none of them may
+  // turn into '?' in an 8-bit code page.
+  struct Case {
+    TDataExportType type;
+    const char* caption;  // of column "name"
+    const char* header;
+  };
+  const Case cases[] = {
+      {TDataExportType::Text, "€uro", ""},  // fixed-width captions
+      {TDataExportType::JSON, "€uro", ""},  // object keys
+      {TDataExportType::CSV, "", "Report → 2024"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(GetExportTypeName(c.type).toStdString());
+    TExportEngine engine;
+    PlainFormats(engine);
+    engine.Options()->TextFileEncoding = teOEM;
+    if (*c.caption) engine.FieldOptions()->Captions = {QStringLiteral("name=") + QString::fromUtf8(c.caption)};
+    if (*c.header) engine.HeaderFooterOptions()->Header = {QString::fromUtf8(c.header)};
+    const QString file = dir.filePath(QStringLiteral("out.") + GetExportTypeExtension(int(c.type)));
+    try {
+      Export(engine, c.type, QFileInfo(file).fileName());
+      ADD_FAILURE() << "no error; the file holds: " << Bytes(file).toStdString();
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(file)) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+  }
+  // An XML element is named after its column: a column name outside the code page fails as well.
+  TExportEngine engine;
+  engine.Options()->TextFileEncoding = teOEM;
+  EXPECT_THROW(Export(engine, TDataExportType::XML, QStringLiteral("names.xml"),
+                      QStringLiteral("select name as \"€uro\" from t")),
+               Exception);
+  EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+}
+
+// The values of one column of a file read by an import reader, NULL as kNull.
+QStringList ImportColumn(TQImport3& reader, const QString& key) {
+  QStringList values;
+  reader.Map = {QStringLiteral("v=") + key};
+  reader.OnUserDefinedImport = [&](TQImport3*, TQImportRow& row) {
+    values << (row.Values[0].Missing ? kNull : row.Values[0].Text);
+  };
+  reader.Execute();
+  EXPECT_TRUE(reader.Errors.isEmpty()) << reader.Errors.join(u'\n').toStdString();
+  return values;
+}
+
+TEST_F(ExchangeTextTest, DbfTextReadsBackLetterForLetter) {
+  sqlite->ExecSQL(QStringLiteral("insert into t values (3, 'Zoë 東京 ½')"));
+  TExportEngine engine;
+  const QString file = Export(engine, TDataExportType::DBF, QStringLiteral("t.dbf"));
+  TQImport3DBF reader;
+  reader.FileName = file;
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("NAME")),
+            (QStringList{QStringLiteral("Grüße"), QString(), QStringLiteral("Zoë 東京 ½")}));
+}
+
+}  // namespace
