@@ -137,3 +137,28 @@ TEST_F(ExchangeTextTest, DbfTextReadsBackLetterForLetter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExchangeTextTest, AQueryThatFailsMidWayFailsTheExportAndLeavesNoFile) {
+  // SQLite raises "integer overflow" when the row with x = 50 is stepped to, after rows were read.
+  const QString sql = QStringLiteral(
+      "with recursive s(x) as (select 1 union all select x + 1 from s where x < 120) "
+      "select x, case when x = 50 then abs(-9223372036854775807 - 1) else x end as y from s");
+  for (TDataExportType type : {TDataExportType::CSV, TDataExportType::JSON, TDataExportType::Excel2007}) {
+    SCOPED_TRACE(GetExportTypeName(type).toStdString());
+    TExportEngine engine;
+    int exported = 0;
+    engine.OnExportedRecord = [&](TExportEngine*, int n) { exported = n; };
+    try {
+      Export(engine, type, QStringLiteral("cut.") + GetExportTypeExtension(int(type)), sql);
+      ADD_FAILURE() << "no error after " << exported << " rows";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(u"overflow", Qt::CaseInsensitive)) << e.Message().toStdString();
+      EXPECT_EQ(exported, 49);
+    }
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+  }
+}
+
+}  // namespace
