@@ -159,6 +159,22 @@ void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime&
   ConvertFailed(text, "date and time");
 }
 
+namespace {
+
+// A time (with its date when one is given) with its fraction of a second: QTime holds
+// milliseconds, so a fraction of more digits keeps them all as the ISO text.
+QVariant TimeVariant(const QVariant& date, const QTime& time, const QString& fraction) {
+  if (fraction.size() > 3) {
+    const QString text = time.toString(QStringLiteral("HH:mm:ss")) + u'.' + fraction;
+    return date.isNull() ? text : date.toDate().toString(Qt::ISODate) + u' ' + text;
+  }
+  const QTime exact = time.addMSecs(fraction.leftJustified(3, u'0').toInt());
+  if (date.isNull()) return exact;
+  return QDateTime(date.toDate(), exact);
+}
+
+}  // namespace
+
 QVariant TQImportValueConverter::ToVariant(const QString& text, TFieldType dataType) const {
   switch (dataType) {
     case ftSmallint:
@@ -181,7 +197,7 @@ QVariant TQImportValueConverter::ToVariant(const QString& text, TFieldType dataT
       QTime t;
       QString f;
       ToTime(text, t, f);
-      return t;
+      return TimeVariant(QVariant(), t, f);
     }
     case ftDateTime:
     case ftTimeStamp: {
@@ -189,7 +205,7 @@ QVariant TQImportValueConverter::ToVariant(const QString& text, TFieldType dataT
       QTime t;
       QString f;
       ToDateTime(text, d, t, f);
-      return QDateTime(d, t);
+      return TimeVariant(d, t, f);
     }
     default:
       return text;

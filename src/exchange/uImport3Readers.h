@@ -71,7 +71,8 @@ class TQImportValueConverter {
   // Time and date-time keep their fraction of a second digit for digit where the text is ISO.
   void ToTime(const QString& text, QTime& time, QString& fraction) const;
   void ToDateTime(const QString& text, QDate& date, QTime& time, QString& fraction) const;
-  // The value for a field of the type as QVariant (previews).
+  // The value for a field of the type as QVariant (previews). Times keep their fraction of a
+  // second: to the millisecond in QTime, as ISO text when it has more digits than that.
   QVariant ToVariant(const QString& text, TFieldType dataType) const;
 
  private:

@@ -10,7 +10,9 @@
 #include "uDataSet.h"
 #include "uExport4Engine.h"
 #include "uExport4Exporters.h"
+#include "uImport3Engine.h"
 #include "uImport3Readers.h"
+#include "uImport3Utils.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,6 +161,31 @@ TEST_F(ExchangeTextTest, AQueryThatFailsMidWayFailsTheExportAndLeavesNoFile) {
     }
     EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExchangeTextTest, ImportPreviewKeepsTheFractionOfASecond) {
+  const QString file = dir.filePath(QStringLiteral("times.csv"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("10:20:30.5,2024-01-31 10:20:30.25\n23:59:59.123456,2024-01-31T23:59:59.999999\n");
+  }
+  TImportTargetColumns columns;
+  columns.Add(QStringLiteral("T"), ftTime, QStringLiteral("1"));
+  columns.Add(QStringLiteral("TS"), ftDateTime, QStringLiteral("2"));
+  TImportEngine engine;
+  engine.GetCSVOptions()->SetDelimiter(u',');
+  TDataSet table;
+  PreviewImport(&columns, &engine, itCSV, nullptr, 10, &table, 0, teUTF8, QString(), QString(), file);
+  QStringList shown;
+  for (table.First(); !table.Eof(); table.Next())
+    shown << table.Fields(0)->GetAsString() + u'|' + table.Fields(1)->GetAsString();
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("10:20:30.500|2024-01-31 10:20:30.250"),
+                                QStringLiteral("23:59:59.123456|2024-01-31 23:59:59.999999")}));
 }
 
 }  // namespace
