@@ -16,7 +16,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +190,35 @@ TEST_F(ExchangeTextTest, ImportPreviewKeepsTheFractionOfASecond) {
     shown << table.Fields(0)->GetAsString() + u'|' + table.Fields(1)->GetAsString();
   EXPECT_EQ(shown, (QStringList{QStringLiteral("10:20:30.500|2024-01-31 10:20:30.250"),
                                 QStringLiteral("23:59:59.123456|2024-01-31 23:59:59.999999")}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExchangeTextTest, AFileThatCannotBeWrittenWholeFailsTheExport) {
+  // Files of this process may grow to 100 kB only: every write beyond fails (EFBIG), as on a full
+  // disk. No format may end "done" with a file cut short.
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 100000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto restore = qScopeGuard([&] {
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+  });
+  const QString sql = QStringLiteral(
+      "with recursive s(x) as (select 1 union all select x + 1 from s where x < 3000) "
+      "select x, printf('%060d', x) as padded from s");
+  for (TDataExportType type : {TDataExportType::PDF, TDataExportType::CSV, TDataExportType::HTML,
+                               TDataExportType::Excel2007, TDataExportType::DBF, TDataExportType::RTF}) {
+    SCOPED_TRACE(GetExportTypeName(type).toStdString());
+    TExportEngine engine;
+    EXPECT_THROW(Export(engine, type, QStringLiteral("big.") + GetExportTypeExtension(int(type)), sql), Exception);
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+  }
 }
 
 }  // namespace
