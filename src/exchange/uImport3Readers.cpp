@@ -395,6 +395,19 @@ bool TQImportTextReader::Fill() {
     const qsizetype used =
         DecodeCodePageChunk(FPending.constData(), FPending.size(), FCodePage, FAtEnd, FBuffer);
     if (used < 0) throw EFileError(QStringLiteral("Unsupported code page %1").arg(FCodePage));
+    // Bytes that are no UTF-8 would turn into replacement characters and reach the table so:
+    // the file is in another encoding than the one chosen.
+    const qsizetype replaced = FCodePage == CP_UTF8 ? FBuffer.indexOf(QChar(0xFFFD)) : -1;
+    if (replaced >= 0) {
+      QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+      // The decoder converts only when its result is taken.
+      const QString decoded = check.decode(QByteArrayView(FPending.constData(), used));
+      if (check.hasError())
+        throw EFileError(QStringLiteral("\"%1\" holds bytes that are no UTF-8 text at line %2; choose the "
+                                        "encoding the file is written in")
+                             .arg(FFile->fileName())
+                             .arg(FLine + QStringView(FBuffer).left(replaced).count(u'\n')));
+    }
     FPending.remove(0, used);
   }
   return true;

@@ -9,7 +9,8 @@
 // doubled quotes, line breaks inside quotes, CR LF, LF or CR line ends) and fixed-width text (the source key
 // of a column is "offset;width", offset from 0), both in any encoding of the import (a byte-order mark wins
 // over the chosen encoding; ANSI reads UTF-8 when the file is valid UTF-8, else the legacy 8-bit code page,
-// so no byte turns into a replacement character).
+// so no byte turns into a replacement character; a file read as UTF-8 that holds bytes that are no
+// UTF-8 raises EFileError naming it and the line).
 //
 // Values reach the destination as text; TQImportValueConverter turns them into typed values
 // exactly (digit for digit, dates only as the format says) or fails with EConvertError naming the

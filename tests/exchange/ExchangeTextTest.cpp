@@ -222,3 +222,33 @@ TEST_F(ExchangeTextTest, AFileThatCannotBeWrittenWholeFailsTheExport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExchangeTextTest, TextReadAsUtf8ThatIsNoUtf8FailsNamingFileAndLine) {
+  const QString file = dir.filePath(QStringLiteral("latin1.csv"));
+  auto write = [&](const QByteArray& bytes) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  };
+  TQImport3ASCII reader;
+  reader.FileName = file;
+  reader.Encoding = ctUtf8;
+  // A replacement character the file itself holds is text like any other.
+  write("a\r\nb \xEF\xBF\xBD\r\n");
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("1")), (QStringList{QStringLiteral("a"), QStringLiteral("b \uFFFD")}));
+  // "Zoë" in Latin-1 on line 3: no row may arrive with the letter replaced.
+  write("a\r\nb\r\nZo\xEB\r\n");
+  QStringList values;
+  reader.OnUserDefinedImport = [&](TQImport3*, TQImportRow& row) { values << row.Values[0].Text; };
+  try {
+    reader.Execute();
+    ADD_FAILURE() << "no error: " << values.join(u'|').toStdString();
+  } catch (const EFileError& e) {
+    EXPECT_TRUE(e.Message().contains(file) && e.Message().contains(u"line 3")) << e.Message().toStdString();
+  }
+  EXPECT_FALSE(values.join(u'|').contains(QChar(0xFFFD))) << values.join(u'|').toStdString();
+}
+
+}  // namespace
