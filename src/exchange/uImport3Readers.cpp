@@ -13,6 +13,7 @@
 #include <zip.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "uXMLStorage.h"
 
@@ -690,6 +691,7 @@ void TQImport3DBF::OpenSource() {
     return EFileError(QStringLiteral("\"%1\" is not a valid DBF file").arg(FileName));
   };
   if (header.size() < 32) throw invalid();
+  FVisualFoxPro = quint8(header.at(0)) >= 0x30 && quint8(header.at(0)) <= 0x32;
   FRecordCount = LittleEndian(header, 4, 4);
   const int headerSize = int(LittleEndian(header, 8, 2));
   FRecordSize = int(LittleEndian(header, 10, 2));
@@ -761,6 +763,55 @@ QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
       case 'N':
       case 'F':
         return QString::fromLatin1(raw).trimmed();
+      // The binary fields of Visual FoxPro tables, each read exactly.
+      case 'I':
+        if (raw.size() != 4) break;
+        return QString::number(qint32(LittleEndian(raw, 0, 4)));
+      case 'Y': {
+        // Currency: a 64-bit integer of ten-thousandths.
+        if (raw.size() != 8) break;
+        const qint64 value = qint64(quint64(LittleEndian(raw, 0, 4)) | quint64(LittleEndian(raw, 4, 4)) << 32);
+        const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+        QString text = QString::number(magnitude / 10000);
+        if (magnitude % 10000) {
+          text += QStringLiteral(".%1").arg(magnitude % 10000, 4, 10, QLatin1Char('0'));
+          while (text.endsWith(u'0')) text.chop(1);
+        }
+        return value < 0 ? u'-' + text : text;
+      }
+      case 'T': {
+        // Date-time: the Julian day and the milliseconds of the day; both zero when empty.
+        if (raw.size() != 8) break;
+        const quint32 day = LittleEndian(raw, 0, 4), ms = LittleEndian(raw, 4, 4);
+        if (day == 0 && ms == 0) return QString();
+        if (ms >= 86400000u) break;
+        const QTime time = QTime(0, 0).addMSecs(int(ms));
+        return QDate::fromJulianDay(day).toString(Qt::ISODate) + u' ' +
+               time.toString(time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+      }
+      case 'B':
+        if (FVisualFoxPro) {
+          if (raw.size() != 8) break;
+          const quint64 bits = quint64(LittleEndian(raw, 0, 4)) | quint64(LittleEndian(raw, 4, 4)) << 32;
+          double value;
+          std::memcpy(&value, &bits, sizeof value);
+          return ImportNumberText(value);
+        }
+        [[fallthrough]];
+      case 'M':
+      case 'G':
+      case 'P':
+        // The value lives in the table's memo file: an empty reference is an empty value.
+        if (raw.trimmed().isEmpty() || raw.count('\0') == raw.size()) return QString();
+        throw EConvertError(QStringLiteral("The field \"%1\" of \"%2\" is a memo field (type %3) whose value "
+                                           "is kept in a memo file, which the DBF import does not read")
+                                .arg(field.Name, FileName, QChar::fromLatin1(field.Type)));
+      case 'O':
+      case '+':
+      case '@':
+        throw EConvertError(QStringLiteral("The field \"%1\" of \"%2\" has the binary type %3, which the DBF "
+                                           "import does not read")
+                                .arg(field.Name, FileName, QChar::fromLatin1(field.Type)));
       default: {
         QByteArray text = raw;
         while (text.endsWith(' ') || text.endsWith('\0')) text.chop(1);
@@ -770,6 +821,10 @@ QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
         return DecodeWithCodePage(text, FCodePage);
       }
     }
+    // A binary field whose width does not fit its type.
+    throw EFileError(QStringLiteral("\"%1\" is not a valid DBF file: the field \"%2\" of type %3 is %4 bytes wide")
+                         .arg(FileName, field.Name, QChar::fromLatin1(field.Type))
+                         .arg(field.Length));
   }
   missing = true;
   return QString();

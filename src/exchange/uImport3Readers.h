@@ -275,8 +275,10 @@ class TQImport3XMLDoc : public TQImport3 {
 // dBASE tables (.dbf): the records not marked deleted, the columns keyed by their field names.
 // Character fields are decoded in the OEM code page (dcsOEM) or the ANSI one (where that is UTF-8:
 // UTF-8 when the value is valid UTF-8, else the legacy 8-bit code page); dates become
-// "YYYY-MM-DD", logical values "T", "F" or empty. A file whose header does not fit its size
-// raises EFileError naming it.
+// "YYYY-MM-DD", logical values "T", "F" or empty; the binary fields of Visual FoxPro tables
+// (integer, currency, date-time, double) their exact texts. A memo field that refers to its memo
+// file, and the binary fields of dBASE 7, raise EConvertError naming field and file (their values
+// are not read). A file whose header does not fit its size raises EFileError naming it.
 enum TQImportDBFCharSet { dcsANSI, dcsOEM };
 
 class TQImport3DBF : public TQImport3 {
@@ -307,6 +309,7 @@ class TQImport3DBF : public TQImport3 {
   quint32 FRecordIndex = 0;
   int FCodePage = 0;
   bool FUtf8OrLegacy = false;
+  bool FVisualFoxPro = false;
   QByteArray FRecord;
 };
 

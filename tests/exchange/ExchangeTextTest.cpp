@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstring>
+#include <limits>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -249,6 +251,83 @@ TEST_F(ExchangeTextTest, TextReadAsUtf8ThatIsNoUtf8FailsNamingFileAndLine) {
     EXPECT_TRUE(e.Message().contains(file) && e.Message().contains(u"line 3")) << e.Message().toStdString();
   }
   EXPECT_FALSE(values.join(u'|').contains(QChar(0xFFFD))) << values.join(u'|').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// A Visual FoxPro table: ID integer, PRICE currency, AT date-time, RATIO double, NOTES memo.
+QByteArray FoxProTable() {
+  struct Field {
+    const char* name;
+    char type;
+    int length;
+  };
+  const Field fields[] = {{"ID", 'I', 4}, {"PRICE", 'Y', 8}, {"AT", 'T', 8}, {"RATIO", 'B', 8}, {"NOTES", 'M', 4}};
+  auto le = [](quint64 v, int n) {
+    QByteArray b;
+    for (int i = 0; i < n; ++i) b += char((v >> (8 * i)) & 0xFF);
+    return b;
+  };
+  auto dbl = [&](double d) {
+    quint64 bits;
+    std::memcpy(&bits, &d, 8);
+    return le(bits, 8);
+  };
+  const QByteArray records[] = {
+      " " + le(quint32(-5), 4) + le(quint64(-123456789LL), 8) + le(quint64(QDate(2024, 1, 31).toJulianDay()), 4) +
+          le(37230500, 4) + dbl(0.1) + le(0, 4),
+      " " + le(2147483647, 4) + le(quint64(std::numeric_limits<qint64>::max()), 8) + le(0, 8) + dbl(-2.5) +
+          le(7, 4)};
+  const int headerSize = 32 + 32 * int(std::size(fields)) + 1 + 263;
+  int recordSize = 1;
+  for (const Field& f : fields) recordSize += f.length;
+  QByteArray dbf(32, '\0');
+  dbf[0] = char(0x30);
+  dbf.replace(4, 4, le(std::size(records), 4));
+  dbf.replace(8, 2, le(headerSize, 2));
+  dbf.replace(10, 2, le(recordSize, 2));
+  int offset = 1;
+  for (const Field& f : fields) {
+    QByteArray d(32, '\0');
+    d.replace(0, qstrlen(f.name), f.name);
+    d[11] = f.type;
+    d.replace(12, 4, le(offset, 4));
+    d[16] = char(f.length);
+    dbf += d;
+    offset += f.length;
+  }
+  dbf += '\r' + QByteArray(263, '\0');
+  for (const QByteArray& r : records) dbf += r;
+  return dbf + '\x1A';
+}
+
+TEST_F(ExchangeTextTest, FoxProBinaryFieldsReadExactlyAndAMemoReferenceFails) {
+  const QString file = dir.filePath(QStringLiteral("fox.dbf"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(FoxProTable());
+  }
+  TQImport3DBF reader;
+  reader.FileName = file;
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("ID")), (QStringList{QStringLiteral("-5"), QStringLiteral("2147483647")}));
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("PRICE")),
+            (QStringList{QStringLiteral("-12345.6789"), QStringLiteral("922337203685477.5807")}));
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("AT")), (QStringList{QStringLiteral("2024-01-31 10:20:30.500"), QString()}));
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("RATIO")), (QStringList{QStringLiteral("0.1"), QStringLiteral("-2.5")}));
+  // The first row's memo is empty; the second one's text is in the memo file, which is not read.
+  QStringList notes;
+  reader.Map = {QStringLiteral("v=NOTES")};
+  reader.OnUserDefinedImport = [&](TQImport3*, TQImportRow& row) { notes << row.Values[0].Text; };
+  try {
+    reader.Execute();
+    ADD_FAILURE() << "no error: " << notes.join(u'|').toStdString();
+  } catch (const EConvertError& e) {
+    EXPECT_TRUE(e.Message().contains(u"\"NOTES\"") && e.Message().contains(file)) << e.Message().toStdString();
+  }
+  EXPECT_EQ(notes, QStringList{QString()});
 }
 
 }  // namespace
