@@ -630,10 +630,15 @@ bool TQImport3XMLDoc::ReadRecord(qint64& lineNumber) {
       const QXmlStreamReader::TokenType inner = FXml->readNext();
       if (inner == QXmlStreamReader::StartElement) {
         const QString name = FXml->name().toString();
+        // The XML export writes a NULL sub-node as <name null="true"/>: no value, not an empty one.
+        const bool null = FXml->attributes().value(QLatin1String("null")) == u"true";
         const QString text = FXml->readElementText(QXmlStreamReader::IncludeChildElements);
         if (DataLocation == tlSubNodes) {
           FKeys << name;
-          FValues.insert(name, text);
+          if (null && text.isEmpty())
+            FValues.remove(name);
+          else
+            FValues.insert(name, text);
         }
       } else if (inner == QXmlStreamReader::EndElement) {
         FStack.removeLast();

@@ -243,7 +243,8 @@ class TQImport3ASCII : public TQImport3 {
 // XML: the records are the elements at the path (XPath: "/" or an empty path for the children of
 // the root element, else "/a/b" for the elements b below the root element a); a column's key is an
 // attribute name (tlAttributes) or the name of a child element whose text is the value
-// (tlSubNodes). XML that is not well-formed raises EInvalidXML naming the file and line.
+// (tlSubNodes; a child marked null="true", as the XML export writes NULL, holds NULL). XML that is
+// not well-formed raises EInvalidXML naming the file and line.
 enum TQImportXMLDataLocation { tlAttributes, tlSubNodes };
 
 class TQImport3XMLDoc : public TQImport3 {

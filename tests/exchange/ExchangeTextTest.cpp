@@ -331,3 +331,18 @@ TEST_F(ExchangeTextTest, FoxProBinaryFieldsReadExactlyAndAMemoReferenceFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExchangeTextTest, XmlSubNodesReadBackNullAsNull) {
+  TExportEngine engine;
+  engine.XMLOptions()->DataLocation = 1;
+  sqlite->ExecSQL(QStringLiteral("insert into t values (3, '')"));
+  TQImport3XMLDoc reader;
+  reader.FileName = Export(engine, TDataExportType::XML, QStringLiteral("nodes.xml"));
+  reader.XPath = QStringLiteral("/export/rows/row");
+  reader.DataLocation = tlSubNodes;
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("name")), (QStringList{QStringLiteral("Grüße"), kNull, QString()}));
+}
+
+}  // namespace
