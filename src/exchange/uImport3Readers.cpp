@@ -888,6 +888,22 @@ QString ColumnLetters(const QString& reference) {
   return reference.left(n).toUpper();
 }
 
+// The 0-based number of column letters ("A" 0, "AA" 26); -1 for none.
+int ColumnNumber(const QString& letters) {
+  int n = 0;
+  for (QChar c : letters) {
+    if (c < u'A' || c > u'Z' || n > 1000000) return -1;
+    n = n * 26 + (c.unicode() - u'A' + 1);
+  }
+  return n - 1;
+}
+
+QString LettersOfColumn(int index) {
+  QString s;
+  for (int n = index + 1; n > 0; n = (n - 1) / 26) s.prepend(QChar(u'A' + (n - 1) % 26));
+  return s;
+}
+
 }  // namespace
 
 // Whether a number format shows a date or a time: the built-in date formats, or a custom format
@@ -1020,6 +1036,7 @@ void TQImport3Xlsx::OpenSource() {
   if (FSheetXml.isEmpty())
     throw EFileError(QStringLiteral("\"%1\" lacks the sheet %2").arg(FileName, sheet->Name));
   FXml = std::make_unique<QXmlStreamReader>(FSheetXml);
+  FRow = 0;
 }
 
 void TQImport3Xlsx::CloseSource() {
@@ -1053,12 +1070,19 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
   FKeys.clear();
   while (FXml && !FXml->atEnd()) {
     if (FXml->readNext() != QXmlStreamReader::StartElement || FXml->name() != u"row") continue;
-    lineNumber = FXml->attributes().value(QLatin1String("r")).toLongLong();
+    // Rows and cells may leave out their reference: they follow the one before.
+    bool numbered = false;
+    const qint64 row = FXml->attributes().value(QLatin1String("r")).toLongLong(&numbered);
+    FRow = numbered ? row : FRow + 1;
+    lineNumber = FRow;
+    int next = 0;
     while (!FXml->atEnd()) {
       const auto token = FXml->readNext();
       if (token == QXmlStreamReader::EndElement && FXml->name() == u"row") return true;
       if (token != QXmlStreamReader::StartElement || FXml->name() != u"c") continue;
-      const QString column = ColumnLetters(FXml->attributes().value(QLatin1String("r")).toString());
+      const QStringView reference = FXml->attributes().value(QLatin1String("r"));
+      const QString column = reference.isEmpty() ? LettersOfColumn(next) : ColumnLetters(reference.toString());
+      next = ColumnNumber(column) + 1;
       const QString type = FXml->attributes().value(QLatin1String("t")).toString();
       const QString style = FXml->attributes().value(QLatin1String("s")).toString();
       QString raw;

@@ -349,6 +349,7 @@ class TQImport3Xlsx : public TQImport3 {
   std::unique_ptr<class QXmlStreamReader> FXml;
   QHash<QString, QString> FValues;
   QStringList FKeys;
+  qint64 FRow = 0;  // the sheet row read last
 };
 
 // The number formats of the Excel workbooks: whether format id (with its code, empty for a built-in

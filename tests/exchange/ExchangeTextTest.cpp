@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -343,6 +344,37 @@ TEST_F(ExchangeTextTest, XmlSubNodesReadBackNullAsNull) {
   reader.XPath = QStringLiteral("/export/rows/row");
   reader.DataLocation = tlSubNodes;
   EXPECT_EQ(ImportColumn(reader, QStringLiteral("name")), (QStringList{QStringLiteral("Grüße"), kNull, QString()}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExchangeTextTest, XlsxCellsWithoutReferencesKeepTheirColumns) {
+  // Writers may leave out the reference of a row or cell: it follows the one before.
+  const QString file = dir.filePath(QStringLiteral("plain.xlsx"));
+  const char* script = R"(import sys, zipfile
+ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("xl/workbook.xml", f'<workbook {ns} xmlns:r="{rel}"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               f'<Relationship Id="rId1" Type="{rel}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+    z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {ns}><sheetData>'
+               '<row><c t="inlineStr"><is><t>a</t></is></c><c><v>1.5</v></c></row>'
+               '<row r="3"><c r="B3"><v>7</v></c><c t="inlineStr"><is><t>z</t></is></c></row>'
+               '</sheetData></worksheet>')
+)";
+  ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), file}), 0);
+  TQImport3Xlsx reader;
+  reader.FileName = file;
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("A")), (QStringList{QStringLiteral("a"), QString()}));
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("B")), (QStringList{QStringLiteral("1.5"), QStringLiteral("7")}));
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("C")), (QStringList{QString(), QStringLiteral("z")}));
+  QList<qint64> lines;
+  reader.OnUserDefinedImport = [&](TQImport3*, TQImportRow& row) { lines << row.LineNumber; };
+  reader.Execute();
+  EXPECT_EQ(lines, (QList<qint64>{1, 3}));
 }
 
 }  // namespace
