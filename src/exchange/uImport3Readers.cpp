@@ -993,7 +993,8 @@ void TQImport3Xlsx::OpenSource() {
       throw Exception(QStringLiteral("The workbook \"%1\" has no sheet \"%2\"").arg(FileName, SheetName));
   }
   FSharedStrings.clear();
-  QXmlStreamReader strings(ReadZipEntry(archive, QStringLiteral("xl/sharedStrings.xml"), FileName));
+  const QByteArray stringsXml = ReadZipEntry(archive, QStringLiteral("xl/sharedStrings.xml"), FileName);
+  QXmlStreamReader strings(stringsXml);
   QString current;
   bool inItem = false;
   while (!strings.atEnd()) {
@@ -1010,10 +1011,20 @@ void TQImport3Xlsx::OpenSource() {
       inItem = false;
     }
   }
+  // A part that breaks off would leave texts out, or show dates as bare numbers: it fails.
+  const auto checkPart = [this](const QXmlStreamReader& xml, const QByteArray& bytes, const char* part) {
+    if (!bytes.isEmpty() && xml.hasError())
+      throw EInvalidXML(QStringLiteral("Invalid XML in %1 of \"%2\" at line %3: %4")
+                            .arg(QLatin1String(part), FileName)
+                            .arg(xml.lineNumber())
+                            .arg(xml.errorString()));
+  };
+  checkPart(strings, stringsXml, "xl/sharedStrings.xml");
   FDateStyles.clear();
   FTimeOnlyStyles.clear();
   QHash<int, QString> formats;
-  QXmlStreamReader styles(ReadZipEntry(archive, QStringLiteral("xl/styles.xml"), FileName));
+  const QByteArray stylesXml = ReadZipEntry(archive, QStringLiteral("xl/styles.xml"), FileName);
+  QXmlStreamReader styles(stylesXml);
   bool inCellXfs = false;
   while (!styles.atEnd()) {
     const auto token = styles.readNext();
@@ -1032,6 +1043,7 @@ void TQImport3Xlsx::OpenSource() {
       FTimeOnlyStyles.push_back(timeOnly);
     }
   }
+  checkPart(styles, stylesXml, "xl/styles.xml");
   FSheetXml = ReadZipEntry(archive, sheet->Path, FileName);
   if (FSheetXml.isEmpty())
     throw EFileError(QStringLiteral("\"%1\" lacks the sheet %2").arg(FileName, sheet->Name));

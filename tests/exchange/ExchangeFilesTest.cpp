@@ -1,7 +1,8 @@
-// Text in the exported and imported files: what an 8-bit code page cannot hold fails instead of
-// turning into '?', the declared encoding is one readers know, and text the export writes reads
-// back letter for letter through the import's own readers. Against a real SQLite file and files
-// in a temporary folder, read back by real parsers (readback.py) and the import readers.
+// Files the export writes and the import reads, at their edges: text an 8-bit code page cannot
+// hold fails instead of turning into '?', the declared encoding is one readers know, a source or
+// a file that fails half-way fails the run, and what the export writes (or other writers of the
+// formats) reads back value for value through the import's own readers. Against a real SQLite
+// file and files in a temporary folder, read back by real parsers (readback.py) and the readers.
 
 #include "ExportReadBack.h"
 #include "QStringPrinter.h"
@@ -13,6 +14,7 @@
 #include "uImport3Engine.h"
 #include "uImport3Readers.h"
 #include "uImport3Utils.h"
+#include "uXMLStorage.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +33,7 @@ namespace {
 
 using namespace exportreadback;
 
-class ExchangeTextTest : public ::testing::Test {
+class ExchangeFilesTest : public ::testing::Test {
  protected:
   QTemporaryDir dir;
   TOwned<TZeosConnection> sqlite;
@@ -67,7 +69,7 @@ class ExchangeTextTest : public ::testing::Test {
   }
 };
 
-TEST_F(ExchangeTextTest, MarkupInAnEightBitCodePageDeclaresAnEncodingReadersKnow) {
+TEST_F(ExchangeFilesTest, MarkupInAnEightBitCodePageDeclaresAnEncodingReadersKnow) {
   struct Case {
     TVGTextFileEncoding encoding;
     const char* name;
@@ -85,7 +87,7 @@ TEST_F(ExchangeTextTest, MarkupInAnEightBitCodePageDeclaresAnEncodingReadersKnow
   }
 }
 
-TEST_F(ExchangeTextTest, TextTheCodePageCannotHoldFailsAndLeavesNoFile) {
+TEST_F(ExchangeFilesTest, TextTheCodePageCannotHoldFailsAndLeavesNoFile) {
   // Captions, field names and header lines go to the file beside the values; none of them may
   // turn into '?' in an 8-bit code page.
   struct Case {
@@ -135,7 +137,7 @@ QStringList ImportColumn(TQImport3& reader, const QString& key) {
   return values;
 }
 
-TEST_F(ExchangeTextTest, DbfTextReadsBackLetterForLetter) {
+TEST_F(ExchangeFilesTest, DbfTextReadsBackLetterForLetter) {
   sqlite->ExecSQL(QStringLiteral("insert into t values (3, 'Zoë 東京 ½')"));
   TExportEngine engine;
   const QString file = Export(engine, TDataExportType::DBF, QStringLiteral("t.dbf"));
@@ -149,7 +151,7 @@ TEST_F(ExchangeTextTest, DbfTextReadsBackLetterForLetter) {
 
 namespace {
 
-TEST_F(ExchangeTextTest, AQueryThatFailsMidWayFailsTheExportAndLeavesNoFile) {
+TEST_F(ExchangeFilesTest, AQueryThatFailsMidWayFailsTheExportAndLeavesNoFile) {
   // SQLite raises "integer overflow" when the row with x = 50 is stepped to, after rows were read.
   const QString sql = QStringLiteral(
       "with recursive s(x) as (select 1 union all select x + 1 from s where x < 120) "
@@ -174,7 +176,7 @@ TEST_F(ExchangeTextTest, AQueryThatFailsMidWayFailsTheExportAndLeavesNoFile) {
 
 namespace {
 
-TEST_F(ExchangeTextTest, ImportPreviewKeepsTheFractionOfASecond) {
+TEST_F(ExchangeFilesTest, ImportPreviewKeepsTheFractionOfASecond) {
   const QString file = dir.filePath(QStringLiteral("times.csv"));
   {
     QFile f(file);
@@ -199,7 +201,7 @@ TEST_F(ExchangeTextTest, ImportPreviewKeepsTheFractionOfASecond) {
 
 namespace {
 
-TEST_F(ExchangeTextTest, AFileThatCannotBeWrittenWholeFailsTheExport) {
+TEST_F(ExchangeFilesTest, AFileThatCannotBeWrittenWholeFailsTheExport) {
   // Files of this process may grow to 100 kB only: every write beyond fails (EFBIG), as on a full
   // disk. No format may end "done" with a file cut short.
   rlimit old{};
@@ -228,7 +230,7 @@ TEST_F(ExchangeTextTest, AFileThatCannotBeWrittenWholeFailsTheExport) {
 
 namespace {
 
-TEST_F(ExchangeTextTest, TextReadAsUtf8ThatIsNoUtf8FailsNamingFileAndLine) {
+TEST_F(ExchangeFilesTest, TextReadAsUtf8ThatIsNoUtf8FailsNamingFileAndLine) {
   const QString file = dir.filePath(QStringLiteral("latin1.csv"));
   auto write = [&](const QByteArray& bytes) {
     QFile f(file);
@@ -304,7 +306,7 @@ QByteArray FoxProTable() {
   return dbf + '\x1A';
 }
 
-TEST_F(ExchangeTextTest, FoxProBinaryFieldsReadExactlyAndAMemoReferenceFails) {
+TEST_F(ExchangeFilesTest, FoxProBinaryFieldsReadExactlyAndAMemoReferenceFails) {
   const QString file = dir.filePath(QStringLiteral("fox.dbf"));
   {
     QFile f(file);
@@ -335,7 +337,7 @@ TEST_F(ExchangeTextTest, FoxProBinaryFieldsReadExactlyAndAMemoReferenceFails) {
 
 namespace {
 
-TEST_F(ExchangeTextTest, XmlSubNodesReadBackNullAsNull) {
+TEST_F(ExchangeFilesTest, XmlSubNodesReadBackNullAsNull) {
   TExportEngine engine;
   engine.XMLOptions()->DataLocation = 1;
   sqlite->ExecSQL(QStringLiteral("insert into t values (3, '')"));
@@ -350,7 +352,7 @@ TEST_F(ExchangeTextTest, XmlSubNodesReadBackNullAsNull) {
 
 namespace {
 
-TEST_F(ExchangeTextTest, XlsxCellsWithoutReferencesKeepTheirColumns) {
+TEST_F(ExchangeFilesTest, XlsxCellsWithoutReferencesKeepTheirColumnsAndBrokenStylesFail) {
   // Writers may leave out the reference of a row or cell: it follows the one before.
   const QString file = dir.filePath(QStringLiteral("plain.xlsx"));
   const char* script = R"(import sys, zipfile
@@ -364,6 +366,8 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
                '<row><c t="inlineStr"><is><t>a</t></is></c><c><v>1.5</v></c></row>'
                '<row r="3"><c r="B3"><v>7</v></c><c t="inlineStr"><is><t>z</t></is></c></row>'
                '</sheetData></worksheet>')
+    if len(sys.argv) > 2:
+        z.writestr("xl/styles.xml", f'<styleSheet {ns}><numFmts count="1">')
 )";
   ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), file}), 0);
   TQImport3Xlsx reader;
@@ -375,6 +379,12 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
   reader.OnUserDefinedImport = [&](TQImport3*, TQImportRow& row) { lines << row.LineNumber; };
   reader.Execute();
   EXPECT_EQ(lines, (QList<qint64>{1, 3}));
+
+  // Cell styles that break off would leave dates as bare numbers: the workbook fails to open.
+  ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                              {QStringLiteral("-c"), QString::fromUtf8(script), file, QStringLiteral("broken")}),
+            0);
+  EXPECT_THROW(ImportColumn(reader, QStringLiteral("A")), EInvalidXML);
 }
 
 }  // namespace
