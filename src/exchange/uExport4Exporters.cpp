@@ -624,8 +624,14 @@ class TTextExporter : public TCustomExporter {
         FFile->Write(QStringLiteral("-1,0\r\nBOT\r\n"));
         for (const TColumn& c : Columns) {
           switch (Kind(c)) {
-            case TExportValueKind::Integer:
             case TExportValueKind::Float:
+              // A numeric tuple holds finite numbers only: infinities and NaN go as their text.
+              if (!std::isfinite(Value(c).toDouble())) {
+                WriteDifString(DisplayText(c), c);
+                break;
+              }
+              [[fallthrough]];
+            case TExportValueKind::Integer:
             case TExportValueKind::Decimal:
               FFile->Write(QStringLiteral("0,") + MachineText(c) + QStringLiteral("\r\nV\r\n"));
               break;

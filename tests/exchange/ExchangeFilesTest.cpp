@@ -147,9 +147,6 @@ TEST_F(ExchangeFilesTest, DbfTextReadsBackLetterForLetter) {
             (QStringList{QStringLiteral("Grüße"), QString(), QStringLiteral("Zoë 東京 ½")}));
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(ExchangeFilesTest, AQueryThatFailsMidWayFailsTheExportAndLeavesNoFile) {
   // SQLite raises "integer overflow" when the row with x = 50 is stepped to, after rows were read.
@@ -172,9 +169,6 @@ TEST_F(ExchangeFilesTest, AQueryThatFailsMidWayFailsTheExportAndLeavesNoFile) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(ExchangeFilesTest, ImportPreviewKeepsTheFractionOfASecond) {
   const QString file = dir.filePath(QStringLiteral("times.csv"));
@@ -197,9 +191,6 @@ TEST_F(ExchangeFilesTest, ImportPreviewKeepsTheFractionOfASecond) {
                                 QStringLiteral("23:59:59.123456|2024-01-31 23:59:59.999999")}));
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(ExchangeFilesTest, AFileThatCannotBeWrittenWholeFailsTheExport) {
   // Files of this process may grow to 100 kB only: every write beyond fails (EFBIG), as on a full
@@ -226,9 +217,6 @@ TEST_F(ExchangeFilesTest, AFileThatCannotBeWrittenWholeFailsTheExport) {
   }
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(ExchangeFilesTest, TextReadAsUtf8ThatIsNoUtf8FailsNamingFileAndLine) {
   const QString file = dir.filePath(QStringLiteral("latin1.csv"));
@@ -256,9 +244,6 @@ TEST_F(ExchangeFilesTest, TextReadAsUtf8ThatIsNoUtf8FailsNamingFileAndLine) {
   EXPECT_FALSE(values.join(u'|').contains(QChar(0xFFFD))) << values.join(u'|').toStdString();
 }
 
-}  // namespace
-
-namespace {
 
 // A Visual FoxPro table: ID integer, PRICE currency, AT date-time, RATIO double, NOTES memo.
 QByteArray FoxProTable() {
@@ -333,9 +318,6 @@ TEST_F(ExchangeFilesTest, FoxProBinaryFieldsReadExactlyAndAMemoReferenceFails) {
   EXPECT_EQ(notes, QStringList{QString()});
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(ExchangeFilesTest, XmlSubNodesReadBackNullAsNull) {
   TExportEngine engine;
@@ -348,9 +330,6 @@ TEST_F(ExchangeFilesTest, XmlSubNodesReadBackNullAsNull) {
   EXPECT_EQ(ImportColumn(reader, QStringLiteral("name")), (QStringList{QStringLiteral("Grüße"), kNull, QString()}));
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(ExchangeFilesTest, XlsxCellsWithoutReferencesKeepTheirColumnsAndBrokenStylesFail) {
   // Writers may leave out the reference of a row or cell: it follows the one before.
@@ -385,6 +364,15 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
                               {QStringLiteral("-c"), QString::fromUtf8(script), file, QStringLiteral("broken")}),
             0);
   EXPECT_THROW(ImportColumn(reader, QStringLiteral("A")), EInvalidXML);
+}
+
+TEST_F(ExchangeFilesTest, DifWritesInfinitiesAsTextNotAsNumbers) {
+  // SQLite reads 1e999 as an infinite double.
+  TExportEngine engine;
+  const QByteArray dif = Bytes(Export(engine, TDataExportType::DIF, QStringLiteral("inf.dif"),
+                                      QStringLiteral("select 1e999 as f, -1e999 as g, 0.5 as h")));
+  EXPECT_TRUE(dif.contains("BOT\r\n1,0\r\n\"Infinity\"\r\n1,0\r\n\"-Infinity\"\r\n0,0.5\r\nV\r\n"))
+      << dif.toStdString();
 }
 
 }  // namespace
