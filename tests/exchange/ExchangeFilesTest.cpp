@@ -62,6 +62,14 @@ class ExchangeFilesTest : public ::testing::Test {
     return names;
   }
 
+  QString WriteFile(const QString& name, const QByteArray& bytes) const {
+    const QString file = dir.filePath(name);
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
+    EXPECT_EQ(f.write(bytes), bytes.size());
+    return file;
+  }
+
   static QByteArray Bytes(const QString& file) {
     QFile f(file);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
@@ -147,7 +155,6 @@ TEST_F(ExchangeFilesTest, DbfTextReadsBackLetterForLetter) {
             (QStringList{QStringLiteral("Grüße"), QString(), QStringLiteral("Zoë 東京 ½")}));
 }
 
-
 TEST_F(ExchangeFilesTest, AQueryThatFailsMidWayFailsTheExportAndLeavesNoFile) {
   // SQLite raises "integer overflow" when the row with x = 50 is stepped to, after rows were read.
   const QString sql = QStringLiteral(
@@ -169,14 +176,9 @@ TEST_F(ExchangeFilesTest, AQueryThatFailsMidWayFailsTheExportAndLeavesNoFile) {
   }
 }
 
-
 TEST_F(ExchangeFilesTest, ImportPreviewKeepsTheFractionOfASecond) {
-  const QString file = dir.filePath(QStringLiteral("times.csv"));
-  {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("10:20:30.5,2024-01-31 10:20:30.25\n23:59:59.123456,2024-01-31T23:59:59.999999\n");
-  }
+  const QString file = WriteFile(QStringLiteral("times.csv"),
+                                 "10:20:30.5,2024-01-31 10:20:30.25\n23:59:59.123456,2024-01-31T23:59:59.999999\n");
   TImportTargetColumns columns;
   columns.Add(QStringLiteral("T"), ftTime, QStringLiteral("1"));
   columns.Add(QStringLiteral("TS"), ftDateTime, QStringLiteral("2"));
@@ -190,7 +192,6 @@ TEST_F(ExchangeFilesTest, ImportPreviewKeepsTheFractionOfASecond) {
   EXPECT_EQ(shown, (QStringList{QStringLiteral("10:20:30.500|2024-01-31 10:20:30.250"),
                                 QStringLiteral("23:59:59.123456|2024-01-31 23:59:59.999999")}));
 }
-
 
 TEST_F(ExchangeFilesTest, AFileThatCannotBeWrittenWholeFailsTheExport) {
   // Files of this process may grow to 100 kB only: every write beyond fails (EFBIG), as on a full
@@ -217,14 +218,9 @@ TEST_F(ExchangeFilesTest, AFileThatCannotBeWrittenWholeFailsTheExport) {
   }
 }
 
-
 TEST_F(ExchangeFilesTest, TextReadAsUtf8ThatIsNoUtf8FailsNamingFileAndLine) {
   const QString file = dir.filePath(QStringLiteral("latin1.csv"));
-  auto write = [&](const QByteArray& bytes) {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-  };
+  const auto write = [&](const QByteArray& bytes) { WriteFile(QStringLiteral("latin1.csv"), bytes); };
   TQImport3ASCII reader;
   reader.FileName = file;
   reader.Encoding = ctUtf8;
@@ -292,12 +288,7 @@ QByteArray FoxProTable() {
 }
 
 TEST_F(ExchangeFilesTest, FoxProBinaryFieldsReadExactlyAndAMemoReferenceFails) {
-  const QString file = dir.filePath(QStringLiteral("fox.dbf"));
-  {
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(FoxProTable());
-  }
+  const QString file = WriteFile(QStringLiteral("fox.dbf"), FoxProTable());
   TQImport3DBF reader;
   reader.FileName = file;
   EXPECT_EQ(ImportColumn(reader, QStringLiteral("ID")), (QStringList{QStringLiteral("-5"), QStringLiteral("2147483647")}));
@@ -318,7 +309,6 @@ TEST_F(ExchangeFilesTest, FoxProBinaryFieldsReadExactlyAndAMemoReferenceFails) {
   EXPECT_EQ(notes, QStringList{QString()});
 }
 
-
 TEST_F(ExchangeFilesTest, XmlSubNodesReadBackNullAsNull) {
   TExportEngine engine;
   engine.XMLOptions()->DataLocation = 1;
@@ -329,7 +319,6 @@ TEST_F(ExchangeFilesTest, XmlSubNodesReadBackNullAsNull) {
   reader.DataLocation = tlSubNodes;
   EXPECT_EQ(ImportColumn(reader, QStringLiteral("name")), (QStringList{QStringLiteral("Grüße"), kNull, QString()}));
 }
-
 
 TEST_F(ExchangeFilesTest, XlsxCellsWithoutReferencesKeepTheirColumnsAndBrokenStylesFail) {
   // Writers may leave out the reference of a row or cell: it follows the one before.
