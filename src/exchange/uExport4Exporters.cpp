@@ -96,6 +96,13 @@ void TPendingFile::Commit() {
   FCommitted = true;
 }
 
+void RewindSpool(QFileDevice* spool, const QString& target) {
+  // The last rows may still wait in the device's buffer: a failed flush would leave them out of
+  // the file without a word, and a failed seek would read nothing at all.
+  if (!spool->flush() || !spool->seek(0))
+    throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(target, spool->errorString()));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // XML text
 
@@ -685,7 +692,7 @@ class TTextExporter : public TCustomExporter {
           }
           if (AllowCaptions) WriteFixed(FCaptions, true);
           FSpoolStream.setDevice(nullptr);
-          FSpool->seek(0);
+          RewindSpool(FSpool.get(), FileName);
           QDataStream in(FSpool.get());
           QStringList cells;
           while (!in.atEnd()) {
@@ -1068,7 +1075,7 @@ class TDBFExporter : public TCustomExporter {
   void EndExport() override {
     // Widths from the spooled rows.
     FOut.setDevice(nullptr);
-    FSpool->seek(0);
+    RewindSpool(FSpool.get(), FileName);
     {
       QDataStream in(FSpool.get());
       QStringList cells;
@@ -1138,7 +1145,7 @@ class TDBFExporter : public TCustomExporter {
       file.WriteBytes(desc);
     }
     file.WriteBytes(QByteArray(1, '\r'));
-    FSpool->seek(0);
+    RewindSpool(FSpool.get(), FileName);
     QDataStream in(FSpool.get());
     QStringList cells;
     QByteArray record;

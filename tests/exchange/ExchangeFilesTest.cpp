@@ -193,22 +193,35 @@ TEST_F(ExchangeFilesTest, ImportPreviewKeepsTheFractionOfASecond) {
                                 QStringLiteral("23:59:59.123456|2024-01-31 23:59:59.999999")}));
 }
 
+// Files of this process may grow to the limit only while it lives: every write beyond fails
+// (EFBIG), as on a full disk.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &FOld), 0);
+    FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = FOld;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~TFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldSignal);
+  }
+
+ private:
+  rlimit FOld{};
+  void (*FOldSignal)(int) = nullptr;
+};
+
+const QString kPaddedRows = QStringLiteral(
+    "with recursive s(x) as (select 1 union all select x + 1 from s where x < 3000) "
+    "select x, printf('%060d', x) as padded from s");
+
 TEST_F(ExchangeFilesTest, AFileThatCannotBeWrittenWholeFailsTheExport) {
-  // Files of this process may grow to 100 kB only: every write beyond fails (EFBIG), as on a full
-  // disk. No format may end "done" with a file cut short.
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old;
-  small.rlim_cur = 100000;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const auto restore = qScopeGuard([&] {
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldSignal);
-  });
-  const QString sql = QStringLiteral(
-      "with recursive s(x) as (select 1 union all select x + 1 from s where x < 3000) "
-      "select x, printf('%060d', x) as padded from s");
+  // No format may end "done" with a file cut short.
+  const TFileSizeLimit limit(100000);
+  const QString& sql = kPaddedRows;
   for (TDataExportType type : {TDataExportType::PDF, TDataExportType::CSV, TDataExportType::HTML,
                                TDataExportType::Excel2007, TDataExportType::DBF, TDataExportType::RTF}) {
     SCOPED_TRACE(GetExportTypeName(type).toStdString());
@@ -362,6 +375,30 @@ TEST_F(ExchangeFilesTest, DifWritesInfinitiesAsTextNotAsNumbers) {
                                       QStringLiteral("select 1e999 as f, -1e999 as g, 0.5 as h")));
   EXPECT_TRUE(dif.contains("BOT\r\n1,0\r\n\"Infinity\"\r\n1,0\r\n\"-Infinity\"\r\n0,0.5\r\nV\r\n"))
       << dif.toStdString();
+}
+
+TEST_F(ExchangeFilesTest, ARowSpoolCutShortAtItsLastFlushFailsTheExport) {
+  // The fixed-width text with widths from the values spools its rows first (QDataStream: per row
+  // the cell count, then each cell's byte length and UTF-16 text). The limit lets every row but
+  // the last reach the spool; the text file itself is about half as large and fits.
+  qint64 spool = 0;
+  for (int x = 1; x <= 3000; ++x) spool += 4 + (4 + 2 * QString::number(x).size()) + (4 + 2 * 60);
+  const qint64 lastRow = 4 + (4 + 2 * 4) + (4 + 2 * 60);
+  TExportEngine engine;
+  engine.TXTOptions()->AutoCalcColumnWidth = true;
+  int exported = 0;
+  engine.OnExportedRecord = [&](TExportEngine*, int n) { exported = n; };
+  {
+    const TFileSizeLimit limit(rlim_t(spool - lastRow));
+    try {
+      const QString file = Export(engine, TDataExportType::Text, QStringLiteral("spooled.txt"), kPaddedRows);
+      ADD_FAILURE() << "no error; lines written: " << Bytes(file).count("\r\n");
+    } catch (const EFileError& e) {
+      EXPECT_TRUE(e.Message().contains(u"spooled.txt")) << e.Message().toStdString();
+    }
+  }
+  EXPECT_EQ(exported, 3000);
+  EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
 }
 
 }  // namespace
