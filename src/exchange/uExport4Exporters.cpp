@@ -85,7 +85,9 @@ void TPendingFile::Flush() {
 void TPendingFile::Finish() {
   if (!FFile.isOpen()) return;
   Flush();
-  if (!FFile.flush())
+  // A writer that writes to the device itself (the PDF painter) does not look at what each write
+  // gave back: an error left on the device fails the file as well.
+  if (!FFile.flush() || FFile.error() != QFileDevice::NoError)
     throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FTarget, FFile.errorString()));
   FFile.close();
 }
