@@ -60,7 +60,23 @@ void TPendingFile::WriteBytes(const QByteArray& bytes) {
 
 void TPendingFile::Flush() {
   if (FBuffer.isEmpty()) return;
-  const QByteArray bytes = FCodePage == 65001 ? FBuffer.toUtf8() : EncodeWithCodePage(FBuffer, FCodePage);
+  bool lost = false;
+  const QByteArray bytes =
+      FCodePage == 65001 ? FBuffer.toUtf8() : EncodeWithCodePage(FBuffer, FCodePage, &lost);
+  // A character the code page lacks would silently become '?' (or the text vanish): the writers
+  // check the values, this catches every other text (captions, names, header lines).
+  if (lost || bytes.isEmpty()) {
+    QString missing;
+    for (const QString& part : FBuffer.split(u'\n'))
+      if (!CanEncodeText(part, FCodePage)) {
+        missing = part.trimmed().left(60);
+        break;
+      }
+    FBuffer.clear();
+    throw EFileError(QStringLiteral("Cannot write file \"%1\". The text \"%2\" cannot be written in code page %3")
+                         .arg(FTarget, missing)
+                         .arg(FCodePage));
+  }
   FBuffer.clear();
   if (FFile.write(bytes) != bytes.size())
     throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FTarget, FFile.errorString()));
@@ -69,7 +85,9 @@ void TPendingFile::Flush() {
 void TPendingFile::Finish() {
   if (!FFile.isOpen()) return;
   Flush();
-  if (!FFile.flush())
+  // A writer that writes to the device itself (the PDF painter) does not look at what each write
+  // gave back: an error left on the device fails the file as well.
+  if (!FFile.flush() || FFile.error() != QFileDevice::NoError)
     throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FTarget, FFile.errorString()));
   FFile.close();
 }
@@ -78,6 +96,13 @@ void TPendingFile::Commit() {
   Finish();
   ReplaceFile(FTemp, FTarget);
   FCommitted = true;
+}
+
+void RewindSpool(QFileDevice* spool, const QString& target) {
+  // The last rows may still wait in the device's buffer: a failed flush would leave them out of
+  // the file without a word, and a failed seek would read nothing at all.
+  if (!spool->flush() || !spool->seek(0))
+    throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(target, spool->errorString()));
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -608,8 +633,14 @@ class TTextExporter : public TCustomExporter {
         FFile->Write(QStringLiteral("-1,0\r\nBOT\r\n"));
         for (const TColumn& c : Columns) {
           switch (Kind(c)) {
-            case TExportValueKind::Integer:
             case TExportValueKind::Float:
+              // A numeric tuple holds finite numbers only: infinities and NaN go as their text.
+              if (!std::isfinite(Value(c).toDouble())) {
+                WriteDifString(DisplayText(c), c);
+                break;
+              }
+              [[fallthrough]];
+            case TExportValueKind::Integer:
             case TExportValueKind::Decimal:
               FFile->Write(QStringLiteral("0,") + MachineText(c) + QStringLiteral("\r\nV\r\n"));
               break;
@@ -663,7 +694,7 @@ class TTextExporter : public TCustomExporter {
           }
           if (AllowCaptions) WriteFixed(FCaptions, true);
           FSpoolStream.setDevice(nullptr);
-          FSpool->seek(0);
+          RewindSpool(FSpool.get(), FileName);
           QDataStream in(FSpool.get());
           QStringList cells;
           while (!in.atEnd()) {
@@ -1046,7 +1077,7 @@ class TDBFExporter : public TCustomExporter {
   void EndExport() override {
     // Widths from the spooled rows.
     FOut.setDevice(nullptr);
-    FSpool->seek(0);
+    RewindSpool(FSpool.get(), FileName);
     {
       QDataStream in(FSpool.get());
       QStringList cells;
@@ -1116,7 +1147,7 @@ class TDBFExporter : public TCustomExporter {
       file.WriteBytes(desc);
     }
     file.WriteBytes(QByteArray(1, '\r'));
-    FSpool->seek(0);
+    RewindSpool(FSpool.get(), FileName);
     QDataStream in(FSpool.get());
     QStringList cells;
     QByteArray record;

@@ -59,6 +59,10 @@ class TPendingFile {
   bool FCommitted = false;
 };
 
+// Flushes a spool file of rows and goes back to its start to read them; EFileError naming the
+// target when the rows did not all reach the spool.
+void RewindSpool(QFileDevice* spool, const QString& target);
+
 // Renames a finished file over the target (atomic on one file system); EFileError naming the
 // target on failure.
 void ReplaceFile(const QString& temp, const QString& target);

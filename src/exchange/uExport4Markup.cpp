@@ -24,6 +24,8 @@ QString XmlName(const QString& name) {
   return out;
 }
 
+// The name an XML or HTML reader knows the code page by (the registered charset name): a
+// declaration naming no encoding the reader knows makes the whole file unreadable.
 QString EncodingName(int codePage) {
   switch (codePage) {
     case 65001:
@@ -32,8 +34,46 @@ QString EncodingName(int codePage) {
       return QStringLiteral("UTF-16");
     case 12000:
       return QStringLiteral("UTF-32");
+    case 437:
+    case 775:
+    case 850:
+    case 852:
+    case 855:
+    case 857:
+    case 860:
+    case 861:
+    case 862:
+    case 863:
+    case 864:
+    case 865:
+    case 866:
+    case 869:
+      return QStringLiteral("IBM%1").arg(codePage);
+    case 932:
+      return QStringLiteral("Shift_JIS");
+    case 936:
+      return QStringLiteral("GBK");
+    case 950:
+      return QStringLiteral("Big5");
+    case 51949:
+      return QStringLiteral("EUC-KR");
+    case 54936:
+      return QStringLiteral("GB18030");
+    case 10000:
+      return QStringLiteral("macintosh");
+    case 10007:
+      return QStringLiteral("mac-cyrillic");
+    case 20127:
+      return QStringLiteral("US-ASCII");
+    case 20866:
+      return QStringLiteral("KOI8-R");
+    case 21866:
+      return QStringLiteral("KOI8-U");
     default:
-      return QStringLiteral("windows-%1").arg(codePage);
+      if (codePage >= 28591 && codePage <= 28605) return QStringLiteral("ISO-8859-%1").arg(codePage - 28590);
+      if ((codePage >= 1250 && codePage <= 1258) || codePage == 874)
+        return QStringLiteral("windows-%1").arg(codePage);
+      return QStringLiteral("cp%1").arg(codePage);
   }
 }
 

@@ -215,7 +215,7 @@ class TOfficeExporter : public TCustomExporter {
     if (!Spreadsheet()) EndTable();
     for (const QString& line : Footer) TextLine(line, 3);
     Flush();
-    FSpool->flush();
+    RewindSpool(FSpool.get(), FileName);
     TZipPackage zip(FileName);
     switch (FKind) {
       case 0:
@@ -654,10 +654,11 @@ class TOfficeExporter : public TCustomExporter {
     FPart = std::make_unique<QTemporaryFile>(FileName + QStringLiteral(".part-XXXXXX"));
     if (!FPart->open()) throw EFileError(QStringLiteral("Cannot create file \"%1\"").arg(FileName));
     bool ok = FPart->write(head) == head.size();
-    FSpool->seek(0);
+    RewindSpool(FSpool.get(), FileName);
     char buffer[1 << 16];
-    for (qint64 n; ok && (n = FSpool->read(buffer, sizeof buffer)) > 0;) ok = FPart->write(buffer, n) == n;
-    ok = ok && FPart->write(tail) == tail.size() && FPart->flush();
+    qint64 n = 0;
+    while (ok && (n = FSpool->read(buffer, sizeof buffer)) > 0) ok = FPart->write(buffer, n) == n;
+    ok = ok && n == 0 && FPart->write(tail) == tail.size() && FPart->flush();
     if (!ok)
       throw EFileError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, FPart->errorString()));
     zip.AddFile(name, FPart->fileName());

@@ -13,6 +13,7 @@
 #include <zip.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "uXMLStorage.h"
 
@@ -159,6 +160,22 @@ void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime&
   ConvertFailed(text, "date and time");
 }
 
+namespace {
+
+// A time (with its date when one is given) with its fraction of a second: QTime holds
+// milliseconds, so a fraction of more digits keeps them all as the ISO text.
+QVariant TimeVariant(const QVariant& date, const QTime& time, const QString& fraction) {
+  if (fraction.size() > 3) {
+    const QString text = time.toString(QStringLiteral("HH:mm:ss")) + u'.' + fraction;
+    return date.isNull() ? text : date.toDate().toString(Qt::ISODate) + u' ' + text;
+  }
+  const QTime exact = time.addMSecs(fraction.leftJustified(3, u'0').toInt());
+  if (date.isNull()) return exact;
+  return QDateTime(date.toDate(), exact);
+}
+
+}  // namespace
+
 QVariant TQImportValueConverter::ToVariant(const QString& text, TFieldType dataType) const {
   switch (dataType) {
     case ftSmallint:
@@ -181,7 +198,7 @@ QVariant TQImportValueConverter::ToVariant(const QString& text, TFieldType dataT
       QTime t;
       QString f;
       ToTime(text, t, f);
-      return t;
+      return TimeVariant(QVariant(), t, f);
     }
     case ftDateTime:
     case ftTimeStamp: {
@@ -189,7 +206,7 @@ QVariant TQImportValueConverter::ToVariant(const QString& text, TFieldType dataT
       QTime t;
       QString f;
       ToDateTime(text, d, t, f);
-      return QDateTime(d, t);
+      return TimeVariant(d, t, f);
     }
     default:
       return text;
@@ -379,6 +396,19 @@ bool TQImportTextReader::Fill() {
     const qsizetype used =
         DecodeCodePageChunk(FPending.constData(), FPending.size(), FCodePage, FAtEnd, FBuffer);
     if (used < 0) throw EFileError(QStringLiteral("Unsupported code page %1").arg(FCodePage));
+    // Bytes that are no UTF-8 would turn into replacement characters and reach the table so:
+    // the file is in another encoding than the one chosen.
+    const qsizetype replaced = FCodePage == CP_UTF8 ? FBuffer.indexOf(QChar(0xFFFD)) : -1;
+    if (replaced >= 0) {
+      QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+      // The decoder converts only when its result is taken.
+      const QString decoded = check.decode(QByteArrayView(FPending.constData(), used));
+      if (check.hasError())
+        throw EFileError(QStringLiteral("\"%1\" holds bytes that are no UTF-8 text at line %2; choose the "
+                                        "encoding the file is written in")
+                             .arg(FFile->fileName())
+                             .arg(FLine + QStringView(FBuffer).left(replaced).count(u'\n')));
+    }
     FPending.remove(0, used);
   }
   return true;
@@ -600,10 +630,15 @@ bool TQImport3XMLDoc::ReadRecord(qint64& lineNumber) {
       const QXmlStreamReader::TokenType inner = FXml->readNext();
       if (inner == QXmlStreamReader::StartElement) {
         const QString name = FXml->name().toString();
+        // The XML export writes a NULL sub-node as <name null="true"/>: no value, not an empty one.
+        const bool null = FXml->attributes().value(QLatin1String("null")) == u"true";
         const QString text = FXml->readElementText(QXmlStreamReader::IncludeChildElements);
         if (DataLocation == tlSubNodes) {
           FKeys << name;
-          FValues.insert(name, text);
+          if (null && text.isEmpty())
+            FValues.remove(name);
+          else
+            FValues.insert(name, text);
         }
       } else if (inner == QXmlStreamReader::EndElement) {
         FStack.removeLast();
@@ -661,6 +696,7 @@ void TQImport3DBF::OpenSource() {
     return EFileError(QStringLiteral("\"%1\" is not a valid DBF file").arg(FileName));
   };
   if (header.size() < 32) throw invalid();
+  FVisualFoxPro = quint8(header.at(0)) >= 0x30 && quint8(header.at(0)) <= 0x32;
   FRecordCount = LittleEndian(header, 4, 4);
   const int headerSize = int(LittleEndian(header, 8, 2));
   FRecordSize = int(LittleEndian(header, 10, 2));
@@ -683,11 +719,13 @@ void TQImport3DBF::OpenSource() {
     throw invalid();
   FFile->seek(headerSize);
   FRecordIndex = 0;
+  FUtf8OrLegacy = false;
   if (CharSet == dcsOEM) {
     FCodePage = OemCodePage();
   } else {
     const int ansi = ThreadAnsiCodePage();
-    FCodePage = IsUnicodeCodePage(ansi) ? LegacyCodePage() : ansi;
+    FUtf8OrLegacy = IsUnicodeCodePage(ansi);
+    FCodePage = FUtf8OrLegacy ? LegacyCodePage() : ansi;
   }
 }
 
@@ -730,12 +768,68 @@ QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
       case 'N':
       case 'F':
         return QString::fromLatin1(raw).trimmed();
+      // The binary fields of Visual FoxPro tables, each read exactly.
+      case 'I':
+        if (raw.size() != 4) break;
+        return QString::number(qint32(LittleEndian(raw, 0, 4)));
+      case 'Y': {
+        // Currency: a 64-bit integer of ten-thousandths.
+        if (raw.size() != 8) break;
+        const qint64 value = qint64(quint64(LittleEndian(raw, 0, 4)) | quint64(LittleEndian(raw, 4, 4)) << 32);
+        const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+        QString text = QString::number(magnitude / 10000);
+        if (magnitude % 10000) {
+          text += QStringLiteral(".%1").arg(magnitude % 10000, 4, 10, QLatin1Char('0'));
+          while (text.endsWith(u'0')) text.chop(1);
+        }
+        return value < 0 ? u'-' + text : text;
+      }
+      case 'T': {
+        // Date-time: the Julian day and the milliseconds of the day; both zero when empty.
+        if (raw.size() != 8) break;
+        const quint32 day = LittleEndian(raw, 0, 4), ms = LittleEndian(raw, 4, 4);
+        if (day == 0 && ms == 0) return QString();
+        if (ms >= 86400000u) break;
+        const QTime time = QTime(0, 0).addMSecs(int(ms));
+        return QDate::fromJulianDay(day).toString(Qt::ISODate) + u' ' +
+               time.toString(time.msec() ? QStringLiteral("HH:mm:ss.zzz") : QStringLiteral("HH:mm:ss"));
+      }
+      case 'B':
+        if (FVisualFoxPro) {
+          if (raw.size() != 8) break;
+          const quint64 bits = quint64(LittleEndian(raw, 0, 4)) | quint64(LittleEndian(raw, 4, 4)) << 32;
+          double value;
+          std::memcpy(&value, &bits, sizeof value);
+          return ImportNumberText(value);
+        }
+        [[fallthrough]];
+      case 'M':
+      case 'G':
+      case 'P':
+        // The value lives in the table's memo file: an empty reference is an empty value.
+        if (raw.trimmed().isEmpty() || raw.count('\0') == raw.size()) return QString();
+        throw EConvertError(QStringLiteral("The field \"%1\" of \"%2\" is a memo field (type %3) whose value "
+                                           "is kept in a memo file, which the DBF import does not read")
+                                .arg(field.Name, FileName, QChar::fromLatin1(field.Type)));
+      case 'O':
+      case '+':
+      case '@':
+        throw EConvertError(QStringLiteral("The field \"%1\" of \"%2\" has the binary type %3, which the DBF "
+                                           "import does not read")
+                                .arg(field.Name, FileName, QChar::fromLatin1(field.Type)));
       default: {
         QByteArray text = raw;
         while (text.endsWith(' ') || text.endsWith('\0')) text.chop(1);
+        // Under a Unicode ANSI code page the text is UTF-8 where it is valid UTF-8 (the DBF
+        // export writes its text so), else the legacy 8-bit code page of older files.
+        if (FUtf8OrLegacy) return DecodeUTF8OrLegacy(text, FCodePage);
         return DecodeWithCodePage(text, FCodePage);
       }
     }
+    // A binary field whose width does not fit its type.
+    throw EFileError(QStringLiteral("\"%1\" is not a valid DBF file: the field \"%2\" of type %3 is %4 bytes wide")
+                         .arg(FileName, field.Name, QChar::fromLatin1(field.Type))
+                         .arg(field.Length));
   }
   missing = true;
   return QString();
@@ -792,6 +886,22 @@ QString ColumnLetters(const QString& reference) {
   qsizetype n = 0;
   while (n < reference.size() && reference.at(n).isLetter()) ++n;
   return reference.left(n).toUpper();
+}
+
+// The 0-based number of column letters ("A" 0, "AA" 26); -1 for none.
+int ColumnNumber(const QString& letters) {
+  int n = 0;
+  for (QChar c : letters) {
+    if (c < u'A' || c > u'Z' || n > 1000000) return -1;
+    n = n * 26 + (c.unicode() - u'A' + 1);
+  }
+  return n - 1;
+}
+
+QString LettersOfColumn(int index) {
+  QString s;
+  for (int n = index + 1; n > 0; n = (n - 1) / 26) s.prepend(QChar(u'A' + (n - 1) % 26));
+  return s;
 }
 
 }  // namespace
@@ -883,7 +993,8 @@ void TQImport3Xlsx::OpenSource() {
       throw Exception(QStringLiteral("The workbook \"%1\" has no sheet \"%2\"").arg(FileName, SheetName));
   }
   FSharedStrings.clear();
-  QXmlStreamReader strings(ReadZipEntry(archive, QStringLiteral("xl/sharedStrings.xml"), FileName));
+  const QByteArray stringsXml = ReadZipEntry(archive, QStringLiteral("xl/sharedStrings.xml"), FileName);
+  QXmlStreamReader strings(stringsXml);
   QString current;
   bool inItem = false;
   while (!strings.atEnd()) {
@@ -900,10 +1011,20 @@ void TQImport3Xlsx::OpenSource() {
       inItem = false;
     }
   }
+  // A part that breaks off would leave texts out, or show dates as bare numbers: it fails.
+  const auto checkPart = [this](const QXmlStreamReader& xml, const QByteArray& bytes, const char* part) {
+    if (!bytes.isEmpty() && xml.hasError())
+      throw EInvalidXML(QStringLiteral("Invalid XML in %1 of \"%2\" at line %3: %4")
+                            .arg(QLatin1String(part), FileName)
+                            .arg(xml.lineNumber())
+                            .arg(xml.errorString()));
+  };
+  checkPart(strings, stringsXml, "xl/sharedStrings.xml");
   FDateStyles.clear();
   FTimeOnlyStyles.clear();
   QHash<int, QString> formats;
-  QXmlStreamReader styles(ReadZipEntry(archive, QStringLiteral("xl/styles.xml"), FileName));
+  const QByteArray stylesXml = ReadZipEntry(archive, QStringLiteral("xl/styles.xml"), FileName);
+  QXmlStreamReader styles(stylesXml);
   bool inCellXfs = false;
   while (!styles.atEnd()) {
     const auto token = styles.readNext();
@@ -922,10 +1043,12 @@ void TQImport3Xlsx::OpenSource() {
       FTimeOnlyStyles.push_back(timeOnly);
     }
   }
+  checkPart(styles, stylesXml, "xl/styles.xml");
   FSheetXml = ReadZipEntry(archive, sheet->Path, FileName);
   if (FSheetXml.isEmpty())
     throw EFileError(QStringLiteral("\"%1\" lacks the sheet %2").arg(FileName, sheet->Name));
   FXml = std::make_unique<QXmlStreamReader>(FSheetXml);
+  FRow = 0;
 }
 
 void TQImport3Xlsx::CloseSource() {
@@ -959,12 +1082,19 @@ bool TQImport3Xlsx::ReadRecord(qint64& lineNumber) {
   FKeys.clear();
   while (FXml && !FXml->atEnd()) {
     if (FXml->readNext() != QXmlStreamReader::StartElement || FXml->name() != u"row") continue;
-    lineNumber = FXml->attributes().value(QLatin1String("r")).toLongLong();
+    // Rows and cells may leave out their reference: they follow the one before.
+    bool numbered = false;
+    const qint64 row = FXml->attributes().value(QLatin1String("r")).toLongLong(&numbered);
+    FRow = numbered ? row : FRow + 1;
+    lineNumber = FRow;
+    int next = 0;
     while (!FXml->atEnd()) {
       const auto token = FXml->readNext();
       if (token == QXmlStreamReader::EndElement && FXml->name() == u"row") return true;
       if (token != QXmlStreamReader::StartElement || FXml->name() != u"c") continue;
-      const QString column = ColumnLetters(FXml->attributes().value(QLatin1String("r")).toString());
+      const QStringView reference = FXml->attributes().value(QLatin1String("r"));
+      const QString column = reference.isEmpty() ? LettersOfColumn(next) : ColumnLetters(reference.toString());
+      next = ColumnNumber(column) + 1;
       const QString type = FXml->attributes().value(QLatin1String("t")).toString();
       const QString style = FXml->attributes().value(QLatin1String("s")).toString();
       QString raw;

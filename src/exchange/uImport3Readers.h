@@ -9,7 +9,8 @@
 // doubled quotes, line breaks inside quotes, CR LF, LF or CR line ends) and fixed-width text (the source key
 // of a column is "offset;width", offset from 0), both in any encoding of the import (a byte-order mark wins
 // over the chosen encoding; ANSI reads UTF-8 when the file is valid UTF-8, else the legacy 8-bit code page,
-// so no byte turns into a replacement character).
+// so no byte turns into a replacement character; a file read as UTF-8 that holds bytes that are no
+// UTF-8 raises EFileError naming it and the line).
 //
 // Values reach the destination as text; TQImportValueConverter turns them into typed values
 // exactly (digit for digit, dates only as the format says) or fails with EConvertError naming the
@@ -71,7 +72,8 @@ class TQImportValueConverter {
   // Time and date-time keep their fraction of a second digit for digit where the text is ISO.
   void ToTime(const QString& text, QTime& time, QString& fraction) const;
   void ToDateTime(const QString& text, QDate& date, QTime& time, QString& fraction) const;
-  // The value for a field of the type as QVariant (previews).
+  // The value for a field of the type as QVariant (previews). Times keep their fraction of a
+  // second: to the millisecond in QTime, as ISO text when it has more digits than that.
   QVariant ToVariant(const QString& text, TFieldType dataType) const;
 
  private:
@@ -241,7 +243,8 @@ class TQImport3ASCII : public TQImport3 {
 // XML: the records are the elements at the path (XPath: "/" or an empty path for the children of
 // the root element, else "/a/b" for the elements b below the root element a); a column's key is an
 // attribute name (tlAttributes) or the name of a child element whose text is the value
-// (tlSubNodes). XML that is not well-formed raises EInvalidXML naming the file and line.
+// (tlSubNodes; a child marked null="true", as the XML export writes NULL, holds NULL). XML that is
+// not well-formed raises EInvalidXML naming the file and line.
 enum TQImportXMLDataLocation { tlAttributes, tlSubNodes };
 
 class TQImport3XMLDoc : public TQImport3 {
@@ -271,9 +274,12 @@ class TQImport3XMLDoc : public TQImport3 {
 };
 
 // dBASE tables (.dbf): the records not marked deleted, the columns keyed by their field names.
-// Character fields are decoded in the OEM code page (dcsOEM) or the ANSI one; dates become
-// "YYYY-MM-DD", logical values "T", "F" or empty. A file whose header does not fit its size
-// raises EFileError naming it.
+// Character fields are decoded in the OEM code page (dcsOEM) or the ANSI one (where that is UTF-8:
+// UTF-8 when the value is valid UTF-8, else the legacy 8-bit code page); dates become
+// "YYYY-MM-DD", logical values "T", "F" or empty; the binary fields of Visual FoxPro tables
+// (integer, currency, date-time, double) their exact texts. A memo field that refers to its memo
+// file, and the binary fields of dBASE 7, raise EConvertError naming field and file (their values
+// are not read). A file whose header does not fit its size raises EFileError naming it.
 enum TQImportDBFCharSet { dcsANSI, dcsOEM };
 
 class TQImport3DBF : public TQImport3 {
@@ -303,6 +309,8 @@ class TQImport3DBF : public TQImport3 {
   quint32 FRecordCount = 0;
   quint32 FRecordIndex = 0;
   int FCodePage = 0;
+  bool FUtf8OrLegacy = false;
+  bool FVisualFoxPro = false;
   QByteArray FRecord;
 };
 
@@ -341,6 +349,7 @@ class TQImport3Xlsx : public TQImport3 {
   std::unique_ptr<class QXmlStreamReader> FXml;
   QHash<QString, QString> FValues;
   QStringList FKeys;
+  qint64 FRow = 0;  // the sheet row read last
 };
 
 // The number formats of the Excel workbooks: whether format id (with its code, empty for a built-in

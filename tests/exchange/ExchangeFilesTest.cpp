@@ -1,0 +1,404 @@
+// Files the export writes and the import reads, at their edges: text an 8-bit code page cannot
+// hold fails instead of turning into '?', the declared encoding is one readers know, a source or
+// a file that fails half-way fails the run, and what the export writes (or other writers of the
+// formats) reads back value for value through the import's own readers. Against a real SQLite
+// file and files in a temporary folder, read back by real parsers (readback.py) and the readers.
+
+#include "ExportReadBack.h"
+#include "QStringPrinter.h"
+#include "RealConnections.h"
+#include "ZeosConnection.h"
+#include "uDataSet.h"
+#include "uExport4Engine.h"
+#include "uExport4Exporters.h"
+#include "uImport3Engine.h"
+#include "uImport3Readers.h"
+#include "uImport3Utils.h"
+#include "uXMLStorage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstring>
+#include <limits>
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace exportreadback;
+
+class ExchangeFilesTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  TOwned<TZeosConnection> sqlite;
+
+  void SetUp() override {
+    sqlite = ConnectSQLiteFile(dir.filePath(QStringLiteral("source.db")));
+    sqlite->ExecSQL(QStringLiteral("create table t (id integer primary key, name text)"));
+    sqlite->ExecSQL(QStringLiteral("insert into t values (1, 'Grüße'), (2, null)"));
+  }
+
+  QString Export(TExportEngine& engine, TDataExportType type, const QString& name,
+                 const QString& sql = QStringLiteral("select id, name from t order by id")) {
+    auto d = sqlite->CreateDataset();
+    d->SetSQL(sql);
+    d->SetUniDirectional(true);
+    d->Execute(emOpen);
+    EXPECT_FALSE(d->HasError()) << d->GetLastErrorMessage().toStdString();
+    const QString file = dir.filePath(name);
+    engine.Execute(int(type), d->GetNativeDataset(), file);
+    return file;
+  }
+
+  QStringList Files() const {
+    QStringList names = QDir(dir.path()).entryList(QDir::Files);
+    names.removeAll(QStringLiteral("source.db"));
+    return names;
+  }
+
+  QString WriteFile(const QString& name, const QByteArray& bytes) const {
+    const QString file = dir.filePath(name);
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
+    EXPECT_EQ(f.write(bytes), bytes.size());
+    return file;
+  }
+
+  static QByteArray Bytes(const QString& file) {
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();
+    return f.readAll();
+  }
+};
+
+TEST_F(ExchangeFilesTest, MarkupInAnEightBitCodePageDeclaresAnEncodingReadersKnow) {
+  struct Case {
+    TVGTextFileEncoding encoding;
+    const char* name;
+  };
+  for (const Case& c : {Case{teOEM, "IBM437"}, Case{teMAC, "macintosh"}}) {
+    SCOPED_TRACE(c.name);
+    TExportEngine engine;
+    PlainFormats(engine);
+    engine.Options()->TextFileEncoding = c.encoding;
+    // A parser that does not know the declared name refuses the whole file.
+    const Rows xml = ReadBack(QStringLiteral("xml"), Export(engine, TDataExportType::XML, QStringLiteral("t.xml")));
+    EXPECT_EQ(xml, (Rows{{"1", "Grüße"}, {"2", kNull}})) << Show(xml);
+    const QByteArray html = Bytes(Export(engine, TDataExportType::HTML, QStringLiteral("t.html")));
+    EXPECT_TRUE(html.contains(QByteArray("<meta charset=\"") + c.name + "\">")) << html.left(200).toStdString();
+  }
+}
+
+TEST_F(ExchangeFilesTest, TextTheCodePageCannotHoldFailsAndLeavesNoFile) {
+  // Captions, field names and header lines go to the file beside the values; none of them may
+  // turn into '?' in an 8-bit code page.
+  struct Case {
+    TDataExportType type;
+    const char* caption;  // of column "name"
+    const char* header;
+  };
+  const Case cases[] = {
+      {TDataExportType::Text, "€uro", ""},  // fixed-width captions
+      {TDataExportType::JSON, "€uro", ""},  // object keys
+      {TDataExportType::CSV, "", "Report → 2024"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(GetExportTypeName(c.type).toStdString());
+    TExportEngine engine;
+    PlainFormats(engine);
+    engine.Options()->TextFileEncoding = teOEM;
+    if (*c.caption) engine.FieldOptions()->Captions = {QStringLiteral("name=") + QString::fromUtf8(c.caption)};
+    if (*c.header) engine.HeaderFooterOptions()->Header = {QString::fromUtf8(c.header)};
+    const QString file = dir.filePath(QStringLiteral("out.") + GetExportTypeExtension(int(c.type)));
+    try {
+      Export(engine, c.type, QFileInfo(file).fileName());
+      ADD_FAILURE() << "no error; the file holds: " << Bytes(file).toStdString();
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(file)) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+  }
+  // An XML element is named after its column: a column name outside the code page fails as well.
+  TExportEngine engine;
+  engine.Options()->TextFileEncoding = teOEM;
+  EXPECT_THROW(Export(engine, TDataExportType::XML, QStringLiteral("names.xml"),
+                      QStringLiteral("select name as \"€uro\" from t")),
+               Exception);
+  EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+}
+
+// The values of one column of a file read by an import reader, NULL as kNull.
+QStringList ImportColumn(TQImport3& reader, const QString& key) {
+  QStringList values;
+  reader.Map = {QStringLiteral("v=") + key};
+  reader.OnUserDefinedImport = [&](TQImport3*, TQImportRow& row) {
+    values << (row.Values[0].Missing ? kNull : row.Values[0].Text);
+  };
+  reader.Execute();
+  EXPECT_TRUE(reader.Errors.isEmpty()) << reader.Errors.join(u'\n').toStdString();
+  return values;
+}
+
+TEST_F(ExchangeFilesTest, DbfTextReadsBackLetterForLetter) {
+  sqlite->ExecSQL(QStringLiteral("insert into t values (3, 'Zoë 東京 ½')"));
+  TExportEngine engine;
+  const QString file = Export(engine, TDataExportType::DBF, QStringLiteral("t.dbf"));
+  TQImport3DBF reader;
+  reader.FileName = file;
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("NAME")),
+            (QStringList{QStringLiteral("Grüße"), QString(), QStringLiteral("Zoë 東京 ½")}));
+}
+
+TEST_F(ExchangeFilesTest, AQueryThatFailsMidWayFailsTheExportAndLeavesNoFile) {
+  // SQLite raises "integer overflow" when the row with x = 50 is stepped to, after rows were read.
+  const QString sql = QStringLiteral(
+      "with recursive s(x) as (select 1 union all select x + 1 from s where x < 120) "
+      "select x, case when x = 50 then abs(-9223372036854775807 - 1) else x end as y from s");
+  for (TDataExportType type : {TDataExportType::CSV, TDataExportType::JSON, TDataExportType::Excel2007}) {
+    SCOPED_TRACE(GetExportTypeName(type).toStdString());
+    TExportEngine engine;
+    int exported = 0;
+    engine.OnExportedRecord = [&](TExportEngine*, int n) { exported = n; };
+    try {
+      Export(engine, type, QStringLiteral("cut.") + GetExportTypeExtension(int(type)), sql);
+      ADD_FAILURE() << "no error after " << exported << " rows";
+    } catch (const Exception& e) {
+      EXPECT_TRUE(e.Message().contains(u"overflow", Qt::CaseInsensitive)) << e.Message().toStdString();
+      EXPECT_EQ(exported, 49);
+    }
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+  }
+}
+
+TEST_F(ExchangeFilesTest, ImportPreviewKeepsTheFractionOfASecond) {
+  const QString file = WriteFile(QStringLiteral("times.csv"),
+                                 "10:20:30.5,2024-01-31 10:20:30.25\n23:59:59.123456,2024-01-31T23:59:59.999999\n");
+  TImportTargetColumns columns;
+  columns.Add(QStringLiteral("T"), ftTime, QStringLiteral("1"));
+  columns.Add(QStringLiteral("TS"), ftDateTime, QStringLiteral("2"));
+  TImportEngine engine;
+  engine.GetCSVOptions()->SetDelimiter(u',');
+  TDataSet table;
+  PreviewImport(&columns, &engine, itCSV, nullptr, 10, &table, 0, teUTF8, QString(), QString(), file);
+  QStringList shown;
+  for (table.First(); !table.Eof(); table.Next())
+    shown << table.Fields(0)->GetAsString() + u'|' + table.Fields(1)->GetAsString();
+  EXPECT_EQ(shown, (QStringList{QStringLiteral("10:20:30.500|2024-01-31 10:20:30.250"),
+                                QStringLiteral("23:59:59.123456|2024-01-31 23:59:59.999999")}));
+}
+
+// Files of this process may grow to the limit only while it lives: every write beyond fails
+// (EFBIG), as on a full disk.
+class TFileSizeLimit {
+ public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &FOld), 0);
+    FOldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = FOld;
+    limit.rlim_cur = bytes;
+    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  }
+  ~TFileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &FOld);
+    std::signal(SIGXFSZ, FOldSignal);
+  }
+
+ private:
+  rlimit FOld{};
+  void (*FOldSignal)(int) = nullptr;
+};
+
+const QString kPaddedRows = QStringLiteral(
+    "with recursive s(x) as (select 1 union all select x + 1 from s where x < 3000) "
+    "select x, printf('%060d', x) as padded from s");
+
+TEST_F(ExchangeFilesTest, AFileThatCannotBeWrittenWholeFailsTheExport) {
+  // No format may end "done" with a file cut short.
+  const TFileSizeLimit limit(100000);
+  const QString& sql = kPaddedRows;
+  for (TDataExportType type : {TDataExportType::PDF, TDataExportType::CSV, TDataExportType::HTML,
+                               TDataExportType::Excel2007, TDataExportType::DBF, TDataExportType::RTF}) {
+    SCOPED_TRACE(GetExportTypeName(type).toStdString());
+    TExportEngine engine;
+    EXPECT_THROW(Export(engine, type, QStringLiteral("big.") + GetExportTypeExtension(int(type)), sql), Exception);
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+  }
+}
+
+TEST_F(ExchangeFilesTest, TextReadAsUtf8ThatIsNoUtf8FailsNamingFileAndLine) {
+  const QString file = dir.filePath(QStringLiteral("latin1.csv"));
+  const auto write = [&](const QByteArray& bytes) { WriteFile(QStringLiteral("latin1.csv"), bytes); };
+  TQImport3ASCII reader;
+  reader.FileName = file;
+  reader.Encoding = ctUtf8;
+  // A replacement character the file itself holds is text like any other.
+  write("a\r\nb \xEF\xBF\xBD\r\n");
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("1")), (QStringList{QStringLiteral("a"), QStringLiteral("b \uFFFD")}));
+  // "Zoë" in Latin-1 on line 3: no row may arrive with the letter replaced.
+  write("a\r\nb\r\nZo\xEB\r\n");
+  QStringList values;
+  reader.OnUserDefinedImport = [&](TQImport3*, TQImportRow& row) { values << row.Values[0].Text; };
+  try {
+    reader.Execute();
+    ADD_FAILURE() << "no error: " << values.join(u'|').toStdString();
+  } catch (const EFileError& e) {
+    EXPECT_TRUE(e.Message().contains(file) && e.Message().contains(u"line 3")) << e.Message().toStdString();
+  }
+  EXPECT_FALSE(values.join(u'|').contains(QChar(0xFFFD))) << values.join(u'|').toStdString();
+}
+
+
+// A Visual FoxPro table: ID integer, PRICE currency, AT date-time, RATIO double, NOTES memo.
+QByteArray FoxProTable() {
+  struct Field {
+    const char* name;
+    char type;
+    int length;
+  };
+  const Field fields[] = {{"ID", 'I', 4}, {"PRICE", 'Y', 8}, {"AT", 'T', 8}, {"RATIO", 'B', 8}, {"NOTES", 'M', 4}};
+  auto le = [](quint64 v, int n) {
+    QByteArray b;
+    for (int i = 0; i < n; ++i) b += char((v >> (8 * i)) & 0xFF);
+    return b;
+  };
+  auto dbl = [&](double d) {
+    quint64 bits;
+    std::memcpy(&bits, &d, 8);
+    return le(bits, 8);
+  };
+  const QByteArray records[] = {
+      " " + le(quint32(-5), 4) + le(quint64(-123456789LL), 8) + le(quint64(QDate(2024, 1, 31).toJulianDay()), 4) +
+          le(37230500, 4) + dbl(0.1) + le(0, 4),
+      " " + le(2147483647, 4) + le(quint64(std::numeric_limits<qint64>::max()), 8) + le(0, 8) + dbl(-2.5) +
+          le(7, 4)};
+  const int headerSize = 32 + 32 * int(std::size(fields)) + 1 + 263;
+  int recordSize = 1;
+  for (const Field& f : fields) recordSize += f.length;
+  QByteArray dbf(32, '\0');
+  dbf[0] = char(0x30);
+  dbf.replace(4, 4, le(std::size(records), 4));
+  dbf.replace(8, 2, le(headerSize, 2));
+  dbf.replace(10, 2, le(recordSize, 2));
+  int offset = 1;
+  for (const Field& f : fields) {
+    QByteArray d(32, '\0');
+    d.replace(0, qstrlen(f.name), f.name);
+    d[11] = f.type;
+    d.replace(12, 4, le(offset, 4));
+    d[16] = char(f.length);
+    dbf += d;
+    offset += f.length;
+  }
+  dbf += '\r' + QByteArray(263, '\0');
+  for (const QByteArray& r : records) dbf += r;
+  return dbf + '\x1A';
+}
+
+TEST_F(ExchangeFilesTest, FoxProBinaryFieldsReadExactlyAndAMemoReferenceFails) {
+  const QString file = WriteFile(QStringLiteral("fox.dbf"), FoxProTable());
+  TQImport3DBF reader;
+  reader.FileName = file;
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("ID")), (QStringList{QStringLiteral("-5"), QStringLiteral("2147483647")}));
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("PRICE")),
+            (QStringList{QStringLiteral("-12345.6789"), QStringLiteral("922337203685477.5807")}));
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("AT")), (QStringList{QStringLiteral("2024-01-31 10:20:30.500"), QString()}));
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("RATIO")), (QStringList{QStringLiteral("0.1"), QStringLiteral("-2.5")}));
+  // The first row's memo is empty; the second one's text is in the memo file, which is not read.
+  QStringList notes;
+  reader.Map = {QStringLiteral("v=NOTES")};
+  reader.OnUserDefinedImport = [&](TQImport3*, TQImportRow& row) { notes << row.Values[0].Text; };
+  try {
+    reader.Execute();
+    ADD_FAILURE() << "no error: " << notes.join(u'|').toStdString();
+  } catch (const EConvertError& e) {
+    EXPECT_TRUE(e.Message().contains(u"\"NOTES\"") && e.Message().contains(file)) << e.Message().toStdString();
+  }
+  EXPECT_EQ(notes, QStringList{QString()});
+}
+
+TEST_F(ExchangeFilesTest, XmlSubNodesReadBackNullAsNull) {
+  TExportEngine engine;
+  engine.XMLOptions()->DataLocation = 1;
+  sqlite->ExecSQL(QStringLiteral("insert into t values (3, '')"));
+  TQImport3XMLDoc reader;
+  reader.FileName = Export(engine, TDataExportType::XML, QStringLiteral("nodes.xml"));
+  reader.XPath = QStringLiteral("/export/rows/row");
+  reader.DataLocation = tlSubNodes;
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("name")), (QStringList{QStringLiteral("Grüße"), kNull, QString()}));
+}
+
+TEST_F(ExchangeFilesTest, XlsxCellsWithoutReferencesKeepTheirColumnsAndBrokenStylesFail) {
+  // Writers may leave out the reference of a row or cell: it follows the one before.
+  const QString file = dir.filePath(QStringLiteral("plain.xlsx"));
+  const char* script = R"(import sys, zipfile
+ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+rel = 'http://schemas.openxmlformats.org/officeDocument/2006/relationships'
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("xl/workbook.xml", f'<workbook {ns} xmlns:r="{rel}"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    z.writestr("xl/_rels/workbook.xml.rels", '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+               f'<Relationship Id="rId1" Type="{rel}/worksheet" Target="worksheets/sheet1.xml"/></Relationships>')
+    z.writestr("xl/worksheets/sheet1.xml", f'<worksheet {ns}><sheetData>'
+               '<row><c t="inlineStr"><is><t>a</t></is></c><c><v>1.5</v></c></row>'
+               '<row r="3"><c r="B3"><v>7</v></c><c t="inlineStr"><is><t>z</t></is></c></row>'
+               '</sheetData></worksheet>')
+    if len(sys.argv) > 2:
+        z.writestr("xl/styles.xml", f'<styleSheet {ns}><numFmts count="1">')
+)";
+  ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), file}), 0);
+  TQImport3Xlsx reader;
+  reader.FileName = file;
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("A")), (QStringList{QStringLiteral("a"), QString()}));
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("B")), (QStringList{QStringLiteral("1.5"), QStringLiteral("7")}));
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("C")), (QStringList{QString(), QStringLiteral("z")}));
+  QList<qint64> lines;
+  reader.OnUserDefinedImport = [&](TQImport3*, TQImportRow& row) { lines << row.LineNumber; };
+  reader.Execute();
+  EXPECT_EQ(lines, (QList<qint64>{1, 3}));
+
+  // Cell styles that break off would leave dates as bare numbers: the workbook fails to open.
+  ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                              {QStringLiteral("-c"), QString::fromUtf8(script), file, QStringLiteral("broken")}),
+            0);
+  EXPECT_THROW(ImportColumn(reader, QStringLiteral("A")), EInvalidXML);
+}
+
+TEST_F(ExchangeFilesTest, DifWritesInfinitiesAsTextNotAsNumbers) {
+  // SQLite reads 1e999 as an infinite double.
+  TExportEngine engine;
+  const QByteArray dif = Bytes(Export(engine, TDataExportType::DIF, QStringLiteral("inf.dif"),
+                                      QStringLiteral("select 1e999 as f, -1e999 as g, 0.5 as h")));
+  EXPECT_TRUE(dif.contains("BOT\r\n1,0\r\n\"Infinity\"\r\n1,0\r\n\"-Infinity\"\r\n0,0.5\r\nV\r\n"))
+      << dif.toStdString();
+}
+
+TEST_F(ExchangeFilesTest, ARowSpoolCutShortAtItsLastFlushFailsTheExport) {
+  // The fixed-width text with widths from the values spools its rows first (QDataStream: per row
+  // the cell count, then each cell's byte length and UTF-16 text). The limit lets every row but
+  // the last reach the spool; the text file itself is about half as large and fits.
+  qint64 spool = 0;
+  for (int x = 1; x <= 3000; ++x) spool += 4 + (4 + 2 * QString::number(x).size()) + (4 + 2 * 60);
+  const qint64 lastRow = 4 + (4 + 2 * 4) + (4 + 2 * 60);
+  TExportEngine engine;
+  engine.TXTOptions()->AutoCalcColumnWidth = true;
+  int exported = 0;
+  engine.OnExportedRecord = [&](TExportEngine*, int n) { exported = n; };
+  {
+    const TFileSizeLimit limit(rlim_t(spool - lastRow));
+    try {
+      const QString file = Export(engine, TDataExportType::Text, QStringLiteral("spooled.txt"), kPaddedRows);
+      ADD_FAILURE() << "no error; lines written: " << Bytes(file).count("\r\n");
+    } catch (const EFileError& e) {
+      EXPECT_TRUE(e.Message().contains(u"spooled.txt")) << e.Message().toStdString();
+    }
+  }
+  EXPECT_EQ(exported, 3000);
+  EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+}
+
+}  // namespace
