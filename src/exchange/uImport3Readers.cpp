@@ -710,6 +710,7 @@ void TQImport3DBF::OpenSource() {
     field.Name = QString::fromLatin1(d.left(11).split('\0').first()).trimmed();
     field.Type = d.at(11);
     field.Length = quint8(d.at(16));
+    field.Nullable = FVisualFoxPro && (quint8(d.at(18)) & 0x02) != 0;
     field.Offset = offset;
     offset += field.Length;
     FFields.push_back(field);
@@ -751,6 +752,15 @@ QString TQImport3DBF::ValueOf(const QString& key, bool& missing) const {
     if (field.Name.compare(key, Qt::CaseInsensitive) != 0) continue;
     missing = false;
     const QByteArray raw = FRecord.mid(field.Offset, field.Length);
+    // A NULL in a nullable binary field is stored as zero bytes with its bit in the table's null
+    // flags, which are not read: zero bytes there may be NULL or a real zero, and neither is guessed.
+    if (field.Nullable && (field.Type == 'I' || field.Type == 'Y' || field.Type == 'B') &&
+        raw.count('\0') == raw.size())
+      throw EConvertError(
+          QStringLiteral("The field \"%1\" of \"%2\" may hold NULL in record %3, which the DBF "
+                         "import cannot tell from zero (the table's null flags are not read)")
+              .arg(field.Name, FileName)
+              .arg(FRecordIndex));
     switch (field.Type) {
       case 'D': {
         const QByteArray d = raw.trimmed();

@@ -302,6 +302,8 @@ class TQImport3DBF : public TQImport3 {
     char Type = 'C';
     int Offset = 0;
     int Length = 0;
+    // Visual FoxPro marks the fields that may hold NULL; the null itself is a bit elsewhere.
+    bool Nullable = false;
   };
   std::unique_ptr<QFile> FFile;
   std::vector<TDBFField> FFields;

@@ -322,6 +322,27 @@ TEST_F(ExchangeFilesTest, FoxProBinaryFieldsReadExactlyAndAMemoReferenceFails) {
   EXPECT_EQ(notes, QStringList{QString()});
 }
 
+TEST_F(ExchangeFilesTest, AZeroInANullableFoxProFieldIsNotGuessedToBeZero) {
+  QByteArray table = FoxProTable();
+  const int headerSize = 32 + 32 * 5 + 1 + 263;
+  table[32 + 18] = char(0x02);                            // ID may hold NULL
+  table.replace(headerSize + 1, 4, QByteArray(4, '\0'));  // the first row's ID: zero bytes
+  const QString file = WriteFile(QStringLiteral("nullable.dbf"), table);
+  TQImport3DBF reader;
+  reader.FileName = file;
+  try {
+    const QStringList ids = ImportColumn(reader, QStringLiteral("ID"));
+    ADD_FAILURE() << "no error: " << ids.join(u'|').toStdString();
+  } catch (const EConvertError& e) {
+    EXPECT_TRUE(e.Message().contains(u"\"ID\"") && e.Message().contains(file) &&
+                e.Message().contains(u"record 1"))
+        << e.Message().toStdString();
+  }
+  // The other fields read as before.
+  EXPECT_EQ(ImportColumn(reader, QStringLiteral("RATIO")),
+            (QStringList{QStringLiteral("0.1"), QStringLiteral("-2.5")}));
+}
+
 TEST_F(ExchangeFilesTest, XmlSubNodesReadBackNullAsNull) {
   TExportEngine engine;
   engine.XMLOptions()->DataLocation = 1;
