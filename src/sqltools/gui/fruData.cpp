@@ -747,6 +747,7 @@ void TfrmData::BindGrid() {
     if (target) {
       FGrid->BuildColumns();
       FGrid->BestFitColumns();
+      WidenPopupColumns(FGrid);
     }
     UpdateImageColumns();
   }
@@ -1178,6 +1179,20 @@ void TfrmData::AddDetail(TEngDataset* detail, const QString& caption, const QStr
     // that the detail's catalog flags, lookups and edit buttons apply there as well.
     level->BuildColumns();
     level->BestFitColumns();
+    WidenPopupColumns(level);
+  }
+}
+
+void TfrmData::WidenPopupColumns(TfrmcxGrid* grid) {
+  // A lookup cell's editor holds the key and the drop-down button: a column fitted to one-digit
+  // keys would squeeze both.
+  QTableView* view = grid->GetView();
+  const int minimum = view->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) +
+                      view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+  for (int i = 0; i < grid->GetColumnCount(); ++i) {
+    const TGridColumn& column = grid->GetColumn(i);
+    if (column.Info && column.Info->EditorKind == cekPopup && view->columnWidth(i) < minimum)
+      view->setColumnWidth(i, minimum);
   }
 }
 

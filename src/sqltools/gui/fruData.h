@@ -323,6 +323,7 @@ class TfrmData : public TfrmDBALocalized, public IEditCommands {
   void ConfigureColumn(TfrmcxGrid* grid, TField* field, TColumnInfo* info, bool forLookupGrid);
   // The column side's callbacks on a grid of the frame (its own or a detail level's).
   void WireColumnCallbacks(TfrmcxGrid* grid);
+  void WidenPopupColumns(TfrmcxGrid* grid);
   bool FindLookup(TEngDataset* owner, TField* field);
   void DropLookup(TLookupInfo* lookup);
   void DropLookupsOf(const TDataSet* driver);

@@ -729,6 +729,18 @@ TEST_F(DataFramePgTest, ALookupIntoATableWhoseNameNeedsQuotingIsChosenInTheGridA
             (QStringList{"10|3", "11|2"}));
 }
 
+// The PostgreSQL engine runs one statement per text: a text of two SELECTs is refused with the
+// server's error, never shown as the first statement's rows alone.
+TEST_F(DataFramePgTest, ATextOfTwoSelectsIsRefusedNotCutShort) {
+  Dataset = Database->GetHost()->GetConnection()->CreateDataset();
+  Dataset->SetSQL(QStringLiteral("SELECT 1 AS a; SELECT 2 AS b"));
+  Dataset->Open();
+  EXPECT_TRUE(Dataset->HasError());
+  EXPECT_FALSE(Dataset->IsActive());
+  EXPECT_TRUE(Dataset->GetLastErrorMessage().contains(QStringLiteral("multiple commands")))
+      << Dataset->GetLastErrorMessage().toStdString();
+}
+
 TEST_F(DataFramePgTest, ATableWithoutKeyIsReadOnlyWithTheReasonShown) {
   Bind(QStringLiteral("SELECT * FROM q3data_frame.loose"), true);
   EXPECT_TRUE(Frame->IsReadOnly());
