@@ -1027,10 +1027,11 @@ bool TDBAFormManager::ExecuteSetParamValues(QWidget* owner, TParams* params, con
       owner, params, text);
 }
 
-bool TDBAFormManager::ExecuteDataInputForm(QWidget* owner, TDataSet* dataset, const QStringList& columns) {
+bool TDBAFormManager::ExecuteDataInputForm(QWidget* owner, TDataSet* dataset, const QStringList& columns,
+                                           TColumnInfoList* columnInfos) {
   return WindowMaker<TDataInputFormMaker>(QStringLiteral("TfmcxDataInputForm"),
                                           Localized("langDataInputForm", "The data input form"))(
-      owner, dataset, columns);
+      owner, dataset, columns, columnInfos);
 }
 
 bool TDBAFormManager::ExecuteBlobEditor(QWidget* owner, TDataSet* dataset, const QString& fieldName) {
@@ -1061,10 +1062,22 @@ bool TDBAFormManager::ExecuteImportWizard(QWidget* owner, TMetaDatabase* databas
 }
 
 bool TDBAFormManager::ExecuteDumpWizard(TMetaObject* object, TDataSet* dataset) {
+  TSQLDumpSource source;
+  if (object) {
+    source.TableName = object->GetObjectName();
+    source.Database = object->GetDatabase();
+  }
+  if (dataset && dataset->Active()) source.RecordCount = dataset->RecordCount();
   // Profiles keep no dump folder yet: the wizard starts in its own.
   return WindowMaker<TDumpWizardMaker>(QStringLiteral("TfmGetDump"),
                                        Localized("langDumpWizard", "The SQL dump wizard"))(
-      object, dataset, QString(), GetFormManagerOptions().SettingsKey);
+      object, dataset, source, QString(), GetFormManagerOptions().SettingsKey);
+}
+
+bool TDBAFormManager::ExecuteDumpWizard(const TSQLDumpSource& source, TDataSet* dataset) {
+  return WindowMaker<TDumpWizardMaker>(QStringLiteral("TfmGetDump"),
+                                       Localized("langDumpWizard", "The SQL dump wizard"))(
+      nullptr, dataset, source, QString(), GetFormManagerOptions().SettingsKey);
 }
 
 bool TDBAFormManager::ExecuteRunScriptFromFile(QWidget* scriptWindow, const QString& fileName,

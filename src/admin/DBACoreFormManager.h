@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 class QMetaObject;
@@ -35,6 +36,27 @@ class TVGObjectCreator;
 class TMetaFieldCreator;
 class TDBAFormManager;
 class IRefresher;
+class TColumnInfoList;
+
+// What a data window tells the SQL dump wizard about the rows' source: the catalog fields of the
+// table they come from, so that a CREATE TABLE in front of the dump gets the table's own types.
+class ISQLDumpContext {
+ public:
+  virtual ~ISQLDumpContext() = default;
+  // The metadata fields of the source table (not owned by the caller), in table order.
+  virtual void GetSourceFields(std::vector<TMetaObject*>& fields) = 0;
+};
+using ISQLDumpContextPtr = std::shared_ptr<ISQLDumpContext>;
+
+// The rows a dump is asked for and where they come from.
+struct TSQLDumpSource {
+  // The table name the script uses first; the object's name when a catalog object is dumped.
+  QString TableName;
+  TMetaDatabase* Database = nullptr;
+  // May be null: the wizard then asks the dataset's own metadata.
+  ISQLDumpContextPtr Context;
+  int RecordCount = 0;
+};
 
 // Which window, frame or dialog class serves which object; each server module derives its own.
 // Window classes are named by their meta-objects and made through their invokable constructors.
@@ -308,7 +330,10 @@ class TDBAFormManager : public TCommonFormManager {
   using TSelectObjectsMaker = bool(TVGObjectList* candidates, bool hasSchemas, int flags,
                                    bool multipleClasses, TVGObjectList* target, IObjectAccepterPtr accepter);
   using TSetParamValuesMaker = bool(QWidget* owner, TParams* params, const QString& text);
-  using TDataInputFormMaker = bool(QWidget* owner, TDataSet* dataset, const QStringList& columns);
+  // With column descriptions the form shows them as they stand (the data frame hands its own,
+  // lookups included); without, it describes the named columns (all when none) from the fields.
+  using TDataInputFormMaker = bool(QWidget* owner, TDataSet* dataset, const QStringList& columns,
+                                   TColumnInfoList* columnInfos);
   using TBlobEditorMaker = bool(QWidget* owner, TDataSet* dataset, const QString& fieldName);
   // The dialog in which the user types the values of a statement's input parameters ("TfmInputParams").
   using TInputParamsMaker = bool(QWidget* owner, TParams* params);
@@ -317,8 +342,8 @@ class TDBAFormManager : public TCommonFormManager {
   using TImportWizardMaker = bool(QWidget* owner, TMetaDatabase* database, const QString& tableName,
                                   const QString& objectName, TMetaObject* target, bool emptyValuesAsNull,
                                   const QString& settingsKey);
-  using TDumpWizardMaker = bool(TMetaObject* object, TDataSet* dataset, const QString& folder,
-                                const QString& settingsKey);
+  using TDumpWizardMaker = bool(TMetaObject* object, TDataSet* dataset, const TSQLDumpSource& source,
+                                const QString& folder, const QString& settingsKey);
   using TRunScriptFromFileMaker = bool(QWidget* scriptWindow, const QString& fileName, const QString& text,
                                        int codePage);
   using TObjectDialogMaker = bool(TMetaObject* object);
@@ -402,12 +427,15 @@ class TDBAFormManager : public TCommonFormManager {
                            TVGObjectList* target, int flags, int lastClassIndex,
                            IObjectAccepterPtr accepter = nullptr);
   bool ExecuteSetParamValues(QWidget* owner, TParams* params, const QString& text);
-  bool ExecuteDataInputForm(QWidget* owner, TDataSet* dataset, const QStringList& columns);
+  bool ExecuteDataInputForm(QWidget* owner, TDataSet* dataset, const QStringList& columns,
+                            TColumnInfoList* columnInfos = nullptr);
   bool ExecuteBlobEditor(QWidget* owner, TDataSet* dataset, const QString& fieldName);
   bool ExecuteDataExport(TDataSet* dataset, const QStringList& columns);
   bool ExecuteImportWizard(QWidget* owner, TMetaDatabase* database, const QString& tableName,
                            const QString& objectName, TMetaObject* target);
+  // The object's rows (its name and database are the source's), or a dataset's rows.
   bool ExecuteDumpWizard(TMetaObject* object, TDataSet* dataset);
+  bool ExecuteDumpWizard(const TSQLDumpSource& source, TDataSet* dataset);
   bool ExecuteRunScriptFromFile(QWidget* scriptWindow, const QString& fileName, const QString& text,
                                 int codePage);
   // False for no object, without a dialog.

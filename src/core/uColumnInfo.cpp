@@ -37,6 +37,7 @@ void TColumnInfo::Reset() {
   Delimiter = QStringLiteral(",");
   HasButton = false;
   Buttons.clear();
+  PopupCreator = nullptr;
   ButtonImages = nullptr;
   Images = nullptr;
   BlobEditKind = 2;

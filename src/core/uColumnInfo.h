@@ -11,8 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
+
+class QWidget;
 
 // The cell editor of a column (TColumnInfo::EditorKind).
 enum TColumnEditorKind : quint8 {
@@ -128,6 +131,11 @@ class TColumnInfo : public TObject {
   bool IsAutoIncrement;
   bool IsComputed;
   bool IsNotNull;
+  // For a popup column: makes the control its drop-down shows for the field of that name (a
+  // window showing the column outside the grid, such as the input form, asks for it); may
+  // answer null, and without a creator there is no drop-down. The control is not owned by the
+  // caller.
+  std::function<QWidget*(const QString& fieldName)> PopupCreator;
 };
 
 // The column descriptions of one grid, owned by the list; the list itself is freed by its

@@ -145,6 +145,11 @@ class TEngCursor {
   // that an error the server sends after them raises here instead of going unseen. The execute
   // path calls it before it reports success. The base fetches the remaining rows.
   virtual void FinishStatement();
+  // Whether the statement may have returned further results (a procedure call); false in the base.
+  virtual bool MayHaveMoreResults() const { return false; }
+  // The statement's next result with columns, once this one was read to its end; null when there
+  // is none (always in the base).
+  virtual std::unique_ptr<TEngCursor> NextResultCursor() { return nullptr; }
   // The rows a statement without result set changed; -1 when unknown.
   qint64 RowsAffected = -1;
   std::vector<TEngColumn> Columns;
@@ -813,6 +818,12 @@ class TEngNativeDataset : public TDataSet {
   qint64 GetRowsAffected() const { return FRowsAffected; }
   // The origin the engine reported for a field's column.
   bool GetColumnOrigin(const TField* field, TVGFieldInfo& origin) const;
+  // Opens on a cursor the statement has already given (a further result of it) instead of
+  // running the statement.
+  void OpenOnCursor(std::unique_ptr<TEngCursor> cursor);
+  bool MayHaveMoreResults() const { return FCursor && FCursor->MayHaveMoreResults(); }
+  // The statement's next result (see TEngCursor::NextResultCursor); null while closed.
+  std::unique_ptr<TEngCursor> NextResultCursor() { return FCursor ? FCursor->NextResultCursor() : nullptr; }
 
  protected:
   // The cursor of the open statement; null while closed.
@@ -831,6 +842,8 @@ class TEngNativeDataset : public TDataSet {
   TEngDataset* FOwner;
   TParams FParams;
   std::unique_ptr<TEngCursor> FCursor;
+  // Given by OpenOnCursor for the next open.
+  std::unique_ptr<TEngCursor> FGivenCursor;
   std::vector<TVGFieldInfo> FOrigins;
   // The columns' UTF8Text, by field definition.
   std::vector<bool> FUTF8Text;

@@ -92,7 +92,7 @@ void TEngNativeDataset::InternalOpen() {
   FRowsAffected = -1;
   FOrigins.clear();
   FUTF8Text.clear();
-  FCursor = FOwner->RunStatement(&FParams);
+  FCursor = FGivenCursor ? std::move(FGivenCursor) : FOwner->RunStatement(&FParams);
   if (FCursor->GetColumnCount() == 0) {
     // The statement has run; it is not run again by anyone who reads this error. Its further
     // results are read first: an error among them is the statement's own.
@@ -106,6 +106,17 @@ void TEngNativeDataset::InternalOpen() {
     FieldDefs().push_back({column.Name, column.DataType, column.Size, column.Precision, column.Required});
     FOrigins.push_back(column.Origin);
     FUTF8Text.push_back(column.UTF8Text);
+  }
+}
+
+void TEngNativeDataset::OpenOnCursor(std::unique_ptr<TEngCursor> cursor) {
+  VG_ASSERT(cursor, "DBACoreHost: no cursor to open on");
+  FGivenCursor = std::move(cursor);
+  try {
+    Open();
+  } catch (...) {
+    FGivenCursor.reset();
+    throw;
   }
 }
 

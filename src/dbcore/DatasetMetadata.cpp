@@ -106,6 +106,27 @@ TMetaForeignKey* TEngDatasetMetadata::FindSingleColumnForeignKey(TMetaObject* me
   return nullptr;
 }
 
+namespace {
+
+// "SELECT * FROM" the key's referenced table, its schema and its name quoted each on its own: the
+// reference's text joins them with a dot, which a name may hold as well. Only a reference that
+// does not resolve to a loaded table is quoted from its text.
+QString LookupSelectSQL(TMetaDatabase* database, TMetaForeignKey* key) {
+  QString name;
+  if (TMetaObject* table = key->GetForeignTable()) {
+    QString schema, separator;
+    table->GetSchemaName(schema);
+    database->GetNameSeparator(separator);
+    name = database->QuoteIdentifier(table->GetName());
+    if (!schema.isEmpty()) name = database->QuoteIdentifier(schema) + separator + name;
+  } else {
+    name = database->QuoteQualifiedName(key->GetForeignTableName());
+  }
+  return QStringLiteral("SELECT * FROM %1").arg(name);
+}
+
+}  // namespace
+
 bool TEngDatasetMetadata::GetLookupInfo(TEngDataset* dataset, const TField* field, QString& referencedColumn,
                                         QString& statement) {
   referencedColumn.clear();
@@ -113,8 +134,7 @@ bool TEngDatasetMetadata::GetLookupInfo(TEngDataset* dataset, const TField* fiel
   TMetaForeignKey* key = FindSingleColumnForeignKey(GetMetaField(dataset, field));
   if (!key || !FDatabase) return false;
   referencedColumn = ReferencedColumnName(key->GetColumns()->GetPart(0));
-  statement =
-      QStringLiteral("SELECT * FROM %1").arg(FDatabase->QuoteQualifiedName(key->GetForeignTableName()));
+  statement = LookupSelectSQL(FDatabase, key);
   return true;
 }
 
@@ -169,8 +189,7 @@ bool TEngDatasetMetadata::BuildLookupInfo(TMetaForeignKey* key, const std::vecto
     TMetaObject* local = parts->GetPart(j)->GetField();
     if (!local || !contains(metaFields, local) || contains(used, local)) return false;
   }
-  info.SelectSQL =
-      QStringLiteral("SELECT * FROM %1").arg(FDatabase->QuoteQualifiedName(key->GetForeignTableName()));
+  info.SelectSQL = LookupSelectSQL(FDatabase, key);
   info.Fields.clear();
   info.ReferencedColumns.clear();
   for (int j = 0; j < parts->GetCount(); ++j) {

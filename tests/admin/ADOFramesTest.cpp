@@ -193,6 +193,24 @@ TEST_F(ADOFramesTest, TheProfileFrameReadsAndWritesTheQuoteChoice) {
   EXPECT_FALSE(item.AutoQuotes);
   EXPECT_TRUE(item.OpenQuote.isEmpty() && item.CloseQuote.isEmpty());
 
+  // The lookups switch: the database answers the grids with it, the profile item keeps it.
+  EXPECT_TRUE(database->SupportsDataLookups());
+  EXPECT_TRUE(frame.GetDataLookups());
+  frame.SetDataLookups(false);
+  frame.SaveToDatabase(database);
+  EXPECT_FALSE(database->SupportsDataLookups());
+  frame.SaveToConnectItem(&item);
+  EXPECT_FALSE(item.DataLookups);
+  TADOConnectItem copy;
+  copy.Assign(&item);
+  EXPECT_FALSE(copy.DataLookups);
+  frame.SetDataLookups(true);
+  frame.LoadFromConnectItem(&copy);
+  EXPECT_FALSE(frame.GetDataLookups());
+  database->DataLookups = true;
+  frame.LoadFromDatabase(database);
+  EXPECT_TRUE(frame.GetDataLookups());
+
   frame.resize(420, frame.GetContentHeight() + 8);
   frame.show();
   SaveGrab(&frame, "ado-profile-frame");

@@ -232,6 +232,12 @@ class IZResultSet {
   virtual void Close() = 0;
   // Index of the column with that name (case ignored); -1 when none.
   int FindColumn(const QString& name) const;
+  // Whether the statement may have returned further results after this one (a procedure call);
+  // false in the base.
+  virtual bool MayHaveMoreResults() const { return false; }
+  // The next result with columns of the same statement, once this one was read to its end; null
+  // when there is none. An error of a later statement raises where this result's reading ends.
+  virtual std::unique_ptr<IZResultSet> NextResultSet() { return nullptr; }
 };
 
 // The description of a result column the drivers read when their statement has run.

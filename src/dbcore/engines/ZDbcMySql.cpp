@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <mysql.h>
@@ -424,6 +425,23 @@ void TZMySQLConnection::DrainResults(const QString& logText) {
   }
 }
 
+void TZMySQLConnection::CollectResults(const QString& logText,
+                                       std::deque<std::unique_ptr<TZMySQLResultSet>>& results) {
+  while (mysql_more_results(FHandle)) {
+    const int rc = mysql_next_result(FHandle);
+    if (rc > 0) RaiseError(TZLoggingCategory::lcExecute, logText);
+    if (rc < 0) break;
+    if (mysql_field_count(FHandle) == 0) continue;
+    MYSQL_RES* result = mysql_use_result(FHandle);
+    if (!result) RaiseError(TZLoggingCategory::lcExecute, logText);
+    auto rs = std::make_unique<TZMySQLResultSet>(this, result, logText);
+    rs->FFollower = true;
+    FStreaming = rs.get();
+    rs->StoreRest();
+    results.push_back(std::move(rs));
+  }
+}
+
 void TZMySQLConnection::ExecuteImmediate(const QString& sql) {
   CheckOpen();
   ReleaseStreamingResult();
@@ -687,6 +705,12 @@ TZMySQLResultSet::TZMySQLResultSet(TZMySQLConnection* connection, st_mysql_res* 
     c.Unsigned = (f.flags & UNSIGNED_FLAG) != 0;
     c.Bit = f.type == MYSQL_TYPE_BIT;
   }
+  // Only a procedure call returns several results on a session that runs one statement per text.
+  static const QRegularExpression call(QStringLiteral("^\\s*(/\\*.*?\\*/\\s*)*CALL\\b"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
+  FMayHaveMore = (connection && (connection->ServerStatus() & SERVER_MORE_RESULTS_EXIST) != 0) ||
+                 call.match(sql).hasMatch();
 }
 
 TZMySQLResultSet::~TZMySQLResultSet() {
@@ -702,13 +726,33 @@ void TZMySQLResultSet::FinishStreaming() {
   FResult = nullptr;
   FConnection = nullptr;
   if (connection->FStreaming == this) connection->FStreaming = nullptr;
-  connection->DrainResults(FSQL);
+  if (FFollower) return;
+  if (FDropFollowing)
+    connection->DrainResults(FSQL);
+  else
+    connection->CollectResults(FSQL, FFollowing);
+}
+
+std::unique_ptr<IZResultSet> TZMySQLResultSet::NextResultSet() {
+  // The rows left of this result are kept for its reader; what follows comes with them.
+  StoreRest();
+  if (FFollowing.empty()) return nullptr;
+  std::unique_ptr<TZMySQLResultSet> next = std::move(FFollowing.front());
+  FFollowing.pop_front();
+  // The ones after it stay reachable from it.
+  next->FFollowing = std::move(FFollowing);
+  FFollowing.clear();
+  next->FMayHaveMore = !next->FFollowing.empty();
+  return next;
 }
 
 void TZMySQLResultSet::Close() {
   FAfterLast = true;
   FStored.clear();
   FPendingError.reset();
+  // Nobody reads the results after this one any more.
+  FFollowing.clear();
+  FDropFollowing = true;
   try {
     FinishStreaming();
   } catch (const Exception&) {

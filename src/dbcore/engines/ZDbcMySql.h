@@ -125,6 +125,9 @@ class TZMySQLConnection : public IZMySQLConnection {
   std::unique_ptr<TZMySQLResultSet> TakeResult(const QString& logText);
   // Reads and drops every result that follows the current one (a CALL ends with a status result).
   void DrainResults(const QString& logText);
+  // Reads every result that follows the current one; those with columns are kept, read into
+  // memory, in order. A failing statement raises after the results before it were kept.
+  void CollectResults(const QString& logText, std::deque<std::unique_ptr<TZMySQLResultSet>>& results);
   // The side of a result set that still streams on this connection.
   void ReleaseStreamingResult();
   unsigned int ServerStatus() const;
@@ -185,6 +188,10 @@ class TZMySQLResultSet : public TZAbstractResultSet<TZMySQLColumnInfo> {
   TMySQLFieldInfo GetFieldInfo(int column) const;
   // True while rows still come from the server as they are read.
   bool IsStreaming() const { return FResult != nullptr; }
+  // A CALL, or a result after which the server announced more.
+  bool MayHaveMoreResults() const override { return FMayHaveMore; }
+  // Reads this result to its end first (the following ones come into memory with it).
+  std::unique_ptr<IZResultSet> NextResultSet() override;
 
  private:
   friend class TZMySQLConnection;
@@ -212,6 +219,13 @@ class TZMySQLResultSet : public TZAbstractResultSet<TZMySQLColumnInfo> {
   TStoredRow FCurrentStored;
   // An error met while the rest was read ahead; raised when reading reaches it.
   std::optional<EZSQLException> FPendingError;
+  // The results that followed this one, read when this one ended.
+  std::deque<std::unique_ptr<TZMySQLResultSet>> FFollowing;
+  // A result read by the first result of its statement: it leaves the following ones to that.
+  bool FFollower = false;
+  // Closed by its reader: the following results are dropped, not kept.
+  bool FDropFollowing = false;
+  bool FMayHaveMore = false;
 };
 
 class TZMySQLDriver : public IZDriver {

@@ -116,6 +116,13 @@ class TZeosCursor : public TEngCursor {
 
   IZResultSet* ResultSet() const { return FResultSet.get(); }
 
+  bool MayHaveMoreResults() const override { return FResultSet && FResultSet->MayHaveMoreResults(); }
+  std::unique_ptr<TEngCursor> NextResultCursor() override {
+    if (!FResultSet) return nullptr;
+    std::unique_ptr<IZResultSet> next = FResultSet->NextResultSet();
+    return next ? std::make_unique<TZeosCursor>(std::move(next)) : nullptr;
+  }
+
  private:
   std::unique_ptr<IZResultSet> FResultSet;
   // The form each column's values are read in, from its field kind.
@@ -301,6 +308,37 @@ IZResultSet* TZQuery::GetResultSet() const {
 
 TDataSetClass TZeosDataset::GetNativeDatasetClass() const {
   return TDataSetClass::Of<TZQuery>();
+}
+
+void TZeosDataset::OpenAdditionalResultSets() {
+  if (!IsActive()) return;
+  TZQuery* main = GetQuery();
+  if (!main->MayHaveMoreResults()) return;
+  // The driver reads the further results when this one has been read to its end; an error of a
+  // later statement raises there. The sets read before it stay, and the error is kept for
+  // CheckError: a failure must not pass for a shorter success.
+  std::unique_ptr<Exception> failure;
+  try {
+    main->FetchAll();
+  } catch (const Exception& error) {
+    failure.reset(error.Clone());
+  }
+  try {
+    while (std::unique_ptr<TEngCursor> next = main->NextResultCursor()) {
+      TOwned<TZQuery> query = MakeOwned<TZQuery>(this);
+      query->OpenOnCursor(std::move(next));
+      query->FetchAll();
+      AddResultSet(query.release());
+    }
+  } catch (const Exception& error) {
+    if (!failure) failure.reset(error.Clone());
+  }
+  if (failure) SetLastError(failure.get());
+}
+
+void TZeosDataset::FreeAdditionalResultSet(TDataSet*& dataset) {
+  TOwned<TDataSet> owned(dataset);
+  dataset = nullptr;
 }
 
 bool TZeosDataset::GetEditable() const {

@@ -122,6 +122,9 @@ class TZeosDataset : public TEngDataset {
   void SetParamCheck(bool value) override;
   // Also the driver's "Can not open a Resultset", but only through the HTTP tunnel.
   bool IsNoResultSetError(const Exception& error) const override;
+  // The results a procedure call returns after its first, each read into memory.
+  void OpenAdditionalResultSets() override;
+  void FreeAdditionalResultSet(TDataSet*& dataset) override;
 
  private:
   bool FParamCheck = true;

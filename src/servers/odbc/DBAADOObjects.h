@@ -104,6 +104,11 @@ class TADODatabase : public TMetaDatabase {
   QChar GetEffectiveCloseQuote();
   // Sets the identifier manager's quotes to the effective ones (after a change of the profile's).
   void ApplyQuotes();
+  // The profile's switch for foreign-key lookups in data grids: a generic source may report keys
+  // it cannot serve well (no index behind them, huge referenced tables), so the user may turn
+  // them off.
+  bool DataLookups = true;
+  bool SupportsDataLookups() override { return DataLookups; }
 
   // A name needs quoting whenever quoting is on (automatic, or both characters set): a generic
   // source may be case-sensitive, so every name goes to the server exactly as the catalog gave it.

@@ -30,6 +30,7 @@ void TADOConnectItem::Assign(const TPersistent* source) {
     AutoQuotes = other->AutoQuotes;
     OpenQuote = other->OpenQuote;
     CloseQuote = other->CloseQuote;
+    DataLookups = other->DataLookups;
   }
 }
 
@@ -38,6 +39,7 @@ void TADOConnectItem::Reset(int a, int b) {
   AutoQuotes = true;
   OpenQuote.clear();
   CloseQuote.clear();
+  DataLookups = true;
 }
 
 TConnectItemClass TADOConnectInfo::GetItemClass() const {

@@ -1,6 +1,7 @@
 #pragma once
 // The host of a generic ODBC database, and the profile settings of generic connections: whether
-// names are quoted automatically, and with which quote characters otherwise.
+// names are quoted automatically, and with which quote characters otherwise; whether data grids
+// offer foreign-key lookups.
 //
 // Threads: used by the thread of its connection. Secrets: none.
 
@@ -31,6 +32,7 @@ class TADOConnectItem : public TConnectItem {
   Q_PROPERTY(bool AutoQuotes MEMBER AutoQuotes)
   Q_PROPERTY(QString OpenQuote MEMBER OpenQuote)
   Q_PROPERTY(QString CloseQuote MEMBER CloseQuote)
+  Q_PROPERTY(bool DataLookups MEMBER DataLookups)
   VG_CLASS(TADOConnectItem, TConnectItem)
  public:
   using TConnectItem::TConnectItem;
@@ -43,6 +45,8 @@ class TADOConnectItem : public TConnectItem {
   // One character each; empty for none.
   QString OpenQuote;
   QString CloseQuote;
+  // Foreign-key lookups offered in the data grids of the profile's database.
+  bool DataLookups = true;
 };
 
 class TADOConnectInfo : public TConnectInfo {

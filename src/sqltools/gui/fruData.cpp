@@ -21,6 +21,7 @@
 #include "uException.h"
 #include "uRegistryUtils.h"
 #include "uSQLStatements.h"
+#include "ucxGridCellEditors.h"
 #include "vgDialogs.h"
 
 #include <QAction>
@@ -299,21 +300,9 @@ TfrmData::TfrmData(QWidget* owner) : TfrmDBALocalized(owner) {
   CreateActions();
 
   // The column side: descriptions from the catalog, long values, lookups.
-  FGrid->OnColumnInfoCreated = [this](TfrmcxGrid* grid, TField* field, TColumnInfo* info) {
-    ConfigureColumn(grid, field, info, false);
-  };
-  FGrid->OnEditButtonClick = [this](TfrmcxGrid*, TField* field, int) { EditLongValue(field); };
+  WireColumnCallbacks(FGrid);
   FGrid->OnRowDblClick = [this](TfrmcxGrid*) { EditLongValue(FocusedField()); };
   FGrid->OnEnterKey = [this](TfrmcxGrid*) { EditLongValue(FocusedField()); };
-  FGrid->OnGetPopupControl = [this](TfrmcxGrid*, TField* field, QWidget*& control) {
-    if (TfrmPopupGrid* popup = OpenLookupPopup(field, true)) control = popup;
-  };
-  FGrid->OnPopupClosed = [this](TfrmcxGrid*) {
-    for (TLookupInfo* lookup : FLookups)
-      for (int i = 0; i < lookup->LocalFieldCount(); ++i)
-        if (TField* field = lookup->LocalField(i)) FGrid->RemoveHighlightedField(field->FieldName());
-    FGrid->GetView()->viewport()->update();
-  };
   FGrid->OnEditError = [this](TfrmcxGrid*, const Exception& error) {
     if (!dynamic_cast<const EAbort*>(&error)) ShowError(error.Message());
   };
@@ -392,13 +381,13 @@ void TfrmData::CreateActions() {
               TField* field = FocusedField();
               if (!field) return;
               TDataSet* dataset = field->DataSet();
-              QStringList columns;
-              for (int i = 0; i < dataset->FieldCount(); ++i) columns << dataset->Fields(i)->FieldName();
+              TColumnInfoList infos;
+              BuildInputFormColumns(dataset, infos);
               WindowMaker<TDBAFormManager::TDataInputFormMaker>(
                   QStringLiteral("TfmcxDataInputForm"),
                   GetLocalizer()->LocalizeString(QStringLiteral("langDataInputForm"),
                                                  QStringLiteral("The data input form")))(this, dataset,
-                                                                                         columns);
+                                                                                         QStringList(), &infos);
               FGrid->GetModel()->Update();
             });
   AddAction(QStringLiteral("aExportData"), QStringLiteral("Export Data..."), QString(),
@@ -673,7 +662,7 @@ IDatasetMetadata* TfrmData::GetMetadata() const {
 
 void TfrmData::SetDataset(TEngDataset* dataset, TMetaDatabase* database, int exportAvailability,
                           int importAvailability, bool readOnly, const ILimitNavigatorPtr& navigator,
-                          IDatasetMetadata* metadata, const std::shared_ptr<void>& dumpContext,
+                          IDatasetMetadata* metadata, const ISQLDumpContextPtr& dumpContext,
                           IDataContainer* container, const TConnectionFactory* factory) {
   FExportAvailability = exportAvailability;
   FImportAvailability = importAvailability;
@@ -753,7 +742,11 @@ void TfrmData::DetachDatasetEvents() {
 }
 
 void TfrmData::FillResultSetTabs() {
+  const bool failedBefore = FDataset->HasError();
   FDataset->RefreshAdditionalResultSets();
+  // A statement of the batch that failed after the first result: the sets before it are shown,
+  // and the user is told that the rest is missing.
+  if (!failedBefore && FDataset->HasError()) ShowError(FDataset->GetLastErrorMessage());
   const int count = FDataset->GetResultSetCount();
   if (count < 1) return;
   const QSignalBlocker block(tcRecordsets);
@@ -787,6 +780,7 @@ void TfrmData::BindGrid() {
     if (target) {
       FGrid->BuildColumns();
       FGrid->BestFitColumns();
+      WidenPopupColumns(FGrid);
     }
     UpdateImageColumns();
   }
@@ -1128,20 +1122,31 @@ void TfrmData::ExportData() {
   data->First();
   QStringList columns;
   data->GetFieldNames(columns);
-  if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()))
+  if (TDBAFormManager* manager = FormManager())
     manager->ExecuteDataExport(data, columns);
   if (recNo > 0) data->SetRecNo(recNo);
+}
+
+TDBAFormManager* TfrmData::FormManager() const {
+  if (FFormManager) return FFormManager;
+  return dynamic_cast<TDBAFormManager*>(GetFormManager());
 }
 
 void TfrmData::GetSQLDump() {
   TDataSet* data = FDataset ? FDataset->GetNativeDataset() : nullptr;
   if (!data) return;
+  TDBAFormManager* manager = FormManager();
+  if (!manager) return;
+  TSQLDumpSource source;
+  source.TableName = GetExportName();
+  source.Database = FDatabase;
+  source.Context = FDumpContext;
+  source.RecordCount = data->RecordCount();
   const int recNo = data->RecNo();
   data->DisableControls();
   try {
     data->First();
-    if (auto* manager = dynamic_cast<TDBAFormManager*>(GetFormManager()))
-      manager->ExecuteDumpWizard(nullptr, data);
+    manager->ExecuteDumpWizard(source, data);
   } catch (...) {
     data->EnableControls();
     throw;
@@ -1202,11 +1207,47 @@ void TfrmData::AddDetail(TEngDataset* detail, const QString& caption, const QStr
   ApplyDisplayFormats(detail->GetNativeDataset());
   FGrid->AddDetailLevel(detail->GetNativeDataset(), caption, masterKeyFields, keyFields, detailKeyFields);
   if (TfrmcxGrid* level = FGrid->GetDetailGrid(detail->GetNativeDataset())) {
-    level->OnColumnInfoCreated = [this](TfrmcxGrid* grid, TField* field, TColumnInfo* info) {
-      ConfigureColumn(grid, field, info, false);
-    };
-    level->OnEditButtonClick = [this](TfrmcxGrid*, TField* field, int) { EditLongValue(field); };
+    WireColumnCallbacks(level);
+    // The level made its columns before it could ask the frame: they are described again, so
+    // that the detail's catalog flags, lookups and edit buttons apply there as well.
+    level->BuildColumns();
+    level->BestFitColumns();
+    WidenPopupColumns(level);
   }
+}
+
+void TfrmData::WidenPopupColumns(TfrmcxGrid* grid) {
+  // A lookup cell's editor holds the key and the drop-down button: a column fitted to one-digit
+  // keys would squeeze both.
+  QTableView* view = grid->GetView();
+  const int minimum = view->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) +
+                      view->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 8;
+  for (int i = 0; i < grid->GetColumnCount(); ++i) {
+    const TGridColumn& column = grid->GetColumn(i);
+    if (column.Info && column.Info->EditorKind == cekPopup && view->columnWidth(i) < minimum)
+      view->setColumnWidth(i, minimum);
+  }
+}
+
+void TfrmData::WireColumnCallbacks(TfrmcxGrid* grid) {
+  grid->OnColumnInfoCreated = [this](TfrmcxGrid* owner, TField* field, TColumnInfo* info) {
+    ConfigureColumn(owner, field, info, false);
+  };
+  grid->OnEditButtonClick = [this](TfrmcxGrid*, TField* field, int) { EditLongValue(field); };
+  grid->OnGetPopupControl = [this](TfrmcxGrid* owner, TField* field, QWidget*& control) {
+    FLookupEditor = owner->GetCurrentPopupEditor();
+    FLookupEditorField = field;
+    if (TfrmPopupGrid* popup = OpenLookupPopup(field, true)) control = popup;
+  };
+  grid->OnPopupClosed = [this](TfrmcxGrid*) {
+    // Closed without a choice (a choice takes the editor before the drop-down closes).
+    FLookupEditor = nullptr;
+    FLookupEditorField = nullptr;
+    for (TLookupInfo* lookup : FLookups)
+      for (int i = 0; i < lookup->LocalFieldCount(); ++i)
+        if (TField* field = lookup->LocalField(i)) FGrid->RemoveHighlightedField(field->FieldName());
+    FGrid->GetView()->viewport()->update();
+  };
 }
 
 void TfrmData::RemoveDetail(TEngDataset* detail) {

@@ -20,6 +20,7 @@
 //   frame->SetDataset(dataset, database, 0, 0, false, nullptr, metadata, nullptr, container, factory);
 //   frame->SetIsTable(true);
 
+#include "DBACoreFormManager.h"
 #include "fruDBALocalized.h"
 #include "fruPopupGrid.h"
 #include "uDataFields.h"
@@ -172,7 +173,7 @@ class TfrmData : public TfrmDBALocalized, public IEditCommands {
   // null (a null metadata then answers "no"); so may the navigator, container and factory.
   void SetDataset(TEngDataset* dataset, TMetaDatabase* database, int exportAvailability,
                   int importAvailability, bool readOnly, const ILimitNavigatorPtr& navigator,
-                  IDatasetMetadata* metadata, const std::shared_ptr<void>& dumpContext,
+                  IDatasetMetadata* metadata, const ISQLDumpContextPtr& dumpContext,
                   IDataContainer* container, const TConnectionFactory* factory);
   TEngDataset* GetDataset() const { return FDataset; }
   TMetaDatabase* GetDatabase() const { return FDatabase; }
@@ -207,6 +208,11 @@ class TfrmData : public TfrmDBALocalized, public IEditCommands {
   int GetShownResultSet() const { return FShownResultSet; }
   void ShowResultSet(int tabIndex);
   TDataSet* GetCurrentResultSet() const;
+  const ISQLDumpContextPtr& GetDumpContext() const { return FDumpContext; }
+  // The form manager the frame opens its wizards and dialogs through: the program's unless the
+  // owner sets another (not owned).
+  void SetFormManager(TDBAFormManager* manager) { FFormManager = manager; }
+  TDBAFormManager* FormManager() const;
   QTabBar* GetResultSetTabs() const { return tcRecordsets; }
   QStatusBar* GetStatusBar() const { return stData; }
   QString GetStatusText(int panel) const;
@@ -256,6 +262,10 @@ class TfrmData : public TfrmDBALocalized, public IEditCommands {
   TfrmPopupGrid* OpenLookupPopup(TField* field, bool fromGrid);
   // The popup closed: when accepted, the chosen row's key values go into the local fields.
   void LookupPopupClosed(TfrmPopupGrid* popup, bool accepted);
+  // The column descriptions the data input form shows for the dataset's fields: the default
+  // editor of each field's type, then the grid's column configuration (lookups included, their
+  // popups made through each description's popup creator).
+  void BuildInputFormColumns(TDataSet* dataset, TColumnInfoList& infos);
   // The dataset of the frame (main, its result sets, details, lookups) that owns the field; null
   // when none.
   TDataSet* OwningDataset(const TField* field) const;
@@ -316,6 +326,9 @@ class TfrmData : public TfrmDBALocalized, public IEditCommands {
   bool IsMain() const;
   bool IsDateTimeField(const TField* field) const;
   void ConfigureColumn(TfrmcxGrid* grid, TField* field, TColumnInfo* info, bool forLookupGrid);
+  // The column side's callbacks on a grid of the frame (its own or a detail level's).
+  void WireColumnCallbacks(TfrmcxGrid* grid);
+  void WidenPopupColumns(TfrmcxGrid* grid);
   bool FindLookup(TEngDataset* owner, TField* field);
   void DropLookup(TLookupInfo* lookup);
   void DropLookupsOf(const TDataSet* driver);
@@ -359,13 +372,19 @@ class TfrmData : public TfrmDBALocalized, public IEditCommands {
   TMetaDatabase* FDatabase = nullptr;
   IDataContainer* FContainer = nullptr;
   const TConnectionFactory* FFactory = nullptr;
-  std::shared_ptr<void> FDumpContext;
+  ISQLDumpContextPtr FDumpContext;
+  QPointer<TDBAFormManager> FFormManager;
   IDatasetMetadata* FMetadata = nullptr;
   std::unique_ptr<TNullDatasetMetadata> FNullMetadata;
   ILimitNavigatorPtr FNavigator;
   std::vector<TEngDataset*> FDetails;
   std::vector<TLookupInfo*> FLookups;
   QString FLookupSettingsKey;
+  // The cell editor whose drop-down shows a lookup popup now (of the frame's grid or a detail
+  // level's): once a row is chosen it must show the chosen key, or closing it would write the
+  // old text back over the choice.
+  QPointer<class TcxVGPopupEdit> FLookupEditor;
+  TField* FLookupEditorField = nullptr;
   TInlineImageInfoList FInlineImages;
   QString FReadOnlyReason;
   int FImportAvailability = 1;

@@ -14,6 +14,7 @@
 #include "frucxGrid.h"
 #include "fuCoreDialog.h"
 #include "uColumnInfo.h"
+#include "ucxGridCellEditors.h"
 #include "uCommonFormManager.h"
 #include "uDataFields.h"
 #include "uDataSet.h"
@@ -25,6 +26,7 @@
 #include <QCache>
 #include <QHeaderView>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTableView>
 
@@ -184,12 +186,34 @@ void TfrmData::ConfigureColumn(TfrmcxGrid* grid, TField* field, TColumnInfo* inf
   } else if (FDatabase && FDatabase->SupportsDataLookups() && !IsTextField(field) &&
              FindLookup(owner, field)) {
     info->EditorKind = cekPopup;
+    // Windows that show the column outside the grid take the popup of the field of that name in
+    // the grid's current dataset, prepared as for the grid but without the cell highlight.
+    QPointer<TfrmData> frame(this);
+    info->PopupCreator = [frame](const QString& fieldName) -> QWidget* {
+      if (!frame) return nullptr;
+      TDataSet* dataset = frame->Grid()->GetDataSet();
+      TField* target = dataset ? dataset->FindField(fieldName) : nullptr;
+      return target ? frame->OpenLookupPopup(target, false) : nullptr;
+    };
   } else if (md->IsCurrency(owner, field)) {
     info->EditorKind = cekCurrencyCalc;
   } else if (field->DataType() == ftString || field->DataType() == ftFixedChar) {
     if (FInitialized && !md->IsLargeObject(owner, field)) info->HasButton = true;
   } else if (info->EditorKind == cekBlob) {
     info->HasButton = true;
+  }
+}
+
+void TfrmData::BuildInputFormColumns(TDataSet* dataset, TColumnInfoList& infos) {
+  infos.Clear();
+  if (!dataset) return;
+  for (int i = 0; i < dataset->FieldCount(); ++i) {
+    TField* field = dataset->Fields(i);
+    TColumnInfo* info =
+        infos.AddField(field->Description(), field->InheritsFrom(TWideMemoField::StaticClass()));
+    // Typed as text, so that a 64-bit value keeps every digit.
+    if (field->DataType() == ftAutoInc || field->DataType() == ftLargeint) info->EditorKind = cekText;
+    ConfigureColumn(FGrid, field, info, false);
   }
 }
 
@@ -306,6 +330,9 @@ TfrmPopupGrid* TfrmData::OpenLookupPopup(TField* field, bool fromGrid) {
   }
   data->EnableControls();
   QApplication::restoreOverrideCursor();
+  // Locating read the rows to the end: the popup's view shows them all, so that the row it
+  // opens on and every other one can be chosen.
+  lookup->FPopup->Grid()->GetModel()->Resync();
   if (const int row = lookup->FPopup->Grid()->GetModel()->RowOfRecord(data->CurrentIndex()); row >= 0)
     lookup->FPopup->Grid()->FollowDataSet(row);
   if (fromGrid) {
@@ -317,6 +344,11 @@ TfrmPopupGrid* TfrmData::OpenLookupPopup(TField* field, bool fromGrid) {
 }
 
 void TfrmData::LookupPopupClosed(TfrmPopupGrid* popup, bool accepted) {
+  // Taken before the drop-down closes: the grid forgets its open editor then.
+  QPointer<TcxVGPopupEdit> editor = FLookupEditor;
+  TField* field = FLookupEditorField;
+  FLookupEditor = nullptr;
+  FLookupEditorField = nullptr;
   popup->ClosePopup();
   TLookupInfo* lookup = nullptr;
   for (TLookupInfo* l : FLookups)
@@ -335,6 +367,10 @@ void TfrmData::LookupPopupClosed(TfrmPopupGrid* popup, bool accepted) {
     target->Cancel();
     throw;
   }
+  // The cell editor still holds the text it was opened with; it shows the chosen key now, which
+  // is what it writes when it closes.
+  if (editor && field && lookup->ContainsField(field))
+    editor->GetEdit()->setText(field->IsNull() ? QString() : field->GetAsString());
   FGrid->GetModel()->Update();
 }
 

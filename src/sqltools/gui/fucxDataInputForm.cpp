@@ -6,6 +6,7 @@
 #include "fuBlobEdit.h"
 #include "fuUnicodeTextEditor.h"
 #include "uColumnInfo.h"
+#include "ucxGridCellEditors.h"
 #include "uCommonFormManager.h"
 #include "uDataSet.h"
 #include "uException.h"
@@ -24,6 +25,7 @@
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -334,9 +336,42 @@ QWidget* TfmcxDataInputForm::CreateEditor(TColumnInfo* info, TField* field, QWid
                 [this, name, combo] { EditorChanged(name, combo->currentText()); });
       return combo;
     }
+    case cekPopup: {
+      // A lookup: the drop-down shows what the column's popup creator makes (the data frame's
+      // grid of the referenced rows, which writes the chosen key into the field); the key may
+      // also be typed.
+      auto* popup = new TcxVGPopupEdit(parent);
+      popup->GetEdit()->setReadOnly(readOnly);
+      std::function<QWidget*(const QString&)> creator = info->PopupCreator;
+      popup->OnGetPopupControl = [this, name, creator](TcxVGPopupEdit*, QWidget*& control) {
+        if (!creator || FReadOnly) return;
+        // A pending typed value goes into the field first, so that the popup opens on it.
+        if (QWidget* editor = FindEditor(name))
+          if (auto* edit = static_cast<TcxVGPopupEdit*>(editor)->GetEdit(); edit->isModified()) {
+            edit->setModified(false);
+            EditorChanged(name, edit->text());
+          }
+        control = creator(name);
+      };
+      // The drop-down closes before the chosen row's key reaches the field: the editors follow
+      // once the closing has run its course.
+      popup->OnCloseUp = [this](TcxVGPopupEdit*) {
+        QTimer::singleShot(0, this, [this] {
+          LoadValues();
+          UpdateActions();
+        });
+      };
+      QLineEdit* edit = popup->GetEdit();
+      connect(edit, &QLineEdit::editingFinished, this, [this, name, edit] {
+        if (!edit->isModified()) return;
+        edit->setModified(false);
+        EditorChanged(name, edit->text());
+      });
+      return popup;
+    }
     default: {
-      // Text, numbers (as typed, so that no digit is lost on the way to the field), wide text,
-      // popups and check lists.
+      // Text, numbers (as typed, so that no digit is lost on the way to the field), wide text
+      // and check lists.
       auto* edit = new QLineEdit(parent);
       edit->setReadOnly(readOnly);
       if (info->PasswordEcho) edit->setEchoMode(QLineEdit::Password);
@@ -425,6 +460,10 @@ void TfmcxDataInputForm::LoadValues() {
         combo->setEditText(value);
       else
         combo->setCurrentIndex(index);
+    } else if (auto* popup = qobject_cast<TcxVGPopupEdit*>(item.Editor)) {
+      popup->GetEdit()->setText(null ? QString() : field->GetAsString());
+      popup->GetEdit()->setPlaceholderText(active && null ? QStringLiteral("(NULL)") : QString());
+      popup->GetEdit()->setModified(false);
     } else if (auto* blob = dynamic_cast<TBlobFieldBox*>(item.Editor)) {
       blob->Text->setText(active ? BlobSummary(field) : QString());
     } else if (auto* line = qobject_cast<QLineEdit*>(item.Editor)) {
@@ -571,7 +610,9 @@ bool ExecuteDataInputForm(QWidget* owner, TColumnInfoList* columnInfos, TDataSet
 
 void RegisterDataInputFormWindow() {
   RegisterWindowMaker<TDBAFormManager::TDataInputFormMaker>(
-      QStringLiteral("TfmcxDataInputForm"), [](QWidget* owner, TDataSet* dataset, const QStringList& columns) {
+      QStringLiteral("TfmcxDataInputForm"),
+      [](QWidget* owner, TDataSet* dataset, const QStringList& columns, TColumnInfoList* columnInfos) {
+        if (columnInfos) return ExecuteDataInputForm(owner, columnInfos, dataset);
         TColumnInfoList infos;
         for (int i = 0; i < dataset->FieldCount(); ++i) {
           TField* field = dataset->Fields(i);

@@ -1,12 +1,17 @@
 // The data frame over real SQLite files and the PostgreSQL test server, under the offscreen
 // platform: an edited cell changes exactly its row on the server (checked there), a result without
-// a full key or without FROM stays read-only and says why, foreign keys offer the referenced rows,
-// an image column paints its pictures, and the digest menu writes OpenSSL's digests.
+// a full key or without FROM stays read-only and says why, foreign keys offer the referenced rows
+// (chosen in the grid and in the input form), detail levels follow their master, the SQL dump
+// wizard gets the dump context, an image column paints its pictures, and the digest menu writes
+// OpenSSL's digests.
 
+#include "DBAConnectionManager.h"
+#include "DBACoreClassManager.h"
 #include "DBACoreEngine.h"
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
 #include "DatasetMetadata.h"
+#include "LookupPicks.h"
 #include "MetaFieldContainer.h"
 #include "PgScratchSchema.h"
 #include "SQLiteTestSupport.h"
@@ -277,6 +282,143 @@ TEST_F(DataFrameSlTest, AnIntegerForeignKeyOffersTheReferencedRowsAndAChoiceIsWr
   Dataset->GetNativeDataset()->Post();
   EXPECT_EQ(Value("SELECT k FROM item WHERE id = 10"), "3");
   EXPECT_EQ(Value("SELECT k FROM item WHERE id = 11"), "1");
+}
+
+// The referenced table's name holds a quote, a blank and a dot: the lookup's query must quote it as
+// one name. The chosen key is posted and read back from the file.
+TEST_F(DataFrameSlTest, ALookupIntoATableWhoseNameNeedsQuotingIsChosenInTheGridAndInTheInputForm) {
+  const QString kinds = QStringLiteral("Kind \"A\".v2");
+  OpenTables(QStringLiteral("CREATE TABLE \"Kind \"\"A\"\".v2\" (id INTEGER PRIMARY KEY, label TEXT);"
+                            "CREATE TABLE item (id INTEGER PRIMARY KEY, note TEXT,"
+                            " k INT REFERENCES \"Kind \"\"A\"\".v2\" (id));"
+                            "INSERT INTO \"Kind \"\"A\"\".v2\" VALUES (1, 'one'), (2, 'two'), (3, 'three');"
+                            "INSERT INTO item VALUES (10, 'a', 2), (11, 'b', 1);"),
+             {kinds, QStringLiteral("item")});
+  Bind(QStringLiteral("SELECT id, note, k FROM item ORDER BY id"));
+  ASSERT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
+  ASSERT_EQ(Frame->Grid()->GetColumn(Column("k")).Info->EditorKind, cekPopup);
+  EXPECT_TRUE(Frame->Grid()->GetColumn(Column("k")).Info->PopupCreator != nullptr);
+
+  ChooseLookupInGrid(Frame.get(), 0, QStringLiteral("k"), 2, "DataFrameLookupGrid.png");
+  EXPECT_EQ(Value("SELECT k FROM item WHERE id = 10"), "3");
+  EXPECT_EQ(Value("SELECT k FROM item WHERE id = 11"), "1");
+
+  EXPECT_EQ(ChooseLookupInInputForm(Frame.get(), 1, QStringLiteral("k"), 1, "DataInputFormLookup.png"), u"2");
+  EXPECT_EQ(Value("SELECT k FROM item WHERE id = 11"), "2");
+  EXPECT_EQ(Value("SELECT k FROM item WHERE id = 10"), "3");
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+}
+
+// A master table and its detail rows on a level of the grid: the level shows the rows of the
+// focused master row, its columns are described like the master's (the foreign key back to the
+// master is a lookup), and removing the level drops its lookups.
+TEST_F(DataFrameSlTest, ADetailLevelShowsTheRowsOfTheFocusedMasterDescribedLikeTheMaster) {
+  OpenTables(QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, customer TEXT);"
+                            "CREATE TABLE lines (id INTEGER PRIMARY KEY, order_id INT REFERENCES orders (id),"
+                            " qty INT);"
+                            "INSERT INTO orders VALUES (1, 'x'), (2, 'y');"
+                            "INSERT INTO lines VALUES (100, 1, 5), (101, 1, 6), (102, 2, 7);"),
+             {QStringLiteral("orders"), QStringLiteral("lines")});
+  Bind(QStringLiteral("SELECT * FROM orders ORDER BY id"));
+  TOwned<TEngDataset> detail = Connection()->CreateDataset();
+  detail->SetSQL(QStringLiteral("SELECT * FROM lines ORDER BY id"));
+  detail->Open();
+  detail->CheckError();
+  detail->GetNativeDataset()->FetchAll();
+  Frame->AddDetail(detail.get(), QStringLiteral("Lines"), QStringLiteral("id"), QStringLiteral("id"),
+                   QStringLiteral("order_id"));
+  ASSERT_EQ(Frame->DetailCount(), 1);
+  TfrmcxGrid* level = Frame->Grid()->GetDetailGrid(detail->GetNativeDataset());
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(Frame->Grid()->GetDetailLevelCaption(0), u"&1 Lines (order_id)");
+
+  const auto shownIds = [&] {
+    QStringList ids;
+    for (int row = 0; row < level->GetModel()->rowCount(); ++row)
+      ids << level->GetModel()->CellText(row, level->FindColumnOfField(QStringLiteral("id")));
+    return ids;
+  };
+  Frame->Grid()->FocusCell(0, 0);
+  Frame->Grid()->UpdateDetailLinks();
+  EXPECT_EQ(shownIds(), (QStringList{"100", "101"}));
+  Frame->Grid()->FocusCell(1, 0);
+  Frame->Grid()->UpdateDetailLinks();
+  EXPECT_EQ(shownIds(), (QStringList{"102"}));
+
+  const TColumnInfo* orderColumn = level->GetColumn(level->FindColumnOfField(QStringLiteral("order_id"))).Info;
+  const TColumnInfo* keyColumn = level->GetColumn(level->FindColumnOfField(QStringLiteral("id"))).Info;
+  EXPECT_EQ(orderColumn->EditorKind, cekPopup);
+  EXPECT_TRUE(keyColumn->IsPrimaryKey);
+  const int lookups = Frame->LookupCount();
+  EXPECT_GE(lookups, 1);
+
+  Frame->show();
+  QApplication::processEvents();
+  SaveShot(Frame.get(), "DataFrameDetail.png");
+
+  Frame->RemoveDetail(detail.get());
+  EXPECT_EQ(Frame->DetailCount(), 0);
+  EXPECT_EQ(Frame->Grid()->GetDetailLevelCount(), 0);
+  for (int i = 0; i < Frame->LookupCount(); ++i)
+    for (int k = 0; k < Frame->Lookup(i)->LocalFieldCount(); ++k)
+      EXPECT_NE(Frame->Lookup(i)->LocalField(k)->DataSet(), detail->GetNativeDataset());
+  EXPECT_THROW(Frame->RemoveDetail(detail.get()), EAssertionFailed);
+}
+
+// The context a data window gives the SQL dump wizard: the catalog fields of the source table.
+class TTableDumpContext : public ISQLDumpContext {
+ public:
+  explicit TTableDumpContext(TMetaTable* table) : FTable(table) {}
+  void GetSourceFields(std::vector<TMetaObject*>& fields) override {
+    fields.clear();
+    for (int i = 0; i < FTable->GetFields()->GetCount(); ++i)
+      fields.push_back(static_cast<TMetaObject*>(FTable->GetFields()->GetItem(i)));
+  }
+
+ private:
+  TMetaTable* FTable;
+};
+
+TEST_F(DataFrameSlTest, GetSQLDumpHandsTheWizardTheDumpContextWithTheRows) {
+  OpenTables(QStringLiteral("CREATE TABLE d (id INTEGER PRIMARY KEY, v TEXT);"
+                            "INSERT INTO d VALUES (1, 'a'), (2, 'b'), (3, 'c');"),
+             {QStringLiteral("d")});
+  auto context = std::make_shared<TTableDumpContext>(Table(QStringLiteral("d")));
+  Dataset = Connection()->CreateDataset();
+  Dataset->SetSQL(QStringLiteral("SELECT * FROM d ORDER BY id"));
+  Dataset->Open();
+  Dataset->GetNativeDataset()->FetchAll();
+  Frame->SetDataset(Dataset.get(), Database, 0, 0, false, nullptr, Metadata.get(), context, nullptr, nullptr);
+  EXPECT_EQ(Frame->GetDumpContext(), context);
+  Dataset->GetNativeDataset()->SetRecNo(2);
+
+  TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+  Frame->SetFormManager(&manager);
+  TSQLDumpSource seen;
+  int firstRow = 0;
+  std::vector<TMetaObject*> fields;
+  RegisterWindowMaker<TDBAFormManager::TDumpWizardMaker>(
+      QStringLiteral("TfmGetDump"),
+      [&](TMetaObject*, TDataSet* dataset, const TSQLDumpSource& source, const QString&, const QString&) {
+        seen = source;
+        firstRow = dataset->RecNo();
+        if (source.Context) source.Context->GetSourceFields(fields);
+        return true;
+      });
+  Frame->UpdateDataActions();
+  QAction* dump = Frame->FindAction(QStringLiteral("aGetSQLDump"));
+  ASSERT_TRUE(dump->isEnabled());
+  dump->trigger();
+  UnregisterWindow(QStringLiteral("TfmGetDump"));
+  EXPECT_EQ(seen.Context, context);
+  EXPECT_EQ(seen.Database, Database);
+  EXPECT_EQ(seen.TableName, u"d");
+  EXPECT_EQ(seen.RecordCount, 3);
+  EXPECT_EQ(firstRow, 1);
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[1]->GetName(), u"v");
+  // Back on the row the user was on.
+  EXPECT_EQ(Dataset->GetNativeDataset()->RecNo(), 2);
 }
 
 // A picture as PNG bytes: a solid colour.
@@ -598,14 +740,19 @@ class DataFramePgTest : public PgScratchSchemaTest {
              " (1, 1234567890123456789012345678.0123456789, '2024-02-29 23:59:59.123456', '\\x00ff10', 'a'),"
              " (2, 1234567890123456789012345678.0123456789, '2024-02-29 23:59:59.123456', '\\x00ff10', 'a');"
              "CREATE TABLE q3data_frame.loose (a int, b text);"
-             "INSERT INTO q3data_frame.loose VALUES (1, 'x');"));
+             "INSERT INTO q3data_frame.loose VALUES (1, 'x');"
+             "CREATE TABLE q3data_frame.\"Kind \"\"A\"\".v2\" (id int PRIMARY KEY, label text);"
+             "INSERT INTO q3data_frame.\"Kind \"\"A\"\".v2\" VALUES (1, 'one'), (2, 'two'), (3, 'three');"
+             "CREATE TABLE q3data_frame.item (id int PRIMARY KEY, note text,"
+             " k int REFERENCES q3data_frame.\"Kind \"\"A\"\".v2\" (id));"
+             "INSERT INTO q3data_frame.item VALUES (10, 'a', 2), (11, 'b', 1);"));
     Database->SetLastSystemOID(16383);
     Schema->SetNew(false);
     Schema->CreateChildLists();
     Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-    for (const char* name : {"exact", "loose"}) {
+    for (const char* name : {"exact", "loose", "Kind \"A\".v2", "item"}) {
       auto* table =
-          dynamic_cast<TMetaTable*>(Schema->FindMetaChild(QString::fromLatin1(name), TMetaTable::ClassRef()));
+          dynamic_cast<TMetaTable*>(Schema->FindMetaChild(QString::fromUtf8(name), TMetaTable::ClassRef()));
       ASSERT_NE(table, nullptr) << name;
       table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
     }
@@ -654,6 +801,31 @@ TEST_F(DataFramePgTest, AnEditChangesOnlyItsRowAndEveryValueStaysExact) {
   Frame->show();
   QApplication::processEvents();
   SaveShot(Frame.get(), "DataFramePg.png");
+}
+
+TEST_F(DataFramePgTest, ALookupIntoATableWhoseNameNeedsQuotingIsChosenInTheGridAndInTheInputForm) {
+  Bind(QStringLiteral("SELECT id, note, k FROM q3data_frame.item ORDER BY id"), true);
+  ASSERT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
+  const int column = Frame->Grid()->FindColumnOfField(QStringLiteral("k"));
+  ASSERT_EQ(Frame->Grid()->GetColumn(column).Info->EditorKind, cekPopup);
+  ChooseLookupInGrid(Frame.get(), 0, QStringLiteral("k"), 2, "DataFrameLookupGridPg.png");
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, k FROM q3data_frame.item ORDER BY id"), {"id", "k"}),
+            (QStringList{"10|3", "11|1"}));
+  EXPECT_EQ(ChooseLookupInInputForm(Frame.get(), 1, QStringLiteral("k"), 1, "DataInputFormLookupPg.png"), u"2");
+  EXPECT_EQ(Rows(QStringLiteral("SELECT id, k FROM q3data_frame.item ORDER BY id"), {"id", "k"}),
+            (QStringList{"10|3", "11|2"}));
+}
+
+// The PostgreSQL engine runs one statement per text: a text of two SELECTs is refused with the
+// server's error, never shown as the first statement's rows alone.
+TEST_F(DataFramePgTest, ATextOfTwoSelectsIsRefusedNotCutShort) {
+  Dataset = Database->GetHost()->GetConnection()->CreateDataset();
+  Dataset->SetSQL(QStringLiteral("SELECT 1 AS a; SELECT 2 AS b"));
+  Dataset->Open();
+  EXPECT_TRUE(Dataset->HasError());
+  EXPECT_FALSE(Dataset->IsActive());
+  EXPECT_TRUE(Dataset->GetLastErrorMessage().contains(QStringLiteral("multiple commands")))
+      << Dataset->GetLastErrorMessage().toStdString();
 }
 
 TEST_F(DataFramePgTest, ATableWithoutKeyIsReadOnlyWithTheReasonShown) {

@@ -35,8 +35,10 @@ TfrmADOProfileProperties::TfrmADOProfileProperties(QWidget* owner) : TfrmProfile
   FillIdentifierQuoteStyles(items);
   items.prepend(QStringLiteral("Auto-detect"));
   FillComboRowFromArray(items, vrIdentifierQuoteCharacters);
+  vrDataLookups = vgProperties->AddEditorRow(QStringLiteral("Lookups in data grids"), TcxEditorKind::Check);
   BindRowChanges();
   SetQuoteIndex(0);
+  SetDataLookups(true);
   SetModified(false);
 }
 
@@ -62,8 +64,10 @@ std::pair<QChar, QChar> TfrmADOProfileProperties::QuotePairOf(int index) {
 
 void TfrmADOProfileProperties::LoadFromDatabase(TMetaDatabase* database) {
   TfrmProfileProperties::LoadFromDatabase(database);
-  if (auto* generic = dynamic_cast<TADODatabase*>(database))
+  if (auto* generic = dynamic_cast<TADODatabase*>(database)) {
     SetQuoteIndex(QuoteIndexOf(generic->AutoQuotes, generic->OpenQuote, generic->CloseQuote));
+    SetDataLookups(generic->DataLookups);
+  }
 }
 
 void TfrmADOProfileProperties::SaveToDatabase(TMetaDatabase* database) {
@@ -74,12 +78,15 @@ void TfrmADOProfileProperties::SaveToDatabase(TMetaDatabase* database) {
   generic->AutoQuotes = index == 0;
   if (index > 0) std::tie(generic->OpenQuote, generic->CloseQuote) = QuotePairOf(index);
   generic->ApplyQuotes();
+  generic->DataLookups = GetDataLookups();
 }
 
 void TfrmADOProfileProperties::LoadFromConnectItem(TConnectItem* item) {
   TfrmProfileProperties::LoadFromConnectItem(item);
-  if (auto* generic = dynamic_cast<TADOConnectItem*>(item))
+  if (auto* generic = dynamic_cast<TADOConnectItem*>(item)) {
     SetQuoteIndex(QuoteIndexOf(generic->AutoQuotes, FirstChar(generic->OpenQuote), FirstChar(generic->CloseQuote)));
+    SetDataLookups(generic->DataLookups);
+  }
 }
 
 void TfrmADOProfileProperties::SaveToConnectItem(TConnectItem* item) {
@@ -93,6 +100,7 @@ void TfrmADOProfileProperties::SaveToConnectItem(TConnectItem* item) {
     generic->OpenQuote = open.isNull() ? QString() : QString(open);
     generic->CloseQuote = close.isNull() ? QString() : QString(close);
   }
+  generic->DataLookups = GetDataLookups();
 }
 
 void RegisterADOProfilePropertiesFrame() {

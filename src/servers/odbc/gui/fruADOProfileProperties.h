@@ -1,8 +1,9 @@
 #pragma once
 // The profile frame of generic ODBC profiles: the base rows and "Identifier quote characters",
 // the quotes the database writes names with: "Auto-detect" (the server's own), none (names are
-// never quoted), or a fixed pair. Loaded from and saved to the generic database or connection
-// item; an unknown stored pair shows "Auto-detect". GUI thread only.
+// never quoted), or a fixed pair; and "Lookups in data grids", whether the data grids offer the
+// rows a foreign key refers to. Loaded from and saved to the generic database or connection item;
+// an unknown stored pair shows "Auto-detect". GUI thread only.
 
 #include "fruProfileProperties.h"
 
@@ -27,7 +28,11 @@ class TfrmADOProfileProperties : public TfrmProfileProperties {
   // The pair of a choice above 0 (NUL characters for "None").
   static std::pair<QChar, QChar> QuotePairOf(int index);
 
+  bool GetDataLookups() const { return GetRowBool(vrDataLookups); }
+  void SetDataLookups(bool value) { SetRowBool(vrDataLookups, value); }
+
   TcxEditorRow* vrIdentifierQuoteCharacters;
+  TcxEditorRow* vrDataLookups;
 };
 
 void RegisterADOProfilePropertiesFrame();

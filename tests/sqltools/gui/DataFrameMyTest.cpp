@@ -1,0 +1,143 @@
+// The data frame on the loopback MariaDB server of scripts/services, under the offscreen platform:
+// a lookup into a table whose name needs quoting is chosen in the grid and in the input form and
+// checked on the server; a procedure with two SELECTs shows both result sets, every row of each;
+// a failing statement after the first result is reported, not swallowed.
+
+#include "DatasetMetadata.h"
+#include "LookupPicks.h"
+#include "MyServerFixture.h"
+
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DataFrameMyTest : public TMyServerFixture {
+ protected:
+  QString SetUpSQL() override {
+    return QStringLiteral(
+        "DROP TABLE IF EXISTS q3look_item; DROP TABLE IF EXISTS `Kind \"A\".v2`;"
+        "DROP TABLE IF EXISTS q3look_many;"
+        "CREATE TABLE `Kind \"A\".v2` (id INT PRIMARY KEY, label VARCHAR(20)) ENGINE=InnoDB;"
+        "CREATE TABLE q3look_item (id INT PRIMARY KEY, note VARCHAR(20), k INT,"
+        " FOREIGN KEY (k) REFERENCES `Kind \"A\".v2` (id)) ENGINE=InnoDB;"
+        "INSERT INTO `Kind \"A\".v2` VALUES (1, 'one'), (2, 'two'), (3, 'three');"
+        "INSERT INTO q3look_item VALUES (10, 'a', 2), (11, 'b', 1);"
+        "CREATE TABLE q3look_many (n INT PRIMARY KEY, t VARCHAR(10));");
+  }
+  QString TearDownSQL() override {
+    return QStringLiteral(
+        "DROP PROCEDURE IF EXISTS q3look_two; DROP PROCEDURE IF EXISTS q3look_fails;"
+        "DROP TABLE IF EXISTS q3look_item; DROP TABLE IF EXISTS `Kind \"A\".v2`;"
+        "DROP TABLE IF EXISTS q3look_many;");
+  }
+  void TearDown() override {
+    Frame.reset();
+    Dataset.reset();
+    TMyServerFixture::TearDown();
+  }
+  TMyNameSpace* NameSpace() { return static_cast<TMyNameSpace*>(Database->GetDefaultNameSpace()); }
+  void Bind(const QString& sql) {
+    Dataset = Database->GetHost()->GetConnection()->CreateDataset();
+    Dataset->SetSQL(sql);
+    Dataset->Open();
+    Dataset->CheckError();
+    if (!Frame) {
+      Frame.reset(CreateFrame<TfrmData>(nullptr));
+      Frame->resize(720, 300);
+    }
+    Frame->SetDataset(Dataset.get(), Database.get(), 0, 0, false, nullptr, Metadata.get(), nullptr, nullptr,
+                      nullptr);
+    Frame->show();
+    QApplication::processEvents();
+    Dataset->GetNativeDataset()->FetchAll();
+    Frame->Grid()->GetModel()->Resync();
+  }
+  QString Value(const QString& sql) {
+    QString value;
+    Database->GetHost()->GetSingleValue(sql, value);
+    return value;
+  }
+
+  std::unique_ptr<TEngDatasetMetadata> Metadata;
+  TOwned<TEngDataset> Dataset;
+  std::unique_ptr<TfrmData> Frame;
+};
+
+TEST_F(DataFrameMyTest, ALookupIntoATableWhoseNameNeedsQuotingIsChosenInTheGridAndInTheInputForm) {
+  TMetaObjectList* tables = NameSpace()->GetTables();
+  tables->Refresh(rfRows, TMetadataFilter());
+  for (const char* name : {"Kind \"A\".v2", "q3look_item"}) {
+    auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QString::fromUtf8(name)));
+    ASSERT_NE(table, nullptr) << name;
+    table->RefreshFully();
+  }
+  Metadata = GetClassManager()->ClassMethods()->CreateDatasetMetadata(Database.get());
+  Bind(QStringLiteral("SELECT id, note, k FROM q3look_item ORDER BY id"));
+  ASSERT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
+  ASSERT_EQ(Frame->Grid()->GetColumn(Frame->Grid()->FindColumnOfField(QStringLiteral("k"))).Info->EditorKind,
+            cekPopup);
+  ChooseLookupInGrid(Frame.get(), 0, QStringLiteral("k"), 2, "DataFrameLookupGridMy.png");
+  EXPECT_EQ(Value(QStringLiteral("SELECT GROUP_CONCAT(id, ':', k ORDER BY id) FROM q3look_item")), u"10:3,11:1");
+  EXPECT_EQ(ChooseLookupInInputForm(Frame.get(), 1, QStringLiteral("k"), 1, "DataInputFormLookupMy.png"), u"2");
+  EXPECT_EQ(Value(QStringLiteral("SELECT GROUP_CONCAT(id, ':', k ORDER BY id) FROM q3look_item")), u"10:3,11:2");
+}
+
+// 3000 rows in the first set (more than one network packet) and 2 in the second.
+TEST_F(DataFrameMyTest, AProcedureWithTwoSelectsShowsBothResultSetsWithEveryRow) {
+  Exec(QStringLiteral("INSERT INTO q3look_many (n, t) SELECT seq, CONCAT('r', seq) FROM seq_1_to_3000;"));
+  Database->GetHost()->GetConnection()->ExecSQL(QStringLiteral(
+      "CREATE PROCEDURE q3look_two() BEGIN"
+      " SELECT n, t FROM q3look_many ORDER BY n;"
+      " SELECT id, label FROM `Kind \"A\".v2` WHERE id < 3 ORDER BY id; END"), true);
+  Metadata = GetClassManager()->ClassMethods()->CreateDatasetMetadata(Database.get());
+  Bind(QStringLiteral("CALL q3look_two()"));
+  ASSERT_EQ(Dataset->GetResultSetCount(), 1);
+  QTabBar* tabs = Frame->GetResultSetTabs();
+  ASSERT_EQ(tabs->count(), 2);
+  EXPECT_EQ(tabs->tabText(0), u"Recordset 1");
+  EXPECT_EQ(tabs->tabText(1), u"Recordset 2");
+  TDataSet* first = Dataset->GetNativeDataset();
+  first->FetchAll();
+  EXPECT_EQ(first->RecordCount(), 3000);
+  first->Last();
+  EXPECT_EQ(first->FieldByName(QStringLiteral("t"))->GetAsString(), u"r3000");
+
+  Frame->ShowResultSet(1);
+  EXPECT_EQ(Frame->GetShownResultSet(), 0);
+  TDataSet* second = Frame->GetCurrentResultSet();
+  ASSERT_EQ(second, Dataset->GetResultSet(0));
+  second->FetchAll();
+  EXPECT_EQ(second->RecordCount(), 2);
+  EXPECT_EQ(Frame->Grid()->GetModel()->CellText(1, Frame->Grid()->FindColumnOfField(QStringLiteral("label"))),
+            u"two");
+  EXPECT_EQ(Frame->GetStatusText(0), u"Records fetched: 2");
+  // The session is free for the next statement.
+  EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM q3look_many")), u"3000");
+  SaveWithPopup(Frame.get(), nullptr, "DataFrameRecordsets.png");
+
+  Frame->ShowResultSet(0);
+  EXPECT_EQ(Frame->GetShownResultSet(), -1);
+  EXPECT_EQ(Frame->GetCurrentResultSet(), first);
+}
+
+TEST_F(DataFrameMyTest, AStatementThatFailsAfterTheFirstResultIsReported) {
+  Database->GetHost()->GetConnection()->ExecSQL(QStringLiteral(
+      "CREATE PROCEDURE q3look_fails() BEGIN"
+      " SELECT 1 AS a;"
+      " SELECT * FROM q3look_no_such_table; END"), true);
+  QStringList errors;
+  Frame.reset(CreateFrame<TfrmData>(nullptr));
+  Frame->OnShowError = [&](const QString& message) { errors << message; };
+  Bind(QStringLiteral("CALL q3look_fails()"));
+  EXPECT_TRUE(Dataset->HasError());
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("q3look_no_such_table"))) << errors[0].toStdString();
+  // The first result is shown.
+  EXPECT_EQ(Dataset->GetNativeDataset()->RecordCount(), 1);
+  // The session is free for the next statement.
+  EXPECT_EQ(Value(QStringLiteral("SELECT 41 + 1")), u"42");
+}
+
+}  // namespace
