@@ -92,7 +92,7 @@ QString TDBAProfile::GetDatabaseName() const {
 }
 
 void TDBAProfile::SetDatabaseName(const QString& value) {
-  FDatabase->SetObjectName(value);
+  FDatabase->AssignServerName(value);
   GetConnectionOptions()->SetDatabase(value);
 }
 
@@ -352,7 +352,7 @@ void TDBAProfile::LoadFromStorage(const TStorageItem* item) {
   if (const TStorageItem* options = item->FindChild(QStringLiteral("connection_options")))
     GetConnectionOptions()->LoadFromStorage(const_cast<TStorageItem*>(options));
   const QString database = GetConnectionOptions()->GetDatabase();
-  if (!database.isEmpty()) FDatabase->SetObjectName(database);
+  if (!database.isEmpty()) FDatabase->AssignServerName(database);
   RegisterDatabase();
   const TPropertySuite* values = item->GetProperties();
   const QString alias = values->GetValue(QStringLiteral("alias"));

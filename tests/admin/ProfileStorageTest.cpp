@@ -153,6 +153,9 @@ TEST_F(ProfileStorageTest, TreeRoundTripsAndARestartWritesItAgainIdentically) {
     run.Storage->GetRecentProfiles()->GetList().Add(stock);
     run.Storage->GetRecentProfiles()->GetList().Add(sales);
     ASSERT_EQ(run.Servers()->GetServerCount(), 2);
+    // The database a profile names is the one on the server, not a rename waiting to be saved
+    // (Sales's stored queries are its database's children, so only HR is unmodified).
+    EXPECT_FALSE(hr->GetDatabase()->IsModified());
     written = Dump(run.Storage.get());
     SaveProfileStorage(run.Storage.get(), run.Servers(), kStorage);
   }
@@ -195,6 +198,13 @@ TEST_F(ProfileStorageTest, TreeRoundTripsAndARestartWritesItAgainIdentically) {
     EXPECT_EQ(Dump(run.Storage.get()), written);
     EXPECT_TRUE(run.Storage->GetRenamedProfiles().isEmpty());
     SaveProfileStorage(run.Storage.get(), run.Servers(), kStorage);
+    // A database read from the store is not renamed; a rename by the user afterwards is one,
+    // from the server's name.
+    TMetaDatabase* hr = run.Storage->GetProfiles()->GetItem(1)->GetDatabase();
+    EXPECT_FALSE(hr->IsModified());
+    hr->SetObjectName(QStringLiteral("hr2"));
+    EXPECT_TRUE(hr->IsRenamed());
+    EXPECT_EQ(hr->GetLoadedName(), "hr");
   }
   EXPECT_EQ(SettingsFileText(), text);
 }

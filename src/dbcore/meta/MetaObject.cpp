@@ -274,6 +274,14 @@ void TMetaObject::GetOriginalName(QString& name) {
   name = (FChangeSet & (1u << 1)) ? FLoadedName : GetName();
 }
 
+void TMetaObject::AssignServerName(const QString& name) {
+  const bool renamed = IsRenamed();
+  SetObjectName(name);
+  if (renamed) return;
+  FChangeSet = quint8(FChangeSet & ~(1u << 1));
+  FLoadedName = GetName();
+}
+
 TMetaDatabase* TMetaObject::GetDatabase() {
   return DatabaseAbove(this);
 }

@@ -384,6 +384,10 @@ class TMetaObject : public TVGObject,
   // The loaded name while a rename is pending, else the name.
   void GetOriginalName(QString& name);
   const QString& GetLoadedName() const { return FLoadedName; }
+  // Names the object as the server knows it (a database named by its profile or its connection
+  // options): unlike SetObjectName this records no rename, so the object does not turn modified
+  // and saving it issues no rename statement. A rename already pending stays pending.
+  void AssignServerName(const QString& name);
 
   // --- Navigation
   // The database above the object (the object itself for a database); null when there is none.

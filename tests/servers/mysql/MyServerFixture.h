@@ -34,7 +34,7 @@ class TMyServerFixture : public ::testing::Test {
     database->SetParent(Server.get());
     SetMySQLTestOptions(database->GetHost()->GetConnectionOptions());
     database->GetHost()->GetConnectionOptions()->SetDatabase(name);
-    database->SetObjectName(name);
+    database->AssignServerName(name);
     database->Connect();
     return database;
   }

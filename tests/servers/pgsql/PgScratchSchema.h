@@ -19,7 +19,7 @@ class PgScratchSchemaTest : public ::testing::Test {
     // A test of server-level objects (roles) places the database under its server first.
     if (Server) Database->SetParent(Server.get());
     SetPostgreSQLTestOptions(Database->GetHost()->GetConnectionOptions());
-    Database->SetObjectName(PgTestDatabase());
+    Database->AssignServerName(PgTestDatabase());
     Database->Connect();
     Exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE;").arg(schema));
     Exec(script);

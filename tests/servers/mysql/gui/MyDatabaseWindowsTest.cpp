@@ -128,6 +128,8 @@ TEST_F(MyDatabaseWindowsTest, TheDatabasesWindowListsItsObjectKindsAndOpensATabl
   ASSERT_NE(window, nullptr);
   window->resize(900, 600);
   window->show();
+  // Nothing was edited: the database named by its connection is not a pending rename.
+  EXPECT_EQ(window->GetStatusText(1), "");
   TfrmSubItems* kinds = window->GetSubItemsFrame();
   ASSERT_NE(kinds, nullptr);
   QStringList tabs;
@@ -146,6 +148,7 @@ TEST_F(MyDatabaseWindowsTest, TheDatabasesWindowListsItsObjectKindsAndOpensATabl
   auto* shown = dynamic_cast<TMetaObject*>(list->GetSelectedObject());
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->GetName(), u"a10w_t");
+  EXPECT_EQ(window->GetStatusText(1), "");
   window->grab().save(QDir::temp().filePath("MyDatabaseWindowKinds.png"));
   list->acEditObject->trigger();
   TfmDBObject* tableWindow = Manager->FindObjectEditor(shown);

@@ -298,6 +298,8 @@ TEST_F(PgObjectEditorsOnServer, ClosingWithUnsavedChangesAsksFirst) {
 TEST_F(PgObjectEditorsOnServer, TheDatabaseEditorListsTheObjectKindsOfItsDatabase) {
   auto* editor = Edit<TfmDBEditor>(Database.get());
   ASSERT_NE(editor, nullptr);
+  // Nothing was edited: the database named by its connection is not a pending rename.
+  EXPECT_EQ(editor->GetStatusText(1), "");
   TfrmSubItems* kinds = editor->GetSubItemsFrame();
   ASSERT_NE(kinds, nullptr);
   QStringList tabs;
