@@ -296,8 +296,10 @@ TfrmPopupGrid* TfrmData::OpenLookupPopup(TField* field, bool fromGrid) {
                                              : FDataset->GetConnection()->CreateDataset();
       dataset->SetSQL(lookup->GetSQL());
       dataset->Open();
+      // Kept only when it read: a dataset holding its error would be offered as an empty list
+      // from then on, with the failure never said again.
+      dataset->CheckError();
       lookup->FDataset = dataset.release();
-      lookup->FDataset->CheckError();
     } catch (...) {
       QApplication::restoreOverrideCursor();
       throw;

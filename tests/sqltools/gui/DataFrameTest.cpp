@@ -245,6 +245,24 @@ TEST_F(DataFrameSlTest, ResultsThatCannotBeWrittenBackAreReadOnlyAndSayWhy) {
   EXPECT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
 }
 
+TEST_F(DataFrameSlTest, ALookupWhoseRowsCannotBeReadFailsEachTimeItIsOpened) {
+  OpenTables(QStringLiteral("CREATE TABLE kind (id INTEGER PRIMARY KEY, label TEXT);"
+                            "CREATE TABLE item (id INTEGER PRIMARY KEY, k INT REFERENCES kind (id));"
+                            "INSERT INTO kind VALUES (1, 'one'); INSERT INTO item VALUES (10, 1);"),
+             {QStringLiteral("kind"), QStringLiteral("item")});
+  Bind(QStringLiteral("SELECT id, k FROM item"));
+  ASSERT_EQ(Frame->LookupCount(), 1);
+  // The referenced table goes after the lookup was set up: its rows cannot be read.
+  Connection()->ExecSQL(QStringLiteral("PRAGMA foreign_keys = OFF"));
+  Connection()->ExecSQL(QStringLiteral("DROP TABLE kind"));
+  Frame->Grid()->FocusCell(0, Column("k"));
+  // A second try reads again rather than offering the failed read as an empty list.
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    EXPECT_THROW(Frame->OpenLookupPopup(Field("k"), true), Exception);
+  }
+}
+
 TEST_F(DataFrameSlTest, AnIntegerForeignKeyOffersTheReferencedRowsAndAChoiceIsWrittenBack) {
   OpenTables(QStringLiteral("CREATE TABLE kind (id INTEGER PRIMARY KEY, label TEXT);"
                             "CREATE TABLE tag (code TEXT PRIMARY KEY, label TEXT);"
