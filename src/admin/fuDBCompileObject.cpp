@@ -1072,13 +1072,24 @@ bool TfmDBCompileObject::CreatePrimaryKey() {
   const auto dropUnsaved = [&] {
     if (link.GetObject() && index->IsNew()) indexes->Remove(index);
   };
+  // The table stays locked in the class manager while the dialog is open, so nothing refreshes it
+  // (and frees the new key) under the dialog; a lock someone else holds is left to them.
+  TVGObjectLink tableLink(table);
+  const bool lockedHere = !GetClassManager()->IsObjectLocked(table);
+  if (lockedHere) GetClassManager()->LockObject(table);
+  const auto unlock = [&] {
+    if (lockedHere)
+      if (TVGObject* left = tableLink.GetObject()) GetClassManager()->UnlockObject(left);
+  };
   bool created = false;
   try {
     created = manager->EditObjectProperties(index) && link.GetObject() && !index->IsNew();
   } catch (...) {
+    unlock();
     dropUnsaved();
     throw;
   }
+  unlock();
   if (!created) {
     dropUnsaved();
     return false;
