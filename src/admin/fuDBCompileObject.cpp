@@ -770,6 +770,18 @@ void TfmDBCompileObject::GetExecuteSQL(QString& text) {
 bool TfmDBCompileObject::PrepareExecuteParameters() {
   if (!FParameterContainer) return true;
   TMetaObjectList* list = FParameterContainer->GetParameters();
+  // The routine may have changed on the server since the editor read it: each run asks for the
+  // parameters it has now. A failed read stops the run rather than call it with the old ones.
+  if (list) {
+    try {
+      list->Refresh(rfRows, TMetadataFilter());
+    } catch (const EAbort&) {
+      return false;
+    } catch (const Exception& error) {
+      ShowErrorMessage(error.Message());
+      return false;
+    }
+  }
   std::vector<TMetaParameter*> inputs;
   for (int i = 0; list && i < list->GetCount(); ++i)
     if (auto* parameter = dynamic_cast<TMetaParameter*>(list->GetItem(i));
