@@ -770,6 +770,18 @@ void TfmDBCompileObject::GetExecuteSQL(QString& text) {
 bool TfmDBCompileObject::PrepareExecuteParameters() {
   if (!FParameterContainer) return true;
   TMetaObjectList* list = FParameterContainer->GetParameters();
+  // The routine may have changed on the server since the editor read it: each run asks for the
+  // parameters it has now. A failed read stops the run rather than call it with the old ones.
+  if (list) {
+    try {
+      list->Refresh(rfRows, TMetadataFilter());
+    } catch (const EAbort&) {
+      return false;
+    } catch (const Exception& error) {
+      ShowErrorMessage(error.Message());
+      return false;
+    }
+  }
   std::vector<TMetaParameter*> inputs;
   for (int i = 0; list && i < list->GetCount(); ++i)
     if (auto* parameter = dynamic_cast<TMetaParameter*>(list->GetItem(i));
@@ -1072,13 +1084,24 @@ bool TfmDBCompileObject::CreatePrimaryKey() {
   const auto dropUnsaved = [&] {
     if (link.GetObject() && index->IsNew()) indexes->Remove(index);
   };
+  // The table stays locked in the class manager while the dialog is open, so nothing refreshes it
+  // (and frees the new key) under the dialog; a lock someone else holds is left to them.
+  TVGObjectLink tableLink(table);
+  const bool lockedHere = !GetClassManager()->IsObjectLocked(table);
+  if (lockedHere) GetClassManager()->LockObject(table);
+  const auto unlock = [&] {
+    if (lockedHere)
+      if (TVGObject* left = tableLink.GetObject()) GetClassManager()->UnlockObject(left);
+  };
   bool created = false;
   try {
     created = manager->EditObjectProperties(index) && link.GetObject() && !index->IsNew();
   } catch (...) {
+    unlock();
     dropUnsaved();
     throw;
   }
+  unlock();
   if (!created) {
     dropUnsaved();
     return false;

@@ -1000,10 +1000,15 @@ TEST_F(PgEditorDataCommandsOnServer, AKeylessTablesRowsAskForAPrimaryKeyMadeInIt
   EXPECT_TRUE(Result(editor)->GetDataFrame()->IsReadOnly());
 
   // Cancel: nothing on the server, the new key is gone from the table's list.
-  WhenModal<TfmMetaObjectProperties>([](TfmMetaObjectProperties* dialog) {
+  // While the key's dialog is open the table is locked, so nothing refreshes it under the dialog.
+  bool lockedWhileOpen = false;
+  WhenModal<TfmMetaObjectProperties>([&lockedWhileOpen, table](TfmMetaObjectProperties* dialog) {
+    lockedWhileOpen = GetClassManager()->IsObjectLocked(table);
     QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
   });
   EXPECT_FALSE(editor->CreatePrimaryKey());
+  EXPECT_TRUE(lockedWhileOpen);
+  EXPECT_FALSE(GetClassManager()->IsObjectLocked(table));
   EXPECT_EQ(table->GetIndexes()->GetCount(), indexes);
   EXPECT_EQ(Value(keys), QStringLiteral("0"));
 
@@ -1035,6 +1040,7 @@ TEST_F(PgEditorDataCommandsOnServer, AKeylessTablesRowsAskForAPrimaryKeyMadeInIt
                                  "a.attrelid = i.indrelid AND a.attnum = ANY(i.indkey) WHERE i.indrelid = "
                                  "'a11_ed.nokey'::regclass AND i.indisprimary")),
             QStringLiteral("id"));
+  EXPECT_FALSE(GetClassManager()->IsObjectLocked(table));
   ASSERT_TRUE(editor->IsDataReady());
   EXPECT_FALSE(Result(editor)->GetDataFrame()->IsReadOnly())
       << Result(editor)->GetDataFrame()->GetReadOnlyReason().toStdString();
