@@ -233,6 +233,15 @@ bool TPgParameters::IsListChanged() {
   return false;
 }
 
+void TPgParameters::ExecuteRefresh(TQueryInfoList* list, int flags) {
+  TMetaObject* routine = GetOwnerObject();
+  if (!(flags & (rfRows | rfList)) || !routine || routine->IsNew() || routine->IsRefreshing()) {
+    TMetaParameters::ExecuteRefresh(list, flags);
+    return;
+  }
+  routine->RefreshObject(rfRows, TMetadataFilter());
+}
+
 void TPgParameters::Move(int from, int to) {
   TMetaParameters::Move(from, to);
   if (TPgParameter* parameter = PgParameterAt(this, to)) parameter->PropertyChanged(pdParameterMoved);

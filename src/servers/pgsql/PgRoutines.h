@@ -104,6 +104,11 @@ class TPgParameters : public TMetaParameters {
   // A parameter renamed, added, deleted, retyped, moved or given another mode.
   bool IsListChanged();
   void Move(int from, int to) override;
+
+ protected:
+  // The parameters come with their routine's catalog row, not from a query of their own: reading
+  // them again reads that row again.
+  void ExecuteRefresh(TQueryInfoList* list, int flags) override;
 };
 
 class TPgOutputColumn;

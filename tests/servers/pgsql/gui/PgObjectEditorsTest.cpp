@@ -50,31 +50,28 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QClipboard>
-#include <QToolButton>
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTest>
-#include <QDir>
-#include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
-#include <QScopeGuard>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
-#include <QtTest/QTest>
-#include <QTableView>
-#include <QTemporaryDir>
-#include <QTimer>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
 
 #include <functional>
 #include <memory>
@@ -678,6 +675,51 @@ TEST_F(PgEditorResultsOnServer, ExecutingAFunctionAsksOnceAndShowsItsRowsOnTheRe
   ASSERT_NE(Result(editor), nullptr);
   EXPECT_EQ(Rows(Result(editor)), QStringList({"1|'); DROP TABLE a11_ed.t; --1"}));
   EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg_class WHERE oid = 'a11_ed.t'::regclass")), "1");
+}
+
+// The routine's parameters may change on the server while its editor is open (here its unnamed
+// parameters get names): each run asks for the parameters the routine has at that moment.
+TEST_F(PgEditorResultsOnServer, EachRunAsksForTheParametersTheRoutineHasNow) {
+  SetConfirmProcedureExecution(false);
+  Exec(
+      QStringLiteral("CREATE FUNCTION a11_ed.h(integer, text) RETURNS TABLE(i integer, t text) "
+                     "LANGUAGE sql AS $$ SELECT x, $2 || x FROM generate_series(1, $1) x $$"));
+  TPgFunction* function = Function(QStringLiteral("h"));
+  ASSERT_NE(function, nullptr);
+  auto* editor = Edit<TfmDBCompileObject>(function);
+  ASSERT_NE(editor, nullptr);
+  const auto labels = [](TfmSetParamValues* dialog) {
+    QStringList texts;
+    for (int row = 0; row < dialog->vgParams->rowCount(); ++row)
+      texts << (dialog->vgParams->item(row, 0) ? dialog->vgParams->item(row, 0)->text() : QString());
+    return texts;
+  };
+  QStringList asked;
+  const auto answer = [&](const QStringList& values) {
+    WhenModal<TfmSetParamValues>([&asked, labels, values](TfmSetParamValues* dialog) {
+      asked = labels(dialog);
+      for (int i = 0; i < values.size() && i < dialog->ValueRowCount(); ++i)
+        dialog->SetValue(i, values[i], false);
+      dialog->SetModalResult(mrOk);
+    });
+  };
+  answer({QStringLiteral("1"), QStringLiteral("a")});
+  editor->aExecute->trigger();
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_FALSE(asked.join(u' ').contains(QStringLiteral("count"))) << asked.join(u'/').toStdString();
+  ASSERT_NE(Result(editor), nullptr);
+  EXPECT_EQ(Rows(Result(editor)), QStringList({"1|a1"}));
+
+  Exec(QStringLiteral(
+      "CREATE OR REPLACE FUNCTION a11_ed.h(count integer, prefix text) RETURNS TABLE(i integer, t text) "
+      "LANGUAGE sql AS $$ SELECT x, prefix || x FROM generate_series(1, count) x $$"));
+  asked.clear();
+  answer({QStringLiteral("2"), QStringLiteral("b")});
+  editor->aExecute->trigger();
+  ASSERT_EQ(asked.size(), 2);
+  EXPECT_TRUE(asked[0].startsWith(QStringLiteral("count"))) << asked.join(u'/').toStdString();
+  EXPECT_TRUE(asked[1].startsWith(QStringLiteral("prefix"))) << asked.join(u'/').toStdString();
+  EXPECT_EQ(Rows(Result(editor)), QStringList({"1|b1", "2|b2"}));
 }
 
 TEST_F(PgEditorResultsOnServer, TheExecutionConfirmationAsTheUserSeesIt) {
