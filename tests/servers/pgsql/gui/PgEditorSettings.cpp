@@ -14,3 +14,9 @@ TEditorSettingsScope::TEditorSettingsScope() : F(std::make_unique<TImpl>()) {
 TEditorSettingsScope::~TEditorSettingsScope() {
   AppSettings = F->Former;
 }
+
+void TEditorSettingsScope::SetTableShowDetailsByDefault(bool value) {
+  // The current settings: a form-manager module made after this scope may have put its own.
+  if (TDBAAppSettings* settings = GetAppSettings())
+    GetAppProperties(settings)->GetObjects()->GetTables()->ShowDetailsByDefault = value;
+}

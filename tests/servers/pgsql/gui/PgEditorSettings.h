@@ -9,6 +9,8 @@ class TEditorSettingsScope {
  public:
   TEditorSettingsScope();
   ~TEditorSettingsScope();
+  // The tables' option (in the current settings) that opens a table's Results page with its details shown.
+  void SetTableShowDetailsByDefault(bool value);
 
  private:
   struct TImpl;

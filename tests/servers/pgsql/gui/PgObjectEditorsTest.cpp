@@ -1002,6 +1002,25 @@ TEST_F(PgEditorDataCommandsOnServer, DetailsShowTheReferencingRowsOfTheFocusedRo
 
   editor->aShowDetails->trigger();
   EXPECT_FALSE(editor->GetDataView()->HasDetails());
+
+  // With the tables' option set, a table's Results page opens with its details shown; a table no
+  // key references opens without, and says nothing.
+  Settings->SetTableShowDetailsByDefault(true);
+  for (const QPointer<TfmDBObject>& window : Windows)
+    if (window) {
+      window->SetClosing(true);
+      delete window.data();
+    }
+  Windows.clear();
+  Prompts.ClearAsked();
+  auto* shown = EditRows("Parent Rows");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->GetDataView()->HasDetails());
+  ASSERT_EQ(Result(shown)->GetDataFrame()->DetailCount(), 1);
+  auto* none = EditRows("t");
+  ASSERT_NE(none, nullptr);
+  EXPECT_FALSE(none->GetDataView()->HasDetails());
+  EXPECT_TRUE(Prompts.Asked().isEmpty()) << Prompts.Asked()[0].Dialog.GetContent().toStdString();
 }
 
 TEST_F(PgEditorDataCommandsOnServer, ClipboardRowsGoIntoTheTableAndTheRowsAreReadAgain) {
