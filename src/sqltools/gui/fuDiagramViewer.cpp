@@ -224,7 +224,9 @@ TfmDiagramViewer::TfmDiagramViewer(QWidget* owner) : TfmDBObject(owner) {
   nbgProperties = GetNavBar()->AddGroup(QStringLiteral("nbgProperties"), Text("langProperties", "Properties"));
   vgProperties = new TcxVerticalGrid(nbgProperties);
   vgProperties->setObjectName(QStringLiteral("vgProperties"));
-  vgProperties->setMinimumHeight(230);
+  vgProperties->setMinimumHeight(290);
+  vgProperties->SetRowHeaderWidth(120);
+  vgProperties->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   nbgProperties->SetControl(vgProperties);
   TcxCategoryRow* appearance = vgProperties->AddCategory(QStringLiteral("Appearance"));
   TcxCategoryRow* data = vgProperties->AddCategory(QStringLiteral("Data"));
@@ -546,12 +548,12 @@ std::vector<bool> TfmDiagramViewer::GetCheckedFields() const {
 // ---- the chart
 
 void TfmDiagramViewer::RebuildChart() {
-  QChart* chart = GetChart();
-  chart->removeAllSeries();
-  for (QAbstractAxis* axis : chart->axes()) {
-    chart->removeAxis(axis);
-    delete axis;
-  }
+  // A new chart each time: the axes of a reused one leave their drawing behind in Qt Charts.
+  QChart* former = GetChart();
+  auto* chart = new QChart();
+  chart->setObjectName(QStringLiteral("DBChart"));
+  FChartView->setChart(chart);
+  delete former;
   FSeries.clear();
 
   const int labelColumn = FLabelsSource >= 1 && FLabelsSource <= FData.LabelFields().size() ? FLabelsSource - 1 : -1;
@@ -640,9 +642,10 @@ void TfmDiagramViewer::RebuildChart() {
           bars = new QBarSeries();
           bars->setLabelsVisible(FShowMarks);
           bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-          chart->addSeries(bars);
         }
         auto* set = new QBarSet(info.Title);
+        // Marks stand above the bars, on the chart's background.
+        set->setLabelColor(palette().color(QPalette::WindowText));
         for (int row = 0; row < FData.RowCount(); ++row) {
           const TDiagramValue& value = FData.Value(row, column);
           set->append(value.Null ? 0.0 : value.Value);
@@ -653,29 +656,62 @@ void TfmDiagramViewer::RebuildChart() {
     }
   }
 
-  if (FSeriesType != dstPie && !columns.empty()) {
-    chart->createDefaultAxes();
-    if (labelColumn >= 0) {
-      // The labels name the points along the bottom axis.
-      for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
-        chart->removeAxis(axis);
-        delete axis;
+  // The bars go onto the chart complete: a series added before its sets keeps an empty domain.
+  if (bars) chart->addSeries(bars);
+  if (FSeriesType != dstPie && !columns.empty() && FData.RowCount() > 0) {
+    // The bottom axis names the rows: by their labels, or by their numbers where there are none.
+    QAbstractAxis* xAxis = nullptr;
+    if (labelColumn >= 0 || FSeriesType == dstBar) {
+      QStringList categories = labels;
+      if (labelColumn < 0)
+        for (int row = 0; row < FData.RowCount(); ++row) categories << QString::number(row + 1);
+      auto* axis = new QBarCategoryAxis();
+      axis->append(DistinctCategories(categories));
+      xAxis = axis;
+    } else {
+      auto* axis = new QValueAxis();
+      axis->setRange(0, std::max(1, FData.RowCount() - 1));
+      axis->setLabelFormat(QStringLiteral("%d"));
+      xAxis = axis;
+    }
+    // The value axis spans every value drawn (and zero for bars and areas, which start there).
+    bool any = false;
+    double low = 0, high = 0;
+    for (int column : columns)
+      for (int row = 0; row < FData.RowCount(); ++row) {
+        const TDiagramValue& value = FData.Value(row, column);
+        if (value.Null) continue;
+        low = any ? std::min(low, value.Value) : value.Value;
+        high = any ? std::max(high, value.Value) : value.Value;
+        any = true;
       }
-      auto* categories = new QBarCategoryAxis();
-      categories->append(DistinctCategories(labels));
-      chart->addAxis(categories, Qt::AlignBottom);
-      for (QAbstractSeries* series : chart->series()) series->attachAxis(categories);
-      if (FSeriesType != dstBar) categories->setRange(categories->at(0), categories->at(categories->count() - 1));
+    const bool fromZero = FSeriesType == dstBar || FSeriesType == dstArea;
+    if (fromZero) {
+      low = std::min(low, 0.0);
+      high = std::max(high, 0.0);
     }
-    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
-      axis->setVisible(FShowAxis);
-      axis->setTitleText(FXTitle);
-      axis->setTitleVisible(!FXTitle.isEmpty());
+    if (low == high) {
+      low -= 1;
+      high += 1;
     }
-    for (QAbstractAxis* axis : chart->axes(Qt::Vertical)) {
+    const double margin = (high - low) * 0.05;
+    auto* yAxis = new QValueAxis();
+    yAxis->setRange(fromZero && low == 0 ? 0 : low - margin, high + margin);
+    yAxis->setLabelFormat(QStringLiteral("%.6g"));
+    yAxis->applyNiceNumbers();
+    chart->addAxis(xAxis, Qt::AlignBottom);
+    chart->addAxis(yAxis, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series()) {
+      series->attachAxis(xAxis);
+      series->attachAxis(yAxis);
+    }
+    if (auto* categories = qobject_cast<QBarCategoryAxis*>(xAxis); categories && FSeriesType != dstBar)
+      categories->setRange(categories->at(0), categories->at(categories->count() - 1));
+    for (QAbstractAxis* axis : {xAxis, static_cast<QAbstractAxis*>(yAxis)}) {
+      const QString& title = axis == xAxis ? FXTitle : FYTitle;
       axis->setVisible(FShowAxis);
-      axis->setTitleText(FYTitle);
-      axis->setTitleVisible(!FYTitle.isEmpty());
+      axis->setTitleText(title);
+      axis->setTitleVisible(!title.isEmpty());
     }
   }
   chart->legend()->setVisible(FLegendVisible);
