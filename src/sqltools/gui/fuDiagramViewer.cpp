@@ -13,8 +13,10 @@
 #include "uCommonFormManager.h"
 #include "uDataSet.h"
 #include "uLocalizer.h"
+#include "uRowSourceWindows.h"
 #include "uSQLStatements.h"
 #include "ucxGridCellEditors.h"
+#include "uVCLUtils.h"
 #include "vgDialogs.h"
 
 #include <QAbstractItemModel>
@@ -275,6 +277,9 @@ TfmDiagramViewer::TfmDiagramViewer(QWidget* owner) : TfmDBObject(owner) {
   FChartView->setRenderHint(QPainter::Antialiasing);
   layout->addWidget(FChartView, 1);
 
+  SetHelpContext(this, 50050);
+  SetHelpContext(cbxFields, 50052);
+  SetHelpContext(vgProperties, 50053);
   ShowPropertyValues();
   RebuildChart();
   UpdateActions();
@@ -291,26 +296,11 @@ QChart* TfmDiagramViewer::GetChart() const {
 }
 
 bool TfmDiagramViewer::AcceptsObject(TMetaObject* object) {
-  return object && (object->InheritsFrom(TMetaTable::StaticClass()) || object->InheritsFrom(TMetaView::StaticClass()) ||
-                    object->InheritsFrom(TMetaQuery::StaticClass()));
+  return IsRowSourceObject(object);
 }
 
 bool TfmDiagramViewer::CanShowObject(TVGObject* object) {
-  auto* meta = dynamic_cast<TMetaObject*>(object);
-  return !meta || AcceptsObject(meta) || !DataContainerOf(meta);
-}
-
-QString DatabaseToolKey(TMetaDatabase* database, const QString& toolName) {
-  if (!database) return QString();
-  QString alias = database->GetAlias();
-  alias.replace(QLatin1Char('\\'), QStringLiteral("$BACKSLASH$"));
-  if (alias.size() > 254) alias.truncate(254);
-  return alias + QStringLiteral("\\Tools\\") + toolName;
-}
-
-QString ProfileExportFolder(TDBAProfile* profile) {
-  TDatabaseProfileOptions* options = profile ? profile->GetOptions() : nullptr;
-  return options ? options->Directories.ExportDir : QString();
+  return CanShowInRowSourceWindow(object);
 }
 
 QString TfmDiagramViewer::GetPerDatabaseKey() const {
@@ -341,16 +331,7 @@ void TfmDiagramViewer::FillFieldsFromData() {
 void TfmDiagramViewer::FillFields() {
   FData.Clear();
   TMetaObject* object = GetObject();
-  IDataContainer* container = object ? DataContainerOf(object) : nullptr;
-  TMetaDatabase* database = GetDatabase();
-  if (container && container->CanViewData() && database && database->GetHost()->GetConnection()) {
-    // The columns only: a statement that answers no rows.
-    TOwned<TEngDataset> probe = database->GetHost()->GetConnection()->CreateDataset();
-    QString sql;
-    container->GetEmptySelectSQL(sql);
-    probe->SetSQL(sql);
-    probe->Open();
-    probe->CheckError();
+  if (TOwned<TEngDataset> probe = OpenColumnsOf(object ? DataContainerOf(object) : nullptr, GetDatabase())) {
     FData.Read(probe->GetNativeDataset());
     probe->Close();
   }
@@ -416,14 +397,7 @@ void TfmDiagramViewer::NoObjectsInNode(bool& accept) {
 }
 
 void TfmDiagramViewer::SelectFirstObject() {
-  TMetaDatabase* database = GetDatabase();
-  if (!database) return;
-  TVGObjectList* tables = database->GetTables(false);
-  if (!tables)
-    if (TMetaObject* schema = database->GetCurrentNameSpace())
-      tables = schema->FindChildListByItemClass(TMetaTable::ClassRef(), false);
-  if (tables && tables->GetCount() > 0)
-    if (auto* first = dynamic_cast<TMetaObject*>(tables->GetItem(0))) SetObject(first);
+  if (TMetaObject* first = FirstTableOf(GetDatabase())) SetObject(first);
 }
 
 // ---- the settings

@@ -29,7 +29,6 @@ class TcxVerticalGrid;
 class TDataSet;
 class TField;
 class TNavBarGroup;
-class TDBAProfile;
 
 // The series kinds, in the order of the "Chart type" list.
 enum TDiagramSeriesType : int { dstBar = 0, dstLine, dstArea, dstPoint, dstPie, dstFastLine };
@@ -193,12 +192,6 @@ class TfmDiagramViewer : public TfmDBObject {
   QString FXTitle;
   QString FYTitle;
 };
-
-// The key of a per-database tool window's settings: the database's alias (key-safe, at most 254
-// characters), "\Tools\" and the tool's name; empty without a database.
-QString DatabaseToolKey(TMetaDatabase* database, const QString& toolName);
-// The export folder of the profile; empty without one.
-QString ProfileExportFolder(TDBAProfile* profile);
 
 // Registers the window class ("TfmDiagramViewer") with the window registry.
 void RegisterDiagramViewerWindow();

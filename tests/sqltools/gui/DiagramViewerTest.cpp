@@ -14,7 +14,7 @@
 #include "PgScratchSchema.h"
 #include "PgServer.h"
 #include "PromptService.h"
-#include "SQLiteClassManager.h"
+#include "SQLiteTestSupport.h"
 #include "Screenshots.h"
 #include "TestDatabases.h"
 #include "WizardPageControl.h"
@@ -56,59 +56,36 @@ int ColouredPixels(const QImage& image) {
   return count;
 }
 
-class DiagramViewerTest : public ::testing::Test {
+class DiagramViewerTest : public SlDatabaseFixture {
  protected:
   void SetUp() override {
+    SlDatabaseFixture::SetUp();
     ASSERT_TRUE(Dir.isValid());
-    Manager = CreateClassManager(TSQLiteClassManager::ClassRef());
-    SetCurrentClassManager(Manager.get());
-    Database = Manager->ClassMethods()->CreateDatabase();
-    const QString path = Dir.filePath(QStringLiteral("charts.db"));
-    CreateSQLiteDatabase(path, QString(), QString());
-    Database->GetConnectionOptions()->SetDatabase(path);
-    ASSERT_TRUE(Database->GetHost()->Connect(true));
-    TEngConnection* c = Database->GetHost()->GetConnection();
-    c->ExecSQL(QStringLiteral("create table sales (id integer primary key, region varchar(20), amount double precision, "
-                              "big bigint, photo blob)"));
-    c->ExecSQL(QStringLiteral("insert into sales values (1, 'North', 1234567.891234567, 9007199254740993, x'00'), "
-                              "(2, 'South', 0.1, 5, null), (3, 'North', 2.5e-7, null, null)"));
-    c->ExecSQL(QStringLiteral("create table notes (id text, body text)"));
-    TMetaObject* schema = Database->GetCurrentNameSpace();
-    ASSERT_NE(schema, nullptr);
-    Tables = static_cast<TMetaObjectList*>(schema->FindChildListByItemClass(TMetaTable::ClassRef(), false));
-    ASSERT_NE(Tables, nullptr);
-    Tables->Refresh(rfList, TMetadataFilter());
+    Open(QStringLiteral("create table sales (id integer primary key, region varchar(20), amount double precision, "
+                        "big bigint, photo blob);\n"
+                        "insert into sales values (1, 'North', 1234567.891234567, 9007199254740993, x'00'), "
+                        "(2, 'South', 0.1, 5, null), (3, 'North', 2.5e-7, null, null);\n"
+                        "create table notes (id text, body text);"));
   }
   void TearDown() override {
     Window.reset();
     if (Database) Database->GetHost()->Disconnect();
-    Database.reset();
-    SetCurrentClassManager(nullptr);
-    Manager.reset();
-  }
-  TMetaObject* Table(const char* name) {
-    for (int i = 0; i < Tables->GetCount(); ++i)
-      if (auto* table = dynamic_cast<TMetaObject*>(Tables->GetItem(i)))
-        if (table->GetName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return table;
-    return nullptr;
+    SlDatabaseFixture::TearDown();
   }
   void OpenWindow() {
     Window = std::make_unique<TfmDiagramViewer>();
     Window->AfterConstruction();
-    Window->SetDatabaseObject(Database.get());
+    Window->SetDatabaseObject(Database);
     Window->resize(960, 620);
   }
 
   QTemporaryDir Dir;
-  std::unique_ptr<TDBACoreClassManager> Manager;
-  TOwned<TMetaDatabase> Database;
-  TMetaObjectList* Tables = nullptr;
   std::unique_ptr<TfmDiagramViewer> Window;
 };
 
 TEST_F(DiagramViewerTest, ChartsTheCheckedNumericColumnsWithTheirExactValues) {
   OpenWindow();
-  Window->SetObject(Table("sales"));
+  Window->SetObject(Table(QStringLiteral("sales")));
   // The numeric columns are offered, the first checked; every column but the BLOB labels.
   ASSERT_EQ(Window->GetFieldItems(), (QStringList{"id", "amount", "big"}));
   EXPECT_EQ(Window->GetCheckedFields(), (std::vector<bool>{true, false, false}));
@@ -170,7 +147,7 @@ TEST_F(DiagramViewerTest, ChartsTheCheckedNumericColumnsWithTheirExactValues) {
   EXPECT_EQ(Window->GetPerDatabaseKey(), Database->GetAlias() + QStringLiteral("\\Tools\\DiagramViewer"));
 
   // A table without numeric columns: nothing to chart, nothing to export as an image.
-  Window->SetObject(Table("notes"));
+  Window->SetObject(Table(QStringLiteral("notes")));
   EXPECT_TRUE(Window->GetFieldItems().isEmpty());
   EXPECT_EQ(Window->GetSeriesCount(), 0);
   EXPECT_FALSE(Window->aExportDiagram->isEnabled());
@@ -178,7 +155,7 @@ TEST_F(DiagramViewerTest, ChartsTheCheckedNumericColumnsWithTheirExactValues) {
 
 TEST_F(DiagramViewerTest, ExportsTheChartAsPngAndPdf) {
   OpenWindow();
-  Window->SetObject(Table("sales"));
+  Window->SetObject(Table(QStringLiteral("sales")));
   Window->SetFieldChecked(0, true);
   Window->SetLabelsSource(2);
   Window->show();
@@ -233,7 +210,7 @@ TEST_F(DiagramViewerTest, ExportsTheChartAsPngAndPdf) {
 // The wizard's file name, format and size rules, its pages as the user sees them, and Ready.
 TEST_F(DiagramViewerTest, TheExportWizardProposesNamesKeepsTheRatioAndWritesTheFile) {
   OpenWindow();
-  Window->SetObject(Table("sales"));
+  Window->SetObject(Table(QStringLiteral("sales")));
   Window->show();
   QApplication::processEvents();
   Window->GetChart()->resize(400, 300);
@@ -297,18 +274,18 @@ TEST_F(DiagramViewerTest, TheExportWizardProposesNamesKeepsTheRatioAndWritesTheF
 // The data frame's command charts the rows it shows, without running the statement again.
 TEST_F(DiagramViewerTest, TheDataFramesCommandChartsItsResult) {
   RegisterDiagramViewerWindow();
-  TOwned<TEngDataset> dataset = Database->GetHost()->GetConnection()->CreateDataset();
+  TOwned<TEngDataset> dataset = Connection()->CreateDataset();
   dataset->SetSQL(QStringLiteral("select region, amount from sales order by id"));
   dataset->Open();
   dataset->CheckError();
   std::unique_ptr<TfrmData> frame(CreateFrame<TfrmData>(nullptr));
-  frame->SetDataset(dataset.get(), Database.get(), 0, 0, true, nullptr, nullptr, nullptr, nullptr, nullptr);
-  TDBAFormManager manager(Manager.get());
+  frame->SetDataset(dataset.get(), Database, 0, 0, true, nullptr, nullptr, nullptr, nullptr, nullptr);
+  TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
   frame->SetFormManager(&manager);
   dataset->GetNativeDataset()->FetchAll();
   dataset->GetNativeDataset()->SetRecNo(2);
   // The rows were read: what the viewer charts cannot change under it any more.
-  Database->GetHost()->GetConnection()->ExecSQL(QStringLiteral("update sales set amount = 99"));
+  Connection()->ExecSQL(QStringLiteral("update sales set amount = 99"));
   frame->UpdateDataActions();
   QAction* show = frame->FindAction(QStringLiteral("aShowDiagram"));
   ASSERT_NE(show, nullptr);
