@@ -7,6 +7,7 @@
 #include "fruSQLEditor.h"
 #include "fuBlobEdit.h"
 #include "fuBlobViewer.h"
+#include "fuDiagramViewer.h"
 #include "fuInputParams.h"
 #include "fucxDataInputForm.h"
 #include "fuRunScriptFromFile.h"
@@ -34,6 +35,7 @@ void RegisterProgramWindows() {
   RegisterClipboardImportWindow();
   RegisterBlobEditWindow();
   RegisterBlobViewerWindow();
+  RegisterDiagramViewerWindow();
   RegisterDataInputFormWindow();
   RegisterInputParamsWindow();
 }

@@ -11,6 +11,7 @@
 #include "fruModernInfoPanel.h"
 #include "fruPopupGrid.h"
 #include "frucxGrid.h"
+#include "fuDiagramViewer.h"
 #include "uCatalogText.h"
 #include "uColumnInfo.h"
 #include "uDataFields.h"
@@ -394,6 +395,8 @@ void TfrmData::CreateActions() {
             [this] { ExportData(); });
   AddAction(QStringLiteral("aGetSQLDump"), QStringLiteral("Get SQL Dump..."), QString(),
             [this] { GetSQLDump(); });
+  AddAction(QStringLiteral("aShowDiagram"), QStringLiteral("Show Diagram..."),
+            QStringLiteral("Chart the numeric columns of the result"), [this] { ShowDiagram(); });
   AddAction(QStringLiteral("aImportData"), QStringLiteral("Import Data..."), QString(), [this] {
     if (OnImportRequested) OnImportRequested(this);
   });
@@ -1000,6 +1003,12 @@ void TfrmData::UpdateDataActions() {
     set("aImportFromClipboard", main && !FReadOnly, main && !FReadOnly);
   }
   set("aGetSQLDump", main, main);
+  const auto hasNumericField = [](const TDataSet* data) {
+    for (int i = 0; i < data->FieldCount(); ++i)
+      if (TDiagramData::IsNumericField(data->Fields(i))) return true;
+    return false;
+  };
+  set("aShowDiagram", current && current->Active() && hasNumericField(current));
   set("aPrintData", main, main);
   set("aSetToNull", !FReadOnly && field && !field->IsNull());
   set("aSetToNow", !FReadOnly && IsDateTimeField(field));
@@ -1125,6 +1134,20 @@ void TfrmData::ExportData() {
   if (TDBAFormManager* manager = FormManager())
     manager->ExecuteDataExport(data, columns);
   if (recNo > 0) data->SetRecNo(recNo);
+}
+
+void TfrmData::ShowDiagram() {
+  TDataSet* data = GetCurrentResultSet();
+  if (!data || !data->Active()) return;
+  TDBAFormManager* manager = FormManager();
+  if (!manager) return;
+  // A new viewer each time: the rows it charts are a copy of this result as it stands now, so the
+  // statement is not run again (it may change data or give other rows).
+  const QMetaObject* viewerClass =
+      WindowClass(QStringLiteral("TfmDiagramViewer"),
+                  GetLocalizer()->LocalizeString(QStringLiteral("langDiagramViewerTitle"), QStringLiteral("Diagram Viewer")));
+  TfmDBNavChild* window = manager->OpenDatabaseWindow(FDatabase, viewerClass, false, true);
+  if (auto* viewer = qobject_cast<TfmDiagramViewer*>(window)) viewer->ShowData(data, GetExportName());
 }
 
 TDBAFormManager* TfrmData::FormManager() const {

@@ -338,6 +338,8 @@ class TfrmData : public TfrmDBALocalized, public IEditCommands {
   void UpdateImageColumns();
   void ExportData();
   void GetSQLDump();
+  // The diagram viewer on a copy of the rows of the result shown.
+  void ShowDiagram();
   void PrintData();
   void ExportBlobs(bool import);
   TField* FocusedField() const;

@@ -16,6 +16,7 @@
 #include "uLocalizer.h"
 #include "uCommonFormManager.h"
 #include "uFormStorer.h"
+#include "uRowSourceWindows.h"
 #include "uSQLStatements.h"
 
 #include <QAction>
@@ -168,13 +169,11 @@ TfmBlobViewer::~TfmBlobViewer() {
 }
 
 bool TfmBlobViewer::AcceptsObject(TMetaObject* object) {
-  return object && (object->InheritsFrom(TMetaTable::StaticClass()) || object->InheritsFrom(TMetaView::StaticClass()) ||
-                    object->InheritsFrom(TMetaQuery::StaticClass()));
+  return IsRowSourceObject(object);
 }
 
 bool TfmBlobViewer::CanShowObject(TVGObject* object) {
-  auto* meta = dynamic_cast<TMetaObject*>(object);
-  return !meta || AcceptsObject(meta) || !DataContainerOf(meta);
+  return CanShowInRowSourceWindow(object);
 }
 
 int TfmBlobViewer::GetActiveHelpContext() const {
@@ -183,12 +182,7 @@ int TfmBlobViewer::GetActiveHelpContext() const {
 }
 
 QString TfmBlobViewer::GetPerDatabaseKey() const {
-  TMetaDatabase* database = GetDatabase();
-  if (!database) return QString();
-  QString alias = database->GetAlias();
-  alias.replace(QLatin1Char('\\'), QStringLiteral("$BACKSLASH$"));
-  if (alias.size() > 254) alias.truncate(254);
-  return alias + QStringLiteral("\\Tools\\BlobViewer");
+  return DatabaseToolKey(GetDatabase(), GetStorageName());
 }
 
 QString TfmBlobViewer::GetSelectedField() const {
@@ -210,16 +204,7 @@ void TfmBlobViewer::FillFields() {
   FFilling = true;
   cbField->clear();
   TMetaObject* object = GetObject();
-  IDataContainer* container = object ? DataContainerOf(object) : nullptr;
-  TMetaDatabase* database = GetDatabase();
-  if (container && container->CanViewData() && database && database->GetHost()->GetConnection()) {
-    // Only the columns: a statement that answers no rows.
-    TOwned<TEngDataset> probe = database->GetHost()->GetConnection()->CreateDataset();
-    QString sql;
-    container->GetEmptySelectSQL(sql);
-    probe->SetSQL(sql);
-    probe->Open();
-    probe->CheckError();
+  if (TOwned<TEngDataset> probe = OpenColumnsOf(object ? DataContainerOf(object) : nullptr, GetDatabase())) {
     TDataSet* fields = probe->GetNativeDataset();
     for (int i = 0; i < fields->FieldCount(); ++i) {
       TField* field = fields->Fields(i);
@@ -234,9 +219,7 @@ void TfmBlobViewer::FillFields() {
 }
 
 QString TfmBlobViewer::GetExportFolder() const {
-  TDBAProfile* profile = GetProfile();
-  TDatabaseProfileOptions* options = profile ? profile->GetOptions() : nullptr;
-  return options ? options->Directories.ExportDir : QString();
+  return ProfileExportFolder(GetProfile());
 }
 
 void TfmBlobViewer::OpenData() {
@@ -301,15 +284,7 @@ void TfmBlobViewer::NoObjectsInNode(bool& accept) {
 }
 
 void TfmBlobViewer::SelectFirstObject() {
-  TMetaDatabase* database = GetDatabase();
-  if (!database) return;
-  // The tables of the current schema (or of the database where the server keeps them there).
-  TVGObjectList* tables = database->GetTables(false);
-  if (!tables)
-    if (TMetaObject* schema = database->GetCurrentNameSpace())
-      tables = schema->FindChildListByItemClass(TMetaTable::ClassRef(), false);
-  if (tables && tables->GetCount() > 0)
-    if (auto* first = dynamic_cast<TMetaObject*>(tables->GetItem(0))) SetObject(first);
+  if (TMetaObject* first = FirstTableOf(GetDatabase())) SetObject(first);
 }
 
 void TfmBlobViewer::OverlayLinkClicked() {
