@@ -7,6 +7,7 @@
 #include "fruSQLEditor.h"
 #include "fuBlobEdit.h"
 #include "fuBlobViewer.h"
+#include "fuGetDump.h"
 #include "fuInputParams.h"
 #include "fucxDataInputForm.h"
 #include "fuRunScriptFromFile.h"
@@ -32,6 +33,7 @@ void RegisterProgramWindows() {
   RegisterDataImportWindow();
   RegisterDataExportWindow();
   RegisterClipboardImportWindow();
+  RegisterGetDumpWindow();
   RegisterBlobEditWindow();
   RegisterBlobViewerWindow();
   RegisterDataInputFormWindow();
