@@ -80,6 +80,8 @@
 #include <QTimer>
 #include <QProcess>
 #include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QRegularExpression>
 #include <QPointer>
 #include <QTabBar>
@@ -1392,4 +1394,23 @@ TEST_F(PgEditorDataCommandsOnServer, GetSQLDumpPagesFollowTheirRules) {
   EXPECT_FALSE(raw->GetCreateTableCheck()->isEnabled());
   EXPECT_EQ(raw->QuoteTableName(QStringLiteral("Copy")), QStringLiteral("`Copy`"));
   EXPECT_EQ(raw->QuoteColumnName(QStringLiteral("a.b`c")), QStringLiteral("`a.b``c`"));
+
+  // A server without multi-row INSERTs gets the single-row options only.
+  std::unique_ptr<TfrmDataExtractOptions> single(CreateFrame<TfrmDataExtractOptions>(nullptr, false));
+  single->SetUseMultiInsert(true);
+  EXPECT_FALSE(single->IsMultiInsert());
+  EXPECT_TRUE(single->rbUseMultiInsert->isHidden());
+  EXPECT_TRUE(single->seCommitAfter->isEnabled());
+  EXPECT_FALSE(single->seRecordCountPerStatement->isEnabled());
+
+  // The file starts as the dump folder joined with the table name; an absolute name is kept, and a
+  // name typed later changes no file name.
+  for (const auto& [name, expected] : {std::pair<QString, QString>{"sales", "/srv/dumps/sales.sql"},
+                                       {"/data/x", "/data/x.sql"}}) {
+    auto named = CreateForm<TfmGetDump>(nullptr, 0, QStringLiteral("/srv/dumps"), 500, 500, nullptr,
+                                        rows->GetNativeDataset(), Database.get(), name, nullptr);
+    EXPECT_EQ(named->GetOutputFrame()->GetFileName(), expected);
+    named->GetTableNameEdit()->setText(QStringLiteral("other"));
+    EXPECT_EQ(named->GetOutputFrame()->GetFileName(), expected);
+  }
 }
