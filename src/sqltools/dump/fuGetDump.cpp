@@ -167,7 +167,7 @@ TfmGetDump::TfmGetDump(QWidget* owner, int recordCount, const QString& dumpFolde
   select->setContentsMargins(0, 6, 0, 0);
   auto* titleRow = new QHBoxLayout();
   auto* titleImage = new QLabel(pnlSelectFields);
-  titleImage->setPixmap(GetImagesModule()->MenuImages.GetPixmap(kFieldsTitleImage));
+  titleImage->setPixmap(GetImagesModule()->ImageList.GetPixmap(kFieldsTitleImage));
   titleRow->addWidget(titleImage);
   auto* title = new QLabel(Localize("langFields", "Fields"), pnlSelectFields);
   title->setObjectName(QStringLiteral("laFields"));
