@@ -8,6 +8,7 @@
 #include "fuBlobEdit.h"
 #include "fuBlobViewer.h"
 #include "fuDiagramViewer.h"
+#include "fuGetDump.h"
 #include "fuInputParams.h"
 #include "fucxDataInputForm.h"
 #include "fuRunScriptFromFile.h"
@@ -33,6 +34,7 @@ void RegisterProgramWindows() {
   RegisterDataImportWindow();
   RegisterDataExportWindow();
   RegisterClipboardImportWindow();
+  RegisterGetDumpWindow();
   RegisterBlobEditWindow();
   RegisterBlobViewerWindow();
   RegisterDiagramViewerWindow();

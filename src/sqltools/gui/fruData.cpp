@@ -1155,15 +1155,15 @@ TDBAFormManager* TfrmData::FormManager() const {
   return dynamic_cast<TDBAFormManager*>(GetFormManager());
 }
 
-void TfrmData::GetSQLDump() {
+void TfrmData::GetSQLDump(const QString& tableName, ISQLDumpContextPtr context) {
   TDataSet* data = FDataset ? FDataset->GetNativeDataset() : nullptr;
   if (!data) return;
   TDBAFormManager* manager = FormManager();
   if (!manager) return;
   TSQLDumpSource source;
-  source.TableName = GetExportName();
+  source.TableName = tableName.isEmpty() ? GetExportName() : tableName;
   source.Database = FDatabase;
-  source.Context = FDumpContext;
+  source.Context = context ? std::move(context) : FDumpContext;
   source.RecordCount = data->RecordCount();
   const int recNo = data->RecNo();
   data->DisableControls();

@@ -209,6 +209,9 @@ class TfrmData : public TfrmDBALocalized, public IEditCommands {
   void ShowResultSet(int tabIndex);
   TDataSet* GetCurrentResultSet() const;
   const ISQLDumpContextPtr& GetDumpContext() const { return FDumpContext; }
+  // The wizard starts with the table name given (the rows' own export name when empty) and the
+  // context given (the frame's own when none is).
+  void GetSQLDump(const QString& tableName = QString(), ISQLDumpContextPtr context = nullptr);
   // The form manager the frame opens its wizards and dialogs through: the program's unless the
   // owner sets another (not owned).
   void SetFormManager(TDBAFormManager* manager) { FFormManager = manager; }
@@ -337,7 +340,6 @@ class TfrmData : public TfrmDBALocalized, public IEditCommands {
   // Image columns get the picture painter, the others the grid's own.
   void UpdateImageColumns();
   void ExportData();
-  void GetSQLDump();
   // The diagram viewer on a copy of the rows of the result shown.
   void ShowDiagram();
   void PrintData();

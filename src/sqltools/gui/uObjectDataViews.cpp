@@ -7,6 +7,8 @@
 #include "DBAWindowRegistry.h"
 #include "Host.h"
 #include "MetaDatabase.h"
+#include "MetaFieldContainer.h"
+#include "MetaObject.h"
 #include "fruData.h"
 #include "fruSQLResult.h"
 #include "fruBase.h"
@@ -22,6 +24,22 @@ namespace {
 // Rows a table's page holds.
 constexpr int kDataPageSize = 1000;
 
+}  // namespace
+
+namespace {
+// The dump's CREATE TABLE takes the column types of the table or view the rows are read from.
+class TContainerDumpContext : public ISQLDumpContext {
+ public:
+  explicit TContainerDumpContext(TMetaFieldContainer* container) : FContainer(container) {}
+  void GetSourceFields(std::vector<TMetaObject*>& fields) override {
+    fields.clear();
+    TMetaObjectList* list = FContainer ? FContainer->GetFields() : nullptr;
+    for (int i = 0; list && i < list->GetCount(); ++i) fields.push_back(dynamic_cast<TMetaObject*>(list->GetItem(i)));
+  }
+
+ private:
+  TMetaFieldContainer* FContainer;
+};
 }  // namespace
 
 TObjectDataView::TObjectDataView(QWidget* parent) : QWidget(parent) {
@@ -91,6 +109,7 @@ bool TObjectDataView::OpenData(IDataContainer* container, bool readOnly) {
   // The frame's page navigator keeps the container; it is the object's, which outlives the frame
   // (Close frees the frame before the object goes).
   const IDataContainerPtr shared(container, [](IDataContainer*) {});
+  FContainer = container;
   const bool pages = container->SupportsRowLimit();
   QString selectAll;
   container->GetSelectAllSQL(selectAll);
@@ -147,8 +166,13 @@ void TObjectDataView::ExportData(const QString&) {
   RunFrameCommand(QStringLiteral("aExportData"));
 }
 
-void TObjectDataView::GetDump(const QString&) {
-  RunFrameCommand(QStringLiteral("aGetSQLDump"));
+void TObjectDataView::GetDump(const QString& tableName) {
+  if (!HasData()) return;
+  TfrmData* frame = FResult->GetDataFrame();
+  frame->UpdateDataActions();
+  // The dump names the object's table, not the caption of its rows.
+  if (QAction* action = frame->FindAction(QStringLiteral("aGetSQLDump")); action && action->isEnabled())
+    frame->GetSQLDump(tableName, std::make_shared<TContainerDumpContext>(dynamic_cast<TMetaFieldContainer*>(FContainer)));
 }
 
 void TObjectDataView::PrintData() {

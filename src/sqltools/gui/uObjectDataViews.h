@@ -54,6 +54,8 @@ class TObjectDataView : public QWidget, public IObjectDataView {
   // back by (without it the rows are read-only).
   std::unique_ptr<TEngDatasetMetadata> FDatasetMetadata;
   TfrmSQLResult* FResult = nullptr;
+  // The object whose rows are shown (not owned: it outlives the view).
+  IDataContainer* FContainer = nullptr;
   QString FErrorText;
 };
 

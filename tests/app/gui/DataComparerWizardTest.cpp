@@ -45,6 +45,10 @@
 #include "uDifferencesStorage.h"
 #include "uPairToDifferencesStorageMap.h"
 #include "uProgramWindows.h"
+#include "DBACoreHost.h"
+#include "fruGetDumpFrames.h"
+#include "fuGetDump.h"
+#include "fuOperationProgress.h"
 #include "DBACoreFormManager.h"
 #include "fruSQLEditor.h"
 #include "fruSQLResult.h"
@@ -70,6 +74,7 @@
 #include <QTest>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -713,6 +718,60 @@ TEST_F(DataComparerWizardTest, TheProgramsFormManagerOpensTheSQLWindows) {
   ASSERT_NE(builder, nullptr) << "no query builder window registered";
   std::unique_ptr<TfmSQLBuilder> ownedBuilder(builder);
   EXPECT_TRUE(configureOpensOptions(builder->aConfigure)) << "Configure Query Builder opened no options dialog";
+
+  // The SQL dump wizard: the SQLite source's rows, with their CREATE TABLE, into a file that
+  // sqlite3 runs into an empty database, which then holds the same rows.
+  TOwned<TEngDataset> rows = source->GetHost()->GetConnection()->CreateDataset();
+  rows->SetSQL(QStringLiteral("SELECT * FROM customers"));
+  rows->Open();
+  rows->CheckError();
+  QTemporaryDir dir;
+  const QString dump = dir.filePath(QStringLiteral("customers.sql"));
+  bool dumped = false;
+  WhenModal<TfmGetDump>([&](TfmGetDump* wizard) {
+    dumped = true;
+    while (!wizard->IsFinishPageActive() && wizard->GetNextAction()->isEnabled()) wizard->GoNext();
+    EXPECT_TRUE(wizard->IsFinishPageActive());
+    EXPECT_TRUE(wizard->GetCreateTableCheck()->isEnabled());
+    wizard->GetCreateTableCheck()->setChecked(true);
+    wizard->GetOptionsFrame()->SetUseMultiInsert(false);
+    wizard->GetOutputFrame()->SetSaveToFile(true);
+    wizard->GetOutputFrame()->SetFileName(dump);
+    wizard->OnProgressFormCreated = [](TfmOperationProgress* progress) {
+      auto* timer = new QTimer(progress);
+      QObject::connect(timer, &QTimer::timeout, progress, [progress, timer] {
+        if (!progress->IsFinished() && !progress->IsAborted()) return;
+        timer->stop();
+        progress->GetCancelButton()->click();
+      });
+      timer->start(20);
+    };
+    wizard->GetReadyAction()->trigger();
+  });
+  TSQLDumpSource what;
+  what.TableName = QStringLiteral("customers");
+  what.Database = source;
+  EXPECT_TRUE(manager->ExecuteDumpWizard(what, rows->GetNativeDataset()));
+  ASSERT_TRUE(dumped);
+  const auto sqlite = [](const QString& file, const QString& input, const QString& sql) {
+    QProcess process;
+    QStringList arguments{QStringLiteral("-bail"), file};
+    if (!sql.isEmpty()) arguments << sql;
+    process.start(QStringLiteral("sqlite3"), arguments);
+    process.write(input.toUtf8());
+    process.closeWriteChannel();
+    process.waitForFinished(30000);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+  };
+  QFile dumpFile(dump);
+  ASSERT_TRUE(dumpFile.open(QIODevice::ReadOnly));
+  const QString copy = dir.filePath(QStringLiteral("copy.db"));
+  sqlite(copy, QString::fromUtf8(dumpFile.readAll()), QString());
+  const QString select = QStringLiteral("SELECT * FROM customers ORDER BY 1");
+  const QString original = sqlite(source->GetHost()->GetConnectionOptions()->GetDatabase(), QString(), select);
+  EXPECT_FALSE(original.isEmpty());
+  EXPECT_EQ(sqlite(copy, QString(), select), original);
   environments->ActivateTarget();
 }
 

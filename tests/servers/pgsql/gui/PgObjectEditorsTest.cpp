@@ -38,6 +38,12 @@
 #include "fruExportType.h"
 #include "frucxGrid.h"
 #include "fuDataExport.h"
+#include "fuGetDump.h"
+#include "DBAWindowRegistry.h"
+#include "fruGetDumpFrames.h"
+#include "fuOperationProgress.h"
+#include "fuSQLScript.h"
+#include "fruEdit.h"
 #include "fucxDataInputForm.h"
 #include "fruSQLEditor.h"
 #include "fuSQLEditor.h"
@@ -60,18 +66,23 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QProcess>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QRegularExpression>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableView>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <QToolButton>
-#include <QtTest/QTest>
 
 #include <functional>
 #include <memory>
@@ -824,9 +835,14 @@ TEST_F(PgEditorDataCommandsOnServer, TheCommandsAreOfferedOnlyOverTheRowsShown) 
   ASSERT_TRUE(editor->IsDataReady());
   for (QAction* action : {editor->aDataInput, editor->aExportData, editor->aPrintData, editor->aGenerateQuery})
     EXPECT_TRUE(Offered(editor, action)) << action->text().toStdString();
-  // The program brings no SQL dump wizard and no loader: those commands stay away.
-  for (QAction* action : {editor->aGetDump, editor->aGetXMLDump, editor->aLoadData})
+  // The program brings no XML dump and no loader: those commands stay away.
+  for (QAction* action : {editor->aGetXMLDump, editor->aLoadData})
     EXPECT_FALSE(Offered(editor, action)) << action->text().toStdString();
+  // The SQL dump is offered once its wizard is registered, as the program does at start-up.
+  EXPECT_FALSE(Offered(editor, editor->aGetDump));
+  RegisterGetDumpWindow();
+  EXPECT_TRUE(Offered(editor, editor->aGetDump));
+  UnregisterGetDumpWindow();
   EXPECT_FALSE(editor->nbgData->isHidden());
   Picture(editor, "table-data-commands");
 
@@ -1105,4 +1121,363 @@ TEST_F(PgEditorDataCommandsOnServer, AKeylessTablesRowsAskForAPrimaryKeyMadeInIt
   ASSERT_TRUE(editor->IsDataReady());
   EXPECT_FALSE(Result(editor)->GetDataFrame()->IsReadOnly())
       << Result(editor)->GetDataFrame()->GetReadOnlyReason().toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The SQL dump wizard over the rows of a table editor and over a forward-only dataset: the script
+// it writes is run by psql into an empty database and the rows read back compared with the
+// source's, value by value, as the server prints them.
+
+namespace {
+
+// psql on the test server, on the database given; its output, or a failure naming its errors.
+QString Psql(const QString& database, const QStringList& arguments, QString* error = nullptr) {
+  QProcess psql;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("PGPASSWORD"), qEnvironmentVariable("DB2PCP_TEST_PG_PASSWORD"));
+  psql.setProcessEnvironment(environment);
+  psql.start(QStringLiteral("psql"),
+             QStringList{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"),
+                         QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                         QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                             .arg(qEnvironmentVariable("DB2PCP_TEST_PG_HOST"), qEnvironmentVariable("DB2PCP_TEST_PG_PORT"),
+                                  database, qEnvironmentVariable("DB2PCP_TEST_PG_USER"))} +
+                 arguments);
+  psql.waitForFinished(120000);
+  const QString errors = QString::fromUtf8(psql.readAllStandardError());
+  if (error) *error = psql.exitCode() == 0 ? QString() : errors + QStringLiteral(" (exit %1)").arg(psql.exitCode());
+  return QString::fromUtf8(psql.readAllStandardOutput());
+}
+
+// A database of its own, created empty and dropped at the end.
+struct TEmptyDatabase {
+  QString Name = PgTestDatabase() + QStringLiteral("_q4empty");
+  TEmptyDatabase() {
+    Psql(PgTestDatabase(), {QStringLiteral("-c"), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Name)});
+    QString error;
+    Psql(PgTestDatabase(), {QStringLiteral("-c"), QStringLiteral("CREATE DATABASE %1").arg(Name)}, &error);
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+  }
+  ~TEmptyDatabase() { Psql(PgTestDatabase(), {QStringLiteral("-c"), QStringLiteral("DROP DATABASE IF EXISTS %1").arg(Name)}); }
+  // Runs the script file; empty when it ran without an error.
+  QString Run(const QString& file) const {
+    QString error;
+    Psql(Name, {QStringLiteral("-f"), file}, &error);
+    return error;
+  }
+};
+
+// The table's columns with their types, and its rows in key order as COPY writes them.
+QString ColumnsOf(const QString& database, const QString& table) {
+  return Psql(database, {QStringLiteral("-c"),
+                         QStringLiteral("SELECT string_agg(attname || ' ' || format_type(atttypid, atttypmod), ', ' "
+                                        "ORDER BY attnum) FROM pg_attribute WHERE attrelid = '%1'::regclass "
+                                        "AND attnum > 0 AND NOT attisdropped")
+                             .arg(table)});
+}
+QString RowsOf(const QString& database, const QString& table) {
+  return Psql(database, {QStringLiteral("-c"), QStringLiteral("COPY (SELECT * FROM %1 ORDER BY 1) TO STDOUT").arg(table)});
+}
+
+// Saves the wizard as it is on screen.
+void DumpPicture(QWidget* window, const char* name) {
+  QCoreApplication::processEvents();
+  QDir().mkpath(QStringLiteral("/tmp/q4dump"));
+  EXPECT_TRUE(window->grab().toImage().save(QStringLiteral("/tmp/q4dump/%1.png").arg(QString::fromLatin1(name))));
+}
+
+// The progress form of a file dump stays open with its Close button: closed here once the run
+// has ended.
+void CloseProgressWhenDone(TfmOperationProgress* progress, const char* picture = nullptr) {
+  auto* timer = new QTimer(progress);
+  timer->setInterval(20);
+  QObject::connect(timer, &QTimer::timeout, progress, [progress, timer, picture] {
+    if (!progress->IsFinished() && !progress->IsAborted()) return;
+    timer->stop();
+    if (picture) DumpPicture(progress, picture);
+    progress->GetCancelButton()->click();
+  });
+  timer->start();
+}
+
+void GoToLastPage(TfmGetDump* wizard) {
+  while (!wizard->IsFinishPageActive() && wizard->GetNextAction()->isEnabled()) wizard->GoNext();
+  ASSERT_TRUE(wizard->IsFinishPageActive());
+}
+
+}  // namespace
+
+TEST_F(PgEditorDataCommandsOnServer, GetSQLDumpRebuildsTheTableAndItsAwkwardRowsInAnEmptyDatabase) {
+  Exec(QStringLiteral("ALTER TABLE a11_ed.t ADD amount numeric(38,12), ADD exact numeric, ADD data bytea, "
+                      "ADD at timestamp(6), ADD ok boolean, ADD note varchar(40), ADD ratio double precision"));
+  Exec(QStringLiteral(
+      "INSERT INTO a11_ed.t VALUES "
+      "(1, 'it''s a \"quote\", a back\\slash and a tab' || chr(9) || '!', 12345678901234567890123456.123456789012, "
+      "3.14159265358979323846264338327950288419716939937510582097494459, '\\x00275c0aff'::bytea, "
+      "'2024-02-29 23:59:59.123456', true, 'line one' || chr(13) || chr(10) || 'line two', 0.1), "
+      "(2, '', -0.000000000001, -12345678901234567890.000000000000000000001, '\\x'::bytea, '1999-12-31 00:00:00', "
+      "false, E'\\\\n is no line break', -1.7976931348623157e308), "
+      "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+  RegisterGetDumpWindow();
+  auto unregister = qScopeGuard([] { UnregisterGetDumpWindow(); });
+  auto* editor = EditRows("t");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(Offered(editor, editor->aGetDump));
+  Result(editor)->GetDataSet()->SetRecNo(2);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("out/t.sql"));
+  bool shown = false;
+  QStringList imps;
+  WhenModal<TfmGetDump>([&](TfmGetDump* wizard) {
+    shown = true;
+    DumpPicture(wizard, "dump-1-welcome");
+    wizard->GoNext();
+    EXPECT_EQ(wizard->GetTableName(), QStringLiteral("t"));
+    EXPECT_EQ(wizard->GetFieldDefCount(), 9);
+    DumpPicture(wizard, "dump-2-fields");
+    wizard->GoNext();
+    ASSERT_TRUE(wizard->IsFinishPageActive());
+    for (int i = 0; i < wizard->GetExtractImpsFrame()->cbExtractImps->count(); ++i)
+      imps << wizard->GetExtractImpsFrame()->cbExtractImps->itemText(i);
+    // Two rows per statement: the three rows make two multi-row statements.
+    wizard->GetOptionsFrame()->SetRecordsPerStatement(2);
+    wizard->GetCreateTableCheck()->setChecked(true);
+    wizard->GetOutputFrame()->SetSaveToFile(true);
+    wizard->GetOutputFrame()->SetFileName(file);
+    wizard->GetOutputFrame()->SetEncodingIndex(int(teUTF8));
+    DumpPicture(wizard, "dump-3-options");
+    wizard->OnProgressFormCreated = [](TfmOperationProgress* progress) {
+      CloseProgressWhenDone(progress, "dump-4-progress");
+    };
+    wizard->GetReadyAction()->trigger();
+  });
+  editor->aGetDump->trigger();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(imps, QStringList({"Native (PostgreSQL)", "MySQL", "SQL Server", "Oracle", "Firebird", "SQLite"}));
+  EXPECT_EQ(Result(editor)->GetDataSet()->RecNo(), 2) << "the grid keeps its row";
+  QFile read(file);
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly)) << file.toStdString();
+  const QString script = QString::fromUtf8(read.readAll());
+  EXPECT_TRUE(script.startsWith(QStringLiteral("CREATE TABLE"))) << script.left(200).toStdString();
+  EXPECT_EQ(script.count(QStringLiteral("INSERT INTO t (")), 2) << script.toStdString();
+
+  TEmptyDatabase empty;
+  const QString error = empty.Run(file);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString() << "\n" << script.toStdString();
+  EXPECT_EQ(ColumnsOf(empty.Name, QStringLiteral("t")), ColumnsOf(PgTestDatabase(), QStringLiteral("a11_ed.t")));
+  const QString rows = RowsOf(PgTestDatabase(), QStringLiteral("a11_ed.t"));
+  EXPECT_EQ(rows.count(u'\n'), 3);
+  EXPECT_EQ(RowsOf(empty.Name, QStringLiteral("t")), rows);
+}
+
+TEST_F(PgEditorDataCommandsOnServer, GetSQLDumpToTheScriptEditorOpensTheScriptModified) {
+  Exec(QStringLiteral("INSERT INTO a11_ed.t VALUES (1, 'one'), (2, 'it''s')"));
+  RegisterGetDumpWindow();
+  RegisterSQLScriptWindow();
+  auto unregister = qScopeGuard([] {
+    UnregisterWindow(QStringLiteral("TfmSQLScript"));
+    UnregisterGetDumpWindow();
+  });
+  auto* editor = EditRows("t");
+  ASSERT_NE(editor, nullptr);
+  bool shown = false;
+  WhenModal<TfmGetDump>([&](TfmGetDump* wizard) {
+    shown = true;
+    GoToLastPage(wizard);
+    // Single-row statements with the native dialect; the script editor is the default output.
+    wizard->GetOptionsFrame()->SetUseMultiInsert(false);
+    EXPECT_FALSE(wizard->GetOutputFrame()->SaveToFile());
+    wizard->GetReadyAction()->trigger();
+  });
+  editor->aGetDump->trigger();
+  ASSERT_TRUE(shown);
+  TfmSQLScript* window = nullptr;
+  for (QWidget* widget : QApplication::allWidgets())
+    if (auto* script = qobject_cast<TfmSQLScript*>(widget)) window = script;
+  ASSERT_NE(window, nullptr);
+  Others << window;
+  EXPECT_TRUE(window->IsModified());
+  EXPECT_EQ(window->GetEditFrame()->GetEditorText().split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts),
+            QStringList({"BEGIN TRANSACTION;", "INSERT INTO t (id, \"name\") VALUES (1, 'one');",
+                         "INSERT INTO t (id, \"name\") VALUES (2, 'it''s');", "COMMIT;"}));
+}
+
+namespace {
+// The wizard over a forward-only dataset of the query, as the form manager makes it.
+std::unique_ptr<TfmGetDump> DumpWizard(TPgDatabase* database, TOwned<TEngDataset>& rows, const QString& sql,
+                                       const QString& tableName, ISQLDumpContextPtr context = nullptr) {
+  rows = database->GetHost()->GetConnection()->CreateDataset();
+  rows->SetSQL(sql);
+  rows->SetUniDirectional(true);
+  rows->Open();
+  rows->CheckError();
+  return CreateForm<TfmGetDump>(nullptr, 0, QString(), 500, 500, std::move(context), rows->GetNativeDataset(),
+                                database, tableName, nullptr);
+}
+
+// The columns of a catalog table, as a data window hands them to the wizard.
+class TTableDumpContext : public ISQLDumpContext {
+ public:
+  explicit TTableDumpContext(TMetaTable* table) : FTable(table) {}
+  void GetSourceFields(std::vector<TMetaObject*>& fields) override {
+    for (int i = 0; i < FTable->GetFields()->GetCount(); ++i)
+      fields.push_back(dynamic_cast<TMetaObject*>(FTable->GetFields()->GetItem(i)));
+  }
+
+ private:
+  TMetaTable* FTable;
+};
+}  // namespace
+
+TEST_F(PgEditorDataCommandsOnServer, GetSQLDumpStreamsEveryRowWithACommitEveryThousand) {
+  constexpr int kRows = 25000;
+  Exec(QStringLiteral("CREATE TABLE a11_ed.big AS SELECT n AS id, 'row ' || n AS name, n * 0.01 AS amount "
+                      "FROM generate_series(1, %1) AS g(n)")
+           .arg(kRows));
+  TOwned<TEngDataset> rows;
+  auto wizard = DumpWizard(Database.get(), rows, QStringLiteral("SELECT * FROM a11_ed.big ORDER BY id"),
+                           QStringLiteral("big"));
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("big.sql"));
+  GoToLastPage(wizard.get());
+  wizard->GetOptionsFrame()->SetUseMultiInsert(false);
+  // A commit interval of 0 commits every 1000 statements.
+  wizard->GetOptionsFrame()->SetCommitAfter(0);
+  wizard->GetOutputFrame()->SetSaveToFile(true);
+  wizard->GetOutputFrame()->SetFileName(file);
+  wizard->OnProgressFormCreated = [](TfmOperationProgress* progress) { CloseProgressWhenDone(progress); };
+  TfmGetDump* raw = wizard.get();
+  raw->GetReadyAction()->trigger();
+  EXPECT_TRUE(raw->WasFinished());
+  EXPECT_FALSE(raw->WasAborted());
+  // No total was announced: the count stands alone.
+  EXPECT_EQ(raw->GetProgressFrame()->GetRecordsLabel()->text(), QString::number(kRows));
+  QFile read(file);
+  ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+  const QString script = QString::fromUtf8(read.readAll());
+  EXPECT_EQ(script.count(QStringLiteral("INSERT INTO big (")), kRows);
+  EXPECT_EQ(script.count(QStringLiteral("\r\nCOMMIT;\r\n")), kRows / 1000);
+  EXPECT_TRUE(script.endsWith(QStringLiteral("VALUES (25000, 'row 25000', 250.00);\r\nCOMMIT;\r\n")))
+      << script.right(200).toStdString();
+
+  TEmptyDatabase empty;
+  Psql(empty.Name, {QStringLiteral("-c"), QStringLiteral("CREATE TABLE big (id integer, name text, amount numeric)")});
+  const QString error = empty.Run(file);
+  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  EXPECT_EQ(RowsOf(empty.Name, QStringLiteral("big")), RowsOf(PgTestDatabase(), QStringLiteral("a11_ed.big")));
+}
+
+TEST_F(PgEditorDataCommandsOnServer, AStoppedOrFailedGetSQLDumpLeavesNoFileAndKeepsAnOldOne) {
+  Exec(QStringLiteral("CREATE TABLE a11_ed.big AS SELECT n AS id FROM generate_series(1, 3000) AS g(n)"));
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("big.sql"));
+  {
+    // Stopped after 100 rows: no file appears.
+    TOwned<TEngDataset> rows;
+    auto wizard = DumpWizard(Database.get(), rows, QStringLiteral("SELECT * FROM a11_ed.big ORDER BY id"),
+                             QStringLiteral("big"));
+    wizard->GetOutputFrame()->SetSaveToFile(true);
+    wizard->GetOutputFrame()->SetFileName(file);
+    TfmGetDump* raw = wizard.get();
+    raw->SetOnProgress([raw](QObject*, int position, TPropertySuite*) {
+      if (position == 100) raw->Cancel();
+    });
+    raw->Execute();
+    EXPECT_TRUE(raw->WasAborted());
+    EXPECT_EQ(raw->GetProgressFrame()->GetProgressCaption(), QStringLiteral("Aborted"));
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty()) << "nothing is left beside it either";
+  }
+  {
+    // A dump that fails while the rows stream (the server's error at row 2000) leaves the earlier
+    // file as it was.
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("-- the earlier dump\r\n");
+    old.close();
+    TOwned<TEngDataset> rows;
+    auto wizard = DumpWizard(Database.get(), rows,
+                             QStringLiteral("SELECT n AS id, 10 / (2000 - n) AS q FROM generate_series(1, 3000) AS g(n)"),
+                             QStringLiteral("x"));
+    wizard->GetOutputFrame()->SetSaveToFile(true);
+    wizard->GetOutputFrame()->SetFileName(file);
+    wizard->SelectAllFields();
+    int written = 0;
+    wizard->SetOnProgress([&written](QObject*, int position, TPropertySuite*) { written = position; });
+    EXPECT_THROW(wizard->Execute(), Exception);
+    EXPECT_GT(written, 0) << "the error came while the rows were written";
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("-- the earlier dump\r\n"));
+  }
+}
+
+TEST_F(PgEditorDataCommandsOnServer, GetSQLDumpPagesFollowTheirRules) {
+  Exec(QStringLiteral("CREATE TABLE a11_ed.src (id integer, \"Name\" text, \"odd \"\"col\" numeric(4,1))"));
+  Schema->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  auto* table = dynamic_cast<TPgTable*>(Schema->FindMetaChild(QStringLiteral("src"), TMetaTable::ClassRef()));
+  ASSERT_NE(table, nullptr);
+  table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  TOwned<TEngDataset> rows;
+  auto wizard = DumpWizard(Database.get(), rows, QStringLiteral("SELECT * FROM a11_ed.src"), QString(),
+                           std::make_shared<TTableDumpContext>(table));
+  TfmGetDump* raw = wizard.get();
+  raw->GoNext();
+  ASSERT_EQ(raw->GetFieldDefCount(), 3);
+  EXPECT_EQ(raw->GetFieldDef(0)->GetImageIndex(), table->GetFields()->GetItem(0)->GetImageIndex());
+  // A blank table name, or no column, keeps Next disabled.
+  EXPECT_FALSE(raw->GetNextAction()->isEnabled());
+  raw->GetTableNameEdit()->setText(QStringLiteral("Copy"));
+  EXPECT_TRUE(raw->GetNextAction()->isEnabled());
+  raw->ClearFieldSelection();
+  EXPECT_FALSE(raw->GetNextAction()->isEnabled());
+  raw->SelectAllFields();
+  raw->GetTableNameEdit()->setText(QStringLiteral("  "));
+  EXPECT_FALSE(raw->GetNextAction()->isEnabled());
+  raw->GetTableNameEdit()->setText(QStringLiteral("Copy"));
+  raw->SetFieldDefSelected(raw->GetFieldDef(0), false);
+  EXPECT_TRUE(raw->GetNextAction()->isEnabled());
+  // The target names and the order are the user's.
+  raw->GetFieldDef(1)->SetTargetName(QStringLiteral("label"));
+  raw->GetController()->LocateObject(raw->GetFieldDef(2));
+  raw->GetMoveUpAction()->trigger();
+  EXPECT_EQ(raw->GetFieldDef(0)->GetSourceName(), QStringLiteral("id"));
+  EXPECT_EQ(raw->GetFieldDef(1)->GetSourceName(), QStringLiteral("odd \"col"));
+  EXPECT_TRUE(raw->IsFieldDefSelected(raw->GetFieldDef(1)));
+  EXPECT_FALSE(raw->IsFieldDefSelected(raw->GetFieldDef(0)));
+  raw->GoNext();
+  ASSERT_TRUE(raw->IsFinishPageActive());
+  EXPECT_TRUE(raw->GetReadyAction()->isEnabled());
+  raw->GetOutputFrame()->SetSaveToFile(true);
+  raw->GetOutputFrame()->SetFileName(QString());
+  EXPECT_FALSE(raw->GetReadyAction()->isEnabled()) << "a file dump needs a file name";
+  raw->GetOutputFrame()->SetSaveToFile(false);
+  EXPECT_TRUE(raw->GetCreateTableCheck()->isEnabled());
+  EXPECT_EQ(raw->QuoteTableName(QStringLiteral("Copy")), QStringLiteral("\"Copy\""));
+  EXPECT_EQ(raw->GetCreateTableText().simplified(),
+            QStringLiteral("CREATE TABLE \"Copy\" ( \"odd \"\"col\" numeric(4,1), label text );"))
+      << raw->GetCreateTableText().toStdString();
+  // Another dialect: no CREATE TABLE, its own quotes.
+  raw->GetExtractImpsFrame()->Select(1);
+  EXPECT_FALSE(raw->GetCreateTableCheck()->isEnabled());
+  EXPECT_EQ(raw->QuoteTableName(QStringLiteral("Copy")), QStringLiteral("`Copy`"));
+  EXPECT_EQ(raw->QuoteColumnName(QStringLiteral("a.b`c")), QStringLiteral("`a.b``c`"));
+
+  // A server without multi-row INSERTs gets the single-row options only.
+  std::unique_ptr<TfrmDataExtractOptions> single(CreateFrame<TfrmDataExtractOptions>(nullptr, false));
+  single->SetUseMultiInsert(true);
+  EXPECT_FALSE(single->IsMultiInsert());
+  EXPECT_TRUE(single->rbUseMultiInsert->isHidden());
+  EXPECT_TRUE(single->seCommitAfter->isEnabled());
+  EXPECT_FALSE(single->seRecordCountPerStatement->isEnabled());
+
+  // The file starts as the dump folder joined with the table name; an absolute name is kept, and a
+  // name typed later changes no file name.
+  for (const auto& [name, expected] : {std::pair<QString, QString>{"sales", "/srv/dumps/sales.sql"},
+                                       {"/data/x", "/data/x.sql"}}) {
+    auto named = CreateForm<TfmGetDump>(nullptr, 0, QStringLiteral("/srv/dumps"), 500, 500, nullptr,
+                                        rows->GetNativeDataset(), Database.get(), name, nullptr);
+    EXPECT_EQ(named->GetOutputFrame()->GetFileName(), expected);
+    named->GetTableNameEdit()->setText(QStringLiteral("other"));
+    EXPECT_EQ(named->GetOutputFrame()->GetFileName(), expected);
+  }
 }
