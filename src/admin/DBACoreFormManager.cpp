@@ -973,6 +973,8 @@ bool TDBAFormManager::ExecuteCreateViewFromSQL(const QString& sql, TMetaDatabase
   if (!frame(view.get(), outputMode)) return false;
   QString script;
   view->GetApplyScript(script);
+  // The frame may have moved the view into another schema: that schema's list is the one to read.
+  if (auto* list = dynamic_cast<TMetaObjectList*>(view->GetOwnerList())) views = list;
   view.reset();
   if (script.trimmed().isEmpty()) return false;
   const bool result = ExecuteGeneratedScript(script, outputMode, database);

@@ -3,29 +3,17 @@
 // they offer the server's types and scopes, enable size and precision only where the type has
 // them, and what the user enters reaches the server (or the new object's script).
 
-#include "AdminModuleScope.h"
-#include "DBACoreClassManager.h"
-#include "DBACoreFormManager.h"
-#include "Host.h"
+#include "AdminModuleTestSupport.h"
 #include "MetaDataType.h"
-#include "MetaDatabase.h"
 #include "MetaEnum.h"
 #include "MetaField.h"
 #include "MetaRoutines.h"
-#include "MetaTable.h"
-#include "PromptService.h"
-#include "RealConnections.h"
-#include "SettingsTestSupport.h"
 #include "VGLabel.h"
 #include "VGTypeTreeListPopupEdit.h"
-#include "ZDbcSqLite.h"
-#include "cxTypeTreeList.h"
 #include "fuAddField.h"
 #include "fuAddParameter.h"
 #include "fruOkCancel.h"
-#include "uCommonFormManager.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -33,37 +21,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
-#include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
-
-std::unique_ptr<QObject> MakeFormManager() {
-  return std::make_unique<TDBAFormManager>(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
-}
-
-TDBAFormManager* Manager() {
-  return static_cast<TDBAFormManager*>(GetFormManager());
-}
-
-// Runs the user's part on the modal dialog of the class once it shows; a dialog that never shows
-// fails the test.
-template <class TDialog>
-void WhenShown(std::function<void(TDialog*)> user) {
-  QTimer::singleShot(0, [user] {
-    auto* dialog = qobject_cast<TDialog*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      ADD_FAILURE() << "the dialog did not show";
-      if (QWidget* other = QApplication::activeModalWidget()) other->close();
-      return;
-    }
-    user(dialog);
-  });
-}
 
 // Picks the type as a user does in the drop-down tree: the node focused, then taken.
 void PickType(TVGTypeTreeListPopupEdit* edit, const QString& name) {
@@ -71,59 +32,23 @@ void PickType(TVGTypeTreeListPopupEdit* edit, const QString& name) {
   edit->AcceptFocusedNode();
 }
 
-QStringList BaseTypes(TcxTypeTreeList* tree) {
-  QStringList names;
-  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* category = tree->topLevelItem(i);
-    if (TcxTypeTreeList::CategoryKey(category) != QLatin1String("base")) continue;
-    for (int c = 0; c < category->childCount(); ++c) names << category->child(c)->text(0);
-  }
-  return names;
-}
-
 void Ok(TfmAddObject* dialog) {
   ASSERT_TRUE(dialog->GetButtonsFrame()->GetOKButton()->isEnabled());
   dialog->GetButtonsFrame()->GetOKButton()->click();
 }
 
-TMetaTable* FindTable(TMetaObject* container, const QString& name) {
-  TMetaObjectList* tables = container->FindChildMetaList(TMetaTable::ClassRef());
-  if (!tables) return nullptr;
-  tables->Refresh(rfList, TMetadataFilter());
-  auto* table = dynamic_cast<TMetaTable*>(tables->FindObject(name));
-  if (table) table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-  return table;
-}
-
-class AddItemDialogsTest : public ConfigFolderTest {
- protected:
-  TScriptedPromptService FScript;
-  TPromptServiceScope FScope{&FScript};
-  QTemporaryDir FFiles;
-
-  TMetaDatabase* OpenSQLite(AdminModuleScope& module, const char* script) {
-    const QString file = FFiles.filePath(QStringLiteral("main.db"));
-    CreateSQLiteDatabase(file, QString(), QString());
-    TMetaDatabase* database = module.AddProfileDatabase(QStringLiteral("Main"), file);
-    EXPECT_TRUE(database->GetHost()->Connect(true));
-    database->GetHost()->ExecBatchText(QString::fromLatin1(script), false);
-    return database;
-  }
-  void NoPrompts() {
-    for (const TAskedPrompt& asked : FScript.Asked()) ADD_FAILURE() << asked.Dialog.GetContent().toStdString();
-  }
-};
+using AddItemDialogsTest = AdminModuleTest;
 
 TEST_F(AddItemDialogsTest, AColumnAddedThroughTheDialogIsAddedOnTheSQLiteServer) {
-  AdminModuleScope module("sqlite", MakeFormManager);
+  AdminModuleScope module("sqlite", MakeAdminFormManager);
   TMetaDatabase* database = OpenSQLite(module, "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
                                                "INSERT INTO t VALUES (1, 'a');");
-  TMetaTable* table = FindTable(database->GetCurrentNameSpace(), "t");
+  TMetaTable* table = FindLoadedTable(database->GetCurrentNameSpace(), "t");
   ASSERT_NE(table, nullptr);
 
   WhenShown<TfmAddField>([](TfmAddField* dialog) {
     // The type tree is the database's: SQLite's types, none of another server's.
-    const QStringList types = BaseTypes(dialog->peFieldDataType->GetTypeTreeList());
+    const QStringList types = BaseTypeNames(dialog->peFieldDataType->GetTypeTreeList());
     EXPECT_TRUE(types.contains("VARCHAR", Qt::CaseInsensitive)) << types.join(u' ').toStdString();
     EXPECT_FALSE(types.contains("bytea", Qt::CaseInsensitive));
     EXPECT_FALSE(dialog->GetButtonsFrame()->GetOKButton()->isEnabled() &&
@@ -140,7 +65,7 @@ TEST_F(AddItemDialogsTest, AColumnAddedThroughTheDialogIsAddedOnTheSQLiteServer)
     Ok(dialog);
   });
   bool openEditor = false;
-  TVGObject* made = Manager()->CreateObject(table, table->GetFields()->GetItemClass(), nullptr, openEditor);
+  TVGObject* made = CurrentDBAFormManager()->CreateObject(table, table->GetFields()->GetItemClass(), nullptr, openEditor);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetName(), "code");
 
@@ -149,8 +74,8 @@ TEST_F(AddItemDialogsTest, AColumnAddedThroughTheDialogIsAddedOnTheSQLiteServer)
       QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 't'"));
   EXPECT_TRUE(sql.contains(QStringLiteral("VARCHAR(12)"), Qt::CaseInsensitive)) << sql.toStdString();
   EXPECT_TRUE(sql.contains(QStringLiteral("NOT NULL"), Qt::CaseInsensitive)) << sql.toStdString();
-  EXPECT_EQ(database->GetHost()->GetConnection()->GetSingleValue(QStringLiteral("SELECT code FROM t")), "n/a");
-  table = FindTable(database->GetCurrentNameSpace(), "t");
+  EXPECT_EQ(Value(database, QStringLiteral("SELECT code FROM t")), "n/a");
+  table = FindLoadedTable(database->GetCurrentNameSpace(), "t");
   auto* code = dynamic_cast<TMetaField*>(table->GetFields()->FindObject("code"));
   ASSERT_NE(code, nullptr);
   EXPECT_TRUE(code->IsNotNull());
@@ -159,7 +84,7 @@ TEST_F(AddItemDialogsTest, AColumnAddedThroughTheDialogIsAddedOnTheSQLiteServer)
 }
 
 TEST_F(AddItemDialogsTest, TheDialogEnablesOnlyWhatTheTypeAndColumnAllow) {
-  AdminModuleScope module("sqlite", MakeFormManager);
+  AdminModuleScope module("sqlite", MakeAdminFormManager);
   TMetaDatabase* database = OpenSQLite(module, "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);");
   // A table not yet on the server: the column goes into its CREATE script.
   TMetaObjectList* tables = database->GetCurrentNameSpace()->FindChildMetaList(TMetaTable::ClassRef());
@@ -171,7 +96,7 @@ TEST_F(AddItemDialogsTest, TheDialogEnablesOnlyWhatTheTypeAndColumnAllow) {
 
   auto dialog = TfmAddObject::Make<TfmAddField>(nullptr, false, field);
   EXPECT_FALSE(dialog->ShouldApplyImmediately());
-  const QStringList types = BaseTypes(dialog->peFieldDataType->GetTypeTreeList());
+  const QStringList types = BaseTypeNames(dialog->peFieldDataType->GetTypeTreeList());
 
   // A type without size: size and precision disabled, the preview the plain name.
   PickType(dialog->peFieldDataType, types.filter("TEXT", Qt::CaseInsensitive).first());
@@ -224,9 +149,9 @@ TEST_F(AddItemDialogsTest, TheDialogEnablesOnlyWhatTheTypeAndColumnAllow) {
 }
 
 TEST_F(AddItemDialogsTest, CancelPutsAnEditedColumnBack) {
-  AdminModuleScope module("sqlite", MakeFormManager);
+  AdminModuleScope module("sqlite", MakeAdminFormManager);
   TMetaDatabase* database = OpenSQLite(module, "CREATE TABLE t (id INTEGER PRIMARY KEY, name VARCHAR(20));");
-  TMetaTable* table = FindTable(database->GetCurrentNameSpace(), "t");
+  TMetaTable* table = FindLoadedTable(database->GetCurrentNameSpace(), "t");
   auto* name = dynamic_cast<TMetaField*>(table->GetFields()->FindObject("name"));
   ASSERT_NE(name, nullptr);
   auto dialog = TfmAddObject::Make<TfmAddField>(nullptr, true, name);
@@ -244,30 +169,15 @@ TEST_F(AddItemDialogsTest, CancelPutsAnEditedColumnBack) {
 
 // --- PostgreSQL
 
-class PgAddItemDialogsTest : public AddItemDialogsTest {
+class PgAddItemDialogsTest : public PgAdminModuleTest {
  protected:
   void SetUp() override {
-    AddItemDialogsTest::SetUp();
-    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-    Module = std::make_unique<AdminModuleScope>("pgsql", MakeFormManager);
-    Database = Module->AddProfileDatabase(QStringLiteral("Scratch"), PgTestDatabase(), &SetPostgreSQLTestOptions);
-    ASSERT_TRUE(Database->GetHost()->Connect(true));
-    Exec("DROP SCHEMA IF EXISTS a12_dialogs CASCADE; CREATE SCHEMA a12_dialogs;\n"
-         "CREATE TABLE a12_dialogs.t (id integer PRIMARY KEY);\n"
-         "INSERT INTO a12_dialogs.t VALUES (1);\n"
-         "CREATE FUNCTION a12_dialogs.f(a integer) RETURNS integer LANGUAGE sql AS 'SELECT a';");
-    TMetaObjectList* schemas = Database->GetNameSpaces();
-    schemas->Refresh(rfList, TMetadataFilter());
-    Schema = dynamic_cast<TMetaObject*>(schemas->FindObject("a12_dialogs"));
-    ASSERT_NE(Schema, nullptr);
+    PgAdminModuleTest::SetUp();
+    OpenSchema("a12_dialogs",
+               "CREATE TABLE a12_dialogs.t (id integer PRIMARY KEY);\n"
+               "INSERT INTO a12_dialogs.t VALUES (1);\n"
+               "CREATE FUNCTION a12_dialogs.f(a integer) RETURNS integer LANGUAGE sql AS 'SELECT a';");
   }
-  void TearDown() override {
-    if (Database) Exec("DROP SCHEMA IF EXISTS a12_dialogs CASCADE;");
-    Module.reset();
-    AddItemDialogsTest::TearDown();
-  }
-  void Exec(const char* sql) { Database->GetHost()->ExecBatchText(QString::fromLatin1(sql), false); }
-  QString Value(const char* sql) { return Database->GetHost()->GetConnection()->GetSingleValue(QString::fromLatin1(sql)); }
   TMetaCustomProcedure* Function() {
     TMetaObjectList* functions = Schema->FindChildMetaList(TMetaFunction::ClassRef());
     functions->Refresh(rfList, TMetadataFilter());
@@ -279,17 +189,13 @@ class PgAddItemDialogsTest : public AddItemDialogsTest {
       }
     return nullptr;
   }
-
-  std::unique_ptr<AdminModuleScope> Module;
-  TMetaDatabase* Database = nullptr;
-  TMetaObject* Schema = nullptr;
 };
 
 TEST_F(PgAddItemDialogsTest, AColumnAddedThroughTheDialogIsAddedOnTheServer) {
-  TMetaTable* table = FindTable(Schema, "t");
+  TMetaTable* table = FindLoadedTable(Schema, "t");
   ASSERT_NE(table, nullptr);
   WhenShown<TfmAddField>([](TfmAddField* dialog) {
-    const QStringList types = BaseTypes(dialog->peFieldDataType->GetTypeTreeList());
+    const QStringList types = BaseTypeNames(dialog->peFieldDataType->GetTypeTreeList());
     EXPECT_TRUE(types.contains("bytea")) << types.join(u' ').toStdString();
     dialog->edFieldName->setText(QStringLiteral("amount"));
     PickType(dialog->peFieldDataType, QStringLiteral("numeric"));
@@ -309,11 +215,11 @@ TEST_F(PgAddItemDialogsTest, AColumnAddedThroughTheDialogIsAddedOnTheServer) {
     Ok(dialog);
   });
   bool openEditor = false;
-  ASSERT_NE(Manager()->CreateObject(table, table->GetFields()->GetItemClass(), nullptr, openEditor), nullptr);
-  EXPECT_EQ(Value("SELECT format_type(atttypid, atttypmod) || ' ' || attnotnull FROM pg_attribute "
-                  "WHERE attrelid = 'a12_dialogs.t'::regclass AND attname = 'amount'"),
+  ASSERT_NE(CurrentDBAFormManager()->CreateObject(table, table->GetFields()->GetItemClass(), nullptr, openEditor), nullptr);
+  EXPECT_EQ(Value(QStringLiteral("SELECT format_type(atttypid, atttypmod) || ' ' || attnotnull FROM pg_attribute "
+                  "WHERE attrelid = 'a12_dialogs.t'::regclass AND attname = 'amount'")),
             "numeric(12,3) true");
-  EXPECT_EQ(Value("SELECT amount FROM a12_dialogs.t"), "0.000");
+  EXPECT_EQ(Value(QStringLiteral("SELECT amount FROM a12_dialogs.t")), "0.000");
   NoPrompts();
 }
 
@@ -329,7 +235,7 @@ TEST_F(PgAddItemDialogsTest, AParameterAddedThroughTheDialogChangesTheRoutine) {
     EXPECT_EQ(scopes, QStringList({"Input", "Output", "Input/Output", "Variadic"}));
     EXPECT_TRUE(dialog->cbScope->isEnabled());
     EXPECT_EQ(dialog->cbScope->currentText(), "Input");
-    const QStringList types = BaseTypes(dialog->peDataType->GetTypeTreeList());
+    const QStringList types = BaseTypeNames(dialog->peDataType->GetTypeTreeList());
     EXPECT_TRUE(types.contains("integer")) << types.join(u' ').toStdString();
     dialog->edParamName->setText(QStringLiteral("b"));
     PickType(dialog->peDataType, QStringLiteral("integer"));
@@ -338,14 +244,14 @@ TEST_F(PgAddItemDialogsTest, AParameterAddedThroughTheDialogChangesTheRoutine) {
     Ok(dialog);
   });
   bool openEditor = false;
-  TVGObject* made = Manager()->CreateObject(function, container->GetParameters()->GetItemClass(), nullptr, openEditor);
+  TVGObject* made = CurrentDBAFormManager()->CreateObject(function, container->GetParameters()->GetItemClass(), nullptr, openEditor);
   ASSERT_NE(made, nullptr);
   // The parameter is part of the routine's script; the routine's compile takes it to the server.
   QString script;
   function->GetApplyScript(script);
   EXPECT_TRUE(script.contains(QStringLiteral("b integer"))) << script.toStdString();
   function->SaveChanges(false);
-  EXPECT_EQ(Value("SELECT pg_get_function_identity_arguments('a12_dialogs.f'::regproc)"), "a integer, b integer");
+  EXPECT_EQ(Value(QStringLiteral("SELECT pg_get_function_identity_arguments('a12_dialogs.f'::regproc)")), "a integer, b integer");
   NoPrompts();
 }
 

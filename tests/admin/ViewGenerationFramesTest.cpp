@@ -3,18 +3,9 @@
 // test server chosen in the frame), and the updatable-view options the user sets reach the
 // generated script (names, and which operations the view performs or forbids).
 
-#include "AdminModuleScope.h"
-#include "DBACoreClassManager.h"
-#include "DBACoreFormManager.h"
-#include "Host.h"
-#include "MetaDatabase.h"
-#include "MetaTable.h"
-#include "PromptService.h"
-#include "RealConnections.h"
-#include "SettingsTestSupport.h"
+#include "AdminModuleTestSupport.h"
 #include "TaskDialog.h"
 #include "XSLTBuilders.h"
-#include "ZDbcSqLite.h"
 #include "cxVerticalGrid.h"
 #include "fruGenerateViewFromSQL.h"
 #include "fruMetaObjectComboBox.h"
@@ -23,85 +14,33 @@
 #include "fruUpdatableViewGenerationOptions.h"
 #include "fuCoreOkDialog.h"
 #include "fuOKDialog.h"
-#include "uCommonFormManager.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
-std::unique_ptr<QObject> MakeFormManager() {
-  return std::make_unique<TDBAFormManager>(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()));
+// The OK button of the dialog the frame is shown in (a frame dialog or an OK dialog); the picture
+// of the dialog goes to /tmp first.
+QPushButton* OkButtonOf(QWidget* frame) {
+  QWidget* dialog = frame->window();
+  EXPECT_TRUE(dialog->grab().toImage().save(QStringLiteral("/tmp/a12fld-") + frame->objectName() + ".png"));
+  if (auto* buttons = dialog->findChild<TfrmOkCancel*>()) return buttons->GetOKButton();
+  if (auto* core = qobject_cast<TfmCoreOkDialog*>(dialog)) return core->GetOkButton();
+  return nullptr;
 }
 
-TDBAFormManager* Manager() {
-  return static_cast<TDBAFormManager*>(GetFormManager());
-}
-
-// The frame of the class inside the modal dialog once it shows, handed to the user's part with
-// the dialog's OK button.
-template <class TFrame>
-void WhenShown(std::function<void(TFrame*, QPushButton* ok)> user) {
-  QTimer::singleShot(0, [user] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    TFrame* frame = dialog ? dialog->findChild<TFrame*>() : nullptr;
-    if (!frame) {
-      ADD_FAILURE() << "the dialog did not show";
-      if (dialog) dialog->close();
-      return;
-    }
-    // The frame dialog's OK, or the OK dialog's.
-    QPushButton* ok = nullptr;
-    if (auto* core = qobject_cast<TfmCoreOkDialog*>(dialog)) ok = core->GetOkButton();
-    if (auto* buttons = dialog->findChild<TfrmOkCancel*>()) ok = buttons->GetOKButton();
-    EXPECT_TRUE(dialog->grab().toImage().save(QStringLiteral("/tmp/a12fld-") + frame->objectName() + ".png"));
-    user(frame, ok);
-    // A user's part that failed half-way leaves no dialog open.
-    if (QApplication::activeModalWidget() == dialog) dialog->close();
-  });
-}
-
-TMetaTable* FindTable(TMetaObject* container, const QString& name) {
-  TMetaObjectList* tables = container->FindChildMetaList(TMetaTable::ClassRef());
-  if (!tables) return nullptr;
-  tables->Refresh(rfList, TMetadataFilter());
-  auto* table = dynamic_cast<TMetaTable*>(tables->FindObject(name));
-  if (table) table->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
-  return table;
-}
-
-class ViewGenerationTest : public ConfigFolderTest {
- protected:
-  TScriptedPromptService FScript;
-  TPromptServiceScope FScope{&FScript};
-  QTemporaryDir FFiles;
-
-  TMetaDatabase* OpenSQLite(AdminModuleScope& module, const char* script) {
-    const QString file = FFiles.filePath(QStringLiteral("main.db"));
-    CreateSQLiteDatabase(file, QString(), QString());
-    TMetaDatabase* database = module.AddProfileDatabase(QStringLiteral("Main"), file);
-    EXPECT_TRUE(database->GetHost()->Connect(true));
-    database->GetHost()->ExecBatchText(QString::fromLatin1(script), false);
-    return database;
-  }
-  static QString Value(TMetaDatabase* database, const QString& sql) {
-    return database->GetHost()->GetConnection()->GetSingleValue(sql);
-  }
-};
+using ViewGenerationTest = AdminModuleTest;
 
 TEST_F(ViewGenerationTest, AQueryBecomesAViewThatRunsOnSQLite) {
-  AdminModuleScope module("sqlite", MakeFormManager);
+  AdminModuleScope module("sqlite", MakeAdminFormManager);
   TMetaDatabase* database = OpenSQLite(module, "CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT);"
                                                "INSERT INTO people VALUES (1, 'ann'), (2, 'bob'), (3, 'cy');");
   FScript.Push(TPromptReply::Press(tdrYes));  // execute the generated script
-  WhenShown<TfrmGenerateViewFromSQL>([](TfrmGenerateViewFromSQL* frame, QPushButton* ok) {
+  WhenShown<TfrmGenerateViewFromSQL>([](TfrmGenerateViewFromSQL* frame) {
+    QPushButton* ok = OkButtonOf(frame);
     EXPECT_EQ(frame->GetSchemaPanel()->isVisible(), frame->GetDatabase()->HasNameSpaces());
     auto* properties = qobject_cast<TfrmObjectProperties*>(frame->GetPropertiesFrame());
     ASSERT_NE(properties, nullptr);
@@ -112,30 +51,31 @@ TEST_F(ViewGenerationTest, AQueryBecomesAViewThatRunsOnSQLite) {
     ASSERT_TRUE(ok->isEnabled());
     ok->click();
   });
-  ASSERT_TRUE(Manager()->ExecuteCreateViewFromSQL(QStringLiteral("SELECT id, name FROM people WHERE id > 1"), database));
+  ASSERT_TRUE(CurrentDBAFormManager()->ExecuteCreateViewFromSQL(QStringLiteral("SELECT id, name FROM people WHERE id > 1"), database));
   EXPECT_EQ(Value(database, QStringLiteral("SELECT group_concat(name, ',') FROM \"later people\"")), "bob,cy");
   EXPECT_EQ(FScript.Asked().size(), 1);
 }
 
 TEST_F(ViewGenerationTest, CancelCreatesNoView) {
-  AdminModuleScope module("sqlite", MakeFormManager);
+  AdminModuleScope module("sqlite", MakeAdminFormManager);
   TMetaDatabase* database = OpenSQLite(module, "CREATE TABLE people (id INTEGER PRIMARY KEY);");
-  WhenShown<TfrmGenerateViewFromSQL>([](TfrmGenerateViewFromSQL* frame, QPushButton*) {
+  WhenShown<TfrmGenerateViewFromSQL>([](TfrmGenerateViewFromSQL* frame) {
     frame->window()->close();
   });
-  EXPECT_FALSE(Manager()->ExecuteCreateViewFromSQL(QStringLiteral("SELECT id FROM people"), database));
+  EXPECT_FALSE(CurrentDBAFormManager()->ExecuteCreateViewFromSQL(QStringLiteral("SELECT id FROM people"), database));
   EXPECT_EQ(Value(database, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view'")), "0");
   EXPECT_TRUE(FScript.Asked().isEmpty());
 }
 
 TEST_F(ViewGenerationTest, TheChosenUpdatableViewOptionsReachTheScriptOnSQLite) {
-  AdminModuleScope module("sqlite", MakeFormManager);
+  AdminModuleScope module("sqlite", MakeAdminFormManager);
   TMetaDatabase* database = OpenSQLite(module, "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
                                                "INSERT INTO t VALUES (1, 'a');");
-  TMetaTable* table = FindTable(database->GetCurrentNameSpace(), "t");
+  TMetaTable* table = FindLoadedTable(database->GetCurrentNameSpace(), "t");
   ASSERT_NE(table, nullptr);
   FScript.Push(TPromptReply::Press(tdrYes));
-  WhenShown<TfrmUpdatableViewGenerationOptions>([](TfrmUpdatableViewGenerationOptions* frame, QPushButton* ok) {
+  WhenShown<TfrmUpdatableViewGenerationOptions>([](TfrmUpdatableViewGenerationOptions* frame) {
+    QPushButton* ok = OkButtonOf(frame);
     // The defaults: every operation, the prefixes before the placeholder.
     const TUpdatableViewOptions shown = frame->GetOptions();
     EXPECT_TRUE(shown.Insert && shown.Update && shown.Delete);
@@ -147,7 +87,7 @@ TEST_F(ViewGenerationTest, TheChosenUpdatableViewOptionsReachTheScriptOnSQLite) 
     ASSERT_NE(ok, nullptr);
     ok->click();
   });
-  ASSERT_TRUE(Manager()->ExecuteCreateUpdatableView(table, TDBAFormManager::soExecute));
+  ASSERT_TRUE(CurrentDBAFormManager()->ExecuteCreateUpdatableView(table, TDBAFormManager::soExecute));
   ASSERT_EQ(FScript.Asked().size(), 1);
   const QString script = FScript.Asked().first().Dialog.GetContent();
   EXPECT_TRUE(script.contains(QStringLiteral("CREATE VIEW \"edit t\""))) << script.toStdString();
@@ -176,38 +116,21 @@ TEST(UpdatableViewOptions, UpperCaseDefaultsKeepThePlaceholder) {
 
 // --- PostgreSQL
 
-class PgViewGenerationTest : public ViewGenerationTest {
+class PgViewGenerationTest : public PgAdminModuleTest {
  protected:
   void SetUp() override {
-    ViewGenerationTest::SetUp();
-    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
-    Module = std::make_unique<AdminModuleScope>("pgsql", MakeFormManager);
-    Database = Module->AddProfileDatabase(QStringLiteral("Scratch"), PgTestDatabase(), &SetPostgreSQLTestOptions);
-    ASSERT_TRUE(Database->GetHost()->Connect(true));
-    Exec("DROP SCHEMA IF EXISTS a12_views CASCADE; CREATE SCHEMA a12_views;\n"
-         "CREATE TABLE a12_views.t (id integer PRIMARY KEY, name text);\n"
-         "INSERT INTO a12_views.t VALUES (1, 'a'), (2, 'b');");
-    TMetaObjectList* schemas = Database->GetNameSpaces();
-    schemas->Refresh(rfList, TMetadataFilter());
-    Schema = dynamic_cast<TMetaObject*>(schemas->FindObject("a12_views"));
-    ASSERT_NE(Schema, nullptr);
+    PgAdminModuleTest::SetUp();
+    OpenSchema("a12_views",
+               "CREATE TABLE a12_views.t (id integer PRIMARY KEY, name text);\n"
+               "INSERT INTO a12_views.t VALUES (1, 'a'), (2, 'b');");
   }
-  void TearDown() override {
-    if (Database) Exec("DROP SCHEMA IF EXISTS a12_views CASCADE;");
-    Module.reset();
-    ViewGenerationTest::TearDown();
-  }
-  void Exec(const char* sql) { Database->GetHost()->ExecBatchText(QString::fromLatin1(sql), false); }
-
-  std::unique_ptr<AdminModuleScope> Module;
-  TMetaDatabase* Database = nullptr;
-  TMetaObject* Schema = nullptr;
 };
 
 TEST_F(PgViewGenerationTest, AQueryBecomesAViewInTheChosenSchema) {
   FScript.Push(TPromptReply::Press(tdrYes));
   TMetaObject* schema = Schema;
-  WhenShown<TfrmGenerateViewFromSQL>([schema](TfrmGenerateViewFromSQL* frame, QPushButton* ok) {
+  WhenShown<TfrmGenerateViewFromSQL>([schema](TfrmGenerateViewFromSQL* frame) {
+    QPushButton* ok = OkButtonOf(frame);
     ASSERT_TRUE(frame->GetSchemaPanel()->isVisible());
     ASSERT_NE(frame->GetSchemaBox()->GetObject(), nullptr);
     EXPECT_EQ(frame->GetSchemaBox()->GetObject()->GetName(), "public");  // the default schema
@@ -217,26 +140,26 @@ TEST_F(PgViewGenerationTest, AQueryBecomesAViewInTheChosenSchema) {
     properties->Grid()->CommitValue(properties->vrName, QStringLiteral("Named V"));
     ok->click();
   });
-  ASSERT_TRUE(Manager()->ExecuteCreateViewFromSQL(
+  ASSERT_TRUE(CurrentDBAFormManager()->ExecuteCreateViewFromSQL(
       QStringLiteral("SELECT id, upper(name) AS big FROM a12_views.t ORDER BY id"), Database));
-  EXPECT_EQ(Value(Database, QStringLiteral("SELECT string_agg(big, ',') FROM a12_views.\"Named V\"")), "A,B");
+  EXPECT_EQ(Value(QStringLiteral("SELECT string_agg(big, ',') FROM a12_views.\"Named V\"")), "A,B");
 }
 
 TEST_F(PgViewGenerationTest, AForbiddenOperationGetsItsRuleInTheGeneratedScript) {
-  TMetaTable* table = FindTable(Schema, "t");
+  TMetaTable* table = FindLoadedTable(Schema, "t");
   ASSERT_NE(table, nullptr);
   std::unique_ptr<TfrmUpdatableViewGenerationOptions> frame(CreateFrame<TfrmUpdatableViewGenerationOptions>());
   frame->SetDefaults(false);
   frame->vgOptions->CommitValue(frame->erUpdate, false);
   frame->vgOptions->CommitValue(frame->erUpdateTriggerName, QStringLiteral("no_upd_%TableName%"));
-  const QString script = Manager()->GenerateUpdatableViewScript(table, frame->GetOptions());
+  const QString script = CurrentDBAFormManager()->GenerateUpdatableViewScript(table, frame->GetOptions());
   EXPECT_TRUE(script.contains(QStringLiteral("CREATE VIEW \"a12_views\".\"v_t\""))) << script.toStdString();
   EXPECT_TRUE(script.contains(QStringLiteral("RULE \"no_upd_t\" AS ON UPDATE"))) << script.toStdString();
   EXPECT_FALSE(script.contains(QStringLiteral("ON INSERT"))) << script.toStdString();
   Database->GetHost()->ExecBatchText(script, false);
-  Exec("INSERT INTO a12_views.v_t VALUES (3, 'c');");
-  EXPECT_ANY_THROW(Exec("UPDATE a12_views.v_t SET name = 'x';"));
-  EXPECT_EQ(Value(Database, QStringLiteral("SELECT string_agg(name, ',' ORDER BY id) FROM a12_views.t")), "a,b,c");
+  Exec(QStringLiteral("INSERT INTO a12_views.v_t VALUES (3, 'c');"));
+  EXPECT_ANY_THROW(Exec(QStringLiteral("UPDATE a12_views.v_t SET name = 'x';")));
+  EXPECT_EQ(Value(QStringLiteral("SELECT string_agg(name, ',' ORDER BY id) FROM a12_views.t")), "a,b,c");
 }
 
 }  // namespace
