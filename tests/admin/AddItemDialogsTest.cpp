@@ -102,6 +102,7 @@ TEST_F(AddItemDialogsTest, TheDialogEnablesOnlyWhatTheTypeAndColumnAllow) {
   PickType(dialog->peFieldDataType, types.filter("TEXT", Qt::CaseInsensitive).first());
   EXPECT_FALSE(dialog->edSize->isEnabled());
   EXPECT_FALSE(dialog->lbSize->isEnabled());
+  EXPECT_EQ(dialog->edSize->value(), field->GetDataType()->GetSize());  // the stored size, not clamped
   EXPECT_FALSE(dialog->edPrecision->isEnabled());
   EXPECT_EQ(dialog->lbPreview->text().toUpper(), "TEXT");
   // A type with size and precision: both enabled within the type's ranges.
