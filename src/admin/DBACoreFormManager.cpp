@@ -10,6 +10,9 @@
 #include "DBASQLFormatter.h"
 #include "DBAWindowRegistry.h"
 #include "fruDualList.h"
+#include "fruUpdatableViewGenerationOptions.h"
+#include "XSLTBuilders.h"
+#include "XSLTScriptBuilders.h"
 #include "GUIUtils.h"
 #include "MetaConstraints.h"
 #include "MetaDataType.h"
@@ -970,12 +973,50 @@ bool TDBAFormManager::ExecuteCreateViewFromSQL(const QString& sql, TMetaDatabase
   if (!frame(view.get(), outputMode)) return false;
   QString script;
   view->GetApplyScript(script);
+  // The frame may have moved the view into another schema: that schema's list is the one to read.
+  if (auto* list = dynamic_cast<TMetaObjectList*>(view->GetOwnerList())) views = list;
   view.reset();
   if (script.trimmed().isEmpty()) return false;
   const bool result = ExecuteGeneratedScript(script, outputMode, database);
   const TMetaObject::TClassMethods* methods = TMetaObject::MetaMethodsOf(TMetaView::ClassRef());
   views->Refresh(methods ? methods->GetFullRefreshFlags() : rfList, TMetadataFilter());
   return result;
+}
+
+QString TDBAFormManager::GenerateUpdatableViewScript(TMetaFieldContainer* table, const TUpdatableViewOptions& options) {
+  VG_ASSERT(table != nullptr, "TDBAFormManager: the table of the updatable view is not assigned");
+  std::unique_ptr<TUpdatableViewXSLTBuilder> builder = GetDBAClassManager()->ClassMethods()->CreateUpdatableViewXSLTBuilder();
+  if (!builder)
+    throw EOperationNotImplemented(QStringLiteral("Updatable views cannot be generated for %1")
+                                       .arg(table->GetFullName(0, false)));
+  TXSLTQuoting quoting;
+  if (TMetaDatabase* database = table->GetDatabase()) {
+    QString open, close;
+    database->GetOpenQuote(open);
+    database->GetCloseQuote(close);
+    if (open.size() == 1) quoting.Left = open.at(0);
+    if (close.size() == 1) quoting.Right = close.at(0);
+  }
+  // The procedure-body quotes of the templates may not appear in a name: such a name could end a
+  // body early.
+  return ::GenerateUpdatableViewScript(*builder, options, DescribeTableForXSLT(table), quoting,
+                                       {PgProcedureBodyTag, MyProcedureDelimiter});
+}
+
+bool TDBAFormManager::ExecuteCreateUpdatableView(TMetaFieldContainer* table, int outputMode) {
+  VG_ASSERT(table != nullptr, "TDBAFormManager: the table of the updatable view is not assigned");
+  const QString caption = Localized("langCreateUpdatableView", "Create updatable view");
+  std::unique_ptr<QWidget> made(
+      WindowMaker<TFrameMaker>(GetUpdatableViewOptionsFrameClassName(), caption)(nullptr));
+  auto* frame = qobject_cast<TfrmUpdatableViewGenerationOptions*>(made.get());
+  if (!frame)
+    throw EInvalidCast(QStringLiteral("The window %1 is no updatable-view options frame")
+                           .arg(GetUpdatableViewOptionsFrameClassName()));
+  TMetaDatabase* database = table->GetDatabase();
+  frame->SetDefaults(database && database->UpperCaseNewNames());
+  if (!ExecuteFrameDialog(frame, caption, 4, false, true, false, 0)) return false;
+  const QString script = GenerateUpdatableViewScript(table, frame->GetOptions());
+  return ExecuteGeneratedScript(script, outputMode, database);
 }
 
 bool TDBAFormManager::SelectObjects(TMetaDatabase* database, const std::vector<TVGObjectClass>& classes,

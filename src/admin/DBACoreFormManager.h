@@ -23,6 +23,8 @@ class TDataSet;
 class TDBABehaviourManager;
 class TDBAQueryBuilder;
 class TMetaDatabase;
+class TMetaFieldContainer;
+struct TUpdatableViewOptions;
 class TMetaObjectList;
 class TMetaPassword;
 class TParams;
@@ -417,6 +419,18 @@ class TDBAFormManager : public TCommonFormManager {
   // its script's output in the frame; the script goes out as ExecuteGeneratedScript does, and the
   // view list is refreshed. The temporary view is freed in any case.
   bool ExecuteCreateViewFromSQL(const QString& sql, TMetaDatabase* database);
+  // The frame of an updatable view's options, handed to the generator.
+  virtual QString GetUpdatableViewOptionsFrameClassName() {
+    return QStringLiteral("TfrmUpdatableViewGenerationOptions");
+  }
+  // The script of an updatable view over the table (a view plus the objects that perform or
+  // forbid insert, update and delete) from the class manager's templates and the options, with
+  // the database's quote characters.
+  QString GenerateUpdatableViewScript(TMetaFieldContainer* table, const TUpdatableViewOptions& options);
+  // The options frame in the "Create updatable view" dialog, with the defaults in the name case of
+  // the database's new names; on OK the script goes out as ExecuteGeneratedScript does (the output
+  // mode given). False when cancelled.
+  bool ExecuteCreateUpdatableView(TMetaFieldContainer* table, int outputMode);
   // The database's lists of the classes are refreshed by the refresher and offered; on OK the
   // selection is added to the target list. The last class index is the last of the classes used.
   // Only objects the accepter lets through are offered (all of them for a null accepter).

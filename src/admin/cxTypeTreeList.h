@@ -87,6 +87,9 @@ class TcxTypeTreeList : public QTreeWidget, public IPopupTreeList {
 // The type names of the options' recent-types list, the one used last first; empty without
 // settings.
 QStringList GetRecentTypeNames();
+// The name goes to the front of the options' recent-types list (kept to its maximum); nothing
+// without settings or for an empty name.
+void AddRecentTypeName(const QString& typeName);
 
 // Registers the tree under "TcxTypeTreeList" for the form manager's CreateTypeTreeList.
 void RegisterTypeTreeListFrame();

@@ -12,3 +12,10 @@ QStringList GetRecentTypeNames() {
   for (int i = 0; i < recents->GetCount(); ++i) names << recents->GetRecent(i)->TypeName;
   return names;
 }
+
+void AddRecentTypeName(const QString& typeName) {
+  if (typeName.isEmpty()) return;
+  TDBAAppSettings* settings = GetAppSettings();
+  if (TRecentTypeInfoCollection* recents = settings ? GetRecentTypes(settings) : nullptr)
+    recents->AddRecent(typeName);
+}

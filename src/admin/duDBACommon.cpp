@@ -7,7 +7,10 @@
 #include "DBAWindowRegistry.h"
 #include "cxTypeTreeList.h"
 #include "fruCustomGrants.h"
+#include "fuAddField.h"
 #include "fruEdit.h"
+#include "fruGenerateViewFromSQL.h"
+#include "fruUpdatableViewGenerationOptions.h"
 #include "fruGridPresentation.h"
 #include "fruObjectProperties.h"
 #include "fruSelectVGObjects.h"
@@ -40,6 +43,10 @@ TdmDBACommon::~TdmDBACommon() {
   if (FProfileStorage) {
     UnregisterWindow(QStringLiteral("TfrmSelectVGObjects"));
     UnregisterWindow(QStringLiteral("TfmExportSettings"));
+    UnregisterWindow(QStringLiteral("TfmAddField"));
+    UnregisterWindow(QStringLiteral("TfmAddParameter"));
+    UnregisterWindow(QStringLiteral("TfrmGenerateViewFromSQL"));
+    UnregisterWindow(QStringLiteral("TfrmUpdatableViewGenerationOptions"));
     UnregisterSQLEditFrames();
   }
   if (::GetProfileStorage() == FProfileStorage.get()) SetProfileStorage(nullptr);
@@ -68,6 +75,11 @@ void TdmDBACommon::AfterConstruction() {
   // The target-table page's Add button opens this dialog through the form manager.
   RegisterSelectVGObjectsWindow();
   RegisterExportSettingsWindow();
+  // The column and parameter dialogs of the table and routine editors.
+  RegisterAddItemDialogs();
+  // The dialogs that turn a query or a table into a view.
+  RegisterGenerateViewFromSQLWindow();
+  RegisterUpdatableViewOptionsFrame();
   // The SQL edit frame of every SQL window, filter and script editor, the object SQL page and the
   // formatter options.
   RegisterSQLEditFrames();

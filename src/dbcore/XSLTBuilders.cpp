@@ -363,3 +363,60 @@ QString ApplyXSLTTemplate(const QString& templateText, const QString& templateNa
   text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   return text;
 }
+
+// ---------------------------------------------------------------------------------------------------
+// Updatable views
+
+void TUpdatableViewOptions::SetDefaults(bool upperCase) {
+  Insert = Update = Delete = true;
+  const auto name = [upperCase](const char* prefix) {
+    const QString text = QString::fromLatin1(prefix);
+    return (upperCase ? text.toUpper() : text) + QStringLiteral("%TableName%");
+  };
+  ViewNameTemplate = name("v_");
+  InsertTriggerNameTemplate = name("tr_bi_");
+  UpdateTriggerNameTemplate = name("tr_bu_");
+  DeleteTriggerNameTemplate = name("tr_bd_");
+}
+
+QString TUpdatableViewOptions::ExpandName(const QString& nameTemplate, const QString& tableName) {
+  QString name = nameTemplate;
+  return name.replace(QStringLiteral("%TableName%"), tableName);
+}
+
+QString GenerateUpdatableViewScript(const TUpdatableViewXSLTBuilder& builder, const TUpdatableViewOptions& options,
+                                    TXSLTTableInfo table, const TXSLTQuoting& quoting, const QStringList& reserved) {
+  const QString view = TUpdatableViewOptions::ExpandName(options.ViewNameTemplate, table.Name).trimmed();
+  if (view.isEmpty()) throw EInvalidArgument(QStringLiteral("The updatable view of %1 has no name").arg(table.Name));
+  struct TStep {
+    TViewDataManipulationAbility* Ability;
+    bool Chosen;
+    QString NameTemplate;
+  };
+  const TStep steps[] = {{builder.GetInsertAbility(), options.Insert, options.InsertTriggerNameTemplate},
+                         {builder.GetUpdateAbility(), options.Update, options.UpdateTriggerNameTemplate},
+                         {builder.GetDeleteAbility(), options.Delete, options.DeleteTriggerNameTemplate}};
+  bool forbids = false;
+  for (const TStep& step : steps)
+    if (!step.Chosen && !step.Ability->GetDisableTriggerTemplate().isEmpty()) forbids = true;
+  if (table.Function.isEmpty()) table.Function = view + QStringLiteral("_forbid");
+
+  QString script = ApplyXSLTTemplate(builder.GetViewTemplate(), QStringLiteral("vg_crud.view"),
+                                     {view}, table, quoting, reserved);
+  if (forbids && !builder.GetAuxiliaryTemplate().isEmpty())
+    script += ApplyXSLTTemplate(builder.GetAuxiliaryTemplate(), QStringLiteral("vg_crud.function"), {}, table,
+                                quoting, reserved);
+  for (const TStep& step : steps) {
+    const QString& text =
+        step.Chosen ? step.Ability->GetTriggerTemplate() : step.Ability->GetDisableTriggerTemplate();
+    if (text.isEmpty()) continue;
+    const QString name = TUpdatableViewOptions::ExpandName(step.NameTemplate, table.Name).trimmed();
+    if (name.isEmpty())
+      throw EInvalidArgument(QStringLiteral("The %1 trigger of the updatable view %2 has no name")
+                                 .arg(step.Ability->GetOperation(), view));
+    const QString templateName =
+        step.Chosen ? step.Ability->GetTriggerTemplateName() : step.Ability->GetDisableTriggerTemplateName();
+    script += ApplyXSLTTemplate(text, templateName, {view, name}, table, quoting, reserved);
+  }
+  return script;
+}

@@ -160,6 +160,35 @@ QString ApplyXSLTTemplate(const QString& templateText, const QString& templateNa
                           const TXSLTTableInfo& table, const TXSLTQuoting& quoting = TXSLTQuoting(),
                           const QStringList& reserved = QStringList());
 
+// What the user chose for an updatable view over a table: which operations the view performs on
+// the table (the others are forbidden where the server has a way to forbid them) and the names of
+// the view and its triggers (or rules), each a template in which "%TableName%" stands for the
+// table's name.
+struct TUpdatableViewOptions {
+  bool Insert = true;
+  bool Update = true;
+  bool Delete = true;
+  QString ViewNameTemplate = QStringLiteral("v_%TableName%");
+  QString InsertTriggerNameTemplate = QStringLiteral("tr_bi_%TableName%");
+  QString UpdateTriggerNameTemplate = QStringLiteral("tr_bu_%TableName%");
+  QString DeleteTriggerNameTemplate = QStringLiteral("tr_bd_%TableName%");
+
+  // Every operation on, the default templates; with upperCase the prefixes in upper case (the
+  // placeholder stays as written).
+  void SetDefaults(bool upperCase);
+  // The template with every "%TableName%" replaced by the table's name.
+  static QString ExpandName(const QString& nameTemplate, const QString& tableName);
+};
+
+// The script of the updatable view: the view; the auxiliary object when an operation is forbidden
+// through it; then for insert, update and delete in this order the object that performs the
+// operation (when chosen) or forbids it (when not), where the builder has a template for it. The
+// table description's function name, when empty, becomes the view's name + "_forbid". An empty
+// view name, or an empty name of an object that is generated, raises EInvalidArgument naming it.
+QString GenerateUpdatableViewScript(const TUpdatableViewXSLTBuilder& builder, const TUpdatableViewOptions& options,
+                                    TXSLTTableInfo table, const TXSLTQuoting& quoting = TXSLTQuoting(),
+                                    const QStringList& reserved = QStringList());
+
 // ---------------------------------------------------------------------------------------------------
 // The builders of the server kinds (their class managers hand them out)
 

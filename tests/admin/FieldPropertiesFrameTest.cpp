@@ -6,6 +6,7 @@
 
 #include "DBACoreFormManager.h"
 #include "MetaDataType.h"
+#include "AdminModuleTestSupport.h"
 #include "PropertyFrameTestSupport.h"
 #include "SQLiteTestSupport.h"
 #include "cxTypeTreeList.h"
@@ -24,17 +25,6 @@ void ChooseType(TcxTypeTreeList* tree, const QString& name) {
   ASSERT_TRUE(tree->LocateTypeName(name)) << name.toStdString();
   ASSERT_TRUE(tree->OnTypeChosen);
   tree->OnTypeChosen(tree, tree->currentItem());
-}
-
-// The captions of the tree's base-type nodes.
-QStringList BaseTypes(TcxTypeTreeList* tree) {
-  QStringList names;
-  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-    QTreeWidgetItem* category = tree->topLevelItem(i);
-    if (TcxTypeTreeList::CategoryKey(category) != QLatin1String("base")) continue;
-    for (int c = 0; c < category->childCount(); ++c) names << category->child(c)->text(0);
-  }
-  return names;
 }
 
 class SlFieldFrameTest : public SlDatabaseFixture {
@@ -60,9 +50,9 @@ TEST_F(SlFieldFrameTest, AColumnEditedThroughTheFrameIsSavedAndReloadsEqual) {
   EXPECT_FALSE(frame->IsModified());
   EXPECT_EQ(frame->GetRowText(frame->vrType).toUpper(), "TEXT");
   ASSERT_NE(frame->GetTypeTreeList(), nullptr);
-  EXPECT_TRUE(BaseTypes(frame->GetTypeTreeList()).contains("VARCHAR", Qt::CaseInsensitive));
+  EXPECT_TRUE(BaseTypeNames(frame->GetTypeTreeList()).contains("VARCHAR", Qt::CaseInsensitive));
 
-  ChooseType(frame->GetTypeTreeList(), BaseTypes(frame->GetTypeTreeList()).filter("VARCHAR", Qt::CaseInsensitive).first());
+  ChooseType(frame->GetTypeTreeList(), BaseTypeNames(frame->GetTypeTreeList()).filter("VARCHAR", Qt::CaseInsensitive).first());
   EXPECT_TRUE(frame->IsModified());
   EXPECT_EQ(field->GetDataTypeName().toUpper(), "VARCHAR");  // written at once
   ASSERT_TRUE(frame->vrSize->GetEditing());
@@ -170,7 +160,7 @@ TEST_F(PgFieldFrameTest, TheDataTypeEditorOffersTheDialectsTypesAndTheirBounds) 
   auto* amount = static_cast<TMetaField*>(table->GetFields()->FindObject("amount"));
   auto editor = std::unique_ptr<TfrmDataTypeEditor>(CreateFrame<TfrmDataTypeEditor>());
   editor->SetObject(amount->GetDataType());
-  const QStringList types = BaseTypes(editor->GetTypeTreeList());
+  const QStringList types = BaseTypeNames(editor->GetTypeTreeList());
   EXPECT_TRUE(types.contains("numeric"));
   EXPECT_TRUE(types.contains("varchar"));
   EXPECT_FALSE(types.contains("VARCHAR2"));  // another dialect's type
