@@ -1056,8 +1056,8 @@ void TPgGenerator::LoadFromQuery(TEngQuery* query, int flags) {
             called = row->GetString(QStringLiteral("is_called")).startsWith(u't', Qt::CaseInsensitive);
           });
     if (found)
-      SetCurrentValue(called ? NextSequenceValue(last, GetIncrement(), GetMinValue(), GetMaxValue(), GetCycle())
-                             : last);
+      SetCurrentValue(
+          called ? NextSequenceValue(last, GetIncrement(), GetMinValue(), GetMaxValue(), GetCycle()) : last);
   } else if (database) {
     database->GetHost()->QueryForEach(
         QStringLiteral("SELECT sequence_name, last_value, increment_by, max_value,\tmin_value, cache_value, "
@@ -1072,10 +1072,12 @@ void TPgGenerator::LoadFromQuery(TEngQuery* query, int flags) {
           const qint32 cache = row->GetString(QStringLiteral("cache_value")).toInt(&number);
           SetCacheSize(number ? cache : 0);
           SetCycled(row->GetString(QStringLiteral("is_cycled")).startsWith(u't', Qt::CaseInsensitive));
-          const bool isCalled = row->GetString(QStringLiteral("is_called")).startsWith(u't', Qt::CaseInsensitive);
+          const bool isCalled =
+              row->GetString(QStringLiteral("is_called")).startsWith(u't', Qt::CaseInsensitive);
           const qint64 value = row->GetInt64(QStringLiteral("last_value"));
-          SetCurrentValue(isCalled ? NextSequenceValue(value, GetIncrement(), GetMinValue(), GetMaxValue(), GetCycle())
-                                   : value);
+          SetCurrentValue(
+              isCalled ? NextSequenceValue(value, GetIncrement(), GetMinValue(), GetMaxValue(), GetCycle())
+                       : value);
         });
     if (!found) throw EDatabaseError(QStringLiteral("Cannot open sequence %1.").arg(GetName()));
   }
