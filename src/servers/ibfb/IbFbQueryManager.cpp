@@ -710,6 +710,9 @@ void TIbFbQueryManager::TClassMethods::GetGeneratorsQuery(TMetaObject* object, T
   TSelectQueryBuilder& b = *builder;
   b.AddField(NameColumn(database, QStringLiteral("G.RDB$GENERATOR_NAME")), QStringLiteral("name"));
   b.AddField(QStringLiteral("G.RDB$SYSTEM_FLAG"), QStringLiteral("IsSystem"));
+  // Sequences have a step of their own from 3.0 on.
+  if (IsFirebird3(database))
+    b.AddField(QStringLiteral("G.RDB$GENERATOR_INCREMENT"), QStringLiteral("increment"));
   b.SetFrom(QStringLiteral("RDB$GENERATORS G"));
   AddSystemFilter(b, database, QStringLiteral("G.RDB$SYSTEM_FLAG IS NULL OR G.RDB$SYSTEM_FLAG = 0"));
   AddNamedTarget(b, object, TIbFbGenerator::StaticClass(), QStringLiteral("G.RDB$GENERATOR_NAME"));
