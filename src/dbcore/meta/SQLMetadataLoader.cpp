@@ -147,6 +147,12 @@ TMetaObject* TSQLMetadataLoader::Resolve(TQueryInfoList* list, TQueryInfo* info,
   TMetaObjectList* target = info->GetTargetList();
   if (!target) return nullptr;
   const bool search = !list->IsAtLastLevel() || !database->IsFirstRetrieval() || database->GetLoaderFlag();
+  // A row names the container of its object by the level's key column: without that column no row
+  // finds its container, and the load would end as if the catalog listed nothing.
+  if (!list->IsAtLastLevel() && query->GetFieldIndex(info->KeyColumn) < 0)
+    throw EQueryOpenError(QStringLiteral("the catalog query gives no column \"%1\" to find each row's %2")
+                              .arg(info->KeyColumn, info->ItemClass ? info->ItemClass->GetLocalizedTypeName()
+                                                                    : QStringLiteral("container")));
   TMetaObject* object = search ? FindObject(info, query, target) : nullptr;
   if (list->IsAtLastLevel()) {
     if (!object && target->AcceptQueryRow(query)) {

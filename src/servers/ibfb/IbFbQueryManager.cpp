@@ -221,7 +221,13 @@ void TIbFbQueryManager::TClassMethods::GetFieldsQuery(TMetaObject* object, TMeta
               QStringLiteral("CR.RDB$CHARACTER_SET_ID"));
   b.AddField(QStringLiteral("FS.RDB$COMPUTED_SOURCE"), QStringLiteral("compsource"));
   b.AddField(QStringLiteral("F.RDB$NULL_FLAG"), QStringLiteral("isnotnull"));
-  if (IsFirebird3(database)) b.AddField(QStringLiteral("F.RDB$IDENTITY_TYPE"), QStringLiteral("isidentity"));
+  if (IsFirebird3(database)) {
+    b.AddField(QStringLiteral("F.RDB$IDENTITY_TYPE"), QStringLiteral("isidentity"));
+    // The start an identity column was declared with: its sequence's initial value.
+    b.AddField(QStringLiteral("(SELECT G.RDB$INITIAL_VALUE FROM RDB$GENERATORS G "
+                              "WHERE G.RDB$GENERATOR_NAME = F.RDB$GENERATOR_NAME)"),
+               QStringLiteral("identitystart"));
+  }
   if (HasDetails(flags)) {
     b.AddField(QStringLiteral("F.RDB$DEFAULT_SOURCE"), QStringLiteral("defvalue"));
     b.AddField(
@@ -710,6 +716,9 @@ void TIbFbQueryManager::TClassMethods::GetGeneratorsQuery(TMetaObject* object, T
   TSelectQueryBuilder& b = *builder;
   b.AddField(NameColumn(database, QStringLiteral("G.RDB$GENERATOR_NAME")), QStringLiteral("name"));
   b.AddField(QStringLiteral("G.RDB$SYSTEM_FLAG"), QStringLiteral("IsSystem"));
+  // Sequences have a step of their own from 3.0 on.
+  if (IsFirebird3(database))
+    b.AddField(QStringLiteral("G.RDB$GENERATOR_INCREMENT"), QStringLiteral("increment"));
   b.SetFrom(QStringLiteral("RDB$GENERATORS G"));
   AddSystemFilter(b, database, QStringLiteral("G.RDB$SYSTEM_FLAG IS NULL OR G.RDB$SYSTEM_FLAG = 0"));
   AddNamedTarget(b, object, TIbFbGenerator::StaticClass(), QStringLiteral("G.RDB$GENERATOR_NAME"));

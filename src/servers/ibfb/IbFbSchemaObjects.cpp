@@ -210,6 +210,10 @@ void TIbFbDomain::AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bo
 void TIbFbGenerator::LoadFromQuery(TEngQuery* query, int flags) {
   TMetaGenerator::LoadFromQuery(query, flags);
   SetSystem(query->GetString(QStringLiteral("issystem")).trimmed() == u"1");
+  // Without its step a recreated sequence would count by one.
+  if (query->FieldExists(QStringLiteral("increment")) &&
+      !query->FieldIsNullByName(QStringLiteral("increment")))
+    SetIncrementBy(query->GetInt64(QStringLiteral("increment")));
   TIbFbDatabase* database = IbFbDatabaseOf(this);
   if (!database) return;
   QString value;
@@ -231,9 +235,13 @@ void TIbFbGenerator::GetSetValueStatement(qint64 value, QString& text) {
 
 void TIbFbGenerator::GetDefinition(QString& text) {
   TIbFbDatabase* database = IbFbDatabaseOf(this);
-  text = (database && database->SupportsSequences() ? QStringLiteral("CREATE SEQUENCE %1;")
-                                                    : QStringLiteral("CREATE GENERATOR %1;"))
+  const bool sequence = database && database->SupportsSequences();
+  text = (sequence ? QStringLiteral("CREATE SEQUENCE %1") : QStringLiteral("CREATE GENERATOR %1"))
              .arg(QuotedName(this));
+  // A step other than one (only sequences of 3.0 and later have one).
+  if (sequence && GetIncrement() != 1 && GetIncrement() != 0)
+    text += QStringLiteral(" INCREMENT BY %1").arg(GetIncrement());
+  text += QLatin1Char(';');
   QString value;
   GetSetValueStatement(GetValue(), value);
   text += QStringLiteral("\r\n\r\n") + value;

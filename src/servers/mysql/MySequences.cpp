@@ -30,15 +30,17 @@ void TMySequence::ReadSequenceTable() {
                         database->QuoteIdentifier(GetName());
   bool found = false;
   database->GetHost()->QueryForEach(
-      QStringLiteral("SELECT start_value, minimum_value, maximum_value, increment, cache_size, cycle_option "
-                     "FROM %1")
+      QStringLiteral("SELECT next_not_cached_value, minimum_value, maximum_value, increment, cache_size, "
+                     "cycle_option FROM %1")
           .arg(table),
       0, [&](TEngQuery* query, int) {
         found = true;
         SetIncrementBy(query->GetInt64(QStringLiteral("increment")));
         SetMinimum(query->GetInt64(QStringLiteral("minimum_value")));
         SetMaximum(query->GetInt64(QStringLiteral("maximum_value")));
-        SetCurrentValue(query->GetInt64(QStringLiteral("start_value")));
+        // The value a script starts the sequence at is the one it gives next: the first value not
+        // yet reserved by the server. The start value would hand out the used keys again.
+        SetCurrentValue(query->GetInt64(QStringLiteral("next_not_cached_value")));
         const qint64 cache = query->GetInt64(QStringLiteral("cache_size"));
         SetNoCache(cache == 0);
         if (cache != 0) SetCacheSize(qint32(cache));

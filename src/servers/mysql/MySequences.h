@@ -1,6 +1,6 @@
 #pragma once
 // MariaDB sequences (10.3 and later). The list comes from information_schema.TABLES (type
-// SEQUENCE); the options of each sequence come from the sequence's own table (start_value,
+// SEQUENCE); the options of each sequence come from the sequence's own table (next_not_cached_value,
 // minimum_value, maximum_value, increment, cache_size, cycle_option), read one sequence at a time
 // once the list is loaded: a MariaDB result is streamed, so no query may run while the list's
 // rows are read.

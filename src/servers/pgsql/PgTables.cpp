@@ -93,6 +93,8 @@ void TPgTable::SetPartitionKind(int value) {
 }
 
 TVGObjectClass TPgTable::PartitionItemClass() const {
+  // A hash partition keeps its bound ("WITH (MODULUS m, REMAINDER r)") as the server wrote it.
+  if (FPartitionKind == ppkHash) return TPgCustomPartition::ClassRef();
   return FPartitionKind == ppkList ? TPgListBasedPartition::ClassRef() : TPgRangeBasedPartition::ClassRef();
 }
 
@@ -160,8 +162,8 @@ void TPgTable::LoadFromQuery(TEngQuery* query, int flags) {
   if (database->AtLeast(10, 0)) {
     FPartitioned = query->GetBooleanDef(QStringLiteral("is_partitioned"), false);
     if (FPartitioned) {
-      SetPartitionKind(query->GetString(QStringLiteral("partitioning_strategy")) == u"r" ? ppkRange
-                                                                                         : ppkList);
+      const QString strategy = query->GetString(QStringLiteral("partitioning_strategy")).trimmed();
+      SetPartitionKind(strategy == u"h" ? ppkHash : strategy == u"l" ? ppkList : ppkRange);
       // "RANGE (at, (id + 1))": the server's own text of the key, columns and expressions in order.
       const QString definition = query->GetString(QStringLiteral("partition_key")).trimmed();
       const qsizetype open = definition.indexOf(u'(');
@@ -354,7 +356,9 @@ void TPgTable::GetTableOptionsClause(QString& text) {
   if (FPartitioned)
     AppendWithSeparator(text,
                         QStringLiteral("PARTITION BY %1 (%2)")
-                            .arg(FPartitionKind == ppkList ? QStringLiteral("LIST") : QStringLiteral("RANGE"),
+                            .arg(FPartitionKind == ppkList   ? QStringLiteral("LIST")
+                                 : FPartitionKind == ppkHash ? QStringLiteral("HASH")
+                                                             : QStringLiteral("RANGE"),
                                  GetPartitionKey()),
                         separator);
   if (!FPartition && FParents && FParents->GetCount() > 0) {

@@ -37,7 +37,7 @@ enum : int {
 };
 
 // Partitioning strategies.
-enum : int { ppkRange = 0, ppkList = 1 };
+enum : int { ppkRange = 0, ppkList = 1, ppkHash = 2 };
 
 class TPgTable : public TMetaTable {
  public:

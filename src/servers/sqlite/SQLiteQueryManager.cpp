@@ -49,7 +49,7 @@ void BuildMasterQuery(TSelectQueryBuilder& builder, const QString& type, const Q
 
 QString ForeignKeyPragma(TMetaObject* table, TSlDatabase* database) {
   if (!Is(table, TMetaTable::StaticClass()) || !database->ForeignKeysSupported) return QString();
-  return QStringLiteral("PRAGMA foreign_key_list(%1)").arg(SlQuoteLiteral(table->GetName()));
+  return QStringLiteral("PRAGMA main.foreign_key_list(%1)").arg(SlQuoteLiteral(table->GetName()));
 }
 
 QString FullTextTablesQuery(TMetaObject* object) {
@@ -88,7 +88,8 @@ QString AttachedTablesQuery(TMetaObject* object, TSlDatabase* database) {
 }  // namespace
 
 QString SlTableInfoPragma(const QString& tableName) {
-  return QStringLiteral("PRAGMA table_info(%1);").arg(SlQuoteLiteral(tableName));
+  // The schema named: a temporary table of the same name would come first.
+  return QStringLiteral("PRAGMA main.table_info(%1);").arg(SlQuoteLiteral(tableName));
 }
 
 QString SlFullTextShadowTest(const QString& nameColumn) {
@@ -191,9 +192,10 @@ void TSQLiteQueryManager::TClassMethods::GetFieldsQuery(TMetaObject* object, TMe
   text.clear();
   if (!Is(object, TMetaFieldContainer::StaticClass())) return;
   // table_info leaves generated columns out; table_xinfo (3.26 on) has them, and a virtual table's
-  // hidden columns, which are no columns of its rows.
+  // hidden columns, which are no columns of its rows. The schema is named: SQLite looks for a name
+  // alone among the connection's temporary tables first.
   text = database->IsServerVersion(3, 26, 0, 0)
-             ? QStringLiteral("SELECT * FROM pragma_table_xinfo(%1) WHERE hidden <> 1;")
+             ? QStringLiteral("SELECT * FROM pragma_table_xinfo(%1, 'main') WHERE hidden <> 1;")
                    .arg(SlQuoteLiteral(object->GetName()))
              : SlTableInfoPragma(object->GetName());
 }

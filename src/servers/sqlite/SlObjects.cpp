@@ -1242,7 +1242,7 @@ void TSlIndex::LoadFromQuery(TEngQuery* query, int flags) {
   SetIndexKind(ikPlain);
   TSlDatabase* database = SlDatabaseOf(this);
   RefreshFromSQL(
-      GetColumns(), QStringLiteral("PRAGMA index_info(%1);").arg(SlQuoteLiteral(GetName())),
+      GetColumns(), QStringLiteral("PRAGMA main.index_info(%1);").arg(SlQuoteLiteral(GetName())),
       TMetadataFilter(), flags, [this, flags](TEngQuery* row, void*) { LoadPartFromQuery(row, flags); },
       nullptr);
   const QString definition = query->GetString(QStringLiteral("defintion"));
@@ -1668,29 +1668,29 @@ void TSlForeignKeys::ExecuteRefresh(TQueryInfoList*, int flags) {
     if (auto* key = dynamic_cast<TSlForeignKey*>(GetItem(i)); key && !key->IsNew()) previous << key;
   QList<TSlForeignKey*> loaded;
   if (database->ForeignKeysSupported)
-    host->QueryForEach(QStringLiteral("PRAGMA foreign_key_list(%1)").arg(SlQuoteLiteral(table->GetName())),
-                       flags, [&](TEngQuery* query, int) {
-                         bool ok = false;
-                         const qint64 id = query->GetString(QStringLiteral("id")).trimmed().toLongLong(&ok);
-                         if (!ok) return;
-                         for (TSlForeignKey* key : loaded)
-                           if (key->GetOID() == id) {
-                             key->AddPart(query->GetString(QStringLiteral("from")),
-                                          query->GetString(QStringLiteral("to")));
-                             key->ClearModifications(false);
-                             return;
-                           }
-                         TSlForeignKey* key = nullptr;
-                         for (TSlForeignKey* old : previous)
-                           if (old->GetOID() == id) key = old;
-                         if (key)
-                           previous.removeAll(key);
-                         else
-                           key = dynamic_cast<TSlForeignKey*>(AddNew());
-                         if (!key) return;
-                         key->LoadRow(query, flags);
-                         loaded << key;
-                       });
+    host->QueryForEach(
+        QStringLiteral("PRAGMA main.foreign_key_list(%1)").arg(SlQuoteLiteral(table->GetName())), flags,
+        [&](TEngQuery* query, int) {
+          bool ok = false;
+          const qint64 id = query->GetString(QStringLiteral("id")).trimmed().toLongLong(&ok);
+          if (!ok) return;
+          for (TSlForeignKey* key : loaded)
+            if (key->GetOID() == id) {
+              key->AddPart(query->GetString(QStringLiteral("from")), query->GetString(QStringLiteral("to")));
+              key->ClearModifications(false);
+              return;
+            }
+          TSlForeignKey* key = nullptr;
+          for (TSlForeignKey* old : previous)
+            if (old->GetOID() == id) key = old;
+          if (key)
+            previous.removeAll(key);
+          else
+            key = dynamic_cast<TSlForeignKey*>(AddNew());
+          if (!key) return;
+          key->LoadRow(query, flags);
+          loaded << key;
+        });
   for (TSlForeignKey* gone : previous) Delete(IndexOf(gone));
   // The names come from the FOREIGN KEY clauses of the CREATE text.
   for (TSlForeignKey* key : loaded) {

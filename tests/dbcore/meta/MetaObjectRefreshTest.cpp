@@ -309,6 +309,27 @@ TEST_P(MetaRefresh, FailedCatalogQueryIsReportedAndLeavesTheListAsItWas) {
   EXPECT_EQ(Names(Tables()), QStringList({"t0", "t1", "t2", "t3", "t9"}));
 }
 
+TEST_P(MetaRefresh, AColumnsQueryThatDoesNotNameTheTablesFailsInsteadOfLoadingNothing) {
+  Tables()->Refresh(rfList | rfChildren, TMetadataFilter());
+  auto* t1 = FDatabase->FindTable("t1");
+  ASSERT_NE(t1, nullptr);
+  // Rows that cannot say which table they belong to: no column would be loaded anywhere.
+  FDatabase->FieldsQueryOverride =
+      GetParam() == TMetaTestDatabase::SQLite
+          ? "SELECT p.name AS \"Name\" FROM sqlite_master m, pragma_table_info(m.name) p"
+            " WHERE m.type = 'table'"
+          : "SELECT a.attname AS \"Name\" FROM pg_attribute a WHERE a.attnum > 0 "
+            "LIMIT 3";
+  try {
+    Tables()->Refresh(rfChildren, TMetadataFilter());
+    ADD_FAILURE() << "the refresh did not fail";
+  } catch (const EQueryOpenError& error) {
+    EXPECT_TRUE(error.Message().contains("Cont")) << error.Message().toStdString();
+  }
+  EXPECT_EQ(Names(t1->GetFields()), QStringList({"id", "name"}));
+  FDatabase->FieldsQueryOverride.clear();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MetaRefresh,
                          ::testing::Values(TMetaTestDatabase::SQLite, TMetaTestDatabase::PostgreSQL),
                          [](const auto& info) {

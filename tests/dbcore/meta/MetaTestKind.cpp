@@ -147,6 +147,10 @@ void TMetaTestQueryManager::TClassMethods::GetFieldsQuery(TMetaObject* object, T
   // For one table its columns; for the database the columns of all its tables, each row naming
   // its table in the container columns.
   const bool oneTable = object->InheritsFrom(TMetaTestTable::StaticClass());
+  if (!db->FieldsQueryOverride.isEmpty()) {
+    text = db->FieldsQueryOverride;
+    return;
+  }
   if (db->GetEngine() == TMetaTestDatabase::SQLite) {
     const QString tableCondition =
         oneTable ? QStringLiteral(" AND m.name = %1").arg(QuoteLiteral(object->GetName()))

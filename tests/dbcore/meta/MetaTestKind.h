@@ -148,6 +148,8 @@ class TMetaTestDatabase : public TMetaDatabase {
 
   // The tables query is replaced by this text when it is not empty (a broken catalog).
   QString TablesQueryOverride;
+  // When set, the columns query of the database's tables.
+  QString FieldsQueryOverride;
   // The columns query of all tables lists the columns of views too, as a catalog of every relation
   // does.
   bool ColumnsOfViewsToo = false;

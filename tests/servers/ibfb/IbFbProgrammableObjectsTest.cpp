@@ -16,6 +16,7 @@ const QStringList kFixture = {
     "CREATE SEQUENCE G_IDS",
     "ALTER SEQUENCE G_IDS RESTART WITH 12",
     "CREATE SEQUENCE \"Gen Mixed\"",
+    "CREATE SEQUENCE G_STEP START WITH 100 INCREMENT BY 10",
     "CREATE EXCEPTION E_BAD 'it''s bad'",
     "CREATE TABLE \"Orders T\" (ID INTEGER NOT NULL PRIMARY KEY, QTY D_POSITIVE, NOTE \"Mixed Dom\", N "
     "D_NAME)",
@@ -241,6 +242,9 @@ TEST_F(IbFbProgrammableObjects, ScriptsRunOnAnEmptyDatabaseRecreateEqualObjects)
   QString value;
   copy->ExecuteScalar("SELECT \"Txt\" FROM P_ADD(1, 'z')", "Txt", value);
   EXPECT_EQ(value, "a^b;z");
+  // The recreated sequence goes on from its value with its own step.
+  copy->ExecuteScalar("SELECT NEXT VALUE FOR G_STEP AS V FROM RDB$DATABASE", "V", value);
+  EXPECT_EQ(value, "110");
 }
 
 TEST_F(IbFbProgrammableObjects, ChangesAlterTheObjects) {

@@ -82,4 +82,21 @@ TEST_F(MySequences, AnAlteredSequenceIsSavedInPlace) {
             "m4_s1 start 20 min 10 max 5000 by 7 cache 3 cycle 0 nocache 0 modified 0");
 }
 
+TEST_F(MySequences, AUsedSequenceLoadsAtTheValueItGivesNextAndItsScriptContinuesThere) {
+  // Two values handed out (20 and 25), the cache of 3 reserved up to 30: a script that started the
+  // sequence again at 20 would hand out the keys already in use once more.
+  Exec(QStringLiteral("SELECT NEXTVAL(m4_s1); SELECT NEXTVAL(m4_s1);"));
+  auto* sequence = static_cast<TMySequence*>(Sequences()->FindObject("m4_s1"));
+  ASSERT_NE(sequence, nullptr);
+  EXPECT_EQ(sequence->GetValue(), 35) << "the first value the server has not reserved";
+  EXPECT_FALSE(sequence->IsModified());
+  QString script, drop;
+  sequence->GetDefinition(script);
+  sequence->GetDropScript(drop, false);
+  Exec(drop + QStringLiteral("\n") + script);
+  QString next;
+  Database->GetHost()->GetSingleValue(QStringLiteral("SELECT NEXTVAL(m4_s1)"), next);
+  EXPECT_EQ(next.toStdString(), "35") << script.toStdString();
+}
+
 }  // namespace

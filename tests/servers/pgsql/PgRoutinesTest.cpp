@@ -304,6 +304,33 @@ TEST_F(PgRoutines, AnAlteredSequenceWritesOnlyItsChangedOptions) {
   EXPECT_EQ(keyword, "SEQUENCE");
 }
 
+TEST_F(PgRoutines, ASequenceAtItsBoundLoadsTheValueItGivesNext) {
+  // Cycling sequences that just gave their last value start again at the other bound, one of them at
+  // the end of the 64-bit range; a sequence that does not cycle is exhausted.
+  Exec(QStringLiteral(
+      "CREATE SEQUENCE m4_kinds.s_wrap INCREMENT 5 MINVALUE 10 MAXVALUE 30 START 30 CYCLE;\n"
+      "SELECT nextval('m4_kinds.s_wrap');\n"
+      "CREATE SEQUENCE m4_kinds.s_top START 9223372036854775807 CYCLE;\n"
+      "SELECT nextval('m4_kinds.s_top');\n"
+      "CREATE SEQUENCE m4_kinds.s_bottom INCREMENT -3 START -9223372036854775807 CYCLE;\n"
+      "SELECT nextval('m4_kinds.s_bottom');\n"
+      "CREATE SEQUENCE m4_kinds.s_spent MAXVALUE 30 START 30;\n"
+      "SELECT nextval('m4_kinds.s_spent');\n"));
+  Load();
+  for (const char* name : {"s_wrap", "s_top", "s_bottom", "s_spent"}) ASSERT_NE(Sequence(name), nullptr) << name;
+  EXPECT_EQ(Sequence("s_wrap")->GetValue(), 10);
+  EXPECT_EQ(Sequence("s_top")->GetValue(), 1);
+  EXPECT_EQ(Sequence("s_bottom")->GetValue(), -1);
+  // What each gives next matches the server's own answer.
+  EXPECT_EQ(Value(QStringLiteral("SELECT nextval('m4_kinds.s_wrap')")), "10");
+  EXPECT_EQ(Value(QStringLiteral("SELECT nextval('m4_kinds.s_top')")), "1");
+  EXPECT_EQ(Value(QStringLiteral("SELECT nextval('m4_kinds.s_bottom')")), "-1");
+  // The exhausted sequence's script does not start it at the value it already gave.
+  QString text;
+  Sequence("s_spent")->GetDefinition(text);
+  EXPECT_FALSE(text.contains(QStringLiteral("START 30"))) << text.toStdString();
+}
+
 TEST_F(PgRoutines, AnEditedBodyIsSavedAsCreateOrReplaceAndParametersChangeTheSignature) {
   Load();
   TPgFunction* over = Function(QStringLiteral("Over \"Q\""), QStringLiteral("text"));

@@ -47,12 +47,14 @@ const char* const FixtureScript =
     "ALTER TABLE %1.twokey DROP COLUMN gone;"
     "CREATE TABLE %1.mixed (id integer, at date) PARTITION BY RANGE (at, (id + 1));"
     "CREATE TABLE %1.lst (k text, v integer) PARTITION BY LIST (lower(k));"
+    "CREATE TABLE %1.hsh (id integer) PARTITION BY HASH (id);"
+    "CREATE TABLE %1.h0 PARTITION OF %1.hsh FOR VALUES WITH (MODULUS 2, REMAINDER 0);"
     "CREATE TABLE %1.\"Public\" (id integer PRIMARY KEY);"
     "CREATE TABLE %1.gen (a integer, b integer GENERATED ALWAYS AS (a * 2) STORED);"
     "CREATE TABLE %1.\"Or phan\" (\"Order\" integer NOT NULL, p integer, q text);";
 // In the order their scripts can run; the scripts carry the tables' keys and indexes.
-const char* const TableNames[] = {"parent", "child",  "pair",  "Select", "User",   "measures",
-                                  "m1",     "twokey", "mixed", "lst",    "Public", "gen"};
+const char* const TableNames[] = {"parent", "child", "pair",   "Select", "User", "measures", "m1",
+                                  "twokey", "mixed", "lst",    "hsh",    "h0",   "Public",   "gen"};
 
 class PgTablesOnServer : public PgScratchSchemaTest {
  protected:
@@ -186,6 +188,13 @@ TEST_F(PgTablesOnServer, TablesLoadWithTheirCatalogProperties) {
   ASSERT_NE(lst, nullptr);
   EXPECT_EQ(lst->GetPartitionKind(), ppkList);
   EXPECT_EQ(lst->GetPartitionKey(), u"lower(k)");
+  TPgTable* hsh = Table("hsh");
+  ASSERT_NE(hsh, nullptr);
+  EXPECT_EQ(hsh->GetPartitionKind(), ppkHash);
+  QString hashed;
+  hsh->GetTableScript(false, hashed);
+  EXPECT_TRUE(hashed.contains(u"PARTITION BY HASH (id)")) << qPrintable(hashed);
+  EXPECT_EQ(Entries(hsh->GetPartitions()), QStringList{u"pg5_t.h0|WITH (modulus 2, remainder 0)"_s});
 
   TPgTable* m1 = Table("m1");
   ASSERT_NE(m1, nullptr);

@@ -171,6 +171,29 @@ TEST_F(SlTablesTest, LoadReadsColumnsFromCatalogAndCreateText) {
   EXPECT_EQ(clause, "");
 }
 
+TEST_F(SlTablesTest, ATemporaryTableOfTheSameNameDoesNotStandInForTheTable) {
+  Open(
+      "CREATE TABLE p (id INTEGER PRIMARY KEY);\n"
+      "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT, pid INTEGER REFERENCES p (id));\n"
+      "CREATE INDEX t_a ON t (a);");
+  // Temporary objects of the connection come first in SQLite's search for a name alone.
+  Connection()->ExecSQL("CREATE TEMP TABLE t (x, y REFERENCES q (z))");
+  Connection()->ExecSQL("CREATE INDEX temp.t_a ON t (y, x)");
+  TSlTable* t = Table("t");
+  ASSERT_NE(t, nullptr);
+  QStringList names;
+  for (int i = 0; i < t->GetFields()->GetCount(); ++i) names << t->GetFields()->GetItem(i)->GetName();
+  EXPECT_EQ(names.join(u',').toStdString(), "id,a,pid");
+  ASSERT_EQ(t->GetForeignKeys()->GetCount(), 1);
+  QString columns;
+  static_cast<TMetaForeignKey*>(t->GetForeignKeys()->GetItem(0))->GetColumnNamesText(false, columns);
+  EXPECT_EQ(columns.toStdString(), "pid");
+  auto* index = dynamic_cast<TMetaIndex*>(t->GetIndexes()->FindObject("t_a"));
+  ASSERT_NE(index, nullptr);
+  ASSERT_EQ(index->GetColumns()->GetCount(), 1);
+  EXPECT_EQ(index->GetColumns()->GetItem(0)->GetName().toStdString(), "a");
+}
+
 TEST_F(SlTablesTest, NewColumnClausesAndAutoIncrementRules) {
   Open("CREATE TABLE t (id INTEGER PRIMARY KEY);");
   TSlTable* t = Table("t");
