@@ -11,6 +11,7 @@
 #include "fruGridPresentation.h"
 #include "fruObjectProperties.h"
 #include "fruSelectVGObjects.h"
+#include "fuCreateMetaObjectWizard.h"
 #include "fuDuplicateSelected.h"
 #include "fuExtractSettings.h"
 #include "fuLoginDialog.h"
@@ -40,6 +41,7 @@ TdmDBACommon::~TdmDBACommon() {
   if (FProfileStorage) {
     UnregisterWindow(QStringLiteral("TfrmSelectVGObjects"));
     UnregisterWindow(QStringLiteral("TfmExportSettings"));
+    UnregisterCreateObjectWizards();
     UnregisterSQLEditFrames();
   }
   if (::GetProfileStorage() == FProfileStorage.get()) SetProfileStorage(nullptr);
@@ -81,6 +83,8 @@ void TdmDBACommon::AfterConstruction() {
   RegisterGridPresentationFrame();
   // The duplicate command of object lists and editors.
   RegisterDuplicateSelectedDialog();
+  // The wizards that create new objects.
+  RegisterCreateObjectWizards();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {
