@@ -19,6 +19,7 @@
 #include "cxMetaObjectTreeList.h"
 #include "fruCustomEdit.h"
 #include "fruCustomObjectProperties.h"
+#include "fruCustomTextEdit.h"
 #include "fruEdit.h"
 #include "fruObjectProperties.h"
 #include "fruSQL.h"
@@ -26,6 +27,8 @@
 #include "fruTitle.h"
 #include "uCommonFormManager.h"
 #include "uLocalizer.h"
+#include "uConnectionOptions.h"
+#include "uEditorPlugins.h"
 #include "uRegistry.h"
 #include "vgDialogs.h"
 
@@ -66,6 +69,16 @@ QString TrimBodyBlankLines(const QString& text) {
   while (!lines.isEmpty() && lines.first().trimmed().isEmpty()) lines.removeFirst();
   while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
   return lines.join(QStringLiteral("\r\n"));
+}
+
+// The root with its parents; a database known by no alias is named by what it connects to.
+QString RootCaption(TVGObject* root) {
+  if (!root) return QString();
+  QString caption = ObjectCaption(root, 0, true);
+  if (caption.isEmpty())
+    if (auto* database = dynamic_cast<TMetaDatabase*>(root))
+      if (TConnectionOptions* options = database->GetConnectionOptions()) caption = options->GetDatabase();
+  return caption;
 }
 
 int CountNodes(QTreeWidgetItem* node) {
@@ -330,7 +343,7 @@ void TfmCreateMetaObjectWizard::SetRoot(TVGObject* root) {
       FContextTree->SetSelectedObject(meta);
     }
   }
-  peDatabases->SetText(FRoot ? ObjectCaption(FRoot, 0, true) : QString());
+  peDatabases->SetText(RootCaption(FRoot));
 
   AttachNewObjectToRoot();
 
@@ -372,6 +385,8 @@ void TfmCreateMetaObjectWizard::CreateNewObject() {
   if (!list) return;
   auto* object = dynamic_cast<TMetaObject*>(list->AddNew());
   if (!object) return;
+  // A new object has no catalog row to make its lists on loading: the sub-items need them now.
+  object->CreateChildLists();
   if (TCommonClassManager* manager = GetCurrentClassManager()) {
     manager->LockObject(object);
     FLocked = true;
@@ -441,10 +456,13 @@ void TfmCreateMetaObjectWizard::UpdateForObject() {
     TWideStringList choices;
     FNewObject->GetNameChoices(&choices);
     edObjectName->setEditable(false);
+    edObjectName->setStyleSheet(QString());
     for (int i = 0; i < choices.GetCount(); ++i) edObjectName->addItem(choices.Get(i));
     edObjectName->setCurrentText(FNewObject->GetName());
   } else {
+    // A free name: a plain edit, without the drop-down button.
     edObjectName->setEditable(true);
+    edObjectName->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
     ApplyIdentifierCharCase(FNewObject, edObjectName->lineEdit());
     edObjectName->setEditText(FNewObject->GetName());
   }
@@ -556,7 +574,7 @@ void TfmCreateMetaObjectWizard::UpdateSubItemsPage() {
 void TfmCreateMetaObjectWizard::ApplyPage(QWidget* page) {
   if (!FNewObject) return;
   if (!FPropertiesFrame) RefreshPropertiesPage();
-  if (page == tsBegin && edObjectName->isVisible() && edObjectName->isEnabled()) {
+  if (page == tsBegin && edObjectName->isVisibleTo(this) && edObjectName->isEnabled()) {
     const QString name = edObjectName->currentText().trimmed();
     if (!name.isEmpty() && name != FNewObject->GetName()) {
       FNewObject->SetObjectName(name);
@@ -756,6 +774,14 @@ TfmCreateBodyObjectWizard::TfmCreateBodyObjectWizard(QWidget* owner) : TfmCreate
 }
 
 TfmCreateBodyObjectWizard::~TfmCreateBodyObjectWizard() {
+  if (!frmBody) return;
+  // Switching folding off analyses the text with the event loop running: done while the wizard is
+  // whole, not from inside the editor's destructor.
+  if (TfrmEdit* edit = frmBody->GetEditFrame()) {
+    if (edit->GetTextEdit() && edit->GetTextEdit()->GetFeatures().CodeFolding)
+      edit->GetTextEdit()->GetFeatures().CodeFolding->SetActive(false);
+  }
+  QCoreApplication::sendPostedEvents();
   delete frmBody;
   frmBody = nullptr;
 }

@@ -111,6 +111,8 @@ class TfmCreateMetaObjectWizard : public TfmWizard {
   void PreparePopup();
   // The pop-up height for a tree of that many nodes.
   static int PopupHeightFor(int nodeCount);
+  // The type name as it stands inside sentences: lower case, but an acronym ("UDF") keeps its case.
+  static QString LowerTypeName(const QString& typeName);
 
   QWidget* tsOptions;
   QWidget* tsSubitems;
@@ -143,9 +145,8 @@ class TfmCreateMetaObjectWizard : public TfmWizard {
   // Reads the settings again (the key depends on the object kind and on RootIsNew).
   void RestoreSettings();
   void SaveSettings();
-  // The localized type name of the object (of the class before there is one) and its lower form.
+  // The localized type name of the object (of the class before there is one).
   QString GetTypeName() const;
-  static QString LowerTypeName(const QString& typeName);
 
   QString FWillText;
   QString FWelcomeText;
