@@ -12,6 +12,7 @@
 #include "fruObjectProperties.h"
 #include "fruSelectVGObjects.h"
 #include "fuCreateMetaObjectWizard.h"
+#include "fuCreateViewWiz.h"
 #include "fuDuplicateSelected.h"
 #include "fuExtractSettings.h"
 #include "fuLoginDialog.h"
@@ -42,6 +43,7 @@ TdmDBACommon::~TdmDBACommon() {
     UnregisterWindow(QStringLiteral("TfrmSelectVGObjects"));
     UnregisterWindow(QStringLiteral("TfmExportSettings"));
     UnregisterCreateObjectWizards();
+    UnregisterWindow(QStringLiteral("TfmCreateViewWiz"));
     UnregisterSQLEditFrames();
   }
   if (::GetProfileStorage() == FProfileStorage.get()) SetProfileStorage(nullptr);
@@ -85,6 +87,7 @@ void TdmDBACommon::AfterConstruction() {
   RegisterDuplicateSelectedDialog();
   // The wizards that create new objects.
   RegisterCreateObjectWizards();
+  RegisterCreateViewWizard();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {

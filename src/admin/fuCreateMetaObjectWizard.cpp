@@ -882,22 +882,6 @@ void TfmCreateBodyObjectWizard::laShowQueryBuilderClick() {
 // ---------------------------------------------------------------------------------------------------
 // Running the wizards
 
-namespace {
-
-template <class TWizard>
-TMetaObject* RunCreateWizard(TDBAFormManager* manager, TVGObjectClass objectClass, TVGObject* owner,
-                             bool& openEditor) {
-  auto wizard = CreateForm<TWizard>();
-  wizard->SetFormManager(manager);
-  wizard->SetObjectClass(objectClass);
-  wizard->SetRoot(owner);
-  if (wizard->ShowModal() != mrOk) return nullptr;
-  openEditor = wizard->OpenEditorAfterCreate();
-  return wizard->TakeNewObject();
-}
-
-}  // namespace
-
 void RegisterCreateObjectWizards() {
   RegisterWindowMaker<TDBAFormManager::TCreateWizardMaker>(QStringLiteral("TfmCreateMetaObjectWizard"),
                                           &RunCreateWizard<TfmCreateMetaObjectWizard>);

@@ -214,6 +214,20 @@ class TfmCreateBodyObjectWizard : public TfmCreateMetaObjectWizard {
   TfrmSQL* frmBody = nullptr;
 };
 
+// Runs the wizard of the class modally for the object class under the owner: the created object
+// (null when cancelled) and whether its editor is to open. What the registered makers do.
+template <class TWizard>
+TMetaObject* RunCreateWizard(TDBAFormManager* manager, TVGObjectClass objectClass, TVGObject* owner,
+                             bool& openEditor) {
+  auto wizard = CreateForm<TWizard>();
+  wizard->SetFormManager(manager);
+  wizard->SetObjectClass(objectClass);
+  wizard->SetRoot(owner);
+  if (wizard->ShowModal() != mrOk) return nullptr;
+  openEditor = wizard->OpenEditorAfterCreate();
+  return wizard->TakeNewObject();
+}
+
 // Registers "TfmCreateMetaObjectWizard" and "TfmCreateBodyObjectWizard" with the form manager.
 void RegisterCreateObjectWizards();
 void UnregisterCreateObjectWizards();

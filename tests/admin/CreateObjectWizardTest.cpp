@@ -92,6 +92,7 @@ std::string Describe(TMetaTable* table) {
   for (int i = 0; i < table->GetForeignKeys()->GetCount(); ++i) {
     auto* key = static_cast<TMetaForeignKey*>(table->GetForeignKeys()->GetItem(i));
     QString columns, referenced;
+    key->ResolveReferencedFieldNames();
     key->GetColumnNamesText(false, columns);
     key->GetForeignColumnNamesText(false, referenced);
     const QString foreign = key->GetForeignTableName().section(u'.', -1);
@@ -462,12 +463,7 @@ TEST_F(PgCreateObjectWizardTest, ATableWithKeysAndAnIndexIsCreatedAfterAFailedTr
   EXPECT_EQ(Describe(table), kOrders);
   TMetaTable* reloaded = ReloadedTable("orders");
   ASSERT_NE(reloaded, nullptr);
-  // The model reads a key's referenced columns only with a whole catalog load: the server's own
-  // definition of the key stands for that line.
-  std::string expected = kOrders;
-  const std::string keyLine = "foreign key (customer_id) -> customers (id)";
-  expected.replace(expected.find(keyLine), keyLine.size(), "foreign key (customer_id) -> customers ()");
-  EXPECT_EQ(Describe(reloaded), expected);
+  EXPECT_EQ(Describe(reloaded), kOrders);
   const QString definition =
       Value("SELECT pg_get_constraintdef(oid) FROM pg_constraint WHERE conname = 'orders_customer_fk'");
   EXPECT_TRUE(definition.startsWith("FOREIGN KEY (customer_id) REFERENCES ") && definition.endsWith("customers(id)"))
