@@ -63,14 +63,6 @@ QString FormatTexts(QString text, const QStringList& arguments) {
   return text;
 }
 
-// The leading and trailing blank lines of a body; the lines themselves keep their indentation.
-QString TrimBodyBlankLines(const QString& text) {
-  QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-  while (!lines.isEmpty() && lines.first().trimmed().isEmpty()) lines.removeFirst();
-  while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
-  return lines.join(QStringLiteral("\r\n"));
-}
-
 // The root with its parents; a database known by no alias is named by what it connects to.
 QString RootCaption(TVGObject* root) {
   if (!root) return QString();
@@ -462,7 +454,7 @@ void TfmCreateMetaObjectWizard::UpdateForObject() {
   } else {
     // A free name: a plain edit, without the drop-down button.
     edObjectName->setEditable(true);
-    edObjectName->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; }"));
+    edObjectName->setStyleSheet(QStringLiteral("QComboBox::drop-down { width: 0px; border: none; } QComboBox::down-arrow { image: none; width: 0px; }"));
     ApplyIdentifierCharCase(FNewObject, edObjectName->lineEdit());
     edObjectName->setEditText(FNewObject->GetName());
   }
@@ -855,7 +847,7 @@ void TfmCreateBodyObjectWizard::ShowBody() {
 void TfmCreateBodyObjectWizard::ApplyPage(QWidget* page) {
   TfmCreateMetaObjectWizard::ApplyPage(page);
   if ((page == tsBody || page == tsFinish) && frmBody && pcWizard->IsTabVisible(pcWizard->indexOf(tsBody)))
-    if (auto* body = dynamic_cast<IBodyContainer*>(GetNewObject())) body->SetQueryText(TrimBodyBlankLines(frmBody->GetText()));
+    if (auto* body = dynamic_cast<IBodyContainer*>(GetNewObject())) body->SetQueryText(TrimBlankLinesOf(frmBody->GetText()));
 }
 
 void TfmCreateBodyObjectWizard::PageChanging(QWidget* newPage, bool& allow) {

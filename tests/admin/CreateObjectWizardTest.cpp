@@ -14,6 +14,7 @@
 #include "PgViews.h"
 #include "PromptService.h"
 #include "SQLiteTestSupport.h"
+#include "ScopedAdminSettings.h"
 #include "VGTreeListPopupEdit.h"
 #include "WizardInfoPanel.h"
 #include "WizardPageControl.h"
@@ -275,6 +276,46 @@ TEST_F(SlCreateObjectWizardTest, ACancelledWizardFreesItsObjectAndAskedFirstWhen
   }
   EXPECT_EQ(Tables()->GetCount(), before);
   EXPECT_EQ(Value("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "1");
+
+  // With the option on, cancelling asks; "Don't ask me again" switches the option off.
+  ScopedAdminSettings settings;
+  SetConfirmExitWizard(true);
+  auto wizard = NewWizard(TSlTable::ClassRef(), Database);
+  Prompts.Push(TPromptReply::Press(mrCancel));
+  bool canClose = true;
+  wizard->FormCloseQuery(wizard.get(), canClose);
+  EXPECT_FALSE(canClose);
+  ASSERT_EQ(Prompts.Asked().size(), 1);
+  EXPECT_EQ(Prompts.Asked().first().Dialog.GetContent(), "Do you really want to cancel the wizard?");
+  Prompts.Push(TPromptReply::Press(mrOk).Check(true));
+  canClose = true;
+  wizard->FormCloseQuery(wizard.get(), canClose);
+  EXPECT_TRUE(canClose);
+  EXPECT_FALSE(GetConfirmExitWizard());
+}
+
+TEST_F(SlCreateObjectWizardTest, ChoosingAnotherDatabaseMovesTheObjectAndAClashGivesAFreshName) {
+  auto wizard = NewWizard(TSlTable::ClassRef(), Database);
+  TMetaObject* table = wizard->GetNewObject();
+  const QString name = table->GetName();
+  // The other database holds a table of that very name already.
+  const QString path = NewDatabaseWithScript("other.db", QStringLiteral("CREATE TABLE %1 (id INTEGER);").arg(name));
+  Other.reset(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
+  static_cast<TSlConnectionOptions*>(Other->GetConnectionOptions())->SetDatabase(path);
+  ASSERT_TRUE(Other->GetHost()->Connect(true));
+  TMetaObjectList* otherTables = Other->GetCurrentNameSpace()->FindChildMetaList(TSlTable::ClassRef());
+  otherTables->Refresh(rfList, TMetadataFilter());
+  const int before = Tables()->GetCount();
+  wizard->SelectRootFromTree(Other.get());
+  EXPECT_EQ(wizard->GetNewObject(), table);
+  EXPECT_EQ(table->GetOwnerList(), otherTables);
+  EXPECT_EQ(Tables()->GetCount(), before - 1);
+  EXPECT_NE(table->GetName(), name);
+  EXPECT_EQ(wizard->edObjectName->currentText(), table->GetName());
+  EXPECT_EQ(wizard->GetDatabase(), Other.get());
+  EXPECT_EQ(wizard->peDatabases->GetText(), path);
+  wizard.reset();
+  EXPECT_EQ(otherTables->GetCount(), 1);
 }
 
 TEST_F(SlCreateObjectWizardTest, ASubObjectOfANewTableIsLeftForTheTableAndKeepsItsSettingsApart) {
@@ -327,7 +368,8 @@ TEST_F(SlCreateObjectWizardTest, AViewTypedOnTheBodyPageIsCreatedAndReturnsItsRo
   WalkToFinish(wizard.get());
   QString body;
   view->GetQueryText(body);
-  EXPECT_EQ(body, "SELECT id, name\r\nFROM customers\r\nWHERE id > 1");
+  // The editor hands its lines over with its own line ends.
+  EXPECT_EQ(body.toStdString(), "SELECT id, name\nFROM customers\nWHERE id > 1");
   wizard->Ready();
   ASSERT_EQ(wizard->GetModalResult(), mrOk) << Errors();
   EXPECT_EQ(wizard->TakeNewObject(), view);

@@ -121,6 +121,7 @@ TEST_F(SlCreateViewWizardTest, TwoTablesAreJoinedThroughTheForeignKeyAndTheViewR
   EXPECT_EQ(Wizard->GetInfoPanel()->GetComments().value(1), "Select fields to include in the view");
   EXPECT_TRUE(Wizard->chGenerateWhere->isEnabled());
   EXPECT_FALSE(Wizard->chGenerateWhere->isChecked());
+  SaveGrab(Wizard.get(), "SlViewBegin");
   PickOrdersWithCustomers("order_customers");
   SaveGrab(Wizard.get(), "SlViewFields");
   WalkWithFilter(Wizard.get(), [this] {
