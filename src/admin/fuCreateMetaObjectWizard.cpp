@@ -434,7 +434,8 @@ void TfmCreateMetaObjectWizard::ReleaseNewObject() {
     if (TCommonClassManager* manager = GetCurrentClassManager()) manager->UnlockObject(object);
     FLocked = false;
   }
-  if (!FHandedOver) delete object;
+  // An object the server has by now stays in its list, whoever takes it.
+  if (!FHandedOver && GetModalResult() != mrOk) delete object;
 }
 
 void TfmCreateMetaObjectWizard::UpdateForObject() {

@@ -113,6 +113,13 @@ const std::string kOrders =
     "column id integer key not null\ncolumn customer_id integer not null\ncolumn note varchar(40)\n"
     "foreign key (customer_id) -> customers (id)\nindex orders_note (note)";
 
+// What the user was told, one message a line.
+std::string AskedTexts(const TScriptedPromptService& prompts) {
+  QStringList texts;
+  for (const TAskedPrompt& asked : prompts.Asked()) texts << asked.Dialog.GetInstruction() + asked.Dialog.GetContent();
+  return texts.join("\n").toStdString();
+}
+
 // Walks the wizard forward to its finish page, the way Next does.
 void WalkToFinish(TfmCreateMetaObjectWizard* wizard) {
   for (int step = 0; step < 10 && !wizard->IsFinishPageActive(); ++step) {
@@ -165,11 +172,7 @@ class SlCreateObjectWizardTest : public SlDatabaseFixture {
     if (table) table->RefreshFully();
     return table;
   }
-  std::string Errors() {
-    QStringList texts;
-    for (const TAskedPrompt& asked : Prompts.Asked()) texts << asked.Dialog.GetInstruction() + asked.Dialog.GetContent();
-    return texts.join("\n").toStdString();
-  }
+  std::string Errors() { return AskedTexts(Prompts); }
 
   TScriptedPromptService Prompts;
   std::unique_ptr<TPromptServiceScope> PromptScope;
@@ -450,11 +453,7 @@ class PgCreateObjectWizardTest : public PgScratchSchemaTest {
     Manager.reset();
     PgScratchSchemaTest::TearDown();
   }
-  std::string Errors() {
-    QStringList texts;
-    for (const TAskedPrompt& asked : Prompts.Asked()) texts << asked.Dialog.GetInstruction() + asked.Dialog.GetContent();
-    return texts.join("\n").toStdString();
-  }
+  std::string Errors() { return AskedTexts(Prompts); }
   TMetaTable* ReloadedTable(const QString& name) {
     TMetaObjectList* tables = Schema->FindChildMetaList(TMetaTable::ClassRef());
     tables->Clear();
