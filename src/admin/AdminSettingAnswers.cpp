@@ -40,6 +40,15 @@ void SetConfirmProcedureExecution(bool value) {
   if (TDBAAppSettings* settings = GetAppSettings()) SetProcedureExecution(settings, value);
 }
 
+bool GetConfirmExitWizard() {
+  TDBAAppSettings* settings = GetAppSettings();
+  return settings && settings->GetExitWizard();
+}
+
+void SetConfirmExitWizard(bool value) {
+  if (TDBAAppSettings* settings = GetAppSettings()) settings->SetExitWizard(value);
+}
+
 int GetTableEditorInitTab() {
   TDBAAppSettings* settings = GetAppSettings();
   return settings ? GetTablesInitTab(settings) : 0;

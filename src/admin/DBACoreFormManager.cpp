@@ -726,10 +726,9 @@ TVGObject* TDBAFormManager::CreateObject(TVGObject* parent, TVGObjectClass itemC
   const bool isParameter = itemClass.InheritsFrom(C<TMetaParameter>());
   TDBAObjectPropertiesFactory* factory = GetDBAPropertiesFactory();
   if (!isField && !isParameter && !IsCreatedByDialog(itemClass) && factory->CreatesInEditor(itemClass)) {
-    using TCreateWizardMaker = TMetaObject*(TVGObjectClass objectClass, TVGObject * owner, bool& openEditor);
     const QString wizard = GetCreateWizardClassName(itemClass);
     TMetaObject* made = WindowMaker<TCreateWizardMaker>(
-        wizard, Localized("langCreateWizard", "The creation wizard"))(itemClass, parent, openEditor);
+        wizard, Localized("langCreateWizard", "The creation wizard"))(this, itemClass, parent, openEditor);
     QCoreApplication::processEvents();
     return made;
   }

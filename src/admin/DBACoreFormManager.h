@@ -142,6 +142,10 @@ bool GetConfirmExitEditor();
 // "Don't ask me again" clears it (nothing is kept without settings).
 bool GetConfirmProcedureExecution();
 void SetConfirmProcedureExecution(bool value);
+// Whether cancelling a wizard asks first (the GUI confirmation option); False without settings. The
+// wizard's "Don't ask me again" clears it.
+bool GetConfirmExitWizard();
+void SetConfirmExitWizard(bool value);
 // The page table editors open on (the table options' InitTab); 0 without settings.
 int GetTableEditorInitTab();
 // Whether the grid option asks data grids to share their host's connection; False (the option's
@@ -354,6 +358,10 @@ class TDBAFormManager : public TCommonFormManager {
   using TExportSettingsMaker = bool();
   // Shows the frame that names the new view and the output of its script; True on OK.
   using TViewFromSQLMaker = bool(TMetaObject* view, int& outputMode);
+  // The creation wizard of the class under the owner, run modally: the created object (null when
+  // cancelled) and whether its editor is to open.
+  using TCreateWizardMaker = TMetaObject*(TDBAFormManager* manager, TVGObjectClass objectClass, TVGObject* owner,
+                                          bool& openEditor);
 
   // Frames: made with their owner, then given an empty name and put on the parent.
   using TFrameMaker = QWidget*(QWidget* owner);

@@ -67,6 +67,15 @@ void ShowDatabaseInStatusBar(QStatusBar* statusBar, TMetaDatabase* database, int
   panels.at(panelIndex)->setText(Localized("langDatabase", "Database") + QStringLiteral(": ") + name);
 }
 
+QString TrimBlankLinesOf(const QString& text) {
+  QStringList lines = text.split(u'\n');
+  while (!lines.isEmpty() && lines.first().trimmed().isEmpty()) lines.removeFirst();
+  while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
+  // The last line kept loses the carriage return of the line end that followed it.
+  if (!lines.isEmpty() && lines.last().endsWith(u'\r')) lines.last().chop(1);
+  return lines.join(u'\n');
+}
+
 void FormatRecordsFetched(QString& text, int fetched, qint64 total) {
   text = Localized("langRecordsFetched", "Records fetched: %d");
   text.replace(QStringLiteral("%d"), QString::number(fetched));

@@ -26,6 +26,10 @@ class TVGObjectList;
 // to "Database: <alias>", or "Database: (none)" without a database.
 void ShowDatabaseInStatusBar(QStatusBar* statusBar, TMetaDatabase* database, int panelIndex);
 
+// A body as the editor holds it without its leading and trailing blank lines; the lines kept, and
+// their line ends between them, stay as they were.
+QString TrimBlankLinesOf(const QString& text);
+
 // "Records fetched: <fetched>", followed by "/<total>" when the total is greater than zero.
 void FormatRecordsFetched(QString& text, int fetched, qint64 total);
 

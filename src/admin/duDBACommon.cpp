@@ -14,6 +14,8 @@
 #include "fruGridPresentation.h"
 #include "fruObjectProperties.h"
 #include "fruSelectVGObjects.h"
+#include "fuCreateMetaObjectWizard.h"
+#include "fuCreateViewWiz.h"
 #include "fuDuplicateSelected.h"
 #include "fuExtractSettings.h"
 #include "fuLoginDialog.h"
@@ -47,6 +49,8 @@ TdmDBACommon::~TdmDBACommon() {
     UnregisterWindow(QStringLiteral("TfmAddParameter"));
     UnregisterWindow(QStringLiteral("TfrmGenerateViewFromSQL"));
     UnregisterWindow(QStringLiteral("TfrmUpdatableViewGenerationOptions"));
+    UnregisterCreateObjectWizards();
+    UnregisterWindow(QStringLiteral("TfmCreateViewWiz"));
     UnregisterSQLEditFrames();
   }
   if (::GetProfileStorage() == FProfileStorage.get()) SetProfileStorage(nullptr);
@@ -93,6 +97,9 @@ void TdmDBACommon::AfterConstruction() {
   RegisterGridPresentationFrame();
   // The duplicate command of object lists and editors.
   RegisterDuplicateSelectedDialog();
+  // The wizards that create new objects.
+  RegisterCreateObjectWizards();
+  RegisterCreateViewWizard();
 }
 
 std::unique_ptr<TMetaStorage> TdmDBACommon::CreateProfileStorage() const {

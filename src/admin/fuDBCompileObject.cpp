@@ -4,6 +4,7 @@
 #include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
+#include "DbaGuiUtils.h"
 #include "Host.h"
 #include "MetaContainerInterfaces.h"
 #include "MetaDatabase.h"
@@ -66,13 +67,6 @@ QString WithoutAmpersands(QString text) {
 }
 
 // Blank lines at both ends go; the lines between keep their blanks.
-QString TrimBlankLinesOf(const QString& text) {
-  QStringList lines = text.split(u'\n');
-  while (!lines.isEmpty() && lines.first().trimmed().isEmpty()) lines.removeFirst();
-  while (!lines.isEmpty() && lines.last().trimmed().isEmpty()) lines.removeLast();
-  return lines.join(u'\n');
-}
-
 // Saving puts the object's pending changes back when the server refused them in a transaction it
 // rolled back, so that the user can mend the fault and save again.
 class TKeepChangesOnFailure {

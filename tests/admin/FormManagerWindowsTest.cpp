@@ -317,8 +317,10 @@ TEST_F(FormManagerWindowsTest, NewObjectsComeFromTheirCreatorDialogOrWizard) {
   // Tables come from the creation wizard.
   TSlTable* made = nullptr;
   TRegistered wizard("TfmCreateMetaObjectWizard",
-                     std::function<TMetaObject*(TVGObjectClass, TVGObject*, bool&)>(
-                         [&](TVGObjectClass cls, TVGObject* owner, bool& openEditor) -> TMetaObject* {
+                     std::function<TDBAFormManager::TCreateWizardMaker>(
+                         [&](TDBAFormManager* manager, TVGObjectClass cls, TVGObject* owner,
+                             bool& openEditor) -> TMetaObject* {
+                           EXPECT_EQ(manager, Manager.get());
                            EXPECT_TRUE(cls.InheritsFrom(TSlTable::ClassRef()));
                            made =
                                static_cast<TSlTable*>(owner->FindChildListByItemClass(cls, false)->AddNew());
