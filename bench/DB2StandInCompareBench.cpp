@@ -3,7 +3,9 @@
 // DB2 engine over ODBC, as the program reaches DB2) with 30,000 differences (10,000 rows only in the
 // source, 10,000 only in the target, 10,000 with a changed value), through the sorted-merge comparer
 // into the disk differences storage; against a plain forward read of each side alone through the
-// same drivers; and the peak resident memory of the comparison after 100,000 rows and after
+// same drivers (the dataset walked with Next, and its rows read straight into records of the
+// reader's own as the comparison's readers take them: the goal's ratio is against the faster of
+// the two); and the peak resident memory of the comparison after 100,000 rows and after
 // 1,000,000. It prints the threads the comparison ran on, the cores it could use and the machine's
 // load average beside the ratios, and the CPU time of each read and of each of the comparison's
 // threads, which a busy machine changes far less than their times.
@@ -44,11 +46,11 @@ struct TSides {
   QTemporaryDir Dir;
   QString Source;
   QString Error;
-  double SourceSeconds = 0, TargetSeconds = 0, CompareSeconds = 0, InPlaceSeconds = 0, PeakSmallMB = 0,
+  double SourceSeconds = 0, TargetSeconds = 0, SourceRecordsSeconds = 0, TargetRecordsSeconds = 0, CompareSeconds = 0, InPlaceSeconds = 0, PeakSmallMB = 0,
          PeakFullMB = 0;
   // The least CPU time of a read (its one thread), and the least each of the comparison's threads
   // used in a round (the merge's own, the target's and the source's reader, the rows' writer).
-  double SourceCpu = 0, TargetCpu = 0;
+  double SourceCpu = 0, TargetCpu = 0, SourceRecordsCpu = 0, TargetRecordsCpu = 0;
   std::vector<double> ThreadCpu;
   int Threads = 0;
 };
@@ -130,7 +132,11 @@ QString TargetSelect(int lastId) {
       .arg(lastId ? QStringLiteral(" WHERE \"ID\" <= %1").arg(lastId) : QString());
 }
 
-void BM_PlainReadOfEachSide(benchmark::State& state) {
+// Each side read alone by the read, in rounds: the fastest round's time and the least CPU time of
+// each into the figures.
+template <typename TRead>
+void ReadEachSide(benchmark::State& state, TRead read, double& sourceSeconds, double& sourceCpu,
+                  double& targetSeconds, double& targetCpu) {
   if (!Ready(state)) return;
   TSides& sides = Sides();
   auto source = ConnectSQLiteSource(sides.Source);
@@ -138,15 +144,26 @@ void BM_PlainReadOfEachSide(benchmark::State& state) {
   qint64 sourceRows = 0, targetRows = 0;
   for (auto _ : state) {
     const TRoundFigures sourceRead =
-        FastestRoundAndCpu([&] { sourceRows = ReadSide(source.get(), SourceSelect(0)); }, kRounds);
+        FastestRoundAndCpu([&] { sourceRows = read(source.get(), SourceSelect(0)); }, kRounds);
     const TRoundFigures targetRead =
-        FastestRoundAndCpu([&] { targetRows = ReadSide(target.get(), TargetSelect(0)); }, kRounds);
-    sides.SourceSeconds = sourceRead.Seconds;
-    sides.SourceCpu = sourceRead.CpuSeconds;
-    sides.TargetSeconds = targetRead.Seconds;
-    sides.TargetCpu = targetRead.CpuSeconds;
+        FastestRoundAndCpu([&] { targetRows = read(target.get(), TargetSelect(0)); }, kRounds);
+    sourceSeconds = sourceRead.Seconds;
+    sourceCpu = sourceRead.CpuSeconds;
+    targetSeconds = targetRead.Seconds;
+    targetCpu = targetRead.CpuSeconds;
   }
   if (sourceRows != kRows || targetRows != kRows) state.SkipWithError("wrong row count");
+}
+
+void BM_PlainReadOfEachSide(benchmark::State& state) {
+  TSides& sides = Sides();
+  ReadEachSide(state, ReadSide, sides.SourceSeconds, sides.SourceCpu, sides.TargetSeconds, sides.TargetCpu);
+}
+
+void BM_RecordsReadOfEachSide(benchmark::State& state) {
+  TSides& sides = Sides();
+  ReadEachSide(state, ReadSideRecords, sides.SourceRecordsSeconds, sides.SourceRecordsCpu,
+               sides.TargetRecordsSeconds, sides.TargetRecordsCpu);
 }
 
 // One comparison of the rows up to the last id (all for 0) into a disk storage in the folder; the
@@ -214,6 +231,9 @@ void BM_CompareIntoDiskStorage(benchmark::State& state) {
   state.counters["peak_growth_100k_MB"] = sides.PeakSmallMB;
   state.counters["peak_growth_1M_MB"] = sides.PeakFullMB;
   const double slower = std::max(sides.SourceSeconds, sides.TargetSeconds);
+  const double slowerRecords = std::max(sides.SourceRecordsSeconds, sides.TargetRecordsSeconds);
+  // The goal's yardstick: the slower side by the faster of the two ways of reading it.
+  const double yardstick = slowerRecords > 0 ? std::min(slower, slowerRecords) : slower;
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   // What the comparison's busiest thread had to do against the slower read's own work: the ratio
   // the comparison reaches where each of its threads has a core of its own.
@@ -224,19 +244,22 @@ void BM_CompareIntoDiskStorage(benchmark::State& state) {
       sides.ThreadCpu.empty() ? 0 : *std::max_element(sides.ThreadCpu.begin(), sides.ThreadCpu.end());
   std::printf(
       "compare on %d threads (%d cores usable, load average %.1f): %.2f s; the source read alone %.2f s, "
-      "the target %.2f s: compare/slower side %.2f (goal <= 1.1), compare/both sides read in turn %.2f; "
-      "both sides read in place: compare/slower side %.2f; peak memory growth %.1f MB after 100,000 rows, "
+      "the target %.2f s: compare/slower side %.2f, compare/both sides read in turn %.2f; each side read "
+      "alone as the comparison's readers take its rows: the source %.2f s, the target %.2f s: "
+      "compare/slower side %.2f; compare/slower side by the faster way %.2f (goal <= 1.1); both sides read in place: compare/slower side %.2f; peak memory growth %.1f MB after 100,000 rows, "
       "%.1f MB after 1,000,000 (goal: flat); CPU time of the reads: the source %.2f s, the target %.2f s; "
-      "of each of the comparison's threads (merge, target reader, source reader, writer): %s s, the "
+      "as the comparison's readers take the rows: the source %.2f s, the target %.2f s; of each of the comparison's threads (merge, target reader, source reader, writer): %s s, the "
       "busiest/the slower read %.2f\n",
       sides.Threads, TDatasetDataComparer::UsableCores(), LoadAverage(), sides.CompareSeconds,
       sides.SourceSeconds, sides.TargetSeconds, ratio(sides.CompareSeconds, slower),
-      ratio(sides.CompareSeconds, sides.SourceSeconds + sides.TargetSeconds),
-      ratio(sides.InPlaceSeconds, slower), sides.PeakSmallMB, sides.PeakFullMB, sides.SourceCpu,
-      sides.TargetCpu, qPrintable(threads), ratio(busiest, std::max(sides.SourceCpu, sides.TargetCpu)));
+      ratio(sides.CompareSeconds, sides.SourceSeconds + sides.TargetSeconds), sides.SourceRecordsSeconds,
+      sides.TargetRecordsSeconds, ratio(sides.CompareSeconds, slowerRecords),
+      ratio(sides.CompareSeconds, yardstick), ratio(sides.InPlaceSeconds, slower), sides.PeakSmallMB, sides.PeakFullMB, sides.SourceCpu,
+      sides.TargetCpu, sides.SourceRecordsCpu, sides.TargetRecordsCpu, qPrintable(threads), ratio(busiest, std::max(sides.SourceCpu, sides.TargetCpu)));
 }
 
 }  // namespace
 
 BENCHMARK(BM_PlainReadOfEachSide)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RecordsReadOfEachSide)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_CompareIntoDiskStorage)->Iterations(1)->Unit(benchmark::kSecond);

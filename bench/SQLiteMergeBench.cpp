@@ -1,7 +1,9 @@
 // Comparing two SQLite files of 1,000,000 rows with 30,000 differences (10,000 rows only in the
 // source, 10,000 only in the target, 10,000 with a changed value) through the sorted-merge comparer
 // into the disk differences storage, against a plain forward read of each file alone through the
-// same driver and against the sqldiff tool on the same files; the merge also with both sides read
+// same driver (the dataset walked with Next, and its rows read straight into records of the
+// reader's own as the merge's readers take them: the goal's ratio is against the faster of the
+// two) and against the sqldiff tool on the same files; the merge also with both sides read
 // in place on the merge's thread and with the classified rows written in place (not on the
 // comparer's writing thread). Each benchmark times its work in five rounds and keeps the fastest
 // (other processes on the machine make single rounds noisy); the last prints the ratios measured in
@@ -39,10 +41,10 @@ constexpr int kRounds = 5;
 struct TFiles {
   QTemporaryDir Dir;
   QString Source, Target;
-  double SourceSeconds = 0, TargetSeconds = 0, MergeSeconds = 0, MergeReadInPlaceSeconds = 0,
+  double SourceSeconds = 0, TargetSeconds = 0, SourceRecordsSeconds = 0, TargetRecordsSeconds = 0, MergeSeconds = 0, MergeReadInPlaceSeconds = 0,
          MergeInPlaceSeconds = 0, SqldiffSeconds = 0;
   // The least CPU time of a round, all threads together.
-  double SourceCpu = 0, TargetCpu = 0, MergeCpu = 0;
+  double SourceCpu = 0, TargetCpu = 0, SourceRecordsCpu = 0, TargetRecordsCpu = 0, MergeCpu = 0;
   // The least CPU time each of the merge's threads used in a round (the merge's own thread, the
   // target's and the source's reader, the rows' writer).
   std::vector<double> ThreadCpu;
@@ -113,21 +115,40 @@ qint64 PlainRead(TZeosConnection* c) {
   return ReadEveryValue(d->GetNativeDataset());
 }
 
-void BM_PlainReadOfEachFile(benchmark::State& state) {
+// The same read as the merge's readers take the rows: straight into records of their own.
+qint64 RecordsRead(TZeosConnection* c) {
+  auto d = OpenForward(c);
+  return ReadEveryRecordInto(d->GetNativeDataset());
+}
+
+// Each file read alone by the read, in rounds: the fastest round's time and the least CPU time of
+// each into the figures.
+template <typename TRead>
+void ReadEachFile(benchmark::State& state, TRead read, double& sourceSeconds, double& sourceCpu,
+                  double& targetSeconds, double& targetCpu) {
   TFiles& files = Files();
   auto source = Connect(files.Source), target = Connect(files.Target);
   qint64 sourceRows = 0, targetRows = 0;
   for (auto _ : state) {
-    const TRoundFigures sourceRead =
-        FastestRoundAndCpu([&] { sourceRows = PlainRead(source.get()); }, kRounds);
-    const TRoundFigures targetRead =
-        FastestRoundAndCpu([&] { targetRows = PlainRead(target.get()); }, kRounds);
-    files.SourceSeconds = sourceRead.Seconds;
-    files.SourceCpu = sourceRead.CpuSeconds;
-    files.TargetSeconds = targetRead.Seconds;
-    files.TargetCpu = targetRead.CpuSeconds;
+    const TRoundFigures sourceRead = FastestRoundAndCpu([&] { sourceRows = read(source.get()); }, kRounds);
+    const TRoundFigures targetRead = FastestRoundAndCpu([&] { targetRows = read(target.get()); }, kRounds);
+    sourceSeconds = sourceRead.Seconds;
+    sourceCpu = sourceRead.CpuSeconds;
+    targetSeconds = targetRead.Seconds;
+    targetCpu = targetRead.CpuSeconds;
   }
   if (sourceRows != kRows || targetRows != kRows) state.SkipWithError("wrong row count");
+}
+
+void BM_RecordsReadOfEachFile(benchmark::State& state) {
+  TFiles& files = Files();
+  ReadEachFile(state, RecordsRead, files.SourceRecordsSeconds, files.SourceRecordsCpu, files.TargetRecordsSeconds,
+               files.TargetRecordsCpu);
+}
+
+void BM_PlainReadOfEachFile(benchmark::State& state) {
+  TFiles& files = Files();
+  ReadEachFile(state, PlainRead, files.SourceSeconds, files.SourceCpu, files.TargetSeconds, files.TargetCpu);
 }
 
 // One merge of the two files into a disk storage in the folder, its classification checked.
@@ -222,6 +243,9 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
   }
   const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
   const double slower = std::max(files.SourceSeconds, files.TargetSeconds);
+  const double slowerRecords = std::max(files.SourceRecordsSeconds, files.TargetRecordsSeconds);
+  // The goal's yardstick: the slower side by the faster of the two ways of reading it.
+  const double yardstick = slowerRecords > 0 ? std::min(slower, slowerRecords) : slower;
   // What the merge's busiest thread had to do against the slower read's own work: the ratio the
   // merge reaches where each of its threads has a core of its own, which a busy machine does not
   // give it.
@@ -232,25 +256,32 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
       files.ThreadCpu.empty() ? 0 : *std::max_element(files.ThreadCpu.begin(), files.ThreadCpu.end());
   std::printf(
       "merge on %d threads (%d cores usable, load average %.1f): %.2f s; the source read alone %.2f s, "
-      "the target %.2f s: merge/slower side %.2f (goal <= 1.1), merge/both sides read in turn %.2f; "
+      "the target %.2f s: merge/slower side %.2f, merge/both sides read in turn %.2f; each side read "
+      "alone as the merge's readers take its rows: the source %.2f s, the target %.2f s: merge/slower "
+      "side %.2f; merge/slower side by the faster way %.2f (goal <= 1.1); "
       "sqldiff %.2f s: merge/sqldiff %.2f (goal <= 0.8); both sides read in place: merge/slower side "
       "%.2f, merge/sqldiff %.2f; the rows written in place: merge/slower side %.2f, merge/sqldiff %.2f; "
       "CPU time of all threads: the merge %.2f s, the source read %.2f s, the target %.2f s, merge/both "
-      "reads %.2f; CPU time of each of the merge's threads (merge, target reader, source reader, writer): "
+      "reads %.2f; CPU time of the reads as the merge's readers take the rows: the source %.2f s, the target "
+      "%.2f s; CPU time of each of the merge's threads (merge, target reader, source reader, writer): "
       "%s s, the busiest/the slower read %.2f\n",
       files.Threads, TDatasetDataComparer::UsableCores(), LoadAverage(), files.MergeSeconds,
       files.SourceSeconds, files.TargetSeconds, ratio(files.MergeSeconds, slower),
-      ratio(files.MergeSeconds, files.SourceSeconds + files.TargetSeconds), files.SqldiffSeconds,
+      ratio(files.MergeSeconds, files.SourceSeconds + files.TargetSeconds), files.SourceRecordsSeconds,
+      files.TargetRecordsSeconds, ratio(files.MergeSeconds, slowerRecords), ratio(files.MergeSeconds, yardstick),
+      files.SqldiffSeconds,
       ratio(files.MergeSeconds, files.SqldiffSeconds), ratio(files.MergeReadInPlaceSeconds, slower),
       ratio(files.MergeReadInPlaceSeconds, files.SqldiffSeconds), ratio(files.MergeInPlaceSeconds, slower),
       ratio(files.MergeInPlaceSeconds, files.SqldiffSeconds), files.MergeCpu, files.SourceCpu,
-      files.TargetCpu, ratio(files.MergeCpu, files.SourceCpu + files.TargetCpu), qPrintable(threads),
+      files.TargetCpu, ratio(files.MergeCpu, files.SourceCpu + files.TargetCpu), files.SourceRecordsCpu,
+      files.TargetRecordsCpu, qPrintable(threads),
       ratio(busiest, std::max(files.SourceCpu, files.TargetCpu)));
 }
 
 }  // namespace
 
 BENCHMARK(BM_PlainReadOfEachFile)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RecordsReadOfEachFile)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineMergeIntoDiskStorage)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineMergeReadingInPlace)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineMergeWritingRowsInPlace)->Iterations(1)->Unit(benchmark::kSecond);

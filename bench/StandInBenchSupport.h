@@ -101,6 +101,13 @@ inline qint64 ReadSide(TEngConnection* c, const QString& sql) {
   return ReadEveryValue(d->GetNativeDataset());
 }
 
+// One side read as the comparison's readers take its rows: straight into records of their own
+// (ReadEveryRecordInto); the rows read.
+inline qint64 ReadSideRecords(TEngConnection* c, const QString& sql) {
+  auto d = OpenSide(c, sql);
+  return ReadEveryRecordInto(d->GetNativeDataset());
+}
+
 // Both sides read so, one after the other; the rows read.
 inline qint64 ReadBothSides(TEngConnection* source, const QString& sourceSelect, TEngConnection* target,
                             const QString& targetSelect) {

@@ -196,17 +196,28 @@ void TakeValue(QVariant& slot, const QVariant& value, TTextStore& texts) {
     slot = QVariant::fromValue(std::move(view));
 }
 
-// Reads a dataset ahead on a thread of its own, into a bounded queue of row batches: the values
-// of the given fields, row after row, as the dataset held them (copied into the batches' own
-// storage, CopyValue). The end of the rows and an error of the dataset travel through the queue
-// behind the rows read before them, so the merge meets them exactly where a plain read would have.
-// Freeing the reader stops the thread and waits for it (after the fetch running at that moment);
-// the dataset is the thread's alone meanwhile. The thread's processor time goes into cpu (when
-// given) as it ends.
+// Reads a dataset ahead on a thread of its own, into a bounded queue of row batches. The end of
+// the rows and an error of the dataset travel through the queue behind the rows read before them,
+// so the merge meets them exactly where a plain read would have. Freeing the reader stops the
+// thread and waits for it (after the fetch running at that moment); the dataset is the thread's
+// alone meanwhile. The thread's processor time goes into cpu (when given) as it ends.
+//
+// A unidirectional dataset (every comparison's) hands its rows over whole: the driver writes each
+// row straight into a record of the batch (TDataSet::ReadRecordInto), over the storage that record
+// held a few batches earlier, so a value is decoded once and copied never, and a row costs no
+// allocation. Any other dataset is walked with Next, and the values of the given fields are copied
+// into the batch's own storage (TakeValue). Positions() tells where each given field's value lies
+// in a row NextRow answers.
 class TReadAheadRows {
  public:
   TReadAheadRows(TDataSet* dataset, std::vector<TField*> fields, double* cpu)
-      : FDataSet(dataset), FFields(std::move(fields)), FColumns(FFields.size()) {
+      : FDataSet(dataset),
+        FFields(std::move(fields)),
+        FColumns(FFields.size()),
+        FWholeRecords(dataset->GetUniDirectional()) {
+    FWidth = FWholeRecords ? size_t(dataset->FieldCount()) : FColumns;
+    for (size_t i = 0; i < FColumns; ++i)
+      FPositions.push_back(FWholeRecords ? size_t(dataset->IndexOfField(FFields[i])) : i);
     FThread = std::thread([this, cpu] {
       TThreadCpuNote note(cpu);
       Run();
@@ -223,11 +234,17 @@ class TReadAheadRows {
   TReadAheadRows(const TReadAheadRows&) = delete;
   TReadAheadRows& operator=(const TReadAheadRows&) = delete;
 
-  // The values of the next row (one per field); null after the last row. An error of the dataset
+  // Where the value of each given field lies in a row of NextRow.
+  const std::vector<size_t>& Positions() const { return FPositions; }
+
+  // The values of the next row (see Positions); null after the last row. An error of the dataset
   // raises here, after the rows read before it.
   const QVariant* NextRow() {
     for (;;) {
-      if (FBatch && FRow < FBatch->Rows) return &FBatch->Values[size_t(FRow++) * FColumns];
+      if (FBatch && FRow < FBatch->Rows) {
+        const size_t row = size_t(FRow++);
+        return FWholeRecords ? FBatch->Records[row].data() : &FBatch->Values[row * FColumns];
+      }
       if (FBatch) {
         if (FBatch->Error) std::rethrow_exception(FBatch->Error);
         if (FBatch->End) return nullptr;
@@ -249,15 +266,21 @@ class TReadAheadRows {
   }
 
  private:
-  // Large batches: each hand-over may wait for the other thread to be scheduled, so there are few of
-  // them (a few hundred for a million rows); the values stay bounded by the queue.
-  static constexpr int kRowsPerBatch = 4096;
-  // Full batches the reader may hold before it waits for the merge.
-  static constexpr size_t kQueuedBatches = 4;
+  // Batches of a thousand rows: the reader takes the batch the merge returned last, whose records it
+  // writes over while they are still in its core's cache (rows read whole cost a few hundred bytes
+  // each, spread over the heap: larger batches made the reader wait for memory, most behind ODBC).
+  // A hand-over costs a lock, not a wake-up, while the other thread is busy.
+  static constexpr int kRowsPerBatch = 1024;
+  // Full batches the reader may hold before it waits for the merge: enough that a reader that lost
+  // its core for a while has the merge's next rows ready when it gets it back.
+  static constexpr size_t kQueuedBatches = 8;
 
   struct TBatch {
+    // The rows read whole (a record per row, kept from one use of the batch to the next)...
+    std::vector<TDataRecord> Records;
+    // ... or the values of the given fields, row after row, and the characters of their texts, one
+    // after the other (see TakeValue).
     std::vector<QVariant> Values;
-    // The characters of the batch's texts, one after the other (see TakeValue).
     TTextStore Texts;
     int Rows = 0;
     bool End = false;
@@ -280,17 +303,11 @@ class TReadAheadRows {
       }
       if (!batch) batch = std::make_unique<TBatch>();
       batch->Rows = 0;
-      batch->Texts.Clear();
       try {
-        // A batch that cannot get its room reports that as the error where it arose.
-        batch->Values.resize(size_t(kRowsPerBatch) * FColumns);
-        while (batch->Rows < kRowsPerBatch && !FDataSet->Eof()) {
-          QVariant* row = &batch->Values[size_t(batch->Rows) * FColumns];
-          for (size_t i = 0; i < FColumns; ++i) TakeValue(row[i], FFields[i]->ValueRef(), batch->Texts);
-          ++batch->Rows;
-          FDataSet->Next();
-        }
-        batch->End = FDataSet->Eof();
+        if (FWholeRecords)
+          FillWhole(*batch);
+        else
+          FillCopied(*batch);
       } catch (...) {
         batch->Error = std::current_exception();
       }
@@ -304,9 +321,54 @@ class TReadAheadRows {
     }
   }
 
+  // The rows read straight into the batch's records. The dataset stands on its first row when the
+  // reader starts: that row is copied, every later one read past the dataset's current record.
+  void FillWhole(TBatch& batch) {
+    // A batch that cannot get its room reports that as the error where it arose.
+    if (batch.Records.size() < size_t(kRowsPerBatch)) batch.Records.resize(size_t(kRowsPerBatch));
+    if (!FStarted) {
+      FStarted = true;
+      if (FDataSet->Eof()) {
+        batch.End = true;
+        return;
+      }
+      TDataRecord& first = batch.Records[0];
+      first.resize(FWidth);
+      for (size_t i = 0; i < FWidth; ++i) CopyValue(first[i], FDataSet->Fields(int(i))->ValueRef());
+      batch.Rows = 1;
+    }
+    while (batch.Rows < kRowsPerBatch) {
+      if (!FDataSet->ReadRecordInto(batch.Records[size_t(batch.Rows)])) {
+        batch.End = true;
+        return;
+      }
+      ++batch.Rows;
+    }
+  }
+
+  // The values of the given fields copied from the dataset's current record, row after row.
+  void FillCopied(TBatch& batch) {
+    batch.Texts.Clear();
+    // A batch that cannot get its room reports that as the error where it arose.
+    batch.Values.resize(size_t(kRowsPerBatch) * FColumns);
+    while (batch.Rows < kRowsPerBatch && !FDataSet->Eof()) {
+      QVariant* row = &batch.Values[size_t(batch.Rows) * FColumns];
+      for (size_t i = 0; i < FColumns; ++i) TakeValue(row[i], FFields[i]->ValueRef(), batch.Texts);
+      ++batch.Rows;
+      FDataSet->Next();
+    }
+    batch.End = FDataSet->Eof();
+  }
+
   TDataSet* FDataSet;
   std::vector<TField*> FFields;
   size_t FColumns;
+  const bool FWholeRecords;
+  // The values in a row of a batch, and where each given field's lies among them.
+  size_t FWidth = 0;
+  std::vector<size_t> FPositions;
+  // Whether the reader took the dataset's current row (whole records).
+  bool FStarted = false;
   std::mutex FLock;
   // The merge waits on FRows for a full batch, the reader on FRoom for room in the queue.
   std::condition_variable FRows, FRoom;
@@ -541,7 +603,8 @@ class TDatasetDataComparer::TSide {
   void Take(const QVariant* row) {
     FEof = row == nullptr;
     if (!row) return;
-    for (size_t i = 0; i < FCurrent.size(); ++i) FCurrent[i] = row + i;
+    const std::vector<size_t>& positions = FReader->Positions();
+    for (size_t i = 0; i < FCurrent.size(); ++i) FCurrent[i] = row + positions[i];
     TakeWallClock();
   }
   void TakeWallClock() {

@@ -187,6 +187,25 @@ bool TDataSet::FetchNext() {
   return true;
 }
 
+bool TDataSet::ReadRecordInto(TDataRecord& record) {
+  CheckBrowseMode();
+  if (!FUniDirectional)
+    throw EDatabaseError(QStringLiteral("Reading rows past the current record needs a unidirectional dataset"));
+  if (FFetchedAll) {
+    FEof = true;
+    return false;
+  }
+  record.resize(FFields.size());
+  if (!FetchRecord(record)) {
+    FFetchedAll = true;
+    FEof = true;
+    return false;
+  }
+  record.resize(FFields.size());
+  ++FPassed;
+  return true;
+}
+
 void TDataSet::FetchAll() {
   CheckActive();
   if (FUniDirectional) RaiseUniDirectional();

@@ -93,6 +93,14 @@ class TDataSet : public TCoreObject {
   // beyond the records goes to the last one.
   void SetRecNo(int recNo);
 
+  // --- Reading rows into a reader's own records (the comparer's read-ahead). A unidirectional
+  // dataset only (EDatabaseError otherwise), in browse mode (a record being edited is posted first).
+  // Reads the next record of the source straight into record (sized to the field count; its storage
+  // written over as FetchRecord writes the dataset's own), without making it current: the current
+  // record stays as it was, and a later Next reads the row after those read here. False at the
+  // source's end, where the dataset is then at its end (Eof). An error of the source raises.
+  bool ReadRecordInto(TDataRecord& record);
+
   // --- Random access for views, without moving the current record (not for unidirectional
   // datasets: EDatabaseError). Record indexes are 0-based over the records read so far.
   // Reads records until the index exists; false when the source has fewer.

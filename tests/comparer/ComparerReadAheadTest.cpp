@@ -157,14 +157,16 @@ TEST(ComparerReadAheadTest, AStorageErrorFailsThePairAsWhenWrittenInPlace) {
   }
 }
 
-// Each value of a set's rows as its kind and its exact text or bytes, row after row.
-QStringList StoredValues(TDataRepository* rows, const QStringList& columns) {
+// Each value of a set's rows as its kind and its exact text or bytes, row after row: the kind as
+// "bytes" or "text", or with typeNames as the variant's type name.
+QStringList StoredValues(TDataRepository* rows, const QStringList& columns, bool typeNames = false) {
   QStringList values;
   TDataSet* data = rows->GetDataSet();
   for (data->First(); !data->Eof(); data->Next())
     for (const QString& column : columns) {
       const QVariant& value = data->FieldByName(column)->ValueRef();
       values.append(value.isNull() ? QStringLiteral("NULL")
+                    : typeNames    ? QLatin1String(value.typeName()) + QLatin1Char(' ') + value.toString()
                     : value.typeId() == QMetaType::QByteArray
                         ? QStringLiteral("bytes ") + QString::fromLatin1(value.toByteArray().toHex())
                         : QStringLiteral("text ") + value.toString());
@@ -235,6 +237,60 @@ TEST(ComparerReadAheadTest, TextsAndBytesArriveExactlyAsReadInPlace) {
     ASSERT_GE(at, 0) << id;
     EXPECT_EQ(different[0].mid(at + 1, 4), values) << id;
   }
+}
+
+// The reader hands a unidirectional side's rows over whole, as the driver wrote them: numbers of
+// every size, floats, decimals, date-times, Booleans and NULLs arrive
+// exactly as read in place, also where the SELECT holds a column that is not mapped and the
+// mapping takes the columns in another order than the SELECT.
+TEST(ComparerReadAheadTest, ValuesOfEveryKindArriveExactlyAsReadInPlace) {
+  QTemporaryDir dir;
+  auto c = ConnectSQLiteFile(dir.filePath(QStringLiteral("sides.db")));
+  // 10,000 rows (three batches); every kind takes a NULL at some rows.
+  c->ExecSQL(QStringLiteral("CREATE TABLE s (id INTEGER PRIMARY KEY, big BIGINT, r REAL, d DECIMAL(38,9), "
+                            "ts TIMESTAMP, f BOOLEAN, unmapped TEXT)"));
+  c->ExecSQL(QStringLiteral(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+      "INSERT INTO s SELECT i, CASE i % 5 WHEN 0 THEN NULL WHEN 1 THEN 9223372036854775807 - i "
+      "WHEN 2 THEN -9223372036854775807 + i ELSE i * 1000003 END, "
+      "CASE i % 6 WHEN 0 THEN NULL WHEN 1 THEN 0.1 * i WHEN 2 THEN 1e300 / i ELSE -1.0 / 3 END, "
+      "CASE i % 4 WHEN 0 THEN NULL WHEN 1 THEN '12345678901234567890123456789.' || printf('%09d', i) "
+      "ELSE '-0.' || printf('%09d', i) END, "
+      "CASE i % 3 WHEN 0 THEN NULL ELSE '2024-02-29 23:59:59.' || printf('%06d', i) END, "
+      "CASE i % 7 WHEN 0 THEN NULL ELSE i % 2 END, 'not mapped ' || i FROM n"));
+  c->ExecSQL(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, big BIGINT, r REAL, d DECIMAL(38,9), "
+                            "ts TIMESTAMP, f BOOLEAN, unmapped TEXT)"));
+  const QStringList columns = {"ts", "id", "d", "f", "r", "big"};
+  QStringList sourceOnly[2];
+  for (const bool readAhead : {false, true}) {
+    SCOPED_TRACE(readAhead ? "read ahead" : "read in place");
+    TColumnDefs defs;
+    for (const QString& column : columns)
+      defs.Add(column, column == QLatin1String("id") ? ftLargeint : ftUnknown, column,
+               column == QLatin1String("id"));
+    TMemTableBasedDifferencesStorage storage(&defs);
+    auto source = OpenForward(c.get(), QStringLiteral("SELECT unmapped, id, big, r, d, ts, f FROM s ORDER BY id"));
+    auto target = OpenForward(c.get(), QStringLiteral("SELECT unmapped, id, big, r, d, ts, f FROM t ORDER BY id"));
+    TDatasetDataComparer comparer(source->GetNativeDataset(), target->GetNativeDataset());
+    comparer.AddMapping(QStringLiteral("id"), QStringLiteral("id"), true);
+    for (const QString& column : columns)
+      if (column != QLatin1String("id")) comparer.AddMapping(column, column, false);
+    comparer.SetReadAhead(readAhead);
+    comparer.CompareInto(&storage);
+    EXPECT_EQ(storage.GetSourceOnlyRows()->GetRecordCount(), 10000);
+    sourceOnly[readAhead] = StoredValues(storage.GetSourceOnlyRows(), columns, true);
+  }
+  EXPECT_EQ(sourceOnly[1], sourceOnly[0]);
+  // Rows 1 and 2 as read: the largest integers, a float's every digit, the microseconds of a
+  // date-time (SQLite keeps the decimals as floats: they compare above, as read).
+  ASSERT_EQ(sourceOnly[0].size(), 60000);
+  const QStringList first = sourceOnly[0].mid(0, 6), second = sourceOnly[0].mid(6, 6);
+  EXPECT_EQ(first[1], QStringLiteral("qlonglong 1"));
+  EXPECT_TRUE(first[0].contains(QStringLiteral("23:59:59.000001"))) << first[0].toStdString();
+  EXPECT_TRUE(first[4].endsWith(QStringLiteral(" 0.1"))) << first[4].toStdString();
+  EXPECT_TRUE(first[5].endsWith(QStringLiteral(" 9223372036854775806"))) << first[5].toStdString();
+  EXPECT_TRUE(second[4].endsWith(QStringLiteral(" 5e+299"))) << second[4].toStdString();
+  EXPECT_TRUE(second[5].endsWith(QStringLiteral(" -9223372036854775805"))) << second[5].toStdString();
 }
 
 // Text keys over many batches (the reader fills the first ones again while the merge goes on):

@@ -32,6 +32,21 @@ class TCountingDataSet : public TDataSet {
   int FCount;
 };
 
+// Rows numbered 1 up whose source fails when it reaches the row of the number given.
+class TFailingDataSet : public TCountingDataSet {
+ public:
+  explicit TFailingDataSet(int failAt) : TCountingDataSet(1000), FFailAt(failAt) {}
+
+ protected:
+  bool FetchRecord(TDataRecord& record) override {
+    if (Fetched + 1 == FFailAt) throw EDatabaseError(QStringLiteral("the source failed"));
+    return TCountingDataSet::FetchRecord(record);
+  }
+
+ private:
+  int FFailAt;
+};
+
 // A work table with an id (large integer), a name, a flag and a memo.
 struct WorkTable {
   TDataSet data;
@@ -204,6 +219,43 @@ TEST(DataSet, UnidirectionalReadingHoldsOneRecordAtATime) {
   EXPECT_EQ(buffered.Fields(1)->GetAsString(), "row 1");
   buffered.Last();
   EXPECT_EQ(buffered.RecordCount(), 3);
+}
+
+// A reader that keeps rows of its own reads them past the current record: the current record stays
+// as it was, Next goes on after the rows read so, the end is the dataset's end; an error of the
+// source raises (no shortened read); only a unidirectional dataset reads so.
+TEST(DataSet, ReadingRecordsIntoAReadersOwnLeavesTheCurrentRecord) {
+  TCountingDataSet rows(5);
+  rows.SetUniDirectional(true);
+  rows.Open();
+  TDataRecord record = {QVariant(QStringLiteral("left over")), QVariant(), QVariant()};
+  ASSERT_TRUE(rows.ReadRecordInto(record));
+  ASSERT_EQ(record.size(), 2u);  // sized to the fields
+  EXPECT_EQ(record[0].toLongLong(), 2);
+  EXPECT_EQ(record[1].toString(), "row 2");
+  EXPECT_EQ(rows.Fields(1)->GetAsString(), "row 1");
+  ASSERT_TRUE(rows.ReadRecordInto(record));
+  EXPECT_EQ(record[1].toString(), "row 3");
+  rows.Next();
+  EXPECT_EQ(rows.Fields(1)->GetAsString(), "row 4");
+  ASSERT_TRUE(rows.ReadRecordInto(record));
+  EXPECT_EQ(record[1].toString(), "row 5");
+  EXPECT_FALSE(rows.Eof());
+  EXPECT_FALSE(rows.ReadRecordInto(record));
+  EXPECT_TRUE(rows.Eof());
+  EXPECT_FALSE(rows.ReadRecordInto(record));
+  rows.Next();
+  EXPECT_TRUE(rows.Eof());
+
+  TFailingDataSet failing(3);
+  failing.SetUniDirectional(true);
+  failing.Open();
+  ASSERT_TRUE(failing.ReadRecordInto(record));
+  EXPECT_THROW(failing.ReadRecordInto(record), EDatabaseError);
+
+  TCountingDataSet buffered(3);
+  buffered.Open();
+  EXPECT_THROW(buffered.ReadRecordInto(record), EDatabaseError);
 }
 
 // Records every event of a dataset in the order it fires.

@@ -1221,7 +1221,7 @@ bool TODBCStatement::Fetch(TDataRecord& values) {
     ++FBlockRow;
   }
   values.resize(FColumns.size());
-  for (int i = 0; i < int(FColumns.size()); ++i) values[size_t(i)] = ReadBoundValue(i, int(FBlockRow));
+  for (int i = 0; i < int(FColumns.size()); ++i) ReadBoundValueInto(values[size_t(i)], i, int(FBlockRow));
   return true;
 }
 
@@ -1276,6 +1276,27 @@ QVariant TODBCStatement::ReadBoundValue(int column, int row) {
   }
   return ValueOf(FColumns[size_t(column)], b.CType, b.Buffer.constData() + qsizetype(b.ElementSize) * row,
                  indicator);
+}
+
+void TODBCStatement::ReadBoundValueInto(QVariant& slot, int column, int row) {
+  // A text that fits its binding is written over the text the slot holds, where the slot holds it
+  // alone and its room fits (not much more than needed, so a long value earlier does not pin its
+  // storage): a reader that fetches into the same records again and again (a forward-only dataset,
+  // the comparer's batches) then allocates nothing per value. Every other value is made anew.
+  const TBinding& b = FBindings[size_t(column)];
+  const SQLLEN indicator = b.Indicators[size_t(row)];
+  if (b.CType == SQL_C_WCHAR && indicator >= 0 && indicator <= b.ElementSize - 2 &&
+      FColumns[size_t(column)].SQLType != SQL_GUID && slot.typeId() == QMetaType::QString) {
+    auto* text = static_cast<QString*>(slot.data());
+    const qsizetype size = qsizetype(indicator) / 2;
+    if (text->isDetached() && text->capacity() >= size && text->capacity() <= 4 * size + 256) {
+      text->resize(size);
+      if (size > 0)
+        std::memcpy(text->data(), b.Buffer.constData() + qsizetype(b.ElementSize) * row, size_t(size) * 2);
+      return;
+    }
+  }
+  slot = ReadBoundValue(column, row);
 }
 
 QVariant TODBCStatement::ReadTruncatedValue(int column, int row) {

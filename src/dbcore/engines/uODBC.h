@@ -362,6 +362,8 @@ class TODBCStatement {
   void ReleaseBindings();
   bool FetchBlock();
   QVariant ReadBoundValue(int column, int row);
+  // The same written over a slot, a text over the slot's own where it can (no allocation).
+  void ReadBoundValueInto(QVariant& slot, int column, int row);
   QVariant ReadTruncatedValue(int column, int row);
   QVariant ReadData(int column);
   [[noreturn]] void Raise(short rc, const QString& context);
