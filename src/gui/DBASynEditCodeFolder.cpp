@@ -56,6 +56,13 @@ bool TSynEditCodeFolder::GetActive() {
 }
 
 void TSynEditCodeFolder::SetActive(bool value) {
+  // Switching off folding that was never on has nothing to undo; making the folding machinery
+  // only to switch it off would analyse the text with the event loop running, also from inside a
+  // frame's destructor.
+  if (!FFolding && !value) {
+    FMemo->FoldingBarShown = false;
+    return;
+  }
   if (!FFolding) {
     FFolding = std::make_unique<TMultiParserCodeFolding>();
     FFolding->SetOwnsParserWrappers(true);
