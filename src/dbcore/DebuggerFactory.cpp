@@ -1,5 +1,9 @@
 #include "DebuggerFactory.h"
 
+#include "DBACoreClassManager.h"
+#include "DebugStartable.h"
+#include "MetaObject.h"
+
 TModuleIdentifierComparatorClass TDebuggerFactory::GetModuleIdentifierComparatorClass() const {
   return TModuleIdentifierComparatorClass::Of<TModuleIdentifierComparator>();
 }
@@ -23,4 +27,11 @@ bool TDebuggerFactory::IsDebuggableClass(TVGObjectClass cls) const {
   for (int i = 0; i < classes.GetCount(); ++i)
     if (cls.InheritsFrom(classes.GetClass(i))) return true;
   return false;
+}
+
+bool CanStartDebugger(TMetaObject* object, TDBACoreClassManager* manager) {
+  auto* startable = dynamic_cast<IDebugStartable*>(object);
+  if (!startable || !manager) return false;
+  TDebuggerFactory* factory = manager->GetDebuggerFactory();
+  return factory && factory->IsDebuggableClass(object->GetObjectClass()) && startable->CanDebug();
 }

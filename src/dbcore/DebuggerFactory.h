@@ -5,8 +5,8 @@
 // same routine, the metadata object a module identifier names, and the metadata classes that can
 // be debugged at all.
 //
-//   TDebuggerFactory* factory = classManager->GetDebuggerFactory();   // null: no debugger
-//   if (factory && factory->IsDebuggableClass(object->GetClass())) {
+//   if (CanStartDebugger(object, classManager)) {                     // DebugStartable.h
+//     TDebuggerFactory* factory = classManager->GetDebuggerFactory();   // null: no debugger
 //     std::unique_ptr<TCustomDebugger> debugger = factory->CreateDebugger(nullptr);
 //     ...
 //   }

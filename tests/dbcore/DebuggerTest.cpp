@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DebugStartable.h"
 #include "DebuggerFactory.h"
 #include "MetaProcedures.h"
 #include "MetaTable.h"
@@ -284,6 +285,20 @@ class TDebuggingKindClassManager : public TGenericKindClassManager {
     }
   };
   VG_CLASS_MANAGER(TDebuggingKindClassManager, TGenericKindClassManager)
+};
+
+// A metadata object that offers itself to a debugger.
+template <class Base>
+class TDebuggable : public Base, public IDebugStartable {
+ public:
+  using Base::Base;
+  bool Debuggable = true;
+  bool CanDebug() override { return Debuggable; }
+  void GetDebugBody(QString& text) override { text.clear(); }
+  void GetDebugTarget(TModuleIdentifier& target) override { target.Clear(); }
+  TMetaObjectList* GetParameters() override { return nullptr; }
+  bool HasInputParameters() override { return false; }
+  void GetStartScript(QString& text) override { text.clear(); }
 };
 
 TModuleIdentifier Routine(const QString& name) {
@@ -867,4 +882,22 @@ TEST(DebuggerFactoryTest, TheClassManagerKeepsTheFactoryThatMakesTheDebugger) {
   TCurrentServerKind plain(TGenericKindClassManager::ClassRef());
   EXPECT_FALSE(plain.Manager()->ClassMethods()->HasDebugger());
   EXPECT_EQ(plain.Manager()->GetDebuggerFactory(), nullptr);
+}
+
+TEST(DebuggerFactoryTest, ADebuggerStartsOnlyForADebuggableObjectOfAKindWithADebugger) {
+  TCurrentServerKind debugging(TDebuggingKindClassManager::ClassRef());
+  std::unique_ptr<TDBACoreClassManager> plain = CreateClassManager(TGenericKindClassManager::ClassRef());
+  TDebuggable<TMetaFunction> function;
+  TDebuggable<TMetaTable> table;
+  TMetaFunction silent;
+  EXPECT_TRUE(CanStartDebugger(&function, debugging.Manager()));
+  // A kind without a debugger, an object of a class its factory does not debug, an object that
+  // does not offer itself, or says it cannot be debugged now.
+  EXPECT_FALSE(CanStartDebugger(&function, plain.get()));
+  EXPECT_FALSE(CanStartDebugger(&table, debugging.Manager()));
+  EXPECT_FALSE(CanStartDebugger(&silent, debugging.Manager()));
+  EXPECT_FALSE(CanStartDebugger(nullptr, debugging.Manager()));
+  EXPECT_FALSE(CanStartDebugger(&function, nullptr));
+  function.Debuggable = false;
+  EXPECT_FALSE(CanStartDebugger(&function, debugging.Manager()));
 }
