@@ -2,6 +2,11 @@
 
 #include "uDataFields.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <exception>
+
 namespace {
 const QString kChangeOptionsOperation =
     QStringLiteral("Can`t change connection options, debugger is running");
@@ -116,19 +121,39 @@ void TCustomDebugger::GetAnonymousBlockTemplate(QString& text) {
 void TCustomDebugger::GetServerOutput(QStringList&) {}
 
 void TCustomDebugger::DoBeforeDebuggingBegin() {
-  if (OnBeforeDebuggingBegin) OnBeforeDebuggingBegin(this);
+  if (OnBeforeDebuggingBegin) SynchronizedCall([this] { OnBeforeDebuggingBegin(this); });
 }
 
 void TCustomDebugger::DoAfterDebuggingBegin() {
-  if (OnAfterDebuggingBegin) OnAfterDebuggingBegin(this);
+  if (OnAfterDebuggingBegin) SynchronizedCall([this] { OnAfterDebuggingBegin(this); });
 }
 
 void TCustomDebugger::DoAfterDebuggingEnd() {
-  if (OnAfterDebuggingEnd) OnAfterDebuggingEnd(this);
+  if (OnAfterDebuggingEnd) SynchronizedCall([this] { OnAfterDebuggingEnd(this); });
 }
 
 void TCustomDebugger::DoSourceEvent() {
-  if (OnSourceEvent) OnSourceEvent(this);
+  if (OnSourceEvent) SynchronizedCall([this] { OnSourceEvent(this); });
+}
+
+void TCustomDebugger::SynchronizedCall(const std::function<void()>& call) {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (!FSynchronizeWithGUI || !application || QThread::currentThread() == application->thread()) {
+    call();
+    return;
+  }
+  std::exception_ptr error;
+  QMetaObject::invokeMethod(
+      application,
+      [&] {
+        try {
+          call();
+        } catch (...) {
+          error = std::current_exception();
+        }
+      },
+      Qt::BlockingQueuedConnection);
+  if (error) std::rethrow_exception(error);
 }
 
 void TCustomDebugger::PrepareActivation() {}

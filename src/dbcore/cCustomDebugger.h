@@ -26,8 +26,10 @@
 //     nothing on an inactive debugger. C++ does not dispatch a virtual call made in a base's
 //     destructor to the subclass, so every concrete debugger calls Deactivate in its own
 //     destructor.
-//   - When SynchronizeWithGUI is set (the default), events raised from a worker thread are
-//     raised through the GUI thread.
+//   - When SynchronizeWithGUI is set (the default), the Do* operations called on a worker thread
+//     raise their events on the thread of the application object and wait for the handlers
+//     (SynchronizedCall); the GUI thread must therefore not wait for that worker while it could
+//     be raising an event.
 //
 //   auto debugger = factory->CreateDebugger(owner);
 //   debugger->SetConnectionOptions(options);                 // only while inactive
@@ -135,7 +137,7 @@ class TCustomDebugger : public TPersistent {
   virtual void GetServerOutput(QStringList& lines);
 
  protected:
-  // Each raises its event when one is set.
+  // Each raises its event when one is set, through SynchronizedCall.
   virtual void DoBeforeDebuggingBegin();
   virtual void DoAfterDebuggingBegin();
   virtual void DoAfterDebuggingEnd();
@@ -154,6 +156,11 @@ class TCustomDebugger : public TPersistent {
   virtual void PrepareActivation();
   // Receives the module given to Activate: nothing here.
   virtual void SetTargetModule(const TModuleIdentifier& module);
+
+  // Runs the call on the thread of the application object and waits for it when SynchronizeWithGUI
+  // is set and the caller is another thread; directly otherwise (also without an application
+  // object). An exception of the call reaches the caller.
+  void SynchronizedCall(const std::function<void()>& call);
 
   // The guards; each raises the matching error naming the operation, and changes nothing.
   void CheckInactive(const QString& operation) const;

@@ -12,7 +12,12 @@
 #include "cCustomDebugger.h"
 #include "uDataFields.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <atomic>
 #include <map>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -50,6 +55,8 @@ class TScriptedDebugger : public TCustomDebugger {
   std::function<void()> OnExecuteLine;
   // The connection options the last session was started with.
   QString StartedOnHost;
+  // What a debugger loop on a worker thread does when the target stops.
+  void RaiseSourceEvent() { DoSourceEvent(); }
 
   int GetLine() override { return FFrames.empty() ? -1 : FFrames.back().Line; }
   int GetBreakReason() override { return FBreakReason; }
@@ -900,4 +907,44 @@ TEST(DebuggerFactoryTest, ADebuggerStartsOnlyForADebuggableObjectOfAKindWithADeb
   EXPECT_FALSE(CanStartDebugger(&function, nullptr));
   function.Debuggable = false;
   EXPECT_FALSE(CanStartDebugger(&function, debugging.Manager()));
+}
+
+TEST_F(DebuggerTest, EventsOfAWorkerThreadReachTheHandlersOnTheGUIThreadWhenSynchronized) {
+  int argc = 1;
+  char name[] = "dbcore_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication application(argc, argv);
+  QThread* handlerThread = nullptr;
+  D.OnSourceEvent = [&](TCustomDebugger*) { handlerThread = QThread::currentThread(); };
+  // The worker raises the event and waits; the GUI thread serves it while it waits for the worker.
+  auto raiseOnWorker = [&] {
+    std::atomic<bool> done{false};
+    std::exception_ptr error;
+    std::thread worker([&] {
+      try {
+        D.RaiseSourceEvent();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      done = true;
+    });
+    while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    if (error) std::rethrow_exception(error);
+  };
+
+  ASSERT_TRUE(D.GetSynchronizeWithGUI());
+  raiseOnWorker();
+  EXPECT_EQ(handlerThread, application.thread());
+
+  // A handler's error reaches the worker that raised the event.
+  D.OnSourceEvent = [](TCustomDebugger*) { throw EDebuggerError(QStringLiteral("handler failed")); };
+  EXPECT_EQ(ErrorOf<EDebuggerError>(raiseOnWorker), "handler failed");
+
+  // Unsynchronized, the handler runs on the worker itself.
+  D.OnSourceEvent = [&](TCustomDebugger*) { handlerThread = QThread::currentThread(); };
+  D.SetSynchronizeWithGUI(false);
+  raiseOnWorker();
+  EXPECT_NE(handlerThread, application.thread());
+  D.OnSourceEvent = nullptr;
 }
