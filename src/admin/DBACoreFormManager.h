@@ -328,6 +328,10 @@ class TDBAFormManager : public TCommonFormManager {
   // Handed to the SQL windows when they open.
   virtual bool AreSnippetsEnabled() { return true; }
   virtual bool IsCodeFoldingAllowed() { return true; }
+  // Opens the debugger on a routine; the "Debug" command of a routine's editor calls it for an
+  // object that CanStartDebugger accepts. Nothing here: a server kind with a debugger window
+  // opens it.
+  virtual void StartDebugger(TMetaObject* /*object*/) {}
 
   // ---- dialogs and wizards that other modules bring (DBAWindowRegistry.h) ----
   // Each raises EWindowNotAvailable when no module registered its window.

@@ -5,6 +5,8 @@
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
 #include "DbaGuiUtils.h"
+#include "DebugStartable.h"
+#include "DebuggerFactory.h"
 #include "Host.h"
 #include "MetaContainerInterfaces.h"
 #include "MetaDatabase.h"
@@ -180,6 +182,7 @@ void TfmDBCompileObject::CreateCompileActions() {
 
   connect(aCompile, &QAction::triggered, this, [this] { Compile(); });
   connect(aExecute, &QAction::triggered, this, [this] { Execute(); });
+  connect(aDebug, &QAction::triggered, this, [this] { StartDebugger(); });
   connect(aConfigure, &QAction::triggered, this, [this] { ConfigureEditor(); });
   // The plain refresh of the base gives way to the one that asks before losing changes.
   disconnect(aRefresh, &QAction::triggered, nullptr, nullptr);
@@ -221,6 +224,7 @@ void TfmDBCompileObject::BindObjectInterfaces() {
   FDataContainer = dynamic_cast<IDataContainer*>(object);
   FParameterContainer = dynamic_cast<IParameterContainer*>(object);
   FBodyContainer = dynamic_cast<IBodyContainer*>(object);
+  FDebugStartable = dynamic_cast<IDebugStartable*>(object);
 }
 
 void TfmDBCompileObject::ObjectChanged() {
@@ -895,6 +899,12 @@ void TfmDBCompileObject::Execute() {
                       .replace(QStringLiteral("%s %s"), name));
 }
 
+void TfmDBCompileObject::StartDebugger() {
+  TMetaObject* object = GetObject();
+  if (!CanStartDebugger(object, GetClassManager())) return;
+  if (TDBAFormManager* manager = FormManagerOf(this)) manager->StartDebugger(object);
+}
+
 void TfmDBCompileObject::ConfigureEditor() {
   if (TDBAFormManager* manager = FormManagerOf(this)) manager->ExecuteOptionsDialog(4000);
 }
@@ -912,7 +922,9 @@ void TfmDBCompileObject::UpdateObjectActions() {
     aExecute->setEnabled(false);
     aStop->setEnabled(false);
   }
-  aDebug->setEnabled(false);
+  // A routine the server could debug stays disabled while the program has no debugger for its
+  // server kind.
+  aDebug->setEnabled(CanStartDebugger(object, GetClassManager()));
   aDesignBody->setEnabled(false);
   aConfigure->setEnabled(HasEditorOptions());
   UpdateDataActions();

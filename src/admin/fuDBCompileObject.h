@@ -32,6 +32,7 @@ class QStatusBar;
 class IBodyContainer;
 class IDataContainer;
 class IExecutableObject;
+class IDebugStartable;
 class IObjectDataView;
 class IParameterContainer;
 class TfrmCustomObjectProperties;
@@ -150,6 +151,7 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   IDataContainer* GetDataContainer() const { return FDataContainer; }
   IParameterContainer* GetParameterContainer() const { return FParameterContainer; }
   IBodyContainer* GetBodyContainer() const { return FBodyContainer; }
+  IDebugStartable* GetDebugStartable() const { return FDebugStartable; }
 
   // ---- the window ----
   void UpdateImage() override;
@@ -206,6 +208,8 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   // Runs the object: one that shows rows runs into the Results page, any other on the database
   // with its outcome in a message.
   void Execute();
+  // The form manager's debugger for the object, when the object and the server kind allow it.
+  void StartDebugger();
   // Whether the object offers data to show on the Results page.
   bool OffersData();
   // After the Results page read the object's rows successfully (a table editor adds the rows of
@@ -253,6 +257,7 @@ class TfmDBCompileObject : public TfmDBObjectEditor {
   IDataContainer* FDataContainer = nullptr;
   IParameterContainer* FParameterContainer = nullptr;
   IBodyContainer* FBodyContainer = nullptr;
+  IDebugStartable* FDebugStartable = nullptr;
   TfrmSplittedComposite* FComposite = nullptr;
   TfrmSQL* FBodyFrame = nullptr;
   TfrmCustomObjectProperties* FPropertiesFrame = nullptr;

@@ -302,3 +302,26 @@ TEST(CodeFolder, TheStatementsOfALongScriptAreFoundWhileTheGUIKeepsRunning) {
   EXPECT_EQ(folder.Folding()->Plugin()->Regions()->Count(), 20000);
   EXPECT_EQ(folder.Folding()->Plugin()->Regions()->Items(19999)->StartLine(), 39998);
 }
+
+// Frames switch folding off as they are destroyed: folding that was never on must not be made
+// first, since its analysis of the text runs the event loop, then on a half-destroyed window.
+TEST(CodeFolder, SwitchingOffFoldingThatWasNeverOnRunsNothing) {
+  TFoldingTestKind kind;
+  TDBASynMemo memo;
+  QString script;
+  for (int i = 0; i < 20000; ++i) script += QStringLiteral("insert into t (id)\n  values (%1);\n").arg(i);
+  memo.setText(script);
+  TSynEditCodeFolder folder(&memo);
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+  ticker.start(1);
+  folder.SetActive(false);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(folder.Folding(), nullptr);
+  EXPECT_FALSE(folder.GetActive());
+  // Switched on afterwards, it works as ever.
+  folder.SetActive(true);
+  ASSERT_NE(folder.Folding(), nullptr);
+  EXPECT_EQ(folder.Folding()->Plugin()->Regions()->Count(), 20000);
+}
