@@ -17,7 +17,7 @@ class TMyServerFixture : public ::testing::Test {
   void SetUp() override {
     if (!HasMySQLTestServer()) GTEST_SKIP() << "no MariaDB test server";
     Server = MakeOwned<TMyServer>();
-    Database = Connect(qEnvironmentVariable("DB2PCP_TEST_MYSQL_DATABASE"));
+    Database = Connect(MySQLTestDatabase());
     Exec(SetUpSQL());
   }
   void TearDown() override {
