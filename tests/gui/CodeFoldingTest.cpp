@@ -285,12 +285,17 @@ TEST_F(CodeFolding, TheHintShowsTheHiddenLinesAsPlainText) {
   EXPECT_TRUE(SaveGrab(hint, "FoldingHintPlainText"));
 }
 
+// 20,000 statements of two lines each: long enough that finding them takes the folder a while.
+static QString LongScript() {
+  QString script;
+  for (int i = 0; i < 20000; ++i) script += QStringLiteral("insert into t (id)\n  values (%1);\n").arg(i);
+  return script;
+}
+
 TEST(CodeFolder, TheStatementsOfALongScriptAreFoundWhileTheGUIKeepsRunning) {
   TFoldingTestKind kind;
   TDBASynMemo memo;
-  QString script;
-  for (int i = 0; i < 20000; ++i) script += QStringLiteral("insert into t (id)\n  values (%1);\n").arg(i);
-  memo.setText(script);
+  memo.setText(LongScript());
   TSynEditCodeFolder folder(&memo);
   int ticks = 0;
   QTimer ticker;
@@ -308,9 +313,7 @@ TEST(CodeFolder, TheStatementsOfALongScriptAreFoundWhileTheGUIKeepsRunning) {
 TEST(CodeFolder, SwitchingOffFoldingThatWasNeverOnRunsNothing) {
   TFoldingTestKind kind;
   TDBASynMemo memo;
-  QString script;
-  for (int i = 0; i < 20000; ++i) script += QStringLiteral("insert into t (id)\n  values (%1);\n").arg(i);
-  memo.setText(script);
+  memo.setText(LongScript());
   TSynEditCodeFolder folder(&memo);
   int ticks = 0;
   QTimer ticker;
