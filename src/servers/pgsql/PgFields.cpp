@@ -87,7 +87,13 @@ void TPgField::TClassMethods::GetTypeNameForDatasetField(TMetaDatabase* database
   auto* pg = dynamic_cast<TPgDatabase*>(database);
   const int oid = GetPgFieldTypeOid(field);
   TMetaObject* type = pg && oid != 0 ? pg->FindObjectByCatalog(QStringLiteral("pg_type"), oid) : nullptr;
-  if (!type) return;
+  if (!type) {
+    // A built-in type: the server's own name for it. The generic names of the base ("NVARCHAR",
+    // "DOUBLE", "DATETIME") are not PostgreSQL's, and a CREATE TABLE written with them fails.
+    const QString name = pg && oid != 0 ? pg->TypeNameOfOID(oid) : QString();
+    if (!name.isEmpty()) text = name;
+    return;
+  }
   TMetaObject* schema = type->GetParentObject();
   const bool qualify =
       schema && schema->InheritsFrom(TMetaNameSpace::StaticClass()) && schema->GetName() != u"pg_catalog";

@@ -174,6 +174,32 @@ TEST_F(PgColumnsOnServer, ColumnsLoadWithTheirTypes) {
     EXPECT_FALSE(name.isEmpty());
     EXPECT_NE(name, "pg4_f.mood");
   }
+  // Result columns of built-in types get the server's names for them, with which a table of the
+  // result is made and holds the values exactly.
+  {
+    TOwned<TEngDataset> ds = Database->GetHost()->GetConnection()->CreateDataset();
+    ds->SetSQL(
+        QStringLiteral("SELECT 'x'::varchar(1) AS a, 12345678901234567890.123456789::numeric AS b, "
+                       "now()::timestamptz AS c, '\\x00ff'::bytea AS d, 1.5::float8 AS e, "
+                       "'2020-01-02 03:04:05.123456'::timestamp AS f"));
+    ds->Open();
+    QStringList columns;
+    for (int i = 0; i < ds->GetFieldCount(); ++i) {
+      QString name;
+      Column(items, "feel")
+          ->FieldMethods()
+          ->GetTypeNameForDatasetField(Database.get(), ds->GetField(i), name);
+      columns << ds->GetField(i)->FieldName() + u' ' + name;
+    }
+    EXPECT_EQ(columns,
+              QStringList({"a varchar", "b numeric", "c timestamptz", "d bytea", "e float8", "f timestamp"}));
+    Exec(QStringLiteral("CREATE TABLE pg4_f.of_result (%1)").arg(columns.join(QStringLiteral(", "))));
+    Exec(
+        QStringLiteral("INSERT INTO pg4_f.of_result SELECT 'x', 12345678901234567890.123456789, now(), "
+                       "'\\x00ff'::bytea, 1.5, '2020-01-02 03:04:05.123456'"));
+    EXPECT_EQ(Value(QStringLiteral("SELECT b::text || ' ' || f::text FROM pg4_f.of_result")),
+              "12345678901234567890.123456789 2020-01-02 03:04:05.123456");
+  }
   // The dependency lookup resolves a column of the table by its attribute number.
   EXPECT_EQ(Database->FindObjectByCatalog(QStringLiteral("pg_class"), items->GetOID()), items);
 }
