@@ -5,13 +5,9 @@
 // through the wizard and nothing keeps them. Runs offscreen. Needs the server of
 // scripts/services/postgresql (DB2PCP_TEST_PG_*); skipped without it.
 
-#include "PgBenchSupport.h"
 #include "BenchMemory.h"
+#include "PgDumpBenchDatabase.h"
 
-#include "DBACoreEngine.h"
-#include "DBAPgSQLHost.h"
-#include "PgDatabase.h"
-#include "PgSQLClassManager.h"
 #include "fruGetDumpFrames.h"
 #include "fuGetDump.h"
 #include "uCoreTypes.h"
@@ -36,40 +32,9 @@ QApplication& App() {
   return app;
 }
 
-struct TBenchDatabase {
-  std::unique_ptr<TDBACoreClassManager> Manager;
-  TOwned<TPgDatabase> Database;
-  bool Ready = false;
-
-  TBenchDatabase() {
-    if (qEnvironmentVariableIsEmpty("DB2PCP_TEST_PG_HOST")) return;
-    App();
-    Manager = CreateClassManager(TPgClassManager::ClassRef());
-    SetCurrentClassManager(Manager.get());
-    Database = MakeOwned<TPgDatabase>();
-    SetPostgreSQLBenchOptions(Database->GetHost()->GetConnectionOptions());
-    Database->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
-    Database->Connect();
-    TEngConnection* c = Database->GetHost()->GetConnection();
-    c->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS bench_wizard_dump"));
-    c->ExecSQL(QStringLiteral("CREATE TABLE bench_wizard_dump (id integer PRIMARY KEY, name text, amount numeric(14,2), "
-                              "at timestamp, data bytea)"));
-    c->ExecSQL(QStringLiteral("INSERT INTO bench_wizard_dump SELECT n, 'name ''' || n, n * 0.25, "
-                              "timestamp '2024-01-01' + n * interval '1.5 second', int4send(n) "
-                              "FROM generate_series(1, %1) AS g(n)")
-                   .arg(Rows));
-    c->ExecSQL(QStringLiteral("ANALYZE bench_wizard_dump"));
-    Ready = true;
-  }
-  ~TBenchDatabase() {
-    if (Ready) Database->GetHost()->GetConnection()->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS bench_wizard_dump"));
-    Database.reset();
-    SetCurrentClassManager(nullptr);
-  }
-};
-
-TBenchDatabase& Bench() {
-  static TBenchDatabase bench;
+TPgDumpBenchDatabase& Bench() {
+  App();
+  static TPgDumpBenchDatabase bench(QStringLiteral("bench_wizard_dump"), Rows);
   return bench;
 }
 

@@ -4,14 +4,11 @@
 // ratio, and the growth of the peak resident memory (flat: the rows stream, nothing is kept).
 // Needs the server of scripts/services/postgresql (DB2PCP_TEST_PG_*); skipped without it.
 
-#include "PgBenchSupport.h"
 #include "BenchMemory.h"
+#include "PgDumpBenchDatabase.h"
 
 #include "DBACoreDataExtractor.h"
 #include "DBACoreEngine.h"
-#include "DBAPgSQLHost.h"
-#include "PgDatabase.h"
-#include "PgSQLClassManager.h"
 #include "uColumnDefContainer.h"
 #include "uDataFields.h"
 #include "uDataSet.h"
@@ -26,38 +23,9 @@ namespace {
 constexpr int Rows = 1000000;
 const QString Select = QStringLiteral("SELECT id, name, amount, at, data FROM bench_dump ORDER BY id");
 
-struct TBenchDatabase {
-  std::unique_ptr<TDBACoreClassManager> Manager;
-  TOwned<TPgDatabase> Database;
-  bool Ready = false;
-
-  TBenchDatabase() {
-    if (qEnvironmentVariableIsEmpty("DB2PCP_TEST_PG_HOST")) return;
-    Manager = CreateClassManager(TPgClassManager::ClassRef());
-    SetCurrentClassManager(Manager.get());
-    Database = MakeOwned<TPgDatabase>();
-    TConnectionOptions* options = Database->GetHost()->GetConnectionOptions();
-    SetPostgreSQLBenchOptions(options);
-    Database->SetObjectName(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE"));
-    Database->Connect();
-    TEngConnection* c = Database->GetHost()->GetConnection();
-    c->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS bench_dump"));
-    c->ExecSQL(
-        QStringLiteral("CREATE TABLE bench_dump (id integer PRIMARY KEY, name text, amount numeric(14,2), "
-                       "at timestamp, data bytea)"));
-    c->ExecSQL(QStringLiteral("INSERT INTO bench_dump SELECT n, 'name ''' || n, n * 0.25, "
-                              "timestamp '2024-01-01' + n * interval '1.5 second', int4send(n) "
-                              "FROM generate_series(1, %1) AS g(n)")
-                   .arg(Rows));
-    c->ExecSQL(QStringLiteral("ANALYZE bench_dump"));
-    Ready = true;
-  }
-  ~TBenchDatabase() {
-    if (Ready)
-      Database->GetHost()->GetConnection()->ExecSQL(QStringLiteral("DROP TABLE IF EXISTS bench_dump"));
-    Database.reset();
-    SetCurrentClassManager(nullptr);
-  }
+// The dump table with the plain forward-only read of its rows.
+struct TBenchDatabase : TPgDumpBenchDatabase {
+  TBenchDatabase() : TPgDumpBenchDatabase(QStringLiteral("bench_dump"), Rows) {}
   TOwned<TEngDataset> Open() {
     TOwned<TEngDataset> ds = Database->GetHost()->GetConnection()->CreateDataset();
     ds->SetSQL(Select);
