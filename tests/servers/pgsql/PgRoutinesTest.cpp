@@ -377,6 +377,37 @@ TEST_F(PgRoutines, AnEditedBodyIsSavedAsCreateOrReplaceAndParametersChangeTheSig
   EXPECT_EQ(Parameters(changed).toStdString(), "i IN a text, i IN Renamed B integer = 3");
 }
 
+// The parameters come with the routine's row: reading the list again reads that row again, unless
+// the routine holds changes not yet saved, which a re-read would throw away without a word, or has
+// an overload, whose row a re-read by name would load into it.
+TEST_F(PgRoutines, ReadingTheParametersAgainFollowsTheServerAndKeepsUnsavedChangesAndOverloads) {
+  Exec(QStringLiteral(
+      "CREATE FUNCTION m4_kinds.solo(integer) RETURNS integer LANGUAGE sql AS $$ SELECT $1 $$"));
+  Load();
+  TPgFunction* solo = Function(QStringLiteral("solo"), QStringLiteral("integer"));
+  ASSERT_NE(solo, nullptr);
+  Exec(
+      QStringLiteral("CREATE OR REPLACE FUNCTION m4_kinds.solo(n integer DEFAULT 7) RETURNS integer "
+                     "LANGUAGE sql AS $$ SELECT n $$"));
+  solo->GetParameterList()->Refresh(rfRows, TMetadataFilter());
+  EXPECT_EQ(Parameters(solo).toStdString(), "i IN n integer = 7");
+
+  TPgParameter* added = solo->AddParameter(QStringLiteral("pending"), u'i', QStringLiteral("int4"));
+  ASSERT_NE(added, nullptr);
+  added->SetNew(true);
+  solo->GetParameterList()->Refresh(rfRows, TMetadataFilter());
+  EXPECT_EQ(Parameters(solo).toStdString(), "i IN n integer = 7, i IN pending integer");
+  EXPECT_TRUE(solo->NeedsRecreate());
+
+  // "Over \"Q\"" has an overload of another signature: its parameters stay its own.
+  TPgFunction* over = Function(QStringLiteral("Over \"Q\""), QStringLiteral("text"));
+  ASSERT_NE(over, nullptr);
+  const QString before = Parameters(over);
+  over->GetParameterList()->Refresh(rfRows, TMetadataFilter());
+  EXPECT_EQ(Parameters(over), before);
+  EXPECT_EQ(over->GetPgParameters()->GetSignatureText(), "text");
+}
+
 // The parameter modes and texts the function editor works with.
 TEST_F(PgRoutines, ParameterModesSignaturesAndDefaults) {
   Load();
