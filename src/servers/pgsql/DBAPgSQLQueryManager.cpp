@@ -739,6 +739,19 @@ void AddLevelFilter(TSelectQueryBuilder* b, TPgDatabase* database, TMetaObject* 
       if (level.Item->GetOID() <= 0 || byName) {
         b->AddComparison(namespaceColumn, Number(OIDOf(level.Schema)), coEqual, false);
         b->AddComparison(nameColumn, ServerName(level.Item), coEqual, true);
+        // Routines are found by name because re-creating one gives it a new OID; but overloads
+        // share the name, and one routine's refresh must read its own row, never a namesake's.
+        // A routine whose OID is gone (re-created) takes the row of its name only when that name
+        // is no longer overloaded.
+        if (byName && level.Item->GetOID() > 0) {
+          const QString oid = Number(level.Item->GetOID());
+          b->AddWhere(
+              QStringLiteral("(%1.oid = %2 OR (NOT EXISTS (SELECT 1 FROM %3 own WHERE own.oid = %2) AND "
+                             "(SELECT count(*) FROM %3 other WHERE other.%4namespace = %5 AND "
+                             "other.%4name = %6) = 1))")
+                  .arg(alias, oid, catalog, prefix, Number(OIDOf(level.Schema)),
+                       database->QuotePgLiteral(ServerName(level.Item))));
+        }
       } else {
         b->AddComparison(alias + QStringLiteral(".oid"), Number(level.Item->GetOID()), coEqual, false);
       }

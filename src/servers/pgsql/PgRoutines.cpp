@@ -233,23 +233,12 @@ bool TPgParameters::IsListChanged() {
   return false;
 }
 
-// Whether another routine of the same name stands beside the routine (an overload): reading one
-// routine's row finds it by its name, and would load a namesake's row into it.
-static bool HasNamesake(TMetaObject* routine) {
-  TVGObjectList* list = routine->GetOwnerList();
-  for (int i = 0; list && i < list->GetCount(); ++i) {
-    TVGObject* other = list->GetItem(i);
-    if (other != routine && other && other->GetObjectName() == routine->GetObjectName()) return true;
-  }
-  return false;
-}
-
 void TPgParameters::ExecuteRefresh(TQueryInfoList* list, int flags) {
   TMetaObject* routine = GetOwnerObject();
-  // Reading the row again would throw away changes not yet saved, and would read a namesake's row
-  // into an overloaded routine: those keep the parameters they have.
+  // Reading the row again would throw away changes not yet saved: such a routine keeps the
+  // parameters it has.
   if (!(flags & (rfRows | rfList)) || !routine || routine->IsNew() || routine->IsRefreshing() ||
-      routine->IsModified() || HasNamesake(routine)) {
+      routine->IsModified()) {
     TMetaParameters::ExecuteRefresh(list, flags);
     return;
   }

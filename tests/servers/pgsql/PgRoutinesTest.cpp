@@ -378,9 +378,9 @@ TEST_F(PgRoutines, AnEditedBodyIsSavedAsCreateOrReplaceAndParametersChangeTheSig
 }
 
 // The parameters come with the routine's row: reading the list again reads that row again, unless
-// the routine holds changes not yet saved, which a re-read would throw away without a word, or has
-// an overload, whose row a re-read by name would load into it.
-TEST_F(PgRoutines, ReadingTheParametersAgainFollowsTheServerAndKeepsUnsavedChangesAndOverloads) {
+// the routine holds changes not yet saved, which a re-read would throw away without a word. An
+// overloaded routine reads its own row, not a namesake's.
+TEST_F(PgRoutines, ReadingTheParametersAgainFollowsTheServerKeepsUnsavedChangesAndTellsOverloadsApart) {
   Exec(QStringLiteral(
       "CREATE FUNCTION m4_kinds.solo(integer) RETURNS integer LANGUAGE sql AS $$ SELECT $1 $$"));
   Load();
@@ -399,13 +399,41 @@ TEST_F(PgRoutines, ReadingTheParametersAgainFollowsTheServerAndKeepsUnsavedChang
   EXPECT_EQ(Parameters(solo).toStdString(), "i IN n integer = 7, i IN pending integer");
   EXPECT_TRUE(solo->NeedsRecreate());
 
-  // "Over \"Q\"" has an overload of another signature: its parameters stay its own.
+  // "Over \"Q\"" has overloads: a refresh of one reads its own row, never a namesake's.
   TPgFunction* over = Function(QStringLiteral("Over \"Q\""), QStringLiteral("text"));
+  TPgFunction* byInteger = Function(QStringLiteral("Over \"Q\""), QStringLiteral("integer, text, numeric"));
+  TPgFunction* variadic = Function(QStringLiteral("Over \"Q\""), QStringLiteral("numeric[]"));
   ASSERT_NE(over, nullptr);
-  const QString before = Parameters(over);
+  ASSERT_NE(byInteger, nullptr);
+  ASSERT_NE(variadic, nullptr);
+  const QString integerParameters = Parameters(byInteger);
+  const QString variadicParameters = Parameters(variadic);
+  Exec(QStringLiteral(
+      "CREATE OR REPLACE FUNCTION m4_kinds.\"Over \"\"Q\"\"\"(a text DEFAULT 'd') RETURNS text "
+      "LANGUAGE sql STABLE AS $$ SELECT a || '!' $$"));
   over->GetParameterList()->Refresh(rfRows, TMetadataFilter());
-  EXPECT_EQ(Parameters(over), before);
+  EXPECT_EQ(Parameters(over).toStdString(), "i IN a text = 'd'::text");
   EXPECT_EQ(over->GetPgParameters()->GetSignatureText(), "text");
+  QString body;
+  over->GetSource(body);
+  EXPECT_EQ(body.trimmed().toStdString(), "SELECT a || '!'");
+  for (TPgFunction* other : {byInteger, variadic}) {
+    other->RefreshObject(rfRows, TMetadataFilter());
+    other->GetSource(body);
+    EXPECT_NE(body.trimmed().toStdString(), "SELECT a || '!'");
+  }
+  EXPECT_EQ(Parameters(byInteger), integerParameters);
+  EXPECT_EQ(Parameters(variadic), variadicParameters);
+
+  // A routine re-created under a new OID is found by its name while the name has no overload.
+  const qint64 oldOID = solo->GetOID();
+  solo->CancelChanges();
+  Exec(
+      QStringLiteral("DROP FUNCTION m4_kinds.solo(integer); CREATE FUNCTION m4_kinds.solo(m integer) "
+                     "RETURNS integer LANGUAGE sql AS $$ SELECT m + 1 $$"));
+  solo->RefreshObject(rfRows, TMetadataFilter());
+  EXPECT_NE(solo->GetOID(), oldOID);
+  EXPECT_EQ(Parameters(solo).toStdString(), "i IN m integer");
 }
 
 // The parameter modes and texts the function editor works with.

@@ -222,10 +222,15 @@ TEST_F(PgSchemaObjectQueries, LevelFiltersAndOlderServers) {
       where(Compose(kFunctions, tree.Schema, db, rfList)),
       QStringLiteral(" WHERE (p.pronamespace = 16400) AND (p.oid > 13000) AND (p.prokind <> 'p') ORDER BY "
                      "p.proname"));
-  // Functions are re-read by schema and name even with a known OID.
+  // Functions are re-read by schema and name, as re-creating one gives it a new OID; with a known OID
+  // only their own row, or the name's only row once that OID is gone.
+  const QString functionQuery = Compose(kFunctions, function.get(), db, rfList);
   EXPECT_EQ(
-      where(Compose(kFunctions, function.get(), db, rfList)),
-      QStringLiteral(" WHERE (p.pronamespace = 16400) AND (p.proname = 'calc') AND (p.prokind <> 'p')"));
+      functionQuery.mid(functionQuery.indexOf(QLatin1String(" WHERE "))),
+      QStringLiteral(" WHERE (p.pronamespace = 16400) AND (p.proname = 'calc') AND "
+                     "((p.oid = 17000 OR (NOT EXISTS (SELECT 1 FROM pg_proc own WHERE own.oid = 17000) AND "
+                     "(SELECT count(*) FROM pg_proc other WHERE other.pronamespace = 16400 AND "
+                     "other.proname = 'calc') = 1))) AND (p.prokind <> 'p')"));
   EXPECT_EQ(where(Compose(kSequences, sequence.get(), db, rfList)),
             QStringLiteral(" WHERE (c.relkind = 'S') AND (c.oid = 17100)"));
   sequence->SetOID(0);
