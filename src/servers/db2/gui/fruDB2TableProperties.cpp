@@ -6,6 +6,8 @@
 #include "DB2Tables.h"
 #include "DBACoreFormManager.h"
 #include "DBAWindowRegistry.h"
+#include "Host.h"
+#include "MetaDatabase.h"
 #include "ucxStyles.h"
 
 #include <QListWidget>
@@ -25,11 +27,13 @@ void SetFixedItems(TcxEditorRow* row, const QStringList& items) {
   for (const QString& item : items) p->AddItem(item);
 }
 
-// The names of the list's objects, loaded when the list never was.
+// The names of the list's objects, loaded when the list never was and the database is connected
+// (a database being designed offline offers what it holds).
 QStringList ObjectNames(TMetaObjectList* list) {
   QStringList names;
   if (!list) return names;
-  LoadListIfNeeded(list);
+  auto* database = dynamic_cast<TMetaDatabase*>(list->GetParent());
+  if (database && database->GetHost() && database->GetHost()->GetConnected()) LoadListIfNeeded(list);
   for (int i = 0; i < list->GetCount(); ++i) names << list->GetMetaItem(i)->GetName();
   return names;
 }
@@ -322,8 +326,7 @@ void TfrmDB2BufferPoolProperties::SetupRows() {
 }
 
 QStringList TfrmDB2BufferPoolProperties::GetCheckedPartitionGroups() const {
-  // The row keeps a bit mask: bit i for item i.
-  const qulonglong mask = vrPartitionGroups->GetValue().toULongLong();
+  const qulonglong mask = FPartitionGroupMask;
   QStringList names;
   const QStringList& items = vrPartitionGroups->Properties()->Items;
   for (int i = 0; i < items.size() && i < 64; ++i)
@@ -336,7 +339,8 @@ void TfrmDB2BufferPoolProperties::SetCheckedPartitionGroups(const QStringList& n
   qulonglong mask = 0;
   for (int i = 0; i < items.size() && i < 64; ++i)
     if (names.contains(items[i])) mask |= 1ULL << i;
-  vrPartitionGroups->SetValue(mask);
+  FPartitionGroupMask = mask;
+  vrPartitionGroups->SetValue(PartitionGroupsText());
 }
 
 QString TfrmDB2BufferPoolProperties::PartitionGroupsText() const {

@@ -105,6 +105,10 @@ class TfrmDB2BufferPoolProperties : public TfrmDB2ObjectProperties {
   QString PartitionGroupsText() const;
   // The pop-up of the partition group row: a check list of the groups.
   QWidget* CreatePartitionGroupsPopup(QWidget* parent);
+
+ private:
+  // Bit i set: item i of the row is checked.
+  qulonglong FPartitionGroupMask = 0;
 };
 
 class TfrmDB2TableSpaceProperties : public TfrmDB2ObjectProperties {

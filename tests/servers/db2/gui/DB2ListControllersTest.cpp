@@ -51,29 +51,46 @@ TEST_F(DB2ListsTest, TableColumnsShowAnEditableIdentityAndViewColumnsNone) {
   auto* table = AddNewDB2<TDB2Table>(List(), QStringLiteral("T"));
   AddField(table, "ID", "INTEGER");
   AddField(table, "NOTE", "VARCHAR")->SetSize(20);
-  TShownList columns(Factory, Fields(table));
-  EXPECT_NE(dynamic_cast<TDB2FieldsController*>(columns.Controller.get()), nullptr);
+  // The framework's column lists are not edited in the grid; the row is written back as an
+  // editing grid would write it.
+  struct TOpenController : TDB2FieldsController {
+    using TDB2FieldsController::SaveRecord;
+    using TDB2FieldsController::UpdateColumnState;
+  };
+  auto open = std::make_unique<TOpenController>();
+  TOpenController* controller = open.get();
+  TShownList columns(std::move(open), Fields(table));
   const QStringList names = columns.Columns();
   const qsizetype def = names.indexOf("DefaultValue");
   ASSERT_GE(def, 0) << names.join("|").toStdString();
   ASSERT_LT(def + 1, names.size());
   EXPECT_EQ(names[def + 1], "Identity");
 
-  ASSERT_TRUE(columns.Locate("NOTE"));
-  EXPECT_FALSE(columns.Editable("Identity"));
+  // Whether the cell would take input, as the column's state for the row says (the whole grid of
+  // a column list is read-only here).
+  auto editable = [&](const char* name) {
+    controller->UpdateColumnState(Fields(table)->FindObject(QString::fromLatin1(name)));
+    return !controller->FindColumn(QStringLiteral("Identity"))->ReadOnly;
+  };
+  EXPECT_FALSE(editable("NOTE"));
+  EXPECT_TRUE(editable("ID"));
   ASSERT_TRUE(columns.Locate("ID"));
-  EXPECT_TRUE(columns.Editable("Identity"));
   EXPECT_FALSE(columns.Value("Identity").toBool());
   // Checking it makes the column an identity column; clearing it takes the generation away.
-  columns.Set("Identity", true);
   auto* id = static_cast<TDB2Field*>(Fields(table)->FindObject(QStringLiteral("ID")));
+  auto write = [&](bool identity) {
+    columns.Table.Edit();
+    columns.Table.FieldByName(QStringLiteral("Identity"))->SetAsBoolean(identity);
+    controller->SaveRecord(id);
+    columns.Table.Cancel();
+  };
+  write(true);
   EXPECT_EQ(id->GetGenerationMethod(), gmIdentity);
-  columns.Set("Identity", false);
+  write(false);
   EXPECT_EQ(id->GetGenerationMethod(), gmNone);
   // A column with another generation cannot become an identity column here.
   id->SetGeneration(gmDefault, QStringLiteral("0"));
-  ASSERT_TRUE(columns.Locate("ID"));
-  EXPECT_FALSE(columns.Editable("Identity"));
+  EXPECT_FALSE(editable("ID"));
 
   auto* view = AddNewDB2<TDB2View>(List(true), QStringLiteral("V"));
   AddField(view, "ID", "INTEGER");

@@ -120,6 +120,7 @@ TEST_F(DB2FramesTest, TableFrameFollowsNewAndExistingAndTheServerVersion) {
 TEST_F(DB2FramesTest, ViewAndMaterializedQueryTableOptionsAreWrittenBack) {
   Offline(9);
   auto view = MakeDB2<TDB2View>(Db, "V_STAFF");
+  view->SetNew(false);
   view->GetViewOptions()->SetCheckOption(1);
   view->GetViewOptions()->Qualifier = QStringLiteral("HR");
   auto frame = Frame<TfrmDB2TableProperties>(view.get());
@@ -291,21 +292,23 @@ class DB2FramesOnStandIn : public DB2FramesTest {
     DB2StandInConfigDir();
     if (!HasDB2StandIn()) return;
     Connect();
-    Exec("DROP SCHEMA IF EXISTS \"DGA\" CASCADE");
-    Exec("CREATE SCHEMA \"DGA\"");
-    Exec("CREATE TABLE \"DGA\".\"ORDERS\" (\"ID\" integer NOT NULL PRIMARY KEY, \"NOTE\" varchar(20))");
+    // Names DB2 writes quoted: the stand-in reads them as written (unquoted ones it folds to lower
+    // case).
+    Exec("DROP SCHEMA IF EXISTS \"DG-A\" CASCADE");
+    Exec("CREATE SCHEMA \"DG-A\"");
+    Exec("CREATE TABLE \"DG-A\".\"Dga Orders\" (\"ID\" integer NOT NULL PRIMARY KEY, \"NOTE\" varchar(20))");
   }
   void TearDown() override {
-    if (Db && Db->GetHost()->GetConnected()) Exec("DROP SCHEMA IF EXISTS \"DGA\" CASCADE");
+    if (Db && Db->GetHost()->GetConnected()) Exec("DROP SCHEMA IF EXISTS \"DG-A\" CASCADE");
     DB2FramesTest::TearDown();
   }
   void Exec(const QString& sql) { Db->GetHost()->GetConnection()->ExecSQL(sql); }
   TDB2Table* Orders() {
-    TMetaObject* schema = Schema(QStringLiteral("DGA"));
+    TMetaObject* schema = Schema(QStringLiteral("DG-A"));
     TMetaObjectList* tables = schema ? schema->FindChildMetaList(TDB2Table::ClassRef()) : nullptr;
     if (!tables) return nullptr;
     tables->Refresh(rfList, TMetadataFilter());
-    auto* table = dynamic_cast<TDB2Table*>(tables->FindObject(QStringLiteral("ORDERS")));
+    auto* table = dynamic_cast<TDB2Table*>(tables->FindObject(QStringLiteral("Dga Orders")));
     if (table) table->RefreshDefault();
     return table;
   }
@@ -344,6 +347,6 @@ TEST_F(DB2FramesOnStandIn, TableChangesAppliedInTheFrameReachTheServerAndReloadE
   again->SaveProperties();
   QString script;
   reloaded->GetAlterScript(script);
-  EXPECT_TRUE(script.contains("ALTER TABLE DGA.ORDERS\r\n  VOLATILE@")) << script.toStdString();
-  EXPECT_TRUE(script.contains("ALTER TABLE DGA.ORDERS\r\n  LOCKSIZE TABLE@")) << script.toStdString();
+  EXPECT_TRUE(script.contains("ALTER TABLE \"DG-A\".\"Dga Orders\"\r\n  VOLATILE@")) << script.toStdString();
+  EXPECT_TRUE(script.contains("ALTER TABLE \"DG-A\".\"Dga Orders\"\r\n  LOCKSIZE TABLE@")) << script.toStdString();
 }
