@@ -16,7 +16,8 @@ QString Localized(const char* key, const char* text) {
 }
 
 // The column placed right after the named one (at the end when there is none).
-TColumnInfo* AddColumnAfter(TCommonGUIController* controller, TField* field, const QString& after, int offset) {
+TColumnInfo* AddColumnAfter(TCommonGUIController* controller, TField* field, const QString& after,
+                            int offset) {
   TColumnInfo* anchor = controller->FindColumn(after);
   return controller->AddColumn(field, -1, anchor ? anchor->Position + offset : 0);
 }
@@ -29,10 +30,12 @@ void TDB2ContainersController::CreateFields() {
   TMetaObjectListController::CreateFields();
   FContainerType = AddStringField(QStringLiteral("ContainerType"),
                                   Localized("langContainerType", "Container type"), -1, true);
-  FTotalPages = AddStringField(QStringLiteral("TotalPages"), Localized("langTotalPages", "Total pages"), -1, true);
+  FTotalPages =
+      AddStringField(QStringLiteral("TotalPages"), Localized("langTotalPages", "Total pages"), -1, true);
   FUsablePages =
       AddStringField(QStringLiteral("UsablePages"), Localized("langUsablePages", "Usable pages"), -1, true);
-  FAccessible = AddStringField(QStringLiteral("Accessible"), Localized("langAccessible", "Accessible"), -1, true);
+  FAccessible =
+      AddStringField(QStringLiteral("Accessible"), Localized("langAccessible", "Accessible"), -1, true);
 }
 
 void TDB2ContainersController::CreateColumns() {
@@ -108,7 +111,8 @@ void TDB2UDSAttributeController::LoadRecord(TVGObject* object) {
 void TDB2TablesController::CreateFields() {
   TMetaTablesController::CreateFields();
   FRowCount = AddLargeIntField(QStringLiteral("RowCount"), Localized("langRowCount", "Row count"), true);
-  FTableSpace = AddStringField(QStringLiteral("Tablespace"), Localized("langTableSpace", "Tablespace"), -1, true);
+  FTableSpace =
+      AddStringField(QStringLiteral("Tablespace"), Localized("langTableSpace", "Tablespace"), -1, true);
   FStatus = AddStringField(QStringLiteral("Status"), Localized("langStatus", "Status"), -1, true);
 }
 
@@ -137,10 +141,12 @@ void TDB2TablesController::LoadRecord(TVGObject* object) {
 
 void TDB2UDSTypesController::CreateFields() {
   TMetaObjectListController::CreateFields();
-  FSuperType = AddStringField(QStringLiteral("SuperType"), Localized("langSuperType", "Super type"), -1, true);
-  FAttributeCount =
-      AddIntegerField(QStringLiteral("AttributeCount"), Localized("langAttributeCount", "Attribute count"), true);
-  FMethodCount = AddIntegerField(QStringLiteral("MethodCount"), Localized("langMethodCount", "Method count"), true);
+  FSuperType =
+      AddStringField(QStringLiteral("SuperType"), Localized("langSuperType", "Super type"), -1, true);
+  FAttributeCount = AddIntegerField(QStringLiteral("AttributeCount"),
+                                    Localized("langAttributeCount", "Attribute count"), true);
+  FMethodCount =
+      AddIntegerField(QStringLiteral("MethodCount"), Localized("langMethodCount", "Method count"), true);
   FInstantiable =
       AddBooleanField(QStringLiteral("Instantiable"), Localized("langInstantiable", "Instantiable"), true);
 }
@@ -170,7 +176,8 @@ void TDB2TableSpacesController::CreateFields() {
   FPartitionGroup = AddStringField(QStringLiteral("Partition group"),
                                    Localized("langPartitionGroup", "Partition group"), -1, true);
   FPageSize = AddIntegerField(QStringLiteral("PageSize"), Localized("langPageSize", "Page size"), true);
-  FManagedBy = AddStringField(QStringLiteral("ManagedBy"), Localized("langManagedBy", "Managed by"), -1, true);
+  FManagedBy =
+      AddStringField(QStringLiteral("ManagedBy"), Localized("langManagedBy", "Managed by"), -1, true);
 }
 
 void TDB2TableSpacesController::CreateColumns() {

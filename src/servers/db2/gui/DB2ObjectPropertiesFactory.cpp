@@ -1,12 +1,11 @@
 #include "DB2ObjectPropertiesFactory.h"
 
+#include "DB2DatabaseObjects.h"
 #include "DB2DatabaseReport.h"
-#include "DB2ListControllers.h"
-#include "fruDB2ServerObjectProperties.h"
-#include "fruDB2TableProperties.h"
 #include "DB2Federation.h"
 #include "DB2Fields.h"
 #include "DB2Indexes.h"
+#include "DB2ListControllers.h"
 #include "DB2Objects.h"
 #include "DB2Schemas.h"
 #include "DB2Sequences.h"
@@ -14,8 +13,9 @@
 #include "DB2Tables.h"
 #include "DB2Types.h"
 #include "DB2Users.h"
-#include "DB2DatabaseObjects.h"
 #include "DBAWindowRegistry.h"
+#include "fruDB2ServerObjectProperties.h"
+#include "fruDB2TableProperties.h"
 
 #include <utility>
 
@@ -78,17 +78,16 @@ QString TDBADB2ObjectPropertiesFactory::GetAddParameterDialogClassName(TVGObject
 }
 
 QString TDBADB2ObjectPropertiesFactory::GetProfilePropertiesFrameClassName() {
-  return Registered("TfrmDB2ProfileProperties", TDBAObjectPropertiesFactory::GetProfilePropertiesFrameClassName());
+  return Registered("TfrmDB2ProfileProperties",
+                    TDBAObjectPropertiesFactory::GetProfilePropertiesFrameClassName());
 }
 
-QString TDBADB2ObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass) {
+QString TDBADB2ObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject* owner,
+                                                                       TVGObjectClass itemClass) {
   static const std::pair<TVGObjectClass (*)(), const char*> kinds[] = {
-      {&C<TDB2Container>, "TDB2ContainersController"},
-      {&C<TDB2Field>, "TDB2FieldsController"},
-      {&C<TDB2UDSAttribute>, "TDB2UDSAttributeController"},
-      {&C<TDB2Table>, "TDB2TablesController"},
-      {&C<TDB2UDSType>, "TDB2UDSTypesController"},
-      {&C<TDB2TableSpace>, "TDB2TableSpacesController"},
+      {&C<TDB2Container>, "TDB2ContainersController"},      {&C<TDB2Field>, "TDB2FieldsController"},
+      {&C<TDB2UDSAttribute>, "TDB2UDSAttributeController"}, {&C<TDB2Table>, "TDB2TablesController"},
+      {&C<TDB2UDSType>, "TDB2UDSTypesController"},          {&C<TDB2TableSpace>, "TDB2TableSpacesController"},
   };
   for (const auto& [cls, name] : kinds)
     if (itemClass.InheritsFrom(cls())) return QString::fromLatin1(name);

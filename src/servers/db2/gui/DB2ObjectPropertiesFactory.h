@@ -4,7 +4,8 @@
 // and which report documents a DB2 database. Every other question keeps the framework's answer.
 //
 //   RegisterDB2Frames();                                 // once, before the first frame is asked for
-//   TDBAFormManager manager(classManager, owner, [] { return std::make_unique<TDBADB2ObjectPropertiesFactory>(); });
+//   TDBAFormManager manager(classManager, owner, [] { return
+//   std::make_unique<TDBADB2ObjectPropertiesFactory>(); });
 //
 // A class whose DB2 frame is not registered gets the framework's frame, so an object never goes
 // without an editor. Stateless; GUI thread only.

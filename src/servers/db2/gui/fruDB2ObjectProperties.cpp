@@ -2,8 +2,8 @@
 
 #include "DB2Common.h"
 #include "MetaObject.h"
-#include "ucxStyles.h"
 #include "uLocalizer.h"
+#include "ucxStyles.h"
 
 QString DB2FrameText(const char* key, const char* text) {
   return LocalizeText(QString::fromLatin1(key), QString::fromLatin1(text));
@@ -11,8 +11,10 @@ QString DB2FrameText(const char* key, const char* text) {
 
 TfrmDB2ObjectProperties::TfrmDB2ObjectProperties(QWidget* owner) : TfrmObjectProperties(owner) {
   setObjectName(QStringLiteral("frmDB2ObjectProperties"));
-  vrCreated = vgProperties->AddEditorRow(DB2FrameText("langCreated", "Created"), TcxEditorKind::Text, vcGeneral);
-  vrAltered = vgProperties->AddEditorRow(DB2FrameText("langAltered", "Altered"), TcxEditorKind::Text, vcGeneral);
+  vrCreated =
+      vgProperties->AddEditorRow(DB2FrameText("langCreated", "Created"), TcxEditorKind::Text, vcGeneral);
+  vrAltered =
+      vgProperties->AddEditorRow(DB2FrameText("langAltered", "Altered"), TcxEditorKind::Text, vcGeneral);
   BindRowChanges();
 }
 

@@ -36,7 +36,6 @@ QString DB2FrameText(const char* key, const char* text);
 // Registers the frame class under its name for the factory's answers.
 template <class T>
 void RegisterDB2Frame(const char* name) {
-  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(QString::fromLatin1(name), [](QWidget* owner) -> QWidget* {
-    return CreateFrame<T>(owner);
-  });
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QString::fromLatin1(name), [](QWidget* owner) -> QWidget* { return CreateFrame<T>(owner); });
 }

@@ -21,6 +21,18 @@ void SetRowsReadOnly(std::initializer_list<TcxEditorRow*> rows) {
   for (TcxEditorRow* row : rows) SetEditorRowEditable(row, false);
 }
 
+// Every editor row of the category read-only: shown, never edited.
+void SetCategoryReadOnly(TcxCategoryRow* category) {
+  for (int i = 0; i < category->childCount(); ++i)
+    if (category->child(i)->type() == TcxEditorRow::kType) SetEditorRowEditable(category->child(i), false);
+}
+
+// These frames write nothing back (the objects are never altered from the program): an existing
+// object's rows are read-only, so that no edit is offered that would silently go nowhere.
+bool ShowsOnly(TMetaObject* object) {
+  return object && !object->IsNew();
+}
+
 }  // namespace
 
 // ---- packages ----
@@ -102,8 +114,7 @@ void TfrmDB2PackageProperties::LoadProperties() {
 void TfrmDB2PackageProperties::UpdateEditableRows() {
   TfrmDB2ObjectProperties::UpdateEditableRows();
   // The catalog's attributes of a bound package: shown, never edited.
-  for (int i = 0; i < vcAdditional->childCount(); ++i)
-    if (vcAdditional->child(i)->type() == TcxEditorRow::kType) SetEditorRowEditable(vcAdditional->child(i), false);
+  SetCategoryReadOnly(vcAdditional);
 }
 
 // ---- aliases ----
@@ -227,7 +238,8 @@ void TfrmDB2RoleProperties::SaveProperties() {
 
 // ---- event monitors ----
 
-TfrmDB2EventMonitorProperties::TfrmDB2EventMonitorProperties(QWidget* owner) : TfrmDB2ObjectProperties(owner) {
+TfrmDB2EventMonitorProperties::TfrmDB2EventMonitorProperties(QWidget* owner)
+    : TfrmDB2ObjectProperties(owner) {
   setObjectName(QStringLiteral("frmDB2EventMonitorProperties"));
   TcxVerticalGrid* g = vgProperties;
   using K = TcxEditorKind;
@@ -247,10 +259,14 @@ TfrmDB2EventMonitorProperties::TfrmDB2EventMonitorProperties(QWidget* owner) : T
   vrIOMode->Properties()->AddItem(QStringLiteral("Nonblocked"));
   vcEventTypes = g->AddCategory(DB2FrameText("langEventTypes", "Event types"));
   static const std::pair<const char*, const char*> events[] = {
-      {"langDatabase", "Database"},         {"langConnections", "Connections"},
-      {"langTables", "Tables"},             {"langStatements", "Statements"},
-      {"langTransactions", "Transactions"}, {"langDeadlocks", "Deadlocks"},
-      {"langDetailDeadlocks", "Detail deadlocks"}, {"langTableSpaces", "Table spaces"},
+      {"langDatabase", "Database"},
+      {"langConnections", "Connections"},
+      {"langTables", "Tables"},
+      {"langStatements", "Statements"},
+      {"langTransactions", "Transactions"},
+      {"langDeadlocks", "Deadlocks"},
+      {"langDetailDeadlocks", "Detail deadlocks"},
+      {"langTableSpaces", "Table spaces"},
   };
   for (const auto& [key, caption] : events) EventRows << AddRow(g, key, caption, K::Check, vcEventTypes);
   BindRowChanges();
@@ -281,6 +297,9 @@ void TfrmDB2EventMonitorProperties::UpdateEditableRows() {
   TfrmDB2ObjectProperties::UpdateEditableRows();
   const bool isNew = GetMetaObject() && GetMetaObject()->IsNew();
   for (TcxEditorRow* row : {vrTargetType, vrTarget, vrMaxFiles}) SetEditorRowEditable(row, isNew);
+  if (!ShowsOnly(GetMetaObject())) return;
+  SetCategoryReadOnly(vcOptions);
+  SetCategoryReadOnly(vcEventTypes);
 }
 
 // ---- wrappers ----
@@ -306,13 +325,16 @@ void TfrmDB2WrapperProperties::LoadProperties() {
   SetRowText(vrWrapType, wrapper->GetWrapTypeText());
   SetRowText(vrWrapVersion, QString::number(wrapper->WrapVersion));
   SetRowText(vrLibrary, wrapper->Library);
-  SetRowText(vrOptions, wrapper->Option.isEmpty() ? QString() : wrapper->Option + QStringLiteral(" = ") + wrapper->Setting);
+  SetRowText(vrOptions, wrapper->Option.isEmpty()
+                            ? QString()
+                            : wrapper->Option + QStringLiteral(" = ") + wrapper->Setting);
 }
 
 void TfrmDB2WrapperProperties::UpdateEditableRows() {
   TfrmDB2ObjectProperties::UpdateEditableRows();
   const bool isNew = GetMetaObject() && GetMetaObject()->IsNew();
   for (TcxEditorRow* row : {vrOptions, vrLibrary, vrWrapVersion}) SetEditorRowEditable(row, isNew);
+  if (ShowsOnly(GetMetaObject())) SetCategoryReadOnly(vcAdditional);
 }
 
 // ---- federated servers ----
@@ -320,7 +342,8 @@ void TfrmDB2WrapperProperties::UpdateEditableRows() {
 TfrmDB2DataSourceProperties::TfrmDB2DataSourceProperties(QWidget* owner) : TfrmDB2ObjectProperties(owner) {
   setObjectName(QStringLiteral("frmDB2DataSourceProperties"));
   vrServerType = AddRow(vgProperties, "langServerType", "Server type", TcxEditorKind::Combo, vcAdditional);
-  vrServerVersion = AddRow(vgProperties, "langServerVersion", "Server version", TcxEditorKind::Text, vcAdditional);
+  vrServerVersion =
+      AddRow(vgProperties, "langServerVersion", "Server version", TcxEditorKind::Text, vcAdditional);
   BindRowChanges();
 }
 
@@ -332,12 +355,18 @@ void TfrmDB2DataSourceProperties::LoadProperties() {
   SetRowText(vrServerVersion, source->ServerVersion);
 }
 
+void TfrmDB2DataSourceProperties::UpdateEditableRows() {
+  TfrmDB2ObjectProperties::UpdateEditableRows();
+  if (ShowsOnly(GetMetaObject())) SetCategoryReadOnly(vcAdditional);
+}
+
 // ---- event monitor tables ----
 
 TfrmDB2EventTableProperties::TfrmDB2EventTableProperties(QWidget* owner) : TfrmDB2ObjectProperties(owner) {
   setObjectName(QStringLiteral("frmDB2EventTableProperties"));
   TcxVerticalGrid* g = vgProperties;
-  vrLogicalDataGroup = AddRow(g, "langLogicalDataGroup", "Logical data group", TcxEditorKind::Text, vcAdditional);
+  vrLogicalDataGroup =
+      AddRow(g, "langLogicalDataGroup", "Logical data group", TcxEditorKind::Text, vcAdditional);
   vrTabSchema = AddRow(g, "langTabSchema", "Tab schema", TcxEditorKind::Text, vcAdditional);
   vrPercentDeactivate =
       AddRow(g, "langPercentDeactivate", "Percent deactivate", TcxEditorKind::Text, vcAdditional);
@@ -363,7 +392,8 @@ void TfrmDB2EventTableProperties::UpdateEditableRows() {
 TfrmDB2VariableProperties::TfrmDB2VariableProperties(QWidget* owner) : TfrmObjectProperties(owner) {
   setObjectName(QStringLiteral("frmDB2VariableProperties"));
   vrValue = AddRow(vgProperties, "langValue", "Value", TcxEditorKind::Text, vcAdditional);
-  vrDefaultValue = AddRow(vgProperties, "langDefaultValue", "Default value", TcxEditorKind::Text, vcAdditional);
+  vrDefaultValue =
+      AddRow(vgProperties, "langDefaultValue", "Default value", TcxEditorKind::Text, vcAdditional);
   BindRowChanges();
 }
 

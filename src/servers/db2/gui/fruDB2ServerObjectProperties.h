@@ -6,7 +6,7 @@
 // is picked in an object tree of the kinds an alias can name. User and group frame: the nine
 // database authorities; at least one must stay checked. Event monitor, wrapper and data source
 // frames show their object and write nothing back: these objects are never created or altered
-// from the program. GUI thread only.
+// from the program, so an existing one's rows are all read-only. GUI thread only.
 
 #include "fruCheckProperties.h"
 #include "fruDB2ObjectProperties.h"
@@ -105,6 +105,7 @@ class TfrmDB2DataSourceProperties : public TfrmDB2ObjectProperties {
   Q_INVOKABLE explicit TfrmDB2DataSourceProperties(QWidget* owner = nullptr);
   TcxEditorRow *vrServerType, *vrServerVersion;
   void LoadProperties() override;
+  void UpdateEditableRows() override;
 };
 
 class TfrmDB2EventTableProperties : public TfrmDB2ObjectProperties {

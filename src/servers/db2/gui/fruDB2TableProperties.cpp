@@ -79,7 +79,8 @@ TfrmDB2TableProperties::TfrmDB2TableProperties(QWidget* owner) : TfrmDB2ObjectPr
   vrVolatile = AddRow(g, "langVolatile", "Volatile", K::Check, vcTableOptions);
   vrValueCompression = AddRow(g, "langValueCompression", "Value compression", K::Check, vcTableOptions);
   vrRestrictOnDrop = AddRow(g, "langRestrictOnDrop", "Restrict on drop", K::Check, vcTableOptions);
-  vrNotLoggedInitially = AddRow(g, "langNotLoggedInitially", "Not logged initially", K::Check, vcTableOptions);
+  vrNotLoggedInitially =
+      AddRow(g, "langNotLoggedInitially", "Not logged initially", K::Check, vcTableOptions);
   vrLockSize = AddRow(g, "langLockSize", "Lock size", K::Combo, vcTableOptions);
   vcViewOptions = g->AddCategory(DB2FrameText("langViewOptions", "View options"));
   vrCheckOption = AddRow(g, "langCheckOption", "Check option", K::Combo, vcViewOptions);
@@ -87,7 +88,8 @@ TfrmDB2TableProperties::TfrmDB2TableProperties(QWidget* owner) : TfrmDB2ObjectPr
   vrValid = AddRow(g, "langValid", "Valid", K::Check, vcViewOptions);
   vrQualifier = AddRow(g, "langQualifier", "Qualifier", K::Text, vcViewOptions);
 
-  SetFixedItems(vrRefreshMode, {QStringLiteral("Deferred"), QStringLiteral("Immediate"), QStringLiteral("Once")});
+  SetFixedItems(vrRefreshMode,
+                {QStringLiteral("Deferred"), QStringLiteral("Immediate"), QStringLiteral("Once")});
   SetFixedItems(vrPartitionMode, {QStringLiteral("Hash on the partitioning key"),
                                   QStringLiteral("Replicated across DB partitions")});
   SetFixedItems(vrCheckOption, {QStringLiteral("No check option"), QStringLiteral("Local check option"),
@@ -228,7 +230,8 @@ void TfrmDB2TableProperties::UpdateEditableRows() {
   SetEditorRowEditable(vrOwner, false);
   TMetaObject* object = GetMetaObject();
   const bool isNew = object && object->IsNew();
-  for (TcxEditorRow* row : {vrTableSpace, vrIndexTableSpace, vrLongTableSpace}) SetEditorRowEditable(row, isNew);
+  for (TcxEditorRow* row : {vrTableSpace, vrIndexTableSpace, vrLongTableSpace})
+    SetEditorRowEditable(row, isNew);
   SetEditorRowEditable(vrPartitionMode, false);
   SetEditorRowEditable(vrNotLoggedInitially, isNew);
   for (TcxEditorRow* row : {vrAppendMode, vrVolatile, vrLockSize}) SetEditorRowEditable(row, !isNew);
@@ -408,7 +411,8 @@ TfrmDB2TableSpaceProperties::TfrmDB2TableSpaceProperties(QWidget* owner) : TfrmD
   TcxVerticalGrid* g = vgProperties;
   using K = TcxEditorKind;
   vrType = AddRow(g, "langType", "Type", K::Combo, vcAdditional);
-  vrPartitionGroup = AddRow(g, "langDatabasePartitionGroup", "Database partition group", K::Combo, vcAdditional);
+  vrPartitionGroup =
+      AddRow(g, "langDatabasePartitionGroup", "Database partition group", K::Combo, vcAdditional);
   vrPageSize = AddRow(g, "langPageSize", "Page size", K::Combo, vcAdditional);
   vrManagedBy = AddRow(g, "langManagedBy", "Managed by", K::Combo, vcAdditional);
   vrExtentSize = AddRow(g, "langExtentSize", "Extent size", K::Text, vcAdditional);
@@ -417,12 +421,14 @@ TfrmDB2TableSpaceProperties::TfrmDB2TableSpaceProperties(QWidget* owner) : TfrmD
   vrOverhead = AddRow(g, "langOverhead", "Overhead", K::Text, vcAdditional);
   vrTransferRate = AddRow(g, "langTransferrate", "Transferrate", K::Text, vcAdditional);
   vrDropRecovery = AddRow(g, "langDropRecovery", "Drop recovery", K::Check, vcAdditional);
-  vrFileSystemCaching = AddRow(g, "langUseFileSystemCaching", "Use file system caching", K::Check, vcAdditional);
-  SetFixedItems(vrType, {QStringLiteral("Regular"), QStringLiteral("Large"), QStringLiteral("System temporary"),
-                         QStringLiteral("User temporary")});
+  vrFileSystemCaching =
+      AddRow(g, "langUseFileSystemCaching", "Use file system caching", K::Check, vcAdditional);
+  SetFixedItems(vrType, {QStringLiteral("Regular"), QStringLiteral("Large"),
+                         QStringLiteral("System temporary"), QStringLiteral("User temporary")});
   SetFixedItems(vrManagedBy, {QStringLiteral("System"), QStringLiteral("Database")});
   // Free text: a page size or partition group the list does not hold can be typed.
-  for (const char* size : {"0", "4", "8", "16", "32"}) vrPageSize->Properties()->AddItem(QString::fromLatin1(size));
+  for (const char* size : {"0", "4", "8", "16", "32"})
+    vrPageSize->Properties()->AddItem(QString::fromLatin1(size));
   vrBufferPool->Properties()->DropDownListStyle = true;
   BindRowChanges();
 }
@@ -437,8 +443,10 @@ void TfrmDB2TableSpaceProperties::SetupRows() {
   vrPartitionGroup->Properties()->ClearItems();
   vrBufferPool->Properties()->ClearItems();
   if (!database) return;
-  for (const QString& name : ObjectNames(database->GetPartitionGroups())) vrPartitionGroup->Properties()->AddItem(name);
-  for (const QString& name : ObjectNames(database->GetBufferPools())) vrBufferPool->Properties()->AddItem(name);
+  for (const QString& name : ObjectNames(database->GetPartitionGroups()))
+    vrPartitionGroup->Properties()->AddItem(name);
+  for (const QString& name : ObjectNames(database->GetBufferPools()))
+    vrBufferPool->Properties()->AddItem(name);
 }
 
 void TfrmDB2TableSpaceProperties::LoadProperties() {
@@ -488,8 +496,10 @@ void TfrmDB2TableSpaceProperties::SaveProperties() {
 
 TfrmDB2ContainerProperties::TfrmDB2ContainerProperties(QWidget* owner) : TfrmObjectProperties(owner) {
   setObjectName(QStringLiteral("frmDB2ContainerProperties"));
-  vrContainerType = AddRow(vgProperties, "langContainerType", "Container type", TcxEditorKind::Combo, vcAdditional);
-  vrNumberOfPages = AddRow(vgProperties, "langNumberOfPages", "Number of pages", TcxEditorKind::Spin, vcAdditional);
+  vrContainerType =
+      AddRow(vgProperties, "langContainerType", "Container type", TcxEditorKind::Combo, vcAdditional);
+  vrNumberOfPages =
+      AddRow(vgProperties, "langNumberOfPages", "Number of pages", TcxEditorKind::Spin, vcAdditional);
   SetFixedItems(vrContainerType, {QStringLiteral("FILE"), QStringLiteral("DEVICE")});
   vrNumberOfPages->Properties()->MinValue = 0;
   BindRowChanges();

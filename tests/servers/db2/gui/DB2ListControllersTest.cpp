@@ -1,8 +1,8 @@
 // The DB2 list controllers as the factory assigns them to lists of DB2 objects (no connection):
 // the columns each adds and where, the row values, and what an edited "Identity" cell writes back.
 
-#include "DB2ManagerFixture.h"
 #include "DB2ListControllers.h"
+#include "DB2ManagerFixture.h"
 #include "DB2ObjectPropertiesFactory.h"
 #include "DB2Objects.h"
 #include "DB2TestClassManager.h"

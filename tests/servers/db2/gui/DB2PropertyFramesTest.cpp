@@ -8,9 +8,10 @@
 #include "DB2ObjectPropertiesFactory.h"
 #include "DB2Objects.h"
 #include "DB2TestClassManager.h"
+#include "ModifyList.h"
 #include "fruDB2ServerObjectProperties.h"
 #include "fruDB2TableProperties.h"
-#include "ModifyList.h"
+#include "fruMetaObjectTreeList.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,8 @@ TEST_F(DB2FramesTest, TableFrameFollowsNewAndExistingAndTheServerVersion) {
     for (TcxEditorRow* row : {frame->vrTableSpace, frame->vrIndexTableSpace, frame->vrLongTableSpace})
       EXPECT_FALSE(Editable(row));
     EXPECT_EQ(frame->GetRowText(frame->vrTableSpace), "BIGSPACE");
-    for (TcxEditorRow* row : {frame->vrVolatile, frame->vrAppendMode, frame->vrLockSize}) EXPECT_TRUE(Editable(row));
+    for (TcxEditorRow* row : {frame->vrVolatile, frame->vrAppendMode, frame->vrLockSize})
+      EXPECT_TRUE(Editable(row));
     EXPECT_TRUE(frame->vrNotLoggedInitially->IsVisible());
     EXPECT_FALSE(frame->vrNotLoggedInitially->GetEditing());
     EXPECT_EQ(frame->vrDataCapture->Properties()->Items.size(), 3);
@@ -213,8 +215,9 @@ TEST_F(DB2FramesTest, BufferPoolPartitionGroupsAreCheckedInListOrder) {
   EXPECT_EQ(pool->GetSize(), 250);
   QString text;
   pool->GetDefinition(text);
-  EXPECT_EQ(text, "CREATE BUFFERPOOL BP8K DEFERRED\r\n  DATABASE PARTITION GROUP\r\n    IBMCATGROUP, SALESGROUP\r\n"
-                  "  SIZE 250\r\n  PAGESIZE 8192@");
+  EXPECT_EQ(text,
+            "CREATE BUFFERPOOL BP8K DEFERRED\r\n  DATABASE PARTITION GROUP\r\n    IBMCATGROUP, SALESGROUP\r\n"
+            "  SIZE 250\r\n  PAGESIZE 8192@");
   SavePicture(frame.get(), "buffer-pool", 360);
   frame.reset();
   pool->SetNew(false);
@@ -234,8 +237,8 @@ TEST_F(DB2FramesTest, TableSpaceAndContainerFrames) {
   auto frame = Frame<TfrmDB2TableSpaceProperties>(space);
   EXPECT_EQ(frame->GetRowText(frame->vrType), "Large");
   EXPECT_EQ(frame->GetRowText(frame->vrManagedBy), "Database");
-  for (TcxEditorRow* row : {frame->vrType, frame->vrManagedBy, frame->vrPartitionGroup, frame->vrPageSize,
-                            frame->vrExtentSize})
+  for (TcxEditorRow* row :
+       {frame->vrType, frame->vrManagedBy, frame->vrPartitionGroup, frame->vrPageSize, frame->vrExtentSize})
     EXPECT_TRUE(Editable(row));
   Commit(frame.get(), frame->vrType, QStringLiteral("User temporary"));
   Commit(frame.get(), frame->vrBufferPool, QStringLiteral("IBMDEFAULTBP"));
@@ -303,6 +306,12 @@ class DB2FramesOnStandIn : public DB2FramesTest {
     DB2FramesTest::TearDown();
   }
   void Exec(const QString& sql) { Db->GetHost()->GetConnection()->ExecSQL(sql); }
+  // Read once per test: reading the schemas again frees what was loaded below them.
+  TMetaObject* Schema(const QString& name) {
+    TMetaObjectList* schemas = Db->GetNameSpaces();
+    if (schemas->GetCount() == 0) schemas->Refresh(rfList, TMetadataFilter());
+    return schemas->FindObject(name);
+  }
   TDB2Table* Orders() {
     TMetaObject* schema = Schema(QStringLiteral("DG-A"));
     TMetaObjectList* tables = schema ? schema->FindChildMetaList(TDB2Table::ClassRef()) : nullptr;
@@ -348,5 +357,99 @@ TEST_F(DB2FramesOnStandIn, TableChangesAppliedInTheFrameReachTheServerAndReloadE
   QString script;
   reloaded->GetAlterScript(script);
   EXPECT_TRUE(script.contains("ALTER TABLE \"DG-A\".\"Dga Orders\"\r\n  VOLATILE@")) << script.toStdString();
-  EXPECT_TRUE(script.contains("ALTER TABLE \"DG-A\".\"Dga Orders\"\r\n  LOCKSIZE TABLE@")) << script.toStdString();
+  EXPECT_TRUE(script.contains("ALTER TABLE \"DG-A\".\"Dga Orders\"\r\n  LOCKSIZE TABLE@"))
+      << script.toStdString();
+}
+
+// Objects of the stand-in's catalog in their frames: what an existing object shows read-only, and
+// an alias pointed at another table, whose re-creation is checked as text (the stand-in has no
+// CREATE ALIAS).
+TEST_F(DB2FramesOnStandIn, CatalogObjectsShowInTheirFrames) {
+  DB2_REQUIRE_STANDIN_ENV();
+  auto* north = dynamic_cast<TDB2NameSpace*>(Schema(QStringLiteral("NORTH")));
+  ASSERT_NE(north, nullptr);
+  north->GetTables()->Refresh(rfList, TMetadataFilter());
+  TMetaObjectList* aliases = north->FindChildMetaList(TDB2Synonym::ClassRef());
+  aliases->Refresh(rfRows | rfList, TMetadataFilter());
+  auto* alias = dynamic_cast<TDB2Synonym*>(aliases->FindObject(QStringLiteral("STAFF_ALIAS")));
+  ASSERT_NE(alias, nullptr);
+  auto aliasFrame = Frame<TfrmDB2SynonymProperties>(alias);
+  EXPECT_EQ(aliasFrame->GetRowText(aliasFrame->vrObjectName), "NORTH.STAFF");
+  EXPECT_EQ(aliasFrame->GetObjectTree()->GetSelectedObject(),
+            north->GetTables()->FindObject(QStringLiteral("STAFF")));
+  EXPECT_TRUE(aliasFrame->IsInputValid());
+  SavePicture(aliasFrame.get(), "alias", 300);
+  TMetaObject* hr = Schema(QStringLiteral("HR"));
+  ASSERT_NE(hr, nullptr);
+  TMetaObjectList* hrTables = hr->FindChildMetaList(TDB2Table::ClassRef());
+  hrTables->Refresh(rfList, TMetadataFilter());
+  TMetaObject* emp = hrTables->FindObject(QStringLiteral("EMP"));
+  ASSERT_NE(emp, nullptr);
+  aliasFrame->ObjectChosen(emp);
+  EXPECT_EQ(aliasFrame->GetRowText(aliasFrame->vrObjectName), "HR.EMP");
+  aliasFrame->SaveProperties();
+  EXPECT_EQ(alias->BaseSchemaName, "HR");
+  EXPECT_EQ(alias->BaseObjectName, "EMP");
+  QString text;
+  alias->GetDefinition(text);
+  EXPECT_EQ(text, "CREATE ALIAS NORTH.STAFF_ALIAS\r\n  FOR HR.EMP@");
+
+  // An alias whose target is not loaded shows the name the catalog gave.
+  auto* gone = dynamic_cast<TDB2Synonym*>(aliases->FindObject(QStringLiteral("GONE_ALIAS")));
+  ASSERT_NE(gone, nullptr);
+  aliasFrame->SetMetaObject(gone);
+  EXPECT_EQ(aliasFrame->GetRowText(aliasFrame->vrObjectName), "NORTH.GONE");
+  aliasFrame.reset();
+
+  Db->GetBufferPools()->Refresh(rfRows | rfList, TMetadataFilter());
+  Db->GetPartitionGroups()->Refresh(rfRows | rfList, TMetadataFilter());
+  auto* pool = dynamic_cast<TDB2BufferPool*>(Db->GetBufferPools()->FindObject(QStringLiteral("BP8K")));
+  ASSERT_NE(pool, nullptr);
+  auto poolFrame = Frame<TfrmDB2BufferPoolProperties>(pool);
+  EXPECT_EQ(poolFrame->GetCheckedPartitionGroups(), pool->PartitionGroups);
+  EXPECT_FALSE(poolFrame->vrPageSize->GetEditing());
+  EXPECT_FALSE(poolFrame->vrPartitionGroups->GetEditing());
+  EXPECT_TRUE(Editable(poolFrame->vrNumberOfPages));
+  poolFrame.reset();
+
+  Db->GetTableSpaces()->Refresh(rfRows | rfList, TMetadataFilter());
+  auto* space = dynamic_cast<TDB2TableSpace*>(Db->GetTableSpaces()->FindObject(QStringLiteral("USERSPACE1")));
+  ASSERT_NE(space, nullptr);
+  auto spaceFrame = Frame<TfrmDB2TableSpaceProperties>(space);
+  EXPECT_EQ(spaceFrame->GetRowText(spaceFrame->vrType), "Large");
+  EXPECT_EQ(spaceFrame->GetRowText(spaceFrame->vrManagedBy), "Database");
+  for (TcxEditorRow* row : {spaceFrame->vrManagedBy, spaceFrame->vrType, spaceFrame->vrPartitionGroup,
+                            spaceFrame->vrExtentSize, spaceFrame->vrPageSize})
+    EXPECT_FALSE(row->GetEditing()) << row->GetCaption().toStdString();
+  EXPECT_TRUE(Editable(spaceFrame->vrPrefetchSize));
+  spaceFrame.reset();
+
+  TMetaObjectList* monitors = Db->GetEventMonitors();
+  monitors->Refresh(rfRows | rfList | rfChildren, TMetadataFilter());
+  auto* monitor = dynamic_cast<TDB2EventMonitor*>(monitors->FindObject(QStringLiteral("ConnMon")));
+  ASSERT_NE(monitor, nullptr);
+  auto monitorFrame = Frame<TfrmDB2EventMonitorProperties>(monitor);
+  EXPECT_EQ(monitorFrame->GetRowText(monitorFrame->vrTarget), "/db2/evmon/o'brien");
+  EXPECT_EQ(monitorFrame->GetRowText(monitorFrame->vrTargetType), "File");
+  // Nothing of an existing monitor is written back, so nothing takes input.
+  for (TcxEditorRow* row :
+       {monitorFrame->vrTarget, monitorFrame->vrTargetType, monitorFrame->vrMaxFiles,
+        monitorFrame->vrWriteMode, monitorFrame->vrBufferSize, monitorFrame->EventRows[0]})
+    EXPECT_FALSE(row->GetEditing()) << row->GetCaption().toStdString();
+  QStringList checked;
+  for (TcxEditorRow* row : monitorFrame->EventRows)
+    if (monitorFrame->GetRowBool(row)) checked << row->GetCaption();
+  EXPECT_EQ(checked, QStringList({"Connections", "Statements"}));
+  SavePicture(monitorFrame.get(), "event-monitor", 560);
+  monitorFrame.reset();
+
+  Db->GetWrappers()->Refresh(rfRows | rfList, TMetadataFilter());
+  auto* drda = dynamic_cast<TDB2Wrapper*>(Db->GetWrappers()->FindObject(QStringLiteral("DRDA")));
+  ASSERT_NE(drda, nullptr);
+  auto wrapperFrame = Frame<TfrmDB2WrapperProperties>(drda);
+  EXPECT_EQ(wrapperFrame->GetRowText(wrapperFrame->vrWrapType), "Relation");
+  EXPECT_EQ(wrapperFrame->GetRowText(wrapperFrame->vrLibrary), "libdb2drda.so");
+  EXPECT_EQ(wrapperFrame->GetRowText(wrapperFrame->vrOptions), "DB2_FENCED = N");
+  EXPECT_FALSE(wrapperFrame->vrLibrary->GetEditing());
+  EXPECT_FALSE(wrapperFrame->vrWrapType->GetEditing());
 }
