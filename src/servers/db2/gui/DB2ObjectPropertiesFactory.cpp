@@ -26,12 +26,6 @@ TVGObjectClass C() {
   return T::ClassRef();
 }
 
-// The module's window name when it is registered, else the framework's.
-QString Registered(const char* name, const QString& fallback) {
-  const QString own = QString::fromLatin1(name);
-  return IsWindowRegistered(own) ? own : fallback;
-}
-
 }  // namespace
 
 QString TDBADB2ObjectPropertiesFactory::DB2PropertiesFrameClassName(TVGObject* object) {
@@ -65,21 +59,24 @@ QString TDBADB2ObjectPropertiesFactory::DB2PropertiesFrameClassName(TVGObject* o
 
 QString TDBADB2ObjectPropertiesFactory::GetPropertiesFrameClassName(TVGObject* object) {
   const QString own = DB2PropertiesFrameClassName(object);
-  if (!own.isEmpty() && IsWindowRegistered(own)) return own;
-  return TDBAObjectPropertiesFactory::GetPropertiesFrameClassName(object);
+  return own.isEmpty()
+             ? TDBAObjectPropertiesFactory::GetPropertiesFrameClassName(object)
+             : RegisteredWindowOr(own, TDBAObjectPropertiesFactory::GetPropertiesFrameClassName(object));
 }
 
 QString TDBADB2ObjectPropertiesFactory::GetAddFieldDialogClassName(TVGObject* object) {
-  return Registered("TfmDB2AddField", TDBAObjectPropertiesFactory::GetAddFieldDialogClassName(object));
+  return RegisteredWindowOr(QStringLiteral("TfmDB2AddField"),
+                            TDBAObjectPropertiesFactory::GetAddFieldDialogClassName(object));
 }
 
 QString TDBADB2ObjectPropertiesFactory::GetAddParameterDialogClassName(TVGObjectClass cls) {
-  return Registered("TfmDB2AddParameter", TDBAObjectPropertiesFactory::GetAddParameterDialogClassName(cls));
+  return RegisteredWindowOr(QStringLiteral("TfmDB2AddParameter"),
+                            TDBAObjectPropertiesFactory::GetAddParameterDialogClassName(cls));
 }
 
 QString TDBADB2ObjectPropertiesFactory::GetProfilePropertiesFrameClassName() {
-  return Registered("TfrmDB2ProfileProperties",
-                    TDBAObjectPropertiesFactory::GetProfilePropertiesFrameClassName());
+  return RegisteredWindowOr(QStringLiteral("TfrmDB2ProfileProperties"),
+                            TDBAObjectPropertiesFactory::GetProfilePropertiesFrameClassName());
 }
 
 QString TDBADB2ObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject* owner,

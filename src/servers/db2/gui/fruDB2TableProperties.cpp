@@ -50,6 +50,18 @@ QString OptionText(const QString& text) {
   return shown;
 }
 
+// The part the object has as the first of the kinds it is (each kind with its getter); null when
+// it is none of them.
+template <class Part, class... Kinds>
+Part* PartOf(TMetaObject* object, Part* (Kinds::*... getters)()) {
+  Part* part = nullptr;
+  auto take = [&](auto* kind, auto getter) {
+    if (!part && kind) part = (kind->*getter)();
+  };
+  (take(dynamic_cast<Kinds*>(object), getters), ...);
+  return part;
+}
+
 }  // namespace
 
 // ---- tables, materialized query tables, nicknames and views ----
@@ -99,26 +111,16 @@ TfrmDB2TableProperties::TfrmDB2TableProperties(QWidget* owner) : TfrmDB2ObjectPr
 }
 
 TDB2Storage* TfrmDB2TableProperties::GetStorage() const {
-  TMetaObject* object = GetMetaObject();
-  if (auto* table = dynamic_cast<TDB2Table*>(object)) return table->GetStorage();
-  if (auto* mqt = dynamic_cast<TDB2MQTable*>(object)) return mqt->GetStorage();
-  if (auto* nickname = dynamic_cast<TDB2Nickname*>(object)) return nickname->GetStorage();
-  return nullptr;
+  return PartOf(GetMetaObject(), &TDB2Table::GetStorage, &TDB2MQTable::GetStorage, &TDB2Nickname::GetStorage);
 }
 
 TDB2TableOptions* TfrmDB2TableProperties::GetTableOptions() const {
-  TMetaObject* object = GetMetaObject();
-  if (auto* table = dynamic_cast<TDB2Table*>(object)) return table->GetTableOptions();
-  if (auto* mqt = dynamic_cast<TDB2MQTable*>(object)) return mqt->GetTableOptions();
-  if (auto* nickname = dynamic_cast<TDB2Nickname*>(object)) return nickname->GetTableOptions();
-  return nullptr;
+  return PartOf(GetMetaObject(), &TDB2Table::GetTableOptions, &TDB2MQTable::GetTableOptions,
+                &TDB2Nickname::GetTableOptions);
 }
 
 TDB2ViewOptions* TfrmDB2TableProperties::GetViewOptions() const {
-  TMetaObject* object = GetMetaObject();
-  if (auto* view = dynamic_cast<TDB2View*>(object)) return view->GetViewOptions();
-  if (auto* mqt = dynamic_cast<TDB2MQTable*>(object)) return mqt->GetViewOptions();
-  return nullptr;
+  return PartOf(GetMetaObject(), &TDB2View::GetViewOptions, &TDB2MQTable::GetViewOptions);
 }
 
 TDB2MQTable* TfrmDB2TableProperties::GetMQTable() const {
