@@ -9,6 +9,11 @@ QString DB2FrameText(const char* key, const char* text) {
   return LocalizeText(QString::fromLatin1(key), QString::fromLatin1(text));
 }
 
+TcxEditorRow* AddDB2Row(TcxVerticalGrid* grid, const char* key, const char* caption, TcxEditorKind kind,
+                        TcxCategoryRow* category) {
+  return grid->AddEditorRow(DB2FrameText(key, caption), kind, category);
+}
+
 TfrmDB2ObjectProperties::TfrmDB2ObjectProperties(QWidget* owner) : TfrmObjectProperties(owner) {
   setObjectName(QStringLiteral("frmDB2ObjectProperties"));
   vrCreated =

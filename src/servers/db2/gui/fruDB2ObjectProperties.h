@@ -32,6 +32,9 @@ class TfrmDB2ObjectProperties : public TfrmObjectProperties {
 
 // A caption of a DB2 frame in the user's language: the localized text of the key, else the text.
 QString DB2FrameText(const char* key, const char* text);
+// An editor row of the grid under the category, captioned with the localized text.
+TcxEditorRow* AddDB2Row(TcxVerticalGrid* grid, const char* key, const char* caption, TcxEditorKind kind,
+                        TcxCategoryRow* category);
 
 // Registers the frame class under its name for the factory's answers.
 template <class T>

@@ -12,11 +12,6 @@
 
 namespace {
 
-TcxEditorRow* AddRow(TcxVerticalGrid* grid, const char* key, const char* caption, TcxEditorKind kind,
-                     TcxCategoryRow* category) {
-  return grid->AddEditorRow(DB2FrameText(key, caption), kind, category);
-}
-
 void SetRowsReadOnly(std::initializer_list<TcxEditorRow*> rows) {
   for (TcxEditorRow* row : rows) SetEditorRowEditable(row, false);
 }
@@ -42,33 +37,33 @@ TfrmDB2PackageProperties::TfrmDB2PackageProperties(QWidget* owner) : TfrmDB2Obje
   TcxVerticalGrid* g = vgProperties;
   TcxCategoryRow* c = vcAdditional;
   using K = TcxEditorKind;
-  vrDefaultSchema = AddRow(g, "langDefaultSchema", "Default schema", K::Text, c);
-  vrBoundBy = AddRow(g, "langBoundBy", "Bound by", K::Text, c);
-  vrValid = AddRow(g, "langValid", "Valid", K::Text, c);
-  vrUniqueID = AddRow(g, "langUniqueID", "Unique ID", K::Text, c);
-  vrSections = AddRow(g, "langTotalNumberOfSection", "Total number of section", K::Text, c);
-  vrDateTimeFormat = AddRow(g, "langDateTimeFormat", "Date and time format", K::Text, c);
-  vrIsolation = AddRow(g, "langIsolation", "Isolation", K::Text, c);
-  vrBlocking = AddRow(g, "langBlocking", "Blocking", K::Text, c);
-  vrLangLevel = AddRow(g, "langLangLevel", "Lang level", K::Text, c);
-  vrInsertOptions = AddRow(g, "langInsertOptions", "Insert options", K::Check, c);
-  vrQueryOptimization = AddRow(g, "langQueryOptimization2", "Query Optimization", K::Text, c);
-  vrExplainLevel = AddRow(g, "langExplainLevel", "Explain level", K::Check, c);
-  vrExplainMode = AddRow(g, "langExplainMode", "Explain mode", K::Text, c);
-  vrExplainSnapshot = AddRow(g, "langExplainSnapshot", "Explain snapshot", K::Text, c);
-  vrMathWarn = AddRow(g, "langDFT_SQLMATHWARN", "DFT_SQLMATHWARN", K::Check, c);
-  vrSQLWarning = AddRow(g, "langSQLWarning", "SQL Warning", K::Check, c);
-  vrExplicitBindTime = AddRow(g, "langExplicitBindTime", "Explicit bind time", K::Text, c);
-  vrLastBindTime = AddRow(g, "langLastBindTime", "Last bind time", K::Text, c);
-  vrCodePage = AddRow(g, "langCodePage", "Code page", K::Text, c);
-  vrIntraParallel = AddRow(g, "langIntraParallel", "Intra parallel", K::Text, c);
-  vrValidate = AddRow(g, "langValidate", "Validate", K::Text, c);
-  vrMultinodePlans = AddRow(g, "langMultinodePlans", "Multinode plans", K::Check, c);
-  vrDynamicRules = AddRow(g, "langDynamicRules", "Dynamic rules", K::Text, c);
-  vrTransformGroup = AddRow(g, "langTransformGroup", "Transform group", K::Text, c);
-  vrDegree = AddRow(g, "langDegree", "Degree", K::Text, c);
-  vrRefreshAge = AddRow(g, "langRefreshAge", "Refresh age", K::Text, c);
-  vrSQLError = AddRow(g, "langSQLError", "SQL Error", K::Text, c);
+  vrDefaultSchema = AddDB2Row(g, "langDefaultSchema", "Default schema", K::Text, c);
+  vrBoundBy = AddDB2Row(g, "langBoundBy", "Bound by", K::Text, c);
+  vrValid = AddDB2Row(g, "langValid", "Valid", K::Text, c);
+  vrUniqueID = AddDB2Row(g, "langUniqueID", "Unique ID", K::Text, c);
+  vrSections = AddDB2Row(g, "langTotalNumberOfSection", "Total number of section", K::Text, c);
+  vrDateTimeFormat = AddDB2Row(g, "langDateTimeFormat", "Date and time format", K::Text, c);
+  vrIsolation = AddDB2Row(g, "langIsolation", "Isolation", K::Text, c);
+  vrBlocking = AddDB2Row(g, "langBlocking", "Blocking", K::Text, c);
+  vrLangLevel = AddDB2Row(g, "langLangLevel", "Lang level", K::Text, c);
+  vrInsertOptions = AddDB2Row(g, "langInsertOptions", "Insert options", K::Check, c);
+  vrQueryOptimization = AddDB2Row(g, "langQueryOptimization2", "Query Optimization", K::Text, c);
+  vrExplainLevel = AddDB2Row(g, "langExplainLevel", "Explain level", K::Check, c);
+  vrExplainMode = AddDB2Row(g, "langExplainMode", "Explain mode", K::Text, c);
+  vrExplainSnapshot = AddDB2Row(g, "langExplainSnapshot", "Explain snapshot", K::Text, c);
+  vrMathWarn = AddDB2Row(g, "langDFT_SQLMATHWARN", "DFT_SQLMATHWARN", K::Check, c);
+  vrSQLWarning = AddDB2Row(g, "langSQLWarning", "SQL Warning", K::Check, c);
+  vrExplicitBindTime = AddDB2Row(g, "langExplicitBindTime", "Explicit bind time", K::Text, c);
+  vrLastBindTime = AddDB2Row(g, "langLastBindTime", "Last bind time", K::Text, c);
+  vrCodePage = AddDB2Row(g, "langCodePage", "Code page", K::Text, c);
+  vrIntraParallel = AddDB2Row(g, "langIntraParallel", "Intra parallel", K::Text, c);
+  vrValidate = AddDB2Row(g, "langValidate", "Validate", K::Text, c);
+  vrMultinodePlans = AddDB2Row(g, "langMultinodePlans", "Multinode plans", K::Check, c);
+  vrDynamicRules = AddDB2Row(g, "langDynamicRules", "Dynamic rules", K::Text, c);
+  vrTransformGroup = AddDB2Row(g, "langTransformGroup", "Transform group", K::Text, c);
+  vrDegree = AddDB2Row(g, "langDegree", "Degree", K::Text, c);
+  vrRefreshAge = AddDB2Row(g, "langRefreshAge", "Refresh age", K::Text, c);
+  vrSQLError = AddDB2Row(g, "langSQLError", "SQL Error", K::Text, c);
   BindRowChanges();
 }
 
@@ -121,7 +116,7 @@ void TfrmDB2PackageProperties::UpdateEditableRows() {
 
 TfrmDB2SynonymProperties::TfrmDB2SynonymProperties(QWidget* owner) : TfrmDB2ObjectProperties(owner) {
   setObjectName(QStringLiteral("frmDB2SynonymProperties"));
-  vrObjectName = AddRow(vgProperties, "langObjectName", "Object name", TcxEditorKind::Popup, vcAdditional);
+  vrObjectName = AddDB2Row(vgProperties, "langObjectName", "Object name", TcxEditorKind::Popup, vcAdditional);
   vrObjectName->Properties()->ReadOnlyText = true;
   FObjectTree = new TfrmMetaObjectTreeList(this, true);
   FObjectTree->hide();
@@ -201,7 +196,7 @@ TfrmDB2RoleProperties::TfrmDB2RoleProperties(QWidget* owner) : TfrmDB2ObjectProp
       {"langQuiesceConnectAuthority", "Quiesce connect authority"},
   };
   for (const auto& [key, caption] : captions) {
-    TcxEditorRow* row = AddRow(vgProperties, key, caption, TcxEditorKind::Check, vcAdditional);
+    TcxEditorRow* row = AddDB2Row(vgProperties, key, caption, TcxEditorKind::Check, vcAdditional);
     AuthorityRows << row;
   }
   BindRowChanges();
@@ -244,17 +239,17 @@ TfrmDB2EventMonitorProperties::TfrmDB2EventMonitorProperties(QWidget* owner)
   TcxVerticalGrid* g = vgProperties;
   using K = TcxEditorKind;
   vcOptions = g->AddCategory(DB2FrameText("langOptions", "Options"));
-  vrTarget = AddRow(g, "langTarget", "Target", K::Text, vcOptions);
-  vrTargetType = AddRow(g, "langTargetType", "Target type", K::Text, vcOptions);
-  vrIOMode = AddRow(g, "langIOMode", "I/O Mode", K::Combo, vcOptions);
-  vrMaxFiles = AddRow(g, "langMaxFiles", "Max files", K::Text, vcOptions);
-  vrMaxFileSize = AddRow(g, "langMaxFileSize", "Max file size", K::Text, vcOptions);
-  vrWriteMode = AddRow(g, "langWriteMode", "Write mode", K::Text, vcOptions);
-  vrAutoStart = AddRow(g, "langAutoStart", "Auto start", K::Check, vcOptions);
-  vrMonitoringScope = AddRow(g, "langMonitoringScope", "Monitoring scope", K::Text, vcOptions);
-  vrActivations = AddRow(g, "langEventActivations", "Number of the event ativations", K::Text, vcOptions);
-  vrPartitionNumber = AddRow(g, "langDBPartitionNum", "DB partition num", K::Text, vcOptions);
-  vrBufferSize = AddRow(g, "langBufferSize", "Buffer size", K::Spin, vcOptions);
+  vrTarget = AddDB2Row(g, "langTarget", "Target", K::Text, vcOptions);
+  vrTargetType = AddDB2Row(g, "langTargetType", "Target type", K::Text, vcOptions);
+  vrIOMode = AddDB2Row(g, "langIOMode", "I/O Mode", K::Combo, vcOptions);
+  vrMaxFiles = AddDB2Row(g, "langMaxFiles", "Max files", K::Text, vcOptions);
+  vrMaxFileSize = AddDB2Row(g, "langMaxFileSize", "Max file size", K::Text, vcOptions);
+  vrWriteMode = AddDB2Row(g, "langWriteMode", "Write mode", K::Text, vcOptions);
+  vrAutoStart = AddDB2Row(g, "langAutoStart", "Auto start", K::Check, vcOptions);
+  vrMonitoringScope = AddDB2Row(g, "langMonitoringScope", "Monitoring scope", K::Text, vcOptions);
+  vrActivations = AddDB2Row(g, "langEventActivations", "Number of the event ativations", K::Text, vcOptions);
+  vrPartitionNumber = AddDB2Row(g, "langDBPartitionNum", "DB partition num", K::Text, vcOptions);
+  vrBufferSize = AddDB2Row(g, "langBufferSize", "Buffer size", K::Spin, vcOptions);
   vrIOMode->Properties()->AddItem(QStringLiteral("Blocked"));
   vrIOMode->Properties()->AddItem(QStringLiteral("Nonblocked"));
   vcEventTypes = g->AddCategory(DB2FrameText("langEventTypes", "Event types"));
@@ -268,7 +263,7 @@ TfrmDB2EventMonitorProperties::TfrmDB2EventMonitorProperties(QWidget* owner)
       {"langDetailDeadlocks", "Detail deadlocks"},
       {"langTableSpaces", "Table spaces"},
   };
-  for (const auto& [key, caption] : events) EventRows << AddRow(g, key, caption, K::Check, vcEventTypes);
+  for (const auto& [key, caption] : events) EventRows << AddDB2Row(g, key, caption, K::Check, vcEventTypes);
   BindRowChanges();
 }
 
@@ -308,10 +303,10 @@ TfrmDB2WrapperProperties::TfrmDB2WrapperProperties(QWidget* owner) : TfrmDB2Obje
   setObjectName(QStringLiteral("frmDB2WrapperProperties"));
   TcxVerticalGrid* g = vgProperties;
   using K = TcxEditorKind;
-  vrWrapType = AddRow(g, "langWrapType", "Wrap type", K::Combo, vcAdditional);
-  vrWrapVersion = AddRow(g, "langWrapVersion", "Wrap version", K::Text, vcAdditional);
-  vrLibrary = AddRow(g, "langLibrary", "Library", K::Text, vcAdditional);
-  vrOptions = AddRow(g, "langOptions", "Options", K::Text, vcAdditional);
+  vrWrapType = AddDB2Row(g, "langWrapType", "Wrap type", K::Combo, vcAdditional);
+  vrWrapVersion = AddDB2Row(g, "langWrapVersion", "Wrap version", K::Text, vcAdditional);
+  vrLibrary = AddDB2Row(g, "langLibrary", "Library", K::Text, vcAdditional);
+  vrOptions = AddDB2Row(g, "langOptions", "Options", K::Text, vcAdditional);
   vrWrapType->Properties()->DropDownListStyle = true;
   vrWrapType->Properties()->AddItem(QStringLiteral("Non-Relation"));
   vrWrapType->Properties()->AddItem(QStringLiteral("Relation"));
@@ -341,9 +336,9 @@ void TfrmDB2WrapperProperties::UpdateEditableRows() {
 
 TfrmDB2DataSourceProperties::TfrmDB2DataSourceProperties(QWidget* owner) : TfrmDB2ObjectProperties(owner) {
   setObjectName(QStringLiteral("frmDB2DataSourceProperties"));
-  vrServerType = AddRow(vgProperties, "langServerType", "Server type", TcxEditorKind::Combo, vcAdditional);
+  vrServerType = AddDB2Row(vgProperties, "langServerType", "Server type", TcxEditorKind::Combo, vcAdditional);
   vrServerVersion =
-      AddRow(vgProperties, "langServerVersion", "Server version", TcxEditorKind::Text, vcAdditional);
+      AddDB2Row(vgProperties, "langServerVersion", "Server version", TcxEditorKind::Text, vcAdditional);
   BindRowChanges();
 }
 
@@ -366,10 +361,10 @@ TfrmDB2EventTableProperties::TfrmDB2EventTableProperties(QWidget* owner) : TfrmD
   setObjectName(QStringLiteral("frmDB2EventTableProperties"));
   TcxVerticalGrid* g = vgProperties;
   vrLogicalDataGroup =
-      AddRow(g, "langLogicalDataGroup", "Logical data group", TcxEditorKind::Text, vcAdditional);
-  vrTabSchema = AddRow(g, "langTabSchema", "Tab schema", TcxEditorKind::Text, vcAdditional);
+      AddDB2Row(g, "langLogicalDataGroup", "Logical data group", TcxEditorKind::Text, vcAdditional);
+  vrTabSchema = AddDB2Row(g, "langTabSchema", "Tab schema", TcxEditorKind::Text, vcAdditional);
   vrPercentDeactivate =
-      AddRow(g, "langPercentDeactivate", "Percent deactivate", TcxEditorKind::Text, vcAdditional);
+      AddDB2Row(g, "langPercentDeactivate", "Percent deactivate", TcxEditorKind::Text, vcAdditional);
   BindRowChanges();
 }
 
@@ -391,9 +386,9 @@ void TfrmDB2EventTableProperties::UpdateEditableRows() {
 
 TfrmDB2VariableProperties::TfrmDB2VariableProperties(QWidget* owner) : TfrmObjectProperties(owner) {
   setObjectName(QStringLiteral("frmDB2VariableProperties"));
-  vrValue = AddRow(vgProperties, "langValue", "Value", TcxEditorKind::Text, vcAdditional);
+  vrValue = AddDB2Row(vgProperties, "langValue", "Value", TcxEditorKind::Text, vcAdditional);
   vrDefaultValue =
-      AddRow(vgProperties, "langDefaultValue", "Default value", TcxEditorKind::Text, vcAdditional);
+      AddDB2Row(vgProperties, "langDefaultValue", "Default value", TcxEditorKind::Text, vcAdditional);
   BindRowChanges();
 }
 

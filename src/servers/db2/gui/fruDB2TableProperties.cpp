@@ -14,11 +14,6 @@
 
 namespace {
 
-TcxEditorRow* AddRow(TcxVerticalGrid* grid, const char* key, const char* caption, TcxEditorKind kind,
-                     TcxCategoryRow* category) {
-  return grid->AddEditorRow(DB2FrameText(key, caption), kind, category);
-}
-
 // A fixed list of the texts: only its items can be chosen.
 void SetFixedItems(TcxEditorRow* row, const QStringList& items) {
   TcxEditProperties* p = row->Properties();
@@ -71,34 +66,34 @@ TfrmDB2TableProperties::TfrmDB2TableProperties(QWidget* owner) : TfrmDB2ObjectPr
   TcxVerticalGrid* g = vgProperties;
   using K = TcxEditorKind;
   vcMQTOptions = g->AddCategory(DB2FrameText("langMQTableOptions", "MQ table options"));
-  vrRefreshMode = AddRow(g, "langRefreshMode", "Refresh mode", K::Combo, vcMQTOptions);
-  vrQueryOptimization = AddRow(g, "langQueryOptimization", "Query optimization", K::Check, vcMQTOptions);
-  vrMaintainedBy = AddRow(g, "langMaintainedBy", "Maintained by", K::Combo, vcMQTOptions);
+  vrRefreshMode = AddDB2Row(g, "langRefreshMode", "Refresh mode", K::Combo, vcMQTOptions);
+  vrQueryOptimization = AddDB2Row(g, "langQueryOptimization", "Query optimization", K::Check, vcMQTOptions);
+  vrMaintainedBy = AddDB2Row(g, "langMaintainedBy", "Maintained by", K::Combo, vcMQTOptions);
   vcNickNameOptions = g->AddCategory(DB2FrameText("langNickNameOptions", "Nick name options"));
-  vrRemoteSchema = AddRow(g, "langRemoteSchema", "Remote schema", K::Text, vcNickNameOptions);
-  vrRemoteTable = AddRow(g, "langRemoteTable", "Remote table", K::Text, vcNickNameOptions);
-  vrServer = AddRow(g, "langServer", "Server", K::Text, vcNickNameOptions);
-  vrOptions1 = AddRow(g, "langOptions1", "Options1", K::Text, vcNickNameOptions);
-  vrOptions2 = AddRow(g, "langOptions2", "Options2", K::Text, vcNickNameOptions);
+  vrRemoteSchema = AddDB2Row(g, "langRemoteSchema", "Remote schema", K::Text, vcNickNameOptions);
+  vrRemoteTable = AddDB2Row(g, "langRemoteTable", "Remote table", K::Text, vcNickNameOptions);
+  vrServer = AddDB2Row(g, "langServer", "Server", K::Text, vcNickNameOptions);
+  vrOptions1 = AddDB2Row(g, "langOptions1", "Options1", K::Text, vcNickNameOptions);
+  vrOptions2 = AddDB2Row(g, "langOptions2", "Options2", K::Text, vcNickNameOptions);
   vcStorage = g->AddCategory(DB2FrameText("langStorage", "Storage"));
-  vrTableSpace = AddRow(g, "langTableSpace", "Tablespace", K::Combo, vcStorage);
-  vrIndexTableSpace = AddRow(g, "langIndexTableSpace", "Index tablespace", K::Combo, vcStorage);
-  vrLongTableSpace = AddRow(g, "langLongTableSpace", "Long tablespace", K::Combo, vcStorage);
-  vrPartitionMode = AddRow(g, "langPartitionMode", "Partition mode", K::Combo, vcStorage);
+  vrTableSpace = AddDB2Row(g, "langTableSpace", "Tablespace", K::Combo, vcStorage);
+  vrIndexTableSpace = AddDB2Row(g, "langIndexTableSpace", "Index tablespace", K::Combo, vcStorage);
+  vrLongTableSpace = AddDB2Row(g, "langLongTableSpace", "Long tablespace", K::Combo, vcStorage);
+  vrPartitionMode = AddDB2Row(g, "langPartitionMode", "Partition mode", K::Combo, vcStorage);
   vcTableOptions = g->AddCategory(DB2FrameText("langTableOptions", "Table options"));
-  vrDataCapture = AddRow(g, "langDataCapture", "Data capture", K::Combo, vcTableOptions);
-  vrAppendMode = AddRow(g, "langAppendMode", "Append mode", K::Check, vcTableOptions);
-  vrVolatile = AddRow(g, "langVolatile", "Volatile", K::Check, vcTableOptions);
-  vrValueCompression = AddRow(g, "langValueCompression", "Value compression", K::Check, vcTableOptions);
-  vrRestrictOnDrop = AddRow(g, "langRestrictOnDrop", "Restrict on drop", K::Check, vcTableOptions);
+  vrDataCapture = AddDB2Row(g, "langDataCapture", "Data capture", K::Combo, vcTableOptions);
+  vrAppendMode = AddDB2Row(g, "langAppendMode", "Append mode", K::Check, vcTableOptions);
+  vrVolatile = AddDB2Row(g, "langVolatile", "Volatile", K::Check, vcTableOptions);
+  vrValueCompression = AddDB2Row(g, "langValueCompression", "Value compression", K::Check, vcTableOptions);
+  vrRestrictOnDrop = AddDB2Row(g, "langRestrictOnDrop", "Restrict on drop", K::Check, vcTableOptions);
   vrNotLoggedInitially =
-      AddRow(g, "langNotLoggedInitially", "Not logged initially", K::Check, vcTableOptions);
-  vrLockSize = AddRow(g, "langLockSize", "Lock size", K::Combo, vcTableOptions);
+      AddDB2Row(g, "langNotLoggedInitially", "Not logged initially", K::Check, vcTableOptions);
+  vrLockSize = AddDB2Row(g, "langLockSize", "Lock size", K::Combo, vcTableOptions);
   vcViewOptions = g->AddCategory(DB2FrameText("langViewOptions", "View options"));
-  vrCheckOption = AddRow(g, "langCheckOption", "Check option", K::Combo, vcViewOptions);
-  vrReadOnly = AddRow(g, "langReadOnly", "Read only", K::Check, vcViewOptions);
-  vrValid = AddRow(g, "langValid", "Valid", K::Check, vcViewOptions);
-  vrQualifier = AddRow(g, "langQualifier", "Qualifier", K::Text, vcViewOptions);
+  vrCheckOption = AddDB2Row(g, "langCheckOption", "Check option", K::Combo, vcViewOptions);
+  vrReadOnly = AddDB2Row(g, "langReadOnly", "Read only", K::Check, vcViewOptions);
+  vrValid = AddDB2Row(g, "langValid", "Valid", K::Check, vcViewOptions);
+  vrQualifier = AddDB2Row(g, "langQualifier", "Qualifier", K::Text, vcViewOptions);
 
   SetFixedItems(vrRefreshMode,
                 {QStringLiteral("Deferred"), QStringLiteral("Immediate"), QStringLiteral("Once")});
@@ -298,13 +293,13 @@ TfrmDB2BufferPoolProperties::TfrmDB2BufferPoolProperties(QWidget* owner) : TfrmD
   setObjectName(QStringLiteral("frmDB2BufferPoolProperties"));
   TcxVerticalGrid* g = vgProperties;
   using K = TcxEditorKind;
-  vrBufferPoolID = AddRow(g, "langBufferPoolID", "Buffer pool ID", K::Text, vcAdditional);
-  vrNumberOfPages = AddRow(g, "langNumberOfPages", "Number of pages", K::Spin, vcAdditional);
-  vrPageSize = AddRow(g, "langPageSize", "Page size", K::Text, vcAdditional);
-  vrPartitionGroups = AddRow(g, "langDBPartitionGroups", "DB partition groups", K::Popup, vcAdditional);
-  vrBlockPages = AddRow(g, "langBlockPages", "Block pages", K::Spin, vcAdditional);
-  vrBlockSize = AddRow(g, "langBlockSize", "Block size", K::Spin, vcAdditional);
-  vrDeferred = AddRow(g, "langDeferred", "Deferred", K::Check, vcAdditional);
+  vrBufferPoolID = AddDB2Row(g, "langBufferPoolID", "Buffer pool ID", K::Text, vcAdditional);
+  vrNumberOfPages = AddDB2Row(g, "langNumberOfPages", "Number of pages", K::Spin, vcAdditional);
+  vrPageSize = AddDB2Row(g, "langPageSize", "Page size", K::Text, vcAdditional);
+  vrPartitionGroups = AddDB2Row(g, "langDBPartitionGroups", "DB partition groups", K::Popup, vcAdditional);
+  vrBlockPages = AddDB2Row(g, "langBlockPages", "Block pages", K::Spin, vcAdditional);
+  vrBlockSize = AddDB2Row(g, "langBlockSize", "Block size", K::Spin, vcAdditional);
+  vrDeferred = AddDB2Row(g, "langDeferred", "Deferred", K::Check, vcAdditional);
   vrBufferPoolID->SetVisible(false);
   // DB2 counts pages from -1 (the database's default size) upwards.
   vrNumberOfPages->Properties()->MinValue = -1;
@@ -412,19 +407,19 @@ TfrmDB2TableSpaceProperties::TfrmDB2TableSpaceProperties(QWidget* owner) : TfrmD
   setObjectName(QStringLiteral("frmDB2TableSpaceProperties"));
   TcxVerticalGrid* g = vgProperties;
   using K = TcxEditorKind;
-  vrType = AddRow(g, "langType", "Type", K::Combo, vcAdditional);
+  vrType = AddDB2Row(g, "langType", "Type", K::Combo, vcAdditional);
   vrPartitionGroup =
-      AddRow(g, "langDatabasePartitionGroup", "Database partition group", K::Combo, vcAdditional);
-  vrPageSize = AddRow(g, "langPageSize", "Page size", K::Combo, vcAdditional);
-  vrManagedBy = AddRow(g, "langManagedBy", "Managed by", K::Combo, vcAdditional);
-  vrExtentSize = AddRow(g, "langExtentSize", "Extent size", K::Text, vcAdditional);
-  vrPrefetchSize = AddRow(g, "langPrefetchSize", "Prefetch size", K::Text, vcAdditional);
-  vrBufferPool = AddRow(g, "langBufferPoolName", "Buffer pool name", K::Combo, vcAdditional);
-  vrOverhead = AddRow(g, "langOverhead", "Overhead", K::Text, vcAdditional);
-  vrTransferRate = AddRow(g, "langTransferrate", "Transferrate", K::Text, vcAdditional);
-  vrDropRecovery = AddRow(g, "langDropRecovery", "Drop recovery", K::Check, vcAdditional);
+      AddDB2Row(g, "langDatabasePartitionGroup", "Database partition group", K::Combo, vcAdditional);
+  vrPageSize = AddDB2Row(g, "langPageSize", "Page size", K::Combo, vcAdditional);
+  vrManagedBy = AddDB2Row(g, "langManagedBy", "Managed by", K::Combo, vcAdditional);
+  vrExtentSize = AddDB2Row(g, "langExtentSize", "Extent size", K::Text, vcAdditional);
+  vrPrefetchSize = AddDB2Row(g, "langPrefetchSize", "Prefetch size", K::Text, vcAdditional);
+  vrBufferPool = AddDB2Row(g, "langBufferPoolName", "Buffer pool name", K::Combo, vcAdditional);
+  vrOverhead = AddDB2Row(g, "langOverhead", "Overhead", K::Text, vcAdditional);
+  vrTransferRate = AddDB2Row(g, "langTransferrate", "Transferrate", K::Text, vcAdditional);
+  vrDropRecovery = AddDB2Row(g, "langDropRecovery", "Drop recovery", K::Check, vcAdditional);
   vrFileSystemCaching =
-      AddRow(g, "langUseFileSystemCaching", "Use file system caching", K::Check, vcAdditional);
+      AddDB2Row(g, "langUseFileSystemCaching", "Use file system caching", K::Check, vcAdditional);
   SetFixedItems(vrType, {QStringLiteral("Regular"), QStringLiteral("Large"),
                          QStringLiteral("System temporary"), QStringLiteral("User temporary")});
   SetFixedItems(vrManagedBy, {QStringLiteral("System"), QStringLiteral("Database")});
@@ -499,9 +494,9 @@ void TfrmDB2TableSpaceProperties::SaveProperties() {
 TfrmDB2ContainerProperties::TfrmDB2ContainerProperties(QWidget* owner) : TfrmObjectProperties(owner) {
   setObjectName(QStringLiteral("frmDB2ContainerProperties"));
   vrContainerType =
-      AddRow(vgProperties, "langContainerType", "Container type", TcxEditorKind::Combo, vcAdditional);
+      AddDB2Row(vgProperties, "langContainerType", "Container type", TcxEditorKind::Combo, vcAdditional);
   vrNumberOfPages =
-      AddRow(vgProperties, "langNumberOfPages", "Number of pages", TcxEditorKind::Spin, vcAdditional);
+      AddDB2Row(vgProperties, "langNumberOfPages", "Number of pages", TcxEditorKind::Spin, vcAdditional);
   SetFixedItems(vrContainerType, {QStringLiteral("FILE"), QStringLiteral("DEVICE")});
   vrNumberOfPages->Properties()->MinValue = 0;
   BindRowChanges();
