@@ -399,7 +399,12 @@ void TfrmDB2VariableProperties::LoadProperties() {
   QString text;
   variable->GetValueText(text);
   SetRowText(vrValue, text);
-  variable->GetDefaultValueText(text);
+  // DB2's configuration lists no default of a parameter; what it has besides the value in force
+  // is the value that takes effect at the next activation.
+  if (variable->GetDefaultValue().isNull())
+    text = variable->DeferredValue;
+  else
+    variable->GetDefaultValueText(text);
   SetRowText(vrDefaultValue, text);
 }
 

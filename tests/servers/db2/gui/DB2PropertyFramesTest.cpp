@@ -452,4 +452,29 @@ TEST_F(DB2FramesOnStandIn, CatalogObjectsShowInTheirFrames) {
   EXPECT_EQ(wrapperFrame->GetRowText(wrapperFrame->vrOptions), "DB2_FENCED = N");
   EXPECT_FALSE(wrapperFrame->vrLibrary->GetEditing());
   EXPECT_FALSE(wrapperFrame->vrWrapType->GetEditing());
+  wrapperFrame.reset();
+
+  // Configuration parameters: the value in force and the one of the next activation.
+  Db->GetVariables()->Refresh(rfRows | rfList, TMetadataFilter());
+  auto* logSize = dynamic_cast<TDB2Variable*>(Db->GetVariables()->FindObject(QStringLiteral("logfilsiz")));
+  ASSERT_NE(logSize, nullptr);
+  auto variableFrame = Frame<TfrmDB2VariableProperties>(logSize);
+  EXPECT_EQ(variableFrame->GetRowText(variableFrame->vrValue), "1024");
+  EXPECT_EQ(variableFrame->GetRowText(variableFrame->vrDefaultValue), "4096");
+  EXPECT_FALSE(variableFrame->vrValue->GetEditing());
+  variableFrame.reset();
+
+  // A bound package: its catalog attributes as the package class words them, all read-only.
+  auto nullid = MakeDB2<TDB2NameSpace>(Db, "NULLID");
+  nullid->SetNew(false);
+  nullid->GetPackages()->Refresh(rfRows | rfList, TMetadataFilter());
+  auto* package = dynamic_cast<TDB2Package*>(nullid->GetPackages()->FindObject(QStringLiteral("SQLC2O26")));
+  ASSERT_NE(package, nullptr);
+  auto packageFrame = Frame<TfrmDB2PackageProperties>(package);
+  EXPECT_EQ(packageFrame->GetRowText(packageFrame->vrIsolation), "Cursor stability");
+  EXPECT_EQ(packageFrame->GetRowText(packageFrame->vrCodePage), "1208");
+  for (TcxEditorRow* row :
+       {packageFrame->vrIsolation, packageFrame->vrInsertOptions, packageFrame->vrSQLError})
+    EXPECT_FALSE(row->GetEditing());
+  SavePicture(packageFrame.get(), "package", 700);
 }
