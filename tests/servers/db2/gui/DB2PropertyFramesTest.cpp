@@ -379,6 +379,10 @@ TEST_F(DB2FramesOnStandIn, CatalogObjectsShowInTheirFrames) {
             north->GetTables()->FindObject(QStringLiteral("STAFF")));
   EXPECT_TRUE(aliasFrame->IsInputValid());
   SavePicture(aliasFrame.get(), "alias", 300);
+  // The pop-up's tree, with its refresh link, as it drops down under the row.
+  TfrmMetaObjectTreeList* tree = aliasFrame->GetObjectTree();
+  tree->resize(300, 320);
+  EXPECT_TRUE(tree->grab().toImage().save(QStringLiteral("/tmp/db2a-alias-tree.png")));
   TMetaObject* hr = Schema(QStringLiteral("HR"));
   ASSERT_NE(hr, nullptr);
   TMetaObjectList* hrTables = hr->FindChildMetaList(TDB2Table::ClassRef());
