@@ -37,6 +37,11 @@ inline void UnregisterWindow(const QString& className) {
 inline bool IsWindowRegistered(const QString& className) {
   return FindWindowEntry(className) != nullptr;
 }
+// The name when a window is registered under it, else the fallback (a server module's own window,
+// else the framework's).
+inline QString RegisteredWindowOr(const QString& className, const QString& fallback) {
+  return IsWindowRegistered(className) ? className : fallback;
+}
 
 // A document window class, made through its invokable constructor (owner widget).
 void RegisterWindowClass(const QMetaObject* windowClass);
