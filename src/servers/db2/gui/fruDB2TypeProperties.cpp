@@ -64,18 +64,6 @@ std::optional<T> RowNumber(const TfrmGridObjectProperties* frame, TcxEditorRow* 
   return T(value);
 }
 
-// Every row holds a whole number (or nothing).
-bool RowsHoldNumbers(const TfrmGridObjectProperties* frame, std::initializer_list<TcxEditorRow*> rows,
-                     TcxEditorRow* cacheRow) {
-  try {
-    for (TcxEditorRow* row : rows) RowNumber<qint64>(frame, row);
-    RowNumber<qint32>(frame, cacheRow);
-  } catch (const Exception&) {
-    return false;
-  }
-  return true;
-}
-
 // Stores the value; a different one marks the object changed (the fields written here have no
 // setter of their own that records it, and an unrecorded change would never reach the server).
 template <class T, class V>
@@ -145,6 +133,40 @@ void TDB2TypeRows::ApplyCapabilities(TfrmGridObjectProperties* frame, const QStr
   SetEditorRowEditable(Size, writable && probe->HasSize());
   SetEditorRowEditable(Precision, writable && probe->HasPrecision());
   SetEditorRowEditable(BitData, writable && probe->AllowsBitData());
+}
+
+// ---- TDB2ValueRows ----
+
+void TDB2ValueRows::Create(TcxVerticalGrid* grid, TcxCategoryRow* category) {
+  const auto text = [&](const char* key, const char* caption) {
+    return grid->AddEditorRow(DB2FrameText(key, caption), TcxEditorKind::Text, category);
+  };
+  StartValue = text("langStartValue", "Start value");
+  IncrementBy = text("langIncrementBy", "Increment by");
+  MinValue = text("langMinimumValue", "Minimum value");
+  MaxValue = text("langMaximumValue", "Maximum value");
+  CacheSize = text("langCacheSize", "Cache size");
+  Cycle = grid->AddEditorRow(DB2FrameText("langCycle", "Cycle"), TcxEditorKind::Check, category);
+  Order = grid->AddEditorRow(DB2FrameText("langOrder", "Order"), TcxEditorKind::Check, category);
+}
+
+TDB2ValueRows::TValues TDB2ValueRows::Read(const TfrmGridObjectProperties* frame) const {
+  TValues values;
+  values.Start = RowNumber<qint64>(frame, StartValue);
+  values.Increment = RowNumber<qint64>(frame, IncrementBy);
+  values.Minimum = RowNumber<qint64>(frame, MinValue);
+  values.Maximum = RowNumber<qint64>(frame, MaxValue);
+  values.Cache = RowNumber<qint32>(frame, CacheSize);
+  return values;
+}
+
+bool TDB2ValueRows::Valid(const TfrmGridObjectProperties* frame) const {
+  try {
+    Read(frame);
+  } catch (const Exception&) {
+    return false;
+  }
+  return true;
 }
 
 // ---- TfrmDB2DomainProperties ----
@@ -375,20 +397,7 @@ TfrmDB2SequenceProperties::TfrmDB2SequenceProperties(QWidget* owner) : TfrmDB2Ob
   vrDataTypeSize = vgProperties->AddEditorRow(DB2FrameText("langDataTypeSize", "Data type size"),
                                               TcxEditorKind::Spin, vcAdditional);
   vrDataTypeSize->Properties()->MinValue = 0;
-  vrStartValue = vgProperties->AddEditorRow(DB2FrameText("langStartValue", "Start value"),
-                                            TcxEditorKind::Text, vcAdditional);
-  vrIncrementBy = vgProperties->AddEditorRow(DB2FrameText("langIncrementBy", "Increment by"),
-                                             TcxEditorKind::Text, vcAdditional);
-  vrMinValue = vgProperties->AddEditorRow(DB2FrameText("langMinimumValue", "Minimum value"),
-                                          TcxEditorKind::Text, vcAdditional);
-  vrMaxValue = vgProperties->AddEditorRow(DB2FrameText("langMaximumValue", "Maximum value"),
-                                          TcxEditorKind::Text, vcAdditional);
-  vrCacheSize = vgProperties->AddEditorRow(DB2FrameText("langCacheSize", "Cache size"), TcxEditorKind::Text,
-                                           vcAdditional);
-  vrCycle =
-      vgProperties->AddEditorRow(DB2FrameText("langCycle", "Cycle"), TcxEditorKind::Check, vcAdditional);
-  vrOrder =
-      vgProperties->AddEditorRow(DB2FrameText("langOrder", "Order"), TcxEditorKind::Check, vcAdditional);
+  Values.Create(vgProperties, vcAdditional);
   BindRowChanges();
 }
 
@@ -409,23 +418,24 @@ void TfrmDB2SequenceProperties::LoadProperties() {
   TDB2Sequence* sequence = GetSequence();
   if (!sequence) return;
   // A new sequence starts from empty rows (the defaults), whatever the frame showed before.
-  for (TcxEditorRow* row : {vrStartValue, vrIncrementBy, vrMinValue, vrMaxValue, vrDataType})
+  for (TcxEditorRow* row :
+       {Values.StartValue, Values.IncrementBy, Values.MinValue, Values.MaxValue, vrDataType})
     SetRowText(row, QString());
   SetRowValue(vrDataTypeSize, QVariant());
   if (!sequence->IsNew()) {
     SetRowText(vrSequenceType, sequence->GetSequenceTypeText());
     SetRowText(vrOrigin, sequence->GetOriginText());
-    SetRowText(vrStartValue, NumberText(sequence->GetValue()));
-    SetRowText(vrIncrementBy, NumberText(sequence->GetIncrement()));
-    SetRowText(vrMinValue, NumberText(sequence->GetMinValue()));
-    SetRowText(vrMaxValue, NumberText(sequence->GetMaxValue()));
+    SetRowText(Values.StartValue, NumberText(sequence->GetValue()));
+    SetRowText(Values.IncrementBy, NumberText(sequence->GetIncrement()));
+    SetRowText(Values.MinValue, NumberText(sequence->GetMinValue()));
+    SetRowText(Values.MaxValue, NumberText(sequence->GetMaxValue()));
     SetRowText(vrDataType, sequence->GetDataType()->GetTypeName());
     SetRowValue(vrDataTypeSize, sequence->GetDataType()->GetSize());
   }
-  SetRowBool(vrCycle, sequence->GetCycle());
-  SetRowBool(vrOrder, sequence->GetOrdered());
+  SetRowBool(Values.Cycle, sequence->GetCycle());
+  SetRowBool(Values.Order, sequence->GetOrdered());
   // A sequence without a cache shows none, so that applying leaves it so.
-  SetRowText(vrCacheSize, sequence->GetNoCache() ? QString() : NumberText(sequence->GetCache()));
+  SetRowText(Values.CacheSize, sequence->GetNoCache() ? QString() : NumberText(sequence->GetCache()));
 }
 
 void TfrmDB2SequenceProperties::UpdateEditableRows() {
@@ -438,18 +448,14 @@ void TfrmDB2SequenceProperties::UpdateEditableRows() {
 }
 
 bool TfrmDB2SequenceProperties::IsInputValid() {
-  return TfrmDB2ObjectProperties::IsInputValid() &&
-         RowsHoldNumbers(this, {vrStartValue, vrIncrementBy, vrMinValue, vrMaxValue}, vrCacheSize);
+  return TfrmDB2ObjectProperties::IsInputValid() && Values.Valid(this);
 }
 
 void TfrmDB2SequenceProperties::SaveProperties() {
+  PostEditor();
   TDB2Sequence* sequence = GetSequence();
   // Every number is read before anything is written: a bad one leaves the sequence as it was.
-  const std::optional<qint64> start = RowNumber<qint64>(this, vrStartValue);
-  const std::optional<qint64> increment = RowNumber<qint64>(this, vrIncrementBy);
-  const std::optional<qint64> minimum = RowNumber<qint64>(this, vrMinValue);
-  const std::optional<qint64> maximum = RowNumber<qint64>(this, vrMaxValue);
-  const std::optional<qint32> cache = RowNumber<qint32>(this, vrCacheSize);
+  const auto [start, increment, minimum, maximum, cache] = Values.Read(this);
   TfrmDB2ObjectProperties::SaveProperties();
   if (!sequence) return;
   TDB2DataType* type = sequence->GetDataType();
@@ -469,8 +475,8 @@ void TfrmDB2SequenceProperties::SaveProperties() {
   sequence->SetNoMaximum(!maximum);
   if (cache) sequence->SetCacheSize(*cache);
   sequence->SetNoCache(!cache || *cache <= 1);
-  sequence->SetCycled(GetRowBool(vrCycle));
-  sequence->SetOrdered(GetRowBool(vrOrder));
+  sequence->SetCycled(GetRowBool(Values.Cycle));
+  sequence->SetOrdered(GetRowBool(Values.Order));
 }
 
 // ---- TfrmDB2IdentityOptionsProperties ----
@@ -479,18 +485,7 @@ TfrmDB2IdentityOptionsProperties::TfrmDB2IdentityOptionsProperties(QWidget* owne
     : TfrmGridObjectProperties(owner) {
   setObjectName(QStringLiteral("frmDB2IdentityOptionsProperties"));
   vcOptions = vgProperties->AddCategory(DB2FrameText("langIdentityOptions", "Identity options"));
-  vrStartValue = vgProperties->AddEditorRow(DB2FrameText("langStartValue", "Start value"),
-                                            TcxEditorKind::Text, vcOptions);
-  vrIncrementBy = vgProperties->AddEditorRow(DB2FrameText("langIncrementBy", "Increment by"),
-                                             TcxEditorKind::Text, vcOptions);
-  vrMinValue = vgProperties->AddEditorRow(DB2FrameText("langMinimumValue", "Minimum value"),
-                                          TcxEditorKind::Text, vcOptions);
-  vrMaxValue = vgProperties->AddEditorRow(DB2FrameText("langMaximumValue", "Maximum value"),
-                                          TcxEditorKind::Text, vcOptions);
-  vrCacheSize =
-      vgProperties->AddEditorRow(DB2FrameText("langCacheSize", "Cache size"), TcxEditorKind::Text, vcOptions);
-  vrCycle = vgProperties->AddEditorRow(DB2FrameText("langCycle", "Cycle"), TcxEditorKind::Check, vcOptions);
-  vrOrder = vgProperties->AddEditorRow(DB2FrameText("langOrder", "Order"), TcxEditorKind::Check, vcOptions);
+  Values.Create(vgProperties, vcOptions);
   BindRowChanges();
 }
 
@@ -502,13 +497,14 @@ void TfrmDB2IdentityOptionsProperties::LoadProperties() {
   TfrmGridObjectProperties::LoadProperties();
   TDB2IdentityOptions* options = GetOptions();
   if (!options) return;
-  SetRowText(vrStartValue, NumberText(options->GetStart()));
-  SetRowText(vrIncrementBy, options->GetIncrement() != 0 ? NumberText(options->GetIncrement()) : QString());
-  SetRowText(vrMinValue, options->IsDefaultMinValue() ? QString() : NumberText(options->GetMinValue()));
-  SetRowText(vrMaxValue, options->IsDefaultMaxValue() ? QString() : NumberText(options->GetMaxValue()));
-  SetRowText(vrCacheSize, options->GetCache() > 1 ? NumberText(options->GetCache()) : QString());
-  SetRowBool(vrCycle, options->GetCycle());
-  SetRowBool(vrOrder, options->GetOrder());
+  SetRowText(Values.StartValue, NumberText(options->GetStart()));
+  SetRowText(Values.IncrementBy,
+             options->GetIncrement() != 0 ? NumberText(options->GetIncrement()) : QString());
+  SetRowText(Values.MinValue, options->IsDefaultMinValue() ? QString() : NumberText(options->GetMinValue()));
+  SetRowText(Values.MaxValue, options->IsDefaultMaxValue() ? QString() : NumberText(options->GetMaxValue()));
+  SetRowText(Values.CacheSize, options->GetCache() > 1 ? NumberText(options->GetCache()) : QString());
+  SetRowBool(Values.Cycle, options->GetCycle());
+  SetRowBool(Values.Order, options->GetOrder());
 }
 
 void TfrmDB2IdentityOptionsProperties::UpdateEditableRows() {
@@ -518,18 +514,13 @@ void TfrmDB2IdentityOptionsProperties::UpdateEditableRows() {
 }
 
 bool TfrmDB2IdentityOptionsProperties::IsInputValid() {
-  return TfrmGridObjectProperties::IsInputValid() &&
-         RowsHoldNumbers(this, {vrStartValue, vrIncrementBy, vrMinValue, vrMaxValue}, vrCacheSize);
+  return TfrmGridObjectProperties::IsInputValid() && Values.Valid(this);
 }
 
 void TfrmDB2IdentityOptionsProperties::SaveProperties() {
   PostEditor();
   TDB2IdentityOptions* options = GetOptions();
-  const std::optional<qint64> start = RowNumber<qint64>(this, vrStartValue);
-  const std::optional<qint64> increment = RowNumber<qint64>(this, vrIncrementBy);
-  const std::optional<qint64> minimum = RowNumber<qint64>(this, vrMinValue);
-  const std::optional<qint64> maximum = RowNumber<qint64>(this, vrMaxValue);
-  const std::optional<qint32> cache = RowNumber<qint32>(this, vrCacheSize);
+  const auto [start, increment, minimum, maximum, cache] = Values.Read(this);
   TfrmGridObjectProperties::SaveProperties();
   if (!options) return;
   options->SetStart(start.value_or(options->GetDefaultStart()));
@@ -541,8 +532,8 @@ void TfrmDB2IdentityOptionsProperties::SaveProperties() {
   options->SetNoMaxValue(!maximum);
   if (cache) options->SetCache(*cache);
   options->SetNoCache(!cache || *cache <= 1);
-  options->SetCycle(GetRowBool(vrCycle));
-  options->SetOrder(GetRowBool(vrOrder));
+  options->SetCycle(GetRowBool(Values.Cycle));
+  options->SetOrder(GetRowBool(Values.Order));
 }
 
 // ---- TfrmDB2RoutineProperties ----

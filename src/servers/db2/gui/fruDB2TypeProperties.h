@@ -17,6 +17,8 @@
 
 #include "fruDB2ObjectProperties.h"
 
+#include <optional>
+
 class IDB2KeynameInterface;
 class IDB2RoutineOptionsInf;
 class TcxMetaObjectTreeList;
@@ -46,6 +48,30 @@ struct TDB2TypeRows {
   // The edited value posted, then each row editable (writable and the type named so has it) or
   // read-only.
   void ApplyCapabilities(TfrmGridObjectProperties* frame, const QString& typeName, bool writable) const;
+};
+
+// The value rows that sequences and identity options share: start, increment, bounds, cache, cycle
+// and order.
+struct TDB2ValueRows {
+  TcxEditorRow* StartValue = nullptr;
+  TcxEditorRow* IncrementBy = nullptr;
+  TcxEditorRow* MinValue = nullptr;
+  TcxEditorRow* MaxValue = nullptr;
+  TcxEditorRow* CacheSize = nullptr;
+  TcxEditorRow* Cycle = nullptr;
+  TcxEditorRow* Order = nullptr;
+
+  // The numbers typed; nothing for an empty row.
+  struct TValues {
+    std::optional<qint64> Start, Increment, Minimum, Maximum;
+    std::optional<qint32> Cache;
+  };
+
+  void Create(TcxVerticalGrid* grid, TcxCategoryRow* category);
+  // Every number row holds a whole number in its limits, or nothing.
+  bool Valid(const TfrmGridObjectProperties* frame) const;
+  // The numbers; an Exception naming the row for one that is not valid.
+  TValues Read(const TfrmGridObjectProperties* frame) const;
 };
 
 class TfrmDB2DomainProperties : public TfrmDB2ObjectProperties {
@@ -122,13 +148,7 @@ class TfrmDB2SequenceProperties : public TfrmDB2ObjectProperties {
   TcxEditorRow* vrOrigin;
   TcxEditorRow* vrDataType;
   TcxEditorRow* vrDataTypeSize;
-  TcxEditorRow* vrStartValue;
-  TcxEditorRow* vrIncrementBy;
-  TcxEditorRow* vrMinValue;
-  TcxEditorRow* vrMaxValue;
-  TcxEditorRow* vrCacheSize;
-  TcxEditorRow* vrCycle;
-  TcxEditorRow* vrOrder;
+  TDB2ValueRows Values;
 
   TDB2Sequence* GetSequence() const;
   void SetupRows() override;
@@ -145,13 +165,7 @@ class TfrmDB2IdentityOptionsProperties : public TfrmGridObjectProperties {
   Q_INVOKABLE explicit TfrmDB2IdentityOptionsProperties(QWidget* owner = nullptr);
 
   TcxCategoryRow* vcOptions;
-  TcxEditorRow* vrStartValue;
-  TcxEditorRow* vrIncrementBy;
-  TcxEditorRow* vrMinValue;
-  TcxEditorRow* vrMaxValue;
-  TcxEditorRow* vrCacheSize;
-  TcxEditorRow* vrCycle;
-  TcxEditorRow* vrOrder;
+  TDB2ValueRows Values;
 
   TDB2IdentityOptions* GetOptions() const;
   void LoadProperties() override;

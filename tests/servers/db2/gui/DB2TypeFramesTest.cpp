@@ -86,27 +86,24 @@ TEST_F(DB2TypeFramesTest, IdentityOptionsShowOnlyWhatDiffersFromTheDefaultsAndWr
   struct TLoadCase {
     const char* Name;
     std::function<void()> Set;
-    TcxEditorRow* TfrmDB2IdentityOptionsProperties::*Row;
+    TcxEditorRow* TDB2ValueRows::*Row;
     const char* Shown;
   };
   const TLoadCase loads[] = {
-      {"increment 0", [&] { options->SetIncrement(0); }, &TfrmDB2IdentityOptionsProperties::vrIncrementBy,
-       ""},
-      {"increment 5", [&] { options->SetIncrement(5); }, &TfrmDB2IdentityOptionsProperties::vrIncrementBy,
-       "5"},
-      {"default minimum", [&] { options->SetMinValue(1); }, &TfrmDB2IdentityOptionsProperties::vrMinValue,
-       ""},
-      {"minimum 10", [&] { options->SetMinValue(10); }, &TfrmDB2IdentityOptionsProperties::vrMinValue, "10"},
-      {"cache 1", [&] { options->SetCache(1); }, &TfrmDB2IdentityOptionsProperties::vrCacheSize, ""},
-      {"cache 2", [&] { options->SetCache(2); }, &TfrmDB2IdentityOptionsProperties::vrCacheSize, "2"},
-      {"start", [&] { options->SetStart(100); }, &TfrmDB2IdentityOptionsProperties::vrStartValue, "100"},
+      {"increment 0", [&] { options->SetIncrement(0); }, &TDB2ValueRows::IncrementBy, ""},
+      {"increment 5", [&] { options->SetIncrement(5); }, &TDB2ValueRows::IncrementBy, "5"},
+      {"default minimum", [&] { options->SetMinValue(1); }, &TDB2ValueRows::MinValue, ""},
+      {"minimum 10", [&] { options->SetMinValue(10); }, &TDB2ValueRows::MinValue, "10"},
+      {"cache 1", [&] { options->SetCache(1); }, &TDB2ValueRows::CacheSize, ""},
+      {"cache 2", [&] { options->SetCache(2); }, &TDB2ValueRows::CacheSize, "2"},
+      {"start", [&] { options->SetStart(100); }, &TDB2ValueRows::StartValue, "100"},
   };
   for (const TLoadCase& c : loads) {
     SCOPED_TRACE(c.Name);
     c.Set();
     auto frame = Frame<TfrmDB2IdentityOptionsProperties>();
     frame->SetObject(options);
-    EXPECT_EQ(frame->GetRowText(frame.get()->*c.Row).toStdString(), c.Shown);
+    EXPECT_EQ(frame->GetRowText(frame->Values.*c.Row).toStdString(), c.Shown);
   }
 
   // Empty rows write the defaults: increment 1, the default bounds with their "no" flags, no cache
@@ -117,9 +114,9 @@ TEST_F(DB2TypeFramesTest, IdentityOptionsShowOnlyWhatDiffersFromTheDefaultsAndWr
   frame->SetObject(options);
   for (TcxEditorRow* row : frame->Grid()->EditorRows())
     EXPECT_TRUE(row->GetEditing()) << row->GetCaption().toStdString();
-  Commit(frame.get(), frame->vrMaxValue, QString());
-  Commit(frame.get(), frame->vrCacheSize, QStringLiteral("1"));
-  Commit(frame.get(), frame->vrCycle, true);
+  Commit(frame.get(), frame->Values.MaxValue, QString());
+  Commit(frame.get(), frame->Values.CacheSize, QStringLiteral("1"));
+  Commit(frame.get(), frame->Values.Cycle, true);
   ASSERT_TRUE(frame->IsInputValid());
   frame->SaveProperties();
   EXPECT_EQ(options->GetIncrement(), 1);
@@ -134,21 +131,21 @@ TEST_F(DB2TypeFramesTest, IdentityOptionsShowOnlyWhatDiffersFromTheDefaultsAndWr
   // A cache of 2 is kept; a negative increment takes its own default maximum.
   frame->SetObject(nullptr);
   frame->SetObject(options);
-  Commit(frame.get(), frame->vrCacheSize, QStringLiteral("2"));
-  Commit(frame.get(), frame->vrIncrementBy, QStringLiteral("-1"));
+  Commit(frame.get(), frame->Values.CacheSize, QStringLiteral("2"));
+  Commit(frame.get(), frame->Values.IncrementBy, QStringLiteral("-1"));
   frame->SaveProperties();
   EXPECT_EQ(options->GetCache(), 2);
   EXPECT_FALSE(options->GetNoCache());
   EXPECT_EQ(options->GetMaxValue(), -2147483647);
 
   // What is no whole number keeps the dialog from applying, and nothing is written.
-  Commit(frame.get(), frame->vrStartValue, QStringLiteral("12abc"));
-  Commit(frame.get(), frame->vrCacheSize, QStringLiteral("5"));
+  Commit(frame.get(), frame->Values.StartValue, QStringLiteral("12abc"));
+  Commit(frame.get(), frame->Values.CacheSize, QStringLiteral("5"));
   EXPECT_FALSE(frame->IsInputValid());
   EXPECT_THROW(frame->SaveProperties(), Exception);
   EXPECT_EQ(options->GetStart(), 100);
   EXPECT_EQ(options->GetCache(), 2);
-  Commit(frame.get(), frame->vrStartValue, QStringLiteral("99999999999999999999"));
+  Commit(frame.get(), frame->Values.StartValue, QStringLiteral("99999999999999999999"));
   EXPECT_FALSE(frame->IsInputValid());
   Picture(frame.get(), "identity-options");
 }
@@ -164,10 +161,10 @@ TEST_F(DB2TypeFramesTest, ANewSequenceTakesIntegerAndTheDefaultsForEmptyRows) {
   EXPECT_FALSE(frame->vrOrigin->IsVisible());
   EXPECT_TRUE(frame->vrDataType->GetEditing());
   EXPECT_TRUE(frame->vrDataTypeSize->GetEditing());
-  Commit(frame.get(), frame->vrStartValue, QStringLiteral("1000"));
-  Commit(frame.get(), frame->vrMinValue, QString());
-  Commit(frame.get(), frame->vrCacheSize, QStringLiteral("1"));
-  Commit(frame.get(), frame->vrOrder, true);
+  Commit(frame.get(), frame->Values.StartValue, QStringLiteral("1000"));
+  Commit(frame.get(), frame->Values.MinValue, QString());
+  Commit(frame.get(), frame->Values.CacheSize, QStringLiteral("1"));
+  Commit(frame.get(), frame->Values.Order, true);
   ASSERT_TRUE(frame->CanApply());
   frame->SaveProperties();
   EXPECT_EQ(sequence->GetDataType()->GetTypeName(), "INTEGER");
@@ -179,7 +176,7 @@ TEST_F(DB2TypeFramesTest, ANewSequenceTakesIntegerAndTheDefaultsForEmptyRows) {
   auto* big = Add<TDB2Sequence>(TDB2Sequence::ClassRef(), "BIG");
   frame->SetMetaObject(big);
   Commit(frame.get(), frame->vrDataType, QStringLiteral("BIGINT"));
-  Commit(frame.get(), frame->vrCacheSize, QStringLiteral("50"));
+  Commit(frame.get(), frame->Values.CacheSize, QStringLiteral("50"));
   frame->SaveProperties();
   EXPECT_EQ(big->GetDataType()->GetTypeName(), "BIGINT");
   EXPECT_EQ(big->GetCache(), 50);
@@ -201,10 +198,10 @@ TEST_F(DB2TypeFramesTest, AnExistingSequenceShowsItsKindAndKeepsItsTypeAndStored
   for (TcxEditorRow* row : {frame->vrDataType, frame->vrDataTypeSize, frame->vrSequenceType, frame->vrOrigin})
     EXPECT_FALSE(row->GetEditing()) << row->GetCaption().toStdString();
   EXPECT_EQ(frame->GetRowText(frame->vrDataType), "BIGINT");
-  EXPECT_EQ(frame->GetRowText(frame->vrMinValue), "5");
-  EXPECT_EQ(frame->GetRowText(frame->vrIncrementBy), "3");
+  EXPECT_EQ(frame->GetRowText(frame->Values.MinValue), "5");
+  EXPECT_EQ(frame->GetRowText(frame->Values.IncrementBy), "3");
   // The minimum emptied: NO MINVALUE, the stored value left as it was.
-  Commit(frame.get(), frame->vrMinValue, QString());
+  Commit(frame.get(), frame->Values.MinValue, QString());
   frame->SaveProperties();
   EXPECT_TRUE(sequence->GetNoMinValue());
   EXPECT_EQ(sequence->GetMinValue(), 5);
