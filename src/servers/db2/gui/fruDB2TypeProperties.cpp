@@ -77,16 +77,16 @@ QString NumberText(qint64 value) {
   return QString::number(value);
 }
 
-// A type tree under the row: a pick writes the type's name into the row and runs the rule.
+// A type tree under the row: a pick writes the type's name into the row (whose value change runs
+// the frame's rule).
 TcxTypeTreeList* MakeTypeTree(TfrmObjectProperties* frame, TcxEditorRow* row, TcxTypeTreeList* old,
-                              TVGObject* type, const std::function<void()>& chosen) {
+                              TVGObject* type) {
   frame->FreePopupControl(old);
-  TcxTypeTreeList* tree = frame->CreateTypeTreeList(
-      row, TVGObjectClass(), [frame, row, chosen](TcxTypeTreeList* list, QTreeWidgetItem*) {
+  TcxTypeTreeList* tree =
+      frame->CreateTypeTreeList(row, TVGObjectClass(), [frame, row](TcxTypeTreeList* list, QTreeWidgetItem*) {
         const QString name = list->GetSelectedTypeName();
         if (name.isEmpty()) return;
         frame->Grid()->CommitValue(row, name);
-        chosen();
       });
   const TVGObjectClass typeClass = type ? type->GetObjectClass() : TVGObjectClass();
   if (typeClass) tree->SetDataTypeClass(typeClass);
@@ -176,6 +176,7 @@ TfrmDB2DomainProperties::TfrmDB2DomainProperties(QWidget* owner) : TfrmDB2Object
   vrSourceTypeName = vgProperties->AddEditorRow(DB2FrameText("langSourceTypeName", "Source type name"),
                                                 TcxEditorKind::Popup, vcAdditional);
   TypeRows.Create(vgProperties, vcAdditional, DB2FrameText("langLOBUnit", "LOB unit"));
+  vrSourceTypeName->Properties()->OnEditValueChanged = [this](TcxEditorRow*) { UpdateEditableRows(); };
   BindRowChanges();
 }
 
@@ -186,8 +187,7 @@ TDB2Domain* TfrmDB2DomainProperties::GetDomain() const {
 void TfrmDB2DomainProperties::SetupRows() {
   TfrmDB2ObjectProperties::SetupRows();
   TDB2Domain* domain = GetDomain();
-  FTypeTree = MakeTypeTree(this, vrSourceTypeName, FTypeTree, domain ? domain->GetDataType() : nullptr,
-                           [this] { UpdateEditableRows(); });
+  FTypeTree = MakeTypeTree(this, vrSourceTypeName, FTypeTree, domain ? domain->GetDataType() : nullptr);
 }
 
 void TfrmDB2DomainProperties::LoadProperties() {
@@ -341,8 +341,7 @@ TDB2UDSAttribute* TfrmDB2UDSAttributesProperties::GetAttribute() const {
 void TfrmDB2UDSAttributesProperties::SetupRows() {
   TfrmDB2ObjectProperties::SetupRows();
   TDB2UDSAttribute* attribute = GetAttribute();
-  FTypeTree =
-      MakeTypeTree(this, vrDataType, FTypeTree, attribute ? attribute->GetDataType() : nullptr, [] {});
+  FTypeTree = MakeTypeTree(this, vrDataType, FTypeTree, attribute ? attribute->GetDataType() : nullptr);
 }
 
 void TfrmDB2UDSAttributesProperties::LoadProperties() {
@@ -578,6 +577,7 @@ TfrmDB2RoutineProperties::TfrmDB2RoutineProperties(QWidget* owner) : TfrmDB2Obje
   vrResultDataType = vgProperties->AddEditorRow(DB2FrameText("langDataType", "Data type"),
                                                 TcxEditorKind::Popup, vcResultOptions);
   ResultRows.Create(vgProperties, vcResultOptions, DB2FrameText("langLOBUnit", "LOB unit"));
+  vrResultDataType->Properties()->OnEditValueChanged = [this](TcxEditorRow*) { UpdateEditableRows(); };
   BindRowChanges();
 }
 
@@ -623,7 +623,7 @@ void TfrmDB2RoutineProperties::SetupRows() {
   vrDynamicResultSets->SetVisible(kind.DynamicResultSetsApply);
   TDB2DataType* result = GetResultType();
   vcResultOptions->SetVisible(result != nullptr);
-  FTypeTree = MakeTypeTree(this, vrResultDataType, FTypeTree, result, [this] { UpdateEditableRows(); });
+  FTypeTree = MakeTypeTree(this, vrResultDataType, FTypeTree, result);
 }
 
 void TfrmDB2RoutineProperties::LoadProperties() {

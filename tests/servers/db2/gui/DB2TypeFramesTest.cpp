@@ -230,8 +230,8 @@ TEST_F(DB2TypeFramesTest, TypeRowsFollowTheTypedTypeName) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Type);
+    // The committed name runs the rule, as a pick from the type tree does.
     Commit(frame.get(), frame->vrSourceTypeName, QString::fromLatin1(c.Type));
-    frame->UpdateEditableRows();
     EXPECT_EQ(frame->TypeRows.Size->GetEditing(), c.Size);
     EXPECT_EQ(frame->TypeRows.Precision->GetEditing(), c.Precision);
     EXPECT_EQ(frame->TypeRows.LOBUnit->GetEditing(), c.Unit);
