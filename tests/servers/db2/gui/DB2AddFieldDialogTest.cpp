@@ -1,19 +1,25 @@
 // The DB2 column and parameter dialogs offscreen: what a user sets in the column dialog becomes the
 // ALTER TABLE ... ADD that the DB2 module writes for each family of types (run on the DB2 stand-in
 // where PostgreSQL understands the statement), the controls follow the type, the column's novelty
-// and the server version, and the parameter dialog writes its type's size, unit and bit data.
+// and the server version, the options link edits the identity options in their own dialog, and
+// the parameter dialog writes its type's size, unit and bit data.
 
 #include "DB2ManagerFixture.h"
 
 #include "DB2DataTypes.h"
 #include "DB2Fields.h"
+#include "DB2ObjectPropertiesFactory.h"
 #include "DB2Routines.h"
 #include "DB2Tables.h"
 #include "VGLabel.h"
 #include "VGTypeTreeListPopupEdit.h"
+#include "fruDB2TypeProperties.h"
+#include "fruObjectProperties.h"
 #include "fruOkCancel.h"
 #include "fuDB2AddField.h"
+#include "fuObjectProperties.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -23,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace {
 
@@ -213,6 +220,37 @@ TEST_F(DB2AddFieldDialogTest, ControlsFollowTheTypeTheColumnAndTheServer) {
   // The comment goes to the column as typed.
   dialog->mmComment->setPlainText(QStringLiteral("Line's note"));
   EXPECT_EQ(field->GetComment(), "Line's note");
+}
+
+TEST_F(DB2AddFieldDialogTest, TheOptionsLinkEditsTheIdentityOptionsInTheirPropertyDialog) {
+  RegisterObjectPropertiesFrames();
+  RegisterDB2Frames();
+  TDBAFormManager manager(Manager.get(), nullptr,
+                          [] { return std::make_unique<TDBADB2ObjectPropertiesFactory>(); });
+  TDB2Field* field = NewField("INTEGER");
+  auto dialog = TfmAddObject::Make<TfmDB2AddField>(nullptr, false, field);
+  dialog->SetDialogFormManager(&manager);
+  dialog->chIdentity->click();
+  bool shown = false;
+  // The user sets a cache of 50 in the dialog the link opens and takes OK.
+  QTimer::singleShot(0, [&shown] {
+    auto* properties = qobject_cast<TfmObjectProperties*>(QApplication::activeModalWidget());
+    ASSERT_NE(properties, nullptr);
+    auto* frame = qobject_cast<TfrmDB2IdentityOptionsProperties*>(properties->GetPropertiesFrame());
+    if (!frame) {
+      properties->close();
+      FAIL() << "the identity options are not shown in their frame";
+    }
+    shown = true;
+    frame->Grid()->CommitValue(frame->Values.CacheSize, QStringLiteral("50"));
+    EXPECT_TRUE(
+        properties->grab().toImage().save(QStringLiteral("/tmp/dg-db2b-identity-options-dialog.png")));
+    properties->GetButtonsFrame()->GetOKButton()->click();
+  });
+  emit dialog->laIdentityOptions->linkActivated(QStringLiteral("options"));
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(field->GetIdentityOptions()->GetCache(), 50);
+  EXPECT_EQ(dialog->lbPreview->text(), "INTEGER GENERATED ALWAYS AS IDENTITY(\r\n    CACHE 50)");
 }
 
 TEST_F(DB2AddFieldDialogTest, AnExistingColumnKeepsItsTypeFlagsAndGetsIdentityOnlyFromVersionNine) {
