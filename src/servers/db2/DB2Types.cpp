@@ -166,6 +166,8 @@ void TDB2UDSType::Assign(TObject* source) {
   RootName = other->RootName;
   SuperSchema = other->SuperSchema;
   SuperName = other->SuperName;
+  RefAsSourceFunction = other->RefAsSourceFunction;
+  SourceAsRefFunction = other->SourceAsRefFunction;
   CreateChildLists();
   FAttributes->Assign(other->FAttributes.get());
 }
@@ -193,6 +195,12 @@ void TDB2UDSType::GetDefinition(QString& text) {
     GetRepresentationType()->GetSQLClause(representation);
     text += lineBreak + QStringLiteral("REF USING ") + representation;
   }
+  if (!SourceAsRefFunction.isEmpty())
+    text +=
+        lineBreak + QStringLiteral("CAST (SOURCE AS REF) WITH ") + DB2QuotedName(this, SourceAsRefFunction);
+  if (!RefAsSourceFunction.isEmpty())
+    text +=
+        lineBreak + QStringLiteral("CAST (REF AS SOURCE) WITH ") + DB2QuotedName(this, RefAsSourceFunction);
   const int methods = FMethods->GetCount();
   if (methods > 0) {
     text += u' ';

@@ -148,6 +148,10 @@ class TDB2UDSType : public TMetaObject, public IDB2DataTypeInfo {
   bool Final = false;
   qint32 InlineLength = 0;
   qint32 NaturalInlineLength = 0;
+  // The names of the cast functions DB2 generates for a new type (CAST (REF AS SOURCE) WITH and
+  // CAST (SOURCE AS REF) WITH); empty for DB2's own names.
+  QString RefAsSourceFunction;
+  QString SourceAsRefFunction;
   // Schema and name joined by a point; the supertype is empty for a root type.
   QString GetRootType() const;
   QString GetSuperType() const;

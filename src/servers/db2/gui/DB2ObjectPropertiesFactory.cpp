@@ -7,6 +7,7 @@
 #include "DB2Indexes.h"
 #include "DB2ListControllers.h"
 #include "DB2Objects.h"
+#include "DB2Routines.h"
 #include "DB2Schemas.h"
 #include "DB2Sequences.h"
 #include "DB2Storage.h"
@@ -16,6 +17,8 @@
 #include "DBAWindowRegistry.h"
 #include "fruDB2ServerObjectProperties.h"
 #include "fruDB2TableProperties.h"
+#include "fruDB2TypeProperties.h"
+#include "fuDB2AddField.h"
 
 #include <utility>
 
@@ -38,18 +41,27 @@ QString TDBADB2ObjectPropertiesFactory::DB2PropertiesFrameClassName(TVGObject* o
       {&C<TDB2View>, "TfrmDB2TableProperties"},
       {&C<TDB2BufferPool>, "TfrmDB2BufferPoolProperties"},
       {&C<TDB2TableSpace>, "TfrmDB2TableSpaceProperties"},
+      {&C<TDB2Domain>, "TfrmDB2DomainProperties"},
+      {&C<TDB2Sequence>, "TfrmDB2SequenceProperties"},
+      {&C<TDB2UDSType>, "TfrmDB2UDSTypeProperties"},
       {&C<TDB2Synonym>, "TfrmDB2SynonymProperties"},
+      {&C<TDB2Function>, "TfrmDB2RoutineProperties"},
+      {&C<TDB2Procedure>, "TfrmDB2RoutineProperties"},
+      {&C<TDB2Method>, "TfrmDB2RoutineProperties"},
       {&C<TDB2Package>, "TfrmDB2PackageProperties"},
       {&C<TDB2Wrapper>, "TfrmDB2WrapperProperties"},
       {&C<TDB2DataSource>, "TfrmDB2DataSourceProperties"},
       {&C<TDB2EventTable>, "TfrmDB2EventTableProperties"},
       {&C<TDB2EventMonitor>, "TfrmDB2EventMonitorProperties"},
       {&C<TDB2Variable>, "TfrmDB2VariableProperties"},
+      {&C<TDB2UDSAttribute>, "TfrmDB2UDSAttributesProperties"},
       {&C<TDB2User>, "TfrmDB2RoleProperties"},
       {&C<TDB2Group>, "TfrmDB2RoleProperties"},
+      {&C<TDB2Trigger>, "TfrmDB2TriggerProperties"},
       {&C<TDB2Check>, "TfrmDB2CheckProperties"},
       {&C<TDB2Index>, "TfrmDB2IndexProperties"},
       {&C<TDB2Container>, "TfrmDB2ContainerProperties"},
+      {&C<TDB2IdentityOptions>, "TfrmDB2IdentityOptionsProperties"},
   };
   const TVGObjectClass cls = object->GetObjectClass();
   for (const auto& [ref, name] : frames)
@@ -99,6 +111,8 @@ bool TDBADB2ObjectPropertiesFactory::IsCreatedByDialog(TVGObjectClass objectClas
 void RegisterDB2Frames() {
   RegisterDB2TableAndStorageFrames();
   RegisterDB2ServerObjectFrames();
+  RegisterDB2TypeFrames();
+  RegisterDB2AddItemDialogs();
   RegisterDB2ListControllers();
   RegisterDB2DatabaseReport();
 }

@@ -5,7 +5,9 @@
 #include "DB2ManagerFixture.h"
 #include "DB2ObjectPropertiesFactory.h"
 #include "DB2Objects.h"
+#include "DB2Routines.h"
 #include "DB2TestClassManager.h"
+#include "DB2Types.h"
 #include "DBAWindowRegistry.h"
 #include "DbaGUIController.h"
 #include "fruObjectProperties.h"
@@ -39,8 +41,7 @@ struct TFrameCase {
   const char* Frame;
 };
 
-// The module's object classes and the frame each is shown in (the classes of the type, sequence,
-// routine and trigger frames join this table with their frames).
+// The module's object classes and the frame each is shown in.
 const TFrameCase kFrames[] = {
     {"TDB2Table", &Make<TDB2Table>, "TfrmDB2TableProperties"},
     {"TDB2MQTable", &Make<TDB2MQTable>, "TfrmDB2TableProperties"},
@@ -60,6 +61,18 @@ const TFrameCase kFrames[] = {
     {"TDB2Check", &Make<TDB2Check>, "TfrmDB2CheckProperties"},
     {"TDB2Index", &Make<TDB2Index>, "TfrmDB2IndexProperties"},
     {"TDB2Container", &Make<TDB2Container>, "TfrmDB2ContainerProperties"},
+    {"TDB2Domain", &Make<TDB2Domain>, "TfrmDB2DomainProperties"},
+    {"TDB2Sequence", &Make<TDB2Sequence>, "TfrmDB2SequenceProperties"},
+    {"TDB2UDSType", &Make<TDB2UDSType>, "TfrmDB2UDSTypeProperties"},
+    {"TDB2UDSAttribute", &Make<TDB2UDSAttribute>, "TfrmDB2UDSAttributesProperties"},
+    {"TDB2SqlFunction", &Make<TDB2SqlFunction>, "TfrmDB2RoutineProperties"},
+    {"TDB2ExternalFunction", &Make<TDB2ExternalFunction>, "TfrmDB2RoutineProperties"},
+    {"TDB2SqlProcedure", &Make<TDB2SqlProcedure>, "TfrmDB2RoutineProperties"},
+    {"TDB2ExternalProcedure", &Make<TDB2ExternalProcedure>, "TfrmDB2RoutineProperties"},
+    {"TDB2SqlMethod", &Make<TDB2SqlMethod>, "TfrmDB2RoutineProperties"},
+    {"TDB2ExternalMethod", &Make<TDB2ExternalMethod>, "TfrmDB2RoutineProperties"},
+    {"TDB2Trigger", &Make<TDB2Trigger>, "TfrmDB2TriggerProperties"},
+    {"TDB2IdentityOptions", &Make<TDB2IdentityOptions>, "TfrmDB2IdentityOptionsProperties"},
 };
 
 }  // namespace
@@ -86,11 +99,12 @@ TEST_F(DB2FactoryTest, EachClassGetsItsFrameAndEachFrameServesItsClasses) {
     for (const TFrameCase& c : kFrames) {
       if (name != c.Frame) continue;
       TOwned<TVGObject> object = c.Maker(Db);
-      auto* properties = qobject_cast<TfrmObjectProperties*>(frame.get());
+      // The identity options are no metadata object: their frame is a grid frame of its own.
+      auto* properties = qobject_cast<TfrmGridObjectProperties*>(frame.get());
       ASSERT_NE(properties, nullptr);
-      properties->SetMetaObject(static_cast<TMetaObject*>(object.get()));
+      properties->SetObject(object.get());
       EXPECT_TRUE(properties->HasVisibleRows()) << c.ClassName;
-      properties->SetMetaObject(nullptr);
+      properties->SetObject(nullptr);
     }
   }
 }
@@ -125,6 +139,8 @@ TEST_F(DB2FactoryTest, ListsGetTheDB2ControllersByTheirItemClass) {
 
 TEST_F(DB2FactoryTest, ClassAnswersNameTheModulesWindows) {
   EXPECT_EQ(Factory.GetDatabaseReportClassName(), "TDB2DatabaseReport");
+  EXPECT_EQ(Factory.GetAddFieldDialogClassName(nullptr), "TfmDB2AddField");
+  EXPECT_EQ(Factory.GetAddParameterDialogClassName(TDB2ProcedureParameter::ClassRef()), "TfmDB2AddParameter");
   EXPECT_EQ(Factory.GetQueryBuilderClassName(Db), "TDb2QueryBuilder");
   // Containers and structured-type attributes are made with their property dialog, as the
   // framework's own dialog kinds are; tables are not.
