@@ -85,6 +85,16 @@ QString TDBASlObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject*
   return TDBAObjectPropertiesFactory::GetMetaListControllerClassName(owner, itemClass);
 }
 
+TObjectPropertiesFactory::TListControllerClass TDBASlObjectPropertiesFactory::GetListControllerClass(
+    TVGObjectList* list) {
+  const char* name = dynamic_cast<TSlUsers*>(list)       ? "TSQLiteUsersController"
+                     : dynamic_cast<TSlFTSFields*>(list) ? "TSQLiteFTSFieldController"
+                                                         : nullptr;
+  if (name)
+    if (TListControllerMaker maker = FindListControllerMaker(QString::fromLatin1(name))) return maker;
+  return TDBAObjectPropertiesFactory::GetListControllerClass(list);
+}
+
 bool TDBASlObjectPropertiesFactory::IsCreatedByDialog(TVGObjectClass objectClass) {
   return TDBAObjectPropertiesFactory::IsCreatedByDialog(objectClass) ||
          (objectClass && objectClass.InheritsFrom(C<TSlFTSField>()));

@@ -43,6 +43,9 @@ class TDBASlObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
   const QMetaObject* GetUserEditorClass() override;
   // Indexes, users and full-text columns get SQLite controllers (SlListControllers.h).
   QString GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass) override;
+  // The users of a database and the columns of a full-text table by their lists, whatever class
+  // their items are made of; the base's answer for any other list.
+  TListControllerClass GetListControllerClass(TVGObjectList* list) override;
   // A column's type is typed freely: SQLite takes any type name.
   bool IsDataTypeNameEditable(TVGObject*) override { return true; }
   // The framework's kinds, and full-text columns (made in their property dialog).

@@ -76,7 +76,9 @@ bool TfrmSQLiteFieldProperties::IsAutoIncrementType() {
 
 void TfrmSQLiteFieldProperties::SetupRows() {
   TfrmFieldProperties::SetupRows();
-  FillComboRowFromArray(SlCollationChoices(GetSlField()), vrCollate);
+  // Not FillComboRowFromArray: it drops the empty item that stands for no collation.
+  vrCollate->Properties()->ClearItems();
+  for (const QString& name : SlCollationChoices(GetSlField())) vrCollate->Properties()->AddItem(name);
 }
 
 void TfrmSQLiteFieldProperties::LoadProperties() {

@@ -17,24 +17,21 @@ QString Localized(const char* key, const char* text) {
   return LocalizeText(QString::fromLatin1(key), QString::fromLatin1(text));
 }
 
-// The layout that holds the widget, searched from the root down.
-QBoxLayout* BoxHolding(QLayout* root, QWidget* widget) {
-  if (!root) return nullptr;
-  if (auto* box = qobject_cast<QBoxLayout*>(root); box && box->indexOf(widget) >= 0) return box;
-  for (int i = 0; i < root->count(); ++i)
-    if (QBoxLayout* found = BoxHolding(root->itemAt(i)->layout(), widget)) return found;
-  return nullptr;
-}
-
 // The item moved to the top of its group's items.
 void MoveToFront(TNavBarGroup* group, QToolButton* item) {
   const QList<QToolButton*>& items = group->GetItems();
-  if (!item || items.isEmpty() || items.first() == item) return;
-  QBoxLayout* box = BoxHolding(group->GetBody()->layout(), item);
+  if (!item) return;
+  QBoxLayout* box = nullptr;
+  for (QBoxLayout* layout : group->GetBody()->findChildren<QBoxLayout*>())
+    if (layout->indexOf(item) >= 0) box = layout;
   if (!box) return;
-  const int first = box->indexOf(items.first());
+  // The items' order in the layout is not the order they were added in: the editors move items.
+  int first = -1;
+  for (QToolButton* other : items)
+    if (const int at = box->indexOf(other); other != item && at >= 0 && (first < 0 || at < first)) first = at;
+  if (first < 0) return;
   box->removeWidget(item);
-  box->insertWidget(first >= 0 ? first : 0, item);
+  box->insertWidget(first, item);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "fuNavChild.h"
 #include "fuSlEditors.h"
 #include "uColumnInfo.h"
+#include "uCommonFormManager.h"
 #include "ucxStyles.h"
 
 #include <QAction>
@@ -36,6 +37,7 @@ class SlColumnsTest : public SlGuiFixture {
         "CREATE INDEX sc_code ON sc (code COLLATE NOCASE DESC, n);\n"
         "CREATE TABLE sp (a INTEGER, b INTEGER, CONSTRAINT sp_pk PRIMARY KEY (a, b));\n"
         "INSERT INTO sc (code, n) VALUES ('A', 1), ('b', 2);");
+    ASSERT_NE(Users(), nullptr);
     Sc = Table("sc");
     ASSERT_NE(Sc, nullptr);
     Sc->RefreshFully();
@@ -58,6 +60,13 @@ class SlColumnsTest : public SlGuiFixture {
 struct TNoDefaults : TConnectInfoDefaultsMeta {
   TObject* Create() const override { return new TObject(); }
   bool GetRefreshOnDemand(int, int) const override { return false; }
+};
+
+// The index controller on a list a grid may edit (no metadata list lets its grid edit yet): what an
+// edited row writes back.
+class TEditableIndexesController : public TSQLiteIndexesController {
+ protected:
+  bool IsReadOnly() override { return false; }
 };
 
 bool Editable(TcxEditorRow* row) {
@@ -144,6 +153,7 @@ TEST_F(SlColumnsTest, ConstraintIndexesAreNamedByTheirConstraint) {
 
   auto* plain = dynamic_cast<TSlIndex*>(Sc->GetIndexes()->FindObject("sc_code"));
   ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(GetFormManager(), Manager.get());
   frame = Frame<TfrmSQLiteIndexProperties>(plain);
   EXPECT_EQ(frame->GetRowText(frame->vrName), "sc_code");
   // The key columns name their collations.
@@ -172,22 +182,24 @@ TEST_F(SlColumnsTest, ConstraintIndexesAreNamedByTheirConstraint) {
 
 TEST_F(SlColumnsTest, IndexListShowsConstraintNamesAndWritesThemBack) {
   OpenSchema();
-  TShownList list(Manager.get(), Sc->GetIndexes());
-  ASSERT_NE(dynamic_cast<TSQLiteIndexesController*>(list.Controller.get()), nullptr);
-  TColumnInfo* column = list.Controller->FindColumn("ConstraintName");
+  TShownList shown(Manager.get(), Sc->GetIndexes());
+  ASSERT_NE(dynamic_cast<TSQLiteIndexesController*>(shown.Controller.get()), nullptr);
+  TColumnInfo* column = shown.Controller->FindColumn("ConstraintName");
   ASSERT_NE(column, nullptr);
   // Right after the name columns, before every column placed by count.
   EXPECT_EQ(column->Position, 1);
-  for (int i = 0; i < list.Controller->GetColumnCount(); ++i) {
-    TColumnInfo* other = list.Controller->GetColumn(i);
+  for (int i = 0; i < shown.Controller->GetColumnCount(); ++i) {
+    TColumnInfo* other = shown.Controller->GetColumn(i);
     if (other != column && !other->Hidden && other->FieldName != "Name")
       EXPECT_GT(other->Position, column->Position) << other->FieldName.toStdString();
   }
-  EXPECT_TRUE(list.Editable("ConstraintName"));
 
   TSlIndex* unique = ConstraintIndex(Sc, "sc_code_uq");
   ASSERT_NE(unique, nullptr);
-  ASSERT_TRUE(list.Locate(unique->GetDisplayName(0)));
+  TShownList list(std::make_unique<TEditableIndexesController>(), Sc->GetIndexes());
+  ASSERT_TRUE(list.Controller->LocateObject(unique));
+  list.Controller->UpdateColumnEditing();
+  EXPECT_TRUE(list.Editable("ConstraintName"));
   EXPECT_EQ(list.Text("ConstraintName"), "sc_code_uq");
   // Another letter case only is no change.
   list.Set("ConstraintName", "SC_CODE_UQ");
@@ -203,7 +215,9 @@ TEST_F(SlColumnsTest, IndexListShowsConstraintNamesAndWritesThemBack) {
   EXPECT_EQ(again.Text("ConstraintName"), "");
 
   // Users show their administrator flag; full-text columns their unindexed flag.
-  TShownList users(Manager.get(), Database->GetUsers());
+  TMetaObjectList* userList = Users();
+  ASSERT_NE(userList, nullptr);
+  TShownList users(Manager.get(), userList);
   EXPECT_TRUE(users.Columns().contains("IsAdmin")) << users.Columns().join("|").toStdString();
   Connection()->ExecSQL("CREATE VIRTUAL TABLE sc_text USING fts4 (body, note, notindexed=note)");
   auto* schema = static_cast<TSlNameSpace*>(Database->GetCurrentNameSpace());

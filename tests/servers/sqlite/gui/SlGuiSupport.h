@@ -5,7 +5,9 @@
 #include "SQLiteTestSupport.h"
 
 #include "DBACoreFormManager.h"
+#include "FormManagerModule.h"
 #include "SlObjectPropertiesFactory.h"
+#include "cxTypeTreeList.h"
 #include "fruCheckProperties.h"
 #include "fruGridObjectProperties.h"
 #include "fruObjectProperties.h"
@@ -20,12 +22,22 @@ class SlGuiFixture : public SlDatabaseFixture {
   void SetUp() override {
     RegisterObjectPropertiesFrames();
     RegisterCheckAndDomainFrames();
+    RegisterTypeTreeListFrame();
     RegisterSlFrames();
     Manager = std::make_unique<TDBAFormManager>(
         static_cast<TDBACoreClassManager*>(GetCurrentClassManager()), nullptr,
         [] { return std::make_unique<TDBASlObjectPropertiesFactory>(); });
+    // The frames ask the program's form manager for their column lists.
+    Module = std::make_unique<FormManagerModule>(
+        Manager.get(),
+        TCommonClassManagerClass(TSQLiteClassManager::StaticClass(), []() -> TCommonClassManager* {
+          return CreateClassManager(TSQLiteClassManager::ClassRef()).release();
+        }));
   }
-  void TearDown() override { Manager.reset(); }
+  void TearDown() override {
+    Module.reset();
+    Manager.reset();
+  }
 
   // The frame the factory names for the object, made and loaded with it.
   template <class T>
@@ -35,6 +47,16 @@ class SlGuiFixture : public SlDatabaseFixture {
     std::unique_ptr<T> frame(qobject_cast<T*>(maker(nullptr)));
     if (frame) frame->SetMetaObject(object);
     return frame;
+  }
+
+  // The users of the database: its lists are made as a connect through the database makes them (the
+  // fixture connects through the host).
+  TMetaObjectList* Users() {
+    if (!Database->GetUsers()) {
+      Database->Disconnect();
+      Database->Connect();
+    }
+    return Database->GetUsers();
   }
 
   static void Commit(TfrmGridObjectProperties* frame, TcxEditorRow* row, const QVariant& value) {
@@ -50,4 +72,6 @@ class SlGuiFixture : public SlDatabaseFixture {
 
   TDBASlObjectPropertiesFactory Factory;
   std::unique_ptr<TDBAFormManager> Manager;
+  // The program's form manager is the test's while it lives.
+  std::unique_ptr<FormManagerModule> Module;
 };

@@ -32,6 +32,7 @@ class SlFactoryTest : public SlGuiFixture {
         "CREATE TRIGGER sf_child_bi BEFORE INSERT ON sf_child BEGIN SELECT 1; END;\n"
         "CREATE VIEW sf_view AS SELECT id FROM sf_child;\n"
         "CREATE VIRTUAL TABLE sf_text USING fts4 (body, note);");
+    ASSERT_NE(Users(), nullptr);
     ASSERT_NE(Child = Table("sf_child"), nullptr);
     Child->RefreshFully();
   }
@@ -49,7 +50,9 @@ TEST_F(SlFactoryTest, EachClassGetsItsFrameAndEachFrameServesItsClass) {
   ASSERT_NE(fts, nullptr);
   fts->GetFields()->Refresh(rfList, TMetadataFilter());
   ASSERT_GT(fts->GetFields()->GetCount(), 0);
-  auto user = MakeOwned<TSlUser>(Database->GetUsers());
+  TMetaObjectList* userList = Users();
+  ASSERT_NE(userList, nullptr);
+  auto user = MakeOwned<TSlUser>(userList);
   TMetaObjectList* indexes = Child->GetIndexes();
   auto* plainIndex = indexes->FindObject("sf_child_pid");
   ASSERT_NE(plainIndex, nullptr);
@@ -142,7 +145,7 @@ TEST_F(SlFactoryTest, DialogsEditorsListsAndCommandOptions) {
   };
   for (const auto& l : lists)
     EXPECT_EQ(Factory.GetMetaListControllerClassName(Database, l.itemClass), l.controller) << l.controller;
-  auto users = Factory.GetListControllerClass(Database->GetUsers())();
+  auto users = Factory.GetListControllerClass(Users())();
   EXPECT_NE(dynamic_cast<TSQLiteUsersController*>(users.get()), nullptr);
   auto tables = Factory.GetListControllerClass(Child->GetOwnerList())();
   EXPECT_EQ(dynamic_cast<TSQLiteUsersController*>(tables.get()), nullptr);

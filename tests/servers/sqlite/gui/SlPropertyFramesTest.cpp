@@ -191,6 +191,7 @@ TEST_F(SlFramesTest, DatabaseRowsFollowTheLibraryGeneration) {
 
   TOwned<TMetaDatabase> owned(static_cast<TMetaDatabase*>(TSlDatabase::ClassRef()->Create(nullptr)));
   auto* fresh = static_cast<TSlDatabase*>(owned.get());
+  fresh->SetNew(true);
   fresh->GetHost()->SetServerVersion(PackServerVersion(2, 8, 0, 0));
   frame = Frame<TfrmSQLiteDatabaseProperties>(fresh);
   ASSERT_TRUE(frame->vrEncoding->IsVisible());
@@ -210,20 +211,22 @@ TEST_F(SlFramesTest, DatabaseRowsFollowTheLibraryGeneration) {
 
 // The library has no user authentication compiled in: a sqlite_user table readable by the
 // connection makes its user an administrator, an unreadable view makes him none.
-TEST_F(SlFramesTest, OnlyAnAdministratorChangesAdminFlagsAndNeverHisOwn) {
-  const QString rename =
-      "PRAGMA writable_schema = ON;\n"
-      "UPDATE sqlite_master SET name = 'sqlite_user', tbl_name = 'sqlite_user',"
-      " sql = replace(sql, 'xqlite_user', 'sqlite_user') WHERE name = 'xqlite_user';\n"
-      "PRAGMA writable_schema = OFF;";
-  Open(
-      "CREATE TABLE xqlite_user (uname TEXT, isAdmin BOOLEAN, pw BLOB);\n"
-      "INSERT INTO xqlite_user VALUES ('bob', 1, x'00'), ('al', 0, x'00');\n" +
-      rename);
+const char* const kRenameUserTable =
+    "PRAGMA writable_schema = ON;\n"
+    "UPDATE sqlite_master SET name = 'sqlite_user', tbl_name = 'sqlite_user',"
+    " sql = replace(sql, 'xqlite_user', 'sqlite_user') WHERE name = 'xqlite_user';\n"
+    "PRAGMA writable_schema = OFF;";
+
+TEST_F(SlFramesTest, AnAdministratorChangesOtherUsersAdminFlagsButNotHisOwn) {
+  Open(QStringLiteral("CREATE TABLE xqlite_user (uname TEXT, isAdmin BOOLEAN, pw BLOB);\n"
+                      "INSERT INTO xqlite_user VALUES ('bob', 1, x'00'), ('al', 0, x'00');\n") +
+       kRenameUserTable);
   Database->GetHost()->SetLogin("bob");
-  Database->GetUsers()->Refresh(rfList, TMetadataFilter());
-  auto* al = dynamic_cast<TSlUser*>(Database->GetUsers()->FindObject("al"));
-  auto* bob = dynamic_cast<TSlUser*>(Database->GetUsers()->FindObject("bob"));
+  TMetaObjectList* users = Users();
+  ASSERT_NE(users, nullptr);
+  users->Refresh(rfList, TMetadataFilter());
+  auto* al = dynamic_cast<TSlUser*>(users->FindObject("al"));
+  auto* bob = dynamic_cast<TSlUser*>(users->FindObject("bob"));
   ASSERT_NE(al, nullptr);
   ASSERT_NE(bob, nullptr);
   auto frame = Frame<TfrmSQLiteUserProperties>(al);
@@ -240,12 +243,16 @@ TEST_F(SlFramesTest, OnlyAnAdministratorChangesAdminFlagsAndNeverHisOwn) {
   Commit(frame.get(), frame->vrIsAdmin, false);
   frame->SaveProperties();
   EXPECT_TRUE(bob->GetIsAdmin());
+}
 
-  Open("CREATE VIEW xqlite_user AS SELECT no_such_function(1) AS uname;\n" + rename);
+TEST_F(SlFramesTest, AUserWhoIsNoAdministratorChangesNoAdminFlag) {
+  Open(QStringLiteral("CREATE VIEW xqlite_user AS SELECT no_such_function(1) AS uname;\n") +
+       kRenameUserTable);
   ASSERT_FALSE(Database->IsCurrentUserAdmin());
-  auto user = MakeOwned<TSlUser>(Database->GetUsers());
+  auto user = MakeOwned<TSlUser>(Users());
   user->SetObjectName("carol");
-  frame = Frame<TfrmSQLiteUserProperties>(user.get());
+  auto frame = Frame<TfrmSQLiteUserProperties>(user.get());
+  ASSERT_NE(frame, nullptr);
   EXPECT_FALSE(Editable(frame->vrIsAdmin));
 }
 
@@ -306,5 +313,5 @@ TEST_F(SlFramesTest, FullTextFramesOfferWhatTheModuleHas) {
   ASSERT_TRUE(fresh->SaveChanges(true));
   const QString sql = QString::fromStdString(Value("SELECT sql FROM sqlite_master WHERE name = 'fx_new'"));
   EXPECT_TRUE(sql.contains("fts5", Qt::CaseInsensitive)) << sql.toStdString();
-  EXPECT_TRUE(sql.contains("content=''") || sql.contains("content = ''")) << sql.toStdString();
+  EXPECT_TRUE(sql.contains("content=\"\"")) << sql.toStdString();
 }
