@@ -86,6 +86,7 @@ TfrmSlGenerateTriggerByForeignKeyCommandProperties::TfrmSlGenerateTriggerByForei
   vrUpdateRelatedFields->SetValue(false);
   vrDeleteRelatedRecords->SetValue(false);
   BindRowChanges();
+  FitSlGridCaptions(vgProperties);
 }
 
 TSlGenerateTriggerByForeignKeyCommandOptions* TfrmSlGenerateTriggerByForeignKeyCommandProperties::GetOptions()

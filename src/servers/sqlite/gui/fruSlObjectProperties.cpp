@@ -11,6 +11,7 @@
 #include "ucxStyles.h"
 
 #include <QListWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace {
 
@@ -37,6 +38,24 @@ int TimingOfState(TMetaTriggerType* type, int stateIndex) {
 const int kUpdateOfEvent = 3;
 
 }  // namespace
+
+void FitSlGridCaptions(TcxVerticalGrid* grid) {
+  QFont bold = grid->font();
+  bold.setBold(true);
+  const QFontMetrics plain(grid->font());
+  const QFontMetrics strong(bold);
+  int width = grid->GetRowHeaderWidth();
+  for (QTreeWidgetItemIterator it(grid); *it; ++it) {
+    auto* row = dynamic_cast<TcxCustomRow*>(*it);
+    if (!row || !row->IsVisible()) continue;
+    int depth = 0;
+    for (QTreeWidgetItem* parent = row->parent(); parent; parent = parent->parent()) ++depth;
+    const QFontMetrics& metrics = dynamic_cast<TcxCategoryRow*>(row) ? strong : plain;
+    width =
+        qMax(width, metrics.horizontalAdvance(row->GetCaption()) + (depth + 1) * grid->indentation() + 12);
+  }
+  grid->SetRowHeaderWidth(width);
+}
 
 // ---- base ----
 

@@ -185,6 +185,10 @@ class TfrmSQLiteFTSFieldProperties : public TfrmSQLiteObjectProperties {
 // Registers the frames above under their class names.
 void RegisterSlObjectFrames();
 
+// Widens the caption column of the grid until no visible caption, of a row or of a category (drawn
+// bold), is cut.
+void FitSlGridCaptions(TcxVerticalGrid* grid);
+
 // Registers the frame class T under the name for the form manager.
 template <class T>
 void RegisterSlFrame(const char* name) {

@@ -66,6 +66,7 @@ TfrmSlProfileProperties::TfrmSlProfileProperties(QWidget* owner) : TfrmProfilePr
   TSlConnectionOptions defaults;
   LoadStorageOptions(&defaults);
   SetModified(false);
+  FitSlGridCaptions(vgProperties);
 }
 
 void TfrmSlProfileProperties::LoadStorageOptions(TSlConnectionOptions* options) {

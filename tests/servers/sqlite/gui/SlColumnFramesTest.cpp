@@ -105,13 +105,15 @@ TEST_F(SlColumnsTest, FieldFrameOffersCollationsAndAutoIncrementOnlyForAnInteger
   frame = Frame<TfrmSQLiteFieldProperties>(Field(Sc, "code"));
   EXPECT_EQ(frame->GetRowText(frame->vrCollate), "NOCASE");
 
-  // An INTEGER column turns auto-increment only as the key; the flag makes it the key.
-  frame = Frame<TfrmSQLiteFieldProperties>(Field(Table("sp"), "a"));
-  TSlTable* sp = Table("sp");
-  sp->RefreshFully();
+  // An INTEGER column turns auto-increment only while it is the key.
   TSlField* n = Field(Sc, "n");
   frame = Frame<TfrmSQLiteFieldProperties>(n);
   EXPECT_FALSE(Editable(frame->vrBaseAutoincrement));
+  Commit(frame.get(), frame->vrPrimaryKey, true);
+  ASSERT_TRUE(Editable(frame->vrBaseAutoincrement));
+  Commit(frame.get(), frame->vrBaseAutoincrement, true);
+  EXPECT_TRUE(n->IsAutoIncrement());
+  EXPECT_TRUE(n->IsPrimaryKey());
 }
 
 TEST_F(SlColumnsTest, AddColumnDialogKeepsCollationAndAutoIncrementForIntegersOnly) {

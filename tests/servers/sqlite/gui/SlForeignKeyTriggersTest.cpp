@@ -67,7 +67,7 @@ TEST_F(SlKeyTriggersTest, OptionsFrameShowsDefaultsAndKeepsWhatWasTyped) {
   EXPECT_EQ(frame->GetRowText(frame->vrParentOnDelete), options.RefDeleteOptions->NameTemplate);
   EXPECT_FALSE(frame->GetRowBool(frame->vrUpdateRelatedFields));
   EXPECT_FALSE(frame->GetRowBool(frame->vrDeleteRelatedRecords));
-  SavePicture(frame.get(), "trigger-options", QSize(440, 260));
+  SavePicture(frame.get(), "trigger-options", QSize(560, 260));
 
   Commit(frame.get(), frame->vrChildOnInsert, "ins_%CHILD%");
   Commit(frame.get(), frame->vrDeleteRelatedRecords, true);
