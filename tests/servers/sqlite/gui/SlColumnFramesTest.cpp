@@ -302,3 +302,24 @@ TEST_F(SlColumnsTest, DatabaseEditorChecksTheFilesIntegrity) {
   SavePicture(editor, "database-editor", editor->size());
   delete editor;
 }
+
+namespace {
+
+// The user editor's step after a successful save, reached as the compile step reaches it.
+class TUserEditorProbe : public TfmSQLiteUserEditor {
+ public:
+  using TfmSQLiteUserEditor::AfterCompile;
+  using TfmSQLiteUserEditor::TfmSQLiteUserEditor;
+};
+
+}  // namespace
+
+TEST_F(SlColumnsTest, UserEditorConfirmsAnAppliedChange) {
+  Open(QString());
+  EXPECT_EQ(Factory.GetUserEditorClass(), &TfmSQLiteUserEditor::staticMetaObject);
+  TUserEditorProbe editor(nullptr);
+  QString shown;
+  editor.ShowApplied = [&shown](const QString& text) { shown = text; };
+  editor.AfterCompile();
+  EXPECT_EQ(shown, "Your changes are applied successfully.");
+}
