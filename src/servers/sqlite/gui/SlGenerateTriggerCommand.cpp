@@ -50,17 +50,6 @@ QString TSlGenerateTriggerByForeignKeyCommandOptions::BuildScript(TSlForeignKey*
                                       RefDeleteOptions->Cascade, RefUpdateOptions->Cascade);
 }
 
-void TSlGenerateTriggerByForeignKeyCommandOptions::ApplyToForeignKey(TSlForeignKey* key) const {
-  if (!key) return;
-  key->CreateTriggers = true;
-  key->InsertTemplate = InsertOptions->NameTemplate;
-  key->UpdateTemplate = UpdateOptions->NameTemplate;
-  key->RefDeleteTemplate = RefDeleteOptions->NameTemplate;
-  key->RefUpdateTemplate = RefUpdateOptions->NameTemplate;
-  key->CascadeDelete = RefDeleteOptions->Cascade;
-  key->CascadeUpdate = RefUpdateOptions->Cascade;
-}
-
 // ---- frame ----
 
 TfrmSlGenerateTriggerByForeignKeyCommandProperties::TfrmSlGenerateTriggerByForeignKeyCommandProperties(

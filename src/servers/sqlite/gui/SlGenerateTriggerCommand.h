@@ -26,9 +26,6 @@ class TSlGenerateTriggerByForeignKeyCommandOptions : public TMetaObjectCommandOp
 
   // The CREATE TRIGGER script of the key's triggers with these templates and cascades.
   QString BuildScript(TSlForeignKey* key) const;
-  // The key's trigger settings from these options (the key then writes its triggers with its
-  // CREATE script).
-  void ApplyToForeignKey(TSlForeignKey* key) const;
 
   // Child table: BEFORE INSERT (cascade unused).
   std::unique_ptr<TSlForeignTriggerMakerOptions> InsertOptions;

@@ -386,10 +386,6 @@ bool TfrmSQLiteUserProperties::CanChangeAdmin() {
   return database && database->IsCurrentUserAdmin() && !user->IsCurrentUser();
 }
 
-void TfrmSQLiteUserProperties::SetupRows() {
-  TfrmSQLiteObjectProperties::SetupRows();
-}
-
 void TfrmSQLiteUserProperties::LoadProperties() {
   TfrmSQLiteObjectProperties::LoadProperties();
   if (TSlUser* user = GetUser()) SetRowBool(vrIsAdmin, user->GetIsAdmin());

@@ -125,7 +125,6 @@ class TfrmSQLiteUserProperties : public TfrmSQLiteObjectProperties {
   TcxEditorRow* vrIsAdmin;
 
   TSlUser* GetUser() const;
-  void SetupRows() override;
   void LoadProperties() override;
   void UpdateEditableRows() override;
   void SaveProperties() override;
