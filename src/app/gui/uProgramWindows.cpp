@@ -4,6 +4,7 @@
 #include "IbFbDatabaseReport.h"
 #include "ReportWindows.h"
 #include "SQLiteDatabaseReport.h"
+#include "SlObjectPropertiesFactory.h"
 #include "fruSQLEditor.h"
 #include "fuBlobEdit.h"
 #include "fuBlobViewer.h"
@@ -21,6 +22,7 @@
 
 void RegisterProgramWindows() {
   RegisterSQLiteDatabaseReport();
+  RegisterSlFrames();
   RegisterDB2DatabaseReport();
   RegisterIbFbDatabaseReport();
   RegisterReportWindows();

@@ -1627,6 +1627,7 @@ void TSlForeignKey::Assign(TObject* source) {
   RefUpdateTemplate = other->RefUpdateTemplate;
   CascadeDelete = other->CascadeDelete;
   CascadeUpdate = other->CascadeUpdate;
+  TriggerSettingsStored = other->TriggerSettingsStored;
 }
 
 void TSlForeignKey::ApplyChanges() {

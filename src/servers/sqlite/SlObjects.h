@@ -580,6 +580,9 @@ class TSlForeignKey : public TMetaForeignKey {
   QString RefUpdateTemplate;
   bool CascadeDelete = false;
   bool CascadeUpdate = false;
+  // Set once the settings above were written (by the key's property frame): until then a new
+  // key is offered with emulation on.
+  bool TriggerSettingsStored = false;
   // The four triggers when CreateTriggers is set; empty otherwise.
   void GetForeignKeyTriggerScript(QString& text);
   // A new key on a connection that does not start with enforcement on.
