@@ -4,10 +4,10 @@
 #include "DBAWindowRegistry.h"
 #include "uLocalizer.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
-#include <QBoxLayout>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -72,11 +72,12 @@ void TMyEventScheduleProperty::SetStartTime(const QDateTime& value) {
 
 TfrmMyEventProperties::TfrmMyEventProperties(QWidget* owner) : TfrmObjectProperties(owner) {
   setObjectName(QStringLiteral("frmMyEventProperties"));
-  vrEnabled = vgProperties->AddEditorRow(Localized("langEnabled", "Enabled"), TcxEditorKind::Check, vcAdditional);
-  vrPreserveOnCompletion = vgProperties->AddEditorRow(Localized("langPreserveOnCompletion", "Preserve on completion"),
-                                                      TcxEditorKind::Check, vcAdditional);
-  vrSchedule =
-      vgProperties->AddEditorRow(Localized("langSchedule", "Schedule"), TcxEditorKind::ButtonEdit, vcAdditional);
+  vrEnabled =
+      vgProperties->AddEditorRow(Localized("langEnabled", "Enabled"), TcxEditorKind::Check, vcAdditional);
+  vrPreserveOnCompletion = vgProperties->AddEditorRow(
+      Localized("langPreserveOnCompletion", "Preserve on completion"), TcxEditorKind::Check, vcAdditional);
+  vrSchedule = vgProperties->AddEditorRow(Localized("langSchedule", "Schedule"), TcxEditorKind::ButtonEdit,
+                                          vcAdditional);
   vrSchedule->Properties()->ReadOnlyText = true;
   BindRowChanges();
   vrSchedule->Properties()->OnButtonClick = [this](TcxEditorRow*) { vrScheduleEditPropertiesButtonClick(); };
@@ -142,7 +143,9 @@ TfrmMyEventScheduleProperties::TfrmMyEventScheduleProperties(QWidget* owner)
   grid->setContentsMargins(8, 8, 8, 8);
   grid->setHorizontalSpacing(6);
   grid->setColumnStretch(1, 1);
-  auto name = [](QWidget* widget, const char* objectName) { widget->setObjectName(QLatin1String(objectName)); };
+  auto name = [](QWidget* widget, const char* objectName) {
+    widget->setObjectName(QLatin1String(objectName));
+  };
   auto dateEdit = [panel, &name](const char* objectName) {
     auto* edit = new QDateTimeEdit(panel);
     name(edit, objectName);
@@ -216,9 +219,10 @@ TfrmMyEventScheduleProperties::TfrmMyEventScheduleProperties(QWidget* owner)
     connect(combo, &QComboBox::currentIndexChanged, this, modified);
   for (QDateTimeEdit* edit : {deStartOnceAt, deStarts, deEnds})
     connect(edit, &QDateTimeEdit::dateTimeChanged, this, modified);
-  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{rbStartsOnce, rbRecurring, chDelay, chStarts, chEnds})
+  for (QAbstractButton* button :
+       std::initializer_list<QAbstractButton*>{rbStartsOnce, rbRecurring, chDelay, chStarts, chEnds})
     connect(button, &QAbstractButton::clicked, this, modified);
-  resize(360, 250);
+  resize(380, 280);
 }
 
 TMyEventScheduleProperty* TfrmMyEventScheduleProperties::GetScheduleProperty() const {
@@ -261,9 +265,7 @@ void TfrmMyEventScheduleProperties::LoadProperties() {
   const TMyEventInterval& interval = property->GetInterval();
   const QString hour = Localized("langHour", "Hour");
   const QString day = Localized("langDay", "Day");
-  auto setUnit = [](QComboBox* combo, const QString& text) {
-    combo->setCurrentIndex(combo->findText(text));
-  };
+  auto setUnit = [](QComboBox* combo, const QString& text) { combo->setCurrentIndex(combo->findText(text)); };
   if (recurring) {
     edRecurringIntervalValue->setText(interval.Quantity);
     edIntervalValue->setText(QStringLiteral("1"));
@@ -311,9 +313,11 @@ void TfrmMyEventScheduleProperties::SaveProperties() {
   if (IsRecurringSelected()) {
     schedule.Kind = TMyEventSchedule::skRecurring;
     schedule.Every.Quantity = edRecurringIntervalValue->text().trimmed();
-    if (const int unit = UnitOfText(cbRecurringInterval, cbRecurringInterval->currentText())) schedule.Every.Unit = unit;
+    if (const int unit = UnitOfText(cbRecurringInterval, cbRecurringInterval->currentText()))
+      schedule.Every.Unit = unit;
     schedule.Starts = chStarts->isChecked() ? WholeSeconds(deStarts->dateTime()) : QDateTime();
-    schedule.Ends = chStarts->isChecked() && chEnds->isChecked() ? WholeSeconds(deEnds->dateTime()) : QDateTime();
+    schedule.Ends =
+        chStarts->isChecked() && chEnds->isChecked() ? WholeSeconds(deEnds->dateTime()) : QDateTime();
   } else {
     schedule.Kind = TMyEventSchedule::skOneTime;
     schedule.At = WholeSeconds(deStartOnceAt->dateTime());

@@ -104,6 +104,8 @@ class TfrmMyEventScheduleProperties : public TfrmCustomObjectProperties {
   bool IsRecurringSelected() const;
 
   int GetContentHeight() override;
+  // Nothing reaches the schedule before SaveProperties.
+  bool NeedsObjectBackup() override { return false; }
   void InitializeForObject() override;
   void LoadProperties() override;
   void UpdateEditableRows() override;

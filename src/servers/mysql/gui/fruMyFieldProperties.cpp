@@ -87,7 +87,9 @@ TfrmMyFieldProperties::TfrmMyFieldProperties(QWidget* owner) : TfrmFieldProperti
   vrStored = add("langStored", "Stored", TcxEditorKind::Check);
   vrCollation->Properties()->ReadOnlyText = true;
   BindRowChanges();
-  vrValues->Properties()->OnEditValueChanged = [this](TcxEditorRow*) { vrValuesEditPropertiesEditValueChanged(); };
+  vrValues->Properties()->OnEditValueChanged = [this](TcxEditorRow*) {
+    vrValuesEditPropertiesEditValueChanged();
+  };
   vrValues->Properties()->OnButtonClick = [this](TcxEditorRow*) { vrValuesEditPropertiesButtonClick(); };
   vrZerofill->Properties()->OnEditValueChanged = [this](TcxEditorRow*) {
     vrZerofillEditPropertiesEditValueChanged();
@@ -101,7 +103,9 @@ TfrmMyFieldProperties::TfrmMyFieldProperties(QWidget* owner) : TfrmFieldProperti
   vrFormula->Properties()->OnEditValueChanged = [this](TcxEditorRow*) {
     vrFormulaEditPropertiesEditValueChanged();
   };
-  vrStored->Properties()->OnEditValueChanged = [this](TcxEditorRow*) { vrStoredEditPropertiesEditValueChanged(); };
+  vrStored->Properties()->OnEditValueChanged = [this](TcxEditorRow*) {
+    vrStoredEditPropertiesEditValueChanged();
+  };
   FCollationTree =
       CreateObjectTreeList(vrCollation, TMyCollation::ClassRef(),
                            [this](TcxMetaObjectTreeList*, TVGObject* object) { CollationChosen(object); });
@@ -249,7 +253,8 @@ void TfmMyAddField::CreateControls() {
     check->setObjectName(QLatin1String(name));
     return check;
   };
-  chAutoincrement = makeCheck(Localized("langAutoincrementAccel", "&Autoincrement"), "chAutoincrement", gbFlags);
+  chAutoincrement =
+      makeCheck(Localized("langAutoincrementAccel", "&Autoincrement"), "chAutoincrement", gbFlags);
   chUnsigned = makeCheck(Localized("langUnsignedAccel", "Unsi&gned"), "chUnsigned", gbFlags);
   chZeroFill = makeCheck(Localized("langZerofillAccel", "&Zerofill"), "chZeroFill", gbFlags);
   if (flags) {
@@ -262,9 +267,9 @@ void TfmMyAddField::CreateControls() {
 
   auto* grid = new QGridLayout();
   grid->setColumnStretch(1, 1);
-  chOnUpdateCurrentTimestamp = makeCheck(
-      Localized("langOnUpdateCurrentTimestamp", "Set to current timestamp on update"), "chOnUpdateCurrentTimestamp",
-      client);
+  chOnUpdateCurrentTimestamp =
+      makeCheck(Localized("langOnUpdateCurrentTimestamp", "Set to current timestamp on update"),
+                "chOnUpdateCurrentTimestamp", client);
   grid->addWidget(chOnUpdateCurrentTimestamp, 0, 0, 1, 2);
 
   laValues = new QLabel(Localized("langValuesAccel", "&Values"), client);
@@ -378,7 +383,8 @@ void TfmMyAddField::LoadFromObject() {
   peCollate->SetText(type->GetCollationCaption());
   PrepareCollationTree(FCollationTree, field, type);
   if (edComment->toPlainText() != field->GetComment()) edComment->setPlainText(field->GetComment());
-  if (edFormula->text() != field->GetGenerationExpression()) edFormula->setText(field->GetGenerationExpression());
+  if (edFormula->text() != field->GetGenerationExpression())
+    edFormula->setText(field->GetGenerationExpression());
   cbStored->setChecked(field->IsStored());
 }
 

@@ -26,8 +26,10 @@ enum : int { kSimple = 1, kUnique = 2, kFullText = 3, kSpatial = 4 };
 
 TfrmMyIndexProperties::TfrmMyIndexProperties(QWidget* owner) : TfrmIndexProperties(owner) {
   setObjectName(QStringLiteral("frmMyIndexProperties"));
-  vrFullText = vgProperties->AddEditorRow(Localized("langFullText", "Full text"), TcxEditorKind::Check, vcAdditional);
-  vrSpatial = vgProperties->AddEditorRow(Localized("langSpatial", "Spatial"), TcxEditorKind::Check, vcAdditional);
+  vrFullText =
+      vgProperties->AddEditorRow(Localized("langFullText", "Full text"), TcxEditorKind::Check, vcAdditional);
+  vrSpatial =
+      vgProperties->AddEditorRow(Localized("langSpatial", "Spatial"), TcxEditorKind::Check, vcAdditional);
   BindRowChanges();
   vrFullText->Properties()->OnEditValueChanged = [this](TcxEditorRow*) { FullTextChanged(); };
   vrSpatial->Properties()->OnEditValueChanged = [this](TcxEditorRow*) { SpatialChanged(); };
@@ -123,8 +125,8 @@ void TfrmMyIndexProperties::SpatialChanged() {
 
 TfrmMy51IndexProperties::TfrmMy51IndexProperties(QWidget* owner) : TfrmMyIndexProperties(owner) {
   setObjectName(QStringLiteral("frmMy51IndexProperties"));
-  vrParserName =
-      vgProperties->AddEditorRow(Localized("langParserName", "Parser name"), TcxEditorKind::Text, vcAdditional);
+  vrParserName = vgProperties->AddEditorRow(Localized("langParserName", "Parser name"), TcxEditorKind::Text,
+                                            vcAdditional);
   BindRowChanges();
 }
 

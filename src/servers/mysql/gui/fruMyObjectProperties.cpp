@@ -69,7 +69,8 @@ TfrmMyViewProperties::TfrmMyViewProperties(QWidget* owner) : TfrmObjectPropertie
       AddRow(vgProperties, vcAdditional, "langWithCheckOption", "With check option", TcxEditorKind::Check);
   vrCheckOptionKind =
       AddRow(vgProperties, vcAdditional, "langCheckOptionKind", "Check option kind", TcxEditorKind::Combo);
-  for (TcxEditorRow* row : {vrAlgorithm, vrSQLSecurity, vrCheckOptionKind}) row->Properties()->DropDownListStyle = true;
+  for (TcxEditorRow* row : {vrAlgorithm, vrSQLSecurity, vrCheckOptionKind})
+    row->Properties()->DropDownListStyle = true;
   BindRowChanges();
   vrWithCheckOption->Properties()->OnEditValueChanged = [this](TcxEditorRow*) {
     vrWithCheckOptionEditPropertiesEditValueChanged();
@@ -128,7 +129,8 @@ void TfrmMyViewProperties::vrWithCheckOptionEditPropertiesEditValueChanged() {
 TfrmMyRoutineProperties::TfrmMyRoutineProperties(QWidget* owner) : TfrmObjectProperties(owner) {
   setObjectName(QStringLiteral("frmMyRoutineProperties"));
   vrDataAccess = AddRow(vgProperties, vcAdditional, "langDataAccess", "Data access", TcxEditorKind::Combo);
-  vrDeterministic = AddRow(vgProperties, vcAdditional, "langDeterministic", "Deterministic", TcxEditorKind::Check);
+  vrDeterministic =
+      AddRow(vgProperties, vcAdditional, "langDeterministic", "Deterministic", TcxEditorKind::Check);
   vrSQLSecurity = AddRow(vgProperties, vcAdditional, "langSQLSecurity", "SQL security", TcxEditorKind::Combo);
   vrDataAccess->Properties()->DropDownListStyle = true;
   vrSQLSecurity->Properties()->DropDownListStyle = true;
@@ -166,7 +168,8 @@ void TfrmMyRoutineProperties::SaveProperties() {
   if (DataAccessTexts().contains(GetRowText(vrDataAccess)))
     traits->SetDataAccess(routine, GetRowText(vrDataAccess));
   traits->SetDeterministic(routine, GetRowBool(vrDeterministic));
-  if (SecurityTexts().contains(GetRowText(vrSQLSecurity))) traits->SetSecurity(routine, GetRowText(vrSQLSecurity));
+  if (SecurityTexts().contains(GetRowText(vrSQLSecurity)))
+    traits->SetSecurity(routine, GetRowText(vrSQLSecurity));
 }
 
 TfrmMyFunctionProperties::TfrmMyFunctionProperties(QWidget* owner) : TfrmMyRoutineProperties(owner) {
@@ -186,7 +189,8 @@ void TfrmMyFunctionProperties::SetupRows() {
   if (!GetFunction()) return;
   FTypeTree = CreateTypeTreeList(vrReturnType, TMyMetaDataType::ClassRef(),
                                  [this](TcxTypeTreeList*, QTreeWidgetItem*) { TypeChosen(); });
-  SetRowPopupControl(vrReturnType, FTypeTree, [this](TcxPopupEdit*) { vrReturnTypeEditPropertiesInitPopup(); });
+  SetRowPopupControl(vrReturnType, FTypeTree,
+                     [this](TcxPopupEdit*) { vrReturnTypeEditPropertiesInitPopup(); });
 }
 
 void TfrmMyFunctionProperties::LoadProperties() {
@@ -222,12 +226,13 @@ TfrmMyTriggerProperties::TfrmMyTriggerProperties(QWidget* owner) : TfrmObjectPro
   vrTriggerTime = AddRow(vgProperties, vcAdditional, "langTime", "Time", TcxEditorKind::Combo);
   vrTriggerEvent = AddRow(vgProperties, vcAdditional, "langEvent", "Event", TcxEditorKind::Combo);
   vrTriggerOrderType = AddRow(vgProperties, vcAdditional, "langOrder", "Order", TcxEditorKind::Combo);
-  vrLinkedTriggerName =
-      AddRow(vgProperties, vcAdditional, "langLinkedTriggerName", "Linked trigger name", TcxEditorKind::Combo);
+  vrLinkedTriggerName = AddRow(vgProperties, vcAdditional, "langLinkedTriggerName", "Linked trigger name",
+                               TcxEditorKind::Combo);
   vrTriggerTime->Properties()->DropDownListStyle = true;
   vrTriggerEvent->Properties()->DropDownListStyle = true;
   vrLinkedTriggerName->Properties()->DropDownListStyle = true;
-  for (const char* event : {"Insert", "Update", "Delete"}) vrTriggerEvent->Properties()->AddItem(QLatin1String(event));
+  for (const char* event : {"Insert", "Update", "Delete"})
+    vrTriggerEvent->Properties()->AddItem(QLatin1String(event));
   vcAuthentication->setExpanded(false);
   BindRowChanges();
   vrTriggerTime->Properties()->OnEditValueChanged = [this](TcxEditorRow*) {
@@ -352,11 +357,13 @@ void TfrmMyTriggerProperties::vrTriggerOrderTypeEditPropertiesEditValueChanged()
 TfrmMyVariableProperties::TfrmMyVariableProperties(QWidget* owner) : TfrmObjectProperties(owner) {
   setObjectName(QStringLiteral("frmMyVariableProperties"));
   vrValue = AddRow(vgProperties, vcAdditional, "langValue", "Value", TcxEditorKind::Text);
-  vrDefault =
-      AddRow(vgProperties, vcAdditional, "langRestoreDefaultValue", "Restore default value", TcxEditorKind::Check);
+  vrDefault = AddRow(vgProperties, vcAdditional, "langRestoreDefaultValue", "Restore default value",
+                     TcxEditorKind::Check);
   vrDefault->SetValue(false);
   BindRowChanges();
-  vrDefault->Properties()->OnEditValueChanged = [this](TcxEditorRow*) { vrDefaultEditPropertiesEditValueChanged(); };
+  vrDefault->Properties()->OnEditValueChanged = [this](TcxEditorRow*) {
+    vrDefaultEditPropertiesEditValueChanged();
+  };
 }
 
 TMyVariable* TfrmMyVariableProperties::GetVariable() const {
@@ -404,7 +411,8 @@ void TfrmMyVariableProperties::vrDefaultEditPropertiesEditValueChanged() {
 
 // ---- partitions ----
 
-TfrmMyCustomPartitionProperties::TfrmMyCustomPartitionProperties(QWidget* owner) : TfrmObjectProperties(owner) {
+TfrmMyCustomPartitionProperties::TfrmMyCustomPartitionProperties(QWidget* owner)
+    : TfrmObjectProperties(owner) {
   setObjectName(QStringLiteral("frmMyCustomPartitionProperties"));
 }
 
@@ -490,7 +498,8 @@ void TfrmMyListPartitionProperties::SaveProperties() {
 void TfrmMyListPartitionProperties::vrValuesEditPropertiesButtonClick() {
   PostEditor();
   QString result;
-  if (ValueListDialog && ValueListDialog(GetRowText(vrValues), result)) vgProperties->CommitValue(vrValues, result);
+  if (ValueListDialog && ValueListDialog(GetRowText(vrValues), result))
+    vgProperties->CommitValue(vrValues, result);
 }
 
 // ---- user-defined functions ----
@@ -554,8 +563,8 @@ TfrmMyUserProperties::TfrmMyUserProperties(QWidget* owner) : TfrmObjectPropertie
   vrMaxUpdatesPerHour = spin("langMaxUpdatesPerHour", "Max updates per hour");
   vrMaxConnectionsPerHour = spin("langMaxConnectionsPerHour", "Max connections per hour");
   vrMaxUserConnections = spin("langMaxUserConnections", "Max user connections");
-  vrPasswordExpiration = AddRow(vgProperties, vcAuthentication, "langPasswordExpiration", "Password expiration",
-                                TcxEditorKind::Combo);
+  vrPasswordExpiration = AddRow(vgProperties, vcAuthentication, "langPasswordExpiration",
+                                "Password expiration", TcxEditorKind::Combo);
   vrPasswordExpiration->Properties()->DropDownListStyle = true;
   const std::pair<const char*, const char*> expirations[] = {{"langDefault", "Default"},
                                                              {"langExpired", "Expired"},
@@ -563,11 +572,14 @@ TfrmMyUserProperties::TfrmMyUserProperties(QWidget* owner) : TfrmObjectPropertie
                                                              {"langExpireInterval", "Expire interval"}};
   int state = 1;
   for (const auto& [key, text] : expirations)
-    vrPasswordExpiration->Properties()->AddItem(Localized(key, text), reinterpret_cast<const void*>(quintptr(state++)));
-  vrPasswordExpireInterval = AddRow(vgProperties, vcAuthentication, "langInDays", "(in days)", TcxEditorKind::Spin);
+    vrPasswordExpiration->Properties()->AddItem(Localized(key, text),
+                                                reinterpret_cast<const void*>(quintptr(state++)));
+  vrPasswordExpireInterval =
+      AddRow(vgProperties, vcAuthentication, "langInDays", "(in days)", TcxEditorKind::Spin);
   vrPasswordExpireInterval->Properties()->MinValue = 0;
   vrPasswordExpireInterval->Properties()->MaxValue = 65535;
-  vrAccountLocked = AddRow(vgProperties, vcAuthentication, "langAccountLocked", "Account locked", TcxEditorKind::Check);
+  vrAccountLocked =
+      AddRow(vgProperties, vcAuthentication, "langAccountLocked", "Account locked", TcxEditorKind::Check);
   vcRequire = vgProperties->AddCategory(Localized("langRequire", "Require"));
   vrRequireAuthentication =
       AddRow(vgProperties, vcRequire, "langAuthentication", "Authentication", TcxEditorKind::Combo);
@@ -656,7 +668,8 @@ void TfrmMyUserProperties::SaveProperties() {
   }
   if (HasExpiry()) {
     TMyUserPasswordExpiry expiry = user->GetPasswordExpiry();
-    if (const int state = GetRowItemData(vrPasswordExpiration); state >= 1 && state <= 4) expiry.State = state;
+    if (const int state = GetRowItemData(vrPasswordExpiration); state >= 1 && state <= 4)
+      expiry.State = state;
     expiry.Days = expiry.State == 4 ? GetRowValue(vrPasswordExpireInterval).toInt() : 0;
     user->SetPasswordExpiry(expiry);
     user->SetAccountLocked(GetRowBool(vrAccountLocked));

@@ -35,7 +35,8 @@ std::function<bool(TMyEventScheduleProperty*)> ScheduleSteps(
     if (!steps(frame.get())) return false;
     if (picture) {
       frame->show();
-      EXPECT_TRUE(frame->grab().toImage().save(QStringLiteral("/tmp/my7-%1.png").arg(QLatin1String(picture))));
+      EXPECT_TRUE(
+          frame->grab().toImage().save(QStringLiteral("/tmp/my7-%1.png").arg(QLatin1String(picture))));
     }
     if (!frame->IsInputValid()) return false;
     frame->SaveProperties();
@@ -48,11 +49,14 @@ class MyEventFramesOnServer : public TMyServerFixture {
   QString SetUpSQL() override {
     return QStringLiteral(
         "DROP EVENT IF EXISTS my7_once; DROP EVENT IF EXISTS my7_every;"
-        "CREATE EVENT my7_once ON SCHEDULE AT '2030-01-02 03:04:05' ON COMPLETION PRESERVE DISABLE DO SET @my7 = "
+        "CREATE EVENT my7_once ON SCHEDULE AT '2030-01-02 03:04:05' ON COMPLETION PRESERVE DISABLE DO SET "
+        "@my7 = "
         "1;"
         "CREATE EVENT my7_every ON SCHEDULE EVERY 2 HOUR STARTS '2030-01-01 00:00:00' DO SET @my7 = 2;");
   }
-  QString TearDownSQL() override { return QStringLiteral("DROP EVENT IF EXISTS my7_once; DROP EVENT IF EXISTS my7_every;"); }
+  QString TearDownSQL() override {
+    return QStringLiteral("DROP EVENT IF EXISTS my7_once; DROP EVENT IF EXISTS my7_every;");
+  }
   TMyEvent* Event(const QString& name) {
     TMetaObjectList* events = Database->GetEvents();
     events->Refresh(rfRows, TMetadataFilter());

@@ -6,13 +6,14 @@
 
 #include "DBACoreFormManager.h"
 #include "MyFields.h"
+#include "MyFrameTestSupport.h"
 #include "MyIndexes.h"
 #include "MyObjectPropertiesFactory.h"
 #include "MyServerFixture.h"
 #include "cxMetaObjectTreeList.h"
-#include "frucxGrid.h"
 #include "fruMyFieldProperties.h"
 #include "fruMyIndexProperties.h"
+#include "frucxGrid.h"
 #include "uException.h"
 
 #include <QCheckBox>
@@ -25,15 +26,6 @@ namespace {
 
 constexpr int V(int major, int minor, int release) {
   return major * 1000000 + minor * 10000 + release * 100;
-}
-
-void Commit(TfrmGridObjectProperties* frame, TcxEditorRow* row, const QVariant& value) {
-  frame->Grid()->CommitValue(row, value);
-}
-
-void SavePicture(QWidget* widget, const char* name, int width = 460, int height = 560) {
-  widget->resize(width, height);
-  EXPECT_TRUE(widget->grab().toImage().save(QStringLiteral("/tmp/my7-%1.png").arg(QLatin1String(name))));
 }
 
 class MyEditorsOnServer : public TMyServerFixture {
@@ -52,12 +44,6 @@ class MyEditorsOnServer : public TMyServerFixture {
     auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QStringLiteral("my7_items")));
     if (table) table->RefreshFully();
     return table;
-  }
-  QString Value(const QString& sql) {
-    QString value;
-    Database->GetHost()->QueryForEach(
-        sql, 0, [&value](TEngQuery* query, int) { query->GetFieldAsStringByIndex(0, value); });
-    return value;
   }
   QString Column(const char* name, const char* what) {
     return Value(QStringLiteral("SELECT %1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE()"
@@ -118,7 +104,7 @@ TEST_F(MyEditorsOnServer, ColumnsEditedInTheFieldFrameAreAlteredAndReloadEqual) 
   frame->CollationChosen(bin);
   EXPECT_EQ(frame->GetRowText(frame->vrCollation), "utf8mb4_bin");
   EXPECT_EQ(code->GetMyDataType()->GetCharacterSet(), "utf8mb4");
-  SavePicture(frame.get(), "field-properties");
+  SavePicture(frame.get(), "my7-field-properties");
 
   QString script;
   table->GetApplyScript(script);
@@ -129,7 +115,8 @@ TEST_F(MyEditorsOnServer, ColumnsEditedInTheFieldFrameAreAlteredAndReloadEqual) 
       << script.toStdString();
   ASSERT_TRUE(table->SaveChanges(true)) << script.toStdString();
 
-  EXPECT_TRUE(Column("qty", "COLUMN_TYPE").endsWith(" unsigned")) << Column("qty", "COLUMN_TYPE").toStdString();
+  EXPECT_TRUE(Column("qty", "COLUMN_TYPE").endsWith(" unsigned"))
+      << Column("qty", "COLUMN_TYPE").toStdString();
   EXPECT_EQ(Column("kind", "COLUMN_TYPE"), "enum('a','b','it''s')");
   EXPECT_EQ(Column("code", "COLLATION_NAME"), "utf8mb4_bin");
   // The reloaded columns show in a new frame what was edited.
@@ -168,7 +155,7 @@ TEST_F(MyEditorsOnServer, AnIndexEditedInTheIndexFrameIsRecreatedAndReloadsEqual
   Commit(frame.get(), frame->vrPrimary, false);
   Commit(frame.get(), frame->vrUnique, true);
 
-  SavePicture(frame.get(), "index-properties");
+  SavePicture(frame.get(), "my7-index-properties");
   ASSERT_TRUE(frame->IsInputValid());
   frame->SaveProperties();
 
@@ -180,7 +167,7 @@ TEST_F(MyEditorsOnServer, AnIndexEditedInTheIndexFrameIsRecreatedAndReloadsEqual
   columns->GetItems()->First();
   columns->SetCurrentLength(5);
   EXPECT_EQ(columns->GetCaptionsText(), "code (5)");
-  SavePicture(columns.get(), "index-columns", 520, 300);
+  SavePicture(columns.get(), "my7-index-columns", 520, 300);
   ASSERT_TRUE(columns->IsChanged());
   columns->ApplyToObjects();
   columns.reset();
@@ -188,7 +175,8 @@ TEST_F(MyEditorsOnServer, AnIndexEditedInTheIndexFrameIsRecreatedAndReloadsEqual
   QString script;
   table->GetApplyScript(script);
   EXPECT_TRUE(script.contains("DROP INDEX my7_code;")) << script.toStdString();
-  EXPECT_TRUE(script.contains("CREATE UNIQUE INDEX my7_code\r\n  ON my7_items\r\n  (code(5));")) << script.toStdString();
+  EXPECT_TRUE(script.contains("CREATE UNIQUE INDEX my7_code\r\n  ON my7_items\r\n  (code(5));"))
+      << script.toStdString();
   ASSERT_TRUE(table->SaveChanges(true)) << script.toStdString();
   EXPECT_EQ(Value("SELECT CONCAT(NON_UNIQUE, ':', SUB_PART) FROM information_schema.STATISTICS WHERE "
                   "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'my7_items' AND INDEX_NAME = 'my7_code'"),
@@ -220,8 +208,9 @@ TEST_F(MyEditorsOnServer, ANonPrimaryIndexNamedPrimaryIsRefusedAndLeftUntouched)
     frame->SaveProperties();
     FAIL() << "saved";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(),
-              "You cannot use the PRIMARY keyword as a name\r\nof non-primary index. Please choose another name.");
+    EXPECT_EQ(
+        e.Message(),
+        "You cannot use the PRIMARY keyword as a name\r\nof non-primary index. Please choose another name.");
   }
   EXPECT_EQ(index->GetName(), "my7_code");
   EXPECT_FALSE(index->IsModified());
@@ -290,7 +279,7 @@ TEST(MyFieldEditors, TheAddFieldDialogWritesTheMySQLAttributesAtOnce) {
   EXPECT_EQ(field->GetGenerationExpression(), "price * 2");
   EXPECT_TRUE(dialog->cbStored->isEnabled());
   dialog->show();
-  SavePicture(dialog.get(), "add-field", 440, 480);
+  SavePicture(dialog.get(), "my7-add-field", 440, 480);
   dialog->hide();
 
   // An ENUM takes its members from the values editor.

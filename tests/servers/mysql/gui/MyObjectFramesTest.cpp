@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MyFrameTestSupport.h"
 #include "MyObjectPropertiesFactory.h"
 #include "MyPartitions.h"
 #include "MyRemoteServers.h"
@@ -27,15 +28,6 @@ constexpr int V(int major, int minor, int release) {
   return major * 1000000 + minor * 10000 + release * 100;
 }
 
-void Commit(TfrmGridObjectProperties* frame, TcxEditorRow* row, const QVariant& value) {
-  frame->Grid()->CommitValue(row, value);
-}
-
-void SavePicture(QWidget* frame, const char* name) {
-  frame->resize(460, 480);
-  EXPECT_TRUE(frame->grab().toImage().save(QStringLiteral("/tmp/my7-%1.png").arg(QLatin1String(name))));
-}
-
 template <class TFrame>
 std::unique_ptr<TFrame> Frame(TMetaObject* object) {
   auto frame = std::unique_ptr<TFrame>(CreateFrame<TFrame>());
@@ -50,22 +42,24 @@ QString Suffix() {
 class MyObjectFramesOnServer : public TMyServerFixture {
  protected:
   QString SetUpSQL() override {
-    return TearDownSQL() + QStringLiteral(
-                               "CREATE TABLE my7_base (id INT NOT NULL PRIMARY KEY, n INT);"
-                               "CREATE VIEW my7_view AS SELECT id, n FROM my7_base WHERE n > 0 WITH LOCAL CHECK "
-                               "OPTION;"
-                               "CREATE PROCEDURE my7_proc() SELECT 1;"
-                               "CREATE FUNCTION my7_func(a INT) RETURNS INT DETERMINISTIC RETURN a + 1;"
-                               "CREATE TRIGGER my7_tr1 BEFORE INSERT ON my7_base FOR EACH ROW SET NEW.n = 1;"
-                               "CREATE TRIGGER my7_tr2 BEFORE INSERT ON my7_base FOR EACH ROW FOLLOWS my7_tr1 SET "
-                               "NEW.n = 2;"
-                               "CREATE TRIGGER my7_tr3 BEFORE UPDATE ON my7_base FOR EACH ROW SET NEW.n = 3;"
-                               "CREATE USER 'my7u%1'@'localhost' WITH MAX_QUERIES_PER_HOUR 7 PASSWORD EXPIRE NEVER;")
-                               .arg(Suffix());
+    return TearDownSQL() +
+           QStringLiteral(
+               "CREATE TABLE my7_base (id INT NOT NULL PRIMARY KEY, n INT);"
+               "CREATE VIEW my7_view AS SELECT id, n FROM my7_base WHERE n > 0 WITH LOCAL CHECK "
+               "OPTION;"
+               "CREATE PROCEDURE my7_proc() SELECT 1;"
+               "CREATE FUNCTION my7_func(a INT) RETURNS INT DETERMINISTIC RETURN a + 1;"
+               "CREATE TRIGGER my7_tr1 BEFORE INSERT ON my7_base FOR EACH ROW SET NEW.n = 1;"
+               "CREATE TRIGGER my7_tr2 BEFORE INSERT ON my7_base FOR EACH ROW FOLLOWS my7_tr1 SET "
+               "NEW.n = 2;"
+               "CREATE TRIGGER my7_tr3 BEFORE UPDATE ON my7_base FOR EACH ROW SET NEW.n = 3;"
+               "CREATE USER 'my7u%1'@'localhost' WITH MAX_QUERIES_PER_HOUR 7 PASSWORD EXPIRE NEVER;")
+               .arg(Suffix());
   }
   QString TearDownSQL() override {
     return QStringLiteral(
-               "DROP VIEW IF EXISTS my7_view; DROP TABLE IF EXISTS my7_base; DROP PROCEDURE IF EXISTS my7_proc;"
+               "DROP VIEW IF EXISTS my7_view; DROP TABLE IF EXISTS my7_base; DROP PROCEDURE IF EXISTS "
+               "my7_proc;"
                "DROP FUNCTION IF EXISTS my7_func; DROP USER IF EXISTS 'my7u%1'@'localhost';"
                "SET GLOBAL max_error_count = DEFAULT;")
         .arg(Suffix());
@@ -81,12 +75,6 @@ class MyObjectFramesOnServer : public TMyServerFixture {
   TMetaObjectList* ChildList(TVGObjectClass itemClass) {
     return static_cast<TMetaObjectList*>(Schema()->FindChildListByItemClass(itemClass, false));
   }
-  QString Value(const QString& sql) {
-    QString value;
-    Database->GetHost()->QueryForEach(
-        sql, 0, [&value](TEngQuery* query, int) { query->GetFieldAsStringByIndex(0, value); });
-    return value;
-  }
 };
 
 }  // namespace
@@ -99,7 +87,7 @@ TEST_F(MyObjectFramesOnServer, AViewsCheckOptionAndSecurityAreSavedAndReadBack) 
   EXPECT_EQ(frame->GetRowText(frame->vrCheckOptionKind), "Local");
   EXPECT_EQ(frame->GetRowText(frame->vrSQLSecurity), "Definer");
   EXPECT_TRUE(frame->vrCheckOptionKind->GetEditing());
-  SavePicture(frame.get(), "view-properties");
+  SavePicture(frame.get(), "my7-view-properties");
 
   // Unchecked, the kind row locks and the view keeps its kind for later.
   Commit(frame.get(), frame->vrWithCheckOption, false);
@@ -145,13 +133,14 @@ TEST_F(MyObjectFramesOnServer, RoutineCharacteristicsAndAFunctionsReturnTypeAreS
   EXPECT_EQ(functionFrame->GetRowText(functionFrame->vrReturnType), "int(11)");
   EXPECT_TRUE(functionFrame->GetRowBool(functionFrame->vrDeterministic));
   ASSERT_NE(functionFrame->GetTypeTree(), nullptr);
-  SavePicture(functionFrame.get(), "function-properties");
+  SavePicture(functionFrame.get(), "my7-function-properties");
   Commit(functionFrame.get(), functionFrame->vrReturnType, QStringLiteral("bigint(20)"));
   functionFrame->SaveProperties();
   ASSERT_TRUE(function->SaveChanges(false));
-  EXPECT_EQ(Value("SELECT DTD_IDENTIFIER FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() AND "
-                  "ROUTINE_NAME = 'my7_func'"),
-            "bigint(20)");
+  EXPECT_EQ(
+      Value("SELECT DTD_IDENTIFIER FROM information_schema.ROUTINES WHERE ROUTINE_SCHEMA = DATABASE() AND "
+            "ROUTINE_NAME = 'my7_func'"),
+      "bigint(20)");
   EXPECT_EQ(Value("SELECT my7_func(41)"), "42");
 }
 
@@ -171,7 +160,7 @@ TEST_F(MyObjectFramesOnServer, ATriggerOffersTheTriggersOfItsTimeAndEventsToFoll
   EXPECT_EQ(frame->GetRowText(frame->vrLinkedTriggerName), "my7_tr1");
   EXPECT_EQ(frame->vrLinkedTriggerName->Properties()->Items, QStringList({QString(), "my7_tr1"}));
   EXPECT_TRUE(frame->vrLinkedTriggerName->GetEditing());
-  SavePicture(frame.get(), "trigger-properties");
+  SavePicture(frame.get(), "my7-trigger-properties");
 
   // Another event: the linked trigger goes and the triggers of the new event are offered.
   Commit(frame.get(), frame->vrTriggerEvent, QStringLiteral("Update"));
@@ -185,9 +174,10 @@ TEST_F(MyObjectFramesOnServer, ATriggerOffersTheTriggersOfItsTimeAndEventsToFoll
   EXPECT_TRUE(script.startsWith("DROP TRIGGER my7_tr2;")) << script.toStdString();
   EXPECT_TRUE(script.contains("BEFORE UPDATE")) << script.toStdString();
   ASSERT_TRUE(second->SaveChanges(false)) << script.toStdString();
-  EXPECT_EQ(Value("SELECT CONCAT(EVENT_MANIPULATION, ' ', ACTION_ORDER) FROM information_schema.TRIGGERS WHERE "
-                  "TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = 'my7_tr2'"),
-            "UPDATE 2");
+  EXPECT_EQ(
+      Value("SELECT CONCAT(EVENT_MANIPULATION, ' ', ACTION_ORDER) FROM information_schema.TRIGGERS WHERE "
+            "TRIGGER_SCHEMA = DATABASE() AND TRIGGER_NAME = 'my7_tr2'"),
+      "UPDATE 2");
 
   // The default order has no trigger to follow.
   auto* first = dynamic_cast<TMyTrigger*>(triggers->FindObject(QStringLiteral("my7_tr1")));
@@ -204,14 +194,16 @@ TEST_F(MyObjectFramesOnServer, VariablesShowTheirValuesAndAChangeApplies) {
     auto* variable = dynamic_cast<TMyVariable*>(Server->GetVariables()->FindObject(QLatin1String(name)));
     ASSERT_NE(variable, nullptr) << name;
     auto frame = Frame<TfrmMyVariableProperties>(variable);
-    EXPECT_EQ(frame->GetRowText(frame->vrValue), Value(QStringLiteral("SELECT @@%1").arg(QLatin1String(name))));
+    EXPECT_EQ(frame->GetRowText(frame->vrValue),
+              Value(QStringLiteral("SELECT @@%1").arg(QLatin1String(name))));
     EXPECT_TRUE(frame->vrDefault->IsVisible());
     EXPECT_FALSE(frame->GetRowBool(frame->vrDefault));
     EXPECT_TRUE(frame->vrValue->GetEditing());
   }
-  auto* variable = dynamic_cast<TMyVariable*>(Server->GetVariables()->FindObject(QStringLiteral("max_error_count")));
+  auto* variable =
+      dynamic_cast<TMyVariable*>(Server->GetVariables()->FindObject(QStringLiteral("max_error_count")));
   auto frame = Frame<TfrmMyVariableProperties>(variable);
-  SavePicture(frame.get(), "variable-properties");
+  SavePicture(frame.get(), "my7-variable-properties");
   Commit(frame.get(), frame->vrValue, QStringLiteral("77"));
   frame->SaveProperties();
   ASSERT_TRUE(variable->SaveChanges(false));
@@ -240,7 +232,7 @@ TEST_F(MyObjectFramesOnServer, AUsersLimitsAndPasswordExpiryAreSaved) {
   EXPECT_EQ(frame->GetRowValue(frame->vrMaxQueriesPerHour).toInt(), 7);
   EXPECT_EQ(frame->GetRowText(frame->vrPasswordExpiration), "Never expires");
   EXPECT_FALSE(frame->vrPasswordExpireInterval->GetEditing());
-  SavePicture(frame.get(), "user-properties");
+  SavePicture(frame.get(), "my7-user-properties");
 
   Commit(frame.get(), frame->vrPasswordExpiration, QStringLiteral("Expire interval"));
   EXPECT_TRUE(frame->vrPasswordExpireInterval->GetEditing());
@@ -327,7 +319,7 @@ TEST(MyObjectFrames, PartitionsUDFsAndRemoteServersLoadAndSaveTheirRows) {
   EXPECT_EQ(listFrame->GetRowText(listFrame->vrValues), "1,2,3");
   listFrame->SaveProperties();
   EXPECT_EQ(list->GetValues(), "1,2,3");
-  SavePicture(listFrame.get(), "list-partition-properties");
+  SavePicture(listFrame.get(), "my7-list-partition-properties");
 
   tree.UDF->SetLibName(QStringLiteral("udf_lib.so"));
   tree.UDF->GetReturnType()->SetObjectName(QStringLiteral("STRING"));
@@ -345,7 +337,7 @@ TEST(MyObjectFrames, PartitionsUDFsAndRemoteServersLoadAndSaveTheirRows) {
   EXPECT_TRUE(definition.contains("RETURNS REAL", Qt::CaseInsensitive)) << definition.toStdString();
   EXPECT_TRUE(definition.contains("SONAME 'it\\'s.so'") || definition.contains("SONAME 'it''s.so'"))
       << definition.toStdString();
-  SavePicture(udfFrame.get(), "udf-properties");
+  SavePicture(udfFrame.get(), "my7-udf-properties");
 
   TMyRemoteServerProperties* p = tree.RemoteServer->Properties();
   p->Host->SetValue(QStringLiteral("db2.example"));
@@ -355,7 +347,7 @@ TEST(MyObjectFrames, PartitionsUDFsAndRemoteServersLoadAndSaveTheirRows) {
   EXPECT_EQ(remote->GetRowValue(remote->vrPort).toInt(), 0) << "the default port";
   EXPECT_TRUE(remote->vrRemoteSeverPassword->Properties()->PasswordEcho);
   EXPECT_NE(remote->vrRemoteSeverPassword->DisplayText(), "s3cret");
-  SavePicture(remote.get(), "remote-server-properties");
+  SavePicture(remote.get(), "my7-remote-server-properties");
   Commit(remote.get(), remote->vrPort, 13306);
   Commit(remote.get(), remote->vrUserName, QStringLiteral("fed"));
   remote->SaveProperties();

@@ -78,6 +78,9 @@ TEST_F(MyFactoryTest, EveryMySQLObjectKindGetsItsOwnFrame) {
   EXPECT_EQ(Factory.GetPropertiesFrameClassName(tree.ForeignKey.get()), "TfrmForeignKeyProperties");
   // Index columns of a table's fields get the MySQL list (with prefix lengths).
   auto index = MakeNamed<TMyIndex>(tree.Table.get(), "ix");
+  tree.Table->CreateChildLists();
+  ASSERT_NE(tree.Table->GetFields(), nullptr);
+  ASSERT_NE(index->GetColumns(), nullptr);
   EXPECT_EQ(Factory.GetDualListFrameClassName(tree.Table->GetFields(), index->GetColumns()), "TfrmMyIndexColumns");
 }
 
