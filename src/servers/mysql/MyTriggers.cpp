@@ -109,6 +109,10 @@ void TMyTrigger::GetDefinition(QString& text) {
   text += QStringLiteral("\r\n\r\nDELIMITER ;");
 }
 
+void TMyTrigger::GetDropScript(QString& text, bool) {
+  text = QStringLiteral("DROP TRIGGER ") + GetDisplayName(0) + u';';
+}
+
 void TMyTrigger::GetDropIfExistsScript(QString& text, bool cascade) {
   TMyDatabase* database = MyDatabaseOf(this);
   if (database && !database->AtLeast(5, 0, 32)) {

@@ -50,6 +50,9 @@ class TMyTrigger : public TMetaTrigger {
   bool CanChangeOwner() override { return true; }
   bool NeedsRecreate() override { return true; }
   void GetDefinition(QString& text) override;
+  // "DROP TRIGGER name;": the statement names a trigger by its schema, never by its table (the
+  // framework's table-qualified name made every change of a trigger fail at its drop).
+  void GetDropScript(QString& text, bool cascade) override;
   // DROP TRIGGER IF EXISTS from 5.0.32.
   void GetDropIfExistsScript(QString& text, bool cascade) override;
   // body, ACTION_TIMING, EVENT_MANIPULATION and ACTION_ORDER of a full row.

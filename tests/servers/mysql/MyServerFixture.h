@@ -39,6 +39,13 @@ class TMyServerFixture : public ::testing::Test {
     return database;
   }
   void Exec(const QString& sql) { Database->GetHost()->ExecBatchText(sql, false); }
+  // The first column of the query's last row, as text; empty without rows.
+  QString Value(const QString& sql) {
+    QString value;
+    Database->GetHost()->QueryForEach(
+        sql, 0, [&value](TEngQuery* query, int) { query->GetFieldAsStringByIndex(0, value); });
+    return value;
+  }
 
   TMyKindScope Kind;
   TOwned<TMyServer> Server;

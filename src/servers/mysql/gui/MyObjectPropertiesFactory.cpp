@@ -19,6 +19,10 @@
 #include "MyViews.h"
 #include "fruFormatterOptionsProperties.h"
 #include "fruMyConnectionOptions.h"
+#include "fruMyEventProperties.h"
+#include "fruMyFieldProperties.h"
+#include "fruMyIndexProperties.h"
+#include "fruMyObjectProperties.h"
 #include "fruMyProfileProperties.h"
 #include "fruMyTableCommandProperties.h"
 #include "fruMyTableProperties.h"
@@ -37,6 +41,8 @@ QString TMyObjectPropertiesFactory::MySQLPropertiesFrameClassName(TVGObject* obj
   if (dynamic_cast<TDBAFormatterOptionsWrapper*>(object)) return QString();
   static const std::pair<bool (*)(TVGObject*), const char*> kinds[] = {
       {[](TVGObject* o) { return dynamic_cast<TMyEvent*>(o) != nullptr; }, "TfrmMyEventProperties"},
+      {[](TVGObject* o) { return dynamic_cast<TMyEventScheduleProperty*>(o) != nullptr; },
+       "TfrmMyEventScheduleProperties"},
       {[](TVGObject* o) { return dynamic_cast<TMyDatabase*>(o) != nullptr; }, "TfrmMyDatabaseProperties"},
       {[](TVGObject* o) { return dynamic_cast<TMyTable*>(o) != nullptr; }, "TfrmMyTableProperties"},
       {[](TVGObject* o) { return dynamic_cast<TMyView*>(o) != nullptr; }, "TfrmMyViewProperties"},
@@ -106,6 +112,12 @@ QString TMyObjectPropertiesFactory::GetAddFieldDialogClassName(TVGObject* object
                       TDBAObjectPropertiesFactory::GetAddFieldDialogClassName(object));
 }
 
+QString TMyObjectPropertiesFactory::GetDualListFrameClassName(TVGObjectList* sourceList,
+                                                              TVGObjectList* itemList) {
+  const QString base = TDBAObjectPropertiesFactory::GetDualListFrameClassName(sourceList, itemList);
+  return base == u"TfrmIndexColumns" ? RegisteredOr(QStringLiteral("TfrmMyIndexColumns"), base) : base;
+}
+
 QString TMyObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject* owner,
                                                                    TVGObjectClass itemClass) {
   const QString base = TDBAObjectPropertiesFactory::GetMetaListControllerClassName(owner, itemClass);
@@ -134,6 +146,10 @@ bool TMyObjectPropertiesFactory::IsCreatedByDialog(TVGObjectClass objectClass) {
 
 void RegisterMyFrames() {
   RegisterMyTableAndDatabaseFrames();
+  RegisterMyFieldEditors();
+  RegisterMyIndexEditors();
+  RegisterMyEventFrames();
+  RegisterMyObjectFrames();
   RegisterMyTableCommandFrames();
   RegisterMyConnectionOptionsFrame();
   RegisterMyProfilePropertiesFrame();

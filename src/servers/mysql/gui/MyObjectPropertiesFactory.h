@@ -4,10 +4,8 @@
 // frames, dialogs, list controllers, query-builder dialect and documentation report the
 // administration framework uses for this server kind.
 //
-// Frames are answered by class name. A MySQL frame that no module registered yet (the field,
-// index, event, view, routine, trigger, variable, partition, UDF, user and remote-server frames
-// come with their own module) gives way to the framework's frame for the object, so an object
-// never goes without an editor.
+// Frames are answered by class name. A MySQL frame that is not registered gives way to the
+// framework's frame for the object, so an object never goes without an editor.
 //
 //   RegisterMyFrames();                                 // once at start
 //   TDBAFormManager manager(classManager, owner, [] { return std::make_unique<TMyObjectPropertiesFactory>();
@@ -19,7 +17,7 @@
 
 class TMyObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
  public:
-  // Formatter options, events, databases, tables, views, procedures, functions, triggers,
+  // Formatter options, events, event schedules, databases, tables, views, procedures, functions, triggers,
   // variables, range and list partitions, UDFs, users and remote servers in this order (the first
   // class the object is an instance of wins); any other object: the base answer.
   QString GetPropertiesFrameClassName(TVGObject* object) override;
@@ -36,6 +34,8 @@ class TMyObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
   // The 5.1 index frame for an index (or owner) of a server from 5.1.0 on, else the older one.
   QString GetIndexPropertiesFrameClassName(TVGObject* object) override;
   QString GetAddFieldDialogClassName(TVGObject* object) override;
+  // The MySQL index columns (with prefix lengths) in place of the framework's.
+  QString GetDualListFrameClassName(TVGObjectList* sourceList, TVGObjectList* itemList) override;
   // Tables, processes, parameters of stored functions, events, range and list partitions and role
   // memberships get MySQL controllers (MyListControllers.h).
   QString GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass) override;
@@ -50,6 +50,7 @@ class TMyObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
   static QString MySQLIndexPropertiesFrameClassName(TVGObject* object);
 };
 
-// Registers the module's frames (table, database, command options, connection, profile), list
-// controllers and documentation report under the names the factory answers.
+// Registers the module's frames (table, database, field, index, event, object kinds, command
+// options, connection, profile), dialogs, list controllers and documentation report under the names
+// the factory answers.
 void RegisterMyFrames();

@@ -1,6 +1,6 @@
 // The MySQL factory's answers for a metadata tree of several server versions (no connection): the
-// frames this module registers, the framework's frames for kinds whose MySQL frame is not
-// registered, the command-option frames, list controllers and the other class answers.
+// frames this module registers for each object kind, the framework's frames for the common kinds,
+// the command-option frames, list controllers and the other class answers.
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,12 @@
 #include "MyObjectPropertiesFactory.h"
 #include "MyChecks.h"
 #include "MyRoles.h"
+#include "MyTriggers.h"
 #include "fruMyTableCommandProperties.h"
+#include "fruMyEventProperties.h"
+#include "fruMyIndexProperties.h"
 #include "fruMyTableProperties.h"
+#include "MyIndexes.h"
 #include "fruObjectProperties.h"
 
 #include <memory>
@@ -35,51 +39,49 @@ class MyFactoryTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(MyFactoryTest, ObjectsGetTheirMySQLFrameOrTheFrameworksWhileTheirsIsNotRegistered) {
+TEST_F(MyFactoryTest, EveryMySQLObjectKindGetsItsOwnFrame) {
   TMyMetaTree tree(V(5, 7, 0));
-  EXPECT_EQ(Factory.GetPropertiesFrameClassName(tree.Table.get()), "TfrmMyTableProperties");
-  EXPECT_EQ(Factory.GetPropertiesFrameClassName(tree.Database.get()), "TfrmMyDatabaseProperties");
-
-  // Kinds whose MySQL frame another module brings: the MySQL name is what the factory wants, and
-  // until it is registered the framework's frame edits the object.
+  auto range = MakeNamed<TMyRangePartition>(tree.Table.get(), "p1");
+  auto list = MakeNamed<TMyListPartition>(tree.Table.get(), "p2");
+  auto trigger = MakeNamed<TMyTrigger>(tree.Table.get(), "tr2");
+  TMyEventScheduleProperty schedule;
   const struct {
     TVGObject* object;
-    const char* mysql;
-  } pending[] = {
+    const char* frame;
+  } cases[] = {
+      {tree.Table.get(), "TfrmMyTableProperties"},
+      {tree.Database.get(), "TfrmMyDatabaseProperties"},
       {tree.Event.get(), "TfrmMyEventProperties"},
+      {&schedule, "TfrmMyEventScheduleProperties"},
       {tree.View.get(), "TfrmMyViewProperties"},
       {tree.Procedure.get(), "TfrmMyRoutineProperties"},
       {tree.Function.get(), "TfrmMyFunctionProperties"},
+      {trigger.get(), "TfrmMyTriggerProperties"},
       {tree.Variable.get(), "TfrmMyVariableProperties"},
+      {range.get(), "TfrmMyRangePartitionProperties"},
+      {list.get(), "TfrmMyListPartitionProperties"},
       {tree.UDF.get(), "TfrmMyUDFProperties"},
       {tree.User.get(), "TfrmMyUserProperties"},
       {tree.RemoteServer.get(), "TfrmMyRemoteServerProperties"},
   };
-  for (const auto& c : pending) {
-    EXPECT_EQ(TMyObjectPropertiesFactory::MySQLPropertiesFrameClassName(c.object), c.mysql);
-    EXPECT_EQ(Factory.GetPropertiesFrameClassName(c.object), "TfrmObjectProperties") << c.mysql;
+  for (const auto& c : cases) {
+    EXPECT_EQ(TMyObjectPropertiesFactory::MySQLPropertiesFrameClassName(c.object), c.frame);
+    EXPECT_EQ(Factory.GetPropertiesFrameClassName(c.object), c.frame);
+    // The frame made for the object is of that class.
+    TObjectPropertiesFactory::TFrameClass frameClass = Factory.GetPropertiesFrameClass(c.object);
+    ASSERT_TRUE(frameClass) << c.frame;
+    std::unique_ptr<QWidget> frame(frameClass(nullptr));
+    ASSERT_NE(frame, nullptr) << c.frame;
+    EXPECT_EQ(frame->metaObject()->className(), QByteArray(c.frame));
   }
-  auto range = MakeNamed<TMyRangePartition>(tree.Table.get(), "p1");
-  auto list = MakeNamed<TMyListPartition>(tree.Table.get(), "p2");
-  EXPECT_EQ(TMyObjectPropertiesFactory::MySQLPropertiesFrameClassName(range.get()),
-            "TfrmMyRangePartitionProperties");
-  EXPECT_EQ(TMyObjectPropertiesFactory::MySQLPropertiesFrameClassName(list.get()),
-            "TfrmMyListPartitionProperties");
   // The common kinds keep the base answers.
-  EXPECT_EQ(Factory.GetPropertiesFrameClassName(tree.Field.get()), "TfrmFieldProperties");
   EXPECT_EQ(Factory.GetPropertiesFrameClassName(tree.ForeignKey.get()), "TfrmForeignKeyProperties");
-
-  // A registered MySQL frame is made for its object.
-  TObjectPropertiesFactory::TFrameClass frameClass = Factory.GetPropertiesFrameClass(tree.Table.get());
-  ASSERT_TRUE(frameClass);
-  std::unique_ptr<QWidget> frame(frameClass(nullptr));
-  EXPECT_NE(qobject_cast<TfrmMyTableProperties*>(frame.get()), nullptr);
-  // Once another module registers a MySQL frame, it wins over the framework's.
-  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
-      QStringLiteral("TfrmMyViewProperties"),
-      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmObjectProperties>(owner); });
-  EXPECT_EQ(Factory.GetPropertiesFrameClassName(tree.View.get()), "TfrmMyViewProperties");
-  UnregisterWindow(QStringLiteral("TfrmMyViewProperties"));
+  // Index columns of a table's fields get the MySQL list (with prefix lengths).
+  auto index = MakeNamed<TMyIndex>(tree.Table.get(), "ix");
+  tree.Table->CreateChildLists();
+  ASSERT_NE(tree.Table->GetFields(), nullptr);
+  ASSERT_NE(index->GetColumns(), nullptr);
+  EXPECT_EQ(Factory.GetDualListFrameClassName(tree.Table->GetFields(), index->GetColumns()), "TfrmMyIndexColumns");
 }
 
 TEST_F(MyFactoryTest, IndexFramesFollowTheServerVersion) {
@@ -143,7 +145,6 @@ TEST_F(MyFactoryTest, ListControllersDialogsAndClassAnswers) {
   EXPECT_NE(dynamic_cast<TMyDatabaseReport*>(CreateDatabaseReportOfClass("TMyDatabaseReport").get()),
             nullptr);
   EXPECT_TRUE(IsWindowRegistered("TfrmMyProfileProperties"));
-  // The field frame and add-field dialog of the MySQL editors are not registered yet.
-  EXPECT_EQ(Factory.GetFieldPropertiesFrameClassName(), "TfrmFieldProperties");
-  EXPECT_EQ(Factory.GetAddFieldDialogClassName(nullptr), "TfmAddField");
+  EXPECT_EQ(Factory.GetFieldPropertiesFrameClassName(), "TfrmMyFieldProperties");
+  EXPECT_EQ(Factory.GetAddFieldDialogClassName(nullptr), "TfmMyAddField");
 }

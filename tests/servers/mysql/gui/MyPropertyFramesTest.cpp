@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MyFrameTestSupport.h"
 #include "MyMetaSupport.h"
 #include "MyServerFixture.h"
 #include "RealConnections.h"
@@ -22,20 +23,11 @@ constexpr int V(int major, int minor, int release) {
   return major * 1000000 + minor * 10000 + release * 100;
 }
 
-void Commit(TfrmGridObjectProperties* frame, TcxEditorRow* row, const QVariant& value) {
-  frame->Grid()->CommitValue(row, value);
-}
-
 // The item of the row whose text starts with the prefix.
 QString ItemStartingWith(TcxEditorRow* row, const QString& prefix) {
   for (const QString& item : row->Properties()->Items)
     if (item.startsWith(prefix)) return item;
   return QString();
-}
-
-void SavePicture(QWidget* frame, const char* name) {
-  frame->resize(460, 560);
-  EXPECT_TRUE(frame->grab().toImage().save(QStringLiteral("/tmp/my4-%1.png").arg(QLatin1String(name))));
 }
 
 class MyTableFramesOnServer : public TMyServerFixture {
@@ -64,12 +56,6 @@ class MyTableFramesOnServer : public TMyServerFixture {
     auto* table = dynamic_cast<TMyTable*>(tables->FindObject(name));
     if (table) table->RefreshFully();
     return table;
-  }
-  QString Value(const QString& sql) {
-    QString value;
-    Database->GetHost()->QueryForEach(
-        sql, 0, [&value](TEngQuery* query, int) { query->GetFieldAsStringByIndex(0, value); });
-    return value;
   }
 };
 
@@ -110,7 +96,7 @@ TEST_F(MyTableFramesOnServer, AnExistingTableShowsItsLivePropertiesWithoutLosing
   // Saving unchanged rows changes nothing.
   frame->SaveProperties();
   EXPECT_FALSE(table->HasModifiedOptions());
-  SavePicture(frame.get(), "table-properties");
+  SavePicture(frame.get(), "my4-table-properties");
 
   TMyTable* ranged = LoadTable(QStringLiteral("my4_ranged"));
   ASSERT_NE(ranged, nullptr);
@@ -190,7 +176,7 @@ TEST_F(MyTableFramesOnServer, TheDatabaseFrameShowsAndChangesTheDefaultCharacter
       << frame->GetRowText(frame->vrCharacterSet).toStdString();
   EXPECT_EQ(frame->GetRowText(frame->vrCollation), "latin1_general_ci");
   EXPECT_TRUE(frame->vrCollation->Properties()->Items.contains("latin1_bin"));
-  SavePicture(frame.get(), "database-properties");
+  SavePicture(frame.get(), "my4-database-properties");
 
   // Another character set brings its default collation.
   Commit(frame.get(), frame->vrCharacterSet, ItemStartingWith(frame->vrCharacterSet, "utf8mb4 ("));
@@ -262,7 +248,7 @@ TEST(MyTableFrames, ANewTableFollowsTheSelectedEngineAndPartitioningType) {
   frame->vrUnionTablesEditPropertiesButtonClick();
   EXPECT_EQ(frame->GetRowText(frame->vrUnionTables), "t2");
   EXPECT_FALSE(offered.split(',').contains("t")) << offered.toStdString();
-  SavePicture(frame.get(), "new-table-properties");
+  SavePicture(frame.get(), "my4-new-table-properties");
 }
 
 TEST(MyTableFrames, OlderServersHideTheRowsTheyLack) {
