@@ -12,7 +12,11 @@
 //
 // Made for the form manager through RegisterAddItemDialogs ("TfmAddField"). GUI thread only.
 
+#include "DBACoreFormManager.h"
 #include "fuAddMetaObject.h"
+
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -85,6 +89,19 @@ class TfmAddField : public TfmAddMetaObject {
   void edPrecisionChanged(int value);
   void edDefaultStringChanged(const QString& text);
 };
+
+// The form manager's maker of an add-item dialog class: mode 0 fills a new item, mode 1 edits one
+// the caller keeps (Cancel puts it back).
+template <class TDialog>
+std::function<TDBAFormManager::TAddItemDialogMaker> AddItemDialogMaker() {
+  return [](TMetaObject* item, int mode) {
+    VG_ASSERT(item != nullptr, "AddItemDialogMaker: no item for the dialog");
+    auto dialog = std::make_unique<TDialog>(nullptr, mode == 1, item);
+    dialog->SetDialogFormManager(GetFormManager());
+    dialog->Construct();
+    return dialog->Execute();
+  };
+}
 
 // Registers "TfmAddField" and "TfmAddParameter" as the form manager's add-item dialogs.
 void RegisterAddItemDialogs();

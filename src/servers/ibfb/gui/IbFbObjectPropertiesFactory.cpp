@@ -10,16 +10,19 @@
 #include "IbFbDatabase.h"
 #include "IbFbDatabaseReport.h"
 #include "IbFbListControllers.h"
-#include "MetaIndex.h"
-#include "MetaProcess.h"
-#include "MetaRoutines.h"
-#include "MetaSequences.h"
 #include "IbFbRoles.h"
 #include "IbFbRoutines.h"
 #include "IbFbSchemaObjects.h"
 #include "IbFbTables.h"
 #include "IbFbTypeTreeList.h"
+#include "MetaIndex.h"
+#include "MetaProcess.h"
+#include "MetaRoutines.h"
+#include "MetaSequences.h"
 #include "fruIbFbConnectionOptions.h"
+#include "fruIbFbDataTypeEditor.h"
+#include "fruIbFbObjectProperties.h"
+#include "fuIbFbAddField.h"
 
 #include <mutex>
 
@@ -124,5 +127,8 @@ void RegisterIbFbFrames() {
     RegisterIbFbConnectionOptionsFrame();
     RegisterIbFbDatabaseReport();
     RegisterIbFbListControllers();
+    RegisterIbFbDataTypeEditors();
+    RegisterIbFbAddItemDialogs();
+    RegisterIbFbObjectPropertiesFrames();
   });
 }
