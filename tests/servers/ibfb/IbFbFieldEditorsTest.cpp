@@ -318,6 +318,7 @@ TEST_F(IbFbFieldEditorsTest, FieldFrameRulesAndAutoIncrementSuite) {
   EXPECT_FALSE(frame->vrTriggerName->GetEditing());
   EXPECT_EQ(suite->GetValue(kAutoIncTriggerName), "");
   frame->vrAutoincrement->setExpanded(true);
+  frame->resize(380, 520);
   Snapshot(frame, QStringLiteral("fb8-field-frame"));
 
   // Off again: the flag and the three names go.
@@ -397,6 +398,9 @@ TEST_F(IbFbFieldEditorsTest, AddFieldDialogAutoIncrementAndIdentity) {
   EXPECT_FALSE(frame->FindCategoryNode(nullptr, 2)->flags().testFlag(Qt::ItemIsEnabled));
   dialog->cbCharset->setCurrentText(QStringLiteral("UTF8"));
   EXPECT_EQ(field->GetFieldDataType()->GetCharacterSet(), "UTF8");
+  EXPECT_TRUE(dialog->cbCollate->findText(QStringLiteral("UNICODE_CI")) >= 0);
+  dialog->show();
+  Snapshot(dialog.get(), QStringLiteral("fb8-add-field-general"));
 
   dialog->peFieldDataType->SetText(QStringLiteral("BIGINT"));
   EXPECT_TRUE(frame->pgAutoincrement->isEnabled());

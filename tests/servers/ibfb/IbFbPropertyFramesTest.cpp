@@ -183,6 +183,10 @@ class IbFbPropertyFramesTest : public TIbFbFixtureSuite<IbFbPropertyFramesTest> 
     return {
         "CREATE EXCEPTION E_FB8 'it went wrong'",
         "CREATE TABLE FB8_P (ID INTEGER)",
+        "CREATE DOMAIN D_FB8 AS VARCHAR(10) DEFAULT 'x' CHECK (VALUE <> '')",
+        "CREATE TABLE FB8_PK (ID INTEGER NOT NULL PRIMARY KEY)",
+        "CREATE TABLE FB8_FK (ID INTEGER, CONSTRAINT FK_FB8 FOREIGN KEY (ID) REFERENCES FB8_PK (ID) "
+        "USING DESC INDEX IX_FB8_FK)",
         "CREATE TRIGGER TR_FB8 FOR FB8_P ACTIVE BEFORE INSERT OR UPDATE POSITION 2 AS BEGIN END",
     };
   }
@@ -278,4 +282,50 @@ TEST_F(IbFbPropertyFramesTest, TriggerFrameWithSeveralEvents) {
   frame->SaveProperties();
   EXPECT_EQ(trigger->GetEventBits(), 4);
   EXPECT_FALSE(trigger->IsActive());
+}
+
+// A foreign key names the index the server makes for it and its sort order.
+TEST_F(IbFbPropertyFramesTest, ForeignKeyIndexOptions) {
+  auto* table = Find<TIbFbTable>(QStringLiteral("FB8_FK"));
+  ASSERT_NE(table, nullptr);
+  TMetaObjectList* keys = table->FindChildMetaList(TIbFbForeignKey::ClassRef());
+  ASSERT_NE(keys, nullptr);
+  auto* key = dynamic_cast<TIbFbForeignKey*>(keys->FindObject(QStringLiteral("FK_FB8")));
+  ASSERT_NE(key, nullptr);
+  key->RefreshFully();
+  auto frame = Frame<TfrmIbFbForeignKeyProperties>(key);
+  EXPECT_TRUE(frame->SupportsIndexClause());
+  EXPECT_EQ(frame->GetRowText(frame->vrIndexName), "IX_FB8_FK");
+  EXPECT_EQ(frame->GetRowText(frame->vrIndexSorting), "Descending");
+  EXPECT_EQ(frame->vrIndexSorting->Properties()->Items, QStringList({"Ascending", "Descending"}));
+  EXPECT_TRUE(frame->vrIndexName->GetEditing());
+  Snapshot(frame.get(), QStringLiteral("fb8-foreign-key-frame"));
+  frame->Grid()->CommitValue(frame->vrIndexSorting, QStringLiteral("Ascending"));
+  frame->Grid()->CommitValue(frame->vrIndexName, QStringLiteral("IX_FB8_FK2"));
+  frame->SaveProperties();
+  EXPECT_FALSE(key->IsIndexDescending());
+  EXPECT_EQ(key->GetIndexName(), "IX_FB8_FK2");
+}
+
+// A domain: type text, default and check as loaded; a memo edited back to the stored text leaves
+// the frame unmodified; Save writes the rows.
+TEST_F(IbFbPropertyFramesTest, DomainFrame) {
+  auto* domain = Find<TIbFbDomain>(QStringLiteral("D_FB8"));
+  ASSERT_NE(domain, nullptr);
+  auto frame = Frame<TfrmIbFbDomainProperties>(domain);
+  EXPECT_TRUE(frame->GetRowText(frame->vrType).startsWith("VARCHAR(10)"))
+      << frame->GetRowText(frame->vrType).toStdString();
+  EXPECT_EQ(frame->GetRowText(frame->vrDefaultSource), "'x'");
+  EXPECT_EQ(frame->GetRowText(frame->vrCheck), "VALUE <> ''");
+  EXPECT_TRUE(frame->vrDefaultSource->GetEditing());
+  EXPECT_FALSE(frame->HoldsTypeSnapshot());
+  Snapshot(frame.get(), QStringLiteral("fb8-domain-frame"));
+  frame->Grid()->CommitValue(frame->vrCheck, QStringLiteral("VALUE <> ''"));
+  EXPECT_FALSE(frame->IsModified());
+  frame->Grid()->CommitValue(frame->vrCheck, QStringLiteral("VALUE > 'a'"));
+  EXPECT_TRUE(frame->IsModified());
+  frame->Grid()->CommitValue(frame->vrNotNull, true);
+  frame->SaveProperties();
+  EXPECT_EQ(domain->GetCheckAsString(), "VALUE > 'a'");
+  EXPECT_TRUE(domain->IsNotNull());
 }

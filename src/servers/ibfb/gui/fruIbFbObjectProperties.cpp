@@ -7,6 +7,8 @@
 #include "DBAIbFbSQLUser.h"
 #include "DBAIbFbTrigger.h"
 #include "DBAWindowRegistry.h"
+#include "IbFbConstraints.h"
+#include "IbFbDataTypes.h"
 #include "IbFbDatabase.h"
 #include "IbFbRoutines.h"
 #include "IbFbSchemaObjects.h"
@@ -20,6 +22,8 @@
 
 #include <QFileInfo>
 #include <QListWidget>
+
+#include "uCommonFormManager.h"
 
 #include <functional>
 
@@ -143,6 +147,95 @@ void TfrmIbFbExceptionProperties::SaveProperties() {
 
 bool TfrmIbFbExceptionProperties::IsInputValid() {
   return !GetRowText(vrExceptionText).isEmpty();
+}
+
+// ---- TfrmIbFbDomainProperties ----
+
+TfrmIbFbDomainProperties::TfrmIbFbDomainProperties(QWidget* owner) : TfrmIbFbObjectProperties(owner) {
+  vrType =
+      vgProperties->AddEditorRow(IbFbLocalized("langType", "Type"), TcxEditorKind::ButtonEdit, vcAdditional);
+  vrType->Properties()->ReadOnlyText = true;
+  vrType->Properties()->OnButtonClick = [this](TcxEditorRow*) { EditDataType(); };
+  vrNotNull = vgProperties->AddEditorRow(IbFbLocalized("langNotNull", "Not Null"), TcxEditorKind::Check,
+                                         vcAdditional);
+  vrDefaultSource = vgProperties->AddEditorRow(IbFbLocalized("langDefaultSource", "Default source"),
+                                               TcxEditorKind::Memo, vcAdditional);
+  vrCheck =
+      vgProperties->AddEditorRow(IbFbLocalized("langCheck", "Check"), TcxEditorKind::Memo, vcAdditional);
+  for (TcxEditorRow* row : {vrDefaultSource, vrCheck}) row->setSizeHint(1, QSize(-1, kCommentRowHeight));
+  BindRowChanges();
+  vrDefaultSource->Properties()->OnChange = [this] {
+    auto* domain = dynamic_cast<TIbFbDomain*>(GetMetaObject());
+    if (domain) MemoChanged(vrDefaultSource, domain->HasDefault() ? domain->GetDefaultValue() : QString());
+  };
+  vrCheck->Properties()->OnChange = [this] {
+    auto* domain = dynamic_cast<TIbFbDomain*>(GetMetaObject());
+    if (domain) MemoChanged(vrCheck, domain->GetCheckAsString());
+  };
+}
+
+TfrmIbFbDomainProperties::~TfrmIbFbDomainProperties() = default;
+
+void TfrmIbFbDomainProperties::MemoChanged(TcxEditorRow* row, const QString& stored) {
+  if (IsUpdating()) return;
+  // A frame already modified stays so.
+  SetModified(IsModified() || GetRowText(row) != stored);
+}
+
+void TfrmIbFbDomainProperties::LoadProperties() {
+  TfrmIbFbObjectProperties::LoadProperties();
+  auto* domain = dynamic_cast<TIbFbDomain*>(GetMetaObject());
+  if (!domain) return;
+  FTypeSnapshot.reset();
+  QString text;
+  if (domain->GetDataType()) domain->GetDataType()->GetDisplayText(text);
+  SetRowText(vrType, text);
+  SetRowText(vrDefaultSource, domain->HasDefault() ? domain->GetDefaultValue() : QString());
+  SetRowText(vrCheck, domain->GetCheckAsString());
+  SetRowBool(vrNotNull, domain->IsNotNull());
+}
+
+void TfrmIbFbDomainProperties::UpdateEditableRows() {
+  TfrmIbFbObjectProperties::UpdateEditableRows();
+  auto* domain = dynamic_cast<TIbFbDomain*>(GetMetaObject());
+  TMetaDataType* type = domain ? domain->GetDataType() : nullptr;
+  if (!type) return;
+  SetEditorRowEditable(vrDefaultSource, type->CanHaveDefault());
+  SetEditorRowEditable(vrNotNull, type->AllowsNullabilityChange());
+}
+
+void TfrmIbFbDomainProperties::SaveProperties() {
+  TfrmIbFbObjectProperties::SaveProperties();
+  auto* domain = dynamic_cast<TIbFbDomain*>(GetMetaObject());
+  if (!domain) return;
+  PostEditor();
+  // The edited type reaches the domain now.
+  if (FTypeSnapshot && domain->GetDataType()) domain->GetDataType()->RestoreFromKeeper(FTypeSnapshot.get());
+  domain->SetDefault(GetRowText(vrDefaultSource));
+  domain->SetCheckAsString(GetRowText(vrCheck));
+  domain->SetNotNullable(GetRowBool(vrNotNull));
+}
+
+void TfrmIbFbDomainProperties::EditDataType() {
+  auto* domain = dynamic_cast<TIbFbDomain*>(GetMetaObject());
+  TCommonFormManager* manager = GetFormManager();
+  if (!domain || !domain->GetDataType() || !manager) return;
+  TMetaDataType* type = domain->GetDataType();
+  std::unique_ptr<TVGObjectKeeper> domainSnapshot = domain->CreateKeeper();
+  // The domain goes back as it was whatever happens: the type reaches it on Save only.
+  struct TRestore {
+    TIbFbDomain* Domain;
+    TVGObjectKeeper* Keeper;
+    ~TRestore() { Domain->RestoreFromKeeper(Keeper); }
+  } restore{domain, domainSnapshot.get()};
+  if (FTypeSnapshot) type->RestoreFromKeeper(FTypeSnapshot.get());
+  if (!manager->EditObjectProperties(type)) return;
+  PostEditor();
+  QString text;
+  type->GetDisplayText(text);
+  SetRowText(vrType, text);
+  FTypeSnapshot = type->CreateKeeper();
+  if (domain->IsModified()) SetModified(true);
 }
 
 // ---- TfrmIbFbGeneratorProperties ----
@@ -370,6 +463,56 @@ void TfrmIbFbUserProperties::SaveProperties() {
 void TfrmIbFbViewProperties::UpdateEditableRows() {
   TfrmIbFbObjectProperties::UpdateEditableRows();
   SetEditorRowEditable(vrName, IsNewObject());
+}
+
+// ---- TfrmIbFbForeignKeyProperties ----
+
+TfrmIbFbForeignKeyProperties::TfrmIbFbForeignKeyProperties(QWidget* owner) : TfrmForeignKeyProperties(owner) {
+  vcIndexOptions = vgProperties->AddCategory(IbFbLocalized("langIndexOptions", "Index options"));
+  vrIndexName = vgProperties->AddEditorRow(IbFbLocalized("langIndexName", "Index name"), TcxEditorKind::Text,
+                                           vcIndexOptions);
+  vrIndexSorting =
+      FixedList(vgProperties, IbFbLocalized("langIndexSorting", "Index sorting"), vcIndexOptions);
+  BindRowChanges();
+}
+
+bool TfrmIbFbForeignKeyProperties::SupportsIndexClause() const {
+  auto* database = dynamic_cast<TIbFbDatabase*>(GetDatabase());
+  return database && database->SupportsForeignKeyIndexClause();
+}
+
+void TfrmIbFbForeignKeyProperties::SetupRows() {
+  TfrmForeignKeyProperties::SetupRows();
+  QStringList names;
+  if (SupportsIndexClause()) {
+    TIbFbForeignKey::GetIndexSortOrderNames(names);
+    if (IsNewObject()) names.prepend(QString());
+  }
+  SetItems(vrIndexSorting, names);
+}
+
+void TfrmIbFbForeignKeyProperties::LoadProperties() {
+  TfrmForeignKeyProperties::LoadProperties();
+  auto* key = dynamic_cast<TIbFbForeignKey*>(GetMetaObject());
+  if (!key) return;
+  SetRowText(vrIndexName, key->GetIndexName());
+  SetRowText(vrIndexSorting, key->GetIndexSortOrderName());
+}
+
+void TfrmIbFbForeignKeyProperties::UpdateEditableRows() {
+  TfrmForeignKeyProperties::UpdateEditableRows();
+  const bool editable = SupportsIndexClause();
+  SetEditorRowEditable(vrIndexName, editable);
+  SetEditorRowEditable(vrIndexSorting, editable);
+}
+
+void TfrmIbFbForeignKeyProperties::SaveProperties() {
+  TfrmForeignKeyProperties::SaveProperties();
+  auto* key = dynamic_cast<TIbFbForeignKey*>(GetMetaObject());
+  if (!key) return;
+  PostEditor();
+  key->SetIndexName(GetRowText(vrIndexName).trimmed());
+  key->SetIndexDescending(TIbFbForeignKey::FindIndexSortOrder(GetRowText(vrIndexSorting)) == 1);
 }
 
 // ---- TfrmIbFbUDFProperties ----
@@ -677,6 +820,8 @@ void RegisterIbFbObjectPropertiesFrames() {
   };
   frame("TfrmIbFbExceptionProperties",
         [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbExceptionProperties>(o); });
+  frame("TfrmIbFbDomainProperties",
+        [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbDomainProperties>(o); });
   frame("TfrmIbFbGeneratorProperties",
         [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbGeneratorProperties>(o); });
   frame("TfrmIbFbTriggerProperties",
@@ -691,6 +836,8 @@ void RegisterIbFbObjectPropertiesFrames() {
         [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbProcedureProperties>(o); });
   frame("TfrmIbFbCheckProperties",
         [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbCheckProperties>(o); });
+  frame("TfrmIbFbForeignKeyProperties",
+        [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbForeignKeyProperties>(o); });
   frame("TfrmIbFbUDFProperties",
         [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbUDFProperties>(o); });
   frame("TfrmIbFbSecondaryFileProperties",

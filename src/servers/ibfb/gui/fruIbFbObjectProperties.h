@@ -17,9 +17,13 @@
 
 #include "DBAIbFbSystemTrigger.h"
 #include "fruCheckProperties.h"
+#include "fruForeignKeyProperties.h"
 #include "fruObjectProperties.h"
 
+#include <memory>
+
 class TIbFbDatabase;
+class TVGObjectKeeper;
 
 class TfrmIbFbObjectProperties : public TfrmObjectProperties {
   Q_OBJECT
@@ -42,6 +46,29 @@ class TfrmIbFbExceptionProperties : public TfrmIbFbObjectProperties {
   void SaveProperties() override;
   // The message is required (in place of the framework's test).
   bool IsInputValid() override;
+};
+
+// A domain: its type is edited in the data-type editor on a copy, and reaches the domain only when
+// the frame is saved; default and check are memos.
+class TfrmIbFbDomainProperties : public TfrmIbFbObjectProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmIbFbDomainProperties(QWidget* owner = nullptr);
+  ~TfrmIbFbDomainProperties() override;
+  TcxEditorRow* vrType;
+  TcxEditorRow* vrNotNull;
+  TcxEditorRow* vrDefaultSource;
+  TcxEditorRow* vrCheck;
+  void LoadProperties() override;
+  void UpdateEditableRows() override;
+  void SaveProperties() override;
+  // The type in the form manager's modal editor; the domain itself is left as it was.
+  void EditDataType();
+  bool HoldsTypeSnapshot() const { return FTypeSnapshot != nullptr; }
+
+ private:
+  void MemoChanged(TcxEditorRow* row, const QString& stored);
+  std::unique_ptr<TVGObjectKeeper> FTypeSnapshot;
 };
 
 class TfrmIbFbGeneratorProperties : public TfrmIbFbObjectProperties {
@@ -123,6 +150,22 @@ class TfrmIbFbCheckProperties : public TfrmCheckProperties {
   Q_OBJECT
  public:
   Q_INVOKABLE explicit TfrmIbFbCheckProperties(QWidget* owner = nullptr) : TfrmCheckProperties(owner) {}
+};
+
+// A foreign key: the name and sort order of the index the server makes for it, where the server
+// lets them be named (Firebird 1.5 and later).
+class TfrmIbFbForeignKeyProperties : public TfrmForeignKeyProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmIbFbForeignKeyProperties(QWidget* owner = nullptr);
+  TcxCategoryRow* vcIndexOptions;
+  TcxEditorRow* vrIndexName;
+  TcxEditorRow* vrIndexSorting;
+  bool SupportsIndexClause() const;
+  void SetupRows() override;
+  void LoadProperties() override;
+  void UpdateEditableRows() override;
+  void SaveProperties() override;
 };
 
 class TfrmIbFbUDFProperties : public TfrmIbFbObjectProperties {

@@ -277,8 +277,10 @@ void TfmIbFbAddField::CreateControls() {
 
   frmAddField = new TfrmIbFbAddField(client);
   frmAddField->setObjectName(QStringLiteral("frmAddField"));
-  // Builds the pages (CreatePages) and their category nodes.
+  // Builds the pages (CreatePages) and their category nodes; three short captions need little
+  // room, the pages the rest.
   frmAddField->Initialize();
+  frmAddField->GetCategoryTree()->setMaximumWidth(130);
 
   // The general controls move onto the General page: the size group across the top, then the
   // character set, collation, default and computed rows, the comment filling the rest.
