@@ -73,6 +73,37 @@ int BcdToVariantInt(const QVariant& value, const TBcd& number) {
   return int(whole);
 }
 
+enum class TValueKind { Null, Bool, Signed, Unsigned, Float, Text, Bcd, Other };
+
+TValueKind KindOf(const QVariant& value) {
+  if (!value.isValid() || value.isNull()) return TValueKind::Null;
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return TValueKind::Bool;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+      return TValueKind::Signed;
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+      return TValueKind::Unsigned;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return TValueKind::Float;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+      return TValueKind::Text;
+    default:
+      return value.typeId() == qMetaTypeId<TBcd>() ? TValueKind::Bcd : TValueKind::Other;
+  }
+}
+
 }  // namespace
 
 // ---- TBcd ----
@@ -110,20 +141,14 @@ TBcd TBcd::FromString(const QString& text) {
 }
 
 TBcd TBcd::FromScaled(qint64 unscaled, int scale) {
-  CheckScale(scale);
-  TBcd result;
-  result.FNegative = unscaled < 0;
-  // The magnitude of the smallest integer does not fit its own type.
-  result.FDigits = MagnitudeDigits(unscaled < 0 ? quint64(0) - quint64(unscaled) : quint64(unscaled));
-  result.FScale = scale;
-  result.Normalize();
-  return result;
+  return FromScaled(TInt128(unscaled), scale);
 }
 
 TBcd TBcd::FromScaled(TInt128 unscaled, int scale) {
   CheckScale(scale);
   TBcd result;
   result.FNegative = unscaled < 0;
+  // The magnitude of the smallest integer does not fit its own type.
   result.FDigits = MagnitudeDigits(unscaled < 0 ? TUInt128(0) - TUInt128(unscaled) : TUInt128(unscaled));
   result.FScale = scale;
   result.Normalize();
@@ -177,28 +202,25 @@ std::string TBcd::ScaledDigits(int scale) const {
   return FDigits.substr(0, FDigits.size() - std::size_t(FScale - scale));
 }
 
-qint64 TBcd::ToScaledInt64(int scale) const {
+TInt128 TBcd::ScaledValue(int scale, int bits) const {
   const std::string digits = ScaledDigits(scale);
-  const TUInt128 limit =
-      FNegative ? TUInt128(quint64(1) << 63) : TUInt128(std::numeric_limits<qint64>::max());
-  TUInt128 magnitude;
-  if (!DigitsToMagnitude(digits, limit, magnitude))
-    throw EConvertError(QStringLiteral("%1 is out of the range of a 64-bit integer with scale %2")
-                            .arg(ToString())
-                            .arg(scale));
-  return FNegative ? qint64(quint64(0) - quint64(magnitude)) : qint64(magnitude);
-}
-
-TInt128 TBcd::ToScaledInt128(int scale) const {
-  const std::string digits = ScaledDigits(scale);
-  const TUInt128 top = TUInt128(1) << 127;
+  const TUInt128 top = TUInt128(1) << (bits - 1);
   const TUInt128 limit = FNegative ? top : top - 1;
   TUInt128 magnitude;
   if (!DigitsToMagnitude(digits, limit, magnitude))
-    throw EConvertError(QStringLiteral("%1 is out of the range of a 128-bit integer with scale %2")
+    throw EConvertError(QStringLiteral("%1 is out of the range of a %2-bit integer with scale %3")
                             .arg(ToString())
+                            .arg(bits)
                             .arg(scale));
   return FNegative ? TInt128(TUInt128(0) - magnitude) : TInt128(magnitude);
+}
+
+qint64 TBcd::ToScaledInt64(int scale) const {
+  return qint64(ScaledValue(scale, 64));
+}
+
+TInt128 TBcd::ToScaledInt128(int scale) const {
+  return ScaledValue(scale, 128);
 }
 
 bool BcdFitsPrecision(const TBcd& value, int precision, int scale) {
@@ -215,33 +237,24 @@ QVariant IntToVariantMin(int value, int minimum) {
 }
 
 int VariantToInt(const QVariant& value) {
-  if (!value.isValid() || value.isNull()) RaiseNotConvertible(value, "Integer");
-  switch (value.typeId()) {
-    case QMetaType::Bool:
+  switch (KindOf(value)) {
+    case TValueKind::Null:
+    case TValueKind::Other:
+      RaiseNotConvertible(value, "Integer");
+    case TValueKind::Bool:
       return value.toBool() ? 1 : 0;
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
+    case TValueKind::Signed:
       return CheckedInt(value, (long double)value.toLongLong());
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
+    case TValueKind::Unsigned:
       return CheckedInt(value, (long double)value.toULongLong());
-    case QMetaType::Double:
-    case QMetaType::Float: {
+    case TValueKind::Float: {
       const double number = value.toDouble();
       if (!std::isfinite(number)) RaiseOverflow(value, "Integer");
       // A fraction is no integer: rounding would store a number the user did not give.
       if (std::trunc(number) != number) RaiseNotConvertible(value, "Integer");
       return CheckedInt(value, (long double)number);
     }
-    case QMetaType::QString:
-    case QMetaType::QByteArray: {
+    case TValueKind::Text: {
       TBcd number;
       try {
         number = TBcd::FromString(value.toString());
@@ -250,10 +263,10 @@ int VariantToInt(const QVariant& value) {
       }
       return BcdToVariantInt(value, number);
     }
-    default:
-      if (value.typeId() == qMetaTypeId<TBcd>()) return BcdToVariantInt(value, value.value<TBcd>());
-      RaiseNotConvertible(value, "Integer");
+    case TValueKind::Bcd:
+      return BcdToVariantInt(value, value.value<TBcd>());
   }
+  RaiseNotConvertible(value, "Integer");
 }
 
 int VariantToIntMin(const QVariant& value, int minimum) {
@@ -282,40 +295,29 @@ bool VariantIsInteger(const QVariant& value, bool nullAllowed) {
 }
 
 bool TryVariantToFloat(const QVariant& value, double& result) {
-  if (!value.isValid() || value.isNull()) return false;
   bool ok = false;
-  switch (value.typeId()) {
-    case QMetaType::Bool:
+  switch (KindOf(value)) {
+    case TValueKind::Null:
+    case TValueKind::Other:
+      return false;
+    case TValueKind::Bool:
       result = value.toBool() ? 1 : 0;
       return true;
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::UShort:
-    case QMetaType::UChar:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case TValueKind::Signed:
+    case TValueKind::Unsigned:
+    case TValueKind::Float:
       result = value.toDouble(&ok);
       return ok;
-    case QMetaType::QString:
-    case QMetaType::QByteArray: {
+    case TValueKind::Text: {
       const double number = QLocale::c().toDouble(value.toString().trimmed(), &ok);
       if (ok) result = number;
       return ok;
     }
-    default:
-      if (value.typeId() == qMetaTypeId<TBcd>()) {
-        result = QLocale::c().toDouble(value.value<TBcd>().ToString(), &ok);
-        return ok;
-      }
-      return false;
+    case TValueKind::Bcd:
+      result = QLocale::c().toDouble(value.value<TBcd>().ToString(), &ok);
+      return ok;
   }
+  return false;
 }
 
 double VariantToFloatDef(const QVariant& value, double defaultValue) {

@@ -76,6 +76,8 @@ class TBcd {
   void Normalize();
   // The unscaled magnitude for the target scale, or EConvertError.
   std::string ScaledDigits(int scale) const;
+  // The value times 10^scale in a signed integer of that many bits, or EConvertError.
+  TInt128 ScaledValue(int scale, int bits) const;
 };
 
 Q_DECLARE_METATYPE(TBcd)
