@@ -108,12 +108,7 @@ TfrmIbFbDataTypeEditor::TfrmIbFbDataTypeEditor(QWidget* owner) : TfrmDataTypeEdi
   FIbFbGrid = new QGridLayout(group);
   FIbFbGrid->setContentsMargins(0, 0, 0, 0);
   FIbFbGrid->setColumnStretch(1, 1);
-  const auto combo = [group](const char* name) {
-    auto* box = new QComboBox(group);
-    box->setObjectName(QLatin1String(name));
-    box->setEditable(false);
-    return box;
-  };
+  const auto combo = [group](const char* name) { return NewIbFbCombo(group, name); };
   laBlobSubType = new QLabel(IbFbLocalized("langBlobSubType", "BLOB subtype"), group);
   cbBlobSubType = combo("cbBlobSubType");
   laCharset = new QLabel(IbFbLocalized("langCharsetAccel", "&Charset"), group);

@@ -7,6 +7,7 @@
 #include "vgDialogs.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -62,6 +63,24 @@ class TBoundDelegate : public QStyledItemDelegate {
 
 QString IbFbLocalized(const char* key, const char* text) {
   return GetCurrentLocalizer()->LocalizeString(QLatin1String(key), QLatin1String(text));
+}
+
+QLabel* NewIbFbPreviewLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QStringLiteral("lbPreview"));
+  label->setFrameShape(QFrame::StyledPanel);
+  label->setMinimumHeight(24);
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  return label;
+}
+
+QComboBox* NewIbFbCombo(QWidget* parent, const char* name) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QLatin1String(name));
+  box->setEditable(false);
+  return box;
 }
 
 QList<TIbFbArrayDimension> ParseArrayDimensions(const QString& text) {
@@ -376,13 +395,7 @@ TfmIbFbArrayEditorList::TfmIbFbArrayEditorList(QWidget* owner) : TfmIbFbProperty
   layout->setContentsMargins(8, 8, 8, 4);
   frmDimensions = CreateFrame<TfrmIbFbArrayDimensionsList>(GetClientArea());
   layout->addWidget(frmDimensions, 1);
-  lbPreview = new QLabel(GetClientArea());
-  lbPreview->setObjectName(QStringLiteral("lbPreview"));
-  lbPreview->setFrameShape(QFrame::StyledPanel);
-  lbPreview->setMinimumHeight(24);
-  QFont bold = lbPreview->font();
-  bold.setBold(true);
-  lbPreview->setFont(bold);
+  lbPreview = NewIbFbPreviewLabel(GetClientArea());
   layout->addWidget(lbPreview);
   frmDimensions->OnChange = [this] { lbPreview->setText(frmDimensions->GetText()); };
   resize(360, 260);

@@ -21,6 +21,7 @@
 #include <memory>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QSpinBox;
@@ -173,3 +174,7 @@ class TfmIbFbArrayEditorList : public TfmIbFbPropertyEditor {
 
 // The localized text of the key; the text itself without a language file.
 QString IbFbLocalized(const char* key, const char* text);
+// The framed bold label that previews a type or dimension text.
+QLabel* NewIbFbPreviewLabel(QWidget* parent);
+// A fixed-list combo box of that object name.
+QComboBox* NewIbFbCombo(QWidget* parent, const char* name);

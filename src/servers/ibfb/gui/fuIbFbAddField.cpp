@@ -291,11 +291,7 @@ void TfmIbFbAddField::CreateControls() {
   page->addWidget(gbParameters);
   auto* rows = new QGridLayout();
   rows->setColumnStretch(1, 1);
-  const auto combo = [general](const char* name) {
-    auto* box = new QComboBox(general);
-    box->setObjectName(QLatin1String(name));
-    return box;
-  };
+  const auto combo = [general](const char* name) { return NewIbFbCombo(general, name); };
   lbCharset = new QLabel(IbFbLocalized("langCharsetAccel", "&Charset"), general);
   cbCharset = combo("cbCharset");
   lbCollate = new QLabel(IbFbLocalized("langCollateAccel", "Co&llate"), general);
@@ -504,13 +500,7 @@ void TfmIbFbAddParameter::CreateControls() {
   memComment = new QPlainTextEdit(client);
   memComment->setObjectName(QStringLiteral("memComment"));
   memComment->setMinimumHeight(48);
-  lbPreview = new QLabel(client);
-  lbPreview->setObjectName(QStringLiteral("lbPreview"));
-  lbPreview->setFrameShape(QFrame::StyledPanel);
-  lbPreview->setMinimumHeight(24);
-  QFont bold = lbPreview->font();
-  bold.setBold(true);
-  lbPreview->setFont(bold);
+  lbPreview = NewIbFbPreviewLabel(client);
   lbSize->setBuddy(edSize);
   lbPrecision->setBuddy(edPrecision);
   lbCharset->setBuddy(cbCharset);
