@@ -2,6 +2,7 @@
 // write back, on objects of a fixture database on the Firebird test server and on new objects.
 
 #include "DBAIbFbPackage.h"
+#include "DBAIbFbProcesses.h"
 #include "DBAIbFbSystemTrigger.h"
 #include "DBAIbFbTrigger.h"
 #include "IbFbObjectPropertiesFactory.h"
@@ -328,4 +329,27 @@ TEST_F(IbFbPropertyFramesTest, DomainFrame) {
   frame->SaveProperties();
   EXPECT_EQ(domain->GetCheckAsString(), "VALUE > 'a'");
   EXPECT_TRUE(domain->IsNotNull());
+}
+
+// An attachment's frame: read-only; the transaction switches and the Firebird 3.0 client rows.
+TEST_F(IbFbPropertyFramesTest, ProcessFrameShowsTheAttachment) {
+  EXPECT_EQ(TIbFbObjectPropertiesFactory().GetProcessPropertiesFrameClassName(),
+            "TfrmIbFbProcessBasicProperties");
+  TMetaObjectList* processes = database->GetProcesses();
+  ASSERT_NE(processes, nullptr);
+  processes->Refresh(rfRows, TMetadataFilter());
+  TIbFbProcess* own = nullptr;
+  for (int i = 0; i < processes->GetCount() && !own; ++i) {
+    auto* process = dynamic_cast<TIbFbProcess*>(processes->GetMetaItem(i));
+    if (process && !process->GetRemoteHost().isEmpty()) own = process;
+  }
+  ASSERT_NE(own, nullptr);
+  auto frame = Frame<TfrmIbFbProcessBasicProperties>(own);
+  EXPECT_EQ(frame->vcSession->GetCaption(), "Transaction");
+  EXPECT_TRUE(frame->vrRemoteHost->IsVisible());
+  EXPECT_EQ(frame->GetRowText(frame->vrRemoteHost), own->GetRemoteHost());
+  EXPECT_FALSE(frame->GetRowText(frame->vrProtocol).isEmpty());
+  EXPECT_FALSE(frame->vrRole->GetEditing());
+  EXPECT_FALSE(frame->vrReadOnly->GetEditing());
+  Snapshot(frame.get(), QStringLiteral("fb8-process-frame"));
 }

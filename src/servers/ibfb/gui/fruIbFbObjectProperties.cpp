@@ -3,6 +3,7 @@
 #include "DBACoreClassManager.h"
 #include "DBACoreFormManager.h"
 #include "DBAIbFbPackage.h"
+#include "DBAIbFbProcesses.h"
 #include "DBAIbFbSQLHost.h"
 #include "DBAIbFbSQLUser.h"
 #include "DBAIbFbTrigger.h"
@@ -814,6 +815,68 @@ void TfrmIbFbDatabaseProperties::SaveProperties() {
     database->SetDefaultCharset(GetRowText(vrCharacterSet));
 }
 
+// ---- TfrmIbFbProcessBasicProperties ----
+
+TfrmIbFbProcessBasicProperties::TfrmIbFbProcessBasicProperties(QWidget* owner)
+    : TfrmProcessBasicProperties(owner) {
+  vcSession->SetCaption(IbFbLocalized("langTransaction", "Transaction"));
+  const auto row = [this](TcxCategoryRow* category, const char* key, const char* text, TcxEditorKind kind) {
+    return vgProperties->AddEditorRow(IbFbLocalized(key, text), kind, category);
+  };
+  vrAutoUndo = row(vcSession, "langAutoUndo", "Auto undo", TcxEditorKind::Check);
+  vrAutoCommit = row(vcSession, "langAutoCommit", "Auto commit", TcxEditorKind::Check);
+  vrReadOnly = row(vcSession, "langReadOnly", "Read only", TcxEditorKind::Check);
+  vrRole = row(vcSession, "langRole", "Role", TcxEditorKind::Text);
+  vrIsolationMode = row(vcSession, "langIsolationMode", "Isolation mode", TcxEditorKind::Text);
+  vrServerProcessID = row(vcSession, "langServerProcessID", "Server process ID", TcxEditorKind::Text);
+  vrOSProcessID = row(vcClient, "langOSProcessID", "OS process ID", TcxEditorKind::Text);
+  vrProtocol = row(vcClient, "langProtocol", "Protocol", TcxEditorKind::Text);
+  vrLibraryVersion = row(vcClient, "langLibraryVersion", "Library version", TcxEditorKind::Text);
+  vrRemoteOSUser = row(vcClient, "langRemoteOSUser", "Remote OS user", TcxEditorKind::Text);
+  vrRemoteHost = row(vcClient, "langRemoteHost", "Remote host", TcxEditorKind::Text);
+  vrAuthMethod = row(vcClient, "langAuthMethod", "Auth method", TcxEditorKind::Text);
+}
+
+void TfrmIbFbProcessBasicProperties::SetupRows() {
+  TfrmProcessBasicProperties::SetupRows();
+  vcSession->SetCaption(IbFbLocalized("langTransaction", "Transaction"));
+  TMetaDatabase* database = GetDatabase();
+  const bool version3 = database && database->IsServerVersion(3, 0, 0, 0);
+  for (TcxEditorRow* row : {vrLibraryVersion, vrRemoteOSUser, vrRemoteHost, vrAuthMethod})
+    row->SetVisible(version3);
+}
+
+void TfrmIbFbProcessBasicProperties::LoadProperties() {
+  TfrmProcessBasicProperties::LoadProperties();
+  auto* process = dynamic_cast<TIbFbProcess*>(GetMetaObject());
+  auto* properties =
+      process ? dynamic_cast<TIbFbProcessObjectProperties*>(process->GetProperties()) : nullptr;
+  if (!properties) return;
+  SetRowText(vrOSProcessID, properties->Process->GetValue().trimmed());
+  SetRowText(vrProtocol, properties->RemoteProtocol->GetValue());
+  SetRowText(vrRole, properties->Role->GetValue());
+  SetRowText(vrServerProcessID, QString::number(properties->ServerProcessID->GetValue()));
+  SetRowText(vrIsolationMode, properties->IsolationMode->GetValue());
+  SetRowBool(vrReadOnly, properties->ReadOnly->GetValue());
+  SetRowBool(vrAutoCommit, properties->AutoCommit->GetValue());
+  SetRowBool(vrAutoUndo, properties->AutoUndo->GetValue());
+  if (vrLibraryVersion->IsVisible()) {
+    SetRowText(vrLibraryVersion, process->GetClientLibraryVersion());
+    SetRowText(vrRemoteOSUser, process->GetRemoteOSUser());
+    SetRowText(vrRemoteHost, process->GetRemoteHost());
+    SetRowText(vrAuthMethod, process->GetAuthMethod());
+  }
+}
+
+void TfrmIbFbProcessBasicProperties::UpdateEditableRows() {
+  TfrmProcessBasicProperties::UpdateEditableRows();
+  // A display of the attachment: nothing here changes it.
+  for (TcxEditorRow* row :
+       {vrAutoUndo, vrAutoCommit, vrReadOnly, vrRole, vrIsolationMode, vrServerProcessID, vrOSProcessID,
+        vrProtocol, vrLibraryVersion, vrRemoteOSUser, vrRemoteHost, vrAuthMethod})
+    SetEditorRowEditable(row, false);
+}
+
 void RegisterIbFbObjectPropertiesFrames() {
   const auto frame = [](const char* name, auto make) {
     RegisterWindowMaker<TDBAFormManager::TFrameMaker>(QLatin1String(name), make);
@@ -846,6 +909,8 @@ void RegisterIbFbObjectPropertiesFrames() {
         [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbSystemTriggerProperties>(o); });
   frame("TfrmIbFbDDLTriggerProperties",
         [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbDDLTriggerProperties>(o); });
+  frame("TfrmIbFbProcessBasicProperties",
+        [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbProcessBasicProperties>(o); });
   frame("TfrmIbFbDatabaseProperties",
         [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbDatabaseProperties>(o); });
 }

@@ -19,6 +19,7 @@
 #include "fruCheckProperties.h"
 #include "fruForeignKeyProperties.h"
 #include "fruObjectProperties.h"
+#include "fruProcessProperties.h"
 
 #include <memory>
 
@@ -246,6 +247,30 @@ class TfrmIbFbDatabaseProperties : public TfrmIbFbObjectProperties {
   void LoadProperties() override;
   void UpdateEditableRows() override;
   void SaveProperties() override;
+};
+
+// An attachment (read-only): its transaction's switches, role, isolation and server process, and
+// the client's process, protocol and (from Firebird 3.0) library, OS user, host and
+// authentication.
+class TfrmIbFbProcessBasicProperties : public TfrmProcessBasicProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmIbFbProcessBasicProperties(QWidget* owner = nullptr);
+  TcxEditorRow* vrAutoUndo;
+  TcxEditorRow* vrAutoCommit;
+  TcxEditorRow* vrReadOnly;
+  TcxEditorRow* vrRole;
+  TcxEditorRow* vrIsolationMode;
+  TcxEditorRow* vrServerProcessID;
+  TcxEditorRow* vrOSProcessID;
+  TcxEditorRow* vrProtocol;
+  TcxEditorRow* vrLibraryVersion;
+  TcxEditorRow* vrRemoteOSUser;
+  TcxEditorRow* vrRemoteHost;
+  TcxEditorRow* vrAuthMethod;
+  void SetupRows() override;
+  void LoadProperties() override;
+  void UpdateEditableRows() override;
 };
 
 // Registers the frames under the class names the module's factory gives.
