@@ -23,6 +23,7 @@
 #include "fruIbFbDataTypeEditor.h"
 #include "fruIbFbObjectProperties.h"
 #include "fuIbFbAddField.h"
+#include "fuIbFbUserEditor.h"
 
 #include <mutex>
 
@@ -77,6 +78,10 @@ QString TIbFbObjectPropertiesFactory::GetDataTypeEditorClassName(TVGObject* data
 QString TIbFbObjectPropertiesFactory::GetProcessPropertiesFrameClassName() {
   return RegisteredOr(QStringLiteral("TfrmIbFbProcessBasicProperties"),
                       TDBAObjectPropertiesFactory::GetProcessPropertiesFrameClassName());
+}
+
+const QMetaObject* TIbFbObjectPropertiesFactory::GetUserEditorClass() {
+  return &TfmIbFbUserEditor::staticMetaObject;
 }
 
 QString TIbFbObjectPropertiesFactory::GetAddFieldDialogClassName(TVGObject* object) {
