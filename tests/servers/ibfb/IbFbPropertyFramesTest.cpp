@@ -184,6 +184,8 @@ class IbFbPropertyFramesTest : public TIbFbFixtureSuite<IbFbPropertyFramesTest> 
     return {
         "CREATE EXCEPTION E_FB8 'it went wrong'",
         "CREATE TABLE FB8_P (ID INTEGER)",
+        "CREATE DESCENDING INDEX IX_FB8_P ON FB8_P (ID)",
+        "CREATE INDEX IX_FB8_EXPR ON FB8_P COMPUTED BY (ID * 2)",
         "CREATE DOMAIN D_FB8 AS VARCHAR(10) DEFAULT 'x' CHECK (VALUE <> '')",
         "CREATE TABLE FB8_PK (ID INTEGER NOT NULL PRIMARY KEY)",
         "CREATE TABLE FB8_FK (ID INTEGER, CONSTRAINT FK_FB8 FOREIGN KEY (ID) REFERENCES FB8_PK (ID) "
@@ -333,6 +335,7 @@ TEST_F(IbFbPropertyFramesTest, DomainFrame) {
 
 // An attachment's frame: read-only; the transaction switches and the Firebird 3.0 client rows.
 TEST_F(IbFbPropertyFramesTest, ProcessFrameShowsTheAttachment) {
+  RegisterIbFbFrames();
   EXPECT_EQ(TIbFbObjectPropertiesFactory().GetProcessPropertiesFrameClassName(),
             "TfrmIbFbProcessBasicProperties");
   TMetaObjectList* processes = database->GetProcesses();
@@ -352,4 +355,49 @@ TEST_F(IbFbPropertyFramesTest, ProcessFrameShowsTheAttachment) {
   EXPECT_FALSE(frame->vrRole->GetEditing());
   EXPECT_FALSE(frame->vrReadOnly->GetEditing());
   Snapshot(frame.get(), QStringLiteral("fb8-process-frame"));
+}
+
+// An index: its options as loaded and written back; the key's index of a constraint keeps them
+// fixed; an expression index takes no key column.
+TEST_F(IbFbPropertyFramesTest, IndexFrame) {
+  const auto index = [&](const QString& table, const QString& name) {
+    TMetaObjectList* indexes = Find<TIbFbTable>(table)->FindChildMetaList(TIbFbIndex::ClassRef());
+    auto* found = indexes ? dynamic_cast<TIbFbIndex*>(indexes->FindObject(name)) : nullptr;
+    if (found) found->RefreshFully();
+    return found;
+  };
+  TIbFbIndex* plain = index(QStringLiteral("FB8_P"), QStringLiteral("IX_FB8_P"));
+  ASSERT_NE(plain, nullptr);
+  auto frame = Frame<TfrmIbFbIndexProperties>(plain);
+  EXPECT_EQ(frame->GetRowText(frame->vrSorting), "Descending");
+  EXPECT_TRUE(frame->GetRowBool(frame->vrActive));
+  EXPECT_FALSE(frame->GetRowBool(frame->vrUpdateSelectivity));
+  EXPECT_TRUE(frame->vrUpdateSelectivity->GetEditing());
+  EXPECT_TRUE(frame->vrSorting->GetEditing());
+  Snapshot(frame.get(), QStringLiteral("fb8-index-frame"));
+  frame->Grid()->CommitValue(frame->vrActive, false);
+  frame->SaveProperties();
+  EXPECT_FALSE(plain->IsEnabled());
+
+  TIbFbIndex* expression = index(QStringLiteral("FB8_P"), QStringLiteral("IX_FB8_EXPR"));
+  ASSERT_NE(expression, nullptr);
+  auto other = Frame<TfrmIbFbIndexProperties>(expression);
+  bool accept = true;
+  other->CanAddKeyColumn(nullptr, accept);
+  EXPECT_FALSE(accept);
+  EXPECT_FALSE(other->vrColumns->GetEditing());
+
+  TIbFbTable* keyed = Find<TIbFbTable>(QStringLiteral("FB8_PK"));
+  TMetaObjectList* keyIndexes = keyed->FindChildMetaList(TIbFbIndex::ClassRef());
+  ASSERT_NE(keyIndexes, nullptr);
+  TIbFbIndex* primary = nullptr;
+  for (int i = 0; i < keyIndexes->GetCount() && !primary; ++i)
+    if (auto* candidate = dynamic_cast<TIbFbIndex*>(keyIndexes->GetMetaItem(i));
+        candidate && candidate->IsConstraint())
+      primary = candidate;
+  ASSERT_NE(primary, nullptr);
+  auto key = Frame<TfrmIbFbIndexProperties>(primary);
+  EXPECT_FALSE(key->vrSorting->GetEditing());
+  EXPECT_FALSE(key->vrActive->GetEditing());
+  EXPECT_FALSE(key->vrUpdateSelectivity->GetEditing());
 }

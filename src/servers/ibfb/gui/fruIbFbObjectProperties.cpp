@@ -466,6 +466,70 @@ void TfrmIbFbViewProperties::UpdateEditableRows() {
   SetEditorRowEditable(vrName, IsNewObject());
 }
 
+// ---- TfrmIbFbIndexProperties ----
+
+TfrmIbFbIndexProperties::TfrmIbFbIndexProperties(QWidget* owner) : TfrmIndexProperties(owner) {
+  vcIndexOptions = vgProperties->AddCategory(IbFbLocalized("langIndexOptions", "Index options"));
+  vrActive =
+      vgProperties->AddEditorRow(IbFbLocalized("langActive", "Active"), TcxEditorKind::Check, vcIndexOptions);
+  vrSorting = FixedList(vgProperties, IbFbLocalized("langSorting", "Sorting"), vcIndexOptions);
+  vrUpdateSelectivity =
+      vgProperties->AddEditorRow(IbFbLocalized("langUpdateSelectivityNow", "Update selectivity now"),
+                                 TcxEditorKind::Check, vcIndexOptions);
+  BindRowChanges();
+}
+
+bool TfrmIbFbIndexProperties::IsExpressionIndex() {
+  auto* index = dynamic_cast<TIbFbIndex*>(GetMetaObject());
+  return index && index->IsExpressionIndex();
+}
+
+void TfrmIbFbIndexProperties::CanAddKeyColumn(QTreeWidgetItem* node, bool& accept) {
+  TfrmIndexProperties::CanAddKeyColumn(node, accept);
+  // An expression is the whole key of its index.
+  if (IsExpressionIndex()) accept = false;
+}
+
+void TfrmIbFbIndexProperties::SetupRows() {
+  TfrmIndexProperties::SetupRows();
+  QStringList names;
+  TMetaIndex::GetSortOrderNames(names);
+  if (IsNewObject()) names.prepend(QString());
+  SetItems(vrSorting, names);
+}
+
+void TfrmIbFbIndexProperties::LoadProperties() {
+  TfrmIndexProperties::LoadProperties();
+  auto* index = dynamic_cast<TIbFbIndex*>(GetMetaObject());
+  if (!index) return;
+  SetRowBool(vrActive, index->IsEnabled());
+  SetRowBool(vrUpdateSelectivity, false);
+  SetRowText(vrSorting, TMetaIndex::GetSortOrderName(index->GetSortOrder()));
+}
+
+void TfrmIbFbIndexProperties::UpdateEditableRows() {
+  TfrmIndexProperties::UpdateEditableRows();
+  auto* index = dynamic_cast<TIbFbIndex*>(GetMetaObject());
+  if (!index) return;
+  const bool constraint = index->IsConstraint();
+  SetEditorRowEditable(vrSorting, !constraint);
+  SetEditorRowEditable(vrActive, !constraint);
+  SetEditorRowEditable(vrUpdateSelectivity, !IsNewObject() && !constraint);
+  if (IsExpressionIndex()) SetEditorRowEditable(vrColumns, false);
+}
+
+void TfrmIbFbIndexProperties::SaveProperties() {
+  TfrmIndexProperties::SaveProperties();
+  auto* index = dynamic_cast<TIbFbIndex*>(GetMetaObject());
+  if (!index) return;
+  PostEditor();
+  index->SetEnabled(GetRowBool(vrActive));
+  QStringList names;
+  TMetaIndex::GetSortOrderNames(names);
+  if (const int order = names.indexOf(GetRowText(vrSorting)); order >= 0) index->SetSortOrder(quint8(order));
+  if (!index->IsNew()) index->SetRecomputeStatistics(GetRowBool(vrUpdateSelectivity));
+}
+
 // ---- TfrmIbFbForeignKeyProperties ----
 
 TfrmIbFbForeignKeyProperties::TfrmIbFbForeignKeyProperties(QWidget* owner) : TfrmForeignKeyProperties(owner) {
@@ -899,6 +963,8 @@ void RegisterIbFbObjectPropertiesFrames() {
         [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbProcedureProperties>(o); });
   frame("TfrmIbFbCheckProperties",
         [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbCheckProperties>(o); });
+  frame("TfrmIbFbIndexProperties",
+        [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbIndexProperties>(o); });
   frame("TfrmIbFbForeignKeyProperties",
         [](QWidget* o) -> QWidget* { return CreateFrame<TfrmIbFbForeignKeyProperties>(o); });
   frame("TfrmIbFbUDFProperties",

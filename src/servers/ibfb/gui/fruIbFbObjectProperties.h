@@ -18,6 +18,7 @@
 #include "DBAIbFbSystemTrigger.h"
 #include "fruCheckProperties.h"
 #include "fruForeignKeyProperties.h"
+#include "fruIndexProperties.h"
 #include "fruObjectProperties.h"
 #include "fruProcessProperties.h"
 
@@ -151,6 +152,24 @@ class TfrmIbFbCheckProperties : public TfrmCheckProperties {
   Q_OBJECT
  public:
   Q_INVOKABLE explicit TfrmIbFbCheckProperties(QWidget* owner = nullptr) : TfrmCheckProperties(owner) {}
+};
+
+// An index: active, sort order and a statistics update, none of them for the index of a primary
+// key or unique constraint; an expression index takes no key columns.
+class TfrmIbFbIndexProperties : public TfrmIndexProperties {
+  Q_OBJECT
+ public:
+  Q_INVOKABLE explicit TfrmIbFbIndexProperties(QWidget* owner = nullptr);
+  TcxCategoryRow* vcIndexOptions;
+  TcxEditorRow* vrActive;
+  TcxEditorRow* vrSorting;
+  TcxEditorRow* vrUpdateSelectivity;
+  bool IsExpressionIndex();
+  void CanAddKeyColumn(QTreeWidgetItem* node, bool& accept) override;
+  void SetupRows() override;
+  void LoadProperties() override;
+  void UpdateEditableRows() override;
+  void SaveProperties() override;
 };
 
 // A foreign key: the name and sort order of the index the server makes for it, where the server
