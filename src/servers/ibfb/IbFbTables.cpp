@@ -16,10 +16,6 @@
 
 namespace {
 
-const QString kAutoIncGeneratorName = QStringLiteral("AUTO_INC_GENERATOR_NAME");
-const QString kCreateAutoIncGenerator = QStringLiteral("CREATE_AUTO_INC_GENERATOR");
-const QString kAutoIncTriggerName = QStringLiteral("AUTO_INC_TRIGGER_NAME");
-const QString kAutoIncProcedureName = QStringLiteral("AUTO_INC_PROCEDURE_NAME");
 const QString kPrimaryKey = QStringLiteral("PRIMARY KEY");
 
 QString Quote(TMetaDatabase* database, const QString& name) {

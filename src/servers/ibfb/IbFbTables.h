@@ -117,6 +117,13 @@ class TIbFbTable : public TMetaTable, public IFirebirdDependency {
   void AddDependencyParts(TRefreshDependenciesSqlBuilder& builder, bool dependents) override;
 };
 
+// The keys of a column's auto-increment settings in its property suite: whether the generator is
+// to be created, and the names of the generator, trigger and procedure (empty when none).
+inline const QString kCreateAutoIncGenerator = QStringLiteral("CREATE_AUTO_INC_GENERATOR");
+inline const QString kAutoIncGeneratorName = QStringLiteral("AUTO_INC_GENERATOR_NAME");
+inline const QString kAutoIncTriggerName = QStringLiteral("AUTO_INC_TRIGGER_NAME");
+inline const QString kAutoIncProcedureName = QStringLiteral("AUTO_INC_PROCEDURE_NAME");
+
 class TIbFbField : public TMetaField {
  public:
   struct TClassMethods : TMetaField::TClassMethods {

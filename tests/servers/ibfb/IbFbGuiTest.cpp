@@ -78,8 +78,10 @@ TEST(IbFbObjectPropertiesFactory, NamesTheModulesWindowsAndFallsBackToTheFramewo
     SCOPED_TRACE(object->ClassName().toStdString());
     EXPECT_EQ(TIbFbObjectPropertiesFactory::GetIbFbFrameClassName(object), QLatin1String(c.frame));
     // A frame the module has not registered yet: the framework's frame serves the object.
-    const QString expected = *c.frame && IsWindowRegistered(QLatin1String(c.frame))
-                                 ? QLatin1String(c.frame)
+    // A data type is edited in the data-type editor the module names.
+    const QString expected = *c.frame && IsWindowRegistered(QLatin1String(c.frame)) ? QLatin1String(c.frame)
+                             : dynamic_cast<TMetaDataType*>(object)
+                                 ? factory.GetDataTypeEditorClassName(object)
                                  : framework.GetPropertiesFrameClassName(object);
     EXPECT_EQ(factory.GetPropertiesFrameClassName(object), expected);
     EXPECT_FALSE(expected.isEmpty());

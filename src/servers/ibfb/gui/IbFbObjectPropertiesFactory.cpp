@@ -10,16 +10,20 @@
 #include "IbFbDatabase.h"
 #include "IbFbDatabaseReport.h"
 #include "IbFbListControllers.h"
-#include "MetaIndex.h"
-#include "MetaProcess.h"
-#include "MetaRoutines.h"
-#include "MetaSequences.h"
 #include "IbFbRoles.h"
 #include "IbFbRoutines.h"
 #include "IbFbSchemaObjects.h"
 #include "IbFbTables.h"
 #include "IbFbTypeTreeList.h"
+#include "MetaIndex.h"
+#include "MetaProcess.h"
+#include "MetaRoutines.h"
+#include "MetaSequences.h"
 #include "fruIbFbConnectionOptions.h"
+#include "fruIbFbDataTypeEditor.h"
+#include "fruIbFbObjectProperties.h"
+#include "fuIbFbAddField.h"
+#include "fuIbFbUserEditor.h"
 
 #include <mutex>
 
@@ -76,6 +80,10 @@ QString TIbFbObjectPropertiesFactory::GetProcessPropertiesFrameClassName() {
                       TDBAObjectPropertiesFactory::GetProcessPropertiesFrameClassName());
 }
 
+const QMetaObject* TIbFbObjectPropertiesFactory::GetUserEditorClass() {
+  return &TfmIbFbUserEditor::staticMetaObject;
+}
+
 QString TIbFbObjectPropertiesFactory::GetAddFieldDialogClassName(TVGObject* object) {
   return RegisteredOr(QStringLiteral("TfmIbFbAddField"), TDBAObjectPropertiesFactory::GetAddFieldDialogClassName(object));
 }
@@ -124,5 +132,8 @@ void RegisterIbFbFrames() {
     RegisterIbFbConnectionOptionsFrame();
     RegisterIbFbDatabaseReport();
     RegisterIbFbListControllers();
+    RegisterIbFbDataTypeEditors();
+    RegisterIbFbAddItemDialogs();
+    RegisterIbFbObjectPropertiesFrames();
   });
 }

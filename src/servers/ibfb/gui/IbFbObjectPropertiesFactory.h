@@ -23,6 +23,8 @@ class TIbFbObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
   // The array editor for a type with dimensions, the plain Firebird editor otherwise.
   QString GetDataTypeEditorClassName(TVGObject* dataType) override;
   QString GetProcessPropertiesFrameClassName() override;
+  // The module's user editor (it reports the services interface's result before Firebird 2.5).
+  const QMetaObject* GetUserEditorClass() override;
   QString GetAddFieldDialogClassName(TVGObject* object) override;
   // External-function and stored-procedure parameters have dialogs of their own.
   QString GetAddParameterDialogClassName(TVGObjectClass parameterClass) override;

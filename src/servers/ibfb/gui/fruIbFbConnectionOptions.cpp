@@ -26,7 +26,8 @@ TfrmIbFbConnectionOptions::TfrmIbFbConnectionOptions(QWidget* owner, bool databa
   laProtocol = new QLabel(QStringLiteral("&Protocol"), pnlServerOptions);
   laProtocol->setObjectName(QStringLiteral("laProtocol"));
   laProtocol->setBuddy(cbProtocol);
-  for (QWidget* w : std::initializer_list<QWidget*>{laHostName, laPortNum, cbHost, edPort}) server->removeWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{laHostName, laPortNum, cbHost, edPort})
+    server->removeWidget(w);
   server->addWidget(laProtocol, 0, 0);
   server->addWidget(laHostName, 0, 1);
   server->addWidget(laPortNum, 0, 2);
@@ -89,9 +90,12 @@ void TfrmIbFbConnectionOptions::InitControls() {
   {
     const QSignalBlocker block(cbProtocol);
     cbProtocol->clear();
-    cbProtocol->addItem(LocalizeText(QStringLiteral("langStandardServer"), QStringLiteral("Standard server")));
-    cbProtocol->addItem(LocalizeText(QStringLiteral("langEmbeddedServer30"), QStringLiteral("Embedded server 3.0+")));
-    cbProtocol->addItem(LocalizeText(QStringLiteral("langEmbeddedServer25"), QStringLiteral("Embedded server 2.5-")));
+    cbProtocol->addItem(
+        LocalizeText(QStringLiteral("langStandardServer"), QStringLiteral("Standard server")));
+    cbProtocol->addItem(
+        LocalizeText(QStringLiteral("langEmbeddedServer30"), QStringLiteral("Embedded server 3.0+")));
+    cbProtocol->addItem(
+        LocalizeText(QStringLiteral("langEmbeddedServer25"), QStringLiteral("Embedded server 2.5-")));
     cbProtocol->setCurrentIndex(index < 0 ? 0 : index);
   }
   pnlFirebirdAdvanced->setVisible(GetUsage() != 1);
@@ -131,9 +135,7 @@ void TfrmIbFbConnectionOptions::SaveToOptions(TConnectionOptions* options) {
   auto* firebird = dynamic_cast<TIbFbConnectionOptions*>(options);
   if (!firebird) return;
   const int index = cbProtocol->currentIndex();
-  firebird->SetServerType(index == 1   ? stEmbedded30
-                          : index == 2 ? stEmbedded25
-                                       : stStandard);
+  firebird->SetServerType(index == 1 ? stEmbedded30 : index == 2 ? stEmbedded25 : stStandard);
   firebird->SetRoleName(edRole->text());
   firebird->SetSkipDatabaseTriggers(chSkipDatabaseTriggers->isChecked());
   // Character set names are upper-case words; what was typed is taken without surrounding blanks.
@@ -150,7 +152,8 @@ bool TfrmIbFbConnectionOptions::IsWindowsAuthOffered() {
 
 int TfrmIbFbConnectionOptions::GetContentHeight() {
   int height = TfrmConnectionOptions::GetContentHeight();
-  if (pnlFirebirdAdvanced && !pnlFirebirdAdvanced->isHidden()) height += pnlFirebirdAdvanced->sizeHint().height();
+  if (pnlFirebirdAdvanced && !pnlFirebirdAdvanced->isHidden())
+    height += pnlFirebirdAdvanced->sizeHint().height();
   return height;
 }
 
@@ -169,7 +172,8 @@ void RegisterIbFbConnectionOptionsFrame() {
   std::call_once(once, [] {
     const auto maker = [](QWidget* owner, bool databaseFrame, TConnectionTunnels tunnels, bool serverOptions,
                           bool clientEncoding, int usage) -> TfrmConnectionOptions* {
-      return new TfrmIbFbConnectionOptions(owner, databaseFrame, tunnels, serverOptions, clientEncoding, usage);
+      return new TfrmIbFbConnectionOptions(owner, databaseFrame, tunnels, serverOptions, clientEncoding,
+                                           usage);
     };
     RegisterConnectionOptionsFrameClass(QStringLiteral("TfrmIbFbConnectionOptions"), maker);
     RegisterConnectionOptionsFrameForKind(QStringLiteral("firebird"), maker);

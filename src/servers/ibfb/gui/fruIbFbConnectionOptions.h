@@ -20,8 +20,8 @@ class QLineEdit;
 class TfrmIbFbConnectionOptions : public TfrmConnectionOptions {
   Q_OBJECT
  public:
-  TfrmIbFbConnectionOptions(QWidget* owner, bool databaseFrame, TConnectionTunnels tunnels, bool serverOptions,
-                            bool clientEncoding, int usage);
+  TfrmIbFbConnectionOptions(QWidget* owner, bool databaseFrame, TConnectionTunnels tunnels,
+                            bool serverOptions, bool clientEncoding, int usage);
   ~TfrmIbFbConnectionOptions() override;
 
   // A standard server is chosen (the protocol list's first item).
