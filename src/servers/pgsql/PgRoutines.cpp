@@ -844,6 +844,24 @@ bool TPgFunction::CanDebug() {
          result.compare(QLatin1String("trigger"), Qt::CaseInsensitive) != 0;
 }
 
+void TPgFunction::GetDebugBody(QString& text) {
+  text = TPgDebugStartableImp(this).GetDebugBody();
+}
+
+void TPgFunction::GetDebugTarget(TModuleIdentifier& target) {
+  TPgDebugStartRecord record;
+  TPgDebugStartableImp(this).FillStartRecord(record);
+  target.Clear();
+  target.ObjectType = record.Kind;
+  target.Owner = record.Owner;
+  target.Name = record.Name;
+  target.ObjectId = record.OID;
+}
+
+void TPgFunction::GetStartScript(QString& text) {
+  text = TPgDebugStartableImp(this).GetStatement();
+}
+
 void TPgFunction::GetObjectPrivileges(TPrivilegeSet& privileges) {
   privileges = TPrivilegeSet(1) << 23;  // EXECUTE
 }
