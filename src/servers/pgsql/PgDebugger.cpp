@@ -50,6 +50,7 @@ void TPLPGDebugger::InternalActivate() {
     FLocalVariables.clear();
     FWatchSQL.clear();
     FLastError.clear();
+    FStatementError.clear();
   }
   FSessionHandle = -1;
   FProxyConnection = std::make_unique<TPGConnection>(GetConnectionOptions());
@@ -70,6 +71,11 @@ void TPLPGDebugger::ReleaseSession() {
   if (FCommandThread) {
     // Ends a paused or running statement; bounded.
     FCommandThread->StopAndWait();
+    {
+      // The statement's error outlives its sessions: the user reads it after the end.
+      std::lock_guard lock(FLock);
+      FStatementError = FCommandThread->GetErrorMessage();
+    }
     FCommandThread.reset();
   }
   FProxyConnection.reset();
@@ -102,7 +108,9 @@ QString TPLPGDebugger::GetErrorMessage() {
 }
 
 QString TPLPGDebugger::GetStatementError() const {
-  return FCommandThread ? FCommandThread->GetErrorMessage() : QString();
+  if (FCommandThread) return FCommandThread->GetErrorMessage();
+  std::lock_guard lock(FLock);
+  return FStatementError;
 }
 
 void TPLPGDebugger::SetLastError(const QString& message) {

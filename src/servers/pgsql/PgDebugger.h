@@ -137,6 +137,8 @@ class TPLPGDebugger : public TCustomDebugger {
   std::vector<TLocalVariable> FLocalVariables;
   QString FWatchSQL;
   QString FLastError;
+  // The statement's error kept when its sessions are released.
+  QString FStatementError;
 };
 
 class TPgDebuggerFactory : public TDebuggerFactory {

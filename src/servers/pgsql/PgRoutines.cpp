@@ -845,6 +845,14 @@ bool TPgFunction::CanDebug() {
 }
 
 void TPgFunction::GetDebugBody(QString& text) {
+  // The debugger numbers the lines of the stored source exactly as the server keeps it (a
+  // leading line break included); the body as edited may differ in its first and last lines.
+  TMetaDatabase* database = GetDatabase();
+  if (database && database->GetConnected() && GetOID() > 0) {
+    database->GetHost()->GetSingleValue(
+        QStringLiteral("SELECT prosrc FROM pg_catalog.pg_proc WHERE oid = %1").arg(GetOID()), text);
+    if (!text.isEmpty()) return;
+  }
   text = TPgDebugStartableImp(this).GetDebugBody();
 }
 

@@ -242,6 +242,8 @@ TEST_F(PgDebuggerTest, AnErrorInTheFunctionEndsTheSessionWithItsMessage) {
     return (error = Debugger->GetStatementError()).contains(QLatin1String("division by zero"));
   })) << error.toStdString();
   EXPECT_THROW(Debugger->StepOver(), E_DE_DebuggerIsInactive);
+  Debugger->Deactivate();
+  EXPECT_TRUE(Debugger->GetErrorMessage().contains(QLatin1String("division by zero")));
 }
 
 // A database without the extension: the debugger says so, names the database, and ends.
