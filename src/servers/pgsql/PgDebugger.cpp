@@ -15,9 +15,7 @@ namespace {
 // A variable's value as a literal of the watch template: NULL stays the keyword.
 QString WatchValueLiteral(const QString& value) {
   if (value.toUpper() == QLatin1String("NULL")) return value;
-  QString escaped;
-  EscapePgStringLiteral(value, escaped);
-  return QStringLiteral("E'") + escaped + QLatin1Char('\'');
+  return PgDebuggerStringConstant(value);
 }
 
 }  // namespace

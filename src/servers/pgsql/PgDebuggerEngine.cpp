@@ -14,16 +14,11 @@
 
 #include <chrono>
 
-namespace {
-
-// A string literal that reads the same whatever standard_conforming_strings says.
-QString PgEscapeStringConstant(const QString& text) {
+QString PgDebuggerStringConstant(const QString& text) {
   QString escaped;
   EscapePgStringLiteral(text, escaped);
   return QStringLiteral("E'") + escaped + QLatin1Char('\'');
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // TPGConnection
@@ -245,7 +240,7 @@ QString TPostgreQueryLibrary::GetDepositValueSQL(int session, const QString& var
   // Name and value are the user's text: literals, so a quote in them cannot end them early.
   return QStringLiteral("SELECT * FROM pldbg_deposit_value(%1,%2,-1,%3)")
       .arg(session)
-      .arg(PgEscapeStringConstant(variableName), PgEscapeStringConstant(value));
+      .arg(PgDebuggerStringConstant(variableName), PgDebuggerStringConstant(value));
 }
 
 QString TPostgreQueryLibrary::FormatWatchSQL(const QString& watchTemplate, const QString& expression) const {

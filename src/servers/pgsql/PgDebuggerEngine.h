@@ -58,6 +58,10 @@ inline const QString sPgDebuggerNotInstalled = QStringLiteral(
     "The PL/pgSQL debugger is not installed in the database \"%1\": the server must load plugin_debugger "
     "(shared_preload_libraries) and the database needs the pldbgapi extension (CREATE EXTENSION pldbgapi)");
 
+// The text as a string constant that reads the same whatever standard_conforming_strings says
+// (E'...' with quotes and backslashes doubled).
+QString PgDebuggerStringConstant(const QString& text);
+
 // One session of the debugger: a plain driver connection (protocol "postgresql") with a notice
 // callback, made from the debugger's connection options.
 class TPGConnection {

@@ -7,6 +7,7 @@
 // the real extension cannot be made to give on demand.
 
 #include "PgDebugger.h"
+#include "PgDebuggerWait.h"
 #include "RealConnections.h"
 #include "TestDatabases.h"
 #include "uPgSQLConnection.h"
@@ -110,15 +111,6 @@ BEGIN
   RETURN true;
 END $$;
 )";
-
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 15000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QThread::msleep(20);
-  }
-  return true;
-}
 
 class PgDebuggerFakeTargetTest : public ::testing::Test {
  protected:

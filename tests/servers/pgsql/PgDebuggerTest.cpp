@@ -3,6 +3,7 @@
 // Every wait has a deadline, and each test ends its sessions (Deactivate) also when it fails.
 
 #include "PgDebugger.h"
+#include "PgDebuggerWait.h"
 #include "RealConnections.h"
 #include "TestDatabases.h"
 #include "ZConnection.h"
@@ -18,16 +19,6 @@ namespace {
 // The database that holds the extension (made by scripts/services/postgresql).
 QString DebugDatabase() {
   return qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE") + QStringLiteral("_pldbg");
-}
-
-// Polls until the condition holds; false after the deadline.
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 15000) {
-  QDeadlineTimer deadline(milliseconds);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QThread::msleep(20);
-  }
-  return true;
 }
 
 void SetOptions(TConnectionOptions* options, const QString& database) {
