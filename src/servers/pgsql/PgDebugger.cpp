@@ -406,6 +406,7 @@ void TPLPGDebugger::HandleFinished() {
     std::lock_guard lock(FLock);
     FStackEntries.Clear();
     FCurrentLine = -1;
+    FLocalVariables.clear();
     for (const auto& watch : FWatches) watch->Value.clear();
   }
   Notify(TNotification::AfterEnd);

@@ -162,6 +162,7 @@ void TfmPgDebugger::Start() {
   TModuleIdentifier target;
   FFunction->GetDebugTarget(target);
   FShownError.clear();
+  FFinished = false;
   FDebugger->Activate(target, FStatement->text());
   RefreshState();
 }
@@ -214,6 +215,7 @@ void TfmPgDebugger::HandleBegin() {
 }
 
 void TfmPgDebugger::HandleEnd() {
+  FFinished = true;
   RefreshState();
   // Releasing the sessions waits for the command thread, which has ended by now; out of the
   // notification all the same.
@@ -320,6 +322,8 @@ void TfmPgDebugger::RefreshState() {
     FStatus->setText(currentLine > 0 ? tr("Paused at line %1").arg(currentLine) : tr("Paused"));
   else if (FDebugger->GetActive())
     FStatus->setText(tr("Waiting for the function to start..."));
+  else if (FFinished)
+    FStatus->setText(tr("The function has finished."));
   else if (FAvailable)
     FStatus->setText(
         tr("Not running. Set breakpoints, type the arguments into the statement and press Start."));

@@ -78,6 +78,8 @@ class TfmPgDebugger : public QWidget {
   std::unique_ptr<TPLPGDebugger> FDebugger;
   std::set<int> FBreakpointLines;
   bool FFilling = false;
+  // The last session ran to its end.
+  bool FFinished = false;
   // The last error, shown until the next command (a command's error is read only once).
   QString FShownError;
   // Runs a command of the toolbar, the error shown before it cleared.

@@ -63,11 +63,12 @@ END $$;)"),
     Schema->GetFunctions()->Refresh(rfRows | rfChildren, TMetadataFilter());
     return dynamic_cast<TPgFunction*>(Schema->GetFunctions()->FindObject(QStringLiteral("calc")));
   }
-  // The window the form manager's maker opens for the function.
+  // The window the form manager opens for the function, as the routine editor's Debug command
+  // asks it to.
   TfmPgDebugger* OpenWindow(TPgFunction* function) {
-    const QString name = TDBAPgObjectPropertiesFactory().GetDebuggerWindowClassName();
-    EXPECT_TRUE(
-        (WindowMaker<TDBAFormManager::TObjectDialogMaker>(name, QStringLiteral("Debugger"))(function)));
+    TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()), nullptr,
+                            [] { return std::make_unique<TDBAPgObjectPropertiesFactory>(); });
+    manager.StartDebugger(function);
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (auto* window = qobject_cast<TfmPgDebugger*>(widget)) Window = window;
     return Window;
@@ -154,7 +155,8 @@ TEST_F(PgDebuggerWindowTest, DebugsAFunctionFromTheWindow) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->GetDebugger()->GetActive(); }, 15000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return Window->GetStartAction()->isEnabled(); }, 5000));
   EXPECT_EQ(Window->GetStackList()->count(), 0);
-  EXPECT_TRUE(Window->GetStatusLabel()->text().startsWith(QLatin1String("Not running")));
+  EXPECT_EQ(Window->GetStatusLabel()->text(), QStringLiteral("The function has finished."));
+  EXPECT_EQ(Window->GetVariablesGrid()->rowCount(), 0);
   Picture(Window, QStringLiteral("debugger-ended"));
 }
 
