@@ -143,7 +143,7 @@ TEST_F(PgDebuggerTest, StepsReadsAndChangesVariablesAndRunsToTheEnd) {
     for (const auto& b : list)
       if (b->GetLine() == 8 && b->GetObjectId() == Debugger->GetFunctionOid()) return true;
     return false;
-  }));
+  })) << Debugger->GetErrorMessage().toStdString();
 
   Debugger->StepOver();
   ASSERT_TRUE(StoppedAt(QStringLiteral("pg10dbg_outer(integer)"), 7));

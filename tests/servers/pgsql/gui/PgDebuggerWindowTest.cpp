@@ -153,9 +153,12 @@ TEST_F(PgDebuggerWindowTest, DebugsAFunctionFromTheWindow) {
       QTest::qWaitFor([&] { return VariableCell(QStringLiteral("total")) == QLatin1String("105"); }, 15000));
   Window->GetContinueAction()->trigger();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->GetDebugger()->GetActive(); }, 15000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Window->GetStartAction()->isEnabled(); }, 5000));
+  // The end's notification arrives after the last stop's.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Window->GetStatusLabel()->text() == QLatin1String("The function has finished."); }, 5000))
+      << Window->GetStatusLabel()->text().toStdString();
+  EXPECT_TRUE(Window->GetStartAction()->isEnabled());
   EXPECT_EQ(Window->GetStackList()->count(), 0);
-  EXPECT_EQ(Window->GetStatusLabel()->text(), QStringLiteral("The function has finished."));
   EXPECT_EQ(Window->GetVariablesGrid()->rowCount(), 0);
   Picture(Window, QStringLiteral("debugger-ended"));
 }
