@@ -358,7 +358,6 @@ void TPLPGDebugger::HandleBreakPointChanged(const TCommandFinishEventArgs& args)
 void TPLPGDebugger::HandleVariablesLoaded(const TCommandFinishEventArgs& args) {
   if (args.IsError) return;
   std::vector<TLocalVariable> variables;
-  QStringList columns;
   for (TPGQuery* query = args.Query; !query->Eof(); query->Next()) {
     TLocalVariable variable;
     query->GetFieldTextByName(QStringLiteral("name"), variable.Name);
@@ -366,10 +365,18 @@ void TPLPGDebugger::HandleVariablesLoaded(const TCommandFinishEventArgs& args) {
     if (variable.Name.startsWith(QLatin1Char('$'))) continue;
     query->GetFieldTextByName(QStringLiteral("dtype"), variable.DataType);
     query->GetFieldTextByName(QStringLiteral("value"), variable.Value);
-    columns << QStringLiteral("%1::%2 as %3")
-                   .arg(WatchValueLiteral(variable.Value), variable.DataType,
-                        QuotePgIdentifier(variable.Name));
     variables.push_back(variable);
+  }
+  // A name declared again in an inner block (a FOR loop's variable) comes later in the server's
+  // list and hides the outer one, as in the function; two columns of one name would make every
+  // watch that names it ambiguous.
+  QStringList columns;
+  QStringList names;
+  for (auto it = variables.rbegin(); it != variables.rend(); ++it) {
+    if (names.contains(it->Name)) continue;
+    names << it->Name;
+    columns.prepend(QStringLiteral("%1::%2 as %3")
+                        .arg(WatchValueLiteral(it->Value), it->DataType, QuotePgIdentifier(it->Name)));
   }
   QString watchSQL = QStringLiteral("SELECT (%1) as exprValue");
   if (!columns.isEmpty())

@@ -138,10 +138,13 @@ TEST_F(PgDebuggerWindowTest, DebugsAFunctionFromTheWindow) {
 
   Window->GetWatchEdit()->setText(QStringLiteral("total * 2"));
   QTest::keyClick(Window->GetWatchEdit(), Qt::Key_Return);
+  // The loop's i hides the declared one (NULL), as in the function.
+  Window->AddWatch(QStringLiteral("i"));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] {
         QTableWidget* watches = Window->GetWatchesGrid();
-        return watches->rowCount() == 1 && watches->item(0, 1)->text() == QLatin1String("200");
+        return watches->rowCount() == 2 && watches->item(0, 1)->text() == QLatin1String("200") &&
+               watches->item(1, 1)->text() == QLatin1String("2");
       },
       15000));
   EXPECT_GE(Window->GetBreakpointsList()->count(), 1);
