@@ -1414,3 +1414,10 @@ std::unique_ptr<TfmObjectProperties> TDBAFormManager::NewPropertiesDialog(TVGObj
   if (!dynamic_cast<TMetaObject*>(object)) return TCommonFormManager::NewPropertiesDialog(object, restoreOnCancel, frame);
   return std::make_unique<TfmMetaObjectProperties>(nullptr, restoreOnCancel, object, frame);
 }
+
+void TDBAFormManager::StartDebugger(TMetaObject* object) {
+  if (!object) return;
+  const QString windowClass = GetDBAPropertiesFactory()->GetDebuggerWindowClassName();
+  if (windowClass.isEmpty()) return;
+  WindowMaker<TObjectDialogMaker>(windowClass, QStringLiteral("Debugger"))(object);
+}

@@ -94,6 +94,8 @@ class TDBAObjectPropertiesFactory : public TObjectPropertiesFactory {
   TFrameClass GetPropertiesFrameClass(TVGObject* object) override;
   virtual QString GetDataTypeEditorClassName(TVGObject*) { return QStringLiteral("TfrmDataTypeEditor"); }
   virtual QString GetFieldPropertiesFrameClassName() { return QStringLiteral("TfrmFieldProperties"); }
+  // The window maker (TObjectDialogMaker) of the server kind's routine debugger; none here.
+  virtual QString GetDebuggerWindowClassName() { return QString(); }
   virtual QString GetIndexPropertiesFrameClassName(TVGObject*) {
     return QStringLiteral("TfrmIndexProperties");
   }
@@ -329,9 +331,9 @@ class TDBAFormManager : public TCommonFormManager {
   virtual bool AreSnippetsEnabled() { return true; }
   virtual bool IsCodeFoldingAllowed() { return true; }
   // Opens the debugger on a routine; the "Debug" command of a routine's editor calls it for an
-  // object that CanStartDebugger accepts. Nothing here: a server kind with a debugger window
-  // opens it.
-  virtual void StartDebugger(TMetaObject* /*object*/) {}
+  // object that CanStartDebugger accepts. The window the factory names (GetDebuggerWindowClassName);
+  // nothing for a server kind without one, EWindowNotAvailable when it names one nobody registered.
+  virtual void StartDebugger(TMetaObject* object);
 
   // ---- dialogs and wizards that other modules bring (DBAWindowRegistry.h) ----
   // Each raises EWindowNotAvailable when no module registered its window.

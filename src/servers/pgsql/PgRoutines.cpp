@@ -833,6 +833,32 @@ bool TPgFunction::CanDebug() {
          result.compare(QLatin1String("trigger"), Qt::CaseInsensitive) != 0;
 }
 
+void TPgFunction::GetDebugBody(QString& text) {
+  // The debugger numbers the lines of the stored source exactly as the server keeps it (a
+  // leading line break included); the body as edited may differ in its first and last lines.
+  TMetaDatabase* database = GetDatabase();
+  if (database && database->GetConnected() && GetOID() > 0) {
+    database->GetHost()->GetSingleValue(
+        QStringLiteral("SELECT prosrc FROM pg_catalog.pg_proc WHERE oid = %1").arg(GetOID()), text);
+    if (!text.isEmpty()) return;
+  }
+  text = TPgDebugStartableImp(this).GetDebugBody();
+}
+
+void TPgFunction::GetDebugTarget(TModuleIdentifier& target) {
+  TPgDebugStartRecord record;
+  TPgDebugStartableImp(this).FillStartRecord(record);
+  target.Clear();
+  target.ObjectType = record.Kind;
+  target.Owner = record.Owner;
+  target.Name = record.Name;
+  target.ObjectId = record.OID;
+}
+
+void TPgFunction::GetStartScript(QString& text) {
+  text = TPgDebugStartableImp(this).GetStatement();
+}
+
 void TPgFunction::GetObjectPrivileges(TPrivilegeSet& privileges) {
   privileges = TPrivilegeSet(1) << 23;  // EXECUTE
 }

@@ -14,6 +14,7 @@
 // Threads: the metadata model's (one thread at a time).
 
 #include "DBACoreEngine.h"
+#include "DebugStartable.h"
 #include "MetaEnum.h"
 #include "PgConstraints.h"
 
@@ -157,7 +158,8 @@ class IPgRoutineSignature {
   bool FScriptingDrop = false;
 };
 
-class TPgFunction : public TMetaFunction, public IPgRoutineSignature {
+// Offers itself to the PL/pgSQL debugger (IDebugStartable) through TPgDebugStartableImp.
+class TPgFunction : public TMetaFunction, public IPgRoutineSignature, public IDebugStartable {
  public:
   struct TClassMethods : TMetaFunction::TClassMethods {
     // Parameters come with the row: no child-list refresh.
@@ -217,7 +219,14 @@ class TPgFunction : public TMetaFunction, public IPgRoutineSignature {
   QString GetArgumentTypeOIDs();
   // Whether the debugger can run the function: plpgsql, not a trigger function, a server with
   // the debugger.
-  bool CanDebug();
+  bool CanDebug() override;
+  // IDebugStartable: the body, the identifier (kind "FUNCTION", schema, name, OID), the
+  // parameters and the execute statement.
+  void GetDebugBody(QString& text) override;
+  void GetDebugTarget(TModuleIdentifier& target) override;
+  TMetaObjectList* GetParameters() override { return TMetaFunction::GetParameters(); }
+  bool HasInputParameters() override { return TMetaFunction::HasInputParameters(); }
+  void GetStartScript(QString& text) override;
 
   QStringList GetIdentityTypes() override;
   // Named by the types the server holds.

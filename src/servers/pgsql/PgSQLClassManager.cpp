@@ -1,13 +1,14 @@
 #include "PgSQLClassManager.h"
 
-#include "PgBulkInsert.h"
-#include "PgDatabaseDumper.h"
 #include "DBAPgDictionary.h"
 #include "DBAPgSQLHost.h"
 #include "DBAPgSQLQueryManager.h"
+#include "PgBulkInsert.h"
 #include "PgConstraints.h"
 #include "PgDatabase.h"
+#include "PgDatabaseDumper.h"
 #include "PgDatasetMetaData.h"
+#include "PgDebugger.h"
 #include "PgDependencies.h"
 #include "PgExtractImp.h"
 #include "PgFields.h"
@@ -107,6 +108,10 @@ TDBACoreQueryManagerClass TPgClassManager::TClassMethods::GetQueryManagerClass()
 
 TVGObjectClass TPgClassManager::TClassMethods::GetServerClass() const {
   return TPgServer::ClassRef();
+}
+
+TDebuggerFactoryClass TPgClassManager::TClassMethods::GetDebuggerFactoryClass() const {
+  return TDebuggerFactoryClass::Of<TPgDebuggerFactory>();
 }
 
 TVGObjectClass TPgClassManager::TClassMethods::GetDatabaseClass() const {

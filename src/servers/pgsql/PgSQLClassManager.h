@@ -59,6 +59,8 @@ class TPgClassManager : public TDBACoreClassManager {
     // None through the HTTP tunnel.
     std::unique_ptr<TBulkRowInserter> CreateBulkRowInserter(TEngConnection* connection) const override;
     TDatabaseDumperClass GetDatabaseDumperClass() const override;
+    // The PL/pgSQL debugger's factory (PgDebugger.h).
+    TDebuggerFactoryClass GetDebuggerFactoryClass() const override;
     TVGObjectClass GetProcessClass() const override;
     // By owner: the column variants' types, the table column's type, else the plain type.
     TCustomObjectPropertiesClass GetDataTypeClass(TVGObjectClass ownerClass) const override;

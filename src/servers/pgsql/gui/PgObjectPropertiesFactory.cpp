@@ -1,5 +1,7 @@
 #include "PgObjectPropertiesFactory.h"
 
+#include "fuPgDebugger.h"
+
 #include "DBAWindowRegistry.h"
 #include "PgDatabaseReport.h"
 #include "PgListControllers.h"
@@ -196,4 +198,5 @@ void RegisterPgFrames() {
   RegisterPgPropertiesFrames();
   RegisterPgListControllers();
   RegisterPgDatabaseReport();
+  RegisterPgDebuggerWindow();
 }

@@ -24,6 +24,8 @@ class TDBAPgObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
 
   QString GetQueryBuilderClassName(TMetaDatabase*) override { return QStringLiteral("TPgSQLQueryBuilder"); }
   QString GetDatabaseReportClassName() override { return QStringLiteral("TPgDatabaseReport"); }
+  // The PL/pgSQL debugger window (fuPgDebugger.h).
+  QString GetDebuggerWindowClassName() override { return QStringLiteral("TfmPgDebugger"); }
   QString GetFieldPropertiesFrameClassName() override;
   QString GetIndexPropertiesFrameClassName(TVGObject* object) override;
   QString GetForeignKeyPropertiesFrameClassName() override;

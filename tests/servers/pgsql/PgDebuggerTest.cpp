@@ -1,0 +1,295 @@
+// The PL/pgSQL debugger on the loopback test server: the database "<test>_pldbg" holds the
+// debugger's extension (the server preloads plugin_debugger), the shared test database does not.
+// Every wait has a deadline, and each test ends its sessions (Deactivate) also when it fails.
+
+#include "PgDebugger.h"
+#include "PgDebuggerWait.h"
+#include "RealConnections.h"
+#include "TestDatabases.h"
+#include "ZConnection.h"
+#include "uPgSQLConnection.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+// The database that holds the extension (made by scripts/services/postgresql).
+QString DebugDatabase() {
+  return qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE") + QStringLiteral("_pldbg");
+}
+
+void SetOptions(TConnectionOptions* options, const QString& database) {
+  SetPostgreSQLTestOptions(options);
+  options->SetDatabase(database);
+}
+
+class PgDebuggerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+    Options = std::make_unique<TPgConnectionOptions>();
+    SetOptions(Options.get(), DebugDatabase());
+    Admin = std::make_unique<TPGConnection>(Options.get());
+    Admin->Connect();
+    Exec(QStringLiteral(R"(
+DROP TABLE IF EXISTS pg10dbg_log;
+CREATE TABLE pg10dbg_log (result text);
+CREATE OR REPLACE FUNCTION pg10dbg_inner(n integer) RETURNS integer LANGUAGE plpgsql AS $$
+DECLARE
+  r integer := n * 2;
+BEGIN
+  r := r + 1;
+  RETURN r;
+END $$;
+CREATE OR REPLACE FUNCTION pg10dbg_outer(a integer) RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+  x integer := a;
+  t text := 'it''s';
+BEGIN
+  x := x + 1;
+  x := pg10dbg_inner(x);
+  t := t || x::text;
+  INSERT INTO pg10dbg_log VALUES (t);
+  RETURN t;
+END $$;
+CREATE OR REPLACE FUNCTION pg10dbg_fail(a integer) RETURNS integer LANGUAGE plpgsql AS $$
+BEGIN
+  a := a / 0;
+  RETURN a;
+END $$;)"));
+    Debugger = std::make_unique<TPLPGDebugger>();
+    // No application object here: the notifications arrive in the command thread.
+    Debugger->SetConnectionOptions(Options.get());
+  }
+
+  void TearDown() override {
+    if (Debugger) Debugger->Deactivate();
+    Debugger.reset();
+    if (!Admin) return;
+    // No target may be left behind, waiting for a proxy.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          return Value(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE query "
+                                      "LIKE 'SELECT pg10dbg%' AND state = 'active'")) == QLatin1String("0");
+        },
+        5000));
+    Exec(
+        QStringLiteral("DROP FUNCTION IF EXISTS pg10dbg_outer(integer), pg10dbg_inner(integer), "
+                       "pg10dbg_fail(integer); DROP TABLE IF EXISTS pg10dbg_log;"));
+    Admin.reset();
+  }
+
+  void Exec(const QString& sql) {
+    TPGQuery query(Admin.get());
+    query.SetSQL(sql);
+    query.ExecSQL();
+  }
+  QString Value(const QString& sql) {
+    TPGQuery query(Admin.get());
+    query.SetSQL(sql);
+    query.Open();
+    QString text;
+    query.GetFieldText(0, text);
+    return text;
+  }
+  TModuleIdentifier Function(const QString& name) {
+    return {QStringLiteral("FUNCTION"), QStringLiteral("public"), name,
+            Value(QStringLiteral("SELECT '%1'::regproc::oid").arg(name)).toLongLong()};
+  }
+  QString Variable(const QString& name) {
+    for (const TLocalVariable& variable : Debugger->GetLocalVariables())
+      if (variable.Name == name) return variable.Value;
+    return QStringLiteral("<none>");
+  }
+  QString TopName() {
+    TStackEntries stack;
+    Debugger->GetCallStack(stack);
+    return stack.Count() > 0 ? stack.Items(0)->GetName() : QString();
+  }
+  bool StoppedAt(const QString& function, int line) {
+    return WaitUntil([&] { return TopName() == function && Debugger->GetLine() == line; });
+  }
+
+  std::unique_ptr<TPgConnectionOptions> Options;
+  std::unique_ptr<TPGConnection> Admin;
+  std::unique_ptr<TPLPGDebugger> Debugger;
+};
+
+// The whole road: the first stop, a breakpoint, step over and into, variables read and changed, a
+// watch over them, a refused assignment, and runs to the breakpoint and to the end. The changed
+// variable reaches the function's result.
+TEST_F(PgDebuggerTest, StepsReadsAndChangesVariablesAndRunsToTheEnd) {
+  int sourceEvents = 0, ended = 0;
+  Debugger->OnSourceEvent = [&](TCustomDebugger*) { ++sourceEvents; };
+  Debugger->OnAfterDebuggingEnd = [&](TCustomDebugger*) { ++ended; };
+  Debugger->Activate(Function(QStringLiteral("pg10dbg_outer")), QStringLiteral("SELECT pg10dbg_outer(5)"));
+  ASSERT_TRUE(Debugger->GetActive());
+
+  ASSERT_TRUE(WaitUntil([&] { return Debugger->IsReady(); }));
+  ASSERT_TRUE(StoppedAt(QStringLiteral("pg10dbg_outer(integer)"), 6));
+  ASSERT_TRUE(WaitUntil([&] { return Variable(QStringLiteral("t")) == QLatin1String("it's"); }));
+  EXPECT_EQ(Variable(QStringLiteral("x")), QStringLiteral("5"));
+  EXPECT_GT(sourceEvents, 0);
+
+  TBreakPoint breakPoint;
+  breakPoint.SetLine(8);
+  Debugger->SetBreakPoint(&breakPoint);
+  ASSERT_TRUE(WaitUntil([&] {
+    TBreakPointList list;
+    Debugger->ShowBreakPoints(list);
+    for (const auto& b : list)
+      if (b->GetLine() == 8 && b->GetObjectId() == Debugger->GetFunctionOid()) return true;
+    return false;
+  })) << Debugger->GetErrorMessage().toStdString();
+
+  Debugger->StepOver();
+  ASSERT_TRUE(StoppedAt(QStringLiteral("pg10dbg_outer(integer)"), 7));
+  ASSERT_TRUE(WaitUntil([&] { return Variable(QStringLiteral("x")) == QLatin1String("6"); }));
+
+  Debugger->StepInto();
+  ASSERT_TRUE(StoppedAt(QStringLiteral("pg10dbg_inner(integer)"), 5));
+  TStackEntries stack;
+  Debugger->GetCallStack(stack);
+  ASSERT_EQ(stack.Count(), 2);
+  EXPECT_EQ(stack.Items(1)->GetName(), QStringLiteral("pg10dbg_outer(integer)"));
+  EXPECT_EQ(stack.Items(1)->GetObjectId(), Debugger->GetFunctionOid());
+  ASSERT_TRUE(WaitUntil([&] { return Variable(QStringLiteral("r")) == QLatin1String("12"); }));
+  EXPECT_EQ(Variable(QStringLiteral("n")), QStringLiteral("6"));
+
+  Debugger->SetVariableValue(QStringLiteral("r"), 100);
+  ASSERT_TRUE(WaitUntil([&] { return Variable(QStringLiteral("r")) == QLatin1String("100"); }));
+
+  // A watch reads "Calculating..." until its first answer, over the current values.
+  QVariant value;
+  Debugger->GetVariableValue(QStringLiteral("r + n"), value);
+  EXPECT_EQ(value.toString(), sPgWatchCalculating);
+  ASSERT_TRUE(WaitUntil([&] {
+    Debugger->GetVariableValue(QStringLiteral("r + n"), value);
+    return value.toString() == QLatin1String("106");
+  }));
+  Debugger->GetVariableValue(QStringLiteral("no_such_name"), value);
+  ASSERT_TRUE(WaitUntil([&] {
+    Debugger->GetVariableValue(QStringLiteral("no_such_name"), value);
+    return value.toString() == sPgWatchError;
+  }));
+  EXPECT_EQ(Debugger->GetWatches().size(), 2u);
+
+  // The server refuses a value the type does not take by answering false: that is an error too.
+  Debugger->SetVariableValue(QStringLiteral("r"), QStringLiteral("abc'"));
+  QString error;
+  ASSERT_TRUE(WaitUntil([&] { return !(error = Debugger->GetErrorMessage()).isEmpty(); }));
+  EXPECT_TRUE(error.contains(QLatin1String("\"r\""))) << error.toStdString();
+  EXPECT_TRUE(Debugger->GetErrorMessage().isEmpty()) << "read once";
+  EXPECT_EQ(Variable(QStringLiteral("r")), QStringLiteral("100"));
+
+  Debugger->Run();
+  ASSERT_TRUE(StoppedAt(QStringLiteral("pg10dbg_outer(integer)"), 8));
+  ASSERT_TRUE(WaitUntil([&] { return Variable(QStringLiteral("x")) == QLatin1String("101"); }));
+
+  Debugger->Run();
+  ASSERT_TRUE(WaitUntil([&] { return !Debugger->GetActive(); }));
+  ASSERT_TRUE(WaitUntil([&] { return ended == 1; }));
+  EXPECT_FALSE(Debugger->IsReady());
+  EXPECT_EQ(Debugger->GetLine(), -1);
+  Debugger->GetCallStack(stack);
+  EXPECT_EQ(stack.Count(), 0);
+  for (const TWatchExpression& watch : Debugger->GetWatches()) EXPECT_TRUE(watch.Value.isEmpty());
+  EXPECT_EQ(Debugger->GetErrorMessage(), QString());
+  EXPECT_EQ(Value(QStringLiteral("SELECT string_agg(result, ',') FROM pg10dbg_log")),
+            QStringLiteral("it's101"));
+  Debugger->Deactivate();
+  EXPECT_EQ(ended, 1);
+}
+
+// Stopping while the function is paused ends the debugged statement (the target would wait for a
+// proxy for ever) and returns; the statement did not complete.
+TEST_F(PgDebuggerTest, StopWhilePausedAbortsTheStatement) {
+  Debugger->Activate(Function(QStringLiteral("pg10dbg_outer")), QStringLiteral("SELECT pg10dbg_outer(1)"));
+  ASSERT_TRUE(WaitUntil([&] { return Debugger->IsReady() && Debugger->GetLine() == 6; }));
+  QDeadlineTimer bound(TCommandExecutionThread::StopTimeoutMs);
+  Debugger->Deactivate();
+  EXPECT_FALSE(bound.hasExpired());
+  EXPECT_FALSE(Debugger->GetActive());
+  EXPECT_EQ(Value(QStringLiteral("SELECT count(*) FROM pg10dbg_log")), QStringLiteral("0"));
+  // Reset aborts as well, keeping the debugger to hear the end.
+  Debugger->Activate(Function(QStringLiteral("pg10dbg_outer")), QStringLiteral("SELECT pg10dbg_outer(1)"));
+  ASSERT_TRUE(WaitUntil([&] { return Debugger->IsReady(); }));
+  Debugger->Reset();
+  ASSERT_TRUE(WaitUntil([&] { return !Debugger->GetActive(); }));
+  EXPECT_TRUE(Debugger->GetErrorMessage().contains(QLatin1String("canceling statement")));
+}
+
+// An error of the debugged function ends the session; its message is the debugger's error.
+TEST_F(PgDebuggerTest, AnErrorInTheFunctionEndsTheSessionWithItsMessage) {
+  Debugger->Activate(Function(QStringLiteral("pg10dbg_fail")), QStringLiteral("SELECT pg10dbg_fail(1)"));
+  ASSERT_TRUE(WaitUntil([&] { return Debugger->IsReady() && Debugger->GetLine() == 3; }));
+  Debugger->StepOver();
+  ASSERT_TRUE(WaitUntil([&] { return !Debugger->GetActive(); }));
+  QString error;
+  ASSERT_TRUE(WaitUntil([&] {
+    return (error = Debugger->GetStatementError()).contains(QLatin1String("division by zero"));
+  })) << error.toStdString();
+  EXPECT_THROW(Debugger->StepOver(), E_DE_DebuggerIsInactive);
+  Debugger->Deactivate();
+  EXPECT_TRUE(Debugger->GetErrorMessage().contains(QLatin1String("division by zero")));
+}
+
+// A database without the extension: the debugger says so, names the database, and ends.
+TEST_F(PgDebuggerTest, ADatabaseWithoutTheExtensionIsNamed) {
+  auto options = std::make_unique<TPgConnectionOptions>();
+  SetOptions(options.get(), PgTestDatabase());
+  Debugger->SetConnectionOptions(options.get());
+  Debugger->Activate({QStringLiteral("FUNCTION"), QString(), QStringLiteral("f"), 1},
+                     QStringLiteral("SELECT 1"));
+  ASSERT_TRUE(WaitUntil([&] { return !Debugger->GetActive(); }));
+  EXPECT_EQ(Debugger->GetErrorMessage(), sPgDebuggerNotInstalled.arg(PgTestDatabase()));
+}
+
+// A wrong password ends the session at once with the server's message, never leaving it active.
+TEST_F(PgDebuggerTest, AFailedLoginEndsTheSession) {
+  auto options = std::make_unique<TPgConnectionOptions>();
+  SetOptions(options.get(), DebugDatabase());
+  options->SetPassword(QStringLiteral("wrong"));
+  Debugger->SetConnectionOptions(options.get());
+  Debugger->Activate(Function(QStringLiteral("pg10dbg_outer")), QStringLiteral("SELECT pg10dbg_outer(1)"));
+  ASSERT_TRUE(WaitUntil([&] { return !Debugger->GetActive(); }));
+  const QString error = Debugger->GetErrorMessage();
+  EXPECT_TRUE(error.contains(QLatin1String("password"))) << error.toStdString();
+  EXPECT_FALSE(error.contains(QLatin1String("wrong")));
+}
+
+}  // namespace
+
+// The break notice's port: read from "PLDBGBREAK:<digits>", -1 without digits; other notices
+// leave the thread waiting.
+TEST(PgDebuggerNoticeTest, BreakNoticesGiveThePort) {
+  struct TCase {
+    const char* Notice;
+    bool Breaks;
+    int Port;
+  } cases[] = {{"PLDBGBREAK:54321", true, 54321},
+               {"NOTICE:  PLDBGBREAK:7\n", true, 7},
+               {"PLDBGBREAK:", true, -1},
+               {"a plain notice", false, -1}};
+  for (const TCase& c : cases) {
+    TPGConnection proxy(nullptr), target(nullptr);
+    TCommandExecutionThread thread(&proxy, &target);
+    thread.HandleNotice(QString::fromLatin1(c.Notice));
+    EXPECT_EQ(thread.GetBreakPort(), c.Port) << c.Notice;
+  }
+}
+
+// The texts that carry the user's input keep it inside literals; a watch fills only the template's
+// own marker.
+TEST(PgDebuggerNoticeTest, UserTextStaysInsideLiterals) {
+  TPostgreQueryLibrary library;
+  EXPECT_EQ(library.GetDepositValueSQL(3, QStringLiteral("v"), QStringLiteral("a'); DROP TABLE t; --")),
+            QStringLiteral("SELECT * FROM pldbg_deposit_value(3,E'v',-1,E'a''); DROP TABLE t; --')"));
+  EXPECT_EQ(library.FormatWatchSQL(
+                QStringLiteral("SELECT (%1) as exprValue FROM (SELECT E'%1'::text as \"v\") localVars"),
+                QStringLiteral("v || 'x'")),
+            QStringLiteral("SELECT (v || 'x') as exprValue FROM (SELECT E'%1'::text as \"v\") localVars"));
+}

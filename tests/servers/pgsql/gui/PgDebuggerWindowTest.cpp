@@ -1,0 +1,208 @@
+// The PL/pgSQL debugger window, offscreen, on the loopback test server: the database "<test>_pldbg"
+// holds the debugger's extension, the executable's own database does not. Pictures of the window
+// go to /tmp/pg10/.
+
+#include "DBAPgSQLHost.h"
+#include "DBAWindowRegistry.h"
+#include "DebugStartable.h"
+#include "PgDebugger.h"
+#include "PgMetaSupport.h"
+#include "PgObjectPropertiesFactory.h"
+#include "PgRoutines.h"
+#include "RealConnections.h"
+#include "TestDatabases.h"
+#include "fuPgDebugger.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Picture(QWidget* window, const QString& name) {
+  QCoreApplication::processEvents();
+  QDir().mkpath(QStringLiteral("/tmp/pg10"));
+  EXPECT_TRUE(window->grab().toImage().save(QStringLiteral("/tmp/pg10/%1.png").arg(name)));
+}
+
+class PgDebuggerWindowTest : public ::testing::Test {
+ protected:
+  // Connects to the database, makes the schema with a function anew and loads the function.
+  TPgFunction* Open(const QString& database) {
+    RegisterPgFrames();
+    Database = MakeOwned<TPgDatabase>();
+    SetPostgreSQLTestOptions(Database->GetHost()->GetConnectionOptions());
+    Database->GetHost()->GetConnectionOptions()->SetDatabase(database);
+    Database->AssignServerName(database);
+    Database->Connect();
+    Database->GetHost()->ExecBatchText(QStringLiteral(R"(
+DROP SCHEMA IF EXISTS pg10gui CASCADE;
+CREATE SCHEMA pg10gui;
+CREATE FUNCTION pg10gui.calc(a integer) RETURNS integer LANGUAGE plpgsql AS $$
+DECLARE
+  total integer := 0;
+  i integer;
+BEGIN
+  FOR i IN 1..a LOOP
+    total := total + i;
+  END LOOP;
+  RETURN total * 10;
+END $$;)"),
+                                       false);
+    Database->GetNameSpaces()->Refresh(rfRows, TMetadataFilter());
+    Schema = dynamic_cast<TPgNameSpace*>(Database->GetNameSpaces()->FindObject(QStringLiteral("pg10gui")));
+    if (!Schema || !Schema->GetFunctions()) return nullptr;
+    Schema->GetFunctions()->Refresh(rfRows | rfChildren, TMetadataFilter());
+    return dynamic_cast<TPgFunction*>(Schema->GetFunctions()->FindObject(QStringLiteral("calc")));
+  }
+  // The window the form manager opens for the function, as the routine editor's Debug command
+  // asks it to.
+  TfmPgDebugger* OpenWindow(TPgFunction* function) {
+    TDBAFormManager manager(static_cast<TDBACoreClassManager*>(GetCurrentClassManager()), nullptr,
+                            [] { return std::make_unique<TDBAPgObjectPropertiesFactory>(); });
+    manager.StartDebugger(function);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (auto* window = qobject_cast<TfmPgDebugger*>(widget)) Window = window;
+    return Window;
+  }
+  void TearDown() override {
+    delete Window.data();
+    if (!Database) return;
+    Database->GetHost()->ExecBatchText(QStringLiteral("DROP SCHEMA IF EXISTS pg10gui CASCADE;"), false);
+    Database->Disconnect();
+  }
+  int CurrentLine() { return Window->GetDebugger()->IsReady() ? Window->GetDebugger()->GetLine() : -1; }
+  QString VariableCell(const QString& name) {
+    QTableWidget* grid = Window->GetVariablesGrid();
+    for (int row = 0; row < grid->rowCount(); ++row)
+      if (grid->item(row, 0) && grid->item(row, 0)->text() == name) return grid->item(row, 2)->text();
+    return QString();
+  }
+
+  TPgKindScope Kind;
+  TOwned<TPgDatabase> Database;
+  TPgNameSpace* Schema = nullptr;
+  QPointer<TfmPgDebugger> Window;
+};
+
+// A user sets a breakpoint, starts, steps, changes a variable in the grid, watches an expression,
+// continues to the breakpoint and to the end; the function's result shows the change.
+TEST_F(PgDebuggerWindowTest, DebugsAFunctionFromTheWindow) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  TPgFunction* function = Open(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE") + QStringLiteral("_pldbg"));
+  ASSERT_NE(function, nullptr);
+  // The routine editor's Debug command is offered.
+  EXPECT_TRUE(CanStartDebugger(function, GetClassManager()));
+  ASSERT_NE(OpenWindow(function), nullptr);
+  Window->resize(900, 640);
+  EXPECT_TRUE(Window->GetStartAction()->isEnabled());
+  EXPECT_FALSE(Window->GetStepOverAction()->isEnabled());
+  EXPECT_TRUE(Window->GetStatementEdit()->text().contains(QLatin1String("calc(")));
+  // Line 1 is the empty rest of the line that opens the body.
+  ASSERT_EQ(Window->GetSourceList()->count(), 10);
+  Window->GetStatementEdit()->setText(QStringLiteral("SELECT pg10gui.calc(3)"));
+  Window->ToggleBreakpoint(9);
+  EXPECT_TRUE(Window->GetSourceList()->item(8)->text().startsWith(QStringLiteral("\u25CF")));
+
+  // The first stop is the first statement (the FOR loop).
+  Window->GetStartAction()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentLine() == 6; }, 15000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return VariableCell(QStringLiteral("total")) == QLatin1String("0"); }, 15000));
+  EXPECT_TRUE(Window->GetStepOverAction()->isEnabled());
+  EXPECT_FALSE(Window->GetStartAction()->isEnabled());
+  EXPECT_NE(Window->GetSourceList()->item(5)->background(), QBrush());
+  Picture(Window, QStringLiteral("debugger-paused"));
+
+  Window->GetStepOverAction()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentLine() == 7; }, 15000));
+  Window->GetStepOverAction()->trigger();
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return VariableCell(QStringLiteral("total")) == QLatin1String("1"); }, 15000));
+
+  // Typing a value into the grid assigns it.
+  QTableWidget* grid = Window->GetVariablesGrid();
+  for (int row = 0; row < grid->rowCount(); ++row)
+    if (grid->item(row, 0)->text() == QLatin1String("total"))
+      grid->item(row, 2)->setText(QStringLiteral("100"));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return VariableCell(QStringLiteral("total")) == QLatin1String("100"); }, 15000));
+
+  Window->GetWatchEdit()->setText(QStringLiteral("total * 2"));
+  QTest::keyClick(Window->GetWatchEdit(), Qt::Key_Return);
+  // The loop's i hides the declared one (NULL), as in the function.
+  Window->AddWatch(QStringLiteral("i"));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        QTableWidget* watches = Window->GetWatchesGrid();
+        return watches->rowCount() == 2 && watches->item(0, 1)->text() == QLatin1String("200") &&
+               watches->item(1, 1)->text() == QLatin1String("2");
+      },
+      15000));
+  EXPECT_GE(Window->GetBreakpointsList()->count(), 1);
+  Picture(Window, QStringLiteral("debugger-watch"));
+
+  Window->GetContinueAction()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentLine() == 9; }, 15000));
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return VariableCell(QStringLiteral("total")) == QLatin1String("105"); }, 15000));
+  Window->GetContinueAction()->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->GetDebugger()->GetActive(); }, 15000));
+  // The end's notification arrives after the last stop's.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Window->GetStatusLabel()->text() == QLatin1String("The function has finished."); }, 5000))
+      << Window->GetStatusLabel()->text().toStdString();
+  EXPECT_TRUE(Window->GetStartAction()->isEnabled());
+  EXPECT_EQ(Window->GetStackList()->count(), 0);
+  EXPECT_EQ(Window->GetVariablesGrid()->rowCount(), 0);
+  Picture(Window, QStringLiteral("debugger-ended"));
+}
+
+// Closing the window while the function is paused aborts it: no session is left waiting.
+TEST_F(PgDebuggerWindowTest, ClosingWhilePausedEndsTheSession) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  TPgFunction* function = Open(qEnvironmentVariable("DB2PCP_TEST_PG_DATABASE") + QStringLiteral("_pldbg"));
+  ASSERT_NE(function, nullptr);
+  ASSERT_NE(OpenWindow(function), nullptr);
+  Window->GetStatementEdit()->setText(QStringLiteral("SELECT pg10gui.calc(3)"));
+  Window->Start();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return CurrentLine() == 6; }, 15000));
+  Window->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Window.isNull(); }, 15000));
+  QString running;
+  Database->GetHost()->GetSingleValue(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE query = "
+                                                     "'SELECT pg10gui.calc(3)' AND state = 'active'"),
+                                      running);
+  EXPECT_EQ(running, QStringLiteral("0"));
+}
+
+// A database without the debugger's extension: the window explains what to install and offers no
+// Start.
+TEST_F(PgDebuggerWindowTest, SaysTheExtensionIsMissing) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  TPgFunction* function = Open(PgTestDatabase());
+  ASSERT_NE(function, nullptr);
+  EXPECT_FALSE(CanStartDebugger(function, GetClassManager()));
+  ASSERT_NE(OpenWindow(function), nullptr);
+  Window->resize(900, 640);
+  Window->show();
+  QLabel* message = nullptr;
+  for (QLabel* label : Window->findChildren<QLabel*>())
+    if (label->text().contains(QLatin1String("pldbgapi"))) message = label;
+  ASSERT_NE(message, nullptr);
+  EXPECT_TRUE(message->isVisible());
+  EXPECT_FALSE(Window->GetStartAction()->isEnabled());
+  Window->Start();
+  EXPECT_FALSE(Window->GetDebugger()->GetActive());
+  Picture(Window, QStringLiteral("debugger-missing"));
+}
+
+}  // namespace
