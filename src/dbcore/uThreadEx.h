@@ -27,7 +27,6 @@ class TThreadEx : public QThread {
 
 // The value is a null (a NULL of the server, or no value at all).
 bool VariantIsNull(const QVariant& value);
-// The default for a null or for a value that is no integer; else the value as an integer.
-int VariantToIntDef(const QVariant& value, int defaultValue);
+// (VariantToIntDef lives with the exact numeric conversions, uNumericConversions.h.)
 // The default for a null or for a value that has no text form; else the value as text.
 void VariantToStrDef(const QVariant& value, const QString& defaultValue, QString& text);
