@@ -318,8 +318,6 @@ void TfmAddField::DoCloseQuery(bool& canClose) {
 // --- The dialogs the form manager opens for fields and parameters
 
 void RegisterAddItemDialogs() {
-  RegisterWindowMaker<TDBAFormManager::TAddItemDialogMaker>(QStringLiteral("TfmAddField"),
-                                                            AddItemDialogMaker<TfmAddField>());
-  RegisterWindowMaker<TDBAFormManager::TAddItemDialogMaker>(QStringLiteral("TfmAddParameter"),
-                                                            AddItemDialogMaker<TfmAddParameter>());
+  RegisterAddItemDialog<TfmAddField>(QStringLiteral("TfmAddField"));
+  RegisterAddItemDialog<TfmAddParameter>(QStringLiteral("TfmAddParameter"));
 }

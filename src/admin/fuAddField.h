@@ -13,6 +13,7 @@
 // Made for the form manager through RegisterAddItemDialogs ("TfmAddField"). GUI thread only.
 
 #include "DBACoreFormManager.h"
+#include "DBAWindowRegistry.h"
 #include "fuAddMetaObject.h"
 
 #include <functional>
@@ -105,3 +106,10 @@ std::function<TDBAFormManager::TAddItemDialogMaker> AddItemDialogMaker() {
 
 // Registers "TfmAddField" and "TfmAddParameter" as the form manager's add-item dialogs.
 void RegisterAddItemDialogs();
+
+// Registers the dialog class as the form manager's add-item dialog of the name: mode 0 fills a new
+// item, mode 1 edits one the caller keeps (Cancel puts it back).
+template <class TDialog>
+void RegisterAddItemDialog(const QString& name) {
+  RegisterWindowMaker<TDBAFormManager::TAddItemDialogMaker>(name, AddItemDialogMaker<TDialog>());
+}

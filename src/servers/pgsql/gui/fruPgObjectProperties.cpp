@@ -1,20 +1,22 @@
 #include "fruPgObjectProperties.h"
 
-#include "DBAWindowRegistry.h"
 #include "DBACoreFormManager.h"
+#include "DBAWindowRegistry.h"
 #include "PgDatabase.h"
 #include "PgOperators.h"
 #include "PgRoles.h"
 #include "PgRoutines.h"
 #include "PgServer.h"
 #include "fruPgDatabaseProperties.h"
+#include "fruPgFieldProperties.h"
+#include "fruPgForeignDataProperties.h"
 #include "fruPgProfileProperties.h"
 #include "fruPgTypeProperties.h"
 #include "uCommonFormManager.h"
 #include "uException.h"
 #include "uLocalizer.h"
-#include "ucxStyles.h"
 #include "uUnicode.h"
+#include "ucxStyles.h"
 
 namespace {
 
@@ -102,7 +104,7 @@ void TfrmPgObjectProperties::AfterLoadProperties() {
     QTreeWidgetItem* item = vgProperties->topLevelItem(i);
     if (item->type() != TcxCategoryRow::kType || item->isHidden()) continue;
     width = qMax(width, metrics.horizontalAdvance(item->text(0)) + vgProperties->indentation() +
-                            vgProperties->iconSize().width() + 16);
+                            vgProperties->iconSize().width() + 40);
   }
   vgProperties->SetRowHeaderWidth(width);
 }
@@ -587,8 +589,7 @@ namespace {
 
 template <class T>
 void RegisterFrame(const char* name) {
-  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
-      QString::fromLatin1(name), [](QWidget* owner) -> QWidget* { return CreateFrame<T>(owner); });
+  RegisterPgFrame<T>(name);
 }
 
 }  // namespace
@@ -596,6 +597,8 @@ void RegisterFrame(const char* name) {
 void RegisterPgPropertiesFrames() {
   RegisterObjectPropertiesFrames();
   RegisterPgProfileAndProcessFrames();
+  RegisterPgFieldFrames();
+  RegisterPgForeignDataFrames();
   RegisterFrame<TfrmPgRoleProperties>("TfrmPgRoleProperties");
   RegisterFrame<TfrmPgUserProperties>("TfrmPgUserProperties");
   RegisterFrame<TfrmPgGroupProperties>("TfrmPgGroupProperties");
