@@ -1,7 +1,7 @@
 #include "fruPgObjectProperties.h"
 
-#include "DBAWindowRegistry.h"
 #include "DBACoreFormManager.h"
+#include "DBAWindowRegistry.h"
 #include "PgDatabase.h"
 #include "PgOperators.h"
 #include "PgRoles.h"
@@ -9,12 +9,14 @@
 #include "PgServer.h"
 #include "fruPgDatabaseProperties.h"
 #include "fruPgProfileProperties.h"
+#include "fruPgRoutineProperties.h"
+#include "fruPgTableProperties.h"
 #include "fruPgTypeProperties.h"
 #include "uCommonFormManager.h"
 #include "uException.h"
 #include "uLocalizer.h"
-#include "ucxStyles.h"
 #include "uUnicode.h"
+#include "ucxStyles.h"
 
 namespace {
 
@@ -615,4 +617,6 @@ void RegisterPgPropertiesFrames() {
   RegisterFrame<TfrmPgListBasedPartitionProperties>("TfrmPgListBasedPartitionProperties");
   RegisterFrame<TfrmPgCastProperties>("TfrmPgCastProperties");
   RegisterFrame<TfrmPgDomainProperties>("TfrmPgDomainProperties");
+  RegisterPgRoutineFrames();
+  RegisterPgTableFrame();
 }
