@@ -617,6 +617,10 @@ void RegisterPgPropertiesFrames() {
   RegisterFrame<TfrmPgListBasedPartitionProperties>("TfrmPgListBasedPartitionProperties");
   RegisterFrame<TfrmPgCastProperties>("TfrmPgCastProperties");
   RegisterFrame<TfrmPgDomainProperties>("TfrmPgDomainProperties");
-  RegisterPgRoutineFrames();
-  RegisterPgTableFrame();
+  RegisterFrame<TfrmPgFuncProperties>("TfrmPgFuncProperties");
+  RegisterFrame<TfrmPgAggregateProperties>("TfrmPgAggregateProperties");
+  RegisterFrame<TfrmPgOperatorProperties>("TfrmPgOperatorProperties");
+  RegisterFrame<TfrmPgTriggerProperties>("TfrmPgTriggerProperties");
+  RegisterFrame<TfrmPgTypeProperties>("TfrmPgTypeProperties");
+  RegisterFrame<TfrmPgTableProperties>("TfrmPgTableProperties");
 }

@@ -1,7 +1,5 @@
 #include "fruPgRoutineProperties.h"
 
-#include "DBACoreFormManager.h"
-#include "DBAWindowRegistry.h"
 #include "MetaRoutines.h"
 #include "MetaTrigger.h"
 #include "PgDataTypes.h"
@@ -30,6 +28,12 @@ QString TypeDisplayText(TMetaDataType* type) {
   QString text;
   if (type) type->GetDisplayText(text);
   return text.trimmed();
+}
+
+// An editor row of the category, captioned in the user's language.
+TcxEditorRow* AddAdditionalRow(TcxVerticalGrid* grid, TcxCategoryRow* category, const char* key,
+                               const char* caption, TcxEditorKind kind) {
+  return grid->AddEditorRow(PgLocalized(key, caption), kind, category);
 }
 
 // A trigger event's caption ("Insert", "Update", "Delete") in the user's language.
@@ -88,6 +92,17 @@ const char StorageLetters[] = {'p', 'e', 'm', 'x'};
 
 // ---- TfrmPgPickerProperties ----
 
+TfrmPgPickerProperties::TfrmPgPickerProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
+  const auto common = vgProperties->OnInitEdit;
+  vgProperties->OnInitEdit = [this, common](TcxEditorRow* row, TcxEditProperties* properties) {
+    if (common) common(row, properties);
+    const int height = FPopupHeights.value(row);
+    if (height <= 0 || properties->Kind != TcxEditorKind::Popup) return;
+    properties->PopupHeight = height;
+    properties->PopupMinHeight = height;
+  };
+}
+
 TcxMetaObjectTreeList* TfrmPgPickerProperties::AddFunctionPicker(
     TcxEditorRow* row, std::function<void(TVGObject* function, bool& accept)> filter) {
   auto* list = CreateObjectTreeList(row, TMetaFunction::ClassRef(),
@@ -119,7 +134,7 @@ TcxTypeTreeList* TfrmPgPickerProperties::AddTypePicker(TcxEditorRow* row, TVGObj
         if (!name.isEmpty()) vgProperties->CommitValue(row, name);
       });
   SetRowPopupControl(row, tree, [tree](TcxPopupEdit* edit) { tree->LocateTypeName(edit->text()); });
-  row->Properties()->PopupHeight = popupHeight;
+  SetPopupHeight(row, popupHeight);
   FTypeTrees << qMakePair(row, tree);
   FPickers << tree;
   return tree;
@@ -140,8 +155,8 @@ void TfrmPgPickerProperties::ClearPickers() {
 
 TfrmPgFuncProperties::TfrmPgFuncProperties(QWidget* owner) : TfrmPgPickerProperties(owner) {
   setObjectName(QStringLiteral("frmPgFuncProperties"));
-  auto add = [this](const char* key, const char* caption, TcxEditorKind kind) {
-    return vgProperties->AddEditorRow(PgLocalized(key, caption), kind, vcAdditional);
+  const auto add = [this](const char* key, const char* caption, TcxEditorKind kind) {
+    return AddAdditionalRow(vgProperties, vcAdditional, key, caption, kind);
   };
   vrReturns = add("langReturns", "Returns", TcxEditorKind::Combo);
   vrReturnType = add("langReturnType", "Return Type", TcxEditorKind::Popup);
@@ -265,8 +280,8 @@ void TfrmPgFuncProperties::vrReturnsEditPropertiesEditValueChanged() {
 
 TfrmPgAggregateProperties::TfrmPgAggregateProperties(QWidget* owner) : TfrmPgPickerProperties(owner) {
   setObjectName(QStringLiteral("frmPgAggregateProperties"));
-  auto add = [this](const char* key, const char* caption, TcxEditorKind kind) {
-    return vgProperties->AddEditorRow(PgLocalized(key, caption), kind, vcAdditional);
+  const auto add = [this](const char* key, const char* caption, TcxEditorKind kind) {
+    return AddAdditionalRow(vgProperties, vcAdditional, key, caption, kind);
   };
   vrBaseType = add("langBaseType", "Base Type", TcxEditorKind::Popup);
   vrStateType = add("langStateType", "State Type", TcxEditorKind::Popup);
@@ -344,8 +359,8 @@ void TfrmPgAggregateProperties::SaveProperties() {
 
 TfrmPgOperatorProperties::TfrmPgOperatorProperties(QWidget* owner) : TfrmPgObjectProperties(owner) {
   setObjectName(QStringLiteral("frmPgOperatorProperties"));
-  auto add = [this](const char* key, const char* caption, TcxEditorKind kind) {
-    return vgProperties->AddEditorRow(PgLocalized(key, caption), kind, vcAdditional);
+  const auto add = [this](const char* key, const char* caption, TcxEditorKind kind) {
+    return AddAdditionalRow(vgProperties, vcAdditional, key, caption, kind);
   };
   vrKind = add("langKind", "Kind", TcxEditorKind::Text);
   vrFunction = add("langFunction", "Function", TcxEditorKind::Combo);
@@ -461,8 +476,8 @@ void TfrmPgOperatorProperties::SaveProperties() {
 
 TfrmPgTriggerProperties::TfrmPgTriggerProperties(QWidget* owner) : TfrmPgPickerProperties(owner) {
   setObjectName(QStringLiteral("frmPgTriggerProperties"));
-  auto add = [this](const char* key, const char* caption, TcxEditorKind kind) {
-    return vgProperties->AddEditorRow(PgLocalized(key, caption), kind, vcAdditional);
+  const auto add = [this](const char* key, const char* caption, TcxEditorKind kind) {
+    return AddAdditionalRow(vgProperties, vcAdditional, key, caption, kind);
   };
   vrEnabled = add("langEnabled", "Enabled", TcxEditorKind::Check);
   vrType = add("langType", "Type", TcxEditorKind::Combo);
@@ -483,7 +498,9 @@ TfrmPgTriggerProperties::TfrmPgTriggerProperties(QWidget* owner) : TfrmPgPickerP
     item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     item->setCheckState(Qt::Unchecked);
   }
-  vrEvent->Properties()->PopupHeight = FEventList->sizeHintForRow(0) * 3 + 2 * FEventList->frameWidth() + 4;
+  // Room for the three events, no more.
+  SetPopupHeight(vrEvent, FEventList->count() * (FEventList->fontMetrics().height() + 6) +
+                              2 * FEventList->frameWidth() + 4);
   SetRowPopupControl(
       vrEvent, FEventList,
       [this](TcxPopupEdit* edit) {
@@ -600,8 +617,8 @@ void TfrmPgTriggerProperties::SaveProperties() {
 
 TfrmPgTypeProperties::TfrmPgTypeProperties(QWidget* owner) : TfrmPgPickerProperties(owner) {
   setObjectName(QStringLiteral("frmPgTypeProperties"));
-  auto add = [this](const char* key, const char* caption, TcxEditorKind kind) {
-    return vgProperties->AddEditorRow(PgLocalized(key, caption), kind, vcAdditional);
+  const auto add = [this](const char* key, const char* caption, TcxEditorKind kind) {
+    return AddAdditionalRow(vgProperties, vcAdditional, key, caption, kind);
   };
   vrInputFunction = add("langInputFunction", "Input Function", TcxEditorKind::Popup);
   vrOutputFunction = add("langOutputFunction", "Output Function", TcxEditorKind::Popup);
@@ -707,24 +724,4 @@ void TfrmPgTypeProperties::SaveProperties() {
   type->SetAlignment(alignment >= 0 ? QChar(QLatin1Char(AlignmentLetters[alignment])) : QChar());
   const int storage = GetRowItemIndex(vrStorage) - 1;
   type->SetStorage(storage >= 0 ? QChar(QLatin1Char(StorageLetters[storage])) : QChar());
-}
-
-// ---- registration ----
-
-namespace {
-
-template <class T>
-void RegisterFrame(const char* name) {
-  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
-      QString::fromLatin1(name), [](QWidget* owner) -> QWidget* { return CreateFrame<T>(owner); });
-}
-
-}  // namespace
-
-void RegisterPgRoutineFrames() {
-  RegisterFrame<TfrmPgFuncProperties>("TfrmPgFuncProperties");
-  RegisterFrame<TfrmPgAggregateProperties>("TfrmPgAggregateProperties");
-  RegisterFrame<TfrmPgOperatorProperties>("TfrmPgOperatorProperties");
-  RegisterFrame<TfrmPgTriggerProperties>("TfrmPgTriggerProperties");
-  RegisterFrame<TfrmPgTypeProperties>("TfrmPgTypeProperties");
 }

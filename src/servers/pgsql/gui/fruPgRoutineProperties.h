@@ -17,6 +17,8 @@
 
 #include "fruPgObjectProperties.h"
 
+#include <QHash>
+
 class QListWidget;
 class TcxMetaObjectTreeList;
 class TcxTypeTreeList;
@@ -30,7 +32,7 @@ class TPgType;
 class TfrmPgPickerProperties : public TfrmPgObjectProperties {
   Q_OBJECT
  public:
-  using TfrmPgObjectProperties::TfrmPgObjectProperties;
+  explicit TfrmPgPickerProperties(QWidget* owner = nullptr);
 
   // A tree of the database's functions under the pop-up row; a pick writes the function's
   // schema-qualified name (display form 2) into the row. The filter, when given, decides which
@@ -43,8 +45,11 @@ class TfrmPgPickerProperties : public TfrmPgObjectProperties {
   // The type tree focuses the text (what the row holds after a load).
   void LocateType(TcxEditorRow* row, const QString& text);
   void ClearPickers();
+  // The pop-up of the row gets this height instead of the grid's common one.
+  void SetPopupHeight(TcxEditorRow* row, int height) { FPopupHeights.insert(row, height); }
 
  private:
+  QHash<TcxEditorRow*, int> FPopupHeights;
   QList<QPair<TcxEditorRow*, TcxTypeTreeList*>> FTypeTrees;
   QList<QWidget*> FPickers;
 };
@@ -194,6 +199,3 @@ class TfrmPgTypeProperties : public TfrmPgPickerProperties {
   // A new type only; the delimiter is one character (the first of the row).
   void SaveProperties() override;
 };
-
-// Registers the frames of this file under their class names.
-void RegisterPgRoutineFrames();

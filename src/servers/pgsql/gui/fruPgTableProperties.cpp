@@ -1,7 +1,5 @@
 #include "fruPgTableProperties.h"
 
-#include "DBACoreFormManager.h"
-#include "DBAWindowRegistry.h"
 #include "MetaTable.h"
 #include "PgConstraints.h"
 #include "PgDatabase.h"
@@ -238,10 +236,4 @@ void TfrmPgTableProperties::ParentTableChosen(TVGObject* object) {
   auto* table = dynamic_cast<TPgTable*>(object);
   if (!table || !table->IsPartitioned()) return;
   vgProperties->CommitValue(vrPartitionParentTable, table->GetFullName(1, false));
-}
-
-void RegisterPgTableFrame() {
-  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
-      QStringLiteral("TfrmPgTableProperties"),
-      [](QWidget* owner) -> QWidget* { return CreateFrame<TfrmPgTableProperties>(owner); });
 }

@@ -66,5 +66,3 @@ class TfrmPgTableProperties : public TfrmPgObjectProperties {
   void ParentTableChosen(TVGObject* object);
   TcxMetaObjectTreeList* FParentTableTree = nullptr;
 };
-
-void RegisterPgTableFrame();

@@ -178,6 +178,8 @@ TEST(PgTriggerFrame, VersionsDecideTheRowsAndTheCheckedEventsBecomeTheTriggersEv
   ASSERT_EQ(events->count(), 3);
   events->item(0)->setCheckState(Qt::Checked);
   events->item(2)->setCheckState(Qt::Checked);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(edit->GetPopup()->grab().toImage().save(QStringLiteral("/tmp/pg11b-trigger-events.png")));
   edit->ClosePopup(false);
   grid->PostEditor();
   EXPECT_EQ(frame->GetRowText(frame->vrEvent), "Insert OR Delete");
