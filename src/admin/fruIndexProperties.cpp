@@ -97,6 +97,7 @@ void TfrmIndexNonKeyColumns::RebuildItemColumns() {
       info->PickList = {QLatin1String(kAscending), QLatin1String(kDescending)};
       info->ListOnly = true;
     }
+    SetupItemColumn(field, info);
   };
   GetGrid()->BuildColumns();
 }

@@ -17,6 +17,7 @@
 #include "fruObjectProperties.h"
 
 class QPushButton;
+class TColumnInfo;
 class TMetaDatabase;
 class TMetaFieldContainer;
 class TMetaIndex;
@@ -42,6 +43,8 @@ class TfrmIndexNonKeyColumns : public TfrmDualList {
   void ListsChanged() override;
   // The chosen rows' grid shows these fields (besides the name); the others stay hidden.
   virtual bool ShowsItemField(const QString& fieldName) const;
+  // A server's list adjusts the description of a chosen rows' column it adds (its editor).
+  virtual void SetupItemColumn(TField*, TColumnInfo*) {}
   // Rebuilds the chosen rows' columns after fields were added.
   void RebuildItemColumns();
 

@@ -317,25 +317,7 @@ void TfmAddField::DoCloseQuery(bool& canClose) {
 
 // --- The dialogs the form manager opens for fields and parameters
 
-namespace {
-
-template <class TDialog>
-std::function<TDBAFormManager::TAddItemDialogMaker> AddItemDialogMaker() {
-  // Mode 0 fills a new item, mode 1 edits one the caller keeps (Cancel puts it back).
-  return [](TMetaObject* item, int mode) {
-    VG_ASSERT(item != nullptr, "fuAddField: no item for the dialog");
-    auto dialog = std::make_unique<TDialog>(nullptr, mode == 1, item);
-    dialog->SetDialogFormManager(GetFormManager());
-    dialog->Construct();
-    return dialog->Execute();
-  };
-}
-
-}  // namespace
-
 void RegisterAddItemDialogs() {
-  RegisterWindowMaker<TDBAFormManager::TAddItemDialogMaker>(QStringLiteral("TfmAddField"),
-                                                            AddItemDialogMaker<TfmAddField>());
-  RegisterWindowMaker<TDBAFormManager::TAddItemDialogMaker>(QStringLiteral("TfmAddParameter"),
-                                                            AddItemDialogMaker<TfmAddParameter>());
+  RegisterAddItemDialog<TfmAddField>(QStringLiteral("TfmAddField"));
+  RegisterAddItemDialog<TfmAddParameter>(QStringLiteral("TfmAddParameter"));
 }

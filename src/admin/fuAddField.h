@@ -12,7 +12,11 @@
 //
 // Made for the form manager through RegisterAddItemDialogs ("TfmAddField"). GUI thread only.
 
+#include "DBACoreFormManager.h"
+#include "DBAWindowRegistry.h"
 #include "fuAddMetaObject.h"
+
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -88,3 +92,16 @@ class TfmAddField : public TfmAddMetaObject {
 
 // Registers "TfmAddField" and "TfmAddParameter" as the form manager's add-item dialogs.
 void RegisterAddItemDialogs();
+
+// Registers the dialog class as the form manager's add-item dialog of the name: mode 0 fills a new
+// item, mode 1 edits one the caller keeps (Cancel puts it back).
+template <class TDialog>
+void RegisterAddItemDialog(const QString& name) {
+  RegisterWindowMaker<TDBAFormManager::TAddItemDialogMaker>(name, [](TMetaObject* item, int mode) {
+    VG_ASSERT(item != nullptr, "RegisterAddItemDialog: no item for the dialog");
+    auto dialog = std::make_unique<TDialog>(nullptr, mode == 1, item);
+    dialog->SetDialogFormManager(GetFormManager());
+    dialog->Construct();
+    return dialog->Execute();
+  });
+}

@@ -43,14 +43,6 @@ QString Terminator(TPgDatabase* database) {
   return text;
 }
 
-// Options whose value is a secret: password, passwd, pwd, passfile aside, and anything named
-// with "secret" or "token".
-bool IsSecretOption(const QString& name) {
-  static const QRegularExpression pattern(QStringLiteral("pass(word|wd)|pwd|secret|token"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  return pattern.match(name).hasMatch() && name.compare(QLatin1String("passfile"), Qt::CaseInsensitive) != 0;
-}
-
 // The change is recorded before the list changes: the first change of an object stores its
 // state as loaded.
 void SetOptionsOf(TMetaObject* object, TPgRemoteAccessOptions& options, const QStringList& value) {
@@ -67,6 +59,12 @@ QString OptionsClause(const QString& items) {
 
 // ---------------------------------------------------------------------------------------------------
 // Options
+
+bool IsPgSecretOption(const QString& name) {
+  static const QRegularExpression pattern(QStringLiteral("pass(word|wd)|pwd|secret|token"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  return pattern.match(name).hasMatch() && name.compare(QLatin1String("passfile"), Qt::CaseInsensitive) != 0;
+}
 
 void TPgRemoteAccessOptions::LoadFromArray(const QString& text) {
   FCurrent = ParseArrayText(text);
@@ -115,7 +113,7 @@ QString TPgRemoteAccessOptions::GetAlterClause(TPgDatabase* database) const {
 QString TPgRemoteAccessOptions::GetDisplayText() const {
   QStringList items;
   for (const QString& entry : FCurrent)
-    items << (IsSecretOption(NameOf(entry)) ? NameOf(entry) + QStringLiteral("=******") : entry);
+    items << (IsPgSecretOption(NameOf(entry)) ? NameOf(entry) + QStringLiteral("=******") : entry);
   return items.join(u',');
 }
 

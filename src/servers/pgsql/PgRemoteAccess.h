@@ -24,6 +24,10 @@ class TPgDatabase;
 // Change details of the foreign-data objects.
 enum : int { pdRemoteOptions = 1001, pdForeignServerVersion = 1002 };
 
+// Options whose value is a secret: password, passwd, pwd (passfile aside), and anything named with
+// "secret" or "token".
+bool IsPgSecretOption(const QString& name);
+
 // The options of a foreign server, user mapping or foreign table: "name=value" entries as the
 // server holds them (previous: loaded or last saved) and as edited (current).
 class TPgRemoteAccessOptions {

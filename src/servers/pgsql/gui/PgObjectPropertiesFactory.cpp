@@ -112,6 +112,12 @@ QString TDBAPgObjectPropertiesFactory::GetAddParameterDialogClassName(TVGObjectC
   return Registered("TfmPgAddParameter", TDBAObjectPropertiesFactory::GetAddParameterDialogClassName(cls));
 }
 
+QString TDBAPgObjectPropertiesFactory::GetDualListFrameClassName(TVGObjectList* sourceList,
+                                                                 TVGObjectList* itemList) {
+  const QString name = TDBAObjectPropertiesFactory::GetDualListFrameClassName(sourceList, itemList);
+  return name == QLatin1String("TfrmIndexColumns") ? Registered("TfrmPgIndexColumns", name) : name;
+}
+
 QString TDBAPgObjectPropertiesFactory::GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass) {
   // Columns by their container first: the kinds of column lists differ by what holds them.
   if (itemClass.InheritsFrom(C<TMetaField>())) {

@@ -32,6 +32,8 @@ class TDBAPgObjectPropertiesFactory : public TDBAObjectPropertiesFactory {
   QString GetAddFieldDialogClassName(TVGObject* object) override;
   QString GetAddParameterDialogClassName(TVGObjectClass cls) override;
   QString GetMetaListControllerClassName(TVGObject* owner, TVGObjectClass itemClass) override;
+  // The key columns of an index in the module's list (nulls order, exclusion operator).
+  QString GetDualListFrameClassName(TVGObjectList* sourceList, TVGObjectList* itemList) override;
 
   // Only the base type of a PostgreSQL domain takes a typed name.
   bool IsDataTypeNameEditable(TVGObject* type) override;

@@ -8,6 +8,8 @@
 #include "PgRoutines.h"
 #include "PgServer.h"
 #include "fruPgDatabaseProperties.h"
+#include "fruPgFieldProperties.h"
+#include "fruPgForeignDataProperties.h"
 #include "fruPgProfileProperties.h"
 #include "fruPgRoutineProperties.h"
 #include "fruPgTableProperties.h"
@@ -589,8 +591,7 @@ namespace {
 
 template <class T>
 void RegisterFrame(const char* name) {
-  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
-      QString::fromLatin1(name), [](QWidget* owner) -> QWidget* { return CreateFrame<T>(owner); });
+  RegisterPgFrame<T>(name);
 }
 
 }  // namespace
@@ -598,6 +599,8 @@ void RegisterFrame(const char* name) {
 void RegisterPgPropertiesFrames() {
   RegisterObjectPropertiesFrames();
   RegisterPgProfileAndProcessFrames();
+  RegisterPgFieldFrames();
+  RegisterPgForeignDataFrames();
   RegisterFrame<TfrmPgRoleProperties>("TfrmPgRoleProperties");
   RegisterFrame<TfrmPgUserProperties>("TfrmPgUserProperties");
   RegisterFrame<TfrmPgGroupProperties>("TfrmPgGroupProperties");

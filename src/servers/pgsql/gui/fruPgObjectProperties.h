@@ -14,6 +14,8 @@
 //
 // GUI thread only.
 
+#include "DBACoreFormManager.h"
+#include "DBAWindowRegistry.h"
 #include "fruObjectProperties.h"
 
 class TPgDatabase;
@@ -188,6 +190,13 @@ class TfrmPgGeneratorProperties : public TfrmPgObjectProperties {
   // left as it was.
   void SaveProperties() override;
 };
+
+// Registers the frame class under its class name for the form manager.
+template <class T>
+void RegisterPgFrame(const char* name) {
+  RegisterWindowMaker<TDBAFormManager::TFrameMaker>(
+      QString::fromLatin1(name), [](QWidget* owner) -> QWidget* { return CreateFrame<T>(owner); });
+}
 
 // Registers every frame of the module under its class name.
 void RegisterPgPropertiesFrames();
