@@ -188,6 +188,12 @@ bool TfrmPgIndexColumns::ShowsItemField(const QString& fieldName) const {
 }
 
 void TfrmPgIndexColumns::SetupItemColumn(TField* field, TColumnInfo* info) {
+  // Four columns share the list: each as wide as its caption and usual values need.
+  const QString name = field->FieldName();
+  if (name == QLatin1String("Name")) info->Width = 100;
+  if (name == QLatin1String("Sorting")) info->Width = 84;
+  if (name == QLatin1String("NullsOrder")) info->Width = 80;
+  if (name == QLatin1String("ExcludeOperator")) info->Width = 84;
   if (field->FieldName() == QLatin1String("NullsOrder")) {
     info->ReadOnly = false;
     info->EditorKind = cekComboBox;
@@ -356,6 +362,9 @@ void TfrmPgIndexProperties::PrimaryChanged() {
 
 void TfrmPgIndexProperties::SetupRows() {
   TfrmIndexProperties::SetupRows();
+  // The key-column list shows four columns (name, sorting, nulls order, exclusion operator): its
+  // pop-up is made wide enough for them.
+  if (TfrmDualList* keys = GetKeyColumnsFrame()) keys->setMinimumWidth(680);
   TPgIndex* index = GetPgIndex();
   QStringList methods;
   if (index) index->FillAccessMethods(methods);

@@ -106,7 +106,7 @@ void TfrmPgObjectProperties::AfterLoadProperties() {
     QTreeWidgetItem* item = vgProperties->topLevelItem(i);
     if (item->type() != TcxCategoryRow::kType || item->isHidden()) continue;
     width = qMax(width, metrics.horizontalAdvance(item->text(0)) + vgProperties->indentation() +
-                            vgProperties->iconSize().width() + 16);
+                            vgProperties->iconSize().width() + 40);
   }
   vgProperties->SetRowHeaderWidth(width);
 }

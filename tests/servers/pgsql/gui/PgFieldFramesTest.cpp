@@ -312,7 +312,7 @@ TEST_F(PgPartFramesOnServer, TheIndexFrameKindSwitchesExcludeEachOtherAndFollowT
   EXPECT_EQ(orders(Index(item, "item_id")), QStringList({"Default"}));
   columns->GetItems()->SetRecNo(1);
   EXPECT_EQ(columns->GetItems()->FieldByName("NullsOrder")->GetAsString(), "Last");
-  Picture(columns, "index-columns", 520, 300);
+  Picture(columns, "index-columns", 760, 300);
 
   // An exclusion constraint: its operator per column; nothing but an operator is accepted there.
   auto excl = FrameOf<TfrmPgIndexProperties>(Index(item, "item_excl"));

@@ -166,9 +166,10 @@ TEST_F(PgListControllersTest, NewFieldsAndOutputColumnsGoThroughThePostgreSQLCre
 
   // An output column is made in its own dialog; while none is registered the creator says so.
   TOwned<TPgOutputColumn> column = MakeOwned<TPgOutputColumn>();
+  const QString dialog = QStringLiteral("TfmPgAddFunctionOutputColumn");
+  UnregisterWindow(dialog);
   EXPECT_THROW(outputCreator->Execute(column.get()), EWindowNotAvailable);
   TMetaObject* edited = nullptr;
-  const QString dialog = QStringLiteral("TfmPgAddFunctionOutputColumn");
   RegisterWindowMaker<TDBAFormManager::TAddItemDialogMaker>(dialog, [&](TMetaObject* item, int) {
     edited = item;
     return false;
