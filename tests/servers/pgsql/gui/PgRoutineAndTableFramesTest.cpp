@@ -15,16 +15,23 @@
 #include "PgTables.h"
 #include "PgTriggers.h"
 #include "PgTypes.h"
+#include "VGTypeTreeListPopupEdit.h"
 #include "cxMetaObjectTreeList.h"
+#include "fruOkCancel.h"
+#include "fruPgFieldProperties.h"
 #include "fruPgRoutineProperties.h"
 #include "fruPgTableProperties.h"
+#include "fuPgAddField.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -547,8 +554,9 @@ TEST_F(PgRoutineFramesOnServer, RowLevelSecurityOfAnExistingTableAndThePartition
   EXPECT_EQ(frame->GetRowText(frame->vrPartitionParentTable), "pg11b_frames.by_day");
 }
 
-// The table frame over a table whose columns, indexes and foreign keys changed meanwhile: the one
-// ALTER script the module makes of all of it runs, and the table reloads equal.
+// The table frame over a table that meanwhile got a column through the add-field dialog (an
+// identity), an index and a foreign key edited in their frames: the one ALTER script the module
+// makes of all of it runs, and the table reloads equal.
 TEST_F(PgRoutineFramesOnServer, ATableEditedWithNewColumnIndexAndForeignKeyIsAlteredAndReloadsEqual) {
   TPgTable* orders = Table("orders");
   ASSERT_NE(orders, nullptr);
@@ -557,22 +565,35 @@ TEST_F(PgRoutineFramesOnServer, ATableEditedWithNewColumnIndexAndForeignKeyIsAlt
   frame->SetMetaObject(orders);
   Commit(frame.get(), frame->vrFillFactor, 70);
 
-  auto* serial = dynamic_cast<TPgField*>(orders->GetFields()->AddNew());
-  ASSERT_NE(serial, nullptr);
-  serial->SetObjectName(QStringLiteral("line_no"));
-  serial->SetDataTypeName(QStringLiteral("bigint"));
-  serial->SetNotNull(true);
-  serial->SetIsIdentity(true);
-  serial->GetIdentityOptions().StartWith = 1000;
+  auto* column = dynamic_cast<TPgField*>(orders->GetFields()->AddNew());
+  ASSERT_NE(column, nullptr);
+  auto dialog = TfmAddObject::Make<TfmPgAddField>(nullptr, false, column);
+  QTimer::singleShot(0, [&] {
+    dialog->edFieldName->setText(QStringLiteral("line_no"));
+    dialog->peFieldDataType->SetText(QStringLiteral("bigint"));
+    dialog->chIdentity->click();
+    dialog->GetButtonsFrame()->GetOKButton()->click();
+  });
+  ASSERT_TRUE(dialog->Execute());
+  EXPECT_TRUE(column->GetIsIdentity());
+
   auto* index = dynamic_cast<TMetaIndex*>(orders->GetIndexes()->AddNew());
   ASSERT_NE(index, nullptr);
   index->SetObjectName(QStringLiteral("orders_note"));
   index->GetColumns()->AddPart(QStringLiteral("note"));
+  auto indexFrame = Frame<TfrmPgIndexProperties>();
+  indexFrame->SetMetaObject(index);
+  Commit(indexFrame.get(), indexFrame->vrFillFactor, 80);
+  indexFrame->SaveProperties();
   auto* key = dynamic_cast<TMetaForeignKey*>(orders->GetForeignKeys()->AddNew());
   ASSERT_NE(key, nullptr);
   key->SetObjectName(QStringLiteral("orders_customer"));
   key->SetForeignTable(Find("customer"));
   key->AddPart(QStringLiteral("customer_id"), QStringLiteral("id"));
+  auto keyFrame = Frame<TfrmPgForeignKeyProperties>();
+  keyFrame->SetMetaObject(key);
+  Commit(keyFrame.get(), keyFrame->vrDeferrable, true);
+  keyFrame->SaveProperties();
 
   ASSERT_TRUE(frame->CanApply());
   frame->SaveProperties();
@@ -583,15 +604,16 @@ TEST_F(PgRoutineFramesOnServer, ATableEditedWithNewColumnIndexAndForeignKeyIsAlt
   ASSERT_TRUE(orders->SaveChanges(true)) << script.toStdString();
 
   EXPECT_EQ(Value("SELECT reloptions::text FROM pg_class WHERE relname = 'orders'"), "{fillfactor=70}");
-  EXPECT_EQ(Value("SELECT attidentity::text || '|' || format_type(atttypid, NULL) FROM pg_attribute "
-                  "WHERE attrelid = 'pg11b_frames.orders'::regclass AND attname = 'line_no'"),
-            "d|bigint");
+  EXPECT_EQ(
+      Value("SELECT attidentity::text || '|' || attnotnull || '|' || format_type(atttypid, NULL) "
+            "FROM pg_attribute WHERE attrelid = 'pg11b_frames.orders'::regclass AND attname = 'line_no'"),
+      "d|true|bigint");
   EXPECT_EQ(Value("SELECT pg_get_indexdef('pg11b_frames.orders_note'::regclass)"),
-            "CREATE INDEX orders_note ON pg11b_frames.orders USING btree (note)");
+            "CREATE INDEX orders_note ON pg11b_frames.orders USING btree (note) WITH (fillfactor='80')");
   EXPECT_EQ(Value("SELECT pg_get_constraintdef(oid) FROM pg_constraint WHERE conname = 'orders_customer'"),
-            "FOREIGN KEY (customer_id) REFERENCES pg11b_frames.customer(id)");
+            "FOREIGN KEY (customer_id) REFERENCES pg11b_frames.customer(id) DEFERRABLE");
   Exec(QStringLiteral("INSERT INTO pg11b_frames.orders (id, note) VALUES (5, 'n');"));
-  EXPECT_EQ(Value("SELECT line_no FROM pg11b_frames.orders WHERE id = 5"), "1000");
+  EXPECT_EQ(Value("SELECT line_no FROM pg11b_frames.orders WHERE id = 5"), "1");
 
   orders = Table("orders");
   orders->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
@@ -600,7 +622,7 @@ TEST_F(PgRoutineFramesOnServer, ATableEditedWithNewColumnIndexAndForeignKeyIsAlt
   auto* reloaded = dynamic_cast<TPgField*>(orders->GetFields()->FindObject(QStringLiteral("line_no")));
   ASSERT_NE(reloaded, nullptr);
   EXPECT_TRUE(reloaded->GetIsIdentity());
-  EXPECT_EQ(reloaded->GetIdentityOptions().StartWith, 1000);
+  EXPECT_TRUE(reloaded->GetIdentityByDefault());
   EXPECT_NE(orders->GetIndexes()->FindObject(QStringLiteral("orders_note")), nullptr);
   EXPECT_NE(orders->GetForeignKeys()->FindObject(QStringLiteral("orders_customer")), nullptr);
   // Nothing is left to change.
