@@ -94,6 +94,16 @@ class TPgOperator : public TMetaOperator, public IPgOwnSQLName {
   const QString& GetRightSortOperator() const { return FRightSort; }
   const QString& GetLessThanOperator() const { return FLessThan; }
   const QString& GetGreaterThanOperator() const { return FGreaterThan; }
+  // The sort operators of a merge join (SORT1, SORT2) and the comparison operators (LTCMP, GTCMP)
+  // of a new operator.
+  void SetSortOperators(const QString& left, const QString& right) {
+    FLeftSort = left;
+    FRightSort = right;
+  }
+  void SetComparisonOperators(const QString& lessThan, const QString& greaterThan) {
+    FLessThan = lessThan;
+    FGreaterThan = greaterThan;
+  }
   TPgOperatorKind GetKind() const { return FKind; }
   // Made by an extension, which makes it again: a system object without a script of its own.
   bool IsExtensionMember() const { return FExtensionMember; }

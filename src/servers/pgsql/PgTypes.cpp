@@ -235,6 +235,10 @@ void TPgType::GetDefinition(QString& text) {
   add(FDelimiter, QStringLiteral("DELIMITER = ") + PgLiteralOf(this, FDelimiter));
   add(FSendName, QStringLiteral("SEND = ") + QuotePgQualifiedName(this, FSendName.trimmed(), true));
   add(FReceiveName, QStringLiteral("RECEIVE = ") + QuotePgQualifiedName(this, FReceiveName.trimmed(), true));
+  // The statistics function of the type (8.0); a name set for it is never dropped silently.
+  if (database->IsServerVersion(8, 0, 0, 0))
+    add(FAnalyzeName,
+        QStringLiteral("ANALYZE = ") + QuotePgQualifiedName(this, FAnalyzeName.trimmed(), true));
   if (FPassedByValue) options << QStringLiteral("PASSEDBYVALUE");
   if (database->IsServerVersion(7, 1, 0, 0)) {
     add(AlignmentAsString(), QStringLiteral("ALIGNMENT = ") + AlignmentAsString());

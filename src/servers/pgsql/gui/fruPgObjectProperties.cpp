@@ -11,6 +11,8 @@
 #include "fruPgFieldProperties.h"
 #include "fruPgForeignDataProperties.h"
 #include "fruPgProfileProperties.h"
+#include "fruPgRoutineProperties.h"
+#include "fruPgTableProperties.h"
 #include "fruPgTypeProperties.h"
 #include "uCommonFormManager.h"
 #include "uException.h"
@@ -618,4 +620,10 @@ void RegisterPgPropertiesFrames() {
   RegisterFrame<TfrmPgListBasedPartitionProperties>("TfrmPgListBasedPartitionProperties");
   RegisterFrame<TfrmPgCastProperties>("TfrmPgCastProperties");
   RegisterFrame<TfrmPgDomainProperties>("TfrmPgDomainProperties");
+  RegisterFrame<TfrmPgFuncProperties>("TfrmPgFuncProperties");
+  RegisterFrame<TfrmPgAggregateProperties>("TfrmPgAggregateProperties");
+  RegisterFrame<TfrmPgOperatorProperties>("TfrmPgOperatorProperties");
+  RegisterFrame<TfrmPgTriggerProperties>("TfrmPgTriggerProperties");
+  RegisterFrame<TfrmPgTypeProperties>("TfrmPgTypeProperties");
+  RegisterFrame<TfrmPgTableProperties>("TfrmPgTableProperties");
 }

@@ -10,8 +10,10 @@
 #include "PgListControllers.h"
 #include "ShownList.h"
 
+#include "DBAPgSQLHost.h"
 #include "DBAWindowRegistry.h"
 #include "PgDatabase.h"
+#include "PgEnumTypes.h"
 #include "PgObjectPropertiesFactory.h"
 #include "PgObjects.h"
 #include "PgOperators.h"
@@ -22,17 +24,16 @@
 #include "PgSettings.h"
 #include "PgTables.h"
 #include "PgTriggers.h"
+#include "PgTypes.h"
 #include "PgViews.h"
 #include "fruPgDatabaseProperties.h"
 #include "fruPgObjectProperties.h"
-#include "fruPgTypeProperties.h"
 #include "fruPgProfileProperties.h"
-#include "DBAPgSQLHost.h"
-#include "uPgSQLProcess.h"
-#include "PgEnumTypes.h"
+#include "fruPgTypeProperties.h"
 #include "uException.h"
 #include "uMetaObjectClassGroup.h"
 #include "uPgSQLConnection.h"
+#include "uPgSQLProcess.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -87,12 +88,17 @@ TEST(PgObjectPropertiesFactory, MapsEachClassToItsFrameAndTheRestToTheFrameworks
       {MakeOwned<TPgRLSPolicy>(), "TfrmPgRLSPolicyProperties", "TfrmPgRLSPolicyProperties"},
       {MakeOwned<TPgCollation>(), "TfrmPgCollationProperties", "TfrmPgCollationProperties"},
       {MakeOwned<TPgRule>(), "TfrmPgRuleProperties", "TfrmPgRuleProperties"},
-      // Kinds whose PostgreSQL frames are not registered get the framework's frames meanwhile.
-      {MakeOwned<TPgFunction>(), "TfrmPgFuncProperties", "TfrmObjectProperties"},
-      {MakeOwned<TPgTable>(), "TfrmPgTableProperties", "TfrmObjectProperties"},
+      {MakeOwned<TPgFunction>(), "TfrmPgFuncProperties", "TfrmPgFuncProperties"},
+      {MakeOwned<TPgTable>(), "TfrmPgTableProperties", "TfrmPgTableProperties"},
+      {MakeOwned<TPgAggregate>(), "TfrmPgAggregateProperties", "TfrmPgAggregateProperties"},
+      {MakeOwned<TPgOperator>(), "TfrmPgOperatorProperties", "TfrmPgOperatorProperties"},
+      {MakeOwned<TPgTrigger>(), "TfrmPgTriggerProperties", "TfrmPgTriggerProperties"},
+      {MakeOwned<TPgType>(), "TfrmPgTypeProperties", "TfrmPgTypeProperties"},
       {MakeOwned<TPgDomain>(), "TfrmPgDomainProperties", "TfrmPgDomainProperties"},
-      {MakeOwned<TPgRangeBasedPartition>(), "TfrmPgRangeBasedPartitionProperties", "TfrmPgRangeBasedPartitionProperties"},
-      {MakeOwned<TPgMaterializedView>(), "TfrmPgMaterializedViewProperties", "TfrmPgMaterializedViewProperties"},
+      {MakeOwned<TPgRangeBasedPartition>(), "TfrmPgRangeBasedPartitionProperties",
+       "TfrmPgRangeBasedPartitionProperties"},
+      {MakeOwned<TPgMaterializedView>(), "TfrmPgMaterializedViewProperties",
+       "TfrmPgMaterializedViewProperties"},
       {MakeOwned<TPgVariable>(), "TfrmPgVariableProperties", "TfrmPgVariableProperties"},
       {MakeOwned<TPgCast>(), "TfrmPgCastProperties", "TfrmPgCastProperties"},
       // A partition of no particular kind has no frame of the module.
