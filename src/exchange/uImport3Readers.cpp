@@ -105,9 +105,11 @@ QDate TQImportValueConverter::ToDate(const QString& text) const {
   ConvertFailed(text, "date");
 }
 
-void TQImportValueConverter::ToTime(const QString& text, QTime& time, QString& fraction) const {
+void TQImportValueConverter::ToTime(const QString& text, QTime& time, QString& fraction,
+                                    QString* zone) const {
   const QString s = text.trimmed();
   fraction.clear();
+  if (zone) zone->clear();
   if (!FFormats->ShortTimeFormat.isEmpty()) {
     time = QTime::fromString(s, FFormats->ShortTimeFormat);
     if (time.isValid()) {
@@ -121,15 +123,17 @@ void TQImportValueConverter::ToTime(const QString& text, QTime& time, QString& f
   if (TExtractDateTime::TryParse(s, value) && value.HasTime() && !value.HasDate()) {
     time = value.Time;
     fraction = value.Fraction;
+    if (zone) *zone = value.Zone;
     return;
   }
   ConvertFailed(text, "time");
 }
 
-void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime& time,
-                                        QString& fraction) const {
+void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime& time, QString& fraction,
+                                        QString* zone) const {
   const QString s = text.trimmed();
   fraction.clear();
+  if (zone) zone->clear();
   if (!FFormats->DateTimeFormat.isEmpty()) {
     const QDateTime value = QDateTime::fromString(s, FFormats->DateTimeFormat);
     if (value.isValid()) {
@@ -146,6 +150,7 @@ void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime&
     date = value.Date;
     time = value.HasTime() ? value.Time : QTime(0, 0);
     fraction = value.Fraction;
+    if (zone) *zone = value.Zone;
     return;
   }
   // A date alone in the date format is midnight of that day.
@@ -163,10 +168,11 @@ void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime&
 namespace {
 
 // A time (with its date when one is given) with its fraction of a second: QTime holds
-// milliseconds, so a fraction of more digits keeps them all as the ISO text.
-QVariant TimeVariant(const QVariant& date, const QTime& time, const QString& fraction) {
-  if (fraction.size() > 3) {
-    const QString text = time.toString(QStringLiteral("HH:mm:ss")) + u'.' + fraction;
+// milliseconds, so a fraction of more digits, or a time with its zone, is kept as the ISO text.
+QVariant TimeVariant(const QVariant& date, const QTime& time, const QString& fraction, const QString& zone) {
+  if (fraction.size() > 3 || !zone.isEmpty()) {
+    const QString text =
+        time.toString(QStringLiteral("HH:mm:ss")) + (fraction.isEmpty() ? QString() : u'.' + fraction) + zone;
     return date.isNull() ? text : date.toDate().toString(Qt::ISODate) + u' ' + text;
   }
   const QTime exact = time.addMSecs(fraction.leftJustified(3, u'0').toInt());
@@ -196,17 +202,17 @@ QVariant TQImportValueConverter::ToVariant(const QString& text, TFieldType dataT
       return ToDate(text);
     case ftTime: {
       QTime t;
-      QString f;
-      ToTime(text, t, f);
-      return TimeVariant(QVariant(), t, f);
+      QString f, z;
+      ToTime(text, t, f, &z);
+      return TimeVariant(QVariant(), t, f, z);
     }
     case ftDateTime:
     case ftTimeStamp: {
       QDate d;
       QTime t;
-      QString f;
-      ToDateTime(text, d, t, f);
-      return TimeVariant(d, t, f);
+      QString f, z;
+      ToDateTime(text, d, t, f, &z);
+      return TimeVariant(d, t, f, z);
     }
     default:
       return text;

@@ -13,11 +13,13 @@ namespace {
 
 const QString kSavepoint = QStringLiteral("VG_IMPORT_ROW");
 
-TExtractDateTime DateTimeValue(const QDate& date, const QTime& time, const QString& fraction) {
+TExtractDateTime DateTimeValue(const QDate& date, const QTime& time, const QString& fraction,
+                               const QString& zone) {
   TExtractDateTime value;
   value.Date = date;
   value.Time = time;
   value.Fraction = fraction;
+  value.Zone = zone;
   return value;
 }
 
@@ -76,9 +78,9 @@ TExtractDateTime TQImportRowExtractSource::GetAsDateTime(int index) const {
   const QString text = Text(index, missing);
   QDate date;
   QTime time;
-  QString fraction;
-  FConverter.ToDateTime(text, date, time, fraction);
-  return DateTimeValue(date, time, fraction);
+  QString fraction, zone;
+  FConverter.ToDateTime(text, date, time, fraction, &zone);
+  return DateTimeValue(date, time, fraction, zone);
 }
 
 TExtractDateTime TQImportRowExtractSource::GetAsDate(int index) const {
@@ -89,9 +91,9 @@ TExtractDateTime TQImportRowExtractSource::GetAsDate(int index) const {
 TExtractDateTime TQImportRowExtractSource::GetAsTime(int index) const {
   bool missing = false;
   QTime time;
-  QString fraction;
-  FConverter.ToTime(Text(index, missing), time, fraction);
-  return DateTimeValue(QDate(), time, fraction);
+  QString fraction, zone;
+  FConverter.ToTime(Text(index, missing), time, fraction, &zone);
+  return DateTimeValue(QDate(), time, fraction, zone);
 }
 
 QString TQImportRowExtractSource::GetAsString(int index) const {

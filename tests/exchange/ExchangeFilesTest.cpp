@@ -5,8 +5,10 @@
 // file and files in a temporary folder, read back by real parsers (readback.py) and the readers.
 
 #include "ExportReadBack.h"
+#include "PgExtractImp.h"
 #include "QStringPrinter.h"
 #include "RealConnections.h"
+#include "SlExtractImp.h"
 #include "ZeosConnection.h"
 #include "uDataSet.h"
 #include "uExport4Engine.h"
@@ -14,6 +16,7 @@
 #include "uImport3Engine.h"
 #include "uImport3Readers.h"
 #include "uImport3Utils.h"
+#include "uVersion.h"
 #include "uXMLStorage.h"
 
 #include <QDir>
@@ -423,3 +426,71 @@ TEST_F(ExchangeFilesTest, ARowSpoolCutShortAtItsLastFlushFailsTheExport) {
 }
 
 }  // namespace
+
+// The texts of the rows the query gives, values joined by '|', NULL as "<null>".
+static QStringList QueryRows(TEngConnection* connection, const QString& sql) {
+  TOwned<TEngQuery> query = connection->CreateQuery();
+  query->SetSQL(sql);
+  query->Open();
+  QStringList rows;
+  for (; !query->GetEof(); query->Next()) {
+    QStringList values;
+    for (int i = 0; i < query->GetFieldCount(); ++i) {
+      QString text = QStringLiteral("<null>");
+      if (!query->FieldIsNullByIndex(i)) query->GetFieldAsStringByIndex(i, text);
+      values << text;
+    }
+    rows << values.join(u'|');
+  }
+  return rows;
+}
+
+static TImportRunResult ImportCsv(TImportEngine& engine, TEngConnection* connection, TExtractImp* extractImp,
+                                  TImportTargetColumns& columns, const QString& table, const QString& file) {
+  engine.GetCSVOptions()->SetDelimiter(u',');
+  engine.GetOptions()->SkipCount = 0;
+  engine.SetColumnMap(&columns);
+  return RunImport(iskStatements, &engine, connection, nullptr, nullptr, extractImp, &columns, table, 0,
+                   teUTF8, QString(), QString(), file, itCSV);
+}
+
+TEST_F(ExchangeFilesTest, ImportedTimesKeepTheirTimeZone) {
+  const QString file = WriteFile(QStringLiteral("zones.csv"),
+                                 "1,2024-06-01 12:00:00+02:00,12:00:00+02\n"
+                                 "2,2024-06-01T23:30:00.123456-05:30,23:30:00.5Z\n"
+                                 "3,2024-06-01 08:00:00,08:00:00\n");
+  TImportTargetColumns columns;
+  columns.Add(QStringLiteral("id"), ftInteger, QStringLiteral("1"));
+  columns.Add(QStringLiteral("at"), ftDateTime, QStringLiteral("2"));
+  columns.Add(QStringLiteral("t"), ftTime, QStringLiteral("3"));
+  TVGVersion version;
+
+  // SQLite keeps the texts as they are written: the offset must be among them.
+  sqlite->ExecSQL(QStringLiteral("create table zones (id integer, at datetime, t time)"));
+  TSlExtractImp sl(&version, nullptr);
+  TImportEngine engine;
+  TImportRunResult result = ImportCsv(engine, sqlite.get(), &sl, columns, QStringLiteral("zones"), file);
+  EXPECT_TRUE(result.Succeeded()) << engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(QueryRows(sqlite.get(), QStringLiteral("select id, at, t from zones order by id")),
+            (QStringList{QStringLiteral("1|2024-06-01 12:00:00+02:00|12:00:00+02"),
+                         QStringLiteral("2|2024-06-01 23:30:00.123456-05:30|23:30:00.5Z"),
+                         QStringLiteral("3|2024-06-01 08:00:00|08:00:00")}));
+
+  // PostgreSQL: the instant stored is the one the file names, whatever the session's zone.
+  auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
+  if (!pg) return;
+  pg->ExecSQL(QStringLiteral("drop table if exists exchange_files_zones"));
+  pg->ExecSQL(QStringLiteral("create table exchange_files_zones (id integer, at timestamptz(6), t timetz)"));
+  const auto drop = qScopeGuard([&] { pg->ExecSQL(QStringLiteral("drop table exchange_files_zones")); });
+  pg->ExecSQL(QStringLiteral("set time zone 'Asia/Tokyo'"));
+  TPgExtractImp pgImp(&version, nullptr);
+  TImportEngine pgEngine;
+  result = ImportCsv(pgEngine, pg.get(), &pgImp, columns, QStringLiteral("exchange_files_zones"), file);
+  EXPECT_TRUE(result.Succeeded()) << pgEngine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(QueryRows(pg.get(), QStringLiteral("select id, to_char(at at time zone 'UTC', "
+                                               "'YYYY-MM-DD HH24:MI:SS.US'), t::text from "
+                                               "exchange_files_zones order by id")),
+            (QStringList{QStringLiteral("1|2024-06-01 10:00:00.000000|12:00:00+02"),
+                         QStringLiteral("2|2024-06-02 05:00:00.123456|23:30:00.5+00"),
+                         QStringLiteral("3|2024-05-31 23:00:00.000000|08:00:00+09")}));
+}
