@@ -210,6 +210,7 @@ void TCustomInsertImportStrategy::BeforeImport(TQImport3* importer) {
   TCustomImportStrategy::BeforeImport(importer);
   FRolledBack = false;
   FInSavepoint = false;
+  FBatchFirstRow = 1;
   FConnection->StartTransaction();
 }
 
@@ -257,7 +258,23 @@ void TCustomInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCoun
     FConnection->ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
   }
   if (IsCommitDue(rowCounter)) {
-    Commit();
+    try {
+      Commit();
+    } catch (const Exception& error) {
+      // The server refused the batch as a whole (a deferred constraint, a serialization failure):
+      // its rows are gone, which no single row's error would tell, so the run ends here.
+      FRolledBack = true;
+      try {
+        if (FConnection->InTransaction()) FConnection->Rollback();
+      } catch (const Exception&) {
+        // The commit's error below is the one to report.
+      }
+      throw EImportBatchError(QStringLiteral("Error while committing rows %1 to %2 into table %3: %4")
+                                  .arg(FBatchFirstRow)
+                                  .arg(rowCounter)
+                                  .arg(GetTableName(), error.Message()));
+    }
+    FBatchFirstRow = rowCounter + 1;
     FConnection->StartTransaction();
   }
 }

@@ -494,3 +494,37 @@ TEST_F(ExchangeFilesTest, ImportedTimesKeepTheirTimeZone) {
                          QStringLiteral("2|2024-06-02 05:00:00.123456|23:30:00.5+00"),
                          QStringLiteral("3|2024-05-31 23:00:00.000000|08:00:00+09")}));
 }
+
+TEST_F(ExchangeFilesTest, ABatchTheServerRefusesAtCommitFailsTheImport) {
+  auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
+  if (!pg) GTEST_SKIP() << "no PostgreSQL test server";
+  pg->ExecSQL(QStringLiteral("drop table if exists exchange_files_child, exchange_files_parent"));
+  pg->ExecSQL(QStringLiteral("create table exchange_files_parent (id integer primary key)"));
+  pg->ExecSQL(QStringLiteral("insert into exchange_files_parent values (1)"));
+  // The reference is checked at commit only: every insert passes, the commit of rows 3-4 fails.
+  pg->ExecSQL(
+      QStringLiteral("create table exchange_files_child (id integer primary key, parent integer "
+                     "references exchange_files_parent deferrable initially deferred)"));
+  const auto drop = qScopeGuard(
+      [&] { pg->ExecSQL(QStringLiteral("drop table exchange_files_child, exchange_files_parent")); });
+  const QString file = WriteFile(QStringLiteral("children.csv"), "1,1\n2,1\n3,99\n4,1\n5,1\n6,1\n");
+  TImportTargetColumns columns;
+  columns.Add(QStringLiteral("id"), ftInteger, QStringLiteral("1"));
+  columns.Add(QStringLiteral("parent"), ftInteger, QStringLiteral("2"));
+  TVGVersion version;
+  TPgExtractImp pgImp(&version, nullptr);
+  TImportEngine engine;
+  engine.GetOptions()->CommitInterval = 2;
+  try {
+    const TImportRunResult result =
+        ImportCsv(engine, pg.get(), &pgImp, columns, QStringLiteral("exchange_files_child"), file);
+    ADD_FAILURE() << "the run ended with " << result.Written << " rows written and " << result.Failed
+                  << " failed";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("rows 3 to 4"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("exchange_files_parent"))) << e.Message().toStdString();
+  }
+  // The batches committed before stay.
+  EXPECT_EQ(QueryRows(pg.get(), QStringLiteral("select id from exchange_files_child order by id")),
+            (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
