@@ -528,3 +528,32 @@ TEST_F(ExchangeFilesTest, ABatchTheServerRefusesAtCommitFailsTheImport) {
   EXPECT_EQ(QueryRows(pg.get(), QStringLiteral("select id from exchange_files_child order by id")),
             (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 }
+
+TEST_F(ExchangeFilesTest, CsvWithoutAQuoteCharacterWritesPlainCellsAndFailsOnCellsThatNeedQuotes) {
+  // An empty "Quote" box gives no quote character: cells are written as they are, and a cell
+  // holding the delimiter or a line break cannot be told apart from its neighbours.
+  TExportEngine engine;
+  engine.CSVOptions()->SetDelimiter(u',');
+  engine.CSVOptions()->SetQuoteChar(QChar());
+  engine.Options()->AllowCaptions = false;
+  const QString plain = Export(engine, TDataExportType::CSV, QStringLiteral("plain.csv"),
+                               QStringLiteral("select 1 as id, 'Grüße \"x\"' as name"));
+  EXPECT_EQ(Bytes(plain), QStringLiteral("1,Grüße \"x\"\r\n").toUtf8());
+  QFile::remove(plain);
+  for (const char* value : {"'a,b'", "'a' || char(10) || 'b'"}) {
+    SCOPED_TRACE(value);
+    try {
+      Export(
+          engine, TDataExportType::CSV, QStringLiteral("cells.csv"),
+          QStringLiteral("select 1 as id, 'plain' as name union all select 2, %1").arg(QLatin1String(value)));
+      ADD_FAILURE() << "no error";
+    } catch (const EExportError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("\"name\" in row 2"))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+  }
+  // An empty "Delimiter" box: the cells of a row cannot be kept apart at all.
+  engine.CSVOptions()->SetDelimiter(QChar());
+  EXPECT_THROW(Export(engine, TDataExportType::CSV, QStringLiteral("nodelimiter.csv")), EExportError);
+  EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+}
