@@ -557,3 +557,24 @@ TEST_F(ExchangeFilesTest, CsvWithoutAQuoteCharacterWritesPlainCellsAndFailsOnCel
   EXPECT_THROW(Export(engine, TDataExportType::CSV, QStringLiteral("nodelimiter.csv")), EExportError);
   EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
 }
+
+TEST_F(ExchangeFilesTest, PdfCellTallerThanAPageGoesOnToTheNextPages) {
+  // 3000 numbered words in one narrow cell: several pages of lines, all of which must be there.
+  const QString sql = QStringLiteral(
+      "with recursive s(x) as (select 1 union all select x + 1 from s where x < 3000) "
+      "select 1 as id, group_concat(printf('w%05d', x), ' ') as note from s");
+  TExportEngine engine;
+  engine.FieldOptions()->Widths = QStringList{QStringLiteral("note=30")};
+  // Lines break anywhere in a word: the words are found in the text without its line and page
+  // breaks.
+  const QString text = PdfText(Export(engine, TDataExportType::PDF, QStringLiteral("tall.pdf"), sql))
+                           .remove(u'\n')
+                           .remove(u'\f');
+  QStringList missing;
+  for (int x = 1; x <= 3000; ++x) {
+    const QString word = QStringLiteral("w%1").arg(x, 5, 10, QChar(u'0'));
+    if (!text.contains(word)) missing << word;
+  }
+  EXPECT_TRUE(missing.isEmpty()) << missing.size() << " words missing, from "
+                                 << missing.value(0).toStdString();
+}
