@@ -5,6 +5,7 @@
 // file and files in a temporary folder, read back by real parsers (readback.py) and the readers.
 
 #include "ExportReadBack.h"
+#include "MyExtractImp.h"
 #include "PgExtractImp.h"
 #include "QStringPrinter.h"
 #include "RealConnections.h"
@@ -16,6 +17,7 @@
 #include "uImport3Engine.h"
 #include "uImport3Readers.h"
 #include "uImport3Utils.h"
+#include "uMySQLConnection.h"
 #include "uVersion.h"
 #include "uXMLStorage.h"
 
@@ -475,6 +477,25 @@ TEST_F(ExchangeFilesTest, ImportedTimesKeepTheirTimeZone) {
             (QStringList{QStringLiteral("1|2024-06-01 12:00:00+02:00|12:00:00+02"),
                          QStringLiteral("2|2024-06-01 23:30:00.123456-05:30|23:30:00.5Z"),
                          QStringLiteral("3|2024-06-01 08:00:00|08:00:00")}));
+
+  // MariaDB's DATETIME and TIME take no offset: those rows fail, rather than being stored as
+  // another instant.
+  if (HasMySQLTestServer()) {
+    TMyConnectionOptions options;
+    SetMySQLTestOptions(&options);
+    auto my = MakeOwned<TMyConnection>();
+    my->ApplyOptions(&options);
+    my->Connect();
+    my->ExecSQL(QStringLiteral("drop table if exists exchange_files_zones"));
+    my->ExecSQL(QStringLiteral("create table exchange_files_zones (id int, at datetime(6), t time)"));
+    const auto drop = qScopeGuard([&] { my->ExecSQL(QStringLiteral("drop table exchange_files_zones")); });
+    TMyExtractImp myImp(&version, nullptr);
+    TImportEngine myEngine;
+    result = ImportCsv(myEngine, my.get(), &myImp, columns, QStringLiteral("exchange_files_zones"), file);
+    EXPECT_EQ(result.Failed, 2);
+    EXPECT_EQ(QueryRows(my.get(), QStringLiteral("select id, at, t from exchange_files_zones")),
+              (QStringList{QStringLiteral("3|2024-06-01 08:00:00.000000|08:00:00")}));
+  }
 
   // PostgreSQL: the instant stored is the one the file names, whatever the session's zone.
   auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
