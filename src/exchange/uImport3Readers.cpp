@@ -44,6 +44,35 @@ bool IsValidUTF8File(QFile& file, qint64 start) {
 
 // --- TQImportValueConverter
 
+namespace {
+
+// The text in a date-time format. A format without a zone ("t") reads the text as wall-clock
+// time: read as local time, a time the local zone skips (the hour its clocks go forward) would be
+// no time at all, while the column it goes to knows no zone.
+QDateTime WallClockDateTime(const QString& text, const QString& format, bool& hasZone) {
+  bool quoted = false;
+  hasZone = false;
+  for (QChar c : format) {
+    if (c == u'\'')
+      quoted = !quoted;
+    else if (!quoted && c == u't')
+      hasZone = true;
+  }
+  if (hasZone) return QDateTime::fromString(text, format);
+  return QDateTime::fromString(text + QStringLiteral(" UTC"), format + QStringLiteral(" t"));
+}
+
+// An offset from UTC in seconds as "+hh:mm".
+QString ZoneText(int seconds) {
+  const int minutes = qAbs(seconds) / 60;
+  return QStringLiteral("%1%2:%3")
+      .arg(QChar(seconds < 0 ? u'-' : u'+'))
+      .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+      .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
 QString TQImportValueConverter::CleanNumber(const QString& text) const {
   QString s = text.trimmed();
   if (!FFormats->ThousandSeparator.isNull() && FFormats->ThousandSeparator != FFormats->DecimalSeparator)
@@ -135,9 +164,11 @@ void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime&
   fraction.clear();
   if (zone) zone->clear();
   if (!FFormats->DateTimeFormat.isEmpty()) {
-    const QDateTime value = QDateTime::fromString(s, FFormats->DateTimeFormat);
+    bool hasZone = false;
+    const QDateTime value = WallClockDateTime(s, FFormats->DateTimeFormat, hasZone);
     if (value.isValid()) {
       date = value.date();
+      if (hasZone && zone) *zone = ZoneText(value.offsetFromUtc());
       const QTime t = value.time();
       if (t.msec()) fraction = QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));
       while (fraction.endsWith(u'0')) fraction.chop(1);

@@ -599,3 +599,34 @@ TEST_F(ExchangeFilesTest, PdfCellTallerThanAPageGoesOnToTheNextPages) {
   EXPECT_TRUE(missing.isEmpty()) << missing.size() << " words missing, from "
                                  << missing.value(0).toStdString();
 }
+
+TEST(ImportValuesTest, AWallClockTimeInTheLocalZonesSpringGapReads) {
+  // Under a zone that skips 02:00-03:00 on 2024-03-31 that wall-clock time is still a value of the
+  // file: the column has no zone, and the server takes it as it stands.
+  const QByteArray oldTz = qgetenv("TZ");
+  const bool hadTz = qEnvironmentVariableIsSet("TZ");
+  qputenv("TZ", "Europe/Berlin");
+  tzset();
+  const auto restore = qScopeGuard([&] {
+    if (hadTz)
+      qputenv("TZ", oldTz);
+    else
+      qunsetenv("TZ");
+    tzset();
+  });
+  TQImportFormats formats;
+  formats.DateTimeFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+  const TQImportValueConverter converter(&formats);
+  QDate date;
+  QTime time;
+  QString fraction;
+  converter.ToDateTime(QStringLiteral("31.03.2024 02:30:00"), date, time, fraction);
+  EXPECT_EQ(date, QDate(2024, 3, 31));
+  EXPECT_EQ(time, QTime(2, 30));
+  // A format with its zone keeps the file's offset with the time.
+  formats.DateTimeFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss t");
+  QString zone;
+  converter.ToDateTime(QStringLiteral("31.03.2024 02:30:00 +05:30"), date, time, fraction, &zone);
+  EXPECT_EQ(time, QTime(2, 30));
+  EXPECT_EQ(zone, QStringLiteral("+05:30"));
+}
