@@ -554,6 +554,9 @@ class TTextExporter : public TCustomExporter {
         WriteLines(Header);
         break;
       case 1:
+        // An empty "Delimiter" box would put NUL characters between the cells.
+        if (FDelimiter.isNull() && Columns.size() > 1)
+          throw EExportError(QStringLiteral("Cannot export to \"%1\": no delimiter is set").arg(FileName));
         WriteLines(Header);
         break;
       case 2:
@@ -580,7 +583,7 @@ class TTextExporter : public TCustomExporter {
         QStringList cells;
         for (int i = 0; i < int(Columns.size()); ++i) {
           CheckEncodable(captions[i], Columns[i]);
-          cells << CsvCell(captions[i], FQuoteStrings);
+          cells << CsvCell(captions[i], FQuoteStrings, Columns[i], true);
         }
         FFile->Write(cells.join(FDelimiter) + kCrLf);
         break;
@@ -623,7 +626,8 @@ class TTextExporter : public TCustomExporter {
           CheckEncodable(text, c);
           if (i > 0) FLine += FDelimiter;
           FLine += CsvCell(
-              text, FQuoteStrings && (kind == TExportValueKind::Text || kind == TExportValueKind::Binary));
+              text, FQuoteStrings && (kind == TExportValueKind::Text || kind == TExportValueKind::Binary), c,
+              false);
         }
         FLine += kCrLf;
         FFile->Write(FLine);
@@ -735,15 +739,24 @@ class TTextExporter : public TCustomExporter {
     if (!Columns.empty()) CheckEncodable(line, Columns.front());
   }
 
-  QString CsvCell(const QString& text, bool quote) const {
-    bool needs = quote;
+  QString CsvCell(const QString& text, bool quote, const TColumn& column, bool caption) const {
+    bool needs = quote && !FQuote.isNull();
     if (!needs)
       for (QChar c : text)
-        if (c == FDelimiter || c == FQuote || c == u'\r' || c == u'\n') {
+        if (c == FDelimiter || (c == FQuote && !FQuote.isNull()) || c == u'\r' || c == u'\n') {
           needs = true;
           break;
         }
     if (!needs) return text;
+    // Without a quote character such a cell would run into its neighbours or the next row.
+    if (FQuote.isNull()) {
+      const QString why =
+          QStringLiteral("it holds the delimiter or a line break and no quote character is set");
+      if (caption)
+        throw EExportError(QStringLiteral("Cannot export the caption of field \"%1\" to \"%2\": %3")
+                               .arg(column.Name, FileName, why));
+      RaiseValueError(column, why);
+    }
     QString q = text;
     q.replace(FQuote, QString(FQuote) + FQuote);
     return FQuote + q + FQuote;

@@ -11,6 +11,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 namespace {
 
@@ -118,17 +119,76 @@ class TPDFExporter : public TCustomExporter {
     }
   }
 
+  static constexpr int kWrap = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
   void Row(const QStringList& cells, const TPDFFont& font, bool caption) {
     FPainter.setFont(FontOf(font));
     double height = 0;
-    std::vector<QRectF> rects;
-    for (int i = 0; i < int(Columns.size()); ++i) {
-      const QRectF r = FPainter.boundingRect(QRectF(0, 0, qMax(1.0, FWidths[i] - 2 * FGap), 1e6),
-                                             Qt::TextWordWrap | Qt::TextWrapAnywhere, cells.value(i));
-      height = qMax(height, r.height());
-    }
+    for (int i = 0; i < int(Columns.size()); ++i)
+      height = qMax(height, TextRect(cells.value(i), FWidths[i], kWrap).height());
     height = height * FOptions.RowSpacing + FGap;
-    NeedSpace(height);
+    if (height <= FPage.height()) {
+      NeedSpace(height);
+      DrawCells(cells, height, caption, kWrap, ColorOf(font.Color));
+      return;
+    }
+    // Taller than a page: the cells' lines go on page after page, as many as each page holds;
+    // drawn whole, the row would run off the page and its text past the first page be lost.
+    std::vector<QStringList> lines;
+    qsizetype count = 0;
+    for (int i = 0; i < int(Columns.size()); ++i) {
+      lines.push_back(CellLines(cells.value(i), FWidths[i]));
+      count = qMax(count, lines.back().size());
+    }
+    const double one = TextRect(QStringLiteral("X"), 1e6, 0).height();
+    const double advance = (TextRect(QStringLiteral("X\nX"), 1e6, 0).height() - one) * FOptions.RowSpacing;
+    for (qsizetype first = 0; first < count;) {
+      qsizetype n = qMin(count - first, qsizetype((FPage.height() - FY - FGap - one) / advance) + 1);
+      if (n < 1 || FY + FGap + one > FPage.height()) {
+        FWriter->newPage();
+        FY = 0;
+        continue;
+      }
+      QStringList part;
+      for (const QStringList& cell : lines) part << cell.mid(first, n).join(u'\n');
+      DrawCells(part, one + (n - 1) * advance + FGap, caption, 0, ColorOf(font.Color));
+      first += n;
+      if (first < count) {
+        FWriter->newPage();
+        FY = 0;
+      }
+    }
+  }
+
+  // The room the text takes in a column of the width (gaps left out) under the flags.
+  QRectF TextRect(const QString& text, double width, int flags) {
+    return FPainter.boundingRect(QRectF(0, 0, qMax(1.0, width - 2 * FGap), 1e6), flags, text);
+  }
+
+  // The lines the text breaks into in the column, as the wrapping of a whole cell breaks it.
+  QStringList CellLines(const QString& text, double width) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList lines;
+    for (const QString& paragraph : t.split(u'\n')) {
+      QTextLayout layout(paragraph, FPainter.font(), FPainter.device());
+      QTextOption option;
+      option.setWrapMode(QTextOption::WrapAnywhere);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      bool any = false;
+      for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax(1.0, width - 2 * FGap));
+        lines << paragraph.mid(line.textStart(), line.textLength());
+        any = true;
+      }
+      layout.endLayout();
+      if (!any) lines << QString();
+    }
+    return lines;
+  }
+
+  void DrawCells(const QStringList& cells, double height, bool caption, int wrap, const QColor& color) {
     double x = 0;
     QPen grid(ColorOf(FOptions.GridLineColor));
     grid.setWidthF(FOptions.GridLineWidth * 300.0 / 72.0 / 2);
@@ -138,11 +198,11 @@ class TPDFExporter : public TCustomExporter {
         FPainter.setPen(grid);
         FPainter.drawRect(cell);
       }
-      FPainter.setPen(ColorOf(font.Color));
+      FPainter.setPen(color);
       const int align = caption ? 0 : Columns[i].Align;
       const Qt::Alignment h = align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-      FPainter.drawText(cell.adjusted(FGap, FGap / 2, -FGap, 0),
-                        int(h | Qt::AlignTop) | Qt::TextWordWrap | Qt::TextWrapAnywhere, cells.value(i));
+      FPainter.drawText(cell.adjusted(FGap, FGap / 2, -FGap, 0), int(h | Qt::AlignTop) | wrap,
+                        cells.value(i));
       x += FWidths[i];
     }
     FY += height;

@@ -44,6 +44,35 @@ bool IsValidUTF8File(QFile& file, qint64 start) {
 
 // --- TQImportValueConverter
 
+namespace {
+
+// The text in a date-time format. A format without a zone ("t") reads the text as wall-clock
+// time: read as local time, a time the local zone skips (the hour its clocks go forward) would be
+// no time at all, while the column it goes to knows no zone.
+QDateTime WallClockDateTime(const QString& text, const QString& format, bool& hasZone) {
+  bool quoted = false;
+  hasZone = false;
+  for (QChar c : format) {
+    if (c == u'\'')
+      quoted = !quoted;
+    else if (!quoted && c == u't')
+      hasZone = true;
+  }
+  if (hasZone) return QDateTime::fromString(text, format);
+  return QDateTime::fromString(text + QStringLiteral(" UTC"), format + QStringLiteral(" t"));
+}
+
+// An offset from UTC in seconds as "+hh:mm".
+QString ZoneText(int seconds) {
+  const int minutes = qAbs(seconds) / 60;
+  return QStringLiteral("%1%2:%3")
+      .arg(QChar(seconds < 0 ? u'-' : u'+'))
+      .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+      .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
 QString TQImportValueConverter::CleanNumber(const QString& text) const {
   QString s = text.trimmed();
   if (!FFormats->ThousandSeparator.isNull() && FFormats->ThousandSeparator != FFormats->DecimalSeparator)
@@ -105,9 +134,11 @@ QDate TQImportValueConverter::ToDate(const QString& text) const {
   ConvertFailed(text, "date");
 }
 
-void TQImportValueConverter::ToTime(const QString& text, QTime& time, QString& fraction) const {
+void TQImportValueConverter::ToTime(const QString& text, QTime& time, QString& fraction,
+                                    QString* zone) const {
   const QString s = text.trimmed();
   fraction.clear();
+  if (zone) zone->clear();
   if (!FFormats->ShortTimeFormat.isEmpty()) {
     time = QTime::fromString(s, FFormats->ShortTimeFormat);
     if (time.isValid()) {
@@ -121,19 +152,23 @@ void TQImportValueConverter::ToTime(const QString& text, QTime& time, QString& f
   if (TExtractDateTime::TryParse(s, value) && value.HasTime() && !value.HasDate()) {
     time = value.Time;
     fraction = value.Fraction;
+    if (zone) *zone = value.Zone;
     return;
   }
   ConvertFailed(text, "time");
 }
 
-void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime& time,
-                                        QString& fraction) const {
+void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime& time, QString& fraction,
+                                        QString* zone) const {
   const QString s = text.trimmed();
   fraction.clear();
+  if (zone) zone->clear();
   if (!FFormats->DateTimeFormat.isEmpty()) {
-    const QDateTime value = QDateTime::fromString(s, FFormats->DateTimeFormat);
+    bool hasZone = false;
+    const QDateTime value = WallClockDateTime(s, FFormats->DateTimeFormat, hasZone);
     if (value.isValid()) {
       date = value.date();
+      if (hasZone && zone) *zone = ZoneText(value.offsetFromUtc());
       const QTime t = value.time();
       if (t.msec()) fraction = QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));
       while (fraction.endsWith(u'0')) fraction.chop(1);
@@ -146,6 +181,7 @@ void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime&
     date = value.Date;
     time = value.HasTime() ? value.Time : QTime(0, 0);
     fraction = value.Fraction;
+    if (zone) *zone = value.Zone;
     return;
   }
   // A date alone in the date format is midnight of that day.
@@ -163,10 +199,11 @@ void TQImportValueConverter::ToDateTime(const QString& text, QDate& date, QTime&
 namespace {
 
 // A time (with its date when one is given) with its fraction of a second: QTime holds
-// milliseconds, so a fraction of more digits keeps them all as the ISO text.
-QVariant TimeVariant(const QVariant& date, const QTime& time, const QString& fraction) {
-  if (fraction.size() > 3) {
-    const QString text = time.toString(QStringLiteral("HH:mm:ss")) + u'.' + fraction;
+// milliseconds, so a fraction of more digits, or a time with its zone, is kept as the ISO text.
+QVariant TimeVariant(const QVariant& date, const QTime& time, const QString& fraction, const QString& zone) {
+  if (fraction.size() > 3 || !zone.isEmpty()) {
+    const QString text =
+        time.toString(QStringLiteral("HH:mm:ss")) + (fraction.isEmpty() ? QString() : u'.' + fraction) + zone;
     return date.isNull() ? text : date.toDate().toString(Qt::ISODate) + u' ' + text;
   }
   const QTime exact = time.addMSecs(fraction.leftJustified(3, u'0').toInt());
@@ -196,17 +233,17 @@ QVariant TQImportValueConverter::ToVariant(const QString& text, TFieldType dataT
       return ToDate(text);
     case ftTime: {
       QTime t;
-      QString f;
-      ToTime(text, t, f);
-      return TimeVariant(QVariant(), t, f);
+      QString f, z;
+      ToTime(text, t, f, &z);
+      return TimeVariant(QVariant(), t, f, z);
     }
     case ftDateTime:
     case ftTimeStamp: {
       QDate d;
       QTime t;
-      QString f;
-      ToDateTime(text, d, t, f);
-      return TimeVariant(d, t, f);
+      QString f, z;
+      ToDateTime(text, d, t, f, &z);
+      return TimeVariant(d, t, f, z);
     }
     default:
       return text;

@@ -69,9 +69,11 @@ class TQImportValueConverter {
   // By the format when one is set, else (and as a fallback) ISO 8601 only: a day and a month are
   // never told apart by guessing.
   QDate ToDate(const QString& text) const;
-  // Time and date-time keep their fraction of a second digit for digit where the text is ISO.
-  void ToTime(const QString& text, QTime& time, QString& fraction) const;
-  void ToDateTime(const QString& text, QDate& date, QTime& time, QString& fraction) const;
+  // Time and date-time keep their fraction of a second digit for digit where the text is ISO, and
+  // the offset it names ("Z", "+02:00") in zone: without it the server would take its own.
+  void ToTime(const QString& text, QTime& time, QString& fraction, QString* zone = nullptr) const;
+  void ToDateTime(const QString& text, QDate& date, QTime& time, QString& fraction,
+                  QString* zone = nullptr) const;
   // The value for a field of the type as QVariant (previews). Times keep their fraction of a
   // second: to the millisecond in QTime, as ISO text when it has more digits than that.
   QVariant ToVariant(const QString& text, TFieldType dataType) const;

@@ -13,11 +13,13 @@ namespace {
 
 const QString kSavepoint = QStringLiteral("VG_IMPORT_ROW");
 
-TExtractDateTime DateTimeValue(const QDate& date, const QTime& time, const QString& fraction) {
+TExtractDateTime DateTimeValue(const QDate& date, const QTime& time, const QString& fraction,
+                               const QString& zone) {
   TExtractDateTime value;
   value.Date = date;
   value.Time = time;
   value.Fraction = fraction;
+  value.Zone = zone;
   return value;
 }
 
@@ -76,9 +78,9 @@ TExtractDateTime TQImportRowExtractSource::GetAsDateTime(int index) const {
   const QString text = Text(index, missing);
   QDate date;
   QTime time;
-  QString fraction;
-  FConverter.ToDateTime(text, date, time, fraction);
-  return DateTimeValue(date, time, fraction);
+  QString fraction, zone;
+  FConverter.ToDateTime(text, date, time, fraction, &zone);
+  return DateTimeValue(date, time, fraction, zone);
 }
 
 TExtractDateTime TQImportRowExtractSource::GetAsDate(int index) const {
@@ -89,9 +91,9 @@ TExtractDateTime TQImportRowExtractSource::GetAsDate(int index) const {
 TExtractDateTime TQImportRowExtractSource::GetAsTime(int index) const {
   bool missing = false;
   QTime time;
-  QString fraction;
-  FConverter.ToTime(Text(index, missing), time, fraction);
-  return DateTimeValue(QDate(), time, fraction);
+  QString fraction, zone;
+  FConverter.ToTime(Text(index, missing), time, fraction, &zone);
+  return DateTimeValue(QDate(), time, fraction, zone);
 }
 
 QString TQImportRowExtractSource::GetAsString(int index) const {
@@ -208,6 +210,7 @@ void TCustomInsertImportStrategy::BeforeImport(TQImport3* importer) {
   TCustomImportStrategy::BeforeImport(importer);
   FRolledBack = false;
   FInSavepoint = false;
+  FBatchFirstRow = 1;
   FConnection->StartTransaction();
 }
 
@@ -255,7 +258,23 @@ void TCustomInsertImportStrategy::ProcessRow(const TQImportRow& row, int rowCoun
     FConnection->ExecSQL(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
   }
   if (IsCommitDue(rowCounter)) {
-    Commit();
+    try {
+      Commit();
+    } catch (const Exception& error) {
+      // The server refused the batch as a whole (a deferred constraint, a serialization failure):
+      // its rows are gone, which no single row's error would tell, so the run ends here.
+      FRolledBack = true;
+      try {
+        if (FConnection->InTransaction()) FConnection->Rollback();
+      } catch (const Exception&) {
+        // The commit's error below is the one to report.
+      }
+      throw EImportBatchError(QStringLiteral("Error while committing rows %1 to %2 into table %3: %4")
+                                  .arg(FBatchFirstRow)
+                                  .arg(rowCounter)
+                                  .arg(GetTableName(), error.Message()));
+    }
+    FBatchFirstRow = rowCounter + 1;
     FConnection->StartTransaction();
   }
 }

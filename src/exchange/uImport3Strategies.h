@@ -154,6 +154,8 @@ class TCustomInsertImportStrategy : public TCustomImportStrategy {
   bool FRollbackOnError = false;
   bool FRolledBack = false;
   bool FInSavepoint = false;
+  // The first row of the transaction open now (rows counted as the source gives them).
+  int FBatchFirstRow = 1;
 };
 
 class TInsertImportStrategy : public TCustomInsertImportStrategy {

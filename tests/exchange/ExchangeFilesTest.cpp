@@ -5,8 +5,11 @@
 // file and files in a temporary folder, read back by real parsers (readback.py) and the readers.
 
 #include "ExportReadBack.h"
+#include "MyExtractImp.h"
+#include "PgExtractImp.h"
 #include "QStringPrinter.h"
 #include "RealConnections.h"
+#include "SlExtractImp.h"
 #include "ZeosConnection.h"
 #include "uDataSet.h"
 #include "uExport4Engine.h"
@@ -14,6 +17,8 @@
 #include "uImport3Engine.h"
 #include "uImport3Readers.h"
 #include "uImport3Utils.h"
+#include "uMySQLConnection.h"
+#include "uVersion.h"
 #include "uXMLStorage.h"
 
 #include <QDir>
@@ -423,3 +428,205 @@ TEST_F(ExchangeFilesTest, ARowSpoolCutShortAtItsLastFlushFailsTheExport) {
 }
 
 }  // namespace
+
+// The texts of the rows the query gives, values joined by '|', NULL as "<null>".
+static QStringList QueryRows(TEngConnection* connection, const QString& sql) {
+  TOwned<TEngQuery> query = connection->CreateQuery();
+  query->SetSQL(sql);
+  query->Open();
+  QStringList rows;
+  for (; !query->GetEof(); query->Next()) {
+    QStringList values;
+    for (int i = 0; i < query->GetFieldCount(); ++i) {
+      QString text = QStringLiteral("<null>");
+      if (!query->FieldIsNullByIndex(i)) query->GetFieldAsStringByIndex(i, text);
+      values << text;
+    }
+    rows << values.join(u'|');
+  }
+  return rows;
+}
+
+static TImportRunResult ImportCsv(TImportEngine& engine, TEngConnection* connection, TExtractImp* extractImp,
+                                  TImportTargetColumns& columns, const QString& table, const QString& file) {
+  engine.GetCSVOptions()->SetDelimiter(u',');
+  engine.GetOptions()->SkipCount = 0;
+  engine.SetColumnMap(&columns);
+  return RunImport(iskStatements, &engine, connection, nullptr, nullptr, extractImp, &columns, table, 0,
+                   teUTF8, QString(), QString(), file, itCSV);
+}
+
+TEST_F(ExchangeFilesTest, ImportedTimesKeepTheirTimeZone) {
+  const QString file = WriteFile(QStringLiteral("zones.csv"),
+                                 "1,2024-06-01 12:00:00+02:00,12:00:00+02\n"
+                                 "2,2024-06-01T23:30:00.123456-05:30,23:30:00.5Z\n"
+                                 "3,2024-06-01 08:00:00,08:00:00\n");
+  TImportTargetColumns columns;
+  columns.Add(QStringLiteral("id"), ftInteger, QStringLiteral("1"));
+  columns.Add(QStringLiteral("at"), ftDateTime, QStringLiteral("2"));
+  columns.Add(QStringLiteral("t"), ftTime, QStringLiteral("3"));
+  TVGVersion version;
+
+  // SQLite keeps the texts as they are written: the offset must be among them.
+  sqlite->ExecSQL(QStringLiteral("create table zones (id integer, at datetime, t time)"));
+  TSlExtractImp sl(&version, nullptr);
+  TImportEngine engine;
+  TImportRunResult result = ImportCsv(engine, sqlite.get(), &sl, columns, QStringLiteral("zones"), file);
+  EXPECT_TRUE(result.Succeeded()) << engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(QueryRows(sqlite.get(), QStringLiteral("select id, at, t from zones order by id")),
+            (QStringList{QStringLiteral("1|2024-06-01 12:00:00+02:00|12:00:00+02"),
+                         QStringLiteral("2|2024-06-01 23:30:00.123456-05:30|23:30:00.5Z"),
+                         QStringLiteral("3|2024-06-01 08:00:00|08:00:00")}));
+
+  // MariaDB's DATETIME and TIME take no offset: those rows fail, rather than being stored as
+  // another instant.
+  if (HasMySQLTestServer()) {
+    TMyConnectionOptions options;
+    SetMySQLTestOptions(&options);
+    auto my = MakeOwned<TMyConnection>();
+    my->ApplyOptions(&options);
+    my->Connect();
+    my->ExecSQL(QStringLiteral("drop table if exists exchange_files_zones"));
+    my->ExecSQL(QStringLiteral("create table exchange_files_zones (id int, at datetime(6), t time)"));
+    const auto drop = qScopeGuard([&] { my->ExecSQL(QStringLiteral("drop table exchange_files_zones")); });
+    TMyExtractImp myImp(&version, nullptr);
+    TImportEngine myEngine;
+    result = ImportCsv(myEngine, my.get(), &myImp, columns, QStringLiteral("exchange_files_zones"), file);
+    EXPECT_EQ(result.Failed, 2);
+    EXPECT_EQ(QueryRows(my.get(), QStringLiteral("select id, at, t from exchange_files_zones")),
+              (QStringList{QStringLiteral("3|2024-06-01 08:00:00.000000|08:00:00")}));
+  }
+
+  // PostgreSQL: the instant stored is the one the file names, whatever the session's zone.
+  auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
+  if (!pg) return;
+  pg->ExecSQL(QStringLiteral("drop table if exists exchange_files_zones"));
+  pg->ExecSQL(QStringLiteral("create table exchange_files_zones (id integer, at timestamptz(6), t timetz)"));
+  const auto drop = qScopeGuard([&] { pg->ExecSQL(QStringLiteral("drop table exchange_files_zones")); });
+  pg->ExecSQL(QStringLiteral("set time zone 'Asia/Tokyo'"));
+  TPgExtractImp pgImp(&version, nullptr);
+  TImportEngine pgEngine;
+  result = ImportCsv(pgEngine, pg.get(), &pgImp, columns, QStringLiteral("exchange_files_zones"), file);
+  EXPECT_TRUE(result.Succeeded()) << pgEngine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(QueryRows(pg.get(), QStringLiteral("select id, to_char(at at time zone 'UTC', "
+                                               "'YYYY-MM-DD HH24:MI:SS.US'), t::text from "
+                                               "exchange_files_zones order by id")),
+            (QStringList{QStringLiteral("1|2024-06-01 10:00:00.000000|12:00:00+02"),
+                         QStringLiteral("2|2024-06-02 05:00:00.123456|23:30:00.5+00"),
+                         QStringLiteral("3|2024-05-31 23:00:00.000000|08:00:00+09")}));
+}
+
+TEST_F(ExchangeFilesTest, ABatchTheServerRefusesAtCommitFailsTheImport) {
+  auto pg = ConnectOwnPostgreSQLDatabase(QStringLiteral("_exchange"));
+  if (!pg) GTEST_SKIP() << "no PostgreSQL test server";
+  pg->ExecSQL(QStringLiteral("drop table if exists exchange_files_child, exchange_files_parent"));
+  pg->ExecSQL(QStringLiteral("create table exchange_files_parent (id integer primary key)"));
+  pg->ExecSQL(QStringLiteral("insert into exchange_files_parent values (1)"));
+  // The reference is checked at commit only: every insert passes, the commit of rows 3-4 fails.
+  pg->ExecSQL(
+      QStringLiteral("create table exchange_files_child (id integer primary key, parent integer "
+                     "references exchange_files_parent deferrable initially deferred)"));
+  const auto drop = qScopeGuard(
+      [&] { pg->ExecSQL(QStringLiteral("drop table exchange_files_child, exchange_files_parent")); });
+  const QString file = WriteFile(QStringLiteral("children.csv"), "1,1\n2,1\n3,99\n4,1\n5,1\n6,1\n");
+  TImportTargetColumns columns;
+  columns.Add(QStringLiteral("id"), ftInteger, QStringLiteral("1"));
+  columns.Add(QStringLiteral("parent"), ftInteger, QStringLiteral("2"));
+  TVGVersion version;
+  TPgExtractImp pgImp(&version, nullptr);
+  TImportEngine engine;
+  engine.GetOptions()->CommitInterval = 2;
+  try {
+    const TImportRunResult result =
+        ImportCsv(engine, pg.get(), &pgImp, columns, QStringLiteral("exchange_files_child"), file);
+    ADD_FAILURE() << "the run ended with " << result.Written << " rows written and " << result.Failed
+                  << " failed";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("rows 3 to 4"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("exchange_files_parent"))) << e.Message().toStdString();
+  }
+  // The batches committed before stay.
+  EXPECT_EQ(QueryRows(pg.get(), QStringLiteral("select id from exchange_files_child order by id")),
+            (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+}
+
+TEST_F(ExchangeFilesTest, CsvWithoutAQuoteCharacterWritesPlainCellsAndFailsOnCellsThatNeedQuotes) {
+  // An empty "Quote" box gives no quote character: cells are written as they are, and a cell
+  // holding the delimiter or a line break cannot be told apart from its neighbours.
+  TExportEngine engine;
+  engine.CSVOptions()->SetDelimiter(u',');
+  engine.CSVOptions()->SetQuoteChar(QChar());
+  engine.Options()->AllowCaptions = false;
+  const QString plain = Export(engine, TDataExportType::CSV, QStringLiteral("plain.csv"),
+                               QStringLiteral("select 1 as id, 'Grüße \"x\"' as name"));
+  EXPECT_EQ(Bytes(plain), QStringLiteral("1,Grüße \"x\"\r\n").toUtf8());
+  QFile::remove(plain);
+  for (const char* value : {"'a,b'", "'a' || char(10) || 'b'"}) {
+    SCOPED_TRACE(value);
+    try {
+      Export(
+          engine, TDataExportType::CSV, QStringLiteral("cells.csv"),
+          QStringLiteral("select 1 as id, 'plain' as name union all select 2, %1").arg(QLatin1String(value)));
+      ADD_FAILURE() << "no error";
+    } catch (const EExportError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("\"name\" in row 2"))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+  }
+  // An empty "Delimiter" box: the cells of a row cannot be kept apart at all.
+  engine.CSVOptions()->SetDelimiter(QChar());
+  EXPECT_THROW(Export(engine, TDataExportType::CSV, QStringLiteral("nodelimiter.csv")), EExportError);
+  EXPECT_TRUE(Files().isEmpty()) << Files().join(u' ').toStdString();
+}
+
+TEST_F(ExchangeFilesTest, PdfCellTallerThanAPageGoesOnToTheNextPages) {
+  // 3000 numbered words in one narrow cell: several pages of lines, all of which must be there.
+  const QString sql = QStringLiteral(
+      "with recursive s(x) as (select 1 union all select x + 1 from s where x < 3000) "
+      "select 1 as id, group_concat(printf('w%05d', x), ' ') as note from s");
+  TExportEngine engine;
+  engine.FieldOptions()->Widths = QStringList{QStringLiteral("note=30")};
+  // Lines break anywhere in a word: the words are found in the text without its line and page
+  // breaks.
+  const QString text = PdfText(Export(engine, TDataExportType::PDF, QStringLiteral("tall.pdf"), sql))
+                           .remove(u'\n')
+                           .remove(u'\f');
+  QStringList missing;
+  for (int x = 1; x <= 3000; ++x) {
+    const QString word = QStringLiteral("w%1").arg(x, 5, 10, QChar(u'0'));
+    if (!text.contains(word)) missing << word;
+  }
+  EXPECT_TRUE(missing.isEmpty()) << missing.size() << " words missing, from "
+                                 << missing.value(0).toStdString();
+}
+
+TEST(ImportValuesTest, AWallClockTimeInTheLocalZonesSpringGapReads) {
+  // Under a zone that skips 02:00-03:00 on 2024-03-31 that wall-clock time is still a value of the
+  // file: the column has no zone, and the server takes it as it stands.
+  const QByteArray oldTz = qgetenv("TZ");
+  const bool hadTz = qEnvironmentVariableIsSet("TZ");
+  qputenv("TZ", "Europe/Berlin");
+  tzset();
+  const auto restore = qScopeGuard([&] {
+    if (hadTz)
+      qputenv("TZ", oldTz);
+    else
+      qunsetenv("TZ");
+    tzset();
+  });
+  TQImportFormats formats;
+  formats.DateTimeFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss");
+  const TQImportValueConverter converter(&formats);
+  QDate date;
+  QTime time;
+  QString fraction;
+  converter.ToDateTime(QStringLiteral("31.03.2024 02:30:00"), date, time, fraction);
+  EXPECT_EQ(date, QDate(2024, 3, 31));
+  EXPECT_EQ(time, QTime(2, 30));
+  // A format with its zone keeps the file's offset with the time.
+  formats.DateTimeFormat = QStringLiteral("dd.MM.yyyy HH:mm:ss t");
+  QString zone;
+  converter.ToDateTime(QStringLiteral("31.03.2024 02:30:00 +05:30"), date, time, fraction, &zone);
+  EXPECT_EQ(time, QTime(2, 30));
+  EXPECT_EQ(zone, QStringLiteral("+05:30"));
+}

@@ -24,14 +24,6 @@ namespace {
 
 using namespace exportreadback;
 
-QString PdfText(const QString& file) {
-  QProcess p;
-  p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
-  p.waitForFinished(60000);
-  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 QString ReadText(const QString& file) {
   QFile f(file);
   EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file.toStdString();

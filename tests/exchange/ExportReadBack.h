@@ -58,4 +58,13 @@ inline void PlainFormats(TExportEngine& engine) {
   f->SetNullString(QString());
 }
 
+// The text layer of a PDF file as pdftotext reads it.
+inline QString PdfText(const QString& file) {
+  QProcess p;
+  p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+  p.waitForFinished(60000);
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 }  // namespace exportreadback
