@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -25,6 +26,21 @@ QString NonFiniteLiteral(double value) {
   if (std::isnan(value)) return QStringLiteral("'NaN'");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("'Infinity'") : QStringLiteral("'-Infinity'");
   return QString();
+}
+
+// The digits of an unsigned integer value above the largest signed 64-bit integer, whether the
+// driver gives it as a number or as its text; empty for every other value.
+QString UnsignedBeyondInt64(const QVariant& value) {
+  constexpr quint64 signedMax = quint64(std::numeric_limits<qint64>::max());
+  if (value.typeId() == QMetaType::ULongLong)
+    return value.toULongLong() > signedMax ? QString::number(value.toULongLong()) : QString();
+  if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray) return QString();
+  const QString text = value.typeId() == QMetaType::QString
+                           ? value.toString().trimmed()
+                           : QString::fromUtf8(value.toByteArray()).trimmed();
+  bool ok = false;
+  const quint64 number = text.toULongLong(&ok);
+  return ok && number > signedMax && !text.startsWith(u'+') ? QString::number(number) : QString();
 }
 
 QString FloatText(double value) {
@@ -314,8 +330,11 @@ QString TExtractImp::LiteralOf(TExtractSource* source, int index) {
     case ftWord:
     case ftAutoInc:
       return FormatInteger(source->GetAsInteger(index));
-    case ftLargeint:
-      return FormatInt64(source->GetAsInt64(index));
+    case ftLargeint: {
+      // An unsigned 64-bit column (BIGINT UNSIGNED) holds values beyond the signed range.
+      const QString digits = UnsignedBeyondInt64(source->GetAsVariant(index));
+      return digits.isEmpty() ? FormatInt64(source->GetAsInt64(index)) : digits;
+    }
     case ftBoolean:
       return FormatBoolean(source->GetAsBoolean(index));
     case ftFloat:
