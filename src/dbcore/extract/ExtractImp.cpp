@@ -329,12 +329,8 @@ QString TExtractImp::LiteralOf(TExtractSource* source, int index) {
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-      return FormatInteger(source->GetAsInteger(index));
-    case ftLargeint: {
-      // An unsigned 64-bit column (BIGINT UNSIGNED) holds values beyond the signed range.
-      const QString digits = UnsignedBeyondInt64(source->GetAsVariant(index));
-      return digits.isEmpty() ? FormatInt64(source->GetAsInt64(index)) : digits;
-    }
+    case ftLargeint:
+      return IntegerLiteral(source, index, column.DataType == ftLargeint);
     case ftBoolean:
       return FormatBoolean(source->GetAsBoolean(index));
     case ftFloat:
@@ -384,6 +380,25 @@ QString TExtractImp::LiteralOf(TExtractSource* source, int index) {
     default:
       return FormatWideString(source->GetAsWideString(index));
   }
+}
+
+QString TExtractImp::IntegerLiteral(TExtractSource* source, int index, bool large) {
+  const QVariant value = source->GetAsVariant(index);
+  // A column's type does not always bound its values: an SQLite INTEGER or INT column keeps any
+  // 64-bit integer, and a REAL it cannot make an integer without loss as that REAL. Such a value
+  // is written as the number it is, never rounded or refused.
+  if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number != std::trunc(number) || std::fabs(number) >= 9.2e18)
+      return FormatFloat(number);
+  }
+  // An unsigned 64-bit column (BIGINT UNSIGNED) holds values beyond the signed range.
+  const QString digits = UnsignedBeyondInt64(value);
+  if (!digits.isEmpty()) return digits;
+  const qint64 number = source->GetAsInt64(index);
+  if (!large && number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+    return FormatInteger(int(number));
+  return FormatInt64(number);
 }
 
 QString TExtractImp::FormatCondition(TExtractSource* source, int index) {
