@@ -58,7 +58,7 @@ TEST_F(SlDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEveryValueAndItsStorage
   Open(QStringLiteral(
            "CREATE TABLE src %1; CREATE TABLE dst %1;"
            "INSERT INTO src VALUES (1, 9223372036854775807, 9223372036854775807, 0.30000000000000004, "
-           "0.30000000000000004, 2460000.5, 'O''Neil \\ \"dq\"' || char(10) || 'x', x'00FF27');"
+           "0.30000000000000004, 2460000.123456789, 'O''Neil \\ \"dq\"' || char(10) || 'x', x'00FF27');"
            "INSERT INTO src VALUES (2, -9223372036854775808, -2147483649, 1e300, "
            "123456789012345678, '2024-02-29 13:45:01.123456', '', x'');"
            "INSERT INTO src VALUES (3, 1.5, 2.25, 5, -1e-300, 1700000000, 'x', x'0a');"
