@@ -103,6 +103,44 @@ TEST_F(PgDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEqualRows) {
             u"1");
 }
 
+TEST_F(PgDataExtractorTest, EdgeDatesTimesZonesAndArraysComeBackEqualInAnotherTimeZone) {
+  const QString columns = QStringLiteral(
+      "(id int PRIMARY KEY, tz timetz, ts timestamp, tstz timestamptz, d date, t time, n numeric, f real, "
+      "a text[], iv interval);");
+  Exec(QStringLiteral("CREATE TABLE dump_src.edge ") + columns +
+       QStringLiteral("CREATE TABLE dump_dst.edge ") + columns +
+       QStringLiteral(
+           "INSERT INTO dump_src.edge VALUES "
+           "(1, '10:00:00.123456+05:30', 'infinity', '-infinity', 'infinity', '24:00:00', 'NaN', 'NaN', "
+           "'{\"a\\\"b\\\\\", NULL, \"c,d\", \"\"}', '-1 mon +2 days -00:00:00.000001'),"
+           "(2, '23:59:59.999999-12', '0044-03-15 12:00:00.5 BC', '2024-03-31 01:30:00.000001+13', "
+           "'4713-01-01 BC', '00:00:00.000001', '-0.000000000000000000000000000001', '-Infinity', '{}', "
+           "'178000000 years');"
+           "SET TIME ZONE 'America/St_Johns';"));
+  TOwned<TEngDataset> ds = Database->GetHost()->GetConnection()->CreateDataset();
+  ds->SetSQL(QStringLiteral("SELECT * FROM dump_src.edge ORDER BY id"));
+  ds->Open();
+  ds->CheckError();
+  auto extractor = Extractor(ds.get());
+  extractor->SetTableName(QStringLiteral("dump_dst.edge"));
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  extractor->Extract(&buffer, extractor->GetExtractImp(), teUTF8, -1);
+  ds->Close();
+  const QString script = QString::fromUtf8(buffer.data());
+  ASSERT_EQ(script.count(u"INSERT INTO"), 2) << qPrintable(script);
+  // The script is run where the session's time zone is another one.
+  Exec(QStringLiteral("SET TIME ZONE 'Asia/Kathmandu';") + script + QStringLiteral("SET TIME ZONE 'UTC';"));
+  const auto rows = [this](const char* schema) {
+    return PgScratchSchemaTest::Rows(
+               QStringLiteral("SELECT k::text AS r FROM %1.edge k ORDER BY id").arg(QLatin1String(schema)),
+               {QStringLiteral("r")})
+        .join(u'\n')
+        .toStdString();
+  };
+  EXPECT_EQ(rows("dump_dst"), rows("dump_src")) << qPrintable(script);
+}
+
 TEST_F(PgDataExtractorTest, MultiRowStatementsCommitAsAsked) {
   struct Case {
     bool commitEach;
