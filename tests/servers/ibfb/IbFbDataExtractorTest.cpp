@@ -1,14 +1,8 @@
 // The SQL dump of a Firebird table, as the dump wizard writes it (the dataset's own field types,
 // the connection's generator), run into an empty copy of the table: every value comes back equal.
 
-#include "DBACoreDataExtractor.h"
-#include "ExtractImp.h"
+#include "DumpScript.h"
 #include "IbFbScratchDatabase.h"
-#include "uColumnDefContainer.h"
-#include "uDataFields.h"
-#include "uDataSet.h"
-
-#include <QBuffer>
 
 namespace {
 
@@ -44,25 +38,8 @@ TEST(IbFbDataExtractor, ADumpRunIntoAnEmptyTableGivesEqualRows) {
           "'1900-01-01 00:00:00.0001', '00:00:00.0001', '9999-12-31', '', '', x'', FALSE)",
           "INSERT INTO SRC (ID) VALUES (3)"});
   TOwned<TIbFbDatabase> database = db.Open();
-  TOwned<TEngDataset> dataset = database->GetHost()->GetConnection()->CreateDataset();
-  dataset->SetSQL(QStringLiteral("SELECT * FROM SRC ORDER BY ID"));
-  dataset->Open();
-  dataset->CheckError();
-
-  auto extractor = GetClassManager()->ClassMethods()->CreateDataExtractor(database.get());
-  extractor->SetDatabase(database.get());
-  extractor->SetDataSet(dataset->GetNativeDataset());
-  extractor->SetTableName(QStringLiteral("DST"));
-  for (int i = 0; i < dataset->GetFieldCount(); ++i) {
-    TField* field = dataset->GetField(i);
-    extractor->GetColumnDefs()->Add(field->FieldName(), field->DataType(),
-                                    database->QuoteIdentifier(field->FieldName()), false);
-  }
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  extractor->Extract(&buffer, extractor->GetExtractImp(), teUTF8, -1);
-  dataset->Close();
-  const QString script = QString::fromUtf8(buffer.data());
+  const QString script =
+      DumpScriptOf(database.get(), QStringLiteral("SELECT * FROM SRC ORDER BY ID"), QStringLiteral("DST"));
   for (const QString& statement : script.split(QStringLiteral(";\r\n"), Qt::SkipEmptyParts))
     if (statement.trimmed().startsWith(u"INSERT")) db.Admin()->ExecSQL(statement);
 

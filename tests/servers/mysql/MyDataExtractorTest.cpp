@@ -1,15 +1,9 @@
 // The SQL dump of a MariaDB table, as the dump wizard writes it (the dataset's own field types, the
 // connection's generator), run into an empty copy of the table: every value comes back equal.
 
-#include "DBACoreDataExtractor.h"
 #include "DBAMySQLHost.h"
-#include "ExtractImp.h"
+#include "DumpScript.h"
 #include "MyServerFixture.h"
-#include "uColumnDefContainer.h"
-#include "uDataFields.h"
-#include "uDataSet.h"
-
-#include <QBuffer>
 
 namespace {
 
@@ -59,24 +53,9 @@ class MyDataExtractorTest : public TMyServerFixture {
 };
 
 TEST_F(MyDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEqualRows) {
-  TOwned<TEngDataset> dataset = Database->GetHost()->GetConnection()->CreateDataset();
-  dataset->SetSQL(QStringLiteral("SELECT * FROM `rev4 dump src` ORDER BY id"));
-  dataset->Open();
-  dataset->CheckError();
-  auto extractor = GetClassManager()->ClassMethods()->CreateDataExtractor(Database.get());
-  extractor->SetDatabase(Database.get());
-  extractor->SetDataSet(dataset->GetNativeDataset());
-  extractor->SetTableName(QStringLiteral("`rev4 dump dst`"));
-  for (int i = 0; i < dataset->GetFieldCount(); ++i) {
-    TField* field = dataset->GetField(i);
-    extractor->GetColumnDefs()->Add(field->FieldName(), field->DataType(),
-                                    Database->QuoteIdentifier(field->FieldName()), false);
-  }
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  extractor->Extract(&buffer, extractor->GetExtractImp(), teUTF8, -1);
-  dataset->Close();
-  const QString script = QString::fromUtf8(buffer.data());
+  const QString script =
+      DumpScriptOf(Database.get(), QStringLiteral("SELECT * FROM `rev4 dump src` ORDER BY id"),
+                   QStringLiteral("`rev4 dump dst`"));
   Exec(script);
   const QStringList source = Rows("rev4 dump src");
   ASSERT_EQ(source.size(), 3);

@@ -4,6 +4,7 @@
 // midway leaves no file behind and its script no closing COMMIT; the transaction options frame the
 // statements as asked.
 
+#include "DumpScript.h"
 #include "PgScratchSchema.h"
 
 #include "DBACoreDataExtractor.h"
@@ -54,16 +55,7 @@ class PgDataExtractorTest : public PgScratchSchemaTest {
 
   // An extractor over all columns of the source table, writing statements for the target table.
   std::unique_ptr<TCommonDataExtractor> Extractor(TEngDataset* dataset) {
-    auto extractor = GetClassManager()->ClassMethods()->CreateDataExtractor(Database.get());
-    extractor->SetDatabase(Database.get());
-    extractor->SetDataSet(dataset->GetNativeDataset());
-    extractor->SetTableName(QStringLiteral("dump_dst.\"All \"\"Kinds\""));
-    for (int i = 0; i < dataset->GetFieldCount(); ++i) {
-      TField* field = dataset->GetField(i);
-      extractor->GetColumnDefs()->Add(field->FieldName(), field->DataType(),
-                                      Database->QuoteIdentifier(field->FieldName()), false);
-    }
-    return extractor;
+    return DumpExtractor(Database.get(), dataset, QStringLiteral("dump_dst.\"All \"\"Kinds\""));
   }
   TOwned<TEngDataset> OpenSource() {
     TOwned<TEngDataset> ds = Database->GetHost()->GetConnection()->CreateDataset();
@@ -117,17 +109,9 @@ TEST_F(PgDataExtractorTest, EdgeDatesTimesZonesAndArraysComeBackEqualInAnotherTi
            "'4713-01-01 BC', '00:00:00.000001', '-0.000000000000000000000000000001', '-Infinity', '{}', "
            "'178000000 years');"
            "SET TIME ZONE 'America/St_Johns';"));
-  TOwned<TEngDataset> ds = Database->GetHost()->GetConnection()->CreateDataset();
-  ds->SetSQL(QStringLiteral("SELECT * FROM dump_src.edge ORDER BY id"));
-  ds->Open();
-  ds->CheckError();
-  auto extractor = Extractor(ds.get());
-  extractor->SetTableName(QStringLiteral("dump_dst.edge"));
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  extractor->Extract(&buffer, extractor->GetExtractImp(), teUTF8, -1);
-  ds->Close();
-  const QString script = QString::fromUtf8(buffer.data());
+  const QString script =
+      DumpScriptOf(Database.get(), QStringLiteral("SELECT * FROM dump_src.edge ORDER BY id"),
+                   QStringLiteral("dump_dst.edge"));
   ASSERT_EQ(script.count(u"INSERT INTO"), 2) << qPrintable(script);
   // The script is run where the session's time zone is another one.
   Exec(QStringLiteral("SET TIME ZONE 'Asia/Kathmandu';") + script + QStringLiteral("SET TIME ZONE 'UTC';"));

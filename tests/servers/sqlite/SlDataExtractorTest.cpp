@@ -3,14 +3,8 @@
 // back with its value and its storage class, also where a column holds another kind of value than
 // its declared type says (SQLite keeps what it is given).
 
-#include "DBACoreDataExtractor.h"
-#include "ExtractImp.h"
+#include "DumpScript.h"
 #include "SQLiteTestSupport.h"
-#include "uColumnDefContainer.h"
-#include "uDataFields.h"
-#include "uDataSet.h"
-
-#include <QBuffer>
 
 namespace {
 
@@ -33,25 +27,6 @@ class SlDataExtractorTest : public SlDatabaseFixture {
     for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("v"));
     return rows;
   }
-  QString Dump(const QString& select) {
-    TOwned<TEngDataset> dataset = Connection()->CreateDataset();
-    dataset->SetSQL(select);
-    dataset->Open();
-    dataset->CheckError();
-    auto extractor = GetClassManager()->ClassMethods()->CreateDataExtractor(Database);
-    extractor->SetDatabase(Database);
-    extractor->SetDataSet(dataset->GetNativeDataset());
-    extractor->SetTableName(QStringLiteral("dst"));
-    for (int i = 0; i < dataset->GetFieldCount(); ++i) {
-      TField* field = dataset->GetField(i);
-      extractor->GetColumnDefs()->Add(field->FieldName(), field->DataType(),
-                                      Database->QuoteIdentifier(field->FieldName()), false);
-    }
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    extractor->Extract(&buffer, extractor->GetExtractImp(), teUTF8, -1);
-    return QString::fromUtf8(buffer.data());
-  }
 };
 
 TEST_F(SlDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEveryValueAndItsStorageClassBack) {
@@ -64,7 +39,8 @@ TEST_F(SlDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEveryValueAndItsStorage
            "INSERT INTO src VALUES (3, 1.5, 2.25, 5, -1e-300, 1700000000, 'x', x'0a');"
            "INSERT INTO src VALUES (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL);")
            .arg(QLatin1String(kColumns)));
-  const QString script = Dump(QStringLiteral("SELECT * FROM src ORDER BY id"));
+  const QString script =
+      DumpScriptOf(Database, QStringLiteral("SELECT * FROM src ORDER BY id"), QStringLiteral("dst"));
   Database->GetHost()->ExecBatchText(script, false);
   const QStringList source = Rows(QStringLiteral("src"));
   ASSERT_EQ(source.size(), 4);
