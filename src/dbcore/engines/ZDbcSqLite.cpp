@@ -854,9 +854,16 @@ void TZSQLiteResultSet::ReadChecked(int column, TZValueForm form, QVariant& slot
 }
 
 void TZSQLiteResultSet::SetTextOf(sqlite3_value* value, QVariant& slot) {
+  // The library writes a REAL with 15 significant digits, which loses the milliseconds of a Julian
+  // day in a DATETIME column: a REAL's text is one that reads back to the same number. The float
+  // is taken before the library turns the value into text.
+  const bool isFloat = sqlite3_value_type(value) == SQLITE_FLOAT;
+  const double number = isFloat ? sqlite3_value_double(value) : 0;
   const char* text = nullptr;
   int size = 0;
-  if (ValueText(FConnection->FHandle, value, text, size))
+  if (ValueText(FConnection->FHandle, value, text, size) && isFloat)
+    ZSlot::SetDecimalText(slot, text, size, &number);
+  else if (text)
     ZSlot::SetText(slot, text, size);
   else
     ZSlot::SetText(slot, QString());

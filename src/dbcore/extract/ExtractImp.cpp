@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -25,6 +26,21 @@ QString NonFiniteLiteral(double value) {
   if (std::isnan(value)) return QStringLiteral("'NaN'");
   if (std::isinf(value)) return value > 0 ? QStringLiteral("'Infinity'") : QStringLiteral("'-Infinity'");
   return QString();
+}
+
+// The digits of an unsigned integer value above the largest signed 64-bit integer, whether the
+// driver gives it as a number or as its text; empty for every other value.
+QString UnsignedBeyondInt64(const QVariant& value) {
+  constexpr quint64 signedMax = quint64(std::numeric_limits<qint64>::max());
+  if (value.typeId() == QMetaType::ULongLong)
+    return value.toULongLong() > signedMax ? QString::number(value.toULongLong()) : QString();
+  if (value.typeId() != QMetaType::QString && value.typeId() != QMetaType::QByteArray) return QString();
+  const QString text = value.typeId() == QMetaType::QString
+                           ? value.toString().trimmed()
+                           : QString::fromUtf8(value.toByteArray()).trimmed();
+  bool ok = false;
+  const quint64 number = text.toULongLong(&ok);
+  return ok && number > signedMax && !text.startsWith(u'+') ? QString::number(number) : QString();
 }
 
 QString FloatText(double value) {
@@ -313,9 +329,8 @@ QString TExtractImp::LiteralOf(TExtractSource* source, int index) {
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-      return FormatInteger(source->GetAsInteger(index));
     case ftLargeint:
-      return FormatInt64(source->GetAsInt64(index));
+      return IntegerLiteral(source, index, column.DataType == ftLargeint);
     case ftBoolean:
       return FormatBoolean(source->GetAsBoolean(index));
     case ftFloat:
@@ -365,6 +380,25 @@ QString TExtractImp::LiteralOf(TExtractSource* source, int index) {
     default:
       return FormatWideString(source->GetAsWideString(index));
   }
+}
+
+QString TExtractImp::IntegerLiteral(TExtractSource* source, int index, bool large) {
+  const QVariant value = source->GetAsVariant(index);
+  // A column's type does not always bound its values: an SQLite INTEGER or INT column keeps any
+  // 64-bit integer, and a REAL it cannot make an integer without loss as that REAL. Such a value
+  // is written as the number it is, never rounded or refused.
+  if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number != std::trunc(number) || std::fabs(number) >= 9.2e18)
+      return FormatFloat(number);
+  }
+  // An unsigned 64-bit column (BIGINT UNSIGNED) holds values beyond the signed range.
+  const QString digits = UnsignedBeyondInt64(value);
+  if (!digits.isEmpty()) return digits;
+  const qint64 number = source->GetAsInt64(index);
+  if (!large && number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+    return FormatInteger(int(number));
+  return FormatInt64(number);
 }
 
 QString TExtractImp::FormatCondition(TExtractSource* source, int index) {

@@ -149,14 +149,15 @@ class TExtractImp : public TObject {
   // data type:
   //   string (ftString, ftFixedChar, ftGuid) -> FormatAnsiString; wide string (ftWideString,
   //   ftFixedWideChar) -> FormatWideString; integer (ftSmallint, ftInteger, ftWord, ftAutoInc) ->
-  //   FormatInteger; ftLargeint -> FormatInt64; ftBoolean -> FormatBoolean; float (ftFloat,
-  //   ftCurrency) -> FormatFloat; decimal (ftBCD, ftFMTBcd) -> FormatDecimal of the exact text;
-  //   ftDate -> FormatDate; ftTime -> FormatTime; ftDateTime, ftTimeStamp -> FormatDateTime;
-  //   binary (IsBinaryFieldType) -> FormatColumnBinary; memo (ftMemo, ftFmtMemo, ftOraClob, ftWideMemo) -> FormatMemo;
-  //   every other type by the kind of the value itself (bytes as binary, numbers, Booleans, dates
-  //   as such, anything else as wide string).
-  //   A value whose literal raises ELiteralTooLongError while bound values are collected
-  //   (SetBoundValues) is written as a parameter marker instead (see there).
+  //   FormatInteger (FormatInt64 beyond int); ftLargeint -> FormatInt64 (the digits of an unsigned
+  //   value beyond the signed range; FormatFloat for a REAL an SQLite integer column keeps); ftBoolean ->
+  //   FormatBoolean; float (ftFloat, ftCurrency) -> FormatFloat; decimal (ftBCD, ftFMTBcd) -> FormatDecimal
+  //   of the exact text; ftDate -> FormatDate; ftTime -> FormatTime; ftDateTime, ftTimeStamp ->
+  //   FormatDateTime; binary (IsBinaryFieldType) -> FormatColumnBinary; memo (ftMemo, ftFmtMemo, ftOraClob,
+  //   ftWideMemo) -> FormatMemo; every other type by the kind of the value itself (bytes as binary, numbers,
+  //   Booleans, dates as such, anything else as wide string). A value whose literal raises
+  //   ELiteralTooLongError while bound values are collected (SetBoundValues) is written as a parameter marker
+  //   instead (see there).
   QString GetValueLiteral(TExtractSource* source, int index);
   // While set, GetValueLiteral writes a value no literal can carry as the marker ":VG_BOUND_<n>"
   // (n counting the parameters) and adds a parameter of that name with the value (text or bytes)
@@ -204,6 +205,9 @@ class TExtractImp : public TObject {
 
  private:
   QString LiteralOf(TExtractSource* source, int index);
+  // FormatInteger, or FormatInt64 for a large column or a value beyond int; a value no integer
+  // holds exactly (a fraction, beyond 64 bits) in FormatFloat's form.
+  QString IntegerLiteral(TExtractSource* source, int index, bool large);
   QString BoundValueMarker(TExtractSource* source, int index);
 
   TParams* FBoundValues = nullptr;

@@ -134,11 +134,19 @@ TEST(ExtractImp, BaseFormsAndErrors) {
   for (const char* bad : {"1; DROP TABLE T", "", "1.2.3", "0x10", "1,5"})
     EXPECT_THROW(imp.FormatDecimal(bad), EConvertError) << bad;
   EXPECT_THROW(Literal(imp, ftWideString, "yesterday", ftDateTime), EConvertError);
-  // An unsigned 64-bit value beyond the signed range: written as it is where the column type allows
-  // it, refused (never wrapped) where a signed value is asked for.
+  // An unsigned 64-bit value beyond the signed range (BIGINT UNSIGNED) is written with its digits,
+  // never wrapped; as a 32-bit column's value it is refused.
   const QVariant unsignedBig(quint64(1) << 63);
   EXPECT_EQ(Literal(imp, ftVariant, unsignedBig, ftVariant), "9223372036854775808");
-  EXPECT_THROW(Literal(imp, ftVariant, unsignedBig, ftLargeint), EConvertError);
+  EXPECT_EQ(Literal(imp, ftVariant, unsignedBig, ftLargeint), "9223372036854775808");
+  EXPECT_EQ(Literal(imp, ftWideString, "18446744073709551615", ftLargeint), "18446744073709551615");
+  EXPECT_THROW(Literal(imp, ftWideString, "-18446744073709551615", ftLargeint), EConvertError);
+  // An integer column's value as it is: beyond int in an INT column, a REAL an SQLite INTEGER column
+  // kept; never rounded.
+  EXPECT_EQ(Literal(imp, ftLargeint, qint64(1) << 40, ftInteger), "1099511627776");
+  EXPECT_EQ(Literal(imp, ftFloat, 1.5, ftLargeint), "1.5");
+  EXPECT_EQ(Literal(imp, ftFloat, 1e20, ftInteger), "1e+20");
+  EXPECT_EQ(Literal(imp, ftFloat, 7.0, ftSmallint), "7");
 
   // Formatting neither depends on nor changes the locale.
   const QLocale saved;

@@ -4,6 +4,7 @@
 // midway leaves no file behind and its script no closing COMMIT; the transaction options frame the
 // statements as asked.
 
+#include "DumpScript.h"
 #include "PgScratchSchema.h"
 
 #include "DBACoreDataExtractor.h"
@@ -54,16 +55,7 @@ class PgDataExtractorTest : public PgScratchSchemaTest {
 
   // An extractor over all columns of the source table, writing statements for the target table.
   std::unique_ptr<TCommonDataExtractor> Extractor(TEngDataset* dataset) {
-    auto extractor = GetClassManager()->ClassMethods()->CreateDataExtractor(Database.get());
-    extractor->SetDatabase(Database.get());
-    extractor->SetDataSet(dataset->GetNativeDataset());
-    extractor->SetTableName(QStringLiteral("dump_dst.\"All \"\"Kinds\""));
-    for (int i = 0; i < dataset->GetFieldCount(); ++i) {
-      TField* field = dataset->GetField(i);
-      extractor->GetColumnDefs()->Add(field->FieldName(), field->DataType(),
-                                      Database->QuoteIdentifier(field->FieldName()), false);
-    }
-    return extractor;
+    return DumpExtractor(Database.get(), dataset, QStringLiteral("dump_dst.\"All \"\"Kinds\""));
   }
   TOwned<TEngDataset> OpenSource() {
     TOwned<TEngDataset> ds = Database->GetHost()->GetConnection()->CreateDataset();
@@ -101,6 +93,36 @@ TEST_F(PgDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEqualRows) {
   EXPECT_EQ(Value(QStringLiteral(
                 "SELECT count(*) FROM dump_dst.\"All \"\"Kinds\" WHERE t = '' AND bin = ''::bytea")),
             u"1");
+}
+
+TEST_F(PgDataExtractorTest, EdgeDatesTimesZonesAndArraysComeBackEqualInAnotherTimeZone) {
+  const QString columns = QStringLiteral(
+      "(id int PRIMARY KEY, tz timetz, ts timestamp, tstz timestamptz, d date, t time, n numeric, f real, "
+      "a text[], iv interval);");
+  Exec(QStringLiteral("CREATE TABLE dump_src.edge ") + columns +
+       QStringLiteral("CREATE TABLE dump_dst.edge ") + columns +
+       QStringLiteral(
+           "INSERT INTO dump_src.edge VALUES "
+           "(1, '10:00:00.123456+05:30', 'infinity', '-infinity', 'infinity', '24:00:00', 'NaN', 'NaN', "
+           "'{\"a\\\"b\\\\\", NULL, \"c,d\", \"\"}', '-1 mon +2 days -00:00:00.000001'),"
+           "(2, '23:59:59.999999-12', '0044-03-15 12:00:00.5 BC', '2024-03-31 01:30:00.000001+13', "
+           "'4713-01-01 BC', '00:00:00.000001', '-0.000000000000000000000000000001', '-Infinity', '{}', "
+           "'178000000 years');"
+           "SET TIME ZONE 'America/St_Johns';"));
+  const QString script =
+      DumpScriptOf(Database.get(), QStringLiteral("SELECT * FROM dump_src.edge ORDER BY id"),
+                   QStringLiteral("dump_dst.edge"));
+  ASSERT_EQ(script.count(u"INSERT INTO"), 2) << qPrintable(script);
+  // The script is run where the session's time zone is another one.
+  Exec(QStringLiteral("SET TIME ZONE 'Asia/Kathmandu';") + script + QStringLiteral("SET TIME ZONE 'UTC';"));
+  const auto rows = [this](const char* schema) {
+    return PgScratchSchemaTest::Rows(
+               QStringLiteral("SELECT k::text AS r FROM %1.edge k ORDER BY id").arg(QLatin1String(schema)),
+               {QStringLiteral("r")})
+        .join(u'\n')
+        .toStdString();
+  };
+  EXPECT_EQ(rows("dump_dst"), rows("dump_src")) << qPrintable(script);
 }
 
 TEST_F(PgDataExtractorTest, MultiRowStatementsCommitAsAsked) {

@@ -1,0 +1,65 @@
+// The SQL dump of a MariaDB table, as the dump wizard writes it (the dataset's own field types, the
+// connection's generator), run into an empty copy of the table: every value comes back equal.
+
+#include "DBAMySQLHost.h"
+#include "DumpScript.h"
+#include "MyServerFixture.h"
+
+namespace {
+
+const char* const kColumns =
+    "(id INT PRIMARY KEY, d DECIMAL(65,30), u BIGINT UNSIGNED, b BIGINT, f FLOAT, g DOUBLE, "
+    "ts DATETIME(6), tm TIME(6), dt DATE, y YEAR, bits BIT(8), "
+    "s VARCHAR(60) CHARACTER SET utf8mb4, m TEXT CHARACTER SET utf8mb4, bin VARBINARY(300), "
+    "e ENUM('a','b c'), ok TINYINT(1))";
+
+class MyDataExtractorTest : public TMyServerFixture {
+ protected:
+  QString SetUpSQL() override {
+    return QStringLiteral(
+               "DROP TABLE IF EXISTS `rev4 dump src`, `rev4 dump dst`;"
+               "CREATE TABLE `rev4 dump src` %1; CREATE TABLE `rev4 dump dst` %1;"
+               "INSERT INTO `rev4 dump src` VALUES "
+               "(1, 12345678901234567890123456789012345.123456789012345678901234567890, "
+               "18446744073709551615, -9223372036854775808, 3.40282e38, 0.1, "
+               "'2024-02-29 13:45:01.123456', '-838:59:59.999999', '1000-01-01', 2155, b'10000001', "
+               "'O\\'Neil \\\\ \"dq\" Grüße', CONCAT('line 1', CHAR(13), CHAR(10), 'x', CHAR(0), CHAR(26), "
+               "'\\\\n'), x'00FF275C0D0A1A', 'b c', 1),"
+               "(2, -0.000000000000000000000000000001, 0, 0, -1.5e-20, 1.7976931348623157e308, "
+               "'1970-01-01 00:00:00', '100:00:00.5', '9999-12-31', 1901, b'0', '', '', x'', 'a', 0),"
+               "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+               "NULL);")
+        .arg(QLatin1String(kColumns));
+  }
+  QString TearDownSQL() override {
+    return QStringLiteral("DROP TABLE IF EXISTS `rev4 dump src`, `rev4 dump dst`;");
+  }
+  QStringList Rows(const char* table) {
+    QStringList rows;
+    TOwned<TEngQuery> query = Database->CreateQuery();
+    query->SetSQL(
+        QStringLiteral("SELECT CONCAT_WS('|', id, IFNULL(CAST(d AS CHAR), 'null'), IFNULL(u, 'null'), "
+                       "IFNULL(b, 'null'), IFNULL(HEX(f), 'null'), IFNULL(CAST(f AS CHAR), 'null'), "
+                       "IFNULL(CAST(g AS CHAR), 'null'), IFNULL(CAST(ts AS CHAR), 'null'), "
+                       "IFNULL(CAST(tm AS CHAR), 'null'), IFNULL(dt, 'null'), IFNULL(y, 'null'), "
+                       "IFNULL(bits + 0, 'null'), IFNULL(HEX(s), 'null'), IFNULL(HEX(m), 'null'), "
+                       "IFNULL(HEX(bin), 'null'), IFNULL(e, 'null'), IFNULL(ok, 'null')) AS r "
+                       "FROM `%1` ORDER BY id")
+            .arg(QLatin1String(table)));
+    query->Open();
+    for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("r"));
+    return rows;
+  }
+};
+
+TEST_F(MyDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEqualRows) {
+  const QString script =
+      DumpScriptOf(Database.get(), QStringLiteral("SELECT * FROM `rev4 dump src` ORDER BY id"),
+                   QStringLiteral("`rev4 dump dst`"));
+  Exec(script);
+  const QStringList source = Rows("rev4 dump src");
+  ASSERT_EQ(source.size(), 3);
+  EXPECT_EQ(Rows("rev4 dump dst"), source) << qPrintable(script);
+}
+
+}  // namespace

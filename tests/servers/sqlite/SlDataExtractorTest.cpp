@@ -1,0 +1,51 @@
+// The SQL dump of an SQLite table, as the dump wizard writes it (the dataset's own field types, the
+// connection's generator), run into an empty copy of the table in the same file: every value comes
+// back with its value and its storage class, also where a column holds another kind of value than
+// its declared type says (SQLite keeps what it is given).
+
+#include "DumpScript.h"
+#include "SQLiteTestSupport.h"
+
+namespace {
+
+const char* const kColumns =
+    "(id INTEGER PRIMARY KEY, i INTEGER, small INT, r REAL, n NUMERIC, dt DATETIME, s TEXT, b BLOB)";
+
+class SlDataExtractorTest : public SlDatabaseFixture {
+ protected:
+  // Every column of every row as SQLite quotes it, with its storage class.
+  QStringList Rows(const QString& table) {
+    QStringList rows;
+    TOwned<TEngQuery> query = Database->CreateQuery();
+    query->SetSQL(
+        QStringLiteral("SELECT id, typeof(i) || quote(i) || '|' || typeof(small) || quote(small) || '|' || "
+                       "typeof(r) || quote(r) || '|' || typeof(n) || quote(n) || '|' || typeof(dt) || "
+                       "quote(dt) || '|' || typeof(s) || quote(s) || '|' || typeof(b) || quote(b) AS v "
+                       "FROM %1 ORDER BY id")
+            .arg(table));
+    query->Open();
+    for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("v"));
+    return rows;
+  }
+};
+
+TEST_F(SlDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEveryValueAndItsStorageClassBack) {
+  Open(QStringLiteral(
+           "CREATE TABLE src %1; CREATE TABLE dst %1;"
+           "INSERT INTO src VALUES (1, 9223372036854775807, 9223372036854775807, 0.30000000000000004, "
+           "0.30000000000000004, 2460000.123456789, 'O''Neil \\ \"dq\"' || char(10) || 'x', x'00FF27');"
+           "INSERT INTO src VALUES (2, -9223372036854775808, -2147483649, 1e300, "
+           "123456789012345678, '2024-02-29 13:45:01.123456', '', x'');"
+           "INSERT INTO src VALUES (3, 1.5, 2.25, 5, -1e-300, 1700000000, 'x', x'0a');"
+           "INSERT INTO src VALUES (4, NULL, NULL, NULL, NULL, NULL, NULL, NULL);")
+           .arg(QLatin1String(kColumns)));
+  const QString script =
+      DumpScriptOf(Database, QStringLiteral("SELECT * FROM src ORDER BY id"), QStringLiteral("dst"));
+  Database->GetHost()->ExecBatchText(script, false);
+  const QStringList source = Rows(QStringLiteral("src"));
+  ASSERT_EQ(source.size(), 4);
+  EXPECT_EQ(Rows(QStringLiteral("dst")).join(u'\n').toStdString(), source.join(u'\n').toStdString())
+      << qPrintable(script);
+}
+
+}  // namespace
