@@ -57,8 +57,10 @@ TZSQLType SQLiteDeclaredType(const QString& declaredType, const QStringList& blo
     return longNames.contains(base) ? TZSQLType::stLong : TZSQLType::stInteger;
   }
   if (base.contains(u"REAL") || base.contains(u"FLOA") || base.contains(u"DOUB")) return TZSQLType::stDouble;
-  if (base == u"NUMERIC" || base == u"DECIMAL") return TZSQLType::stBigDecimal;
-  if (base == u"MONEY" || base == u"CURRENCY") return TZSQLType::stCurrency;
+  // Money columns have NUMERIC affinity as well and keep any 64-bit integer: read as exact decimals,
+  // not through a double, which would drop the last digits of a whole number beyond 2^53.
+  if (base == u"NUMERIC" || base == u"DECIMAL" || base == u"MONEY" || base == u"CURRENCY")
+    return TZSQLType::stBigDecimal;
   if (base == u"DATE") return TZSQLType::stDate;
   if (base == u"TIME") return TZSQLType::stTime;
   if (base == u"DATETIME" || base == u"TIMESTAMP") return TZSQLType::stTimestamp;

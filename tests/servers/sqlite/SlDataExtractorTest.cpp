@@ -48,4 +48,35 @@ TEST_F(SlDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEveryValueAndItsStorage
       << qPrintable(script);
 }
 
+// A money column keeps what SQLite is given: a whole number beyond a double's 53 bits comes back
+// with all its digits, a fraction as the REAL it is.
+TEST_F(SlDataExtractorTest, MoneyColumnsComeBackWithAllTheirDigits) {
+  Open(
+      QStringLiteral("CREATE TABLE src (id INTEGER PRIMARY KEY, m MONEY, c CURRENCY(19,4));"
+                     "CREATE TABLE dst (id INTEGER PRIMARY KEY, m MONEY, c CURRENCY(19,4));"
+                     "INSERT INTO src VALUES (1, 9007199254740993, -922337203685477580), (2, 12.34, "
+                     "0.30000000000000004), (3, NULL, 1e300);"));
+  const QString script =
+      DumpScriptOf(Database, QStringLiteral("SELECT * FROM src ORDER BY id"), QStringLiteral("dst"));
+  Database->GetHost()->ExecBatchText(script, false);
+  const auto rows = [this](const char* table) {
+    QStringList rows;
+    TOwned<TEngQuery> query = Database->CreateQuery();
+    query->SetSQL(QStringLiteral(
+                      "SELECT typeof(m) || quote(m) || '|' || typeof(c) || quote(c) AS v FROM %1 ORDER BY id")
+                      .arg(QLatin1String(table)));
+    query->Open();
+    for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("v"));
+    return rows.join(u' ').toStdString();
+  };
+  const std::string expected = "integer9007199254740993|integer-922337203685477580 real12.34|real";
+  EXPECT_EQ(rows("src").substr(0, expected.size()), expected);
+  EXPECT_EQ(rows("dst"), rows("src")) << qPrintable(script);
+  // The grid and the comparison read the same exact value.
+  TOwned<TEngQuery> query = Database->CreateQuery();
+  query->SetSQL(QStringLiteral("SELECT m FROM src WHERE id = 1"));
+  query->Open();
+  EXPECT_EQ(query->GetString(QStringLiteral("m")).toStdString(), "9007199254740993");
+}
+
 }  // namespace
