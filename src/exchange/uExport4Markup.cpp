@@ -385,7 +385,8 @@ class THTMLExporter : public TCustomExporter {
 QString RtfEscape(const QString& text) {
   QString out;
   out.reserve(text.size() + 8);
-  for (QChar c : text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text.at(i);
     const char16_t u = c.unicode();
     if (u == '\\' || u == '{' || u == '}') {
       out += u'\\';
@@ -393,10 +394,14 @@ QString RtfEscape(const QString& text) {
     } else if (u == '\n') {
       out += QStringLiteral("\\line ");
     } else if (u == '\r') {
+      // A line break of any convention (CR LF, LF, a lone CR) is one line break: dropping a lone CR
+      // would join the two lines' words.
+      if (i + 1 >= text.size() || text.at(i + 1) != u'\n') out += QStringLiteral("\\line ");
     } else if (u == '\t') {
       out += QStringLiteral("\\tab ");
     } else if (u < 0x20) {
-      out += u' ';
+      // Another control character keeps its code as RTF's hexadecimal escape, not a blank.
+      out += QStringLiteral("\\'%1").arg(int(u), 2, 16, QLatin1Char('0'));
     } else if (u < 0x80) {
       out += c;
     } else {

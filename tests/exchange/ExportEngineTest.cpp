@@ -141,6 +141,12 @@ TEST_F(ExportEngineTest, DocumentFormatsCarryEveryValueEscapedForTheirMarkup) {
   EXPECT_TRUE(rtf.contains(u"\\\\\\{\\}%$_#\\line Gr\\u252?\\u223?e \\u26481?\\u20140?"))
       << rtf.toStdString();
   EXPECT_TRUE(rtf.contains(u"Report <b>head</b> & \\{braces\\}"));
+  // Every line break convention is a line break, and other control characters keep their code.
+  const QString breaks = ReadText(Export(
+      engine, int(TDataExportType::RTF), QStringLiteral("breaks.rtf"),
+      QStringLiteral(
+          "select 'a' || char(13) || 'b' || char(13, 10) || 'c' || char(10) || 'd' || char(1) || 'e' as v")));
+  EXPECT_TRUE(breaks.contains(u"a\\line b\\line c\\line d\\'01e")) << breaks.toStdString();
   // Word 97-2003 is the same writer under the other name.
   EXPECT_EQ(ReadText(Export(engine, int(TDataExportType::Word), QStringLiteral("out.doc"))), rtf);
 
