@@ -387,8 +387,6 @@ void TfmDB2AddParameter::SaveToObject() {
 }
 
 void RegisterDB2AddItemDialogs() {
-  RegisterWindowMaker<TDBAFormManager::TAddItemDialogMaker>(QStringLiteral("TfmDB2AddField"),
-                                                            AddItemDialogMaker<TfmDB2AddField>());
-  RegisterWindowMaker<TDBAFormManager::TAddItemDialogMaker>(QStringLiteral("TfmDB2AddParameter"),
-                                                            AddItemDialogMaker<TfmDB2AddParameter>());
+  RegisterAddItemDialog<TfmDB2AddField>(QStringLiteral("TfmDB2AddField"));
+  RegisterAddItemDialog<TfmDB2AddParameter>(QStringLiteral("TfmDB2AddParameter"));
 }

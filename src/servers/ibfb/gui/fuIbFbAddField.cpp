@@ -741,10 +741,7 @@ bool TfmIbFbAddUDFParameter::CanAccept() {
 // ---- registration ----
 
 void RegisterIbFbAddItemDialogs() {
-  RegisterWindowMaker<TDBAFormManager::TAddItemDialogMaker>(QStringLiteral("TfmIbFbAddField"),
-                                                            AddItemDialogMaker<TfmIbFbAddField>());
-  RegisterWindowMaker<TDBAFormManager::TAddItemDialogMaker>(QStringLiteral("TfmIbFbAddParameter"),
-                                                            AddItemDialogMaker<TfmIbFbAddParameter>());
-  RegisterWindowMaker<TDBAFormManager::TAddItemDialogMaker>(QStringLiteral("TfmIbFbAddUDFParameter"),
-                                                            AddItemDialogMaker<TfmIbFbAddUDFParameter>());
+  RegisterAddItemDialog<TfmIbFbAddField>(QStringLiteral("TfmIbFbAddField"));
+  RegisterAddItemDialog<TfmIbFbAddParameter>(QStringLiteral("TfmIbFbAddParameter"));
+  RegisterAddItemDialog<TfmIbFbAddUDFParameter>(QStringLiteral("TfmIbFbAddUDFParameter"));
 }
