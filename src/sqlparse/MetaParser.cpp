@@ -1,294 +1,48 @@
 #include "MetaParser.h"
 
-#include "FirebirdVGToken.h"
-#include "MySQLVGToken.h"
-#include "PgSQLVGToken.h"
-#include "SQLiteVGToken.h"
-#include "WideCharStream.h"
+#include "MetaReader.h"
 
 #include <QSet>
 
 namespace {
 
-struct TLexeme {
-  QString Text;
-  int Position = 0;
-  TVGTokenKind Kind = tkUnclassified;
-};
-
-std::vector<TLexeme> Tokenize(const QString& text, TMetaDialect dialect) {
-  TWideStringCharStream stream(text);
-  const int options = toSkipWhitespace | toSkipComments;
-  std::unique_ptr<TVGTokenizer> tokenizer;
+TMetaLexis LexisOf(TMetaDialect dialect) {
   switch (dialect) {
     case TMetaDialect::SQLite:
-      tokenizer = std::make_unique<TSQLiteDDLVGTokenizer>(&stream, options);
-      break;
+      return TMetaLexis::SQLite;
     case TMetaDialect::PostgreSQL:
-      tokenizer = std::make_unique<TPgSQLVGTokenizer>(&stream, options);
-      break;
+      return TMetaLexis::PostgreSQL;
     case TMetaDialect::MySQL:
-      tokenizer = std::make_unique<TMySQLVGTokenizer>(&stream, options);
-      break;
+      return TMetaLexis::MySQL;
     case TMetaDialect::Firebird:
-      tokenizer = std::make_unique<TFirebirdVGTokenizer>(&stream, options);
-      break;
+      return TMetaLexis::Firebird;
   }
-  std::vector<TLexeme> result;
-  for (;;) {
-    ITokenPtr token;
-    tokenizer->NextToken(token);
-    if (!token || token->GetKind() == tkEof) break;
-    const QString tokenText = token->GetText();
-    if (tokenText.isEmpty()) {
-      // A character no state reads: the tokenizer cannot move past it.
-      if (token->GetStartPos() >= text.size()) break;
-      throw EMetaTextError(QStringLiteral("Unexpected character at offset %1").arg(token->GetStartPos()),
-                           token->GetStartPos());
-    }
-    result.push_back({tokenText, token->GetStartPos(), token->GetKind()});
-  }
-  return result;
+  return TMetaLexis::SQLite;
 }
 
-bool IsQuotedName(const QString& text) {
-  if (text.size() < 2) return false;
-  const QChar c = text[0];
-  return c == u'"' || c == u'`' || c == u'[';
-}
-
-bool IsStringLiteral(const QString& text) {
-  return text.startsWith(u'\'') ||
-         ((text.startsWith(u'E') || text.startsWith(u'e') || text.startsWith(u'N') || text.startsWith(u'n') ||
-           text.startsWith(u'X') || text.startsWith(u'x')) &&
-          text.size() > 1 && text[1] == u'\'');
-}
-
-// The reader: recursive descent over the token list, building the reduction tree as it goes.
-class TReader {
+// The CREATE TABLE, VIEW, INDEX and TRIGGER statements of a dialect. With a start rule the reader
+// takes one kind of statement only and that rule is the root, from CREATE on; without, the root
+// is "<create>" around the statement's own rule.
+class TReader : public TMetaReader {
  public:
-  TReader(const QString& text, TMetaDialect dialect, bool trim)
-      : FText(text), FDialect(dialect), FTrim(trim) {
-    FTokens = Tokenize(text, dialect);
-    // Terminators and blanks at the end belong to no rule.
-    FEnd = int(FTokens.size());
-    while (FEnd > 0 && IsTerminator(FTokens[FEnd - 1])) --FEnd;
-  }
+  TReader(const QString& text, TMetaDialect dialect, bool trim, const char* startRule)
+      : TMetaReader(text, LexisOf(dialect), trim), FDialect(dialect), FStart(startRule) {}
 
-  std::unique_ptr<TMetaReduction> Read() {
-    auto root = std::make_unique<TMetaReduction>(QString());
-    FStack.push_back(root.get());
-    if (AtEnd()) Fail(QStringLiteral("CREATE"));
-    ReadStatement();
-    // One statement only: what follows a terminator inside the text is a second one.
-    while (FIndex < FEnd && IsTerminator(FTokens[FIndex])) ++FIndex;
-    if (FIndex < FEnd) Fail(QStringLiteral("the end of the statement"));
-    FStack.pop_back();
-    // The statement's rule is the root.
-    if (root->Tokens().size() == 1 && !root->Tokens()[0].IsTerminal())
-      return std::move(root->Tokens()[0].Reduction);
-    return root;
-  }
-
- private:
-  // --- Tokens -----------------------------------------------------------------------------------
-
-  // The end of the statement: the end of the text or a terminator outside a trigger's body.
-  bool AtEnd() const { return FIndex >= FEnd || (!FInBody && IsTerminator(FTokens[FIndex])); }
-  const TLexeme* Current() const { return AtEnd() ? nullptr : &FTokens[FIndex]; }
-  const TLexeme* Peek(int ahead) const {
-    const int i = FIndex + ahead;
-    return i >= 0 && i < FEnd ? &FTokens[i] : nullptr;
-  }
-  static bool IsTerminator(const TLexeme& token) {
-    return token.Kind == tkDelimiter || token.Text == QLatin1String(";");
-  }
-  // An unquoted word equal to the keyword.
-  static bool IsWord(const TLexeme* token, const char* word) {
-    return token && !IsQuotedName(token->Text) && token->Kind != tkQuoted &&
-           token->Text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
-  }
-  bool Is(const char* word) const { return IsWord(Current(), word); }
-  bool IsAhead(int ahead, const char* word) const { return IsWord(Peek(ahead), word); }
-  bool IsSymbol(const char* symbol) const {
-    const TLexeme* t = Current();
-    return t && t->Kind != tkQuoted && t->Text == QLatin1String(symbol);
-  }
-  bool IsIdentifier() const {
-    const TLexeme* t = Current();
-    if (!t) return false;
-    if (IsQuotedName(t->Text)) return true;
-    if (t->Kind == tkQuoted) return false;
-    const QChar c = t->Text[0];
-    return c.isLetter() || c == u'_' || (FDialect == TMetaDialect::MySQL && (c.isDigit() || c == u'$'));
-  }
-  bool IsKeywordIn(const QSet<QString>& words) const {
-    const TLexeme* t = Current();
-    return t && !IsQuotedName(t->Text) && t->Kind != tkQuoted && words.contains(t->Text.toUpper());
-  }
-
-  [[noreturn]] void Fail(const QString& expected) const {
-    const bool atText = FIndex >= FEnd;
-    const int position = atText ? (FEnd < int(FTokens.size()) ? FTokens[FEnd].Position : int(FText.size()))
-                                : FTokens[FIndex].Position;
-    int line = 1;
-    int column = 1;
-    for (int i = 0; i < position && i < FText.size(); ++i) {
-      if (FText[i] == u'\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    const QString found = atText ? QStringLiteral("the end of the text")
-                                 : QStringLiteral("\"%1\"").arg(FTokens[FIndex].Text.left(40));
-    throw EMetaTextError(
-        QStringLiteral("Syntax error at line %1, column %2 (offset %3): %4 expected, found %5")
-            .arg(line)
-            .arg(column)
-            .arg(position)
-            .arg(expected, found),
-        position);
-  }
-
-  TMetaReduction* Top() const { return FStack.back(); }
-
-  // Appends the current token to the current rule and moves on.
-  void Take() {
-    // A rule that reads on past the end of the statement is a syntax error, never a read beyond it.
-    if (FIndex >= FEnd) Fail(QStringLiteral("more text"));
-    const TLexeme& t = FTokens[FIndex++];
-    TMetaToken token;
-    token.Text = t.Text;
-    token.Position = t.Position;
-    Top()->Tokens().push_back(std::move(token));
-  }
-  void Expect(const char* word) {
-    if (!Is(word) && !IsSymbol(word)) Fail(QStringLiteral("\"%1\"").arg(QLatin1String(word)));
-    Take();
-  }
-  bool Optional(const char* word) {
-    if (!Is(word) && !IsSymbol(word)) return false;
-    Take();
-    return true;
-  }
-  // Takes the words when they all follow.
-  bool OptionalWords(std::initializer_list<const char*> words) {
-    int i = 0;
-    for (const char* w : words)
-      if (!IsWord(Peek(i++), w)) return false;
-    for (size_t n = 0; n < words.size(); ++n) Take();
-    return true;
-  }
-
-  // --- Rules ------------------------------------------------------------------------------------
-
-  void Begin(const char* rule) {
-    auto reduction = std::make_unique<TMetaReduction>(QStringLiteral("<%1>").arg(QLatin1String(rule)));
-    TMetaReduction* raw = reduction.get();
-    TMetaToken token;
-    token.Reduction = std::move(reduction);
-    Top()->Tokens().push_back(std::move(token));
-    FStack.push_back(raw);
-  }
-  // Closes the rule; a rule with a single nonterminal child is folded into that child.
-  void End() {
-    TMetaReduction* closed = FStack.back();
-    FStack.pop_back();
-    TMetaToken& holder = Top()->Tokens().back();
-    if (closed->Tokens().empty()) {
-      Top()->Tokens().pop_back();
-      return;
-    }
-    if (FTrim && closed->Tokens().size() == 1 && !closed->Tokens()[0].IsTerminal()) {
-      std::unique_ptr<TMetaReduction> child = std::move(closed->Tokens()[0].Reduction);
-      holder.Reduction = std::move(child);
-    }
-  }
-  // A rule over what the function reads.
+ protected:
+  // The statement's own rule: the root itself when it is the start rule.
   template <typename F>
-  void Rule(const char* rule, F&& read) {
-    Begin(rule);
-    read();
-    End();
-  }
-
-  void Identifier(const char* rule) {
-    if (!IsIdentifier()) Fail(QStringLiteral("a name"));
-    Rule(rule, [this] { Take(); });
-  }
-  // [schema "."] name, or up to three parts.
-  void QualifiedName(const char* rule) {
-    if (!IsIdentifier()) Fail(QStringLiteral("a name"));
-    Begin(rule);
-    Take();
-    for (int parts = 1; parts < 3 && IsSymbol(".") && Peek(1); ++parts) {
-      Take();
-      if (!IsIdentifier()) Fail(QStringLiteral("a name"));
-      Take();
-    }
-    End();
-  }
-
-  // A parenthesised, comma-separated list of names.
-  void NameList(const char* listRule, const char* itemRule) {
-    Expect("(");
-    Begin(listRule);
-    do {
-      Identifier(itemRule);
-    } while (Optional(","));
-    End();
-    Expect(")");
-  }
-
-  // Tokens up to a "," or ")" outside parentheses, a stop word outside parentheses, or the end;
-  // parentheses are counted, so nesting costs no stack.
-  void Expression(const char* rule, const QSet<QString>& stopWords = {}) {
-    Begin(rule);
-    int depth = 0;
-    while (!AtEnd()) {
-      if (depth == 0 && (IsSymbol(",") || IsSymbol(")") || IsKeywordIn(stopWords))) break;
-      if (IsSymbol("(") || IsSymbol("[")) ++depth;
-      if (IsSymbol(")") || IsSymbol("]")) --depth;
-      Take();
-    }
-    if (depth > 0) Fail(QStringLiteral("\")\""));
-    if (Top()->Tokens().empty()) Fail(QStringLiteral("an expression"));
-    End();
-  }
-  // "(" expression ")" with the expression's own rule inside.
-  void ParenthesisedExpression(const char* rule) {
-    Expect("(");
-    Expression(rule);
-    Expect(")");
-  }
-  // Every token to the end of the statement.
-  void Rest(const char* rule, bool body = false) {
-    if (AtEnd()) Fail(QStringLiteral("more text"));
-    FInBody = body;
-    Begin(rule);
-    while (!AtEnd()) Take();
-    End();
-    FInBody = false;
-  }
-  // A balanced "( ... )" taken whole into the current rule.
-  void Balanced() {
-    Expect("(");
-    int depth = 1;
-    while (!AtEnd() && depth > 0) {
-      if (IsSymbol("(")) ++depth;
-      if (IsSymbol(")")) --depth;
-      Take();
-    }
-    if (depth > 0) Fail(QStringLiteral("\")\""));
+  void StatementRule(const char* rule, F&& read) {
+    if (FStart && qstrcmp(FStart, rule) == 0)
+      read();
+    else
+      Rule(rule, std::forward<F>(read));
   }
 
   // --- Statements -------------------------------------------------------------------------------
 
-  void ReadStatement() {
+  void ReadStatement() override {
     if (!Is("CREATE")) Fail(QStringLiteral("CREATE"));
-    Begin("create");
+    Begin(FStart ? FStart : "create");
     Take();
     // What stands between CREATE and the object's keyword.
     while (!AtEnd() && !Is("TABLE") && !Is("VIEW") && !Is("INDEX") && !Is("TRIGGER")) {
@@ -318,6 +72,13 @@ class TReader {
         Rule("create_options", [this] { Take(); });
       }
     }
+    if (FStart) {
+      const char* keyword = qstrcmp(FStart, "create_table") == 0   ? "TABLE"
+                            : qstrcmp(FStart, "Create_View") == 0  ? "VIEW"
+                            : qstrcmp(FStart, "create_index") == 0 ? "INDEX"
+                                                                   : "TRIGGER";
+      if (!Is(keyword)) Fail(QLatin1String(keyword));
+    }
     if (Is("TABLE"))
       CreateTable();
     else if (Is("VIEW"))
@@ -336,7 +97,7 @@ class TReader {
   // --- CREATE TABLE -----------------------------------------------------------------------------
 
   void CreateTable() {
-    Rule("create_table", [this] {
+    StatementRule("create_table", [this] {
       Expect("TABLE");
       IfNotExists();
       QualifiedName("table_name");
@@ -679,7 +440,7 @@ class TReader {
   // --- CREATE INDEX -----------------------------------------------------------------------------
 
   void CreateIndex() {
-    Rule("create_index", [this] {
+    StatementRule("create_index", [this] {
       Expect("INDEX");
       Optional("CONCURRENTLY");
       IfNotExists();
@@ -722,7 +483,7 @@ class TReader {
   // --- CREATE VIEW ------------------------------------------------------------------------------
 
   void CreateView() {
-    Rule("Create_View", [this] {
+    StatementRule("Create_View", [this] {
       Expect("VIEW");
       IfNotExists();
       QualifiedName("ViewName");
@@ -752,7 +513,7 @@ class TReader {
   // --- CREATE TRIGGER ---------------------------------------------------------------------------
 
   void CreateTrigger() {
-    Rule("create_trigger", [this] {
+    StatementRule("create_trigger", [this] {
       Expect("TRIGGER");
       IfNotExists();
       QualifiedName("trigger_name");
@@ -855,14 +616,8 @@ class TReader {
     });
   }
 
-  const QString& FText;
   TMetaDialect FDialect;
-  bool FTrim;
-  bool FInBody = false;
-  std::vector<TLexeme> FTokens;
-  int FIndex = 0;
-  int FEnd = 0;
-  std::vector<TMetaReduction*> FStack;
+  const char* FStart;
 };
 
 void CollectTerminals(const TMetaReduction* reduction, QStringList& texts) {
@@ -960,13 +715,28 @@ QString UnquoteMetaName(const QString& text) {
 
 // --- Parser -----------------------------------------------------------------------------------
 
-std::unique_ptr<TMetaReduction> TMetaParser::ParseText(const QString& text) const {
-  TReader reader(text, FDialect, FTrimReductions);
+std::unique_ptr<TMetaReduction> ReadCreateStatement(const QString& text, TMetaDialect dialect,
+                                                    const char* startRule, bool trimReductions) {
+  TReader reader(text, dialect, trimReductions, startRule);
   return reader.Read();
 }
 
+TMetaParser::TMetaParser(TMetaDialect dialect) {
+  LoadGrammar(MetaDialectGrammarName(dialect) + QStringLiteral("_GRAMMAR"));
+}
+
+bool TMetaParser::LoadGrammar(const QString& resourceName) {
+  if (const TMetaGrammar* grammar = FindGrammarResource(resourceName)) FGrammar = grammar;
+  return Loaded();
+}
+
+std::unique_ptr<TMetaReduction> TMetaParser::ParseText(const QString& text) const {
+  if (!FGrammar) throw EMetaTextError(QStringLiteral("No grammar is loaded to read the text"), 0);
+  return FGrammar->Read(text, FTrimReductions);
+}
+
 bool TMetaParser::Parse(const QString& text, const TMetaRuleHandler& handler) const {
-  if (text.trimmed().isEmpty()) return false;
+  if (!FGrammar || text.trimmed().isEmpty()) return false;
   std::unique_ptr<TMetaReduction> root;
   try {
     root = ParseText(text);
@@ -979,22 +749,40 @@ bool TMetaParser::Parse(const QString& text, const TMetaRuleHandler& handler) co
 
 // --- Analyser ---------------------------------------------------------------------------------
 
+TMetaTextAnalyser::TMetaTextAnalyser(TVGObject* target) {
+  SetTarget(target);
+}
+
 TMetaTextAnalyser::TMetaTextAnalyser(TMetaDialect dialect, TVGObject* target)
-    : FParser(dialect), FTarget(target) {
-  if (FTarget)
-    FTarget->AddDestroyListener(this, TNotifyEvent::Bind<&TMetaTextAnalyser::TargetDestroyed>(this));
+    : FDialectGrammar(MetaDialectGrammarName(dialect)) {
+  SetTarget(target);
 }
 
 TMetaTextAnalyser::~TMetaTextAnalyser() {
+  SetTarget(nullptr);
+}
+
+void TMetaTextAnalyser::SetTarget(TVGObject* target) {
+  if (target == FTarget) return;
   if (FTarget) FTarget->RemoveDestroyListener(this);
+  FTarget = target;
+  if (FTarget)
+    FTarget->AddDestroyListener(this, TNotifyEvent::Bind<&TMetaTextAnalyser::TargetDestroyed>(this));
 }
 
 void TMetaTextAnalyser::TargetDestroyed(TObject*) {
   FTarget = nullptr;
 }
 
+bool TMetaTextAnalyser::LoadGrammar(bool force) {
+  if (force || !FParser.Loaded())
+    FParser.LoadGrammar(GetGrammarName().toUpper() + QStringLiteral("_GRAMMAR"));
+  return FParser.Loaded();
+}
+
 void TMetaTextAnalyser::Analyse(const QString& text) {
   Reset();
+  if (!LoadGrammar(false)) return;
   FParser.Parse(text, [this](const TMetaReduction* root) { Visit(root); });
   FCurrent = nullptr;
 }
@@ -1027,15 +815,15 @@ bool TMetaTextAnalyser::TextIs(const QString& text) const {
 }
 
 QString CanonicalSQLText(const QString& text, TMetaDialect dialect) {
-  std::vector<TLexeme> tokens;
+  std::vector<TMetaLexeme> tokens;
   try {
-    tokens = Tokenize(text, dialect);
+    tokens = TokenizeMetaText(text, LexisOf(dialect));
   } catch (const EMetaTextError&) {
     return text.trimmed();
   }
   QString result;
   QString previous;
-  for (const TLexeme& token : tokens) {
+  for (const TMetaLexeme& token : tokens) {
     QString part = token.Text;
     const bool word = token.Kind != tkQuoted && !IsQuotedName(part) && !IsStringLiteral(part);
     if (word) part = part.toUpper();

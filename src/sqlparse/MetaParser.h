@@ -2,7 +2,9 @@
 // The metadata text parser: reads the CREATE statement of a table, view, index or trigger, as the
 // server modules write it and as SQLite, PostgreSQL, MariaDB/MySQL and Firebird keep it, into a
 // parse tree of named rules, and the tree into a plain description of the object
-// (MetaDefinitions.h).
+// (MetaDefinitions.h). Named grammars read the other source texts whose parts are not in a
+// catalog: MS SQL Server routine and trigger heads, Oracle package and type heads, MySQL routine
+// heads, grant lines and user properties.
 //
 // The tree is what an LALR parser hands out: every completed rule is a reduction with its rule
 // name in angle brackets ("<create_table>", "<field_name>", ...) and its tokens, each either a
@@ -26,6 +28,13 @@
 //   QString name;
 //   FindRuleText(root.get(), "<index_name>", name);   // "ix"
 //
+// The server modules read routine, trigger, grant and user source texts with the grammars they
+// name ("CREATEPROC", "PACKAGE", "MY_GRANT", ...; see MetaGrammars.cpp):
+//
+//   TMetaParser parser;
+//   parser.LoadGrammar("CREATEPROC_GRAMMAR");
+//   parser.Parse(headerText, [&](const TMetaReduction* root) { ... HasRule(root, "<Recompile>") });
+//
 // Threads: a parser or analyser is used by one thread at a time; the trees are plain data.
 
 #include "VGObjects.h"
@@ -33,12 +42,13 @@
 #include "uObject.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-// Text that is not a CREATE statement of the dialect; the message names line, column and offset.
+// Text that does not match the grammar; the message names line, column and offset.
 class EMetaTextError : public Exception {
  public:
   EMetaTextError(const QString& message, int position) : Exception(message), FPosition(position) {}
@@ -105,39 +115,84 @@ void ForEachRule(const TMetaReduction* reduction, const QString& containerRule,
 // any other text unchanged.
 QString UnquoteMetaName(const QString& text);
 
+// --- Grammars ---------------------------------------------------------------------------------
+
+// A grammar of the parser. Each is kept under a resource name: its name in capitals followed by
+// "_GRAMMAR" ("CREATEFUNC_GRAMMAR"). Besides the grammars the server modules name, every dialect
+// has one for the CREATE TABLE, VIEW, INDEX and TRIGGER statements it writes ("SQLITE_DDL",
+// "POSTGRESQL_DDL", "MYSQL_DDL", "FIREBIRD_DDL").
+struct TMetaGrammar {
+  using TReadText = std::unique_ptr<TMetaReduction> (*)(const QString& text, bool trimReductions);
+  const char* Name;       // "CREATEFUNC"
+  const char* StartRule;  // "<Create function>"
+  TReadText Read;         // raises EMetaTextError
+
+  QString ResourceName() const;
+};
+
+// The grammar kept under that resource name (case does not matter); none for any other name.
+const TMetaGrammar* FindGrammarResource(const QString& resourceName);
+// The grammar of the resource UpperCase(name) followed by "_GRAMMAR"; none when there is none.
+const TMetaGrammar* OpenGrammarResource(const QString& name);
+// The names of every grammar (without "_GRAMMAR").
+QStringList MetaGrammarNames();
+// The name of a dialect's CREATE grammar.
+QString MetaDialectGrammarName(TMetaDialect dialect);
+
 // --- Parser -----------------------------------------------------------------------------------
 
 class TMetaParser : public TObject {
   VG_CLASS(TMetaParser, TObject)
  public:
-  explicit TMetaParser(TMetaDialect dialect) : FDialect(dialect) {}
-  TMetaDialect Dialect() const { return FDialect; }
+  // No grammar loaded: LoadGrammar chooses one.
+  TMetaParser() = default;
+  // The dialect's CREATE grammar loaded.
+  explicit TMetaParser(TMetaDialect dialect);
+
+  // Loads the grammar of the resource; a name that is no grammar's leaves the parser as it was.
+  // Returns Loaded.
+  bool LoadGrammar(const QString& resourceName);
+  bool Loaded() const { return FGrammar != nullptr; }
+  const TMetaGrammar* Grammar() const { return FGrammar; }
   // On (the default): a rule whose only child is a nonterminal is replaced by that child.
   bool TrimReductions() const { return FTrimReductions; }
   void SetTrimReductions(bool value) { FTrimReductions = value; }
 
-  // The tree of one CREATE TABLE, VIEW, INDEX or TRIGGER statement (a terminator and blanks after
-  // it allowed). Raises EMetaTextError.
+  // The tree of one statement of the grammar (a terminator and blanks after it allowed). Raises
+  // EMetaTextError, also when no grammar is loaded.
   std::unique_ptr<TMetaReduction> ParseText(const QString& text) const;
-  // Calls the handler with the root of an accepted text; nothing for empty or malformed text.
+  // Calls the handler with the root of an accepted text; nothing when no grammar is loaded or the
+  // text is empty or malformed.
   bool Parse(const QString& text, const TMetaRuleHandler& handler) const;
 
  private:
-  TMetaDialect FDialect;
+  const TMetaGrammar* FGrammar = nullptr;
   bool FTrimReductions = true;
 };
 
 // The base of the readers that set properties of a target object from a source text: every
-// reduction, children before their parent, goes to OnReduction. The target is not owned; it is
-// forgotten when it is destroyed.
+// reduction, children before their parent, goes to OnReduction. The grammar is the resource named
+// by GetGrammarName (in capitals, followed by "_GRAMMAR"), loaded on first use. The target is not
+// owned; it is forgotten when it is destroyed.
 class TMetaTextAnalyser : public TObject {
   VG_CLASS(TMetaTextAnalyser, TObject)
  public:
+  // A reader of the grammar its GetGrammarName names.
+  explicit TMetaTextAnalyser(TVGObject* target = nullptr);
+  // A reader of the dialect's CREATE grammar.
   TMetaTextAnalyser(TMetaDialect dialect, TVGObject* target);
   ~TMetaTextAnalyser() override;
 
   TVGObject* Target() const { return FTarget; }
-  // Reset, then the reductions of an accepted text; nothing after the first error.
+  void SetTarget(TVGObject* target);
+  // The grammar's name without "_GRAMMAR"; the dialect's grammar for an analyser made for one,
+  // else empty (no grammar).
+  virtual QString GetGrammarName() const { return FDialectGrammar; }
+  // When forced or not yet loaded, loads the grammar GetGrammarName names. Returns Loaded.
+  bool LoadGrammar(bool force = false);
+  bool Loaded() const { return FParser.Loaded(); }
+  // Reset, then the reductions of an accepted text; nothing after the first error, nothing
+  // without a grammar.
   void Analyse(const QString& text);
 
  protected:
@@ -158,6 +213,7 @@ class TMetaTextAnalyser : public TObject {
   void TargetDestroyed(TObject* sender);
 
   TMetaParser FParser;
-  TVGObject* FTarget;
+  QString FDialectGrammar;
+  TVGObject* FTarget = nullptr;
   const TMetaReduction* FCurrent = nullptr;
 };
