@@ -12,12 +12,14 @@ enum class TMsHead { Procedure, Function, Trigger };
 class TMsHeadReader : public TMetaReader {
  public:
   TMsHeadReader(const QString& text, bool trim, TMsHead head)
-      : TMetaReader(text, TMetaLexis::MsSQL, trim), FHead(head) {
-    // The batch separator after a stored header belongs to no rule.
-    while (FEnd > 0 && (IsTerminator(FTokens[FEnd - 1]) || IsWord(&FTokens[FEnd - 1], "GO"))) --FEnd;
-  }
+      : TMetaReader(text, TMetaLexis::MsSQL, trim), FHead(head) {}
 
  protected:
+  // The batch separator after a stored header belongs to no rule.
+  bool IsTrailer(const TMetaLexeme& token) const override {
+    return IsTerminator(token) || IsWord(&token, "GO");
+  }
+
   void ReadStatement() override {
     switch (FHead) {
       case TMsHead::Procedure:

@@ -13,13 +13,14 @@ enum class TOraHead { Package, PackageBody, ObjectType, ObjectTypeBody };
 class TOraHeadReader : public TMetaReader {
  public:
   TOraHeadReader(const QString& text, bool trim, TOraHead head)
-      : TMetaReader(text, TMetaLexis::Oracle, trim), FHead(head) {
-    // The SQL*Plus line that runs the block belongs to no rule.
-    while (FEnd > 0 && (IsTerminator(FTokens[FEnd - 1]) || FTokens[FEnd - 1].Text == QLatin1String("/")))
-      --FEnd;
-  }
+      : TMetaReader(text, TMetaLexis::Oracle, trim), FHead(head) {}
 
  protected:
+  // The SQL*Plus line that runs the block belongs to no rule.
+  bool IsTrailer(const TMetaLexeme& token) const override {
+    return IsTerminator(token) || token.Text == QLatin1String("/");
+  }
+
   QString FirstWord() const override {
     return FHead == TOraHead::Package || FHead == TOraHead::PackageBody ? QStringLiteral("PACKAGE")
                                                                         : QStringLiteral("TYPE");

@@ -497,15 +497,15 @@ class TReader : public TMetaReader {
       Expect("AS");
       // A trailing WITH [CASCADED | LOCAL] CHECK OPTION is the view's, not the query's.
       int checkOption = -1;
-      if (FEnd - FIndex >= 3 && IsWord(&FTokens[FEnd - 1], "OPTION") && IsWord(&FTokens[FEnd - 2], "CHECK")) {
-        int start = FEnd - 3;
+      const int end = TextEnd();
+      if (end - FIndex >= 3 && IsWord(&FTokens[end - 1], "OPTION") && IsWord(&FTokens[end - 2], "CHECK")) {
+        int start = end - 3;
         if (IsWord(&FTokens[start], "CASCADED") || IsWord(&FTokens[start], "LOCAL")) --start;
         if (start > FIndex && IsWord(&FTokens[start], "WITH")) checkOption = start;
       }
-      const int end = FEnd;
-      if (checkOption >= 0) FEnd = checkOption;
+      if (checkOption >= 0) FLimit = checkOption;
       Rest("Select_Statement");
-      FEnd = end;
+      FLimit = -1;
       if (!AtEnd()) Rest("check_option");
     });
   }

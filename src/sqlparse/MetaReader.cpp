@@ -8,44 +8,70 @@
 #include "SQLiteVGToken.h"
 #include "WideCharStream.h"
 
-std::vector<TMetaLexeme> TokenizeMetaText(const QString& text, TMetaLexis lexis) {
-  TWideStringCharStream stream(text);
+struct TMetaTokenSource::TState {
+  TState(const QString& text) : Stream(text) {}
+  TWideStringCharStream Stream;
+  std::unique_ptr<TVGTokenizer> Tokenizer;
+  int Size = 0;
+};
+
+TMetaTokenSource::TMetaTokenSource(const QString& text, TMetaLexis lexis)
+    : FState(std::make_unique<TState>(text)) {
+  FState->Size = int(text.size());
   const int options = toSkipWhitespace | toSkipComments;
-  std::unique_ptr<TVGTokenizer> tokenizer;
+  TWideStringCharStream* stream = &FState->Stream;
+  std::unique_ptr<TVGTokenizer>& tokenizer = FState->Tokenizer;
   switch (lexis) {
     case TMetaLexis::SQLite:
-      tokenizer = std::make_unique<TSQLiteDDLVGTokenizer>(&stream, options);
+      tokenizer = std::make_unique<TSQLiteDDLVGTokenizer>(stream, options);
       break;
     case TMetaLexis::PostgreSQL:
-      tokenizer = std::make_unique<TPgSQLVGTokenizer>(&stream, options);
+      tokenizer = std::make_unique<TPgSQLVGTokenizer>(stream, options);
       break;
     case TMetaLexis::MySQL:
-      tokenizer = std::make_unique<TMySQLVGTokenizer>(&stream, options);
+      tokenizer = std::make_unique<TMySQLVGTokenizer>(stream, options);
       break;
     case TMetaLexis::Firebird:
-      tokenizer = std::make_unique<TFirebirdVGTokenizer>(&stream, options);
+      tokenizer = std::make_unique<TFirebirdVGTokenizer>(stream, options);
       break;
     case TMetaLexis::MsSQL:
-      tokenizer = std::make_unique<TMsSQLVGTokenizer>(&stream, options);
+      tokenizer = std::make_unique<TMsSQLVGTokenizer>(stream, options);
       break;
     case TMetaLexis::Oracle:
-      tokenizer = std::make_unique<TOracleVGTokenizer>(&stream, options);
+      tokenizer = std::make_unique<TOracleVGTokenizer>(stream, options);
       break;
   }
-  std::vector<TMetaLexeme> result;
-  for (;;) {
-    ITokenPtr token;
-    tokenizer->NextToken(token);
-    if (!token || token->GetKind() == tkEof) break;
-    const QString tokenText = token->GetText();
-    if (tokenText.isEmpty()) {
-      // A character no state reads: the tokenizer cannot move past it.
-      if (token->GetStartPos() >= text.size()) break;
-      throw EMetaTextError(QStringLiteral("Unexpected character at offset %1").arg(token->GetStartPos()),
-                           token->GetStartPos());
-    }
-    result.push_back({tokenText, token->GetStartPos(), token->GetKind()});
+}
+
+TMetaTokenSource::~TMetaTokenSource() = default;
+
+bool TMetaTokenSource::Next(TMetaLexeme& lexeme) {
+  if (!FState->Tokenizer) return false;
+  ITokenPtr token;
+  FState->Tokenizer->NextToken(token);
+  if (!token || token->GetKind() == tkEof) {
+    FState->Tokenizer.reset();
+    return false;
   }
+  const QString tokenText = token->GetText();
+  if (tokenText.isEmpty()) {
+    // A character no state reads: the tokenizer cannot move past it.
+    if (token->GetStartPos() >= FState->Size) {
+      FState->Tokenizer.reset();
+      return false;
+    }
+    throw EMetaTextError(QStringLiteral("Unexpected character at offset %1").arg(token->GetStartPos()),
+                         token->GetStartPos());
+  }
+  lexeme = {tokenText, token->GetStartPos(), token->GetKind()};
+  return true;
+}
+
+std::vector<TMetaLexeme> TokenizeMetaText(const QString& text, TMetaLexis lexis) {
+  TMetaTokenSource source(text, lexis);
+  std::vector<TMetaLexeme> result;
+  TMetaLexeme lexeme;
+  while (source.Next(lexeme)) result.push_back(lexeme);
   return result;
 }
 

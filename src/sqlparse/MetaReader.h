@@ -8,6 +8,9 @@
 
 #include <QSet>
 
+#include <deque>
+#include <limits>
+
 // The tokenizer a grammar reads with.
 enum class TMetaLexis { SQLite, PostgreSQL, MySQL, Firebird, MsSQL, Oracle };
 
@@ -19,8 +22,21 @@ struct TMetaLexeme {
   int EndPosition() const { return Position + int(Text.size()); }
 };
 
-// The tokens of the text without blanks and comments. Raises EMetaTextError at a character no
-// token takes.
+// The tokens of a text without blanks and comments, read one by one as the grammar asks for them:
+// a grammar that stops at the first words of a long text reads no further.
+class TMetaTokenSource {
+ public:
+  TMetaTokenSource(const QString& text, TMetaLexis lexis);
+  ~TMetaTokenSource();
+  // The next token; false at the end. Raises EMetaTextError at a character no token takes.
+  bool Next(TMetaLexeme& lexeme);
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};
+
+// Every token of the text.
 std::vector<TMetaLexeme> TokenizeMetaText(const QString& text, TMetaLexis lexis);
 // A name in double quotes, backquotes or square brackets.
 bool IsQuotedName(const QString& text);
@@ -30,12 +46,8 @@ bool IsStringLiteral(const QString& text);
 // it goes. A grammar reads its start rule in ReadStatement.
 class TMetaReader {
  public:
-  TMetaReader(const QString& text, TMetaLexis lexis, bool trim) : FText(text), FLexis(lexis), FTrim(trim) {
-    FTokens = TokenizeMetaText(text, lexis);
-    // Terminators and blanks at the end belong to no rule.
-    FEnd = int(FTokens.size());
-    while (FEnd > 0 && IsTerminator(FTokens[FEnd - 1])) --FEnd;
-  }
+  TMetaReader(const QString& text, TMetaLexis lexis, bool trim)
+      : FText(text), FLexis(lexis), FTrim(trim), FSource(text, lexis) {}
 
   std::unique_ptr<TMetaReduction> Read() {
     auto root = std::make_unique<TMetaReduction>(QString());
@@ -43,8 +55,8 @@ class TMetaReader {
     if (AtEnd()) Fail(FirstWord());
     ReadStatement();
     // One statement only: what follows a terminator inside the text is a second one.
-    while (FIndex < FEnd && IsTerminator(FTokens[FIndex])) ++FIndex;
-    if (FIndex < FEnd) Fail(QStringLiteral("the end of the statement"));
+    while (Before(FIndex) && IsTerminator(FTokens[FIndex])) ++FIndex;
+    if (Before(FIndex)) Fail(QStringLiteral("the end of the statement"));
     FStack.pop_back();
     // The statement's rule is the root.
     if (root->Tokens().size() == 1 && !root->Tokens()[0].IsTerminal())
@@ -59,14 +71,43 @@ class TMetaReader {
   // What an empty text lacks, for its error message.
   virtual QString FirstWord() const { return QStringLiteral("CREATE"); }
 
+  // Tokens that end a text and belong to no rule when nothing but such tokens follows them.
+  virtual bool IsTrailer(const TMetaLexeme& token) const { return IsTerminator(token); }
+
   // --- Tokens -----------------------------------------------------------------------------------
 
+  // Whether token i has been read, reading on as far as needed.
+  bool Fill(int i) const {
+    while (int(FTokens.size()) <= i && !FDone) {
+      TMetaLexeme lexeme;
+      if (FSource.Next(lexeme))
+        FTokens.push_back(std::move(lexeme));
+      else
+        FDone = true;
+    }
+    return i >= 0 && i < int(FTokens.size());
+  }
+  // Whether token i lies before the end of the text: something other than trailers follows from
+  // it on (and it lies before the limit a rule set).
+  bool Before(int i) const {
+    for (int j = i; (FLimit < 0 || j < FLimit) && Fill(j); ++j)
+      if (!IsTrailer(FTokens[j])) return true;
+    return false;
+  }
+  // The index after the last token that is no trailer (or the limit); reads the whole text.
+  int TextEnd() const {
+    Fill(std::numeric_limits<int>::max() - 1);
+    int end = int(FTokens.size());
+    while (end > 0 && IsTrailer(FTokens[end - 1])) --end;
+    return FLimit >= 0 && FLimit < end ? FLimit : end;
+  }
+
   // The end of the statement: the end of the text or a terminator outside a trigger's body.
-  bool AtEnd() const { return FIndex >= FEnd || (!FInBody && IsTerminator(FTokens[FIndex])); }
+  bool AtEnd() const { return !Before(FIndex) || (!FInBody && IsTerminator(FTokens[FIndex])); }
   const TMetaLexeme* Current() const { return AtEnd() ? nullptr : &FTokens[FIndex]; }
   const TMetaLexeme* Peek(int ahead) const {
     const int i = FIndex + ahead;
-    return i >= 0 && i < FEnd ? &FTokens[i] : nullptr;
+    return i >= 0 && Before(i) ? &FTokens[i] : nullptr;
   }
   static bool IsTerminator(const TMetaLexeme& token) {
     return token.Kind == tkDelimiter || token.Text == QLatin1String(";");
@@ -96,8 +137,9 @@ class TMetaReader {
   }
 
   [[noreturn]] void Fail(const QString& expected) const {
-    const bool atText = FIndex >= FEnd;
-    const int position = atText ? (FEnd < int(FTokens.size()) ? FTokens[FEnd].Position : int(FText.size()))
+    const bool atText = !Before(FIndex);
+    const int end = atText ? TextEnd() : 0;
+    const int position = atText ? (end < int(FTokens.size()) ? FTokens[end].Position : int(FText.size()))
                                 : FTokens[FIndex].Position;
     int line = 1;
     int column = 1;
@@ -125,7 +167,7 @@ class TMetaReader {
   // Appends the current token to the current rule and moves on.
   void Take() {
     // A rule that reads on past the end of the statement is a syntax error, never a read beyond it.
-    if (FIndex >= FEnd) Fail(QStringLiteral("more text"));
+    if (!Before(FIndex)) Fail(QStringLiteral("more text"));
     const TMetaLexeme& t = FTokens[FIndex++];
     TMetaToken token;
     token.Text = t.Text;
@@ -135,7 +177,7 @@ class TMetaReader {
   // Takes the next tokens as one terminal, their texts joined without blanks (a sign and its
   // number, the parts of a dotted name).
   void TakeJoined(int count) {
-    if (count < 1 || FIndex + count > FEnd) Fail(QStringLiteral("more text"));
+    if (count < 1 || !Before(FIndex + count - 1)) Fail(QStringLiteral("more text"));
     TMetaToken token;
     token.Position = FTokens[FIndex].Position;
     for (int i = 0; i < count; ++i) token.Text += FTokens[FIndex + i].Text;
@@ -279,9 +321,13 @@ class TMetaReader {
   TMetaLexis FLexis;
   bool FTrim;
   bool FInBody = false;
-  std::vector<TMetaLexeme> FTokens;
+  mutable TMetaTokenSource FSource;
+  // A deque: pointers to read tokens stay valid while more are read.
+  mutable std::deque<TMetaLexeme> FTokens;
+  mutable bool FDone = false;
   int FIndex = 0;
-  int FEnd = 0;
+  // A rule reading a part of the text sets the index it ends at; -1 for none.
+  int FLimit = -1;
   std::vector<TMetaReduction*> FStack;
 };
 

@@ -73,6 +73,45 @@ TCorpusRun ReadScripts(const QString& folder, const QString& pattern, TMetaDiale
   return run;
 }
 
+// Every statement that starts as one of the grammars' texts (the others are refused at their first
+// word) through every grammar the server modules name: read or refused with the parser's own error at a
+// position inside the text, nothing else. Returns how many texts each grammar read.
+template <typename Splitter>
+QMap<QString, int> ReadWithEveryGrammar(const QString& folder) {
+  std::vector<std::unique_ptr<TMetaParser>> parsers;
+  QMap<QString, int> read;
+  for (const QString& name : MetaGrammarNames()) {
+    // The dialects' own grammars read every statement in the tests above.
+    if (name.endsWith(QLatin1String("_DDL"))) continue;
+    parsers.push_back(std::make_unique<TMetaParser>());
+    EXPECT_TRUE(parsers.back()->LoadGrammar(name + QStringLiteral("_GRAMMAR")));
+    read[name] = 0;
+  }
+  static const QRegularExpression head(QStringLiteral("^(CREATE|ALTER|RECREATE|GRANT|PACKAGE|TYPE)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+  pgcorpus::ForEachScriptStatement<Splitter>(
+      folder, QStringLiteral("*.sql"), [&](const QString& path, const QString& text) {
+        if (!head.match(pgcorpus::StripLeadingComments(text)).hasMatch()) return;
+        for (const auto& parser : parsers) {
+          const QString name = QLatin1String(parser->Grammar()->Name);
+          try {
+            parser->ParseText(text);
+            ++read[name];
+          } catch (const EMetaTextError& e) {
+            EXPECT_TRUE(e.Position() >= 0 && e.Position() <= text.size()) << name.toStdString();
+          } catch (const Exception& e) {
+            ADD_FAILURE() << name.toStdString() << " " << path.toStdString() << ": "
+                          << e.Message().toStdString() << "\n"
+                          << text.left(300).toStdString();
+          } catch (const std::exception& e) {
+            ADD_FAILURE() << name.toStdString() << " " << path.toStdString() << ": " << e.what() << "\n"
+                          << text.left(300).toStdString();
+          }
+        }
+      });
+  return read;
+}
+
 // Without the scripts the test fails under CI (CI=true), where scripts/install-deps installed
 // them, and is skipped elsewhere.
 #define REQUIRE_FOLDER(folder, package)                                                              \
@@ -102,6 +141,27 @@ TEST(MetaParserCorpusTest, MariaDBPackageScripts) {
   // CREATE TABLE ... LIKE, which states no columns, is refused.
   EXPECT_GT(run.Definitions, 50);
   EXPECT_GE(run.Share(), 93.0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MetaParserCorpusTest, EveryGrammarOverThePackageScripts) {
+  const QString pg = QStringLiteral("/usr/share/postgresql/15");
+  const QString maria = QStringLiteral("/usr/share/mysql");
+  REQUIRE_FOLDER(pg, "postgresql");
+  REQUIRE_FOLDER(maria, "mariadb-server");
+  const QMap<QString, int> pgRead = ReadWithEveryGrammar<TPgSQLStatementParser>(pg);
+  const QMap<QString, int> myRead = ReadWithEveryGrammar<TMySQLStatementParser>(maria);
+  // The SQLite grammars take their own statement kinds out of these scripts too; the PostgreSQL
+  // grants and MariaDB's routines read as the MySQL grammars read them.
+  EXPECT_GT(pgRead.value("CREATEVIEW"), 0);
+  EXPECT_GT(myRead.value("CREATETABLE"), 0);
+  EXPECT_GT(pgRead.value("MY_GRANT"), 0);
+  EXPECT_GT(myRead.value("MY_CREATEPROC"), 0);
+  for (const QString& name : pgRead.keys())
+    std::cout << name.toStdString() << ": " << pgRead.value(name) << " + " << myRead.value(name) << " read\n";
 }
 
 }  // namespace
