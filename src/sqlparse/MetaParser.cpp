@@ -504,9 +504,122 @@ class TReader : public TMetaReader {
         if (start > FIndex && IsWord(&FTokens[start], "WITH")) checkOption = start;
       }
       if (checkOption >= 0) FLimit = checkOption;
-      Rest("Select_Statement");
+      if (FStart) {
+        // The view grammar of its own names the columns and tables of a plain query.
+        if (AtEnd()) Fail(QStringLiteral("more text"));
+        Rule("Select_Statement", [this] {
+          SelectLists();
+          while (!AtEnd()) Take();
+        });
+      } else {
+        Rest("Select_Statement");
+      }
       FLimit = -1;
       if (!AtEnd()) Rest("check_option");
+    });
+  }
+
+  static const QSet<QString>& ClauseWords() {
+    static const QSet<QString> words = {"FROM",   "WHERE",     "GROUP",   "ORDER", "HAVING", "LIMIT", "UNION",
+                                        "EXCEPT", "INTERSECT", "WINDOW",  "JOIN",  "INNER",  "LEFT",  "RIGHT",
+                                        "FULL",   "CROSS",     "NATURAL", "OUTER", "ON",     "USING", "AS"};
+    return words;
+  }
+
+  // Words of expressions, never a name or an alias in a select list.
+  static const QSet<QString>& ExpressionWords() {
+    static const QSet<QString> words = {
+        "CASE",    "WHEN",   "THEN",   "ELSE",    "END",      "NOT",     "AND",   "OR",     "IS",
+        "IN",      "LIKE",   "GLOB",   "REGEXP",  "MATCH",    "BETWEEN", "NULL",  "EXISTS", "CAST",
+        "COLLATE", "ESCAPE", "ISNULL", "NOTNULL", "DISTINCT", "SELECT",  "VALUES"};
+    return words;
+  }
+  bool IsNameToken(const TMetaLexeme* t) const {
+    return t && t->Kind != tkQuoted &&
+           (IsQuotedName(t->Text) || ((t->Text[0].isLetter() || t->Text[0] == u'_') &&
+                                      !ExpressionWords().contains(t->Text.toUpper())));
+  }
+
+  // [databasename "."] [table_name "."] name at the current token, when it stands alone: followed by
+  // the end, a ",", or (for a field) FROM or an alias, (for a table) anything but a call's "(".
+  bool IsPlainName(int& parts, bool table) const {
+    parts = 0;
+    for (int i = 0;; i += 2) {
+      if (!IsNameToken(Peek(i))) return false;
+      ++parts;
+      const TMetaLexeme* next = Peek(i + 1);
+      if (next && next->Text == QLatin1String(".") && parts < 3) continue;
+      if (!next || next->Text == QLatin1String(",")) return true;
+      if (table) return next->Text != QLatin1String("(") && next->Text != QLatin1String(".");
+      return IsWord(next, "FROM") || IsWord(next, "AS") ||
+             (IsNameToken(next) && !ClauseWords().contains(next->Text.toUpper()));
+    }
+  }
+
+  void TableName(int parts) {
+    Rule("table_name", [this, parts] {
+      if (parts > 1) {
+        Identifier("databasename");
+        Take();
+      }
+      Take();
+    });
+  }
+
+  void Alias() {
+    if (Optional("AS")) {
+      if (!IsIdentifier()) Fail(QStringLiteral("a name"));
+      Take();
+    } else if (IsNameToken(Current()) && !IsKeywordIn(ClauseWords())) {
+      Take();
+    }
+  }
+
+  // SELECT [DISTINCT | ALL] field_list_name FROM table_list_name: the plain names as rules, any
+  // other item as written. Stops, leaving the rest to the caller, where the query is not plain.
+  void SelectLists() {
+    if (!Is("SELECT")) return;
+    Take();
+    if (Is("DISTINCT") || Is("ALL")) Take();
+    Rule("field_list_name", [this] {
+      do {
+        int parts = 0;
+        if (IsSymbol("*")) {
+          Take();
+        } else if (IsPlainName(parts, false)) {
+          Rule("field_full_name", [this, parts] {
+            if (parts == 3) {
+              TableName(2);
+              Take();
+            } else if (parts == 2) {
+              TableName(1);
+              Take();
+            }
+            Identifier("field_name");
+          });
+          Alias();
+        } else {
+          // An expression: up to the next item or FROM, parentheses counted.
+          int depth = 0;
+          while (!AtEnd() && !(depth == 0 && (IsSymbol(",") || Is("FROM")))) {
+            if (IsSymbol("(")) ++depth;
+            if (IsSymbol(")")) --depth;
+            Take();
+          }
+        }
+      } while (Optional(","));
+    });
+    if (!Is("FROM")) return;
+    Take();
+    Rule("table_list_name", [this] {
+      for (;;) {
+        int parts = 0;
+        if (!IsPlainName(parts, true) || parts > 2) return;
+        TableName(parts);
+        Alias();
+        if (!IsSymbol(",")) return;
+        Take();
+      }
     });
   }
 

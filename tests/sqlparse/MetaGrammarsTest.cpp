@@ -181,6 +181,29 @@ TEST(MetaGrammarsTest, SQLiteStatementGrammars) {
         {"<table_fullname>", "main"},
         {"<for_each_row>", "FOR"}}},
   });
+  // The columns and tables of a plain query by their names; expressions as written.
+  const QString view =
+      "CREATE VIEW main.v AS SELECT DISTINCT o.id AS oid, main.o.note, count(*) AS n, CASE WHEN a THEN 1 "
+      "END, "
+      "x y, * FROM main.orders o, items AS i WHERE o.id = i.id";
+  const std::unique_ptr<TMetaReduction> root = ParseWith("CREATEVIEW", view);
+  QStringList fields;
+  ForEachRule(
+      FindRule(root.get(), "<field_list_name>"), "<field_list_name>",
+      [&](const TMetaReduction* field) { fields << field->SourceText(view); }, "<field_full_name>");
+  ForEachRule(
+      FindRule(root.get(), "<field_list_name>"), "<field_list_name>",
+      [&](const TMetaReduction* field) { fields << field->SourceText(view); }, "<field_name>");
+  EXPECT_EQ(fields, (QStringList{"o.id", "main.o.note", "x"})) << Dump(root.get()).toStdString();
+  QStringList tables;
+  const TMetaReduction* from = FindRule(root.get(), "<table_list_name>");
+  ForEachRule(
+      from, "<table_list_name>", [&](const TMetaReduction* table) { tables << table->SourceText(view); },
+      "<table_name>");
+  EXPECT_EQ(tables, (QStringList{"main.orders", "items"}));
+  QString database;
+  FindRuleText(from, "<databasename>", database);
+  EXPECT_EQ(database, "main");
   EXPECT_EQ(ParseWith("CREATETABLE", "CREATE TABLE t (a)")->Rule(), "<create_table>");
   EXPECT_EQ(ParseWith("SQLITECREATETRIGGER", "CREATE TRIGGER t AFTER DELETE ON x BEGIN END")->Rule(),
             "<create_trigger>");
