@@ -9,6 +9,7 @@
 #include "DatabaseDumper.h"
 #include "DatasetMetadata.h"
 #include "MetaDisplayProperties.h"
+#include "MetaParser.h"
 #include "MetaServer.h"
 #include "uBulkInsertAbility.h"
 #include "uCodeSnippets.h"
@@ -113,8 +114,7 @@ TVGObjectClass TDBACoreClassManagerMeta::GetHostClass() const {
 }
 
 TMetaParserClass TDBACoreClassManagerMeta::GetMetaParserClass() const {
-  // The metadata text parser is not part of this framework yet.
-  return {};
+  return TMetaParserClass::Of<TMetaParser>();
 }
 
 TFormatterEngineClass TDBACoreClassManagerMeta::GetFormatterEngineClass(TObject*) const {

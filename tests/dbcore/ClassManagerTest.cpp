@@ -114,6 +114,7 @@ TEST_F(ClassManagerTest, AnswersItsClassReferencesOnTheClassAndTheInstance) {
   EXPECT_EQ(Cls->GetTriggerTypeClass(nullptr).Info(), TMetaTriggerType::StaticClass());
   EXPECT_EQ(Cls->GetFormatterEngineClass(nullptr).ClassName(), "TVGFormatterEngine");
   EXPECT_EQ(Cls->GetDBAStatementParserClass().ClassName(), "TDBAStatementParser");
+  EXPECT_EQ(Cls->GetMetaParserClass().ClassName(), "TMetaParser");
   EXPECT_EQ(Cls->GetConnectionOptionsClass(), &TTestOptions::staticMetaObject);
   Cls->GetSQLDialectName(text);
   EXPECT_EQ(text, "sqlStandard");
