@@ -911,7 +911,6 @@ QString TMetaTextAnalyser::GetReductionText() const {
   if (!FCurrent) return QString();
   QStringList texts;
   CollectTerminals(FCurrent, texts);
-  texts.removeAll(QStringLiteral("0"));
   return texts.join(u' ').trimmed();
 }
 

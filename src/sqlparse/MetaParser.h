@@ -200,7 +200,8 @@ class TMetaTextAnalyser : public TObject {
   virtual void OnReduction() = 0;
 
   const TMetaReduction* CurrentReduction() const { return FCurrent; }
-  // The texts of the current reduction's terminals joined by one blank, trimmed.
+  // The texts of the current reduction's terminals joined by one blank, trimmed. Every terminal
+  // counts, a "0" as well: NUMBER(10,0) reads NUMBER ( 10 , 0 ).
   QString GetReductionText() const;
   QString GetRuleName() const;
   bool HasText() const { return !GetReductionText().isEmpty(); }

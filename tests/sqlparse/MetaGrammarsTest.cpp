@@ -368,7 +368,7 @@ TEST(MetaGrammarsTest, OracleHeads) {
     }
   } reader;
   reader.Analyse("TYPE nums_t AS VARRAY(10) OF NUMBER(10,0)");
-  EXPECT_EQ(reader.DataType, "NUMBER ( 10 , )");  // a terminal "0" is left out, as the analyser does
+  EXPECT_EQ(reader.DataType, "NUMBER ( 10 , 0 )");  // a scale of 0 is kept
   reader.Analyse("TYPE s_t AS TABLE OF TIMESTAMP(6) WITH LOCAL TIME ZONE");
   EXPECT_EQ(reader.DataType, "TIMESTAMP ( 6 ) WITH LOCAL TIME ZONE");
 }
@@ -502,6 +502,27 @@ TEST(MetaGrammarsTest, MalformedTextNamesThePosition) {
       EXPECT_EQ(e.Position(), c.Position) << e.Message().toStdString();
       EXPECT_TRUE(e.Message().endsWith(c.Expected)) << e.Message().toStdString();
     }
+  }
+}
+
+// Nesting far deeper than any stack could follow by recursion reads, or fails, as a plain error
+// where a grammar takes a parenthesised part whole (a table variable's columns, a type's attributes)
+// or counts parentheses (a collection's element type).
+TEST(MetaGrammarsTest, DeepNestingCostsNoStack) {
+  const int depth = 50000;
+  const QString open(depth, u'(');
+  const QString close(depth, u')');
+  const std::pair<const char*, QString> texts[] = {
+      {"CREATEFUNC", "CREATE FUNCTION f() RETURNS @t TABLE " + open + "a int" + close + " AS RETURN"},
+      {"OBJECT_TYPE", "TYPE t AS OBJECT " + open + "a NUMBER" + close + " NOT FINAL"},
+      {"OBJECT_TYPE", "TYPE t AS TABLE OF NUMBER" + open + "1" + close},
+  };
+  for (const auto& [grammar, text] : texts) {
+    SCOPED_TRACE(grammar);
+    EXPECT_NO_THROW(ParseWith(grammar, text));
+    // One parenthesis short: refused where the text ends.
+    const QString cut = text.left(text.lastIndexOf(u')'));
+    EXPECT_THROW(ParseWith(grammar, cut), EMetaTextError);
   }
 }
 
