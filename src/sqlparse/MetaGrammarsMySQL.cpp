@@ -237,8 +237,12 @@ class TMyTextReader : public TMetaReader {
       if (IsSymbol(".")) {
         Take();
         ObjectName("SubObject name");
-      } else if (Current() && Current()->Text.startsWith(u'@')) {
+      } else if (IsSymbol("@")) {
         // PROXY ON user@host.
+        Take();
+        if (!IsId(true)) Fail(QStringLiteral("a host name"));
+        Take();
+      } else if (Current() && Current()->Text.startsWith(u'@')) {
         Take();
       }
     });
@@ -312,32 +316,30 @@ class TMyTextReader : public TMetaReader {
     });
   }
 
-  bool IsLimit() const {
-    return Is("MAX_QUERIES_PER_HOUR") || Is("MAX_UPDATES_PER_HOUR") || Is("MAX_CONNECTIONS_PER_HOUR") ||
-           Is("MAX_USER_CONNECTIONS");
+  // The four account limits: keyword, rule and the rule of its value.
+  struct TLimit {
+    const char* Word;
+    const char* Rule;
+    const char* Value;
+  };
+  const TLimit* CurrentLimit() const {
+    static const TLimit limits[] = {
+        {"MAX_QUERIES_PER_HOUR", "Max_queries_per_hour option", "Max_queries_per_hour value"},
+        {"MAX_UPDATES_PER_HOUR", "Max_updates_per_hour", "Max_updates_per_hour value"},
+        {"MAX_CONNECTIONS_PER_HOUR", "Max_connections_per_hour", "Max_connections_per_hour value"},
+        {"MAX_USER_CONNECTIONS", "Max_user_connections", "Max_user_connections value"}};
+    for (const TLimit& limit : limits)
+      if (Is(limit.Word)) return &limit;
+    return nullptr;
   }
+  bool IsLimit() const { return CurrentLimit() != nullptr; }
   void Limit() {
-    if (Is("MAX_QUERIES_PER_HOUR")) {
-      Rule("Max_queries_per_hour option", [this] {
-        Take();
-        Integer("Max_queries_per_hour value");
-      });
-    } else if (Is("MAX_UPDATES_PER_HOUR")) {
-      Rule("Max_updates_per_hour", [this] {
-        Take();
-        Integer("Max_updates_per_hour value");
-      });
-    } else if (Is("MAX_CONNECTIONS_PER_HOUR")) {
-      Rule("Max_connections_per_hour", [this] {
-        Take();
-        Integer("Max_connections_per_hour value");
-      });
-    } else {
-      Rule("Max_user_connections", [this] {
-        Take();
-        Integer("Max_user_connections value");
-      });
-    }
+    const TLimit* limit = CurrentLimit();
+    if (!limit) Fail(QStringLiteral("a limit"));
+    Rule(limit->Rule, [this, limit] {
+      Take();
+      Integer(limit->Value);
+    });
   }
 
   void WithClause(bool grantOption) {
