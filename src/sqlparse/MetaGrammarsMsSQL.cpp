@@ -316,10 +316,15 @@ class TMsHeadReader : public TMetaReader {
               Rule("SchemaBinding", [this] { Take(); });
             } else if (Is("ENCRYPTION")) {
               Rule("Encryption", [this] { Take(); });
-            } else if (Is("RETURNS") && IsAhead(1, "NULL")) {
-              for (int i = 0; i < 5 && !AtEnd(); ++i) Take();  // RETURNS NULL ON NULL INPUT
-            } else if (Is("CALLED")) {
-              for (int i = 0; i < 4 && !AtEnd(); ++i) Take();  // CALLED ON NULL INPUT
+            } else if (Is("RETURNS") || Is("CALLED")) {
+              // RETURNS NULL ON NULL INPUT, CALLED ON NULL INPUT
+              if (Optional("RETURNS"))
+                Expect("NULL");
+              else
+                Take();
+              Expect("ON");
+              Expect("NULL");
+              Expect("INPUT");
             } else if (Is("INLINE") || Is("NATIVE_COMPILATION")) {
               Take();
               if (Optional("=")) Take();

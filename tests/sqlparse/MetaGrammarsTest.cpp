@@ -250,6 +250,10 @@ TEST(MetaGrammarsTest, MsSQLRoutineAndTriggerHeads) {
       {"CREATEFUNC",
        "CREATE FUNCTION t_rows() RETURNS @t TABLE (id int, name varchar(10)) AS BEGIN RETURN END",
        {{"<Object Name>", "t_rows"}, {"<Parameters>", ""}, {"<SchemaBinding>", ""}}},
+      {"CREATEFUNC",
+       "CREATE OR ALTER FUNCTION f(@s nvarchar(10)) RETURNS nvarchar(10) WITH RETURNS NULL ON NULL INPUT, "
+       "SCHEMABINDING AS BEGIN RETURN @s END",
+       {{"<Create>", "CREATE"}, {"<SchemaBinding>", "SCHEMABINDING"}, {"<Parameter Name>", "@s"}}},
       {"CREATETRIGGER",
        "CREATE TRIGGER dbo.tr_orders ON dbo.orders WITH ENCRYPTION, EXECUTE AS CALLER INSTEAD OF INSERT, "
        "UPDATE NOT FOR REPLICATION AS BEGIN SET NOCOUNT ON; END",
@@ -482,6 +486,8 @@ TEST(MetaGrammarsTest, MalformedTextNamesThePosition) {
       {"CREATEPROC", "CREATE PROCEDURE p WITH NOCOUNT AS SELECT 1", 24,
        "RECOMPILE, ENCRYPTION or EXECUTE AS expected, found \"NOCOUNT\""},
       {"CREATEFUNC", "CREATE FUNCTION f(@a int AS", 25, "\")\" expected, found \"AS\""},
+      {"CREATEFUNC", "CREATE FUNCTION f() RETURNS int WITH RETURNS NULL ON INPUT AS", 53,
+       "\"NULL\" expected, found \"INPUT\""},
       {"CREATETRIGGER", "CREATE TRIGGER t ON x BEFORE INSERT AS SELECT 1", 22,
        "FOR, AFTER or INSTEAD OF expected, found \"BEFORE\""},
       {"CREATETRIGGER", "CREATE TRIGGER t ON x FOR\nAS SELECT 1", 26,
