@@ -29,6 +29,12 @@ class TReader : public TMetaReader {
       : TMetaReader(text, LexisOf(dialect), trim), FDialect(dialect), FStart(startRule) {}
 
  protected:
+  // The SQLite table grammar of its own names a column's constraint kinds and a table constraint's
+  // columns as the SQLite readers know them; the dialects' grammar names them as the descriptions do.
+  const char* TableRule(const char* dialectRule, const char* grammarRule) const {
+    return FStart && qstrcmp(FStart, "create_table") == 0 ? grammarRule : dialectRule;
+  }
+
   // The statement's own rule: the root itself when it is the start rule.
   template <typename F>
   void StatementRule(const char* rule, F&& read) {
@@ -199,7 +205,7 @@ class TReader : public TMetaReader {
         Take();
         Fail(QStringLiteral("NULL"));
       } else if (Is("NOT") && IsAhead(1, "NULL")) {
-        Rule("not_null", [this] {
+        Rule(TableRule("not_null", "column_constraint_type"), [this] {
           Take();
           Take();
         });
@@ -210,7 +216,7 @@ class TReader : public TMetaReader {
       } else if (Is("NULL")) {
         Take();
       } else if (Is("PRIMARY")) {
-        Rule("primary_key", [this] {
+        Rule(TableRule("primary_key", "column_constraint_type"), [this] {
           Take();
           Expect("KEY");
         });
@@ -218,12 +224,14 @@ class TReader : public TMetaReader {
         ConflictClause();
         if (Is("AUTOINCREMENT")) Rule("autoincrement", [this] { Take(); });
       } else if (Is("UNIQUE")) {
-        Rule("unique", [this] {
+        Rule(TableRule("unique", "column_constraint_type"), [this] {
           Take();
           Optional("KEY");
         });
         ConflictClause();
       } else if (Is("DEFAULT")) {
+        const bool named = TableRule(nullptr, "column_constraint_type");
+        if (named) Begin("column_constraint_type");
         Take();
         if (Is("NULL")) {
           Rule("default_value", [this] { Take(); });
@@ -235,9 +243,13 @@ class TReader : public TMetaReader {
           }();
           Expression("default_value", stop);
         }
+        if (named) End();
       } else if (Is("COLLATE")) {
+        const bool named = TableRule(nullptr, "column_constraint_type");
+        if (named) Begin("column_constraint_type");
         Take();
         Identifier("collate_name");
+        if (named) End();
       } else if (Is("CHECK")) {
         Take();
         ParenthesisedExpression("check");
@@ -330,7 +342,7 @@ class TReader : public TMetaReader {
   // The columns (or expressions) of a key or an index.
   void IndexParts() {
     Expect("(");
-    Begin("index_parts");
+    Begin(TableRule("index_parts", "indexed_column_list"));
     do {
       IndexPart();
     } while (Optional(","));
@@ -357,7 +369,7 @@ class TReader : public TMetaReader {
           Balanced();
         });
       } else {
-        Identifier("part_name");
+        Identifier(TableRule("part_name", "indexed_column_name"));
       }
       if (Is("COLLATE")) {
         Rule("collate", [this] {
@@ -378,12 +390,12 @@ class TReader : public TMetaReader {
   }
 
   void TableConstraint() {
-    Rule("table_constraint", [this] {
+    Rule(TableRule("table_constraint", "constraint"), [this] {
       if (Optional("CONSTRAINT")) {
         if (!Is("PRIMARY") && !Is("UNIQUE") && !Is("FOREIGN") && !Is("CHECK")) Identifier("constraint_name");
       }
       if (Is("PRIMARY")) {
-        Rule("primary_key", [this] {
+        Rule(TableRule("primary_key", "constraint_type"), [this] {
           Take();
           Expect("KEY");
         });
@@ -391,7 +403,7 @@ class TReader : public TMetaReader {
         IndexParts();
         ConflictClause();
       } else if (Is("UNIQUE")) {
-        Rule("unique", [this] {
+        Rule(TableRule("unique", "constraint_type"), [this] {
           Take();
           if (!Optional("KEY")) Optional("INDEX");
         });

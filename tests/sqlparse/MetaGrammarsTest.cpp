@@ -520,6 +520,35 @@ TEST(MetaGrammarsTest, MalformedTextNamesThePosition) {
   }
 }
 
+// The SQLite table grammar names a column's constraint kinds and a table constraint's columns, as
+// a reader of the table's constraints takes them, reduction by reduction.
+TEST(MetaGrammarsTest, SQLiteTableConstraintsByReduction) {
+  class TConstraintReader : public TMetaTextAnalyser {
+   public:
+    QStringList Seen;
+    QString GetGrammarName() const override { return QStringLiteral("CREATETABLE"); }
+
+   protected:
+    void OnReduction() override {
+      for (const char* rule :
+           {"<field_name>", "<type_name>", "<column_constraint_type>", "<conflict_algorithm>",
+            "<autoincrement>", "<constraint_name>", "<indexed_column_name>", "<constraint>"})
+        if (IsRule(QLatin1String(rule))) Seen << GetRuleName().mid(1).chopped(1) + u'=' + GetReductionText();
+    }
+  } reader;
+  reader.Analyse(
+      "CREATE TABLE t (id INTEGER PRIMARY KEY ON CONFLICT FAIL AUTOINCREMENT, name TEXT NOT NULL DEFAULT 'x' "
+      "COLLATE NOCASE, CONSTRAINT u_name UNIQUE (name, id) ON CONFLICT REPLACE)");
+  EXPECT_EQ(
+      reader.Seen,
+      (QStringList{"field_name=id", "type_name=INTEGER", "column_constraint_type=PRIMARY KEY",
+                   "conflict_algorithm=FAIL", "autoincrement=AUTOINCREMENT", "field_name=name",
+                   "type_name=TEXT", "column_constraint_type=NOT NULL", "column_constraint_type=DEFAULT",
+                   "column_constraint_type=COLLATE", "constraint_name=u_name", "indexed_column_name=name",
+                   "indexed_column_name=id", "conflict_algorithm=REPLACE", "constraint=CONSTRAINT ( )"}))
+      << reader.Seen.join(" | ").toStdString();
+}
+
 // Nesting far deeper than any stack could follow by recursion reads, or fails, as a plain error
 // where a grammar takes a parenthesised part whole (a table variable's columns, a type's attributes)
 // or counts parentheses (a collection's element type).
