@@ -468,6 +468,8 @@ class TReader : public TMetaReader {
         ParenthesisedExpression("computed");
       } else {
         IndexParts();
+        // The SQLite index grammar takes a conflict clause after the columns.
+        if (FStart) ConflictClause();
       }
       while (!AtEnd()) {
         if (Is("INCLUDE")) {
