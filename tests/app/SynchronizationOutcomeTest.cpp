@@ -1,0 +1,61 @@
+// What an unattended run tells the user about the rows the target refuses and about options it
+// could not honour: the program itself on a SQLite source and the DB2 stand-in as target.
+#include "ConsoleRun.h"
+
+namespace {
+
+using namespace console_run;
+
+// A composite key with a quote in it, and a note the target's column is too narrow for.
+const char* const kNotesSource =
+    "CREATE TABLE NOTES (CODE TEXT NOT NULL, N INTEGER NOT NULL, NOTE TEXT, PRIMARY KEY (CODE, N));"
+    "INSERT INTO NOTES VALUES ('O''Brien', 1, 'fits');"
+    "INSERT INTO NOTES VALUES ('O''Brien', 2, "
+    "'a note far longer than the forty characters the target column holds, long enough that the "
+    "statement that carries it is longer than the part of it the log shows, so that only the key "
+    "named apart from the statement tells the user which row was refused');"
+    "INSERT INTO NOTES VALUES ('o''brien', 2, 'differs from the key above by case only');";
+
+const QStringList kNotesTarget = {
+    QStringLiteral("CREATE TABLE \"NOTES\" (\"CODE\" VARCHAR(20) NOT NULL, \"N\" INTEGER NOT NULL,"
+                   " \"NOTE\" VARCHAR(40), PRIMARY KEY (\"CODE\", \"N\"))"),
+    QStringLiteral("INSERT INTO \"NOTES\" VALUES ('O''Brien', 1, 'old'), ('O''Brien', 2, 'old')")};
+
+class SynchronizationOutcomeTest : public ConsoleRunTest {
+ protected:
+  QString WriteNotesProject() {
+    TMetaFieldContainer* source = OpenSQLiteSource(QString::fromUtf8(kNotesSource), QStringLiteral("NOTES"));
+    FTarget = OpenDB2Target(kNotesTarget, QStringLiteral("NOTES"));
+    EXPECT_TRUE(source && FTarget);
+    if (!source || !FTarget) return QString();
+    const QString file = source->GetDatabase()->GetConnectionOptions()->GetDatabase();
+    return WriteProject(source, FTarget, QStringLiteral("SQLite"), {{QStringLiteral("database"), file}});
+  }
+  QStringList NotesRows() {
+    return TargetRows(
+        QStringLiteral("SELECT concat_ws('|', \"CODE\", \"N\", \"NOTE\") FROM "
+                       "\"CMP_PAIRS\".\"NOTES\" ORDER BY \"CODE\" COLLATE \"C\", \"N\""));
+  }
+};
+
+TEST_F(SynchronizationOutcomeTest, ARefusedRowIsNamedByItsKeyAndTheOtherRowsGoOver) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString project = WriteNotesProject();
+  ASSERT_FALSE(project.isEmpty());
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                      QStringLiteral("-log"), QStringLiteral("run.log")});
+  EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+  // The statement is cut in the log before its WHERE: the key is said apart, on standard error
+  // and in the log alike.
+  const QString key = QStringLiteral("\"CODE\" = 'O''Brien', \"N\" = 2");
+  EXPECT_TRUE(run.Err.contains(FTarget->GetQualifiedName())) << run.Err.toStdString();
+  EXPECT_TRUE(run.Err.contains(key)) << run.Err.toStdString();
+  const QString log = ReadText(PathOf(QStringLiteral("run.log")));
+  EXPECT_TRUE(log.contains(key)) << log.toStdString();
+  // Skip row: the refused row keeps its value, the rows before and after it went over; the key
+  // that differs only by case is a row of its own on the case-sensitive target.
+  EXPECT_EQ(NotesRows(), QStringList({"O'Brien|1|fits", "O'Brien|2|old",
+                                      "o'brien|2|differs from the key above by case only"}));
+}
+
+}  // namespace
