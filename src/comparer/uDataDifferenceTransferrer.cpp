@@ -193,6 +193,11 @@ void TDataDifferenceTransferrer::Transfer(const TColumnDefs* columnDefs, TDiffer
   }
   for (int kind : {dtkDelete, dtkUpdate, dtkInsert}) {
     if (FStopped) break;
+    // A stop asked before the pair or during an earlier kind: the dumper asks only after a
+    // statement, so the next kind would change its first row before it heard of the stop.
+    bool stop = false;
+    if (OnQueryStop) OnQueryStop(this, stop);
+    if (stop) break;
     if (FStatementKinds & kind) TransferKind(kind, columnDefs, storage, objectName, stream, connection);
   }
 }

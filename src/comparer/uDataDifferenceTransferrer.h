@@ -40,6 +40,8 @@
 //     one (an UPDATE or DELETE: the target changed after the comparison) goes to OnWarning; one
 //     that touches more than one row (a key the target holds twice) rolls back the open block
 //     and raises EDataTransferError (ManyRowsError), which fails the pair.
+//   - OnQueryStop is asked after each statement and before each kind: a stop answered before the
+//     pair or during a kind changes no row of the kinds still to come.
 //   - A statement the target rejects goes to OnError; its abort answer ends the current kind and
 //     skips the pair's remaining kinds (GetStopped). The message OnError gets ends with a line
 //     naming the row by its key: the statement may be too long to show whole.

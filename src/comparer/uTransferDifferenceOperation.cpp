@@ -300,7 +300,8 @@ void TTransferDifferenceOperation::Execute() {
           RunTableScript(QStringLiteral("Executing before transferring each table script."),
                          FBeforeEachTableScript, targetObject);
           try {
-            TransferOnePair(pair, storage, targetObject);
+            // A failed before-each-table script that stopped the run: the table is left as it is.
+            if (!FStopped.load()) TransferOnePair(pair, storage, targetObject);
           } catch (...) {
             RunTableScript(QStringLiteral("Executing after transferring each table script."),
                            FAfterEachTableScript, targetObject);

@@ -332,10 +332,12 @@ TEST_F(DifferenceTransferTest, QueryStopEndsTheKindAfterTheStatement) {
   QBuffer script;
   script.open(QIODevice::WriteOnly);
   TDataDifferenceTransferrer transfer(&Imp);
-  int asked = 0;
-  transfer.OnQueryStop = [&](TDataDifferenceTransferrer*, bool& stop) { stop = ++asked == 2; };
+  // Stop once the second row's statement is made (the stop is asked before each kind too).
+  int read = 0;
+  transfer.OnRecord = [&](TDataDifferenceTransferrer*, TDataRepository*, int, bool&) { ++read; };
+  transfer.OnQueryStop = [&](TDataDifferenceTransferrer*, bool& stop) { stop = read == 2; };
   transfer.TransferToStream(storage.GetColumnDefs(), &storage, kTable, &script);
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(read, 2);
   const QStringList lines = Script(script).split(QStringLiteral("@\r\n"), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 3) << Script(script).toStdString();
   EXPECT_TRUE(lines[1].endsWith(QStringLiteral("VALUES (2, 'n', 1.00, NULL, NULL)")))
