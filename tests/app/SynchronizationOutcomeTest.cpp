@@ -58,4 +58,47 @@ TEST_F(SynchronizationOutcomeTest, ARefusedRowIsNamedByItsKeyAndTheOtherRowsGoOv
                                       "o'brien|2|differs from the key above by case only"}));
 }
 
+// Both roads leave the target equal to the source: the script run on the target and the direct
+// write. Composite keys with quotes and keys that differ only by case single out their rows; a
+// NULL reaches a non-key column.
+TEST_F(SynchronizationOutcomeTest, TheScriptAndTheDirectWriteLeaveTheSameTarget) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString source = QStringLiteral(
+      "CREATE TABLE NOTES (CODE TEXT NOT NULL, N INTEGER NOT NULL, NOTE TEXT, PRIMARY KEY (CODE, N));"
+      "INSERT INTO NOTES VALUES ('O''Brien', 1, NULL);"
+      "INSERT INTO NOTES VALUES ('O''Brien', 2, 'two');"
+      "INSERT INTO NOTES VALUES ('o''brien', 2, 'lower');"
+      "INSERT INTO NOTES VALUES ('a \"b\" c', 7, '');");
+  const QStringList target = {
+      QStringLiteral("CREATE TABLE \"NOTES\" (\"CODE\" VARCHAR(20) NOT NULL, \"N\" INTEGER NOT NULL,"
+                     " \"NOTE\" VARCHAR(40), PRIMARY KEY (\"CODE\", \"N\"))"),
+      QStringLiteral("INSERT INTO \"NOTES\" VALUES ('O''Brien', 1, 'old'), ('O''BRIEN', 2, 'upper'),"
+                     " ('o''brien', 2, 'old'), ('x''y', 3, 'gone')")};
+  const QStringList expected = {"O'Brien|1", "O'Brien|2|two", "a \"b\" c|7|", "o'brien|2|lower"};
+  for (const bool direct : {true, false}) {
+    SCOPED_TRACE(direct ? "direct" : "script");
+    TMetaFieldContainer* sourceTable = OpenSQLiteSource(source, QStringLiteral("NOTES"));
+    FTarget = OpenDB2Target(target, QStringLiteral("NOTES"));
+    ASSERT_TRUE(sourceTable && FTarget);
+    const QString project = WriteProject(
+        sourceTable, FTarget, QStringLiteral("SQLite"),
+        {{QStringLiteral("database"), sourceTable->GetDatabase()->GetConnectionOptions()->GetDatabase()}});
+    const QStringList road = direct ? QStringList{QStringLiteral("-sync_db")}
+                                    : QStringList{QStringLiteral("-sync_script"), QStringLiteral("out.sql")};
+    const TProgramRun run = RunProgram(QStringList{project, QStringLiteral("-console")} + road);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    if (!direct)
+      FTarget->GetHost()->GetConnection()->RunScriptText(ReadText(PathOf(QStringLiteral("out.sql"))));
+    EXPECT_EQ(NotesRows(), expected);
+    // The NULL arrived as NULL, the empty text as empty text.
+    EXPECT_EQ(TargetRows(QStringLiteral("SELECT coalesce('[' || \"NOTE\" || ']', 'null') FROM "
+                                        "\"CMP_PAIRS\".\"NOTES\" WHERE \"N\" IN (1, 7) ORDER BY \"N\"")),
+              QStringList({"null", "[]"}));
+    // The database objects of this road go before the next road's.
+    const QString sourceFile = sourceTable->GetDatabase()->GetConnectionOptions()->GetDatabase();
+    TearDown();
+    QFile::remove(sourceFile);
+  }
+}
+
 }  // namespace
