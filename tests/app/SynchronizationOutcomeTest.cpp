@@ -101,4 +101,32 @@ TEST_F(SynchronizationOutcomeTest, TheScriptAndTheDirectWriteLeaveTheSameTarget)
   }
 }
 
+// The target accepts every statement and refuses the commit (a deferred foreign key): the rows
+// are not stored, and the script of the run must not read as a finished synchronization.
+TEST_F(SynchronizationOutcomeTest, ACommitTheTargetRefusesLeavesNoScriptThatLooksComplete) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source =
+      OpenSQLiteSource(QStringLiteral("CREATE TABLE CHILD (ID INTEGER PRIMARY KEY, PARENT_ID INTEGER);"
+                                      "INSERT INTO CHILD VALUES (1, 42);"),
+                       QStringLiteral("CHILD"));
+  FTarget = OpenDB2Target(
+      {QStringLiteral("CREATE TABLE \"PARENT\" (\"ID\" INTEGER NOT NULL PRIMARY KEY)"),
+       QStringLiteral("CREATE TABLE \"CHILD\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"PARENT_ID\" INTEGER"
+                      " REFERENCES \"PARENT\" DEFERRABLE INITIALLY DEFERRED)")},
+      QStringLiteral("CHILD"));
+  ASSERT_TRUE(source && FTarget);
+  const QString project = WriteProject(
+      source, FTarget, QStringLiteral("SQLite"),
+      {{QStringLiteral("database"), source->GetDatabase()->GetConnectionOptions()->GetDatabase()}});
+  const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                      QStringLiteral("-sync_script"), QStringLiteral("out.sql"),
+                                      QStringLiteral("-log"), QStringLiteral("run.log")});
+  EXPECT_EQ(run.ExitCode, 1) << run.Err.toStdString();
+  EXPECT_TRUE(TargetRows(QStringLiteral("SELECT \"ID\" FROM \"CMP_PAIRS\".\"CHILD\"")).isEmpty());
+  const QString script = ReadText(PathOf(QStringLiteral("out.sql")));
+  EXPECT_TRUE(script.contains(QStringLiteral("INSERT INTO"))) << script.toStdString();
+  EXPECT_TRUE(script.contains(QStringLiteral("-- ERROR: "))) << script.toStdString();
+  EXPECT_TRUE(ReadText(PathOf(QStringLiteral("run.log"))).contains(QStringLiteral("Synchronization error:")));
+}
+
 }  // namespace
