@@ -28,9 +28,12 @@ class SynchronizationOutcomeTest : public ConsoleRunTest {
     FTarget = OpenDB2Target(kNotesTarget, QStringLiteral("NOTES"));
     EXPECT_TRUE(source && FTarget);
     if (!source || !FTarget) return QString();
-    const QString file = source->GetDatabase()->GetConnectionOptions()->GetDatabase();
-    return WriteProject(source, FTarget, QStringLiteral("SQLite"), {{QStringLiteral("database"), file}});
+    FSourceFile = source->GetDatabase()->GetConnectionOptions()->GetDatabase();
+    return WriteProject(source, FTarget, QStringLiteral("SQLite"),
+                        {{QStringLiteral("database"), FSourceFile}});
   }
+  // The SQLite source's database file.
+  QString FSourceFile;
   QStringList NotesRows() {
     return TargetRows(
         QStringLiteral("SELECT concat_ws('|', \"CODE\", \"N\", \"NOTE\") FROM "
@@ -127,6 +130,32 @@ TEST_F(SynchronizationOutcomeTest, ACommitTheTargetRefusesLeavesNoScriptThatLook
   EXPECT_TRUE(script.contains(QStringLiteral("INSERT INTO"))) << script.toStdString();
   EXPECT_TRUE(script.contains(QStringLiteral("-- ERROR: "))) << script.toStdString();
   EXPECT_TRUE(ReadText(PathOf(QStringLiteral("run.log"))).contains(QStringLiteral("Synchronization error:")));
+}
+
+// A log or script named like the SQLite source's database file would replace the user's
+// database: the run is refused before anything is written.
+TEST_F(SynchronizationOutcomeTest, OutputsThatWouldOverwriteTheSourceDatabaseAreRefused) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString project = WriteNotesProject();
+  ASSERT_FALSE(project.isEmpty());
+  const QString database = FSourceFile;
+  ASSERT_TRUE(QFile::exists(database));
+  const QByteArray saved = [&] {
+    QFile file(database);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+  ASSERT_FALSE(saved.isEmpty());
+  for (const QString& option : {QStringLiteral("-log"), QStringLiteral("-sync_script")}) {
+    SCOPED_TRACE(option.toStdString());
+    const TProgramRun run =
+        RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"), option, database});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(run.Err.contains(QStringLiteral("is the source database"))) << run.Err.toStdString();
+    QFile file(database);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == saved) << "the source database was overwritten";
+  }
+  EXPECT_EQ(NotesRows(), QStringList({"O'Brien|1|old", "O'Brien|2|old"}));
 }
 
 }  // namespace
