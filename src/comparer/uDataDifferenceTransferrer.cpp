@@ -323,9 +323,19 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
       if (abort) FStopped = true;
     };
   if (kind != dtkInsert)
-    transferrer.OnExecuted = [this, &objectName](TDataLoader*, const QString& statement,
-                                                 qint64 rowsAffected) {
-      if (rowsAffected == 0 && OnWarning) OnWarning(this, NoRowWarning(objectName, statement));
+    transferrer.OnExecuted = [this, kind, &source, &objectName](TDataLoader*, const QString& statement,
+                                                                qint64 rowsAffected) {
+      // A row to delete that is gone already leaves the target as the source wants it; a row to
+      // update that is gone does not: the source's values were written nowhere.
+      if (rowsAffected == 0 && kind == dtkUpdate) {
+        ++FRowErrorCount;
+        if (OnRowError)
+          OnRowError(this, RowMessage(kind, objectName, RowKeyText(&source), false) +
+                               QStringLiteral(": the target has no such row any more (it changed after the "
+                                              "comparison)"));
+      } else if (rowsAffected == 0 && OnWarning) {
+        OnWarning(this, NoRowWarning(objectName, statement));
+      }
       // The key singled out more than the compared row (duplicate keys in the target): what it
       // changed besides was never compared. The loader rolls the open block back on the way out.
       if (rowsAffected > 1) throw EDataTransferError(ManyRowsError(objectName, statement, rowsAffected));

@@ -36,8 +36,9 @@
 //   - A value of a single-precision column (SetSinglePrecisionColumns: a REAL) is written as the
 //     float it rounds to, as the column holds it, so that the key condition of a REAL key finds its
 //     row whatever digits the driver gave for it.
-//   - A statement executed on the connection that touches no row while it should have touched
-//     one (an UPDATE or DELETE: the target changed after the comparison) goes to OnWarning; one
+//   - A DELETE executed on the connection that touches no row (the target changed after the
+//     comparison) goes to OnWarning: the row is gone as wanted. An UPDATE that touches none left
+//     the source's values unwritten: its row goes to OnRowError, naming the key. A statement
 //     that touches more than one row (a key the target holds twice) rolls back the open block
 //     and raises EDataTransferError (ManyRowsError), which fails the pair.
 //   - OnQueryStop is asked after each statement and before each kind: a stop answered before the

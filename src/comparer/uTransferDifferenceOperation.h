@@ -26,8 +26,9 @@
 //   run goes on with the next row. On the target such a long value is bound as a parameter.
 // - A lost target connection (the loader's ELostConnection) ends the run at once with that one
 //   error, whatever the owner would answer for a rejected statement.
-// - A direct UPDATE or DELETE that touches no row (the target changed after the comparison) is
-//   logged as a warning.
+// - A direct DELETE that touches no row (the target changed after the comparison) is logged as a
+//   warning; a direct UPDATE that touches none is a row error of the run (its values were written
+//   nowhere).
 // - Rows whose inclusion column is false produce no statement (NULL counts as included) but are
 //   counted in the progress.
 //

@@ -246,6 +246,21 @@ TEST_F(TransferDifferenceOperationTest, ADeleteThatTouchesNoRowIsLoggedAsAWarnin
       << LogText().toStdString();
 }
 
+// The row an UPDATE was for is gone from the target (it changed after the comparison): the
+// source's values were not written, so the run did not make the target equal the source.
+TEST_F(TransferDifferenceOperationTest, AnUpdateThatFindsNoRowFailsTheRunNamingTheRow) {
+  AddPair(QStringLiteral("TGT"), {});
+  AddDifferent(Storages.back().get(), 7, QStringLiteral("new"), QStringLiteral("old"));
+  auto op = Operation(true, false);
+  op->Execute();
+  EXPECT_FALSE(op->Succeeded());
+  EXPECT_TRUE(LogText().contains(
+      QStringLiteral("Row error:\r\n    The row of %1 with key (\"ID\" = 7) was not updated")
+          .arg(Pairs[0]->GetTargetTable()->GetDisplayName(1))))
+      << LogText().toStdString();
+  EXPECT_EQ(TargetIds(QStringLiteral("TGT")), QStringList{"2"});
+}
+
 TEST_F(TransferDifferenceOperationTest, AnExceptionDuringTheRunStillFinishesTheLogAndFailsTheRun) {
   AddPair(QStringLiteral("TGT"), {1});
   Map.RemovePair(Pairs[0].get());
