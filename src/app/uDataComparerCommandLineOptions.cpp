@@ -201,9 +201,11 @@ QString GetCommandLineUsageText() {
       "Exit status:\n"
       "  0  the run succeeded completely\n"
       "  1  the project is missing or unreadable, a side cannot be connected, a pair cannot be\n"
-      "     compared, a statement or script fails on the target, the script or the log cannot be\n"
-      "     written, the e-mail cannot be sent, or SIGINT or SIGTERM interrupt the run\n"
-      "  2  the command line runs nothing (this text, an unknown option with -console)\n"
+      "     compared, a statement or script fails on the target, an UPDATE finds its row gone, the\n"
+      "     script or the log cannot be written, the e-mail cannot be sent, or SIGINT or SIGTERM\n"
+      "     interrupt the run\n"
+      "  2  the command line runs nothing (this text, an unknown option with -console, -log or\n"
+      "     -sync_script without a file name)\n"
       "The wizard ends with status 0 when its window is closed.\n");
   return text;
 }
