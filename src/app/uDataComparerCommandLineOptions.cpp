@@ -70,13 +70,18 @@ void TDataComparerCommandLineOptions::ReadFrom(TPropertySuite* parameters) {
   ReadOperations(parameters);
   DiskStorageThreshold = -1;
   Problem.clear();
+  // "-sync_script" or "-log" followed by another option (or by nothing) would run without the
+  // file the user asked for, and a run that wrote no script or log would still end as a success.
+  for (const QString& name : {sOptionSyncScript, sOptionLog})
+    if (Problem.isEmpty() && parameters->Exists(name) && parameters->GetValue(name).trimmed().isEmpty())
+      Problem = QStringLiteral("The option -%1 needs a file name").arg(name);
   if (parameters->Exists(sOptionDiskStorageThreshold)) {
     const QString text = parameters->GetValue(sOptionDiskStorageThreshold);
     bool ok = false;
     const int rows = text.trimmed().toInt(&ok);
     if (ok && rows >= 0)
       DiskStorageThreshold = rows;
-    else
+    else if (Problem.isEmpty())
       Problem = QStringLiteral("The value of -%1 must be a number of rows (0 or more), not \"%2\"")
                     .arg(sOptionDiskStorageThreshold, text);
   }
@@ -196,9 +201,11 @@ QString GetCommandLineUsageText() {
       "Exit status:\n"
       "  0  the run succeeded completely\n"
       "  1  the project is missing or unreadable, a side cannot be connected, a pair cannot be\n"
-      "     compared, a statement or script fails on the target, the script or the log cannot be\n"
-      "     written, the e-mail cannot be sent, or SIGINT or SIGTERM interrupt the run\n"
-      "  2  the command line runs nothing (this text, an unknown option with -console)\n"
+      "     compared, a statement or script fails on the target, an UPDATE finds its row gone, the\n"
+      "     script or the log cannot be written, the e-mail cannot be sent, or SIGINT or SIGTERM\n"
+      "     interrupt the run\n"
+      "  2  the command line runs nothing (this text, an unknown option with -console, -log or\n"
+      "     -sync_script without a file name)\n"
       "The wizard ends with status 0 when its window is closed.\n");
   return text;
 }

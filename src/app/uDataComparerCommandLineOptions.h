@@ -107,8 +107,8 @@ class TDataComparerCommandLineOptions : public TObject {
   // The differences the run keeps in memory before it moves them to a temporary file; -1 when the
   // command line gives none (the program setting decides).
   int DiskStorageThreshold = -1;
-  // Why the command line's values cannot be used (an option's value that is no number); empty
-  // when they can.
+  // Why the command line's values cannot be used (an option's value that is no number, an option
+  // that names a file given without one); empty when they can.
   QString Problem;
 };
 

@@ -255,6 +255,7 @@ bool TDataComparerConsoleRunner::Execute() {
     ReadOptions(project);
     CheckOutputFiles();
     ReadConnectionOptions(project);
+    CheckOutputsAgainstDatabases();
     ConnectAndRefresh();
     LoadPairs(project);
     ReadScripts(project);
@@ -302,6 +303,23 @@ void TDataComparerConsoleRunner::CheckOutputFiles() const {
       IsSameFile(FLogFileName, FSyncScriptFileName))
     refuse(QStringLiteral("log file"), FLogFileName,
            QStringLiteral("synchronization script %1").arg(FSyncScriptFileName));
+}
+
+void TDataComparerConsoleRunner::CheckOutputsAgainstDatabases() const {
+  const std::pair<TMetaDatabase*, QString> sides[] = {
+      {FEnvironments->GetSourceDatabase(), QStringLiteral("source")},
+      {FEnvironments->GetTargetDatabase(), QStringLiteral("target")}};
+  for (const auto& [database, side] : sides) {
+    const QString file = database ? database->GetConnectionOptions()->GetDatabase() : QString();
+    // Only a database kept in a file here (SQLite) is one an output could replace.
+    if (file.isEmpty() || !QFileInfo(file).isFile()) continue;
+    for (const auto& [what, name] :
+         {std::pair{QStringLiteral("log file"), FLogFileName},
+          std::pair{QStringLiteral("synchronization script"), FSyncScriptFileName}})
+      if (!name.isEmpty() && IsSameFile(name, file))
+        throw EFileError(QStringLiteral("The %1 %2 is the %3 database %4: nothing was written")
+                             .arg(what, name, side, file));
+  }
 }
 
 void TDataComparerConsoleRunner::ReadConnectionOptions(const TDataComparerProjectFile& project) {

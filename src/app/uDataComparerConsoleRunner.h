@@ -108,6 +108,8 @@ class TDataComparerConsoleRunner {
   void ReadProject(TDataComparerProjectFile& project);
   // Raises EFileError when the log or the script would overwrite the project, or each other.
   void CheckOutputFiles() const;
+  // Raises EFileError when the log or the script would overwrite a side's database file (SQLite).
+  void CheckOutputsAgainstDatabases() const;
   void ReadConnectionOptions(const TDataComparerProjectFile& project);
   void SetUpSourceEnvironment(const TDataComparerProjectFile& project);
   void ConnectAndRefresh();

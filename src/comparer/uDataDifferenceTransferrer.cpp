@@ -113,6 +113,18 @@ class TTargetExtractSource : public TDatasetExtractSource {
   QSet<QString> FSinglePrecisionColumns;
 };
 
+// What became of a row: "The row of <object> with key (<key>) was not <verb>", or with executed
+// that it ran on the target while the script cannot carry it.
+QString RowMessage(int kind, const QString& objectName, const QString& keyText, bool executed) {
+  const QString verb = kind == dtkDelete
+                           ? QStringLiteral("deleted")
+                           : (kind == dtkUpdate ? QStringLiteral("updated") : QStringLiteral("inserted"));
+  return executed ? QStringLiteral(
+                        "The row of %1 with key (%2) was %3 on the target, but the script cannot carry it")
+                        .arg(objectName, keyText, verb)
+                  : QStringLiteral("The row of %1 with key (%2) was not %3").arg(objectName, keyText, verb);
+}
+
 // A column name as one quoted identifier: a dot in it separates nothing, a quote in it is doubled.
 QString QuoteColumnName(TExtractImp* imp, const QString& name) {
   const QChar close = imp->GetCloseQuoteChar();
@@ -181,6 +193,11 @@ void TDataDifferenceTransferrer::Transfer(const TColumnDefs* columnDefs, TDiffer
   }
   for (int kind : {dtkDelete, dtkUpdate, dtkInsert}) {
     if (FStopped) break;
+    // A stop asked before the pair or during an earlier kind: the dumper asks only after a
+    // statement, so the next kind would change its first row before it heard of the stop.
+    bool stop = false;
+    if (OnQueryStop) OnQueryStop(this, stop);
+    if (stop) break;
     if (FStatementKinds & kind) TransferKind(kind, columnDefs, storage, objectName, stream, connection);
   }
 }
@@ -297,15 +314,28 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
     RowFailed(kind, &source, objectName, reason, stream, written);
   };
   if (OnError)
-    transferrer.OnError = [this](TDataLoader* loader, const QString& statement, bool& abort,
-                                 const QString& message) {
-      OnError(loader, statement, abort, message);
+    transferrer.OnError = [this, kind, &source, &objectName](TDataLoader* loader, const QString& statement,
+                                                             bool& abort, const QString& message) {
+      // The server's message seldom names the row, and a log shows the statement cut short (a long
+      // value before the WHERE): the key says which row the target refused.
+      OnError(loader, statement, abort,
+              message + QStringLiteral("\r\n") + RowMessage(kind, objectName, RowKeyText(&source), false));
       if (abort) FStopped = true;
     };
   if (kind != dtkInsert)
-    transferrer.OnExecuted = [this, &objectName](TDataLoader*, const QString& statement,
-                                                 qint64 rowsAffected) {
-      if (rowsAffected == 0 && OnWarning) OnWarning(this, NoRowWarning(objectName, statement));
+    transferrer.OnExecuted = [this, kind, &source, &objectName](TDataLoader*, const QString& statement,
+                                                                qint64 rowsAffected) {
+      // A row to delete that is gone already leaves the target as the source wants it; a row to
+      // update that is gone does not: the source's values were written nowhere.
+      if (rowsAffected == 0 && kind == dtkUpdate) {
+        ++FRowErrorCount;
+        if (OnRowError)
+          OnRowError(this, RowMessage(kind, objectName, RowKeyText(&source), false) +
+                               QStringLiteral(": the target has no such row any more (it changed after the "
+                                              "comparison)"));
+      } else if (rowsAffected == 0 && OnWarning) {
+        OnWarning(this, NoRowWarning(objectName, statement));
+      }
       // The key singled out more than the compared row (duplicate keys in the target): what it
       // changed besides was never compared. The loader rolls the open block back on the way out.
       if (rowsAffected > 1) throw EDataTransferError(ManyRowsError(objectName, statement, rowsAffected));
@@ -327,32 +357,30 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
   if (transferrer.GetAborted()) FStopped = true;
 }
 
-void TDataDifferenceTransferrer::RowFailed(int kind, TExtractSource* source, const QString& objectName,
-                                           const QString& reason, QIODevice* stream, bool executed) {
-  ++FRowErrorCount;
-  // The key names the row; the first column whose literal fails names the value.
+QString TDataDifferenceTransferrer::RowKeyText(TExtractSource* source, QString* column) const {
   QStringList key;
-  QString column;
   for (int i = 0; i < source->GetColumnCount(); ++i) {
     const TExtractColumnDef* def = source->GetColumnDef(i);
+    if (!def->IsKey && !column) continue;
     QString literal;
     try {
       literal = FExtractImp->GetValueLiteral(source, i);
     } catch (const Exception&) {
-      if (column.isEmpty()) column = def->SQLName;
+      if (column && column->isEmpty()) *column = def->SQLName;
       literal = QStringLiteral("?");
     }
     if (def->IsKey) key << def->SQLName + QStringLiteral(" = ") + literal;
   }
-  const QString verb = kind == dtkDelete
-                           ? QStringLiteral("deleted")
-                           : (kind == dtkUpdate ? QStringLiteral("updated") : QStringLiteral("inserted"));
-  const QString keyText = key.isEmpty() ? QStringLiteral("none") : key.join(QStringLiteral(", "));
-  QString message =
-      executed
-          ? QStringLiteral("The row of %1 with key (%2) was %3 on the target, but the script cannot carry it")
-                .arg(objectName, keyText, verb)
-          : QStringLiteral("The row of %1 with key (%2) was not %3").arg(objectName, keyText, verb);
+  return key.isEmpty() ? QStringLiteral("none") : key.join(QStringLiteral(", "));
+}
+
+void TDataDifferenceTransferrer::RowFailed(int kind, TExtractSource* source, const QString& objectName,
+                                           const QString& reason, QIODevice* stream, bool executed) {
+  ++FRowErrorCount;
+  // The key names the row; the first column whose literal fails names the value.
+  QString column;
+  const QString keyText = RowKeyText(source, &column);
+  QString message = RowMessage(kind, objectName, keyText, executed);
   if (!column.isEmpty()) message += QStringLiteral(": column %1").arg(column);
   message += QStringLiteral(": ") + reason;
   if (stream) {

@@ -36,12 +36,16 @@
 //   - A value of a single-precision column (SetSinglePrecisionColumns: a REAL) is written as the
 //     float it rounds to, as the column holds it, so that the key condition of a REAL key finds its
 //     row whatever digits the driver gave for it.
-//   - A statement executed on the connection that touches no row while it should have touched
-//     one (an UPDATE or DELETE: the target changed after the comparison) goes to OnWarning; one
+//   - A DELETE executed on the connection that touches no row (the target changed after the
+//     comparison) goes to OnWarning: the row is gone as wanted. An UPDATE that touches none left
+//     the source's values unwritten: its row goes to OnRowError, naming the key. A statement
 //     that touches more than one row (a key the target holds twice) rolls back the open block
 //     and raises EDataTransferError (ManyRowsError), which fails the pair.
+//   - OnQueryStop is asked after each statement and before each kind: a stop answered before the
+//     pair or during a kind changes no row of the kinds still to come.
 //   - A statement the target rejects goes to OnError; its abort answer ends the current kind and
-//     skips the pair's remaining kinds (GetStopped).
+//     skips the pair's remaining kinds (GetStopped). The message OnError gets ends with a line
+//     naming the row by its key: the statement may be too long to show whole.
 //
 // Threads: one transferrer serves the pairs of one run, one pair at a time, on one thread. It
 // keeps no pair state between calls except the stop flag, which every Transfer clears.
@@ -161,6 +165,9 @@ class TDataDifferenceTransferrer {
  private:
   void TransferKind(int kind, const TColumnDefs* columnDefs, TDifferencesStorage* storage,
                     const QString& objectName, QIODevice* stream, TEngConnection* connection);
+  // The key conditions of the source's current row ("name = literal", joined by ", "; "none"
+  // without key); column gets the first column whose literal fails (left as it is when none does).
+  QString RowKeyText(TExtractSource* source, QString* column = nullptr) const;
   // executed: the row ran on the target (its values bound) and only the script lacks it.
   void RowFailed(int kind, TExtractSource* source, const QString& objectName, const QString& reason,
                  QIODevice* stream, bool executed);

@@ -246,6 +246,18 @@ void TTransferDifferenceOperation::Finish() {
 
 void TTransferDifferenceOperation::FailRun(const QString& message) {
   FSucceeded = false;
+  // A failure outside a statement (a commit the target refused, the log that could not be
+  // written) would leave a script that reads as a finished synchronization.
+  try {
+    QString note =
+        QStringLiteral("-- ERROR: the script is incomplete: the synchronization failed with this error:") +
+        sCRLF;
+    for (const QString& line : QString(message).replace(sCRLF, QStringLiteral("\n")).split(u'\n'))
+      note += QStringLiteral("-- ") + CommentText(line) + sCRLF;
+    WriteScript(note);
+  } catch (...) {
+    // The error on its way out is the one to report.
+  }
   try {
     WriteLog(RunErrorLogText(message));
     Finish();
@@ -300,7 +312,8 @@ void TTransferDifferenceOperation::Execute() {
           RunTableScript(QStringLiteral("Executing before transferring each table script."),
                          FBeforeEachTableScript, targetObject);
           try {
-            TransferOnePair(pair, storage, targetObject);
+            // A failed before-each-table script that stopped the run: the table is left as it is.
+            if (!FStopped.load()) TransferOnePair(pair, storage, targetObject);
           } catch (...) {
             RunTableScript(QStringLiteral("Executing after transferring each table script."),
                            FAfterEachTableScript, targetObject);

@@ -16,7 +16,8 @@
 //   lost a whole block to a rejected statement) is logged as a run error entry, still runs the
 //   current pair's after-each-table script, the after-transfer script and logs the "completed"
 //   line; then Succeeded() is false and the exception goes on to the caller. The log never reads
-//   as a clean run when the run failed.
+//   as a clean run when the run failed, and the script then ends with an error comment saying
+//   that it is incomplete.
 // - Log lines end in CRLF (once or twice) and are written as UTF-8, so names outside Latin-1 stay
 //   readable; the script is UTF-8 without a byte-order mark. Nothing is logged without a log device.
 // - A row that cannot be synchronized as it is (a value no DB2 literal can carry, on the script;
@@ -25,8 +26,9 @@
 //   run goes on with the next row. On the target such a long value is bound as a parameter.
 // - A lost target connection (the loader's ELostConnection) ends the run at once with that one
 //   error, whatever the owner would answer for a rejected statement.
-// - A direct UPDATE or DELETE that touches no row (the target changed after the comparison) is
-//   logged as a warning.
+// - A direct DELETE that touches no row (the target changed after the comparison) is logged as a
+//   warning; a direct UPDATE that touches none is a row error of the run (its values were written
+//   nowhere).
 // - Rows whose inclusion column is false produce no statement (NULL counts as included) but are
 //   counted in the progress.
 //

@@ -74,6 +74,14 @@ TEST(CommandLineOptionsTest, ReadsEachCommandLineAsTheProgramMeansIt) {
        "project=p.db2pcp log= script= console=0 sync_db=0 help=0 ig=0 is=0 ops=0", false},
       {"-no with -insert", {"-no", "-insert"},
        "project= log= script= console=0 sync_db=0 help=0 ig=0 is=0 ops=1", false},
+      // An option that names a file but is given none would run without that file and end
+      // as a success: the console run is refused instead.
+      {"-sync_script without its file", {"p.db2pcp", "-console", "-sync_db", "-sync_script"},
+       "project=p.db2pcp log= script= console=1 sync_db=1 help=0 ig=0 is=0 ops=7", true},
+      {"-log without its file", {"p.db2pcp", "-c", "-l", "-sd"},
+       "project=p.db2pcp log= script= console=1 sync_db=1 help=0 ig=0 is=0 ops=7", true},
+      {"-log with an empty file name", {"p.db2pcp", "-c", "-sd", "-l", ""},
+       "project=p.db2pcp log= script= console=1 sync_db=1 help=0 ig=0 is=0 ops=7", true},
   };
   // clang-format on
   for (const TCase& c : cases) {

@@ -226,7 +226,9 @@ TEST_F(DifferenceTransferTest, NullKeyPartsAreMatchedWithIsNull) {
             QStringList({"1|x|b", "2|<null>|new", "2|y|d"}));
 }
 
-TEST_F(DifferenceTransferTest, UpdateOrDeleteThatFindsNoRowIsAWarning) {
+// A row to delete that is gone is a warning; a row to update that is gone is a row error: the
+// source's values reached no row.
+TEST_F(DifferenceTransferTest, DeleteThatFindsNoRowIsAWarningAndUpdateARowError) {
   TDB2Connection* target = OpenTarget({kCreateTable});
   DB2_REQUIRE_STANDIN(target);
   // The target lost rows 1 and 2 after the comparison.
@@ -236,18 +238,19 @@ TEST_F(DifferenceTransferTest, UpdateOrDeleteThatFindsNoRowIsAWarning) {
                {2, "old", "2.00", QVariant(), QVariant()});
   AddRow(storage.GetSourceOnlyRows(), Defs, {3, "new", "3.00", QVariant(), QVariant()});
 
-  QStringList warnings;
+  QStringList warnings, rowErrors;
   TDataDifferenceTransferrer transfer(&Imp);
   transfer.OnWarning = [&](TDataDifferenceTransferrer*, const QString& message) { warnings << message; };
+  transfer.OnRowError = [&](TDataDifferenceTransferrer*, const QString& message) { rowErrors << message; };
   transfer.TransferToConnection(storage.GetColumnDefs(), &storage, kTable, target);
 
-  EXPECT_EQ(warnings,
-            QStringList(
-                {TDataDifferenceTransferrer::NoRowWarning(
-                     kTable, QStringLiteral("DELETE FROM %1 WHERE (\"ID\" = 1)").arg(kTable)),
-                 TDataDifferenceTransferrer::NoRowWarning(
-                     kTable, QStringLiteral("UPDATE %1 SET\r\n  \"NAME\" = 'new'\r\nWHERE\r\n  (\"ID\" = 2)")
-                                 .arg(kTable))}));
+  EXPECT_EQ(warnings, QStringList({TDataDifferenceTransferrer::NoRowWarning(
+                          kTable, QStringLiteral("DELETE FROM %1 WHERE (\"ID\" = 1)").arg(kTable))}));
+  EXPECT_EQ(rowErrors, QStringList({QStringLiteral("The row of %1 with key (\"ID\" = 2) was not updated: the "
+                                                   "target has no such row any more (it changed after the "
+                                                   "comparison)")
+                                        .arg(kTable)}));
+  EXPECT_EQ(transfer.GetRowErrorCount(), 1);
   EXPECT_TRUE(warnings.value(0).startsWith(
       QStringLiteral("The statement changed no row of %1: the target changed after the comparison.")
           .arg(kTable)));
@@ -332,10 +335,12 @@ TEST_F(DifferenceTransferTest, QueryStopEndsTheKindAfterTheStatement) {
   QBuffer script;
   script.open(QIODevice::WriteOnly);
   TDataDifferenceTransferrer transfer(&Imp);
-  int asked = 0;
-  transfer.OnQueryStop = [&](TDataDifferenceTransferrer*, bool& stop) { stop = ++asked == 2; };
+  // Stop once the second row's statement is made (the stop is asked before each kind too).
+  int read = 0;
+  transfer.OnRecord = [&](TDataDifferenceTransferrer*, TDataRepository*, int, bool&) { ++read; };
+  transfer.OnQueryStop = [&](TDataDifferenceTransferrer*, bool& stop) { stop = read == 2; };
   transfer.TransferToStream(storage.GetColumnDefs(), &storage, kTable, &script);
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(read, 2);
   const QStringList lines = Script(script).split(QStringLiteral("@\r\n"), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 3) << Script(script).toStdString();
   EXPECT_TRUE(lines[1].endsWith(QStringLiteral("VALUES (2, 'n', 1.00, NULL, NULL)")))

@@ -197,6 +197,37 @@ TEST_F(TransferDifferenceOperationTest, CancelStopsAfterTheStatementInProgressAn
   EXPECT_TRUE(TargetIds(QStringLiteral("TGT2")).isEmpty());
 }
 
+// A run told to stop changes no row past the statement in progress: not the first row of the
+// kinds still to come, nor of a pair whose before-each-table script failed and stopped the run.
+TEST_F(TransferDifferenceOperationTest, AStoppedRunChangesNoFurtherRow) {
+  AddPair(QStringLiteral("TGT"), {1, 3});
+  TDifferencesStorage* storage = Storages.back().get();
+  for (int id : {5, 6}) AddRow(storage->GetTargetOnlyRows(), id, QStringLiteral("gone"));
+  AddDifferent(storage, 2, QStringLiteral("new"), QStringLiteral("old"));
+  struct TCase {
+    const char* Name;
+    bool FailBeforeTable;
+    QStringList Expected;  // ID|NAME of the target afterwards
+  };
+  for (const TCase& c : {TCase{"before-each-table script fails", true, {"2|old", "5|gone", "6|gone"}},
+                         TCase{"cancel during the deletes", false, {"2|old", "6|gone"}}}) {
+    SCOPED_TRACE(c.Name);
+    Target()->ExecSQL(QStringLiteral("DELETE FROM TGT"));
+    Target()->ExecSQL(QStringLiteral("INSERT INTO TGT VALUES (2, 'old'), (5, 'gone'), (6, 'gone')"));
+    auto op = Operation(true, false);
+    if (c.FailBeforeTable) {
+      op->SetBeforeEachTableScript(QStringLiteral("INSERT INTO NO_SUCH_TABLE VALUES (1)"));
+      op->SetOnScriptError([](auto*, const QString&, bool& abort) { abort = true; });
+    } else {
+      op->SetOnRecordTransferred([](auto* sender, TDataComparisonPair*, int, int) { sender->Cancel(); });
+    }
+    op->Execute();
+    EXPECT_FALSE(op->Succeeded());
+    TCurrentKind kind(SQLiteKind.get());
+    EXPECT_EQ(Rows(Source, QStringLiteral("SELECT ID || '|' || NAME FROM TGT ORDER BY ID")), c.Expected);
+  }
+}
+
 TEST_F(TransferDifferenceOperationTest, ADeleteThatTouchesNoRowIsLoggedAsAWarning) {
   TDataComparisonPair* pair = AddPair(QStringLiteral("TGT"), {});
   TDataRepository* rows = Storages.back()->GetTargetOnlyRows();
@@ -213,6 +244,21 @@ TEST_F(TransferDifferenceOperationTest, ADeleteThatTouchesNoRowIsLoggedAsAWarnin
                              object, QStringLiteral("DELETE FROM %1 WHERE (\"ID\" = 7)").arg(object)) +
                          "\r\n\r\n"))
       << LogText().toStdString();
+}
+
+// The row an UPDATE was for is gone from the target (it changed after the comparison): the
+// source's values were not written, so the run did not make the target equal the source.
+TEST_F(TransferDifferenceOperationTest, AnUpdateThatFindsNoRowFailsTheRunNamingTheRow) {
+  AddPair(QStringLiteral("TGT"), {});
+  AddDifferent(Storages.back().get(), 7, QStringLiteral("new"), QStringLiteral("old"));
+  auto op = Operation(true, false);
+  op->Execute();
+  EXPECT_FALSE(op->Succeeded());
+  EXPECT_TRUE(LogText().contains(
+      QStringLiteral("Row error:\r\n    The row of %1 with key (\"ID\" = 7) was not updated")
+          .arg(Pairs[0]->GetTargetTable()->GetDisplayName(1))))
+      << LogText().toStdString();
+  EXPECT_EQ(TargetIds(QStringLiteral("TGT")), QStringList{"2"});
 }
 
 TEST_F(TransferDifferenceOperationTest, AnExceptionDuringTheRunStillFinishesTheLogAndFailsTheRun) {
