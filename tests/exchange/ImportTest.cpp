@@ -1190,6 +1190,64 @@ TEST_P(ImportOdbcTest, TableOfADataSourceArrivesValueByValue) {
   EXPECT_EQ(values.join(u'|').toStdString(), "0.1|1e+300|00ff41|<null>");
 }
 
+TEST_P(ImportOdbcTest, TableWhoseNameHoldsADotAndAQuoteIsReadWhole) {
+  // The table list gives "schema.name"; the name's own dot must not split it into more parts,
+  // nor its quote character end the quoted name early.
+  const TODBCTarget target = ODBCTarget(GetParam(), Folder);
+  ODBC_REQUIRE_TARGET(target);
+  TADOConnectionWrapper connection;
+  QString connectionString = target.ConnectionString;
+  if (!target.User.isEmpty()) connectionString += u';' + ODBCAttribute(QStringLiteral("UID"), target.User);
+  if (!target.Password.isEmpty())
+    connectionString += u';' + ODBCAttribute(QStringLiteral("PWD"), target.Password);
+  connection.SetConnectionString(connectionString);
+  connection.Reconnect();
+  const bool maria = target.Name == "MariaDB";
+  const QChar quote = maria ? u'`' : u'"';
+  const QString name = QStringLiteral("imp.odbc %1dot%1").arg(quote);
+  const QString sqlName = quote + QString(name).replace(quote, QString(2, quote)) + quote;
+  TODBCConnection* odbc = connection.GetConnection();
+  odbc->Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(sqlName));
+  odbc->Execute(QStringLiteral("CREATE TABLE %1 (id int, name varchar(20))").arg(sqlName));
+  const auto drop =
+      qScopeGuard([&] { odbc->Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(sqlName)); });
+  odbc->Execute(QStringLiteral("INSERT INTO %1 VALUES (7, 'seven')").arg(sqlName));
+
+  Engine.SetADOConnection(&connection);
+  Engine.SetIdentifierQuotes(quote, quote);
+  QStringList tables;
+  Engine.GetDataSources(itODBC, QString(), QString(), tables);
+  QString source;
+  for (const QString& listed : tables)
+    if (listed.endsWith(name)) source = listed;
+  ASSERT_FALSE(source.isEmpty()) << tables.join(u',').toStdString();
+
+  TQImport3ODBC reader(&connection);
+  reader.FirstQuoteChar = reader.LastQuoteChar = quote;
+  reader.TableName = source;
+  reader.Map = QStringList{QStringLiteral("id=id"), QStringLiteral("name=name")};
+  QStringList values;
+  reader.OnUserDefinedImport = [&values](TQImport3*, TQImportRow& row) {
+    for (const TQImportRow::TValue& value : row.Values) values << value.Text;
+  };
+  reader.Execute();
+  EXPECT_EQ(values, (QStringList{QStringLiteral("7"), QStringLiteral("seven")}))
+      << reader.SelectText().toStdString();
+  // The name typed already quoted stands as typed; an unclosed quote is refused by name.
+  values.clear();
+  reader.TableName = sqlName;
+  reader.Execute();
+  EXPECT_EQ(values, (QStringList{QStringLiteral("7"), QStringLiteral("seven")}))
+      << reader.SelectText().toStdString();
+  reader.TableName = quote + QStringLiteral("imp.odbc");
+  try {
+    reader.SelectText();
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(reader.TableName)) << e.Message().toStdString();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ImportOdbcTest, ::testing::Values("SQLite", "PostgreSQL", "MariaDB"));
 
 TEST(ImportOdbcConnectionTest, DataSourcesAndAFailedReconnect) {
