@@ -10,6 +10,7 @@
 #include "MetaKindSnapshots.h"
 #include "PgRoutines.h"
 #include "PgScratchSchema.h"
+#include "SQLMetadataLoader.h"
 
 namespace {
 
@@ -434,6 +435,42 @@ TEST_F(PgRoutines, ReadingTheParametersAgainFollowsTheServerKeepsUnsavedChangesA
   solo->RefreshObject(rfRows, TMetadataFilter());
   EXPECT_NE(solo->GetOID(), oldOID);
   EXPECT_EQ(Parameters(solo).toStdString(), "i IN m integer");
+}
+
+// A routine dropped, or re-created under a new OID while its name is overloaded, has no row the
+// refresh may take for it: the refresh says so by name, never reads a namesake's row, and never
+// passes as done.
+TEST_F(PgRoutines, RefreshOfARoutineTheServerNoLongerHasFailsByName) {
+  Exec(QStringLiteral(
+      "CREATE FUNCTION m4_kinds.twin(integer) RETURNS integer LANGUAGE sql AS $$ SELECT $1 $$; "
+      "CREATE FUNCTION m4_kinds.twin(text) RETURNS text LANGUAGE sql AS $$ SELECT $1 $$; "
+      "CREATE FUNCTION m4_kinds.gone() RETURNS integer LANGUAGE sql AS $$ SELECT 1 $$"));
+  Load();
+  TPgFunction* twin = Function(QStringLiteral("twin"), QStringLiteral("integer"));
+  TPgFunction* gone = Function(QStringLiteral("gone"), QString());
+  ASSERT_NE(twin, nullptr);
+  ASSERT_NE(gone, nullptr);
+  Exec(
+      QStringLiteral("DROP FUNCTION m4_kinds.twin(integer); CREATE FUNCTION m4_kinds.twin(m integer) "
+                     "RETURNS integer LANGUAGE sql AS $$ SELECT m + 1 $$; DROP FUNCTION m4_kinds.gone()"));
+  for (TPgFunction* routine : {twin, gone}) {
+    SCOPED_TRACE(routine->GetName().toStdString());
+    try {
+      routine->RefreshObject(rfRows, TMetadataFilter());
+      ADD_FAILURE() << "no error";
+    } catch (const EObjectGoneError& e) {
+      EXPECT_TRUE(e.Message().contains(routine->GetName())) << e.Message().toStdString();
+    }
+  }
+  QString body;
+  twin->GetSource(body);
+  EXPECT_EQ(body.trimmed().toStdString(), "SELECT $1");
+  // The list's refresh finds the re-created routine as a routine of its own.
+  Load();
+  TPgFunction* renewed = Function(QStringLiteral("twin"), QStringLiteral("integer"));
+  ASSERT_NE(renewed, nullptr);
+  EXPECT_EQ(Parameters(renewed).toStdString(), "i IN m integer");
+  EXPECT_EQ(Function(QStringLiteral("gone"), QString()), nullptr);
 }
 
 // The parameter modes and texts the function editor works with.
