@@ -4,6 +4,7 @@
 #include "DBACoreHost.h"
 #include "DBACoreQueryManager.h"
 #include "MetaDatabase.h"
+#include "MetaRefreshErrors.h"
 #include "MetaUnion.h"
 #include "uCoreObjectList.h"
 
@@ -304,8 +305,10 @@ void TSQLMetadataLoader::Load(TQueryInfoList* list, TMetaDatabase* database) {
                               .arg(LoadedKindName(list), state.RowErrors.join(QStringLiteral("; "))));
   }
   // One object's refresh that read no row: the object is no longer on the server. Reported as a
-  // success, the window would go on showing what the server does not hold.
-  if (state.SingleObject && rows == 0 && !state.SingleObject->IsPredefined()) {
+  // success, the window would go on showing what the server does not hold. (The database itself
+  // is the connection's own: its row may be keyed by a name the connection does not give it.)
+  if (state.SingleObject && rows == 0 && state.SingleObject != database &&
+      !state.SingleObject->IsPredefined()) {
     TMetaObject* object = state.SingleObject;
     EndLoad(list, state, false);
     throw EObjectGoneError(

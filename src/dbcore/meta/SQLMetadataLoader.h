@@ -21,10 +21,6 @@
 #include <memory>
 #include <vector>
 
-// A refresh of one object found no row of it: the server no longer has the object (dropped, or
-// re-created under an identity the object cannot be matched to). The object is left as it was.
-VG_DECLARE_EXCEPTION(EObjectGoneError, Exception);
-
 class TQueryInfoList;
 class TSQLMetadataLoader;
 
@@ -94,8 +90,7 @@ class TSQLMetadataLoader : public TVGObject {
   // empty catalog query. A failing query raises
   // (ELostConnection as it is, any other error as EQueryOpenError naming the loaded kind) after
   // the lists were put back as they were. An object that fails to read its row leaves the list
-  // (unless the load is a full one), and the load reports it once all rows are read. A refresh of
-  // one object whose query gives no row raises EObjectGoneError naming the object.
+  // (unless the load is a full one), and the load reports it once all rows are read.
   virtual void Load(TQueryInfoList* list, TMetaDatabase* database);
   // The existing object of the list that the current row names at the info's level.
   virtual TMetaObject* FindObject(TQueryInfo* info, TEngQuery* query, TMetaObjectList* list);

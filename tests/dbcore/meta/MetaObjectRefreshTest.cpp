@@ -3,6 +3,7 @@
 // their columns from sqlite_master/pragma_table_info and pg_class/pg_attribute.
 
 #include "MetaObjectReference.h"
+#include "MetaRefreshErrors.h"
 #include "MetaTestKind.h"
 #include "MetaTestSupport.h"
 #include "MetaUnion.h"

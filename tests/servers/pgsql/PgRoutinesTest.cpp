@@ -8,9 +8,9 @@
 
 #include "DBAPgSQLQueryManager.h"
 #include "MetaKindSnapshots.h"
+#include "MetaRefreshErrors.h"
 #include "PgRoutines.h"
 #include "PgScratchSchema.h"
-#include "SQLMetadataLoader.h"
 
 namespace {
 
