@@ -1250,6 +1250,54 @@ TEST_P(ImportOdbcTest, TableWhoseNameHoldsADotAndAQuoteIsReadWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, ImportOdbcTest, ::testing::Values("SQLite", "PostgreSQL", "MariaDB"));
 
+TEST_F(ImportTest, BinarySourceValueIntoATextColumnFailsTheRowByName) {
+  // The bytes of a BLOB have no text: written to a text column they would arrive as an empty text,
+  // the value lost without a word. The row fails naming the column; the other rows arrive, and a
+  // BLOB column takes the bytes as they are.
+  const TODBCTarget target = ODBCTarget("SQLite", Folder);
+  ODBC_REQUIRE_TARGET(target);
+  TADOConnectionWrapper connection;
+  connection.SetConnectionString(target.ConnectionString);
+  connection.Reconnect();
+  TODBCConnection* odbc = connection.GetConnection();
+  odbc->Execute(QStringLiteral("DROP TABLE IF EXISTS imp_bin_src"));
+  odbc->Execute(QStringLiteral("CREATE TABLE imp_bin_src (id int, note blob)"));
+  const auto drop = qScopeGuard([&] { odbc->Execute(QStringLiteral("DROP TABLE IF EXISTS imp_bin_src")); });
+  odbc->Execute(QStringLiteral("INSERT INTO imp_bin_src VALUES (1, X'00FF41'), (3, NULL)"));
+
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  columns.Find(QStringLiteral("id"))->MapValue = QStringLiteral("id");
+  columns.Find(QStringLiteral("note"))->MapValue = QStringLiteral("note");
+  Engine.SetADOConnection(&connection);
+  Engine.SetColumnMap(&columns);
+  const TImportRunResult result =
+      RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                side->Table, 0, 0, QString(), QStringLiteral("imp_bin_src"), QString(), itODBC);
+  EXPECT_EQ(result.Written, 1);
+  EXPECT_EQ(result.Failed, 1);
+  EXPECT_EQ(side->Rows(QStringLiteral("id, note")), QStringList{QStringLiteral("3|<null>")});
+  ASSERT_EQ(Engine.GetErrors().size(), 1);
+  EXPECT_TRUE(Engine.GetErrors()[0].contains(QStringLiteral("\"note\"")))
+      << Engine.GetErrors()[0].toStdString();
+
+  side->Connection->ExecSQL(QStringLiteral("ALTER TABLE items ADD COLUMN data BLOB"));
+  TImportTargetColumns blobColumns;
+  side->FillColumns(blobColumns);
+  blobColumns.Find(QStringLiteral("data"))->DataType = ftBlob;
+  blobColumns.Find(QStringLiteral("id"))->MapValue = QStringLiteral("id");
+  blobColumns.Find(QStringLiteral("data"))->MapValue = QStringLiteral("note");
+  side->Connection->ExecSQL(QStringLiteral("DELETE FROM items"));
+  Engine.SetColumnMap(&blobColumns);
+  const TImportRunResult blobs =
+      RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(),
+                &blobColumns, side->Table, 0, 0, QString(), QStringLiteral("imp_bin_src"), QString(), itODBC);
+  EXPECT_TRUE(blobs.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id, hex(data)")),
+            (QStringList{QStringLiteral("1|00FF41"), QStringLiteral("3|")}));
+}
+
 TEST(ImportOdbcConnectionTest, DataSourcesAndAFailedReconnect) {
   ODBCTestConfigDir();
   const QStringList names = ODBCDataSourceNames();
