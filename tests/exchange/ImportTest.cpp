@@ -1103,18 +1103,24 @@ TEST_F(ImportTest, XlsThatIsCutOrNoWorkbookRaisesNamingTheFile) {
 
 // --- ODBC sources (the drivers registered in the ODBC tests' throwaway configuration)
 
-class ImportOdbcTest : public ImportTest, public ::testing::WithParamInterface<const char*> {};
+class ImportOdbcTest : public ImportTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // Opens the import's ODBC connection to the target, with its credentials.
+  static void Connect(const TODBCTarget& target, TADOConnectionWrapper& connection) {
+    QString connectionString = target.ConnectionString;
+    if (!target.User.isEmpty()) connectionString += u';' + ODBCAttribute(QStringLiteral("UID"), target.User);
+    if (!target.Password.isEmpty())
+      connectionString += u';' + ODBCAttribute(QStringLiteral("PWD"), target.Password);
+    connection.SetConnectionString(connectionString);
+    connection.Reconnect();
+  }
+};
 
 TEST_P(ImportOdbcTest, TableOfADataSourceArrivesValueByValue) {
   const TODBCTarget target = ODBCTarget(GetParam(), Folder);
   ODBC_REQUIRE_TARGET(target);
   TADOConnectionWrapper connection;
-  QString connectionString = target.ConnectionString;
-  if (!target.User.isEmpty()) connectionString += u';' + ODBCAttribute(QStringLiteral("UID"), target.User);
-  if (!target.Password.isEmpty())
-    connectionString += u';' + ODBCAttribute(QStringLiteral("PWD"), target.Password);
-  connection.SetConnectionString(connectionString);
-  connection.Reconnect();
+  Connect(target, connection);
   const bool maria = target.Name == "MariaDB";
   const QString table = maria ? QStringLiteral("`imp odbc src`") : QStringLiteral("\"imp odbc src\"");
   const QString amountType =
@@ -1196,12 +1202,7 @@ TEST_P(ImportOdbcTest, TableWhoseNameHoldsADotAndAQuoteIsReadWhole) {
   const TODBCTarget target = ODBCTarget(GetParam(), Folder);
   ODBC_REQUIRE_TARGET(target);
   TADOConnectionWrapper connection;
-  QString connectionString = target.ConnectionString;
-  if (!target.User.isEmpty()) connectionString += u';' + ODBCAttribute(QStringLiteral("UID"), target.User);
-  if (!target.Password.isEmpty())
-    connectionString += u';' + ODBCAttribute(QStringLiteral("PWD"), target.Password);
-  connection.SetConnectionString(connectionString);
-  connection.Reconnect();
+  Connect(target, connection);
   const bool maria = target.Name == "MariaDB";
   const QChar quote = maria ? u'`' : u'"';
   const QString name = QStringLiteral("imp.odbc %1dot%1").arg(quote);
