@@ -7,6 +7,7 @@
 #include "DbaGuiUtils.h"
 #include "DebugStartable.h"
 #include "DebuggerFactory.h"
+#include "GUIApplication.h"
 #include "Host.h"
 #include "MetaContainerInterfaces.h"
 #include "MetaDatabase.h"
@@ -186,7 +187,15 @@ void TfmDBCompileObject::CreateCompileActions() {
   connect(aConfigure, &QAction::triggered, this, [this] { ConfigureEditor(); });
   // The plain refresh of the base gives way to the one that asks before losing changes.
   disconnect(aRefresh, &QAction::triggered, nullptr, nullptr);
-  connect(aRefresh, &QAction::triggered, this, [this] { RefreshProperties(); });
+  // A refresh that fails (the object gone from the server, a lost connection) is reported here:
+  // unwound through the action's own code, it would leave that code half done.
+  connect(aRefresh, &QAction::triggered, this, [this] {
+    try {
+      RefreshProperties();
+    } catch (...) {
+      HandleCurrentException(this);
+    }
+  });
 
   nbgData = GetNavBar()->AddGroup(QStringLiteral("nbgData"), Localized("langDataManagement", "Data Management"));
   for (QAction* action : {aGenerateQuery, aDataInput, aExportData, aGetDump, aGetXMLDump, aImportData, aLoadData,

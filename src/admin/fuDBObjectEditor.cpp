@@ -5,6 +5,7 @@
 #include "DBADatabaseOptions.h"
 #include "DBACoreFormManager.h"
 #include "DbaGuiUtils.h"
+#include "GUIApplication.h"
 #include "GUIOptions.h"
 #include "GUIUtils.h"
 #include "MetaDatabase.h"
@@ -228,7 +229,15 @@ void TfmDBObjectEditor::CreateEditorActions() {
   SubitemActions->setObjectName(QStringLiteral("SubitemActions"));
 
   connect(aDuplicate, &QAction::triggered, this, [this] { Duplicate(); });
-  connect(aRefresh, &QAction::triggered, this, [this] { Refresh(); });
+  // A refresh that fails (the object gone from the server, a lost connection) is reported here:
+  // unwound through the action's own code, it would leave that code half done.
+  connect(aRefresh, &QAction::triggered, this, [this] {
+    try {
+      Refresh();
+    } catch (...) {
+      HandleCurrentException(this);
+    }
+  });
   connect(aPrint, &QAction::triggered, this, [this] { PrintStructure(); });
   connect(aReport, &QAction::triggered, this, [this] { ReportStructure(); });
   connect(aRenameObject, &QAction::triggered, this, [this] { RenameObject(); });

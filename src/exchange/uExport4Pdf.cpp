@@ -104,11 +104,10 @@ class TPDFExporter : public TCustomExporter {
   void Line(const QString& text, const TPDFFont& font) {
     FPainter.setFont(FontOf(font));
     FPainter.setPen(ColorOf(font.Color));
-    const QRectF bound = FPainter.boundingRect(QRectF(0, 0, FPage.width(), 1e6),
-                                               Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+    const QTextOption option = Wrapping(Qt::AlignLeft, kWrap);
+    const QRectF bound = FPainter.boundingRect(QRectF(0, 0, FPage.width(), 1e6), text, option);
     NeedSpace(bound.height());
-    FPainter.drawText(QRectF(0, FY, FPage.width(), bound.height()), Qt::TextWordWrap | Qt::TextWrapAnywhere,
-                      text);
+    FPainter.drawText(QRectF(0, FY, FPage.width(), bound.height()), text, option);
     FY += bound.height() * FOptions.RowSpacing;
   }
 
@@ -119,7 +118,15 @@ class TPDFExporter : public TCustomExporter {
     }
   }
 
-  static constexpr int kWrap = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+  // Lines break between words; only a word wider than its cell breaks inside (so "w00005" never
+  // shows as "w0" over "0005" where the word fits on a line of its own).
+  static constexpr QTextOption::WrapMode kWrap = QTextOption::WrapAtWordBoundaryOrAnywhere;
+
+  static QTextOption Wrapping(Qt::Alignment alignment, QTextOption::WrapMode mode) {
+    QTextOption option(alignment);
+    option.setWrapMode(mode);
+    return option;
+  }
 
   void Row(const QStringList& cells, const TPDFFont& font, bool caption) {
     FPainter.setFont(FontOf(font));
@@ -140,8 +147,9 @@ class TPDFExporter : public TCustomExporter {
       lines.push_back(CellLines(cells.value(i), FWidths[i]));
       count = qMax(count, lines.back().size());
     }
-    const double one = TextRect(QStringLiteral("X"), 1e6, 0).height();
-    const double advance = (TextRect(QStringLiteral("X\nX"), 1e6, 0).height() - one) * FOptions.RowSpacing;
+    const double one = TextRect(QStringLiteral("X"), 1e6, QTextOption::NoWrap).height();
+    const double advance =
+        (TextRect(QStringLiteral("X\nX"), 1e6, QTextOption::NoWrap).height() - one) * FOptions.RowSpacing;
     for (qsizetype first = 0; first < count;) {
       qsizetype n = qMin(count - first, qsizetype((FPage.height() - FY - FGap - one) / advance) + 1);
       if (n < 1 || FY + FGap + one > FPage.height()) {
@@ -151,7 +159,7 @@ class TPDFExporter : public TCustomExporter {
       }
       QStringList part;
       for (const QStringList& cell : lines) part << cell.mid(first, n).join(u'\n');
-      DrawCells(part, one + (n - 1) * advance + FGap, caption, 0, ColorOf(font.Color));
+      DrawCells(part, one + (n - 1) * advance + FGap, caption, QTextOption::NoWrap, ColorOf(font.Color));
       first += n;
       if (first < count) {
         FWriter->newPage();
@@ -160,9 +168,10 @@ class TPDFExporter : public TCustomExporter {
     }
   }
 
-  // The room the text takes in a column of the width (gaps left out) under the flags.
-  QRectF TextRect(const QString& text, double width, int flags) {
-    return FPainter.boundingRect(QRectF(0, 0, qMax(1.0, width - 2 * FGap), 1e6), flags, text);
+  // The room the text takes in a column of the width (gaps left out) under the wrapping.
+  QRectF TextRect(const QString& text, double width, QTextOption::WrapMode mode) {
+    return FPainter.boundingRect(QRectF(0, 0, qMax(1.0, width - 2 * FGap), 1e6), text,
+                                 Wrapping(Qt::AlignLeft, mode));
   }
 
   // The lines the text breaks into in the column, as the wrapping of a whole cell breaks it.
@@ -173,7 +182,7 @@ class TPDFExporter : public TCustomExporter {
     for (const QString& paragraph : t.split(u'\n')) {
       QTextLayout layout(paragraph, FPainter.font(), FPainter.device());
       QTextOption option;
-      option.setWrapMode(QTextOption::WrapAnywhere);
+      option.setWrapMode(kWrap);
       layout.setTextOption(option);
       layout.beginLayout();
       bool any = false;
@@ -188,7 +197,8 @@ class TPDFExporter : public TCustomExporter {
     return lines;
   }
 
-  void DrawCells(const QStringList& cells, double height, bool caption, int wrap, const QColor& color) {
+  void DrawCells(const QStringList& cells, double height, bool caption, QTextOption::WrapMode wrap,
+                 const QColor& color) {
     double x = 0;
     QPen grid(ColorOf(FOptions.GridLineColor));
     grid.setWidthF(FOptions.GridLineWidth * 300.0 / 72.0 / 2);
@@ -201,8 +211,8 @@ class TPDFExporter : public TCustomExporter {
       FPainter.setPen(color);
       const int align = caption ? 0 : Columns[i].Align;
       const Qt::Alignment h = align == 1 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
-      FPainter.drawText(cell.adjusted(FGap, FGap / 2, -FGap, 0), int(h | Qt::AlignTop) | wrap,
-                        cells.value(i));
+      FPainter.drawText(cell.adjusted(FGap, FGap / 2, -FGap, 0), cells.value(i),
+                        Wrapping(h | Qt::AlignTop, wrap));
       x += FWidths[i];
     }
     FY += height;

@@ -10,39 +10,100 @@ TQImport3ODBC::TQImport3ODBC(TADOConnectionWrapper* connection) : FConnection(co
 
 TQImport3ODBC::~TQImport3ODBC() = default;
 
+namespace {
+
+struct TListedTable {
+  QString Schema;
+  QString Name;
+  // The text the table list shows: "schema.name", or the name where the source has no schemas.
+  QString Listed() const { return Schema.isEmpty() ? Name : Schema + u'.' + Name; }
+};
+
+std::vector<TListedTable> ListTables(TADOConnectionWrapper* connection) {
+  std::unique_ptr<TODBCStatement> tables = connection->OpenSchema(TODBCCatalogFunction::Tables, {});
+  // SQLTables: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, TABLE_TYPE, REMARKS.
+  std::vector<TListedTable> result;
+  TDataRecord row;
+  while (tables->Fetch(row)) {
+    const QString type = row.size() > 3 ? row[3].toString().toUpper() : QString();
+    if (type != u"TABLE" && type != u"VIEW") continue;
+    result.push_back({row[1].toString(), row[2].toString()});
+  }
+  return result;
+}
+
+}  // namespace
+
 QString TQImport3ODBC::SelectText() const {
   const QString source = TableName.trimmed();
   if (source.isEmpty()) throw Exception(QStringLiteral("The ODBC import needs a table or a query"));
   static const QRegularExpression kQuery(QStringLiteral("^(SELECT|WITH)\\s"),
                                          QRegularExpression::CaseInsensitiveOption);
   if (kQuery.match(source).hasMatch()) return source;
-  // Each part of "schema.name" quoted; a closing quote inside a name is doubled.
   const bool quoted = !FirstQuoteChar.isNull() && FirstQuoteChar != u' ' && !LastQuoteChar.isNull();
+  // A closing quote inside a name is doubled.
+  const auto quote = [&](const QString& part) {
+    if (!quoted) return part;
+    return FirstQuoteChar + QString(part).replace(LastQuoteChar, QString(2, LastQuoteChar)) + LastQuoteChar;
+  };
+  // A table of the source's list: its schema and name as the catalog gives them, whatever dots the
+  // name itself holds.
   QStringList parts;
-  for (const QString& part : source.split(u'.')) {
-    if (!quoted) {
-      parts << part;
-      continue;
+  if (FConnection && FConnection->IsOpen()) {
+    for (const TListedTable& table : ListTables(FConnection)) {
+      if (table.Listed() != source) continue;
+      if (!parts.isEmpty())
+        throw Exception(
+            QStringLiteral("\"%1\" names more than one table of the data source: quote its schema and name")
+                .arg(source));
+      if (!table.Schema.isEmpty()) parts << quote(table.Schema);
+      parts << quote(table.Name);
     }
-    QString name = part;
-    name.replace(LastQuoteChar, QString(2, LastQuoteChar));
-    parts << FirstQuoteChar + name + LastQuoteChar;
+  }
+  if (parts.isEmpty()) {
+    // A name typed by the user: its parts split at the dots outside quotes; a part already quoted
+    // stands as it was typed.
+    const auto malformed = [&] {
+      return Exception(QStringLiteral("\"%1\" is not a table name of the data source: a quoted part is not "
+                                      "closed or is followed by more than a dot")
+                           .arg(source));
+    };
+    QString part;
+    bool partQuoted = false;
+    for (qsizetype i = 0; i <= source.size(); ++i) {
+      if (i == source.size() || source[i] == u'.') {
+        parts << (partQuoted ? part : quote(part));
+        part.clear();
+        partQuoted = false;
+        continue;
+      }
+      if (partQuoted) throw malformed();
+      if (quoted && part.isEmpty() && source[i] == FirstQuoteChar) {
+        qsizetype close = i + 1;
+        for (; close < source.size(); ++close) {
+          if (source[close] != LastQuoteChar) continue;
+          if (close + 1 < source.size() && source[close + 1] == LastQuoteChar) {
+            ++close;
+            continue;
+          }
+          break;
+        }
+        if (close >= source.size()) throw malformed();
+        part = source.mid(i, close - i + 1);
+        partQuoted = true;
+        i = close;
+        continue;
+      }
+      part += source[i];
+    }
   }
   return QStringLiteral("SELECT * FROM ") + parts.join(u'.');
 }
 
 QStringList TQImport3ODBC::GetTableNames() {
   VG_ASSERT(FConnection, "uImport3Odbc: the ODBC import needs its connection");
-  std::unique_ptr<TODBCStatement> tables = FConnection->OpenSchema(TODBCCatalogFunction::Tables, {});
-  // SQLTables: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, TABLE_TYPE, REMARKS.
   QStringList names;
-  TDataRecord row;
-  while (tables->Fetch(row)) {
-    const QString type = row.size() > 3 ? row[3].toString().toUpper() : QString();
-    if (type != u"TABLE" && type != u"VIEW") continue;
-    const QString schema = row[1].toString();
-    names << (schema.isEmpty() ? row[2].toString() : schema + u'.' + row[2].toString());
-  }
+  for (const TListedTable& table : ListTables(FConnection)) names << table.Listed();
   return names;
 }
 

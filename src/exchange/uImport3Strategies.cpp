@@ -47,22 +47,28 @@ void TQImportRowExtractSource::SetRow(const TQImportRow* row) {
   for (int i = 0; i < GetColumnCount(); ++i) FIndexes[size_t(i)] = row->IndexOf(GetColumnDef(i)->Name);
 }
 
-QString TQImportRowExtractSource::Text(int index, bool& missing) const {
+const TQImportRow::TValue* TQImportRowExtractSource::ValueAt(int index) const {
   const int at = FRow && size_t(index) < FIndexes.size() ? FIndexes[size_t(index)] : -1;
-  if (at < 0 || FRow->Values[size_t(at)].Missing) {
-    missing = true;
-    return QString();
-  }
-  missing = false;
-  return FRow->Values[size_t(at)].Text;
+  return at < 0 || FRow->Values[size_t(at)].Missing ? nullptr : &FRow->Values[size_t(at)];
+}
+
+QString TQImportRowExtractSource::Text(int index, bool& missing) const {
+  const TQImportRow::TValue* value = ValueAt(index);
+  missing = !value;
+  if (!value) return QString();
+  // The source's bytes have no text: read as one, the value would arrive as an empty text.
+  if (value->Binary)
+    throw EConvertError(
+        QStringLiteral("Column \"%1\" cannot take the binary value of the source: it is not a binary column")
+            .arg(GetColumnDef(index)->Name));
+  return value->Text;
 }
 
 bool TQImportRowExtractSource::GetIsNull(int index) const {
-  bool missing = false;
-  const QString text = Text(index, missing);
-  if (missing) return true;
-  const int at = FIndexes[size_t(index)];
-  if (FRow->Values[size_t(at)].Binary) return false;
+  const TQImportRow::TValue* value = ValueAt(index);
+  if (!value) return true;
+  if (value->Binary) return false;
+  const QString& text = value->Text;
   if (text.isEmpty()) {
     // An empty text is NULL by the column's rule; an empty number or date has no other meaning.
     const TFieldType type = GetColumnDef(index)->DataType;
@@ -128,8 +134,7 @@ bool TQImportRowExtractSource::GetAsBoolean(int index) const {
 }
 
 QByteArray TQImportRowExtractSource::GetAsBytes(int index) const {
-  const int at = FRow && size_t(index) < FIndexes.size() ? FIndexes[size_t(index)] : -1;
-  if (at >= 0 && FRow->Values[size_t(at)].Binary) return FRow->Values[size_t(at)].Bytes;
+  if (const TQImportRow::TValue* value = ValueAt(index); value && value->Binary) return value->Bytes;
   return GetAsString(index).toUtf8();
 }
 
@@ -140,6 +145,11 @@ QString TQImportRowExtractSource::GetAsDecimalText(int index) const {
 
 QVariant TQImportRowExtractSource::GetAsVariant(int index) const {
   if (GetIsNull(index)) return QVariant();
+  // A binary column, or one whose type says nothing of its values, takes the bytes as they are
+  // (any other column refuses them, below).
+  const TFieldType type = GetColumnDef(index)->DataType;
+  if (ValueAt(index)->Binary && (IsBinaryFieldType(type) || type == ftUnknown || type == ftVariant))
+    return ValueAt(index)->Bytes;
   bool missing = false;
   return FConverter.ToVariant(Text(index, missing), GetColumnDef(index)->DataType);
 }

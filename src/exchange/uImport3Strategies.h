@@ -75,7 +75,10 @@ class TQImportRowExtractSource : public TExtractSource {
   QVariant GetAsVariant(int index) const override;
 
  private:
-  // The row's text of the column; missing is set when the row has none (written as NULL).
+  // The row's value of the column; null when the row has none (written as NULL).
+  const TQImportRow::TValue* ValueAt(int index) const;
+  // The row's text of the column; missing is set when the row has none (written as NULL). A binary
+  // value raises: it has no text.
   QString Text(int index, bool& missing) const;
   const TQImportFormats* FFormats;
   TQImportValueConverter FConverter;

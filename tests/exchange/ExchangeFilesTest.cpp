@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -580,24 +581,40 @@ TEST_F(ExchangeFilesTest, CsvWithoutAQuoteCharacterWritesPlainCellsAndFailsOnCel
 }
 
 TEST_F(ExchangeFilesTest, PdfCellTallerThanAPageGoesOnToTheNextPages) {
-  // 3000 numbered words in one narrow cell: several pages of lines, all of which must be there.
+  // 3000 numbered words in one narrow cell: several pages of lines, all of which must be there,
+  // each word whole on its line (lines break between words).
   const QString sql = QStringLiteral(
       "with recursive s(x) as (select 1 union all select x + 1 from s where x < 3000) "
       "select 1 as id, group_concat(printf('w%05d', x), ' ') as note from s");
   TExportEngine engine;
   engine.FieldOptions()->Widths = QStringList{QStringLiteral("note=30")};
-  // Lines break anywhere in a word: the words are found in the text without its line and page
-  // breaks.
-  const QString text = PdfText(Export(engine, TDataExportType::PDF, QStringLiteral("tall.pdf"), sql))
-                           .remove(u'\n')
-                           .remove(u'\f');
-  QStringList missing;
-  for (int x = 1; x <= 3000; ++x) {
-    const QString word = QStringLiteral("w%1").arg(x, 5, 10, QChar(u'0'));
-    if (!text.contains(word)) missing << word;
-  }
-  EXPECT_TRUE(missing.isEmpty()) << missing.size() << " words missing, from "
-                                 << missing.value(0).toStdString();
+  const QString file = Export(engine, TDataExportType::PDF, QStringLiteral("tall.pdf"), sql);
+  static const QRegularExpression kSpace(QStringLiteral("\\s+"));
+  QStringList words;
+  for (const QString& token : PdfText(file).split(kSpace, Qt::SkipEmptyParts))
+    if (token != u"id" && token != u"note" && token != u"1") words << token;
+  QStringList expected;
+  for (int x = 1; x <= 3000; ++x) expected << QStringLiteral("w%1").arg(x, 5, 10, QChar(u'0'));
+  EXPECT_EQ(words.size(), expected.size());
+  for (qsizetype i = 0; i < qMin(words.size(), expected.size()); ++i)
+    if (words[i] != expected[i]) {
+      ADD_FAILURE() << "word " << i + 1 << " reads \"" << words[i].toStdString() << "\", not "
+                    << expected[i].toStdString();
+      break;
+    }
+}
+
+TEST_F(ExchangeFilesTest, PdfWordWiderThanItsCellBreaksInsideItAndKeepsEveryCharacter) {
+  // One word far wider than its column: broken inside, never run on past the cell's edge.
+  const QString word = QStringLiteral("0123456789").repeated(8);
+  TExportEngine engine;
+  engine.FieldOptions()->Widths = QStringList{QStringLiteral("note=10"), QStringLiteral("next=10")};
+  const QString text = PdfText(Export(engine, TDataExportType::PDF, QStringLiteral("wide.pdf"),
+                                      QStringLiteral("select '%1 tail' as note, 'next' as next").arg(word)));
+  EXPECT_TRUE(QString(text).remove(u'\n').contains(word + QStringLiteral("tail")) ||
+              QString(text).remove(u'\n').contains(word + QStringLiteral(" tail")))
+      << text.toStdString();
+  EXPECT_FALSE(text.contains(word)) << "the word stands on one line: " << text.toStdString();
 }
 
 TEST(ImportValuesTest, AWallClockTimeInTheLocalZonesSpringGapReads) {

@@ -1103,18 +1103,24 @@ TEST_F(ImportTest, XlsThatIsCutOrNoWorkbookRaisesNamingTheFile) {
 
 // --- ODBC sources (the drivers registered in the ODBC tests' throwaway configuration)
 
-class ImportOdbcTest : public ImportTest, public ::testing::WithParamInterface<const char*> {};
+class ImportOdbcTest : public ImportTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // Opens the import's ODBC connection to the target, with its credentials.
+  static void Connect(const TODBCTarget& target, TADOConnectionWrapper& connection) {
+    QString connectionString = target.ConnectionString;
+    if (!target.User.isEmpty()) connectionString += u';' + ODBCAttribute(QStringLiteral("UID"), target.User);
+    if (!target.Password.isEmpty())
+      connectionString += u';' + ODBCAttribute(QStringLiteral("PWD"), target.Password);
+    connection.SetConnectionString(connectionString);
+    connection.Reconnect();
+  }
+};
 
 TEST_P(ImportOdbcTest, TableOfADataSourceArrivesValueByValue) {
   const TODBCTarget target = ODBCTarget(GetParam(), Folder);
   ODBC_REQUIRE_TARGET(target);
   TADOConnectionWrapper connection;
-  QString connectionString = target.ConnectionString;
-  if (!target.User.isEmpty()) connectionString += u';' + ODBCAttribute(QStringLiteral("UID"), target.User);
-  if (!target.Password.isEmpty())
-    connectionString += u';' + ODBCAttribute(QStringLiteral("PWD"), target.Password);
-  connection.SetConnectionString(connectionString);
-  connection.Reconnect();
+  Connect(target, connection);
   const bool maria = target.Name == "MariaDB";
   const QString table = maria ? QStringLiteral("`imp odbc src`") : QStringLiteral("\"imp odbc src\"");
   const QString amountType =
@@ -1190,7 +1196,108 @@ TEST_P(ImportOdbcTest, TableOfADataSourceArrivesValueByValue) {
   EXPECT_EQ(values.join(u'|').toStdString(), "0.1|1e+300|00ff41|<null>");
 }
 
+TEST_P(ImportOdbcTest, TableWhoseNameHoldsADotAndAQuoteIsReadWhole) {
+  // The table list gives "schema.name"; the name's own dot must not split it into more parts,
+  // nor its quote character end the quoted name early.
+  const TODBCTarget target = ODBCTarget(GetParam(), Folder);
+  ODBC_REQUIRE_TARGET(target);
+  TADOConnectionWrapper connection;
+  Connect(target, connection);
+  const bool maria = target.Name == "MariaDB";
+  const QChar quote = maria ? u'`' : u'"';
+  const QString name = QStringLiteral("imp.odbc %1dot%1").arg(quote);
+  const QString sqlName = quote + QString(name).replace(quote, QString(2, quote)) + quote;
+  TODBCConnection* odbc = connection.GetConnection();
+  odbc->Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(sqlName));
+  odbc->Execute(QStringLiteral("CREATE TABLE %1 (id int, name varchar(20))").arg(sqlName));
+  const auto drop =
+      qScopeGuard([&] { odbc->Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(sqlName)); });
+  odbc->Execute(QStringLiteral("INSERT INTO %1 VALUES (7, 'seven')").arg(sqlName));
+
+  Engine.SetADOConnection(&connection);
+  Engine.SetIdentifierQuotes(quote, quote);
+  QStringList tables;
+  Engine.GetDataSources(itODBC, QString(), QString(), tables);
+  QString source;
+  for (const QString& listed : tables)
+    if (listed.endsWith(name)) source = listed;
+  ASSERT_FALSE(source.isEmpty()) << tables.join(u',').toStdString();
+
+  TQImport3ODBC reader(&connection);
+  reader.FirstQuoteChar = reader.LastQuoteChar = quote;
+  reader.TableName = source;
+  reader.Map = QStringList{QStringLiteral("id=id"), QStringLiteral("name=name")};
+  QStringList values;
+  reader.OnUserDefinedImport = [&values](TQImport3*, TQImportRow& row) {
+    for (const TQImportRow::TValue& value : row.Values) values << value.Text;
+  };
+  reader.Execute();
+  EXPECT_EQ(values, (QStringList{QStringLiteral("7"), QStringLiteral("seven")}))
+      << reader.SelectText().toStdString();
+  // The name typed already quoted stands as typed; an unclosed quote is refused by name.
+  values.clear();
+  reader.TableName = sqlName;
+  reader.Execute();
+  EXPECT_EQ(values, (QStringList{QStringLiteral("7"), QStringLiteral("seven")}))
+      << reader.SelectText().toStdString();
+  reader.TableName = quote + QStringLiteral("imp.odbc");
+  try {
+    reader.SelectText();
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains(reader.TableName)) << e.Message().toStdString();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, ImportOdbcTest, ::testing::Values("SQLite", "PostgreSQL", "MariaDB"));
+
+TEST_F(ImportTest, BinarySourceValueIntoATextColumnFailsTheRowByName) {
+  // The bytes of a BLOB have no text: written to a text column they would arrive as an empty text,
+  // the value lost without a word. The row fails naming the column; the other rows arrive, and a
+  // BLOB column takes the bytes as they are.
+  const TODBCTarget target = ODBCTarget("SQLite", Folder);
+  ODBC_REQUIRE_TARGET(target);
+  TADOConnectionWrapper connection;
+  connection.SetConnectionString(target.ConnectionString);
+  connection.Reconnect();
+  TODBCConnection* odbc = connection.GetConnection();
+  odbc->Execute(QStringLiteral("DROP TABLE IF EXISTS imp_bin_src"));
+  odbc->Execute(QStringLiteral("CREATE TABLE imp_bin_src (id int, note blob)"));
+  const auto drop = qScopeGuard([&] { odbc->Execute(QStringLiteral("DROP TABLE IF EXISTS imp_bin_src")); });
+  odbc->Execute(QStringLiteral("INSERT INTO imp_bin_src VALUES (1, X'00FF41'), (3, NULL)"));
+
+  auto side = OpenSide(QStringLiteral("sqlite"));
+  TImportTargetColumns columns;
+  side->FillColumns(columns);
+  columns.Find(QStringLiteral("id"))->MapValue = QStringLiteral("id");
+  columns.Find(QStringLiteral("note"))->MapValue = QStringLiteral("note");
+  Engine.SetADOConnection(&connection);
+  Engine.SetColumnMap(&columns);
+  const TImportRunResult result =
+      RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(), &columns,
+                side->Table, 0, 0, QString(), QStringLiteral("imp_bin_src"), QString(), itODBC);
+  EXPECT_EQ(result.Written, 1);
+  EXPECT_EQ(result.Failed, 1);
+  EXPECT_EQ(side->Rows(QStringLiteral("id, note")), QStringList{QStringLiteral("3|<null>")});
+  ASSERT_EQ(Engine.GetErrors().size(), 1);
+  EXPECT_TRUE(Engine.GetErrors()[0].contains(QStringLiteral("\"note\"")))
+      << Engine.GetErrors()[0].toStdString();
+
+  side->Connection->ExecSQL(QStringLiteral("ALTER TABLE items ADD COLUMN data BLOB"));
+  TImportTargetColumns blobColumns;
+  side->FillColumns(blobColumns);
+  blobColumns.Find(QStringLiteral("data"))->DataType = ftBlob;
+  blobColumns.Find(QStringLiteral("id"))->MapValue = QStringLiteral("id");
+  blobColumns.Find(QStringLiteral("data"))->MapValue = QStringLiteral("note");
+  side->Connection->ExecSQL(QStringLiteral("DELETE FROM items"));
+  Engine.SetColumnMap(&blobColumns);
+  const TImportRunResult blobs =
+      RunImport(iskStatements, &Engine, side->Connection, nullptr, nullptr, side->ExtractImp.get(),
+                &blobColumns, side->Table, 0, 0, QString(), QStringLiteral("imp_bin_src"), QString(), itODBC);
+  EXPECT_TRUE(blobs.Succeeded()) << Engine.GetErrors().join(u'\n').toStdString();
+  EXPECT_EQ(side->Rows(QStringLiteral("id, hex(data)")),
+            (QStringList{QStringLiteral("1|00FF41"), QStringLiteral("3|")}));
+}
 
 TEST(ImportOdbcConnectionTest, DataSourcesAndAFailedReconnect) {
   ODBCTestConfigDir();

@@ -4,6 +4,7 @@
 #include "DBACoreHost.h"
 #include "DBACoreQueryManager.h"
 #include "MetaDatabase.h"
+#include "MetaRefreshErrors.h"
 #include "MetaUnion.h"
 #include "uCoreObjectList.h"
 
@@ -249,6 +250,7 @@ void TSQLMetadataLoader::Load(TQueryInfoList* list, TMetaDatabase* database) {
   query->SetSQL(list->SQL);
   TLoadState state;
   bool begun = false;
+  qint64 rows = 0;
   try {
     query->Open();
     BeginLoad(list, state);
@@ -257,6 +259,7 @@ void TSQLMetadataLoader::Load(TQueryInfoList* list, TMetaDatabase* database) {
     TVGObject* lastParent = nullptr;
     TCoreObjectList seen(false);
     while (!query->GetEof()) {
+      ++rows;
       list->Level = 0;
       TMetaObject* object = FindOrCreate(list, database, query.get(), state);
       if (object && manager->IsObjectLocked(object)) object = nullptr;
@@ -300,6 +303,18 @@ void TSQLMetadataLoader::Load(TQueryInfoList* list, TMetaDatabase* database) {
     EndLoad(list, state, false);
     throw EQueryOpenError(QStringLiteral("Could not refresh %1: %2")
                               .arg(LoadedKindName(list), state.RowErrors.join(QStringLiteral("; "))));
+  }
+  // One object's refresh that read no row: the object is no longer on the server. Reported as a
+  // success, the window would go on showing what the server does not hold. (The database itself
+  // is the connection's own: its row may be keyed by a name the connection does not give it.)
+  if (state.SingleObject && rows == 0 && state.SingleObject != database &&
+      !state.SingleObject->IsPredefined()) {
+    TMetaObject* object = state.SingleObject;
+    EndLoad(list, state, false);
+    throw EObjectGoneError(
+        QStringLiteral("Could not refresh %1 \"%2\": the server no longer has it (it was dropped, or "
+                       "re-created as an object it cannot be matched to)")
+            .arg(object->GetObjectClass()->GetLocalizedTypeName(), object->GetQualifiedName()));
   }
   EndLoad(list, state, true);
 }

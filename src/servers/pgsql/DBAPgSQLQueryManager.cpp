@@ -3,7 +3,9 @@
 #include "PgDatabase.h"
 #include "PgObjects.h"
 #include "PgOperators.h"
+#include "PgRoutines.h"
 #include "PgServer.h"
+#include "uPgSQLConnection.h"
 
 #include <QStringList>
 
@@ -741,16 +743,26 @@ void AddLevelFilter(TSelectQueryBuilder* b, TPgDatabase* database, TMetaObject* 
         b->AddComparison(nameColumn, ServerName(level.Item), coEqual, true);
         // Routines are found by name because re-creating one gives it a new OID; but overloads
         // share the name, and one routine's refresh must read its own row, never a namesake's.
-        // A routine whose OID is gone (re-created) takes the row of its name only when that name
-        // is no longer overloaded.
+        // A routine whose OID is gone (re-created) takes the row of its name when that name is no
+        // longer overloaded, or the row of the signature it had when last read or saved (re-created
+        // by this program or on the server, it is still the same routine, overloaded or not).
         if (byName && level.Item->GetOID() > 0) {
           const QString oid = Number(level.Item->GetOID());
+          QString sameSignature;
+          if (auto* routine = dynamic_cast<IPgRoutineSignature*>(level.Item);
+              routine && database->AtLeast(9, 4))
+            sameSignature =
+                QStringLiteral(" OR %1.oid = to_regprocedure(%2)")
+                    .arg(alias, database->QuotePgLiteral(
+                                    QuotePgIdentifier(ServerName(level.Schema)) + u'.' +
+                                    QuotePgIdentifier(ServerName(level.Item)) + u'(' +
+                                    routine->GetSavedArgumentTypes().join(QStringLiteral(", ")) + u')'));
           b->AddWhere(
               QStringLiteral("(%1.oid = %2 OR (NOT EXISTS (SELECT 1 FROM %3 own WHERE own.oid = %2) AND "
                              "(SELECT count(*) FROM %3 other WHERE other.%4namespace = %5 AND "
-                             "other.%4name = %6) = 1))")
+                             "other.%4name = %6) = 1)%7)")
                   .arg(alias, oid, catalog, prefix, Number(OIDOf(level.Schema)),
-                       database->QuotePgLiteral(ServerName(level.Item))));
+                       database->QuotePgLiteral(ServerName(level.Item)), sameSignature));
         }
       } else {
         b->AddComparison(alias + QStringLiteral(".oid"), Number(level.Item->GetOID()), coEqual, false);

@@ -3,6 +3,7 @@
 // their columns from sqlite_master/pragma_table_info and pg_class/pg_attribute.
 
 #include "MetaObjectReference.h"
+#include "MetaRefreshErrors.h"
 #include "MetaTestKind.h"
 #include "MetaTestSupport.h"
 #include "MetaUnion.h"
@@ -169,6 +170,26 @@ TEST_P(MetaRefresh, OneTableRefreshesItsRowAndItsColumns) {
   // The sibling tables were not touched.
   EXPECT_EQ(Names(Tables()), QStringList({"t1", "t2", "t3"}));
   EXPECT_EQ(FDatabase->FindTable("t1")->GetFields()->GetCount(), 0);
+}
+
+TEST_P(MetaRefresh, OneTableDroppedOnTheServerFailsItsRefreshByName) {
+  // The table's own refresh reads no row: it says so, naming the table, and leaves the object (an
+  // open window still holds it) where it was.
+  Tables()->RefreshAll();
+  auto* t2 = FDatabase->FindTable("t2");
+  ASSERT_NE(t2, nullptr);
+  t2->RefreshObject(rfRows | rfChildren, TMetadataFilter());
+  Exec("DROP TABLE t2");
+  try {
+    t2->RefreshObject(rfRows | rfChildren, TMetadataFilter());
+    ADD_FAILURE() << "no error for a dropped table";
+  } catch (const EObjectGoneError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("\"%1\"").arg(t2->GetQualifiedName())))
+        << e.Message().toStdString();
+  }
+  EXPECT_EQ(FDatabase->FindTable("t2"), t2);
+  // The other tables refresh as before.
+  FDatabase->FindTable("t3")->RefreshObject(rfRows | rfChildren, TMetadataFilter());
 }
 
 TEST_P(MetaRefresh, ReferenceFindsTheObjectAgainByPathAfterARefresh) {

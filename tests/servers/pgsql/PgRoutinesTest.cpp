@@ -8,6 +8,7 @@
 
 #include "DBAPgSQLQueryManager.h"
 #include "MetaKindSnapshots.h"
+#include "MetaRefreshErrors.h"
 #include "PgRoutines.h"
 #include "PgScratchSchema.h"
 
@@ -434,6 +435,68 @@ TEST_F(PgRoutines, ReadingTheParametersAgainFollowsTheServerKeepsUnsavedChangesA
   solo->RefreshObject(rfRows, TMetadataFilter());
   EXPECT_NE(solo->GetOID(), oldOID);
   EXPECT_EQ(Parameters(solo).toStdString(), "i IN m integer");
+}
+
+// A routine dropped, or re-created under another signature while its name is overloaded, has no
+// row the refresh may take for it: the refresh says so by name, never reads a namesake's row, and
+// never passes as done. Re-created under its own signature (a new OID), it is found by that
+// signature, as is a routine the program itself re-creates while its name is overloaded.
+TEST_F(PgRoutines, RefreshOfARoutineTheServerNoLongerHasFailsByName) {
+  Exec(QStringLiteral(
+      "CREATE FUNCTION m4_kinds.twin(integer) RETURNS integer LANGUAGE sql AS $$ SELECT $1 $$; "
+      "CREATE FUNCTION m4_kinds.twin(text) RETURNS text LANGUAGE sql AS $$ SELECT $1 $$; "
+      "CREATE FUNCTION m4_kinds.twin(date) RETURNS date LANGUAGE sql AS $$ SELECT $1 $$; "
+      "CREATE FUNCTION m4_kinds.gone() RETURNS integer LANGUAGE sql AS $$ SELECT 1 $$"));
+  Load();
+  TPgFunction* twin = Function(QStringLiteral("twin"), QStringLiteral("integer"));
+  TPgFunction* same = Function(QStringLiteral("twin"), QStringLiteral("date"));
+  TPgFunction* gone = Function(QStringLiteral("gone"), QString());
+  ASSERT_NE(twin, nullptr);
+  ASSERT_NE(same, nullptr);
+  ASSERT_NE(gone, nullptr);
+  const qint64 sameOID = same->GetOID();
+  Exec(QStringLiteral(
+      "DROP FUNCTION m4_kinds.twin(integer); CREATE FUNCTION m4_kinds.twin(m bigint) RETURNS integer "
+      "LANGUAGE sql AS $$ SELECT 2 $$; DROP FUNCTION m4_kinds.twin(date); CREATE FUNCTION m4_kinds.twin(d "
+      "date) "
+      "RETURNS date LANGUAGE sql AS $$ SELECT d + 1 $$; DROP FUNCTION m4_kinds.gone()"));
+  for (TPgFunction* routine : {twin, gone}) {
+    SCOPED_TRACE(routine->GetName().toStdString());
+    try {
+      routine->RefreshObject(rfRows, TMetadataFilter());
+      ADD_FAILURE() << "no error";
+    } catch (const EObjectGoneError& e) {
+      EXPECT_TRUE(e.Message().contains(routine->GetName())) << e.Message().toStdString();
+    }
+  }
+  QString body;
+  twin->GetSource(body);
+  EXPECT_EQ(body.trimmed().toStdString(), "SELECT $1");
+  same->RefreshObject(rfRows, TMetadataFilter());
+  EXPECT_NE(same->GetOID(), sameOID);
+  EXPECT_EQ(Parameters(same).toStdString(), "i IN d date");
+
+  // The program's own re-create (a parameter added) under the overloaded name: its refresh after
+  // the save reads the new routine.
+  TPgFunction* edited = Function(QStringLiteral("twin"), QStringLiteral("text"));
+  ASSERT_NE(edited, nullptr);
+  const qint64 editedOID = edited->GetOID();
+  TPgParameter* added = edited->AddParameter(QStringLiteral("extra"), u'i', QStringLiteral("int4"));
+  ASSERT_NE(added, nullptr);
+  added->SetNew(true);
+  ASSERT_TRUE(edited->NeedsRecreate());
+  edited->SaveChanges(false);
+  edited->RefreshObject(rfRows, TMetadataFilter());
+  EXPECT_NE(edited->GetOID(), editedOID);
+  EXPECT_EQ(edited->GetOID(),
+            Value(QStringLiteral("SELECT 'm4_kinds.twin(text, integer)'::regprocedure::oid")).toLongLong());
+
+  // The list's refresh finds the re-created routine as a routine of its own.
+  Load();
+  TPgFunction* renewed = Function(QStringLiteral("twin"), QStringLiteral("bigint"));
+  ASSERT_NE(renewed, nullptr);
+  EXPECT_EQ(Parameters(renewed).toStdString(), "i IN m bigint");
+  EXPECT_EQ(Function(QStringLiteral("gone"), QString()), nullptr);
 }
 
 // The parameter modes and texts the function editor works with.

@@ -40,6 +40,7 @@
 #include "fuDataExport.h"
 #include "fuGetDump.h"
 #include "DBAWindowRegistry.h"
+#include "GUIApplication.h"
 #include "fruGetDumpFrames.h"
 #include "fuOperationProgress.h"
 #include "fuSQLScript.h"
@@ -406,6 +407,39 @@ TEST_F(PgObjectEditorsOnServer, TheTableEditorPresentsItsColumnsAsSubItemsOnTheP
   EXPECT_EQ(editor->GetSubItemsPresentation(), nullptr);
   editor->UpdateObjectActions();
   EXPECT_TRUE(editor->nbgSubObject->isHidden());
+}
+
+TEST_F(PgObjectEditorsOnServer, RefreshOfAnObjectDroppedOnTheServerSaysSoByName) {
+  // The user's Refresh (delivered through the application as a click is) on a table and a function
+  // that are no longer on the server: an error naming each, the window left on its object.
+  TPgTable* table = Table();
+  auto* function = dynamic_cast<TPgFunction*>(Schema->GetFunctions()->FindObject(QStringLiteral("f")));
+  ASSERT_NE(table, nullptr);
+  ASSERT_NE(function, nullptr);
+  auto* tableEditor = Edit<TfmTableEditor>(table);
+  auto* functionEditor = Edit<TfmDBObjectEditor>(function);
+  ASSERT_NE(tableEditor, nullptr);
+  ASSERT_NE(functionEditor, nullptr);
+  QStringList messages;
+  const TExceptionEvent previous = GetApplicationExceptionHandler();
+  SetApplicationExceptionHandler([&messages](QObject*, const std::exception& e) {
+    const auto* error = dynamic_cast<const Exception*>(&e);
+    messages << (error ? error->Message() : QString::fromUtf8(e.what()));
+  });
+  const auto restore = qScopeGuard([&] { SetApplicationExceptionHandler(previous); });
+  Exec(QStringLiteral("DROP TABLE a11_ed.t; DROP FUNCTION a11_ed.f()"));
+  for (TfmDBObjectEditor* editor : {static_cast<TfmDBObjectEditor*>(tableEditor), functionEditor}) {
+    const QString name = editor->GetObject()->GetQualifiedName();
+    SCOPED_TRACE(name.toStdString());
+    messages.clear();
+    editor->show();
+    QMetaObject::invokeMethod(editor->aRefresh, &QAction::trigger, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(messages[0].contains(u'"' + name + u'"')) << messages[0].toStdString();
+  }
+  EXPECT_EQ(tableEditor->GetObject(), table);
+  EXPECT_EQ(functionEditor->GetObject(), function);
 }
 
 TEST_F(PgObjectEditorsOnServer, TheEditorsDesktopItemAndPlacementNameTheObjectAndItsPage) {
