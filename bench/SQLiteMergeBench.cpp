@@ -5,11 +5,12 @@
 // reader's own as the merge's readers take them: the goal's ratio is against the faster of the
 // two) and against the sqldiff tool on the same files; the merge also with both sides read
 // in place on the merge's thread, with the classified rows written in place (not on the
-// comparer's writing thread) and without storing the target-only rows (the burst at the end). Each benchmark times its work in five rounds and keeps the fastest
-// (other processes on the machine make single rounds noisy); the last prints the ratios measured in
-// this run, the threads the merge ran on, the cores it could use and the machine's load average,
-// and the CPU time the merge and the reads used (all threads together, and each of the merge's
-// threads), which a busy machine changes far less than their times.
+// comparer's writing thread) and without storing the target-only rows (the burst at the end).
+// Each benchmark times its work in five rounds and keeps the fastest (other processes on the
+// machine make single rounds noisy); the last prints the ratios measured in this run, the threads
+// the merge ran on, the cores it could use and the machine's load average, and the CPU time the
+// merge and the reads used (all threads together, and each of the merge's threads), which a busy
+// machine changes far less than their times.
 // Run it under taskset to see a machine of fewer cores.
 
 #include "BenchMemory.h"
