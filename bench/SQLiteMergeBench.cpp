@@ -4,12 +4,13 @@
 // same driver (the dataset walked with Next, and its rows read straight into records of the
 // reader's own as the merge's readers take them: the goal's ratio is against the faster of the
 // two) and against the sqldiff tool on the same files; the merge also with both sides read
-// in place on the merge's thread and with the classified rows written in place (not on the
-// comparer's writing thread). Each benchmark times its work in five rounds and keeps the fastest
-// (other processes on the machine make single rounds noisy); the last prints the ratios measured in
-// this run, the threads the merge ran on, the cores it could use and the machine's load average,
-// and the CPU time the merge and the reads used (all threads together, and each of the merge's
-// threads), which a busy machine changes far less than their times.
+// in place on the merge's thread, with the classified rows written in place (not on the
+// comparer's writing thread) and without storing the target-only rows (the burst at the end).
+// Each benchmark times its work in five rounds and keeps the fastest (other processes on the
+// machine make single rounds noisy); the last prints the ratios measured in this run, the threads
+// the merge ran on, the cores it could use and the machine's load average, and the CPU time the
+// merge and the reads used (all threads together, and each of the merge's threads), which a busy
+// machine changes far less than their times.
 // Run it under taskset to see a machine of fewer cores.
 
 #include "BenchMemory.h"
@@ -41,8 +42,9 @@ constexpr int kRounds = 5;
 struct TFiles {
   QTemporaryDir Dir;
   QString Source, Target;
-  double SourceSeconds = 0, TargetSeconds = 0, SourceRecordsSeconds = 0, TargetRecordsSeconds = 0, MergeSeconds = 0, MergeReadInPlaceSeconds = 0,
-         MergeInPlaceSeconds = 0, SqldiffSeconds = 0;
+  double SourceSeconds = 0, TargetSeconds = 0, SourceRecordsSeconds = 0, TargetRecordsSeconds = 0,
+         MergeSeconds = 0, MergeReadInPlaceSeconds = 0, MergeInPlaceSeconds = 0,
+         MergeTargetOnlyUnstoredSeconds = 0, SqldiffSeconds = 0;
   // The least CPU time of a round, all threads together.
   double SourceCpu = 0, TargetCpu = 0, SourceRecordsCpu = 0, TargetRecordsCpu = 0, MergeCpu = 0;
   // The least CPU time each of the merge's threads used in a round (the merge's own thread, the
@@ -153,12 +155,13 @@ void BM_PlainReadOfEachFile(benchmark::State& state) {
 
 // One merge of the two files into a disk storage in the folder, its classification checked.
 void Merge(benchmark::State& state, TZeosConnection* sourceConnection, TZeosConnection* targetConnection,
-           const TColumnDefs& columns, const QString& folder, bool readAhead, bool writeBehind);
+           const TColumnDefs& columns, const QString& folder, bool readAhead, bool writeBehind,
+           int rowSets = kDefaultDataRowSets);
 
 // The merge with its sides read ahead on threads of their own (as many as the cores allow) or in
 // place on the merge's thread, its rows written behind or in place.
 void EngineMerge(benchmark::State& state, bool readAhead, bool writeBehind, double& seconds,
-                 double* cpu = nullptr) {
+                 double* cpu = nullptr, int rowSets = kDefaultDataRowSets) {
   TFiles& files = Files();
   auto source = Connect(files.Source), target = Connect(files.Target);
   TColumnDefs columns;
@@ -171,7 +174,9 @@ void EngineMerge(benchmark::State& state, bool readAhead, bool writeBehind, doub
   ResetPeak();
   for (auto _ : state) {
     const TRoundFigures figures = FastestRoundAndCpu(
-        [&] { Merge(state, source.get(), target.get(), columns, dir.path(), readAhead, writeBehind); },
+        [&] {
+          Merge(state, source.get(), target.get(), columns, dir.path(), readAhead, writeBehind, rowSets);
+        },
         kRounds);
     seconds = figures.Seconds;
     if (cpu) *cpu = figures.CpuSeconds;
@@ -192,8 +197,16 @@ void BM_EngineMergeWritingRowsInPlace(benchmark::State& state) {
   EngineMerge(state, true, false, Files().MergeInPlaceSeconds);
 }
 
+// The merge without storing its target-only rows: the benchmark's last 10,000 target rows are all
+// target-only, a burst that the rows' writer stores after the last read (a stored row costs ten
+// times a read one). The difference to the full merge is that tail.
+void BM_EngineMergeNotStoringTargetOnlyRows(benchmark::State& state) {
+  EngineMerge(state, true, true, Files().MergeTargetOnlyUnstoredSeconds, nullptr,
+              drsSourceOnly | drsDifferent);
+}
+
 void Merge(benchmark::State& state, TZeosConnection* sourceConnection, TZeosConnection* targetConnection,
-           const TColumnDefs& columns, const QString& folder, bool readAhead, bool writeBehind) {
+           const TColumnDefs& columns, const QString& folder, bool readAhead, bool writeBehind, int rowSets) {
   {
     TSQLiteTableBasedDifferencesStorageFactory factory(TDifferencesStorageFile::Create(folder));
     TOwned<TDifferencesStorage> storage = factory.CreateStorage(QStringLiteral("t"), &columns);
@@ -206,10 +219,11 @@ void Merge(benchmark::State& state, TZeosConnection* sourceConnection, TZeosConn
     comparer.SetPairName(QStringLiteral("t"));
     comparer.SetReadAhead(readAhead);
     comparer.SetWriteBehind(writeBehind);
+    comparer.SetRowSets(rowSets);
     storage->BeginBatch(1000);
     comparer.CompareInto(storage.get());
     storage->EndBatch();
-    if (readAhead && writeBehind) {
+    if (readAhead && writeBehind && rowSets == kDefaultDataRowSets) {
       TFiles& files = Files();
       files.Threads = comparer.GetThreadsUsed();
       const std::vector<double>& cpu = comparer.GetThreadCpuSeconds();
@@ -217,7 +231,7 @@ void Merge(benchmark::State& state, TZeosConnection* sourceConnection, TZeosConn
       for (size_t i = 0; i < cpu.size(); ++i) files.ThreadCpu[i] = std::min(files.ThreadCpu[i], cpu[i]);
     }
     if (storage->GetSourceOnlyRows()->GetRecordCount() != kEachKind ||
-        storage->GetTargetOnlyRows()->GetRecordCount() != kEachKind ||
+        storage->GetTargetOnlyRows()->GetRecordCount() != (rowSets & drsTargetOnly ? kEachKind : 0) ||
         storage->GetDifferentRows()->GetRecordCount() != kEachKind)
       state.SkipWithError("wrong classification");
   }
@@ -261,6 +275,7 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
       "side %.2f; merge/slower side by the faster way %.2f (goal <= 1.1); "
       "sqldiff %.2f s: merge/sqldiff %.2f (goal <= 0.8); both sides read in place: merge/slower side "
       "%.2f, merge/sqldiff %.2f; the rows written in place: merge/slower side %.2f, merge/sqldiff %.2f; "
+      "the target-only rows not stored: merge/slower side by the faster way %.2f; "
       "CPU time of all threads: the merge %.2f s, the source read %.2f s, the target %.2f s, merge/both "
       "reads %.2f; CPU time of the reads as the merge's readers take the rows: the source %.2f s, the target "
       "%.2f s; CPU time of each of the merge's threads (merge, target reader, source reader, writer): "
@@ -268,11 +283,12 @@ void BM_SqldiffOnTheSameFiles(benchmark::State& state) {
       files.Threads, TDatasetDataComparer::UsableCores(), LoadAverage(), files.MergeSeconds,
       files.SourceSeconds, files.TargetSeconds, ratio(files.MergeSeconds, slower),
       ratio(files.MergeSeconds, files.SourceSeconds + files.TargetSeconds), files.SourceRecordsSeconds,
-      files.TargetRecordsSeconds, ratio(files.MergeSeconds, slowerRecords), ratio(files.MergeSeconds, yardstick),
-      files.SqldiffSeconds,
+      files.TargetRecordsSeconds, ratio(files.MergeSeconds, slowerRecords),
+      ratio(files.MergeSeconds, yardstick), files.SqldiffSeconds,
       ratio(files.MergeSeconds, files.SqldiffSeconds), ratio(files.MergeReadInPlaceSeconds, slower),
       ratio(files.MergeReadInPlaceSeconds, files.SqldiffSeconds), ratio(files.MergeInPlaceSeconds, slower),
-      ratio(files.MergeInPlaceSeconds, files.SqldiffSeconds), files.MergeCpu, files.SourceCpu,
+      ratio(files.MergeInPlaceSeconds, files.SqldiffSeconds),
+      ratio(files.MergeTargetOnlyUnstoredSeconds, yardstick), files.MergeCpu, files.SourceCpu,
       files.TargetCpu, ratio(files.MergeCpu, files.SourceCpu + files.TargetCpu), files.SourceRecordsCpu,
       files.TargetRecordsCpu, qPrintable(threads),
       ratio(busiest, std::max(files.SourceCpu, files.TargetCpu)));
@@ -285,4 +301,5 @@ BENCHMARK(BM_RecordsReadOfEachFile)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineMergeIntoDiskStorage)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineMergeReadingInPlace)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineMergeWritingRowsInPlace)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EngineMergeNotStoringTargetOnlyRows)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_SqldiffOnTheSameFiles)->Iterations(1)->Unit(benchmark::kSecond);

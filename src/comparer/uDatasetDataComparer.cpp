@@ -545,9 +545,14 @@ class TDatasetDataComparer::TSide {
         FWallClock(std::move(wallClock)) {
     FWallClock.resize(FFields.size());
     FLocal.resize(FFields.size());
+    if (readAhead) FReader = std::make_unique<TReadAheadRows>(FDataSet, FFields, readerCpu);
+  }
+
+  // Takes the first row. Apart from the constructor, so that both sides' readers are under way
+  // before the merge waits for the first rows of either.
+  void Start() {
     Reading([&] {
-      if (readAhead) {
-        FReader = std::make_unique<TReadAheadRows>(FDataSet, FFields, readerCpu);
+      if (FReader) {
         Take(FReader->NextRow());
       } else {
         FEof = FDataSet->Eof();
@@ -975,6 +980,8 @@ void TDatasetDataComparer::Merge(IDataRepository* sourceOnly, IDataRepository* t
   TSide source(QStringLiteral("source"), FSource, std::move(sourceFields), sourceAhead, &readerCpu[1],
                std::move(wallClock));
   FThreadsUsed += (FReadAhead ? 1 : 0) + (sourceAhead ? 1 : 0);
+  target.Start();
+  source.Start();
   // A key comparer of a subclass may order differently: integers then take its way too.
   FCanonicalKeys = typeid(*FKeyComparer) == typeid(TFieldValuesComparer);
   TPreviousKey previousSource, previousTarget;

@@ -3,6 +3,7 @@
 #include "DBACoreHost.h"
 #include "SlExtractImp.h"
 #include "StringProcs.h"
+#include "ZDbcSqLite.h"
 #include "ZeosConnection.h"
 #include "uDataDumper.h"
 #include "uException.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -291,6 +294,13 @@ void TSQLiteTableBasedDifferencesStorage::Open() {
   // still raise as before.
   connection->ExecSQL(QStringLiteral("PRAGMA synchronous = OFF"));
   connection->GetSingleValue(QStringLiteral("PRAGMA journal_mode = WAL"));
+  // A throwaway file goes with its log (TDifferencesStorageFile removes both): copying the logged
+  // pages into it when the storage closes would be work for nothing, a few milliseconds after every
+  // comparison. The log stays whole for any later reader. A file of the caller's keeps its rows in
+  // the file itself, where a copy of the file alone would find them.
+  if (FFile)
+    if (auto* sqlite = dynamic_cast<IZSQLiteConnection*>(connection->GetDbcConnection()))
+      sqlite3_db_config(sqlite->GetConnectionHandle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   FConnection.reset(connection.release());
   GetSourceOnlyRows();
   GetTargetOnlyRows();

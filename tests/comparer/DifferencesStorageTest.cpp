@@ -371,6 +371,38 @@ TEST(DifferencesStorageFile, StorageOutlivingItsFactoryKeepsTheFile) {
   EXPECT_FALSE(QFileInfo::exists(fileName));
 }
 
+// A storage closed on the run's file leaves its rows where a later reader finds them (the log is
+// not copied into the file on the way out), and the file goes with its log when the run ends.
+TEST(DifferencesStorageFile, RowsOfAClosedStorageStayReadableUntilTheFileGoes) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TColumnDefs columns;
+  AddOrderColumns(columns);
+  {
+    TSQLiteTableBasedDifferencesStorageFactory factory(TDifferencesStorageFile::Create(dir.path()));
+    const QString fileName = factory.GetFileName();
+    {
+      TOwned<TDifferencesStorage> storage = factory.CreateStorage(QStringLiteral("dbo.Orders"), &columns);
+      storage->BeginBatch(2);
+      TDataRepository* rows = storage->GetSourceOnlyRows();
+      for (int id : {3, 1, 2}) {
+        rows->Append();
+        rows->SetValue(QStringLiteral("ID"), id);
+        rows->SetValue(QStringLiteral("AMOUNT"), QStringLiteral("1234567890123456789012345678.91"));
+        rows->Post();
+      }
+      storage->EndBatch();
+    }
+    EXPECT_EQ(ReadColumn(fileName, QStringLiteral("SELECT \"ID\" || ' ' || \"AMOUNT\" FROM \"so_dbo_Orders\" "
+                                                  "ORDER BY ") +
+                                       sInternalKeyColumnName),
+              QStringList({QStringLiteral("3 1234567890123456789012345678.91"),
+                           QStringLiteral("1 1234567890123456789012345678.91"),
+                           QStringLiteral("2 1234567890123456789012345678.91")}));
+  }
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
 // The map follows its pairs and storages: a freed pair or storage takes its entries with it, a
 // storage that stands for two pairs is followed until both entries are gone, and a map freed
 // before them leaves them intact.
