@@ -18,6 +18,8 @@
 //   compares CHAR with VARCHAR.
 // - A text against a number or a date-time is read as that kind when it parses; a text that does
 //   not parse orders after every number and date-time and is never equal to one.
+// - Value equality (not key order) against a text column: a number or a date-time equals the
+//   column's text only when its field text (the text a synchronization writes) is that text.
 // - NULL orders before every value and equals only NULL.
 // - Value equality (not key order) adds the project's options for text: trim values drops blanks
 //   and control characters at both ends, ignore case lower-cases A to Z. A Boolean against an

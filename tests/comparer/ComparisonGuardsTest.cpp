@@ -397,4 +397,33 @@ TEST_F(ComparisonGuardsTest, ZonedSourceValuesReachTheTargetAsTheSourceDatabaseS
   }
 }
 
+// A text column holds the text a number or a date-time is written as: '01', ' 1', '2.50' or
+// '2020-01-02 00:00:00' in it are other values than the source's 1, 2.5 or 2020-01-02, and are
+// corrected, while the texts the synchronization writes (and a CHAR's padding) are equal.
+TEST_F(ComparisonGuardsTest, ATextColumnDiffersFromANumberOrDateWrittenOtherwise) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      QStringLiteral(
+          "CREATE TABLE T (ID INTEGER PRIMARY KEY, N INTEGER, C INTEGER, D DECIMAL(10,2), F DOUBLE,"
+          " DT DATE, TS TIMESTAMP);"
+          "INSERT INTO T VALUES (1, 1, 1, 1.5, 0.1, '2020-01-02', '2020-01-02 03:04:05.5'),"
+          " (2, 1, 1, 2.5, 2.5, '2020-01-02', '2020-01-02 03:04:05.5'),"
+          " (3, -7, 12345, 2.5, 1e20, '2020-01-02', '2020-01-02 03:04:05');"),
+      QStringLiteral("T"));
+  Converge(SQLiteKind.get(), source,
+           {QStringLiteral(
+                "CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"N\" VARCHAR(20), \"C\" CHAR(5),"
+                " \"D\" VARCHAR(20), \"F\" VARCHAR(30), \"DT\" VARCHAR(30), \"TS\" VARCHAR(30))"),
+            QStringLiteral("INSERT INTO \"T\" VALUES"
+                           " (1, '01', '01', '1.50', '0.1', '2020-01-02', '2020-01-02 03:04:05.5'),"
+                           " (2, ' 1', '1', '2.5', '2.50', '2020-01-02 00:00:00', '2020-01-02T03:04:05.500'),"
+                           " (3, '-7', '12345', '2.5', '1e+20', '2020-01-02', '2020-01-02 03:04:05')")},
+           QStringLiteral("T"), {0, 0, 2},
+           QStringLiteral("SELECT concat_ws('|', \"ID\", \"N\", \"C\", \"D\", \"F\", \"DT\", \"TS\")"
+                          " FROM \"CMP_PAIRS\".\"T\" ORDER BY \"ID\""),
+           {QStringLiteral("1|1|1    |1.5|0.1|2020-01-02|2020-01-02 03:04:05.5"),
+            QStringLiteral("2|1|1    |2.5|2.5|2020-01-02|2020-01-02 03:04:05.5"),
+            QStringLiteral("3|-7|12345|2.5|1e+20|2020-01-02|2020-01-02 03:04:05")});
+}
+
 }  // namespace
