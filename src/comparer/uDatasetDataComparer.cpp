@@ -30,6 +30,7 @@ struct TDatasetDataComparer::TColumn {
   // A source Boolean stored in an integer target column goes in as 0 or 1.
   bool BooleanAsInteger = false;
   bool SinglePrecision = false;
+  bool SourceOnlySinglePrecision = false;
   // Source values as their wall-clock time, without their zone offset.
   bool SourceWallClock = false;
   QString TargetName;
@@ -749,6 +750,8 @@ void TDatasetDataComparer::ResolveColumns() {
       column.TargetType = TypeOf(FTargetTypes, column.Target);
       column.BooleanAsInteger = column.SourceType == ftBoolean && IsIntegerType(column.TargetType);
       column.SinglePrecision = FSinglePrecisionColumns.contains(target, Qt::CaseInsensitive);
+      column.SourceOnlySinglePrecision =
+          FSourceOnlySinglePrecisionColumns.contains(target, Qt::CaseInsensitive);
       column.SourceWallClock = FWallClockColumns.contains(target, Qt::CaseInsensitive);
       column.TargetName = target;
       column.SourceStoredName = sSourceColumnPrefix + target;
@@ -793,12 +796,14 @@ int TDatasetDataComparer::CompareKeys(const TSide& source, const TSide& target) 
 }
 
 bool TDatasetDataComparer::ValuesEqual(const TSide& source, const TSide& target) const {
-  TValueCompareOptions single = FOptions;
-  single.SinglePrecision = true;
+  TValueCompareOptions single = FOptions, sourceSingle = FOptions;
+  single.SinglePrecision = sourceSingle.SinglePrecision = true;
+  sourceSingle.SourceOnlySinglePrecision = true;
   for (size_t i = FKeyMapping.size(); i < FColumns.size(); ++i) {
     const TColumn& column = FColumns[i];
-    if (!FieldValuesEqual(column.SourceType, source.Value(i), column.TargetType, target.Value(i),
-                          column.SinglePrecision ? single : FOptions))
+    const TValueCompareOptions& options =
+        !column.SinglePrecision ? FOptions : (column.SourceOnlySinglePrecision ? sourceSingle : single);
+    if (!FieldValuesEqual(column.SourceType, source.Value(i), column.TargetType, target.Value(i), options))
       return false;
   }
   return true;

@@ -61,6 +61,11 @@ struct TValueCompareOptions {
   // A single-precision column (REAL, float4) on either side: numbers compare as the single-precision
   // values they round to, so 0.1 equals the 0.10000000149011612 a driver widens a REAL's 0.1 to.
   bool SinglePrecision = false;
+  // With SinglePrecision: the single-precision column is the source's alone, and the target holds
+  // more digits. A target value then equals only a value the source's is written as (the source's
+  // value as read, its shortest single-precision digits or its widened double: 0.1 or
+  // 0.10000000149011612), not every value that rounds to it (0.1000000001).
+  bool SourceOnlySinglePrecision = false;
 };
 
 // Whether two values of a row pair are equal for the comparer (see the contract above).

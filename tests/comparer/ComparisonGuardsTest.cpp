@@ -293,6 +293,28 @@ TEST_F(ComparisonGuardsTest, ASinglePrecisionSourceComparesAtSinglePrecision) {
       {QStringLiteral("1|0.10000000149011612"), QStringLiteral("2|0.1"), QStringLiteral("3|0.3")});
 }
 
+// A target that holds more digits than the source's single-precision column holds them in full: a
+// DOUBLE's 0.1000000001 or a DECIMAL's 1.5000000001 is no value the source's 0.1 or 1.5 is written
+// as, though it rounds to the same single-precision value, and is corrected.
+TEST_F(ComparisonGuardsTest, AWiderTargetDiffersFromASinglePrecisionSourceByItsOwnDigits) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  TMetaFieldContainer* source =
+      OpenPgSource(QStringLiteral("CREATE TABLE \"F\" (\"ID\" INTEGER PRIMARY KEY, \"V\" REAL, \"W\" REAL);"
+                                  "INSERT INTO \"F\" VALUES (1, 0.1, 1.5), (2, 0.1, 1.5), (3, 0.1, 0.3);"),
+                   QStringLiteral("F"));
+  Converge(
+      PgKind.get(), source,
+      {QStringLiteral("CREATE TABLE \"F\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" DOUBLE PRECISION,"
+                      " \"W\" DECIMAL(12,10))"),
+       QStringLiteral("INSERT INTO \"F\" VALUES (1, 0.10000000149011612, 1.5), (2, 0.1000000001, 1.5),"
+                      " (3, 0.1, 0.3000000001)")},
+      QStringLiteral("F"), {0, 0, 2},
+      QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\", \"W\") FROM \"CMP_PAIRS\".\"F\" ORDER BY \"ID\""),
+      {QStringLiteral("1|0.10000000149011612|1.5000000000"), QStringLiteral("2|0.1|1.5000000000"),
+       QStringLiteral("3|0.1|0.3000000000")});
+}
+
 // A single-precision key matches and orders as its values do: a source's 0.1 meets the target's
 // REAL 0.1 (widened to 0.10000000149011612) instead of passing it as a row of each side, and the
 // UPDATE finds the row by the target's own key. From a SQLite double into a DB2 REAL, and from a
