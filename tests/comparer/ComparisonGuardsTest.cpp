@@ -315,6 +315,26 @@ TEST_F(ComparisonGuardsTest, AWiderTargetDiffersFromASinglePrecisionSourceByItsO
        QStringLiteral("3|0.1|0.3000000000")});
 }
 
+// MariaDB sends a FLOAT as text with six digits (1.234567 as 1.23457): the comparison reads every
+// digit of it, so a DB2 REAL holding 1.23457 differs from the source's 1.234567 and a synchronized
+// row gets all of its digits.
+TEST_F(ComparisonGuardsTest, AMariaDBFloatIsReadWithAllItsDigits) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenMySource(
+      {QStringLiteral("CREATE TABLE FLT (ID INTEGER NOT NULL PRIMARY KEY, V FLOAT)"),
+       QStringLiteral(
+           "INSERT INTO FLT VALUES (1, 1.234567), (2, 1.234567), (3, 7.654321), (4, 0.1), (5, NULL)")},
+      {QStringLiteral("FLT")}, QStringLiteral("FLT"));
+  Converge(MyKind.get(), source,
+           {QStringLiteral("CREATE TABLE \"FLT\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" REAL)"),
+            QStringLiteral("INSERT INTO \"FLT\" VALUES (1, 1.234567), (2, 1.23457), (4, 0.1), (5, NULL)")},
+           QStringLiteral("FLT"), {1, 0, 1},
+           QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"FLT\" ORDER BY \"ID\""),
+           {QStringLiteral("1|1.234567"), QStringLiteral("2|1.234567"), QStringLiteral("3|7.654321"),
+            QStringLiteral("4|0.1"), QStringLiteral("5")});
+}
+
 // A single-precision key matches and orders as its values do: a source's 0.1 meets the target's
 // REAL 0.1 (widened to 0.10000000149011612) instead of passing it as a row of each side, and the
 // UPDATE finds the row by the target's own key. From a SQLite double into a DB2 REAL, and from a
