@@ -468,4 +468,76 @@ TEST_F(ComparisonGuardsTest, ATextColumnDiffersFromANumberOrDateWrittenOtherwise
             QStringLiteral("3|-7|12345|2.5|1e+20|2020-01-02|2020-01-02 03:04:05")});
 }
 
+// Long texts and large objects are compared whole on every kind of source: a value that differs from
+// the target's only in its last character or byte, past any buffer a driver reads in, is different.
+TEST_F(ComparisonGuardsTest, LongValuesDifferingOnlyAtTheirEndAreDifferent) {
+  DB2_REQUIRE_STANDIN_ENV();
+  // Rows 2 and 3 differ from the source's in the last character of the text and the last byte of
+  // the large object.
+  const QStringList target = {
+      QStringLiteral(
+          "CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"TX\" public.CLOB, \"BL\" public.BLOB)"),
+      QStringLiteral("INSERT INTO \"T\" VALUES"
+                     " (1, repeat('x', 150000) || 'a', decode(repeat('00', 300000) || '01', 'hex')),"
+                     " (2, repeat('x', 150000) || 'b', decode(repeat('00', 300000) || '01', 'hex')),"
+                     " (3, repeat('x', 150000) || 'a', decode(repeat('00', 300000) || '02', 'hex'))")};
+  auto expectTwoDifferent = [&](TDBACoreClassManager* kind, TMetaFieldContainer* source) {
+    TMetaFieldContainer* t = OpenDB2Target(target, QStringLiteral("T"));
+    ASSERT_TRUE(source && t);
+    auto pair = MakePair(source, t);
+    TOwned<TDifferencesStorage> storage = Compare(pair.get(), kind);
+    ASSERT_TRUE(storage);
+    EXPECT_EQ(Counts(storage.get()), (QList<int>{0, 0, 2}));
+  };
+  {
+    SCOPED_TRACE("SQLite");
+    expectTwoDifferent(
+        SQLiteKind.get(),
+        OpenSQLiteSource(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, TX TEXT, BL BLOB);"
+                                        "INSERT INTO T VALUES (1, '%1a', x'%2'), (2, '%1a', x'%2'),"
+                                        " (3, '%1a', x'%2');")
+                             .arg(QString(150000, u'x'), QString(600000, u'0') + QStringLiteral("01")),
+                         QStringLiteral("T")));
+  }
+  if (HasPostgreSQLTestServer()) {
+    SCOPED_TRACE("PostgreSQL");
+    const QString row =
+        QStringLiteral("repeat('x', 150000) || 'a', decode(repeat('00', 300000) || '01', 'hex')");
+    expectTwoDifferent(
+        PgKind.get(),
+        OpenPgSource(
+            QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER PRIMARY KEY, \"TX\" TEXT, \"BL\" BYTEA);"
+                           "INSERT INTO \"T\" VALUES (1, %1), (2, %1), (3, %1);")
+                .arg(row),
+            QStringLiteral("T")));
+  }
+  if (HasMySQLTestServer()) {
+    SCOPED_TRACE("MariaDB");
+    const QString row =
+        QStringLiteral("CONCAT(REPEAT('x', 150000), 'a'), CONCAT(REPEAT(x'00', 300000), x'01')");
+    expectTwoDifferent(
+        MyKind.get(),
+        OpenMySource(
+            {QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, TX LONGTEXT, BL LONGBLOB)"
+                            " CHARACTER SET utf8mb4"),
+             QStringLiteral("INSERT INTO T VALUES (1, %1), (2, %1), (3, %1)").arg(row)},
+            {QStringLiteral("T")}, QStringLiteral("T")));
+  }
+  if (HasFirebirdTestServer()) {
+    SCOPED_TRACE("Firebird");
+    // Built from pieces a VARCHAR can hold.
+    QString text = QStringLiteral("CAST('' AS BLOB SUB_TYPE TEXT)");
+    for (int i = 0; i < 20; ++i) text += QStringLiteral(" || LPAD('', 7500, 'x')");
+    QString bytes = QStringLiteral("CAST('' AS BLOB SUB_TYPE BINARY)");
+    for (int i = 0; i < 40; ++i)
+      bytes += QStringLiteral(" || CAST(LPAD('', 7500, x'00') AS VARCHAR(7500) CHARACTER SET OCTETS)");
+    QStringList statements = {QStringLiteral(
+        "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, TX BLOB SUB_TYPE TEXT, BL BLOB SUB_TYPE BINARY)")};
+    for (int id = 1; id <= 3; ++id)
+      statements
+          << QStringLiteral("INSERT INTO T VALUES (%1, %2 || 'a', %3 || x'01')").arg(id).arg(text, bytes);
+    expectTwoDifferent(FbKind.get(), OpenFbSource(statements, QStringLiteral("T")));
+  }
+}
+
 }  // namespace
