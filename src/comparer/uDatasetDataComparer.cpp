@@ -657,15 +657,8 @@ bool IsIntegerType(TFieldType type) {
 // The kind a key column orders by on its server: text by its characters, numbers by value,
 // date-times by instant; empty for every other kind (binary, Boolean, unknown).
 QString KeyKindName(TFieldType type) {
+  if (IsTextFieldType(type)) return QStringLiteral("text");
   switch (type) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftFixedWideChar:
-    case ftMemo:
-    case ftWideMemo:
-    case ftFmtMemo:
-      return QStringLiteral("text");
     case ftSmallint:
     case ftInteger:
     case ftWord:

@@ -24,22 +24,6 @@ bool IsFixedText(TFieldType type) {
   return type == ftFixedChar || type == ftFixedWideChar;
 }
 
-// A column that holds text, whatever it was written from.
-bool IsTextType(TFieldType type) {
-  switch (type) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftFixedWideChar:
-    case ftMemo:
-    case ftWideMemo:
-    case ftFmtMemo:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsIntegerType(TFieldType type) {
   switch (type) {
     case ftSmallint:
@@ -516,7 +500,7 @@ bool FieldValuesEqual(TFieldType sourceType, const QVariant& source, TFieldType 
   // A number or a date-time against a text column: the column holds the text the value is written
   // as (its field text), so '01', ' 1', '1.50' or '2020-01-02 00:00:00' there are other values than
   // 1, 1.5 or the date 2020-01-02, which a synchronization would write otherwise.
-  if (IsTextType(targetType) && tk == vkText && (sk == vkNumber || sk == vkFloat || sk == vkDateTime))
+  if (IsTextFieldType(targetType) && tk == vkText && (sk == vkNumber || sk == vkFloat || sk == vkDateTime))
     return CompareNonNull(sourceType, QVariant(VariantToFieldText(source)), vkText, targetType, target, tk,
                           options) == 0;
   if (options.SinglePrecision)

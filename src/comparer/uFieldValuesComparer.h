@@ -68,6 +68,23 @@ struct TValueCompareOptions {
   bool SourceOnlySinglePrecision = false;
 };
 
+// The field types of columns that hold text (fixed and varying, short and long): the kind a text
+// column's values compare and order as.
+constexpr bool IsTextFieldType(TFieldType type) {
+  switch (type) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftFixedWideChar:
+    case ftMemo:
+    case ftWideMemo:
+    case ftFmtMemo:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Whether two values of a row pair are equal for the comparer (see the contract above).
 bool FieldValuesEqual(TFieldType sourceType, const QVariant& source, TFieldType targetType,
                       const QVariant& target, const TValueCompareOptions& options);
