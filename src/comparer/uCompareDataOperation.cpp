@@ -154,9 +154,10 @@ void TCompareDataOperation::ComparePair(TDataComparisonPair* pair) {
                 field->Size());
     comparer.AddMapping(mapping->GetSourceColumn()->GetName(), targetName, mapping->GetIsComparisonKey(),
                         DeclaredFieldType(mapping->GetSourceColumn()), declared);
-    // A single-precision side holds no more than single precision of either side's value.
+    // A single-precision side holds no more than single precision of either side's value; a wider
+    // target holds a single-precision source's value as it is written, digit for digit.
     if (IsSinglePrecision(mapping->GetSourceColumn()) || IsSinglePrecision(targetColumn))
-      comparer.SetSinglePrecision(targetName);
+      comparer.SetSinglePrecision(targetName, !IsSinglePrecision(targetColumn));
     // A zoned value goes into a zone-less date-time as the source database's own time zone shows
     // it (the session keeps that zone): its wall-clock time, not its UTC instant.
     if (dateTime && IsSessionZoned(mapping->GetSourceColumn()) && !IsSessionZoned(targetColumn))

@@ -32,7 +32,8 @@
 //   values in the session's time zone (PostgreSQL's timestamptz, the session in the database's
 //   own zone or the one its connection options name) compares and is stored as the wall-clock
 //   time it shows, when the target column keeps no zone.
-// - A REAL or float4 column on either side compares at single precision.
+// - A REAL or float4 column on either side compares at single precision; a wider target column
+//   against a single-precision source equals only the values the source's is written as.
 //
 // Threads: Execute may run on a worker thread; OnProgress is raised on the GUI thread (waiting for
 // it), OnPairCompared, OnError and OnActivateSide on the thread of Execute. Cancel only sets a

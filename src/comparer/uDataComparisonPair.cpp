@@ -345,7 +345,8 @@ void TDataComparisonPair::GetSideSelectSQL(bool source, QString& text) {
       throw EFieldMappingError(
           QStringLiteral("The source column %1 of the pair of %2 is mapped to no target column")
               .arg(mapping->GetSourceColumn()->GetName(), GetTargetName()));
-    columns << (source ? mapping->GetSourceColumn() : mapping->GetTargetColumn())->GetDisplayName(0);
+    TMetaField* column = source ? mapping->GetSourceColumn() : mapping->GetTargetColumn();
+    columns << object->GetDataContainer()->GetComparisonSelectTerm(column->GetDisplayName(0), column);
   }
   TOrderStrings order;
   GetSideOrderColumns(source, order);

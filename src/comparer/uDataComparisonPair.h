@@ -11,7 +11,8 @@
 // column chosen for every target column that still exists.
 //
 // Contract of the two SELECTs (GetSourceSelectSQL, GetTargetSelectSQL): both list the mapped
-// columns in the same order, each side's column names quoted by that side's dialect; the side's
+// columns in the same order, each side's column names quoted by that side's dialect (in the
+// select term the side's data container gives, which reads every digit the column holds); the side's
 // filter (the only raw SQL a project carries) stands in parentheses, so it cannot change the rest
 // of the statement; both are ordered by the key columns, in mapping order, with the ORDER BY term
 // that the side's data container gives for the comparer's one order (text by the bytes of its

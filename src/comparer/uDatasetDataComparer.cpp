@@ -30,6 +30,7 @@ struct TDatasetDataComparer::TColumn {
   // A source Boolean stored in an integer target column goes in as 0 or 1.
   bool BooleanAsInteger = false;
   bool SinglePrecision = false;
+  bool SourceOnlySinglePrecision = false;
   // Source values as their wall-clock time, without their zone offset.
   bool SourceWallClock = false;
   QString TargetName;
@@ -661,15 +662,8 @@ bool IsIntegerType(TFieldType type) {
 // The kind a key column orders by on its server: text by its characters, numbers by value,
 // date-times by instant; empty for every other kind (binary, Boolean, unknown).
 QString KeyKindName(TFieldType type) {
+  if (IsTextFieldType(type)) return QStringLiteral("text");
   switch (type) {
-    case ftString:
-    case ftFixedChar:
-    case ftWideString:
-    case ftFixedWideChar:
-    case ftMemo:
-    case ftWideMemo:
-    case ftFmtMemo:
-      return QStringLiteral("text");
     case ftSmallint:
     case ftInteger:
     case ftWord:
@@ -754,6 +748,8 @@ void TDatasetDataComparer::ResolveColumns() {
       column.TargetType = TypeOf(FTargetTypes, column.Target);
       column.BooleanAsInteger = column.SourceType == ftBoolean && IsIntegerType(column.TargetType);
       column.SinglePrecision = FSinglePrecisionColumns.contains(target, Qt::CaseInsensitive);
+      column.SourceOnlySinglePrecision =
+          FSourceOnlySinglePrecisionColumns.contains(target, Qt::CaseInsensitive);
       column.SourceWallClock = FWallClockColumns.contains(target, Qt::CaseInsensitive);
       column.TargetName = target;
       column.SourceStoredName = sSourceColumnPrefix + target;
@@ -798,12 +794,14 @@ int TDatasetDataComparer::CompareKeys(const TSide& source, const TSide& target) 
 }
 
 bool TDatasetDataComparer::ValuesEqual(const TSide& source, const TSide& target) const {
-  TValueCompareOptions single = FOptions;
-  single.SinglePrecision = true;
+  TValueCompareOptions single = FOptions, sourceSingle = FOptions;
+  single.SinglePrecision = sourceSingle.SinglePrecision = true;
+  sourceSingle.SourceOnlySinglePrecision = true;
   for (size_t i = FKeyMapping.size(); i < FColumns.size(); ++i) {
     const TColumn& column = FColumns[i];
-    if (!FieldValuesEqual(column.SourceType, source.Value(i), column.TargetType, target.Value(i),
-                          column.SinglePrecision ? single : FOptions))
+    const TValueCompareOptions& options =
+        !column.SinglePrecision ? FOptions : (column.SourceOnlySinglePrecision ? sourceSingle : single);
+    if (!FieldValuesEqual(column.SourceType, source.Value(i), column.TargetType, target.Value(i), options))
       return false;
   }
   return true;

@@ -144,7 +144,12 @@ class TDatasetDataComparer : public TObject {
   // Values of the target column (or of its source column) hold single precision (REAL, float4):
   // they compare, as values and as keys, as the single-precision values they round to (see
   // TValueCompareOptions and CompareSinglePrecision).
-  void SetSinglePrecision(const QString& targetColumn) { FSinglePrecisionColumns.append(targetColumn); }
+  // sourceOnly: the target column holds more (DOUBLE, DECIMAL), and its values equal only the values
+  // the source's are written as (TValueCompareOptions::SourceOnlySinglePrecision).
+  void SetSinglePrecision(const QString& targetColumn, bool sourceOnly = false) {
+    FSinglePrecisionColumns.append(targetColumn);
+    if (sourceOnly) FSourceOnlySinglePrecisionColumns.append(targetColumn);
+  }
   // Source values of the column carry the offset of the time zone their session shows them in,
   // and the target column keeps no zone: they compare, and are stored, as that wall-clock time
   // without the offset (the time the source database shows).
@@ -194,6 +199,7 @@ class TDatasetDataComparer : public TObject {
   int FRowSets = kDefaultDataRowSets;
   TValueCompareOptions FOptions;
   QStringList FSinglePrecisionColumns;
+  QStringList FSourceOnlySinglePrecisionColumns;
   QStringList FWallClockColumns;
   QString FPairName;
   bool FReadAhead = true;

@@ -403,6 +403,25 @@ bool SinglePrecisionEqual(const QVariant& source, const QVariant& target, bool& 
   return true;
 }
 
+// Whether the target's value (of a column wider than the source's single-precision one) is one the
+// source's value is written as: the source's value as read, its shortest single-precision digits
+// or its widened double. Both are numbers that round to one single-precision value.
+bool WrittenFromSingle(const QVariant& source, const QVariant& target) {
+  double x = 0;
+  TDecimal value, candidate;
+  if (!DoubleOf(source, x) || !DecimalOf(target, value)) return true;  // NaN or infinity on both sides
+  if (DecimalOf(source, candidate) && CompareDecimals(candidate, value) == 0) return true;
+  const float single = static_cast<float>(x);
+  for (int digits = 1; digits <= 9; ++digits) {
+    const QString text = QString::number(double(single), 'g', digits);
+    if (text.toFloat() != single) continue;
+    if (ParseDecimal(text, candidate) && CompareDecimals(candidate, value) == 0) return true;
+    break;
+  }
+  return ParseDecimal(QString::number(double(single), 'g', QLocale::FloatingPointShortest), candidate) &&
+         CompareDecimals(candidate, value) == 0;
+}
+
 }  // namespace
 
 bool CompareSinglePrecision(const QVariant& source, const QVariant& target, int& result) {
@@ -478,8 +497,15 @@ bool FieldValuesEqual(TFieldType sourceType, const QVariant& source, TFieldType 
   if (SameText(source, target)) return true;
   const TValueKind sk = KindOf(sourceType, source), tk = KindOf(targetType, target);
   if (sk == vkNull || tk == vkNull) return sk == tk;
+  // A number or a date-time against a text column: the column holds the text the value is written
+  // as (its field text), so '01', ' 1', '1.50' or '2020-01-02 00:00:00' there are other values than
+  // 1, 1.5 or the date 2020-01-02, which a synchronization would write otherwise.
+  if (IsTextFieldType(targetType) && tk == vkText && (sk == vkNumber || sk == vkFloat || sk == vkDateTime))
+    return CompareNonNull(sourceType, QVariant(VariantToFieldText(source)), vkText, targetType, target, tk,
+                          options) == 0;
   if (options.SinglePrecision)
-    if (bool equal; SinglePrecisionEqual(source, target, equal)) return equal;
+    if (bool equal; SinglePrecisionEqual(source, target, equal))
+      return equal && (!options.SourceOnlySinglePrecision || WrittenFromSingle(source, target));
   // A Boolean against an integer column: 0 is False, any other integer True.
   const bool sourceBool = sourceType == ftBoolean, targetBool = targetType == ftBoolean;
   if ((sourceBool && IsIntegerType(targetType)) || (targetBool && IsIntegerType(sourceType))) {

@@ -18,6 +18,8 @@
 //   compares CHAR with VARCHAR.
 // - A text against a number or a date-time is read as that kind when it parses; a text that does
 //   not parse orders after every number and date-time and is never equal to one.
+// - Value equality (not key order) against a text column: a number or a date-time equals the
+//   column's text only when its field text (the text a synchronization writes) is that text.
 // - NULL orders before every value and equals only NULL.
 // - Value equality (not key order) adds the project's options for text: trim values drops blanks
 //   and control characters at both ends, ignore case lower-cases A to Z. A Boolean against an
@@ -59,7 +61,29 @@ struct TValueCompareOptions {
   // A single-precision column (REAL, float4) on either side: numbers compare as the single-precision
   // values they round to, so 0.1 equals the 0.10000000149011612 a driver widens a REAL's 0.1 to.
   bool SinglePrecision = false;
+  // With SinglePrecision: the single-precision column is the source's alone, and the target holds
+  // more digits. A target value then equals only a value the source's is written as (the source's
+  // value as read, its shortest single-precision digits or its widened double: 0.1 or
+  // 0.10000000149011612), not every value that rounds to it (0.1000000001).
+  bool SourceOnlySinglePrecision = false;
 };
+
+// The field types of columns that hold text (fixed and varying, short and long): the kind a text
+// column's values compare and order as.
+constexpr bool IsTextFieldType(TFieldType type) {
+  switch (type) {
+    case ftString:
+    case ftFixedChar:
+    case ftWideString:
+    case ftFixedWideChar:
+    case ftMemo:
+    case ftWideMemo:
+    case ftFmtMemo:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Whether two values of a row pair are equal for the comparer (see the contract above).
 bool FieldValuesEqual(TFieldType sourceType, const QVariant& source, TFieldType targetType,

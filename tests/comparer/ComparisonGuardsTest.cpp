@@ -293,6 +293,48 @@ TEST_F(ComparisonGuardsTest, ASinglePrecisionSourceComparesAtSinglePrecision) {
       {QStringLiteral("1|0.10000000149011612"), QStringLiteral("2|0.1"), QStringLiteral("3|0.3")});
 }
 
+// A target that holds more digits than the source's single-precision column holds them in full: a
+// DOUBLE's 0.1000000001 or a DECIMAL's 1.5000000001 is no value the source's 0.1 or 1.5 is written
+// as, though it rounds to the same single-precision value, and is corrected.
+TEST_F(ComparisonGuardsTest, AWiderTargetDiffersFromASinglePrecisionSourceByItsOwnDigits) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  TMetaFieldContainer* source =
+      OpenPgSource(QStringLiteral("CREATE TABLE \"F\" (\"ID\" INTEGER PRIMARY KEY, \"V\" REAL, \"W\" REAL);"
+                                  "INSERT INTO \"F\" VALUES (1, 0.1, 1.5), (2, 0.1, 1.5), (3, 0.1, 0.3);"),
+                   QStringLiteral("F"));
+  Converge(
+      PgKind.get(), source,
+      {QStringLiteral("CREATE TABLE \"F\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" DOUBLE PRECISION,"
+                      " \"W\" DECIMAL(12,10))"),
+       QStringLiteral("INSERT INTO \"F\" VALUES (1, 0.10000000149011612, 1.5), (2, 0.1000000001, 1.5),"
+                      " (3, 0.1, 0.3000000001)")},
+      QStringLiteral("F"), {0, 0, 2},
+      QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\", \"W\") FROM \"CMP_PAIRS\".\"F\" ORDER BY \"ID\""),
+      {QStringLiteral("1|0.10000000149011612|1.5000000000"), QStringLiteral("2|0.1|1.5000000000"),
+       QStringLiteral("3|0.1|0.3000000000")});
+}
+
+// MariaDB sends a FLOAT as text with six digits (1.234567 as 1.23457): the comparison reads every
+// digit of it, so a DB2 REAL holding 1.23457 differs from the source's 1.234567 and a synchronized
+// row gets all of its digits.
+TEST_F(ComparisonGuardsTest, AMariaDBFloatIsReadWithAllItsDigits) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenMySource(
+      {QStringLiteral("CREATE TABLE FLT (ID INTEGER NOT NULL PRIMARY KEY, V FLOAT)"),
+       QStringLiteral(
+           "INSERT INTO FLT VALUES (1, 1.234567), (2, 1.234567), (3, 7.654321), (4, 0.1), (5, NULL)")},
+      {QStringLiteral("FLT")}, QStringLiteral("FLT"));
+  Converge(MyKind.get(), source,
+           {QStringLiteral("CREATE TABLE \"FLT\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" REAL)"),
+            QStringLiteral("INSERT INTO \"FLT\" VALUES (1, 1.234567), (2, 1.23457), (4, 0.1), (5, NULL)")},
+           QStringLiteral("FLT"), {1, 0, 1},
+           QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"FLT\" ORDER BY \"ID\""),
+           {QStringLiteral("1|1.234567"), QStringLiteral("2|1.234567"), QStringLiteral("3|7.654321"),
+            QStringLiteral("4|0.1"), QStringLiteral("5")});
+}
+
 // A single-precision key matches and orders as its values do: a source's 0.1 meets the target's
 // REAL 0.1 (widened to 0.10000000149011612) instead of passing it as a row of each side, and the
 // UPDATE finds the row by the target's own key. From a SQLite double into a DB2 REAL, and from a
@@ -394,6 +436,107 @@ TEST_F(ComparisonGuardsTest, ZonedSourceValuesReachTheTargetAsTheSourceDatabaseS
         QStringLiteral("ZONED"), {2, 0, 1},
         QStringLiteral("SELECT concat_ws('|', \"ID\", \"TS\") FROM \"CMP_PAIRS\".\"ZONED\" ORDER BY \"ID\""),
         c.Converged);
+  }
+}
+
+// A text column holds the text a number or a date-time is written as: '01', ' 1', '2.50' or
+// '2020-01-02 00:00:00' in it are other values than the source's 1, 2.5 or 2020-01-02, and are
+// corrected, while the texts the synchronization writes (and a CHAR's padding) are equal.
+TEST_F(ComparisonGuardsTest, ATextColumnDiffersFromANumberOrDateWrittenOtherwise) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      QStringLiteral(
+          "CREATE TABLE T (ID INTEGER PRIMARY KEY, N INTEGER, C INTEGER, D DECIMAL(10,2), F DOUBLE,"
+          " DT DATE, TS TIMESTAMP);"
+          "INSERT INTO T VALUES (1, 1, 1, 1.5, 0.1, '2020-01-02', '2020-01-02 03:04:05.5'),"
+          " (2, 1, 1, 2.5, 2.5, '2020-01-02', '2020-01-02 03:04:05.5'),"
+          " (3, -7, 12345, 2.5, 1e20, '2020-01-02', '2020-01-02 03:04:05');"),
+      QStringLiteral("T"));
+  Converge(SQLiteKind.get(), source,
+           {QStringLiteral(
+                "CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"N\" VARCHAR(20), \"C\" CHAR(5),"
+                " \"D\" VARCHAR(20), \"F\" VARCHAR(30), \"DT\" VARCHAR(30), \"TS\" VARCHAR(30))"),
+            QStringLiteral("INSERT INTO \"T\" VALUES"
+                           " (1, '01', '01', '1.50', '0.1', '2020-01-02', '2020-01-02 03:04:05.5'),"
+                           " (2, ' 1', '1', '2.5', '2.50', '2020-01-02 00:00:00', '2020-01-02T03:04:05.500'),"
+                           " (3, '-7', '12345', '2.5', '1e+20', '2020-01-02', '2020-01-02 03:04:05')")},
+           QStringLiteral("T"), {0, 0, 2},
+           QStringLiteral("SELECT concat_ws('|', \"ID\", \"N\", \"C\", \"D\", \"F\", \"DT\", \"TS\")"
+                          " FROM \"CMP_PAIRS\".\"T\" ORDER BY \"ID\""),
+           {QStringLiteral("1|1|1    |1.5|0.1|2020-01-02|2020-01-02 03:04:05.5"),
+            QStringLiteral("2|1|1    |2.5|2.5|2020-01-02|2020-01-02 03:04:05.5"),
+            QStringLiteral("3|-7|12345|2.5|1e+20|2020-01-02|2020-01-02 03:04:05")});
+}
+
+// Long texts and large objects are compared whole on every kind of source: a value that differs from
+// the target's only in its last character or byte, past any buffer a driver reads in, is different.
+TEST_F(ComparisonGuardsTest, LongValuesDifferingOnlyAtTheirEndAreDifferent) {
+  DB2_REQUIRE_STANDIN_ENV();
+  // Rows 2 and 3 differ from the source's in the last character of the text and the last byte of
+  // the large object.
+  const QStringList target = {
+      QStringLiteral(
+          "CREATE TABLE \"T\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"TX\" public.CLOB, \"BL\" public.BLOB)"),
+      QStringLiteral("INSERT INTO \"T\" VALUES"
+                     " (1, repeat('x', 150000) || 'a', decode(repeat('00', 300000) || '01', 'hex')),"
+                     " (2, repeat('x', 150000) || 'b', decode(repeat('00', 300000) || '01', 'hex')),"
+                     " (3, repeat('x', 150000) || 'a', decode(repeat('00', 300000) || '02', 'hex'))")};
+  auto expectTwoDifferent = [&](TDBACoreClassManager* kind, TMetaFieldContainer* source) {
+    TMetaFieldContainer* t = OpenDB2Target(target, QStringLiteral("T"));
+    ASSERT_TRUE(source && t);
+    auto pair = MakePair(source, t);
+    TOwned<TDifferencesStorage> storage = Compare(pair.get(), kind);
+    ASSERT_TRUE(storage);
+    EXPECT_EQ(Counts(storage.get()), (QList<int>{0, 0, 2}));
+  };
+  {
+    SCOPED_TRACE("SQLite");
+    expectTwoDifferent(
+        SQLiteKind.get(),
+        OpenSQLiteSource(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, TX TEXT, BL BLOB);"
+                                        "INSERT INTO T VALUES (1, '%1a', x'%2'), (2, '%1a', x'%2'),"
+                                        " (3, '%1a', x'%2');")
+                             .arg(QString(150000, u'x'), QString(600000, u'0') + QStringLiteral("01")),
+                         QStringLiteral("T")));
+  }
+  if (HasPostgreSQLTestServer()) {
+    SCOPED_TRACE("PostgreSQL");
+    const QString row =
+        QStringLiteral("repeat('x', 150000) || 'a', decode(repeat('00', 300000) || '01', 'hex')");
+    expectTwoDifferent(
+        PgKind.get(),
+        OpenPgSource(
+            QStringLiteral("CREATE TABLE \"T\" (\"ID\" INTEGER PRIMARY KEY, \"TX\" TEXT, \"BL\" BYTEA);"
+                           "INSERT INTO \"T\" VALUES (1, %1), (2, %1), (3, %1);")
+                .arg(row),
+            QStringLiteral("T")));
+  }
+  if (HasMySQLTestServer()) {
+    SCOPED_TRACE("MariaDB");
+    const QString row =
+        QStringLiteral("CONCAT(REPEAT('x', 150000), 'a'), CONCAT(REPEAT(x'00', 300000), x'01')");
+    expectTwoDifferent(
+        MyKind.get(),
+        OpenMySource(
+            {QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, TX LONGTEXT, BL LONGBLOB)"
+                            " CHARACTER SET utf8mb4"),
+             QStringLiteral("INSERT INTO T VALUES (1, %1), (2, %1), (3, %1)").arg(row)},
+            {QStringLiteral("T")}, QStringLiteral("T")));
+  }
+  if (HasFirebirdTestServer()) {
+    SCOPED_TRACE("Firebird");
+    // Built from pieces a VARCHAR can hold.
+    QString text = QStringLiteral("CAST('' AS BLOB SUB_TYPE TEXT)");
+    for (int i = 0; i < 20; ++i) text += QStringLiteral(" || LPAD('', 7500, 'x')");
+    QString bytes = QStringLiteral("CAST('' AS BLOB SUB_TYPE BINARY)");
+    for (int i = 0; i < 40; ++i)
+      bytes += QStringLiteral(" || CAST(LPAD('', 7500, x'00') AS VARCHAR(7500) CHARACTER SET OCTETS)");
+    QStringList statements = {QStringLiteral(
+        "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, TX BLOB SUB_TYPE TEXT, BL BLOB SUB_TYPE BINARY)")};
+    for (int id = 1; id <= 3; ++id)
+      statements
+          << QStringLiteral("INSERT INTO T VALUES (%1, %2 || 'a', %3 || x'01')").arg(id).arg(text, bytes);
+    expectTwoDifferent(FbKind.get(), OpenFbSource(statements, QStringLiteral("T")));
   }
 }
 

@@ -73,6 +73,10 @@ TOrderString TDataContainerImp::GetComparisonOrderTerm(const QString& quotedColu
   return MakeOrderString(quotedColumn, odAscending);
 }
 
+QString TDataContainerImp::GetComparisonSelectTerm(const QString& quotedColumn, const TMetaField*) {
+  return quotedColumn;
+}
+
 std::unique_ptr<TSelectQueryBuilder> TDataContainerImp::CreateSelectQueryBuilder() {
   return std::unique_ptr<TSelectQueryBuilder>(GetSelectQueryBuilderClass().Create());
 }

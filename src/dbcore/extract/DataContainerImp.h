@@ -79,6 +79,10 @@ class TDataContainerImp : public TObject {
   // gives the quoted name ascending; a server whose default collation or NULL placement differs
   // says more (a binary collation on text keys, NULLS FIRST).
   virtual TOrderString GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField* field);
+  // The select-list term that reads a compared column with every digit the column holds, named
+  // as the column (the quoted name arrives). The base gives the quoted name; a server whose
+  // result text drops digits of a kind says more.
+  virtual QString GetComparisonSelectTerm(const QString& quotedColumn, const TMetaField* field);
   // How the dialect reads a backslash in a quoted text (the check of a pair's filter reads it so).
   virtual TBackslashEscapes GetBackslashEscapes() { return TBackslashEscapes::None; }
   // An instance of GetSelectQueryBuilderClass.

@@ -73,6 +73,14 @@ void TMySQLDataContainerImp::GetPagedSelect(const QString& table, qint64 offset,
     text = QStringLiteral("SELECT * FROM %1 LIMIT %2, %3").arg(table).arg(offset).arg(rowCount);
 }
 
+QString TMySQLDataContainerImp::GetComparisonSelectTerm(const QString& quotedColumn,
+                                                        const TMetaField* field) {
+  // The data type is made on first use, hence the cast; reading it changes nothing.
+  TMetaDataType* type = field ? const_cast<TMetaField*>(field)->GetDataType() : nullptr;
+  if (!type || !type->IsSinglePrecisionType()) return quotedColumn;
+  return QStringLiteral("(%1 + 0E0) AS %1").arg(quotedColumn);
+}
+
 TOrderString TMySQLDataContainerImp::GetComparisonOrderTerm(const QString& quotedColumn,
                                                             const TMetaField* field) {
   // The data type is made on first use, hence the cast; reading it changes nothing.

@@ -67,5 +67,8 @@ class TMySQLDataContainerImp : public TDataContainerImp {
   // label, not its index ("utf8" before 5.5.3). "c ASC" for every other column. MySQL puts NULL
   // first in an ascending order.
   TOrderString GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField* field) override;
+  // "(c + 0E0) AS c" for a FLOAT column: the server writes a FLOAT's text with six digits
+  // (1.234567 as 1.23457), the DOUBLE it widens to with all it needs to come back exactly.
+  QString GetComparisonSelectTerm(const QString& quotedColumn, const TMetaField* field) override;
   TBackslashEscapes GetBackslashEscapes() override { return TBackslashEscapes::AllStrings; }
 };
