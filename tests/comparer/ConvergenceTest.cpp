@@ -342,6 +342,49 @@ TEST_F(ConvergenceTest, MariaDBUnsignedBigintsConverge) {
         QStringLiteral("18446744073709551615|0")}});
 }
 
+// MariaDB BIGINT UNSIGNED beyond the signed range against a DB2 BIGINT column, which cannot hold
+// it: the comparison of the pair fails naming the value, instead of keeping the bits as -1 and
+// the synchronization writing -1 into the target.
+TEST_F(ConvergenceTest, AnUnsignedBigintBeyondATargetBigintFailsThePair) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  TMetaFieldContainer* source =
+      OpenMySource({QStringLiteral("CREATE TABLE UBIGB (ID INT NOT NULL PRIMARY KEY, V BIGINT UNSIGNED)"),
+                    QStringLiteral("INSERT INTO UBIGB VALUES (1, 18446744073709551615)")},
+                   {QStringLiteral("UBIGB")}, QStringLiteral("UBIGB"));
+  ASSERT_TRUE(source);
+  TMetaFieldContainer* target = OpenDB2Target(
+      {QStringLiteral("CREATE TABLE \"UBIGB\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" BIGINT)")},
+      QStringLiteral("UBIGB"));
+  ASSERT_TRUE(target);
+  TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
+  TComparisonFieldMappings* mappings = pair.GetMappings();
+  for (int i = 0; i < mappings->GetCount(); ++i) {
+    QString name;
+    mappings->GetItem(i)->GetTargetColumnName(name);
+    mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
+  }
+  TMemTableBasedDifferencesStorageFactory factory;
+  TDataComparisonOptions options;
+  TCompareDataOperation op({&pair}, TFieldValuesComparerClass(), kDefaultDataRowSets, &options, &factory);
+  TOwned<TDifferencesStorage> stored;
+  op.SetOnPairCompared(
+      [&](auto*, TDataComparisonPair*, TOwned<TDifferencesStorage> storage) { stored = std::move(storage); });
+  QStringList errors;
+  op.SetOnError([&](auto*, TDataComparisonPair*, const QString& message) { errors << message; });
+  op.SetOnActivateSide(
+      [&](bool isSource) { SetCurrentClassManager(isSource ? MyKind.get() : DB2Kind.get()); });
+  TCurrentKind restore(DB2Kind.get());
+  op.Execute();
+  if (stored && stored->HasSourceOnlyRows()) {
+    TDataSet* rows = stored->GetSourceOnlyRows()->GetDataSet();
+    rows->First();
+    ADD_FAILURE() << "stored as " << rows->GetFieldValue(rows->FieldByName("V")).toString().toStdString();
+  }
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("18446744073709551615"))) << errors[0].toStdString();
+}
+
 // Firebird 3: the same shape with BLOB SUB_TYPE TEXT, NUMERIC(18,4) and a BOOLEAN flag.
 TEST_F(ConvergenceTest, FirebirdWideTypesConverge) {
   DB2_REQUIRE_STANDIN_ENV();
