@@ -5,6 +5,7 @@
 #include "ExtractImp.h"
 #include "MetaDatabase.h"
 #include "MetaObject.h"
+#include "StreamWriter.h"
 #include "uColumnDefContainer.h"
 #include "uDataDumper.h"
 #include "uDataFields.h"
@@ -78,6 +79,13 @@ void TCommonDataExtractor::Extract(QIODevice* stream, TExtractImp* generator, TV
     ownController = std::make_unique<TBlockTransactionController>(1);
   }
   if (ownController) controller = ownController.get();
+  // Date-time values are the source session's wall-clock times (a driver may give them as text):
+  // the script first sets up a session that reads them alike, where the dialect knows how.
+  THost* host = FDatabase->GetHost();
+  if (host && host->GetConnection()) {
+    const QString setup = generator->GetSessionSetupScript(host->GetConnection());
+    if (!setup.isEmpty()) WriteWideTextToStream(stream, setup, encoding, false);
+  }
   TDMLDataExtractorEx writer(dumper.get(), stream, encoding, controller);
   writer.OnProgress = [this](TAbstractDataDumper*, const QString& tableName, int recordNo, int count,
                              bool& stop) {
