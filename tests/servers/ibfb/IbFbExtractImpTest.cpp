@@ -146,6 +146,8 @@ TEST(IbFbExtractImpOnServer, FloatsReloadBitForBit) {
       {1.0f, 445693.99102811323},
       {-1.0f, -445693.99102811323},
       {2.0f, 74855472898617900000.0},
+      {3.0f, std::numeric_limits<double>::min()},
+      {4.0f, std::numeric_limits<double>::denorm_min()},
   };
   std::mt19937_64 random(20240229);
   std::uniform_real_distribution<double> mantissa(1.0, 10.0);
