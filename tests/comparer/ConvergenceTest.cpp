@@ -112,21 +112,35 @@ class ConvergenceTest : public ComparerSidesTest {
  protected:
   // Compares the pair, each side under its own class manager, and answers its storage (null after
   // an error, which fails the test).
+  // With errors given, the messages go there instead of failing the test.
   TOwned<TDifferencesStorage> Compare(TDataComparisonPair* pair, TDBACoreClassManager* sourceKind,
-                                      TDifferencesStorageFactory& factory) {
+                                      TDifferencesStorageFactory& factory, QStringList* errors = nullptr) {
     TDataComparisonOptions options;
     TCompareDataOperation op({pair}, TFieldValuesComparerClass(), kDefaultDataRowSets, &options, &factory);
     TOwned<TDifferencesStorage> result;
     op.SetOnPairCompared([&](auto*, TDataComparisonPair*, TOwned<TDifferencesStorage> storage) {
       result = std::move(storage);
     });
-    op.SetOnError(
-        [](auto*, TDataComparisonPair*, const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    op.SetOnError([errors](auto*, TDataComparisonPair*, const QString& message) {
+      if (errors)
+        *errors << message;
+      else
+        ADD_FAILURE() << message.toStdString();
+    });
     op.SetOnActivateSide(
         [&](bool isSource) { SetCurrentClassManager(isSource ? sourceKind : DB2Kind.get()); });
     TCurrentKind restore(DB2Kind.get());
     op.Execute();
     return result;
+  }
+  // Every target column takes the source column of its name.
+  static void MapByTargetNames(TDataComparisonPair& pair, TMetaFieldContainer* source) {
+    TComparisonFieldMappings* mappings = pair.GetMappings();
+    for (int i = 0; i < mappings->GetCount(); ++i) {
+      QString name;
+      mappings->GetItem(i)->GetTargetColumnName(name);
+      mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
+    }
   }
   static QList<int> Counts(TDifferencesStorage* storage) {
     return {storage->GetSourceOnlyRows()->GetRecordCount(), storage->GetTargetOnlyRows()->GetRecordCount(),
@@ -216,12 +230,7 @@ class ConvergenceTest : public ComparerSidesTest {
       TMetaFieldContainer* target = OpenDB2Target(c.TargetStatements, c.Table);
       ASSERT_TRUE(target);
       TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
-      TComparisonFieldMappings* mappings = pair.GetMappings();
-      for (int i = 0; i < mappings->GetCount(); ++i) {
-        QString name;
-        mappings->GetItem(i)->GetTargetColumnName(name);
-        mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
-      }
+      MapByTargetNames(pair, source);
 
       TOwned<TDifferencesStorage> first = Compare(&pair, sourceKind, factory);
       ASSERT_TRUE(first);
@@ -358,24 +367,10 @@ TEST_F(ConvergenceTest, AnUnsignedBigintBeyondATargetBigintFailsThePair) {
       QStringLiteral("UBIGB"));
   ASSERT_TRUE(target);
   TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
-  TComparisonFieldMappings* mappings = pair.GetMappings();
-  for (int i = 0; i < mappings->GetCount(); ++i) {
-    QString name;
-    mappings->GetItem(i)->GetTargetColumnName(name);
-    mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
-  }
+  MapByTargetNames(pair, source);
   TMemTableBasedDifferencesStorageFactory factory;
-  TDataComparisonOptions options;
-  TCompareDataOperation op({&pair}, TFieldValuesComparerClass(), kDefaultDataRowSets, &options, &factory);
-  TOwned<TDifferencesStorage> stored;
-  op.SetOnPairCompared(
-      [&](auto*, TDataComparisonPair*, TOwned<TDifferencesStorage> storage) { stored = std::move(storage); });
   QStringList errors;
-  op.SetOnError([&](auto*, TDataComparisonPair*, const QString& message) { errors << message; });
-  op.SetOnActivateSide(
-      [&](bool isSource) { SetCurrentClassManager(isSource ? MyKind.get() : DB2Kind.get()); });
-  TCurrentKind restore(DB2Kind.get());
-  op.Execute();
+  TOwned<TDifferencesStorage> stored = Compare(&pair, MyKind.get(), factory, &errors);
   if (stored && stored->HasSourceOnlyRows()) {
     TDataSet* rows = stored->GetSourceOnlyRows()->GetDataSet();
     rows->First();
