@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <limits>
+
 namespace {
 
 QString TimeText(const QTime& time) {
@@ -30,6 +32,13 @@ QString ParseText(const QVariant& value) {
 
 // Numbers from numbers, texts and bytes; ok tells whether the value converted.
 qint64 VariantToInt64(const QVariant& value, bool& ok) {
+  // An unsigned value beyond the signed range is no 64-bit integer: its bits would make a
+  // negative one.
+  if (value.typeId() == QMetaType::ULongLong &&
+      value.toULongLong() > quint64(std::numeric_limits<qint64>::max())) {
+    ok = false;
+    return 0;
+  }
   return IsTextVariant(value) ? ParseText(value).toLongLong(&ok) : value.toLongLong(&ok);
 }
 

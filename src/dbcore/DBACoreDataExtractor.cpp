@@ -5,6 +5,7 @@
 #include "ExtractImp.h"
 #include "MetaDatabase.h"
 #include "MetaObject.h"
+#include "StreamWriter.h"
 #include "uColumnDefContainer.h"
 #include "uDataDumper.h"
 #include "uDataFields.h"
@@ -57,6 +58,13 @@ QString TCommonDataExtractor::RunTableName() {
 void TCommonDataExtractor::Extract(QIODevice* stream, TExtractImp* generator, TVGTextFileEncoding encoding,
                                    int recordCount) {
   FStopped = false;
+  // Date-time values are the source session's wall-clock times (a driver may give them as text):
+  // the script first sets up a session that reads them alike, where the dialect knows how. Asked
+  // before the rows are opened: a query on the connection while they stream would make the driver
+  // take the remaining rows into memory.
+  THost* host = FDatabase ? FDatabase->GetHost() : nullptr;
+  const QString setup =
+      host && host->GetConnection() ? generator->GetSessionSetupScript(host->GetConnection()) : QString();
   PrepareRows();
   std::unique_ptr<TDatasetExtractSource> source =
       FDataSet ? std::make_unique<TDatasetExtractSource>(FDataSet, recordCount)
@@ -78,6 +86,7 @@ void TCommonDataExtractor::Extract(QIODevice* stream, TExtractImp* generator, TV
     ownController = std::make_unique<TBlockTransactionController>(1);
   }
   if (ownController) controller = ownController.get();
+  if (!setup.isEmpty()) WriteWideTextToStream(stream, setup, encoding, false);
   TDMLDataExtractorEx writer(dumper.get(), stream, encoding, controller);
   writer.OnProgress = [this](TAbstractDataDumper*, const QString& tableName, int recordNo, int count,
                              bool& stop) {

@@ -112,21 +112,35 @@ class ConvergenceTest : public ComparerSidesTest {
  protected:
   // Compares the pair, each side under its own class manager, and answers its storage (null after
   // an error, which fails the test).
+  // With errors given, the messages go there instead of failing the test.
   TOwned<TDifferencesStorage> Compare(TDataComparisonPair* pair, TDBACoreClassManager* sourceKind,
-                                      TDifferencesStorageFactory& factory) {
+                                      TDifferencesStorageFactory& factory, QStringList* errors = nullptr) {
     TDataComparisonOptions options;
     TCompareDataOperation op({pair}, TFieldValuesComparerClass(), kDefaultDataRowSets, &options, &factory);
     TOwned<TDifferencesStorage> result;
     op.SetOnPairCompared([&](auto*, TDataComparisonPair*, TOwned<TDifferencesStorage> storage) {
       result = std::move(storage);
     });
-    op.SetOnError(
-        [](auto*, TDataComparisonPair*, const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    op.SetOnError([errors](auto*, TDataComparisonPair*, const QString& message) {
+      if (errors)
+        *errors << message;
+      else
+        ADD_FAILURE() << message.toStdString();
+    });
     op.SetOnActivateSide(
         [&](bool isSource) { SetCurrentClassManager(isSource ? sourceKind : DB2Kind.get()); });
     TCurrentKind restore(DB2Kind.get());
     op.Execute();
     return result;
+  }
+  // Every target column takes the source column of its name.
+  static void MapByTargetNames(TDataComparisonPair& pair, TMetaFieldContainer* source) {
+    TComparisonFieldMappings* mappings = pair.GetMappings();
+    for (int i = 0; i < mappings->GetCount(); ++i) {
+      QString name;
+      mappings->GetItem(i)->GetTargetColumnName(name);
+      mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
+    }
   }
   static QList<int> Counts(TDifferencesStorage* storage) {
     return {storage->GetSourceOnlyRows()->GetRecordCount(), storage->GetTargetOnlyRows()->GetRecordCount(),
@@ -216,12 +230,7 @@ class ConvergenceTest : public ComparerSidesTest {
       TMetaFieldContainer* target = OpenDB2Target(c.TargetStatements, c.Table);
       ASSERT_TRUE(target);
       TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
-      TComparisonFieldMappings* mappings = pair.GetMappings();
-      for (int i = 0; i < mappings->GetCount(); ++i) {
-        QString name;
-        mappings->GetItem(i)->GetTargetColumnName(name);
-        mappings->GetItem(i)->SetSourceColumn(ColumnOf(source, name));
-      }
+      MapByTargetNames(pair, source);
 
       TOwned<TDifferencesStorage> first = Compare(&pair, sourceKind, factory);
       ASSERT_TRUE(first);
@@ -340,6 +349,35 @@ TEST_F(ConvergenceTest, MariaDBUnsignedBigintsConverge) {
        QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"UBIG\" ORDER BY \"ID\""),
        {QStringLiteral("1|18446744073709551615"), QStringLiteral("9223372036854775808|9223372036854775807"),
         QStringLiteral("18446744073709551615|0")}});
+}
+
+// MariaDB BIGINT UNSIGNED beyond the signed range against a DB2 BIGINT column, which cannot hold
+// it: the comparison of the pair fails naming the value, instead of keeping the bits as -1 and
+// the synchronization writing -1 into the target.
+TEST_F(ConvergenceTest, AnUnsignedBigintBeyondATargetBigintFailsThePair) {
+  DB2_REQUIRE_STANDIN_ENV();
+  MY_REQUIRE_SERVER();
+  TMetaFieldContainer* source =
+      OpenMySource({QStringLiteral("CREATE TABLE UBIGB (ID INT NOT NULL PRIMARY KEY, V BIGINT UNSIGNED)"),
+                    QStringLiteral("INSERT INTO UBIGB VALUES (1, 18446744073709551615)")},
+                   {QStringLiteral("UBIGB")}, QStringLiteral("UBIGB"));
+  ASSERT_TRUE(source);
+  TMetaFieldContainer* target = OpenDB2Target(
+      {QStringLiteral("CREATE TABLE \"UBIGB\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" BIGINT)")},
+      QStringLiteral("UBIGB"));
+  ASSERT_TRUE(target);
+  TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
+  MapByTargetNames(pair, source);
+  TMemTableBasedDifferencesStorageFactory factory;
+  QStringList errors;
+  TOwned<TDifferencesStorage> stored = Compare(&pair, MyKind.get(), factory, &errors);
+  if (stored && stored->HasSourceOnlyRows()) {
+    TDataSet* rows = stored->GetSourceOnlyRows()->GetDataSet();
+    rows->First();
+    ADD_FAILURE() << "stored as " << rows->GetFieldValue(rows->FieldByName("V")).toString().toStdString();
+  }
+  ASSERT_EQ(errors.size(), 1);
+  EXPECT_TRUE(errors[0].contains(QStringLiteral("18446744073709551615"))) << errors[0].toStdString();
 }
 
 // Firebird 3: the same shape with BLOB SUB_TYPE TEXT, NUMERIC(18,4) and a BOOLEAN flag.

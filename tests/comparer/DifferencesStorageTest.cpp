@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -213,6 +214,51 @@ TEST_F(DifferencesStorageTest, ValuesComeBackExactlyFromBothVariants) {
       ReadColumn(FileName(),
                  "SELECT typeof(STAMP) || ' ' || typeof(DATA) || ' ' || typeof(CODE) FROM so_dbo_Orders"),
       QStringList({"text blob blob"}));
+}
+
+// Numbers at the ends of their kinds come back as they went in, from both variants: 64-bit
+// integers, doubles to their last bit, times with microseconds. An unsigned value beyond the
+// signed 64-bit range (a MariaDB BIGINT UNSIGNED bound for a BIGINT target) is refused, never kept
+// as the negative number its bits make, which the synchronization would write into the target.
+TEST_F(DifferencesStorageTest, NumbersAtTheirLimitsComeBackExactly) {
+  Columns.Add(QStringLiteral("BIG"), ftLargeint, QStringLiteral("\"BIG\""), false);
+  Columns.Add(QStringLiteral("F"), ftFloat, QStringLiteral("\"F\""), false);
+  Columns.Add(QStringLiteral("T"), ftTime, QStringLiteral("\"T\""), false);
+  const struct {
+    qint64 Big;
+    double Float;
+    QString Time;
+  } rows[] = {
+      {std::numeric_limits<qint64>::max(), std::numeric_limits<double>::max(), "23:59:59.999999"},
+      {std::numeric_limits<qint64>::min(), std::numeric_limits<double>::denorm_min(), "00:00:00.000001"},
+      {0, -1.0 / 3, "12:00:00"},
+  };
+  ForBothVariants([&](TDifferencesStorage* storage) {
+    TDataRepository* set = storage->GetSourceOnlyRows();
+    for (int i = 0; i < int(std::size(rows)); ++i) {
+      set->Append();
+      set->SetValue(QStringLiteral("ID"), i);
+      set->SetValue(QStringLiteral("BIG"), rows[i].Big);
+      set->SetValue(QStringLiteral("F"), rows[i].Float);
+      set->SetValue(QStringLiteral("T"), rows[i].Time);
+      set->Post();
+    }
+    TDataSet* data = set->GetDataSet();
+    int i = 0;
+    for (data->First(); !data->Eof(); data->Next(), ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(data->GetFieldValue(data->FieldByName("BIG")).toLongLong(), rows[i].Big);
+      EXPECT_EQ(data->GetFieldValue(data->FieldByName("F")).toDouble(), rows[i].Float);
+      EXPECT_EQ(data->GetFieldValue(data->FieldByName("T")).toString(), rows[i].Time);
+    }
+    EXPECT_EQ(i, int(std::size(rows)));
+
+    TDataRepository* other = storage->GetTargetOnlyRows();
+    other->Append();
+    for (const quint64 beyond :
+         {quint64(std::numeric_limits<qint64>::max()) + 1, std::numeric_limits<quint64>::max()})
+      EXPECT_THROW(other->SetValue(QStringLiteral("BIG"), beyond), EConvertError) << beyond;
+  });
 }
 
 // 2500 rows in a batch of 1000: a reader sees the rows by whole blocks, after rows 1000 and 2000,

@@ -259,6 +259,10 @@ bool TExtractImp::IsUpsertMultiStatement() {
   return false;
 }
 
+QString TExtractImp::GetSessionSetupScript(TEngConnection*) {
+  return QString();
+}
+
 // --- Non-virtual operations
 
 bool IsTextValueType(TFieldType type) {

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+class TEngConnection;
 class TParams;
 class TPropertySuite;
 class TVGVersion;
@@ -142,6 +143,10 @@ class TExtractImp : public TObject {
   virtual bool UseUpsertInDump();
   // False: the upsert text is one statement, not a compound block.
   virtual bool IsUpsertMultiStatement();
+  // The statements (each with its terminator and a line break) a script of values read on the
+  // source connection begins with, so that the script's run reads its literals as the source
+  // meant them; empty in the base.
+  virtual QString GetSessionSetupScript(TEngConnection* source);
 
   // --- Non-virtual operations
 

@@ -16,6 +16,10 @@ class TIbFbExtractImp : public TExtractImp {
   using TExtractImp::TExtractImp;
   // x'<hex digits>' from 2.5; before, an empty value is '' and any other raises.
   QString FormatBinary(const QByteArray& bytes) override;
+  // A binary floating value as a literal the server reads back as the very same double (a FLOAT
+  // at the end of its range as one it accepts), or, where no decimal literal reaches the double
+  // through the server's reading, as its exact binary form (significand times a power of two).
+  QString FormatFloat(double value) override;
   // TRUE / FALSE from 3.0; before, the base '1' / '0'.
   QString FormatBoolean(bool value) override;
   QString GetBeginTransactionStatement() override { return QString(); }

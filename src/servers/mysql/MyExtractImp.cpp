@@ -2,7 +2,9 @@
 
 #include "StringProcs.h"
 #include "uFieldTypeKinds.h"
+#include "uMySQLConnection.h"
 
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -68,6 +70,27 @@ QString TMyExtractImp::FormatMemo(const QString& text) {
 
 QString TMyExtractImp::FormatBinary(const QByteArray& bytes) {
   return bytes.isEmpty() ? QStringLiteral("''") : QStringLiteral("0x") + HexDigits(bytes);
+}
+
+QString TMyExtractImp::GetSessionSetupScript(TEngConnection* source) {
+  if (!dynamic_cast<TMyConnection*>(source)) return QString();
+  QString zone = source->GetSingleValue(QStringLiteral("SELECT @@session.time_zone"));
+  if (zone.compare(QLatin1String("SYSTEM"), Qt::CaseInsensitive) == 0) {
+    // The system's zone by its offset, which any server takes (a zone name needs the server's
+    // time zone tables). A zone with daylight saving time has no one offset for all its values:
+    // the script then stays as it was, in the zone of the session that runs it.
+    const qint64 halfYear = source->GetSingleInt64(QStringLiteral(
+        "SELECT UNIX_TIMESTAMP('2024-07-15 12:00:00') - UNIX_TIMESTAMP('2024-01-15 12:00:00')"));
+    if (halfYear != 182 * 24 * 3600) return QString();
+    const qint64 minutes =
+        source->GetSingleInt64(QStringLiteral("SELECT TIMESTAMPDIFF(MINUTE, UTC_TIMESTAMP(), NOW())"));
+    zone = QStringLiteral("%1%2:%3")
+               .arg(minutes < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+               .arg(std::abs(minutes) / 60, 2, 10, QLatin1Char('0'))
+               .arg(std::abs(minutes) % 60, 2, 10, QLatin1Char('0'));
+  }
+  return QStringLiteral("SET time_zone = ") + FormatWideString(zone) + GetStatementTerminator() +
+         QStringLiteral("\r\n");
 }
 
 QString TMyExtractImp::GetUpsertStatement(TExtractSource* source, const QString& tableName) {

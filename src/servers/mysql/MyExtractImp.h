@@ -30,6 +30,11 @@ class TMyExtractImp : public TExtractImp {
   // REPLACE INTO <table> (<columns>) VALUES (<literals>).
   QString GetUpsertStatement(TExtractSource* source, const QString& tableName) override;
   bool SupportsUpsert() override { return true; }
+  // On a MySQL or MariaDB source, SET time_zone to the zone the source session read its TIMESTAMP
+  // values in: the literals are that zone's wall-clock times, and a session of another zone would
+  // store other instants. A session that follows the system's zone gives that zone's offset, or
+  // nothing when the zone observes daylight saving time (no one offset fits all its values).
+  QString GetSessionSetupScript(TEngConnection* source) override;
 
   // --- Bulk files
   QString GetBulkNullValue() override { return QStringLiteral("\\N"); }

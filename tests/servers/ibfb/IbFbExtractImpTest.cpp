@@ -6,6 +6,10 @@
 #include "IbFbScratchDatabase.h"
 #include "uVersion.h"
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 TEST(IbFbExtractImp, LiteralsAndUpsertByServerVersion) {
   const TVGVersion v21(2010000), v25(2050000), v30(3000000);
   const QByteArray bytes("\x0A\x1B\xFF", 3);
@@ -44,6 +48,28 @@ TEST(IbFbExtractImp, LiteralsAndUpsertByServerVersion) {
 
   auto manager = CreateClassManager(TIbFbClassManager::ClassRef());
   EXPECT_EQ(manager->ClassMethods()->CreateExtractImp(nullptr)->ClassName(), "TIbFbExtractImp");
+}
+
+// Floating values: short texts as they are; a FLOAT's largest value as 16 digits the server reads
+// as that float (the shortest text it reads as beyond the range); values beyond 64-bit integers in
+// the exponent form (the server reads no integer literal that long); a double the server's reading
+// of decimal digits cannot reach in its exact binary form.
+TEST(IbFbExtractImp, FloatLiteralsTheServerReadsBackExactly) {
+  TIbFbExtractImp imp(nullptr, nullptr);
+  const struct {
+    double Value;
+    const char* Literal;
+  } cases[] = {
+      {0.1, "0.1"},
+      {-1.5, "-1.5"},
+      {1e23, "1e+23"},
+      {std::numeric_limits<float>::max(), "3.402823466385289e+38"},
+      {74855472898617900000.0, "7.48554728986179e+19"},
+      {445693.99102811323, "(CAST(7656964461957855 AS DOUBLE PRECISION) / 17179869184)"},
+      {-445693.99102811323, "-(CAST(7656964461957855 AS DOUBLE PRECISION) / 17179869184)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TExtractRecord::Literal(imp, ftFloat, c.Value).toStdString(), c.Literal);
 }
 
 TEST(IbFbExtractImpOnServer, UpdateOrInsertLeavesTheRowWithEveryValueExact) {
@@ -93,4 +119,63 @@ TEST(IbFbExtractImpOnServer, UpdateOrInsertLeavesTheRowWithEveryValueExact) {
                 "SELECT IIF(D IS NULL, 'null', D) || '|' || S || '|' || OCTET_LENGTH(B) || '|' || "
                 "IIF(TS IS NULL, 'null', TS) || '|' || CAST(F AS VARCHAR(5)) FROM \"u t\" WHERE K = 2"),
             "null||0|null|FALSE");
+}
+
+// Binary floating values written as literals and read back bit for bit: a FLOAT column at the
+// ends of its range (the server refuses a literal it reads as beyond the largest float), and
+// DOUBLE PRECISION values whose shortest text has 17 digits, which the server's own reading of a
+// literal (every digit gathered in a double, then one scaling by a power of ten) may round to a
+// neighbour. Random values of every magnitude the server reads as literals besides.
+TEST(IbFbExtractImpOnServer, FloatsReloadBitForBit) {
+  if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server (DB2PCP_TEST_FB_*)";
+  TIbFbTestKind kind;
+  TIbFbScratchDatabase db(
+      3, {"CREATE TABLE FLOATS (K INTEGER NOT NULL PRIMARY KEY, F FLOAT, D DOUBLE PRECISION)"});
+  TIbFbConnection* c = db.Admin();
+  TIbFbExtractImp imp(c->GetVersion(), nullptr);
+  const float fmax = std::numeric_limits<float>::max();
+  std::vector<std::pair<double, double>> rows = {
+      {fmax, 3.4028234663852886e+38},
+      {-fmax, -3.4028234663852886e+38},
+      {std::numeric_limits<float>::min(), std::numeric_limits<double>::max()},
+      {std::numeric_limits<float>::denorm_min(), -std::numeric_limits<double>::max()},
+      {0.1f, 0.1},
+      {1.0f / 3, 1.0 / 3},
+      {16777216.0f, 9007199254740991.0},
+      {-0.0f, 1e23},
+      {1.0f, 445693.99102811323},
+      {-1.0f, -445693.99102811323},
+      {2.0f, 74855472898617900000.0},
+      {3.0f, std::numeric_limits<double>::min()},
+      {4.0f, std::numeric_limits<double>::denorm_min()},
+  };
+  std::mt19937_64 random(20240229);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> exponent(-290, 300);
+  std::uniform_int_distribution<int> floatExponent(-37, 37);
+  for (int i = 0; i < 200; ++i)
+    rows.emplace_back(float(mantissa(random) * std::pow(10.0, floatExponent(random))),
+                      (i % 2 ? -1 : 1) * mantissa(random) * std::pow(10.0, exponent(random)));
+  // Each value by a statement of its own, so that one the server refuses leaves the others tested.
+  for (size_t i = 0; i < rows.size(); ++i) {
+    c->ExecSQL(QStringLiteral("INSERT INTO FLOATS (K) VALUES (%1)").arg(i));
+    for (const auto& [column, value] : {std::pair{"F", rows[i].first}, std::pair{"D", rows[i].second}}) {
+      const QString literal = TExtractRecord::Literal(imp, ftFloat, value);
+      try {
+        c->ExecSQL(QStringLiteral("UPDATE FLOATS SET %1 = %2 WHERE K = %3").arg(column, literal).arg(i));
+      } catch (const Exception& e) {
+        ADD_FAILURE() << literal.toStdString() << ": " << e.Message().toStdString();
+      }
+    }
+  }
+  std::unique_ptr<TEngCursor> cursor = c->RunCursor("SELECT K, F, D FROM FLOATS ORDER BY K", nullptr);
+  TDataRecord values(size_t(cursor->GetColumnCount()));
+  int read = 0;
+  while (cursor->Fetch(values)) {
+    const auto& [f, d] = rows.at(size_t(values[0].toInt()));
+    EXPECT_EQ(values[1].toDouble(), f) << TExtractRecord::Literal(imp, ftFloat, f).toStdString();
+    EXPECT_EQ(values[2].toDouble(), d) << TExtractRecord::Literal(imp, ftFloat, d).toStdString();
+    ++read;
+  }
+  EXPECT_EQ(read, int(rows.size()));
 }

@@ -17,7 +17,7 @@ class MyDataExtractorTest : public TMyServerFixture {
  protected:
   QString SetUpSQL() override {
     return QStringLiteral(
-               "DROP TABLE IF EXISTS `rev4 dump src`, `rev4 dump dst`;"
+               "DROP TABLE IF EXISTS `rev4 dump src`, `rev4 dump dst`, `rev6 ts src`, `rev6 ts dst`;"
                "CREATE TABLE `rev4 dump src` %1; CREATE TABLE `rev4 dump dst` %1;"
                "INSERT INTO `rev4 dump src` VALUES "
                "(1, 12345678901234567890123456789012345.123456789012345678901234567890, "
@@ -32,7 +32,8 @@ class MyDataExtractorTest : public TMyServerFixture {
         .arg(QLatin1String(kColumns));
   }
   QString TearDownSQL() override {
-    return QStringLiteral("DROP TABLE IF EXISTS `rev4 dump src`, `rev4 dump dst`;");
+    return QStringLiteral(
+        "DROP TABLE IF EXISTS `rev4 dump src`, `rev4 dump dst`, `rev6 ts src`, `rev6 ts dst`;");
   }
   QStringList Rows(const char* table) {
     QStringList rows;
@@ -60,6 +61,37 @@ TEST_F(MyDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEqualRows) {
   const QStringList source = Rows("rev4 dump src");
   ASSERT_EQ(source.size(), 3);
   EXPECT_EQ(Rows("rev4 dump dst"), source) << qPrintable(script);
+}
+
+// TIMESTAMP values are read in the session's time zone: the script fixes that zone at its head, so
+// a run in a session of another zone (or on a server in another one) stores the same instants.
+TEST_F(MyDataExtractorTest, TimestampsKeepTheirInstantsInASessionOfAnotherZone) {
+  Exec(
+      QStringLiteral("CREATE TABLE `rev6 ts src` (id INT PRIMARY KEY, ts TIMESTAMP(6) NULL, dt DATETIME(6));"
+                     "CREATE TABLE `rev6 ts dst` LIKE `rev6 ts src`;"
+                     "SET time_zone = '+05:00';"
+                     "INSERT INTO `rev6 ts src` VALUES (1, '2024-03-31 02:30:00.123456', "
+                     "'2024-03-31 02:30:00.123456'), (2, '1970-01-01 05:00:01', '1000-01-01 00:00:00')"));
+  const QString script =
+      DumpScriptOf(Database.get(), QStringLiteral("SELECT * FROM `rev6 ts src` ORDER BY id"),
+                   QStringLiteral("`rev6 ts dst`"));
+  Exec(QStringLiteral("SET time_zone = '+00:00'"));
+  Exec(script);
+  Exec(QStringLiteral("SET time_zone = '+00:00'"));
+  auto instants = [this](const char* table) {
+    QStringList rows;
+    TOwned<TEngQuery> query = Database->CreateQuery();
+    query->SetSQL(
+        QStringLiteral("SELECT CONCAT_WS('|', id, UNIX_TIMESTAMP(ts), dt) AS r FROM `%1` ORDER BY id")
+            .arg(QLatin1String(table)));
+    query->Open();
+    for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("r"));
+    return rows;
+  };
+  const QString source = instants("rev6 ts src").join(u'/');
+  EXPECT_EQ(source.toStdString(),
+            "1|1711834200.123456|2024-03-31 02:30:00.123456/2|1.000000|1000-01-01 00:00:00.000000");
+  EXPECT_EQ(instants("rev6 ts dst").join(u'/').toStdString(), source.toStdString()) << qPrintable(script);
 }
 
 }  // namespace
