@@ -473,7 +473,10 @@ void TDBACommonStatementParser::ExtractStatements(const TWideStrings& lines) {
   QString text = GetScriptText();
   if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
   TWideStringCharStream stream(text);
-  std::unique_ptr<TStatementParser> splitter(GetSplitterClass().Create(&stream, 0));
+  // DELIMITER and SET TERM only steer the splitting: the batches that run the script never send
+  // them, so listing them would shift every later statement against the batch's numbering and
+  // pin a failure on the statement before the one that failed.
+  std::unique_ptr<TStatementParser> splitter(GetSplitterClass().Create(&stream, spoDiscardDelimiterCommands));
   TLineOfPosition lineOf(GetLines());
   while (!splitter->Eof()) {
     IScriptStatementPtr statement;
