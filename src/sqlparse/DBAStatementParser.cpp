@@ -483,8 +483,13 @@ void TDBACommonStatementParser::ExtractStatements(const TWideStrings& lines) {
     splitter->GetNextStatement(statement);
     if (!statement || statement->IsEmpty()) continue;
     const QString statementText = statement->GetText();
-    const qsizetype skip = SkipBlanksAndComments(statementText);
-    if (skip >= statementText.size()) continue;  // only blanks and comments
+    // Blank as the batches judge it (they skip such a statement and do not count it), so that
+    // both lists number the statements alike.
+    if (!statement->HasData() && StripSQLCommentsW(statementText).trimmed().isEmpty()) continue;
+    qsizetype skip = SkipBlanksAndComments(statementText);
+    // An unterminated comment runs as it is, from its first character.
+    if (skip >= statementText.size())
+      for (skip = 0; statementText[skip].unicode() <= 32;) ++skip;
     // The splitter counts from 0, statements from 1.
     const qint64 start = statement->GetStartPos() + 1 + skip;
     const QString trimmed = statementText.trimmed();

@@ -587,7 +587,7 @@ TEST_F(ScriptProcessorTest, WaitCursorIsShownOnTheMainThreadOnly) {
 
 namespace {
 
-TEST_F(ScriptProcessorTest, AFailureAfterATerminatorChangeIsPinnedOnItsOwnStatement) {
+TEST_F(ScriptProcessorTest, AFailureIsPinnedOnItsOwnStatementPastTerminatorChangesAndCommentLines) {
   struct TTerminatorCase {
     const char* name;
     TDBAStatementParserClass parser;
@@ -598,6 +598,11 @@ TEST_F(ScriptProcessorTest, AFailureAfterATerminatorChangeIsPinnedOnItsOwnStatem
       {"DELIMITER", TDBAStatementParserClass::Of<TMySQLDelimiterScriptParser>(),
        TEngBatchClass::Of<TMySQLEngBatch>(),
        "DELIMITER $$\ninsert into t values (1)$$\nDELIMITER ;\ninsert into missing values (2);\n"
+       "insert into t values (3);"},
+      // A MySQL comment line of its own between two terminators is no statement to the batch.
+      {"# comment", TDBAStatementParserClass::Of<TMySQLDelimiterScriptParser>(),
+       TEngBatchClass::Of<TMySQLEngBatch>(),
+       "insert into t values (1);\n# part two\n;\ninsert into missing values (2);\n"
        "insert into t values (3);"},
       {"SET TERM", TDBAStatementParserClass::Of<TFirebirdTermScriptParser>(),
        TEngBatchClass::Of<TFirebirdEngBatch>(),
