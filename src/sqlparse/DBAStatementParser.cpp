@@ -473,15 +473,23 @@ void TDBACommonStatementParser::ExtractStatements(const TWideStrings& lines) {
   QString text = GetScriptText();
   if (text.endsWith(QStringLiteral("\r\n"))) text.chop(2);
   TWideStringCharStream stream(text);
-  std::unique_ptr<TStatementParser> splitter(GetSplitterClass().Create(&stream, 0));
+  // DELIMITER and SET TERM only steer the splitting: the batches that run the script never send
+  // them, so listing them would shift every later statement against the batch's numbering and
+  // pin a failure on the statement before the one that failed.
+  std::unique_ptr<TStatementParser> splitter(GetSplitterClass().Create(&stream, spoDiscardDelimiterCommands));
   TLineOfPosition lineOf(GetLines());
   while (!splitter->Eof()) {
     IScriptStatementPtr statement;
     splitter->GetNextStatement(statement);
     if (!statement || statement->IsEmpty()) continue;
     const QString statementText = statement->GetText();
-    const qsizetype skip = SkipBlanksAndComments(statementText);
-    if (skip >= statementText.size()) continue;  // only blanks and comments
+    // Blank as the batches judge it (they skip such a statement and do not count it), so that
+    // both lists number the statements alike.
+    if (!statement->HasData() && StripSQLCommentsW(statementText).trimmed().isEmpty()) continue;
+    qsizetype skip = SkipBlanksAndComments(statementText);
+    // An unterminated comment runs as it is, from its first character.
+    if (skip >= statementText.size())
+      for (skip = 0; statementText[skip].unicode() <= 32;) ++skip;
     // The splitter counts from 0, statements from 1.
     const qint64 start = statement->GetStartPos() + 1 + skip;
     const QString trimmed = statementText.trimmed();

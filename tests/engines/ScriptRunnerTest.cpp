@@ -75,6 +75,26 @@ class TSQLiteScriptParser : public TDBAStatementParser {
   }
 };
 
+// The statement lists of the server kinds whose scripts change their terminator, as the script
+// windows parse them.
+class TMySQLDelimiterScriptParser : public TDBACommonStatementParser {
+  VG_CLASS(TMySQLDelimiterScriptParser, TDBACommonStatementParser)
+ public:
+  using TDBACommonStatementParser::TDBACommonStatementParser;
+  TStatementParserClass GetSplitterClass() const override {
+    return TStatementParserClass::Of<TMySQLStatementParser>();
+  }
+};
+
+class TFirebirdTermScriptParser : public TDBACommonStatementParser {
+  VG_CLASS(TFirebirdTermScriptParser, TDBACommonStatementParser)
+ public:
+  using TDBACommonStatementParser::TDBACommonStatementParser;
+  TStatementParserClass GetSplitterClass() const override {
+    return TStatementParserClass::Of<TFirebirdStatementParser>();
+  }
+};
+
 class ScriptRunnerTest : public ::testing::Test {
  protected:
   QTemporaryDir dir;
@@ -561,6 +581,59 @@ TEST_F(ScriptProcessorTest, WaitCursorIsShownOnTheMainThreadOnly) {
   EXPECT_EQ(gBusyCalls, 1);
   EXPECT_EQ(Count("select count(*) from t"), 4);
   SetSQLWaitCursorHook(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ScriptProcessorTest, AFailureIsPinnedOnItsOwnStatementPastTerminatorChangesAndCommentLines) {
+  struct TTerminatorCase {
+    const char* name;
+    TDBAStatementParserClass parser;
+    TEngBatchClass batch;
+    QString script;
+  };
+  const TTerminatorCase cases[] = {
+      {"DELIMITER", TDBAStatementParserClass::Of<TMySQLDelimiterScriptParser>(),
+       TEngBatchClass::Of<TMySQLEngBatch>(),
+       "DELIMITER $$\ninsert into t values (1)$$\nDELIMITER ;\ninsert into missing values (2);\n"
+       "insert into t values (3);"},
+      // A MySQL comment line of its own between two terminators is no statement to the batch.
+      {"# comment", TDBAStatementParserClass::Of<TMySQLDelimiterScriptParser>(),
+       TEngBatchClass::Of<TMySQLEngBatch>(),
+       "insert into t values (1);\n# part two\n;\ninsert into missing values (2);\n"
+       "insert into t values (3);"},
+      {"SET TERM", TDBAStatementParserClass::Of<TFirebirdTermScriptParser>(),
+       TEngBatchClass::Of<TFirebirdEngBatch>(),
+       "SET TERM ^ ;\ninsert into t values (1)^\nSET TERM ; ^\ninsert into missing values (2);\n"
+       "insert into t values (3);"},
+  };
+  for (const TTerminatorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connection()->ExecSQL("delete from t");
+    auto connection = Connection();
+    TDBAScriptProcessor processor(false, c.parser, c.batch);
+    processor.SetConnection(connection.get(), true);
+    QStringList events;
+    processor.OnStatement = [&](TDBAStatementParser*, TMetaStatement* statement) {
+      events << QStringLiteral("%1 %2").arg(statement->GetIndex()).arg(statement->GetText());
+    };
+    processor.OnError = [&](TDBAStatementParser*, TMetaStatement* statement, const QString&) {
+      events << QStringLiteral("error %1 line %2: %3")
+                    .arg(statement->GetIndex())
+                    .arg(statement->GetLine())
+                    .arg(statement->GetText());
+    };
+    processor.Parse(c.script);
+    processor.ExecuteText(c.script);
+    EXPECT_EQ(processor.GetStatementCount(), 3);
+    EXPECT_EQ(processor.GetErrorCount(), 1);
+    EXPECT_EQ(events,
+              (QStringList{"0 insert into t values (1)", "1 insert into missing values (2)",
+                           "error 1 line 3: insert into missing values (2)", "2 insert into t values (3)"}));
+    EXPECT_EQ(Count("select count(*) from t"), 2);
+  }
 }
 
 }  // namespace

@@ -298,9 +298,13 @@ void TfmRunScriptFromFile::RunFile() {
     if (progressOf) FProgress = progressOf();
     stop = FAborted.load();
   };
-  batch.OnError = [this, flushOutput](TVGBatchSQL*, const IScriptStatement*, const Exception& error) {
+  // The message of the last error the runner listed (written on the worker, read after it ended).
+  QString lastListed;
+  batch.OnError = [this, flushOutput, &lastListed](TVGBatchSQL*, const IScriptStatement*,
+                                                   const Exception& error) {
     flushOutput();
     const QString message = error.Message().isEmpty() ? sUnknownError : error.Message();
+    lastListed = message;
     QMetaObject::invokeMethod(
         this,
         [this, message] {
@@ -312,9 +316,9 @@ void TfmRunScriptFromFile::RunFile() {
 
   std::exception_ptr failure;
   std::atomic<bool> finished{false};
-  // Errors inside the runner reach the message list through OnError; those before it (a damaged
-  // or empty archive) are listed here, so that such a run never reads as completed.
-  bool reachedRunner = false;
+  // Errors of statements and of reading the script reach the message list through OnError; any
+  // other that ends the run (an empty archive, one damaged at its very start, read before the
+  // first statement) is listed here, so that such a run never reads as completed.
   std::thread worker([&] {
     try {
       if (IsArchiveName(fileName)) {
@@ -323,7 +327,6 @@ void TfmRunScriptFromFile::RunFile() {
         progressOf = [&stream, size] {
           return size > 0 ? int(stream.GetCompressedPosition() * 1000 / size) : -1;
         };
-        reachedRunner = true;
         batch.ExecuteStream(&stream, codePage);
       } else {
         QFile file(fileName);
@@ -332,7 +335,6 @@ void TfmRunScriptFromFile::RunFile() {
                                 .arg(QFileInfo(fileName).absoluteFilePath(), file.errorString()));
         const qint64 size = file.size();
         progressOf = [&file, size] { return size > 0 ? int(file.pos() * 1000 / size) : -1; };
-        reachedRunner = true;
         batch.ExecuteStream(&file, codePage);
       }
       flushOutput();
@@ -365,15 +367,14 @@ void TfmRunScriptFromFile::RunFile() {
     } catch (const EFOpenError&) {
       openFailed = true;
     } catch (const Exception& error) {
-      if (!reachedRunner) {
+      const QString message = error.Message().isEmpty() ? sUnknownError : error.Message();
+      if (message != lastListed) {
         ++FErrorCount;
-        frmOutputMessages->AddMessage(error.Message().isEmpty() ? sUnknownError : error.Message(), 0, 0);
+        frmOutputMessages->AddMessage(message, 0, 0);
       }
     } catch (const std::exception& error) {
-      if (!reachedRunner) {
-        ++FErrorCount;
-        frmOutputMessages->AddMessage(QString::fromLocal8Bit(error.what()), 0, 0);
-      }
+      ++FErrorCount;
+      frmOutputMessages->AddMessage(QString::fromLocal8Bit(error.what()), 0, 0);
     }
   }
   if (openFailed) {

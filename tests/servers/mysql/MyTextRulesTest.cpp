@@ -345,11 +345,12 @@ TEST_F(MyClassManagerTest, ScriptsSplitAtDelimitersAndNamesLoseBackQuotes) {
   parser->Parse(QStringLiteral(
       "DELIMITER |\r\nCREATE PROCEDURE `my p`() BEGIN SELECT 1; SELECT 2; END|\r\nDELIMITER ;\r\n"
       "CREATE TABLE `a``b` (x INT); -- comment\r\nCREATE EVENT ev ON SCHEDULE EVERY 1 DAY DO SELECT 1;"));
-  ASSERT_EQ(parser->GetCount(), 5);
+  // The DELIMITER commands only steer the splitting: the server never sees them.
+  ASSERT_EQ(parser->GetCount(), 3);
   const struct {
     const char* name;
     int kind;
-  } expected[] = {{"", 0}, {"my p", 2}, {"", 0}, {"a`b", 1}, {"ev", satMySQLEvent}};
+  } expected[] = {{"my p", 2}, {"a`b", 1}, {"ev", satMySQLEvent}};
   for (int i = 0; i < parser->GetCount(); ++i) {
     TMetaStatement* statement = parser->GetStatement(i);
     EXPECT_NE(dynamic_cast<TMyStatement*>(statement), nullptr);
@@ -359,7 +360,7 @@ TEST_F(MyClassManagerTest, ScriptsSplitAtDelimitersAndNamesLoseBackQuotes) {
     EXPECT_EQ(statement->GetObjectType(), expected[i].kind) << i;
   }
   // The procedure body stays one statement, its inner semicolons and all.
-  EXPECT_EQ(parser->GetStatement(1)->GetText(),
+  EXPECT_EQ(parser->GetStatement(0)->GetText(),
             QStringLiteral("CREATE PROCEDURE `my p`() BEGIN SELECT 1; SELECT 2; END"));
 }
 

@@ -146,6 +146,31 @@ TEST_F(RunScriptFromFileTest, MissingFilesAndEmptyArchivesAreReported) {
   EXPECT_EQ(Rows(), u"");
 }
 
+TEST_F(RunScriptFromFileTest, AnArchiveDamagedAtItsStartIsAFailedRun) {
+  QString script;
+  for (int i = 1; i <= 50; ++i) script += Insert(i);
+  const QString zipName = Dir.filePath("damaged.zip");
+  WriteZip(zipName, {{"damaged.sql", script.toUtf8()}});
+  // Spoil the entry's data, just past its local header: the first read fails.
+  QFile zip(zipName);
+  ASSERT_TRUE(zip.open(QIODevice::ReadWrite));
+  QByteArray bytes = zip.readAll();
+  const int dataStart = 30 + int(QByteArray("damaged.sql").size());
+  for (int i = dataStart + 4; i < dataStart + 24; ++i) bytes[i] = char(bytes[i] ^ 0x5a);
+  zip.seek(0);
+  zip.write(bytes);
+  zip.close();
+  Dialog->SetFileName(zipName);
+  EXPECT_THROW(Dialog->RunFile(), EZipFileError);
+  EXPECT_TRUE(Status().startsWith(u"Status: completed with 1 error(s)")) << Status().toStdString();
+  const QStringList messages = Messages();
+  ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+  EXPECT_TRUE(messages[0].startsWith(QStringLiteral("%1:Archive \"").arg(kErrorImage)) &&
+              messages[0].contains(u"is damaged"))
+      << messages[0].toStdString();
+  EXPECT_EQ(Rows(), u"");
+}
+
 TEST_F(RunScriptFromFileTest, AbortStopsAfterTheRunningStatement) {
   Dialog->SetFileName(
       WriteScript("abort.sql", Insert(1) + "select pg_sleep(1.5);\n" + Insert(2) + Insert(3)));

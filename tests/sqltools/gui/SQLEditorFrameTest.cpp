@@ -324,7 +324,9 @@ class SQLEditorFrameMyTest : public TMyServerFixture {
            QStringLiteral("CREATE TABLE a10_my_t (id INT NOT NULL PRIMARY KEY, name VARCHAR(10)) ENGINE=InnoDB;"
                           "INSERT INTO a10_my_t VALUES (1, 'one'), (2, 'two'), (3, 'three');");
   }
-  QString TearDownSQL() override { return QStringLiteral("DROP TABLE IF EXISTS a10_my_t;"); }
+  QString TearDownSQL() override {
+    return QStringLiteral("DROP TABLE IF EXISTS a10_my_t;DROP PROCEDURE IF EXISTS a10_my_p;");
+  }
 };
 
 TEST_F(SQLEditorFrameMyTest, ShowsEveryResultOfAScriptInOrderWithItsMessagesAndTheServersErrorAsAnError) {
@@ -351,6 +353,24 @@ TEST_F(SQLEditorFrameMyTest, ShowsEveryResultOfAScriptInOrderWithItsMessagesAndT
   for (int i = 0; i < 5; ++i) EXPECT_EQ(frame->pcResult->tabText(i), QStringLiteral("Result %1").arg(i + 1));
   frame->pcResult->setCurrentIndex(3);
   frame->grab().save(ScreenshotPath("SQLResultErrorMariaDB.png"));
+}
+
+TEST_F(SQLEditorFrameMyTest, DelimiterCommandsSteerTheSplittingAndNeverReachTheServer) {
+  TEditorHarness editor(Database.get());
+  TfrmSQLEditor* frame = editor.Frame.get();
+  frame->SetEditorText(QStringLiteral(
+      "DELIMITER $$\n"
+      "CREATE PROCEDURE a10_my_p() BEGIN UPDATE a10_my_t SET name = 'x;y' WHERE id = 1; END$$\n"
+      "DELIMITER ;\n"
+      "CALL a10_my_p();\n"
+      "select name from a10_my_t where id = 1"));
+  frame->ExecuteAll();
+  ASSERT_EQ(frame->ResultCount(), 3);
+  for (int i = 0; i < frame->ResultCount(); ++i)
+    EXPECT_FALSE(frame->Results(i)->HasError())
+        << i << ": " << Messages(frame->Results(i)).join(u'|').toStdString();
+  ASSERT_NE(frame->Results(2)->GetDataSet(), nullptr);
+  EXPECT_EQ(frame->Results(2)->GetDataSet()->Fields(0)->GetAsString(), u"x;y");
 }
 
 }  // namespace
