@@ -256,6 +256,7 @@ bool TDataComparerConsoleRunner::Execute() {
     CheckOutputFiles();
     ReadConnectionOptions(project);
     CheckOutputsAgainstDatabases();
+    RemovePreviousOutputs();
     ConnectAndRefresh();
     LoadPairs(project);
     ReadScripts(project);
@@ -319,6 +320,23 @@ void TDataComparerConsoleRunner::CheckOutputsAgainstDatabases() const {
       if (!name.isEmpty() && IsSameFile(name, file))
         throw EFileError(QStringLiteral("The %1 %2 is the %3 database %4: nothing was written")
                              .arg(what, name, side, file));
+  }
+}
+
+void TDataComparerConsoleRunner::RemovePreviousOutputs() const {
+  for (const auto& [what, name] :
+       {std::pair{QStringLiteral("log file"), FLogFileName},
+        std::pair{QStringLiteral("synchronization script"), FSyncScriptFileName}}) {
+    const QFileInfo info(name);
+    // A device (/dev/null) or a folder is no file a run leaves behind.
+    if (name.isEmpty() || !info.isFile()) continue;
+    QFile file(name);
+    // A link stays a link: the file it points to is emptied instead.
+    const bool done =
+        info.isSymLink() ? file.open(QIODevice::WriteOnly | QIODevice::Truncate) : file.remove();
+    if (!done)
+      throw EFileError(
+          QStringLiteral("Cannot remove the previous %1 %2: %3").arg(what, name, file.errorString()));
   }
 }
 
