@@ -358,9 +358,20 @@ bool TfmDataComparerWizard::Finish() {
   const auto noFrame = qScopeGuard([this] { FTransferProgress = nullptr; });
   const bool completed =
       RunOperation(run, &frame, Localize("langDataSynchronization", "Data synchronization"));
+  // The log's last bytes reach the disk only now: a log the disk refused (full, or its folder
+  // gone) fails the run before any success is reported.
+  QString logProblem;
+  if (log) {
+    const bool flushed = log->flush();
+    log->close();
+    if (!flushed || log->error() != QFileDevice::NoError)
+      logProblem = QStringLiteral("Cannot write the log file %1: %2").arg(logFileName, log->errorString());
+  }
   // A run that raised, was cancelled or had a statement or script fail did not succeed.
-  FRunSucceeded = completed && operation->Succeeded();
-  if (FRunSucceeded)
+  FRunSucceeded = completed && operation->Succeeded() && logProblem.isEmpty();
+  if (!logProblem.isEmpty())
+    ShowErrorMessage(logProblem);
+  else if (FRunSucceeded)
     ShowInformation(Localize("langSynchronizationSuccessfullyCompleted", "Synchronization successfully completed."));
   else if (completed)
     ShowErrorMessage(Localize("langSynchronizationCompletedWithErrors",

@@ -360,6 +360,28 @@ TEST_F(DataComparerWizardTest, TheDemoProjectRunsThroughEveryPageToAScriptAndThe
   EXPECT_EQ(ShownCounts("DEMO.CUSTOMERS"), "0/0/0");
 }
 
+// The log is written when it is closed: a disk that refuses it then fails the run, and the run
+// reports no success.
+TEST_F(DataComparerWizardTest, ALogTheDiskRefusesFailsTheRun) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  for (int i = 0; i < 4 && ActivePage() != Wizard->GetFinishPage(); ++i) Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetFinishPage()) << AskedTexts().join(" | ").toStdString();
+  TfrmDataComparerOptions* options = Wizard->GetOptionsPage();
+  options->SetSyncIntoDatabase(false);
+  options->SetSaveScript(true);
+  options->SetSyncScriptFileName(Path("out.sql"));
+  options->SetLoggingEnabled(true);
+  options->SetLogFileName(QStringLiteral("/dev/full"));
+  Wizard->UpdateWizardActions();
+  ASSERT_TRUE(Wizard->GetReadyAction()->isEnabled());
+  Wizard->GetReadyAction()->trigger();
+  EXPECT_FALSE(Wizard->GetRunSucceeded());
+  const QStringList asked = AskedTexts();
+  EXPECT_FALSE(asked.contains("Synchronization successfully completed.")) << asked.join(" | ").toStdString();
+  EXPECT_FALSE(asked.filter(QStringLiteral("/dev/full")).isEmpty()) << asked.join(" | ").toStdString();
+}
+
 TEST_F(DataComparerWizardTest, AProjectOnlyLoadedIsSavedAsTheSameBytes) {
   MakeWizard();
   LoadThroughTheMenu(ProjectFile());
