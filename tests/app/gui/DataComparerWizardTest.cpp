@@ -5,61 +5,62 @@
 // synchronizes the target. Beside it: saving a project that was only loaded writes the same bytes,
 // a pair whose target table is gone is kept with an error and saved unchanged, a lost target
 // connection asks naming "Target", and the temporary storage folder is private and removed.
+#include "../../gui/GuiTestSupport.h"
 #include "ComparerEnvironments.h"
+#include "DBACoreFormManager.h"
+#include "DBACoreHost.h"
+#include "DBASynMemo.h"
 #include "DataComparerProjectFile.h"
+#include "ProgramSettingsScope.h"
 #include "PromptService.h"
+#include "QLocalSource.h"
+#include "RealConnections.h"
+#include "TaskDialogUtils.h"
 #include "WizardPageControl.h"
+#include "fruAutoMappingOptionsPage.h"
+#include "fruCoreGridPresentation.h"
+#include "fruDataComparerAppOptions.h"
+#include "fruDataComparerCommandLineBuilder.h"
+#include "fruDataComparerConfirmationsOptionsPage.h"
 #include "fruDataComparerOptions.h"
+#include "fruDataComparerWelcomePageContent.h"
 #include "fruDataComparerWizardImage.h"
+#include "fruDataComparisonMappings.h"
+#include "fruDataComparisonOptionsPage.h"
 #include "fruDataComparisonPairDifferences.h"
 #include "fruDataComparisonPairs.h"
-#include "fruCoreGridPresentation.h"
-#include "fruMetaObjectCollection.h"
-#include "uActionList.h"
-#include "fruDataComparisonMappings.h"
-#include "fuDataComparerWizard.h"
-#include "fuDataComparerWizardRunner.h"
-#include "uCommonFormManager.h"
-#include "QLocalSource.h"
-#include "TaskDialogUtils.h"
-#include "uEnvironment.h"
-#include "uHtmlHelp.h"
-#include "uLocalizer.h"
-#include "uDataComparerCommon.h"
-#include "../../gui/GuiTestSupport.h"
-#include "uDataComparerWizardSettings.h"
-#include "fruWelcomePageContent.h"
-#include "fruRssFeed.h"
-#include "fruDataComparerWelcomePageContent.h"
-#include "fruAutoMappingOptionsPage.h"
-#include "fruDataComparerAppOptions.h"
-#include "fruDataComparerConfirmationsOptionsPage.h"
-#include "fruDataComparisonOptionsPage.h"
-#include "DBASynMemo.h"
 #include "fruEdit.h"
-#include "fuCommonOptions.h"
-#include "fuComparisonPairDataFilter.h"
-#include "uServerEnvironmentManager.h"
-#include "ProgramSettingsScope.h"
-#include "uDataComparisonPair.h"
-#include "uDifferencesStorage.h"
-#include "uPairToDifferencesStorageMap.h"
-#include "uProgramWindows.h"
-#include "DBACoreHost.h"
 #include "fruGetDumpFrames.h"
-#include "fuGetDump.h"
-#include "fuOperationProgress.h"
-#include "DBACoreFormManager.h"
+#include "fruMetaObjectCollection.h"
+#include "fruMultiFileExportDefaults.h"
+#include "fruRssFeed.h"
 #include "fruSQLEditor.h"
 #include "fruSQLResult.h"
+#include "fruWelcomePageContent.h"
+#include "fuCommonOptions.h"
+#include "fuComparisonPairDataFilter.h"
+#include "fuDataComparerWizard.h"
+#include "fuDataComparerWizardRunner.h"
+#include "fuExportComparisonResultsWizard.h"
+#include "fuGetDump.h"
+#include "fuOperationProgress.h"
+#include "fuSQLBuilder.h"
 #include "fuSQLEditor.h"
 #include "fuSQLScript.h"
-#include "fuSQLBuilder.h"
-#include "fruMultiFileExportDefaults.h"
-#include "fuExportComparisonResultsWizard.h"
+#include "uActionList.h"
+#include "uCommonFormManager.h"
+#include "uDataComparerCommon.h"
+#include "uDataComparerWizardSettings.h"
+#include "uDataComparisonPair.h"
+#include "uDifferencesStorage.h"
+#include "uEnvironment.h"
 #include "uExport4Common.h"
 #include "uFieldTypeKinds.h"
-#include "RealConnections.h"
+#include "uHtmlHelp.h"
+#include "uLocalizer.h"
+#include "uPairToDifferencesStorageMap.h"
+#include "uProgramWindows.h"
+#include "uServerEnvironmentManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -380,6 +381,37 @@ TEST_F(DataComparerWizardTest, ALogTheDiskRefusesFailsTheRun) {
   const QStringList asked = AskedTexts();
   EXPECT_FALSE(asked.contains("Synchronization successfully completed.")) << asked.join(" | ").toStdString();
   EXPECT_FALSE(asked.filter(QStringLiteral("/dev/full")).isEmpty()) << asked.join(" | ").toStdString();
+}
+
+// The generated command line runs the project as the wizard compares it: the comparison options
+// of the program's settings go with it, or the unattended run would see rows differ (and change
+// them) that the wizard showed as equal.
+TEST_F(DataComparerWizardTest, TheGeneratedCommandLineComparesAsTheWizardDoes) {
+  TTestProgramSettings settings;
+  settings.SetComparisonOptions(true, true);
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  Wizard->GetOptionsPage()->SetSyncIntoDatabase(true);
+  Wizard->UpdateWizardActions();
+  ASSERT_TRUE(Wizard->GetGenerateCommandLineAction()->isEnabled());
+  QString line;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    auto* builder = dialog ? dialog->findChild<TfrmDataComparerCommandLineBuilder*>() : nullptr;
+    if (!builder) {
+      ADD_FAILURE() << "no command line builder";
+      if (dialog) dialog->close();
+      return;
+    }
+    QCoreApplication::processEvents();
+    line = builder->GetCommandLine();
+    SaveGrab(dialog, QStringLiteral("wizard-command-line-builder"));
+    dialog->close();
+  });
+  Wizard->GetGenerateCommandLineAction()->trigger();
+  EXPECT_TRUE(line.contains(QStringLiteral(" -ignore_case"))) << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral(" -ignore_trailling_spaces"))) << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral(" -sync_db"))) << line.toStdString();
 }
 
 TEST_F(DataComparerWizardTest, AProjectOnlyLoadedIsSavedAsTheSameBytes) {
