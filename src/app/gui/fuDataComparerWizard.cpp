@@ -403,6 +403,8 @@ bool TfmDataComparerWizard::CanGoNext() {
 
 bool TfmDataComparerWizard::CanFinish() {
   if (FBusy || !TfmAdvancedWizard::CanFinish()) return false;
+  // Differences already sent to the target, or never compared, are nothing to synchronize.
+  if (!AllPairsCompared()) return false;
   if (!FOptionsPage->IsSyncIntoDatabase() && !FOptionsPage->IsSaveScript()) return false;
   return !FOptionsPage->IsSaveScript() || !FOptionsPage->GetSyncScriptFileName().trimmed().isEmpty();
 }

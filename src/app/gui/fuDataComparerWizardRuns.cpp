@@ -376,6 +376,14 @@ bool TfmDataComparerWizard::Finish() {
   else if (completed)
     ShowErrorMessage(Localize("langSynchronizationCompletedWithErrors",
                               "Synchronization completed with errors. See the log for details."));
+  // Whatever reached the target, the compared differences no longer describe it: sent again they
+  // would insert their rows twice into a table without a unique key. They go; the differences page
+  // compares anew when it is entered, and Ready waits for that.
+  if (executeOnTarget) {
+    ClearStorages();
+    FDifferencesPage->RefreshAllPairs();
+  }
+  UpdateWizardActions();
   return true;
 }
 

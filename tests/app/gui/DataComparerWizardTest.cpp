@@ -353,8 +353,14 @@ TEST_F(DataComparerWizardTest, TheDemoProjectRunsThroughEveryPageToAScriptAndThe
   Wizard->GetReadyAction()->trigger();
   EXPECT_TRUE(Wizard->GetRunSucceeded()) << ReadAll(Path("run.log")).toStdString();
   EXPECT_NE(TargetRows("CUSTOMERS", "ID"), customersBefore);
+  // The differences just written no longer describe the target: they cannot be sent again (a
+  // table without a unique key would get its new rows twice), and going back compares anew.
+  Wizard->UpdateWizardActions();
+  EXPECT_FALSE(Wizard->GetReadyAction()->isEnabled());
   Wizard->GetBackAction()->trigger();
   ASSERT_EQ(ActivePage(), Wizard->GetViewDifferencesPage());
+  EXPECT_EQ(Counts("DEMO.CUSTOMERS"), "0/0/0");
+  EXPECT_EQ(Counts("DEMO.PRODUCTS"), "0/0/0");
   Wizard->GetDifferencesPage()->aUpdateAll->trigger();
   EXPECT_EQ(Counts("DEMO.CUSTOMERS"), "0/0/0");
   EXPECT_EQ(Counts("DEMO.PRODUCTS"), "0/0/0");
