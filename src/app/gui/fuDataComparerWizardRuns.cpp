@@ -10,6 +10,7 @@
 #include "EmailNotification.h"
 #include "Host.h"
 #include "MetaDatabase.h"
+#include "WizardInfoPanel.h"
 #include "fruDataComparerConnectionOptions.h"
 #include "fruDataComparerOptions.h"
 #include "fruDataComparisonMappings.h"
@@ -17,11 +18,11 @@
 #include "fruDataComparisonProgress.h"
 #include "fruDifferencesTransferringProgress.h"
 #include "fuOperationProgress.h"
+#include "uActionList.h"
 #include "uCommonFormManager.h"
 #include "uCompareDataOperation.h"
+#include "uDataComparerConsoleRunner.h"
 #include "uDataComparerWizardSettings.h"
-#include "WizardInfoPanel.h"
-#include "uActionList.h"
 #include "uDataComparisonPair.h"
 #include "uDifferencesStorage.h"
 #include "uPairToDifferencesStorageMap.h"
@@ -280,6 +281,21 @@ bool TfmDataComparerWizard::AllPairsCompared() const {
 bool TfmDataComparerWizard::Finish() {
   const bool logging = FOptionsPage->IsLoggingEnabled();
   const QString logFileName = FOptionsPage->GetLogFileName();
+  {
+    // A log or script named like the project, each other or a SQLite side's database file would
+    // replace the user's file: nothing is written then.
+    const QString log = logging ? logFileName : QString();
+    const QString script = FOptionsPage->IsSaveScript() ? FOptionsPage->GetSyncScriptFileName() : QString();
+    QString problem = OutputFilesProblem(log, script, FProjectFile);
+    if (problem.isEmpty())
+      problem = OutputDatabaseProblem(FEnvironments->GetSourceDatabase(), FEnvironments->GetTargetDatabase(),
+                                      log, script);
+    if (!problem.isEmpty()) {
+      FRunSucceeded = false;
+      ShowErrorMessage(problem);
+      return false;
+    }
+  }
   std::unique_ptr<QFile> log;
   if (logging) {
     log = std::make_unique<QFile>(logFileName);

@@ -420,6 +420,47 @@ TEST_F(DataComparerWizardTest, TheGeneratedCommandLineComparesAsTheWizardDoes) {
   EXPECT_TRUE(line.contains(QStringLiteral(" -sync_db"))) << line.toStdString();
 }
 
+// A script or log named like the SQLite source's database, the project or each other would
+// replace the user's file: the run is refused before anything is written.
+TEST_F(DataComparerWizardTest, OutputsThatWouldOverwriteTheSourceTheProjectOrEachOtherAreRefused) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  for (int i = 0; i < 4 && ActivePage() != Wizard->GetFinishPage(); ++i) Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetFinishPage()) << AskedTexts().join(" | ").toStdString();
+  const QString database = Path("examples/demo-source.db");
+  const QByteArray databaseBytes = ReadAll(database);
+  const QByteArray projectBytes = ReadAll(ProjectFile());
+  ASSERT_FALSE(databaseBytes.isEmpty());
+  const QString customers = TargetRows("CUSTOMERS", "ID");
+  struct TCase {
+    QString Script, Log, Said;
+  };
+  const TCase cases[] = {
+      {database, Path("run.log"), QStringLiteral("is the source database")},
+      {Path("out.sql"), database, QStringLiteral("is the source database")},
+      {ProjectFile(), Path("run.log"), QStringLiteral("is the project file")},
+      {Path("same.txt"), Path("same.txt"), QStringLiteral("is the synchronization script")},
+  };
+  TfrmDataComparerOptions* options = Wizard->GetOptionsPage();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE((c.Script + " / " + c.Log).toStdString());
+    options->SetSyncIntoDatabase(true);
+    options->SetSaveScript(true);
+    options->SetSyncScriptFileName(c.Script);
+    options->SetLoggingEnabled(true);
+    options->SetLogFileName(c.Log);
+    Wizard->UpdateWizardActions();
+    ASSERT_TRUE(Wizard->GetReadyAction()->isEnabled());
+    Wizard->GetReadyAction()->trigger();
+    EXPECT_FALSE(Wizard->GetRunSucceeded());
+    EXPECT_FALSE(AskedTexts().filter(c.Said).isEmpty()) << AskedTexts().join(" | ").toStdString();
+    EXPECT_TRUE(ReadAll(database) == databaseBytes) << "the source database was overwritten";
+    EXPECT_TRUE(ReadAll(ProjectFile()) == projectBytes) << "the project was overwritten";
+    EXPECT_FALSE(QFile::exists(Path("same.txt")));
+    EXPECT_EQ(TargetRows("CUSTOMERS", "ID"), customers);
+  }
+}
+
 TEST_F(DataComparerWizardTest, AProjectOnlyLoadedIsSavedAsTheSameBytes) {
   MakeWizard();
   LoadThroughTheMenu(ProjectFile());
