@@ -231,6 +231,19 @@ class DataComparerWizardTest : public DB2ProgramEnvironmentTest {
     ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
     action->trigger();
   }
+  // Chooses on the finish page where the run writes (the target, a script, a log; an empty name
+  // writes none) and presses Ready.
+  void RunReady(bool intoTarget, const QString& script, const QString& log) {
+    TfrmDataComparerOptions* options = Wizard->GetOptionsPage();
+    options->SetSyncIntoDatabase(intoTarget);
+    options->SetSaveScript(!script.isEmpty());
+    if (!script.isEmpty()) options->SetSyncScriptFileName(script);
+    options->SetLoggingEnabled(!log.isEmpty());
+    if (!log.isEmpty()) options->SetLogFileName(log);
+    Wizard->UpdateWizardActions();
+    ASSERT_TRUE(Wizard->GetReadyAction()->isEnabled());
+    Wizard->GetReadyAction()->trigger();
+  }
   QStringList AskedTexts() const {
     QStringList texts;
     for (const TAskedPrompt& asked : Prompts.Asked()) texts << asked.Dialog.GetContent();
@@ -309,14 +322,7 @@ TEST_F(DataComparerWizardTest, TheDemoProjectRunsThroughEveryPageToAScriptAndThe
   Wizard->GetNextAction()->trigger();
   ASSERT_EQ(ActivePage(), Wizard->GetFinishPage());
   TfrmDataComparerOptions* options = Wizard->GetOptionsPage();
-  options->SetSyncIntoDatabase(false);
-  options->SetSaveScript(true);
-  options->SetSyncScriptFileName(Path("out.sql"));
-  options->SetLoggingEnabled(true);
-  options->SetLogFileName(Path("run.log"));
-  Wizard->UpdateWizardActions();
-  ASSERT_TRUE(Wizard->GetReadyAction()->isEnabled());
-  Wizard->GetReadyAction()->trigger();
+  RunReady(false, Path("out.sql"), Path("run.log"));
   EXPECT_TRUE(Wizard->GetRunSucceeded()) << ReadAll(Path("run.log")).toStdString();
   EXPECT_TRUE(AskedTexts().contains("Synchronization successfully completed."));
 
@@ -374,15 +380,7 @@ TEST_F(DataComparerWizardTest, ALogTheDiskRefusesFailsTheRun) {
   LoadThroughTheMenu(ProjectFile());
   for (int i = 0; i < 4 && ActivePage() != Wizard->GetFinishPage(); ++i) Wizard->GetNextAction()->trigger();
   ASSERT_EQ(ActivePage(), Wizard->GetFinishPage()) << AskedTexts().join(" | ").toStdString();
-  TfrmDataComparerOptions* options = Wizard->GetOptionsPage();
-  options->SetSyncIntoDatabase(false);
-  options->SetSaveScript(true);
-  options->SetSyncScriptFileName(Path("out.sql"));
-  options->SetLoggingEnabled(true);
-  options->SetLogFileName(QStringLiteral("/dev/full"));
-  Wizard->UpdateWizardActions();
-  ASSERT_TRUE(Wizard->GetReadyAction()->isEnabled());
-  Wizard->GetReadyAction()->trigger();
+  RunReady(false, Path("out.sql"), QStringLiteral("/dev/full"));
   EXPECT_FALSE(Wizard->GetRunSucceeded());
   const QStringList asked = AskedTexts();
   EXPECT_FALSE(asked.contains("Synchronization successfully completed.")) << asked.join(" | ").toStdString();
@@ -441,17 +439,9 @@ TEST_F(DataComparerWizardTest, OutputsThatWouldOverwriteTheSourceTheProjectOrEac
       {ProjectFile(), Path("run.log"), QStringLiteral("is the project file")},
       {Path("same.txt"), Path("same.txt"), QStringLiteral("is the synchronization script")},
   };
-  TfrmDataComparerOptions* options = Wizard->GetOptionsPage();
   for (const TCase& c : cases) {
     SCOPED_TRACE((c.Script + " / " + c.Log).toStdString());
-    options->SetSyncIntoDatabase(true);
-    options->SetSaveScript(true);
-    options->SetSyncScriptFileName(c.Script);
-    options->SetLoggingEnabled(true);
-    options->SetLogFileName(c.Log);
-    Wizard->UpdateWizardActions();
-    ASSERT_TRUE(Wizard->GetReadyAction()->isEnabled());
-    Wizard->GetReadyAction()->trigger();
+    RunReady(true, c.Script, c.Log);
     EXPECT_FALSE(Wizard->GetRunSucceeded());
     EXPECT_FALSE(AskedTexts().filter(c.Said).isEmpty()) << AskedTexts().join(" | ").toStdString();
     EXPECT_TRUE(ReadAll(database) == databaseBytes) << "the source database was overwritten";
