@@ -201,6 +201,38 @@ bool IsSameFile(const QString& first, const QString& second) {
   return path(a) == path(b);
 }
 
+QString OutputFilesProblem(const QString& logFile, const QString& scriptFile, const QString& projectFile) {
+  const auto refused = [](const QString& what, const QString& fileName, const QString& other) {
+    return QStringLiteral("The %1 %2 is the %3: nothing was written").arg(what, fileName, other);
+  };
+  const QString project = QStringLiteral("project file %1").arg(projectFile);
+  if (!logFile.isEmpty() && !projectFile.isEmpty() && IsSameFile(logFile, projectFile))
+    return refused(QStringLiteral("log file"), logFile, project);
+  if (!scriptFile.isEmpty() && !projectFile.isEmpty() && IsSameFile(scriptFile, projectFile))
+    return refused(QStringLiteral("synchronization script"), scriptFile, project);
+  if (!logFile.isEmpty() && !scriptFile.isEmpty() && IsSameFile(logFile, scriptFile))
+    return refused(QStringLiteral("log file"), logFile,
+                   QStringLiteral("synchronization script %1").arg(scriptFile));
+  return QString();
+}
+
+QString OutputDatabaseProblem(TMetaDatabase* source, TMetaDatabase* target, const QString& logFile,
+                              const QString& scriptFile) {
+  const std::pair<TMetaDatabase*, QString> sides[] = {{source, QStringLiteral("source")},
+                                                      {target, QStringLiteral("target")}};
+  for (const auto& [database, side] : sides) {
+    const QString file = database ? database->GetConnectionOptions()->GetDatabase() : QString();
+    // Only a database kept in a file here (SQLite) is one an output could replace.
+    if (file.isEmpty() || !QFileInfo(file).isFile()) continue;
+    for (const auto& [what, name] : {std::pair{QStringLiteral("log file"), logFile},
+                                     std::pair{QStringLiteral("synchronization script"), scriptFile}})
+      if (!name.isEmpty() && IsSameFile(name, file))
+        return QStringLiteral("The %1 %2 is the %3 database %4: nothing was written")
+            .arg(what, name, side, file);
+  }
+  return QString();
+}
+
 QString ComparisonObjectProblem(TMetaDatabase* database, const QString& name, const QString& side) {
   const std::vector<TMetaObject*> found = FindComparisonObjects(database, name);
   if (found.size() == 1) return QString();
@@ -256,6 +288,7 @@ bool TDataComparerConsoleRunner::Execute() {
     CheckOutputFiles();
     ReadConnectionOptions(project);
     CheckOutputsAgainstDatabases();
+    RemovePreviousOutputs();
     ConnectAndRefresh();
     LoadPairs(project);
     ReadScripts(project);
@@ -291,34 +324,31 @@ void TDataComparerConsoleRunner::ReadProject(TDataComparerProjectFile& project) 
 }
 
 void TDataComparerConsoleRunner::CheckOutputFiles() const {
-  const auto refuse = [](const QString& what, const QString& fileName, const QString& other) {
-    throw EFileError(QStringLiteral("The %1 %2 is the %3: nothing was written").arg(what, fileName, other));
-  };
-  const QString project = QStringLiteral("project file %1").arg(FProjectFileName);
-  if (!FLogFileName.isEmpty() && IsSameFile(FLogFileName, FProjectFileName))
-    refuse(QStringLiteral("log file"), FLogFileName, project);
-  if (!FSyncScriptFileName.isEmpty() && IsSameFile(FSyncScriptFileName, FProjectFileName))
-    refuse(QStringLiteral("synchronization script"), FSyncScriptFileName, project);
-  if (!FLogFileName.isEmpty() && !FSyncScriptFileName.isEmpty() &&
-      IsSameFile(FLogFileName, FSyncScriptFileName))
-    refuse(QStringLiteral("log file"), FLogFileName,
-           QStringLiteral("synchronization script %1").arg(FSyncScriptFileName));
+  const QString problem = OutputFilesProblem(FLogFileName, FSyncScriptFileName, FProjectFileName);
+  if (!problem.isEmpty()) throw EFileError(problem);
 }
 
 void TDataComparerConsoleRunner::CheckOutputsAgainstDatabases() const {
-  const std::pair<TMetaDatabase*, QString> sides[] = {
-      {FEnvironments->GetSourceDatabase(), QStringLiteral("source")},
-      {FEnvironments->GetTargetDatabase(), QStringLiteral("target")}};
-  for (const auto& [database, side] : sides) {
-    const QString file = database ? database->GetConnectionOptions()->GetDatabase() : QString();
-    // Only a database kept in a file here (SQLite) is one an output could replace.
-    if (file.isEmpty() || !QFileInfo(file).isFile()) continue;
-    for (const auto& [what, name] :
-         {std::pair{QStringLiteral("log file"), FLogFileName},
-          std::pair{QStringLiteral("synchronization script"), FSyncScriptFileName}})
-      if (!name.isEmpty() && IsSameFile(name, file))
-        throw EFileError(QStringLiteral("The %1 %2 is the %3 database %4: nothing was written")
-                             .arg(what, name, side, file));
+  const QString problem =
+      OutputDatabaseProblem(FEnvironments->GetSourceDatabase(), FEnvironments->GetTargetDatabase(),
+                            FLogFileName, FSyncScriptFileName);
+  if (!problem.isEmpty()) throw EFileError(problem);
+}
+
+void TDataComparerConsoleRunner::RemovePreviousOutputs() const {
+  for (const auto& [what, name] :
+       {std::pair{QStringLiteral("log file"), FLogFileName},
+        std::pair{QStringLiteral("synchronization script"), FSyncScriptFileName}}) {
+    const QFileInfo info(name);
+    // A device (/dev/null) or a folder is no file a run leaves behind.
+    if (name.isEmpty() || !info.isFile()) continue;
+    QFile file(name);
+    // A link stays a link: the file it points to is emptied instead.
+    const bool done =
+        info.isSymLink() ? file.open(QIODevice::WriteOnly | QIODevice::Truncate) : file.remove();
+    if (!done)
+      throw EFileError(
+          QStringLiteral("Cannot remove the previous %1 %2: %3").arg(what, name, file.errorString()));
   }
 }
 

@@ -110,6 +110,9 @@ class TDataComparerConsoleRunner {
   void CheckOutputFiles() const;
   // Raises EFileError when the log or the script would overwrite a side's database file (SQLite).
   void CheckOutputsAgainstDatabases() const;
+  // Removes the log and the script a previous run left, so that a run failing before it writes
+  // them leaves nothing that reads as its output.
+  void RemovePreviousOutputs() const;
   void ReadConnectionOptions(const TDataComparerProjectFile& project);
   void SetUpSourceEnvironment(const TDataComparerProjectFile& project);
   void ConnectAndRefresh();
@@ -174,6 +177,13 @@ QString MappedColumnProblem(TDataComparisonPair* pair, const TStorageItem* store
 // Whether the two names reach one file: the same file (hard or symbolic links included) when both
 // exist, else the same place; never for a device or another non-regular file.
 bool IsSameFile(const QString& first, const QString& second);
+// Why the run may not write its log or script (either name may be empty: not written) where they
+// are named: the project file (none when empty) or each other; empty when nothing is amiss.
+QString OutputFilesProblem(const QString& logFile, const QString& scriptFile, const QString& projectFile);
+// Why the run may not write its log or script where they are named: a side's database kept in a
+// file here (SQLite), which the output would replace; empty when nothing is amiss.
+QString OutputDatabaseProblem(TMetaDatabase* source, TMetaDatabase* target, const QString& logFile,
+                              const QString& scriptFile);
 // Why FindComparisonObject finds nothing for the name in the side's ("source", "target")
 // database; empty when it finds the object.
 QString ComparisonObjectProblem(TMetaDatabase* database, const QString& name, const QString& side);

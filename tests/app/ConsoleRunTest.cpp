@@ -110,6 +110,8 @@ TEST_F(ConsoleRunTest, APairWithoutKeyFailsTheRunWithoutSynchronizingAndMailsThe
   // E-mail only after a failed run.
   const QString project = WriteSQLiteProject(false, {{QStringLiteral("email_sending"), QStringLiteral("2")}},
                                              MailSettings(sink.Port()));
+  // Yesterday's script is no output of this run: nobody may find it and run it.
+  WriteFile(QStringLiteral("out.sql"), QStringLiteral("DELETE FROM \"ITEMS\";\r\nCOMMIT;\r\n"));
   const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
                                       QStringLiteral("-sync_script"), QStringLiteral("out.sql"),
                                       QStringLiteral("-log"), QStringLiteral("run.log")});
@@ -406,13 +408,18 @@ TEST_F(ConsoleRunTest, ASideThatCannotConnectFailsTheRunBeforeAnyLog) {
                                         {QStringLiteral("login"), QStringLiteral("nobody")},
                                         {QStringLiteral("password"), ScrambleText(secret)},
                                         {QStringLiteral("database"), QStringLiteral("nothing")}});
+  // What a previous run left is no output of this one.
+  WriteFile(QStringLiteral("run.log"), QStringLiteral("Synchronization completed at yesterday.\r\n"));
+  WriteFile(QStringLiteral("out.sql"), QStringLiteral("DELETE FROM \"ITEMS\";\r\nCOMMIT;\r\n"));
   const TProgramRun run = RunProgram({project, QStringLiteral("-console"), QStringLiteral("-sync_db"),
+                                      QStringLiteral("-sync_script"), QStringLiteral("out.sql"),
                                       QStringLiteral("-log"), QStringLiteral("run.log")});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(run.Err.startsWith(QStringLiteral("Failed to establish connection to source database: ")))
       << run.Err.toStdString();
   EXPECT_FALSE(run.Err.contains(secret));
   EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("run.log"))));
+  EXPECT_FALSE(QFile::exists(PathOf(QStringLiteral("out.sql"))));
   EXPECT_EQ(TargetTable(), kTargetRows);
 }
 

@@ -3,9 +3,12 @@
 #include "DataComparerProjectFile.h"
 #include "MetaDatabase.h"
 #include "MetaFieldContainer.h"
+#include "PromptService.h"
+#include "QLocalSource.h"
 #include "TableMappingConfigurator.h"
+#include "WizardInfoPanel.h"
 #include "WizardPageControl.h"
-#include "uDataComparerCommon.h"
+#include "fruCoreGridPresentation.h"
 #include "fruDataComparerCommandLineBuilder.h"
 #include "fruDataComparerConnectionOptions.h"
 #include "fruDataComparerOptions.h"
@@ -13,20 +16,20 @@
 #include "fruDataComparisonMappings.h"
 #include "fruDataComparisonPairDifferences.h"
 #include "fruMetaObjectCollection.h"
-#include "fruCoreGridPresentation.h"
-#include "uDatasetUtils.h"
-#include "uDataFields.h"
 #include "fruRecentProjects.h"
+#include "fruTableMappings.h"
 #include "fruTitle.h"
 #include "uActionList.h"
 #include "uCommonFormManager.h"
 #include "uConnectionOptions.h"
-#include "uDataComparerWizardSettings.h"
-#include "fruTableMappings.h"
-#include "WizardInfoPanel.h"
 #include "uDataComparerCommandLineOptions.h"
+#include "uDataComparerCommon.h"
 #include "uDataComparerConsoleRunner.h"
+#include "uDataComparerOptions.h"
+#include "uDataComparerWizardSettings.h"
 #include "uDataComparisonPair.h"
+#include "uDataFields.h"
+#include "uDatasetUtils.h"
 #include "uDifferencesStorage.h"
 #include "uFileUtils.h"
 #include "uPairToDifferencesStorageMap.h"
@@ -35,8 +38,6 @@
 #include "uXMLStorage.h"
 #include "ucxGUITools.h"
 #include "vgDialogs.h"
-#include "QLocalSource.h"
-#include "PromptService.h"
 
 #include <QAction>
 #include <QModelIndex>
@@ -402,6 +403,8 @@ bool TfmDataComparerWizard::CanGoNext() {
 
 bool TfmDataComparerWizard::CanFinish() {
   if (FBusy || !TfmAdvancedWizard::CanFinish()) return false;
+  // Differences already sent to the target, or never compared, are nothing to synchronize.
+  if (!AllPairsCompared()) return false;
   if (!FOptionsPage->IsSyncIntoDatabase() && !FOptionsPage->IsSaveScript()) return false;
   return !FOptionsPage->IsSaveScript() || !FOptionsPage->GetSyncScriptFileName().trimmed().isEmpty();
 }
@@ -829,6 +832,8 @@ void TfmDataComparerWizard::GenerateCommandLine() {
   if (FOptionsPage->IsSaveScript()) options.SyncScriptFileName = FOptionsPage->GetSyncScriptFileName();
   if (FOptionsPage->IsLoggingEnabled()) options.LogFileName = FOptionsPage->GetLogFileName();
   options.Operations = GetOperationFlags() & 7;
+  // The unattended run compares as the wizard does: rows the wizard shows as equal stay untouched.
+  options.ComparisonOptions->Assign(FSettings->GetDataComparisonOptions());
   QDialog dialog(this);
   dialog.setWindowTitle(Localize("langCommandLineBuilder", "Command Line Builder"));
   auto* layout = new QVBoxLayout(&dialog);

@@ -10,6 +10,7 @@
 #include "EmailNotification.h"
 #include "Host.h"
 #include "MetaDatabase.h"
+#include "WizardInfoPanel.h"
 #include "fruDataComparerConnectionOptions.h"
 #include "fruDataComparerOptions.h"
 #include "fruDataComparisonMappings.h"
@@ -17,11 +18,11 @@
 #include "fruDataComparisonProgress.h"
 #include "fruDifferencesTransferringProgress.h"
 #include "fuOperationProgress.h"
+#include "uActionList.h"
 #include "uCommonFormManager.h"
 #include "uCompareDataOperation.h"
+#include "uDataComparerConsoleRunner.h"
 #include "uDataComparerWizardSettings.h"
-#include "WizardInfoPanel.h"
-#include "uActionList.h"
 #include "uDataComparisonPair.h"
 #include "uDifferencesStorage.h"
 #include "uPairToDifferencesStorageMap.h"
@@ -280,6 +281,21 @@ bool TfmDataComparerWizard::AllPairsCompared() const {
 bool TfmDataComparerWizard::Finish() {
   const bool logging = FOptionsPage->IsLoggingEnabled();
   const QString logFileName = FOptionsPage->GetLogFileName();
+  {
+    // A log or script named like the project, each other or a SQLite side's database file would
+    // replace the user's file: nothing is written then.
+    const QString log = logging ? logFileName : QString();
+    const QString script = FOptionsPage->IsSaveScript() ? FOptionsPage->GetSyncScriptFileName() : QString();
+    QString problem = OutputFilesProblem(log, script, FProjectFile);
+    if (problem.isEmpty())
+      problem = OutputDatabaseProblem(FEnvironments->GetSourceDatabase(), FEnvironments->GetTargetDatabase(),
+                                      log, script);
+    if (!problem.isEmpty()) {
+      FRunSucceeded = false;
+      ShowErrorMessage(problem);
+      return false;
+    }
+  }
   std::unique_ptr<QFile> log;
   if (logging) {
     log = std::make_unique<QFile>(logFileName);
@@ -358,13 +374,32 @@ bool TfmDataComparerWizard::Finish() {
   const auto noFrame = qScopeGuard([this] { FTransferProgress = nullptr; });
   const bool completed =
       RunOperation(run, &frame, Localize("langDataSynchronization", "Data synchronization"));
+  // The log's last bytes reach the disk only now: a log the disk refused (full, or its folder
+  // gone) fails the run before any success is reported.
+  QString logProblem;
+  if (log) {
+    const bool flushed = log->flush();
+    log->close();
+    if (!flushed || log->error() != QFileDevice::NoError)
+      logProblem = QStringLiteral("Cannot write the log file %1: %2").arg(logFileName, log->errorString());
+  }
   // A run that raised, was cancelled or had a statement or script fail did not succeed.
-  FRunSucceeded = completed && operation->Succeeded();
-  if (FRunSucceeded)
+  FRunSucceeded = completed && operation->Succeeded() && logProblem.isEmpty();
+  if (!logProblem.isEmpty())
+    ShowErrorMessage(logProblem);
+  else if (FRunSucceeded)
     ShowInformation(Localize("langSynchronizationSuccessfullyCompleted", "Synchronization successfully completed."));
   else if (completed)
     ShowErrorMessage(Localize("langSynchronizationCompletedWithErrors",
                               "Synchronization completed with errors. See the log for details."));
+  // Whatever reached the target, the compared differences no longer describe it: sent again they
+  // would insert their rows twice into a table without a unique key. They go; the differences page
+  // compares anew when it is entered, and Ready waits for that.
+  if (executeOnTarget) {
+    ClearStorages();
+    FDifferencesPage->RefreshAllPairs();
+  }
+  UpdateWizardActions();
   return true;
 }
 

@@ -5,61 +5,62 @@
 // synchronizes the target. Beside it: saving a project that was only loaded writes the same bytes,
 // a pair whose target table is gone is kept with an error and saved unchanged, a lost target
 // connection asks naming "Target", and the temporary storage folder is private and removed.
+#include "../../gui/GuiTestSupport.h"
 #include "ComparerEnvironments.h"
+#include "DBACoreFormManager.h"
+#include "DBACoreHost.h"
+#include "DBASynMemo.h"
 #include "DataComparerProjectFile.h"
+#include "ProgramSettingsScope.h"
 #include "PromptService.h"
+#include "QLocalSource.h"
+#include "RealConnections.h"
+#include "TaskDialogUtils.h"
 #include "WizardPageControl.h"
+#include "fruAutoMappingOptionsPage.h"
+#include "fruCoreGridPresentation.h"
+#include "fruDataComparerAppOptions.h"
+#include "fruDataComparerCommandLineBuilder.h"
+#include "fruDataComparerConfirmationsOptionsPage.h"
 #include "fruDataComparerOptions.h"
+#include "fruDataComparerWelcomePageContent.h"
 #include "fruDataComparerWizardImage.h"
+#include "fruDataComparisonMappings.h"
+#include "fruDataComparisonOptionsPage.h"
 #include "fruDataComparisonPairDifferences.h"
 #include "fruDataComparisonPairs.h"
-#include "fruCoreGridPresentation.h"
-#include "fruMetaObjectCollection.h"
-#include "uActionList.h"
-#include "fruDataComparisonMappings.h"
-#include "fuDataComparerWizard.h"
-#include "fuDataComparerWizardRunner.h"
-#include "uCommonFormManager.h"
-#include "QLocalSource.h"
-#include "TaskDialogUtils.h"
-#include "uEnvironment.h"
-#include "uHtmlHelp.h"
-#include "uLocalizer.h"
-#include "uDataComparerCommon.h"
-#include "../../gui/GuiTestSupport.h"
-#include "uDataComparerWizardSettings.h"
-#include "fruWelcomePageContent.h"
-#include "fruRssFeed.h"
-#include "fruDataComparerWelcomePageContent.h"
-#include "fruAutoMappingOptionsPage.h"
-#include "fruDataComparerAppOptions.h"
-#include "fruDataComparerConfirmationsOptionsPage.h"
-#include "fruDataComparisonOptionsPage.h"
-#include "DBASynMemo.h"
 #include "fruEdit.h"
-#include "fuCommonOptions.h"
-#include "fuComparisonPairDataFilter.h"
-#include "uServerEnvironmentManager.h"
-#include "ProgramSettingsScope.h"
-#include "uDataComparisonPair.h"
-#include "uDifferencesStorage.h"
-#include "uPairToDifferencesStorageMap.h"
-#include "uProgramWindows.h"
-#include "DBACoreHost.h"
 #include "fruGetDumpFrames.h"
-#include "fuGetDump.h"
-#include "fuOperationProgress.h"
-#include "DBACoreFormManager.h"
+#include "fruMetaObjectCollection.h"
+#include "fruMultiFileExportDefaults.h"
+#include "fruRssFeed.h"
 #include "fruSQLEditor.h"
 #include "fruSQLResult.h"
+#include "fruWelcomePageContent.h"
+#include "fuCommonOptions.h"
+#include "fuComparisonPairDataFilter.h"
+#include "fuDataComparerWizard.h"
+#include "fuDataComparerWizardRunner.h"
+#include "fuExportComparisonResultsWizard.h"
+#include "fuGetDump.h"
+#include "fuOperationProgress.h"
+#include "fuSQLBuilder.h"
 #include "fuSQLEditor.h"
 #include "fuSQLScript.h"
-#include "fuSQLBuilder.h"
-#include "fruMultiFileExportDefaults.h"
-#include "fuExportComparisonResultsWizard.h"
+#include "uActionList.h"
+#include "uCommonFormManager.h"
+#include "uDataComparerCommon.h"
+#include "uDataComparerWizardSettings.h"
+#include "uDataComparisonPair.h"
+#include "uDifferencesStorage.h"
+#include "uEnvironment.h"
 #include "uExport4Common.h"
 #include "uFieldTypeKinds.h"
-#include "RealConnections.h"
+#include "uHtmlHelp.h"
+#include "uLocalizer.h"
+#include "uPairToDifferencesStorageMap.h"
+#include "uProgramWindows.h"
+#include "uServerEnvironmentManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -230,6 +231,19 @@ class DataComparerWizardTest : public DB2ProgramEnvironmentTest {
     ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
     action->trigger();
   }
+  // Chooses on the finish page where the run writes (the target, a script, a log; an empty name
+  // writes none) and presses Ready.
+  void RunReady(bool intoTarget, const QString& script, const QString& log) {
+    TfrmDataComparerOptions* options = Wizard->GetOptionsPage();
+    options->SetSyncIntoDatabase(intoTarget);
+    options->SetSaveScript(!script.isEmpty());
+    if (!script.isEmpty()) options->SetSyncScriptFileName(script);
+    options->SetLoggingEnabled(!log.isEmpty());
+    if (!log.isEmpty()) options->SetLogFileName(log);
+    Wizard->UpdateWizardActions();
+    ASSERT_TRUE(Wizard->GetReadyAction()->isEnabled());
+    Wizard->GetReadyAction()->trigger();
+  }
   QStringList AskedTexts() const {
     QStringList texts;
     for (const TAskedPrompt& asked : Prompts.Asked()) texts << asked.Dialog.GetContent();
@@ -308,14 +322,7 @@ TEST_F(DataComparerWizardTest, TheDemoProjectRunsThroughEveryPageToAScriptAndThe
   Wizard->GetNextAction()->trigger();
   ASSERT_EQ(ActivePage(), Wizard->GetFinishPage());
   TfrmDataComparerOptions* options = Wizard->GetOptionsPage();
-  options->SetSyncIntoDatabase(false);
-  options->SetSaveScript(true);
-  options->SetSyncScriptFileName(Path("out.sql"));
-  options->SetLoggingEnabled(true);
-  options->SetLogFileName(Path("run.log"));
-  Wizard->UpdateWizardActions();
-  ASSERT_TRUE(Wizard->GetReadyAction()->isEnabled());
-  Wizard->GetReadyAction()->trigger();
+  RunReady(false, Path("out.sql"), Path("run.log"));
   EXPECT_TRUE(Wizard->GetRunSucceeded()) << ReadAll(Path("run.log")).toStdString();
   EXPECT_TRUE(AskedTexts().contains("Synchronization successfully completed."));
 
@@ -352,12 +359,96 @@ TEST_F(DataComparerWizardTest, TheDemoProjectRunsThroughEveryPageToAScriptAndThe
   Wizard->GetReadyAction()->trigger();
   EXPECT_TRUE(Wizard->GetRunSucceeded()) << ReadAll(Path("run.log")).toStdString();
   EXPECT_NE(TargetRows("CUSTOMERS", "ID"), customersBefore);
+  // The differences just written no longer describe the target: they cannot be sent again (a
+  // table without a unique key would get its new rows twice), and going back compares anew.
+  Wizard->UpdateWizardActions();
+  EXPECT_FALSE(Wizard->GetReadyAction()->isEnabled());
   Wizard->GetBackAction()->trigger();
   ASSERT_EQ(ActivePage(), Wizard->GetViewDifferencesPage());
+  EXPECT_EQ(Counts("DEMO.CUSTOMERS"), "0/0/0");
+  EXPECT_EQ(Counts("DEMO.PRODUCTS"), "0/0/0");
   Wizard->GetDifferencesPage()->aUpdateAll->trigger();
   EXPECT_EQ(Counts("DEMO.CUSTOMERS"), "0/0/0");
   EXPECT_EQ(Counts("DEMO.PRODUCTS"), "0/0/0");
   EXPECT_EQ(ShownCounts("DEMO.CUSTOMERS"), "0/0/0");
+}
+
+// The log is written when it is closed: a disk that refuses it then fails the run, and the run
+// reports no success.
+TEST_F(DataComparerWizardTest, ALogTheDiskRefusesFailsTheRun) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  for (int i = 0; i < 4 && ActivePage() != Wizard->GetFinishPage(); ++i) Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetFinishPage()) << AskedTexts().join(" | ").toStdString();
+  RunReady(false, Path("out.sql"), QStringLiteral("/dev/full"));
+  EXPECT_FALSE(Wizard->GetRunSucceeded());
+  const QStringList asked = AskedTexts();
+  EXPECT_FALSE(asked.contains("Synchronization successfully completed.")) << asked.join(" | ").toStdString();
+  EXPECT_FALSE(asked.filter(QStringLiteral("/dev/full")).isEmpty()) << asked.join(" | ").toStdString();
+}
+
+// The generated command line runs the project as the wizard compares it: the comparison options
+// of the program's settings go with it, or the unattended run would see rows differ (and change
+// them) that the wizard showed as equal.
+TEST_F(DataComparerWizardTest, TheGeneratedCommandLineComparesAsTheWizardDoes) {
+  TTestProgramSettings settings;
+  settings.SetComparisonOptions(true, true);
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  Wizard->GetOptionsPage()->SetSyncIntoDatabase(true);
+  Wizard->UpdateWizardActions();
+  ASSERT_TRUE(Wizard->GetGenerateCommandLineAction()->isEnabled());
+  QString line;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    auto* builder = dialog ? dialog->findChild<TfrmDataComparerCommandLineBuilder*>() : nullptr;
+    if (!builder) {
+      ADD_FAILURE() << "no command line builder";
+      if (dialog) dialog->close();
+      return;
+    }
+    QCoreApplication::processEvents();
+    line = builder->GetCommandLine();
+    SaveGrab(dialog, QStringLiteral("wizard-command-line-builder"));
+    dialog->close();
+  });
+  Wizard->GetGenerateCommandLineAction()->trigger();
+  EXPECT_TRUE(line.contains(QStringLiteral(" -ignore_case"))) << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral(" -ignore_trailling_spaces"))) << line.toStdString();
+  EXPECT_TRUE(line.contains(QStringLiteral(" -sync_db"))) << line.toStdString();
+}
+
+// A script or log named like the SQLite source's database, the project or each other would
+// replace the user's file: the run is refused before anything is written.
+TEST_F(DataComparerWizardTest, OutputsThatWouldOverwriteTheSourceTheProjectOrEachOtherAreRefused) {
+  MakeWizard();
+  LoadThroughTheMenu(ProjectFile());
+  for (int i = 0; i < 4 && ActivePage() != Wizard->GetFinishPage(); ++i) Wizard->GetNextAction()->trigger();
+  ASSERT_EQ(ActivePage(), Wizard->GetFinishPage()) << AskedTexts().join(" | ").toStdString();
+  const QString database = Path("examples/demo-source.db");
+  const QByteArray databaseBytes = ReadAll(database);
+  const QByteArray projectBytes = ReadAll(ProjectFile());
+  ASSERT_FALSE(databaseBytes.isEmpty());
+  const QString customers = TargetRows("CUSTOMERS", "ID");
+  struct TCase {
+    QString Script, Log, Said;
+  };
+  const TCase cases[] = {
+      {database, Path("run.log"), QStringLiteral("is the source database")},
+      {Path("out.sql"), database, QStringLiteral("is the source database")},
+      {ProjectFile(), Path("run.log"), QStringLiteral("is the project file")},
+      {Path("same.txt"), Path("same.txt"), QStringLiteral("is the synchronization script")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE((c.Script + " / " + c.Log).toStdString());
+    RunReady(true, c.Script, c.Log);
+    EXPECT_FALSE(Wizard->GetRunSucceeded());
+    EXPECT_FALSE(AskedTexts().filter(c.Said).isEmpty()) << AskedTexts().join(" | ").toStdString();
+    EXPECT_TRUE(ReadAll(database) == databaseBytes) << "the source database was overwritten";
+    EXPECT_TRUE(ReadAll(ProjectFile()) == projectBytes) << "the project was overwritten";
+    EXPECT_FALSE(QFile::exists(Path("same.txt")));
+    EXPECT_EQ(TargetRows("CUSTOMERS", "ID"), customers);
+  }
 }
 
 TEST_F(DataComparerWizardTest, AProjectOnlyLoadedIsSavedAsTheSameBytes) {

@@ -16,3 +16,10 @@ TTestProgramSettings::~TTestProgramSettings() {
 void TTestProgramSettings::SetStoreComparisonResultOnDisk(bool value) {
   static_cast<TDataComparerAppSettings*>(FSettings.get())->GetPerformanceOptions()->StoreComparisonResultOnDisk = value;
 }
+
+void TTestProgramSettings::SetComparisonOptions(bool ignoreCase, bool ignoreTrailingSpaces) {
+  TDataComparisonOptions* options =
+      static_cast<TDataComparerAppSettings*>(FSettings.get())->GetDataComparisonOptions();
+  options->IgnoreCase = ignoreCase;
+  options->IgnoreTrallingSpaces = ignoreTrailingSpaces;
+}

@@ -12,6 +12,7 @@ class TTestProgramSettings {
   TTestProgramSettings(const TTestProgramSettings&) = delete;
   TTestProgramSettings& operator=(const TTestProgramSettings&) = delete;
   void SetStoreComparisonResultOnDisk(bool value);
+  void SetComparisonOptions(bool ignoreCase, bool ignoreTrailingSpaces);
 
  private:
   std::unique_ptr<TCommonAppSettings> FSettings;
