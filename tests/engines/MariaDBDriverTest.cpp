@@ -252,6 +252,16 @@ TEST_F(MariaDBDriverTest, APreparedQueryStreamsAndStaysReadableWhenTheSessionIsN
   while (rs->Next()) EXPECT_EQ(rs->GetLong(0), ++last);
   EXPECT_EQ(last, 5000);
 
+  // The statement's warnings are there to read, as a text statement's are (the SQL window shows
+  // them).
+  rs = c->ExecuteQuery(QStringLiteral("SELECT CAST(seq / (seq - 1) AS FLOAT) FROM seq_1_to_2"));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_TRUE(rs->IsNull(0));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetString(0), QStringLiteral("2"));
+  EXPECT_FALSE(rs->Next());
+  EXPECT_EQ(c->GetWarningCount(), 1u);
+
   rs = c->ExecuteQuery(QStringLiteral("SELECT CAST(seq AS FLOAT) FROM seq_1_to_100000"));
   ASSERT_TRUE(rs->Next());
   rs.reset();

@@ -551,6 +551,8 @@ void TZMySQLConnection::ReleaseStreamingResult() {
 void TZMySQLConnection::SendQuery(const QString& text, const QString& logText) {
   CheckOpen();
   ReleaseStreamingResult();
+  FRanPrepared = false;
+  FPreparedWarnings.reset();
   const QByteArray utf8 = text.toUtf8();
   if (mysql_real_query(FHandle, utf8.constData(), static_cast<unsigned long>(utf8.size())) != 0)
     RaiseError(TZLoggingCategory::lcExecute, logText);
@@ -570,6 +572,8 @@ std::unique_ptr<TZMySQLResultSet> TZMySQLConnection::TakeBinaryResult(const QStr
   if (!IsSingleQuery(text)) return nullptr;
   CheckOpen();
   ReleaseStreamingResult();
+  FRanPrepared = false;
+  FPreparedWarnings.reset();
   auto rows = std::make_unique<TZMySQLResultSet::TBinaryRows>();
   rows->Handle = FHandle;
   rows->Stmt = mysql_stmt_init(FHandle);
@@ -593,6 +597,7 @@ std::unique_ptr<TZMySQLResultSet> TZMySQLConnection::TakeBinaryResult(const QStr
     mysql_free_result(metadata);
     Fail(error, TZLoggingCategory::lcExecute, FInfo.Protocol, logText);
   }
+  FRanPrepared = true;
   auto rs = std::make_unique<TZMySQLResultSet>(this, metadata, logText);
   rs->ReadBinary(std::move(rows));
   return rs;
@@ -631,6 +636,8 @@ void TZMySQLConnection::CollectResults(const QString& logText,
 void TZMySQLConnection::ExecuteImmediate(const QString& sql) {
   CheckOpen();
   ReleaseStreamingResult();
+  FRanPrepared = false;
+  FPreparedWarnings.reset();
   if (mysql_set_server_option(FHandle, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0)
     RaiseError(TZLoggingCategory::lcExecute, sql);
   // Several statements in one text are allowed for this call only: a statement text elsewhere
@@ -722,6 +729,8 @@ TZMySQLLoadResult TZMySQLConnection::LoadDataLocal(const QString& sql, const QSt
                                                   QIODevice* source) {
   CheckOpen();
   ReleaseStreamingResult();
+  FRanPrepared = false;
+  FPreparedWarnings.reset();
   FLocalInfile.FileName = fileName.toUtf8();
   FLocalInfile.Source = source;
   FLocalInfile.Error.clear();
@@ -811,7 +820,23 @@ void TZMySQLConnection::Interrupt() {
 }
 
 unsigned int TZMySQLConnection::GetWarningCount() const {
-  return FHandle ? mysql_warning_count(FHandle) : 0;
+  if (!FHandle) return 0;
+  if (!FRanPrepared) return mysql_warning_count(FHandle);
+  // Its rows are not all read yet.
+  if (FStreaming) return 0;
+  if (!FPreparedWarnings) {
+    // A diagnostic statement: it leaves the server's list of the last statement's warnings as
+    // it is.
+    const QByteArray sql("SHOW COUNT(*) WARNINGS");
+    MYSQL_RES* result = nullptr;
+    if (mysql_real_query(FHandle, sql.constData(), static_cast<unsigned long>(sql.size())) != 0 ||
+        !(result = mysql_store_result(FHandle)))
+      Fail(LastError(FHandle), TZLoggingCategory::lcExecute, FInfo.Protocol, QString::fromLatin1(sql));
+    MYSQL_ROW row = mysql_fetch_row(result);
+    FPreparedWarnings = row && row[0] ? unsigned(QByteArray(row[0]).toUInt()) : 0u;
+    mysql_free_result(result);
+  }
+  return *FPreparedWarnings;
 }
 
 bool TZMySQLConnection::GetNoBackslashEscapes() const {

@@ -144,6 +144,10 @@ class TZMySQLConnection : public IZMySQLConnection {
   TZMySQLResultSet* FStreaming = nullptr;
   bool FAutoCommit = true;
   TLocalInfile FLocalInfile;
+  // The last statement ran prepared: the library does not count the warnings of its rows, the
+  // server is asked for them (once, kept here) when they are wanted.
+  bool FRanPrepared = false;
+  mutable std::optional<unsigned int> FPreparedWarnings;
 };
 
 // A column of a MySQL result: whether its integers are unsigned, whether it is a BIT column.
