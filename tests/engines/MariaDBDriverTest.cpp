@@ -234,44 +234,20 @@ TEST_F(MariaDBDriverTest, AFloatComesWithEveryDigitAndTheOtherColumnsAsBefore) {
   EXPECT_FALSE(binary->Next());
 }
 
-// A query read through a prepared statement streams as a text one does: another statement on the
-// session reads its rest ahead, and closing the session under it leaves it harmless.
-TEST_F(MariaDBDriverTest, APreparedQueryStreamsAndStaysReadableWhenTheSessionIsNeeded) {
+// The warnings of a query read through a prepared statement are there to read, as a text
+// statement's are (the SQL window shows them).
+TEST_F(MariaDBDriverTest, APreparedQuerysWarningsAreThereToRead) {
   auto c = Open();
-  auto rs = c->ExecuteQuery(QStringLiteral("SELECT seq, CAST(seq + 0.5 AS FLOAT) FROM seq_1_to_5000"));
-  auto* mysql = dynamic_cast<TZMySQLResultSet*>(rs.get());
-  ASSERT_NE(mysql, nullptr);
-  for (int i = 1; i <= 10; ++i) ASSERT_TRUE(rs->Next());
-  EXPECT_TRUE(mysql->IsStreaming());
-  auto other = c->ExecuteQuery(QStringLiteral("SELECT CAST(? AS FLOAT)"), {QVariant(2.5)});
-  EXPECT_FALSE(mysql->IsStreaming());
-  EXPECT_EQ(rs->GetString(1), QStringLiteral("10.5"));
-  ASSERT_TRUE(other->Next());
-  EXPECT_EQ(other->GetString(0), QStringLiteral("2.5"));
-  qint64 last = 10;
-  while (rs->Next()) EXPECT_EQ(rs->GetLong(0), ++last);
-  EXPECT_EQ(last, 5000);
-
-  // The statement's warnings are there to read, as a text statement's are (the SQL window shows
-  // them).
-  rs = c->ExecuteQuery(QStringLiteral("SELECT CAST(seq / (seq - 1) AS FLOAT) FROM seq_1_to_2"));
+  auto rs = c->ExecuteQuery(QStringLiteral("SELECT CAST(seq / (seq - 1) AS FLOAT) FROM seq_1_to_2"));
   ASSERT_TRUE(rs->Next());
   EXPECT_TRUE(rs->IsNull(0));
   ASSERT_TRUE(rs->Next());
   EXPECT_EQ(rs->GetString(0), QStringLiteral("2"));
   EXPECT_FALSE(rs->Next());
   EXPECT_EQ(c->GetWarningCount(), 1u);
-
-  rs = c->ExecuteQuery(QStringLiteral("SELECT CAST(seq AS FLOAT) FROM seq_1_to_100000"));
-  ASSERT_TRUE(rs->Next());
-  rs.reset();
+  EXPECT_EQ(c->GetWarningCount(), 1u);
   EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("DO 1")), 0);
-  rs = c->ExecuteQuery(QStringLiteral("SELECT CAST(seq AS FLOAT) FROM seq_1_to_100000"));
-  ASSERT_TRUE(rs->Next());
-  c->Close();
-  EXPECT_FALSE(rs->Next());
-  c.reset();
-  rs.reset();
+  EXPECT_EQ(c->GetWarningCount(), 0u);
 }
 
 TEST_F(MariaDBDriverTest, ParametersBecomeEscapedLiteralsOutsideQuotesAndComments) {
@@ -392,34 +368,41 @@ TEST_F(MariaDBDriverTest, Utf8BlobComesBackAsText) {
   EXPECT_EQ(field->GetAsString(), QString());
 }
 
-TEST_F(MariaDBDriverTest, RowsStreamAndStayReadableWhenTheSessionIsNeeded) {
+// Reads as text, and as a prepared statement (a query with a FLOAT column): the parameter is a
+// select-list term added to the queries.
+class MariaDBReadPathTest : public MariaDBDriverTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MariaDBReadPathTest, RowsStreamAndStayReadableWhenTheSessionIsNeeded) {
   auto c = Open();
-  auto rs = c->ExecuteQuery(QStringLiteral("SELECT seq, CONCAT('r', seq) FROM seq_1_to_5000"));
+  const QLatin1String term(GetParam());
+  auto rs = c->ExecuteQuery(QStringLiteral("SELECT seq, CONCAT('r', seq)%1 FROM seq_1_to_5000").arg(term));
   auto* mysql = dynamic_cast<TZMySQLResultSet*>(rs.get());
   ASSERT_NE(mysql, nullptr);
   for (int i = 1; i <= 10; ++i) ASSERT_TRUE(rs->Next());
   EXPECT_TRUE(mysql->IsStreaming());
   // Another statement on the same session: the rest is read ahead, the current row kept.
-  auto other = c->ExecuteQuery(QStringLiteral("SELECT 'other'"));
+  auto other = c->ExecuteQuery(QStringLiteral("SELECT 'other', CAST(? AS FLOAT)"), {QVariant(2.5)});
   EXPECT_FALSE(mysql->IsStreaming());
   EXPECT_EQ(rs->GetLong(0), 10);
   EXPECT_EQ(rs->GetString(1), QStringLiteral("r10"));
+  if (!term.isEmpty()) EXPECT_EQ(rs->GetString(2), QStringLiteral("10.5"));
   ASSERT_TRUE(other->Next());
   EXPECT_EQ(other->GetString(0), QStringLiteral("other"));
+  EXPECT_EQ(other->GetString(1), QStringLiteral("2.5"));
   qint64 last = 10;
   while (rs->Next()) EXPECT_EQ(rs->GetLong(0), ++last);
   EXPECT_EQ(last, 5000);
   EXPECT_EQ(rs->GetRow(), 5000);
 
   // A result left half read is dropped without disturbing the next statement.
-  rs = c->ExecuteQuery(QStringLiteral("SELECT seq FROM seq_1_to_5000"));
+  rs = c->ExecuteQuery(QStringLiteral("SELECT seq%1 FROM seq_1_to_5000").arg(term));
   ASSERT_TRUE(rs->Next());
   rs.reset();
   other.reset();
   EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("DO 1")), 0);
 
   // Closing the connection under a streaming result leaves the result empty and harmless.
-  rs = c->ExecuteQuery(QStringLiteral("SELECT seq FROM seq_1_to_100000"));
+  rs = c->ExecuteQuery(QStringLiteral("SELECT seq%1 FROM seq_1_to_100000").arg(term));
   ASSERT_TRUE(rs->Next());
   c->Close();
   EXPECT_FALSE(rs->Next());
@@ -527,11 +510,7 @@ TEST_F(MariaDBDriverTest, ALongStatementIsCancelledFromAnotherThread) {
   EXPECT_EQ(d->GetLastErrorMessage(), sQueryExecutionCanceled);
 }
 
-// As text and as a prepared statement (a FLOAT column).
-class MariaDBKilledStatementTest : public MariaDBDriverTest,
-                                   public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(MariaDBKilledStatementTest, AStatementKilledWhileItsRowsStreamFailsAtTheFetch) {
+TEST_P(MariaDBReadPathTest, AStatementKilledWhileItsRowsStreamFailsAtTheFetch) {
   auto c = Open();
   auto rs = c->ExecuteQuery(QStringLiteral("SELECT seq, IF(seq = 50000, SLEEP(60), 0)%1 FROM seq_1_to_60000")
                                 .arg(QLatin1String(GetParam())));
@@ -561,7 +540,7 @@ TEST_P(MariaDBKilledStatementTest, AStatementKilledWhileItsRowsStreamFailsAtTheF
   EXPECT_EQ(rs->GetString(0), QStringLiteral("still usable"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Reads, MariaDBKilledStatementTest, ::testing::Values("", ", CAST(seq AS FLOAT)"));
+INSTANTIATE_TEST_SUITE_P(Reads, MariaDBReadPathTest, ::testing::Values("", ", CAST(seq + 0.5 AS FLOAT)"));
 
 TEST_F(MariaDBDriverTest, TransactionsFollowTheServer) {
   auto c = Open();
