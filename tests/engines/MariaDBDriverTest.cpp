@@ -250,6 +250,28 @@ TEST_F(MariaDBDriverTest, APreparedQuerysWarningsAreThereToRead) {
   EXPECT_EQ(c->GetWarningCount(), 0u);
 }
 
+// A query is prepared before it runs, to learn whether it has a FLOAT column: the preparing
+// changes none of what the session reports of the statement before it.
+TEST_F(MariaDBDriverTest, AQueryReadsWhatTheSessionReportsOfTheStatementBeforeIt) {
+  auto c = Open();
+  const QString t = NewTable("counts", "id INT AUTO_INCREMENT PRIMARY KEY, v INT", *c);
+  c->ExecuteUpdate(QStringLiteral("INSERT INTO %1 (v) VALUES (1), (2), (3)").arg(t));
+  EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("UPDATE %1 SET v = v + 1").arg(t)), 3);
+  for (const char* query : {"SELECT ROW_COUNT()", "SELECT ROW_COUNT(), CAST(1 AS FLOAT)"}) {
+    SCOPED_TRACE(query);
+    c->ExecuteUpdate(QStringLiteral("UPDATE %1 SET v = v + 1").arg(t));
+    auto rs = c->ExecuteQuery(QString::fromLatin1(query));
+    ASSERT_TRUE(rs->Next());
+    EXPECT_EQ(rs->GetLong(0), 3);
+  }
+  auto rs = c->ExecuteQuery(QStringLiteral("SELECT SQL_CALC_FOUND_ROWS id FROM %1 LIMIT 1").arg(t));
+  while (rs->Next()) {
+  }
+  rs = c->ExecuteQuery(QStringLiteral("SELECT FOUND_ROWS(), CAST(1 AS FLOAT)"));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetLong(0), 3);
+}
+
 TEST_F(MariaDBDriverTest, ParametersBecomeEscapedLiteralsOutsideQuotesAndComments) {
   auto c = Open();
   const QString t = NewTable("params", "id INT, txt TEXT, bin BLOB", *c);
