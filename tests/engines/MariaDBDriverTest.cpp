@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -151,6 +153,125 @@ TEST_F(MariaDBDriverTest, ColumnsComeWithTheirKindsAndValues) {
   EXPECT_THROW(rs->GetString(0), EZSQLException);
 }
 
+// The server writes a FLOAT's text with six digits (1.234567 as 1.23457, FLT_MAX as 3.40282e38,
+// which it refuses to read back): a query with a FLOAT column reads the float itself, and its
+// text reads back as that very float. Every other column of such a query arrives as the text
+// protocol gives it.
+TEST_F(MariaDBDriverTest, AFloatComesWithEveryDigitAndTheOtherColumnsAsBefore) {
+  auto c = Open();
+  const QString t =
+      NewTable("flt",
+               "id INT PRIMARY KEY, f FLOAT, g DOUBLE, d DECIMAL(65,30), u BIGINT UNSIGNED, "
+               "z INT(6) ZEROFILL, ts DATETIME(6), stamp TIMESTAMP(3) NULL, tm TIME(6), dt DATE, "
+               "y YEAR, bits BIT(64), flag BIT(1), s VARCHAR(60), m LONGTEXT, bin LONGBLOB, "
+               "e ENUM('a','b c'), st SET('x','y'), j JSON",
+               *c);
+  c->ExecuteUpdate(
+      QStringLiteral(
+          "INSERT INTO %1 VALUES "
+          "(1, 1.234567, 0.1, 12345678901234567890123456789012345.123456789012345678901234567890, "
+          "18446744073709551615, 42, '2024-02-29 13:45:01.123456', '2024-02-29 13:45:01.5', "
+          "'-838:59:59.999999', "
+          "'1000-01-01', 2155, b'1000000000000000000000000000000000000000000000000000000000000001', b'1', "
+          "'Grüße', REPEAT('long text ', 20000), REPEAT(x'00FF', 50000), 'b c', 'x,y', '{\"k\": [1, 2]}'),"
+          "(2, 3.4028234e38, 1.7976931348623157e308, -0.000000000000000000000000000001, 0, 0, "
+          "'1970-01-01 00:00:00', NULL, '100:00:00.5', '9999-12-31', 1901, b'0', b'0', '', '', x'', 'a', '', "
+          "'null'),"
+          "(3, 1.1754944e-38, -1.5e-20, 0, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "NULL, "
+          "NULL, NULL),"
+          "(4, -0.0, 0, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "NULL),"
+          "(5, 0.1, 1e-7, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "NULL),"
+          "(6, 123456789, 1e16, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL),"
+          "(7, 1e-45, 1e-300, 1, 1, 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL),"
+          "(8, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+          "NULL, NULL, "
+          "NULL)")
+          .arg(t));
+  // The text protocol's reading of every column but the FLOAT, and the float widened to the
+  // double that holds it exactly.
+  const QString others =
+      QStringLiteral("id, g, d, u, z, ts, stamp, tm, dt, y, bits, flag, s, m, bin, e, st, j");
+  auto text = c->ExecuteQuery(QStringLiteral("SELECT %1, f + 0E0 FROM %2 ORDER BY id").arg(others, t));
+  auto binary = c->ExecuteQuery(QStringLiteral("SELECT %1, f FROM %2 ORDER BY id").arg(others, t));
+  const int count = binary->GetColumnCount();
+  ASSERT_EQ(text->GetColumnCount(), count);
+  EXPECT_EQ(binary->GetColumnType(count - 1), TZSQLType::stDouble);
+  EXPECT_EQ(binary->GetColumnTypeName(count - 1), QStringLiteral("FLOAT"));
+  const char* const floats[] = {
+      "1.234567", "3.4028234663852886e38", "1.1754944e-38", "0", "0.1", "123456790", "1e-45", nullptr};
+  for (const char* expected : floats) {
+    ASSERT_TRUE(text->Next());
+    ASSERT_TRUE(binary->Next());
+    SCOPED_TRACE(binary->GetString(0).toStdString());
+    for (int i = 0; i < count - 1; ++i) {
+      SCOPED_TRACE(binary->GetColumnName(i).toStdString());
+      EXPECT_EQ(binary->GetColumnTypeName(i), text->GetColumnTypeName(i));
+      EXPECT_EQ(binary->IsNull(i), text->IsNull(i));
+      EXPECT_EQ(binary->GetString(i), text->GetString(i));
+      EXPECT_EQ(binary->GetValue(i), text->GetValue(i));
+    }
+    const int f = count - 1;
+    if (!expected) {
+      EXPECT_TRUE(binary->IsNull(f));
+      continue;
+    }
+    EXPECT_EQ(binary->GetString(f), QLatin1String(expected));
+    // The text reads back as the float the server holds, also the way the server reads it.
+    const double back = binary->GetString(f).toDouble();
+    EXPECT_LE(std::fabs(back), double(std::numeric_limits<float>::max()));
+    EXPECT_EQ(float(back), float(text->GetDouble(f)));
+    auto session = Open();
+    auto reread =
+        session->ExecuteQuery(QStringLiteral("SELECT CAST(%1 AS FLOAT) + 0E0").arg(binary->GetString(f)));
+    ASSERT_TRUE(reread->Next());
+    EXPECT_EQ(reread->GetDouble(0), text->GetDouble(f));
+  }
+  EXPECT_FALSE(binary->Next());
+}
+
+// The warnings of a query read through a prepared statement are there to read, as a text
+// statement's are (the SQL window shows them).
+TEST_F(MariaDBDriverTest, APreparedQuerysWarningsAreThereToRead) {
+  auto c = Open();
+  auto rs = c->ExecuteQuery(QStringLiteral("SELECT CAST(seq / (seq - 1) AS FLOAT) FROM seq_1_to_2"));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_TRUE(rs->IsNull(0));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetString(0), QStringLiteral("2"));
+  EXPECT_FALSE(rs->Next());
+  EXPECT_EQ(c->GetWarningCount(), 1u);
+  EXPECT_EQ(c->GetWarningCount(), 1u);
+  EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("DO 1")), 0);
+  EXPECT_EQ(c->GetWarningCount(), 0u);
+}
+
+// A query is prepared before it runs, to learn whether it has a FLOAT column: the preparing
+// changes none of what the session reports of the statement before it.
+TEST_F(MariaDBDriverTest, AQueryReadsWhatTheSessionReportsOfTheStatementBeforeIt) {
+  auto c = Open();
+  const QString t = NewTable("counts", "id INT AUTO_INCREMENT PRIMARY KEY, v INT", *c);
+  c->ExecuteUpdate(QStringLiteral("INSERT INTO %1 (v) VALUES (1), (2), (3)").arg(t));
+  EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("UPDATE %1 SET v = v + 1").arg(t)), 3);
+  for (const char* query : {"SELECT ROW_COUNT()", "SELECT ROW_COUNT(), CAST(1 AS FLOAT)"}) {
+    SCOPED_TRACE(query);
+    c->ExecuteUpdate(QStringLiteral("UPDATE %1 SET v = v + 1").arg(t));
+    auto rs = c->ExecuteQuery(QString::fromLatin1(query));
+    ASSERT_TRUE(rs->Next());
+    EXPECT_EQ(rs->GetLong(0), 3);
+  }
+  auto rs = c->ExecuteQuery(QStringLiteral("SELECT SQL_CALC_FOUND_ROWS id FROM %1 LIMIT 1").arg(t));
+  while (rs->Next()) {
+  }
+  rs = c->ExecuteQuery(QStringLiteral("SELECT FOUND_ROWS(), CAST(1 AS FLOAT)"));
+  ASSERT_TRUE(rs->Next());
+  EXPECT_EQ(rs->GetLong(0), 3);
+}
+
 TEST_F(MariaDBDriverTest, ParametersBecomeEscapedLiteralsOutsideQuotesAndComments) {
   auto c = Open();
   const QString t = NewTable("params", "id INT, txt TEXT, bin BLOB", *c);
@@ -269,34 +390,41 @@ TEST_F(MariaDBDriverTest, Utf8BlobComesBackAsText) {
   EXPECT_EQ(field->GetAsString(), QString());
 }
 
-TEST_F(MariaDBDriverTest, RowsStreamAndStayReadableWhenTheSessionIsNeeded) {
+// Reads as text, and as a prepared statement (a query with a FLOAT column): the parameter is a
+// select-list term added to the queries.
+class MariaDBReadPathTest : public MariaDBDriverTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MariaDBReadPathTest, RowsStreamAndStayReadableWhenTheSessionIsNeeded) {
   auto c = Open();
-  auto rs = c->ExecuteQuery(QStringLiteral("SELECT seq, CONCAT('r', seq) FROM seq_1_to_5000"));
+  const QLatin1String term(GetParam());
+  auto rs = c->ExecuteQuery(QStringLiteral("SELECT seq, CONCAT('r', seq)%1 FROM seq_1_to_5000").arg(term));
   auto* mysql = dynamic_cast<TZMySQLResultSet*>(rs.get());
   ASSERT_NE(mysql, nullptr);
   for (int i = 1; i <= 10; ++i) ASSERT_TRUE(rs->Next());
   EXPECT_TRUE(mysql->IsStreaming());
   // Another statement on the same session: the rest is read ahead, the current row kept.
-  auto other = c->ExecuteQuery(QStringLiteral("SELECT 'other'"));
+  auto other = c->ExecuteQuery(QStringLiteral("SELECT 'other', CAST(? AS FLOAT)"), {QVariant(2.5)});
   EXPECT_FALSE(mysql->IsStreaming());
   EXPECT_EQ(rs->GetLong(0), 10);
   EXPECT_EQ(rs->GetString(1), QStringLiteral("r10"));
+  if (!term.isEmpty()) EXPECT_EQ(rs->GetString(2), QStringLiteral("10.5"));
   ASSERT_TRUE(other->Next());
   EXPECT_EQ(other->GetString(0), QStringLiteral("other"));
+  EXPECT_EQ(other->GetString(1), QStringLiteral("2.5"));
   qint64 last = 10;
   while (rs->Next()) EXPECT_EQ(rs->GetLong(0), ++last);
   EXPECT_EQ(last, 5000);
   EXPECT_EQ(rs->GetRow(), 5000);
 
   // A result left half read is dropped without disturbing the next statement.
-  rs = c->ExecuteQuery(QStringLiteral("SELECT seq FROM seq_1_to_5000"));
+  rs = c->ExecuteQuery(QStringLiteral("SELECT seq%1 FROM seq_1_to_5000").arg(term));
   ASSERT_TRUE(rs->Next());
   rs.reset();
   other.reset();
   EXPECT_EQ(c->ExecuteUpdate(QStringLiteral("DO 1")), 0);
 
   // Closing the connection under a streaming result leaves the result empty and harmless.
-  rs = c->ExecuteQuery(QStringLiteral("SELECT seq FROM seq_1_to_100000"));
+  rs = c->ExecuteQuery(QStringLiteral("SELECT seq%1 FROM seq_1_to_100000").arg(term));
   ASSERT_TRUE(rs->Next());
   c->Close();
   EXPECT_FALSE(rs->Next());
@@ -404,9 +532,10 @@ TEST_F(MariaDBDriverTest, ALongStatementIsCancelledFromAnotherThread) {
   EXPECT_EQ(d->GetLastErrorMessage(), sQueryExecutionCanceled);
 }
 
-TEST_F(MariaDBDriverTest, AStatementKilledWhileItsRowsStreamFailsAtTheFetch) {
+TEST_P(MariaDBReadPathTest, AStatementKilledWhileItsRowsStreamFailsAtTheFetch) {
   auto c = Open();
-  auto rs = c->ExecuteQuery(QStringLiteral("SELECT seq, IF(seq = 50000, SLEEP(60), 0) FROM seq_1_to_60000"));
+  auto rs = c->ExecuteQuery(QStringLiteral("SELECT seq, IF(seq = 50000, SLEEP(60), 0)%1 FROM seq_1_to_60000")
+                                .arg(QLatin1String(GetParam())));
   for (int i = 0; i < 1000; ++i) ASSERT_TRUE(rs->Next());
   std::atomic<bool> done = false;
   std::thread canceller([&] {
@@ -422,6 +551,7 @@ TEST_F(MariaDBDriverTest, AStatementKilledWhileItsRowsStreamFailsAtTheFetch) {
     ADD_FAILURE() << "not interrupted";
   } catch (const EZSQLException& e) {
     code = e.GetErrorCode();
+    if (code != 1317) ADD_FAILURE() << e.Message().toStdString();
   }
   done = true;
   canceller.join();
@@ -431,6 +561,8 @@ TEST_F(MariaDBDriverTest, AStatementKilledWhileItsRowsStreamFailsAtTheFetch) {
   ASSERT_TRUE(rs->Next());
   EXPECT_EQ(rs->GetString(0), QStringLiteral("still usable"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Reads, MariaDBReadPathTest, ::testing::Values("", ", CAST(seq + 0.5 AS FLOAT)"));
 
 TEST_F(MariaDBDriverTest, TransactionsFollowTheServer) {
   auto c = Open();

@@ -37,6 +37,8 @@ struct TFidelityEngine {
   QString Time = QStringLiteral("time(6)");
   QString Blob;
   QString Clob = QStringLiteral("text");
+  // A single-precision (4-byte) floating-point type.
+  QString Single = QStringLiteral("real");
   // The largest value of Decimal.
   QString DecimalMax = QStringLiteral("99999999999999999999999.99999999");
   // A fraction of a second as fine as the server keeps it.
@@ -145,6 +147,7 @@ TFidelityEngine MariaDBEngine(bool odbc) {
   e.TimeStamp = QStringLiteral("datetime(6)");
   e.Blob = QStringLiteral("longblob");
   e.Clob = QStringLiteral("longtext character set utf8mb4");
+  e.Single = QStringLiteral("float");
   e.SeriesSQL = MariaDBSeries;
   return e;
 }
@@ -161,6 +164,7 @@ TFidelityEngine FirebirdEngine() {
   e.Fraction = QStringLiteral("1234");
   e.Blob = QStringLiteral("blob sub_type binary");
   e.Clob = QStringLiteral("blob sub_type text character set utf8");
+  e.Single = QStringLiteral("float");
   e.LongWhere = false;
   e.Returning = false;
   e.SeriesSQL = [](int rows) {
@@ -340,6 +344,22 @@ TEST_P(EngineValueFidelity, EveryValueReadsBackExactlyAndMatchesItsWhere) {
     AddParam(*q, QStringLiteral("v"), v.Value, v.Kind);
     EXPECT_EQ(Ids(*q), QList<int>{1});
   }
+}
+
+// A single-precision value reads back as the float the server holds, whatever text the server
+// writes for it (MariaDB's has six digits: 1.234567 as 1.23457, FLT_MAX as 3.40282e38).
+TEST_P(EngineValueFidelity, ASinglePrecisionValueReadsBackAsItsFloat) {
+  const QString t = NewTable(QStringLiteral("id integer not null, v %1").arg(GetParam().Single));
+  const char* const values[] = {"1.234567", "7.654321e-20", "3.4028234e38", "-0.1"};
+  for (int i = 0; i < int(std::size(values)); ++i)
+    c->ExecSQL(
+        QStringLiteral("insert into %1 (id, v) values (%2, %3)").arg(t).arg(i).arg(QLatin1String(values[i])));
+  auto q = c->CreateQuery();
+  q->SetSQL(QStringLiteral("select v from %1 order by id").arg(t));
+  QStringList got;
+  for (q->Open(); !q->GetEof(); q->Next()) got << QString::number(q->GetFieldValue(0).toFloat(), 'g', 9);
+  q->Close();
+  EXPECT_EQ(got.join(u' ').toStdString(), "1.23456705 7.65432097e-20 3.40282347e+38 -0.100000001");
 }
 
 TEST_P(EngineValueFidelity, ASecondStatementDuringAReadKeepsEveryRowOrRaises) {

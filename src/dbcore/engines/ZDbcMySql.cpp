@@ -12,7 +12,10 @@
 #include <errmsg.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -310,7 +313,152 @@ quint64 BitValue(const char* data, qsizetype size) {
   return value;
 }
 
+// A binary float or double as the text the server writes for a DOUBLE: its shortest digits that
+// read back as the same value ("1.234567", "3.4028234663852886e38", "-0"), fixed-point for
+// exponents from -15 to 14 as the server writes them, otherwise with an exponent written without "+" or
+// leading zeros. A FLOAT whose shortest digits, read as a double, lie beyond the float range (FLT_MAX's
+// 3.4028235e38) or round to another float on the way, is written with the digits of the double
+// it widens to, which the server reads back as that float.
+QByteArray BinaryNumberText(double value, bool single) {
+  if (!std::isfinite(value)) return QByteArray::number(value);
+  char buffer[64];
+  const auto written =
+      single ? std::to_chars(buffer, buffer + sizeof buffer, float(value), std::chars_format::scientific)
+             : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+  QByteArray scientific(buffer, written.ptr - buffer);
+  if (single) {
+    const double back = std::strtod(scientific.constData(), nullptr);
+    if (std::fabs(back) > double(FLT_MAX) || float(back) != float(value))
+      return BinaryNumberText(value, false);
+  }
+  // "-1.234567e+00": sign, digits, exponent.
+  const qsizetype e = scientific.indexOf('e');
+  const int exponent = scientific.mid(e + 1).toInt();
+  QByteArray mantissa = scientific.left(e);
+  const bool negative = mantissa.startsWith('-');
+  if (negative) mantissa.remove(0, 1);
+  QByteArray digits = mantissa;
+  digits.replace(".", "");
+  QByteArray text;
+  if (exponent < -15 || exponent > 14) {
+    text = mantissa + 'e' + QByteArray::number(exponent);
+  } else if (exponent < 0) {
+    text = "0." + QByteArray(-exponent - 1, '0') + digits;
+  } else if (digits.size() > exponent + 1) {
+    text = digits.left(exponent + 1) + '.' + digits.mid(exponent + 1);
+  } else {
+    text = digits + QByteArray(exponent + 1 - digits.size(), '0');
+  }
+  return negative ? '-' + text : text;
+}
+
+// A statement that is one query: SELECT, WITH, VALUES or TABLE, maybe in parentheses, after
+// spaces and plain comments (an executable comment "/*!" may hold anything).
+bool IsSingleQuery(const QString& text) {
+  static const QRegularExpression query(
+      QStringLiteral("^(?:\\s|/\\*(?!!).*?\\*/"
+                     "|(?:--\\s|#)[^\\n]*(?:\\n|$))*(?:\\(\\s*)*(?:SELECT|WITH|VALUES|TABLE)\\b"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  return query.match(text).hasMatch();
+}
+
 }  // namespace
+
+// The bound row of a prepared statement: a FLOAT or a DOUBLE column arrives in its binary form,
+// every other one as the library's text of it (the text protocol's text), in a buffer that grows
+// when a value does not fit.
+struct TZMySQLResultSet::TBinaryRows {
+  MYSQL* Handle = nullptr;
+  MYSQL_STMT* Stmt = nullptr;
+  std::vector<MYSQL_BIND> Binds;
+  std::vector<QByteArray> Buffers;
+  std::vector<unsigned long> Lengths;
+  std::vector<my_bool> Nulls;
+  std::vector<my_bool> Errors;
+  std::vector<double> Numbers;
+  std::vector<float> Singles;
+  // The current row's value of each column.
+  std::vector<QByteArray> Texts;
+
+  ~TBinaryRows() {
+    // Closing reads and drops the rows not read yet, so the session is ready for its next command.
+    if (Stmt) mysql_stmt_close(Stmt);
+  }
+  EZSQLException Error() const {
+    // A failure while the rows stream (a statement killed) is the session's error.
+    if (mysql_stmt_errno(Stmt) == 0 && mysql_errno(Handle) != 0) return LastError(Handle);
+    const unsigned int code = mysql_stmt_errno(Stmt);
+    QString text = QString::fromUtf8(mysql_stmt_error(Stmt));
+    if (text.isEmpty()) text = QStringLiteral("Unknown error %1").arg(code);
+    return EZSQLException(QStringLiteral("SQL Error: %1").arg(text), int(code));
+  }
+  // Binds the columns of the statement's result.
+  bool Bind(MYSQL_RES* metadata) {
+    const unsigned int count = mysql_num_fields(metadata);
+    const MYSQL_FIELD* fields = mysql_fetch_fields(metadata);
+    Binds.assign(count, MYSQL_BIND{});
+    Buffers.resize(count);
+    Lengths.assign(count, 0);
+    Nulls.assign(count, 0);
+    Errors.assign(count, 0);
+    Numbers.assign(count, 0);
+    Singles.assign(count, 0);
+    Texts.resize(count);
+    for (unsigned int i = 0; i < count; ++i) {
+      MYSQL_BIND& b = Binds[i];
+      b.length = &Lengths[i];
+      b.is_null = &Nulls[i];
+      b.error = &Errors[i];
+      if (fields[i].type == MYSQL_TYPE_FLOAT) {
+        b.buffer_type = MYSQL_TYPE_FLOAT;
+        b.buffer = &Singles[i];
+      } else if (fields[i].type == MYSQL_TYPE_DOUBLE) {
+        b.buffer_type = MYSQL_TYPE_DOUBLE;
+        b.buffer = &Numbers[i];
+      } else {
+        Buffers[i].resize(qsizetype(std::clamp<unsigned long>(fields[i].length, 64, 65536)) + 1);
+        b.buffer_type = MYSQL_TYPE_STRING;
+        b.buffer = Buffers[i].data();
+        b.buffer_length = static_cast<unsigned long>(Buffers[i].size());
+      }
+    }
+    return mysql_stmt_bind_result(Stmt, Binds.data()) == 0;
+  }
+  // The next row into cells; false after the last; raises the statement's error.
+  bool Fetch(std::vector<TCell>& cells) {
+    const int rc = mysql_stmt_fetch(Stmt);
+    if (rc == MYSQL_NO_DATA) return false;
+    if (rc != 0 && rc != MYSQL_DATA_TRUNCATED) throw Error();
+    bool rebind = false;
+    for (size_t i = 0; i < Binds.size(); ++i) {
+      MYSQL_BIND& b = Binds[i];
+      if (Nulls[i]) {
+        cells[i] = TCell{};
+        continue;
+      }
+      if (b.buffer_type == MYSQL_TYPE_FLOAT) {
+        Texts[i] = BinaryNumberText(double(Singles[i]), true);
+      } else if (b.buffer_type == MYSQL_TYPE_DOUBLE) {
+        Texts[i] = BinaryNumberText(Numbers[i], false);
+      } else {
+        if (Lengths[i] >= b.buffer_length) {
+          // The value is longer than the buffer: the buffer grows and the column is read again.
+          Buffers[i].resize(qsizetype(Lengths[i]) + 1);
+          b.buffer = Buffers[i].data();
+          b.buffer_length = static_cast<unsigned long>(Buffers[i].size());
+          if (mysql_stmt_fetch_column(Stmt, &b, unsigned(i), 0) != 0) throw Error();
+          rebind = true;
+        }
+        Texts[i] = QByteArray(Buffers[i].constData(), qsizetype(Lengths[i]));
+      }
+      cells[i] = TCell{Texts[i].constData(), Texts[i].size()};
+    }
+    if (rebind && mysql_stmt_bind_result(Stmt, Binds.data()) != 0) throw Error();
+    return true;
+  }
+};
+
+namespace {}  // namespace
 
 QString MySQLClientVersion() {
   return QString::fromLatin1(mysql_get_client_info());
@@ -365,10 +513,14 @@ void TZMySQLConnection::Open() {
 
 void TZMySQLConnection::Close() {
   if (!FHandle) return;
+  // A prepared statement still streaming is freed once the session is gone: closing it before
+  // would read its rows to their end.
+  std::unique_ptr<TZMySQLResultSet::TBinaryRows> binary;
   if (FStreaming) {
     // Rows still on the way are not read: closing the session ends the statement on the server.
     TZMySQLResultSet* rs = FStreaming;
     FStreaming = nullptr;
+    binary = std::move(rs->FBinary);
     rs->FResult->handle = nullptr;
     mysql_free_result(rs->FResult);
     rs->FResult = nullptr;
@@ -378,6 +530,7 @@ void TZMySQLConnection::Close() {
   FThreadId = 0;
   mysql_close(FHandle);
   FHandle = nullptr;
+  binary.reset();
   LogMessage(TZLoggingCategory::lcDisconnect, QStringLiteral("DISCONNECT FROM \"%1\"").arg(FInfo.Database));
 }
 
@@ -398,6 +551,8 @@ void TZMySQLConnection::ReleaseStreamingResult() {
 void TZMySQLConnection::SendQuery(const QString& text, const QString& logText) {
   CheckOpen();
   ReleaseStreamingResult();
+  FRanPrepared = false;
+  FPreparedWarnings.reset();
   const QByteArray utf8 = text.toUtf8();
   if (mysql_real_query(FHandle, utf8.constData(), static_cast<unsigned long>(utf8.size())) != 0)
     RaiseError(TZLoggingCategory::lcExecute, logText);
@@ -409,6 +564,42 @@ std::unique_ptr<TZMySQLResultSet> TZMySQLConnection::TakeResult(const QString& l
   if (!result) RaiseError(TZLoggingCategory::lcExecute, logText);
   auto rs = std::make_unique<TZMySQLResultSet>(this, result, logText);
   FStreaming = rs.get();
+  return rs;
+}
+
+std::unique_ptr<TZMySQLResultSet> TZMySQLConnection::TakeBinaryResult(const QString& text,
+                                                                      const QString& logText) {
+  if (!IsSingleQuery(text)) return nullptr;
+  CheckOpen();
+  ReleaseStreamingResult();
+  FRanPrepared = false;
+  FPreparedWarnings.reset();
+  auto rows = std::make_unique<TZMySQLResultSet::TBinaryRows>();
+  rows->Handle = FHandle;
+  rows->Stmt = mysql_stmt_init(FHandle);
+  if (!rows->Stmt) return nullptr;
+  const QByteArray utf8 = text.toUtf8();
+  // Preparing runs nothing: a statement the server does not prepare, or one that still has marks,
+  // goes as text and meets its error there.
+  if (mysql_stmt_prepare(rows->Stmt, utf8.constData(), static_cast<unsigned long>(utf8.size())) != 0 ||
+      mysql_stmt_param_count(rows->Stmt) != 0)
+    return nullptr;
+  MYSQL_RES* metadata = mysql_stmt_result_metadata(rows->Stmt);
+  if (!metadata) return nullptr;
+  const unsigned int count = mysql_num_fields(metadata);
+  const MYSQL_FIELD* fields = mysql_fetch_fields(metadata);
+  if (std::none_of(fields, fields + count, [](const MYSQL_FIELD& f) { return f.type == MYSQL_TYPE_FLOAT; })) {
+    mysql_free_result(metadata);
+    return nullptr;
+  }
+  if (mysql_stmt_execute(rows->Stmt) != 0 || !rows->Bind(metadata)) {
+    const EZSQLException error = rows->Error();
+    mysql_free_result(metadata);
+    Fail(error, TZLoggingCategory::lcExecute, FInfo.Protocol, logText);
+  }
+  FRanPrepared = true;
+  auto rs = std::make_unique<TZMySQLResultSet>(this, metadata, logText);
+  rs->ReadBinary(std::move(rows));
   return rs;
 }
 
@@ -445,6 +636,8 @@ void TZMySQLConnection::CollectResults(const QString& logText,
 void TZMySQLConnection::ExecuteImmediate(const QString& sql) {
   CheckOpen();
   ReleaseStreamingResult();
+  FRanPrepared = false;
+  FPreparedWarnings.reset();
   if (mysql_set_server_option(FHandle, MYSQL_OPTION_MULTI_STATEMENTS_ON) != 0)
     RaiseError(TZLoggingCategory::lcExecute, sql);
   // Several statements in one text are allowed for this call only: a statement text elsewhere
@@ -479,7 +672,12 @@ void TZMySQLConnection::ExecuteImmediate(const QString& sql) {
 }
 
 std::unique_ptr<IZResultSet> TZMySQLConnection::ExecuteQuery(const QString& sql, const QVariantList& params) {
-  SendQuery(ApplyParams(sql, params), sql);
+  const QString text = ApplyParams(sql, params);
+  if (std::unique_ptr<TZMySQLResultSet> rs = TakeBinaryResult(text, sql)) {
+    LogMessage(TZLoggingCategory::lcExecute, sql);
+    return rs;
+  }
+  SendQuery(text, sql);
   std::unique_ptr<TZMySQLResultSet> rs = TakeResult(sql);
   if (!rs) {
     DrainResults(sql);
@@ -512,7 +710,12 @@ qint64 TZMySQLConnection::ExecuteUpdate(const QString& sql, const QVariantList& 
 std::unique_ptr<IZResultSet> TZMySQLConnection::Execute(const QString& sql, const TParams* params,
                                                         qint64& rowsAffected) {
   rowsAffected = -1;
-  SendQuery(ApplyNamedParams(sql, params), sql);
+  const QString text = ApplyNamedParams(sql, params);
+  if (std::unique_ptr<TZMySQLResultSet> rs = TakeBinaryResult(text, sql)) {
+    LogMessage(TZLoggingCategory::lcExecute, sql);
+    return rs;
+  }
+  SendQuery(text, sql);
   std::unique_ptr<TZMySQLResultSet> rs = TakeResult(sql);
   if (!rs) {
     rowsAffected = qint64(mysql_affected_rows(FHandle));
@@ -526,6 +729,8 @@ TZMySQLLoadResult TZMySQLConnection::LoadDataLocal(const QString& sql, const QSt
                                                   QIODevice* source) {
   CheckOpen();
   ReleaseStreamingResult();
+  FRanPrepared = false;
+  FPreparedWarnings.reset();
   FLocalInfile.FileName = fileName.toUtf8();
   FLocalInfile.Source = source;
   FLocalInfile.Error.clear();
@@ -615,7 +820,23 @@ void TZMySQLConnection::Interrupt() {
 }
 
 unsigned int TZMySQLConnection::GetWarningCount() const {
-  return FHandle ? mysql_warning_count(FHandle) : 0;
+  if (!FHandle) return 0;
+  if (!FRanPrepared) return mysql_warning_count(FHandle);
+  // Its rows are not all read yet.
+  if (FStreaming) return 0;
+  if (!FPreparedWarnings) {
+    // A diagnostic statement: it leaves the server's list of the last statement's warnings as
+    // it is.
+    const QByteArray sql("SHOW COUNT(*) WARNINGS");
+    MYSQL_RES* result = nullptr;
+    if (mysql_real_query(FHandle, sql.constData(), static_cast<unsigned long>(sql.size())) != 0 ||
+        !(result = mysql_store_result(FHandle)))
+      Fail(LastError(FHandle), TZLoggingCategory::lcExecute, FInfo.Protocol, QString::fromLatin1(sql));
+    MYSQL_ROW row = mysql_fetch_row(result);
+    FPreparedWarnings = row && row[0] ? unsigned(QByteArray(row[0]).toUInt()) : 0u;
+    mysql_free_result(result);
+  }
+  return *FPreparedWarnings;
 }
 
 bool TZMySQLConnection::GetNoBackslashEscapes() const {
@@ -717,6 +938,26 @@ TZMySQLResultSet::~TZMySQLResultSet() {
   Close();
 }
 
+void TZMySQLResultSet::ReadBinary(std::unique_ptr<TBinaryRows> rows) {
+  FBinary = std::move(rows);
+  // A prepared query has one result, followed by nothing.
+  FFollower = true;
+  FMayHaveMore = false;
+  FConnection->FStreaming = this;
+}
+
+bool TZMySQLResultSet::FetchRow(std::vector<TCell>& cells) {
+  if (FBinary) return FBinary->Fetch(cells);
+  MYSQL_ROW row = mysql_fetch_row(FResult);
+  if (!row) {
+    if (mysql_errno(FConnection->FHandle) != 0) throw LastError(FConnection->FHandle);
+    return false;
+  }
+  const unsigned long* lengths = mysql_fetch_lengths(FResult);
+  for (size_t i = 0; i < cells.size(); ++i) cells[i] = TCell{row[i], qsizetype(row[i] ? lengths[i] : 0)};
+  return true;
+}
+
 void TZMySQLResultSet::FinishStreaming() {
   if (!FResult) return;
   TZMySQLConnection* connection = FConnection;
@@ -724,6 +965,7 @@ void TZMySQLResultSet::FinishStreaming() {
   // command.
   mysql_free_result(FResult);
   FResult = nullptr;
+  FBinary.reset();
   FConnection = nullptr;
   if (connection->FStreaming == this) connection->FStreaming = nullptr;
   if (FFollower) return;
@@ -779,14 +1021,12 @@ void TZMySQLResultSet::StoreRest() {
     FCurrentStored = store(FCells.data());
     PointAt(FCurrentStored);
   }
-  MYSQL* handle = FConnection->FHandle;
   std::vector<TCell> cells(FCells.size());
-  while (MYSQL_ROW row = mysql_fetch_row(FResult)) {
-    const unsigned long* lengths = mysql_fetch_lengths(FResult);
-    for (size_t i = 0; i < cells.size(); ++i) cells[i] = TCell{row[i], qsizetype(row[i] ? lengths[i] : 0)};
-    FStored.push_back(store(cells.data()));
+  try {
+    while (FetchRow(cells)) FStored.push_back(store(cells.data()));
+  } catch (const EZSQLException& error) {
+    FPendingError.emplace(error);
   }
-  if (mysql_errno(handle) != 0) FPendingError.emplace(LastError(handle));
   try {
     FinishStreaming();
   } catch (const EZSQLException& error) {
@@ -797,21 +1037,21 @@ void TZMySQLResultSet::StoreRest() {
 bool TZMySQLResultSet::Next() {
   if (FAfterLast) return false;
   if (FResult) {
-    if (MYSQL_ROW row = mysql_fetch_row(FResult)) {
-      const unsigned long* lengths = mysql_fetch_lengths(FResult);
-      for (size_t i = 0; i < FCells.size(); ++i)
-        FCells[i] = TCell{row[i], qsizetype(row[i] ? lengths[i] : 0)};
-      ++FRow;
-      return true;
+    std::optional<EZSQLException> error;
+    try {
+      if (FetchRow(FCells)) {
+        ++FRow;
+        return true;
+      }
+    } catch (const EZSQLException& failure) {
+      // The statement failed while its rows came (it was killed, for one).
+      error.emplace(failure);
     }
     FAfterLast = true;
-    MYSQL* handle = FConnection->FHandle;
-    const QString protocol = FConnection->FInfo.Protocol;
-    if (mysql_errno(handle) != 0) {
-      // The statement failed while its rows came (it was killed, for one).
-      const EZSQLException error = LastError(handle);
+    if (error) {
+      const QString protocol = FConnection->FInfo.Protocol;
       Close();
-      Fail(error, TZLoggingCategory::lcFetch, protocol, FSQL);
+      Fail(*error, TZLoggingCategory::lcFetch, protocol, FSQL);
     }
     FinishStreaming();
     return false;

@@ -1,8 +1,10 @@
 #pragma once
 // The MySQL driver of the driver layer, over MariaDB Connector/C (libmariadb): protocols "mysql",
 // "mysql-5" and "mariadb". A connection talks to the server over TCP in utf8mb4; statements go
-// through the text protocol, their parameters written as literals the library escapes; the rows
-// of a result stream from the server as they are read (mysql_use_result), never gathered first;
+// through the text protocol, their parameters written as literals the library escapes, except a
+// query whose result has a FLOAT column: the server's text of a FLOAT keeps six digits (1.234567
+// comes as 1.23457), so such a query runs as a prepared statement, whose rows carry a FLOAT's
+// four bytes; the rows of a result stream from the server as they are read, never gathered first;
 // a running statement is stopped from another thread by KILL QUERY over a second connection.
 
 #include "ZDbcIntfs.h"
@@ -123,6 +125,9 @@ class TZMySQLConnection : public IZMySQLConnection {
   void SendQuery(const QString& text, const QString& logText);
   // The rows the statement returns as a streaming result set; null when it has no result columns.
   std::unique_ptr<TZMySQLResultSet> TakeResult(const QString& logText);
+  // The rows of a single query whose result has a FLOAT column, read through a prepared
+  // statement; null (nothing run) for any other statement, which then goes as text.
+  std::unique_ptr<TZMySQLResultSet> TakeBinaryResult(const QString& text, const QString& logText);
   // Reads and drops every result that follows the current one (a CALL ends with a status result).
   void DrainResults(const QString& logText);
   // Reads every result that follows the current one; those with columns are kept, read into
@@ -139,6 +144,10 @@ class TZMySQLConnection : public IZMySQLConnection {
   TZMySQLResultSet* FStreaming = nullptr;
   bool FAutoCommit = true;
   TLocalInfile FLocalInfile;
+  // The last statement ran prepared: the library does not count the warnings of its rows, the
+  // server is asked for them (once, kept here) when they are wanted.
+  bool FRanPrepared = false;
+  mutable std::optional<unsigned int> FPreparedWarnings;
 };
 
 // A column of a MySQL result: whether its integers are unsigned, whether it is a BIT column.
@@ -166,6 +175,10 @@ class TZMySQLResultSet : public TZAbstractResultSet<TZMySQLColumnInfo> {
  public:
   TZMySQLResultSet(TZMySQLConnection* connection, st_mysql_res* result, const QString& sql);
   ~TZMySQLResultSet() override;
+  // Reads the rows of the executed prepared statement (result: its column metadata); every value
+  // arrives as the text the text protocol gives, a FLOAT's and a DOUBLE's with every digit.
+  struct TBinaryRows;
+  void ReadBinary(std::unique_ptr<TBinaryRows> rows);
 
   bool Next() override;
   bool IsNull(int column) override;
@@ -209,6 +222,8 @@ class TZMySQLResultSet : public TZAbstractResultSet<TZMySQLColumnInfo> {
   // Ends the streaming side: frees the library's result and reads what follows it.
   void FinishStreaming();
   void PointAt(const TStoredRow& row);
+  // The next row of the streaming side into cells; false after the last.
+  bool FetchRow(std::vector<TCell>& cells);
 
   TZMySQLConnection* FConnection;
   st_mysql_res* FResult;
@@ -226,6 +241,8 @@ class TZMySQLResultSet : public TZAbstractResultSet<TZMySQLColumnInfo> {
   // Closed by its reader: the following results are dropped, not kept.
   bool FDropFollowing = false;
   bool FMayHaveMore = false;
+  // The prepared statement the rows stream from, when the query ran so.
+  std::unique_ptr<TBinaryRows> FBinary;
 };
 
 class TZMySQLDriver : public IZDriver {

@@ -68,7 +68,9 @@ class TMySQLDataContainerImp : public TDataContainerImp {
   // first in an ascending order.
   TOrderString GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField* field) override;
   // "(c + 0E0) AS c" for a FLOAT column: the server writes a FLOAT's text with six digits
-  // (1.234567 as 1.23457), the DOUBLE it widens to with all it needs to come back exactly.
+  // (1.234567 as 1.23457), the DOUBLE it widens to with all it needs to come back exactly. The
+  // driver reads a FLOAT column exactly too, but only by preparing the query; the widened column
+  // keeps the comparison's reads on the plain streaming text path.
   QString GetComparisonSelectTerm(const QString& quotedColumn, const TMetaField* field) override;
   TBackslashEscapes GetBackslashEscapes() override { return TBackslashEscapes::AllStrings; }
 };

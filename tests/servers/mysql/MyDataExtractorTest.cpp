@@ -28,6 +28,17 @@ class MyDataExtractorTest : public TMyServerFixture {
                "(2, -0.000000000000000000000000000001, 0, 0, -1.5e-20, 1.7976931348623157e308, "
                "'1970-01-01 00:00:00', '100:00:00.5', '9999-12-31', 1901, b'0', '', '', x'', 'a', 0),"
                "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+               "NULL),"
+               // FLOATs whose six-digit text is another float (or, for FLT_MAX, none the server reads).
+               "(4, NULL, NULL, NULL, 1.234567, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+               "NULL),"
+               "(5, NULL, NULL, NULL, 3.4028234e38, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+               "NULL, "
+               "NULL),"
+               "(6, NULL, NULL, NULL, 1.1754944e-38, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+               "NULL, "
+               "NULL),"
+               "(7, NULL, NULL, NULL, -0.0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
                "NULL);")
         .arg(QLatin1String(kColumns));
   }
@@ -40,7 +51,7 @@ class MyDataExtractorTest : public TMyServerFixture {
     TOwned<TEngQuery> query = Database->CreateQuery();
     query->SetSQL(
         QStringLiteral("SELECT CONCAT_WS('|', id, IFNULL(CAST(d AS CHAR), 'null'), IFNULL(u, 'null'), "
-                       "IFNULL(b, 'null'), IFNULL(HEX(f), 'null'), IFNULL(CAST(f AS CHAR), 'null'), "
+                       "IFNULL(b, 'null'), IFNULL(f + 0E0, 'null'), "
                        "IFNULL(CAST(g AS CHAR), 'null'), IFNULL(CAST(ts AS CHAR), 'null'), "
                        "IFNULL(CAST(tm AS CHAR), 'null'), IFNULL(dt, 'null'), IFNULL(y, 'null'), "
                        "IFNULL(bits + 0, 'null'), IFNULL(HEX(s), 'null'), IFNULL(HEX(m), 'null'), "
@@ -59,7 +70,7 @@ TEST_F(MyDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEqualRows) {
                    QStringLiteral("`rev4 dump dst`"));
   Exec(script);
   const QStringList source = Rows("rev4 dump src");
-  ASSERT_EQ(source.size(), 3);
+  ASSERT_EQ(source.size(), 7);
   EXPECT_EQ(Rows("rev4 dump dst"), source) << qPrintable(script);
 }
 

@@ -193,7 +193,7 @@ class MyTablesOnServer : public TMyServerFixture {
   QString TearDownSQL() override {
     return QStringLiteral(
         "DROP DATABASE IF EXISTS my3_scratch; DROP TABLE IF EXISTS `My3_Child`, my3_parent, my3_ranged, "
-        "my3_listed, my3_hashed, my3_merged, my3_part1, my3_part2;");
+        "my3_listed, my3_hashed, my3_merged, my3_part1, my3_part2, my3_floats;");
   }
   // The database's tables refreshed, then the named one loaded fully.
   static TMyTable* LoadTable(TMyDatabase* database, const QString& name, bool refreshList = true) {
@@ -411,6 +411,33 @@ TEST_F(MyTablesOnServer, FrameworkSelectReadsAMixedCaseTableInKeyOrder) {
     rows << query->GetString(QStringLiteral("cid")) + u'|' + query->GetString(QStringLiteral("name"));
   query->Close();
   EXPECT_EQ(rows, QStringList({"1|a", "2|b", "3|c"})) << sql.toStdString();
+}
+
+// The table's data page shows a FLOAT with every digit the server holds (its six-digit text made
+// 1.234567 show as 1.23457), and its value is that float.
+TEST_F(MyTablesOnServer, TheDataPageShowsAFloatWithEveryDigit) {
+  Exec(
+      QStringLiteral("CREATE TABLE my3_floats (id INT PRIMARY KEY, f FLOAT, g DOUBLE);"
+                     "INSERT INTO my3_floats VALUES (1, 1.234567, 1.234567), (2, 3.4028234e38, 0.1), "
+                     "(3, 7.654321e-20, NULL), (4, NULL, NULL);"));
+  TMyTable* table = LoadTable(Database.get(), QStringLiteral("my3_floats"));
+  ASSERT_NE(table, nullptr);
+  QString sql;
+  table->GetSelectRowRangeSQL(100, 0, sql);
+  TOwned<TEngQuery> query = Database->CreateQuery();
+  query->SetSQL(sql);
+  query->Open();
+  QStringList rows;
+  QList<float> floats;
+  for (; !query->GetEof(); query->Next()) {
+    rows << QStringList{query->GetString(QStringLiteral("f")), query->GetString(QStringLiteral("g"))}.join(
+        u'|');
+    floats << query->GetFieldValue(query->GetFieldIndex(QStringLiteral("f"))).toFloat();
+  }
+  query->Close();
+  EXPECT_EQ(rows.join(u' ').toStdString(), "1.234567|1.234567 3.4028234663852886e+38|0.1 7.654321e-20| |")
+      << sql.toStdString();
+  EXPECT_EQ(floats, QList<float>({1.234567f, std::numeric_limits<float>::max(), 7.654321e-20f, 0.0f}));
 }
 
 TEST_F(MyTablesOnServer, ProcessesOfTheServerAreNamedAndKilledById) {
