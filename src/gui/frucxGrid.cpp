@@ -1406,7 +1406,15 @@ void TfrmcxGrid::SetCellValue(int row, int column, const QVariant& value, bool p
   const int fieldIndex = FColumns[size_t(column)].FieldIndex;
   if (fieldIndex < 0) return;
   TField* field = dataset->Fields(fieldIndex);
-  const int record = FModel->RecordOfRow(row);
+  int record = FModel->RecordOfRow(row);
+  // The pending edit of another row (one the server refused when the user left it) is posted
+  // before this row is touched: the value must never land in that row's record. A refusal raises
+  // with the server's message and keeps that row's edit for the user to put right.
+  if ((dataset->State() == dsEdit && record != dataset->CurrentIndex()) ||
+      (dataset->State() == dsInsert && record >= 0)) {
+    dataset->Post();
+    record = FModel->RecordOfRow(row);
+  }
   // A row the view has not read has no record: editing it must not land on the current one.
   if (dataset->State() == dsBrowse && record < 0)
     throw EDatabaseError(QStringLiteral("Row %1 has not been read yet").arg(row + 1));

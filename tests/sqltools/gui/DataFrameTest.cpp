@@ -200,6 +200,38 @@ TEST_F(DataFrameSlTest, ARowChangedOnTheServerSinceItWasReadIsNotOverwritten) {
   EXPECT_EQ(Value("SELECT count(*) FROM t"), "0");
 }
 
+// A row edit the server refuses stays pending on its row: a value typed in another row afterwards
+// first posts the pending one again (refused again, with the server's message) and never lands in
+// the refused row's record.
+TEST_F(DataFrameSlTest, AValueTypedInTheNextRowNeverLandsInARowTheServerRefused) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT CHECK (name <> 'bad'));"
+                            "INSERT INTO t VALUES (1, 'a'), (2, 'b');"),
+             {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT id, name FROM t ORDER BY id"), true);
+  QAbstractItemModel* model = Frame->Grid()->GetView()->model();
+  const int name = Column("name");
+  ASSERT_TRUE(model->setData(model->index(0, name), QStringLiteral("bad"), Qt::EditRole));
+  EXPECT_FALSE(model->setData(model->index(1, name), QStringLiteral("ok"), Qt::EditRole));
+  ASSERT_FALSE(Errors.isEmpty());
+  EXPECT_TRUE(Errors.last().contains(QStringLiteral("CHECK constraint failed")))
+      << Errors.last().toStdString();
+  TDataSet* data = Dataset->GetNativeDataset();
+  EXPECT_EQ(data->State(), dsEdit);
+  EXPECT_EQ(Field("id")->Value().toInt(), 1);
+  EXPECT_EQ(Field("name")->Value().toString(), u"bad");
+  EXPECT_THROW(data->Post(), EDatabaseError);
+  EXPECT_EQ(Value("SELECT group_concat(id || ':' || name, ',') FROM (SELECT * FROM t ORDER BY id)"),
+            "1:a,2:b");
+  // Once the pending row is put right, the next row takes its own value.
+  data->Cancel();
+  Errors.clear();
+  EXPECT_TRUE(model->setData(model->index(1, name), QStringLiteral("ok"), Qt::EditRole));
+  data->Post();
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+  EXPECT_EQ(Value("SELECT group_concat(id || ':' || name, ',') FROM (SELECT * FROM t ORDER BY id)"),
+            "1:a,2:ok");
+}
+
 struct TReadOnlyCase {
   const char* Name;
   const char* SQL;
