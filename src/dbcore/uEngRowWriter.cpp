@@ -43,12 +43,17 @@ QString TEngTableRowWriter::KeyCondition(const TDataRecord& values, TParamList& 
   return conditions.join(QStringLiteral(" AND "));
 }
 
-qint64 TEngTableRowWriter::Run(const QString& sql, const TParamList& params) {
+TOwned<TEngQuery> TEngTableRowWriter::NewQuery(const QString& sql, const TParamList& params) const {
   if (!FConnection)
     throw EDatabaseError(QStringLiteral("The dataset has no connection to write its rows through"));
   TOwned<TEngQuery> query = FConnection->CreateQuery();
   query->SetSQL(sql);
   for (const auto& [name, value] : params) query->Params().CreateParam(name, ptInput)->SetValue(value);
+  return query;
+}
+
+qint64 TEngTableRowWriter::Run(const QString& sql, const TParamList& params) {
+  TOwned<TEngQuery> query = NewQuery(sql, params);
   FLastSQL = sql;
   return query->Execute();
 }
@@ -85,10 +90,28 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, const TDataReco
   }
   if (sets.isEmpty()) return;
   const QString where = KeyCondition(oldValues, params);
-  CheckOneRow(Run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                      .arg(FQuotedTable, sets.join(QStringLiteral(", ")), where),
-                  params),
-              "update");
+  qint64 rows = Run(
+      QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(FQuotedTable, sets.join(QStringLiteral(", ")), where),
+      params);
+  // Some servers count the rows changed, not the rows found: a value stored as it was (10.50
+  // typed as 10.5) changes none. Such a row is still there under its key, unlike one deleted.
+  if (rows == 0 && CountRows(oldValues) == 1) rows = 1;
+  CheckOneRow(rows, "update");
+}
+
+qint64 TEngTableRowWriter::CountRows(const TDataRecord& values) {
+  TParamList params;
+  const QString where = KeyCondition(values, params);
+  TOwned<TEngQuery> query =
+      NewQuery(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(FQuotedTable, where), params);
+  query->Open();
+  QString count;
+  if (!query->GetEof()) query->GetFieldAsStringByIndex(0, count);
+  query->Close();
+  bool ok = false;
+  const qint64 rows = count.toLongLong(&ok);
+  if (!ok) throw EDatabaseError(QStringLiteral("Cannot count the rows of %1 by their key").arg(FQuotedTable));
+  return rows;
 }
 
 void TEngTableRowWriter::InsertRow(const TDataRecord& values) {
