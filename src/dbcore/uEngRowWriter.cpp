@@ -5,6 +5,8 @@
 #include "MetaField.h"
 #include "MetaTable.h"
 
+#include <algorithm>
+
 namespace {
 
 using TParamList = std::vector<std::pair<QString, QVariant>>;
@@ -66,7 +68,7 @@ void TEngTableRowWriter::CheckOneRow(qint64 rows, const char* verb) {
                        "was read. Refresh the data and try again.")
             .arg(QLatin1String(verb), FQuotedTable));
   if (rows > 1)
-    throw EDatabaseError(QStringLiteral("The statement to %1 one row of %2 would change %3 rows")
+    throw EDatabaseError(QStringLiteral("The statement to %1 one row of %2 changed %3 rows")
                              .arg(QLatin1String(verb), FQuotedTable)
                              .arg(rows));
 }
@@ -89,6 +91,7 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, const TDataReco
     sets << column.QuotedName + QStringLiteral(" = :") + name;
   }
   if (sets.isEmpty()) return;
+  CheckNullKeyFindsOneRow(oldValues, "update");
   const QString where = KeyCondition(oldValues, params);
   qint64 rows = Run(
       QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(FQuotedTable, sets.join(QStringLiteral(", ")), where),
@@ -97,6 +100,23 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, const TDataReco
   // typed as 10.5) changes none. Such a row is still there under its key, unlike one deleted.
   if (rows == 0 && CountRows(oldValues) == 1) rows = 1;
   CheckOneRow(rows, "update");
+}
+
+void TEngTableRowWriter::CheckNullKeyFindsOneRow(const TDataRecord& values, const char* verb) {
+  // A primary key is unique only among keys without NULL (SQLite lets a key column other than an
+  // INTEGER one hold NULL, in several rows): such a key is counted before anything is written.
+  const bool nullKey = std::any_of(FColumns.begin(), FColumns.end(), [&](const TEngRowWriterColumn& column) {
+    return column.Key && values.at(size_t(column.FieldIndex)).isNull();
+  });
+  if (!nullKey) return;
+  const qint64 rows = CountRows(values);
+  if (rows > 1)
+    throw EDatabaseError(
+        QStringLiteral("The key of the row to %1 in %2 is NULL in %3 rows, so the row cannot be "
+                       "told from the others: nothing was written.")
+            .arg(QLatin1String(verb), FQuotedTable)
+            .arg(rows));
+  CheckOneRow(rows, verb);
 }
 
 qint64 TEngTableRowWriter::CountRows(const TDataRecord& values) {
@@ -133,6 +153,7 @@ void TEngTableRowWriter::InsertRow(const TDataRecord& values) {
 }
 
 void TEngTableRowWriter::DeleteRow(const TDataRecord& values) {
+  CheckNullKeyFindsOneRow(values, "delete");
   TParamList params;
   const QString where = KeyCondition(values, params);
   CheckOneRow(Run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(FQuotedTable, where), params), "delete");

@@ -232,6 +232,35 @@ TEST_F(DataFrameSlTest, AValueTypedInTheNextRowNeverLandsInARowTheServerRefused)
             "1:a,2:ok");
 }
 
+// SQLite lets a primary-key column other than an INTEGER one hold NULL, in several rows: such a
+// key cannot tell the edited row from the others, and nothing is written; a NULL key held by one
+// row alone still finds it.
+TEST_F(DataFrameSlTest, ARowWhoseNullKeyOtherRowsShareIsNeitherUpdatedNorDeleted) {
+  OpenTables(QStringLiteral("CREATE TABLE t (k TEXT PRIMARY KEY, v TEXT);"
+                            "INSERT INTO t VALUES (NULL, 'a'), (NULL, 'b'), ('x', 'c');"),
+             {QStringLiteral("t")});
+  const char* rows = "SELECT group_concat(ifnull(k, '-') || ':' || v, ',') FROM (SELECT * FROM t ORDER BY v)";
+  Bind(QStringLiteral("SELECT k, v FROM t ORDER BY v"), true);
+  ASSERT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
+  TDataSet* data = Dataset->GetNativeDataset();
+  data->Edit();
+  Field("v")->SetAsVariant(QStringLiteral("changed"));
+  try {
+    data->Post();
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& error) {
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("NULL in 2 rows"))) << error.Message().toStdString();
+  }
+  data->Cancel();
+  EXPECT_THROW(data->Delete(), EDatabaseError);
+  EXPECT_EQ(Value(rows), "-:a,-:b,x:c");
+
+  Connection()->ExecSQL(QStringLiteral("DELETE FROM t WHERE v = 'b'"));
+  Bind(QStringLiteral("SELECT k, v FROM t ORDER BY v"), true);
+  Frame->Grid()->SetCellValue(0, Column("v"), QStringLiteral("alone"), true);
+  EXPECT_EQ(Value(rows), "-:alone,x:c");
+}
+
 struct TReadOnlyCase {
   const char* Name;
   const char* SQL;
