@@ -829,6 +829,9 @@ TfrmcxGrid::TfrmcxGrid(QWidget* owner) : TfrmBase(owner), FColumnInfos(std::make
             try {
               dataset->SetRecNo(record + 1);
             } catch (const Exception& error) {
+              // The row left is still being edited (the server refused it): the focus goes back
+              // to it, so what works on the focused cell works on that row.
+              FollowDataSet(FModel->RowOfRecord(dataset->CurrentIndex()));
               ReportEditError(error);
             }
           });

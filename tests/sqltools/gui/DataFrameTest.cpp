@@ -211,6 +211,11 @@ TEST_F(DataFrameSlTest, AValueTypedInTheNextRowNeverLandsInARowTheServerRefused)
   QAbstractItemModel* model = Frame->Grid()->GetView()->model();
   const int name = Column("name");
   ASSERT_TRUE(model->setData(model->index(0, name), QStringLiteral("bad"), Qt::EditRole));
+  // Leaving the row: the server refuses it, and the focus goes back to it, so the commands on the
+  // focused cell (Set To NULL, the digests) work on the row being edited.
+  Frame->Grid()->FocusCell(1, name);
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_EQ(Frame->Grid()->GetView()->currentIndex().row(), 0);
   EXPECT_FALSE(model->setData(model->index(1, name), QStringLiteral("ok"), Qt::EditRole));
   ASSERT_FALSE(Errors.isEmpty());
   EXPECT_TRUE(Errors.last().contains(QStringLiteral("CHECK constraint failed")))
