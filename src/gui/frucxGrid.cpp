@@ -1421,15 +1421,18 @@ void TfrmcxGrid::SetCellValue(int row, int column, const QVariant& value, bool p
   // A row the view has not read has no record: editing it must not land on the current one.
   if (dataset->State() == dsBrowse && record < 0)
     throw EDatabaseError(QStringLiteral("Row %1 has not been read yet").arg(row + 1));
+  // Only an edit begun here is cancelled on failure: the values typed before in the row's other
+  // cells stay pending.
+  const bool begun = dataset->State() == dsBrowse;
   try {
-    if (dataset->State() == dsBrowse) {
+    if (begun) {
       if (record != dataset->CurrentIndex()) dataset->SetRecNo(record + 1);
       dataset->Edit();
     }
     ::SetFieldValue(field, value);
     if (post) dataset->Post();
   } catch (...) {
-    if (dataset->State() == dsEdit || dataset->State() == dsInsert) dataset->Cancel();
+    if (begun && (dataset->State() == dsEdit || dataset->State() == dsInsert)) dataset->Cancel();
     throw;
   }
 }

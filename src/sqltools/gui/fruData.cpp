@@ -1077,13 +1077,15 @@ void TfrmData::SetFocusedCellValue(const QVariant& value) {
   TField* field = FocusedField();
   if (!field) return;
   TDataSet* dataset = field->DataSet();
+  // Only an edit begun here is cancelled on failure: the values typed before in the row's other
+  // cells stay pending.
   const bool post = dataset->State() != dsEdit && dataset->State() != dsInsert;
   try {
     dataset->Edit();
     SetFieldValue(field, value);
     if (post) dataset->Post();
   } catch (...) {
-    dataset->Cancel();
+    if (post) dataset->Cancel();
     throw;
   }
   FGrid->GetModel()->Update();

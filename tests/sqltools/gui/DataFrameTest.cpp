@@ -266,6 +266,28 @@ TEST_F(DataFrameSlTest, ARowWhoseNullKeyOtherRowsShareIsNeitherUpdatedNorDeleted
   EXPECT_EQ(Value(rows), "-:alone,x:c");
 }
 
+// A value that does not convert is refused alone: the values typed in the row's other cells stay
+// pending, from the grid's cell editor and from the Set To commands alike.
+TEST_F(DataFrameSlTest, AValueThatDoesNotConvertKeepsTheRowsOtherPendingValues) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, n INTEGER);"
+                            "INSERT INTO t VALUES (1, 'a', 1);"),
+             {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT id, name, n FROM t"), true);
+  QAbstractItemModel* model = Frame->Grid()->GetView()->model();
+  ASSERT_TRUE(model->setData(model->index(0, Column("name")), QStringLiteral("typed"), Qt::EditRole));
+  EXPECT_FALSE(model->setData(model->index(0, Column("n")), QStringLiteral("abc"), Qt::EditRole));
+  EXPECT_EQ(Errors.size(), 1);
+  TDataSet* data = Dataset->GetNativeDataset();
+  ASSERT_EQ(data->State(), dsEdit);
+  EXPECT_EQ(Field("name")->Value().toString(), u"typed");
+  Frame->Grid()->FocusCell(0, Column("n"));
+  EXPECT_ANY_THROW(Frame->SetFocusedCellValue(QStringLiteral("12x")));
+  ASSERT_EQ(data->State(), dsEdit);
+  EXPECT_EQ(Field("name")->Value().toString(), u"typed");
+  data->Post();
+  EXPECT_EQ(Value("SELECT name || ':' || n FROM t"), "typed:1");
+}
+
 struct TReadOnlyCase {
   const char* Name;
   const char* SQL;
