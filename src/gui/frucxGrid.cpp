@@ -1430,11 +1430,13 @@ void TfrmcxGrid::SetCellValue(int row, int column, const QVariant& value, bool p
       dataset->Edit();
     }
     ::SetFieldValue(field, value);
-    if (post) dataset->Post();
   } catch (...) {
     if (begun && (dataset->State() == dsEdit || dataset->State() == dsInsert)) dataset->Cancel();
     throw;
   }
+  // A row the server refuses raises with its message and stays as edited, for the user to put
+  // right or cancel.
+  if (post) dataset->Post();
 }
 
 void TfrmcxGrid::CloneCurrentRecord() {

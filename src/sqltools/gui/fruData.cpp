@@ -1083,9 +1083,15 @@ void TfrmData::SetFocusedCellValue(const QVariant& value) {
   try {
     dataset->Edit();
     SetFieldValue(field, value);
-    if (post) dataset->Post();
   } catch (...) {
     if (post) dataset->Cancel();
+    throw;
+  }
+  // A row the server refuses raises with its message and stays as edited, shown as such.
+  try {
+    if (post) dataset->Post();
+  } catch (...) {
+    FGrid->GetModel()->Update();
     throw;
   }
   FGrid->GetModel()->Update();

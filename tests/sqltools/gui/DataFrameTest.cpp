@@ -288,6 +288,39 @@ TEST_F(DataFrameSlTest, AValueThatDoesNotConvertKeepsTheRowsOtherPendingValues) 
   EXPECT_EQ(Value("SELECT name || ':' || n FROM t"), "typed:1");
 }
 
+// A value the server refuses on saving keeps the row as edited, with the server's message: the
+// user sees what was refused and puts it right or cancels; nothing shows as saved.
+TEST_F(DataFrameSlTest, AValueTheServerRefusesStaysInItsRowAsEdited) {
+  OpenTables(
+      QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL CHECK (name <> 'bad'));"
+                     "INSERT INTO t VALUES (1, 'a');"),
+      {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT id, name FROM t"), true);
+  TDataSet* data = Dataset->GetNativeDataset();
+  const int name = Column("name");
+  try {
+    Frame->Grid()->SetCellValue(0, name, QStringLiteral("bad"), true);
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabaseError& error) {
+    EXPECT_TRUE(error.Message().contains(QStringLiteral("CHECK constraint failed")))
+        << error.Message().toStdString();
+  }
+  EXPECT_EQ(data->State(), dsEdit);
+  EXPECT_EQ(Frame->Grid()->GetModel()->CellText(0, name), u"bad");
+  QApplication::processEvents();
+  SaveShot(Frame.get(), "DataFrameRefusedEdit.png");
+  data->Cancel();
+
+  Frame->Grid()->FocusCell(0, name);
+  Frame->FindAction(QStringLiteral("aSetToNull"))->trigger();
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors[0].contains(QStringLiteral("NOT NULL"))) << Errors[0].toStdString();
+  EXPECT_EQ(data->State(), dsEdit);
+  EXPECT_TRUE(Field("name")->IsNull());
+  data->Cancel();
+  EXPECT_EQ(Value("SELECT name FROM t"), "a");
+}
+
 struct TReadOnlyCase {
   const char* Name;
   const char* SQL;
