@@ -1413,8 +1413,7 @@ void TfrmcxGrid::SetCellValue(int row, int column, const QVariant& value, bool p
   // The pending edit of another row (one the server refused when the user left it) is posted
   // before this row is touched: the value must never land in that row's record. A refusal raises
   // with the server's message and keeps that row's edit for the user to put right.
-  if ((dataset->State() == dsEdit && record != dataset->CurrentIndex()) ||
-      (dataset->State() == dsInsert && record >= 0)) {
+  if (dataset->State() == dsEdit && record != dataset->CurrentIndex()) {
     dataset->Post();
     record = FModel->RecordOfRow(row);
   }

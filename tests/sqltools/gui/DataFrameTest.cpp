@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 void SaveShot(QWidget* widget, const char* name) {
@@ -74,6 +76,15 @@ class DataFrameSlTest : public SlDatabaseFixture {
     Frame->Grid()->GetModel()->Resync();
   }
   int Column(const char* name) { return Frame->Grid()->FindColumnOfField(QString::fromLatin1(name)); }
+  // The message of the database error the action raises; empty when it raises none.
+  static QString ErrorOf(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const EDatabaseError& error) {
+      return error.Message();
+    }
+    return {};
+  }
   TField* Field(const char* name) {
     return Dataset->GetNativeDataset()->FieldByName(QString::fromLatin1(name));
   }
@@ -250,12 +261,8 @@ TEST_F(DataFrameSlTest, ARowWhoseNullKeyOtherRowsShareIsNeitherUpdatedNorDeleted
   TDataSet* data = Dataset->GetNativeDataset();
   data->Edit();
   Field("v")->SetAsVariant(QStringLiteral("changed"));
-  try {
-    data->Post();
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& error) {
-    EXPECT_TRUE(error.Message().contains(QStringLiteral("NULL in 2 rows"))) << error.Message().toStdString();
-  }
+  const QString error = ErrorOf([&] { data->Post(); });
+  EXPECT_TRUE(error.contains(QStringLiteral("NULL in 2 rows"))) << error.toStdString();
   data->Cancel();
   EXPECT_THROW(data->Delete(), EDatabaseError);
   EXPECT_EQ(Value(rows), "-:a,-:b,x:c");
@@ -298,13 +305,8 @@ TEST_F(DataFrameSlTest, AValueTheServerRefusesStaysInItsRowAsEdited) {
   Bind(QStringLiteral("SELECT id, name FROM t"), true);
   TDataSet* data = Dataset->GetNativeDataset();
   const int name = Column("name");
-  try {
-    Frame->Grid()->SetCellValue(0, name, QStringLiteral("bad"), true);
-    ADD_FAILURE() << "no error";
-  } catch (const EDatabaseError& error) {
-    EXPECT_TRUE(error.Message().contains(QStringLiteral("CHECK constraint failed")))
-        << error.Message().toStdString();
-  }
+  const QString error = ErrorOf([&] { Frame->Grid()->SetCellValue(0, name, QStringLiteral("bad"), true); });
+  EXPECT_TRUE(error.contains(QStringLiteral("CHECK constraint failed"))) << error.toStdString();
   EXPECT_EQ(data->State(), dsEdit);
   EXPECT_EQ(Frame->Grid()->GetModel()->CellText(0, name), u"bad");
   QApplication::processEvents();
