@@ -5,6 +5,8 @@
 #include "MetaField.h"
 #include "MetaTable.h"
 
+#include <algorithm>
+
 namespace {
 
 using TParamList = std::vector<std::pair<QString, QVariant>>;
@@ -43,12 +45,17 @@ QString TEngTableRowWriter::KeyCondition(const TDataRecord& values, TParamList& 
   return conditions.join(QStringLiteral(" AND "));
 }
 
-qint64 TEngTableRowWriter::Run(const QString& sql, const TParamList& params) {
+TOwned<TEngQuery> TEngTableRowWriter::NewQuery(const QString& sql, const TParamList& params) const {
   if (!FConnection)
     throw EDatabaseError(QStringLiteral("The dataset has no connection to write its rows through"));
   TOwned<TEngQuery> query = FConnection->CreateQuery();
   query->SetSQL(sql);
   for (const auto& [name, value] : params) query->Params().CreateParam(name, ptInput)->SetValue(value);
+  return query;
+}
+
+qint64 TEngTableRowWriter::Run(const QString& sql, const TParamList& params) {
+  TOwned<TEngQuery> query = NewQuery(sql, params);
   FLastSQL = sql;
   return query->Execute();
 }
@@ -61,7 +68,7 @@ void TEngTableRowWriter::CheckOneRow(qint64 rows, const char* verb) {
                        "was read. Refresh the data and try again.")
             .arg(QLatin1String(verb), FQuotedTable));
   if (rows > 1)
-    throw EDatabaseError(QStringLiteral("The statement to %1 one row of %2 would change %3 rows")
+    throw EDatabaseError(QStringLiteral("The statement to %1 one row of %2 changed %3 rows")
                              .arg(QLatin1String(verb), FQuotedTable)
                              .arg(rows));
 }
@@ -84,11 +91,47 @@ void TEngTableRowWriter::UpdateRow(const TDataRecord& oldValues, const TDataReco
     sets << column.QuotedName + QStringLiteral(" = :") + name;
   }
   if (sets.isEmpty()) return;
+  CheckNullKeyFindsOneRow(oldValues, "update");
   const QString where = KeyCondition(oldValues, params);
-  CheckOneRow(Run(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                      .arg(FQuotedTable, sets.join(QStringLiteral(", ")), where),
-                  params),
-              "update");
+  qint64 rows = Run(
+      QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(FQuotedTable, sets.join(QStringLiteral(", ")), where),
+      params);
+  // Some servers count the rows changed, not the rows found: a value stored as it was (10.50
+  // typed as 10.5) changes none. Such a row is still there under its key, unlike one deleted.
+  if (rows == 0 && CountRows(oldValues) == 1) rows = 1;
+  CheckOneRow(rows, "update");
+}
+
+void TEngTableRowWriter::CheckNullKeyFindsOneRow(const TDataRecord& values, const char* verb) {
+  // A primary key is unique only among keys without NULL (SQLite lets a key column other than an
+  // INTEGER one hold NULL, in several rows): such a key is counted before anything is written.
+  const bool nullKey = std::any_of(FColumns.begin(), FColumns.end(), [&](const TEngRowWriterColumn& column) {
+    return column.Key && values.at(size_t(column.FieldIndex)).isNull();
+  });
+  if (!nullKey) return;
+  const qint64 rows = CountRows(values);
+  if (rows > 1)
+    throw EDatabaseError(
+        QStringLiteral("The key of the row to %1 in %2 is NULL in %3 rows, so the row cannot be "
+                       "told from the others: nothing was written.")
+            .arg(QLatin1String(verb), FQuotedTable)
+            .arg(rows));
+  CheckOneRow(rows, verb);
+}
+
+qint64 TEngTableRowWriter::CountRows(const TDataRecord& values) {
+  TParamList params;
+  const QString where = KeyCondition(values, params);
+  TOwned<TEngQuery> query =
+      NewQuery(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(FQuotedTable, where), params);
+  query->Open();
+  QString count;
+  if (!query->GetEof()) query->GetFieldAsStringByIndex(0, count);
+  query->Close();
+  bool ok = false;
+  const qint64 rows = count.toLongLong(&ok);
+  if (!ok) throw EDatabaseError(QStringLiteral("Cannot count the rows of %1 by their key").arg(FQuotedTable));
+  return rows;
 }
 
 void TEngTableRowWriter::InsertRow(const TDataRecord& values) {
@@ -110,6 +153,7 @@ void TEngTableRowWriter::InsertRow(const TDataRecord& values) {
 }
 
 void TEngTableRowWriter::DeleteRow(const TDataRecord& values) {
+  CheckNullKeyFindsOneRow(values, "delete");
   TParamList params;
   const QString where = KeyCondition(values, params);
   CheckOneRow(Run(QStringLiteral("DELETE FROM %1 WHERE %2").arg(FQuotedTable, where), params), "delete");

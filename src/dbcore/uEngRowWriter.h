@@ -52,6 +52,12 @@ class TEngTableRowWriter : public IEngRowWriter {
  private:
   // The key condition: "k = :kN" joined by " AND " ("k IS NULL" for a NULL value).
   QString KeyCondition(const TDataRecord& values, std::vector<std::pair<QString, QVariant>>& params) const;
+  // Raises, before anything is written, when a NULL in the key matches other than one row.
+  void CheckNullKeyFindsOneRow(const TDataRecord& values, const char* verb);
+  // The rows that hold the key of the values now.
+  qint64 CountRows(const TDataRecord& values);
+  TOwned<TEngQuery> NewQuery(const QString& sql,
+                             const std::vector<std::pair<QString, QVariant>>& params) const;
   qint64 Run(const QString& sql, const std::vector<std::pair<QString, QVariant>>& params);
   void CheckOneRow(qint64 rows, const char* verb);
 

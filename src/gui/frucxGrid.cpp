@@ -829,6 +829,9 @@ TfrmcxGrid::TfrmcxGrid(QWidget* owner) : TfrmBase(owner), FColumnInfos(std::make
             try {
               dataset->SetRecNo(record + 1);
             } catch (const Exception& error) {
+              // The row left is still being edited (the server refused it): the focus goes back
+              // to it, so what works on the focused cell works on that row.
+              FollowDataSet(FModel->RowOfRecord(dataset->CurrentIndex()));
               ReportEditError(error);
             }
           });
@@ -1406,21 +1409,33 @@ void TfrmcxGrid::SetCellValue(int row, int column, const QVariant& value, bool p
   const int fieldIndex = FColumns[size_t(column)].FieldIndex;
   if (fieldIndex < 0) return;
   TField* field = dataset->Fields(fieldIndex);
-  const int record = FModel->RecordOfRow(row);
+  int record = FModel->RecordOfRow(row);
+  // The pending edit of another row (one the server refused when the user left it) is posted
+  // before this row is touched: the value must never land in that row's record. A refusal raises
+  // with the server's message and keeps that row's edit for the user to put right.
+  if (dataset->State() == dsEdit && record != dataset->CurrentIndex()) {
+    dataset->Post();
+    record = FModel->RecordOfRow(row);
+  }
   // A row the view has not read has no record: editing it must not land on the current one.
   if (dataset->State() == dsBrowse && record < 0)
     throw EDatabaseError(QStringLiteral("Row %1 has not been read yet").arg(row + 1));
+  // Only an edit begun here is cancelled on failure: the values typed before in the row's other
+  // cells stay pending.
+  const bool begun = dataset->State() == dsBrowse;
   try {
-    if (dataset->State() == dsBrowse) {
+    if (begun) {
       if (record != dataset->CurrentIndex()) dataset->SetRecNo(record + 1);
       dataset->Edit();
     }
     ::SetFieldValue(field, value);
-    if (post) dataset->Post();
   } catch (...) {
-    if (dataset->State() == dsEdit || dataset->State() == dsInsert) dataset->Cancel();
+    if (begun && (dataset->State() == dsEdit || dataset->State() == dsInsert)) dataset->Cancel();
     throw;
   }
+  // A row the server refuses raises with its message and stays as edited, for the user to put
+  // right or cancel.
+  if (post) dataset->Post();
 }
 
 void TfrmcxGrid::CloneCurrentRecord() {

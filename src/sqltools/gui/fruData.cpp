@@ -1077,13 +1077,21 @@ void TfrmData::SetFocusedCellValue(const QVariant& value) {
   TField* field = FocusedField();
   if (!field) return;
   TDataSet* dataset = field->DataSet();
+  // Only an edit begun here is cancelled on failure: the values typed before in the row's other
+  // cells stay pending.
   const bool post = dataset->State() != dsEdit && dataset->State() != dsInsert;
   try {
     dataset->Edit();
     SetFieldValue(field, value);
+  } catch (...) {
+    if (post) dataset->Cancel();
+    throw;
+  }
+  // A row the server refuses raises with its message and stays as edited, shown as such.
+  try {
     if (post) dataset->Post();
   } catch (...) {
-    dataset->Cancel();
+    FGrid->GetModel()->Update();
     throw;
   }
   FGrid->GetModel()->Update();

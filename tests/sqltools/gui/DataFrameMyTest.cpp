@@ -24,13 +24,18 @@ class DataFrameMyTest : public TMyServerFixture {
         " FOREIGN KEY (k) REFERENCES `Kind \"A\".v2` (id)) ENGINE=InnoDB;"
         "INSERT INTO `Kind \"A\".v2` VALUES (1, 'one'), (2, 'two'), (3, 'three');"
         "INSERT INTO q3look_item VALUES (10, 'a', 2), (11, 'b', 1);"
-        "CREATE TABLE q3look_many (n INT PRIMARY KEY, t VARCHAR(10));");
+        "CREATE TABLE q3look_many (n INT PRIMARY KEY, t VARCHAR(10));"
+        "DROP TABLE IF EXISTS q3look_exact;"
+        "CREATE TABLE q3look_exact (id BIGINT UNSIGNED PRIMARY KEY, amount DECIMAL(65,30),"
+        " seen DATETIME(6), data VARBINARY(16), note TEXT, `select` INT, `it``s` VARCHAR(10));"
+        "INSERT INTO q3look_exact VALUES (18446744073709551615, 1.5, '2024-02-29 23:59:59.123456',"
+        " X'00FF10', 'a', 1, 'x'), (18446744073709551614, 1.5, NULL, NULL, '', 2, 'y');");
   }
   QString TearDownSQL() override {
     return QStringLiteral(
         "DROP PROCEDURE IF EXISTS q3look_two; DROP PROCEDURE IF EXISTS q3look_fails;"
         "DROP TABLE IF EXISTS q3look_item; DROP TABLE IF EXISTS `Kind \"A\".v2`;"
-        "DROP TABLE IF EXISTS q3look_many;");
+        "DROP TABLE IF EXISTS q3look_many; DROP TABLE IF EXISTS q3look_exact;");
   }
   void TearDown() override {
     Frame.reset();
@@ -138,6 +143,52 @@ TEST_F(DataFrameMyTest, AStatementThatFailsAfterTheFirstResultIsReported) {
   EXPECT_EQ(Dataset->GetNativeDataset()->RecordCount(), 1);
   // The session is free for the next statement.
   EXPECT_EQ(Value(QStringLiteral("SELECT 41 + 1")), u"42");
+}
+
+// Every value of an edited row arrives exactly, by a key past the signed range, into columns
+// whose names are a keyword and hold a quote; a value the server stores unchanged is saved, not
+// reported as a row someone else changed.
+TEST_F(DataFrameMyTest, AnEditedRowArrivesExactlyAndAnUnchangedStoredValueIsSaved) {
+  TMetaObjectList* tables = NameSpace()->GetTables();
+  tables->Refresh(rfRows, TMetadataFilter());
+  auto* table = dynamic_cast<TMyTable*>(tables->FindObject(QStringLiteral("q3look_exact")));
+  ASSERT_NE(table, nullptr);
+  table->RefreshFully();
+  Metadata = GetClassManager()->ClassMethods()->CreateDatasetMetadata(Database.get());
+  QStringList errors;
+  Frame.reset(CreateFrame<TfrmData>(nullptr));
+  Frame->OnShowError = [&](const QString& message) { errors << message; };
+  Bind(QStringLiteral("SELECT * FROM q3look_exact ORDER BY id DESC"));
+  ASSERT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
+  TfrmcxGrid* grid = Frame->Grid();
+  const auto set = [&](int row, const char* column, const QVariant& value) {
+    try {
+      grid->SetCellValue(row, grid->FindColumnOfField(QString::fromUtf8(column)), value, true);
+    } catch (const Exception& error) {
+      errors << QString::fromUtf8(column) + QStringLiteral(": ") + error.Message();
+    }
+  };
+  const QString rows = QStringLiteral(
+      "SELECT GROUP_CONCAT(CONCAT_WS('|', id, amount, IFNULL(seen, 'null'), IFNULL(HEX(data), 'null'),"
+      " HEX(note), `select`, `it``s`) ORDER BY id SEPARATOR ',') FROM q3look_exact");
+  set(0, "amount", QStringLiteral("-12345678901234567890123456789012345.123456789012345678901234567891"));
+  set(0, "note", QString::fromUtf8("it's \\ \"q\"\0end", 14));
+  set(0, "select", 7);
+  set(0, "it`s", QStringLiteral("z"));
+  set(1, "seen", QStringLiteral("2000-01-01 00:00:00.000001"));
+  set(1, "data", QByteArray("\0\xff'\\", 4));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  EXPECT_EQ(Value(rows),
+            QStringLiteral(
+                "18446744073709551614|1.500000000000000000000000000000|2000-01-01 00:00:00.000001|"
+                "00FF275C||2|y,"
+                "18446744073709551615|-12345678901234567890123456789012345.123456789012345678901234567891|"
+                "2024-02-29 23:59:59.123456|00FF10|69742773205C20227122") +
+                QString::fromLatin1(QByteArray("\0end", 4).toHex().toUpper()) + QStringLiteral("|7|z"));
+  // The same amount written another way: the server finds the row and stores the same value.
+  set(1, "amount", QStringLiteral("1.50"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  EXPECT_EQ(Dataset->GetNativeDataset()->State(), dsBrowse);
 }
 
 }  // namespace

@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 void SaveShot(QWidget* widget, const char* name) {
@@ -74,6 +76,15 @@ class DataFrameSlTest : public SlDatabaseFixture {
     Frame->Grid()->GetModel()->Resync();
   }
   int Column(const char* name) { return Frame->Grid()->FindColumnOfField(QString::fromLatin1(name)); }
+  // The message of the database error the action raises; empty when it raises none.
+  static QString ErrorOf(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const EDatabaseError& error) {
+      return error.Message();
+    }
+    return {};
+  }
   TField* Field(const char* name) {
     return Dataset->GetNativeDataset()->FieldByName(QString::fromLatin1(name));
   }
@@ -198,6 +209,118 @@ TEST_F(DataFrameSlTest, ARowChangedOnTheServerSinceItWasReadIsNotOverwritten) {
   EXPECT_EQ(data->State(), dsEdit);
   data->Cancel();
   EXPECT_EQ(Value("SELECT count(*) FROM t"), "0");
+}
+
+// A row edit the server refuses stays pending on its row: a value typed in another row afterwards
+// first posts the pending one again (refused again, with the server's message) and never lands in
+// the refused row's record.
+TEST_F(DataFrameSlTest, AValueTypedInTheNextRowNeverLandsInARowTheServerRefused) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT CHECK (name <> 'bad'));"
+                            "INSERT INTO t VALUES (1, 'a'), (2, 'b');"),
+             {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT id, name FROM t ORDER BY id"), true);
+  QAbstractItemModel* model = Frame->Grid()->GetView()->model();
+  const int name = Column("name");
+  ASSERT_TRUE(model->setData(model->index(0, name), QStringLiteral("bad"), Qt::EditRole));
+  // Leaving the row: the server refuses it, and the focus goes back to it, so the commands on the
+  // focused cell (Set To NULL, the digests) work on the row being edited.
+  Frame->Grid()->FocusCell(1, name);
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_EQ(Frame->Grid()->GetView()->currentIndex().row(), 0);
+  EXPECT_FALSE(model->setData(model->index(1, name), QStringLiteral("ok"), Qt::EditRole));
+  ASSERT_FALSE(Errors.isEmpty());
+  EXPECT_TRUE(Errors.last().contains(QStringLiteral("CHECK constraint failed")))
+      << Errors.last().toStdString();
+  TDataSet* data = Dataset->GetNativeDataset();
+  EXPECT_EQ(data->State(), dsEdit);
+  EXPECT_EQ(Field("id")->Value().toInt(), 1);
+  EXPECT_EQ(Field("name")->Value().toString(), u"bad");
+  EXPECT_THROW(data->Post(), EDatabaseError);
+  EXPECT_EQ(Value("SELECT group_concat(id || ':' || name, ',') FROM (SELECT * FROM t ORDER BY id)"),
+            "1:a,2:b");
+  // Once the pending row is put right, the next row takes its own value.
+  data->Cancel();
+  Errors.clear();
+  EXPECT_TRUE(model->setData(model->index(1, name), QStringLiteral("ok"), Qt::EditRole));
+  data->Post();
+  EXPECT_TRUE(Errors.isEmpty()) << Errors.join(u'\n').toStdString();
+  EXPECT_EQ(Value("SELECT group_concat(id || ':' || name, ',') FROM (SELECT * FROM t ORDER BY id)"),
+            "1:a,2:ok");
+}
+
+// SQLite lets a primary-key column other than an INTEGER one hold NULL, in several rows: such a
+// key cannot tell the edited row from the others, and nothing is written; a NULL key held by one
+// row alone still finds it.
+TEST_F(DataFrameSlTest, ARowWhoseNullKeyOtherRowsShareIsNeitherUpdatedNorDeleted) {
+  OpenTables(QStringLiteral("CREATE TABLE t (k TEXT PRIMARY KEY, v TEXT);"
+                            "INSERT INTO t VALUES (NULL, 'a'), (NULL, 'b'), ('x', 'c');"),
+             {QStringLiteral("t")});
+  const char* rows = "SELECT group_concat(ifnull(k, '-') || ':' || v, ',') FROM (SELECT * FROM t ORDER BY v)";
+  Bind(QStringLiteral("SELECT k, v FROM t ORDER BY v"), true);
+  ASSERT_FALSE(Frame->IsReadOnly()) << Frame->GetReadOnlyReason().toStdString();
+  TDataSet* data = Dataset->GetNativeDataset();
+  data->Edit();
+  Field("v")->SetAsVariant(QStringLiteral("changed"));
+  const QString error = ErrorOf([&] { data->Post(); });
+  EXPECT_TRUE(error.contains(QStringLiteral("NULL in 2 rows"))) << error.toStdString();
+  data->Cancel();
+  EXPECT_THROW(data->Delete(), EDatabaseError);
+  EXPECT_EQ(Value(rows), "-:a,-:b,x:c");
+
+  Connection()->ExecSQL(QStringLiteral("DELETE FROM t WHERE v = 'b'"));
+  Bind(QStringLiteral("SELECT k, v FROM t ORDER BY v"), true);
+  Frame->Grid()->SetCellValue(0, Column("v"), QStringLiteral("alone"), true);
+  EXPECT_EQ(Value(rows), "-:alone,x:c");
+}
+
+// A value that does not convert is refused alone: the values typed in the row's other cells stay
+// pending, from the grid's cell editor and from the Set To commands alike.
+TEST_F(DataFrameSlTest, AValueThatDoesNotConvertKeepsTheRowsOtherPendingValues) {
+  OpenTables(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, n INTEGER);"
+                            "INSERT INTO t VALUES (1, 'a', 1);"),
+             {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT id, name, n FROM t"), true);
+  QAbstractItemModel* model = Frame->Grid()->GetView()->model();
+  ASSERT_TRUE(model->setData(model->index(0, Column("name")), QStringLiteral("typed"), Qt::EditRole));
+  EXPECT_FALSE(model->setData(model->index(0, Column("n")), QStringLiteral("abc"), Qt::EditRole));
+  EXPECT_EQ(Errors.size(), 1);
+  TDataSet* data = Dataset->GetNativeDataset();
+  ASSERT_EQ(data->State(), dsEdit);
+  EXPECT_EQ(Field("name")->Value().toString(), u"typed");
+  Frame->Grid()->FocusCell(0, Column("n"));
+  EXPECT_ANY_THROW(Frame->SetFocusedCellValue(QStringLiteral("12x")));
+  ASSERT_EQ(data->State(), dsEdit);
+  EXPECT_EQ(Field("name")->Value().toString(), u"typed");
+  data->Post();
+  EXPECT_EQ(Value("SELECT name || ':' || n FROM t"), "typed:1");
+}
+
+// A value the server refuses on saving keeps the row as edited, with the server's message: the
+// user sees what was refused and puts it right or cancels; nothing shows as saved.
+TEST_F(DataFrameSlTest, AValueTheServerRefusesStaysInItsRowAsEdited) {
+  OpenTables(
+      QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT NOT NULL CHECK (name <> 'bad'));"
+                     "INSERT INTO t VALUES (1, 'a');"),
+      {QStringLiteral("t")});
+  Bind(QStringLiteral("SELECT id, name FROM t"), true);
+  TDataSet* data = Dataset->GetNativeDataset();
+  const int name = Column("name");
+  const QString error = ErrorOf([&] { Frame->Grid()->SetCellValue(0, name, QStringLiteral("bad"), true); });
+  EXPECT_TRUE(error.contains(QStringLiteral("CHECK constraint failed"))) << error.toStdString();
+  EXPECT_EQ(data->State(), dsEdit);
+  EXPECT_EQ(Frame->Grid()->GetModel()->CellText(0, name), u"bad");
+  QApplication::processEvents();
+  SaveShot(Frame.get(), "DataFrameRefusedEdit.png");
+  data->Cancel();
+
+  Frame->Grid()->FocusCell(0, name);
+  Frame->FindAction(QStringLiteral("aSetToNull"))->trigger();
+  ASSERT_EQ(Errors.size(), 1);
+  EXPECT_TRUE(Errors[0].contains(QStringLiteral("NOT NULL"))) << Errors[0].toStdString();
+  EXPECT_EQ(data->State(), dsEdit);
+  EXPECT_TRUE(Field("name")->IsNull());
+  data->Cancel();
+  EXPECT_EQ(Value("SELECT name FROM t"), "a");
 }
 
 struct TReadOnlyCase {

@@ -1,0 +1,82 @@
+// Rows edited in a Firebird table's data written back through the dataset, checked on the server
+// digit for digit: exact numerics, timestamps to the ten-thousandth, text and binary BLOBs, a
+// column named by a keyword and one holding a quote, a key changed by the edit.
+
+#include "DBACoreClassManager.h"
+#include "DatasetMetadata.h"
+#include "IbFbScratchDatabase.h"
+#include "uEngRowWriter.h"
+
+namespace {
+
+TIbFbTable* LoadTable(TIbFbDatabase* database, const QString& name) {
+  TMetaObjectList* tables = database->GetDefaultNameSpace()->FindChildMetaList(TIbFbTable::ClassRef());
+  if (!tables) return nullptr;
+  tables->Refresh(rfList, TMetadataFilter());
+  auto* table = dynamic_cast<TIbFbTable*>(tables->FindObject(name));
+  if (table) table->RefreshFully();
+  return table;
+}
+
+}  // namespace
+
+TEST(IbFbRowWriter, EditedRowsArriveExactlyAndTheKeyFollowsTheEdit) {
+  if (!HasFirebirdTestServer()) GTEST_SKIP() << "no Firebird test server (DB2PCP_TEST_FB_*)";
+  TIbFbTestKind kind;
+  TIbFbScratchDatabase db(
+      3, {"CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N NUMERIC(18,4), B BIGINT, TS TIMESTAMP, "
+          "M BLOB SUB_TYPE TEXT CHARACTER SET UTF8, BIN BLOB SUB_TYPE 0, \"select\" VARCHAR(10), "
+          "\"it's \"\"q\"\"\" VARCHAR(10))",
+          "INSERT INTO T VALUES (1, 1.5, 1, '2024-02-29 13:45:01.1234', 'a', x'00', 's', 'q')",
+          "INSERT INTO T VALUES (2, 1.5, 1, '2024-02-29 13:45:01.1234', 'a', x'00', 's', 'q')"});
+  TOwned<TIbFbDatabase> database = db.Open();
+  ASSERT_NE(LoadTable(database.get(), QStringLiteral("T")), nullptr);
+  std::unique_ptr<TEngDatasetMetadata> metadata =
+      GetClassManager()->ClassMethods()->CreateDatasetMetadata(database.get());
+  TOwned<TEngDataset> dataset = database->GetHost()->GetConnection()->CreateDataset();
+  dataset->SetSQL(QStringLiteral("SELECT * FROM T ORDER BY ID"));
+  dataset->Open();
+  dataset->CheckError();
+  QString reason;
+  std::shared_ptr<IEngRowWriter> writer = CreateTableRowWriter(dataset.get(), metadata.get(), reason);
+  ASSERT_TRUE(writer) << reason.toStdString();
+  auto* data = static_cast<TEngNativeDataset*>(dataset->GetNativeDataset());
+  data->SetRowWriter(writer);
+  data->FetchAll();
+
+  const QString longText = QStringLiteral("it's \\ \"q\"\r\n").repeated(6000);
+  const QByteArray bytes("\0\xff'\\\0", 5);
+  data->First();
+  data->Edit();
+  data->FieldByName(QStringLiteral("N"))->SetAsVariant(QStringLiteral("-922337203685477.5808"));
+  data->FieldByName(QStringLiteral("B"))->SetAsVariant(QStringLiteral("-9223372036854775808"));
+  data->FieldByName(QStringLiteral("TS"))->SetAsVariant(QStringLiteral("1900-01-01 00:00:00.0001"));
+  data->FieldByName(QStringLiteral("M"))->SetAsVariant(longText);
+  data->FieldByName(QStringLiteral("BIN"))->SetAsVariant(bytes);
+  data->FieldByName(QStringLiteral("select"))->SetAsVariant(QStringLiteral("kw"));
+  data->FieldByName(QStringLiteral("it's \"q\""))->SetAsVariant(QVariant());
+  data->Post();
+  data->Next();
+  data->Edit();
+  data->FieldByName(QStringLiteral("ID"))->SetAsVariant(20);
+  data->FieldByName(QStringLiteral("M"))->SetAsVariant(QStringLiteral(""));
+  data->Post();
+
+  const QStringList columns{"ID", "N", "B", "TS", "ML", "BIN", "S", "Q"};
+  EXPECT_EQ(
+      FbRows(database.get(),
+             QStringLiteral("SELECT ID, CAST(N AS VARCHAR(30)) AS N, CAST(B AS VARCHAR(30)) AS B,"
+                            " CAST(TS AS VARCHAR(30)) AS TS,"
+                            " COALESCE(CAST(CHAR_LENGTH(M) AS VARCHAR(10)), 'null') AS ML,"
+                            " IIF(CAST(BIN AS VARCHAR(10) CHARACTER SET OCTETS) = x'00FF275C00',"
+                            " 'same', 'differs') AS BIN,"
+                            " \"select\" AS S, COALESCE(\"it's \"\"q\"\"\", 'null') AS Q FROM T ORDER BY ID"),
+             columns),
+      (QStringList{"1|-922337203685477.5808|-9223372036854775808|1900-01-01 00:00:00.0001|" +
+                       QString::number(longText.size()) + "|same|kw|null",
+                   "20|1.5000|1|2024-02-29 13:45:01.1234|0|differs|s|q"}));
+  TOwned<TEngQuery> query = database->CreateQuery();
+  query->SetSQL(QStringLiteral("SELECT M FROM T WHERE ID = 1"));
+  query->Open();
+  EXPECT_TRUE(query->GetString(QStringLiteral("M")) == longText);
+}
