@@ -27,6 +27,19 @@ class SlDataExtractorTest : public SlDatabaseFixture {
     for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("v"));
     return rows;
   }
+  // The same with every value's bytes in hexadecimal digits: a text that is no UTF-8 as it is.
+  QStringList HexRows(const QString& table) {
+    QStringList columns;
+    for (const char* name : {"i", "small", "r", "n", "dt", "s", "b"})
+      columns << QStringLiteral("typeof(%1) || hex(%1)").arg(QLatin1String(name));
+    QStringList rows;
+    TOwned<TEngQuery> query = Database->CreateQuery();
+    query->SetSQL(QStringLiteral("SELECT %1 AS v FROM %2 ORDER BY id")
+                      .arg(columns.join(QStringLiteral(" || '|' || ")), table));
+    query->Open();
+    for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("v"));
+    return rows;
+  }
 };
 
 TEST_F(SlDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEveryValueAndItsStorageClassBack) {
@@ -77,6 +90,30 @@ TEST_F(SlDataExtractorTest, MoneyColumnsComeBackWithAllTheirDigits) {
   query->SetSQL(QStringLiteral("SELECT m FROM src WHERE id = 1"));
   query->Open();
   EXPECT_EQ(query->GetString(QStringLiteral("m")).toStdString(), "9007199254740993");
+}
+
+// Values whose storage class differs from their column's declared type come back as they were: a
+// BLOB (of bytes that are no UTF-8 text too) in a TEXT column, text and a BLOB in number and date
+// columns.
+TEST_F(SlDataExtractorTest, ValuesOfAnotherStorageClassThanTheirColumnComeBackAsTheyWere) {
+  Open(
+      QStringLiteral("CREATE TABLE src %1; CREATE TABLE dst %1;"
+                     "INSERT INTO src VALUES (1, 'abc', 'x', 'text', 'n/a', 'soon', x'FF00FE', x'AA');"
+                     "INSERT INTO src VALUES (2, x'01', x'C3A9', x'FF', x'80', x'00', x'E282AC', x'BB');"
+                     "INSERT INTO src VALUES (3, 7, 8, 9, 10, 11, 'ok', x'');"
+                     "INSERT INTO src VALUES (4, NULL, NULL, NULL, NULL, NULL, CAST(x'C328' AS TEXT), NULL);")
+          .arg(QLatin1String(kColumns)));
+  const QString script =
+      DumpScriptOf(Database, QStringLiteral("SELECT * FROM src ORDER BY id"), QStringLiteral("dst"));
+  Database->GetHost()->ExecBatchText(script, false);
+  const QStringList source = HexRows(QStringLiteral("src"));
+  const QStringList copy = HexRows(QStringLiteral("dst"));
+  ASSERT_EQ(source.size(), 4);
+  ASSERT_EQ(copy.size(), 4);
+  EXPECT_EQ(copy.mid(0, 3).join(u'\n').toStdString(), source.mid(0, 3).join(u'\n').toStdString())
+      << qPrintable(script);
+  // A text whose bytes are no UTF-8 keeps its bytes (as a BLOB: the dump has no text literal of them).
+  EXPECT_TRUE(copy.at(3).endsWith(QStringLiteral("C328|null"))) << qPrintable(copy.at(3));
 }
 
 }  // namespace
