@@ -208,6 +208,9 @@ void TField::RaiseConvertError(const QVariant& value, const char* kind) const {
 
 QVariant TStringField::ConvertValue(const QVariant& value) const {
   if (value.typeId() == QMetaType::QString) return value;
+  // Bytes a text column holds (SQLite keeps a BLOB in a TEXT column) stay as they are: read as
+  // text here, in one encoding or another, they would reach a copy or a target changed.
+  if (value.typeId() == QMetaType::QByteArray) return value;
   return VariantToFieldText(value);
 }
 

@@ -75,6 +75,52 @@ TEST(DB2TransferValuesTest, EdgeValuesReachTheScriptExactlyFromEitherStorage) {
   }
 }
 
+// An SQLite TEXT column keeps a BLOB as it is. Bytes that are UTF-8 reach the DB2 script as their
+// text; bytes that are no text cannot reach a DB2 text column unchanged: the row is reported with
+// its key and column, never written with replacement characters. Both storages keep the bytes.
+TEST(DB2TransferValuesTest, BytesThatAreNoTextInATextColumnFailTheirRowLoudly) {
+  TColumnDefs defs;
+  defs.Add(QStringLiteral("ID"), ftInteger, QStringLiteral("ID"), true);
+  defs.Add(QStringLiteral("T"), ftWideString, QStringLiteral("T"), false, 100);
+  const QVariantList texts = {QByteArray("caf\xC3\xA9"), QByteArray("\xFF\x00\xFEx", 4)};
+  auto file = TDifferencesStorageFile::Create();
+  TSQLiteTableBasedDifferencesStorageFactory onDisk(file);
+  TMemTableBasedDifferencesStorageFactory inMemory;
+  for (TDifferencesStorageFactory* factory : {static_cast<TDifferencesStorageFactory*>(&inMemory),
+                                              static_cast<TDifferencesStorageFactory*>(&onDisk)}) {
+    SCOPED_TRACE(factory == &onDisk ? "SQLite storage" : "memory storage");
+    TOwned<TDifferencesStorage> storage = factory->CreateStorage(QStringLiteral("S.T"), &defs);
+    TDataRepository* set = storage->GetSourceOnlyRows();
+    for (int i = 0; i < texts.size(); ++i) {
+      set->Append();
+      set->SetValue(sIncludedColumnName, true);
+      set->SetValue(QStringLiteral("ID"), i + 1);
+      set->SetValue(QStringLiteral("T"), texts.at(i));
+      set->Post();
+    }
+    TDB2ExtractImp imp(nullptr, nullptr);
+    QBuffer script;
+    script.open(QIODevice::WriteOnly);
+    TDataDifferenceTransferrer transfer(&imp);
+    QStringList rowErrors;
+    transfer.OnRowError = [&](TDataDifferenceTransferrer*, const QString& message) { rowErrors << message; };
+    transfer.TransferToStream(storage->GetColumnDefs(), storage.get(), QStringLiteral("\"S\".\"T\""),
+                              &script);
+    const QString text = QString::fromUtf8(script.data());
+    EXPECT_TRUE(text.startsWith(
+        QString::fromUtf8("INSERT INTO \"S\".\"T\" (\"ID\", \"T\") VALUES (1, 'caf\xC3\xA9')@\r\n")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar::ReplacementCharacter)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("VALUES (2"))) << text.toStdString();
+    ASSERT_EQ(rowErrors.size(), 1);
+    EXPECT_TRUE(rowErrors.at(0).startsWith(
+        QStringLiteral("The row of \"S\".\"T\" with key (\"ID\" = 2) was not inserted: column \"T\"")))
+        << rowErrors.at(0).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("-- ERROR: ") + rowErrors.at(0))) << text.toStdString();
+    EXPECT_EQ(transfer.GetRowErrorCount(), 1);
+  }
+}
+
 // A column name with a dot, a quote or "@" is one identifier: the statements of each kind run on
 // the stand-in and change the rows they were written for.
 TEST(DB2TransferValuesTest, ColumnNamesWithDotsQuotesAndAtSignsAreOneIdentifierEach) {
