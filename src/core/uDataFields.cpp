@@ -60,6 +60,25 @@ QString VariantToFieldText(const QVariant& value) {
   }
 }
 
+bool TryVariantToBoolean(const QVariant& value, bool& result) {
+  if (value.typeId() == QMetaType::Bool) {
+    result = value.toBool();
+    return true;
+  }
+  if (IsTextVariant(value)) {
+    try {
+      result = StrToBoolEx(ParseText(value));
+      return true;
+    } catch (const EConvertError&) {
+      return false;
+    }
+  }
+  bool ok = false;
+  const double number = VariantToDouble(value, ok);
+  if (ok) result = number != 0;
+  return ok;
+}
+
 const QVariant& NullFieldValue() {
   static const QVariant null;
   return null;

@@ -786,6 +786,18 @@ void TZSQLiteResultSet::ReadChecked(int column, TZValueForm form, QVariant& slot
   int size = 0;
   switch (form) {
     case TZValueForm::vfBoolean:
+      // A BOOLEAN column keeps whatever it is given: 0 and 1 are its Booleans, any other value (2,
+      // 'yes', 0.5, a BLOB) stays what it is, so that a copy or a dump writes it back unchanged.
+      if (declared == TZSQLType::stBoolean) {
+        const qint64 number = storage == SQLITE_INTEGER ? sqlite3_value_int64(value) : -1;
+        if (number == 0 || number == 1)
+          ZSlot::SetNumber(slot, number != 0);
+        else if (storage == SQLITE_INTEGER)
+          ZSlot::SetNumber(slot, number);
+        else
+          ReadChecked(column, TZValueForm::vfNatural, slot);
+        return;
+      }
       switch (storage) {
         case SQLITE_INTEGER:
           ZSlot::SetNumber(slot, sqlite3_value_int64(value) != 0);

@@ -184,7 +184,7 @@ class TZSQLiteResultSet : public TZAbstractResultSet<> {
   // the connection's mutex (each column call would take it again otherwise). A column keeps any
   // kind of value, and a value of another kind than the form keeps what it is where the form would
   // change it: a BLOB read as text or decimal gives its bytes, and so does text whose bytes are no
-  // UTF-8.
+  // UTF-8; a BOOLEAN column's value other than 0 and 1 is read as what it is.
   void ReadValue(int column, TZValueForm form, QVariant& slot) override;
   void ReadRow(const TZValueForm* forms, QVariant* values, int count) override;
   void Close() override;

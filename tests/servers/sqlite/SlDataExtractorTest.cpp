@@ -116,4 +116,26 @@ TEST_F(SlDataExtractorTest, ValuesOfAnotherStorageClassThanTheirColumnComeBackAs
   EXPECT_TRUE(copy.at(3).endsWith(QStringLiteral("C328|null"))) << qPrintable(copy.at(3));
 }
 
+// A BOOLEAN column keeps whatever it is given; the dump writes it back as it was, not as 1 or 0.
+TEST_F(SlDataExtractorTest, BooleanColumnsKeepWhatTheyHold) {
+  Open(QStringLiteral(
+      "CREATE TABLE src (id INTEGER PRIMARY KEY, f BOOLEAN);"
+      "CREATE TABLE dst (id INTEGER PRIMARY KEY, f BOOLEAN);"
+      "INSERT INTO src VALUES (1, 0), (2, 1), (3, 2), (4, 'yes'), (5, 0.5), (6, x'01'), (7, 'f'),"
+      "(8, NULL);"));
+  const QString script =
+      DumpScriptOf(Database, QStringLiteral("SELECT * FROM src ORDER BY id"), QStringLiteral("dst"));
+  Database->GetHost()->ExecBatchText(script, false);
+  const auto rows = [this](const char* table) {
+    QStringList rows;
+    TOwned<TEngQuery> query = Database->CreateQuery();
+    query->SetSQL(
+        QStringLiteral("SELECT typeof(f) || quote(f) AS v FROM %1 ORDER BY id").arg(QLatin1String(table)));
+    query->Open();
+    for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("v"));
+    return rows.join(u' ').toStdString();
+  };
+  EXPECT_EQ(rows("dst"), rows("src")) << qPrintable(script);
+}
+
 }  // namespace
