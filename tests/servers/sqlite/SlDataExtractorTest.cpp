@@ -13,25 +13,12 @@ const char* const kColumns =
 
 class SlDataExtractorTest : public SlDatabaseFixture {
  protected:
-  // Every column of every row as SQLite quotes it, with its storage class.
-  QStringList Rows(const QString& table) {
-    QStringList rows;
-    TOwned<TEngQuery> query = Database->CreateQuery();
-    query->SetSQL(
-        QStringLiteral("SELECT id, typeof(i) || quote(i) || '|' || typeof(small) || quote(small) || '|' || "
-                       "typeof(r) || quote(r) || '|' || typeof(n) || quote(n) || '|' || typeof(dt) || "
-                       "quote(dt) || '|' || typeof(s) || quote(s) || '|' || typeof(b) || quote(b) AS v "
-                       "FROM %1 ORDER BY id")
-            .arg(table));
-    query->Open();
-    for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("v"));
-    return rows;
-  }
-  // The same with every value's bytes in hexadecimal digits: a text that is no UTF-8 as it is.
-  QStringList HexRows(const QString& table) {
+  // Every row's values of the columns with their storage classes, as SQLite quotes them (form
+  // "quote") or in hexadecimal digits (form "hex": a text that is no UTF-8 as it is).
+  QStringList Typed(const QString& table, const QStringList& names, const char* form = "quote") {
     QStringList columns;
-    for (const char* name : {"i", "small", "r", "n", "dt", "s", "b"})
-      columns << QStringLiteral("typeof(%1) || hex(%1)").arg(QLatin1String(name));
+    for (const QString& name : names)
+      columns << QStringLiteral("typeof(%1) || %2(%1)").arg(name, QLatin1String(form));
     QStringList rows;
     TOwned<TEngQuery> query = Database->CreateQuery();
     query->SetSQL(QStringLiteral("SELECT %1 AS v FROM %2 ORDER BY id")
@@ -40,6 +27,11 @@ class SlDataExtractorTest : public SlDatabaseFixture {
     for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("v"));
     return rows;
   }
+  // Every column of the kColumns tables.
+  QStringList Rows(const QString& table, const char* form = "quote") {
+    return Typed(table, {"i", "small", "r", "n", "dt", "s", "b"}, form);
+  }
+  QStringList HexRows(const QString& table) { return Rows(table, "hex"); }
 };
 
 TEST_F(SlDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEveryValueAndItsStorageClassBack) {
@@ -73,15 +65,9 @@ TEST_F(SlDataExtractorTest, MoneyColumnsComeBackWithAllTheirDigits) {
       DumpScriptOf(Database, QStringLiteral("SELECT * FROM src ORDER BY id"), QStringLiteral("dst"));
   Database->GetHost()->ExecBatchText(script, false);
   const auto rows = [this](const char* table) {
-    QStringList rows;
-    TOwned<TEngQuery> query = Database->CreateQuery();
-    query->SetSQL(QStringLiteral(
-                      "SELECT typeof(m) || quote(m) || '|' || typeof(c) || quote(c) AS v FROM %1 ORDER BY id")
-                      .arg(QLatin1String(table)));
-    query->Open();
-    for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("v"));
-    return rows.join(u' ').toStdString();
+    return Typed(QLatin1String(table), {"m", "c"}).join(u' ').toStdString();
   };
+
   const std::string expected = "integer9007199254740993|integer-922337203685477580 real12.34|real";
   EXPECT_EQ(rows("src").substr(0, expected.size()), expected);
   EXPECT_EQ(rows("dst"), rows("src")) << qPrintable(script);
@@ -127,14 +113,9 @@ TEST_F(SlDataExtractorTest, BooleanColumnsKeepWhatTheyHold) {
       DumpScriptOf(Database, QStringLiteral("SELECT * FROM src ORDER BY id"), QStringLiteral("dst"));
   Database->GetHost()->ExecBatchText(script, false);
   const auto rows = [this](const char* table) {
-    QStringList rows;
-    TOwned<TEngQuery> query = Database->CreateQuery();
-    query->SetSQL(
-        QStringLiteral("SELECT typeof(f) || quote(f) AS v FROM %1 ORDER BY id").arg(QLatin1String(table)));
-    query->Open();
-    for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("v"));
-    return rows.join(u' ').toStdString();
+    return Typed(QLatin1String(table), {"f"}).join(u' ').toStdString();
   };
+
   EXPECT_EQ(rows("dst"), rows("src")) << qPrintable(script);
 }
 
