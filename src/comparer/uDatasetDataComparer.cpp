@@ -870,7 +870,11 @@ void TDatasetDataComparer::CheckOrder(int side, TSide& rows, TPreviousKey& previ
 }
 
 QVariant TDatasetDataComparer::StoredSourceValue(const TColumn& column, const QVariant& value) {
-  if (column.BooleanAsInteger && !value.isNull()) return QVariant(value.toBool() ? 1 : 0);
+  // A value of no Boolean reading ('maybe' in an SQLite BOOLEAN column) is no 0 or 1: it stays as
+  // it is, and the integer column refuses it loudly.
+  bool flag = false;
+  if (column.BooleanAsInteger && !value.isNull() && TryVariantToBoolean(value, flag))
+    return QVariant(flag ? 1 : 0);
   return value;
 }
 
@@ -879,14 +883,28 @@ QVariant TDatasetDataComparer::StoredSourceValue(const TColumn& column, const QV
 void TDatasetDataComparer::WriteRow(IDataRepository* rows, bool different, const QVariant* values) const {
   rows->Append();
   rows->SetValue(sIncludedColumnName, true);
-  for (size_t i = 0; i < FColumns.size(); ++i) {
-    const TColumn& column = FColumns[i];
-    if (different) {
-      rows->SetValue(column.SourceStoredName, values[2 * i]);
-      rows->SetValue(column.TargetStoredName, values[2 * i + 1]);
-    } else {
-      rows->SetValue(column.TargetName, values[i]);
+  size_t i = 0;
+  try {
+    for (; i < FColumns.size(); ++i) {
+      const TColumn& column = FColumns[i];
+      if (different) {
+        rows->SetValue(column.SourceStoredName, values[2 * i]);
+        rows->SetValue(column.TargetStoredName, values[2 * i + 1]);
+      } else {
+        rows->SetValue(column.TargetName, values[i]);
+      }
     }
+  } catch (EConvertError& e) {
+    // A value its column cannot keep (an SQLite column keeps any kind of value): the pair, the
+    // row's key and the column say where it is.
+    QStringList key;
+    for (const TNamePair& names : FKeyMapping)
+      for (size_t k = 0; k < FColumns.size(); ++k)
+        if (FColumns[k].TargetName == names.second)
+          key << names.second + QStringLiteral(" = ") + VariantToFieldText(values[different ? 2 * k : k]);
+    e.SetMessage(QStringLiteral("Pair %1: the row with key (%2) cannot be kept: column %3: %4")
+                     .arg(FPairName, key.join(QStringLiteral(", ")), FColumns[i].TargetName, e.Message()));
+    throw;
   }
   rows->Post();
 }

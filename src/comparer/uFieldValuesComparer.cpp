@@ -422,6 +422,17 @@ bool WrittenFromSingle(const QVariant& source, const QVariant& target) {
          CompareDecimals(candidate, value) == 0;
 }
 
+// A Boolean column's value as the Boolean it stands for (TryVariantToBoolean): an SQLite BOOLEAN
+// column keeps what it is given (2, 'yes', 0.5). A text of no Boolean word and bytes stay as they
+// are: they equal no Boolean, and the synchronization refuses them with the row's key.
+const QVariant& AsBoolean(TFieldType type, const QVariant& value, QVariant& holder) {
+  if (type != ftBoolean || value.isNull() || ValueTypeId(value) == QMetaType::Bool) return value;
+  bool flag = false;
+  if (!TryVariantToBoolean(value, flag)) return value;
+  holder = flag;
+  return holder;
+}
+
 }  // namespace
 
 bool CompareSinglePrecision(const QVariant& source, const QVariant& target, int& result) {
@@ -480,8 +491,11 @@ bool CanonicalInteger(const QVariant& value, qint64& result) {
   }
 }
 
-int CompareCanonicalValues(TFieldType sourceType, const QVariant& source, TFieldType targetType,
-                           const QVariant& target) {
+int CompareCanonicalValues(TFieldType sourceType, const QVariant& sourceValue, TFieldType targetType,
+                           const QVariant& targetValue) {
+  QVariant sourceHolder, targetHolder;
+  const QVariant& source = AsBoolean(sourceType, sourceValue, sourceHolder);
+  const QVariant& target = AsBoolean(targetType, targetValue, targetHolder);
   // Two integers (the common key) order by value, as the canonical order has them.
   if (qint64 x, y; CanonicalInteger(source, x) && CanonicalInteger(target, y))
     return x < y ? -1 : (x > y ? 1 : 0);
@@ -491,8 +505,11 @@ int CompareCanonicalValues(TFieldType sourceType, const QVariant& source, TField
   return CompareNonNull(sourceType, source, sk, targetType, target, tk, TValueCompareOptions());
 }
 
-bool FieldValuesEqual(TFieldType sourceType, const QVariant& source, TFieldType targetType,
-                      const QVariant& target, const TValueCompareOptions& options) {
+bool FieldValuesEqual(TFieldType sourceType, const QVariant& sourceValue, TFieldType targetType,
+                      const QVariant& targetValue, const TValueCompareOptions& options) {
+  QVariant sourceHolder, targetHolder;
+  const QVariant& source = AsBoolean(sourceType, sourceValue, sourceHolder);
+  const QVariant& target = AsBoolean(targetType, targetValue, targetHolder);
   // Identical texts first: the common case of a comparison needs no kinds and no parsing.
   if (SameText(source, target)) return true;
   const TValueKind sk = KindOf(sourceType, source), tk = KindOf(targetType, target);

@@ -217,6 +217,9 @@ QVariant TTableBasedDataRepository::BoundValue(int index) {
   // kind (decimals, date-times, Booleans, floats without a number literal) as its literal reads.
   const TFieldType type = source->GetColumnDef(index)->DataType;
   if (IsBinaryFieldType(type)) return source->GetAsBytes(index);
+  // Bytes in a column of another kind (an SQLite source keeps a BLOB in any column) are kept as
+  // they are: read as text or a number they would change, or fail the comparison.
+  if (const QVariant raw = source->GetAsVariant(index); raw.typeId() == QMetaType::QByteArray) return raw;
   switch (type) {
     case ftString:
     case ftFixedChar:

@@ -69,6 +69,25 @@ QString VariantToFieldText(const QVariant& value) {
   }
 }
 
+bool TryVariantToBoolean(const QVariant& value, bool& result) {
+  if (value.typeId() == QMetaType::Bool) {
+    result = value.toBool();
+    return true;
+  }
+  if (IsTextVariant(value)) {
+    try {
+      result = StrToBoolEx(ParseText(value));
+      return true;
+    } catch (const EConvertError&) {
+      return false;
+    }
+  }
+  bool ok = false;
+  const double number = VariantToDouble(value, ok);
+  if (ok) result = number != 0;
+  return ok;
+}
+
 const QVariant& NullFieldValue() {
   static const QVariant null;
   return null;
@@ -217,6 +236,9 @@ void TField::RaiseConvertError(const QVariant& value, const char* kind) const {
 
 QVariant TStringField::ConvertValue(const QVariant& value) const {
   if (value.typeId() == QMetaType::QString) return value;
+  // Bytes a text column holds (SQLite keeps a BLOB in a TEXT column) stay as they are: read as
+  // text here, in one encoding or another, they would reach a copy or a target changed.
+  if (value.typeId() == QMetaType::QByteArray) return value;
   return VariantToFieldText(value);
 }
 

@@ -38,6 +38,11 @@ const QVariant& NullFieldValue();
 // a blank, bytes one character per byte. Empty for NULL.
 QString VariantToFieldText(const QVariant& value);
 
+// The Boolean a non-NULL value stands for, as a Boolean field reads it: a number is True unless 0,
+// a text by the Boolean words and numbers (StrToBoolEx). False, with result untouched, for a text of
+// no such word and for any other value (a Boolean column of SQLite keeps whatever it is given).
+bool TryVariantToBoolean(const QVariant& value, bool& result);
+
 class TDataSet;
 
 class TField : public TObject {

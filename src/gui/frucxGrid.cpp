@@ -684,7 +684,11 @@ QVariant TDataSetGridModel::data(const QModelIndex& index, int role) const {
       const QVariant value = CellValue(row, column);
       if (value.isNull())
         return c.Info->AllowGrayed ? QVariant(Qt::PartiallyChecked) : QVariant(Qt::Unchecked);
-      return value.toBool() ? Qt::Checked : Qt::Unchecked;
+      // A Boolean column may hold what is no Boolean (SQLite keeps 2 or 'yes' in one): a value of
+      // no Boolean reading is shown undecided, never as one of the two.
+      bool checked = false;
+      if (!TryVariantToBoolean(value, checked)) return Qt::PartiallyChecked;
+      return checked ? Qt::Checked : Qt::Unchecked;
     }
     case Qt::ForegroundRole: {
       QColor foreground;

@@ -13,9 +13,33 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <vector>
 
 namespace {
+
+// A storage in memory and one in a SQLite file, each holding the rows (values in column order) as
+// source-only rows, for the check.
+void ForEachStorage(TColumnDefs& defs, const std::vector<QVariantList>& rows,
+                    const std::function<void(TDifferencesStorage* storage)>& check) {
+  auto file = TDifferencesStorageFile::Create();
+  TSQLiteTableBasedDifferencesStorageFactory onDisk(file);
+  TMemTableBasedDifferencesStorageFactory inMemory;
+  for (TDifferencesStorageFactory* factory : {static_cast<TDifferencesStorageFactory*>(&inMemory),
+                                              static_cast<TDifferencesStorageFactory*>(&onDisk)}) {
+    SCOPED_TRACE(factory == &onDisk ? "SQLite storage" : "memory storage");
+    TOwned<TDifferencesStorage> storage = factory->CreateStorage(QStringLiteral("S.T"), &defs);
+    TDataRepository* set = storage->GetSourceOnlyRows();
+    for (const QVariantList& values : rows) {
+      set->Append();
+      set->SetValue(sIncludedColumnName, true);
+      for (int i = 0; i < defs.Count(); ++i) set->SetValue(defs.GetItem(i)->Name, values.value(i));
+      set->Post();
+    }
+    check(storage.get());
+  }
+}
 
 TEST(DB2TransferValuesTest, EdgeValuesReachTheScriptExactlyFromEitherStorage) {
   TColumnDefs defs;
@@ -44,26 +68,14 @@ TEST(DB2TransferValuesTest, EdgeValuesReachTheScriptExactlyFromEitherStorage) {
        "3, 0, 0, -1.7976931348623157e+308, '0001-01-01 00:00:00', ''"},
       {{4, QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}, "4, NULL, NULL, NULL, NULL, NULL"},
   };
-  auto file = TDifferencesStorageFile::Create();
-  TSQLiteTableBasedDifferencesStorageFactory onDisk(file);
-  TMemTableBasedDifferencesStorageFactory inMemory;
-  for (TDifferencesStorageFactory* factory : {static_cast<TDifferencesStorageFactory*>(&inMemory),
-                                              static_cast<TDifferencesStorageFactory*>(&onDisk)}) {
-    SCOPED_TRACE(factory == &onDisk ? "SQLite storage" : "memory storage");
-    TOwned<TDifferencesStorage> storage = factory->CreateStorage(QStringLiteral("S.T"), &defs);
-    TDataRepository* set = storage->GetSourceOnlyRows();
-    for (const auto& row : rows) {
-      set->Append();
-      set->SetValue(sIncludedColumnName, true);
-      for (int i = 0; i < defs.Count(); ++i) set->SetValue(defs.GetItem(i)->Name, row.values.value(i));
-      set->Post();
-    }
+  std::vector<QVariantList> values;
+  for (const auto& row : rows) values.push_back(row.values);
+  ForEachStorage(defs, values, [&](TDifferencesStorage* storage) {
     TDB2ExtractImp imp(nullptr, nullptr);
     QBuffer script;
     script.open(QIODevice::WriteOnly);
     TDataDifferenceTransferrer transfer(&imp);
-    transfer.TransferToStream(storage->GetColumnDefs(), storage.get(), QStringLiteral("\"S\".\"T\""),
-                              &script);
+    transfer.TransferToStream(storage->GetColumnDefs(), storage, QStringLiteral("\"S\".\"T\""), &script);
     QString expected;
     for (const auto& row : rows)
       expected +=
@@ -72,7 +84,39 @@ TEST(DB2TransferValuesTest, EdgeValuesReachTheScriptExactlyFromEitherStorage) {
               .arg(row.literals);
     expected += QStringLiteral("COMMIT@\r\n");
     EXPECT_EQ(QString::fromUtf8(script.data()).toStdString(), expected.toStdString());
-  }
+  });
+}
+
+// An SQLite TEXT column keeps a BLOB as it is. Bytes that are UTF-8 reach the DB2 script as their
+// text; bytes that are no text cannot reach a DB2 text column unchanged: the row is reported with
+// its key and column, never written with replacement characters. Both storages keep the bytes.
+TEST(DB2TransferValuesTest, BytesThatAreNoTextInATextColumnFailTheirRowLoudly) {
+  TColumnDefs defs;
+  defs.Add(QStringLiteral("ID"), ftInteger, QStringLiteral("ID"), true);
+  defs.Add(QStringLiteral("T"), ftWideString, QStringLiteral("T"), false, 100);
+  const std::vector<QVariantList> rows = {{1, QByteArray("caf\xC3\xA9")},
+                                          {2, QByteArray("\xFF\x00\xFEx", 4)}};
+  ForEachStorage(defs, rows, [&](TDifferencesStorage* storage) {
+    TDB2ExtractImp imp(nullptr, nullptr);
+    QBuffer script;
+    script.open(QIODevice::WriteOnly);
+    TDataDifferenceTransferrer transfer(&imp);
+    QStringList rowErrors;
+    transfer.OnRowError = [&](TDataDifferenceTransferrer*, const QString& message) { rowErrors << message; };
+    transfer.TransferToStream(storage->GetColumnDefs(), storage, QStringLiteral("\"S\".\"T\""), &script);
+    const QString text = QString::fromUtf8(script.data());
+    EXPECT_TRUE(text.startsWith(
+        QString::fromUtf8("INSERT INTO \"S\".\"T\" (\"ID\", \"T\") VALUES (1, 'caf\xC3\xA9')@\r\n")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QChar::ReplacementCharacter)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("VALUES (2"))) << text.toStdString();
+    ASSERT_EQ(rowErrors.size(), 1);
+    EXPECT_TRUE(rowErrors.at(0).startsWith(
+        QStringLiteral("The row of \"S\".\"T\" with key (\"ID\" = 2) was not inserted: column \"T\"")))
+        << rowErrors.at(0).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("-- ERROR: ") + rowErrors.at(0))) << text.toStdString();
+    EXPECT_EQ(transfer.GetRowErrorCount(), 1);
+  });
 }
 
 // A column name with a dot, a quote or "@" is one identifier: the statements of each kind run on

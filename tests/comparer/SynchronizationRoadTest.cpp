@@ -371,6 +371,117 @@ TEST_F(SynchronizationRoadTest, ADoubleOutsideTheRangeOfDB2FailsItsRowAndTheRunG
   }
 }
 
+// An SQLite TEXT column keeps BLOBs as they are. One of UTF-8 text is the same value as that text in
+// DB2 and reaches the target as that text; one of bytes that are no text fails its row, named by
+// pair, key and column, on both roads and from either storage: nothing is written with
+// replacement characters, and the other rows are synchronized.
+TEST_F(SynchronizationRoadTest, ABlobInATextColumnArrivesAsItsTextOrFailsItsRow) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE B (ID INTEGER PRIMARY KEY, T TEXT);"
+                     "INSERT INTO B VALUES (1, x'636166C3A9'), (2, x'FF00FE'), (3, x'6E6577'), (4, 'abc');"),
+      QStringLiteral("B"));
+  for (TRoad road : {TRoad::Script, TRoad::Direct}) {
+    for (bool disk : {false, true}) {
+      SCOPED_TRACE(std::string(RoadName(road)) + (disk ? ", on disk" : ", in memory"));
+      TMetaFieldContainer* target = OpenDB2Target(
+          {QStringLiteral("CREATE TABLE \"B\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"T\" VARCHAR(20))"),
+           QString::fromUtf8("INSERT INTO \"B\" VALUES (1, 'caf\xC3\xA9'), (3, 'old')")},
+          QStringLiteral("B"));
+      ASSERT_TRUE(target);
+      TOwned<TDataComparisonPair> pair = MakePair(source, target);
+      TMemTableBasedDifferencesStorageFactory memory;
+      TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
+      Compare({pair.get()}, disk ? static_cast<TDifferencesStorageFactory&>(file) : memory);
+      ASSERT_EQ(Storages.size(), 1u);
+      EXPECT_EQ(Storages.front()->GetDifferentRows()->GetRecordCount(), 1);
+      EXPECT_EQ(Storages.front()->GetSourceOnlyRows()->GetRecordCount(), 2);
+      TEngConnection* connection = target->GetHost()->GetConnection();
+
+      const TRun run = Synchronize({pair.get()}, road, connection);
+      EXPECT_FALSE(run.Succeeded);
+      EXPECT_TRUE(run.Error.isEmpty()) << run.Error.toStdString();
+      EXPECT_TRUE(run.Log.contains(QStringLiteral(
+          "The row of CMP_PAIRS.B with key (\"ID\" = 2) was not inserted: column \"T\": The value "
+          "of column T is binary data that is not UTF-8 text (3 bytes)")))
+          << run.Log.toStdString();
+      if (road == TRoad::Script) {
+        EXPECT_FALSE(run.Script.contains(QChar::ReplacementCharacter)) << run.Script.toStdString();
+        TCurrentKind kind(DB2Kind.get());
+        connection->RunScriptText(run.Script);
+      }
+      EXPECT_EQ(TargetRows(QStringLiteral(
+                    "SELECT concat_ws('|', \"ID\", \"T\") FROM \"CMP_PAIRS\".\"B\" ORDER BY \"ID\"")),
+                (QStringList{QString::fromUtf8("1|caf\xC3\xA9"), QStringLiteral("3|new"),
+                             QStringLiteral("4|abc")}));
+      Storages.clear();
+    }
+  }
+}
+
+// An SQLite BOOLEAN column keeps whatever it is given. 2, 'yes' and 0.5 are True and 'no' False
+// against a DB2 BOOLEAN and synchronize as such; 'maybe' is no Boolean: it is never taken for
+// False or True, and the comparison of its pair ends with an error naming pair, key and column.
+TEST_F(SynchronizationRoadTest, ABooleanColumnsValuesCompareAsBooleansOrFailLoudly) {
+  DB2_REQUIRE_STANDIN_ENV();
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      QStringLiteral("CREATE TABLE F (ID INTEGER PRIMARY KEY, FLAG BOOLEAN);"
+                     "INSERT INTO F VALUES (1, 2), (2, 'yes'), (3, 'no'), (4, 0.5), (5, 'maybe');"),
+      QStringLiteral("F"));
+  for (bool disk : {false, true}) {
+    SCOPED_TRACE(disk ? "on disk" : "in memory");
+    TMetaFieldContainer* target = OpenDB2Target(
+        {QStringLiteral("CREATE TABLE \"F\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"FLAG\" BOOLEAN)"),
+         QStringLiteral("INSERT INTO \"F\" VALUES (1, TRUE), (2, FALSE), (3, TRUE), (4, TRUE), (5, FALSE)")},
+        QStringLiteral("F"));
+    ASSERT_TRUE(target);
+    TOwned<TDataComparisonPair> pair = MakePair(source, target);
+    TMemTableBasedDifferencesStorageFactory memory;
+    TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
+    TDataComparisonOptions options;
+    TCompareDataOperation op({pair.get()}, TFieldValuesComparerClass(), kDefaultDataRowSets, &options,
+                             disk ? static_cast<TDifferencesStorageFactory*>(&file) : &memory);
+    QStringList errors;
+    op.SetOnPairCompared([&](auto*, TDataComparisonPair*, TOwned<TDifferencesStorage> storage) {
+      Storages.push_back(std::move(storage));
+    });
+    op.SetOnError([&](auto*, TDataComparisonPair*, const QString& message) { errors << message; });
+    op.SetOnActivateSide(
+        [&](bool isSource) { SetCurrentClassManager(isSource ? SQLiteKind.get() : DB2Kind.get()); });
+    {
+      TCurrentKind restore(DB2Kind.get());
+      op.Execute();
+    }
+    EXPECT_TRUE(Storages.empty());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(
+        errors.at(0).contains(QStringLiteral("the row with key (ID = 5) cannot be kept: column FLAG: "
+                                             "'maybe' is not a valid boolean value")))
+        << errors.at(0).toStdString();
+    Storages.clear();
+  }
+  // Without the row of no Boolean reading, the other rows compare and synchronize as Booleans.
+  source = OpenSQLiteSource(QStringLiteral("CREATE TABLE F (ID INTEGER PRIMARY KEY, FLAG BOOLEAN);"
+                                           "INSERT INTO F VALUES (1, 2), (2, 'yes'), (3, 'no'), (4, 0.5);"),
+                            QStringLiteral("F"));
+  TMetaFieldContainer* target = OpenDB2Target(
+      {QStringLiteral("CREATE TABLE \"F\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"FLAG\" BOOLEAN)"),
+       QStringLiteral("INSERT INTO \"F\" VALUES (1, TRUE), (2, FALSE), (3, TRUE), (4, TRUE)")},
+      QStringLiteral("F"));
+  ASSERT_TRUE(target);
+  TOwned<TDataComparisonPair> pair = MakePair(source, target);
+  TMemTableBasedDifferencesStorageFactory memory;
+  Compare({pair.get()}, memory);
+  ASSERT_EQ(Storages.size(), 1u);
+  EXPECT_EQ(Storages.front()->GetDifferentRows()->GetRecordCount(), 2);
+  const TRun run = Synchronize({pair.get()}, TRoad::Direct, target->GetHost()->GetConnection());
+  EXPECT_TRUE(run.Succeeded) << run.Log.toStdString();
+  EXPECT_EQ(TargetRows(QStringLiteral(
+                "SELECT concat_ws('|', \"ID\", \"FLAG\") FROM \"CMP_PAIRS\".\"F\" ORDER BY \"ID\"")),
+            (QStringList{QStringLiteral("1|t"), QStringLiteral("2|t"), QStringLiteral("3|f"),
+                         QStringLiteral("4|t")}));
+}
+
 // The transfer reads a set kept in the differences file forward, one row at a time: the live heap
 // does not grow with the rows it writes.
 TEST_F(SynchronizationRoadTest, TheTransferReadsASetOnDiskWithoutHoldingItInMemory) {

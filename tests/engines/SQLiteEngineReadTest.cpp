@@ -1,6 +1,6 @@
 // The engine's read path over SQLite gives every value exactly as the SQLite C API reads it:
 // NULLs, Booleans, decimal digits, bytes, time stamps with all their fraction digits, UTF-8 text
-// (invalid sequences included) and a column whose storage class changes from row to row, through
+// (bytes that are no UTF-8 kept as bytes) and a column whose storage class changes from row to row, through
 // the engine query, the forward-only and the scrollable engine dataset. Rows are read into reused
 // buffers, so values of varying length and kind alternate in each column, and values a reader kept
 // from earlier rows must not change.
@@ -86,6 +86,15 @@ class SQLiteEngineReadTest : public ::testing::Test {
       const auto* b = static_cast<const char*>(sqlite3_column_blob(s, i));
       return QByteArray(b, sqlite3_column_bytes(s, i));
     };
+    // A value of another storage class than its column keeps what it is: a BLOB in a text or
+    // decimal column its bytes, and so does text that is no UTF-8.
+    const auto utf8 = [&] {
+      return QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                            sqlite3_column_bytes(s, i))
+          .isValidUtf8();
+    };
+    if (storage == SQLITE_BLOB && kind != ftBlob) return bytes();
+    if (storage == SQLITE_TEXT && !utf8()) return bytes();
     switch (kind) {
       case ftBoolean:
         return sqlite3_column_int64(s, i) != 0;

@@ -775,7 +775,7 @@ void TZSQLiteResultSet::ReadRow(const TZValueForm* forms, QVariant* values, int 
 // The values are those of IsNull and the getters (IZResultSet::ReadValue), read with one type
 // look-up and without taking the mutex per call.
 void TZSQLiteResultSet::ReadChecked(int column, TZValueForm form, QVariant& slot) {
-  // The declared kind (stUnknown reads as text, which neither test below asks for).
+  // The declared kind (stUnknown reads as text).
   const TZSQLType declared = FColumns[size_t(column)].Type;
   sqlite3_value* value = sqlite3_column_value(FStatement, column);
   const int storage = sqlite3_value_type(value);
@@ -786,6 +786,18 @@ void TZSQLiteResultSet::ReadChecked(int column, TZValueForm form, QVariant& slot
   int size = 0;
   switch (form) {
     case TZValueForm::vfBoolean:
+      // A BOOLEAN column keeps whatever it is given: 0 and 1 are its Booleans, any other value (2,
+      // 'yes', 0.5, a BLOB) stays what it is, so that a copy or a dump writes it back unchanged.
+      if (declared == TZSQLType::stBoolean) {
+        const qint64 number = storage == SQLITE_INTEGER ? sqlite3_value_int64(value) : -1;
+        if (number == 0 || number == 1)
+          ZSlot::SetNumber(slot, number != 0);
+        else if (storage == SQLITE_INTEGER)
+          ZSlot::SetNumber(slot, number);
+        else
+          ReadChecked(column, TZValueForm::vfNatural, slot);
+        return;
+      }
       switch (storage) {
         case SQLITE_INTEGER:
           ZSlot::SetNumber(slot, sqlite3_value_int64(value) != 0);
@@ -801,20 +813,30 @@ void TZSQLiteResultSet::ReadChecked(int column, TZValueForm form, QVariant& slot
         }
       }
     case TZValueForm::vfText:
-      SetTextOf(value, slot);
+      // A column keeps any kind of value: a BLOB in a text column stays its bytes, which decoded as
+      // UTF-8 could lose bytes that are no text.
+      if (storage == SQLITE_BLOB && declared != TZSQLType::stBytes)
+        SetBytesOf(value, slot);
+      else
+        SetTextOf(value, slot);
       return;
-    case TZValueForm::vfBytes: {
-      const void* data = sqlite3_value_blob(value);
-      size = sqlite3_value_bytes(value);
-      ZSlot::SetBytes(slot, static_cast<const char*>(data), size);
+    case TZValueForm::vfBytes:
+      SetBytesOf(value, slot);
       return;
-    }
     case TZValueForm::vfDecimal: {
+      if (storage == SQLITE_BLOB && declared != TZSQLType::stBytes) {
+        SetBytesOf(value, slot);
+        return;
+      }
       // The float is taken before the library turns the value into text.
       const double number = storage == SQLITE_FLOAT ? sqlite3_value_double(value) : 0;
       const char* text = nullptr;
       if (!ValueText(FConnection->FHandle, value, text, size)) {
         ZSlot::SetText(slot, QString());
+        return;
+      }
+      if (!QByteArrayView(text, size).isValidUtf8()) {
+        ZSlot::SetBytes(slot, text, size);
         return;
       }
       ZSlot::SetDecimalText(slot, text, size, storage == SQLITE_FLOAT ? &number : nullptr);
@@ -836,23 +858,24 @@ void TZSQLiteResultSet::ReadChecked(int column, TZValueForm form, QVariant& slot
         case SQLITE_FLOAT:
           ZSlot::SetNumber(slot, sqlite3_value_double(value));
           return;
-        case SQLITE_BLOB: {
-          const void* data = sqlite3_value_blob(value);
-          size = sqlite3_value_bytes(value);
-          ZSlot::SetBytes(slot, static_cast<const char*>(data), size);
+        case SQLITE_BLOB:
+          SetBytesOf(value, slot);
           return;
-        }
         default:
           if (declared == TZSQLType::stBytes) {
-            const void* data = sqlite3_value_blob(value);
-            size = sqlite3_value_bytes(value);
-            ZSlot::SetBytes(slot, static_cast<const char*>(data), size);
+            SetBytesOf(value, slot);
             return;
           }
           SetTextOf(value, slot);
           return;
       }
   }
+}
+
+void TZSQLiteResultSet::SetBytesOf(sqlite3_value* value, QVariant& slot) {
+  const void* data = sqlite3_value_blob(value);
+  const int size = sqlite3_value_bytes(value);
+  ZSlot::SetBytes(slot, static_cast<const char*>(data), size);
 }
 
 void TZSQLiteResultSet::SetTextOf(sqlite3_value* value, QVariant& slot) {
@@ -865,8 +888,12 @@ void TZSQLiteResultSet::SetTextOf(sqlite3_value* value, QVariant& slot) {
   int size = 0;
   if (ValueText(FConnection->FHandle, value, text, size) && isFloat)
     ZSlot::SetDecimalText(slot, text, size, &number);
-  else if (text)
+  else if (text && QByteArrayView(text, size).isValidUtf8())
     ZSlot::SetText(slot, text, size);
+  else if (text)
+    // SQLite stores a text's bytes unchecked: ones that are no UTF-8 stay bytes, which decoded
+    // would become replacement characters.
+    ZSlot::SetBytes(slot, text, size);
   else
     ZSlot::SetText(slot, QString());
 }

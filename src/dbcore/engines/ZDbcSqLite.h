@@ -181,7 +181,10 @@ class TZSQLiteResultSet : public TZAbstractResultSet<> {
   QByteArray GetBytes(int column) override;
   QVariant GetValue(int column) override;
   // One look at the value's storage class decides the read; the row is read under one hold of
-  // the connection's mutex (each column call would take it again otherwise).
+  // the connection's mutex (each column call would take it again otherwise). A column keeps any
+  // kind of value, and a value of another kind than the form keeps what it is where the form would
+  // change it: a BLOB read as text or decimal gives its bytes, and so does text whose bytes are no
+  // UTF-8; a BOOLEAN column's value other than 0 and 1 is read as what it is.
   void ReadValue(int column, TZValueForm form, QVariant& slot) override;
   void ReadRow(const TZValueForm* forms, QVariant* values, int count) override;
   void Close() override;
@@ -193,6 +196,8 @@ class TZSQLiteResultSet : public TZAbstractResultSet<> {
   void ReadChecked(int column, TZValueForm form, QVariant& slot);
   // The value's text (numbers as the library prints them) into slot.
   void SetTextOf(sqlite3_value* value, QVariant& slot);
+  // The value's bytes (a text's in the database encoding) into slot.
+  void SetBytesOf(sqlite3_value* value, QVariant& slot);
   void Detach();
 
   TZSQLiteConnection* FConnection;

@@ -61,6 +61,35 @@ QString EncloseDoubling(const QString& text, QChar quote) {
   return result;
 }
 
+// Whether a value is of another kind than its column's type admits: bytes in a column that is not
+// binary, text in a binary column, text that is no number in a number column, anything but a
+// Boolean in a Boolean column.
+bool IsOfAnotherKind(TFieldType type, const QVariant& value) {
+  const int id = value.typeId();
+  if (IsBinaryFieldType(type)) return id == QMetaType::QString;
+  if (id == QMetaType::QByteArray) return true;
+  switch (type) {
+    case ftBoolean:
+      return id != QMetaType::Bool;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: {
+      if (id != QMetaType::QString) return false;
+      bool number = false;
+      QStringView(*static_cast<const QString*>(value.constData())).trimmed().toDouble(&number);
+      return !number;
+    }
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 TExtractImp::TExtractImp(const TVGVersion* serverVersion, const TPropertySuite* properties)
@@ -263,6 +292,10 @@ QString TExtractImp::GetSessionSetupScript(TEngConnection*) {
   return QString();
 }
 
+bool TExtractImp::KeepsValueKind() {
+  return false;
+}
+
 // --- Non-virtual operations
 
 bool IsTextValueType(TFieldType type) {
@@ -320,15 +353,19 @@ QString TExtractImp::BoundValueMarker(TExtractSource* source, int index) {
 QString TExtractImp::LiteralOf(TExtractSource* source, int index) {
   if (source->GetIsNull(index)) return GetNullLiteral();
   const TExtractColumnDef& column = *source->GetColumnDef(index);
+  if (KeepsValueKind()) {
+    const QVariant value = source->GetAsVariant(index);
+    if (IsOfAnotherKind(column.DataType, value)) return OwnKindLiteral(source, index, value);
+  }
   if (IsBinaryFieldType(column.DataType)) return FormatColumnBinary(column, source->GetAsBytes(index));
   switch (column.DataType) {
     case ftString:
     case ftFixedChar:
     case ftGuid:
-      return FormatAnsiString(source->GetAsString(index));
+      return FormatAnsiString(TextOf(source, index, false));
     case ftWideString:
     case ftFixedWideChar:
-      return FormatWideString(source->GetAsWideString(index));
+      return FormatWideString(TextOf(source, index, true));
     case ftSmallint:
     case ftInteger:
     case ftWord:
@@ -354,12 +391,15 @@ QString TExtractImp::LiteralOf(TExtractSource* source, int index) {
     case ftFmtMemo:
     case ftOraClob:
     case ftWideMemo:
-      return FormatMemo(source->GetAsString(index));
+      return FormatMemo(TextOf(source, index, false));
     default:
       break;
   }
   // A type that says nothing of its values: the value's own kind decides.
-  const QVariant value = source->GetAsVariant(index);
+  return OwnKindLiteral(source, index, source->GetAsVariant(index));
+}
+
+QString TExtractImp::OwnKindLiteral(TExtractSource* source, int index, const QVariant& value) {
   switch (value.typeId()) {
     case QMetaType::QByteArray:
       return FormatBinary(value.toByteArray());
@@ -403,6 +443,23 @@ QString TExtractImp::IntegerLiteral(TExtractSource* source, int index, bool larg
   if (!large && number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
     return FormatInteger(int(number));
   return FormatInt64(number);
+}
+
+QString TExtractImp::TextOf(TExtractSource* source, int index, bool wide) {
+  const QVariant value = source->GetAsVariant(index);
+  if (value.typeId() == QMetaType::QByteArray) {
+    // An SQLite TEXT column keeps a BLOB as it is: decoded, bytes that are no UTF-8 would become
+    // replacement characters and the target would get another value than the source holds.
+    const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
+    if (!QByteArrayView(bytes).isValidUtf8())
+      throw EConvertError(
+          QStringLiteral("The value of column %1 is binary data that is not UTF-8 text (%2 bytes): "
+                         "it cannot be written as text without changing it")
+              .arg(source->GetColumnDef(index)->Name)
+              .arg(bytes.size()));
+    return QString::fromUtf8(bytes);
+  }
+  return wide ? source->GetAsWideString(index) : source->GetAsString(index);
 }
 
 QString TExtractImp::FormatCondition(TExtractSource* source, int index) {

@@ -147,6 +147,11 @@ class TExtractImp : public TObject {
   // source connection begins with, so that the script's run reads its literals as the source
   // meant them; empty in the base.
   virtual QString GetSessionSetupScript(TEngConnection* source);
+  // False: a value is written by its column's type. A dialect whose columns keep any kind of value
+  // (SQLite) answers True: a value of another kind than its column's type admits (text that is no
+  // number in a number column, bytes in a text column, text in a binary column, 2 or 'yes' in a
+  // Boolean column) is then written as the value it is, so that it comes back unchanged.
+  virtual bool KeepsValueKind();
 
   // --- Non-virtual operations
 
@@ -160,7 +165,9 @@ class TExtractImp : public TObject {
   //   of the exact text; ftDate -> FormatDate; ftTime -> FormatTime; ftDateTime, ftTimeStamp ->
   //   FormatDateTime; binary (IsBinaryFieldType) -> FormatColumnBinary; memo (ftMemo, ftFmtMemo, ftOraClob,
   //   ftWideMemo) -> FormatMemo; every other type by the kind of the value itself (bytes as binary, numbers,
-  //   Booleans, dates as such, anything else as wide string). A value whose literal raises
+  //   Booleans, dates as such, anything else as wide string). With KeepsValueKind, a value of another kind
+  //   than its column's type admits by its own kind. Bytes in a text column that are no UTF-8 text raise
+  //   EConvertError naming the column. A value whose literal raises
   //   ELiteralTooLongError while bound values are collected (SetBoundValues) is written as a parameter marker
   //   instead (see there).
   QString GetValueLiteral(TExtractSource* source, int index);
@@ -214,6 +221,12 @@ class TExtractImp : public TObject {
   // holds exactly (a fraction, beyond 64 bits) in FormatFloat's form.
   QString IntegerLiteral(TExtractSource* source, int index, bool large);
   QString BoundValueMarker(TExtractSource* source, int index);
+  // The literal by the kind of the value itself (bytes as binary, numbers, Booleans, dates as such,
+  // anything else as wide string).
+  QString OwnKindLiteral(TExtractSource* source, int index, const QVariant& value);
+  // The text of a text column's value; bytes that are no UTF-8 text raise EConvertError naming the
+  // column: no text of the dialect carries them unchanged.
+  QString TextOf(TExtractSource* source, int index, bool wide);
 
   TParams* FBoundValues = nullptr;
   int FBindLongerThan = -1;

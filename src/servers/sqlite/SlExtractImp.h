@@ -34,6 +34,8 @@ class TSlExtractImp : public TExtractImp {
   // REPLACE INTO <table> (<columns>) VALUES (<literals>).
   QString GetUpsertStatement(TExtractSource* source, const QString& tableName) override;
   bool SupportsUpsert() override { return true; }
+  // A column keeps any kind of value: each is written as what it is.
+  bool KeepsValueKind() override { return true; }
 
  private:
   // The literal of a date or date-time value by the format stored under the key.

@@ -431,8 +431,12 @@ void TfmcxDataInputForm::LoadValues() {
     const bool null = !active || field->IsNull();
     const QSignalBlocker blocker(item.Editor);
     if (auto* box = qobject_cast<QCheckBox*>(item.Editor)) {
-      box->setCheckState(null ? (box->isTristate() ? Qt::PartiallyChecked : Qt::Unchecked)
-                              : field->GetAsBoolean() ? Qt::Checked : Qt::Unchecked);
+      // A value of no Boolean reading (SQLite keeps 'maybe' in a BOOLEAN column) is undecided.
+      bool checked = false;
+      const bool known = !null && TryVariantToBoolean(field->Value(), checked);
+      box->setCheckState(known  ? (checked ? Qt::Checked : Qt::Unchecked)
+                         : null ? (box->isTristate() ? Qt::PartiallyChecked : Qt::Unchecked)
+                                : Qt::PartiallyChecked);
     } else if (auto* edit = qobject_cast<QDateTimeEdit*>(item.Editor)) {
       const QVariant value = null ? QVariant() : field->Value();
       if (value.typeId() == QMetaType::QDate)

@@ -13,20 +13,25 @@ const char* const kColumns =
 
 class SlDataExtractorTest : public SlDatabaseFixture {
  protected:
-  // Every column of every row as SQLite quotes it, with its storage class.
-  QStringList Rows(const QString& table) {
+  // Every row's values of the columns with their storage classes, as SQLite quotes them (form
+  // "quote") or in hexadecimal digits (form "hex": a text that is no UTF-8 as it is).
+  QStringList Typed(const QString& table, const QStringList& names, const char* form = "quote") {
+    QStringList columns;
+    for (const QString& name : names)
+      columns << QStringLiteral("typeof(%1) || %2(%1)").arg(name, QLatin1String(form));
     QStringList rows;
     TOwned<TEngQuery> query = Database->CreateQuery();
-    query->SetSQL(
-        QStringLiteral("SELECT id, typeof(i) || quote(i) || '|' || typeof(small) || quote(small) || '|' || "
-                       "typeof(r) || quote(r) || '|' || typeof(n) || quote(n) || '|' || typeof(dt) || "
-                       "quote(dt) || '|' || typeof(s) || quote(s) || '|' || typeof(b) || quote(b) AS v "
-                       "FROM %1 ORDER BY id")
-            .arg(table));
+    query->SetSQL(QStringLiteral("SELECT %1 AS v FROM %2 ORDER BY id")
+                      .arg(columns.join(QStringLiteral(" || '|' || ")), table));
     query->Open();
     for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("v"));
     return rows;
   }
+  // Every column of the kColumns tables.
+  QStringList Rows(const QString& table, const char* form = "quote") {
+    return Typed(table, {"i", "small", "r", "n", "dt", "s", "b"}, form);
+  }
+  QStringList HexRows(const QString& table) { return Rows(table, "hex"); }
 };
 
 TEST_F(SlDataExtractorTest, ADumpRunIntoAnEmptyTableGivesEveryValueAndItsStorageClassBack) {
@@ -60,15 +65,9 @@ TEST_F(SlDataExtractorTest, MoneyColumnsComeBackWithAllTheirDigits) {
       DumpScriptOf(Database, QStringLiteral("SELECT * FROM src ORDER BY id"), QStringLiteral("dst"));
   Database->GetHost()->ExecBatchText(script, false);
   const auto rows = [this](const char* table) {
-    QStringList rows;
-    TOwned<TEngQuery> query = Database->CreateQuery();
-    query->SetSQL(QStringLiteral(
-                      "SELECT typeof(m) || quote(m) || '|' || typeof(c) || quote(c) AS v FROM %1 ORDER BY id")
-                      .arg(QLatin1String(table)));
-    query->Open();
-    for (; !query->GetEof(); query->Next()) rows << query->GetString(QStringLiteral("v"));
-    return rows.join(u' ').toStdString();
+    return Typed(QLatin1String(table), {"m", "c"}).join(u' ').toStdString();
   };
+
   const std::string expected = "integer9007199254740993|integer-922337203685477580 real12.34|real";
   EXPECT_EQ(rows("src").substr(0, expected.size()), expected);
   EXPECT_EQ(rows("dst"), rows("src")) << qPrintable(script);
@@ -77,6 +76,47 @@ TEST_F(SlDataExtractorTest, MoneyColumnsComeBackWithAllTheirDigits) {
   query->SetSQL(QStringLiteral("SELECT m FROM src WHERE id = 1"));
   query->Open();
   EXPECT_EQ(query->GetString(QStringLiteral("m")).toStdString(), "9007199254740993");
+}
+
+// Values whose storage class differs from their column's declared type come back as they were: a
+// BLOB (of bytes that are no UTF-8 text too) in a TEXT column, text and a BLOB in number and date
+// columns.
+TEST_F(SlDataExtractorTest, ValuesOfAnotherStorageClassThanTheirColumnComeBackAsTheyWere) {
+  Open(
+      QStringLiteral("CREATE TABLE src %1; CREATE TABLE dst %1;"
+                     "INSERT INTO src VALUES (1, 'abc', 'x', 'text', 'n/a', 'soon', x'FF00FE', x'AA');"
+                     "INSERT INTO src VALUES (2, x'01', x'C3A9', x'FF', x'80', x'00', x'E282AC', x'BB');"
+                     "INSERT INTO src VALUES (3, 7, 8, 9, 10, 11, 'ok', x'');"
+                     "INSERT INTO src VALUES (4, NULL, NULL, NULL, NULL, NULL, CAST(x'C328' AS TEXT), NULL);")
+          .arg(QLatin1String(kColumns)));
+  const QString script =
+      DumpScriptOf(Database, QStringLiteral("SELECT * FROM src ORDER BY id"), QStringLiteral("dst"));
+  Database->GetHost()->ExecBatchText(script, false);
+  const QStringList source = HexRows(QStringLiteral("src"));
+  const QStringList copy = HexRows(QStringLiteral("dst"));
+  ASSERT_EQ(source.size(), 4);
+  ASSERT_EQ(copy.size(), 4);
+  EXPECT_EQ(copy.mid(0, 3).join(u'\n').toStdString(), source.mid(0, 3).join(u'\n').toStdString())
+      << qPrintable(script);
+  // A text whose bytes are no UTF-8 keeps its bytes (as a BLOB: the dump has no text literal of them).
+  EXPECT_TRUE(copy.at(3).endsWith(QStringLiteral("C328|null"))) << qPrintable(copy.at(3));
+}
+
+// A BOOLEAN column keeps whatever it is given; the dump writes it back as it was, not as 1 or 0.
+TEST_F(SlDataExtractorTest, BooleanColumnsKeepWhatTheyHold) {
+  Open(QStringLiteral(
+      "CREATE TABLE src (id INTEGER PRIMARY KEY, f BOOLEAN);"
+      "CREATE TABLE dst (id INTEGER PRIMARY KEY, f BOOLEAN);"
+      "INSERT INTO src VALUES (1, 0), (2, 1), (3, 2), (4, 'yes'), (5, 0.5), (6, x'01'), (7, 'f'),"
+      "(8, NULL);"));
+  const QString script =
+      DumpScriptOf(Database, QStringLiteral("SELECT * FROM src ORDER BY id"), QStringLiteral("dst"));
+  Database->GetHost()->ExecBatchText(script, false);
+  const auto rows = [this](const char* table) {
+    return Typed(QLatin1String(table), {"f"}).join(u' ').toStdString();
+  };
+
+  EXPECT_EQ(rows("dst"), rows("src")) << qPrintable(script);
 }
 
 }  // namespace
