@@ -458,8 +458,6 @@ struct TZMySQLResultSet::TBinaryRows {
   }
 };
 
-namespace {}  // namespace
-
 QString MySQLClientVersion() {
   return QString::fromLatin1(mysql_get_client_info());
 }
