@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
@@ -878,6 +879,28 @@ QVariant TDatasetDataComparer::StoredSourceValue(const TColumn& column, const QV
   return value;
 }
 
+namespace {
+
+// A floating value for an integer column (an SQLite INTEGER column keeps 2.5 or 6e20 as a REAL)
+// that no 64-bit integer is: the set's integer column would keep it rounded or cut to another
+// number, the synchronization would write that number and the target would never equal the source.
+void CheckIntegerValue(TFieldType columnType, const QVariant& value) {
+  if (!IsIntegerType(columnType)) return;
+  const int type = value.typeId();
+  if (type != QMetaType::Double && type != QMetaType::Float) return;
+  const double number = value.toDouble();
+  // 2^63: the doubles below it in magnitude that are whole are 64-bit integers.
+  constexpr double limit = 9223372036854775808.0;
+  if (std::isfinite(number) && number == std::trunc(number) && number >= -limit && number < limit) return;
+  throw EConvertError(
+      QStringLiteral("%1 is no integer %2: the integer column cannot hold it")
+          .arg(VariantToFieldText(value), std::isfinite(number) && number == std::trunc(number)
+                                              ? QStringLiteral("of 64 bits")
+                                              : QStringLiteral("value")));
+}
+
+}  // namespace
+
 // A row of a one-side or identical set: a value per column; of the different set: the source and
 // the target value of each column in turn.
 void TDatasetDataComparer::WriteRow(IDataRepository* rows, bool different, const QVariant* values) const {
@@ -887,6 +910,7 @@ void TDatasetDataComparer::WriteRow(IDataRepository* rows, bool different, const
   try {
     for (; i < FColumns.size(); ++i) {
       const TColumn& column = FColumns[i];
+      CheckIntegerValue(column.TargetType, values[different ? 2 * i : i]);
       if (different) {
         rows->SetValue(column.SourceStoredName, values[2 * i]);
         rows->SetValue(column.TargetStoredName, values[2 * i + 1]);

@@ -108,6 +108,29 @@ class SynchronizationRoadTest : public ComparerSidesTest {
     return run;
   }
 
+  // The keys (the ID column's values) of the rows a comparison of the pair again finds in the
+  // source-only, target-only and different sets, in that order, joined by ",".
+  QStringList DifferencesAgain(TDataComparisonPair* pair) {
+    Storages.clear();
+    TMemTableBasedDifferencesStorageFactory memory;
+    Compare({pair}, memory);
+    QStringList sets;
+    if (Storages.size() != 1u) return sets;
+    for (TDataRepository* rows :
+         {Storages.front()->GetSourceOnlyRows(), Storages.front()->GetTargetOnlyRows(),
+          Storages.front()->GetDifferentRows()}) {
+      QStringList keys;
+      TDataSet* dataset = rows->OpenForwardDataSet();
+      TField* id = dataset->FindField(QStringLiteral("ID"));
+      if (!id) id = dataset->FindField(sTargetColumnPrefix + QStringLiteral("ID"));
+      for (; id && !dataset->Eof(); dataset->Next()) keys << id->GetAsString();
+      rows->CloseForwardDataSet();
+      sets << keys.join(u',');
+    }
+    Storages.clear();
+    return sets;
+  }
+
   void TearDown() override {
     Storages.clear();
     ComparerSidesTest::TearDown();
@@ -568,6 +591,106 @@ TEST_F(SynchronizationRoadTest, DifferencesPastTheThresholdMoveIntoAFileAndSynch
                 QStringList{QStringLiteral("1|b1,2|b2,3|b3,4|b4,5|b5,6|b6")});
       Storages.clear();
       EXPECT_EQ(factory.GetRowsInMemory(), 0);
+    }
+  }
+}
+
+// An SQLite INTEGER column keeps a REAL it cannot make an integer (2.5) as that REAL, and a REAL
+// column holds fractions. A DB2 integer column cannot hold one: the differences' integer column would
+// keep it rounded, the synchronization would write the rounded number, report success, and every
+// comparison would find the row again. A REAL beyond 64 bits (6e20) would be cut alike. Such a value ends the
+// comparison of its pair with an error naming pair, key and column, from either storage, whichever set the
+// row is in. Whole numbers, REALs among them, compare and synchronize as the integers they are.
+TEST_F(SynchronizationRoadTest, AFractionForAnIntegerColumnFailsLoudly) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const QString sourceTable =
+      QStringLiteral("CREATE TABLE N (ID INTEGER PRIMARY KEY, V INTEGER, S SMALLINT, B BIGINT, R REAL);");
+  const QString targetTable = QStringLiteral(
+      "CREATE TABLE \"N\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" INTEGER, \"S\" SMALLINT, \"B\" BIGINT,"
+      " \"R\" INTEGER)");
+  const QString targetRows = QStringLiteral("INSERT INTO \"N\" VALUES (1, 2, 1, 1, 1), (3, 7, -7, 3, 3)");
+  const struct {
+    const char* Rows;
+    const char* Error;
+  } cases[] = {
+      {"(1, 2.5, 1, 1, 1)",
+       "the row with key (ID = 1) cannot be kept: column V: 2.5 is no integer value: the integer column "
+       "cannot hold it"},
+      {"(3, 7, -7.5, 3, 3)",
+       "the row with key (ID = 3) cannot be kept: column S: -7.5 is no integer value: the integer column "
+       "cannot hold it"},
+      {"(5, 5, 5, 0.25, 5)",
+       "the row with key (ID = 5) cannot be kept: column B: 0.25 is no integer value: the integer column "
+       "cannot hold it"},
+      {"(6, 6, 6, 6, 6.5)",
+       "the row with key (ID = 6) cannot be kept: column R: 6.5 is no integer value: the integer column "
+       "cannot hold it"},
+      {"(7, 7, 7, 6e20, 7)",
+       "the row with key (ID = 7) cannot be kept: column B: 6e+20 is no integer of 64 bits"},
+  };
+  for (const auto& c : cases) {
+    TMetaFieldContainer* source =
+        OpenSQLiteSource(sourceTable + QStringLiteral("INSERT INTO N VALUES %1;").arg(QLatin1String(c.Rows)),
+                         QStringLiteral("N"));
+    for (bool disk : {false, true}) {
+      SCOPED_TRACE(std::string(c.Rows) + (disk ? ", on disk" : ", in memory"));
+      TMetaFieldContainer* target = OpenDB2Target({targetTable, targetRows}, QStringLiteral("N"));
+      ASSERT_TRUE(target);
+      TOwned<TDataComparisonPair> pair = MakePair(source, target);
+      TMemTableBasedDifferencesStorageFactory memory;
+      TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
+      TDataComparisonOptions options;
+      TCompareDataOperation op({pair.get()}, TFieldValuesComparerClass(), kDefaultDataRowSets, &options,
+                               disk ? static_cast<TDifferencesStorageFactory*>(&file) : &memory);
+      QStringList errors;
+      op.SetOnPairCompared([&](auto*, TDataComparisonPair*, TOwned<TDifferencesStorage> storage) {
+        Storages.push_back(std::move(storage));
+      });
+      op.SetOnError([&](auto*, TDataComparisonPair*, const QString& message) { errors << message; });
+      op.SetOnActivateSide(
+          [&](bool isSource) { SetCurrentClassManager(isSource ? SQLiteKind.get() : DB2Kind.get()); });
+      {
+        TCurrentKind restore(DB2Kind.get());
+        op.Execute();
+      }
+      EXPECT_TRUE(Storages.empty());
+      ASSERT_EQ(errors.size(), 1);
+      EXPECT_TRUE(errors.at(0).contains(QLatin1String(c.Error))) << errors.at(0).toStdString();
+      EXPECT_TRUE(errors.at(0).contains(QStringLiteral("Pair N -> CMP_PAIRS.N")))
+          << errors.at(0).toStdString();
+      Storages.clear();
+    }
+  }
+  // Whole numbers, REALs among them, compare and synchronize as the integers they are; a second
+  // comparison finds nothing.
+  TMetaFieldContainer* source = OpenSQLiteSource(
+      sourceTable +
+          QStringLiteral("INSERT INTO N VALUES (1, 2.0, 1, 1, 4.0), (2, 3, 2, 2, -2.0), (3, 7, -7, 3, 3);"),
+      QStringLiteral("N"));
+  for (TRoad road : {TRoad::Script, TRoad::Direct}) {
+    for (bool disk : {false, true}) {
+      SCOPED_TRACE(std::string(RoadName(road)) + (disk ? ", on disk" : ", in memory"));
+      TMetaFieldContainer* target = OpenDB2Target({targetTable, targetRows}, QStringLiteral("N"));
+      ASSERT_TRUE(target);
+      TOwned<TDataComparisonPair> pair = MakePair(source, target);
+      TMemTableBasedDifferencesStorageFactory memory;
+      TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
+      Compare({pair.get()}, disk ? static_cast<TDifferencesStorageFactory&>(file) : memory);
+      ASSERT_EQ(Storages.size(), 1u);
+      EXPECT_EQ(Storages.front()->GetDifferentRows()->GetRecordCount(), 1);
+      EXPECT_EQ(Storages.front()->GetSourceOnlyRows()->GetRecordCount(), 1);
+      TEngConnection* connection = target->GetHost()->GetConnection();
+      const TRun run = Synchronize({pair.get()}, road, connection);
+      EXPECT_TRUE(run.Succeeded) << run.Log.toStdString();
+      if (road == TRoad::Script) {
+        TCurrentKind kind(DB2Kind.get());
+        connection->RunScriptText(run.Script);
+      }
+      EXPECT_EQ(TargetRows(QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\", \"S\", \"B\", \"R\") FROM "
+                                          "\"CMP_PAIRS\".\"N\" ORDER BY 1")),
+                (QStringList{QStringLiteral("1|2|1|1|4"), QStringLiteral("2|3|2|2|-2"),
+                             QStringLiteral("3|7|-7|3|3")}));
+      EXPECT_EQ(DifferencesAgain(pair.get()), (QStringList{QString(), QString(), QString()}));
     }
   }
 }
