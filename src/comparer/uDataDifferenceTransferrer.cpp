@@ -1,5 +1,6 @@
 #include "uDataDifferenceTransferrer.h"
 
+#include "DB2DataTypes.h"
 #include "DB2Fields.h"
 #include "ExtractImp.h"
 #include "uDataDumper.h"
@@ -9,6 +10,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -49,6 +51,37 @@ QSet<QString> SinglePrecisionColumns(TComparisonFieldMappings* mappings) {
   });
 }
 
+QHash<QString, TColumnLimits> TargetColumnLimits(TComparisonFieldMappings* mappings) {
+  QHash<QString, TColumnLimits> result;
+  for (int i = 0; i < mappings->GetCount(); ++i) {
+    TComparisonFieldMapping* mapping = mappings->GetItem(i);
+    TMetaField* column = mapping->GetTargetColumn();
+    TMetaDataType* type = column ? column->GetDataType() : nullptr;
+    if (!type || !type->IsBuiltIn()) continue;
+    TColumnLimits limits;
+    if (type->NameIsOneOf({"DECIMAL", "DEC", "NUMERIC", "NUM"})) {
+      limits.Scale = std::max(0, type->GetPrecision());
+    } else if (type->IsNamed(QStringLiteral("TIMESTAMP"))) {
+      // Without digits read from the catalog: DB2's default of six.
+      auto* db2 = dynamic_cast<TDB2DataType*>(type);
+      limits.FractionDigits = db2 && db2->GetTimestampDigits() >= 0 ? db2->GetTimestampDigits() : 6;
+    } else if (type->IsNamed(QStringLiteral("DATE"))) {
+      limits.DateOnly = true;
+    } else if (type->IsNamed(QStringLiteral("TIME"))) {
+      limits.TimeOnly = true;
+      limits.FractionDigits = 0;
+    } else if (type->NameIsOneOf({"VARCHAR", "CHARACTER VARYING", "CHAR VARYING"}) && type->GetSize() > 0) {
+      limits.Length = type->GetSize();
+    } else {
+      continue;
+    }
+    QString name;
+    mapping->GetTargetColumnName(name);
+    result.insert(name, limits);
+  }
+  return result;
+}
+
 TExtractDateTime DateTimeInUtc(const TExtractDateTime& value) {
   if (value.Zone.isEmpty()) return value;
   int minutes = 0;
@@ -73,19 +106,96 @@ namespace {
 // than this.
 constexpr int kBoundLiteralChars = 1000;
 
+// The fraction digits of a decimal's text without its trailing zeros ("12.340" 2, "1E-7" 7).
+int FractionDigitsOf(const QString& text) {
+  const qsizetype e = text.indexOf(u'e', 0, Qt::CaseInsensitive);
+  const QString mantissa = e < 0 ? text.trimmed() : text.left(e).trimmed();
+  const int exponent = e < 0 ? 0 : text.mid(e + 1).toInt();
+  const qsizetype point = mantissa.indexOf(u'.');
+  qsizetype digits = point < 0 ? 0 : mantissa.size() - point - 1;
+  while (digits > 0 && mantissa.at(point + digits) == u'0') --digits;
+  return std::max(0, int(digits) - exponent);
+}
+
 // The rows of a set as the dumpers read them, with date-times in the target column's convention.
 class TTargetExtractSource : public TDatasetExtractSource {
  public:
   TTargetExtractSource(TDataSet* dataset, int recordCount, const QSet<QString>& zonedColumns,
-                       const QSet<QString>& singlePrecisionColumns)
+                       const QSet<QString>& singlePrecisionColumns,
+                       const QHash<QString, TColumnLimits>& limits)
       : TDatasetExtractSource(dataset, recordCount),
         FZonedColumns(zonedColumns),
-        FSinglePrecisionColumns(singlePrecisionColumns) {}
+        FSinglePrecisionColumns(singlePrecisionColumns),
+        FLimits(limits) {}
 
   // Target column names by column index.
   QStringList TargetNames;
 
   TExtractDateTime GetAsDateTime(int index) const override {
+    const TExtractDateTime value = ZonedAsTarget(index);
+    const auto limits = FLimits.constFind(TargetNames.value(index));
+    if (limits == FLimits.constEnd()) return value;
+    QString fraction = value.Fraction;
+    while (fraction.endsWith(u'0')) fraction.chop(1);
+    const bool timeOfDay = value.HasTime() && (value.Time.msecsSinceStartOfDay() != 0 || !fraction.isEmpty());
+    QString cut;
+    if (limits->DateOnly && timeOfDay)
+      cut = QStringLiteral("its time of day");
+    else if (limits->TimeOnly && value.HasDate())
+      cut = QStringLiteral("its date");
+    else if (limits->FractionDigits >= 0 && fraction.size() > limits->FractionDigits)
+      cut = QStringLiteral("the fraction digits of a second beyond %1").arg(limits->FractionDigits);
+    if (!cut.isEmpty())
+      throw EConvertError(QStringLiteral("The target column would cut %1 from '%2'")
+                              .arg(cut, TDatasetExtractSource::GetAsWideString(index)));
+    return value;
+  }
+
+  QString GetAsDecimalText(int index) const override {
+    const QString text = TDatasetExtractSource::GetAsDecimalText(index);
+    const auto limits = FLimits.constFind(TargetNames.value(index));
+    if (limits != FLimits.constEnd() && limits->Scale >= 0 && FractionDigitsOf(text) > limits->Scale)
+      throw EConvertError(
+          QStringLiteral("The value %1 has more fraction digits than the target column's scale of %2 holds")
+              .arg(text)
+              .arg(limits->Scale));
+    return text;
+  }
+
+  QString GetAsString(int index) const override {
+    return CheckedLength(index, TDatasetExtractSource::GetAsString(index));
+  }
+  QString GetAsWideString(int index) const override {
+    return CheckedLength(index, TDatasetExtractSource::GetAsWideString(index));
+  }
+
+  // A value of a single-precision column as the column holds it: a driver may give a REAL's 0.1 as
+  // 0.1, which the server compares with the REAL's 0.10000000149011612 and finds different, so a
+  // key condition on it would find no row.
+  // A text of more characters than a VARCHAR holds: the server refuses it, or cuts it without a
+  // word when the rest is blanks.
+  QString CheckedLength(int index, const QString& text) const {
+    const auto limits = FLimits.constFind(TargetNames.value(index));
+    if (limits == FLimits.constEnd() || limits->Length <= 0 || text.size() <= limits->Length) return text;
+    const qsizetype characters =
+        text.size() - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
+    if (characters > limits->Length)
+      throw EConvertError(QStringLiteral("The text of %1 characters is longer than the target column's %2")
+                              .arg(characters)
+                              .arg(limits->Length));
+    return text;
+  }
+
+  double GetAsFloat(int index) const override {
+    const double value = TDatasetExtractSource::GetAsFloat(index);
+    if (!FSinglePrecisionColumns.contains(TargetNames.value(index))) return value;
+    const float single = static_cast<float>(value);
+    // Beyond a float's range the value goes as it is, for the server to refuse.
+    return std::isfinite(single) || !std::isfinite(value) ? double(single) : value;
+  }
+
+ private:
+  TExtractDateTime ZonedAsTarget(int index) const {
     if (FZonedColumns.contains(TargetNames.value(index))) return TDatasetExtractSource::GetAsDateTime(index);
     const QVariant raw = GetAsVariant(index);
     if (raw.typeId() == QMetaType::QDateTime) {
@@ -97,20 +207,9 @@ class TTargetExtractSource : public TDatasetExtractSource {
     return DateTimeInUtc(TDatasetExtractSource::GetAsDateTime(index));
   }
 
-  // A value of a single-precision column as the column holds it: a driver may give a REAL's 0.1 as
-  // 0.1, which the server compares with the REAL's 0.10000000149011612 and finds different, so a
-  // key condition on it would find no row.
-  double GetAsFloat(int index) const override {
-    const double value = TDatasetExtractSource::GetAsFloat(index);
-    if (!FSinglePrecisionColumns.contains(TargetNames.value(index))) return value;
-    const float single = static_cast<float>(value);
-    // Beyond a float's range the value goes as it is, for the server to refuse.
-    return std::isfinite(single) || !std::isfinite(value) ? double(single) : value;
-  }
-
- private:
   QSet<QString> FZonedColumns;
   QSet<QString> FSinglePrecisionColumns;
+  QHash<QString, TColumnLimits> FLimits;
 };
 
 // What became of a row: "The row of <object> with key (<key>) was not <verb>", or with executed
@@ -236,7 +335,7 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
     dataset->EnableControls();
     rows->CloseForwardDataSet();
   });
-  TTargetExtractSource source(dataset, recordCount, FZonedColumns, FSinglePrecisionColumns);
+  TTargetExtractSource source(dataset, recordCount, FZonedColumns, FSinglePrecisionColumns, FColumnLimits);
   // The target column name of each source column.
   QStringList& names = source.TargetNames;
   for (int i = 0; i < columnDefs->Count(); ++i) {

@@ -33,6 +33,10 @@
 //     comparer reads a value without a zone; for a column named in SetZonedColumns as it came.
 //     The session zone of neither side shifts a value. A zone that cannot be read raises
 //     EConvertError instead of writing a wrong instant.
+//   - A value beyond what its target column holds (SetColumnLimits: a DECIMAL's scale, a
+//     TIMESTAMP's fraction digits, a DATE's day, a TIME's time of day, a VARCHAR's length) fails its
+//     row with EConvertError on both roads: the server would cut it without a word, and the target
+//     would never equal the source.
 //   - A value of a single-precision column (SetSinglePrecisionColumns: a REAL) is written as the
 //     float it rounds to, as the column holds it, so that the key condition of a REAL key finds its
 //     row whatever digits the driver gave for it.
@@ -59,6 +63,7 @@
 #include "uDataTransferrer.h"
 #include "uException.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QSet>
 #include <QString>
@@ -91,6 +96,23 @@ QSet<QString> AlwaysGeneratedColumns(TComparisonFieldMappings* mappings);
 // The target column names of the mappings whose target column holds single precision (REAL): what
 // SetSinglePrecisionColumns wants for the pair.
 QSet<QString> SinglePrecisionColumns(TComparisonFieldMappings* mappings);
+
+// What a target column holds of a value, where the server would cut or round a value beyond it
+// without a word (DB2 cuts a DECIMAL's extra fraction digits and a TIMESTAMP's, the time of a
+// value for a DATE, the date for a TIME, and trailing blanks beyond a VARCHAR's length).
+struct TColumnLimits {
+  // Fraction digits of a DECIMAL or NUMERIC; -1: not such a column.
+  int Scale = -1;
+  // Fraction digits of a second of a TIMESTAMP (0 for a TIME); -1: not such a column.
+  int FractionDigits = -1;
+  bool DateOnly = false;
+  bool TimeOnly = false;
+  // Characters of a VARCHAR; 0: not such a column.
+  int Length = 0;
+};
+// The limits of the target columns of the mappings that have any, by target column name: what
+// SetColumnLimits wants for the pair.
+QHash<QString, TColumnLimits> TargetColumnLimits(TComparisonFieldMappings* mappings);
 
 // The date-time shifted to UTC and without its zone ("Z", "+hh", "+hh:mm", "+hhmm", "-..."); a
 // value without a zone as it is. A time alone wraps around midnight. EConvertError naming the
@@ -125,6 +147,9 @@ class TDataDifferenceTransferrer {
   // Target column names of single-precision columns (REAL): their values are written as the
   // single-precision values they round to, as the column holds them. Set per pair.
   void SetSinglePrecisionColumns(const QSet<QString>& names) { FSinglePrecisionColumns = names; }
+  // Target column names with what their columns hold: a value beyond it fails its row (EConvertError
+  // naming what the column would cut) instead of being written and cut by the server. Set per pair.
+  void SetColumnLimits(const QHash<QString, TColumnLimits>& limits) { FColumnLimits = limits; }
 
   TRecordEvent OnRecord;
   TQueryStopEvent OnQueryStop;
@@ -177,6 +202,7 @@ class TDataDifferenceTransferrer {
   QSet<QString> FGeneratedColumns;
   QSet<QString> FZonedColumns;
   QSet<QString> FSinglePrecisionColumns;
+  QHash<QString, TColumnLimits> FColumnLimits;
   bool FStopped = false;
   int FErrorCount = 0;
   int FRowErrorCount = 0;

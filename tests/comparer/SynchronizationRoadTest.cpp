@@ -695,4 +695,108 @@ TEST_F(SynchronizationRoadTest, AFractionForAnIntegerColumnFailsLoudly) {
   }
 }
 
+// Source values meeting narrower DB2 target columns. DB2 cuts a DECIMAL's extra fraction digits,
+// a TIMESTAMP's extra fraction of a second, the time of day of a value for a DATE, the date of one
+// for a TIME and blanks beyond a VARCHAR's length without a word: such a value fails its row on both
+// roads and from either storage, named by key and column, and the target keeps its row. Values the
+// column holds (trailing zeros, blanks within the length, a CHAR's padding, an empty text) are
+// written, and a second comparison finds nothing. A value the server refuses fails its row too.
+TEST_F(SynchronizationRoadTest, AValueTheTargetColumnWouldCutFailsItsRow) {
+  DB2_REQUIRE_STANDIN_ENV();
+  const struct {
+    const char* SourceType;
+    const char* Value;
+    const char* TargetType;
+    const char* Old;
+    // What the row fails with; empty: written; "server": the server refuses it.
+    const char* Error;
+  } cases[] = {
+      {"TEXT", "'abcde   '", "VARCHAR(5)", "'x'",
+       "The text of 8 characters is longer than the target column's 5"},
+      {"TEXT", "'abcdefg'", "VARCHAR(5)", "'x'",
+       "The text of 7 characters is longer than the target column's 5"},
+      {"TEXT", "'ab  '", "VARCHAR(5)", "'x'", ""},
+      {"TEXT", "'ab       '", "CHAR(5)", "'x'", ""},
+      {"TEXT", "''", "VARCHAR(5)", "NULL", ""},
+      {"REAL", "12.345", "DECIMAL(10,2)", "1",
+       "The value 12.345 has more fraction digits than the target column's scale of 2 holds"},
+      {"REAL", "1e-7", "DECIMAL(10,2)", "1",
+       "The value 1e-07 has more fraction digits than the target column's scale of 2 holds"},
+      {"TEXT", "'12.340'", "DECIMAL(10,2)", "1", ""},
+      {"REAL", "0.1", "DECIMAL(10,5)", "1", ""},
+      {"TEXT", "'2024-01-02 10:00:00.123456'", "TIMESTAMP(3)", "NULL",
+       "The target column would cut the fraction digits of a second beyond 3 from '2024-01-02 "
+       "10:00:00.123456'"},
+      {"TEXT", "'2024-01-02 10:00:00.1234567'", "TIMESTAMP", "NULL",
+       "The target column would cut the fraction digits of a second beyond 6 from '2024-01-02 "
+       "10:00:00.1234567'"},
+      {"TEXT", "'2024-01-02 10:00:00.123000'", "TIMESTAMP(3)", "NULL", ""},
+      {"TEXT", "'2024-01-02 10:00:00'", "DATE", "NULL", "The target column would cut its time of day"},
+      {"TEXT", "'2024-01-02 00:00:00'", "DATE", "NULL", ""},
+      {"TEXT", "'2024-01-02 10:00:00'", "TIME", "NULL", "The target column would cut its date"},
+      {"TEXT", "'10:00:00.5'", "TIME", "NULL",
+       "The target column would cut the fraction digits of a second beyond 0 from '10:00:00.5'"},
+      {"INTEGER", "70000", "SMALLINT", "1", "server"},
+      {"REAL", "1e40", "DECIMAL(31,0)", "1", "server"},
+  };
+  const QString targetRows = QStringLiteral(
+      "SELECT string_agg(concat_ws('=', \"ID\", '[' || \"V\"::text || ']'), ',' ORDER BY 1) FROM "
+      "\"CMP_PAIRS\".\"C\"");
+  for (const auto& c : cases) {
+    TMetaFieldContainer* source = OpenSQLiteSource(
+        QStringLiteral(
+            "CREATE TABLE C (ID INTEGER PRIMARY KEY, V %1); INSERT INTO C VALUES (1, %2), (2, %2);")
+            .arg(QLatin1String(c.SourceType), QLatin1String(c.Value)),
+        QStringLiteral("C"));
+    const QString error = QLatin1String(c.Error);
+    for (TRoad road : {TRoad::Script, TRoad::Direct}) {
+      if (error == u"server" && road == TRoad::Script) continue;
+      for (bool disk : {false, true}) {
+        SCOPED_TRACE(std::string(c.SourceType) + " " + c.Value + " into " + c.TargetType + ", " +
+                     RoadName(road) + (disk ? ", on disk" : ", in memory"));
+        TMetaFieldContainer* target = OpenDB2Target(
+            {QStringLiteral("CREATE TABLE \"C\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" %1)")
+                 .arg(QLatin1String(c.TargetType)),
+             QStringLiteral("INSERT INTO \"C\" VALUES (2, %1)").arg(QLatin1String(c.Old))},
+            QStringLiteral("C"));
+        ASSERT_TRUE(target);
+        const QStringList old = TargetRows(targetRows);
+        TOwned<TDataComparisonPair> pair = MakePair(source, target);
+        TMemTableBasedDifferencesStorageFactory memory;
+        TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
+        Compare({pair.get()}, disk ? static_cast<TDifferencesStorageFactory&>(file) : memory);
+        ASSERT_EQ(Storages.size(), 1u);
+        ASSERT_EQ(Storages.front()->GetSourceOnlyRows()->GetRecordCount(), 1);
+        ASSERT_EQ(Storages.front()->GetDifferentRows()->GetRecordCount(), 1);
+        TEngConnection* connection = target->GetHost()->GetConnection();
+
+        const TRun run = Synchronize({pair.get()}, road, connection);
+        EXPECT_TRUE(run.Error.isEmpty()) << run.Error.toStdString();
+        if (road == TRoad::Script) {
+          TCurrentKind kind(DB2Kind.get());
+          connection->RunScriptText(run.Script);
+        }
+        if (error.isEmpty()) {
+          EXPECT_TRUE(run.Succeeded) << run.Log.toStdString();
+          EXPECT_EQ(DifferencesAgain(pair.get()), (QStringList{QString(), QString(), QString()}));
+          continue;
+        }
+        EXPECT_FALSE(run.Succeeded);
+        const QString failures = error == u"server" ? run.Asked.join(u'\n') : run.Log;
+        for (const QString& row : {QStringLiteral("(\"ID\" = 1) was not inserted"),
+                                   QStringLiteral("(\"ID\" = 2) was not updated")}) {
+          const QString named = QStringLiteral("The row of CMP_PAIRS.C with key ") + row;
+          EXPECT_TRUE(failures.contains(
+              error == u"server" ? named : named + QStringLiteral(": column \"V\": ") + error))
+              << row.toStdString() << "\n"
+              << failures.toStdString();
+        }
+        EXPECT_EQ(TargetRows(targetRows), old);
+        EXPECT_EQ(DifferencesAgain(pair.get()),
+                  (QStringList{QStringLiteral("1"), QString(), QStringLiteral("2")}));
+      }
+    }
+  }
+}
+
 }  // namespace
