@@ -50,16 +50,22 @@ class SynchronizationRoadTest : public ComparerSidesTest {
     return pair;
   }
 
-  // Compares the pairs (the source under SQLite's class manager) into storages of the factory.
+  // Compares the pairs (the source under SQLite's class manager) into storages of the factory; the
+  // pairs' errors into errors, a test failure without it.
   void Compare(const std::vector<TDataComparisonPair*>& pairs, TDifferencesStorageFactory& factory,
-               const TDataComparisonOptions& options = TDataComparisonOptions()) {
+               const TDataComparisonOptions& options = TDataComparisonOptions(),
+               QStringList* errors = nullptr) {
     TCompareDataOperation op(pairs, TFieldValuesComparerClass(), kDefaultDataRowSets, &options, &factory);
     op.SetOnPairCompared([&](auto*, TDataComparisonPair* pair, TOwned<TDifferencesStorage> storage) {
       Map.SetStorage(pair, storage.get());
       Storages.push_back(std::move(storage));
     });
-    op.SetOnError(
-        [](auto*, TDataComparisonPair*, const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    op.SetOnError([errors](auto*, TDataComparisonPair*, const QString& message) {
+      if (errors)
+        errors->append(message);
+      else
+        ADD_FAILURE() << message.toStdString();
+    });
     op.SetOnActivateSide(
         [&](bool isSource) { SetCurrentClassManager(isSource ? SQLiteKind.get() : DB2Kind.get()); });
     TCurrentKind restore(DB2Kind.get());
@@ -461,20 +467,9 @@ TEST_F(SynchronizationRoadTest, ABooleanColumnsValuesCompareAsBooleansOrFailLoud
     TOwned<TDataComparisonPair> pair = MakePair(source, target);
     TMemTableBasedDifferencesStorageFactory memory;
     TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
-    TDataComparisonOptions options;
-    TCompareDataOperation op({pair.get()}, TFieldValuesComparerClass(), kDefaultDataRowSets, &options,
-                             disk ? static_cast<TDifferencesStorageFactory*>(&file) : &memory);
     QStringList errors;
-    op.SetOnPairCompared([&](auto*, TDataComparisonPair*, TOwned<TDifferencesStorage> storage) {
-      Storages.push_back(std::move(storage));
-    });
-    op.SetOnError([&](auto*, TDataComparisonPair*, const QString& message) { errors << message; });
-    op.SetOnActivateSide(
-        [&](bool isSource) { SetCurrentClassManager(isSource ? SQLiteKind.get() : DB2Kind.get()); });
-    {
-      TCurrentKind restore(DB2Kind.get());
-      op.Execute();
-    }
+    Compare({pair.get()}, disk ? static_cast<TDifferencesStorageFactory&>(file) : memory,
+            TDataComparisonOptions(), &errors);
     EXPECT_TRUE(Storages.empty());
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(
@@ -639,20 +634,9 @@ TEST_F(SynchronizationRoadTest, AFractionForAnIntegerColumnFailsLoudly) {
       TOwned<TDataComparisonPair> pair = MakePair(source, target);
       TMemTableBasedDifferencesStorageFactory memory;
       TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
-      TDataComparisonOptions options;
-      TCompareDataOperation op({pair.get()}, TFieldValuesComparerClass(), kDefaultDataRowSets, &options,
-                               disk ? static_cast<TDifferencesStorageFactory*>(&file) : &memory);
       QStringList errors;
-      op.SetOnPairCompared([&](auto*, TDataComparisonPair*, TOwned<TDifferencesStorage> storage) {
-        Storages.push_back(std::move(storage));
-      });
-      op.SetOnError([&](auto*, TDataComparisonPair*, const QString& message) { errors << message; });
-      op.SetOnActivateSide(
-          [&](bool isSource) { SetCurrentClassManager(isSource ? SQLiteKind.get() : DB2Kind.get()); });
-      {
-        TCurrentKind restore(DB2Kind.get());
-        op.Execute();
-      }
+      Compare({pair.get()}, disk ? static_cast<TDifferencesStorageFactory&>(file) : memory,
+              TDataComparisonOptions(), &errors);
       EXPECT_TRUE(Storages.empty());
       ASSERT_EQ(errors.size(), 1);
       EXPECT_TRUE(errors.at(0).contains(QLatin1String(c.Error))) << errors.at(0).toStdString();
