@@ -72,6 +72,17 @@ class SynchronizationRoadTest : public ComparerSidesTest {
     op.Execute();
   }
 
+  // Compares the pair into a storage in memory or in a differences file of its own.
+  void CompareInto(TDataComparisonPair* pair, bool disk, QStringList* errors = nullptr) {
+    if (disk) {
+      TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
+      Compare({pair}, file, TDataComparisonOptions(), errors);
+    } else {
+      TMemTableBasedDifferencesStorageFactory memory;
+      Compare({pair}, memory, TDataComparisonOptions(), errors);
+    }
+  }
+
   // The outcome of a synchronization run.
   struct TRun {
     bool Succeeded = false;
@@ -632,11 +643,8 @@ TEST_F(SynchronizationRoadTest, AFractionForAnIntegerColumnFailsLoudly) {
       TMetaFieldContainer* target = OpenDB2Target({targetTable, targetRows}, QStringLiteral("N"));
       ASSERT_TRUE(target);
       TOwned<TDataComparisonPair> pair = MakePair(source, target);
-      TMemTableBasedDifferencesStorageFactory memory;
-      TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
       QStringList errors;
-      Compare({pair.get()}, disk ? static_cast<TDifferencesStorageFactory&>(file) : memory,
-              TDataComparisonOptions(), &errors);
+      CompareInto(pair.get(), disk, &errors);
       EXPECT_TRUE(Storages.empty());
       ASSERT_EQ(errors.size(), 1);
       EXPECT_TRUE(errors.at(0).contains(QLatin1String(c.Error))) << errors.at(0).toStdString();
@@ -657,9 +665,7 @@ TEST_F(SynchronizationRoadTest, AFractionForAnIntegerColumnFailsLoudly) {
       TMetaFieldContainer* target = OpenDB2Target({targetTable, targetRows}, QStringLiteral("N"));
       ASSERT_TRUE(target);
       TOwned<TDataComparisonPair> pair = MakePair(source, target);
-      TMemTableBasedDifferencesStorageFactory memory;
-      TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
-      Compare({pair.get()}, disk ? static_cast<TDifferencesStorageFactory&>(file) : memory);
+      CompareInto(pair.get(), disk);
       ASSERT_EQ(Storages.size(), 1u);
       EXPECT_EQ(Storages.front()->GetDifferentRows()->GetRecordCount(), 1);
       EXPECT_EQ(Storages.front()->GetSourceOnlyRows()->GetRecordCount(), 1);
@@ -746,9 +752,7 @@ TEST_F(SynchronizationRoadTest, AValueTheTargetColumnWouldCutFailsItsRow) {
         ASSERT_TRUE(target);
         const QStringList old = TargetRows(targetRows);
         TOwned<TDataComparisonPair> pair = MakePair(source, target);
-        TMemTableBasedDifferencesStorageFactory memory;
-        TSQLiteTableBasedDifferencesStorageFactory file(TDifferencesStorageFile::Create(FDir.path()));
-        Compare({pair.get()}, disk ? static_cast<TDifferencesStorageFactory&>(file) : memory);
+        CompareInto(pair.get(), disk);
         ASSERT_EQ(Storages.size(), 1u);
         ASSERT_EQ(Storages.front()->GetSourceOnlyRows()->GetRecordCount(), 1);
         ASSERT_EQ(Storages.front()->GetDifferentRows()->GetRecordCount(), 1);
