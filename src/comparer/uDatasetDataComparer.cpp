@@ -881,22 +881,35 @@ QVariant TDatasetDataComparer::StoredSourceValue(const TColumn& column, const QV
 
 namespace {
 
-// A floating value for an integer column (an SQLite INTEGER column keeps 2.5 or 6e20 as a REAL)
-// that no 64-bit integer is: the set's integer column would keep it rounded or cut to another
-// number, the synchronization would write that number and the target would never equal the source.
-void CheckIntegerValue(TFieldType columnType, const QVariant& value) {
-  if (!IsIntegerType(columnType)) return;
+// A value the differences would keep as another number than the comparison saw: a floating value
+// no 64-bit integer is for an integer column (an SQLite INTEGER column keeps 2.5 or 6e20 as a REAL),
+// which the set's integer column would keep rounded or cut; an integer or a number text for a
+// floating column of more digits than a double holds (9007199254740993, 0.10000000000000001),
+// which it would keep rounded. The synchronization would write that number, and the target would
+// never equal the source.
+void CheckStoredNumber(TFieldType columnType, const QVariant& value) {
   const int type = value.typeId();
-  if (type != QMetaType::Double && type != QMetaType::Float) return;
-  const double number = value.toDouble();
-  // 2^63: the doubles below it in magnitude that are whole are 64-bit integers.
-  constexpr double limit = 9223372036854775808.0;
-  if (std::isfinite(number) && number == std::trunc(number) && number >= -limit && number < limit) return;
-  throw EConvertError(
-      QStringLiteral("%1 is no integer %2: the integer column cannot hold it")
-          .arg(VariantToFieldText(value), std::isfinite(number) && number == std::trunc(number)
-                                              ? QStringLiteral("of 64 bits")
-                                              : QStringLiteral("value")));
+  const bool floating = type == QMetaType::Double || type == QMetaType::Float;
+  if (IsIntegerType(columnType) && floating) {
+    const double number = value.toDouble();
+    // 2^63: the doubles below it in magnitude that are whole are 64-bit integers.
+    constexpr double limit = 9223372036854775808.0;
+    if (std::isfinite(number) && number == std::trunc(number) && number >= -limit && number < limit) return;
+    throw EConvertError(
+        QStringLiteral("%1 is no integer %2: the integer column cannot hold it")
+            .arg(VariantToFieldText(value), std::isfinite(number) && number == std::trunc(number)
+                                                ? QStringLiteral("of 64 bits")
+                                                : QStringLiteral("value")));
+  }
+  if ((columnType == ftFloat || columnType == ftCurrency) && !floating && !value.isNull() &&
+      type != QMetaType::Bool) {
+    bool ok = false;
+    const double number = type == QMetaType::QString ? QStringView(value.toString()).trimmed().toDouble(&ok)
+                                                     : value.toDouble(&ok);
+    if (!ok || FieldValuesEqual(ftUnknown, value, ftFloat, QVariant(number), TValueCompareOptions())) return;
+    throw EConvertError(QStringLiteral("%1 has more digits than a floating column holds: it would become %2")
+                            .arg(VariantToFieldText(value), VariantToFieldText(QVariant(number))));
+  }
 }
 
 }  // namespace
@@ -910,7 +923,7 @@ void TDatasetDataComparer::WriteRow(IDataRepository* rows, bool different, const
   try {
     for (; i < FColumns.size(); ++i) {
       const TColumn& column = FColumns[i];
-      CheckIntegerValue(column.TargetType, values[different ? 2 * i : i]);
+      CheckStoredNumber(column.TargetType, values[different ? 2 * i : i]);
       if (different) {
         rows->SetValue(column.SourceStoredName, values[2 * i]);
         rows->SetValue(column.TargetStoredName, values[2 * i + 1]);

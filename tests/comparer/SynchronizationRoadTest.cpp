@@ -604,35 +604,40 @@ TEST_F(SynchronizationRoadTest, DifferencesPastTheThresholdMoveIntoAFileAndSynch
 // An SQLite INTEGER column keeps a REAL it cannot make an integer (2.5) as that REAL, and a REAL
 // column holds fractions. A DB2 integer column cannot hold one: the differences' integer column would
 // keep it rounded, the synchronization would write the rounded number, report success, and every
-// comparison would find the row again. A REAL beyond 64 bits (6e20) would be cut alike. Such a value ends the
-// comparison of its pair with an error naming pair, key and column, from either storage, whichever set the
-// row is in. Whole numbers, REALs among them, compare and synchronize as the integers they are.
-TEST_F(SynchronizationRoadTest, AFractionForAnIntegerColumnFailsLoudly) {
+// comparison would find the row again. A REAL beyond 64 bits (6e20) would be cut alike, and an
+// integer or a number text of more digits than a double holds rounded for a DOUBLE column. Such a
+// value ends the comparison of its pair with an error naming pair, key and column, from either
+// storage, whichever set the row is in. Whole numbers, REALs among them, compare and synchronize as
+// the integers they are, and numbers a double holds as those doubles.
+TEST_F(SynchronizationRoadTest, ANumberTheTargetColumnCannotHoldExactlyFailsLoudly) {
   DB2_REQUIRE_STANDIN_ENV();
-  const QString sourceTable =
-      QStringLiteral("CREATE TABLE N (ID INTEGER PRIMARY KEY, V INTEGER, S SMALLINT, B BIGINT, R REAL);");
+  const QString sourceTable = QStringLiteral(
+      "CREATE TABLE N (ID INTEGER PRIMARY KEY, V INTEGER, S SMALLINT, B BIGINT, R REAL, D INTEGER, T TEXT);");
   const QString targetTable = QStringLiteral(
       "CREATE TABLE \"N\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" INTEGER, \"S\" SMALLINT, \"B\" BIGINT,"
-      " \"R\" INTEGER)");
-  const QString targetRows = QStringLiteral("INSERT INTO \"N\" VALUES (1, 2, 1, 1, 1), (3, 7, -7, 3, 3)");
+      " \"R\" INTEGER, \"D\" DOUBLE PRECISION, \"T\" DOUBLE PRECISION)");
+  const QString targetRows =
+      QStringLiteral("INSERT INTO \"N\" VALUES (1, 2, 1, 1, 1, 1, 1), (3, 7, -7, 3, 3, 3, 3)");
+  const QString noInteger = QStringLiteral(" is no integer value: the integer column cannot hold it");
+  const QString tooPrecise =
+      QStringLiteral(" has more digits than a floating column holds: it would become ");
   const struct {
     const char* Rows;
-    const char* Error;
+    QString Error;
   } cases[] = {
-      {"(1, 2.5, 1, 1, 1)",
-       "the row with key (ID = 1) cannot be kept: column V: 2.5 is no integer value: the integer column "
+      {"(1, 2.5, 1, 1, 1, 1, 1)", "the row with key (ID = 1) cannot be kept: column V: 2.5" + noInteger},
+      {"(3, 7, -7.5, 3, 3, 3, 3)", "the row with key (ID = 3) cannot be kept: column S: -7.5" + noInteger},
+      {"(5, 5, 5, 0.25, 5, 5, 5)", "the row with key (ID = 5) cannot be kept: column B: 0.25" + noInteger},
+      {"(6, 6, 6, 6, 6.5, 6, 6)", "the row with key (ID = 6) cannot be kept: column R: 6.5" + noInteger},
+      {"(7, 7, 7, 6e20, 7, 7, 7)",
+       "the row with key (ID = 7) cannot be kept: column B: 6e+20 is no integer of 64 bits: the integer "
+       "column "
        "cannot hold it"},
-      {"(3, 7, -7.5, 3, 3)",
-       "the row with key (ID = 3) cannot be kept: column S: -7.5 is no integer value: the integer column "
-       "cannot hold it"},
-      {"(5, 5, 5, 0.25, 5)",
-       "the row with key (ID = 5) cannot be kept: column B: 0.25 is no integer value: the integer column "
-       "cannot hold it"},
-      {"(6, 6, 6, 6, 6.5)",
-       "the row with key (ID = 6) cannot be kept: column R: 6.5 is no integer value: the integer column "
-       "cannot hold it"},
-      {"(7, 7, 7, 6e20, 7)",
-       "the row with key (ID = 7) cannot be kept: column B: 6e+20 is no integer of 64 bits"},
+      {"(1, 2, 1, 1, 1, 9007199254740993, 1)",
+       "the row with key (ID = 1) cannot be kept: column D: 9007199254740993" + tooPrecise +
+           "9007199254740992"},
+      {"(8, 8, 8, 8, 8, 8, '0.10000000000000001')",
+       "the row with key (ID = 8) cannot be kept: column T: 0.10000000000000001" + tooPrecise + "0.1"},
   };
   for (const auto& c : cases) {
     TMetaFieldContainer* source =
@@ -647,17 +652,16 @@ TEST_F(SynchronizationRoadTest, AFractionForAnIntegerColumnFailsLoudly) {
       CompareInto(pair.get(), disk, &errors);
       EXPECT_TRUE(Storages.empty());
       ASSERT_EQ(errors.size(), 1);
-      EXPECT_TRUE(errors.at(0).contains(QLatin1String(c.Error))) << errors.at(0).toStdString();
-      EXPECT_TRUE(errors.at(0).contains(QStringLiteral("Pair N -> CMP_PAIRS.N")))
+      EXPECT_TRUE(errors.at(0).contains(QStringLiteral("Pair N -> CMP_PAIRS.N: ") + c.Error))
           << errors.at(0).toStdString();
       Storages.clear();
     }
   }
-  // Whole numbers, REALs among them, compare and synchronize as the integers they are; a second
-  // comparison finds nothing.
+  // Whole numbers, REALs among them, compare and synchronize as the integers they are, numbers a
+  // double holds as those doubles; a second comparison finds nothing.
   TMetaFieldContainer* source = OpenSQLiteSource(
-      sourceTable +
-          QStringLiteral("INSERT INTO N VALUES (1, 2.0, 1, 1, 4.0), (2, 3, 2, 2, -2.0), (3, 7, -7, 3, 3);"),
+      sourceTable + QStringLiteral("INSERT INTO N VALUES (1, 2.0, 1, 1, 4.0, 9007199254740992, '0.1'),"
+                                   " (2, 3, 2, 2, -2.0, 2, ' 2.5'), (3, 7, -7, 3, 3, 3, 3);"),
       QStringLiteral("N"));
   for (TRoad road : {TRoad::Script, TRoad::Direct}) {
     for (bool disk : {false, true}) {
@@ -676,10 +680,11 @@ TEST_F(SynchronizationRoadTest, AFractionForAnIntegerColumnFailsLoudly) {
         TCurrentKind kind(DB2Kind.get());
         connection->RunScriptText(run.Script);
       }
-      EXPECT_EQ(TargetRows(QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\", \"S\", \"B\", \"R\") FROM "
-                                          "\"CMP_PAIRS\".\"N\" ORDER BY 1")),
-                (QStringList{QStringLiteral("1|2|1|1|4"), QStringLiteral("2|3|2|2|-2"),
-                             QStringLiteral("3|7|-7|3|3")}));
+      EXPECT_EQ(
+          TargetRows(QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\", \"S\", \"B\", \"R\", \"D\", \"T\")"
+                                    " FROM \"CMP_PAIRS\".\"N\" ORDER BY 1")),
+          (QStringList{QStringLiteral("1|2|1|1|4|9.007199254740992e+15|0.1"),
+                       QStringLiteral("2|3|2|2|-2|2|2.5"), QStringLiteral("3|7|-7|3|3|3|3")}));
       EXPECT_EQ(DifferencesAgain(pair.get()), (QStringList{QString(), QString(), QString()}));
     }
   }
