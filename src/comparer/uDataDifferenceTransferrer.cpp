@@ -7,6 +7,7 @@
 #include "uFieldValuesComparer.h"
 #include "uTableMapping.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <cmath>
@@ -49,6 +50,57 @@ QSet<QString> SinglePrecisionColumns(TComparisonFieldMappings* mappings) {
   });
 }
 
+QHash<QString, TDecimalDigits> DecimalColumns(TComparisonFieldMappings* mappings) {
+  QHash<QString, TDecimalDigits> columns;
+  for (int i = 0; i < mappings->GetCount(); ++i) {
+    TComparisonFieldMapping* mapping = mappings->GetItem(i);
+    TMetaField* column = mapping->GetTargetColumn();
+    TMetaDataType* type = column ? column->GetDataType() : nullptr;
+    // By name: some kinds count their exact decimals among the types with a fraction (floats).
+    if (!type || !type->NameIsOneOf({"NUMERIC", "DECIMAL", "DEC"}) || type->GetSize() <= 0) continue;
+    QString name;
+    mapping->GetTargetColumnName(name);
+    columns.insert(name, {type->GetSize(), std::max(type->GetPrecision(), 0)});
+  }
+  return columns;
+}
+
+void CheckDecimalDigits(const QString& text, const TDecimalDigits& digits) {
+  static const QRegularExpression number(
+      QStringLiteral(R"(^\s*[+-]?(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d{1,6}))?\s*$)"));
+  const QRegularExpressionMatch match = number.match(text);
+  if (!match.hasMatch() || (match.capturedLength(1) == 0 && match.capturedLength(2) == 0)) {
+    // NaN and the infinities of a PostgreSQL numeric have no DECIMAL value at all.
+    QString word = text.trimmed().toLower();
+    if (word.startsWith(u'+') || word.startsWith(u'-')) word.remove(0, 1);
+    if (word == u"nan" || word == u"infinity" || word == u"inf")
+      throw EConvertError(QStringLiteral("%1 is no number DECIMAL(%2,%3) holds")
+                              .arg(text.trimmed())
+                              .arg(digits.Precision)
+                              .arg(digits.Scale));
+    return;
+  }
+  // The significant digits and the place of the point among them, the exponent applied.
+  QString all = match.captured(1) + match.captured(2);
+  qint64 point = match.capturedLength(1) + match.captured(3).toLongLong();
+  while (!all.isEmpty() && all.front() == u'0') {
+    all.remove(0, 1);
+    --point;
+  }
+  while (!all.isEmpty() && all.back() == u'0') all.chop(1);
+  if (all.isEmpty()) return;
+  const qint64 before = std::max<qint64>(point, 0);
+  const qint64 after = std::max<qint64>(all.size() - point, 0);
+  if (before > digits.Precision - digits.Scale || after > digits.Scale)
+    throw EConvertError(
+        QStringLiteral("%1 has more digits than DECIMAL(%2,%3) holds: it would be %4 on the target")
+            .arg(text.trimmed())
+            .arg(digits.Precision)
+            .arg(digits.Scale)
+            .arg(before > digits.Precision - digits.Scale ? QStringLiteral("refused")
+                                                          : QStringLiteral("rounded")));
+}
+
 TExtractDateTime DateTimeInUtc(const TExtractDateTime& value) {
   if (value.Zone.isEmpty()) return value;
   int minutes = 0;
@@ -77,10 +129,12 @@ constexpr int kBoundLiteralChars = 1000;
 class TTargetExtractSource : public TDatasetExtractSource {
  public:
   TTargetExtractSource(TDataSet* dataset, int recordCount, const QSet<QString>& zonedColumns,
-                       const QSet<QString>& singlePrecisionColumns)
+                       const QSet<QString>& singlePrecisionColumns,
+                       const QHash<QString, TDecimalDigits>& decimalColumns)
       : TDatasetExtractSource(dataset, recordCount),
         FZonedColumns(zonedColumns),
-        FSinglePrecisionColumns(singlePrecisionColumns) {}
+        FSinglePrecisionColumns(singlePrecisionColumns),
+        FDecimalColumns(decimalColumns) {}
 
   // Target column names by column index.
   QStringList TargetNames;
@@ -108,9 +162,19 @@ class TTargetExtractSource : public TDatasetExtractSource {
     return std::isfinite(single) || !std::isfinite(value) ? double(single) : value;
   }
 
+  // An exact decimal with more digits than its target column holds would be rounded or cut by
+  // the server while the run reports it written.
+  QString GetAsDecimalText(int index) const override {
+    QString text = TDatasetExtractSource::GetAsDecimalText(index);
+    if (const auto it = FDecimalColumns.constFind(TargetNames.value(index)); it != FDecimalColumns.cend())
+      CheckDecimalDigits(text, it.value());
+    return text;
+  }
+
  private:
   QSet<QString> FZonedColumns;
   QSet<QString> FSinglePrecisionColumns;
+  QHash<QString, TDecimalDigits> FDecimalColumns;
 };
 
 // What became of a row: "The row of <object> with key (<key>) was not <verb>", or with executed
@@ -236,7 +300,7 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
     dataset->EnableControls();
     rows->CloseForwardDataSet();
   });
-  TTargetExtractSource source(dataset, recordCount, FZonedColumns, FSinglePrecisionColumns);
+  TTargetExtractSource source(dataset, recordCount, FZonedColumns, FSinglePrecisionColumns, FDecimalColumns);
   // The target column name of each source column.
   QStringList& names = source.TargetNames;
   for (int i = 0; i < columnDefs->Count(); ++i) {

@@ -36,6 +36,10 @@
 //   - A value of a single-precision column (SetSinglePrecisionColumns: a REAL) is written as the
 //     float it rounds to, as the column holds it, so that the key condition of a REAL key finds its
 //     row whatever digits the driver gave for it.
+//   - A value of an exact decimal column (SetDecimalColumns: DECIMAL(p,s)) with more digits than
+//     the column holds, before or after the point, fails its row (EConvertError naming the value
+//     and the column's type): the server would round or cut it and the run would look complete.
+//     Trailing zeros after the point and leading zeros are no digits lost.
 //   - A DELETE executed on the connection that touches no row (the target changed after the
 //     comparison) goes to OnWarning: the row is gone as wanted. An UPDATE that touches none left
 //     the source's values unwritten: its row goes to OnRowError, naming the key. A statement
@@ -59,6 +63,7 @@
 #include "uDataTransferrer.h"
 #include "uException.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QSet>
 #include <QString>
@@ -91,6 +96,18 @@ QSet<QString> AlwaysGeneratedColumns(TComparisonFieldMappings* mappings);
 // The target column names of the mappings whose target column holds single precision (REAL): what
 // SetSinglePrecisionColumns wants for the pair.
 QSet<QString> SinglePrecisionColumns(TComparisonFieldMappings* mappings);
+
+// The digits an exact decimal column holds in all and after the point.
+struct TDecimalDigits {
+  int Precision = 0;
+  int Scale = 0;
+};
+// The target column names of the mappings whose target column is an exact decimal of a known
+// precision (DECIMAL, NUMERIC), with its digits: what SetDecimalColumns wants for the pair.
+QHash<QString, TDecimalDigits> DecimalColumns(TComparisonFieldMappings* mappings);
+// Raises EConvertError when the decimal text has more digits than the column holds, and for NaN and
+// the infinities; any other text that is no decimal number passes, for the server to judge.
+void CheckDecimalDigits(const QString& text, const TDecimalDigits& digits);
 
 // The date-time shifted to UTC and without its zone ("Z", "+hh", "+hh:mm", "+hhmm", "-..."); a
 // value without a zone as it is. A time alone wraps around midnight. EConvertError naming the
@@ -125,6 +142,9 @@ class TDataDifferenceTransferrer {
   // Target column names of single-precision columns (REAL): their values are written as the
   // single-precision values they round to, as the column holds them. Set per pair.
   void SetSinglePrecisionColumns(const QSet<QString>& names) { FSinglePrecisionColumns = names; }
+  // Target column names of exact decimal columns with their digits: a value with more is refused.
+  // Set per pair.
+  void SetDecimalColumns(const QHash<QString, TDecimalDigits>& columns) { FDecimalColumns = columns; }
 
   TRecordEvent OnRecord;
   TQueryStopEvent OnQueryStop;
@@ -177,6 +197,7 @@ class TDataDifferenceTransferrer {
   QSet<QString> FGeneratedColumns;
   QSet<QString> FZonedColumns;
   QSet<QString> FSinglePrecisionColumns;
+  QHash<QString, TDecimalDigits> FDecimalColumns;
   bool FStopped = false;
   int FErrorCount = 0;
   int FRowErrorCount = 0;

@@ -215,6 +215,8 @@ void TTransferDifferenceOperation::TransferOnePair(TDataComparisonPair* pair, TD
     FTransferrer->SetGeneratedColumns(AlwaysGeneratedColumns(pair->GetMappings()));
     // REAL columns take their values, keys included, as the floats they hold.
     FTransferrer->SetSinglePrecisionColumns(SinglePrecisionColumns(pair->GetMappings()));
+    // DECIMAL columns take no value they would round.
+    FTransferrer->SetDecimalColumns(DecimalColumns(pair->GetMappings()));
     if (FScript || FExecuteOnTarget)
       FTransferrer->Transfer(storage->GetColumnDefs(), storage, targetObject, FScript.get(),
                              FExecuteOnTarget ? FConnection : nullptr);

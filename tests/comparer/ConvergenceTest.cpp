@@ -442,3 +442,56 @@ TEST_F(ConvergenceTest, SourcesThroughTheHttpTunnelConvergeByScriptAndDirectly) 
 }
 
 }  // namespace
+
+// PostgreSQL numerics a DB2 DECIMAL(31,10) cannot hold (40 fraction digits, 120 digits, NaN and the
+// infinities): the row fails naming its key, the column and the value (the comparison, where the
+// differences storage cannot keep the value), and the run does not succeed;
+// the server never gets a value it would round. Trailing zeros beyond the scale lose nothing.
+TEST_F(ConvergenceTest, PostgreSQLNumericsADB2DecimalCannotHoldFailTheirRow) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  for (const char* value : {"1.1234567890123456789012345678901234567890", "repeat('9', 120)::numeric",
+                            "'NaN'", "'Infinity'", "'-Infinity'"}) {
+    SCOPED_TRACE(value);
+    TMetaFieldContainer* source = OpenPgSource(
+        QStringLiteral("CREATE TABLE \"NUMX\" (\"ID\" INTEGER PRIMARY KEY, \"V\" NUMERIC);"
+                       "INSERT INTO \"NUMX\" VALUES (1, %1), (2, 5), (3, 0.100000000000000000000000000000);")
+            .arg(QLatin1String(value)),
+        QStringLiteral("NUMX"));
+    ASSERT_TRUE(source);
+    TMetaFieldContainer* target = OpenDB2Target(
+        {QStringLiteral("CREATE TABLE \"NUMX\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" DECIMAL(31,10))"),
+         QStringLiteral("INSERT INTO \"NUMX\" VALUES (1, 1.1234567890), (2, 4)")},
+        QStringLiteral("NUMX"));
+    ASSERT_TRUE(target);
+    TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
+    MapByTargetNames(pair, source);
+    TMemTableBasedDifferencesStorageFactory factory;
+    QStringList errors;
+    TOwned<TDifferencesStorage> first = Compare(&pair, PgKind.get(), factory, &errors);
+    if (!errors.isEmpty()) {
+      // The differences storage could not keep the value (the infinities): the comparison failed.
+      EXPECT_TRUE(errors.join(u'\n').contains(QStringLiteral("(ID = 1)")))
+          << errors.join(u'\n').toStdString();
+      continue;
+    }
+    ASSERT_TRUE(first);
+    TPairToDifferencesStorageMap map;
+    map.SetStorage(&pair, first.get());
+    QBuffer log;
+    log.open(QIODevice::WriteOnly);
+    TCurrentKind targetKind(DB2Kind.get());
+    QTemporaryDir dir;
+    TTransferDifferenceOperation sync(
+        {&pair}, QStringLiteral("Product 1.0"), &log, target->GetHost()->GetConnection(),
+        dir.filePath(QStringLiteral("sync.sql")), true, false, TExtractImpClass::Of<TDB2ExtractImp>(), &map);
+    sync.Execute();
+    EXPECT_FALSE(sync.Succeeded());
+    EXPECT_TRUE(log.data().contains("(\"ID\" = 1) was not updated: column \"V\": "))
+        << log.data().toStdString();
+    EXPECT_EQ(TargetRows(QStringLiteral(
+                  "SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"NUMX\" ORDER BY \"ID\"")),
+              (QStringList{QStringLiteral("1|1.1234567890"), QStringLiteral("2|5.0000000000"),
+                           QStringLiteral("3|0.1000000000")}));
+  }
+}

@@ -446,3 +446,19 @@ TEST_F(ComparerSidesTest, AlwaysGeneratedTargetColumnsAreKnownFromTheCatalog) {
   mappings.Add(nullptr, ColumnOf(always, QStringLiteral("ID")), false);
   EXPECT_EQ(AlwaysGeneratedColumns(&mappings), QSet<QString>({QStringLiteral("ID")}));
 }
+
+// The digits a DECIMAL(5,2) holds: leading zeros, trailing zeros after the point and exponents lose
+// nothing; a third fraction digit or a fourth integer digit would be rounded or refused by the server.
+TEST(DecimalDigitsTest, AValueIsRefusedOnlyWhenADigitWouldBeLost) {
+  const TDecimalDigits digits{5, 2};
+  for (const char* fits : {"0", "-0.00", "999.99", "-999.99", "000123.4500000", "1.2e2", "12345e-2", "+.5",
+                           " 7. ", "0.00e9", "abc", ""}) {
+    SCOPED_TRACE(fits);
+    EXPECT_NO_THROW(CheckDecimalDigits(QString::fromLatin1(fits), digits));
+  }
+  for (const char* refused :
+       {"999.995", "1000", "-1000.00", "0.001", "1e3", "123456e-3", "NaN", "-Infinity"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_THROW(CheckDecimalDigits(QString::fromLatin1(refused), digits), EConvertError);
+  }
+}
