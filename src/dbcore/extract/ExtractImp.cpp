@@ -52,6 +52,8 @@ QString WithoutLiteralQuotes(const QString& literal) {
 }
 
 QString FloatText(double value) {
+  // Qt writes negative zero as "0".
+  if (value == 0 && std::signbit(value)) return QStringLiteral("-0");
   // QLocale::FloatingPointShortest: the fewest digits that read back to the same double, "." always.
   return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
