@@ -86,4 +86,51 @@ TEST_F(PgValueRoundTripTest, TimesTextsAndOwnTypesComeBackAlikeWhateverTheSessio
   EXPECT_EQ(Mismatches(), "") << qPrintable(script);
 }
 
+// A database of encoding SQL_ASCII keeps the bytes it is given: a text of bytes that are no UTF-8
+// (a Latin-1 é) is dumped as those bytes or the dump fails, never with replacement characters in
+// their place.
+TEST(PgSQLASCIITest, TextOfBytesThatAreNoUTF8IsNeverDumpedChanged) {
+  if (!HasPostgreSQLTestServer()) GTEST_SKIP() << "no PostgreSQL test server";
+  TPgKindScope kind;
+  const QString name = PgTestDatabase() + QStringLiteral("_vrt_ascii");
+  {
+    auto shared = ConnectPostgreSQL();
+    const auto exists = shared->CreateQuery();
+    exists->SetSQL(QStringLiteral("select 1 from pg_database where datname = '%1'").arg(name));
+    exists->Open();
+    if (exists->GetEof())
+      shared->ExecSQL(QStringLiteral("create database \"%1\" encoding 'SQL_ASCII' template template0 "
+                                     "lc_collate 'C' lc_ctype 'C'")
+                          .arg(name));
+  }
+  auto database = MakeOwned<TPgDatabase>();
+  SetPostgreSQLTestOptions(database->GetHost()->GetConnectionOptions());
+  database->GetHost()->GetConnectionOptions()->SetDatabase(name);
+  database->AssignServerName(name);
+  database->Connect();
+  const auto exec = [&](const QString& sql) { database->GetHost()->ExecBatchText(sql, false); };
+  exec(QStringLiteral(
+      "DROP TABLE IF EXISTS vrt_ascii_src, vrt_ascii_dst; CREATE TABLE vrt_ascii_src (id int "
+      "PRIMARY KEY, t text); CREATE TABLE vrt_ascii_dst (id int PRIMARY KEY, t text); INSERT INTO "
+      "vrt_ascii_src VALUES (1, 'plain'), (2, E'caf\\xe9 \\xff\\x80');"));
+  QString error;
+  try {
+    const QString script =
+        DumpScriptOf(database.get(), QStringLiteral("SELECT * FROM vrt_ascii_src ORDER BY id"),
+                     QStringLiteral("vrt_ascii_dst"));
+    exec(script);
+  } catch (const Exception& e) {
+    error = e.Message();
+  }
+  QString same;
+  database->GetHost()->GetSingleValue(
+      QStringLiteral("SELECT count(*) FROM vrt_ascii_src s JOIN vrt_ascii_dst d USING (id) WHERE s.t = d.t"),
+      same);
+  exec(QStringLiteral("DROP TABLE vrt_ascii_src, vrt_ascii_dst;"));
+  database->Disconnect();
+  // The server refuses to send such bytes to a UTF-8 session; a dump that went through must have
+  // written them as they are.
+  EXPECT_TRUE(!error.isEmpty() || same == u"2") << same.toStdString();
+}
+
 }  // namespace
