@@ -495,3 +495,57 @@ TEST_F(ConvergenceTest, PostgreSQLNumericsADB2DecimalCannotHoldFailTheirRow) {
                            QStringLiteral("3|0.1000000000")}));
   }
 }
+
+// PostgreSQL dates and time stamps a DB2 DATE or TIMESTAMP cannot hold (the infinities, years before
+// 1): the row fails, or the comparison does, naming the key; the target never gets
+// another date in their place.
+TEST_F(ConvergenceTest, PostgreSQLDatesADB2DateCannotHoldFailTheirRow) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  // (Years after 9999 are left to the server: the stand-in holds them where DB2 refuses them.)
+  for (const char* value : {"infinity", "-infinity", "0044-03-15 12:00:00.5 BC"}) {
+    SCOPED_TRACE(value);
+    TMetaFieldContainer* source = OpenPgSource(
+        QStringLiteral("CREATE TABLE \"DATX\" (\"ID\" INTEGER PRIMARY KEY, \"TS\" TIMESTAMP(6), \"D\" DATE);"
+                       "INSERT INTO \"DATX\" VALUES (1, '%1', '%1'), (2, '2024-02-29 23:59:59.999999', "
+                       "'2024-02-29');")
+            .arg(QLatin1String(value)),
+        QStringLiteral("DATX"));
+    ASSERT_TRUE(source);
+    TMetaFieldContainer* target = OpenDB2Target(
+        {QStringLiteral(
+             "CREATE TABLE \"DATX\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"TS\" TIMESTAMP(6), \"D\" DATE)"),
+         QStringLiteral("INSERT INTO \"DATX\" VALUES (1, '2000-01-01 00:00:00', '2000-01-01')")},
+        QStringLiteral("DATX"));
+    ASSERT_TRUE(target);
+    TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
+    MapByTargetNames(pair, source);
+    TMemTableBasedDifferencesStorageFactory factory;
+    QStringList errors;
+    TOwned<TDifferencesStorage> first = Compare(&pair, PgKind.get(), factory, &errors);
+    if (!errors.isEmpty()) {
+      EXPECT_TRUE(errors.join(u'\n').contains(QStringLiteral("(ID = 1)")))
+          << errors.join(u'\n').toStdString();
+      continue;
+    }
+    ASSERT_TRUE(first);
+    TPairToDifferencesStorageMap map;
+    map.SetStorage(&pair, first.get());
+    QBuffer log;
+    log.open(QIODevice::WriteOnly);
+    TCurrentKind targetKind(DB2Kind.get());
+    QTemporaryDir dir;
+    TTransferDifferenceOperation sync(
+        {&pair}, QStringLiteral("Product 1.0"), &log, target->GetHost()->GetConnection(),
+        dir.filePath(QStringLiteral("sync.sql")), true, false, TExtractImpClass::Of<TDB2ExtractImp>(), &map);
+    sync.Execute();
+    EXPECT_FALSE(sync.Succeeded());
+    EXPECT_TRUE(log.data().contains("(\"ID\" = 1) was not updated")) << log.data().toStdString();
+    EXPECT_EQ(
+        TargetRows(QStringLiteral(
+            "SELECT concat_ws('|', \"ID\", \"TS\", \"D\") FROM \"CMP_PAIRS\".\"DATX\" ORDER BY \"ID\"")),
+        (QStringList{QStringLiteral("1|2000-01-01 00:00:00|2000-01-01"),
+                     QStringLiteral("2|2024-02-29 23:59:59.999999|2024-02-29")}))
+        << log.data().toStdString();
+  }
+}
