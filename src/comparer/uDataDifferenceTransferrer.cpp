@@ -1,5 +1,6 @@
 #include "uDataDifferenceTransferrer.h"
 
+#include "DB2DataTypes.h"
 #include "DB2Fields.h"
 #include "ExtractImp.h"
 #include "uDataDumper.h"
@@ -63,6 +64,39 @@ QHash<QString, TDecimalDigits> DecimalColumns(TComparisonFieldMappings* mappings
     columns.insert(name, {type->GetSize(), std::max(type->GetPrecision(), 0)});
   }
   return columns;
+}
+
+QHash<QString, int> FractionColumns(TComparisonFieldMappings* mappings) {
+  QHash<QString, int> columns;
+  for (int i = 0; i < mappings->GetCount(); ++i) {
+    TComparisonFieldMapping* mapping = mappings->GetItem(i);
+    TMetaField* column = mapping->GetTargetColumn();
+    auto* type = column ? dynamic_cast<TDB2DataType*>(column->GetDataType()) : nullptr;
+    if (!type) continue;
+    // A DB2 TIME has no fraction of a second; a TIMESTAMP has its declared digits.
+    int digits = -1;
+    if (type->IsTimeType())
+      digits = 0;
+    else if (type->IsDateTimeType())
+      digits = type->GetTimestampDigits();
+    if (digits < 0) continue;
+    QString name;
+    mapping->GetTargetColumnName(name);
+    columns.insert(name, digits);
+  }
+  return columns;
+}
+
+void CheckFractionDigits(const TExtractDateTime& value, int digits) {
+  QStringView fraction(value.Fraction);
+  while (!fraction.isEmpty() && fraction.back() == u'0') fraction.chop(1);
+  if (fraction.size() > digits)
+    throw EConvertError(
+        QStringLiteral(
+            "'%1' has more fraction digits of a second than the column holds (%2): they would be cut "
+            "on the target")
+            .arg(value.DateTimeText())
+            .arg(digits));
 }
 
 void CheckDecimalDigits(const QString& text, const TDecimalDigits& digits) {
@@ -130,16 +164,26 @@ class TTargetExtractSource : public TDatasetExtractSource {
  public:
   TTargetExtractSource(TDataSet* dataset, int recordCount, const QSet<QString>& zonedColumns,
                        const QSet<QString>& singlePrecisionColumns,
-                       const QHash<QString, TDecimalDigits>& decimalColumns)
+                       const QHash<QString, TDecimalDigits>& decimalColumns,
+                       const QHash<QString, int>& fractionColumns)
       : TDatasetExtractSource(dataset, recordCount),
         FZonedColumns(zonedColumns),
         FSinglePrecisionColumns(singlePrecisionColumns),
-        FDecimalColumns(decimalColumns) {}
+        FDecimalColumns(decimalColumns),
+        FFractionColumns(fractionColumns) {}
 
   // Target column names by column index.
   QStringList TargetNames;
 
   TExtractDateTime GetAsDateTime(int index) const override {
+    TExtractDateTime value = TargetDateTime(index);
+    // The server would cut fraction digits the column cannot hold and report the row written.
+    if (const auto it = FFractionColumns.constFind(TargetNames.value(index)); it != FFractionColumns.cend())
+      CheckFractionDigits(value, it.value());
+    return value;
+  }
+
+  TExtractDateTime TargetDateTime(int index) const {
     if (FZonedColumns.contains(TargetNames.value(index))) return TDatasetExtractSource::GetAsDateTime(index);
     const QVariant raw = GetAsVariant(index);
     if (raw.typeId() == QMetaType::QDateTime) {
@@ -175,6 +219,7 @@ class TTargetExtractSource : public TDatasetExtractSource {
   QSet<QString> FZonedColumns;
   QSet<QString> FSinglePrecisionColumns;
   QHash<QString, TDecimalDigits> FDecimalColumns;
+  QHash<QString, int> FFractionColumns;
 };
 
 // What became of a row: "The row of <object> with key (<key>) was not <verb>", or with executed
@@ -300,7 +345,8 @@ void TDataDifferenceTransferrer::TransferKind(int kind, const TColumnDefs* colum
     dataset->EnableControls();
     rows->CloseForwardDataSet();
   });
-  TTargetExtractSource source(dataset, recordCount, FZonedColumns, FSinglePrecisionColumns, FDecimalColumns);
+  TTargetExtractSource source(dataset, recordCount, FZonedColumns, FSinglePrecisionColumns, FDecimalColumns,
+                              FFractionColumns);
   // The target column name of each source column.
   QStringList& names = source.TargetNames;
   for (int i = 0; i < columnDefs->Count(); ++i) {

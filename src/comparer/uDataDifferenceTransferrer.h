@@ -39,7 +39,9 @@
 //   - A value of an exact decimal column (SetDecimalColumns: DECIMAL(p,s)) with more digits than
 //     the column holds, before or after the point, fails its row (EConvertError naming the value
 //     and the column's type): the server would round or cut it and the run would look complete.
-//     Trailing zeros after the point and leading zeros are no digits lost.
+//     Trailing zeros after the point and leading zeros are no digits lost. Likewise a time or time
+//     stamp with more fraction digits than a DB2 TIME (none) or TIMESTAMP(p) column holds
+//     (SetFractionColumns).
 //   - A DELETE executed on the connection that touches no row (the target changed after the
 //     comparison) goes to OnWarning: the row is gone as wanted. An UPDATE that touches none left
 //     the source's values unwritten: its row goes to OnRowError, naming the key. A statement
@@ -105,6 +107,12 @@ struct TDecimalDigits {
 // The target column names of the mappings whose target column is an exact decimal of a known
 // precision (DECIMAL, NUMERIC), with its digits: what SetDecimalColumns wants for the pair.
 QHash<QString, TDecimalDigits> DecimalColumns(TComparisonFieldMappings* mappings);
+// The target column names of the mappings whose target column is a DB2 TIME or TIMESTAMP, with the
+// fraction digits of a second it holds: what SetFractionColumns wants for the pair.
+QHash<QString, int> FractionColumns(TComparisonFieldMappings* mappings);
+// Raises EConvertError when the date-time has more fraction digits (trailing zeros aside) than the
+// column holds.
+void CheckFractionDigits(const TExtractDateTime& value, int digits);
 // Raises EConvertError when the decimal text has more digits than the column holds, and for NaN and
 // the infinities; any other text that is no decimal number passes, for the server to judge.
 void CheckDecimalDigits(const QString& text, const TDecimalDigits& digits);
@@ -145,6 +153,9 @@ class TDataDifferenceTransferrer {
   // Target column names of exact decimal columns with their digits: a value with more is refused.
   // Set per pair.
   void SetDecimalColumns(const QHash<QString, TDecimalDigits>& columns) { FDecimalColumns = columns; }
+  // Target column names of time and time stamp columns with the fraction digits they hold: a value
+  // with more is refused. Set per pair.
+  void SetFractionColumns(const QHash<QString, int>& columns) { FFractionColumns = columns; }
 
   TRecordEvent OnRecord;
   TQueryStopEvent OnQueryStop;
@@ -198,6 +209,7 @@ class TDataDifferenceTransferrer {
   QSet<QString> FZonedColumns;
   QSet<QString> FSinglePrecisionColumns;
   QHash<QString, TDecimalDigits> FDecimalColumns;
+  QHash<QString, int> FFractionColumns;
   bool FStopped = false;
   int FErrorCount = 0;
   int FRowErrorCount = 0;

@@ -217,6 +217,8 @@ void TTransferDifferenceOperation::TransferOnePair(TDataComparisonPair* pair, TD
     FTransferrer->SetSinglePrecisionColumns(SinglePrecisionColumns(pair->GetMappings()));
     // DECIMAL columns take no value they would round.
     FTransferrer->SetDecimalColumns(DecimalColumns(pair->GetMappings()));
+    // TIME and TIMESTAMP(p) columns take no fraction digits they would cut.
+    FTransferrer->SetFractionColumns(FractionColumns(pair->GetMappings()));
     if (FScript || FExecuteOnTarget)
       FTransferrer->Transfer(storage->GetColumnDefs(), storage, targetObject, FScript.get(),
                              FExecuteOnTarget ? FConnection : nullptr);
