@@ -462,3 +462,16 @@ TEST(DecimalDigitsTest, AValueIsRefusedOnlyWhenADigitWouldBeLost) {
     EXPECT_THROW(CheckDecimalDigits(QString::fromLatin1(refused), digits), EConvertError);
   }
 }
+
+// An offset with seconds (local mean time before standard time) reads as a date-time, but no path
+// shifts the instant by its minutes alone: made UTC, it is refused rather than moved 32 seconds off.
+TEST(TargetDateTimeTest, AnOffsetWithSecondsIsReadButNeverShiftedByItsMinutesAlone) {
+  TExtractDateTime value;
+  ASSERT_TRUE(TExtractDateTime::TryParse(QStringLiteral("1850-06-01 12:19:32.25+00:19:32"), value));
+  EXPECT_EQ(value.Zone, u"+00:19:32");
+  EXPECT_EQ(value.Fraction, u"25");
+  EXPECT_THROW(DateTimeInUtc(value), EConvertError);
+  // The fraction digits a TIMESTAMP(2) holds, and one more.
+  EXPECT_NO_THROW(CheckFractionDigits(value, 2));
+  EXPECT_THROW(CheckFractionDigits(value, 1), EConvertError);
+}
