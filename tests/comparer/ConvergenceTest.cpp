@@ -549,3 +549,24 @@ TEST_F(UnholdableValueTest, PostgreSQLFractionsADB2TimeCannotHold) {
          QStringLiteral("2|2024-01-01 10:00:00.5|10:00:00")});
   }
 }
+
+// A PostgreSQL money column against a DB2 DECIMAL: compared and written as the amount it holds,
+// whatever the session's money format (the comparison failed reading '$1,234.50' as a decimal).
+TEST_F(ConvergenceTest, PostgreSQLMoneyConvergesWithADB2Decimal) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenPgSource(
+      QStringLiteral(
+          "CREATE TABLE \"MNX\" (\"ID\" INTEGER PRIMARY KEY, \"V\" MONEY);"
+          "INSERT INTO \"MNX\" VALUES (1, 1234.5), (2, -92233720368547758.08), (3, 0.01), (4, NULL);"),
+      QStringLiteral("MNX"));
+  ConvergeBothWays(
+      PgKind.get(), source,
+      {{QStringLiteral("CREATE TABLE \"MNX\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" DECIMAL(19,2))"),
+        QStringLiteral("INSERT INTO \"MNX\" VALUES (1, 1234.50), (2, 4), (9, 1)")},
+       QStringLiteral("MNX"),
+       {2, 1, 1},
+       QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"MNX\" ORDER BY \"ID\""),
+       {QStringLiteral("1|1234.50"), QStringLiteral("2|-92233720368547758.08"), QStringLiteral("3|0.01"),
+        QStringLiteral("4")}});
+}
