@@ -8,6 +8,7 @@
 #include "uFieldValuesComparer.h"
 #include "uTableMapping.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -61,6 +62,7 @@ QHash<QString, TColumnLimits> TargetColumnLimits(TComparisonFieldMappings* mappi
     TColumnLimits limits;
     if (type->NameIsOneOf({"DECIMAL", "DEC", "NUMERIC", "NUM"})) {
       limits.Scale = std::max(0, type->GetPrecision());
+      limits.Precision = std::max(0, type->GetSize());
     } else if (type->IsNamed(QStringLiteral("TIMESTAMP"))) {
       // Without digits read from the catalog: DB2's default of six.
       auto* db2 = dynamic_cast<TDB2DataType*>(type);
@@ -80,6 +82,52 @@ QHash<QString, TColumnLimits> TargetColumnLimits(TComparisonFieldMappings* mappi
     result.insert(name, limits);
   }
   return result;
+}
+
+void CheckFractionDigits(const TExtractDateTime& value, int digits, const QString& shown) {
+  QStringView fraction(value.Fraction);
+  while (!fraction.isEmpty() && fraction.back() == u'0') fraction.chop(1);
+  if (fraction.size() > digits)
+    throw EConvertError(
+        QStringLiteral("The target column would cut the fraction digits of a second beyond %1 from '%2'")
+            .arg(digits)
+            .arg(shown.isEmpty() ? value.DateTimeText() : shown));
+}
+
+void CheckDecimalDigits(const QString& text, const TDecimalDigits& digits) {
+  static const QRegularExpression number(
+      QStringLiteral(R"(^\s*[+-]?(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d{1,6}))?\s*$)"));
+  const QRegularExpressionMatch match = number.match(text);
+  if (!match.hasMatch() || (match.capturedLength(1) == 0 && match.capturedLength(2) == 0)) {
+    // NaN and the infinities of a PostgreSQL numeric have no DECIMAL value at all.
+    QString word = text.trimmed().toLower();
+    if (word.startsWith(u'+') || word.startsWith(u'-')) word.remove(0, 1);
+    if (word == u"nan" || word == u"infinity" || word == u"inf")
+      throw EConvertError(QStringLiteral("%1 is no number DECIMAL(%2,%3) holds")
+                              .arg(text.trimmed())
+                              .arg(digits.Precision)
+                              .arg(digits.Scale));
+    return;
+  }
+  // The significant digits and the place of the point among them, the exponent applied.
+  QString all = match.captured(1) + match.captured(2);
+  qint64 point = match.capturedLength(1) + match.captured(3).toLongLong();
+  while (!all.isEmpty() && all.front() == u'0') {
+    all.remove(0, 1);
+    --point;
+  }
+  while (!all.isEmpty() && all.back() == u'0') all.chop(1);
+  if (all.isEmpty()) return;
+  const qint64 before = std::max<qint64>(point, 0);
+  const qint64 after = std::max<qint64>(all.size() - point, 0);
+  if (before > digits.Precision - digits.Scale || after > digits.Scale)
+    throw EConvertError(
+        QStringLiteral("%1 has more digits than DECIMAL(%2,%3) holds: it would be %4 on the target")
+            .arg(text.trimmed())
+            .arg(digits.Precision)
+            .arg(digits.Scale)
+            .arg(before > digits.Precision - digits.Scale ? QStringLiteral("refused")
+                                                          : QStringLiteral("rounded")));
 }
 
 TExtractDateTime DateTimeInUtc(const TExtractDateTime& value) {
@@ -143,11 +191,11 @@ class TTargetExtractSource : public TDatasetExtractSource {
       cut = QStringLiteral("its time of day");
     else if (limits->TimeOnly && value.HasDate())
       cut = QStringLiteral("its date");
-    else if (limits->FractionDigits >= 0 && fraction.size() > limits->FractionDigits)
-      cut = QStringLiteral("the fraction digits of a second beyond %1").arg(limits->FractionDigits);
     if (!cut.isEmpty())
       throw EConvertError(QStringLiteral("The target column would cut %1 from '%2'")
                               .arg(cut, TDatasetExtractSource::GetAsWideString(index)));
+    if (limits->FractionDigits >= 0)
+      CheckFractionDigits(value, limits->FractionDigits, TDatasetExtractSource::GetAsWideString(index));
     return value;
   }
 
@@ -159,6 +207,9 @@ class TTargetExtractSource : public TDatasetExtractSource {
           QStringLiteral("The value %1 has more fraction digits than the target column's scale of %2 holds")
               .arg(text)
               .arg(limits->Scale));
+    // A digit before the point beyond the precision, NaN and the infinities: no DECIMAL value.
+    if (limits != FLimits.constEnd() && limits->Scale >= 0 && limits->Precision > 0)
+      CheckDecimalDigits(text, {limits->Precision, limits->Scale});
     return text;
   }
 

@@ -33,7 +33,8 @@
 //     comparer reads a value without a zone; for a column named in SetZonedColumns as it came.
 //     The session zone of neither side shifts a value. A zone that cannot be read raises
 //     EConvertError instead of writing a wrong instant.
-//   - A value beyond what its target column holds (SetColumnLimits: a DECIMAL's scale, a
+//   - A value beyond what its target column holds (SetColumnLimits: a DECIMAL's digits, none for
+//     NaN and the infinities, a
 //     TIMESTAMP's fraction digits, a DATE's day, a TIME's time of day, a VARCHAR's length) fails its
 //     row with EConvertError on both roads: the server would cut it without a word, and the target
 //     would never equal the source.
@@ -103,6 +104,8 @@ QSet<QString> SinglePrecisionColumns(TComparisonFieldMappings* mappings);
 struct TColumnLimits {
   // Fraction digits of a DECIMAL or NUMERIC; -1: not such a column.
   int Scale = -1;
+  // All digits of a DECIMAL or NUMERIC; 0: not known.
+  int Precision = 0;
   // Fraction digits of a second of a TIMESTAMP (0 for a TIME); -1: not such a column.
   int FractionDigits = -1;
   bool DateOnly = false;
@@ -113,6 +116,19 @@ struct TColumnLimits {
 // The limits of the target columns of the mappings that have any, by target column name: what
 // SetColumnLimits wants for the pair.
 QHash<QString, TColumnLimits> TargetColumnLimits(TComparisonFieldMappings* mappings);
+
+// The digits an exact decimal column holds in all and after the point.
+struct TDecimalDigits {
+  int Precision = 0;
+  int Scale = 0;
+};
+// Raises EConvertError when the decimal text has more digits than the column holds (leading zeros
+// and trailing zeros after the point are no digits lost), and for NaN and the infinities; any other
+// text that is no decimal number passes, for the server to judge.
+void CheckDecimalDigits(const QString& text, const TDecimalDigits& digits);
+// Raises EConvertError when the date-time has more fraction digits of a second (trailing zeros
+// aside) than the column holds; the message shows the value as `shown`, or its own text.
+void CheckFractionDigits(const TExtractDateTime& value, int digits, const QString& shown = {});
 
 // The date-time shifted to UTC and without its zone ("Z", "+hh", "+hh:mm", "+hhmm", "-..."); a
 // value without a zone as it is. A time alone wraps around midnight. EConvertError naming the

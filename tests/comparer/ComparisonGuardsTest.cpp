@@ -541,3 +541,21 @@ TEST_F(ComparisonGuardsTest, LongValuesDifferingOnlyAtTheirEndAreDifferent) {
 }
 
 }  // namespace
+
+// Before standard time the session's zone has offsets with seconds (Amsterdam's local mean time,
+// +00:19:32): such a time stamp reaches the target as the wall-clock time the source shows.
+TEST_F(ComparisonGuardsTest, ZonedSourceValuesWithOffsetSecondsReachTheTarget) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenPgSource(
+      QStringLiteral(
+          "CREATE TABLE \"LMT\" (\"ID\" INTEGER PRIMARY KEY, \"TS\" TIMESTAMPTZ(6));"
+          "INSERT INTO \"LMT\" VALUES (1, '1850-06-01 12:00:00.25+00'), (2, '2024-01-01 00:00:00+00');"),
+      QStringLiteral("LMT"), QStringLiteral("Europe/Amsterdam"));
+  Converge(PgKind.get(), source,
+           {QStringLiteral("CREATE TABLE \"LMT\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"TS\" TIMESTAMP(6))"),
+            QStringLiteral("INSERT INTO \"LMT\" VALUES (2, '2024-01-01 01:00:00')")},
+           QStringLiteral("LMT"), {1, 0, 0},
+           QStringLiteral("SELECT concat_ws('|', \"ID\", \"TS\") FROM \"CMP_PAIRS\".\"LMT\" ORDER BY \"ID\""),
+           {QStringLiteral("1|1850-06-01 12:19:32.25"), QStringLiteral("2|2024-01-01 01:00:00")});
+}

@@ -442,3 +442,131 @@ TEST_F(ConvergenceTest, SourcesThroughTheHttpTunnelConvergeByScriptAndDirectly) 
 }
 
 }  // namespace
+
+// A PostgreSQL source row 1 whose value the DB2 target cannot hold, against a target row 1 of other
+// values: the comparison fails naming the key (where the differences storage cannot keep the
+// value), or the synchronization fails the row naming its key and does not succeed. Either way the
+// target keeps its rows as they were, but for the other rows, which do reach it.
+class UnholdableValueTest : public ConvergenceTest {
+ protected:
+  void ExpectRowOneRefused(const QString& sourceScript, const QString& table,
+                           const QStringList& targetStatements, const QString& rowsQuery,
+                           const QStringList& rowsAfter) {
+    TMetaFieldContainer* source = OpenPgSource(sourceScript, table);
+    ASSERT_TRUE(source);
+    TMetaFieldContainer* target = OpenDB2Target(targetStatements, table);
+    ASSERT_TRUE(target);
+    TDataComparisonPair pair(source, target, ResolverOver({source}), ResolverOver({target}));
+    MapByTargetNames(pair, source);
+    TMemTableBasedDifferencesStorageFactory factory;
+    QStringList errors;
+    TOwned<TDifferencesStorage> first = Compare(&pair, PgKind.get(), factory, &errors);
+    if (!errors.isEmpty()) {
+      EXPECT_TRUE(errors.join(u'\n').contains(QStringLiteral("(ID = 1)")))
+          << errors.join(u'\n').toStdString();
+      return;
+    }
+    ASSERT_TRUE(first);
+    TPairToDifferencesStorageMap map;
+    map.SetStorage(&pair, first.get());
+    QBuffer log;
+    log.open(QIODevice::WriteOnly);
+    TCurrentKind targetKind(DB2Kind.get());
+    QTemporaryDir dir;
+    TTransferDifferenceOperation sync(
+        {&pair}, QStringLiteral("Product 1.0"), &log, target->GetHost()->GetConnection(),
+        dir.filePath(QStringLiteral("sync.sql")), true, false, TExtractImpClass::Of<TDB2ExtractImp>(), &map);
+    sync.Execute();
+    EXPECT_FALSE(sync.Succeeded());
+    EXPECT_TRUE(log.data().contains("(\"ID\" = 1) was not updated")) << log.data().toStdString();
+    EXPECT_EQ(TargetRows(rowsQuery), rowsAfter) << log.data().toStdString();
+  }
+};
+
+// PostgreSQL numerics a DB2 DECIMAL(31,10) cannot hold: 40 fraction digits (which the server would
+// round), 120 digits, NaN and the infinities. Trailing zeros beyond the scale lose nothing.
+TEST_F(UnholdableValueTest, PostgreSQLNumericsADB2DecimalCannotHold) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  for (const char* value : {"1.1234567890123456789012345678901234567890", "repeat('9', 120)::numeric",
+                            "'NaN'", "'Infinity'", "'-Infinity'"}) {
+    SCOPED_TRACE(value);
+    ExpectRowOneRefused(
+        QStringLiteral("CREATE TABLE \"NUMX\" (\"ID\" INTEGER PRIMARY KEY, \"V\" NUMERIC);"
+                       "INSERT INTO \"NUMX\" VALUES (1, %1), (2, 5), (3, 0.100000000000000000000000000000);")
+            .arg(QLatin1String(value)),
+        QStringLiteral("NUMX"),
+        {QStringLiteral("CREATE TABLE \"NUMX\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" DECIMAL(31,10))"),
+         QStringLiteral("INSERT INTO \"NUMX\" VALUES (1, 1.1234567890), (2, 4)")},
+        QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"NUMX\" ORDER BY \"ID\""),
+        {QStringLiteral("1|1.1234567890"), QStringLiteral("2|5.0000000000"),
+         QStringLiteral("3|0.1000000000")});
+  }
+}
+
+// PostgreSQL dates and time stamps a DB2 DATE or TIMESTAMP cannot hold: the infinities and years
+// before 1 (years after 9999 are left to the server: the stand-in holds them where DB2 refuses them).
+TEST_F(UnholdableValueTest, PostgreSQLDatesADB2DateCannotHold) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  for (const char* value : {"infinity", "-infinity", "0044-03-15 12:00:00.5 BC"}) {
+    SCOPED_TRACE(value);
+    ExpectRowOneRefused(
+        QStringLiteral("CREATE TABLE \"DATX\" (\"ID\" INTEGER PRIMARY KEY, \"TS\" TIMESTAMP(6), \"D\" DATE);"
+                       "INSERT INTO \"DATX\" VALUES (1, '%1', '%1'), (2, '2024-02-29 23:59:59.999999', "
+                       "'2024-02-29');")
+            .arg(QLatin1String(value)),
+        QStringLiteral("DATX"),
+        {QStringLiteral(
+             "CREATE TABLE \"DATX\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"TS\" TIMESTAMP(6), \"D\" DATE)"),
+         QStringLiteral("INSERT INTO \"DATX\" VALUES (1, '2000-01-01 00:00:00', '2000-01-01')")},
+        QStringLiteral(
+            "SELECT concat_ws('|', \"ID\", \"TS\", \"D\") FROM \"CMP_PAIRS\".\"DATX\" ORDER BY \"ID\""),
+        {QStringLiteral("1|2000-01-01 00:00:00|2000-01-01"),
+         QStringLiteral("2|2024-02-29 23:59:59.999999|2024-02-29")});
+  }
+}
+
+// Fractions of a second a DB2 TIMESTAMP(3) or TIME cannot hold.
+TEST_F(UnholdableValueTest, PostgreSQLFractionsADB2TimeCannotHold) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  for (const char* row :
+       {"'2024-01-01 10:00:00.123456', '10:00:00'", "'2024-01-01 10:00:00', '23:59:59.6'"}) {
+    SCOPED_TRACE(row);
+    ExpectRowOneRefused(
+        QStringLiteral(
+            "CREATE TABLE \"FRX\" (\"ID\" INTEGER PRIMARY KEY, \"TS\" TIMESTAMP(6), \"T\" TIME(6));"
+            "INSERT INTO \"FRX\" VALUES (1, %1), (2, '2024-01-01 10:00:00.5', '10:00:00');")
+            .arg(QLatin1String(row)),
+        QStringLiteral("FRX"),
+        {QStringLiteral("CREATE TABLE \"FRX\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"TS\" TIMESTAMP(3), "
+                        "\"T\" TIME(0))"),
+         QStringLiteral("INSERT INTO \"FRX\" VALUES (1, '2000-01-01 00:00:00', '00:00:00')")},
+        QStringLiteral(
+            "SELECT concat_ws('|', \"ID\", \"TS\", \"T\") FROM \"CMP_PAIRS\".\"FRX\" ORDER BY \"ID\""),
+        {QStringLiteral("1|2000-01-01 00:00:00|00:00:00"),
+         QStringLiteral("2|2024-01-01 10:00:00.5|10:00:00")});
+  }
+}
+
+// A PostgreSQL money column against a DB2 DECIMAL: compared and written as the amount it holds,
+// whatever the session's money format (the comparison failed reading '$1,234.50' as a decimal).
+TEST_F(ConvergenceTest, PostgreSQLMoneyConvergesWithADB2Decimal) {
+  DB2_REQUIRE_STANDIN_ENV();
+  PG_REQUIRE_SERVER();
+  TMetaFieldContainer* source = OpenPgSource(
+      QStringLiteral(
+          "CREATE TABLE \"MNX\" (\"ID\" INTEGER PRIMARY KEY, \"V\" MONEY);"
+          "INSERT INTO \"MNX\" VALUES (1, 1234.5), (2, -92233720368547758.08), (3, 0.01), (4, NULL);"),
+      QStringLiteral("MNX"));
+  ConvergeBothWays(
+      PgKind.get(), source,
+      {{QStringLiteral("CREATE TABLE \"MNX\" (\"ID\" INTEGER NOT NULL PRIMARY KEY, \"V\" DECIMAL(19,2))"),
+        QStringLiteral("INSERT INTO \"MNX\" VALUES (1, 1234.50), (2, 4), (9, 1)")},
+       QStringLiteral("MNX"),
+       {2, 1, 1},
+       QStringLiteral("SELECT concat_ws('|', \"ID\", \"V\") FROM \"CMP_PAIRS\".\"MNX\" ORDER BY \"ID\""),
+       {QStringLiteral("1|1234.50"), QStringLiteral("2|-92233720368547758.08"), QStringLiteral("3|0.01"),
+        QStringLiteral("4")}});
+}

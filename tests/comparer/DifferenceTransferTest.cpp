@@ -446,3 +446,32 @@ TEST_F(ComparerSidesTest, AlwaysGeneratedTargetColumnsAreKnownFromTheCatalog) {
   mappings.Add(nullptr, ColumnOf(always, QStringLiteral("ID")), false);
   EXPECT_EQ(AlwaysGeneratedColumns(&mappings), QSet<QString>({QStringLiteral("ID")}));
 }
+
+// The digits a DECIMAL(5,2) holds: leading zeros, trailing zeros after the point and exponents lose
+// nothing; a third fraction digit or a fourth integer digit would be rounded or refused by the server.
+TEST(DecimalDigitsTest, AValueIsRefusedOnlyWhenADigitWouldBeLost) {
+  const TDecimalDigits digits{5, 2};
+  for (const char* fits : {"0", "-0.00", "999.99", "-999.99", "000123.4500000", "1.2e2", "12345e-2", "+.5",
+                           " 7. ", "0.00e9", "abc", ""}) {
+    SCOPED_TRACE(fits);
+    EXPECT_NO_THROW(CheckDecimalDigits(QString::fromLatin1(fits), digits));
+  }
+  for (const char* refused :
+       {"999.995", "1000", "-1000.00", "0.001", "1e3", "123456e-3", "NaN", "-Infinity"}) {
+    SCOPED_TRACE(refused);
+    EXPECT_THROW(CheckDecimalDigits(QString::fromLatin1(refused), digits), EConvertError);
+  }
+}
+
+// An offset with seconds (local mean time before standard time) reads as a date-time, but no path
+// shifts the instant by its minutes alone: made UTC, it is refused rather than moved 32 seconds off.
+TEST(TargetDateTimeTest, AnOffsetWithSecondsIsReadButNeverShiftedByItsMinutesAlone) {
+  TExtractDateTime value;
+  ASSERT_TRUE(TExtractDateTime::TryParse(QStringLiteral("1850-06-01 12:19:32.25+00:19:32"), value));
+  EXPECT_EQ(value.Zone, u"+00:19:32");
+  EXPECT_EQ(value.Fraction, u"25");
+  EXPECT_THROW(DateTimeInUtc(value), EConvertError);
+  // The fraction digits a TIMESTAMP(2) holds, and one more.
+  EXPECT_NO_THROW(CheckFractionDigits(value, 2));
+  EXPECT_THROW(CheckFractionDigits(value, 1), EConvertError);
+}

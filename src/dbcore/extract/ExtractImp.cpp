@@ -43,7 +43,17 @@ QString UnsignedBeyondInt64(const QVariant& value) {
   return ok && number > signedMax && !text.startsWith(u'+') ? QString::number(number) : QString();
 }
 
+// A number's SQL literal as a data file's field holds it: a number without a numeric literal (NaN,
+// the infinities) is an SQL string literal, whose quotes would be read as part of the value there.
+QString WithoutLiteralQuotes(const QString& literal) {
+  return literal.size() >= 2 && literal.front() == u'\'' && literal.back() == u'\''
+             ? literal.mid(1, literal.size() - 2)
+             : literal;
+}
+
 QString FloatText(double value) {
+  // Qt writes negative zero as "0".
+  if (value == 0 && std::signbit(value)) return QStringLiteral("-0");
   // QLocale::FloatingPointShortest: the fewest digits that read back to the same double, "." always.
   return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
@@ -494,11 +504,11 @@ QString TExtractImp::FormatBulkDateTime(const TExtractDateTime& value) {
 }
 
 QString TExtractImp::FormatBulkFloat(double value) {
-  return EncloseDoubling(FormatFloat(value), GetBulkQuoteChar());
+  return EncloseDoubling(WithoutLiteralQuotes(FormatFloat(value)), GetBulkQuoteChar());
 }
 
 QString TExtractImp::FormatBulkDecimal(const QString& text) {
-  return EncloseDoubling(FormatDecimal(text), GetBulkQuoteChar());
+  return EncloseDoubling(WithoutLiteralQuotes(FormatDecimal(text)), GetBulkQuoteChar());
 }
 
 QString TExtractImp::GetUpsertStatementIfSupported(TExtractSource* source, const QString& tableName) {

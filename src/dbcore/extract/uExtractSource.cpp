@@ -54,7 +54,7 @@ TExtractDateTime TExtractDateTime::FromTime(const QTime& value) {
 bool TExtractDateTime::TryParse(const QString& text, TExtractDateTime& value) {
   static const QRegularExpression re(QStringLiteral(
       R"(^(?:(\d{4,})-(\d{1,2})-(\d{1,2}))?(?:(?:^|[ T])(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)"
-      R"(\s*(Z|[+-]\d{2}(?::?\d{2})?)?)?$)"));
+      R"(\s*(Z|[+-]\d{2}(?::?\d{2}(?::?\d{2})?)?)?)?$)"));
   const QRegularExpressionMatch m = re.match(text.trimmed());
   if (!m.hasMatch() || (m.capturedLength(1) == 0 && m.capturedLength(4) == 0)) return false;
   TExtractDateTime result;

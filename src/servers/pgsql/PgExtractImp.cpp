@@ -3,6 +3,8 @@
 #include "StringProcs.h"
 #include "uVersion.h"
 
+#include <cmath>
+
 namespace {
 
 // A backslash and the three octal digits of the byte.
@@ -46,6 +48,12 @@ QString TPgExtractImp::FormatBinary(const QByteArray& bytes) {
   for (const char byte : bytes) result += u'\\' + OctalEscape(static_cast<unsigned char>(byte));
   result += u'\'';
   return result;
+}
+
+QString TPgExtractImp::FormatFloat(double value) {
+  // The server reads a bare -0 as the integer 0, which the column takes as a positive zero.
+  if (value == 0 && std::signbit(value)) return QStringLiteral("'-0'");
+  return TExtractImp::FormatFloat(value);
 }
 
 bool TPgExtractImp::SupportsUpsert() {

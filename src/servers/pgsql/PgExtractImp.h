@@ -25,6 +25,8 @@ class TPgExtractImp : public TExtractImp {
   QString FormatBoolean(bool value) override {
     return value ? QStringLiteral("true") : QStringLiteral("false");
   }
+  // The base literal; negative zero as the string '-0', which keeps its sign.
+  QString FormatFloat(double value) override;
   // Servers 9.0 and later (DO blocks); a generator without a version has none.
   bool SupportsUpsert() override;
   bool UseUpsertInDump() override { return false; }

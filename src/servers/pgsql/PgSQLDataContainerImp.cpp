@@ -27,3 +27,11 @@ TOrderString TPgSQLDataContainerImp::GetComparisonOrderTerm(const QString& quote
     key += QStringLiteral(" COLLATE \"C\"");
   return MakeOrderString(key + QStringLiteral(" ASC NULLS FIRST"), odNone);
 }
+
+QString TPgSQLDataContainerImp::GetComparisonSelectTerm(const QString& quotedColumn,
+                                                        const TMetaField* field) {
+  // The data type is made on first use, hence the cast; reading it changes nothing.
+  TMetaDataType* type = field ? const_cast<TMetaField*>(field)->GetDataType() : nullptr;
+  if (!type || !type->IsMoneyType()) return quotedColumn;
+  return QStringLiteral("%1::numeric AS %1").arg(quotedColumn);
+}

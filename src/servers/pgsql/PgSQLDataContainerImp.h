@@ -24,4 +24,7 @@ class TPgSQLDataContainerImp : public TDataContainerImp {
   // an ascending order. A server before 9.1 knows no COLLATE: its text keys come in the database's
   // collation, which is byte order only in a "C" database.
   TOrderString GetComparisonOrderTerm(const QString& quotedColumn, const TMetaField* field) override;
+  // "c::numeric AS c" for a money column: its text is in the session's lc_monetary ("$1,234.50",
+  // "1.234,50 EUR"), which no exact decimal reads; its numeric is the same amount in digits.
+  QString GetComparisonSelectTerm(const QString& quotedColumn, const TMetaField* field) override;
 };

@@ -8,6 +8,10 @@
 #include "PgBulkInsert.h"
 #include "PgExtractImp.h"
 #include "PgSQLClassManager.h"
+#include "uDataExtractor.h"
+#include "uDataFields.h"
+#include "uDataSet.h"
+#include "uExtractSource.h"
 #include "uPgSQLConnection.h"
 
 #include <QDate>
@@ -243,3 +247,42 @@ TEST_F(PgBulkInsertTest, RowsNameTheRowAtFault) {
 }
 
 }  // namespace
+
+// The data file of a bulk import into PostgreSQL, written by the data extractor from a dataset of
+// the source rows (each field with its own type) and loaded by the strategy: every value arrives,
+// the infinities, NaN and negative zero of floats and numerics included.
+TEST_F(PgBulkInsertTest, ADataFileOfEveryKindLoadsEqualToTheSource) {
+  Exec(QString::fromLatin1(KindsTable).arg(QStringLiteral("src")) +
+       QString::fromLatin1(KindsTable).arg(QStringLiteral("dst")) + QString::fromUtf8(KindsRows).arg(40) +
+       QStringLiteral("UPDATE xb_bulk.src SET f = CASE id WHEN 4 THEN '-0' WHEN 5 THEN 'NaN' WHEN 6 THEN "
+                      "'Infinity' ELSE f END, r = CASE id WHEN 4 THEN '-0' ELSE r END, "
+                      "d = CASE id WHEN 5 THEN 'NaN' ELSE d END WHERE id IN (4, 5, 6);"));
+  const QStringList columns = {"id", "s",  "b",  "d",  "r",  "f",   "m", "ok", "t", "v", "c",
+                               "dt", "tm", "ts", "tz", "iv", "bin", "j", "u",  "a", "ip"};
+  TOwned<TEngDataset> dataset = Database->GetHost()->GetConnection()->CreateDataset();
+  dataset->SetSQL(QStringLiteral("SELECT %1 FROM xb_bulk.src ORDER BY id").arg(columns.join(u',')));
+  dataset->Open();
+  dataset->CheckError();
+  TDatasetExtractSource source(dataset.get());
+  for (int i = 0; i < dataset->GetFieldCount(); ++i)
+    source.AddColumn(dataset->GetField(i)->FieldName(), dataset->GetField(i)->DataType(),
+                     dataset->GetField(i)->FieldName(), false);
+  TPgExtractImp generator(nullptr, nullptr);
+  TBulkInsertDataExtractor extractor(&generator, nullptr, QString());
+  const QString file = TempFile(QByteArray());
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    extractor.Extract(&source, &out, QStringLiteral("xb_bulk.dst"), teUTF8);
+  }
+  TPgExecuteBulkInsertCommandStrategy strategy(Connection());
+  strategy.Execute(columns, QStringLiteral("xb_bulk.dst"), QStringLiteral("UTF8"), file);
+  EXPECT_EQ(
+      Rows(QStringLiteral("SELECT sr::text AS src, dr::text AS dst FROM xb_bulk.src sr FULL JOIN xb_bulk.dst "
+                          "dr ON sr.id = "
+                          "dr.id WHERE sr::text IS DISTINCT FROM dr::text ORDER BY coalesce(sr.id, dr.id)"),
+           {QStringLiteral("src"), QStringLiteral("dst")})
+          .join(u'\n')
+          .toStdString(),
+      "");
+}
