@@ -34,10 +34,9 @@
 //     The session zone of neither side shifts a value. A zone that cannot be read raises
 //     EConvertError instead of writing a wrong instant.
 //   - A value beyond what its target column holds (SetColumnLimits: a DECIMAL's digits, none for
-//     NaN and the infinities, a
-//     TIMESTAMP's fraction digits, a DATE's day, a TIME's time of day, a VARCHAR's length) fails its
-//     row with EConvertError on both roads: the server would cut it without a word, and the target
-//     would never equal the source.
+//     NaN and the infinities, a TIMESTAMP's fraction digits, a DATE's day, a TIME's time of day, a
+//     VARCHAR's length) fails its row with EConvertError on both roads: the server would cut or
+//     round it without a word, and the target would never equal the source.
 //   - A value of a single-precision column (SetSinglePrecisionColumns: a REAL) is written as the
 //     float it rounds to, as the column holds it, so that the key condition of a REAL key finds its
 //     row whatever digits the driver gave for it.
