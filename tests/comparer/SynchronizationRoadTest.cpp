@@ -732,7 +732,8 @@ TEST_F(SynchronizationRoadTest, AValueTheTargetColumnWouldCutFailsItsRow) {
       {"TEXT", "'10:00:00.5'", "TIME", "NULL",
        "The target column would cut the fraction digits of a second beyond 0 from '10:00:00.5'"},
       {"INTEGER", "70000", "SMALLINT", "1", "server"},
-      {"REAL", "1e40", "DECIMAL(31,0)", "1", "server"},
+      {"REAL", "1e40", "DECIMAL(31,0)", "1",
+       "1e+40 has more digits than DECIMAL(31,0) holds: it would be refused on the target"},
   };
   const QString targetRows = QStringLiteral(
       "SELECT string_agg(concat_ws('=', \"ID\", '[' || \"V\"::text || ']'), ',' ORDER BY 1) FROM "
