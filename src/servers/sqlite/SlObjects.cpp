@@ -10,6 +10,7 @@
 #include "uFieldTypes.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -75,10 +76,11 @@ bool DropAsTableChild(TMetaObject* object, bool cascade, bool& done) {
 }  // namespace
 
 QString SlDefaultFromCatalog(const QString& text) {
-  const qsizetype paren = text.indexOf(QLatin1Char('('));
-  const qsizetype quote = text.indexOf(QLatin1Char('\''));
-  if (paren >= 0 && (quote < 0 || paren < quote)) return QLatin1Char('(') + text + QLatin1Char(')');
-  return text;
+  static const QRegularExpression literal(QStringLiteral(
+      R"(^\s*(?:[+-]?\s*(?:(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?|0[xX][0-9a-fA-F]+)|'(?:[^']|'')*'|)"
+      R"([xX]'[0-9a-fA-F]*'|"(?:[^"]|"")*"|`(?:[^`]|``)*`|\[[^\]]*\]|[A-Za-z_][A-Za-z0-9_$]*)\s*$)"));
+  if (text.trimmed().isEmpty() || literal.match(text).hasMatch()) return text;
+  return QLatin1Char('(') + text + QLatin1Char(')');
 }
 
 // ---------------------------------------------------------------------------------------------------

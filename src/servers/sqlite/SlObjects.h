@@ -207,8 +207,10 @@ class TSlField : public TMetaField {
   QString FGeneratedExpression;
 };
 
-// The default of a column as PRAGMA table_info gives it, as a column definition writes it back: an
-// expression that calls a function ("(" before any quote) gains enclosing parentheses.
+// The default of a column as PRAGMA table_info gives it, as a column definition writes it back: a
+// literal (a signed number, a string, a blob, a word such as NULL or CURRENT_TIMESTAMP) stays as it
+// is; any expression gains the enclosing parentheses the catalog left out, without which a CREATE
+// TABLE does not take it.
 QString SlDefaultFromCatalog(const QString& text);
 
 class TSlTable : public TMetaTable {

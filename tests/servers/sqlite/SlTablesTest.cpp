@@ -99,8 +99,9 @@ TEST(SlDataTypeTest, CatalogDefaultsKeepTheirMeaning) {
   };
   for (const Case& c :
        {Case{"CURRENT_TIMESTAMP", "CURRENT_TIMESTAMP"}, Case{"datetime('now')", "(datetime('now'))"},
-        Case{"'a(b'", "'a(b'"}, Case{"'x' || lower('Y')", "'x' || lower('Y')"}, Case{"(1 + 2)", "((1 + 2))"},
-        Case{"0", "0"}})
+        Case{"'a(b'", "'a(b'"}, Case{"'x' || lower('Y')", "('x' || lower('Y'))"},
+        Case{"(1 + 2)", "((1 + 2))"}, Case{"0", "0"}, Case{"1 + 2", "(1 + 2)"}, Case{"-1", "-1"},
+        Case{"x'00ff'", "x'00ff'"}, Case{"'a' || 'b'", "('a' || 'b')"}})
     EXPECT_EQ(SlDefaultFromCatalog(c.catalog), c.written) << c.catalog;
 }
 
