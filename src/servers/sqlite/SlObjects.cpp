@@ -781,8 +781,8 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   // A pending rename lands with the recreate: the data come back under the new name.
   const QString newTableName = database->QuoteIdentifier(GetName());
   TVGObjectList* owner = GetOwnerList();
-  const QString tempName =
-      database->QuoteIdentifier(owner ? owner->GenerateUniqueName(loadedName, 1, false) : loadedName + "01");
+  const QString tempRawName = owner ? owner->GenerateUniqueName(loadedName, 1, false) : loadedName + "01";
+  const QString tempName = database->QuoteIdentifier(tempRawName);
 
   // The new definition comes from a clone without pending changes, so that it is a plain CREATE.
   QString newTable;
@@ -826,13 +826,40 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   else
     GetDropStatement(false, false, dropStatement, false);
   const QString oldList = oldColumns.join(separator);
+  // Dropping an AUTOINCREMENT table forgets the highest id it handed out, and the copy back would
+  // start the sequence again at the highest id left: ids of deleted rows would come back. The
+  // sequence row is parked under the temporary name over the drop and raised again after the copy.
+  const bool keepsSequence = IsAutoIncrementDefinition(Definition);
+  const auto literal = [database](const QString& name) {
+    return u'\'' + database->QuoteStringLiteral(name) + u'\'';
+  };
+  QStringList parkSequence;
+  QStringList restoreSequence;
+  if (keepsSequence) {
+    const QString parked = literal(tempRawName);
+    parkSequence << QStringLiteral("UPDATE sqlite_sequence SET name = %1 WHERE name = %2;")
+                        .arg(parked, literal(loadedName));
+    if (IsAutoIncrementDefinition(newTable)) {
+      const QString target = literal(GetName());
+      const QString parkedSeq =
+          QStringLiteral("(SELECT seq FROM sqlite_sequence WHERE name = %1)").arg(parked);
+      restoreSequence
+          << QStringLiteral(
+                 "INSERT INTO sqlite_sequence (name, seq)\r\nSELECT %1, seq FROM sqlite_sequence "
+                 "WHERE name = %2\r\n  AND NOT EXISTS (SELECT 1 FROM sqlite_sequence WHERE name = %1);")
+                 .arg(target, parked)
+          << QStringLiteral("UPDATE sqlite_sequence SET seq = %1\r\nWHERE name = %2 AND seq < %1;")
+                 .arg(parkedSeq, target);
+    }
+    restoreSequence << QStringLiteral("DELETE FROM sqlite_sequence WHERE name = %1;").arg(parked);
+  }
   QStringList parts;
   parts << QStringLiteral("CREATE TABLE %1 (\r\n  %2\r\n);").arg(tempName, oldList)
         << QStringLiteral("INSERT INTO %1\r\nSELECT\r\n  %2\r\nFROM %3;").arg(tempName, oldList, tableName)
-        << dropStatement.trimmed() << newTable.trimmed()
+        << parkSequence << dropStatement.trimmed() << newTable.trimmed()
         << QStringLiteral("INSERT INTO %1\r\n  (%2)\r\nSELECT\r\n  %3\r\nFROM %4;")
                .arg(newTableName, newColumns.join(separator), oldList, tempName)
-        << QStringLiteral("DROP TABLE %1;").arg(tempName) << indexScript;
+        << restoreSequence << QStringLiteral("DROP TABLE %1;").arg(tempName) << indexScript;
   parts << triggerScript;
   parts.removeAll(QString());
   script = parts.join(QStringLiteral("\r\n\r\n"));

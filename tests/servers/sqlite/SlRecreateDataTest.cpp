@@ -24,6 +24,34 @@ class SlRecreateDataTest : public SlDatabaseFixture {
 
 }  // namespace
 
+// AUTOINCREMENT promises that an id once handed out is never handed out again, also after the rows
+// that had the highest ids were deleted. Dropping the table forgets its sequence: the recreate
+// carries it over.
+TEST_F(SlRecreateDataTest, AutoIncrementSequenceSurvivesTheRecreate) {
+  Open(
+      "CREATE TABLE \"a i\" (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);\n"
+      "INSERT INTO \"a i\" (id, v) VALUES (1, 'one'), (2, 'two'), (10, 'ten');\n"
+      "DELETE FROM \"a i\" WHERE id = 10;\n"
+      "CREATE TABLE emptied (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);\n"
+      "INSERT INTO emptied (id, v) VALUES (7, 'seven');\n"
+      "DELETE FROM emptied;\n"
+      "CREATE TABLE never (id INTEGER PRIMARY KEY AUTOINCREMENT, v TEXT);");
+  RenameAndSave("a i", "v", "w");
+  RenameAndSave("emptied", "v", "w", "emptied'2");
+  RenameAndSave("never", "v", "w");
+  Connection()->ExecSQL("INSERT INTO \"a i\" (w) VALUES ('next')");
+  Connection()->ExecSQL("INSERT INTO \"emptied'2\" (w) VALUES ('next')");
+  Connection()->ExecSQL("INSERT INTO never (w) VALUES ('first')");
+  EXPECT_EQ(Value("SELECT group_concat(id || w, ',') FROM (SELECT * FROM \"a i\" ORDER BY id)"),
+            "1one,2two,11next");
+  EXPECT_EQ(Value("SELECT id FROM \"emptied'2\""), "8");
+  EXPECT_EQ(Value("SELECT id FROM never"), "1");
+  // One sequence row a table, no row left for the temporary copy.
+  EXPECT_EQ(Value("SELECT group_concat(name || ':' || seq, ',') FROM (SELECT * FROM sqlite_sequence ORDER "
+                  "BY name)"),
+            "a i:11,emptied'2:8,never:1");
+}
+
 // Defaults as the catalog gives them, expressions without their outer parentheses among them,
 // are written back so that the new table takes them and gives the same values.
 TEST_F(SlRecreateDataTest, DefaultsOfEveryFormSurviveTheRecreate) {
