@@ -493,8 +493,24 @@ void TSlField::GetAlterScript(QString& text) {
   if (auto* table = dynamic_cast<TSlTable*>(GetOwnerTable())) table->BuildRecreateScript(text);
 }
 
+bool TSlField::RenamesInPlace() {
+  TSlDatabase* database = SlDatabaseOf(this);
+  if (IsNew() || IsDeleted() || !GetOwnerTable() || !database || !database->SupportsRenameColumn())
+    return false;
+  const QString loaded = GetLoadedName();
+  return IsRenamed() && !loaded.isEmpty() && loaded != GetName() && GetChangeSet() == (1u << ckRename) &&
+         !GetProperties()->IsModified() && !HasChangedChildren() && !GetDataType()->IsModified();
+}
+
 void TSlField::GetRenameScript(QString& text) {
-  GetAlterScript(text);
+  if (!RenamesInPlace()) {
+    GetAlterScript(text);
+    return;
+  }
+  TMetaDatabase* database = GetDatabase();
+  text = QStringLiteral("ALTER TABLE %1\r\n  RENAME COLUMN %2 TO %3;")
+             .arg(GetOwnerTable()->GetDisplayName(1), database->QuoteIdentifier(GetLoadedName()),
+                  database->QuoteIdentifier(GetName()));
 }
 
 void TSlField::GetDropScript(QString& text, bool) {
@@ -895,7 +911,9 @@ bool TSlTable::NeedsRecreateForChanges() {
       TMetaObject* item = list->GetMetaItem(j);
       if (!item || !item->IsModified()) continue;
       if (list == GetFields()) {
-        if (!item->IsNew() || !addColumn) return true;
+        if (item->IsNew() && addColumn) continue;
+        if (auto* field = dynamic_cast<TSlField*>(item); field && field->RenamesInPlace()) continue;
+        return true;
       } else if (list == GetIndexes()) {
         auto* index = dynamic_cast<TMetaIndex*>(item);
         if (index && index->IsConstraint()) return true;

@@ -171,7 +171,11 @@ class TSlField : public TMetaField {
   void GetDefinition(QString& text) override;
   // Every other change recreates the table; a view's column has no script.
   void GetAlterScript(QString& text) override;
+  // A column whose only change is its name is renamed in place where the library can
+  // (RenamesInPlace): the recreate would write the triggers back as they were, still naming the
+  // old column, and leave views and other tables' foreign keys naming it too.
   void GetRenameScript(QString& text) override;
+  bool RenamesInPlace();
   void GetDropScript(QString& text, bool cascade) override;
   bool RecreateOnRename() override { return true; }
   // A view's columns follow its query: they are neither renamed nor changed nor edited.

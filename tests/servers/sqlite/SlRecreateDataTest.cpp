@@ -8,15 +8,17 @@ namespace {
 
 class SlRecreateDataTest : public SlDatabaseFixture {
  protected:
-  // Renames one column of the table (and the table, when a new table name is given) and saves:
-  // the change that recreates the table.
+  // Renames one column of the table (and the table, when a new table name is given) and saves.
+  // A rename alone is made in place; with recreate, the column also gains a collation, which
+  // recreates the table.
   void RenameAndSave(const char* table, const char* column, const char* newName,
-                     const char* newTableName = nullptr) {
+                     const char* newTableName = nullptr, bool recreate = true) {
     TSlTable* t = Table(QString::fromLatin1(table));
     ASSERT_NE(t, nullptr) << table;
     TSlField* field = t->FindSlField(QString::fromLatin1(column));
     ASSERT_NE(field, nullptr) << column;
     field->SetObjectName(QString::fromLatin1(newName));
+    if (recreate) field->SetCollation(QStringLiteral("NOCASE"));
     if (newTableName) t->SetObjectName(QString::fromLatin1(newTableName));
     ASSERT_TRUE(t->SaveChanges(true));
   }
@@ -71,4 +73,38 @@ TEST_F(SlRecreateDataTest, DefaultsOfEveryFormSurviveTheRecreate) {
   EXPECT_EQ(Value(QString::fromLatin1(row).arg(1)), expected);
   EXPECT_EQ(Value(QString::fromLatin1(row).arg(2)), expected);
   EXPECT_EQ(Value("SELECT renamed FROM d WHERE id = 1"), "kept");
+}
+
+// Renaming a column keeps working what names it: the table's trigger, a view, an index and the
+// foreign key of another table follow the new name, whether the table or the column is saved.
+TEST_F(SlRecreateDataTest, RenamedColumnsAreFollowedByTriggersViewsAndKeys) {
+  Open(
+      "CREATE TABLE p (id INTEGER PRIMARY KEY, name TEXT UNIQUE, note TEXT, \"Odd \"\" col\" INT);\n"
+      "CREATE INDEX p_odd ON p (\"Odd \"\" col\");\n"
+      "CREATE TRIGGER p_ai AFTER INSERT ON p BEGIN\n"
+      "  UPDATE p SET note = upper(new.name) || new.\"Odd \"\" col\" WHERE id = new.id;\n"
+      "END;\n"
+      "CREATE VIEW pv AS SELECT id, name, \"Odd \"\" col\" FROM p;\n"
+      "CREATE TABLE c (id INTEGER PRIMARY KEY, pname TEXT REFERENCES p (name));\n"
+      "INSERT INTO p (id, name, \"Odd \"\" col\") VALUES (1, 'one', 5);\n"
+      "INSERT INTO c VALUES (10, 'one');");
+  RenameAndSave("p", "name", "title", "parent", false);
+  TSlTable* parent = Table("parent");
+  ASSERT_NE(parent, nullptr);
+  TSlField* odd = parent->FindSlField("Odd \" col");
+  ASSERT_NE(odd, nullptr);
+  odd->SetObjectName("Even col");
+  ASSERT_TRUE(odd->SaveChanges(true));
+
+  Connection()->ExecSQL("INSERT INTO parent (id, title, \"Even col\") VALUES (2, 'two', 7)");
+  EXPECT_EQ(Value("SELECT group_concat(id || title || note || \"Even col\", ',') FROM parent"),
+            "1oneONE55,2twoTWO77");
+  EXPECT_EQ(Value("SELECT group_concat(id || title || \"Even col\", ',') FROM pv"), "1one5,2two7");
+  EXPECT_TRUE(Connection()
+                  ->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'p_odd'")
+                  .contains("Even col"));
+  EXPECT_EQ(Value("PRAGMA foreign_key_check"), "");
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO c VALUES (11, 'nosuch')"));
+  Connection()->ExecSQL("INSERT INTO c VALUES (11, 'two')");
+  EXPECT_EQ(Value("SELECT count(*) FROM c"), "2");
 }
