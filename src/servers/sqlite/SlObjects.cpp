@@ -767,6 +767,31 @@ void DeleteTwin(TMetaObject* clone, TMetaObject* original) {
       }
 }
 
+// The first of the names that the SQL text names as an identifier, quoted or not (strings are no
+// names); empty when it names none of them. SQLite compares names without regard to case.
+QString NamedIdentifier(const QString& text, const QStringList& names) {
+  TSlTokenCursor cursor(text);
+  while (cursor.Next()) {
+    if (cursor.Current().startsWith(u'\'')) continue;
+    const QString name = DequoteSQLiteIdentifier(cursor.Current());
+    for (const QString& candidate : names)
+      if (name.compare(candidate, Qt::CaseInsensitive) == 0) return candidate;
+  }
+  return QString();
+}
+
+// A rename saved with changes that recreate the table: the table's triggers come back with the text
+// they had and the views and other tables' triggers stay as they are, so one that names a renamed
+// column would fail on every later use. Raised before anything runs.
+[[noreturn]] void RefuseBreakingRename(const QString& column, const QString& table, const QString& kind,
+                                       const QString& object) {
+  throw ESlRecreateError(
+      QStringLiteral("Column %1 of table %2 is renamed by a change that recreates the table, and %3 %4 "
+                     "names it: the %3 would no longer work. Save the rename on its own first, which "
+                     "renames the column in triggers and views too, then the other changes.")
+          .arg(column, table, kind, object));
+}
+
 }  // namespace
 
 void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script) {
@@ -784,6 +809,7 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
   const QString separator = QStringLiteral(",\r\n  ");
   QStringList oldColumns;
   QStringList newColumns;
+  QStringList renamedFrom;
   for (int i = 0; i < fields->GetCount(); ++i) {
     auto* field = dynamic_cast<TMetaField*>(fields->GetItem(i));
     // A generated column takes no value: the new table computes it again.
@@ -791,6 +817,25 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
     const QString loaded = field->GetLoadedName().isEmpty() ? field->GetName() : field->GetLoadedName();
     oldColumns << database->QuoteIdentifier(loaded);
     newColumns << database->QuoteIdentifier(field->GetName());
+    if (loaded != field->GetName()) renamedFrom << loaded;
+  }
+  const QString serverName = GetLoadedName().isEmpty() ? GetName() : GetLoadedName();
+  if (THost* host = GetHost(); !renamedFrom.isEmpty() && host && host->GetConnected()) {
+    // The views and the other tables' triggers that name the table and a renamed column.
+    host->QueryForEach(
+        QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE type IN ('view', "
+                       "'trigger') AND sql IS NOT NULL"),
+        0, [&](TEngQuery* query, int) {
+          const QString type = query->GetString(QStringLiteral("type"));
+          if (type == u"trigger" &&
+              query->GetString(QStringLiteral("tbl_name")).compare(serverName, Qt::CaseInsensitive) == 0)
+            return;
+          const QString sql = query->GetString(QStringLiteral("sql"));
+          if (NamedIdentifier(sql, {serverName}).isEmpty()) return;
+          const QString column = NamedIdentifier(sql, renamedFrom);
+          if (!column.isEmpty())
+            RefuseBreakingRename(column, serverName, type, query->GetString(QStringLiteral("name")));
+        });
   }
   const QString loadedName = GetLoadedName().isEmpty() || RecreateAfterRename ? GetName() : GetLoadedName();
   const QString tableName = database->QuoteIdentifier(loadedName);
@@ -825,6 +870,8 @@ void TSlTable::BuildRecreateScriptWithout(TMetaObject* excluded, QString& script
       if (TMetaObject* trigger = triggers->GetMetaItem(i)) {
         QString definition;
         trigger->GetDefinition(definition);
+        if (const QString column = NamedIdentifier(definition, renamedFrom); !column.isEmpty())
+          RefuseBreakingRename(column, serverName, QStringLiteral("trigger"), trigger->GetName());
         AppendWithSeparator(triggerScript, definition.trimmed(), QStringLiteral("\r\n\r\n"));
       }
     TMetaObjectList* indexes = clone->GetIndexes();

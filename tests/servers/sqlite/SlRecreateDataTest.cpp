@@ -108,3 +108,49 @@ TEST_F(SlRecreateDataTest, RenamedColumnsAreFollowedByTriggersViewsAndKeys) {
   Connection()->ExecSQL("INSERT INTO c VALUES (11, 'two')");
   EXPECT_EQ(Value("SELECT count(*) FROM c"), "2");
 }
+
+// A rename saved with changes that recreate the table would bring the triggers back with their old
+// text and leave the views as they are, naming a column the table no longer has: every later
+// insert, or every read of the view, would fail. The save is refused before anything runs.
+TEST_F(SlRecreateDataTest, ARenameThatWouldBreakATriggerOrAViewIsRefused) {
+  Open(
+      "CREATE TABLE p (id INTEGER PRIMARY KEY, name TEXT, note TEXT, other TEXT, extra TEXT);\n"
+      "CREATE TABLE q (id INTEGER PRIMARY KEY, extra TEXT);\n"
+      "CREATE TRIGGER p_ai AFTER INSERT ON p BEGIN\n"
+      "  UPDATE p SET note = upper(new.\"name\") || 'extra' WHERE id = new.id;\n"
+      "END;\n"
+      "CREATE VIEW qv AS SELECT id, extra FROM q;\n"
+      "CREATE VIEW pv AS SELECT id, [Other] FROM p;\n"
+      "INSERT INTO p (id, name, other, extra) VALUES (1, 'one', 'o', 'e');");
+  const std::string before = Value("SELECT group_concat(sql, ';') FROM sqlite_master");
+  const struct {
+    const char* Column;
+    const char* Names;
+  } cases[] = {{"name", "p_ai"}, {"other", "pv"}};
+  for (const auto& c : cases) {
+    TSlTable* p = Table("p");
+    ASSERT_NE(p, nullptr);
+    p->FindSlField(QString::fromLatin1(c.Column))->SetObjectName("renamed");
+    p->FindSlField("extra")->SetCollation("NOCASE");
+    try {
+      p->SaveChanges(true);
+      ADD_FAILURE() << c.Column << ": the save passed";
+    } catch (const ESlRecreateError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.Names))) << e.Message().toStdString();
+      EXPECT_TRUE(e.Message().contains(QString::fromLatin1(c.Column))) << e.Message().toStdString();
+    }
+    EXPECT_EQ(Value("SELECT group_concat(sql, ';') FROM sqlite_master"), before);
+  }
+  // A column that only a string of the trigger and another table's view name is renamed with the
+  // recreate.
+  TSlTable* p = Table("p");
+  p->FindSlField("extra")->SetObjectName("extra2");
+  p->FindSlField("extra2")->SetCollation("NOCASE");
+  ASSERT_TRUE(p->SaveChanges(true));
+  Connection()->ExecSQL("INSERT INTO p (id, name) VALUES (2, 'two')");
+  EXPECT_EQ(Value("SELECT group_concat(id || name || ifnull(note, '-') || other || ifnull(extra2, '-'), ',') "
+                  "FROM p"),
+            "1oneONEextraoe");
+  EXPECT_EQ(Value("SELECT note FROM p WHERE id = 2"), "TWOextra");
+  EXPECT_EQ(Value("SELECT count(*) FROM qv"), "0");
+}
