@@ -84,3 +84,28 @@ TEST_F(PgTableChangesTest, AFailingChangeLeavesTheTableAsItWas) {
   EXPECT_THROW(table->SaveChanges(true), Exception);
   EXPECT_EQ(AllRows(QStringLiteral("id, \"Select\", \"a \"\"b\", note")), "1|abcdefghij|12345678.1234|x,2");
 }
+
+// A column holding numbers turned serial: the new sequence goes on from the highest number, so new
+// rows do not take numbers that rows already have (no key would stop the duplicate).
+TEST_F(PgTableChangesTest, AColumnTurnedSerialGoesOnFromItsHighestValue) {
+  Exec(
+      QStringLiteral("ALTER TABLE rv16_pg.\"Mixed T\" ADD COLUMN \"No.\" integer;"
+                     "UPDATE rv16_pg.\"Mixed T\" SET \"No.\" = id;"
+                     "CREATE TABLE rv16_pg.empty (n integer);"));
+  TPgTable* table = Load();
+  ASSERT_NE(table, nullptr);
+  Field(table, "No.")->SetDataTypeName(QStringLiteral("serial"));
+  ASSERT_NO_THROW(table->SaveChanges(true));
+  Exec(QStringLiteral("INSERT INTO rv16_pg.\"Mixed T\" (id) VALUES (3)"));
+  EXPECT_EQ(AllRows(QStringLiteral("id, \"No.\"")), "1|1,2|2,3|3");
+
+  // An empty table's sequence starts at its start.
+  auto* empty =
+      dynamic_cast<TPgTable*>(Schema->FindMetaChild(QStringLiteral("empty"), TMetaTable::ClassRef()));
+  ASSERT_NE(empty, nullptr);
+  empty->RefreshChildren(rfRows | rfChildren, {}, {}, TMetadataFilter());
+  Field(empty, "n")->SetDataTypeName(QStringLiteral("serial"));
+  ASSERT_NO_THROW(empty->SaveChanges(true));
+  Exec(QStringLiteral("INSERT INTO rv16_pg.empty DEFAULT VALUES"));
+  EXPECT_EQ(Value(QStringLiteral("SELECT n FROM rv16_pg.empty")), "1");
+}
