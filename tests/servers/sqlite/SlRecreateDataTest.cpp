@@ -59,7 +59,8 @@ TEST_F(SlRecreateDataTest, AutoIncrementSequenceSurvivesTheRecreate) {
 TEST_F(SlRecreateDataTest, DefaultsOfEveryFormSurviveTheRecreate) {
   Open(
       "CREATE TABLE d (id INTEGER PRIMARY KEY, sum INT DEFAULT (1 + 2), joined TEXT DEFAULT ('a' || 'b'),\n"
-      "  negative INT DEFAULT -1, bracketed INT DEFAULT (-2), quoted TEXT DEFAULT 'it''s (x)',\n"
+      "  negative INT DEFAULT -1 CHECK (negative > -5), bracketed INT DEFAULT (-2),\n"
+      "  quoted TEXT DEFAULT 'it''s (x)' CONSTRAINT \"no \"\"pe\" CHECK (quoted <> 'no''pe'),\n"
       "  blob BLOB DEFAULT x'00ff', called TEXT DEFAULT (upper('q')), stamp TEXT DEFAULT CURRENT_DATE,\n"
       "  nested TEXT DEFAULT (('n')), plus INT DEFAULT +5, real REAL DEFAULT 1.5e3, other TEXT);\n"
       "INSERT INTO d (id, other) VALUES (1, 'kept');");
@@ -73,6 +74,13 @@ TEST_F(SlRecreateDataTest, DefaultsOfEveryFormSurviveTheRecreate) {
   EXPECT_EQ(Value(QString::fromLatin1(row).arg(1)), expected);
   EXPECT_EQ(Value(QString::fromLatin1(row).arg(2)), expected);
   EXPECT_EQ(Value("SELECT renamed FROM d WHERE id = 1"), "kept");
+  // The checks, with their quotes and negative numbers, still hold.
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO d (id, negative) VALUES (3, -6)"));
+  EXPECT_ANY_THROW(Connection()->ExecSQL("INSERT INTO d (id, quoted) VALUES (3, 'no''pe')"));
+  Connection()->ExecSQL("INSERT INTO d (id, negative, quoted) VALUES (3, -4, 'no')");
+  EXPECT_TRUE(Connection()
+                  ->GetSingleValue("SELECT sql FROM sqlite_master WHERE name = 'd'")
+                  .contains("\"no \"\"pe\""));
 }
 
 // Renaming a column keeps working what names it: the table's trigger, a view, an index and the
